@@ -1,0 +1,62 @@
+#pragma once
+
+#include "platform/db/Database.h"
+
+#include <QString>
+
+#include <array>
+#include <functional>
+
+// Run-time state of the program: paths of the data set, the five open
+// databases, the user, the unit's options and the shared slots.
+struct AppState {
+    // Paths
+    QString Thumucchuongtrinh;   // program folder
+    QString Thumucdata;          // program folder + "/data"
+    QString Thumucdulieu;        // folder of the active data set
+    QString Niendo;              // fiscal year, four digits
+    QString FileTCCD, FileHTTK, FileVTTS;
+    QString FileTCCDlocal, FileHTTKlocal, FileVTTSlocal;
+    QString FileHT, FileTCCDgoc;
+    QString Dsthumucbackup = QStringLiteral(" ");
+    std::array<QString, 13> Tenthang;   // elements 1..12
+
+    // The five databases
+    Database DulieuTCCD, DulieuHTTK, DulieuHTTKlocal, DulieuVTTS, DulieuHT;
+
+    // Book lock and print orientation
+    QString Ngaykhoaso = QStringLiteral(" ");
+    bool InA5ngang = false;
+
+    // Unit options
+    bool Dungtaikhoan = true, DonviSNCT = false, Donvichung = false, DonviDNHCSN = false;
+    QString Nguonmacdinh;
+    bool Nhieunguon = false, Nhapngayct = true, Intonghop = false, InUNC = false, InPIN = false;
+    QString Tylemuc22 = QStringLiteral("0"), Tylemuc23 = QStringLiteral("0");
+
+    // User and work windows
+    QString Tennguoidung, Quyennguoidung, Quyenquantri;
+    bool Dangmonap = false, DangmoTSCD = false, DangmoNSCD = false, Dangmosodudaunam = false,
+         Dangmovattu = false, Dangmohopthoai = false;
+    bool Bothoat = false;
+    QString Tenbangchungtu = QStringLiteral("chungtu"), Tenbangchitiet = QStringLiteral("chitietct");
+
+    // Message dialog slots
+    QString Noidungthongbao, Kieuthongbao, Traloi;
+
+    // General slots
+    bool Timthay = false;
+    qint64 Chisotam = 0;
+
+    // Restore table: rows 0..5, columns 0..7 (columns 1..7 used)
+    std::array<std::array<QString, 8>, 6> Bangbansaoluu;
+};
+
+AppState &app();
+
+// Program folder: $DUMARET_HOME when set, else the folder of the executable.
+QString programFolder();
+
+// Ends the program (the handler can be replaced by tests and by the UI).
+void requestProgramEnd(int code = 0);
+void setProgramEndHandler(std::function<void(int)> handler);

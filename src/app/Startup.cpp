@@ -1,0 +1,6 @@
+#include "app/Startup.h"
+
+bool runStartup()
+{
+    return false;
+}

@@ -1,0 +1,49 @@
+#include "common/Thongbao.h"
+
+#include "app/AppState.h"
+
+#include <QDebug>
+
+namespace {
+MessagePresenter &presenter()
+{
+    static MessagePresenter p = [](const QString &text, const QString &kind) {
+        qWarning().noquote() << "[" + kind + "]" << text;
+        return kind.compare(QLatin1String("yesno"), Qt::CaseInsensitive) == 0 ? QStringLiteral("no")
+                                                                              : QStringLiteral("ok");
+    };
+    return p;
+}
+
+std::function<void()> &closer()
+{
+    static std::function<void()> c = [] {};
+    return c;
+}
+} // namespace
+
+QString Hienthongbao(const QString &text, const QString &kind)
+{
+    AppState &s = app();
+    s.Noidungthongbao = text;
+    s.Kieuthongbao = kind;
+    s.Traloi = presenter()(text, kind);
+    return s.Traloi;
+}
+
+void closeNotice()
+{
+    closer()();
+}
+
+MessagePresenter setMessagePresenter(MessagePresenter p)
+{
+    MessagePresenter old = presenter();
+    presenter() = std::move(p);
+    return old;
+}
+
+void setNoticeCloser(std::function<void()> c)
+{
+    closer() = std::move(c);
+}

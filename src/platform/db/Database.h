@@ -1,0 +1,104 @@
+#pragma once
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+struct sqlite3;
+
+// One column of a table, as the data files declare it.
+struct FieldDef {
+    QString name;
+    QString type;          // declared type, e.g. "VARCHAR(10)", "INTEGER", "TEXT"
+    int size = 0;          // text size from the declared type, 0 when none
+    bool notNull = false;
+    QString defaultValue;  // SQL text of the default, empty when none
+    bool primaryKey = false;
+};
+
+struct IndexDef {
+    QString name;
+    QStringList fields;
+    bool unique = false;
+    bool primary = false;
+};
+
+// A data file: one SQLite database behind a Qt SQL connection of its own,
+// with the Jet functions and the Vietnamese case-folding collation "VN".
+class Database {
+public:
+    enum class Mode { ReadWrite, ReadOnly, Create };
+
+    Database();
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    // Opens an existing file (ReadWrite, ReadOnly) or makes a new one (Create).
+    bool open(const QString &path, Mode mode = Mode::ReadWrite);
+    void close();
+    bool isOpen() const;
+    QString path() const { return m_path; }
+    QString lastError() const { return m_error; }
+
+    QSqlDatabase &sql() { return m_db; }
+    sqlite3 *handle() const;
+
+    // Runs one statement with bound values.
+    bool exec(const QString &statement, const QVariantList &params = {});
+    // Runs several statements separated by ";" (schema scripts).
+    bool execScript(const QString &script);
+    // Runs a query with bound values; check isActive() on the result.
+    QSqlQuery query(const QString &statement, const QVariantList &params = {});
+    // First column of the first row, or an invalid variant.
+    QVariant scalar(const QString &statement, const QVariantList &params = {});
+
+    bool hasTable(const QString &name);   // case-insensitive
+    bool hasView(const QString &name);    // saved queries are views
+    QStringList tables();
+    QString tableSql(const QString &table);
+    QList<FieldDef> fields(const QString &table);
+    QList<IndexDef> indexes(const QString &table);
+    bool hasField(const QString &table, const QString &field);
+    bool addField(const QString &table, const FieldDef &field);
+
+    // Another file under a schema name, for queries that read several files.
+    bool attach(const QString &file, const QString &schema);
+    bool detach(const QString &schema);
+
+    bool begin();
+    bool commit();
+    bool rollback();
+
+private:
+    bool fail(const QString &message);
+    QSqlDatabase m_db;
+    QString m_connection;
+    QString m_path;
+    QString m_error;
+};
+
+// Rolls back unless committed.
+class Transaction {
+public:
+    explicit Transaction(Database &db) : m_db(db) { m_active = db.begin(); }
+    ~Transaction() { if (m_active) m_db.rollback(); }
+    bool isActive() const { return m_active; }
+    bool commit() { if (!m_active) return false; m_active = false; return m_db.commit(); }
+private:
+    Database &m_db;
+    bool m_active = false;
+};
+
+namespace dbfile {
+// Quotes an identifier for SQL text: "name" with inner quotes doubled.
+QString quoteIdent(const QString &name);
+// Runs quick_check on a file; true when it answers "ok".
+bool verify(const QString &path, QString *error = nullptr);
+// Compacts into path+"TMP" and renames it over the file; the original
+// stays untouched when anything fails.
+bool compact(const QString &path, QString *error = nullptr);
+}

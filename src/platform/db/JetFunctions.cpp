@@ -1,0 +1,254 @@
+#include "platform/db/JetFunctions.h"
+
+#include <QDate>
+#include <QRegularExpression>
+
+#include <cmath>
+#include <sqlite3.h>
+
+namespace {
+
+QString argText(sqlite3_value *v)
+{
+    const auto *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
+    return p ? QString::fromUtf8(p, sqlite3_value_bytes(v)) : QString();
+}
+
+bool isNull(sqlite3_value *v)
+{
+    return sqlite3_value_type(v) == SQLITE_NULL;
+}
+
+void resultText(sqlite3_context *ctx, const QString &s)
+{
+    const QByteArray b = s.toUtf8();
+    sqlite3_result_text(ctx, b.constData(), b.size(), SQLITE_TRANSIENT);
+}
+
+bool truthy(sqlite3_value *v)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL: return false;
+    case SQLITE_INTEGER: return sqlite3_value_int64(v) != 0;
+    case SQLITE_FLOAT: return sqlite3_value_double(v) != 0.0;
+    default: {
+        const QString s = argText(v).trimmed();
+        if (s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return true;
+        bool ok = false;
+        const double d = s.toDouble(&ok);
+        return ok && d != 0.0;
+    }
+    }
+}
+
+// Leading number of a text: blanks skipped, "." as the decimal point.
+double leadingNumber(const QString &text)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*([-+]?\\s*\\d*(?:\\.\\d*)?(?:[eE][-+]?\\d+)?)"));
+    QString s = re.match(text).captured(1);
+    s.remove(QLatin1Char(' '));
+    bool ok = false;
+    const double d = s.toDouble(&ok);
+    return ok ? d : 0.0;
+}
+
+int collateVN(void *, int len1, const void *p1, int len2, const void *p2)
+{
+    const QString a = QString::fromRawData(static_cast<const QChar *>(p1), len1 / 2);
+    const QString b = QString::fromRawData(static_cast<const QChar *>(p2), len2 / 2);
+    return compareFolded(a, b);
+}
+
+// SQL LIKE with % and _, case folded; optional escape character.
+bool likeMatch(const QString &pat, int pi, const QString &str, int si, QChar esc)
+{
+    while (pi < pat.size()) {
+        QChar c = pat.at(pi);
+        if (!esc.isNull() && c == esc && pi + 1 < pat.size()) {
+            if (si >= str.size() || QString(pat.at(pi + 1)).compare(QString(str.at(si)), Qt::CaseInsensitive) != 0)
+                return false;
+            pi += 2; ++si;
+            continue;
+        }
+        if (c == QLatin1Char('%')) {
+            while (pi < pat.size() && pat.at(pi) == QLatin1Char('%'))
+                ++pi;
+            if (pi == pat.size())
+                return true;
+            for (int k = si; k <= str.size(); ++k)
+                if (likeMatch(pat, pi, str, k, esc))
+                    return true;
+            return false;
+        }
+        if (si >= str.size())
+            return false;
+        if (c != QLatin1Char('_') && QString(c).compare(QString(str.at(si)), Qt::CaseInsensitive) != 0)
+            return false;
+        ++pi; ++si;
+    }
+    return si == str.size();
+}
+
+void fnLike(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (isNull(argv[0]) || isNull(argv[1])) { sqlite3_result_null(ctx); return; }
+    QChar esc;
+    if (argc == 3) {
+        const QString e = argText(argv[2]);
+        if (e.size() != 1) { sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1); return; }
+        esc = e.at(0);
+    }
+    sqlite3_result_int(ctx, likeMatch(argText(argv[0]), 0, argText(argv[1]), 0, esc) ? 1 : 0);
+}
+
+void fnLower(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0])) { sqlite3_result_null(ctx); return; }
+    resultText(ctx, argText(argv[0]).toLower());
+}
+
+void fnUpper(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0])) { sqlite3_result_null(ctx); return; }
+    resultText(ctx, argText(argv[0]).toUpper());
+}
+
+void fnIIf(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    sqlite3_result_value(ctx, truthy(argv[0]) ? argv[1] : argv[2]);
+}
+
+void fnNz(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (!isNull(argv[0])) sqlite3_result_value(ctx, argv[0]);
+    else if (argc > 1) sqlite3_result_value(ctx, argv[1]);
+    else sqlite3_result_int(ctx, 0);
+}
+
+void fnVal(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    const int t = sqlite3_value_type(argv[0]);
+    if (t == SQLITE_INTEGER || t == SQLITE_FLOAT) { sqlite3_result_value(ctx, argv[0]); return; }
+    sqlite3_result_double(ctx, leadingNumber(argText(argv[0])));
+}
+
+void fnMid(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (isNull(argv[0])) { sqlite3_result_null(ctx); return; }
+    const QString s = argText(argv[0]);
+    const int start = qMax(1, sqlite3_value_int(argv[1]));
+    const int len = argc > 2 ? qMax(0, sqlite3_value_int(argv[2])) : -1;
+    resultText(ctx, s.mid(start - 1, len));
+}
+
+void fnLeft(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0])) { sqlite3_result_null(ctx); return; }
+    resultText(ctx, argText(argv[0]).left(qMax(0, sqlite3_value_int(argv[1]))));
+}
+
+void fnRight(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0])) { sqlite3_result_null(ctx); return; }
+    resultText(ctx, argText(argv[0]).right(qMax(0, sqlite3_value_int(argv[1]))));
+}
+
+void fnLen(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0])) { sqlite3_result_null(ctx); return; }
+    sqlite3_result_int(ctx, int(argText(argv[0]).size()));
+}
+
+// InStr([start,] text, sought): 1-based position, 0 when absent; case-insensitive.
+void fnInStr(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    int start = 1, a = 0;
+    if (argc == 3) { start = qMax(1, sqlite3_value_int(argv[0])); a = 1; }
+    if (isNull(argv[a]) || isNull(argv[a + 1])) { sqlite3_result_null(ctx); return; }
+    const int pos = int(argText(argv[a]).indexOf(argText(argv[a + 1]), start - 1, Qt::CaseInsensitive));
+    sqlite3_result_int(ctx, pos + 1);
+}
+
+void fnTrim(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0])) { sqlite3_result_null(ctx); return; }
+    resultText(ctx, argText(argv[0]).trimmed());
+}
+
+void fnCStr(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0])) { sqlite3_result_null(ctx); return; }
+    resultText(ctx, argText(argv[0]));
+}
+
+void fnCDbl(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    sqlite3_result_double(ctx, sqlite3_value_type(argv[0]) == SQLITE_TEXT ? leadingNumber(argText(argv[0]))
+                                                                          : sqlite3_value_double(argv[0]));
+}
+
+void fnCLng(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    const double d = sqlite3_value_type(argv[0]) == SQLITE_TEXT ? leadingNumber(argText(argv[0]))
+                                                                : sqlite3_value_double(argv[0]);
+    sqlite3_result_int64(ctx, sqlite3_int64(std::nearbyint(d)));   // half to even
+}
+
+// Format(value, pattern): zero-padded numbers ("00"), dates given as
+// "dd/mm/yyyy" or "yyyymmdd" reformatted with d/m/y patterns; else the text.
+void fnFormat(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0])) { sqlite3_result_null(ctx); return; }
+    const QString value = argText(argv[0]);
+    const QString pattern = argText(argv[1]);
+    static const QRegularExpression zeros(QStringLiteral("^0+$"));
+    if (zeros.match(pattern).hasMatch()) {
+        const qint64 n = qint64(std::nearbyint(sqlite3_value_type(argv[0]) == SQLITE_TEXT ? leadingNumber(value)
+                                                                                          : sqlite3_value_double(argv[0])));
+        resultText(ctx, QStringLiteral("%1").arg(n, int(pattern.size()), 10, QLatin1Char('0')));
+        return;
+    }
+    QDate d = QDate::fromString(value, QStringLiteral("dd/MM/yyyy"));
+    if (!d.isValid()) d = QDate::fromString(value, QStringLiteral("yyyyMMdd"));
+    if (d.isValid()) {
+        QString p = pattern;
+        p.replace(QLatin1Char('m'), QLatin1Char('M'));
+        resultText(ctx, d.toString(p));
+        return;
+    }
+    resultText(ctx, value);
+}
+
+struct Fn {
+    const char *name;
+    int args;
+    void (*fn)(sqlite3_context *, int, sqlite3_value **);
+};
+
+const Fn functions[] = {
+    {"like", 2, fnLike}, {"like", 3, fnLike}, {"lower", 1, fnLower}, {"upper", 1, fnUpper},
+    {"iif", 3, fnIIf}, {"nz", 1, fnNz}, {"nz", 2, fnNz}, {"val", 1, fnVal},
+    {"mid", 2, fnMid}, {"mid", 3, fnMid}, {"left", 2, fnLeft}, {"right", 2, fnRight},
+    {"len", 1, fnLen}, {"instr", 2, fnInStr}, {"instr", 3, fnInStr}, {"trim", 1, fnTrim},
+    {"ucase", 1, fnUpper}, {"lcase", 1, fnLower}, {"cstr", 1, fnCStr}, {"cdbl", 1, fnCDbl},
+    {"clng", 1, fnCLng}, {"cint", 1, fnCLng}, {"format", 2, fnFormat},
+};
+
+} // namespace
+
+int compareFolded(const QString &a, const QString &b)
+{
+    return QString::compare(a, b, Qt::CaseInsensitive);
+}
+
+bool registerJetFunctions(sqlite3 *db)
+{
+    if (sqlite3_create_collation_v2(db, "VN", SQLITE_UTF16_ALIGNED, nullptr, collateVN, nullptr) != SQLITE_OK)
+        return false;
+    for (const Fn &f : functions) {
+        if (sqlite3_create_function_v2(db, f.name, f.args, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, f.fn,
+                                       nullptr, nullptr, nullptr) != SQLITE_OK)
+            return false;
+    }
+    return true;
+}

@@ -1,0 +1,171 @@
+#include "TestFolder.h"
+
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+
+#include <QFile>
+#include <QtTest>
+
+class TestDatabase : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void vietnameseCaseFolding_data();
+    void vietnameseCaseFolding();
+    void jetFunctions_data();
+    void jetFunctions();
+    void recordsetEdits();
+    void recordsetFind();
+    void compactKeepsDataAndReplacesAtomically();
+    void garbageFileDoesNotOpen();
+    void attachWithQuoteInPath();
+private:
+    QTemporaryDir m_dir;
+    QString m_file;
+};
+
+void TestDatabase::init()
+{
+    m_file = m_dir.path() + QStringLiteral("/t.db");
+    QFile::remove(m_file);
+    Database db;
+    QVERIFY(db.open(m_file, Database::Mode::Create));
+    QVERIFY(db.execScript(QStringLiteral(
+        "CREATE TABLE ds (id INTEGER PRIMARY KEY AUTOINCREMENT, ten VARCHAR(50) COLLATE VN, so INTEGER);"
+        "INSERT INTO ds (ten, so) VALUES ('Đức', 1), ('Ấn Độ', 2), ('an', 3), ('Bảo', 4);")));
+}
+
+void TestDatabase::vietnameseCaseFolding_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("count");
+    QTest::newRow("equal folds Đ") << "ten = ?" << "đỨC" << 1;
+    QTest::newRow("equal keeps accents") << "ten = ?" << "Duc" << 0;
+    QTest::newRow("like folds capital with tone") << "ten LIKE ?" << "ấn%" << 1;
+    QTest::newRow("like underscore") << "ten LIKE ?" << "B_o" << 1;
+    QTest::newRow("like too short") << "ten LIKE ?" << "B_" << 0;
+    QTest::newRow("like one char") << "ten LIKE ?" << "B_%" << 1;
+    QTest::newRow("ascii") << "ten = ?" << "AN" << 1;
+}
+
+void TestDatabase::vietnameseCaseFolding()
+{
+    QFETCH(QString, where);
+    QFETCH(QString, value);
+    QFETCH(int, count);
+    Database db;
+    QVERIFY(db.open(m_file));
+    QCOMPARE(db.scalar("SELECT count(*) FROM ds WHERE " + where, {value}).toInt(), count);
+}
+
+void TestDatabase::jetFunctions_data()
+{
+    QTest::addColumn<QString>("expr");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("iif") << "IIf(1>0,'a','b')" << "a";
+    QTest::newRow("nz") << "Nz(NULL,'x')" << "x";
+    QTest::newRow("val") << "Val(' 12.5abc')" << "12.5";
+    QTest::newRow("mid") << "Mid('Công đoàn',3,2)" << "ng";
+    QTest::newRow("left") << "\"Left\"('Đức',1)" << "Đ";
+    QTest::newRow("right") << "\"Right\"('2013',2)" << "13";
+    QTest::newRow("instr") << "InStr('QKs-Ts','ks')" << "2";
+    QTest::newRow("format zeros") << "Format(7,'00')" << "07";
+    QTest::newRow("format date") << "Format('31/12/2012','yyyymmdd')" << "20121231";
+    QTest::newRow("ucase vn") << "UCase('đức')" << "ĐỨC";
+}
+
+void TestDatabase::jetFunctions()
+{
+    QFETCH(QString, expr);
+    QFETCH(QString, result);
+    Database db;
+    QVERIFY(db.open(m_file));
+    QCOMPARE(db.scalar("SELECT " + expr).toString(), result);
+}
+
+void TestDatabase::recordsetEdits()
+{
+    Database db;
+    QVERIFY(db.open(m_file));
+    Recordset rs = Recordset::fromTable(db, QStringLiteral("ds"), {}, {}, QStringLiteral("id"));
+    QVERIFY(rs.isOpen());
+    QCOMPARE(rs.recordCount(), 4);
+    rs.addNew();
+    rs.setValue(QStringLiteral("ten"), QStringLiteral("O'Neil"));
+    QVERIFY(rs.update());
+    QVERIFY(rs.value(QStringLiteral("id")).toInt() > 0);
+    rs.moveFirst();
+    QVERIFY(rs.edit());
+    rs.setValue(QStringLiteral("so"), 10);
+    QVERIFY(rs.update());
+    rs.moveNext();
+    QVERIFY(rs.remove());
+    QCOMPARE(db.scalar("SELECT so FROM ds WHERE ten='Đức'").toInt(), 10);
+    QCOMPARE(db.scalar("SELECT count(*) FROM ds").toInt(), 4);
+    QCOMPARE(db.scalar("SELECT count(*) FROM ds WHERE ten=?", {"o'neil"}).toInt(), 1);
+}
+
+void TestDatabase::recordsetFind()
+{
+    Database db;
+    QVERIFY(db.open(m_file));
+    Recordset rs = Recordset::fromQuery(db, QStringLiteral("SELECT * FROM ds ORDER BY id"));
+    QVERIFY(rs.findFirst(QStringLiteral("ten"), QStringLiteral("AN")));
+    QCOMPARE(rs.value(QStringLiteral("so")).toInt(), 3);
+    const int mark = rs.bookmark();
+    QVERIFY(!rs.findNext(QStringLiteral("ten"), QStringLiteral("an")));
+    QVERIFY(rs.noMatch());
+    QCOMPARE(rs.bookmark(), mark);
+    rs.moveLast();
+    rs.moveNext();
+    QVERIFY(rs.eof());
+}
+
+void TestDatabase::compactKeepsDataAndReplacesAtomically()
+{
+    QString err;
+    QVERIFY2(dbfile::compact(m_file, &err), qPrintable(err));
+    QVERIFY(!QFile::exists(m_file + "TMP"));
+    Database db;
+    QVERIFY(db.open(m_file));
+    QCOMPARE(db.scalar("SELECT count(*) FROM ds").toInt(), 4);
+    db.close();
+    // A file that cannot be compacted stays as it was.
+    const QString bad = m_dir.path() + "/bad.db";
+    QFile f(bad);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, 'x'));
+    f.close();
+    QVERIFY(!dbfile::compact(bad, &err));
+    QCOMPARE(QFileInfo(bad).size(), 4096);
+    QVERIFY(!QFile::exists(bad + "TMP"));
+}
+
+void TestDatabase::garbageFileDoesNotOpen()
+{
+    const QString bad = m_dir.path() + "/garbage.MDB";
+    QFile f(bad);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("not a database at all, just some text that is long enough to matter..........");
+    f.close();
+    Database db;
+    QVERIFY(!db.open(bad));
+    QVERIFY(!dbfile::verify(bad));
+    QVERIFY(!db.open(m_dir.path() + "/missing.MDB"));
+    QVERIFY(!QFile::exists(m_dir.path() + "/missing.MDB"));
+}
+
+void TestDatabase::attachWithQuoteInPath()
+{
+    const QString other = m_dir.path() + "/it's.db";
+    QVERIFY(QFile::copy(m_file, other));
+    Database db;
+    QVERIFY(db.open(m_file));
+    QVERIFY2(db.attach(other, "tc"), qPrintable(db.lastError()));
+    QCOMPARE(db.scalar("SELECT count(*) FROM tc.ds WHERE ten = 'BẢO'").toInt(), 1);
+    QVERIFY(db.detach("tc"));
+}
+
+QTEST_GUILESS_MAIN(TestDatabase)
+#include "tst_database.moc"
