@@ -1,6 +1,6 @@
 #include "app/Startup.h"
 
-bool runStartup()
-{
-    return false;
-}
+void initRunState() {}
+void warnIfReportFolderMissing() {}
+void readSettingsFiles() {}
+bool checkAndOpenDataSet() { return false; }
