@@ -1,0 +1,235 @@
+#include "app/AppState.h"
+#include "common/LastError.h"
+#include "common/Thongbao.h"
+#include "common/ui/FrmTbao.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+QWidget *openDialog()
+{
+    QWidget *w = QApplication::activeModalWidget();
+    return w && w->objectName() == QLatin1String("frmtbao") ? w : nullptr;
+}
+
+// Runs f on the modal dialog as soon as it is shown.
+void whenShown(std::function<void(QWidget *)> f)
+{
+    QTimer::singleShot(0, [f] {
+        QWidget *w = openDialog();
+        if (!w) {
+            whenShown(f);
+            return;
+        }
+        f(w);
+    });
+}
+
+QStringList visibleButtons(QWidget *dlg)
+{
+    QStringList names;
+    for (const char *n : {"cmdyes", "cmdOK", "cmdno"}) {
+        auto *b = dlg->findChild<QPushButton *>(QLatin1String(n));
+        if (b && !b->isHidden())
+            names << b->text();
+    }
+    return names;
+}
+} // namespace
+
+class TestFrmTbao : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { FrmTbao::install(); }
+    void kindsAndAnswers_data();
+    void kindsAndAnswers();
+    void periodChooser_data();
+    void periodChooser();
+    void keysInQuestion_data();
+    void keysInQuestion();
+    void leftAlignPrefix();
+    void longTextGrowsWindow();
+    void noticeHasNoButtonsUntilClosed();
+    void errorDetailToggle();
+};
+
+void TestFrmTbao::kindsAndAnswers_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QStringList>("buttons");
+    QTest::addColumn<QString>("click");
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("ok") << "ok" << QStringList{"&OK"} << "cmdOK" << "ok";
+    QTest::newRow("OK any case") << "OK" << QStringList{"&OK"} << "cmdOK" << "ok";
+    QTest::newRow("yes") << "yesno" << QStringList{"&Có", "&Không"} << "cmdyes" << "yes";
+    QTest::newRow("no") << "yesno" << QStringList{"&Có", "&Không"} << "cmdno" << "no";
+}
+
+void TestFrmTbao::kindsAndAnswers()
+{
+    QFETCH(QString, kind);
+    QFETCH(QStringList, buttons);
+    QFETCH(QString, click);
+    QFETCH(QString, answer);
+    QStringList seen;
+    whenShown([&](QWidget *dlg) {
+        seen = visibleButtons(dlg);
+        QTest::mouseClick(dlg->findChild<QPushButton *>(click), Qt::LeftButton);
+    });
+    QCOMPARE(Hienthongbao(QStringLiteral("Một câu hỏi"), kind), answer);
+    QCOMPARE(seen, buttons);
+    QCOMPARE(app().Traloi, answer);
+    QVERIFY(!openDialog());
+}
+
+void TestFrmTbao::periodChooser_data()
+{
+    QTest::addColumn<int>("period");
+    QTest::addColumn<QString>("click");
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("make") << 5 << "cmdyes" << "lap Quý II";
+    QTest::newRow("delete") << 0 << "cmdOK" << "xoa Cả năm";
+    QTest::newRow("make without period") << -1 << "cmdyes" << "no";
+    QTest::newRow("delete without period") << -1 << "cmdOK" << "no";
+    QTest::newRow("give up") << 2 << "cmdno" << "no";
+}
+
+void TestFrmTbao::periodChooser()
+{
+    QFETCH(int, period);
+    QFETCH(QString, click);
+    QFETCH(QString, answer);
+    QStringList seen;
+    int periods = 0;
+    whenShown([&](QWidget *dlg) {
+        seen = visibleButtons(dlg);
+        auto *box = dlg->findChild<QComboBox *>(QStringLiteral("Combokybaocaodanhap"));
+        periods = box->count();
+        QVERIFY(box->currentText().isEmpty());
+        box->setCurrentIndex(period);
+        QTest::mouseClick(dlg->findChild<QPushButton *>(click), Qt::LeftButton);
+    });
+    QCOMPARE(Hienthongbao(QStringLiteral("Chọn kỳ báo cáo"), QStringLiteral("chonkybaocao")), answer);
+    QCOMPARE(seen, (QStringList{"Lập BC", "Xoá BC", "Thôi"}));
+    QCOMPARE(periods, 8);
+}
+
+void TestFrmTbao::keysInQuestion_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("Enter") << int(Qt::Key_Return) << int(Qt::NoModifier) << "no";
+    QTest::newRow("Alt+C") << int(Qt::Key_C) << int(Qt::AltModifier) << "yes";
+    QTest::newRow("Alt+K") << int(Qt::Key_K) << int(Qt::AltModifier) << "no";
+}
+
+void TestFrmTbao::keysInQuestion()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, answer);
+    app().Traloi = QStringLiteral("x");
+    whenShown([&](QWidget *dlg) {
+        dlg->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dlg));
+        QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : dlg;
+        // Esc does not close the dialog.
+        QTest::keyClick(target, Qt::Key_Escape);
+        const bool stayed = dlg->isVisible();
+        QTest::keyClick(dlg->windowHandle(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        // A mnemonic clicks its button after a short animation.
+        (void)QTest::qWaitFor([dlg] { return !dlg->isVisible(); }, 2000);
+        if (dlg->isVisible() || !stayed)
+            static_cast<QDialog *>(dlg)->reject();   // fails below instead of hanging
+    });
+    QCOMPARE(Hienthongbao(QStringLiteral("Xoá?"), QStringLiteral("yesno")), answer);
+}
+
+void TestFrmTbao::leftAlignPrefix()
+{
+    Qt::Alignment align;
+    QString shown;
+    whenShown([&](QWidget *dlg) {
+        auto *label = dlg->findChild<QLabel *>(QStringLiteral("Label1"));
+        align = label->alignment();
+        shown = label->text();
+        QTest::mouseClick(dlg->findChild<QPushButton *>(QStringLiteral("cmdOK")), Qt::LeftButton);
+    });
+    Hienthongbao(QStringLiteral("(CĂN TRÁI)Dòng 1\r\nDòng 2"));
+    QCOMPARE(shown, QStringLiteral("Dòng 1\r\nDòng 2"));
+    QCOMPARE(app().Noidungthongbao, shown);
+    QVERIFY(align & Qt::AlignLeft);
+}
+
+void TestFrmTbao::longTextGrowsWindow()
+{
+    FrmTbao shortOne;
+    shortOne.prepare(QStringLiteral("Ngắn"), QStringLiteral("ok"));
+    const QSize initial = shortOne.size();
+    auto *label = shortOne.findChild<QLabel *>(QStringLiteral("Label1"));
+    auto *ok = shortOne.findChild<QPushButton *>(QStringLiteral("cmdOK"));
+    QVERIFY(label->geometry().bottom() < ok->y());
+
+    FrmTbao longOne;
+    longOne.prepare(QStringLiteral("Một dòng khá dài của thông báo. ").repeated(20), QStringLiteral("ok"));
+    QVERIFY(longOne.height() > initial.height());
+    auto *longLabel = longOne.findChild<QLabel *>(QStringLiteral("Label1"));
+    auto *longOk = longOne.findChild<QPushButton *>(QStringLiteral("cmdOK"));
+    QVERIFY(longLabel->geometry().bottom() < longOk->y());
+    QVERIFY(longLabel->width() > label->width());
+}
+
+void TestFrmTbao::noticeHasNoButtonsUntilClosed()
+{
+    app().Traloi = QStringLiteral("yes");
+    QCOMPARE(Hienthongbao(QStringLiteral("Đang kiểm tra dữ liệu..."), QStringLiteral("thong bao")),
+             QStringLiteral("yes"));
+    FrmTbao *n = FrmTbao::notice();
+    QVERIFY(n);
+    QVERIFY(n->isVisible());
+    QVERIFY(!n->isModal());
+    QVERIFY(visibleButtons(n).isEmpty());
+    n->close();   // the user cannot close it
+    QVERIFY(n->isVisible());
+    FrmTbao::setNoticeText(QStringLiteral("10 bản ghi"));
+    QCOMPARE(n->findChild<QLabel *>(QStringLiteral("Label1"))->text(), QStringLiteral("10 bản ghi"));
+    closeNotice();
+    QVERIFY(!FrmTbao::notice());
+}
+
+void TestFrmTbao::errorDetailToggle()
+{
+    recordLastError(53, QStringLiteral("File not found"));
+    QStringList shown;
+    whenShown([&](QWidget *dlg) {
+        auto *label = dlg->findChild<QLabel *>(QStringLiteral("Label1"));
+        auto *ok = dlg->findChild<QPushButton *>(QStringLiteral("cmdOK"));
+        QTest::keyRelease(ok, Qt::Key_End, Qt::ControlModifier);
+        shown << label->text();
+        QTest::keyRelease(ok, Qt::Key_End, Qt::ControlModifier);
+        shown << label->text();
+        QTest::mouseClick(ok, Qt::LeftButton);
+    });
+    Hienthongbao(QStringLiteral("Có lỗi"));
+    QCOMPARE(shown, (QStringList{"Lỗi 53 (File not found).", "Có lỗi"}));
+    clearLastError();
+
+    QString inQuestion;
+    whenShown([&](QWidget *dlg) {
+        QTest::keyRelease(dlg->findChild<QPushButton *>(QStringLiteral("cmdno")), Qt::Key_End,
+                          Qt::ControlModifier);
+        inQuestion = dlg->findChild<QLabel *>(QStringLiteral("Label1"))->text();
+        QTest::mouseClick(dlg->findChild<QPushButton *>(QStringLiteral("cmdno")), Qt::LeftButton);
+    });
+    Hienthongbao(QStringLiteral("Hỏi"), QStringLiteral("yesno"));
+    QCOMPARE(inQuestion, QStringLiteral("Hỏi"));
+}
+
+QTEST_MAIN(TestFrmTbao)
+#include "tst_frmtbao.moc"
