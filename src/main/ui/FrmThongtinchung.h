@@ -1,0 +1,66 @@
+#pragma once
+
+#include "main/Thongtinchung.h"
+
+#include <QDialog>
+#include <QHash>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+// The unit's general information: the row of thongtinchung in the active
+// reference file and the voucher preparer's name of this machine.
+class FrmThongtinchung : public QDialog {
+    Q_OBJECT
+public:
+    explicit FrmThongtinchung(QWidget *parent = nullptr);
+
+    // The opener of the menu item: makes sure the row exists, loads it and
+    // shows the one shared instance modal.
+    static void open(QWidget *parent);
+    static FrmThongtinchung *instance();
+
+    // Reads the row into the boxes and options.
+    void loadRow();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void done(int result) override;
+
+private:
+    QLineEdit *addBox(QWidget *parent, const char *name, int maxLength);
+    QRadioButton *addOption(QGroupBox *group, const char *name, const QString &caption);
+    void buildUnitTab(QWidget *tab);
+    void buildModeTab(QWidget *tab);
+    void buildPrintTab(QWidget *tab);
+    void fillPicker(QComboBox *combo, const QList<PickItem> &items);
+    void connectPicker(QComboBox *combo, QLineEdit *box);
+    void refreshAddressAndDistricts();
+    void rateChanged(const QString &text);
+    void rateLeft(QLineEdit *box);
+    GeneralInfo collect() const;
+    void closeByButton();
+    void unload();
+
+    QHash<QString, QLineEdit *> m_boxes;   // by column name
+    QLineEdit *m_address = nullptr, *m_code = nullptr, *m_preparer = nullptr;
+    QLineEdit *m_rateKP = nullptr, *m_rateDP = nullptr;
+    QLineEdit *m_province = nullptr, *m_district = nullptr;
+    QComboBox *m_provinces = nullptr, *m_districts = nullptr;
+    QRadioButton *m_withAccounts = nullptr, *m_noAccounts = nullptr;
+    QRadioButton *m_autoDate = nullptr, *m_noAutoDate = nullptr;
+    QRadioButton *m_combined = nullptr, *m_unionOnly = nullptr;
+    QRadioButton *m_printSummary = nullptr, *m_printPosting = nullptr;
+    QCheckBox *m_twoLines = nullptr;
+    QRadioButton *m_directUNC = nullptr, *m_noDirectUNC = nullptr;
+    QRadioButton *m_severalSources = nullptr, *m_oneSource = nullptr;
+    QPushButton *m_close = nullptr;
+    bool m_closing = false;
+    bool m_leaving = false;
+    bool m_unloaded = false;
+};
