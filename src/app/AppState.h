@@ -50,6 +50,10 @@ struct AppState {
 
     // Restore table: rows 0..5, columns 0..7 (columns 1..7 used)
     std::array<std::array<QString, 8>, 6> Bangbansaoluu;
+
+    // Shared form services: amount typing
+    bool Khongdinhdang = false;   // do not regroup the amount being typed
+    bool Daxulyphim = false;      // the last key release was handled by GosoText
 };
 
 AppState &app();
