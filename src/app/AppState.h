@@ -60,6 +60,9 @@ struct AppState {
     // Shared form services: amount typing
     bool Khongdinhdang = false;   // do not regroup the amount being typed
     bool Daxulyphim = false;      // the last key release was handled by GosoText
+
+    // Session dialogs: the mode of the data-file window
+    QString Chedochondulieu;
 };
 
 AppState &app();

@@ -1,0 +1,156 @@
+#include "app/DataSetChoice.h"
+
+#include "app/AppState.h"
+#include "app/BackupCopies.h"
+#include "app/DataFileCheck.h"
+#include "app/DataSetFiles.h"
+#include "app/OpenDataSet.h"
+#include "app/SessionHooks.h"
+#include "app/SettingsFiles.h"
+#include "common/Thongbao.h"
+#include "platform/text/Wildcard.h"
+
+namespace {
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString folderOf(const QString &file)
+{
+    return file.left(file.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+QString referenceNameOf(const QString &file)
+{
+    QString name = file.right(12);
+    name.replace(QStringLiteral("TCCD"), QStringLiteral("HT"), Qt::CaseInsensitive);
+    return name;
+}
+
+bool allOpen()
+{
+    AppState &s = app();
+    return s.DulieuTCCD.isOpen() && s.DulieuHTTK.isOpen() && s.DulieuHTTKlocal.isOpen() && s.DulieuVTTS.isOpen()
+           && s.DulieuHT.isOpen();
+}
+
+struct Previous {
+    QString fileTCCD, fileHTTK, fileVTTS, thumucdulieu;
+};
+
+// Back to the remembered data set; ends the program when it does not open.
+void goBack(const Previous &p)
+{
+    AppState &s = app();
+    s.FileHTTK = p.fileHTTK;
+    s.FileTCCD = p.fileTCCD;
+    s.FileVTTS = p.fileVTTS;
+    s.Thumucdulieu = p.thumucdulieu;
+    if (!reopenDataSet()) {
+        Hienthongbao(QStringLiteral("Gặp lỗi khi đang thay đổi file dữ liệu. Cần chạy lại chương trình!"),
+                     QStringLiteral("ok"));
+        requestProgramEnd(0);
+    }
+}
+} // namespace
+
+QString yearOfDataFile(const QString &chosen)
+{
+    return chosen.mid(chosen.lastIndexOf(QLatin1Char('/')) + 5, 4);
+}
+
+QString checkChosenDataFile(const QString &chosen)
+{
+    AppState &s = app();
+    if (chosen.trimmed().isEmpty() || !matchesPattern(chosen, QStringLiteral("*tccd????.mdb")))
+        return QStringLiteral("Cần phải chọn một file dữ liệu dạng 'TCCDxxxx.MDB (xxxx là niên độ của file dữ liệu)' !");
+    if (sameFileName(chosen, s.FileTCCD))
+        return QStringLiteral("File dữ liệu vừa chọn chính là file đang dùng ! (") + s.FileTCCD + QStringLiteral(").");
+    if (!fileExists(chosen))
+        return QStringLiteral("Không tìm thấy file dữ liệu vừa chọn! ") + kCrLf
+               + QStringLiteral("Cần dùng chức năng 'Tìm file mới' để tìm file dữ liệu định dùng!");
+    const QString folder = folderOf(chosen);
+    bool ok = KiemtraMDB(chosen, QStringLiteral("TC"),
+                         QStringLiteral("Sub Thay du lieu dang dung, kiem tra file Tai chinh duoc chon"));
+    ok = KiemtraMDB(folder + referenceNameOf(chosen), QStringLiteral("HTTK"),
+                    QStringLiteral("Sub Thay du lieu dang dung, kiem tra file HT tham khao duoc chon"))
+         && ok;
+    ok = KiemtraMDB(folder + QStringLiteral("VTTS.MDB"), QStringLiteral("VTTS"),
+                    QStringLiteral("Sub Thay du lieu dang dung, kiem tra file VTTS duoc chon"))
+         && ok;
+    // A failed check may have compacted a file and closed the databases.
+    if (!allOpen())
+        reopenDataSet();
+    if (!ok)
+        return QStringLiteral("Một trong các file dữ liệu trong thư mục vừa chọn bị lỗi, không sử dụng được. ");
+    return QString();
+}
+
+DataSetChoiceResult Chondulieu(const QString &chosen, const QStringList &recentFiles,
+                               const std::function<void()> &login)
+{
+    AppState &s = app();
+    s.Noidungthongbao.clear();
+    const QString refusal = checkChosenDataFile(chosen);
+    if (!refusal.isEmpty()) {
+        Hienthongbao(refusal, QStringLiteral("ok"));
+        return DataSetChoiceResult::Refused;
+    }
+    const QString year = yearOfDataFile(chosen);
+    if (year != s.Niendo) {
+        const QString answer = Hienthongbao(
+            QStringLiteral("File dữ liệu vừa chọn có niên độ kế toán là ") + year
+                + QStringLiteral(", khác với niên độ kế toán đang dùng. ")
+                + QStringLiteral("Có đồng ý chuyển niên độ kế toán và mở file dữ liệu này không ?"),
+            QStringLiteral("yesno"));
+        if (answer.compare(QLatin1String("no"), Qt::CaseInsensitive) == 0)
+            return DataSetChoiceResult::Refused;
+    }
+
+    const Previous previous{s.FileTCCD, s.FileHTTK, s.FileVTTS, s.Thumucdulieu};
+    s.DulieuTCCD.close();
+    s.DulieuHTTK.close();
+    s.DulieuVTTS.close();
+
+    s.FileTCCD = chosen;
+    const QString trimmed = chosen.trimmed();
+    s.Thumucdulieu = trimmed.left(qMax(0, int(trimmed.size()) - 13));
+    s.statusText = QStringLiteral("Đang dùng file dữ liệu : ") + s.FileTCCD;
+    refreshMainWindow();
+    s.FileHTTK = s.Thumucdulieu + QLatin1Char('/') + referenceNameOf(s.FileTCCD);
+    s.FileVTTS = folderOf(chosen) + QStringLiteral("VTTS.MDB");
+
+    if (!Mofiledulieu()) {
+        Hienthongbao(QStringLiteral("Có lỗi khi đang thay đổi file dữ liệu. Cần thực hiện lại việc này! "),
+                     QStringLiteral("ok"));
+        goBack(previous);
+        return DataSetChoiceResult::WentBack;
+    }
+
+    Timbansaoluu();
+    const QString previousUser = s.Tennguoidung;
+    const QString previousRights = s.Quyennguoidung;
+    s.Tennguoidung.clear();
+    s.Quyennguoidung.clear();
+    s.Noidungthongbao.clear();
+    login();
+    if (s.Quyennguoidung.isEmpty() && s.Noidungthongbao.isEmpty())
+        s.Noidungthongbao = QStringLiteral("Bạn không có quyền sử dụng file dữ liệu vừa chọn!");
+
+    if (!s.Noidungthongbao.isEmpty()) {
+        if (s.Noidungthongbao != QLatin1String("thoi"))
+            Hienthongbao(s.Noidungthongbao, QStringLiteral("ok"));
+        s.Tennguoidung = previousUser;
+        s.Quyennguoidung = previousRights;
+        goBack(previous);
+        return DataSetChoiceResult::WentBack;
+    }
+
+    openReferenceSets();
+    Napthongtinchung();
+    writeRecentFilesAfterChoice(chosen, recentFiles);
+    if (year != s.Niendo) {
+        s.Niendo = year;
+        refreshMainWindow();
+    }
+    saveSysmem();
+    return DataSetChoiceResult::Accepted;
+}

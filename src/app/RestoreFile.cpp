@@ -1,0 +1,92 @@
+#include "app/RestoreFile.h"
+
+#include "app/AppState.h"
+#include "app/DataFileRepair.h"
+#include "app/DataSetFiles.h"
+#include "common/Thongbao.h"
+
+#include <QDir>
+
+namespace {
+void closeDatabases()
+{
+    AppState &s = app();
+    s.DulieuTCCD.close();
+    s.DulieuHTTK.close();
+    s.DulieuHTTKlocal.close();
+    s.DulieuHT.close();
+    s.DulieuVTTS.close();
+}
+
+void reopenOrEnd()
+{
+    if (reopenDataSet())
+        return;
+    Hienthongbao(QStringLiteral("Gặp lỗi khi đang khôi phục dữ liệu! Cần chạy lại chương trình này!"),
+                 QStringLiteral("ok"));
+    requestProgramEnd(0);
+}
+} // namespace
+
+RestoreTarget restoreTargetFor(const QString &mode)
+{
+    AppState &s = app();
+    const QString kept = s.Thumucchuongtrinh + QStringLiteral("/Luudulieu/");
+    if (mode.endsWith(QLatin1String("HT"), Qt::CaseInsensitive))
+        return {s.FileHTTK, QStringLiteral("HTTK"), kept + QStringLiteral("HT") + s.Niendo + QStringLiteral(".MDBCU"), 4};
+    if (mode.endsWith(QLatin1String("TCCD"), Qt::CaseInsensitive))
+        return {s.FileTCCD, QStringLiteral("TC"), kept + QStringLiteral("TCCD") + s.Niendo + QStringLiteral(".MDBCU"), 0};
+    return {s.FileVTTS, QStringLiteral("VTTS"), kept + QStringLiteral("VTTS.MDBCU"), 2};
+}
+
+QStringList restoreListLines(int row)
+{
+    const auto &table = app().Bangbansaoluu;
+    QStringList lines;
+    if (row < 0 || row + 1 >= int(table.size()))
+        return lines;
+    for (int col = 1; col <= 7; ++col) {
+        const QString &path = table[row][col];
+        if (path.isEmpty())
+            break;
+        lines << path + QStringLiteral(" (") + table[row + 1][col] + QLatin1Char(')');
+    }
+    return lines;
+}
+
+QString restoreSourcePath(const QString &line)
+{
+    const int at = int(line.lastIndexOf(QStringLiteral(" (")));
+    return at < 0 ? line : line.left(at);
+}
+
+RestoreResult Khoiphucfile(const QString &mode, const QString &chosenText)
+{
+    AppState &s = app();
+    if (chosenText.isEmpty()) {
+        Hienthongbao(QStringLiteral("Phải chọn một tên file định sử dụng trong danh sách phía dưới hoặc bấm nút chọn file khác!"),
+                     QStringLiteral("ok"));
+        return RestoreResult::NothingChosen;
+    }
+    const RestoreTarget target = restoreTargetFor(mode);
+    if (target.row == 0 && !chosenText.contains(s.Niendo)) {
+        Hienthongbao(QStringLiteral("Cần chọn file dữ liệu có niên độ kế toán là ") + s.Niendo, QStringLiteral("ok"));
+        return RestoreResult::WrongYear;
+    }
+    const QString source = restoreSourcePath(chosenText);
+
+    s.Timthay = false;
+    closeDatabases();
+    QDir().mkpath(s.Thumucchuongtrinh + QStringLiteral("/Luudulieu"));
+    Thaydulieu(target.current, source, target.kind, target.keptCopy);
+    // The program never runs on with its databases closed.
+    reopenOrEnd();
+    if (s.endRequested)
+        return s.Timthay ? RestoreResult::Restored : RestoreResult::BadCopy;
+    if (s.Timthay) {
+        Hienthongbao(QStringLiteral("Đã thực hiện xong việc khôi phục dữ liệu!"), QStringLiteral("ok"));
+        return RestoreResult::Restored;
+    }
+    Hienthongbao(QStringLiteral("File dữ liệu được chọn có lỗi, cần chọn file khác."), QStringLiteral("ok"));
+    return RestoreResult::BadCopy;
+}

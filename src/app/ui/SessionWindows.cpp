@@ -1,0 +1,39 @@
+#include "app/ui/SessionWindows.h"
+
+#include "app/AppState.h"
+#include "app/Rights.h"
+#include "app/ui/FrmChondulieu.h"
+#include "app/ui/FrmLogin.h"
+#include "app/ui/FrmNiendoketoan.h"
+#include "common/ui/FrmTbao.h"
+#include "main/MainCommands.h"
+#include "main/ui/FrmMain.h"
+
+void installSessionWindows()
+{
+    FrmTbao::install();
+    setAdminLoginHandler([] {
+        FrmLogin::runAdminLogin(FrmMain::current());
+        return app().Noidungthongbao;
+    });
+    setCommandOpener(QStringLiteral("mnuniendokt"),
+                     [](const QString &) { FrmNiendoketoan::changeFiscalYear(FrmMain::current()); });
+    setCommandOpener(QStringLiteral("mnuchondulieu"),
+                     [](const QString &) { FrmChondulieu::open(QStringLiteral("chonfiledulieu")); });
+    struct Restore {
+        const char *command, *mode, *title;
+    };
+    static const Restore restores[] = {
+        {"mnukhoiphuc3", "khoiphucdulieuTCCD", "Khôi phục file TCCD20xx.MDB"},
+        {"mnukhoiphuc2", "khoiphucdulieuVTTS", "Khôi phục file VTTS.MDB"},
+        {"mnukhoiphuc1", "khoiphucdulieuHT", "Khôi phục file HT20xx.MDB"},
+    };
+    for (const Restore &r : restores) {
+        const QString mode = QString::fromLatin1(r.mode);
+        const QString title = QString::fromUtf8(r.title);
+        setCommandOpener(QString::fromLatin1(r.command),
+                         [mode, title](const QString &) { FrmChondulieu::open(mode, title); });
+    }
+    if (FrmMain *w = FrmMain::current())
+        w->updateCommandStates();
+}

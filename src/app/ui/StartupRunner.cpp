@@ -1,0 +1,53 @@
+#include "app/ui/StartupRunner.h"
+
+#include "app/ActivityLog.h"
+#include "app/AppState.h"
+#include "app/BackupCopies.h"
+#include "app/OpenDataSet.h"
+#include "app/SessionHooks.h"
+#include "app/Startup.h"
+#include "app/ui/FrmLogin.h"
+#include "app/ui/SessionWindows.h"
+#include "common/ui/MousePointer.h"
+#include "main/ui/FrmMain.h"
+
+#include <QApplication>
+
+bool runStartup()
+{
+    AppState &s = app();
+    installSessionWindows();
+    initRunState();
+    warnIfReportFolderMissing();
+    readSettingsFiles();
+    Datfonthethong(QStringLiteral("VK Sans Serif"));
+    if (!checkAndOpenDataSet() || s.endRequested)
+        return false;
+    Timbansaoluu();
+
+    FrmLogin::runUserLogin();
+    if (s.Quyennguoidung.isEmpty() || s.Noidungthongbao == QLatin1String("thoi"))
+        return false;
+
+    FrmMain *main = FrmMain::build();
+    s.statusText = makerLine() + QStringLiteral(" - File dữ liệu : ") + s.FileTCCD;
+    main->show();
+    refreshMainWindow();
+
+    setHourglass();
+    s.Tenbangchungtu = QStringLiteral("chungtu");
+    s.Tenbangchitiet = QStringLiteral("chitietct");
+    Napthongtinchung();
+    openReferenceSets();
+    s.Dangmonap = s.DangmoNSCD = s.DangmoTSCD = s.Dangmosodudaunam = s.Dangmovattu = s.Dangmohopthoai = false;
+    setNormalPointer();
+    createCalculator();
+    return true;
+}
+
+int runProgram(QApplication &application)
+{
+    if (!runStartup())
+        return 0;
+    return application.exec();
+}
