@@ -1,0 +1,199 @@
+#include "TestFolder.h"
+
+#include "app/AppState.h"
+#include "app/Startup.h"
+#include "app/SettingsFiles.h"
+#include "app/ui/FrmNiendoketoan.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest>
+
+class TestFiscalYearDialog : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void refusedYears_data();
+    void refusedYears();
+    void switchCreatesNewYearFiles();
+    void damagedYearIsSetAsideAndRemade();
+    void lockDateList_data();
+    void lockDateList();
+    void lockDateAnswers_data();
+    void lockDateAnswers();
+
+private:
+    void press(FrmNiendoketoan &dlg, const QString &text);
+    TestFolder *m_folder = nullptr;
+    MessageRecorder *m_messages = nullptr;
+    QString m_year;
+};
+
+void TestFiscalYearDialog::init()
+{
+    m_folder = new TestFolder;
+    m_messages = new MessageRecorder;
+    initRunState();
+    readSettingsFiles();
+    QVERIFY(checkAndOpenDataSet());
+    m_year = app().Niendo;
+    app().Ngaykhoaso = QStringLiteral(" ");
+    m_messages->texts.clear();
+}
+
+void TestFiscalYearDialog::cleanup()
+{
+    AppState &s = app();
+    for (Database *db : {&s.DulieuTCCD, &s.DulieuHTTK, &s.DulieuHTTKlocal, &s.DulieuVTTS, &s.DulieuHT})
+        db->close();
+    delete m_messages;
+    delete m_folder;
+}
+
+void TestFiscalYearDialog::press(FrmNiendoketoan &dlg, const QString &text)
+{
+    dlg.findChild<QComboBox *>(QStringLiteral("Combonamlamviec"))->setEditText(text);
+    QTest::mouseClick(dlg.findChild<QPushButton *>(QStringLiteral("cmdCancel")), Qt::LeftButton);
+}
+
+void TestFiscalYearDialog::refusedYears_data()
+{
+    QTest::addColumn<QString>("text");
+    const int now = QDate::currentDate().year();
+    QTest::newRow("letters after digits") << QString::number(now + 1) + "abc";
+    QTest::newRow("path characters") << "../" + QString::number(now).right(2);
+    QTest::newRow("too early") << "1979";
+    QTest::newRow("too late") << "2101";
+    QTest::newRow("16 years away") << QString::number(now - 16);
+}
+
+void TestFiscalYearDialog::refusedYears()
+{
+    QFETCH(QString, text);
+    const QStringList before = QDir(m_folder->data()).entryList(QDir::Files);
+    FrmNiendoketoan dlg;
+    QVERIFY(!dlg.lockDateMode());
+    press(dlg, text);
+    QVERIFY(dlg.askAgain());
+    QCOMPARE(m_messages->texts, QStringList{QStringLiteral("Phải nhập niên độ kế toán có nghĩa !")});
+    QCOMPARE(app().Niendo, m_year);
+    QCOMPARE(QDir(m_folder->data()).entryList(QDir::Files), before);
+}
+
+void TestFiscalYearDialog::switchCreatesNewYearFiles()
+{
+    AppState &s = app();
+    QVERIFY(s.DulieuHTTK.exec(QStringLiteral("INSERT INTO nguoidung (hoten, quyenhan) VALUES ('Kế toán', 'Ks')")));
+    const QString next = QString::number(m_year.toInt() + 1);
+    {
+        FrmNiendoketoan dlg;
+        auto *box = dlg.findChild<QComboBox *>(QStringLiteral("Combonamlamviec"));
+        QCOMPARE(box->currentText(), m_year);
+        QCOMPARE(box->itemText(0), m_year);
+        QCOMPARE(dlg.findChild<QLabel *>(QStringLiteral("lbltrangthai"))->text(), QStringLiteral("Chọn niên độ kế toán"));
+        press(dlg, next);
+        QVERIFY(!dlg.askAgain());
+    }
+    QVERIFY(m_messages->texts.isEmpty());
+    QCOMPARE(s.Niendo, next);
+    QCOMPARE(s.FileTCCD, m_folder->data() + "/TCCD" + next + ".MDB");
+    QCOMPARE(s.FileTCCDlocal, s.FileTCCD);
+    QVERIFY(QFile::exists(s.FileTCCD));
+    QVERIFY(QFile::exists(m_folder->data() + "/HT" + next + ".MDB"));
+    QCOMPARE(s.DulieuTCCD.path(), s.FileTCCD);
+    // A later year starts from a copy of the current reference file.
+    QCOMPARE(s.DulieuHTTK.scalar(QStringLiteral("SELECT count(*) FROM nguoidung WHERE hoten = 'Kế toán'")).toInt(), 1);
+    QCOMPARE(readSettingsFile(sysmemPath()).value(0).value(2), next);
+
+    // And back: the old year's files are used as they are.
+    FrmNiendoketoan back;
+    QCOMPARE(back.findChild<QComboBox *>(QStringLiteral("Combonamlamviec"))->itemText(0), next);
+    press(back, m_year);
+    QCOMPARE(s.Niendo, m_year);
+    QCOMPARE(s.DulieuTCCD.path(), m_folder->data() + "/TCCD" + m_year + ".MDB");
+}
+
+void TestFiscalYearDialog::damagedYearIsSetAsideAndRemade()
+{
+    const QString prev = QString::number(m_year.toInt() - 1);
+    const QString damaged = m_folder->data() + "/TCCD" + prev + ".MDB";
+    QVERIFY(m_folder->copyTemplate(QStringLiteral("HTTKgoc.MDB"), m_folder->data() + "/HT" + prev + ".MDB"));
+    QFile f(damaged);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("not a data file");
+    f.close();
+
+    FrmNiendoketoan dlg;
+    press(dlg, prev);
+    const QString kept = damaged + QDate::currentDate().toString(QStringLiteral("ddMMyyyy"));
+    QVERIFY(QFile::exists(kept));
+    QFile keptFile(kept);
+    QVERIFY(keptFile.open(QIODevice::ReadOnly));
+    QCOMPARE(keptFile.readAll(), QByteArray("not a data file"));
+    QCOMPARE(m_messages->texts.value(0),
+             "File TCCD" + prev + ".MDB đã bị lỗi và đã được đổi tên và lưu trong thư mục Data."
+                 + " Dùng chức năng khôi phục dữ liệu để khôi phục lại dữ liệu kế toán và các bảng tham khảo.");
+    QCOMPARE(app().Niendo, prev);
+    QVERIFY(app().DulieuTCCD.isOpen());
+    QCOMPARE(app().DulieuTCCD.path(), damaged);
+}
+
+void TestFiscalYearDialog::lockDateList_data()
+{
+    QTest::addColumn<QString>("year");
+    QTest::addColumn<QString>("february");
+    QTest::newRow("common year") << "2023" << "28/02/2023";
+    QTest::newRow("leap year") << "2024" << "29/02/2024";
+}
+
+void TestFiscalYearDialog::lockDateList()
+{
+    QFETCH(QString, year);
+    QFETCH(QString, february);
+    app().Niendo = year;
+    app().Ngaykhoaso = QStringLiteral("datlaikhoasoketoan");
+    FrmNiendoketoan dlg;
+    QVERIFY(dlg.lockDateMode());
+    auto *box = dlg.findChild<QComboBox *>(QStringLiteral("Combonamlamviec"));
+    QCOMPARE(box->count(), 12);
+    QCOMPARE(box->itemText(1), february);
+    QCOMPARE(box->itemText(11), "31/12/" + year);
+    QCOMPARE(box->currentText(), QDate::currentDate().toString(QStringLiteral("dd/MM/")) + year);
+    dlg.show();
+    dlg.close();   // closing without the button leaves no mode word
+    QCOMPARE(app().Ngaykhoaso, QStringLiteral(" "));
+}
+
+void TestFiscalYearDialog::lockDateAnswers_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("lockDate");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("empty") << "  " << " " << true;
+    QTest::newRow("day and month") << "15/03" << "15/03/2023" << true;
+    QTest::newRow("other year") << "15/03/2001" << "15/03/2023" << true;
+    QTest::newRow("no date") << "abc" << "datlaikhoasoketoan" << false;
+}
+
+void TestFiscalYearDialog::lockDateAnswers()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, lockDate);
+    QFETCH(bool, closes);
+    app().Niendo = QStringLiteral("2023");
+    app().Ngaykhoaso = QStringLiteral("datlaikhoasoketoan");
+    FrmNiendoketoan dlg;
+    dlg.show();
+    press(dlg, text);
+    QCOMPARE(app().Ngaykhoaso, lockDate);
+    QCOMPARE(dlg.isVisible(), !closes);
+    QCOMPARE(m_messages->texts.isEmpty(), closes);
+    app().Niendo = m_year;
+}
+
+QTEST_MAIN(TestFiscalYearDialog)
+#include "tst_fiscalyeardialog.moc"
