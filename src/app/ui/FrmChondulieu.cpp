@@ -11,6 +11,7 @@
 #include "main/MainFrame.h"
 #include "main/ui/FrmMain.h"
 
+#include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
 #include <QFrame>
@@ -96,8 +97,20 @@ FrmChondulieu::FrmChondulieu(const QString &title, QWidget *parent)
 
 FrmChondulieu::~FrmChondulieu()
 {
+    unload();
+}
+
+void FrmChondulieu::unload()
+{
     setMainToolbarEnabled(true);
     app().Dangmohopthoai = false;
+    refreshMainWindow();
+}
+
+void FrmChondulieu::closeEvent(QCloseEvent *event)
+{
+    unload();
+    QWidget::closeEvent(event);
 }
 
 void FrmChondulieu::buildChoice()

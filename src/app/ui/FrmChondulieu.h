@@ -37,8 +37,10 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
+    void unload();
     void buildChoice();
     void buildRestore();
     void loadRestoreMode(const QString &title);

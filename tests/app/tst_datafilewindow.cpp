@@ -1,0 +1,262 @@
+#include "TestFolder.h"
+
+#include "app/AppState.h"
+#include "app/BackupCopies.h"
+#include "app/SettingsFiles.h"
+#include "app/Startup.h"
+#include "app/ui/FrmChondulieu.h"
+#include "app/ui/FrmLogin.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+// Answers the login window as soon as it is shown.
+void onLogin(std::function<void(FrmLogin *)> f)
+{
+    QTimer::singleShot(0, [f] {
+        auto *dlg = qobject_cast<FrmLogin *>(QApplication::activeModalWidget());
+        if (!dlg) {
+            onLogin(f);
+            return;
+        }
+        f(dlg);
+    });
+}
+
+void typeLogin(FrmLogin *dlg, const QString &name, const QString &password)
+{
+    dlg->findChild<QLineEdit *>(QStringLiteral("txtUserName"))->setText(name);
+    dlg->findChild<QLineEdit *>(QStringLiteral("txtPassword"))->setText(password);
+    QTest::mouseClick(dlg->findChild<QPushButton *>(QStringLiteral("cmdOK")), Qt::LeftButton);
+}
+} // namespace
+
+class TestDataFileWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void refusals_data();
+    void refusals();
+    void chooseAnotherDataSet();
+    void refusedLoginFallsBack_data();
+    void refusedLoginFallsBack();
+    void restoreFromBackupCopy();
+    void badCopyLeavesFileAndReopens();
+
+private:
+    QPointer<FrmChondulieu> choose(const QString &file);
+    TestFolder *m_folder = nullptr;
+    MessageRecorder *m_messages = nullptr;
+    QString m_other, m_otherFile;
+    QStringList m_boxes;
+};
+
+void TestDataFileWindow::initTestCase()
+{
+    FrmLogin::setMessageBoxHandler([this](QWidget *, const QString &text) { m_boxes << text; });
+}
+
+void TestDataFileWindow::init()
+{
+    m_folder = new TestFolder;
+    m_messages = new MessageRecorder;
+    initRunState();
+    readSettingsFiles();
+    QVERIFY(checkAndOpenDataSet());
+    AppState &s = app();
+    s.Tennguoidung = QStringLiteral("Người cũ");
+    s.Quyennguoidung = QStringLiteral("Ks");
+    // Another data set of the same year, with one user.
+    m_other = m_folder->path() + QStringLiteral("/khac");
+    QVERIFY(QDir().mkpath(m_other));
+    m_otherFile = m_other + "/TCCD" + s.Niendo + ".MDB";
+    QVERIFY(m_folder->copyTemplate(QStringLiteral("TCCDgoc.MDB"), m_otherFile));
+    QVERIFY(m_folder->copyTemplate(QStringLiteral("HTTKgoc.MDB"), m_other + "/HT" + s.Niendo + ".MDB"));
+    QVERIFY(m_folder->copyTemplate(QStringLiteral("VTTSgoc.mdb"), m_other + "/VTTS.MDB"));
+    Database ht;
+    QVERIFY(ht.open(m_other + "/HT" + s.Niendo + ".MDB"));
+    QVERIFY(ht.exec(QStringLiteral("INSERT INTO nguoidung (hoten, tentrenmang, matkhau, quyenhan) "
+                                   "VALUES ('Chị Mai', 'mai', 'm1', 'Ns')")));
+    m_messages->texts.clear();
+    m_boxes.clear();
+}
+
+void TestDataFileWindow::cleanup()
+{
+    AppState &s = app();
+    for (Database *db : {&s.DulieuTCCD, &s.DulieuHTTK, &s.DulieuHTTKlocal, &s.DulieuVTTS, &s.DulieuHT})
+        db->close();
+    delete m_messages;
+    delete m_folder;
+}
+
+QPointer<FrmChondulieu> TestDataFileWindow::choose(const QString &file)
+{
+    QPointer<FrmChondulieu> w = FrmChondulieu::open(QStringLiteral("chonfiledulieu"));
+    auto *accept = w->findChild<QPushButton *>(QStringLiteral("cmdchapnhan"));
+    if (accept->isEnabled())
+        return nullptr;
+    w->findChild<QLineEdit *>(QStringLiteral("filechon"))->setText(file);
+    QTest::mouseClick(accept, Qt::LeftButton);
+    return w;
+}
+
+void TestDataFileWindow::refusals_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("removed");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("not a finance file") << "/tmp/abc.MDB" << "" << "Cần phải chọn một file dữ liệu dạng 'TCCDxxxx.MDB (xxxx là niên độ của file dữ liệu)' !";
+    QTest::newRow("missing file") << "/khac/TCCD1999.MDB" << "" << "Không tìm thấy file dữ liệu vừa chọn! \r\nCần dùng chức năng 'Tìm file mới' để tìm file dữ liệu định dùng!";
+    QTest::newRow("no fixed-assets file") << "" << "VTTS.MDB" << "Một trong các file dữ liệu trong thư mục vừa chọn bị lỗi, không sử dụng được. ";
+}
+
+void TestDataFileWindow::refusals()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, removed);
+    QFETCH(QString, message);
+    if (!removed.isEmpty())
+        QVERIFY(QFile::remove(m_other + "/" + removed));
+    const QString before = app().FileTCCD;
+    QPointer<FrmChondulieu> w = choose(file.isEmpty() ? m_otherFile : m_folder->path() + file);
+    QVERIFY(w);
+    QCOMPARE(m_messages->texts, QStringList{message});
+    QCOMPARE(app().FileTCCD, before);
+    QVERIFY(app().DulieuTCCD.isOpen());
+    QVERIFY(app().Dangmohopthoai);
+    w->closeWindow();
+    QVERIFY(!app().Dangmohopthoai);
+
+    // The file in use is refused and the box emptied.
+    m_messages->texts.clear();
+    w = choose(before);
+    QCOMPARE(m_messages->texts, QStringList{"File dữ liệu vừa chọn chính là file đang dùng ! (" + before + ")."});
+    QVERIFY(w->findChild<QLineEdit *>(QStringLiteral("filechon"))->text().isEmpty());
+    w->closeWindow();
+}
+
+void TestDataFileWindow::chooseAnotherDataSet()
+{
+    const QString previous = app().FileTCCD;
+    onLogin([](FrmLogin *dlg) { typeLogin(dlg, QStringLiteral("mai"), QStringLiteral("m1")); });
+    QPointer<FrmChondulieu> w = choose(m_otherFile);
+    QTRY_VERIFY(!w);
+    AppState &s = app();
+    QCOMPARE(s.FileTCCD, m_otherFile);
+    QCOMPARE(s.Thumucdulieu, m_other);
+    QCOMPARE(s.DulieuVTTS.path(), m_other + "/VTTS.MDB");
+    QCOMPARE(s.Tennguoidung, QStringLiteral("Chị Mai"));
+    QCOMPARE(s.Quyennguoidung, QStringLiteral("Ns"));
+    QCOMPARE(m_messages->texts, QStringList{"Đã sử dụng file dữ liệu \r\n" + m_otherFile});
+    QCOMPARE(readRecentFiles(), (QStringList{m_otherFile, previous}));
+    QCOMPARE(readSettingsFile(sysmemPath()).value(0).value(0), m_otherFile);
+    QVERIFY(!s.Dangmohopthoai);
+}
+
+void TestDataFileWindow::refusedLoginFallsBack_data()
+{
+    QTest::addColumn<bool>("cancel");
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("cancelled") << true << QStringList{};
+    QTest::newRow("closed") << false << QStringList{"Bạn không có quyền sử dụng file dữ liệu vừa chọn!"};
+}
+
+void TestDataFileWindow::refusedLoginFallsBack()
+{
+    QFETCH(bool, cancel);
+    QFETCH(QStringList, messages);
+    AppState &s = app();
+    const QString previous = s.FileTCCD;
+    const QString folder = s.Thumucdulieu;
+    const QList<QStringList> sysmem = readSettingsFile(sysmemPath());
+    onLogin([cancel](FrmLogin *dlg) {
+        if (cancel)
+            QTest::mouseClick(dlg->findChild<QPushButton *>(QStringLiteral("cmdCancel")), Qt::LeftButton);
+        else
+            dlg->close();
+    });
+    QPointer<FrmChondulieu> w = choose(m_otherFile);
+    QVERIFY(w);
+    QCOMPARE(m_messages->texts, messages);
+    QCOMPARE(s.FileTCCD, previous);
+    QCOMPARE(s.Thumucdulieu, folder);
+    QCOMPARE(s.DulieuTCCD.path(), previous);
+    QVERIFY(s.DulieuHTTK.isOpen() && s.DulieuVTTS.isOpen());
+    QCOMPARE(s.Tennguoidung, QStringLiteral("Người cũ"));
+    QCOMPARE(s.Quyennguoidung, QStringLiteral("Ks"));
+    QCOMPARE(readSettingsFile(sysmemPath()), sysmem);
+    w->closeWindow();
+}
+
+void TestDataFileWindow::restoreFromBackupCopy()
+{
+    AppState &s = app();
+    const QString folder = s.Thumucchuongtrinh + "/Luudulieu/" + backupLocationKey(s.Thumucdulieu);
+    QVERIFY(QDir().mkpath(folder));
+    const QString copy = folder + "/TCCD" + s.Niendo + ".MDB01";
+    QVERIFY(m_folder->copyTemplate(QStringLiteral("TCCDgoc.MDB"), copy));
+    {
+        Database db;
+        QVERIFY(db.open(copy));
+        QVERIFY(db.exec(QStringLiteral("CREATE TABLE dauvet (x INTEGER)")));
+    }
+    QVERIFY(s.DulieuTCCD.exec(QStringLiteral("CREATE TABLE hientai (x INTEGER)")));
+
+    QPointer<FrmChondulieu> w = FrmChondulieu::open(QStringLiteral("khoiphucdulieuTCCD"),
+                                                    QStringLiteral("Khôi phục file TCCD20xx.MDB"));
+    auto *list = w->findChild<QListWidget *>(QStringLiteral("Listkhoiphuc"));
+    QCOMPARE(list->count(), 1);
+    QVERIFY(list->item(0)->text().startsWith(copy + " ("));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    QCOMPARE(w->findChild<QLineEdit *>(QStringLiteral("Txttenfileluuduocchon"))->text(), list->item(0)->text());
+    QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("Cmdkhoiphuc")), Qt::LeftButton);
+
+    QCOMPARE(m_messages->texts, QStringList{QStringLiteral("Đã thực hiện xong việc khôi phục dữ liệu!")});
+    QTRY_VERIFY(!w);
+    QVERIFY(s.DulieuTCCD.isOpen());
+    QVERIFY(s.DulieuTCCD.hasTable(QStringLiteral("dauvet")));
+    Database kept;
+    QVERIFY(kept.open(s.Thumucchuongtrinh + "/Luudulieu/TCCD" + s.Niendo + ".MDBCU"));
+    QVERIFY(kept.hasTable(QStringLiteral("hientai")));
+}
+
+void TestDataFileWindow::badCopyLeavesFileAndReopens()
+{
+    AppState &s = app();
+    const QString bad = m_folder->path() + "/TCCD" + s.Niendo + ".MDB";
+    QFile f(bad);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("garbage");
+    f.close();
+    QVERIFY(s.DulieuTCCD.exec(QStringLiteral("CREATE TABLE hientai (x INTEGER)")));
+
+    QPointer<FrmChondulieu> w = FrmChondulieu::open(QStringLiteral("khoiphucdulieuTCCD"));
+    auto *chosen = w->findChild<QLineEdit *>(QStringLiteral("Txttenfileluuduocchon"));
+    auto *restore = w->findChild<QPushButton *>(QStringLiteral("Cmdkhoiphuc"));
+    QTest::mouseClick(restore, Qt::LeftButton);
+    chosen->setText(m_otherFile.left(m_otherFile.size() - 8) + "1999.MDB");
+    QTest::mouseClick(restore, Qt::LeftButton);
+    chosen->setText(bad);
+    QTest::mouseClick(restore, Qt::LeftButton);
+    QCOMPARE(m_messages->texts,
+             (QStringList{"Phải chọn một tên file định sử dụng trong danh sách phía dưới hoặc bấm nút chọn file khác!",
+                          "Cần chọn file dữ liệu có niên độ kế toán là " + s.Niendo,
+                          "File dữ liệu được chọn có lỗi, cần chọn file khác."}));
+    QVERIFY(w);
+    for (Database *db : {&s.DulieuTCCD, &s.DulieuHTTK, &s.DulieuHTTKlocal, &s.DulieuVTTS, &s.DulieuHT})
+        QVERIFY(db->isOpen());
+    QVERIFY(s.DulieuTCCD.hasTable(QStringLiteral("hientai")));
+    w->closeWindow();
+}
+
+QTEST_MAIN(TestDataFileWindow)
+#include "tst_datafilewindow.moc"
