@@ -16,7 +16,6 @@
 bool runStartup()
 {
     AppState &s = app();
-    installSessionWindows();
     initRunState();
     warnIfReportFolderMissing();
     readSettingsFiles();
@@ -47,6 +46,7 @@ bool runStartup()
 
 int runProgram(QApplication &application)
 {
+    installSessionWindows();
     if (!runStartup())
         return 0;
     return application.exec();

@@ -7,5 +7,6 @@ class QApplication;
 // start-up ends the program).
 int runProgram(QApplication &application);
 
-// The start-up up to the shown main window; false when the program ends.
+// The start-up up to the shown main window, once the session windows are
+// installed; false when the program ends.
 bool runStartup();
