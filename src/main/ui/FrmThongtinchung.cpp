@@ -263,15 +263,23 @@ FrmThongtinchung *FrmThongtinchung::instance()
 
 void FrmThongtinchung::open(QWidget *parent)
 {
-    AppState &s = app();
     if (!s_instance)
         s_instance = new FrmThongtinchung(parent);
-    ensureGeneralInfoRow(s.DulieuHTTK);
-    s_instance->loadRow();
+    // The form loads before the row is made, so a first use shows the
+    // initial choices.
+    s_instance->loadOptions();
+    ensureGeneralInfoRow(app().DulieuHTTK);
+    s_instance->showRow();
     s_instance->exec();
 }
 
 void FrmThongtinchung::loadRow()
+{
+    loadOptions();
+    showRow();
+}
+
+void FrmThongtinchung::loadOptions()
 {
     AppState &s = app();
     m_closing = false;
@@ -282,8 +290,6 @@ void FrmThongtinchung::loadRow()
     fillPicker(findChild<QComboBox *>(QStringLiteral("DBCombonguonkp")), fundingSourceList(s.DulieuHTTK));
 
     const GeneralInfo info = loadGeneralInfo(s.DulieuHTTK, s.DulieuHTTKlocal);
-    for (auto it = m_boxes.cbegin(); it != m_boxes.cend(); ++it)
-        it.value()->setText(info.texts.value(it.key()));
     (info.withAccounts ? m_withAccounts : m_noAccounts)->setChecked(true);
     (info.autoDate ? m_autoDate : m_noAutoDate)->setChecked(true);
     (info.combinedIndex ? m_combined : m_unionOnly)->setChecked(true);
@@ -294,6 +300,13 @@ void FrmThongtinchung::loadRow()
     m_rateKP->setText(info.rateKP);
     m_rateDP->setText(info.rateDP);
     m_preparer->setText(info.preparer);
+}
+
+void FrmThongtinchung::showRow()
+{
+    const GeneralInfo info = loadGeneralInfo(app().DulieuHTTK, app().DulieuHTTKlocal);
+    for (auto it = m_boxes.cbegin(); it != m_boxes.cend(); ++it)
+        it.value()->setText(info.texts.value(it.key()));
     refreshAddressAndDistricts();
 }
 
