@@ -45,6 +45,7 @@ FrmThongtinchung::FrmThongtinchung(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmthongtinchung"));
     setWindowTitle(QStringLiteral("Nhập, sửa thông tin hệ thống"));
     setModal(true);
+    setMinimumWidth(720);
 
     auto *layout = new QVBoxLayout(this);
     auto *title = new QLabel(QStringLiteral("Nhập, sửa thông tin hệ thống"), this);
@@ -99,6 +100,7 @@ QRadioButton *FrmThongtinchung::addOption(QGroupBox *group, const char *name, co
 void FrmThongtinchung::buildUnitTab(QWidget *tab)
 {
     auto *form = new QFormLayout(tab);
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     auto bound = [this, tab](const char *column) {
         QLineEdit *box = addBox(tab, boxFor(column), lengthFor(column));
         m_boxes.insert(QLatin1String(column), box);
@@ -224,6 +226,7 @@ void FrmThongtinchung::buildModeTab(QWidget *tab)
 void FrmThongtinchung::buildPrintTab(QWidget *tab)
 {
     auto *form = new QFormLayout(tab);
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     auto bound = [this, tab](const char *column) {
         QLineEdit *box = addBox(tab, boxFor(column), lengthFor(column));
         m_boxes.insert(QLatin1String(column), box);
