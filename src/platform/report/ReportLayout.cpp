@@ -17,6 +17,7 @@ namespace {
 // where the printed page breaks them.
 constexpr double kMeasureDpi = 1200;
 constexpr double kPxToMm = 25.4 / kMeasureDpi;
+constexpr double kLinePad = 0.6;   // mm above and below a block of lines
 
 QImage &measureDevice()
 {
@@ -322,7 +323,7 @@ Prepared Layouter::prepare(const SectionSpec &s, const Ctx &c)
             b.lines = text.split(QLatin1Char('\n'));
         if (b.lines.size() > 1 || it.wrap) {
             b.lh = lineHeight(b.font);
-            p.height = std::max(p.height, it.y + b.lines.size() * b.lh);
+            p.height = std::max(p.height, it.y + b.lines.size() * b.lh + 2 * kLinePad);
         }
         blocks << b;
     }
@@ -355,9 +356,11 @@ Prepared Layouter::prepare(const SectionSpec &s, const Ctx &c)
                 p.items << PageItem{PageItem::Text, QRectF(x, it.y, w, it.h), b.lines.value(0), b.font, it.align, 0};
             continue;
         }
+        // A block shorter than its cell sits in the cell's middle.
+        const double top = it.y + std::max(kLinePad, (it.h - b.lines.size() * b.lh) / 2);
         for (int i = 0; i < b.lines.size(); ++i)
             if (!b.lines[i].isEmpty())
-                p.items << PageItem{PageItem::Text, QRectF(x, it.y + i * b.lh, w, b.lh), b.lines[i], b.font, it.align, 0};
+                p.items << PageItem{PageItem::Text, QRectF(x, top + i * b.lh, w, b.lh), b.lines[i], b.font, it.align, 0};
     }
     return p;
 }
