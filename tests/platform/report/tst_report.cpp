@@ -23,6 +23,7 @@ private slots:
     void failuresReachTheCaller();
     void marginConversion_data();
     void marginConversion();
+    void genericListTemplate();
 private:
     QString writeTemplate(const QString &name, const QString &text);
     PageModel render(ReportControl &rc);
@@ -311,6 +312,24 @@ void TestReport::marginConversion()
     rc.setMarginTop(marginTwips(mm));
     const PageModel m = render(rc);
     QCOMPARE(m.pages[0].items.first().rect.top(), twips * 25.4 / 1440);
+}
+
+void TestReport::genericListTemplate()
+{
+    ReportControl rc;
+    rc.setReportFileName(QStringLiteral(DUMARET_PROGRAM_DIR "/report/brmaudanhsach.rpt"));
+    rc.bindQuery(m_db, QStringLiteral("SELECT stt, nhom AS ma, ten, sotien FROM sochitiet ORDER BY stt"));
+    rc.setFormula(79, QStringLiteral("tencaptrenTT = 'Liên đoàn Lao động'"));
+    rc.setFormula(80, QStringLiteral("tendonvi = 'Công đoàn cơ sở'"));
+    const PageModel m = render(rc);
+    QCOMPARE(m.pageCount(), 2);
+    const QStringList first = m.pageTexts(0);
+    QCOMPARE(first.mid(0, 7), QStringList({"Liên đoàn Lao động", "Công đoàn cơ sở", "DANH SÁCH",
+                                           "STT", "Mã", "Tên", "Số tiền"}));
+    QCOMPARE(first.last(), QStringLiteral("Trang 1/2"));
+    const QStringList second = m.pageTexts(1);
+    QCOMPARE(second.mid(0, 4), QStringList({"STT", "Mã", "Tên", "Số tiền"}));
+    QCOMPARE(second.mid(second.size() - 3), QStringList({"Cộng", "85.000", "Trang 2/2"}));
 }
 
 QTEST_MAIN(TestReport)
