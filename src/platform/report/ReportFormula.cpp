@@ -1,5 +1,7 @@
 #include "platform/report/ReportFormula.h"
 
+#include "common/NumberText.h"
+
 #include <cmath>
 
 namespace report {
@@ -68,20 +70,6 @@ QVariant asNumber(const QVariant &value)
     return d;
 }
 
-namespace {
-QString groupThousands(const QString &digits)
-{
-    QString out;
-    const int n = int(digits.size());
-    out.reserve(n + n / 3);
-    for (int i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0)
-            out += QLatin1Char('.');
-        out += digits[i];
-    }
-    return out;
-}
-} // namespace
 
 QString vnNumber(const QVariant &value, qint64 divide, int decimals)
 {
@@ -116,7 +104,7 @@ QString vnNumber(const QVariant &value, qint64 divide, int decimals)
         intPart = dot < 0 ? s : s.left(dot);
         fracPart = dot < 0 ? QString() : s.mid(dot + 1);
     }
-    QString out = groupThousands(intPart);
+    QString out = Phancachnghin(intPart);
     if (!fracPart.isEmpty())
         out += QLatin1Char(',') + fracPart;
     return negative ? QLatin1Char('-') + out : out;
