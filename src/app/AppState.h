@@ -56,6 +56,10 @@ struct AppState {
     QString statusText;                 // first panel of the status bar
     QString captionInchungtu;           // menu item of the print orientation
     QString captionKhoaso;              // menu item of the book lock
+
+    // Shared form services: amount typing
+    bool Khongdinhdang = false;   // do not regroup the amount being typed
+    bool Daxulyphim = false;      // the last key release was handled by GosoText
 };
 
 AppState &app();

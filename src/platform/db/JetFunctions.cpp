@@ -1,6 +1,10 @@
 #include "platform/db/JetFunctions.h"
 
+#include "platform/text/Wildcard.h"
+
 #include <QDate>
+#include <QList>
+#include <QPair>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -99,6 +103,12 @@ void fnLike(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         esc = e.at(0);
     }
     sqlite3_result_int(ctx, likeMatch(argText(argv[0]), 0, argText(argv[1]), 0, esc) ? 1 : 0);
+}
+
+void fnJetLike(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]) || isNull(argv[1])) { sqlite3_result_null(ctx); return; }
+    sqlite3_result_int(ctx, matchesPattern(argText(argv[0]), argText(argv[1])) ? 1 : 0);
 }
 
 void fnLower(sqlite3_context *ctx, int, sqlite3_value **argv)
@@ -226,7 +236,7 @@ struct Fn {
 };
 
 const Fn functions[] = {
-    {"like", 2, fnLike}, {"like", 3, fnLike}, {"lower", 1, fnLower}, {"upper", 1, fnUpper},
+    {"like", 2, fnLike}, {"like", 3, fnLike}, {"jetlike", 2, fnJetLike}, {"lower", 1, fnLower}, {"upper", 1, fnUpper},
     {"iif", 3, fnIIf}, {"nz", 1, fnNz}, {"nz", 2, fnNz}, {"val", 1, fnVal},
     {"mid", 2, fnMid}, {"mid", 3, fnMid}, {"left", 2, fnLeft}, {"right", 2, fnRight},
     {"len", 1, fnLen}, {"instr", 2, fnInStr}, {"instr", 3, fnInStr}, {"trim", 1, fnTrim},
