@@ -11,7 +11,27 @@ std::function<void(int)> &endHandler()
     static std::function<void(int)> handler = [](int code) { std::exit(code); };
     return handler;
 }
+std::function<void()> &refresher()
+{
+    static std::function<void()> r = [] {};
+    return r;
+}
 } // namespace
+
+QString makerLine()
+{
+    return QStringLiteral("Varonia");
+}
+
+void refreshMainWindow()
+{
+    refresher()();
+}
+
+void setMainWindowRefresher(std::function<void()> r)
+{
+    refresher() = std::move(r);
+}
 
 AppState &app()
 {
@@ -29,6 +49,7 @@ QString programFolder()
 
 void requestProgramEnd(int code)
 {
+    app().endRequested = true;
     endHandler()(code);
 }
 

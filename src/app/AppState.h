@@ -40,6 +40,7 @@ struct AppState {
     bool Dangmonap = false, DangmoTSCD = false, DangmoNSCD = false, Dangmosodudaunam = false,
          Dangmovattu = false, Dangmohopthoai = false;
     bool Bothoat = false;
+    bool endRequested = false;          // set once the program was asked to end
     QString Tenbangchungtu = QStringLiteral("chungtu"), Tenbangchitiet = QStringLiteral("chitietct");
 
     // Message dialog slots
@@ -52,6 +53,11 @@ struct AppState {
     // Restore table: rows 0..5, columns 0..7 (columns 1..7 used)
     std::array<std::array<QString, 8>, 6> Bangbansaoluu;
 
+    // Texts the main window shows; it redraws them on refreshMainWindow().
+    QString statusText;                 // first panel of the status bar
+    QString captionInchungtu;           // menu item of the print orientation
+    QString captionKhoaso;              // menu item of the book lock
+
     // Reference lists and pick lists: result slots and pick-list state
     QString Ketqua1, Ketqua2, Ketqua3, Ketqua4, Ketqua5, Ketqua6;
     QString Capnhatluoi;
@@ -62,6 +68,13 @@ struct AppState {
 };
 
 AppState &app();
+
+// The maker line of the main window's status bar.
+QString makerLine();
+
+// Asks the main window (when there is one) to show the texts of the state.
+void refreshMainWindow();
+void setMainWindowRefresher(std::function<void()> refresher);
 
 // Program folder: $DUMARET_HOME when set, else the folder of the executable.
 QString programFolder();

@@ -1,6 +1,199 @@
 #include "app/Startup.h"
 
-void initRunState() {}
-void warnIfReportFolderMissing() {}
-void readSettingsFiles() {}
-bool checkAndOpenDataSet() { return false; }
+#include "app/AppState.h"
+#include "app/DataFileCheck.h"
+#include "app/DataFileRepair.h"
+#include "app/OpenDataSet.h"
+#include "app/SettingsFiles.h"
+#include "common/Thongbao.h"
+
+#include <QDate>
+#include <QFileInfo>
+
+namespace {
+
+bool sameFile(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+bool exists(const QString &path)
+{
+    return !Timfile(path).isEmpty();
+}
+
+void setLocalPaths()
+{
+    AppState &s = app();
+    s.FileTCCDlocal = s.Thumucdata + QStringLiteral("/TCCD") + s.Niendo + QStringLiteral(".MDB");
+    s.FileHTTKlocal = s.Thumucdata + QStringLiteral("/HT") + s.Niendo + QStringLiteral(".MDB");
+}
+
+// Folder, reference file and fixed-assets file follow the finance file.
+void deriveDataSetPaths()
+{
+    AppState &s = app();
+    s.Thumucdulieu = s.FileTCCD.left(qMax(0, int(s.FileTCCD.size()) - 13));
+    QString name = s.FileTCCD.right(12);
+    name.replace(QStringLiteral("TCCD"), QStringLiteral("HT"), Qt::CaseInsensitive);
+    s.FileHTTK = s.Thumucdulieu + QLatin1Char('/') + name;
+    s.FileVTTS = s.Thumucdulieu + QStringLiteral("/VTTS.MDB");
+}
+
+void useLocalDataSet()
+{
+    AppState &s = app();
+    s.FileTCCD = s.FileTCCDlocal;
+    s.FileHTTK = s.FileHTTKlocal;
+    s.FileVTTS = s.FileVTTSlocal;
+    s.Thumucdulieu = s.Thumucdata;
+}
+
+// Rewrites sysmem with the local data set of the calendar year.
+void rewriteSysmemWithDefaults()
+{
+    AppState &s = app();
+    s.Niendo = QString::number(QDate::currentDate().year());
+    setLocalPaths();
+    useLocalDataSet();
+    s.Dsthumucbackup = QStringLiteral(" ");
+    writeSysmem(s.FileTCCD, s.Dsthumucbackup, s.Niendo);
+}
+
+bool activeIsLocal()
+{
+    return sameFile(app().FileTCCD, app().FileTCCDlocal);
+}
+
+} // namespace
+
+void initRunState()
+{
+    AppState &s = app();
+    s.Chisotam = 0;
+    static const char *const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    for (int m = 1; m <= 12; ++m)
+        s.Tenthang[m] = QString::fromLatin1(months[m - 1]);
+    s.Thumucchuongtrinh = programFolder();
+    s.Niendo = QString::number(QDate::currentDate().year());
+    s.Thumucdata = s.Thumucchuongtrinh + QStringLiteral("/data");
+    s.FileHT = s.Thumucdata + QStringLiteral("/HT.MDB");
+    s.FileVTTSlocal = s.Thumucdata + QStringLiteral("/VTTS.MDB");
+    s.FileTCCDgoc = s.Thumucdata + QStringLiteral("/TCCDgoc.MDB");
+    setLocalPaths();
+    useLocalDataSet();
+    s.Tenbangchungtu = QStringLiteral("chungtu");
+    s.Tenbangchitiet = QStringLiteral("chitietct");
+    s.Dangmonap = s.DangmoTSCD = s.DangmoNSCD = s.Dangmosodudaunam = s.Dangmovattu = s.Dangmohopthoai = false;
+}
+
+void warnIfReportFolderMissing()
+{
+    const QString folder = app().Thumucchuongtrinh + QStringLiteral("/report");
+    if (QFileInfo(folder).isDir())
+        return;
+    Hienthongbao(QStringLiteral("Không tìm thấy thư mục Report, việc in ấn sẽ bị lỗi,cần copy toàn bộ thư mục ")
+                     + QStringLiteral("'Report' trong đĩa chương trình gốc vào thư mục chứa phần mềm này là :")
+                     + QLatin1Char('\n') + app().Thumucchuongtrinh,
+                 QStringLiteral("ok"));
+}
+
+void readSettingsFiles()
+{
+    AppState &s = app();
+    const QList<QStringList> lines = readSettingsFile(sysmemPath(), 1);
+    const QStringList values = lines.value(0);
+    if (values.size() >= 3 && sysmemConsistent(values.at(0), values.at(2))) {
+        s.FileTCCD = values.at(0);
+        s.Dsthumucbackup = values.at(1);
+        s.Niendo = values.at(2);
+        setLocalPaths();
+        deriveDataSetPaths();
+    } else {
+        rewriteSysmemWithDefaults();
+    }
+    syncRecentFilesAtStartup(s.FileTCCD);
+}
+
+bool checkAndOpenDataSet()
+{
+    AppState &s = app();
+    bool localVerified = false;
+    for (int fallbacks = 0;; ++fallbacks) {
+        const QString firstRun =
+            (!exists(s.FileHT) && !exists(s.FileVTTSlocal)) ? QStringLiteral("landau") : QString();
+
+        // Work database: replaced by its template when damaged or too large.
+        QString state;
+        if (KiemtraMDB(s.FileHT, QStringLiteral("HT"), QStringLiteral("SubMain, kiem tra HT local")))
+            state = QFileInfo(s.FileHT).size() >= 1000000 ? QStringLiteral("copyHTgoc") : QStringLiteral("coHTtot");
+        else
+            state = QStringLiteral("HongHTlocal");
+        if (state != QLatin1String("coHTtot")) {
+            const QString tpl = templatePath(QStringLiteral("HT"));
+            if (exists(tpl)) {
+                Copyxoafile(tpl, s.FileHT, QStringLiteral("copy"),
+                            QStringLiteral("Sub Main, copy file goc thanh file hien hanh"));
+            } else if (state == QLatin1String("HongHTlocal")) {
+                Hienthongbao(QStringLiteral("Không tìm thấy file gốc ") + tpl + QLatin1Char('\n')
+                                 + QStringLiteral("Cần copy file này từ đĩa CD gốc vào thư mục ") + s.Thumucdata
+                                 + QStringLiteral(" và chạy lại chương trình!"),
+                             QStringLiteral("ok"));
+                requestProgramEnd(0);
+                return false;
+            }
+        }
+
+        if (!KiemtraMDB(s.FileHTTKlocal, QStringLiteral("HTTK"), QStringLiteral("SubMain, kiem tra HT tham khao local")))
+            Khoiphuctudbgoc(s.FileHTTKlocal, QStringLiteral("HTTK"), firstRun,
+                            QStringLiteral("SubMain,hong HT tham khao local"));
+        if (s.endRequested)
+            return false;
+
+        if (activeIsLocal() && !localVerified) {
+            if (!KiemtraMDB(s.FileTCCDlocal, QStringLiteral("TC"), QStringLiteral("SubMain, kiem tra DB tai chinh local")))
+                Khoiphuctudbgoc(s.FileTCCDlocal, QStringLiteral("TC"), firstRun,
+                                QStringLiteral("Submain,Hong DB tai chinh local"));
+            if (!KiemtraMDB(s.FileVTTSlocal, QStringLiteral("VTTS"), QStringLiteral("SubMain, kiem tra DB VTTS local")))
+                Khoiphuctudbgoc(s.FileVTTSlocal, QStringLiteral("VTTS"), firstRun,
+                                QStringLiteral("SubMain,Hong DB VTTS local"));
+            localVerified = true;
+            if (s.endRequested)
+                return false;
+        }
+
+        bool fallBack = false;
+        if (!activeIsLocal()) {
+            bool ok = KiemtraMDB(s.FileHTTK, QStringLiteral("HTTK"), QStringLiteral("SubMain, kiem tra HT tham khao active"));
+            ok = KiemtraMDB(s.FileTCCD, QStringLiteral("TC"), QStringLiteral("SubMain, kiem tra DB tai chinh active")) && ok;
+            ok = KiemtraMDB(s.FileVTTS, QStringLiteral("VTTS"), QStringLiteral("SubMain, kiem tra DB VTTS active")) && ok;
+            if (!ok) {
+                const QString answer = Hienthongbao(
+                    QStringLiteral("Không mở được các file dữ liệu trong thư mục ") + s.Thumucdulieu + QLatin1Char('.')
+                        + QLatin1Char('\n') + QStringLiteral("Có đồng ý dùng các file dữ liệu trong thư mục ")
+                        + s.Thumucdata + QStringLiteral(" không ?"),
+                    QStringLiteral("yesno"));
+                if (answer.compare(QLatin1String("no"), Qt::CaseInsensitive) == 0) {
+                    requestProgramEnd(0);
+                    return false;
+                }
+                fallBack = true;
+            }
+        }
+
+        if (!fallBack) {
+            if (Mofiledulieu())
+                return true;
+            if (fallbacks >= 1) {
+                Hienthongbao(QStringLiteral("Gặp lỗi khi đang ") + QStringLiteral("mở các file dữ liệu ")
+                                 + QLatin1Char('\n') + QStringLiteral(" Chương trình không thể tiếp tục được !"),
+                             QStringLiteral("ok"));
+                requestProgramEnd(0);
+                return false;
+            }
+        }
+        rewriteSysmemWithDefaults();
+        syncRecentFilesAtStartup(s.FileTCCD);
+    }
+}

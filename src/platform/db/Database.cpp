@@ -91,6 +91,14 @@ void Database::close()
     m_path.clear();
 }
 
+void Database::swap(Database &other) noexcept
+{
+    std::swap(m_db, other.m_db);
+    std::swap(m_connection, other.m_connection);
+    std::swap(m_path, other.m_path);
+    std::swap(m_error, other.m_error);
+}
+
 bool Database::isOpen() const
 {
     return !m_connection.isEmpty() && m_db.isOpen();

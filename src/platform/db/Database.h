@@ -41,6 +41,8 @@ public:
     bool open(const QString &path, Mode mode = Mode::ReadWrite);
     void close();
     bool isOpen() const;
+    // Exchanges the connections of two handles.
+    void swap(Database &other) noexcept;
     QString path() const { return m_path; }
     QString lastError() const { return m_error; }
 

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+// Appends an entry to data/log.txt: "  \r\n  \r\n- dd/mm/yyyy (hh:mm) : "
+// and the text without diacritics. Creates the file; never fails loudly.
+void Ghilog(const QString &text);
+QString logPath();
+
+// Kind of drive a path lies on: "Floppy USB", "Local Hard Disk",
+// "Network Driver", "CDROM", or "" when it cannot be named.
+QString Loaiodia(const QString &path);
+// The mapping behind it, from a file-system type and the removable flag.
+QString driveKindFor(const QString &fileSystemType, bool removable);
+
+// Sets the program's own font face (never the desktop's).
+void Datfonthethong(const QString &face);

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+// The registered backup copy of a data file when its folder exists, else "".
+// Also left in Noidungthongbao.
+QString Laythumucbackup(const QString &path);
+
+// Location key of a data folder: no diacritics, ":" and blanks removed,
+// separators turned into "-", "--" removed.
+QString backupLocationKey(const QString &folder);
+
+// Rebuilds the restore table with the existing copies of the active data
+// set's three files: the registered copy, the five automatic generations,
+// the ".MDBCU" copy and the plain copy in Luudulieu/<key>.
+void Timbansaoluu();
+
+// Files one existing copy into the restore table row of its kind (0 finance,
+// 2 fixed assets, 4 reference), newest first, at most seven.
+void Xepbansaoluu(const QString &path, int kind);

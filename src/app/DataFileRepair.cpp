@@ -1,0 +1,145 @@
+#include "app/DataFileRepair.h"
+
+#include "app/ActivityLog.h"
+#include "app/AppState.h"
+#include "app/DataFileCheck.h"
+#include "common/Thongbao.h"
+
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+
+QString templatePath(const QString &kind)
+{
+    const QString k = kind.toUpper();
+    QString name;
+    if (k == QLatin1String("HT")) name = QStringLiteral("HTgoc.MDB");
+    else if (k == QLatin1String("HTTK")) name = QStringLiteral("HTTKgoc.MDB");
+    else if (k == QLatin1String("TC")) name = QStringLiteral("TCCDgoc.MDB");
+    else if (k == QLatin1String("VTTS")) name = QStringLiteral("VTTSgoc.mdb");
+    else return {};
+    return app().Thumucchuongtrinh + QStringLiteral("/data/") + name;
+}
+
+namespace {
+bool isWritableFile(const QString &path)
+{
+    return QFile::permissions(path) & QFileDevice::WriteOwner;
+}
+
+// path + "ddmmyy", or with "_2", "_3"... when a copy of that day exists.
+QString safetyCopyName(const QString &path)
+{
+    const QString base = path + QDate::currentDate().toString(QStringLiteral("ddMMyy"));
+    QString name = base;
+    for (int n = 2; QFileInfo::exists(name); ++n)
+        name = base + QStringLiteral("_%1").arg(n);
+    return name;
+}
+} // namespace
+
+bool Copyxoafile(const QString &source, const QString &target, const QString &mode, const QString &context)
+{
+    bool ok = false;
+    if (mode.compare(QLatin1String("copy"), Qt::CaseInsensitive) == 0) {
+        const QString tmp = target + QStringLiteral(".copying");
+        QFile::remove(tmp);
+        ok = QFileInfo(source).isFile() && QFile::copy(source, tmp)
+             && QFile::setPermissions(tmp, QFile::permissions(tmp) | QFileDevice::WriteOwner)
+             && std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(target).constData()) == 0;
+        if (!ok)
+            QFile::remove(tmp);
+    } else if (mode.compare(QLatin1String("xoa"), Qt::CaseInsensitive) == 0) {
+        ok = QFileInfo(source).isFile() && isWritableFile(source) && QFile::remove(source);
+    } else {
+        return true;
+    }
+    if (!ok)
+        Ghilog(QStringLiteral("Co loi khi dang copy file tu ") + source + QStringLiteral(" den ") + target
+               + QStringLiteral(" -  ") + context);
+    return ok;
+}
+
+void SuaReadonly(const QString &path)
+{
+    if (Timfile(path).isEmpty())
+        return;
+    const QFileDevice::Permissions perms = QFile::permissions(path);
+    if (perms & QFileDevice::WriteOwner)
+        return;
+    if (!QFile::setPermissions(path, perms | QFileDevice::WriteOwner))
+        Hienthongbao(QStringLiteral("Gặp lỗi khi đang sửa tính chất Readonly của file ") + path.trimmed(),
+                     QStringLiteral("ok"));
+}
+
+bool Khoiphuctudbgoc(const QString &path, const QString &kind, const QString &flag, const QString &context)
+{
+    AppState &s = app();
+    QString damagedCopy;
+    if (!Timfile(path).isEmpty()) {
+        damagedCopy = safetyCopyName(path);
+        if (!Copyxoafile(path, damagedCopy,
+                         QStringLiteral("copy"),
+                         QStringLiteral("Sub Khoiphuctudbgoc, copy luu file hong -  ") + context)) {
+            Hienthongbao(QStringLiteral("Không lưu được bản sao của file dữ liệu bị lỗi ") + path
+                             + QStringLiteral(", file chưa được thay thế."),
+                         QStringLiteral("ok"));
+            return false;
+        }
+    }
+    const QString tpl = templatePath(kind);
+    if (!KiemtraMDB(tpl, kind,
+                    QStringLiteral("Sub KhoiphuctuDBgoc, kiem tra file goc ") + kind + QStringLiteral("-  ") + context)) {
+        Hienthongbao(QStringLiteral("file gốc ") + tpl + QStringLiteral(" đã bị hỏng.") + QLatin1Char('\n')
+                         + QStringLiteral("Cần copy lại file này từ đĩa gốc !"),
+                     QStringLiteral("ok"));
+        Ghilog(QStringLiteral("Hong file goc ") + tpl + QStringLiteral(" -  ") + context);
+        requestProgramEnd(0);
+        return false;
+    }
+    if (!Copyxoafile(tpl, path, QStringLiteral("copy"),
+                     QStringLiteral("Sub Khoiphuctudbgoc, copy tao file moi tu file goc -  ") + context))
+        return false;
+    SuaReadonly(path);
+    if (flag.compare(QLatin1String("landau"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QString what = damagedCopy.isEmpty()
+                             ? QStringLiteral("Không tìm thấy file dữ liệu đang dùng ") + path + QLatin1Char('.')
+                             : QStringLiteral("File dữ liệu đang dùng ") + path + QStringLiteral(" đã bị lỗi.");
+    Hienthongbao(what + QLatin1Char('\n') + QStringLiteral("Cần sử dụng chức năng 'Khôi phục file ...' ")
+                     + QStringLiteral("trong thực đơn 'Quản lý các file dữ liệu tài chính' để khôi phục lại dữ liệu. "),
+                 QStringLiteral("ok"));
+    Ghilog(QStringLiteral("Thong bao mat du lieu file ") + path + QStringLiteral(" -  ") + context);
+    s.Noidungthongbao.clear();
+    return true;
+}
+
+void Thaydulieu(const QString &current, const QString &chosen, const QString &kind, const QString &savePath)
+{
+    if (!KiemtraMDB(chosen, kind, QStringLiteral("Sub Thaydulieu, kiem tra file du lieu cu")))
+        return;
+    if (!savePath.isEmpty()
+        && !Copyxoafile(current, savePath, QStringLiteral("copy"),
+                        QStringLiteral("Sub thay du lieu, copy luu file dang dung voi duoi TMP")))
+        return;
+    if (Copyxoafile(chosen, current, QStringLiteral("copy"),
+                    QStringLiteral("Sub thay du lieu, copy file cu thanh file hien hanh")))
+        app().Timthay = true;
+}
+
+void compactMDB(const QString &path, const QString &mode)
+{
+    Q_UNUSED(mode);   // SQLite has no separate repair: compaction rebuilds the file
+    AppState &s = app();
+    s.Noidungthongbao.clear();
+    QFile::remove(path + QStringLiteral("TMP"));
+    for (Database *db : {&s.DulieuTCCD, &s.DulieuHTTK, &s.DulieuHTTKlocal, &s.DulieuVTTS, &s.DulieuHT})
+        db->close();
+    QString error;
+    if (!dbfile::compact(path, &error)) {
+        Ghilog(QStringLiteral("Sub compactMDB : Khong compact duoc file ") + path + QStringLiteral(" : ") + error);
+        s.Noidungthongbao = QStringLiteral("loicompact");
+    }
+}

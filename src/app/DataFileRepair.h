@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+// The template of a kind ("HT", "HTTK", "TC", "VTTS"), or "" for another word.
+QString templatePath(const QString &kind);
+
+// Puts the kind's template in the place of a damaged or missing data file,
+// keeping the damaged file under path + "ddmmyy" (a later copy of the same
+// day gets a suffix and never overwrites an earlier one). Does not touch the
+// file when its safety copy fails. Ends the program when the template itself
+// fails its check. True when the file was replaced.
+bool Khoiphuctudbgoc(const QString &path, const QString &kind, const QString &flag, const QString &context);
+
+// Replaces a data file by a chosen copy after checking the copy, keeping the
+// current file at savePath first when one is given. Sets Timthay only when
+// the file really was replaced.
+void Thaydulieu(const QString &current, const QString &chosen, const QString &kind, const QString &savePath);
+
+// Compacts a file through path + "TMP", swapped in only when complete.
+// Closes the five databases first. Leaves "loicompact" in Noidungthongbao
+// on failure, with the original file untouched.
+void compactMDB(const QString &path, const QString &mode);
+
+// Makes a file writable; on failure shows and leaves the message in
+// Noidungthongbao.
+void SuaReadonly(const QString &path);
+
+// "copy": source over target (written beside it, then renamed over it);
+// "xoa": deletes the source unless it is read-only. Failures are logged.
+bool Copyxoafile(const QString &source, const QString &target, const QString &mode, const QString &context);

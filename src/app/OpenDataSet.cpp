@@ -1,0 +1,150 @@
+#include "app/OpenDataSet.h"
+
+#include "app/AppState.h"
+#include "app/DataFileCheck.h"
+#include "platform/db/Recordset.h"
+#include "platform/text/Wildcard.h"
+
+#include <QDate>
+#include <QRegularExpression>
+
+namespace {
+
+// Opens a file into a handle; on failure the handle keeps what it held.
+bool openInto(Database &handle, const QString &path)
+{
+    Database fresh;
+    if (!fresh.open(path, Database::Mode::ReadWrite))
+        return false;
+    handle.swap(fresh);
+    return true;
+}
+
+// A stored lock date counts only when it is a real calendar date.
+bool isLockDate(const QString &text)
+{
+    const QString t = text.trimmed();
+    for (const QString &format : {QStringLiteral("dd/MM/yyyy"), QStringLiteral("d/M/yyyy")})
+        if (QDate::fromString(t, format).isValid())
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool Mofiledulieu()
+{
+    AppState &s = app();
+    bool failed = !openInto(s.DulieuTCCD, s.FileTCCD);
+    Napkhoaso();
+    failed = !openInto(s.DulieuHTTK, s.FileHTTK) || failed;
+    failed = !openInto(s.DulieuHTTKlocal, s.FileHTTKlocal) || failed;
+    failed = !openInto(s.DulieuVTTS, s.FileVTTS) || failed;
+    failed = !openInto(s.DulieuHT, s.FileHT) || failed;
+
+    s.statusText = makerLine() + QStringLiteral(" - File dữ liệu : ") + s.FileTCCD;
+    Recordset rs = Recordset::fromQuery(s.DulieuHTTKlocal, QStringLiteral("SELECT * FROM thongtinchung"));
+    if (rs.isOpen() && rs.recordCount() > 0) {
+        rs.moveFirst();
+        s.InA5ngang = rs.value(QStringLiteral("inchungtuA5ngang")).toBool();
+        s.captionInchungtu = s.InA5ngang ? QStringLiteral("In chứng từ A5 dọc") : QStringLiteral("In chứng từ A5 ngang");
+    }
+    refreshMainWindow();
+    return !failed;
+}
+
+void Napkhoaso(const QString &mode)
+{
+    AppState &s = app();
+    if (mode.compare(QLatin1String("Taocaption"), Qt::CaseInsensitive) != 0) {
+        s.Ngaykhoaso = QStringLiteral(" ");
+        Database &db = s.DulieuTCCD;
+        if (db.isOpen() && !Cobang(QStringLiteral("khoa"), db)) {
+            Transaction t(db);
+            if (db.exec(QStringLiteral("CREATE TABLE khoa (khoa VARCHAR(10) COLLATE VN DEFAULT '')"))
+                && db.exec(QStringLiteral("INSERT INTO khoa (khoa) VALUES (' ')")))
+                t.commit();
+        } else if (db.isOpen()) {
+            Recordset rs = Recordset::fromQuery(db, QStringLiteral("SELECT * FROM khoa"));
+            if (rs.isOpen() && rs.recordCount() > 0) {
+                rs.moveFirst();
+                const QString stored = rs.value(QStringLiteral("khoa")).toString();
+                s.Ngaykhoaso = isLockDate(stored) ? stored : QStringLiteral(" ");
+            }
+        }
+    }
+    s.captionKhoaso = s.Ngaykhoaso.trimmed().isEmpty()
+                          ? QStringLiteral("Khoá sổ kế toán")
+                          : QStringLiteral("Mở lại sổ kế toán (Đã khoá ngày ") + s.Ngaykhoaso + QLatin1Char(')');
+    refreshMainWindow();
+}
+
+namespace {
+
+// Leading number of a text as the runtime's Val reads it.
+double leadingValue(const QString &text)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*([-+]?\\d*(?:\\.\\d*)?)"));
+    bool ok = false;
+    const double v = re.match(text).captured(1).toDouble(&ok);
+    return ok ? v : 0.0;
+}
+
+QString rateInRange(const QString &text)
+{
+    const double v = leadingValue(text);
+    return (v < 0 || v > 100) ? QStringLiteral("0") : text;
+}
+
+} // namespace
+
+void Napthongtinchung()
+{
+    AppState &s = app();
+    s.Dungtaikhoan = true;
+    Recordset rs = Recordset::fromQuery(s.DulieuHTTK, QStringLiteral("SELECT * FROM thongtinchung"));
+    if (!rs.isOpen() || rs.recordCount() == 0)
+        return;
+    rs.moveFirst();
+    auto readBool = [&rs](const char *column, bool &target) {
+        const QVariant v = rs.value(QString::fromLatin1(column));
+        if (!v.isNull())
+            target = v.toBool();
+    };
+    auto readText = [&rs](const char *column, QString &target) {
+        const QVariant v = rs.value(QString::fromLatin1(column));
+        if (!v.isNull())
+            target = v.toString();
+    };
+    readBool("codungtaikhoan", s.Dungtaikhoan);
+    readBool("LadonviSNCT", s.DonviSNCT);
+    readBool("Ladonvichung", s.Donvichung);
+    if (!rs.hasField(QStringLiteral("loaidonvi"))) {
+        s.DonviDNHCSN = true;
+    } else if (const QVariant v = rs.value(QStringLiteral("loaidonvi")); !v.isNull()) {
+        const QString type = v.toString();
+        s.DonviDNHCSN = matchesPattern(type, QStringLiteral("Doanh nghi?p *"))
+                        || matchesPattern(type, QStringLiteral("C? s? HCSN*"));
+    }
+    readText("NguonKPmacdinh", s.Nguonmacdinh);
+    readBool("DungnhieunguonKP", s.Nhieunguon);
+    if (!rs.hasField(QStringLiteral("capdutoan"))) {
+        s.Nhapngayct = false;
+    } else if (const QVariant v = rs.value(QStringLiteral("capdutoan")); !v.isNull()) {
+        s.Nhapngayct = !matchesPattern(v.toString(), QStringLiteral("ConhapngayCT=0"));
+    }
+    readBool("inphieutonghop", s.Intonghop);
+    readBool("inphieuUNC", s.InUNC);
+    s.InPIN = false;
+
+    s.Tylemuc22 = QStringLiteral("0");
+    s.Tylemuc23 = QStringLiteral("0");
+    const QString rates = rs.value(QStringLiteral("Chucdanhthutruong")).toString();
+    const int dash = int(rates.indexOf(QLatin1Char('-')));
+    if (dash >= 0) {
+        s.Tylemuc22 = rates.left(dash).trimmed();
+        s.Tylemuc23 = rates.mid(dash + 1).trimmed();
+    }
+    s.Tylemuc22 = rateInRange(s.Tylemuc22);
+    s.Tylemuc23 = rateInRange(s.Tylemuc23);
+}

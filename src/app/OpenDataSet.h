@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+// Opens the five databases (active finance, active reference, local
+// reference, active fixed-assets, work database) from the paths of the
+// state, reads the book lock and the print orientation and sets the status
+// text. A handle whose opening fails keeps what it held. False when any of
+// the five failed to open.
+bool Mofiledulieu();
+
+// Reads the lock date from the finance file (creating table khoa when
+// missing) and rebuilds the lock menu's caption; "Taocaption" only rebuilds
+// the caption.
+void Napkhoaso(const QString &mode = QString());
+
+// Reads the unit's options from thongtinchung of the active reference file.
+void Napthongtinchung();

@@ -1,0 +1,156 @@
+#include "app/SettingsFiles.h"
+
+#include "app/AppState.h"
+#include "app/DataFileRepair.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+QStringList readQuotedValues(const QString &line)
+{
+    QStringList values;
+    int i = 0;
+    const int n = int(line.size());
+    while (i < n) {
+        while (i < n && line.at(i) == QLatin1Char(' '))
+            ++i;
+        if (i >= n || line.at(i) != QLatin1Char('"'))
+            break;
+        const int close = int(line.indexOf(QLatin1Char('"'), i + 1));
+        if (close < 0)
+            break;
+        values << line.mid(i + 1, close - i - 1);
+        i = close + 1;
+        while (i < n && line.at(i) != QLatin1Char(','))
+            ++i;
+        ++i;   // past the comma
+    }
+    return values;
+}
+
+QString quotedLine(const QStringList &values)
+{
+    QStringList quoted;
+    for (const QString &v : values)
+        quoted << QLatin1Char('"') + v + QLatin1Char('"');
+    return quoted.join(QLatin1Char(','));
+}
+
+QList<QStringList> readSettingsFile(const QString &path, int maxLines)
+{
+    QList<QStringList> lines;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return lines;
+    while (!f.atEnd() && (maxLines < 0 || lines.size() < maxLines)) {
+        QString line = QString::fromUtf8(f.readLine());
+        while (line.endsWith(QLatin1Char('\n')) || line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        lines << readQuotedValues(line);
+    }
+    return lines;
+}
+
+bool writeSettingsFile(const QString &path, const QList<QStringList> &lines)
+{
+    SuaReadonly(path);
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    for (const QStringList &values : lines)
+        f.write((quotedLine(values) + QStringLiteral("\r\n")).toUtf8());
+    return f.commit();
+}
+
+QString sysmemPath()
+{
+    return app().Thumucdata + QStringLiteral("/sysmem");
+}
+
+QString sysmem2Path()
+{
+    return app().Thumucdata + QStringLiteral("/sysmem2");
+}
+
+bool sysmemConsistent(const QString &fileTCCD, const QString &year)
+{
+    return !year.isEmpty()
+           && fileTCCD.toLower().endsWith(QStringLiteral("tccd") + year.toLower() + QStringLiteral(".mdb"));
+}
+
+bool writeSysmem(const QString &fileTCCD, const QString &backupMap, const QString &year)
+{
+    return writeSettingsFile(sysmemPath(), {{fileTCCD, backupMap, year}});
+}
+
+QStringList readRecentFiles(int maxLines)
+{
+    QStringList files;
+    for (const QStringList &values : readSettingsFile(sysmem2Path(), maxLines))
+        files << values.value(0);
+    return files;
+}
+
+void syncRecentFilesAtStartup(const QString &activeFile)
+{
+    if (!QFile::exists(sysmem2Path())) {
+        writeSettingsFile(sysmem2Path(), {{activeFile}});
+        return;
+    }
+    const QStringList read = readRecentFiles(21);
+    if (!read.isEmpty() && read.first().compare(activeFile, Qt::CaseInsensitive) == 0)
+        return;
+    QList<QStringList> lines{{activeFile}};
+    for (const QString &entry : read) {
+        if (entry.isEmpty())
+            break;
+        if (entry.compare(activeFile, Qt::CaseInsensitive) != 0)
+            lines << QStringList{entry};
+    }
+    writeSettingsFile(sysmem2Path(), lines);
+}
+
+bool writeRecentFilesAfterChoice(const QString &chosenFile, const QStringList &recent)
+{
+    QList<QStringList> lines{{chosenFile}};
+    for (const QString &entry : recent.mid(0, 21)) {
+        if (entry.trimmed().isEmpty() || entry.compare(chosenFile, Qt::CaseInsensitive) == 0)
+            continue;
+        lines << QStringList{entry};
+    }
+    return writeSettingsFile(sysmem2Path(), lines);
+}
+
+QString backupMapTarget(const QString &map, const QString &file)
+{
+    if (map.trimmed().isEmpty() || file.isEmpty())
+        return {};
+    const int at = int(map.indexOf(file + QLatin1Char('-'), 0, Qt::CaseInsensitive));
+    if (at < 0)
+        return {};
+    QString entry = map.mid(at);
+    const int semi = int(entry.indexOf(QLatin1Char(';')));
+    if (semi >= 0)
+        entry.truncate(semi);
+    const int sep = int(entry.indexOf(QStringLiteral("--")));
+    return sep < 0 ? QString() : entry.mid(sep + 2);
+}
+
+QString backupMapSet(const QString &map, const QString &file, const QString &target)
+{
+    const QString entry = file + QStringLiteral("--") + target + QLatin1Char(';');
+    const int at = int(map.indexOf(file + QLatin1Char('-'), 0, Qt::CaseInsensitive));
+    if (at < 0)
+        return map.trimmed() + entry;
+    const int semi = int(map.indexOf(QLatin1Char(';'), at));
+    const int end = semi < 0 ? int(map.size()) : semi + 1;
+    return map.left(at) + entry + map.mid(end);
+}
+
+QString backupMapAppendYear(const QString &map, const QString &newFile, const QString &previousTarget,
+                            const QString &previousYear, const QString &newYear)
+{
+    QString target = previousTarget;
+    target.replace(previousYear, newYear, Qt::CaseInsensitive);
+    return map + newFile + QStringLiteral("--") + target + QLatin1Char(';');
+}

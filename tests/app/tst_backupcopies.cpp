@@ -1,0 +1,105 @@
+#include "TestFolder.h"
+
+#include "app/AppState.h"
+#include "app/BackupCopies.h"
+#include "app/Startup.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+class TestBackupCopies : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void locationKey_data();
+    void locationKey();
+    void newestFirstAtMostSeven();
+    void tableIsRebuiltForActiveDataSet();
+private:
+    QString touch(const QString &path, int daysAgo);
+    std::unique_ptr<TestFolder> m_folder;
+    QString m_gen;
+};
+
+QString TestBackupCopies::touch(const QString &path, int daysAgo)
+{
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly)) {
+        f.write("x");
+        f.flush();
+        f.setFileTime(QDateTime::currentDateTime().addDays(-daysAgo), QFileDevice::FileModificationTime);
+    }
+    return path;
+}
+
+void TestBackupCopies::init()
+{
+    m_folder = std::make_unique<TestFolder>();
+    initRunState();
+    app().Niendo = "2013";
+    app().FileTCCD = app().Thumucdata + "/TCCD2013.MDB";
+    app().Dsthumucbackup = " ";
+    m_gen = app().Thumucchuongtrinh + "/Luudulieu/" + backupLocationKey(app().Thumucdulieu);
+    QVERIFY(QDir().mkpath(m_gen));
+}
+
+void TestBackupCopies::locationKey_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("windows") << "C:\\KT DATA\\2012" << "C-KTDATA-2012";
+    QTest::newRow("linux") << "/home/kế toán/2012" << "-home-ketoan-2012";
+    QTest::newRow("double separator") << "/srv//x" << "-srvx";
+}
+
+void TestBackupCopies::locationKey()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, key);
+    QCOMPARE(backupLocationKey(folder), key);
+}
+
+void TestBackupCopies::newestFirstAtMostSeven()
+{
+    // Generations 01 and 02 of the same day keep their order; newer ones go first.
+    touch(m_gen + "/TCCD2013.MDB01", 3);
+    touch(m_gen + "/TCCD2013.MDB02", 3);
+    touch(m_gen + "/TCCD2013.MDB03", 1);
+    touch(m_gen + "/TCCD2013.MDB04", 5);
+    touch(m_gen + "/TCCD2013.MDB05", 2);
+    touch(m_gen + "/TCCD2013.MDBCU", 0);
+    touch(m_gen + "/TCCD2013.MDB", 4);
+    touch(m_gen + "/HT2013.MDBCU", 0);
+    const QString backup = m_folder->path() + "/bk";
+    QVERIFY(QDir().mkpath(backup));
+    touch(backup + "/TCCD2013.MDB", 6);
+    app().Dsthumucbackup = app().FileTCCD + "--" + backup + "/TCCD2013.MDB;";
+    Timbansaoluu();
+    const auto &row = app().Bangbansaoluu[0];
+    QStringList order;
+    for (int j = 1; j <= 7; ++j)
+        order << QFileInfo(row[j]).fileName() + (row[j].startsWith(backup) ? "@bk" : "");
+    QCOMPARE(order, (QStringList{"TCCD2013.MDBCU", "TCCD2013.MDB03", "TCCD2013.MDB05", "TCCD2013.MDB01",
+                                 "TCCD2013.MDB02", "TCCD2013.MDB", "TCCD2013.MDB04"}));
+    QCOMPARE(app().Bangbansaoluu[1][1], QDate::currentDate().toString("dd/MM/yyyy"));
+    QCOMPARE(QFileInfo(app().Bangbansaoluu[4][1]).fileName(), QString("HT2013.MDBCU"));
+    QVERIFY(app().Bangbansaoluu[2][1].isEmpty());
+}
+
+void TestBackupCopies::tableIsRebuiltForActiveDataSet()
+{
+    touch(m_gen + "/TCCD2013.MDB01", 1);
+    Timbansaoluu();
+    Timbansaoluu();
+    QVERIFY(!app().Bangbansaoluu[0][1].isEmpty());
+    QVERIFY(app().Bangbansaoluu[0][2].isEmpty());   // listed once
+    // Another data set: the first one's copies are gone from the table.
+    app().Thumucdulieu = m_folder->path() + "/other";
+    app().FileTCCD = app().Thumucdulieu + "/TCCD2013.MDB";
+    Timbansaoluu();
+    QVERIFY(app().Bangbansaoluu[0][1].isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestBackupCopies)
+#include "tst_backupcopies.moc"

@@ -1,0 +1,380 @@
+#include "TestFolder.h"
+
+#include "app/ActivityLog.h"
+#include "app/AppState.h"
+#include "app/DataFileCheck.h"
+#include "app/DataFileRepair.h"
+#include "app/Startup.h"
+#include "app/TableCopy.h"
+
+#include <QDate>
+#include <QFile>
+#include <QRegularExpression>
+#include <QtTest>
+
+class TestDataFiles : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void kindOfTemplateFile_data();
+    void kindOfTemplateFile();
+    void missingFileAnswersFalseWithoutLog();
+    void upgradeAddsStampColumnOnce();
+    void missingStampTableIsCompactedThenLogged();
+    void missingKindTableIsRefusedWithoutRepair();
+    void readOnlyDataFileIsMadeWritable();
+    void damagedFileIsReplacedKeepingCopies();
+    void missingFileRestoredSilentlyOnFirstRun();
+    void damagedTemplateEndsProgram();
+    void replaceOnlyReportsRealSuccess();
+    void compactionKeepsDataAndFailureKeepsFile();
+    void copyAndDeleteLogFailures();
+    void tableDefinitionCopy();
+    void fieldList();
+    void logEntryFormat();
+    void driveKinds_data();
+    void driveKinds();
+    void timfile();
+private:
+    QString log();
+    QString garbage(const QString &name);
+    std::unique_ptr<TestFolder> m_folder;
+    std::unique_ptr<MessageRecorder> m_messages;
+    int m_ends = 0;
+};
+
+void TestDataFiles::init()
+{
+    m_folder = std::make_unique<TestFolder>();
+    QVERIFY(m_folder->isValid());
+    m_messages = std::make_unique<MessageRecorder>();
+    m_ends = 0;
+    app().endRequested = false;
+    setProgramEndHandler([this](int) { ++m_ends; });
+    initRunState();
+}
+
+void TestDataFiles::cleanup()
+{
+    m_messages.reset();
+}
+
+QString TestDataFiles::log()
+{
+    QFile f(logPath());
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+QString TestDataFiles::garbage(const QString &name)
+{
+    const QString path = m_folder->data() + "/" + name;
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(QByteArray(8192, 'z'));
+    return path;
+}
+
+void TestDataFiles::kindOfTemplateFile_data()
+{
+    QTest::addColumn<QString>("tpl");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("passes");
+    QTest::newRow("finance") << "TCCDgoc.MDB" << "TCCD2013.MDB" << "TC" << true;
+    QTest::newRow("assets") << "VTTSgoc.mdb" << "VTTS.MDB" << "VTTS" << true;
+    QTest::newRow("reference") << "HTTKgoc.MDB" << "HT2013.MDB" << "HTTK" << true;
+    QTest::newRow("work") << "HTgoc.MDB" << "HT.MDB" << "HT" << true;
+    QTest::newRow("template as such") << "TCCDgoc.MDB" << "TCCDgoc.MDB" << "TC" << true;
+    QTest::newRow("wrong kind") << "HTgoc.MDB" << "HT.MDB" << "TC" << false;
+    QTest::newRow("unknown kind") << "HTgoc.MDB" << "HT.MDB" << "XX" << false;
+}
+
+void TestDataFiles::kindOfTemplateFile()
+{
+    QFETCH(QString, tpl);
+    QFETCH(QString, target);
+    QFETCH(QString, kind);
+    QFETCH(bool, passes);
+    const QString path = m_folder->data() + "/" + target;
+    if (tpl != target)
+        QVERIFY(m_folder->copyTemplate(tpl, path));
+    QCOMPARE(KiemtraMDB(path, kind, "test"), passes);
+    QVERIFY(log().isEmpty());
+}
+
+void TestDataFiles::missingFileAnswersFalseWithoutLog()
+{
+    app().Noidungthongbao = "x";
+    QVERIFY(!KiemtraMDB(m_folder->data() + "/TCCD2001.MDB", "TC", "test"));
+    QVERIFY(app().Noidungthongbao.isEmpty());
+    QVERIFY(log().isEmpty());
+}
+
+void TestDataFiles::upgradeAddsStampColumnOnce()
+{
+    const QString path = m_folder->data() + "/TCCD2013.MDB";
+    QVERIFY(m_folder->copyTemplate("TCCDgoc.MDB", path));
+    {
+        Database db;
+        QVERIFY(db.open(path));
+        QVERIFY(db.execScript("CREATE TABLE k2 (khoa VARCHAR(10)); DROP TABLE khoa; ALTER TABLE k2 RENAME TO khoa;"));
+        QVERIFY(!db.hasField("khoa", "ngaycapnhatchuan"));
+    }
+    QVERIFY(KiemtraMDB(path, "TC", "test"));
+    QVERIFY(KiemtraMDB(path, "TC", "test"));
+    Database db;
+    QVERIFY(db.open(path));
+    const QList<FieldDef> fields = db.fields("khoa");
+    QCOMPARE(fields.size(), 2);
+    QCOMPARE(fields.at(1).name, QString("ngaycapnhatchuan"));
+    QCOMPARE(fields.at(1).size, 8);
+    QVERIFY(log().isEmpty());
+}
+
+void TestDataFiles::missingStampTableIsCompactedThenLogged()
+{
+    const QString path = m_folder->data() + "/HT2013.MDB";
+    QVERIFY(m_folder->copyTemplate("HTTKgoc.MDB", path));
+    {
+        Database db;
+        QVERIFY(db.open(path));
+        QVERIFY(db.exec("DROP TABLE phongban"));
+    }
+    QVERIFY(!KiemtraMDB(path, "HTTK", "ngu canh"));
+    QVERIFY(app().Noidungthongbao.isEmpty());
+    QVERIFY(log().contains("Sub KiemtraMDB : Gap loi khi dang mo file " + path + " -  ngu canh"));
+    QCOMPARE(log().count("KiemtraMDB"), 1);
+    QVERIFY(!QFile::exists(path + "TMP"));
+}
+
+void TestDataFiles::missingKindTableIsRefusedWithoutRepair()
+{
+    const QString path = m_folder->data() + "/TCCD2013.MDB";
+    QVERIFY(m_folder->copyTemplate("TCCDgoc.MDB", path));
+    {
+        Database db;
+        QVERIFY(db.open(path));
+        QVERIFY(db.exec("DROP TABLE chungtu"));
+    }
+    QVERIFY(!KiemtraMDB(path, "TC", "test"));
+    QVERIFY(log().isEmpty());
+}
+
+void TestDataFiles::readOnlyDataFileIsMadeWritable()
+{
+    const QString path = m_folder->data() + "/VTTS.MDB";
+    QVERIFY(m_folder->copyTemplate("VTTSgoc.mdb", path));
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
+    QVERIFY(KiemtraMDB(path, "VTTS", "test"));
+    QVERIFY(QFile::permissions(path) & QFile::WriteOwner);
+    const QString tpl = m_folder->data() + "/VTTSgoc.mdb";
+    QVERIFY(QFile::setPermissions(tpl, QFile::ReadOwner));
+    QVERIFY(KiemtraMDB(tpl, "VTTS", "test"));
+    QVERIFY(!(QFile::permissions(tpl) & QFile::WriteOwner));
+}
+
+void TestDataFiles::damagedFileIsReplacedKeepingCopies()
+{
+    const QString path = garbage("TCCD2013.MDB");
+    const QString dated = path + QDate::currentDate().toString("ddMMyy");
+    QVERIFY(Khoiphuctudbgoc(path, "TC", "", "ctx"));
+    QVERIFY(KiemtraMDB(path, "TC", "test"));
+    QCOMPARE(QFileInfo(dated).size(), 8192);
+    QCOMPARE(m_messages->texts.size(), 1);
+    QVERIFY(m_messages->texts.first().startsWith("File dữ liệu đang dùng " + path + " đã bị lỗi."));
+    QVERIFY(log().contains("Thong bao mat du lieu file " + path + " -  ctx"));
+    // A second repair on the same day keeps the first copy.
+    garbage("TCCD2013.MDB");
+    QVERIFY(Khoiphuctudbgoc(path, "TC", "", "ctx"));
+    QCOMPARE(QFileInfo(dated).size(), 8192);
+    QCOMPARE(QFileInfo(dated + "_2").size(), 8192);
+}
+
+void TestDataFiles::missingFileRestoredSilentlyOnFirstRun()
+{
+    const QString path = m_folder->data() + "/VTTS.MDB";
+    QVERIFY(Khoiphuctudbgoc(path, "VTTS", "landau", "ctx"));
+    QVERIFY(KiemtraMDB(path, "VTTS", "test"));
+    QVERIFY(m_messages->texts.isEmpty());
+    QVERIFY(!log().contains("Thong bao mat"));
+    QVERIFY(Khoiphuctudbgoc(m_folder->data() + "/HT2013.MDB", "HTTK", "", "ctx"));
+    QVERIFY(m_messages->texts.value(0).startsWith("Không tìm thấy file dữ liệu đang dùng "));
+}
+
+void TestDataFiles::damagedTemplateEndsProgram()
+{
+    garbage("TCCDgoc.MDB");
+    const QString path = m_folder->data() + "/TCCD2013.MDB";
+    QVERIFY(!Khoiphuctudbgoc(path, "TC", "", "ctx"));
+    QCOMPARE(m_ends, 1);
+    QCOMPARE(m_messages->texts.value(0), "file gốc " + m_folder->data() + "/TCCDgoc.MDB đã bị hỏng.\n"
+                                         "Cần copy lại file này từ đĩa gốc !");
+    QVERIFY(log().contains("Hong file goc "));
+    QVERIFY(!QFile::exists(path));
+}
+
+void TestDataFiles::replaceOnlyReportsRealSuccess()
+{
+    const QString current = m_folder->data() + "/TCCD2013.MDB";
+    QVERIFY(m_folder->copyTemplate("TCCDgoc.MDB", current));
+    const QString chosen = m_folder->path() + "/copy.MDB";
+    QVERIFY(m_folder->copyTemplate("TCCDgoc.MDB", chosen));
+    {
+        Database db;
+        QVERIFY(db.open(chosen));
+        QVERIFY(db.exec("INSERT INTO chungtu (soct) VALUES ('PT01')"));
+    }
+    app().Timthay = false;
+    Thaydulieu(current, garbage("bad.MDB"), "TC", "");
+    QVERIFY(!app().Timthay);
+    // The saved copy cannot be written: nothing is replaced.
+    Thaydulieu(current, chosen, "TC", m_folder->path() + "/no/such/dir/save");
+    QVERIFY(!app().Timthay);
+    Thaydulieu(current, chosen, "TC", current + "TMP");
+    QVERIFY(app().Timthay);
+    Database db;
+    QVERIFY(db.open(current));
+    QCOMPARE(db.scalar("SELECT soct FROM chungtu").toString(), QString("PT01"));
+    QVERIFY(QFile::exists(current + "TMP"));
+}
+
+void TestDataFiles::compactionKeepsDataAndFailureKeepsFile()
+{
+    const QString path = m_folder->data() + "/TCCD2013.MDB";
+    QVERIFY(m_folder->copyTemplate("TCCDgoc.MDB", path));
+    QVERIFY(app().DulieuTCCD.open(path));
+    QVERIFY(app().DulieuTCCD.exec("INSERT INTO chungtu (soct) VALUES ('PC07')"));
+    compactMDB(path, "");
+    QVERIFY(app().Noidungthongbao.isEmpty());
+    QVERIFY(!app().DulieuTCCD.isOpen());
+    {
+        Database db;
+        QVERIFY(db.open(path));
+        QCOMPARE(db.scalar("SELECT soct FROM chungtu").toString(), QString("PC07"));
+    }
+    const QString bad = garbage("x.MDB");
+    QFile stale(bad + "TMP");
+    QVERIFY(stale.open(QIODevice::WriteOnly));
+    stale.close();
+    compactMDB(bad, "cosua");
+    QCOMPARE(app().Noidungthongbao, QString("loicompact"));
+    QCOMPARE(QFileInfo(bad).size(), 8192);
+    QVERIFY(!QFile::exists(bad + "TMP"));
+}
+
+void TestDataFiles::copyAndDeleteLogFailures()
+{
+    const QString src = garbage("a.MDB");
+    QVERIFY(Copyxoafile(src, m_folder->data() + "/b.MDB", "copy", "ctx"));
+    QCOMPARE(QFileInfo(m_folder->data() + "/b.MDB").size(), 8192);
+    QVERIFY(!Copyxoafile(m_folder->data() + "/none.MDB", m_folder->data() + "/c.MDB", "copy", "ctx1"));
+    QVERIFY(log().contains("Co loi khi dang copy file tu " + m_folder->data() + "/none.MDB den " + m_folder->data()
+                           + "/c.MDB -  ctx1"));
+    QVERIFY(QFile::setPermissions(src, QFile::ReadOwner));
+    QVERIFY(!Copyxoafile(src, "", "xoa", "ctx2"));
+    QVERIFY(QFile::exists(src));
+    QVERIFY(Copyxoafile(m_folder->data() + "/b.MDB", "", "xoa", "ctx3"));
+    QVERIFY(!QFile::exists(m_folder->data() + "/b.MDB"));
+}
+
+void TestDataFiles::tableDefinitionCopy()
+{
+    const QString tc = m_folder->data() + "/TCCD2013.MDB";
+    QVERIFY(m_folder->copyTemplate("TCCDgoc.MDB", tc));
+    const QString ht = m_folder->data() + "/HT.MDB";
+    QVERIFY(m_folder->copyTemplate("HTgoc.MDB", ht));
+    Database src, dst;
+    QVERIFY(src.open(tc));
+    QVERIFY(src.execScript("CREATE TABLE mau (id INTEGER PRIMARY KEY AUTOINCREMENT, ten VARCHAR(30) COLLATE VN "
+                           "DEFAULT 'x', so INTEGER NOT NULL DEFAULT 0, ghichu TEXT);"
+                           "CREATE UNIQUE INDEX ix_mau_ten ON mau (ten);"
+                           "INSERT INTO mau (ten, so) VALUES ('a', 1);"));
+    QVERIFY(dst.open(ht));
+    QVERIFY(Copycautrucbang(src, dst, "MAU", "mautemp"));
+    QCOMPARE(dst.scalar("SELECT count(*) FROM mautemp").toInt(), 0);
+    const QList<FieldDef> a = src.fields("mau"), b = dst.fields("mautemp");
+    QCOMPARE(b.size(), a.size());
+    for (int i = 0; i < a.size(); ++i) {
+        QCOMPARE(b.at(i).name, a.at(i).name);
+        QCOMPARE(b.at(i).type, a.at(i).type);
+        QCOMPARE(b.at(i).notNull, a.at(i).notNull);
+        QCOMPARE(b.at(i).defaultValue, a.at(i).defaultValue);
+        QCOMPARE(b.at(i).primaryKey, a.at(i).primaryKey);
+    }
+    const QList<IndexDef> idx = dst.indexes("mautemp");
+    QCOMPARE(idx.size(), 1);
+    QVERIFY(idx.first().unique);
+    QCOMPARE(idx.first().fields, QStringList{"ten"});
+    // Text compares without regard to case in the copy too.
+    QVERIFY(dst.exec("INSERT INTO mautemp (ten) VALUES ('Đ')"));
+    QVERIFY(!dst.exec("INSERT INTO mautemp (ten) VALUES ('đ')"));
+    // An existing table is never touched; a missing source gives false.
+    QVERIFY(!Copycautrucbang(src, dst, "mau", "mautemp"));
+    QCOMPARE(dst.scalar("SELECT count(*) FROM mautemp").toInt(), 1);
+    QVERIFY(!Copycautrucbang(src, dst, "khong", "khongtemp"));
+    QVERIFY(!dst.hasTable("khongtemp"));
+    // A second copy of the same table gets its own index name.
+    QVERIFY(Copycautrucbang(src, dst, "mau", "mautemp2"));
+    QCOMPARE(dst.indexes("mautemp2").size(), 1);
+}
+
+void TestDataFiles::fieldList()
+{
+    const QString tc = m_folder->data() + "/x.MDB";
+    Database db;
+    QVERIFY(db.open(tc, Database::Mode::Create));
+    QVERIFY(db.execScript("CREATE TABLE t (ID INTEGER PRIMARY KEY, idcu INTEGER, ten TEXT);"
+                          "CREATE TABLE only (id INTEGER);"));
+    QCOMPARE(Dsachtruong("t", db), QString("idcu,ten"));
+    QCOMPARE(Dsachtruong("only", db), QString());
+    QCOMPARE(Dsachtruong("none", db), QString());
+}
+
+void TestDataFiles::logEntryFormat()
+{
+    Ghilog("");
+    QVERIFY(QFile::exists(logPath()));
+    QCOMPARE(QFileInfo(logPath()).size(), 0);
+    Ghilog("Sub KiemtraMDB : Gặp lỗi đường dẫn");
+    Ghilog("hai");
+    static const QRegularExpression entry(
+        "^  \r\n  \r\n- \\d\\d/\\d\\d/\\d{4} \\(\\d\\d:\\d\\d\\) : Sub KiemtraMDB : Gap loi duong dan"
+        "  \r\n  \r\n- \\d\\d/\\d\\d/\\d{4} \\(\\d\\d:\\d\\d\\) : hai$");
+    QVERIFY2(entry.match(log()).hasMatch(), qPrintable(log()));
+}
+
+void TestDataFiles::driveKinds_data()
+{
+    QTest::addColumn<QString>("fs");
+    QTest::addColumn<bool>("removable");
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("ext4") << "ext4" << false << "Local Hard Disk";
+    QTest::newRow("usb") << "vfat" << true << "Floppy USB";
+    QTest::newRow("cifs") << "cifs" << false << "Network Driver";
+    QTest::newRow("nfs4") << "nfs4" << false << "Network Driver";
+    QTest::newRow("sshfs") << "fuse.sshfs" << false << "Network Driver";
+    QTest::newRow("cd") << "iso9660" << true << "CDROM";
+    QTest::newRow("ram") << "tmpfs" << false << "";
+}
+
+void TestDataFiles::driveKinds()
+{
+    QFETCH(QString, fs);
+    QFETCH(bool, removable);
+    QFETCH(QString, kind);
+    QCOMPARE(driveKindFor(fs, removable), kind);
+}
+
+void TestDataFiles::timfile()
+{
+    const QString path = garbage("TCCD2013.MDB");
+    QCOMPARE(Timfile(path), QString("TCCD2013.MDB;"));
+    QCOMPARE(Timfile(m_folder->data() + "/none"), QString());
+    QCOMPARE(Timfile(""), QString());
+    QVERIFY(!Timfile(m_folder->data()).isEmpty());
+    QCOMPARE(Timfile(m_folder->data() + "/TCCD*.MDB"), QString("TCCD2013.MDB;TCCDgoc.MDB;"));
+}
+
+QTEST_GUILESS_MAIN(TestDataFiles)
+#include "tst_datafiles.moc"
