@@ -309,3 +309,14 @@ bool chonHang(const QString &grid, Recordset &rs, const QString &callerState, QS
     }
     return true;
 }
+
+int chieucaoLuoi(int rowHeight, int headLines)
+{
+    const int h = headLines == 1 ? 0 : 200;
+    if (rowHeight <= 0)
+        return 2390;
+    int height = ((2390 - h) / rowHeight) * rowHeight + h;
+    if (2390 - height > 180)
+        height = 2390;
+    return height;
+}

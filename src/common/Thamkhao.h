@@ -52,3 +52,7 @@ QString textCot(const Recordset &rs, const QList<CotThamkhao> &columns, int colu
 // window closes; false with *refusal set when the row is refused (leaf
 // check), or false with no refusal for the payment-order marks.
 bool chonHang(const QString &grid, Recordset &rs, const QString &callerState, QString *refusal);
+
+// Height in twips of a pick-list grid showing whole rows in at most 2390
+// twips (rowHeight in twips, headLines the number of heading lines).
+int chieucaoLuoi(int rowHeight, int headLines);
