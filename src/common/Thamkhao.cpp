@@ -259,7 +259,7 @@ bool chonHang(const QString &grid, Recordset &rs, const QString &callerState, QS
     if (eq(grid, "DBGridUNC")) {
         const bool marked = !col(1).isEmpty();
         if (rs.edit()) {
-            rs.setValue(QStringLiteral("tenVTTS"), marked ? QString() : QStringLiteral("x"));
+            rs.setValue(QStringLiteral("tenVTTS"), marked ? QStringLiteral("") : QStringLiteral("x"));
             rs.update();
         }
         if (!marked)
