@@ -1,8 +1,10 @@
 #include "app/ActivityLog.h"
 
 #include "app/AppState.h"
+#include "app/DataFileRepair.h"
 #include "common/SortKey.h"
 
+#include <QDate>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -27,6 +29,17 @@ void Ghilog(const QString &text)
                           + QStringLiteral(" (") + now.toString(QStringLiteral("HH:mm")) + QStringLiteral(") : ")
                           + Taomasapxep(text, -1);
     f.write(entry.toUtf8());
+}
+
+void rotateLogIfLarge()
+{
+    const QString path = logPath();
+    if (QFileInfo(path).size() < 20000)
+        return;
+    const QString copy = QFileInfo(path).path() + QStringLiteral("/log")
+                         + QDate::currentDate().toString(QStringLiteral("ddMMyyyy")) + QStringLiteral(".txt");
+    if (Copyxoafile(path, copy, QStringLiteral("copy"), QStringLiteral("Sub Ketthuc, copy file log")))
+        QFile::remove(path);
 }
 
 QString driveKindFor(const QString &fileSystemType, bool removable)

@@ -6,6 +6,9 @@
 // and the text without diacritics. Creates the file; never fails loudly.
 void Ghilog(const QString &text);
 QString logPath();
+// At exit: a log of 20,000 bytes or more is copied to log<ddmmyyyy>.txt
+// beside it and deleted, so that a new one starts.
+void rotateLogIfLarge();
 
 // Kind of drive a path lies on: "Floppy USB", "Local Hard Disk",
 // "Network Driver", "CDROM", or "" when it cannot be named.

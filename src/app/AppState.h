@@ -58,6 +58,10 @@ struct AppState {
     QString captionInchungtu;           // menu item of the print orientation
     QString captionKhoaso;              // menu item of the book lock
 
+    // Shared form services: amount typing
+    bool Khongdinhdang = false;   // do not regroup the amount being typed
+    bool Daxulyphim = false;      // the last key release was handled by GosoText
+
     // Reference lists and pick lists: result slots and pick-list state
     QString Ketqua1, Ketqua2, Ketqua3, Ketqua4, Ketqua5, Ketqua6;
     QString Capnhatluoi;

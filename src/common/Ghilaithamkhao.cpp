@@ -1,6 +1,7 @@
 #include "common/Ghilaithamkhao.h"
 
 #include "app/AppState.h"
+#include "common/NumberText.h"
 
 namespace {
 bool eq(const QString &a, const char *b)
@@ -9,15 +10,6 @@ bool eq(const QString &a, const char *b)
 }
 
 const QString kGrid = QStringLiteral("DBGridchitietct");
-
-// A number as shown (Vietnamese notation: "." between thousands, "," before
-// the decimals) times 1000, rounded.
-qint64 thousandths(const QString &shown)
-{
-    QString t = shown;
-    t.remove(QLatin1Char(' ')).remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.'));
-    return qRound64(t.toDouble() * 1000);
-}
 
 void voucherSearch(CuasoGoi &w, const QString &key, const DieukhienDich &t, const AppState &s)
 {
@@ -143,7 +135,7 @@ void Ghilaithamkhao(CuasoGoi &w, const QString &key, const DieukhienDich &t, con
         w.datText(QStringLiteral("TxttenloaiVTTS"), k1);
         w.datCotLuoi(21, k2);
         w.datCotLuoi(22, k5);
-        w.datText(QStringLiteral("Txttylehaomon"), QString::number(thousandths(s.Ketqua6)));
+        w.datText(QStringLiteral("Txttylehaomon"), QString::number(qint64(Docso(s.Ketqua6, 1000))));
         w.datCotLuoi(23, QStringLiteral("1"));
     }
     w.datFocus(t.name, t.index);

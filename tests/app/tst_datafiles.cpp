@@ -33,6 +33,8 @@ private slots:
     void tableDefinitionCopy();
     void fieldList();
     void logEntryFormat();
+    void logRotation_data();
+    void logRotation();
     void driveKinds_data();
     void driveKinds();
     void timfile();
@@ -342,6 +344,28 @@ void TestDataFiles::logEntryFormat()
         "^  \r\n  \r\n- \\d\\d/\\d\\d/\\d{4} \\(\\d\\d:\\d\\d\\) : Sub KiemtraMDB : Gap loi duong dan"
         "  \r\n  \r\n- \\d\\d/\\d\\d/\\d{4} \\(\\d\\d:\\d\\d\\) : hai$");
     QVERIFY2(entry.match(log()).hasMatch(), qPrintable(log()));
+}
+
+void TestDataFiles::logRotation_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("rotated");
+    QTest::newRow("19999") << 19999 << false;
+    QTest::newRow("20000") << 20000 << true;
+}
+
+void TestDataFiles::logRotation()
+{
+    QFETCH(int, size);
+    QFETCH(bool, rotated);
+    QFile f(logPath());
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(size, 'l'));
+    f.close();
+    rotateLogIfLarge();
+    const QString copy = m_folder->data() + "/log" + QDate::currentDate().toString("ddMMyyyy") + ".txt";
+    QCOMPARE(QFile::exists(logPath()), !rotated);
+    QCOMPARE(QFileInfo(copy).size(), rotated ? qint64(size) : qint64(0));
 }
 
 void TestDataFiles::driveKinds_data()

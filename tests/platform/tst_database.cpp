@@ -73,6 +73,16 @@ void TestDatabase::jetFunctions_data()
     QTest::newRow("format zeros") << "Format(7,'00')" << "07";
     QTest::newRow("format date") << "Format('31/12/2012','yyyymmdd')" << "20121231";
     QTest::newRow("ucase vn") << "UCase('đức')" << "ĐỨC";
+    QTest::newRow("jetlike star and folding") << "jetlike('Công ĐOÀN', '*đoàn')" << "1";
+    QTest::newRow("jetlike one char") << "jetlike('abc', 'a?c')" << "1";
+    QTest::newRow("jetlike digit") << "jetlike('a1c', 'a#c') + jetlike('abc', 'a#c')" << "1";
+    QTest::newRow("jetlike range") << "jetlike('B7', '[a-c]#')" << "1";
+    QTest::newRow("jetlike negated set") << "jetlike('d', '[!a-c]') + jetlike('b', '[!a-c]')" << "1";
+    QTest::newRow("jetlike literal star") << "jetlike('a*b', 'a[*]b') + jetlike('axb', 'a[*]b')" << "1";
+    QTest::newRow("jetlike empty set skipped") << "jetlike('ab', 'a[]b')" << "1";
+    QTest::newRow("jetlike sql wildcards literal") << "jetlike('a%b', 'a%b') + jetlike('axxb', 'a%b')" << "1";
+    QTest::newRow("jetlike whole text") << "jetlike('abc', 'ab')" << "0";
+    QTest::newRow("jetlike null") << "coalesce(jetlike(NULL, '*'), 'null')" << "null";
 }
 
 void TestDatabase::jetFunctions()

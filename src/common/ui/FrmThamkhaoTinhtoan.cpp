@@ -2,6 +2,7 @@
 #include "common/ui/FrmThamkhao.h"
 
 #include "app/AppState.h"
+#include "common/Expression.h"
 #include "common/ui/Maytinh.h"
 
 #include <QApplication>
@@ -11,8 +12,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
-
-QString Tinhbieuthuc(const QString &expression, int decimals);
 
 namespace {
 constexpr int kTwips = 15;

@@ -7,7 +7,8 @@ struct sqlite3;
 // Registers on a connection what Jet SQL had built in: the case-insensitive
 // collation "VN" (Vietnamese letters folded too), a case-insensitive like(),
 // and the functions IIf, Nz, Val, Mid, Left, Right, InStr, Len, Trim, UCase,
-// LCase, CStr, CDbl, CLng, Format. Left and Right are SQL keywords: call them
+// LCase, CStr, CDbl, CLng, Format, and jetlike(value, pattern): Jet's Like
+// with "*", "?", "#", "[...]" and "[!...]", case folded. Left and Right are SQL keywords: call them
 // as "Left"(...) and "Right"(...).
 bool registerJetFunctions(sqlite3 *db);
 

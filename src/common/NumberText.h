@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <QtCore/qnamespace.h>
+
+// Vietnamese number notation: "." between groups of three digits, ","
+// before the decimals, "-" before a negative number; zero shows as "".
+
+// The text of an editable box: its text, caret and selection length.
+struct BoxText {
+    QString text;
+    int caret = 0;
+    int selectionLength = 0;
+};
+
+// Regroups the integer digits of a number text ("-1234,5" -> "-1.234,5").
+QString Phancachnghin(const QString &text);
+
+// The value in Vietnamese notation; decimals 0..99 shows exactly that many
+// decimals, 100 + n at most n without trailing zeros. "" for zero.
+QString Dinhdangso(double value, int decimals);
+
+// Reads a number in Vietnamese notation (decimals kept to three places)
+// and multiplies it; a text without leading digits reads as 0.
+double Docso(const QString &text, int multiplier);
+
+// Rounds to the given decimals, halves to the even neighbour.
+double roundHalfEven(double value, int decimals);
+
+// Regroups the run of digits around the caret; the caret keeps its distance
+// from the end and the selection is cleared.
+BoxText DinhdangsoText(const BoxText &box);
+
+// One key release in an amount box (Qt key code and modifiers). Regroups the
+// text for digits, Delete and Backspace; "." and "," set noRegroup, any other
+// key clears it. Returns true when the key was an amount-editing key (the
+// caller then skips its own handling).
+bool GosoText(BoxText &box, Qt::KeyboardModifiers shift, int key, bool &noRegroup);

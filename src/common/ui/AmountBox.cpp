@@ -1,0 +1,73 @@
+#include "common/ui/AmountBox.h"
+
+#include "app/AppState.h"
+#include "common/Expression.h"
+#include "common/NumberText.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QLineEdit>
+
+namespace {
+
+// The line edit behind a control: itself, or a grid's open cell editor.
+QLineEdit *lineEditOf(QWidget *control)
+{
+    if (auto *edit = qobject_cast<QLineEdit *>(control))
+        return edit;
+    if (auto *view = qobject_cast<QAbstractItemView *>(control)) {
+        auto *focused = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        if (focused && view->isAncestorOf(focused))
+            return focused;
+    }
+    return nullptr;
+}
+
+BoxText read(const QLineEdit *edit)
+{
+    BoxText box;
+    box.text = edit->text();
+    box.caret = edit->cursorPosition();
+    box.selectionLength = int(edit->selectedText().size());
+    return box;
+}
+
+void write(QLineEdit *edit, const BoxText &box)
+{
+    if (edit->text() != box.text)
+        edit->setText(box.text);
+    edit->deselect();
+    edit->setCursorPosition(box.caret);
+}
+
+} // namespace
+
+void DinhdangsoText(QWidget *control)
+{
+    if (QLineEdit *edit = lineEditOf(control))
+        write(edit, DinhdangsoText(read(edit)));
+}
+
+void GosoText(QWidget *control, Qt::KeyboardModifiers shift, int key, bool &noRegroup)
+{
+    app().Daxulyphim = false;
+    QLineEdit *edit = lineEditOf(control);
+    if (!edit)
+        return;
+    BoxText box = read(edit);
+    const QString before = box.text;
+    const int caretBefore = box.caret;
+    app().Daxulyphim = GosoText(box, shift, key, noRegroup);
+    if (box.text != before || box.caret != caretBefore)
+        write(edit, box);
+}
+
+void TinhbieuthucText(QWidget *control)
+{
+    QLineEdit *edit = lineEditOf(control);
+    if (!edit)
+        return;
+    BoxText box = read(edit);
+    if (TinhbieuthucText(box, app().Khongdinhdang))
+        write(edit, box);
+}
