@@ -1,6 +1,7 @@
 #include "common/TSdangdung.h"
 
 #include "app/AppState.h"
+#include "common/SearchCondition.h"
 
 #include <QRegularExpression>
 
@@ -14,64 +15,7 @@ bool startsWithPositiveNumber(const QString &text)
     return ok && d > 0;
 }
 
-QString likePattern(const QString &part)
-{
-    QString p = part;
-    p.replace(QLatin1Char('*'), QLatin1Char('%')).replace(QLatin1Char('?'), QLatin1Char('_'));
-    return QLatin1Char('%') + p + QLatin1Char('%');
-}
-
-QString cleaned(const QString &text)
-{
-    QString t = text;
-    t.remove(QLatin1Char('\'')).remove(QLatin1Char('"'));
-    return t.simplified();
-}
 } // namespace
-
-void dieukienChuoi(const QString &typed, const QString &field, const QString &field2, QString &cond,
-                   QVariantList &params, int &count)
-{
-    const QString text = cleaned(typed);
-    if (text.isEmpty())
-        return;
-    QStringList itemConds;
-    QVariantList itemParams;
-    for (const QString &rawItem : text.split(QLatin1Char(';'))) {
-        QStringList tests;
-        for (QString part : rawItem.split(QLatin1Char('+'))) {
-            part = part.trimmed();
-            bool negated = false;
-            if (part.startsWith(QLatin1Char('!')) || part.startsWith(QLatin1Char('#'))) {
-                negated = true;
-                part = part.mid(1).trimmed();
-            }
-            if (part.isEmpty())
-                continue;
-            tests << QStringLiteral("%1 %2 ?").arg(QStringLiteral("%F%"),
-                                                    negated ? QStringLiteral("NOT LIKE") : QStringLiteral("LIKE"));
-            itemParams << likePattern(part);
-        }
-        if (!tests.isEmpty())
-            itemConds << QLatin1Char('(') + tests.join(QStringLiteral(" and ")) + QLatin1Char(')');
-    }
-    if (itemConds.isEmpty())
-        return;
-    const QString whole = QLatin1Char('(') + itemConds.join(QStringLiteral(" or ")) + QLatin1Char(')');
-    if (count > 0)
-        cond += QStringLiteral(" and ");
-    const QString f1 = dbfile::quoteIdent(field);
-    if (field2.isEmpty()) {
-        cond += QString(whole).replace(QStringLiteral("%F%"), f1);
-        params += itemParams;
-    } else {
-        cond += QLatin1Char('(') + QString(whole).replace(QStringLiteral("%F%"), f1) + QStringLiteral(" or ")
-                + QString(whole).replace(QStringLiteral("%F%"), dbfile::quoteIdent(field2)) + QLatin1Char(')');
-        params += itemParams;
-        params += itemParams;
-    }
-    ++count;
-}
 
 Recordset NapdsTSdangdung(const LocTSdangdung &loc)
 {
@@ -79,13 +23,14 @@ Recordset NapdsTSdangdung(const LocTSdangdung &loc)
     QVariantList params;
     int count = 1;
     if (loc.theoPhongban && !loc.phongban.isEmpty())
-        dieukienChuoi(loc.phongban, QStringLiteral("tenphongban"), {}, sql, params, count);
+        Taodieukienchuoi(loc.phongban, QStringLiteral("[tenphongban]"), {}, sql, count, params);
     if (loc.theoLoaits && !loc.loaits.isEmpty()) {
         count = 1;
         if (startsWithPositiveNumber(loc.loaits))
-            dieukienChuoi(loc.loaits, QStringLiteral("sohieuts"), {}, sql, params, count);
+            Taodieukienchuoi(loc.loaits, QStringLiteral("[sohieuts]"), {}, sql, count, params);
         else
-            dieukienChuoi(loc.loaits, QStringLiteral("tenloaits"), QStringLiteral("tents"), sql, params, count);
+            Taodieukienchuoi(loc.loaits, QStringLiteral("[tenloaits]"), QStringLiteral("[tents]"), sql, count,
+                             params);
     }
     sql += loc.theoPhongban ? QStringLiteral(" order by tenphongban, sohieuts") : QStringLiteral(" order by sohieuts");
     Recordset rs = Recordset::fromQuery(app().DulieuVTTS, sql, params);

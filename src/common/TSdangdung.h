@@ -3,7 +3,6 @@
 #include "platform/db/Recordset.h"
 
 #include <QString>
-#include <QVariantList>
 
 // Filters of the assets-in-use list: unit, and asset number / name / type.
 struct LocTSdangdung {
@@ -12,15 +11,6 @@ struct LocTSdangdung {
     bool theoLoaits = false;
     QString loaits;
 };
-
-// Appends to cond a text condition on field (and field2, either matching)
-// for typed text: items split at ";" are alternatives, parts split at "+"
-// must all hold, a part beginning with "!" or "#" must not; each part is
-// looked for inside the column ("*" and "?" act as wildcards). The typed
-// text goes into params, never into the SQL. count says how many
-// conditions cond already holds.
-void dieukienChuoi(const QString &typed, const QString &field, const QString &field2, QString &cond,
-                   QVariantList &params, int &count);
 
 // The assets in use (tscd rows with soluong > 0) with the filters applied,
 // positioned on the last row.

@@ -53,6 +53,7 @@ void TestThamkhao::init()
     QVERIFY(DataSetFixture::run(ht, "INSERT INTO taikhoan (mataikhoan, tentaikhoan, chutat) VALUES "
                                     "('111', 'Tiền mặt', 'tm'), ('5111', 'Thu A', 'ta'), ('5112', 'Thu B', 'tb'), "
                                     "('6612', 'Chi', 'c')"));
+    QVERIFY(DataSetFixture::run(ht, "DELETE FROM nguonkp"));
     QVERIFY(DataSetFixture::run(ht, "INSERT INTO nguonkp (nguonkp, chutat, matt) VALUES ('Kinh phí cấp trên', 'ct', '1'), "
                                     "('Đoàn phí', 'dp', '2')"));
     QVERIFY(DataSetFixture::run(ht, "INSERT INTO loaits (maloaits, tenloaits, donvitinh, strtylehaomon, lachitiet) VALUES "
