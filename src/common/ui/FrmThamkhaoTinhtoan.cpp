@@ -87,7 +87,6 @@ void FrmThamkhao::Momaytinh(const QString &value)
         chuanbiMaytinh();
     app().Dangmobangtinh = true;
     show();
-    raise();
     const QString box = m_tinhtoan->text();
     const QString last = box.trimmed().right(1);
     if (box.isEmpty())
