@@ -1,8 +1,11 @@
+#include "platform/report/ui/ReportPreview.h"
+
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
     QApplication a(argc, argv);
     QApplication::setApplicationName(QStringLiteral("dumaret"));
+    ReportPreview::install();
     return 0;
 }
