@@ -37,8 +37,8 @@ QString FrameThaythe::tieude()
 
 FrameThaythe::FrameThaythe(QWidget *parent) : QFrame(parent)
 {
-    setObjectName(QStringLiteral("Frame1"));
-    setGeometry(twips(120, 550, 8790, 4300));
+    setObjectName(QStringLiteral("Framethaythe"));
+    setGeometry(parent ? parent->rect() : twips(120, 550, 8790, 4300));
 
     auto *warning = new QLabel(this);
     warning->setObjectName(QStringLiteral("Lblthaythe"));

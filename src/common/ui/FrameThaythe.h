@@ -8,8 +8,10 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 
-// The replacement mode of the data-file window: the frame "Frame1" that
-// frmchondulieu shows for the mode "thaydulieuketoan". Choose a catalog,
+// The replacement mode of the data-file window: the content of the frame
+// "Frame1" that frmchondulieu shows for the mode "thaydulieuketoan" (made
+// as a child of that frame, it fills it; the positions of its controls are
+// relative to the frame). Choose a catalog,
 // the old value from the values in use, the new value from the catalog (or
 // type it), and "&Thay" replaces it throughout the data. "&Kết thúc" emits
 // ketthuc(); the host closes itself.
