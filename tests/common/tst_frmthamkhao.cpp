@@ -228,6 +228,10 @@ void TestFrmThamkhao::calculatorButtonsAndStore()
     expr->setCursorPosition(int(expr->text().size()));
     button("Cmdcong");
     QCOMPARE(expr->text(), QString("(1+2) *3 + "));
+    // digits are grouped as they are typed
+    expr->clear();
+    QTest::keyClicks(expr, "1234");
+    QCOMPARE(expr->text(), QString("1.234"));
     // store entries: numbered from the run's count, with or without a result
     calc->Solanluu = 3;
     expr->setText("5+5");

@@ -1,6 +1,7 @@
 #include "common/ui/FrmThamkhao.h"
 
 #include "app/AppState.h"
+#include "common/NumberText.h"
 #include "common/ui/Maytinh.h"
 
 #include <QApplication>
@@ -208,6 +209,18 @@ bool FrmThamkhao::eventFilter(QObject *watched, QEvent *event)
         auto *ke = static_cast<QKeyEvent *>(event);
         if (Form_KeyUp(qobject_cast<QWidget *>(watched), ke->key(), ke->modifiers()))
             return true;
+    } else if (event->type() == QEvent::KeyRelease && watched == m_tinhtoan) {
+        // digits typed into the expression are grouped as they come
+        auto *ke = static_cast<QKeyEvent *>(event);
+        AppState &s = app();
+        if (ke->key() != Qt::Key_Return && ke->key() != Qt::Key_Enter && !s.Khongdinhdang) {
+            BoxText box{m_tinhtoan->text(), m_tinhtoan->cursorPosition(), int(m_tinhtoan->selectedText().size())};
+            s.Daxulyphim = GosoText(box, ke->modifiers(), ke->key(), s.Khongdinhdang);
+            if (s.Daxulyphim && box.text != m_tinhtoan->text()) {
+                m_tinhtoan->setText(box.text);
+                m_tinhtoan->setCursorPosition(box.caret);
+            }
+        }
     } else if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
         const bool in = event->type() == QEvent::FocusIn;
         if (watched == m_txtPB || watched == m_txtTS) {
@@ -253,6 +266,7 @@ bool FrmThamkhao::Form_KeyUp(QWidget *focus, int key, Qt::KeyboardModifiers)
             Copymomaytinh(focus);
         return true;
     case Qt::Key_F9:
+        app().Khongdinhdang = true;
         if (auto *box = qobject_cast<QLineEdit *>(focus))
             box->insert(QApplication::clipboard()->text());
         return true;
