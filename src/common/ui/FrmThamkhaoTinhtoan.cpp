@@ -100,6 +100,7 @@ void FrmThamkhao::Momaytinh(const QString &value)
     m_tinhtoan->deselect();
     m_tinhtoan->setCursorPosition(int(m_tinhtoan->text().size()));
     m_tinh->setDefault(true);
+    m_tinhtoan->setFocus();
     QApplication::clipboard()->clear();
     QApplication::clipboard()->setText(value);
 }
