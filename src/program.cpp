@@ -1,4 +1,5 @@
 #include "app/ui/StartupRunner.h"
+#include "platform/report/ui/ReportPreview.h"
 
 #include <QApplication>
 
@@ -6,5 +7,6 @@ int main(int argc, char *argv[])
 {
     QApplication a(argc, argv);
     QApplication::setApplicationName(QStringLiteral("dumaret"));
+    ReportPreview::install();
     return runProgram(a);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
 
 #include <QString>
 
@@ -63,6 +64,14 @@ struct AppState {
 
     // Session dialogs: the mode of the data-file window
     QString Chedochondulieu;
+
+    // Reference lists and pick lists: result slots and pick-list state
+    QString Ketqua1, Ketqua2, Ketqua3, Ketqua4, Ketqua5, Ketqua6;
+    QString Capnhatluoi;
+    int Chisodong = 0;
+    Recordset VTTSdachon;          // the asset chosen in the assets-in-use list
+    int Vitritren = 0, Vitritrai = 0;   // twips, where the next pick list opens
+    bool Dangmobangtinh = false;   // the calculator is showing
 };
 
 AppState &app();

@@ -2,10 +2,10 @@
 
 #include "app/AppState.h"
 #include "app/DataFileCheck.h"
+#include "common/DateText.h"
 #include "platform/db/Recordset.h"
 #include "platform/text/Wildcard.h"
 
-#include <QDate>
 #include <QRegularExpression>
 
 namespace {
@@ -18,16 +18,6 @@ bool openInto(Database &handle, const QString &path)
         return false;
     handle.swap(fresh);
     return true;
-}
-
-// A stored lock date counts only when it is a real calendar date.
-bool isLockDate(const QString &text)
-{
-    const QString t = text.trimmed();
-    for (const QString &format : {QStringLiteral("dd/MM/yyyy"), QStringLiteral("d/M/yyyy")})
-        if (QDate::fromString(t, format).isValid())
-            return true;
-    return false;
 }
 
 } // namespace
@@ -69,7 +59,7 @@ void Napkhoaso(const QString &mode)
             if (rs.isOpen() && rs.recordCount() > 0) {
                 rs.moveFirst();
                 const QString stored = rs.value(QStringLiteral("khoa")).toString();
-                s.Ngaykhoaso = isLockDate(stored) ? stored : QStringLiteral(" ");
+                s.Ngaykhoaso = !Ngayhople(stored).isEmpty() ? stored : QStringLiteral(" ");
             }
         }
     }

@@ -5,6 +5,7 @@
 #include "app/DataFileRepair.h"
 #include "app/OpenDataSet.h"
 #include "app/SettingsFiles.h"
+#include "common/DateText.h"
 #include "common/Thongbao.h"
 
 #include <QDate>
@@ -71,10 +72,7 @@ void initRunState()
 {
     AppState &s = app();
     s.Chisotam = 0;
-    static const char *const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    for (int m = 1; m <= 12; ++m)
-        s.Tenthang[m] = QString::fromLatin1(months[m - 1]);
+    loadMonthNames();
     s.Thumucchuongtrinh = programFolder();
     s.Niendo = QString::number(QDate::currentDate().year());
     s.Thumucdata = s.Thumucchuongtrinh + QStringLiteral("/data");

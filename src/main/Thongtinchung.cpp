@@ -1,6 +1,7 @@
 #include "main/Thongtinchung.h"
 
 #include "app/AppState.h"
+#include "platform/text/Wildcard.h"
 
 #include <QRegularExpression>
 #include <QSqlRecord>
@@ -150,10 +151,8 @@ bool rateInRange(const QString &text)
 
 bool isEnterpriseOrAdminUnit(const QString &loaidonvi)
 {
-    static const QRegularExpression re(
-        QStringLiteral("^(doanh nghi.p .*|c. s. hcsn.*)$"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    return re.match(loaidonvi).hasMatch();
+    return matchesPattern(loaidonvi, QStringLiteral("Doanh nghi?p *"))
+           || matchesPattern(loaidonvi, QStringLiteral("C? s? HCSN*"));
 }
 
 QString budgetIndexListQuery(bool donvichung, bool donviSNCT, bool donviDNHCSN)

@@ -2,12 +2,19 @@
 
 #include "app/AppState.h"
 #include "app/Rights.h"
+#include "app/SessionHooks.h"
 #include "app/ui/FrmChondulieu.h"
 #include "app/ui/FrmLogin.h"
 #include "app/ui/FrmNiendoketoan.h"
+#include "common/Dsthamkhao.h"
+#include "common/ui/FrameThaythe.h"
 #include "common/ui/FrmTbao.h"
+#include "common/ui/Maytinh.h"
 #include "main/MainCommands.h"
 #include "main/ui/FrmMain.h"
+
+#include <QFrame>
+#include <QVBoxLayout>
 
 void installSessionWindows()
 {
@@ -16,6 +23,17 @@ void installSessionWindows()
         FrmLogin::runAdminLogin(FrmMain::current());
         return app().Noidungthongbao;
     });
+    setReferenceSetsOpener([] { Mobangthamkhao(); });
+    setCalculatorCreator([] { taoBangtinh(FrmMain::current()); });
+    FrmChondulieu::setReplacementModeLoader([](FrmChondulieu &w) {
+        auto *layout = new QVBoxLayout(w.replacementFrame());
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto *frame = new FrameThaythe(w.replacementFrame());
+        layout->addWidget(frame);
+        QObject::connect(frame, &FrameThaythe::ketthuc, &w, &FrmChondulieu::closeWindow);
+    });
+    setCommandOpener(QStringLiteral("mnuthayndungtkhao"),
+                     [](const QString &) { FrmChondulieu::open(QStringLiteral("thaydulieuketoan")); });
     setCommandOpener(QStringLiteral("mnuniendokt"),
                      [](const QString &) { FrmNiendoketoan::changeFiscalYear(FrmMain::current()); });
     setCommandOpener(QStringLiteral("mnuchondulieu"),

@@ -45,6 +45,7 @@ FrmThongtinchung::FrmThongtinchung(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmthongtinchung"));
     setWindowTitle(QStringLiteral("Nhập, sửa thông tin hệ thống"));
     setModal(true);
+    setMinimumWidth(720);
 
     auto *layout = new QVBoxLayout(this);
     auto *title = new QLabel(QStringLiteral("Nhập, sửa thông tin hệ thống"), this);
@@ -99,6 +100,7 @@ QRadioButton *FrmThongtinchung::addOption(QGroupBox *group, const char *name, co
 void FrmThongtinchung::buildUnitTab(QWidget *tab)
 {
     auto *form = new QFormLayout(tab);
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     auto bound = [this, tab](const char *column) {
         QLineEdit *box = addBox(tab, boxFor(column), lengthFor(column));
         m_boxes.insert(QLatin1String(column), box);
@@ -224,6 +226,7 @@ void FrmThongtinchung::buildModeTab(QWidget *tab)
 void FrmThongtinchung::buildPrintTab(QWidget *tab)
 {
     auto *form = new QFormLayout(tab);
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     auto bound = [this, tab](const char *column) {
         QLineEdit *box = addBox(tab, boxFor(column), lengthFor(column));
         m_boxes.insert(QLatin1String(column), box);
@@ -263,15 +266,23 @@ FrmThongtinchung *FrmThongtinchung::instance()
 
 void FrmThongtinchung::open(QWidget *parent)
 {
-    AppState &s = app();
     if (!s_instance)
         s_instance = new FrmThongtinchung(parent);
-    ensureGeneralInfoRow(s.DulieuHTTK);
-    s_instance->loadRow();
+    // The form loads before the row is made, so a first use shows the
+    // initial choices.
+    s_instance->loadOptions();
+    ensureGeneralInfoRow(app().DulieuHTTK);
+    s_instance->showRow();
     s_instance->exec();
 }
 
 void FrmThongtinchung::loadRow()
+{
+    loadOptions();
+    showRow();
+}
+
+void FrmThongtinchung::loadOptions()
 {
     AppState &s = app();
     m_closing = false;
@@ -282,8 +293,6 @@ void FrmThongtinchung::loadRow()
     fillPicker(findChild<QComboBox *>(QStringLiteral("DBCombonguonkp")), fundingSourceList(s.DulieuHTTK));
 
     const GeneralInfo info = loadGeneralInfo(s.DulieuHTTK, s.DulieuHTTKlocal);
-    for (auto it = m_boxes.cbegin(); it != m_boxes.cend(); ++it)
-        it.value()->setText(info.texts.value(it.key()));
     (info.withAccounts ? m_withAccounts : m_noAccounts)->setChecked(true);
     (info.autoDate ? m_autoDate : m_noAutoDate)->setChecked(true);
     (info.combinedIndex ? m_combined : m_unionOnly)->setChecked(true);
@@ -294,6 +303,13 @@ void FrmThongtinchung::loadRow()
     m_rateKP->setText(info.rateKP);
     m_rateDP->setText(info.rateDP);
     m_preparer->setText(info.preparer);
+}
+
+void FrmThongtinchung::showRow()
+{
+    const GeneralInfo info = loadGeneralInfo(app().DulieuHTTK, app().DulieuHTTKlocal);
+    for (auto it = m_boxes.cbegin(); it != m_boxes.cend(); ++it)
+        it.value()->setText(info.texts.value(it.key()));
     refreshAddressAndDistricts();
 }
 

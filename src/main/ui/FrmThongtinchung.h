@@ -26,6 +26,11 @@ public:
 
     // Reads the row into the boxes and options.
     void loadRow();
+    // The two halves of it: the loading reads the options, the rates and the
+    // preparer; showing the row fills the bound boxes, the address and the
+    // district list.
+    void loadOptions();
+    void showRow();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -1,0 +1,96 @@
+#include "platform/report/ReportPainter.h"
+
+#include <QFileInfo>
+#include <QPainter>
+#include <QPdfWriter>
+
+namespace report {
+
+QFont makeFont(const FontSpec &spec, double pointSize)
+{
+    QFont f(spec.family);
+    f.setPointSizeF(pointSize);
+    f.setBold(spec.bold);
+    f.setItalic(spec.italic);
+    f.setUnderline(spec.underline);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    f.setKerning(true);
+    return f;
+}
+
+void drawPage(QPainter &painter, const PageModel &model, int page, const QPointF &origin, double dotsPerMm)
+{
+    if (page < 0 || page >= model.pages.size())
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    // Point sizes are for the device's logical resolution; scale them so a
+    // 9-point font is 9 points on paper at any zoom.
+    const double dpi = painter.device() ? painter.device()->logicalDpiY() : 72;
+    const double fontScale = dotsPerMm * 25.4 / dpi;
+    QVector<QFont> fonts;
+    fonts.reserve(model.fonts.size());
+    for (const FontSpec &f : model.fonts)
+        fonts << makeFont(f, f.size * fontScale);
+    auto map = [&](const QPointF &p) { return origin + p * dotsPerMm; };
+    painter.setBrush(Qt::NoBrush);
+    int currentFont = -1;
+    for (const PageItem &it : model.pages[page].items) {
+        switch (it.kind) {
+        case PageItem::Text: {
+            if (it.font != currentFont && it.font >= 0 && it.font < fonts.size()) {
+                painter.setFont(fonts[it.font]);
+                currentFont = it.font;
+            }
+            painter.setPen(Qt::black);
+            int flags = Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip;
+            flags |= it.align == Align::Right ? Qt::AlignRight : it.align == Align::Center ? Qt::AlignHCenter : Qt::AlignLeft;
+            painter.drawText(QRectF(map(it.rect.topLeft()), map(it.rect.bottomRight())), flags, it.text);
+            break;
+        }
+        case PageItem::Line:
+        case PageItem::Box: {
+            const double w = it.penWidth * dotsPerMm;
+            QPen pen(Qt::black, w < 1 ? 0 : w);
+            pen.setCapStyle(Qt::SquareCap);
+            painter.setPen(pen);
+            if (it.kind == PageItem::Line)
+                painter.drawLine(map(it.rect.topLeft()), map(it.rect.bottomRight()));
+            else
+                painter.drawRect(QRectF(map(it.rect.topLeft()), map(it.rect.bottomRight())));
+            break;
+        }
+        }
+    }
+    painter.restore();
+}
+
+bool writePdf(const PageModel &model, const QString &path, QString *error)
+{
+    const int resolution = 1200;
+    QPdfWriter writer(path);
+    writer.setResolution(resolution);
+    writer.setTitle(model.title);
+    writer.setCreator(QStringLiteral("dumaret"));
+    writer.setPageLayout(QPageLayout(QPageSize(model.paper), model.orientation, QMarginsF(0, 0, 0, 0)));
+    QPainter painter;
+    if (!painter.begin(&writer)) {
+        if (error)
+            *error = QStringLiteral("Không ghi được file PDF '%1'").arg(path);
+        return false;
+    }
+    for (int i = 0; i < model.pageCount(); ++i) {
+        if (i > 0)
+            writer.newPage();
+        drawPage(painter, model, i, QPointF(0, 0), resolution / 25.4);
+    }
+    if (!painter.end() || QFileInfo(path).size() == 0) {
+        if (error)
+            *error = QStringLiteral("Không ghi được file PDF '%1'").arg(path);
+        return false;
+    }
+    return true;
+}
+
+} // namespace report

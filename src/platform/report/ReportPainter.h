@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/report/PageModel.h"
+
+#include <QFont>
+#include <QPointF>
+
+class QPainter;
+
+// The one drawing path of reports: the preview, the printer and the PDF
+// writer all draw pages through drawPage().
+namespace report {
+
+// A template font at a point size, without hinting so that text measures
+// the same on every device.
+QFont makeFont(const FontSpec &spec, double pointSize);
+
+// Draws one page with its top-left corner at `origin` (device units),
+// `dotsPerMm` device units to the millimetre.
+void drawPage(QPainter &painter, const PageModel &model, int page, const QPointF &origin, double dotsPerMm);
+
+// Writes every page to a PDF file.
+bool writePdf(const PageModel &model, const QString &path, QString *error);
+
+} // namespace report

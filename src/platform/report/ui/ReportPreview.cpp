@@ -1,0 +1,190 @@
+#include "platform/report/ui/ReportPreview.h"
+
+#include "common/Thongbao.h"
+#include "platform/report/ReportControl.h"
+#include "platform/report/ReportPainter.h"
+#include "platform/report/ui/ReportPageView.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+void ReportPreview::install()
+{
+    ReportControl::setPreviewOpener([](const report::PageModel &pages, int left, int top) {
+        auto *w = new ReportPreview(pages);
+        w->move(left, top);
+        w->show();
+    });
+}
+
+ReportPreview::ReportPreview(const report::PageModel &model, QWidget *parent)
+    : QWidget(parent, Qt::Window), m_model(model)
+{
+    setObjectName(QStringLiteral("frmReportPreview"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(m_model.title);
+
+    auto button = [this](const QString &name, const QString &text, auto slot) {
+        auto *b = new QToolButton(this);
+        b->setObjectName(name);
+        b->setText(text);
+        b->setAutoRaise(true);
+        connect(b, &QToolButton::clicked, this, slot);
+        return b;
+    };
+    auto *bar = new QHBoxLayout;
+    bar->addWidget(button(QStringLiteral("cmdFirst"), QStringLiteral("|<"), &ReportPreview::firstPage));
+    bar->addWidget(button(QStringLiteral("cmdPrevious"), QStringLiteral("<"), &ReportPreview::previousPage));
+    m_pageBox = new QSpinBox(this);
+    m_pageBox->setObjectName(QStringLiteral("txtPage"));
+    m_pageBox->setRange(1, std::max(1, m_model.pageCount()));
+    bar->addWidget(m_pageBox);
+    m_pageCount = new QLabel(QStringLiteral("/ %1").arg(m_model.pageCount()), this);
+    m_pageCount->setObjectName(QStringLiteral("lblPageCount"));
+    bar->addWidget(m_pageCount);
+    bar->addWidget(button(QStringLiteral("cmdNext"), QStringLiteral(">"), &ReportPreview::nextPage));
+    bar->addWidget(button(QStringLiteral("cmdLast"), QStringLiteral(">|"), &ReportPreview::lastPage));
+    m_zoomBox = new QComboBox(this);
+    m_zoomBox->setObjectName(QStringLiteral("cboZoom"));
+    for (int z : {50, 75, 100, 125, 150, 200})
+        m_zoomBox->addItem(QStringLiteral("%1%").arg(z), z / 100.0);
+    m_zoomBox->setCurrentIndex(2);
+    bar->addWidget(m_zoomBox);
+    bar->addStretch();
+    bar->addWidget(button(QStringLiteral("cmdPrint"), QStringLiteral("&In..."), &ReportPreview::print));
+    bar->addWidget(button(QStringLiteral("cmdExport"), QStringLiteral("&Xuất PDF..."), &ReportPreview::exportWithDialog));
+    bar->addWidget(button(QStringLiteral("cmdClose"), QStringLiteral("Đó&ng"), &QWidget::close));
+
+    m_view = new ReportPageView(&m_model, this);
+    m_view->setObjectName(QStringLiteral("pageView"));
+    m_scroll = new QScrollArea(this);
+    m_scroll->setBackgroundRole(QPalette::Dark);
+    m_scroll->setAlignment(Qt::AlignHCenter);
+    m_scroll->setWidget(m_view);
+    m_groups = new QTreeWidget(this);
+    m_groups->setObjectName(QStringLiteral("treeGroups"));
+    m_groups->setHeaderHidden(true);
+    auto *split = new QSplitter(this);
+    split->addWidget(m_groups);
+    split->addWidget(m_scroll);
+    split->setStretchFactor(1, 1);
+    buildGroupTree();
+    m_groups->setVisible(m_model.groupTree);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addLayout(bar);
+    layout->addWidget(split, 1);
+
+    connect(m_pageBox, &QSpinBox::valueChanged, this, [this](int v) { setPage(v - 1); });
+    connect(m_zoomBox, &QComboBox::currentIndexChanged, this,
+            [this](int i) { setZoom(m_zoomBox->itemData(i).toDouble()); });
+    connect(m_groups, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem *item) { setPage(item->data(0, Qt::UserRole).toInt()); });
+    new QShortcut(QKeySequence(Qt::Key_PageDown), this, this, &ReportPreview::nextPage);
+    new QShortcut(QKeySequence(Qt::Key_PageUp), this, this, &ReportPreview::previousPage);
+    new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Home), this, this, &ReportPreview::firstPage);
+    new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_End), this, this, &ReportPreview::lastPage);
+    resize(m_view->sizeHint().width() + (m_model.groupTree ? 260 : 60), 760);
+}
+
+void ReportPreview::buildGroupTree()
+{
+    QVector<QTreeWidgetItem *> parents;
+    for (const report::GroupMark &g : std::as_const(m_model.groups)) {
+        parents.resize(g.level - 1);
+        QTreeWidgetItem *item = parents.isEmpty() || !parents.last()
+                                    ? new QTreeWidgetItem(m_groups)
+                                    : new QTreeWidgetItem(parents.last());
+        item->setText(0, g.value);
+        item->setData(0, Qt::UserRole, g.page);
+        parents.append(item);
+    }
+}
+
+int ReportPreview::page() const
+{
+    return m_view->page();
+}
+
+void ReportPreview::setPage(int page)
+{
+    page = std::clamp(page, 0, std::max(0, m_model.pageCount() - 1));
+    m_view->setPage(page);
+    const QSignalBlocker block(m_pageBox);
+    m_pageBox->setValue(page + 1);
+    m_scroll->ensureVisible(0, 0);
+}
+
+double ReportPreview::zoom() const
+{
+    return m_view->zoom();
+}
+
+void ReportPreview::setZoom(double zoom)
+{
+    m_view->setZoom(std::clamp(zoom, 0.1, 8.0));
+}
+
+bool ReportPreview::exportPdf(const QString &path)
+{
+    QString why;
+    if (report::writePdf(m_model, path, &why))
+        return true;
+    Hienthongbao(why, QStringLiteral("ok"));
+    return false;
+}
+
+void ReportPreview::exportWithDialog()
+{
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Xuất PDF"), m_model.title + QStringLiteral(".pdf"),
+                                                      QStringLiteral("PDF (*.pdf)"));
+    if (!path.isEmpty())
+        exportPdf(path);
+}
+
+bool ReportPreview::printTo(QPrinter &printer)
+{
+    int from = 1, to = m_model.pageCount();
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        from = std::max(1, printer.fromPage());
+        to = std::min(to, printer.toPage() > 0 ? printer.toPage() : to);
+    }
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        Hienthongbao(QStringLiteral("Không in được: máy in không sẵn sàng."), QStringLiteral("ok"));
+        return false;
+    }
+    const double dotsPerMm = printer.resolution() / 25.4;
+    for (int p = from; p <= to; ++p) {
+        if (p > from)
+            printer.newPage();
+        report::drawPage(painter, m_model, p - 1, QPointF(0, 0), dotsPerMm);
+    }
+    return painter.end();
+}
+
+void ReportPreview::print()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setFullPage(true);
+    printer.setPageLayout(QPageLayout(QPageSize(m_model.paper), m_model.orientation, QMarginsF(0, 0, 0, 0)));
+    printer.setDocName(m_model.title);
+    printer.setFromTo(1, m_model.pageCount());
+    QPrintDialog dialog(&printer, this);
+    dialog.setMinMax(1, m_model.pageCount());
+    if (dialog.exec() == QDialog::Accepted)
+        printTo(printer);
+}

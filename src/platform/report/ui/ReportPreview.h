@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/report/PageModel.h"
+
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QPrinter;
+class QScrollArea;
+class QSpinBox;
+class QTreeWidget;
+class ReportPageView;
+
+// The modeless preview of one report run: page navigation, zoom, print
+// through the system's printer dialog and export to PDF.
+class ReportPreview : public QWidget {
+    Q_OBJECT
+public:
+    explicit ReportPreview(const report::PageModel &model, QWidget *parent = nullptr);
+
+    // Makes ReportControl::run() open a preview window for each run.
+    static void install();
+
+    int page() const;           // 0-based
+    void setPage(int page);
+    double zoom() const;
+    void setZoom(double zoom);
+    const report::PageModel &pages() const { return m_model; }
+
+    bool exportPdf(const QString &path);   // no dialog
+    bool printTo(QPrinter &printer);       // pages of the printer's range
+
+public slots:
+    void firstPage() { setPage(0); }
+    void previousPage() { setPage(page() - 1); }
+    void nextPage() { setPage(page() + 1); }
+    void lastPage() { setPage(m_model.pageCount() - 1); }
+    void print();
+    void exportWithDialog();
+
+private:
+    void buildGroupTree();
+    report::PageModel m_model;
+    ReportPageView *m_view = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    QSpinBox *m_pageBox = nullptr;
+    QLabel *m_pageCount = nullptr;
+    QComboBox *m_zoomBox = nullptr;
+    QTreeWidget *m_groups = nullptr;
+};

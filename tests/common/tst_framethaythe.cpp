@@ -1,0 +1,62 @@
+#include "DataSetFixture.h"
+
+#include "app/AppState.h"
+#include "common/ui/FrameThaythe.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+class TestFrameThaythe : public QObject {
+    Q_OBJECT
+private slots:
+    void chooseAndReplace();
+};
+
+void TestFrameThaythe::chooseAndReplace()
+{
+    DataSetFixture set;
+    QVERIFY(set.isValid());
+    MessageRecorder messages;
+    AppState &s = app();
+    QVERIFY(DataSetFixture::run(s.DulieuHTTK, "INSERT INTO taikhoan (mataikhoan) VALUES ('111'), ('112')"));
+    QVERIFY(DataSetFixture::run(s.DulieuTCCD, "INSERT INTO chitietct (id, matkno, matkco) VALUES (1, '111', '331')"));
+    QFrame host;
+    host.setObjectName("Frame1");
+    host.resize(586, 287);
+    FrameThaythe frame(&host);
+    auto *catalog = frame.findChild<QComboBox *>("Combotenbangthamkhao");
+    auto *oldValue = frame.findChild<QComboBox *>("DBCombo1");
+    auto *newList = frame.findChild<QComboBox *>("DBCombo2");
+    auto *newValue = frame.findChild<QLineEdit *>("Txtthaythe");
+    QCOMPARE(frame.geometry(), host.rect());
+    QCOMPARE(catalog->count(), 11);
+    QCOMPARE(catalog->currentIndex(), -1);
+    QTest::mouseClick(oldValue, Qt::LeftButton);
+    QCOMPARE(messages.texts, QStringList{"Phải chọn tên bảng tham khảo định dùng trước!"});
+
+    catalog->setCurrentIndex(catalog->findText("Danh mục tài khoản"));
+    frame.Combotenbangthamkhao_Click();
+    QCOMPARE(oldValue->count(), 2);   // 111 and 331 in use
+    QCOMPARE(newList->count(), 2);
+    QVERIFY(oldValue->currentText().isEmpty());
+    oldValue->setEditText("111");
+    newList->setCurrentIndex(1);
+    emit newList->activated(1);
+    QCOMPARE(newValue->text(), QString("112"));
+    frame.findChild<QPushButton *>("cmdthaythe")->click();
+    QCOMPARE(messages.texts.last(), QString("Đã thay xong!"));
+    QCOMPARE(s.DulieuTCCD.scalar("select matkno from chitietct").toString(), QString("112"));
+    // the lists show the data as it now is and the boxes are empty
+    QCOMPARE(oldValue->itemText(0), QString("112"));
+    QVERIFY(oldValue->currentText().isEmpty());
+    QVERIFY(newValue->text().isEmpty());
+    QTest::keyClick(newValue, Qt::Key_F4);
+    QSignalSpy done(&frame, &FrameThaythe::ketthuc);
+    frame.findChild<QPushButton *>("cmdketthuc")->click();
+    QCOMPARE(done.count(), 1);
+}
+
+QTEST_MAIN(TestFrameThaythe)
+#include "tst_framethaythe.moc"

@@ -1,0 +1,265 @@
+#include "DataSetFixture.h"
+
+#include "app/AppState.h"
+#include "common/Dsthamkhao.h"
+#include "common/ui/Chonthamkhao.h"
+#include "common/ui/FrmThamkhao.h"
+#include "common/ui/Maytinh.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QtTest>
+
+#include <functional>
+
+class TestFrmThamkhao : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void pickPositionsFindsNextAndWritesBack();
+    void escapeChoosesNothingAndKeepsThePosition();
+    void leafRefusalInTheWindow();
+    void assetsInUseFromTheWindow();
+    void calculatorValues_data();
+    void calculatorValues();
+    void calculatorButtonsAndStore();
+
+private:
+    // Runs the pick and acts on the modal window while it shows.
+    static void pick(const QString &key, const QString &scope, const Dieukien &c, QWidget *caller, QWidget *target,
+                     const std::function<void(FrmThamkhao *)> &act);
+    DataSetFixture *m_set = nullptr;
+    QWidget *m_caller = nullptr;
+};
+
+void TestFrmThamkhao::init()
+{
+    m_set = new DataSetFixture;
+    QVERIFY(m_set->isValid());
+    AppState &s = app();
+    QVERIFY(DataSetFixture::run(s.DulieuHTTK, "INSERT INTO taikhoan (mataikhoan, tentaikhoan) VALUES "
+                                              "('111', 'Tiền mặt'), ('5111', 'Thu A'), ('5112', 'Thu B')"));
+    QVERIFY(DataSetFixture::run(s.DulieuHTTK, "INSERT INTO loaits (maloaits, tenloaits, donvitinh, lachitiet) VALUES "
+                                              "('1', 'Nhà cửa', '', 'TH'), ('101', 'Nhà làm việc', 'cái', 'CT')"));
+    QVERIFY(DataSetFixture::run(s.DulieuVTTS, "INSERT INTO TSCD (sohieuts, tents, soluong, tenphongban) VALUES "
+                                              "('0012', 'Máy tính', 1, 'Phòng 1'), ('0003', 'Ô tô', 2, 'Ban B')"));
+    QVERIFY(Mobangthamkhao());
+    m_caller = new QWidget;
+    m_caller->setObjectName("frmnap");
+    auto *state = new QLineEdit("nap", m_caller);
+    state->setObjectName("Txtchedorieng");
+    auto *box = new QLineEdit(m_caller);
+    box->setObjectName("TxtmucNSCD");
+    auto *grid = new QTableView(m_caller);
+    grid->setObjectName("DBGridchitietct");
+    auto *model = new QStandardItemModel(1, 24, grid);
+    grid->setModel(model);
+    grid->setCurrentIndex(model->index(0, 20));
+}
+
+void TestFrmThamkhao::cleanup()
+{
+    delete m_caller;
+    delete m_set;
+    m_set = nullptr;
+}
+
+void TestFrmThamkhao::pick(const QString &key, const QString &scope, const Dieukien &c, QWidget *caller,
+                           QWidget *target, const std::function<void(FrmThamkhao *)> &act)
+{
+    bool acted = false;
+    QTimer::singleShot(0, [&] {
+        auto *w = qobject_cast<FrmThamkhao *>(QApplication::activeModalWidget());
+        QVERIFY(w);
+        acted = true;
+        act(w);
+        if (w->isVisible())   // never leave a test hanging
+            w->done(0);
+    });
+    Chonthamkhao(key, scope, c, {}, {}, caller, target);
+    QVERIFY(acted);
+}
+
+void TestFrmThamkhao::pickPositionsFindsNextAndWritesBack()
+{
+    auto *caller = new QWidget(m_caller);
+    caller->setObjectName("frmtracuu");
+    auto *target = new QLineEdit("111", caller);
+    target->setObjectName("Txtmataikhoan");
+    pick("Bangtaikhoan", "bangthamkhao", Dieukien::batdau("mataikhoan", "511"), caller, target, [](FrmThamkhao *w) {
+        QCOMPARE(w->windowTitle(), QString("Danh muc tai khoan"));
+        QTableView *grid = w->luoi("DBGridtaikhoan");
+        QVERIFY(grid->isVisibleTo(w));
+        QCOMPARE(grid->currentIndex().data().toString(), QString("Thu A"));
+        QTest::keyClick(grid, Qt::Key_F3);
+        QCOMPARE(grid->currentIndex().row(), 2);
+        QTest::keyClick(grid, Qt::Key_Return);
+        QVERIFY(!w->isVisible());
+    });
+    QCOMPARE(app().Ketqua1, QString("5112"));
+    QCOMPARE(target->text(), QString("111; 5112"));
+    delete caller;
+}
+
+void TestFrmThamkhao::escapeChoosesNothingAndKeepsThePosition()
+{
+    auto *target = m_caller->findChild<QLineEdit *>("TxtmucNSCD");
+    pick("Bangtaikhoan", "bangthamkhao", {}, m_caller, target, [](FrmThamkhao *w) {
+        w->move(20, 30);
+        w->close();   // the title bar cannot close a pick list
+        QVERIFY(w->isVisible());
+        QTest::keyClick(w->luoi("DBGridtaikhoan"), Qt::Key_Escape);
+        QVERIFY(!w->isVisible());
+    });
+    QCOMPARE(app().Ketqua1, QString("frmthamkhaodat"));
+    QVERIFY(target->text().isEmpty());
+    QCOMPARE(app().Vitritren, Cuasothamkhao()->y() * 15);
+    QCOMPARE(app().Vitritrai, Cuasothamkhao()->x() * 15);
+}
+
+void TestFrmThamkhao::leafRefusalInTheWindow()
+{
+    auto *grid = m_caller->findChild<QTableView *>("DBGridchitietct");
+    pick("BangloaiTS", "bangthamkhao", Dieukien::bang("maloaits", "1"), m_caller, grid, [](FrmThamkhao *w) {
+        QTableView *list = w->luoi("DBGridloaits");
+        QTest::keyClick(list, Qt::Key_Return);
+        auto *message = w->findChild<QPlainTextEdit *>("Txtthongbao");
+        QVERIFY(message->isVisible());
+        QVERIFY(message->toPlainText().contains("Phải chọn mã chi tiết tài sản !"));
+        QVERIFY(w->isVisible());
+        QTest::keyClick(list, Qt::Key_Escape);   // first only hides the message
+        QVERIFY(!message->isVisible());
+        QVERIFY(w->isVisible());
+        list->setCurrentIndex(list->model()->index(1, 0));
+        QTest::keyClick(list, Qt::Key_Return);
+        QVERIFY(!w->isVisible());
+    });
+    QCOMPARE(app().Ketqua1, QString("Nhà làm việc"));
+    QCOMPARE(grid->model()->index(0, 20).data().toString(), QString("Nhà làm việc"));
+    QCOMPARE(grid->model()->index(0, 21).data().toString(), QString("101"));
+    QCOMPARE(app().Capnhatluoi, QString("cancapnhatdbgrid"));
+}
+
+void TestFrmThamkhao::assetsInUseFromTheWindow()
+{
+    auto *grid = m_caller->findChild<QTableView *>("DBGridchitietct");
+    pick("BangloaiTS", "dadung", {}, m_caller, grid, [](FrmThamkhao *w) {
+        QCOMPARE(w->windowTitle(), QString("Danh muc tai san dang su dung"));
+        QTableView *list = w->luoi("DBGrid1");
+        QCOMPARE(list->model()->rowCount(), 2);
+        QCOMPARE(list->currentIndex().row(), 1);   // on the last asset
+        auto *filter = w->findChild<QLineEdit *>("Txtchonloaits");
+        filter->setText("12");
+        w->findChild<QCheckBox *>("Checkloaits")->click();
+        QCOMPARE(list->model()->rowCount(), 1);
+        QTest::keyClick(list, Qt::Key_Return);
+    });
+    QCOMPARE(app().Ketqua1, QString("TSCD"));
+    QCOMPARE(app().VTTSdachon.value("tents").toString(), QString("Máy tính"));
+    QVERIFY(grid->model()->index(0, 20).data().toString().isEmpty());
+}
+
+void TestFrmThamkhao::calculatorValues_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("toolbar") << "12" << "" << true << "12 + " << "12";
+    QTest::newRow("after an operator") << "2 *" << "1.500" << true << "2 *1.500" << "3.000";
+    QTest::newRow("negative") << "1.000" << "-300" << true << "1.000-300" << "700";
+    QTest::newRow("zero does nothing") << "5" << "0" << false << "5" << "";
+    QTest::newRow("empty box, separators dropped") << "" << "1.234.567" << true << "1.234.567" << "1234567";
+    QTest::newRow("division by zero") << "4/0" << "" << true << "4/0 + " << "S";
+}
+
+void TestFrmThamkhao::calculatorValues()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, value);
+    QFETCH(bool, shown);
+    QFETCH(QString, after);
+    QFETCH(QString, result);
+    FrmThamkhao *calc = taoBangtinh(nullptr);
+    app().Dangmobangtinh = false;
+    auto *expr = calc->findChild<QLineEdit *>("Txttinhtoan");
+    expr->setText(box);
+    QApplication::clipboard()->setText("before");
+    Momaytinh(value);
+    QCOMPARE(calc->isVisible(), shown);
+    QCOMPARE(app().Dangmobangtinh, shown);
+    QCOMPARE(expr->text(), after);
+    QCOMPARE(QApplication::clipboard()->text(), shown ? value : QString("before"));
+    if (!shown)
+        return;
+    QTest::keyClick(expr, Qt::Key_Return);
+    QCOMPARE(calc->findChild<QLineEdit *>("Txtketqua")->text(), result);
+    QCOMPARE(QApplication::clipboard()->text(), result);
+    calc->findChild<QPushButton *>("cmdCancel")->click();
+    QVERIFY(!calc->isVisible());
+    QVERIFY(!app().Dangmobangtinh);
+}
+
+void TestFrmThamkhao::calculatorButtonsAndStore()
+{
+    FrmThamkhao *calc = taoBangtinh(nullptr);
+    Momaytinh("");
+    auto *expr = calc->findChild<QLineEdit *>("Txttinhtoan");
+    auto *result = calc->findChild<QLineEdit *>("Txtketqua");
+    auto button = [calc](const char *name) { calc->findChild<QPushButton *>(name)->click(); };
+    // "()" around a selection at the start
+    expr->setText("1+2*3");
+    expr->setSelection(0, 3);
+    button("cmdngoac");
+    QCOMPARE(expr->text(), QString("(1+2) *3"));
+    // no operator while the caret is at the start
+    expr->setCursorPosition(0);
+    button("Cmdcong");
+    QCOMPARE(expr->text(), QString("(1+2) *3"));
+    expr->setCursorPosition(int(expr->text().size()));
+    button("Cmdcong");
+    QCOMPARE(expr->text(), QString("(1+2) *3 + "));
+    // digits are grouped as they are typed
+    expr->clear();
+    QTest::keyClicks(expr, "1234");
+    QCOMPARE(expr->text(), QString("1.234"));
+    // store entries: numbered from the run's count, with or without a result
+    calc->Solanluu = 3;
+    expr->setText("5+5");
+    button("Cmdtinhketqua");
+    QCOMPARE(result->text(), QString("10"));
+    button("cmdOK");
+    auto *list = calc->findChild<QListWidget *>("List1");
+    QCOMPARE(list->item(list->count() - 1)->text(), QString("M4: 5+5 = 10"));
+    QVERIFY(result->text().isEmpty());
+    QCOMPARE(calc->findChild<QLineEdit *>("Txtluuketqua")->text(), QString("M4: 5+5 = 10"));
+    button("cmdOK");
+    QCOMPARE(list->item(list->count() - 1)->text(), QString("M5: 5+5"));
+    QCOMPARE(list->selectedItems().size(), 1);
+    button("cmdxoa");
+    QCOMPARE(list->item(list->count() - 1)->text(), QString("M4: 5+5 = 10"));
+    // F8 on a box showing 0,5: copied, not passed to the calculator
+    QLineEdit other;
+    other.setText("0,5");
+    expr->setText("7");
+    Copymomaytinh(&other);
+    QCOMPARE(QApplication::clipboard()->text(), QString("0,5"));
+    QCOMPARE(expr->text(), QString("7"));
+    other.setText("abc 25");
+    other.setSelection(4, 2);
+    Copymomaytinh(&other);
+    QCOMPARE(expr->text(), QString("7 + 25"));
+    calc->findChild<QPushButton *>("cmdCancel")->click();
+}
+
+QTEST_MAIN(TestFrmThamkhao)
+#include "tst_frmthamkhao.moc"

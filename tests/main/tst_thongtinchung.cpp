@@ -1,0 +1,443 @@
+#include "TestFolder.h"
+
+#include "app/AppState.h"
+#include "main/MainCommands.h"
+#include "main/Thongtinchung.h"
+#include "main/ui/FrmMain.h"
+#include "main/ui/FrmThongtinchung.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlRecord>
+#include <QtTest>
+
+namespace {
+const QString kRateMessage = QStringLiteral("Chỉ nhập các số từ 0 đến 100");
+
+QVariantMap row(Database &db)
+{
+    QVariantMap m;
+    QSqlQuery q = db.query(QStringLiteral("SELECT * FROM thongtinchung ORDER BY rowid LIMIT 1"));
+    if (q.next())
+        for (int i = 0; i < q.record().count(); ++i)
+            m.insert(q.record().fieldName(i).toLower(), q.value(i));
+    return m;
+}
+} // namespace
+
+class TestThongtinchung : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void unpackAddress_data();
+    void unpackAddress();
+    void packAddress_data();
+    void packAddress();
+    void unpackRates_data();
+    void unpackRates();
+    void rateRange_data();
+    void rateRange();
+    void firstUseOnEmptyTable();
+    void loadsEditsAndWritesBackEveryField();
+    void rateBoxes();
+    void pickers();
+    void closeBoxKeepsOptionsNotTexts();
+    void preparerBelongsToTheMachine();
+    void budgetIndexListOnClose_data();
+    void budgetIndexListOnClose();
+
+private:
+    FrmThongtinchung *openForm();
+    template <class T> T *child(const char *name) { return m_form->findChild<T *>(QLatin1String(name)); }
+    QTemporaryDir m_dir;
+    QPointer<FrmThongtinchung> m_form;
+    QString m_reloaded;
+};
+
+void TestThongtinchung::init()
+{
+    TestFolder folder;
+    AppState &s = app();
+    const QString active = m_dir.path() + QStringLiteral("/HT2026.MDB");
+    const QString local = m_dir.path() + QStringLiteral("/HTlocal.MDB");
+    QVERIFY(folder.copyTemplate(QStringLiteral("HTTKgoc.MDB"), active));
+    QVERIFY(folder.copyTemplate(QStringLiteral("HTTKgoc.MDB"), local));
+    QVERIFY(s.DulieuHTTK.open(active));
+    QVERIFY(s.DulieuHTTKlocal.open(local));
+    s.Quyennguoidung = QStringLiteral("Ks");
+    m_reloaded.clear();
+    setBudgetIndexListReloader([this](const QString &sql) { m_reloaded = sql; });
+}
+
+void TestThongtinchung::cleanup()
+{
+    delete m_form;
+    delete FrmThongtinchung::instance();
+    setBudgetIndexListReloader({});
+    app().DulieuHTTK.close();
+    app().DulieuHTTKlocal.close();
+}
+
+FrmThongtinchung *TestThongtinchung::openForm()
+{
+    m_form = new FrmThongtinchung;
+    m_form->loadRow();
+    m_form->show();
+    return m_form;
+}
+
+void TestThongtinchung::unpackAddress_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("code");
+    QTest::newRow("address and code") << QVariant("12 Hàng Bài, ĐT 8251234; 1012345 ") << "12 Hàng Bài, ĐT 8251234"
+                                      << "1012345";
+    QTest::newRow("split at the last ;") << QVariant("Số 5; ngõ 3;77") << "Số 5; ngõ 3" << "77";
+    QTest::newRow("no ;") << QVariant("Số 5 Tràng Tiền") << "Số 5 Tràng Tiền" << "";
+    QTest::newRow("null") << QVariant() << "" << "";
+}
+
+void TestThongtinchung::unpackAddress()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(QString, address);
+    QFETCH(QString, code);
+    QString a, c;
+    ::unpackAddress(stored, &a, &c);
+    QCOMPARE(a, address);
+    QCOMPARE(c, code);
+}
+
+void TestThongtinchung::packAddress_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("packed");
+    QTest::newRow("plain") << " Số 5 Tràng Tiền " << " 77 " << "Số 5 Tràng Tiền;77";
+    QTest::newRow("; removed") << "Số 5; ngõ 3" << "7;7" << "Số 5 ngõ 3;77";
+    QTest::newRow("cleaned") << "Nhà 'A'  \"B\"" << "1" << "Nhà A B;1";
+    QTest::newRow("empty") << "" << "" << ";";
+    QTest::newRow("code cut first") << QString(250, 'a') << "123456" << QString(250, 'a') + ";12";
+    QTest::newRow("long address") << QString(300, 'b') << "9" << QString(253, 'b');
+}
+
+void TestThongtinchung::packAddress()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, code);
+    QFETCH(QString, packed);
+    QCOMPARE(::packAddress(address, code), packed);
+}
+
+void TestThongtinchung::unpackRates_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QString>("kp");
+    QTest::addColumn<QString>("dp");
+    QTest::newRow("two rates") << QVariant("2 - 1.5") << "2" << "1.5";
+    QTest::newRow("first dash") << QVariant("-1 - 3") << "" << "1 - 3";
+    QTest::newRow("no dash") << QVariant("30") << "" << "";
+    QTest::newRow("empty pair") << QVariant(" - ") << "" << "";
+    QTest::newRow("null") << QVariant() << "" << "";
+}
+
+void TestThongtinchung::unpackRates()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(QString, kp);
+    QFETCH(QString, dp);
+    QString a, b;
+    ::unpackRates(stored, &a, &b);
+    QCOMPARE(a, kp);
+    QCOMPARE(b, dp);
+    QCOMPARE(packRates(QStringLiteral("12,5"), QString()), QStringLiteral("12,5 - "));
+}
+
+void TestThongtinchung::rateRange_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("101") << "101" << false;
+    QTest::newRow("-1") << "-1" << false;
+    QTest::newRow("1e3") << "1e3" << false;
+    QTest::newRow("100") << "100" << true;
+    QTest::newRow("0") << "0" << true;
+    QTest::newRow("comma") << "12,5" << true;
+    QTest::newRow("no number") << "abc" << true;
+    QTest::newRow("empty") << "" << true;
+    QTest::newRow("100.5") << "100.5" << false;
+}
+
+void TestThongtinchung::rateRange()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, ok);
+    QCOMPARE(rateInRange(text), ok);
+}
+
+void TestThongtinchung::firstUseOnEmptyTable()
+{
+    AppState &s = app();
+    QVERIFY(s.DulieuHTTK.exec(QStringLiteral("DELETE FROM thongtinchung")));
+    QStringList chosen;
+    QTimer::singleShot(0, this, [&chosen] {
+        FrmThongtinchung *f = FrmThongtinchung::instance();
+        if (!f || !f->isVisible())
+            return;
+        for (QRadioButton *option : f->findChildren<QRadioButton *>())
+            if (option->isChecked())
+                chosen << option->objectName();
+        if (f->findChild<QCheckBox *>(QStringLiteral("Checkinphieuhachtoan"))->isChecked())
+            chosen << QStringLiteral("Checkinphieuhachtoan");
+        chosen << "KP:" + f->findChild<QLineEdit *>(QStringLiteral("TxttyleKP"))->text();
+        chosen << "name:" + f->findChild<QLineEdit *>(QStringLiteral("Txttendonvi"))->text();
+        f->findChild<QPushButton *>(QStringLiteral("cmdclose"))->click();
+    });
+    installMainWindowCommands();
+    QVERIFY(runCommand(QStringLiteral("mnuttinchung")));
+    QStringList initial{"OptionkhongdungTK", "Optioncongayct", "Optiondonvikhac", "OptionInphieuhachtoan1CT",
+                        "Checkinphieuhachtoan", "OptionInphieuUNC", "OptiondungnhieunguonKP", "KP:", "name: "};
+    chosen.sort();
+    initial.sort();
+    QCOMPARE(chosen, initial);
+    QCOMPARE(s.DulieuHTTK.scalar(QStringLiteral("SELECT count(*) FROM thongtinchung")).toInt(), 1);
+    const QVariantMap r = row(s.DulieuHTTK);
+    QCOMPARE(r.value("codungtaikhoan").toInt(), 0);
+    QCOMPARE(r.value("ladonvichung").toInt(), 0);
+    QCOMPARE(r.value("ladonvisnct").toInt(), 0);
+    QCOMPARE(r.value("inphieutonghop").toInt(), 0);
+    QCOMPARE(r.value("pin").toString(), QStringLiteral("0"));
+    QCOMPARE(r.value("inphieuunc").toInt(), 1);
+    QCOMPARE(r.value("dungnhieunguonkp").toInt(), 1);
+    QCOMPARE(r.value("capdutoan").toString(), QStringLiteral("ConhapngayCT=1"));
+    QCOMPARE(r.value("chucdanhthutruong").toString(), QStringLiteral(" - "));
+    QCOMPARE(r.value("tendonvi").toString(), QStringLiteral(" "));
+    // The options took effect at once.
+    QVERIFY(!s.Dungtaikhoan);
+    QVERIFY(s.Nhieunguon);
+    QVERIFY(s.Nhapngayct);
+}
+
+void TestThongtinchung::loadsEditsAndWritesBackEveryField()
+{
+    AppState &s = app();
+    QVariantList stored;
+    QStringList sets;
+    for (const GeneralInfoField &f : generalInfoFields()) {
+        sets << QLatin1String(f.column) + QStringLiteral(" = ?");
+        stored << QStringLiteral("cũ %1").arg(QLatin1String(f.column));
+    }
+    QVERIFY(s.DulieuHTTK.exec(
+        "UPDATE thongtinchung SET " + sets.join(", ")
+            + ", Diachidienthoai = 'Số 5; ngõ 3; 0123;MS 77', Chucdanhthutruong = '2 - 1.5', "
+              "Capdutoan = 'ConhapngayCT=0', pin = '1', Codungtaikhoan = 1, Ladonvichung = 1, LadonviSNCT = 0, "
+              "Inphieutonghop = 1, InphieuUNC = 0, DungnhieunguonKP = 0, Thukho = 'Kho', NguonKPmacdinh = 'KP'",
+        stored));
+
+    openForm();
+    for (const GeneralInfoField &f : generalInfoFields())
+        QCOMPARE(child<QLineEdit>(f.box)->text(), QStringLiteral("cũ %1").arg(QLatin1String(f.column)));
+    QCOMPARE(child<QLineEdit>("Txtdiachidienthoai")->text(), QStringLiteral("Số 5; ngõ 3; 0123"));
+    QCOMPARE(child<QLineEdit>("TxtmasoDVSDNS")->text(), QStringLiteral("MS 77"));
+    QCOMPARE(child<QLineEdit>("TxttyleKP")->text(), QStringLiteral("2"));
+    QCOMPARE(child<QLineEdit>("TxttyleDP")->text(), QStringLiteral("1.5"));
+    QVERIFY(child<QRadioButton>("OptioncodungTK")->isChecked());
+    QVERIFY(child<QRadioButton>("Optionkhongngayct")->isChecked());
+    QVERIFY(child<QRadioButton>("OptiondonviSNCT")->isChecked());
+    QVERIFY(child<QRadioButton>("Optioninphieutonghop")->isChecked());
+    QVERIFY(!child<QCheckBox>("Checkinphieuhachtoan")->isChecked());
+    QVERIFY(child<QRadioButton>("OptionKhonginphieuUNC")->isChecked());
+    QVERIFY(child<QRadioButton>("Optiondung1nguonKP")->isChecked());
+
+    // F4 empties the focused box.
+    QLineEdit *name = child<QLineEdit>("Txttendonvi");
+    name->setFocus();
+    QTest::keyClick(m_form, Qt::Key_F4);
+    QVERIFY(name->text().isEmpty());
+
+    for (const GeneralInfoField &f : generalInfoFields())
+        child<QLineEdit>(f.box)->setText(QStringLiteral("mới %1").arg(QLatin1String(f.column)));
+    child<QLineEdit>("Txtloaidonvi")->setText(QStringLiteral("Doanh nghiệp khác"));
+    child<QLineEdit>("Txtdiachidienthoai")->setText(QStringLiteral(" 9 Lê Lợi; ĐT 0511 "));
+    child<QLineEdit>("TxtmasoDVSDNS")->setText(QStringLiteral(" 1054321 "));
+    child<QLineEdit>("TxttyleKP")->setText(QStringLiteral("30"));
+    child<QLineEdit>("TxttyleDP")->setText(QStringLiteral("70"));
+    child<QLineEdit>("Txtnguoilapphieu")->setText(QStringLiteral("Lê Thị Lập"));
+    for (const char *option : {"OptionkhongdungTK", "Optioncongayct", "Optiondonvikhac",
+                               "OptionInphieuhachtoan1CT", "OptionInphieuUNC", "OptiondungnhieunguonKP"})
+        child<QRadioButton>(option)->setChecked(true);
+    child<QCheckBox>("Checkinphieuhachtoan")->setChecked(true);
+    child<QPushButton>("cmdclose")->click();
+    QVERIFY(!m_form->isVisible());
+
+    const QVariantMap r = row(s.DulieuHTTK);
+    for (const GeneralInfoField &f : generalInfoFields()) {
+        const QString expected = qstrcmp(f.column, "Loaidonvi") == 0
+                                     ? QStringLiteral("Doanh nghiệp khác")
+                                     : QStringLiteral("mới %1").arg(QLatin1String(f.column));
+        QCOMPARE(r.value(QString::fromLatin1(f.column).toLower()).toString(), expected);
+    }
+    QCOMPARE(r.value("diachidienthoai").toString(), QStringLiteral("9 Lê Lợi ĐT 0511;1054321"));
+    QCOMPARE(r.value("chucdanhthutruong").toString(), QStringLiteral("30 - 70"));
+    QCOMPARE(r.value("capdutoan").toString(), QStringLiteral("ConhapngayCT=1"));
+    QCOMPARE(r.value("pin").toString(), QStringLiteral("0"));
+    QCOMPARE(r.value("codungtaikhoan").toInt(), 0);
+    QCOMPARE(r.value("ladonvichung").toInt(), 0);
+    QCOMPARE(r.value("ladonvisnct").toInt(), 0);
+    QCOMPARE(r.value("inphieutonghop").toInt(), 0);
+    QCOMPARE(r.value("inphieuunc").toInt(), 1);
+    QCOMPARE(r.value("dungnhieunguonkp").toInt(), 1);
+    QCOMPARE(r.value("thukho").toString(), QStringLiteral("Kho"));
+    QCOMPARE(r.value("nguonkpmacdinh").toString(), QStringLiteral("KP"));
+    QCOMPARE(row(s.DulieuHTTKlocal).value("nguoilapphieu").toString(), QStringLiteral("Lê Thị Lập"));
+
+    // The unit's options were read again.
+    QVERIFY(!s.Dungtaikhoan);
+    QVERIFY(s.Nhapngayct);
+    QVERIFY(s.Nhieunguon);
+    QVERIFY(s.InUNC);
+    QVERIFY(!s.Intonghop);
+    QVERIFY(s.DonviDNHCSN);
+    QVERIFY(!s.Donvichung);
+    QCOMPARE(s.Tylemuc22, QStringLiteral("30"));
+    QCOMPARE(s.Tylemuc23, QStringLiteral("70"));
+    QCOMPARE(s.Nguonmacdinh, QStringLiteral("KP"));
+
+    // Loaded again, the form shows what was saved.
+    openForm();
+    QCOMPARE(child<QLineEdit>("Txtdiachidienthoai")->text(), QStringLiteral("9 Lê Lợi ĐT 0511"));
+    QCOMPARE(child<QLineEdit>("TxtmasoDVSDNS")->text(), QStringLiteral("1054321"));
+    QVERIFY(child<QRadioButton>("Optioncongayct")->isChecked());
+}
+
+void TestThongtinchung::rateBoxes()
+{
+    MessageRecorder rec;
+    openForm();
+    QLineEdit *kp = child<QLineEdit>("TxttyleKP");
+    QPushButton *close = child<QPushButton>("cmdclose");
+    kp->setText(QStringLiteral("101"));
+    QVERIFY(!close->isEnabled());
+    QTest::keyClick(m_form, Qt::Key_Escape);   // Esc does nothing while the button is disabled
+    QVERIFY(m_form->isVisible());
+    QFocusEvent leave(QEvent::FocusOut);
+    QApplication::sendEvent(kp, &leave);
+    QVERIFY(kp->text().isEmpty());
+    QCOMPARE(rec.texts, QStringList{kRateMessage});
+    QVERIFY(close->isEnabled());
+
+    kp->setText(QStringLiteral("12,5"));
+    QApplication::sendEvent(kp, &leave);
+    child<QLineEdit>("TxttyleDP")->setText(QStringLiteral("7.5"));
+    QCOMPARE(rec.texts.size(), 1);
+    QTest::keyClick(m_form, Qt::Key_Escape);   // Esc presses the close button
+    QVERIFY(!m_form->isVisible());
+    QCOMPARE(row(app().DulieuHTTK).value("chucdanhthutruong").toString(), QStringLiteral("12,5 - 7.5"));
+    QCOMPARE(app().Tylemuc22, QStringLiteral("12,5"));
+    QCOMPARE(app().Tylemuc23, QStringLiteral("7.5"));
+}
+
+void TestThongtinchung::pickers()
+{
+    AppState &s = app();
+    QVERIFY(s.DulieuHTTK.exec(QStringLiteral(
+        "INSERT INTO donvidutoancap2 (tendonvicap2, madonvicap2, tendonvicap3, madonvicap3) VALUES "
+        "('Tỉnh O''Neil', '999', 'Huyện B', '2'), ('Tỉnh O''Neil', '999', 'Huyện A', '1')")));
+    QVERIFY(s.DulieuHTTK.exec(QStringLiteral("UPDATE thongtinchung SET Diachidienthoai = 'Số 1;55'")));
+    openForm();
+    QComboBox *provinces = child<QComboBox>("DBCombotinhnganh");
+    QVERIFY(provinces->count() > 1);
+    QCOMPARE(provinces->itemText(provinces->count() - 1), QStringLiteral("Tỉnh O'Neil"));
+
+    child<QLineEdit>("Txtdiachidienthoai")->setText(QStringLiteral("gõ dở"));
+    emit provinces->activated(provinces->count() - 1);
+    QCOMPARE(child<QLineEdit>("Txttentinhnganh")->text(), QStringLiteral("Tỉnh O'Neil"));
+    QCOMPARE(child<QLineEdit>("Txtdiachidienthoai")->text(), QStringLiteral("Số 1"));
+    QCOMPARE(child<QLineEdit>("TxtmasoDVSDNS")->text(), QStringLiteral("55"));
+    QComboBox *districts = child<QComboBox>("DBComboquanhuyen");
+    QCOMPARE(districts->count(), 2);
+    QCOMPARE(districts->itemText(0), QStringLiteral("Huyện A"));
+    emit districts->activated(1);
+    QCOMPARE(child<QLineEdit>("Txtquanhuyen")->text(), QStringLiteral("Huyện B"));
+
+    QComboBox *types = child<QComboBox>("DBComboloaidonvi");
+    const int k = types->findText(QStringLiteral("DNK - Doanh nghiệp khác"));
+    QVERIFY(k >= 0);
+    emit types->activated(k);
+    QCOMPARE(child<QLineEdit>("Txtloaidonvi")->text(), QStringLiteral("Doanh nghiệp khác"));
+    QVERIFY(child<QComboBox>("DBCombonguonkp")->count() > 0);
+    QVERIFY(child<QComboBox>("DBCombokhoidonvi")->count() > 0);
+}
+
+void TestThongtinchung::closeBoxKeepsOptionsNotTexts()
+{
+    AppState &s = app();
+    const QString before = row(s.DulieuHTTK).value("tendonvi").toString();
+    openForm();
+    child<QLineEdit>("Txttendonvi")->setText(QStringLiteral("Không lưu"));
+    child<QRadioButton>("OptionkhongdungTK")->setChecked(true);
+    child<QLineEdit>("Txtnguoilapphieu")->setText(QStringLiteral("Người lập"));
+    m_form->close();
+    const QVariantMap r = row(s.DulieuHTTK);
+    QCOMPARE(r.value("tendonvi").toString(), before);
+    QCOMPARE(r.value("codungtaikhoan").toInt(), 0);
+    QCOMPARE(row(s.DulieuHTTKlocal).value("nguoilapphieu").toString(), QStringLiteral("Người lập"));
+}
+
+void TestThongtinchung::preparerBelongsToTheMachine()
+{
+    AppState &s = app();
+    QVERIFY(s.DulieuHTTK.exec(QStringLiteral("UPDATE thongtinchung SET nguoilapphieu = 'Của tệp'")));
+    QVERIFY(s.DulieuHTTKlocal.exec(QStringLiteral("DELETE FROM thongtinchung")));
+    openForm();
+    QCOMPARE(child<QLineEdit>("Txtnguoilapphieu")->text(), QStringLiteral("Của tệp"));
+    child<QLineEdit>("Txtnguoilapphieu")->setText(QStringLiteral("Của máy"));
+    child<QPushButton>("cmdclose")->click();
+    QCOMPARE(row(s.DulieuHTTKlocal).value("nguoilapphieu").toString(), QStringLiteral("Của máy"));
+    QCOMPARE(row(s.DulieuHTTK).value("nguoilapphieu").toString(), QStringLiteral("Của tệp"));
+    openForm();
+    QCOMPARE(child<QLineEdit>("Txtnguoilapphieu")->text(), QStringLiteral("Của máy"));
+}
+
+void TestThongtinchung::budgetIndexListOnClose_data()
+{
+    QTest::addColumn<QString>("unitType");
+    QTest::addColumn<bool>("combined");
+    QTest::addColumn<QStringList>("items");
+    QTest::newRow("enterprise") << "Doanh nghiệp khác" << false << QStringList{"31", "33"};
+    QTest::newRow("administrative unit") << "Cơ sở HCSN TW" << false << QStringList{"31", "33"};
+    QTest::newRow("district federation") << "Cơ quan LĐLĐ quận, huyện, thị xã, thành phố" << false
+                                         << QStringList{"31", "32", "33", "43"};
+    QTest::newRow("combined") << "Doanh nghiệp khác" << true << QStringList{"31", "32", "33", "43", "60"};
+}
+
+void TestThongtinchung::budgetIndexListOnClose()
+{
+    QFETCH(QString, unitType);
+    QFETCH(bool, combined);
+    QFETCH(QStringList, items);
+    AppState &s = app();
+    QVERIFY(s.DulieuHTTK.exec(QStringLiteral("DELETE FROM MLNSCD")));
+    QVERIFY(s.DulieuHTTK.exec(QStringLiteral(
+        "INSERT INTO MLNSCD (muc, tieumuc, ketoan, ketoansnct) VALUES "
+        "('60', '00', 0, 1), ('43', '00', 4, 0), ('33', '00', 3, 0), ('32', '00', 2, 0), ('31', '00', 1, 0)")));
+    openForm();
+    child<QLineEdit>("Txtloaidonvi")->setText(unitType);
+    child<QRadioButton>(combined ? "OptiondonviSNCT" : "Optiondonvikhac")->setChecked(true);
+    child<QPushButton>("cmdclose")->click();
+    QStringList got;
+    QSqlQuery q = s.DulieuHTTK.query(m_reloaded);
+    while (q.next())
+        got << q.value(QStringLiteral("muc")).toString();
+    QCOMPARE(got, items);
+    QCOMPARE(s.Donvichung, combined);
+    QCOMPARE(s.DonviSNCT, combined);
+}
+
+QTEST_MAIN(TestThongtinchung)
+#include "tst_thongtinchung.moc"

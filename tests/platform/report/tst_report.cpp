@@ -1,0 +1,336 @@
+#include "TestFolder.h"
+
+#include "platform/db/Database.h"
+#include "platform/report/ReportControl.h"
+
+#include <QFile>
+#include <QtTest>
+
+using report::PageModel;
+
+class TestReport : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void groupsSumsAndPageBreaks();
+    void formulaForms_data();
+    void formulaForms();
+    void sectionFormatsHideAndShow();
+    void a5LandscapePdf();
+    void wrappedTextGrowsTheRow();
+    void missingTemplateMessage();
+    void failuresReachTheCaller_data();
+    void failuresReachTheCaller();
+    void marginConversion_data();
+    void marginConversion();
+    void genericListTemplate();
+private:
+    QString writeTemplate(const QString &name, const QString &text);
+    PageModel render(ReportControl &rc);
+    TestFolder m_folder;
+    Database m_db;
+};
+
+// Rows: group A with 30 rows of 1.500,000 and group B with 20 rows of 2.000,000
+// (amounts stored in thousandths).
+void TestReport::initTestCase()
+{
+    QVERIFY(m_folder.isValid());
+    QVERIFY(m_db.open(m_folder.data() + QStringLiteral("/rows.db"), Database::Mode::Create));
+    QVERIFY(m_db.execScript(QStringLiteral(
+        "CREATE TABLE sochitiet (stt INTEGER, nhom TEXT, ten TEXT, sotien INTEGER);")));
+    Transaction tr(m_db);
+    for (int i = 1; i <= 50; ++i)
+        QVERIFY(m_db.exec(QStringLiteral("INSERT INTO sochitiet VALUES (?, ?, ?, ?)"),
+                          {i, i <= 30 ? QStringLiteral("Nhóm A") : QStringLiteral("Nhóm B"),
+                           QStringLiteral("Dòng %1").arg(i, 2, 10, QLatin1Char('0')),
+                           i <= 30 ? 1500000 : 2000000}));
+    QVERIFY(tr.commit());
+}
+
+QString TestReport::writeTemplate(const QString &name, const QString &text)
+{
+    const QString path = m_folder.path() + QStringLiteral("/report/") + name;
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return {};
+    f.write(text.toUtf8());
+    return path;
+}
+
+PageModel TestReport::render(ReportControl &rc)
+{
+    PageModel m;
+    if (!rc.renderPages(&m))
+        qWarning() << rc.lastError();
+    return m;
+}
+
+static const char *kBook = R"(# test book
+paper A4 portrait
+margins left=15 top=15 right=15 bottom=15
+font title size=14 bold
+formula tendonvi
+group 1 nhom
+section reportheader height=12
+  text "SỔ CHI TIẾT" 0 0 180 8 font=title align=center
+section pageheader height=6
+  formulafield tendonvi 0 0 120 6
+section groupheader 1 height=8
+  field nhom 0 0 100 8
+section detail height=10
+  field ten 0 0 100 10
+  field sotien 100 0 40 10 amount divide=1000 align=right
+  sum sotien 140 0 40 10 amount divide=1000 running scope=group1 align=right
+section groupfooter 1 height=8
+  text "Cộng nhóm" 0 0 100 8
+  sum sotien 100 0 40 8 amount divide=1000 align=right
+section reportfooter height=8
+  text "Tổng cộng" 0 0 100 8
+  sum sotien 100 0 40 8 amount divide=1000 align=right
+  count 140 0 40 8 align=right
+section pagefooter height=6
+  text "Trang {page}/{pages}" 0 0 180 6 align=center
+)";
+
+void TestReport::groupsSumsAndPageBreaks()
+{
+    ReportControl rc;
+    rc.setReportFileName(writeTemplate(QStringLiteral("brtest.rpt"), QString::fromUtf8(kBook)));
+    rc.bindQuery(m_db, QStringLiteral("SELECT * FROM sochitiet ORDER BY stt"));
+    rc.setFormula(80, QStringLiteral("tendonvi = 'Công đoàn cơ sở'"));
+    const PageModel m = render(rc);
+    // Body: 297 - 30 margins - 6 footer = 261 mm; 50 rows of 10 mm with headers need three pages.
+    QCOMPARE(m.pageCount(), 3);
+    QStringList all;
+    for (int p = 0; p < m.pageCount(); ++p) {
+        const QStringList t = m.pageTexts(p);
+        QCOMPARE(t.last(), QStringLiteral("Trang %1/3").arg(p + 1));
+        QCOMPARE(t.value(p == 0 ? 1 : 0), QStringLiteral("Công đoàn cơ sở"));
+        all << t;
+    }
+    QCOMPARE(m.pageTexts(0).first(), QStringLiteral("SỔ CHI TIẾT"));
+    QVERIFY(!m.pageTexts(1).contains(QStringLiteral("SỔ CHI TIẾT")));
+    // Rows in order, each once.
+    int last = -1;
+    for (int i = 1; i <= 50; ++i) {
+        const int at = int(all.indexOf(QStringLiteral("Dòng %1").arg(i, 2, 10, QLatin1Char('0'))));
+        QVERIFY2(at > last, qPrintable(QString::number(i)));
+        last = at;
+    }
+    // Group order, group sums, running total inside the group, grand total.
+    const int a = int(all.indexOf(QStringLiteral("Nhóm A"))), b = int(all.indexOf(QStringLiteral("Nhóm B")));
+    QVERIFY(a >= 0 && b > a);
+    const int footA = int(all.indexOf(QStringLiteral("Cộng nhóm")));
+    QVERIFY(footA > a && footA < b);
+    QCOMPARE(all.value(footA + 1), QStringLiteral("45.000"));
+    QCOMPARE(all.value(all.lastIndexOf(QStringLiteral("Cộng nhóm")) + 1), QStringLiteral("40.000"));
+    const int row31 = int(all.indexOf(QStringLiteral("Dòng 31")));
+    QCOMPARE(all.mid(row31, 3), QStringList({"Dòng 31", "2.000", "2.000"}));
+    const int row30 = int(all.indexOf(QStringLiteral("Dòng 30")));
+    QCOMPARE(all.mid(row30, 3), QStringList({"Dòng 30", "1.500", "45.000"}));
+    const int total = int(all.indexOf(QStringLiteral("Tổng cộng")));
+    QCOMPARE(all.mid(total, 3), QStringList({"Tổng cộng", "85.000", "50"}));
+    // The group tree marks where each group starts.
+    QCOMPARE(m.groups.size(), 2);
+    QCOMPARE(m.groups[1].value, QStringLiteral("Nhóm B"));
+    QCOMPARE(m.groups[1].page, 1);
+}
+
+void TestReport::formulaForms_data()
+{
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("text") << "tieude = 'Sổ quỹ tiền mặt'" << "Sổ quỹ tiền mặt";
+    QTest::newRow("text keeps blanks") << "tieude = 'Tài khoản : 111 '" << "Tài khoản : 111 ";
+    QTest::newRow("apostrophe in unit name") << "tieude = 'Công đoàn Nhà máy 'Sao Vàng''" << "Công đoàn Nhà máy 'Sao Vàng'";
+    QTest::newRow("empty text") << "tieude = ''" << "";
+    QTest::newRow("leading blank number") << "sodudaukyvnd =  1234567.5" << "1.234.567,50";
+    QTest::newRow("negative number") << "sodudaukyvnd = -1500" << "-1.500,00";
+    QTest::newRow("plain number, comma") << "sodudaukyvnd = 12,5" << "12,50";
+    QTest::newRow("fixed text") << "fcophongban = 1" << "1";
+}
+
+void TestReport::formulaForms()
+{
+    QFETCH(QString, formula);
+    QFETCH(QString, shown);
+    const QString path = writeTemplate(QStringLiteral("brformula.rpt"), QStringLiteral(
+        "formula tieude default=\"-\"\nformula sodudaukyvnd\nformula fcophongban\n"
+        "section reportheader height=30\n"
+        "  formulafield tieude 0 0 150 6\n"
+        "  formulafield sodudaukyvnd 0 10 150 6 amount decimals=2\n"
+        "  formulafield fcophongban 0 20 150 6\n"));
+    ReportControl rc;
+    rc.setReportFileName(path);
+    rc.setFormula(3, formula);
+    const QStringList texts = render(rc).pageTexts(0);
+    QVERIFY2(texts.contains(shown) || shown.isEmpty(), qPrintable(texts.join('|')));
+    if (shown.isEmpty())
+        QVERIFY(!texts.contains(QStringLiteral("-")));
+    // Clearing the slot brings back the template's default.
+    rc.setFormula(3, QString());
+    QVERIFY(render(rc).pageTexts(0).contains(QStringLiteral("-")));
+}
+
+void TestReport::sectionFormatsHideAndShow()
+{
+    const QString path = writeTemplate(QStringLiteral("brgroups.rpt"), QStringLiteral(
+        "group 1 nhom\n"
+        "section groupheader 1 height=6 hidden\n  field nhom 0 0 80 6\n"
+        "section detail height=5\n  field ten 0 0 80 5\n"
+        "section groupfooter 1 height=6\n  text \"Cộng\" 0 0 80 6\n"));
+    ReportControl rc;
+    rc.setReportFileName(path);
+    rc.bindQuery(m_db, QStringLiteral("SELECT * FROM sochitiet WHERE stt IN (1, 2, 31) ORDER BY stt"));
+    QCOMPARE(render(rc).pageTexts(0),
+             QStringList({"Dòng 01", "Dòng 02", "Cộng", "Dòng 31", "Cộng"}));
+    rc.setSectionFormat(0, QStringLiteral("GF1;F;X;X;X;X;X;X"));
+    rc.setSectionFormat(1, QStringLiteral("GH1;T;X;X;X;X;X;X"));
+    QCOMPARE(render(rc).pageTexts(0),
+             QStringList({"Nhóm A", "Dòng 01", "Dòng 02", "Nhóm B", "Dòng 31"}));
+    rc.reset();
+    rc.setReportFileName(path);
+    QCOMPARE(render(rc).pageTexts(0).size(), 5);
+}
+
+void TestReport::a5LandscapePdf()
+{
+    const QString path = writeTemplate(QStringLiteral("brphieu.rpt"), QStringLiteral(
+        "paper A5 landscape\nmargins left=10 top=10 right=10 bottom=10\n"
+        "section detail height=60\n  field ten 0 0 100 8\n  box 0 0 190 60\n"));
+    ReportControl rc;
+    rc.setReportFileName(path);
+    rc.bindQuery(m_db, QStringLiteral("SELECT * FROM sochitiet WHERE stt <= 4 ORDER BY stt"));
+    const PageModel m = render(rc);
+    QCOMPARE(m.sizeMm.toSize(), QSize(210, 148));
+    // Two 60 mm rows fit in 128 mm of body.
+    QCOMPARE(m.pageCount(), 2);
+    QCOMPARE(m.pageTexts(1), QStringList({"Dòng 03", "Dòng 04"}));
+    const QString pdf = m_folder.path() + QStringLiteral("/phieu.pdf");
+    QVERIFY2(rc.renderPdf(pdf), qPrintable(rc.lastError()));
+    QFile f(pdf);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    QVERIFY(bytes.startsWith("%PDF"));
+    QCOMPARE(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "), 2);
+    QVERIFY(!rc.renderPdf(m_folder.path() + QStringLiteral("/no/such/folder/x.pdf")));
+    QVERIFY(!rc.lastError().isEmpty());
+}
+
+void TestReport::wrappedTextGrowsTheRow()
+{
+    const QString path = writeTemplate(QStringLiteral("brwrap.rpt"), QStringLiteral(
+        "formula dien\n"
+        "section reportheader height=5\n  formulafield dien 0 0 30 5 wrap border\n"
+        "section reportfooter height=5\n  text \"Hết\" 0 0 30 5\n"));
+    ReportControl rc;
+    rc.setReportFileName(path);
+    rc.setFormula(0, QStringLiteral("dien = 'Thanh toán tiền điện nước văn phòng công đoàn tháng mười hai'"));
+    const PageModel m = render(rc);
+    const QStringList t = m.pageTexts(0);
+    QVERIFY(t.size() >= 4);
+    QCOMPARE(t.last(), QStringLiteral("Hết"));
+    QCOMPARE(t.mid(0, t.size() - 1).join(' '),
+             QStringLiteral("Thanh toán tiền điện nước văn phòng công đoàn tháng mười hai"));
+    double boxBottom = 0, endTop = 0;
+    for (const report::PageItem &it : m.pages[0].items) {
+        if (it.kind == report::PageItem::Box)
+            boxBottom = it.rect.bottom();
+        if (it.text == QStringLiteral("Hết"))
+            endTop = it.rect.top();
+    }
+    QVERIFY(boxBottom > 15 + 5);
+    QVERIFY(endTop >= boxBottom - 0.01);
+}
+
+void TestReport::missingTemplateMessage()
+{
+    MessageRecorder rec;
+    ReportControl rc;
+    const QString path = m_folder.path() + QStringLiteral("/report/brkhongco.rpt");
+    rc.setReportFileName(path);
+    bool opened = false;
+    ReportControl::setPreviewOpener([&](const PageModel &, int, int) { opened = true; });
+    QVERIFY(!rc.setAction(1));
+    ReportControl::setPreviewOpener(nullptr);
+    QVERIFY(!opened);
+    QCOMPARE(rec.texts, QStringList(QStringLiteral("Không tìm thấy file '") + path + QStringLiteral("'!\n")
+                                    + QStringLiteral("Cần copy lại file này từ đĩa gốc mới có thể in sổ này được.")));
+    QCOMPARE(rec.kinds, QStringList(QStringLiteral("ok")));
+}
+
+void TestReport::failuresReachTheCaller_data()
+{
+    QTest::addColumn<QString>("templateText");
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<QString>("inError");
+    const QString ok = QStringLiteral("formula a\nsection detail height=5\n  field ten 0 0 50 5\n");
+    QTest::newRow("formula not in template") << ok << "tendonvi = 'X'" << "tendonvi";
+    QTest::newRow("formula without closing apostrophe") << ok << "a = 'X" << "'";
+    QTest::newRow("formula not a value") << ok << "a = b + c" << "a = b + c";
+    QTest::newRow("unknown keyword") << "section detail height=5\n  picture 0 0 1 1\n" << "" << "dòng 2";
+    QTest::newRow("unclosed quote") << "section detail height=5\n  text \"abc 0 0 1 1\n" << "" << "dòng 2";
+    QTest::newRow("column not in rows") << "section detail height=5\n  field khongco 0 0 5 5\n" << "" << "khongco";
+    QTest::newRow("group section without group") << "section groupheader 1 height=5\n" << "" << "GH1";
+}
+
+void TestReport::failuresReachTheCaller()
+{
+    QFETCH(QString, templateText);
+    QFETCH(QString, formula);
+    QFETCH(QString, inError);
+    MessageRecorder rec;
+    ReportControl rc;
+    rc.setReportFileName(writeTemplate(QStringLiteral("brloi.rpt"), templateText));
+    rc.bindQuery(m_db, QStringLiteral("SELECT * FROM sochitiet"));
+    rc.setFormula(0, formula);
+    QVERIFY(!rc.run());
+    QVERIFY2(rc.lastError().contains(inError), qPrintable(rc.lastError()));
+    QVERIFY(rec.texts.isEmpty());
+    QVERIFY(!rc.setFormula(81, QStringLiteral("a = 1")));
+}
+
+void TestReport::marginConversion_data()
+{
+    QTest::addColumn<double>("mm");
+    QTest::addColumn<int>("twips");
+    QTest::newRow("10") << 10.0 << 576;
+    QTest::newRow("30") << 30.0 << 1728;
+    QTest::newRow("1") << 1.0 << 58;
+}
+
+void TestReport::marginConversion()
+{
+    QFETCH(double, mm);
+    QFETCH(int, twips);
+    QCOMPARE(marginTwips(mm), twips);
+    // The margin moves the first line down: 576 twips = 0.4 inch.
+    ReportControl rc;
+    rc.setReportFileName(writeTemplate(QStringLiteral("brlề.rpt"),
+                                       QStringLiteral("margins top=0\nsection reportheader height=5\n  text \"x\" 0 0 5 5\n")));
+    rc.setMarginTop(marginTwips(mm));
+    const PageModel m = render(rc);
+    QCOMPARE(m.pages[0].items.first().rect.top(), twips * 25.4 / 1440);
+}
+
+void TestReport::genericListTemplate()
+{
+    ReportControl rc;
+    rc.setReportFileName(QStringLiteral(DUMARET_PROGRAM_DIR "/report/brmaudanhsach.rpt"));
+    rc.bindQuery(m_db, QStringLiteral("SELECT stt, nhom AS ma, ten, sotien FROM sochitiet ORDER BY stt"));
+    rc.setFormula(79, QStringLiteral("tencaptrenTT = 'Liên đoàn Lao động'"));
+    rc.setFormula(80, QStringLiteral("tendonvi = 'Công đoàn cơ sở'"));
+    const PageModel m = render(rc);
+    QCOMPARE(m.pageCount(), 2);
+    const QStringList first = m.pageTexts(0);
+    QCOMPARE(first.mid(0, 7), QStringList({"Liên đoàn Lao động", "Công đoàn cơ sở", "DANH SÁCH",
+                                           "STT", "Mã", "Tên", "Số tiền"}));
+    QCOMPARE(first.last(), QStringLiteral("Trang 1/2"));
+    const QStringList second = m.pageTexts(1);
+    QCOMPARE(second.mid(0, 4), QStringList({"STT", "Mã", "Tên", "Số tiền"}));
+    QCOMPARE(second.mid(second.size() - 3), QStringList({"Cộng", "85.000", "Trang 2/2"}));
+}
+
+QTEST_MAIN(TestReport)
+#include "tst_report.moc"

@@ -1,0 +1,153 @@
+#include "TestFolder.h"
+
+#include "platform/report/ReportControl.h"
+#include "platform/report/ui/ReportPreview.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QPrinter>
+#include <QSpinBox>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QtTest>
+
+class TestReportPreview : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+    void eachRunOpensItsOwnPlacedWindow();
+    void navigationZoomAndGroupTree();
+    void printerAndPdfDrawThePages();
+private:
+    QList<ReportPreview *> previews() const;
+    ReportControl control(const QString &title);
+    TestFolder m_folder;
+    QString m_template;
+};
+
+void TestReportPreview::initTestCase()
+{
+    QVERIFY(m_folder.isValid());
+    m_template = m_folder.path() + QStringLiteral("/report/brds.rpt");
+    QFile f(m_template);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("paper A5 portrait\ngroup 1 nhom\n"
+            "section groupheader 1 height=8\n  field nhom 0 0 80 8\n"
+            "section detail height=40\n  field ten 0 0 80 8\n"
+            "section pagefooter height=6\n  text \"Trang {page}\" 0 0 80 6\n");
+    f.close();
+    ReportPreview::install();
+}
+
+void TestReportPreview::cleanup()
+{
+    qDeleteAll(previews());
+}
+
+QList<ReportPreview *> TestReportPreview::previews() const
+{
+    QList<ReportPreview *> out;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *p = qobject_cast<ReportPreview *>(w); p && w->objectName() == QLatin1String("frmReportPreview"))
+            out << p;
+    return out;
+}
+
+ReportControl TestReportPreview::control(const QString &title)
+{
+    ReportControl rc;
+    rc.setReportFileName(m_template);
+    rc.setWindowTitle(title);
+    QVector<QVariantList> rows;
+    for (int i = 1; i <= 9; ++i)
+        rows << QVariantList{i <= 5 ? QStringLiteral("Nhóm 1") : QStringLiteral("Nhóm 2"), QStringLiteral("Dòng %1").arg(i)};
+    rc.setRows(report::ReportRows({QStringLiteral("nhom"), QStringLiteral("ten")}, rows));
+    return rc;
+}
+
+void TestReportPreview::eachRunOpensItsOwnPlacedWindow()
+{
+    ReportControl rc = control(QStringLiteral("So quy tien mat (Tap 1)"));
+    rc.setWindowLeft(80);
+    rc.setWindowTop(150);
+    QVERIFY(rc.setAction(1));
+    rc.setWindowLeft(rc.windowLeft() + 50);
+    rc.setWindowTop(rc.windowTop() + 40);
+    rc.setWindowTitle(QStringLiteral("So quy tien mat (Tap 2)"));
+    QVERIFY(rc.setAction(1));
+    const QList<ReportPreview *> w = previews();
+    QCOMPARE(w.size(), 2);
+    QMap<QString, QPoint> at;
+    for (ReportPreview *p : w) {
+        QVERIFY(p->isVisible());
+        QVERIFY(!p->isModal());
+        at.insert(p->windowTitle(), p->pos());
+    }
+    QCOMPARE(at.value(QStringLiteral("So quy tien mat (Tap 1)")), QPoint(80, 150));
+    QCOMPARE(at.value(QStringLiteral("So quy tien mat (Tap 2)")), QPoint(130, 190));
+}
+
+void TestReportPreview::navigationZoomAndGroupTree()
+{
+    ReportControl rc = control(QStringLiteral("Danh sach"));
+    rc.setGroupingFlag(true);
+    QVERIFY(rc.run());
+    ReportPreview *p = previews().value(0);
+    QVERIFY(p);
+    const int pages = p->pages().pageCount();
+    QVERIFY(pages >= 3);
+    auto *pageBox = p->findChild<QSpinBox *>(QStringLiteral("txtPage"));
+    p->findChild<QToolButton *>(QStringLiteral("cmdNext"))->click();
+    QCOMPARE(pageBox->value(), 2);
+    p->findChild<QToolButton *>(QStringLiteral("cmdLast"))->click();
+    QCOMPARE(p->page(), pages - 1);
+    p->findChild<QToolButton *>(QStringLiteral("cmdNext"))->click();
+    QCOMPARE(p->page(), pages - 1);
+    p->findChild<QToolButton *>(QStringLiteral("cmdFirst"))->click();
+    QCOMPARE(pageBox->value(), 1);
+
+    QWidget *view = p->findChild<QWidget *>(QStringLiteral("pageView"));
+    const int width = view->width();
+    auto *zoom = p->findChild<QComboBox *>(QStringLiteral("cboZoom"));
+    zoom->setCurrentIndex(zoom->findText(QStringLiteral("200%")));
+    QVERIFY(qAbs(view->width() - 2 * width) <= 2);
+
+    auto *tree = p->findChild<QTreeWidget *>(QStringLiteral("treeGroups"));
+    QVERIFY(tree->isVisible());
+    QCOMPARE(tree->topLevelItemCount(), 2);
+    QTreeWidgetItem *second = tree->topLevelItem(1);
+    QCOMPARE(second->text(0), QStringLiteral("Nhóm 2"));
+    emit tree->itemClicked(second, 0);
+    QVERIFY(p->pages().pageText(p->page()).contains(QStringLiteral("Nhóm 2")));
+}
+
+void TestReportPreview::printerAndPdfDrawThePages()
+{
+    ReportControl rc = control(QStringLiteral("Danh sach"));
+    QVERIFY(rc.run());
+    ReportPreview *p = previews().value(0);
+    QVERIFY(p);
+    QVERIFY(!p->findChild<QTreeWidget *>(QStringLiteral("treeGroups"))->isVisible());
+    const QString pdf = m_folder.path() + QStringLiteral("/xuat.pdf");
+    QVERIFY(p->exportPdf(pdf));
+    QFile f(pdf);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QVERIFY(f.readAll().startsWith("%PDF"));
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString printed = m_folder.path() + QStringLiteral("/in.pdf");
+    printer.setOutputFileName(printed);
+    printer.setFullPage(true);
+    QVERIFY(p->printTo(printer));
+    QVERIFY(QFile(printed).size() > 0);
+
+    MessageRecorder rec;
+    QVERIFY(!p->exportPdf(m_folder.path() + QStringLiteral("/khongco/xuat.pdf")));
+    QCOMPARE(rec.texts.size(), 1);
+}
+
+QTEST_MAIN(TestReportPreview)
+#include "tst_reportpreview.moc"
