@@ -4,9 +4,9 @@
 #include "app/DataFileCheck.h"
 #include "common/DateText.h"
 #include "platform/db/Recordset.h"
+#include "platform/text/Val.h"
 #include "platform/text/Wildcard.h"
 
-#include <QRegularExpression>
 
 namespace {
 
@@ -69,24 +69,17 @@ void Napkhoaso(const QString &mode)
     refreshMainWindow();
 }
 
-namespace {
-
-// Leading number of a text as the runtime's Val reads it.
-double leadingValue(const QString &text)
+bool rateInRange(const QString &text)
 {
-    static const QRegularExpression re(QStringLiteral("^\\s*([-+]?\\d*(?:\\.\\d*)?)"));
-    bool ok = false;
-    const double v = re.match(text).captured(1).toDouble(&ok);
-    return ok ? v : 0.0;
+    const double v = Val(text);
+    return v >= 0.0 && v <= 100.0;
 }
 
-QString rateInRange(const QString &text)
+bool isEnterpriseOrAdminUnit(const QString &loaidonvi)
 {
-    const double v = leadingValue(text);
-    return (v < 0 || v > 100) ? QStringLiteral("0") : text;
+    return matchesPattern(loaidonvi, QStringLiteral("Doanh nghi?p *"))
+           || matchesPattern(loaidonvi, QStringLiteral("C? s? HCSN*"));
 }
-
-} // namespace
 
 void Napthongtinchung()
 {
@@ -112,9 +105,7 @@ void Napthongtinchung()
     if (!rs.hasField(QStringLiteral("loaidonvi"))) {
         s.DonviDNHCSN = true;
     } else if (const QVariant v = rs.value(QStringLiteral("loaidonvi")); !v.isNull()) {
-        const QString type = v.toString();
-        s.DonviDNHCSN = matchesPattern(type, QStringLiteral("Doanh nghi?p *"))
-                        || matchesPattern(type, QStringLiteral("C? s? HCSN*"));
+        s.DonviDNHCSN = isEnterpriseOrAdminUnit(v.toString());
     }
     readText("NguonKPmacdinh", s.Nguonmacdinh);
     readBool("DungnhieunguonKP", s.Nhieunguon);
@@ -135,6 +126,8 @@ void Napthongtinchung()
         s.Tylemuc22 = rates.left(dash).trimmed();
         s.Tylemuc23 = rates.mid(dash + 1).trimmed();
     }
-    s.Tylemuc22 = rateInRange(s.Tylemuc22);
-    s.Tylemuc23 = rateInRange(s.Tylemuc23);
+    if (!rateInRange(s.Tylemuc22))
+        s.Tylemuc22 = QStringLiteral("0");
+    if (!rateInRange(s.Tylemuc23))
+        s.Tylemuc23 = QStringLiteral("0");
 }

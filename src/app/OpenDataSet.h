@@ -14,5 +14,12 @@ bool Mofiledulieu();
 // the caption.
 void Napkhoaso(const QString &mode = QString());
 
+// Whether a unit type is an enterprise or an administrative unit
+// ("Doanh nghi?p *" or "C? s? HCSN*").
+bool isEnterpriseOrAdminUnit(const QString &loaidonvi);
+
+// A rate is kept when its leading number lies between 0 and 100.
+bool rateInRange(const QString &text);
+
 // Reads the unit's options from thongtinchung of the active reference file.
 void Napthongtinchung();

@@ -1,7 +1,9 @@
 #include "main/Thongtinchung.h"
 
 #include "app/AppState.h"
-#include "platform/text/Wildcard.h"
+#include "app/OpenDataSet.h"
+#include "common/Dsthamkhao.h"
+#include "common/SortKey.h"
 
 #include <QRegularExpression>
 #include <QSqlRecord>
@@ -11,17 +13,6 @@ std::function<void(const QString &)> &reloader()
 {
     static std::function<void(const QString &)> r;
     return r;
-}
-
-// Quotes out, line breaks to blanks, runs of blanks shortened, trimmed.
-QString cleanText(QString s)
-{
-    s.remove(QLatin1Char('\''));
-    s.remove(QLatin1Char('"'));
-    s.replace(QLatin1String("\r\n"), QLatin1String(" "));
-    s.replace(QLatin1String("   "), QLatin1String(" "));
-    s.replace(QLatin1String("  "), QLatin1String(" "));
-    return s.trimmed();
 }
 
 const QString kFirstRow = QStringLiteral("(SELECT min(rowid) FROM thongtinchung)");
@@ -110,7 +101,7 @@ QString packAddress(const QString &address, const QString &code)
     QString c = code;
     a.remove(QLatin1Char(';'));
     c.remove(QLatin1Char(';'));
-    return cleanText((a.trimmed() + QLatin1Char(';') + c.trimmed()).left(253));
+    return Chuanhoachuoi((a.trimmed() + QLatin1Char(';') + c.trimmed()).left(253));
 }
 
 void unpackRates(const QVariant &stored, QString *kp, QString *dp)
@@ -132,41 +123,9 @@ QString packRates(const QString &kp, const QString &dp)
     return kp + QStringLiteral(" - ") + dp;
 }
 
-double leadingNumber(const QString &text)
-{
-    static const QRegularExpression re(
-        QStringLiteral("^\\s*([-+]?\\s*\\d*(?:\\.\\d*)?(?:[eE][-+]?\\d+)?)"));
-    QString s = re.match(text).captured(1);
-    s.remove(QLatin1Char(' '));
-    bool ok = false;
-    const double d = s.toDouble(&ok);
-    return ok ? d : 0.0;
-}
-
-bool rateInRange(const QString &text)
-{
-    const double v = leadingNumber(text);
-    return v >= 0.0 && v <= 100.0;
-}
-
-bool isEnterpriseOrAdminUnit(const QString &loaidonvi)
-{
-    return matchesPattern(loaidonvi, QStringLiteral("Doanh nghi?p *"))
-           || matchesPattern(loaidonvi, QStringLiteral("C? s? HCSN*"));
-}
-
 QString budgetIndexListQuery(bool donvichung, bool donviSNCT, bool donviDNHCSN)
 {
-    QString where;
-    if (donvichung)
-        where = QStringLiteral("ketoansnct > 0 OR ketoan > 0");
-    else if (donviSNCT)
-        where = QStringLiteral("ketoansnct > 0");
-    else if (donviDNHCSN)
-        where = QStringLiteral("ketoan > 0 AND muc NOT IN ('32', '34', '43', '44')");
-    else
-        where = QStringLiteral("ketoan > 0");
-    return QStringLiteral("SELECT * FROM MLNSCD WHERE ") + where + QStringLiteral(" ORDER BY muc, tieumuc");
+    return sqlMLNSCD(donvichung, donviSNCT, donviDNHCSN);
 }
 
 bool ensureGeneralInfoRow(Database &active)

@@ -42,13 +42,6 @@ void unpackAddress(const QVariant &stored, QString *address, QString *code);
 QString packAddress(const QString &address, const QString &code);
 void unpackRates(const QVariant &stored, QString *kp, QString *dp);
 QString packRates(const QString &kp, const QString &dp);
-// The leading number of a text, "." as the decimal point; 0 when none.
-double leadingNumber(const QString &text);
-// A rate is accepted when its leading number lies between 0 and 100.
-bool rateInRange(const QString &text);
-
-// Unit types matching "Doanh nghi?p *" or "C? s? HCSN*" (letter case ignored).
-bool isEnterpriseOrAdminUnit(const QString &loaidonvi);
 // The budget-index list the unit's options choose.
 QString budgetIndexListQuery(bool donvichung, bool donviSNCT, bool donviDNHCSN);
 

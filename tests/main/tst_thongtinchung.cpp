@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "main/MainCommands.h"
+#include "app/OpenDataSet.h"
 #include "main/Thongtinchung.h"
 #include "main/ui/FrmMain.h"
 #include "main/ui/FrmThongtinchung.h"

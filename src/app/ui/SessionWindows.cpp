@@ -11,6 +11,7 @@
 #include "common/ui/FrmTbao.h"
 #include "common/ui/Maytinh.h"
 #include "main/MainCommands.h"
+#include "main/Thongtinchung.h"
 #include "main/ui/FrmMain.h"
 
 #include <QFrame>
@@ -25,6 +26,11 @@ void installSessionWindows()
     });
     setReferenceSetsOpener([] { Mobangthamkhao(); });
     setCalculatorCreator([] { taoBangtinh(FrmMain::current()); });
+    setBudgetIndexListReloader([](const QString &sql) {
+        ds().DsMLNSCD = Recordset::fromQuery(app().DulieuHTTK, sql);
+        Naplaidanhmuc(QStringLiteral("bangmlnscd"));
+    });
+    setCommandOpener(QStringLiteral("maytinh"), [](const QString &) { Momaytinh(QString()); });
     FrmChondulieu::setReplacementModeLoader([](FrmChondulieu &w) {
         auto *layout = new QVBoxLayout(w.replacementFrame());
         layout->setContentsMargins(0, 0, 0, 0);

@@ -1,5 +1,6 @@
 #include "platform/db/JetFunctions.h"
 
+#include "platform/text/Val.h"
 #include "platform/text/Wildcard.h"
 
 #include <QDate>
@@ -45,16 +46,6 @@ bool truthy(sqlite3_value *v)
     }
 }
 
-// Leading number of a text: blanks skipped, "." as the decimal point.
-double leadingNumber(const QString &text)
-{
-    static const QRegularExpression re(QStringLiteral("^\\s*([-+]?\\s*\\d*(?:\\.\\d*)?(?:[eE][-+]?\\d+)?)"));
-    QString s = re.match(text).captured(1);
-    s.remove(QLatin1Char(' '));
-    bool ok = false;
-    const double d = s.toDouble(&ok);
-    return ok ? d : 0.0;
-}
 
 int collateVN(void *, int len1, const void *p1, int len2, const void *p2)
 {
@@ -139,7 +130,7 @@ void fnVal(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     const int t = sqlite3_value_type(argv[0]);
     if (t == SQLITE_INTEGER || t == SQLITE_FLOAT) { sqlite3_result_value(ctx, argv[0]); return; }
-    sqlite3_result_double(ctx, leadingNumber(argText(argv[0])));
+    sqlite3_result_double(ctx, Val(argText(argv[0])));
 }
 
 void fnMid(sqlite3_context *ctx, int argc, sqlite3_value **argv)
@@ -193,13 +184,13 @@ void fnCStr(sqlite3_context *ctx, int, sqlite3_value **argv)
 
 void fnCDbl(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
-    sqlite3_result_double(ctx, sqlite3_value_type(argv[0]) == SQLITE_TEXT ? leadingNumber(argText(argv[0]))
+    sqlite3_result_double(ctx, sqlite3_value_type(argv[0]) == SQLITE_TEXT ? Val(argText(argv[0]))
                                                                           : sqlite3_value_double(argv[0]));
 }
 
 void fnCLng(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
-    const double d = sqlite3_value_type(argv[0]) == SQLITE_TEXT ? leadingNumber(argText(argv[0]))
+    const double d = sqlite3_value_type(argv[0]) == SQLITE_TEXT ? Val(argText(argv[0]))
                                                                 : sqlite3_value_double(argv[0]);
     sqlite3_result_int64(ctx, sqlite3_int64(std::nearbyint(d)));   // half to even
 }
@@ -213,7 +204,7 @@ void fnFormat(sqlite3_context *ctx, int, sqlite3_value **argv)
     const QString pattern = argText(argv[1]);
     static const QRegularExpression zeros(QStringLiteral("^0+$"));
     if (zeros.match(pattern).hasMatch()) {
-        const qint64 n = qint64(std::nearbyint(sqlite3_value_type(argv[0]) == SQLITE_TEXT ? leadingNumber(value)
+        const qint64 n = qint64(std::nearbyint(sqlite3_value_type(argv[0]) == SQLITE_TEXT ? Val(value)
                                                                                           : sqlite3_value_double(argv[0])));
         resultText(ctx, QStringLiteral("%1").arg(n, int(pattern.size()), 10, QLatin1Char('0')));
         return;
