@@ -3,13 +3,13 @@
 #include "app/ActivityLog.h"
 #include "app/AppState.h"
 #include "app/DataFileCheck.h"
+#include "app/DataSetFiles.h"
 #include "common/Thongbao.h"
 
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
 
-#include <cstdio>
 
 QString templatePath(const QString &kind)
 {
@@ -44,13 +44,7 @@ bool Copyxoafile(const QString &source, const QString &target, const QString &mo
 {
     bool ok = false;
     if (mode.compare(QLatin1String("copy"), Qt::CaseInsensitive) == 0) {
-        const QString tmp = target + QStringLiteral(".copying");
-        QFile::remove(tmp);
-        ok = QFileInfo(source).isFile() && QFile::copy(source, tmp)
-             && QFile::setPermissions(tmp, QFile::permissions(tmp) | QFileDevice::WriteOwner)
-             && std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(target).constData()) == 0;
-        if (!ok)
-            QFile::remove(tmp);
+        ok = QFileInfo(source).isFile() && copyOver(source, target);
     } else if (mode.compare(QLatin1String("xoa"), Qt::CaseInsensitive) == 0) {
         ok = QFileInfo(source).isFile() && isWritableFile(source) && QFile::remove(source);
     } else {

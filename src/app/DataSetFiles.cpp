@@ -30,7 +30,7 @@ bool copyOver(const QString &source, const QString &target)
         return false;
     QFile::setPermissions(temp, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     std::error_code ec;
-    std::filesystem::rename(temp.toStdString(), target.toStdString(), ec);
+    std::filesystem::rename(QFile::encodeName(temp).toStdString(), QFile::encodeName(target).toStdString(), ec);
     if (ec) {
         QFile::remove(temp);
         return false;

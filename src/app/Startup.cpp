@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/DataFileCheck.h"
 #include "app/DataFileRepair.h"
+#include "app/DataSetFiles.h"
 #include "app/OpenDataSet.h"
 #include "app/SettingsFiles.h"
 #include "common/DateText.h"
@@ -12,16 +13,6 @@
 #include <QFileInfo>
 
 namespace {
-
-bool sameFile(const QString &a, const QString &b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-bool exists(const QString &path)
-{
-    return !Timfile(path).isEmpty();
-}
 
 void setLocalPaths()
 {
@@ -63,7 +54,7 @@ void rewriteSysmemWithDefaults()
 
 bool activeIsLocal()
 {
-    return sameFile(app().FileTCCD, app().FileTCCDlocal);
+    return sameFileName(app().FileTCCD, app().FileTCCDlocal);
 }
 
 } // namespace
@@ -120,7 +111,7 @@ bool checkAndOpenDataSet()
     bool localVerified = false;
     for (int fallbacks = 0;; ++fallbacks) {
         const QString firstRun =
-            (!exists(s.FileHT) && !exists(s.FileVTTSlocal)) ? QStringLiteral("landau") : QString();
+            (!fileExists(s.FileHT) && !fileExists(s.FileVTTSlocal)) ? QStringLiteral("landau") : QString();
 
         // Work database: replaced by its template when damaged or too large.
         QString state;
@@ -130,7 +121,7 @@ bool checkAndOpenDataSet()
             state = QStringLiteral("HongHTlocal");
         if (state != QLatin1String("coHTtot")) {
             const QString tpl = templatePath(QStringLiteral("HT"));
-            if (exists(tpl)) {
+            if (fileExists(tpl)) {
                 Copyxoafile(tpl, s.FileHT, QStringLiteral("copy"),
                             QStringLiteral("Sub Main, copy file goc thanh file hien hanh"));
             } else if (state == QLatin1String("HongHTlocal")) {
