@@ -97,15 +97,18 @@ QRadioButton *FrmThongtinchung::addOption(QGroupBox *group, const char *name, co
     return option;
 }
 
+QLineEdit *FrmThongtinchung::addBoundBox(QWidget *parent, const char *column)
+{
+    QLineEdit *box = addBox(parent, boxFor(column), lengthFor(column));
+    m_boxes.insert(QLatin1String(column), box);
+    return box;
+}
+
 void FrmThongtinchung::buildUnitTab(QWidget *tab)
 {
     auto *form = new QFormLayout(tab);
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-    auto bound = [this, tab](const char *column) {
-        QLineEdit *box = addBox(tab, boxFor(column), lengthFor(column));
-        m_boxes.insert(QLatin1String(column), box);
-        return box;
-    };
+    auto bound = [this, tab](const char *column) { return addBoundBox(tab, column); };
     auto withPicker = [tab](QLineEdit *box, const char *pickerName) {
         auto *row = new QWidget(tab);
         auto *h = new QHBoxLayout(row);
@@ -227,11 +230,7 @@ void FrmThongtinchung::buildPrintTab(QWidget *tab)
 {
     auto *form = new QFormLayout(tab);
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-    auto bound = [this, tab](const char *column) {
-        QLineEdit *box = addBox(tab, boxFor(column), lengthFor(column));
-        m_boxes.insert(QLatin1String(column), box);
-        return box;
-    };
+    auto bound = [this, tab](const char *column) { return addBoundBox(tab, column); };
     form->addRow(QStringLiteral("Địa danh (tên thành phố, tỉnh lỵ nơi đóng trụ sở của đơn vị)"), bound("Diadanh"));
     form->addRow(QStringLiteral("Chức danh phụ trách kế toán (kế toán trưởng, phụ trách kế toán...)"),
                  bound("Chucdanhphutrachketoan"));

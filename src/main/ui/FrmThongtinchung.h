@@ -39,6 +39,8 @@ protected:
 
 private:
     QLineEdit *addBox(QWidget *parent, const char *name, int maxLength);
+    // A box bound to a column of thongtinchung.
+    QLineEdit *addBoundBox(QWidget *parent, const char *column);
     QRadioButton *addOption(QGroupBox *group, const char *name, const QString &caption);
     void buildUnitTab(QWidget *tab);
     void buildModeTab(QWidget *tab);
