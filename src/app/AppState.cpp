@@ -39,6 +39,13 @@ AppState &app()
     return state;
 }
 
+void closeDataSet()
+{
+    AppState &s = app();
+    for (Database *db : {&s.DulieuTCCD, &s.DulieuHTTK, &s.DulieuHTTKlocal, &s.DulieuVTTS, &s.DulieuHT})
+        db->close();
+}
+
 QString programFolder()
 {
     const QString home = qEnvironmentVariable("DUMARET_HOME");

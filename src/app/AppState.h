@@ -76,6 +76,9 @@ struct AppState {
 
 AppState &app();
 
+// Closes the five databases.
+void closeDataSet();
+
 // The maker line of the main window's status bar.
 QString makerLine();
 

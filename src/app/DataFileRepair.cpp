@@ -129,8 +129,7 @@ void compactMDB(const QString &path, const QString &mode)
     AppState &s = app();
     s.Noidungthongbao.clear();
     QFile::remove(path + QStringLiteral("TMP"));
-    for (Database *db : {&s.DulieuTCCD, &s.DulieuHTTK, &s.DulieuHTTKlocal, &s.DulieuVTTS, &s.DulieuHT})
-        db->close();
+    closeDataSet();
     QString error;
     if (!dbfile::compact(path, &error)) {
         Ghilog(QStringLiteral("Sub compactMDB : Khong compact duoc file ") + path + QStringLiteral(" : ") + error);

@@ -18,13 +18,6 @@ QString folderOf(const QString &file)
     return file.left(file.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
-QString referenceNameOf(const QString &file)
-{
-    QString name = file.right(12);
-    name.replace(QStringLiteral("TCCD"), QStringLiteral("HT"), Qt::CaseInsensitive);
-    return name;
-}
-
 bool allOpen()
 {
     AppState &s = app();
@@ -70,7 +63,7 @@ QString checkChosenDataFile(const QString &chosen)
     const QString folder = folderOf(chosen);
     bool ok = KiemtraMDB(chosen, QStringLiteral("TC"),
                          QStringLiteral("Sub Thay du lieu dang dung, kiem tra file Tai chinh duoc chon"));
-    ok = KiemtraMDB(folder + referenceNameOf(chosen), QStringLiteral("HTTK"),
+    ok = KiemtraMDB(referenceFileOf(chosen), QStringLiteral("HTTK"),
                     QStringLiteral("Sub Thay du lieu dang dung, kiem tra file HT tham khao duoc chon"))
          && ok;
     ok = KiemtraMDB(folder + QStringLiteral("VTTS.MDB"), QStringLiteral("VTTS"),
@@ -111,11 +104,10 @@ DataSetChoiceResult Chondulieu(const QString &chosen, const QStringList &recentF
     s.DulieuVTTS.close();
 
     s.FileTCCD = chosen;
-    const QString trimmed = chosen.trimmed();
-    s.Thumucdulieu = trimmed.left(qMax(0, int(trimmed.size()) - 13));
+    s.Thumucdulieu = dataFolderOf(chosen.trimmed());
     s.statusText = QStringLiteral("Đang dùng file dữ liệu : ") + s.FileTCCD;
     refreshMainWindow();
-    s.FileHTTK = s.Thumucdulieu + QLatin1Char('/') + referenceNameOf(s.FileTCCD);
+    s.FileHTTK = referenceFileOf(s.FileTCCD);
     s.FileVTTS = folderOf(chosen) + QStringLiteral("VTTS.MDB");
 
     if (!Mofiledulieu()) {

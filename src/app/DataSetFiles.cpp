@@ -22,6 +22,18 @@ bool sameFileName(const QString &a, const QString &b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+QString dataFolderOf(const QString &financeFile)
+{
+    return financeFile.left(qMax(0, int(financeFile.size()) - 13));
+}
+
+QString referenceFileOf(const QString &financeFile)
+{
+    QString name = financeFile.right(12);
+    name.replace(QStringLiteral("TCCD"), QStringLiteral("HT"), Qt::CaseInsensitive);
+    return dataFolderOf(financeFile) + QLatin1Char('/') + name;
+}
+
 bool copyOver(const QString &source, const QString &target)
 {
     const QString temp = target + QStringLiteral(".tmp");

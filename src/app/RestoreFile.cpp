@@ -8,16 +8,6 @@
 #include <QDir>
 
 namespace {
-void closeDatabases()
-{
-    AppState &s = app();
-    s.DulieuTCCD.close();
-    s.DulieuHTTK.close();
-    s.DulieuHTTKlocal.close();
-    s.DulieuHT.close();
-    s.DulieuVTTS.close();
-}
-
 void reopenOrEnd()
 {
     if (reopenDataSet())
@@ -76,7 +66,7 @@ RestoreResult Khoiphucfile(const QString &mode, const QString &chosenText)
     const QString source = restoreSourcePath(chosenText);
 
     s.Timthay = false;
-    closeDatabases();
+    closeDataSet();
     QDir().mkpath(s.Thumucchuongtrinh + QStringLiteral("/Luudulieu"));
     Thaydulieu(target.current, source, target.kind, target.keptCopy);
     // The program never runs on with its databases closed.

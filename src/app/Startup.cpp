@@ -25,10 +25,8 @@ void setLocalPaths()
 void deriveDataSetPaths()
 {
     AppState &s = app();
-    s.Thumucdulieu = s.FileTCCD.left(qMax(0, int(s.FileTCCD.size()) - 13));
-    QString name = s.FileTCCD.right(12);
-    name.replace(QStringLiteral("TCCD"), QStringLiteral("HT"), Qt::CaseInsensitive);
-    s.FileHTTK = s.Thumucdulieu + QLatin1Char('/') + name;
+    s.Thumucdulieu = dataFolderOf(s.FileTCCD);
+    s.FileHTTK = referenceFileOf(s.FileTCCD);
     s.FileVTTS = s.Thumucdulieu + QStringLiteral("/VTTS.MDB");
 }
 
