@@ -1,4 +1,4 @@
-#include "app/ui/StartupRunner.h"
+#include "main/ui/StartupRunner.h"
 #include "platform/report/ui/ReportPreview.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "app/ActivityLog.h"
 
-#include "app/AppState.h"
 #include "app/DataFileRepair.h"
 #include "common/SortKey.h"
+#include "session/AppState.h"
 
 #include <QDate>
 #include <QDateTime>

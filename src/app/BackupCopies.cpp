@@ -1,12 +1,18 @@
 #include "app/BackupCopies.h"
 
-#include "app/AppState.h"
 #include "app/DataFileCheck.h"
 #include "app/SettingsFiles.h"
 #include "common/SortKey.h"
+#include "session/AppState.h"
 
 #include <QDate>
 #include <QFileInfo>
+
+RestoreTable &Bangbansaoluu()
+{
+    static RestoreTable table;
+    return table;
+}
 
 QString Laythumucbackup(const QString &path)
 {
@@ -36,7 +42,7 @@ QString backupLocationKey(const QString &folder)
 void Timbansaoluu()
 {
     AppState &s = app();
-    for (auto &row : s.Bangbansaoluu)
+    for (auto &row : Bangbansaoluu())
         row.fill(QString());
     const QString registered = Laythumucbackup(s.FileTCCD);
     if (!registered.isEmpty()) {
@@ -71,8 +77,8 @@ void Xepbansaoluu(const QString &path, int kind)
 {
     if (kind < 0 || kind > 4 || kind % 2 != 0 || Timfile(path).isEmpty())
         return;
-    auto &paths = app().Bangbansaoluu[kind];
-    auto &dates = app().Bangbansaoluu[kind + 1];
+    auto &paths = Bangbansaoluu()[kind];
+    auto &dates = Bangbansaoluu()[kind + 1];
     const QDate modified = QFileInfo(path).lastModified().date();
     const QString d = modified.toString(QStringLiteral("dd/MM/yyyy"));
     const QString k = modified.toString(QStringLiteral("yyyyMMdd"));

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <array>
+
 // The registered backup copy of a data file when its folder exists, else "".
 // Also left in Noidungthongbao.
 QString Laythumucbackup(const QString &path);
@@ -9,6 +11,11 @@ QString Laythumucbackup(const QString &path);
 // Location key of a data folder: no diacritics, ":" and blanks removed,
 // separators turned into "-", "--" removed.
 QString backupLocationKey(const QString &folder);
+
+// The restore table: rows 0..5 (paths of a kind, then their dates),
+// columns 1..7 used.
+using RestoreTable = std::array<std::array<QString, 8>, 6>;
+RestoreTable &Bangbansaoluu();
 
 // Rebuilds the restore table with the existing copies of the active data
 // set's three files: the registered copy, the five automatic generations,

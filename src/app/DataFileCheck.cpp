@@ -1,10 +1,10 @@
 #include "app/DataFileCheck.h"
 
 #include "app/ActivityLog.h"
-#include "app/AppState.h"
 #include "app/DataFileRepair.h"
 #include "platform/db/Database.h"
 #include "platform/text/Wildcard.h"
+#include "session/AppState.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,10 +1,10 @@
 #include "app/DataFileRepair.h"
 
 #include "app/ActivityLog.h"
-#include "app/AppState.h"
 #include "app/DataFileCheck.h"
 #include "app/DataSetFiles.h"
-#include "common/Thongbao.h"
+#include "session/AppState.h"
+#include "session/Thongbao.h"
 
 #include <QDate>
 #include <QFile>

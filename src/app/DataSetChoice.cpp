@@ -1,14 +1,14 @@
 #include "app/DataSetChoice.h"
 
-#include "app/AppState.h"
 #include "app/BackupCopies.h"
 #include "app/DataFileCheck.h"
 #include "app/DataSetFiles.h"
 #include "app/OpenDataSet.h"
 #include "app/SessionHooks.h"
 #include "app/SettingsFiles.h"
-#include "common/Thongbao.h"
 #include "platform/text/Wildcard.h"
+#include "session/AppState.h"
+#include "session/Thongbao.h"
 
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");

@@ -1,11 +1,11 @@
 #include "app/DataSetFiles.h"
 
-#include "app/AppState.h"
 #include "app/DataFileCheck.h"
 #include "app/DataFileRepair.h"
 #include "app/OpenDataSet.h"
 #include "app/SessionHooks.h"
 #include "app/SettingsFiles.h"
+#include "session/AppState.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,6 @@
 #include "app/FiscalYear.h"
 
 #include "app/ActivityLog.h"
-#include "app/AppState.h"
 #include "app/BackupCopies.h"
 #include "app/DataFileCheck.h"
 #include "app/DataFileRepair.h"
@@ -9,7 +8,8 @@
 #include "app/OpenDataSet.h"
 #include "app/SettingsFiles.h"
 #include "common/DateText.h"
-#include "common/Thongbao.h"
+#include "session/AppState.h"
+#include "session/Thongbao.h"
 
 #include <QDate>
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "app/Login.h"
 
-#include "app/AppState.h"
 #include "platform/db/Database.h"
 #include "platform/db/JetFunctions.h"
+#include "session/AppState.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

@@ -1,11 +1,11 @@
 #include "app/OpenDataSet.h"
 
-#include "app/AppState.h"
 #include "app/DataFileCheck.h"
 #include "common/DateText.h"
 #include "platform/db/Recordset.h"
 #include "platform/text/Val.h"
 #include "platform/text/Wildcard.h"
+#include "session/AppState.h"
 
 
 namespace {

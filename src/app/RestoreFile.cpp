@@ -1,9 +1,10 @@
 #include "app/RestoreFile.h"
 
-#include "app/AppState.h"
+#include "app/BackupCopies.h"
 #include "app/DataFileRepair.h"
 #include "app/DataSetFiles.h"
-#include "common/Thongbao.h"
+#include "session/AppState.h"
+#include "session/Thongbao.h"
 
 #include <QDir>
 
@@ -31,7 +32,7 @@ RestoreTarget restoreTargetFor(const QString &mode)
 
 QStringList restoreListLines(int row)
 {
-    const auto &table = app().Bangbansaoluu;
+    const auto &table = Bangbansaoluu();
     QStringList lines;
     if (row < 0 || row + 1 >= int(table.size()))
         return lines;

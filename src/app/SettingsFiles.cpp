@@ -1,7 +1,7 @@
 #include "app/SettingsFiles.h"
 
-#include "app/AppState.h"
 #include "app/DataFileRepair.h"
+#include "session/AppState.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -1,13 +1,13 @@
 #include "app/Startup.h"
 
-#include "app/AppState.h"
 #include "app/DataFileCheck.h"
 #include "app/DataFileRepair.h"
 #include "app/DataSetFiles.h"
 #include "app/OpenDataSet.h"
 #include "app/SettingsFiles.h"
 #include "common/DateText.h"
-#include "common/Thongbao.h"
+#include "session/AppState.h"
+#include "session/Thongbao.h"
 
 #include <QDate>
 #include <QFileInfo>

@@ -1,6 +1,7 @@
 #include "common/Dadung.h"
+#include "common/FormState.h"
 
-#include "app/AppState.h"
+#include "session/AppState.h"
 
 #include <QFileInfo>
 
@@ -100,19 +101,19 @@ bool Taoquerydadung(const QString &mode)
         ok = needFinance() && writeView(db, QStringLiteral("qrdoituongChuacotrongchitietct"), kQrdoituongChua)
              && writeView(db, QStringLiteral("qrtendoituongdadungtrongchitietct"), kQrtendoituongDadung)
              && writeView(db, QStringLiteral("qrdoituong1"), kQrdoituong1);
-        s.Ketqua4 = QStringLiteral("qrdoituongtrongchitietct");
+        forms().Ketqua4 = QStringLiteral("qrdoituongtrongchitietct");
     } else if (eq(mode, "bangdoituong") || eq(mode, "bangphongban")) {
-        s.Ketqua4.clear();
+        forms().Ketqua4.clear();
     } else if (eq(mode, "phongbanNSCD")) {
         ok = needFinance() && writeView(db, QStringLiteral("qrphongbannscdDadung"), kQrnscdDadung)
              && writeView(db, QStringLiteral("qrphongbannscdChuadung"), kQrnscdChua)
              && writeView(db, QStringLiteral("qrphongbanNSCD"), kQrphongbanNSCD);
-        s.Ketqua4 = QStringLiteral("qrphongbantrongbaocaonscd");
+        forms().Ketqua4 = QStringLiteral("qrphongbantrongbaocaonscd");
     } else if (eq(mode, "phongbanKT")) {
         ok = needFinance() && writeView(db, QStringLiteral("qrphongbanChuadungtrongchitietct"), kQrphongbanChua)
              && writeView(db, QStringLiteral("qrtenphongbandadungtrongchitietct"), kQrtenphongbanDadung)
              && writeView(db, QStringLiteral("qrphongbanKT"), kQrphongbanKT);
-        s.Ketqua4 = QStringLiteral("qrphongbantrongchitietct");
+        forms().Ketqua4 = QStringLiteral("qrphongbantrongchitietct");
     } else {
         return false;
     }

@@ -1,7 +1,7 @@
 #include "common/DateText.h"
 
-#include "app/AppState.h"
-#include "common/Thongbao.h"
+#include "session/AppState.h"
+#include "session/Thongbao.h"
 
 #include <QLocale>
 

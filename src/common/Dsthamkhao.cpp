@@ -1,7 +1,7 @@
 #include "common/Dsthamkhao.h"
 
-#include "app/AppState.h"
 #include "common/Dadung.h"
+#include "session/AppState.h"
 
 namespace {
 std::function<void()> &loaictRebinder()

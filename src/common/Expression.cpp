@@ -1,6 +1,6 @@
 #include "common/Expression.h"
 
-#include "app/AppState.h"
+#include "session/AppState.h"
 
 namespace {
 

@@ -1,7 +1,8 @@
+#include "common/FormState.h"
 #include "common/Ghilaithamkhao.h"
 
-#include "app/AppState.h"
 #include "common/NumberText.h"
+#include "session/AppState.h"
 
 namespace {
 bool eq(const QString &a, const char *b)
@@ -11,7 +12,7 @@ bool eq(const QString &a, const char *b)
 
 const QString kGrid = QStringLiteral("DBGridchitietct");
 
-void voucherSearch(CuasoGoi &w, const QString &key, const DieukhienDich &t, const AppState &s)
+void voucherSearch(CuasoGoi &w, const QString &key, const DieukhienDich &t, const FormState &s)
 {
     const QString old = w.textCua(t.name, t.index);
     w.datText(t.name, old.trimmed().isEmpty() ? s.Ketqua1 : old + QStringLiteral("; ") + s.Ketqua1, t.index);
@@ -30,12 +31,12 @@ void voucherSearch(CuasoGoi &w, const QString &key, const DieukhienDich &t, cons
         }
 }
 
-void bankCompanions(CuasoGoi &w, const DieukhienDich &t, bool isNap, bool isSodu, const AppState &s)
+void bankCompanions(CuasoGoi &w, const DieukhienDich &t, bool isNap, bool isSodu, const FormState &s)
 {
     const QString &k1 = s.Ketqua1, &k2 = s.Ketqua2;
     const int line = s.Chisodong;
     if (isSodu) {
-        if (s.Dungtaikhoan) {
+        if (app().Dungtaikhoan) {
             w.datCotLuoi(8, k1);
             w.datCotLuoi(9, k2);
         } else {
@@ -68,7 +69,7 @@ void bankCompanions(CuasoGoi &w, const DieukhienDich &t, bool isNap, bool isSodu
 
 void Ghilaithamkhao(CuasoGoi &w, const QString &key, const DieukhienDich &t, const QString &shownGrid)
 {
-    AppState &s = app();
+    FormState &s = forms();
     if (s.Ketqua1 == QLatin1String("frmthamkhaodat") || eq(key, "UNC"))
         return;
     const QString name = w.tenCuaso();

@@ -34,37 +34,6 @@ double roundHalfEven(double value, int decimals)
     return static_cast<double>(std::nearbyintl(scaled) / scale);   // default mode: to even
 }
 
-QString Phancachnghin(const QString &text)
-{
-    QString t = text.trimmed();
-    if (t.startsWith(QLatin1Char('+')))
-        t = t.mid(1).trimmed();
-    QString sign;
-    if (t.startsWith(QLatin1Char('-'))) {
-        sign = QStringLiteral("-");
-        t = t.mid(1).trimmed();
-    }
-    QString integer = t, decimal;
-    const int comma = int(t.indexOf(QLatin1Char(',')));
-    if (comma >= 0) {
-        integer = t.left(comma).trimmed();
-        decimal = t.mid(comma).trimmed();
-    }
-    QString rebuilt;
-    int kept = 0;
-    for (int i = int(integer.size()) - 1; i >= 0; --i) {
-        const QChar c = integer.at(i);
-        if (!isDigit(c))
-            continue;
-        rebuilt.prepend(c);
-        if (++kept % 3 == 0 && i > 0)
-            rebuilt.prepend(QLatin1Char('.'));
-    }
-    if (rebuilt.startsWith(QLatin1Char('.')))
-        rebuilt.remove(0, 1);
-    return sign + rebuilt + decimal;
-}
-
 QString Dinhdangso(double value, int decimals)
 {
     const int d = qBound(0, decimals < 100 ? decimals : decimals - 100, 99);

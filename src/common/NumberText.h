@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/text/Phancachnghin.h"
+
 #include <QString>
 #include <QtCore/qnamespace.h>
 
@@ -13,8 +15,6 @@ struct BoxText {
     int selectionLength = 0;
 };
 
-// Regroups the integer digits of a number text ("-1234,5" -> "-1.234,5").
-QString Phancachnghin(const QString &text);
 
 // The value in Vietnamese notation; decimals 0..99 shows exactly that many
 // decimals, 100 + n at most n without trailing zeros. "" for zero.

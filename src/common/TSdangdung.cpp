@@ -1,7 +1,8 @@
+#include "common/FormState.h"
 #include "common/TSdangdung.h"
 
-#include "app/AppState.h"
 #include "common/SearchCondition.h"
+#include "session/AppState.h"
 
 #include <QRegularExpression>
 
@@ -60,9 +61,9 @@ bool chonTSdangdung(const Recordset &rs)
     AppState &s = app();
     if (rs.eof() || rs.bof())
         return false;
-    s.Ketqua1 = QString::number(rs.value(QStringLiteral("id")).toLongLong());
-    s.VTTSdachon = Recordset::fromQuery(s.DulieuVTTS, QStringLiteral("select * from tscd where id = ?"),
+    forms().Ketqua1 = QString::number(rs.value(QStringLiteral("id")).toLongLong());
+    forms().VTTSdachon = Recordset::fromQuery(s.DulieuVTTS, QStringLiteral("select * from tscd where id = ?"),
                                         {rs.value(QStringLiteral("id"))});
-    s.Ketqua1 = QStringLiteral("TSCD");
+    forms().Ketqua1 = QStringLiteral("TSCD");
     return true;
 }

@@ -1,8 +1,9 @@
+#include "common/FormState.h"
 #include "common/Thamkhao.h"
 
-#include "app/AppState.h"
 #include "common/Dsthamkhao.h"
 #include "common/TSdangdung.h"
+#include "session/AppState.h"
 
 namespace {
 bool eq(const QString &a, const char *b)
@@ -249,7 +250,7 @@ QString textCot(const Recordset &rs, const QList<CotThamkhao> &columns, int colu
 
 bool chonHang(const QString &grid, Recordset &rs, const QString &callerState, QString *refusal)
 {
-    AppState &s = app();
+    FormState &s = forms();
     if (refusal)
         refusal->clear();
     if (rs.eof() || rs.bof())

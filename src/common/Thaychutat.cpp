@@ -1,7 +1,7 @@
 #include "common/Thaychutat.h"
 
-#include "app/AppState.h"
 #include "platform/db/Recordset.h"
+#include "session/AppState.h"
 
 namespace {
 bool isWordChar(QChar c)

@@ -1,6 +1,6 @@
 #include "common/Thaythe.h"
 
-#include "app/AppState.h"
+#include "session/AppState.h"
 
 
 namespace {

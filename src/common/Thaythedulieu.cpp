@@ -1,7 +1,8 @@
+#include "common/FormState.h"
 #include "common/Thaythe.h"
 
-#include "app/AppState.h"
-#include "common/Thongbao.h"
+#include "session/AppState.h"
+#include "session/Thongbao.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -134,7 +135,7 @@ bool budgetItems(Fileset &f, const QString &oldV, const QString &newV, bool unio
     }
     const QVariantList item{q.value(0), q.value(1), q.value(2)};
     q.finish();
-    app().Ketqua6 = item.at(2).toString();
+    forms().Ketqua6 = item.at(2).toString();
     for (const char *t : {"chitietct", "sodudaunam"})
         f.run(QStringLiteral("update %1 set muc%2=?, tieumuc%2=?, chitieu%2=? "
                              "where trim(muc%2) || '-' || trim(Tieumuc%2) || '-' || trim(Chitieu%2) = ? COLLATE VN")
@@ -153,7 +154,7 @@ QString lastFourPlus(const QString &number, int add)
 // category with new numbers, then take its depreciation rate.
 bool assetCategories(Fileset &f, const QString &oldV, const QString &newV, const Recordset &catalogList)
 {
-    AppState &s = app();
+    FormState &s = forms();
     const int newDash = newV.indexOf(QLatin1Char('-'));
     const int oldDash = oldV.indexOf(QLatin1Char('-'));
     if (newDash < 0 || oldDash < 0) {

@@ -1,8 +1,8 @@
 #include "main/MainCommands.h"
 
-#include "app/AppState.h"
 #include "app/Rights.h"
-#include "common/Thongbao.h"
+#include "session/AppState.h"
+#include "session/Thongbao.h"
 
 #include <QHash>
 

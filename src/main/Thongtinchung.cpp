@@ -1,9 +1,9 @@
 #include "main/Thongtinchung.h"
 
-#include "app/AppState.h"
 #include "app/OpenDataSet.h"
 #include "common/Dsthamkhao.h"
 #include "common/SortKey.h"
+#include "session/AppState.h"
 
 #include <QRegularExpression>
 #include <QSqlRecord>

@@ -1,8 +1,8 @@
 #include "TestFolder.h"
 
-#include "app/AppState.h"
 #include "app/BackupCopies.h"
 #include "app/Startup.h"
+#include "session/AppState.h"
 
 #include <QDir>
 #include <QFile>
@@ -76,15 +76,15 @@ void TestBackupCopies::newestFirstAtMostSeven()
     touch(backup + "/TCCD2013.MDB", 6);
     app().Dsthumucbackup = app().FileTCCD + "--" + backup + "/TCCD2013.MDB;";
     Timbansaoluu();
-    const auto &row = app().Bangbansaoluu[0];
+    const auto &row = Bangbansaoluu()[0];
     QStringList order;
     for (int j = 1; j <= 7; ++j)
         order << QFileInfo(row[j]).fileName() + (row[j].startsWith(backup) ? "@bk" : "");
     QCOMPARE(order, (QStringList{"TCCD2013.MDBCU", "TCCD2013.MDB03", "TCCD2013.MDB05", "TCCD2013.MDB01",
                                  "TCCD2013.MDB02", "TCCD2013.MDB", "TCCD2013.MDB04"}));
-    QCOMPARE(app().Bangbansaoluu[1][1], QDate::currentDate().toString("dd/MM/yyyy"));
-    QCOMPARE(QFileInfo(app().Bangbansaoluu[4][1]).fileName(), QString("HT2013.MDBCU"));
-    QVERIFY(app().Bangbansaoluu[2][1].isEmpty());
+    QCOMPARE(Bangbansaoluu()[1][1], QDate::currentDate().toString("dd/MM/yyyy"));
+    QCOMPARE(QFileInfo(Bangbansaoluu()[4][1]).fileName(), QString("HT2013.MDBCU"));
+    QVERIFY(Bangbansaoluu()[2][1].isEmpty());
 }
 
 void TestBackupCopies::tableIsRebuiltForActiveDataSet()
@@ -92,13 +92,13 @@ void TestBackupCopies::tableIsRebuiltForActiveDataSet()
     touch(m_gen + "/TCCD2013.MDB01", 1);
     Timbansaoluu();
     Timbansaoluu();
-    QVERIFY(!app().Bangbansaoluu[0][1].isEmpty());
-    QVERIFY(app().Bangbansaoluu[0][2].isEmpty());   // listed once
+    QVERIFY(!Bangbansaoluu()[0][1].isEmpty());
+    QVERIFY(Bangbansaoluu()[0][2].isEmpty());   // listed once
     // Another data set: the first one's copies are gone from the table.
     app().Thumucdulieu = m_folder->path() + "/other";
     app().FileTCCD = app().Thumucdulieu + "/TCCD2013.MDB";
     Timbansaoluu();
-    QVERIFY(app().Bangbansaoluu[0][1].isEmpty());
+    QVERIFY(Bangbansaoluu()[0][1].isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestBackupCopies)

@@ -1,11 +1,11 @@
 #include "TestFolder.h"
 
 #include "app/ActivityLog.h"
-#include "app/AppState.h"
 #include "app/DataFileCheck.h"
 #include "app/DataFileRepair.h"
 #include "app/Startup.h"
 #include "app/TableCopy.h"
+#include "session/AppState.h"
 
 #include <QDate>
 #include <QFile>

@@ -1,11 +1,11 @@
 #include "TestFolder.h"
 
-#include "app/AppState.h"
 #include "app/BackupCopies.h"
 #include "app/SettingsFiles.h"
 #include "app/Startup.h"
 #include "app/ui/FrmChondulieu.h"
 #include "app/ui/FrmLogin.h"
+#include "session/AppState.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,9 +1,9 @@
 #include "TestFolder.h"
 
-#include "app/AppState.h"
-#include "app/Startup.h"
 #include "app/SettingsFiles.h"
+#include "app/Startup.h"
 #include "app/ui/FrmNiendoketoan.h"
+#include "session/AppState.h"
 
 #include <QComboBox>
 #include <QDate>

@@ -1,7 +1,7 @@
 #include "TestFolder.h"
 
-#include "app/AppState.h"
 #include "app/ui/FrmLogin.h"
+#include "session/AppState.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,10 +1,10 @@
 #include "TestFolder.h"
 
-#include "app/AppState.h"
 #include "app/DataFileCheck.h"
 #include "app/OpenDataSet.h"
 #include "app/SettingsFiles.h"
 #include "app/Startup.h"
+#include "session/AppState.h"
 
 #include <QDate>
 #include <QDir>

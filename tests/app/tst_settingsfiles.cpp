@@ -1,9 +1,9 @@
 #include "TestFolder.h"
 
-#include "app/AppState.h"
 #include "app/BackupCopies.h"
 #include "app/SettingsFiles.h"
 #include "app/Startup.h"
+#include "session/AppState.h"
 
 #include <QDate>
 #include <QDir>

@@ -1,11 +1,11 @@
 #include "TestFolder.h"
 
-#include "app/AppState.h"
 #include "app/Rights.h"
 #include "app/ui/FrmLogin.h"
-#include "app/ui/SessionWindows.h"
-#include "app/ui/StartupRunner.h"
 #include "main/ui/FrmMain.h"
+#include "main/ui/SessionWindows.h"
+#include "main/ui/StartupRunner.h"
+#include "session/AppState.h"
 
 #include <QApplication>
 #include <QLabel>

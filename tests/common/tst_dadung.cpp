@@ -1,7 +1,8 @@
 #include "DataSetFixture.h"
+#include "common/FormState.h"
 
-#include "app/AppState.h"
 #include "common/Dadung.h"
+#include "session/AppState.h"
 
 #include <QtTest>
 
@@ -64,7 +65,7 @@ void TestDadung::cleanup()
 void TestDadung::usedPartiesAndUnits()
 {
     QVERIFY(Taoquerydadung("doituongKT"));
-    QCOMPARE(app().Ketqua4, QString("qrdoituongtrongchitietct"));
+    QCOMPARE(forms().Ketqua4, QString("qrdoituongtrongchitietct"));
     // linked A as its catalog row, unlinked names as typed; C only unlinked
     QCOMPARE(column("select * from qrdoituong1", "Tendoituong"),
              QStringList({"Công ty A", "Công ty C", "Người lạ"}));
@@ -74,12 +75,12 @@ void TestDadung::usedPartiesAndUnits()
     QVERIFY(Taoquerydadung("PHONGBANKT"));
     QCOMPARE(column("select * from qrphongbanKT", "Tenphongban"), QStringList({"Phòng 1", "Tổ O'Hara"}));
     QVERIFY(Taoquerydadung("phongbanNSCD"));
-    QCOMPARE(app().Ketqua4, QString("qrphongbantrongbaocaonscd"));
+    QCOMPARE(forms().Ketqua4, QString("qrphongbantrongbaocaonscd"));
     QCOMPARE(column("select * from qrphongbanNSCD", "Tenphongban"), QStringList({"CĐ cơ sở Z", "Phòng 2"}));
     QStringList modes;
     setPickerReset([&](const QString &m) { modes << m; });
     QVERIFY(Taoquerydadung("bangdoituong"));
-    QVERIFY(app().Ketqua4.isEmpty());
+    QVERIFY(forms().Ketqua4.isEmpty());
     QVERIFY(!Taoquerydadung("khac"));
     setPickerReset({});
     QCOMPARE(modes, QStringList{"bangdoituong"});

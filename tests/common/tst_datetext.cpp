@@ -1,7 +1,7 @@
 #include "TestFolder.h"
 
-#include "app/AppState.h"
 #include "common/DateText.h"
+#include "session/AppState.h"
 
 #include <QtTest>
 

@@ -1,8 +1,8 @@
 #include "DataSetFixture.h"
 
-#include "app/AppState.h"
 #include "common/Dsthamkhao.h"
 #include "common/Thaychutat.h"
+#include "session/AppState.h"
 
 #include <QtTest>
 

@@ -1,6 +1,7 @@
-#include "app/AppState.h"
 #include "common/Expression.h"
+#include "common/FormState.h"
 #include "common/ui/AmountBox.h"
+#include "session/AppState.h"
 
 #include <QLineEdit>
 #include <QtTest>
@@ -107,21 +108,21 @@ void TestExpression::lineEditAdapters()
     QLineEdit edit;
     edit.setText(QStringLiteral("1.000+2.500*2"));
     edit.setSelection(0, 3);
-    app().Khongdinhdang = true;
+    forms().Khongdinhdang = true;
     TinhbieuthucText(&edit);
     QCOMPARE(edit.text(), QStringLiteral("6.000"));
     QCOMPARE(edit.cursorPosition(), 5);
     QVERIFY(!edit.hasSelectedText());
-    QVERIFY(!app().Khongdinhdang);
+    QVERIFY(!forms().Khongdinhdang);
 
     edit.setText(QStringLiteral("12345"));
     edit.setCursorPosition(5);
     bool noRegroup = false;
     GosoText(&edit, Qt::NoModifier, Qt::Key_5, noRegroup);
     QCOMPARE(edit.text(), QStringLiteral("12.345"));
-    QVERIFY(app().Daxulyphim);
+    QVERIFY(forms().Daxulyphim);
     GosoText(&edit, Qt::NoModifier, Qt::Key_F5, noRegroup);
-    QVERIFY(!app().Daxulyphim);
+    QVERIFY(!forms().Daxulyphim);
 
     QWidget other;   // neither a text box nor a grid: left alone
     TinhbieuthucText(&other);

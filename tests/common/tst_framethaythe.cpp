@@ -1,7 +1,7 @@
 #include "DataSetFixture.h"
 
-#include "app/AppState.h"
 #include "common/ui/FrameThaythe.h"
+#include "session/AppState.h"
 
 #include <QComboBox>
 #include <QLineEdit>

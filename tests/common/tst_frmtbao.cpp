@@ -1,7 +1,7 @@
-#include "app/AppState.h"
 #include "common/LastError.h"
-#include "common/Thongbao.h"
 #include "common/ui/FrmTbao.h"
+#include "session/AppState.h"
+#include "session/Thongbao.h"
 
 #include <QApplication>
 #include <QComboBox>

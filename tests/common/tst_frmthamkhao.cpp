@@ -1,10 +1,11 @@
 #include "DataSetFixture.h"
+#include "common/FormState.h"
 
-#include "app/AppState.h"
 #include "common/Dsthamkhao.h"
 #include "common/ui/Chonthamkhao.h"
 #include "common/ui/FrmThamkhao.h"
 #include "common/ui/Maytinh.h"
+#include "session/AppState.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -104,7 +105,7 @@ void TestFrmThamkhao::pickPositionsFindsNextAndWritesBack()
         QTest::keyClick(grid, Qt::Key_Return);
         QVERIFY(!w->isVisible());
     });
-    QCOMPARE(app().Ketqua1, QString("5112"));
+    QCOMPARE(forms().Ketqua1, QString("5112"));
     QCOMPARE(target->text(), QString("111; 5112"));
     delete caller;
 }
@@ -119,10 +120,10 @@ void TestFrmThamkhao::escapeChoosesNothingAndKeepsThePosition()
         QTest::keyClick(w->luoi("DBGridtaikhoan"), Qt::Key_Escape);
         QVERIFY(!w->isVisible());
     });
-    QCOMPARE(app().Ketqua1, QString("frmthamkhaodat"));
+    QCOMPARE(forms().Ketqua1, QString("frmthamkhaodat"));
     QVERIFY(target->text().isEmpty());
-    QCOMPARE(app().Vitritren, Cuasothamkhao()->y() * 15);
-    QCOMPARE(app().Vitritrai, Cuasothamkhao()->x() * 15);
+    QCOMPARE(forms().Vitritren, Cuasothamkhao()->y() * 15);
+    QCOMPARE(forms().Vitritrai, Cuasothamkhao()->x() * 15);
 }
 
 void TestFrmThamkhao::leafRefusalInTheWindow()
@@ -142,10 +143,10 @@ void TestFrmThamkhao::leafRefusalInTheWindow()
         QTest::keyClick(list, Qt::Key_Return);
         QVERIFY(!w->isVisible());
     });
-    QCOMPARE(app().Ketqua1, QString("Nhà làm việc"));
+    QCOMPARE(forms().Ketqua1, QString("Nhà làm việc"));
     QCOMPARE(grid->model()->index(0, 20).data().toString(), QString("Nhà làm việc"));
     QCOMPARE(grid->model()->index(0, 21).data().toString(), QString("101"));
-    QCOMPARE(app().Capnhatluoi, QString("cancapnhatdbgrid"));
+    QCOMPARE(forms().Capnhatluoi, QString("cancapnhatdbgrid"));
 }
 
 void TestFrmThamkhao::assetsInUseFromTheWindow()
@@ -162,8 +163,8 @@ void TestFrmThamkhao::assetsInUseFromTheWindow()
         QCOMPARE(list->model()->rowCount(), 1);
         QTest::keyClick(list, Qt::Key_Return);
     });
-    QCOMPARE(app().Ketqua1, QString("TSCD"));
-    QCOMPARE(app().VTTSdachon.value("tents").toString(), QString("Máy tính"));
+    QCOMPARE(forms().Ketqua1, QString("TSCD"));
+    QCOMPARE(forms().VTTSdachon.value("tents").toString(), QString("Máy tính"));
     QVERIFY(grid->model()->index(0, 20).data().toString().isEmpty());
 }
 
@@ -190,13 +191,13 @@ void TestFrmThamkhao::calculatorValues()
     QFETCH(QString, after);
     QFETCH(QString, result);
     FrmThamkhao *calc = taoBangtinh(nullptr);
-    app().Dangmobangtinh = false;
+    forms().Dangmobangtinh = false;
     auto *expr = calc->findChild<QLineEdit *>("Txttinhtoan");
     expr->setText(box);
     QApplication::clipboard()->setText("before");
     Momaytinh(value);
     QCOMPARE(calc->isVisible(), shown);
-    QCOMPARE(app().Dangmobangtinh, shown);
+    QCOMPARE(forms().Dangmobangtinh, shown);
     QCOMPARE(expr->text(), after);
     QCOMPARE(QApplication::clipboard()->text(), shown ? value : QString("before"));
     if (!shown)
@@ -206,7 +207,7 @@ void TestFrmThamkhao::calculatorValues()
     QCOMPARE(QApplication::clipboard()->text(), result);
     calc->findChild<QPushButton *>("cmdCancel")->click();
     QVERIFY(!calc->isVisible());
-    QVERIFY(!app().Dangmobangtinh);
+    QVERIFY(!forms().Dangmobangtinh);
 }
 
 void TestFrmThamkhao::calculatorButtonsAndStore()

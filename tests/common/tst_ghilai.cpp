@@ -1,6 +1,7 @@
-#include "app/AppState.h"
+#include "common/FormState.h"
 #include "common/Ghilaithamkhao.h"
 #include "common/ui/CuasoGoiTheoTen.h"
+#include "session/AppState.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -70,9 +71,9 @@ private slots:
 void TestGhilai::init()
 {
     AppState &s = app();
-    s.Ketqua1 = s.Ketqua2 = s.Ketqua5 = s.Ketqua6 = QString();
-    s.Capnhatluoi.clear();
-    s.Chisodong = 0;
+    forms().Ketqua1 = forms().Ketqua2 = forms().Ketqua5 = forms().Ketqua6 = QString();
+    forms().Capnhatluoi.clear();
+    forms().Chisodong = 0;
     s.Dungtaikhoan = true;
 }
 
@@ -80,7 +81,7 @@ void TestGhilai::voucherSearchAppendsAndFillsPairs()
 {
     TestWindow w("frmtracuu", "");
     CuasoGoiTheoTen caller(&w);
-    AppState &s = app();
+    FormState &s = forms();
     s.Ketqua1 = "NH A";
     s.Ketqua2 = "0001";
     Ghilaithamkhao(caller, "Bangnganhang", {"Txttennganhang"}, "DBGridnganhang");
@@ -98,12 +99,12 @@ void TestGhilai::viewingWritesNothing()
     w.show();
     w.box("Txtmataikhoan")->setFocus();
     CuasoGoiTheoTen caller(&w);
-    app().Ketqua1 = "NH A";
-    app().Ketqua2 = "0001";
+    forms().Ketqua1 = "NH A";
+    forms().Ketqua2 = "0001";
     Ghilaithamkhao(caller, "Bangnganhang", {"DBGridchitietct"}, "DBGridnganhang");
     QCOMPARE(w.row(), QString(23, ','));
     QVERIFY(w.box("TxtTennganhangno")->text().isEmpty());
-    QVERIFY(app().Capnhatluoi.isEmpty());
+    QVERIFY(forms().Capnhatluoi.isEmpty());
 }
 
 void TestGhilai::bankFromTheLineGrid_data()
@@ -125,10 +126,10 @@ void TestGhilai::bankFromTheLineGrid()
     TestWindow w("frmnap", "nap");
     w.grid->setCurrentIndex(w.model->index(1, column));
     CuasoGoiTheoTen caller(&w);
-    app().Ketqua1 = "NH A";
-    app().Ketqua2 = "0001";
+    forms().Ketqua1 = "NH A";
+    forms().Ketqua2 = "0001";
     Ghilaithamkhao(caller, "bangnganhang", {"DBGridchitietct"}, "DBGridnganhang");
-    QCOMPARE(app().Capnhatluoi, QString("cancapnhatdbgrid"));
+    QCOMPARE(forms().Capnhatluoi, QString("cancapnhatdbgrid"));
     QCOMPARE(w.box(nameBox)->text(), QString("NH A"));
     QCOMPARE(w.box(numberBox)->text(), QString("0001"));
     QCOMPARE(w.cell(nameColumn), QString("NH A"));
@@ -140,7 +141,7 @@ void TestGhilai::budgetItemIntoLineBoxes()
 {
     TestWindow w("frmnap", "sua");
     CuasoGoiTheoTen caller(&w);
-    AppState &s = app();
+    FormState &s = forms();
     s.Chisodong = 2;
     s.Ketqua1 = "28";
     s.Ketqua2 = "01";
@@ -160,7 +161,7 @@ void TestGhilai::assetTypeRate()
 {
     TestWindow w("frmnap", "nap");
     CuasoGoiTheoTen caller(&w);
-    AppState &s = app();
+    FormState &s = forms();
     s.Ketqua1 = "Nhà làm việc";
     s.Ketqua2 = "1-01";
     s.Ketqua5 = "cái";
@@ -186,8 +187,8 @@ void TestGhilai::openingBalancesWithoutAccounts()
     CuasoGoiTheoTen caller(&w);
     AppState &s = app();
     s.Dungtaikhoan = false;
-    s.Ketqua1 = "NH A";
-    s.Ketqua2 = "0001";
+    forms().Ketqua1 = "NH A";
+    forms().Ketqua2 = "0001";
     Ghilaithamkhao(caller, "Bangnganhang", {"Mtxttennganhangnoco"}, "DBGridnganhang");
     QCOMPARE(w.box("Mtxttennganhangnoco")->text(), QString("NH A"));
     QCOMPARE(w.box("MtxtSHtaikhoannganhangnoco")->text(), QString("0001"));
@@ -203,13 +204,13 @@ void TestGhilai::nothingChosen()
     for (const char *window : {"frmtracuu", "frmNSCD", "frmnap"}) {
         TestWindow w(window, "nap");
         CuasoGoiTheoTen caller(&w);
-        app().Ketqua1 = "frmthamkhaodat";
+        forms().Ketqua1 = "frmthamkhaodat";
         Ghilaithamkhao(caller, "Bangtaikhoan", {"Txtmataikhoan"}, "DBGridtaikhoan");
         QVERIFY(w.box("Txtmataikhoan")->text().isEmpty());
     }
     TestWindow inso("frminso", "");
     CuasoGoiTheoTen caller(&inso);
-    app().Ketqua1 = "Công ty A";
+    forms().Ketqua1 = "Công ty A";
     Ghilaithamkhao(caller, "Bangdoituong", {"Txtmataikhoan"}, "");
     QCOMPARE(inso.box("Txtmataikhoan")->text(), QString("Công ty A"));
 }

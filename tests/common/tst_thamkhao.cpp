@@ -1,9 +1,10 @@
 #include "DataSetFixture.h"
+#include "common/FormState.h"
 
-#include "app/AppState.h"
 #include "common/Dsthamkhao.h"
 #include "common/TSdangdung.h"
 #include "common/Thamkhao.h"
+#include "session/AppState.h"
 
 #include <QtTest>
 
@@ -202,7 +203,7 @@ void TestThamkhao::choiceFillsSlots()
     QFETCH(QString, key);
     QFETCH(QString, scope);
     QFETCH(QString, expected);
-    AppState &s = app();
+    FormState &s = forms();
     s.Ketqua1 = "frmthamkhaodat";
     s.Ketqua2.clear();
     s.Ketqua5.clear();
@@ -236,7 +237,7 @@ void TestThamkhao::leafCodeRefusal()
     QFETCH(int, row);
     QFETCH(bool, refused);
     QFETCH(QString, k1);
-    AppState &s = app();
+    FormState &s = forms();
     s.Ketqua1 = "frmthamkhaodat";
     s.Ketqua2.clear();
     s.Ketqua5.clear();
@@ -255,7 +256,7 @@ void TestThamkhao::leafCodeRefusal()
 
 void TestThamkhao::paymentOrderMarks()
 {
-    AppState &s = app();
+    FormState &s = forms();
     s.Ketqua1 = "frmthamkhaodat";
     DanhsachThamkhao list;
     QVERIFY(chuanbiDanhsach(list, "UNC", "", {}));
@@ -337,8 +338,8 @@ void TestThamkhao::assetsInUseDropDownsAndChoice()
     Recordset rs = NapdsTSdangdung({});
     rs.setBookmark(0);
     QVERIFY(chonTSdangdung(rs));
-    QCOMPARE(app().Ketqua1, QString("TSCD"));
-    QCOMPARE(app().VTTSdachon.value("tents").toString(), QString("Ô tô"));
+    QCOMPARE(forms().Ketqua1, QString("TSCD"));
+    QCOMPARE(forms().VTTSdachon.value("tents").toString(), QString("Ô tô"));
 }
 
 QTEST_GUILESS_MAIN(TestThamkhao)

@@ -1,7 +1,7 @@
 #include "DataSetFixture.h"
 
-#include "app/AppState.h"
 #include "common/Thaythe.h"
+#include "session/AppState.h"
 
 #include <QtTest>
 

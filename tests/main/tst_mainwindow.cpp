@@ -1,10 +1,10 @@
 #include "TestFolder.h"
 
-#include "app/AppState.h"
 #include "app/Rights.h"
 #include "main/MainCommands.h"
-#include "main/MainFrame.h"
 #include "main/ui/FrmMain.h"
+#include "session/AppState.h"
+#include "session/MainFrame.h"
 
 #include <QAction>
 #include <QLabel>

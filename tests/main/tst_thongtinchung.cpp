@@ -1,11 +1,11 @@
 #include "TestFolder.h"
 
-#include "app/AppState.h"
-#include "main/MainCommands.h"
 #include "app/OpenDataSet.h"
+#include "main/MainCommands.h"
 #include "main/Thongtinchung.h"
 #include "main/ui/FrmMain.h"
 #include "main/ui/FrmThongtinchung.h"
+#include "session/AppState.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "DataSetFixture.h"
 
-#include "app/AppState.h"
 #include "app/OpenDataSet.h"
+#include "session/AppState.h"
 
 #include <QDebug>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "TestFolder.h"
 
-#include "common/Thongbao.h"
+#include "session/Thongbao.h"
 
 #include <QDir>
 #include <QFile>

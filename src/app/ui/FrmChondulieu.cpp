@@ -1,15 +1,15 @@
 #include "app/ui/FrmChondulieu.h"
 
-#include "app/AppState.h"
 #include "app/BackupCopies.h"
 #include "app/DataSetChoice.h"
 #include "app/RestoreFile.h"
 #include "app/SettingsFiles.h"
 #include "app/ui/FrmLogin.h"
-#include "common/Thongbao.h"
 #include "common/ui/MousePointer.h"
-#include "main/MainFrame.h"
-#include "main/ui/FrmMain.h"
+#include "common/ui/WorkArea.h"
+#include "session/AppState.h"
+#include "session/MainFrame.h"
+#include "session/Thongbao.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -57,7 +57,7 @@ FrmChondulieu::FrmChondulieu(const QString &title, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmchondulieu"));
     setAttribute(Qt::WA_DeleteOnClose);
-    m_mode = app().Chedochondulieu;
+    m_mode = Chedochondulieu;
     resize(tw(9165), tw(5130));
 
     m_title = new QLabel(this);
@@ -194,8 +194,8 @@ void FrmChondulieu::loadRestoreMode(const QString &title)
 {
     setWindowTitle(title);
     m_title->setText(title);
-    if (FrmMain *main = FrmMain::current())
-        resize(main->workArea()->viewport()->size() - QSize(tw(30), tw(30)));
+    if (QMdiArea *area = workArea())
+        resize(area->viewport()->size() - QSize(tw(30), tw(30)));
     m_frame2->setGeometry(tw(120), tw(550), width() - tw(300), tw(3900));
     m_copies->setGeometry(tw(300), tw(240), m_frame2->width() - tw(600), tw(2100));
     m_copyChosen->setGeometry(tw(1900), tw(2460), m_copies->geometry().right() - tw(240) - tw(1900), tw(345));
@@ -276,25 +276,16 @@ bool FrmChondulieu::eventFilter(QObject *watched, QEvent *event)
 
 FrmChondulieu *FrmChondulieu::open(const QString &mode, const QString &title)
 {
-    AppState &s = app();
-    s.Chedochondulieu = mode;
-    s.Dangmohopthoai = true;
+    Chedochondulieu = mode;
+    app().Dangmohopthoai = true;
     auto *w = new FrmChondulieu(title);
-    if (FrmMain *main = FrmMain::current()) {
-        QMdiSubWindow *sub = main->workArea()->addSubWindow(w);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-        if (s.Chedochondulieu.compare(QLatin1String("chonfiledulieu"), Qt::CaseInsensitive) == 0) {
-            const QSize area = main->workArea()->viewport()->size();
-            sub->move((area.width() - sub->width()) / 2, (area.height() - sub->height()) / 2);
-        } else {
-            sub->move(0, 0);
-        }
-        sub->show();
-    } else {
-        w->show();
-    }
+    showWorkWindow(w, mode.compare(QLatin1String("chonfiledulieu"), Qt::CaseInsensitive) == 0
+                          ? WorkWindowPlace::Centred
+                          : WorkWindowPlace::TopLeft);
     return w;
 }
+
+QString FrmChondulieu::Chedochondulieu;
 
 void FrmChondulieu::setReplacementModeLoader(ModeLoader loader)
 {

@@ -24,6 +24,7 @@ public:
     // Sets the mode, the open flag and shows the window in the main window's
     // work area (or on its own when there is none).
     static FrmChondulieu *open(const QString &mode, const QString &title = QString());
+    static QString Chedochondulieu;   // the mode the next window opens in
 
     // The list of data files used before, appended from sysmem2.
     void NapDsachfiledadung();

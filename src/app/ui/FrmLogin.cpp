@@ -1,7 +1,7 @@
 #include "app/ui/FrmLogin.h"
 
-#include "app/AppState.h"
 #include "common/ui/MousePointer.h"
+#include "session/AppState.h"
 
 #include <QComboBox>
 #include <QEvent>

@@ -1,8 +1,8 @@
 #include "app/ui/FrmNiendoketoan.h"
 
-#include "app/AppState.h"
 #include "app/FiscalYear.h"
 #include "common/ui/MousePointer.h"
+#include "session/AppState.h"
 
 #include <QComboBox>
 #include <QEvent>

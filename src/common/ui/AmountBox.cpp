@@ -1,8 +1,9 @@
+#include "common/FormState.h"
 #include "common/ui/AmountBox.h"
 
-#include "app/AppState.h"
 #include "common/Expression.h"
 #include "common/NumberText.h"
+#include "session/AppState.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -50,14 +51,14 @@ void DinhdangsoText(QWidget *control)
 
 void GosoText(QWidget *control, Qt::KeyboardModifiers shift, int key, bool &noRegroup)
 {
-    app().Daxulyphim = false;
+    forms().Daxulyphim = false;
     QLineEdit *edit = lineEditOf(control);
     if (!edit)
         return;
     BoxText box = read(edit);
     const QString before = box.text;
     const int caretBefore = box.caret;
-    app().Daxulyphim = GosoText(box, shift, key, noRegroup);
+    forms().Daxulyphim = GosoText(box, shift, key, noRegroup);
     if (box.text != before || box.caret != caretBefore)
         write(edit, box);
 }
@@ -68,6 +69,6 @@ void TinhbieuthucText(QWidget *control)
     if (!edit)
         return;
     BoxText box = read(edit);
-    if (TinhbieuthucText(box, app().Khongdinhdang))
+    if (TinhbieuthucText(box, forms().Khongdinhdang))
         write(edit, box);
 }

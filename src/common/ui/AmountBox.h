@@ -10,9 +10,9 @@ class QWidget;
 // Regroups the run of digits around the caret.
 void DinhdangsoText(QWidget *control);
 
-// One key release in an amount box; sets AppState::Daxulyphim when the key
+// One key release in an amount box; sets FormState::Daxulyphim when the key
 // was handled here (the caller then returns at once).
 void GosoText(QWidget *control, Qt::KeyboardModifiers shift, int key, bool &noRegroup);
 
-// Replaces a typed expression by its value; clears AppState::Khongdinhdang.
+// Replaces a typed expression by its value; clears FormState::Khongdinhdang.
 void TinhbieuthucText(QWidget *control);

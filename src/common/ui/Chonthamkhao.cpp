@@ -1,10 +1,11 @@
+#include "common/FormState.h"
 #include "common/ui/Chonthamkhao.h"
 
-#include "app/AppState.h"
 #include "common/Ghilaithamkhao.h"
 #include "common/Thamkhao.h"
 #include "common/ui/CuasoGoiTheoTen.h"
 #include "common/ui/FrmThamkhao.h"
+#include "session/AppState.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -29,7 +30,7 @@ bool eq(const QString &a, const char *b)
 
 void pickPartyOrUnit(const QString &key, const QString &scope, const Dieukien &c1, QWidget *caller)
 {
-    AppState &s = app();
+    FormState &s = forms();
     const bool dadung = eq(scope, "dadung");
     QString mode;
     if (eq(key, "Bangdoituong")) {
@@ -65,7 +66,7 @@ FrmThamkhao *Cuasothamkhao()
 void Chonthamkhao(const QString &key, const QString &scope, const Dieukien &c1, const Dieukien &c2,
                   const Dieukien &c3, QWidget *caller, QWidget *target)
 {
-    AppState &s = app();
+    FormState &s = forms();
     s.Ketqua1 = QStringLiteral("frmthamkhaodat");
     s.Ketqua2.clear();
     s.Ketqua5.clear();

@@ -1,11 +1,12 @@
+#include "common/FormState.h"
 #include "common/ui/FrameThaythe.h"
 
-#include "app/AppState.h"
 #include "common/Dsthamkhao.h"
 #include "common/Thaythe.h"
-#include "common/Thongbao.h"
 #include "common/ui/Chonthamkhao.h"
 #include "common/ui/ThaychutatDieukhien.h"
+#include "session/AppState.h"
+#include "session/Thongbao.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
@@ -172,7 +173,7 @@ void FrameThaythe::Form_KeyUp(QWidget *active, int key)
                                                     text.simplified());
             Chonthamkhao(units ? QStringLiteral("bangphongban") : QStringLiteral("Bangdoituong"), scope, c, {}, {},
                          window(), active);
-            AppState &s = app();
+            FormState &s = forms();
             if (s.Ketqua1 != QLatin1String("frmthamkhaodat")) {
                 const QString chosen = units ? s.Ketqua2 : s.Ketqua1;
                 if (old)

@@ -1,9 +1,9 @@
 #include "common/ui/FrmTbao.h"
 
-#include "app/AppState.h"
 #include "common/LastError.h"
-#include "common/Thongbao.h"
 #include "common/ui/MousePointer.h"
+#include "session/AppState.h"
+#include "session/Thongbao.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,8 +1,9 @@
+#include "common/FormState.h"
 #include "common/ui/FrmThamkhao.h"
 
-#include "app/AppState.h"
 #include "common/NumberText.h"
 #include "common/ui/Maytinh.h"
+#include "session/AppState.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -169,14 +170,14 @@ void FrmThamkhao::chonTrongLuoi(const QString &grid)
 void FrmThamkhao::cmdCancel_Click()
 {
     if (eq(chedo(), "tinhtoan")) {
-        app().Dangmobangtinh = false;
+        forms().Dangmobangtinh = false;
         hide();
         return;
     }
     const int top = y() * kTwips, left = x() * kTwips;
     if (top >= -32768 && top <= 32767 && left >= -32768 && left <= 32767) {
-        app().Vitritren = top;
-        app().Vitritrai = left;
+        forms().Vitritren = top;
+        forms().Vitritrai = left;
     }
     setChedo(QStringLiteral("dong"));
     m_frameTS->hide();
@@ -212,7 +213,7 @@ bool FrmThamkhao::eventFilter(QObject *watched, QEvent *event)
     } else if (event->type() == QEvent::KeyRelease && watched == m_tinhtoan) {
         // digits typed into the expression are grouped as they come
         auto *ke = static_cast<QKeyEvent *>(event);
-        AppState &s = app();
+        FormState &s = forms();
         if (ke->key() != Qt::Key_Return && ke->key() != Qt::Key_Enter && !s.Khongdinhdang) {
             BoxText box{m_tinhtoan->text(), m_tinhtoan->cursorPosition(), int(m_tinhtoan->selectedText().size())};
             s.Daxulyphim = GosoText(box, ke->modifiers(), ke->key(), s.Khongdinhdang);
@@ -266,7 +267,7 @@ bool FrmThamkhao::Form_KeyUp(QWidget *focus, int key, Qt::KeyboardModifiers)
             Copymomaytinh(focus);
         return true;
     case Qt::Key_F9:
-        app().Khongdinhdang = true;
+        forms().Khongdinhdang = true;
         if (auto *box = qobject_cast<QLineEdit *>(focus))
             box->insert(QApplication::clipboard()->text());
         return true;

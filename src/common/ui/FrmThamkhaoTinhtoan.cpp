@@ -1,9 +1,10 @@
 // The calculator of the pick-from-list window (mode "tinhtoan").
+#include "common/FormState.h"
 #include "common/ui/FrmThamkhao.h"
 
-#include "app/AppState.h"
 #include "common/Expression.h"
 #include "common/ui/Maytinh.h"
+#include "session/AppState.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -85,7 +86,7 @@ void FrmThamkhao::Momaytinh(const QString &value)
         return;
     if (x() == 0 && y() == 0)
         chuanbiMaytinh();
-    app().Dangmobangtinh = true;
+    forms().Dangmobangtinh = true;
     show();
     const QString box = m_tinhtoan->text();
     const QString last = box.trimmed().right(1);

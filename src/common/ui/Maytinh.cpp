@@ -1,7 +1,8 @@
+#include "common/FormState.h"
 #include "common/ui/Maytinh.h"
 
-#include "app/AppState.h"
 #include "common/ui/FrmThamkhao.h"
+#include "session/AppState.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -79,6 +80,6 @@ void Copymomaytinh(QWidget *control)
         return;
     }
     const QString text = cb->text();
-    if (sodau(text) != 0 && app().Dangmobangtinh)
+    if (sodau(text) != 0 && forms().Dangmobangtinh)
         Momaytinh(text);
 }

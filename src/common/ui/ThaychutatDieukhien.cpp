@@ -1,7 +1,7 @@
 #include "common/ui/ThaychutatDieukhien.h"
 
-#include "app/AppState.h"
 #include "common/Thaychutat.h"
+#include "session/AppState.h"
 
 #include <QAbstractItemView>
 #include <QLineEdit>

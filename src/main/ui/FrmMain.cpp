@@ -1,9 +1,10 @@
 #include "main/ui/FrmMain.h"
 
-#include "app/AppState.h"
 #include "app/Rights.h"
+#include "common/ui/WorkArea.h"
 #include "main/MainCommands.h"
-#include "main/MainFrame.h"
+#include "session/AppState.h"
+#include "session/MainFrame.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -120,6 +121,7 @@ FrmMain::FrmMain(QWidget *parent) : QMainWindow(parent)
     s_current = this;
 
     m_mdi = new QMdiArea(this);
+    setWorkArea(m_mdi);
     m_mdi->setObjectName(QStringLiteral("MDIClient"));
     m_mdi->setBackground(palette().brush(QPalette::Dark));
     setCentralWidget(m_mdi);

@@ -1,8 +1,8 @@
 #include "main/ui/FrmThongtinchung.h"
 
-#include "app/AppState.h"
 #include "app/OpenDataSet.h"
-#include "common/Thongbao.h"
+#include "session/AppState.h"
+#include "session/Thongbao.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>

@@ -1,11 +1,11 @@
 #include "main/ui/FrmMain.h"
 
 #include "app/ActivityLog.h"
-#include "app/AppState.h"
 #include "main/MainCommands.h"
-#include "main/MainFrame.h"
 #include "main/Thongtinchung.h"
 #include "main/ui/FrmThongtinchung.h"
+#include "session/AppState.h"
+#include "session/MainFrame.h"
 
 #include <QAction>
 #include <QFontDatabase>

@@ -1,6 +1,5 @@
 #include "platform/report/ReportControl.h"
 
-#include "common/Thongbao.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/report/ReportFormula.h"
@@ -9,6 +8,7 @@
 #include "platform/report/ReportTemplate.h"
 
 #include <QAbstractItemModel>
+#include <QDebug>
 #include <QFileInfo>
 #include <QPointer>
 #include <QSqlError>
@@ -138,8 +138,26 @@ bool ReportControl::testTemplate()
     if (!m_file.isEmpty() && QFileInfo(m_file).isFile())
         return true;
     m_error = missingTemplateText(m_file);
-    Hienthongbao(m_error, QStringLiteral("ok"));
+    tellUser(m_error);
     return false;
+}
+
+namespace {
+ReportControl::Messenger &messenger()
+{
+    static ReportControl::Messenger m = [](const QString &text) { qWarning().noquote() << text; };
+    return m;
+}
+} // namespace
+
+void ReportControl::setMessenger(Messenger m)
+{
+    messenger() = std::move(m);
+}
+
+void ReportControl::tellUser(const QString &text)
+{
+    messenger()(text);
 }
 
 bool ReportControl::fail(const QString &message)

@@ -77,6 +77,11 @@ public:
     using PreviewOpener = std::function<void(const report::PageModel &pages, int left, int top)>;
     static void setPreviewOpener(PreviewOpener opener);
     static QString missingTemplateText(const QString &path);
+    // Where the engine's messages to the user go (a missing template, a
+    // printer that is not ready); the session installs its message channel.
+    using Messenger = std::function<void(const QString &text)>;
+    static void setMessenger(Messenger messenger);
+    static void tellUser(const QString &text);
 
 private:
     bool build(report::PageModel *out);

@@ -1,6 +1,6 @@
 #include "platform/report/ReportFormula.h"
 
-#include "common/NumberText.h"
+#include "platform/text/Phancachnghin.h"
 
 #include <cmath>
 

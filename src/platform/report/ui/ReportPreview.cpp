@@ -1,6 +1,5 @@
 #include "platform/report/ui/ReportPreview.h"
 
-#include "common/Thongbao.h"
 #include "platform/report/ReportControl.h"
 #include "platform/report/ReportPainter.h"
 #include "platform/report/ui/ReportPageView.h"
@@ -143,7 +142,7 @@ bool ReportPreview::exportPdf(const QString &path)
     QString why;
     if (report::writePdf(m_model, path, &why))
         return true;
-    Hienthongbao(why, QStringLiteral("ok"));
+    ReportControl::tellUser(why);
     return false;
 }
 
@@ -164,7 +163,7 @@ bool ReportPreview::printTo(QPrinter &printer)
     }
     QPainter painter;
     if (!painter.begin(&printer)) {
-        Hienthongbao(QStringLiteral("Không in được: máy in không sẵn sàng."), QStringLiteral("ok"));
+        ReportControl::tellUser(QStringLiteral("Không in được: máy in không sẵn sàng."));
         return false;
     }
     const double dotsPerMm = printer.resolution() / 25.4;

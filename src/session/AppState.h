@@ -50,28 +50,11 @@ struct AppState {
     bool Timthay = false;
     qint64 Chisotam = 0;
 
-    // Restore table: rows 0..5, columns 0..7 (columns 1..7 used)
-    std::array<std::array<QString, 8>, 6> Bangbansaoluu;
-
     // Texts the main window shows; it redraws them on refreshMainWindow().
     QString statusText;                 // first panel of the status bar
     QString captionInchungtu;           // menu item of the print orientation
     QString captionKhoaso;              // menu item of the book lock
 
-    // Shared form services: amount typing
-    bool Khongdinhdang = false;   // do not regroup the amount being typed
-    bool Daxulyphim = false;      // the last key release was handled by GosoText
-
-    // Session dialogs: the mode of the data-file window
-    QString Chedochondulieu;
-
-    // Reference lists and pick lists: result slots and pick-list state
-    QString Ketqua1, Ketqua2, Ketqua3, Ketqua4, Ketqua5, Ketqua6;
-    QString Capnhatluoi;
-    int Chisodong = 0;
-    Recordset VTTSdachon;          // the asset chosen in the assets-in-use list
-    int Vitritren = 0, Vitritrai = 0;   // twips, where the next pick list opens
-    bool Dangmobangtinh = false;   // the calculator is showing
 };
 
 AppState &app();

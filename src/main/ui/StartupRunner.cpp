@@ -1,15 +1,15 @@
-#include "app/ui/StartupRunner.h"
+#include "main/ui/StartupRunner.h"
 
 #include "app/ActivityLog.h"
-#include "app/AppState.h"
 #include "app/BackupCopies.h"
 #include "app/OpenDataSet.h"
 #include "app/SessionHooks.h"
 #include "app/Startup.h"
 #include "app/ui/FrmLogin.h"
-#include "app/ui/SessionWindows.h"
 #include "common/ui/MousePointer.h"
 #include "main/ui/FrmMain.h"
+#include "main/ui/SessionWindows.h"
+#include "session/AppState.h"
 
 #include <QApplication>
 

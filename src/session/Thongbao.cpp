@@ -1,6 +1,7 @@
-#include "common/Thongbao.h"
+#include "session/Thongbao.h"
 
-#include "app/AppState.h"
+#include "platform/report/ReportControl.h"
+#include "session/AppState.h"
 
 #include <QDebug>
 
@@ -40,6 +41,7 @@ MessagePresenter setMessagePresenter(MessagePresenter p)
 {
     MessagePresenter old = presenter();
     presenter() = std::move(p);
+    ReportControl::setMessenger([](const QString &text) { Hienthongbao(text, QStringLiteral("ok")); });
     return old;
 }
 

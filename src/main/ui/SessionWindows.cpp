@@ -1,6 +1,5 @@
-#include "app/ui/SessionWindows.h"
+#include "main/ui/SessionWindows.h"
 
-#include "app/AppState.h"
 #include "app/Rights.h"
 #include "app/SessionHooks.h"
 #include "app/ui/FrmChondulieu.h"
@@ -13,6 +12,7 @@
 #include "main/MainCommands.h"
 #include "main/Thongtinchung.h"
 #include "main/ui/FrmMain.h"
+#include "session/AppState.h"
 
 #include <QFrame>
 #include <QVBoxLayout>

@@ -1,6 +1,6 @@
-#include "main/MainFrame.h"
+#include "session/MainFrame.h"
 
-#include "app/AppState.h"
+#include "session/AppState.h"
 
 namespace {
 bool s_toolbarEnabled = true;

@@ -1,0 +1,7 @@
+#include "common/FormState.h"
+
+FormState &forms()
+{
+    static FormState state;
+    return state;
+}
