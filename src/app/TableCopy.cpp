@@ -38,8 +38,12 @@ bool Copycautrucbang(Database &source, Database &target, const QString &sourceTa
         const auto im = indexHead.match(sql);
         if (!im.hasMatch())
             return false;
+        // An index named after its table is named after the new table.
         QString newName = name;
-        if (target.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE lower(name)=lower(?)"), {name})
+        const QString prefix = sourceTable + QLatin1Char('_');
+        if (name.startsWith(prefix, Qt::CaseInsensitive))
+            newName = newTable + QLatin1Char('_') + name.mid(prefix.size());
+        if (target.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE lower(name)=lower(?)"), {newName})
                 .toInt() > 0)
             newName = newTable + QLatin1Char('_') + name;
         statements << im.captured(1) + dbfile::quoteIdent(newName) + im.captured(3) + dbfile::quoteIdent(newTable)

@@ -4,18 +4,22 @@
 
 #include <QtTest>
 
+#include <sqlite3.h>
+
 // The built template databases: the tables that mark each kind of data file,
-// the built-in rows of the reference file, and work tables whose layout must
-// match their permanent table column for column (rows move with "select *").
+// the tables the code opens in each, the built-in rows of the reference file,
+// and the tables made with the columns of another table.
 class TestTemplates : public QObject {
     Q_OBJECT
 private slots:
     void markingTables_data();
     void markingTables();
+    void codeTables_data();
+    void codeTables();
     void builtInRows_data();
     void builtInRows();
-    void twinLayouts_data();
-    void twinLayouts();
+    void copies_data();
+    void copies();
 };
 
 void TestTemplates::markingTables_data()
@@ -46,6 +50,35 @@ void TestTemplates::markingTables()
     QVERIFY2(db.hasTable(table), qPrintable(table));
     if (rows >= 0)
         QCOMPARE(db.scalar("SELECT count(*) FROM " + dbfile::quoteIdent(table)).toInt(), rows);
+}
+
+void TestTemplates::codeTables_data()
+{
+    QTest::addColumn<QString>("tmpl");
+    QTest::addColumn<QStringList>("tables");
+    // The tables src/ names in each kind of file, found by a search for every
+    // table name of the templates.
+    QTest::newRow("finance") << "TCCDgoc.MDB"
+                             << QStringList{"khoa", "chungtu", "chitietct", "UNC", "chitietUNC",
+                                            "tonghopchitietct", "sodudaunam", "vattuHH", "vattuHHdaunam",
+                                            "tonghopvattuHH", "baocaoNSCD", "chitieuNSCD", "TonghopchitietTHNSCD"};
+    QTest::newRow("reference") << "HTTKgoc.MDB"
+                               << QStringList{"thongtinchung", "size", "nguoidung", "taikhoan", "loaits",
+                                              "loaivattu", "nguonkp", "loaidoituong", "chutat", "khoidonvi",
+                                              "loaidonvi", "loaict", "loaitien", "MLNSCD", "MLNSNN", "loaikhoan",
+                                              "doituong", "phongban", "nganhang", "qhetaikhoan", "donvidutoancap2"};
+    QTest::newRow("fixed assets") << "VTTSgoc.mdb" << QStringList{"khoa", "TSCD", "chitietNGHM"};
+    QTest::newRow("work") << "HTgoc.MDB" << QStringList{"chitietcttemp", "TonghopchitietTHNSCDtemp"};
+}
+
+void TestTemplates::codeTables()
+{
+    QFETCH(QString, tmpl);
+    QFETCH(QStringList, tables);
+    Database db;
+    QVERIFY(db.open(TestFolder::templatePath(tmpl), Database::Mode::ReadOnly));
+    for (const QString &t : tables)
+        QVERIFY2(db.hasTable(t), qPrintable(t));
 }
 
 void TestTemplates::builtInRows_data()
@@ -93,54 +126,94 @@ void TestTemplates::builtInRows()
     QCOMPARE(n.toInt(), count);
 }
 
-void TestTemplates::twinLayouts_data()
+void TestTemplates::copies_data()
 {
     QTest::addColumn<QString>("tmplA");
     QTest::addColumn<QString>("tableA");
     QTest::addColumn<QString>("tmplB");
     QTest::addColumn<QString>("tableB");
-    QTest::newRow("voucher lines") << "TCCDgoc.MDB" << "chitietct" << "HTgoc.MDB" << "chitietcttemp";
-    QTest::newRow("payment-order lines") << "TCCDgoc.MDB" << "chitietct" << "TCCDgoc.MDB" << "chitietUNC";
-    QTest::newRow("summary lines") << "TCCDgoc.MDB" << "chitietct" << "TCCDgoc.MDB" << "tonghopchitietct";
-    QTest::newRow("summary work lines") << "TCCDgoc.MDB" << "tonghopchitietct" << "HTgoc.MDB" << "tonghopchitietcttemp";
-    QTest::newRow("line scratch") << "HTgoc.MDB" << "chitietcttemp" << "HTgoc.MDB" << "tempchitietct";
-    QTest::newRow("payment orders") << "TCCDgoc.MDB" << "chungtu" << "TCCDgoc.MDB" << "UNC";
-    QTest::newRow("own report headers") << "TCCDgoc.MDB" << "baocaoNSCD" << "TCCDgoc.MDB" << "TonghopbaocaoNSCD";
-    QTest::newRow("own vertical lines") << "TCCDgoc.MDB" << "chitieuNSCD" << "TCCDgoc.MDB" << "chitieutonghopNSCD";
-    QTest::newRow("own horizontal rows") << "TCCDgoc.MDB" << "chitietTHSNCT" << "TCCDgoc.MDB" << "tonghopchitietTHSNCT";
-    QTest::newRow("summary books") << "TCCDgoc.MDB" << "TonghopchitietTHNSCD" << "HTgoc.MDB" << "TonghopchitietTHNSCDtemp";
-    QTest::newRow("materials book") << "TCCDgoc.MDB" << "vattuHH" << "HTgoc.MDB" << "vattuHHtemp";
-    QTest::newRow("asset history") << "VTTSgoc.mdb" << "chitietNGHM" << "HTgoc.MDB" << "chitietNGHMtemp";
-    QTest::newRow("asset transfers") << "VTTSgoc.mdb" << "ChuyengiaoTSCD" << "HTgoc.MDB" << "ChuyengiaoTSCDtemp";
-    QTest::newRow("asset repairs") << "VTTSgoc.mdb" << "SuachuaTSCD" << "HTgoc.MDB" << "suachuaTSCDtemp";
-    QTest::newRow("depreciation") << "VTTSgoc.mdb" << "haomonTSCD" << "HTgoc.MDB" << "haomontscdtemp";
+    QTest::addColumn<QStringList>("extra");   // columns only the second table has
+    QTest::addColumn<bool>("indexes");        // the second has the first's indexes
+    const QString tc = "TCCDgoc.MDB", ht = "HTgoc.MDB", ts = "VTTSgoc.mdb";
+    QTest::newRow("payment orders") << tc << "chungtu" << tc << "UNC" << QStringList{} << true;
+    QTest::newRow("payment-order lines") << tc << "chitietct" << tc << "chitietUNC" << QStringList{} << true;
+    QTest::newRow("summary lines") << tc << "chitietct" << tc << "tonghopchitietct" << QStringList{} << true;
+    QTest::newRow("voucher work lines") << tc << "chitietct" << ht << "chitietcttemp" << QStringList{} << true;
+    QTest::newRow("summary work lines") << tc << "tonghopchitietct" << ht << "tonghopchitietcttemp" << QStringList{} << true;
+    QTest::newRow("line scratch") << ht << "chitietcttemp" << ht << "tempchitietct" << QStringList{} << true;
+    QTest::newRow("own report headers") << tc << "baocaoNSCD" << tc << "TonghopbaocaoNSCD" << QStringList{} << true;
+    QTest::newRow("own vertical lines") << tc << "chitieuNSCD" << tc << "chitieutonghopNSCD" << QStringList{} << true;
+    QTest::newRow("own horizontal rows") << tc << "chitietTHSNCT" << tc << "tonghopchitietTHSNCT" << QStringList{} << true;
+    QTest::newRow("summary books") << tc << "chitietTHSNCT" << tc << "TonghopchitietTHNSCD"
+                                   << QStringList{"delaidonvi", "trichlapquy"} << true;
+    QTest::newRow("summary book work rows") << tc << "TonghopchitietTHNSCD" << ht << "TonghopchitietTHNSCDtemp"
+                                            << QStringList{} << true;
+    QTest::newRow("report work lines") << tc << "chitieuNSCD" << ht << "ChitieuNSCDtemp"
+                                       << QStringList{"id", "chitieu", "loaidonvi", "n1", "n2", "n3"} << false;
+    QTest::newRow("materials book") << tc << "vattuHH" << ht << "vattuHHtemp" << QStringList{} << true;
+    QTest::newRow("lock stamp") << tc << "khoa" << ts << "khoa" << QStringList{} << true;
+    QTest::newRow("asset history") << ts << "chitietNGHM" << ht << "chitietNGHMtemp" << QStringList{} << true;
+    QTest::newRow("asset transfers") << ts << "ChuyengiaoTSCD" << ht << "ChuyengiaoTSCDtemp" << QStringList{} << true;
+    QTest::newRow("asset repairs") << ts << "SuachuaTSCD" << ht << "suachuaTSCDtemp" << QStringList{} << true;
+    QTest::newRow("depreciation") << ts << "haomonTSCD" << ht << "haomontscdtemp" << QStringList{} << true;
 }
 
-static QStringList layout(const QString &tmpl, const QString &table, QString *error)
+namespace {
+// Columns as "name type collation flags default", extra columns left out;
+// indexes as "name: fields", named after `as`.
+struct Layout {
+    QStringList columns, indexes;
+};
+
+Layout layout(const QString &tmpl, const QString &table, const QStringList &extra, const QString &as,
+              QString *error)
 {
     Database db;
     if (!db.open(TestFolder::templatePath(tmpl), Database::Mode::ReadOnly) || !db.hasTable(table)) {
-        *error = tmpl + QLatin1Char(' ') + table + QStringLiteral(" missing");
+        *error += tmpl + QLatin1Char(' ') + table + QStringLiteral(" missing. ");
         return {};
     }
-    QStringList cols;
-    for (const FieldDef &f : db.fields(table))
-        cols << f.name.toLower() + QLatin1Char(' ') + f.type.toUpper();
-    return cols;
+    Layout l;
+    for (const FieldDef &f : db.fields(table)) {
+        if (extra.contains(f.name, Qt::CaseInsensitive))
+            continue;
+        const char *type = nullptr, *collation = nullptr;
+        int notNull = 0, key = 0, autoinc = 0;
+        sqlite3_table_column_metadata(db.handle(), "main", table.toUtf8(), f.name.toUtf8(), &type, &collation,
+                                      &notNull, &key, &autoinc);
+        l.columns << QStringLiteral("%1 %2 %3 %4%5%6 %7")
+                         .arg(f.name.toLower(), QString::fromUtf8(type).toUpper(), QString::fromUtf8(collation))
+                         .arg(notNull).arg(key).arg(autoinc)
+                         .arg(f.defaultValue);
+    }
+    for (const IndexDef &i : db.indexes(table)) {
+        QString name = i.name;
+        if (name.startsWith(table + QLatin1Char('_'), Qt::CaseInsensitive))
+            name = as + name.mid(table.size());
+        l.indexes << name.toLower() + QStringLiteral(": ") + i.fields.join(QLatin1Char(','))
+                         + (i.unique ? QStringLiteral(" unique") : QString());
+    }
+    l.indexes.sort();
+    return l;
 }
+} // namespace
 
-void TestTemplates::twinLayouts()
+void TestTemplates::copies()
 {
     QFETCH(QString, tmplA);
     QFETCH(QString, tableA);
     QFETCH(QString, tmplB);
     QFETCH(QString, tableB);
+    QFETCH(QStringList, extra);
+    QFETCH(bool, indexes);
     QString error;
-    const QStringList a = layout(tmplA, tableA, &error);
-    const QStringList b = layout(tmplB, tableB, &error);
+    const Layout a = layout(tmplA, tableA, {}, tableB, &error);
+    const Layout b = layout(tmplB, tableB, extra, tableB, &error);
     QVERIFY2(error.isEmpty(), qPrintable(error));
-    QVERIFY(a.size() > 3);
-    QCOMPARE(a, b);
+    QVERIFY(a.columns.size() > 2);
+    QCOMPARE(b.columns, a.columns);
+    if (indexes)
+        QCOMPARE(b.indexes, a.indexes);
 }
 
 QTEST_GUILESS_MAIN(TestTemplates)

@@ -1,5 +1,10 @@
 -- Reference file HT<yyyy>.MDB: built-in rows (cothesua 'K').
 
+-- The one row of general information, with the defaults of a new unit.
+INSERT INTO thongtinchung (Codungtaikhoan, Ladonvichung, LadonviSNCT, Inphieutonghop, InphieuUNC,
+                           DungnhieunguonKP, inchungtuA5ngang, Capdutoan, pin, Chucdanhthutruong)
+VALUES (1, 0, 0, 0, 0, 0, 0, 'ConhapngayCT=1', '1', '');
+
 -- Unit types, in list order. The names keep the patterns the program
 -- recognises: "Varonia *", "C? quan L?L? t?nh*", "C? quan L?L? qu?n*",
 -- "C? s? HCSN TW", "C? s? HCSN ??a ph??ng", "Doanh nghi?p Nh? n??c",

@@ -40,9 +40,6 @@ CREATE TABLE thongtinchung (
     solanupdate INTEGER,
     ngaycapnhatchuan VARCHAR(8) COLLATE VN DEFAULT ''
 );
-INSERT INTO thongtinchung (Codungtaikhoan, Ladonvichung, LadonviSNCT, Inphieutonghop, InphieuUNC,
-                           DungnhieunguonKP, inchungtuA5ngang, Capdutoan, pin, Chucdanhthutruong)
-VALUES (1, 0, 0, 0, 0, 0, 0, 'ConhapngayCT=1', '1', '');
 
 -- Sizes of the local data files after their last compaction, one row per year.
 CREATE TABLE size (

@@ -3,14 +3,6 @@
 -- Amounts, quantities and rates are whole thousandths (INTEGER) beside a
 -- text twin (Str...); dates are "dd/mm/yyyy" beside a "yyyymmdd" twin.
 
--- Change stamp; one row.
-CREATE TABLE khoa (
-    khoa VARCHAR(10) COLLATE VN DEFAULT '',
-    solanupdate INTEGER,
-    ngaycapnhatchuan VARCHAR(8) COLLATE VN DEFAULT ''
-);
-INSERT INTO khoa (khoa, solanupdate, ngaycapnhatchuan) VALUES (' ', NULL, '');
-
 -- Asset cards, one per asset, kept for all years.
 CREATE TABLE TSCD (
     id INTEGER PRIMARY KEY AUTOINCREMENT,

@@ -1,0 +1,2 @@
+-- The one row of khoa.
+INSERT INTO khoa (khoa, solanupdate, ngaycapnhatchuan) VALUES (' ', NULL, '');
