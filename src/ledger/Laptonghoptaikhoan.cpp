@@ -42,10 +42,6 @@ QString containsPattern(QString text)
     return QLatin1Char('%') + text + QLatin1Char('%');
 }
 
-// The characters the SQL trim() of the data files removes.
-const char *kBlanks = "char(9,10,11,12,13,32,133,160,5760,8192,8193,8194,8195,8196,8197,8198,8199,8200,"
-                      "8201,8202,8232,8233,8239,8287,12288)";
-
 // A key value of the line pass: NULL is kept as x'00' so that it merges.
 QString keyValue(const QString &column)
 {
@@ -80,7 +76,7 @@ private:
     bool grouped(const char *label) const { return m_c.grouping.contains(QLatin1String(label)); }
     bool needsAccounts() const
     {
-        return m_c.accounts.kind == SummaryAccounts::Prefixes || grouped("matk") || m_c.split;
+        return m_c.accounts.kind != SummaryAccounts::All || grouped("matk") || m_c.split;
     }
     bool needsSide(const SideColumn &s) const
     {
@@ -141,7 +137,8 @@ private:
         return m_db.exec(sql, params);
     }
 
-    // The one pass over the lines: sums by the few columns this call needs.
+    // The one pass over the lines: sums by the few columns this call needs
+    // (whole accounts: the account tests then run on these few rows).
     bool linePass()
     {
         QStringList names, exprs;
@@ -150,17 +147,9 @@ private:
             exprs << QStringLiteral("coalesce(%1, x'00')").arg(expr);
         };
         if (needsAccounts()) {
-            const int m = m_c.accounts.scanLength;
-            for (const char *side : {"no", "co"}) {
-                const QString col = QStringLiteral("chitietct.Matk") + QLatin1String(side);
-                key(QStringLiteral("p") + QLatin1String(side),
-                    m == 0 ? col : QStringLiteral("substr(%1, 1, %2)").arg(col).arg(m));
-            }
+            key(QStringLiteral("pno"), QStringLiteral("chitietct.Matkno"));
+            key(QStringLiteral("pco"), QStringLiteral("chitietct.Matkco"));
         }
-        if (m_c.accounts.kind == SummaryAccounts::NotEmpty)
-            for (const char *side : {"no", "co"})
-                key(QStringLiteral("t") + QLatin1String(side),
-                    QStringLiteral("rtrim(chitietct.Matk%1, %2) <> ''").arg(QLatin1String(side), kBlanks));
         for (const SideColumn &s : kSideColumns)
             if (needsSide(s)) {
                 key(QLatin1String(s.label) + QStringLiteral("_no"), QStringLiteral("chitietct.") + s.debit);
@@ -169,7 +158,6 @@ private:
         for (const QString &label : m_c.grouping)
             if (label != QLatin1String("matk") && !isSideLabel(label))
                 key(label, QStringLiteral("chitietct.") + lineColumn(label));
-        m_keys = names;
 
         const QString date = QStringLiteral("chungtu.ngayctchuan COLLATE BINARY");
         QVariantList params;
@@ -215,7 +203,9 @@ private:
         QVariantList params;
         switch (m_c.accounts.kind) {
         case SummaryAccounts::All: break;
-        case SummaryAccounts::NotEmpty: where += QStringLiteral(" AND t%1 = 1").arg(s); break;
+        case SummaryAccounts::NotEmpty:
+            where += QStringLiteral(" AND trim(%1) <> ''").arg(keyValue(QLatin1Char('p') + s));
+            break;
         case SummaryAccounts::Prefixes: {
             QStringList tests;
             for (const QString &p : m_c.accounts.patterns) {
@@ -279,7 +269,6 @@ private:
 
     Database &m_db;
     const Call &m_c;
-    QStringList m_keys;
 };
 
 bool fail(QString *error, const QString &text)

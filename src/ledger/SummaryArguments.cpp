@@ -10,15 +10,6 @@ QString likePattern(QString prefix)
     return prefix;
 }
 
-// Characters of the account a prefix pattern looks at; 0 when a "*" stands
-// inside it, so that only the whole account decides.
-int lookedAt(QString prefix)
-{
-    while (prefix.endsWith(QLatin1Char('*')))
-        prefix.chop(1);
-    return prefix.contains(QLatin1Char('*')) ? 0 : int(prefix.size());
-}
-
 } // namespace
 
 SummaryAccounts parseSummaryAccounts(const QString &list)
@@ -38,12 +29,8 @@ SummaryAccounts parseSummaryAccounts(const QString &list)
     else
         prefixes << list.left(a.commaPosition - 1) << list.mid(a.commaPosition);
     a.prefixLength = int(prefixes.first().trimmed().size());
-    a.scanLength = qMax(4, a.prefixLength);
-    for (const QString &p : prefixes) {
+    for (const QString &p : prefixes)
         a.patterns << likePattern(p);
-        const int n = lookedAt(p);
-        a.scanLength = (n == 0 || a.scanLength == 0) ? 0 : qMax(a.scanLength, n);
-    }
     return a;
 }
 

@@ -10,7 +10,6 @@ struct SummaryAccounts {
     Kind kind = All;
     QStringList patterns;   // LIKE patterns ("111%%"), one or two
     int prefixLength = 3;   // characters of the account kept in matk
-    int scanLength = 4;     // characters the line pass keeps; 0 = whole account
     int commaPosition = 0;  // 1-based position of the first comma, 0 when none
 };
 

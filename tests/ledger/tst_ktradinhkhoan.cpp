@@ -29,7 +29,7 @@ Recordset lineOf(const QString &spec)
 {
     QVariantMap values = {{"Loaitien", "Đồng Việt Nam"}};
     for (const QString &pair : spec.split(';', Qt::SkipEmptyParts)) {
-        const QString value = pair.section('=', 1);
+        const QString value = pair.section('=', 1) + QStringLiteral("");   // "" rather than null
         values[pair.section('=', 0, 0)] = value == "NULL" ? QVariant() : QVariant(value);
     }
     QStringList marks(values.size(), "?");

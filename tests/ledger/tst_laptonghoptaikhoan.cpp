@@ -172,7 +172,7 @@ void TestLaptonghoptaikhoan::sameRowsAsThePlainStatements_data()
     QTest::addColumn<QString>("grouping");
     QTest::addColumn<int>("flag");
 
-    auto row = [](const char *name) { return QTest::newRow(name); };
+    auto row = [](const char *name) -> QTestData & { return QTest::newRow(name); };
     row("trial balance, second half") << "20260701" << "20261231" << "not empty" << "" << "" << "" << "" << ""
                                       << "" << "matk,loaitien" << 0;
     row("trial balance, second quarter") << "20260401" << "20260630" << "not empty" << "" << "" << "" << ""
