@@ -94,7 +94,7 @@ private:
         return false;
     }
 
-    // Step 3: the opening balances, one row each.
+    // The opening balances, one row each.
     bool openingRows()
     {
         QString where;

@@ -29,7 +29,7 @@ inline void summary(Database &work, const QString &financePath, const QString &n
     work.exec("DETACH DATABASE tc");
     work.attach(financePath, "tc");
 
-    // Step 1: conditions.
+    // Conditions.
     QString no, co, dau;
     int n = 3;
     const int comma = int(dstaikhoan.indexOf(',')) + 1;
@@ -86,11 +86,11 @@ inline void summary(Database &work, const QString &financePath, const QString &n
     const QString left = " substr(matk%1," + QString::number(n) + ") ";
     auto prefix = [&](const QString &side) { return QString(left).arg(side + ",1"); };
 
-    // Step 2.
+    // Emptying.
     work.exec("delete from tonghoptaikhoan");
     work.exec("delete from tonghoptaikhoantemp");
 
-    // Step 3.
+    // Opening balances.
     work.exec("insert into tonghoptaikhoantemp (sodudaunamvndnotmp, sodudaunamvndcotmp, sodudaunamngoaitenotmp, "
               "sodudaunamngoaitecotmp, matktmp, tenphongban, tendoituong, loaitien, tennguonkinhphi, tennganhang, "
               "SHtaikhoannganhang, mucNSNN, tieumucNSNN, chitieuNSNN, mucNSCD, tieumucNSCD, chitieuNSCD) "
@@ -103,7 +103,7 @@ inline void summary(Database &work, const QString &financePath, const QString &n
     const QString exchangeNo = "matkno like '11_1%' and matkco like '11_2%' and loaitien not like '%t nam%'";
     const QString exchangeCo = "matkno like '11_2%' and matkco like '11_1%' and loaitien not like '%t nam%'";
 
-    // Steps 4 and 5: one grouped insert per side, split around exchanges.
+    // Movements before and in the period: one grouped insert per side, split around exchanges.
     auto movement = [&](bool period, const QString &side, const QString &cond, const QString &exchange) {
         const QString vnd = period ? "sophatsinhvnd" + side + "tmp" : "sophatsinhdaukyvnd" + side + "tmp";
         const QString nt = period ? "sophatsinhngoaite" + side + "tmp" : "sophatsinhdaukyngoaite" + side + "tmp";
@@ -140,7 +140,7 @@ inline void summary(Database &work, const QString &financePath, const QString &n
     movement(true, "no", no, exchangeNo);
     movement(true, "co", co, exchangeCo);
 
-    // Step 6.
+    // Grouping.
     QString list = nhomtheo;
     if (list.trimmed().isEmpty())
         list = "matk ";
@@ -167,7 +167,7 @@ inline void summary(Database &work, const QString &financePath, const QString &n
               "sum(sophatsinhngoaitecotmp) as sophatsinhngoaiteco, " + selectList
               + " from tonghoptaikhoantemp group by " + groupList);
 
-    // Step 7.
+    // Balances.
     work.exec("update tonghoptaikhoan set sodudaukyvndno = sodudaunamvndno + sophatsinhdaukyvndno - sodudaunamvndco "
               "- sophatsinhdaukyvndco, sodudaukyvndco=0, sodudaukyngoaiteno = sodudaunamngoaiteno + "
               "sophatsinhdaukyngoaiteno - sodudaunamngoaiteco - sophatsinhdaukyngoaiteco, sodudaukyngoaiteco=0 "

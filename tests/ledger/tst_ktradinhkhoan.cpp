@@ -23,12 +23,12 @@ private:
 namespace {
 
 // One line in chitietcttemp: the currency is the đồng and every other
-// column empty, unless the spec ("column=value;...", "NULL" for null) says
+// column empty, unless the text ("column=value;...", "NULL" for null) says
 // otherwise.
-Recordset lineOf(const QString &spec)
+Recordset lineOf(const QString &columns)
 {
     QVariantMap values = {{"Loaitien", "Đồng Việt Nam"}};
-    for (const QString &pair : spec.split(';', Qt::SkipEmptyParts)) {
+    for (const QString &pair : columns.split(';', Qt::SkipEmptyParts)) {
         const QString value = pair.section('=', 1) + QStringLiteral("");   // "" rather than null
         values[pair.section('=', 0, 0)] = value == "NULL" ? QVariant() : QVariant(value);
     }
