@@ -2,7 +2,7 @@
 
 #include "session/Thongbao.h"
 
-#include <QEvent>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -89,10 +89,12 @@ void FrmKhoidonvi::enteringEdit()
 }
 
 // The position box selects from the caret to the end on entry, so that typing
-// replaces the proposed position.
+// replaces the proposed position (a Tab selects it all already).
 bool FrmKhoidonvi::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_positionBox && event->type() == QEvent::FocusIn)
+    if (watched == m_positionBox && event->type() == QEvent::FocusIn
+        && static_cast<QFocusEvent *>(event)->reason() != Qt::TabFocusReason
+        && static_cast<QFocusEvent *>(event)->reason() != Qt::BacktabFocusReason)
         QTimer::singleShot(0, m_positionBox, [box = m_positionBox] {
             box->setSelection(box->cursorPosition(), int(box->text().size()));
         });

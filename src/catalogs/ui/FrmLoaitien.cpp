@@ -36,6 +36,9 @@ FrmLoaitien::FrmLoaitien(QWidget *parent) : ListEditorWindow(parent)
     QLineEdit *position = addEntryBox("Mmatt", "Labelmatt", QStringLiteral("Thứ tự"), 50, 2);
     m_rate = addEntryBox("Mstygia", "Labeltygia", QStringLiteral("Tỷ giá so với VNĐ"), 50, 3);
     m_rate->setAlignment(Qt::AlignRight);
+    abbr->setMaximumWidth(200);
+    position->setMaximumWidth(200);
+    m_rate->setMaximumWidth(200);
     setKeyBoxes(name, abbr, position);
 
     m_rights = new QGroupBox(QStringLiteral("Quyền hạn"), this);
