@@ -23,6 +23,7 @@ private slots:
     void addsEditsAndDeletes();
     void duplicateAbbreviationKeepsTypedValues();
     void templateRowIsLocked();
+    void refusedWriteKeepsTypedValues();
     void emptyNameAndKeys();
     void abbreviationExpandsAfterTheMenuEditorCloses();
 
@@ -138,6 +139,25 @@ void TestFrmLoaidoituong::templateRowIsLocked()
     click("cmdAdd");   // cancelling keeps the lock of the row
     QVERIFY(!child<QPushButton>("cmdsua")->isEnabled());
     QVERIFY(!child<QPushButton>("cmdDelete")->isEnabled());
+}
+
+void TestFrmLoaidoituong::refusedWriteKeepsTypedValues()
+{
+    open({"nguonkp", "nguonkp"}, app().DulieuHTTK,
+         "select id, chutat, matt, nguonkp as loaidoituong, cothesua   from nguonkp order by matt");
+    QVERIFY(app().DulieuHTTK.exec("CREATE TRIGGER refuse BEFORE INSERT ON nguonkp BEGIN SELECT RAISE(ABORT, 'khoá'); END"));
+    const int n = m_w->rows().recordCount();
+    click("cmdAdd");
+    child<QLineEdit>("Mloaidoituong")->setText("Quỹ mới");
+    child<QLineEdit>("Mchutat")->setText("QM");
+    click("cmdUpdate");
+    QCOMPARE(m_messages->texts.size(), 1);
+    QVERIFY2(m_messages->texts.at(0).startsWith("Không ghi được"), qPrintable(m_messages->texts.at(0)));
+    QCOMPARE(m_w->mode(), QString("nap"));
+    QCOMPARE(child<QLineEdit>("Mloaidoituong")->text(), QString("Quỹ mới"));
+    QCOMPARE(child<QLineEdit>("Mchutat")->text(), QString("QM"));
+    QCOMPARE(app().DulieuHTTK.scalar("SELECT count(*) FROM nguonkp").toInt(), n);
+    QCOMPARE(stamp(), 3);
 }
 
 void TestFrmLoaidoituong::emptyNameAndKeys()
