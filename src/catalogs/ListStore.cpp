@@ -119,7 +119,7 @@ bool ListStore::remove(qint64 id)
     Transaction tr(m_db);
     bool ok = tr.isActive() && m_db.exec(QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(t), {id});
     if (ok && m_table.renumberAfterDelete && m_table.order == ListTable::Order::Position) {
-        // Closes the gap: the row now standing first after the deleted one keeps its place.
+        // Closes the gap: renumbering around the first row, which keeps its place.
         QSqlQuery q = m_db.query(QStringLiteral("SELECT id, matt FROM %1 ORDER BY matt, id").arg(t));
         ok = q.isActive();
         if (ok && q.next())
