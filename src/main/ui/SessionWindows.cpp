@@ -5,6 +5,7 @@
 #include "app/ui/FrmChondulieu.h"
 #include "app/ui/FrmLogin.h"
 #include "app/ui/FrmNiendoketoan.h"
+#include "catalogs/ui/ListOpeners.h"
 #include "common/Dsthamkhao.h"
 #include "common/ui/FrameThaythe.h"
 #include "common/ui/FrmTbao.h"
@@ -58,6 +59,7 @@ void installSessionWindows()
         setCommandOpener(QString::fromLatin1(r.command),
                          [mode, title](const QString &) { FrmChondulieu::open(mode, title); });
     }
+    installCatalogOpeners();
     if (FrmMain *w = FrmMain::current())
         w->updateCommandStates();
 }
