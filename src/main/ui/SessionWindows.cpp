@@ -12,6 +12,7 @@
 #include "main/MainCommands.h"
 #include "main/Thongtinchung.h"
 #include "main/ui/FrmMain.h"
+#include "maintenance/ui/MaintenanceCommands.h"
 #include "session/AppState.h"
 
 #include <QFrame>
@@ -58,6 +59,7 @@ void installSessionWindows()
         setCommandOpener(QString::fromLatin1(r.command),
                          [mode, title](const QString &) { FrmChondulieu::open(mode, title); });
     }
+    installMaintenanceCommands();
     if (FrmMain *w = FrmMain::current())
         w->updateCommandStates();
 }
