@@ -109,7 +109,7 @@ void Khoiphucdulieu()
     const QString local = s.Thumucchuongtrinh + QStringLiteral("/data/TCCD") + s.Niendo + QStringLiteral(".MDB");
     if (s.FileTCCD.compare(local, Qt::CaseInsensitive) != 0)
         Hienthongbao(QStringLiteral("Chú ý : Các file dữ liệu đang dùng không nằm trong thư mục ") + s.Thumucchuongtrinh
-                         + QStringLiteral("/Data của chương trình, việc khôi phục sẽ không thực hiện được ")
+                         + QStringLiteral("/data của chương trình, việc khôi phục sẽ không thực hiện được ")
                          + QStringLiteral("nếu còn có một máy tính khác cũng đang dùng các file dữ liệu này!"),
                      QStringLiteral("ok"));
     const QString activeUnit = unitNameOf(s.FileHTTK);

@@ -128,8 +128,8 @@ private slots:
         QCOMPARE(s.Dsthumucbackup, entry);
         QCOMPARE(readSettingsFile(sysmemPath()).value(0).value(1), entry);
         QCOMPARE(messages.texts.last(), "Đã lưu các file dữ liệu đang dùng vào thư mục : \n" + folder);
-        for (const QString &name : {"TCCD2026.MDB", "HT2026.MDB", "VTTS.MDB"})
-            QVERIFY(QFileInfo::exists(folder + "/" + name));
+        for (const char *name : {"TCCD2026.MDB", "HT2026.MDB", "VTTS.MDB"})
+            QVERIFY(QFileInfo::exists(folder + "/" + QString::fromLatin1(name)));
 
         // A new folder replaces only this file's entry.
         s.Dsthumucbackup = other + entry + other;

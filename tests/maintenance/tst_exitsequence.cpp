@@ -40,11 +40,11 @@ private slots:
         });
         QVERIFY(windowsClosed);
         QVERIFY(!s.DulieuTCCD.isOpen());
-        for (const QString &name : {"TCCD2026.MDB01", "HT2026.MDB01", "VTTS.MDB01"})
-            QVERIFY2(QFileInfo::exists(generationFolder() + "/" + name), qPrintable(name));
+        for (const char *name : {"TCCD2026.MDB01", "HT2026.MDB01", "VTTS.MDB01"})
+            QVERIFY2(QFileInfo::exists(generationFolder() + "/" + QString::fromLatin1(name)), name);
         QVERIFY(!QFileInfo::exists(generationFolder() + "/TCCD2026.MDB02"));
-        for (const QString &name : {"TCCD2026.MDB", "HT2026.MDB", "VTTS.MDB"})
-            QVERIFY2(QFileInfo::exists(folder + "/" + name), qPrintable(name));
+        for (const char *name : {"TCCD2026.MDB", "HT2026.MDB", "VTTS.MDB"})
+            QVERIFY2(QFileInfo::exists(folder + "/" + QString::fromLatin1(name)), name);
         Database db;
         QVERIFY(db.open(s.FileTCCD, Database::Mode::ReadOnly));
         QCOMPARE(db.scalar("SELECT solanupdate FROM khoa").toInt(), 1);

@@ -70,6 +70,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(s.FileTCCD + "cu"));
         QVERIFY(open());
         QCOMPARE(messages.kinds.count("yesno"), 3);
+        QVERIFY(messages.texts.first().startsWith("Chú ý : Các file dữ liệu đang dùng không nằm trong thư mục "));
         QVERIFY(messages.texts.last().startsWith("Đã thực hiện xong việc khôi phục dữ liệu từ thư mục backup "));
     }
 
@@ -77,7 +78,7 @@ private slots:
     {
         MessageRecorder messages;
         AppState &s = app();
-        messages.answers = {"yes", "no", "no"};
+        messages.answers = {"ok", "yes", "no", "no"};
         const QByteArray old = sha(s.FileTCCD);
         const QByteArray backup = sha(backupOf("TCCD2026.MDB"));
         Khoiphucdulieu();
@@ -98,7 +99,7 @@ private slots:
         AppState &s = app();
         QVERIFY(damage(*m_templates, backupOf("TCCD2026.MDB"), how));
         const QByteArray backup = sha(backupOf("TCCD2026.MDB")), active = sha(s.FileTCCD);
-        messages.answers = {"yes", "yes", "yes"};
+        messages.answers = {"ok", "yes", "yes", "yes"};
         Khoiphucdulieu();
         QCOMPARE(sha(backupOf("TCCD2026.MDB")), backup);
         QCOMPARE(sha(s.FileTCCD), active);
@@ -113,7 +114,7 @@ private slots:
         AppState &s = app();
         QVERIFY(makeFinance(*m_templates, backupOf("TCCD2026.MDB"), 4, "20251231", "2025"));
         const QByteArray active = sha(s.FileTCCD);
-        messages.answers = {"yes", "yes", "yes"};
+        messages.answers = {"ok", "yes", "yes", "yes"};
         Khoiphucdulieu();
         QCOMPARE(sha(s.FileTCCD), active);
         QCOMPARE(messages.kinds.count("yesno"), 2);
@@ -129,9 +130,9 @@ private slots:
             QVERIFY(db.exec("UPDATE thongtinchung SET Tendonvi = 'Công đoàn khác'"));
         }
         const QByteArray active = sha(s.FileHTTK);
-        messages.answers = {"no", "no", "no"};
+        messages.answers = {"ok", "no", "no", "no"};
         Khoiphucdulieu();
-        QVERIFY(messages.texts.at(2).contains("Công đoàn khác"));
+        QVERIFY(messages.texts.at(3).contains("Công đoàn khác"));
         QCOMPARE(sha(s.FileHTTK), active);
     }
 
@@ -140,24 +141,25 @@ private slots:
         MessageRecorder messages;
         AppState &s = app();
         s.DulieuTCCD.close();
+        QVERIFY(addVouchers(s.FileTCCD, 2000, "20260301"));
         // A writer killed in the middle of a large change leaves a hot journal.
         QProcess child;
         child.start(QCoreApplication::applicationFilePath(), {"--child", s.FileTCCD});
         QVERIFY(child.waitForFinished(20000));
         QVERIFY(QFileInfo(s.FileTCCD + "-journal").size() > 0);
-        messages.answers = {"yes", "no", "no"};
+        messages.answers = {"ok", "yes", "no", "no"};
         Khoiphucdulieu();
         QVERIFY(open());
         QCOMPARE(s.DulieuTCCD.scalar("SELECT count(*) FROM chungtu").toInt(), 7);
         QCOMPARE(s.DulieuTCCD.scalar("PRAGMA quick_check").toString(), QStringLiteral("ok"));
-        QCOMPARE(vouchers(s.FileTCCD + "cu"), 5);
+        QCOMPARE(vouchers(s.FileTCCD + "cu"), 2005);
     }
 
     void failedReopenPutsTheFilesBack()
     {
         MessageRecorder messages;
         AppState &s = app();
-        messages.answers = {"yes", "no", "no"};
+        messages.answers = {"ok", "yes", "no", "no"};
         bool spoiled = false;
         setFaultHook([&](const char *point) {
             if (qstrcmp(point, "before-reopen") == 0 && !spoiled) {
