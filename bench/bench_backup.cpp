@@ -81,7 +81,14 @@ int main(int argc, char *argv[])
         bool done = false;
         return Saoluufile(source, target, 1, done, QStringLiteral("TC")) == CopyOutcome::Current;
     });
+    const double facts = bestOf(3, [&] {
+        DataFileFacts f;
+        return readDataFileFacts(source, QStringLiteral("TC"), f);
+    });
+    const double verify = bestOf(3, [&] { return verifyDataFile(target, QStringLiteral("TC")); });
     std::printf("file %.1f MB\n", size / 1048576.0);
+    std::printf("stamp and count  %8.1f ms\n", facts);
+    std::printf("verify           %8.1f ms\n", verify);
     std::printf("cp               %8.1f ms\n", cp);
     std::printf("cp + fsync       %8.1f ms\n", cpSync);
     std::printf("checked backup   %8.1f ms\n", backup);

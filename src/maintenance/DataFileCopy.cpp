@@ -49,6 +49,12 @@ bool factsOf(Database &db, const QString &kind, DataFileFacts &facts, QString *e
     return true;
 }
 
+// Reads of whole files go faster through memory mapping.
+void mapForReading(Database &db)
+{
+    db.exec(QStringLiteral("PRAGMA mmap_size = 1073741824"));
+}
+
 bool hasRoomFor(const QString &folder, qint64 bytes)
 {
     const QStorageInfo info(folder);
@@ -75,7 +81,7 @@ bool backupInto(Database &source, const QString &tmp, QString *error)
         return failWith(error, message);
     }
     // The file is ours alone until it is checked and renamed: no journal.
-    sqlite3_exec(dst, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+    sqlite3_exec(dst, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
     faultPoint("tmp-created");
     sqlite3_backup *b = sqlite3_backup_init(dst, "main", source.handle(), "main");
     int rc = b ? SQLITE_OK : sqlite3_errcode(dst);
@@ -139,6 +145,7 @@ bool readDataFileFacts(const QString &path, const QString &kind, DataFileFacts &
     Database db;
     if (!db.open(path, Database::Mode::ReadOnly))
         return failWith(error, db.lastError());
+    mapForReading(db);
     return factsOf(db, kind, facts, error);
 }
 
@@ -149,6 +156,7 @@ bool verifyDataFile(const QString &path, const QString &kind, DataFileFacts *fac
     Database db;
     if (!db.open(path, Database::Mode::ReadOnly))
         return failWith(error, db.lastError());
+    mapForReading(db);
     const QString check = db.scalar(QStringLiteral("PRAGMA quick_check")).toString();
     if (check != QLatin1String("ok"))
         return failWith(error, check.isEmpty() ? db.lastError() : check);
@@ -186,6 +194,7 @@ bool copyDataFile(const QString &source, const QString &target, const QString &k
         Database src;
         if (!src.open(source, Database::Mode::ReadOnly))
             return fail(src.lastError());
+        mapForReading(src);
         // One read transaction: the facts and every page come from one snapshot.
         if (!src.exec(QStringLiteral("BEGIN")) || !factsOf(src, kind, before, &why))
             return fail(why.isEmpty() ? src.lastError() : why);
