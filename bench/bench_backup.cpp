@@ -58,7 +58,7 @@ int main(int argc, char *argv[])
         QSqlQuery q(db.sql());
         q.prepare(QStringLiteral("INSERT INTO chungtu (soct, ngayctchuan, noidunggiaodich, nguoigiaodich) "
                                  "VALUES (?, '20260115', ?, ?)"));
-        const int rows = megabytes * 1024 * 1024 / 420;
+        const int rows = megabytes * 1024 * 1024 / 375;
         for (int i = 0; i < rows; ++i) {
             q.addBindValue(i);
             q.addBindValue(pad);
