@@ -13,6 +13,7 @@
 #include "main/MainCommands.h"
 #include "main/Thongtinchung.h"
 #include "main/ui/FrmMain.h"
+#include "maintenance/ui/MaintenanceCommands.h"
 #include "session/AppState.h"
 
 #include <QFrame>
@@ -60,6 +61,7 @@ void installSessionWindows()
                          [mode, title](const QString &) { FrmChondulieu::open(mode, title); });
     }
     installCatalogOpeners();
+    installMaintenanceCommands();
     if (FrmMain *w = FrmMain::current())
         w->updateCommandStates();
 }
