@@ -234,7 +234,7 @@ void TestReport::wrappedTextGrowsTheRow()
     QCOMPARE(t.mid(0, t.size() - 1).join(' '),
              QStringLiteral("Thanh toán tiền điện nước văn phòng công đoàn tháng mười hai"));
     double boxBottom = 0, endTop = 0;
-    for (const report::PageItem &it : m.pages[0].items) {
+    for (const report::PageItem &it : m.page(0).items) {
         if (it.kind == report::PageItem::Box)
             boxBottom = it.rect.bottom();
         if (it.text == QStringLiteral("Hết"))
@@ -311,7 +311,7 @@ void TestReport::marginConversion()
                                        QStringLiteral("margins top=0\nsection reportheader height=5\n  text \"x\" 0 0 5 5\n")));
     rc.setMarginTop(marginTwips(mm));
     const PageModel m = render(rc);
-    QCOMPARE(m.pages[0].items.first().rect.top(), twips * 25.4 / 1440);
+    QCOMPARE(m.page(0).items.first().rect.top(), twips * 25.4 / 1440);
 }
 
 void TestReport::genericListTemplate()
