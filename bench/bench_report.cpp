@@ -31,7 +31,7 @@ qint64 statusKb(const char *key)
     for (const QByteArray &line : f.readAll().split('\n'))
         if (line.startsWith(key))
             return line.mid(qstrlen(key) + 1).trimmed().split(' ').value(0).toLongLong();
-    return cashBook(dir.path());
+    return 0;
 }
 
 qint64 median(QVector<qint64> v)
@@ -114,7 +114,7 @@ int cashBook(const QString &folder)
                 "first preview page %lld ms (limit 1000 ms); peak memory growth %lld MB (limit 300 MB)\n",
                 rows, pages, median(scan), median(layout), double(median(layout)) / double(b), median(firstPage),
                 (peak - rssBefore) / 1024);
-    return cashBook(dir.path());
+    return 0;
 }
 
 } // namespace

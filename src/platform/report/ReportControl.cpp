@@ -96,7 +96,7 @@ void ReportControl::bindQuery(Database &db, const QString &sql, const QVariantLi
         // The query's columns first (no row is read), then only those in use.
         QString narrowed = sql;
         {
-            QSqlQuery probe = d->query(ReportRows::narrowedSql(sql, {}) + QStringLiteral(" LIMIT 0"), params);
+            QSqlQuery probe = d->query(ReportRows::narrowedSql(sql, QStringList()) + QStringLiteral(" LIMIT 0"), params);
             if (probe.isActive()) {
                 const QSqlRecord rec = probe.record();
                 QStringList keep;

@@ -41,7 +41,8 @@ QString ReportRows::narrowedSql(const QString &sql, const QStringList &columns)
     QStringList quoted;
     for (QString c : columns)
         quoted << QLatin1Char('"') + c.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
-    return QStringLiteral("SELECT %1 FROM (%2\n)").arg(quoted.isEmpty() ? QStringLiteral("*") : quoted.join(QStringLiteral(", ")), inner);
+    const QString list = quoted.isEmpty() ? QStringLiteral("*") : quoted.join(QStringLiteral(", "));
+    return QStringLiteral("SELECT ") + list + QStringLiteral(" FROM (") + inner + QStringLiteral("\n)");
 }
 
 ReportRows ReportRows::fromQuery(QSqlQuery &query)

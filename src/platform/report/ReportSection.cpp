@@ -198,8 +198,12 @@ double SectionHost::lineHeight(int font)
 
 double SectionHost::textWidth(const QString &text, int font)
 {
-    const FontSpec &f = m_fonts[font];
-    return QFontMetricsF(makeFont(f, f.size), &measureDevice()).horizontalAdvance(text) * kPxToMm;
+    auto it = m_metrics.find(font);
+    if (it == m_metrics.end()) {
+        const FontSpec &f = m_fonts[font];
+        it = m_metrics.insert(font, std::make_shared<QFontMetricsF>(makeFont(f, f.size), &measureDevice()));
+    }
+    return (*it)->horizontalAdvance(text) * kPxToMm;
 }
 
 QStringList SectionHost::wrapLines(const QString &text, int font, double widthMm)

@@ -3,6 +3,7 @@
 #include "platform/report/PageModel.h"
 #include "platform/report/ReportLayout.h"
 
+#include <QFontMetricsF>
 #include <QHash>
 #include <QVector>
 
@@ -76,6 +77,7 @@ private:
     QVector<FontSpec> m_fonts;
     QHash<QString, int> m_fontIndex;
     QHash<int, double> m_lineHeight;
+    QHash<int, std::shared_ptr<QFontMetricsF>> m_metrics;
     QVector<int> m_groupCol;                 // column per level (index 0 = level 1)
     QVector<int> m_firstChange;              // per row: outermost level that changes
     QVector<QVector<int>> m_groupStart, m_groupEnd;  // [level-1][row]

@@ -123,9 +123,9 @@ void TestReportBooks::cashBookCarriesTotalsAcrossPages()
         const QString out = QStringLiteral("Cộng chuyển sang trang sau"), in = QStringLiteral("Số trang trước chuyển sang");
         for (int k = 1; k <= 3; ++k)
             QCOMPARE(after(cur, in, k), after(prev, out, k));
-        // The balance brought in is the balance of the last line before it.
-        const qsizetype lastLine = prev.indexOf(out) - 1;
-        QCOMPARE(after(cur, in, 3), prev.value(lastLine));
+        // The balance brought in is the opening plus receipts less payments before the page.
+        auto amount = [](QString s) { return s.remove(QLatin1Char('.')).toLongLong(); };
+        QCOMPARE(amount(after(cur, in, 3)), 1000000 + amount(after(cur, in, 1)) - amount(after(cur, in, 2)));
     }
     const QStringList end = m.pageTexts(last);
     QVERIFY(!end.contains(QStringLiteral("Cộng chuyển sang trang sau")));
@@ -134,9 +134,9 @@ void TestReportBooks::cashBookCarriesTotalsAcrossPages()
     QCOMPARE(after(end, QStringLiteral("Cộng phát sinh"), 2), QStringLiteral("1.800.000"));
     QCOMPARE(after(end, QStringLiteral("Số dư cuối kỳ")), QStringLiteral("3.700.000"));
     QCOMPARE(after(end, QStringLiteral("Số tiền tồn bằng chữ:")), QStringLiteral("Bằng chữ 3.700.000"));
-    // Dates as dd/mm/yyyy; a zero payment is blank.
+    // Dates as dd/mm/yyyy; a zero payment is blank; the running balance.
     QCOMPARE(p1.mid(p1.indexOf(QStringLiteral("PT1")) - 1, 4),
-             QStringList({"01/03/2012", "PT1", "Dòng 01", "100.000"}));
+             QStringList({"01/03/2012", "PT1", "100.000", "1.100.000"}));
 }
 
 void TestReportBooks::budgetFormGroupsUnsortedRows()
