@@ -30,6 +30,7 @@ public:
     bool parse(const QString &text, QString *error);
     bool isEmpty() const { return !m_root; }
     const QString &text() const { return m_text; }
+    const void *id() const { return m_root.get(); }   // the same for copies of one parsed test
     QVariant eval(const ExprEnv &env) const;
     bool test(const ExprEnv &env) const { return truthy(eval(env)); }
     // Every name the expression reads (lower case), sums' columns included.

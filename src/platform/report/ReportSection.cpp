@@ -206,6 +206,23 @@ double SectionHost::textWidth(const QString &text, int font)
     return (*it)->horizontalAdvance(text) * kPxToMm;
 }
 
+// A cheap test that a line fits: the sum of the letters' own advances with
+// room to spare; a text near the edge is measured properly.
+bool SectionHost::surelyFits(const QString &text, int font, double widthMm)
+{
+    double w = 0;
+    QHash<QChar, double> *cache = font < 2 ? &m_charWidth[font] : nullptr;
+    for (const QChar ch : text) {
+        if (ch.isSurrogate() || ch == QLatin1Char('\n') || !cache)
+            return false;
+        auto it = cache->constFind(ch);
+        if (it == cache->constEnd())
+            it = cache->insert(ch, textWidth(QString(ch), font));
+        w += *it;
+    }
+    return w * 1.1 + 0.5 <= widthMm;
+}
+
 QStringList SectionHost::wrapLines(const QString &text, int font, double widthMm)
 {
     QStringList out;
@@ -269,7 +286,7 @@ QVariant SectionHost::aggregate(bool count, const QString &column, const Expr &t
     if (count && test.isEmpty())
         return qint64(to - from);
     const int col = count ? -1 : m_rows.column(column);
-    const QString key = QString::number(col) + QLatin1Char('|') + test.text();
+    const QPair<int, const void *> key(col, test.id());
     auto pit = m_prefix.find(key);
     if (pit == m_prefix.end()) {
         Prefix p;
@@ -366,10 +383,20 @@ Prepared SectionHost::prepare(const SectionSpec &s, const Ctx &c, bool items)
         }
         const bool bold = !it.boldWhen.isEmpty() && it.boldWhen.test(RowEnv(this, &it, &s, c));
         Block b{&it, {}, fontIndex(it.font, bold)};
+        // Sums, counts and computed values are one line; so is a number of
+        // the rows. Their text matters only when the items are made.
+        const bool oneLine = !it.wrap && (it.kind == ItemKind::Sum || it.kind == ItemKind::Count || it.kind == ItemKind::Calc
+                                          || (it.kind == ItemKind::Field && m_rows.value(c.row, it.column).typeId() != QMetaType::QString));
+        if (oneLine && !items) {
+            blocks << b;
+            continue;
+        }
         const QString text = itemText(it, s, c);
         const double inner = it.w - 2 * it.pad;
-        if (it.wrap && !text.contains(QLatin1Char('\n')) && textWidth(text, b.font) <= inner)
+        if (it.wrap && (surelyFits(text, b.font, inner) || (!text.contains(QLatin1Char('\n')) && textWidth(text, b.font) <= inner)))
             b.lines = QStringList(text);   // fits: no line breaking needed
+        else if (oneLine)
+            b.lines = QStringList(text);
         else if (it.wrap)
             b.lines = wrapLines(text, b.font, inner);
         else

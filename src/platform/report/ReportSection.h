@@ -68,6 +68,7 @@ private:
     int fontIndex(const QString &name, bool bold);
     double lineHeight(int font);
     double textWidth(const QString &text, int font);
+    bool surelyFits(const QString &text, int font, double widthMm);
     QStringList wrapLines(const QString &text, int font, double widthMm);
     void findGroups();
 
@@ -81,7 +82,8 @@ private:
     QVector<int> m_groupCol;                 // column per level (index 0 = level 1)
     QVector<int> m_firstChange;              // per row: outermost level that changes
     QVector<QVector<int>> m_groupStart, m_groupEnd;  // [level-1][row]
-    QHash<QString, Prefix> m_prefix;         // column + test -> sums from the first row
+    QHash<QPair<int, const void *>, Prefix> m_prefix;   // column + test -> sums from the first row
+    QHash<QChar, double> m_charWidth[2];     // advance per letter of the first two fonts
 };
 
 } // namespace report
