@@ -7,11 +7,13 @@
 #include "main/ui/FrmThongtinchung.h"
 #include "session/AppState.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSqlRecord>
 #include <QtTest>
 
@@ -46,6 +48,7 @@ private slots:
     void loadsEditsAndWritesBackEveryField();
     void rateBoxes();
     void pickers();
+    void pickerListKeepsToAFewRows();
     void closeBoxKeepsOptionsNotTexts();
     void preparerBelongsToTheMachine();
     void budgetIndexListOnClose_data();
@@ -373,6 +376,27 @@ void TestThongtinchung::pickers()
     QCOMPARE(child<QLineEdit>("Txtloaidonvi")->text(), QStringLiteral("Doanh nghiệp khác"));
     QVERIFY(child<QComboBox>("DBCombonguonkp")->count() > 0);
     QVERIFY(child<QComboBox>("DBCombokhoidonvi")->count() > 0);
+}
+
+void TestThongtinchung::pickerListKeepsToAFewRows()
+{
+    openForm();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form));
+    QComboBox *provinces = child<QComboBox>("DBCombotinhnganh");
+    QVERIFY(provinces->count() > provinces->maxVisibleItems());
+    provinces->showPopup();
+    QWidget *popup = provinces->view()->window();
+    QTRY_VERIFY(popup->isVisible());
+    const int rows = provinces->view()->viewport()->height() / provinces->view()->sizeHintForRow(0);
+    QVERIFY2(rows <= provinces->maxVisibleItems(), qPrintable(QString::number(rows)));
+    QVERIFY(popup->height() < provinces->screen()->availableGeometry().height() / 2);
+    QVERIFY(popup->width() >= 320);
+    provinces->hidePopup();
+
+    // A choice goes into the box; the button keeps showing its arrow alone.
+    emit provinces->activated(0);
+    QCOMPARE(child<QLineEdit>("Txttentinhnganh")->text(), provinces->itemText(0));
+    QVERIFY(provinces->currentText().isEmpty());
 }
 
 void TestThongtinchung::closeBoxKeepsOptionsNotTexts()
