@@ -11,10 +11,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScopeGuard>
 #include <QSqlRecord>
+#include <QStyleFactory>
 #include <QtTest>
 
 namespace {
@@ -378,8 +381,27 @@ void TestThongtinchung::pickers()
     QVERIFY(child<QComboBox>("DBCombokhoidonvi")->count() > 0);
 }
 
+namespace {
+// A style whose drop-down lists open as popups showing every row, as some
+// desktops' styles do.
+class PopupListStyle : public QProxyStyle {
+public:
+    PopupListStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *ret) const override
+    {
+        if (hint == SH_ComboBox_Popup)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, ret);
+    }
+};
+} // namespace
+
 void TestThongtinchung::pickerListKeepsToAFewRows()
 {
+    const QString before = QApplication::style()->name();
+    QApplication::setStyle(new PopupListStyle);
+    auto restore = qScopeGuard([before] { QApplication::setStyle(before); });
     openForm();
     QVERIFY(QTest::qWaitForWindowExposed(m_form));
     QComboBox *provinces = child<QComboBox>("DBCombotinhnganh");
@@ -394,6 +416,7 @@ void TestThongtinchung::pickerListKeepsToAFewRows()
     provinces->hidePopup();
 
     // A choice goes into the box; the button keeps showing its arrow alone.
+    provinces->setCurrentIndex(0);   // as a click in the list does before it reports the choice
     emit provinces->activated(0);
     QCOMPARE(child<QLineEdit>("Txttentinhnganh")->text(), provinces->itemText(0));
     QVERIFY(provinces->currentText().isEmpty());

@@ -224,7 +224,9 @@ void FrmChondulieu::layoutRestoreFrame()
 void FrmChondulieu::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    // The restore frame follows the window's width.
+    // The title and the restore frame follow the window's width.
+    if (m_title)
+        m_title->resize(qMax(tw(8900), width() - tw(240)), m_title->height());
     if (m_copyChosen)
         layoutRestoreFrame();
 }

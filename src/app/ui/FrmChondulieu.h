@@ -53,7 +53,7 @@ private:
     void onRestore();
 
     QString m_mode;
-    QLabel *m_title;
+    QLabel *m_title = nullptr;
     QWidget *m_choice;
     QLineEdit *m_current;
     QListWidget *m_used;
