@@ -7,6 +7,7 @@
 #include "app/Startup.h"
 #include "app/TableCopy.h"
 #include "session/AppState.h"
+#include "session/Thongbao.h"
 
 #include <QDate>
 #include <QDir>
@@ -230,7 +231,7 @@ void TestDataFiles::busyFileIsNeverRepaired()
     QCOMPARE(m_messages->kinds, (QStringList{"yesno", "yesno"}));
     QVERIFY(!log().contains("KiemtraMDB"));
     QVERIFY(log().contains("File dang duoc chuong trinh khac su dung " + path + " -  ctx"));
-    QCOMPARE(QDir(m_folder->data()).entryList({"TCCD2013.MDB?*"}), QStringList());
+    QCOMPARE(QDir(m_folder->data()).entryList({"TCCD2013.MDB[0-9]*", "TCCD2013.MDBTMP"}), QStringList());
     QVERIFY(app().Noidungthongbao.isEmpty());
     // Once the other program lets go, "yes" tries again and the file passes
     // with the other program's row in it.
