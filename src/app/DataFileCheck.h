@@ -24,6 +24,9 @@ bool waitWhileBusy(const QString &path, const QString &context);
 // Asks whether to try a busy file again; logs the refusal. True for "yes".
 bool askRetryBusyFile(const QString &path, const QString &context);
 
+// Whether an open file holds the tables of a kind ("TC", "VTTS", "HT", "HTTK").
+bool dataFileHoldsKind(Database &db, const QString &kind);
+
 bool Cobang(const QString &table, Database &db);
 bool Coquery(const QString &query, Database &db);
 // Non-empty when a file or folder exists at the path ("name;" per match).
