@@ -54,6 +54,7 @@ private slots:
     void pickerListKeepsToAFewRows();
     void closeBoxKeepsOptionsNotTexts();
     void preparerBelongsToTheMachine();
+    void failedWriteIsReportedAndKeepsValues();
     void budgetIndexListOnClose_data();
     void budgetIndexListOnClose();
 
@@ -450,6 +451,26 @@ void TestThongtinchung::preparerBelongsToTheMachine()
     QCOMPARE(row(s.DulieuHTTK).value("nguoilapphieu").toString(), QStringLiteral("Của tệp"));
     openForm();
     QCOMPARE(child<QLineEdit>("Txtnguoilapphieu")->text(), QStringLiteral("Của máy"));
+}
+
+void TestThongtinchung::failedWriteIsReportedAndKeepsValues()
+{
+    AppState &s = app();
+    QVERIFY(s.DulieuHTTK.exec(QStringLiteral("CREATE TRIGGER chan BEFORE UPDATE ON thongtinchung "
+                                             "BEGIN SELECT RAISE(ABORT, 'khong ghi duoc'); END")));
+    MessageRecorder messages;
+    openForm();
+    child<QLineEdit>("Txttendonvi")->setText(QStringLiteral("Tên mới"));
+    child<QPushButton>("cmdclose")->click();
+    QCOMPARE(messages.texts.size(), 1);
+    QVERIFY(messages.texts.first().startsWith(QStringLiteral("Không ghi được thông tin chung vào file dữ liệu")));
+    QVERIFY(messages.texts.first().contains(s.DulieuHTTK.path()));
+    QVERIFY(m_form && m_form->isVisible());
+    QCOMPARE(child<QLineEdit>("Txttendonvi")->text(), QStringLiteral("Tên mới"));
+    // Told once; closing again leaves without the change.
+    child<QPushButton>("cmdclose")->click();
+    QVERIFY(!m_form || !m_form->isVisible());
+    QCOMPARE(messages.texts.size(), 1);
 }
 
 void TestThongtinchung::budgetIndexListOnClose_data()
