@@ -192,7 +192,6 @@ void TestFiscalYearDialog::lockDateAnswers()
     QCOMPARE(app().Ngaykhoaso, lockDate);
     QCOMPARE(dlg.isVisible(), !closes);
     QCOMPARE(m_messages->texts.isEmpty(), closes);
-    app().Niendo = m_year;
 }
 
 QTEST_MAIN(TestFiscalYearDialog)

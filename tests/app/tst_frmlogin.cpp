@@ -33,11 +33,13 @@ private:
     TestFolder *m_folder = nullptr;
     QStringList m_boxes;
     QString m_file;
+    QByteArray m_user;   // the login name the test started with
 };
 
 void TestFrmLogin::initTestCase()
 {
     FrmLogin::setMessageBoxHandler([this](QWidget *, const QString &text) { m_boxes << text; });
+    m_user = qgetenv("USER");
 }
 
 void TestFrmLogin::init()
@@ -68,6 +70,7 @@ void TestFrmLogin::init()
 
 void TestFrmLogin::cleanup()
 {
+    qputenv("USER", m_user);
     app().DulieuHTTK.close();
     delete m_folder;
     m_folder = nullptr;

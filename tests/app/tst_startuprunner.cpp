@@ -38,9 +38,19 @@ class TestStartupRunner : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { installSessionWindows(); }
+    void cleanup();
     void firstStartShowsMainWindow();
     void cancelledLoginEnds();
 };
+
+void TestStartupRunner::cleanup()
+{
+    if (FrmMain *main = FrmMain::current()) {
+        main->setAttribute(Qt::WA_DeleteOnClose, false);
+        delete main;
+    }
+    closeDatabases();
+}
 
 void TestStartupRunner::firstStartShowsMainWindow()
 {
@@ -66,9 +76,6 @@ void TestStartupRunner::firstStartShowsMainWindow()
         QTest::mouseClick(dlg->findChild<QPushButton *>(QStringLiteral("cmdOK")), Qt::LeftButton);
     });
     QCOMPARE(Ktraquyen(QStringLiteral("q")), QStringLiteral("q"));
-    main->setAttribute(Qt::WA_DeleteOnClose, false);
-    delete main;
-    closeDatabases();
 }
 
 void TestStartupRunner::cancelledLoginEnds()
@@ -84,7 +91,6 @@ void TestStartupRunner::cancelledLoginEnds()
     // The missing report folder was reported and the start-up went on to the login.
     QCOMPARE(messages.texts.size(), 1);
     QVERIFY(messages.texts.first().startsWith(QStringLiteral("Không tìm thấy thư mục Report")));
-    closeDatabases();
 }
 
 QTEST_MAIN(TestStartupRunner)
