@@ -5,6 +5,9 @@ INSERT INTO thongtinchung (Codungtaikhoan, Ladonvichung, LadonviSNCT, Inphieuton
                            DungnhieunguonKP, inchungtuA5ngang, Capdutoan, pin, Chucdanhthutruong)
 VALUES (1, 0, 0, 0, 0, 0, 0, 'ConhapngayCT=1', '1', '');
 
+-- One row of sizes, so that the exit stores the sizes of each year it compacts.
+INSERT INTO size (nam, sizeTClocal, sizeVTTSlocal, sizeHTTkhaolocal) VALUES ('0000', 0, 0, 0);
+
 -- Unit types, in list order. The names keep the patterns the program
 -- recognises: "Varonia *", "C? quan L?L? t?nh*", "C? quan L?L? qu?n*",
 -- "C? s? HCSN TW", "C? s? HCSN ??a ph??ng", "Doanh nghi?p Nh? n??c",

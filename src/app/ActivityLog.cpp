@@ -38,6 +38,9 @@ void rotateLogIfLarge()
         return;
     const QString copy = QFileInfo(path).path() + QStringLiteral("/log")
                          + QDate::currentDate().toString(QStringLiteral("ddMMyyyy")) + QStringLiteral(".txt");
+    // At most once a day: a log already rotated today is never overwritten.
+    if (QFileInfo::exists(copy))
+        return;
     if (Copyxoafile(path, copy, QStringLiteral("copy"), QStringLiteral("Sub Ketthuc, copy file log")))
         QFile::remove(path);
 }

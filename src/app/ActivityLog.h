@@ -7,7 +7,8 @@
 void Ghilog(const QString &text);
 QString logPath();
 // At exit: a log of 20,000 bytes or more is copied to log<ddmmyyyy>.txt
-// beside it and deleted, so that a new one starts.
+// beside it and deleted, so that a new one starts; at most once a day (an
+// existing copy is kept) and only after the copy succeeded.
 void rotateLogIfLarge();
 
 // Kind of drive a path lies on: "Floppy USB", "Local Hard Disk",

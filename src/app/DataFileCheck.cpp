@@ -123,6 +123,11 @@ bool KiemtraMDB(const QString &path, const QString &kind, const QString &context
     return false;
 }
 
+bool dataFileHoldsKind(Database &db, const QString &kind)
+{
+    return kindHolds(db, kind);
+}
+
 bool Cobang(const QString &table, Database &db)
 {
     return db.isOpen() && db.hasTable(table);

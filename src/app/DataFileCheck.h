@@ -11,6 +11,9 @@ class Database;
 // Leaves "loicompact" in Noidungthongbao after a failed compaction.
 bool KiemtraMDB(const QString &path, const QString &kind, const QString &context);
 
+// Whether an open file holds the tables of a kind ("TC", "VTTS", "HT", "HTTK").
+bool dataFileHoldsKind(Database &db, const QString &kind);
+
 bool Cobang(const QString &table, Database &db);
 bool Coquery(const QString &query, Database &db);
 // Non-empty when a file or folder exists at the path ("name;" per match).

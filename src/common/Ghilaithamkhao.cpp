@@ -136,7 +136,7 @@ void Ghilaithamkhao(CuasoGoi &w, const QString &key, const DieukhienDich &t, con
         w.datText(QStringLiteral("TxttenloaiVTTS"), k1);
         w.datCotLuoi(21, k2);
         w.datCotLuoi(22, k5);
-        w.datText(QStringLiteral("Txttylehaomon"), QString::number(qint64(Docso(s.Ketqua6, 1000))));
+        w.datText(QStringLiteral("Txttylehaomon"), QString::number(wholeThousandths(s.Ketqua6)));
         w.datCotLuoi(23, QStringLiteral("1"));
     }
     w.datFocus(t.name, t.index);

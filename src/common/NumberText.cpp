@@ -1,6 +1,9 @@
 #include "common/NumberText.h"
 
+#include <QtNumeric>
+
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -21,6 +24,60 @@ QString leadingDigits(const QString &text)
 bool isDigitOrDot(QChar c)
 {
     return isDigit(c) || c == QLatin1Char('.');
+}
+
+// A typed number as Docso reads it: blanks and leading "+" dropped, the
+// leading digits of the integer part ("." separators removed), and the
+// decimals as digits after the point (the leading digits of the text after
+// ",", over ten to the power of that text's length).
+struct TypedNumber {
+    bool negative = false;
+    QString integer;
+    QString fraction;
+};
+
+TypedNumber readTyped(const QString &text)
+{
+    QString t;
+    for (QChar c : text)
+        if (!c.isSpace())
+            t += c;
+    while (t.startsWith(QLatin1Char('+')))
+        t = t.mid(1);
+    TypedNumber n;
+    if (t.startsWith(QLatin1Char('-'))) {
+        n.negative = true;
+        t = t.mid(1);
+    }
+    QString integer = t, decimal;
+    const int comma = int(t.indexOf(QLatin1Char(',')));
+    if (comma >= 0) {
+        integer = t.left(comma);
+        decimal = t.mid(comma + 1);
+    }
+    integer.remove(QLatin1Char('.'));
+    n.integer = leadingDigits(integer);
+    const QString decDigits = leadingDigits(decimal);
+    if (!decDigits.isEmpty())
+        n.fraction = QString(decimal.size() - decDigits.size(), QLatin1Char('0')) + decDigits;
+    return n;
+}
+
+// Digits after the point rounded to three, halves to the even neighbour:
+// 0 to 1000 thousandths.
+qint64 fractionThousandths(const QString &digits)
+{
+    qint64 q = digits.left(3).leftJustified(3, QLatin1Char('0')).toLongLong();
+    const QString rest = digits.mid(3);
+    if (rest.isEmpty())
+        return q;
+    bool beyondHalf = false;
+    for (int i = 1; i < rest.size(); ++i)
+        beyondHalf = beyondHalf || rest.at(i) != QLatin1Char('0');
+    const QChar first = rest.at(0);
+    if (first > QLatin1Char('5') || (first == QLatin1Char('5') && (beyondHalf || q % 2 == 1)))
+        ++q;
+    return q;
 }
 
 } // namespace
@@ -62,41 +119,36 @@ QString Dinhdangso(double value, int decimals)
     return result == QLatin1String("0") ? QString() : result;
 }
 
+qint64 wholeThousandths(const QString &text, bool *ok)
+{
+    const TypedNumber n = readTyped(text);
+    qint64 result = 0;
+    bool fits = true;
+    for (QChar c : n.integer)
+        if (qMulOverflow(result, qint64(10), &result) || qAddOverflow(result, qint64(c.digitValue()), &result)) {
+            fits = false;
+            break;
+        }
+    fits = fits && !qMulOverflow(result, qint64(1000), &result)
+           && !qAddOverflow(result, fractionThousandths(n.fraction), &result);
+    if (!fits)
+        result = std::numeric_limits<qint64>::max();
+    if (ok)
+        *ok = fits;
+    return n.negative ? -result : result;
+}
+
 double Docso(const QString &text, int multiplier)
 {
-    QString t;
-    for (QChar c : text)
-        if (!c.isSpace())
-            t += c;
-    while (t.startsWith(QLatin1Char('+')))
-        t = t.mid(1);
-    bool negative = false;
-    if (t.startsWith(QLatin1Char('-'))) {
-        negative = true;
-        t = t.mid(1);
-    }
-    QString integer = t, decimal;
-    const int comma = int(t.indexOf(QLatin1Char(',')));
-    if (comma >= 0) {
-        integer = t.left(comma);
-        decimal = t.mid(comma + 1);
-    }
-    integer.remove(QLatin1Char('.'));
-    const QString intDigits = leadingDigits(integer);
-    double result = intDigits.isEmpty() ? 0.0 : intDigits.toDouble();
-    if (!decimal.isEmpty()) {
-        // leading digits over 10^(length of the whole decimal text)
-        const QString decDigits = leadingDigits(decimal);
-        double fraction = 0.0;
-        if (!decDigits.isEmpty()) {
-            const QString plain = QStringLiteral("0.") + QString(decimal.size() - decDigits.size(), QLatin1Char('0'))
-                                  + decDigits;
-            fraction = roundHalfEven(plain.toDouble(), 3);
-        }
-        result += fraction;
-    }
-    result *= multiplier;
-    return negative ? -result : result;
+    bool fits = false;
+    const qint64 thousandths = wholeThousandths(text, &fits);
+    if (fits)
+        return multiplier % 1000 == 0 ? double(thousandths) * (multiplier / 1000)
+                                      : double(thousandths) * multiplier / 1000.0;
+    // Too large for whole thousandths: the decimals no longer count.
+    const TypedNumber n = readTyped(text);
+    const double result = n.integer.toDouble() * multiplier;
+    return n.negative ? -result : result;
 }
 
 BoxText DinhdangsoText(const BoxText &box)

@@ -24,6 +24,12 @@ QString Dinhdangso(double value, int decimals);
 // and multiplies it; a text without leading digits reads as 0.
 double Docso(const QString &text, int multiplier);
 
+// A typed number in whole thousandths, the way amounts are stored: read as
+// Docso reads it, the decimals rounded to three places on the digits
+// themselves (halves to the even neighbour), so "1,36" gives 1360. ok is
+// false when the value does not fit (the result is then the nearest bound).
+qint64 wholeThousandths(const QString &text, bool *ok = nullptr);
+
 // Rounds to the given decimals, halves to the even neighbour.
 double roundHalfEven(double value, int decimals);
 

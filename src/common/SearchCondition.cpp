@@ -46,8 +46,12 @@ bool isNumberText(const QString &text)
     return re.match(t).hasMatch() && t.contains(digit);
 }
 
-QVariant numberValue(const QString &text)
+// The typed number to bind: for an amount column the whole thousandths the
+// column stores, so that equal amounts compare equal.
+QVariant numberValue(const QString &text, bool amount)
 {
+    if (amount)
+        return QVariant::fromValue<qint64>(wholeThousandths(text));
     const double v = Docso(text, 1);
     if (v == std::trunc(v) && std::fabs(v) < 9.0e15)
         return QVariant::fromValue<qint64>(qint64(v));
@@ -56,7 +60,7 @@ QVariant numberValue(const QString &text)
 
 // One item of the number language as " <op> ?" after the field; false when
 // its number text is no number.
-bool numberComparison(const QString &item, QString &comparison, QVariantList &itemValues)
+bool numberComparison(const QString &item, bool amount, QString &comparison, QVariantList &itemValues)
 {
     const int dash = int(item.indexOf(QLatin1Char('-')));
     if (dash >= 0) {
@@ -66,7 +70,7 @@ bool numberComparison(const QString &item, QString &comparison, QVariantList &it
             || (!to.isEmpty() && !isNumberText(to)))
             return false;
         comparison = QStringLiteral(" between ? and ?");
-        itemValues = {numberValue(from), numberValue(to)};
+        itemValues = {numberValue(from, amount), numberValue(to, amount)};
         return true;
     }
     const QChar first = item.at(0).toUpper();
@@ -86,7 +90,7 @@ bool numberComparison(const QString &item, QString &comparison, QVariantList &it
     if (!isNumberText(number))
         return false;
     comparison = QLatin1Char(' ') + op.trimmed() + QStringLiteral(" ?");
-    itemValues = {numberValue(number)};
+    itemValues = {numberValue(number, amount)};
     return true;
 }
 
@@ -141,8 +145,8 @@ void Taodieukienngay(const QString &fromDate, const QString &toDate, const QStri
 void Taodieukienso(const QString &text, const QString &field, QString &condition, int &count, QString &status,
                    QVariantList &values)
 {
-    // Integer columns hold the amount times 1000: divide as real numbers.
-    const QString column = isAmountColumn(field) ? field + QStringLiteral("/1000.0") : field;
+    // Amount columns hold whole thousandths and are compared as stored.
+    const bool amount = isAmountColumn(field);
     if (text.trimmed().isEmpty())
         return;
     QString t = text;
@@ -156,8 +160,8 @@ void Taodieukienso(const QString &text, const QString &field, QString &condition
     for (const QString &item : nonEmptyTrimmed(t.trimmed(), QLatin1Char(';'))) {
         QString comparison;
         QVariantList itemValues;
-        if (numberComparison(item, comparison, itemValues)) {
-            tests << column + comparison;
+        if (numberComparison(item, amount, comparison, itemValues)) {
+            tests << field + comparison;
             testValues += itemValues;
         }
     }

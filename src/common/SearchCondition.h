@@ -16,7 +16,8 @@ void Taodieukienngay(const QString &fromDate, const QString &toDate, const QStri
 
 // Numbers and amounts: items separated by ";" joined with " or ": a value,
 // "a-b" (between), ">a", "<a", ">=a", "<=a", "<>a", "!a", "#a" (not equal).
-// Amount columns (stored times 1000) are compared divided by 1000. status
+// Amount columns (stored times 1000) are compared as stored with the typed
+// value in whole thousandths. status
 // becomes "dung" when a condition was appended, "sai" when no item was usable.
 void Taodieukienso(const QString &text, const QString &field, QString &condition, int &count, QString &status,
                    QVariantList &values);

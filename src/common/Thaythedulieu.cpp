@@ -144,10 +144,31 @@ bool budgetItems(Fileset &f, const QString &oldV, const QString &newV, bool unio
     return true;
 }
 
+// The last four characters of an asset number read as a number, plus a step,
+// kept to four digits ("9600" plus 500 gives "0100").
 QString lastFourPlus(const QString &number, int add)
 {
     const int n = number.right(4).trimmed().toInt() + add;
-    return QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0'));
+    return (QStringLiteral("0000") + QString::number(n)).right(4);
+}
+
+// A free number of the new category for a moved card whose number with the
+// new code is taken: its last four digits plus 500, 1000, ... (the four
+// digits come round after twenty steps), then the next free four digits.
+// Empty when every four-digit number of the category is taken.
+QString freeNumber(const QString &newCode, const QString &own, const QSet<QString> &used)
+{
+    QList<int> steps;
+    for (int add = 500; add < 10000; add += 500)
+        steps << add;
+    for (int add = 1; add < 10000; ++add)
+        steps << add;
+    for (int add : steps) {
+        const QString candidate = newCode + QLatin1Char('-') + lastFourPlus(own, add);
+        if (!used.contains(candidate.toLower()))
+            return candidate;
+    }
+    return {};
 }
 
 // Asset categories: voucher lines, then the asset cards move to the new
@@ -157,7 +178,7 @@ bool assetCategories(Fileset &f, const QString &oldV, const QString &newV, const
     FormState &s = forms();
     const int newDash = newV.indexOf(QLatin1Char('-'));
     const int oldDash = oldV.indexOf(QLatin1Char('-'));
-    if (newDash < 0 || oldDash < 0) {
+    if (newDash <= 0 || oldDash <= 0) {
         Hienthongbao(QStringLiteral("Loại tài sản phải có dạng mã loại-tên loại (chọn từ hộp liệt kê)!"),
                      QStringLiteral("ok"));
         return false;
@@ -187,10 +208,16 @@ bool assetCategories(Fileset &f, const QString &oldV, const QString &newV, const
         const QString own = card.second.trimmed();
         QString candidate = QString(own).replace(oldCode, newCode, Qt::CaseInsensitive);
         // A card's own number does not count as used; numbers given to moved
-        // cards do, and 500 is added until the number is free.
+        // cards do.
         used.remove(own.toLower());
-        for (int add = 500; used.contains(candidate.toLower()); add += 500)
-            candidate = newCode + QLatin1Char('-') + lastFourPlus(card.second, add);
+        if (used.contains(candidate.toLower()))
+            candidate = freeNumber(newCode, card.second, used);
+        if (candidate.isEmpty()) {
+            Hienthongbao(QStringLiteral("Loại tài sản ") + newCode
+                             + QStringLiteral(" không còn số hiệu trống, chưa thay được!"),
+                         QStringLiteral("ok"));
+            return false;
+        }
         used.insert(candidate.toLower());
         f.run(QStringLiteral("update ts.tscd set maloaits=?, tenloaits=?, sohieuts=? where id=?"),
               {newCode, newName, candidate, card.first});
@@ -210,11 +237,12 @@ KetquaThaythe Thaythedulieu(const QString &title, const QString &oldText, const 
                             const Recordset &catalogList)
 {
     QString missing;
-    if (title.isEmpty())
+    if (title.trimmed().isEmpty())
         missing = QStringLiteral("Phải chọn tên bảng tham khảo định dùng trước!");
-    if (oldText.isEmpty())
+    // A blank value would match every empty column or erase the old value.
+    if (oldText.trimmed().isEmpty())
         missing = QStringLiteral("Phải chọn nội dung cũ cần thay!");
-    if (newText.isEmpty())
+    if (newText.trimmed().isEmpty())
         missing = QStringLiteral("Phải nhập nội dung mới sẽ dùng để thay nội dung cũ!");
     if (!missing.isEmpty()) {
         Hienthongbao(missing, QStringLiteral("ok"));

@@ -34,7 +34,7 @@ void TestTemplates::markingTables_data()
     QTest::newRow("assets history") << "VTTSgoc.mdb" << "chitietNGHM" << 0;
     QTest::newRow("assets stamp") << "VTTSgoc.mdb" << "khoa" << 1;
     QTest::newRow("reference general info") << "HTTKgoc.MDB" << "thongtinchung" << 1;
-    QTest::newRow("reference sizes") << "HTTKgoc.MDB" << "size" << 0;
+    QTest::newRow("reference sizes") << "HTTKgoc.MDB" << "size" << 1;
     QTest::newRow("reference units") << "HTTKgoc.MDB" << "phongban" << 0;
     QTest::newRow("work voucher lines") << "HTgoc.MDB" << "chitietcttemp" << 0;
     QTest::newRow("work summary rows") << "HTgoc.MDB" << "TonghopchitietTHNSCDtemp" << 0;

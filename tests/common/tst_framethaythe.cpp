@@ -12,6 +12,8 @@ class TestFrameThaythe : public QObject {
     Q_OBJECT
 private slots:
     void chooseAndReplace();
+    void blankValueRefused_data();
+    void blankValueRefused();
 };
 
 void TestFrameThaythe::chooseAndReplace()
@@ -56,6 +58,45 @@ void TestFrameThaythe::chooseAndReplace()
     QSignalSpy done(&frame, &FrameThaythe::ketthuc);
     frame.findChild<QPushButton *>("cmdketthuc")->click();
     QCOMPARE(done.count(), 1);
+}
+
+void TestFrameThaythe::blankValueRefused_data()
+{
+    QTest::addColumn<QString>("oldText");
+    QTest::addColumn<QString>("newText");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("old value blank") << "   " << "112" << "Phải chọn nội dung cũ cần thay!";
+    QTest::newRow("new value blank") << "111" << "  " << "Phải nhập nội dung mới sẽ dùng để thay nội dung cũ!";
+}
+
+void TestFrameThaythe::blankValueRefused()
+{
+    QFETCH(QString, oldText);
+    QFETCH(QString, newText);
+    QFETCH(QString, message);
+    DataSetFixture set;
+    QVERIFY(set.isValid());
+    MessageRecorder messages;
+    AppState &s = app();
+    QVERIFY(DataSetFixture::run(s.DulieuHTTK, "INSERT INTO taikhoan (mataikhoan) VALUES ('111'), ('112')"));
+    QVERIFY(DataSetFixture::run(s.DulieuTCCD, "INSERT INTO chitietct (id, matkno, matkco) VALUES (1, '111', ''), "
+                                              "(2, '', '331')"));
+    QFrame host;
+    FrameThaythe frame(&host);
+    auto *catalog = frame.findChild<QComboBox *>("Combotenbangthamkhao");
+    auto *oldValue = frame.findChild<QComboBox *>("DBCombo1");
+    auto *newValue = frame.findChild<QLineEdit *>("Txtthaythe");
+    catalog->setCurrentIndex(catalog->findText("Danh mục tài khoản"));
+    frame.Combotenbangthamkhao_Click();
+    oldValue->setEditText(oldText);
+    newValue->setText(newText);
+    frame.findChild<QPushButton *>("cmdthaythe")->click();
+    QCOMPARE(messages.texts, QStringList{message});
+    QCOMPARE(s.DulieuTCCD.scalar("select group_concat(matkno || '/' || matkco, '|') from chitietct").toString(),
+             QString("111/|/331"));
+    // the boxes keep what the user entered
+    QCOMPARE(oldValue->currentText(), oldText);
+    QCOMPARE(newValue->text(), newText);
 }
 
 QTEST_MAIN(TestFrameThaythe)

@@ -64,6 +64,8 @@ private slots:
     void bankFromTheLineGrid();
     void budgetItemIntoLineBoxes();
     void assetTypeRate();
+    void assetTypeRateInWholeThousandths_data();
+    void assetTypeRateInWholeThousandths();
     void openingBalancesWithoutAccounts();
     void nothingChosen();
 };
@@ -179,6 +181,31 @@ void TestGhilai::assetTypeRate()
     s.Ketqua1 = "TSCD";
     Ghilaithamkhao(caller2, "BangloaiTS", {"DBGridchitietct"}, "DBGrid1");
     QCOMPARE(w2.row(), QString(23, ','));
+}
+
+void TestGhilai::assetTypeRateInWholeThousandths_data()
+{
+    QTest::addColumn<QString>("rate");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("1,36") << "1,36" << "1360";
+    QTest::newRow("1,005") << "1,005" << "1005";
+    QTest::newRow("1,481") << "1,481" << "1481";
+    QTest::newRow("4,35") << "4,35" << "4350";
+    QTest::newRow("33,33") << "33,33" << "33330";
+    QTest::newRow("fourth decimal") << "6,6667" << "6667";
+    QTest::newRow("whole") << "10" << "10000";
+}
+
+void TestGhilai::assetTypeRateInWholeThousandths()
+{
+    QFETCH(QString, rate);
+    QFETCH(QString, stored);
+    TestWindow w("frmnap", "sua");
+    CuasoGoiTheoTen caller(&w);
+    forms().Ketqua1 = "Máy";
+    forms().Ketqua6 = rate;
+    Ghilaithamkhao(caller, "BangloaiTS", {"DBGridchitietct"}, "DBGridloaits");
+    QCOMPARE(w.box("Txttylehaomon")->text(), stored);
 }
 
 void TestGhilai::openingBalancesWithoutAccounts()

@@ -2,6 +2,8 @@
 
 #include <QtTest>
 
+#include <limits>
+
 class TestNumberText : public QObject {
     Q_OBJECT
 private slots:
@@ -11,6 +13,9 @@ private slots:
     void dinhdangso();
     void docso_data();
     void docso();
+    void wholeThousandths_data();
+    void wholeThousandths();
+    void everyTwoDecimalAmountIsExact();
     void dinhdangsoText_data();
     void dinhdangsoText();
     void typingDigitsRegroups();
@@ -89,6 +94,52 @@ void TestNumberText::docso()
     QFETCH(int, multiplier);
     QFETCH(double, result);
     QCOMPARE(Docso(text, multiplier), result);
+}
+
+void TestNumberText::wholeThousandths_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qint64>("result");
+    QTest::addColumn<bool>("fits");
+    QTest::newRow("rate") << "1,36" << qint64(1360) << true;
+    QTest::newRow("three decimals") << "1,481" << qint64(1481) << true;
+    QTest::newRow("five thousandths") << "1,005" << qint64(1005) << true;
+    QTest::newRow("negative") << "-2,57" << qint64(-2570) << true;
+    QTest::newRow("grouped") << "1.234.567,891" << qint64(1234567891) << true;
+    QTest::newRow("fourth decimal up") << "0,0006" << qint64(1) << true;
+    QTest::newRow("half to even, down") << "0,0005" << qint64(0) << true;
+    QTest::newRow("half to even, up") << "0,0015" << qint64(2) << true;
+    QTest::newRow("above half") << "0,00050001" << qint64(1) << true;
+    QTest::newRow("carry into units") << "0,9996" << qint64(1000) << true;
+    QTest::newRow("letters after decimals") << "12,5ab" << qint64(12005) << true;
+    QTest::newRow("empty") << "" << qint64(0) << true;
+    QTest::newRow("letters") << "abc" << qint64(0) << true;
+    QTest::newRow("beyond a double's digits") << "9.007.199.254.740,993" << qint64(9007199254740993) << true;
+    QTest::newRow("too large") << "9.223.372.036.854.776" << std::numeric_limits<qint64>::max() << false;
+}
+
+void TestNumberText::wholeThousandths()
+{
+    QFETCH(QString, text);
+    QFETCH(qint64, result);
+    QFETCH(bool, fits);
+    bool ok = !fits;
+    QCOMPARE(::wholeThousandths(text, &ok), result);
+    QCOMPARE(ok, fits);
+}
+
+// Amounts typed with up to two decimals are stored exactly.
+void TestNumberText::everyTwoDecimalAmountIsExact()
+{
+    for (int whole = 0; whole < 100; ++whole)
+        for (int cents = 0; cents < 100; ++cents) {
+            const QString typed = QStringLiteral("%1,%2").arg(whole).arg(cents, 2, 10, QLatin1Char('0'));
+            const qint64 stored = qint64(whole) * 1000 + cents * 10;
+            QCOMPARE(::wholeThousandths(typed), stored);
+            // exact: a fuzzy compare would let 1359.9999... pass for 1360
+            QVERIFY2(Docso(typed, 1000) == double(stored), qPrintable(typed));
+            QVERIFY2(Docso(typed, 1) == double(stored) / 1000.0, qPrintable(typed));
+        }
 }
 
 void TestNumberText::dinhdangsoText_data()

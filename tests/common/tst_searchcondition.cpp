@@ -16,6 +16,8 @@ private slots:
     void textRows();
     void numberRows_data();
     void numberRows();
+    void amountsInWholeThousandths_data();
+    void amountsInWholeThousandths();
     void dateRows_data();
     void dateRows();
     void emptyTextChangesNothing();
@@ -184,6 +186,54 @@ void TestSearchCondition::numberRows()
         return;
     }
     QCOMPARE(select(condition, values), ids);
+}
+
+void TestSearchCondition::amountsInWholeThousandths_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<IdList>("ids");
+    QTest::newRow("three decimals") << "1,481" << "sotienvnd" << IdList{1};
+    QTest::newRow("two decimals") << "1,36" << "sotienvnd" << IdList{2};
+    QTest::newRow("bracketed column") << "1,36" << "[sotienvnd]" << IdList{2};
+    QTest::newRow("five thousandths") << "1,005" << "sotienvnd" << IdList{3};
+    QTest::newRow("fourth decimal, half to even") << "1,3595" << "sotienvnd" << IdList{2};
+    QTest::newRow("alternatives") << "1,481;2,57" << "sotienvnd" << IdList{1, 5};
+    QTest::newRow("range") << "1,36-2,57" << "sotienvnd" << IdList{1, 2, 5};
+    QTest::newRow("above or equal") << ">1,359;1,005" << "sotienvnd" << IdList{1, 2, 3, 5, 6};
+    QTest::newRow("at least") << ">=1,36" << "sotienvnd" << IdList{1, 2, 5, 6};
+    QTest::newRow("at most") << "<=1,36" << "sotienvnd" << IdList{2, 3, 4};
+    QTest::newRow("below") << "<1,481" << "sotienvnd" << IdList{2, 3, 4};
+    QTest::newRow("not equal") << "<>1,36" << "sotienvnd" << IdList{1, 3, 4, 5, 6};
+    QTest::newRow("grouped with decimals") << "1.000.000,5" << "sotienvnd" << IdList{6};
+    QTest::newRow("exchange rate") << "23.456,78" << "tygia" << IdList{4};
+    QTest::newRow("quantity") << "0,36" << "soluong" << IdList{2};
+}
+
+// Amount columns hold whole thousandths; a typed amount finds the rows that
+// store exactly it.
+void TestSearchCondition::amountsInWholeThousandths()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, field);
+    QFETCH(IdList, ids);
+    QVERIFY(m_db.execScript(QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS sotien (id INTEGER PRIMARY KEY, sotienvnd INTEGER, tygia INTEGER, soluong INTEGER);"
+        "INSERT OR REPLACE INTO sotien VALUES (1, 1481, 1000, 1000), (2, 1360, 1000, 360), (3, 1005, 1000, 0),"
+        " (4, 1359, 23456780, 0), (5, 2570, 1000, 0), (6, 1000000500, 1000, 0);")));
+    QString condition;
+    int count = 0;
+    QVariantList values;
+    QString status;
+    Taodieukienso(typed, field, condition, count, status, values);
+    QCOMPARE(status, QStringLiteral("dung"));
+    QSqlQuery q = m_db.query(QStringLiteral("SELECT id FROM sotien WHERE ") + condition + QStringLiteral(" ORDER BY id"),
+                             values);
+    QVERIFY2(q.isActive(), qPrintable(m_db.lastError()));
+    IdList found;
+    while (q.next())
+        found << q.value(0).toInt();
+    QCOMPARE(found, ids);
 }
 
 void TestSearchCondition::dateRows_data()

@@ -14,11 +14,15 @@ private slots:
     void usedValueLists();
     void inputCheck_data();
     void inputCheck();
+    void blankValuesRefused_data();
+    void blankValuesRefused();
     void unitsEverywhere();
     void partiesAndBlocks();
     void banks();
     void budgetItems();
     void assetCategories();
+    void movedAssetNumbersKeepFourDigits_data();
+    void movedAssetNumbersKeepFourDigits();
     void failureLeavesAllFilesUnchanged();
 
 private:
@@ -150,6 +154,39 @@ void TestThaythe::inputCheck()
     QCOMPARE(m_messages->texts, QStringList{message});
 }
 
+void TestThaythe::blankValuesRefused_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("oldValue");
+    QTest::addColumn<QString>("newValue");
+    QTest::addColumn<QString>("message");
+    const QString units = "Danh sách đơn vị, phòng ban";
+    const QString oldMissing = "Phải chọn nội dung cũ cần thay!";
+    const QString newMissing = "Phải nhập nội dung mới sẽ dùng để thay nội dung cũ!";
+    QTest::newRow("old blanks") << units << "   " << "Phòng Mới" << oldMissing;
+    QTest::newRow("old tab") << units << "\t" << "Phòng Mới" << oldMissing;
+    QTest::newRow("new blanks") << units << "Tổ O'Hara" << "  " << newMissing;
+    QTest::newRow("new line break") << units << "Tổ O'Hara" << " \n " << newMissing;
+    QTest::newRow("both blank: the last wins") << units << " " << " " << newMissing;
+    QTest::newRow("parties, old blank") << "Danh sách đối tượng" << " " << "Công ty B" << oldMissing;
+    QTest::newRow("accounts, new blank") << "Danh mục tài khoản" << "152" << "   " << newMissing;
+    QTest::newRow("catalog blank") << "  " << "a" << "b" << "Phải chọn tên bảng tham khảo định dùng trước!";
+}
+
+// A value that is empty once trimmed would match every empty column, or
+// erase the old value everywhere: refused before anything runs.
+void TestThaythe::blankValuesRefused()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, oldValue);
+    QFETCH(QString, newValue);
+    QFETCH(QString, message);
+    const QString before = snapshot();
+    QCOMPARE(Thaythedulieu(title, oldValue, newValue, {}), KetquaThaythe::Thieunhap);
+    QCOMPARE(m_messages->texts, QStringList{message});
+    QCOMPARE(snapshot(), before);
+}
+
 void TestThaythe::unitsEverywhere()
 {
     QVERIFY(snapshot().count("Tổ O'Hara", Qt::CaseInsensitive) > 0);
@@ -230,6 +267,42 @@ void TestThaythe::assetCategories()
     const QString before = snapshot();
     QCOMPARE(Thaythedulieu("Danh mục loại tài sản", "403-Thiết bị", "không gạch", catalog), KetquaThaythe::Dunglai);
     QCOMPARE(snapshot(), before);
+}
+
+void TestThaythe::movedAssetNumbersKeepFourDigits_data()
+{
+    QTest::addColumn<QStringList>("moving");
+    QTest::addColumn<QStringList>("existing");
+    QTest::addColumn<QStringList>("moved");
+    QTest::newRow("free number kept") << QStringList{"501-1234"} << QStringList{"502-9600"} << QStringList{"502-1234"};
+    QTest::newRow("9600 plus 500") << QStringList{"501-9600"} << QStringList{"502-9600"} << QStringList{"502-0100"};
+    QTest::newRow("9999 plus 500") << QStringList{"501-9999"} << QStringList{"502-9999"} << QStringList{"502-0499"};
+    QTest::newRow("9500 plus 500") << QStringList{"501-9500"} << QStringList{"502-9500"} << QStringList{"502-0000"};
+    QTest::newRow("plus 1000 after wrapping")
+        << QStringList{"501-9600"} << QStringList{"502-9600", "502-0100"} << QStringList{"502-0600"};
+    QTest::newRow("numbers given to moved cards count")
+        << QStringList{"501-9600", "501-0100"} << QStringList{"502-9600"} << QStringList{"502-0100", "502-0600"};
+    QStringList allSteps;
+    for (int n = 0; n < 10000; n += 500)
+        allSteps << QStringLiteral("502-%1").arg(n, 4, 10, QLatin1Char('0'));
+    QTest::newRow("every step taken: next free") << QStringList{"501-0000"} << allSteps << QStringList{"502-0001"};
+}
+
+void TestThaythe::movedAssetNumbersKeepFourDigits()
+{
+    QFETCH(QStringList, moving);
+    QFETCH(QStringList, existing);
+    QFETCH(QStringList, moved);
+    Database &ts = app().DulieuVTTS;
+    for (const QString &n : existing)
+        QVERIFY(ts.exec("INSERT INTO TSCD (sohieuts, maloaits, tenloaits) VALUES (?, '502', 'Mới')", {n}));
+    for (const QString &n : moving)
+        QVERIFY(ts.exec("INSERT INTO TSCD (sohieuts, maloaits, tenloaits) VALUES (?, '501', 'Cũ')", {n}));
+    const int firstMoved = ts.scalar("select max(id) from tscd").toInt() - int(moving.size()) + 1;
+    QCOMPARE(Thaythedulieu("Danh mục loại tài sản", "501-Cũ", "502-Mới", {}), KetquaThaythe::Xong);
+    QCOMPARE(all(ts, QString("select sohieuts as v from tscd where id >= %1 order by id").arg(firstMoved)),
+             moved.join('|'));
+    QCOMPARE(ts.scalar("select count(*) from tscd where maloaits='501'").toInt(), 0);
 }
 
 void TestThaythe::failureLeavesAllFilesUnchanged()

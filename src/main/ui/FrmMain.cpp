@@ -420,6 +420,14 @@ void FrmMain::closeEvent(QCloseEvent *event)
         event->accept();
         return;
     }
+    // The work windows close first; one that refuses keeps the program running.
+    m_mdi->closeAllSubWindows();
+    for (QMdiSubWindow *w : m_mdi->subWindowList()) {
+        if (w->isVisible()) {
+            event->ignore();
+            return;
+        }
+    }
     runExitSequence();
     event->accept();
 }

@@ -5,6 +5,7 @@
 #include "app/ui/FrmChondulieu.h"
 #include "app/ui/FrmLogin.h"
 #include "app/ui/FrmNiendoketoan.h"
+#include "catalogs/ui/ListOpeners.h"
 #include "common/Dsthamkhao.h"
 #include "common/ui/FrameThaythe.h"
 #include "common/ui/FrmTbao.h"
@@ -12,6 +13,7 @@
 #include "main/MainCommands.h"
 #include "main/Thongtinchung.h"
 #include "main/ui/FrmMain.h"
+#include "maintenance/ui/MaintenanceCommands.h"
 #include "session/AppState.h"
 
 #include <QFrame>
@@ -58,6 +60,8 @@ void installSessionWindows()
         setCommandOpener(QString::fromLatin1(r.command),
                          [mode, title](const QString &) { FrmChondulieu::open(mode, title); });
     }
+    installCatalogOpeners();
+    installMaintenanceCommands();
     if (FrmMain *w = FrmMain::current())
         w->updateCommandStates();
 }

@@ -1,15 +1,22 @@
 #include "platform/db/JetFunctions.h"
 
+#include "platform/text/FoldedText.h"
 #include "platform/text/Val.h"
 #include "platform/text/Wildcard.h"
 
 #include <QDate>
-#include <QList>
-#include <QPair>
 #include <QRegularExpression>
 
 #include <cmath>
+
+// Built into the program, this file calls SQLite directly; built into the
+// loadable extension, it calls it through the routines the loader hands over.
+#ifdef DUMARET_SQLITE_EXTENSION
+#include <sqlite3ext.h>
+SQLITE_EXTENSION_INIT3
+#else
 #include <sqlite3.h>
+#endif
 
 namespace {
 
@@ -47,53 +54,31 @@ bool truthy(sqlite3_value *v)
 }
 
 
-int collateVN(void *, int len1, const void *p1, int len2, const void *p2)
+const char *argUtf8(sqlite3_value *v, int &bytes)
 {
-    const QString a = QString::fromRawData(static_cast<const QChar *>(p1), len1 / 2);
-    const QString b = QString::fromRawData(static_cast<const QChar *>(p2), len2 / 2);
-    return compareFolded(a, b);
+    const auto *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
+    bytes = sqlite3_value_bytes(v);
+    return p ? p : "";
 }
 
-// SQL LIKE with % and _, case folded; optional escape character.
-bool likeMatch(const QString &pat, int pi, const QString &str, int si, QChar esc)
+int collateVN(void *, int len1, const void *p1, int len2, const void *p2)
 {
-    while (pi < pat.size()) {
-        QChar c = pat.at(pi);
-        if (!esc.isNull() && c == esc && pi + 1 < pat.size()) {
-            if (si >= str.size() || QString(pat.at(pi + 1)).compare(QString(str.at(si)), Qt::CaseInsensitive) != 0)
-                return false;
-            pi += 2; ++si;
-            continue;
-        }
-        if (c == QLatin1Char('%')) {
-            while (pi < pat.size() && pat.at(pi) == QLatin1Char('%'))
-                ++pi;
-            if (pi == pat.size())
-                return true;
-            for (int k = si; k <= str.size(); ++k)
-                if (likeMatch(pat, pi, str, k, esc))
-                    return true;
-            return false;
-        }
-        if (si >= str.size())
-            return false;
-        if (c != QLatin1Char('_') && QString(c).compare(QString(str.at(si)), Qt::CaseInsensitive) != 0)
-            return false;
-        ++pi; ++si;
-    }
-    return si == str.size();
+    return compareFoldedUtf8(static_cast<const char *>(p1), len1, static_cast<const char *>(p2), len2);
 }
 
 void fnLike(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     if (isNull(argv[0]) || isNull(argv[1])) { sqlite3_result_null(ctx); return; }
-    QChar esc;
+    char32_t esc = 0;
     if (argc == 3) {
         const QString e = argText(argv[2]);
         if (e.size() != 1) { sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1); return; }
-        esc = e.at(0);
+        esc = e.at(0).unicode();
     }
-    sqlite3_result_int(ctx, likeMatch(argText(argv[0]), 0, argText(argv[1]), 0, esc) ? 1 : 0);
+    int np = 0, ns = 0;
+    const char *pat = argUtf8(argv[0], np);
+    const char *str = argUtf8(argv[1], ns);
+    sqlite3_result_int(ctx, likeFoldedUtf8(pat, np, str, ns, esc) ? 1 : 0);
 }
 
 void fnJetLike(sqlite3_context *ctx, int, sqlite3_value **argv)
@@ -239,12 +224,13 @@ const Fn functions[] = {
 
 int compareFolded(const QString &a, const QString &b)
 {
-    return QString::compare(a, b, Qt::CaseInsensitive);
+    const QByteArray x = a.toUtf8(), y = b.toUtf8();
+    return compareFoldedUtf8(x.constData(), x.size(), y.constData(), y.size());
 }
 
 bool registerJetFunctions(sqlite3 *db)
 {
-    if (sqlite3_create_collation_v2(db, "VN", SQLITE_UTF16_ALIGNED, nullptr, collateVN, nullptr) != SQLITE_OK)
+    if (sqlite3_create_collation_v2(db, "VN", SQLITE_UTF8, nullptr, collateVN, nullptr) != SQLITE_OK)
         return false;
     for (const Fn &f : functions) {
         if (sqlite3_create_function_v2(db, f.name, f.args, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, f.fn,

@@ -12,5 +12,5 @@ struct sqlite3;
 // as "Left"(...) and "Right"(...).
 bool registerJetFunctions(sqlite3 *db);
 
-// The comparison the "VN" collation uses: case folded, then code-point order.
+// The comparison the "VN" collation uses (see compareFoldedUtf8).
 int compareFolded(const QString &a, const QString &b);

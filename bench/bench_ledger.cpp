@@ -1,0 +1,262 @@
+// Times the account summary against one plain grouped scan of the voucher
+// lines on a made data set of one year.
+//
+//   bench_ledger [--lines N] [--keep DIR]
+//
+// --lines: voucher lines to make (default 1,000,000, five per voucher);
+// --keep: make the data set in DIR (TCCD2025.MDB, HT2025.MDB, HT.MDB) and
+// leave it there.
+
+#include "ledger/Laptonghoptaikhoan.h"
+#include "session/AppState.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <random>
+#include <sqlite3.h>
+#include <vector>
+
+namespace {
+
+QString templateFolder()
+{
+    const QString here = QCoreApplication::applicationDirPath() + QStringLiteral("/program/data");
+    if (QFile::exists(here + QStringLiteral("/TCCDgoc.MDB")))
+        return here;
+    return qEnvironmentVariable("DUMARET_HOME") + QStringLiteral("/data");
+}
+
+bool copyTemplate(const QString &name, const QString &target)
+{
+    QFile::remove(target);
+    return QFile::copy(templateFolder() + QLatin1Char('/') + name, target)
+           && QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+struct Statement {
+    sqlite3_stmt *s = nullptr;
+    Statement(sqlite3 *db, const char *sql) { sqlite3_prepare_v2(db, sql, -1, &s, nullptr); }
+    ~Statement() { sqlite3_finalize(s); }
+    void text(int i, const QByteArray &v) { sqlite3_bind_text(s, i, v.constData(), int(v.size()), SQLITE_TRANSIENT); }
+    void integer(int i, qint64 v) { sqlite3_bind_int64(s, i, v); }
+    bool step()
+    {
+        const int rc = sqlite3_step(s);
+        sqlite3_reset(s);
+        return rc == SQLITE_DONE;
+    }
+};
+
+QByteArray u8(const QString &s) { return s.toUtf8(); }
+
+// 20 account pairs as a unit posts them over a year.
+struct Pair { const char *no, *co; bool foreign; };
+const Pair kPairs[] = {
+    {"1111", "5111", false}, {"6612", "1111", false}, {"1121", "1111", false}, {"1111", "1121", false},
+    {"1112", "1111", true},  {"1111", "1112", true},  {"1122", "1121", true},  {"1121", "1122", true},
+    {"3312", "1111", false}, {"1111", "3312", false}, {"1521", "3311", false}, {"2111", "1121", false},
+    {"6612", "3121", false}, {"3412", "4612", false}, {"6612", "1121", false}, {"4612", "1121", false},
+    {"1122", "5111", true},  {"3341", "1111", false}, {"6624", "1121", false}, {"1531", "1111", false}};
+
+bool makeDataSet(sqlite3 *db, int lines)
+{
+    std::mt19937 rng(2025);
+    QStringList units, parties, banks, numbers;
+    for (int i = 1; i <= 30; ++i)
+        units << QStringLiteral("Phòng ban số %1").arg(i);
+    for (int i = 1; i <= 200; ++i)
+        parties << QStringLiteral("Công ty Thương mại Dịch vụ số %1").arg(i);
+    for (int i = 1; i <= 5; ++i) {
+        banks << QStringLiteral("Ngân hàng Nông nghiệp chi nhánh %1").arg(i);
+        numbers << QStringLiteral("43110000%1").arg(i * 7919);
+    }
+    const QStringList funds = {"Kinh phí CĐ", "Đoàn phí CĐ", "Ngân sách nhà nước", "Thu khác"};
+    const QStringList items = {"22", "23", "31", "32", "33", "34", "37"};
+    const QString vnd = QStringLiteral("Đồng Việt Nam");
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    Statement h(db, "INSERT INTO chungtu (id, soct, ngayct, ngayctchuan, loaict, sohieuct, noidunggiaodich) "
+                    "VALUES (?,?,?,?,?,?,?)");
+    Statement l(db, "INSERT INTO chitietct (id, idct, chitietctid, Matkno, Matkco, tennguonkinhphino, Tennguonkinhphico, "
+                    "Tenphongbanno, Tenphongbanco, Tendoituongno, Tendoituongco, Tennganhangno, Tennganhangco, "
+                    "SHtaikhoannganhangno, SHtaikhoannganhangco, Diengiai, Loaitien, Sotienvnd, Strsotienvnd, "
+                    "Sotienngoaite, MucNSCD, TieumucNSCD, ChitieuNSCD, IDnganhangno) "
+                    "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+    const int vouchers = qMax(1, lines / 5);
+    const QDate start(2025, 1, 1);
+    qint64 lineId = 0;
+    for (int v = 1; v <= vouchers; ++v) {
+        const QDate d = start.addDays(int(qint64(v - 1) * 365 / vouchers));
+        h.integer(1, v);
+        h.integer(2, v);
+        h.text(3, u8(d.toString("dd/MM/yyyy")));
+        h.text(4, u8(d.toString("yyyyMMdd")));
+        h.text(5, "Phiếu thu");
+        h.text(6, u8(QStringLiteral("PT %1").arg(v)));
+        h.text(7, u8(QStringLiteral("Nội dung giao dịch số %1").arg(v)));
+        if (!h.step())
+            return false;
+        const int count = lines / vouchers + (v <= lines % vouchers ? 1 : 0);
+        for (int k = 0; k < count; ++k) {
+            const Pair &p = kPairs[rng() % std::size(kPairs)];
+            const int bank = int(rng() % banks.size());
+            const qint64 amount = qint64(rng() % 50000 + 1) * 1000000;
+            l.integer(1, ++lineId);
+            l.integer(2, v);
+            l.integer(3, k + 1);
+            l.text(4, p.no);
+            l.text(5, p.co);
+            l.text(6, u8(funds.at(int(rng() % funds.size()))));
+            l.text(7, u8(funds.at(int(rng() % funds.size()))));
+            l.text(8, u8(units.at(int(rng() % units.size()))));
+            l.text(9, u8(units.at(int(rng() % units.size()))));
+            l.text(10, u8(parties.at(int(rng() % parties.size()))));
+            l.text(11, u8(parties.at(int(rng() % parties.size()))));
+            l.text(12, u8(banks.at(bank)));
+            l.text(13, u8(banks.at((bank + 1) % banks.size())));
+            l.text(14, u8(numbers.at(bank)));
+            l.text(15, u8(numbers.at((bank + 1) % banks.size())));
+            l.text(16, u8(QStringLiteral("Diễn giải dòng %1").arg(k + 1)));
+            l.text(17, p.foreign ? QByteArray("USD") : u8(vnd));
+            l.integer(18, amount);
+            l.text(19, QByteArray::number(amount / 1000));
+            l.integer(20, p.foreign ? amount / 25000 : 0);
+            l.text(21, u8(items.at(int(rng() % items.size()))));
+            l.text(22, "00");
+            l.text(23, "Chi hoạt động");
+            l.integer(24, d.month() == 12 && rng() % 50 == 0 ? 9999 : 0);
+            if (!l.step())
+                return false;
+        }
+    }
+    Statement o(db, "INSERT INTO sodudaunam (matk, tenphongban, tendoituong, loaitien, tennguonkinhphi, tennganhang, "
+                    "SHtaikhoannganhang, sodudaunamvndno, sodudaunamvndco, sodudaunamngoaiteno, sodudaunamngoaiteco) "
+                    "VALUES (?,?,?,?,?,?,?,?,?,?,?)");
+    for (int i = 0; i < 300; ++i) {
+        const Pair &p = kPairs[i % std::size(kPairs)];
+        const bool debit = i % 3 != 0;
+        const qint64 amount = qint64(rng() % 900000 + 1) * 1000000;
+        o.text(1, debit ? p.no : p.co);
+        o.text(2, u8(units.at(i % units.size())));
+        o.text(3, u8(parties.at(i % parties.size())));
+        o.text(4, p.foreign ? QByteArray("USD") : u8(vnd));
+        o.text(5, u8(funds.at(i % funds.size())));
+        o.text(6, u8(banks.at(i % banks.size())));
+        o.text(7, u8(numbers.at(i % banks.size())));
+        o.integer(8, debit ? amount : 0);
+        o.integer(9, debit ? 0 : amount);
+        o.integer(10, p.foreign && debit ? amount / 25000 : 0);
+        o.integer(11, p.foreign && !debit ? amount / 25000 : 0);
+        if (!o.step())
+            return false;
+    }
+    return sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.at(v.size() / 2);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication qapp(argc, argv);
+    int lines = 1000000;
+    QString keep;
+    const QStringList args = qapp.arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        if (args.at(i) == QLatin1String("--lines") && i + 1 < args.size())
+            lines = args.at(++i).toInt();
+        else if (args.at(i) == QLatin1String("--keep") && i + 1 < args.size())
+            keep = args.at(++i);
+        else {
+            std::fprintf(stderr, "usage: bench_ledger [--lines N] [--keep DIR]\n");
+            return 2;
+        }
+    }
+    if (lines <= 0) {
+        std::fprintf(stderr, "--lines must be a positive number\n");
+        return 2;
+    }
+    QTemporaryDir temporary;
+    const QString dir = keep.isEmpty() ? temporary.path() : QDir(keep).absolutePath();
+    if (!QDir().mkpath(dir)) {
+        std::fprintf(stderr, "cannot make %s\n", qPrintable(dir));
+        return 1;
+    }
+
+    AppState &s = app();
+    s.Niendo = QStringLiteral("2025");
+    s.FileTCCD = dir + QStringLiteral("/TCCD2025.MDB");
+    s.FileHTTK = dir + QStringLiteral("/HT2025.MDB");
+    s.FileHT = dir + QStringLiteral("/HT.MDB");
+    if (!copyTemplate(QStringLiteral("TCCDgoc.MDB"), s.FileTCCD) || !copyTemplate(QStringLiteral("HTTKgoc.MDB"), s.FileHTTK)
+        || !copyTemplate(QStringLiteral("HTgoc.MDB"), s.FileHT)) {
+        std::fprintf(stderr, "templates not found in %s\n", qPrintable(templateFolder()));
+        return 1;
+    }
+    if (!s.DulieuTCCD.open(s.FileTCCD) || !s.DulieuHT.open(s.FileHT)) {
+        std::fprintf(stderr, "cannot open the data set\n");
+        return 1;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    if (!makeDataSet(s.DulieuTCCD.handle(), lines)) {
+        std::fprintf(stderr, "cannot make the data set: %s\n", sqlite3_errmsg(s.DulieuTCCD.handle()));
+        return 1;
+    }
+    std::printf("data set: %d vouchers, %d lines in %.1f s (%s)\n", qMax(1, lines / 5), lines,
+                timer.elapsed() / 1000.0, qPrintable(dir));
+
+    auto scan = [&] {
+        QSqlQuery q = s.DulieuTCCD.query(QStringLiteral(
+            "SELECT substr(Matkno,1,4), Loaitien COLLATE BINARY, SUM(Sotienvnd), SUM(Sotienngoaite) "
+            "FROM chitietct GROUP BY 1,2"));
+        while (q.next()) {
+        }
+        return q.isActive();
+    };
+    QString error;
+    auto summary = [&] {
+        return Laptonghoptaikhoan("20250701", "20251231", "not empty", "", "", "", "", "", "", "matk,loaitien", 0,
+                                  &error);
+    };
+    auto cash = [&] {
+        return Laptonghoptaikhoan("20250101", "20251231", "111*", "", "", "", "", "", "", "matk,loaitien ", 0, &error);
+    };
+    auto time = [&](const auto &run, std::vector<double> &into) {
+        timer.restart();
+        if (!run()) {
+            std::fprintf(stderr, "failed: %s\n", qPrintable(error.isEmpty() ? s.DulieuTCCD.lastError() : error));
+            std::exit(1);
+        }
+        into.push_back(timer.nsecsElapsed() / 1e9);
+    };
+    // Interleaved, so that a change of machine load touches all three alike.
+    std::vector<double> scans, summaries, cashes;
+    for (int i = 0; i < 5; ++i) {
+        time(scan, scans);
+        if (i < 3) {
+            time(summary, summaries);
+            time(cash, cashes);
+        }
+    }
+    const double base = median(scans);
+    std::printf("one scan: %.2f s, account summary: %.2f s, cash check: %.2f s (medians)\n", base, median(summaries),
+                median(cashes));
+    std::printf("account summary: %.2fx of one scan\n", median(summaries) / base);
+    std::printf("cash check: %.2fx of one scan\n", median(cashes) / base);
+    s.DulieuTCCD.close();
+    s.DulieuHT.close();
+    return 0;
+}

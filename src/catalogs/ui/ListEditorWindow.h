@@ -1,0 +1,125 @@
+#pragma once
+
+#include "catalogs/ListStore.h"
+#include "common/RecordsetModel.h"
+#include "platform/db/Recordset.h"
+
+#include <QDialog>
+#include <QHash>
+#include <QVariantMap>
+
+#include <memory>
+
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+class QVBoxLayout;
+
+// A modal editor of one list: the grid of its rows, a few entry boxes and the
+// five buttons, in three modes: viewing (""), adding ("nap") and editing
+// ("sua"). Each change goes through a ListStore.
+class ListEditorWindow : public QDialog {
+    Q_OBJECT
+public:
+    // Points the window at its list: the file, the table written and the
+    // record source shown. False (reason in *error) when the rows cannot be read.
+    bool openList(Database &db, const ListTable &table, Database &stampDb, const QString &recordSource,
+                  QString *error = nullptr);
+
+    QString mode() const { return m_mode; }
+    QString listName() const;
+    void setListName(const QString &name);   // TxtTenbang
+    void setStatus(const QString &text);     // lbltrangthai
+    Recordset &rows() { return m_rows; }
+    QLineEdit *nameBox() const { return m_nameBox; }
+    // The openers' settings: a label's caption, a box's text or maximum length.
+    void setLabelText(const char *name, const QString &text);
+    void setBoxText(const char *name, const QString &text);
+    void setBoxMaxLength(const char *name, int length);
+
+protected:
+    explicit ListEditorWindow(QWidget *parent);
+
+    // Building: entry boxes go into entryGrid(), then finishLayout().
+    QGridLayout *entryGrid() const { return m_entries; }
+    QLineEdit *addEntryBox(const char *name, const char *labelName, const QString &caption, int maxLength, int row,
+                           int column = 0);
+    QTableView *addGrid(const char *name, const QList<CotThamkhao> &columns);
+    QLineEdit *addSettingBox(const char *name);
+    void finishLayout();
+    // The list's boxes: the name, the abbreviation, the position (when any).
+    void setKeyBoxes(QLineEdit *name, QLineEdit *abbreviation, QLineEdit *position = nullptr);
+    // Viewing shows the row's field in the box.
+    void bind(QLineEdit *box, const QString &field);
+    void clearBindings();
+    void setActiveGrid(QTableView *grid);
+    void setEntryBoxes(const QList<QLineEdit *> &boxes) { m_entryBoxes = boxes; }
+    void cleanOnLeave(QLineEdit *box);
+    QLabel *label(const char *name) const;
+
+    bool changed(QLineEdit *box) const { return m_changed.value(box); }
+    QVariant current(const QString &field) const;
+    qint64 currentId() const;
+    bool isTemplateRow() const;
+    ListStore &store() { return *m_store; }
+    const ListTable &listTable() const { return m_store->table(); }
+    Database &listDatabase() const { return *m_db; }
+    QPushButton *button(const char *name) const;
+
+    // What differs between the editors.
+    virtual QString statusText(const QString &mode) const;
+    virtual QString statusAfterSave() const { return statusText(QString()); }
+    // Checks before a save (messages shown); false stops the save.
+    virtual bool checkEntry();
+    // The direct write of an edit that keeps the abbreviation.
+    virtual bool directChanged() const { return changed(m_nameBox); }
+    virtual bool abbreviationTested() const { return true; }
+    virtual QVariantMap rowValues(bool direct) const = 0;
+    // The row lock of a template row (cothesua "K"): edit and delete.
+    virtual void lockRow(bool templateRow);
+    virtual void enteringAdd() {}
+    virtual void enteringEdit() {}
+    virtual void rowShown() {}
+    virtual bool canClose() { return true; }
+    virtual void keyReleased(QObject *watched, QKeyEvent *event);
+
+    void reject() override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    void rowChanged();
+    void moveTo(int row);
+    QLineEdit *m_nameBox = nullptr, *m_abbrBox = nullptr, *m_positionBox = nullptr;
+
+private:
+    void startAdd();
+    void startEdit();
+    void save();
+    void write(bool direct);
+    void deleteRow();
+    void enterViewing(bool saved);
+    void setModeLook(const QString &mode);
+    void requery(qint64 id, int fallbackRow);
+    void syncGrid();
+
+    QVBoxLayout *m_body = nullptr;
+    QGridLayout *m_entries = nullptr;
+    QLabel *m_status = nullptr;
+    QLineEdit *m_listName = nullptr;
+    QWidget *m_nav = nullptr;
+    QLabel *m_navCaption = nullptr;
+    QTableView *m_grid = nullptr;
+    QList<QTableView *> m_grids;
+    QHash<QTableView *, RecordsetModel *> m_models;
+    QPushButton *m_add = nullptr, *m_edit = nullptr, *m_delete = nullptr, *m_update = nullptr, *m_close = nullptr;
+    QList<QLineEdit *> m_entryBoxes;
+    QList<QPair<QLineEdit *, QString>> m_bound;
+    QHash<QLineEdit *, bool> m_changed;
+    QString m_mode;
+    Recordset m_rows;
+    std::unique_ptr<ListStore> m_store;
+    Database *m_db = nullptr;
+    bool m_syncing = false;
+};

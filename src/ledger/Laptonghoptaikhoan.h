@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QVariantList>
+
+// Account summary (trial balance) of the period tungay..denngay ("yyyymmdd",
+// both included) into tonghoptaikhoan of the work database, one row per
+// group of nhomtheo, with opening, before-period, period, cumulative and
+// closing figures. Reads sodudaunam, chitietct and chungtu of the finance
+// file.
+//
+// dstaikhoan: "" (every account), "not empty", a prefix or two prefixes
+// joined by a comma. shtaikhoannganhang, loaitien, nguonkinhphi: equal to;
+// doituong, phongban: contains (typed text, taken literally). dieukienthem:
+// a fragment beginning with " and ", appended to every source condition,
+// with its own bound values in thamsodieukien. boketchuyen = -1 leaves out
+// the lines of closing vouchers (IDnganhangno 9999).
+//
+// Everything runs in one transaction: on any failure nothing changes, the
+// reason is left in *error and the result is false; the caller must then
+// use no figure of the summary.
+bool Laptonghoptaikhoan(const QString &tungay, const QString &denngay, const QString &dstaikhoan,
+                        const QString &shtaikhoannganhang, const QString &loaitien,
+                        const QString &doituong, const QString &phongban, const QString &nguonkinhphi,
+                        const QString &dieukienthem, const QString &nhomtheo, qint16 boketchuyen,
+                        QString *error = nullptr, const QVariantList &thamsodieukien = {});

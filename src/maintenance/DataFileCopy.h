@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+// Copies and checks of the data set's files. Kinds are those of the data-file
+// check: "TC" (finance), "HTTK" (reference), "VTTS" (fixed assets).
+
+// The kind a file's name gives: tccd????.mdb*, ht????.mdb*, otherwise VTTS.
+QString dataKindOf(const QString &path);
+// Table of the change stamp and table whose rows are counted, by kind.
+QString stampTableOf(const QString &kind);
+QString countTableOf(const QString &kind);
+
+// What a copy is compared by: the change stamp and the row count.
+struct DataFileFacts {
+    QString stamp;     // ngaycapnhatchuan of the stamp row, "" when none
+    qint64 rows = 0;   // rows of the kind's count table
+};
+// The stamp as a number: the value of its leading digits, 0 when none.
+qint64 stampNumber(const QString &stamp);
+
+// Reads the stamp and count through a read-only connection. False when the
+// file does not open or a table cannot be read.
+bool readDataFileFacts(const QString &path, const QString &kind, DataFileFacts &facts, QString *error = nullptr);
+
+// Checks a data file without changing it: it opens read-only, passes
+// quick_check, holds the kind's tables and its stamp and count can be read.
+bool verifyDataFile(const QString &path, const QString &kind, DataFileFacts *facts = nullptr,
+                    QString *error = nullptr);
+
+// The one way a data file is copied: the online backup of a read-only
+// connection into target + ".tmp" (one snapshot), checked (quick_check, the
+// kind's tables, the stamp and count equal to the source's), flushed and
+// renamed over the target. On failure the target is untouched, the
+// temporary file removed and the failure logged with the context.
+bool copyDataFile(const QString &source, const QString &target, const QString &kind, const QString &context,
+                  QString *error = nullptr);
+
+// Flushes a file, or a folder's entries, to the disk.
+bool syncPath(const QString &path);
+
+// Named points of the copy and restore steps, for tests that stop the
+// program there ("tmp-created", "mid-copy", "before-rename", "kept-copy",
+// "swapped", "before-reopen", "before-compact").
+using FaultHook = std::function<void(const char *point)>;
+void setFaultHook(FaultHook hook);
+void faultPoint(const char *point);

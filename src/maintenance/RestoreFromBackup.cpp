@@ -1,0 +1,181 @@
+#include "maintenance/RestoreFromBackup.h"
+
+#include "app/ActivityLog.h"
+#include "app/BackupCopies.h"
+#include "app/DataFileRepair.h"
+#include "app/DataSetFiles.h"
+#include "maintenance/DataFileCopy.h"
+#include "session/AppState.h"
+#include "session/Thongbao.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+namespace {
+struct FileStep {
+    QString active, backup, kind, checkContext, question;
+};
+
+QString unitNameOf(const QString &referenceFile)
+{
+    Database db;
+    if (!db.open(referenceFile, Database::Mode::ReadOnly))
+        return {};
+    return db.scalar(QStringLiteral("SELECT Tendonvi FROM thongtinchung LIMIT 1")).toString().trimmed();
+}
+
+// Opens a file read-write once so that a hot journal left by a crash is
+// rolled back into it; a journal that remains is moved aside.
+void settleJournal(const QString &path)
+{
+    const QString journal = path + QStringLiteral("-journal");
+    if (!QFileInfo::exists(journal))
+        return;
+    {
+        Database db;
+        if (db.open(path, Database::Mode::ReadWrite))
+            db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    }
+    if (QFileInfo::exists(journal)) {
+        QFile::remove(journal + QStringLiteral(".cu"));
+        QFile::rename(journal, journal + QStringLiteral(".cu"));
+    }
+}
+} // namespace
+
+BackupSet backupSetOf(const QString &registeredFile)
+{
+    BackupSet set;
+    const int slash = int(registeredFile.lastIndexOf(QLatin1Char('/')));
+    set.folder = slash < 0 ? QString() : registeredFile.left(slash);
+    set.finance = registeredFile;
+    set.assets = set.folder + QStringLiteral("/VTTS.MDB");
+    QString name = registeredFile.right(12);
+    name.replace(QStringLiteral("TCCD"), QStringLiteral("HT"), Qt::CaseInsensitive);
+    set.reference = set.folder + QLatin1Char('/') + name;
+    return set;
+}
+
+QString backupRefusal(const QString &path, const QString &kind)
+{
+    QString why;
+    if (!verifyDataFile(path, kind, nullptr, &why))
+        return why;
+    if (kind != QLatin1String("TC"))
+        return {};
+    Database db;
+    if (!db.open(path, Database::Mode::ReadOnly))
+        return db.lastError();
+    const qint64 other = db.scalar(QStringLiteral("SELECT count(*) FROM chungtu WHERE coalesce(ngayctchuan, '') <> '' "
+                                                  "AND substr(ngayctchuan, 1, 4) <> ?"),
+                                   {app().Niendo})
+                             .toLongLong();
+    if (other > 0)
+        return QStringLiteral("Vouchers of another fiscal year");
+    return {};
+}
+
+bool swapInBackup(const QString &active, const QString &backup, const QString &kind)
+{
+    const QString kept = active + QStringLiteral("cu");
+    settleJournal(active);
+    if (QFileInfo::exists(active)) {
+        const QString context = QStringLiteral("Sub Mnukhoiphucdulieu, copy luu file dang dung");
+        // A readable file is kept through the checked copy, a damaged one as it lies.
+        const bool keptOk = verifyDataFile(active, kind)
+                                ? copyDataFile(active, kept, kind, context)
+                                : Copyxoafile(active, kept, QStringLiteral("copy"), context);
+        if (!keptOk)
+            return false;
+    }
+    faultPoint("kept-copy");
+    const bool ok = copyDataFile(backup, active, kind,
+                                 QStringLiteral("Sub Mnukhoiphucdulieu, copy khoi phuc file ") + backup);
+    if (ok)
+        faultPoint("swapped");
+    return ok;
+}
+
+void Khoiphucdulieu()
+{
+    AppState &s = app();
+    const QString registered = Laythumucbackup(s.FileTCCD);
+    if (registered.isEmpty()) {
+        Hienthongbao(QStringLiteral("Chưa có file backup cho dữ liệu đang dùng!"), QStringLiteral("ok"));
+        return;
+    }
+    const BackupSet set = backupSetOf(registered);
+    const QString local = s.Thumucchuongtrinh + QStringLiteral("/data/TCCD") + s.Niendo + QStringLiteral(".MDB");
+    if (s.FileTCCD.compare(local, Qt::CaseInsensitive) != 0)
+        Hienthongbao(QStringLiteral("Chú ý : Các file dữ liệu đang dùng không nằm trong thư mục ") + s.Thumucchuongtrinh
+                         + QStringLiteral("/data của chương trình, việc khôi phục sẽ không thực hiện được ")
+                         + QStringLiteral("nếu còn có một máy tính khác cũng đang dùng các file dữ liệu này!"),
+                     QStringLiteral("ok"));
+    const QString activeUnit = unitNameOf(s.FileHTTK);
+    closeDataSet();
+
+    const FileStep steps[] = {
+        {s.FileTCCD, set.finance, QStringLiteral("TC"), QStringLiteral("Sub Mnukhoiphucdulieu, kiem tra file TC backup"),
+         QStringLiteral("Đã tìm thấy các file dữ liệu backup trong thư mục ") + set.folder
+             + QStringLiteral(". Có muốn khôi phục dữ liệu về kế toán, vật tư và báo cáo NSCĐ không ?")},
+        {s.FileVTTS, set.assets, QStringLiteral("VTTS"), QStringLiteral("Sub Mnukhoiphucdulieu, kiem tra file VTTS backup"),
+         QStringLiteral("Có muốn khôi phục dữ liệu về tài sản không ?")},
+        {s.FileHTTK, set.reference, QStringLiteral("HTTK"),
+         QStringLiteral("Sub Mnukhoiphucdulieu, kiem tra file HT tham khao backup"),
+         QStringLiteral("Có muốn khôi phục dữ liệu thông tin hệ thống và các bảng tham khảo không ?")},
+    };
+    QStringList swapped, notes;
+    for (const FileStep &step : steps) {
+        if (!QFileInfo::exists(step.backup))
+            continue;
+        const QString refusal = backupRefusal(step.backup, step.kind);
+        if (!refusal.isEmpty()) {
+            Ghilog(QStringLiteral("File backup ") + step.backup + QStringLiteral(" khong dung duoc : ") + refusal
+                   + QStringLiteral(" -  ") + step.checkContext);
+            notes << QStringLiteral("File ") + step.backup
+                         + QStringLiteral(" bị lỗi hoặc không đúng niên độ, không khôi phục được.");
+            continue;
+        }
+        if (step.kind == QLatin1String("HTTK")) {
+            const QString unit = unitNameOf(step.backup);
+            if (unit.compare(activeUnit, Qt::CaseInsensitive) != 0
+                && Hienthongbao(QStringLiteral("File ") + step.backup + QStringLiteral(" là dữ liệu của đơn vị '") + unit
+                                    + QStringLiteral("', khác với đơn vị đang dùng '") + activeUnit
+                                    + QStringLiteral("'. Vẫn khôi phục file này ?"),
+                                QStringLiteral("yesno"))
+                       != QLatin1String("yes"))
+                continue;
+        }
+        if (Hienthongbao(step.question, QStringLiteral("yesno")) != QLatin1String("yes"))
+            continue;
+        if (swapInBackup(step.active, step.backup, step.kind))
+            swapped << step.active;
+        else
+            notes << QStringLiteral("Không khôi phục được file ") + step.active
+                         + QStringLiteral(", file đang dùng được giữ nguyên (xem file log.txt).");
+    }
+
+    faultPoint("before-reopen");
+    if (!reopenDataSet()) {
+        closeDataSet();
+        for (const QString &active : swapped)
+            Copyxoafile(active + QStringLiteral("cu"), active, QStringLiteral("copy"),
+                        QStringLiteral("Sub Mnukhoiphucdulieu, tra lai file dang dung tu file luu"));
+        if (swapped.isEmpty() || !reopenDataSet()) {
+            Hienthongbao(QStringLiteral("Gặp lỗi khi đang khôi phục dữ liệu từ thư mục backup ") + set.folder
+                             + QLatin1Char('\n') + QStringLiteral("Cần chạy lại chương trình thực hiện lại việc khôi phục dữ liệu."),
+                         QStringLiteral("ok"));
+            requestProgramEnd(0);
+            return;
+        }
+        Hienthongbao(QStringLiteral("Gặp lỗi khi đang mở các file dữ liệu đã khôi phục từ thư mục backup ") + set.folder
+                         + QLatin1Char('\n') + QStringLiteral("Các file dữ liệu đã được trả lại như trước khi khôi phục."),
+                     QStringLiteral("ok"));
+        return;
+    }
+    QString done = QStringLiteral("Đã thực hiện xong việc khôi phục dữ liệu từ thư mục backup ") + set.folder;
+    if (!notes.isEmpty())
+        done += QLatin1Char('\n') + notes.join(QLatin1Char('\n'));
+    Hienthongbao(done, QStringLiteral("ok"));
+}

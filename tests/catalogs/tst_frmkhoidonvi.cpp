@@ -1,0 +1,192 @@
+#include "TestFolder.h"
+
+#include "catalogs/ui/FrmKhoidonvi.h"
+#include "catalogs/ui/ListOpeners.h"
+#include "common/Dsthamkhao.h"
+#include "main/MainCommands.h"
+#include "session/AppState.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+// The ordered-list editor driven through its buttons.
+class TestFrmKhoidonvi : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void addsAtPositionAndMoves();
+    void templateVoucherType();
+    void reservedNameOnlyForVoucherTypes_data();
+    void reservedNameOnlyForVoucherTypes();
+    void badPositionIsRefused();
+    void menuItemOpensAndRefreshesTheSharedList();
+
+private:
+    void open(bool voucherTypes);
+    template <class T> T *child(const char *name) { return m_w->findChild<T *>(QLatin1String(name)); }
+    void click(const char *name) { QTest::mouseClick(child<QPushButton>(name), Qt::LeftButton); }
+    QString order(const QString &table);
+    std::unique_ptr<TestFolder> m_folder;
+    std::unique_ptr<MessageRecorder> m_messages;
+    QPointer<FrmKhoidonvi> m_w;
+};
+
+void TestFrmKhoidonvi::init()
+{
+    m_folder = std::make_unique<TestFolder>(false);
+    QVERIFY(m_folder->copyTemplate("HTTKgoc.MDB", m_folder->data() + "/HT2026.MDB"));
+    QVERIFY(app().DulieuHTTK.open(m_folder->data() + "/HT2026.MDB"));
+    m_messages = std::make_unique<MessageRecorder>();
+}
+
+void TestFrmKhoidonvi::cleanup()
+{
+    delete m_w;
+    m_messages.reset();
+    ds() = Dsthamkhao();
+    app().DulieuHTTK.close();
+    m_folder.reset();
+}
+
+QString TestFrmKhoidonvi::order(const QString &table)
+{
+    QStringList names;
+    QSqlQuery q = app().DulieuHTTK.query("SELECT chutat, matt FROM " + table + " ORDER BY matt");
+    while (q.next())
+        names << q.value(0).toString() + ":" + q.value(1).toString();
+    return names.join(' ');
+}
+
+void TestFrmKhoidonvi::open(bool voucherTypes)
+{
+    m_w = new FrmKhoidonvi;
+    ListTable t{voucherTypes ? "loaict" : "khoidonvi", voucherTypes ? "loaict" : "khoidonvi", "chutat",
+                ListTable::Order::Position};
+    m_w->setListName(voucherTypes ? "loại chứng từ" : "khối đơn vị");
+    m_w->setLabelText("Lblloaidoituong", voucherTypes ? "Loại chứng từ" : "Khối đơn vị");
+    QVERIFY(m_w->openList(app().DulieuHTTK, t, app().DulieuHTTK,
+                          voucherTypes ? "select id, chutat, matt, loaict as khoidonvi, cothesua   from loaict "
+                                         "order by matt"
+                                       : "select * from khoidonvi order by matt"));
+    m_w->show();
+}
+
+void TestFrmKhoidonvi::addsAtPositionAndMoves()
+{
+    open(false);
+    const QString before = order("khoidonvi");
+    const int n = m_w->rows().recordCount();
+    click("cmdAdd");
+    QCOMPARE(child<QLabel>("lbltrangthai")->text(), QString("Nạp danh mục khối đơn vị"));
+    QCOMPARE(child<QLineEdit>("Mmatt")->text(), QString::number(n + 1));
+    child<QLineEdit>("Mkhoidonvi")->setText("Khối mới");
+    child<QLineEdit>("Mchutat")->setText("KM");
+    child<QLineEdit>("Mmatt")->setText("1");
+    click("cmdUpdate");
+    QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join('\n')));
+    QCOMPARE(order("khoidonvi").section(' ', 0, 0), QString("KM:1"));
+    QCOMPARE(child<QLineEdit>("Mmatt")->text(), QString("1"));
+
+    // Moved to the end, and an emptied position puts it last as well.
+    click("cmdsua");
+    child<QLineEdit>("Mmatt")->setText("99");
+    click("cmdUpdate");
+    QCOMPARE(order("khoidonvi"), before + QString(" KM:%1").arg(n + 1));
+    click("cmdDelete");
+    QCOMPARE(order("khoidonvi"), before);
+    QCOMPARE(m_w->rows().recordCount(), n);
+}
+
+void TestFrmKhoidonvi::templateVoucherType()
+{
+    open(true);
+    QCOMPARE(m_w->rows().value("cothesua").toString(), QString("K"));
+    QVERIFY(!child<QPushButton>("cmdDelete")->isEnabled());
+    QVERIFY(child<QPushButton>("cmdsua")->isEnabled());
+    click("cmdsua");
+    QVERIFY(child<QLineEdit>("Mkhoidonvi")->isReadOnly());
+    QVERIFY(!child<QLineEdit>("Mchutat")->isReadOnly());
+    QVERIFY(!child<QLineEdit>("Mmatt")->isReadOnly());
+    child<QLineEdit>("Mchutat")->setText("TC");
+    child<QLineEdit>("Mmatt")->setText("2");
+    click("cmdUpdate");
+    QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join('\n')));
+    QCOMPARE(app().DulieuHTTK.scalar("SELECT chutat FROM loaict WHERE matt = 2").toString(), QString("TC"));
+}
+
+void TestFrmKhoidonvi::reservedNameOnlyForVoucherTypes_data()
+{
+    QTest::addColumn<bool>("voucherTypes");
+    QTest::newRow("voucher types refuse it") << true;
+    QTest::newRow("unit blocks accept it") << false;
+}
+
+void TestFrmKhoidonvi::reservedNameOnlyForVoucherTypes()
+{
+    QFETCH(bool, voucherTypes);
+    open(voucherTypes);
+    const QString table = voucherTypes ? "loaict" : "khoidonvi";
+    const int n = app().DulieuHTTK.scalar("SELECT count(*) FROM " + table).toInt();
+    click("cmdAdd");
+    child<QLineEdit>("Mkhoidonvi")->setText("lập phiếu unc");
+    click("cmdUpdate");
+    const int after = app().DulieuHTTK.scalar("SELECT count(*) FROM " + table).toInt();
+    if (voucherTypes) {
+        QCOMPARE(m_messages->texts, QStringList{"Không được đặt tên phiếu là 'Lập phiếu UNC'."});
+        QCOMPARE(after, n);
+        QCOMPARE(m_w->mode(), QString("nap"));
+    } else {
+        QVERIFY(m_messages->texts.isEmpty());
+        QCOMPARE(after, n + 1);
+    }
+}
+
+void TestFrmKhoidonvi::badPositionIsRefused()
+{
+    open(false);
+    const QString before = order("khoidonvi");
+    click("cmdAdd");
+    child<QLineEdit>("Mkhoidonvi")->setText("Khối khác");
+    child<QLineEdit>("Mmatt")->setText("2a");
+    click("cmdUpdate");
+    QCOMPARE(m_messages->texts.size(), 1);
+    QCOMPARE(m_w->mode(), QString("nap"));
+    QCOMPARE(child<QLineEdit>("Mkhoidonvi")->text(), QString("Khối khác"));
+    QCOMPARE(order("khoidonvi"), before);
+}
+
+void TestFrmKhoidonvi::menuItemOpensAndRefreshesTheSharedList()
+{
+    installCatalogOpeners();
+    QVERIFY(hasCommandOpener("mnuloaict"));
+    ds().Dsloaict = Recordset::fromQuery(app().DulieuHTTK, "SELECT '- ' || loaict AS nguonmoi, * FROM loaict ORDER BY matt");
+    app().Quyennguoidung = "Q-Ks";
+    QString reloaded;
+    setLoaictRebinder([&] { reloaded = "Bangloaict"; });
+    app().Dangmonap = true;
+    QTimer::singleShot(0, [] {
+        auto *w = qobject_cast<FrmKhoidonvi *>(QApplication::activeModalWidget());
+        QVERIFY(w);
+        QCOMPARE(w->findChild<QLineEdit *>("Mkhoidonvi")->maxLength(), 50);
+        w->findChild<QPushButton *>("cmdAdd")->click();
+        w->findChild<QLineEdit *>("Mkhoidonvi")->setText("Phiếu khác");
+        w->findChild<QLineEdit *>("Mmatt")->setText("2");
+        w->findChild<QPushButton *>("cmdUpdate")->click();
+        w->findChild<QPushButton *>("cmdclose")->click();
+    });
+    QVERIFY(runCommand("mnuloaict"));
+    app().Dangmonap = false;
+    setLoaictRebinder({});
+    QCOMPARE(reloaded, QString("Bangloaict"));
+    ds().Dsloaict.moveFirst();
+    ds().Dsloaict.moveNext();
+    QCOMPARE(ds().Dsloaict.value("nguonmoi").toString(), QString("- Phiếu khác"));
+}
+
+QTEST_MAIN(TestFrmKhoidonvi)
+#include "tst_frmkhoidonvi.moc"

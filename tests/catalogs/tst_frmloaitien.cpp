@@ -1,0 +1,222 @@
+#include "TestFolder.h"
+
+#include "catalogs/ui/FrmLoaitien.h"
+#include "session/AppState.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QtTest>
+
+// The currency and users editor driven through its buttons.
+class TestFrmLoaitien : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void currencyRateAndPositions();
+    void homeCurrencyKeepsNoRateOnDirectEdit();
+    void rateBoxGroupsWhileTyping();
+    void firstUserIsAdministrator();
+    void usersListNeverLeftWithoutAdministrator();
+    void emptyUsersListMeansBuiltInUser();
+
+private:
+    void open(bool users);
+    template <class T> T *child(const char *name) { return m_w->findChild<T *>(QLatin1String(name)); }
+    void click(const char *name) { QTest::mouseClick(child<QPushButton>(name), Qt::LeftButton); }
+    Database &db() { return app().DulieuHTTK; }
+    std::unique_ptr<TestFolder> m_folder;
+    std::unique_ptr<MessageRecorder> m_messages;
+    QPointer<FrmLoaitien> m_w;
+};
+
+void TestFrmLoaitien::init()
+{
+    m_folder = std::make_unique<TestFolder>(false);
+    QVERIFY(m_folder->copyTemplate("HTTKgoc.MDB", m_folder->data() + "/HT2026.MDB"));
+    QVERIFY(db().open(m_folder->data() + "/HT2026.MDB"));
+    m_messages = std::make_unique<MessageRecorder>();
+}
+
+void TestFrmLoaitien::cleanup()
+{
+    delete m_w;
+    m_messages.reset();
+    db().close();
+    m_folder.reset();
+}
+
+void TestFrmLoaitien::open(bool users)
+{
+    m_w = new FrmLoaitien;
+    ListTable t{"loaitien", "loaitien", "chutat", ListTable::Order::Position, true};
+    if (users) {
+        m_w->setFormKind("nguoidung");
+        t = {"nguoidung", "hoten", "tentrenmang", ListTable::Order::None};
+    }
+    QVERIFY(m_w->openList(db(), t, db(), users ? "select * from nguoidung" : "select * from loaitien order by matt"));
+    m_w->show();
+}
+
+void TestFrmLoaitien::currencyRateAndPositions()
+{
+    open(false);
+    QVERIFY(!child<QTableView>("DBGrid2")->isVisible());
+    QVERIFY(!child<QGroupBox>("Framequyenhan")->isVisible());
+    QTest::keyClick(child<QTableView>("DBGrid1"), Qt::Key_Down);
+    click("cmdsua");   // USD, a template row: its name stays locked
+    QVERIFY(child<QLineEdit>("Mloaitien")->isReadOnly());
+    child<QLineEdit>("Mstygia")->setText("24.500");
+    click("cmdUpdate");
+    QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join('\n')));
+    QSqlQuery q = db().query("SELECT Stygia, Tygia, matt FROM loaitien WHERE chutat = 'USD'");
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QString("24.500"));
+    QCOMPARE(q.value(1).toLongLong(), qint64(24500000));
+    QCOMPARE(q.value(2).toInt(), 2);
+    QCOMPARE(child<QLabel>("lbltrangthai")->text(), QString("Xem danh mục loại tiền"));
+
+    click("cmdAdd");
+    QCOMPARE(child<QLabel>("lbltrangthai")->text(), QString("Nạp tên loại tiền mới"));
+    QCOMPARE(child<QLineEdit>("Mmatt")->text(), QString("3"));
+    child<QLineEdit>("Mloaitien")->setText("Euro");
+    child<QLineEdit>("Mchutat")->setText("usd");
+    click("cmdUpdate");
+    QCOMPARE(m_messages->texts.value(0),
+             QString("Chữ tắt  'USD'  đã dùng cho chữ  'Đô la Mỹ' .\r\nCần phải dùng chữ khác!"));
+    child<QLineEdit>("Mchutat")->setText("EUR");
+    child<QLineEdit>("Mmatt")->setText("1");
+    child<QLineEdit>("Mstygia")->setText("27.000,5");
+    click("cmdUpdate");
+    QCOMPARE(db().scalar("SELECT group_concat(chutat, ' ') FROM (SELECT chutat FROM loaitien ORDER BY matt)").toString(),
+             QString("EUR VNĐ USD"));
+    QCOMPARE(db().scalar("SELECT Tygia FROM loaitien WHERE chutat = 'EUR'").toLongLong(), qint64(27000500));
+
+    // Deleting closes the gap at once.
+    QCOMPARE(m_w->rows().value("chutat").toString(), QString("EUR"));
+    click("cmdDelete");
+    QCOMPARE(db().scalar("SELECT group_concat(chutat || matt, ' ') FROM (SELECT * FROM loaitien ORDER BY matt)").toString(),
+             QString("VNĐ1 USD2"));
+}
+
+void TestFrmLoaitien::homeCurrencyKeepsNoRateOnDirectEdit()
+{
+    open(false);
+    click("cmdsua");
+    child<QLineEdit>("Mstygia")->setText("5");
+    click("cmdUpdate");
+    QSqlQuery q = db().query("SELECT Stygia, Tygia FROM loaitien WHERE chutat = 'VNĐ'");
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QString());
+    QCOMPARE(q.value(1).toLongLong(), qint64(0));
+}
+
+void TestFrmLoaitien::rateBoxGroupsWhileTyping()
+{
+    open(false);
+    click("cmdAdd");
+    QLineEdit *rate = child<QLineEdit>("Mstygia");
+    QTest::keyClicks(rate, "1234567");
+    QCOMPARE(rate->text(), QString("1.234.567"));
+    QCOMPARE(rate->cursorPosition(), 9);
+    rate->setCursorPosition(5);
+    QTest::keyClick(rate, Qt::Key_Backspace);
+    QCOMPARE(rate->text(), QString("123.567"));
+    QCOMPARE(rate->cursorPosition(), 3);
+}
+
+void TestFrmLoaitien::firstUserIsAdministrator()
+{
+    open(true);
+    QVERIFY(child<QTableView>("DBGrid2")->isVisible());
+    QVERIFY(!child<QTableView>("DBGrid1")->isVisible());
+    QCOMPARE(child<QLabel>("Labelloaitien")->text(), QString("Họ tên người dùng"));
+    click("cmdAdd");
+    QCOMPARE(child<QLineEdit>("Mmatt")->text(), QString("Q-Ks-Ts-Ns"));
+    QVERIFY(child<QLineEdit>("Mmatt")->isReadOnly());
+    child<QCheckBox>("Checkquantri")->click();
+    child<QLineEdit>("Mloaitien")->setText("Nguyễn Văn A");
+    click("cmdUpdate");
+    QCOMPARE(m_messages->texts.value(0), QString("Phải nhập người dùng đầu tiên là người có quyền quản trị "
+                                                 "(đánh dấu ô 'Quyền quản trị') !"));
+    child<QCheckBox>("Checkquantri")->click();
+    child<QLineEdit>("Mchutat")->setText("nva");
+    child<QLineEdit>("Mstygia")->setText("Abc1");
+    click("cmdUpdate");
+    QCOMPARE(m_messages->texts.size(), 1);
+    QCOMPARE(child<QLabel>("lbltrangthai")->text(), QString("Quản lý người dùng"));
+    QSqlQuery q = db().query("SELECT hoten, tentrenmang, matkhau, quyenhan, cothesua FROM nguoidung");
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QString("Nguyễn Văn A"));
+    QCOMPARE(q.value(1).toString(), QString("nva"));
+    QCOMPARE(q.value(2).toString(), QString("Abc1"));
+    QCOMPARE(q.value(3).toString(), QString("Q-Ks-Ts-Ns"));
+    QCOMPARE(q.value(4).toString(), QString("C"));
+
+    // A second user starts as a viewer of accounting.
+    click("cmdAdd");
+    QVERIFY(!child<QCheckBox>("Checkquantri")->isChecked());
+    QVERIFY(child<QCheckBox>("Checkxemketoan")->isChecked());
+    child<QCheckBox>("Checknapketoan")->setChecked(false);
+    child<QCheckBox>("Checknaptaisan")->setChecked(false);
+    child<QCheckBox>("ChecknapNSCD")->setChecked(false);
+    QCOMPARE(child<QLineEdit>("Mmatt")->text(), QString("-Kx"));
+    child<QLineEdit>("Mloaitien")->setText("O'Brien");
+    child<QLineEdit>("Mchutat")->setText("NVA");
+    click("cmdUpdate");
+    QCOMPARE(m_messages->texts.value(1),
+             QString("Không được đặt tên trên mạng là NVA vì tên này đã được dùng! Phải đặt lại tên khác."));
+    child<QLineEdit>("Mchutat")->clear();
+    click("cmdUpdate");
+    QCOMPARE(db().scalar("SELECT quyenhan FROM nguoidung WHERE hoten = 'O''Brien'").toString(), QString("-Kx"));
+}
+
+void TestFrmLoaitien::usersListNeverLeftWithoutAdministrator()
+{
+    QVERIFY(db().exec("INSERT INTO nguoidung (hoten, tentrenmang, matkhau, quyenhan) VALUES ('A', 'a', '', 'QKs-Ts-Ns')"));
+    open(true);
+    QVERIFY(child<QCheckBox>("Checkquantri")->isChecked());
+    QVERIFY(!child<QGroupBox>("Framequyenhan")->isEnabled());
+    click("cmdsua");
+    child<QCheckBox>("Checkquantri")->click();
+    click("cmdUpdate");
+    QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join('\n')));
+    QCOMPARE(db().scalar("SELECT quyenhan FROM nguoidung").toString(), QString("-Ks-Ts-Ns"));
+
+    const QString refusal =
+        "Bắt buộc phải bấm nút sửa và bổ sung quyền quản trị Q cho ít nhất một người trong danh sách!";
+    click("cmdclose");
+    QVERIFY(m_w->isVisible());
+    QCOMPARE(m_messages->texts.value(0), refusal);
+    m_w->close();   // the close box as well
+    QVERIFY(m_w->isVisible());
+    QCOMPARE(m_messages->texts.value(1), refusal);
+
+    click("cmdsua");
+    child<QCheckBox>("Checkquantri")->click();
+    click("cmdUpdate");
+    click("cmdclose");
+    QVERIFY(!m_w->isVisible());
+}
+
+void TestFrmLoaitien::emptyUsersListMeansBuiltInUser()
+{
+    QVERIFY(db().exec("INSERT INTO nguoidung (hoten, quyenhan) VALUES ('A', 'Q-Ks')"));
+    app().Tennguoidung = "A";
+    app().Quyennguoidung = "Q-Ks";
+    open(true);
+    click("cmdDelete");
+    QCOMPARE(db().scalar("SELECT count(*) FROM nguoidung").toInt(), 0);
+    m_w->close();
+    QVERIFY(!m_w->isVisible());
+    QCOMPARE(app().Tennguoidung, QString("Bất kỳ ai"));
+    QCOMPARE(app().Quyennguoidung, QString("QKs-Ts-Ns"));
+}
+
+QTEST_MAIN(TestFrmLoaitien)
+#include "tst_frmloaitien.moc"
