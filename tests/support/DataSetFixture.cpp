@@ -56,8 +56,9 @@ bool makeFromTemplates(const TestFolder &folder, const QString &dir)
               && folder.copyTemplate(QStringLiteral("HTTKgoc.MDB"), s.FileHTTK)
               && folder.copyTemplate(QStringLiteral("VTTSgoc.mdb"), s.FileVTTS);
     if (!QFile::exists(s.FileHTTKlocal))
-        ok = ok && folder.copyTemplate(QStringLiteral("HTTKgoc.MDB"), s.FileHTTKlocal)
-             && folder.copyTemplate(QStringLiteral("HTgoc.MDB"), s.FileHT);
+        ok = ok && folder.copyTemplate(QStringLiteral("HTTKgoc.MDB"), s.FileHTTKlocal);
+    if (!QFile::exists(s.FileHT))
+        ok = ok && folder.copyTemplate(QStringLiteral("HTgoc.MDB"), s.FileHT);
     return ok && Mofiledulieu();
 }
 
@@ -88,14 +89,18 @@ DataSetFixture::DataSetFixture(const QString &folderName, const Fill &fill)
     const Prepared &p = prepared(folderName, fill);
     qputenv("DUMARET_HOME", m_folder.path().toUtf8());
     m_dir = m_folder.path() + QLatin1Char('/') + folderName;
+    setPaths(m_folder, m_dir);   // never the shared files, even when a step fails
     if (!p.ok || !m_folder.isValid() || !QDir().mkpath(m_dir))
         return;
     const QStringList from = dataSetFiles(p.dir, p.folder.data());
     const QStringList to = dataSetFiles(m_dir, m_folder.data());
-    for (int i = 0; i < from.size(); ++i)
+    for (int i = 0; i < from.size(); ++i) {
+        if (to.indexOf(to[i]) < i)
+            continue;   // a data set in data/ is its own local reference file
+        QFile::remove(to[i]);
         if (!QFile::copy(from[i], to[i]))
             return;
-    setPaths(m_folder, m_dir);
+    }
     m_ok = Mofiledulieu();
 }
 
