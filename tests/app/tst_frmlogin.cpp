@@ -1,5 +1,6 @@
 #include "TestFolder.h"
 
+#include "app/Login.h"
 #include "app/ui/FrmLogin.h"
 #include "session/AppState.h"
 
@@ -22,6 +23,8 @@ private slots:
     void quoteCannotLogIn_data();
     void quoteCannotLogIn();
     void hintAndLockOut();
+    void hintShowsAtMostHalf_data();
+    void hintShowsAtMostHalf();
     void unknownNameGetsNoHint();
     void emptyTableLetsBuiltInUserIn();
     void unreadableTableRefuses();
@@ -33,11 +36,33 @@ private:
     TestFolder *m_folder = nullptr;
     QStringList m_boxes;
     QString m_file;
+    QByteArray m_user;   // the login name the test started with
+    QTemporaryDir m_usersDir;
+    QString m_users;     // the reference file with the test users
 };
 
 void TestFrmLogin::initTestCase()
 {
     FrmLogin::setMessageBoxHandler([this](QWidget *, const QString &text) { m_boxes << text; });
+    m_user = qgetenv("USER");
+    // The users every case starts from, written once.
+    m_users = m_usersDir.path() + QStringLiteral("/HT2024.MDB");
+    QVERIFY(TestFolder::copyTemplate(QStringLiteral("HTTKgoc.MDB"), m_users));
+    Database db;
+    QVERIFY(db.open(m_users));
+    Transaction tr(db);
+    QVERIFY(db.exec(QStringLiteral("DELETE FROM nguoidung")));
+    const QString insert = QStringLiteral(
+        "INSERT INTO nguoidung (hoten, tentrenmang, matkhau, quyenhan) VALUES (?, ?, ?, ?)");
+    QVERIFY(db.exec(insert, {QStringLiteral("Nguyễn Văn An"), QStringLiteral("an"),
+                             QStringLiteral("abcXYZ"), QStringLiteral("QKs-Ts-Ns")}));
+    QVERIFY(db.exec(insert, {QStringLiteral("Trần Bình"), QStringLiteral("binh"),
+                             QVariant(), QStringLiteral("Kx")}));
+    QVERIFY(db.exec(insert, {QStringLiteral("Lê Chi"), QStringLiteral("chi"),
+                             QStringLiteral("k"), QVariant()}));
+    QVERIFY(db.exec(insert, {QStringLiteral("O'Brien"), QStringLiteral("ob"),
+                             QStringLiteral("p'q"), QStringLiteral("Ts")}));
+    QVERIFY(tr.commit());
 }
 
 void TestFrmLogin::init()
@@ -45,20 +70,9 @@ void TestFrmLogin::init()
     m_folder = new TestFolder;
     QVERIFY(m_folder->isValid());
     m_file = m_folder->data() + QStringLiteral("/HT2024.MDB");
-    QVERIFY(m_folder->copyTemplate(QStringLiteral("HTTKgoc.MDB"), m_file));
+    QVERIFY(QFile::copy(m_users, m_file));
     AppState &s = app();
     QVERIFY(s.DulieuHTTK.open(m_file));
-    QVERIFY(s.DulieuHTTK.exec(QStringLiteral("DELETE FROM nguoidung")));
-    const QString insert = QStringLiteral(
-        "INSERT INTO nguoidung (hoten, tentrenmang, matkhau, quyenhan) VALUES (?, ?, ?, ?)");
-    QVERIFY(s.DulieuHTTK.exec(insert, {QStringLiteral("Nguyễn Văn An"), QStringLiteral("an"),
-                                       QStringLiteral("abcXYZ"), QStringLiteral("QKs-Ts-Ns")}));
-    QVERIFY(s.DulieuHTTK.exec(insert, {QStringLiteral("Trần Bình"), QStringLiteral("binh"),
-                                       QVariant(), QStringLiteral("Kx")}));
-    QVERIFY(s.DulieuHTTK.exec(insert, {QStringLiteral("Lê Chi"), QStringLiteral("chi"),
-                                       QStringLiteral("k"), QVariant()}));
-    QVERIFY(s.DulieuHTTK.exec(insert, {QStringLiteral("O'Brien"), QStringLiteral("ob"),
-                                       QStringLiteral("p'q"), QStringLiteral("Ts")}));
     s.Tennguoidung = QStringLiteral("trước");
     s.Quyennguoidung = QStringLiteral("Ns");
     s.Quyenquantri.clear();
@@ -68,6 +82,7 @@ void TestFrmLogin::init()
 
 void TestFrmLogin::cleanup()
 {
+    qputenv("USER", m_user);
     app().DulieuHTTK.close();
     delete m_folder;
     m_folder = nullptr;
@@ -168,7 +183,7 @@ void TestFrmLogin::hintAndLockOut()
     dlg.show();
     for (int i = 0; i < 3; ++i)
         QVERIFY(!attempt(dlg, QStringLiteral("an"), QStringLiteral("sai")));
-    QCOMPARE(m_boxes.last(), QStringLiteral("Goi y mat khau:  ab...YZ"));
+    QCOMPARE(m_boxes.last(), QStringLiteral("Goi y mat khau:  a...Z"));
     QCOMPARE(dlg.failures(), 10);
     QVERIFY(dlg.isVisible());
     QVERIFY(!attempt(dlg, QStringLiteral("an"), QStringLiteral("sai")));
@@ -179,6 +194,31 @@ void TestFrmLogin::hintAndLockOut()
     QVERIFY(app().Tennguoidung.isEmpty());
     QVERIFY(app().Quyennguoidung.isEmpty());
     QCOMPARE(m_boxes.count(QStringLiteral("Mat khau sai! Can nhap lai mat khau! ")), 6);
+}
+
+void TestFrmLogin::hintShowsAtMostHalf_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("hint");
+    QTest::newRow("one") << "k" << "...";
+    QTest::newRow("three") << "abc" << "...";
+    QTest::newRow("four") << "abcd" << "a...d";
+    QTest::newRow("seven") << "abcdefg" << "a...g";
+    QTest::newRow("eight") << "abcdefgh" << "ab...gh";
+    QTest::newRow("long") << "mậtkhẩu-dài-123" << "mậ...23";
+}
+
+void TestFrmLogin::hintShowsAtMostHalf()
+{
+    QFETCH(QString, password);
+    QFETCH(QString, hint);
+    QVERIFY(app().DulieuHTTK.exec(QStringLiteral("UPDATE nguoidung SET matkhau = ? WHERE tentrenmang = 'an'"),
+                                  {password}));
+    UserTable users;
+    QVERIFY(users.load(app().DulieuHTTK));
+    const QString text = passwordHint(users, QStringLiteral("an"));
+    QCOMPARE(text, "Goi y mat khau:  " + hint);
+    QVERIFY(hint.size() - 3 <= password.size() / 2);
 }
 
 void TestFrmLogin::unknownNameGetsNoHint()

@@ -146,11 +146,8 @@ void Layouter::startPage()
     m_s.pageFirstRow = m_s.done;
     const int n = rows().count();
     const Ctx c{n == 0 ? -1 : std::min(m_s.done, n - 1), m_s.done};
-    double pf = 0;
-    for (const SectionSpec &s : tpl().sections)
-        if (s.kind == SectionKind::PageFooter && visible(s, c))
-            pf += s.height;
-    m_s.bodyBottom = m_pageH - m_bottom - pf;
+    // The footers' grown height, not their design height, bounds the body.
+    m_s.bodyBottom = m_pageH - m_bottom - heightOf(SectionKind::PageFooter, 0, c);
     for (SectionKind k : {SectionKind::ReportHeader, SectionKind::PageHeader}) {
         if (k == SectionKind::ReportHeader && m_s.page > 0)
             continue;
