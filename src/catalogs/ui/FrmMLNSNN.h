@@ -18,6 +18,7 @@ public:
     BudgetIndexKind kind() const;
 
 protected:
+    QVariantMap rowValues(bool) const override { return {}; }
     void save() override;
     void deleteRow() override;
     void modeApplied(const QString &mode) override;
