@@ -5,12 +5,15 @@
 #include "app/Startup.h"
 #include "app/ui/FrmChondulieu.h"
 #include "app/ui/FrmLogin.h"
+#include "main/ui/FrmMain.h"
 #include "session/AppState.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -62,6 +65,8 @@ private:
 void TestDataFileWindow::initTestCase()
 {
     FrmLogin::setMessageBoxHandler([this](QWidget *, const QString &text) { m_boxes << text; });
+    // The window opens in the main window's work area, as in the program.
+    FrmMain::build()->show();
 }
 
 void TestDataFileWindow::init()
@@ -101,6 +106,8 @@ void TestDataFileWindow::cleanup()
 QPointer<FrmChondulieu> TestDataFileWindow::choose(const QString &file)
 {
     QPointer<FrmChondulieu> w = FrmChondulieu::open(QStringLiteral("chonfiledulieu"));
+    if (!qobject_cast<QMdiSubWindow *>(w->parentWidget()))
+        return nullptr;   // not in the work area
     auto *accept = w->findChild<QPushButton *>(QStringLiteral("cmdchapnhan"));
     if (accept->isEnabled())
         return nullptr;

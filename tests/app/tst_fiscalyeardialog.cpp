@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
 
@@ -17,6 +18,8 @@ class TestFiscalYearDialog : public QObject {
 private slots:
     void init();
     void cleanup();
+    void typedYearReplacesTheOld_data();
+    void typedYearReplacesTheOld();
     void refusedYears_data();
     void refusedYears();
     void switchCreatesNewYearFiles();
@@ -58,6 +61,35 @@ void TestFiscalYearDialog::press(FrmNiendoketoan &dlg, const QString &text)
 {
     dlg.findChild<QComboBox *>(QStringLiteral("Combonamlamviec"))->setEditText(text);
     QTest::mouseClick(dlg.findChild<QPushButton *>(QStringLiteral("cmdCancel")), Qt::LeftButton);
+}
+
+void TestFiscalYearDialog::typedYearReplacesTheOld_data()
+{
+    QTest::addColumn<bool>("lockMode");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("year") << false << "2031";
+    QTest::newRow("lock date") << true << "15/03";
+}
+
+void TestFiscalYearDialog::typedYearReplacesTheOld()
+{
+    QFETCH(bool, lockMode);
+    QFETCH(QString, typed);
+    if (lockMode)
+        app().Ngaykhoaso = QStringLiteral("datlaikhoasoketoan");
+    FrmNiendoketoan dlg;
+    QCOMPARE(dlg.lockDateMode(), lockMode);
+    auto *box = dlg.findChild<QComboBox *>(QStringLiteral("Combonamlamviec"));
+    const QString shown = box->currentText();
+    QVERIFY(!shown.isEmpty());
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dlg));
+    QTRY_COMPARE(box->lineEdit()->selectedText(), shown);
+    QTest::keyClicks(QApplication::focusWidget(), typed);
+    QCOMPARE(box->currentText(), typed);
+    dlg.hide();
+    // The title bar names the dialog.
+    QCOMPARE(dlg.windowTitle(), dlg.findChild<QLabel *>(QStringLiteral("lbltrangthai"))->text());
 }
 
 void TestFiscalYearDialog::refusedYears_data()

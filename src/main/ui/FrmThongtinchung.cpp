@@ -16,6 +16,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -29,6 +31,20 @@ const char *boxFor(const char *column)
         if (qstrcmp(f.column, column) == 0)
             return f.box;
     return "";
+}
+
+// A drop-down list beside a box, shown as its arrow button alone; the list
+// opens below it a few rows tall, wide enough for the names.
+void makePickerButton(QComboBox *combo)
+{
+    combo->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+    combo->setMaxVisibleItems(12);
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    const QSize button = combo->style()->sizeFromContents(QStyle::CT_ComboBox, &option,
+                                                           QSize(0, combo->fontMetrics().height()), combo);
+    combo->setFixedWidth(button.width());
+    combo->view()->setMinimumWidth(320);
 }
 
 int lengthFor(const char *column)
@@ -115,8 +131,7 @@ void FrmThongtinchung::buildUnitTab(QWidget *tab)
         h->setContentsMargins(0, 0, 0, 0);
         auto *combo = new QComboBox(row);
         combo->setObjectName(QLatin1String(pickerName));
-        combo->setMaximumWidth(28);
-        combo->view()->setMinimumWidth(320);
+        makePickerButton(combo);
         box->setParent(row);
         h->addWidget(box);
         h->addWidget(combo);
@@ -254,6 +269,7 @@ void FrmThongtinchung::connectPicker(QComboBox *combo, QLineEdit *box)
         if (index < 0)
             return;
         box->setText(combo->itemData(index).toString());
+        combo->setCurrentIndex(-1);   // the button shows no text of its own
         box->setFocus();
     });
 }
