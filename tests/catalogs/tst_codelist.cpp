@@ -192,8 +192,10 @@ void TestCodeList::categoryPrintoutShowsTheRateWithDecimals()
                                 "VALUES ('211', 'Nhà cửa', '12,5', 12500)"));
     const CatalogPrint p = codeListPrint(CodeListKind::AssetCategories, QString(),
                                          {"Tên tài sản cố định", "Mã TSCĐ", "Hao mòn", "Chữ tắt", "Đơn vị tính"});
+    const QString file = app().Thumucchuongtrinh + "/report/" + p.templateName;
+    QVERIFY(QFile::copy(QStringLiteral(DUMARET_PROGRAM_DIR "/report/") + p.templateName, file));
     ReportControl rc;
-    rc.setReportFileName(app().Thumucchuongtrinh + "/report/" + p.templateName);
+    rc.setReportFileName(file);
     for (int i = 0; i < p.formulas.size(); ++i)
         rc.setFormula(i, p.formulas.at(i));
     rc.bindQuery(app().DulieuHTTK, p.source);
@@ -208,5 +210,5 @@ void TestCodeList::categoryPrintoutShowsTheRateWithDecimals()
     QVERIFY(texts.contains("danh mục TSCĐ và dụng cụ lâu bền"));
 }
 
-QTEST_GUILESS_MAIN(TestCodeList)
+QTEST_MAIN(TestCodeList)
 #include "tst_codelist.moc"

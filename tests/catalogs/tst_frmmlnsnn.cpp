@@ -175,7 +175,13 @@ void TestFrmMLNSNN::missingTemplateIsTold()
 {
     open("danh mục loại, khoản NSNN", "select * from loaikhoan order by loai,khoan");
     QVERIFY(child<QWidget>("Frame1")->isVisible());
-    QVERIFY(QFile::remove(app().Thumucchuongtrinh + "/report/brmlloaikhoan.rpt"));
+    QVERIFY(DataSetFixture::run(app().DulieuHTTK, "INSERT INTO loaikhoan (loai, khoan, chitieu) VALUES ('460', '463', 'x')"));
+    // The template is there: the list lays out without a message.
+    const QString file = app().Thumucchuongtrinh + "/report/brmlloaikhoan.rpt";
+    QVERIFY(QFile::copy(QStringLiteral(DUMARET_PROGRAM_DIR "/report/brmlloaikhoan.rpt"), file));
+    click("Cmdin");
+    QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join('|')));
+    QVERIFY(QFile::remove(file));
     click("Cmdin");
     QCOMPARE(m_messages->texts.size(), 1);
     QVERIFY(m_messages->texts.value(0).contains("brmlloaikhoan.rpt"));

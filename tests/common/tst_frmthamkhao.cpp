@@ -46,6 +46,8 @@ void TestFrmThamkhao::init()
     m_set = new DataSetFixture;
     QVERIFY(m_set->isValid());
     AppState &s = app();
+    // The test's own chart in place of the shipped one.
+    QVERIFY(DataSetFixture::run(s.DulieuHTTK, "DELETE FROM taikhoan"));
     QVERIFY(DataSetFixture::run(s.DulieuHTTK, "INSERT INTO taikhoan (mataikhoan, tentaikhoan) VALUES "
                                               "('111', 'Tiền mặt'), ('5111', 'Thu A'), ('5112', 'Thu B')"));
     QVERIFY(DataSetFixture::run(s.DulieuHTTK, "INSERT INTO loaits (maloaits, tenloaits, donvitinh, lachitiet) VALUES "

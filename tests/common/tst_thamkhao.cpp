@@ -51,6 +51,8 @@ void TestThamkhao::init()
     AppState &s = app();
     s.Donvichung = s.DonviSNCT = s.DonviDNHCSN = false;
     Database &ht = s.DulieuHTTK;
+    // The test's own chart in place of the shipped one.
+    QVERIFY(DataSetFixture::run(ht, "DELETE FROM taikhoan"));
     QVERIFY(DataSetFixture::run(ht, "INSERT INTO taikhoan (mataikhoan, tentaikhoan, chutat) VALUES "
                                     "('111', 'Tiền mặt', 'tm'), ('5111', 'Thu A', 'ta'), ('5112', 'Thu B', 'tb'), "
                                     "('6612', 'Chi', 'c')"));
