@@ -49,6 +49,8 @@ private slots:
     void refusals_data();
     void refusals();
     void chooseAnotherDataSet();
+    void chooseDataSetOfAnotherYear();
+    void checkThatCompactedReopensDataSet();
     void refusedLoginFallsBack_data();
     void refusedLoginFallsBack();
     void restoreFromBackupCopy();
@@ -96,6 +98,9 @@ void TestDataFileWindow::init()
 
 void TestDataFileWindow::cleanup()
 {
+    for (QWidget *w : QApplication::allWidgets())
+        if (auto *window = qobject_cast<FrmChondulieu *>(w))
+            window->closeWindow();
     AppState &s = app();
     for (Database *db : {&s.DulieuTCCD, &s.DulieuHTTK, &s.DulieuHTTKlocal, &s.DulieuVTTS, &s.DulieuHT})
         db->close();
@@ -148,7 +153,6 @@ void TestDataFileWindow::refusals()
     w = choose(before);
     QCOMPARE(m_messages->texts, QStringList{"File dữ liệu vừa chọn chính là file đang dùng ! (" + before + ")."});
     QVERIFY(w->findChild<QLineEdit *>(QStringLiteral("filechon"))->text().isEmpty());
-    w->closeWindow();
 }
 
 void TestDataFileWindow::chooseAnotherDataSet()
@@ -167,6 +171,48 @@ void TestDataFileWindow::chooseAnotherDataSet()
     QCOMPARE(readRecentFiles(), (QStringList{m_otherFile, previous}));
     QCOMPARE(readSettingsFile(sysmemPath()).value(0).value(0), m_otherFile);
     QVERIFY(!s.Dangmohopthoai);
+}
+
+void TestDataFileWindow::chooseDataSetOfAnotherYear()
+{
+    AppState &s = app();
+    const QString year = QString::number(s.Niendo.toInt() - 1);
+    const QString folder = m_folder->path() + QStringLiteral("/namtruoc");
+    QVERIFY(QDir().mkpath(folder));
+    const QString file = folder + "/TCCD" + year + ".MDB";
+    QVERIFY(QFile::rename(m_otherFile, file));
+    QVERIFY(QFile::rename(m_other + "/HT" + s.Niendo + ".MDB", folder + "/HT" + year + ".MDB"));
+    QVERIFY(QFile::rename(m_other + "/VTTS.MDB", folder + "/VTTS.MDB"));
+    m_messages->answers << QStringLiteral("yes");
+    onLogin([](FrmLogin *dlg) { typeLogin(dlg, QStringLiteral("mai"), QStringLiteral("m1")); });
+    QPointer<FrmChondulieu> w = choose(file);
+    QTRY_VERIFY(!w);
+    QVERIFY(m_messages->texts.value(0).startsWith("File dữ liệu vừa chọn có niên độ kế toán là " + year));
+    QCOMPARE(s.FileTCCD, file);
+    QCOMPARE(s.Niendo, year);
+    QCOMPARE(readSettingsFile(sysmemPath()).value(0).value(2), year);
+}
+
+// A chosen file that fails its first check is compacted, which closes the
+// data set in use; it is open again after the refusal.
+void TestDataFileWindow::checkThatCompactedReopensDataSet()
+{
+    AppState &s = app();
+    {
+        Database ht;
+        QVERIFY(ht.open(m_other + "/HT" + s.Niendo + ".MDB"));
+        QVERIFY(ht.exec(QStringLiteral("DROP TABLE phongban")));
+    }
+    const QString before = s.FileTCCD;
+    QPointer<FrmChondulieu> w = choose(m_otherFile);
+    QVERIFY(w);
+    QCOMPARE(m_messages->texts,
+             QStringList{"Một trong các file dữ liệu trong thư mục vừa chọn bị lỗi, không sử dụng được. "});
+    QCOMPARE(s.FileTCCD, before);
+    for (Database *db : {&s.DulieuTCCD, &s.DulieuHTTK, &s.DulieuHTTKlocal, &s.DulieuVTTS, &s.DulieuHT})
+        QVERIFY(db->isOpen());
+    QCOMPARE(s.DulieuTCCD.path(), before);
+    w->closeWindow();
 }
 
 void TestDataFileWindow::refusedLoginFallsBack_data()
@@ -201,7 +247,6 @@ void TestDataFileWindow::refusedLoginFallsBack()
     QCOMPARE(s.Tennguoidung, QStringLiteral("Người cũ"));
     QCOMPARE(s.Quyennguoidung, QStringLiteral("Ks"));
     QCOMPARE(readSettingsFile(sysmemPath()), sysmem);
-    w->closeWindow();
 }
 
 void TestDataFileWindow::restoreFromBackupCopy()
@@ -262,7 +307,6 @@ void TestDataFileWindow::badCopyLeavesFileAndReopens()
     for (Database *db : {&s.DulieuTCCD, &s.DulieuHTTK, &s.DulieuHTTKlocal, &s.DulieuVTTS, &s.DulieuHT})
         QVERIFY(db->isOpen());
     QVERIFY(s.DulieuTCCD.hasTable(QStringLiteral("hientai")));
-    w->closeWindow();
 }
 
 QTEST_MAIN(TestDataFileWindow)

@@ -1,3 +1,4 @@
+#include "FileLock.h"
 #include "TestFolder.h"
 
 #include "app/SettingsFiles.h"
@@ -7,6 +8,7 @@
 
 #include <QComboBox>
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +26,8 @@ private slots:
     void refusedYears();
     void switchCreatesNewYearFiles();
     void damagedYearIsSetAsideAndRemade();
+    void yearFileIsKept_data();
+    void yearFileIsKept();
     void lockDateList_data();
     void lockDateList();
     void lockDateAnswers_data();
@@ -174,6 +178,62 @@ void TestFiscalYearDialog::damagedYearIsSetAsideAndRemade()
     QCOMPARE(app().DulieuTCCD.path(), damaged);
 }
 
+void TestFiscalYearDialog::yearFileIsKept_data()
+{
+    QTest::addColumn<bool>("busy");
+    QTest::newRow("its dated copy fails") << false;
+    QTest::newRow("another program holds it") << true;
+}
+
+// A year file is deleted only after its dated copy was made, and never
+// while another program holds it.
+void TestFiscalYearDialog::yearFileIsKept()
+{
+    QFETCH(bool, busy);
+    const QString prev = QString::number(m_year.toInt() - 1);
+    const QString file = m_folder->data() + "/TCCD" + prev + ".MDB";
+    QVERIFY(m_folder->copyTemplate(QStringLiteral("HTTKgoc.MDB"), m_folder->data() + "/HT" + prev + ".MDB"));
+    std::unique_ptr<FileLock> other;
+    if (busy) {
+        QVERIFY(m_folder->copyTemplate(QStringLiteral("TCCDgoc.MDB"), file));
+        other = std::make_unique<FileLock>(file, FileLock::Exclusive, QStringLiteral("DELETE FROM khoa;"));
+        QVERIFY2(other->isHeld(), qPrintable(other->error()));
+        Database::setBusyTimeout(50);
+    } else {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("not a data file");
+    }
+    const QString kept = file + QDate::currentDate().toString(QStringLiteral("ddMMyyyy"));
+    QVERIFY(QDir().mkpath(kept + ".tmp/x"));
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray before = f.readAll();
+    f.close();
+
+    FrmNiendoketoan dlg;
+    press(dlg, prev);
+    other.reset();
+    Database::setBusyTimeout(5000);
+    if (busy) {
+        // The other program's change landed in the file.
+        Database db;
+        QVERIFY(db.open(file));
+        QCOMPARE(db.scalar("SELECT count(*) FROM khoa").toInt(), 0);
+    } else {
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+    }
+    QVERIFY(!QFile::exists(kept));
+    QCOMPARE(app().Niendo, m_year);
+    QVERIFY(app().DulieuTCCD.isOpen());
+    QCOMPARE(app().DulieuTCCD.path(), app().FileTCCD);
+    QVERIFY(!app().FileTCCD.contains(prev));
+    if (busy)
+        QVERIFY(m_messages->texts.contains("File dữ liệu của niên độ " + prev
+                                           + " đang được chương trình khác sử dụng. Chưa chuyển niên độ kế toán."));
+}
+
 void TestFiscalYearDialog::lockDateList_data()
 {
     QTest::addColumn<QString>("year");
@@ -224,7 +284,6 @@ void TestFiscalYearDialog::lockDateAnswers()
     QCOMPARE(app().Ngaykhoaso, lockDate);
     QCOMPARE(dlg.isVisible(), !closes);
     QCOMPARE(m_messages->texts.isEmpty(), closes);
-    app().Niendo = m_year;
 }
 
 QTEST_MAIN(TestFiscalYearDialog)

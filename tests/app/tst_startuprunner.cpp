@@ -6,9 +6,11 @@
 #include "main/ui/SessionWindows.h"
 #include "main/ui/StartupRunner.h"
 #include "session/AppState.h"
+#include "session/Thongbao.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -38,9 +40,21 @@ class TestStartupRunner : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { installSessionWindows(); }
+    void cleanup();
     void firstStartShowsMainWindow();
     void cancelledLoginEnds();
+    void programEndsCleanly_data();
+    void programEndsCleanly();
 };
+
+void TestStartupRunner::cleanup()
+{
+    if (FrmMain *main = FrmMain::current()) {
+        main->setAttribute(Qt::WA_DeleteOnClose, false);
+        delete main;
+    }
+    closeDatabases();
+}
 
 void TestStartupRunner::firstStartShowsMainWindow()
 {
@@ -66,9 +80,6 @@ void TestStartupRunner::firstStartShowsMainWindow()
         QTest::mouseClick(dlg->findChild<QPushButton *>(QStringLiteral("cmdOK")), Qt::LeftButton);
     });
     QCOMPARE(Ktraquyen(QStringLiteral("q")), QStringLiteral("q"));
-    main->setAttribute(Qt::WA_DeleteOnClose, false);
-    delete main;
-    closeDatabases();
 }
 
 void TestStartupRunner::cancelledLoginEnds()
@@ -84,8 +95,59 @@ void TestStartupRunner::cancelledLoginEnds()
     // The missing report folder was reported and the start-up went on to the login.
     QCOMPARE(messages.texts.size(), 1);
     QVERIFY(messages.texts.first().startsWith(QStringLiteral("Không tìm thấy thư mục Report")));
-    closeDatabases();
 }
 
-QTEST_MAIN(TestStartupRunner)
+void TestStartupRunner::programEndsCleanly_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("login cancelled") << "cancel";
+    QTest::newRow("main window closed") << "close";
+}
+
+// The program runs as a process of its own, through the same entry as the
+// real one, and ends with code 0 after its data files were open.
+void TestStartupRunner::programEndsCleanly()
+{
+    QFETCH(QString, how);
+    TestFolder folder;
+    QProcess program;
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--run-program"), how});
+    QVERIFY(program.waitForFinished(120000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    QVERIFY(QFile::exists(folder.data() + "/HT.MDB"));
+}
+
+// What the program's main does, with the login answered by the test.
+int runProgramEndedBy(int argc, char *argv[], const QString &how)
+{
+    QApplication application(argc, argv);
+    onLogin([how](QWidget *dlg) {
+        if (how == QLatin1String("cancel")) {
+            QTest::mouseClick(dlg->findChild<QPushButton *>(QStringLiteral("cmdCancel")), Qt::LeftButton);
+            return;
+        }
+        // Whatever the exit asks is answered "no".
+        setMessagePresenter([](const QString &, const QString &kind) {
+            return kind == QLatin1String("yesno") ? QStringLiteral("no") : QStringLiteral("ok");
+        });
+        QTest::mouseClick(dlg->findChild<QPushButton *>(QStringLiteral("cmdOK")), Qt::LeftButton);
+        QTimer::singleShot(0, [] {
+            QApplication::closeAllWindows();
+            QApplication::quit();
+        });
+    });
+    return runProgram(application);
+}
+
+int main(int argc, char *argv[])
+{
+    if (argc == 3 && qstrcmp(argv[1], "--run-program") == 0)
+        return runProgramEndedBy(1, argv, QString::fromLatin1(argv[2]));
+    QApplication application(argc, argv);
+    TestStartupRunner test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_startuprunner.moc"

@@ -54,6 +54,7 @@ private slots:
     void pickerListKeepsToAFewRows();
     void closeBoxKeepsOptionsNotTexts();
     void preparerBelongsToTheMachine();
+    void failedWriteIsReportedAndKeepsValues();
     void budgetIndexListOnClose_data();
     void budgetIndexListOnClose();
 
@@ -67,12 +68,14 @@ private:
 
 void TestThongtinchung::init()
 {
-    TestFolder folder;
+    const QByteArray test = QTest::currentTestFunction();
+    if (test.startsWith("unpack") || test == "packAddress" || test == "rateRange")
+        return;   // pure functions: no files
     AppState &s = app();
     const QString active = m_dir.path() + QStringLiteral("/HT2026.MDB");
     const QString local = m_dir.path() + QStringLiteral("/HTlocal.MDB");
-    QVERIFY(folder.copyTemplate(QStringLiteral("HTTKgoc.MDB"), active));
-    QVERIFY(folder.copyTemplate(QStringLiteral("HTTKgoc.MDB"), local));
+    QVERIFY(TestFolder::copyTemplate(QStringLiteral("HTTKgoc.MDB"), active));
+    QVERIFY(TestFolder::copyTemplate(QStringLiteral("HTTKgoc.MDB"), local));
     QVERIFY(s.DulieuHTTK.open(active));
     QVERIFY(s.DulieuHTTKlocal.open(local));
     s.Quyennguoidung = QStringLiteral("Ks");
@@ -450,6 +453,26 @@ void TestThongtinchung::preparerBelongsToTheMachine()
     QCOMPARE(row(s.DulieuHTTK).value("nguoilapphieu").toString(), QStringLiteral("Của tệp"));
     openForm();
     QCOMPARE(child<QLineEdit>("Txtnguoilapphieu")->text(), QStringLiteral("Của máy"));
+}
+
+void TestThongtinchung::failedWriteIsReportedAndKeepsValues()
+{
+    AppState &s = app();
+    QVERIFY(s.DulieuHTTK.exec(QStringLiteral("CREATE TRIGGER chan BEFORE UPDATE ON thongtinchung "
+                                             "BEGIN SELECT RAISE(ABORT, 'khong ghi duoc'); END")));
+    MessageRecorder messages;
+    openForm();
+    child<QLineEdit>("Txttendonvi")->setText(QStringLiteral("Tên mới"));
+    child<QPushButton>("cmdclose")->click();
+    QCOMPARE(messages.texts.size(), 1);
+    QVERIFY(messages.texts.first().startsWith(QStringLiteral("Không ghi được thông tin chung vào file dữ liệu")));
+    QVERIFY(messages.texts.first().contains(s.DulieuHTTK.path()));
+    QVERIFY(m_form && m_form->isVisible());
+    QCOMPARE(child<QLineEdit>("Txttendonvi")->text(), QStringLiteral("Tên mới"));
+    // Told once; closing again leaves without the change.
+    child<QPushButton>("cmdclose")->click();
+    QVERIFY(!m_form || !m_form->isVisible());
+    QCOMPARE(messages.texts.size(), 1);
 }
 
 void TestThongtinchung::budgetIndexListOnClose_data()

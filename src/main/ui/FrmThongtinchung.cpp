@@ -302,6 +302,7 @@ void FrmThongtinchung::loadOptions()
     AppState &s = app();
     m_closing = false;
     m_unloaded = false;
+    m_saveFailureShown = false;
     fillPicker(m_provinces, provinceList(s.DulieuHTTK));
     fillPicker(findChild<QComboBox *>(QStringLiteral("DBComboloaidonvi")), unitTypeList(s.DulieuHTTK));
     fillPicker(findChild<QComboBox *>(QStringLiteral("DBCombokhoidonvi")), unitBlockList(s.DulieuHTTK));
@@ -403,8 +404,17 @@ GeneralInfo FrmThongtinchung::collect() const
 void FrmThongtinchung::closeByButton()
 {
     m_closing = true;
-    saveGeneralInfoTexts(app().DulieuHTTK, collect());
+    Database &active = app().DulieuHTTK;
+    if (!saveGeneralInfoTexts(active, collect())
+        && reportSaveFailure(active.path() + QStringLiteral(": ") + active.lastError())) {
+        m_closing = false;
+        return;
+    }
     done(QDialog::Accepted);
+    if (!m_unloaded) {
+        m_closing = false;
+        return;
+    }
     if (QWidget *main = parentWidget())
         main->activateWindow();
     Napthongtinchung();
@@ -412,17 +422,36 @@ void FrmThongtinchung::closeByButton()
 
 void FrmThongtinchung::done(int result)
 {
-    unload();
+    // A failed write keeps the form open with what was typed.
+    if (!unload())
+        return;
     QDialog::done(result);
 }
 
-void FrmThongtinchung::unload()
+bool FrmThongtinchung::reportSaveFailure(const QString &error)
+{
+    if (m_saveFailureShown)
+        return false;
+    m_saveFailureShown = true;
+    Hienthongbao(QStringLiteral("Không ghi được thông tin chung vào file dữ liệu, thay đổi chưa được lưu.")
+                     + QLatin1Char('\n') + error + QLatin1Char('\n')
+                     + QStringLiteral("Các giá trị vừa nhập vẫn còn trên màn hình; ")
+                     + QStringLiteral("đóng cửa sổ lần nữa sẽ bỏ các thay đổi này."),
+                 QStringLiteral("ok"));
+    return true;
+}
+
+bool FrmThongtinchung::unload()
 {
     if (m_unloaded)
-        return;
-    m_unloaded = true;
+        return true;
     AppState &s = app();
-    if (!saveGeneralInfoOptions(s.DulieuHTTK, s.DulieuHTTKlocal, collect()))
-        return;   // no row: nothing to bring into effect
-    applySavedGeneralInfo(s.DulieuHTTK);
+    QString error;
+    const bool hasRow = saveGeneralInfoOptions(s.DulieuHTTK, s.DulieuHTTKlocal, collect(), &error);
+    if (!error.isEmpty() && reportSaveFailure(error))
+        return false;
+    m_unloaded = true;
+    if (hasRow)
+        applySavedGeneralInfo(s.DulieuHTTK);
+    return true;
 }
