@@ -3,6 +3,8 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <functional>
+
 class Database;
 
 // What a list editor writes: one table of a reference file.
@@ -17,6 +19,7 @@ struct ListTable {
     QString abbrColumn = QStringLiteral("chutat");
     Order order = Order::SortKey;
     bool renumberAfterDelete = false;
+    bool stampOnDelete = true;
 };
 
 // Saves and deletes the rows of a list, each change in one transaction on
@@ -36,6 +39,12 @@ public:
     // ignored). True when one was found (its columns in *row); false when
     // none or on failure (then lastError() is set).
     bool findAbbreviation(const QString &abbreviation, QVariantMap *row);
+    // The same for any column of the table.
+    bool findValue(const QString &column, const QString &value, QVariantMap *row);
+    // Further statements a save runs in its transaction, after the row is
+    // written (id: the row's); false undoes the whole save.
+    using ExtraWrite = std::function<bool(Database &db, qint64 id, QString *error)>;
+    void setExtraWrite(ExtraWrite write) { m_extra = std::move(write); }
 
     // Adds a row (id 0, cothesua "C") or rewrites row id with the values
     // (column -> value) and the order key; a positional list stores the
@@ -51,6 +60,7 @@ private:
     ListTable m_table;
     Database &m_stampDb;
     QString m_error;
+    ExtraWrite m_extra;
 };
 
 // The order key of a name in a list ordered by name: its sort key, cut to

@@ -46,7 +46,9 @@ static bool fill()
 {
     AppState &s = app();
     auto run = [](Database &db, const QString &sql) { return DataSetFixture::run(db, sql); };
-    return run(s.DulieuHTTK, "INSERT INTO taikhoan (mataikhoan, tentaikhoan) VALUES "
+    // The test's own chart in place of the shipped one.
+    return run(s.DulieuHTTK, "DELETE FROM taikhoan")
+        && run(s.DulieuHTTK, "INSERT INTO taikhoan (mataikhoan, tentaikhoan) VALUES "
                              "('111', 'Tiền mặt'), ('5111', 'Thu A'), ('5112', 'Thu B')")
         && run(s.DulieuHTTK, "INSERT INTO loaits (maloaits, tenloaits, donvitinh, lachitiet) VALUES "
                              "('1', 'Nhà cửa', '', 'TH'), ('101', 'Nhà làm việc', 'cái', 'CT')")

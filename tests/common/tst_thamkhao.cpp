@@ -50,7 +50,9 @@ static bool fill()
     AppState &s = app();
     Database &ht = s.DulieuHTTK, &tc = s.DulieuTCCD;
     auto run = [](Database &db, const QString &sql) { return DataSetFixture::run(db, sql); };
-    return run(ht, "INSERT INTO taikhoan (mataikhoan, tentaikhoan, chutat) VALUES "
+    // The test's own chart in place of the shipped one.
+    return run(ht, "DELETE FROM taikhoan")
+        && run(ht, "INSERT INTO taikhoan (mataikhoan, tentaikhoan, chutat) VALUES "
                    "('111', 'Tiền mặt', 'tm'), ('5111', 'Thu A', 'ta'), ('5112', 'Thu B', 'tb'), "
                    "('6612', 'Chi', 'c')")
         && run(ht, "DELETE FROM nguonkp")

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogs/ListStore.h"
+#include "common/Dieukien.h"
 #include "common/RecordsetModel.h"
 #include "platform/db/Recordset.h"
 
@@ -11,6 +12,7 @@
 #include <memory>
 
 class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -49,6 +51,9 @@ protected:
     QTableView *addGrid(const char *name, const QList<CotThamkhao> &columns);
     QLineEdit *addSettingBox(const char *name);
     void finishLayout();
+    // A further command button, placed before "&Kết thúc" (after finishLayout).
+    QPushButton *addCommandButton(const char *name, const QString &caption);
+    QString recordSource() const { return m_recordSource; }
     // The list's boxes: the name, the abbreviation, the position (when any).
     void setKeyBoxes(QLineEdit *name, QLineEdit *abbreviation, QLineEdit *position = nullptr);
     // Viewing shows the row's field in the box.
@@ -84,6 +89,15 @@ protected:
     virtual void rowShown() {}
     virtual bool canClose() { return true; }
     virtual void keyReleased(QObject *watched, QKeyEvent *event);
+    // Called after the buttons and locks of a mode are set.
+    virtual void modeApplied(const QString &mode) { Q_UNUSED(mode); }
+    // The commands "&Ghi đĩa" and "&Xoá"; editors with a save of their own
+    // replace them and end with enterViewing() / requery().
+    virtual void save();
+    virtual void deleteRow();
+    void enterViewing(bool saved);
+    // Reads the rows again and stands on row id (or on the row at fallbackRow).
+    void requery(qint64 id, int fallbackRow);
 
     void reject() override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -91,20 +105,21 @@ protected:
 
     void rowChanged();
     void moveTo(int row);
+    // Search of the coded lists: from the first row (or the row after the
+    // current one), back to the starting row when none matches.
+    void findRow(const Dieukien &condition, bool next);
     QLineEdit *m_nameBox = nullptr, *m_abbrBox = nullptr, *m_positionBox = nullptr;
 
 private:
     void startAdd();
     void startEdit();
-    void save();
     void write(bool direct);
-    void deleteRow();
-    void enterViewing(bool saved);
     void setModeLook(const QString &mode);
-    void requery(qint64 id, int fallbackRow);
     void syncGrid();
 
     QVBoxLayout *m_body = nullptr;
+    QHBoxLayout *m_buttonRow = nullptr;
+    QString m_recordSource;
     QGridLayout *m_entries = nullptr;
     QLabel *m_status = nullptr;
     QLineEdit *m_listName = nullptr;

@@ -3,6 +3,7 @@
 #include "catalogs/ui/FrmKhoidonvi.h"
 #include "catalogs/ui/FrmLoaidoituong.h"
 #include "catalogs/ui/FrmLoaitien.h"
+#include "catalogs/ui/CodeListOpeners.h"
 #include "common/Dsthamkhao.h"
 #include "main/MainCommands.h"
 #include "session/AppState.h"
@@ -20,9 +21,10 @@ struct ShortList {
     const char *key;
 };
 
-// Shows the editor on its list and refreshes the shared list afterwards.
-void showEditor(ListEditorWindow &w, Database &db, const ListTable &table, const QString &recordSource,
-                Recordset *shared, const QString &key)
+} // namespace
+
+void showListEditor(ListEditorWindow &w, Database &db, const ListTable &table, const QString &recordSource,
+                    Recordset *shared, const QString &key)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool opened = w.openList(db, table, app().DulieuHTTK, recordSource);
@@ -40,6 +42,8 @@ void showEditor(ListEditorWindow &w, Database &db, const ListTable &table, const
         Naplaidanhmuc(key);
 }
 
+namespace {
+
 template <class Window>
 void openShortList(const ShortList &l, ListTable::Order order, Database &db, int nameLength = 0)
 {
@@ -54,7 +58,7 @@ void openShortList(const ShortList &l, ListTable::Order order, Database &db, int
     table.table = QLatin1String(l.table);
     table.nameColumn = QLatin1String(l.nameColumn);
     table.order = order;
-    showEditor(w, db, table, QString::fromUtf8(l.recordSource), &(ds().*l.shared), QLatin1String(l.key));
+    showListEditor(w, db, table, QString::fromUtf8(l.recordSource), &(ds().*l.shared), QLatin1String(l.key));
 }
 
 const ShortList kChutat{"Xem danh sách chữ tắt", "Chữ đủ", "chữ tắt", "chutat", "chudu",
@@ -113,7 +117,7 @@ void Napsualoaitien()
     table.order = ListTable::Order::Position;
     table.renumberAfterDelete = true;
     w.setFormKind(QStringLiteral("loaitien"));
-    showEditor(w, app().DulieuHTTK, table, QStringLiteral("select * from loaitien order by matt"), &ds().Dsloaitien,
+    showListEditor(w, app().DulieuHTTK, table, QStringLiteral("select * from loaitien order by matt"), &ds().Dsloaitien,
                QStringLiteral("Bangloaitien"));
 }
 
@@ -123,7 +127,7 @@ void Napsuanguoidung()
     w.setFormKind(QStringLiteral("nguoidung"));
     ListTable table{QStringLiteral("nguoidung"), QStringLiteral("hoten"), QStringLiteral("tentrenmang")};
     table.order = ListTable::Order::None;
-    showEditor(w, app().DulieuHTTK, table, QStringLiteral("select * from nguoidung"), nullptr, QString());
+    showListEditor(w, app().DulieuHTTK, table, QStringLiteral("select * from nguoidung"), nullptr, QString());
 }
 
 void installCatalogOpeners()
@@ -132,4 +136,5 @@ void installCatalogOpeners()
     setCommandOpener(QStringLiteral("mnuloaict"), [](const QString &) { Napsualoaict(); });
     setCommandOpener(QStringLiteral("mnuloaitien"), [](const QString &) { Napsualoaitien(); });
     setCommandOpener(QStringLiteral("mnunguoidung"), [](const QString &) { Napsuanguoidung(); });
+    installCodeListOpeners();
 }
