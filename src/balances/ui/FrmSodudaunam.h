@@ -35,6 +35,7 @@ public:
     SoduModel *model() const { return m_model; }
     QTableView *grid() const { return m_grid; }
     bool luoiTaikhoan() const { return m_luoi; }
+    const ReportControl &report() const { return m_report; }
 
     void cmdAddClick();
     void cmdsuaClick();
