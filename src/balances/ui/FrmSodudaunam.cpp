@@ -156,9 +156,9 @@ void FrmSodudaunam::buildFilter()
     add(m_chkTaikhoan, "Checktaikhoan", QStringLiteral("Chọn tài khoản"), m_taikhoan, "Mtaikhoandanhap",
         m_cboTaikhoan, "DBCombotaikhoandanhap", 70);
     add(m_chkPhongban, "Checkphongban", QStringLiteral("Chọn đơn vị"), m_phongban, "Mphongbandanhap",
-        m_cboPhongban, "DBCombophongbandanhap", 200);
+        m_cboPhongban, "DBCombophongbandanhap", 160);
     add(m_chkDoituong, "Checkloaidoituong", QStringLiteral("Chọn đối tượng"), m_doituong, "Mdoituongdanhap",
-        m_cboDoituong, "DBComboloaidoituongdanhap", 200);
+        m_cboDoituong, "DBComboloaidoituongdanhap", 160);
     l->addStretch();
 }
 
@@ -243,7 +243,7 @@ void FrmSodudaunam::buildLower()
     m_recnum->setReadOnly(true);
     m_recnum->setAlignment(Qt::AlignCenter);
     nav->insertWidget(2, m_recnum);
-    g->addWidget(m_data1, 0, 0, 1, 2);
+    g->addWidget(m_data1, 0, 0, 1, 2, Qt::AlignLeft);
 
     m_mucNSNN = box(m_frame2, "TxtmucNSNN", 50);
     m_tieumucNSNN = box(m_frame2, "TxttieumucNSNN", 60);
