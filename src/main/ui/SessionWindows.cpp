@@ -15,6 +15,7 @@
 #include "main/ui/FrmMain.h"
 #include "maintenance/ui/MaintenanceCommands.h"
 #include "session/AppState.h"
+#include "vouchers/ui/VoucherCommands.h"
 
 #include <QFrame>
 #include <QVBoxLayout>
@@ -62,6 +63,7 @@ void installSessionWindows()
     }
     installCatalogOpeners();
     installMaintenanceCommands();
+    installVoucherCommands();
     if (FrmMain *w = FrmMain::current())
         w->updateCommandStates();
 }
