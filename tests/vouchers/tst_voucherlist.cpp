@@ -307,7 +307,7 @@ void TestVoucherList::viewingCommands()
     v.duocSua = duocSua;
     v.ngayct = date;
     v.Ngaykhoaso = lock;
-    const CommandStates c = viewingCommands(v);
+    const CommandStates c = ::viewingCommands(v);
     QString got;
     for (auto [flag, letter] : {std::pair{c.add, 'a'}, {c.edit, 'e'}, {c.remove, 'd'}, {c.print, 'p'},
                                 {c.search, 's'}, {c.summary, 't'}, {c.close, 'c'}})
@@ -316,7 +316,7 @@ void TestVoucherList::viewingCommands()
     QCOMPARE(got, enabled);
     QVERIFY(!c.save);
     v.mode = "NAP";
-    const CommandStates entering = viewingCommands(v);
+    const CommandStates entering = ::viewingCommands(v);
     QVERIFY(!entering.close && !entering.add);
 }
 

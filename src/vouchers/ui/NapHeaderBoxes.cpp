@@ -4,6 +4,7 @@
 #include "common/RecordsetModel.h"
 #include "vouchers/ui/NapBoxes.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>

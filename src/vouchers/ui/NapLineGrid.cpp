@@ -17,7 +17,7 @@ NapLineGrid::NapLineGrid(VoucherLinesModel *lines, QWidget *parent) : QTableView
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setStyleSheet(QStringLiteral("QTableView#DBGridchitietct { background-color: #F3F3F3; }"));
     horizontalHeader()->setMinimumSectionSize(8);
-    horizontalHeader()->setDefaultAlignment(Qt::AlignCenter | Qt::TextWordWrap);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     verticalHeader()->setFixedWidth(18);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
