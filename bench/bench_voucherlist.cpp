@@ -143,5 +143,6 @@ int main(int argc, char **argv)
     std::printf("list of all types (%d)       %8.1f ms   +%ld kB\n", all.count(), allOpened, allMemory);
     std::printf("full snapshot of the headers   %8.1f ms   +%ld kB (%d rows)\n", snapshotMs, snapshotMemory,
                 snapshot.recordCount());
+    db.close();   // before the state goes at exit
     return 0;
 }

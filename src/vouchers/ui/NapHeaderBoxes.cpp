@@ -68,6 +68,10 @@ NapHeaderBoxes::NapHeaderBoxes(QWidget *parent) : QWidget(parent)
     addNapBox(this, grid, "Txtmakhobac", QStringLiteral("Mã KBNN"), 3, 6);
     addNapBox(this, grid, "Txtmasonsnn", QStringLiteral("Mã số NSNN"), 3, 8);
     box("TxtTsoVND")->setAlignment(Qt::AlignRight);
+    const int dateWidth = fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 12;
+    for (const char *name : {"Txtngayct", "Txtngaynhap"})
+        box(name)->setMinimumWidth(dateWidth);
+    m_loaiCT->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("Chứng từ kết chuyển")));
     // The header row's own type, behind the type chosen.
     auto *mloaict = new QLineEdit(this);
     mloaict->setObjectName(QStringLiteral("Mloaict"));

@@ -32,24 +32,26 @@ NapLineDetail::NapLineDetail(QWidget *parent) : QFrame(parent)
     grid->addWidget(m_lineLabel, 0, 0);
     addNapBox(this, grid, "TxtmucNSCD", QStringLiteral("Mục CĐ"), 0, 1);
     addNapBox(this, grid, "TxttieumucNSCD", QStringLiteral("TM CĐ"), 0, 3);
-    addNapBox(this, grid, "TxtchitieuNSCD", QStringLiteral("Chỉ tiêu CĐ"), 0, 5, 3);
+    addNapBox(this, grid, "TxtchitieuNSCD", QStringLiteral("Chỉ tiêu CĐ"), 0, 5);
+    addNapBox(this, grid, "TxtTennganhangno", QStringLiteral("NH (nợ)"), 0, 7);
+    addNapBox(this, grid, "TxtSHtaikhoannganhangno", QStringLiteral("T.khoản NH (nợ)"), 0, 9);
     m_reductionCD = new QCheckBox(QStringLiteral("Ghi giảm NSCĐ"), this);
     m_reductionCD->setObjectName(QStringLiteral("CheckghigiamNSCD"));
-    grid->addWidget(m_reductionCD, 0, 9);
+    grid->addWidget(m_reductionCD, 0, 11);
     addNapBox(this, grid, "TxtmucNSNN", QStringLiteral("Mục NSNN"), 1, 1);
     addNapBox(this, grid, "TxttieumucNSNN", QStringLiteral("TM NSNN"), 1, 3);
-    addNapBox(this, grid, "TxtchitieuNSNN", QStringLiteral("Chỉ tiêu NSNN"), 1, 5, 3);
+    addNapBox(this, grid, "TxtchitieuNSNN", QStringLiteral("Chỉ tiêu NSNN"), 1, 5);
+    addNapBox(this, grid, "TxtTennganhangco", QStringLiteral("NH (có)"), 1, 7);
+    addNapBox(this, grid, "TxtSHtaikhoannganhangco", QStringLiteral("T.khoản NH (có)"), 1, 9);
     m_reductionNN = new QCheckBox(QStringLiteral("Ghi giảm NSNN"), this);
     m_reductionNN->setObjectName(QStringLiteral("CheckghigiamNSNN"));
-    grid->addWidget(m_reductionNN, 1, 9);
+    grid->addWidget(m_reductionNN, 1, 11);
     addNapBox(this, grid, "Txtloai", QStringLiteral("Loại"), 2, 1);
     addNapBox(this, grid, "Txtkhoan", QStringLiteral("Khoản"), 2, 3);
-    addNapBox(this, grid, "Txtchitieuloaikhoan", QStringLiteral("Loại khoản"), 2, 5, 3);
-    addNapBox(this, grid, "TxtTennganhangno", QStringLiteral("NH (nợ)"), 3, 1, 3);
-    addNapBox(this, grid, "TxtSHtaikhoannganhangno", QStringLiteral("T.khoản NH (nợ)"), 3, 5);
-    addNapBox(this, grid, "TxtTennganhangco", QStringLiteral("NH (có)"), 4, 1, 3);
-    addNapBox(this, grid, "TxtSHtaikhoannganhangco", QStringLiteral("T.khoản NH (có)"), 4, 5);
-    for (int c : {2, 4, 6, 8})
+    addNapBox(this, grid, "Txtchitieuloaikhoan", QStringLiteral("Loại khoản"), 2, 5);
+    for (const char *code : {"TxtmucNSCD", "TxttieumucNSCD", "TxtmucNSNN", "TxttieumucNSNN", "Txtloai", "Txtkhoan"})
+        box(code)->setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 12);
+    for (int c : {6, 8, 10})
         grid->setColumnStretch(c, 1);
     for (const char *name : {"txtidNSCD", "TxtidNSNN"}) {
         auto *hidden = new QLineEdit(this);
