@@ -213,9 +213,9 @@ FrmNap *FrmNap::open(const std::optional<VoucherListQuery> &list)
     if (!sub)
         sub = showWorkWindow(w, WorkWindowPlace::TopLeft);
     if (sub) {
-        // The window covers the whole work area.
+        // The window covers the whole work area, and never less than its least size.
         if (QMdiArea *area = workArea())
-            sub->setGeometry(QRect(QPoint(0, 0), area->viewport()->size()));
+            sub->setGeometry(QRect(QPoint(0, 0), area->viewport()->size().expandedTo(sub->size())));
         sub->show();
     }
     w->show();

@@ -59,7 +59,7 @@ NapHeaderBoxes::NapHeaderBoxes(QWidget *parent) : QWidget(parent)
     addNapBox(this, grid, "Txtngayct", QStringLiteral("Ngày CT"), 0, 6);
     addNapBox(this, grid, "Txtngaynhap", QStringLiteral("Ngày nhập"), 0, 8);
     addNapBox(this, grid, "Txtnguoigiaodich", QStringLiteral("Người giao dịch"), 1, 0, 3);
-    addNapBox(this, grid, "Txtdiachidienthoai", QStringLiteral("Địa chỉ, điện thoại"), 1, 4, 3);
+    addNapBox(this, grid, "Txtdiachidienthoai", QStringLiteral("Địa chỉ, ĐT"), 1, 4, 3);
     addNapBox(this, grid, "Txtsoctgoc", QStringLiteral("Số CT gốc"), 1, 8);
     addNapBox(this, grid, "Txtnoidunggiaodich", QStringLiteral("Nội dung"), 2, 0, 7);
     addNapBox(this, grid, "TxtTsoVND", QStringLiteral("Tổng số tiền"), 2, 8);
@@ -68,10 +68,10 @@ NapHeaderBoxes::NapHeaderBoxes(QWidget *parent) : QWidget(parent)
     addNapBox(this, grid, "Txtmakhobac", QStringLiteral("Mã KBNN"), 3, 6);
     addNapBox(this, grid, "Txtmasonsnn", QStringLiteral("Mã số NSNN"), 3, 8);
     box("TxtTsoVND")->setAlignment(Qt::AlignRight);
-    const int dateWidth = fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 12;
+    const int dateWidth = fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000")) + 10;
     for (const char *name : {"Txtngayct", "Txtngaynhap"})
         box(name)->setMinimumWidth(dateWidth);
-    m_loaiCT->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("Chứng từ kết chuyển")));
+    m_loaiCT->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("Phiếu nhập ")));
     // The header row's own type, behind the type chosen.
     auto *mloaict = new QLineEdit(this);
     mloaict->setObjectName(QStringLiteral("Mloaict"));
