@@ -35,8 +35,3 @@ MochungtuResult Mochungtu(Database &db, const std::optional<VoucherListQuery> &g
     r.ok = true;
     return r;
 }
-
-QString nghiepvuQuery()
-{
-    return QStringLiteral("SELECT * FROM nghiepvu ORDER BY stt");
-}

@@ -32,6 +32,3 @@ MochungtuResult Mochungtu(Database &db, const std::optional<VoucherListQuery> &g
 // The type of the latest voucher; empty when there is none. False on a
 // failed read (the reason in *error).
 bool Loaictmoinhat(Database &db, QString *type, QString *error = nullptr);
-
-// The business templates of simplified entry, in list order.
-QString nghiepvuQuery();

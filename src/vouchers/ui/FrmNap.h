@@ -12,6 +12,7 @@ class NapCommandBar;
 class NapHeaderBoxes;
 class NapLineDetail;
 class NapLineGrid;
+class NapNavigator;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -69,7 +70,7 @@ private:
     NapHeaderBoxes *m_header = nullptr;
     NapLineGrid *m_grid = nullptr;
     NapLineDetail *m_detail = nullptr;
-    class NapNavigator *m_navigator = nullptr;
+    NapNavigator *m_navigator = nullptr;
     NapCommandBar *m_commands = nullptr;
     QLabel *m_stateLabel = nullptr;
     QLabel *m_stateLabel1 = nullptr;
