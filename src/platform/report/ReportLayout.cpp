@@ -393,11 +393,8 @@ void Layouter::startPage()
     m_pageFirstRow = m_done;
     const int n = m_rows.count();
     const Ctx c{n == 0 ? -1 : std::min(m_done, n - 1), m_done};
-    double pf = 0;
-    for (const SectionSpec &s : m_t.sections)
-        if (s.kind == SectionKind::PageFooter && visible(s))
-            pf += s.height;
-    m_bodyBottom = m_pageH - m_bottom - pf;
+    // The footer's grown height, not its design height, bounds the body.
+    m_bodyBottom = m_pageH - m_bottom - heightOf(SectionKind::PageFooter, 0, c);
     for (SectionKind k : {SectionKind::ReportHeader, SectionKind::PageHeader}) {
         if (k == SectionKind::ReportHeader && m_out->pages.size() > 1)
             continue;
