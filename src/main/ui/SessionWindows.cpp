@@ -16,6 +16,7 @@
 #include "main/ui/FrmMain.h"
 #include "maintenance/ui/MaintenanceCommands.h"
 #include "session/AppState.h"
+#include "vouchers/ui/VoucherCommands.h"
 
 #include <QFrame>
 #include <QVBoxLayout>
@@ -64,6 +65,7 @@ void installSessionWindows()
     setCommandOpener(QStringLiteral("mnunapsuasodudaunam"), [](const QString &) { FrmSodudaunam::open(); });
     installCatalogOpeners();
     installMaintenanceCommands();
+    installVoucherCommands();
     if (FrmMain *w = FrmMain::current())
         w->updateCommandStates();
 }
