@@ -87,11 +87,7 @@ QString nhapOSodu(DongSodu &row, int column, const QString &typed)
     case CotVndco:
     case CotNgoaiteno:
     case CotNgoaiteco: {
-        BoxText box{text, int(text.size()), 0};
-        bool noRegroup = forms().Khongdinhdang;
-        TinhbieuthucText(box, noRegroup);
-        box = DinhdangsoText(box);
-        row.datCot(column, box.text);
+        row.datCot(column, amountCellText(text, forms().Khongdinhdang));
         break;
     }
     default:

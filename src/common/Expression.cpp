@@ -214,3 +214,10 @@ bool TinhbieuthucText(BoxText &box, bool &noRegroup)
     noRegroup = false;
     return true;
 }
+
+QString amountCellText(const QString &typed, bool noRegroup)
+{
+    BoxText box{typed, int(typed.size()), 0};
+    TinhbieuthucText(box, noRegroup);
+    return DinhdangsoText(box).text;
+}

@@ -15,3 +15,7 @@ QString Tinhbieuthuc(const QString &expression, int decimals);
 // decimals), caret at the end; clears noRegroup. Returns false and leaves the
 // box as it is when the text holds no operator or is invalid.
 bool TinhbieuthucText(BoxText &box, bool &noRegroup);
+
+// What an amount cell keeps of its typed text: an expression replaced by
+// its value, then the digits regrouped (unless noRegroup).
+QString amountCellText(const QString &typed, bool noRegroup = false);

@@ -27,6 +27,8 @@ struct NapState {
     std::array<QString, 11> Nhodauphieu;             // header when new/edit began
     std::array<QString, 26> Bangnhodong;             // previous-line memory
     QString IDctdangxem;                             // id of the voucher shown
+    QString Tonkhochon;                              // stock of the material picked last
+    int Maphimcuoi = 0;                              // Qt key released last
 
     // The starting values of a load.
     void reset();

@@ -12,9 +12,37 @@ const VoucherLine *VoucherLinesModel::line(int row) const
     return row >= 0 && row < m_lines.size() ? &m_lines.at(row) : nullptr;
 }
 
+void VoucherLinesModel::setEntry(bool entry)
+{
+    if (entry == m_entry)
+        return;
+    beginResetModel();
+    m_entry = entry;
+    endResetModel();
+}
+
+void VoucherLinesModel::setLine(int row, const VoucherLine &line)
+{
+    if (row >= 0 && row < m_lines.size()) {
+        m_lines[row] = line;
+        emit dataChanged(index(row, 0), index(row, kLineColumns - 1));
+    } else if (row == m_lines.size() && m_entry) {
+        beginInsertRows({}, row + 1, row + 1);
+        m_lines.append(line);
+        endInsertRows();
+        emit dataChanged(index(row, 0), index(row, kLineColumns - 1));
+    }
+}
+
+Qt::ItemFlags VoucherLinesModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    return m_entry && index.isValid() ? f | Qt::ItemIsEditable : f;
+}
+
 int VoucherLinesModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_lines.size());
+    return parent.isValid() ? 0 : int(m_lines.size()) + (m_entry ? 1 : 0);
 }
 
 int VoucherLinesModel::columnCount(const QModelIndex &parent) const
@@ -24,9 +52,12 @@ int VoucherLinesModel::columnCount(const QModelIndex &parent) const
 
 QVariant VoucherLinesModel::data(const QModelIndex &index, int role) const
 {
-    const VoucherLine *l = line(index.row());
-    if (!l || index.column() < 0 || index.column() >= kLineColumns)
+    if (index.column() < 0 || index.column() >= kLineColumns)
         return {};
+    const VoucherLine *l = line(index.row());
+    if (!l)
+        return m_entry && index.row() == m_lines.size() && (role == Qt::DisplayRole || role == Qt::EditRole)
+            ? QVariant(QString()) : QVariant();
     if (role == Qt::DisplayRole || role == Qt::EditRole)
         return l->cells[size_t(index.column())];
     if (role == Qt::TextAlignmentRole) {

@@ -6,7 +6,8 @@
 #include <QVector>
 
 // The lines of the voucher shown, one row per line, the grid's columns by
-// LineColumn. Read only while viewing.
+// LineColumn. Read only while viewing; in entry a new-line row follows
+// the lines and the cells are editable.
 class VoucherLinesModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -14,6 +15,11 @@ public:
     void setLines(QVector<VoucherLine> lines);
     const QVector<VoucherLine> &lines() const { return m_lines; }
     const VoucherLine *line(int row) const;
+    void setEntry(bool entry);
+    bool entry() const { return m_entry; }
+    // Replaces the line of a row; the new-line row gets a line of its own.
+    void setLine(int row, const VoucherLine &line);
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -22,4 +28,5 @@ public:
 
 private:
     QVector<VoucherLine> m_lines;
+    bool m_entry = false;
 };

@@ -96,6 +96,13 @@ VoucherLine VoucherLine::fromRecord(const QSqlRecord &r)
     l.idNSCD = int(number(r, "idNSCD"));
     l.idNSNN = int(number(r, "idNSNN"));
     l.tylehaomon = number(r, "tylehaomon");
+    l.Sotienvnd = number(r, "Sotienvnd");
+    l.Tygia = number(r, "Tygia");
+    l.Sotienngoaite = number(r, "Sotienngoaite");
+    l.soluong = number(r, "soluong");
+    l.dongia = number(r, "dongia");
+    if (r.contains(QStringLiteral("rowid")))
+        l.rowid = number(r, "rowid");
     return l;
 }
 

@@ -40,14 +40,20 @@ const LineColumnDef &lineColumn(int index);
 // One voucher line, a row of chitietct (or chitietUNC): the grid's cells
 // and the values the detail strip under the grid shows.
 struct VoucherLine {
+    qint64 rowid = 0;   // key of the row in the work table, 0 for a line not yet written
     qint64 idct = 0;
     qint64 chitietctid = 0;
     std::array<QString, kLineColumns> cells;
     QString ChitieuNSCD, MucNSNN, TieumucNSNN, ChitieuNSNN, Loai, Khoan, Chitieuloaikhoan, tenloaiVTTS;
     int idNSCD = 0, idNSNN = 0;
     qint64 tylehaomon = 0;
+    // Numeric twins of the amount cells, in thousandths.
+    qint64 Sotienvnd = 0, Tygia = 0, Sotienngoaite = 0, soluong = 0, dongia = 0;
 
     QString cell(LineColumn c) const { return cells[size_t(c)]; }
+    QString &cell(LineColumn c) { return cells[size_t(c)]; }
+    QString cell(int c) const { return cells[size_t(c)]; }
+    QString &cell(int c) { return cells[size_t(c)]; }
     static VoucherLine fromRecord(const QSqlRecord &r);
 };
 

@@ -2,7 +2,7 @@
 
 #include "balances/InSodudaunam.h"
 #include "balances/SoduQuytac.h"
-#include "balances/ui/SoduDelegate.h"
+#include "common/ui/CellCommitDelegate.h"
 #include "common/ui/MousePointer.h"
 #include "common/ui/WorkArea.h"
 #include "session/AppState.h"
@@ -82,7 +82,7 @@ FrmSodudaunam::FrmSodudaunam(QWidget *parent) : QWidget(parent)
     m_grid = new QTableView(this);
     m_grid->setObjectName(QStringLiteral("DBGridchitietct"));
     m_grid->setModel(m_model);
-    m_delegate = new SoduDelegate([this](int r, int c, const QString &t) { nhapO(r, c, t); }, this);
+    m_delegate = new CellCommitDelegate([this](int r, int c, const QString &t) { nhapO(r, c, t); }, this);
     m_grid->setItemDelegate(m_delegate);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed

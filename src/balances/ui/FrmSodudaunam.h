@@ -13,7 +13,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QTableView;
-class SoduDelegate;
+class CellCommitDelegate;
 
 // The opening-balance window: the list of the year's opening balances with
 // its filter and totals, entered in the grid (a unit that keeps accounts)
@@ -96,7 +96,7 @@ private:
 
     bool m_luoi = true;            // grid layout (the unit keeps accounts)
     SoduModel *m_model = nullptr;
-    SoduDelegate *m_delegate = nullptr;
+    CellCommitDelegate *m_delegate = nullptr;
     ReportControl m_report;
 
     QLineEdit *m_mode = nullptr;   // Txtchedorieng

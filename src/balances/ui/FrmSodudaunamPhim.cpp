@@ -2,7 +2,7 @@
 // Space and comma) and the amount typing.
 #include "balances/ui/FrmSodudaunam.h"
 
-#include "balances/ui/SoduDelegate.h"
+#include "common/ui/CellCommitDelegate.h"
 #include "common/Dieukien.h"
 #include "common/Dsthamkhao.h"
 #include "common/FormState.h"

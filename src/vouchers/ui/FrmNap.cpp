@@ -14,11 +14,13 @@
 #include "vouchers/ui/NapHeaderBoxes.h"
 #include "vouchers/ui/NapLineDetail.h"
 #include "vouchers/ui/NapLineGrid.h"
+#include "vouchers/ui/NapLineEntry.h"
 #include "vouchers/ui/NapNavigator.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
@@ -82,6 +84,7 @@ FrmNap::FrmNap(QWidget *parent) : QWidget(parent)
     m_lines = new VoucherLinesModel(this);
     m_grid = new NapLineGrid(m_lines, this);
     column->addWidget(m_grid, 1);
+    m_entry = new NapLineEntry(m_grid, m_state, [this] { return cellContext(); }, this);
     m_detail = new NapLineDetail(this);
     column->addWidget(m_detail);
 
@@ -124,6 +127,12 @@ FrmNap::FrmNap(QWidget *parent) : QWidget(parent)
     });
     connect(m_grid, &NapLineGrid::currentLineChanged, this,
             [this](int row) { m_detail->showLine(m_lines->line(row), row); });
+    connect(m_entry, &NapLineEntry::totalChanged, this, [this](qint64 tsovnd, const QString &text) {
+        if (auto *box = findChild<QLineEdit *>(QStringLiteral("TxtSoTsovnd")))
+            box->setText(QString::number(tsovnd));
+        if (auto *box = findChild<QLineEdit *>(QStringLiteral("TxtTsoVND")))
+            box->setText(text);
+    });
     connect(m_commands, &NapCommandBar::closeClicked, this, [this] { closeWindow(); });
     connect(m_commands, &NapCommandBar::searchClicked, this, &FrmNap::cmdtracuu_Click);
 }
@@ -356,7 +365,10 @@ void FrmNap::Datchedochungtu(const QString &mode)
     m_navigator->setEnabled(viewing);
     m_header->setLocked(viewing);
     m_detail->setLocked(viewing);
-    m_grid->setEditable(!viewing);
+    if (viewing)
+        m_entry->end();
+    else
+        m_entry->begin();
     if (!viewing) {
         m_commands->button("Cmdsuabangtonghop")->setEnabled(false);
         return;
@@ -367,6 +379,25 @@ void FrmNap::Datchedochungtu(const QString &mode)
     m_hint->show();
     Data1_Reposition();
     Datcontro();
+}
+
+CellContext FrmNap::cellContext()
+{
+    const AppState &s = app();
+    CellContext c;
+    c.loaict = m_header->chosenType();
+    c.mode = m_state.Txtchedorieng;
+    if (auto *box = findChild<QLineEdit *>(QStringLiteral("TxtmucNSNN")))
+        c.mucNSNN = box->text();
+    if (auto *box = findChild<QCheckBox *>(QStringLiteral("CheckghigiamNSCD")))
+        c.ghigiamNSCD = box->isChecked();
+    c.Nguonmacdinh = s.Nguonmacdinh;
+    c.DonviDNHCSN = s.DonviDNHCSN;
+    c.DonviSNCT = s.DonviSNCT;
+    c.Niendo = s.Niendo;
+    c.Tonkhochon = m_state.Tonkhochon;
+    c.lastKeyF5 = m_state.Maphimcuoi == Qt::Key_F5;
+    return c;
 }
 
 void FrmNap::Datcontro()

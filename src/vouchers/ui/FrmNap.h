@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ledger/Mochungtu.h"
+#include "vouchers/CellRules.h"
 #include "vouchers/NapState.h"
 #include "vouchers/VoucherList.h"
 
@@ -11,6 +12,7 @@
 class NapCommandBar;
 class NapHeaderBoxes;
 class NapLineDetail;
+class NapLineEntry;
 class NapLineGrid;
 class NapNavigator;
 class QLabel;
@@ -63,12 +65,14 @@ private:
     void showStateLabel();
     void cmdtracuu_Click();
     void recordNumberEntered(const QString &text);
+    CellContext cellContext();
 
     NapState m_state;
     VoucherList m_list;
     VoucherLinesModel *m_lines = nullptr;
     NapHeaderBoxes *m_header = nullptr;
     NapLineGrid *m_grid = nullptr;
+    NapLineEntry *m_entry = nullptr;
     NapLineDetail *m_detail = nullptr;
     NapNavigator *m_navigator = nullptr;
     NapCommandBar *m_commands = nullptr;

@@ -1,8 +1,10 @@
 #include "vouchers/ui/NapLineGrid.h"
 
+#include "common/ui/Maytinh.h"
 #include "vouchers/VoucherLinesModel.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
 
 namespace {
 constexpr int px(int twips) { return twips / 15; }
@@ -16,12 +18,25 @@ NapLineGrid::NapLineGrid(VoucherLinesModel *lines, QWidget *parent) : QTableView
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setStyleSheet(QStringLiteral("QTableView#DBGridchitietct { background-color: #F3F3F3; }"));
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     horizontalHeader()->setMinimumSectionSize(8);
     horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     verticalHeader()->setFixedWidth(18);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex &current) { emit currentLineChanged(current.isValid() ? current.row() : -1); });
+            [this](const QModelIndex &current, const QModelIndex &previous) {
+                if (current.row() != previous.row())
+                    emit currentLineChanged(current.isValid() ? current.row() : -1);
+                emit cellMoved(previous.row(), previous.column(), current.row(), current.column());
+                if (current.isValid() && current.column() != previous.column())
+                    Hiennhomcot();
+            });
+    connect(this, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex &at) { Momaytinh(at.data().toString()); });
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
+        m_groups.first = {-1, -1, -1, -1};
+        storeWidths();
+    });
     connect(lines, &QAbstractItemModel::modelReset, this, [this] {
         emit currentLineChanged(currentIndex().isValid() ? currentIndex().row() : -1);
     });
@@ -36,6 +51,24 @@ void NapLineGrid::applyWidths(const GridWidths &widths)
             setColumnWidth(i, px(w));
     }
     horizontalHeader()->setFixedHeight(2 * fontMetrics().height() + 8);
+    m_groups.first = {-1, -1, -1, -1};
+    storeWidths();
+}
+
+void NapLineGrid::storeWidths()
+{
+    for (int i = 0; i < kLineColumns; ++i)
+        m_groups.widths[size_t(i)] = isColumnHidden(i) ? 0 : columnWidth(i) * 15;
+}
+
+void NapLineGrid::Hiennhomcot()
+{
+    if (!currentIndex().isValid())
+        return;
+    const int firstShown = columnAt(0);
+    const auto first = ::Hiennhomcot(m_groups, currentIndex().column(), firstShown, viewport()->width() * 15);
+    if (first)
+        horizontalScrollBar()->setValue(horizontalHeader()->sectionPosition(*first));
 }
 
 void NapLineGrid::goToColumn(LineColumn column)
@@ -49,5 +82,8 @@ void NapLineGrid::goToColumn(LineColumn column)
 void NapLineGrid::setEditable(bool editable)
 {
     // The cell editors come with the entry states.
-    setEditTriggers(editable ? QAbstractItemView::AllEditTriggers : QAbstractItemView::NoEditTriggers);
+    // A double-click opens the calculator, not the editor.
+    setEditTriggers(editable ? QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed
+                                   | QAbstractItemView::SelectedClicked
+                             : QAbstractItemView::NoEditTriggers);
 }

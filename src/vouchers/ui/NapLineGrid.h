@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vouchers/GridRules.h"
 #include "vouchers/NapState.h"
 
 #include <QTableView>
@@ -18,10 +19,18 @@ public:
     void goToColumn(LineColumn column);
     void setEditable(bool editable);
 
+    // Brings the current column's group of columns into view.
+    void Hiennhomcot();
+
 signals:
     // The current line changed; -1 for none.
     void currentLineChanged(int row);
+    // The current cell moved (rows and columns, -1 for none).
+    void cellMoved(int previousRow, int previousColumn, int row, int column);
 
 private:
+    void storeWidths();
+
     VoucherLinesModel *m_lines;
+    ColumnGroups m_groups;
 };

@@ -5,13 +5,13 @@
 
 #include <functional>
 
-// Cell editor of the opening-balance grid: a committed cell goes through
-// the window's cell rules instead of being stored as typed.
-class SoduDelegate : public QStyledItemDelegate {
+// Cell editor of a grid whose committed cells go through the window's
+// cell rules instead of being stored as typed.
+class CellCommitDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
     using Commit = std::function<void(int row, int column, const QString &text)>;
-    SoduDelegate(Commit commit, QObject *parent);
+    CellCommitDelegate(Commit commit, QObject *parent);
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                           const QModelIndex &index) const override;

@@ -1,0 +1,29 @@
+#include "common/ui/CellCommitDelegate.h"
+
+#include <QLineEdit>
+
+CellCommitDelegate::CellCommitDelegate(Commit commit, QObject *parent) : QStyledItemDelegate(parent), m_commit(std::move(commit)) {}
+
+QWidget *CellCommitDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QWidget *w = QStyledItemDelegate::createEditor(parent, option, index);
+    m_editor = w;
+    return w;
+}
+
+void CellCommitDelegate::setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &index) const
+{
+    if (auto *box = qobject_cast<QLineEdit *>(editor))
+        m_commit(index.row(), index.column(), box->text());
+}
+
+void CellCommitDelegate::closeOpenEditor(bool commit)
+{
+    QWidget *w = m_editor;
+    if (!w)
+        return;
+    m_editor = nullptr;
+    if (commit)
+        emit commitData(w);
+    emit closeEditor(w, QAbstractItemDelegate::NoHint);
+}

@@ -1,0 +1,106 @@
+#include "vouchers/AmountCells.h"
+
+#include "common/Expression.h"
+#include "common/NumberText.h"
+
+namespace {
+using C = LineColumn;
+
+qint64 twin(const VoucherLine &l, C c)
+{
+    return wholeThousandths(l.cell(c));
+}
+
+void writeV(VoucherLine &l) { l.Sotienvnd = twin(l, C::SotienVND); }
+void writeR(VoucherLine &l) { l.Tygia = twin(l, C::Tygia); }
+void writeF(VoucherLine &l) { l.Sotienngoaite = twin(l, C::Sotienngoaite); }
+
+// Both twins are thousandfold: the product divided by a million is the value itself.
+double product(qint64 a, qint64 b)
+{
+    return (double(a) / 1000.0) * (double(b) / 1000.0);
+}
+
+void foreignFromVnd(VoucherLine &l)
+{
+    l.cell(C::Sotienngoaite) = Dinhdangso(double(l.Sotienvnd) / double(l.Tygia), 2);
+    writeF(l);
+}
+
+void vndFrom(VoucherLine &l, qint64 a, qint64 b)
+{
+    l.cell(C::SotienVND) = Dinhdangso(product(a, b), 0);
+    writeV(l);
+}
+} // namespace
+
+bool isAmountColumn(int column)
+{
+    switch (C(column)) {
+    case C::SotienVND: case C::Tygia: case C::Sotienngoaite: case C::Soluong: case C::Dongia:
+        return column >= 0 && column < kLineColumns;
+    default:
+        return false;
+    }
+}
+
+QString amountEntry(VoucherLine &line, int column, const QString &Tonkhochon)
+{
+    if (!isAmountColumn(column))
+        return {};
+    QString &text = line.cell(column);
+    text = amountCellText(text);
+    if (C(column) == C::Soluong && line.cell(C::TKco).startsWith(QLatin1String("15"))) {
+        const double stock = Docso(Tonkhochon, 1);
+        if (stock > 0 && Docso(text, 1) - stock > 0) {
+            text = Tonkhochon;
+            return QStringLiteral("Không được xuất quá số lượng tồn kho!");
+        }
+    }
+    return {};
+}
+
+void amountCompute(VoucherLine &l, int column)
+{
+    switch (C(column)) {
+    case C::SotienVND:
+        writeV(l);
+        if (l.Tygia > 0)
+            foreignFromVnd(l);
+        break;
+    case C::Tygia:
+        writeR(l);
+        if (l.Tygia == 0) {
+            l.cell(C::Sotienngoaite).clear();
+            l.Sotienngoaite = 0;
+        } else if (l.Sotienngoaite > 0) {
+            vndFrom(l, l.Tygia, l.Sotienngoaite);
+        } else if (l.Sotienvnd > 0) {
+            foreignFromVnd(l);
+        }
+        break;
+    case C::Sotienngoaite:
+        writeF(l);
+        if (l.Tygia > 0)
+            vndFrom(l, l.Tygia, l.Sotienngoaite);
+        break;
+    case C::Soluong:
+    case C::Dongia:
+        l.dongia = twin(l, C::Dongia);
+        l.soluong = twin(l, C::Soluong);
+        if (l.dongia >= 0 && l.soluong >= 0)
+            vndFrom(l, l.dongia, l.soluong);
+        break;
+    default:
+        break;
+    }
+}
+
+void syncTwins(VoucherLine &l)
+{
+    writeV(l);
+    writeR(l);
+    writeF(l);
+    l.soluong = twin(l, C::Soluong);
+    l.dongia = twin(l, C::Dongia);
+}

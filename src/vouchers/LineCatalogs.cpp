@@ -1,0 +1,69 @@
+#include "vouchers/LineCatalogs.h"
+
+#include "common/Dsthamkhao.h"
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+#include "session/AppState.h"
+
+std::optional<bool> LineCatalogs::listHas(Recordset &list, const QString &field, const QString &value)
+{
+    if (!list.isOpen() || list.recordCount() == 0)
+        return std::nullopt;
+    const int at = list.bookmark();
+    const bool found = list.findFirst(field, value);
+    list.setBookmark(at);
+    return found;
+}
+
+std::optional<bool> LineCatalogs::tableHas(Database &db, const QString &anyRow, const QString &match,
+                                           const QString &code, const QString &name)
+{
+    if (!db.scalar(anyRow).isValid())
+        return std::nullopt;
+    return db.scalar(match, {code, name}).isValid();
+}
+
+std::optional<bool> LineCatalogs::unitKnown(const QString &name)
+{
+    return listHas(ds().Dsphongban, QStringLiteral("tenphongban"), name);
+}
+
+std::optional<bool> LineCatalogs::partyKnown(const QString &name)
+{
+    return listHas(ds().Dsdoituong, QStringLiteral("tendoituong"), name);
+}
+
+std::optional<bool> LineCatalogs::bankAccountKnown(const QString &number)
+{
+    return listHas(ds().Dsnganhang, QStringLiteral("sohieutaikhoannganhang"), number);
+}
+
+std::optional<qint64> LineCatalogs::assetInUse(const QString &code)
+{
+    const QVariant id = app().DulieuVTTS.scalar(
+        QStringLiteral("SELECT id FROM TSCD WHERE soluong > 0 AND sohieuts = ? ORDER BY id LIMIT 1"), {code});
+    if (!id.isValid())
+        return std::nullopt;
+    return id.toLongLong();
+}
+
+bool LineCatalogs::depreciationRecorded(qint64 assetId, const QString &year)
+{
+    return app().DulieuVTTS.scalar(QStringLiteral("SELECT 1 FROM chitietNGHM WHERE IDTSCD = ? AND nam = ? "
+                                                  "AND LoaichitietNGHM LIKE 'haomonnam%' LIMIT 1"),
+                                   {assetId, year}).isValid();
+}
+
+std::optional<bool> LineCatalogs::materialInStock(const QString &code, const QString &name)
+{
+    return tableHas(app().DulieuTCCD, QStringLiteral("SELECT 1 FROM tonghopvattuHH WHERE soluongton > 0 LIMIT 1"),
+                    QStringLiteral("SELECT 1 FROM tonghopvattuHH WHERE soluongton > 0 AND masovtts = ? "
+                                   "AND tenvtts = ? LIMIT 1"),
+                    code, name);
+}
+
+std::optional<bool> LineCatalogs::materialRegistered(const QString &code, const QString &name)
+{
+    return tableHas(app().DulieuHTTK, QStringLiteral("SELECT 1 FROM loaivattu LIMIT 1"),
+                    QStringLiteral("SELECT 1 FROM loaivattu WHERE mavt = ? AND tenvt = ? LIMIT 1"), code, name);
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+class Database;
+class Recordset;
+
+// The catalogue, asset and material look-ups of the line cells, each one
+// query with bound values on the file that holds it.
+class LineCatalogs {
+public:
+    virtual ~LineCatalogs() = default;
+    // A name in a shared list: nullopt when the list has no rows.
+    virtual std::optional<bool> unitKnown(const QString &name);
+    virtual std::optional<bool> partyKnown(const QString &name);
+    virtual std::optional<bool> bankAccountKnown(const QString &number);
+    // The id of an asset in use (quantity above 0) with this code.
+    virtual std::optional<qint64> assetInUse(const QString &code);
+    // This year's depreciation of the asset is recorded.
+    virtual bool depreciationRecorded(qint64 assetId, const QString &year);
+    // A material in stock: nullopt when nothing is in stock.
+    virtual std::optional<bool> materialInStock(const QString &code, const QString &name);
+    // A registered material: nullopt when none is registered.
+    virtual std::optional<bool> materialRegistered(const QString &code, const QString &name);
+
+protected:
+    static std::optional<bool> listHas(Recordset &list, const QString &field, const QString &value);
+    static std::optional<bool> tableHas(Database &db, const QString &anyRow, const QString &match,
+                                        const QString &code, const QString &name);
+};

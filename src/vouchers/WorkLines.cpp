@@ -1,0 +1,82 @@
+#include "vouchers/WorkLines.h"
+
+#include "platform/db/Database.h"
+
+#include <QSqlRecord>
+
+namespace {
+bool failed(Database &db, QString *error)
+{
+    if (error)
+        *error = db.lastError();
+    return false;
+}
+
+// The columns a line writes besides its 25 cells.
+const char *const kOther[] = {"ChitieuNSCD", "MucNSNN", "TieumucNSNN", "ChitieuNSNN", "Loai", "Khoan",
+                              "Chitieuloaikhoan", "tenloaiVTTS", "idNSCD", "idNSNN", "tylehaomon", "Sotienvnd",
+                              "Tygia", "Sotienngoaite", "soluong", "dongia"};
+
+QStringList columnNames()
+{
+    QStringList names;
+    for (int i = 0; i < kLineColumns; ++i)
+        names << QLatin1String(lineColumn(i).field);
+    for (const char *n : kOther)
+        names << QLatin1String(n);
+    return names;
+}
+
+QVariantList values(const VoucherLine &l)
+{
+    QVariantList v;
+    for (const QString &c : l.cells)
+        v << c;
+    v << l.ChitieuNSCD << l.MucNSNN << l.TieumucNSNN << l.ChitieuNSNN << l.Loai << l.Khoan << l.Chitieuloaikhoan
+      << l.tenloaiVTTS << l.idNSCD << l.idNSNN << l.tylehaomon << l.Sotienvnd << l.Tygia << l.Sotienngoaite
+      << l.soluong << l.dongia;
+    return v;
+}
+} // namespace
+
+bool readWorkLines(Database &db, QVector<VoucherLine> *lines, QString *error)
+{
+    lines->clear();
+    QSqlQuery q = db.query(QStringLiteral("SELECT rowid, * FROM chitietcttemp ORDER BY chitietctid, rowid"));
+    if (!q.isActive())
+        return failed(db, error);
+    while (q.next())
+        lines->append(VoucherLine::fromRecord(q.record()));
+    return true;
+}
+
+bool writeWorkLine(Database &db, VoucherLine &line, QString *error)
+{
+    const QStringList names = columnNames();
+    QVariantList v = values(line);
+    if (line.rowid > 0) {
+        v << line.rowid;
+        if (!db.exec(QStringLiteral("UPDATE chitietcttemp SET ") + names.join(QStringLiteral(" = ?, "))
+                         + QStringLiteral(" = ? WHERE rowid = ?"),
+                     v))
+            return failed(db, error);
+        return true;
+    }
+    if (line.chitietctid == 0)
+        line.chitietctid = db.scalar(QStringLiteral("SELECT coalesce(max(chitietctid), 0) + 1 FROM chitietcttemp"))
+                               .toLongLong();
+    v << line.idct << line.chitietctid;
+    QSqlQuery q = db.query(QStringLiteral("INSERT INTO chitietcttemp (") + names.join(QStringLiteral(", "))
+                               + QStringLiteral(", idct, chitietctid) VALUES (")
+                               + QStringLiteral("?, ").repeated(int(names.size()) + 1) + QStringLiteral("?)"),
+                           v);
+    if (!q.isActive())
+        return failed(db, error);
+    line.rowid = q.lastInsertId().toLongLong();
+    return line.rowid > 0 || failed(db, error);
+}
+
+qint64 workTotal(Database &db)
+{
+    return db.scalar(QStringLiteral("SELECT coalesce(sum(Sotienvnd), 0) FROM chitietcttemp")).toLongLong();
+}
