@@ -1,0 +1,104 @@
+#include "vouchers/AmountCells.h"
+
+#include <QtTest>
+
+// Amount cells: entry (expression, grouping, issue limit) and arithmetic.
+class TestAmountCells : public QObject {
+    Q_OBJECT
+private slots:
+    void compute_data();
+    void compute();
+    void entry_data();
+    void entry();
+};
+
+namespace {
+using C = LineColumn;
+}
+
+void TestAmountCells::compute_data()
+{
+    QTest::addColumn<QStringList>("before");   // cells 14, 17, 18, 23, 24
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("vnd");
+    QTest::addColumn<QString>("foreign");
+    QTest::addColumn<qint64>("V");
+    QTest::addColumn<qint64>("F");
+
+    QTest::newRow("dong with a rate gives the foreign amount")
+        << QStringList{"", "23.500", "", "", ""} << int(C::SotienVND) << "15.000.000" << "15.000.000" << "638,30"
+        << 15000000000LL << 638300LL;
+    QTest::newRow("rate after a foreign amount")
+        << QStringList{"", "", "100", "", ""} << int(C::Tygia) << "23.500" << "2.350.000" << "100"
+        << 2350000000LL << 100000LL;
+    QTest::newRow("rate emptied empties the foreign amount")
+        << QStringList{"2.350.000", "23.500", "100", "", ""} << int(C::Tygia) << "" << "2.350.000" << ""
+        << 2350000000LL << 0LL;
+    QTest::newRow("rate without foreign amount derives it from dong")
+        << QStringList{"47.000", "", "", "", ""} << int(C::Tygia) << "23.500" << "47.000" << "2,00"
+        << 47000000LL << 2000LL;
+    QTest::newRow("foreign amount with a rate")
+        << QStringList{"", "25.000", "", "", ""} << int(C::Sotienngoaite) << "10,5" << "262.500" << "10,5"
+        << 262500000LL << 10500LL;
+    QTest::newRow("quantity times price")
+        << QStringList{"", "", "", "", "12.500"} << int(C::Soluong) << "3" << "37.500" << "" << 37500000LL << 0LL;
+    QTest::newRow("quantity without price empties dong")
+        << QStringList{"9.000", "", "", "", ""} << int(C::Soluong) << "3" << "" << "" << 0LL << 0LL;
+    QTest::newRow("negative price leaves dong")
+        << QStringList{"9.000", "", "", "3", ""} << int(C::Dongia) << "-5" << "9.000" << "" << 9000000LL << 0LL;
+    QTest::newRow("description does nothing")
+        << QStringList{"9.000", "", "", "", ""} << int(C::Diengiai) << "x" << "9.000" << "" << 9000000LL << 0LL;
+}
+
+void TestAmountCells::compute()
+{
+    QFETCH(QStringList, before);
+    QFETCH(int, column);
+    QFETCH(QString, typed);
+    VoucherLine l;
+    const C cols[] = {C::SotienVND, C::Tygia, C::Sotienngoaite, C::Soluong, C::Dongia};
+    for (int i = 0; i < 5; ++i)
+        l.cell(cols[i]) = before[i];
+    syncTwins(l);
+    l.cell(column) = typed;
+    amountCompute(l, column);
+    QTEST(l.cell(C::SotienVND), "vnd");
+    QTEST(l.cell(C::Sotienngoaite), "foreign");
+    QTEST(l.Sotienvnd, "V");
+    QTEST(l.Sotienngoaite, "F");
+}
+
+void TestAmountCells::entry_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("credit");
+    QTest::addColumn<QString>("stock");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<QString>("message");
+
+    const QString over = QStringLiteral("Không được xuất quá số lượng tồn kho!");
+    QTest::newRow("expression") << int(C::Dongia) << "" << "" << "1000*12+500" << "12.500" << "";
+    QTest::newRow("grouping") << int(C::SotienVND) << "" << "" << "1234567" << "1.234.567" << "";
+    QTest::newRow("issue over stock") << int(C::Soluong) << "1521" << "10" << "12" << "10" << over;
+    QTest::newRow("issue within stock") << int(C::Soluong) << "1521" << "10" << "8" << "8" << "";
+    QTest::newRow("no stock picked, no limit") << int(C::Soluong) << "1521" << "" << "12" << "12" << "";
+    QTest::newRow("receipt, no limit") << int(C::Soluong) << "331" << "10" << "12" << "12" << "";
+}
+
+void TestAmountCells::entry()
+{
+    QFETCH(int, column);
+    QFETCH(QString, typed);
+    QFETCH(QString, stock);
+    QFETCH(QString, credit);
+    VoucherLine l;
+    l.cell(C::TKco) = credit;
+    l.cell(column) = typed;
+    QTEST(amountEntry(l, column, stock), "message");
+    QTEST(l.cell(column), "cell");
+}
+
+QTEST_GUILESS_MAIN(TestAmountCells)
+#include "tst_amountcells.moc"

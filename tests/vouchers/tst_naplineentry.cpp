@@ -1,0 +1,152 @@
+#include "DataSetFixture.h"
+
+#include "common/Dsthamkhao.h"
+#include "common/ui/WorkArea.h"
+#include "session/AppState.h"
+#include "vouchers/VoucherLinesModel.h"
+#include "vouchers/WorkLines.h"
+#include "vouchers/ui/FrmNap.h"
+#include "vouchers/ui/NapLineGrid.h"
+
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QtTest>
+
+// Typing lines into the voucher window's grid while a voucher is entered.
+class TestNapLineEntry : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void amountCellComputesAndTotals();
+    void newLineRowAddsALine();
+    void refusedCellKeepsItsValue();
+    void leavingTheCreditAccountWarnsOnce();
+    void viewingIsReadOnly();
+
+private:
+    bool type(int row, LineColumn column, const QString &text);
+    qint64 stored(const char *field, int row);
+
+    DataSetFixture *m_data = nullptr;
+    MessageRecorder *m_messages = nullptr;
+    QMdiArea *m_area = nullptr;
+    QPointer<FrmNap> m_window;
+    NapLineGrid *m_grid = nullptr;
+};
+
+void TestNapLineEntry::init()
+{
+    m_data = new DataSetFixture;
+    QVERIFY(m_data->isValid());
+    Database &ht = app().DulieuHTTK;
+    QVERIFY(DataSetFixture::run(ht, "DELETE FROM qhetaikhoan"));
+    QVERIFY(DataSetFixture::run(ht, "INSERT INTO phongban (tenphongban) VALUES ('Phòng kế toán')"));
+    QVERIFY(Mobangthamkhao());
+    AppState &s = app();
+    s.Quyennguoidung = QStringLiteral("QKs-Ts-Ns");
+    s.Ngaykhoaso = QStringLiteral(" ");
+    s.Dungtaikhoan = true;
+    s.Nhieunguon = false;
+    m_messages = new MessageRecorder;
+    m_area = new QMdiArea;
+    m_area->resize(1200, 700);
+    m_area->show();
+    setWorkArea(m_area);
+    QVERIFY(DataSetFixture::run(s.DulieuHT, "DELETE FROM chitietcttemp"));
+    QVERIFY(DataSetFixture::run(s.DulieuHT, "INSERT INTO chitietcttemp (chitietctid, Matkno, Matkco, Diengiai, "
+                                            "Strsotienvnd, Sotienvnd) VALUES (1, '6612', '1111', 'Chi', '2.000', 2000000)"));
+    m_window = FrmNap::open();
+    QVERIFY(m_window);
+    m_window->setMode(QStringLiteral("nap"));
+    m_window->Datchedochungtu(QStringLiteral("nap"));
+    m_grid = m_window->findChild<NapLineGrid *>(QStringLiteral("DBGridchitietct"));
+    QVERIFY(m_grid);
+    QCOMPARE(m_grid->model()->rowCount(), 2);   // the line and the new-line row
+    m_messages->texts.clear();
+}
+
+void TestNapLineEntry::cleanup()
+{
+    if (m_window) {
+        m_window->setMode(QStringLiteral("xem"));
+        m_window->closeWindow();
+    }
+    delete m_area;
+    setWorkArea(nullptr);
+    delete m_messages;
+    delete m_data;
+}
+
+bool TestNapLineEntry::type(int row, LineColumn column, const QString &text)
+{
+    const QModelIndex at = m_grid->model()->index(row, int(column));
+    m_grid->setFocus();
+    m_grid->setCurrentIndex(at);
+    m_grid->edit(at);
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    if (!editor)
+        return false;
+    editor->setText(text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    return true;
+}
+
+qint64 TestNapLineEntry::stored(const char *field, int row)
+{
+    return app().DulieuHT.scalar(QStringLiteral("SELECT %1 FROM chitietcttemp ORDER BY chitietctid LIMIT 1 OFFSET ?")
+                                     .arg(QLatin1String(field)), {row}).toLongLong();
+}
+
+void TestNapLineEntry::amountCellComputesAndTotals()
+{
+    QVERIFY(type(0, LineColumn::SotienVND, QStringLiteral("1000*3")));
+    QCOMPARE(m_grid->model()->index(0, int(LineColumn::SotienVND)).data().toString(), QStringLiteral("3.000"));
+    QCOMPARE(stored("Sotienvnd", 0), qint64(3000000));
+    QCOMPARE(m_window->findChild<QLineEdit *>(QStringLiteral("TxtTsoVND"))->text(), QStringLiteral("3.000"));
+    QCOMPARE(m_grid->model()->index(0, int(LineColumn::Loaitien)).data().toString(), QStringLiteral("Đồng Việt Nam"));
+}
+
+void TestNapLineEntry::newLineRowAddsALine()
+{
+    QVERIFY(type(1, LineColumn::Diengiai, QStringLiteral("Mua 'giấy'")));
+    QCOMPARE(m_grid->model()->rowCount(), 3);
+    QVector<VoucherLine> lines;
+    QVERIFY(readWorkLines(app().DulieuHT, &lines));
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines[1].cell(LineColumn::Diengiai), QStringLiteral("Mua 'giấy'"));
+    QCOMPARE(lines[1].chitietctid, qint64(2));
+}
+
+void TestNapLineEntry::refusedCellKeepsItsValue()
+{
+    QVERIFY(type(0, LineColumn::Donvino, QStringLiteral("Phòng X")));
+    QCOMPARE(m_messages->texts, QStringList{QStringLiteral(
+        "Phải dùng F5 để nhập đúng tên đơn vị, phòng ban trong danh sách đơn vị, phòng ban!")});
+    QVERIFY(m_grid->model()->index(0, int(LineColumn::Donvino)).data().toString().isEmpty());
+    QVERIFY(type(0, LineColumn::Donvino, QStringLiteral("Phòng kế toán")));
+    QCOMPARE(m_grid->model()->index(0, int(LineColumn::Donvino)).data().toString(), QStringLiteral("Phòng kế toán"));
+}
+
+void TestNapLineEntry::leavingTheCreditAccountWarnsOnce()
+{
+    m_grid->setFocus();
+    m_grid->setCurrentIndex(m_grid->model()->index(0, int(LineColumn::TKco)));
+    m_messages->texts.clear();
+    m_grid->setCurrentIndex(m_grid->model()->index(0, int(LineColumn::Diengiai)));
+    QCOMPARE(m_messages->texts.size(), 1);
+    QVERIFY(m_messages->texts[0].endsWith(QStringLiteral("(TK nợ : 6612; TK có : 1111)")));
+    m_grid->setCurrentIndex(m_grid->model()->index(0, int(LineColumn::TKco)));
+    m_grid->setCurrentIndex(m_grid->model()->index(0, int(LineColumn::Diengiai)));
+    QCOMPARE(m_messages->texts.size(), 1);
+}
+
+void TestNapLineEntry::viewingIsReadOnly()
+{
+    m_window->Datchedochungtu(QStringLiteral("xem"));
+    const QModelIndex at = m_grid->model()->index(0, int(LineColumn::Diengiai));
+    QVERIFY(!(m_grid->model()->flags(at) & Qt::ItemIsEditable));
+}
+
+QTEST_MAIN(TestNapLineEntry)
+#include "tst_naplineentry.moc"
