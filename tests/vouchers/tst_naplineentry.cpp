@@ -52,6 +52,8 @@ void TestNapLineEntry::init()
     m_area = new QMdiArea;
     m_area->resize(1200, 700);
     m_area->show();
+    m_area->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_area));
     setWorkArea(m_area);
     QVERIFY(DataSetFixture::run(s.DulieuHT, "DELETE FROM chitietcttemp"));
     QVERIFY(DataSetFixture::run(s.DulieuHT, "INSERT INTO chitietcttemp (chitietctid, Matkno, Matkco, Diengiai, "
@@ -84,7 +86,10 @@ bool TestNapLineEntry::type(int row, LineColumn column, const QString &text)
     m_grid->setFocus();
     m_grid->setCurrentIndex(at);
     m_grid->edit(at);
-    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QLineEdit *editor = nullptr;
+    for (QLineEdit *e : m_grid->viewport()->findChildren<QLineEdit *>())
+        if (e->isVisible())
+            editor = e;
     if (!editor)
         return false;
     editor->setText(text);

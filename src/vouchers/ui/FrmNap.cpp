@@ -127,6 +127,10 @@ FrmNap::FrmNap(QWidget *parent) : QWidget(parent)
     });
     connect(m_grid, &NapLineGrid::currentLineChanged, this,
             [this](int row) { m_detail->showLine(m_lines->line(row), row); });
+    connect(m_lines, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &from) {
+        if (from.row() == m_grid->currentIndex().row())
+            m_detail->showLine(m_lines->line(from.row()), from.row());
+    });
     connect(m_entry, &NapLineEntry::totalChanged, this, [this](qint64 tsovnd, const QString &text) {
         if (auto *box = findChild<QLineEdit *>(QStringLiteral("TxtSoTsovnd")))
             box->setText(QString::number(tsovnd));
