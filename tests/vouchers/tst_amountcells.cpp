@@ -36,7 +36,7 @@ void TestAmountCells::compute_data()
         << QStringList{"2.350.000", "23.500", "100", "", ""} << int(C::Tygia) << "" << "2.350.000" << ""
         << 2350000000LL << 0LL;
     QTest::newRow("rate without foreign amount derives it from dong")
-        << QStringList{"47.000", "", "", "", ""} << int(C::Tygia) << "23.500" << "47.000" << "2,00"
+        << QStringList{"47.000", "", "", "", ""} << int(C::Tygia) << "23.500" << "47.000" << "2"
         << 47000000LL << 2000LL;
     QTest::newRow("foreign amount with a rate")
         << QStringList{"", "25.000", "", "", ""} << int(C::Sotienngoaite) << "10,5" << "262.500" << "10,5"

@@ -44,7 +44,7 @@ void TestGridRules::initTestCase()
     QVERIFY(m_set->isValid());
     Database &ht = app().DulieuHTTK;
     QVERIFY(DataSetFixture::run(ht, "DELETE FROM qhetaikhoan"));
-    QVERIFY(DataSetFixture::run(ht, "INSERT INTO qhetaikhoan (matkno, matkco) VALUES ('111', '511')"));
+    QVERIFY(DataSetFixture::run(ht, "INSERT INTO qhetaikhoan (matkno, matkco) VALUES ('111', '661')"));
     QVERIFY(Mobangthamkhao());
 }
 
@@ -71,7 +71,7 @@ void TestGridRules::cellMove_data()
     QTest::newRow("down to the next line") << "111" << "" << 5 << 5 << false << "";
     QTest::newRow("pair not in the register") << "6612" << "1111" << 6 << 12 << true << pair;
     QTest::newRow("pair between 5 and 6") << "6612" << "1111" << 6 << 5 << true << "";
-    QTest::newRow("pair in the register") << "1111" << "5111" << 6 << 12 << true << "";
+    QTest::newRow("pair in the register") << "1111" << "661" << 6 << 12 << true << "";
     QTest::newRow("account message before the question")
         << "6612" << "111" << 6 << 12 << true
         << QStringLiteral("Không dùng tài khoản 111 được vì tài khoản này có chi tiết, phải chọn tài khoản chi tiết!"

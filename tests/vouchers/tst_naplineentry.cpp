@@ -94,6 +94,7 @@ bool TestNapLineEntry::type(int row, LineColumn column, const QString &text)
         return false;
     editor->setText(text);
     QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();   // the editor commits queued
     return true;
 }
 
