@@ -118,6 +118,19 @@ int main(int argc, char **argv)
     for (int i = 0; i < rounds; ++i)
         change(material, LineColumn::SotienVND, QStringLiteral("1.000*%1").arg(i + 1));
     const double amountMs = ms(t) / rounds;
+    // The rules alone: the look-ups a code change makes.
+    t.restart();
+    for (int i = 0; i < rounds; ++i) {
+        material.cell(LineColumn::MasoVTTS) = QStringLiteral("VT%1").arg(4001 + i % 3);
+        Kiemtraoluoi(material, int(LineColumn::MasoVTTS), ctx, look);
+    }
+    const double materialRulesMs = ms(t) / rounds;
+    t.restart();
+    for (int i = 0; i < rounds; ++i) {
+        asset.cell(LineColumn::MasoVTTS) = QStringLiteral("1-%1").arg(9999 - i % 5, 5, 10, QLatin1Char('0'));
+        Kiemtraoluoi(asset, int(LineColumn::MasoVTTS), ctx, look);
+    }
+    const double assetRulesMs = ms(t) / rounds;
     t.restart();
     for (int i = 0; i < rounds; ++i)
         s.DulieuTCCD.scalar(QStringLiteral("SELECT count(*) FROM tonghopvattuHH WHERE soluongton > 0"));
@@ -127,6 +140,8 @@ int main(int argc, char **argv)
     std::printf("cell change, material code (issue)   %7.3f ms\n", materialMs);
     std::printf("cell change, asset code (write-off)  %7.3f ms\n", assetMs);
     std::printf("cell change, amount                  %7.3f ms\n", amountMs);
+    std::printf("  of which the rules, material code  %7.3f ms\n", materialRulesMs);
+    std::printf("  of which the rules, asset code     %7.3f ms\n", assetRulesMs);
     std::printf("count of the stock in hand           %7.3f ms\n", countMs);
     for (Database *db : {&s.DulieuTCCD, &s.DulieuVTTS, &s.DulieuHTTK, &s.DulieuHT})
         db->close();
