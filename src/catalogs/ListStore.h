@@ -17,6 +17,7 @@ struct ListTable {
     QString abbrColumn = QStringLiteral("chutat");
     Order order = Order::SortKey;
     bool renumberAfterDelete = false;
+    bool templateFlag = true;   // the table has cothesua ("C" on added rows)
 };
 
 // Saves and deletes the rows of a list, each change in one transaction on

@@ -137,10 +137,10 @@ void ListEditorWindow::finishLayout()
     m_delete = makeButton("cmdDelete", QStringLiteral("&Xoá"));
     m_update = makeButton("cmdUpdate", QStringLiteral("&Ghi đĩa"));
     m_close = makeButton("cmdclose", QStringLiteral("&Kết thúc"));
-    auto *buttons = new QHBoxLayout;
+    m_buttons = new QHBoxLayout;
     for (QPushButton *b : {m_add, m_edit, m_delete, m_update, m_close})
-        buttons->addWidget(b);
-    m_body->addLayout(buttons);
+        m_buttons->addWidget(b);
+    m_body->addLayout(m_buttons);
     connect(m_add, &QPushButton::clicked, this, [this] { m_mode == kNap ? enterViewing(false) : startAdd(); });
     connect(m_edit, &QPushButton::clicked, this, [this] { m_mode == kSua ? enterViewing(false) : startEdit(); });
     connect(m_delete, &QPushButton::clicked, this, &ListEditorWindow::deleteRow);
@@ -236,6 +236,19 @@ bool ListEditorWindow::openList(Database &db, const ListTable &table, Database &
     return true;
 }
 
+bool ListEditorWindow::reopenRows(const QString &recordSource, const QVariantList &params)
+{
+    Recordset rows = Recordset::fromQuery(*m_db, recordSource, params);
+    if (!rows.isOpen())
+        return false;
+    m_rows = std::move(rows);
+    for (RecordsetModel *m : std::as_const(m_models))
+        m->reset();
+    moveTo(0);
+    rowChanged();
+    return true;
+}
+
 QVariant ListEditorWindow::current(const QString &field) const
 {
     if (m_rows.bof() || m_rows.eof())
@@ -284,6 +297,7 @@ void ListEditorWindow::setModeLook(const QString &mode)
     m_delete->setEnabled(viewing);
     m_update->setEnabled(!viewing);
     m_close->setEnabled(viewing);
+    modeChanged(mode);
 }
 
 void ListEditorWindow::lockRow(bool templateRow)

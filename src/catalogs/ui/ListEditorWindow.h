@@ -11,6 +11,7 @@
 #include <memory>
 
 class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -84,6 +85,18 @@ protected:
     virtual void rowShown() {}
     virtual bool canClose() { return true; }
     virtual void keyReleased(QObject *watched, QKeyEvent *event);
+    // After the window took the look of a mode (buttons, boxes, grid).
+    virtual void modeChanged(const QString &mode) { Q_UNUSED(mode) }
+    // The save and delete commands; editors with rules of their own replace them.
+    virtual void save();
+    virtual void deleteRow();
+    void enterViewing(bool saved);
+    void requery(qint64 id, int fallbackRow);
+    // Shows the rows of another record source, standing on its first row.
+    bool reopenRows(const QString &recordSource, const QVariantList &params = {});
+    QVBoxLayout *body() const { return m_body; }
+    QHBoxLayout *buttonRow() const { return m_buttons; }
+    QTableView *grid() const { return m_grid; }
 
     void reject() override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -96,15 +109,12 @@ protected:
 private:
     void startAdd();
     void startEdit();
-    void save();
     void write(bool direct);
-    void deleteRow();
-    void enterViewing(bool saved);
     void setModeLook(const QString &mode);
-    void requery(qint64 id, int fallbackRow);
     void syncGrid();
 
     QVBoxLayout *m_body = nullptr;
+    QHBoxLayout *m_buttons = nullptr;
     QGridLayout *m_entries = nullptr;
     QLabel *m_status = nullptr;
     QLineEdit *m_listName = nullptr;

@@ -10,6 +10,10 @@ void Napsuanguonkp();       // funding sources
 void Napsualoaidoituong();  // party types
 void Napsuakhoidonvi();     // unit blocks
 void Napsualoaidonvi();     // unit types
+void Napsuanganhang();      // bank and treasury accounts
+void Napsuadoituong();      // parties
+void Napsuaphongban();      // units and departments
 
-// Puts the openers behind their menu items.
+// Puts the openers behind their menu items and installs the party and
+// unit pick lists.
 void installCatalogOpeners();

@@ -1,0 +1,183 @@
+#include "catalogs/ui/NameListWindow.h"
+
+#include "catalogs/ui/FilterFrame.h"
+#include "common/Dadung.h"
+#include "common/Dieukien.h"
+#include "common/FormState.h"
+#include "common/Thamkhao.h"
+#include "common/ui/MousePointer.h"
+#include "session/Thongbao.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+NameListWindow::NameListWindow(QWidget *parent, const QString &kind, bool fromMenu)
+    : ListEditorWindow(parent), m_kind(kind), m_fromMenu(fromMenu)
+{
+}
+
+void NameListWindow::addListParts(FilterFrame *filters, const char *relinkName, const QString &relinkCaption,
+                                  bool relinkInCatalog)
+{
+    m_relinkInCatalog = relinkInCatalog;
+    m_filters = filters;
+    body()->insertWidget(1, filters);
+    connect(filters, &FilterFrame::changed, this, [this] {
+        buildList();
+        grid()->setFocus();
+    });
+    connect(filters, &FilterFrame::done, this, [this] { grid()->setFocus(); });
+    m_print = new QPushButton(QStringLiteral("&In"), this);
+    m_print->setObjectName(QStringLiteral("Cmdin"));
+    m_print->setAutoDefault(false);
+    m_relink = new QPushButton(relinkCaption, this);
+    m_relink->setObjectName(QLatin1String(relinkName));
+    m_relink->setAutoDefault(false);
+    buttonRow()->insertWidget(buttonRow()->count() - 1, m_print);
+    buttonRow()->insertWidget(3, m_relink);
+    connect(m_print, &QPushButton::clicked, this, [this] { print(); });
+    connect(m_relink, &QPushButton::clicked, this, [this] {
+        if (mode().isEmpty())
+            relink();
+    });
+    connect(grid(), &QTableView::doubleClicked, this, [this] { tryPick(); });
+    modeChanged(mode());
+}
+
+void NameListWindow::modeChanged(const QString &mode)
+{
+    const bool viewing = mode.isEmpty();
+    if (m_nameBox && viewing)
+        m_nameBox->setReadOnly(false);   // the search box of the list
+    if (m_print)
+        m_print->setEnabled(viewing);
+    if (m_filters)
+        m_filters->setEnabled(viewing);
+}
+
+void NameListWindow::buildList()
+{
+    if (!mode().isEmpty())
+        return;
+    QVariantList params;
+    const QString sql = listSource(&params);
+    QString key = sql;
+    for (const QVariant &p : std::as_const(params))
+        key += QStringLiteral("\n") + p.toString();
+    const bool used = usedKind();
+    for (const char *name : {"cmdAdd", "cmdDelete", "cmdsua", "cmdUpdate"})
+        if (QPushButton *b = button(name))
+            b->setVisible(!used);
+    if (m_relink)
+        m_relink->setVisible(used || m_relinkInCatalog);
+    QString &remembered = rememberedSource();
+    if (key == remembered && rows().isOpen())
+        return;
+    if (reopenRows(sql, params))
+        remembered = key;
+}
+
+void NameListWindow::positionOn(const Dieukien &condition)
+{
+    if (condition.isEmpty() || rows().recordCount() == 0)
+        return;
+    const bool found = rows().findFirst([&](const Recordset &rs) { return condition.matches(rs); });
+    Dieukientim() = found ? condition : Dieukien();
+    if (!found)
+        rows().moveFirst();
+    showCurrent();
+}
+
+void NameListWindow::showCurrent()
+{
+    moveTo(rows().bookmark());
+}
+
+void NameListWindow::tryPick()
+{
+    if (!mode().isEmpty() || m_fromMenu || forms().Ketqua1 != QLatin1String("frmthamkhaodat"))
+        return;
+    if (rows().recordCount() == 0 || rows().bof() || rows().eof())
+        return;
+    pick();
+    accept();
+}
+
+void NameListWindow::findNext()
+{
+    if (!mode().isEmpty() || Dieukientim().isEmpty() || rows().recordCount() == 0)
+        return;
+    if (rows().bof() || rows().eof())
+        rows().moveFirst();
+    timTiep(rows());
+    showCurrent();
+    grid()->setFocus();
+}
+
+void NameListWindow::keyReleased(QObject *watched, QKeyEvent *event)
+{
+    const int key = event->key();
+    if (key == Qt::Key_F3) {
+        findNext();
+        return;
+    }
+    if (key != Qt::Key_Return && key != Qt::Key_Enter) {
+        ListEditorWindow::keyReleased(watched, event);
+        return;
+    }
+    if (watched == grid()) {
+        tryPick();
+        return;
+    }
+    if (mode().isEmpty() && watched == m_nameBox) {
+        const QString text = m_nameBox->text().trimmed();
+        if (rows().recordCount() == 0)
+            return;
+        if (rows().bof() || rows().eof())
+            rows().moveFirst();
+        const int from = rows().bookmark();
+        const Dieukien c = Dieukien::chua(searchField(), text);
+        Dieukientim() = c;
+        if (!rows().findFirst([&](const Recordset &rs) { return c.matches(rs); }))
+            rows().setBookmark(from);
+        showCurrent();
+        grid()->setFocus();
+        return;
+    }
+    const int at = m_order.indexOf(qobject_cast<QLineEdit *>(watched));
+    if (!mode().isEmpty() && at >= 0) {
+        if (at + 1 < m_order.size())
+            m_order.at(at + 1)->setFocus();
+        else if (QPushButton *b = button("cmdUpdate"))
+            b->setFocus();
+    }
+}
+
+bool NameListWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn)
+        if (auto *box = qobject_cast<QLineEdit *>(watched))
+            if (m_order.contains(box))
+                box->selectAll();
+    return ListEditorWindow::eventFilter(watched, event);
+}
+
+bool NameListWindow::usedByData(const QString &field, const QString &value)
+{
+    QString why;
+    const bool used = Ktradasudung(field, value, {}, {}, &why) == QLatin1String("Dasudung");
+    if (!why.isEmpty())
+        Hienthongbao(why);
+    return used;
+}
+
+void NameListWindow::afterRelink()
+{
+    rememberedSource().clear();
+    buildList();
+    fillFilterChoices();
+    grid()->setFocus();
+}
