@@ -129,13 +129,19 @@ void benchUsedNames(double scan)
         if (!Taoquerydadung(QStringLiteral("doituongKT")))
             return false;
         Database &ht = app().DulieuHTTK;
-        const Recordset rows =
-            Recordset::fromQuery(ht, QStringLiteral("select * from qrdoituong1 where 1  order by loaidoituong, "
-                                                    "tendoituong"));
+        // As the pick list opens it: one copy of the used names, then the
+        // list and its two filter lists read the copy.
+        if (!ht.exec(QStringLiteral("DROP TABLE IF EXISTS temp.dsqrdoituong1"))
+            || !ht.exec(QStringLiteral("CREATE TEMP TABLE dsqrdoituong1 AS SELECT * FROM qrdoituong1")))
+            return false;
+        const Recordset rows = Recordset::fromQuery(
+            ht, QStringLiteral("select * from temp.dsqrdoituong1 where 1  order by loaidoituong collate VN, "
+                               "tendoituong collate VN"));
         const Recordset units = Recordset::fromQuery(
-            ht, QStringLiteral("select distinct tenphongban from qrdoituong1 order by 1"));
+            ht, QStringLiteral("select distinct tenphongban collate VN from temp.dsqrdoituong1 order by 1"));
         const Recordset types = Recordset::fromQuery(
-            ht, QStringLiteral("select distinct Loaidoituong from qrdoituong1 where Loaidoituong<>'' order by 1"));
+            ht, QStringLiteral("select distinct Loaidoituong collate VN from temp.dsqrdoituong1 "
+                               "where Loaidoituong<>'' order by 1"));
         return rows.isOpen() && rows.recordCount() > 0 && units.isOpen() && types.isOpen();
     });
     report("used-names list", list, scan, 3);

@@ -16,6 +16,7 @@
 #include "session/Thongbao.h"
 
 #include <QComboBox>
+#include <QPushButton>
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QSqlQuery>
@@ -148,11 +149,6 @@ bool FrmDoituong::load()
     return rows().isOpen();
 }
 
-QString FrmDoituong::sourceTable() const
-{
-    return usedKind() ? QStringLiteral("qrdoituong1") : QStringLiteral("doituong");
-}
-
 QString FrmDoituong::listSource(QVariantList *params) const
 {
     QStringList conditions;
@@ -164,10 +160,10 @@ QString FrmDoituong::listSource(QVariantList *params) const
         conditions << QStringLiteral(" (%1 like ? escape '\\') ").arg(QLatin1String(column));
         *params << containsPattern(text);
     }
-    QString sql = QStringLiteral("select * from %1 where 1 ").arg(sourceTable());
+    QString sql = QStringLiteral("select * from %1 where 1 ").arg(listTable());
     if (!conditions.isEmpty())
         sql += QStringLiteral(" and ") + conditions.join(QStringLiteral(" and "));
-    sql += usedKind() ? QStringLiteral(" order by loaidoituong, tendoituong")
+    sql += usedKind() ? QStringLiteral(" order by loaidoituong collate VN, tendoituong collate VN")
                       : QStringLiteral(" order by loaidoituong,tenphongban,matt");
     return sql;
 }
@@ -181,10 +177,13 @@ void FrmDoituong::fillFilterChoices()
 {
     Database &db = app().DulieuHTTK;
     if (usedKind()) {
-        filters()->setChoices(m_unitFilter,
-                              column(db, QStringLiteral("select distinct tenphongban from qrdoituong1 order by 1")));
-        filters()->setChoices(m_typeFilter, column(db, QStringLiteral("select distinct Loaidoituong from qrdoituong1 "
-                                                                      "where Loaidoituong<>'' order by 1")));
+        const QString t = listTable();
+        filters()->setChoices(m_unitFilter, column(db, QStringLiteral("select distinct tenphongban collate VN from %1 "
+                                                                      "order by 1")
+                                                           .arg(t)));
+        filters()->setChoices(m_typeFilter, column(db, QStringLiteral("select distinct Loaidoituong collate VN from %1 "
+                                                                      "where Loaidoituong<>'' order by 1")
+                                                           .arg(t)));
     } else {
         filters()->setChoices(m_unitFilter, column(db, QStringLiteral("select distinct tenphongban from doituong "
                                                                       "where trim(tenphongban)<>'' order by 1")));

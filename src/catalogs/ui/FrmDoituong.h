@@ -24,6 +24,8 @@ protected:
     void enteringAdd() override;
     void save() override;
     void deleteRow() override;
+    QString catalogTable() const override { return QStringLiteral("doituong"); }
+    QString usedQuery() const override { return QStringLiteral("qrdoituong1"); }
     QString listSource(QVariantList *params) const override;
     QString &rememberedSource() const override;
     QString searchField() const override { return QStringLiteral("tendoituong"); }
@@ -34,7 +36,6 @@ protected:
 private:
     void pickInto(QComboBox *combo, QLineEdit *box, QLineEdit *idBox);
     void expandOnLeave(QLineEdit *box, QLineEdit *idBox, const QString &list);
-    QString sourceTable() const;
     QLineEdit *m_unit = nullptr, *m_type = nullptr, *m_unitId = nullptr, *m_typeId = nullptr;
     QComboBox *m_units = nullptr, *m_types = nullptr;
     int m_unitFilter = 0, m_typeFilter = 0, m_nameFilter = 0;

@@ -21,8 +21,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
+#include <QTableView>
+#include <QVBoxLayout>
 
 namespace {
 const QString kVoucherKind = QStringLiteral("qrphongbantrongchitietct");
@@ -166,10 +169,8 @@ bool FrmPhongban::load()
     return rows().isOpen();
 }
 
-QString FrmPhongban::viewName() const
+QString FrmPhongban::usedQuery() const
 {
-    if (fromMenu() || listKind().isEmpty())
-        return QStringLiteral("phongban");
     return listKind() == kVoucherKind ? QStringLiteral("qrphongbanKT") : QStringLiteral("qrphongbanNSCD");
 }
 
@@ -189,11 +190,12 @@ QString FrmPhongban::listSource(QVariantList *params) const
         conditions << QStringLiteral(" (%1 like ? escape '\\') ").arg(QLatin1String(col));
         *params << containsPattern(text);
     }
-    QString sql = QStringLiteral("select * from %1 where 1 ").arg(viewName());
+    QString sql = QStringLiteral("select * from %1 where 1 ").arg(listTable());
     if (!conditions.isEmpty())
         sql += QStringLiteral(" and ") + conditions.join(QStringLiteral(" and "));
-    const bool voucherNames = viewName() == QLatin1String("qrphongbanKT");
-    sql += !voucherNames && byCode() ? QStringLiteral(" order by Maphongban") : QStringLiteral(" order by matt");
+    const bool voucherNames = usedKind() && listKind() == kVoucherKind;
+    sql += !voucherNames && byCode() ? QStringLiteral(" order by Maphongban collate VN")
+                                     : QStringLiteral(" order by matt collate VN");
     return sql;
 }
 
@@ -209,12 +211,12 @@ void FrmPhongban::fillFilterChoices()
     if (!filters())
         return;
     Database &db = app().DulieuHTTK;
-    const QString view = viewName();
-    const QString blankTest = view == QLatin1String("phongban") ? QStringLiteral("trim(%1)<>''")
-                                                                 : QStringLiteral("%1<>''");
+    const QString table = listTable();
+    const QString blankTest = usedKind() ? QStringLiteral("%1<>''") : QStringLiteral("trim(%1)<>''");
     for (auto [index, col] : {std::pair{m_typeFilter, "Loaidonvi"}, std::pair{m_blockFilter, "Khoidonvi"}})
-        filters()->setChoices(index, column(db, QStringLiteral("select distinct %1 from %2 where %3 order by %1")
-                                                    .arg(QLatin1String(col), view,
+        filters()->setChoices(index, column(db, QStringLiteral("select distinct %1 collate VN as v from %2 where %3 "
+                                                               "order by 1")
+                                                    .arg(QLatin1String(col), table,
                                                          blankTest.arg(QLatin1String(col)))));
 }
 

@@ -26,6 +26,8 @@ protected:
     void keyReleased(QObject *watched, QKeyEvent *event) override;
     void save() override;
     void deleteRow() override;
+    QString catalogTable() const override { return QStringLiteral("phongban"); }
+    QString usedQuery() const override;
     QString listSource(QVariantList *params) const override;
     QString &rememberedSource() const override;
     QString searchField() const override { return QStringLiteral("tenphongban"); }
@@ -36,7 +38,6 @@ protected:
 private:
     void pickInto(QComboBox *combo, QLineEdit *box);
     bool expand(QLineEdit *box, int keyCode);
-    QString viewName() const;
     bool byCode() const;
     QLineEdit *m_code = nullptr, *m_address = nullptr, *m_bank = nullptr, *m_account = nullptr,
               *m_budgetCode = nullptr, *m_treasury = nullptr, *m_type = nullptr, *m_block = nullptr;

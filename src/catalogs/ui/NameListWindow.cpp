@@ -62,6 +62,9 @@ void NameListWindow::buildList()
 {
     if (!mode().isEmpty())
         return;
+    QString &remembered = rememberedSource();
+    if (usedKind() && (remembered.isEmpty() || !rows().isOpen()) && !copyUsedNames())
+        remembered.clear();
     QVariantList params;
     const QString sql = listSource(&params);
     QString key = sql;
@@ -73,11 +76,23 @@ void NameListWindow::buildList()
             b->setVisible(!used);
     if (m_relink)
         m_relink->setVisible(used || m_relinkInCatalog);
-    QString &remembered = rememberedSource();
     if (key == remembered && rows().isOpen())
         return;
     if (reopenRows(sql, params))
         remembered = key;
+}
+
+QString NameListWindow::listTable() const
+{
+    return usedKind() ? QStringLiteral("temp.ds") + usedQuery() : catalogTable();
+}
+
+bool NameListWindow::copyUsedNames()
+{
+    Database &db = listDatabase();
+    const QString table = QStringLiteral("ds") + usedQuery();
+    return db.exec(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(table))
+           && db.exec(QStringLiteral("CREATE TEMP TABLE %1 AS SELECT * FROM %2").arg(table, usedQuery()));
 }
 
 void NameListWindow::positionOn(const Dieukien &condition)

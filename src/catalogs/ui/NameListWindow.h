@@ -32,6 +32,12 @@ protected:
     FilterFrame *filters() const { return m_filters; }
     void setEntryOrder(const QList<QLineEdit *> &boxes) { m_order = boxes; }
 
+    // The table the list reads: the catalog, or for the used names a
+    // temporary copy of the used-names query, made once per opening so that
+    // the list and its filters do not run the query again and again.
+    QString listTable() const;
+    virtual QString catalogTable() const = 0;
+    virtual QString usedQuery() const = 0;
     virtual QString listSource(QVariantList *params) const = 0;
     virtual QString &rememberedSource() const = 0;
     virtual QString searchField() const = 0;
@@ -46,6 +52,7 @@ protected:
     bool usedByData(const QString &field, const QString &value);
 
 private:
+    bool copyUsedNames();
     void tryPick();
     void findNext();
     void showCurrent();
