@@ -160,7 +160,7 @@ void TestFrmDoituong::pick(const QString &scope, const Dieukien &c, const std::f
         acted = true;
         act(w);
         if (w->isVisible())
-            w->reject();
+            w->done(0);
     });
     Chonthamkhao("Bangdoituong", scope, c, {}, {}, nullptr, nullptr);
     QVERIFY(acted);

@@ -69,7 +69,7 @@ void TestFrmNganhang::withEditor(const std::function<void(FrmNganhang *)> &act)
         QVERIFY(w);
         acted = true;
         act(w);
-        w->reject();
+        w->done(0);
     });
     Napsuanganhang();
     QVERIFY(acted);

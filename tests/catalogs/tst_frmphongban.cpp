@@ -7,6 +7,7 @@
 #include "session/AppState.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -126,15 +127,25 @@ void TestFrmPhongban::codeRulesAndUniqueness()
 
 void TestFrmPhongban::sortOptionsAndFilters()
 {
+    QVERIFY(DataSetFixture::run(app().DulieuHTTK, "insert into phongban (tenphongban, maphongban, loaidonvi, matt) "
+                                                  "values ('Ấp Bắc', 'ZZ', 'Loại 1', 'ap bac')"));
     openMenuEditor();
     QCOMPARE(m_w->rows().value("maphongban").toString(), QString("AB"));
     child<QRadioButton>("Optiontendonvi")->setChecked(true);
-    QCOMPARE(m_w->rows().value("maphongban").toString(), QString("ZA"));   // by name: Trạm < Trường
+    QCOMPARE(m_w->rows().value("maphongban").toString(), QString("ZZ"));
     type("Txtphongbandanhap", "y TẾ");
     QCOMPARE(m_w->rows().recordCount(), 1);
     QCOMPARE(m_w->rows().value("tenphongban").toString(), QString("Trạm Y tế"));
     type("Txtphongbandanhap", "  ");
+    QCOMPARE(m_w->rows().recordCount(), 3);
+    // Filters combine: the type and the name.
+    auto *types = child<QComboBox>("DBComboloaidonvidanhap");
+    QCOMPARE(types->count(), 2);
+    types->setEditText("loại 1");
+    emit types->lineEdit()->editingFinished();
     QCOMPARE(m_w->rows().recordCount(), 2);
+    type("Txtphongbandanhap", "trường");
+    QCOMPARE(m_w->rows().recordCount(), 1);
 }
 
 void TestFrmPhongban::pick(const QString &scope, const Dieukien &c, const std::function<void(FrmPhongban *)> &act)
@@ -146,7 +157,7 @@ void TestFrmPhongban::pick(const QString &scope, const Dieukien &c, const std::f
         acted = true;
         act(w);
         if (w->isVisible())
-            w->reject();
+            w->done(0);
     });
     Chonthamkhao("Bangphongban", scope, c, {}, {}, nullptr, nullptr);
     QVERIFY(acted);
@@ -156,9 +167,8 @@ void TestFrmPhongban::pickHandsTheUnitsDetails()
 {
     forms().Ketqua3 = "trước";
     pick("bangthamkhao", Dieukien::chua("tenphongban", "trường"), [](FrmPhongban *w) {
-        QTest::mouseDClick(w->findChild<QTableView *>("DBGrid1")->viewport(), Qt::LeftButton, {},
-                           w->findChild<QTableView *>("DBGrid1")->visualRect(
-                               w->findChild<QTableView *>("DBGrid1")->model()->index(w->rows().bookmark(), 0)).center());
+        auto *grid = w->findChild<QTableView *>("DBGrid1");
+        emit grid->doubleClicked(grid->currentIndex());
         QVERIFY(!w->isVisible());
     });
     FormState &f = forms();
