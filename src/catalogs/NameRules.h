@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 
 // The lines of the message about a party's abbreviation (empty when it may
 // be used): one word, and not an ending of the party name. Texts are
@@ -10,6 +11,12 @@ QString partyAbbreviationProblems(const QString &abbreviation, const QString &na
 // The same for a unit code: one word, and not a whole word or run of
 // words of the unit name.
 QString unitCodeProblems(const QString &code, const QString &name);
+
+// Two texts equal without regard to case.
+inline bool sameText(const QString &typed, const QVariant &stored)
+{
+    return typed.compare(stored.toString(), Qt::CaseInsensitive) == 0;
+}
 
 // A LIKE pattern (escape character '\') finding the text anywhere.
 QString containsPattern(const QString &text);

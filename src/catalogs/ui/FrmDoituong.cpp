@@ -26,19 +26,6 @@ const QString kUsedKind = QStringLiteral("qrdoituongtrongchitietct");
 const QString kName = QStringLiteral("tendoituong"), kUnit = QStringLiteral("tenphongban"),
               kType = QStringLiteral("loaidoituong"), kAbbr = QStringLiteral("chutat");
 
-bool same(const QString &a, const QVariant &b)
-{
-    return a.compare(b.toString(), Qt::CaseInsensitive) == 0;
-}
-
-QStringList column(Database &db, const QString &sql)
-{
-    QStringList values;
-    QSqlQuery q = db.query(sql);
-    while (q.next())
-        values << q.value(0).toString();
-    return values;
-}
 } // namespace
 
 FrmDoituong::FrmDoituong(const QString &kind, bool fromMenu, QWidget *parent)
@@ -175,19 +162,18 @@ QString &FrmDoituong::rememberedSource() const
 
 void FrmDoituong::fillFilterChoices()
 {
-    Database &db = app().DulieuHTTK;
     if (usedKind()) {
         const QString t = listTable();
-        filters()->setChoices(m_unitFilter, column(db, QStringLiteral("select distinct tenphongban collate VN from %1 "
+        filters()->setChoices(m_unitFilter, columnValues(QStringLiteral("select distinct tenphongban collate VN from %1 "
                                                                       "order by 1")
                                                            .arg(t)));
-        filters()->setChoices(m_typeFilter, column(db, QStringLiteral("select distinct Loaidoituong collate VN from %1 "
+        filters()->setChoices(m_typeFilter, columnValues(QStringLiteral("select distinct Loaidoituong collate VN from %1 "
                                                                       "where Loaidoituong<>'' order by 1")
                                                            .arg(t)));
     } else {
-        filters()->setChoices(m_unitFilter, column(db, QStringLiteral("select distinct tenphongban from doituong "
+        filters()->setChoices(m_unitFilter, columnValues(QStringLiteral("select distinct tenphongban from doituong "
                                                                       "where trim(tenphongban)<>'' order by 1")));
-        filters()->setChoices(m_typeFilter, column(db, QStringLiteral("select distinct Loaidoituong from doituong "
+        filters()->setChoices(m_typeFilter, columnValues(QStringLiteral("select distinct Loaidoituong from doituong "
                                                                       "where trim(Loaidoituong)<>'' order by 1")));
     }
 }
@@ -240,14 +226,14 @@ void FrmDoituong::save()
     bool carry = false;
     const QString oldName = current(kName).toString().trimmed(), oldUnit = current(kUnit).toString();
     if (editing) {
-        if (same(m_abbrBox->text(), current(kAbbr)) && same(m_type->text(), current(kType))
-            && same(m_unit->text(), current(kUnit)) && same(m_nameBox->text(), current(kName))) {
+        if (sameText(m_abbrBox->text(), current(kAbbr)) && sameText(m_type->text(), current(kType))
+            && sameText(m_unit->text(), current(kUnit)) && sameText(m_nameBox->text(), current(kName))) {
             enterViewing(true);
             return;
         }
         if (usedByData(kName, oldName)) {
-            const bool renamed = !same(m_nameBox->text(), oldName);
-            carry = renamed || !same(m_unit->text(), oldUnit);
+            const bool renamed = !sameText(m_nameBox->text(), oldName);
+            carry = renamed || !sameText(m_unit->text(), oldUnit);
             if (renamed
                 && Hienthongbao(QStringLiteral("Chú ý : Tên đối tượng này đã được sử dụng!\r\n\r\nCó thực sự muốn "
                                                "sửa đổi tên đối tượng này không ?"),
@@ -259,26 +245,16 @@ void FrmDoituong::save()
     // The abbreviation is unique among all parties, whatever the list shows;
     // an empty one is never tested.
     const QString abbr = Chuanhoachuoi(m_abbrBox->text());
-    if (!abbr.isEmpty() && (!editing || !same(abbr, current(kAbbr)))) {
-        QVariantMap found;
-        if (store().findAbbreviation(abbr, &found)) {
-            Hienthongbao(QStringLiteral("Chữ tắt '") + abbr + QStringLiteral("'  đã dùng cho đối tượng  '")
-                         + found.value(kName).toString() + QStringLiteral("' .\r\nCần phải dùng chữ tắt khác!"));
-            m_abbrBox->selectAll();
-            m_abbrBox->setFocus();
-            return;
-        }
-        if (!store().lastError().isEmpty()) {
-            Hienthongbao(QStringLiteral("Lỗi dữ liệu:") + store().lastError());
-            return;
-        }
-    }
-    const QVariantMap values = rowValues(false);
-    const qint64 id = store().save(editing ? currentId() : 0, values);
-    if (!id) {
-        Hienthongbao(QStringLiteral("Không ghi được vào danh sách, dữ liệu chưa thay đổi: ") + store().lastError());
+    if (!abbr.isEmpty() && (!editing || !sameText(abbr, current(kAbbr)))
+        && keyTaken(abbr, m_abbrBox, [&](const QVariantMap &found) {
+               return QStringLiteral("Chữ tắt '") + abbr + QStringLiteral("'  đã dùng cho đối tượng  '")
+                      + found.value(kName).toString() + QStringLiteral("' .\r\nCần phải dùng chữ tắt khác!");
+           }))
         return;
-    }
+    const QVariantMap values = rowValues(false);
+    const qint64 id = writeRow(editing ? currentId() : 0, values);
+    if (!id)
+        return;
     if (carry
         && Hienthongbao(QStringLiteral("Có muốn cập nhật các nội dung vừa sửa cho đối tượng: '") + oldName
                             + QStringLiteral("' trong dữ liệu kế toán không ?"),
@@ -289,25 +265,13 @@ void FrmDoituong::save()
             Hienthongbao(QStringLiteral("Không cập nhật được dữ liệu kế toán, dữ liệu kế toán chưa thay đổi: ")
                          + error);
     }
-    if (ds().Dsdoituong.isOpen())
-        ds().Dsdoituong.requery();
-    Taoquerydadung(QStringLiteral("bangdoituong"));
-    requery(id, rows().bookmark());
-    rememberedSource().clear();
-    fillFilterChoices();
-    enterViewing(true);
+    refreshAfterSave(id, ds().Dsdoituong, QStringLiteral("bangdoituong"));
 }
 
 void FrmDoituong::deleteRow()
 {
-    if (mode().isEmpty() && rows().recordCount() > 0 && !rows().bof() && !rows().eof()
-        && usedByData(kName, current(kName).toString())
-        && Hienthongbao(QStringLiteral("Chú ý : Tên đối tượng này đã được sử dụng!\r\n\r\nCó thực sự muốn xoá tên "
-                                       "đối tượng này không ?"),
-                        QStringLiteral("yesno"))
-               == QLatin1String("no"))
-        return;
-    ListEditorWindow::deleteRow();
+    deleteAfterQuestion(kName, QStringLiteral("Chú ý : Tên đối tượng này đã được sử dụng!\r\n\r\nCó thực sự muốn "
+                                              "xoá tên đối tượng này không ?"));
 }
 
 void FrmDoituong::pick()

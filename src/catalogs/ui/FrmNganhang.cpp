@@ -2,6 +2,7 @@
 
 #include "catalogs/ListPrint.h"
 #include "catalogs/NameCarry.h"
+#include "catalogs/NameRules.h"
 #include "common/Dadung.h"
 #include "session/Thongbao.h"
 
@@ -14,10 +15,6 @@ const QString kName = QStringLiteral("tennganhang"), kAccount = QStringLiteral("
               kNumber = QStringLiteral("sohieutaikhoannganhang"), kAbbr = QStringLiteral("chutat"),
               kTemplate = QStringLiteral("MauUNC");
 
-bool same(const QString &a, const QVariant &b)
-{
-    return a.compare(b.toString(), Qt::CaseInsensitive) == 0;
-}
 } // namespace
 
 FrmNganhang::FrmNganhang(QWidget *parent) : ListEditorWindow(parent)
@@ -102,13 +99,13 @@ void FrmNganhang::save()
     const QString oldName = current(kName).toString(), oldNumber = current(kNumber).toString();
     bool usedRenamed = false;
     if (editing) {
-        if (same(m_nameBox->text(), current(kName)) && same(m_account->text(), current(kAccount))
-            && same(m_number->text(), current(kNumber)) && same(m_abbrBox->text(), current(kAbbr))
-            && same(m_template->text(), current(kTemplate))) {
+        if (sameText(m_nameBox->text(), current(kName)) && sameText(m_account->text(), current(kAccount))
+            && sameText(m_number->text(), current(kNumber)) && sameText(m_abbrBox->text(), current(kAbbr))
+            && sameText(m_template->text(), current(kTemplate))) {
             enterViewing(true);
             return;
         }
-        if (!same(m_nameBox->text(), oldName) || !same(m_number->text(), oldNumber)) {
+        if (!sameText(m_nameBox->text(), oldName) || !sameText(m_number->text(), oldNumber)) {
             QString why;
             if (Ktradasudung(kName, oldName, QStringLiteral("SHtaikhoannganhang"), oldNumber, &why)
                 == QLatin1String("Dasudung")) {
@@ -126,28 +123,17 @@ void FrmNganhang::save()
     // An abbreviation is unique in the whole table; an empty one is never
     // tested, nor one that only gained blanks around it.
     const QString abbr = m_abbrBox->text().trimmed();
-    if (!abbr.isEmpty() && (!editing || !same(abbr, current(kAbbr).toString().trimmed()))) {
-        QVariantMap found;
-        if (store().findAbbreviation(abbr, &found)) {
-            Hienthongbao(QStringLiteral("Chữ tắt  '") + found.value(kAbbr).toString()
-                         + QStringLiteral("'  đã dùng cho  '") + found.value(kName).toString()
-                         + QStringLiteral("' .\r\nCần phải dùng chữ tắt khác!"));
-            m_abbrBox->setFocus();
-            m_abbrBox->setSelection(0, abbr.size());
-            return;
-        }
-        if (!store().lastError().isEmpty()) {
-            Hienthongbao(QStringLiteral("Lỗi dữ liệu:") + store().lastError());
-            return;
-        }
-    }
+    if (!abbr.isEmpty() && (!editing || !sameText(abbr, current(kAbbr).toString().trimmed()))
+        && keyTaken(abbr, m_abbrBox, [](const QVariantMap &found) {
+               return QStringLiteral("Chữ tắt  '") + found.value(kAbbr).toString() + QStringLiteral("'  đã dùng cho  '")
+                      + found.value(kName).toString() + QStringLiteral("' .\r\nCần phải dùng chữ tắt khác!");
+           }))
+        return;
 
     const int row = rows().bookmark();
-    const qint64 id = store().save(editing ? currentId() : 0, rowValues(false));
-    if (!id) {
-        Hienthongbao(QStringLiteral("Không ghi được vào danh sách, dữ liệu chưa thay đổi: ") + store().lastError());
+    const qint64 id = writeRow(editing ? currentId() : 0, rowValues(false));
+    if (!id)
         return;
-    }
     if (usedRenamed
         && Hienthongbao(QStringLiteral("Có muốn thay tên và số hiệu tài khoản ngân hàng này cho tài khoản cũ '")
                             + oldName + QStringLiteral("' - '") + oldNumber

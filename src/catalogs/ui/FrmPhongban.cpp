@@ -33,19 +33,6 @@ const QString kReportKind = QStringLiteral("qrphongbantrongbaocaonscd");
 const QString kName = QStringLiteral("tenphongban"), kCode = QStringLiteral("maphongban"),
               kType = QStringLiteral("loaidonvi"), kBlock = QStringLiteral("khoidonvi");
 
-bool same(const QString &a, const QVariant &b)
-{
-    return a.compare(b.toString(), Qt::CaseInsensitive) == 0;
-}
-
-QStringList column(Database &db, const QString &sql)
-{
-    QStringList values;
-    QSqlQuery q = db.query(sql);
-    while (q.next())
-        values << q.value(0).toString();
-    return values;
-}
 } // namespace
 
 FrmPhongban::FrmPhongban(const QString &kind, bool fromMenu, QWidget *parent) : NameListWindow(parent, kind, fromMenu)
@@ -210,11 +197,10 @@ void FrmPhongban::fillFilterChoices()
 {
     if (!filters())
         return;
-    Database &db = app().DulieuHTTK;
     const QString table = listTable();
     const QString blankTest = usedKind() ? QStringLiteral("%1<>''") : QStringLiteral("trim(%1)<>''");
     for (auto [index, col] : {std::pair{m_typeFilter, "Loaidonvi"}, std::pair{m_blockFilter, "Khoidonvi"}})
-        filters()->setChoices(index, column(db, QStringLiteral("select distinct %1 collate VN as v from %2 where %3 "
+        filters()->setChoices(index, columnValues(QStringLiteral("select distinct %1 collate VN as v from %2 where %3 "
                                                                "order by 1")
                                                     .arg(QLatin1String(col), table,
                                                          blankTest.arg(QLatin1String(col)))));
@@ -278,16 +264,16 @@ void FrmPhongban::save()
         const QVariantMap now = rowValues(false);
         bool changed = false;
         for (auto it = now.cbegin(); it != now.cend(); ++it)
-            if (!same(it.value().toString(), current(it.key()).toString().trimmed()))
+            if (!sameText(it.value().toString(), current(it.key()).toString().trimmed()))
                 changed = true;
         if (!changed) {
             enterViewing(true);
             return;
         }
         if (usedByData(kName, oldName)) {
-            const bool renamed = !same(m_nameBox->text().trimmed(), oldName);
-            carry = renamed || !same(m_type->text().trimmed(), current(kType))
-                    || !same(m_block->text().trimmed(), current(kBlock));
+            const bool renamed = !sameText(m_nameBox->text().trimmed(), oldName);
+            carry = renamed || !sameText(m_type->text().trimmed(), current(kType))
+                    || !sameText(m_block->text().trimmed(), current(kBlock));
             if (renamed
                 && Hienthongbao(QStringLiteral("Chú ý : Tên đơn vị này đã được sử dụng!\r\n\r\nCó thực sự muốn sửa "
                                                "đổi tên đơn vị này không ?"),
@@ -298,26 +284,16 @@ void FrmPhongban::save()
     }
     // The code is unique in the whole table, whatever the list shows.
     const QString code = m_code->text().trimmed();
-    if (!code.isEmpty() && (!editing || !same(code, current(kCode)))) {
-        QVariantMap found;
-        if (store().findAbbreviation(code, &found)) {
-            Hienthongbao(QStringLiteral("Mã đơn vị '") + code + QStringLiteral("'  đã dùng cho đơn vị  '")
-                         + found.value(kName).toString() + QStringLiteral("' .\r\nCần phải dùng mã số khác!"));
-            m_code->setFocus();
-            m_code->setSelection(0, code.size());
-            return;
-        }
-        if (!store().lastError().isEmpty()) {
-            Hienthongbao(QStringLiteral("Lỗi dữ liệu:") + store().lastError());
-            return;
-        }
-    }
-    const QVariantMap values = rowValues(false);
-    const qint64 id = store().save(editing ? currentId() : 0, values);
-    if (!id) {
-        Hienthongbao(QStringLiteral("Không ghi được vào danh sách, dữ liệu chưa thay đổi: ") + store().lastError());
+    if (!code.isEmpty() && (!editing || !sameText(code, current(kCode)))
+        && keyTaken(code, m_code, [&](const QVariantMap &found) {
+               return QStringLiteral("Mã đơn vị '") + code + QStringLiteral("'  đã dùng cho đơn vị  '")
+                      + found.value(kName).toString() + QStringLiteral("' .\r\nCần phải dùng mã số khác!");
+           }))
         return;
-    }
+    const QVariantMap values = rowValues(false);
+    const qint64 id = writeRow(editing ? currentId() : 0, values);
+    if (!id)
+        return;
     if (carry
         && Hienthongbao(QStringLiteral("Có muốn cập nhật các nội dung vừa sửa cho đơn vị: '") + oldName
                             + QStringLiteral("' trong dữ liệu về kế toán, báo cáo tài chính và tài sản không ?"),
@@ -330,26 +306,14 @@ void FrmPhongban::save()
             Hienthongbao(QStringLiteral("Không cập nhật được dữ liệu kế toán và tài sản, dữ liệu chưa thay đổi: ")
                          + error);
     }
-    if (ds().Dsphongban.isOpen())
-        ds().Dsphongban.requery();
-    Taoquerydadung(QStringLiteral("bangphongban"));
-    requery(id, rows().bookmark());
-    rememberedSource().clear();
-    fillFilterChoices();
-    enterViewing(true);
+    refreshAfterSave(id, ds().Dsphongban, QStringLiteral("bangphongban"));
     grid()->setFocus();
 }
 
 void FrmPhongban::deleteRow()
 {
-    if (mode().isEmpty() && rows().recordCount() > 0 && !rows().bof() && !rows().eof()
-        && usedByData(kName, current(kName).toString())
-        && Hienthongbao(QStringLiteral("Chú ý : Tên đơn vị này đã được sử dụng!\r\n\r\nCó thực sự muốn xoá tên đơn "
-                                       "vị này không ?"),
-                        QStringLiteral("yesno"))
-               == QLatin1String("no"))
-        return;
-    ListEditorWindow::deleteRow();
+    deleteAfterQuestion(kName, QStringLiteral("Chú ý : Tên đơn vị này đã được sử dụng!\r\n\r\nCó thực sự muốn xoá "
+                                              "tên đơn vị này không ?"));
     grid()->setFocus();
 }
 

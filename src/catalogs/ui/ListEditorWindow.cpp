@@ -447,6 +447,30 @@ void ListEditorWindow::write(bool direct)
     enterViewing(true);
 }
 
+bool ListEditorWindow::keyTaken(const QString &key, QLineEdit *box,
+                                const std::function<QString(const QVariantMap &)> &message)
+{
+    QVariantMap found;
+    if (store().findAbbreviation(key, &found)) {
+        Hienthongbao(message(found));
+        box->setFocus();
+        box->setSelection(0, int(key.size()));
+        return true;
+    }
+    if (store().lastError().isEmpty())
+        return false;
+    Hienthongbao(QStringLiteral("Lỗi dữ liệu:") + store().lastError());
+    return true;
+}
+
+qint64 ListEditorWindow::writeRow(qint64 id, const QVariantMap &values)
+{
+    const qint64 written = store().save(id, values);
+    if (!written)
+        Hienthongbao(QStringLiteral("Không ghi được vào danh sách, dữ liệu chưa thay đổi: ") + store().lastError());
+    return written;
+}
+
 void ListEditorWindow::deleteRow()
 {
     if (!m_mode.isEmpty() || m_rows.recordCount() == 0 || m_rows.bof() || m_rows.eof()) {

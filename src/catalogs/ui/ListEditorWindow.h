@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 
 class QGridLayout;
@@ -94,6 +95,11 @@ protected:
     void requery(qint64 id, int fallbackRow);
     // Shows the rows of another record source, standing on its first row.
     bool reopenRows(const QString &recordSource, const QVariantList &params = {});
+    // True (the message shown, the box selected) when another row holds the
+    // key in the abbreviation column, or when it cannot be looked up.
+    bool keyTaken(const QString &key, QLineEdit *box, const std::function<QString(const QVariantMap &)> &message);
+    // Writes the row through the store; 0 with the message shown on failure.
+    qint64 writeRow(qint64 id, const QVariantMap &values);
     QVBoxLayout *body() const { return m_body; }
     QHBoxLayout *buttonRow() const { return m_buttons; }
     QTableView *grid() const { return m_grid; }

@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -187,6 +188,35 @@ bool NameListWindow::usedByData(const QString &field, const QString &value)
     if (!why.isEmpty())
         Hienthongbao(why);
     return used;
+}
+
+void NameListWindow::deleteAfterQuestion(const QString &field, const QString &question)
+{
+    if (mode().isEmpty() && rows().recordCount() > 0 && !rows().bof() && !rows().eof()
+        && usedByData(field, current(field).toString())
+        && Hienthongbao(question, QStringLiteral("yesno")) == QLatin1String("no"))
+        return;
+    ListEditorWindow::deleteRow();
+}
+
+void NameListWindow::refreshAfterSave(qint64 id, Recordset &shared, const QString &pickerMode)
+{
+    if (shared.isOpen())
+        shared.requery();
+    Taoquerydadung(pickerMode);
+    requery(id, rows().bookmark());
+    rememberedSource().clear();
+    fillFilterChoices();
+    enterViewing(true);
+}
+
+QStringList NameListWindow::columnValues(const QString &sql)
+{
+    QStringList values;
+    QSqlQuery q = listDatabase().query(sql);
+    while (q.next())
+        values << q.value(0).toString();
+    return values;
 }
 
 void NameListWindow::afterRelink()
