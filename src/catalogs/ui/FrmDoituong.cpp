@@ -18,6 +18,8 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QGridLayout>
+#include <QHeaderView>
+#include <QTableView>
 #include <QLineEdit>
 #include <QSqlQuery>
 
@@ -38,6 +40,8 @@ FrmDoituong::FrmDoituong(const QString &kind, bool fromMenu, QWidget *parent)
                         {QStringLiteral("Loại đối tượng"), QStringLiteral("Loaidoituong")},
                         {QStringLiteral("Tên đối tượng"), QStringLiteral("Tendoituong")},
                         {QStringLiteral("Chữ tắt"), kAbbr}});
+    grid()->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    grid()->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
     m_unit = addEntryBox("Mphongban", "Lblphongban", QStringLiteral("Tên đơn vị"), 100, 0);
     m_type = addEntryBox("Mloaidoituong", "Lblloaidoituong", QStringLiteral("Loại đối tượng"), 100, 1);
     QLineEdit *name = addEntryBox("Mtendoituong", "Lbltendoituong", QStringLiteral("Tên đối tượng"), 100, 2);

@@ -58,6 +58,8 @@ FrmPhongban::FrmPhongban(const QString &kind, bool fromMenu, QWidget *parent) : 
     m_types->setObjectName(QStringLiteral("DBComboloaidonvi"));
     m_blocks = new QComboBox(this);
     m_blocks->setObjectName(QStringLiteral("DBCombokhoidonvi"));
+    for (int column : {1, 3, 5, 7})
+        entryGrid()->setColumnStretch(column, 1);
     entryGrid()->addWidget(m_types, 3, 1);
     entryGrid()->addWidget(m_blocks, 3, 3);
     pickInto(m_types, m_type);
@@ -115,6 +117,7 @@ FrmPhongban::FrmPhongban(const QString &kind, bool fromMenu, QWidget *parent) : 
     m_nameFilter = filters->addText("Checkphongban", QStringLiteral("Chọn tên ĐV"), "Txtphongbandanhap", 100);
     filters->input(m_nameFilter)->setStyleSheet(QStringLiteral("QLineEdit { background: rgb(255,255,192); }"));
     addListParts(filters, "CmdTinhlaidata1", QStringLiteral("&Lập lại danh sách đơn vị"), true);
+    setStatus(statusText(QString()));
 }
 
 void FrmPhongban::pickInto(QComboBox *combo, QLineEdit *box)
