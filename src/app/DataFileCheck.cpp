@@ -2,9 +2,11 @@
 
 #include "app/ActivityLog.h"
 #include "app/DataFileRepair.h"
+#include "app/DataSetFiles.h"
 #include "platform/db/Database.h"
 #include "platform/text/Wildcard.h"
 #include "session/AppState.h"
+#include "session/Thongbao.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -55,31 +57,32 @@ bool kindHolds(Database &db, const QString &kind)
     return false;
 }
 
-enum class Attempt { Passed, Refused, Failed };
+enum class Attempt { Passed, Refused, Failed, Busy };
 
 // One attempt: open, verify, upgrade, look for the kind's tables.
 Attempt attempt(const QString &path, const QString &kind, QString &errorText)
 {
     errorText = QStringLiteral("Sub KiemtraMDB : Gặp lỗi khi đang mở file ") + path;
     Database db;
-    if (!db.open(path, Database::Mode::ReadOnly)
-        || db.scalar(QStringLiteral("PRAGMA quick_check")).toString() != QLatin1String("ok"))
-        return Attempt::Failed;
+    if (!db.open(path, Database::Mode::ReadOnly))
+        return db.lastErrorWasBusy() ? Attempt::Busy : Attempt::Failed;
+    if (db.scalar(QStringLiteral("PRAGMA quick_check")).toString() != QLatin1String("ok"))
+        return db.lastErrorWasBusy() ? Attempt::Busy : Attempt::Failed;
     const QList<Upgrade> upgrades = upgradesFor(path);
     for (const Upgrade &u : upgrades)
         if (!Cobang(u.table, db))
-            return Attempt::Failed;
+            return db.lastErrorWasBusy() ? Attempt::Busy : Attempt::Failed;
     bool writable = false;
     for (const Upgrade &u : upgrades) {
         if (db.hasField(u.table, u.field.name))
             continue;
         if (!writable) {
             if (!db.open(path, Database::Mode::ReadWrite))
-                return Attempt::Failed;
+                return db.lastErrorWasBusy() ? Attempt::Busy : Attempt::Failed;
             writable = true;
         }
         if (!db.addField(u.table, u.field))
-            return Attempt::Failed;
+            return db.lastErrorWasBusy() ? Attempt::Busy : Attempt::Failed;
     }
     errorText = QStringLiteral("Sub KiemtraMDB : Gặp lỗi khi đang kiểm tra cấu trúc file ") + path;
     return kindHolds(db, kind) ? Attempt::Passed : Attempt::Refused;
@@ -87,12 +90,35 @@ Attempt attempt(const QString &path, const QString &kind, QString &errorText)
 
 } // namespace
 
-bool KiemtraMDB(const QString &path, const QString &kind, const QString &context)
+bool askRetryBusyFile(const QString &path, const QString &context)
+{
+    const QString answer = Hienthongbao(
+        QStringLiteral("File dữ liệu ") + path + QStringLiteral(" đang được một chương trình khác sử dụng.")
+            + QLatin1Char('\n')
+            + QStringLiteral("Có muốn đợi chương trình đó dùng xong rồi thử lại không ? ")
+            + QStringLiteral("(Chọn 'Không' để dừng lại, file dữ liệu không bị thay đổi.)"),
+        QStringLiteral("yesno"));
+    app().Noidungthongbao.clear();
+    if (answer.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0)
+        return true;
+    Ghilog(QStringLiteral("File dang duoc chuong trinh khac su dung ") + path + QStringLiteral(" -  ") + context);
+    return false;
+}
+
+bool waitWhileBusy(const QString &path, const QString &context)
+{
+    while (fileExists(path) && dbfile::lockFree(path) == dbfile::Result::Busy)
+        if (!askRetryBusyFile(path, context))
+            return false;
+    return true;
+}
+
+DataFileState checkDataFile(const QString &path, const QString &kind, const QString &context)
 {
     AppState &s = app();
     if (Timfile(path).isEmpty()) {
         s.Noidungthongbao.clear();
-        return false;
+        return DataFileState::Unusable;
     }
     s.Noidungthongbao.clear();
     if (!matchesPattern(path, QStringLiteral("*goc.mdb"))) {
@@ -100,27 +126,44 @@ bool KiemtraMDB(const QString &path, const QString &kind, const QString &context
         if (!s.Noidungthongbao.isEmpty()) {
             Ghilog(s.Noidungthongbao + QStringLiteral(" -  ") + context);
             s.Noidungthongbao.clear();
-            return false;
+            return DataFileState::ReadOnly;
         }
     }
     QString errorText;
-    for (int round = 1; round <= 2; ++round) {
+    for (int round = 1; round <= 2;) {
         switch (attempt(path, kind, errorText)) {
         case Attempt::Passed:
-            return true;
+            return DataFileState::Usable;
         case Attempt::Refused:
-            return false;
+            return DataFileState::Unusable;
+        case Attempt::Busy:
+            // Another program's lock is not damage: wait, never repair.
+            if (!askRetryBusyFile(path, context))
+                return DataFileState::Busy;
+            continue;
         case Attempt::Failed:
             break;
         }
         if (round == 2)
             break;
-        compactMDB(path, QStringLiteral("cosua"));
+        ++round;
+        const dbfile::Result compacted = compactMDB(path, QStringLiteral("cosua"));
+        if (compacted == dbfile::Result::Busy) {
+            if (!askRetryBusyFile(path, context))
+                return DataFileState::Busy;
+            round = 1;
+            continue;
+        }
         if (s.Noidungthongbao == QLatin1String("loicompact"))
             break;
     }
     Ghilog(errorText + QStringLiteral(" -  ") + context);
-    return false;
+    return DataFileState::Unusable;
+}
+
+bool KiemtraMDB(const QString &path, const QString &kind, const QString &context)
+{
+    return checkDataFile(path, kind, context) == DataFileState::Usable;
 }
 
 bool dataFileHoldsKind(Database &db, const QString &kind)

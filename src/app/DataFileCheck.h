@@ -11,6 +11,19 @@ class Database;
 // Leaves "loicompact" in Noidungthongbao after a failed compaction.
 bool KiemtraMDB(const QString &path, const QString &kind, const QString &context);
 
+// Why a file may not be used. Busy: another program holds it locked and the
+// user chose not to wait longer; ReadOnly: it cannot be written (reported to
+// the user). Neither is damage: such a file is never repaired or replaced.
+enum class DataFileState { Usable, Busy, ReadOnly, Unusable };
+DataFileState checkDataFile(const QString &path, const QString &kind, const QString &context);
+
+// Waits while another program holds a lock on the file, asking the user
+// whether to try again each time the wait runs out. False only when the
+// user stopped waiting; a missing or damaged file counts as free.
+bool waitWhileBusy(const QString &path, const QString &context);
+// Asks whether to try a busy file again; logs the refusal. True for "yes".
+bool askRetryBusyFile(const QString &path, const QString &context);
+
 // Whether an open file holds the tables of a kind ("TC", "VTTS", "HT", "HTTK").
 bool dataFileHoldsKind(Database &db, const QString &kind);
 

@@ -61,16 +61,22 @@ void SuaReadonly(const QString &path)
     if (Timfile(path).isEmpty())
         return;
     const QFileDevice::Permissions perms = QFile::permissions(path);
-    if (perms & QFileDevice::WriteOwner)
+    bool ok = (perms & QFileDevice::WriteOwner) || QFile::setPermissions(path, perms | QFileDevice::WriteOwner);
+    // The owner's bit is not enough: this user and the folder (the journal)
+    // must be writable too.
+    const QString problem = writeProblemOf(path);
+    if (ok && problem.isEmpty())
         return;
-    if (!QFile::setPermissions(path, perms | QFileDevice::WriteOwner))
-        Hienthongbao(QStringLiteral("Gặp lỗi khi đang sửa tính chất Readonly của file ") + path.trimmed(),
-                     QStringLiteral("ok"));
+    Hienthongbao(QStringLiteral("Gặp lỗi khi đang sửa tính chất Readonly của file ") + path.trimmed()
+                     + (problem.isEmpty() ? QString() : QStringLiteral("\n(") + problem + QLatin1Char(')')),
+                 QStringLiteral("ok"));
 }
 
 bool Khoiphuctudbgoc(const QString &path, const QString &kind, const QString &flag, const QString &context)
 {
     AppState &s = app();
+    if (!waitWhileBusy(path, context))
+        return false;
     QString damagedCopy;
     if (!Timfile(path).isEmpty()) {
         damagedCopy = safetyCopyName(path);
@@ -114,6 +120,8 @@ void Thaydulieu(const QString &current, const QString &chosen, const QString &ki
 {
     if (!KiemtraMDB(chosen, kind, QStringLiteral("Sub Thaydulieu, kiem tra file du lieu cu")))
         return;
+    if (!waitWhileBusy(current, QStringLiteral("Sub Thaydulieu, file dang dung")))
+        return;
     if (!savePath.isEmpty()
         && !Copyxoafile(current, savePath, QStringLiteral("copy"),
                         QStringLiteral("Sub thay du lieu, copy luu file dang dung voi duoi TMP")))
@@ -123,7 +131,7 @@ void Thaydulieu(const QString &current, const QString &chosen, const QString &ki
         app().Timthay = true;
 }
 
-void compactMDB(const QString &path, const QString &mode)
+dbfile::Result compactMDB(const QString &path, const QString &mode)
 {
     Q_UNUSED(mode);   // SQLite has no separate repair: compaction rebuilds the file
     AppState &s = app();
@@ -131,8 +139,10 @@ void compactMDB(const QString &path, const QString &mode)
     QFile::remove(path + QStringLiteral("TMP"));
     closeDataSet();
     QString error;
-    if (!dbfile::compact(path, &error)) {
+    const dbfile::Result result = dbfile::compact(path, &error);
+    if (result != dbfile::Result::Ok) {
         Ghilog(QStringLiteral("Sub compactMDB : Khong compact duoc file ") + path + QStringLiteral(" : ") + error);
         s.Noidungthongbao = QStringLiteral("loicompact");
     }
+    return result;
 }

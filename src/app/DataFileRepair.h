@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/db/Database.h"
+
 #include <QString>
 
 // The template of a kind ("HT", "HTTK", "TC", "VTTS"), or "" for another word.
@@ -8,19 +10,22 @@ QString templatePath(const QString &kind);
 // Puts the kind's template in the place of a damaged or missing data file,
 // keeping the damaged file under path + "ddmmyy" (a later copy of the same
 // day gets a suffix and never overwrites an earlier one). Does not touch the
-// file when its safety copy fails. Ends the program when the template itself
-// fails its check. True when the file was replaced.
+// file when its safety copy fails or while another program holds it locked.
+// Ends the program when the template itself fails its check. True when the
+// file was replaced.
 bool Khoiphuctudbgoc(const QString &path, const QString &kind, const QString &flag, const QString &context);
 
 // Replaces a data file by a chosen copy after checking the copy, keeping the
 // current file at savePath first when one is given. Sets Timthay only when
-// the file really was replaced.
+// the file really was replaced; never replaces a file another program holds
+// locked.
 void Thaydulieu(const QString &current, const QString &chosen, const QString &kind, const QString &savePath);
 
 // Compacts a file through path + "TMP", swapped in only when complete.
 // Closes the five databases first. Leaves "loicompact" in Noidungthongbao
-// on failure, with the original file untouched.
-void compactMDB(const QString &path, const QString &mode);
+// on failure, with the original file untouched; Busy when another program
+// held it locked.
+dbfile::Result compactMDB(const QString &path, const QString &mode);
 
 // Makes a file writable; on failure shows and leaves the message in
 // Noidungthongbao.

@@ -61,17 +61,31 @@ QString checkChosenDataFile(const QString &chosen)
         return QStringLiteral("Không tìm thấy file dữ liệu vừa chọn! ") + kCrLf
                + QStringLiteral("Cần dùng chức năng 'Tìm file mới' để tìm file dữ liệu định dùng!");
     const QString folder = folderOf(chosen);
-    bool ok = KiemtraMDB(chosen, QStringLiteral("TC"),
-                         QStringLiteral("Sub Thay du lieu dang dung, kiem tra file Tai chinh duoc chon"));
-    ok = KiemtraMDB(referenceFileOf(chosen), QStringLiteral("HTTK"),
-                    QStringLiteral("Sub Thay du lieu dang dung, kiem tra file HT tham khao duoc chon"))
-         && ok;
-    ok = KiemtraMDB(folder + QStringLiteral("VTTS.MDB"), QStringLiteral("VTTS"),
-                    QStringLiteral("Sub Thay du lieu dang dung, kiem tra file VTTS duoc chon"))
-         && ok;
+    struct Check {
+        QString path;
+        const char *kind, *context;
+    };
+    const Check checks[] = {
+        {chosen, "TC", "Sub Thay du lieu dang dung, kiem tra file Tai chinh duoc chon"},
+        {referenceFileOf(chosen), "HTTK", "Sub Thay du lieu dang dung, kiem tra file HT tham khao duoc chon"},
+        {folder + QStringLiteral("VTTS.MDB"), "VTTS", "Sub Thay du lieu dang dung, kiem tra file VTTS duoc chon"}};
+    bool ok = true, busy = false, readOnly = false;
+    for (const Check &c : checks) {
+        const DataFileState st = checkDataFile(c.path, QLatin1String(c.kind), QLatin1String(c.context));
+        ok = st == DataFileState::Usable && ok;
+        readOnly = readOnly || st == DataFileState::ReadOnly;
+        if ((busy = st == DataFileState::Busy))
+            break;
+    }
     // A failed check may have compacted a file and closed the databases.
     if (!allOpen())
         reopenDataSet();
+    if (busy)
+        return QStringLiteral("Các file dữ liệu trong thư mục vừa chọn đang được chương trình khác sử dụng, ")
+               + QStringLiteral("chưa chuyển sang dùng được. ");
+    if (readOnly)
+        return QStringLiteral("Các file dữ liệu trong thư mục vừa chọn chỉ đọc được, không ghi được, ")
+               + QStringLiteral("chưa chuyển sang dùng được. ");
     if (!ok)
         return QStringLiteral("Một trong các file dữ liệu trong thư mục vừa chọn bị lỗi, không sử dụng được. ");
     return QString();

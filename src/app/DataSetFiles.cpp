@@ -10,7 +10,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <unistd.h>
 
 bool fileExists(const QString &path)
 {
@@ -48,6 +53,28 @@ bool copyOver(const QString &source, const QString &target)
         return false;
     }
     return true;
+}
+
+QString writeProblemOf(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString folder = info.absolutePath();
+    if (::access(QFile::encodeName(folder).constData(), W_OK) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno)) + QStringLiteral(": ") + folder;
+    if (info.exists() && ::access(QFile::encodeName(path).constData(), W_OK) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno)) + QStringLiteral(": ") + path;
+    return {};
+}
+
+QString folderWriteProblem(const QString &folder)
+{
+    QTemporaryFile probe(folder + QStringLiteral("/.ghithu-XXXXXX"));
+    if (!probe.open())
+        return probe.errorString() + QStringLiteral(": ") + folder;
+    const QByteArray block(64 * 1024, '\0');
+    if (probe.write(block) != block.size() || !probe.flush())
+        return probe.errorString() + QStringLiteral(": ") + folder;
+    return {};
 }
 
 bool reopenDataSet()

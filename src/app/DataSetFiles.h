@@ -13,6 +13,12 @@ QString referenceFileOf(const QString &financeFile);
 // Copies source over target through a temporary file beside the target that
 // is renamed over it, so a failed copy leaves the target whole.
 bool copyOver(const QString &source, const QString &target);
+// Why this user cannot write the file (or, for an empty file name, create
+// one in its folder): the system's text and the path; "" when it can.
+QString writeProblemOf(const QString &path);
+// Why nothing can be written into a folder (read-only, full disk): the
+// system's text and the folder; "" when a test write succeeds.
+QString folderWriteProblem(const QString &folder);
 // Reopens the five databases on the paths of the state; then the unit's
 // options and the shared reference recordsets. False when opening failed.
 bool reopenDataSet();

@@ -76,6 +76,19 @@ Outcome createYearFiles(const YearFiles &y, const SavedYear &saved, bool driveTe
     return outcome;
 }
 
+// The refusal when a file of the year is only busy or read-only: such a file
+// is never set aside. "" when neither is.
+QString notDamagedRefusal(const QString &year, DataFileState finance, DataFileState reference)
+{
+    if (finance == DataFileState::Busy || reference == DataFileState::Busy)
+        return QStringLiteral("File dữ liệu của niên độ ") + year
+               + QStringLiteral(" đang được chương trình khác sử dụng. Chưa chuyển niên độ kế toán.");
+    if (finance == DataFileState::ReadOnly || reference == DataFileState::ReadOnly)
+        return QStringLiteral("File dữ liệu của niên độ ") + year
+               + QStringLiteral(" chỉ đọc được, không ghi được. Chưa chuyển niên độ kế toán.");
+    return {};
+}
+
 // Keeps a damaged file under its path and today's date; deletes it only when
 // that copy was made.
 bool setAside(const QString &path, const QString &copyContext, const QString &deleteContext)
@@ -90,10 +103,16 @@ bool setAside(const QString &path, const QString &copyContext, const QString &de
 // set aside. The message names them; None when both passed this time.
 Outcome setAsideDamaged(const YearFiles &y, QString &message)
 {
-    const bool financeOk = KiemtraMDB(y.finance, QStringLiteral("TC"),
-                                      QStringLiteral("Sub Thay nien do KT, kiem tra DB tai chinh nien do moi"));
-    const bool referenceOk = KiemtraMDB(y.reference, QStringLiteral("HTTK"),
-                                        QStringLiteral("Sub Thay nien do KT, kiem tra HT tham khao nien do moi"));
+    const DataFileState finance = checkDataFile(y.finance, QStringLiteral("TC"),
+                                                QStringLiteral("Sub Thay nien do KT, kiem tra DB tai chinh nien do moi"));
+    const DataFileState reference = checkDataFile(
+        y.reference, QStringLiteral("HTTK"), QStringLiteral("Sub Thay nien do KT, kiem tra HT tham khao nien do moi"));
+    if (const QString why = notDamagedRefusal(y.year, finance, reference); !why.isEmpty()) {
+        message = why;
+        return Outcome::Refused;
+    }
+    const bool financeOk = finance == DataFileState::Usable;
+    const bool referenceOk = reference == DataFileState::Usable;
     if (financeOk && referenceOk)
         return Outcome::None;
     bool keptAll = true;
@@ -220,12 +239,17 @@ FiscalYearResult Thaydoiniendo(const QString &yearText)
     } else {
         y.finance = s.Thumucdulieu + QStringLiteral("/TCCD") + yearText + QStringLiteral(".MDB");
         y.reference = s.Thumucdulieu + QStringLiteral("/HT") + yearText + QStringLiteral(".MDB");
-        const bool financeOk = KiemtraMDB(y.finance, QStringLiteral("TC"),
-                                          QStringLiteral("Sub Thay nien do KT, kiem tra file tai chinh nien do moi"));
-        const bool referenceOk = KiemtraMDB(y.reference, QStringLiteral("HTTK"),
-                                            QStringLiteral("Sub Thay nien do KT, kiem tra file HT tham khao nien do moi"));
-        if (financeOk && referenceOk) {
+        const DataFileState finance = checkDataFile(
+            y.finance, QStringLiteral("TC"), QStringLiteral("Sub Thay nien do KT, kiem tra file tai chinh nien do moi"));
+        const DataFileState reference =
+            checkDataFile(y.reference, QStringLiteral("HTTK"),
+                          QStringLiteral("Sub Thay nien do KT, kiem tra file HT tham khao nien do moi"));
+        const QString notDamaged = notDamagedRefusal(yearText, finance, reference);
+        if (finance == DataFileState::Usable && reference == DataFileState::Usable) {
             outcome = Outcome::Switch;
+        } else if (!notDamaged.isEmpty()) {
+            message = notDamaged;
+            outcome = Outcome::Refused;
         } else if (!fileExists(y.finance) || !fileExists(y.reference)) {
             outcome = createYearFiles(y, saved, true, message);
         } else if (!sameFileName(s.FileTCCD, s.FileTCCDlocal)) {

@@ -106,7 +106,10 @@ QString passwordHint(const UserTable &users, const QString &name)
     if (row < 0)
         return QString();
     const QString password = textOf(users.users().at(row).matkhau);
-    return QStringLiteral("Goi y mat khau:  ") + password.left(2) + QStringLiteral("...") + password.right(2);
+    // Never more than half of the characters: two at each end from eight
+    // characters on, one from four, none below.
+    const int shown = qMin(2, int(password.size()) / 4);
+    return QStringLiteral("Goi y mat khau:  ") + password.left(shown) + QStringLiteral("...") + password.right(shown);
 }
 
 QString offeredUserName(const UserTable &users, const QString &systemName)

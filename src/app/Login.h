@@ -51,8 +51,9 @@ void acceptLoginUser(const LoginUser &user, bool adminMode);
 // The one user of an empty user table, with all rights.
 void acceptBuiltInUser();
 
-// "Goi y mat khau:  " + first two + "..." + last two characters of the
-// password of the user with that name; empty when the name is no user's.
+// "Goi y mat khau:  " + first k + "..." + last k characters of the
+// password of the user with that name, k = 2 from eight characters on, 1
+// from four, 0 below; empty when the name is no user's.
 QString passwordHint(const UserTable &users, const QString &name);
 
 // The name offered at opening: the system login name when it is a user's

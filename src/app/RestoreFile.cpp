@@ -1,6 +1,7 @@
 #include "app/RestoreFile.h"
 
 #include "app/BackupCopies.h"
+#include "app/DataFileCheck.h"
 #include "app/DataFileRepair.h"
 #include "app/DataSetFiles.h"
 #include "session/AppState.h"
@@ -68,6 +69,10 @@ RestoreResult Khoiphucfile(const QString &mode, const QString &chosenText)
 
     s.Timthay = false;
     closeDataSet();
+    if (!waitWhileBusy(target.current, QStringLiteral("Sub Khoiphucfile, file dang dung"))) {
+        reopenOrEnd();
+        return RestoreResult::Busy;
+    }
     QDir().mkpath(s.Thumucchuongtrinh + QStringLiteral("/Luudulieu"));
     Thaydulieu(target.current, source, target.kind, target.keptCopy);
     // The program never runs on with its databases closed.

@@ -19,7 +19,7 @@ QStringList restoreListLines(int row);
 // The path in a chosen line: the text before its last " (".
 QString restoreSourcePath(const QString &line);
 
-enum class RestoreResult { NothingChosen, WrongYear, BadCopy, Restored };
+enum class RestoreResult { NothingChosen, WrongYear, BadCopy, Busy, Restored };
 
 // Replaces the mode's file with the chosen copy while the databases are
 // closed, keeping the current file first, and opens the databases again

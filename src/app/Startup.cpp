@@ -55,6 +55,36 @@ bool activeIsLocal()
     return sameFileName(app().FileTCCD, app().FileTCCDlocal);
 }
 
+// A local file that fails its check is replaced by its template; a busy
+// one ends the start-up (the user chose to stop), a read-only one is kept.
+bool checkOrRepairLocal(const QString &path, const QString &kind, const QString &firstRun,
+                        const QString &checkContext, const QString &repairContext)
+{
+    switch (checkDataFile(path, kind, checkContext)) {
+    case DataFileState::Busy:
+        requestProgramEnd(0);
+        return false;
+    case DataFileState::Unusable:
+        Khoiphuctudbgoc(path, kind, firstRun, repairContext);
+        break;
+    case DataFileState::Usable:
+    case DataFileState::ReadOnly:
+        break;
+    }
+    return !app().endRequested;
+}
+
+QString cannotGoOnMessage()
+{
+    AppState &s = app();
+    QString text = QStringLiteral("Gặp lỗi khi đang ") + QStringLiteral("mở các file dữ liệu ") + QLatin1Char('\n')
+                   + QStringLiteral(" Chương trình không thể tiếp tục được !");
+    const QString problem = folderWriteProblem(s.Thumucdata);
+    if (!problem.isEmpty())
+        text += QLatin1Char('\n') + QStringLiteral("Không ghi được vào thư mục dữ liệu (") + problem + QLatin1Char(')');
+    return text;
+}
+
 } // namespace
 
 void initRunState()
@@ -113,13 +143,27 @@ bool checkAndOpenDataSet()
 
         // Work database: replaced by its template when damaged or too large.
         QString state;
-        if (KiemtraMDB(s.FileHT, QStringLiteral("HT"), QStringLiteral("SubMain, kiem tra HT local")))
+        switch (checkDataFile(s.FileHT, QStringLiteral("HT"), QStringLiteral("SubMain, kiem tra HT local"))) {
+        case DataFileState::Busy:
+            requestProgramEnd(0);
+            return false;
+        case DataFileState::Usable:
             state = QFileInfo(s.FileHT).size() >= 1000000 ? QStringLiteral("copyHTgoc") : QStringLiteral("coHTtot");
-        else
+            break;
+        case DataFileState::ReadOnly:
+            state = QStringLiteral("coHTtot");
+            break;
+        case DataFileState::Unusable:
             state = QStringLiteral("HongHTlocal");
+            break;
+        }
         if (state != QLatin1String("coHTtot")) {
             const QString tpl = templatePath(QStringLiteral("HT"));
             if (fileExists(tpl)) {
+                if (!waitWhileBusy(s.FileHT, QStringLiteral("Sub Main, thay HT local"))) {
+                    requestProgramEnd(0);
+                    return false;
+                }
                 Copyxoafile(tpl, s.FileHT, QStringLiteral("copy"),
                             QStringLiteral("Sub Main, copy file goc thanh file hien hanh"));
             } else if (state == QLatin1String("HongHTlocal")) {
@@ -132,29 +176,44 @@ bool checkAndOpenDataSet()
             }
         }
 
-        if (!KiemtraMDB(s.FileHTTKlocal, QStringLiteral("HTTK"), QStringLiteral("SubMain, kiem tra HT tham khao local")))
-            Khoiphuctudbgoc(s.FileHTTKlocal, QStringLiteral("HTTK"), firstRun,
-                            QStringLiteral("SubMain,hong HT tham khao local"));
-        if (s.endRequested)
+        if (!checkOrRepairLocal(s.FileHTTKlocal, QStringLiteral("HTTK"), firstRun,
+                                QStringLiteral("SubMain, kiem tra HT tham khao local"),
+                                QStringLiteral("SubMain,hong HT tham khao local")))
             return false;
 
         if (activeIsLocal() && !localVerified) {
-            if (!KiemtraMDB(s.FileTCCDlocal, QStringLiteral("TC"), QStringLiteral("SubMain, kiem tra DB tai chinh local")))
-                Khoiphuctudbgoc(s.FileTCCDlocal, QStringLiteral("TC"), firstRun,
-                                QStringLiteral("Submain,Hong DB tai chinh local"));
-            if (!KiemtraMDB(s.FileVTTSlocal, QStringLiteral("VTTS"), QStringLiteral("SubMain, kiem tra DB VTTS local")))
-                Khoiphuctudbgoc(s.FileVTTSlocal, QStringLiteral("VTTS"), firstRun,
-                                QStringLiteral("SubMain,Hong DB VTTS local"));
-            localVerified = true;
-            if (s.endRequested)
+            if (!checkOrRepairLocal(s.FileTCCDlocal, QStringLiteral("TC"), firstRun,
+                                    QStringLiteral("SubMain, kiem tra DB tai chinh local"),
+                                    QStringLiteral("Submain,Hong DB tai chinh local"))
+                || !checkOrRepairLocal(s.FileVTTSlocal, QStringLiteral("VTTS"), firstRun,
+                                       QStringLiteral("SubMain, kiem tra DB VTTS local"),
+                                       QStringLiteral("SubMain,Hong DB VTTS local")))
                 return false;
+            localVerified = true;
         }
 
         bool fallBack = false;
         if (!activeIsLocal()) {
-            bool ok = KiemtraMDB(s.FileHTTK, QStringLiteral("HTTK"), QStringLiteral("SubMain, kiem tra HT tham khao active"));
-            ok = KiemtraMDB(s.FileTCCD, QStringLiteral("TC"), QStringLiteral("SubMain, kiem tra DB tai chinh active")) && ok;
-            ok = KiemtraMDB(s.FileVTTS, QStringLiteral("VTTS"), QStringLiteral("SubMain, kiem tra DB VTTS active")) && ok;
+            struct Check {
+                QString path;
+                const char *kind, *context;
+            };
+            const Check checks[] = {{s.FileHTTK, "HTTK", "SubMain, kiem tra HT tham khao active"},
+                                    {s.FileTCCD, "TC", "SubMain, kiem tra DB tai chinh active"},
+                                    {s.FileVTTS, "VTTS", "SubMain, kiem tra DB VTTS active"}};
+            bool ok = true, busy = false;
+            for (const Check &c : checks) {
+                const DataFileState st =
+                    checkDataFile(c.path, QLatin1String(c.kind), QLatin1String(c.context));
+                busy = busy || st == DataFileState::Busy;
+                ok = (st == DataFileState::Usable || st == DataFileState::ReadOnly) && ok;
+                if (busy)
+                    break;
+            }
+            if (busy) {
+                requestProgramEnd(0);
+                return false;
+            }
             if (!ok) {
                 const QString answer = Hienthongbao(
                     QStringLiteral("Không mở được các file dữ liệu trong thư mục ") + s.Thumucdulieu + QLatin1Char('.')
@@ -173,9 +232,7 @@ bool checkAndOpenDataSet()
             if (Mofiledulieu())
                 return true;
             if (fallbacks >= 1) {
-                Hienthongbao(QStringLiteral("Gặp lỗi khi đang ") + QStringLiteral("mở các file dữ liệu ")
-                                 + QLatin1Char('\n') + QStringLiteral(" Chương trình không thể tiếp tục được !"),
-                             QStringLiteral("ok"));
+                Hienthongbao(cannotGoOnMessage(), QStringLiteral("ok"));
                 requestProgramEnd(0);
                 return false;
             }

@@ -181,22 +181,28 @@ bool saveGeneralInfoTexts(Database &active, const GeneralInfo &info)
     return updateFirstRow(active, values);
 }
 
-bool saveGeneralInfoOptions(Database &active, Database &local, const GeneralInfo &info)
+bool saveGeneralInfoOptions(Database &active, Database &local, const GeneralInfo &info, QString *writeError)
 {
     const QVariant n = active.scalar(QStringLiteral("SELECT count(*) FROM thongtinchung"));
     if (!n.isValid() || n.toInt() == 0)
         return false;
-    updateFirstRow(active, {{QStringLiteral("Codungtaikhoan"), info.withAccounts},
-                            {QStringLiteral("Ladonvichung"), info.combinedIndex},
-                            {QStringLiteral("LadonviSNCT"), info.combinedIndex},
-                            {QStringLiteral("Inphieutonghop"), info.printSummary},
-                            {QStringLiteral("InphieuUNC"), info.directPaymentOrder},
-                            {QStringLiteral("DungnhieunguonKP"), info.severalSources}});
+    auto note = [writeError](bool ok, Database &db) {
+        if (!ok && writeError && writeError->isEmpty())
+            *writeError = db.path() + QStringLiteral(": ") + db.lastError();
+    };
+    note(updateFirstRow(active, {{QStringLiteral("Codungtaikhoan"), info.withAccounts},
+                                 {QStringLiteral("Ladonvichung"), info.combinedIndex},
+                                 {QStringLiteral("LadonviSNCT"), info.combinedIndex},
+                                 {QStringLiteral("Inphieutonghop"), info.printSummary},
+                                 {QStringLiteral("InphieuUNC"), info.directPaymentOrder},
+                                 {QStringLiteral("DungnhieunguonKP"), info.severalSources}}),
+         active);
     const QVariant m = local.scalar(QStringLiteral("SELECT count(*) FROM thongtinchung"));
     if (m.isValid() && m.toInt() == 0)
-        local.exec(QStringLiteral("INSERT INTO thongtinchung (nguoilapphieu) VALUES (?)"), {info.preparer});
+        note(local.exec(QStringLiteral("INSERT INTO thongtinchung (nguoilapphieu) VALUES (?)"), {info.preparer}),
+             local);
     else if (m.isValid())
-        updateFirstRow(local, {{QStringLiteral("nguoilapphieu"), info.preparer}});
+        note(updateFirstRow(local, {{QStringLiteral("nguoilapphieu"), info.preparer}}), local);
     return true;
 }
 

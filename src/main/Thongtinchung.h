@@ -54,8 +54,10 @@ GeneralInfo loadGeneralInfo(Database &active, Database &local);
 bool saveGeneralInfoTexts(Database &active, const GeneralInfo &info);
 // Writes the options into the first row and the preparer's name into the
 // local file (every close of the form). False when the active file has no
-// row (nothing is written then); failing writes are passed over.
-bool saveGeneralInfoOptions(Database &active, Database &local, const GeneralInfo &info);
+// row (nothing is written then); a failing write leaves its file and error
+// in *writeError.
+bool saveGeneralInfoOptions(Database &active, Database &local, const GeneralInfo &info,
+                            QString *writeError = nullptr);
 // Brings the saved row's unit kind, budget-index list and default funding
 // source into effect.
 void applySavedGeneralInfo(Database &active);

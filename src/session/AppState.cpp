@@ -8,7 +8,11 @@
 namespace {
 std::function<void(int)> &endHandler()
 {
-    static std::function<void(int)> handler = [](int code) { std::exit(code); };
+    static std::function<void(int)> handler = [](int code) {
+        // Closed before the static state goes: Qt SQL's own goes first.
+        closeDataSet();
+        std::exit(code);
+    };
     return handler;
 }
 std::function<void()> &refresher()

@@ -1,3 +1,4 @@
+#include "FileLock.h"
 #include "TestFolder.h"
 
 #include "app/ActivityLog.h"
@@ -6,8 +7,10 @@
 #include "app/Startup.h"
 #include "app/TableCopy.h"
 #include "session/AppState.h"
+#include "session/Thongbao.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QtTest>
@@ -25,6 +28,9 @@ private slots:
     void missingKindTableIsRefusedWithoutRepair();
     void readOnlyDataFileIsMadeWritable();
     void damagedFileIsReplacedKeepingCopies();
+    void failedSafetyCopyLeavesDamagedFile();
+    void busyFileIsNeverRepaired();
+    void compactionRepairsThenSecondCheckPasses();
     void missingFileRestoredSilentlyOnFirstRun();
     void damagedTemplateEndsProgram();
     void replaceOnlyReportsRealSuccess();
@@ -191,6 +197,82 @@ void TestDataFiles::damagedFileIsReplacedKeepingCopies()
     QVERIFY(Khoiphuctudbgoc(path, "TC", "", "ctx"));
     QCOMPARE(QFileInfo(dated).size(), 8192);
     QCOMPARE(QFileInfo(dated + "_2").size(), 8192);
+}
+
+void TestDataFiles::failedSafetyCopyLeavesDamagedFile()
+{
+    const QString path = garbage("TCCD2013.MDB");
+    // The copy is written beside its name first: a folder there, holding a
+    // file, makes it fail.
+    const QString dated = path + QDate::currentDate().toString("ddMMyy");
+    QVERIFY(QDir().mkpath(dated + ".tmp/x"));
+    QVERIFY(!Khoiphuctudbgoc(path, "TC", "", "ctx"));
+    QCOMPARE(QFileInfo(path).size(), 8192);
+    QVERIFY(!QFile::exists(dated));
+    QCOMPARE(m_messages->texts.size(), 1);
+    QVERIFY(m_messages->texts.first().startsWith("Không lưu được bản sao của file dữ liệu bị lỗi " + path));
+    QVERIFY(log().contains("Co loi khi dang copy file tu " + path));
+    QCOMPARE(m_ends, 0);
+}
+
+void TestDataFiles::busyFileIsNeverRepaired()
+{
+    const QString path = m_folder->data() + "/TCCD2013.MDB";
+    QVERIFY(m_folder->copyTemplate("TCCDgoc.MDB", path));
+    FileLock other(path, FileLock::Exclusive, "INSERT INTO chungtu (soct) VALUES ('PT99');");
+    QVERIFY2(other.isHeld(), qPrintable(other.error()));
+    Database::setBusyTimeout(50);
+    // The user stops: the file is neither compacted, set aside nor replaced.
+    QCOMPARE(checkDataFile(path, "TC", "ctx"), DataFileState::Busy);
+    QVERIFY(!Khoiphuctudbgoc(path, "TC", "", "ctx"));
+    QCOMPARE(m_messages->texts.size(), 2);
+    for (const QString &text : m_messages->texts)
+        QVERIFY2(text.startsWith("File dữ liệu " + path + " đang được một chương trình khác sử dụng."), qPrintable(text));
+    QCOMPARE(m_messages->kinds, (QStringList{"yesno", "yesno"}));
+    QVERIFY(!log().contains("KiemtraMDB"));
+    QVERIFY(log().contains("File dang duoc chuong trinh khac su dung " + path + " -  ctx"));
+    QCOMPARE(QDir(m_folder->data()).entryList({"TCCD2013.MDB[0-9]*", "TCCD2013.MDBTMP"}), QStringList());
+    QVERIFY(app().Noidungthongbao.isEmpty());
+    // Once the other program lets go, "yes" tries again and the file passes
+    // with the other program's row in it.
+    setMessagePresenter([&other](const QString &, const QString &) {
+        other.release();
+        return QStringLiteral("yes");
+    });
+    QCOMPARE(checkDataFile(path, "TC", "ctx"), DataFileState::Usable);
+    Database::setBusyTimeout(5000);
+    Database db;
+    QVERIFY(db.open(path));
+    QCOMPARE(db.scalar("SELECT count(*) FROM chungtu WHERE soct = 'PT99'").toInt(), 1);
+}
+
+// A wrong free-page count fails the check; the compacted copy has none.
+void TestDataFiles::compactionRepairsThenSecondCheckPasses()
+{
+    const QString path = m_folder->data() + "/TCCD2013.MDB";
+    QVERIFY(m_folder->copyTemplate("TCCDgoc.MDB", path));
+    {
+        Database db;
+        QVERIFY(db.open(path));
+        QVERIFY(db.execScript("CREATE TABLE rac (b BLOB);"
+                              "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20) "
+                              "INSERT INTO rac SELECT randomblob(3000) FROM n;"
+                              "INSERT INTO chungtu (soct) VALUES ('PC01');"
+                              "DROP TABLE rac;"));
+        QVERIFY(db.scalar("PRAGMA freelist_count").toInt() > 3);
+    }
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    f.seek(36);
+    f.write(QByteArray::fromHex("00000003"));
+    f.close();
+    QCOMPARE(dbfile::verify(path), dbfile::Result::Failed);
+    QVERIFY(KiemtraMDB(path, "TC", "ctx"));
+    QVERIFY(log().isEmpty());
+    QCOMPARE(dbfile::verify(path), dbfile::Result::Ok);
+    Database db;
+    QVERIFY(db.open(path));
+    QCOMPARE(db.scalar("SELECT soct FROM chungtu").toString(), QString("PC01"));
 }
 
 void TestDataFiles::missingFileRestoredSilentlyOnFirstRun()

@@ -5,12 +5,15 @@
 #include "app/Startup.h"
 #include "app/ui/FrmChondulieu.h"
 #include "app/ui/FrmLogin.h"
+#include "main/ui/FrmMain.h"
 #include "session/AppState.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -46,6 +49,8 @@ private slots:
     void refusals_data();
     void refusals();
     void chooseAnotherDataSet();
+    void chooseDataSetOfAnotherYear();
+    void checkThatCompactedReopensDataSet();
     void refusedLoginFallsBack_data();
     void refusedLoginFallsBack();
     void restoreFromBackupCopy();
@@ -62,6 +67,8 @@ private:
 void TestDataFileWindow::initTestCase()
 {
     FrmLogin::setMessageBoxHandler([this](QWidget *, const QString &text) { m_boxes << text; });
+    // The window opens in the main window's work area, as in the program.
+    FrmMain::build()->show();
 }
 
 void TestDataFileWindow::init()
@@ -101,6 +108,8 @@ void TestDataFileWindow::cleanup()
 QPointer<FrmChondulieu> TestDataFileWindow::choose(const QString &file)
 {
     QPointer<FrmChondulieu> w = FrmChondulieu::open(QStringLiteral("chonfiledulieu"));
+    if (!qobject_cast<QMdiSubWindow *>(w->parentWidget()))
+        return nullptr;   // not in the work area
     auto *accept = w->findChild<QPushButton *>(QStringLiteral("cmdchapnhan"));
     if (accept->isEnabled())
         return nullptr;
@@ -160,6 +169,48 @@ void TestDataFileWindow::chooseAnotherDataSet()
     QCOMPARE(readRecentFiles(), (QStringList{m_otherFile, previous}));
     QCOMPARE(readSettingsFile(sysmemPath()).value(0).value(0), m_otherFile);
     QVERIFY(!s.Dangmohopthoai);
+}
+
+void TestDataFileWindow::chooseDataSetOfAnotherYear()
+{
+    AppState &s = app();
+    const QString year = QString::number(s.Niendo.toInt() - 1);
+    const QString folder = m_folder->path() + QStringLiteral("/namtruoc");
+    QVERIFY(QDir().mkpath(folder));
+    const QString file = folder + "/TCCD" + year + ".MDB";
+    QVERIFY(QFile::rename(m_otherFile, file));
+    QVERIFY(QFile::rename(m_other + "/HT" + s.Niendo + ".MDB", folder + "/HT" + year + ".MDB"));
+    QVERIFY(QFile::rename(m_other + "/VTTS.MDB", folder + "/VTTS.MDB"));
+    m_messages->answers << QStringLiteral("yes");
+    onLogin([](FrmLogin *dlg) { typeLogin(dlg, QStringLiteral("mai"), QStringLiteral("m1")); });
+    QPointer<FrmChondulieu> w = choose(file);
+    QTRY_VERIFY(!w);
+    QVERIFY(m_messages->texts.value(0).startsWith("File dữ liệu vừa chọn có niên độ kế toán là " + year));
+    QCOMPARE(s.FileTCCD, file);
+    QCOMPARE(s.Niendo, year);
+    QCOMPARE(readSettingsFile(sysmemPath()).value(0).value(2), year);
+}
+
+// A chosen file that fails its first check is compacted, which closes the
+// data set in use; it is open again after the refusal.
+void TestDataFileWindow::checkThatCompactedReopensDataSet()
+{
+    AppState &s = app();
+    {
+        Database ht;
+        QVERIFY(ht.open(m_other + "/HT" + s.Niendo + ".MDB"));
+        QVERIFY(ht.exec(QStringLiteral("DROP TABLE phongban")));
+    }
+    const QString before = s.FileTCCD;
+    QPointer<FrmChondulieu> w = choose(m_otherFile);
+    QVERIFY(w);
+    QCOMPARE(m_messages->texts,
+             QStringList{"Một trong các file dữ liệu trong thư mục vừa chọn bị lỗi, không sử dụng được. "});
+    QCOMPARE(s.FileTCCD, before);
+    for (Database *db : {&s.DulieuTCCD, &s.DulieuHTTK, &s.DulieuHTTKlocal, &s.DulieuVTTS, &s.DulieuHT})
+        QVERIFY(db->isOpen());
+    QCOMPARE(s.DulieuTCCD.path(), before);
+    w->closeWindow();
 }
 
 void TestDataFileWindow::refusedLoginFallsBack_data()

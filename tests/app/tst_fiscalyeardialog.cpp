@@ -1,3 +1,4 @@
+#include "FileLock.h"
 #include "TestFolder.h"
 
 #include "app/SettingsFiles.h"
@@ -7,8 +8,10 @@
 
 #include <QComboBox>
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
 
@@ -17,10 +20,14 @@ class TestFiscalYearDialog : public QObject {
 private slots:
     void init();
     void cleanup();
+    void typedYearReplacesTheOld_data();
+    void typedYearReplacesTheOld();
     void refusedYears_data();
     void refusedYears();
     void switchCreatesNewYearFiles();
     void damagedYearIsSetAsideAndRemade();
+    void yearFileIsKept_data();
+    void yearFileIsKept();
     void lockDateList_data();
     void lockDateList();
     void lockDateAnswers_data();
@@ -58,6 +65,35 @@ void TestFiscalYearDialog::press(FrmNiendoketoan &dlg, const QString &text)
 {
     dlg.findChild<QComboBox *>(QStringLiteral("Combonamlamviec"))->setEditText(text);
     QTest::mouseClick(dlg.findChild<QPushButton *>(QStringLiteral("cmdCancel")), Qt::LeftButton);
+}
+
+void TestFiscalYearDialog::typedYearReplacesTheOld_data()
+{
+    QTest::addColumn<bool>("lockMode");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("year") << false << "2031";
+    QTest::newRow("lock date") << true << "15/03";
+}
+
+void TestFiscalYearDialog::typedYearReplacesTheOld()
+{
+    QFETCH(bool, lockMode);
+    QFETCH(QString, typed);
+    if (lockMode)
+        app().Ngaykhoaso = QStringLiteral("datlaikhoasoketoan");
+    FrmNiendoketoan dlg;
+    QCOMPARE(dlg.lockDateMode(), lockMode);
+    auto *box = dlg.findChild<QComboBox *>(QStringLiteral("Combonamlamviec"));
+    const QString shown = box->currentText();
+    QVERIFY(!shown.isEmpty());
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dlg));
+    QTRY_COMPARE(box->lineEdit()->selectedText(), shown);
+    QTest::keyClicks(QApplication::focusWidget(), typed);
+    QCOMPARE(box->currentText(), typed);
+    dlg.hide();
+    // The title bar names the dialog.
+    QCOMPARE(dlg.windowTitle(), dlg.findChild<QLabel *>(QStringLiteral("lbltrangthai"))->text());
 }
 
 void TestFiscalYearDialog::refusedYears_data()
@@ -140,6 +176,62 @@ void TestFiscalYearDialog::damagedYearIsSetAsideAndRemade()
     QCOMPARE(app().Niendo, prev);
     QVERIFY(app().DulieuTCCD.isOpen());
     QCOMPARE(app().DulieuTCCD.path(), damaged);
+}
+
+void TestFiscalYearDialog::yearFileIsKept_data()
+{
+    QTest::addColumn<bool>("busy");
+    QTest::newRow("its dated copy fails") << false;
+    QTest::newRow("another program holds it") << true;
+}
+
+// A year file is deleted only after its dated copy was made, and never
+// while another program holds it.
+void TestFiscalYearDialog::yearFileIsKept()
+{
+    QFETCH(bool, busy);
+    const QString prev = QString::number(m_year.toInt() - 1);
+    const QString file = m_folder->data() + "/TCCD" + prev + ".MDB";
+    QVERIFY(m_folder->copyTemplate(QStringLiteral("HTTKgoc.MDB"), m_folder->data() + "/HT" + prev + ".MDB"));
+    std::unique_ptr<FileLock> other;
+    if (busy) {
+        QVERIFY(m_folder->copyTemplate(QStringLiteral("TCCDgoc.MDB"), file));
+        other = std::make_unique<FileLock>(file, FileLock::Exclusive, QStringLiteral("DELETE FROM khoa;"));
+        QVERIFY2(other->isHeld(), qPrintable(other->error()));
+        Database::setBusyTimeout(50);
+    } else {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("not a data file");
+    }
+    const QString kept = file + QDate::currentDate().toString(QStringLiteral("ddMMyyyy"));
+    QVERIFY(QDir().mkpath(kept + ".tmp/x"));
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray before = f.readAll();
+    f.close();
+
+    FrmNiendoketoan dlg;
+    press(dlg, prev);
+    other.reset();
+    Database::setBusyTimeout(5000);
+    if (busy) {
+        // The other program's change landed in the file.
+        Database db;
+        QVERIFY(db.open(file));
+        QCOMPARE(db.scalar("SELECT count(*) FROM khoa").toInt(), 0);
+    } else {
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+    }
+    QVERIFY(!QFile::exists(kept));
+    QCOMPARE(app().Niendo, m_year);
+    QVERIFY(app().DulieuTCCD.isOpen());
+    QCOMPARE(app().DulieuTCCD.path(), app().FileTCCD);
+    QVERIFY(!app().FileTCCD.contains(prev));
+    if (busy)
+        QVERIFY(m_messages->texts.contains("File dữ liệu của niên độ " + prev
+                                           + " đang được chương trình khác sử dụng. Chưa chuyển niên độ kế toán."));
 }
 
 void TestFiscalYearDialog::lockDateList_data()

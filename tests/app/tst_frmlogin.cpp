@@ -1,5 +1,6 @@
 #include "TestFolder.h"
 
+#include "app/Login.h"
 #include "app/ui/FrmLogin.h"
 #include "session/AppState.h"
 
@@ -22,6 +23,8 @@ private slots:
     void quoteCannotLogIn_data();
     void quoteCannotLogIn();
     void hintAndLockOut();
+    void hintShowsAtMostHalf_data();
+    void hintShowsAtMostHalf();
     void unknownNameGetsNoHint();
     void emptyTableLetsBuiltInUserIn();
     void unreadableTableRefuses();
@@ -168,7 +171,7 @@ void TestFrmLogin::hintAndLockOut()
     dlg.show();
     for (int i = 0; i < 3; ++i)
         QVERIFY(!attempt(dlg, QStringLiteral("an"), QStringLiteral("sai")));
-    QCOMPARE(m_boxes.last(), QStringLiteral("Goi y mat khau:  ab...YZ"));
+    QCOMPARE(m_boxes.last(), QStringLiteral("Goi y mat khau:  a...Z"));
     QCOMPARE(dlg.failures(), 10);
     QVERIFY(dlg.isVisible());
     QVERIFY(!attempt(dlg, QStringLiteral("an"), QStringLiteral("sai")));
@@ -179,6 +182,31 @@ void TestFrmLogin::hintAndLockOut()
     QVERIFY(app().Tennguoidung.isEmpty());
     QVERIFY(app().Quyennguoidung.isEmpty());
     QCOMPARE(m_boxes.count(QStringLiteral("Mat khau sai! Can nhap lai mat khau! ")), 6);
+}
+
+void TestFrmLogin::hintShowsAtMostHalf_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("hint");
+    QTest::newRow("one") << "k" << "...";
+    QTest::newRow("three") << "abc" << "...";
+    QTest::newRow("four") << "abcd" << "a...d";
+    QTest::newRow("seven") << "abcdefg" << "a...g";
+    QTest::newRow("eight") << "abcdefgh" << "ab...gh";
+    QTest::newRow("long") << "mậtkhẩu-dài-123" << "mậ...23";
+}
+
+void TestFrmLogin::hintShowsAtMostHalf()
+{
+    QFETCH(QString, password);
+    QFETCH(QString, hint);
+    QVERIFY(app().DulieuHTTK.exec(QStringLiteral("UPDATE nguoidung SET matkhau = ? WHERE tentrenmang = 'an'"),
+                                  {password}));
+    UserTable users;
+    QVERIFY(users.load(app().DulieuHTTK));
+    const QString text = passwordHint(users, QStringLiteral("an"));
+    QCOMPARE(text, "Goi y mat khau:  " + hint);
+    QVERIFY(hint.size() - 3 <= password.size() / 2);
 }
 
 void TestFrmLogin::unknownNameGetsNoHint()

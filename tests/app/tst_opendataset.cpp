@@ -1,3 +1,4 @@
+#include "FileLock.h"
 #include "TestFolder.h"
 
 #include "app/DataFileCheck.h"
@@ -18,6 +19,7 @@ private slots:
     void cleanup();
     void freshFolderMakesLocalDataSet();
     void secondStartOpensSameDataSet();
+    void busyFinanceFileEndsStartWithoutRepair();
     void oversizedWorkDatabaseIsReplaced_data();
     void oversizedWorkDatabaseIsReplaced();
     void missingWorkTemplateEndsProgram();
@@ -97,6 +99,36 @@ void TestOpenDataSet::secondStartOpensSameDataSet()
     startLocal();
     QCOMPARE(app().DulieuTCCD.scalar("SELECT soct FROM chungtu").toString(), QString("PT1"));
     QVERIFY(m_messages->texts.isEmpty());
+}
+
+// Another program writing to the finance file at start-up: the user stops
+// waiting, the program ends and the file keeps every row.
+void TestOpenDataSet::busyFinanceFileEndsStartWithoutRepair()
+{
+    startLocal();
+    AppState &s = app();
+    const QString finance = s.FileTCCD;
+    QVERIFY(s.DulieuTCCD.exec("INSERT INTO chungtu (soct) VALUES ('PT1')"));
+    cleanup();
+    m_messages = std::make_unique<MessageRecorder>();
+    initRunState();
+    Database::setBusyTimeout(50);
+    {
+        FileLock other(finance, FileLock::Exclusive, "INSERT INTO chungtu (soct) VALUES ('PT2');");
+        QVERIFY2(other.isHeld(), qPrintable(other.error()));
+        readSettingsFiles();
+        QVERIFY(!checkAndOpenDataSet());
+    }
+    Database::setBusyTimeout(5000);
+    QCOMPARE(m_ends, 1);
+    QCOMPARE(m_messages->texts.size(), 1);
+    QVERIFY(m_messages->texts.first().contains("đang được một chương trình khác sử dụng"));
+    QVERIFY(!m_messages->texts.first().contains("bị lỗi"));
+    QCOMPARE(QDir(m_folder->data()).entryList({"TCCD*.MDB[0-9]*"}), QStringList());
+    Database db;
+    QVERIFY(db.open(finance));
+    QCOMPARE(db.scalar("SELECT group_concat(soct, ',') FROM (SELECT soct FROM chungtu ORDER BY soct)").toString(),
+             QString("PT1,PT2"));
 }
 
 void TestOpenDataSet::oversizedWorkDatabaseIsReplaced_data()

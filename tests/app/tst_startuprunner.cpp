@@ -6,9 +6,11 @@
 #include "main/ui/SessionWindows.h"
 #include "main/ui/StartupRunner.h"
 #include "session/AppState.h"
+#include "session/Thongbao.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -40,6 +42,8 @@ private slots:
     void initTestCase() { installSessionWindows(); }
     void firstStartShowsMainWindow();
     void cancelledLoginEnds();
+    void programEndsCleanly_data();
+    void programEndsCleanly();
 };
 
 void TestStartupRunner::firstStartShowsMainWindow()
@@ -87,5 +91,57 @@ void TestStartupRunner::cancelledLoginEnds()
     closeDatabases();
 }
 
-QTEST_MAIN(TestStartupRunner)
+void TestStartupRunner::programEndsCleanly_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("login cancelled") << "cancel";
+    QTest::newRow("main window closed") << "close";
+}
+
+// The program runs as a process of its own, through the same entry as the
+// real one, and ends with code 0 after its data files were open.
+void TestStartupRunner::programEndsCleanly()
+{
+    QFETCH(QString, how);
+    TestFolder folder;
+    QProcess program;
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--run-program"), how});
+    QVERIFY(program.waitForFinished(120000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    QVERIFY(QFile::exists(folder.data() + "/HT.MDB"));
+}
+
+// What the program's main does, with the login answered by the test.
+int runProgramEndedBy(int argc, char *argv[], const QString &how)
+{
+    QApplication application(argc, argv);
+    onLogin([how](QWidget *dlg) {
+        if (how == QLatin1String("cancel")) {
+            QTest::mouseClick(dlg->findChild<QPushButton *>(QStringLiteral("cmdCancel")), Qt::LeftButton);
+            return;
+        }
+        // Whatever the exit asks is answered "no".
+        setMessagePresenter([](const QString &, const QString &kind) {
+            return kind == QLatin1String("yesno") ? QStringLiteral("no") : QStringLiteral("ok");
+        });
+        QTest::mouseClick(dlg->findChild<QPushButton *>(QStringLiteral("cmdOK")), Qt::LeftButton);
+        QTimer::singleShot(0, [] {
+            QApplication::closeAllWindows();
+            QApplication::quit();
+        });
+    });
+    return runProgram(application);
+}
+
+int main(int argc, char *argv[])
+{
+    if (argc == 3 && qstrcmp(argv[1], "--run-program") == 0)
+        return runProgramEndedBy(1, argv, QString::fromLatin1(argv[2]));
+    QApplication application(argc, argv);
+    TestStartupRunner test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_startuprunner.moc"

@@ -1,4 +1,5 @@
 #include "DataSetFixture.h"
+#include "FileLock.h"
 
 #include "common/Thaythe.h"
 #include "session/AppState.h"
@@ -24,6 +25,7 @@ private slots:
     void movedAssetNumbersKeepFourDigits_data();
     void movedAssetNumbersKeepFourDigits();
     void failureLeavesAllFilesUnchanged();
+    void failedCommitLeavesAllFilesUnchanged();
 
 private:
     static QString all(Database &db, const QString &sql);
@@ -305,6 +307,23 @@ void TestThaythe::failureLeavesAllFilesUnchanged()
     QVERIFY(DataSetFixture::run(app().DulieuHTTK, "ALTER TABLE doituong DROP COLUMN tenphongban"));
     const QString before = snapshot();
     QCOMPARE(Thaythedulieu("Danh sách đơn vị, phòng ban", "Tổ O'Hara", "Phòng Mới", {}), KetquaThaythe::Loi);
+    QCOMPARE(m_messages->texts.size(), 1);
+    QVERIFY(m_messages->texts.first().startsWith("Gặp lỗi khi thay thế, dữ liệu không bị thay đổi"));
+    QCOMPARE(snapshot(), before);
+}
+
+void TestThaythe::failedCommitLeavesAllFilesUnchanged()
+{
+    // Every statement succeeds; the commit cannot lock the assets file while
+    // another program reads it.
+    const QString before = snapshot();
+    Database::setBusyTimeout(100);
+    {
+        FileLock reader(app().FileVTTS, FileLock::Read);
+        QVERIFY2(reader.isHeld(), qPrintable(reader.error()));
+        QCOMPARE(Thaythedulieu("Danh sách đơn vị, phòng ban", "Tổ O'Hara", "Phòng Mới", {}), KetquaThaythe::Loi);
+    }
+    Database::setBusyTimeout(5000);
     QCOMPARE(m_messages->texts.size(), 1);
     QVERIFY(m_messages->texts.first().startsWith("Gặp lỗi khi thay thế, dữ liệu không bị thay đổi"));
     QCOMPARE(snapshot(), before);

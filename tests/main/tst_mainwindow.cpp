@@ -8,9 +8,11 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QtTest>
@@ -55,6 +57,10 @@ private slots:
     void cleanupTestCase();
     void cleanup();
     void layout();
+    void backgroundTiledFromTheStart();
+    void toolbarAccessKeys_data();
+    void toolbarAccessKeys();
+    void workWindowAccessKeysComeFirst();
     void commandChecks_data();
     void commandChecks();
     void yearLabelRunsTheFiscalYearCommand();
@@ -159,6 +165,68 @@ void TestMainWindow::layout()
     QVERIFY(!toolbar->isEnabled());
     setMainToolbarEnabled(true);
     QVERIFY(toolbar->isEnabled());
+}
+
+void TestMainWindow::backgroundTiledFromTheStart()
+{
+    QMdiArea *area = window()->workArea();
+    QCOMPARE(area->background().style(), Qt::TexturePattern);
+    QCOMPARE(area->background().texture().size(), window()->size());
+    // Every later resize paints it again at the new size.
+    window()->resize(window()->size() + QSize(48, 24));
+    QTRY_COMPARE(area->background().texture().size(), window()->size());
+}
+
+void TestMainWindow::toolbarAccessKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("Alt+K") << int(Qt::Key_K) << "ketthuc";
+    QTest::newRow("Alt+N") << int(Qt::Key_N) << "nap";
+    QTest::newRow("Alt+T") << int(Qt::Key_T) << "tracuu";
+    QTest::newRow("Alt+I") << int(Qt::Key_I) << "inso";
+    QTest::newRow("Alt+S") << int(Qt::Key_S) << "tscd";
+    QTest::newRow("Alt+H") << int(Qt::Key_H) << "NSCD";
+    QTest::newRow("Alt+M") << int(Qt::Key_M) << "maytinh";
+}
+
+void TestMainWindow::toolbarAccessKeys()
+{
+    QFETCH(int, key);
+    QFETCH(QString, name);
+    installFakeOpeners();
+    app().Quyennguoidung = QStringLiteral("QKs-Ts-Ns");
+    window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window()));
+    QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : window();
+    QTest::keyClick(target, Qt::Key(key), Qt::AltModifier);
+    QCOMPARE(m_opened, QStringList{name + ":s"});
+}
+
+void TestMainWindow::workWindowAccessKeysComeFirst()
+{
+    installFakeOpeners();
+    window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window()));
+    auto *work = new QWidget;
+    auto *box = new QLineEdit(work);
+    auto *button = new QPushButton(QStringLiteral("&Không chọn"), work);
+    button->move(0, 40);
+    window()->workArea()->addSubWindow(work)->show();
+    box->setFocus();
+    QTRY_VERIFY(box->hasFocus());
+
+    // A letter the work window does not use reaches the toolbar.
+    QTest::keyClick(box, Qt::Key_M, Qt::AltModifier);
+    QCOMPARE(m_opened, QStringList{"maytinh:s"});
+    QVERIFY(box->text().isEmpty());
+
+    // The work window's own access key wins over the toolbar's.
+    m_opened.clear();
+    QSignalSpy clicked(button, &QPushButton::clicked);
+    QTest::keyClick(box, Qt::Key_K, Qt::AltModifier);
+    QTRY_COMPARE(clicked.size(), 1);   // a button pressed by its key clicks after a short show
+    QVERIFY(m_opened.isEmpty());
 }
 
 void TestMainWindow::commandChecks_data()

@@ -7,12 +7,17 @@
 #include "main/ui/FrmThongtinchung.h"
 #include "session/AppState.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScopeGuard>
 #include <QSqlRecord>
+#include <QStyleFactory>
 #include <QtTest>
 
 namespace {
@@ -46,8 +51,10 @@ private slots:
     void loadsEditsAndWritesBackEveryField();
     void rateBoxes();
     void pickers();
+    void pickerListKeepsToAFewRows();
     void closeBoxKeepsOptionsNotTexts();
     void preparerBelongsToTheMachine();
+    void failedWriteIsReportedAndKeepsValues();
     void budgetIndexListOnClose_data();
     void budgetIndexListOnClose();
 
@@ -375,6 +382,47 @@ void TestThongtinchung::pickers()
     QVERIFY(child<QComboBox>("DBCombokhoidonvi")->count() > 0);
 }
 
+namespace {
+// A style whose drop-down lists open as popups showing every row, as some
+// desktops' styles do.
+class PopupListStyle : public QProxyStyle {
+public:
+    PopupListStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *ret) const override
+    {
+        if (hint == SH_ComboBox_Popup)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, ret);
+    }
+};
+} // namespace
+
+void TestThongtinchung::pickerListKeepsToAFewRows()
+{
+    const QString before = QApplication::style()->name();
+    QApplication::setStyle(new PopupListStyle);
+    auto restore = qScopeGuard([before] { QApplication::setStyle(before); });
+    openForm();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form));
+    QComboBox *provinces = child<QComboBox>("DBCombotinhnganh");
+    QVERIFY(provinces->count() > provinces->maxVisibleItems());
+    provinces->showPopup();
+    QWidget *popup = provinces->view()->window();
+    QTRY_VERIFY(popup->isVisible());
+    const int rows = provinces->view()->viewport()->height() / provinces->view()->sizeHintForRow(0);
+    QVERIFY2(rows <= provinces->maxVisibleItems(), qPrintable(QString::number(rows)));
+    QVERIFY(popup->height() < provinces->screen()->availableGeometry().height() / 2);
+    QVERIFY(popup->width() >= 320);
+    provinces->hidePopup();
+
+    // A choice goes into the box; the button keeps showing its arrow alone.
+    provinces->setCurrentIndex(0);   // as a click in the list does before it reports the choice
+    emit provinces->activated(0);
+    QCOMPARE(child<QLineEdit>("Txttentinhnganh")->text(), provinces->itemText(0));
+    QVERIFY(provinces->currentText().isEmpty());
+}
+
 void TestThongtinchung::closeBoxKeepsOptionsNotTexts()
 {
     AppState &s = app();
@@ -403,6 +451,26 @@ void TestThongtinchung::preparerBelongsToTheMachine()
     QCOMPARE(row(s.DulieuHTTK).value("nguoilapphieu").toString(), QStringLiteral("Của tệp"));
     openForm();
     QCOMPARE(child<QLineEdit>("Txtnguoilapphieu")->text(), QStringLiteral("Của máy"));
+}
+
+void TestThongtinchung::failedWriteIsReportedAndKeepsValues()
+{
+    AppState &s = app();
+    QVERIFY(s.DulieuHTTK.exec(QStringLiteral("CREATE TRIGGER chan BEFORE UPDATE ON thongtinchung "
+                                             "BEGIN SELECT RAISE(ABORT, 'khong ghi duoc'); END")));
+    MessageRecorder messages;
+    openForm();
+    child<QLineEdit>("Txttendonvi")->setText(QStringLiteral("Tên mới"));
+    child<QPushButton>("cmdclose")->click();
+    QCOMPARE(messages.texts.size(), 1);
+    QVERIFY(messages.texts.first().startsWith(QStringLiteral("Không ghi được thông tin chung vào file dữ liệu")));
+    QVERIFY(messages.texts.first().contains(s.DulieuHTTK.path()));
+    QVERIFY(m_form && m_form->isVisible());
+    QCOMPARE(child<QLineEdit>("Txttendonvi")->text(), QStringLiteral("Tên mới"));
+    // Told once; closing again leaves without the change.
+    child<QPushButton>("cmdclose")->click();
+    QVERIFY(!m_form || !m_form->isVisible());
+    QCOMPARE(messages.texts.size(), 1);
 }
 
 void TestThongtinchung::budgetIndexListOnClose_data()

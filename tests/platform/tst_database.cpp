@@ -1,8 +1,10 @@
+#include "FileLock.h"
 #include "TestFolder.h"
 
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QtTest>
 
@@ -17,6 +19,9 @@ private slots:
     void recordsetEdits();
     void recordsetFind();
     void compactKeepsDataAndReplacesAtomically();
+    void compactFailingAfterWritingKeepsFile_data();
+    void compactFailingAfterWritingKeepsFile();
+    void busyTimeoutWaitsForAnotherConnection();
     void garbageFileDoesNotOpen();
     void attachWithQuoteInPath();
 private:
@@ -135,7 +140,7 @@ void TestDatabase::recordsetFind()
 void TestDatabase::compactKeepsDataAndReplacesAtomically()
 {
     QString err;
-    QVERIFY2(dbfile::compact(m_file, &err), qPrintable(err));
+    QVERIFY2(dbfile::compact(m_file, &err) == dbfile::Result::Ok, qPrintable(err));
     QVERIFY(!QFile::exists(m_file + "TMP"));
     Database db;
     QVERIFY(db.open(m_file));
@@ -147,9 +152,78 @@ void TestDatabase::compactKeepsDataAndReplacesAtomically()
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(QByteArray(4096, 'x'));
     f.close();
-    QVERIFY(!dbfile::compact(bad, &err));
+    QCOMPARE(dbfile::compact(bad, &err), dbfile::Result::Failed);
     QCOMPARE(QFileInfo(bad).size(), 4096);
     QVERIFY(!QFile::exists(bad + "TMP"));
+}
+
+void TestDatabase::compactFailingAfterWritingKeepsFile_data()
+{
+    QTest::addColumn<bool>("damageCopy");
+    QTest::addColumn<int>("result");
+    QTest::newRow("compacted copy damaged") << true << int(dbfile::Result::Failed);
+    QTest::newRow("another connection writing") << false << int(dbfile::Result::Busy);
+}
+
+// The copy is written; then its check fails, or the file cannot take it back
+// because another connection is in the middle of a write.
+void TestDatabase::compactFailingAfterWritingKeepsFile()
+{
+    QFETCH(bool, damageCopy);
+    QFETCH(int, result);
+    Database::setBusyTimeout(100);
+    QFile original(m_file);
+    QVERIFY(original.open(QIODevice::ReadOnly));
+    const QByteArray before = original.readAll();
+    original.close();
+    bool copyWritten = false;
+    dbfile::setCompactedCopyHook([&](const QString &tmp) {
+        copyWritten = QFileInfo(tmp).size() > 0;
+        if (!damageCopy)
+            return;
+        QFile f(tmp);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        f.seek(4096);
+        f.write(QByteArray(4096, 'z'));
+    });
+    std::unique_ptr<FileLock> writer;
+    if (!damageCopy) {
+        writer = std::make_unique<FileLock>(m_file, FileLock::Write, "INSERT INTO ds (ten, so) VALUES ('khác', 9);");
+        QVERIFY2(writer->isHeld(), qPrintable(writer->error()));
+    }
+    QString err;
+    QCOMPARE(int(dbfile::compact(m_file, &err)), result);
+    dbfile::setCompactedCopyHook({});
+    QVERIFY(copyWritten);
+    QVERIFY(!QFile::exists(m_file + "TMP"));
+    QVERIFY(original.open(QIODevice::ReadOnly));
+    QCOMPARE(original.readAll(), before);
+    original.close();
+    // The other connection's write lands in the file.
+    writer.reset();
+    Database db;
+    QVERIFY(db.open(m_file));
+    QCOMPARE(db.scalar("SELECT count(*) FROM ds").toInt(), damageCopy ? 4 : 5);
+    Database::setBusyTimeout(5000);
+}
+
+void TestDatabase::busyTimeoutWaitsForAnotherConnection()
+{
+    FileLock lock(m_file, FileLock::Exclusive, "UPDATE ds SET so = 10 WHERE id = 1;");
+    QVERIFY2(lock.isHeld(), qPrintable(lock.error()));
+    Database::setBusyTimeout(50);
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(dbfile::verify(m_file), dbfile::Result::Busy);
+    QVERIFY(clock.elapsed() < 3000);
+    // A lock let go within the wait is waited for.
+    Database::setBusyTimeout(10000);
+    lock.release(300);
+    QCOMPARE(dbfile::verify(m_file), dbfile::Result::Ok);
+    Database db;
+    QVERIFY(db.open(m_file));
+    QCOMPARE(db.scalar("SELECT so FROM ds WHERE id = 1").toInt(), 10);
+    Database::setBusyTimeout(5000);
 }
 
 void TestDatabase::garbageFileDoesNotOpen()
@@ -161,7 +235,7 @@ void TestDatabase::garbageFileDoesNotOpen()
     f.close();
     Database db;
     QVERIFY(!db.open(bad));
-    QVERIFY(!dbfile::verify(bad));
+    QCOMPARE(dbfile::verify(bad), dbfile::Result::Failed);
     QVERIFY(!db.open(m_dir.path() + "/missing.MDB"));
     QVERIFY(!QFile::exists(m_dir.path() + "/missing.MDB"));
 }

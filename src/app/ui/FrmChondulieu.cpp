@@ -24,6 +24,8 @@
 #include <QPushButton>
 
 namespace {
+const QString kFindFileTitle = QStringLiteral("Chon file du lieu tai chinh *.MDB");
+
 int tw(int twips)
 {
     return twips / 15;
@@ -58,7 +60,9 @@ FrmChondulieu::FrmChondulieu(const QString &title, QWidget *parent)
     setObjectName(QStringLiteral("frmchondulieu"));
     setAttribute(Qt::WA_DeleteOnClose);
     m_mode = Chedochondulieu;
-    resize(tw(9165), tw(5130));
+    // Controls stand at fixed places: the window never shrinks below them.
+    setMinimumSize(tw(9165), tw(5130));
+    resize(minimumSize());
 
     m_title = new QLabel(this);
     m_title->setObjectName(QStringLiteral("lbltieude"));
@@ -128,14 +132,20 @@ void FrmChondulieu::buildChoice()
     caption(QStringLiteral("Danh sách các file đã dùng trước đây"), m_choice, 240, 800, 5000);
     m_used = new QListWidget(m_choice);
     m_used->setObjectName(QStringLiteral("List1"));
-    m_used->setGeometry(tw(240), tw(1100), tw(8600), tw(1500));
     connect(m_used, &QListWidget::itemDoubleClicked, this,
             [this](QListWidgetItem *item) { m_chosen->setText(item->text()); });
 
+    // The hint takes the lines it needs below the list.
     auto *hint = caption(QStringLiteral("Bấm đúp vào tên file trong danh sách trên để chọn, hoặc bấm nút "
                                         "'Tìm file mới' để tìm file dữ liệu khác."),
-                         m_choice, 240, 2650, 8600);
+                         m_choice, 240, 0, 8600);
+    hint->setObjectName(QStringLiteral("lblhuongdan"));
     hint->setWordWrap(true);
+    const int hintHeight = qMax(tw(285), hint->heightForWidth(hint->width()));
+    const int hintTop = tw(2950) - hintHeight;
+    hint->move(tw(240), hintTop);
+    hint->resize(hint->width(), hintHeight);
+    m_used->setGeometry(tw(240), tw(1100), tw(8600), hintTop - tw(60) - tw(1100));
 
     caption(QStringLiteral("Tên file được chọn"), m_choice, 240, 3000, 3000);
     m_chosen = new QLineEdit(m_choice);
@@ -196,14 +206,29 @@ void FrmChondulieu::loadRestoreMode(const QString &title)
     m_title->setText(title);
     if (QMdiArea *area = workArea())
         resize(area->viewport()->size() - QSize(tw(30), tw(30)));
-    m_frame2->setGeometry(tw(120), tw(550), width() - tw(300), tw(3900));
-    m_copies->setGeometry(tw(300), tw(240), m_frame2->width() - tw(600), tw(2100));
-    m_copyChosen->setGeometry(tw(1900), tw(2460), m_copies->geometry().right() - tw(240) - tw(1900), tw(345));
+    layoutRestoreFrame();
     m_frame2->show();
 
     Timbansaoluu();
     m_copies->clear();
     m_copies->addItems(restoreListLines(restoreTargetFor(m_mode).row));
+}
+
+void FrmChondulieu::layoutRestoreFrame()
+{
+    m_frame2->setGeometry(tw(120), tw(550), width() - tw(300), tw(3900));
+    m_copies->setGeometry(tw(300), tw(240), m_frame2->width() - tw(600), tw(2100));
+    m_copyChosen->setGeometry(tw(1900), tw(2460), m_copies->geometry().right() - tw(240) - tw(1900), tw(345));
+}
+
+void FrmChondulieu::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // The title and the restore frame follow the window's width.
+    if (m_title)
+        m_title->resize(qMax(tw(8900), width() - tw(240)), m_title->height());
+    if (m_copyChosen)
+        layoutRestoreFrame();
 }
 
 void FrmChondulieu::NapDsachfiledadung()
@@ -213,7 +238,7 @@ void FrmChondulieu::NapDsachfiledadung()
 
 void FrmChondulieu::onFindFile()
 {
-    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Chon file du lieu tai chinh *.MDB"),
+    const QString path = QFileDialog::getOpenFileName(this, kFindFileTitle,
                                                       QDir::rootPath(),
                                                       QStringLiteral("File *.MDB (*.MDB *.mdb);;All (*.*)"));
     repaint();
@@ -246,7 +271,7 @@ void FrmChondulieu::onAccept()
 
 void FrmChondulieu::onRestoreFindFile()
 {
-    const QString path = QFileDialog::getOpenFileName(this, QString(), QDir::rootPath(), restoreFilter(m_mode));
+    const QString path = QFileDialog::getOpenFileName(this, kFindFileTitle, QDir::rootPath(), restoreFilter(m_mode));
     m_copyChosen->setText(path);
 }
 

@@ -39,26 +39,28 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void unload();
     void buildChoice();
     void buildRestore();
     void loadRestoreMode(const QString &title);
+    void layoutRestoreFrame();
     void onFindFile();
     void onAccept();
     void onRestoreFindFile();
     void onRestore();
 
     QString m_mode;
-    QLabel *m_title;
+    QLabel *m_title = nullptr;
     QWidget *m_choice;
     QLineEdit *m_current;
     QListWidget *m_used;
     QLineEdit *m_chosen;
     QPushButton *m_accept;
-    QFrame *m_frame2;
-    QListWidget *m_copies;
-    QLineEdit *m_copyChosen;
-    QFrame *m_frame1;
+    QFrame *m_frame2 = nullptr;
+    QListWidget *m_copies = nullptr;
+    QLineEdit *m_copyChosen = nullptr;
+    QFrame *m_frame1 = nullptr;
 };

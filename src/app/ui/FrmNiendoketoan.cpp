@@ -50,6 +50,8 @@ FrmNiendoketoan::FrmNiendoketoan(QWidget *parent)
     m_box->setEditable(true);
     m_box->setInsertPolicy(QComboBox::NoInsert);
     m_box->setGeometry(tw(1800), tw(750), tw(1900), tw(360));
+    // The combo box takes the focus for its edit line; both are watched.
+    m_box->installEventFilter(this);
     m_box->lineEdit()->installEventFilter(this);
 
     auto *status = new QLabel(frame);
@@ -73,6 +75,7 @@ void FrmNiendoketoan::loadLockDates()
 {
     const QString year = app().Niendo;
     m_heading->setText(QStringLiteral("Đặt thời gian khoá sổ"));
+    setWindowTitle(m_heading->text());
     m_boxLabel->setText(QStringLiteral("Ngày được chọn"));
     m_box->clear();
     m_box->addItems(lockDateChoices(year));
@@ -82,6 +85,7 @@ void FrmNiendoketoan::loadLockDates()
 void FrmNiendoketoan::loadYears()
 {
     m_heading->setText(QStringLiteral("Chọn niên độ kế toán"));
+    setWindowTitle(m_heading->text());
     m_boxLabel->setText(QStringLiteral("Năm được chọn"));
     m_box->clear();
     m_box->addItems(fiscalYearsInFolder(app().Thumucdulieu));
@@ -90,7 +94,9 @@ void FrmNiendoketoan::loadYears()
 
 bool FrmNiendoketoan::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_box->lineEdit() && event->type() == QEvent::FocusIn)
+    // Whenever the box gets the focus its whole text is selected, so a
+    // typed year replaces the old one.
+    if ((watched == m_box || watched == m_box->lineEdit()) && event->type() == QEvent::FocusIn)
         QTimer::singleShot(0, m_box->lineEdit(), &QLineEdit::selectAll);
     return QDialog::eventFilter(watched, event);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QSize>
+
 class QMdiArea;
 class QMdiSubWindow;
 class QWidget;
@@ -11,6 +13,12 @@ QMdiArea *workArea();
 
 enum class WorkWindowPlace { TopLeft, Centred };
 
+// The size a work window opens at: the size it was given, never less than
+// its layout or its minimum size asks for.
+QSize workWindowSize(const QWidget *window);
+// The least size at which its controls still show whole.
+QSize leastWorkWindowSize(const QWidget *window);
+
 // Shows a work window in the work area (or on its own), as a frame that
-// closes and deletes with it.
+// closes and deletes with it, at workWindowSize() inside the frame.
 QMdiSubWindow *showWorkWindow(QWidget *window, WorkWindowPlace place);

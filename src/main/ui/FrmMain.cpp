@@ -7,9 +7,12 @@
 #include "session/MainFrame.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
 #include <QFrame>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -25,9 +28,6 @@
 
 namespace {
 QPointer<FrmMain> s_current;
-// Resize notifications of the background canvas since the program started;
-// the first six paint nothing.
-int s_resizeCount = 0;
 
 constexpr int twips(int t) { return t / 15; }
 
@@ -149,7 +149,9 @@ FrmMain::FrmMain(QWidget *parent) : QMainWindow(parent)
     updateCommandStates();
     showFrameState();
 
+    qApp->installEventFilter(this);
     resize(800, 560);
+    paintBackground();
     if (QScreen *screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
 }
@@ -374,8 +376,31 @@ void FrmMain::showFrameState()
     m_toolbar->setEnabled(mainToolbarEnabled());
 }
 
+bool FrmMain::pressToolbarKey(QKeyEvent *event)
+{
+    if (event->modifiers() != Qt::AltModifier || !m_toolbar->isEnabled())
+        return false;
+    const QKeySequence pressed(event->modifiers() | event->key());
+    for (QAction *a : m_toolbar->actions()) {
+        if (!a->data().isValid() || QKeySequence::mnemonic(a->text()) != pressed)
+            continue;
+        if (a->isEnabled())
+            a->trigger();
+        event->accept();
+        return true;
+    }
+    return false;
+}
+
 bool FrmMain::eventFilter(QObject *watched, QEvent *event)
 {
+    // Alt + the marked letter of a toolbar caption presses that button,
+    // wherever the focus is in this window. Access keys of a work window's
+    // own controls are shortcuts and have taken the key before it gets here.
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()
+        && static_cast<QWidget *>(watched)->window() == this
+        && pressToolbarKey(static_cast<QKeyEvent *>(event)))
+        return true;
     if (watched == m_label2 && event->type() == QEvent::MouseButtonDblClick) {
         // The same command as the fiscal-year menu item (nothing while it is disabled).
         if (QAction *a = commandAction(QStringLiteral("mnuniendokt")))
@@ -393,10 +418,6 @@ void FrmMain::resizeEvent(QResizeEvent *event)
 
 void FrmMain::paintBackground()
 {
-    if (s_resizeCount < 6) {
-        ++s_resizeCount;
-        return;
-    }
     const QSize canvas = size();
     QPixmap composed(canvas);
     composed.fill(palette().color(QPalette::Dark));

@@ -6,6 +6,7 @@
 
 class QAction;
 class QFrame;
+class QKeyEvent;
 class QLabel;
 class QMdiArea;
 class QMenu;
@@ -47,6 +48,7 @@ private:
     void showFrameState();
     void updateClock();
     void paintBackground();
+    bool pressToolbarKey(QKeyEvent *event);
 
     QMdiArea *m_mdi = nullptr;
     QToolBar *m_toolbar = nullptr;

@@ -16,6 +16,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -29,6 +31,20 @@ const char *boxFor(const char *column)
         if (qstrcmp(f.column, column) == 0)
             return f.box;
     return "";
+}
+
+// A drop-down list beside a box, shown as its arrow button alone; the list
+// opens below it a few rows tall, wide enough for the names.
+void makePickerButton(QComboBox *combo)
+{
+    combo->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+    combo->setMaxVisibleItems(12);
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    const QSize button = combo->style()->sizeFromContents(QStyle::CT_ComboBox, &option,
+                                                           QSize(0, combo->fontMetrics().height()), combo);
+    combo->setFixedWidth(button.width());
+    combo->view()->setMinimumWidth(320);
 }
 
 int lengthFor(const char *column)
@@ -115,8 +131,7 @@ void FrmThongtinchung::buildUnitTab(QWidget *tab)
         h->setContentsMargins(0, 0, 0, 0);
         auto *combo = new QComboBox(row);
         combo->setObjectName(QLatin1String(pickerName));
-        combo->setMaximumWidth(28);
-        combo->view()->setMinimumWidth(320);
+        makePickerButton(combo);
         box->setParent(row);
         h->addWidget(box);
         h->addWidget(combo);
@@ -254,6 +269,7 @@ void FrmThongtinchung::connectPicker(QComboBox *combo, QLineEdit *box)
         if (index < 0)
             return;
         box->setText(combo->itemData(index).toString());
+        combo->setCurrentIndex(-1);   // the button shows no text of its own
         box->setFocus();
     });
 }
@@ -286,6 +302,7 @@ void FrmThongtinchung::loadOptions()
     AppState &s = app();
     m_closing = false;
     m_unloaded = false;
+    m_saveFailureShown = false;
     fillPicker(m_provinces, provinceList(s.DulieuHTTK));
     fillPicker(findChild<QComboBox *>(QStringLiteral("DBComboloaidonvi")), unitTypeList(s.DulieuHTTK));
     fillPicker(findChild<QComboBox *>(QStringLiteral("DBCombokhoidonvi")), unitBlockList(s.DulieuHTTK));
@@ -387,8 +404,17 @@ GeneralInfo FrmThongtinchung::collect() const
 void FrmThongtinchung::closeByButton()
 {
     m_closing = true;
-    saveGeneralInfoTexts(app().DulieuHTTK, collect());
+    Database &active = app().DulieuHTTK;
+    if (!saveGeneralInfoTexts(active, collect())
+        && reportSaveFailure(active.path() + QStringLiteral(": ") + active.lastError())) {
+        m_closing = false;
+        return;
+    }
     done(QDialog::Accepted);
+    if (!m_unloaded) {
+        m_closing = false;
+        return;
+    }
     if (QWidget *main = parentWidget())
         main->activateWindow();
     Napthongtinchung();
@@ -396,17 +422,36 @@ void FrmThongtinchung::closeByButton()
 
 void FrmThongtinchung::done(int result)
 {
-    unload();
+    // A failed write keeps the form open with what was typed.
+    if (!unload())
+        return;
     QDialog::done(result);
 }
 
-void FrmThongtinchung::unload()
+bool FrmThongtinchung::reportSaveFailure(const QString &error)
+{
+    if (m_saveFailureShown)
+        return false;
+    m_saveFailureShown = true;
+    Hienthongbao(QStringLiteral("Không ghi được thông tin chung vào file dữ liệu, thay đổi chưa được lưu.")
+                     + QLatin1Char('\n') + error + QLatin1Char('\n')
+                     + QStringLiteral("Các giá trị vừa nhập vẫn còn trên màn hình; ")
+                     + QStringLiteral("đóng cửa sổ lần nữa sẽ bỏ các thay đổi này."),
+                 QStringLiteral("ok"));
+    return true;
+}
+
+bool FrmThongtinchung::unload()
 {
     if (m_unloaded)
-        return;
-    m_unloaded = true;
+        return true;
     AppState &s = app();
-    if (!saveGeneralInfoOptions(s.DulieuHTTK, s.DulieuHTTKlocal, collect()))
-        return;   // no row: nothing to bring into effect
-    applySavedGeneralInfo(s.DulieuHTTK);
+    QString error;
+    const bool hasRow = saveGeneralInfoOptions(s.DulieuHTTK, s.DulieuHTTKlocal, collect(), &error);
+    if (!error.isEmpty() && reportSaveFailure(error))
+        return false;
+    m_unloaded = true;
+    if (hasRow)
+        applySavedGeneralInfo(s.DulieuHTTK);
+    return true;
 }

@@ -52,7 +52,9 @@ private:
     void rateLeft(QLineEdit *box);
     GeneralInfo collect() const;
     void closeByButton();
-    void unload();
+    bool unload();
+    // Tells the user the form's values were not written; false once told.
+    bool reportSaveFailure(const QString &error);
 
     QHash<QString, QLineEdit *> m_boxes;   // by column name
     QLineEdit *m_address = nullptr, *m_code = nullptr, *m_preparer = nullptr;
@@ -70,4 +72,5 @@ private:
     bool m_closing = false;
     bool m_leaving = false;
     bool m_unloaded = false;
+    bool m_saveFailureShown = false;   // a second close leaves without saving
 };

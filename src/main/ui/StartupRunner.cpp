@@ -9,6 +9,7 @@
 #include "common/ui/MousePointer.h"
 #include "main/ui/FrmMain.h"
 #include "main/ui/SessionWindows.h"
+#include "platform/report/ui/ReportPreview.h"
 #include "session/AppState.h"
 
 #include <QApplication>
@@ -46,8 +47,11 @@ bool runStartup()
 
 int runProgram(QApplication &application)
 {
+    QApplication::setApplicationName(QStringLiteral("dumaret"));
+    ReportPreview::install();
     installSessionWindows();
-    if (!runStartup())
-        return 0;
-    return application.exec();
+    const int code = runStartup() ? application.exec() : 0;
+    // The databases close while Qt SQL is still there.
+    closeDataSet();
+    return code;
 }

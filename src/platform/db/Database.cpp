@@ -10,11 +10,22 @@
 #include <QSqlRecord>
 
 #include <atomic>
-#include <filesystem>
 #include <sqlite3.h>
 
 namespace {
 std::atomic<int> connectionCounter{0};
+std::atomic<int> busyTimeoutMs{5000};
+
+std::function<void(const QString &)> &compactedCopyHook()
+{
+    static std::function<void(const QString &)> hook;
+    return hook;
+}
+
+bool isBusyCode(int code)
+{
+    return code == SQLITE_BUSY || code == SQLITE_LOCKED;
+}
 
 int sizeOfType(const QString &type)
 {
@@ -38,29 +49,53 @@ Database::~Database()
     close();
 }
 
-bool Database::fail(const QString &message)
+bool Database::fail(const QString &message, int code)
 {
     m_error = message;
+    m_code = code;
     return false;
+}
+
+void Database::noteError(const QSqlError &error)
+{
+    m_error = error.text();
+    m_code = error.nativeErrorCode().toInt() & 0xff;
+}
+
+bool Database::lastErrorWasBusy() const
+{
+    return isBusyCode(m_code);
+}
+
+void Database::setBusyTimeout(int ms)
+{
+    busyTimeoutMs = qMax(0, ms);
+}
+
+int Database::busyTimeout()
+{
+    return busyTimeoutMs;
 }
 
 bool Database::open(const QString &path, Mode mode)
 {
     close();
     m_error.clear();
+    m_code = 0;
     if (mode != Mode::Create && !QFileInfo(path).isFile())
         return fail(QStringLiteral("File not found: %1").arg(path));
     m_connection = QStringLiteral("dumaret-%1").arg(++connectionCounter);
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
     m_db.setDatabaseName(path);
-    QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000");
+    QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeout());
     if (mode == Mode::ReadOnly)
         options += QStringLiteral(";QSQLITE_OPEN_READONLY");
     m_db.setConnectOptions(options);
     if (!m_db.open()) {
-        const QString err = m_db.lastError().text();
+        const QSqlError err = m_db.lastError();
         close();
-        return fail(err);
+        noteError(err);
+        return false;
     }
     m_path = path;
     sqlite3 *h = handle();
@@ -71,10 +106,11 @@ bool Database::open(const QString &path, Mode mode)
     // A file that is not a database fails on its first read.
     QSqlQuery q(m_db);
     if (!q.exec(QStringLiteral("PRAGMA schema_version"))) {
-        const QString err = q.lastError().text();
+        const QSqlError err = q.lastError();
         q.finish();
         close();
-        return fail(err);
+        noteError(err);
+        return false;
     }
     return true;
 }
@@ -97,6 +133,7 @@ void Database::swap(Database &other) noexcept
     std::swap(m_connection, other.m_connection);
     std::swap(m_path, other.m_path);
     std::swap(m_error, other.m_error);
+    std::swap(m_code, other.m_code);
 }
 
 bool Database::isOpen() const
@@ -123,13 +160,13 @@ QSqlQuery Database::query(const QString &statement, const QVariantList &params)
     }
     q.setForwardOnly(true);
     if (!q.prepare(statement)) {
-        m_error = q.lastError().text();
+        noteError(q.lastError());
         return q;
     }
     for (const QVariant &p : params)
         q.addBindValue(p);
     if (!q.exec())
-        m_error = q.lastError().text();
+        noteError(q.lastError());
     return q;
 }
 
@@ -145,8 +182,9 @@ bool Database::execScript(const QString &script)
     if (!h)
         return fail(QStringLiteral("Database is not open"));
     char *err = nullptr;
-    if (sqlite3_exec(h, script.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
-        m_error = QString::fromUtf8(err ? err : "unknown error");
+    const int rc = sqlite3_exec(h, script.toUtf8().constData(), nullptr, nullptr, &err);
+    if (rc != SQLITE_OK) {
+        fail(QString::fromUtf8(err ? err : "unknown error"), rc & 0xff);
         sqlite3_free(err);
         return false;
     }
@@ -260,15 +298,19 @@ bool Database::detach(const QString &schema)
 
 bool Database::begin()
 {
-    if (!isOpen() || !m_db.transaction())
-        return fail(m_db.lastError().text());
+    if (!isOpen())
+        return fail(QStringLiteral("Database is not open"));
+    if (!m_db.transaction()) {
+        noteError(m_db.lastError());
+        return false;
+    }
     return true;
 }
 
 bool Database::commit()
 {
     if (!m_db.commit()) {
-        m_error = m_db.lastError().text();
+        noteError(m_db.lastError());
         m_db.rollback();
         return false;
     }
@@ -289,45 +331,71 @@ QString quoteIdent(const QString &name)
     return QLatin1Char('"') + n + QLatin1Char('"');
 }
 
-bool verify(const QString &path, QString *error)
+Result verify(const QString &path, QString *error)
 {
     Database db;
     if (!db.open(path, Database::Mode::ReadOnly)) {
         if (error) *error = db.lastError();
-        return false;
+        return db.lastErrorWasBusy() ? Result::Busy : Result::Failed;
     }
     const QString answer = db.scalar(QStringLiteral("PRAGMA quick_check")).toString();
     if (answer != QLatin1String("ok")) {
         if (error) *error = answer.isEmpty() ? db.lastError() : answer;
-        return false;
+        return answer.isEmpty() && db.lastErrorWasBusy() ? Result::Busy : Result::Failed;
     }
-    return true;
+    return Result::Ok;
 }
 
-bool compact(const QString &path, QString *error)
+Result lockFree(const QString &path, QString *error)
+{
+    Database db;
+    if (!db.open(path, Database::Mode::ReadWrite) || !db.execScript(QStringLiteral("BEGIN EXCLUSIVE"))) {
+        if (error) *error = db.lastError();
+        return db.lastErrorWasBusy() ? Result::Busy : Result::Failed;
+    }
+    db.execScript(QStringLiteral("ROLLBACK"));
+    return Result::Ok;
+}
+
+void setCompactedCopyHook(std::function<void(const QString &)> hook)
+{
+    compactedCopyHook() = std::move(hook);
+}
+
+Result compact(const QString &path, QString *error)
 {
     const QString tmp = path + QStringLiteral("TMP");
-    auto failWith = [&](const QString &message) {
+    auto failWith = [&](Result result, const QString &message) {
         if (error) *error = message;
         QFile::remove(tmp);
-        return false;
+        return result;
     };
     QFile::remove(tmp);
-    {
-        Database db;
-        if (!db.open(path, Database::Mode::ReadWrite))
-            return failWith(db.lastError());
-        if (!db.exec(QStringLiteral("VACUUM INTO ?"), {tmp}))
-            return failWith(db.lastError());
-    }
+    Database db;
+    if (!db.open(path, Database::Mode::ReadWrite) || !db.exec(QStringLiteral("VACUUM INTO ?"), {tmp}))
+        return failWith(db.lastErrorWasBusy() ? Result::Busy : Result::Failed, db.lastError());
+    if (compactedCopyHook())
+        compactedCopyHook()(tmp);
     QString err;
-    if (!verify(tmp, &err))
-        return failWith(err);
-    std::error_code ec;
-    std::filesystem::rename(tmp.toStdString(), path.toStdString(), ec);
-    if (ec)
-        return failWith(QString::fromStdString(ec.message()));
-    return true;
+    if (const Result checked = verify(tmp, &err); checked != Result::Ok)
+        return failWith(Result::Failed, err);
+    // Written back page by page under the engine's own locks: a connection
+    // of another program keeps seeing the file it has open.
+    Database copy;
+    if (!copy.open(tmp, Database::Mode::ReadOnly))
+        return failWith(Result::Failed, copy.lastError());
+    sqlite3_backup *backup = sqlite3_backup_init(db.handle(), "main", copy.handle(), "main");
+    if (!backup)
+        return failWith(Result::Failed, QString::fromUtf8(sqlite3_errmsg(db.handle())));
+    const int rc = sqlite3_backup_step(backup, -1);
+    sqlite3_backup_finish(backup);
+    copy.close();
+    if (rc != SQLITE_DONE) {
+        const QString message = QString::fromUtf8(sqlite3_errstr(rc));
+        return failWith(isBusyCode(rc & 0xff) ? Result::Busy : Result::Failed, message);
+    }
+    QFile::remove(tmp);
+    return Result::Ok;
 }
 
 } // namespace dbfile

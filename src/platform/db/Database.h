@@ -2,10 +2,13 @@
 
 #include <QList>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+
+#include <functional>
 
 struct sqlite3;
 
@@ -45,6 +48,15 @@ public:
     void swap(Database &other) noexcept;
     QString path() const { return m_path; }
     QString lastError() const { return m_error; }
+    // Primary SQLite result code of the last failure (0 when none known).
+    int lastErrorCode() const { return m_code; }
+    // The last failure came from a lock another connection holds.
+    bool lastErrorWasBusy() const;
+
+    // How long a statement waits for another connection's lock (ms);
+    // applies to connections opened afterwards.
+    static void setBusyTimeout(int ms);
+    static int busyTimeout();
 
     QSqlDatabase &sql() { return m_db; }
     sqlite3 *handle() const;
@@ -76,11 +88,13 @@ public:
     bool rollback();
 
 private:
-    bool fail(const QString &message);
+    bool fail(const QString &message, int code = 0);
+    void noteError(const QSqlError &error);
     QSqlDatabase m_db;
     QString m_connection;
     QString m_path;
     QString m_error;
+    int m_code = 0;
 };
 
 // Rolls back unless committed.
@@ -96,11 +110,21 @@ private:
 };
 
 namespace dbfile {
+enum class Result { Ok, Busy, Failed };
+
 // Quotes an identifier for SQL text: "name" with inner quotes doubled.
 QString quoteIdent(const QString &name);
-// Runs quick_check on a file; true when it answers "ok".
-bool verify(const QString &path, QString *error = nullptr);
-// Compacts into path+"TMP" and renames it over the file; the original
-// stays untouched when anything fails.
-bool compact(const QString &path, QString *error = nullptr);
+// Runs quick_check on a file; Busy when another connection's lock kept it
+// from reading within the busy timeout.
+Result verify(const QString &path, QString *error = nullptr);
+// Busy when another connection holds a lock on the file (waits up to the
+// busy timeout); Failed when it cannot be locked for another reason
+// (missing, not a database, not writable).
+Result lockFree(const QString &path, QString *error = nullptr);
+// Compacts into path+"TMP", checks the copy and writes it back into the
+// file through the database engine, so other connections see the new
+// content. The original stays untouched when anything fails.
+Result compact(const QString &path, QString *error = nullptr);
+// Called with the temporary copy's path between writing and checking it.
+void setCompactedCopyHook(std::function<void(const QString &)> hook);
 }
