@@ -4,6 +4,7 @@
 #include "catalogs/ui/FrmPhongban.h"
 #include "common/Dadung.h"
 #include "common/ui/Chonthamkhao.h"
+#include "session/AppState.h"
 
 #include <QPointer>
 
@@ -16,6 +17,7 @@ struct Picker {
     bool units;
     QPointer<NameListWindow> window;
     bool loaded = false;
+    QString file;   // the reference file the list was read from
 };
 
 std::array<Picker, 5> &pickers()
@@ -56,6 +58,7 @@ bool load(Picker &p)
         return true;
     p.loaded = p.units ? static_cast<FrmPhongban *>(p.window.data())->load()
                        : static_cast<FrmDoituong *>(p.window.data())->load();
+    p.file = app().FileHTTK;
     return p.loaded;
 }
 
@@ -64,7 +67,8 @@ void run(const QString &mode, const Dieukien &criterion)
     Picker *p = find(mode);
     if (!p)
         return;
-    if (!p->window || (p->loaded && p->window->rows().recordCount() == 0))
+    // Made anew when missing, empty, or read from another data set.
+    if (!p->window || (p->loaded && (p->window->rows().recordCount() == 0 || p->file != app().FileHTTK)))
         Taoquerydadung(mode);
     if (!p->window)
         return;
