@@ -28,10 +28,15 @@ int ListStore::rowCount()
 
 bool ListStore::findAbbreviation(const QString &abbreviation, QVariantMap *row)
 {
+    return findValue(m_table.abbrColumn, abbreviation, row);
+}
+
+bool ListStore::findValue(const QString &column, const QString &value, QVariantMap *row)
+{
     m_error.clear();
     QSqlQuery q = m_db.query(QStringLiteral("SELECT * FROM %1 WHERE %2 = ? COLLATE VN ORDER BY id LIMIT 1")
-                                 .arg(dbfile::quoteIdent(m_table.table), dbfile::quoteIdent(m_table.abbrColumn)),
-                             {abbreviation});
+                                 .arg(dbfile::quoteIdent(m_table.table), dbfile::quoteIdent(column)),
+                             {value});
     if (!q.isActive()) {
         m_error = m_db.lastError();
         return false;
@@ -98,6 +103,8 @@ qint64 ListStore::save(qint64 id, const QVariantMap &values, qint64 position)
     }
     if (ok && m_table.order == ListTable::Order::Position)
         ok = Danhlaimatt(m_db, id, double(position), m_table.table);
+    if (ok && m_extra)
+        ok = m_extra(m_db, id, &m_error);
     if (ok) {
         stamp(true);
         ok = tr.commit();
@@ -126,14 +133,16 @@ bool ListStore::remove(qint64 id)
             ok = Danhlaimatt(m_db, q.value(0).toLongLong(), q.value(1).toDouble(), m_table.table);
     }
     if (ok) {
-        stamp(true);
+        if (m_table.stampOnDelete)
+            stamp(true);
         ok = tr.commit();
     }
     if (!ok) {
         m_error = m_db.lastError();
         return false;
     }
-    stamp(false);
+    if (m_table.stampOnDelete)
+        stamp(false);
     return true;
 }
 

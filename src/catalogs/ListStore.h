@@ -3,6 +3,8 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <functional>
+
 class Database;
 
 // What a list editor writes: one table of a reference file.
@@ -18,6 +20,7 @@ struct ListTable {
     Order order = Order::SortKey;
     bool renumberAfterDelete = false;
     bool templateFlag = true;   // the table has cothesua ("C" on added rows)
+    bool stampOnDelete = true;
 };
 
 // Saves and deletes the rows of a list, each change in one transaction on
@@ -37,6 +40,12 @@ public:
     // ignored). True when one was found (its columns in *row); false when
     // none or on failure (then lastError() is set).
     bool findAbbreviation(const QString &abbreviation, QVariantMap *row);
+    // The same for any column of the table.
+    bool findValue(const QString &column, const QString &value, QVariantMap *row);
+    // Further statements a save runs in its transaction, after the row is
+    // written (id: the row's); false undoes the whole save.
+    using ExtraWrite = std::function<bool(Database &db, qint64 id, QString *error)>;
+    void setExtraWrite(ExtraWrite write) { m_extra = std::move(write); }
 
     // Adds a row (id 0, cothesua "C") or rewrites row id with the values
     // (column -> value) and the order key; a positional list stores the
@@ -52,6 +61,7 @@ private:
     ListTable m_table;
     Database &m_stampDb;
     QString m_error;
+    ExtraWrite m_extra;
 };
 
 // The order key of a name in a list ordered by name: its sort key, cut to

@@ -71,20 +71,28 @@ void TestBackupCopies::newestFirstAtMostSeven()
     touch(m_gen + "/TCCD2013.MDBCU", 0);
     touch(m_gen + "/TCCD2013.MDB", 4);
     touch(m_gen + "/HT2013.MDBCU", 0);
+    // The registered copies are listed first among those of their day.
     const QString backup = m_folder->path() + "/bk";
     QVERIFY(QDir().mkpath(backup));
-    touch(backup + "/TCCD2013.MDB", 6);
+    touch(backup + "/TCCD2013.MDB", 2);
+    touch(backup + "/VTTS.MDB", 6);
+    touch(backup + "/HT2013.MDB", 1);
     app().Dsthumucbackup = app().FileTCCD + "--" + backup + "/TCCD2013.MDB;";
     Timbansaoluu();
-    const auto &row = Bangbansaoluu()[0];
-    QStringList order;
-    for (int j = 1; j <= 7; ++j)
-        order << QFileInfo(row[j]).fileName() + (row[j].startsWith(backup) ? "@bk" : "");
-    QCOMPARE(order, (QStringList{"TCCD2013.MDBCU", "TCCD2013.MDB03", "TCCD2013.MDB05", "TCCD2013.MDB01",
-                                 "TCCD2013.MDB02", "TCCD2013.MDB", "TCCD2013.MDB04"}));
+    auto names = [&](int kind) {
+        QStringList order;
+        for (int j = 1; j <= 7; ++j)
+            if (!Bangbansaoluu()[kind][j].isEmpty())
+                order << QFileInfo(Bangbansaoluu()[kind][j]).fileName()
+                             + (Bangbansaoluu()[kind][j].startsWith(backup) ? "@bk" : "");
+        return order;
+    };
+    QCOMPARE(names(0), (QStringList{"TCCD2013.MDBCU", "TCCD2013.MDB03", "TCCD2013.MDB@bk", "TCCD2013.MDB05",
+                                    "TCCD2013.MDB01", "TCCD2013.MDB02", "TCCD2013.MDB"}));
     QCOMPARE(Bangbansaoluu()[1][1], QDate::currentDate().toString("dd/MM/yyyy"));
-    QCOMPARE(QFileInfo(Bangbansaoluu()[4][1]).fileName(), QString("HT2013.MDBCU"));
-    QVERIFY(Bangbansaoluu()[2][1].isEmpty());
+    QCOMPARE(Bangbansaoluu()[1][3], QDate::currentDate().addDays(-2).toString("dd/MM/yyyy"));
+    QCOMPARE(names(2), QStringList{"VTTS.MDB@bk"});
+    QCOMPARE(names(4), (QStringList{"HT2013.MDBCU", "HT2013.MDB@bk"}));
 }
 
 void TestBackupCopies::tableIsRebuiltForActiveDataSet()

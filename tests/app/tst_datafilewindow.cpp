@@ -98,6 +98,9 @@ void TestDataFileWindow::init()
 
 void TestDataFileWindow::cleanup()
 {
+    for (QWidget *w : QApplication::allWidgets())
+        if (auto *window = qobject_cast<FrmChondulieu *>(w))
+            window->closeWindow();
     AppState &s = app();
     for (Database *db : {&s.DulieuTCCD, &s.DulieuHTTK, &s.DulieuHTTKlocal, &s.DulieuVTTS, &s.DulieuHT})
         db->close();
@@ -150,7 +153,6 @@ void TestDataFileWindow::refusals()
     w = choose(before);
     QCOMPARE(m_messages->texts, QStringList{"File dữ liệu vừa chọn chính là file đang dùng ! (" + before + ")."});
     QVERIFY(w->findChild<QLineEdit *>(QStringLiteral("filechon"))->text().isEmpty());
-    w->closeWindow();
 }
 
 void TestDataFileWindow::chooseAnotherDataSet()
@@ -245,7 +247,6 @@ void TestDataFileWindow::refusedLoginFallsBack()
     QCOMPARE(s.Tennguoidung, QStringLiteral("Người cũ"));
     QCOMPARE(s.Quyennguoidung, QStringLiteral("Ks"));
     QCOMPARE(readSettingsFile(sysmemPath()), sysmem);
-    w->closeWindow();
 }
 
 void TestDataFileWindow::restoreFromBackupCopy()
@@ -306,7 +307,6 @@ void TestDataFileWindow::badCopyLeavesFileAndReopens()
     for (Database *db : {&s.DulieuTCCD, &s.DulieuHTTK, &s.DulieuHTTKlocal, &s.DulieuVTTS, &s.DulieuHT})
         QVERIFY(db->isOpen());
     QVERIFY(s.DulieuTCCD.hasTable(QStringLiteral("hientai")));
-    w->closeWindow();
 }
 
 QTEST_MAIN(TestDataFileWindow)

@@ -284,7 +284,6 @@ void TestFiscalYearDialog::lockDateAnswers()
     QCOMPARE(app().Ngaykhoaso, lockDate);
     QCOMPARE(dlg.isVisible(), !closes);
     QCOMPARE(m_messages->texts.isEmpty(), closes);
-    app().Niendo = m_year;
 }
 
 QTEST_MAIN(TestFiscalYearDialog)

@@ -36,11 +36,33 @@ private:
     TestFolder *m_folder = nullptr;
     QStringList m_boxes;
     QString m_file;
+    QByteArray m_user;   // the login name the test started with
+    QTemporaryDir m_usersDir;
+    QString m_users;     // the reference file with the test users
 };
 
 void TestFrmLogin::initTestCase()
 {
     FrmLogin::setMessageBoxHandler([this](QWidget *, const QString &text) { m_boxes << text; });
+    m_user = qgetenv("USER");
+    // The users every case starts from, written once.
+    m_users = m_usersDir.path() + QStringLiteral("/HT2024.MDB");
+    QVERIFY(TestFolder::copyTemplate(QStringLiteral("HTTKgoc.MDB"), m_users));
+    Database db;
+    QVERIFY(db.open(m_users));
+    Transaction tr(db);
+    QVERIFY(db.exec(QStringLiteral("DELETE FROM nguoidung")));
+    const QString insert = QStringLiteral(
+        "INSERT INTO nguoidung (hoten, tentrenmang, matkhau, quyenhan) VALUES (?, ?, ?, ?)");
+    QVERIFY(db.exec(insert, {QStringLiteral("Nguyễn Văn An"), QStringLiteral("an"),
+                             QStringLiteral("abcXYZ"), QStringLiteral("QKs-Ts-Ns")}));
+    QVERIFY(db.exec(insert, {QStringLiteral("Trần Bình"), QStringLiteral("binh"),
+                             QVariant(), QStringLiteral("Kx")}));
+    QVERIFY(db.exec(insert, {QStringLiteral("Lê Chi"), QStringLiteral("chi"),
+                             QStringLiteral("k"), QVariant()}));
+    QVERIFY(db.exec(insert, {QStringLiteral("O'Brien"), QStringLiteral("ob"),
+                             QStringLiteral("p'q"), QStringLiteral("Ts")}));
+    QVERIFY(tr.commit());
 }
 
 void TestFrmLogin::init()
@@ -48,20 +70,9 @@ void TestFrmLogin::init()
     m_folder = new TestFolder;
     QVERIFY(m_folder->isValid());
     m_file = m_folder->data() + QStringLiteral("/HT2024.MDB");
-    QVERIFY(m_folder->copyTemplate(QStringLiteral("HTTKgoc.MDB"), m_file));
+    QVERIFY(QFile::copy(m_users, m_file));
     AppState &s = app();
     QVERIFY(s.DulieuHTTK.open(m_file));
-    QVERIFY(s.DulieuHTTK.exec(QStringLiteral("DELETE FROM nguoidung")));
-    const QString insert = QStringLiteral(
-        "INSERT INTO nguoidung (hoten, tentrenmang, matkhau, quyenhan) VALUES (?, ?, ?, ?)");
-    QVERIFY(s.DulieuHTTK.exec(insert, {QStringLiteral("Nguyễn Văn An"), QStringLiteral("an"),
-                                       QStringLiteral("abcXYZ"), QStringLiteral("QKs-Ts-Ns")}));
-    QVERIFY(s.DulieuHTTK.exec(insert, {QStringLiteral("Trần Bình"), QStringLiteral("binh"),
-                                       QVariant(), QStringLiteral("Kx")}));
-    QVERIFY(s.DulieuHTTK.exec(insert, {QStringLiteral("Lê Chi"), QStringLiteral("chi"),
-                                       QStringLiteral("k"), QVariant()}));
-    QVERIFY(s.DulieuHTTK.exec(insert, {QStringLiteral("O'Brien"), QStringLiteral("ob"),
-                                       QStringLiteral("p'q"), QStringLiteral("Ts")}));
     s.Tennguoidung = QStringLiteral("trước");
     s.Quyennguoidung = QStringLiteral("Ns");
     s.Quyenquantri.clear();
@@ -71,6 +82,7 @@ void TestFrmLogin::init()
 
 void TestFrmLogin::cleanup()
 {
+    qputenv("USER", m_user);
     app().DulieuHTTK.close();
     delete m_folder;
     m_folder = nullptr;

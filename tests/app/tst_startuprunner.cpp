@@ -40,11 +40,21 @@ class TestStartupRunner : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { installSessionWindows(); }
+    void cleanup();
     void firstStartShowsMainWindow();
     void cancelledLoginEnds();
     void programEndsCleanly_data();
     void programEndsCleanly();
 };
+
+void TestStartupRunner::cleanup()
+{
+    if (FrmMain *main = FrmMain::current()) {
+        main->setAttribute(Qt::WA_DeleteOnClose, false);
+        delete main;
+    }
+    closeDatabases();
+}
 
 void TestStartupRunner::firstStartShowsMainWindow()
 {
@@ -70,9 +80,6 @@ void TestStartupRunner::firstStartShowsMainWindow()
         QTest::mouseClick(dlg->findChild<QPushButton *>(QStringLiteral("cmdOK")), Qt::LeftButton);
     });
     QCOMPARE(Ktraquyen(QStringLiteral("q")), QStringLiteral("q"));
-    main->setAttribute(Qt::WA_DeleteOnClose, false);
-    delete main;
-    closeDatabases();
 }
 
 void TestStartupRunner::cancelledLoginEnds()
@@ -88,7 +95,6 @@ void TestStartupRunner::cancelledLoginEnds()
     // The missing report folder was reported and the start-up went on to the login.
     QCOMPARE(messages.texts.size(), 1);
     QVERIFY(messages.texts.first().startsWith(QStringLiteral("Không tìm thấy thư mục Report")));
-    closeDatabases();
 }
 
 void TestStartupRunner::programEndsCleanly_data()

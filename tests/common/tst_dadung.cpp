@@ -32,32 +32,39 @@ QStringList TestDadung::column(const QString &sql, const QString &field)
     return out;
 }
 
+// Rows every case starts from.
+static bool fill()
+{
+    AppState &s = app();
+    auto run = [](Database &db, const QString &sql) { return DataSetFixture::run(db, sql); };
+    return run(s.DulieuHTTK, "INSERT INTO doituong (tendoituong, loaidoituong, chutat, matt) VALUES "
+                             "('Công ty A', 'Nhà cung cấp', 'a', 'A'), ('Công ty B', 'Khách', 'b', 'B'), "
+                             "('Công ty C', 'Khách', 'c', 'C')")
+        && run(s.DulieuHTTK, "INSERT INTO phongban (tenphongban, chutat, matt, loaidonvi, khoidonvi) VALUES "
+                             "('Phòng 1', 'p1', 'P1', 'Loại X', 'Khối Y'), ('Phòng 2', 'p2', 'P2', '', '')")
+        && run(s.DulieuTCCD,
+               "INSERT INTO chitietct (id, idct, tendoituongno, iddoituongno, tendoituongco, iddoituongco, "
+               "tenphongbanno, idphongbanno, tenphongbanco, idphongbanco, tennganhangno, SHtaikhoannganhangno, "
+               "mucNSCD, tieumucNSCD, loai, khoan) VALUES "
+               "(1, 1, 'Công ty A', 5, 'Người lạ', 0, 'Phòng 1', 3, 'Tổ O''Hara', 0, 'NH Đông Á', '123', '21', '00', '', ''), "
+               "(2, 1, 'Công ty C', 0, '', 0, '', 0, '', 0, '', '', '', '', '463', '01')")
+        && run(s.DulieuTCCD, "INSERT INTO sodudaunam (matk, tendoituong, mucNSNN, tieumucNSNN) "
+                             "VALUES ('111', 'Công ty B', '15', '02')")
+        && run(s.DulieuTCCD, "INSERT INTO baocaoNSCD (tendonvi, IDphongban, loaidonvi, khoidonvi, matt, Madonvi) "
+                             "VALUES ('Phòng 2', 7, 'L', 'K', 'P2', 'M2'), ('CĐ cơ sở Z', 0, '', '', 'Z', 'MZ')")
+        && run(s.DulieuVTTS, "INSERT INTO TSCD (sohieuts, tents, soluong, tenphongban) "
+                             "VALUES ('TS1', 'Máy tính', 1, 'Kho chỉ có TS')");
+}
+
 void TestDadung::init()
 {
-    m_set = new DataSetFixture(QStringLiteral("dữ liệu của O'Brien"));
+    m_set = new DataSetFixture(QStringLiteral("dữ liệu của O'Brien"), fill);
     QVERIFY(m_set->isValid());
-    AppState &s = app();
-    QVERIFY(DataSetFixture::run(s.DulieuHTTK, "INSERT INTO doituong (tendoituong, loaidoituong, chutat, matt) VALUES "
-                                              "('Công ty A', 'Nhà cung cấp', 'a', 'A'), ('Công ty B', 'Khách', 'b', 'B'), "
-                                              "('Công ty C', 'Khách', 'c', 'C')"));
-    QVERIFY(DataSetFixture::run(s.DulieuHTTK, "INSERT INTO phongban (tenphongban, chutat, matt, loaidonvi, khoidonvi) VALUES "
-                                              "('Phòng 1', 'p1', 'P1', 'Loại X', 'Khối Y'), ('Phòng 2', 'p2', 'P2', '', '')"));
-    QVERIFY(DataSetFixture::run(s.DulieuTCCD,
-        "INSERT INTO chitietct (id, idct, tendoituongno, iddoituongno, tendoituongco, iddoituongco, "
-        "tenphongbanno, idphongbanno, tenphongbanco, idphongbanco, tennganhangno, SHtaikhoannganhangno, "
-        "mucNSCD, tieumucNSCD, loai, khoan) VALUES "
-        "(1, 1, 'Công ty A', 5, 'Người lạ', 0, 'Phòng 1', 3, 'Tổ O''Hara', 0, 'NH Đông Á', '123', '21', '00', '', ''), "
-        "(2, 1, 'Công ty C', 0, '', 0, '', 0, '', 0, '', '', '', '', '463', '01')"));
-    QVERIFY(DataSetFixture::run(s.DulieuTCCD, "INSERT INTO sodudaunam (matk, tendoituong, mucNSNN, tieumucNSNN) "
-                                              "VALUES ('111', 'Công ty B', '15', '02')"));
-    QVERIFY(DataSetFixture::run(s.DulieuTCCD, "INSERT INTO baocaoNSCD (tendonvi, IDphongban, loaidonvi, khoidonvi, matt, Madonvi) "
-                                              "VALUES ('Phòng 2', 7, 'L', 'K', 'P2', 'M2'), ('CĐ cơ sở Z', 0, '', '', 'Z', 'MZ')"));
-    QVERIFY(DataSetFixture::run(s.DulieuVTTS, "INSERT INTO TSCD (sohieuts, tents, soluong, tenphongban) "
-                                              "VALUES ('TS1', 'Máy tính', 1, 'Kho chỉ có TS')"));
 }
 
 void TestDadung::cleanup()
 {
+    setPickerReset({});
     delete m_set;
     m_set = nullptr;
 }
@@ -82,7 +89,6 @@ void TestDadung::usedPartiesAndUnits()
     QVERIFY(Taoquerydadung("bangdoituong"));
     QVERIFY(forms().Ketqua4.isEmpty());
     QVERIFY(!Taoquerydadung("khac"));
-    setPickerReset({});
     QCOMPARE(modes, QStringList{"bangdoituong"});
 }
 

@@ -3,6 +3,7 @@
 #include "common/DateText.h"
 #include "session/AppState.h"
 
+#include <QScopeGuard>
 #include <QtTest>
 
 class TestDateText : public QObject {
@@ -91,11 +92,10 @@ void TestDateText::monthNames()
     QCOMPARE(Ngaythangso(QDate()), QString());
 
     // The machine's locale plays no part.
-    const QLocale saved;
+    const auto restore = qScopeGuard([saved = QLocale()] { QLocale::setDefault(saved); });
     QLocale::setDefault(QLocale(QLocale::Vietnamese, QLocale::Vietnam));
     QCOMPARE(Ngaythangso(QDate(2024, 7, 9)), QStringLiteral("09/07/2024"));
     QCOMPARE(Ngayhople(QStringLiteral("9/7/2024")), QStringLiteral("09/07/2024"));
-    QLocale::setDefault(saved);
 }
 
 void TestDateText::ktrangay_data()

@@ -22,26 +22,35 @@ private:
     DataSetFixture *m_set = nullptr;
 };
 
+// Rows every case starts from.
+static bool fill()
+{
+    AppState &s = app();
+    Database &ht = s.DulieuHTTK;
+    auto run = [](Database &db, const QString &sql) { return DataSetFixture::run(db, sql); };
+    return run(ht, "INSERT INTO phongban (tenphongban, chutat, matt, maphongban) VALUES "
+                   "('Phòng Tài vụ', 'tv', 'a', 'P01'), ('Ban Nữ công', NULL, 'b', 'P02'), "
+                   "('Kho vật tư', '', 'c', 'P03')")
+        && run(ht, "INSERT INTO MLNSCD (muc, tieumuc, chitieu, ketoan, ketoansnct) VALUES "
+                   "('21','00','Thu KP',1,0), ('22','00','Thu SN',0,1), ('32','00','Chi A',1,0), "
+                   "('34','00','Chi B',1,1), ('43','00','Chi C',1,0), ('50','00','Khác',0,0)")
+        && run(s.DulieuHTTKlocal, "INSERT INTO chutat (chutat, chudu, matt) VALUES "
+                                  "('ct', 'công tác phí', '1'), ('h.n', 'Hà Nội', '2')");
+}
+
 void TestDsthamkhao::init()
 {
-    m_set = new DataSetFixture;
+    m_set = new DataSetFixture(QStringLiteral("dulieu"), fill);
     QVERIFY(m_set->isValid());
     AppState &s = app();
     s.Donvichung = s.DonviSNCT = s.DonviDNHCSN = false;
-    Database &ht = s.DulieuHTTK;
-    QVERIFY(DataSetFixture::run(ht, "INSERT INTO phongban (tenphongban, chutat, matt, maphongban) VALUES "
-                                    "('Phòng Tài vụ', 'tv', 'a', 'P01'), ('Ban Nữ công', NULL, 'b', 'P02'), "
-                                    "('Kho vật tư', '', 'c', 'P03')"));
-    QVERIFY(DataSetFixture::run(ht, "INSERT INTO MLNSCD (muc, tieumuc, chitieu, ketoan, ketoansnct) VALUES "
-                                    "('21','00','Thu KP',1,0), ('22','00','Thu SN',0,1), ('32','00','Chi A',1,0), "
-                                    "('34','00','Chi B',1,1), ('43','00','Chi C',1,0), ('50','00','Khác',0,0)"));
-    QVERIFY(DataSetFixture::run(s.DulieuHTTKlocal, "INSERT INTO chutat (chutat, chudu, matt) VALUES "
-                                                   "('ct', 'công tác phí', '1'), ('h.n', 'Hà Nội', '2')"));
     QVERIFY(Mobangthamkhao());
 }
 
 void TestDsthamkhao::cleanup()
 {
+    setLoaictRebinder({});
+    app().Dangmonap = false;
     delete m_set;
     m_set = nullptr;
 }
@@ -109,8 +118,6 @@ void TestDsthamkhao::reloadRebindsOnlyVoucherTypes()
     QCOMPARE(calls, 0);
     Naplaidanhmuc("bangloaict");
     QCOMPARE(calls, 1);
-    app().Dangmonap = false;
-    setLoaictRebinder({});
 }
 
 void TestDsthamkhao::abbreviation_data()

@@ -22,6 +22,8 @@ void TestFrameThaythe::chooseAndReplace()
     QVERIFY(set.isValid());
     MessageRecorder messages;
     AppState &s = app();
+    // The test's own chart in place of the shipped one.
+    QVERIFY(DataSetFixture::run(s.DulieuHTTK, "DELETE FROM taikhoan"));
     QVERIFY(DataSetFixture::run(s.DulieuHTTK, "INSERT INTO taikhoan (mataikhoan) VALUES ('111'), ('112')"));
     QVERIFY(DataSetFixture::run(s.DulieuTCCD, "INSERT INTO chitietct (id, matkno, matkco) VALUES (1, '111', '331')"));
     QFrame host;
@@ -78,6 +80,8 @@ void TestFrameThaythe::blankValueRefused()
     QVERIFY(set.isValid());
     MessageRecorder messages;
     AppState &s = app();
+    // The test's own chart in place of the shipped one.
+    QVERIFY(DataSetFixture::run(s.DulieuHTTK, "DELETE FROM taikhoan"));
     QVERIFY(DataSetFixture::run(s.DulieuHTTK, "INSERT INTO taikhoan (mataikhoan) VALUES ('111'), ('112')"));
     QVERIFY(DataSetFixture::run(s.DulieuTCCD, "INSERT INTO chitietct (id, matkno, matkco) VALUES (1, '111', ''), "
                                               "(2, '', '331')"));

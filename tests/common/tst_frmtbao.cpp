@@ -46,6 +46,7 @@ class TestFrmTbao : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { FrmTbao::install(); }
+    void cleanup() { closeNotice(); }
     void kindsAndAnswers_data();
     void kindsAndAnswers();
     void periodChooser_data();

@@ -41,17 +41,28 @@ private:
     QWidget *m_caller = nullptr;
 };
 
+// Rows every case starts from.
+static bool fill()
+{
+    AppState &s = app();
+    auto run = [](Database &db, const QString &sql) { return DataSetFixture::run(db, sql); };
+    // The test's own chart in place of the shipped one.
+    return run(s.DulieuHTTK, "DELETE FROM taikhoan")
+        && run(s.DulieuHTTK, "INSERT INTO taikhoan (mataikhoan, tentaikhoan) VALUES "
+                             "('111', 'Tiền mặt'), ('5111', 'Thu A'), ('5112', 'Thu B')")
+        && run(s.DulieuHTTK, "INSERT INTO loaits (maloaits, tenloaits, donvitinh, lachitiet) VALUES "
+                             "('1', 'Nhà cửa', '', 'TH'), ('101', 'Nhà làm việc', 'cái', 'CT')")
+        && run(s.DulieuVTTS, "INSERT INTO TSCD (sohieuts, tents, soluong, tenphongban) VALUES "
+                             "('0012', 'Máy tính', 1, 'Phòng 1'), ('0003', 'Ô tô', 2, 'Ban B')");
+}
+
 void TestFrmThamkhao::init()
 {
-    m_set = new DataSetFixture;
+    const QByteArray test = QTest::currentTestFunction();
+    if (test.startsWith("calculator"))
+        return;   // the calculator reads no data set
+    m_set = new DataSetFixture(QStringLiteral("dulieu"), fill);
     QVERIFY(m_set->isValid());
-    AppState &s = app();
-    QVERIFY(DataSetFixture::run(s.DulieuHTTK, "INSERT INTO taikhoan (mataikhoan, tentaikhoan) VALUES "
-                                              "('111', 'Tiền mặt'), ('5111', 'Thu A'), ('5112', 'Thu B')"));
-    QVERIFY(DataSetFixture::run(s.DulieuHTTK, "INSERT INTO loaits (maloaits, tenloaits, donvitinh, lachitiet) VALUES "
-                                              "('1', 'Nhà cửa', '', 'TH'), ('101', 'Nhà làm việc', 'cái', 'CT')"));
-    QVERIFY(DataSetFixture::run(s.DulieuVTTS, "INSERT INTO TSCD (sohieuts, tents, soluong, tenphongban) VALUES "
-                                              "('0012', 'Máy tính', 1, 'Phòng 1'), ('0003', 'Ô tô', 2, 'Ban B')"));
     QVERIFY(Mobangthamkhao());
     m_caller = new QWidget;
     m_caller->setObjectName("frmnap");
@@ -69,6 +80,7 @@ void TestFrmThamkhao::init()
 void TestFrmThamkhao::cleanup()
 {
     delete m_caller;
+    m_caller = nullptr;
     delete m_set;
     m_set = nullptr;
 }

@@ -57,38 +57,26 @@ IdList TestSearchCondition::select(const QString &condition, const QVariantList 
     return ids;
 }
 
+// Each builder on its own: the rows its condition selects, with the values
+// bound in the order of the placeholders.
 void TestSearchCondition::conditionText_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("second");
-    QTest::addColumn<QString>("condition");
-    QTest::addColumn<QVariantList>("values");
-    QTest::newRow("date range") << "ngay" << "1/2/2024|29-2-2024" << "[ngayctchuan]" << ""
-                                << "([ngayctchuan] between ? and ?)" << QVariantList{"20240201", "20240229"};
-    QTest::newRow("from date") << "ngay" << "1/2/2024|" << "[ngayctchuan]" << ""
-                               << "([ngayctchuan]  >= ?)" << QVariantList{"20240201"};
-    QTest::newRow("amounts") << "so" << ">=1.000.000;<500" << "sotienvnd" << ""
-                             << "(sotienvnd >= ? or sotienvnd < ?)"
-                             << QVariantList{qint64(1000000000), qint64(500000)};
-    QTest::newRow("range") << "so" << "10-20" << "[soct]" << "" << "([soct] between ? and ?)"
-                           << QVariantList{qint64(10), qint64(20)};
-    QTest::newRow("not equal decimal") << "so" << "!1,5" << "tygia" << "" << "(tygia <> ?)"
-                                       << QVariantList{qint64(1500)};
-    QTest::newRow("alternatives") << "chuoi" << "abc;!xyz" << "[diengiai]" << ""
-                                  << "((jetlike([diengiai], ?)) or (NOT jetlike([diengiai], ?)))"
-                                  << QVariantList{"*abc*", "*xyz*"};
-    QTest::newRow("account begins") << "chuoi" << "111+!1112" << "[matkno]" << ""
-                                    << "((jetlike([matkno], ?) and NOT jetlike([matkno], ?)))"
-                                    << QVariantList{"111*", "1112*"};
-    QTest::newRow("second field") << "chuoi" << "viet" << "[tennganhangno]" << "[tennganhangco]"
-                                  << "(((jetlike([tennganhangno], ?))) or ((jetlike([tennganhangco], ?))))"
-                                  << QVariantList{"*viet*", "*viet*"};
-    QTest::newRow("empty column") << "chuoi" << "!*" << "[diengiai]" << ""
-                                  << "( [diengiai] IS NULL OR [diengiai] = '' )" << QVariantList{};
-    QTest::newRow("empty part skipped") << "chuoi" << "abc+" << "[diengiai]" << ""
-                                        << "((jetlike([diengiai], ?)))" << QVariantList{"*abc*"};
+    QTest::addColumn<IdList>("ids");
+    QTest::newRow("date range") << "ngay" << "1/2/2024|15-3-2024" << "[ngayctchuan]" << "" << IdList{2, 3, 5};
+    QTest::newRow("from date") << "ngay" << "11/2/2024|" << "[ngayctchuan]" << "" << IdList{3, 5};
+    QTest::newRow("to date, two-digit year") << "ngay" << "|10/02/24" << "[ngayctchuan]" << "" << IdList{1, 2, 4};
+    QTest::newRow("amounts either side") << "so" << ">1.500.000;<=400" << "sotienvnd" << "" << IdList{2, 4};
+    QTest::newRow("range") << "so" << "5-12" << "[soct]" << "" << IdList{1, 2, 4};
+    QTest::newRow("not equal decimal") << "so" << "<>23.500" << "tygia" << "" << IdList{1, 2, 4, 5};
+    QTest::newRow("alternatives") << "chuoi" << "văn;!thu" << "[diengiai]" << "" << IdList{2, 3};
+    QTest::newRow("account begins") << "chuoi" << "11+!1111" << "[matkno]" << "" << IdList{2};
+    QTest::newRow("second field") << "chuoi" << "bank" << "[tennganhangno]" << "[tennganhangco]" << IdList{1, 4};
+    QTest::newRow("empty column") << "chuoi" << "!*" << "[matkno]" << "" << IdList{4, 5};
+    QTest::newRow("empty part skipped") << "chuoi" << "thu+" << "[diengiai]" << "" << IdList{1, 5};
 }
 
 void TestSearchCondition::conditionText()
@@ -97,8 +85,7 @@ void TestSearchCondition::conditionText()
     QFETCH(QString, typed);
     QFETCH(QString, field);
     QFETCH(QString, second);
-    QFETCH(QString, condition);
-    QFETCH(QVariantList, values);
+    QFETCH(IdList, ids);
     QString built;
     int count = 0;
     QVariantList bound;
@@ -112,9 +99,9 @@ void TestSearchCondition::conditionText()
     } else {
         Taodieukienchuoi(typed, field, second, built, count, bound);
     }
-    QCOMPARE(built, condition);
-    QCOMPARE(bound, values);
     QCOMPARE(count, 1);
+    QCOMPARE(int(built.count(QLatin1Char('?'))), int(bound.size()));
+    QCOMPARE(select(built, bound), ids);
 }
 
 void TestSearchCondition::textRows_data()

@@ -44,42 +44,52 @@ QStringList TestThamkhao::firstColumn(Recordset &rs, const QString &field)
     return out;
 }
 
+// Rows every case starts from.
+static bool fill()
+{
+    AppState &s = app();
+    Database &ht = s.DulieuHTTK, &tc = s.DulieuTCCD;
+    auto run = [](Database &db, const QString &sql) { return DataSetFixture::run(db, sql); };
+    // The test's own chart in place of the shipped one.
+    return run(ht, "DELETE FROM taikhoan")
+        && run(ht, "INSERT INTO taikhoan (mataikhoan, tentaikhoan, chutat) VALUES "
+                   "('111', 'Tiền mặt', 'tm'), ('5111', 'Thu A', 'ta'), ('5112', 'Thu B', 'tb'), "
+                   "('6612', 'Chi', 'c')")
+        && run(ht, "DELETE FROM nguonkp")
+        && run(ht, "INSERT INTO nguonkp (nguonkp, chutat, matt) VALUES ('Kinh phí cấp trên', 'ct', '1'), "
+                   "('Đoàn phí', 'dp', '2')")
+        && run(ht, "INSERT INTO loaits (maloaits, tenloaits, donvitinh, strtylehaomon, lachitiet) VALUES "
+                   "('1', 'Nhà cửa', '', '', 'TH'), ('1-01', 'Nhà làm việc', 'cái', '12,5', 'CT')")
+        && run(ht, "INSERT INTO loaivattu (mavt, tenvt, donvitinh, lachitiet) VALUES "
+                   "('V', 'Vật tư', '', 'TH'), ('V1', 'Giấy', 'ram', '')")
+        && run(ht, "INSERT INTO MLNSCD (muc, tieumuc, chitieu, ketoan) VALUES "
+                   "('22','00','Thu',1), ('23','01','Thu khác',1), ('28','00','Chi',1), "
+                   "('32','00','Chi 32',1), ('40','00','Ngoài',1)")
+        && run(ht, "INSERT INTO nganhang (tennganhang, tentaikhoannganhang, sohieutaikhoannganhang, chutat) "
+                   "VALUES ('NH A', 'TK A', '0001', 'a')")
+        && run(ht, "INSERT INTO phongban (tenphongban, loaidonvi, khoidonvi) VALUES ('Phòng 1', 'Loại X', 'Khối Y')")
+        && run(tc,
+               "INSERT INTO chitietct (id, matkno, matkco, tennguonkinhphino, loaitien, tenvtts, masovtts, donvitinh, "
+               "mucNSCD, tieumucNSCD, chitieuNSCD, tennganhangco, SHtaikhoannganhangco, tenphongbanno, idphongbanno) VALUES "
+               "(1, '6612', '111', 'Đoàn phí', 'USD', 'Giấy', 'V1', 'ram', '28', '00', 'Chi', 'NH A', '0001', 'Phòng 1', 4), "
+               "(2, '111', '5111', '', '', '', '', '', '', '', '', '', ' ', '', 0)")
+        && run(tc, "INSERT INTO chitietUNC (id, idct, linkCTTS, tenvtts, tenloaivtts, donvitinh, diengiai) VALUES "
+                   "(1, 2, '', 'x', 'UNC 2', '', 'b'), (2, 1, '', '', 'UNC 1', '', 'a'), "
+                   "(3, 3, '', '', 'khác', 'không', 'c')")
+        && run(s.DulieuVTTS,
+               "INSERT INTO TSCD (sohieuts, tents, soluong, tenphongban, maloaits, tenloaits) VALUES "
+               "('0012', 'Máy tính', 1, 'Phòng 1', '4-02', 'Máy móc'), ('0003', 'Ô tô', 2, 'Ban B', '5-01', 'Xe'), "
+               "('0020', 'Bàn', 0, 'Phòng 1', '6', 'Đồ gỗ'), ('0007', 'Máy in', 1, NULL, '4-02', 'Máy móc')");
+}
+
 void TestThamkhao::init()
 {
-    m_set = new DataSetFixture;
+    if (qstrcmp(QTest::currentTestFunction(), "gridHeight") == 0)
+        return;   // a pure function: no data set
+    m_set = new DataSetFixture(QStringLiteral("dulieu"), fill);
     QVERIFY(m_set->isValid());
     AppState &s = app();
     s.Donvichung = s.DonviSNCT = s.DonviDNHCSN = false;
-    Database &ht = s.DulieuHTTK;
-    QVERIFY(DataSetFixture::run(ht, "INSERT INTO taikhoan (mataikhoan, tentaikhoan, chutat) VALUES "
-                                    "('111', 'Tiền mặt', 'tm'), ('5111', 'Thu A', 'ta'), ('5112', 'Thu B', 'tb'), "
-                                    "('6612', 'Chi', 'c')"));
-    QVERIFY(DataSetFixture::run(ht, "DELETE FROM nguonkp"));
-    QVERIFY(DataSetFixture::run(ht, "INSERT INTO nguonkp (nguonkp, chutat, matt) VALUES ('Kinh phí cấp trên', 'ct', '1'), "
-                                    "('Đoàn phí', 'dp', '2')"));
-    QVERIFY(DataSetFixture::run(ht, "INSERT INTO loaits (maloaits, tenloaits, donvitinh, strtylehaomon, lachitiet) VALUES "
-                                    "('1', 'Nhà cửa', '', '', 'TH'), ('1-01', 'Nhà làm việc', 'cái', '12,5', 'CT')"));
-    QVERIFY(DataSetFixture::run(ht, "INSERT INTO loaivattu (mavt, tenvt, donvitinh, lachitiet) VALUES "
-                                    "('V', 'Vật tư', '', 'TH'), ('V1', 'Giấy', 'ram', '')"));
-    QVERIFY(DataSetFixture::run(ht, "INSERT INTO MLNSCD (muc, tieumuc, chitieu, ketoan) VALUES "
-                                    "('22','00','Thu',1), ('23','01','Thu khác',1), ('28','00','Chi',1), "
-                                    "('32','00','Chi 32',1), ('40','00','Ngoài',1)"));
-    QVERIFY(DataSetFixture::run(ht, "INSERT INTO nganhang (tennganhang, tentaikhoannganhang, sohieutaikhoannganhang, chutat) "
-                                    "VALUES ('NH A', 'TK A', '0001', 'a')"));
-    QVERIFY(DataSetFixture::run(ht, "INSERT INTO phongban (tenphongban, loaidonvi, khoidonvi) VALUES ('Phòng 1', 'Loại X', 'Khối Y')"));
-    Database &tc = s.DulieuTCCD;
-    QVERIFY(DataSetFixture::run(tc,
-        "INSERT INTO chitietct (id, matkno, matkco, tennguonkinhphino, loaitien, tenvtts, masovtts, donvitinh, "
-        "mucNSCD, tieumucNSCD, chitieuNSCD, tennganhangco, SHtaikhoannganhangco, tenphongbanno, idphongbanno) VALUES "
-        "(1, '6612', '111', 'Đoàn phí', 'USD', 'Giấy', 'V1', 'ram', '28', '00', 'Chi', 'NH A', '0001', 'Phòng 1', 4), "
-        "(2, '111', '5111', '', '', '', '', '', '', '', '', '', ' ', '', 0)"));
-    QVERIFY(DataSetFixture::run(tc, "INSERT INTO chitietUNC (id, idct, linkCTTS, tenvtts, tenloaivtts, donvitinh, diengiai) VALUES "
-                                    "(1, 2, '', 'x', 'UNC 2', '', 'b'), (2, 1, '', '', 'UNC 1', '', 'a'), "
-                                    "(3, 3, '', '', 'khác', 'không', 'c')"));
-    QVERIFY(DataSetFixture::run(s.DulieuVTTS,
-        "INSERT INTO TSCD (sohieuts, tents, soluong, tenphongban, maloaits, tenloaits) VALUES "
-        "('0012', 'Máy tính', 1, 'Phòng 1', '4-02', 'Máy móc'), ('0003', 'Ô tô', 2, 'Ban B', '5-01', 'Xe'), "
-        "('0020', 'Bàn', 0, 'Phòng 1', '6', 'Đồ gỗ'), ('0007', 'Máy in', 1, NULL, '4-02', 'Máy móc')"));
     QVERIFY(Mobangthamkhao());
 }
 

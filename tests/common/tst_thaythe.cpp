@@ -56,41 +56,47 @@ QString TestThaythe::snapshot()
     }.join('\n');
 }
 
-void TestThaythe::init()
+// Rows shared by every case; a quote in the folder name and in the values.
+static bool fill()
 {
-    m_set = new DataSetFixture(QStringLiteral("dữ liệu O'Neil"));
-    QVERIFY(m_set->isValid());
-    m_messages = new MessageRecorder;
     AppState &s = app();
     Database &ht = s.DulieuHTTK, &tc = s.DulieuTCCD, &ts = s.DulieuVTTS;
-    QVERIFY(DataSetFixture::run(ht, "DELETE FROM khoidonvi"));
-    QVERIFY(DataSetFixture::run(ht, "INSERT INTO khoidonvi (khoidonvi) VALUES ('Khối cũ'), ('Khối mới')"));
-    QVERIFY(DataSetFixture::run(ht, "INSERT INTO phongban (tenphongban, maphongban, matt, loaidonvi, khoidonvi) VALUES "
-                                    "('Tổ O''Hara', 'M1', 'a', 'L1', 'Khối cũ'), ('Phòng Mới', 'M2', 'b', 'L2', 'K2')"));
-    QVERIFY(DataSetFixture::run(ht, "INSERT INTO doituong (tendoituong, tenphongban) VALUES ('Công ty A', 'Tổ O''Hara')"));
-    QVERIFY(DataSetFixture::run(ht, "INSERT INTO nganhang (tennganhang, sohieutaikhoannganhang) VALUES ('NH A', '01'), "
-                                    "('NH B', '02')"));
-    QVERIFY(DataSetFixture::run(ht, "INSERT INTO MLNSCD (muc, tieumuc, chitieu, ketoan) VALUES ('28','01','Chi A',1), "
-                                    "('29','00','Chi B',1)"));
-    QVERIFY(DataSetFixture::run(ht, "INSERT INTO loaits (maloaits, tenloaits, tylehaomon, strtylehaomon) VALUES "
-                                    "('402', 'Máy móc', 12500, '12,5'), ('403', 'Thiết bị', 20000, '20')"));
-    QVERIFY(DataSetFixture::run(tc, "INSERT INTO chungtu (nguoigiaodich, loaict) VALUES (' tổ o''hara ', 'Phiếu thu'), "
-                                    "('Công ty A', 'Phiếu chi')"));
-    QVERIFY(DataSetFixture::run(tc,
-        "INSERT INTO chitietct (id, matkno, tenphongbanno, tenphongbanco, tendoituongno, tennganhangno, SHtaikhoannganhangno, "
-        "mucNSCD, tieumucNSCD, chitieuNSCD, tenvtts, tenloaivtts) VALUES "
-        "(1, '152', 'Tổ O''Hara', 'Khác', 'Công ty A', 'NH A', '01', '28', '01', 'Chi A', 'Máy móc', 'Máy móc'), "
-        "(2, '111', 'Khác', 'TỔ O''HARA', '', 'NH A ', ' 01', '', '', '', 'Giấy', '')"));
-    QVERIFY(DataSetFixture::run(tc, "INSERT INTO sodudaunam (tenphongban, tendoituong) VALUES ('Tổ O''Hara', 'Công ty A')"));
-    QVERIFY(DataSetFixture::run(tc, "INSERT INTO baocaoNSCD (tendonvi, Madonvi, khoidonvi) VALUES ('Tổ O''Hara', 'M1', 'Khối cũ')"));
-    QVERIFY(DataSetFixture::run(tc, "INSERT INTO chitieuNSCD (tendonvi) VALUES ('Tổ O''Hara')"));
-    QVERIFY(DataSetFixture::run(tc, "INSERT INTO vattuHH (tenkho, tenvtts) VALUES ('Công ty A', 'Giấy')"));
-    QVERIFY(DataSetFixture::run(tc, "INSERT INTO vattuHHdaunam (tenkho, tenvtts) VALUES ('Kho 2', 'Bút')"));
-    QVERIFY(DataSetFixture::run(ts,
-        "INSERT INTO TSCD (sohieuts, tents, soluong, tenphongban, bophan, maloaits, tenloaits, tylehaomon) VALUES "
-        "('402-0001', 'Máy 1', 1, 'Tổ O''Hara', 'Tổ O''Hara', '402', 'Máy móc', 10000), "
-        "('402-0002', 'Máy 2', 1, 'Khác', '', '402', 'Máy móc', 10000), "
-        "('403-0001', 'TB 1', 1, 'Khác', '', '403', 'Thiết bị', 20000)"));
+    auto run = [](Database &db, const QString &sql) { return DataSetFixture::run(db, sql); };
+    return run(ht, "DELETE FROM khoidonvi")
+        && run(ht, "INSERT INTO khoidonvi (khoidonvi) VALUES ('Khối cũ'), ('Khối mới')")
+        && run(ht, "INSERT INTO phongban (tenphongban, maphongban, matt, loaidonvi, khoidonvi) VALUES "
+                   "('Tổ O''Hara', 'M1', 'a', 'L1', 'Khối cũ'), ('Phòng Mới', 'M2', 'b', 'L2', 'K2')")
+        && run(ht, "INSERT INTO doituong (tendoituong, tenphongban) VALUES ('Công ty A', 'Tổ O''Hara')")
+        && run(ht, "INSERT INTO nganhang (tennganhang, sohieutaikhoannganhang) VALUES ('NH A', '01'), "
+                   "('NH B', '02')")
+        && run(ht, "INSERT INTO MLNSCD (muc, tieumuc, chitieu, ketoan) VALUES ('28','01','Chi A',1), "
+                   "('29','00','Chi B',1)")
+        && run(ht, "INSERT INTO loaits (maloaits, tenloaits, tylehaomon, strtylehaomon) VALUES "
+                   "('402', 'Máy móc', 12500, '12,5'), ('403', 'Thiết bị', 20000, '20')")
+        && run(tc, "INSERT INTO chungtu (nguoigiaodich, loaict) VALUES (' tổ o''hara ', 'Phiếu thu'), "
+                   "('Công ty A', 'Phiếu chi')")
+        && run(tc,
+               "INSERT INTO chitietct (id, matkno, tenphongbanno, tenphongbanco, tendoituongno, tennganhangno, SHtaikhoannganhangno, "
+               "mucNSCD, tieumucNSCD, chitieuNSCD, tenvtts, tenloaivtts) VALUES "
+               "(1, '152', 'Tổ O''Hara', 'Khác', 'Công ty A', 'NH A', '01', '28', '01', 'Chi A', 'Máy móc', 'Máy móc'), "
+               "(2, '111', 'Khác', 'TỔ O''HARA', '', 'NH A ', ' 01', '', '', '', 'Giấy', '')")
+        && run(tc, "INSERT INTO sodudaunam (tenphongban, tendoituong) VALUES ('Tổ O''Hara', 'Công ty A')")
+        && run(tc, "INSERT INTO baocaoNSCD (tendonvi, Madonvi, khoidonvi) VALUES ('Tổ O''Hara', 'M1', 'Khối cũ')")
+        && run(tc, "INSERT INTO chitieuNSCD (tendonvi) VALUES ('Tổ O''Hara')")
+        && run(tc, "INSERT INTO vattuHH (tenkho, tenvtts) VALUES ('Công ty A', 'Giấy')")
+        && run(tc, "INSERT INTO vattuHHdaunam (tenkho, tenvtts) VALUES ('Kho 2', 'Bút')")
+        && run(ts,
+               "INSERT INTO TSCD (sohieuts, tents, soluong, tenphongban, bophan, maloaits, tenloaits, tylehaomon) VALUES "
+               "('402-0001', 'Máy 1', 1, 'Tổ O''Hara', 'Tổ O''Hara', '402', 'Máy móc', 10000), "
+               "('402-0002', 'Máy 2', 1, 'Khác', '', '402', 'Máy móc', 10000), "
+               "('403-0001', 'TB 1', 1, 'Khác', '', '403', 'Thiết bị', 20000)");
+}
+
+void TestThaythe::init()
+{
+    m_set = new DataSetFixture(QStringLiteral("dữ liệu O'Neil"), fill);
+    QVERIFY(m_set->isValid());
+    m_messages = new MessageRecorder;
 }
 
 void TestThaythe::cleanup()

@@ -26,27 +26,16 @@ const QString kNoAccounting =
     QStringLiteral("Phải có quyền nhập sửa dữ liệu kế toán mới được phép dùng chức năng này!");
 const QString kNoAssets = QStringLiteral("Phải có quyền nhập sửa tài sản mới được phép thực hiện công việc này!");
 
-// Every command with its checks as the menu and toolbar tables give them:
-// G the guard; then "" none, "k"/"t"/"n" the area check, "q" the
-// administrator check, or the token the rights string must hold.
-struct Expected {
-    const char *name;
-    bool guard;
-    const char *check;
-};
-const Expected kCommands[] = {
-    {"ketthuc", true, ""}, {"nap", true, "k"}, {"tracuu", true, "k"}, {"inso", true, "k"},
-    {"tscd", true, "t"}, {"NSCD", true, "n"}, {"maytinh", false, ""},
-    {"mnuttinchung", false, "s"}, {"mnunguoidung", true, "q"}, {"mnuinchungtu", false, ""},
-    {"Mnusuafontmanhinh", true, ""}, {"mnuphongban", false, ""}, {"mnudoituong", false, ""},
-    {"mnunganhang", false, ""}, {"mnutaikhoan", false, ""}, {"mnunscd", false, ""},
-    {"mnutscd", false, ""}, {"mnuloaict", false, ""}, {"mnuloaitien", false, ""},
-    {"mnuchutat", false, ""}, {"mnuthayndungtkhao", true, "q"}, {"mnuniendokt", true, ""},
-    {"mnunapsuasodudaunam", true, "Ks"}, {"mnuchuyensodu", true, "Ks"}, {"mnukhoiphucsodu", true, "Ks"},
-    {"mnukhoasoketoan", true, "q"}, {"mnukiemtra", true, "Ks"}, {"mnutinhhaomontscd", true, "ts"},
-    {"mnuktraTS", true, ""}, {"mnuchondulieu", true, ""}, {"mnunhapdata", true, "q"},
-    {"mnuxuatdata", true, ""}, {"mnubackup", true, "q"}, {"mnukhoiphucdulieu", true, "q"},
-    {"mnukhoiphuc3", true, "q"}, {"mnukhoiphuc2", true, "q"}, {"mnukhoiphuc1", true, "q"},
+// Every toolbar key and menu command, in the order of the toolbar and the menu.
+const char *const kCommands[] = {
+    "ketthuc", "nap", "tracuu", "inso", "tscd", "NSCD", "maytinh",
+    "mnuttinchung", "mnunguoidung", "mnuinchungtu", "Mnusuafontmanhinh",
+    "mnuphongban", "mnudoituong", "mnunganhang", "mnutaikhoan", "mnunscd", "mnutscd", "mnuloaict",
+    "mnuloaitien", "mnuchutat", "mnuthayndungtkhao",
+    "mnuniendokt", "mnunapsuasodudaunam", "mnuchuyensodu", "mnukhoiphucsodu", "mnukhoasoketoan", "mnukiemtra",
+    "mnutinhhaomontscd", "mnuktraTS",
+    "mnuchondulieu", "mnunhapdata", "mnuxuatdata", "mnubackup", "mnukhoiphucdulieu", "mnukhoiphuc3",
+    "mnukhoiphuc2", "mnukhoiphuc1",
 };
 } // namespace
 
@@ -99,20 +88,23 @@ void TestMainWindow::cleanup()
     AppState &s = app();
     s.Dangmonap = s.Dangmovattu = s.Dangmohopthoai = false;
     setAdminLoginHandler({});
-    for (const Expected &c : kCommands)
-        setCommandOpener(QLatin1String(c.name), {});
+    for (const char *name : kCommands)
+        setCommandOpener(QLatin1String(name), {});
+    setExitSequence({});
     installMainWindowCommands();
     if (window()) {
         window()->workArea()->closeAllSubWindows();
         window()->updateCommandStates();
+        if (s.InA5ngang)   // back to portrait printing
+            window()->commandAction(QStringLiteral("mnuinchungtu"))->trigger();
     }
     m_opened.clear();
 }
 
 void TestMainWindow::installFakeOpeners()
 {
-    for (const Expected &c : kCommands) {
-        const QString name = QLatin1String(c.name);
+    for (const char *command : kCommands) {
+        const QString name = QLatin1String(command);
         setCommandOpener(name, [this, name](const QString &rights) { m_opened << name + ':' + rights; });
     }
     window()->updateCommandStates();
@@ -137,11 +129,11 @@ void TestMainWindow::layout()
              QStringLiteral("Nhập, sửa, tổng hợp, in báo cáo NSCĐ"));
 
     // Every item stands; only those with a window behind them are enabled.
-    for (const Expected &c : kCommands) {
-        QAction *a = w->commandAction(QLatin1String(c.name));
-        QVERIFY2(a && a->isVisible(), c.name);
-        QCOMPARE(a->objectName(), QLatin1String(c.name));
-        QCOMPARE(a->isEnabled(), hasCommandOpener(QLatin1String(c.name)));
+    for (const char *name : kCommands) {
+        QAction *a = w->commandAction(QLatin1String(name));
+        QVERIFY2(a && a->isVisible(), name);
+        QCOMPARE(a->objectName(), QLatin1String(name));
+        QCOMPARE(a->isEnabled(), hasCommandOpener(QLatin1String(name)));
     }
     QVERIFY(w->commandAction(QStringLiteral("mnuttinchung"))->isEnabled());
     QVERIFY(!w->commandAction(QStringLiteral("nap"))->isEnabled());
@@ -229,67 +221,101 @@ void TestMainWindow::workWindowAccessKeysComeFirst()
     QVERIFY(m_opened.isEmpty());
 }
 
+// Each command run three times: with a work window open (a guarded command
+// shows the guard's message, any other opens as for full rights), by a user
+// with view rights only ("Kx-Tx-Nx", no administrator login) and by a user
+// with every right ("QKs-Ts-Ns"). "opens": the rights handed to the window,
+// empty when nothing opens.
 void TestMainWindow::commandChecks_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("rights");
-    QTest::addColumn<bool>("workWindowOpen");
-    QTest::addColumn<QString>("opened");    // rights handed to the opener; empty: nothing opened
-    QTest::addColumn<QString>("message");
-    for (const Expected &c : kCommands) {
-        const QString name = QLatin1String(c.name);
-        const QString check = QLatin1String(c.check);
-        QTest::addRow("%s, work window open", c.name)
-            << name << "QKs-Ts-Ns" << true << (c.guard ? "" : (check == "q" ? "q" : "s"))
-            << (c.guard ? kGuard : QString());
-
-        QString opened = QStringLiteral("s"), message;
-        if (check == "k" || check == "t" || check == "n") {
-            opened = "x";
-            message = kViewOnly;
-        } else if (check == "q") {
-            opened.clear();
-            message = kNoAdmin;
-        } else if (check == "s") {
-            opened.clear();
-            message = kNoChange;
-        } else if (check == "Ks") {
-            opened.clear();
-            message = kNoAccounting;
-        } else if (check == "ts") {
-            opened.clear();
-            message = kNoAssets;
-        }
-        QTest::addRow("%s, view-only user", c.name) << name << "Kx-Tx-Nx" << false << opened << message;
-        QTest::addRow("%s, full rights", c.name)
-            << name << "QKs-Ts-Ns" << false << (check == "q" ? "q" : "s") << QString();
-    }
+    QTest::addColumn<bool>("guarded");
+    QTest::addColumn<QString>("viewOnlyOpens");
+    QTest::addColumn<QString>("viewOnlyMessage");
+    QTest::addColumn<QString>("fullOpens");
+    // toolbar: the area right of each work window; the calculator has no check
+    QTest::newRow("ketthuc") << "ketthuc" << true << "s" << "" << "s";
+    QTest::newRow("nap") << "nap" << true << "x" << kViewOnly << "s";
+    QTest::newRow("tracuu") << "tracuu" << true << "x" << kViewOnly << "s";
+    QTest::newRow("inso") << "inso" << true << "x" << kViewOnly << "s";
+    QTest::newRow("tscd") << "tscd" << true << "x" << kViewOnly << "s";
+    QTest::newRow("NSCD") << "NSCD" << true << "x" << kViewOnly << "s";
+    QTest::newRow("maytinh") << "maytinh" << false << "s" << "" << "s";
+    // "Thông tin hệ thống"
+    QTest::newRow("mnuttinchung") << "mnuttinchung" << false << "" << kNoChange << "s";
+    QTest::newRow("mnunguoidung") << "mnunguoidung" << true << "" << kNoAdmin << "q";
+    QTest::newRow("mnuinchungtu") << "mnuinchungtu" << false << "s" << "" << "s";
+    QTest::newRow("Mnusuafontmanhinh") << "Mnusuafontmanhinh" << true << "s" << "" << "s";
+    // "Danh sách tham khảo": the list editors run no check
+    QTest::newRow("mnuphongban") << "mnuphongban" << false << "s" << "" << "s";
+    QTest::newRow("mnudoituong") << "mnudoituong" << false << "s" << "" << "s";
+    QTest::newRow("mnunganhang") << "mnunganhang" << false << "s" << "" << "s";
+    QTest::newRow("mnutaikhoan") << "mnutaikhoan" << false << "s" << "" << "s";
+    QTest::newRow("mnunscd") << "mnunscd" << false << "s" << "" << "s";
+    QTest::newRow("mnutscd") << "mnutscd" << false << "s" << "" << "s";
+    QTest::newRow("mnuloaict") << "mnuloaict" << false << "s" << "" << "s";
+    QTest::newRow("mnuloaitien") << "mnuloaitien" << false << "s" << "" << "s";
+    QTest::newRow("mnuchutat") << "mnuchutat" << false << "s" << "" << "s";
+    QTest::newRow("mnuthayndungtkhao") << "mnuthayndungtkhao" << true << "" << kNoAdmin << "q";
+    // "Kế toán"
+    QTest::newRow("mnuniendokt") << "mnuniendokt" << true << "s" << "" << "s";
+    QTest::newRow("mnunapsuasodudaunam") << "mnunapsuasodudaunam" << true << "" << kNoAccounting << "s";
+    QTest::newRow("mnuchuyensodu") << "mnuchuyensodu" << true << "" << kNoAccounting << "s";
+    QTest::newRow("mnukhoiphucsodu") << "mnukhoiphucsodu" << true << "" << kNoAccounting << "s";
+    QTest::newRow("mnukhoasoketoan") << "mnukhoasoketoan" << true << "" << kNoAdmin << "q";
+    QTest::newRow("mnukiemtra") << "mnukiemtra" << true << "" << kNoAccounting << "s";
+    // "Tài sản cố định"
+    QTest::newRow("mnutinhhaomontscd") << "mnutinhhaomontscd" << true << "" << kNoAssets << "s";
+    QTest::newRow("mnuktraTS") << "mnuktraTS" << true << "s" << "" << "s";
+    // "Quản lý các file dữ liệu tài chính"
+    QTest::newRow("mnuchondulieu") << "mnuchondulieu" << true << "s" << "" << "s";
+    QTest::newRow("mnunhapdata") << "mnunhapdata" << true << "" << kNoAdmin << "q";
+    QTest::newRow("mnuxuatdata") << "mnuxuatdata" << true << "s" << "" << "s";
+    QTest::newRow("mnubackup") << "mnubackup" << true << "" << kNoAdmin << "q";
+    QTest::newRow("mnukhoiphucdulieu") << "mnukhoiphucdulieu" << true << "" << kNoAdmin << "q";
+    QTest::newRow("mnukhoiphuc3") << "mnukhoiphuc3" << true << "" << kNoAdmin << "q";
+    QTest::newRow("mnukhoiphuc2") << "mnukhoiphuc2" << true << "" << kNoAdmin << "q";
+    QTest::newRow("mnukhoiphuc1") << "mnukhoiphuc1" << true << "" << kNoAdmin << "q";
 }
 
 void TestMainWindow::commandChecks()
 {
     QFETCH(QString, name);
-    QFETCH(QString, rights);
-    QFETCH(bool, workWindowOpen);
-    QFETCH(QString, opened);
-    QFETCH(QString, message);
-    MessageRecorder rec;
+    QFETCH(bool, guarded);
+    QFETCH(QString, viewOnlyOpens);
+    QFETCH(QString, viewOnlyMessage);
+    QFETCH(QString, fullOpens);
     installFakeOpeners();
-    app().Quyennguoidung = rights;
-    // Only a full-rights user confirms the administrator login.
-    setAdminLoginHandler([rights] {
-        app().Quyenquantri = rights.startsWith('Q') ? rights : QString();
-        return QString();
-    });
-    if (workWindowOpen) {
-        app().Dangmonap = true;
-        window()->workArea()->addSubWindow(new QWidget)->show();
-    }
     QAction *action = window()->commandAction(name);
     QVERIFY(action->isEnabled());
-    action->trigger();
-    QCOMPARE(m_opened, opened.isEmpty() ? QStringList() : QStringList{name + ':' + opened});
-    QCOMPARE(rec.texts, message.isEmpty() ? QStringList() : QStringList{message});
+    auto run = [&](const QString &rights, bool workWindowOpen, const QString &opens, const QString &message) {
+        MessageRecorder rec;
+        m_opened.clear();
+        app().Quyennguoidung = rights;
+        // Only a full-rights user confirms the administrator login.
+        setAdminLoginHandler([rights] {
+            app().Quyenquantri = rights.startsWith('Q') ? rights : QString();
+            return QString();
+        });
+        app().Dangmonap = workWindowOpen;
+        if (workWindowOpen)
+            window()->workArea()->addSubWindow(new QWidget)->show();
+        else
+            window()->workArea()->closeAllSubWindows();
+        action->trigger();
+        const QString what = rights + (workWindowOpen ? ", work window open" : "");
+        QVERIFY2(m_opened == (opens.isEmpty() ? QStringList() : QStringList{name + ':' + opens}),
+                 qPrintable(what + ": opened " + m_opened.join(',')));
+        QVERIFY2(rec.texts == (message.isEmpty() ? QStringList() : QStringList{message}),
+                 qPrintable(what + ": shown " + rec.texts.join('|')));
+    };
+    run(QStringLiteral("QKs-Ts-Ns"), true, guarded ? QString() : fullOpens, guarded ? kGuard : QString());
+    if (QTest::currentTestFailed())
+        return;
+    run(QStringLiteral("Kx-Tx-Nx"), false, viewOnlyOpens, viewOnlyMessage);
+    if (QTest::currentTestFailed())
+        return;
+    run(QStringLiteral("QKs-Ts-Ns"), false, fullOpens, QString());
 }
 
 void TestMainWindow::yearLabelRunsTheFiscalYearCommand()
@@ -352,7 +378,6 @@ void TestMainWindow::screenFontRebuildsTheWindow()
     QCOMPARE(w->findChild<QLabel *>(QStringLiteral("Panel1"))->text(),
              "Varonia - File dữ liệu : " + s.FileTCCD);
     QCOMPARE(w->commandAction(QStringLiteral("mnuinchungtu"))->text(), QStringLiteral("In chứng từ A5 dọc"));
-    w->commandAction(QStringLiteral("mnuinchungtu"))->trigger();
 }
 
 void TestMainWindow::endButtonRunsTheExitSequence()
@@ -363,7 +388,6 @@ void TestMainWindow::endButtonRunsTheExitSequence()
     w->commandAction(QStringLiteral("ketthuc"))->trigger();
     QCOMPARE(runs, 1);
     QTRY_VERIFY(w.isNull());
-    setExitSequence({});
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -68,12 +68,14 @@ private:
 
 void TestThongtinchung::init()
 {
-    TestFolder folder;
+    const QByteArray test = QTest::currentTestFunction();
+    if (test.startsWith("unpack") || test == "packAddress" || test == "rateRange")
+        return;   // pure functions: no files
     AppState &s = app();
     const QString active = m_dir.path() + QStringLiteral("/HT2026.MDB");
     const QString local = m_dir.path() + QStringLiteral("/HTlocal.MDB");
-    QVERIFY(folder.copyTemplate(QStringLiteral("HTTKgoc.MDB"), active));
-    QVERIFY(folder.copyTemplate(QStringLiteral("HTTKgoc.MDB"), local));
+    QVERIFY(TestFolder::copyTemplate(QStringLiteral("HTTKgoc.MDB"), active));
+    QVERIFY(TestFolder::copyTemplate(QStringLiteral("HTTKgoc.MDB"), local));
     QVERIFY(s.DulieuHTTK.open(active));
     QVERIFY(s.DulieuHTTKlocal.open(local));
     s.Quyennguoidung = QStringLiteral("Ks");

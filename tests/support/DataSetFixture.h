@@ -5,24 +5,30 @@
 #include <QString>
 #include <QVariantList>
 
+#include <functional>
+
 class Database;
 
 // A data set made from the templates in a folder of a temporary program
 // folder (finance TCCD2026.MDB, reference HT2026.MDB, assets VTTS.MDB, and
 // the local reference and work files), opened into the state.
+// The files are made once per program: the first fixture of a folder name
+// copies the templates, opens them and runs `fill` (which adds the rows the
+// tests share); every fixture then opens its own copy of those files.
 class DataSetFixture {
 public:
-    explicit DataSetFixture(const QString &folderName = QStringLiteral("dulieu"));
+    using Fill = std::function<bool()>;
+    explicit DataSetFixture(const QString &folderName = QStringLiteral("dulieu"), const Fill &fill = {});
     ~DataSetFixture();
     bool isValid() const { return m_ok; }
     QString folder() const { return m_dir; }
     // Runs one statement on a database of the state; fails the test on error.
     static bool run(Database &db, const QString &sql, const QVariantList &params = {});
-    // Makes another data set folder and opens it in place of the first.
+    // Makes another data set folder from the templates and opens it in place
+    // of the first; the local files stay.
     bool openAnother(const QString &folderName);
 
 private:
-    bool make(const QString &folderName);
     TestFolder m_folder;
     QString m_dir;
     bool m_ok = false;

@@ -24,7 +24,7 @@ QString TestFolder::templatePath(const QString &templateName)
     return QStringLiteral(DUMARET_PROGRAM_DIR "/data/") + templateName;
 }
 
-bool TestFolder::copyTemplate(const QString &templateName, const QString &target) const
+bool TestFolder::copyTemplate(const QString &templateName, const QString &target)
 {
     QFile::remove(target);
     return QFile::copy(templatePath(templateName), target)

@@ -13,7 +13,7 @@ public:
     QString path() const { return m_dir.path(); }
     QString data() const { return m_dir.path() + QStringLiteral("/data"); }
     // Copies a template of the build into the folder under another name.
-    bool copyTemplate(const QString &templateName, const QString &target) const;
+    static bool copyTemplate(const QString &templateName, const QString &target);
     static QString templatePath(const QString &templateName);
 private:
     QTemporaryDir m_dir;

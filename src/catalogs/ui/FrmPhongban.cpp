@@ -218,9 +218,9 @@ QString FrmPhongban::statusText(const QString &mode) const
     return QStringLiteral("Xem danh sách các đơn vị, phòng ban");
 }
 
-void FrmPhongban::modeChanged(const QString &mode)
+void FrmPhongban::modeApplied(const QString &mode)
 {
-    NameListWindow::modeChanged(mode);
+    NameListWindow::modeApplied(mode);
     if (mode.isEmpty() && m_code)
         m_code->setReadOnly(false);
 }

@@ -22,7 +22,7 @@ protected:
     QVariantMap rowValues(bool direct) const override;
     void lockRow(bool) override {}
     void enteringAdd() override;
-    void modeChanged(const QString &mode) override;
+    void modeApplied(const QString &mode) override;
     void keyReleased(QObject *watched, QKeyEvent *event) override;
     void save() override;
     void deleteRow() override;

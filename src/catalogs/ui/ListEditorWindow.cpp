@@ -137,17 +137,26 @@ void ListEditorWindow::finishLayout()
     m_delete = makeButton("cmdDelete", QStringLiteral("&Xoá"));
     m_update = makeButton("cmdUpdate", QStringLiteral("&Ghi đĩa"));
     m_close = makeButton("cmdclose", QStringLiteral("&Kết thúc"));
-    m_buttons = new QHBoxLayout;
+    m_buttonRow = new QHBoxLayout;
     for (QPushButton *b : {m_add, m_edit, m_delete, m_update, m_close})
-        m_buttons->addWidget(b);
-    m_body->addLayout(m_buttons);
+        m_buttonRow->addWidget(b);
+    m_body->addLayout(m_buttonRow);
     connect(m_add, &QPushButton::clicked, this, [this] { m_mode == kNap ? enterViewing(false) : startAdd(); });
     connect(m_edit, &QPushButton::clicked, this, [this] { m_mode == kSua ? enterViewing(false) : startEdit(); });
-    connect(m_delete, &QPushButton::clicked, this, &ListEditorWindow::deleteRow);
-    connect(m_update, &QPushButton::clicked, this, &ListEditorWindow::save);
+    connect(m_delete, &QPushButton::clicked, this, [this] { deleteRow(); });
+    connect(m_update, &QPushButton::clicked, this, [this] { save(); });
     connect(m_close, &QPushButton::clicked, this, &ListEditorWindow::reject);
     m_update->setEnabled(false);
     setModeLook(QString());
+}
+
+QPushButton *ListEditorWindow::addCommandButton(const char *name, const QString &caption)
+{
+    auto *b = new QPushButton(caption, this);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    m_buttonRow->insertWidget(m_buttonRow->indexOf(m_close), b);
+    return b;
 }
 
 void ListEditorWindow::setKeyBoxes(QLineEdit *name, QLineEdit *abbreviation, QLineEdit *position)
@@ -222,6 +231,7 @@ bool ListEditorWindow::openList(Database &db, const ListTable &table, Database &
                                 const QString &recordSource, QString *error)
 {
     m_db = &db;
+    m_recordSource = recordSource;
     m_store = std::make_unique<ListStore>(db, table, stampDb);
     m_rows = Recordset::fromQuery(db, recordSource);
     if (!m_rows.isOpen()) {
@@ -297,7 +307,7 @@ void ListEditorWindow::setModeLook(const QString &mode)
     m_delete->setEnabled(viewing);
     m_update->setEnabled(!viewing);
     m_close->setEnabled(viewing);
-    modeChanged(mode);
+    modeApplied(mode);
 }
 
 void ListEditorWindow::lockRow(bool templateRow)
@@ -328,6 +338,21 @@ void ListEditorWindow::moveTo(int row)
     m_rows.setBookmark(qBound(0, row, n - 1));
     syncGrid();
     rowChanged();
+}
+
+void ListEditorWindow::findRow(const Dieukien &condition, bool next)
+{
+    if (m_rows.recordCount() == 0)
+        return;
+    if (m_rows.bof() || m_rows.eof())
+        m_rows.moveFirst();
+    const int start = m_rows.bookmark();
+    const auto matches = [condition](const Recordset &rs) { return condition.matches(rs); };
+    if (next)
+        m_rows.findNext(matches);
+    else
+        m_rows.findFirst(matches);
+    moveTo(m_rows.noMatch() ? start : m_rows.bookmark());
 }
 
 void ListEditorWindow::syncGrid()
@@ -485,7 +510,6 @@ void ListEditorWindow::deleteRow()
     m_nameBox->setFocus();
 }
 
-// Reads the rows again and stands on row id (or on the row at fallbackRow).
 void ListEditorWindow::requery(qint64 id, int fallbackRow)
 {
     if (!m_rows.requery())

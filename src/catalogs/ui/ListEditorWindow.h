@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogs/ListStore.h"
+#include "common/Dieukien.h"
 #include "common/RecordsetModel.h"
 #include "platform/db/Recordset.h"
 
@@ -51,6 +52,9 @@ protected:
     QTableView *addGrid(const char *name, const QList<CotThamkhao> &columns);
     QLineEdit *addSettingBox(const char *name);
     void finishLayout();
+    // A further command button, placed before "&Kết thúc" (after finishLayout).
+    QPushButton *addCommandButton(const char *name, const QString &caption);
+    QString recordSource() const { return m_recordSource; }
     // The list's boxes: the name, the abbreviation, the position (when any).
     void setKeyBoxes(QLineEdit *name, QLineEdit *abbreviation, QLineEdit *position = nullptr);
     // Viewing shows the row's field in the box.
@@ -86,12 +90,14 @@ protected:
     virtual void rowShown() {}
     virtual bool canClose() { return true; }
     virtual void keyReleased(QObject *watched, QKeyEvent *event);
-    // After the window took the look of a mode (buttons, boxes, grid).
-    virtual void modeChanged(const QString &mode) { Q_UNUSED(mode) }
-    // The save and delete commands; editors with rules of their own replace them.
+    // Called after the buttons and locks of a mode are set.
+    virtual void modeApplied(const QString &mode) { Q_UNUSED(mode); }
+    // The commands "&Ghi đĩa" and "&Xoá"; editors with a save of their own
+    // replace them and end with enterViewing() / requery().
     virtual void save();
     virtual void deleteRow();
     void enterViewing(bool saved);
+    // Reads the rows again and stands on row id (or on the row at fallbackRow).
     void requery(qint64 id, int fallbackRow);
     // Shows the rows of another record source, standing on its first row.
     bool reopenRows(const QString &recordSource, const QVariantList &params = {});
@@ -101,7 +107,7 @@ protected:
     // Writes the row through the store; 0 with the message shown on failure.
     qint64 writeRow(qint64 id, const QVariantMap &values);
     QVBoxLayout *body() const { return m_body; }
-    QHBoxLayout *buttonRow() const { return m_buttons; }
+    QHBoxLayout *buttonRow() const { return m_buttonRow; }
     QTableView *grid() const { return m_grid; }
 
     void reject() override;
@@ -110,6 +116,9 @@ protected:
 
     void rowChanged();
     void moveTo(int row);
+    // Search of the coded lists: from the first row (or the row after the
+    // current one), back to the starting row when none matches.
+    void findRow(const Dieukien &condition, bool next);
     QLineEdit *m_nameBox = nullptr, *m_abbrBox = nullptr, *m_positionBox = nullptr;
 
 private:
@@ -120,7 +129,8 @@ private:
     void syncGrid();
 
     QVBoxLayout *m_body = nullptr;
-    QHBoxLayout *m_buttons = nullptr;
+    QHBoxLayout *m_buttonRow = nullptr;
+    QString m_recordSource;
     QGridLayout *m_entries = nullptr;
     QLabel *m_status = nullptr;
     QLineEdit *m_listName = nullptr;

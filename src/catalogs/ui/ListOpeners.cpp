@@ -9,6 +9,7 @@
 #include "catalogs/ui/NamePickers.h"
 #include "catalogs/CatalogState.h"
 #include "common/FormState.h"
+#include "catalogs/ui/CodeListOpeners.h"
 #include "common/Dsthamkhao.h"
 #include "main/MainCommands.h"
 #include "session/AppState.h"
@@ -26,9 +27,10 @@ struct ShortList {
     const char *key;
 };
 
-// Shows the editor on its list and refreshes the shared list afterwards.
-void showEditor(ListEditorWindow &w, Database &db, const ListTable &table, const QString &recordSource,
-                Recordset *shared, const QString &key)
+} // namespace
+
+void showListEditor(ListEditorWindow &w, Database &db, const ListTable &table, const QString &recordSource,
+                    Recordset *shared, const QString &key)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool opened = w.openList(db, table, app().DulieuHTTK, recordSource);
@@ -46,6 +48,8 @@ void showEditor(ListEditorWindow &w, Database &db, const ListTable &table, const
         Naplaidanhmuc(key);
 }
 
+namespace {
+
 template <class Window>
 void openShortList(const ShortList &l, ListTable::Order order, Database &db, int nameLength = 0)
 {
@@ -60,7 +64,7 @@ void openShortList(const ShortList &l, ListTable::Order order, Database &db, int
     table.table = QLatin1String(l.table);
     table.nameColumn = QLatin1String(l.nameColumn);
     table.order = order;
-    showEditor(w, db, table, QString::fromUtf8(l.recordSource), &(ds().*l.shared), QLatin1String(l.key));
+    showListEditor(w, db, table, QString::fromUtf8(l.recordSource), &(ds().*l.shared), QLatin1String(l.key));
 }
 
 const ShortList kChutat{"Xem danh sách chữ tắt", "Chữ đủ", "chữ tắt", "chutat", "chudu",
@@ -119,7 +123,7 @@ void Napsualoaitien()
     table.order = ListTable::Order::Position;
     table.renumberAfterDelete = true;
     w.setFormKind(QStringLiteral("loaitien"));
-    showEditor(w, app().DulieuHTTK, table, QStringLiteral("select * from loaitien order by matt"), &ds().Dsloaitien,
+    showListEditor(w, app().DulieuHTTK, table, QStringLiteral("select * from loaitien order by matt"), &ds().Dsloaitien,
                QStringLiteral("Bangloaitien"));
 }
 
@@ -129,7 +133,7 @@ void Napsuanguoidung()
     w.setFormKind(QStringLiteral("nguoidung"));
     ListTable table{QStringLiteral("nguoidung"), QStringLiteral("hoten"), QStringLiteral("tentrenmang")};
     table.order = ListTable::Order::None;
-    showEditor(w, app().DulieuHTTK, table, QStringLiteral("select * from nguoidung"), nullptr, QString());
+    showListEditor(w, app().DulieuHTTK, table, QStringLiteral("select * from nguoidung"), nullptr, QString());
 }
 
 void Napsuanganhang()
@@ -137,7 +141,7 @@ void Napsuanganhang()
     FrmNganhang w(QApplication::activeWindow());
     ListTable table{QStringLiteral("nganhang"), QStringLiteral("tennganhang")};
     table.templateFlag = false;
-    showEditor(w, app().DulieuHTTK, table, QStringLiteral("select * from nganhang order by matt"), &ds().Dsnganhang,
+    showListEditor(w, app().DulieuHTTK, table, QStringLiteral("select * from nganhang order by matt"), &ds().Dsnganhang,
                QStringLiteral("Bangnganhang"));
 }
 
@@ -187,4 +191,5 @@ void installCatalogOpeners()
     setCommandOpener(QStringLiteral("mnuloaict"), [](const QString &) { Napsualoaict(); });
     setCommandOpener(QStringLiteral("mnuloaitien"), [](const QString &) { Napsualoaitien(); });
     setCommandOpener(QStringLiteral("mnunguoidung"), [](const QString &) { Napsuanguoidung(); });
+    installCodeListOpeners();
 }

@@ -45,10 +45,10 @@ void NameListWindow::addListParts(FilterFrame *filters, const char *relinkName, 
             relink();
     });
     connect(grid(), &QTableView::doubleClicked, this, [this] { tryPick(); });
-    modeChanged(mode());
+    modeApplied(mode());
 }
 
-void NameListWindow::modeChanged(const QString &mode)
+void NameListWindow::modeApplied(const QString &mode)
 {
     const bool viewing = mode.isEmpty();
     if (m_nameBox && viewing)

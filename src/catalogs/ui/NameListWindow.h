@@ -46,7 +46,7 @@ protected:
     virtual void relink() = 0;
     void afterRelink();
 
-    void modeChanged(const QString &mode) override;
+    void modeApplied(const QString &mode) override;
     void keyReleased(QObject *watched, QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     bool usedByData(const QString &field, const QString &value);

@@ -5,6 +5,7 @@
 #include "app/ui/FrmChondulieu.h"
 #include "app/ui/FrmLogin.h"
 #include "app/ui/FrmNiendoketoan.h"
+#include "balances/ui/FrmSodudaunam.h"
 #include "catalogs/ui/ListOpeners.h"
 #include "common/Dsthamkhao.h"
 #include "common/ui/FrameThaythe.h"
@@ -60,6 +61,7 @@ void installSessionWindows()
         setCommandOpener(QString::fromLatin1(r.command),
                          [mode, title](const QString &) { FrmChondulieu::open(mode, title); });
     }
+    setCommandOpener(QStringLiteral("mnunapsuasodudaunam"), [](const QString &) { FrmSodudaunam::open(); });
     installCatalogOpeners();
     installMaintenanceCommands();
     if (FrmMain *w = FrmMain::current())

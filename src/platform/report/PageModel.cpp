@@ -4,12 +4,18 @@
 
 namespace report {
 
-QStringList PageModel::pageTexts(int page) const
+Page PageModel::page(int index) const
 {
-    if (page < 0 || page >= pages.size())
+    if (index < 0 || index >= pageCount())
         return {};
+    return source ? source->page(index) : pages[index];
+}
+
+QStringList PageModel::pageTexts(int index) const
+{
+    const Page pg = page(index);
     QVector<const PageItem *> texts;
-    for (const PageItem &it : pages[page].items)
+    for (const PageItem &it : pg.items)
         if (it.kind == PageItem::Text && !it.text.isEmpty())
             texts << &it;
     std::stable_sort(texts.begin(), texts.end(), [](const PageItem *a, const PageItem *b) {

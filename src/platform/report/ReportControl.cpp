@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QSqlError>
+#include <QSqlRecord>
 
 #include <cmath>
 
@@ -82,7 +83,7 @@ QString ReportControl::sectionFormat(int slot) const
 
 void ReportControl::setRows(const ReportRows &rows)
 {
-    m_source = [rows](ReportRows *out, QString *) {
+    m_source = [rows](ReportRows *out, QString *, const QSet<QString> &) {
         *out = rows;
         return true;
     };
@@ -91,8 +92,24 @@ void ReportControl::setRows(const ReportRows &rows)
 void ReportControl::bindQuery(Database &db, const QString &sql, const QVariantList &params)
 {
     Database *d = &db;
-    m_source = [d, sql, params](ReportRows *out, QString *error) {
-        QSqlQuery q = d->query(sql, params);
+    m_source = [d, sql, params](ReportRows *out, QString *error, const QSet<QString> &used) {
+        // The query's columns first (no row is read), then only those in use.
+        QString narrowed = sql;
+        {
+            QSqlQuery probe = d->query(ReportRows::narrowedSql(sql, QStringList()) + QStringLiteral(" LIMIT 0"), params);
+            if (probe.isActive()) {
+                const QSqlRecord rec = probe.record();
+                QStringList keep;
+                for (int i = 0; i < rec.count(); ++i)
+                    if (used.contains(rec.fieldName(i).toLower()))
+                        keep << rec.fieldName(i);
+                if (keep.isEmpty() && rec.count() > 0)
+                    keep << rec.fieldName(0);
+                if (keep.size() < rec.count())
+                    narrowed = ReportRows::narrowedSql(sql, keep);
+            }
+        }
+        QSqlQuery q = d->query(narrowed, params);
         if (!q.isActive()) {
             *error = QStringLiteral("Lỗi đọc dữ liệu báo cáo: %1").arg(q.lastError().text());
             return false;
@@ -104,7 +121,7 @@ void ReportControl::bindQuery(Database &db, const QString &sql, const QVariantLi
 
 void ReportControl::bindRecordset(const Recordset *rs)
 {
-    m_source = [rs](ReportRows *out, QString *error) {
+    m_source = [rs](ReportRows *out, QString *error, const QSet<QString> &) {
         if (!rs || !rs->isOpen()) {
             *error = QStringLiteral("Dữ liệu báo cáo chưa mở");
             return false;
@@ -117,7 +134,7 @@ void ReportControl::bindRecordset(const Recordset *rs)
 void ReportControl::bindModel(QAbstractItemModel *model)
 {
     QPointer<QAbstractItemModel> m(model);
-    m_source = [m](ReportRows *out, QString *error) {
+    m_source = [m](ReportRows *out, QString *error, const QSet<QString> &) {
         if (!m) {
             *error = QStringLiteral("Dữ liệu báo cáo chưa mở");
             return false;
@@ -202,7 +219,7 @@ bool ReportControl::build(PageModel *out)
     }
 
     ReportRows rows;
-    if (m_source && !m_source(&rows, &why))
+    if (m_source && !m_source(&rows, &why, tpl.usedNames()))
         return fail(why);
     in.rows = &rows;
     in.title = m_title.isEmpty() ? QFileInfo(m_file).completeBaseName() : m_title;

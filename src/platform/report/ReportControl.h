@@ -4,6 +4,7 @@
 #include "platform/report/ReportRows.h"
 
 #include <QString>
+#include <QSet>
 #include <QStringList>
 #include <QVariantList>
 
@@ -57,6 +58,7 @@ public:
 
     // The rows a run reads, taken at the time of the run.
     void setRows(const report::ReportRows &rows);
+    // A bound query is read for only the columns the template uses.
     void bindQuery(Database &db, const QString &sql, const QVariantList &params = {});
     void bindRecordset(const Recordset *rs);
     void bindModel(QAbstractItemModel *model);
@@ -91,6 +93,7 @@ private:
     int m_left = 80, m_top = 80, m_marginTop = 0, m_marginBottom = 0;
     QStringList m_formulas, m_sectionFormats;
     bool m_grouping = false;
-    std::function<bool(report::ReportRows *, QString *)> m_source;
+    // Reads the rows; `used` names the columns the template may read.
+    std::function<bool(report::ReportRows *, QString *, const QSet<QString> &used)> m_source;
     report::PageModel m_pages;
 };

@@ -2,6 +2,8 @@
 
 #include "platform/text/Phancachnghin.h"
 
+#include <QDate>
+
 #include <cmath>
 
 namespace report {
@@ -108,6 +110,60 @@ QString vnNumber(const QVariant &value, qint64 divide, int decimals)
     if (!fracPart.isEmpty())
         out += QLatin1Char(',') + fracPart;
     return negative ? QLatin1Char('-') + out : out;
+}
+
+namespace {
+std::function<QString(const QString &)> &speller()
+{
+    static std::function<QString(const QString &)> s;
+    return s;
+}
+
+QString asDate(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime)
+        return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    const QString s = v.toString().trimmed();
+    bool digits = s.size() == 8;
+    for (const QChar c : s)
+        digits = digits && c.isDigit();
+    if (digits)   // yyyymmdd
+        return s.mid(6, 2) + QLatin1Char('/') + s.mid(4, 2) + QLatin1Char('/') + s.left(4);
+    const QDate d = QDate::fromString(s.left(10), Qt::ISODate);
+    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : s;
+}
+} // namespace
+
+void setAmountSpeller(std::function<QString(const QString &)> s)
+{
+    speller() = std::move(s);
+}
+
+QString formatValue(const QVariant &v, const ValueFormat &f)
+{
+    if (v.isNull())
+        return {};
+    if (f.date)
+        return asDate(v);
+    const bool numeric = f.amount || f.hasZeroText || f.divide != 1 || f.brackets || f.words;
+    const QVariant n = numeric ? asNumber(v) : QVariant();
+    if (n.isValid()) {
+        if (f.hasZeroText && n.toDouble() == 0)
+            return f.zeroText;
+        if (f.words) {
+            const QString whole = vnNumber(n, f.divide, 0);
+            return speller() ? speller()(whole) : whole;
+        }
+        if (f.amount || f.divide != 1 || f.brackets) {
+            QString s = vnNumber(n, f.divide, f.decimals);
+            if (f.brackets && s.startsWith(QLatin1Char('-')))
+                s = QLatin1Char('(') + s.mid(1) + QLatin1Char(')');
+            return s;
+        }
+    }
+    if (v.typeId() == QMetaType::Double)
+        return QString::number(v.toDouble(), 'g', 15);
+    return v.toString();
 }
 
 } // namespace report

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 namespace report {
 
 // One formula text as the program sets it: name = 'text', name = number
@@ -24,5 +26,23 @@ QString vnNumber(const QVariant &value, qint64 divide = 1, int decimals = 0);
 // A text that holds a whole or decimal number, or a number variant, as a
 // number (qint64 when whole); invalid when it is neither.
 QVariant asNumber(const QVariant &value);
+
+// How an item shows a value: amount notation, divide, decimals, negatives
+// in brackets, the zero text, dd/mm/yyyy dates, the amount in words.
+struct ValueFormat {
+    bool amount = false;
+    qint64 divide = 1;
+    int decimals = 0;
+    bool brackets = false;
+    bool hasZeroText = false;
+    QString zeroText;
+    bool date = false;
+    bool words = false;
+};
+QString formatValue(const QVariant &value, const ValueFormat &f);
+
+// The amount in words comes from the program's speller, installed at start;
+// it gets the whole amount in Vietnamese notation ("1.500.000").
+void setAmountSpeller(std::function<QString(const QString &amount)> speller);
 
 } // namespace report

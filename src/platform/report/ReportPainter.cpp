@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include <cmath>
+
 namespace report {
 
 QFont makeFont(const FontSpec &spec, double pointSize)
@@ -20,8 +22,9 @@ QFont makeFont(const FontSpec &spec, double pointSize)
 
 void drawPage(QPainter &painter, const PageModel &model, int page, const QPointF &origin, double dotsPerMm)
 {
-    if (page < 0 || page >= model.pages.size())
+    if (page < 0 || page >= model.pageCount())
         return;
+    const Page pg = model.page(page);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
@@ -36,7 +39,7 @@ void drawPage(QPainter &painter, const PageModel &model, int page, const QPointF
     auto map = [&](const QPointF &p) { return origin + p * dotsPerMm; };
     painter.setBrush(Qt::NoBrush);
     int currentFont = -1;
-    for (const PageItem &it : model.pages[page].items) {
+    for (const PageItem &it : pg.items) {
         switch (it.kind) {
         case PageItem::Text: {
             if (it.font != currentFont && it.font >= 0 && it.font < fonts.size()) {
@@ -46,19 +49,43 @@ void drawPage(QPainter &painter, const PageModel &model, int page, const QPointF
             painter.setPen(Qt::black);
             int flags = Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip;
             flags |= it.align == Align::Right ? Qt::AlignRight : it.align == Align::Center ? Qt::AlignHCenter : Qt::AlignLeft;
-            painter.drawText(QRectF(map(it.rect.topLeft()), map(it.rect.bottomRight())), flags, it.text);
+            const QRectF r(map(it.rect.topLeft()), map(it.rect.bottomRight()));
+            if (it.clip) {
+                // Cut at the cell's sides only; the line keeps its full height.
+                painter.save();
+                painter.setClipRect(QRectF(r.left(), r.top() - r.height(), r.width(), 3 * r.height()));
+                painter.drawText(r, flags, it.text);
+                painter.restore();
+            } else {
+                painter.drawText(r, flags, it.text);
+            }
             break;
         }
         case PageItem::Line:
         case PageItem::Box: {
             const double w = it.penWidth * dotsPerMm;
             QPen pen(Qt::black, w < 1 ? 0 : w);
-            pen.setCapStyle(Qt::SquareCap);
-            painter.setPen(pen);
-            if (it.kind == PageItem::Line)
+            pen.setCapStyle(it.lineStyle ? Qt::FlatCap : Qt::SquareCap);
+            if (it.lineStyle == 1)
+                pen.setDashPattern({0.6, 2.4});     // round dots, in pen widths
+            else if (it.lineStyle == 2)
+                pen.setStyle(Qt::DashLine);
+            if (it.lineStyle == 1)
+                pen.setCapStyle(Qt::RoundCap);
+            if (it.kind == PageItem::Line) {
+                painter.setPen(pen);
                 painter.drawLine(map(it.rect.topLeft()), map(it.rect.bottomRight()));
-            else
-                painter.drawRect(QRectF(map(it.rect.topLeft()), map(it.rect.bottomRight())));
+                break;
+            }
+            const QRectF r(map(it.rect.topLeft()), map(it.rect.bottomRight()));
+            if (it.shade > 0) {
+                const int grey = int(std::lround(255 * (1 - it.shade / 100)));
+                painter.fillRect(r, QColor(grey, grey, grey));
+            }
+            if (it.outline) {
+                painter.setPen(pen);
+                painter.drawRect(r);
+            }
             break;
         }
         }

@@ -24,6 +24,27 @@ QVariant ReportRows::value(int row, int column) const
     return column < r.size() ? r[column] : QVariant();
 }
 
+void ReportRows::reorder(const QVector<int> &order)
+{
+    QVector<QVariantList> rows;
+    rows.reserve(order.size());
+    for (int i : order)
+        rows << m_rows.value(i);
+    m_rows = std::move(rows);
+}
+
+QString ReportRows::narrowedSql(const QString &sql, const QStringList &columns)
+{
+    QString inner = sql.trimmed();
+    while (inner.endsWith(QLatin1Char(';')))
+        inner = inner.chopped(1).trimmed();
+    QStringList quoted;
+    for (QString c : columns)
+        quoted << QLatin1Char('"') + c.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+    const QString list = quoted.isEmpty() ? QStringLiteral("*") : quoted.join(QStringLiteral(", "));
+    return QStringLiteral("SELECT ") + list + QStringLiteral(" FROM (") + inner + QStringLiteral("\n)");
+}
+
 ReportRows ReportRows::fromQuery(QSqlQuery &query)
 {
     const QSqlRecord rec = query.record();

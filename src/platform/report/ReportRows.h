@@ -20,6 +20,8 @@ public:
     ReportRows(const QStringList &columns, QVector<QVariantList> rows);
 
     static ReportRows fromQuery(QSqlQuery &query);           // reads the active query to its end
+    // SQL that reads only the given columns (none: all) of a query's rows, in its order.
+    static QString narrowedSql(const QString &sql, const QStringList &columns);
     static ReportRows fromRecordset(const Recordset &rs);
     // Header texts name the columns; a model that fetches lazily is read to its end.
     static ReportRows fromModel(QAbstractItemModel &model);
@@ -28,6 +30,8 @@ public:
     const QStringList &columns() const { return m_columns; }
     int column(const QString &name) const { return m_index.value(name.toLower(), -1); }
     QVariant value(int row, int column) const;
+    // Puts the rows in the order of `order` (old row indexes).
+    void reorder(const QVector<int> &order);
 
 private:
     QStringList m_columns;

@@ -112,7 +112,8 @@ bool parseItemKind(const QString &word, ItemKind *k)
     static const QHash<QString, ItemKind> names = {
         {QStringLiteral("text"), ItemKind::Text},       {QStringLiteral("field"), ItemKind::Field},
         {QStringLiteral("formulafield"), ItemKind::Formula}, {QStringLiteral("sum"), ItemKind::Sum},
-        {QStringLiteral("count"), ItemKind::Count},     {QStringLiteral("line"), ItemKind::Line},
+        {QStringLiteral("count"), ItemKind::Count},     {QStringLiteral("calc"), ItemKind::Calc},
+        {QStringLiteral("line"), ItemKind::Line},
         {QStringLiteral("box"), ItemKind::Box},
     };
     auto it = names.constFind(word.toLower());
@@ -170,12 +171,24 @@ bool Parser::statement(const QVector<Token> &tok, QString *error)
     }
     if (word == QLatin1String("group")) {
         bool ok = false;
-        const int level = tok.size() == 3 ? tok[1].value.toInt(&ok) : 0;
+        const bool sort = tok.size() == 4 && tok[3].key.isEmpty() && tok[3].value.toLower() == QLatin1String("sort");
+        const int level = tok.size() == 3 || sort ? tok[1].value.toInt(&ok) : 0;
         if (!ok || level != m_t->groupColumns.size() + 1 || tok[2].value.isEmpty()) {
-            *error = QStringLiteral("group cần số cấp (1, 2, ... theo thứ tự) và tên cột");
+            *error = QStringLiteral("group cần số cấp (1, 2, ... theo thứ tự), tên cột và có thể 'sort'");
             return false;
         }
         m_t->groupColumns << tok[2].value;
+        m_t->sortGroups = m_t->sortGroups || sort;
+        return true;
+    }
+    if (word == QLatin1String("column")) {
+        double x = 0, w = 0;
+        if (tok.size() != 4 || !tok[1].key.isEmpty() || !toNumber(tok[2].value, &x) || !toNumber(tok[3].value, &w)
+            || w < 0) {
+            *error = QStringLiteral("column cần tên, X và chiều rộng");
+            return false;
+        }
+        m_t->columns.insert(tok[1].value.toLower(), qMakePair(x, w));
         return true;
     }
     if (word == QLatin1String("section"))
@@ -298,8 +311,23 @@ bool Parser::section(const QVector<Token> &tok, QString *error)
             s.ifFormula = t.value.toLower();
         else if (t.key == QLatin1String("ifnot"))
             s.ifNotFormula = t.value.toLower();
-        else if (t.key.isEmpty() && t.value == QLatin1String("hidden"))
+        else if (t.key == QLatin1String("when")) {
+            if (!s.when.parse(t.value, error))
+                return false;
+        } else if (t.key.isEmpty() && t.value == QLatin1String("hidden"))
             s.hidden = true;
+        else if (t.key.isEmpty() && t.value == QLatin1String("firstpage"))
+            s.pagePos = SectionSpec::FirstPage;
+        else if (t.key.isEmpty() && t.value == QLatin1String("notfirstpage"))
+            s.pagePos = SectionSpec::NotFirstPage;
+        else if (t.key.isEmpty() && t.value == QLatin1String("lastpage") && s.kind == SectionKind::PageFooter)
+            s.pagePos = SectionSpec::LastPage;
+        else if (t.key.isEmpty() && t.value == QLatin1String("notlastpage") && s.kind == SectionKind::PageFooter)
+            s.pagePos = SectionSpec::NotLastPage;
+        else if (t.key.isEmpty() && t.value == QLatin1String("repeat") && s.kind == SectionKind::GroupHeader)
+            s.repeat = true;
+        else if (t.key.isEmpty() && t.value == QLatin1String("keep") && s.kind == SectionKind::GroupFooter)
+            s.keep = true;
         else if (t.key.isEmpty() && t.value == QLatin1String("newpageafter"))
             s.newPageAfter = true;
         else {
@@ -324,14 +352,37 @@ bool Parser::item(ItemKind kind, const QVector<Token> &tok, QString *error)
             *error = QStringLiteral("phần tử thiếu nội dung");
             return false;
         }
-        it.source = kind == ItemKind::Text ? tok[1].value : tok[1].value.toLower();
+        it.source = kind == ItemKind::Text || kind == ItemKind::Calc ? tok[1].value : tok[1].value.toLower();
+        if (kind == ItemKind::Calc && !it.calc.parse(it.source, error))
+            return false;
         i = 2;
     }
     double g[4];
-    for (int k = 0; k < 4; ++k, ++i) {
-        if (i >= tok.size() || !tok[i].key.isEmpty() || !toNumber(tok[i].value, &g[k])) {
-            *error = QStringLiteral("phần tử cần bốn số toạ độ (mm)");
+    double probe = 0;
+    if (kind != ItemKind::Line && i < tok.size() && tok[i].key.isEmpty() && !toNumber(tok[i].value, &probe)) {
+        // A column of the column model (or a span "first:last") gives X and W.
+        const QStringList span = tok[i].value.toLower().split(QLatin1Char(':'));
+        const auto first = m_t->columns.constFind(span.first()), last = m_t->columns.constFind(span.last());
+        if (span.size() > 2 || first == m_t->columns.constEnd() || last == m_t->columns.constEnd()) {
+            *error = QStringLiteral("cột chưa khai báo '%1'").arg(tok[i].value);
             return false;
+        }
+        g[0] = first->first;
+        g[2] = last->first + last->second - first->first;
+        ++i;
+        for (int k : {1, 3}) {
+            if (i >= tok.size() || !tok[i].key.isEmpty() || !toNumber(tok[i].value, &g[k])) {
+                *error = QStringLiteral("phần tử theo cột cần Y và chiều cao (mm)");
+                return false;
+            }
+            ++i;
+        }
+    } else {
+        for (int k = 0; k < 4; ++k, ++i) {
+            if (i >= tok.size() || !tok[i].key.isEmpty() || !toNumber(tok[i].value, &g[k])) {
+                *error = QStringLiteral("phần tử cần bốn số toạ độ (mm)");
+                return false;
+            }
         }
     }
     it.x = g[0];
@@ -362,14 +413,45 @@ bool Parser::itemOption(ItemSpec &it, const Token &t, QString *error)
             it.wrap = true;
         else if (v == QLatin1String("border"))
             it.border = true;
-        else if (v == QLatin1String("blankzero"))
-            it.blankZero = true;
+        else if (v == QLatin1String("blankzero")) {
+            it.fmt.hasZeroText = true;
+            it.fmt.zeroText.clear();
+        }
         else if (v == QLatin1String("running"))
             it.running = true;
         else if (v == QLatin1String("amount"))
-            it.amount = true;
+            it.fmt.amount = true;
+        else if (v == QLatin1String("brackets"))
+            it.fmt.brackets = true;
+        else if (v == QLatin1String("date"))
+            it.fmt.date = true;
+        else if (v == QLatin1String("words"))
+            it.fmt.words = true;
         else
             ok = false;
+    } else if (t.key == QLatin1String("where") || t.key == QLatin1String("when") || t.key == QLatin1String("boldwhen")) {
+        Expr &e = t.key == QLatin1String("where") ? it.where : t.key == QLatin1String("when") ? it.when : it.boldWhen;
+        if (!e.parse(t.value, error))
+            return false;
+        if (t.key == QLatin1String("where") && it.kind != ItemKind::Sum && it.kind != ItemKind::Count) {
+            *error = QStringLiteral("where= chỉ dùng cho sum và count");
+            return false;
+        }
+    } else if (t.key == QLatin1String("zero")) {
+        it.fmt.hasZeroText = true;
+        it.fmt.zeroText = t.value;
+    } else if (t.key == QLatin1String("style")) {
+        if (v == QLatin1String("solid"))
+            it.lineStyle = 0;
+        else if (v == QLatin1String("dot"))
+            it.lineStyle = 1;
+        else if (v == QLatin1String("dash"))
+            it.lineStyle = 2;
+        else
+            ok = false;
+    } else if (t.key == QLatin1String("shade")) {
+        it.shade = t.value.toDouble(&ok);
+        ok = ok && it.shade >= 0 && it.shade <= 100;
     } else if (t.key == QLatin1String("font")) {
         it.font = v;
     } else if (t.key == QLatin1String("align")) {
@@ -382,11 +464,11 @@ bool Parser::itemOption(ItemSpec &it, const Token &t, QString *error)
         else
             ok = false;
     } else if (t.key == QLatin1String("divide")) {
-        it.divide = t.value.toLongLong(&ok);
-        ok = ok && it.divide > 0;
+        it.fmt.divide = t.value.toLongLong(&ok);
+        ok = ok && it.fmt.divide > 0;
     } else if (t.key == QLatin1String("decimals")) {
-        it.decimals = t.value.toInt(&ok);
-        ok = ok && it.decimals >= 0 && it.decimals <= 6;
+        it.fmt.decimals = t.value.toInt(&ok);
+        ok = ok && it.fmt.decimals >= 0 && it.fmt.decimals <= 6;
     } else if (t.key == QLatin1String("pad")) {
         it.pad = t.value.toDouble(&ok);
     } else if (t.key == QLatin1String("pen")) {
@@ -454,6 +536,23 @@ bool ReportTemplate::parse(const QString &text, ReportTemplate *out, QString *er
     }
     *out = std::move(t);
     return true;
+}
+
+QSet<QString> ReportTemplate::usedNames() const
+{
+    QSet<QString> out;
+    for (const QString &g : groupColumns)
+        out.insert(g.toLower());
+    for (const SectionSpec &s : sections) {
+        s.when.names(&out);
+        for (const ItemSpec &it : s.items) {
+            if (it.kind == ItemKind::Field || it.kind == ItemKind::Sum)
+                out.insert(it.source);
+            for (const Expr *e : {&it.where, &it.calc, &it.when, &it.boldWhen})
+                e->names(&out);
+        }
+    }
+    return out;
 }
 
 bool ReportTemplate::load(const QString &path, ReportTemplate *out, QString *error)

@@ -5,7 +5,11 @@
 #include <QPageSize>
 #include <QString>
 #include <QStringList>
+#include <QSet>
 #include <QVector>
+
+#include "platform/report/ReportExpr.h"
+#include "platform/report/ReportFormula.h"
 
 // A report template as read from its text file (format: report/README.md).
 // Geometry is in millimetres.
@@ -19,7 +23,7 @@ struct FontSpec {
     bool underline = false;
 };
 
-enum class ItemKind { Text, Field, Formula, Sum, Count, Line, Box };
+enum class ItemKind { Text, Field, Formula, Sum, Count, Calc, Line, Box };
 enum class SumScope { Auto, Group, Report, Page };
 enum class Align { Left, Center, Right };
 
@@ -33,14 +37,18 @@ struct ItemSpec {
     bool border = false;
     double pad = 0.5;
     double penWidth = 0.2;
-    bool amount = false;     // Vietnamese number notation
-    qint64 divide = 1;
-    int decimals = 0;
-    bool blankZero = false;
+    ValueFormat fmt;         // amount, divide, decimals, brackets, zero, date, words
     SumScope scope = SumScope::Auto;
     int scopeLevel = 0;      // group level for SumScope::Group
     bool running = false;
+    Expr where;              // sums and counts: only the rows that pass
+    Expr calc;               // calc items: the value
+    Expr when;               // shown only when the test passes
+    Expr boldWhen;           // bold when the test passes
+    int lineStyle = 0;       // 0 solid, 1 dotted, 2 dashed
+    double shade = 0;        // percent of grey behind the item
     int line = 0;            // line in the file, for messages
+    int column = -1;         // fields and sums: the rows' column (set by the layout)
 };
 
 enum class SectionKind { ReportHeader, PageHeader, GroupHeader, Detail, GroupFooter, PageFooter, ReportFooter };
@@ -53,6 +61,11 @@ struct SectionSpec {
     bool newPageAfter = false;
     QString ifFormula;       // shown only when this formula is set and not 0
     QString ifNotFormula;    // hidden when this formula is set and not 0
+    Expr when;               // shown only when the test on the row passes
+    enum PagePos { AnyPage, FirstPage, NotFirstPage, LastPage, NotLastPage };
+    PagePos pagePos = AnyPage;
+    bool repeat = false;     // group header: again on each continued page
+    bool keep = false;       // group footer: kept with the group's last row
     QVector<ItemSpec> items;
     // Code used by section formats: RH, PH, GH1, D, GF1, PF, RF.
     QString code() const;
@@ -65,6 +78,8 @@ struct ReportTemplate {
     QHash<QString, FontSpec> fonts;          // "default" always present
     QHash<QString, QString> formulas;        // lower-case name -> default value
     QStringList groupColumns;                // level 1 first
+    bool sortGroups = false;                 // stable sort of the rows on the group columns
+    QHash<QString, QPair<double, double>> columns;   // column model: name -> x, width
     QVector<SectionSpec> sections;
 
     ReportTemplate();
@@ -72,6 +87,9 @@ struct ReportTemplate {
     static bool parse(const QString &text, ReportTemplate *out, QString *error);
     static bool load(const QString &path, ReportTemplate *out, QString *error);
     bool definesFormula(const QString &name) const { return formulas.contains(name.toLower()); }
+    // Names of the rows' columns the template may read (lower case): fields,
+    // sums, group columns and the names its expressions use.
+    QSet<QString> usedNames() const;
 };
 
 } // namespace report

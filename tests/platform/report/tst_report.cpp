@@ -4,6 +4,7 @@
 #include "platform/report/ReportControl.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QtTest>
 
 using report::PageModel;
@@ -18,6 +19,8 @@ private slots:
     void sectionFormatsHideAndShow();
     void a5LandscapePdf();
     void wrappedTextGrowsTheRow();
+    void bodyStopsAboveThePageFooter_data();
+    void bodyStopsAboveThePageFooter();
     void missingTemplateMessage();
     void failuresReachTheCaller_data();
     void failuresReachTheCaller();
@@ -234,7 +237,7 @@ void TestReport::wrappedTextGrowsTheRow()
     QCOMPARE(t.mid(0, t.size() - 1).join(' '),
              QStringLiteral("Thanh toán tiền điện nước văn phòng công đoàn tháng mười hai"));
     double boxBottom = 0, endTop = 0;
-    for (const report::PageItem &it : m.pages[0].items) {
+    for (const report::PageItem &it : m.page(0).items) {
         if (it.kind == report::PageItem::Box)
             boxBottom = it.rect.bottom();
         if (it.text == QStringLiteral("Hết"))
@@ -242,6 +245,54 @@ void TestReport::wrappedTextGrowsTheRow()
     }
     QVERIFY(boxBottom > 15 + 5);
     QVERIFY(endTop >= boxBottom - 0.01);
+}
+
+void TestReport::bodyStopsAboveThePageFooter_data()
+{
+    QTest::addColumn<QString>("footer");
+    QTest::addColumn<QString>("formula");
+    QTest::newRow("fixed footer") << "section pagefooter height=20\n  text \"Trang {page}\" 0 0 180 20\n" << "";
+    QTest::newRow("footer that grows") << "formula ghichu\nsection pagefooter height=6\n"
+                                          "  formulafield ghichu 0 0 30 6 wrap\n"
+                                       << "ghichu = 'Người lập biểu ký và ghi rõ họ tên, kế toán trưởng ký, "
+                                          "thủ trưởng đơn vị ký tên và đóng dấu'";
+}
+
+void TestReport::bodyStopsAboveThePageFooter()
+{
+    QFETCH(QString, footer);
+    QFETCH(QString, formula);
+    ReportControl rc;
+    rc.setReportFileName(writeTemplate(QStringLiteral("brchantrang.rpt"),
+                                       QStringLiteral("margins top=15 bottom=15\nsection detail height=7\n"
+                                                      "  field ten 0 0 100 7\n") + footer));
+    rc.bindQuery(m_db, QStringLiteral("SELECT * FROM sochitiet ORDER BY stt"));
+    if (!formula.isEmpty())
+        QVERIFY(rc.setFormula(0, formula));
+    const PageModel m = render(rc);
+    QVERIFY(m.pageCount() >= 2);
+    int rows = 0;
+    for (int p = 0; p < m.pageCount(); ++p) {
+        double bodyBottom = 0, footerTop = 1e9;
+        int footerLines = 0;
+        for (const report::PageItem &it : m.page(p).items) {
+            if (it.kind != report::PageItem::Text)
+                continue;
+            if (it.text.startsWith(QStringLiteral("Dòng "))) {
+                bodyBottom = std::max(bodyBottom, it.rect.bottom());
+                ++rows;
+            } else {
+                footerTop = std::min(footerTop, it.rect.top());
+                ++footerLines;
+            }
+        }
+        QVERIFY(footerLines >= 1);
+        QVERIFY2(bodyBottom <= footerTop + 0.001,
+                 qPrintable(QStringLiteral("page %1: body ends at %2, footer starts at %3")
+                                .arg(p + 1).arg(bodyBottom).arg(footerTop)));
+        QVERIFY(footerTop + 0.001 >= 15 && bodyBottom <= 297 - 15);
+    }
+    QCOMPARE(rows, 50);
 }
 
 void TestReport::missingTemplateMessage()
@@ -252,8 +303,8 @@ void TestReport::missingTemplateMessage()
     rc.setReportFileName(path);
     bool opened = false;
     ReportControl::setPreviewOpener([&](const PageModel &, int, int) { opened = true; });
+    const auto restore = qScopeGuard([] { ReportControl::setPreviewOpener(nullptr); });
     QVERIFY(!rc.setAction(1));
-    ReportControl::setPreviewOpener(nullptr);
     QVERIFY(!opened);
     QCOMPARE(rec.texts, QStringList(QStringLiteral("Không tìm thấy file '") + path + QStringLiteral("'!\n")
                                     + QStringLiteral("Cần copy lại file này từ đĩa gốc mới có thể in sổ này được.")));
@@ -311,7 +362,7 @@ void TestReport::marginConversion()
                                        QStringLiteral("margins top=0\nsection reportheader height=5\n  text \"x\" 0 0 5 5\n")));
     rc.setMarginTop(marginTwips(mm));
     const PageModel m = render(rc);
-    QCOMPARE(m.pages[0].items.first().rect.top(), twips * 25.4 / 1440);
+    QCOMPARE(m.page(0).items.first().rect.top(), twips * 25.4 / 1440);
 }
 
 void TestReport::genericListTemplate()

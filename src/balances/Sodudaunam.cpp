@@ -1,0 +1,272 @@
+#include "balances/Sodudaunam.h"
+
+#include "common/ChangeStamp.h"
+#include "common/NumberText.h"
+#include "platform/db/Database.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+const char *const kCaptions[SoCotSodu] = {
+    "Số hiệu TK", "Đơn vị", "Đối tượng", "Loại tiền", "Số dư nợ VNĐ", "Số dư có VNĐ",
+    "Số dư nợ ngoại tệ", "Số dư có ngoại tệ", "Ngân hàng", "Tài khoản ngân hàng", "Nguồn KP",
+    "Mục NSCĐ", "Tiểu mục NSCĐ"};
+
+// Columns of the table in the order the statements below bind them.
+const QStringList &tableColumns()
+{
+    static const QStringList c = {
+        QStringLiteral("matk"), QStringLiteral("tenphongban"), QStringLiteral("tendoituong"),
+        QStringLiteral("loaitien"), QStringLiteral("tennguonkinhphi"), QStringLiteral("tennganhang"),
+        QStringLiteral("SHtaikhoannganhang"), QStringLiteral("mucNSCD"), QStringLiteral("tieumucNSCD"),
+        QStringLiteral("chitieuNSCD"), QStringLiteral("mucNSNN"), QStringLiteral("tieumucNSNN"),
+        QStringLiteral("chitieuNSNN"), QStringLiteral("sodudaunamvndno"), QStringLiteral("strsodudaunamvndno"),
+        QStringLiteral("sodudaunamvndco"), QStringLiteral("strsodudaunamvndco"),
+        QStringLiteral("sodudaunamngoaiteno"), QStringLiteral("strsodudaunamngoaiteno"),
+        QStringLiteral("sodudaunamngoaiteco"), QStringLiteral("strsodudaunamngoaiteco")};
+    return c;
+}
+
+QVariantList values(const DongSodu &r)
+{
+    return {r.matk, r.tenphongban, r.tendoituong, r.loaitien, r.tennguonkinhphi, r.tennganhang,
+            r.SHtaikhoannganhang, r.mucNSCD, r.tieumucNSCD, r.chitieuNSCD, r.mucNSNN, r.tieumucNSNN,
+            r.chitieuNSNN, r.vndno, r.strvndno, r.vndco, r.strvndco, r.ngoaiteno, r.strngoaiteno,
+            r.ngoaiteco, r.strngoaiteco};
+}
+
+DongSodu fromRecord(const QSqlRecord &q)
+{
+    auto t = [&](const char *f) { return q.value(QLatin1String(f)).toString(); };
+    auto n = [&](const char *f) { return q.value(QLatin1String(f)).toLongLong(); };
+    DongSodu r;
+    r.id = n("id");
+    r.matk = t("matk");
+    r.tenphongban = t("tenphongban");
+    r.tendoituong = t("tendoituong");
+    r.loaitien = t("loaitien");
+    r.tennguonkinhphi = t("tennguonkinhphi");
+    r.tennganhang = t("tennganhang");
+    r.SHtaikhoannganhang = t("SHtaikhoannganhang");
+    r.mucNSCD = t("mucNSCD");
+    r.tieumucNSCD = t("tieumucNSCD");
+    r.chitieuNSCD = t("chitieuNSCD");
+    r.mucNSNN = t("mucNSNN");
+    r.tieumucNSNN = t("tieumucNSNN");
+    r.chitieuNSNN = t("chitieuNSNN");
+    r.vndno = n("sodudaunamvndno");
+    r.strvndno = t("strsodudaunamvndno");
+    r.vndco = n("sodudaunamvndco");
+    r.strvndco = t("strsodudaunamvndco");
+    r.ngoaiteno = n("sodudaunamngoaiteno");
+    r.strngoaiteno = t("strsodudaunamngoaiteno");
+    r.ngoaiteco = n("sodudaunamngoaiteco");
+    r.strngoaiteco = t("strsodudaunamngoaiteco");
+    return r;
+}
+
+void setAmount(QString &text, qint64 &number, const QString &value)
+{
+    text = value;
+    number = wholeThousandths(value);
+}
+
+bool fail(QString *error, const QString &message)
+{
+    if (error)
+        *error = message;
+    return false;
+}
+} // namespace
+
+QString tieudeCotSodu(int column)
+{
+    return column >= 0 && column < SoCotSodu ? QString::fromUtf8(kCaptions[column]) : QString();
+}
+
+QString DongSodu::cot(int column) const
+{
+    switch (column) {
+    case CotMatk: return matk;
+    case CotPhongban: return tenphongban;
+    case CotDoituong: return tendoituong;
+    case CotLoaitien: return loaitien;
+    case CotVndno: return strvndno;
+    case CotVndco: return strvndco;
+    case CotNgoaiteno: return strngoaiteno;
+    case CotNgoaiteco: return strngoaiteco;
+    case CotNganhang: return tennganhang;
+    case CotSHtaikhoan: return SHtaikhoannganhang;
+    case CotNguonkp: return tennguonkinhphi;
+    case CotMucNSCD: return mucNSCD;
+    case CotTieumucNSCD: return tieumucNSCD;
+    default: return {};
+    }
+}
+
+void DongSodu::datCot(int column, const QString &text)
+{
+    switch (column) {
+    case CotMatk: matk = text; break;
+    case CotPhongban: tenphongban = text; break;
+    case CotDoituong: tendoituong = text; break;
+    case CotLoaitien: loaitien = text; break;
+    case CotVndno: setAmount(strvndno, vndno, text); break;
+    case CotVndco: setAmount(strvndco, vndco, text); break;
+    case CotNgoaiteno: setAmount(strngoaiteno, ngoaiteno, text); break;
+    case CotNgoaiteco: setAmount(strngoaiteco, ngoaiteco, text); break;
+    case CotNganhang: tennganhang = text; break;
+    case CotSHtaikhoan: SHtaikhoannganhang = text; break;
+    case CotNguonkp: tennguonkinhphi = text; break;
+    case CotMucNSCD: mucNSCD = text; break;
+    case CotTieumucNSCD: tieumucNSCD = text; break;
+    default: break;
+    }
+}
+
+QString *DongSodu::hopNganSach(const QString &boxName)
+{
+    const QString n = boxName.toLower();
+    if (n == QLatin1String("txtmucnscd")) return &mucNSCD;
+    if (n == QLatin1String("txttieumucnscd")) return &tieumucNSCD;
+    if (n == QLatin1String("txtchitieunscd")) return &chitieuNSCD;
+    if (n == QLatin1String("txtmucnsnn")) return &mucNSNN;
+    if (n == QLatin1String("txttieumucnsnn")) return &tieumucNSNN;
+    if (n == QLatin1String("txtchitieunsnn")) return &chitieuNSNN;
+    return nullptr;
+}
+
+bool DongSodu::operator==(const DongSodu &o) const
+{
+    return id == o.id && values(*this) == values(o);
+}
+
+QString Boloc::dieukien(QVariantList *params) const
+{
+    QStringList parts;
+    if (!phongban.isEmpty()) {
+        parts << QStringLiteral("instr(lower(tenphongban), lower(?)) > 0");
+        *params << phongban;
+    }
+    if (!doituong.isEmpty()) {
+        parts << QStringLiteral("instr(lower(tendoituong), lower(?)) > 0");
+        *params << doituong;
+    }
+    if (!taikhoan.isEmpty()) {
+        parts << QStringLiteral("lower(substr(matk, 1, length(?))) = lower(?)");
+        *params << taikhoan << taikhoan;
+    }
+    return parts.join(QStringLiteral(" and "));
+}
+
+Boloc taoBoloc(bool chonPhongban, const QString &phongban, bool chonDoituong, const QString &doituong,
+               bool chonTaikhoan, const QString &taikhoan)
+{
+    Boloc b;
+    if (chonPhongban)
+        b.phongban = phongban.trimmed();
+    if (chonDoituong)
+        b.doituong = doituong.trimmed();
+    if (chonTaikhoan)
+        b.taikhoan = taikhoan.trimmed();
+    return b;
+}
+
+bool docSodu(Database &db, const Boloc &loc, QVector<DongSodu> *rows, QString *error)
+{
+    QVariantList params;
+    const QString where = loc.dieukien(&params);
+    QString sql = QStringLiteral("select * from sodudaunam ");
+    if (!where.isEmpty())
+        sql += QStringLiteral("where ") + where;
+    sql += QStringLiteral(" order by matk, id");
+    QSqlQuery q = db.query(sql, params);
+    if (!q.isActive())
+        return fail(error, db.lastError());
+    rows->clear();
+    while (q.next())
+        rows->append(fromRecord(q.record()));
+    return true;
+}
+
+bool ghiSodu(Database &db, QVector<DongSodu> &changed, const QVector<qint64> &deleted, QString *error)
+{
+    Transaction t(db);
+    if (!t.isActive())
+        return fail(error, db.lastError());
+    const QStringList &cols = tableColumns();
+    const QString insert = QStringLiteral("insert into sodudaunam (%1) values (%2)")
+                               .arg(cols.join(QLatin1Char(',')),
+                                    QStringList(cols.size(), QStringLiteral("?")).join(QLatin1Char(',')));
+    QStringList sets;
+    for (const QString &c : cols)
+        sets << c + QStringLiteral("=?");
+    const QString update = QStringLiteral("update sodudaunam set %1 where id=?").arg(sets.join(QLatin1Char(',')));
+
+    for (qint64 id : deleted)
+        if (!db.exec(QStringLiteral("delete from sodudaunam where id=?"), {id}))
+            return fail(error, db.lastError());
+    QVector<qint64> newIds(changed.size(), 0);
+    for (int i = 0; i < changed.size(); ++i) {
+        const DongSodu &r = changed.at(i);
+        if (r.id == 0) {
+            QSqlQuery q = db.query(insert, values(r));
+            if (!q.isActive())
+                return fail(error, db.lastError());
+            newIds[i] = q.lastInsertId().toLongLong();
+        } else {
+            QVariantList v = values(r);
+            v << r.id;
+            if (!db.exec(update, v))
+                return fail(error, db.lastError());
+        }
+    }
+    int due = 0;
+    Demsolancapnhat(db, QStringLiteral("khoa"), due, 0);
+    if (!t.commit())
+        return fail(error, db.lastError());
+    for (int i = 0; i < changed.size(); ++i)
+        if (changed[i].id == 0)
+            changed[i].id = newIds[i];
+    return true;
+}
+
+bool xoaSodu(Database &db, qint64 id, QString *error)
+{
+    QVector<DongSodu> none;
+    return ghiSodu(db, none, {id}, error);
+}
+
+QStringList dsGiatriDanhap(Database &db, GiatriDanhap which)
+{
+    QString sql;
+    switch (which) {
+    case GiatriDanhap::Taikhoan3so:
+        sql = QStringLiteral("select distinct substr(matk,1,3) from sodudaunam order by 1");
+        break;
+    case GiatriDanhap::Phongban:
+        sql = QStringLiteral("select distinct tenphongban from sodudaunam where trim(tenphongban)<>'' order by 1");
+        break;
+    case GiatriDanhap::Doituong:
+        sql = QStringLiteral("select distinct tendoituong from sodudaunam where trim(tendoituong)<>'' order by 1");
+        break;
+    }
+    QStringList out;
+    QSqlQuery q = db.query(sql);
+    while (q.isActive() && q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
+TongSodu tinhTongSodu(const QVector<DongSodu> &rows)
+{
+    if (rows.isEmpty())
+        return {QStringLiteral("0"), QStringLiteral("0")};
+    qint64 no = 0, co = 0;
+    for (const DongSodu &r : rows) {
+        no += r.vndno;
+        co += r.vndco;
+    }
+    return {Dinhdangso(no / 1000.0, 2), Dinhdangso(co / 1000.0, 2)};
+}

@@ -1,0 +1,267 @@
+#include "DataSetFixture.h"
+
+#include "balances/ui/FrmSodudaunam.h"
+#include "common/Dsthamkhao.h"
+#include "session/AppState.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableView>
+#include <QtTest>
+
+// The opening-balance window driven through its controls.
+class TestFrmSodudaunam : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void addTypedInTheGridIsSavedWithDefaults();
+    void refusedSaveKeepsTheAdd();
+    void cancelAndCloseKeepNothing();
+    void cancelledEditRestoresDeletedRows();
+    void failedSaveStaysInEdit();
+    void lockDateLeavesOnlyDelete();
+    void guidedEntryByKind();
+    void filterTotalsAndPrint();
+
+private:
+    void open();
+    template <class T> T *child(const char *name) { return m_w->findChild<T *>(QLatin1String(name)); }
+    void click(const char *name) { QTest::mouseClick(child<QPushButton>(name), Qt::LeftButton); }
+    QString mode() { return child<QLineEdit>("Txtchedorieng")->text(); }
+    int count() { return app().DulieuTCCD.scalar("select count(*) from sodudaunam").toInt(); }
+    static void seed(const char *matk, qint64 no, qint64 co = 0);
+    std::unique_ptr<DataSetFixture> m_set;
+    std::unique_ptr<MessageRecorder> m_messages;
+    QPointer<FrmSodudaunam> m_w;
+};
+
+void TestFrmSodudaunam::init()
+{
+    m_set = std::make_unique<DataSetFixture>();
+    QVERIFY(m_set->isValid());
+    QVERIFY(DataSetFixture::run(app().DulieuHTTK,
+                                "insert into taikhoan (mataikhoan, lachitiet) values ('111','K'),('1111','CT'),('331','CT')"));
+    QVERIFY(Mobangthamkhao());
+    app().Dungtaikhoan = true;
+    app().Ngaykhoaso = " ";
+    m_messages = std::make_unique<MessageRecorder>();
+}
+
+void TestFrmSodudaunam::cleanup()
+{
+    delete m_w;
+    m_messages.reset();
+    m_set.reset();
+}
+
+void TestFrmSodudaunam::seed(const char *matk, qint64 no, qint64 co)
+{
+    QVERIFY(DataSetFixture::run(app().DulieuTCCD,
+                                "insert into sodudaunam (matk, sodudaunamvndno, strsodudaunamvndno, sodudaunamvndco, "
+                                "strsodudaunamvndco) values (?,?,?,?,?)",
+                                {QString::fromLatin1(matk), no, no ? QString::number(no / 1000) : QString(), co,
+                                 co ? QString::number(co / 1000) : QString()}));
+}
+
+void TestFrmSodudaunam::open()
+{
+    m_w = FrmSodudaunam::open();
+    QVERIFY(m_w);
+    QVERIFY(app().Dangmosodudaunam);
+    QCOMPARE(mode(), QStringLiteral("xem"));
+    m_w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_w));
+}
+
+void TestFrmSodudaunam::addTypedInTheGridIsSavedWithDefaults()
+{
+    seed("331", 0, 2000);
+    open();
+    click("cmdAdd");
+    QCOMPARE(mode(), QStringLiteral("nap"));
+    QCOMPARE(child<QPushButton>("cmdAdd")->text(), QStringLiteral("&Huỷ nhập"));
+    QTableView *grid = m_w->grid();
+    QCOMPARE(grid->currentIndex().row(), 1);
+
+    // Typed through the cell editor: the account cell, then an expression.
+    grid->setCurrentIndex(m_w->model()->index(1, CotMatk));
+    grid->edit(grid->currentIndex());
+    QTest::keyClicks(QApplication::focusWidget(), "1111");
+    grid->setCurrentIndex(m_w->model()->index(1, CotVndno));
+    grid->edit(grid->currentIndex());
+    QTest::keyClicks(QApplication::focusWidget(), "1000+500");
+    grid->setCurrentIndex(m_w->model()->index(1, CotLoaitien));
+    QCOMPARE(m_w->model()->dong(1).matk, QStringLiteral("1111"));
+    QCOMPARE(m_w->model()->dong(1).strvndno, QStringLiteral("1.500"));
+    QCOMPARE(child<QLineEdit>("Txtdunovnd")->text(), QStringLiteral("1.500"));
+
+    // The new row holds the user until it is saved.
+    grid->setCurrentIndex(m_w->model()->index(0, CotMatk));
+    QTRY_COMPARE(m_messages->texts.value(0),
+                 QStringLiteral("Phải nhập xong dòng hiện này và ghi đĩa mới chuyển sang dòng khác!"));
+    QCOMPARE(grid->currentIndex().row(), 1);
+    QCOMPARE(count(), 1);
+
+    click("cmdUpdate");
+    QCOMPARE(mode(), QStringLiteral("xem"));
+    QCOMPARE(count(), 2);
+    QSqlQuery q = app().DulieuTCCD.query(
+        "select sodudaunamvndno, strsodudaunamvndno, loaitien, tennguonkinhphi from sodudaunam where matk='1111'");
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toLongLong(), 1500000);
+    QCOMPARE(q.value(1).toString(), QStringLiteral("1.500"));
+    QCOMPARE(q.value(2).toString(), QStringLiteral("Đồng Việt Nam"));
+    QCOMPARE(q.value(3).toString(), QStringLiteral("Kinh phí CĐ"));
+    QCOMPARE(m_w->model()->dong(grid->currentIndex().row()).matk, QStringLiteral("1111"));
+}
+
+void TestFrmSodudaunam::refusedSaveKeepsTheAdd()
+{
+    open();
+    click("cmdAdd");
+    click("cmdUpdate");
+    QCOMPARE(m_messages->texts.value(0),
+             QStringLiteral("(căn trái)- Chưa nhập mã tài khoản\r\n- Chưa nhập số dư VNĐ\r\n"));
+    QCOMPARE(mode(), QStringLiteral("nap"));
+    QCOMPARE(count(), 0);
+}
+
+void TestFrmSodudaunam::cancelAndCloseKeepNothing()
+{
+    seed("1111", 1000);
+    open();
+    click("cmdAdd");
+    m_w->nhapO(1, CotMatk, "331");
+    m_w->nhapO(1, CotVndco, "9");
+    QCOMPARE(count(), 1);
+    click("cmdAdd");
+    QCOMPARE(mode(), QStringLiteral("xem"));
+    QCOMPARE(m_w->model()->rowCount(), 1);
+    QCOMPARE(child<QLineEdit>("Txtducovnd")->text(), QString());
+
+    click("cmdAdd");
+    m_w->nhapO(1, CotMatk, "331");
+    m_w->nhapO(1, CotVndco, "9");
+    m_w->close();
+    QCOMPARE(count(), 1);
+    QVERIFY(!app().Dangmosodudaunam);
+}
+
+void TestFrmSodudaunam::cancelledEditRestoresDeletedRows()
+{
+    seed("1111", 1000);
+    seed("331", 0, 2000);
+    open();
+    click("cmdsua");
+    QCOMPARE(mode(), QStringLiteral("sua"));
+    m_w->nhapO(0, CotVndno, "5");
+    m_w->grid()->setCurrentIndex(m_w->model()->index(1, 0));
+    m_messages->answers << "yes";
+    click("cmdDelete");
+    QCOMPARE(m_w->model()->rowCount(), 1);
+    QCOMPARE(count(), 2);
+    click("cmdsua");
+    QCOMPARE(mode(), QStringLiteral("xem"));
+    QCOMPARE(m_w->model()->rowCount(), 2);
+    QCOMPARE(m_w->model()->dong(0).vndno, 1000);
+    QCOMPARE(app().DulieuTCCD.scalar("select sum(sodudaunamvndno) from sodudaunam").toLongLong(), 1000);
+}
+
+void TestFrmSodudaunam::failedSaveStaysInEdit()
+{
+    seed("1111", 1000);
+    QVERIFY(DataSetFixture::run(app().DulieuTCCD, "create trigger refuse before update on sodudaunam "
+                                                  "begin select raise(abort, 'refused'); end"));
+    open();
+    click("cmdsua");
+    m_w->nhapO(0, CotVndno, "5");
+    click("cmdUpdate");
+    QCOMPARE(m_messages->texts.value(0),
+             QStringLiteral("Có lỗi khi đang lưu dữ liệu. Nên kiểm tra lại dữ liệu vừa nhập, sửa."));
+    QCOMPARE(mode(), QStringLiteral("sua"));
+    QCOMPARE(m_w->model()->dong(0).vndno, 5000);
+    click("cmdsua");
+    QCOMPARE(m_w->model()->dong(0).vndno, 1000);
+}
+
+void TestFrmSodudaunam::lockDateLeavesOnlyDelete()
+{
+    seed("1111", 1000);
+    app().Ngaykhoaso = "31/03/2026";
+    open();
+    QVERIFY(!child<QPushButton>("cmdAdd")->isEnabled());
+    QVERIFY(!child<QPushButton>("cmdsua")->isEnabled());
+    m_messages->answers << "yes";
+    click("cmdDelete");
+    QCOMPARE(m_messages->texts.value(0), QStringLiteral("Có thực sự muốn xoá bản ghi này không ?"));
+    QCOMPARE(count(), 0);
+    QCOMPARE(child<QLineEdit>("mrecnum")->text(), QStringLiteral("0/0"));
+}
+
+void TestFrmSodudaunam::guidedEntryByKind()
+{
+    app().Dungtaikhoan = false;
+    seed("3311", 0, 4000);
+    open();
+    auto *list = child<QListWidget>("List1");
+    auto *name = child<QLineEdit>("Mtxtnguoigiaodich");
+
+    click("cmdAdd");
+    QVERIFY(!m_w->grid()->isEnabled());
+    click("cmdUpdate");
+    QCOMPARE(m_messages->texts.value(0), QStringLiteral("Cần chọn loại số dư trước!"));
+
+    list->setFocus();
+    list->setCurrentRow(5);
+    QCOMPARE(child<QLabel>("lblff")->text(), QStringLiteral("Số dư quỹ xã hội"));
+    QVERIFY(name->isEnabled());
+    QVERIFY(!child<QLineEdit>("MtxtSHtaikhoannganhangnoco")->isEnabled());
+    name->setText("Quỹ tương trợ");
+    child<QLineEdit>("MtxtStrsotienvnd")->setText("2.000");
+    click("cmdUpdate");
+    QCOMPARE(mode(), QStringLiteral("xem"));
+    QSqlQuery q = app().DulieuTCCD.query("select tendoituong, sodudaunamvndco from sodudaunam where matk='4624'");
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("Quỹ tương trợ"));
+    QCOMPARE(q.value(1).toLongLong(), 2000000);
+
+    // Viewing a payable shows its kind, party and credit amount.
+    m_w->grid()->setCurrentIndex(m_w->model()->index(0, 0));
+    m_w->grid()->setCurrentIndex(m_w->model()->index(1, 0));
+    m_w->grid()->setCurrentIndex(m_w->model()->index(0, 0));
+    QCOMPARE(child<QLabel>("lblff")->text(), QStringLiteral("Số dư tiền phải trả"));
+    QCOMPARE(child<QLineEdit>("MtxtStrsotienvnd")->text(), QStringLiteral("4"));
+}
+
+void TestFrmSodudaunam::filterTotalsAndPrint()
+{
+    seed("1111", 1000);
+    seed("1121", 3000);
+    seed("331", 0, 2000);
+    open();
+    QCOMPARE(child<QLineEdit>("mrecnum")->text(), QStringLiteral("1/3"));
+    child<QLineEdit>("Mtaikhoandanhap")->setText("11");
+    QTest::mouseClick(child<QCheckBox>("Checktaikhoan"), Qt::LeftButton);
+    QCOMPARE(m_w->model()->rowCount(), 2);
+    QCOMPARE(child<QLineEdit>("Txtdunovnd")->text(), QStringLiteral("4"));
+    QCOMPARE(child<QLineEdit>("Txtducovnd")->text(), QString());
+
+    QVERIFY(QFile::copy(DUMARET_PROGRAM_DIR "/report/brsodudaunam.rpt",
+                        app().Thumucchuongtrinh + "/report/brsodudaunam.rpt"));
+    click("Cmdin");
+    QStringList texts;
+    for (const auto &page : m_w->report().lastPages().pages)
+        for (const auto &item : page.items)
+            texts << item.text;
+    QVERIFY2(!texts.isEmpty(), qPrintable(m_w->report().lastError()));
+    QVERIFY(texts.contains("Số dư đầu năm 2026"));
+    QVERIFY(texts.contains("1121"));
+    QVERIFY(!texts.contains("331"));
+}
+
+QTEST_MAIN(TestFrmSodudaunam)
+#include "tst_frmsodudaunam.moc"

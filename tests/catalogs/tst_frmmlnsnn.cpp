@@ -1,0 +1,191 @@
+#include "DataSetFixture.h"
+
+#include "catalogs/ui/FrmMLNSNN.h"
+#include "session/AppState.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+// The budget-index editor driven through its boxes and buttons.
+class TestFrmMLNSNN : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void newUnionItemIsUsableAtOnce();
+    void pairHiddenByTheListIsRefused();
+    void renamedUsedItemIsCarried();
+    void usedItemDeleteAsks();
+    void enterAndF3Search();
+    void missingTemplateIsTold();
+
+private:
+    void open(const QString &title, const QString &source);
+    template <class T> T *child(const char *name) { return m_w->findChild<T *>(QLatin1String(name)); }
+    void click(const char *name) { QTest::mouseClick(child<QPushButton>(name), Qt::LeftButton); }
+    void type(const char *box, const QString &text) { child<QLineEdit>(box)->setText(text); }
+    std::unique_ptr<DataSetFixture> m_set;
+    std::unique_ptr<MessageRecorder> m_messages;
+    QPointer<FrmMLNSNN> m_w;
+};
+
+void TestFrmMLNSNN::init()
+{
+    m_set = std::make_unique<DataSetFixture>();
+    QVERIFY(m_set->isValid());
+    QVERIFY(DataSetFixture::run(app().DulieuHTTK, "DELETE FROM MLNSCD"));
+    QVERIFY(DataSetFixture::run(app().DulieuHTTK,
+                                "INSERT INTO MLNSCD (nhom, tieunhom, muc, tieumuc, chitieu, chutat, cothesua, ketoan, "
+                                "ketoansnct) VALUES ('I', 'A', '31', '00', 'Chi lương', 'cl', 'K', 5, 0), "
+                                "('I', 'A', '32', '00', 'Chi hoạt động', '', 'C', 6, 0), "
+                                "('II', '', '50', '00', 'Thu sự nghiệp', '', 'C', 0, 2)"));
+    m_messages = std::make_unique<MessageRecorder>();
+}
+
+void TestFrmMLNSNN::cleanup()
+{
+    delete m_w;
+    m_messages.reset();
+    m_set.reset();
+}
+
+void TestFrmMLNSNN::open(const QString &title, const QString &source)
+{
+    m_w = new FrmMLNSNN;
+    m_w->setTitle(title);
+    QVERIFY(m_w->openList(app().DulieuHTTK, budgetListTable(m_w->kind()), app().DulieuHTTK, source));
+    m_w->show();
+}
+
+void TestFrmMLNSNN::newUnionItemIsUsableAtOnce()
+{
+    open("Mục lục ngân sách CĐ", "select * from MLNSCD where ketoan>0 order by muc, tieumuc ");
+    const QVariant stamp = app().DulieuHTTK.scalar("SELECT solanupdate FROM thongtinchung");
+    click("cmdAdd");
+    QCOMPARE(child<QLineEdit>("Mmuc")->text(), QString("31"));   // kept from the current row
+    QVERIFY(child<QLineEdit>("Mtieumuc")->text().isEmpty());
+    type("Mmuc", "49");
+    type("Mtieumuc", "01");
+    type("Mchitieu", "Chi khác");
+    click("cmdUpdate");
+    QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join('|')));
+    QCOMPARE(m_w->mode(), QString());
+    QCOMPARE(app().DulieuHTTK.scalar("SELECT ketoan || cothesua FROM MLNSCD WHERE muc = '49'").toString(),
+             QString("7C"));
+    QCOMPARE(m_w->rows().recordCount(), 3);
+    QCOMPARE(m_w->rows().value("muc").toString(), QString("49"));
+    QVERIFY(app().DulieuHTTK.scalar("SELECT solanupdate FROM thongtinchung") != stamp);
+    // Item codes of another length are refused in the union index.
+    click("cmdAdd");
+    type("Mmuc", "4");
+    type("Mtieumuc", "02");
+    type("Mchitieu", "x");
+    click("cmdUpdate");
+    QCOMPARE(m_messages->texts.last(), QString("Chỉ nhập mã mục của Mục lục NSCĐ là số có 2 chữ số !"));
+    QCOMPARE(m_w->mode(), QString("nap"));
+}
+
+void TestFrmMLNSNN::pairHiddenByTheListIsRefused()
+{
+    open("Mục lục ngân sách CĐ", "select * from MLNSCD where ketoan>0 order by muc, tieumuc ");
+    click("cmdAdd");
+    type("Mmuc", "50");
+    type("Mtieumuc", "00");
+    type("Mchitieu", "Thu khác");
+    type("Mchutat", "CL");
+    click("cmdUpdate");
+    QCOMPARE(m_messages->texts.value(0),
+             QString("Không được dùng mã mục và tiểu mục của chỉ tiêu  : 50-00-Thu sự nghiệp"));
+    type("Mtieumuc", "01");
+    click("cmdUpdate");
+    QCOMPARE(m_messages->texts.value(1),
+             QString("Chữ tắt 'cl'  đã dùng cho chỉ tiêu 'Chi lương' .\r\nCần phải dùng chữ tắt khác!"));
+    QCOMPARE(app().DulieuHTTK.scalar("SELECT count(*) FROM MLNSCD").toInt(), 3);
+    QCOMPARE(m_w->mode(), QString("nap"));
+}
+
+void TestFrmMLNSNN::renamedUsedItemIsCarried()
+{
+    Database &tc = app().DulieuTCCD;
+    QVERIFY(DataSetFixture::run(tc, "INSERT INTO chitietct (mucNSCD, tieumucNSCD, chitieuNSCD) VALUES ('32', '00', 'Chi hoạt động')"));
+    QVERIFY(DataSetFixture::run(tc, "INSERT INTO sodudaunam (mucNSCD, tieumucNSCD, chitieuNSCD) VALUES ('32', '00', 'Chi hoạt động')"));
+    const QVariant stamp = tc.scalar("SELECT solanupdate FROM khoa");
+    open("Mục lục ngân sách CĐ", "select * from MLNSCD where ketoan>0 order by muc, tieumuc ");
+    QTest::mouseClick(child<QPushButton>("cmdsua"), Qt::LeftButton);   // on 31/00, built in
+    QVERIFY(child<QLineEdit>("Mchitieu")->isReadOnly());
+    QVERIFY(!child<QLineEdit>("Mchutat")->isReadOnly());
+    click("cmdsua");                                                  // cancel
+    m_w->findChild<QWidget *>("DBGrid1")->setFocus();
+    QTest::keyClick(m_w->findChild<QWidget *>("DBGrid1"), Qt::Key_Down);
+    QCOMPARE(m_w->rows().value("muc").toString(), QString("32"));
+    click("cmdsua");
+    type("Mtieumuc", "01");
+    type("Mchitieu", "Chi hoạt động O'K");
+    m_messages->answers = QStringList{"yes", "yes"};
+    click("cmdUpdate");
+    QCOMPARE(m_messages->kinds, QStringList({"yesno", "yesno"}));
+    QVERIFY(m_messages->texts.value(1).startsWith("Có muốn cập nhật các nội dung vừa sửa cho mục và tiểu mục '32-00'"));
+    for (const char *table : {"chitietct", "sodudaunam"})
+        QCOMPARE(tc.scalar(QString("SELECT mucNSCD || tieumucNSCD || chitieuNSCD FROM %1").arg(table)).toString(),
+                 QString("3201Chi hoạt động O'K"));
+    QVERIFY(tc.scalar("SELECT solanupdate FROM khoa") != stamp);
+    QCOMPARE(m_w->rows().value("tieumuc").toString(), QString("01"));
+}
+
+void TestFrmMLNSNN::usedItemDeleteAsks()
+{
+    QVERIFY(DataSetFixture::run(app().DulieuTCCD, "INSERT INTO chitietct (mucNSCD, tieumucNSCD) VALUES ('32', '00')"));
+    open("Mục lục ngân sách CĐ", "select * from MLNSCD where ketoan>0 order by muc, tieumuc ");
+    QVERIFY(!child<QPushButton>("cmdDelete")->isEnabled());   // built-in row
+    QTest::keyClick(m_w->findChild<QWidget *>("DBGrid1"), Qt::Key_Down);
+    m_messages->answers = QStringList{"no"};
+    click("cmdDelete");
+    QCOMPARE(m_messages->texts.value(0), QString("Chú ý : Cặp Mục - Tiểu mục 32-00 đã được sử dụng!\r\n\r\n"
+                                                 "Có thực sự muốn xoá cặp mục-tiểu mục này không ?"));
+    QCOMPARE(app().DulieuHTTK.scalar("SELECT count(*) FROM MLNSCD").toInt(), 3);
+    m_messages->answers = QStringList{"yes"};
+    click("cmdDelete");
+    QCOMPARE(app().DulieuHTTK.scalar("SELECT count(*) FROM MLNSCD WHERE muc = '32'").toInt(), 0);
+    QCOMPARE(m_w->rows().recordCount(), 1);
+}
+
+void TestFrmMLNSNN::enterAndF3Search()
+{
+    open("Mục lục ngân sách CĐ", "select * from MLNSCD where ketoansnct>0 or ketoan>0 order by muc, tieumuc ");
+    auto *name = child<QLineEdit>("Mchitieu");
+    name->setFocus();
+    name->setText("CHI");
+    QTest::keyClick(name, Qt::Key_Return);
+    QCOMPARE(m_w->rows().value("muc").toString(), QString("31"));
+    QTest::keyClick(m_w->findChild<QWidget *>("DBGrid1"), Qt::Key_F3);
+    QCOMPARE(m_w->rows().value("muc").toString(), QString("32"));
+    QTest::keyClick(m_w->findChild<QWidget *>("DBGrid1"), Qt::Key_F3);   // no further match
+    QCOMPARE(m_w->rows().value("muc").toString(), QString("32"));
+    auto *item = child<QLineEdit>("Mmuc");
+    item->setFocus();
+    item->setText("5");
+    QTest::keyClick(item, Qt::Key_Return);
+    QCOMPARE(m_w->rows().value("muc").toString(), QString("50"));
+}
+
+void TestFrmMLNSNN::missingTemplateIsTold()
+{
+    open("danh mục loại, khoản NSNN", "select * from loaikhoan order by loai,khoan");
+    QVERIFY(child<QWidget>("Frame1")->isVisible());
+    QVERIFY(DataSetFixture::run(app().DulieuHTTK, "INSERT INTO loaikhoan (loai, khoan, chitieu) VALUES ('460', '463', 'x')"));
+    // The template is there: the list lays out without a message.
+    const QString file = app().Thumucchuongtrinh + "/report/brmlloaikhoan.rpt";
+    QVERIFY(QFile::copy(QStringLiteral(DUMARET_PROGRAM_DIR "/report/brmlloaikhoan.rpt"), file));
+    click("Cmdin");
+    QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join('|')));
+    QVERIFY(QFile::remove(file));
+    click("Cmdin");
+    QCOMPARE(m_messages->texts.size(), 1);
+    QVERIFY(m_messages->texts.value(0).contains("brmlloaikhoan.rpt"));
+}
+
+QTEST_MAIN(TestFrmMLNSNN)
+#include "tst_frmmlnsnn.moc"

@@ -1,0 +1,153 @@
+#include "DataSetFixture.h"
+
+#include "catalogs/ui/FrmTaikhoan.h"
+#include "session/AppState.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+// The chart-of-accounts editor driven through its boxes and buttons.
+class TestFrmTaikhoan : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void groupSettingsAndLeafFlags();
+    void duplicateCodeIsRefused();
+    void categoryRateAndAbbreviation();
+
+private:
+    void open(const QString &table, const QString &source);
+    void find(const QString &code);
+    template <class T> T *child(const char *name) { return m_w->findChild<T *>(QLatin1String(name)); }
+    void click(const char *name) { QTest::mouseClick(child<QPushButton>(name), Qt::LeftButton); }
+    void type(const char *box, const QString &text) { child<QLineEdit>(box)->setText(text); }
+    QString flag(const QString &code);
+    std::unique_ptr<DataSetFixture> m_set;
+    std::unique_ptr<MessageRecorder> m_messages;
+    QPointer<FrmTaikhoan> m_w;
+};
+
+void TestFrmTaikhoan::init()
+{
+    m_set = std::make_unique<DataSetFixture>();
+    QVERIFY(m_set->isValid());
+    m_messages = std::make_unique<MessageRecorder>();
+}
+
+void TestFrmTaikhoan::cleanup()
+{
+    delete m_w;
+    m_messages.reset();
+    m_set.reset();
+}
+
+void TestFrmTaikhoan::open(const QString &table, const QString &source)
+{
+    m_w = new FrmTaikhoan;
+    m_w->setList(table);
+    QVERIFY(m_w->openList(app().DulieuHTTK, codeListStoreTable(m_w->kind()), app().DulieuHTTK, source));
+    m_w->show();
+}
+
+void TestFrmTaikhoan::find(const QString &code)
+{
+    auto *box = child<QLineEdit>("Mmataikhoan");
+    box->setFocus();
+    box->setText(code);
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(m_w->rows().value("Mataikhoan").toString(), code);
+}
+
+QString TestFrmTaikhoan::flag(const QString &code)
+{
+    return app().DulieuHTTK.scalar("SELECT lachitiet FROM taikhoan WHERE mataikhoan = ?", {code}).toString();
+}
+
+void TestFrmTaikhoan::groupSettingsAndLeafFlags()
+{
+    open("taikhoan", "select * from taikhoan order by mataikhoan");
+    find("1111");
+    click("cmdsua");
+    type("Msonhom", "4");
+    type("Mchutat", "5");
+    child<QCheckBox>("Checkphongban")->setChecked(true);
+    child<QCheckBox>("Checkdoituong")->setChecked(true);
+    click("cmdUpdate");
+    QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join('|')));
+    QCOMPARE(app().DulieuHTTK.scalar("SELECT group_concat(mataikhoan || ':' || chuyensodu || chutat || phongban || "
+                                     "doituong || nganhang, ' ') FROM (SELECT * FROM taikhoan WHERE mataikhoan "
+                                     "LIKE '111%' ORDER BY mataikhoan)")
+                 .toString(),
+             QString("111:4.05-1-10 1111:4.05-1-10 1112:4.05-1-10 1113:4.05-1-10"));
+    QCOMPARE(flag("112"), QString("K"));
+
+    // A new account under 1111 keeps its ticked flags; the leaf flags follow at close.
+    click("cmdAdd");
+    QCOMPARE(child<QLineEdit>("Mmataikhoan")->text(), QString("1111"));
+    type("Mmataikhoan", "11111");
+    type("Mtentaikhoan", "Tiền Việt Nam tại quỹ");
+    child<QCheckBox>("Checknganhang")->setChecked(true);
+    click("cmdUpdate");
+    QCOMPARE(app().DulieuHTTK.scalar("SELECT phongban || nganhang || cothesua FROM taikhoan WHERE mataikhoan = '11111'")
+                 .toString(),
+             QString("-1-1C"));
+    QCOMPARE(flag("1111"), QString("CT"));
+    // Deleting 1121 stamps nothing; closing recomputes 112 as a parent still.
+    const QVariant stamp = app().DulieuHTTK.scalar("SELECT solanupdate FROM thongtinchung");
+    find("1121");
+    click("cmdDelete");
+    QCOMPARE(app().DulieuHTTK.scalar("SELECT solanupdate FROM thongtinchung"), stamp);
+    QVERIFY(m_w->listChanged());
+    click("cmdclose");
+    QCOMPARE(flag("1111"), QString("K"));
+    QCOMPARE(flag("11111"), QString("CT"));
+    QCOMPARE(flag("112"), QString("K"));
+}
+
+void TestFrmTaikhoan::duplicateCodeIsRefused()
+{
+    open("taikhoan", "select * from taikhoan order by mataikhoan");
+    click("cmdAdd");
+    type("Mmataikhoan", "1111");
+    type("Mtentaikhoan", "Trùng");
+    click("cmdUpdate");
+    QCOMPARE(m_messages->texts.value(0),
+             QString("Mã tài khoản  '1111'  đã dùng cho   'Tiền Việt Nam' .\r\nCần phải dùng Mã tài khoản khác!"));
+    QCOMPARE(m_w->mode(), QString("nap"));
+    type("Mmataikhoan", "");
+    click("cmdUpdate");
+    QCOMPARE(m_messages->texts.value(1),
+             QString("Phải điền nội dung ở các ô Tên tài khoản,Mã tài khoản, không được để ô trắng !"));
+}
+
+void TestFrmTaikhoan::categoryRateAndAbbreviation()
+{
+    open("loaits", "select id, Chutat, lachitiet, cothesua, maloaits as Mataikhoan, tenloaits as Tentaikhoan, "
+                   "strtylehaomon as chuyensodu,tylehaomon, Donvitinh from loaits order by maloaits");
+    QVERIFY(child<QPushButton>("cmdtylehaomon")->isVisibleTo(m_w));
+    click("cmdAdd");
+    type("Mmataikhoan", "211");
+    type("Mtentaikhoan", "Nhà cửa");
+    type("Msonhom", "12,5");
+    type("Mchutat", "NC");
+    click("cmdUpdate");
+    QCOMPARE(app().DulieuHTTK.scalar("SELECT strtylehaomon || ':' || tylehaomon FROM loaits").toString(),
+             QString("12,5:12500"));
+    QCOMPARE(child<QLineEdit>("Msonhom")->text(), QString("12,5"));
+    click("cmdAdd");
+    type("Mmataikhoan", "212");
+    type("Mtentaikhoan", "Vật kiến trúc");
+    type("Mchutat", "nc");
+    click("cmdUpdate");
+    QCOMPARE(m_messages->texts.value(0), QString("Chữ tắt 'NC'  đã dùng cho 'Nhà cửa' .\r\nCần phải dùng chữ tắt khác!"));
+    type("Mchutat", "");
+    click("cmdUpdate");
+    QCOMPARE(m_messages->texts.size(), 1);
+    QCOMPARE(app().DulieuHTTK.scalar("SELECT count(*) FROM loaits").toInt(), 2);
+}
+
+QTEST_MAIN(TestFrmTaikhoan)
+#include "tst_frmtaikhoan.moc"

@@ -1,0 +1,72 @@
+#include "platform/report/ReportTemplate.h"
+
+#include <QDir>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QtTest>
+
+// Every template of the report folder parses, names only installed fonts,
+// and declares every formula its callers set.
+class TestReportTemplates : public QObject {
+    Q_OBJECT
+private slots:
+    void everyTemplateParses_data();
+    void everyTemplateParses();
+    void callersFormulasDeclared_data();
+    void callersFormulasDeclared();
+};
+
+static QString reportDir()
+{
+    return QStringLiteral(DUMARET_SOURCE_DIR "/report");
+}
+
+void TestReportTemplates::everyTemplateParses_data()
+{
+    QTest::addColumn<QString>("path");
+    const QFileInfoList files = QDir(reportDir()).entryInfoList({QStringLiteral("*.rpt")}, QDir::Files, QDir::Name);
+    QVERIFY(!files.isEmpty());
+    for (const QFileInfo &f : files)
+        QTest::newRow(qPrintable(f.fileName())) << f.filePath();
+}
+
+void TestReportTemplates::everyTemplateParses()
+{
+    QFETCH(QString, path);
+    report::ReportTemplate t;
+    QString error;
+    QVERIFY2(report::ReportTemplate::load(path, &t, &error), qPrintable(error));
+    // Lines break the same on every machine only with the fonts tools/deps.sh installs.
+    const QStringList installed = QFontDatabase::families();
+    for (const report::FontSpec &f : std::as_const(t.fonts))
+        QVERIFY2(installed.contains(f.family, Qt::CaseInsensitive), qPrintable(f.family));
+}
+
+// The formulas each caller sets, by template. A row per template a window or
+// a book runs; the book printing sets the unit and signer formulas for all
+// books, listed with each of them.
+void TestReportTemplates::callersFormulasDeclared_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("formulas");
+    const QStringList unit = {QStringLiteral("tencaptrenTT"), QStringLiteral("tendonvi")};
+    const QStringList signers = {QStringLiteral("nguoighiso"), QStringLiteral("phutrachketoan"), QStringLiteral("Thutruong"),
+                                 QStringLiteral("chucdanhphutrachketoan")};
+    QTest::newRow("generic list") << "brmaudanhsach.rpt" << unit + QStringList{"tieude", "tieudethoigian"};
+    QTest::newRow("cash book pattern") << "brmausoquy.rpt" << unit + signers + QStringList{"tieudethoigian", "sodudaukyvnd"};
+    QTest::newRow("budget form pattern") << "brmaubieu.rpt" << unit + QStringList{"tieudethoigian"};
+}
+
+void TestReportTemplates::callersFormulasDeclared()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, formulas);
+    report::ReportTemplate t;
+    QString error;
+    QVERIFY2(report::ReportTemplate::load(reportDir() + QLatin1Char('/') + name, &t, &error), qPrintable(error));
+    for (const QString &f : formulas)
+        QVERIFY2(t.definesFormula(f), qPrintable(f));
+}
+
+QTEST_MAIN(TestReportTemplates)
+#include "tst_reporttemplates.moc"
