@@ -5,7 +5,6 @@
 #include "catalogs/NameCarry.h"
 #include "catalogs/NameRules.h"
 #include "catalogs/ui/FilterFrame.h"
-#include "common/Dadung.h"
 #include "common/Dsthamkhao.h"
 #include "common/FormState.h"
 #include "common/SortKey.h"
@@ -235,7 +234,7 @@ void FrmDoituong::save()
             enterViewing(true);
             return;
         }
-        if (usedByData(kName, oldName)) {
+        if (usedInData(kName, oldName)) {
             const bool renamed = !sameText(m_nameBox->text(), oldName);
             carry = renamed || !sameText(m_unit->text(), oldUnit);
             if (renamed
@@ -274,8 +273,9 @@ void FrmDoituong::save()
 
 void FrmDoituong::deleteRow()
 {
-    deleteAfterQuestion(kName, QStringLiteral("Chú ý : Tên đối tượng này đã được sử dụng!\r\n\r\nCó thực sự muốn "
-                                              "xoá tên đối tượng này không ?"));
+    deleteAfterQuestion(QStringLiteral("Chú ý : Tên đối tượng này đã được sử dụng!\r\n\r\nCó thực sự muốn "
+                                       "xoá tên đối tượng này không ?"),
+                        kName, current(kName).toString());
 }
 
 void FrmDoituong::pick()

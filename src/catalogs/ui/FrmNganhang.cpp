@@ -3,7 +3,6 @@
 #include "catalogs/ListPrint.h"
 #include "catalogs/NameCarry.h"
 #include "catalogs/NameRules.h"
-#include "common/Dadung.h"
 #include "session/Thongbao.h"
 
 #include <QComboBox>
@@ -106,9 +105,7 @@ void FrmNganhang::save()
             return;
         }
         if (!sameText(m_nameBox->text(), oldName) || !sameText(m_number->text(), oldNumber)) {
-            QString why;
-            if (Ktradasudung(kName, oldName, QStringLiteral("SHtaikhoannganhang"), oldNumber, &why)
-                == QLatin1String("Dasudung")) {
+            if (usedInData(kName, oldName, QStringLiteral("SHtaikhoannganhang"), oldNumber)) {
                 if (Hienthongbao(QStringLiteral("Chú ý : Tên và số hiệu TK ngân hàng này đã được sử dụng trong "
                                                 "phần kế toán!\r\n\r\nCó thực sự muốn ghi đĩa việc sửa đổi "
                                                 "này không ?"),
@@ -153,14 +150,8 @@ void FrmNganhang::save()
 
 void FrmNganhang::deleteRow()
 {
-    if (mode().isEmpty() && rows().recordCount() > 0 && !rows().bof() && !rows().eof()
-        && Ktradasudung(kName, current(kName).toString(), QStringLiteral("SHtaikhoannganhang"),
-                        current(kNumber).toString())
-               == QLatin1String("Dasudung")
-        && Hienthongbao(QStringLiteral("Tài khoản ngân hàng này đã được sử dụng trong phần kế toán.\r\n\r\n"
+    deleteAfterQuestion(QStringLiteral("Tài khoản ngân hàng này đã được sử dụng trong phần kế toán.\r\n\r\n"
                                        "Có thực sự muốn xoá tài khoản ngân hàng này không ?"),
-                        QStringLiteral("yesno"))
-               == QLatin1String("no"))
-        return;
-    ListEditorWindow::deleteRow();
+                        kName, current(kName).toString(), QStringLiteral("SHtaikhoannganhang"),
+                        current(kNumber).toString());
 }

@@ -5,7 +5,6 @@
 #include "catalogs/NameCarry.h"
 #include "catalogs/NameRules.h"
 #include "catalogs/ui/FilterFrame.h"
-#include "common/Dadung.h"
 #include "common/Dsthamkhao.h"
 #include "common/FormState.h"
 #include "common/SortKey.h"
@@ -273,7 +272,7 @@ void FrmPhongban::save()
             enterViewing(true);
             return;
         }
-        if (usedByData(kName, oldName)) {
+        if (usedInData(kName, oldName)) {
             const bool renamed = !sameText(m_nameBox->text().trimmed(), oldName);
             carry = renamed || !sameText(m_type->text().trimmed(), current(kType))
                     || !sameText(m_block->text().trimmed(), current(kBlock));
@@ -315,8 +314,9 @@ void FrmPhongban::save()
 
 void FrmPhongban::deleteRow()
 {
-    deleteAfterQuestion(kName, QStringLiteral("Chú ý : Tên đơn vị này đã được sử dụng!\r\n\r\nCó thực sự muốn xoá "
-                                              "tên đơn vị này không ?"));
+    deleteAfterQuestion(QStringLiteral("Chú ý : Tên đơn vị này đã được sử dụng!\r\n\r\nCó thực sự muốn xoá "
+                                       "tên đơn vị này không ?"),
+                        kName, current(kName).toString());
     grid()->setFocus();
 }
 

@@ -31,14 +31,8 @@ void NameListWindow::addListParts(FilterFrame *filters, const char *relinkName, 
         grid()->setFocus();
     });
     connect(filters, &FilterFrame::done, this, [this] { grid()->setFocus(); });
-    m_print = new QPushButton(QStringLiteral("&In"), this);
-    m_print->setObjectName(QStringLiteral("Cmdin"));
-    m_print->setAutoDefault(false);
-    m_relink = new QPushButton(relinkCaption, this);
-    m_relink->setObjectName(QLatin1String(relinkName));
-    m_relink->setAutoDefault(false);
-    buttonRow()->insertWidget(buttonRow()->count() - 1, m_print);
-    buttonRow()->insertWidget(3, m_relink);
+    m_print = addCommandButton("Cmdin", QStringLiteral("&In"));
+    m_relink = addCommandButton(relinkName, relinkCaption, "cmdUpdate");
     connect(m_print, &QPushButton::clicked, this, [this] { print(); });
     connect(m_relink, &QPushButton::clicked, this, [this] {
         if (mode().isEmpty())
@@ -124,12 +118,9 @@ void NameListWindow::tryPick()
 
 void NameListWindow::findNext()
 {
-    if (!mode().isEmpty() || Dieukientim().isEmpty() || rows().recordCount() == 0)
+    if (!mode().isEmpty() || Dieukientim().isEmpty())
         return;
-    if (rows().bof() || rows().eof())
-        rows().moveFirst();
-    timTiep(rows());
-    showCurrent();
+    findRow(Dieukientim(), true);
     grid()->setFocus();
 }
 
@@ -149,17 +140,10 @@ void NameListWindow::keyReleased(QObject *watched, QKeyEvent *event)
         return;
     }
     if (mode().isEmpty() && watched == m_nameBox) {
-        const QString text = m_nameBox->text().trimmed();
         if (rows().recordCount() == 0)
             return;
-        if (rows().bof() || rows().eof())
-            rows().moveFirst();
-        const int from = rows().bookmark();
-        const Dieukien c = Dieukien::chua(searchField(), text);
-        Dieukientim() = c;
-        if (!rows().findFirst([&](const Recordset &rs) { return c.matches(rs); }))
-            rows().setBookmark(from);
-        showCurrent();
+        Dieukientim() = Dieukien::chua(searchField(), m_nameBox->text().trimmed());
+        findRow(Dieukientim(), false);
         grid()->setFocus();
         return;
     }
@@ -179,24 +163,6 @@ bool NameListWindow::eventFilter(QObject *watched, QEvent *event)
             if (m_order.contains(box))
                 box->selectAll();
     return ListEditorWindow::eventFilter(watched, event);
-}
-
-bool NameListWindow::usedByData(const QString &field, const QString &value)
-{
-    QString why;
-    const bool used = Ktradasudung(field, value, {}, {}, &why) == QLatin1String("Dasudung");
-    if (!why.isEmpty())
-        Hienthongbao(why);
-    return used;
-}
-
-void NameListWindow::deleteAfterQuestion(const QString &field, const QString &question)
-{
-    if (mode().isEmpty() && rows().recordCount() > 0 && !rows().bof() && !rows().eof()
-        && usedByData(field, current(field).toString())
-        && Hienthongbao(question, QStringLiteral("yesno")) == QLatin1String("no"))
-        return;
-    ListEditorWindow::deleteRow();
 }
 
 void NameListWindow::refreshAfterSave(qint64 id, Recordset &shared, const QString &pickerMode)

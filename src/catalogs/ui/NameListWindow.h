@@ -49,9 +49,6 @@ protected:
     void modeApplied(const QString &mode) override;
     void keyReleased(QObject *watched, QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
-    bool usedByData(const QString &field, const QString &value);
-    // Delete: a name used in the data asks the question first.
-    void deleteAfterQuestion(const QString &field, const QString &question);
     // After a write: the shared list, the whole-catalog pick list, the rows
     // (standing on row id), the filters, then viewing.
     void refreshAfterSave(qint64 id, Recordset &shared, const QString &pickerMode);

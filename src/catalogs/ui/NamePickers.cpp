@@ -22,11 +22,11 @@ struct Picker {
 
 std::array<Picker, 5> &pickers()
 {
-    static std::array<Picker, 5> p{{{"doituongKT", "qrdoituongtrongchitietct", false, {}},
-                                    {"bangdoituong", "", false, {}},
-                                    {"phongbanKT", "qrphongbantrongchitietct", true, {}},
-                                    {"phongbanNSCD", "qrphongbantrongbaocaonscd", true, {}},
-                                    {"bangphongban", "", true, {}}}};
+    static std::array<Picker, 5> p{{{"doituongKT", "qrdoituongtrongchitietct", false, {}, false, {}},
+                                    {"bangdoituong", "", false, {}, false, {}},
+                                    {"phongbanKT", "qrphongbantrongchitietct", true, {}, false, {}},
+                                    {"phongbanNSCD", "qrphongbantrongbaocaonscd", true, {}, false, {}},
+                                    {"bangphongban", "", true, {}, false, {}}}};
     return p;
 }
 
