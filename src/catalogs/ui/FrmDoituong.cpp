@@ -234,16 +234,11 @@ void FrmDoituong::save()
             enterViewing(true);
             return;
         }
-        if (usedInData(kName, oldName)) {
-            const bool renamed = !sameText(m_nameBox->text(), oldName);
-            carry = renamed || !sameText(m_unit->text(), oldUnit);
-            if (renamed
-                && Hienthongbao(QStringLiteral("Chú ý : Tên đối tượng này đã được sử dụng!\r\n\r\nCó thực sự muốn "
-                                               "sửa đổi tên đối tượng này không ?"),
-                                QStringLiteral("yesno"))
-                       == QLatin1String("no"))
-                return;
-        }
+        if (!usedNameEdit(kName, oldName, !sameText(m_unit->text(), oldUnit),
+                          QStringLiteral("Chú ý : Tên đối tượng này đã được sử dụng!\r\n\r\nCó thực sự muốn "
+                                         "sửa đổi tên đối tượng này không ?"),
+                          &carry))
+            return;
     }
     // The abbreviation is unique among all parties, whatever the list shows;
     // an empty one is never tested.

@@ -272,17 +272,13 @@ void FrmPhongban::save()
             enterViewing(true);
             return;
         }
-        if (usedInData(kName, oldName)) {
-            const bool renamed = !sameText(m_nameBox->text().trimmed(), oldName);
-            carry = renamed || !sameText(m_type->text().trimmed(), current(kType))
-                    || !sameText(m_block->text().trimmed(), current(kBlock));
-            if (renamed
-                && Hienthongbao(QStringLiteral("Chú ý : Tên đơn vị này đã được sử dụng!\r\n\r\nCó thực sự muốn sửa "
-                                               "đổi tên đơn vị này không ?"),
-                                QStringLiteral("yesno"))
-                       == QLatin1String("no"))
-                return;
-        }
+        if (!usedNameEdit(kName, oldName,
+                          !sameText(m_type->text().trimmed(), current(kType))
+                              || !sameText(m_block->text().trimmed(), current(kBlock)),
+                          QStringLiteral("Chú ý : Tên đơn vị này đã được sử dụng!\r\n\r\nCó thực sự muốn sửa "
+                                         "đổi tên đơn vị này không ?"),
+                          &carry))
+            return;
     }
     // The code is unique in the whole table, whatever the list shows.
     const QString code = m_code->text().trimmed();

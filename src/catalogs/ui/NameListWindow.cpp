@@ -1,5 +1,6 @@
 #include "catalogs/ui/NameListWindow.h"
 
+#include "catalogs/NameRules.h"
 #include "catalogs/ui/FilterFrame.h"
 #include "common/Dadung.h"
 #include "common/Dieukien.h"
@@ -163,6 +164,17 @@ bool NameListWindow::eventFilter(QObject *watched, QEvent *event)
             if (m_order.contains(box))
                 box->selectAll();
     return ListEditorWindow::eventFilter(watched, event);
+}
+
+bool NameListWindow::usedNameEdit(const QString &field, const QString &oldName, bool otherChanged,
+                                  const QString &question, bool *carry)
+{
+    *carry = false;
+    if (!usedInData(field, oldName))
+        return true;
+    const bool renamed = !sameText(m_nameBox->text().trimmed(), oldName);
+    *carry = renamed || otherChanged;
+    return !renamed || Hienthongbao(question, QStringLiteral("yesno")) != QLatin1String("no");
 }
 
 void NameListWindow::refreshAfterSave(qint64 id, Recordset &shared, const QString &pickerMode)

@@ -51,6 +51,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     // After a write: the shared list, the whole-catalog pick list, the rows
     // (standing on row id), the filters, then viewing.
+    // An edit of a name used in the data: false when a rename is refused at
+    // the question; *carry true when the name or another carried box changed.
+    bool usedNameEdit(const QString &field, const QString &oldName, bool otherChanged, const QString &question,
+                      bool *carry);
     void refreshAfterSave(qint64 id, Recordset &shared, const QString &pickerMode);
     // The first column of a query on the list's file.
     QStringList columnValues(const QString &sql);
