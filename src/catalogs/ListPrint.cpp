@@ -33,6 +33,12 @@ bool printList(const QString &templateName, Database &db, const QString &sql, co
     return false;
 }
 
+QString unitsPrintSource(bool byCode)
+{
+    return QStringLiteral("select maphongban as chutat,matt,Khoidonvi,Loaidonvi,Tenphongban from phongban")
+           + (byCode ? QStringLiteral(" order by maphongban") : QStringLiteral(" order by matt"));
+}
+
 QStringList paymentOrderTemplates()
 {
     QStringList names;

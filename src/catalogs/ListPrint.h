@@ -16,6 +16,9 @@ void prepareListReport(ReportControl &report, const QString &templateName, Datab
 // told through the message channel. False when nothing was shown.
 bool printList(const QString &templateName, Database &db, const QString &sql, const QVariantList &params = {});
 
+// The rows of the units printout (brphongban): by unit code or by name.
+QString unitsPrintSource(bool byCode);
+
 // File names in the report folder beginning with "brunc" (any letter case),
 // in the order of the folder listing.
 QStringList paymentOrderTemplates();

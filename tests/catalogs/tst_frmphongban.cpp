@@ -1,9 +1,12 @@
 #include "DataSetFixture.h"
 
+#include "catalogs/ListPrint.h"
 #include "catalogs/ui/FrmPhongban.h"
 #include "catalogs/ui/NamePickers.h"
 #include "common/FormState.h"
 #include "common/ui/Chonthamkhao.h"
+#include "platform/report/PageModel.h"
+#include "platform/report/ReportControl.h"
 #include "session/AppState.h"
 
 #include <QApplication>
@@ -26,6 +29,7 @@ private slots:
     void sortOptionsAndFilters();
     void pickHandsTheUnitsDetails();
     void voucherUnitsRelink();
+    void printsTheUnits();
 
 private:
     void openMenuEditor();
@@ -193,6 +197,33 @@ void TestFrmPhongban::voucherUnitsRelink()
         w->rows().moveFirst();
         QCOMPARE(w->rows().recordCount(), 2);
     });
+}
+
+void TestFrmPhongban::printsTheUnits()
+{
+    QVERIFY(DataSetFixture::run(app().DulieuHTTK,
+                                "insert into phongban (id, tenphongban, maphongban, loaidonvi, khoidonvi, matt) values "
+                                "(5, 'Công đoàn cơ sở Trường Trung học phổ thông chuyên Lê Quý Đôn thành phố', 'CD01', "
+                                "'Đơn vị hành chính sự nghiệp', 'Giáo dục và đào tạo', 'cong doan')"));
+    const QString rpt = app().Thumucchuongtrinh + "/report/brphongban.rpt";
+    QVERIFY(QFile::copy(DUMARET_SOURCE_DIR "/report/brphongban.rpt", rpt));
+    ReportControl rc;
+    prepareListReport(rc, "brphongban", app().DulieuHTTK, unitsPrintSource(true));
+    report::PageModel pages;
+    QVERIFY2(rc.renderPages(&pages), qPrintable(rc.lastError()));
+    QCOMPARE(pages.pageCount(), 1);
+    const QStringList lines = pages.pageTexts(0);
+    // By code: AB, CD01, ZA; the long names wrap inside their cells.
+    const QString text = lines.join('\n');
+    QVERIFY(text.indexOf("AB") < text.indexOf("CD01"));
+    QVERIFY(text.indexOf("CD01") < text.indexOf("ZA"));
+    QVERIFY(text.contains("Trạm Y tế"));
+    QVERIFY(text.contains("Giáo dục"));
+    QVERIFY2(lines.contains("3"), qPrintable(text));   // the count of units
+    const QString pdf = app().Thumucchuongtrinh + "/units.pdf";
+    prepareListReport(rc, "brphongban", app().DulieuHTTK, unitsPrintSource(false));
+    QVERIFY2(rc.renderPdf(pdf), qPrintable(rc.lastError()));
+    QVERIFY(QFileInfo(pdf).size() > 0);
 }
 
 QTEST_MAIN(TestFrmPhongban)

@@ -330,9 +330,7 @@ void FrmPhongban::pick()
 
 void FrmPhongban::print()
 {
-    printList(QStringLiteral("brphongban"), app().DulieuHTTK,
-              QStringLiteral("select maphongban as chutat,matt,Khoidonvi,Loaidonvi,Tenphongban from phongban")
-                  + (byCode() ? QStringLiteral(" order by maphongban") : QStringLiteral(" order by matt")));
+    printList(QStringLiteral("brphongban"), app().DulieuHTTK, unitsPrintSource(byCode()));
 }
 
 void FrmPhongban::relink()
