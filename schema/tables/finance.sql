@@ -29,6 +29,11 @@ CREATE TABLE chungtu (
     Strtsovnd VARCHAR(50) COLLATE VN DEFAULT '',
     idcu INTEGER DEFAULT 0
 );
+-- Numbering (highest number of a type), the duplicate-code check and the
+-- lists in date order.
+CREATE INDEX chungtu_loaict_soct ON chungtu (loaict, soct);
+CREATE INDEX chungtu_sohieuct ON chungtu (sohieuct);
+CREATE INDEX chungtu_ngayctchuan_id ON chungtu (ngayctchuan, id);
 
 -- Voucher lines. Payment-order lines (chitietUNC), summary lines
 -- (tonghopchitietct) and the work tables of voucher entry are copies of this

@@ -254,9 +254,9 @@ void TestFrmSodudaunam::filterTotalsAndPrint()
                         app().Thumucchuongtrinh + "/report/brsodudaunam.rpt"));
     click("Cmdin");
     QStringList texts;
-    for (const auto &page : m_w->report().lastPages().pages)
-        for (const auto &item : page.items)
-            texts << item.text;
+    const report::PageModel &pages = m_w->report().lastPages();
+    for (int i = 0; i < pages.pageCount(); ++i)
+        texts << pages.pageTexts(i);
     QVERIFY2(!texts.isEmpty(), qPrintable(m_w->report().lastError()));
     QVERIFY(texts.contains("Số dư đầu năm 2026"));
     QVERIFY(texts.contains("1121"));

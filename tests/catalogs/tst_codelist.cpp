@@ -202,9 +202,8 @@ void TestCodeList::categoryPrintoutShowsTheRateWithDecimals()
     report::PageModel pages;
     QVERIFY2(rc.renderPages(&pages), qPrintable(rc.lastError()));
     QStringList texts;
-    for (const auto &page : pages.pages)
-        for (const auto &item : page.items)
-            texts << item.text;
+    for (int i = 0; i < pages.pageCount(); ++i)
+        texts << pages.pageTexts(i);
     QVERIFY2(texts.contains("12.5"), qPrintable(texts.join('|')));
     QVERIFY(texts.contains("Hao mòn"));
     QVERIFY(texts.contains("danh mục TSCĐ và dụng cụ lâu bền"));

@@ -83,6 +83,7 @@ void TestWorkWindows::opensWholeInsideTheWorkArea_data()
     QTest::newRow("restore fixed-assets file") << "mnukhoiphuc2" << false;
     QTest::newRow("restore reference file") << "mnukhoiphuc1" << false;
     QTest::newRow("replacement") << "mnuthayndungtkhao" << false;
+    QTest::newRow("voucher entry") << "nap" << false;
 }
 
 void TestWorkWindows::opensWholeInsideTheWorkArea()

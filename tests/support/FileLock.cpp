@@ -1,5 +1,7 @@
 #include "FileLock.h"
 
+#include "platform/db/JetFunctions.h"
+
 #include <QFile>
 
 #include <chrono>
@@ -15,7 +17,10 @@ FileLock::FileLock(const QString &path, Kind kind, const QString &sql)
     m_thread = std::thread([this, file, script] {
         sqlite3 *db = nullptr;
         char *err = nullptr;
+        // The other machine runs the program: its connection has the collation
+        // that the indexes of the data files use.
         bool held = sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
+                    && registerJetFunctions(db)
                     && sqlite3_exec(db, script.constData(), nullptr, nullptr, &err) == SQLITE_OK;
         {
             std::unique_lock lock(m_mutex);

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "vouchers/VoucherRecords.h"
+
+#include <QString>
+
+#include <array>
+
+// The state of the voucher-entry window for the voucher it works on. The
+// window owns one; its parts read and change it.
+struct NapState {
+    QString Txtchedorieng = QStringLiteral("xem");   // edit state: "xem", "nap", "sua"
+    QString Txtkiemtra;                              // origin of the list: "kiemtra", "tracuu", other
+    bool Duocsua = false;                            // the user may change vouchers
+    bool DachonUNC = false;                          // payment-order lines picked into the voucher
+    bool Dachonloaict = false;                       // a type was applied during entry
+    bool Boquaphim = false;                          // swallow the next key release
+    bool Dacanhbaonam = false;                       // the data-year warning was shown
+    bool Dangxoachungtu = false;                     // a whole-voucher delete is under way
+    std::array<int, kLineColumns> Dorongcot{};       // design width per grid column, 0 when hidden
+    int Tongdorongcot = 0;                           // sum of the visible widths
+    int Cotcu = -1;                                  // grid column last seen
+    std::array<int, 4> Cottrainhom{-1, -1, -1, -1};  // first column shown per column group
+    QString Giatricu;                                // focused box's name and text
+    QString Tenophim;                                // control remembered by the key handler
+    QString Capdacanhbao;                            // account pairs already warned about
+    std::array<QString, 11> Nhodauphieu;             // header when new/edit began
+    std::array<QString, 26> Bangnhodong;             // previous-line memory
+    QString IDctdangxem;                             // id of the voucher shown
+
+    // The starting values of a load.
+    void reset();
+};
+
+// Grid widths of a load: funding-source columns shown or not, and the
+// description column widened on a wide grid (to at most 4500 twips).
+struct GridWidths {
+    std::array<int, kLineColumns> widths{};   // 0 for a hidden column
+    int total = 0;                            // sum of the visible widths
+};
+GridWidths gridWidths(int gridWidthTwips, bool severalFundingSources);

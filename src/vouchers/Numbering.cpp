@@ -1,0 +1,88 @@
+#include "vouchers/Numbering.h"
+
+#include "common/Dsthamkhao.h"
+#include "platform/db/Database.h"
+#include "session/AppState.h"
+#include "session/Thongbao.h"
+#include "vouchers/NapRules.h"
+
+const QString kTatcaCT = QStringLiteral("(Tất cả CT)");
+const QString kLapphieuUNC = QStringLiteral("Lập phiếu UNC");
+
+bool isPaymentOrderType(const QString &loaict)
+{
+    return loaict.compare(kLapphieuUNC, Qt::CaseInsensitive) == 0;
+}
+
+QString dataAccessMessage(const QString &error)
+{
+    return QStringLiteral("Gặp lỗi khi truy cập dữ liệu:") + error;
+}
+
+QString typeAbbreviation(const QString &loaict)
+{
+    Recordset &types = ds().Dsloaict;
+    if (types.isOpen()) {
+        const int saved = types.bookmark();
+        const QString wanted = loaict.trimmed();
+        const bool found = types.findFirst(QStringLiteral("loaict"), wanted);
+        const QString abbreviation = found ? types.value(QStringLiteral("chutat")).toString().toUpper() : QString();
+        types.setBookmark(saved);
+        if (found)
+            return abbreviation;
+    }
+    return loaict;
+}
+
+ProposedNumber Taosohieuct(Database &db, int mode, const QString &loaict, const QString &rememberedSoct)
+{
+    ProposedNumber p;
+    qint64 n = 1;
+    if (mode == -1) {
+        const QString table = isPaymentOrderType(loaict) ? QStringLiteral("UNC") : app().Tenbangchungtu;
+        QSqlQuery q = db.query(QStringLiteral("SELECT max(soct) FROM ") + dbfile::quoteIdent(table)
+                                   + QStringLiteral(" WHERE loaict = ?"),
+                               {loaict.trimmed()});
+        if (!q.isActive()) {
+            Hienthongbao(dataAccessMessage(db.lastError()));
+            return p;
+        }
+        if (q.next() && !q.value(0).isNull())
+            n = q.value(0).toLongLong() + 1;
+    } else {
+        n = rememberedSoct.trimmed().toLongLong() + 1;
+    }
+    p.soct = n;
+    p.sohieuct = typeAbbreviation(loaict) + QLatin1Char(' ') + QString::number(n);
+    if (mode == 0) {
+        QSqlQuery q = db.query(QStringLiteral("SELECT sohieuct FROM ") + dbfile::quoteIdent(app().Tenbangchungtu)
+                                   + QStringLiteral(" WHERE sohieuct = ? LIMIT 1"),
+                               {p.sohieuct});
+        if (!q.isActive()) {
+            Hienthongbao(dataAccessMessage(db.lastError()));
+            return ProposedNumber();
+        }
+        if (q.next())
+            Hienthongbao(QStringLiteral("Chú ý : Đã có chứng từ có số hiệu chứng từ này : ") + p.sohieuct);
+    }
+    p.ok = true;
+    return p;
+}
+
+VoucherListQuery listQueryFor(const QString &origin, const QString &loaict)
+{
+    VoucherListQuery q;
+    const bool all = loaict.compare(kTatcaCT, Qt::CaseInsensitive) == 0;
+    QStringList where;
+    if (isMarkedListOrigin(origin))
+        where << QStringLiteral("idcu = 1");
+    else if (isPaymentOrderType(loaict))
+        q.table = QStringLiteral("UNC");
+    if (!all && !(q.table == QLatin1String("UNC"))) {
+        where << QStringLiteral("loaict = ?");
+        q.params << loaict;
+        q.orderBy = QStringLiteral("soct, ngayctchuan, id");
+    }
+    q.where = where.join(QStringLiteral(" AND "));
+    return q;
+}

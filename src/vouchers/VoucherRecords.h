@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QSqlRecord>
+#include <QString>
+
+#include <array>
+
+// One voucher header, a row of chungtu (or UNC for payment orders).
+struct VoucherHeader {
+    qint64 id = 0;
+    qint64 soct = 0;
+    QString ngayct, ngayctchuan, loaict, sohieuct, Ngaynhap, SoCTgoc;
+    QString nguoigiaodich, Diachidienthoai, noidunggiaodich;
+    QString tennganhang, taikhoan, makhobac, masonsnn;
+    QString manv, tennv;
+    qint64 tsovnd = 0;
+    QString Strtsovnd;
+    int idcu = 0;
+
+    static VoucherHeader fromRecord(const QSqlRecord &r);
+};
+
+// The columns of the line grid, in display order.
+enum class LineColumn {
+    KPno, Donvino, Doituongno, NHno, TaikhoanNHno, TKno, TKco, KPco, Donvico, Doituongco, NHco,
+    TaikhoanNHco, Diengiai, Loaitien, SotienVND, MucCD, TieumucCD, Tygia, Sotienngoaite,
+    LoaibuttoanTS, TenVTTS, MasoVTTS, Donvitinh, Soluong, Dongia
+};
+constexpr int kLineColumns = 25;
+
+struct LineColumnDef {
+    const char *caption;
+    const char *field;   // column of chitietct the cell shows
+    int width;           // twips, as designed
+    int group;           // 1..4: who and accounts, amount, foreign currency, materials
+};
+const LineColumnDef &lineColumn(LineColumn c);
+const LineColumnDef &lineColumn(int index);
+
+// One voucher line, a row of chitietct (or chitietUNC): the grid's cells
+// and the values the detail strip under the grid shows.
+struct VoucherLine {
+    qint64 idct = 0;
+    qint64 chitietctid = 0;
+    std::array<QString, kLineColumns> cells;
+    QString ChitieuNSCD, MucNSNN, TieumucNSNN, ChitieuNSNN, Loai, Khoan, Chitieuloaikhoan, tenloaiVTTS;
+    int idNSCD = 0, idNSNN = 0;
+    qint64 tylehaomon = 0;
+
+    QString cell(LineColumn c) const { return cells[size_t(c)]; }
+    static VoucherLine fromRecord(const QSqlRecord &r);
+};
+
+// The eight asset posting types, in list order.
+const std::array<QString, 8> &assetPostingTypes();

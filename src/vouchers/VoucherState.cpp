@@ -1,0 +1,7 @@
+#include "vouchers/VoucherState.h"
+
+VoucherState &vouchers()
+{
+    static VoucherState s;
+    return s;
+}

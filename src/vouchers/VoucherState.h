@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+// State of the voucher subsystem shared by its windows (voucher entry,
+// the voucher search and its results).
+struct VoucherState {
+    qint64 IDhientai = 0;   // voucher to return to after the list is reopened; 0 = none
+    QString Chedotracuu;    // mode of the search: "timkiem-nap" from voucher entry, "kiemtra", ""
+};
+
+VoucherState &vouchers();

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "vouchers/VoucherRecords.h"
+
+#include <QFrame>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+
+// Frame2: the strip under the line grid with the current line's budget
+// items, banks and reduction boxes.
+class NapLineDetail : public QFrame {
+    Q_OBJECT
+public:
+    explicit NapLineDetail(QWidget *parent = nullptr);
+    // The line at a grid row; null for none (the new-line row).
+    void showLine(const VoucherLine *line, int row);
+    void setLocked(bool locked);
+
+private:
+    void reductionClicked(QCheckBox *box, const char *itemBox, const char *flagBox);
+    QLineEdit *box(const char *name) const;
+    QLabel *m_lineLabel = nullptr;
+    QCheckBox *m_reductionCD = nullptr;
+    QCheckBox *m_reductionNN = nullptr;
+};
