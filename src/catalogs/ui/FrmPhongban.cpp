@@ -59,6 +59,11 @@ FrmPhongban::FrmPhongban(const QString &kind, bool fromMenu, QWidget *parent) : 
     m_blocks->setObjectName(QStringLiteral("DBCombokhoidonvi"));
     for (int column : {1, 3, 5, 7})
         entryGrid()->setColumnStretch(column, 1);
+    // Long type or block names do not widen their columns.
+    for (QComboBox *combo : {m_types, m_blocks}) {
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        combo->setMinimumContentsLength(12);
+    }
     entryGrid()->addWidget(m_types, 3, 1);
     entryGrid()->addWidget(m_blocks, 3, 3);
     pickInto(m_types, m_type);
