@@ -16,6 +16,7 @@
 // One function per measurement; each prints its lines and returns false when
 // it could not run. Every time is the median of three runs.
 
+#include "BenchTemplates.h"
 #include "catalogs/CodeList.h"
 #include "catalogs/NameCarry.h"
 #include "common/Dadung.h"
@@ -139,21 +140,6 @@ bool benchLeafFlags(const QString &folder, const Options &o)
 }
 
 // --- party names ------------------------------------------------------------
-
-QString templateFolder()
-{
-    const QString here = QCoreApplication::applicationDirPath() + QStringLiteral("/program/data");
-    if (QFile::exists(here + QStringLiteral("/TCCDgoc.MDB")))
-        return here;
-    return qEnvironmentVariable("DUMARET_HOME") + QStringLiteral("/data");
-}
-
-bool copyTemplate(const QString &name, const QString &target)
-{
-    QFile::remove(target);
-    return QFile::copy(templateFolder() + QLatin1Char('/') + name, target)
-           && QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
-}
 
 // The finance and reference files of one year: the parties and the voucher
 // lines naming them (about 10 % of the sides empty, 3 % names without a party).
