@@ -5,6 +5,7 @@
 //
 //   bench_voucher [--stock N] [--cards N]     (default 5,000 and 10,000)
 
+#include "BenchTemplates.h"
 #include "session/AppState.h"
 #include "vouchers/AmountCells.h"
 #include "vouchers/CellRules.h"
@@ -21,21 +22,10 @@
 
 namespace {
 
-QString templateFolder()
-{
-    const QString here = QCoreApplication::applicationDirPath() + QStringLiteral("/program/data");
-    if (QFile::exists(here + QStringLiteral("/TCCDgoc.MDB")))
-        return here;
-    return qEnvironmentVariable("DUMARET_HOME") + QStringLiteral("/data");
-}
-
 bool openCopy(Database &db, const QString &dir, const char *templ, const char *name)
 {
     const QString file = dir + QLatin1Char('/') + QLatin1String(name);
-    if (!QFile::copy(templateFolder() + QLatin1Char('/') + QLatin1String(templ), file))
-        return false;
-    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
-    return db.open(file);
+    return copyTemplate(QLatin1String(templ), file) && db.open(file);
 }
 
 int argument(const QStringList &args, const char *name, int fallback)
