@@ -37,7 +37,7 @@ QString yearWarning(const QString &Niendo, const QDate &today)
 
 QString proposedDate(const QString &Niendo, const QDate &today)
 {
-    return Ngaythangso(today).left(6) + Niendo;
+    return today.toString(QStringLiteral("dd/MM/")) + Niendo;
 }
 
 VoucherDate voucherDateRule(const QString &typed, const QString &Ngaykhoaso)
@@ -51,7 +51,7 @@ VoucherDate voucherDateRule(const QString &typed, const QString &Ngaykhoaso)
         return r;
     Hienthongbao(QStringLiteral("Chỉ được nhập ngày chứng từ sau ngày khoá sổ kế toán ") + Ngaykhoaso);
     const QDate lock = QDate::fromString(Chuanhoangay(Ngaykhoaso), QStringLiteral("yyyyMMdd"));
-    r.date = Ngaythangso(lock.addDays(1));
+    r.date = lock.addDays(1).toString(QStringLiteral("dd/MM/yyyy"));
     r.moved = true;
     return r;
 }
