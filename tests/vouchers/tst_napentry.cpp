@@ -166,13 +166,14 @@ void TestNapEntry::businessPanelsInEntryAndViewing()
     QCOMPARE(text("txtSohieuct").section(' ', 1), QStringLiteral("1"));
     child<QListWidget>("List1")->setCurrentRow(2);   // "Chi tiền mặt"
     QCOMPARE(list->rowCount(), 1);
-    // A payment from a cash box that holds nothing is warned.
+    // A payment of more than the cash box holds (2.000) is warned.
     auto *amount = panelBox("MtxtStrsotienvnd");
-    amount->setFocus();
-    amount->setText("1.500");
-    panelBox("Mtxtnguoigiaodich")->setFocus();
+    amount->setText("2.500");
+    QFocusEvent out(QEvent::FocusOut, Qt::MouseFocusReason);
+    QApplication::sendEvent(amount, &out);
+    QVERIFY2(!m_messages->texts.isEmpty(), qPrintable(text("Txtsotientonquy") + "/" + QString::number(forms().Chisodong)));
     QVERIFY(m_messages->texts.last().startsWith(QStringLiteral("Quỹ âm : ")));
-    QVERIFY(text("Txtsotientonquy").contains(QStringLiteral("-1.500 VNĐ")));
+    QVERIFY(text("Txtsotientonquy").contains(QStringLiteral("-500 VNĐ")));
     QTest::mouseClick(button("cmdAdd"), Qt::LeftButton);
     QVERIFY(!list->isVisible());
 }
