@@ -24,6 +24,8 @@ private slots:
     void kindOfTemplateFile();
     void missingFileAnswersFalseWithoutLog();
     void upgradeAddsStampColumnOnce();
+    void upgradeAddsMissingIndexes_data();
+    void upgradeAddsMissingIndexes();
     void missingStampTableIsCompactedThenLogged();
     void missingKindTableIsRefusedWithoutRepair();
     void readOnlyDataFileIsMadeWritable();
@@ -137,6 +139,41 @@ void TestDataFiles::upgradeAddsStampColumnOnce()
     QCOMPARE(fields.size(), 2);
     QCOMPARE(fields.at(1).name, QString("ngaycapnhatchuan"));
     QCOMPARE(fields.at(1).size, 8);
+    QVERIFY(log().isEmpty());
+}
+
+void TestDataFiles::upgradeAddsMissingIndexes_data()
+{
+    QTest::addColumn<QString>("templateName");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("finance") << "TCCDgoc.MDB" << "TCCD2013.MDB" << "TC";
+    QTest::newRow("assets") << "VTTSgoc.mdb" << "VTTS.MDB" << "VTTS";
+}
+
+// A file made before an index came gets it, with the rows kept.
+void TestDataFiles::upgradeAddsMissingIndexes()
+{
+    QFETCH(QString, templateName);
+    QFETCH(QString, fileName);
+    QFETCH(QString, kind);
+    const QString path = m_folder->data() + "/" + fileName;
+    QVERIFY(m_folder->copyTemplate(templateName, path));
+    const QString indexes = "SELECT group_concat(name, ',') FROM "
+                            "(SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL ORDER BY name)";
+    QString expected;
+    {
+        Database db;
+        QVERIFY(db.open(path));
+        expected = db.scalar(indexes).toString();
+        QVERIFY(!expected.isEmpty());
+        for (const QString &name : expected.split(','))
+            QVERIFY(db.exec("DROP INDEX \"" + name + "\""));
+    }
+    QVERIFY(KiemtraMDB(path, kind, "test"));
+    Database db;
+    QVERIFY(db.open(path));
+    QCOMPARE(db.scalar(indexes).toString(), expected);
     QVERIFY(log().isEmpty());
 }
 
@@ -302,16 +339,27 @@ void TestDataFiles::replaceOnlyReportsRealSuccess()
 {
     const QString current = m_folder->data() + "/TCCD2013.MDB";
     QVERIFY(m_folder->copyTemplate("TCCDgoc.MDB", current));
-    const QString chosen = m_folder->path() + "/copy.MDB";
+    QVERIFY(QDir(m_folder->path()).mkdir("copy"));
+    const QString chosen = m_folder->path() + "/copy/TCCD2013.MDB";
     QVERIFY(m_folder->copyTemplate("TCCDgoc.MDB", chosen));
     {
         Database db;
         QVERIFY(db.open(chosen));
         QVERIFY(db.exec("INSERT INTO chungtu (soct) VALUES ('PT01')"));
+        // A copy made before the stamp column: the restore must not upgrade it.
+        QVERIFY(db.execScript("CREATE TABLE k2 (khoa VARCHAR(10)); DROP TABLE khoa; ALTER TABLE k2 RENAME TO khoa;"));
     }
+    const auto bytes = [](const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray chosenBytes = bytes(chosen);
+    const QString bad = garbage("bad.MDB");
+    const QByteArray badBytes = bytes(bad);
     app().Timthay = false;
-    Thaydulieu(current, garbage("bad.MDB"), "TC", "");
+    Thaydulieu(current, bad, "TC", "");
     QVERIFY(!app().Timthay);
+    QCOMPARE(bytes(bad), badBytes);
     // The saved copy cannot be written: nothing is replaced.
     Thaydulieu(current, chosen, "TC", m_folder->path() + "/no/such/dir/save");
     QVERIFY(!app().Timthay);
@@ -321,6 +369,7 @@ void TestDataFiles::replaceOnlyReportsRealSuccess()
     QVERIFY(db.open(current));
     QCOMPARE(db.scalar("SELECT soct FROM chungtu").toString(), QString("PT01"));
     QVERIFY(QFile::exists(current + "TMP"));
+    QCOMPARE(bytes(chosen), chosenBytes);   // the backup copy is only read
 }
 
 void TestDataFiles::compactionKeepsDataAndFailureKeepsFile()
