@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vouchers/Ktrasodutien.h"
 #include "vouchers/VoucherRecords.h"
 
 #include <QString>
@@ -27,6 +28,9 @@ struct NapState {
     std::array<QString, 11> Nhodauphieu;             // header when new/edit began
     std::array<QString, 26> Bangnhodong;             // previous-line memory
     QString IDctdangxem;                             // id of the voucher shown
+    BalanceMemory Bangsodutien;                      // cash and bank balance check
+    QString Manvtruoc;                               // business code of the voucher shown at a start
+    QString Manghiepvu;                              // business code of the panel last built
 
     // The starting values of a load.
     void reset();

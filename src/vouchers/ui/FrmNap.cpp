@@ -1,6 +1,7 @@
 #include "vouchers/ui/FrmNap.h"
 
 #include "common/Dsthamkhao.h"
+#include "common/FormState.h"
 #include "common/ui/MousePointer.h"
 #include "common/ui/WorkArea.h"
 #include "session/AppState.h"
@@ -10,7 +11,10 @@
 #include "vouchers/NapRules.h"
 #include "vouchers/VoucherLinesModel.h"
 #include "vouchers/VoucherState.h"
+#include "vouchers/ui/NapBoxRules.h"
+#include "vouchers/ui/NapBusinessPanels.h"
 #include "vouchers/ui/NapCommandBar.h"
+#include "vouchers/ui/NapEntryCommand.h"
 #include "vouchers/ui/NapHeaderBoxes.h"
 #include "vouchers/ui/NapLineDetail.h"
 #include "vouchers/ui/NapLineGrid.h"
@@ -78,6 +82,8 @@ FrmNap::FrmNap(QWidget *parent) : QWidget(parent)
 
     m_header = new NapHeaderBoxes(this);
     column->addWidget(m_header);
+    m_panels = new NapBusinessPanels(this);
+    column->addWidget(m_panels);
 
     m_lines = new VoucherLinesModel(this);
     m_grid = new NapLineGrid(m_lines, this);
@@ -126,6 +132,33 @@ FrmNap::FrmNap(QWidget *parent) : QWidget(parent)
             [this](int row) { m_detail->showLine(m_lines->line(row), row); });
     connect(m_commands, &NapCommandBar::closeClicked, this, [this] { closeWindow(); });
     connect(m_commands, &NapCommandBar::searchClicked, this, &FrmNap::cmdtracuu_Click);
+    m_entry = new NapEntryCommand(this);
+    connect(m_commands->button("cmdAdd"), &QPushButton::clicked, m_entry, &NapEntryCommand::cmdAdd_Click);
+    m_rules = new NapBoxRules(this);
+    m_rules->install();
+}
+
+void FrmNap::showBalance(const QString &text)
+{
+    m_balance->setText(text);
+    m_balance->setCursorPosition(0);
+    m_balance->show();
+    m_hint->hide();
+    for (QLabel *l : findChildren<QLabel *>(QStringLiteral("lbltonquy")))
+        if (l->property("chiso").toInt() == forms().Chisodong) {
+            l->setText(text);
+            l->show();
+        }
+}
+
+void FrmNap::startBusinessEntry()
+{
+    if (app().Dungtaikhoan)
+        return;
+    m_header->typeBox()->setReadOnly(true);
+    if (auto *types = findChild<QWidget *>(QStringLiteral("DBComboloaiCT")))
+        types->setEnabled(false);
+    m_panels->startEntry(m_state.Manvtruoc);
 }
 
 FrmNap::~FrmNap()
@@ -303,6 +336,8 @@ void FrmNap::Data1_Reposition()
         m_state.IDctdangxem.clear();
         showLines(0, isPaymentOrderType(m_header->chosenType()));
     }
+    if (!app().Dungtaikhoan && !m_state.Dangxoachungtu)
+        m_panels->showVoucher(h, m_lines->line(0));
     showCommands(h.ngayct);
 }
 
@@ -363,6 +398,7 @@ void FrmNap::Datchedochungtu(const QString &mode)
     }
     setMode(QStringLiteral("xem"));
     showStateLabel();
+    m_panels->endEntry();
     m_balance->hide();
     m_hint->show();
     Data1_Reposition();

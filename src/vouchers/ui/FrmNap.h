@@ -8,7 +8,10 @@
 
 #include <optional>
 
+class NapBusinessPanels;
 class NapCommandBar;
+class NapEntryCommand;
+class NapBoxRules;
 class NapHeaderBoxes;
 class NapLineDetail;
 class NapLineGrid;
@@ -47,12 +50,18 @@ public:
     void setMode(const QString &mode);
     // "&Kết thúc": closes the window in viewing.
     bool closeWindow();
+    // Shows the cash and bank balance text (Txtsotientonquy and the panel's label).
+    void showBalance(const QString &text);
+    NapState &entryState() { return m_state; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    friend class NapEntryCommand;
     explicit FrmNap(QWidget *parent = nullptr);
+    // Units without double-entry accounts: the business chooser in entry.
+    void startBusinessEntry();
     void Form_Load();
     bool Mochungtu(const std::optional<VoucherListQuery> &list);
     bool openList(const VoucherListQuery &query);
@@ -80,5 +89,8 @@ private:
     QLineEdit *m_originBox = nullptr;
     QLineEdit *m_balance = nullptr;
     QListWidget *m_postingTypes = nullptr;
+    NapEntryCommand *m_entry = nullptr;
+    NapBoxRules *m_rules = nullptr;
+    NapBusinessPanels *m_panels = nullptr;
     bool m_unloaded = false;
 };
