@@ -93,3 +93,12 @@ bool Xoabuttoantaisan(Database &db, const QString &schema, const QStringList &li
     }
     return sp.release() || fail(db.lastError());
 }
+
+QString Cauhoixoadong(const QString &matkno, const QString &matkco, const QString &diengiai,
+                      const QString &strsotienvnd, bool assetSentence)
+{
+    const QString text = QStringLiteral("Có thực sự muốn xoá dòng này không ?\r\n(") + matkno.trimmed()
+        + QStringLiteral(", ") + matkco.trimmed() + QStringLiteral(", ") + diengiai.left(20) + QStringLiteral("..., ")
+        + strsotienvnd + QStringLiteral(" đồng)");
+    return assetSentence ? QStringLiteral("Dòng này là bút toán tăng giảm TS. ") + text : text;
+}

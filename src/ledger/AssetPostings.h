@@ -31,3 +31,10 @@ QString Khoalienketmoi(Database &db, const QString &schema, qint64 idct, qint64 
 // and recomputes each asset from what remains. Inside the caller's
 // transaction when it has one; nothing changes on a failure.
 bool Xoabuttoantaisan(Database &db, const QString &schema, const QStringList &links, QString *error = nullptr);
+
+// The question before a line of the voucher being entered is deleted; with
+// assetSentence (a saved asset line other than "Ghi tăng TS" deleted while
+// editing) it begins with the asset sentence. The history row of such a
+// line goes when the edit is saved (Xoabuttoantaisan), not before.
+QString Cauhoixoadong(const QString &matkno, const QString &matkco, const QString &diengiai,
+                      const QString &strsotienvnd, bool assetSentence);

@@ -6,8 +6,6 @@
 
 namespace {
 
-const QString kOpening = QStringLiteral("Tồn đầu năm");
-
 bool fail(Database &db, QString *error)
 {
     if (error)
@@ -26,17 +24,17 @@ bool runningUpdate(Database &db, const QString &restrict, QString *error)
     const QString sql = QStringLiteral(
         "UPDATE vattuHH SET Soluongton = w.q, strsoluongton = dinhdangso(w.q / 1000.0, 2), "
         "SotienVNDton = w.v, strsotienVNDton = dinhdangso(w.v / 1000.0, 0) "
-        "FROM (SELECT rowid AS r, diengiai = ?1 AS opening, "
-        "  sum(CASE WHEN diengiai = ?1 THEN ifnull(Soluongton, 0) "
+        "FROM (SELECT rowid AS r, diengiai = 'Tồn đầu năm' AS opening, "
+        "  sum(CASE WHEN diengiai = 'Tồn đầu năm' THEN ifnull(Soluongton, 0) "
         "      ELSE ifnull(soluongnhap, 0) - ifnull(soluongxuat, 0) END) OVER item AS q, "
-        "  sum(CASE WHEN diengiai = ?1 THEN ifnull(SotienVNDton, 0) "
+        "  sum(CASE WHEN diengiai = 'Tồn đầu năm' THEN ifnull(SotienVNDton, 0) "
         "      ELSE ifnull(SotienVNDnhap, 0) - ifnull(SotienVNDxuat, 0) END) OVER item AS v "
         " FROM vattuHH AS v %1"
         " WINDOW item AS (PARTITION BY tenkho, tenvtts, masovtts, strdongia, donvitinh "
         "  ORDER BY dongia, strdongia, ngayctchuan, idct, IDchitietct, rowid ROWS UNBOUNDED PRECEDING)) AS w "
         "WHERE vattuHH.rowid = w.r AND NOT ifnull(w.opening, 0)")
         .arg(restrict.isEmpty() ? QString() : QStringLiteral("WHERE ") + restrict);
-    return db.exec(sql, {kOpening}) || fail(db, error);
+    return db.exec(sql) || fail(db, error);
 }
 
 } // namespace

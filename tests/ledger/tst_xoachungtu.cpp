@@ -1,5 +1,6 @@
 #include "DataSetFixture.h"
 
+#include "ledger/AssetPostings.h"
 #include "ledger/GhivattuHH.h"
 #include "ledger/KtrabuttoanVTTS.h"
 #include "ledger/TinhlaiTSCD.h"
@@ -20,6 +21,8 @@ private slots:
     void deletesEverything();
     void failureChangesNothing();
     void paymentOrder();
+    void lineQuestion();
+    void savedLineDeletion();
 
 private:
     DataSetFixture *m_set = nullptr;
@@ -153,6 +156,33 @@ void TestXoachungtu::paymentOrder()
     QCOMPARE(count(tc(), "SELECT count(*) FROM chitietUNC"), 0);
     QCOMPARE(count(tc(), "SELECT count(*) FROM tonghopchitietct"), 2);
     QCOMPARE(count(tc(), "SELECT count(*) FROM chungtu"), 2);
+}
+
+void TestXoachungtu::lineQuestion()
+{
+    QCOMPARE(Cauhoixoadong(" 6612 ", "1111", "Chi tiền mua văn phòng phẩm tháng 3", "1.500.000", false),
+             QStringLiteral("Có thực sự muốn xoá dòng này không ?\r\n(6612, 1111, Chi tiền mua văn phò..., "
+                            "1.500.000 đồng)"));
+    QVERIFY(Cauhoixoadong("2111", "1111", "x", "1", true).startsWith(QStringLiteral("Dòng này là bút toán tăng giảm TS. ")));
+    QVERIFY(isAssetLine({"2111", "1111", "K-0001", "", "41-10002", "ĐC tăng nguyên giá"}));
+    QVERIFY(!isAssetLine({"2111", "1111", "K-0001", "", "", "ĐC tăng nguyên giá"}));
+    QVERIFY(!isAssetLine({"6612", "1111", "K-0001", "", "41-1", "ĐC tăng nguyên giá"}));
+}
+
+void TestXoachungtu::savedLineDeletion()
+{
+    QString error;
+    QVERIFY(tc().attach(app().FileVTTS, "vtts"));
+    // Applied by the save inside its transaction; a rollback undoes it.
+    QVERIFY(tc().begin());
+    QVERIFY2(Xoabuttoantaisan(tc(), "vtts", {"41-10002", "no-such-key"}, &error), qPrintable(error));
+    QCOMPARE(tc().scalar("SELECT Nguyengia FROM vtts.TSCD WHERE id = 1").toLongLong(), 1000000);
+    QVERIFY(tc().rollback());
+    QCOMPARE(vtts().scalar("SELECT Nguyengia FROM TSCD WHERE id = 1").toLongLong(), 1500000);
+    QVERIFY(Xoabuttoantaisan(tc(), "vtts", {"41-10002"}, &error));
+    QVERIFY(tc().detach("vtts"));
+    QCOMPARE(vtts().scalar("SELECT Nguyengia FROM TSCD WHERE id = 1").toLongLong(), 1000000);
+    QCOMPARE(count(vtts(), "SELECT count(*) FROM chitietNGHM WHERE linkCTTS = '41-10002'"), 0);
 }
 
 QTEST_GUILESS_MAIN(TestXoachungtu)
