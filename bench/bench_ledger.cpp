@@ -181,8 +181,10 @@ bool benchStockCard(const QString &dir)
 {
     const QString file = dir + QStringLiteral("/TCCDstock.MDB");
     Database db;
-    if (!copyTemplate(QStringLiteral("TCCDgoc.MDB"), file) || !db.open(file))
+    if (!copyTemplate(QStringLiteral("TCCDgoc.MDB"), file) || !db.open(file)) {
+        std::fprintf(stderr, "cannot open %s\n", qPrintable(file));
         return false;
+    }
     std::mt19937 rng(7);
     db.exec(QStringLiteral("BEGIN"));
     {
@@ -208,8 +210,10 @@ bool benchStockCard(const QString &dir)
             ins.integer(10, in ? q * price / 1000 : 0);
             ins.integer(11, in ? 0 : q);
             ins.integer(12, in ? 0 : q * price / 1000);
-            if (!ins.step())
+            if (!ins.step()) {
+                std::fprintf(stderr, "stock rows: %s\n", sqlite3_errmsg(db.handle()));
                 return false;
+            }
         }
     }
     db.exec(QStringLiteral("COMMIT"));
@@ -221,6 +225,7 @@ bool benchStockCard(const QString &dir)
     q.finish();
     std::vector<double> base, all, listed;
     QElapsedTimer t;
+    QString error;
     for (int i = 0; i < 3; ++i) {
         t.start();
         QSqlQuery g = db.query(QStringLiteral("SELECT tenkho, tenvtts, masovtts, strdongia, donvitinh, "
@@ -229,18 +234,23 @@ bool benchStockCard(const QString &dir)
         }
         base.push_back(seconds(t));
         t.start();
-        if (!TinhthekhoAll(db))
+        if (!TinhthekhoAll(db, &error)) {
+            std::fprintf(stderr, "stock card: %s\n", qPrintable(error));
             return false;
+        }
         all.push_back(seconds(t));
         t.start();
-        if (!Tinhthekho(db, items))
+        if (!Tinhthekho(db, items, &error)) {
+            std::fprintf(stderr, "stock card: %s\n", qPrintable(error));
             return false;
+        }
         listed.push_back(seconds(t));
     }
-    std::printf("stock card, %lld items over 100000 rows: GROUP BY %.2f s, every item %.2f s (%.2fx), "
-                "items listed %.2f s (%.2fx)\n",
-                qint64(items.size()), median(base), median(all), median(all) / median(base), median(listed),
-                median(listed) / median(base));
+    // The first run writes every row; the later ones find them right.
+    std::printf("stock card, %lld items over 100000 rows: GROUP BY %.2f s, every item %.2f s first (%.2fx), "
+                "%.2f s again (%.2fx), items listed %.2f s (%.2fx)\n",
+                qint64(items.size()), median(base), all.front(), all.front() / median(base), median(all),
+                median(all) / median(base), median(listed), median(listed) / median(base));
     return true;
 }
 

@@ -13,7 +13,8 @@ bool fail(Database &db, QString *error)
     return false;
 }
 
-// restrict: a condition on the alias v, or empty for every item.
+// restrict: a condition on the alias v, or empty for every item. Rows whose
+// figures are already right are not written again.
 bool runningUpdate(Database &db, const QString &restrict, QString *error)
 {
     if (!registerNumberText(db)) {
@@ -31,8 +32,9 @@ bool runningUpdate(Database &db, const QString &restrict, QString *error)
         "      ELSE ifnull(SotienVNDnhap, 0) - ifnull(SotienVNDxuat, 0) END) OVER item AS v "
         " FROM vattuHH AS v %1"
         " WINDOW item AS (PARTITION BY tenkho, tenvtts, masovtts, strdongia, donvitinh "
-        "  ORDER BY dongia, strdongia, ngayctchuan, idct, IDchitietct, rowid ROWS UNBOUNDED PRECEDING)) AS w "
-        "WHERE vattuHH.rowid = w.r AND NOT ifnull(w.opening, 0)")
+        "  ORDER BY dongia, ngayctchuan, idct, IDchitietct, rowid ROWS UNBOUNDED PRECEDING)) AS w "
+        "WHERE vattuHH.rowid = w.r AND NOT ifnull(w.opening, 0) "
+        "AND (Soluongton IS NOT w.q OR SotienVNDton IS NOT w.v OR strsoluongton IS NULL OR strsotienVNDton IS NULL)")
         .arg(restrict.isEmpty() ? QString() : QStringLiteral("WHERE ") + restrict);
     return db.exec(sql) || fail(db, error);
 }
