@@ -7,6 +7,7 @@
 #include "app/ui/FrmNiendoketoan.h"
 #include "balances/ui/FrmSodudaunam.h"
 #include "catalogs/ui/ListOpeners.h"
+#include "common/AmountWords.h"
 #include "common/Dsthamkhao.h"
 #include "common/ui/FrameThaythe.h"
 #include "common/ui/FrmTbao.h"
@@ -15,6 +16,7 @@
 #include "main/Thongtinchung.h"
 #include "main/ui/FrmMain.h"
 #include "maintenance/ui/MaintenanceCommands.h"
+#include "platform/report/ReportFormula.h"
 #include "session/AppState.h"
 #include "vouchers/ui/VoucherCommands.h"
 
@@ -24,6 +26,7 @@
 void installSessionWindows()
 {
     FrmTbao::install();
+    report::setAmountSpeller(Sotienbangchu);
     setAdminLoginHandler([] {
         FrmLogin::runAdminLogin(FrmMain::current());
         return app().Noidungthongbao;
