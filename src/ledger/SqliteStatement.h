@@ -24,6 +24,10 @@ public:
     qint64 integer(int c) const { return sqlite3_column_int64(m_s, c); }
     bool isNull(int c) const { return sqlite3_column_type(m_s, c) == SQLITE_NULL; }
     QString text(int c) const;              // NULL gives a null QString
+    QByteArray bytes(int c) const
+    {
+        return QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(m_s, c)), sqlite3_column_bytes(m_s, c));
+    }
     QString error() const { return QString::fromUtf8(sqlite3_errmsg(m_db)); }
 
 private:

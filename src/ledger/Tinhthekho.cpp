@@ -1,8 +1,12 @@
 #include "ledger/Tinhthekho.h"
 
-#include "ledger/NumberTextSql.h"
+#include "common/NumberText.h"
+#include "ledger/SqliteStatement.h"
 #include "ledger/Savepoint.h"
 #include "platform/db/Database.h"
+#include "platform/text/FoldedText.h"
+
+#include <vector>
 
 namespace {
 
@@ -13,30 +17,75 @@ bool fail(Database &db, QString *error)
     return false;
 }
 
-// restrict: a condition on the alias v, or empty for every item. Rows whose
-// figures are already right are not written again.
+struct Write {
+    qint64 rowid, q, v;
+};
+
+// restrict: a condition on the alias v, or empty for every item. The lines
+// come in card order; the running figures are summed here and only rows
+// whose figures change are written.
 bool runningUpdate(Database &db, const QString &restrict, QString *error)
 {
-    if (!registerNumberText(db)) {
+    SqliteStatement sel(db.handle(), QStringLiteral(
+        "SELECT rowid, tenkho, tenvtts, masovtts, strdongia, donvitinh, ifnull(diengiai = 'Tồn đầu năm', 0), "
+        "ifnull(Soluongton, 0), ifnull(SotienVNDton, 0), "
+        "ifnull(soluongnhap, 0) - ifnull(soluongxuat, 0), ifnull(SotienVNDnhap, 0) - ifnull(SotienVNDxuat, 0), "
+        "strsoluongton IS NULL OR strsotienVNDton IS NULL "
+        "FROM vattuHH AS v %1 "
+        "ORDER BY tenkho, tenvtts, masovtts, strdongia, donvitinh, dongia, ngayctchuan, idct, IDchitietct, rowid")
+        .arg(restrict.isEmpty() ? QString() : QStringLiteral("WHERE ") + restrict));
+    if (!sel.isValid()) {
         if (error)
-            *error = QStringLiteral("dinhdangso cannot be registered");
+            *error = sel.error();
         return false;
     }
-    const QString sql = QStringLiteral(
-        "UPDATE vattuHH SET Soluongton = w.q, strsoluongton = dinhdangso(w.q / 1000.0, 2), "
-        "SotienVNDton = w.v, strsotienVNDton = dinhdangso(w.v / 1000.0, 0) "
-        "FROM (SELECT rowid AS r, diengiai = 'Tồn đầu năm' AS opening, "
-        "  sum(CASE WHEN diengiai = 'Tồn đầu năm' THEN ifnull(Soluongton, 0) "
-        "      ELSE ifnull(soluongnhap, 0) - ifnull(soluongxuat, 0) END) OVER item AS q, "
-        "  sum(CASE WHEN diengiai = 'Tồn đầu năm' THEN ifnull(SotienVNDton, 0) "
-        "      ELSE ifnull(SotienVNDnhap, 0) - ifnull(SotienVNDxuat, 0) END) OVER item AS v "
-        " FROM vattuHH AS v %1"
-        " WINDOW item AS (PARTITION BY tenkho, tenvtts, masovtts, strdongia, donvitinh "
-        "  ORDER BY dongia, ngayctchuan, idct, IDchitietct, rowid ROWS UNBOUNDED PRECEDING)) AS w "
-        "WHERE vattuHH.rowid = w.r AND NOT ifnull(w.opening, 0) "
-        "AND (Soluongton IS NOT w.q OR SotienVNDton IS NOT w.v OR strsoluongton IS NULL OR strsotienVNDton IS NULL)")
-        .arg(restrict.isEmpty() ? QString() : QStringLiteral("WHERE ") + restrict);
-    return db.exec(sql) || fail(db, error);
+    std::vector<Write> writes;
+    QByteArray key[5];
+    qint64 q = 0, v = 0;
+    bool first = true;
+    while (true) {
+        if (!sel.step()) {
+            if (error)
+                *error = sel.error();
+            return false;
+        }
+        if (!sel.hasRow())
+            break;
+        bool same = !first;
+        for (int c = 0; c < 5; ++c) {
+            const QByteArray k = sel.bytes(1 + c);
+            if (same && compareFoldedUtf8(k.constData(), size_t(k.size()), key[c].constData(), size_t(key[c].size())) != 0)
+                same = false;
+            key[c] = k;
+        }
+        first = false;
+        if (!same)
+            q = v = 0;
+        if (sel.integer(6)) {
+            q += sel.integer(7);
+            v += sel.integer(8);
+            continue;
+        }
+        q += sel.integer(9);
+        v += sel.integer(10);
+        if (q != sel.integer(7) || v != sel.integer(8) || sel.integer(11))
+            writes.push_back({sel.integer(0), q, v});
+    }
+    SqliteStatement upd(db.handle(), QStringLiteral("UPDATE vattuHH SET Soluongton = ?1, strsoluongton = ?2, "
+                                                    "SotienVNDton = ?3, strsotienVNDton = ?4 WHERE rowid = ?5"));
+    for (const Write &w : writes) {
+        upd.bind(1, w.q);
+        upd.bind(2, Dinhdangso(w.q / 1000.0, 2));
+        upd.bind(3, w.v);
+        upd.bind(4, Dinhdangso(w.v / 1000.0, 0));
+        upd.bind(5, w.rowid);
+        if (!upd.step()) {
+            if (error)
+                *error = upd.error();
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
