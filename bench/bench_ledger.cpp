@@ -9,6 +9,9 @@
 
 #include "BenchTemplates.h"
 #include "ledger/Laptonghoptaikhoan.h"
+#include "ledger/NumberTextSql.h"
+#include "ledger/Tinhthekho.h"
+#include "ledger/TinhlaiTSCD.h"
 #include "session/AppState.h"
 
 #include <QCoreApplication>
@@ -152,6 +155,156 @@ double median(std::vector<double> v)
     return v.at(v.size() / 2);
 }
 
+
+double seconds(QElapsedTimer &t)
+{
+    return t.nsecsElapsed() / 1e9;
+}
+
+// The stock card of 2,000 items over 100,000 ledger rows, against one
+// GROUP BY on the item key.
+bool benchStockCard(const QString &dir)
+{
+    const QString file = dir + QStringLiteral("/TCCDstock.MDB");
+    Database db;
+    if (!copyTemplate(QStringLiteral("TCCDgoc.MDB"), file) || !db.open(file)) {
+        std::fprintf(stderr, "cannot open %s\n", qPrintable(file));
+        return false;
+    }
+    std::mt19937 rng(7);
+    db.exec(QStringLiteral("BEGIN"));
+    {
+        Statement ins(db.handle(), "INSERT INTO vattuHH (idct, IDchitietct, ngayctchuan, tenkho, tenvtts, masovtts, "
+                                   "donvitinh, matk, diengiai, dongia, strdongia, soluongnhap, SotienVNDnhap, "
+                                   "soluongxuat, SotienVNDxuat) VALUES (?, ?, ?, ?, ?, ?, 'cái', '152', 'Nhập xuất', "
+                                   "?, ?, ?, ?, ?, ?)");
+        for (int r = 0; r < 100000; ++r) {
+            const int item = r % 2000;
+            const qint64 price = 1000000 + (item % 37) * 1000;
+            const bool in = rng() % 3 != 0;
+            const qint64 q = 1000 * (1 + rng() % 9);
+            ins.integer(1, r / 5 + 1);
+            ins.integer(2, r % 5 + 1);
+            ins.text(3, u8(QStringLiteral("2025%1%2").arg(1 + rng() % 12, 2, 10, QLatin1Char('0'))
+                               .arg(1 + rng() % 28, 2, 10, QLatin1Char('0'))));
+            ins.text(4, u8(QStringLiteral("Kho số %1").arg(item % 4)));
+            ins.text(5, u8(QStringLiteral("Vật tư văn phòng số %1").arg(item)));
+            ins.text(6, u8(QStringLiteral("VT%1").arg(item)));
+            ins.integer(7, price);
+            ins.text(8, u8(QString::number(price / 1000)));
+            ins.integer(9, in ? q : 0);
+            ins.integer(10, in ? q * price / 1000 : 0);
+            ins.integer(11, in ? 0 : q);
+            ins.integer(12, in ? 0 : q * price / 1000);
+            if (!ins.step()) {
+                std::fprintf(stderr, "stock rows: %s\n", sqlite3_errmsg(db.handle()));
+                return false;
+            }
+        }
+    }
+    db.exec(QStringLiteral("COMMIT"));
+    QList<StockItem> items;
+    QSqlQuery q = db.query(QStringLiteral("SELECT DISTINCT tenkho, tenvtts, masovtts, strdongia, donvitinh FROM vattuHH"));
+    while (q.next())
+        items.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                      q.value(4).toString()});
+    q.finish();
+    std::vector<double> base, all, listed;
+    QElapsedTimer t;
+    QString error;
+    for (int i = 0; i < 3; ++i) {
+        t.start();
+        QSqlQuery g = db.query(QStringLiteral("SELECT tenkho, tenvtts, masovtts, strdongia, donvitinh, "
+                                              "sum(soluongnhap - soluongxuat) FROM vattuHH GROUP BY 1, 2, 3, 4, 5"));
+        while (g.next()) {
+        }
+        base.push_back(seconds(t));
+        t.start();
+        if (!TinhthekhoAll(db, &error)) {
+            std::fprintf(stderr, "stock card: %s\n", qPrintable(error));
+            return false;
+        }
+        all.push_back(seconds(t));
+        t.start();
+        if (!Tinhthekho(db, items, &error)) {
+            std::fprintf(stderr, "stock card: %s\n", qPrintable(error));
+            return false;
+        }
+        listed.push_back(seconds(t));
+    }
+    // The first run writes every row; the later ones find them right.
+    std::printf("stock card, %lld items over 100000 rows: GROUP BY %.2f s, every item %.2f s first (%.2fx), "
+                "%.2f s again (%.2fx), items listed %.2f s (%.2fx)\n",
+                qint64(items.size()), median(base), all.front(), all.front() / median(base), median(all),
+                median(all) / median(base), median(listed), median(listed) / median(base));
+    return true;
+}
+
+// Recomputing 10,000 asset cards of 10 history rows each, against one
+// UPDATE writing the same columns of the history.
+bool benchAssetRecompute(const QString &dir)
+{
+    const QString file = dir + QStringLiteral("/VTTS.MDB");
+    Database db;
+    if (!copyTemplate(QStringLiteral("VTTSgoc.mdb"), file) || !db.open(file) || !registerNumberText(db))
+        return false;
+    db.exec(QStringLiteral("BEGIN"));
+    {
+        Statement card(db.handle(), "INSERT INTO TSCD (id, tents, MaloaiTS, SoTS) VALUES (?, ?, 'K', ?)");
+        Statement row(db.handle(), "INSERT INTO chitietNGHM (IDTSCD, ngayct, sohieuct, LoaichitietNGHM, soluongtang, "
+                                   "Dongiatang, Soluonggiam, Sohaomontang, lydotanggiam) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'x')");
+        for (int a = 1; a <= 10000; ++a) {
+            card.integer(1, a);
+            card.text(2, u8(QStringLiteral("Tài sản số %1").arg(a)));
+            card.integer(3, a);
+            if (!card.step())
+                return false;
+            for (int k = 0; k < 10; ++k) {
+                row.integer(1, a);
+                row.text(2, u8(QStringLiteral("15/06/%1").arg(2016 + k)));
+                row.text(3, u8(QStringLiteral("CT %1-%2").arg(a).arg(k)));
+                row.text(4, u8(k == 0 ? QStringLiteral("Ghi tăng TS") : k == 9 ? QStringLiteral("Ghi giảm GT còn lại")
+                                                                          : QStringLiteral("haomonnam")));
+                row.integer(5, k == 0 ? 5000 : 0);
+                row.integer(6, k == 0 ? 20000000 : 0);
+                row.integer(7, k == 9 ? 1000 : 0);
+                row.integer(8, k > 0 && k < 9 ? 1000000 : 0);
+                if (!row.step())
+                    return false;
+            }
+        }
+    }
+    db.exec(QStringLiteral("COMMIT"));
+    QStringList sets = {QStringLiteral("ngayctchuan = ngayctchuan"), QStringLiteral("nam = nam"),
+                        QStringLiteral("LoaichitietNGHM = LoaichitietNGHM"), QStringLiteral("dongcuoi = 0")};
+    for (const char *c : {"soluongtang", "Soluonggiam", "Soluongcuoinam", "Dongiatang", "Dongiagiam", "Dongiacuoinam",
+                          "Nguyengiatang", "Nguyengiagiam", "Nguyengiacuoinam", "Sohaomontang", "Sohaomongiam",
+                          "Sohaomonluyke", "giatriconlai"}) {
+        const QString n = QString::fromLatin1(c);
+        sets << QStringLiteral("%1 = %1 + 1").arg(n)
+             << QStringLiteral("Str%1 = dinhdangso((%1 + 1) / 1000.0, 0)").arg(n.at(0).toLower() + n.mid(1));
+    }
+    const QString update = QStringLiteral("UPDATE chitietNGHM SET ") + sets.join(QStringLiteral(", "));
+    std::vector<double> base, all;
+    QElapsedTimer t;
+    QString error;
+    for (int i = 0; i < 3; ++i) {
+        t.start();
+        if (!db.exec(QStringLiteral("BEGIN")) || !db.exec(update) || !db.exec(QStringLiteral("COMMIT")))
+            return false;
+        base.push_back(seconds(t));
+        t.start();
+        if (!TinhlaiTSCDAll(db, 0, &error)) {
+            std::fprintf(stderr, "asset recompute: %s\n", qPrintable(error));
+            return false;
+        }
+        all.push_back(seconds(t));
+    }
+    std::printf("asset recompute, 10000 cards of 10 rows: one UPDATE %.2f s, every card %.2f s (%.2fx)\n",
+                median(base), median(all), median(all) / median(base));
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -242,6 +395,10 @@ int main(int argc, char **argv)
                 median(cashes));
     std::printf("account summary: %.2fx of one scan\n", median(summaries) / base);
     std::printf("cash check: %.2fx of one scan\n", median(cashes) / base);
+    if (!benchStockCard(dir) || !benchAssetRecompute(dir)) {
+        std::fprintf(stderr, "stock or asset bench failed\n");
+        return 1;
+    }
     s.DulieuTCCD.close();
     s.DulieuHT.close();
     return 0;

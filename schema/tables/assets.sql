@@ -62,6 +62,7 @@ CREATE TABLE TSCD (
     nam9 INTEGER DEFAULT 0,
     nam10 INTEGER DEFAULT 0
 );
+CREATE INDEX TSCD_IDCTtang ON TSCD (IDCTtang);
 
 -- Asset history: one row per event of an asset.
 CREATE TABLE chitietNGHM (
@@ -107,6 +108,7 @@ CREATE TABLE chitietNGHM (
     dongcuoi INTEGER DEFAULT 0
 );
 CREATE INDEX chitietNGHM_IDTSCD ON chitietNGHM (IDTSCD, ngayctchuan);
+CREATE INDEX chitietNGHM_linkCTTS ON chitietNGHM (linkCTTS);
 
 -- Transfers between units.
 CREATE TABLE ChuyengiaoTSCD (

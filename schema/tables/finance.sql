@@ -140,6 +140,7 @@ CREATE TABLE vattuHH (
     strsotienVNDton VARCHAR(50) COLLATE VN DEFAULT ''
 );
 CREATE INDEX vattuHH_idct ON vattuHH (idct);
+CREATE INDEX vattuHH_item ON vattuHH (tenkho, tenvtts, masovtts, strdongia, donvitinh);
 
 -- Materials opening stock, one row per warehouse and item.
 CREATE TABLE vattuHHdaunam (

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vouchers/Ktrasodutien.h"
 #include "vouchers/VoucherRecords.h"
 
 #include <QString>
@@ -29,6 +30,9 @@ struct NapState {
     QString IDctdangxem;                             // id of the voucher shown
     QString Tonkhochon;                              // stock of the material picked last
     int Maphimcuoi = 0;                              // Qt key released last
+    BalanceMemory Bangsodutien;                      // cash and bank balance check
+    QString Manvtruoc;                               // business code of the voucher shown at a start
+    QString Manghiepvu;                              // business code of the panel last built
 
     // The starting values of a load.
     void reset();

@@ -1,6 +1,7 @@
 #include "vouchers/ui/FrmNap.h"
 
 #include "common/Dsthamkhao.h"
+#include "common/FormState.h"
 #include "common/ui/MousePointer.h"
 #include "common/ui/WorkArea.h"
 #include "session/AppState.h"
@@ -10,7 +11,10 @@
 #include "vouchers/NapRules.h"
 #include "vouchers/VoucherLinesModel.h"
 #include "vouchers/VoucherState.h"
+#include "vouchers/ui/NapBoxRules.h"
+#include "vouchers/ui/NapBusinessPanels.h"
 #include "vouchers/ui/NapCommandBar.h"
+#include "vouchers/ui/NapEntryCommand.h"
 #include "vouchers/ui/NapHeaderBoxes.h"
 #include "vouchers/ui/NapLineDetail.h"
 #include "vouchers/ui/NapLineGrid.h"
@@ -80,11 +84,13 @@ FrmNap::FrmNap(QWidget *parent) : QWidget(parent)
 
     m_header = new NapHeaderBoxes(this);
     column->addWidget(m_header);
+    m_panels = new NapBusinessPanels(this);
+    column->addWidget(m_panels);
 
     m_lines = new VoucherLinesModel(this);
     m_grid = new NapLineGrid(m_lines, this);
     column->addWidget(m_grid, 1);
-    m_entry = new NapLineEntry(m_grid, m_state, [this] { return cellContext(); }, this);
+    m_lineEntry = new NapLineEntry(m_grid, m_state, [this] { return cellContext(); }, this);
     m_detail = new NapLineDetail(this);
     column->addWidget(m_detail);
 
@@ -131,7 +137,7 @@ FrmNap::FrmNap(QWidget *parent) : QWidget(parent)
         if (from.row() == m_grid->currentIndex().row())
             m_detail->showLine(m_lines->line(from.row()), from.row());
     });
-    connect(m_entry, &NapLineEntry::totalChanged, this, [this](qint64 tsovnd, const QString &text) {
+    connect(m_lineEntry, &NapLineEntry::totalChanged, this, [this](qint64 tsovnd, const QString &text) {
         if (auto *box = findChild<QLineEdit *>(QStringLiteral("TxtSoTsovnd")))
             box->setText(QString::number(tsovnd));
         if (auto *box = findChild<QLineEdit *>(QStringLiteral("TxtTsoVND")))
@@ -139,6 +145,33 @@ FrmNap::FrmNap(QWidget *parent) : QWidget(parent)
     });
     connect(m_commands, &NapCommandBar::closeClicked, this, [this] { closeWindow(); });
     connect(m_commands, &NapCommandBar::searchClicked, this, &FrmNap::cmdtracuu_Click);
+    m_entry = new NapEntryCommand(this);
+    connect(m_commands->button("cmdAdd"), &QPushButton::clicked, m_entry, &NapEntryCommand::cmdAdd_Click);
+    m_rules = new NapBoxRules(this);
+    m_rules->install();
+}
+
+void FrmNap::showBalance(const QString &text)
+{
+    m_balance->setText(text);
+    m_balance->setCursorPosition(0);
+    m_balance->show();
+    m_hint->hide();
+    for (QLabel *l : findChildren<QLabel *>(QStringLiteral("lbltonquy")))
+        if (l->property("chiso").toInt() == forms().Chisodong) {
+            l->setText(text);
+            l->show();
+        }
+}
+
+void FrmNap::startBusinessEntry()
+{
+    if (app().Dungtaikhoan)
+        return;
+    m_header->typeBox()->setReadOnly(true);
+    if (auto *types = findChild<QWidget *>(QStringLiteral("DBComboloaiCT")))
+        types->setEnabled(false);
+    m_panels->startEntry(m_state.Manvtruoc);
 }
 
 FrmNap::~FrmNap()
@@ -316,6 +349,8 @@ void FrmNap::Data1_Reposition()
         m_state.IDctdangxem.clear();
         showLines(0, isPaymentOrderType(m_header->chosenType()));
     }
+    if (!app().Dungtaikhoan && !m_state.Dangxoachungtu)
+        m_panels->showVoucher(h, m_lines->line(0));
     showCommands(h.ngayct);
 }
 
@@ -370,15 +405,16 @@ void FrmNap::Datchedochungtu(const QString &mode)
     m_header->setLocked(viewing);
     m_detail->setLocked(viewing);
     if (viewing)
-        m_entry->end();
+        m_lineEntry->end();
     else
-        m_entry->begin();
+        m_lineEntry->begin();
     if (!viewing) {
         m_commands->button("Cmdsuabangtonghop")->setEnabled(false);
         return;
     }
     setMode(QStringLiteral("xem"));
     showStateLabel();
+    m_panels->endEntry();
     m_balance->hide();
     m_hint->show();
     Data1_Reposition();

@@ -9,7 +9,10 @@
 
 #include <optional>
 
+class NapBusinessPanels;
 class NapCommandBar;
+class NapEntryCommand;
+class NapBoxRules;
 class NapHeaderBoxes;
 class NapLineDetail;
 class NapLineEntry;
@@ -49,12 +52,18 @@ public:
     void setMode(const QString &mode);
     // "&Kết thúc": closes the window in viewing.
     bool closeWindow();
+    // Shows the cash and bank balance text (Txtsotientonquy and the panel's label).
+    void showBalance(const QString &text);
+    NapState &entryState() { return m_state; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    friend class NapEntryCommand;
     explicit FrmNap(QWidget *parent = nullptr);
+    // Units without double-entry accounts: the business chooser in entry.
+    void startBusinessEntry();
     void Form_Load();
     bool Mochungtu(const std::optional<VoucherListQuery> &list);
     bool openList(const VoucherListQuery &query);
@@ -72,7 +81,7 @@ private:
     VoucherLinesModel *m_lines = nullptr;
     NapHeaderBoxes *m_header = nullptr;
     NapLineGrid *m_grid = nullptr;
-    NapLineEntry *m_entry = nullptr;
+    NapLineEntry *m_lineEntry = nullptr;
     NapLineDetail *m_detail = nullptr;
     NapNavigator *m_navigator = nullptr;
     NapCommandBar *m_commands = nullptr;
@@ -84,5 +93,8 @@ private:
     QLineEdit *m_originBox = nullptr;
     QLineEdit *m_balance = nullptr;
     QListWidget *m_postingTypes = nullptr;
+    NapEntryCommand *m_entry = nullptr;
+    NapBoxRules *m_rules = nullptr;
+    NapBusinessPanels *m_panels = nullptr;
     bool m_unloaded = false;
 };

@@ -1,0 +1,104 @@
+#include "ledger/AssetPostings.h"
+
+#include "ledger/KtrabuttoanVTTS.h"
+#include "ledger/Savepoint.h"
+#include "ledger/TinhlaiTSCD.h"
+#include "platform/db/Database.h"
+#include "platform/text/Wildcard.h"
+
+namespace {
+
+QString table(const QString &schema, const char *name)
+{
+    return dbfile::quoteIdent(schema) + QLatin1Char('.') + QString::fromLatin1(name);
+}
+
+} // namespace
+
+bool isAssetLine(const AssetLine &l)
+{
+    return (isAssetAccount(l.matkno) || isAssetAccount(l.matkco)) && !(l.masovtts + l.tenvtts).trimmed().isEmpty()
+        && !l.linkCTTS.isEmpty() && !l.loaibuttoanTS.isEmpty();
+}
+
+bool createsAsset(const QString &loaibuttoanTS)
+{
+    return matchesPattern(loaibuttoanTS, QStringLiteral("Ghi t?ng TS"));
+}
+
+bool Masotaisanmoi(Database &db, const QString &schema, const QString &maloai, QString *code, QString *error)
+{
+    const QVariant top = db.scalar(QStringLiteral("SELECT max(SoTS) FROM %1 WHERE MaloaiTS = ?").arg(table(schema, "TSCD")),
+                                   {maloai});
+    if (!top.isValid()) {
+        if (error)
+            *error = db.lastError();
+        return false;
+    }
+    const qint64 next = top.isNull() ? 1 : top.toLongLong() + 1;
+    if (next > 9999) {
+        if (error)
+            *error = QStringLiteral("Loại tài sản %1 đã dùng hết số thứ tự (9999), không đánh số được tài sản mới!")
+                         .arg(maloai);
+        return false;
+    }
+    *code = maloai + QLatin1Char('-') + QStringLiteral("%1").arg(next, 4, 10, QLatin1Char('0'));
+    return true;
+}
+
+qint64 Solienkettaisanmoi(Database &db, const QString &schema)
+{
+    return db.scalar(QStringLiteral("SELECT ifnull(max(IDCTtang), 0) + 1 FROM %1").arg(table(schema, "TSCD")))
+               .toLongLong();
+}
+
+QString Khoalienketmoi(Database &db, const QString &schema, qint64 idct, qint64 chitietctid, int mmss)
+{
+    const QString head = QStringLiteral("%1-%2").arg(idct).arg(chitietctid);
+    for (qint64 tail = mmss;; ++tail) {
+        const QString key = head + QStringLiteral("%1").arg(tail, 4, 10, QLatin1Char('0'));
+        if (!db.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE linkCTTS = ?").arg(table(schema, "chitietNGHM")), {key})
+                 .isValid())
+            return key;
+    }
+}
+
+bool Xoabuttoantaisan(Database &db, const QString &schema, const QStringList &links, QString *error)
+{
+    Savepoint sp(db, "xoabuttoants");
+    auto fail = [&](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (!sp.isActive())
+        return fail(db.lastError());
+    for (const QString &link : links) {
+        QSqlQuery q = db.query(QStringLiteral("SELECT id, IDTSCD FROM %1 WHERE linkCTTS = ? ORDER BY id LIMIT 1")
+                                   .arg(table(schema, "chitietNGHM")),
+                               {link});
+        if (!q.isActive())
+            return fail(db.lastError());
+        if (!q.next())
+            continue;
+        const qint64 row = q.value(0).toLongLong(), asset = q.value(1).toLongLong();
+        q.finish();
+        if (!db.exec(QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(table(schema, "chitietNGHM")), {row}))
+            return fail(db.lastError());
+        if (!db.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE id = ?").arg(table(schema, "TSCD")), {asset}).isValid())
+            continue;
+        const AssetRecompute r = TinhlaiTSCD(db, asset, 0, QStringLiteral("tructiep"), schema);
+        if (r.status == AssetRecompute::Failed)
+            return fail(r.error);
+    }
+    return sp.release() || fail(db.lastError());
+}
+
+QString Cauhoixoadong(const QString &matkno, const QString &matkco, const QString &diengiai,
+                      const QString &strsotienvnd, bool assetSentence)
+{
+    const QString text = QStringLiteral("Có thực sự muốn xoá dòng này không ?\r\n(") + matkno.trimmed()
+        + QStringLiteral(", ") + matkco.trimmed() + QStringLiteral(", ") + diengiai.left(20) + QStringLiteral("..., ")
+        + strsotienvnd + QStringLiteral(" đồng)");
+    return assetSentence ? QStringLiteral("Dòng này là bút toán tăng giảm TS. ") + text : text;
+}

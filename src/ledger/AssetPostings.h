@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class Database;
+
+// The asset columns of a voucher line.
+struct AssetLine {
+    QString matkno, matkco, masovtts, tenvtts, linkCTTS, loaibuttoanTS;
+};
+
+// A line that posted to an asset's history: a 211/213/005 account on either
+// side, an item, a history link and a posting type.
+bool isAssetLine(const AssetLine &line);
+// The posting type that made the asset ("Ghi tăng TS").
+bool createsAsset(const QString &loaibuttoanTS);
+
+// The code of the next asset of category maloai ("K-0001", then the largest
+// sots + 1). False with a message in *error when the category has used its
+// last number (9999).
+bool Masotaisanmoi(Database &db, const QString &schema, const QString &maloai, QString *code,
+                   QString *error = nullptr);
+// A link number for a new card, not yet used by any card (IDCTtang).
+qint64 Solienkettaisanmoi(Database &db, const QString &schema);
+// A history link key for a line: idct "-" chitietctid followed by the time
+// stamp (mmss), counted up until no history row holds it.
+QString Khoalienketmoi(Database &db, const QString &schema, qint64 idct, qint64 chitietctid, int mmss);
+
+// Removes the history rows that the link keys made (the first row of each)
+// and recomputes each asset from what remains. Inside the caller's
+// transaction when it has one; nothing changes on a failure.
+bool Xoabuttoantaisan(Database &db, const QString &schema, const QStringList &links, QString *error = nullptr);
+
+// The question before a line of the voucher being entered is deleted; with
+// assetSentence (a saved asset line other than "Ghi tăng TS" deleted while
+// editing) it begins with the asset sentence. The history row of such a
+// line goes when the edit is saved (Xoabuttoantaisan), not before.
+QString Cauhoixoadong(const QString &matkno, const QString &matkco, const QString &diengiai,
+                      const QString &strsotienvnd, bool assetSentence);

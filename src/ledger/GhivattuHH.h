@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+class Database;
+
+// Materials ledger rows of a saved voucher (chungtu.id = idct): a line with
+// quantity and unit price that debits a 15x account gives a receipt into the
+// debit party's warehouse, one that credits 15x an issue from the credit
+// party's. The voucher's former rows are replaced, the stock card of every
+// item of the former and the new rows is recomputed and the stock summary of
+// the fiscal year niendo rebuilt. Inside the caller's transaction when it
+// has one; on a failure nothing changes and the reason is in *error.
+bool GhivattuHH(Database &tc, qint64 idct, const QString &niendo, QString *error = nullptr);

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/db/Database.h"
+
+// A savepoint on a connection: inside the caller's transaction it nests,
+// outside it opens one of its own. Rolls back to where it began unless
+// released.
+class Savepoint {
+public:
+    Savepoint(Database &db, const char *name);
+    ~Savepoint();
+    Savepoint(const Savepoint &) = delete;
+    Savepoint &operator=(const Savepoint &) = delete;
+    bool isActive() const { return m_active; }
+    bool release();
+
+private:
+    Database &m_db;
+    QString m_name;
+    bool m_active = false;
+};

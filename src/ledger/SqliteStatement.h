@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <sqlite3.h>
+
+// A prepared statement on a raw connection, for row-by-row passes.
+class SqliteStatement {
+public:
+    SqliteStatement(sqlite3 *db, const QString &sql);
+    ~SqliteStatement() { sqlite3_finalize(m_s); }
+    SqliteStatement(const SqliteStatement &) = delete;
+    SqliteStatement &operator=(const SqliteStatement &) = delete;
+
+    bool isValid() const { return m_s != nullptr; }
+    void bind(int i, qint64 v) { sqlite3_bind_int64(m_s, i, v); }
+    void bind(int i, const QString &v);     // a null QString binds NULL
+    void bindNull(int i) { sqlite3_bind_null(m_s, i); }
+    // Steps once: true on a row (queries) or on completion (writes).
+    bool step();
+    bool hasRow() const { return m_row; }
+    void reset() { sqlite3_reset(m_s); m_row = false; }
+    qint64 integer(int c) const { return sqlite3_column_int64(m_s, c); }
+    bool isNull(int c) const { return sqlite3_column_type(m_s, c) == SQLITE_NULL; }
+    QString text(int c) const;              // NULL gives a null QString
+    QByteArray bytes(int c) const
+    {
+        return QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(m_s, c)), sqlite3_column_bytes(m_s, c));
+    }
+    QString error() const { return QString::fromUtf8(sqlite3_errmsg(m_db)); }
+
+private:
+    sqlite3 *m_db;
+    sqlite3_stmt *m_s = nullptr;
+    bool m_row = false;
+};

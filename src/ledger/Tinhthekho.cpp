@@ -1,0 +1,144 @@
+#include "ledger/Tinhthekho.h"
+
+#include "common/NumberText.h"
+#include "ledger/SqliteStatement.h"
+#include "ledger/Savepoint.h"
+#include "platform/db/Database.h"
+#include "platform/text/FoldedText.h"
+
+#include <vector>
+
+namespace {
+
+bool fail(Database &db, QString *error)
+{
+    if (error)
+        *error = db.lastError();
+    return false;
+}
+
+struct Write {
+    qint64 rowid, q, v;
+};
+
+// restrict: a condition on the alias v, or empty for every item. The lines
+// come in card order; the running figures are summed here and only rows
+// whose figures change are written.
+bool runningUpdate(Database &db, const QString &restrict, QString *error)
+{
+    SqliteStatement sel(db.handle(), QStringLiteral(
+        "SELECT rowid, tenkho, tenvtts, masovtts, strdongia, donvitinh, ifnull(diengiai = 'Tồn đầu năm', 0), "
+        "ifnull(Soluongton, 0), ifnull(SotienVNDton, 0), "
+        "ifnull(soluongnhap, 0) - ifnull(soluongxuat, 0), ifnull(SotienVNDnhap, 0) - ifnull(SotienVNDxuat, 0), "
+        "strsoluongton IS NULL OR strsotienVNDton IS NULL "
+        "FROM vattuHH AS v %1 "
+        "ORDER BY tenkho, tenvtts, masovtts, strdongia, donvitinh, dongia, ngayctchuan, idct, IDchitietct, rowid")
+        .arg(restrict.isEmpty() ? QString() : QStringLiteral("WHERE ") + restrict));
+    if (!sel.isValid()) {
+        if (error)
+            *error = sel.error();
+        return false;
+    }
+    std::vector<Write> writes;
+    QByteArray key[5];
+    qint64 q = 0, v = 0;
+    bool first = true;
+    while (true) {
+        if (!sel.step()) {
+            if (error)
+                *error = sel.error();
+            return false;
+        }
+        if (!sel.hasRow())
+            break;
+        bool same = !first;
+        for (int c = 0; c < 5; ++c) {
+            const QByteArray k = sel.bytes(1 + c);
+            if (same && compareFoldedUtf8(k.constData(), size_t(k.size()), key[c].constData(), size_t(key[c].size())) != 0)
+                same = false;
+            key[c] = k;
+        }
+        first = false;
+        if (!same)
+            q = v = 0;
+        if (sel.integer(6)) {
+            q += sel.integer(7);
+            v += sel.integer(8);
+            continue;
+        }
+        q += sel.integer(9);
+        v += sel.integer(10);
+        if (q != sel.integer(7) || v != sel.integer(8) || sel.integer(11))
+            writes.push_back({sel.integer(0), q, v});
+    }
+    SqliteStatement upd(db.handle(), QStringLiteral("UPDATE vattuHH SET Soluongton = ?1, strsoluongton = ?2, "
+                                                    "SotienVNDton = ?3, strsotienVNDton = ?4 WHERE rowid = ?5"));
+    for (const Write &w : writes) {
+        upd.bind(1, w.q);
+        upd.bind(2, Dinhdangso(w.q / 1000.0, 2));
+        upd.bind(3, w.v);
+        upd.bind(4, Dinhdangso(w.v / 1000.0, 0));
+        upd.bind(5, w.rowid);
+        if (!upd.step()) {
+            if (error)
+                *error = upd.error();
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool itemsOfVoucher(Database &tc, qint64 idct, QList<StockItem> *items, QString *error)
+{
+    QSqlQuery q = tc.query(QStringLiteral("SELECT DISTINCT tenkho, tenvtts, masovtts, strdongia, donvitinh "
+                                          "FROM vattuHH WHERE idct = ?"),
+                           {idct});
+    if (!q.isActive())
+        return fail(tc, error);
+    while (q.next()) {
+        StockItem it{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                     q.value(3).toString(), q.value(4).toString()};
+        if (!items->contains(it))
+            items->append(it);
+    }
+    return true;
+}
+
+bool Tinhthekho(Database &tc, const QList<StockItem> &items, QString *error)
+{
+    if (items.isEmpty())
+        return true;
+    Savepoint sp(tc, "tinhthekho");
+    if (!sp.isActive())
+        return fail(tc, error);
+    if (!tc.exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS thekho_items (tenkho TEXT COLLATE VN, "
+                                "tenvtts TEXT COLLATE VN, masovtts TEXT COLLATE VN, strdongia TEXT COLLATE VN, "
+                                "donvitinh TEXT COLLATE VN)"))
+        || !tc.exec(QStringLiteral("DELETE FROM temp.thekho_items")))
+        return fail(tc, error);
+    for (const StockItem &it : items)
+        if (!tc.exec(QStringLiteral("INSERT INTO temp.thekho_items (tenkho, tenvtts, masovtts, strdongia, donvitinh) "
+                                    "VALUES (?, ?, ?, ?, ?)"),
+                     {it.tenkho, it.tenvtts, it.masovtts, it.strdongia, it.donvitinh}))
+            return fail(tc, error);
+    if (!runningUpdate(tc, QStringLiteral("(tenkho, tenvtts, masovtts, strdongia, donvitinh) IN "
+                                          "(SELECT tenkho, tenvtts, masovtts, strdongia, donvitinh "
+                                          "FROM temp.thekho_items)"),
+                       error))
+        return false;
+    if (!tc.exec(QStringLiteral("DELETE FROM temp.thekho_items")))
+        return fail(tc, error);
+    return sp.release() || fail(tc, error);
+}
+
+bool TinhthekhoAll(Database &tc, QString *error)
+{
+    Savepoint sp(tc, "tinhthekho");
+    if (!sp.isActive())
+        return fail(tc, error);
+    if (!runningUpdate(tc, QString(), error))
+        return false;
+    return sp.release() || fail(tc, error);
+}

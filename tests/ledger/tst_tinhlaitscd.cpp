@@ -1,0 +1,239 @@
+#include "DataSetFixture.h"
+
+#include "common/NumberText.h"
+#include "ledger/AssetPostings.h"
+#include "ledger/TinhlaiTSCD.h"
+#include "ledger/TinhtanggiamTSCD.h"
+#include "session/AppState.h"
+
+#include <QtTest>
+
+// Asset recomputation from its history, the yearly figures, numbering.
+class TestTinhlaiTSCD : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void decreaseToZeroWritesOff();
+    void costAdjustment();
+    void negativeQuantityStops();
+    void checkMarks();
+    void allAssetsMatchOneByOne();
+    void yearlyFigures();
+    void numbering_data();
+    void numbering();
+    void linkKeysNeverCollide();
+
+private:
+    DataSetFixture *m_set = nullptr;
+    Database &vtts() { return app().DulieuVTTS; }
+    void card(qint64 id);
+    // date, kind, qty in, unit price up, qty out, depreciation up, cost up (stored thousandths)
+    void hist(qint64 asset, const QString &date, const QString &kind, qint64 slt, qint64 dgt, qint64 slg,
+              qint64 hmt = 0, qint64 ngt = 0, const QString &no = QStringLiteral("CT"));
+    QVariant cardValue(qint64 id, const char *column)
+    {
+        return vtts().scalar(QStringLiteral("SELECT %1 FROM TSCD WHERE id = ?").arg(QLatin1String(column)), {id});
+    }
+};
+
+void TestTinhlaiTSCD::init()
+{
+    m_set = new DataSetFixture;
+    QVERIFY(m_set->isValid());
+}
+
+void TestTinhlaiTSCD::cleanup()
+{
+    delete m_set;
+    m_set = nullptr;
+}
+
+void TestTinhlaiTSCD::card(qint64 id)
+{
+    QVERIFY(DataSetFixture::run(vtts(), "INSERT INTO TSCD (id, tents) VALUES (?, 'Máy')", {id}));
+}
+
+void TestTinhlaiTSCD::hist(qint64 asset, const QString &date, const QString &kind, qint64 slt, qint64 dgt,
+                           qint64 slg, qint64 hmt, qint64 ngt, const QString &no)
+{
+    QVERIFY(DataSetFixture::run(vtts(),
+                                "INSERT INTO chitietNGHM (IDTSCD, ngayct, ngayctchuan, sohieuct, LoaichitietNGHM, "
+                                "soluongtang, Dongiatang, Soluonggiam, Sohaomontang, Nguyengiatang, lydotanggiam) "
+                                "VALUES (?, ?, '', ?, ?, ?, ?, ?, ?, ?, 'lý do')",
+                                {asset, date, no, kind, slt, dgt, slg, hmt, ngt}));
+}
+
+void TestTinhlaiTSCD::decreaseToZeroWritesOff()
+{
+    card(1);
+    hist(1, "01/02/2025", "ĐC tăng số lượng", 1000, 1000000, 0, 0, 0, "PN 1");
+    hist(1, "31/12/2025", "haomonnam", 0, 0, 0, 300000);
+    hist(1, "10/03/2026", "", 0, 0, 1000, 0, 0, "PX 9");
+    const AssetRecompute r = TinhlaiTSCD(vtts(), 1);
+    QCOMPARE(r.status, AssetRecompute::Ok);
+    QSqlQuery q = vtts().query("SELECT LoaichitietNGHM, Nguyengiagiam, Sohaomongiam, Sohaomonluyke, giatriconlai, "
+                               "dongcuoi, ngayctchuan, nam FROM chitietNGHM WHERE IDTSCD = 1 ORDER BY ngayctchuan");
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("Ghi tăng TS"));
+    QCOMPARE(q.value(6).toString(), QStringLiteral("20250201"));
+    QVERIFY(q.next() && q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("Ghi giảm GT còn lại"));
+    QCOMPARE(q.value(1).toLongLong(), 1000000);
+    QCOMPARE(q.value(2).toLongLong(), 300000);
+    QCOMPARE(q.value(3).toLongLong(), 0);
+    QCOMPARE(q.value(4).toLongLong(), 0);
+    QCOMPARE(q.value(5).toInt(), 1);
+    QCOMPARE(q.value(7).toString(), QStringLiteral("2026"));
+    QCOMPARE(cardValue(1, "soluong").toLongLong(), 0);
+    QCOMPARE(cardValue(1, "Nguyengia").toLongLong(), 0);
+    QCOMPARE(cardValue(1, "Giatrigiam").toLongLong(), 1000000);
+    QCOMPARE(cardValue(1, "StrGiatrigiam").toString(), Dinhdangso(1000, 0));
+    QCOMPARE(cardValue(1, "Soluonggiam").toLongLong(), 1000);
+    QCOMPARE(cardValue(1, "Sohieucttang").toString(), QStringLiteral("PN 1"));
+    QCOMPARE(cardValue(1, "Sohieuctgiam").toString(), QStringLiteral("PX 9"));
+    QCOMPARE(cardValue(1, "Ngayctgiamchuan").toString(), QStringLiteral("20260310"));
+    QCOMPARE(cardValue(1, "IDchitietctgiam").toLongLong(), 2025);
+}
+
+void TestTinhlaiTSCD::costAdjustment()
+{
+    card(2);
+    hist(2, "01/02/2026", "Ghi tăng TS", 2000, 3000000, 0);
+    hist(2, "01/03/2026", "ĐC tăng nguyên giá", 0, 0, 0, 0, 1000000000);
+    QCOMPARE(TinhlaiTSCD(vtts(), 2).status, AssetRecompute::Ok);
+    QSqlQuery q = vtts().query("SELECT Dongiatang, Dongiacuoinam, Nguyengiatang, Nguyengiacuoinam, Strdongiatang "
+                               "FROM chitietNGHM WHERE IDTSCD = 2 ORDER BY ngayctchuan DESC");
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toLongLong(), 500000000);
+    QCOMPARE(q.value(1).toLongLong(), 503000000);
+    QCOMPARE(q.value(2).toLongLong(), 1000000000);
+    QCOMPARE(q.value(3).toLongLong(), 1006000000);
+    QCOMPARE(q.value(4).toString(), Dinhdangso(500000, 0));
+    QCOMPARE(cardValue(2, "Nguyengia").toLongLong(), 1006000000);
+    QCOMPARE(cardValue(2, "dongia").toLongLong(), 503000000);
+}
+
+void TestTinhlaiTSCD::negativeQuantityStops()
+{
+    card(3);
+    hist(3, "01/02/2026", "Ghi tăng TS", 1000, 1000000, 0);
+    hist(3, "01/03/2026", "ĐC giảm số lượng", 0, 0, 3000, 0, 0, "PX 2");
+    hist(3, "01/04/2026", "Ghi tăng hao mòn", 0, 0, 0, 5000);
+    QVERIFY(DataSetFixture::run(vtts(), "UPDATE chitietNGHM SET Sohaomonluyke = 777 WHERE Sohaomontang = 5000"));
+    const AssetRecompute r = TinhlaiTSCD(vtts(), 3);
+    QCOMPARE(r.status, AssetRecompute::NegativeQuantity);
+    QCOMPARE(r.sohieuct, QStringLiteral("PX 2"));
+    QCOMPARE(vtts().scalar("SELECT Soluongcuoinam FROM chitietNGHM WHERE id = ?", {r.rowId}).toLongLong(), -2000);
+    // The row after keeps what it held; it is still the closed last row.
+    QCOMPARE(vtts().scalar("SELECT Sohaomonluyke FROM chitietNGHM WHERE Sohaomontang = 5000").toLongLong(), 777);
+    QCOMPARE(vtts().scalar("SELECT dongcuoi FROM chitietNGHM WHERE Sohaomontang = 5000").toInt(), 1);
+    QCOMPARE(TinhlaiTSCD(vtts(), 99).status, AssetRecompute::NoHistory);
+}
+
+void TestTinhlaiTSCD::checkMarks()
+{
+    card(4);
+    hist(4, "01/02/2026", "Ghi tăng hao mòn", 0, 0, 0, 1000);   // no increase first
+    card(5);
+    hist(5, "01/02/2026", "Ghi tăng TS", 1000, 1000, 0);
+    hist(5, "01/03/2026", "Ghi tăng hao mòn", 0, 0, 0, 5000);    // residual value below 0, units left
+    for (qint64 a : {4, 5})
+        QCOMPARE(TinhlaiTSCD(vtts(), a, 10).status, AssetRecompute::Ok);
+    QCOMPARE(vtts().scalar("SELECT group_concat(LoaichitietNGHM, '|') FROM (SELECT * FROM chitietNGHM ORDER BY id)")
+                 .toString(),
+             QStringLiteral("Ghi tăng hao mòn(L)|Ghi tăng TS|Ghi tăng hao mòn(L)"));
+    QCOMPARE(TinhlaiTSCD(vtts(), 5, 0).status, AssetRecompute::Ok);
+    QCOMPARE(vtts().scalar("SELECT count(*) FROM chitietNGHM WHERE LoaichitietNGHM LIKE '%(L)(L)'").toInt(), 0);
+}
+
+void TestTinhlaiTSCD::allAssetsMatchOneByOne()
+{
+    for (qint64 a = 10; a < 14; ++a) {
+        card(a);
+        hist(a, "01/02/2025", "Ghi tăng TS", 1000 * a, 700000, 0);
+        hist(a, "31/12/2025", "haomonnam", 0, 0, 0, 70000);
+        hist(a, "05/05/2026", "Ghi giảm GT còn lại", 0, 0, 1000);
+    }
+    const QString cols = "SELECT group_concat(IDTSCD || ':' || Soluongcuoinam || ':' || Nguyengiacuoinam || ':' || "
+                         "Nguyengiagiam || ':' || giatriconlai || ':' || strgiatriconlai || ':' || dongcuoi, ' ') "
+                         "FROM (SELECT * FROM chitietNGHM ORDER BY id)";
+    const QString cards = "SELECT group_concat(soluong || ':' || Nguyengia || ':' || Giatrigiam || ':' || "
+                          "StrGiatriconlai, ' ') FROM (SELECT * FROM TSCD ORDER BY id)";
+    for (qint64 a = 10; a < 14; ++a)
+        QCOMPARE(TinhlaiTSCD(vtts(), a).status, AssetRecompute::Ok);
+    const QString rows = vtts().scalar(cols).toString(), cardText = vtts().scalar(cards).toString();
+    QVERIFY(DataSetFixture::run(vtts(), "UPDATE chitietNGHM SET Soluongcuoinam = 0, Nguyengiacuoinam = 0, "
+                                        "giatriconlai = 0, strgiatriconlai = '', dongcuoi = 0"));
+    QVERIFY(DataSetFixture::run(vtts(), "UPDATE TSCD SET soluong = 0, Nguyengia = 0, Giatrigiam = 0"));
+    QString error;
+    QVERIFY2(TinhlaiTSCDAll(vtts(), 0, &error), qPrintable(error));
+    QCOMPARE(vtts().scalar(cols).toString(), rows);
+    QCOMPARE(vtts().scalar(cards).toString(), cardText);
+}
+
+void TestTinhlaiTSCD::yearlyFigures()
+{
+    Database &ht = app().DulieuHT;
+    QVERIFY(DataSetFixture::run(ht, "CREATE TABLE IF NOT EXISTS TSCDtemp (ID INTEGER, nam1 INTEGER, nam2 INTEGER, "
+                                    "nam3 INTEGER, nam4 INTEGER, nam5 INTEGER, nam6 INTEGER, nam7 INTEGER, "
+                                    "nam8 INTEGER, nam10 INTEGER, quycach TEXT, phukien TEXT)"));
+    QVERIFY(DataSetFixture::run(ht, "DELETE FROM TSCDtemp"));
+    QVERIFY(DataSetFixture::run(ht, "INSERT INTO TSCDtemp (ID, nam10) VALUES (21, 2), (22, 2), (23, 1), (24, 2)"));
+    card(21);
+    hist(21, "01/02/2026", "Ghi tăng TS", 2000, 5000000, 0, 0, 0, "PN 3");      // bought in the year
+    card(22);
+    hist(22, "01/02/2024", "Ghi tăng TS", 1000, 4000000, 0);
+    hist(22, "31/12/2026", "haomonnam", 0, 0, 0, 100000);                        // depreciation only
+    card(23);
+    hist(23, "01/02/2024", "Ghi tăng TS", 1000, 4000000, 0);
+    hist(23, "01/02/2025", "", 0, 0, 1000);                                        // nothing left
+    card(24);
+    hist(24, "01/02/2027", "Ghi tăng TS", 1000, 4000000, 0);                     // after the year
+    for (qint64 a : {21, 22, 23, 24})
+        QVERIFY(TinhlaiTSCD(vtts(), a).status == AssetRecompute::Ok);
+    QString error;
+    QVERIFY2(TinhtanggiamTSCD(ht, vtts(), "2026", &error), qPrintable(error));
+    QSqlQuery q = ht.query("SELECT ID, nam1, nam2, nam3, nam4, nam7, nam8, ifnull(quycach, '') FROM TSCDtemp ORDER BY ID");
+    QStringList got;
+    while (q.next()) {
+        QStringList f;
+        for (int i = 0; i < 8; ++i)
+            f << q.value(i).toString();
+        got << f.join(QLatin1Char(' '));
+    }
+    QCOMPARE(got, (QStringList{"21 0 0 2000 10000000 2000 10000000 PN 3 (01/02/2026) ",
+                               "22 1000 4000000 0 0 1000 4000000 ", "24       "}));
+}
+
+void TestTinhlaiTSCD::numbering_data()
+{
+    QTest::addColumn<qint64>("top");   // largest SoTS of category K, -1 for none
+    QTest::addColumn<QString>("code");
+    QTest::newRow("first") << qint64(-1) << "K-0001";
+    QTest::newRow("next") << qint64(41) << "K-0042";
+    QTest::newRow("full") << qint64(9999) << "";
+}
+
+void TestTinhlaiTSCD::numbering()
+{
+    QFETCH(qint64, top);
+    QFETCH(QString, code);
+    if (top >= 0)
+        QVERIFY(DataSetFixture::run(vtts(), "INSERT INTO TSCD (MaloaiTS, SoTS) VALUES ('K', ?), ('L', 50000)", {top}));
+    QString got, error;
+    QCOMPARE(Masotaisanmoi(vtts(), "main", "K", &got, &error), !code.isEmpty());
+    QCOMPARE(got, code);
+    QCOMPARE(error.isEmpty(), !code.isEmpty());
+}
+
+void TestTinhlaiTSCD::linkKeysNeverCollide()
+{
+    QVERIFY(DataSetFixture::run(vtts(), "INSERT INTO chitietNGHM (linkCTTS) VALUES ('7-31234'), ('7-31235')"));
+    QCOMPARE(Khoalienketmoi(vtts(), "main", 7, 3, 1234), QStringLiteral("7-31236"));
+    QVERIFY(DataSetFixture::run(vtts(), "INSERT INTO TSCD (IDCTtang) VALUES (41), (7)"));
+    QCOMPARE(Solienkettaisanmoi(vtts(), "main"), 42);
+}
+
+QTEST_GUILESS_MAIN(TestTinhlaiTSCD)
+#include "tst_tinhlaitscd.moc"

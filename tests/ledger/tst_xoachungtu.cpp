@@ -1,0 +1,189 @@
+#include "DataSetFixture.h"
+
+#include "ledger/AssetPostings.h"
+#include "ledger/GhivattuHH.h"
+#include "ledger/KtrabuttoanVTTS.h"
+#include "ledger/TinhlaiTSCD.h"
+#include "ledger/Xoachungtu.h"
+#include "session/AppState.h"
+
+#include <QtTest>
+
+// Deleting a saved voucher with its materials and asset records.
+class TestXoachungtu : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void question_data();
+    void question();
+    void refusedWhenOtherVouchersPosted();
+    void deletesEverything();
+    void failureChangesNothing();
+    void paymentOrder();
+    void lineQuestion();
+    void savedLineDeletion();
+
+private:
+    DataSetFixture *m_set = nullptr;
+    Database &tc() { return app().DulieuTCCD; }
+    Database &vtts() { return app().DulieuVTTS; }
+    int count(Database &db, const char *sql) { return db.scalar(QString::fromUtf8(sql)).toInt(); }
+    bool remove(qint64 id, QString *message, bool unc = false)
+    {
+        return Xoachungtu(tc(), app().FileVTTS, id, unc, app().Niendo, message);
+    }
+};
+
+void TestXoachungtu::init()
+{
+    m_set = new DataSetFixture;
+    QVERIFY(m_set->isValid());
+    // Voucher 40 buys paper and a machine (asset 1); voucher 41 raises the machine's cost.
+    QVERIFY(DataSetFixture::run(tc(), "INSERT INTO chungtu (id, ngayct, ngayctchuan, loaict, sohieuct) VALUES "
+                                      "(40, '05/01/2026', '20260105', 'Phiếu nhập', 'PN 1'), "
+                                      "(41, '01/03/2026', '20260301', 'Phiếu chi', 'PC 2')"));
+    QVERIFY(DataSetFixture::run(
+        tc(), "INSERT INTO chitietct (idct, chitietctid, Matkno, Matkco, Tendoituongno, TenVTTS, MasoVTTS, Donvitinh, "
+              "soluong, dongia, StrDongia, Sotienvnd, linkCTTS, LoaibuttoanTS) VALUES "
+              "(40, 1, '1521', '3311', 'Kho A', 'Giấy', 'M1', 'kg', 10000, 5000000, '5.000', 50000000, '', ''), "
+              "(40, 2, '2111', '3311', '', 'Máy', 'K-0001', 'cái', 1000, 1000000, '1.000', 1000000, '40-10001', "
+              "'Ghi tăng TS'), "
+              "(41, 1, '2111', '1111', '', 'Máy', 'K-0001', 'cái', 0, 0, '', 500000, '41-10002', 'ĐC tăng nguyên giá')"));
+    QVERIFY(DataSetFixture::run(tc(), "INSERT INTO tonghopchitietct (idct, Matkno, Matkco) VALUES "
+                                      "(40, '1521', '3311'), (41, '2111', '1111')"));
+    QVERIFY(GhivattuHH(tc(), 40, app().Niendo));
+    QVERIFY(DataSetFixture::run(vtts(), "INSERT INTO TSCD (id, tents, MaloaiTS, SoTS) VALUES (1, 'Máy', 'K', 1)"));
+    QVERIFY(DataSetFixture::run(
+        vtts(), "INSERT INTO chitietNGHM (IDTSCD, linkCTTS, sohieuct, ngayct, LoaichitietNGHM, soluongtang, "
+                "Dongiatang, Nguyengiatang) VALUES "
+                "(1, '40-10001', 'PN 1', '05/01/2026', 'Ghi tăng TS', 1000, 1000000, 0), "
+                "(1, '41-10002', 'PC 2', '01/03/2026', 'ĐC tăng nguyên giá', 0, 0, 500000), "
+                "(1, '', 'HM', '31/12/2026', 'haomonnam', 0, 0, 0)"));
+    QVERIFY(DataSetFixture::run(vtts(), "INSERT INTO SuachuaTSCD (IDTSCD) VALUES (1)"));
+    QCOMPARE(TinhlaiTSCD(vtts(), 1).status, AssetRecompute::Ok);
+    QCOMPARE(vtts().scalar("SELECT Nguyengia FROM TSCD WHERE id = 1").toLongLong(), 1500000);
+}
+
+void TestXoachungtu::cleanup()
+{
+    delete m_set;
+    m_set = nullptr;
+}
+
+void TestXoachungtu::question_data()
+{
+    QTest::addColumn<bool>("asset");
+    QTest::addColumn<bool>("stock");
+    QTest::addColumn<QString>("text");
+    const QString ask = QStringLiteral("\r\nCó chắc chắn muốn xoá chứng từ này không ?");
+    const QString head = QStringLiteral("Chứng từ này có bút toán liên quan tới ");
+    QTest::newRow("none") << false << false << ask;
+    QTest::newRow("both") << true << true << head + "tăng giảm TSCĐ và xuất nhập vật tư hàng hoá." + ask;
+    QTest::newRow("asset") << true << false << head + "tăng giảm TSCĐ." + ask;
+    QTest::newRow("stock") << false << true << head + "xuất nhập vật tư hàng hoá." + ask;
+}
+
+void TestXoachungtu::question()
+{
+    QFETCH(bool, asset);
+    QFETCH(bool, stock);
+    QFETCH(QString, text);
+    PostingFlags f;
+    f.Cogiamtaisan = asset;
+    f.Covattu = stock;
+    QCOMPARE(Cauhoixoachungtu(f), text);
+    PostingFlags scanned;
+    QVERIFY(KtrabuttoanVTTS(tc(), 40, "Phiếu nhập", &scanned));
+    QVERIFY(scanned.Cotangtaisan && scanned.Covattu && scanned.Lanhapvattu && !scanned.Cogiamtaisan);
+}
+
+void TestXoachungtu::refusedWhenOtherVouchersPosted()
+{
+    QString message;
+    QVERIFY(!remove(40, &message));
+    QVERIFY2(message.contains(QStringLiteral("PC 2 (01/03/2026)")), qPrintable(message));
+    QVERIFY(!message.contains(QStringLiteral("PN 1")));
+    QCOMPARE(count(tc(), "SELECT count(*) FROM chungtu WHERE id = 40"), 1);
+    QCOMPARE(count(tc(), "SELECT count(*) FROM vattuHH WHERE idct = 40"), 1);
+    QCOMPARE(count(vtts(), "SELECT count(*) FROM chitietNGHM"), 3);
+}
+
+void TestXoachungtu::deletesEverything()
+{
+    const int stamp = count(tc(), "SELECT solanupdate FROM khoa");
+    QString message;
+    QVERIFY2(remove(41, &message), qPrintable(message));
+    QCOMPARE(count(vtts(), "SELECT count(*) FROM chitietNGHM WHERE linkCTTS = '41-10002'"), 0);
+    QCOMPARE(vtts().scalar("SELECT Nguyengia FROM TSCD WHERE id = 1").toLongLong(), 1000000);
+    QCOMPARE(count(tc(), "SELECT count(*) FROM chitietct WHERE idct = 41"), 0);
+    QCOMPARE(count(tc(), "SELECT count(*) FROM tonghopchitietct WHERE idct = 41"), 0);
+    QCOMPARE(count(tc(), "SELECT count(*) FROM chungtu WHERE id = 41"), 0);
+    QCOMPARE(count(tc(), "SELECT solanupdate FROM khoa"), stamp + 1);
+
+    QCOMPARE(count(tc(), "SELECT count(*) FROM tonghopvattuHH"), 1);
+    QVERIFY2(remove(40, &message), qPrintable(message));
+    QCOMPARE(count(vtts(), "SELECT count(*) FROM TSCD"), 0);
+    QCOMPARE(count(vtts(), "SELECT count(*) FROM chitietNGHM"), 0);
+    QCOMPARE(count(vtts(), "SELECT count(*) FROM SuachuaTSCD"), 0);
+    QCOMPARE(count(tc(), "SELECT count(*) FROM vattuHH"), 0);
+    QCOMPARE(count(tc(), "SELECT count(*) FROM tonghopvattuHH"), 0);
+    QCOMPARE(count(tc(), "SELECT count(*) FROM chitietct"), 0);
+    QCOMPARE(count(tc(), "SELECT count(*) FROM chungtu"), 0);
+}
+
+void TestXoachungtu::failureChangesNothing()
+{
+    QVERIFY(DataSetFixture::run(tc(), "CREATE TEMP TRIGGER keep_header BEFORE DELETE ON main.chungtu "
+                                      "BEGIN SELECT RAISE(ABORT, 'khoá'); END"));
+    QString message;
+    QVERIFY(!remove(41, &message));
+    QVERIFY(!message.isEmpty());
+    QCOMPARE(count(vtts(), "SELECT count(*) FROM chitietNGHM WHERE linkCTTS = '41-10002'"), 1);
+    QCOMPARE(vtts().scalar("SELECT Nguyengia FROM TSCD WHERE id = 1").toLongLong(), 1500000);
+    QCOMPARE(count(tc(), "SELECT count(*) FROM chitietct WHERE idct = 41"), 1);
+    QCOMPARE(count(tc(), "SELECT count(*) FROM tonghopchitietct WHERE idct = 41"), 1);
+    QVERIFY(DataSetFixture::run(tc(), "DROP TRIGGER temp.keep_header"));
+}
+
+void TestXoachungtu::paymentOrder()
+{
+    QVERIFY(DataSetFixture::run(tc(), "INSERT INTO UNC (id, loaict, sohieuct) VALUES (41, 'Lập phiếu UNC', 'UNC 1')"));
+    QVERIFY(DataSetFixture::run(tc(), "INSERT INTO chitietUNC (idct, chitietctid) VALUES (41, 1)"));
+    QString message;
+    QVERIFY2(remove(41, &message, true), qPrintable(message));
+    QCOMPARE(count(tc(), "SELECT count(*) FROM UNC"), 0);
+    QCOMPARE(count(tc(), "SELECT count(*) FROM chitietUNC"), 0);
+    QCOMPARE(count(tc(), "SELECT count(*) FROM tonghopchitietct"), 2);
+    QCOMPARE(count(tc(), "SELECT count(*) FROM chungtu"), 2);
+}
+
+void TestXoachungtu::lineQuestion()
+{
+    QCOMPARE(Cauhoixoadong(" 6612 ", "1111", "Chi tiền mua văn phòng phẩm tháng 3", "1.500.000", false),
+             QStringLiteral("Có thực sự muốn xoá dòng này không ?\r\n(6612, 1111, Chi tiền mua văn phò..., "
+                            "1.500.000 đồng)"));
+    QVERIFY(Cauhoixoadong("2111", "1111", "x", "1", true).startsWith(QStringLiteral("Dòng này là bút toán tăng giảm TS. ")));
+    QVERIFY(isAssetLine({"2111", "1111", "K-0001", "", "41-10002", "ĐC tăng nguyên giá"}));
+    QVERIFY(!isAssetLine({"2111", "1111", "K-0001", "", "", "ĐC tăng nguyên giá"}));
+    QVERIFY(!isAssetLine({"6612", "1111", "K-0001", "", "41-1", "ĐC tăng nguyên giá"}));
+}
+
+void TestXoachungtu::savedLineDeletion()
+{
+    QString error;
+    QVERIFY(tc().attach(app().FileVTTS, "vtts"));
+    // Applied by the save inside its transaction; a rollback undoes it.
+    QVERIFY(tc().begin());
+    QVERIFY2(Xoabuttoantaisan(tc(), "vtts", {"41-10002", "no-such-key"}, &error), qPrintable(error));
+    QCOMPARE(tc().scalar("SELECT Nguyengia FROM vtts.TSCD WHERE id = 1").toLongLong(), 1000000);
+    QVERIFY(tc().rollback());
+    QCOMPARE(vtts().scalar("SELECT Nguyengia FROM TSCD WHERE id = 1").toLongLong(), 1500000);
+    QVERIFY(Xoabuttoantaisan(tc(), "vtts", {"41-10002"}, &error));
+    QVERIFY(tc().detach("vtts"));
+    QCOMPARE(vtts().scalar("SELECT Nguyengia FROM TSCD WHERE id = 1").toLongLong(), 1000000);
+    QCOMPARE(count(vtts(), "SELECT count(*) FROM chitietNGHM WHERE linkCTTS = '41-10002'"), 0);
+}
+
+QTEST_GUILESS_MAIN(TestXoachungtu)
+#include "tst_xoachungtu.moc"
