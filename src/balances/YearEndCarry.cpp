@@ -65,9 +65,10 @@ QString nextYearFinancePath(const QString &fileTCCD, const QString &niendo)
 {
     const QString next = QString::number(niendo.trimmed().toInt() + 1);
     QString path = fileTCCD;
-    path.replace(QRegularExpression(QRegularExpression::escape(niendo) + QStringLiteral("\\.mdb"),
+    // The extension keeps its letter case: file names are case-sensitive here.
+    path.replace(QRegularExpression(QRegularExpression::escape(niendo) + QStringLiteral("(\\.mdb)"),
                                     QRegularExpression::CaseInsensitiveOption),
-                 next + QStringLiteral(".mdb"));
+                 next + QStringLiteral("\\1"));
     return path;
 }
 
@@ -92,7 +93,7 @@ bool closingBalances(const CarryPlan &plan, const QString &year, QList<CarriedBa
 
     QStringList picked, groups;
     for (const DetailColumn &c : kDetails) {
-        picked << QStringLiteral("CASE WHEN m.d & %1 THEN t.%2 ELSE '' END").arg(c.flag).arg(QLatin1String(c.name));
+        picked << QStringLiteral("(CASE WHEN m.d & %1 THEN t.%2 ELSE '' END) COLLATE VN").arg(c.flag).arg(QLatin1String(c.name));
         groups << QString::number(groups.size() + 3);
     }
     auto total = [](const char *side, const char *kind) {
@@ -101,7 +102,7 @@ bool closingBalances(const CarryPlan &plan, const QString &year, QList<CarriedBa
             .arg(QLatin1String(kind), QLatin1String(side));
     };
     QSqlQuery q = work.query(
-        QStringLiteral("SELECT m.ord, substr(t.matk, 1, m.n), %1, %2, %3, %4, %5 "
+        QStringLiteral("SELECT m.ord, substr(t.matk, 1, m.n) COLLATE VN, %1, %2, %3, %4, %5 "
                        "FROM tonghoptaikhoan t JOIN temp.carry_map m ON m.matk = t.matk COLLATE BINARY "
                        "GROUP BY 1, 2, %6 ORDER BY 1, 2")
             .arg(picked.join(QLatin1String(", ")), total("no", "vnd"), total("co", "vnd"), total("no", "ngoaite"),
@@ -186,6 +187,7 @@ bool writeCarriedBalances(Database &next, const QList<CarriedBalance> &rows, QSt
         }
         if (!ok && insert.lastError().isValid() && error)
             *error = insert.lastError().text();
+        insert.finish();
         ok = ok && next.exec(QStringLiteral("UPDATE sodudaunam SET mucNSCD='26', tieumucNSCD='00' WHERE matk='461'"));
         if (ok)
             ok = t.commit();

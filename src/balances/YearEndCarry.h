@@ -10,7 +10,7 @@ class Database;
 // balances, and the restore of the balances a carry replaced.
 
 // The next year's finance file: every "<year>.mdb" of the path (any letter
-// case) with the next year.
+// case) with the next year, the extension as it was.
 QString nextYearFinancePath(const QString &fileTCCD, const QString &niendo);
 
 // One carried row of the next year's sodudaunam.

@@ -105,9 +105,12 @@ void TestYearEnd::seedYear()
             QString co = QLatin1String(kAccounts[rng.bounded(int(std::size(kAccounts)))]);
             if (co == no)
                 co = QStringLiteral("5111");
-            // Foreign currency only where the line is no exchange between cash and bank.
-            const bool exchange = (no.startsWith(QLatin1String("111")) && co.startsWith(QLatin1String("112")))
-                                  || (no.startsWith(QLatin1String("112")) && co.startsWith(QLatin1String("111")));
+            // Foreign currency only on lines that exchange no VND money for foreign money
+            // (11x1 against 11x2), which the summary counts as VND.
+            auto kind = [](const QString &a) {
+                return a.size() >= 4 && a.startsWith(QLatin1String("11")) ? a.at(3) : QChar();
+            };
+            const bool exchange = (kind(no) == u'1' && kind(co) == u'2') || (kind(no) == u'2' && kind(co) == u'1');
             const bool foreign = !exchange && rng.bounded(4) == 0;
             const int bn = rng.bounded(2), bc = rng.bounded(2);
             const qint64 amount = qint64(rng.bounded(1, 5000000)) * 1000 + rng.bounded(1000);
@@ -116,16 +119,16 @@ void TestYearEnd::seedYear()
                             "SHtaikhoannganhangco, tennguonkinhphino, Tennguonkinhphico) "
                             "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
                             {v, no, co, foreign ? QStringLiteral("USD") : kVnd, amount, foreign ? amount / 25 : 0,
-                             QLatin1String(kParties[rng.bounded(3)]), QLatin1String(kParties[rng.bounded(3)]),
-                             QLatin1String(kBanks[bn][0]), QLatin1String(kBanks[bn][1]), QLatin1String(kBanks[bc][0]),
-                             QLatin1String(kBanks[bc][1]), QLatin1String(kFunds[rng.bounded(2)]),
-                             QLatin1String(kFunds[rng.bounded(2)])}));
+                             QString::fromUtf8(kParties[rng.bounded(3)]), QString::fromUtf8(kParties[rng.bounded(3)]),
+                             QString::fromUtf8(kBanks[bn][0]), QString::fromUtf8(kBanks[bn][1]), QString::fromUtf8(kBanks[bc][0]),
+                             QString::fromUtf8(kBanks[bc][1]), QString::fromUtf8(kFunds[rng.bounded(2)]),
+                             QString::fromUtf8(kFunds[rng.bounded(2)])}));
         }
     }
     QVERIFY(tc.exec("INSERT INTO sodudaunam (matk, loaitien, tendoituong, tennguonkinhphi, sodudaunamvndno, "
                     "sodudaunamvndco) VALUES ('111', ?, '', '', 7000500, 0), ('3311', '', ?, '', 0, 1234567), "
                     "('461', '', '', ?, 0, 99000000)",
-                    {kVnd, QLatin1String(kParties[0]), QLatin1String(kFunds[1])}));
+                    {kVnd, QString::fromUtf8(kParties[0]), QString::fromUtf8(kFunds[1])}));
     QVERIFY(tc.commit());
 }
 
@@ -186,9 +189,9 @@ void TestYearEnd::nextYearPath_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("next");
-    QTest::newRow("usual name") << "/d/dulieu/TCCD2026.MDB" << "/d/dulieu/TCCD2027.mdb";
+    QTest::newRow("usual name") << "/d/dulieu/TCCD2026.MDB" << "/d/dulieu/TCCD2027.MDB";
     QTest::newRow("small letters") << "/d/x/tccd2026.mdb" << "/d/x/tccd2027.mdb";
-    QTest::newRow("year in the folder stays") << "/d/2026/TCCD2026.MDB" << "/d/2026/TCCD2027.mdb";
+    QTest::newRow("year in the folder stays") << "/d/2026/TCCD2026.MDB" << "/d/2026/TCCD2027.MDB";
 }
 
 void TestYearEnd::nextYearPath()
@@ -206,7 +209,7 @@ void TestYearEnd::carriedBalancesEqualClosingFromLines()
     chuyensodu(QStringLiteral("taikhoan"));
     QCOMPARE(m.texts.size(), 3);
     QVERIFY(m.texts.at(0).contains(QLatin1String("- 111, 1111")));
-    QVERIFY(m.texts.at(1).contains(QLatin1String("- Chuyển số dư 3 chữ số cho TK 3311")));
+    QVERIFY(m.texts.at(1).contains(QStringLiteral("- Chuyển số dư 3 chữ số cho TK 3311")));
     QCOMPARE(m.texts.last(), QStringLiteral("Đã chuyển xong số dư năm 2026 sang năm sau!"));
 
     const QMap<QString, qint64> expected = expectedClosing();
@@ -246,7 +249,7 @@ void TestYearEnd::refusalOrFailureChangesNothing()
     chuyensodu(QStringLiteral("taikhoan"));
     QCOMPARE(rowsOf(m_next, QStringLiteral("sodudaunam")), before);
     QVERIFY(!m_next.hasTable(QStringLiteral("sodudaunamluu")));
-    QVERIFY(!m.texts.last().startsWith(QLatin1String("Đã chuyển xong")));
+    QVERIFY(!m.texts.last().startsWith(QStringLiteral("Đã chuyển xong")));
     if (failWrite)
         QVERIFY(m.texts.last().contains(QLatin1String("disk refused")));
 }
@@ -371,7 +374,7 @@ void TestYearEnd::failedLockWriteKeepsState()
     QCOMPARE(app().Ngaykhoaso, QStringLiteral(" "));
     QCOMPARE(tc.scalar("SELECT khoa FROM khoa").toString(), stored);
     QCOMPARE(m.texts.size(), 1);
-    QVERIFY(!m.texts.last().startsWith(QLatin1String("Đã khoá")));
+    QVERIFY(!m.texts.last().startsWith(QStringLiteral("Đã khoá")));
 }
 
 QTEST_MAIN(TestYearEnd)
