@@ -172,14 +172,16 @@ bool writeCarriedBalances(Database &next, const QList<CarriedBalance> &rows, QSt
                  "matk, tenphongban, tendoituong, loaitien, tennguonkinhphi, tennganhang, SHtaikhoannganhang, "
                  "mucNSNN, tieumucNSNN, strsodudaunamvndno, strsodudaunamvndco, strsodudaunamngoaiteno, "
                  "strsodudaunamngoaiteco) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
-        auto twin = [](qint64 v) { return v > 0 ? Dinhdangso(v / 1000.0, 2) : QString(); };
+        // Empty texts stay empty texts, as the table's defaults would leave them.
+        auto text = [](const QString &v) { return v.isNull() ? QStringLiteral("") : v; };
+        auto twin = [](qint64 v) { return v > 0 ? Dinhdangso(v / 1000.0, 2) : QStringLiteral(""); };
         for (int i = 0; ok && i < rows.size(); ++i) {
             const CarriedBalance &b = rows.at(i);
             const QVariant currency = b.loaitienNull ? QVariant()
                                       : b.loaitien.isEmpty() ? QVariant(kVnd) : QVariant(b.loaitien);
-            const QVariantList values = {b.vndno, b.vndco, b.ngoaiteno, b.ngoaiteco, b.matk, b.tenphongban,
-                                         b.tendoituong, currency, b.tennguonkinhphi, b.tennganhang,
-                                         b.SHtaikhoannganhang, b.mucNSNN, b.tieumucNSNN, twin(b.vndno),
+            const QVariantList values = {b.vndno, b.vndco, b.ngoaiteno, b.ngoaiteco, b.matk, text(b.tenphongban),
+                                         text(b.tendoituong), currency, text(b.tennguonkinhphi), text(b.tennganhang),
+                                         text(b.SHtaikhoannganhang), text(b.mucNSNN), text(b.tieumucNSNN), twin(b.vndno),
                                          twin(b.vndco), twin(b.ngoaiteno), twin(b.ngoaiteco)};
             for (int k = 0; k < values.size(); ++k)
                 insert.bindValue(k, values.at(k));

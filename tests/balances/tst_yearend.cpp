@@ -219,6 +219,8 @@ void TestYearEnd::carriedBalancesEqualClosingFromLines()
                  .toInt(), 0);
     QVERIFY(m_next.scalar("SELECT count(*) FROM sodudaunam WHERE matk='461'").toInt() > 0);
     QCOMPARE(m_next.scalar("SELECT count(*) FROM sodudaunam WHERE loaitien=''").toInt(), 0);
+    QCOMPARE(m_next.scalar("SELECT count(*) FROM sodudaunam WHERE tenphongban IS NULL OR strsodudaunamvndco IS NULL")
+                 .toInt(), 0);
     QCOMPARE(m_next.scalar("SELECT count(*) FROM sodudaunam WHERE sodudaunamvndno>0 AND strsodudaunamvndno=''").toInt(), 0);
     QVERIFY(!m_next.hasTable(QStringLiteral("sodudaunamluu")));
 }
