@@ -5,6 +5,8 @@
 #include "app/ui/FrmChondulieu.h"
 #include "app/ui/FrmLogin.h"
 #include "app/ui/FrmNiendoketoan.h"
+#include "balances/BookLock.h"
+#include "balances/YearEndCarry.h"
 #include "balances/ui/FrmSodudaunam.h"
 #include "catalogs/ui/ListOpeners.h"
 #include "common/AmountWords.h"
@@ -66,6 +68,11 @@ void installSessionWindows()
                          [mode, title](const QString &) { FrmChondulieu::open(mode, title); });
     }
     setCommandOpener(QStringLiteral("mnunapsuasodudaunam"), [](const QString &) { FrmSodudaunam::open(); });
+    setCommandOpener(QStringLiteral("mnuchuyensodu"), [](const QString &) { chuyensodu(QStringLiteral("taikhoan")); });
+    setCommandOpener(QStringLiteral("mnukhoiphucsodu"), [](const QString &) { Khoiphucsodu(); });
+    setCommandOpener(QStringLiteral("mnukhoasoketoan"), [](const QString &) {
+        Khoasoketoan([] { return FrmNiendoketoan::chooseLockDate(FrmMain::current()); });
+    });
     installCatalogOpeners();
     installMaintenanceCommands();
     installVoucherCommands();
