@@ -6,6 +6,7 @@
 #include "app/ui/FrmLogin.h"
 #include "app/ui/FrmNiendoketoan.h"
 #include "balances/ui/FrmSodudaunam.h"
+#include "books/ui/FrmInso.h"
 #include "catalogs/ui/ListOpeners.h"
 #include "common/Dsthamkhao.h"
 #include "common/ui/FrameThaythe.h"
@@ -63,6 +64,7 @@ void installSessionWindows()
                          [mode, title](const QString &) { FrmChondulieu::open(mode, title); });
     }
     setCommandOpener(QStringLiteral("mnunapsuasodudaunam"), [](const QString &) { FrmSodudaunam::open(); });
+    setCommandOpener(QStringLiteral("inso"), [](const QString &) { FrmInso::open(); });
     installCatalogOpeners();
     installMaintenanceCommands();
     installVoucherCommands();

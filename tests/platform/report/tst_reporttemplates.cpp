@@ -55,6 +55,13 @@ void TestReportTemplates::callersFormulasDeclared_data()
     QTest::newRow("generic list") << "brmaudanhsach.rpt" << unit + QStringList{"tieude", "tieudethoigian"};
     QTest::newRow("cash book pattern") << "brmausoquy.rpt" << unit + signers + QStringList{"tieudethoigian", "sodudaukyvnd"};
     QTest::newRow("budget form pattern") << "brmaubieu.rpt" << unit + QStringList{"tieudethoigian"};
+    const QStringList cash = unit + signers + QStringList{"sodudaukyvnd", "tieudethoigian", "tieudedong3"};
+    QTest::newRow("cash book VND") << "brsoquytienmatvnd.rpt" << cash;
+    QTest::newRow("cash book foreign") << "brsoquytienmatnt.rpt" << cash + QStringList{"sodudaukynt"};
+    QTest::newRow("bank book VND") << "brsotienguivnd.rpt" << cash;
+    QTest::newRow("bank book foreign") << "brsotienguint.rpt" << cash + QStringList{"sodudaukynt"};
+    QTest::newRow("social fund") << "brsoquyxahoituthien.rpt" << cash;
+    QTest::newRow("social fund, one run") << "brsoquyxahoituthien2.rpt" << cash;
 }
 
 void TestReportTemplates::callersFormulasDeclared()
