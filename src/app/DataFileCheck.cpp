@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSqlQuery>
 
 namespace {
 
@@ -57,6 +58,35 @@ bool kindHolds(Database &db, const QString &kind)
     return false;
 }
 
+// The indexes of the kind's template that a file made before them lacks,
+// as statements that make them (the tables must exist in the file).
+QStringList missingIndexes(Database &db, const QString &path)
+{
+    const QString p = path.toLower();
+    QString templateName;
+    if (matchesPattern(p, QStringLiteral("*tccd????.mdb")))
+        templateName = QStringLiteral("/TCCDgoc.MDB");
+    else if (matchesPattern(p, QStringLiteral("*vtts.mdb")))
+        templateName = QStringLiteral("/VTTSgoc.mdb");
+    const QString templatePath = app().Thumucdata + templateName;
+    if (templateName.isEmpty() || !fileExists(templatePath))
+        return {};
+    Database tpl;
+    if (!tpl.open(templatePath, Database::Mode::ReadOnly))
+        return {};
+    QStringList statements;
+    QSqlQuery q = tpl.query(QStringLiteral("SELECT name, tbl_name, sql FROM sqlite_master "
+                                           "WHERE type = 'index' AND sql IS NOT NULL"));
+    while (q.next()) {
+        const QVariant there = db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' "
+                                                        "AND name = ?"),
+                                         {q.value(0)});
+        if (there.toInt() == 0 && Cobang(q.value(1).toString(), db))
+            statements << q.value(2).toString();
+    }
+    return statements;
+}
+
 enum class Attempt { Passed, Refused, Failed, Busy };
 
 // One attempt: open, verify, upgrade, look for the kind's tables.
@@ -82,6 +112,18 @@ Attempt attempt(const QString &path, const QString &kind, QString &errorText)
             writable = true;
         }
         if (!db.addField(u.table, u.field))
+            return db.lastErrorWasBusy() ? Attempt::Busy : Attempt::Failed;
+    }
+    const QStringList indexes = missingIndexes(db, path);
+    if (!indexes.isEmpty()) {
+        if (!writable && !db.open(path, Database::Mode::ReadWrite))
+            return db.lastErrorWasBusy() ? Attempt::Busy : Attempt::Failed;
+        writable = true;
+        Transaction tr(db);
+        for (const QString &statement : indexes)
+            if (!db.exec(statement))
+                return db.lastErrorWasBusy() ? Attempt::Busy : Attempt::Failed;
+        if (!tr.commit())
             return db.lastErrorWasBusy() ? Attempt::Busy : Attempt::Failed;
     }
     errorText = QStringLiteral("Sub KiemtraMDB : Gặp lỗi khi đang kiểm tra cấu trúc file ") + path;

@@ -24,6 +24,8 @@ private slots:
     void kindOfTemplateFile();
     void missingFileAnswersFalseWithoutLog();
     void upgradeAddsStampColumnOnce();
+    void upgradeAddsMissingIndexes_data();
+    void upgradeAddsMissingIndexes();
     void missingStampTableIsCompactedThenLogged();
     void missingKindTableIsRefusedWithoutRepair();
     void readOnlyDataFileIsMadeWritable();
@@ -137,6 +139,41 @@ void TestDataFiles::upgradeAddsStampColumnOnce()
     QCOMPARE(fields.size(), 2);
     QCOMPARE(fields.at(1).name, QString("ngaycapnhatchuan"));
     QCOMPARE(fields.at(1).size, 8);
+    QVERIFY(log().isEmpty());
+}
+
+void TestDataFiles::upgradeAddsMissingIndexes_data()
+{
+    QTest::addColumn<QString>("templateName");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("finance") << "TCCDgoc.MDB" << "TCCD2013.MDB" << "TC";
+    QTest::newRow("assets") << "VTTSgoc.mdb" << "VTTS.MDB" << "VTTS";
+}
+
+// A file made before an index came gets it, with the rows kept.
+void TestDataFiles::upgradeAddsMissingIndexes()
+{
+    QFETCH(QString, templateName);
+    QFETCH(QString, fileName);
+    QFETCH(QString, kind);
+    const QString path = m_folder->data() + "/" + fileName;
+    QVERIFY(m_folder->copyTemplate(templateName, path));
+    const QString indexes = "SELECT group_concat(name, ',') FROM "
+                            "(SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL ORDER BY name)";
+    QString expected;
+    {
+        Database db;
+        QVERIFY(db.open(path));
+        expected = db.scalar(indexes).toString();
+        QVERIFY(!expected.isEmpty());
+        for (const QString &name : expected.split(','))
+            QVERIFY(db.exec("DROP INDEX \"" + name + "\""));
+    }
+    QVERIFY(KiemtraMDB(path, kind, "test"));
+    Database db;
+    QVERIFY(db.open(path));
+    QCOMPARE(db.scalar(indexes).toString(), expected);
     QVERIFY(log().isEmpty());
 }
 

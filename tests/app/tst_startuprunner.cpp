@@ -2,9 +2,11 @@
 
 #include "app/Rights.h"
 #include "app/ui/FrmLogin.h"
+#include "common/AmountWords.h"
 #include "main/ui/FrmMain.h"
 #include "main/ui/SessionWindows.h"
 #include "main/ui/StartupRunner.h"
+#include "platform/report/ReportFormula.h"
 #include "session/AppState.h"
 #include "session/Thongbao.h"
 
@@ -43,6 +45,7 @@ private slots:
     void cleanup();
     void firstStartShowsMainWindow();
     void cancelledLoginEnds();
+    void reportsSpellAmounts();
     void programEndsCleanly_data();
     void programEndsCleanly();
 };
@@ -141,13 +144,21 @@ int runProgramEndedBy(int argc, char *argv[], const QString &how)
     return runProgram(application);
 }
 
+// The session's windows give the report engine the amount in words.
+void TestStartupRunner::reportsSpellAmounts()
+{
+    report::ValueFormat words;
+    words.words = true;
+    QCOMPARE(report::formatValue(qint64(1500000), words), Sotienbangchu(QStringLiteral("1.500.000")));
+}
+
 int main(int argc, char *argv[])
 {
     if (argc == 3 && qstrcmp(argv[1], "--run-program") == 0)
         return runProgramEndedBy(1, argv, QString::fromLatin1(argv[2]));
     QApplication application(argc, argv);
     TestStartupRunner test;
-    QTEST_SET_MAIN_SOURCE_PATH
+QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
 }
 #include "tst_startuprunner.moc"

@@ -8,6 +8,7 @@
 #include "balances/ui/FrmSodudaunam.h"
 #include "books/ui/FrmInso.h"
 #include "catalogs/ui/ListOpeners.h"
+#include "common/AmountWords.h"
 #include "common/Dsthamkhao.h"
 #include "common/ui/FrameThaythe.h"
 #include "common/ui/FrmTbao.h"
@@ -16,6 +17,7 @@
 #include "main/Thongtinchung.h"
 #include "main/ui/FrmMain.h"
 #include "maintenance/ui/MaintenanceCommands.h"
+#include "platform/report/ReportFormula.h"
 #include "session/AppState.h"
 #include "vouchers/ui/VoucherCommands.h"
 
@@ -25,6 +27,7 @@
 void installSessionWindows()
 {
     FrmTbao::install();
+    report::setAmountSpeller(Sotienbangchu);
     setAdminLoginHandler([] {
         FrmLogin::runAdminLogin(FrmMain::current());
         return app().Noidungthongbao;
