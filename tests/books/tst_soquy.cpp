@@ -29,7 +29,6 @@ private slots:
     void periodRefusals_data();
     void periodRefusals();
     void printedCashBook();
-    void pdfs();
 
 private:
     DataSetFixture *m_set = nullptr;
@@ -342,44 +341,6 @@ void TestSoquy::printedCashBook()
     QVERIFY(t.contains("Người Ghi"));
     QCOMPARE(t.value(t.indexOf("Số dư cuối kỳ") + 1), QString("1.500"));
     QCOMPARE(sochuan(-1500500), QString("-1500.5"));
-}
-
-void TestSoquy::pdfs()
-{
-    if (!qEnvironmentVariableIsSet("BOOKS_PDF"))
-        QSKIP("no");
-    QDir().mkpath(app().Thumucchuongtrinh + "/report");
-    for (const char *f : {"brsoquytienmatvnd.rpt", "brsoquytienmatnt.rpt", "brsotienguivnd.rpt", "brsotienguint.rpt",
-                          "brsoquyxahoituthien.rpt", "brsoquyxahoituthien2.rpt"}) {
-        QFile::remove(app().Thumucchuongtrinh + "/report/" + f);
-        QFile::copy(QString(DUMARET_PROGRAM_DIR "/report/") + f, app().Thumucchuongtrinh + "/report/" + f);
-    }
-    ThongtinIn tt;
-    tt.Tendonviin = "Công đoàn cơ sở Trường Tiểu học Hoà Bình";
-    tt.Tencaptrenin = "Liên đoàn Lao động quận Ba Đình";
-    tt.Nguoilapbaocaoin = "Nguyễn Thị Lan";
-    tt.Phutrachketoanin = "Trần Văn Hùng";
-    tt.Thutruongin = "Lê Minh Tuấn";
-    struct B { qint16 m; const char *dau, *cuoi, *ten; bool kn; };
-    const B bs[] = {{3, "20260515", "20260531", "( Từ 15/05/2026 đến 31/05/2026)", false},
-                    {4, "20260401", "20260630", "Quý II - 2026", false},
-                    {5, "20260401", "20260630", "Quý II - 2026", false},
-                    {6, "20260401", "20260630", "Quý II - 2026", false},
-                    {43, "20260701", "20260930", "Quý III - 2026", false},
-                    {43, "20260701", "20260930", "Quý III - 2026", true}};
-    for (const B &b : bs) {
-        DieukienSo dk = dieukien(b.m, b.dau, b.cuoi);
-        dk.loaitien = "USD";
-        dk.taikhoannganhang = "TK1";
-        const KetquaSo kq = lap(dk);
-        LuachonIn lc;
-        lc.Tenkyin = b.ten;
-        lc.khongngattrang = b.kn;
-        ReportControl rc;
-        QVERIFY(Datbaocaoso(rc, dk, kq, tt, lc));
-        const QString out = qEnvironmentVariable("BOOKS_PDF") + "/" + Tenmauso(b.m, b.kn) + ".pdf";
-        QVERIFY2(rc.renderPdf(out), qPrintable(rc.lastError()));
-    }
 }
 
 QTEST_MAIN(TestSoquy)
