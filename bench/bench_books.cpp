@@ -4,6 +4,7 @@
 // SQLite aggregate of the same lines. Usage: bench_books [--lines N]
 #include "books/Soquy.h"
 #include "books/ui/FrmInso.h"
+#include "ledger/Laptonghoptaikhoan.h"
 #include "session/AppState.h"
 
 #include <QApplication>
@@ -132,9 +133,11 @@ int main(int argc, char *argv[])
         delete w;
         return true;
     };
-    std::vector<double> scans, years, quarters, windows;
+    auto summary = [] { return Laptonghoptaikhoan("20260101", "20261231", "1111", "", "", "", "", "", "", "", 0); };
+    std::vector<double> scans, years, quarters, windows, summaries;
     for (int i = 0; i < 5; ++i) {
         time(scan, scans);
+        time(summary, summaries);
         time(book("20260101", "20261231"), years);
         time(book("20260401", "20260630"), quarters);
         time(window, windows);
@@ -142,7 +145,12 @@ int main(int argc, char *argv[])
     const double b = median(scans);
     std::printf("%d lines; one aggregate B = %.3f s (median of 5)\n", lines, b);
     std::printf("cash book, whole year: %.3f s = %.2fx B (target <= 5)\n", median(years), median(years) / b);
+    std::printf("  of which one account summary of 1111: %.3f s = %.2fx B\n", median(summaries), median(summaries) / b);
     std::printf("cash book, second quarter: %.3f s = %.2fx B (target <= 5)\n", median(quarters), median(quarters) / b);
     std::printf("book window opened: %.3f s = %.2fx B (target <= 3)\n", median(windows), median(windows) / b);
+    std::fflush(stdout);
+    s.DulieuTCCD.close();
+    s.DulieuHTTK.close();
+    s.DulieuHT.close();
     return 0;
 }

@@ -248,12 +248,12 @@ private:
         QVariantList p;
         QString w;
         if (m == maso::Quyxahoi) {
-            w = QStringLiteral("substr(l.Matk%1, 1, 4) IN ('4624', '6624')").arg(ben);
+            w = QStringLiteral("substr(l.Matk%1, 1, 4) COLLATE BINARY IN ('4624', '6624')").arg(ben);
         } else {
-            w = QStringLiteral("substr(l.Matk%1, 1, 4) = ?").arg(ben);
+            w = QStringLiteral("substr(l.Matk%1, 1, 4) = ? COLLATE BINARY").arg(ben);
             p << taikhoanSo(m);
         }
-        w += QStringLiteral(" AND h.ngayctchuan BETWEEN ? AND ?");
+        w += QStringLiteral(" AND h.ngayctchuan COLLATE BINARY BETWEEN ? AND ?");
         p << m_dk.ngaydau << m_dk.ngaycuoi;
         if (coNganhang(m)) {
             w += QStringLiteral(" AND l.SHtaikhoannganhang%1 = ?").arg(ben);
@@ -314,7 +314,7 @@ private:
     bool soduChay()
     {
         const qint16 m = m_dk.maso;
-        const QString thutu = QStringLiteral("ngayctchuan, sodudauky, chitietctid, rowid");
+        const QString thutu = QStringLiteral("ngayctchuan COLLATE BINARY, sodudauky, chitietctid, rowid");
         if (m == maso::Quyxahoi) {
             // Fund balance: credit minus debit, from each party's opening row.
             return m_db.exec(
@@ -385,7 +385,7 @@ bool Lapsoquy(const DieukienSo &dk, KetquaSo *kq, QString *loi)
 
 QString Nguonsoquy(qint16 m)
 {
-    const QString thutu = QStringLiteral("ngayctchuan, sodudauky, chitietctid, rowid");
+    const QString thutu = QStringLiteral("ngayctchuan COLLATE BINARY, sodudauky, chitietctid, rowid");
     return QStringLiteral("SELECT * FROM soquytienmat WHERE ngayctchuan <> '' ORDER BY %1")
         .arg(m == maso::Quyxahoi ? QStringLiteral("tendoituong, ") + thutu : thutu);
 }
@@ -394,7 +394,7 @@ bool Danhsothututsoquy(QString *loi)
 {
     Database &db = app().DulieuHT;
     if (db.exec(QStringLiteral("UPDATE soquytienmat SET chitietctid = w.n FROM (SELECT rowid AS r, row_number() OVER "
-                               "(ORDER BY ngayctchuan, sodudauky, chitietctid, rowid) AS n FROM soquytienmat) w "
+                               "(ORDER BY ngayctchuan COLLATE BINARY, sodudauky, chitietctid, rowid) AS n FROM soquytienmat) w "
                                "WHERE soquytienmat.rowid = w.r")))
         return true;
     return fail(loi, db.lastError());
