@@ -208,6 +208,27 @@ bool KiemtraMDB(const QString &path, const QString &kind, const QString &context
     return checkDataFile(path, kind, context) == DataFileState::Usable;
 }
 
+bool dataFileReadable(const QString &path, const QString &kind, QString *error)
+{
+    auto fail = [error](const QString &message) {
+        if (error)
+            *error = message;
+        return false;
+    };
+    if (!QFileInfo(path).isFile())
+        return fail(QStringLiteral("File not found"));
+    Database db;
+    if (!db.open(path, Database::Mode::ReadOnly))
+        return fail(db.lastError());
+    db.exec(QStringLiteral("PRAGMA mmap_size = 1073741824"));   // reads the file faster
+    const QString check = db.scalar(QStringLiteral("PRAGMA quick_check")).toString();
+    if (check != QLatin1String("ok"))
+        return fail(check.isEmpty() ? db.lastError() : check);
+    if (!kindHolds(db, kind))
+        return fail(QStringLiteral("Not a data file of kind %1").arg(kind));
+    return true;
+}
+
 bool dataFileHoldsKind(Database &db, const QString &kind)
 {
     return kindHolds(db, kind);

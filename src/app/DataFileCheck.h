@@ -11,6 +11,11 @@ class Database;
 // Leaves "loicompact" in Noidungthongbao after a failed compaction.
 bool KiemtraMDB(const QString &path, const QString &kind, const QString &context);
 
+// Checks a data file without changing it (a backup copy, say): it opens
+// read-only, passes quick_check and holds the kind's tables. The file is
+// never upgraded, repaired or compacted.
+bool dataFileReadable(const QString &path, const QString &kind, QString *error = nullptr);
+
 // Why a file may not be used. Busy: another program holds it locked and the
 // user chose not to wait longer; ReadOnly: it cannot be written (reported to
 // the user). Neither is damage: such a file is never repaired or replaced.

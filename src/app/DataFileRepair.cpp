@@ -118,8 +118,11 @@ bool Khoiphuctudbgoc(const QString &path, const QString &kind, const QString &fl
 
 void Thaydulieu(const QString &current, const QString &chosen, const QString &kind, const QString &savePath)
 {
-    if (!KiemtraMDB(chosen, kind, QStringLiteral("Sub Thaydulieu, kiem tra file du lieu cu")))
+    QString why;
+    if (!dataFileReadable(chosen, kind, &why)) {
+        Ghilog(QStringLiteral("Sub Thaydulieu, kiem tra file du lieu cu : ") + chosen + QStringLiteral(" : ") + why);
         return;
+    }
     if (!waitWhileBusy(current, QStringLiteral("Sub Thaydulieu, file dang dung")))
         return;
     if (!savePath.isEmpty()

@@ -152,7 +152,10 @@ DataSetChoiceResult Chondulieu(const QString &chosen, const QStringList &recentF
 
     openReferenceSets();
     Napthongtinchung();
-    writeRecentFilesAfterChoice(chosen, recentFiles);
+    if (!writeRecentFilesAfterChoice(chosen, recentFiles))
+        Hienthongbao(QStringLiteral("Không ghi được danh sách file dữ liệu đã dùng vào file ") + sysmem2Path()
+                         + QStringLiteral(" (thư mục chỉ đọc hoặc đĩa đầy)."),
+                     QStringLiteral("ok"));
     if (year != s.Niendo) {
         s.Niendo = year;
         refreshMainWindow();

@@ -6,6 +6,7 @@
 #include "app/SessionHooks.h"
 #include "app/SettingsFiles.h"
 #include "session/AppState.h"
+#include "session/Thongbao.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -86,9 +87,15 @@ bool reopenDataSet()
     return true;
 }
 
-void saveSysmem()
+bool saveSysmem()
 {
     AppState &s = app();
     SuaReadonly(sysmemPath());
-    writeSysmem(s.FileTCCD, s.Dsthumucbackup, s.Niendo);
+    if (writeSysmem(s.FileTCCD, s.Dsthumucbackup, s.Niendo))
+        return true;
+    Hienthongbao(QStringLiteral("Không ghi được file ") + sysmemPath()
+                     + QStringLiteral(" (thư mục chỉ đọc hoặc đĩa đầy).\n")
+                     + QStringLiteral("Lần chạy sau chương trình sẽ mở lại file dữ liệu và niên độ cũ."),
+                 QStringLiteral("ok"));
+    return false;
 }

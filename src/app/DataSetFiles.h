@@ -23,4 +23,4 @@ QString folderWriteProblem(const QString &folder);
 // options and the shared reference recordsets. False when opening failed.
 bool reopenDataSet();
 // Rewrites sysmem with the active finance file, the backup map and the year.
-void saveSysmem();
+bool saveSysmem();   // false, told to the user, when it cannot be written

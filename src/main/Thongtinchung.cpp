@@ -228,8 +228,7 @@ void setBudgetIndexListReloader(std::function<void(const QString &sql)> r)
 
 bool savePrintOrientation(Database &local, bool landscape)
 {
-    return updateFirstRow(local, {{QStringLiteral("inchungtuA5ngang"), landscape}})
-           && local.scalar(QStringLiteral("SELECT count(*) FROM thongtinchung")).toInt() > 0;
+    return updateFirstRow(local, {{QStringLiteral("inchungtuA5ngang"), landscape}});
 }
 
 namespace {

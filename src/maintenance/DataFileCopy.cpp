@@ -151,16 +151,12 @@ bool readDataFileFacts(const QString &path, const QString &kind, DataFileFacts &
 
 bool verifyDataFile(const QString &path, const QString &kind, DataFileFacts *facts, QString *error)
 {
-    if (!QFileInfo(path).isFile())
-        return failWith(error, QStringLiteral("File not found"));
+    if (!dataFileReadable(path, kind, error))
+        return false;
     Database db;
     if (!db.open(path, Database::Mode::ReadOnly))
         return failWith(error, db.lastError());
-    mapForReading(db);
-    const QString check = db.scalar(QStringLiteral("PRAGMA quick_check")).toString();
-    if (check != QLatin1String("ok"))
-        return failWith(error, check.isEmpty() ? db.lastError() : check);
-    if (!dataFileHoldsKind(db, kind) || !db.hasTable(stampTableOf(kind)) || !db.hasTable(countTableOf(kind)))
+    if (!db.hasTable(stampTableOf(kind)) || !db.hasTable(countTableOf(kind)))
         return failWith(error, QStringLiteral("Not a data file of kind %1").arg(kind));
     DataFileFacts read;
     if (!factsOf(db, kind, read, error))

@@ -339,16 +339,27 @@ void TestDataFiles::replaceOnlyReportsRealSuccess()
 {
     const QString current = m_folder->data() + "/TCCD2013.MDB";
     QVERIFY(m_folder->copyTemplate("TCCDgoc.MDB", current));
-    const QString chosen = m_folder->path() + "/copy.MDB";
+    QVERIFY(QDir(m_folder->path()).mkdir("copy"));
+    const QString chosen = m_folder->path() + "/copy/TCCD2013.MDB";
     QVERIFY(m_folder->copyTemplate("TCCDgoc.MDB", chosen));
     {
         Database db;
         QVERIFY(db.open(chosen));
         QVERIFY(db.exec("INSERT INTO chungtu (soct) VALUES ('PT01')"));
+        // A copy made before the stamp column: the restore must not upgrade it.
+        QVERIFY(db.execScript("CREATE TABLE k2 (khoa VARCHAR(10)); DROP TABLE khoa; ALTER TABLE k2 RENAME TO khoa;"));
     }
+    const auto bytes = [](const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray chosenBytes = bytes(chosen);
+    const QString bad = garbage("bad.MDB");
+    const QByteArray badBytes = bytes(bad);
     app().Timthay = false;
-    Thaydulieu(current, garbage("bad.MDB"), "TC", "");
+    Thaydulieu(current, bad, "TC", "");
     QVERIFY(!app().Timthay);
+    QCOMPARE(bytes(bad), badBytes);
     // The saved copy cannot be written: nothing is replaced.
     Thaydulieu(current, chosen, "TC", m_folder->path() + "/no/such/dir/save");
     QVERIFY(!app().Timthay);
@@ -358,6 +369,7 @@ void TestDataFiles::replaceOnlyReportsRealSuccess()
     QVERIFY(db.open(current));
     QCOMPARE(db.scalar("SELECT soct FROM chungtu").toString(), QString("PT01"));
     QVERIFY(QFile::exists(current + "TMP"));
+    QCOMPARE(bytes(chosen), chosenBytes);   // the backup copy is only read
 }
 
 void TestDataFiles::compactionKeepsDataAndFailureKeepsFile()

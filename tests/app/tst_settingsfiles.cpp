@@ -1,6 +1,7 @@
 #include "TestFolder.h"
 
 #include "app/BackupCopies.h"
+#include "app/DataSetFiles.h"
 #include "app/SettingsFiles.h"
 #include "app/Startup.h"
 #include "session/AppState.h"
@@ -26,6 +27,7 @@ private slots:
     void backupMapLookup();
     void backupMapChanges();
     void registeredCopyNeedsItsFolder();
+    void unwritableSysmemIsTold();
 private:
     QByteArray readAll(const QString &path);
     void writeRaw(const QString &path, const QByteArray &content);
@@ -192,6 +194,17 @@ void TestSettingsFiles::registeredCopyNeedsItsFolder()
     QCOMPARE(Laythumucbackup("/d/TCCD2012.MDB"), folder + "/TCCD2012.MDB");
     QCOMPARE(app().Noidungthongbao, folder + "/TCCD2012.MDB");
     QCOMPARE(Laythumucbackup("/e/TCCD2012.MDB"), QString());
+}
+
+// A settings file that cannot be written is told, never passed over.
+void TestSettingsFiles::unwritableSysmemIsTold()
+{
+    QFile::remove(sysmemPath());
+    QVERIFY(QDir().mkpath(sysmemPath() + "/in-the-way"));   // a folder where the file goes
+    MessageRecorder rec;
+    QVERIFY(!saveSysmem());
+    QCOMPARE(rec.texts.size(), 1);
+    QVERIFY(rec.texts.at(0).contains("Không ghi được file " + sysmemPath()));
 }
 
 QTEST_GUILESS_MAIN(TestSettingsFiles)

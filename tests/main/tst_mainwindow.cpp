@@ -360,6 +360,18 @@ void TestMainWindow::printOrientationToggles()
     QCOMPARE(item->text(), QStringLiteral("In chứng từ A5 ngang"));
     QVERIFY(!s.InA5ngang);
     QVERIFY(!stored());
+
+    // A write that fails is told; the choice still holds for this run.
+    QVERIFY(s.DulieuHTTKlocal.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON thongtinchung "
+                                                  "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+    MessageRecorder rec;
+    item->trigger();
+    QVERIFY(s.InA5ngang);
+    QCOMPARE(rec.texts.size(), 1);
+    QVERIFY(rec.texts.at(0).startsWith(QStringLiteral("Không ghi được lựa chọn khổ in")));
+    QVERIFY(s.DulieuHTTKlocal.exec(QStringLiteral("DROP TRIGGER refuse")));
+    item->trigger();
+    QVERIFY(!stored());
 }
 
 void TestMainWindow::screenFontRebuildsTheWindow()

@@ -6,6 +6,7 @@
 #include "main/ui/FrmThongtinchung.h"
 #include "session/AppState.h"
 #include "session/MainFrame.h"
+#include "session/Thongbao.h"
 
 #include <QAction>
 #include <QFontDatabase>
@@ -21,8 +22,12 @@ void toggleVoucherOrientation()
     const bool landscape = caption.endsWith(QLatin1String("ngang"), Qt::CaseInsensitive);
     s.captionInchungtu = printOrientationCaption(landscape);
     s.InA5ngang = landscape;
-    // A missing row leaves the stored value; the change then holds for this run.
-    savePrintOrientation(s.DulieuHTTKlocal, landscape);
+    // Without a row the change holds for this run; a failed write is told.
+    if (!savePrintOrientation(s.DulieuHTTKlocal, landscape))
+        Hienthongbao(QStringLiteral("Không ghi được lựa chọn khổ in vào file ") + s.DulieuHTTKlocal.path()
+                         + QStringLiteral(" (") + s.DulieuHTTKlocal.lastError()
+                         + QStringLiteral(").\nLựa chọn này chỉ có hiệu lực đến khi kết thúc chương trình."),
+                     QStringLiteral("ok"));
     refreshMainWindow();
 }
 
