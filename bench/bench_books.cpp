@@ -2,6 +2,7 @@
 // 100,000 voucher lines (50,000 vouchers of 2026, every line on 1111 on one
 // side) and opens the book window; prints each median of 5 runs against one
 // SQLite aggregate of the same lines. Usage: bench_books [--lines N]
+#include "BenchTemplates.h"
 #include "books/Soquy.h"
 #include "books/ui/FrmInso.h"
 #include "ledger/Laptonghoptaikhoan.h"
@@ -21,21 +22,6 @@
 #include <vector>
 
 namespace {
-
-QString templateFolder()
-{
-    const QString here = QCoreApplication::applicationDirPath() + QStringLiteral("/program/data");
-    if (QFile::exists(here + QStringLiteral("/TCCDgoc.MDB")))
-        return here;
-    return qEnvironmentVariable("DUMARET_HOME") + QStringLiteral("/data");
-}
-
-bool copyTemplate(const QString &name, const QString &target)
-{
-    QFile::remove(target);
-    return QFile::copy(templateFolder() + QLatin1Char('/') + name, target)
-           && QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
-}
 
 bool exec(sqlite3 *db, const char *sql)
 {

@@ -7,6 +7,7 @@
 // --keep: make the data set in DIR (TCCD2025.MDB, HT2025.MDB, HT.MDB) and
 // leave it there.
 
+#include "BenchTemplates.h"
 #include "ledger/Laptonghoptaikhoan.h"
 #include "session/AppState.h"
 
@@ -25,21 +26,6 @@
 #include <vector>
 
 namespace {
-
-QString templateFolder()
-{
-    const QString here = QCoreApplication::applicationDirPath() + QStringLiteral("/program/data");
-    if (QFile::exists(here + QStringLiteral("/TCCDgoc.MDB")))
-        return here;
-    return qEnvironmentVariable("DUMARET_HOME") + QStringLiteral("/data");
-}
-
-bool copyTemplate(const QString &name, const QString &target)
-{
-    QFile::remove(target);
-    return QFile::copy(templateFolder() + QLatin1Char('/') + name, target)
-           && QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
-}
 
 struct Statement {
     sqlite3_stmt *s = nullptr;

@@ -4,6 +4,7 @@
 //
 //   bench_voucherlist [--vouchers N]     (default 200,000)
 
+#include "BenchTemplates.h"
 #include "ledger/Mochungtu.h"
 #include "platform/db/Recordset.h"
 #include "session/AppState.h"
@@ -20,14 +21,6 @@
 #include <sqlite3.h>
 
 namespace {
-
-QString templateFolder()
-{
-    const QString here = QCoreApplication::applicationDirPath() + QStringLiteral("/program/data");
-    if (QFile::exists(here + QStringLiteral("/TCCDgoc.MDB")))
-        return here;
-    return qEnvironmentVariable("DUMARET_HOME") + QStringLiteral("/data");
-}
 
 // Resident memory of the process in kB.
 long residentKb()

@@ -66,7 +66,7 @@ qint64 ListStore::save(qint64 id, const QVariantMap &values, qint64 position)
     case ListTable::Order::None:
         break;
     }
-    if (id == 0)
+    if (id == 0 && m_table.templateFlag)
         row.insert(QStringLiteral("cothesua"), QStringLiteral("C"));
 
     const QString t = dbfile::quoteIdent(m_table.table);

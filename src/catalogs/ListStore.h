@@ -19,6 +19,7 @@ struct ListTable {
     QString abbrColumn = QStringLiteral("chutat");
     Order order = Order::SortKey;
     bool renumberAfterDelete = false;
+    bool templateFlag = true;   // the table has cothesua ("C" on added rows)
     bool stampOnDelete = true;
 };
 

@@ -1,7 +1,6 @@
 #include "catalogs/ui/FrmMLNSNN.h"
 
 #include "catalogs/CatalogPrint.h"
-#include "common/Dadung.h"
 #include "common/SortKey.h"
 #include "platform/report/ReportControl.h"
 #include "session/AppState.h"
@@ -238,20 +237,12 @@ void FrmMLNSNN::save()
     }
     const QString abbr = e.abbreviation.trimmed();
     if (!abbr.isEmpty() && (!editing || !same(e.abbreviation, current(QStringLiteral("chutat")).toString()))) {
-        QVariantMap found;
-        if (store().findAbbreviation(abbr, &found)) {
-            Hienthongbao(QStringLiteral("Chữ tắt '") + found.value(QStringLiteral("chutat")).toString()
-                         + QStringLiteral("'  đã dùng cho chỉ tiêu '") + found.value(QStringLiteral("chitieu")).toString()
-                         + QStringLiteral("' .") + kCrLf + QStringLiteral("Cần phải dùng chữ tắt khác!"));
-            abbrBox()->setText(abbr);
-            abbrBox()->setFocus();
-            abbrBox()->selectAll();
+        if (keyTaken(abbr, abbrBox(), [](const QVariantMap &found) {
+                return QStringLiteral("Chữ tắt '") + found.value(QStringLiteral("chutat")).toString()
+                       + QStringLiteral("'  đã dùng cho chỉ tiêu '") + found.value(QStringLiteral("chitieu")).toString()
+                       + QStringLiteral("' .") + kCrLf + QStringLiteral("Cần phải dùng chữ tắt khác!");
+            }))
             return;
-        }
-        if (!store().lastError().isEmpty()) {
-            Hienthongbao(QStringLiteral("Lỗi dữ liệu:") + store().lastError());
-            return;
-        }
     }
 
     bool carry = false;
@@ -266,7 +257,7 @@ void FrmMLNSNN::save()
             return;
         }
         const bool codeChanged = !same(e.code1, old1) || !same(e.code2, old2);
-        if (!Ktradasudung(t.usedField1, old1, t.usedField2, old2).isEmpty()) {
+        if (usedInData(t.usedField1, old1, t.usedField2, old2)) {
             carry = codeChanged || !same(e.name, oldName);
             const QString pair = old1 + QLatin1Char('-') + old2;
             if (codeChanged
@@ -293,11 +284,9 @@ void FrmMLNSNN::save()
         values.insert(column, number);
     }
     const int row = rows().bookmark();
-    const qint64 id = store().save(editing ? currentId() : 0, values);
-    if (!id) {
-        Hienthongbao(QStringLiteral("Không ghi được vào danh sách, dữ liệu chưa thay đổi: ") + store().lastError());
+    const qint64 id = writeRow(editing ? currentId() : 0, values);
+    if (!id)
         return;
-    }
     if (carry
         && Hienthongbao((pairs() ? QStringLiteral("Có muốn cập nhật các nội dung vừa sửa cho loại-khoản  '")
                                  : QStringLiteral("Có muốn cập nhật các nội dung vừa sửa cho mục và tiểu mục '"))
@@ -313,24 +302,15 @@ void FrmMLNSNN::save()
 
 void FrmMLNSNN::deleteRow()
 {
-    if (!mode().isEmpty() || rows().recordCount() == 0 || rows().bof() || rows().eof()) {
-        m_tieumuc->setFocus();
-        return;
-    }
     const BudgetIndexTable t = budgetIndexTable(kind());
-    if (!Ktradasudung(t.usedField1, current(t.code1).toString(), t.usedField2, current(t.code2).toString())
-             .isEmpty()) {
-        const QString text =
-            pairs() ? QStringLiteral("Chú ý : Cặp Loại - khoản ") + m_loai->text() + QLatin1Char('-')
-                          + m_khoan->text() + QStringLiteral(" đã được sử dụng!") + kCrLf + kCrLf
-                          + QStringLiteral("Có thực sự muốn xoá cặp loại-khoản này không ?")
-                    : QStringLiteral("Chú ý : Cặp Mục - Tiểu mục ") + m_muc->text() + QLatin1Char('-')
-                          + m_tieumuc->text() + QStringLiteral(" đã được sử dụng!") + kCrLf + kCrLf
-                          + QStringLiteral("Có thực sự muốn xoá cặp mục-tiểu mục này không ?");
-        if (Hienthongbao(text, QStringLiteral("yesno")) != QLatin1String("yes"))
-            return;
-    }
-    ListEditorWindow::deleteRow();
+    const QString text =
+        pairs() ? QStringLiteral("Chú ý : Cặp Loại - khoản ") + m_loai->text() + QLatin1Char('-') + m_khoan->text()
+                      + QStringLiteral(" đã được sử dụng!") + kCrLf + kCrLf
+                      + QStringLiteral("Có thực sự muốn xoá cặp loại-khoản này không ?")
+                : QStringLiteral("Chú ý : Cặp Mục - Tiểu mục ") + m_muc->text() + QLatin1Char('-') + m_tieumuc->text()
+                      + QStringLiteral(" đã được sử dụng!") + kCrLf + kCrLf
+                      + QStringLiteral("Có thực sự muốn xoá cặp mục-tiểu mục này không ?");
+    deleteAfterQuestion(text, t.usedField1, current(t.code1).toString(), t.usedField2, current(t.code2).toString());
     m_tieumuc->setFocus();
 }
 

@@ -244,36 +244,26 @@ void FrmTaikhoan::save()
     }
     // Codes and abbreviations are tested against the whole table.
     if (!editing || !same(e.code, current(QStringLiteral("Mataikhoan")).toString())) {
-        QVariantMap found;
-        if (store().findValue(t.codeColumn, e.code.trimmed(), &found)) {
-            Hienthongbao(caption("Lblmatk") + QStringLiteral("  '") + found.value(t.codeColumn).toString()
-                         + QStringLiteral("'  đã dùng cho   '") + found.value(t.nameColumn).toString()
-                         + QStringLiteral("' .\r\nCần phải dùng ") + caption("Lblmatk") + QStringLiteral(" khác!"));
-            m_code->setFocus();
-            m_code->selectAll();
+        const QString code = caption("Lblmatk");
+        if (keyTaken(
+                e.code.trimmed(), m_code,
+                [&](const QVariantMap &found) {
+                    return code + QStringLiteral("  '") + found.value(t.codeColumn).toString()
+                           + QStringLiteral("'  đã dùng cho   '") + found.value(t.nameColumn).toString()
+                           + QStringLiteral("' .\r\nCần phải dùng ") + code + QStringLiteral(" khác!");
+                },
+                t.codeColumn))
             return;
-        }
-        if (!store().lastError().isEmpty()) {
-            Hienthongbao(QStringLiteral("Lỗi dữ liệu:") + store().lastError());
-            return;
-        }
     }
     const QString abbr = e.abbreviation.trimmed();
     if (t.abbreviationUnique && !abbr.isEmpty()
         && (!editing || !same(e.abbreviation, current(QStringLiteral("chutat")).toString()))) {
-        QVariantMap found;
-        if (store().findAbbreviation(abbr, &found)) {
-            Hienthongbao(QStringLiteral("Chữ tắt '") + found.value(QStringLiteral("chutat")).toString()
-                         + QStringLiteral("'  đã dùng cho '") + found.value(t.nameColumn).toString()
-                         + QStringLiteral("' .\r\nCần phải dùng chữ tắt khác!"));
-            m_abbr->setFocus();
-            m_abbr->selectAll();
+        if (keyTaken(abbr, m_abbr, [&t](const QVariantMap &found) {
+                return QStringLiteral("Chữ tắt '") + found.value(QStringLiteral("chutat")).toString()
+                       + QStringLiteral("'  đã dùng cho '") + found.value(t.nameColumn).toString()
+                       + QStringLiteral("' .\r\nCần phải dùng chữ tắt khác!");
+            }))
             return;
-        }
-        if (!store().lastError().isEmpty()) {
-            Hienthongbao(QStringLiteral("Lỗi dữ liệu:") + store().lastError());
-            return;
-        }
     }
     // An edited account hands its settings to its group in the same transaction.
     if (editing && k == CodeListKind::Accounts)
@@ -281,12 +271,10 @@ void FrmTaikhoan::save()
     else
         store().setExtraWrite(nullptr);
     const int row = rows().bookmark();
-    const qint64 id = store().save(editing ? currentId() : 0, codeRowValues(k, e));
+    const qint64 id = writeRow(editing ? currentId() : 0, codeRowValues(k, e));
     store().setExtraWrite(nullptr);
-    if (!id) {
-        Hienthongbao(QStringLiteral("Không ghi được vào danh mục, dữ liệu chưa thay đổi: ") + store().lastError());
+    if (!id)
         return;
-    }
     m_listChanged = true;
     requery(id, row);
     enterViewing(true);

@@ -1,5 +1,6 @@
 #include "catalogs/ui/ListEditorWindow.h"
 
+#include "common/Dadung.h"
 #include "common/SortKey.h"
 #include "session/Thongbao.h"
 
@@ -150,12 +151,13 @@ void ListEditorWindow::finishLayout()
     setModeLook(QString());
 }
 
-QPushButton *ListEditorWindow::addCommandButton(const char *name, const QString &caption)
+QPushButton *ListEditorWindow::addCommandButton(const char *name, const QString &caption, const char *before)
 {
     auto *b = new QPushButton(caption, this);
     b->setObjectName(QLatin1String(name));
     b->setAutoDefault(false);
-    m_buttonRow->insertWidget(m_buttonRow->indexOf(m_close), b);
+    QPushButton *next = button(before);
+    m_buttonRow->insertWidget(next ? m_buttonRow->indexOf(next) : m_buttonRow->count(), b);
     return b;
 }
 
@@ -239,6 +241,20 @@ bool ListEditorWindow::openList(Database &db, const ListTable &table, Database &
             *error = m_rows.lastError();
         return false;
     }
+    for (RecordsetModel *m : std::as_const(m_models))
+        m->reset();
+    moveTo(0);
+    rowChanged();
+    return true;
+}
+
+bool ListEditorWindow::reopenRows(const QString &recordSource, const QVariantList &params)
+{
+    Recordset rows = Recordset::fromQuery(*m_db, recordSource, params);
+    if (!rows.isOpen())
+        return false;
+    m_rows = std::move(rows);
+    m_recordSource = recordSource;
     for (RecordsetModel *m : std::as_const(m_models))
         m->reset();
     moveTo(0);
@@ -414,23 +430,13 @@ void ListEditorWindow::save()
             enterViewing(true);
             return;
         }
-        if (abbreviationTested()) {
-            QVariantMap found;
-            if (store().findAbbreviation(abbr.trimmed(), &found)) {
-                Hienthongbao(QStringLiteral("Chữ tắt  '") + found.value(store().table().abbrColumn.toLower()).toString()
-                             + QStringLiteral("'  đã dùng cho chữ  '")
-                             + found.value(store().table().nameColumn.toLower()).toString()
-                             + QStringLiteral("' .\r\nCần phải dùng chữ khác!"));
-                m_abbrBox->setText(abbr.trimmed());
-                m_abbrBox->setFocus();
-                m_abbrBox->selectAll();
-                return;
-            }
-            if (!store().lastError().isEmpty()) {
-                Hienthongbao(QStringLiteral("Lỗi dữ liệu:") + store().lastError());
-                return;
-            }
-        }
+        const ListTable &t = store().table();
+        if (abbreviationTested() && keyTaken(abbr.trimmed(), m_abbrBox, [&t](const QVariantMap &found) {
+                return QStringLiteral("Chữ tắt  '") + found.value(t.abbrColumn.toLower()).toString()
+                       + QStringLiteral("'  đã dùng cho chữ  '") + found.value(t.nameColumn.toLower()).toString()
+                       + QStringLiteral("' .\r\nCần phải dùng chữ khác!");
+            }))
+            return;
     }
     write(false);
 }
@@ -449,14 +455,58 @@ void ListEditorWindow::write(bool direct)
             return;
         }
     }
-    const qint64 id = store().save(m_mode == kSua ? currentId() : 0, rowValues(direct), position);
+    const qint64 id = writeRow(m_mode == kSua ? currentId() : 0, rowValues(direct), position);
     if (!id) {
-        Hienthongbao(QStringLiteral("Không ghi được vào danh sách, dữ liệu chưa thay đổi: ") + store().lastError());
         m_nameBox->setFocus();
         return;
     }
     requery(id, m_rows.bookmark());
     enterViewing(true);
+}
+
+bool ListEditorWindow::keyTaken(const QString &key, QLineEdit *box,
+                                const std::function<QString(const QVariantMap &)> &message, const QString &column)
+{
+    QVariantMap found;
+    if (store().findValue(column.isEmpty() ? store().table().abbrColumn : column, key, &found)) {
+        Hienthongbao(message(found));
+        box->setText(box->text().trimmed());
+        box->setFocus();
+        box->selectAll();
+        return true;
+    }
+    if (store().lastError().isEmpty())
+        return false;
+    Hienthongbao(QStringLiteral("Lỗi dữ liệu:") + store().lastError());
+    return true;
+}
+
+qint64 ListEditorWindow::writeRow(qint64 id, const QVariantMap &values, qint64 position)
+{
+    const qint64 written = store().save(id, values, position);
+    if (!written)
+        Hienthongbao(QStringLiteral("Không ghi được vào danh sách, dữ liệu chưa thay đổi: ") + store().lastError());
+    return written;
+}
+
+bool ListEditorWindow::usedInData(const QString &field, const QString &value, const QString &field2,
+                                  const QString &value2)
+{
+    QString why;
+    const bool used = Ktradasudung(field, value, field2, value2, &why) == QLatin1String("Dasudung");
+    if (!why.isEmpty())
+        Hienthongbao(why);
+    return used;
+}
+
+void ListEditorWindow::deleteAfterQuestion(const QString &question, const QString &field, const QString &value,
+                                           const QString &field2, const QString &value2)
+{
+    if (m_mode.isEmpty() && m_rows.recordCount() > 0 && !m_rows.bof() && !m_rows.eof()
+        && usedInData(field, value, field2, value2)
+        && Hienthongbao(question, QStringLiteral("yesno")) != QLatin1String("yes"))
+        return;
+    ListEditorWindow::deleteRow();
 }
 
 void ListEditorWindow::deleteRow()

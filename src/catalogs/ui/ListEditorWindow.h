@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 
 class QGridLayout;
@@ -51,8 +52,10 @@ protected:
     QTableView *addGrid(const char *name, const QList<CotThamkhao> &columns);
     QLineEdit *addSettingBox(const char *name);
     void finishLayout();
-    // A further command button, placed before "&Kết thúc" (after finishLayout).
-    QPushButton *addCommandButton(const char *name, const QString &caption);
+    // A further command button, placed before the button named before
+    // ("&Kết thúc" unless told) (after finishLayout).
+    QPushButton *addCommandButton(const char *name, const QString &caption, const char *before = "cmdclose");
+    // The record source shown (its parameters, when any, are not kept).
     QString recordSource() const { return m_recordSource; }
     // The list's boxes: the name, the abbreviation, the position (when any).
     void setKeyBoxes(QLineEdit *name, QLineEdit *abbreviation, QLineEdit *position = nullptr);
@@ -98,6 +101,25 @@ protected:
     void enterViewing(bool saved);
     // Reads the rows again and stands on row id (or on the row at fallbackRow).
     void requery(qint64 id, int fallbackRow);
+    // Shows the rows of another record source, standing on its first row.
+    bool reopenRows(const QString &recordSource, const QVariantList &params = {});
+    // True (the message shown, the box trimmed and selected) when another row
+    // holds the key in the column (the abbreviation column unless told), or
+    // when it cannot be looked up.
+    bool keyTaken(const QString &key, QLineEdit *box, const std::function<QString(const QVariantMap &)> &message,
+                  const QString &column = {});
+    // Writes the row through the store; 0 with the message shown on failure.
+    qint64 writeRow(qint64 id, const QVariantMap &values, qint64 position = 0);
+    // True when the values are used in the data; a check that cannot run
+    // counts as used and shows why.
+    bool usedInData(const QString &field, const QString &value, const QString &field2 = {},
+                    const QString &value2 = {});
+    // The delete command for a row whose values may be used in the data:
+    // then the question first, and any answer but "yes" keeps the row.
+    void deleteAfterQuestion(const QString &question, const QString &field, const QString &value,
+                             const QString &field2 = {}, const QString &value2 = {});
+    QVBoxLayout *body() const { return m_body; }
+    QTableView *grid() const { return m_grid; }
 
     void reject() override;
     void keyPressEvent(QKeyEvent *event) override;

@@ -3,6 +3,12 @@
 #include "catalogs/ui/FrmKhoidonvi.h"
 #include "catalogs/ui/FrmLoaidoituong.h"
 #include "catalogs/ui/FrmLoaitien.h"
+#include "catalogs/ui/FrmNganhang.h"
+#include "catalogs/ui/FrmDoituong.h"
+#include "catalogs/ui/FrmPhongban.h"
+#include "catalogs/ui/NamePickers.h"
+#include "catalogs/CatalogState.h"
+#include "common/FormState.h"
 #include "catalogs/ui/CodeListOpeners.h"
 #include "common/Dsthamkhao.h"
 #include "main/MainCommands.h"
@@ -130,8 +136,57 @@ void Napsuanguoidung()
     showListEditor(w, app().DulieuHTTK, table, QStringLiteral("select * from nguoidung"), nullptr, QString());
 }
 
+void Napsuanganhang()
+{
+    FrmNganhang w(QApplication::activeWindow());
+    ListTable table{QStringLiteral("nganhang"), QStringLiteral("tennganhang")};
+    table.templateFlag = false;
+    showListEditor(w, app().DulieuHTTK, table, QStringLiteral("select * from nganhang order by matt"), &ds().Dsnganhang,
+               QStringLiteral("Bangnganhang"));
+}
+
+namespace {
+// The parties or units editor of the menu: the whole catalog, no picks.
+template <class Window>
+void openNameList(QString &remembered, Recordset &shared, const QString &key)
+{
+    CatalogState &c = catalogs();
+    remembered.clear();
+    forms().Ketqua4.clear();
+    c.Noigoi = QStringLiteral("main");
+    {
+        Window w(QString(), true, QApplication::activeWindow());
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const bool opened = w.load();
+        QApplication::restoreOverrideCursor();
+        if (opened)
+            w.exec();
+        else
+            Hienthongbao(kOpenFailed);
+    }
+    c.Noigoi.clear();
+    if (shared.isOpen() && !shared.requery())
+        Hienthongbao(kOpenFailed);
+    Naplaidanhmuc(key);
+}
+} // namespace
+
+void Napsuadoituong()
+{
+    openNameList<FrmDoituong>(catalogs().Nguonchondoituong, ds().Dsdoituong, QStringLiteral("Bangdoituong"));
+}
+
+void Napsuaphongban()
+{
+    openNameList<FrmPhongban>(catalogs().Nguonchonphongban, ds().Dsphongban, QStringLiteral("Bangphongban"));
+}
+
 void installCatalogOpeners()
 {
+    installNamePickers();
+    setCommandOpener(QStringLiteral("mnunganhang"), [](const QString &) { Napsuanganhang(); });
+    setCommandOpener(QStringLiteral("mnudoituong"), [](const QString &) { Napsuadoituong(); });
+    setCommandOpener(QStringLiteral("mnuphongban"), [](const QString &) { Napsuaphongban(); });
     setCommandOpener(QStringLiteral("mnuchutat"), [](const QString &) { Napsuachutat(); });
     setCommandOpener(QStringLiteral("mnuloaict"), [](const QString &) { Napsualoaict(); });
     setCommandOpener(QStringLiteral("mnuloaitien"), [](const QString &) { Napsualoaitien(); });

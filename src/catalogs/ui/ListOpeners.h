@@ -12,6 +12,9 @@ void Napsuanguonkp();       // funding sources
 void Napsualoaidoituong();  // party types
 void Napsuakhoidonvi();     // unit blocks
 void Napsualoaidonvi();     // unit types
+void Napsuanganhang();      // bank and treasury accounts
+void Napsuadoituong();      // parties
+void Napsuaphongban();      // units and departments
 
 void Napsuamlnscd();        // union budget index
 void NapsuaMLNSNN();        // state budget index
@@ -20,7 +23,8 @@ void Napsuataikhoan();      // chart of accounts
 void Napsualoaits();        // asset categories
 void Napsualoaivattu();     // materials
 
-// Puts the openers behind their menu items.
+// Puts the openers behind their menu items and installs the party and
+// unit pick lists.
 void installCatalogOpeners();
 
 class Database;

@@ -55,6 +55,12 @@ void TestReportTemplates::callersFormulasDeclared_data()
     QTest::newRow("generic list") << "brmaudanhsach.rpt" << unit + QStringList{"tieude", "tieudethoigian"};
     QTest::newRow("cash book pattern") << "brmausoquy.rpt" << unit + signers + QStringList{"tieudethoigian", "sodudaukyvnd"};
     QTest::newRow("budget form pattern") << "brmaubieu.rpt" << unit + QStringList{"tieudethoigian"};
+    QTest::newRow("parties") << "brdoituong.rpt" << QStringList{};
+    QTest::newRow("units") << "brphongban.rpt" << QStringList{};
+    QTest::newRow("budget index") << "brmlns.rpt" << QStringList{"ftieude"};
+    QTest::newRow("budget type pairs") << "brmlloaikhoan.rpt" << QStringList{"ftieude"};
+    QTest::newRow("accounts, materials") << "brtaikhoan.rpt" << QStringList{"ftieude", "ftentaikhoan", "fmataikhoan", "fsonhom", "fchutat", "fdonvitinh"};
+    QTest::newRow("asset categories") << "brtaikhoan4.rpt" << QStringList{"ftieude", "ftentaikhoan", "fmataikhoan", "fsonhom", "fchutat", "fdonvitinh"};
     const QStringList cash = unit + signers + QStringList{"sodudaukyvnd", "tieudethoigian", "tieudedong3"};
     QTest::newRow("cash book VND") << "brsoquytienmatvnd.rpt" << cash;
     QTest::newRow("cash book foreign") << "brsoquytienmatnt.rpt" << cash + QStringList{"sodudaukynt"};

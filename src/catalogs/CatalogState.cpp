@@ -1,0 +1,7 @@
+#include "catalogs/CatalogState.h"
+
+CatalogState &catalogs()
+{
+    static CatalogState s;
+    return s;
+}

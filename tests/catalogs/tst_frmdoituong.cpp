@@ -1,0 +1,237 @@
+#include "DataSetFixture.h"
+
+#include "catalogs/ListPrint.h"
+#include "catalogs/ui/FrmDoituong.h"
+#include "catalogs/ui/NamePickers.h"
+#include "common/FormState.h"
+#include "common/ui/Chonthamkhao.h"
+#include "platform/report/PageModel.h"
+#include "platform/report/ReportControl.h"
+#include "session/AppState.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <QtTest>
+
+// The parties editor from the menu and as the party pick lists.
+class TestFrmDoituong : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void savedIdsFollowTheNames();
+    void renameOfAUsedPartyIsCarried();
+    void clearedAbbreviationIsAccepted();
+    void abbreviationUniqueWhateverTheFilterShows();
+    void pickFromTheCatalog();
+    void menuEditorAnswersNoPick();
+    void usedNamesListAndRelink();
+    void printsTheCatalog();
+
+private:
+    void openMenuEditor();
+    template <class T> T *child(const char *name) { return m_w->findChild<T *>(QLatin1String(name)); }
+    void click(const char *name) { QTest::mouseClick(child<QPushButton>(name), Qt::LeftButton); }
+    void type(const char *box, const QString &text)
+    {
+        auto *b = child<QLineEdit>(box);
+        b->setText(text);
+        emit b->editingFinished();
+    }
+    static QString all(Database &db, const QString &sql)
+    {
+        return db.scalar("select group_concat(v, '|') from (" + sql + ")").toString();
+    }
+    // Runs the pick-list service and acts on the picker it shows.
+    void pick(const QString &scope, const Dieukien &c, const std::function<void(FrmDoituong *)> &act);
+    DataSetFixture *m_set = nullptr;
+    MessageRecorder *m_messages = nullptr;
+    QPointer<FrmDoituong> m_w;
+};
+
+void TestFrmDoituong::init()
+{
+    m_set = new DataSetFixture;
+    QVERIFY(m_set->isValid());
+    m_messages = new MessageRecorder;
+    installNamePickers();
+    Database &ht = app().DulieuHTTK;
+    QVERIFY(DataSetFixture::run(ht, "insert into phongban (id, tenphongban, matt) values (3, 'Phòng A', 'a'), "
+                                    "(4, 'Phòng B', 'b')"));
+    QVERIFY(DataSetFixture::run(ht, "insert into loaidoituong (id, loaidoituong, matt) values (2, 'Khách hàng', 'k')"));
+    QVERIFY(DataSetFixture::run(ht, "insert into doituong (id, tendoituong, tenphongban, idphongban, loaidoituong, "
+                                    "idloaidoituong, chutat, matt) values (1, 'Nguyễn An', 'Phòng A', 3, "
+                                    "'Khách hàng', 2, 'an', 'nguyen an'), (2, 'Trần Bình', 'Phòng B', 4, "
+                                    "'Khách hàng', 2, '', 'tran binh'), (6, 'Lê Cúc', 'Phòng C', 0, 'Khách hàng', 2, "
+                                    "'', 'le cuc')"));
+}
+
+void TestFrmDoituong::cleanup()
+{
+    delete m_w;
+    releaseNamePickers();
+    delete m_messages;
+    delete m_set;
+    m_set = nullptr;
+}
+
+void TestFrmDoituong::openMenuEditor()
+{
+    m_w = new FrmDoituong(QString(), true);
+    QVERIFY(m_w->load());
+    m_w->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_w));
+}
+
+// A unit typed in full replaces the unit the new party started with: the
+// saved id is that of the typed name, not the one left in the id box.
+void TestFrmDoituong::savedIdsFollowTheNames()
+{
+    openMenuEditor();
+    QCOMPARE(m_w->rows().value("tendoituong").toString(), QString("Nguyễn An"));
+    click("cmdAdd");
+    QCOMPARE(child<QLineEdit>("Mphongban")->text(), QString("Phòng A"));
+    QCOMPARE(child<QLineEdit>("Midphongban")->text(), QString("3"));
+    type("Mphongban", "phòng b");
+    type("Mtendoituong", "Công ty Mới");
+    click("cmdUpdate");
+    QCOMPARE(m_messages->texts, QStringList());
+    QCOMPARE(all(app().DulieuHTTK, "select idphongban||'/'||idloaidoituong||'/'||cothesua as v from doituong "
+                                   "where tendoituong = 'Công ty Mới'"),
+             QString("4/2/C"));
+    QCOMPARE(m_w->rows().value("tendoituong").toString(), QString("Công ty Mới"));
+    QVERIFY(m_w->mode().isEmpty());
+}
+
+void TestFrmDoituong::renameOfAUsedPartyIsCarried()
+{
+    Database &tc = app().DulieuTCCD;
+    QVERIFY(DataSetFixture::run(tc, "insert into chitietct (id, tendoituongno, tenphongbanno) values "
+                                    "(1, 'Nguyễn An', 'Phòng A')"));
+    const int stamp = tc.scalar("select coalesce(solanupdate, 0) from khoa").toInt();
+    openMenuEditor();
+    click("cmdsua");
+    type("Mtendoituong", "Nguyễn Văn An");
+    m_messages->answers = {"yes", "yes"};
+    click("cmdUpdate");
+    QCOMPARE(m_messages->kinds, QStringList({"yesno", "yesno"}));
+    QVERIFY(m_messages->texts.at(1).contains("'Nguyễn An'"));
+    QCOMPARE(all(tc, "select tendoituongno as v from chitietct"), QString("Nguyễn Văn An"));
+    QCOMPARE(tc.scalar("select solanupdate from khoa").toInt(), stamp + 1);
+}
+
+void TestFrmDoituong::clearedAbbreviationIsAccepted()
+{
+    openMenuEditor();
+    click("cmdsua");
+    type("Mchutat", "");
+    click("cmdUpdate");
+    QCOMPARE(m_messages->texts, QStringList());
+    QCOMPARE(all(app().DulieuHTTK, "select chutat as v from doituong where id = 1"), QString(""));
+}
+
+void TestFrmDoituong::abbreviationUniqueWhateverTheFilterShows()
+{
+    openMenuEditor();
+    type("Txtchontendoituong", "không có ai");
+    QVERIFY(child<QCheckBox>("Checktendoituong")->isChecked());
+    QCOMPARE(m_w->rows().recordCount(), 0);
+    click("cmdAdd");
+    type("Mloaidoituong", "Khách hàng");
+    type("Mtendoituong", "Người mới");
+    type("Mchutat", "AN");
+    click("cmdUpdate");
+    QCOMPARE(m_messages->texts.size(), 1);
+    QVERIFY(m_messages->texts.at(0).contains("'Nguyễn An'"));
+    QCOMPARE(m_w->mode(), QString("nap"));
+    QCOMPARE(app().DulieuHTTK.scalar("select count(*) from doituong").toInt(), 3);
+}
+
+void TestFrmDoituong::pick(const QString &scope, const Dieukien &c, const std::function<void(FrmDoituong *)> &act)
+{
+    bool acted = false;
+    QTimer::singleShot(0, [&] {
+        auto *w = qobject_cast<FrmDoituong *>(QApplication::activeModalWidget());
+        QVERIFY(w);
+        acted = true;
+        act(w);
+        if (w->isVisible())
+            w->done(0);
+    });
+    Chonthamkhao("Bangdoituong", scope, c, {}, {}, nullptr, nullptr);
+    QVERIFY(acted);
+}
+
+void TestFrmDoituong::pickFromTheCatalog()
+{
+    pick("bangthamkhao", Dieukien::chua("tendoituong", "bình"), [](FrmDoituong *w) {
+        QCOMPARE(w->rows().value("tendoituong").toString(), QString("Trần Bình"));
+        auto *grid = w->findChild<QTableView *>("DBGrid1");
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Return);
+        QVERIFY(!w->isVisible());
+    });
+    QCOMPARE(forms().Ketqua1, QString("Trần Bình"));
+    QCOMPARE(forms().Ketqua2, QString("Phòng B"));
+    // Closed without a choice: the marker stays.
+    pick("bangthamkhao", {}, [](FrmDoituong *w) { w->findChild<QPushButton *>("cmdclose")->click(); });
+    QCOMPARE(forms().Ketqua1, QString("frmthamkhaodat"));
+}
+
+void TestFrmDoituong::menuEditorAnswersNoPick()
+{
+    forms().Ketqua1 = "frmthamkhaodat";
+    openMenuEditor();
+    auto *grid = child<QTableView>("DBGrid1");
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Return);
+    QVERIFY(m_w->isVisible());
+    QCOMPARE(forms().Ketqua1, QString("frmthamkhaodat"));
+}
+
+void TestFrmDoituong::usedNamesListAndRelink()
+{
+    Database &tc = app().DulieuTCCD;
+    QVERIFY(DataSetFixture::run(tc, "insert into chitietct (id, tendoituongno, tenphongbanno, tendoituongco) values "
+                                    "(1, 'trần bình', 'Phòng X', 'Khách lạ')"));
+    pick("dadung", {}, [&](FrmDoituong *w) {
+        QVERIFY(w->usedKind());
+        QVERIFY(!w->findChild<QPushButton *>("cmdAdd")->isVisible());
+        QCOMPARE(all(app().DulieuHTTK, "select Tendoituong||'/'||Loaidoituong as v from qrdoituong1 order by 1"),
+                 QString("Khách lạ/|trần bình/"));
+        auto *relink = w->findChild<QPushButton *>("CmdCapnhatdanhsach");
+        QVERIFY(relink->isVisible());
+        relink->click();
+        QCOMPARE(all(tc, "select iddoituongno||'/'||iddoituongco as v from chitietct"), QString("2/0"));
+        QCOMPARE(w->rows().recordCount(), 2);
+        w->rows().moveLast();
+        QCOMPARE(w->rows().value("Loaidoituong").toString(), QString("Khách hàng"));
+    });
+}
+
+void TestFrmDoituong::printsTheCatalog()
+{
+    QVERIFY(QFile::copy(DUMARET_SOURCE_DIR "/report/brdoituong.rpt",
+                        app().Thumucchuongtrinh + "/report/brdoituong.rpt"));
+    ReportControl rc;
+    prepareListReport(rc, "brdoituong", app().DulieuHTTK,
+                      "select * from doituong order by loaidoituong, tenphongban, matt");
+    report::PageModel pages;
+    QVERIFY2(rc.renderPages(&pages), qPrintable(rc.lastError()));
+    const QString text = pages.pageText(0);
+    QVERIFY(text.contains("Khách hàng"));
+    QVERIFY(text.contains("Nguyễn An"));
+    QVERIFY(text.contains("Trần Bình"));
+    // A missing template is told, not passed over.
+    QVERIFY(QFile::remove(app().Thumucchuongtrinh + "/report/brdoituong.rpt"));
+    m_messages->texts.clear();
+    QVERIFY(!printList("brdoituong", app().DulieuHTTK, "select * from doituong"));
+    QCOMPARE(m_messages->texts.size(), 1);
+}
+
+QTEST_MAIN(TestFrmDoituong)
+#include "tst_frmdoituong.moc"

@@ -1,0 +1,144 @@
+#include "DataSetFixture.h"
+
+#include "catalogs/ui/FrmNganhang.h"
+#include "catalogs/ui/ListOpeners.h"
+#include "session/AppState.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+// The bank and treasury accounts editor as the menu opens it.
+class TestFrmNganhang : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void requiredBoxesNameTheLastEmptyOne();
+    void renameOfAUsedAccountIsCarried();
+    void abbreviationsAndTemplates();
+
+private:
+    // Opens the editor through its opener and acts on it.
+    void withEditor(const std::function<void(FrmNganhang *)> &act);
+    static void type(FrmNganhang *w, const char *box, const QString &text)
+    {
+        auto *b = w->findChild<QLineEdit *>(QLatin1String(box));
+        b->setText(text);
+        emit b->editingFinished();
+    }
+    static void click(FrmNganhang *w, const char *name)
+    {
+        QTest::mouseClick(w->findChild<QPushButton *>(QLatin1String(name)), Qt::LeftButton);
+    }
+    static QString all(Database &db, const QString &sql)
+    {
+        return db.scalar("select group_concat(v, '|') from (" + sql + ")").toString();
+    }
+    DataSetFixture *m_set = nullptr;
+    MessageRecorder *m_messages = nullptr;
+};
+
+void TestFrmNganhang::init()
+{
+    m_set = new DataSetFixture;
+    QVERIFY(m_set->isValid());
+    m_messages = new MessageRecorder;
+    QVERIFY(DataSetFixture::run(app().DulieuHTTK,
+                                "insert into nganhang (tennganhang, tentaikhoannganhang, sohieutaikhoannganhang, "
+                                "chutat, MauUNC, matt) values ('Kho bạc Huyện', 'Tiền gửi', '9311', 'kb', "
+                                "'brunc1.rpt', 'kho bac huyen')"));
+}
+
+void TestFrmNganhang::cleanup()
+{
+    delete m_messages;
+    delete m_set;
+    m_set = nullptr;
+}
+
+void TestFrmNganhang::withEditor(const std::function<void(FrmNganhang *)> &act)
+{
+    bool acted = false;
+    QTimer::singleShot(0, [&] {
+        auto *w = qobject_cast<FrmNganhang *>(QApplication::activeModalWidget());
+        QVERIFY(w);
+        acted = true;
+        act(w);
+        w->done(0);
+    });
+    Napsuanganhang();
+    QVERIFY(acted);
+}
+
+void TestFrmNganhang::requiredBoxesNameTheLastEmptyOne()
+{
+    withEditor([&](FrmNganhang *w) {
+        click(w, "cmdAdd");
+        // The bank name stays for the next account of the bank.
+        QCOMPARE(w->findChild<QLineEdit *>("Mtennganhang")->text(), QString("Kho bạc Huyện"));
+        QVERIFY(w->findChild<QLineEdit *>("Msohieutaikhoannganhang")->text().isEmpty());
+        type(w, "Mtennganhang", "");
+        click(w, "cmdUpdate");
+        QVERIFY(m_messages->texts.at(0).contains("số hiệu tài khoản ngân hàng"));
+        type(w, "Mtentaikhoannganhang", "USD");
+        type(w, "Msohieutaikhoannganhang", "9312");
+        click(w, "cmdUpdate");
+        QVERIFY(m_messages->texts.at(1).contains("ô tên ngân hàng, kho bạc"));
+        QCOMPARE(w->mode(), QString("nap"));
+    });
+}
+
+void TestFrmNganhang::renameOfAUsedAccountIsCarried()
+{
+    Database &tc = app().DulieuTCCD;
+    QVERIFY(DataSetFixture::run(tc, "insert into chitietct (id, tennganhangno, SHtaikhoannganhangno, tennganhangco, "
+                                    "SHtaikhoannganhangco) values (1, 'kho bạc huyện', '9311', 'Kho bạc Huyện', "
+                                    "'1234')"));
+    withEditor([&](FrmNganhang *w) {
+        click(w, "cmdsua");
+        type(w, "Msohieutaikhoannganhang", "9311.01");
+        m_messages->answers = {"yes", "yes"};
+        click(w, "cmdUpdate");
+        QCOMPARE(m_messages->kinds, QStringList({"yesno", "yesno", "ok"}));
+        QCOMPARE(m_messages->texts.at(2), QString("Đã cập nhật xong!"));
+        QVERIFY(w->mode().isEmpty());
+    });
+    QCOMPARE(all(tc, "select SHtaikhoannganhangno||'/'||SHtaikhoannganhangco as v from chitietct"),
+             QString("9311.01/1234"));
+}
+
+void TestFrmNganhang::abbreviationsAndTemplates()
+{
+    for (const char *name : {"BRUNC2.rpt", "brunc1.rpt", "brphieuthu.rpt"}) {
+        QFile f(app().Thumucchuongtrinh + "/report/" + name);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    withEditor([&](FrmNganhang *w) {
+        auto *templates = w->findChild<QComboBox *>("Combo1");
+        QCOMPARE(templates->count(), 2);
+        QCOMPARE(templates->itemText(0), QString("brunc1.rpt"));
+        QCOMPARE(templates->itemText(1), QString("BRUNC2.rpt"));
+        templates->activated(1);
+        QCOMPARE(w->findChild<QLineEdit *>("MmauUNC")->text(), QString("brunc1.rpt"));   // viewing: unchanged
+        click(w, "cmdAdd");
+        type(w, "Mtentaikhoannganhang", "USD");
+        type(w, "Msohieutaikhoannganhang", "9312");
+        type(w, "Mchutat", " KB ");
+        click(w, "cmdUpdate");
+        QVERIFY(m_messages->texts.at(0).startsWith("Chữ tắt  'kb'  đã dùng cho  'Kho bạc Huyện'"));
+        type(w, "Mchutat", "k'b");
+        templates->activated(1);
+        click(w, "cmdUpdate");
+        QCOMPARE(m_messages->texts.size(), 1);
+    });
+    QCOMPARE(all(app().DulieuHTTK, "select chutat||'/'||MauUNC as v from nganhang order by ID"),
+             QString("kb/brunc1.rpt|k'b/BRUNC2.rpt"));
+}
+
+QTEST_MAIN(TestFrmNganhang)
+#include "tst_frmnganhang.moc"

@@ -1,0 +1,230 @@
+#include "DataSetFixture.h"
+
+#include "catalogs/ListPrint.h"
+#include "catalogs/ui/FrmPhongban.h"
+#include "catalogs/ui/NamePickers.h"
+#include "common/FormState.h"
+#include "common/ui/Chonthamkhao.h"
+#include "platform/report/PageModel.h"
+#include "platform/report/ReportControl.h"
+#include "session/AppState.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTimer>
+#include <QtTest>
+
+// The units editor from the menu and as the unit pick lists.
+class TestFrmPhongban : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void renameOfAUsedUnitFollowsEverywhere();
+    void codeRulesAndUniqueness();
+    void sortOptionsAndFilters();
+    void pickHandsTheUnitsDetails();
+    void voucherUnitsRelink();
+    void printsTheUnits();
+
+private:
+    void openMenuEditor();
+    template <class T> T *child(const char *name) { return m_w->findChild<T *>(QLatin1String(name)); }
+    void click(const char *name) { QTest::mouseClick(child<QPushButton>(name), Qt::LeftButton); }
+    void type(const char *box, const QString &text)
+    {
+        auto *b = child<QLineEdit>(box);
+        b->setText(text);
+        emit b->editingFinished();
+    }
+    static QString all(Database &db, const QString &sql)
+    {
+        return db.scalar("select group_concat(v, '|') from (" + sql + ")").toString();
+    }
+    void pick(const QString &scope, const Dieukien &c, const std::function<void(FrmPhongban *)> &act);
+    DataSetFixture *m_set = nullptr;
+    MessageRecorder *m_messages = nullptr;
+    QPointer<FrmPhongban> m_w;
+};
+
+void TestFrmPhongban::init()
+{
+    m_set = new DataSetFixture;
+    QVERIFY(m_set->isValid());
+    m_messages = new MessageRecorder;
+    installNamePickers();
+    QVERIFY(DataSetFixture::run(app().DulieuHTTK,
+                                "insert into phongban (id, tenphongban, maphongban, diachi, taikhoan, tennganhang, "
+                                "masonsnn, makhobac, loaidonvi, khoidonvi, matt) values "
+                                "(3, 'Trường A', 'ZA', 'Số 1', '931', 'KB Huyện', '1001', '0011', 'Loại 1', 'Giáo dục', "
+                                "'truong a'), (4, 'Trạm Y tế', 'AB', '', '', '', '', '', 'Loại 2', 'Y tế', 'tram y te')"));
+}
+
+void TestFrmPhongban::cleanup()
+{
+    delete m_w;
+    releaseNamePickers();
+    delete m_messages;
+    delete m_set;
+    m_set = nullptr;
+}
+
+void TestFrmPhongban::openMenuEditor()
+{
+    m_w = new FrmPhongban(QString(), true);
+    QVERIFY(m_w->load());
+    m_w->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_w));
+}
+
+void TestFrmPhongban::renameOfAUsedUnitFollowsEverywhere()
+{
+    Database &tc = app().DulieuTCCD, &ts = app().DulieuVTTS;
+    QVERIFY(DataSetFixture::run(tc, "insert into chitietct (id, tenphongbanno) values (1, 'Trường A')"));
+    QVERIFY(DataSetFixture::run(tc, "insert into sodudaunam (tenphongban) values ('Trường A')"));
+    QVERIFY(DataSetFixture::run(tc, "insert into baocaoNSCD (tendonvi, madonvi, IDphongban) values "
+                                    "('Trường A', 'ZA', 2222)"));
+    QVERIFY(DataSetFixture::run(ts, "insert into tscd (sohieuts, tenphongban) values ('1', 'Trường A')"));
+    openMenuEditor();
+    QCOMPARE(m_w->rows().value("tenphongban").toString(), QString("Trạm Y tế"));   // by code: AB first
+    QTest::keyClick(child<QTableView>("DBGrid1"), Qt::Key_Down);
+    QCOMPARE(child<QLineEdit>("Mtenphongban")->text(), QString("Trường A"));
+    click("cmdsua");
+    type("Mtenphongban", "Trường Mầm non A");
+    m_messages->answers = {"yes", "yes"};
+    click("cmdUpdate");
+    QCOMPARE(m_messages->kinds, QStringList({"yesno", "yesno"}));
+    QCOMPARE(all(tc, "select tenphongbanno as v from chitietct"), QString("Trường Mầm non A"));
+    QCOMPARE(all(tc, "select tenphongban as v from sodudaunam"), QString("Trường Mầm non A"));
+    QCOMPARE(all(tc, "select tendonvi||'/'||madonvi||'/'||IDphongban as v from baocaoNSCD"),
+             QString("Trường Mầm non A/ZA/2222"));
+    QCOMPARE(all(ts, "select tenphongban as v from tscd"), QString("Trường Mầm non A"));
+    QVERIFY(m_w->mode().isEmpty());
+}
+
+void TestFrmPhongban::codeRulesAndUniqueness()
+{
+    openMenuEditor();
+    click("cmdAdd");
+    QCOMPARE(child<QLineEdit>("Mloaidonvi")->text(), QString("Loại 2"));   // the type of the unit shown
+    type("Mtenphongban", "Trường Tiểu học B");
+    type("Mmaphongban", "tiểu học");
+    QCOMPARE(m_messages->texts.size(), 1);
+    QVERIFY(m_messages->texts.at(0).startsWith("(căn trái)- Mã đơn vị phải là một từ liền"));
+    QVERIFY(m_messages->texts.at(0).contains("\r\n- Không được dùng mã đơn vị là 'tiểu học'"));
+    QVERIFY(child<QLineEdit>("Mmaphongban")->text().isEmpty());
+    type("Mmaphongban", "za");
+    click("cmdUpdate");
+    QCOMPARE(m_messages->texts.size(), 2);
+    QVERIFY(m_messages->texts.at(1).startsWith("Mã đơn vị 'za'  đã dùng cho đơn vị  'Trường A'"));
+    QCOMPARE(m_w->mode(), QString("nap"));
+    type("Mmaphongban", "TB");
+    click("cmdUpdate");
+    QCOMPARE(m_messages->texts.size(), 2);
+    QCOMPARE(all(app().DulieuHTTK, "select maphongban||'/'||loaidonvi as v from phongban where id > 4"),
+             QString("TB/Loại 2"));
+}
+
+void TestFrmPhongban::sortOptionsAndFilters()
+{
+    QVERIFY(DataSetFixture::run(app().DulieuHTTK, "insert into phongban (tenphongban, maphongban, loaidonvi, matt) "
+                                                  "values ('Ấp Bắc', 'ZZ', 'Loại 1', 'ap bac')"));
+    openMenuEditor();
+    QCOMPARE(m_w->rows().value("maphongban").toString(), QString("AB"));
+    child<QRadioButton>("Optiontendonvi")->setChecked(true);
+    QCOMPARE(m_w->rows().value("maphongban").toString(), QString("ZZ"));
+    type("Txtphongbandanhap", "y TẾ");
+    QCOMPARE(m_w->rows().recordCount(), 1);
+    QCOMPARE(m_w->rows().value("tenphongban").toString(), QString("Trạm Y tế"));
+    type("Txtphongbandanhap", "  ");
+    QCOMPARE(m_w->rows().recordCount(), 3);
+    // Filters combine: the type and the name.
+    auto *types = child<QComboBox>("DBComboloaidonvidanhap");
+    QCOMPARE(types->count(), 2);
+    types->setEditText("loại 1");
+    emit types->lineEdit()->editingFinished();
+    QCOMPARE(m_w->rows().recordCount(), 2);
+    type("Txtphongbandanhap", "trường");
+    QCOMPARE(m_w->rows().recordCount(), 1);
+}
+
+void TestFrmPhongban::pick(const QString &scope, const Dieukien &c, const std::function<void(FrmPhongban *)> &act)
+{
+    bool acted = false;
+    QTimer::singleShot(0, [&] {
+        auto *w = qobject_cast<FrmPhongban *>(QApplication::activeModalWidget());
+        QVERIFY(w);
+        acted = true;
+        act(w);
+        if (w->isVisible())
+            w->done(0);
+    });
+    Chonthamkhao("Bangphongban", scope, c, {}, {}, nullptr, nullptr);
+    QVERIFY(acted);
+}
+
+void TestFrmPhongban::pickHandsTheUnitsDetails()
+{
+    forms().Ketqua3 = "trước";
+    pick("bangthamkhao", Dieukien::chua("tenphongban", "trường"), [](FrmPhongban *w) {
+        auto *grid = w->findChild<QTableView *>("DBGrid1");
+        emit grid->doubleClicked(grid->currentIndex());
+        QVERIFY(!w->isVisible());
+    });
+    FormState &f = forms();
+    QCOMPARE(f.Ketqua1, QString("Số 1; 931; KB Huyện; 1001; 0011"));
+    QCOMPARE(f.Ketqua2, QString("Trường A"));
+    QCOMPARE(f.Ketqua3, QString("ZA"));
+    QCOMPARE(f.Ketqua4, QString("truong a"));
+    QCOMPARE(f.Ketqua5, QString("Loại 1"));
+    QCOMPARE(f.Ketqua6, QString("Giáo dục"));
+}
+
+void TestFrmPhongban::voucherUnitsRelink()
+{
+    Database &tc = app().DulieuTCCD;
+    QVERIFY(DataSetFixture::run(tc, "insert into chitietct (id, tenphongbanno, idphongbanno, tenphongbanco, "
+                                    "idphongbanco) values (1, 'trường a', 0, 'Nơi khác', 4)"));
+    pick("dadung", {}, [&](FrmPhongban *w) {
+        QCOMPARE(w->listKind(), QString("qrphongbantrongchitietct"));
+        QVERIFY(!w->findChild<QPushButton *>("cmdUpdate")->isVisible());
+        w->findChild<QPushButton *>("CmdTinhlaidata1")->click();
+        QCOMPARE(all(tc, "select idphongbanno||'/'||idphongbanco as v from chitietct"), QString("3/0"));
+        w->rows().moveFirst();
+        QCOMPARE(w->rows().recordCount(), 2);
+    });
+}
+
+void TestFrmPhongban::printsTheUnits()
+{
+    QVERIFY(DataSetFixture::run(app().DulieuHTTK,
+                                "insert into phongban (id, tenphongban, maphongban, loaidonvi, khoidonvi, matt) values "
+                                "(5, 'Công đoàn cơ sở Trường Trung học phổ thông chuyên Lê Quý Đôn thành phố', 'CD01', "
+                                "'Đơn vị hành chính sự nghiệp', 'Giáo dục và đào tạo', 'cong doan')"));
+    const QString rpt = app().Thumucchuongtrinh + "/report/brphongban.rpt";
+    QVERIFY(QFile::copy(DUMARET_SOURCE_DIR "/report/brphongban.rpt", rpt));
+    ReportControl rc;
+    prepareListReport(rc, "brphongban", app().DulieuHTTK, unitsPrintSource(true));
+    report::PageModel pages;
+    QVERIFY2(rc.renderPages(&pages), qPrintable(rc.lastError()));
+    QCOMPARE(pages.pageCount(), 1);
+    const QStringList lines = pages.pageTexts(0);
+    // By code: AB, CD01, ZA; the long names wrap inside their cells.
+    const QString text = lines.join('\n');
+    QVERIFY(text.indexOf("AB") < text.indexOf("CD01"));
+    QVERIFY(text.indexOf("CD01") < text.indexOf("ZA"));
+    QVERIFY(text.contains("Trạm Y tế"));
+    QVERIFY(text.contains("Giáo dục"));
+    QVERIFY2(lines.contains("3"), qPrintable(text));   // the count of units
+    const QString pdf = app().Thumucchuongtrinh + "/units.pdf";
+    prepareListReport(rc, "brphongban", app().DulieuHTTK, unitsPrintSource(false));
+    QVERIFY2(rc.renderPdf(pdf), qPrintable(rc.lastError()));
+    QVERIFY(QFileInfo(pdf).size() > 0);
+}
+
+QTEST_MAIN(TestFrmPhongban)
+#include "tst_frmphongban.moc"
