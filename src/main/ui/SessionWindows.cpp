@@ -8,6 +8,7 @@
 #include "balances/BookLock.h"
 #include "balances/YearEndCarry.h"
 #include "balances/ui/FrmSodudaunam.h"
+#include "books/ui/FrmInso.h"
 #include "catalogs/ui/ListOpeners.h"
 #include "common/AmountWords.h"
 #include "common/Dsthamkhao.h"
@@ -73,6 +74,7 @@ void installSessionWindows()
     setCommandOpener(QStringLiteral("mnukhoasoketoan"), [](const QString &) {
         Khoasoketoan([] { return FrmNiendoketoan::chooseLockDate(FrmMain::current()); });
     });
+    setCommandOpener(QStringLiteral("inso"), [](const QString &) { FrmInso::open(); });
     installCatalogOpeners();
     installMaintenanceCommands();
     installVoucherCommands();
