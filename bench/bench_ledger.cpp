@@ -1,5 +1,6 @@
-// Times the account summary against one plain grouped scan of the voucher
-// lines on a made data set of one year.
+// Times the account summary, and the carry of the closing balances into the
+// next year, against one plain grouped scan of the voucher lines on a made
+// data set of one year.
 //
 //   bench_ledger [--lines N] [--keep DIR]
 //
@@ -8,6 +9,8 @@
 // leave it there.
 
 #include "BenchTemplates.h"
+#include "balances/CarryPlan.h"
+#include "balances/YearEndCarry.h"
 #include "ledger/Laptonghoptaikhoan.h"
 #include "ledger/NumberTextSql.h"
 #include "ledger/Tinhthekho.h"
@@ -23,6 +26,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <functional>
 #include <cstdio>
 #include <random>
 #include <sqlite3.h>
@@ -305,6 +309,58 @@ bool benchAssetRecompute(const QString &dir)
     return true;
 }
 
+// The carry: the lines spread over 300 accounts, a chart whose accounts are
+// held by currency, bank, party and funding source, the next year's file
+// made from the template. Timed from the plan to the commit.
+bool benchCarry(const QString &dir, const std::function<bool()> &scan)
+{
+    AppState &s = app();
+    const QString next = dir + QStringLiteral("/TCCD2026.MDB");
+    if (!s.DulieuHTTK.open(s.FileHTTK) || !copyTemplate(QStringLiteral("TCCDgoc.MDB"), next))
+        return false;
+    if (!s.DulieuTCCD.exec(QStringLiteral("UPDATE chitietct SET Matkno = Matkno || (id % 20), Matkco = Matkco || (id % 7)"))
+        || !s.DulieuHTTK.exec(QStringLiteral("DELETE FROM taikhoan"))
+        || !s.DulieuHTTK.exec(QStringLiteral(
+            "INSERT INTO taikhoan (mataikhoan, chuyensodu, loaitien, nganhang, doituong, nguonkinhphi) VALUES "
+            "('111',4,1,0,0,0), ('112',NULL,1,1,0,0), ('331',NULL,0,0,1,0), ('312',NULL,0,0,1,0), "
+            "('461',NULL,0,0,0,1)")))
+        return false;
+    const qint64 accounts = s.DulieuTCCD.scalar(QStringLiteral(
+        "SELECT count(*) FROM (SELECT Matkno FROM chitietct UNION SELECT Matkco FROM chitietct)")).toLongLong();
+    Database target;
+    if (!target.open(next))
+        return false;
+    QString error;
+    qint64 carried = 0;
+    auto carry = [&] {
+        CarryPlan plan;
+        QList<CarriedBalance> rows;
+        const bool ok = makeCarryPlan(s.DulieuTCCD, s.DulieuHTTK, plan, &error)
+                        && closingBalances(plan, s.Niendo, rows, &error) && writeCarriedBalances(target, rows, &error);
+        carried = rows.size();
+        return ok;
+    };
+    QElapsedTimer timer;
+    std::vector<double> scans, carries;
+    for (int i = 0; i < 3; ++i) {
+        timer.restart();
+        if (!scan())
+            return false;
+        scans.push_back(timer.nsecsElapsed() / 1e9);
+        timer.restart();
+        if (!carry()) {
+            std::fprintf(stderr, "carry failed: %s\n", qPrintable(error));
+            return false;
+        }
+        carries.push_back(timer.nsecsElapsed() / 1e9);
+    }
+    std::printf("carry: %lld accounts, %lld balances carried; one scan: %.2f s, carry: %.2f s (medians)\n",
+                accounts, carried, median(scans), median(carries));
+    std::printf("carry: %.2fx of one scan\n", median(carries) / median(scans));
+    s.DulieuHTTK.close();
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -397,6 +453,10 @@ int main(int argc, char **argv)
     std::printf("cash check: %.2fx of one scan\n", median(cashes) / base);
     if (!benchStockCard(dir) || !benchAssetRecompute(dir)) {
         std::fprintf(stderr, "stock or asset bench failed\n");
+        return 1;
+    }
+    if (!benchCarry(dir, scan)) {
+        std::fprintf(stderr, "carry benchmark failed\n");
         return 1;
     }
     s.DulieuTCCD.close();

@@ -5,7 +5,10 @@
 #include "app/ui/FrmChondulieu.h"
 #include "app/ui/FrmLogin.h"
 #include "app/ui/FrmNiendoketoan.h"
+#include "balances/BookLock.h"
+#include "balances/YearEndCarry.h"
 #include "balances/ui/FrmSodudaunam.h"
+#include "books/ui/FrmInso.h"
 #include "catalogs/ui/ListOpeners.h"
 #include "common/AmountWords.h"
 #include "common/Dsthamkhao.h"
@@ -66,6 +69,12 @@ void installSessionWindows()
                          [mode, title](const QString &) { FrmChondulieu::open(mode, title); });
     }
     setCommandOpener(QStringLiteral("mnunapsuasodudaunam"), [](const QString &) { FrmSodudaunam::open(); });
+    setCommandOpener(QStringLiteral("mnuchuyensodu"), [](const QString &) { chuyensodu(QStringLiteral("taikhoan")); });
+    setCommandOpener(QStringLiteral("mnukhoiphucsodu"), [](const QString &) { Khoiphucsodu(); });
+    setCommandOpener(QStringLiteral("mnukhoasoketoan"), [](const QString &) {
+        Khoasoketoan([] { return FrmNiendoketoan::chooseLockDate(FrmMain::current()); });
+    });
+    setCommandOpener(QStringLiteral("inso"), [](const QString &) { FrmInso::open(); });
     installCatalogOpeners();
     installMaintenanceCommands();
     installVoucherCommands();

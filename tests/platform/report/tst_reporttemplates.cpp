@@ -61,6 +61,13 @@ void TestReportTemplates::callersFormulasDeclared_data()
     QTest::newRow("budget type pairs") << "brmlloaikhoan.rpt" << QStringList{"ftieude"};
     QTest::newRow("accounts, materials") << "brtaikhoan.rpt" << QStringList{"ftieude", "ftentaikhoan", "fmataikhoan", "fsonhom", "fchutat", "fdonvitinh"};
     QTest::newRow("asset categories") << "brtaikhoan4.rpt" << QStringList{"ftieude", "ftentaikhoan", "fmataikhoan", "fsonhom", "fchutat", "fdonvitinh"};
+    const QStringList cash = unit + signers + QStringList{"sodudaukyvnd", "tieudethoigian", "tieudedong3"};
+    QTest::newRow("cash book VND") << "brsoquytienmatvnd.rpt" << cash;
+    QTest::newRow("cash book foreign") << "brsoquytienmatnt.rpt" << cash + QStringList{"sodudaukynt"};
+    QTest::newRow("bank book VND") << "brsotienguivnd.rpt" << cash;
+    QTest::newRow("bank book foreign") << "brsotienguint.rpt" << cash + QStringList{"sodudaukynt"};
+    QTest::newRow("social fund") << "brsoquyxahoituthien.rpt" << cash;
+    QTest::newRow("social fund, one run") << "brsoquyxahoituthien2.rpt" << cash;
 }
 
 void TestReportTemplates::callersFormulasDeclared()

@@ -1,0 +1,142 @@
+// Builds the cash book for the whole year and for the second quarter over
+// 100,000 voucher lines (50,000 vouchers of 2026, every line on 1111 on one
+// side) and opens the book window; prints each median of 5 runs against one
+// SQLite aggregate of the same lines. Usage: bench_books [--lines N]
+#include "BenchTemplates.h"
+#include "books/Soquy.h"
+#include "books/ui/FrmInso.h"
+#include "ledger/Laptonghoptaikhoan.h"
+#include "session/AppState.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <random>
+#include <sqlite3.h>
+#include <vector>
+
+namespace {
+
+bool exec(sqlite3 *db, const char *sql)
+{
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+// Lines and opening balances in one go, by SQL.
+bool makeDataSet(sqlite3 *db, int lines)
+{
+    const QByteArray n = QByteArray::number(lines), v = QByteArray::number(qMax(1, lines / 2));
+    return exec(db, "BEGIN")
+        && exec(db, "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < " + v
+                        + ") INSERT INTO chungtu (id, ngayct, ngayctchuan, IDloaict, sohieuct, Ngaynhap) SELECT i, "
+                          "strftime('%d/%m/%Y', date('2026-01-01', '+' || ((i - 1) * 365 / " + v
+                        + ") || ' days')), strftime('%Y%m%d', date('2026-01-01', '+' || ((i - 1) * 365 / " + v
+                        + ") || ' days')), 1 + i % 3, 'CT' || i, '' FROM k")
+        && exec(db, "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < " + n
+                        + ") INSERT INTO chitietct (idct, chitietctid, Matkno, Matkco, Diengiai, Sotienvnd, "
+                          "Strsotienvnd, Tendoituongno, Tendoituongco) SELECT (i + 1) / 2, 1 + i % 2, CASE WHEN i % 3 "
+                          "THEN '1111' ELSE (511 + i % 10) || '1' END, CASE WHEN i % 3 THEN (331 + i % 10) || '2' "
+                          "ELSE '1111' END, 'Diễn giải dòng ' || i, (i % 50000 + 1) * 1000000, (i % 50000 + 1) * 1000, "
+                          "'Đối tượng ' || (i % 200), 'Đối tượng ' || (i % 197) FROM k")
+        && exec(db, "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 200) INSERT INTO "
+                    "sodudaunam (matk, tendoituong, sodudaunamvndno) SELECT CASE WHEN i % 10 THEN (331 + i % 10) || '2' "
+                    "ELSE '1111' END, 'Đối tượng ' || i, i * 1000000 FROM k")
+        && exec(db, "COMMIT");
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    int lines = 100000;
+    const QStringList args = application.arguments();
+    for (int i = 1; i < args.size(); ++i)
+        if (args.at(i) == QLatin1String("--lines") && i + 1 < args.size())
+            lines = args.at(++i).toInt();
+    QTemporaryDir dir;
+    AppState &s = app();
+    s.Niendo = QStringLiteral("2026");
+    s.FileTCCD = dir.path() + QStringLiteral("/TCCD2026.MDB");
+    s.FileHTTK = dir.path() + QStringLiteral("/HT2026.MDB");
+    s.FileHT = dir.path() + QStringLiteral("/HT.MDB");
+    if (!copyTemplate(QStringLiteral("TCCDgoc.MDB"), s.FileTCCD) || !copyTemplate(QStringLiteral("HTTKgoc.MDB"), s.FileHTTK)
+        || !copyTemplate(QStringLiteral("HTgoc.MDB"), s.FileHT) || !s.DulieuTCCD.open(s.FileTCCD)
+        || !s.DulieuHT.open(s.FileHT) || !s.DulieuHTTK.open(s.FileHTTK)) {
+        std::fprintf(stderr, "cannot make the data set from %s\n", qPrintable(templateFolder()));
+        return 1;
+    }
+    if (!makeDataSet(s.DulieuTCCD.handle(), lines)) {
+        std::fprintf(stderr, "cannot fill the data set: %s\n", sqlite3_errmsg(s.DulieuTCCD.handle()));
+        return 1;
+    }
+    QElapsedTimer timer;
+    auto time = [&](const auto &run, std::vector<double> &into) {
+        timer.start();
+        if (!run()) {
+            std::fprintf(stderr, "failed\n");
+            std::exit(1);
+        }
+        into.push_back(timer.nsecsElapsed() / 1e9);
+    };
+    auto scan = [&] {
+        QSqlQuery q = s.DulieuTCCD.query(QStringLiteral(
+            "SELECT sum(Sotienvnd) FROM chitietct JOIN chungtu ON chungtu.id = chitietct.idct "
+            "WHERE ngayctchuan BETWEEN '20260101' AND '20261231'"));
+        return q.isActive() && q.next();
+    };
+    auto book = [&](const char *from, const char *to) {
+        return [&s, from, to] {
+            DieukienSo dk;
+            dk.maso = maso::Quytienmatvnd;
+            dk.ngaydau = QString::fromLatin1(from);
+            dk.ngaycuoi = QString::fromLatin1(to);
+            KetquaSo kq;
+            QString loi;
+            const bool ok = Lapsoquy(dk, &kq, &loi);
+            if (!ok)
+                std::fprintf(stderr, "%s\n", qPrintable(loi));
+            return ok && !kq.rong() && s.DulieuHT.isOpen();
+        };
+    };
+    auto window = [] {
+        auto *w = new FrmInso;
+        w->show();
+        QCoreApplication::processEvents();
+        delete w;
+        return true;
+    };
+    auto summary = [] { return Laptonghoptaikhoan("20260101", "20261231", "1111", "", "", "", "", "", "", "", 0); };
+    std::vector<double> scans, years, quarters, windows, summaries;
+    for (int i = 0; i < 5; ++i) {
+        time(scan, scans);
+        time(summary, summaries);
+        time(book("20260101", "20261231"), years);
+        time(book("20260401", "20260630"), quarters);
+        time(window, windows);
+    }
+    const double b = median(scans);
+    std::printf("%d lines; one aggregate B = %.3f s (median of 5)\n", lines, b);
+    std::printf("cash book, whole year: %.3f s = %.2fx B (target <= 5)\n", median(years), median(years) / b);
+    std::printf("  of which one account summary of 1111: %.3f s = %.2fx B\n", median(summaries), median(summaries) / b);
+    std::printf("cash book, second quarter: %.3f s = %.2fx B (target <= 5)\n", median(quarters), median(quarters) / b);
+    std::printf("book window opened: %.3f s = %.2fx B (target <= 3)\n", median(windows), median(windows) / b);
+    std::fflush(stdout);
+    s.DulieuTCCD.close();
+    s.DulieuHTTK.close();
+    s.DulieuHT.close();
+    return 0;
+}

@@ -1,0 +1,115 @@
+#include "balances/CarryPlan.h"
+
+#include "platform/db/Database.h"
+
+#include <QHash>
+#include <QSqlQuery>
+
+namespace {
+
+struct ChartRow {
+    QVariant chuyensodu;
+    int details = 0;
+};
+
+QString fold(const QString &code) { return code.toCaseFolded(); }
+
+const ChartRow *chartRowFor(const QHash<QString, ChartRow> &chart, const QString &code)
+{
+    auto it = chart.constFind(fold(code));
+    if (it == chart.constEnd())
+        it = chart.constFind(fold(code.left(3)));
+    return it == chart.constEnd() ? nullptr : &it.value();
+}
+
+} // namespace
+
+bool makeCarryPlan(Database &finance, Database &reference, CarryPlan &plan, QString *error)
+{
+    plan = CarryPlan();
+    QHash<QString, ChartRow> chart;
+    {
+        QSqlQuery q = reference.query(QStringLiteral(
+            "SELECT mataikhoan, chuyensodu, phongban, doituong, nganhang, loaitien, nguonkinhphi, MLNSNN "
+            "FROM taikhoan ORDER BY mataikhoan"));
+        if (!q.isActive()) {
+            if (error)
+                *error = reference.lastError();
+            return false;
+        }
+        while (q.next()) {
+            ChartRow r;
+            r.chuyensodu = q.value(1);
+            static const int flags[] = {ByUnit, ByParty, ByBank, ByCurrency, ByFunding, ByBudgetItem};
+            for (int i = 0; i < 6; ++i)
+                if (q.value(2 + i).toBool())
+                    r.details |= flags[i];
+            const QString code = fold(q.value(0).toString());
+            if (!chart.contains(code))
+                chart.insert(code, r);
+        }
+    }
+    QSqlQuery q = finance.query(QStringLiteral(
+        "SELECT DISTINCT matkno AS matk FROM chitietct WHERE matkno<>'' "
+        "UNION SELECT DISTINCT matkco AS matk FROM chitietct WHERE matkco<>'' "
+        "UNION SELECT DISTINCT matk FROM sodudaunam WHERE matk<>'' ORDER BY matk"));
+    if (!q.isActive()) {
+        if (error)
+            *error = finance.lastError();
+        return false;
+    }
+    while (q.next())
+        plan.accounts << q.value(0).toString();
+
+    QString previous = QStringLiteral(" ");
+    for (const QString &code : std::as_const(plan.accounts)) {
+        if (code.contains(previous, Qt::CaseInsensitive) && !previous.startsWith(QLatin1String("511")))
+            plan.unevenPairs += QStringLiteral("\r\n- ") + previous + QStringLiteral(", ") + code;
+        previous = code;
+
+        auto own = chart.constFind(fold(code));
+        if (own != chart.constEnd() && !own->chuyensodu.isNull() && own->chuyensodu.toDouble() < code.size())
+            plan.shortenedNotes += QStringLiteral("\r\n- Chuyển số dư ") + own->chuyensodu.toString().trimmed()
+                                   + QStringLiteral(" chữ số cho TK ") + code;
+
+        const ChartRow *row = chartRowFor(chart, code);
+        CarryKey key;
+        if (row && !row->chuyensodu.isNull())
+            key.digits = qMax(3, int(row->chuyensodu.toDouble()));
+        key.details = row ? row->details : 0;
+        key.prefix = code.left(key.digits);
+        if (carryKeyFor(plan.keys, code) >= 0)
+            continue;   // carried with an earlier key
+        plan.keys << key;
+    }
+    return true;
+}
+
+int carryKeyFor(const QList<CarryKey> &keys, const QString &account)
+{
+    for (int i = 0; i < keys.size(); ++i)
+        if (account.startsWith(keys.at(i).prefix, Qt::CaseInsensitive))
+            return i;
+    return -1;
+}
+
+QString carryGrouping(const QList<CarryKey> &keys)
+{
+    int all = 0;
+    for (const CarryKey &k : keys)
+        all |= k.details;
+    QStringList columns;
+    if (all & ByUnit)
+        columns << QStringLiteral("tenphongban");
+    if (all & ByParty)
+        columns << QStringLiteral("tendoituong");
+    if (all & ByBank)
+        columns << QStringLiteral("tennganhang,SHtaikhoannganhang");
+    if (all & ByCurrency)
+        columns << QStringLiteral("loaitien");
+    if (all & ByFunding)
+        columns << QStringLiteral("tennguonkinhphi");
+    if (all & ByBudgetItem)
+        columns << QStringLiteral("mucNSNN, tieumucNSNN");
+    return columns.join(QLatin1Char(',')) + QStringLiteral(",matk ");
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "books/Danhsachso.h"
+#include "platform/report/ReportControl.h"
+
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+
+// The book-printing window: the list of books, the period, the filters and
+// the print options; "&In" builds the chosen book and opens its preview.
+class FrmInso : public QWidget {
+    Q_OBJECT
+public:
+    explicit FrmInso(QWidget *parent = nullptr);
+    ~FrmInso() override;
+
+    // The toolbar's book button: guard and right checked by the caller.
+    static FrmInso *open();
+
+    qint16 masoChon() const;
+    void chonSo(int row);
+    void Datnutin();
+    void CmdinClick();
+    void cmdcloseClick();
+    const ReportControl &report() const { return m_report; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void Datdieukienso();
+    void napLoaitien();
+    void napNganhang();
+    void roiKy();
+    void roiLetren();
+
+    QVector<MucSo> m_so;
+    int m_vitri = 0;
+    ReportControl m_report;
+    QListWidget *m_list;
+    QLineEdit *m_tenso, *m_thang, *m_ngay1, *m_ngay2, *m_doituong, *m_phongban, *m_letren;
+    QComboBox *m_combothang, *m_loaitien, *m_nganhang;
+    QRadioButton *m_optthang, *m_opttuychon;
+    QCheckBox *m_checkdoituong, *m_checkphongban, *m_khongngattrang;
+    QLabel *m_lblloaitien, *m_lblnganhang;
+    QPushButton *m_in, *m_close;
+};

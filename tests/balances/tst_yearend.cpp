@@ -1,0 +1,383 @@
+#include "DataSetFixture.h"
+
+#include "app/TableCopy.h"
+#include "balances/BookLock.h"
+#include "balances/YearEndCarry.h"
+#include "platform/db/Database.h"
+#include "session/AppState.h"
+
+#include <QMap>
+#include <QRandomGenerator>
+#include <QSqlQuery>
+#include <QtTest>
+
+// Year-end: the carry of closing balances into the next year, the restore of
+// the replaced balances and the book lock.
+class TestYearEnd : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void nextYearPath_data();
+    void nextYearPath();
+    void carriedBalancesEqualClosingFromLines();
+    void refusalOrFailureChangesNothing_data();
+    void refusalOrFailureChangesNothing();
+    void secondCarryKeepsFirstResult();
+    void missingNextYear();
+    void restoreSwapsBack();
+    void restoreRefusesOrKeepsOnFailure_data();
+    void restoreRefusesOrKeepsOnFailure();
+    void lockToggles();
+    void failedLockWriteKeepsState();
+
+private:
+    bool makeNextYear();
+    void seedYear();
+    QMap<QString, qint64> expectedClosing();
+    static QMap<QString, qint64> balancesOf(Database &db, const QString &table);
+    static QStringList rowsOf(Database &db, const QString &table);
+    std::unique_ptr<DataSetFixture> m_set;
+    Database m_next;
+};
+
+namespace {
+const QString kVnd = QStringLiteral("Đồng Việt Nam");
+const char *const kAccounts[] = {"1111", "1112", "1121", "1122", "3311", "3312", "4612", "461",
+                                 "5111", "6612", "152", "111"};
+const char *const kParties[] = {"Công ty An Bình", "Công ty Bảo Minh", "Ông Trần Văn Ba"};
+const char *const kBanks[][2] = {{"Kho bạc Quận 1", "9527"}, {"Ngân hàng Nông nghiệp", "4311"}};
+const char *const kFunds[] = {"Kinh phí CĐ", "Đoàn phí CĐ"};
+
+// How the fixture's chart carries an account: the kept characters and the
+// detail that splits it, written out by hand.
+QString carriedKey(const QString &account, const QString &currency, const QString &party, const QString &bank,
+                   const QString &fund)
+{
+    if (account.startsWith(QLatin1String("111")))
+        return account.left(4) + QLatin1Char('|') + currency;
+    if (account.startsWith(QLatin1String("112")))
+        return account.left(3) + QLatin1Char('|') + bank;
+    if (account.startsWith(QLatin1String("331")))
+        return account.left(3) + QLatin1Char('|') + party;
+    if (account.startsWith(QLatin1String("461")))
+        return account.left(3) + QLatin1Char('|') + fund;
+    return account.left(3) + QLatin1Char('|');
+}
+} // namespace
+
+void TestYearEnd::init()
+{
+    m_set = std::make_unique<DataSetFixture>();
+    QVERIFY(m_set->isValid());
+    Database &ht = app().DulieuHTTK;
+    QVERIFY(DataSetFixture::run(ht, "DELETE FROM taikhoan"));
+    QVERIFY(DataSetFixture::run(ht,
+                                "INSERT INTO taikhoan (mataikhoan, chuyensodu, loaitien, nganhang, doituong, nguonkinhphi) "
+                                "VALUES ('111',4,1,0,0,0), ('1111',4,1,0,0,0), ('112',NULL,0,1,0,0), ('331',3,0,0,1,0), "
+                                "('3311',3,0,0,1,0), ('461',NULL,0,0,0,1), ('511',NULL,0,0,0,0)"));
+    QVERIFY(makeNextYear());
+}
+
+void TestYearEnd::cleanup()
+{
+    m_next.close();
+    m_set.reset();
+}
+
+bool TestYearEnd::makeNextYear()
+{
+    const QString path = m_set->folder() + QStringLiteral("/TCCD2027.MDB");
+    return TestFolder::copyTemplate(QStringLiteral("TCCDgoc.MDB"), path) && m_next.open(path);
+}
+
+void TestYearEnd::seedYear()
+{
+    Database &tc = app().DulieuTCCD;
+    QRandomGenerator rng(31);
+    QVERIFY(tc.begin());
+    for (int v = 1; v <= 60; ++v) {
+        const QString day = QStringLiteral("2026%1%2").arg(1 + v % 12, 2, 10, QLatin1Char('0')).arg(1 + v % 28, 2, 10,
+                                                                                                     QLatin1Char('0'));
+        QVERIFY(tc.exec("INSERT INTO chungtu (id, ngayctchuan, loaict) VALUES (?,?,'Phiếu thu')", {v, day}));
+        for (int k = 0; k < 5; ++k) {
+            const QString no = QLatin1String(kAccounts[rng.bounded(int(std::size(kAccounts)))]);
+            QString co = QLatin1String(kAccounts[rng.bounded(int(std::size(kAccounts)))]);
+            if (co == no)
+                co = QStringLiteral("5111");
+            // Foreign currency only on lines that exchange no VND money for foreign money
+            // (11x1 against 11x2), which the summary counts as VND.
+            auto kind = [](const QString &a) {
+                return a.size() >= 4 && a.startsWith(QLatin1String("11")) ? a.at(3) : QChar();
+            };
+            const bool exchange = (kind(no) == u'1' && kind(co) == u'2') || (kind(no) == u'2' && kind(co) == u'1');
+            const bool foreign = !exchange && rng.bounded(4) == 0;
+            const int bn = rng.bounded(2), bc = rng.bounded(2);
+            const qint64 amount = qint64(rng.bounded(1, 5000000)) * 1000 + rng.bounded(1000);
+            QVERIFY(tc.exec("INSERT INTO chitietct (idct, Matkno, Matkco, Loaitien, Sotienvnd, Sotienngoaite, "
+                            "Tendoituongno, Tendoituongco, Tennganhangno, SHtaikhoannganhangno, Tennganhangco, "
+                            "SHtaikhoannganhangco, tennguonkinhphino, Tennguonkinhphico) "
+                            "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+                            {v, no, co, foreign ? QStringLiteral("USD") : kVnd, amount, foreign ? amount / 25 : 0,
+                             QString::fromUtf8(kParties[rng.bounded(3)]), QString::fromUtf8(kParties[rng.bounded(3)]),
+                             QString::fromUtf8(kBanks[bn][0]), QString::fromUtf8(kBanks[bn][1]), QString::fromUtf8(kBanks[bc][0]),
+                             QString::fromUtf8(kBanks[bc][1]), QString::fromUtf8(kFunds[rng.bounded(2)]),
+                             QString::fromUtf8(kFunds[rng.bounded(2)])}));
+        }
+    }
+    QVERIFY(tc.exec("INSERT INTO sodudaunam (matk, loaitien, tendoituong, tennguonkinhphi, sodudaunamvndno, "
+                    "sodudaunamvndco) VALUES ('111', ?, '', '', 7000500, 0), ('3311', '', ?, '', 0, 1234567), "
+                    "('461', '', '', ?, 0, 99000000)",
+                    {kVnd, QString::fromUtf8(kParties[0]), QString::fromUtf8(kFunds[1])}));
+    QVERIFY(tc.commit());
+}
+
+// Closing balances straight from the lines and the opening balances, signed
+// (debit positive), by the fixture's carried keys; zero balances left out.
+QMap<QString, qint64> TestYearEnd::expectedClosing()
+{
+    QMap<QString, qint64> sums;
+    QSqlQuery q = app().DulieuTCCD.query(
+        "SELECT Matkno, Matkco, Loaitien, Sotienvnd, Tendoituongno, Tendoituongco, SHtaikhoannganhangno, "
+        "SHtaikhoannganhangco, tennguonkinhphino, Tennguonkinhphico FROM chitietct");
+    while (q.next()) {
+        const qint64 v = q.value(3).toLongLong();
+        sums[carriedKey(q.value(0).toString(), q.value(2).toString(), q.value(4).toString(), q.value(6).toString(),
+                        q.value(8).toString())] += v;
+        sums[carriedKey(q.value(1).toString(), q.value(2).toString(), q.value(5).toString(), q.value(7).toString(),
+                        q.value(9).toString())] -= v;
+    }
+    QSqlQuery o = app().DulieuTCCD.query(
+        "SELECT matk, loaitien, tendoituong, SHtaikhoannganhang, tennguonkinhphi, sodudaunamvndno - sodudaunamvndco "
+        "FROM sodudaunam");
+    while (o.next())
+        sums[carriedKey(o.value(0).toString(), o.value(1).toString(), o.value(2).toString(), o.value(3).toString(),
+                        o.value(4).toString())] += o.value(5).toLongLong();
+    for (auto it = sums.begin(); it != sums.end();)
+        it = it.value() == 0 ? sums.erase(it) : std::next(it);
+    return sums;
+}
+
+QMap<QString, qint64> TestYearEnd::balancesOf(Database &db, const QString &table)
+{
+    QMap<QString, qint64> rows;
+    QSqlQuery q = db.query(QStringLiteral("SELECT matk, loaitien, tendoituong, SHtaikhoannganhang, tennguonkinhphi, "
+                                          "sodudaunamvndno - sodudaunamvndco FROM %1").arg(table));
+    while (q.next()) {
+        const QString key = carriedKey(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                                       q.value(3).toString(), q.value(4).toString());
+        if (rows.contains(key))
+            rows[QStringLiteral("twice ") + key] = 1;
+        rows[key] += q.value(5).toLongLong();
+    }
+    return rows;
+}
+
+QStringList TestYearEnd::rowsOf(Database &db, const QString &table)
+{
+    QStringList rows;
+    QSqlQuery q = db.query(QStringLiteral("SELECT matk, tendoituong, sodudaunamvndno, sodudaunamvndco, "
+                                          "strsodudaunamvndno FROM %1 ORDER BY matk, tendoituong").arg(table));
+    while (q.next())
+        rows << QStringLiteral("%1/%2/%3/%4/%5").arg(q.value(0).toString(), q.value(1).toString(),
+                                                     q.value(2).toString(), q.value(3).toString(),
+                                                     q.value(4).toString());
+    return rows;
+}
+
+void TestYearEnd::nextYearPath_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("next");
+    QTest::newRow("usual name") << "/d/dulieu/TCCD2026.MDB" << "/d/dulieu/TCCD2027.MDB";
+    QTest::newRow("small letters") << "/d/x/tccd2026.mdb" << "/d/x/tccd2027.mdb";
+    QTest::newRow("year in the folder stays") << "/d/2026/TCCD2026.MDB" << "/d/2026/TCCD2027.MDB";
+}
+
+void TestYearEnd::nextYearPath()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, next);
+    QCOMPARE(nextYearFinancePath(file, QStringLiteral("2026")), next);
+}
+
+void TestYearEnd::carriedBalancesEqualClosingFromLines()
+{
+    seedYear();
+    MessageRecorder m;
+    m.answers = {QStringLiteral("yes"), QStringLiteral("yes")};
+    chuyensodu(QStringLiteral("taikhoan"));
+    QCOMPARE(m.texts.size(), 3);
+    QVERIFY(m.texts.at(0).contains(QLatin1String("- 111, 1111")));
+    QVERIFY(m.texts.at(1).contains(QStringLiteral("- Chuyển số dư 3 chữ số cho TK 3311")));
+    QCOMPARE(m.texts.last(), QStringLiteral("Đã chuyển xong số dư năm 2026 sang năm sau!"));
+
+    const QMap<QString, qint64> expected = expectedClosing();
+    QVERIFY(expected.size() > 15);
+    QCOMPARE(balancesOf(m_next, QStringLiteral("sodudaunam")), expected);
+    QCOMPARE(m_next.scalar("SELECT count(*) FROM sodudaunam WHERE matk='461' AND (mucNSCD<>'26' OR tieumucNSCD<>'00')")
+                 .toInt(), 0);
+    QVERIFY(m_next.scalar("SELECT count(*) FROM sodudaunam WHERE matk='461'").toInt() > 0);
+    QCOMPARE(m_next.scalar("SELECT count(*) FROM sodudaunam WHERE loaitien=''").toInt(), 0);
+    QCOMPARE(m_next.scalar("SELECT count(*) FROM sodudaunam WHERE tenphongban IS NULL OR strsodudaunamvndco IS NULL")
+                 .toInt(), 0);
+    QCOMPARE(m_next.scalar("SELECT count(*) FROM sodudaunam WHERE sodudaunamvndno>0 AND strsodudaunamvndno=''").toInt(), 0);
+    QVERIFY(!m_next.hasTable(QStringLiteral("sodudaunamluu")));
+}
+
+void TestYearEnd::refusalOrFailureChangesNothing_data()
+{
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<bool>("failWrite");
+    QTest::newRow("no to replacing") << QStringList{"no"} << false;
+    QTest::newRow("no to the uneven accounts") << QStringList{"yes", "no"} << false;
+    QTest::newRow("no to the shortened accounts") << QStringList{"yes", "yes", "no"} << false;
+    QTest::newRow("failed write") << QStringList{"yes", "yes", "yes"} << true;
+}
+
+void TestYearEnd::refusalOrFailureChangesNothing()
+{
+    QFETCH(QStringList, answers);
+    QFETCH(bool, failWrite);
+    seedYear();
+    QVERIFY(m_next.exec("INSERT INTO sodudaunam (matk, tendoituong, sodudaunamvndno) VALUES ('331','Cũ A',5000), "
+                        "('1111','',7000)"));
+    if (failWrite)
+        QVERIFY(m_next.exec("CREATE TRIGGER refuse AFTER INSERT ON sodudaunam WHEN new.matk='461' "
+                            "BEGIN SELECT RAISE(ABORT, 'disk refused'); END"));
+    const QStringList before = rowsOf(m_next, QStringLiteral("sodudaunam"));
+    MessageRecorder m;
+    m.answers = answers;
+    chuyensodu(QStringLiteral("taikhoan"));
+    QCOMPARE(rowsOf(m_next, QStringLiteral("sodudaunam")), before);
+    QVERIFY(!m_next.hasTable(QStringLiteral("sodudaunamluu")));
+    QVERIFY(!m.texts.last().startsWith(QStringLiteral("Đã chuyển xong")));
+    if (failWrite)
+        QVERIFY(m.texts.last().contains(QLatin1String("disk refused")));
+}
+
+void TestYearEnd::secondCarryKeepsFirstResult()
+{
+    seedYear();
+    QVERIFY(m_next.exec("INSERT INTO sodudaunam (matk, sodudaunamvndno) VALUES ('1111',7000)"));
+    const QStringList original = rowsOf(m_next, QStringLiteral("sodudaunam"));
+    MessageRecorder m;
+    m.answers = {QStringLiteral("yes"), QStringLiteral("yes"), QStringLiteral("yes")};
+    chuyensodu(QStringLiteral("taikhoan"));
+    QCOMPARE(rowsOf(m_next, QStringLiteral("sodudaunamluu")), original);
+    const QStringList first = rowsOf(m_next, QStringLiteral("sodudaunam"));
+    m.answers = {QStringLiteral("yes"), QStringLiteral("yes"), QStringLiteral("yes")};
+    QVERIFY(app().DulieuTCCD.exec("UPDATE chitietct SET Sotienvnd = Sotienvnd + 1000 WHERE Matkno='1121'"));
+    chuyensodu(QStringLiteral("taikhoan"));
+    QCOMPARE(rowsOf(m_next, QStringLiteral("sodudaunamluu")), first);
+    QCOMPARE(balancesOf(m_next, QStringLiteral("sodudaunam")), expectedClosing());
+}
+
+void TestYearEnd::missingNextYear()
+{
+    m_next.close();
+    QVERIFY(QFile::remove(m_set->folder() + QStringLiteral("/TCCD2027.MDB")));
+    MessageRecorder m;
+    chuyensodu(QStringLiteral("taikhoan"));
+    QCOMPARE(m.texts, QStringList{"Cần tạo niên độ kế toán cho năm 2027 trước, sau đó mới chuyển số dư !"});
+}
+
+void TestYearEnd::restoreSwapsBack()
+{
+    Database &tc = app().DulieuTCCD;
+    QVERIFY(tc.exec("INSERT INTO sodudaunam (matk, sodudaunamvndno) VALUES ('111', 100)"));
+    QVERIFY(Copycautrucbang(tc, tc, QStringLiteral("sodudaunam"), QStringLiteral("sodudaunamluu")));
+    QVERIFY(tc.exec("INSERT INTO sodudaunamluu (matk, tendoituong, sodudaunamvndco) VALUES ('331', 'Cũ', 200)"));
+    const QStringList current = rowsOf(tc, QStringLiteral("sodudaunam"));
+    const QStringList saved = rowsOf(tc, QStringLiteral("sodudaunamluu"));
+    MessageRecorder m;
+    m.answers = {QStringLiteral("yes")};
+    Khoiphucsodu();
+    QCOMPARE(rowsOf(tc, QStringLiteral("sodudaunam")), saved);
+    QCOMPARE(rowsOf(tc, QStringLiteral("sodudaunamluu")), current);
+    QCOMPARE(m.texts.last(), QStringLiteral("Đã khôi phục xong các số dư đầu năm bị xoá trước đây!"));
+    m.answers = {QStringLiteral("yes")};
+    Khoiphucsodu();
+    QCOMPARE(rowsOf(tc, QStringLiteral("sodudaunam")), current);
+    QCOMPARE(rowsOf(tc, QStringLiteral("sodudaunamluu")), saved);
+}
+
+void TestYearEnd::restoreRefusesOrKeepsOnFailure_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("answer no") << "" << "Số dư đầu năm hiện hành sẽ bị xoá";
+    QTest::newRow("books locked") << "lock" << "Sổ kế toán năm 2026 hiện đã bị khoá !";
+    QTest::newRow("nothing saved") << "empty" << "Không có số dư cũ!";
+    QTest::newRow("failed exchange") << "fail" << "Có lỗi khi khôi phục số dư cũ";
+}
+
+void TestYearEnd::restoreRefusesOrKeepsOnFailure()
+{
+    QFETCH(QString, setup);
+    QFETCH(QString, message);
+    Database &tc = app().DulieuTCCD;
+    QVERIFY(tc.exec("INSERT INTO sodudaunam (matk, sodudaunamvndno) VALUES ('111', 100)"));
+    QVERIFY(Copycautrucbang(tc, tc, QStringLiteral("sodudaunam"), QStringLiteral("sodudaunamluu")));
+    if (setup != QLatin1String("empty"))
+        QVERIFY(tc.exec("INSERT INTO sodudaunamluu (matk, sodudaunamvndco) VALUES ('331', 200)"));
+    if (setup == QLatin1String("fail"))
+        QVERIFY(tc.exec("CREATE TRIGGER refuse BEFORE INSERT ON sodudaunamluu BEGIN SELECT RAISE(ABORT, 'full'); END"));
+    app().Ngaykhoaso = setup == QLatin1String("lock") ? QStringLiteral("31/03/2026") : QStringLiteral(" ");
+    const QStringList current = rowsOf(tc, QStringLiteral("sodudaunam"));
+    const QStringList saved = rowsOf(tc, QStringLiteral("sodudaunamluu"));
+    MessageRecorder m;
+    m.answers = {setup == QLatin1String("fail") ? QStringLiteral("yes") : QStringLiteral("no")};
+    Khoiphucsodu();
+    app().Ngaykhoaso = QStringLiteral(" ");
+    QVERIFY(m.texts.last().startsWith(message));
+    QCOMPARE(rowsOf(tc, QStringLiteral("sodudaunam")), current);
+    QCOMPARE(rowsOf(tc, QStringLiteral("sodudaunamluu")), saved);
+}
+
+void TestYearEnd::lockToggles()
+{
+    Database &tc = app().DulieuTCCD;
+    QVERIFY(tc.exec("DELETE FROM khoa"));
+    app().Ngaykhoaso = QStringLiteral(" ");
+    MessageRecorder m;
+    Khoasoketoan([] { return QStringLiteral(" "); });
+    QVERIFY(m.texts.isEmpty());
+    QCOMPARE(tc.scalar("SELECT count(*) FROM khoa").toInt(), 0);
+
+    Khoasoketoan([] {
+        app().Ngaykhoaso = QStringLiteral("31/03/2026");
+        return app().Ngaykhoaso;
+    });
+    QCOMPARE(tc.scalar("SELECT khoa FROM khoa").toString(), QStringLiteral("31/03/2026"));
+    QCOMPARE(app().Ngaykhoaso, QStringLiteral("31/03/2026"));
+    QCOMPARE(app().captionKhoaso, QStringLiteral("Mở lại sổ kế toán (Đã khoá ngày 31/03/2026)"));
+    QCOMPARE(m.texts.last(), QStringLiteral("Đã khoá sổ kế toán đến ngày 31/03/2026"));
+
+    Khoasoketoan({});
+    QCOMPARE(tc.scalar("SELECT khoa FROM khoa").toString(), QStringLiteral(" "));
+    QCOMPARE(app().Ngaykhoaso, QStringLiteral(" "));
+    QCOMPARE(app().captionKhoaso, QStringLiteral("Khoá sổ kế toán"));
+    QCOMPARE(m.texts.last(), QStringLiteral("Đã mở lại sổ kế toán năm 2026"));
+}
+
+void TestYearEnd::failedLockWriteKeepsState()
+{
+    Database &tc = app().DulieuTCCD;
+    app().Ngaykhoaso = QStringLiteral(" ");
+    QVERIFY(tc.exec("CREATE TRIGGER refuse BEFORE UPDATE ON khoa BEGIN SELECT RAISE(ABORT, 'read only'); END"));
+    QVERIFY(tc.exec("CREATE TRIGGER refuse2 BEFORE INSERT ON khoa BEGIN SELECT RAISE(ABORT, 'read only'); END"));
+    const QString stored = tc.scalar("SELECT khoa FROM khoa").toString();
+    MessageRecorder m;
+    Khoasoketoan([] {
+        app().Ngaykhoaso = QStringLiteral("30/06/2026");
+        return app().Ngaykhoaso;
+    });
+    QCOMPARE(app().Ngaykhoaso, QStringLiteral(" "));
+    QCOMPARE(tc.scalar("SELECT khoa FROM khoa").toString(), stored);
+    QCOMPARE(m.texts.size(), 1);
+    QVERIFY(!m.texts.last().startsWith(QStringLiteral("Đã khoá")));
+}
+
+QTEST_MAIN(TestYearEnd)
+#include "tst_yearend.moc"
