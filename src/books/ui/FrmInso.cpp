@@ -72,6 +72,7 @@ FrmInso::FrmInso(QWidget *parent) : QWidget(parent)
     auto *hint = new QLabel(QStringLiteral("(Có thể gõ chữ tắt t1,... t12, q1, ... q4, 6d, 6c, cn  rồi gõ Enter để "
                                            "chọn các tháng, các quý, 6 tháng, cả năm !)"));
     hint->setWordWrap(true);
+    hint->setMinimumHeight(2 * hint->fontMetrics().lineSpacing() + 2);   // two lines, never clipped
     auto *g1 = new QGridLayout(frame1);
     g1->addWidget(m_optthang, 0, 0);
     g1->addWidget(m_thang, 0, 1);
