@@ -31,7 +31,6 @@ struct NapState {
     QString Tonkhochon;                              // stock of the material picked last
     int Maphimcuoi = 0;                              // Qt key released last
     BalanceMemory Bangsodutien;                      // cash and bank balance check
-    QString Manvtruoc;                               // business code of the voucher shown at a start
     QString Manghiepvu;                              // business code of the panel last built
 
     // The starting values of a load.

@@ -11,6 +11,7 @@
 #include "vouchers/NapRules.h"
 #include "vouchers/VoucherLinesModel.h"
 #include "vouchers/VoucherState.h"
+#include "vouchers/ui/NapBoxLookups.h"
 #include "vouchers/ui/NapBoxRules.h"
 #include "vouchers/ui/NapBusinessPanels.h"
 #include "vouchers/ui/NapCommandBar.h"
@@ -149,6 +150,7 @@ FrmNap::FrmNap(QWidget *parent) : QWidget(parent)
     connect(m_commands->button("cmdAdd"), &QPushButton::clicked, m_entry, &NapEntryCommand::cmdAdd_Click);
     m_rules = new NapBoxRules(this);
     m_rules->install();
+    (new NapBoxLookups(this))->install();
 }
 
 void FrmNap::showBalance(const QString &text)
@@ -171,7 +173,7 @@ void FrmNap::startBusinessEntry()
     m_header->typeBox()->setReadOnly(true);
     if (auto *types = findChild<QWidget *>(QStringLiteral("DBComboloaiCT")))
         types->setEnabled(false);
-    m_panels->startEntry(m_state.Manvtruoc);
+    m_panels->startEntry(vouchers().Manvtruoc);
 }
 
 FrmNap::~FrmNap()

@@ -10,10 +10,17 @@
 #include "vouchers/NapRules.h"
 #include "vouchers/NewVoucher.h"
 #include "vouchers/Numbering.h"
+#include "vouchers/VoucherFind.h"
+#include "vouchers/VoucherLinesModel.h"
+#include "vouchers/WorkLines.h"
+#include "session/Thongbao.h"
 #include "vouchers/ui/FrmNap.h"
+#include "vouchers/ui/NapLineGrid.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -48,6 +55,26 @@ const QStringList &selecting()
 {
     static const QStringList names = {"TxtloaiCT", "Txtsoct", "Txtngayct", "Txtngaynhap", "TxtmucNSCD",
                                       "TxttieumucNSCD", "TxtmucNSNN", "TxttieumucNSNN", "Txtloai", "Txtkhoan"};
+    return names;
+}
+
+// One-line header boxes that grow to three lines while focused.
+const QStringList &growing()
+{
+    static const QStringList names = {"Txtsoctgoc",     "Txtnguoigiaodich", "Txtdiachidienthoai", "Txtnoidunggiaodich",
+                                      "Txttennganhang", "Txttaikhoan",      "Txtmakhobac",        "Txtmasonsnn"};
+    return names;
+}
+
+// The boxes of the detail strip, shown from the grid's current line.
+const QStringList &detailBoxes()
+{
+    static const QStringList names = {
+        "TxtTennganhangno", "TxtSHtaikhoannganhangno", "TxtTennganhangco", "TxtSHtaikhoannganhangco",
+        "TxtmucNSCD",       "TxttieumucNSCD",          "TxtchitieuNSCD",   "TxtmucNSNN",
+        "TxttieumucNSNN",   "TxtchitieuNSNN",          "Txtloai",          "Txtkhoan",
+        "Txtchitieuloaikhoan",
+    };
     return names;
 }
 
@@ -97,9 +124,9 @@ bool NapBoxRules::eventFilter(QObject *watchedObject, QEvent *event)
         if (event->type() == QEvent::FocusIn)
             entered(b);
         else if (event->type() == QEvent::FocusOut)
-            left(b);
+            left(b, static_cast<QFocusEvent *>(event)->reason());
         else if (event->type() == QEvent::KeyRelease)
-            m_lastKey = keyCode(static_cast<QKeyEvent *>(event)->key());
+            m_w->entryState().Maphimcuoi = static_cast<QKeyEvent *>(event)->key();
     }
     return QObject::eventFilter(watchedObject, event);
 }
@@ -112,8 +139,54 @@ void NapBoxRules::entered(QLineEdit *b)
         st.Giatricu = QStringLiteral("Txtloai") + box("Txtkhoan")->text();
     else if (remembering().contains(name))
         st.Giatricu = name + b->text();
+    if (name == QLatin1String("Txtsoct"))
+        m_numberOnEntry = b->text();
     if (selecting().contains(name))
         QTimer::singleShot(0, b, [b] { b->selectAll(); });
+    if (growing().contains(name))
+        grow(b);
+}
+
+void NapBoxRules::grow(QLineEdit *b)
+{
+    if (!m_growth) {
+        m_growth = new QLabel(m_w);
+        m_growth->setObjectName(QStringLiteral("lblhopmorong"));
+        m_growth->setWordWrap(true);
+        m_growth->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        m_growth->setFrameShape(QFrame::Box);
+        m_growth->setAutoFillBackground(true);
+        m_growth->setBackgroundRole(QPalette::Base);
+        m_growth->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_growth->hide();
+    }
+    m_grown = b;
+    auto follow = [this, b] {
+        if (m_grown != b)
+            return;
+        const bool fits = b->fontMetrics().horizontalAdvance(b->text()) < b->width() - 8;
+        if (fits) {
+            m_growth->hide();
+            return;
+        }
+        // Under the box, as tall as two more lines of it.
+        const QPoint at = b->mapTo(m_w, QPoint(0, b->height()));
+        m_growth->setGeometry(at.x(), at.y() - 1, b->width(), 2 * b->height());
+        m_growth->setText(b->text());
+        m_growth->show();
+        m_growth->raise();
+    };
+    connect(b, &QLineEdit::textChanged, m_growth, follow, Qt::UniqueConnection);
+    follow();
+}
+
+void NapBoxRules::shrink()
+{
+    if (m_grown)
+        disconnect(m_grown, &QLineEdit::textChanged, m_growth, nullptr);
+    m_grown = nullptr;
+    if (m_growth)
+        m_growth->hide();
 }
 
 bool NapBoxRules::changed(QLineEdit *b) const
@@ -125,15 +198,31 @@ bool NapBoxRules::changed(QLineEdit *b) const
     return m_w->state().Giatricu.compare(now, Qt::CaseInsensitive) != 0;
 }
 
-void NapBoxRules::left(QLineEdit *b)
+void NapBoxRules::left(QLineEdit *b, Qt::FocusReason reason)
 {
     const QString name = b->objectName();
     const QString &mode = m_w->state().Txtchedorieng;
+    if (b == m_grown)
+        shrink();
     if (name == QLatin1String("TxtloaiCT")) {
         typeLeft(b);
         return;
     }
-    if (!isEntering(mode) && !isEditing(mode))
+    if (name == QLatin1String("Txtsoct")) {
+        numberLeft(b);
+        return;
+    }
+    const bool entry = isEntering(mode) || isEditing(mode);
+    // Tab from the description, the header's last stop, goes on in the grid.
+    if (name == QLatin1String("Txtnoidunggiaodich") && reason == Qt::TabFocusReason) {
+        auto *grid = m_w->findChild<NapLineGrid *>(QStringLiteral("DBGridchitietct"));
+        if (grid && grid->isVisible() && grid->isEnabled())
+            QTimer::singleShot(0, grid, [grid] {
+                grid->setFocus(Qt::TabFocusReason);
+                grid->goToColumn(LineColumn::TKno);
+            });
+    }
+    if (!entry)
         return;
     if (name == QLatin1String("Txtngayct")) {
         const VoucherDate d = voucherDateRule(b->text(), app().Ngaykhoaso);
@@ -147,10 +236,6 @@ void NapBoxRules::left(QLineEdit *b)
     if (name == QLatin1String("Txtngaynhap")) {
         QString date = b->text();
         b->setText(Ktrangay(date, {}, {}, {}, -1));
-        return;
-    }
-    if (name == QLatin1String("Txtsoct")) {
-        numberLeft(b);
         return;
     }
     if (name == QLatin1String("Txtnguoigiaodich"))
@@ -170,6 +255,44 @@ void NapBoxRules::left(QLineEdit *b)
         if (clean != b->text())
             b->setText(clean);
     }
+    if (detailBoxes().contains(name))
+        storeDetail();
+}
+
+void NapBoxRules::storeDetail()
+{
+    auto *grid = m_w->findChild<NapLineGrid *>(QStringLiteral("DBGridchitietct"));
+    VoucherLinesModel *model = grid ? grid->lines() : nullptr;
+    const int row = grid ? grid->currentIndex().row() : -1;
+    const VoucherLine *current = model ? model->line(row) : nullptr;
+    if (!current || !model->entry())
+        return;   // no line yet: the boxes wait for one
+    VoucherLine line = *current;
+    auto text = [this](const char *name) { return box(name)->text(); };
+    line.cell(LineColumn::NHno) = text("TxtTennganhangno");
+    line.cell(LineColumn::TaikhoanNHno) = text("TxtSHtaikhoannganhangno");
+    line.cell(LineColumn::NHco) = text("TxtTennganhangco");
+    line.cell(LineColumn::TaikhoanNHco) = text("TxtSHtaikhoannganhangco");
+    line.cell(LineColumn::MucCD) = text("TxtmucNSCD");
+    line.cell(LineColumn::TieumucCD) = text("TxttieumucNSCD");
+    line.ChitieuNSCD = text("TxtchitieuNSCD");
+    line.MucNSNN = text("TxtmucNSNN");
+    line.TieumucNSNN = text("TxttieumucNSNN");
+    line.ChitieuNSNN = text("TxtchitieuNSNN");
+    line.Loai = text("Txtloai");
+    line.Khoan = text("Txtkhoan");
+    line.Chitieuloaikhoan = text("Txtchitieuloaikhoan");
+    if (line.cells == current->cells && line.ChitieuNSCD == current->ChitieuNSCD && line.MucNSNN == current->MucNSNN
+        && line.TieumucNSNN == current->TieumucNSNN && line.ChitieuNSNN == current->ChitieuNSNN
+        && line.Loai == current->Loai && line.Khoan == current->Khoan
+        && line.Chitieuloaikhoan == current->Chitieuloaikhoan)
+        return;
+    QString error;
+    if (!writeWorkLine(app().DulieuHT, line, &error)) {
+        Hienthongbao(QStringLiteral("Không ghi được dòng chứng từ: ") + error);
+        return;
+    }
+    model->setLine(row, line);
 }
 
 void NapBoxRules::typeLeft(QLineEdit *b)
@@ -197,20 +320,44 @@ void NapBoxRules::numberLeft(QLineEdit *b)
 {
     if (!b->isModified())
         return;
+    const QString &mode = m_w->state().Txtchedorieng;
+    if (!isEntering(mode) && !isEditing(mode)) {
+        // Viewing: the number typed finds the voucher of the list.
+        const QString typed = b->text();
+        b->setModified(false);
+        VoucherList &list = m_w->list();
+        if (list.count() == 0)
+            return;
+        VoucherHeader h;
+        list.current(&h);
+        b->setText(QString::number(h.soct));
+        const qint64 n = typedVoucherNumber(typed);
+        if (n <= 0)
+            return;
+        qint64 id = 0;
+        QString error;
+        if (findVoucherNumber(app().DulieuTCCD, list.query(), n, &id, &error) && list.findId(id))
+            m_w->Data1_Reposition();
+        else if (!error.isEmpty())
+            Hienthongbao(dataAccessMessage(error));
+        return;
+    }
     Recordset &types = ds().Dsloaict;
     const QString type = box("TxtloaiCT")->text().trimmed();
-    if (!types.isOpen() || !types.findFirst(QStringLiteral("loaict"), type))
+    if (!types.isOpen() || !types.findFirst(QStringLiteral("loaict"), type)) {
+        b->setText(m_numberOnEntry);
         return;
+    }
     box("txtSohieuct")->setText(types.value(QStringLiteral("chutat")).toString().toUpper() + QLatin1Char(' ')
                                 + b->text().trimmed());
 }
 
-void NapBoxRules::Diennguoigiaodich()
+bool NapBoxRules::Diennguoigiaodich()
 {
     QLineEdit *payer = box("Txtnguoigiaodich");
     NapState &st = m_w->entryState();
     if (st.Giatricu.compare(QStringLiteral("Txtnguoigiaodich") + payer->text(), Qt::CaseInsensitive) == 0)
-        return;
+        return false;
     Recordset &units = ds().Dsphongban;
     if (units.isOpen()
         && Thaychutat(payer, PhimEnter, units, QStringLiteral("tenphongban"), QStringLiteral("Maphongban"))) {
@@ -219,11 +366,14 @@ void NapBoxRules::Diennguoigiaodich()
         box("Txttaikhoan")->setText(units.value(QStringLiteral("taikhoan")).toString());
         box("Txtmasonsnn")->setText(units.value(QStringLiteral("masonsnn")).toString());
         box("Txtmakhobac")->setText(units.value(QStringLiteral("makhobac")).toString());
-        return;
+        return true;
     }
     Recordset &parties = ds().Dsdoituong;
-    if (parties.isOpen() && Thaychutat(payer, m_lastKey, parties, QStringLiteral("tendoituong"), {}))
+    if (parties.isOpen() && Thaychutat(payer, keyCode(st.Maphimcuoi), parties, QStringLiteral("tendoituong"), {})) {
         box("Txtdiachidienthoai")->setText(parties.value(QStringLiteral("tenphongban")).toString());
+        return true;
+    }
+    return false;
 }
 
 void NapBoxRules::bankLeft(QLineEdit *b)
@@ -267,4 +417,18 @@ void NapBoxRules::budgetLeft(QLineEdit *b)
     first->setText(ma1);
     second->setText(ma2);
     description->setText(text);
+    if (!app().Timthay || t.list != &ds().DsMLNSCD)
+        return;
+    // The grid shows the union item of the same line: keep it in step.
+    storeDetail();
+    auto *grid = m_w->findChild<NapLineGrid *>(QStringLiteral("DBGridchitietct"));
+    if (!grid || !grid->currentIndex().isValid() || isDescription)
+        return;
+    if (!isFirst && grid->isVisible() && grid->isEnabled())
+        QTimer::singleShot(0, grid, [grid] {
+            grid->setFocus();
+            grid->goToColumn(LineColumn::MucCD);
+        });
+    else
+        grid->goToColumn(LineColumn::MucCD);
 }

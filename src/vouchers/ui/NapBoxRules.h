@@ -4,6 +4,7 @@
 #include <QString>
 
 class FrmNap;
+class QLabel;
 class QLineEdit;
 
 // The focus rules of the voucher window's header and line-detail boxes:
@@ -15,21 +16,29 @@ public:
     explicit NapBoxRules(FrmNap *window);
     // Watches the named boxes of the window.
     void install();
-    // Diennguoigiaodich: the payer's address and bank details from a unit or party.
-    void Diennguoigiaodich();
+    // Diennguoigiaodich: the payer's address and bank details from a unit or
+    // party. True when the payer was found as either.
+    bool Diennguoigiaodich();
+    // The detail boxes into the grid's current line (they show that line).
+    void storeDetail();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void entered(QLineEdit *box);
-    void left(QLineEdit *box);
+    void left(QLineEdit *box, Qt::FocusReason reason);
     bool changed(QLineEdit *box) const;
     QLineEdit *box(const char *name) const;
     void typeLeft(QLineEdit *box);
     void numberLeft(QLineEdit *box);
     void bankLeft(QLineEdit *box);
     void budgetLeft(QLineEdit *box);
+    // The eight one-line header boxes show their whole text while focused.
+    void grow(QLineEdit *box);
+    void shrink();
     FrmNap *m_w;
-    int m_lastKey = 0;   // Maphimcuoi, as the expansion knows it
+    QString m_numberOnEntry;          // the number box's text when it got the focus
+    QLineEdit *m_grown = nullptr;     // the header box shown grown
+    QLabel *m_growth = nullptr;       // its text, wrapped over three lines
 };

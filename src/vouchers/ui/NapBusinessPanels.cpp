@@ -13,8 +13,10 @@
 #include "vouchers/NapRules.h"
 #include "vouchers/Numbering.h"
 #include "vouchers/ui/FrmNap.h"
+#include "vouchers/ui/NapBoxRules.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -365,6 +367,8 @@ bool NapBusinessPanels::eventFilter(QObject *watched, QEvent *event)
         m_w->entryState().Giatricu = b->objectName() + b->text();
     if (b && event->type() == QEvent::FocusOut)
         panelLeft(b);
+    if (b && event->type() == QEvent::KeyRelease)
+        m_w->entryState().Maphimcuoi = static_cast<QKeyEvent *>(event)->key();
     return QWidget::eventFilter(watched, event);
 }
 
@@ -393,7 +397,8 @@ void NapBusinessPanels::panelLeft(QLineEdit *b)
             checkBalance(QStringLiteral("1111"), {}, QStringLiteral("co"));
         return;
     }
-    if (!changed && name != QLatin1String("MtxttieumucNSCD"))
+    if (!changed && !(name == QLatin1String("MtxttieumucNSCD") && b->text().isEmpty())
+        && name != QLatin1String("MtxtmucNSCD"))
         return;
     if (name == QLatin1String("MtxtSHtaikhoannganhangnoco")) {
         Recordset &banks = ds().Dsnganhang;
@@ -405,8 +410,12 @@ void NapBusinessPanels::panelLeft(QLineEdit *b)
         }
     } else if ((name == QLatin1String("Mtxtnguoigiaodich") || name == QLatin1String("Mtxttendoituongnoco"))
                && !b->text().trimmed().isEmpty()) {
-        const bool units = matchesPattern(st.Manghiepvu, QStringLiteral("?CDT?"));
-        if (units && name == QLatin1String("Mtxttendoituongnoco"))
+        auto *typeBox = m_w->findChild<QLineEdit *>(QStringLiteral("TxtloaiCT"));
+        const bool units = matchesPattern(st.Manghiepvu, QStringLiteral("?CDT?"))
+                        || (typeBox && matchesPattern(typeBox->text(), QStringLiteral("*ngân hàng*")));
+        if (units && name == QLatin1String("Mtxtnguoigiaodich"))
+            payerFromHeader(b);
+        else if (units)
             Thaychutat(b, PhimEnter, ds().Dsphongban, QStringLiteral("Maphongban"), {});
         else
             Thaychutat(b, PhimEnter, ds().Dsdoituong, QStringLiteral("tendoituong"), {});
@@ -424,4 +433,26 @@ void NapBusinessPanels::panelLeft(QLineEdit *b)
         sub->setText(ma2);
         text->setText(t);
     }
+}
+
+void NapBusinessPanels::payerFromHeader(QLineEdit *b)
+{
+    auto *payer = m_w->findChild<QLineEdit *>(QStringLiteral("Txtnguoigiaodich"));
+    auto *rules = m_w->findChild<NapBoxRules *>();
+    if (!payer || !rules)
+        return;
+    payer->setText(b->text());
+    payer->setCursorPosition(b->cursorPosition());
+    if (!rules->Diennguoigiaodich())
+        return;
+    b->setText(payer->text());
+    b->setCursorPosition(payer->cursorPosition());
+    const char *const pairs[][2] = {{"Mtxtdiachidienthoai", "Txtdiachidienthoai"},
+                                    {"MtxttaikhoanNH", "Txttaikhoan"},
+                                    {"Mtxttennganhang", "Txttennganhang"},
+                                    {"Mtxtmasonsnn", "Txtmasonsnn"}};
+    for (const auto &p : pairs)
+        if (QLineEdit *to = el(p[0]))
+            if (auto *from = m_w->findChild<QLineEdit *>(QLatin1String(p[1])))
+                to->setText(from->text());
 }

@@ -28,6 +28,10 @@ public:
     // Hienkhungnghiepvu: builds the panel of a business code for the state.
     void Hienkhungnghiepvu(const QString &code);
     const QVector<BusinessTemplate> &templates() const { return m_templates; }
+    // Ktrasodutien for the panel shown, its balance shown in the window.
+    void checkBalance(const QString &account, const QString &bank, const QString &flag);
+    // An element of the panel shown (index -1) or of panel index.
+    QLineEdit *el(const char *name, int index = -1) const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -35,9 +39,9 @@ protected:
 private:
     void List1_Click();
     void Datanghiepvu_Reposition();
-    void checkBalance(const QString &account, const QString &bank, const QString &flag);
     void panelLeft(QLineEdit *box);
-    QLineEdit *el(const char *name, int index = -1) const;
+    // A unit or party typed as the panel's payer, through the header's payer box.
+    void payerFromHeader(QLineEdit *box);
     QLabel *label(const char *name, int index = -1) const;
     const BusinessTemplate *currentTemplate() const;
     FrmNap *m_w;

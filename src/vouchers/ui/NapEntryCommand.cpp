@@ -74,7 +74,7 @@ void NapEntryCommand::start()
         st.Nhodauphieu = {shown.Diachidienthoai, shown.tennganhang, shown.taikhoan, shown.masonsnn, shown.makhobac,
                           shown.Ngaynhap,        shown.ngayct,      shown.nguoigiaodich, QString::number(shown.soct),
                           shown.SoCTgoc,         shown.noidunggiaodich};
-        st.Manvtruoc = shown.manv;
+        vouchers().Manvtruoc = shown.manv;
     }
     m_savedList = m_w->m_list.query();
 
