@@ -1,6 +1,5 @@
 #include "vouchers/ui/NapBoxLookups.h"
 
-#include "common/DateText.h"
 #include "common/FormState.h"
 #include "common/ui/Chonthamkhao.h"
 #include "session/AppState.h"
@@ -91,7 +90,7 @@ void NapBoxLookups::pressF5(QLineEdit *focus, bool shiftOnly)
         return;
     }
     case LookupAction::Today:
-        focus->setText(Ngaythangso(QDate::currentDate()));
+        focus->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
         commonEnd(focus);
         return;
     case LookupAction::None:

@@ -176,14 +176,14 @@ void NapBoxRules::grow(QLineEdit *b)
         m_growth->show();
         m_growth->raise();
     };
-    connect(b, &QLineEdit::textChanged, m_growth, follow, Qt::UniqueConnection);
+    disconnect(m_growing);
+    m_growing = connect(b, &QLineEdit::textChanged, m_growth, follow);
     follow();
 }
 
 void NapBoxRules::shrink()
 {
-    if (m_grown)
-        disconnect(m_grown, &QLineEdit::textChanged, m_growth, nullptr);
+    disconnect(m_growing);
     m_grown = nullptr;
     if (m_growth)
         m_growth->hide();

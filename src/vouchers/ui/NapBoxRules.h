@@ -41,4 +41,5 @@ private:
     QString m_numberOnEntry;          // the number box's text when it got the focus
     QLineEdit *m_grown = nullptr;     // the header box shown grown
     QLabel *m_growth = nullptr;       // its text, wrapped over three lines
+    QMetaObject::Connection m_growing;
 };

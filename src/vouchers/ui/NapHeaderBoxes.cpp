@@ -68,6 +68,7 @@ NapHeaderBoxes::NapHeaderBoxes(QWidget *parent) : QWidget(parent)
     addNapBox(this, grid, "Txtmakhobac", QStringLiteral("Mã KBNN"), 3, 6);
     addNapBox(this, grid, "Txtmasonsnn", QStringLiteral("Mã số NSNN"), 3, 8);
     box("TxtTsoVND")->setAlignment(Qt::AlignRight);
+    box("Txtsoct")->setReadOnly(false);   // finds a voucher while viewing
     const int dateWidth = fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000")) + 10;
     for (const char *name : {"Txtngayct", "Txtngaynhap"})
         box(name)->setMinimumWidth(dateWidth);

@@ -1,0 +1,303 @@
+#include "DataSetFixture.h"
+
+#include "common/Dsthamkhao.h"
+#include "common/FormState.h"
+#include "common/ui/Chonthamkhao.h"
+#include "common/ui/WorkArea.h"
+#include "session/AppState.h"
+#include "vouchers/VoucherState.h"
+#include "vouchers/ui/FrmNap.h"
+#include "vouchers/ui/NapLineGrid.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+
+// The header, detail and panel boxes of the voucher window: the number box
+// while viewing, Tab to the grid, the panel payer, the union item kept in
+// step with the line, F5 look-ups, the year warning and the business code
+// kept for the next opening.
+class TestNapBoxes : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void numberBoxFindsTheVoucher_data();
+    void numberBoxFindsTheVoucher();
+    void tabFromDescriptionGoesToTheGrid();
+    void panelPayerFilledFromAUnit();
+    void unionItemWrittenIntoTheLine();
+    void f5PicksAUnitForThePayer();
+    void yearWarningOncePerOpening();
+    void businessCodeKeptForTheNextOpening();
+
+private:
+    QLineEdit *box(const char *name) { return m_window->findChild<QLineEdit *>(QLatin1String(name)); }
+    QLineEdit *panelBox(const char *name);
+    void leave(QLineEdit *b, Qt::FocusReason reason = Qt::MouseFocusReason);
+    void enter(QLineEdit *b);
+    void clickAdd() { QTest::mouseClick(m_window->findChild<QPushButton *>("cmdAdd"), Qt::LeftButton); }
+    void voucher(qint64 id, qint64 soct, const QString &manv = {});
+    void open();
+    DataSetFixture *m_data = nullptr;
+    MessageRecorder *m_messages = nullptr;
+    QMdiArea *m_area = nullptr;
+    QPointer<FrmNap> m_window;
+};
+
+void TestNapBoxes::init()
+{
+    m_data = new DataSetFixture;
+    QVERIFY(m_data->isValid());
+    Database &ht = app().DulieuHTTK;
+    QVERIFY(DataSetFixture::run(ht, "INSERT INTO phongban (tenphongban, chutat, maphongban, diachi, tennganhang, "
+                                    "taikhoan, masonsnn, makhobac) VALUES ('Xã An Phú', 'xap', 'X01', '12 Lê Lợi', "
+                                    "'Vietcombank', '0011', '1050', 'KB Ba Đình')"));
+    QVERIFY(DataSetFixture::run(ht, "INSERT INTO MLNSCD (muc, tieumuc, chitieu, ketoan) VALUES "
+                                    "('31', '00', 'Chi lương', 1), ('31', '02', 'Phụ cấp', 1)"));
+    QVERIFY(Mobangthamkhao());
+    AppState &s = app();
+    s.Niendo = QString::number(QDate::currentDate().year());
+    s.Quyennguoidung = QStringLiteral("QKs-Ts-Ns");
+    s.Ngaykhoaso = QStringLiteral(" ");
+    s.Dungtaikhoan = true;
+    s.Nhapngayct = true;
+    m_messages = new MessageRecorder;
+    m_area = new QMdiArea;
+    m_area->resize(1200, 800);
+    m_area->show();
+    setWorkArea(m_area);
+}
+
+void TestNapBoxes::cleanup()
+{
+    if (m_window) {
+        m_window->setMode(QStringLiteral("xem"));
+        m_window->closeWindow();
+    }
+    setPickerRunner({});
+    delete m_area;
+    setWorkArea(nullptr);
+    delete m_messages;
+    delete m_data;
+    vouchers() = VoucherState();
+}
+
+void TestNapBoxes::voucher(qint64 id, qint64 soct, const QString &manv)
+{
+    const QString year = app().Niendo;
+    QVERIFY(DataSetFixture::run(app().DulieuTCCD,
+                                "INSERT INTO chungtu (id, loaict, soct, sohieuct, ngayct, ngayctchuan, manv, tennv, "
+                                "noidunggiaodich) VALUES (?, 'Phiếu thu', ?, ?, ?, ?, ?, 'Thu', ?)",
+                                {id, soct, QStringLiteral("PT %1").arg(soct), "05/01/" + year, year + "0105", manv,
+                                 QStringLiteral("Nội dung %1").arg(id)}));
+}
+
+void TestNapBoxes::open()
+{
+    m_window = FrmNap::open();
+    QVERIFY(m_window);
+}
+
+QLineEdit *TestNapBoxes::panelBox(const char *name)
+{
+    for (QLineEdit *b : m_window->findChildren<QLineEdit *>(QLatin1String(name)))
+        if (b->property("chiso").toInt() == forms().Chisodong)
+            return b;
+    return nullptr;
+}
+
+void TestNapBoxes::enter(QLineEdit *b)
+{
+    QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
+    QApplication::sendEvent(b, &in);
+}
+
+void TestNapBoxes::leave(QLineEdit *b, Qt::FocusReason reason)
+{
+    QFocusEvent out(QEvent::FocusOut, reason);
+    QApplication::sendEvent(b, &out);
+}
+
+void TestNapBoxes::numberBoxFindsTheVoucher_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<qint64>("shown");
+    QTest::newRow("listed number") << "15" << qint64(3);
+    QTest::newRow("number not listed") << "99" << qint64(1);
+    QTest::newRow("zero") << "0" << qint64(1);
+    QTest::newRow("not a number") << "15'; x" << qint64(1);
+}
+
+void TestNapBoxes::numberBoxFindsTheVoucher()
+{
+    QFETCH(QString, typed);
+    QFETCH(qint64, shown);
+    voucher(1, 1);
+    voucher(2, 2);
+    voucher(3, 15);
+    open();
+    m_window->list().moveFirst();
+    m_window->Data1_Reposition();
+    QLineEdit *number = box("Txtsoct");
+    QVERIFY(!number->isReadOnly());
+    number->setText(typed);
+    number->setModified(true);
+    leave(number);
+    QCOMPARE(m_window->list().currentId(), shown);
+    QCOMPARE(number->text(), shown == 3 ? QStringLiteral("15") : QStringLiteral("1"));
+    QCOMPARE(box("Txtnoidunggiaodich")->text(), QStringLiteral("Nội dung %1").arg(shown));
+    QVERIFY(!number->isModified());
+}
+
+void TestNapBoxes::tabFromDescriptionGoesToTheGrid()
+{
+    voucher(1, 1);
+    QVERIFY(DataSetFixture::run(app().DulieuTCCD, "INSERT INTO chitietct (idct, chitietctid, matkno, matkco) "
+                                                  "VALUES (1, 1, '1111', '5111')"));
+    open();
+    auto *grid = m_window->findChild<NapLineGrid *>("DBGridchitietct");
+    grid->setCurrentIndex(grid->model()->index(0, int(LineColumn::Diengiai)));
+    m_window->activateWindow();
+    // A text longer than the box is shown whole while the box has the focus.
+    box("Txtnoidunggiaodich")->setText(QString(300, QLatin1Char('x')));
+    enter(box("Txtnoidunggiaodich"));
+    auto *grown = m_window->findChild<QLabel *>("lblhopmorong");
+    QVERIFY(grown && grown->isVisible());
+    box("Txtnoidunggiaodich")->setFocus();
+    leave(box("Txtnoidunggiaodich"), Qt::MouseFocusReason);
+    QVERIFY(!grown->isVisible());
+    QTest::qWait(10);
+    QVERIFY(!grid->hasFocus());
+    box("Txtnoidunggiaodich")->setFocus();
+    leave(box("Txtnoidunggiaodich"), Qt::TabFocusReason);
+    QTRY_VERIFY(grid->hasFocus());
+    QCOMPARE(grid->currentIndex().column(), int(LineColumn::TKno));
+}
+
+void TestNapBoxes::panelPayerFilledFromAUnit()
+{
+    app().Dungtaikhoan = false;
+    QVERIFY(DataSetFixture::run(app().DulieuTCCD,
+                                "INSERT INTO nghiepvu (stt, manv, tennv, loaict, tkno, tkco) VALUES "
+                                "(1, 'TCDTM', 'Thu của đơn vị cấp dưới', 'Phiếu thu', '1111', '3412')"));
+    open();
+    clickAdd();
+    QCOMPARE(m_window->state().Manghiepvu, QStringLiteral("TCDTM"));
+    QLineEdit *payer = panelBox("Mtxtnguoigiaodich");
+    enter(payer);
+    payer->setText("xap");
+    leave(payer);
+    QCOMPARE(payer->text(), QStringLiteral("Xã An Phú"));
+    QCOMPARE(panelBox("Mtxtdiachidienthoai")->text(), QStringLiteral("12 Lê Lợi"));
+    QCOMPARE(box("Txttaikhoan")->text(), QStringLiteral("0011"));
+    QCOMPARE(box("Txtmakhobac")->text(), QStringLiteral("KB Ba Đình"));
+    // The counterpart of such a business takes the unit's code.
+    QLineEdit *counterpart = panelBox("Mtxttendoituongnoco");
+    enter(counterpart);
+    counterpart->setText("xap");
+    leave(counterpart);
+    QCOMPARE(counterpart->text(), QStringLiteral("X01"));
+    clickAdd();
+}
+
+void TestNapBoxes::unionItemWrittenIntoTheLine()
+{
+    open();
+    clickAdd();
+    QVERIFY(DataSetFixture::run(app().DulieuHT, "INSERT INTO chitietcttemp (matkno, matkco, diengiai) "
+                                                "VALUES ('6612', '1111', 'Lương tháng')"));
+    m_window->Datchedochungtu(QStringLiteral("nap"));   // the lines read again
+    auto *grid = m_window->findChild<NapLineGrid *>("DBGridchitietct");
+    grid->setCurrentIndex(grid->model()->index(0, int(LineColumn::Diengiai)));
+    QLineEdit *item = box("TxtmucNSCD");
+    enter(item);
+    item->setText("31");
+    leave(item);
+    QCOMPARE(box("TxttieumucNSCD")->text(), QStringLiteral("00"));
+    QCOMPARE(box("TxtchitieuNSCD")->text(), QStringLiteral("Chi lương"));
+    QCOMPARE(grid->currentIndex().column(), int(LineColumn::MucCD));
+    QCOMPARE(grid->model()->index(0, int(LineColumn::TieumucCD)).data().toString(), QStringLiteral("00"));
+    QCOMPARE(app().DulieuHT.scalar("SELECT mucNSCD || '/' || tieumucNSCD || '/' || chitieuNSCD FROM chitietcttemp")
+                 .toString(),
+             QStringLiteral("31/00/Chi lương"));
+    clickAdd();
+}
+
+void TestNapBoxes::f5PicksAUnitForThePayer()
+{
+    voucher(1, 1);
+    QString mode;
+    QString pattern;
+    setPickerRunner([&](const QString &m, const Dieukien &c) {
+        mode = m;
+        pattern = c.pattern();
+        forms().Ketqua2 = QStringLiteral("Xã An Phú");
+        forms().Ketqua1 = QStringLiteral("12 Lê Lợi; 0011; Vietcombank; 1050; KB Ba Đình");
+    });
+    open();
+    QLineEdit *payer = box("Txtnguoigiaodich");
+    QTest::keyClick(payer, Qt::Key_F5, Qt::ShiftModifier);   // viewing: nothing is written
+    QCOMPARE(mode, QStringLiteral("bangphongban"));
+    QVERIFY(payer->text().isEmpty());
+    clickAdd();
+    payer->setText("An");
+    QTest::keyClick(payer, Qt::Key_F5, Qt::ShiftModifier);
+    QCOMPARE(pattern, QStringLiteral("*An*"));
+    QCOMPARE(payer->text(), QStringLiteral("Xã An Phú"));
+    QCOMPARE(box("Txtdiachidienthoai")->text(), QStringLiteral("12 Lê Lợi"));
+    QCOMPARE(box("Txttaikhoan")->text(), QStringLiteral("0011"));
+    QCOMPARE(box("Txttennganhang")->text(), QStringLiteral("Vietcombank"));
+    QCOMPARE(box("Txtmasonsnn")->text(), QStringLiteral("1050"));
+    QCOMPARE(box("Txtmakhobac")->text(), QStringLiteral("KB Ba Đình"));
+    QTest::keyClick(payer, Qt::Key_F5);   // plain F5: the parties
+    QCOMPARE(mode, QStringLiteral("bangdoituong"));
+    box("Txtngayct")->clear();
+    QTest::keyClick(box("Txtngayct"), Qt::Key_F5);
+    QCOMPARE(box("Txtngayct")->text(), QDate::currentDate().toString("dd/MM/yyyy"));
+    clickAdd();
+}
+
+void TestNapBoxes::yearWarningOncePerOpening()
+{
+    app().Niendo = QString::number(QDate::currentDate().year() - 1);
+    open();
+    clickAdd();
+    QCOMPARE(m_messages->texts.size(), 1);
+    QVERIFY(m_messages->texts.first().startsWith("Chú ý : Bạn đang nhập chứng từ vào dữ liệu năm " + app().Niendo));
+    clickAdd();
+    clickAdd();
+    QCOMPARE(m_messages->texts.size(), 1);
+    clickAdd();
+    m_window->closeWindow();
+    open();
+    clickAdd();
+    QCOMPARE(m_messages->texts.size(), 2);
+    clickAdd();
+}
+
+void TestNapBoxes::businessCodeKeptForTheNextOpening()
+{
+    app().Dungtaikhoan = false;
+    QVERIFY(DataSetFixture::run(app().DulieuTCCD,
+                                "INSERT INTO nghiepvu (stt, manv, tennv, loaict, tkno, tkco) VALUES "
+                                "(1, 'TKPTM', 'Thu kinh phí', 'Phiếu thu', '1111', '5111'), "
+                                "(2, 'CKPTM', 'Chi tiền mặt', 'Phiếu chi', '6612', '1111')"));
+    voucher(1, 1, "CKPTM");
+    open();
+    clickAdd();
+    clickAdd();
+    m_window->closeWindow();
+    QVERIFY(DataSetFixture::run(app().DulieuTCCD, "DELETE FROM chungtu"));
+    open();
+    clickAdd();   // no voucher shown: the business of the last start
+    QCOMPARE(m_window->findChild<QTableWidget *>("DBGridnghiepvu")->currentRow(), 1);
+    QCOMPARE(m_window->state().Manghiepvu, QStringLiteral("CKPTM"));
+    clickAdd();
+}
+
+QTEST_MAIN(TestNapBoxes)
+#include "tst_napboxes.moc"
