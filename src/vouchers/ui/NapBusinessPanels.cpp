@@ -100,6 +100,8 @@ NapBusinessPanels::NapBusinessPanels(FrmNap *window) : QWidget(window), m_w(wind
         frame->setFrameShape(QFrame::StyledPanel);
         auto *grid = new QGridLayout(frame);
         grid->setVerticalSpacing(2);
+        for (int c : {1, 3, 5})
+            grid->setColumnStretch(c, 1);
         PanelBuilder b{frame, grid, n};
         indexed(new QLabel(frame), "lblff", n);
         grid->addWidget(label("lblff", n), 0, 0, 1, 6);
@@ -140,12 +142,27 @@ NapBusinessPanels::NapBusinessPanels(FrmNap *window) : QWidget(window), m_w(wind
             b.box("Mtxttendoituongnoco", b.row++, 1, 5);
         }
         if (n <= 3) {
+            // Short codes, a long indicator: the row keeps its own proportions.
             b.caption("lblmuc", QStringLiteral("Mục chi NSCĐ :"), b.row, 0);
-            b.box("MtxtmucNSCD", b.row, 1);
-            b.caption("lbltieumuc", QStringLiteral("Tiểu mục"), b.row, 2);
-            b.box("MtxttieumucNSCD", b.row, 3);
-            b.caption("lblchitieu", QStringLiteral("Chỉ tiêu"), b.row, 4);
-            b.box("MtxtchitieuNSCD", b.row++, 5);
+            auto *budget = new QHBoxLayout;
+            budget->setSpacing(6);
+            const int codeWidth = frame->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 12;
+            QLineEdit *item = b.box("MtxtmucNSCD", b.row, 1);
+            QLineEdit *sub = b.box("MtxttieumucNSCD", b.row, 1);
+            grid->removeWidget(item);
+            grid->removeWidget(sub);
+            item->setFixedWidth(codeWidth);
+            sub->setFixedWidth(codeWidth);
+            auto *subLabel = indexed(new QLabel(QStringLiteral("Tiểu mục"), frame), "lbltieumuc", n);
+            auto *textLabel = indexed(new QLabel(QStringLiteral("Chỉ tiêu"), frame), "lblchitieu", n);
+            auto *text = indexed(new QLineEdit(frame), "MtxtchitieuNSCD", n);
+            text->setReadOnly(true);
+            budget->addWidget(item);
+            budget->addWidget(subLabel);
+            budget->addWidget(sub);
+            budget->addWidget(textLabel);
+            budget->addWidget(text, 1);
+            grid->addLayout(budget, b.row++, 1, 1, 5);
         }
         b.caption("lbltonquy", {}, b.row++, 0)->setWordWrap(true);
         grid->addWidget(label("lbltonquy", n), b.row - 1, 0, 1, 6);
