@@ -28,6 +28,7 @@ private slots:
     void numberBoxFindsTheVoucher_data();
     void numberBoxFindsTheVoucher();
     void tabFromDescriptionGoesToTheGrid();
+    void headerAndDetailBoxesExpand();
     void panelPayerFilledFromAUnit();
     void unionItemWrittenIntoTheLine();
     void f5PicksAUnitForThePayer();
@@ -58,6 +59,10 @@ void TestNapBoxes::init()
                                     "'Vietcombank', '0011', '1050', 'KB Ba Đình')"));
     QVERIFY(DataSetFixture::run(ht, "INSERT INTO MLNSCD (muc, tieumuc, chitieu, ketoan) VALUES "
                                     "('31', '00', 'Chi lương', 1), ('31', '02', 'Phụ cấp', 1)"));
+    QVERIFY(DataSetFixture::run(ht, "INSERT INTO nganhang (tennganhang, sohieutaikhoannganhang, chutat) "
+                                    "VALUES ('Ngân hàng Công thương', '7100', 'vtb')"));
+    QVERIFY(DataSetFixture::run(app().DulieuHTTKlocal,
+                                "INSERT INTO chutat (chutat, chudu) VALUES ('hd', 'Hoá đơn giá trị gia tăng')"));
     QVERIFY(Mobangthamkhao());
     AppState &s = app();
     s.Niendo = QString::number(QDate::currentDate().year());
@@ -176,6 +181,56 @@ void TestNapBoxes::tabFromDescriptionGoesToTheGrid()
     leave(box("Txtnoidunggiaodich"), Qt::TabFocusReason);
     QTRY_VERIFY(grid->hasFocus());
     QCOMPARE(grid->currentIndex().column(), int(LineColumn::TKno));
+}
+
+void TestNapBoxes::headerAndDetailBoxesExpand()
+{
+    voucher(1, 1);
+    open();
+    clickAdd();
+    // A unit's code as the payer: the unit's name, address and bank details.
+    QLineEdit *payer = box("Txtnguoigiaodich");
+    enter(payer);
+    payer->setText("X01");
+    leave(payer);
+    QCOMPARE(payer->text(), QStringLiteral("Xã An Phú"));
+    QCOMPARE(box("Txtdiachidienthoai")->text(), QStringLiteral("12 Lê Lợi"));
+    QCOMPARE(box("Txttennganhang")->text(), QStringLiteral("Vietcombank"));
+    QCOMPARE(box("Txtmasonsnn")->text(), QStringLiteral("1050"));
+    // A standard abbreviation, then the cut and the cleaning.
+    QLineEdit *source = box("Txtsoctgoc");
+    enter(source);
+    source->setText("Số 5 hd");
+    leave(source);
+    QCOMPARE(source->text(), QStringLiteral("Số 5 Hoá đơn giá trị gia tăng"));
+    // The type by its abbreviation, then a number typed builds the code.
+    QLineEdit *type = box("TxtloaiCT");
+    enter(type);
+    type->setText("pc");
+    type->setModified(true);
+    leave(type);
+    QCOMPARE(type->text(), QStringLiteral("Phiếu chi"));
+    QLineEdit *number = box("Txtsoct");
+    enter(number);
+    number->setText("7");
+    number->setModified(true);
+    leave(number);
+    QCOMPARE(box("txtSohieuct")->text(), QStringLiteral("PC 7"));
+    // A bank's abbreviation on a line's credit side lands in the line.
+    QVERIFY(DataSetFixture::run(app().DulieuHT, "INSERT INTO chitietcttemp (matkno, matkco) VALUES ('6612', '1121')"));
+    m_window->Datchedochungtu(QStringLiteral("nap"));
+    auto *grid = m_window->findChild<NapLineGrid *>("DBGridchitietct");
+    grid->setCurrentIndex(grid->model()->index(0, int(LineColumn::Diengiai)));
+    QLineEdit *bank = box("TxtTennganhangco");
+    enter(bank);
+    bank->setText("vtb");
+    leave(bank);
+    QCOMPARE(bank->text(), QStringLiteral("Ngân hàng Công thương"));
+    QCOMPARE(box("TxtSHtaikhoannganhangco")->text(), QStringLiteral("7100"));
+    QCOMPARE(grid->model()->index(0, int(LineColumn::TaikhoanNHco)).data().toString(), QStringLiteral("7100"));
+    QCOMPARE(app().DulieuHT.scalar("SELECT shtaikhoannganhangco FROM chitietcttemp").toString(),
+             QStringLiteral("7100"));
+    clickAdd();
 }
 
 void TestNapBoxes::panelPayerFilledFromAUnit()
