@@ -3,6 +3,7 @@
 #include "common/Dsthamkhao.h"
 #include "common/FormState.h"
 #include "common/ui/Chonthamkhao.h"
+#include "common/ui/FrmThamkhao.h"
 #include "common/ui/WorkArea.h"
 #include "session/AppState.h"
 #include "vouchers/VoucherState.h"
@@ -279,6 +280,20 @@ void TestNapBoxes::unionItemWrittenIntoTheLine()
     QCOMPARE(app().DulieuHT.scalar("SELECT mucNSCD || '/' || tieumucNSCD || '/' || chitieuNSCD FROM chitietcttemp")
                  .toString(),
              QStringLiteral("31/00/Chi lương"));
+    // F5 on the sub-item: the list stands on the typed sub-item, and the
+    // choice lands in the boxes and the line.
+    item->clear();
+    box("TxttieumucNSCD")->setText("02");
+    QTimer::singleShot(0, this, [] {
+        if (FrmThamkhao *list = Cuasothamkhao())
+            list->chonTrongLuoi(list->luoiDangHien());
+    });
+    QTest::keyClick(box("TxttieumucNSCD"), Qt::Key_F5);
+    QCOMPARE(item->text(), QStringLiteral("31"));
+    QCOMPARE(box("TxtchitieuNSCD")->text(), QStringLiteral("Phụ cấp"));
+    QCOMPARE(app().DulieuHT.scalar("SELECT mucNSCD || '/' || tieumucNSCD || '/' || chitieuNSCD FROM chitietcttemp")
+                 .toString(),
+             QStringLiteral("31/02/Phụ cấp"));
     clickAdd();
 }
 
