@@ -31,6 +31,7 @@ private slots:
     void tabFromDescriptionGoesToTheGrid();
     void headerAndDetailBoxesExpand();
     void panelPayerFilledFromAUnit();
+    void panelFollowsTheSavedVouchers();
     void unionItemWrittenIntoTheLine();
     void f5PicksAUnitForThePayer();
     void yearWarningOncePerOpening();
@@ -258,6 +259,34 @@ void TestNapBoxes::panelPayerFilledFromAUnit()
     leave(counterpart);
     QCOMPARE(counterpart->text(), QStringLiteral("X01"));
     clickAdd();
+}
+
+void TestNapBoxes::panelFollowsTheSavedVouchers()
+{
+    app().Dungtaikhoan = false;
+    QVERIFY(DataSetFixture::run(app().DulieuTCCD,
+                                "INSERT INTO nghiepvu (stt, manv, tennv, loaict, tkno, tkco) VALUES "
+                                "(1, 'TKPTM', 'Thu kinh phí', 'Phiếu thu', '1111', '5111'), "
+                                "(2, 'CKPTG', 'Chi kinh phí bằng tiền gửi', 'Phiếu thu', '6612', '1121')"));
+    voucher(1, 1, "TKPTM");
+    voucher(2, 2, "CKPTG");
+    QVERIFY(DataSetFixture::run(app().DulieuTCCD,
+                                "INSERT INTO chitietct (idct, chitietctid, matkno, matkco, StrSotienvnd, "
+                                "SHtaikhoannganhangno, SHtaikhoannganhangco, Tennganhangco) VALUES "
+                                "(1, 1, '1111', '5111', '1.000', '', '', ''), "
+                                "(2, 2, '6612', '1121', '3.000', '', '7100', 'Ngân hàng Công thương')"));
+    open();
+    m_window->list().moveFirst();
+    m_window->Data1_Reposition();
+    QCOMPARE(forms().Chisodong, 0);
+    QCOMPARE(panelBox("MtxtStrsotienvnd")->text(), QStringLiteral("1.000"));
+    m_window->list().moveNext();
+    m_window->Data1_Reposition();
+    QCOMPARE(forms().Chisodong, 3);
+    QCOMPARE(panelBox("MtxtStrsotienvnd")->text(), QStringLiteral("3.000"));
+    QCOMPARE(panelBox("MtxtSHtaikhoannganhangnoco")->text(), QStringLiteral("7100"));
+    QCOMPARE(panelBox("Mtxtnoidunggiaodich")->text(), QStringLiteral("Nội dung 2"));
+    QVERIFY(panelBox("Mtxtnguoigiaodich")->isReadOnly());
 }
 
 void TestNapBoxes::unionItemWrittenIntoTheLine()

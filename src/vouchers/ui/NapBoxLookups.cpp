@@ -145,7 +145,7 @@ void NapBoxLookups::pressF5(QLineEdit *focus, bool shiftOnly)
             break;
         }
     }
-    if (!look.balanceBox.isEmpty())
+    if (!look.balanceBox.isEmpty() && entry)
         if (auto *panels = m_w->findChild<NapBusinessPanels *>())
             panels->checkBalance(QStringLiteral("1121"), boxText(look.balanceBox), {});
     commonEnd(focus);
