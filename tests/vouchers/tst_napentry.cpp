@@ -24,6 +24,7 @@ private slots:
     void cleanup();
     void startProposesAndCancelReturns();
     void dateBoxKeepsAfterTheLockDate();
+    void failedPreparationStaysViewing();
     void businessPanelsInEntryAndViewing();
 
 private:
@@ -126,6 +127,18 @@ void TestNapEntry::dateBoxKeepsAfterTheLockDate()
     QCOMPARE(text("Txtngaynhap"), "16/03/" + year);
     QCOMPARE(m_messages->texts.last(), "Chỉ được nhập ngày chứng từ sau ngày khoá sổ kế toán 15/03/" + year);
     QTest::mouseClick(button("cmdAdd"), Qt::LeftButton);
+}
+
+void TestNapEntry::failedPreparationStaysViewing()
+{
+    QVERIFY(DataSetFixture::run(app().DulieuHT, "DROP TABLE chitietcttemp"));
+    m_window = FrmNap::open();
+    QVERIFY(m_window);
+    QTest::mouseClick(button("cmdAdd"), Qt::LeftButton);
+    QCOMPARE(text("Txtchedorieng"), QStringLiteral("xem"));
+    QCOMPARE(button("cmdAdd")->text(), QStringLiteral("&Nhập mới"));
+    QCOMPARE(m_messages->texts.size(), 1);
+    QCOMPARE(text("Txtnguoigiaodich"), QStringLiteral("Người 2"));
 }
 
 void TestNapEntry::businessPanelsInEntryAndViewing()
