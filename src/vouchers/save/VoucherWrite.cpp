@@ -2,6 +2,7 @@
 
 #include "common/DateText.h"
 #include "common/NumberText.h"
+#include "ledger/GhiTSCD.h"
 #include "ledger/GhivattuHH.h"
 #include "ledger/NumberTextSql.h"
 #include "platform/db/Database.h"
@@ -15,10 +16,6 @@
 #include <QFileInfo>
 #include <QSqlRecord>
 
-#if __has_include("ledger/GhiTSCD.h")
-#include "ledger/GhiTSCD.h"
-#define HAVE_GHITSCD 1
-#endif
 
 namespace {
 
@@ -191,18 +188,6 @@ bool exists(Database &db, const QString &sql, qint64 id)
     return db.scalar(sql, {id}).isValid();
 }
 
-// The asset postings of the saved voucher (cards and history in VTTS).
-bool postAssets(Database &db, qint64 id, const QString &niendo, QString *error)
-{
-#ifdef HAVE_GHITSCD
-    return GhiTSCD(db, id, niendo, error);
-#else
-    // Call point of the asset postings, once they exist.
-    Q_UNUSED(db) Q_UNUSED(id) Q_UNUSED(niendo) Q_UNUSED(error)
-    return true;
-#endif
-}
-
 // The summary rows of voucher id rebuilt from its lines.
 bool buildSummary(Database &db, qint64 id, bool closing)
 {
@@ -352,7 +337,7 @@ bool writeVoucher(const VoucherWrite &w, qint64 *id, QString *error)
     });
     if (ok && !order && (oldAssets || hasAssetLine(lines)))
         ok = run(QStringLiteral("TSCĐ"), [&] {
-            return (postAssets(db, voucher, w.Niendo, &reason) || step.fail(reason))
+            return (GhiTSCD(db, voucher, w.Niendo, &reason) || step.fail(reason))
                 && (!c.hasAssets() || stampSql(db, kAssets));
         });
     if (ok && !order && (materials || oldMaterials))

@@ -24,7 +24,9 @@ struct VoucherWrite {
 };
 
 // Writes the voucher of the work tables into the finance file in one
-// transaction over the finance, work, reference and fixed-assets files:
+// transaction on one connection: the finance file is main, the work file,
+// the reference file and the fixed-assets file are attached as "ht", "tk"
+// and "vtts" (the postings GhivattuHH and GhiTSCD run on it). It writes
 // the register rows, the header (new: inserted, its id taken from the
 // insert; edited: updated), the lines (numbered, amount numbers taken from
 // their texts), the asset and materials postings, the summary rows by

@@ -129,11 +129,11 @@ void NapSaveCommand::cmdUpdate_Click()
     if (isViewing(st.Txtchedorieng))
         return;
     // Whatever way the command came, the box left and the cell being typed are finished first.
-    auto *save = m_w->findChild<QPushButton *>(QStringLiteral("cmdUpdate"));
-    save->setFocus();
-    if (auto *grid = m_w->findChild<NapLineGrid *>(QStringLiteral("DBGridchitietct")))
-        if (auto *cells = qobject_cast<CellCommitDelegate *>(grid->itemDelegate()))
-            cells->closeOpenEditor(true);
+    auto *grid = m_w->findChild<NapLineGrid *>(QStringLiteral("DBGridchitietct"));
+    auto *cells = grid ? qobject_cast<CellCommitDelegate *>(grid->itemDelegate()) : nullptr;
+    if (cells && cells->editor() && cells->editor()->isVisible())
+        cells->closeOpenEditor(true);
+    m_w->findChild<QPushButton *>(QStringLiteral("cmdUpdate"))->setFocus();
     setHourglass();
     ChannelSaveDialog dialog;
     const SaveRequest r = request();
