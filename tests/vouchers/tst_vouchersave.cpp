@@ -32,6 +32,8 @@ private slots:
     void refusalsWriteNothing();
     void registerGetsNewPairsOnce();
     void editReplacesLinesAndSummary();
+    void editGainingMaterialPostsLedger();
+    void summaryEditStoresOnlyTheSummary();
     void paymentOrderGoesToUNC();
     void simplifiedEntrySavesOneLine();
     void failureLeavesEveryFile_data();
@@ -441,6 +443,48 @@ void TestVoucherSave::editReplacesLinesAndSummary()
     QCOMPARE(count(tc, "SELECT count(*) FROM chitietct WHERE Matkco = '1111'"), 0);
     QCOMPARE(count(tc, "SELECT count(*) FROM tonghopchitietct WHERE idct = ?", {first.id}), 1);
     QCOMPARE(count(tc, "SELECT Sotienvnd FROM tonghopchitietct"), 7000000);
+}
+
+void TestVoucherSave::editGainingMaterialPostsLedger()
+{
+    addLine(line("6612", "1111", "1.000"));
+    ChannelSaveDialog dialog;
+    const SaveResult first = Ghichungtu(request(), dialog);
+    QCOMPARE(int(first.outcome), int(SaveResult::Outcome::Saved));
+    VoucherLine stock = line("152", "1111", "20.000", "Nhập giấy");
+    stock.cell(LineColumn::Doituongno) = "Kho 1";
+    stock.cell(LineColumn::TenVTTS) = "Giấy";
+    stock.cell(LineColumn::Soluong) = "10";
+    stock.cell(LineColumn::Dongia) = "2.000";
+    addLine(stock);
+    SaveRequest r = request();
+    r.mode = "sua";
+    r.header.id = first.id;
+    QCOMPARE(int(Ghichungtu(r, dialog).outcome), int(SaveResult::Outcome::Saved));
+    Database &tc = app().DulieuTCCD;
+    QCOMPARE(count(tc, "SELECT count(*) FROM vattuHH WHERE idct = ?", {first.id}), 1);
+    QCOMPARE(count(tc, "SELECT soluongton FROM tonghopvattuHH WHERE tenvtts = 'Giấy'"), 10000);
+}
+
+void TestVoucherSave::summaryEditStoresOnlyTheSummary()
+{
+    addLine(line("6612", "1111", "1.000"));
+    addLine(line("6612", "1111", "2.000"));
+    ChannelSaveDialog dialog;
+    const SaveResult first = Ghichungtu(request(), dialog);
+    QCOMPARE(int(first.outcome), int(SaveResult::Outcome::Saved));
+    Database &tc = app().DulieuTCCD;
+    const int stamp = count(tc, "SELECT solanupdate FROM khoa");
+    QVERIFY(DataSetFixture::run(app().DulieuHT, "UPDATE tonghopchitietcttemp SET Diengiai = 'Chi hội nghị'"));
+    SaveRequest r = request("Phiếu chi", "");   // no header check in this state
+    r.mode = "suasuatonghopct";
+    r.header.id = first.id;
+    QCOMPARE(int(Ghichungtu(r, dialog).outcome), int(SaveResult::Outcome::Saved));
+    QCOMPARE(tc.scalar("SELECT group_concat(Diengiai) FROM tonghopchitietct WHERE idct = ?", {first.id}).toString(),
+             QStringLiteral("Chi hội nghị"));
+    QCOMPARE(count(tc, "SELECT count(*) FROM chitietct WHERE idct = ?", {first.id}), 2);
+    QCOMPARE(count(tc, "SELECT solanupdate FROM khoa"), stamp + 1);
+    QVERIFY(m_messages->texts.isEmpty());
 }
 
 void TestVoucherSave::paymentOrderGoesToUNC()
