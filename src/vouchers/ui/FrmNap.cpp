@@ -21,6 +21,7 @@
 #include "vouchers/ui/NapLineGrid.h"
 #include "vouchers/ui/NapLineEntry.h"
 #include "vouchers/ui/NapNavigator.h"
+#include "vouchers/ui/NapSaveCommand.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -148,6 +149,8 @@ FrmNap::FrmNap(QWidget *parent) : QWidget(parent)
     connect(m_commands, &NapCommandBar::searchClicked, this, &FrmNap::cmdtracuu_Click);
     m_entry = new NapEntryCommand(this);
     connect(m_commands->button("cmdAdd"), &QPushButton::clicked, m_entry, &NapEntryCommand::cmdAdd_Click);
+    auto *save = new NapSaveCommand(this);
+    connect(m_commands->button("cmdUpdate"), &QPushButton::clicked, save, &NapSaveCommand::cmdUpdate_Click);
     m_rules = new NapBoxRules(this);
     m_rules->install();
     (new NapBoxLookups(this))->install();

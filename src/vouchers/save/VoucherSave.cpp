@@ -1,0 +1,153 @@
+#include "vouchers/save/VoucherSave.h"
+
+#include "common/Dadung.h"
+#include "common/DateText.h"
+#include "common/Dsthamkhao.h"
+#include "ledger/KtraTaikhoan.h"
+#include "session/AppState.h"
+#include "session/Thongbao.h"
+#include "vouchers/NapRules.h"
+#include "vouchers/VoucherState.h"
+#include "vouchers/WorkLines.h"
+#include "vouchers/save/SaveChecks.h"
+#include "vouchers/save/SaveWarnings.h"
+#include "vouchers/save/TemplateLine.h"
+#include "vouchers/save/VoucherWrite.h"
+
+SaveSettings SaveSettings::current()
+{
+    const AppState &s = app();
+    SaveSettings c;
+    c.Dungtaikhoan = s.Dungtaikhoan;
+    c.DonviDNHCSN = s.DonviDNHCSN;
+    c.Ngaykhoaso = s.Ngaykhoaso;
+    c.Niendo = s.Niendo;
+    c.Nguonmacdinh = s.Nguonmacdinh;
+    return c;
+}
+
+void ChannelSaveDialog::tell(const QString &text)
+{
+    Hienthongbao(text, QStringLiteral("ok"));
+}
+
+bool ChannelSaveDialog::wantsToCheck(const QString &text)
+{
+    return Hienthongbao(text, QStringLiteral("yesno")) == QLatin1String("yes");
+}
+
+QString writeFailedMessage(const QString &reason)
+{
+    return QStringLiteral("Không ghi được chứng từ: ") + reason;
+}
+
+namespace {
+
+// The debit/credit prefix pairs the register does not know yet, once each.
+QVector<QPair<QString, QString>> unknownPairs(const QVector<VoucherLine> &lines)
+{
+    QVector<QPair<QString, QString>> pairs;
+    for (const VoucherLine &l : lines) {
+        const QString no = l.cell(LineColumn::TKno), co = l.cell(LineColumn::TKco);
+        const QPair<QString, QString> pair(no.left(3), co.left(3));
+        if (!KtraquanheTK(no, co) && !pairs.contains(pair))
+            pairs << pair;
+    }
+    return pairs;
+}
+
+} // namespace
+
+SaveResult Ghichungtu(const SaveRequest &r, SaveDialog &dialog)
+{
+    SaveResult res;
+    auto stop = [&](SaveResult::Outcome outcome, const QString &message) {
+        if (!message.isEmpty())
+            dialog.tell(message);
+        res.outcome = outcome;
+        res.message = message;
+        return res;
+    };
+    const SaveSettings &set = r.settings;
+    if (r.mode.endsWith(QLatin1String("suatonghopct"), Qt::CaseInsensitive)) {
+        QString reason;
+        if (!writeSummaryRows(r.header.id, &reason))
+            return stop(SaveResult::Outcome::Failed, writeFailedMessage(reason));
+        res.outcome = SaveResult::Outcome::Saved;
+        res.id = r.header.id;
+        vouchers().IDhientai = res.id;
+        return res;
+    }
+    const QString headerMessage = headerCheckMessage(r.header, r.soct, set.Ngaykhoaso);
+    if (!headerMessage.isEmpty())
+        return stop(SaveResult::Outcome::Refused, headerMessage);
+
+    const bool editing = isEditing(r.mode);
+    VoucherWrite w;
+    w.editing = editing;
+    w.header = r.header;
+    w.header.soct = r.soct.trimmed().toLongLong();
+    w.header.ngayctchuan = Chuanhoangay(r.header.ngayct);
+    w.ngaynhapchuan = Chuanhoangay(r.header.Ngaynhap);
+    w.Niendo = set.Niendo;
+    w.DalayUNC = r.DalayUNC;
+    w.picked = r.picked;
+    if (r.simplified) {
+        const bool fromList = isEntering(r.mode);
+        const QString code = fromList ? r.business.manv : r.header.manv;
+        const QString name = fromList ? r.business.tennv : r.header.tennv;
+        if (fromList) {
+            w.header.manv = code;
+            w.header.tennv = name;
+        }
+        const QString panelMessage = panelCheckMessage(r.panel, code, name, set.DonviDNHCSN);
+        if (!panelMessage.isEmpty())
+            return stop(SaveResult::Outcome::Refused, panelMessage);
+        const TemplateVoucher t = templateVoucher(w.header, r.panel, code, name, r.business);
+        w.header = t.header;
+        w.simplified = true;
+        w.generated = t.line;
+    } else {
+        Database &work = app().DulieuHT;
+        QVector<VoucherLine> lines;
+        QString reason;
+        if (!readWorkLines(work, &lines, &reason))
+            return stop(SaveResult::Outcome::Failed, writeFailedMessage(reason));
+        if (lines.isEmpty())
+            return stop(SaveResult::Outcome::NoLines, {});
+        QString message;
+        if (!duplicateCodeMessage(app().DulieuTCCD, r.header.loaict, r.header.sohieuct, editing ? r.header.id : 0,
+                                  &message, &reason))
+            return stop(SaveResult::Outcome::Failed, writeFailedMessage(reason));
+        if (!message.isEmpty())
+            return stop(SaveResult::Outcome::Refused, message);
+        const LineRuleContext rules{r.header.loaict, set.Dungtaikhoan, set.DonviDNHCSN, set.Niendo, set.Nguonmacdinh};
+        message = firstLineErrorMessage(lines, rules);
+        if (!message.isEmpty())
+            return stop(SaveResult::Outcome::Refused, message);
+        if (!fillLineDefaults(work, lines, set.Nguonmacdinh, &reason))
+            return stop(SaveResult::Outcome::Failed, writeFailedMessage(reason));
+        for (const QString &question : {warningQuestion(work, lines),
+                                        voucherKindQuestion(r.header.loaict, voucherKindFlags(lines), set.Dungtaikhoan)})
+            if (!question.isEmpty() && dialog.wantsToCheck(question)) {
+                res.outcome = SaveResult::Outcome::Refused;
+                res.message = question;
+                return res;
+            }
+        if (!r.Quanhedacanhbao.isEmpty() && set.Dungtaikhoan)
+            w.newPairs = unknownPairs(lines);
+    }
+
+    qint64 id = 0;
+    QString reason;
+    if (!writeVoucher(w, &id, &reason))
+        return stop(SaveResult::Outcome::Failed, writeFailedMessage(reason));
+    res.outcome = SaveResult::Outcome::Saved;
+    res.id = id;
+    if (!w.newPairs.isEmpty())
+        ds().Dsqhetaikhoan.requery();
+    Taoquerydadung(QStringLiteral("doituongKT"));
+    Taoquerydadung(QStringLiteral("phongbanKT"));
+    vouchers().IDhientai = id;
+    return res;
+}

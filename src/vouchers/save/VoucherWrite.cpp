@@ -1,0 +1,371 @@
+#include "vouchers/save/VoucherWrite.h"
+
+#include "common/DateText.h"
+#include "common/NumberText.h"
+#include "ledger/GhiTSCD.h"
+#include "ledger/GhivattuHH.h"
+#include "ledger/NumberTextSql.h"
+#include "platform/db/Database.h"
+#include "platform/text/Wildcard.h"
+#include "session/AppState.h"
+#include "vouchers/GridRules.h"
+#include "vouchers/Numbering.h"
+#include "vouchers/WorkLines.h"
+
+#include <QDate>
+#include <QFileInfo>
+#include <QSqlRecord>
+
+
+namespace {
+
+std::function<bool(const QString &)> &stepHook()
+{
+    static std::function<bool(const QString &)> h;
+    return h;
+}
+
+const QString kWork = QStringLiteral("ht"), kReference = QStringLiteral("tk"), kAssets = QStringLiteral("vtts");
+
+const QStringList kHeaderColumns = {
+    QStringLiteral("soct"),          QStringLiteral("ngayct"),          QStringLiteral("ngayctchuan"),
+    QStringLiteral("loaict"),        QStringLiteral("nguoigiaodich"),   QStringLiteral("sohieuct"),
+    QStringLiteral("Ngaynhap"),      QStringLiteral("ngaynhapchuan"),   QStringLiteral("SoCTgoc"),
+    QStringLiteral("Diachidienthoai"), QStringLiteral("noidunggiaodich"), QStringLiteral("tennganhang"),
+    QStringLiteral("taikhoan"),      QStringLiteral("makhobac"),        QStringLiteral("masonsnn"),
+    QStringLiteral("manv"),          QStringLiteral("tennv"),           QStringLiteral("tsovnd"),
+    QStringLiteral("Strtsovnd"),
+};
+
+QVariantList headerValues(const VoucherHeader &h, const QString &ngaynhapchuan)
+{
+    return {h.soct,     h.ngayct,     h.ngayctchuan, h.loaict,      h.nguoigiaodich,   h.sohieuct,
+            h.Ngaynhap, ngaynhapchuan, h.SoCTgoc,    h.Diachidienthoai, h.noidunggiaodich, h.tennganhang,
+            h.taikhoan, h.makhobac,   h.masonsnn,    h.manv,        h.tennv,           h.tsovnd,
+            h.Strtsovnd};
+}
+
+// The columns of a table in a schema of the connection.
+QStringList columnsOf(Database &db, const QString &schema, const QString &table)
+{
+    QStringList out;
+    QSqlQuery q = db.query(QStringLiteral("PRAGMA ") + schema + QStringLiteral(".table_info(") + table + QLatin1Char(')'));
+    while (q.next())
+        out << q.value(1).toString();
+    return out;
+}
+
+// INSERT INTO target (columns both have) SELECT those columns FROM source.
+QString copySql(Database &db, const QString &toSchema, const QString &to, const QString &fromSchema,
+                const QString &from)
+{
+    const QStringList source = columnsOf(db, fromSchema, from);
+    QStringList both;
+    for (const QString &c : columnsOf(db, toSchema, to))
+        if (source.contains(c, Qt::CaseInsensitive))
+            both << c;
+    const QString list = both.join(QStringLiteral(", "));
+    return QStringLiteral("INSERT INTO %1.%2 (%3) SELECT %3 FROM %4.%5").arg(toSchema, to, list, fromSchema, from);
+}
+
+bool stampSql(Database &db, const QString &schema)
+{
+    return db.exec(QStringLiteral("UPDATE ") + schema
+                       + QStringLiteral(".khoa SET solanupdate = ifnull(solanupdate, 0) + 1, ngaycapnhatchuan = ?"),
+                   {QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))});
+}
+
+// One connection on the finance file with the other files attached, and
+// one transaction over all of them.
+class SaveConnection {
+public:
+    bool open(bool withAssets)
+    {
+        AppState &s = app();
+        if (!m_db.open(s.DulieuTCCD.path()) || !m_db.attach(s.DulieuHT.path(), kWork)
+            || !m_db.attach(s.DulieuHTTK.path(), kReference))
+            return false;
+        const QString assets = s.DulieuVTTS.path();
+        m_assets = withAssets && !assets.isEmpty() && QFileInfo::exists(assets) && m_db.attach(assets, kAssets);
+        if (!registerNumberText(m_db))
+            return false;
+        m_inTransaction = m_db.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        return m_inTransaction;
+    }
+    ~SaveConnection()
+    {
+        if (m_inTransaction)
+            m_db.exec(QStringLiteral("ROLLBACK"));
+    }
+    bool commit()
+    {
+        m_inTransaction = false;
+        if (m_db.exec(QStringLiteral("COMMIT")))
+            return true;
+        m_db.exec(QStringLiteral("ROLLBACK"));
+        return false;
+    }
+    Database &db() { return m_db; }
+    bool hasAssets() const { return m_assets; }
+
+private:
+    Database m_db;
+    bool m_assets = false;
+    bool m_inTransaction = false;
+};
+
+// Runs the steps in order; the first that fails ends the write with its reason.
+class Steps {
+public:
+    Steps(Database &db, QString *error) : m_db(db), m_error(error) {}
+    // The hook is asked before the step runs.
+    bool operator()(const QString &name, const std::function<bool()> &run)
+    {
+        if (stepHook() && !stepHook()(name))
+            return fail(QStringLiteral("bước ") + name);
+        const bool ok = run();
+        if (!ok && m_reason.isEmpty())
+            m_reason = m_db.lastError();
+        return ok;
+    }
+    bool fail(const QString &reason)
+    {
+        m_reason = reason;
+        return false;
+    }
+    bool finish(bool ok)
+    {
+        if (!ok && m_error)
+            *m_error = m_reason.isEmpty() ? QStringLiteral("lỗi không rõ") : m_reason;
+        return ok;
+    }
+
+private:
+    Database &m_db;
+    QString *m_error;
+    QString m_reason;
+};
+
+// Numbers the lines in their order (1, 2, ... where a line has none or
+// repeats an earlier one's number) and takes every amount number from its
+// text. Returns whether a line moves materials.
+bool settleLines(Database &db, QVector<VoucherLine> &lines, bool *ok)
+{
+    bool materials = false;
+    qint64 last = 0;
+    *ok = true;
+    for (VoucherLine &l : lines) {
+        if (l.chitietctid <= last)
+            l.chitietctid = last + 1;
+        last = l.chitietctid;
+        l.Sotienvnd = wholeThousandths(l.cell(LineColumn::SotienVND));
+        l.Tygia = wholeThousandths(l.cell(LineColumn::Tygia));
+        l.Sotienngoaite = wholeThousandths(l.cell(LineColumn::Sotienngoaite));
+        l.soluong = wholeThousandths(l.cell(LineColumn::Soluong));
+        l.dongia = wholeThousandths(l.cell(LineColumn::Dongia));
+        *ok = *ok
+            && db.exec(QStringLiteral("UPDATE ht.chitietcttemp SET chitietctid = ?, Sotienvnd = ?, Tygia = ?, "
+                                      "Sotienngoaite = ?, soluong = ?, dongia = ? WHERE rowid = ?"),
+                       {l.chitietctid, l.Sotienvnd, l.Tygia, l.Sotienngoaite, l.soluong, l.dongia, l.rowid});
+        const bool stock = l.cell(LineColumn::TKno).startsWith(QLatin1String("15"))
+                        || l.cell(LineColumn::TKco).startsWith(QLatin1String("15"));
+        const QString item = (l.cell(LineColumn::MasoVTTS) + l.cell(LineColumn::TenVTTS)).trimmed();
+        materials |= stock && !item.isEmpty() && l.dongia > 0 && l.soluong > 0;
+    }
+    return materials;
+}
+
+bool hasAssetLine(const QVector<VoucherLine> &lines)
+{
+    for (const VoucherLine &l : lines)
+        if (!l.cell(LineColumn::LoaibuttoanTS).trimmed().isEmpty())
+            return true;
+    return false;
+}
+
+bool exists(Database &db, const QString &sql, qint64 id)
+{
+    return db.scalar(sql, {id}).isValid();
+}
+
+// The summary rows of voucher id rebuilt from its lines.
+bool buildSummary(Database &db, qint64 id, bool closing)
+{
+    const QString joined = QStringLiteral("group_concat(Diengiai, ' + ')");
+    return db.exec(QStringLiteral("DELETE FROM ht.tonghopchitietcttemp"))
+        && db.exec(QStringLiteral(
+                       "INSERT INTO ht.tonghopchitietcttemp (idct, chitietctid, Matkno, Matkco, tylehaomon, Sotienvnd,"
+                       " Strsotienvnd, Diengiai)"
+                       " SELECT ?, row_number() OVER (ORDER BY min(chitietctid)), Matkno, Matkco, sum(Sotienvnd),"
+                       " sum(Sotienvnd), ifnull(dinhdangso(sum(Sotienvnd) / 1000.0, 0), ''),"
+                       " CASE WHEN length(%1) > 250 THEN substr(%1, 1, 250) || '...' ELSE ifnull(%1, '') END"
+                       " FROM (SELECT * FROM ht.chitietcttemp ORDER BY chitietctid) GROUP BY Matkno, Matkco")
+                       .arg(joined),
+                   {id})
+        && (!closing || db.exec(QStringLiteral("UPDATE ht.tonghopchitietcttemp SET IDnganhangno = 9999")));
+}
+
+bool replaceSummary(Database &db, qint64 id)
+{
+    return db.exec(QStringLiteral("DELETE FROM main.tonghopchitietct WHERE idct = ?"), {id})
+        && db.exec(copySql(db, QStringLiteral("main"), QStringLiteral("tonghopchitietct"), kWork,
+                           QStringLiteral("tonghopchitietcttemp")));
+}
+
+// Picked payment-order lines: used by a saved voucher ("1").
+bool markPickedOrders(Database &db, const VoucherWrite &w)
+{
+    const QString set = QStringLiteral("UPDATE main.chitietUNC SET tenvtts = '', donvitinh = '1' WHERE donvitinh = '2'");
+    if (w.picked.isEmpty())
+        return db.exec(set);
+    for (const PickedOrderLine &p : w.picked)
+        if (!db.exec(set + QStringLiteral(" AND idct = ? AND chitietctid = ?"), {p.idct, p.chitietctid}))
+            return false;
+    return true;
+}
+
+} // namespace
+
+void setVoucherWriteStepHook(std::function<bool(const QString &)> hook)
+{
+    stepHook() = std::move(hook);
+}
+
+bool writeVoucher(const VoucherWrite &w, qint64 *id, QString *error)
+{
+    const VoucherHeader &h = w.header;
+    const bool order = isPaymentOrderType(h.loaict);
+    SaveConnection c;
+    Database &db = c.db();
+    Steps step(db, error);
+    QString reason;
+    auto run = [&](const QString &name, const std::function<bool()> &f) { return step(name, f); };
+    if (!run(QStringLiteral("mở tệp"), [&] { return c.open(!order); }))
+        return step.finish(false);
+
+    bool ok = run(QStringLiteral("qhetaikhoan"), [&] {
+        for (const auto &pair : w.newPairs)
+            if (!db.exec(QStringLiteral("INSERT INTO tk.qhetaikhoan (matkno, matkco) VALUES (?, ?)"),
+                         {pair.first, pair.second}))
+                return false;
+        return true;
+    });
+    if (ok && w.simplified)
+        ok = run(QStringLiteral("dòng nghiệp vụ"), [&] {
+            VoucherLine generated = w.generated;
+            return db.exec(QStringLiteral("DELETE FROM ht.chitietcttemp")) && writeWorkLine(db, generated, &reason)
+                || step.fail(reason);
+        });
+    QVector<VoucherLine> lines;
+    bool materials = false;
+    ok = ok && run(QStringLiteral("chitietcttemp"), [&] {
+        if (!readWorkLines(db, &lines, &reason))
+            return step.fail(reason);
+        bool settled = false;
+        materials = settleLines(db, lines, &settled);
+        return settled;
+    });
+    if (!ok)
+        return step.finish(false);
+
+    VoucherHeader header = h;
+    if (!w.simplified) {
+        qint64 total = 0;
+        for (const VoucherLine &l : lines)
+            total += l.Sotienvnd;
+        header.tsovnd = total;
+        header.Strtsovnd = totalText(total);
+    }
+    const QString table = order ? QStringLiteral("UNC") : QStringLiteral("chungtu");
+    const QString lineTable = order ? QStringLiteral("chitietUNC") : QStringLiteral("chitietct");
+    qint64 voucher = h.id;
+    bool oldMaterials = false, oldAssets = false;
+    if (w.editing) {
+        ok = run(QStringLiteral("chungtu"), [&] {
+            QVariantList v = headerValues(header, w.ngaynhapchuan);
+            QStringList cols = kHeaderColumns;
+            for (const QString &kept : {QStringLiteral("tennv"), QStringLiteral("manv")}) {
+                v.removeAt(cols.indexOf(kept));
+                cols.removeAll(kept);
+            }
+            v << voucher;
+            return db.exec(QStringLiteral("UPDATE main.%1 SET %2 = ? WHERE id = ?").arg(table, cols.join(QStringLiteral(" = ?, "))),
+                           v);
+        });
+        if (ok && !order) {
+            oldMaterials = exists(db, QStringLiteral("SELECT 1 FROM main.vattuHH WHERE idct = ? LIMIT 1"), voucher);
+            oldAssets = exists(db,
+                               QStringLiteral("SELECT 1 FROM main.chitietct WHERE idct = ? AND "
+                                              "trim(ifnull(LoaibuttoanTS, '')) <> '' LIMIT 1"),
+                               voucher);
+        }
+        ok = ok && run(QStringLiteral("xoá dòng cũ"), [&] {
+            return db.exec(QStringLiteral("DELETE FROM main.%1 WHERE idct = ?").arg(lineTable), {voucher});
+        });
+    } else {
+        ok = run(QStringLiteral("chungtu"), [&] {
+            QSqlQuery q = db.query(QStringLiteral("INSERT INTO main.%1 (%2) VALUES (%3)")
+                                       .arg(table, kHeaderColumns.join(QStringLiteral(", ")),
+                                            QStringList(kHeaderColumns.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+                                   headerValues(header, w.ngaynhapchuan));
+            voucher = q.isActive() ? q.lastInsertId().toLongLong() : 0;
+            return voucher > 0;
+        });
+        if (ok && !order)
+            ok = run(QStringLiteral("IDloaict"), [&] {
+                return db.exec(QStringLiteral("UPDATE main.chungtu SET IDloaict = id WHERE id = ?"), {voucher});
+            });
+    }
+
+    const bool closing = matchesPattern(h.loaict, QStringLiteral("Ch?ng t? k?t chuy?n"));
+    const bool settlement = matchesPattern(h.loaict, QStringLiteral("Ch?ng t? quy?t to?n kho?n chi"));
+    ok = ok && run(QStringLiteral("idct"), [&] {
+        return db.exec(QStringLiteral("UPDATE ht.chitietcttemp SET idct = ?"), {voucher});
+    });
+    if (ok && order)
+        ok = run(QStringLiteral("dấu UNC"), [&] {
+            return db.exec(QStringLiteral("UPDATE ht.chitietcttemp SET donvitinh = CASE WHEN donvitinh = '1' THEN '1' "
+                                          "ELSE '' END, tenloaivtts = ?, linkctts = ?"),
+                           {h.sohieuct + QStringLiteral(" (") + h.ngayct.left(5) + QLatin1Char(')'),
+                            Chuanhoangay(h.ngayct)});
+        });
+    if (ok && (closing || settlement))
+        ok = run(QStringLiteral("kết chuyển"),
+                 [&] { return db.exec(QStringLiteral("UPDATE ht.chitietcttemp SET IDnganhangno = 9999")); });
+    ok = ok && run(QStringLiteral("chitietct"), [&] {
+        return db.exec(copySql(db, QStringLiteral("main"), lineTable, kWork, QStringLiteral("chitietcttemp")));
+    });
+    if (ok && !order && (oldAssets || hasAssetLine(lines)))
+        ok = run(QStringLiteral("TSCĐ"), [&] {
+            return (GhiTSCD(db, voucher, w.Niendo, &reason) || step.fail(reason))
+                && (!c.hasAssets() || stampSql(db, kAssets));
+        });
+    if (ok && !order && (materials || oldMaterials))
+        ok = run(QStringLiteral("vattuHH"),
+                 [&] { return GhivattuHH(db, voucher, w.Niendo, &reason) || step.fail(reason); });
+    if (ok && !order)
+        ok = run(QStringLiteral("tonghopchitietct"),
+                 [&] { return buildSummary(db, voucher, closing) && replaceSummary(db, voucher); });
+    if (ok && w.DalayUNC)
+        ok = run(QStringLiteral("chitietUNC"), [&] { return markPickedOrders(db, w); });
+    ok = ok && run(QStringLiteral("khoá"), [&] { return stampSql(db, QStringLiteral("main")); });
+    ok = ok && run(QStringLiteral("ghi"), [&] { return c.commit(); });
+    if (ok && id)
+        *id = voucher;
+    return step.finish(ok);
+}
+
+bool writeSummaryRows(qint64 id, QString *error)
+{
+    SaveConnection c;
+    Database &db = c.db();
+    Steps step(db, error);
+    const bool ok = step(QStringLiteral("mở tệp"), [&] { return c.open(false); })
+                 && step(QStringLiteral("tonghopchitietct"), [&] {
+                        return db.exec(QStringLiteral("UPDATE ht.tonghopchitietcttemp SET idct = ?"), {id})
+                            && replaceSummary(db, id);
+                    })
+                 && step(QStringLiteral("khoá"), [&] { return stampSql(db, QStringLiteral("main")); })
+                 && step(QStringLiteral("ghi"), [&] { return c.commit(); });
+    return step.finish(ok);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "vouchers/save/SaveRequest.h"
+
+#include <QPair>
+#include <QString>
+#include <QVector>
+
+#include <functional>
+
+class Database;
+
+// What the write of a checked voucher needs.
+struct VoucherWrite {
+    bool editing = false;              // "sua": header.id is the stored voucher
+    VoucherHeader header;              // the header to store (dates in both forms)
+    QString ngaynhapchuan;
+    bool simplified = false;           // the generated line replaces the work lines
+    VoucherLine generated;
+    QVector<QPair<QString, QString>> newPairs;   // account-pair register rows (3-character prefixes)
+    bool DalayUNC = false;
+    QList<PickedOrderLine> picked;
+    QString Niendo;
+};
+
+// Writes the voucher of the work tables into the finance file in one
+// transaction on one connection: the finance file is main, the work file,
+// the reference file and the fixed-assets file are attached as "ht", "tk"
+// and "vtts" (the postings GhivattuHH and GhiTSCD run on it). It writes
+// the register rows, the header (new: inserted, its id taken from the
+// insert; edited: updated), the lines (numbered, amount numbers taken from
+// their texts), the asset and materials postings, the summary rows by
+// account pair, the payment-order marks and the change stamps. On any
+// failure every file is left as it was, false is returned with the reason.
+bool writeVoucher(const VoucherWrite &w, qint64 *id, QString *error = nullptr);
+
+// The summary-table edit: the voucher's summary rows replaced by those of
+// the work table tonghopchitietcttemp, and the finance file stamped.
+bool writeSummaryRows(qint64 id, QString *error = nullptr);
+
+// Runs at a step of the write; false makes the step fail (tests).
+void setVoucherWriteStepHook(std::function<bool(const QString &step)> hook);

@@ -1,0 +1,175 @@
+#include "vouchers/ui/NapSaveCommand.h"
+
+#include "common/FormState.h"
+#include "common/ui/CellCommitDelegate.h"
+#include "common/ui/MousePointer.h"
+#include "session/AppState.h"
+#include "session/Thongbao.h"
+#include "vouchers/NapRules.h"
+#include "vouchers/Numbering.h"
+#include "vouchers/save/VoucherSave.h"
+#include "vouchers/ui/FrmNap.h"
+#include "vouchers/ui/NapBusinessPanels.h"
+#include "vouchers/ui/NapLineGrid.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace {
+
+template <class W> W *indexedChild(const QObject *root, const char *name, int index)
+{
+    for (W *w : root->findChildren<W *>(QLatin1String(name)))
+        if (w->property("chiso").toInt() == index)
+            return w;
+    return nullptr;
+}
+
+} // namespace
+
+NapSaveCommand::NapSaveCommand(FrmNap *window) : QObject(window), m_w(window) {}
+
+PanelInput NapSaveCommand::panelInput() const
+{
+    PanelInput p;
+    const int n = forms().Chisodong;
+    auto box = [&](const char *name, QString *text, bool *shown = nullptr) {
+        if (QLineEdit *b = indexedChild<QLineEdit>(m_w, name, n)) {
+            *text = b->text();
+            if (shown)
+                *shown = b->isVisibleTo(m_w);
+        }
+    };
+    auto caption = [&](const char *name) {
+        QLabel *l = indexedChild<QLabel>(m_w, name, n);
+        return l ? l->text() : QString();
+    };
+    box("Mtxtnguoigiaodich", &p.nguoigiaodich, &p.nguoigiaodichShown);
+    box("Mtxtdiachidienthoai", &p.diachidienthoai);
+    box("Mtxtnoidunggiaodich", &p.noidunggiaodich, &p.noidungShown);
+    box("MtxtStrsotienvnd", &p.strsotienvnd);
+    box("MtxtStrsotienvndthuathieu", &p.strsotienvndthuathieu, &p.thuathieuShown);
+    box("MtxttaikhoanNH", &p.taikhoanNH, &p.taikhoanNHShown);
+    box("Mtxttennganhang", &p.tennganhang);
+    box("Mtxtmasonsnn", &p.masonsnn);
+    box("MtxtSHtaikhoannganhangnoco", &p.SHtaikhoannganhangnoco, &p.SHnocoShown);
+    box("Mtxttennganhangnoco", &p.tennganhangnoco);
+    box("MtxtmucNSCD", &p.mucNSCD, &p.mucShown);
+    box("MtxttieumucNSCD", &p.tieumucNSCD);
+    box("MtxtchitieuNSCD", &p.chitieuNSCD);
+    box("Mtxttendoituongnoco", &p.tendoituongnoco, &p.tendoituongShown);
+    p.lblnguoigiaodich = caption("lblnguoigiaodich");
+    p.lbltaikhoanNH = caption("lbltaikhoanNH");
+    p.lbltaikhoanNHnoco = caption("lbltaikhoanNHnoco");
+    p.lblmuc = caption("lblmuc");
+    p.Manghiepvu = m_w->state().Manghiepvu;
+    return p;
+}
+
+BusinessTemplate NapSaveCommand::businessTemplate(const QString &manv) const
+{
+    if (isEntering(m_w->state().Txtchedorieng)) {
+        // The row chosen in the business list.
+        auto *panels = m_w->findChild<NapBusinessPanels *>();
+        auto *list = m_w->findChild<QTableWidget *>(QStringLiteral("DBGridnghiepvu"));
+        const int row = list ? list->currentRow() : -1;
+        if (panels && row >= 0 && row < panels->templates().size())
+            return panels->templates().at(row);
+    }
+    QVector<BusinessTemplate> rows;
+    readBusinessTemplates(app().DulieuTCCD, 0, &rows);
+    for (const BusinessTemplate &t : rows)
+        if (t.manv.compare(manv, Qt::CaseInsensitive) == 0)
+            return t;
+    return {};
+}
+
+SaveRequest NapSaveCommand::request() const
+{
+    auto text = [&](const char *name) {
+        auto *b = m_w->findChild<QLineEdit *>(QLatin1String(name));
+        return b ? b->text() : QString();
+    };
+    const NapState &st = m_w->state();
+    SaveRequest r;
+    r.mode = st.Txtchedorieng;
+    VoucherHeader &h = r.header;
+    if (!isEntering(r.mode) && m_w->list().count() > 0)
+        m_w->list().current(&h);   // the voucher edited: its id and business
+    h.loaict = text("TxtloaiCT");
+    h.sohieuct = text("txtSohieuct");
+    h.ngayct = text("Txtngayct");
+    h.Ngaynhap = text("Txtngaynhap");
+    h.SoCTgoc = text("Txtsoctgoc");
+    h.nguoigiaodich = text("Txtnguoigiaodich");
+    h.Diachidienthoai = text("Txtdiachidienthoai");
+    h.noidunggiaodich = text("Txtnoidunggiaodich");
+    h.tennganhang = text("Txttennganhang");
+    h.taikhoan = text("Txttaikhoan");
+    h.makhobac = text("Txtmakhobac");
+    h.masonsnn = text("Txtmasonsnn");
+    r.soct = text("Txtsoct");
+    auto *panel = indexedChild<QFrame>(m_w, "ff", forms().Chisodong);
+    r.simplified = !r.settings.Dungtaikhoan && panel && panel->isVisibleTo(m_w);
+    if (r.simplified) {
+        r.panel = panelInput();
+        r.business = businessTemplate(isEntering(r.mode) ? st.Manghiepvu : h.manv);
+    }
+    r.Quanhedacanhbao = st.Capdacanhbao;
+    r.DalayUNC = st.DachonUNC;
+    return r;
+}
+
+void NapSaveCommand::cmdUpdate_Click()
+{
+    const NapState &st = m_w->state();
+    if (isViewing(st.Txtchedorieng))
+        return;
+    // Whatever way the command came, the box left and the cell being typed are finished first.
+    auto *grid = m_w->findChild<NapLineGrid *>(QStringLiteral("DBGridchitietct"));
+    auto *cells = grid ? qobject_cast<CellCommitDelegate *>(grid->itemDelegate()) : nullptr;
+    if (cells && cells->editor() && cells->editor()->isVisible())
+        cells->closeOpenEditor(true);
+    m_w->findChild<QPushButton *>(QStringLiteral("cmdUpdate"))->setFocus();
+    setHourglass();
+    ChannelSaveDialog dialog;
+    const SaveRequest r = request();
+    const SaveResult res = Ghichungtu(r, dialog);
+    setNormalPointer();
+    switch (res.outcome) {
+    case SaveResult::Outcome::Saved:
+        showSaved(res.id);
+        break;
+    case SaveResult::Outcome::NoLines:
+        // The save becomes the cancel of the entry or the edit.
+        if (auto *cancel = m_w->findChild<QPushButton *>(QLatin1String(isEntering(r.mode) ? "cmdAdd" : "cmdsua")))
+            cancel->click();
+        break;
+    case SaveResult::Outcome::Refused:
+    case SaveResult::Outcome::Failed:
+        break;
+    }
+}
+
+void NapSaveCommand::showSaved(qint64 id)
+{
+    NapState &st = m_w->entryState();
+    const QString type = m_w->findChild<QLineEdit *>(QStringLiteral("TxtloaiCT"))->text();
+    VoucherList &list = m_w->list();
+    const VoucherListQuery query = st.Dachonloaict ? listQueryFor(st.Txtkiemtra, type) : list.query();
+    if (!list.open(app().DulieuTCCD, query))
+        Hienthongbao(dataAccessMessage(list.lastError()));
+    else if (!list.findId(id))
+        list.moveLast();
+    st.DachonUNC = false;
+    st.Dachonloaict = false;
+    m_w->setMode(QStringLiteral("xem"));
+    if (auto *add = m_w->findChild<QPushButton *>(QStringLiteral("cmdAdd")))
+        add->setText(QStringLiteral("&Nhập mới"));
+    if (auto *edit = m_w->findChild<QPushButton *>(QStringLiteral("cmdsua")))
+        edit->setText(QStringLiteral("&Sửa"));
+    m_w->Datchedochungtu(QStringLiteral("xem"));
+}

@@ -1,0 +1,601 @@
+#include "DataSetFixture.h"
+
+#include "common/Dsthamkhao.h"
+#include "ledger/KtraTaikhoan.h"
+#include "session/AppState.h"
+#include "vouchers/VoucherState.h"
+#include "vouchers/WorkLines.h"
+#include "vouchers/save/SaveChecks.h"
+#include "vouchers/save/SaveWarnings.h"
+#include "vouchers/save/TemplateLine.h"
+#include "vouchers/save/VoucherSave.h"
+#include "vouchers/save/VoucherWrite.h"
+
+#include <QtTest>
+
+// Saving a voucher: the checks and questions before the write, and the
+// write itself on real files, all or nothing.
+class TestVoucherSave : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void headerChecks_data();
+    void headerChecks();
+    void panelChecks_data();
+    void panelChecks();
+    void lineRules_data();
+    void lineRules();
+    void templateVoucherByCode();
+    void savesNewVoucher();
+    void refusalsWriteNothing_data();
+    void refusalsWriteNothing();
+    void registerGetsNewPairsOnce();
+    void editReplacesLinesAndSummary();
+    void editGainingMaterialPostsLedger();
+    void summaryEditStoresOnlyTheSummary();
+    void paymentOrderGoesToUNC();
+    void simplifiedEntrySavesOneLine();
+    void failureLeavesEveryFile_data();
+    void failureLeavesEveryFile();
+
+private:
+    static VoucherLine line(const QString &no, const QString &co, const QString &amount,
+                            const QString &text = QStringLiteral("Chi tiền"));
+    static void addLine(VoucherLine l);
+    static SaveRequest request(const QString &type = QStringLiteral("Phiếu chi"),
+                               const QString &code = QStringLiteral("PC 1"));
+    static QStringList snapshot();
+    DataSetFixture *m_set = nullptr;
+    MessageRecorder *m_messages = nullptr;
+};
+
+namespace {
+int count(Database &db, const QString &sql, const QVariantList &p = {})
+{
+    return db.scalar(sql, p).toInt();
+}
+} // namespace
+
+void TestVoucherSave::init()
+{
+    m_set = new DataSetFixture;
+    QVERIFY(m_set->isValid());
+    AppState &s = app();
+    s.Dungtaikhoan = true;
+    s.DonviDNHCSN = false;
+    s.Ngaykhoaso = QStringLiteral(" ");
+    s.Nguonmacdinh = QStringLiteral("Kinh phí CĐ");
+    for (const char *account : {"6612", "3531", "3121", "2131"})
+        QVERIFY(DataSetFixture::run(s.DulieuHTTK,
+                                    "INSERT INTO taikhoan (mataikhoan, tentaikhoan, lachitiet) VALUES (?, 'x', 'CT')",
+                                    {QString::fromLatin1(account)}));
+    QVERIFY(DataSetFixture::run(s.DulieuHTTK, "INSERT INTO qhetaikhoan (matkno, matkco) VALUES ('661', '111')"));
+    QVERIFY(DataSetFixture::run(s.DulieuHT, "DELETE FROM chitietcttemp"));
+    QVERIFY(Mobangthamkhao());
+    m_messages = new MessageRecorder;
+}
+
+void TestVoucherSave::cleanup()
+{
+    setVoucherWriteStepHook({});
+    delete m_messages;
+    delete m_set;
+    vouchers() = VoucherState();
+}
+
+VoucherLine TestVoucherSave::line(const QString &no, const QString &co, const QString &amount, const QString &text)
+{
+    VoucherLine l;
+    l.cell(LineColumn::TKno) = no;
+    l.cell(LineColumn::TKco) = co;
+    l.cell(LineColumn::SotienVND) = amount;
+    l.cell(LineColumn::Diengiai) = text;
+    l.cell(LineColumn::Loaitien) = QStringLiteral("Đồng Việt Nam");
+    l.cell(LineColumn::KPno) = QStringLiteral("Kinh phí CĐ");
+    l.cell(LineColumn::KPco) = QStringLiteral("Kinh phí CĐ");
+    l.cell(LineColumn::MucCD) = QStringLiteral("31");
+    l.cell(LineColumn::TieumucCD) = QStringLiteral("01");
+    l.ChitieuNSCD = QStringLiteral("Chi");
+    if (no.startsWith(QLatin1String("112")))
+        l.cell(LineColumn::TaikhoanNHno) = QStringLiteral("102");
+    if (co.startsWith(QLatin1String("112")))
+        l.cell(LineColumn::TaikhoanNHco) = QStringLiteral("102");
+    return l;
+}
+
+void TestVoucherSave::addLine(VoucherLine l)
+{
+    QString error;
+    QVERIFY2(writeWorkLine(app().DulieuHT, l, &error), qPrintable(error));
+}
+
+SaveRequest TestVoucherSave::request(const QString &type, const QString &code)
+{
+    SaveRequest r;
+    r.mode = QStringLiteral("nap");
+    r.header.loaict = type;
+    r.header.sohieuct = code;
+    r.header.ngayct = QStringLiteral("05/03/2026");
+    r.header.Ngaynhap = QStringLiteral("05/03/2026");
+    r.header.nguoigiaodich = QStringLiteral("Lê Thị O'Hoa");
+    r.soct = QStringLiteral("1");
+    return r;
+}
+
+// Every row of every table of the four files the save writes.
+QStringList TestVoucherSave::snapshot()
+{
+    QStringList out;
+    AppState &s = app();
+    for (Database *db : {&s.DulieuTCCD, &s.DulieuHT, &s.DulieuHTTK, &s.DulieuVTTS})
+        for (const QString &table : db->tables()) {
+            QSqlQuery q = db->query(QStringLiteral("SELECT * FROM ") + dbfile::quoteIdent(table) + " ORDER BY rowid");
+            while (q.next()) {
+                QStringList row;
+                for (int i = 0; i < q.record().count(); ++i)
+                    row << q.value(i).toString();
+                out << table + ": " + row.join('|');
+            }
+        }
+    return out;
+}
+
+void TestVoucherSave::headerChecks_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QString>("entered");
+    QTest::addColumn<QString>("lock");
+    QTest::addColumn<QString>("message");
+    const QString lockMessage = "Chỉ được nhập ngày chứng từ hoặc ngày nhập sau ngày khoá sổ kế toán 31/03/2026";
+    QTest::newRow("passes") << "PC 1" << "01/04/2026" << "01/04/2026" << "31/03/2026" << "";
+    QTest::newRow("no code") << " " << "01/04/2026" << "01/04/2026" << " "
+                             << "Phải nhập loại chứng từ, số chứng từ và số hiệu chứng từ!";
+    QTest::newRow("dates win") << "" << "01/04/2026" << "" << " " << "Phải điền ngày chứng từ và ngày nhập chứng từ!";
+    QTest::newRow("on the lock date") << "PC 1" << "31/03/2026" << "01/04/2026" << "31/03/2026" << lockMessage;
+    QTest::newRow("entered on it") << "PC 1" << "01/04/2026" << "31/03/2026" << "31/03/2026" << lockMessage;
+}
+
+void TestVoucherSave::headerChecks()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, date);
+    QFETCH(QString, entered);
+    QFETCH(QString, lock);
+    VoucherHeader h;
+    h.loaict = "Phiếu chi";
+    h.sohieuct = code;
+    h.ngayct = date;
+    h.Ngaynhap = entered;
+    QTEST(headerCheckMessage(h, "1", lock), "message");
+}
+
+void TestVoucherSave::panelChecks_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("muc");
+    QTest::addColumn<QString>("tieumuc");
+    QTest::addColumn<bool>("enterprise");
+    QTest::addColumn<QString>("message");
+    const QString head = "(căn trái)\r\n";
+    QTest::newRow("passes") << "TKPTM" << "1.000" << "23" << "01" << false << "";
+    QTest::newRow("half an amount") << "TKPTM" << "0,5" << "23" << "01" << false << head + "- Cần nhập ô số tiền.";
+    QTest::newRow("negative amount") << "TKPTM" << "-5" << "23" << "01" << false << "";
+    QTest::newRow("item 21") << "TKPTM" << "1" << "21" << "01" << false
+                             << head + "- Cần nhập đúng các mục thu từ 22 đến 24.";
+    QTest::newRow("no item, no amount") << "TKPTM" << "abc" << "" << "" << false
+                                        << head + "- Cần nhập ô số tiền.\r\n- Cần nhập mục thu NSCĐ.";
+    QTest::newRow("22 00 upper level") << "TKPTM" << "1" << "22" << "00" << false
+                                       << head + "- CĐ cấp trên cơ sở khi nhập mục thu 22, 24 phải chọn tiểu mục 01, "
+                                                 "021 ..., không dùng tiểu mục '00'";
+    QTest::newRow("22 00 enterprise") << "TKPTM" << "1" << "22" << "00" << true << "";
+}
+
+void TestVoucherSave::panelChecks()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, amount);
+    QFETCH(QString, muc);
+    QFETCH(QString, tieumuc);
+    QFETCH(bool, enterprise);
+    PanelInput p;
+    p.Manghiepvu = code;
+    p.strsotienvnd = amount;
+    p.mucShown = true;
+    p.mucNSCD = muc;
+    p.tieumucNSCD = tieumuc;
+    p.lblmuc = "Mục thu NSCĐ :";
+    QTEST(panelCheckMessage(p, code, "Thu kinh phí", enterprise), "message");
+}
+
+void TestVoucherSave::lineRules_data()
+{
+    QTest::addColumn<QString>("no");
+    QTest::addColumn<QString>("co");
+    QTest::addColumn<QString>("year");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("posting");
+    QTest::addColumn<QString>("errors");
+    QTest::newRow("passes") << "6612" << "1111" << "2026" << "" << "" << "";
+    QTest::newRow("005 alone") << "005" << "" << "2026" << "7-0001" << "Ghi tăng TS" << "";
+    QTest::newRow("6612 alone") << "6612" << "" << "2026" << "" << "" << "- Phải điền mã tài khoản nợ, tài khoản có! \r\n";
+    QTest::newRow("not in chart") << "9999" << "1111" << "2026" << "" << ""
+                                  << "- Phải nhập lại TK nợ, không có TK 9999\r\n";
+    QTest::newRow("parent") << "111" << "1121" << "2026" << "" << "" << "- Phải chọn TK chi tiết của TK nợ 111\r\n";
+    QTest::newRow("2012 swaps") << "3121" << "3531" << "2012" << "" << ""
+                                << "- Không dùng TK có là '3531'. Phải thay bằng TK '461'.\r\n"
+                                   "- Không dùng TK nợ là '3121'. Phải thay bằng TK '311'.\r\n";
+    QTest::newRow("2011 keeps") << "3121" << "3531" << "2011" << "" << "" << "";
+    QTest::newRow("211 group 6") << "211" << "1111" << "2026" << "6-0001" << ""
+                                 << "- Phải dùng F5 để điền loại bút toán phù hợp vào cột 'Loại bút toán TS'. \r\n"
+                                    "- Phải chọn loại tài sản trong các nhóm 1-5. \r\n";
+    QTest::newRow("2131 group 1") << "2131" << "1111" << "2026" << "" << ""
+                                  << "- Phải chọn loại tài sản nhóm 6 (TSCĐ vô hình). \r\n";
+}
+
+void TestVoucherSave::lineRules()
+{
+    QFETCH(QString, no);
+    QFETCH(QString, co);
+    QFETCH(QString, year);
+    QFETCH(QString, code);
+    QFETCH(QString, posting);
+    VoucherLine l = line(no, co, "1.000");
+    l.cell(LineColumn::MasoVTTS) = code;
+    l.cell(LineColumn::LoaibuttoanTS) = posting;
+    const LineRuleContext c{"Phiếu chi", true, false, year, "Kinh phí CĐ"};
+    QTEST(lineErrors(l, c), "errors");
+}
+
+void TestVoucherSave::templateVoucherByCode()
+{
+    PanelInput p;
+    p.nguoigiaodich = " Nguyễn Văn An ";
+    p.diachidienthoai = "Hà Nội";
+    p.noidunggiaodich = "Tạm ứng công tác";
+    p.strsotienvnd = "1.000.000";
+    p.strsotienvndthuathieu = "200.000";
+    p.thuathieuShown = true;
+    p.SHtaikhoannganhangnoco = "102010";
+    p.tennganhangnoco = "Ngân hàng A";
+    p.taikhoanNH = "555";
+    p.tennganhang = "Kho bạc";
+    p.mucNSCD = "31";
+    p.tieumucNSCD = "01";
+    BusinessTemplate t{"GCTM", "Giảm chi", "Phiếu thu", "1111", "661", "", ""};
+    TemplateVoucher v = templateVoucher(VoucherHeader(), p, "GCTM", "Giảm chi tiền mặt", t);
+    QCOMPARE(v.line.cell(LineColumn::Diengiai), QStringLiteral("Nguyễn Văn An - Hà Nội: Tạm ứng công tác"));
+    QCOMPARE(v.header.Strtsovnd, QStringLiteral("1.200.000"));
+    QCOMPARE(v.header.tsovnd, 1200000000);
+    QCOMPARE(v.line.Sotienvnd, 1000000000);
+    QCOMPARE(v.line.cell(LineColumn::MucCD), QStringLiteral("31"));
+    QCOMPARE(v.line.idNSCD, 1);
+    QVERIFY(v.line.cell(LineColumn::TaikhoanNHno).isEmpty());   // not a deposit
+    QCOMPARE(v.line.cell(LineColumn::KPco), QStringLiteral("Kinh phí CĐ"));
+
+    v = templateVoucher(VoucherHeader(), p, "RT", "Rút tiền", t);
+    QCOMPARE(v.line.cell(LineColumn::TaikhoanNHco), QStringLiteral("102010"));
+    QVERIFY(v.line.cell(LineColumn::MucCD).isEmpty());
+    v = templateVoucher(VoucherHeader(), p, "CTG", "Chi tiền gửi", t);
+    QCOMPARE(v.line.cell(LineColumn::TaikhoanNHco), QStringLiteral("102010"));
+    QCOMPARE(v.line.cell(LineColumn::TaikhoanNHno), QStringLiteral("555"));
+    p.nguoigiaodich.clear();
+    QCOMPARE(templateDescription(p), QStringLiteral(" - Hà Nội: Tạm ứng công tác"));
+}
+
+void TestVoucherSave::savesNewVoucher()
+{
+    AppState &s = app();
+    QVERIFY(DataSetFixture::run(s.DulieuTCCD, "INSERT INTO chitietUNC (idct, chitietctid, donvitinh) VALUES "
+                                              "(7, 1, '2'), (7, 2, '2'), (8, 1, '1')"));
+    VoucherLine a = line("6612", "1111", "1.500"), b = line("6612", "1111", "500", "Mua bút"),
+                c = line("6612", "1121", "2.000");
+    a.Sotienvnd = 999;   // stale number behind the text
+    addLine(a);
+    addLine(b);
+    addLine(c);
+    QVERIFY(DataSetFixture::run(s.DulieuHT, "UPDATE chitietcttemp SET chitietctid = 0 WHERE Diengiai = 'Mua bút'"));
+    const int stamp = count(s.DulieuTCCD, "SELECT solanupdate FROM khoa");
+    SaveRequest r = request();
+    r.DalayUNC = true;
+    r.picked = {{7, 2}};
+    ChannelSaveDialog dialog;
+    const SaveResult res = Ghichungtu(r, dialog);
+    QCOMPARE(int(res.outcome), int(SaveResult::Outcome::Saved));
+    QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join('\n')));
+
+    Database &tc = s.DulieuTCCD;
+    QSqlQuery h = tc.query("SELECT id, IDloaict, tsovnd, Strtsovnd, ngayctchuan, ngaynhapchuan, nguoigiaodich, soct "
+                           "FROM chungtu");
+    QVERIFY(h.next());
+    QCOMPARE(h.value(0).toLongLong(), res.id);
+    QCOMPARE(h.value(1).toLongLong(), res.id);
+    QCOMPARE(h.value(2).toLongLong(), 4000000);
+    QCOMPARE(h.value(3).toString(), QStringLiteral("4.000"));
+    QCOMPARE(h.value(4).toString(), QStringLiteral("20260305"));
+    QCOMPARE(h.value(5).toString(), QStringLiteral("20260305"));
+    QCOMPARE(h.value(6).toString(), QStringLiteral("Lê Thị O'Hoa"));
+    QCOMPARE(h.value(7).toInt(), 1);
+    QCOMPARE(vouchers().IDhientai, res.id);
+
+    QSqlQuery l = tc.query("SELECT chitietctid, Sotienvnd FROM chitietct WHERE idct = ? ORDER BY chitietctid", {res.id});
+    QList<qint64> ids, amounts;
+    while (l.next()) {
+        ids << l.value(0).toLongLong();
+        amounts << l.value(1).toLongLong();
+    }
+    QCOMPARE(ids.size(), 3);
+    QCOMPARE(QSet<qint64>(ids.begin(), ids.end()).size(), 3);   // every line numbered, none twice
+    QVERIFY(amounts.contains(1500000) && !amounts.contains(999));
+
+    QSqlQuery t = tc.query("SELECT Matkno, Matkco, Sotienvnd, Strsotienvnd, Diengiai, chitietctid FROM tonghopchitietct "
+                           "WHERE idct = ? ORDER BY chitietctid", {res.id});
+    QVERIFY(t.next());
+    QCOMPARE(t.value(1).toString(), QStringLiteral("1111"));
+    QCOMPARE(t.value(2).toLongLong(), 2000000);
+    QCOMPARE(t.value(3).toString(), QStringLiteral("2.000"));
+    QCOMPARE(t.value(4).toString(), QStringLiteral("Mua bút + Chi tiền"));
+    QVERIFY(t.next());
+    QCOMPARE(t.value(1).toString(), QStringLiteral("1121"));
+    QVERIFY(!t.next());
+
+    QCOMPARE(count(tc, "SELECT solanupdate FROM khoa"), stamp + 1);
+    QCOMPARE(tc.scalar("SELECT group_concat(donvitinh, ',') FROM (SELECT donvitinh FROM chitietUNC ORDER BY rowid)")
+                 .toString(),
+             QStringLiteral("2,1,1"));   // only the line this voucher picked
+}
+
+void TestVoucherSave::refusalsWriteNothing_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("no");
+    QTest::addColumn<QString>("co");
+    QTest::addColumn<int>("idNSCD");
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<QString>("message");
+    const int refused = int(SaveResult::Outcome::Refused), saved = int(SaveResult::Outcome::Saved);
+    const QString check = "Có muốn kiểm tra lại trước khi ghi đĩa không ?";
+    QTest::newRow("duplicate code") << "Phiếu chi" << "6612" << "1111" << 0 << QStringList() << refused
+                                    << "Đã có chứng từ dùng số hiệu 'PC 9'.\r\nCần dùng số chứng từ khác hoặc thêm chữ a, "
+                                       "b... vào đuôi số hiệu CT đang dùng, ví dụ PC 9a.";
+    QTest::newRow("line error") << "Phiếu chi" << "6612" << "" << 0 << QStringList() << refused
+                                << "(căn trái)Dòng 1 :\r\n- Phải điền mã tài khoản nợ, tài khoản có! \r\n";
+    QTest::newRow("warning, go back") << "Phiếu chi" << "6612" << "1111" << 1 << QStringList{"yes"} << refused
+                                      << "(căn trái)\r\n- Dòng 1: Không được đánh dấu ghi giảm NSCĐ với tài khoản nợ "
+                                         "6612\r\n\r\n" + check;
+    QTest::newRow("warning, save") << "Phiếu chi" << "6612" << "1111" << 1 << QStringList{"no"} << saved << "";
+    QTest::newRow("receipt without cash") << "Phiếu thu" << "6612" << "1121" << 0 << QStringList{"yes"} << refused
+                                          << "Đang dùng phiếu thu, phải có ít nhất 1 dòng có định khoản nợ 111.\r\n" + check;
+}
+
+void TestVoucherSave::refusalsWriteNothing()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, no);
+    QFETCH(QString, co);
+    QFETCH(int, idNSCD);
+    QFETCH(QStringList, answers);
+    QFETCH(int, outcome);
+    QFETCH(QString, message);
+    Database &tc = app().DulieuTCCD;
+    QVERIFY(DataSetFixture::run(tc, "INSERT INTO chungtu (loaict, sohieuct) VALUES ('Phiếu chi', 'pc 9')"));
+    VoucherLine l = line(no, co, "1.000");
+    l.idNSCD = idNSCD;
+    l.cell(LineColumn::KPno).clear();   // the default comes first
+    addLine(l);
+    m_messages->answers = answers;
+    ChannelSaveDialog dialog;
+    const SaveResult res = Ghichungtu(request(type, QTest::currentDataTag() == QByteArray("duplicate code") ? "PC 9" : "PC 1"),
+                                      dialog);
+    QCOMPARE(int(res.outcome), outcome);
+    if (!message.isEmpty())
+        QCOMPARE(m_messages->texts.value(0), message);
+    QCOMPARE(count(tc, "SELECT count(*) FROM chungtu"), outcome == int(SaveResult::Outcome::Saved) ? 2 : 1);
+    QCOMPARE(count(app().DulieuHT, "SELECT count(*) FROM chitietcttemp"), 1);
+    if (QTest::currentDataTag() == QByteArray("warning, go back"))
+        QCOMPARE(app().DulieuHT.scalar("SELECT tennguonkinhphino FROM chitietcttemp").toString(),
+                 QStringLiteral("Kinh phí CĐ"));
+}
+
+void TestVoucherSave::registerGetsNewPairsOnce()
+{
+    addLine(line("6612", "1111", "1"));
+    addLine(line("6612", "1121", "2"));
+    addLine(line("6612", "1121", "3"));
+    SaveRequest r = request();
+    ChannelSaveDialog dialog;
+    QCOMPARE(int(Ghichungtu(r, dialog).outcome), int(SaveResult::Outcome::Saved));
+    QCOMPARE(count(app().DulieuHTTK, "SELECT count(*) FROM qhetaikhoan"), 1);   // no warning met: no row
+
+    addLine(line("6612", "1121", "2"));
+    r.header.sohieuct = "PC 2";
+    r.Quanhedacanhbao = "(6612,1121)";
+    QCOMPARE(int(Ghichungtu(r, dialog).outcome), int(SaveResult::Outcome::Saved));
+    QCOMPARE(app().DulieuHTTK.scalar("SELECT group_concat(matkno || '/' || matkco, ' ') FROM qhetaikhoan").toString(),
+             QStringLiteral("661/111 661/112"));
+    QVERIFY(KtraquanheTK("6612", "1121"));   // the list was read again
+}
+
+void TestVoucherSave::editReplacesLinesAndSummary()
+{
+    addLine(line("6612", "1111", "1.000"));
+    ChannelSaveDialog dialog;
+    SaveResult first = Ghichungtu(request(), dialog);
+    QCOMPARE(int(first.outcome), int(SaveResult::Outcome::Saved));
+    QVERIFY(DataSetFixture::run(app().DulieuHT, "DELETE FROM chitietcttemp"));
+    addLine(line("6612", "1121", "3.000"));
+    addLine(line("6612", "1121", "4.000"));
+    SaveRequest r = request();   // the same code: the voucher itself is no duplicate
+    r.mode = "sua";
+    r.header.id = first.id;
+    r.header.noidunggiaodich = "Sửa lại";
+    const SaveResult res = Ghichungtu(r, dialog);
+    QCOMPARE(int(res.outcome), int(SaveResult::Outcome::Saved));
+    QCOMPARE(res.id, first.id);
+    Database &tc = app().DulieuTCCD;
+    QCOMPARE(count(tc, "SELECT count(*) FROM chungtu"), 1);
+    QCOMPARE(tc.scalar("SELECT noidunggiaodich FROM chungtu").toString(), QStringLiteral("Sửa lại"));
+    QCOMPARE(count(tc, "SELECT tsovnd FROM chungtu"), 7000000);
+    QCOMPARE(count(tc, "SELECT count(*) FROM chitietct WHERE idct = ?", {first.id}), 2);
+    QCOMPARE(count(tc, "SELECT count(*) FROM chitietct WHERE Matkco = '1111'"), 0);
+    QCOMPARE(count(tc, "SELECT count(*) FROM tonghopchitietct WHERE idct = ?", {first.id}), 1);
+    QCOMPARE(count(tc, "SELECT Sotienvnd FROM tonghopchitietct"), 7000000);
+}
+
+void TestVoucherSave::editGainingMaterialPostsLedger()
+{
+    addLine(line("6612", "1111", "1.000"));
+    ChannelSaveDialog dialog;
+    const SaveResult first = Ghichungtu(request(), dialog);
+    QCOMPARE(int(first.outcome), int(SaveResult::Outcome::Saved));
+    VoucherLine stock = line("152", "1111", "20.000", "Nhập giấy");
+    stock.cell(LineColumn::Doituongno) = "Kho 1";
+    stock.cell(LineColumn::TenVTTS) = "Giấy";
+    stock.cell(LineColumn::Soluong) = "10";
+    stock.cell(LineColumn::Dongia) = "2.000";
+    addLine(stock);
+    SaveRequest r = request();
+    r.mode = "sua";
+    r.header.id = first.id;
+    QCOMPARE(int(Ghichungtu(r, dialog).outcome), int(SaveResult::Outcome::Saved));
+    Database &tc = app().DulieuTCCD;
+    QCOMPARE(count(tc, "SELECT count(*) FROM vattuHH WHERE idct = ?", {first.id}), 1);
+    QCOMPARE(count(tc, "SELECT soluongton FROM tonghopvattuHH WHERE tenvtts = 'Giấy'"), 10000);
+}
+
+void TestVoucherSave::summaryEditStoresOnlyTheSummary()
+{
+    addLine(line("6612", "1111", "1.000"));
+    addLine(line("6612", "1111", "2.000"));
+    ChannelSaveDialog dialog;
+    const SaveResult first = Ghichungtu(request(), dialog);
+    QCOMPARE(int(first.outcome), int(SaveResult::Outcome::Saved));
+    Database &tc = app().DulieuTCCD;
+    const int stamp = count(tc, "SELECT solanupdate FROM khoa");
+    QVERIFY(DataSetFixture::run(app().DulieuHT, "UPDATE tonghopchitietcttemp SET Diengiai = 'Chi hội nghị'"));
+    SaveRequest r = request("Phiếu chi", "");   // no header check in this state
+    r.mode = "suasuatonghopct";
+    r.header.id = first.id;
+    QCOMPARE(int(Ghichungtu(r, dialog).outcome), int(SaveResult::Outcome::Saved));
+    QCOMPARE(tc.scalar("SELECT group_concat(Diengiai) FROM tonghopchitietct WHERE idct = ?", {first.id}).toString(),
+             QStringLiteral("Chi hội nghị"));
+    QCOMPARE(count(tc, "SELECT count(*) FROM chitietct WHERE idct = ?", {first.id}), 2);
+    QCOMPARE(count(tc, "SELECT solanupdate FROM khoa"), stamp + 1);
+    QVERIFY(m_messages->texts.isEmpty());
+}
+
+void TestVoucherSave::paymentOrderGoesToUNC()
+{
+    VoucherLine l = line("3311", "1121", "5.000");
+    l.cell(LineColumn::Donvitinh) = "1";   // used by a saved voucher: stays so
+    addLine(l);
+    addLine(line("3311", "1121", "6.000"));
+    SaveRequest r = request("Lập phiếu UNC", "UNC 1");
+    r.settings.Dungtaikhoan = false;   // the lines pass without the chart
+    ChannelSaveDialog dialog;
+    const SaveResult res = Ghichungtu(r, dialog);
+    QCOMPARE(int(res.outcome), int(SaveResult::Outcome::Saved));
+    Database &tc = app().DulieuTCCD;
+    QCOMPARE(count(tc, "SELECT count(*) FROM chungtu"), 0);
+    QCOMPARE(count(tc, "SELECT IDloaict FROM UNC WHERE id = ?", {res.id}), 0);
+    QCOMPARE(tc.scalar("SELECT group_concat(donvitinh || ':' || tenloaivtts || ':' || linkctts, ' ') FROM chitietUNC "
+                       "WHERE idct = ?", {res.id}).toString(),
+             QStringLiteral("1:UNC 1 (05/03):20260305 :UNC 1 (05/03):20260305"));
+    QCOMPARE(count(tc, "SELECT count(*) FROM tonghopchitietct"), 0);
+}
+
+void TestVoucherSave::simplifiedEntrySavesOneLine()
+{
+    Database &tc = app().DulieuTCCD;
+    QVERIFY(DataSetFixture::run(tc, "INSERT INTO chungtu (loaict, sohieuct) VALUES ('Phiếu thu', 'PT 1')"));
+    for (int i = 0; i < 3; ++i)
+        addLine(line("6612", "1111", "9"));
+    SaveRequest r = request("Phiếu thu", "PT 1");   // a used code: the simplified entry does not check it
+    r.settings.Dungtaikhoan = false;
+    r.simplified = true;
+    r.business = {"TKPTM", "Thu kinh phí tiền mặt", "Phiếu thu", "1111", "511", "", ""};
+    r.panel.Manghiepvu = "TKPTM";
+    r.panel.nguoigiaodich = "Công đoàn A";
+    r.panel.noidunggiaodich = "Thu kinh phí";
+    r.panel.strsotienvnd = "2.000.000";
+    r.panel.mucShown = true;
+    r.panel.mucNSCD = "23";
+    r.panel.tieumucNSCD = "01";
+    ChannelSaveDialog dialog;
+    const SaveResult res = Ghichungtu(r, dialog);
+    QCOMPARE(int(res.outcome), int(SaveResult::Outcome::Saved));
+    QSqlQuery h = tc.query("SELECT manv, tennv, tsovnd, nguoigiaodich FROM chungtu WHERE id = ?", {res.id});
+    QVERIFY(h.next());
+    QCOMPARE(h.value(0).toString(), QStringLiteral("TKPTM"));
+    QCOMPARE(h.value(2).toLongLong(), 2000000000);
+    QCOMPARE(h.value(3).toString(), QStringLiteral("Công đoàn A"));
+    QSqlQuery l = tc.query("SELECT Matkno, Matkco, Diengiai, MucNSCD, Loaitien FROM chitietct WHERE idct = ?", {res.id});
+    QVERIFY(l.next());
+    QCOMPARE(l.value(1).toString(), QStringLiteral("511"));
+    QCOMPARE(l.value(2).toString(), QStringLiteral("Công đoàn A: Thu kinh phí"));
+    QCOMPARE(l.value(3).toString(), QStringLiteral("23"));
+    QVERIFY(!l.next());
+}
+
+void TestVoucherSave::failureLeavesEveryFile_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<bool>("editing");
+    for (const char *step : {"qhetaikhoan", "chitietcttemp", "chungtu", "IDloaict", "idct", "chitietct", "vattuHH",
+                             "tonghopchitietct", "chitietUNC", "khoá", "ghi"})
+        QTest::newRow(step) << QString::fromUtf8(step) << false;
+    for (const char *step : {"chungtu", "xoá dòng cũ", "chitietct", "vattuHH", "khoá"})
+        QTest::newRow((QByteArray("edit ") + step).constData()) << QString::fromUtf8(step) << true;
+    QTest::newRow("second summary row") << QString() << false;   // a trigger raises midway
+}
+
+void TestVoucherSave::failureLeavesEveryFile()
+{
+    QFETCH(QString, step);
+    QFETCH(bool, editing);
+    AppState &s = app();
+    QVERIFY(DataSetFixture::run(s.DulieuTCCD, "INSERT INTO chitietUNC (idct, chitietctid, donvitinh) VALUES (7, 1, '2')"));
+    VoucherLine stock = line("152", "1111", "20.000", "Nhập giấy");
+    stock.cell(LineColumn::Doituongno) = "Kho 1";
+    stock.cell(LineColumn::TenVTTS) = "Giấy";
+    stock.cell(LineColumn::MasoVTTS) = "G1";
+    stock.cell(LineColumn::Soluong) = "10";
+    stock.cell(LineColumn::Dongia) = "2.000";
+    addLine(stock);
+    addLine(line("6612", "1121", "1.000"));
+    addLine(line("6612", "1111", "1.000"));
+    SaveRequest r = request();
+    r.Quanhedacanhbao = "(6612,1121)";
+    r.DalayUNC = true;
+    ChannelSaveDialog dialog;
+    if (editing) {
+        const SaveResult first = Ghichungtu(r, dialog);
+        QCOMPARE(int(first.outcome), int(SaveResult::Outcome::Saved));
+        QVERIFY(count(s.DulieuTCCD, "SELECT count(*) FROM vattuHH") > 0);
+        r.mode = "sua";
+        r.header.id = first.id;
+        r.header.noidunggiaodich = "Sửa";
+        addLine(line("6612", "1111", "3.000"));
+    }
+    if (step.isEmpty())
+        QVERIFY(DataSetFixture::run(s.DulieuTCCD,
+                                    "CREATE TRIGGER full BEFORE INSERT ON tonghopchitietct WHEN (SELECT count(*) FROM "
+                                    "tonghopchitietct WHERE idct = NEW.idct) >= 1 BEGIN SELECT RAISE(ABORT, 'đĩa đầy'); END"));
+    const QStringList before = snapshot();
+    setVoucherWriteStepHook([&](const QString &at) { return at != step; });
+    m_messages->texts.clear();
+    const SaveResult res = Ghichungtu(r, dialog);
+    QCOMPARE(int(res.outcome), int(SaveResult::Outcome::Failed));
+    QCOMPARE(m_messages->texts.size(), 1);
+    QVERIFY2(m_messages->texts.first().startsWith("Không ghi được chứng từ: "), qPrintable(m_messages->texts.first()));
+    if (step.isEmpty())
+        QVERIFY(m_messages->texts.first().contains("đĩa đầy"));
+    const QStringList after = snapshot();
+    QCOMPARE(after, before);
+}
+
+QTEST_MAIN(TestVoucherSave)
+#include "tst_vouchersave.moc"
