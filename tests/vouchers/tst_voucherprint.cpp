@@ -380,10 +380,11 @@ void TestVoucherPrint::everyFormRendersOnItsTemplate()
         QVector<L> lines;
         QStringList expect;
     };
-    const QVector<Case> cases = {
+    QVector<Case> cases = {
         {"Phiếu thu", {{"1111", "5111", "Thu đoàn phí", 1500000000}},
          {"PHIẾU THU", "1.500.000 đồng", "Một triệu, năm trăm nghìn đồng.", "Hoàng Minh Em", "Phạm Thu Dung"}},
-        {"Phiếu thu", {{"1112", "5111", "Thu ngoại tệ", 2500000000, usd}},
+        {"Phiếu thu", {{"1112", "5111", "Thu tiền tài trợ bằng ngoại tệ của Quỹ hỗ trợ giáo dục cho chương trình học bổng "
+                        "dành cho con đoàn viên có hoàn cảnh khó khăn năm học 2025-2026", 2500000000, usd}},
          {"PHIẾU THU", "(Ngoại tệ)", "100,00 USD", "Một trăm USD", "2.500.000"}},
         {"Phiếu chi", {{"6612", "1111", "Chi hội nghị", 500000000}, {"152", "1111", "Mua giấy", 800000000, kStock}},
          {"PHIẾU CHI", "1.300.000 đồng", "Trần Thị Bình", "Lê Văn Cường", "PHIẾU NHẬP KHO", "Giấy A4", "800.000"}},
@@ -391,9 +392,20 @@ void TestVoucherPrint::everyFormRendersOnItsTemplate()
         {"Chứng từ khác", {{"3311", "1121", "Trả tiền điện", 2000000000, bank}, {"6612", "3311", "Tiền điện", 2000000000}},
          {"ỦY NHIỆM CHI", "Hai triệu đồng.", "9523", "Tiền điện", "2.000.000", "Chứng từ khác"}},
     };
+    QVector<L> many;
+    for (int i = 1; i <= 12; ++i)
+        many.append({"6612", "3311", QString("Chi hỗ trợ đoàn viên số %1 nhân dịp tết Nguyên đán Bính Ngọ").arg(i),
+                      500000000});
+    cases.append({"Chứng từ khác", many, {"Chứng từ khác", "số 12 nhân dịp", "6.000.000"}});
+    m_answerA4 = true;
     for (bool landscape : {false, true}) {
+        // The bank's own payment order, then the default one.
+        if (landscape)
+            DataSetFixture::run(app().DulieuHTTK, "UPDATE nganhang SET MauUNC = ''");
         for (const Case &c : cases) {
-            const qint64 id = voucher(c.type, c.lines);
+            const qint64 id = voucher(c.type, c.lines,
+                                      {{"Diachidienthoai", "Tổ dân phố 7, phường Vĩnh Ninh, thành phố Huế, tỉnh Thừa "
+                                                           "Thiên Huế; điện thoại 0234 3822 111"}});
             PrintSources s = sources();
             s.InA5ngang = landscape;
             s.InUNC = true;

@@ -179,8 +179,12 @@ PrintForm goodsForm(const PrintSources &s, const Header &h, const Profile &p, co
     for (const Line &l : lines) {
         if (!matches(l.no, "15*") && !matches(l.co, "15*"))
             continue;
-        if (descriptions.isEmpty())
-            descriptions = matches(type, "Phi?u xu?t") || matches(type, "Phi?u nh?p") ? h.noidung : l.diengiai;
+        // A goods voucher starts from its content, any other (or one
+        // without content) from its first line.
+        if (descriptions.isEmpty() && (matches(type, "Phi?u xu?t") || matches(type, "Phi?u nh?p")))
+            descriptions = h.noidung;
+        if (descriptions.trimmed().isEmpty())
+            descriptions = l.diengiai;
         if (!descriptions.isEmpty() && !descriptions.contains(l.diengiai, Qt::CaseInsensitive))
             descriptions += QStringLiteral("  +  ") + l.diengiai;
         addAccount(no, l.no);
