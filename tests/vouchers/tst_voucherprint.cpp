@@ -29,6 +29,7 @@ private slots:
     void journalAsksForA4Once();
     void everyFormRendersOnItsTemplate();
     void missingTemplateEndsTheCommand();
+    void laterFormFailingIsToldAndPassedOver();
 
 private:
     PrintSources sources();
@@ -447,6 +448,30 @@ void TestVoucherPrint::missingTemplateEndsTheCommand()
     messages.texts.clear();
     QCOMPARE(Inchungtu(r, s, 0, "Phiếu thu"), 0);
     QCOMPARE(messages.texts, QStringList{"Chưa có chứng từ!"});
+}
+
+void TestVoucherPrint::laterFormFailingIsToldAndPassedOver()
+{
+    QTemporaryDir folder;
+    QDir(folder.path()).mkpath("report");
+    for (const QString &name : QDir(QStringLiteral(DUMARET_PROGRAM_DIR "/report")).entryList(QDir::Files))
+        QFile::copy(QStringLiteral(DUMARET_PROGRAM_DIR "/report/") + name, folder.path() + "/report/" + name);
+    QFile broken(folder.path() + "/report/brphieunhap1.rpt");
+    QVERIFY(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    broken.write("formula bangchu\nsection detail height=6\n  field khongco 0 0 10 6\n");
+    broken.close();
+    MessageRecorder messages;
+    PrintSources s = sources();
+    s.programFolder = folder.path();
+    QStringList opened;
+    ReportControl::setPreviewOpener([&](const report::PageModel &pages, int, int) { opened << pages.title; });
+    const qint64 id = voucher("Phiếu chi", {{"152", "1111", "Mua giấy", 800000000, kStock}, {"6612", "1111", "Chi", 1000}});
+    ReportControl r;
+    QCOMPARE(Inchungtu(r, s, id, "Phiếu chi"), 2);
+    ReportControl::setPreviewOpener({});
+    QCOMPARE(opened, (QStringList{"Phieu chi", "Phieu hach toan"}));
+    QCOMPARE(messages.texts.size(), 1);
+    QVERIFY2(messages.texts.at(0).startsWith("Gặp lỗi khi đang lập phiếu nhập\n"), qPrintable(messages.texts.at(0)));
 }
 
 QTEST_MAIN(TestVoucherPrint)
