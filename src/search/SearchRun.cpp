@@ -3,7 +3,8 @@
 #include "platform/db/Database.h"
 
 #include <QSet>
-#include <QSqlRecord>
+
+#include <sqlite3.h>
 
 namespace {
 const QString kReference = QStringLiteral("httk");
@@ -60,22 +61,44 @@ bool Chaytracuu(Database &tccd, const QString &referenceFile, const Qrtracuu &q,
     ReferenceAttached ref(tccd, referenceFile, q.readsReference);
     if (!ref.ok())
         return fail(error, tccd.lastError());
-    QSqlQuery query = tccd.query(q.sql, q.values);
-    if (!query.isActive())
-        return fail(error, tccd.lastError());
-    const QSqlRecord rec = query.record();
-    for (int i = 0; i < rec.count(); ++i)
-        out->columns << rec.fieldName(i);
+    // Read straight from the engine: a result list may hold many rows.
+    sqlite3 *db = tccd.handle();
+    sqlite3_stmt *st = nullptr;
+    if (!db || sqlite3_prepare_v2(db, q.sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK)
+        return fail(error, db ? QString::fromUtf8(sqlite3_errmsg(db)) : tccd.lastError());
+    for (int i = 0; i < q.values.size(); ++i) {
+        const QVariant &v = q.values.at(i);
+        const int at = i + 1;
+        if (v.isNull())
+            sqlite3_bind_null(st, at);
+        else if (v.typeId() == QMetaType::Double)
+            sqlite3_bind_double(st, at, v.toDouble());
+        else if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int || v.typeId() == QMetaType::Bool)
+            sqlite3_bind_int64(st, at, v.toLongLong());
+        else
+            sqlite3_bind_text(st, at, v.toString().toUtf8().constData(), -1, SQLITE_TRANSIENT);
+    }
+    const int n = sqlite3_column_count(st);
+    for (int i = 0; i < n; ++i)
+        out->columns << QString::fromUtf8(sqlite3_column_name(st, i));
     const int id = out->column(QStringLiteral("idct"));
     const int vnd = out->column(QStringLiteral("Sotienvnd"));
     const int foreign = out->column(QStringLiteral("Sotienngoaite"));
     QSet<qint64> vouchers;
-    const int n = rec.count();
-    while (query.next()) {
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         QVariantList row;
         row.reserve(n);
-        for (int i = 0; i < n; ++i)
-            row << query.value(i);
+        for (int i = 0; i < n; ++i) {
+            switch (sqlite3_column_type(st, i)) {
+            case SQLITE_INTEGER: row << QVariant::fromValue<qint64>(sqlite3_column_int64(st, i)); break;
+            case SQLITE_FLOAT: row << sqlite3_column_double(st, i); break;
+            case SQLITE_NULL: row << QVariant(); break;
+            default:
+                row << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, i)),
+                                         sqlite3_column_bytes(st, i));
+            }
+        }
         if (id >= 0)
             vouchers.insert(row.at(id).toLongLong());
         if (vnd >= 0)
@@ -84,8 +107,9 @@ bool Chaytracuu(Database &tccd, const QString &referenceFile, const Qrtracuu &q,
             out->tsongoaite += row.at(foreign).toLongLong();
         out->rows << row;
     }
-    if (query.lastError().isValid()) {
-        const QString text = query.lastError().text();
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) {
+        const QString text = QString::fromUtf8(sqlite3_errstr(rc));
         *out = SearchRows();
         return fail(error, text);
     }
