@@ -115,7 +115,13 @@ public:
     int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : kColumnCount; }
     QVariant data(const QModelIndex &index, int role) const override
     {
-        if (role != Qt::DisplayRole || !index.isValid())
+        if (!index.isValid())
+            return {};
+        if (role == Qt::TextAlignmentRole)
+            return QLatin1String(kColumns[index.column()].column).startsWith(QLatin1String("str"), Qt::CaseInsensitive)
+                       ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
+                       : QVariant();
+        if (role != Qt::DisplayRole)
             return {};
         const int c = m_index.at(index.column());
         if (c < 0)
@@ -218,7 +224,12 @@ FrmKetquatracuu::FrmKetquatracuu(const Qrtracuu &query, SearchRows rows, QWidget
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
-    m_grid->horizontalHeader()->setDefaultSectionSize(110);
+    for (int c = 0; c < kColumnCount; ++c) {
+        const bool text = QLatin1String(kColumns[c].column) == QLatin1String("Diengiai");
+        m_grid->setColumnWidth(c, text ? 260
+                                       : qMax(80, m_grid->fontMetrics().horizontalAdvance(
+                                                      QString::fromUtf8(kColumns[c].caption)) + 24));
+    }
     column->addWidget(m_grid, 1);
 
     if (!m_query.check) {

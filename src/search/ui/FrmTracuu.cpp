@@ -169,6 +169,8 @@ FrmTracuu::FrmTracuu(QWidget *parent) : QWidget(parent)
                 continue;
             }
             if (*c.label) {
+                if (line->count() > 0)
+                    line->addSpacing(8);
                 auto *label = new QLabel(QString::fromUtf8(c.label), this);
                 line->addWidget(label);
             }
