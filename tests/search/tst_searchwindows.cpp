@@ -31,6 +31,7 @@ private slots:
     void refusedSearchShowsNoRows();
     void nothingFound();
     void rangeKeptOnEnter();
+    void abbreviationsExpand();
     void openingMarksAndShowsVouchers();
     void fromVoucherWindowMovesToTheVoucher();
     void printsBothVolumes();
@@ -161,6 +162,20 @@ void TestSearchWindows::rangeKeptOnEnter()
     QCOMPARE(amount->text(), QStringLiteral("300"));
     QTest::keyClick(amount, Qt::Key_F4);
     QCOMPARE(amount->text(), QString());
+    QTest::keyClicks(amount, QStringLiteral("1200000"));
+    QCOMPARE(amount->text(), QStringLiteral("1.200.000"));
+}
+
+void TestSearchWindows::abbreviationsExpand()
+{
+    QVERIFY(DataSetFixture::run(app().DulieuHTTKlocal, QStringLiteral("INSERT INTO chutat (chutat, chudu, matt) VALUES "
+                                                                 "('tdp', 'Thu đoàn phí', 'tdp')")));
+    QVERIFY(Mobangthamkhao());
+    QLineEdit *text = search()->box(QStringLiteral("Txtdiengiai"));
+    text->setFocus();
+    QTest::keyClicks(text, QStringLiteral("tdp"));
+    QTest::keyClick(text, Qt::Key_Return);
+    QCOMPARE(text->text(), QStringLiteral("Thu đoàn phí"));
 }
 
 void TestSearchWindows::openingMarksAndShowsVouchers()

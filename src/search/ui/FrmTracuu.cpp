@@ -2,11 +2,14 @@
 
 #include "common/DateText.h"
 #include "common/Dieukien.h"
+#include "common/Dsthamkhao.h"
+#include "common/Thaychutat.h"
 #include "common/FormState.h"
 #include "common/SortKey.h"
 #include "common/ui/AmountBox.h"
 #include "common/ui/Chonthamkhao.h"
 #include "common/ui/MousePointer.h"
+#include "common/ui/ThaychutatDieukhien.h"
 #include "common/ui/WorkArea.h"
 #include "search/SearchRun.h"
 #include "search/ui/FrmKetquatracuu.h"
@@ -107,6 +110,54 @@ const QList<Pick> &picks()
         {{"Txttenloaitaisan"}, "BangloaiTS", "dadung", "tenloaits", true},
     };
     return p;
+}
+
+// Enter, space or comma in a box expands the word before the caret from a list.
+struct Expansion {
+    QStringList boxes;
+    Recordset Dsthamkhao::*list;
+    const char *full;
+    const char *second;
+};
+const QList<Expansion> &expansions()
+{
+    static const QList<Expansion> e = {
+        {{"TxtloaiCT"}, &Dsthamkhao::Dsloaict, "loaict", ""},
+        {{"Txtphongbanno", "txtphongbanco", "Txtphongbannohoacco"}, &Dsthamkhao::Dsphongban, "tenphongban",
+         "Maphongban"},
+        {{"txtLoaidoituong"}, &Dsthamkhao::Dsloaidoituong, "loaidoituong", ""},
+        {{"Txttendoituongno", "Txttendoituongco", "Txttendoituongnohoacco"}, &Dsthamkhao::Dsdoituong, "tendoituong",
+         ""},
+        {{"txtloaitien"}, &Dsthamkhao::Dsloaitien, "loaitien", ""},
+        {{"Txttennganhang"}, &Dsthamkhao::Dsnganhang, "tennganhang", ""},
+        {{"TxtSHtaikhoannganhang"}, &Dsthamkhao::Dsnganhang, "sohieutaikhoannganhang", ""},
+        {{"TxtTennguonkinhphi"}, &Dsthamkhao::Dsnguonkp, "nguonkp", ""},
+        {{"TxtchitieuNSNN"}, &Dsthamkhao::DsMLNSNN, "chitieu", ""},
+        {{"TxtchitieuNSCD"}, &Dsthamkhao::DsMLNSCD, "chitieu", ""},
+        {{"Txtnguoigiaodich", "Txtdiachidienthoai", "Txtdiengiai", "Txtndunggiaodich", "Txtsoctgoc"},
+         &Dsthamkhao::Dschutat, "chudu", ""},
+        {{"Txtkhoidonvi"}, &Dsthamkhao::Dskhoidonvi, "khoidonvi", ""},
+        {{"Txtloaidonvi"}, &Dsthamkhao::Dsloaidonvi, "loaidonvi", ""},
+        {{"Txttenloaivattu"}, &Dsthamkhao::Dsloaivattu, "tenvt", ""},
+        {{"Txttenloaitaisan"}, &Dsthamkhao::Dsloaits, "tenloaits", ""},
+    };
+    return e;
+}
+
+void expand(QLineEdit *b, int keyCode)
+{
+    const QString name = b->objectName();
+    for (const Expansion &e : expansions()) {
+        if (!e.boxes.contains(name, Qt::CaseInsensitive))
+            continue;
+        Recordset &rs = ds().*e.list;
+        const bool found = rs.isOpen()
+                           && Thaychutat(b, keyCode, rs, QLatin1String(e.full), QLatin1String(e.second));
+        // A payee that is no abbreviation may be a party's.
+        if (!found && name == QLatin1String("Txtnguoigiaodich") && ds().Dsdoituong.isOpen())
+            Thaychutat(b, keyCode, ds().Dsdoituong, QStringLiteral("tendoituong"), QString());
+        return;
+    }
 }
 
 const QString kHelp = QStringLiteral(
@@ -425,6 +476,18 @@ bool FrmTracuu::eventFilter(QObject *watched, QEvent *event)
         m_dateBefore = b->text();
     if (event->type() == QEvent::FocusOut && named(name, dateBoxes()))
         dateLeft(b);
+    if (event->type() == QEvent::KeyRelease) {
+        auto *k = static_cast<QKeyEvent *>(event);
+        FormState &f = forms();
+        if (named(name, kAmountBoxes) && k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter
+            && !f.Khongdinhdang) {
+            GosoText(b, k->modifiers(), k->key(), f.Khongdinhdang);
+            if (f.Daxulyphim)
+                return true;
+        }
+        if (k->key() == Qt::Key_Space || k->key() == Qt::Key_Comma)
+            expand(b, k->key() == Qt::Key_Space ? PhimSpace : PhimComma);
+    }
     if (event->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(event);
         switch (k->key()) {
@@ -440,6 +503,7 @@ bool FrmTracuu::eventFilter(QObject *watched, QEvent *event)
             // A range "a-b" is a condition, not a subtraction.
             if (named(name, kAmountBoxes) && !b->text().contains(QLatin1Char('-')))
                 TinhbieuthucText(b);
+            expand(b, PhimEnter);
             return true;
         default:
             break;
