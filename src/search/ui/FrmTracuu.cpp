@@ -8,6 +8,7 @@
 #include "common/SortKey.h"
 #include "common/ui/AmountBox.h"
 #include "common/ui/Chonthamkhao.h"
+#include "common/ui/Maytinh.h"
 #include "common/ui/MousePointer.h"
 #include "common/ui/ThaychutatDieukhien.h"
 #include "common/ui/WorkArea.h"
@@ -19,7 +20,9 @@
 #include "vouchers/VoucherState.h"
 #include "vouchers/ui/FrmNap.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDate>
@@ -497,6 +500,14 @@ bool FrmTracuu::eventFilter(QObject *watched, QEvent *event)
             return true;
         case Qt::Key_F5:
             pickList(b);
+            return true;
+        case Qt::Key_F8:
+            Copymomaytinh(b);
+            return true;
+        case Qt::Key_F9:
+            // The clipboard goes in as typed text, not regrouped.
+            forms().Khongdinhdang = true;
+            b->insert(QApplication::clipboard()->text());
             return true;
         case Qt::Key_Return:
         case Qt::Key_Enter:
