@@ -20,6 +20,7 @@
 #include "main/ui/FrmMain.h"
 #include "maintenance/ui/MaintenanceCommands.h"
 #include "platform/report/ReportFormula.h"
+#include "search/ui/SearchCommands.h"
 #include "session/AppState.h"
 #include "vouchers/ui/VoucherCommands.h"
 
@@ -78,6 +79,7 @@ void installSessionWindows()
     installCatalogOpeners();
     installMaintenanceCommands();
     installVoucherCommands();
+    installSearchCommands();
     if (FrmMain *w = FrmMain::current())
         w->updateCommandStates();
 }

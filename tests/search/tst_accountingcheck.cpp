@@ -1,0 +1,138 @@
+#include "DataSetFixture.h"
+
+#include "search/AccountingCheck.h"
+#include "search/SearchRun.h"
+#include "session/AppState.h"
+
+#include <QtTest>
+
+// The accounting data check: its repairs, the faulty lines it lists and
+// what it leaves when a repair fails.
+class TestAccountingCheck : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void noVoucher();
+    void repairsAndFaultyLines();
+    void noFaultAfterRepairs();
+    void failedRepairChangesNothing();
+
+private:
+    void voucher(int id, const QString &type, const QString &ngayct, const QString &ngayctchuan, int idloaict = 5);
+    void line(int idct, int ctid, const QString &no, const QString &co, const QString &source = QString());
+    QString value(Database &db, const QString &sql);
+    DataSetFixture *m_data = nullptr;
+    MessageRecorder *m_messages = nullptr;
+};
+
+void TestAccountingCheck::init()
+{
+    m_data = new DataSetFixture;
+    QVERIFY(m_data->isValid());
+    m_messages = new MessageRecorder;
+    app().Dungtaikhoan = true;
+}
+
+void TestAccountingCheck::cleanup()
+{
+    delete m_messages;
+    delete m_data;
+}
+
+void TestAccountingCheck::voucher(int id, const QString &type, const QString &ngayct, const QString &ngayctchuan,
+                                  int idloaict)
+{
+    QVERIFY(DataSetFixture::run(app().DulieuTCCD,
+                                QStringLiteral("INSERT INTO chungtu (id, loaict, sohieuct, ngayct, ngayctchuan, "
+                                               "ngaynhap, ngaynhapchuan, IDloaict) VALUES (?,?,?,?,?,?,?,?)"),
+                                {id, type, QStringLiteral("CT %1").arg(id), ngayct, ngayctchuan, ngayct,
+                                 ngayctchuan, idloaict}));
+}
+
+void TestAccountingCheck::line(int idct, int ctid, const QString &no, const QString &co, const QString &source)
+{
+    QVERIFY(DataSetFixture::run(app().DulieuTCCD,
+                                QStringLiteral("INSERT INTO chitietct (id, idct, chitietctid, matkno, matkco, loaitien, "
+                                               "tennguonkinhphino, sotienvnd) VALUES (?,?,?,?,?,?,?,1000)"),
+                                {ctid, idct, ctid, no + QLatin1String(""), co + QLatin1String(""),
+                                 QStringLiteral("Đồng Việt Nam"), source + QLatin1String("")}));
+}
+
+QString TestAccountingCheck::value(Database &db, const QString &sql)
+{
+    return db.scalar(sql).toString();
+}
+
+void TestAccountingCheck::noVoucher()
+{
+    const CheckOutcome o = Kiemtradulieuketoan(app());
+    QCOMPARE(int(o.status), int(CheckOutcome::Status::NoVoucher));
+    QCOMPARE(o.message, QStringLiteral("Chưa có chứng từ !"));
+}
+
+void TestAccountingCheck::repairsAndFaultyLines()
+{
+    Database &tc = app().DulieuTCCD;
+    voucher(1, QStringLiteral("Phiếu thu"), QStringLiteral("05/03/2026"), QStringLiteral(""), 0);
+    voucher(2, QStringLiteral("Chứng từ kết chuyển"), QStringLiteral("06/03/2026"), QStringLiteral("20260306"));
+    voucher(3, QStringLiteral("Phiếu chi"), QStringLiteral("07/03/2026"), QStringLiteral("20260307"));
+    line(1, 1, QStringLiteral("1111"), QString());                                      // not posted
+    line(1, 2, QStringLiteral("1111"), QStringLiteral("511"));                          // sound
+    line(2, 3, QStringLiteral("661"), QStringLiteral("461"), QStringLiteral("Kinh phí CĐ"));   // budget items only
+    line(3, 4, QStringLiteral("661"), QStringLiteral("1111"), QStringLiteral("Kinh phí CĐ"));  // same on a payment
+    line(9, 5, QString(), QString());                                                   // no header
+    QVERIFY(DataSetFixture::run(tc, QStringLiteral("UPDATE chitietct SET loaitien = '' WHERE chitietctid = 2")));
+    QVERIFY(DataSetFixture::run(app().DulieuHTTK, QStringLiteral("INSERT INTO taikhoan (mataikhoan) VALUES ('343')")));
+    QVERIFY(DataSetFixture::run(app().DulieuHTTK, QStringLiteral("INSERT INTO phongban (tenphongban, maphongban, "
+                                                                 "loaidonvi) VALUES ('Tổ A', 'A1', 'Cơ sở')")));
+    QVERIFY(DataSetFixture::run(tc, QStringLiteral("INSERT INTO baocaoNSCD (tendonvi) VALUES ('tổ a')")));
+
+    const CheckOutcome o = Kiemtradulieuketoan(app());
+    QCOMPARE(int(o.status), int(CheckOutcome::Status::Listed));
+    QCOMPARE(value(tc, QStringLiteral("SELECT ngayctchuan FROM chungtu WHERE id = 1")), QStringLiteral("20260305"));
+    QCOMPARE(value(tc, QStringLiteral("SELECT IDloaict FROM chungtu WHERE id = 1")), QStringLiteral("1"));
+    QCOMPARE(value(tc, QStringLiteral("SELECT loaitien FROM chitietct WHERE chitietctid = 2")),
+             QStringLiteral("Đồng Việt Nam"));
+    QCOMPARE(value(tc, QStringLiteral("SELECT Madonvi || loaidonvi FROM baocaoNSCD")), QStringLiteral("A1Cơ sở"));
+    QCOMPARE(value(app().DulieuHTTK, QStringLiteral("SELECT count(*) FROM taikhoan WHERE mataikhoan = '343'")),
+             QStringLiteral("0"));
+    QCOMPARE(value(app().DulieuHT, QStringLiteral("SELECT group_concat(chitietctid) FROM chitietcttemp")),
+             QStringLiteral("1,3,4,5"));
+
+    SearchRows rows;
+    QVERIFY(Chaytracuu(tc, app().FileHTTK, o.query, &rows));
+    QCOMPARE(rows.rows.size(), 2);
+    QCOMPARE(rows.vouchers, 2);
+    QCOMPARE(rows.value(0, QStringLiteral("chitietctid")).toInt(), 1);
+    QVERIFY(rows.value(0, QStringLiteral("Diengiai")).toString().startsWith(QStringLiteral("Chưa định khoản")));
+    QCOMPARE(rows.value(1, QStringLiteral("chitietctid")).toInt(), 4);
+
+    QVERIFY(markListedVouchers(tc, app().FileHTTK, o.query));
+    QCOMPARE(value(tc, QStringLiteral("SELECT group_concat(id) FROM chungtu WHERE idcu = 1")), QStringLiteral("1,3"));
+}
+
+void TestAccountingCheck::noFaultAfterRepairs()
+{
+    voucher(1, QStringLiteral("Phiếu thu"), QStringLiteral("05/03/2026"), QStringLiteral("20260305"));
+    line(1, 1, QStringLiteral("1111"), QStringLiteral("511"));
+    const CheckOutcome o = Kiemtradulieuketoan(app());
+    QCOMPARE(int(o.status), int(CheckOutcome::Status::NoFault));
+    QCOMPARE(o.message, QStringLiteral("Không tìm thấy chứng từ nào có sai sót!"));
+}
+
+void TestAccountingCheck::failedRepairChangesNothing()
+{
+    Database &tc = app().DulieuTCCD;
+    voucher(1, QStringLiteral("Phiếu thu"), QStringLiteral("05/03/2026"), QStringLiteral(""), 0);
+    line(1, 1, QStringLiteral("1111"), QString());
+    QVERIFY(DataSetFixture::run(tc, QStringLiteral("DROP TABLE baocaoNSCD")));
+    const CheckOutcome o = Kiemtradulieuketoan(app());
+    QCOMPARE(int(o.status), int(CheckOutcome::Status::Failed));
+    QVERIFY(!o.message.isEmpty());
+    QCOMPARE(value(tc, QStringLiteral("SELECT ngayctchuan FROM chungtu WHERE id = 1")), QString());
+    QCOMPARE(value(tc, QStringLiteral("SELECT IDloaict FROM chungtu WHERE id = 1")), QStringLiteral("0"));
+}
+
+QTEST_GUILESS_MAIN(TestAccountingCheck)
+#include "tst_accountingcheck.moc"

@@ -1,0 +1,252 @@
+#include "DataSetFixture.h"
+
+#include "common/Dsthamkhao.h"
+#include "common/ui/WorkArea.h"
+#include "search/ui/FrmKetquatracuu.h"
+#include "search/ui/FrmTracuu.h"
+#include "search/ui/SearchCommands.h"
+#include "session/AppState.h"
+#include "vouchers/VoucherState.h"
+#include "vouchers/ui/FrmNap.h"
+#include "vouchers/ui/NapCommandBar.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTableView>
+#include <QtTest>
+
+// The search window, the results window and the way back and forth with
+// the voucher window.
+class TestSearchWindows : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void searchShowsCountTotalsAndComesBack();
+    void refusedSearchShowsNoRows();
+    void nothingFound();
+    void rangeKeptOnEnter();
+    void abbreviationsExpand();
+    void openingMarksAndShowsVouchers();
+    void fromVoucherWindowMovesToTheVoucher();
+    void printsBothVolumes();
+    void checkListsFaultyLines();
+
+private:
+    FrmTracuu *search();
+    FrmKetquatracuu *searchFor(const QString &box, const QString &text);
+    static bool visible(QWidget *w);
+    DataSetFixture *m_data = nullptr;
+    MessageRecorder *m_messages = nullptr;
+    QMdiArea *m_area = nullptr;
+};
+
+bool TestSearchWindows::visible(QWidget *w)
+{
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget()))
+        return sub->isVisible();
+    return w->isVisible();
+}
+
+void TestSearchWindows::init()
+{
+    m_data = new DataSetFixture;
+    QVERIFY(m_data->isValid());
+    QVERIFY(Mobangthamkhao());
+    AppState &s = app();
+    s.Quyennguoidung = QStringLiteral("QKs-Ts-Ns");
+    s.Ngaykhoaso = QStringLiteral(" ");
+    s.Dungtaikhoan = true;
+    m_messages = new MessageRecorder;
+    m_area = new QMdiArea;
+    m_area->resize(1400, 900);
+    m_area->show();
+    setWorkArea(m_area);
+    installSearchCommands();
+    Database &tc = s.DulieuTCCD;
+    const QStringList types = {QStringLiteral("Phiếu thu"), QStringLiteral("Phiếu chi"), QStringLiteral("Phiếu thu")};
+    for (int id = 1; id <= 3; ++id)
+        QVERIFY(DataSetFixture::run(tc, QStringLiteral("INSERT INTO chungtu (id, loaict, soct, sohieuct, ngayct, "
+                                                       "ngayctchuan) VALUES (?, ?, ?, ?, ?, ?)"),
+                                    {id, types.at(id - 1), id * 10, QStringLiteral("CT %1").arg(id),
+                                     QStringLiteral("0%1/03/2026").arg(id), QStringLiteral("2026030%1").arg(id)}));
+    struct L { int idct, ctid; const char *no, *co; qint64 vnd; };
+    for (const L &l : {L{1, 1, "1111", "511", 1000000}, L{1, 2, "1111", "", 2000000}, L{2, 3, "661", "1111", 500000},
+                       L{3, 4, "3111", "511", 7000000}})
+        QVERIFY(DataSetFixture::run(tc, QStringLiteral("INSERT INTO chitietct (id, idct, chitietctid, matkno, matkco, "
+                                                       "sotienvnd, loaitien, diengiai) VALUES (?,?,?,?,?,?,?,?)"),
+                                    {l.ctid, l.idct, l.ctid, QLatin1String(l.no), QLatin1String(l.co), l.vnd,
+                                     QStringLiteral("Đồng Việt Nam"), QStringLiteral("Dòng %1").arg(l.ctid)}));
+}
+
+void TestSearchWindows::cleanup()
+{
+    if (FrmNap *nap = FrmNap::current())
+        nap->closeWindow();
+    delete m_area;   // takes the windows with it
+    setWorkArea(nullptr);
+    delete m_messages;
+    delete m_data;
+    vouchers() = VoucherState();
+    NapCommandBar::setSearchOpener({});
+}
+
+FrmTracuu *TestSearchWindows::search()
+{
+    if (!FrmTracuu::current())
+        FrmTracuu::open();
+    return FrmTracuu::current();
+}
+
+FrmKetquatracuu *TestSearchWindows::searchFor(const QString &box, const QString &text)
+{
+    FrmTracuu *w = search();
+    w->cmdxoa_Click();
+    w->box(box)->setText(text);
+    QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("cmdtracuu")), Qt::LeftButton);
+    return FrmKetquatracuu::current();
+}
+
+void TestSearchWindows::searchShowsCountTotalsAndComesBack()
+{
+    FrmKetquatracuu *r = searchFor(QStringLiteral("Txtmatknohoacco"), QStringLiteral("111"));
+    QVERIFY(r);
+    QCOMPARE(r->findChild<QLineEdit *>(QStringLiteral("Txttsochungtu"))->text(), QStringLiteral("2"));
+    QCOMPARE(r->findChild<QLineEdit *>(QStringLiteral("TxtTsoVND"))->text(), QStringLiteral("3.500"));
+    QCOMPARE(r->findChild<QTableView *>(QStringLiteral("DBGridchitietct"))->model()->rowCount(), 3);
+    QCOMPARE(r->findChild<QLineEdit *>(QStringLiteral("mrecnum"))->text(), QStringLiteral("1/3"));
+    QVERIFY(!visible(FrmTracuu::current()));
+    QVERIFY(app().Dangmohopthoai);
+    QTest::mouseClick(r->findChild<QPushButton *>(QStringLiteral("cmdclose")), Qt::LeftButton);
+    QVERIFY(!FrmKetquatracuu::current());
+    QVERIFY(visible(FrmTracuu::current()));
+    QCOMPARE(FrmTracuu::current()->box(QStringLiteral("Txtmatknohoacco"))->text(), QStringLiteral("111"));
+    QVERIFY(app().Dangmohopthoai);
+    FrmTracuu::current()->cmdclose_Click();
+    QVERIFY(!visible(FrmTracuu::current()));
+    QVERIFY(!app().Dangmohopthoai);
+}
+
+void TestSearchWindows::refusedSearchShowsNoRows()
+{
+    QVERIFY(searchFor(QStringLiteral("Txtmatkno"), QStringLiteral("111")));
+    FrmKetquatracuu::current()->cmdclose_Click();
+    app().FileHTTK = m_data->folder() + QStringLiteral("/missing/HT.MDB");
+    QVERIFY(!searchFor(QStringLiteral("Txtloaidonvi"), QStringLiteral("Công")));
+    QVERIFY(m_messages->texts.last().startsWith(QStringLiteral("Gặp lỗi khi đang tìm kiếm")));
+    QVERIFY(visible(FrmTracuu::current()));
+}
+
+void TestSearchWindows::nothingFound()
+{
+    QVERIFY(!searchFor(QStringLiteral("Txtsoct"), QStringLiteral("99")));
+    QCOMPARE(m_messages->texts.last(), QStringLiteral("Không có chứng từ nào thoả mãn điều kiện tìm kiếm !"));
+    QVERIFY(!searchFor(QStringLiteral("Txtsoct"), QStringLiteral("chữ")));
+    QVERIFY(m_messages->texts.last().startsWith(QStringLiteral("Điều kiện  'chữ'  không hợp lệ!")));
+}
+
+void TestSearchWindows::rangeKeptOnEnter()
+{
+    QLineEdit *amount = search()->box(QStringLiteral("Txtsotienvnd"));
+    amount->setFocus();
+    amount->setText(QStringLiteral("10-45"));
+    QTest::keyClick(amount, Qt::Key_Return);
+    QCOMPARE(amount->text(), QStringLiteral("10-45"));
+    amount->setText(QStringLiteral("100*3"));
+    QTest::keyClick(amount, Qt::Key_Return);
+    QCOMPARE(amount->text(), QStringLiteral("300"));
+    QTest::keyClick(amount, Qt::Key_F4);
+    QCOMPARE(amount->text(), QString());
+    QTest::keyClicks(amount, QStringLiteral("1200000"));
+    QCOMPARE(amount->text(), QStringLiteral("1.200.000"));
+}
+
+void TestSearchWindows::abbreviationsExpand()
+{
+    QVERIFY(DataSetFixture::run(app().DulieuHTTKlocal, QStringLiteral("INSERT INTO chutat (chutat, chudu, matt) VALUES "
+                                                                 "('tdp', 'Thu đoàn phí', 'tdp')")));
+    QVERIFY(Mobangthamkhao());
+    QLineEdit *text = search()->box(QStringLiteral("Txtdiengiai"));
+    text->setFocus();
+    QTest::keyClicks(text, QStringLiteral("tdp"));
+    QTest::keyClick(text, Qt::Key_Return);
+    QCOMPARE(text->text(), QStringLiteral("Thu đoàn phí"));
+}
+
+void TestSearchWindows::openingMarksAndShowsVouchers()
+{
+    FrmKetquatracuu *r = searchFor(QStringLiteral("Txtmatknohoacco"), QStringLiteral("111"));
+    QVERIFY(r);
+    r->setCurrentRow(2);   // the line of voucher 2
+    QTest::mouseClick(r->findChild<QPushButton *>(QStringLiteral("cmdsua")), Qt::LeftButton);
+    QVERIFY(!FrmKetquatracuu::current());
+    FrmNap *nap = FrmNap::current();
+    QVERIFY(nap);
+    QCOMPARE(nap->list().count(), 2);
+    QCOMPARE(nap->list().currentId(), qint64(2));
+    QCOMPARE(nap->state().Txtkiemtra, QStringLiteral("tracuu"));
+    QCOMPARE(nap->findChild<QLabel *>(QStringLiteral("lbltrangthai"))->text(), QStringLiteral("Xem chứng từ đã chọn"));
+    QVERIFY(!nap->findChild<QPushButton *>(QStringLiteral("cmdAdd"))->isEnabled());
+    QVERIFY(!app().Dangmohopthoai);
+    QCOMPARE(app().DulieuTCCD.scalar(QStringLiteral("SELECT group_concat(id) FROM chungtu WHERE idcu = 1")).toString(),
+             QStringLiteral("1,2"));
+}
+
+void TestSearchWindows::fromVoucherWindowMovesToTheVoucher()
+{
+    FrmNap *nap = FrmNap::open();
+    QVERIFY(nap);
+    QTest::mouseClick(nap->findChild<QPushButton *>(QStringLiteral("cmdtracuu")), Qt::LeftButton);
+    QCOMPARE(vouchers().Chedotracuu, QStringLiteral("timkiem-nap"));
+    QVERIFY(visible(FrmTracuu::current()));
+    FrmKetquatracuu *r = searchFor(QStringLiteral("Txtmatkno"), QStringLiteral("661"));
+    QVERIFY(r);
+    r->cmdsua_Click();
+    QCOMPARE(FrmNap::current(), nap);
+    QVERIFY(visible(nap));
+    QCOMPARE(nap->list().currentId(), qint64(2));
+    QVERIFY(!visible(FrmTracuu::current()));
+    QVERIFY(vouchers().Chedotracuu.isEmpty());
+    QVERIFY(app().Dangmonap);
+}
+
+void TestSearchWindows::printsBothVolumes()
+{
+    for (const char *name : {"brketquatracuu.rpt", "brketquatracuu2.rpt"})
+        QVERIFY(QFile::copy(QStringLiteral(DUMARET_SOURCE_DIR "/report/") + QLatin1String(name),
+                            app().Thumucchuongtrinh + QStringLiteral("/report/") + QLatin1String(name)));
+    FrmKetquatracuu *r = searchFor(QStringLiteral("Txtmatkno"), QStringLiteral("1"));
+    QVERIFY(r);
+    QVERIFY(r->Cmdin_Click());
+    QFile::remove(app().Thumucchuongtrinh + QStringLiteral("/report/brketquatracuu2.rpt"));
+    QVERIFY(!r->Cmdin_Click());
+    QVERIFY(m_messages->texts.last().contains(QStringLiteral("brketquatracuu2.rpt")));
+    QVERIFY(FrmKetquatracuu::current());
+}
+
+void TestSearchWindows::checkListsFaultyLines()
+{
+    mnukiemtra_Click();
+    FrmKetquatracuu *r = FrmKetquatracuu::current();
+    QVERIFY(r);
+    QCOMPARE(r->findChild<QLabel *>(QStringLiteral("lbltrangthai"))->text(), QStringLiteral("Xem kết quả kiểm tra CT"));
+    QCOMPARE(r->rows().rows.size(), 2);
+    QCOMPARE(r->rows().value(0, QStringLiteral("chitietctid")).toInt(), 2);
+    QCOMPARE(r->findChild<QLineEdit *>(QStringLiteral("Txttsochungtu"))->text(), QStringLiteral("2"));
+    QCOMPARE(vouchers().Chedotracuu, QStringLiteral("kiemtra"));
+    r->cmdsua_Click();
+    FrmNap *nap = FrmNap::current();
+    QVERIFY(nap);
+    QCOMPARE(nap->state().Txtkiemtra, QStringLiteral("kiemtra"));
+    QCOMPARE(nap->list().count(), 2);
+    QVERIFY(!app().DulieuTCCD.hasTable(QStringLiteral("temp")));
+    QVERIFY(vouchers().Chedotracuu.isEmpty());
+}
+
+QTEST_MAIN(TestSearchWindows)
+#include "tst_searchwindows.moc"
