@@ -4,6 +4,7 @@
 #include "vouchers/VoucherRecords.h"
 
 #include <QString>
+#include <QVector>
 
 #include <array>
 
@@ -26,7 +27,10 @@ struct NapState {
     QString Tenophim;                                // control remembered by the key handler
     QString Capdacanhbao;                            // account pairs already warned about
     std::array<QString, 11> Nhodauphieu;             // header when new/edit began
-    std::array<QString, 26> Bangnhodong;             // previous-line memory
+    std::array<QString, 26> Bangnhodong;             // previous-line memory (Dongnho), slot 25 its tag
+    std::array<QString, 10> Nhophu, Nhophucu;        // bank and budget memory, and its backup
+    std::array<QString, 25> Dongnhocu;               // backup of the line memory
+    QVector<qint64> UNCdalay;                        // payment-order lines this voucher took
     QString IDctdangxem;                             // id of the voucher shown
     QString Tonkhochon;                              // stock of the material picked last
     int Maphimcuoi = 0;                              // Qt key released last

@@ -14,12 +14,15 @@
 #include "vouchers/ui/NapBoxRules.h"
 #include "vouchers/ui/NapBusinessPanels.h"
 #include "vouchers/ui/NapCommandBar.h"
+#include "vouchers/ui/NapEditCommand.h"
 #include "vouchers/ui/NapEntryCommand.h"
 #include "vouchers/ui/NapHeaderBoxes.h"
 #include "vouchers/ui/NapLineDetail.h"
 #include "vouchers/ui/NapLineGrid.h"
+#include "vouchers/ui/NapMemoryKeys.h"
 #include "vouchers/ui/NapLineEntry.h"
 #include "vouchers/ui/NapNavigator.h"
+#include "vouchers/ui/NapSummaryCommand.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -149,6 +152,9 @@ FrmNap::FrmNap(QWidget *parent) : QWidget(parent)
     connect(m_commands->button("cmdAdd"), &QPushButton::clicked, m_entry, &NapEntryCommand::cmdAdd_Click);
     m_rules = new NapBoxRules(this);
     m_rules->install();
+    new NapEditCommand(this);
+    new NapSummaryCommand(this);
+    new NapMemoryKeys(this);
 }
 
 void FrmNap::showBalance(const QString &text)
@@ -413,6 +419,7 @@ void FrmNap::Datchedochungtu(const QString &mode)
         return;
     }
     setMode(QStringLiteral("xem"));
+    m_commands->button("cmdsua")->setText(QStringLiteral("&Sửa"));
     showStateLabel();
     m_panels->endEntry();
     m_balance->hide();

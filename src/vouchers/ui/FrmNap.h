@@ -61,6 +61,9 @@ protected:
 
 private:
     friend class NapEntryCommand;
+    friend class NapEditCommand;
+    friend class NapSummaryCommand;
+    friend class NapMemoryKeys;
     explicit FrmNap(QWidget *parent = nullptr);
     // Units without double-entry accounts: the business chooser in entry.
     void startBusinessEntry();
