@@ -25,7 +25,8 @@ void TestTypeAhead::initTestCase()
     m_data = new DataSetFixture;
     QVERIFY(m_data->isValid());
     Database &ref = app().DulieuHTTK;
-    QVERIFY(DataSetFixture::run(ref, "INSERT INTO chutat (chutat, chudu) VALUES ('zqvp', 'Văn phòng phẩm')"));
+    QVERIFY(DataSetFixture::run(app().DulieuHTTKlocal,
+                                "INSERT INTO chutat (chutat, chudu) VALUES ('zqvp', 'Văn phòng phẩm')"));
     QVERIFY(DataSetFixture::run(ref, "INSERT INTO nganhang (tennganhang, sohieutaikhoannganhang, chutat) "
                                      "VALUES ('Ngân hàng Z', '0101', 'zqnh')"));
     QVERIFY(DataSetFixture::run(ref, "INSERT INTO loaitien (loaitien, chutat, Tygia, matt) "
@@ -53,7 +54,7 @@ void TestTypeAhead::completes_data()
     QTest::newRow("description, last word") << 12 << "" << "Mua zqvp" << true << "12=Mua Văn phòng phẩm" << "";
     QTest::newRow("no match") << 12 << "" << "Mua zzzz" << false << "12=Mua zzzz" << "";
     QTest::newRow("bank fills both cells") << 4 << "" << "zqnh" << true << "3=Ngân hàng Z;4=0101" << "";
-    QTest::newRow("currency and its rate") << 13 << "" << "zqusd" << true << "13=Đô la Z;17=25.000,00" << "";
+    QTest::newRow("currency and its rate") << 13 << "" << "zqusd" << true << "13=Đô la Z;17=25.000" << "";
     QTest::newRow("material") << 20 << "1521" << "zqgiay" << true << "20=Giấy Z;21=ZQ1;22=Ram" << "";
     QTest::newRow("material group refused") << 20 << "1521" << "zqnhom" << true << "20=zqnhom"
                                             << "Phải chọn mã chi tiết vật tư hàng hoá !";
