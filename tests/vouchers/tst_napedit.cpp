@@ -152,8 +152,18 @@ void TestNapEdit::summaryRowsOpenForTheirDescriptions()
     QCOMPARE(text("Txtchedorieng"), QStringLiteral("suasuatonghopct"));
     QCOMPARE(child<QLabel>("lbltrangthai")->text(), QStringLiteral("Sửa diễn giải"));
     QVERIFY(!button("cmdDelete")->isEnabled() && !button("cmdAdd")->isEnabled());
+    QVERIFY(child<QLineEdit>("Txtnguoigiaodich")->isReadOnly());
     QAbstractItemModel *grid = child<QTableView>("DBGridchitietct")->model();
     QCOMPARE(grid->index(0, 12).data().toString(), QStringLiteral("Chi 2.1 + Chi 2.2"));
+    QAbstractItemDelegate *cells = child<QTableView>("DBGridchitietct")->itemDelegate();
+    QLineEdit editor;
+    editor.setText(QStringLiteral("Chi tiền mặt"));
+    cells->setModelData(&editor, grid, grid->index(0, 12));
+    QCOMPARE(app().DulieuHT.scalar("SELECT diengiai FROM tonghopchitietcttemp").toString(),
+             QStringLiteral("Chi tiền mặt"));
+    cells->setModelData(&editor, grid, grid->index(0, 14));
+    QCOMPARE(m_messages->texts, QStringList{"Chỉ được sửa cột diễn giải !"});
+    QCOMPARE(app().DulieuHT.scalar("SELECT count(*) FROM chitietcttemp WHERE diengiai = 'Chi tiền mặt'").toInt(), 0);
 
     QTest::mouseClick(button("cmdsua"), Qt::LeftButton);
     QCOMPARE(text("Txtchedorieng"), QStringLiteral("xem"));

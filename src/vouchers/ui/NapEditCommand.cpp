@@ -14,6 +14,7 @@
 #include "vouchers/ui/FrmNap.h"
 #include "vouchers/ui/NapCommandBar.h"
 #include "vouchers/ui/NapHeaderBoxes.h"
+#include "vouchers/ui/NapLineDetail.h"
 #include "vouchers/ui/NapLineGrid.h"
 
 #include <QLabel>
@@ -130,6 +131,11 @@ bool NapEditCommand::start(bool summary)
     if (!s.Dungtaikhoan || summary)
         bar->button("cmdDelete")->setEnabled(false);
     m_w->Datchedochungtu(QStringLiteral("sua"));
+    if (summary) {
+        // Only the descriptions of the summary rows are stored: nothing else is open.
+        m_w->m_header->setLocked(true);
+        m_w->m_detail->setLocked(true);
+    }
     m_w->m_header->typeBox()->setReadOnly(true);
     if (auto *types = m_w->findChild<QWidget *>(QStringLiteral("DBComboloaiCT")))
         types->setEnabled(false);
