@@ -96,6 +96,17 @@ bool releasePaymentOrderLines(Database &finance, const QVector<qint64> &taken, Q
     return setMarks(finance, taken, QString(), error);
 }
 
+bool releasePaymentOrderPicks(Database &finance, bool &DachonUNC, QVector<qint64> &taken, QString *error)
+{
+    if (!DachonUNC)
+        return true;
+    if (!releasePaymentOrderLines(finance, taken, error))
+        return false;
+    DachonUNC = false;
+    taken.clear();
+    return true;
+}
+
 bool usePaymentOrderLines(Database &finance, const QVector<qint64> &taken, QString *error)
 {
     return setMarks(finance, taken, QStringLiteral("1"), error);

@@ -21,6 +21,9 @@ bool takePickedPaymentOrderLines(Database &finance, Database &work, QVector<qint
 // Entry cancelled: the lines this voucher took become free again.
 bool releasePaymentOrderLines(Database &finance, const QVector<qint64> &taken, QString *error = nullptr);
 
+// The same for an entry's flag and keys: both cleared once released.
+bool releasePaymentOrderPicks(Database &finance, bool &DachonUNC, QVector<qint64> &taken, QString *error = nullptr);
+
 // Voucher saved: the lines it took are used ("1"). Inside the caller's
 // transaction when there is one.
 bool usePaymentOrderLines(Database &finance, const QVector<qint64> &taken, QString *error = nullptr);

@@ -32,6 +32,7 @@ private:
     QPushButton *button(const char *name) { return child<QPushButton>(name); }
     void voucher(qint64 id, const QString &manv = {});
     void openOn(qint64 id);
+    static void releaseF6(QWidget *w);
     DataSetFixture *m_data = nullptr;
     MessageRecorder *m_messages = nullptr;
     QMdiArea *m_area = nullptr;
@@ -86,6 +87,12 @@ void TestNapEdit::voucher(qint64 id, const QString &manv)
                                      QStringLiteral("Chi %1.%2").arg(id).arg(n)}));
 }
 
+void TestNapEdit::releaseF6(QWidget *w)
+{
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_F6, Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
+}
+
 void TestNapEdit::openOn(qint64 id)
 {
     m_window = FrmNap::open();
@@ -111,7 +118,22 @@ void TestNapEdit::editCopiesLinesAndCancelRestores()
     QCOMPARE(m_window->state().Nhodauphieu[7], QStringLiteral("Người 1"));   // the voucher before
     QCOMPARE(m_window->state().Bangnhodong[12], QStringLiteral("Chi 2.2"));  // its own last line
 
-    child<QLineEdit>("Txtnguoigiaodich")->setText(QStringLiteral("typed"));
+    // F6 in a header box repeats the voucher before; in the grid, the stored last line.
+    QLineEdit *payer = child<QLineEdit>("Txtnguoigiaodich");
+    m_area->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_area));
+    payer->setFocus();
+    payer->clear();
+    releaseF6(payer);
+    QCOMPARE(payer->text(), QStringLiteral("Người 1"));
+    auto *lines = child<QTableView>("DBGridchitietct");
+    lines->setFocus();
+    lines->setCurrentIndex(lines->model()->index(0, 12));
+    releaseF6(lines);
+    QCOMPARE(app().DulieuHT.scalar("SELECT diengiai FROM chitietcttemp ORDER BY chitietctid LIMIT 1").toString(),
+             QStringLiteral("Chi 2.2"));
+    m_messages->texts.clear();   // the fixture's accounts are not in the chart
+    payer->setText(QStringLiteral("typed"));
     QTest::mouseClick(button("cmdsua"), Qt::LeftButton);
     QCOMPARE(text("Txtchedorieng"), QStringLiteral("xem"));
     QCOMPARE(button("cmdsua")->text(), QStringLiteral("&Sửa"));

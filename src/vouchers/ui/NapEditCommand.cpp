@@ -182,15 +182,9 @@ void NapEditCommand::cancel()
 {
     AppState &s = app();
     NapState &st = m_w->m_state;
-    if (st.DachonUNC) {
-        QString error;
-        if (releasePaymentOrderLines(s.DulieuTCCD, st.UNCdalay, &error)) {
-            st.DachonUNC = false;
-            st.UNCdalay.clear();
-        } else {
-            Hienthongbao(dataAccessMessage(error));
-        }
-    }
+    QString error;
+    if (!releasePaymentOrderPicks(s.DulieuTCCD, st.DachonUNC, st.UNCdalay, &error))
+        Hienthongbao(dataAccessMessage(error));
     m_w->m_commands->button("cmdsua")->setText(kEditCaption);
     m_w->Datchedochungtu(QStringLiteral("xem"));
 }

@@ -109,15 +109,9 @@ void NapEntryCommand::cancel()
 {
     AppState &s = app();
     NapState &st = m_w->m_state;
-    if (st.DachonUNC) {
-        QString error;
-        if (releasePaymentOrderLines(s.DulieuTCCD, st.UNCdalay, &error)) {
-            st.DachonUNC = false;
-            st.UNCdalay.clear();
-        } else {
-            Hienthongbao(dataAccessMessage(error));
-        }
-    }
+    QString error;
+    if (!releasePaymentOrderPicks(s.DulieuTCCD, st.DachonUNC, st.UNCdalay, &error))
+        Hienthongbao(dataAccessMessage(error));
     const bool reopened = m_w->openList(m_savedList);
     m_w->setMode(QStringLiteral("xem"));
     if (reopened && m_w->m_list.count() > 0 && vouchers().IDhientai >= 1) {

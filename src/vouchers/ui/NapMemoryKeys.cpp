@@ -29,21 +29,24 @@ bool inEntry(const QString &mode)
 
 NapMemoryKeys::NapMemoryKeys(FrmNap *window) : QObject(window), m_w(window)
 {
-    // Until the window's key table dispatches F6 and F7 itself.
-    m_w->installEventFilter(this);
+    // Until the window's key table dispatches F6 and F7 itself: the keys
+    // released in any control of the window.
+    qApp->installEventFilter(this);
 }
 
 bool NapMemoryKeys::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyRelease) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_F6 || key->key() == Qt::Key_F7) {
-            if (event->type() == QEvent::KeyRelease && !key->isAutoRepeat())
-                key->key() == Qt::Key_F6 ? f6() : f7();
-            return event->type() == QEvent::KeyRelease;
-        }
-    }
-    return QObject::eventFilter(watched, event);
+    if (event->type() != QEvent::KeyRelease && event->type() != QEvent::ShortcutOverride)
+        return false;
+    auto *key = static_cast<QKeyEvent *>(event);
+    if (key->key() != Qt::Key_F6 && key->key() != Qt::Key_F7)
+        return false;
+    auto *target = qobject_cast<QWidget *>(watched);
+    if (!target || target != QApplication::focusWidget() || !m_w->isAncestorOf(target))
+        return false;
+    if (event->type() == QEvent::KeyRelease && !key->isAutoRepeat())
+        key->key() == Qt::Key_F6 ? f6() : f7();
+    return event->type() == QEvent::KeyRelease;
 }
 
 void NapMemoryKeys::f7()
