@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vouchers/Ktrasodutien.h"
+#include "vouchers/PaymentOrderPick.h"
 #include "vouchers/VoucherRecords.h"
 
 #include <QString>
@@ -30,7 +31,7 @@ struct NapState {
     std::array<QString, 26> Bangnhodong;             // previous-line memory (Dongnho), slot 25 its tag
     std::array<QString, 10> Nhophu, Nhophucu;        // bank and budget memory, and its backup
     std::array<QString, 25> Dongnhocu;               // backup of the line memory
-    QVector<qint64> UNCdalay;                        // payment-order lines this voucher took
+    QVector<PaymentOrderKey> UNCdalay;               // payment-order lines this voucher took
     QString IDctdangxem;                             // id of the voucher shown
     QString Tonkhochon;                              // stock of the material picked last
     int Maphimcuoi = 0;                              // Qt key released last

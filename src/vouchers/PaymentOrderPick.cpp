@@ -12,15 +12,15 @@ bool failed(Database &db, QString *error)
     return false;
 }
 
-bool setMarks(Database &finance, const QVector<qint64> &keys, const QString &mark, QString *error)
+bool setMarks(Database &finance, const QVector<PaymentOrderKey> &keys, const QString &mark, QString *error)
 {
     Savepoint sp(finance, "paymentordermarks");
     if (!sp.isActive())
         return failed(finance, error);
-    for (qint64 key : keys)
+    for (const PaymentOrderKey &key : keys)
         if (!finance.exec(QStringLiteral("UPDATE chitietUNC SET tenvtts = '', donvitinh = coalesce(?, '') "
-                                         "WHERE rowid = ? AND donvitinh = '2'"),
-                          {mark, key}))
+                                         "WHERE idct = ? AND chitietctid = ? AND donvitinh = '2'"),
+                          {mark, key.idct, key.chitietctid}))
             return failed(finance, error);
     return sp.release() || failed(finance, error);
 }
@@ -35,7 +35,7 @@ bool dropEmptyLastLine(Database &work)
 }
 } // namespace
 
-bool takePickedPaymentOrderLines(Database &finance, Database &work, QVector<qint64> *taken, QString *error)
+bool takePickedPaymentOrderLines(Database &finance, Database &work, QVector<PaymentOrderKey> *taken, QString *error)
 {
     taken->clear();
     const QString from = QStringLiteral("chitietUNC"), to = QStringLiteral("chitietcttemp");
@@ -49,6 +49,10 @@ bool takePickedPaymentOrderLines(Database &finance, Database &work, QVector<qint
     Transaction marks(finance);
     if (!marks.isActive())
         return failed(finance, error);
+    const int voucherAt = columnIndex(columns, QStringLiteral("idct"));
+    const int numberAt = columnIndex(columns, QStringLiteral("chitietctid"));
+    const int nameAt = columnIndex(columns, QStringLiteral("tenvtts"));
+    const int unitAt = columnIndex(columns, QStringLiteral("donvitinh"));
     QVector<QVariantList> copies;
     for (const QVariantList &row : rows) {
         if (!finance.exec(QStringLiteral("UPDATE chitietUNC SET donvitinh = '2' "
@@ -57,12 +61,11 @@ bool takePickedPaymentOrderLines(Database &finance, Database &work, QVector<qint
             return failed(finance, error);
         if (finance.scalar(QStringLiteral("SELECT changes()")).toInt() != 1)
             continue;   // taken by another machine meanwhile
-        taken->append(row.first().toLongLong());
-        copies.append(row.mid(1));
+        const QVariantList copy = row.mid(1);
+        taken->append({voucherAt >= 0 ? copy.at(voucherAt).toLongLong() : 0,
+                       numberAt >= 0 ? copy.at(numberAt).toLongLong() : 0});
+        copies.append(copy);
     }
-    const int numberAt = columnIndex(columns, QStringLiteral("chitietctid"));
-    const int nameAt = columnIndex(columns, QStringLiteral("tenvtts"));
-    const int unitAt = columnIndex(columns, QStringLiteral("donvitinh"));
     Transaction lines(work);
     if (!lines.isActive() || !dropEmptyLastLine(work))
         return failed(work, error);
@@ -91,12 +94,12 @@ bool takePickedPaymentOrderLines(Database &finance, Database &work, QVector<qint
     return true;
 }
 
-bool releasePaymentOrderLines(Database &finance, const QVector<qint64> &taken, QString *error)
+bool releasePaymentOrderLines(Database &finance, const QVector<PaymentOrderKey> &taken, QString *error)
 {
     return setMarks(finance, taken, QString(), error);
 }
 
-bool releasePaymentOrderPicks(Database &finance, bool &DachonUNC, QVector<qint64> &taken, QString *error)
+bool releasePaymentOrderPicks(Database &finance, bool &DachonUNC, QVector<PaymentOrderKey> &taken, QString *error)
 {
     if (!DachonUNC)
         return true;
@@ -107,7 +110,7 @@ bool releasePaymentOrderPicks(Database &finance, bool &DachonUNC, QVector<qint64
     return true;
 }
 
-bool usePaymentOrderLines(Database &finance, const QVector<qint64> &taken, QString *error)
+bool usePaymentOrderLines(Database &finance, const QVector<PaymentOrderKey> &taken, QString *error)
 {
     return setMarks(finance, taken, QStringLiteral("1"), error);
 }

@@ -62,7 +62,7 @@ QString TestPaymentOrderPick::marks(Database &db)
 void TestPaymentOrderPick::takeCopiesByNameAndMarksOnlyThePicked()
 {
     Database &fin = app().DulieuTCCD, &work = app().DulieuHT;
-    QVector<qint64> taken;
+    QVector<PaymentOrderKey> taken;
     QVERIFY(takePickedPaymentOrderLines(fin, work, &taken));
     QCOMPARE(taken.size(), 2);
     QCOMPARE(marks(fin), QStringLiteral("[2][2][][2]"));
@@ -80,7 +80,7 @@ void TestPaymentOrderPick::takeCopiesByNameAndMarksOnlyThePicked()
 void TestPaymentOrderPick::cancelAndSaveTouchOnlyThisVouchersLines()
 {
     Database &fin = app().DulieuTCCD, &work = app().DulieuHT;
-    QVector<qint64> taken;
+    QVector<PaymentOrderKey> taken;
     QVERIFY(takePickedPaymentOrderLines(fin, work, &taken));
     QVERIFY(releasePaymentOrderLines(fin, taken));
     QCOMPARE(marks(fin), QStringLiteral("[][][][2]"));

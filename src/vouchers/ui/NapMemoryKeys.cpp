@@ -58,7 +58,7 @@ void NapMemoryKeys::f7()
     forms().Ketqua1.clear();
     Chonthamkhao(QStringLiteral("UNC"), {}, {}, {}, {}, m_w, m_w->m_grid);
     if (forms().Ketqua1 == QLatin1String("dachonUNC")) {
-        QVector<qint64> taken;
+        QVector<PaymentOrderKey> taken;
         QString error;
         if (!takePickedPaymentOrderLines(s.DulieuTCCD, s.DulieuHT, &taken, &error)) {
             Hienthongbao(dataAccessMessage(error));
