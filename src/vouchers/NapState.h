@@ -5,6 +5,7 @@
 #include "vouchers/VoucherRecords.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <array>
@@ -35,6 +36,9 @@ struct NapState {
     QString IDctdangxem;                             // id of the voucher shown
     QString Tonkhochon;                              // stock of the material picked last
     int Maphimcuoi = 0;                              // Qt key released last
+    int Shiftcuoi = 0;                               // its Shift state: 1 Shift, 2 Ctrl, 4 Alt, summed
+    QString Tenoentertruoc;                          // header box of the last Enter
+    QStringList Dongxoataisan;                       // link keys of asset lines deleted in an edit
     BalanceMemory Bangsodutien;                      // cash and bank balance check
     QString Manvtruoc;                               // business code of the voucher shown at a start
     QString Manghiepvu;                              // business code of the panel last built

@@ -1,5 +1,6 @@
 #include "vouchers/ui/FrmNap.h"
 
+#include "common/DateText.h"
 #include "common/Dsthamkhao.h"
 #include "common/FormState.h"
 #include "common/ui/MousePointer.h"
@@ -17,6 +18,7 @@
 #include "vouchers/ui/NapEditCommand.h"
 #include "vouchers/ui/NapEntryCommand.h"
 #include "vouchers/ui/NapHeaderBoxes.h"
+#include "vouchers/ui/NapKeys.h"
 #include "vouchers/ui/NapLineDetail.h"
 #include "vouchers/ui/NapLineGrid.h"
 #include "vouchers/ui/NapMemoryKeys.h"
@@ -146,6 +148,8 @@ FrmNap::FrmNap(QWidget *parent) : QWidget(parent)
         if (auto *box = findChild<QLineEdit *>(QStringLiteral("TxtTsoVND")))
             box->setText(text);
     });
+    connect(m_lineEntry, &NapLineEntry::balanceShown, this, &FrmNap::showBalance);
+    m_keys = new NapKeys(this, m_grid, m_lineEntry);
     connect(m_commands, &NapCommandBar::closeClicked, this, [this] { closeWindow(); });
     connect(m_commands, &NapCommandBar::searchClicked, this, &FrmNap::cmdtracuu_Click);
     m_entry = new NapEntryCommand(this);
@@ -444,6 +448,9 @@ CellContext FrmNap::cellContext()
     c.Niendo = s.Niendo;
     c.Tonkhochon = m_state.Tonkhochon;
     c.lastKeyF5 = m_state.Maphimcuoi == Qt::Key_F5;
+    c.voucherId = m_state.IDctdangxem.trimmed().toLongLong();
+    if (auto *date = findChild<QLineEdit *>(QStringLiteral("Txtngayct")))
+        c.ngayctchuan = Chuanhoangay(date->text());
     return c;
 }
 

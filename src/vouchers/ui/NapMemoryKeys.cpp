@@ -13,11 +13,10 @@
 #include "vouchers/WorkLines.h"
 #include "vouchers/ui/FrmNap.h"
 #include "vouchers/ui/NapHeaderBoxes.h"
+#include "vouchers/ui/NapKeys.h"
 #include "vouchers/ui/NapLineEntry.h"
 #include "vouchers/ui/NapLineGrid.h"
 
-#include <QApplication>
-#include <QKeyEvent>
 #include <QLineEdit>
 
 namespace {
@@ -29,24 +28,8 @@ bool inEntry(const QString &mode)
 
 NapMemoryKeys::NapMemoryKeys(FrmNap *window) : QObject(window), m_w(window)
 {
-    // Until the window's key table dispatches F6 and F7 itself: the keys
-    // released in any control of the window.
-    qApp->installEventFilter(this);
-}
-
-bool NapMemoryKeys::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() != QEvent::KeyRelease && event->type() != QEvent::ShortcutOverride)
-        return false;
-    auto *key = static_cast<QKeyEvent *>(event);
-    if (key->key() != Qt::Key_F6 && key->key() != Qt::Key_F7)
-        return false;
-    auto *target = qobject_cast<QWidget *>(watched);
-    if (!target || target != QApplication::focusWidget() || !m_w->isAncestorOf(target))
-        return false;
-    if (event->type() == QEvent::KeyRelease && !key->isAutoRepeat())
-        key->key() == Qt::Key_F6 ? f6() : f7();
-    return event->type() == QEvent::KeyRelease;
+    m_w->keys()->setFillHook([this](QWidget *focus) { f6(focus); });
+    m_w->keys()->setPaymentOrderHook([this] { f7(); });
 }
 
 void NapMemoryKeys::f7()
@@ -74,12 +57,11 @@ void NapMemoryKeys::f7()
     m_w->m_grid->setFocus();
 }
 
-void NapMemoryKeys::f6()
+void NapMemoryKeys::f6(QWidget *focus)
 {
     NapState &st = m_w->m_state;
     if (!inEntry(st.Txtchedorieng))
         return;
-    QWidget *focus = QApplication::focusWidget();
     const QString name = focus ? focus->objectName() : QString();
     if (f6Header(name) || f6Panel(name))
         return;

@@ -3,6 +3,7 @@
 #include <QObject>
 
 class FrmNap;
+class QWidget;
 
 // F6 (fill from the remembered voucher and line) and F7 (take
 // payment-order lines) of the voucher window.
@@ -10,11 +11,9 @@ class NapMemoryKeys : public QObject {
     Q_OBJECT
 public:
     explicit NapMemoryKeys(FrmNap *window);
-    void f6();
+    // F6 with the focus on a control of the window.
+    void f6(QWidget *focus);
     void f7();
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     bool f6Header(const QString &focus);
