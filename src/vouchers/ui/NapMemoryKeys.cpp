@@ -4,13 +4,11 @@
 #include "common/ui/Chonthamkhao.h"
 #include "session/AppState.h"
 #include "session/Thongbao.h"
-#include "vouchers/GridRules.h"
 #include "vouchers/LineMemory.h"
 #include "vouchers/NapRules.h"
 #include "vouchers/Numbering.h"
 #include "vouchers/PaymentOrderPick.h"
 #include "vouchers/VoucherLinesModel.h"
-#include "vouchers/WorkLines.h"
 #include "vouchers/ui/FrmNap.h"
 #include "vouchers/ui/NapHeaderBoxes.h"
 #include "vouchers/ui/NapKeys.h"
@@ -49,9 +47,8 @@ void NapMemoryKeys::f7()
             st.UNCdalay += taken;
             st.DachonUNC = true;
             m_w->m_lineEntry->begin();
-            const qint64 total = workTotal(s.DulieuHT);
-            emit m_w->m_lineEntry->totalChanged(total, totalText(total));
             m_w->m_grid->setCurrentIndex(m_w->m_lines->index(0, int(LineColumn::SotienVND)));
+            m_w->m_lineEntry->runCellRules(int(LineColumn::SotienVND));
         }
     }
     m_w->m_grid->setFocus();
@@ -132,12 +129,7 @@ bool NapMemoryKeys::f6LineBoxes(const QString &focus)
         else if (b.target == QLatin1String("TxtchitieuNSCD"))
             line.ChitieuNSCD = b.text;
     }
-    QString error;
-    if (!writeWorkLine(app().DulieuHT, line, &error)) {
-        Hienthongbao(dataAccessMessage(error));
-        return true;
-    }
-    m_w->m_lines->setLine(row, line);
+    m_w->m_lineEntry->writeLine(row, line);
     return true;
 }
 
@@ -146,9 +138,12 @@ void NapMemoryKeys::f6Grid()
     const QModelIndex at = m_w->m_grid->currentIndex();
     const int row = at.row();
     const VoucherLine *current = m_w->m_lines->line(row);
-    const GridFill g = f6GridFill(m_w->m_state, current ? *current : VoucherLine(), at.column());
+    VoucherLine line = current ? *current : VoucherLine();
+    const GridFill g = f6GridFill(m_w->m_state, line, at.column());
     for (const Fill &c : g.cells)
-        m_w->m_lineEntry->commitCell(row, c.target.toInt(), c.text);
+        line.cell(c.target.toInt()) = c.text;
+    if (!g.cells.isEmpty() && !m_w->m_lineEntry->applyLine(row, at.column(), line))
+        return;
     const VoucherLine *written = m_w->m_lines->line(row);
     if (g.setAsset && written)
         app().DulieuHT.exec(QStringLiteral("UPDATE chitietcttemp SET IDTSCD = ? WHERE rowid = ?"),
