@@ -237,12 +237,18 @@ CellOutcome Kiemtraoluoi(VoucherLine &l, int column, const CellContext &ctx, Lin
         return out;
     }
     const C c = C(column);
+    QString notice;
+    if (c != C::TKno && c != C::TKco && c != C::SotienVND && c != C::Tygia && c != C::Sotienngoaite
+        && column < int(C::Donvitinh) && !l.cell(column).isEmpty())
+        notice = look.typeAhead(l, column).message;
     if (c == C::Donvino || c == C::Doituongno || c == C::TaikhoanNHno || c == C::Donvico || c == C::Doituongco
         || c == C::TaikhoanNHco || column >= int(C::TenVTTS)) {
         out = catalogCheck(l, column, ctx, look);
+        out.notice = notice;
         if (out.refused || out.ended)
             return out;
     }
+    out.notice = notice;
     if (c == C::LoaibuttoanTS) {
         static const char *const assetAccounts[] = {"211", "213", "005", "214", nullptr};
         if (!l.cell(column).isEmpty() && !firstOf(l.cell(C::TKno), assetAccounts)

@@ -17,12 +17,17 @@ struct CellContext {
     QString Niendo;
     bool lastKeyF5 = false;    // the last key released was F5
     QString Tonkhochon;        // stock of the material picked last, "" when none
+    qint64 voucherId = 0;      // the voucher edited (balance check)
+    QString ngayctchuan;       // its date, "yyyymmdd"
 };
 
 struct CellOutcome {
+    QString notice;         // shown first: a name that could not be completed
     QString message;        // to show, kind "ok"
     bool refused = false;   // the cell takes its previous value back
     bool ended = false;     // a rule ended the pass before the amounts
+    // The pass reached the cash and bank balance step.
+    bool reachedBalance() const { return !refused && !ended; }
 };
 
 // The line checks on budget items; "" when the line passes.

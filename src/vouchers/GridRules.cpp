@@ -63,6 +63,36 @@ QString budgetItemNotNeeded(const VoucherLine &l, int column)
     return {};
 }
 
+QVector<BalanceCall> liveBalanceCalls(const VoucherLine &l, int column)
+{
+    const auto call = [&](C account, C bank) {
+        return BalanceCall{l.cell(account), l.cell(C::Loaitien), l.cell(bank)};
+    };
+    const auto begins = [&](C c, const char *p) { return l.cell(c).startsWith(QLatin1String(p)); };
+    const C col = C(column);
+    QVector<BalanceCall> calls;
+    if ((col == C::TKno || col == C::Loaitien) && begins(C::TKno, "111"))
+        calls << call(C::TKno, C::TaikhoanNHno);
+    else if ((col == C::TKco || col == C::Loaitien) && begins(C::TKco, "111"))
+        calls << call(C::TKco, C::TaikhoanNHco);
+    if ((col == C::NHno || col == C::TaikhoanNHno || col == C::TKno) && !l.cell(C::TaikhoanNHno).isEmpty()
+        && begins(C::TKno, "112"))
+        calls << call(C::TKno, C::TaikhoanNHno);
+    else if ((col == C::TKco || col == C::NHco || col == C::TaikhoanNHco) && !l.cell(C::TaikhoanNHco).isEmpty()
+             && begins(C::TKco, "112"))
+        calls << call(C::TKco, C::TaikhoanNHco);
+    return calls;
+}
+
+std::optional<BalanceCall> lineBalanceCall(const VoucherLine &l)
+{
+    if (l.cell(C::TKno).startsWith(QLatin1String("11")))
+        return BalanceCall{l.cell(C::TKno), l.cell(C::Loaitien), l.cell(C::TaikhoanNHno)};
+    if (l.cell(C::TKco).startsWith(QLatin1String("11")))
+        return BalanceCall{l.cell(C::TKco), l.cell(C::Loaitien), l.cell(C::TaikhoanNHco)};
+    return std::nullopt;
+}
+
 void completeLine(VoucherLine &l, int column, bool severalFundingSources)
 {
     if (l.cell(C::Loaitien).trimmed().isEmpty())
@@ -74,6 +104,15 @@ void completeLine(VoucherLine &l, int column, bool severalFundingSources)
         co = no;
     else if (column == int(C::KPco) && !co.isEmpty() && no.isEmpty())
         no = co;
+}
+
+bool isAssetPostingLine(const VoucherLine &l, const QString &linkCTTS)
+{
+    const auto asset = {"211", "213", "005"};
+    const QString type = l.cell(C::LoaibuttoanTS);
+    return (oneOf(l.cell(C::TKno), asset) || oneOf(l.cell(C::TKco), asset))
+        && !(l.cell(C::MasoVTTS).trimmed().isEmpty() && l.cell(C::TenVTTS).trimmed().isEmpty())
+        && !linkCTTS.isEmpty() && !type.isEmpty() && type != QStringLiteral("Ghi tăng TS");
 }
 
 bool changesTotal(int column)

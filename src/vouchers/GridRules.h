@@ -7,6 +7,8 @@
 #include <array>
 #include <optional>
 
+#include <QVector>
+
 // What the line grid does as the cursor moves and after a cell changed.
 
 // The message of leaving the debit or credit account cell: a code missing
@@ -24,9 +26,23 @@ QString cellMoveMessage(const VoucherLine &line, int lastColumn, int column, boo
 // accounts need none (after the item or sub-item changed); "" otherwise.
 QString budgetItemNotNeeded(const VoucherLine &line, int column);
 
+// A cash or bank balance to bring up to date: the account, the currency
+// and the bank account number passed to the balance check.
+struct BalanceCall {
+    QString account, currency, bank;
+};
+// While a cell changes: at most one cash and one bank call, by the column.
+QVector<BalanceCall> liveBalanceCalls(const VoucherLine &line, int column);
+// After an amount changed: the line's cash or bank account, if any.
+std::optional<BalanceCall> lineBalanceCall(const VoucherLine &line);
+
 // Completes a changed line: a blank currency becomes đồng; with several
 // funding sources, one side's source is copied to an empty other side.
 void completeLine(VoucherLine &line, int column, bool severalFundingSources);
+
+// A saved line of an asset movement (not a new asset): its history row
+// goes with it when the line is deleted in an edit.
+bool isAssetPostingLine(const VoucherLine &line, const QString &linkCTTS);
 
 // A change of this column changes the voucher total.
 bool changesTotal(int column);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vouchers/TypeAhead.h"
+
 #include <QString>
 
 #include <optional>
@@ -24,6 +26,8 @@ public:
     virtual std::optional<bool> materialInStock(const QString &code, const QString &name);
     // A registered material: nullopt when none is registered.
     virtual std::optional<bool> materialRegistered(const QString &code, const QString &name);
+    // The cell completed against the shared list of its column.
+    virtual TypeAheadResult typeAhead(VoucherLine &line, int column) { return Tudongdien(line, column); }
 
 protected:
     static std::optional<bool> listHas(Recordset &list, const QString &field, const QString &value);

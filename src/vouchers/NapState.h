@@ -1,9 +1,12 @@
 #pragma once
 
 #include "vouchers/Ktrasodutien.h"
+#include "vouchers/PaymentOrderPick.h"
 #include "vouchers/VoucherRecords.h"
 
 #include <QString>
+#include <QStringList>
+#include <QVector>
 
 #include <array>
 
@@ -26,10 +29,16 @@ struct NapState {
     QString Tenophim;                                // control remembered by the key handler
     QString Capdacanhbao;                            // account pairs already warned about
     std::array<QString, 11> Nhodauphieu;             // header when new/edit began
-    std::array<QString, 26> Bangnhodong;             // previous-line memory
+    std::array<QString, 26> Bangnhodong;             // previous-line memory (Dongnho), slot 25 its tag
+    std::array<QString, 10> Nhophu, Nhophucu;        // bank and budget memory, and its backup
+    std::array<QString, 25> Dongnhocu;               // backup of the line memory
+    QVector<PaymentOrderKey> UNCdalay;               // payment-order lines this voucher took
     QString IDctdangxem;                             // id of the voucher shown
     QString Tonkhochon;                              // stock of the material picked last
     int Maphimcuoi = 0;                              // Qt key released last
+    int Shiftcuoi = 0;                               // its Shift state: 1 Shift, 2 Ctrl, 4 Alt, summed
+    QString Tenoentertruoc;                          // header box of the last Enter
+    QStringList Dongxoataisan;                       // link keys of asset lines deleted in an edit
     BalanceMemory Bangsodutien;                      // cash and bank balance check
     QString Manghiepvu;                              // business code of the panel last built
 

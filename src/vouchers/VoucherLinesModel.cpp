@@ -34,6 +34,17 @@ void VoucherLinesModel::setLine(int row, const VoucherLine &line)
     }
 }
 
+bool VoucherLinesModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!m_entry || role != Qt::EditRole || !index.isValid() || index.column() >= kLineColumns)
+        return false;
+    const VoucherLine *current = line(index.row());
+    VoucherLine l = current ? *current : VoucherLine();
+    l.cell(index.column()) = value.toString();
+    setLine(index.row(), l);
+    return true;
+}
+
 Qt::ItemFlags VoucherLinesModel::flags(const QModelIndex &index) const
 {
     Qt::ItemFlags f = QAbstractTableModel::flags(index);

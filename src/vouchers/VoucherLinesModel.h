@@ -20,6 +20,9 @@ public:
     // Replaces the line of a row; the new-line row gets a line of its own.
     void setLine(int row, const VoucherLine &line);
     Qt::ItemFlags flags(const QModelIndex &index) const override;
+    // In entry: a cell written as it is (a pick's write-back); the window
+    // then runs the cell rules on the line.
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;

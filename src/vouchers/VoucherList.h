@@ -28,6 +28,8 @@ public:
     void moveTo(int position);   // kept within the list
     bool findId(qint64 id);      // false (position unchanged) when not listed
     qint64 currentId() const { return m_ids.isEmpty() ? 0 : m_ids.at(m_pos); }
+    // The id at a position, 0 outside the list; the list does not move.
+    qint64 idAt(int position) const { return position >= 0 && position < m_ids.size() ? m_ids.at(position) : 0; }
 
     // The current header; false (and an empty header) when it cannot be read.
     bool current(VoucherHeader *header);

@@ -9,6 +9,7 @@
 #include "vouchers/ui/NapLineGrid.h"
 
 #include <QLineEdit>
+#include <QApplication>
 #include <QMdiArea>
 #include <QtTest>
 
@@ -23,6 +24,12 @@ private slots:
     void refusedCellKeepsItsValue();
     void leavingTheCreditAccountWarnsOnce();
     void viewingIsReadOnly();
+    void enterCompletesAndMovesOn();
+    void amountOnACashLineWarnsOfTheBalance();
+    void ctrlXMovesTheLineDown();
+    void deletingTheOnlyLineEmptiesTheTotal();
+    void f4ClearsTheBankPair();
+    void f5ComposesTheDescription();
 
 private:
     bool type(int row, LineColumn column, const QString &text);
@@ -41,7 +48,7 @@ void TestNapLineEntry::init()
     QVERIFY(m_data->isValid());
     Database &ht = app().DulieuHTTK;
     QVERIFY(DataSetFixture::run(ht, "DELETE FROM qhetaikhoan"));
-    QVERIFY(DataSetFixture::run(ht, "INSERT INTO phongban (tenphongban) VALUES ('Phòng kế toán')"));
+    QVERIFY(DataSetFixture::run(ht, "INSERT INTO phongban (tenphongban, chutat) VALUES ('Phòng kế toán', 'pkt')"));
     QVERIFY(Mobangthamkhao());
     AppState &s = app();
     s.Quyennguoidung = QStringLiteral("QKs-Ts-Ns");
@@ -152,6 +159,95 @@ void TestNapLineEntry::viewingIsReadOnly()
     m_window->Datchedochungtu(QStringLiteral("xem"));
     const QModelIndex at = m_grid->model()->index(0, int(LineColumn::Diengiai));
     QVERIFY(!(m_grid->model()->flags(at) & Qt::ItemIsEditable));
+}
+
+void TestNapLineEntry::enterCompletesAndMovesOn()
+{
+    m_grid->setFocus();
+    m_grid->setCurrentIndex(m_grid->model()->index(0, int(LineColumn::Donvino)));
+    m_grid->edit(m_grid->currentIndex());
+    QWidget *editor = QApplication::focusWidget();
+    QVERIFY(editor && m_grid->isAncestorOf(editor));
+    QTest::keyClicks(editor, QStringLiteral("pkt"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCOMPARE(m_grid->model()->index(0, int(LineColumn::Donvino)).data().toString(), QStringLiteral("Phòng kế toán"));
+    QCOMPARE(m_grid->currentIndex().column(), int(LineColumn::Doituongno));
+    QCOMPARE(app().DulieuHT.scalar("SELECT Tenphongbanno FROM chitietcttemp").toString(),
+             QStringLiteral("Phòng kế toán"));
+    // No match: the cell keeps its text and the cursor stays.
+    m_grid->setCurrentIndex(m_grid->model()->index(0, int(LineColumn::Diengiai)));
+    QTest::keyClick(m_grid, Qt::Key_Return);
+    QCOMPARE(m_grid->currentIndex().column(), int(LineColumn::Diengiai));
+    QVERIFY(m_messages->texts.isEmpty());
+}
+
+void TestNapLineEntry::amountOnACashLineWarnsOfTheBalance()
+{
+    QVERIFY(type(0, LineColumn::SotienVND, QStringLiteral("5.000")));
+    QVERIFY(!m_messages->texts.isEmpty());
+    QVERIFY2(m_messages->texts.last().startsWith(QStringLiteral("Quỹ âm : ")), qPrintable(m_messages->texts.last()));
+    auto *balance = m_window->findChild<QLineEdit *>(QStringLiteral("Txtsotientonquy"));
+    QVERIFY(balance->text().startsWith(QStringLiteral("Quỹ : ")));
+    QVERIFY(balance->text().contains(QStringLiteral("-5.000")));
+}
+
+void TestNapLineEntry::ctrlXMovesTheLineDown()
+{
+    QVERIFY(type(1, LineColumn::Diengiai, QStringLiteral("Thứ hai")));
+    m_grid->setFocus();
+    m_grid->setCurrentIndex(m_grid->model()->index(0, int(LineColumn::TKno)));
+    QTest::keyClick(m_grid, Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(m_grid->model()->index(0, int(LineColumn::Diengiai)).data().toString(), QStringLiteral("Thứ hai"));
+    QCOMPARE(m_grid->currentIndex().row(), 1);
+    QCOMPARE(m_grid->model()->index(1, int(LineColumn::Diengiai)).data().toString(), QStringLiteral("Chi"));
+    QCOMPARE(app().DulieuHT.scalar("SELECT count(*) FROM chitietcttemp").toInt(), 2);
+    // Ctrl+X on the last line moves nothing.
+    QTest::keyClick(m_grid, Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(m_grid->model()->index(1, int(LineColumn::Diengiai)).data().toString(), QStringLiteral("Chi"));
+}
+
+void TestNapLineEntry::deletingTheOnlyLineEmptiesTheTotal()
+{
+    QVERIFY(type(0, LineColumn::SotienVND, QStringLiteral("3.000")));
+    m_messages->texts.clear();
+    m_messages->answers << QStringLiteral("yes");
+    m_grid->setFocus();
+    m_grid->setCurrentIndex(m_grid->model()->index(0, int(LineColumn::TKno)));
+    QTest::keyClick(m_grid, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(m_messages->texts.value(0),
+             QStringLiteral("Có thực sự muốn xoá dòng này không ?\n(6612, 1111, Chi..., 3.000 đồng)"));
+    QCOMPARE(app().DulieuHT.scalar("SELECT count(*) FROM chitietcttemp").toInt(), 0);
+    QVERIFY(m_window->findChild<QLineEdit *>(QStringLiteral("TxtTsoVND"))->text().isEmpty());
+    // On the new-line row there is nothing to delete.
+    m_messages->texts.clear();
+    QTest::keyClick(m_grid, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(m_messages->texts.isEmpty());
+}
+
+void TestNapLineEntry::f4ClearsTheBankPair()
+{
+    QVERIFY(DataSetFixture::run(app().DulieuHT, "UPDATE chitietcttemp SET Tennganhangno = 'NH A', "
+                                                "SHtaikhoannganhangno = '123', Diengiai = 'Giữ'"));
+    m_window->Datchedochungtu(QStringLiteral("nap"));
+    m_grid->setFocus();
+    m_grid->setCurrentIndex(m_grid->model()->index(0, int(LineColumn::TaikhoanNHno)));
+    QTest::keyClick(m_grid, Qt::Key_F4);
+    QVERIFY(m_grid->model()->index(0, int(LineColumn::NHno)).data().toString().isEmpty());
+    QVERIFY(m_grid->model()->index(0, int(LineColumn::TaikhoanNHno)).data().toString().isEmpty());
+    QCOMPARE(app().DulieuHT.scalar("SELECT ifnull(SHtaikhoannganhangno, '') || '|' || Diengiai FROM chitietcttemp").toString(),
+             QStringLiteral("|Giữ"));
+}
+
+void TestNapLineEntry::f5ComposesTheDescription()
+{
+    m_window->findChild<QLineEdit *>(QStringLiteral("Txtnguoigiaodich"))->setText(QStringLiteral("Anh Ba"));
+    m_window->findChild<QLineEdit *>(QStringLiteral("Txtdiachidienthoai"))->setText(QStringLiteral("Hà Nội; 0912"));
+    m_window->findChild<QLineEdit *>(QStringLiteral("Txtnoidunggiaodich"))->setText(QStringLiteral("Tạm ứng"));
+    m_grid->setFocus();
+    m_grid->setCurrentIndex(m_grid->model()->index(0, int(LineColumn::Diengiai)));
+    QTest::keyClick(m_grid, Qt::Key_F5);
+    QCOMPARE(m_grid->model()->index(0, int(LineColumn::Diengiai)).data().toString(),
+             QStringLiteral("Anh Ba - Hà Nội : Tạm ứng"));
 }
 
 QTEST_MAIN(TestNapLineEntry)

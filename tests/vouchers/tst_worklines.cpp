@@ -3,6 +3,7 @@
 #include "common/Dsthamkhao.h"
 #include "session/AppState.h"
 #include "vouchers/LineCatalogs.h"
+#include "vouchers/LineMoves.h"
 #include "vouchers/WorkLines.h"
 
 #include <QtTest>
@@ -16,6 +17,8 @@ private slots:
     void writesAndRereads();
     void lookupsBindTypedText_data();
     void lookupsBindTypedText();
+    void moveSwapsTwoKeys_data();
+    void moveSwapsTwoKeys();
 
 private:
     DataSetFixture *m_set = nullptr;
@@ -85,6 +88,48 @@ void TestWorkLines::lookupsBindTypedText()
         QCOMPARE(look.depreciationRecorded(*id, QStringLiteral("2026")), *id == 1);
     QCOMPARE(look.materialInStock(QStringLiteral("VT'1"), QStringLiteral("giấy")), std::optional<bool>(true));
     QCOMPARE(look.materialInStock(code, QStringLiteral("Giấy")), std::optional<bool>(false));
+}
+
+void TestWorkLines::moveSwapsTwoKeys_data()
+{
+    QTest::addColumn<int>("line");        // 0..2 of A, B, C keyed 10, 20, 40
+    QTest::addColumn<bool>("up");
+    QTest::addColumn<QString>("order");   // descriptions in key order afterwards
+    QTest::addColumn<qint64>("key");      // the moved line's key
+    QTest::newRow("C up") << 2 << true << "ACB" << qint64(20);
+    QTest::newRow("A down") << 0 << false << "BAC" << qint64(20);
+    QTest::newRow("first up") << 0 << true << "ABC" << qint64(10);
+    QTest::newRow("last down") << 2 << false << "ABC" << qint64(40);
+}
+
+void TestWorkLines::moveSwapsTwoKeys()
+{
+    QFETCH(int, line);
+    QFETCH(bool, up);
+    Database &db = app().DulieuHT;
+    QVERIFY(DataSetFixture::run(db, "DELETE FROM chitietcttemp"));
+    QVector<VoucherLine> lines(3);
+    const qint64 keys[] = {10, 20, 40};
+    for (int i = 0; i < 3; ++i) {
+        lines[i].chitietctid = keys[i];
+        lines[i].cell(LineColumn::Diengiai) = QString(QChar('A' + i));
+        lines[i].Sotienvnd = (i + 1) * 1000;
+        QVERIFY(writeWorkLine(db, lines[i]));
+    }
+    const auto key = Chuyendong(db, lines[line].rowid, up);
+    QVERIFY(key.has_value());
+    QTEST(*key, "key");
+    QVector<VoucherLine> after;
+    QVERIFY(readWorkLines(db, &after));
+    QCOMPARE(after.size(), 3);
+    QString order;
+    for (const VoucherLine &l : after) {
+        order += l.cell(LineColumn::Diengiai);
+        // Every other column stays with its line.
+        QCOMPARE(l.Sotienvnd, (l.cell(LineColumn::Diengiai).at(0).unicode() - 'A' + 1) * qint64(1000));
+    }
+    QTEST(order, "order");
+    QVERIFY(!Chuyendong(db, 9999, up).has_value());
 }
 
 QTEST_MAIN(TestWorkLines)

@@ -1,5 +1,6 @@
 #include "vouchers/ui/FrmNap.h"
 
+#include "common/DateText.h"
 #include "common/Dsthamkhao.h"
 #include "common/FormState.h"
 #include "common/ui/MousePointer.h"
@@ -15,13 +16,17 @@
 #include "vouchers/ui/NapBoxRules.h"
 #include "vouchers/ui/NapBusinessPanels.h"
 #include "vouchers/ui/NapCommandBar.h"
+#include "vouchers/ui/NapEditCommand.h"
 #include "vouchers/ui/NapEntryCommand.h"
 #include "vouchers/ui/NapHeaderBoxes.h"
+#include "vouchers/ui/NapKeys.h"
 #include "vouchers/ui/NapLineDetail.h"
 #include "vouchers/ui/NapLineGrid.h"
+#include "vouchers/ui/NapMemoryKeys.h"
 #include "vouchers/ui/NapLineEntry.h"
 #include "vouchers/ui/NapNavigator.h"
 #include "vouchers/ui/NapSaveCommand.h"
+#include "vouchers/ui/NapSummaryCommand.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -145,6 +150,8 @@ FrmNap::FrmNap(QWidget *parent) : QWidget(parent)
         if (auto *box = findChild<QLineEdit *>(QStringLiteral("TxtTsoVND")))
             box->setText(text);
     });
+    connect(m_lineEntry, &NapLineEntry::balanceShown, this, &FrmNap::showBalance);
+    m_keys = new NapKeys(this, m_grid, m_lineEntry);
     connect(m_commands, &NapCommandBar::closeClicked, this, [this] { closeWindow(); });
     connect(m_commands, &NapCommandBar::searchClicked, this, &FrmNap::cmdtracuu_Click);
     m_entry = new NapEntryCommand(this);
@@ -154,6 +161,9 @@ FrmNap::FrmNap(QWidget *parent) : QWidget(parent)
     m_rules = new NapBoxRules(this);
     m_rules->install();
     (new NapBoxLookups(this))->install();
+    new NapEditCommand(this);
+    new NapSummaryCommand(this);
+    new NapMemoryKeys(this);
 }
 
 void FrmNap::showBalance(const QString &text)
@@ -418,6 +428,7 @@ void FrmNap::Datchedochungtu(const QString &mode)
         return;
     }
     setMode(QStringLiteral("xem"));
+    m_commands->button("cmdsua")->setText(QStringLiteral("&Sửa"));
     showStateLabel();
     m_panels->endEntry();
     m_balance->hide();
@@ -442,6 +453,9 @@ CellContext FrmNap::cellContext()
     c.Niendo = s.Niendo;
     c.Tonkhochon = m_state.Tonkhochon;
     c.lastKeyF5 = m_state.Maphimcuoi == Qt::Key_F5;
+    c.voucherId = m_state.IDctdangxem.trimmed().toLongLong();
+    if (auto *date = findChild<QLineEdit *>(QStringLiteral("Txtngayct")))
+        c.ngayctchuan = Chuanhoangay(date->text());
     return c;
 }
 

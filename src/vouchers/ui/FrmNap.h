@@ -14,6 +14,7 @@ class NapCommandBar;
 class NapEntryCommand;
 class NapBoxRules;
 class NapHeaderBoxes;
+class NapKeys;
 class NapLineDetail;
 class NapLineEntry;
 class NapLineGrid;
@@ -55,12 +56,17 @@ public:
     // Shows the cash and bank balance text (Txtsotientonquy and the panel's label).
     void showBalance(const QString &text);
     NapState &entryState() { return m_state; }
+    // The key scheme, where the F5, F6 and F7 parts plug in.
+    NapKeys *keys() const { return m_keys; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
     friend class NapEntryCommand;
+    friend class NapEditCommand;
+    friend class NapSummaryCommand;
+    friend class NapMemoryKeys;
     explicit FrmNap(QWidget *parent = nullptr);
     // Units without double-entry accounts: the business chooser in entry.
     void startBusinessEntry();
@@ -82,6 +88,7 @@ private:
     NapHeaderBoxes *m_header = nullptr;
     NapLineGrid *m_grid = nullptr;
     NapLineEntry *m_lineEntry = nullptr;
+    NapKeys *m_keys = nullptr;
     NapLineDetail *m_detail = nullptr;
     NapNavigator *m_navigator = nullptr;
     NapCommandBar *m_commands = nullptr;

@@ -2,9 +2,11 @@
 
 #include "session/AppState.h"
 #include "session/Thongbao.h"
+#include "vouchers/LineMemory.h"
 #include "vouchers/NapRules.h"
 #include "vouchers/NewVoucher.h"
 #include "vouchers/Numbering.h"
+#include "vouchers/PaymentOrderPick.h"
 #include "vouchers/VoucherLinesModel.h"
 #include "vouchers/VoucherState.h"
 #include "vouchers/ui/FrmNap.h"
@@ -75,6 +77,8 @@ void NapEntryCommand::start()
                           shown.Ngaynhap,        shown.ngayct,      shown.nguoigiaodich, QString::number(shown.soct),
                           shown.SoCTgoc,         shown.noidunggiaodich};
         vouchers().Manvtruoc = shown.manv;
+        if (!m_w->m_lines->lines().isEmpty())
+            prepareLineMemory(st, m_w->m_lines->lines().last());
     }
     m_savedList = m_w->m_list.query();
 
@@ -105,13 +109,9 @@ void NapEntryCommand::cancel()
 {
     AppState &s = app();
     NapState &st = m_w->m_state;
-    if (st.DachonUNC) {
-        if (s.DulieuTCCD.exec(QStringLiteral(
-                "UPDATE chitietUNC SET tenvtts = '', donvitinh = '' WHERE donvitinh = '2'")))
-            st.DachonUNC = false;
-        else
-            Hienthongbao(dataAccessMessage(s.DulieuTCCD.lastError()));
-    }
+    QString error;
+    if (!releasePaymentOrderPicks(s.DulieuTCCD, st.DachonUNC, st.UNCdalay, &error))
+        Hienthongbao(dataAccessMessage(error));
     const bool reopened = m_w->openList(m_savedList);
     m_w->setMode(QStringLiteral("xem"));
     if (reopened && m_w->m_list.count() > 0 && vouchers().IDhientai >= 1) {

@@ -1,14 +1,24 @@
 #include "vouchers/ui/NapLineEntry.h"
 
 #include "common/FormState.h"
+#include "common/Thaychutat.h"
 #include "common/ui/CellCommitDelegate.h"
 #include "session/AppState.h"
 #include "session/Thongbao.h"
+#include "vouchers/LineMoves.h"
 #include "vouchers/NapRules.h"
 #include "vouchers/NapState.h"
+#include "vouchers/TypeAhead.h"
 #include "vouchers/VoucherLinesModel.h"
 #include "vouchers/WorkLines.h"
 #include "vouchers/ui/NapLineGrid.h"
+
+#include <QLineEdit>
+
+namespace {
+const QString kPlaceCursor = QStringLiteral(
+    "Cần đưa con trỏ đánh máy vào dòng định xoá và bấm nút 'Xoá' hoặc gõ Ctrl+Shift+D để xoá.");
+}
 
 NapLineEntry::NapLineEntry(NapLineGrid *grid, NapState &state, Context context, QObject *parent)
     : QObject(parent), m_grid(grid), m_state(state), m_context(std::move(context)),
@@ -41,22 +51,84 @@ void NapLineEntry::end()
     m_grid->setEditable(false);
 }
 
+QLineEdit *NapLineEntry::editor() const
+{
+    return qobject_cast<QLineEdit *>(m_delegate->editor());
+}
+
+void NapLineEntry::closeEditor(bool commit)
+{
+    m_delegate->closeOpenEditor(commit);
+}
+
+VoucherLine NapLineEntry::currentLine(int *row, int *column) const
+{
+    const QModelIndex at = m_grid->currentIndex();
+    if (row)
+        *row = at.row();
+    if (column)
+        *column = at.column();
+    const VoucherLine *l = m_grid->lines()->line(at.row());
+    VoucherLine line = l ? *l : VoucherLine();
+    if (QLineEdit *e = editor(); e && at.isValid())
+        line.cell(at.column()) = e->text();
+    return line;
+}
+
 bool NapLineEntry::commitCell(int row, int column, const QString &text)
 {
     VoucherLinesModel *model = m_grid->lines();
     if (!model->entry() || column < 0 || column >= kLineColumns)
         return false;
     const VoucherLine *current = model->line(row);
-    VoucherLine line = current ? *current : VoucherLine();
-    if (line.cell(column) == text && current)
+    if (current && current->cell(column) == text)
         return true;
+    VoucherLine line = current ? *current : VoucherLine();
     line.cell(column) = text;
+    return applyLine(row, column, std::move(line));
+}
+
+bool NapLineEntry::runCellRules(int column)
+{
+    const QModelIndex at = m_grid->currentIndex();
+    const VoucherLine *l = m_grid->lines()->line(at.row());
+    if (!at.isValid() || !m_grid->lines()->entry() || column < 0 || column >= kLineColumns)
+        return false;
+    return applyLine(at.row(), column, l ? *l : VoucherLine());
+}
+
+bool NapLineEntry::writeLine(int row, const VoucherLine &given)
+{
+    VoucherLine line = given;
+    QString error;
+    if (!writeWorkLine(app().DulieuHT, line, &error)) {
+        Hienthongbao(QStringLiteral("Không ghi được dòng chứng từ: ") + error);
+        return false;
+    }
+    m_grid->lines()->setLine(row, line);
+    return true;
+}
+
+bool NapLineEntry::applyLine(int row, int column, VoucherLine line)
+{
+    VoucherLinesModel *model = m_grid->lines();
+    if (!model->entry() || column < 0 || column >= kLineColumns)
+        return false;
+    const bool isNew = !model->line(row);
     const CellContext ctx = m_context ? m_context() : CellContext();
     forms().Khongdinhdang = false;
     const CellOutcome out = Kiemtraoluoi(line, column, ctx, *m_catalogs);
+    if (!out.notice.isEmpty())
+        Hienthongbao(out.notice);
+    if (out.reachedBalance())
+        for (const BalanceCall &call : liveBalanceCalls(line, column))
+            checkBalance(call, line, false);
     if (!out.message.isEmpty())
         Hienthongbao(out.message);
     if (out.refused) {
+        // The line as stored comes back.
+        if (const VoucherLine *stored = model->line(row))
+            model->setLine(row, *stored);
         m_grid->setCurrentIndex(model->index(row, column));
         return false;
     }
@@ -64,15 +136,35 @@ bool NapLineEntry::commitCell(int row, int column, const QString &text)
     if (!notNeeded.isEmpty())
         Hienthongbao(notNeeded);
     completeLine(line, column, app().Nhieunguon);
-    QString error;
-    if (!writeWorkLine(app().DulieuHT, line, &error)) {
-        Hienthongbao(QStringLiteral("Không ghi được dòng chứng từ: ") + error);
+    if (!writeLine(row, line))
         return false;
-    }
-    model->setLine(row, line);
-    if (changesTotal(column) || !current)
+    if (changesTotal(column) || isNew) {
         updateTotal();
+        if (changesTotal(column))
+            if (const auto call = lineBalanceCall(line))
+                checkBalance(*call, line, true);
+    }
     return true;
+}
+
+void NapLineEntry::checkBalance(const BalanceCall &call, const VoucherLine &line, bool show)
+{
+    const CellContext ctx = m_context ? m_context() : CellContext();
+    BalanceContext c;
+    c.mode = m_state.Txtchedorieng;
+    c.voucherId = ctx.voucherId;
+    c.voucherNgayctchuan = ctx.ngayctchuan;
+    c.Niendo = app().Niendo;
+    c.doubleEntry = app().Dungtaikhoan;
+    c.lineDebit = line.cell(LineColumn::TKno);
+    c.lineDebitBank = line.cell(LineColumn::TaikhoanNHno);
+    c.lineCredit = line.cell(LineColumn::TKco);
+    c.lineCreditBank = line.cell(LineColumn::TaikhoanNHco);
+    QString currency = call.currency;
+    QString flag = show ? QStringLiteral("co") : QStringLiteral("khong");
+    const BalanceResult r = Ktrasodutien(m_state.Bangsodutien, call.account, currency, call.bank, flag, c);
+    if (!r.display.isEmpty())
+        emit balanceShown(r.display);
 }
 
 void NapLineEntry::updateTotal()
@@ -83,6 +175,9 @@ void NapLineEntry::updateTotal()
 
 void NapLineEntry::cellMoved(int previousRow, int previousColumn, int row, int column)
 {
+    if (column >= 0)
+        m_state.Giatricu = m_grid->objectName() + QStringLiteral("COT") + QString::number(column)
+                         + QStringLiteral("COT") + m_grid->currentIndex().data().toString();
     if (isViewing(m_state.Txtchedorieng) || !m_grid->hasFocus() || !m_grid->lines()->entry())
         return;
     VoucherLinesModel *model = m_grid->lines();
@@ -99,4 +194,124 @@ void NapLineEntry::cellMoved(int previousRow, int previousColumn, int row, int c
         cellMoveMessage(*left, previousColumn, column, previousRow == row, m_state.Capdacanhbao, pickListOpen);
     if (!message.isEmpty())
         Hienthongbao(message);
+}
+
+void NapLineEntry::expandKey(int keyCode)
+{
+    int row = -1, column = -1;
+    if (!m_grid->lines()->entry() || !m_grid->currentIndex().isValid())
+        return;
+    if (m_grid->currentIndex().column() == int(LineColumn::Diengiai)) {
+        // The description expands at the caret and stays in editing.
+        if (QLineEdit *e = editor()) {
+            QString text = e->text();
+            int caret = e->cursorPosition();
+            if (expandDescription(text, caret, keyCode)) {
+                e->setText(text);
+                e->setCursorPosition(caret);
+            } else if (keyCode == PhimEnter) {
+                closeEditor(true);   // nothing to expand: the text is taken
+            }
+        }
+        return;
+    }
+    if (keyCode != PhimEnter)
+        return;
+    VoucherLine line = currentLine(&row, &column);
+    const bool editing = editor() != nullptr;
+    closeEditor(false);
+    const TypeAheadResult r = Tudongdien(line, column);
+    if (!r.message.isEmpty())
+        Hienthongbao(r.message);
+    const VoucherLine *stored = m_grid->lines()->line(row);
+    if (r.found || editing || (stored && stored->cells != line.cells))
+        if (!applyLine(row, column, line))
+            return;
+    if (r.found && column + 1 < kLineColumns) {
+        int next = column + 1;
+        while (next < kLineColumns && m_grid->isColumnHidden(next))
+            ++next;
+        if (next < kLineColumns)
+            m_grid->setCurrentIndex(m_grid->lines()->index(row, next));
+    }
+}
+
+void NapLineEntry::reload(qint64 rowid, int column)
+{
+    QVector<VoucherLine> lines;
+    QString error;
+    if (!readWorkLines(app().DulieuHT, &lines, &error)) {
+        Hienthongbao(QStringLiteral("Không đọc được các dòng chứng từ: ") + error);
+        return;
+    }
+    int row = 0;
+    for (int i = 0; i < lines.size(); ++i)
+        if (lines[i].rowid == rowid)
+            row = i;
+    VoucherLinesModel *model = m_grid->lines();
+    model->setLines(std::move(lines));
+    m_grid->setCurrentIndex(model->index(row, qMax(column, 0)));
+}
+
+void NapLineEntry::moveLine(bool up)
+{
+    if (isViewing(m_state.Txtchedorieng) || !m_grid->lines()->entry())
+        return;
+    const QModelIndex at = m_grid->currentIndex();
+    closeEditor(true);
+    const VoucherLine *l = m_grid->lines()->line(at.row());
+    if (!l || l->rowid <= 0)
+        return;
+    const qint64 rowid = l->rowid;
+    QString error;
+    if (!Chuyendong(app().DulieuHT, rowid, up, &error))
+        Hienthongbao(QStringLiteral("Không chuyển được dòng chứng từ: ") + error);
+    reload(rowid, at.column());
+}
+
+void NapLineEntry::Xoadongchungtu()
+{
+    VoucherLinesModel *model = m_grid->lines();
+    if (!model->entry())
+        return;
+    m_grid->setFocus();
+    closeEditor(true);
+    if (model->lines().isEmpty())
+        return;
+    const QModelIndex at = m_grid->currentIndex();
+    const VoucherLine *l = model->line(at.row());
+    if (!l || l->rowid <= 0) {
+        Hienthongbao(kPlaceCursor);
+        return;
+    }
+    const VoucherLine line = *l;
+    const QString link =
+        app().DulieuHT.scalar(QStringLiteral("SELECT linkCTTS FROM chitietcttemp WHERE rowid = ?"), {line.rowid})
+            .toString();
+    const bool assetSide = isEditing(m_state.Txtchedorieng) && isAssetPostingLine(line, link);
+    QString question = QStringLiteral("Có thực sự muốn xoá dòng này không ?\n(") + line.cell(LineColumn::TKno).trimmed()
+        + QStringLiteral(", ") + line.cell(LineColumn::TKco).trimmed() + QStringLiteral(", ")
+        + line.cell(LineColumn::Diengiai).left(20) + QStringLiteral("..., ") + line.cell(LineColumn::SotienVND)
+        + QStringLiteral(" đồng)");
+    if (assetSide)
+        question.prepend(QStringLiteral("Dòng này là bút toán tăng giảm TS. "));
+    if (Hienthongbao(question, QStringLiteral("yesno")) != QLatin1String("yes"))
+        return;
+    if (!app().DulieuHT.exec(QStringLiteral("DELETE FROM chitietcttemp WHERE rowid = ?"), {line.rowid})) {
+        Hienthongbao(QStringLiteral("Không xoá được dòng chứng từ: ") + app().DulieuHT.lastError());
+        return;
+    }
+    if (assetSide)
+        m_state.Dongxoataisan << link;
+    const int row = at.row();
+    QVector<VoucherLine> lines = model->lines();
+    lines.removeAt(row);
+    const bool remain = !lines.isEmpty();
+    const int now = qMin(row, int(lines.size()) - 1);
+    model->setLines(std::move(lines));
+    if (remain) {
+        m_grid->setCurrentIndex(model->index(now, int(LineColumn::SotienVND)));
+        runCellRules(int(LineColumn::SotienVND));
+    }
+    updateTotal();
 }

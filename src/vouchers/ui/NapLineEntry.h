@@ -11,11 +11,13 @@
 
 class CellCommitDelegate;
 class NapLineGrid;
+class QLineEdit;
 struct NapState;
 
 // Typing lines into the line grid: a committed cell runs the cell rules,
 // then the line is completed, written into the work table, and the
-// voucher total follows; moving the cursor checks the accounts left.
+// voucher total and the cash or bank balance follow; moving the cursor
+// checks the accounts left.
 class NapLineEntry : public QObject {
     Q_OBJECT
 public:
@@ -28,16 +30,42 @@ public:
     void end();
     // A cell's new text, as the grid's editor commits it. False when refused.
     bool commitCell(int row, int column, const QString &text);
+    // The rules of a column run on a line whose cells were filled (F4, a
+    // pick, a fill), as if that column had been typed. False when refused.
+    bool applyLine(int row, int column, VoucherLine line);
+    // The same on the grid's current line as it stands.
+    bool runCellRules(int column);
+    // Cells written without the rules (the line is stored).
+    bool writeLine(int row, const VoucherLine &line);
     // The look-ups used (tests put their own).
     void setCatalogs(std::unique_ptr<LineCatalogs> catalogs) { m_catalogs = std::move(catalogs); }
+
+    // The open cell editor, or null.
+    QLineEdit *editor() const;
+    // Closes the cell editor, committing its text or not.
+    void closeEditor(bool commit);
+    // The current line with the editor's pending text in its cell.
+    VoucherLine currentLine(int *row = nullptr, int *column = nullptr) const;
+
+    // Enter in the grid: the cell's last word completed; on a match the
+    // cursor moves one column on. Space and comma expand the description.
+    void expandKey(int keyCode);
+    // Ctrl+L / Ctrl+X: the current line one place up or down.
+    void moveLine(bool up);
+    // Ctrl+Shift+D: the current line deleted after a question.
+    void Xoadongchungtu();
 
 signals:
     // The voucher total changed: thousandths and the text shown.
     void totalChanged(qint64 tsovnd, const QString &Strtsovnd);
+    // The cash and bank balance text to show.
+    void balanceShown(const QString &text);
 
 private:
     void cellMoved(int previousRow, int previousColumn, int row, int column);
     void updateTotal();
+    void checkBalance(const BalanceCall &call, const VoucherLine &line, bool show);
+    void reload(qint64 rowid, int column);
 
     NapLineGrid *m_grid;
     NapState &m_state;

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+class Database;
+
+// The summary of a voucher by account pair: one row per voucher and
+// debit/credit account pair, with the pair's total and its descriptions.
+
+struct PairSummaryRow {
+    QVariant idct, matkno, matkco;   // as on the lines
+    qint64 SotienVND = 0;            // thousandths; also kept in tylehaomon
+    QString diengiai;
+};
+
+// The descriptions of a pair's lines, in line order, joined with " + ":
+// trimmed, each only when the text so far does not already contain it
+// (case ignored); cut to 250 characters and "..." once longer.
+QString joinDescriptions(const QStringList &descriptions);
+
+// The summary rows of the lines of a table: of the listed vouchers, or of
+// every line when ids is null.
+bool buildPairSummary(Database &db, const QString &linesTable, const QVector<qint64> *ids,
+                      QVector<PairSummaryRow> *rows, QString *error = nullptr);
+
+// Inserts summary rows (the caller holds the transaction).
+bool insertPairSummary(Database &db, const QString &table, const QVector<PairSummaryRow> &rows,
+                       QString *error = nullptr);
+
+// Rebuilds the work table tonghopchitietcttemp from the lines in
+// chitietcttemp, in one transaction; nothing changes when it fails.
+bool rebuildWorkSummary(Database &work, QString *error = nullptr);
+
+// Replaces a voucher's rows of tonghopchitietct by the rows of the work
+// table tonghopchitietcttemp, which take the voucher's id; a closing
+// voucher's rows get IDnganhangno 9999. Inside the caller's transaction
+// when there is one, otherwise in one of its own.
+bool storeSummary(Database &finance, Database &work, qint64 idct, bool closingVoucher, QString *error = nullptr);
+
+// Builds and stores the summaries of the listed vouchers from their lines
+// in the line table of the finance file, replacing the rows they had, in
+// one transaction. Nothing changes when it fails.
+bool rebuildSummaries(Database &finance, const QVector<qint64> &ids, QString *error = nullptr);

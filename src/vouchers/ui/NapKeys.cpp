@@ -1,0 +1,417 @@
+#include "vouchers/ui/NapKeys.h"
+
+#include "common/FormState.h"
+#include "common/NumberText.h"
+#include "common/Thamkhao.h"
+#include "common/Thaychutat.h"
+#include "common/ui/AmountBox.h"
+#include "common/ui/Chonthamkhao.h"
+#include "common/ui/Maytinh.h"
+#include "session/AppState.h"
+#include "session/Thongbao.h"
+#include "vouchers/GridLookup.h"
+#include "vouchers/NapRules.h"
+#include "vouchers/Numbering.h"
+#include "vouchers/NapState.h"
+#include "vouchers/VoucherLinesModel.h"
+#include "vouchers/ui/FrmNap.h"
+#include "vouchers/ui/NapLineEntry.h"
+#include "vouchers/ui/NapLineGrid.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+
+namespace {
+using C = LineColumn;
+
+const QString kOpenList = QStringLiteral("frmthamkhaodat");
+const QString kGridRules = QStringLiteral("cancapnhatdbgrid");
+
+int shiftSum(Qt::KeyboardModifiers m)
+{
+    return (m.testFlag(Qt::ShiftModifier) ? ShiftKey : 0) | (m.testFlag(Qt::ControlModifier) ? CtrlKey : 0)
+         | (m.testFlag(Qt::AltModifier) ? AltKey : 0);
+}
+
+bool isEnter(int key)
+{
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+int thaychutatKey(int key)
+{
+    return isEnter(key) ? PhimEnter : key == Qt::Key_Space ? PhimSpace : PhimComma;
+}
+
+bool inEntry(const QString &mode)
+{
+    return isEntering(mode) || isEditing(mode);
+}
+} // namespace
+
+NapKeys::NapKeys(FrmNap *window, NapLineGrid *grid, NapLineEntry *lines)
+    : QObject(window), m_w(window), m_grid(grid), m_lines(lines)
+{
+    if (app().Dungtaikhoan)
+        m_target = grid;
+    qApp->installEventFilter(this);
+}
+
+NapKeys::~NapKeys()
+{
+    qApp->removeEventFilter(this);
+}
+
+bool NapKeys::inWindow(QWidget *w) const
+{
+    return w && (w == m_w || m_w->isAncestorOf(w));
+}
+
+QString NapKeys::controlName(QWidget *focused) const
+{
+    if (!focused)
+        return {};
+    if (focused == m_grid || m_grid->isAncestorOf(focused))
+        return m_grid->objectName();
+    if (auto *combo = qobject_cast<QComboBox *>(focused->parentWidget()))
+        return combo->objectName();
+    return focused->objectName();
+}
+
+bool NapKeys::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::FocusIn && watched == m_grid)
+        m_target = m_grid;
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
+        return false;
+    auto *focused = qobject_cast<QWidget *>(watched);
+    if (!focused || focused != QApplication::focusWidget() || !inWindow(focused))
+        return false;
+    auto *e = static_cast<QKeyEvent *>(event);
+    const bool inGrid = focused == m_grid || m_grid->isAncestorOf(focused);
+    if (type == QEvent::KeyPress) {
+        // Enter never reaches a control; Ctrl+L and Ctrl+X in the grid are line moves.
+        if (isEnter(e->key()))
+            return true;
+        if (inGrid && !isViewing(m_w->state().Txtchedorieng) && shiftSum(e->modifiers()) == CtrlKey
+            && (e->key() == Qt::Key_L || e->key() == Qt::Key_X))
+            return true;
+        return false;
+    }
+    if (e->isAutoRepeat())
+        return false;
+    Form_KeyUp(e->key(), e->modifiers(), focused);
+    return false;
+}
+
+void NapKeys::Form_KeyUp(int key, Qt::KeyboardModifiers modifiers, QWidget *focused)
+{
+    NapState &st = m_w->entryState();
+    st.Maphimcuoi = key;
+    st.Shiftcuoi = shiftSum(modifiers);
+    NapKeyInput in;
+    in.key = key;
+    in.shift = st.Shiftcuoi;
+    in.keypad = modifiers.testFlag(Qt::KeypadModifier);
+    in.mode = st.Txtchedorieng;
+    in.control = controlName(focused);
+    auto *box = qobject_cast<QLineEdit *>(focused);
+    const bool gridEditor = focused && m_grid->isAncestorOf(focused);
+    in.textBox = (box && !gridEditor) || qobject_cast<QPlainTextEdit *>(focused);
+    in.locked = box && box->isReadOnly();
+    in.gridColumn = m_grid->currentIndex().column();
+    in.noRegroup = forms().Khongdinhdang;
+    if (auto *type = m_w->findChild<QLineEdit *>(QStringLiteral("TxtloaiCT")))
+        in.paymentOrderType = isPaymentOrderType(type->text());
+    in.pickPending = forms().Ketqua1 == kOpenList;
+    in.gridReady = m_grid->isVisible() && m_grid->model()->rowCount() > 0;
+
+    const NapKeyDecision d = napKeyAction(in, st.Tenoentertruoc);
+    if (d.amountStep) {
+        forms().Daxulyphim = false;
+        GosoText(focused, modifiers, key, forms().Khongdinhdang);
+        if (forms().Daxulyphim)
+            return;
+    }
+    if (d.enterToGrid) {
+        m_grid->setFocus();
+        m_grid->goToColumn(C::TKno);
+        focused = m_grid;
+    }
+    perform(d.action, focused, key);
+}
+
+void NapKeys::perform(NapKeyAction action, QWidget *focused, int key)
+{
+    const QString &mode = m_w->state().Txtchedorieng;
+    const bool onGrid = controlName(focused) == m_grid->objectName();
+    switch (action) {
+    case NapKeyAction::None:
+        break;
+    case NapKeyAction::ChoosePostingType:
+        choosePostingType();
+        break;
+    case NapKeyAction::Copy:
+        Copymomaytinh(onGrid && !m_lines->editor() ? m_grid : focused);
+        break;
+    case NapKeyAction::Paste:
+        paste(focused);
+        break;
+    case NapKeyAction::PickPaymentOrders:
+        if (m_paymentOrders)
+            m_paymentOrders();
+        break;
+    case NapKeyAction::DeleteLine:
+        m_lines->Xoadongchungtu();
+        break;
+    case NapKeyAction::FocusGrid:
+        if (auto *list = m_w->findChild<QListWidget *>(QStringLiteral("ListloaibuttoanTS")))
+            list->hide();
+        m_grid->setFocus();
+        break;
+    case NapKeyAction::HideLookupGrid:
+        if (focused)
+            focused->hide();
+        if (m_target)
+            m_target->setFocus();
+        break;
+    case NapKeyAction::FocusPickTarget:
+        if (m_target)
+            m_target->setFocus();
+        break;
+    case NapKeyAction::ClearTypeBox:
+        if (auto *box = qobject_cast<QLineEdit *>(focused))
+            box->clear();
+        break;
+    case NapKeyAction::Clear:
+        clear(focused);
+        break;
+    case NapKeyAction::Lookup:
+        if (onGrid) {
+            gridLookup();
+        } else if (m_boxLookup) {
+            m_target = focused;
+            m_boxLookup(focused);
+        }
+        break;
+    case NapKeyAction::Fill:
+        if (m_fill)
+            m_fill(onGrid ? m_grid : focused);
+        break;
+    case NapKeyAction::PreviousVoucher:
+    case NapKeyAction::NextVoucher:
+        page(action == NapKeyAction::NextVoucher);
+        break;
+    case NapKeyAction::MoveLineUp:
+    case NapKeyAction::MoveLineDown:
+        if (onGrid)
+            m_lines->moveLine(action == NapKeyAction::MoveLineUp);
+        break;
+    case NapKeyAction::Expand:
+        if (onGrid) {
+            if (inEntry(mode))
+                m_lines->expandKey(thaychutatKey(key));
+        } else if (m_boxExpand) {
+            m_boxExpand(focused, thaychutatKey(key));
+        }
+        break;
+    }
+}
+
+void NapKeys::page(bool next)
+{
+    VoucherList &list = m_w->list();
+    const int p = list.position(), n = list.count();
+    if (next ? (p >= 0 && p + 1 < n) : (p >= 1 && p < n)) {
+        list.moveTo(next ? p + 1 : p - 1);
+        m_w->Data1_Reposition();
+    }
+}
+
+void NapKeys::paste(QWidget *focused)
+{
+    forms().Khongdinhdang = true;
+    const QString text = QApplication::clipboard()->text();
+    if (controlName(focused) == m_grid->objectName()) {
+        if (!m_lines->editor() && m_grid->currentIndex().isValid())
+            m_grid->edit(m_grid->currentIndex());
+        focused = m_lines->editor();
+    }
+    if (auto *box = qobject_cast<QLineEdit *>(focused))
+        box->insert(text);
+    else if (auto *edit = qobject_cast<QPlainTextEdit *>(focused))
+        edit->insertPlainText(text);
+    m_w->update();
+}
+
+void NapKeys::clear(QWidget *focused)
+{
+    const QString name = controlName(focused);
+    if (name == m_grid->objectName()) {
+        if (m_grid->currentIndex().isValid())
+            clearGridCells(m_grid->currentIndex().column());
+        return;
+    }
+    if (auto *box = qobject_cast<QLineEdit *>(focused); box && !box->isReadOnly())
+        box->clear();
+    clearBoxGroup(name);
+}
+
+void NapKeys::clearGridCells(int column)
+{
+    int row = -1;
+    m_lines->closeEditor(false);
+    VoucherLine line = m_lines->currentLine(&row);
+    const ClearGroup g = gridClearGroup(column);
+    for (int c : g.columns)
+        line.cell(c).clear();
+    if (g.boxes.contains(QStringLiteral("Txttygia")))
+        line.Tygia = 0;
+    if (g.boxes.contains(QStringLiteral("TxtchitieuNSCD")))
+        line.ChitieuNSCD.clear();
+    m_w->entryState().Giatricu =
+        m_grid->objectName() + QStringLiteral("COT") + QString::number(column) + QStringLiteral("COT");
+    m_lines->applyLine(row, column, line);
+}
+
+void NapKeys::clearBoxGroup(const QString &name)
+{
+    const ClearGroup g = boxClearGroup(name);
+    if (g.boxes.isEmpty())
+        return;
+    if (name.startsWith(QLatin1String("Mtxt"), Qt::CaseInsensitive)) {
+        for (const QString &b : g.boxes)
+            for (QLineEdit *box : m_w->findChildren<QLineEdit *>(b))
+                if (box->property("chiso").toInt() == forms().Chisodong)
+                    box->clear();
+        return;
+    }
+    int row = -1;
+    VoucherLine line = m_lines->currentLine(&row);
+    if (!m_grid->lines()->line(row))
+        return;
+    for (int c : g.columns)
+        line.cell(c).clear();
+    for (const QString &b : g.boxes) {
+        if (b == QLatin1String("TxtchitieuNSCD")) line.ChitieuNSCD.clear();
+        else if (b == QLatin1String("TxtmucNSNN")) line.MucNSNN.clear();
+        else if (b == QLatin1String("TxttieumucNSNN")) line.TieumucNSNN.clear();
+        else if (b == QLatin1String("TxtchitieuNSNN")) line.ChitieuNSNN.clear();
+        else if (b == QLatin1String("Txtloai")) line.Loai.clear();
+        else if (b == QLatin1String("Txtkhoan")) line.Khoan.clear();
+        else if (b == QLatin1String("Txtchitieuloaikhoan")) line.Chitieuloaikhoan.clear();
+        if (auto *box = m_w->findChild<QLineEdit *>(b))
+            box->clear();
+    }
+    m_lines->writeLine(row, line);
+}
+
+void NapKeys::gridLookup()
+{
+    FormState &f = forms();
+    m_target = m_grid;
+    m_lines->closeEditor(true);
+    int row = -1, column = -1;
+    VoucherLine line = m_lines->currentLine(&row, &column);
+    if (column < 0)
+        return;
+    const bool stored = m_grid->lines()->line(row) != nullptr;
+    if (stored && line.cell(C::Loaitien).trimmed().isEmpty()) {
+        line.cell(C::Loaitien) = QStringLiteral("Đồng Việt Nam");
+        m_lines->writeLine(row, line);
+    }
+    const GridLookupPlan plan = ::gridLookup(line, column);
+    f.Capnhatluoi.clear();
+    switch (plan.kind) {
+    case GridLookupPlan::List: {
+        Chonthamkhao(plan.key, plan.scope, plan.c1, plan.c2, {}, m_w, m_grid);
+        const bool chosen = f.Ketqua1 != kOpenList;
+        if (laKhoaDoituongPhongban(plan.key) && chosen && inEntry(m_w->state().Txtchedorieng)) {
+            const bool party = plan.key.compare(QLatin1String("Bangdoituong"), Qt::CaseInsensitive) == 0;
+            VoucherLine l = m_lines->currentLine();
+            l.cell(column) = party ? f.Ketqua1 : f.Ketqua2;
+            if (party && l.cell(column - 1).isEmpty())
+                l.cell(column - 1) = f.Ketqua2;
+            m_lines->applyLine(row, column, l);
+            break;
+        }
+        if (column == int(C::Loaitien) && stored) {
+            VoucherLine l = m_lines->currentLine();
+            if (!l.cell(C::Tygia).isEmpty()) {
+                l.cell(C::Tygia) = rateStepText(l.cell(C::Tygia));
+                l.Tygia = wholeThousandths(l.cell(C::Tygia));
+                m_grid->lines()->setLine(row, l);
+            }
+        }
+        if (plan.newAssetType) {
+            m_grid->setCurrentIndex(m_grid->lines()->index(row, int(C::Dongia)));
+            column = int(C::Dongia);
+        }
+        if (f.Capnhatluoi == kGridRules)
+            m_lines->runCellRules(column);
+        break;
+    }
+    case GridLookupPlan::Description:
+        if (inEntry(m_w->state().Txtchedorieng)) {
+            const auto text = [&](const char *n) {
+                auto *b = m_w->findChild<QLineEdit *>(QLatin1String(n));
+                return b ? b->text() : QString();
+            };
+            line.cell(C::Diengiai) =
+                composeDescription(text("Txtnguoigiaodich"), text("Txtdiachidienthoai"), text("Txtnoidunggiaodich"));
+            m_lines->applyLine(row, column, line);
+        }
+        break;
+    case GridLookupPlan::PostingTypes:
+        showPostingTypes();
+        return;
+    case GridLookupPlan::NeedsPosting:
+        Hienthongbao(needsPostingMessage());
+        return;
+    case GridLookupPlan::MaterialsInStock:
+    case GridLookupPlan::AssetsInUse:
+    case GridLookupPlan::Nothing:
+        break;
+    }
+    f.Capnhatluoi.clear();
+    m_grid->setFocus();
+}
+
+void NapKeys::showPostingTypes()
+{
+    auto *list = m_w->findChild<QListWidget *>(QStringLiteral("ListloaibuttoanTS"));
+    if (!list)
+        return;
+    const int column = int(C::LoaibuttoanTS);
+    const int right = m_grid->columnViewportPosition(column) + m_grid->columnWidth(column);
+    const QPoint gridTopLeft = m_grid->mapTo(m_w, QPoint(m_grid->verticalHeader()->width(), 0));
+    const int left = right > m_w->width() / 2 ? right - list->width() : right;
+    list->setGeometry(gridTopLeft.x() + qMax(left, 0), gridTopLeft.y() + m_grid->horizontalHeader()->height(),
+                      list->sizeHintForColumn(0) + 24, list->sizeHintForRow(0) * list->count() + 6);
+    list->raise();
+    list->show();
+    list->setCurrentRow(qMax(list->currentRow(), 0));
+    list->setFocus();
+}
+
+void NapKeys::choosePostingType()
+{
+    auto *list = m_w->findChild<QListWidget *>(QStringLiteral("ListloaibuttoanTS"));
+    if (list && list->currentItem() && inEntry(m_w->state().Txtchedorieng)) {
+        int row = -1;
+        VoucherLine line = m_lines->currentLine(&row);
+        line.cell(C::LoaibuttoanTS) = list->currentItem()->text();
+        m_grid->setCurrentIndex(m_grid->lines()->index(row, int(C::LoaibuttoanTS)));
+        m_lines->applyLine(row, int(C::LoaibuttoanTS), line);
+    }
+    if (list)
+        list->hide();
+    m_grid->setFocus();
+}

@@ -1,0 +1,162 @@
+#include "vouchers/ui/NapMemoryKeys.h"
+
+#include "common/FormState.h"
+#include "common/ui/Chonthamkhao.h"
+#include "session/AppState.h"
+#include "session/Thongbao.h"
+#include "vouchers/LineMemory.h"
+#include "vouchers/NapRules.h"
+#include "vouchers/Numbering.h"
+#include "vouchers/PaymentOrderPick.h"
+#include "vouchers/VoucherLinesModel.h"
+#include "vouchers/ui/FrmNap.h"
+#include "vouchers/ui/NapHeaderBoxes.h"
+#include "vouchers/ui/NapKeys.h"
+#include "vouchers/ui/NapLineEntry.h"
+#include "vouchers/ui/NapLineGrid.h"
+
+#include <QLineEdit>
+
+namespace {
+bool inEntry(const QString &mode)
+{
+    return isEntering(mode) || isEditing(mode);
+}
+} // namespace
+
+NapMemoryKeys::NapMemoryKeys(FrmNap *window) : QObject(window), m_w(window)
+{
+    m_w->keys()->setFillHook([this](QWidget *focus) { f6(focus); });
+    m_w->keys()->setPaymentOrderHook([this] { f7(); });
+}
+
+void NapMemoryKeys::f7()
+{
+    AppState &s = app();
+    NapState &st = m_w->m_state;
+    if (isPaymentOrderType(m_w->m_header->chosenType()) || !inEntry(st.Txtchedorieng))
+        return;
+    forms().Ketqua1.clear();
+    Chonthamkhao(QStringLiteral("UNC"), {}, {}, {}, {}, m_w, m_w->m_grid);
+    if (forms().Ketqua1 == QLatin1String("dachonUNC")) {
+        QVector<PaymentOrderKey> taken;
+        QString error;
+        if (!takePickedPaymentOrderLines(s.DulieuTCCD, s.DulieuHT, &taken, &error)) {
+            Hienthongbao(dataAccessMessage(error));
+        } else {
+            st.UNCdalay += taken;
+            st.DachonUNC = true;
+            m_w->m_lineEntry->begin();
+            m_w->m_grid->setCurrentIndex(m_w->m_lines->index(0, int(LineColumn::SotienVND)));
+            m_w->m_lineEntry->runCellRules(int(LineColumn::SotienVND));
+        }
+    }
+    m_w->m_grid->setFocus();
+}
+
+void NapMemoryKeys::f6(QWidget *focus)
+{
+    NapState &st = m_w->m_state;
+    if (!inEntry(st.Txtchedorieng))
+        return;
+    const QString name = focus ? focus->objectName() : QString();
+    if (f6Header(name) || f6Panel(name))
+        return;
+    const int row = m_w->m_grid->currentIndex().row();
+    const int n = int(m_w->m_lines->lines().size());
+    QString error;
+    if (!refreshLineMemory(st, app().DulieuHT, row >= n ? -1 : row, n, &error)) {
+        Hienthongbao(dataAccessMessage(error));
+        return;
+    }
+    if (f6LineBoxes(name))
+        return;
+    if (focus == m_w->m_grid || (focus && m_w->m_grid->isAncestorOf(focus)))
+        f6Grid();
+}
+
+bool NapMemoryKeys::f6Header(const QString &focus)
+{
+    NapState &st = m_w->m_state;
+    bool number = false;
+    const QVector<Fill> fills = f6HeaderFill(st, focus, &number);
+    if (number) {
+        const ProposedNumber p = Taosohieuct(app().DulieuTCCD, 0, m_w->m_header->chosenType(), st.Nhodauphieu[8]);
+        if (auto *box = m_w->findChild<QLineEdit *>(QStringLiteral("Txtsoct")))
+            box->setText(QString::number(p.soct));
+        if (auto *box = m_w->findChild<QLineEdit *>(QStringLiteral("txtSohieuct")))
+            box->setText(p.sohieuct);
+        return true;
+    }
+    for (const Fill &f : fills)
+        if (auto *box = m_w->findChild<QLineEdit *>(f.target))
+            box->setText(f.text);
+    return !fills.isEmpty();
+}
+
+bool NapMemoryKeys::f6Panel(const QString &focus)
+{
+    if (!focus.startsWith(QLatin1String("Mtxt"), Qt::CaseInsensitive))
+        return false;
+    const QVector<Fill> fills = f6PanelFill(m_w->m_state, focus, m_w->m_state.Manghiepvu);
+    for (const Fill &f : fills)
+        for (QLineEdit *box : m_w->findChildren<QLineEdit *>(f.target))
+            if (box->property("chiso").toInt() == forms().Chisodong)
+                box->setText(f.text);
+    return !fills.isEmpty();
+}
+
+bool NapMemoryKeys::f6LineBoxes(const QString &focus)
+{
+    QVector<Fill> cells;
+    const QVector<Fill> boxes = f6LineBoxFill(m_w->m_state, focus, &cells);
+    if (boxes.isEmpty())
+        return false;
+    const int row = m_w->m_grid->currentIndex().row();
+    const VoucherLine *current = m_w->m_lines->line(row);
+    if (!current)
+        return true;
+    VoucherLine line = *current;
+    for (const Fill &c : cells)
+        line.cell(c.target.toInt()) = c.text;
+    for (const Fill &b : boxes) {
+        if (b.target == QLatin1String("TxtmucNSNN"))
+            line.MucNSNN = b.text;
+        else if (b.target == QLatin1String("TxttieumucNSNN"))
+            line.TieumucNSNN = b.text;
+        else if (b.target == QLatin1String("TxtchitieuNSNN"))
+            line.ChitieuNSNN = b.text;
+        else if (b.target == QLatin1String("TxtchitieuNSCD"))
+            line.ChitieuNSCD = b.text;
+    }
+    m_w->m_lineEntry->writeLine(row, line);
+    return true;
+}
+
+void NapMemoryKeys::f6Grid()
+{
+    const QModelIndex at = m_w->m_grid->currentIndex();
+    const int row = at.row();
+    const VoucherLine *current = m_w->m_lines->line(row);
+    VoucherLine line = current ? *current : VoucherLine();
+    const GridFill g = f6GridFill(m_w->m_state, line, at.column());
+    for (const Fill &c : g.cells)
+        line.cell(c.target.toInt()) = c.text;
+    if (!g.cells.isEmpty() && !m_w->m_lineEntry->applyLine(row, at.column(), line))
+        return;
+    const VoucherLine *written = m_w->m_lines->line(row);
+    if (g.setAsset && written)
+        app().DulieuHT.exec(QStringLiteral("UPDATE chitietcttemp SET IDTSCD = ? WHERE rowid = ?"),
+                            {g.assetId.toLongLong(), written->rowid});
+    if (g.depreciationLookup) {
+        bool found = false;
+        const QString amount = accumulatedDepreciation(app().DulieuVTTS, g.lookupId, &found);
+        if (found) {
+            m_w->m_grid->setCurrentIndex(m_w->m_lines->index(row, int(LineColumn::SotienVND)));
+            m_w->m_lineEntry->commitCell(row, int(LineColumn::SotienVND), amount);
+        }
+    }
+    for (const Fill &b : g.boxes)
+        if (auto *box = m_w->findChild<QLineEdit *>(b.target))
+            box->setText(b.text);
+}

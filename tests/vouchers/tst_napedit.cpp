@@ -1,0 +1,209 @@
+#include "DataSetFixture.h"
+
+#include "common/Dsthamkhao.h"
+#include "common/FormState.h"
+#include "common/ui/WorkArea.h"
+#include "session/AppState.h"
+#include "vouchers/VoucherState.h"
+#include "vouchers/ui/FrmNap.h"
+
+#include <QAbstractItemModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QTableView>
+#include <QtTest>
+
+// The edit command and the summary command of the voucher window.
+class TestNapEdit : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void editCopiesLinesAndCancelRestores();
+    void missingBusinessCodeRefusesTheEdit();
+    void summaryRowsOpenForTheirDescriptions();
+    void listedVouchersGetTheirSummaries();
+
+private:
+    template <class T> T *child(const char *name) { return m_window->findChild<T *>(QLatin1String(name)); }
+    QString text(const char *name) { return child<QLineEdit>(name)->text(); }
+    QPushButton *button(const char *name) { return child<QPushButton>(name); }
+    void voucher(qint64 id, const QString &manv = {});
+    void openOn(qint64 id);
+    static void releaseF6(QWidget *w);
+    DataSetFixture *m_data = nullptr;
+    MessageRecorder *m_messages = nullptr;
+    QMdiArea *m_area = nullptr;
+    QPointer<FrmNap> m_window;
+};
+
+void TestNapEdit::init()
+{
+    m_data = new DataSetFixture;
+    QVERIFY(m_data->isValid());
+    QVERIFY(Mobangthamkhao());
+    AppState &s = app();
+    s.Niendo = QString::number(QDate::currentDate().year());
+    s.Quyennguoidung = QStringLiteral("QKs-Ts-Ns");
+    s.Ngaykhoaso = QStringLiteral(" ");
+    s.Dungtaikhoan = true;
+    s.Nhapngayct = true;
+    m_messages = new MessageRecorder;
+    m_area = new QMdiArea;
+    m_area->resize(1200, 800);
+    m_area->show();
+    setWorkArea(m_area);
+    voucher(1);
+    voucher(2);
+}
+
+void TestNapEdit::cleanup()
+{
+    if (m_window) {
+        m_window->setMode(QStringLiteral("xem"));
+        m_window->closeWindow();
+    }
+    delete m_area;
+    setWorkArea(nullptr);
+    delete m_messages;
+    delete m_data;
+    vouchers() = VoucherState();
+    forms().Ketqua6.clear();
+}
+
+void TestNapEdit::voucher(qint64 id, const QString &manv)
+{
+    Database &fin = app().DulieuTCCD;
+    QVERIFY(DataSetFixture::run(fin,
+                                "INSERT INTO chungtu (id, loaict, soct, sohieuct, ngayct, ngayctchuan, nguoigiaodich, "
+                                "manv, idcu) VALUES (?, 'Phiếu chi', ?, ?, '05/01/2026', '20260105', ?, ?, 1)",
+                                {id, id, QStringLiteral("PC %1").arg(id), QStringLiteral("Người %1").arg(id), manv}));
+    for (int n = 1; n <= 2; ++n)
+        QVERIFY(DataSetFixture::run(fin, "INSERT INTO chitietct (idct, chitietctid, matkno, matkco, Sotienvnd, "
+                                         "Strsotienvnd, diengiai) VALUES (?, ?, '6612', '1111', ?, ?, ?)",
+                                    {id, n, n * 1000000, QString::number(n) + ".000",
+                                     QStringLiteral("Chi %1.%2").arg(id).arg(n)}));
+}
+
+void TestNapEdit::releaseF6(QWidget *w)
+{
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_F6, Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
+}
+
+void TestNapEdit::openOn(qint64 id)
+{
+    m_window = FrmNap::open();
+    QVERIFY(m_window);
+    QVERIFY(m_window->list().findId(id));
+    m_window->Data1_Reposition();
+}
+
+void TestNapEdit::editCopiesLinesAndCancelRestores()
+{
+    openOn(2);
+    QVERIFY(DataSetFixture::run(app().DulieuHT, "INSERT INTO chitietcttemp (matkno) VALUES ('left over')"));
+    QTest::mouseClick(button("cmdsua"), Qt::LeftButton);
+    QCOMPARE(text("Txtchedorieng"), QStringLiteral("sua"));
+    QCOMPARE(button("cmdsua")->text(), QStringLiteral("&Huỷ sửa"));
+    QVERIFY(button("cmdUpdate")->isEnabled() && !button("cmdAdd")->isEnabled() && !button("cmdclose")->isEnabled());
+    QCOMPARE(child<QLabel>("lbltrangthai")->text(), QStringLiteral("Sửa chứng từ"));
+    QVERIFY(child<QLineEdit>("TxtloaiCT")->isReadOnly());
+    QCOMPARE(app().DulieuHT.scalar("SELECT group_concat(diengiai, ',') FROM chitietcttemp").toString(),
+             QStringLiteral("Chi 2.1,Chi 2.2"));
+    QCOMPARE(vouchers().IDhientai, 2);
+    QCOMPARE(m_window->list().currentId(), 2);
+    QCOMPARE(m_window->state().Nhodauphieu[7], QStringLiteral("Người 1"));   // the voucher before
+    QCOMPARE(m_window->state().Bangnhodong[12], QStringLiteral("Chi 2.2"));  // its own last line
+
+    // F6 in a header box repeats the voucher before; in the grid, the stored last line.
+    QLineEdit *payer = child<QLineEdit>("Txtnguoigiaodich");
+    m_area->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_area));
+    payer->setFocus();
+    payer->clear();
+    releaseF6(payer);
+    QCOMPARE(payer->text(), QStringLiteral("Người 1"));
+    auto *lines = child<QTableView>("DBGridchitietct");
+    lines->setFocus();
+    lines->setCurrentIndex(lines->model()->index(0, 12));
+    releaseF6(lines);
+    QCOMPARE(app().DulieuHT.scalar("SELECT diengiai FROM chitietcttemp ORDER BY chitietctid LIMIT 1").toString(),
+             QStringLiteral("Chi 2.2"));
+    m_messages->texts.clear();   // the fixture's accounts are not in the chart
+    payer->setText(QStringLiteral("typed"));
+    QTest::mouseClick(button("cmdsua"), Qt::LeftButton);
+    QCOMPARE(text("Txtchedorieng"), QStringLiteral("xem"));
+    QCOMPARE(button("cmdsua")->text(), QStringLiteral("&Sửa"));
+    QCOMPARE(text("Txtnguoigiaodich"), QStringLiteral("Người 2"));
+    QCOMPARE(app().DulieuTCCD.scalar("SELECT nguoigiaodich FROM chungtu WHERE id = 2").toString(),
+             QStringLiteral("Người 2"));
+    QVERIFY(m_messages->texts.isEmpty());
+}
+
+void TestNapEdit::missingBusinessCodeRefusesTheEdit()
+{
+    app().Dungtaikhoan = false;
+    QVERIFY(DataSetFixture::run(app().DulieuTCCD, "INSERT INTO nghiepvu (manv, tennv) VALUES ('CTG', 'Chi')"));
+    QVERIFY(DataSetFixture::run(app().DulieuTCCD, "UPDATE chungtu SET manv = CASE id WHEN 1 THEN 'ctg' ELSE 'XX' END"));
+    openOn(2);
+    QTest::mouseClick(button("cmdsua"), Qt::LeftButton);
+    QCOMPARE(m_messages->texts,
+             QStringList{"Không tìm thấy mã nghiệp vụ của chứng từ đang sửa. Cần sửa chứng từ này ở chế độ đầy đủ."});
+    QCOMPARE(text("Txtchedorieng"), QStringLiteral("xem"));
+    QCOMPARE(button("cmdsua")->text(), QStringLiteral("&Sửa"));
+
+    m_messages->texts.clear();
+    m_window->list().findId(1);
+    m_window->Data1_Reposition();
+    QTest::mouseClick(button("cmdsua"), Qt::LeftButton);
+    QCOMPARE(text("Txtchedorieng"), QStringLiteral("sua"));
+    QVERIFY(!button("cmdDelete")->isEnabled());
+    QVERIFY(m_messages->texts.isEmpty());
+}
+
+void TestNapEdit::summaryRowsOpenForTheirDescriptions()
+{
+    QVERIFY(DataSetFixture::run(app().DulieuTCCD, "INSERT INTO tonghopchitietct (idct, matkno, matkco, diengiai) "
+                                                  "VALUES (2, '6612', '1111', 'Chi 2.1 + Chi 2.2')"));
+    openOn(2);
+    QVERIFY(button("Cmdsuabangtonghop")->isEnabled());
+    QTest::mouseClick(button("Cmdsuabangtonghop"), Qt::LeftButton);
+    QCOMPARE(text("Txtchedorieng"), QStringLiteral("suasuatonghopct"));
+    QCOMPARE(child<QLabel>("lbltrangthai")->text(), QStringLiteral("Sửa diễn giải"));
+    QVERIFY(!button("cmdDelete")->isEnabled() && !button("cmdAdd")->isEnabled());
+    QVERIFY(child<QLineEdit>("Txtnguoigiaodich")->isReadOnly());
+    QAbstractItemModel *grid = child<QTableView>("DBGridchitietct")->model();
+    QCOMPARE(grid->index(0, 12).data().toString(), QStringLiteral("Chi 2.1 + Chi 2.2"));
+    QAbstractItemDelegate *cells = child<QTableView>("DBGridchitietct")->itemDelegate();
+    QLineEdit editor;
+    editor.setText(QStringLiteral("Chi tiền mặt"));
+    cells->setModelData(&editor, grid, grid->index(0, 12));
+    QCOMPARE(app().DulieuHT.scalar("SELECT diengiai FROM tonghopchitietcttemp").toString(),
+             QStringLiteral("Chi tiền mặt"));
+    cells->setModelData(&editor, grid, grid->index(0, 14));
+    QCOMPARE(m_messages->texts, QStringList{"Chỉ được sửa cột diễn giải !"});
+    QCOMPARE(app().DulieuHT.scalar("SELECT count(*) FROM chitietcttemp WHERE diengiai = 'Chi tiền mặt'").toInt(), 0);
+
+    QTest::mouseClick(button("cmdsua"), Qt::LeftButton);
+    QCOMPARE(text("Txtchedorieng"), QStringLiteral("xem"));
+    QCOMPARE(grid->index(1, 12).data().toString(), QStringLiteral("Chi 2.2"));
+}
+
+void TestNapEdit::listedVouchersGetTheirSummaries()
+{
+    openOn(1);
+    m_window->setListOrigin(QStringLiteral("tracuu"));
+    QCOMPARE(m_window->list().count(), 2);
+    forms().Ketqua6 = QStringLiteral("Lapbangtonghop");
+    QTest::mouseClick(button("Cmdsuabangtonghop"), Qt::LeftButton);
+    QCOMPARE(app().DulieuTCCD.scalar("SELECT count(*) FROM tonghopchitietct").toInt(), 2);
+    QCOMPARE(app().DulieuTCCD.scalar("SELECT SotienVND FROM tonghopchitietct WHERE idct = 2").toLongLong(), 3000000);
+    QVERIFY(forms().Ketqua6.isEmpty());
+    QVERIFY(!FrmNap::current());
+}
+
+QTEST_MAIN(TestNapEdit)
+#include "tst_napedit.moc"

@@ -1,0 +1,185 @@
+#include "DataSetFixture.h"
+
+#include "platform/db/Database.h"
+#include "session/AppState.h"
+#include "vouchers/LineMemory.h"
+#include "vouchers/NapState.h"
+#include "vouchers/PaymentOrderPick.h"
+
+#include <QtTest>
+
+// F7 and F6 without the window: payment-order lines taken into a voucher
+// with their marks, and the line and header memories with their fills.
+class TestPaymentOrderPick : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void takeCopiesByNameAndMarksOnlyThePicked();
+    void cancelAndSaveTouchOnlyThisVouchersLines();
+    void memoryFollowsTheCurrentLine();
+    void gridFill_data();
+    void gridFill();
+    void headerAndPanelFill();
+
+private:
+    static QString marks(Database &db);
+    DataSetFixture *m_data = nullptr;
+};
+
+void TestPaymentOrderPick::init()
+{
+    m_data = new DataSetFixture;
+    QVERIFY(m_data->isValid());
+    Database &fin = app().DulieuTCCD;
+    // Four payment-order lines: two picked now, one free, one taken by another voucher.
+    QVERIFY(DataSetFixture::run(fin, "INSERT INTO chitietUNC (id, idct, chitietctid, matkno, matkco, diengiai, "
+                                     "Strsotienvnd, Sotienvnd, tenvtts, donvitinh) VALUES "
+                                     "(1, 50, 1, '3311', '1121', 'UNC một', '1.000', 1000000, 'x', ''),"
+                                     "(1, 50, 2, '3311', '1121', 'UNC hai', '2.000', 2000000, 'x', ''),"
+                                     "(3, 51, 1, '3311', '1121', 'UNC ba', '3.000', 3000000, '', ''),"
+                                     "(4, 52, 1, '3311', '1121', 'UNC bốn', '4.000', 4000000, '', '2')"));
+    Database &work = app().DulieuHT;
+    QVERIFY(DataSetFixture::run(work, "INSERT INTO chitietcttemp (id, chitietctid, matkno, matkco, diengiai, TenVTTS, "
+                                      "Donvitinh) VALUES (1, 1, '1521', '1111', 'Giấy', 'Giấy A4', 'Ram'), "
+                                      "(2, 2, '', '', '', '', '')"));
+}
+
+void TestPaymentOrderPick::cleanup()
+{
+    delete m_data;
+}
+
+QString TestPaymentOrderPick::marks(Database &db)
+{
+    QSqlQuery q = db.query("SELECT coalesce(donvitinh, '') FROM chitietUNC ORDER BY rowid");
+    QString m;
+    while (q.next())
+        m += "[" + q.value(0).toString() + "]";
+    return m;
+}
+
+void TestPaymentOrderPick::takeCopiesByNameAndMarksOnlyThePicked()
+{
+    Database &fin = app().DulieuTCCD, &work = app().DulieuHT;
+    QVector<PaymentOrderKey> taken;
+    QVERIFY(takePickedPaymentOrderLines(fin, work, &taken));
+    QCOMPARE(taken.size(), 2);
+    QCOMPARE(marks(fin), QStringLiteral("[2][2][][2]"));
+    QSqlQuery q = work.query("SELECT chitietctid, diengiai, TenVTTS, Donvitinh, Sotienvnd FROM chitietcttemp "
+                             "ORDER BY chitietctid");
+    QStringList rows;
+    while (q.next())
+        rows << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                            q.value(3).toString(), q.value(4).toString()}
+                    .join('|');
+    // The empty last line went; the material line kept its name and unit.
+    QCOMPARE(rows, (QStringList{"1|Giấy|Giấy A4|Ram|0", "2|UNC một|||1000000", "3|UNC hai|||2000000"}));
+}
+
+void TestPaymentOrderPick::cancelAndSaveTouchOnlyThisVouchersLines()
+{
+    Database &fin = app().DulieuTCCD, &work = app().DulieuHT;
+    QVector<PaymentOrderKey> taken;
+    QVERIFY(takePickedPaymentOrderLines(fin, work, &taken));
+    QVERIFY(releasePaymentOrderLines(fin, taken));
+    QCOMPARE(marks(fin), QStringLiteral("[][][][2]"));
+
+    QVERIFY(DataSetFixture::run(fin, "UPDATE chitietUNC SET tenvtts = 'x' WHERE diengiai = 'UNC ba'"));
+    QVERIFY(takePickedPaymentOrderLines(fin, work, &taken));
+    QCOMPARE(taken.size(), 1);
+    QVERIFY(usePaymentOrderLines(fin, taken));
+    QCOMPARE(marks(fin), QStringLiteral("[][][1][2]"));
+}
+
+void TestPaymentOrderPick::memoryFollowsTheCurrentLine()
+{
+    NapState s;
+    VoucherLine stored;
+    stored.cell(LineColumn::Diengiai) = "stored last";
+    stored.ChitieuNSNN = "cNN";
+    prepareLineMemory(s, stored);
+    QCOMPARE(s.Bangnhodong[25], QStringLiteral("f6cu"));
+    QCOMPARE(s.Nhophu[9], QStringLiteral("cNN"));
+
+    Database &work = app().DulieuHT;
+    QVERIFY(DataSetFixture::run(work, "UPDATE chitietcttemp SET IDTSCD = 77 WHERE chitietctid = 1"));
+    // Line 1 (0-based): the line above it.
+    QVERIFY(refreshLineMemory(s, work, 1, 2));
+    QCOMPARE(s.Bangnhodong[12], QStringLiteral("Giấy"));
+    QCOMPARE(s.Bangnhodong[19], QStringLiteral("77"));
+    QCOMPARE(s.Bangnhodong[25], QStringLiteral("0"));
+    // The same line again reads nothing: a changed row is not seen.
+    QVERIFY(DataSetFixture::run(work, "UPDATE chitietcttemp SET diengiai = 'changed' WHERE chitietctid = 1"));
+    QVERIFY(refreshLineMemory(s, work, 1, 2));
+    QCOMPARE(s.Bangnhodong[12], QStringLiteral("Giấy"));
+    s.Bangnhodong[25] = "reset";
+    QVERIFY(refreshLineMemory(s, work, -1, 2));   // new line: the last line
+    QCOMPARE(s.Bangnhodong[25], QStringLiteral("1"));
+    QVERIFY(refreshLineMemory(s, work, 0, 2));    // first line: the backup
+    QCOMPARE(s.Bangnhodong[12], QStringLiteral("stored last"));
+    QCOMPARE(s.Bangnhodong[25], QStringLiteral("f6cu"));
+}
+
+void TestPaymentOrderPick::gridFill_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("lineType");   // column 19 of the current line
+    QTest::addColumn<QString>("cells");      // "column=text;..."
+    QTest::addColumn<bool>("asset");
+    QTest::addColumn<bool>("lookup");
+    QTest::newRow("description") << 12 << "" << "12=Chi lương" << false << false;
+    QTest::newRow("currency pair") << 17 << "" << "13=USD;17=25.000" << false << false;
+    QTest::newRow("debit bank") << 4 << "" << "3=NH A;4=123" << false << false;
+    QTest::newRow("asset fields") << 21 << "" << "20=Máy;21=M01;22=cái" << true << true;
+    QTest::newRow("new asset line: no asset fields") << 21 << "Ghi tăng TS" << "" << false << true;
+    QTest::newRow("posting type untouched") << 19 << "" << "" << false << false;
+}
+
+void TestPaymentOrderPick::gridFill()
+{
+    QFETCH(int, column);
+    QFETCH(QString, lineType);
+    QFETCH(QString, cells);
+    QFETCH(bool, asset);
+    QFETCH(bool, lookup);
+    NapState s;
+    const QStringList memory{"", "", "", "NH A", "123", "2111", "1111", "", "", "", "", "", "Chi lương", "USD",
+                            "", "", "", "25.000", "", "42", "Máy", "M01", "cái", "", ""};
+    for (int i = 0; i < 25; ++i)
+        s.Bangnhodong[size_t(i)] = memory.at(i);
+    VoucherLine line;
+    line.cell(LineColumn::LoaibuttoanTS) = lineType;
+    const GridFill g = f6GridFill(s, line, column);
+    QStringList got;
+    for (const Fill &f : g.cells)
+        got << f.target + "=" + f.text;
+    QCOMPARE(got.join(';'), cells);
+    QCOMPARE(g.setAsset, asset);
+    QCOMPARE(g.depreciationLookup, lookup);
+    if (lookup)
+        QCOMPARE(g.lookupId, QStringLiteral("42"));
+}
+
+void TestPaymentOrderPick::headerAndPanelFill()
+{
+    NapState s;
+    s.Nhodauphieu = {"addr", "bank", "acct", "nsnn", "kb", "01/02/2026", "02/02/2026", "Người", "7", "G1", "Nội dung"};
+    bool number = false;
+    QVector<Fill> f = f6HeaderFill(s, "Txttaikhoan", &number);
+    QCOMPARE(f.size(), 4);
+    QCOMPARE(f.at(3).target + "=" + f.at(3).text, QStringLiteral("Txtmakhobac=kb"));
+    QVERIFY(f6HeaderFill(s, "txtSohieuct", &number).isEmpty() && number);
+    s.Bangnhodong[1] = " ";
+    s.Bangnhodong[8] = "Đơn vị có";
+    s.Bangnhodong[2] = "Đối tượng nợ";
+    QCOMPARE(f6PanelFill(s, "Mtxttendoituongnoco", "TCDTM").first().text, QStringLiteral("Đơn vị có"));
+    QCOMPARE(f6PanelFill(s, "Mtxttendoituongnoco", "CTG").first().text, QStringLiteral("Đối tượng nợ"));
+    s.Nhophu = {" ", "SH nợ", "NH có", "NH nợ", "", "", "", "", "", ""};
+    f = f6PanelFill(s, "Mtxttennganhangnoco", {});
+    QCOMPARE(f.first().text, QStringLiteral("NH có"));   // a blank credit account still counts
+    QVERIFY(f6PanelFill(s, "Mtxtdiachidienthoai", {}).isEmpty());
+}
+
+QTEST_MAIN(TestPaymentOrderPick)
+#include "tst_paymentorderpick.moc"
