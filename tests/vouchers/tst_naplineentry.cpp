@@ -30,6 +30,7 @@ private slots:
     void deletingTheOnlyLineEmptiesTheTotal();
     void f4ClearsTheBankPair();
     void f5ComposesTheDescription();
+    void amountDigitsRegroupWhileTyped();
 
 private:
     bool type(int row, LineColumn column, const QString &text);
@@ -248,6 +249,21 @@ void TestNapLineEntry::f5ComposesTheDescription()
     QTest::keyClick(m_grid, Qt::Key_F5);
     QCOMPARE(m_grid->model()->index(0, int(LineColumn::Diengiai)).data().toString(),
              QStringLiteral("Anh Ba - Hà Nội : Tạm ứng"));
+}
+
+void TestNapLineEntry::amountDigitsRegroupWhileTyped()
+{
+    m_grid->setFocus();
+    m_grid->setCurrentIndex(m_grid->model()->index(0, int(LineColumn::SotienVND)));
+    m_grid->edit(m_grid->currentIndex());
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QVERIFY(editor && m_grid->isAncestorOf(editor));
+    editor->clear();
+    QTest::keyClicks(editor, QStringLiteral("1234567"));
+    QCOMPARE(editor->text(), QStringLiteral("1.234.567"));
+    // After the decimal key the digits are left as typed.
+    QTest::keyClicks(editor, QStringLiteral(",5678"));
+    QCOMPARE(editor->text(), QStringLiteral("1.234.567,5678"));
 }
 
 QTEST_MAIN(TestNapLineEntry)

@@ -392,9 +392,10 @@ void NapKeys::showPostingTypes()
     const int column = int(C::LoaibuttoanTS);
     const int right = m_grid->columnViewportPosition(column) + m_grid->columnWidth(column);
     const QPoint gridTopLeft = m_grid->mapTo(m_w, QPoint(m_grid->verticalHeader()->width(), 0));
-    const int left = right > m_w->width() / 2 ? right - list->width() : right;
-    list->setGeometry(gridTopLeft.x() + qMax(left, 0), gridTopLeft.y() + m_grid->horizontalHeader()->height(),
-                      list->sizeHintForColumn(0) + 24, list->sizeHintForRow(0) * list->count() + 6);
+    const int width = list->sizeHintForColumn(0) + 24;
+    const int left = right > m_w->width() / 2 ? right - width : right;
+    list->setGeometry(gridTopLeft.x() + qMax(left, 0), gridTopLeft.y() + m_grid->horizontalHeader()->height(), width,
+                      list->sizeHintForRow(0) * list->count() + 6);
     list->raise();
     list->show();
     list->setCurrentRow(qMax(list->currentRow(), 0));
