@@ -60,6 +60,8 @@ NapKeys::NapKeys(FrmNap *window, NapLineGrid *grid, NapLineEntry *lines)
 {
     if (app().Dungtaikhoan)
         m_target = grid;
+    if (auto *list = window->findChild<QListWidget *>(QStringLiteral("ListloaibuttoanTS")))
+        connect(list, &QListWidget::itemDoubleClicked, this, [this] { choosePostingType(); });
     qApp->installEventFilter(this);
 }
 
@@ -89,6 +91,9 @@ bool NapKeys::eventFilter(QObject *watched, QEvent *event)
     const QEvent::Type type = event->type();
     if (type == QEvent::FocusIn && watched == m_grid)
         m_target = m_grid;
+    // The posting-type list hides itself when it loses the focus.
+    if (type == QEvent::FocusOut && watched->objectName() == QLatin1String("ListloaibuttoanTS"))
+        static_cast<QWidget *>(watched)->hide();
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
         return false;
     auto *focused = qobject_cast<QWidget *>(watched);
