@@ -15,15 +15,6 @@ namespace {
 
 const QString kSchema = QStringLiteral("vtts");
 
-bool attached(Database &db, const QString &schema)
-{
-    QSqlQuery q = db.query(QStringLiteral("PRAGMA database_list"));
-    while (q.next())
-        if (q.value(1).toString().compare(schema, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
-}
-
 QString placeholders(qsizetype n)
 {
     QStringList p(n, QStringLiteral("?"));
@@ -173,7 +164,7 @@ bool Xoachungtu(Database &tc, const QString &fileVTTS, qint64 id, bool paymentOr
     QString *msg = message ? message : &local;
     msg->clear();
     bool attachedHere = false;
-    bool assets = attached(tc, kSchema);
+    bool assets = isAttached(tc, kSchema);
     if (!assets && !fileVTTS.isEmpty() && QFileInfo::exists(fileVTTS)) {
         assets = tc.attach(fileVTTS, kSchema);
         attachedHere = assets;
