@@ -14,6 +14,7 @@
 #include "vouchers/ui/NapBoxRules.h"
 #include "vouchers/ui/NapBusinessPanels.h"
 #include "vouchers/ui/NapCommandBar.h"
+#include "vouchers/ui/NapDeleteCommand.h"
 #include "vouchers/ui/NapEntryCommand.h"
 #include "vouchers/ui/NapHeaderBoxes.h"
 #include "vouchers/ui/NapLineDetail.h"
@@ -31,6 +32,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace {
@@ -149,6 +151,14 @@ FrmNap::FrmNap(QWidget *parent) : QWidget(parent)
     connect(m_commands->button("cmdAdd"), &QPushButton::clicked, m_entry, &NapEntryCommand::cmdAdd_Click);
     m_rules = new NapBoxRules(this);
     m_rules->install();
+    auto *remove = new NapDeleteCommand(this);
+    connect(m_commands->button("cmdDelete"), &QPushButton::clicked, remove, &NapDeleteCommand::cmdDelete_Click);
+    auto *removeLine = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D), this);
+    removeLine->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(removeLine, &QShortcut::activated, remove, [this, remove] {
+        if (isEntering(m_state.Txtchedorieng) || isEditing(m_state.Txtchedorieng))
+            remove->Xoadongchungtu();
+    });
 }
 
 void FrmNap::showBalance(const QString &text)

@@ -61,6 +61,7 @@ protected:
 
 private:
     friend class NapEntryCommand;
+    friend class NapDeleteCommand;
     explicit FrmNap(QWidget *parent = nullptr);
     // Units without double-entry accounts: the business chooser in entry.
     void startBusinessEntry();
