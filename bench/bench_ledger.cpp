@@ -367,15 +367,18 @@ int main(int argc, char **argv)
 {
     QCoreApplication qapp(argc, argv);
     int lines = 1000000;
+    bool postingsOnly = false;   // only the stock card and the asset recompute
     QString keep;
     const QStringList args = qapp.arguments();
     for (int i = 1; i < args.size(); ++i) {
         if (args.at(i) == QLatin1String("--lines") && i + 1 < args.size())
             lines = args.at(++i).toInt();
+        else if (args.at(i) == QLatin1String("--postings"))
+            postingsOnly = true;
         else if (args.at(i) == QLatin1String("--keep") && i + 1 < args.size())
             keep = args.at(++i);
         else {
-            std::fprintf(stderr, "usage: bench_ledger [--lines N] [--keep DIR]\n");
+            std::fprintf(stderr, "usage: bench_ledger [--lines N] [--postings] [--keep DIR]\n");
             return 2;
         }
     }
@@ -390,6 +393,8 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    if (postingsOnly)
+        return benchStockCard(dir) && benchAssetRecompute(dir) ? 0 : 1;
     AppState &s = app();
     s.Niendo = QStringLiteral("2025");
     s.FileTCCD = dir + QStringLiteral("/TCCD2025.MDB");

@@ -3,9 +3,11 @@
 #include "common/NumberText.h"
 #include "ledger/SqliteStatement.h"
 #include "ledger/Savepoint.h"
+#include "ledger/TwinText.h"
 #include "platform/db/Database.h"
 #include "platform/text/FoldedText.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -71,13 +73,15 @@ bool runningUpdate(Database &db, const QString &restrict, QString *error)
         if (q != sel.integer(7) || v != sel.integer(8) || sel.integer(11))
             writes.push_back({sel.integer(0), q, v});
     }
+    // In table order: each page is read and written once.
+    std::sort(writes.begin(), writes.end(), [](const Write &a, const Write &b) { return a.rowid < b.rowid; });
     SqliteStatement upd(db.handle(), QStringLiteral("UPDATE vattuHH SET Soluongton = ?1, strsoluongton = ?2, "
                                                     "SotienVNDton = ?3, strsotienVNDton = ?4 WHERE rowid = ?5"));
     for (const Write &w : writes) {
         upd.bind(1, w.q);
-        upd.bind(2, Dinhdangso(w.q / 1000.0, 2));
+        upd.bind(2, twinText2(w.q));
         upd.bind(3, w.v);
-        upd.bind(4, Dinhdangso(w.v / 1000.0, 0));
+        upd.bind(4, twinText0(w.v));
         upd.bind(5, w.rowid);
         if (!upd.step()) {
             if (error)
