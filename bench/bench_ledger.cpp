@@ -241,6 +241,27 @@ bool benchStockCard(const QString &dir)
                 "%.2f s again (%.2fx), items listed %.2f s (%.2fx)\n",
                 qint64(items.size()), median(base), all.front(), all.front() / median(base), median(all),
                 median(all) / median(base), median(listed), median(listed) / median(base));
+    // Writing every row again, against one UPDATE writing the same columns of every row.
+    std::vector<double> plain, rewrite;
+    for (int i = 0; i < 3; ++i) {
+        t.start();
+        if (!db.exec(QStringLiteral("BEGIN"))
+            || !db.exec(QStringLiteral("UPDATE vattuHH SET Soluongton = Soluongton + 1, strsoluongton = "
+                                       "strsoluongton || '1', SotienVNDton = SotienVNDton + 1, strsotienVNDton = "
+                                       "strsotienVNDton || '1'"))
+            || !db.exec(QStringLiteral("COMMIT")))
+            return false;
+        plain.push_back(seconds(t));
+        t.start();
+        if (!TinhthekhoAll(db, &error)) {
+            std::fprintf(stderr, "stock card: %s\n", qPrintable(error));
+            return false;
+        }
+        rewrite.push_back(seconds(t));
+    }
+    std::printf("stock card rewriting every row: one UPDATE %.2f s, every item %.2f s (%.2fx of the UPDATE, "
+                "%.2fx of the GROUP BY)\n",
+                median(plain), median(rewrite), median(rewrite) / median(plain), median(rewrite) / median(base));
     return true;
 }
 

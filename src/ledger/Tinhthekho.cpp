@@ -42,7 +42,7 @@ bool runningUpdate(Database &db, const QString &restrict, QString *error)
         return false;
     }
     std::vector<Write> writes;
-    QByteArray key[5];
+    std::string key[5];
     qint64 q = 0, v = 0;
     bool first = true;
     while (true) {
@@ -55,10 +55,12 @@ bool runningUpdate(Database &db, const QString &restrict, QString *error)
             break;
         bool same = !first;
         for (int c = 0; c < 5; ++c) {
-            const QByteArray k = sel.bytes(1 + c);
-            if (same && compareFoldedUtf8(k.constData(), size_t(k.size()), key[c].constData(), size_t(key[c].size())) != 0)
+            const std::string_view k = sel.view(1 + c);
+            if (k == key[c])
+                continue;
+            if (same && compareFoldedUtf8(k.data(), k.size(), key[c].data(), key[c].size()) != 0)
                 same = false;
-            key[c] = k;
+            key[c].assign(k);
         }
         first = false;
         if (!same)
