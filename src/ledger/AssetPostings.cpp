@@ -72,6 +72,14 @@ QString Khoalienketmoi(Database &db, const QString &schema, qint64 idct, qint64 
     }
 }
 
+bool Xoataisan(Database &db, const QString &schema, qint64 card)
+{
+    for (const char *t : {"SuachuaTSCD", "ChuyengiaoTSCD", "chitietNGHM"})
+        if (!db.exec(QStringLiteral("DELETE FROM %1 WHERE IDTSCD = ?").arg(table(schema, t)), {card}))
+            return false;
+    return db.exec(QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(table(schema, "TSCD")), {card});
+}
+
 bool Xoabuttoantaisan(Database &db, const QString &schema, const QStringList &links, QString *error)
 {
     Savepoint sp(db, "xoabuttoants");

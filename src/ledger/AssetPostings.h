@@ -30,6 +30,9 @@ qint64 Solienkettaisanmoi(Database &db, const QString &schema);
 // stamp (mmss), counted up until no history row holds it.
 QString Khoalienketmoi(Database &db, const QString &schema, qint64 idct, qint64 chitietctid, int mmss);
 
+// Removes an asset with its repairs, transfers and whole history.
+bool Xoataisan(Database &db, const QString &schema, qint64 card);
+
 // Removes the history rows that the link keys made (the first row of each)
 // and recomputes each asset from what remains. Inside the caller's
 // transaction when it has one; nothing changes on a failure.

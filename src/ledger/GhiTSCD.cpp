@@ -139,11 +139,8 @@ bool Posting::reverseDropped()
             return fail(QStringLiteral("Không bỏ được dòng ghi tăng tài sản: tài sản này còn có bút toán của các "
                                        "chứng từ khác: ")
                         + others.join(QStringLiteral("; ")) + QStringLiteral(". Cần xoá các bút toán đó trước."));
-        for (const char *sql : {"DELETE FROM vtts.SuachuaTSCD WHERE IDTSCD = ?",
-                                "DELETE FROM vtts.ChuyengiaoTSCD WHERE IDTSCD = ?",
-                                "DELETE FROM vtts.chitietNGHM WHERE IDTSCD = ?", "DELETE FROM vtts.TSCD WHERE id = ?"})
-            if (!m_db.exec(QString::fromLatin1(sql), {card}))
-                return fail();
+        if (!Xoataisan(m_db, kSchema, card))
+            return fail();
         m_cards.remove(card);
     }
     for (qint64 row : std::as_const(rows))

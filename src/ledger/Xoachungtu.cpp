@@ -124,11 +124,8 @@ bool deleteVoucher(Database &tc, qint64 id, bool paymentOrder, const QString &ni
                                          {l.linkCTTS});
         if (!asset.isValid())
             continue;
-        for (const char *sql : {"DELETE FROM vtts.SuachuaTSCD WHERE IDTSCD = ?",
-                                "DELETE FROM vtts.ChuyengiaoTSCD WHERE IDTSCD = ?",
-                                "DELETE FROM vtts.chitietNGHM WHERE IDTSCD = ?", "DELETE FROM vtts.TSCD WHERE id = ?"})
-            if (!step(tc.exec(QString::fromLatin1(sql), {asset})))
-                return false;
+        if (!step(Xoataisan(tc, kSchema, asset.toLongLong())))
+            return false;
     }
     const bool ok = paymentOrder
         ? step(tc.exec(QStringLiteral("DELETE FROM chitietUNC WHERE idct = ?"), {id}))

@@ -18,6 +18,7 @@ private slots:
     void droppedLineIsReversed();
     void failureChangesNothing();
     void lastNumberRefused();
+    void lineWithoutCardIsListed();
 
 private:
     DataSetFixture *m_set = nullptr;
@@ -195,6 +196,17 @@ void TestGhiTSCD::lastNumberRefused()
     QVERIFY2(error.contains(QStringLiteral("9999")), qPrintable(error));
     QCOMPARE(num("SELECT count(*) FROM vtts.TSCD"), 2);
     QCOMPARE(text("SELECT MasoVTTS FROM chitietct"), QStringLiteral("Z"));
+}
+
+void TestGhiTSCD::lineWithoutCardIsListed()
+{
+    line(1, "466", "2111", "Ghi giảm GT còn lại", "Máy cũ", "K-0009", "1", "1.000", "", 777, 9999);
+    GhiTSCDReport report;
+    QString error;
+    QVERIFY2(GhiTSCD(tc(), 50, app().Niendo, &report, &error), qPrintable(error));
+    QCOMPARE(report.unmatched, QList<qint64>{1});
+    QCOMPARE(num("SELECT count(*) FROM vtts.chitietNGHM"), 1);
+    QCOMPARE(text("SELECT linkCTTS FROM chitietct"), QString());
 }
 
 QTEST_GUILESS_MAIN(TestGhiTSCD)
