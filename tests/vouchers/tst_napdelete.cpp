@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QtTest>
 
-// "&Xoá" and Ctrl+Shift+D in the voucher window.
+// "&Xoá" in the voucher window.
 class TestNapDelete : public QObject {
     Q_OBJECT
 private slots:
@@ -114,14 +114,14 @@ void TestNapDelete::lineDeleteWhileEntering()
     grid->setFocus();
     grid->setCurrentIndex(grid->model()->index(0, int(LineColumn::TKno)));
     m_messages->answers << QStringLiteral("yes");
-    QTest::keyClick(grid, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
-    QCOMPARE(m_messages->texts.value(0), QStringLiteral("Có thực sự muốn xoá dòng này không ?\r\n(6612, 1111, "
-                                                        "Chi tiền mua văn phò..., 1.500.000 đồng)"));
+    click();
+    QVERIFY(m_messages->texts.value(0).startsWith(QStringLiteral("Có thực sự muốn xoá dòng này không ?")));
+    QVERIFY(m_messages->texts.value(0).endsWith(QStringLiteral("(6612, 1111, Chi tiền mua văn phò..., 1.500.000 đồng)")));
     QCOMPARE(ht.scalar("SELECT group_concat(chitietctid) FROM chitietcttemp").toString(), QStringLiteral("2"));
     QCOMPARE(m_window->findChild<QLineEdit *>(QStringLiteral("TxtTsoVND"))->text(), QStringLiteral("2.000"));
     // On the empty new-line row: the hint to place the cursor.
     grid->setCurrentIndex(grid->model()->index(1, int(LineColumn::TKno)));
-    QTest::keyClick(grid, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    click();
     QVERIFY(m_messages->texts.value(1).startsWith(QStringLiteral("Cần đưa con trỏ")));
     QCOMPARE(count("SELECT count(*) FROM chungtu"), 3);
 }

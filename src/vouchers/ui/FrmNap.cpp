@@ -32,7 +32,6 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace {
@@ -153,12 +152,6 @@ FrmNap::FrmNap(QWidget *parent) : QWidget(parent)
     m_rules->install();
     auto *remove = new NapDeleteCommand(this);
     connect(m_commands->button("cmdDelete"), &QPushButton::clicked, remove, &NapDeleteCommand::cmdDelete_Click);
-    auto *removeLine = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D), this);
-    removeLine->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(removeLine, &QShortcut::activated, remove, [this, remove] {
-        if (isEntering(m_state.Txtchedorieng) || isEditing(m_state.Txtchedorieng))
-            remove->Xoadongchungtu();
-    });
 }
 
 void FrmNap::showBalance(const QString &text)

@@ -4,9 +4,9 @@
 
 class FrmNap;
 
-// "&Xoá" and Ctrl+Shift+D of the voucher window: while a voucher is entered
-// or edited they delete the current line of the work table; while viewing,
-// the button deletes the voucher shown with everything it posted.
+// "&Xoá" of the voucher window: while a voucher is entered or edited it
+// deletes the current line of the work table; while viewing, the voucher
+// shown with everything it posted.
 class NapDeleteCommand : public QObject {
     Q_OBJECT
 public:
