@@ -112,6 +112,16 @@ int main(int argc, char *argv[])
             return ok && !kq.rong() && s.DulieuHT.isOpen();
         };
     };
+    // The ordered read of the year's rows with their running balances.
+    auto feed = [&s] {
+        KetquaSo kq;
+        QVariantList thamso;
+        QSqlQuery q = s.DulieuHT.query(Nguonsoquy(kq, maso::Quytienmatvnd, &thamso), thamso);
+        qint64 n = 0;
+        while (q.next())
+            n += q.value(0).isValid();
+        return q.isActive() && n > 0;
+    };
     auto window = [] {
         auto *w = new FrmInso;
         w->show();
@@ -120,11 +130,12 @@ int main(int argc, char *argv[])
         return true;
     };
     auto summary = [] { return Laptonghoptaikhoan("20260101", "20261231", "1111", "", "", "", "", "", "", "", 0); };
-    std::vector<double> scans, years, quarters, windows, summaries;
+    std::vector<double> scans, years, quarters, windows, summaries, feeds;
     for (int i = 0; i < 5; ++i) {
         time(scan, scans);
         time(summary, summaries);
         time(book("20260101", "20261231"), years);
+        time(feed, feeds);
         time(book("20260401", "20260630"), quarters);
         time(window, windows);
     }
@@ -132,6 +143,8 @@ int main(int argc, char *argv[])
     std::printf("%d lines; one aggregate B = %.3f s (median of 5)\n", lines, b);
     std::printf("cash book, whole year: %.3f s = %.2fx B (target <= 5)\n", median(years), median(years) / b);
     std::printf("  of which one account summary of 1111: %.3f s = %.2fx B\n", median(summaries), median(summaries) / b);
+    std::printf("  reading its rows with the running balances (report phase): %.3f s = %.2fx B\n", median(feeds),
+                median(feeds) / b);
     std::printf("cash book, second quarter: %.3f s = %.2fx B (target <= 5)\n", median(quarters), median(quarters) / b);
     std::printf("book window opened: %.3f s = %.2fx B (target <= 3)\n", median(windows), median(windows) / b);
     std::fflush(stdout);

@@ -130,7 +130,9 @@ bool Datbaocaoso(ReportControl &r, const DieukienSo &dk, const KetquaSo &kq, con
     if (!tt.Chucdanhketoanin.trimmed().isEmpty())
         r.setFormula(14, congthuc(QStringLiteral("chucdanhphutrachketoan"), tt.Chucdanhketoanin));
     r.setFormula(13, congthuc(QStringLiteral("Thutruong"), tt.Thutruongin));
-    r.bindQuery(app().DulieuHT, Nguonsoquy(m));
+    QVariantList thamso;
+    const QString nguon = Nguonsoquy(kq, m, &thamso);
+    r.bindQuery(app().DulieuHT, nguon, thamso);
     return true;
 }
 
