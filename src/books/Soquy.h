@@ -19,6 +19,8 @@ struct DieukienSo {
     QString taikhoannganhang;         // books 5, 6
     QString loaitien;                 // book 4
     bool boKetchuyen = false;         // leave out closing vouchers
+    QString taikhoan;                 // account box (summaries 13, 14)
+    bool madonvi = false, loaidonvi = false, khoidonvi = false;   // unit sort key parts
 };
 
 // Opening numbers of a built book, in thousandths.
