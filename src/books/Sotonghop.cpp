@@ -236,7 +236,7 @@ private:
                     {QStringLiteral("%000")})
             // The three funding columns hold only the closing amounts of their sources.
             && chay(QStringLiteral(
-                "UPDATE tonghoptaikhoan SET soducuoikyngoaiteno = CASE WHEN tennguonkinhphi LIKE '% Nh_ n___c' THEN "
+                "UPDATE tonghoptaikhoan SET soducuoikyngoaiteno = CASE WHEN tennguonkinhphi LIKE '% Nh_ n__c' THEN "
                 "soducuoikyvndno ELSE 0 END, soducuoikyngoaiteco = CASE WHEN tennguonkinhphi LIKE 'Ph_,%' THEN "
                 "soducuoikyvndno ELSE 0 END, soluykengoaiteno = CASE WHEN tennguonkinhphi LIKE 'Vi_n tr_' THEN "
                 "soducuoikyvndno ELSE 0 END, mucNSCD = loai, tieumucNSCD = khoan"));
@@ -275,8 +275,9 @@ bool Lapsotonghop(const DieukienSo &dk, qint64 *sodong, QString *loi)
 QString Nguonsotonghop(const DieukienSo &dk)
 {
     switch (dk.maso) {
-    case maso::Tonghoptiengui:
-    case maso::Candoitaikhoan: return QStringLiteral("SELECT * FROM tonghoptaikhoan ORDER BY loaitien, matk");
+    case maso::Tonghoptiengui: return QStringLiteral("SELECT * FROM tonghoptaikhoan ORDER BY loaitien, matk");
+    case maso::Candoitaikhoan:
+        return QStringLiteral("SELECT *, length(matk) AS dodaitk FROM tonghoptaikhoan ORDER BY loaitien, matk");
     case maso::Tonghoptaikhoan:
     case maso::TonghoptkMLNSCD:
         return QStringLiteral("SELECT *, substr(tennguonkinhphi, 6, 50) AS loaidonvi, substr(tennguonkinhphi, 56) AS "
