@@ -280,8 +280,8 @@ QString Nguonsotonghop(const DieukienSo &dk)
         return QStringLiteral("SELECT *, length(matk) AS dodaitk FROM tonghoptaikhoan ORDER BY loaitien, matk");
     case maso::Tonghoptaikhoan:
     case maso::TonghoptkMLNSCD:
-        return QStringLiteral("SELECT *, substr(tennguonkinhphi, 6, 50) AS loaidonvi, substr(tennguonkinhphi, 56) AS "
-                              "khoidonvi FROM tonghoptaikhoan")
+        return QStringLiteral("SELECT *, trim(substr(tennguonkinhphi, 1, 5)) AS madonvi, substr(tennguonkinhphi, 6, 50) "
+                              "AS loaidonvi, substr(tennguonkinhphi, 56) AS khoidonvi FROM tonghoptaikhoan")
             + (dk.madonvi ? QStringLiteral(" ORDER BY tennguonkinhphi") : QString());
     case maso::TonghopchiNSNN:
         return QStringLiteral("SELECT sum(sophatsinhvndno) AS Sophatsinhvndno, sum(soluykevndno) AS Soluykevndno, "

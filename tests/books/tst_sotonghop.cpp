@@ -24,6 +24,8 @@ private slots:
     void templateChoice_data();
     void templateChoice();
     void printedTrialBalance();
+    void everyTemplateRenders_data();
+    void everyTemplateRenders();
 
 private:
     DataSetFixture *m_set = nullptr;
@@ -300,6 +302,75 @@ void TestSotonghop::printedTrialBalance()
     const QStringList t = pages.pageTexts(0);
     QVERIFY(t.contains("Tiền Việt Nam"));
     QVERIFY(t.contains("Quý II - 2026"));
+}
+
+void TestSotonghop::everyTemplateRenders_data()
+{
+    QTest::addColumn<int>("maso");
+    QTest::addColumn<QString>("taikhoan");
+    QTest::addColumn<QString>("tuychon");   // d party, p unit, m unit code, k unit type and block, x units by party
+    QTest::addColumn<QString>("tenso");     // a title of the short list, or empty
+    QTest::addColumn<QString>("tep");
+    QTest::newRow("bank summary") << 7 << "" << "" << "" << "brtonghoptiengui.rpt";
+    QTest::newRow("by party") << 13 << "6612" << "d" << "" << "brtonghoptk2.rpt";
+    QTest::newRow("by unit code") << 13 << "6612" << "pm" << "" << "brtonghoptk2madv.rpt";
+    QTest::newRow("by unit type") << 13 << "6612" << "pk" << "" << "brtonghoptk2khoidv.rpt";
+    QTest::newRow("units and parties") << 13 << "1121" << "dp" << "" << "brtonghoptk1.rpt";
+    QTest::newRow("units by party") << 13 << "1121" << "dpx" << "" << "brtonghoptk3.rpt";
+    QTest::newRow("loans") << 13 << "4612" << "d" << "Sổ tổng hợp tạm ứng, cho vay, đầu tư tài chính"
+                           << "brtonghoptkchovay.rpt";
+    QTest::newRow("payables") << 13 << "4612" << "d" << "Sổ tổng hợp các khoản phải trả" << "brtonghoptkphaitra.rpt";
+    QTest::newRow("social funds") << 13 << "4612" << "d" << "Sổ tổng hợp thu chi các quỹ xã hội"
+                                  << "brtonghoptkquyxahoi.rpt";
+    QTest::newRow("by union item") << 14 << "1111" << "" << "" << "brtonghoptktheomlnscd1.rpt";
+    QTest::newRow("trial balance") << 15 << "" << "" << "" << "brcandoitk.rpt";
+    QTest::newRow("state spending") << 22 << "" << "" << "" << "brthopchihdgrppbancd.rpt";
+    QTest::newRow("union spending") << 28 << "" << "" << "" << "brthopchihdgrppbancd.rpt";
+    QTest::newRow("B02-H") << 44 << "" << "" << "" << "brb02nsnn.rpt";
+}
+
+// Each template is declared with every formula its book sets and lays out
+// over the book's rows; with DUMARET_PDF_DIR set the pages are also written
+// there to be looked at.
+void TestSotonghop::everyTemplateRenders()
+{
+    QFETCH(int, maso);
+    QFETCH(QString, taikhoan);
+    QFETCH(QString, tuychon);
+    QFETCH(QString, tenso);
+    QFETCH(QString, tep);
+    DieukienSo dk = dieukien(qint16(maso));
+    dk.taikhoan = taikhoan;
+    dk.locDoituong = tuychon.contains('d');
+    dk.locPhongban = tuychon.contains('p');
+    dk.madonvi = tuychon.contains('m');
+    dk.loaidonvi = dk.khoidonvi = tuychon.contains('k');
+    LuachonIn lc;
+    lc.Tenkyin = "Quý II - 2026";
+    lc.dungtaikhoan = tenso.isEmpty();
+    lc.tenso = tenso;
+    lc.checkphongban = dk.locPhongban;
+    lc.pbantrongdoituong = tuychon.contains('x');
+    QCOMPARE(Chonmautonghop(dk, lc).tep, tep);
+    QVERIFY(lap(dk) > 0);
+    QDir().mkpath(app().Thumucchuongtrinh + "/report");
+    const QString mau = app().Thumucchuongtrinh + "/report/" + tep;
+    QFile::remove(mau);
+    QVERIFY(QFile::copy(DUMARET_PROGRAM_DIR "/report/" + tep, mau));
+    ThongtinIn tt;
+    tt.Tendonviin = "Công đoàn cơ sở Trường X";
+    tt.Tencaptrenin = "Liên đoàn Lao động Quận Y";
+    tt.Nguoilapbaocaoin = "Nguyễn Văn A";
+    tt.Phutrachketoanin = "Trần Thị B";
+    tt.Thutruongin = "Lê Văn C";
+    ReportControl rc;
+    QVERIFY(Datbaocaotonghop(rc, dk, tt, lc));
+    report::PageModel pages;
+    QVERIFY2(rc.renderPages(&pages), qPrintable(rc.lastError()));
+    QVERIFY(pages.pageTexts(0).contains("Trần Thị B"));
+    const QString pdf = qEnvironmentVariable("DUMARET_PDF_DIR");
+    if (!pdf.isEmpty())
+        QVERIFY2(rc.renderPdf(pdf + '/' + QTest::currentDataTag() + ".pdf"), qPrintable(rc.lastError()));
 }
 
 QTEST_MAIN(TestSotonghop)
