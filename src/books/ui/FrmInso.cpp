@@ -29,6 +29,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
@@ -306,14 +307,20 @@ void FrmInso::Datdieukienso()
 
 void FrmInso::napTaikhoan()
 {
+    // The accounts in use and their three-digit parents, from one grouped read.
     QSqlQuery q = app().DulieuTCCD.query(QStringLiteral(
-        "SELECT trim(Matkno) AS t FROM chitietct WHERE trim(Matkno) <> '' UNION SELECT trim(Matkco) FROM chitietct "
-        "WHERE trim(Matkco) <> '' UNION SELECT trim(matk) FROM sodudaunam WHERE trim(matk) <> '' UNION SELECT "
-        "substr(trim(Matkno), 1, 3) FROM chitietct WHERE trim(Matkno) <> '' UNION SELECT substr(trim(Matkco), 1, 3) "
-        "FROM chitietct WHERE trim(Matkco) <> '' UNION SELECT substr(trim(matk), 1, 3) FROM sodudaunam WHERE "
-        "trim(matk) <> '' ORDER BY t"));
+        "SELECT Matkno, Matkco FROM chitietct GROUP BY Matkno COLLATE BINARY, Matkco COLLATE BINARY UNION ALL "
+        "SELECT matk, '' FROM sodudaunam"));
+    QSet<QString> tk;
     while (q.isActive() && q.next())
-        m_taikhoan->addItem(q.value(0).toString());
+        for (int i = 0; i < 2; ++i) {
+            const QString t = q.value(i).toString().trimmed();
+            if (!t.isEmpty())
+                tk << t << t.left(3);
+        }
+    QStringList ds(tk.begin(), tk.end());
+    ds.sort();
+    m_taikhoan->addItems(ds);
     m_taikhoan->setCurrentIndex(-1);
 }
 
