@@ -482,7 +482,8 @@ void FrmInso::CmdinClick()
 void FrmInso::inTonghop(DieukienSo dk, LuachonIn lc)
 {
     dk.taikhoan = m_taikhoan->currentText().trimmed();
-    dk.boKetchuyen = m_ketchuyen->isVisible() && m_boketchuyen->isChecked();
+    // The summaries read the option whether or not its frame is shown.
+    dk.boKetchuyen = m_boketchuyen->isChecked();
     const bool dv = m_checkphongban->isVisible();
     dk.madonvi = dv && m_madonvi->isChecked();
     dk.loaidonvi = dv && m_loaidonvi->isChecked();
