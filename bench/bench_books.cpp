@@ -173,7 +173,8 @@ int main(int argc, char *argv[])
     const double b = median(scans);
     std::printf("%d lines; one aggregate B = %.3f s (median of 5)\n", lines, b);
     std::printf("cash book, whole year: %.3f s = %.2fx B (target <= 5)\n", median(years), median(years) / b);
-    std::printf("  of which one account summary of 1111: %.3f s = %.2fx B\n", median(summaries), median(summaries) / b);
+    std::printf("one account summary of 1111 for the year, for comparison: %.3f s = %.2fx B\n", median(summaries),
+                median(summaries) / b);
     std::printf("  reading its rows with the running balances (report phase): %.3f s = %.2fx B\n", median(feeds),
                 median(feeds) / b);
     std::printf("cash book, second quarter: %.3f s = %.2fx B (target <= 5)\n", median(quarters), median(quarters) / b);

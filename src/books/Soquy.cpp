@@ -157,6 +157,28 @@ private:
                                           "sum(sodudaunamngoaiteco) FROM sodudaunam WHERE ")
                                + w,
                            p, loi);
+        if (daunam && m != maso::Quyxahoi) {
+            // Nothing moved before 1 January: the opening balances, netted on
+            // the side of the VND balance as the account summary does, and an
+            // empty carry row when the account has any.
+            QSqlQuery q = app().DulieuTCCD.query(
+                QStringLiteral("SELECT count(*), sum(sodudaunamvndno - sodudaunamvndco), sum(sodudaunamngoaiteno - "
+                               "sodudaunamngoaiteco) FROM sodudaunam WHERE ")
+                    + w,
+                p);
+            if (!q.isActive() || !q.next())
+                return fail(loi, app().DulieuTCCD.lastError());
+            const qint64 vnd = q.value(1).toLongLong(), nt = q.value(2).toLongLong();
+            m_kq.Dunodauvnd = qMax<qint64>(0, vnd);
+            m_kq.Ducodauvnd = qMax<qint64>(0, -vnd);
+            m_kq.Dunodaunt = vnd >= 0 ? qMax<qint64>(0, nt) : 0;
+            m_kq.Ducodaunt = vnd < 0 ? qMax<qint64>(0, -nt) : 0;
+            m_kq.Sodudauvnd = m_kq.Dunodauvnd - m_kq.Ducodauvnd;
+            m_kq.Sodudaunt = m_kq.Dunodaunt - m_kq.Ducodaunt;
+            if (q.value(0).toLongLong() > 0)
+                m_chuyen.append({QString(), 0, 0});
+            return true;
+        }
         // Books 3 to 6 read only the opening and the movements before the
         // period, which the first day alone gives; book 43 keeps a row for
         // every party that moves in the period.

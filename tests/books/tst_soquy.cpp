@@ -127,6 +127,10 @@ void TestSoquy::cashBookRows_data()
                                                  "20/05/2026|0|100000|1500000|0|0|0|0",
                                                  "25/05/2026|50000|0|1550000|0|0|0|0",
                                                  "25/05/2026|0|50000|1500000|0|0|0|0"};
+    // From 1 January: the opening balances alone and an empty carry row.
+    QTest::newRow("January") << "20260101" << "20260131" << qint64(1000000) << QStringList{"|0|0|0|0|0|0|0"};
+    QTest::newRow("to 10 February") << "20260101" << "20260210" << qint64(1000000)
+                                    << QStringList{"|0|0|0|0|0|0|0", "10/02/2026|500000|0|1500000|0|0|0|0"};
     // A period on a quarter's first day has no quarter carry.
     QTest::newRow("second quarter") << "20260401" << "20260630" << qint64(1500000)
                                     << QStringList{"|0|0|0|500000|0|0|0",
@@ -180,6 +184,9 @@ void TestSoquy::bankBookKeepsItsAccount()
     QCOMPARE(sodong(kq), (QStringList{"|0|0|0|0|0|0|0", "20/05/2026|0|300000|1700000|0|0|0|0"}));
     QCOMPARE(app().DulieuHT.scalar("SELECT strtygia FROM soquytienmat WHERE ngayct <> ''").toString(),
              QString("1111"));
+    dk = dieukien(maso::Tienguivnd, "20260101", "20260131");
+    dk.taikhoannganhang = "TK2";
+    QCOMPARE(lap(dk).Sodudauvnd, qint64(5000000));
 }
 
 void TestSoquy::foreignCashKeepsThousandths()
