@@ -284,13 +284,15 @@ bool Laptonghoptaikhoan(const QString &tungay, const QString &denngay, const QSt
                         const QString &shtaikhoannganhang, const QString &loaitien,
                         const QString &doituong, const QString &phongban, const QString &nguonkinhphi,
                         const QString &dieukienthem, const QString &nhomtheo, qint16 boketchuyen,
-                        QString *error, const QVariantList &thamsodieukien)
+                        QString *error, const QVariantList &thamsodieukien, int dodaitk)
 {
     AppState &s = app();
     Call c;
     c.from = tungay;
     c.to = denngay;
     c.accounts = parseSummaryAccounts(dstaikhoan);
+    if (dodaitk > 0)
+        c.accounts.prefixLength = dodaitk;
     s.Chisotam = c.accounts.commaPosition;
     c.bank = shtaikhoannganhang;
     c.currency = loaitien;
