@@ -9,6 +9,8 @@
 #include "session/Thongbao.h"
 
 #include <QApplication>
+#include "books/ui/FrmTapnhatky.h"
+
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -35,7 +37,7 @@ T *named(T *w, const char *name)
 bool inDuoc(qint16 m)
 {
     return m == maso::Quytienmatvnd || m == maso::Quytienmatnt || m == maso::Tienguivnd || m == maso::Tienguint
-        || m == maso::Quyxahoi;
+        || m == maso::Quyxahoi || m == maso::Nhatkysocai;
 }
 
 } // namespace
@@ -131,6 +133,9 @@ FrmInso::FrmInso(QWidget *parent) : QWidget(parent)
     phai->addWidget(frame1);
     phai->addLayout(g3);
     phai->addWidget(loc);
+    m_tapnhatky = new FrmTapnhatky;
+    m_tapnhatky->hide();
+    phai->addWidget(m_tapnhatky);
     phai->addLayout(le);
     phai->addStretch();
     phai->addLayout(nut);
@@ -220,6 +225,9 @@ void FrmInso::Datdieukienso()
     const bool nh = m == maso::Tienguivnd || m == maso::Tienguint;
     m_lblnganhang->setVisible(nh);
     m_nganhang->setVisible(nh);
+    m_tapnhatky->setVisible(m == maso::Nhatkysocai);
+    if (m == maso::Nhatkysocai)
+        m_tapnhatky->napTap();
     Datnutin();
 }
 
@@ -305,6 +313,10 @@ void FrmInso::CmdinClick()
     dk.taikhoannganhang = m_nganhang->currentData().toString();
     lc.letren = m_letren->text().toDouble();
     lc.khongngattrang = m_khongngattrang->isChecked();
+    if (m == maso::Nhatkysocai) {
+        m_tapnhatky->inSo(dk, lc, m_report);
+        return;
+    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     KetquaSo kq;
     const bool ok = Lapsoquy(dk, &kq, &loi);

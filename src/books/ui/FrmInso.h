@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+class FrmTapnhatky;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -51,4 +52,5 @@ private:
     QCheckBox *m_checkdoituong, *m_checkphongban, *m_khongngattrang;
     QLabel *m_lblloaitien, *m_lblnganhang;
     QPushButton *m_in, *m_close;
+    FrmTapnhatky *m_tapnhatky;
 };
