@@ -1,8 +1,12 @@
 #include "DataSetFixture.h"
 
+#include "books/Innhatkyso.h"
 #include "books/Sonhatkyso.h"
+#include "platform/report/ReportControl.h"
 #include "session/AppState.h"
 
+#include <QDir>
+#include <QFile>
 #include <QtTest>
 
 // A small year 2026: opening balances of 111, 112 and an off-balance 001,
@@ -17,6 +21,9 @@ private slots:
     void partyFilterKeepsLines();
     void accountsPast29GetVolumes();
     void badPeriodChangesNothing();
+    void everyVolumePrints_data();
+    void everyVolumePrints();
+    void printedFirstVolume();
 
 private:
     DataSetFixture *m_set = nullptr;
@@ -179,6 +186,76 @@ void TestSonhatkyso::badPeriodChangesNothing()
     QVERIFY(!Lapnhatkysocai(dk, Cotnhatky(Dstaikhoan3so(), 0), nullptr, &loi));
     QVERIFY(!loi.isEmpty());
     QCOMPARE(dongso().size(), 4);
+}
+
+namespace {
+
+bool chepMau(const QString &ten)
+{
+    const QString mau = app().Thumucchuongtrinh + "/report/" + ten;
+    QDir().mkpath(app().Thumucchuongtrinh + "/report");
+    QFile::remove(mau);
+    return QFile::copy(DUMARET_PROGRAM_DIR "/report/" + ten, mau);
+}
+
+} // namespace
+
+void TestSonhatkyso::everyVolumePrints_data()
+{
+    QTest::addColumn<int>("mau");
+    QTest::addColumn<bool>("rutgon");
+    for (int m = 1; m <= 8; ++m) {
+        QTest::addRow("%d full", m) << m << false;
+        if (m > 1)
+            QTest::addRow("%d compact", m) << m << true;
+    }
+}
+
+// Every volume layout takes the formulas the print sets and its columns.
+void TestSonhatkyso::everyVolumePrints()
+{
+    QFETCH(int, mau);
+    QFETCH(bool, rutgon);
+    QStringList ds;
+    for (int i = 0; i < 29; ++i)
+        ds << QString::number(111 + i);
+    ds[0] = "111";
+    QVERIFY(Lapnhatkysocai(thang5(), Cotnhatky(ds, 0), nullptr, nullptr));
+    const TapNhatky tap = Chiatapnhatky(ds).value(mau - 1);
+    QCOMPARE(tap.mau, mau);
+    QVERIFY(chepMau(Tenmaunhatky(mau, rutgon)));
+    ReportControl rc;
+    LuachonIn lc;
+    lc.Tenkyin = "Tháng 5 - 2026";
+    QVERIFY(Datbaocaonhatky(rc, tap, ThongtinIn(), lc, rutgon));
+    report::PageModel pages;
+    QVERIFY2(rc.renderPages(&pages), qPrintable(rc.lastError()));
+    const QStringList t = pages.pageTexts(0);
+    QVERIFY(t.contains("Tài khoản " + tap.taikhoan.first()));
+    QCOMPARE(t.contains("Dòng PT02"), !rutgon || mau <= 2); // PT02 credits 112, column 02
+}
+
+void TestSonhatkyso::printedFirstVolume()
+{
+    QVERIFY(Lapnhatkysocai(thang5(), Cotnhatky(Dstaikhoan3so(), 0), nullptr, nullptr));
+    QVERIFY(chepMau("brnhatkysocaim.rpt"));
+    ThongtinIn tt;
+    tt.Nguoilapbaocaoin = "Người Ghi";
+    LuachonIn lc;
+    lc.Tenkyin = "Tháng 5 - 2026";
+    ReportControl rc;
+    QVERIFY(Datbaocaonhatky(rc, Chiatapnhatky(Dstaikhoan3so()).first(), tt, lc, true));
+    QCOMPARE(rc.windowTitle(), QString("Nhat ky so cai (Tap 1)"));
+    QCOMPARE(rc.formula(1), QString("lblcot1 = 'Tài khoản 111'"));
+    report::PageModel pages;
+    QVERIFY2(rc.renderPages(&pages), qPrintable(rc.lastError()));
+    const QStringList t = pages.pageTexts(0);
+    auto dong = [&](const QString &nhan) { return t.mid(t.indexOf(nhan) + 1, 2); };
+    QCOMPARE(dong("Số dư đầu kỳ").first(), QString("1.500"));
+    QCOMPARE(dong("Cộng phát sinh"), QStringList({"550", "350"}));
+    QCOMPARE(dong("Luỹ kế từ đầu năm"), QStringList({"850", "250"}));
+    QCOMPARE(dong("Số dư cuối kỳ").first(), QString("1.600"));
+    QVERIFY(t.contains("Người Ghi"));
 }
 
 QTEST_MAIN(TestSonhatkyso)
