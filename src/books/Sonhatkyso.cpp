@@ -148,7 +148,7 @@ public:
             Transaction t(m_db);
             ok = t.isActive() && m_db.exec(QStringLiteral("DELETE FROM soquytienmat"))
                 && m_db.exec(QStringLiteral("DELETE FROM sodusoquytienmat")) && modau() && dong()
-                && Danhsothututsoquy(loi) && dem(sodong) && t.commit();
+                && dem(sodong) && t.commit();
             if (!ok && loi && loi->isEmpty())
                 *loi = m_db.lastError();
         }
@@ -179,10 +179,15 @@ private:
             }
         }
         const QString nhom = m_nhom.isEmpty() ? QString() : QStringLiteral(" GROUP BY ") + m_nhom.join(QLatin1String(", "));
-        return m_db.exec(QStringLiteral("INSERT INTO soquytienmat (%1) SELECT %2 FROM (SELECT *, substr(trim(matk), 1, 3) "
-                                        "AS k FROM tonghoptaikhoan WHERE matk <> '') t%3")
-                             .arg(cot.join(QLatin1String(", ")), gt.join(QLatin1String(", ")), nhom),
-                         p);
+        cot << QStringLiteral("chitietctid");
+        gt << QStringLiteral("row_number() OVER ()");
+        if (!m_db.exec(QStringLiteral("INSERT INTO soquytienmat (%1) SELECT %2 FROM (SELECT *, substr(trim(matk), 1, 3) "
+                                      "AS k FROM tonghoptaikhoan WHERE matk <> '') t%3")
+                           .arg(cot.join(QLatin1String(", ")), gt.join(QLatin1String(", ")), nhom),
+                       p))
+            return false;
+        m_somodau = m_db.scalar(QStringLiteral("SELECT count(*) FROM soquytienmat")).toLongLong();
+        return true;
     }
 
     // Line rows: one pass, the account keys worked out once per line.
@@ -193,9 +198,10 @@ private:
                            QStringLiteral("diengiai"), QStringLiteral("matkno"), QStringLiteral("matkco"),
                            QStringLiteral("tongsovnd")};
         QStringList gt = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"),
-                          QStringLiteral("e"), QStringLiteral("f"), QStringLiteral("g"), QStringLiteral("tkno"),
+                          QStringLiteral("e"), QStringLiteral("? + row_number() OVER (ORDER BY d COLLATE BINARY, b, f, r)"),
+                          QStringLiteral("g"), QStringLiteral("tkno"),
                           QStringLiteral("tkco"), QStringLiteral("v")};
-        QVariantList p;
+        QVariantList p = {m_somodau};
         for (int k = 0; k < m_cot.size() && k < kSocotnhatky; ++k) {
             if (m_cot[k].isEmpty())
                 continue;
@@ -215,7 +221,7 @@ private:
         }
         return m_db.exec(
             QStringLiteral("INSERT INTO soquytienmat (%1) SELECT %2 FROM (SELECT h.Ngaynhap AS a, h.IDloaict AS b, "
-                           "h.ngayct AS c, h.ngayctchuan AS d, h.sohieuct AS e, l.chitietctid AS f, l.Diengiai AS g, "
+                           "h.ngayct AS c, h.ngayctchuan AS d, h.sohieuct AS e, l.chitietctid AS f, l.rowid AS r, l.Diengiai AS g, "
                            "l.Matkno AS tkno, l.Matkco AS tkco, l.Sotienvnd AS v, substr(trim(l.Matkno), 1, 3) AS kn, "
                            "substr(trim(l.Matkco), 1, 3) AS kc FROM %3.chitietct l JOIN %3.chungtu h ON h.id = l.idct "
                            "WHERE %4)")
@@ -237,6 +243,7 @@ private:
     const QStringList &m_cot;
     Database &m_db;
     QString m_doituong, m_phongban;
+    qint64 m_somodau = 0;
     QStringList m_nhom;
 };
 
