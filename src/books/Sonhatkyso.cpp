@@ -180,7 +180,8 @@ private:
         }
         const QString nhom = m_nhom.isEmpty() ? QString() : QStringLiteral(" GROUP BY ") + m_nhom.join(QLatin1String(", "));
         cot << QStringLiteral("chitietctid");
-        gt << QStringLiteral("row_number() OVER ()");
+        gt << (m_nhom.isEmpty() ? QStringLiteral("row_number() OVER ()")
+                                : QStringLiteral("row_number() OVER (ORDER BY %1)").arg(m_nhom.join(QLatin1String(", "))));
         if (!m_db.exec(QStringLiteral("INSERT INTO soquytienmat (%1) SELECT %2 FROM (SELECT *, substr(trim(matk), 1, 3) "
                                       "AS k FROM tonghoptaikhoan WHERE matk <> '') t%3")
                            .arg(cot.join(QLatin1String(", ")), gt.join(QLatin1String(", ")), nhom),

@@ -2,11 +2,15 @@
 
 #include "books/Innhatkyso.h"
 #include "books/Sonhatkyso.h"
+#include "books/ui/FrmInso.h"
 #include "platform/report/ReportControl.h"
 #include "session/AppState.h"
 
 #include <QDir>
 #include <QFile>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QtTest>
 
 // A small year 2026: opening balances of 111, 112 and an off-balance 001,
@@ -24,6 +28,7 @@ private slots:
     void everyVolumePrints_data();
     void everyVolumePrints();
     void printedFirstVolume();
+    void windowPrintsTickedVolumes();
 
 private:
     DataSetFixture *m_set = nullptr;
@@ -256,6 +261,40 @@ void TestSonhatkyso::printedFirstVolume()
     QCOMPARE(dong("Luỹ kế từ đầu năm"), QStringList({"850", "250"}));
     QCOMPARE(dong("Số dư cuối kỳ").first(), QString("1.600"));
     QVERIFY(t.contains("Người Ghi"));
+}
+
+void TestSonhatkyso::windowPrintsTickedVolumes()
+{
+    QVERIFY(chepMau("brnhatkysocaim.rpt"));
+    QVERIFY(chepMau("brnhatkysocai2mRG.rpt"));
+    app().Dungtaikhoan = true;
+    MessageRecorder messages;
+    int previews = 0;
+    ReportControl::setPreviewOpener([&](const report::PageModel &, int, int) { ++previews; });
+    FrmInso w;
+    auto *list = w.findChild<QListWidget *>("List1");
+    const auto hang = list->findItems("Nhật ký - Sổ cái", Qt::MatchExactly);
+    QVERIFY(!hang.isEmpty());
+    w.chonSo(list->row(hang.first()));
+    w.show();
+    QVERIFY(w.findChild<QWidget *>("Frametap")->isVisible());
+    auto *hop1 = w.findChild<QCheckBox *>("Check1");
+    auto *hop2 = w.findChild<QCheckBox *>("Check2");
+    QVERIFY(hop1 && hop2);
+    QCOMPARE(hop2->text(), QString("Tập 2 (112-431-661-008)"));
+    QVERIFY(hop1->isChecked());
+    hop2->setChecked(true);
+    auto *thang = w.findChild<QLineEdit *>("Txtthang");
+    thang->setFocus();
+    QTest::keyClicks(thang, "t5");
+    QTest::keyClick(thang, Qt::Key_Return);
+    w.CmdinClick();
+    ReportControl::setPreviewOpener(nullptr);
+    QCOMPARE(messages.texts, QStringList());
+    QCOMPARE(previews, 2);
+    QVERIFY(!hop1->isChecked() && !hop2->isChecked());
+    QCOMPARE(w.report().windowTitle(), QString("Nhat ky so cai (Tap 2)"));
+    QVERIFY(w.report().lastPages().pageTexts(0).contains("Tài khoản 008"));
 }
 
 QTEST_MAIN(TestSonhatkyso)
