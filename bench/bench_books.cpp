@@ -5,6 +5,7 @@
 // against one SQLite aggregate of the same lines.
 // Usage: bench_books [--lines N] [--tblines N]
 #include "BenchTemplates.h"
+#include "books/Sonhatkyso.h"
 #include "books/Soquy.h"
 #include "books/Sotonghop.h"
 #include "books/ui/FrmInso.h"
@@ -83,6 +84,50 @@ double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
+}
+
+// The journal-ledger over the whole year with 29 account columns (opening
+// balances of further accounts fill the list up to 29): the account list
+// and the rows of all volumes, against B.
+void benchNhatky(double b)
+{
+    exec(app().DulieuTCCD.handle(), "INSERT INTO sodudaunam (matk, sodudaunamvndno) SELECT k || '1', 1000 FROM "
+                                    "(SELECT 211 AS k UNION ALL SELECT 212 UNION ALL SELECT 213 UNION ALL SELECT 214 "
+                                    "UNION ALL SELECT 241 UNION ALL SELECT 242 UNION ALL SELECT 243 UNION ALL SELECT 244 "
+                                    "UNION ALL SELECT 245 UNION ALL SELECT 246)");
+    std::vector<double> runs;
+    int cot = 0;
+    qint64 dong = 0;
+    for (int i = 0; i < 5; ++i) {
+        QElapsedTimer t;
+        t.start();
+        const QStringList ds = Dstaikhoan3so();
+        cot = int(qMin<qsizetype>(ds.size(), kSocotnhatky));
+        DieukienSo dk;
+        dk.maso = maso::Nhatkysocai;
+        dk.ngaydau = QStringLiteral("20260101");
+        dk.ngaycuoi = QStringLiteral("20261231");
+        QString loi;
+        if (!Lapnhatkysocai(dk, Cotnhatky(ds, 0), &dong, &loi)) {
+            std::fprintf(stderr, "journal-ledger: %s\n", qPrintable(loi));
+            std::exit(1);
+        }
+        runs.push_back(t.nsecsElapsed() / 1e9);
+    }
+    std::vector<double> lists, sums;
+    for (int i = 0; i < 5; ++i) {
+        QElapsedTimer t;
+        t.start();
+        Dstaikhoan3so();
+        lists.push_back(t.nsecsElapsed() / 1e9);
+        t.start();
+        Laptonghoptaikhoan("20260101", "20261231", "", "", "", "", "", "", "", "matk", 0);
+        sums.push_back(t.nsecsElapsed() / 1e9);
+    }
+    std::printf("  of which the account list: %.3f s = %.2fx B; the account summary: %.3f s = %.2fx B\n",
+                median(lists), median(lists) / b, median(sums), median(sums) / b);
+    std::printf("journal-ledger, %d columns, all volumes, %lld rows: %.3f s = %.2fx B (target <= 10)\n", cot,
+                static_cast<long long>(dong), median(runs), median(runs) / b);
 }
 
 } // namespace
@@ -179,6 +224,7 @@ int main(int argc, char *argv[])
                 median(feeds) / b);
     std::printf("cash book, second quarter: %.3f s = %.2fx B (target <= 5)\n", median(quarters), median(quarters) / b);
     std::printf("book window opened: %.3f s = %.2fx B (target <= 3)\n", median(windows), median(windows) / b);
+    benchNhatky(b);
     std::fflush(stdout);
 
     // The trial balance over its own finance file.

@@ -17,6 +17,8 @@
 #include "session/Thongbao.h"
 
 #include <QApplication>
+#include "books/ui/FrmTapnhatky.h"
+
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -50,7 +52,7 @@ bool laSoquy(qint16 m)
 
 bool inDuoc(qint16 m)
 {
-    return laSoquy(m) || laSotonghop(m);
+    return laSoquy(m) || laSotonghop(m) || m == maso::Nhatkysocai;
 }
 
 bool canTaikhoan(qint16 m)
@@ -179,6 +181,9 @@ FrmInso::FrmInso(QWidget *parent) : QWidget(parent)
     phai->addLayout(g3);
     phai->addWidget(m_ketchuyen);
     phai->addWidget(loc);
+    m_tapnhatky = new FrmTapnhatky;
+    m_tapnhatky->hide();
+    phai->addWidget(m_tapnhatky);
     phai->addLayout(le);
     phai->addStretch();
     phai->addLayout(nut);
@@ -302,6 +307,9 @@ void FrmInso::Datdieukienso()
             m_checkdoituong->setChecked(true);
         }
     }
+    m_tapnhatky->setVisible(m == maso::Nhatkysocai);
+    if (m == maso::Nhatkysocai)
+        m_tapnhatky->napTap();
     Datnutin();
 }
 
@@ -459,6 +467,10 @@ void FrmInso::CmdinClick()
     dk.taikhoannganhang = m_nganhang->currentData().toString();
     lc.letren = m_letren->text().toDouble();
     lc.khongngattrang = m_khongngattrang->isChecked();
+    if (m == maso::Nhatkysocai) {
+        m_tapnhatky->inSo(dk, lc, m_report);
+        return;
+    }
     if (laSotonghop(m)) {
         inTonghop(dk, lc);
         return;

@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+class FrmTapnhatky;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -59,4 +60,5 @@ private:
     QLabel *m_lblloaitien, *m_lblnganhang, *m_lbltaikhoan;
     QGroupBox *m_ketchuyen, *m_loc;
     QPushButton *m_in, *m_close;
+    FrmTapnhatky *m_tapnhatky;
 };
