@@ -5,24 +5,14 @@
 #include "ledger/Xoachungtu.h"
 #include "session/AppState.h"
 #include "session/Thongbao.h"
-#include "vouchers/GridRules.h"
 #include "vouchers/NapRules.h"
 #include "vouchers/Numbering.h"
-#include "vouchers/VoucherLinesModel.h"
-#include "vouchers/WorkLines.h"
 #include "vouchers/ui/FrmNap.h"
 #include "vouchers/ui/NapCommandBar.h"
-#include "vouchers/ui/NapHeaderBoxes.h"
 #include "vouchers/ui/NapLineEntry.h"
-#include "vouchers/ui/NapLineGrid.h"
 
 #include <QLineEdit>
 #include <QPushButton>
-
-namespace {
-const QString kPlaceCursor = QStringLiteral(
-    "Cần đưa con trỏ đánh máy vào dòng định xoá và bấm nút 'Xoá' hoặc gõ Ctrl+Shift+D để xoá.");
-} // namespace
 
 NapDeleteCommand::NapDeleteCommand(FrmNap *window) : QObject(window), m_w(window) {}
 
@@ -37,43 +27,7 @@ void NapDeleteCommand::cmdDelete_Click()
 
 void NapDeleteCommand::Xoadongchungtu()
 {
-    NapLineGrid *grid = m_w->m_grid;
-    VoucherLinesModel *model = m_w->m_lines;
-    grid->setFocus();
-    if (model->rowCount() == 0)
-        return;
-    const int row = grid->currentIndex().row();
-    const VoucherLine *line = model->line(row);
-    if (!line || line->rowid == 0) {
-        Hienthongbao(kPlaceCursor);
-        return;
-    }
-    Database &ht = app().DulieuHT;
-    const QString link = ht.scalar(QStringLiteral("SELECT linkCTTS FROM chitietcttemp WHERE rowid = ?"), {line->rowid})
-                             .toString();
-    const AssetLine asset{line->cell(LineColumn::TKno), line->cell(LineColumn::TKco),
-                          line->cell(LineColumn::MasoVTTS), line->cell(LineColumn::TenVTTS), link,
-                          line->cell(LineColumn::LoaibuttoanTS)};
-    // The history row of a saved asset line goes when the edit is saved.
-    const bool assetSentence = isEditing(m_w->m_state.Txtchedorieng) && isAssetLine(asset)
-        && !createsAsset(asset.loaibuttoanTS);
-    const QString question = Cauhoixoadong(asset.matkno, asset.matkco, line->cell(LineColumn::Diengiai),
-                                           line->cell(LineColumn::SotienVND), assetSentence);
-    if (Hienthongbao(question, QStringLiteral("yesno")) != QLatin1String("yes"))
-        return;
-    if (!ht.exec(QStringLiteral("DELETE FROM chitietcttemp WHERE rowid = ?"), {line->rowid})) {
-        Hienthongbao(QStringLiteral("Không xoá được dòng: ") + ht.lastError());
-        return;
-    }
-    m_w->m_lineEntry->begin();
-    const int count = model->rowCount();
-    if (count > 0)
-        grid->setCurrentIndex(model->index(qMin(row, count - 1), int(LineColumn::SotienVND)));
-    const qint64 total = count > 0 ? workTotal(ht) : 0;
-    if (auto *box = m_w->findChild<QLineEdit *>(QStringLiteral("TxtSoTsovnd")))
-        box->setText(QString::number(total));
-    if (auto *box = m_w->findChild<QLineEdit *>(QStringLiteral("TxtTsoVND")))
-        box->setText(count > 0 ? totalText(total) : QString());
+    m_w->m_lineEntry->Xoadongchungtu();
 }
 
 void NapDeleteCommand::Xoachungtu()
