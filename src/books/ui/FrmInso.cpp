@@ -1,6 +1,7 @@
 #include "books/ui/FrmInso.h"
 
 #include "books/Inso.h"
+#include "books/Inchitiet.h"
 #include "books/Intonghop.h"
 #include "books/Soquy.h"
 #include "books/Sotonghop.h"
@@ -52,12 +53,12 @@ bool laSoquy(qint16 m)
 
 bool inDuoc(qint16 m)
 {
-    return laSoquy(m) || laSotonghop(m) || m == maso::Nhatkysocai;
+    return laSoquy(m) || laSotonghop(m) || laSochitiet(m) || m == maso::Nhatkysocai;
 }
 
 bool canTaikhoan(qint16 m)
 {
-    return m == maso::Tonghoptaikhoan || m == maso::TonghoptkMLNSCD;
+    return m == maso::Tonghoptaikhoan || m == maso::TonghoptkMLNSCD || (laSochitiet(m) && m != maso::ChiNSCQCD);
 }
 
 } // namespace
@@ -283,15 +284,16 @@ void FrmInso::Datdieukienso()
 {
     const qint16 m = masoChon();
     m_tenso->setText(m_so[m_vitri - 1].ten);
-    m_lblloaitien->setVisible(m == maso::Quytienmatnt);
-    m_loaitien->setVisible(m == maso::Quytienmatnt);
+    m_lblloaitien->setVisible(m == maso::Quytienmatnt || m == maso::Chitietngoaite);
+    m_loaitien->setVisible(m == maso::Quytienmatnt || m == maso::Chitietngoaite);
     const bool nh = m == maso::Tienguivnd || m == maso::Tienguint;
     m_lblnganhang->setVisible(nh);
     m_nganhang->setVisible(nh);
     const bool dung = app().Dungtaikhoan;
     m_lbltaikhoan->setVisible(canTaikhoan(m) && dung);
     m_taikhoan->setVisible(canTaikhoan(m) && dung);
-    m_ketchuyen->setVisible(m == maso::Candoitaikhoan || (m == maso::Tonghoptaikhoan && dung));
+    m_ketchuyen->setVisible(m == maso::Candoitaikhoan || (m == maso::Tonghoptaikhoan && dung)
+                            || m == maso::Chitiettaikhoan || m == maso::ChitietMLNSCD);
     if (m_ketchuyen->isVisible())
         m_layketchuyen->setChecked(true);
     m_loc->setVisible(m != maso::Candoitaikhoan);
@@ -475,6 +477,10 @@ void FrmInso::CmdinClick()
         inTonghop(dk, lc);
         return;
     }
+    if (laSochitiet(m)) {
+        inChitiet(dk, lc);
+        return;
+    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     KetquaSo kq;
     const bool ok = Lapsoquy(dk, &kq, &loi);
@@ -520,6 +526,31 @@ void FrmInso::inTonghop(DieukienSo dk, LuachonIn lc)
         return;
     }
     if (Datbaocaotonghop(m_report, dk, Docthongtinin(), lc))
+        m_report.setAction(1);
+}
+
+void FrmInso::inChitiet(DieukienSo dk, LuachonIn lc)
+{
+    dk.taikhoan = m_taikhoan->currentText().trimmed();
+    dk.boKetchuyen = m_boketchuyen->isChecked();
+    dk.madonvi = m_checkphongban->isVisible() && m_madonvi->isChecked();
+    lc.dungtaikhoan = app().Dungtaikhoan;
+    lc.tenso = m_tenso->text();
+    lc.checkphongban = dk.locPhongban;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    KetquaChitiet kq;
+    QString loi;
+    const bool ok = Lapsochitiet(dk, &kq, &loi);
+    QApplication::restoreOverrideCursor();
+    if (!ok) {
+        Hienthongbao(QStringLiteral("Có lỗi khi tổng hợp số liệu sổ.\n") + loi);
+        return;
+    }
+    if (kq.sodong == 0) {
+        Hienthongbao(QStringLiteral("Không tìm thấy chứng từ nào như điều kiện đặt ra!"));
+        return;
+    }
+    if (Datbaocaochitiet(m_report, dk, kq, Docthongtinin(), lc))
         m_report.setAction(1);
 }
 

@@ -44,6 +44,7 @@ private:
     void napNganhang();
     void napTaikhoan();
     void chonDoituong(QLineEdit *box);
+    void inChitiet(DieukienSo dk, LuachonIn lc);
     void inTonghop(DieukienSo dk, LuachonIn lc);
     void roiKy();
     void roiLetren();
