@@ -1,3 +1,4 @@
+#include "LineCells.h"
 #include "vouchers/CellRules.h"
 #include "vouchers/LineCatalogs.h"
 
@@ -51,16 +52,6 @@ public:
     }
 };
 
-// "col=text;col=text" into a line.
-VoucherLine lineOf(const QString &cells)
-{
-    VoucherLine l;
-    for (const QString &part : cells.split(';', Qt::SkipEmptyParts)) {
-        const int eq = int(part.indexOf('='));
-        l.cell(part.left(eq).toInt()) = part.mid(eq + 1);
-    }
-    return l;
-}
 } // namespace
 
 void TestCellRules::lineChecks_data()

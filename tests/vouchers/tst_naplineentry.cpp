@@ -10,6 +10,11 @@
 
 #include <QLineEdit>
 #include <QApplication>
+#include <QTableView>
+#include <QTimer>
+
+#include "common/FormState.h"
+#include "common/ui/FrmThamkhao.h"
 #include <QMdiArea>
 #include <QtTest>
 
@@ -30,6 +35,8 @@ private slots:
     void deletingTheOnlyLineEmptiesTheTotal();
     void f4ClearsTheBankPair();
     void f5ComposesTheDescription();
+    void amountDigitsRegroupWhileTyped();
+    void f5PicksTheCurrencyIntoTheLine();
 
 private:
     bool type(int row, LineColumn column, const QString &text);
@@ -248,6 +255,50 @@ void TestNapLineEntry::f5ComposesTheDescription()
     QTest::keyClick(m_grid, Qt::Key_F5);
     QCOMPARE(m_grid->model()->index(0, int(LineColumn::Diengiai)).data().toString(),
              QStringLiteral("Anh Ba - Hà Nội : Tạm ứng"));
+}
+
+void TestNapLineEntry::amountDigitsRegroupWhileTyped()
+{
+    m_grid->setFocus();
+    m_grid->setCurrentIndex(m_grid->model()->index(0, int(LineColumn::SotienVND)));
+    m_grid->edit(m_grid->currentIndex());
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QVERIFY(editor && m_grid->isAncestorOf(editor));
+    editor->clear();
+    QTest::keyClicks(editor, QStringLiteral("1234567"));
+    QCOMPARE(editor->text(), QStringLiteral("1.234.567"));
+    // After the decimal key the digits are left as typed.
+    QTest::keyClicks(editor, QStringLiteral(",5678"));
+    QCOMPARE(editor->text(), QStringLiteral("1.234.567,5678"));
+}
+
+void TestNapLineEntry::f5PicksTheCurrencyIntoTheLine()
+{
+    QVERIFY(DataSetFixture::run(app().DulieuHTTK, "INSERT INTO loaitien (loaitien, chutat, Tygia, Stygia, matt) "
+                                                  "VALUES ('Đô la Mỹ', 'usd', 23500000, '23.500', 99)"));
+    QVERIFY(Mobangthamkhao());
+    QVERIFY(type(0, LineColumn::Loaitien, QStringLiteral("la M")));
+    m_grid->setFocus();
+    m_grid->setCurrentIndex(m_grid->model()->index(0, int(LineColumn::Loaitien)));
+    bool chose = false;
+    QTimer::singleShot(0, [&] {
+        auto *w = qobject_cast<FrmThamkhao *>(QApplication::activeModalWidget());
+        QVERIFY(w);
+        for (QTableView *grid : w->findChildren<QTableView *>())
+            if (grid->isVisibleTo(w) && grid->currentIndex().isValid()) {
+                QTest::keyClick(grid, Qt::Key_Return);
+                chose = true;
+                break;
+            }
+        if (w->isVisible())
+            w->done(0);
+    });
+    QTest::keyClick(m_grid, Qt::Key_F5);
+    QVERIFY(chose);
+    QCOMPARE(forms().Ketqua1, QStringLiteral("Đô la Mỹ"));
+    QCOMPARE(m_grid->model()->index(0, int(LineColumn::Loaitien)).data().toString(), QStringLiteral("Đô la Mỹ"));
+    QCOMPARE(app().DulieuHT.scalar("SELECT Loaitien FROM chitietcttemp").toString(), QStringLiteral("Đô la Mỹ"));
+    QVERIFY(!m_grid->model()->index(0, int(LineColumn::Tygia)).data().toString().startsWith(QLatin1String("0.")));
 }
 
 QTEST_MAIN(TestNapLineEntry)

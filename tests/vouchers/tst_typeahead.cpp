@@ -1,4 +1,5 @@
 #include "DataSetFixture.h"
+#include "LineCells.h"
 
 #include "common/Dsthamkhao.h"
 #include "common/Thaychutat.h"
@@ -20,21 +21,6 @@ private slots:
 private:
     DataSetFixture *m_data = nullptr;
 };
-
-namespace {
-using C = LineColumn;
-
-// "col=text;col=text" into a line.
-VoucherLine lineOf(const QString &cells)
-{
-    VoucherLine l;
-    for (const QString &part : cells.split(';', Qt::SkipEmptyParts)) {
-        const int eq = int(part.indexOf('='));
-        l.cell(part.left(eq).toInt()) = part.mid(eq + 1);
-    }
-    return l;
-}
-} // namespace
 
 void TestTypeAhead::initTestCase()
 {

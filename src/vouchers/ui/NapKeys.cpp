@@ -1,15 +1,10 @@
 #include "vouchers/ui/NapKeys.h"
 
 #include "common/FormState.h"
-#include "common/NumberText.h"
-#include "common/Thamkhao.h"
 #include "common/Thaychutat.h"
 #include "common/ui/AmountBox.h"
-#include "common/ui/Chonthamkhao.h"
 #include "common/ui/Maytinh.h"
 #include "session/AppState.h"
-#include "session/Thongbao.h"
-#include "vouchers/GridLookup.h"
 #include "vouchers/NapRules.h"
 #include "vouchers/Numbering.h"
 #include "vouchers/NapState.h"
@@ -21,7 +16,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -31,7 +25,6 @@ namespace {
 using C = LineColumn;
 
 const QString kOpenList = QStringLiteral("frmthamkhaodat");
-const QString kGridRules = QStringLiteral("cancapnhatdbgrid");
 
 int shiftSum(Qt::KeyboardModifiers m)
 {
@@ -60,6 +53,8 @@ NapKeys::NapKeys(FrmNap *window, NapLineGrid *grid, NapLineEntry *lines)
 {
     if (app().Dungtaikhoan)
         m_target = grid;
+    if (auto *list = window->findChild<QListWidget *>(QStringLiteral("ListloaibuttoanTS")))
+        connect(list, &QListWidget::itemDoubleClicked, this, [this] { choosePostingType(); });
     qApp->installEventFilter(this);
 }
 
@@ -89,6 +84,9 @@ bool NapKeys::eventFilter(QObject *watched, QEvent *event)
     const QEvent::Type type = event->type();
     if (type == QEvent::FocusIn && watched == m_grid)
         m_target = m_grid;
+    // The posting-type list hides itself when it loses the focus.
+    if (type == QEvent::FocusOut && watched->objectName() == QLatin1String("ListloaibuttoanTS"))
+        static_cast<QWidget *>(watched)->hide();
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
         return false;
     auto *focused = qobject_cast<QWidget *>(watched);
@@ -269,6 +267,8 @@ void NapKeys::clearGridCells(int column)
     int row = -1;
     m_lines->closeEditor(false);
     VoucherLine line = m_lines->currentLine(&row);
+    if (!m_grid->lines()->line(row))
+        return;   // the new-line row holds nothing yet
     const ClearGroup g = gridClearGroup(column);
     for (int c : g.columns)
         line.cell(c).clear();
@@ -311,107 +311,4 @@ void NapKeys::clearBoxGroup(const QString &name)
             box->clear();
     }
     m_lines->writeLine(row, line);
-}
-
-void NapKeys::gridLookup()
-{
-    FormState &f = forms();
-    m_target = m_grid;
-    m_lines->closeEditor(true);
-    int row = -1, column = -1;
-    VoucherLine line = m_lines->currentLine(&row, &column);
-    if (column < 0)
-        return;
-    const bool stored = m_grid->lines()->line(row) != nullptr;
-    if (stored && line.cell(C::Loaitien).trimmed().isEmpty()) {
-        line.cell(C::Loaitien) = QStringLiteral("Đồng Việt Nam");
-        m_lines->writeLine(row, line);
-    }
-    const GridLookupPlan plan = ::gridLookup(line, column);
-    f.Capnhatluoi.clear();
-    switch (plan.kind) {
-    case GridLookupPlan::List: {
-        Chonthamkhao(plan.key, plan.scope, plan.c1, plan.c2, {}, m_w, m_grid);
-        const bool chosen = f.Ketqua1 != kOpenList;
-        if (laKhoaDoituongPhongban(plan.key) && chosen && inEntry(m_w->state().Txtchedorieng)) {
-            const bool party = plan.key.compare(QLatin1String("Bangdoituong"), Qt::CaseInsensitive) == 0;
-            VoucherLine l = m_lines->currentLine();
-            l.cell(column) = party ? f.Ketqua1 : f.Ketqua2;
-            if (party && l.cell(column - 1).isEmpty())
-                l.cell(column - 1) = f.Ketqua2;
-            m_lines->applyLine(row, column, l);
-            break;
-        }
-        if (column == int(C::Loaitien) && stored) {
-            VoucherLine l = m_lines->currentLine();
-            if (!l.cell(C::Tygia).isEmpty()) {
-                l.cell(C::Tygia) = rateStepText(l.cell(C::Tygia));
-                l.Tygia = wholeThousandths(l.cell(C::Tygia));
-                m_grid->lines()->setLine(row, l);
-            }
-        }
-        if (plan.newAssetType) {
-            m_grid->setCurrentIndex(m_grid->lines()->index(row, int(C::Dongia)));
-            column = int(C::Dongia);
-        }
-        if (f.Capnhatluoi == kGridRules)
-            m_lines->runCellRules(column);
-        break;
-    }
-    case GridLookupPlan::Description:
-        if (inEntry(m_w->state().Txtchedorieng)) {
-            const auto text = [&](const char *n) {
-                auto *b = m_w->findChild<QLineEdit *>(QLatin1String(n));
-                return b ? b->text() : QString();
-            };
-            line.cell(C::Diengiai) =
-                composeDescription(text("Txtnguoigiaodich"), text("Txtdiachidienthoai"), text("Txtnoidunggiaodich"));
-            m_lines->applyLine(row, column, line);
-        }
-        break;
-    case GridLookupPlan::PostingTypes:
-        showPostingTypes();
-        return;
-    case GridLookupPlan::NeedsPosting:
-        Hienthongbao(needsPostingMessage());
-        return;
-    case GridLookupPlan::MaterialsInStock:
-    case GridLookupPlan::AssetsInUse:
-    case GridLookupPlan::Nothing:
-        break;
-    }
-    f.Capnhatluoi.clear();
-    m_grid->setFocus();
-}
-
-void NapKeys::showPostingTypes()
-{
-    auto *list = m_w->findChild<QListWidget *>(QStringLiteral("ListloaibuttoanTS"));
-    if (!list)
-        return;
-    const int column = int(C::LoaibuttoanTS);
-    const int right = m_grid->columnViewportPosition(column) + m_grid->columnWidth(column);
-    const QPoint gridTopLeft = m_grid->mapTo(m_w, QPoint(m_grid->verticalHeader()->width(), 0));
-    const int left = right > m_w->width() / 2 ? right - list->width() : right;
-    list->setGeometry(gridTopLeft.x() + qMax(left, 0), gridTopLeft.y() + m_grid->horizontalHeader()->height(),
-                      list->sizeHintForColumn(0) + 24, list->sizeHintForRow(0) * list->count() + 6);
-    list->raise();
-    list->show();
-    list->setCurrentRow(qMax(list->currentRow(), 0));
-    list->setFocus();
-}
-
-void NapKeys::choosePostingType()
-{
-    auto *list = m_w->findChild<QListWidget *>(QStringLiteral("ListloaibuttoanTS"));
-    if (list && list->currentItem() && inEntry(m_w->state().Txtchedorieng)) {
-        int row = -1;
-        VoucherLine line = m_lines->currentLine(&row);
-        line.cell(C::LoaibuttoanTS) = list->currentItem()->text();
-        m_grid->setCurrentIndex(m_grid->lines()->index(row, int(C::LoaibuttoanTS)));
-        m_lines->applyLine(row, int(C::LoaibuttoanTS), line);
-    }
-    if (list)
-        list->hide();
-    m_grid->setFocus();
 }
