@@ -109,6 +109,7 @@ void TestNapSave::savesTypedVoucherAndShowsIt()
     QVERIFY(type(0, LineColumn::TKno, QStringLiteral("6612")));
     QVERIFY(type(0, LineColumn::TKco, QStringLiteral("1111")));
     QVERIFY(type(0, LineColumn::SotienVND, QStringLiteral("5.000")));
+    m_messages->texts.clear();   // the cash-balance warning of the typing
     // The description is still being typed when the command comes, and not by a click.
     QLineEdit *editor = openEditor(0, LineColumn::Diengiai);
     QVERIFY(editor);

@@ -299,7 +299,6 @@ void TestVoucherSave::savesNewVoucher()
     QVERIFY(DataSetFixture::run(s.DulieuHT, "UPDATE chitietcttemp SET chitietctid = 0 WHERE Diengiai = 'Mua bút'"));
     const int stamp = count(s.DulieuTCCD, "SELECT solanupdate FROM khoa");
     SaveRequest r = request();
-    r.DalayUNC = true;
     r.picked = {{7, 2}};
     ChannelSaveDialog dialog;
     const SaveResult res = Ghichungtu(r, dialog);
@@ -331,7 +330,7 @@ void TestVoucherSave::savesNewVoucher()
     QVERIFY(amounts.contains(1500000) && !amounts.contains(999));
 
     QSqlQuery t = tc.query("SELECT Matkno, Matkco, Sotienvnd, Strsotienvnd, Diengiai, chitietctid FROM tonghopchitietct "
-                           "WHERE idct = ? ORDER BY chitietctid", {res.id});
+                           "WHERE idct = ? ORDER BY rowid", {res.id});
     QVERIFY(t.next());
     QCOMPARE(t.value(1).toString(), QStringLiteral("1111"));
     QCOMPARE(t.value(2).toLongLong(), 2000000);
@@ -569,7 +568,7 @@ void TestVoucherSave::failureLeavesEveryFile()
     addLine(line("6612", "1111", "1.000"));
     SaveRequest r = request();
     r.Quanhedacanhbao = "(6612,1121)";
-    r.DalayUNC = true;
+    r.picked = {{7, 1}};
     ChannelSaveDialog dialog;
     if (editing) {
         const SaveResult first = Ghichungtu(r, dialog);
