@@ -36,6 +36,7 @@ private slots:
     void summaryEditStoresOnlyTheSummary();
     void paymentOrderGoesToUNC();
     void simplifiedEntrySavesOneLine();
+    void simplifiedEntryTakesTemplateItem();
     void failureLeavesEveryFile_data();
     void failureLeavesEveryFile();
 
@@ -537,6 +538,27 @@ void TestVoucherSave::simplifiedEntrySavesOneLine()
     QCOMPARE(l.value(2).toString(), QStringLiteral("Công đoàn A: Thu kinh phí"));
     QCOMPARE(l.value(3).toString(), QStringLiteral("23"));
     QVERIFY(!l.next());
+}
+
+void TestVoucherSave::simplifiedEntryTakesTemplateItem()
+{
+    Database &tc = app().DulieuTCCD;
+    QVERIFY(DataSetFixture::run(tc, "INSERT INTO nghiepvu (manv, mucNSCD, tieumucNSCD) VALUES ('NKPTM', '31', '')"));
+    ds().DsMLNSCD = Recordset::fromQuery(app().DulieuHT, "SELECT column1 AS muc, column2 AS tieumuc, column3 AS chitieu "
+                                                         "FROM (VALUES ('29', '00', 'Khác'), ('31', '01', 'Lương'))");
+    SaveRequest r = request("Phiếu thu", "PT 1");
+    r.settings.Dungtaikhoan = false;
+    r.simplified = true;
+    r.business = {"NKPTM", "Nhận kinh phí tiền mặt", "Phiếu thu", "1111", "461", "", ""};
+    r.panel.Manghiepvu = "NKPTM";
+    r.panel.noidunggiaodich = "Nhận kinh phí";
+    r.panel.strsotienvnd = "1.000";
+    ChannelSaveDialog dialog;
+    const SaveResult res = Ghichungtu(r, dialog);
+    QCOMPARE(int(res.outcome), int(SaveResult::Outcome::Saved));
+    QCOMPARE(tc.scalar("SELECT MucNSCD || '/' || TieumucNSCD || '/' || ChitieuNSCD FROM chitietct WHERE idct = ?",
+                       {res.id}).toString(),
+             QStringLiteral("31/01/Lương"));
 }
 
 void TestVoucherSave::failureLeavesEveryFile_data()
