@@ -46,6 +46,7 @@ private:
     static void addLine(VoucherLine l);
     static SaveRequest request(const QString &type = QStringLiteral("Phiếu chi"),
                                const QString &code = QStringLiteral("PC 1"));
+    static SaveRequest panelRequest(const BusinessTemplate &t, const QString &content, const QString &amount);
     static QStringList snapshot();
     DataSetFixture *m_set = nullptr;
     MessageRecorder *m_messages = nullptr;
@@ -121,6 +122,19 @@ SaveRequest TestVoucherSave::request(const QString &type, const QString &code)
     r.header.Ngaynhap = QStringLiteral("05/03/2026");
     r.header.nguoigiaodich = QStringLiteral("Lê Thị O'Hoa");
     r.soct = QStringLiteral("1");
+    return r;
+}
+
+// A simplified-entry receipt "PT 1" of a business template.
+SaveRequest TestVoucherSave::panelRequest(const BusinessTemplate &t, const QString &content, const QString &amount)
+{
+    SaveRequest r = request(QStringLiteral("Phiếu thu"), QStringLiteral("PT 1"));
+    r.settings.Dungtaikhoan = false;
+    r.simplified = true;
+    r.business = t;
+    r.panel.Manghiepvu = t.manv;
+    r.panel.noidunggiaodich = content;
+    r.panel.strsotienvnd = amount;
     return r;
 }
 
@@ -513,14 +527,10 @@ void TestVoucherSave::simplifiedEntrySavesOneLine()
     QVERIFY(DataSetFixture::run(tc, "INSERT INTO chungtu (loaict, sohieuct) VALUES ('Phiếu thu', 'PT 1')"));
     for (int i = 0; i < 3; ++i)
         addLine(line("6612", "1111", "9"));
-    SaveRequest r = request("Phiếu thu", "PT 1");   // a used code: the simplified entry does not check it
-    r.settings.Dungtaikhoan = false;
-    r.simplified = true;
-    r.business = {"TKPTM", "Thu kinh phí tiền mặt", "Phiếu thu", "1111", "511", "", ""};
-    r.panel.Manghiepvu = "TKPTM";
+    // A used code: the simplified entry does not check it.
+    SaveRequest r = panelRequest({"TKPTM", "Thu kinh phí tiền mặt", "Phiếu thu", "1111", "511", "", ""},
+                                 "Thu kinh phí", "2.000.000");
     r.panel.nguoigiaodich = "Công đoàn A";
-    r.panel.noidunggiaodich = "Thu kinh phí";
-    r.panel.strsotienvnd = "2.000.000";
     r.panel.mucShown = true;
     r.panel.mucNSCD = "23";
     r.panel.tieumucNSCD = "01";
@@ -546,13 +556,8 @@ void TestVoucherSave::simplifiedEntryTakesTemplateItem()
     QVERIFY(DataSetFixture::run(tc, "INSERT INTO nghiepvu (manv, mucNSCD, tieumucNSCD) VALUES ('NKPTM', '31', '')"));
     ds().DsMLNSCD = Recordset::fromQuery(app().DulieuHT, "SELECT column1 AS muc, column2 AS tieumuc, column3 AS chitieu "
                                                          "FROM (VALUES ('29', '00', 'Khác'), ('31', '01', 'Lương'))");
-    SaveRequest r = request("Phiếu thu", "PT 1");
-    r.settings.Dungtaikhoan = false;
-    r.simplified = true;
-    r.business = {"NKPTM", "Nhận kinh phí tiền mặt", "Phiếu thu", "1111", "461", "", ""};
-    r.panel.Manghiepvu = "NKPTM";
-    r.panel.noidunggiaodich = "Nhận kinh phí";
-    r.panel.strsotienvnd = "1.000";
+    const SaveRequest r =
+        panelRequest({"NKPTM", "Nhận kinh phí tiền mặt", "Phiếu thu", "1111", "461", "", ""}, "Nhận kinh phí", "1.000");
     ChannelSaveDialog dialog;
     const SaveResult res = Ghichungtu(r, dialog);
     QCOMPARE(int(res.outcome), int(SaveResult::Outcome::Saved));
