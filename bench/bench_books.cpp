@@ -1,15 +1,20 @@
 // Builds the cash book for the whole year and for the second quarter over
 // 100,000 voucher lines (50,000 vouchers of 2026, every line on 1111 on one
-// side) and opens the book window; prints each median of 5 runs against one
-// SQLite aggregate of the same lines. Usage: bench_books [--lines N]
+// side) and opens the book window; then the trial balance of the year with
+// 100 used detail accounts over 1,000,000 lines. Prints each median of 5 runs
+// against one SQLite aggregate of the same lines.
+// Usage: bench_books [--lines N] [--tblines N]
 #include "BenchTemplates.h"
+#include "books/Sonhatkyso.h"
 #include "books/Soquy.h"
+#include "books/Sotonghop.h"
 #include "books/ui/FrmInso.h"
 #include "ledger/Laptonghoptaikhoan.h"
 #include "session/AppState.h"
 
 #include <QApplication>
 #include <QDate>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSqlQuery>
@@ -50,10 +55,79 @@ bool makeDataSet(sqlite3 *db, int lines)
         && exec(db, "COMMIT");
 }
 
+// Lines between the 100 detail accounts of ten parents (p || digit), and
+// the chart that makes every detail account eligible for the trial balance.
+bool makeTrialSet(sqlite3 *tc, sqlite3 *ht, int lines)
+{
+    const QByteArray n = QByteArray::number(lines), v = QByteArray::number(qMax(1, lines / 2));
+    const char *parents = "WITH p(i, tk) AS (VALUES (0, '111'), (1, '112'), (2, '131'), (3, '141'), (4, '311'), "
+                          "(5, '331'), (6, '461'), (7, '511'), (8, '661'), (9, '911')) ";
+    return exec(tc, "BEGIN")
+        && exec(tc, "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < " + v
+                        + ") INSERT INTO chungtu (id, ngayct, ngayctchuan, IDloaict, sohieuct, Ngaynhap) SELECT i, '', "
+                          "strftime('%Y%m%d', date('2026-01-01', '+' || ((i - 1) * 365 / " + v
+                        + ") || ' days')), 1, 'CT' || i, '' FROM k")
+        && exec(tc, "WITH RECURSIVE" + QByteArray(parents).mid(4) + ", k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < " + n
+                        + ") INSERT INTO chitietct (idct, chitietctid, Matkno, Matkco, Sotienvnd) SELECT (i + 1) / 2, "
+                          "1 + i % 2, (SELECT tk FROM p WHERE p.i = k.i % 10) || (k.i / 10 % 10), (SELECT tk FROM p "
+                          "WHERE p.i = (k.i / 7) % 10) || (k.i / 100 % 10), (k.i % 5000 + 1) * 1000 FROM k")
+        && exec(tc, QByteArray(parents) + "INSERT INTO sodudaunam (matk, sodudaunamvndno) SELECT tk || '1', 1000000 "
+                                          "FROM p")
+        && exec(tc, "COMMIT") && exec(ht, "DELETE FROM taikhoan")
+        && exec(ht, QByteArray(parents) + ", d(j) AS (VALUES (0), (1), (2), (3), (4), (5), (6), (7), (8), (9)) "
+                                          "INSERT INTO taikhoan (mataikhoan, tentaikhoan, chutat) SELECT tk || j, "
+                                          "'Tài khoản ' || tk || j, '4' FROM p, d UNION ALL SELECT tk, 'Tài khoản ' "
+                                          "|| tk, '3' FROM p");
+}
+
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
+}
+
+// The journal-ledger over the whole year with 29 account columns (opening
+// balances of further accounts fill the list up to 29): the account list
+// and the rows of all volumes, against B.
+void benchNhatky(double b)
+{
+    exec(app().DulieuTCCD.handle(), "INSERT INTO sodudaunam (matk, sodudaunamvndno) SELECT k || '1', 1000 FROM "
+                                    "(SELECT 211 AS k UNION ALL SELECT 212 UNION ALL SELECT 213 UNION ALL SELECT 214 "
+                                    "UNION ALL SELECT 241 UNION ALL SELECT 242 UNION ALL SELECT 243 UNION ALL SELECT 244 "
+                                    "UNION ALL SELECT 245 UNION ALL SELECT 246)");
+    std::vector<double> runs;
+    int cot = 0;
+    qint64 dong = 0;
+    for (int i = 0; i < 5; ++i) {
+        QElapsedTimer t;
+        t.start();
+        const QStringList ds = Dstaikhoan3so();
+        cot = int(qMin<qsizetype>(ds.size(), kSocotnhatky));
+        DieukienSo dk;
+        dk.maso = maso::Nhatkysocai;
+        dk.ngaydau = QStringLiteral("20260101");
+        dk.ngaycuoi = QStringLiteral("20261231");
+        QString loi;
+        if (!Lapnhatkysocai(dk, Cotnhatky(ds, 0), &dong, &loi)) {
+            std::fprintf(stderr, "journal-ledger: %s\n", qPrintable(loi));
+            std::exit(1);
+        }
+        runs.push_back(t.nsecsElapsed() / 1e9);
+    }
+    std::vector<double> lists, sums;
+    for (int i = 0; i < 5; ++i) {
+        QElapsedTimer t;
+        t.start();
+        Dstaikhoan3so();
+        lists.push_back(t.nsecsElapsed() / 1e9);
+        t.start();
+        Laptonghoptaikhoan("20260101", "20261231", "", "", "", "", "", "", "", "matk", 0);
+        sums.push_back(t.nsecsElapsed() / 1e9);
+    }
+    std::printf("  of which the account list: %.3f s = %.2fx B; the account summary: %.3f s = %.2fx B\n",
+                median(lists), median(lists) / b, median(sums), median(sums) / b);
+    std::printf("journal-ledger, %d columns, all volumes, %lld rows: %.3f s = %.2fx B (target <= 10)\n", cot,
+                static_cast<long long>(dong), median(runs), median(runs) / b);
 }
 
 } // namespace
@@ -62,11 +136,13 @@ int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    int lines = 100000;
+    int lines = 100000, tblines = 1000000;
     const QStringList args = application.arguments();
     for (int i = 1; i < args.size(); ++i)
         if (args.at(i) == QLatin1String("--lines") && i + 1 < args.size())
             lines = args.at(++i).toInt();
+        else if (args.at(i) == QLatin1String("--tblines") && i + 1 < args.size())
+            tblines = args.at(++i).toInt();
     QTemporaryDir dir;
     AppState &s = app();
     s.Niendo = QStringLiteral("2026");
@@ -112,6 +188,16 @@ int main(int argc, char *argv[])
             return ok && !kq.rong() && s.DulieuHT.isOpen();
         };
     };
+    // The ordered read of the year's rows with their running balances.
+    auto feed = [&s] {
+        KetquaSo kq;
+        QVariantList thamso;
+        QSqlQuery q = s.DulieuHT.query(Nguonsoquy(kq, maso::Quytienmatvnd, &thamso), thamso);
+        qint64 n = 0;
+        while (q.next())
+            n += q.value(0).isValid();
+        return q.isActive() && n > 0;
+    };
     auto window = [] {
         auto *w = new FrmInso;
         w->show();
@@ -120,20 +206,58 @@ int main(int argc, char *argv[])
         return true;
     };
     auto summary = [] { return Laptonghoptaikhoan("20260101", "20261231", "1111", "", "", "", "", "", "", "", 0); };
-    std::vector<double> scans, years, quarters, windows, summaries;
+    std::vector<double> scans, years, quarters, windows, summaries, feeds;
     for (int i = 0; i < 5; ++i) {
         time(scan, scans);
         time(summary, summaries);
         time(book("20260101", "20261231"), years);
+        time(feed, feeds);
         time(book("20260401", "20260630"), quarters);
         time(window, windows);
     }
     const double b = median(scans);
     std::printf("%d lines; one aggregate B = %.3f s (median of 5)\n", lines, b);
     std::printf("cash book, whole year: %.3f s = %.2fx B (target <= 5)\n", median(years), median(years) / b);
-    std::printf("  of which one account summary of 1111: %.3f s = %.2fx B\n", median(summaries), median(summaries) / b);
+    std::printf("one account summary of 1111 for the year, for comparison: %.3f s = %.2fx B\n", median(summaries),
+                median(summaries) / b);
+    std::printf("  reading its rows with the running balances (report phase): %.3f s = %.2fx B\n", median(feeds),
+                median(feeds) / b);
     std::printf("cash book, second quarter: %.3f s = %.2fx B (target <= 5)\n", median(quarters), median(quarters) / b);
     std::printf("book window opened: %.3f s = %.2fx B (target <= 3)\n", median(windows), median(windows) / b);
+    benchNhatky(b);
+    std::fflush(stdout);
+
+    // The trial balance over its own finance file.
+    s.DulieuTCCD.close();
+    s.FileTCCD = dir.path() + QStringLiteral("/TB/TCCD2026.MDB");
+    QDir().mkpath(dir.path() + QStringLiteral("/TB"));
+    if (!copyTemplate(QStringLiteral("TCCDgoc.MDB"), s.FileTCCD) || !s.DulieuTCCD.open(s.FileTCCD)
+        || !makeTrialSet(s.DulieuTCCD.handle(), s.DulieuHTTK.handle(), tblines)) {
+        std::fprintf(stderr, "cannot fill the trial-balance set: %s / %s\n", sqlite3_errmsg(s.DulieuTCCD.handle()),
+                     sqlite3_errmsg(s.DulieuHTTK.handle()));
+        return 1;
+    }
+    auto trial = [] {
+        DieukienSo dk;
+        dk.maso = maso::Candoitaikhoan;
+        dk.ngaydau = QStringLiteral("20260101");
+        dk.ngaycuoi = QStringLiteral("20261231");
+        qint64 n = 0;
+        QString loi;
+        const bool ok = Lapsotonghop(dk, &n, &loi);
+        if (!ok)
+            std::fprintf(stderr, "%s\n", qPrintable(loi));
+        return ok && n == 110;
+    };
+    std::vector<double> tbscans, trials;
+    for (int i = 0; i < 5; ++i) {
+        time(scan, tbscans);
+        time(trial, trials);
+    }
+    const double tb = median(tbscans);
+    std::printf("%d lines; one aggregate B = %.3f s (median of 5)\n", tblines, tb);
+    std::printf("trial balance, 100 detail accounts: %.3f s = %.2fx B (target <= 5)\n", median(trials),
+                median(trials) / tb);
     std::fflush(stdout);
     s.DulieuTCCD.close();
     s.DulieuHTTK.close();

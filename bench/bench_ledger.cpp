@@ -241,6 +241,27 @@ bool benchStockCard(const QString &dir)
                 "%.2f s again (%.2fx), items listed %.2f s (%.2fx)\n",
                 qint64(items.size()), median(base), all.front(), all.front() / median(base), median(all),
                 median(all) / median(base), median(listed), median(listed) / median(base));
+    // Writing every row again, against one UPDATE writing the same columns of every row.
+    std::vector<double> plain, rewrite;
+    for (int i = 0; i < 3; ++i) {
+        t.start();
+        if (!db.exec(QStringLiteral("BEGIN"))
+            || !db.exec(QStringLiteral("UPDATE vattuHH SET Soluongton = Soluongton + 1, strsoluongton = "
+                                       "strsoluongton || '1', SotienVNDton = SotienVNDton + 1, strsotienVNDton = "
+                                       "strsotienVNDton || '1'"))
+            || !db.exec(QStringLiteral("COMMIT")))
+            return false;
+        plain.push_back(seconds(t));
+        t.start();
+        if (!TinhthekhoAll(db, &error)) {
+            std::fprintf(stderr, "stock card: %s\n", qPrintable(error));
+            return false;
+        }
+        rewrite.push_back(seconds(t));
+    }
+    std::printf("stock card rewriting every row: one UPDATE %.2f s, every item %.2f s (%.2fx of the UPDATE, "
+                "%.2fx of the GROUP BY)\n",
+                median(plain), median(rewrite), median(rewrite) / median(plain), median(rewrite) / median(base));
     return true;
 }
 
@@ -367,15 +388,18 @@ int main(int argc, char **argv)
 {
     QCoreApplication qapp(argc, argv);
     int lines = 1000000;
+    bool postingsOnly = false;   // only the stock card and the asset recompute
     QString keep;
     const QStringList args = qapp.arguments();
     for (int i = 1; i < args.size(); ++i) {
         if (args.at(i) == QLatin1String("--lines") && i + 1 < args.size())
             lines = args.at(++i).toInt();
+        else if (args.at(i) == QLatin1String("--postings"))
+            postingsOnly = true;
         else if (args.at(i) == QLatin1String("--keep") && i + 1 < args.size())
             keep = args.at(++i);
         else {
-            std::fprintf(stderr, "usage: bench_ledger [--lines N] [--keep DIR]\n");
+            std::fprintf(stderr, "usage: bench_ledger [--lines N] [--postings] [--keep DIR]\n");
             return 2;
         }
     }
@@ -390,6 +414,8 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    if (postingsOnly)
+        return benchStockCard(dir) && benchAssetRecompute(dir) ? 0 : 1;
     AppState &s = app();
     s.Niendo = QStringLiteral("2025");
     s.FileTCCD = dir + QStringLiteral("/TCCD2025.MDB");

@@ -49,17 +49,24 @@ bool makeCarryPlan(Database &finance, Database &reference, CarryPlan &plan, QStr
                 chart.insert(code, r);
         }
     }
+    // Every spelling of the accounts in one pass (binary, cheap), each marked
+    // when it is the first of its group under the text order of the data.
     QSqlQuery q = finance.query(QStringLiteral(
-        "SELECT DISTINCT matkno AS matk FROM chitietct WHERE matkno<>'' "
-        "UNION SELECT DISTINCT matkco AS matk FROM chitietct WHERE matkco<>'' "
-        "UNION SELECT DISTINCT matk FROM sodudaunam WHERE matk<>'' ORDER BY matk"));
+        "SELECT m, row_number() OVER (PARTITION BY m COLLATE VN ORDER BY m) FROM ("
+        "SELECT DISTINCT m COLLATE BINARY AS m FROM ("
+        "SELECT matkno AS m FROM chitietct WHERE matkno<>'' "
+        "UNION ALL SELECT matkco FROM chitietct WHERE matkco<>'' "
+        "UNION ALL SELECT matk FROM sodudaunam WHERE matk<>'')) ORDER BY m COLLATE VN, m"));
     if (!q.isActive()) {
         if (error)
             *error = finance.lastError();
         return false;
     }
-    while (q.next())
-        plan.accounts << q.value(0).toString();
+    while (q.next()) {
+        plan.spellings << q.value(0).toString();
+        if (q.value(1).toLongLong() == 1)
+            plan.accounts << q.value(0).toString();
+    }
 
     QString previous = QStringLiteral(" ");
     for (const QString &code : std::as_const(plan.accounts)) {
@@ -91,25 +98,4 @@ int carryKeyFor(const QList<CarryKey> &keys, const QString &account)
         if (account.startsWith(keys.at(i).prefix, Qt::CaseInsensitive))
             return i;
     return -1;
-}
-
-QString carryGrouping(const QList<CarryKey> &keys)
-{
-    int all = 0;
-    for (const CarryKey &k : keys)
-        all |= k.details;
-    QStringList columns;
-    if (all & ByUnit)
-        columns << QStringLiteral("tenphongban");
-    if (all & ByParty)
-        columns << QStringLiteral("tendoituong");
-    if (all & ByBank)
-        columns << QStringLiteral("tennganhang,SHtaikhoannganhang");
-    if (all & ByCurrency)
-        columns << QStringLiteral("loaitien");
-    if (all & ByFunding)
-        columns << QStringLiteral("tennguonkinhphi");
-    if (all & ByBudgetItem)
-        columns << QStringLiteral("mucNSNN, tieumucNSNN");
-    return columns.join(QLatin1Char(',')) + QStringLiteral(",matk ");
 }

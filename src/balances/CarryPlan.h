@@ -27,6 +27,7 @@ struct CarryKey {
 
 struct CarryPlan {
     QStringList accounts;      // the year's accounts, in text order
+    QStringList spellings;     // every spelling of them as stored (binary distinct)
     QString unevenPairs;       // "\r\n- 331, 3311" lines, empty when none
     QString shortenedNotes;    // "\r\n- Chuyển số dư 3 chữ số cho TK 3311" lines
     QList<CarryKey> keys;      // one per carried prefix, in account order
@@ -41,6 +42,3 @@ bool makeCarryPlan(Database &finance, Database &reference, CarryPlan &plan, QStr
 // the first such key in carry order wins, so no balance is carried twice.
 int carryKeyFor(const QList<CarryKey> &keys, const QString &account);
 
-// The summary grouping that serves every key: the detail columns any key
-// needs followed by ",matk".
-QString carryGrouping(const QList<CarryKey> &keys);

@@ -51,8 +51,7 @@ void carryFailed(const QString &nextYear, const QString &reason)
 void chuyensodu(const QString &kind)
 {
     AppState &s = app();
-    if (kind.compare(QLatin1String("taikhoan"), Qt::CaseInsensitive) != 0)
-        return;   // the materials carry waits for the stock summary
+    const bool accounts = kind.compare(QLatin1String("taikhoan"), Qt::CaseInsensitive) == 0;
     const QString year = s.Niendo.trimmed();
     const QString nextYear = QString::number(year.toInt() + 1);
     const QString path = nextYearFinancePath(s.FileTCCD, s.Niendo);
@@ -75,8 +74,19 @@ void chuyensodu(const QString &kind)
         carryFailed(nextYear, next.lastError());
         return;
     }
-    CarryPlan plan;
     QString error;
+    if (!accounts) {
+        if (!carryStock(s.DulieuTCCD, next, year, &error)) {
+            carryFailed(nextYear, error);
+            return;
+        }
+        next.close();
+        Hienthongbao(QStringLiteral("Đã chuyển xong số dư vật tư hàng hoá tồn cuối năm ") + year
+                         + QStringLiteral(" sang năm sau!"),
+                     QStringLiteral("ok"));
+        return;
+    }
+    CarryPlan plan;
     if (!makeCarryPlan(s.DulieuTCCD, s.DulieuHTTK, plan, &error)) {
         carryFailed(nextYear, error);
         return;
@@ -91,4 +101,9 @@ void chuyensodu(const QString &kind)
     next.close();
     Hienthongbao(QStringLiteral("Đã chuyển xong số dư năm ") + year + QStringLiteral(" sang năm sau!"),
                  QStringLiteral("ok"));
+}
+
+void Chuyensoduvattu()
+{
+    chuyensodu(QStringLiteral("vattuHH"));
 }

@@ -21,9 +21,9 @@ struct CarriedBalance {
     qint64 vndno = 0, vndco = 0, ngoaiteno = 0, ngoaiteco = 0;
 };
 
-// Builds the account summary of the whole year once (every account, every
-// detail column a key needs) and groups it by the plan's keys into the
-// closing balances to carry: the rows whose VND balance is not zero.
+// The closing balances to carry, computed in one pass over each side of the
+// year's lines and the opening balances, grouped by the plan's keys and the
+// detail columns each key keeps: the rows whose VND balance is not zero.
 bool closingBalances(const CarryPlan &plan, const QString &year, QList<CarriedBalance> &rows,
                      QString *error = nullptr);
 
@@ -32,8 +32,18 @@ bool closingBalances(const CarryPlan &plan, const QString &year, QList<CarriedBa
 // reason when anything failed; the file is then as it was.
 bool writeCarriedBalances(Database &next, const QList<CarriedBalance> &rows, QString *error = nullptr);
 
-// The main window's carry: "taikhoan" carries the account balances.
+// Rebuilds the year's stock summary of the finance file, then replaces the
+// next year's opening stock with the items left in stock (positive quantity
+// and value) in one transaction. False with the reason when anything
+// failed; the next year's file is then as it was.
+bool carryStock(Database &finance, Database &next, const QString &year, QString *error = nullptr);
+
+// The main window's carry: "taikhoan" carries the account balances, any
+// other kind the materials stock.
 void chuyensodu(const QString &kind);
+
+// The carry of the materials stock.
+void Chuyensoduvattu();
 
 // Exchanges sodudaunam and sodudaunamluu of a finance file in one
 // transaction.

@@ -9,11 +9,6 @@
 
 namespace {
 
-QString congthuc(const QString &ten, const QString &giatri)
-{
-    return ten + QStringLiteral(" = '") + giatri + QLatin1Char('\'');
-}
-
 QString tieudeNganhang(const QString &sohieu)
 {
     QSqlQuery q = app().DulieuHTTK.query(
@@ -27,6 +22,11 @@ QString tieudeNganhang(const QString &sohieu)
 }
 
 } // namespace
+
+QString congthuc(const QString &ten, const QString &giatri)
+{
+    return ten + QStringLiteral(" = '") + giatri + QLatin1Char('\'');
+}
 
 ThongtinIn Docthongtinin()
 {
@@ -83,11 +83,8 @@ QString Tieudecuaso(qint16 m)
     }
 }
 
-bool Datbaocaoso(ReportControl &r, const DieukienSo &dk, const KetquaSo &kq, const ThongtinIn &tt,
-                 const LuachonIn &lc)
+void Modauin(ReportControl &r, const ThongtinIn &tt, const LuachonIn &lc)
 {
-    const qint16 m = dk.maso;
-    // Prelude.
     r.reset();
     for (int i = 0; i < ReportControl::FormulaCount; ++i)
         r.setFormula(i, QString());
@@ -100,6 +97,22 @@ bool Datbaocaoso(ReportControl &r, const DieukienSo &dk, const KetquaSo &kq, con
     r.setGroupingFlag(false);
     r.setFormula(79, congthuc(QStringLiteral("tencaptrenTT"), tt.Tencaptrenin));
     r.setFormula(80, congthuc(QStringLiteral("tendonvi"), tt.Tendonviin));
+}
+
+void Datnguoiky(ReportControl &r, const ThongtinIn &tt)
+{
+    r.setFormula(11, congthuc(QStringLiteral("nguoighiso"), tt.Nguoilapbaocaoin));
+    r.setFormula(12, congthuc(QStringLiteral("phutrachketoan"), tt.Phutrachketoanin));
+    if (!tt.Chucdanhketoanin.trimmed().isEmpty())
+        r.setFormula(14, congthuc(QStringLiteral("chucdanhphutrachketoan"), tt.Chucdanhketoanin));
+    r.setFormula(13, congthuc(QStringLiteral("Thutruong"), tt.Thutruongin));
+}
+
+bool Datbaocaoso(ReportControl &r, const DieukienSo &dk, const KetquaSo &kq, const ThongtinIn &tt,
+                 const LuachonIn &lc)
+{
+    const qint16 m = dk.maso;
+    Modauin(r, tt, lc);
     // Choice.
     r.setReportFileName(app().Thumucchuongtrinh + QStringLiteral("/report/") + Tenmauso(m, lc.khongngattrang));
     r.setWindowTitle(Tieudecuaso(m));
@@ -124,13 +137,10 @@ bool Datbaocaoso(ReportControl &r, const DieukienSo &dk, const KetquaSo &kq, con
         r.setFormula(3, congthuc(QStringLiteral("tieudedong3"), QStringLiteral("Loại tiền : ") + dk.loaitien));
     if (m == maso::Tienguivnd || m == maso::Tienguint)
         r.setFormula(3, congthuc(QStringLiteral("tieudedong3"), tieudeNganhang(dk.taikhoannganhang)));
-    // Signers.
-    r.setFormula(11, congthuc(QStringLiteral("nguoighiso"), tt.Nguoilapbaocaoin));
-    r.setFormula(12, congthuc(QStringLiteral("phutrachketoan"), tt.Phutrachketoanin));
-    if (!tt.Chucdanhketoanin.trimmed().isEmpty())
-        r.setFormula(14, congthuc(QStringLiteral("chucdanhphutrachketoan"), tt.Chucdanhketoanin));
-    r.setFormula(13, congthuc(QStringLiteral("Thutruong"), tt.Thutruongin));
-    r.bindQuery(app().DulieuHT, Nguonsoquy(m));
+    Datnguoiky(r, tt);
+    QVariantList thamso;
+    const QString nguon = Nguonsoquy(kq, m, &thamso);
+    r.bindQuery(app().DulieuHT, nguon, thamso);
     return true;
 }
 

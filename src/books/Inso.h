@@ -17,11 +17,23 @@ struct LuachonIn {
     QString Tenkyin;
     double letren = 10;            // top and bottom margin, mm
     bool khongngattrang = false;   // "In các đối tượng trên cùng một trang"
+    bool dungtaikhoan = true;      // the unit keeps double-entry accounts
+    QString tenso;                 // the chosen title
+    bool checkphongban = false, pbantrongdoituong = false;
 };
 
 // A number as the report formulas take it: one leading blank when not
 // negative, "." before decimals; the value is in thousandths.
 QString sochuan(qint64 thousandths);
+
+// A text formula: name = 'value'.
+QString congthuc(const QString &ten, const QString &giatri);
+
+// The prelude of every print: reset, formulas and section formats emptied,
+// window position, margins, grouping flag off, superior's and unit's names.
+void Modauin(ReportControl &report, const ThongtinIn &tt, const LuachonIn &lc);
+// The signers' formulas 11 to 14.
+void Datnguoiky(ReportControl &report, const ThongtinIn &tt);
 
 // Template file name and preview title of a book; empty for an unknown code.
 QString Tenmauso(qint16 maso, bool khongngattrang);

@@ -2,6 +2,7 @@
 
 #include "ledger/Laptonghoptaikhoan.h"
 #include "platform/db/Database.h"
+#include "platform/text/Wildcard.h"
 #include "session/AppState.h"
 
 #include <QDate>
@@ -13,20 +14,24 @@ namespace {
 const QString kFinance = QStringLiteral("books_tc");
 const QString kModau = QStringLiteral("Số dư đầu kỳ");
 
+// An opening row of book 43 (one bound value: the description).
+QString laMoDau()
+{
+    return QStringLiteral("(diengiai = ? AND ngayct = '')");
+}
+
+// The columns of soquytienmat the cash, bank and social-fund books print.
+const char *const kCotso =
+    "ngaynhap, sodudauky, ngayct, ngayctchuan, sohieuct, sohieuctno, sohieuctco, tenphongban, tendoituong, diengiai, "
+    "chitietctid, sotienvndno, strsotienvndno, sotienvndco, strsotienvndco, sotienngoaiteno, sotienngoaiteco, "
+    "strsotienngoaiteno, strsotienngoaiteco, strtygia, tkgoc, sotienvndduno, sotienvndduco, sotienngoaiteduno, "
+    "sotienngoaiteduco";
+
 bool fail(QString *loi, const QString &text)
 {
     if (loi)
         *loi = text;
     return false;
-}
-
-// A LIKE pattern that finds the typed text anywhere, taken literally.
-QString chua(QString text)
-{
-    text.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-    text.replace(QLatin1Char('%'), QLatin1String("\\%"));
-    text.replace(QLatin1Char('_'), QLatin1String("\\_"));
-    return QLatin1Char('%') + text + QLatin1Char('%');
 }
 
 QString taikhoanSo(qint16 maso)
@@ -57,6 +62,7 @@ public:
             return fail(loi, QStringLiteral("Cần phải chọn thời gian để in sổ kế toán!"));
         // The account summaries run first, each in its own transaction; their
         // figures are kept here and written with the rows.
+        Lamviecnhanh(m_db);
         if (!soduDauky(loi) || !chuyenQuy(loi))
             return false;
         if (!app().DulieuTCCD.isOpen() || !m_db.isOpen())
@@ -68,7 +74,7 @@ public:
         {
             Transaction t(m_db);
             ok = t.isActive() && m_db.exec(QStringLiteral("DELETE FROM soquytienmat")) && trich(true)
-                && trich(false) && ghiChuyenso() && soduChay() && demDong() && t.commit();
+                && trich(false) && ghiChuyenso() && demDong() && t.commit();
             if (!ok && loi)
                 *loi = m_db.lastError();
         }
@@ -143,7 +149,32 @@ private:
                                           "sum(sodudaunamngoaiteco) FROM sodudaunam WHERE ")
                                + w,
                            p, loi);
-        if (!tonghop(m_dk.ngaydau, m_dk.ngaycuoi, true, loi))
+        if (daunam && m != maso::Quyxahoi) {
+            // Nothing moved before 1 January: the opening balances, netted on
+            // the side of the VND balance as the account summary does, and an
+            // empty carry row when the account has any.
+            QSqlQuery q = app().DulieuTCCD.query(
+                QStringLiteral("SELECT count(*), sum(sodudaunamvndno - sodudaunamvndco), sum(sodudaunamngoaiteno - "
+                               "sodudaunamngoaiteco) FROM sodudaunam WHERE ")
+                    + w,
+                p);
+            if (!q.isActive() || !q.next())
+                return fail(loi, app().DulieuTCCD.lastError());
+            const qint64 vnd = q.value(1).toLongLong(), nt = q.value(2).toLongLong();
+            m_kq.Dunodauvnd = qMax<qint64>(0, vnd);
+            m_kq.Ducodauvnd = qMax<qint64>(0, -vnd);
+            m_kq.Dunodaunt = vnd >= 0 ? qMax<qint64>(0, nt) : 0;
+            m_kq.Ducodaunt = vnd < 0 ? qMax<qint64>(0, -nt) : 0;
+            m_kq.Sodudauvnd = m_kq.Dunodauvnd - m_kq.Ducodauvnd;
+            m_kq.Sodudaunt = m_kq.Dunodaunt - m_kq.Ducodaunt;
+            if (q.value(0).toLongLong() > 0)
+                m_chuyen.append({QString(), 0, 0});
+            return true;
+        }
+        // Books 3 to 6 read only the opening and the movements before the
+        // period, which the first day alone gives; book 43 keeps a row for
+        // every party that moves in the period.
+        if (!tonghop(m_dk.ngaydau, m == maso::Quyxahoi ? m_dk.ngaycuoi : m_dk.ngaydau, true, loi))
             return false;
         if (m != maso::Quyxahoi
             && !docSodu(m_db,
@@ -261,11 +292,11 @@ private:
         }
         if (m_dk.locDoituong && !m_dk.doituong.trimmed().isEmpty()) {
             w += QStringLiteral(" AND l.Tendoituong%1 LIKE ? ESCAPE '\\'").arg(ben);
-            p << chua(m_dk.doituong);
+            p << likeContains(m_dk.doituong);
         }
         if (m_dk.locPhongban && !m_dk.phongban.trimmed().isEmpty()) {
             w += QStringLiteral(" AND l.Tenphongban%1 LIKE ? ESCAPE '\\'").arg(ben);
-            p << chua(m_dk.phongban);
+            p << likeContains(m_dk.phongban);
         }
         if (m == maso::Quytienmatnt && !m_dk.loaitien.isEmpty()) {
             w += QStringLiteral(" AND l.Loaitien = ?");
@@ -276,7 +307,8 @@ private:
         return m_db.exec(QStringLiteral("INSERT INTO soquytienmat (%1) SELECT %2 FROM %3.chitietct l "
                                         "JOIN %3.chungtu h ON h.id = l.idct WHERE %4")
                              .arg(cot.join(QLatin1String(", ")), gt.join(QLatin1String(", ")), kFinance, w),
-                         p);
+                         p)
+            && dem();
     }
 
     bool ghiChuyenso()
@@ -298,7 +330,8 @@ private:
                 if (!m_db.exec(QStringLiteral("INSERT INTO soquytienmat (%1) VALUES (%2)")
                                    .arg(cot.join(QLatin1String(", ")),
                                         QStringList(p.size(), QStringLiteral("?")).join(QLatin1String(", "))),
-                               p))
+                               p)
+                    || !dem())
                     return false;
             }
             return true;
@@ -310,51 +343,33 @@ private:
             && ghi(m_quy, QStringLiteral("sotienngoaiteduno"), QStringLiteral("sotienngoaiteduco"), QString(), false);
     }
 
-    // Running balances in one statement; the carry rows keep 0.
-    bool soduChay()
+    // Counts the rows the last insert wrote; each has its date.
+    bool dem()
     {
-        const qint16 m = m_dk.maso;
-        const QString thutu = QStringLiteral("ngayctchuan COLLATE BINARY, sodudauky, chitietctid, rowid");
-        if (m == maso::Quyxahoi) {
-            // Fund balance: credit minus debit, from each party's opening row.
-            return m_db.exec(
-                QStringLiteral(
-                    "UPDATE soquytienmat SET soduvnd = w.b FROM (SELECT rowid AS r, sum(CASE WHEN diengiai = ? AND "
-                    "ngayct = '' THEN sotienngoaiteco - sotienngoaiteno ELSE sotienvndco - sotienvndno END) "
-                    "OVER (PARTITION BY strsotienngoaiteno ORDER BY CASE WHEN diengiai = ? AND ngayct = '' THEN 0 "
-                    "ELSE 1 END, %1) AS b FROM soquytienmat) w WHERE soquytienmat.rowid = w.r AND ((diengiai = ? AND "
-                    "ngayct = '') OR sotienvndno <> 0 OR sotienvndco <> 0)")
-                    .arg(thutu),
-                {kModau, kModau, kModau});
-        }
-        const bool ngoaite = coNgoaite(m);
-        return m_db.exec(
-            QStringLiteral("UPDATE soquytienmat SET soduvnd = w.b%1 FROM (SELECT rowid AS r, ? + sum(sotienvndno - "
-                           "sotienvndco) OVER (ORDER BY %2) AS b, ? + sum(sotienngoaiteno - sotienngoaiteco) OVER "
-                           "(ORDER BY %2) AS bn FROM soquytienmat) w WHERE soquytienmat.rowid = w.r%3")
-                .arg(ngoaite ? QStringLiteral(", sodungoaite = w.bn") : QString(), thutu,
-                     ngoaite ? QString() : QStringLiteral(" AND sotienvndno + sotienvndco <> 0")),
-            {m_kq.Sodudauvnd, m_kq.Sodudaunt});
+        const QVariant n = m_db.scalar(QStringLiteral("SELECT changes()"));
+        m_kq.sodong += n.toLongLong();
+        return n.isValid();
     }
 
     bool demDong()
     {
-        const QVariant n = m_db.scalar(QStringLiteral("SELECT count(*) FROM soquytienmat WHERE ngayctchuan <> ''"));
-        if (!n.isValid())
-            return false;
-        m_kq.sodong = n.toLongLong();
         if (m_kq.sodong == 0 && !m_kq.rong()) {
             if (!m_db.exec(QStringLiteral("INSERT INTO soquytienmat (ngayctchuan) VALUES (?)"), {m_dk.ngaydau}))
                 return false;
             m_kq.sodong = 1;
         }
-        if (m_dk.maso == maso::Quyxahoi)
-            m_kq.Sodudauvnd = m_db.scalar(QStringLiteral("SELECT soduvnd FROM soquytienmat WHERE (ngayct = '' AND diengiai = ?) OR "
-                                                         "sotienvndno <> 0 OR sotienvndco <> 0 ORDER BY "
-                                                         "strsotienngoaiteno DESC, ngayctchuan DESC, sodudauky DESC, "
-                                                         "chitietctid DESC, rowid DESC LIMIT 1"),
-                                          {kModau})
-                                  .toLongLong();
+        if (m_dk.maso == maso::Quyxahoi) {
+            // The fund balance after the last printed row: that of the last party.
+            const QVariant b = m_db.scalar(
+                QStringLiteral("SELECT sum(CASE WHEN %1 THEN sotienngoaiteco - sotienngoaiteno ELSE sotienvndco - "
+                               "sotienvndno END) FROM soquytienmat WHERE strsotienngoaiteno = (SELECT "
+                               "max(strsotienngoaiteno) FROM soquytienmat WHERE ngayctchuan <> '') AND ngayctchuan <> ''")
+                    .arg(laMoDau()),
+                {kModau});
+            if (!b.isValid())
+                return false;
+            m_kq.Sodudauvnd = b.toLongLong();
+        }
         return true;
     }
 
@@ -365,6 +380,16 @@ private:
 };
 
 } // namespace
+
+void Lamviecnhanh(Database &ht)
+{
+    // The work file holds only rows that every print rebuilds, and start-up
+    // replaces it when damaged: no sync to disk, the journal in memory, and
+    // room for a whole book in the page cache.
+    ht.exec(QStringLiteral("PRAGMA main.synchronous = OFF"));
+    ht.exec(QStringLiteral("PRAGMA main.journal_mode = MEMORY"));
+    ht.exec(QStringLiteral("PRAGMA main.cache_size = -32768"));
+}
 
 bool KetquaSo::rong() const
 {
@@ -383,11 +408,32 @@ bool Lapsoquy(const DieukienSo &dk, KetquaSo *kq, QString *loi)
     return true;
 }
 
-QString Nguonsoquy(qint16 m)
+QString Nguonsoquy(const KetquaSo &kq, qint16 m, QVariantList *thamso)
 {
     const QString thutu = QStringLiteral("ngayctchuan COLLATE BINARY, sodudauky, chitietctid, rowid");
-    return QStringLiteral("SELECT * FROM soquytienmat WHERE ngayctchuan <> '' ORDER BY %1")
-        .arg(m == maso::Quyxahoi ? QStringLiteral("tendoituong, ") + thutu : thutu);
+    QString sodu;
+    if (m == maso::Quyxahoi) {
+        // Fund balance: credit minus debit, from each party's opening row; the
+        // carry rows show none.
+        sodu = QStringLiteral("CASE WHEN %1 OR sotienvndno <> 0 OR sotienvndco <> 0 THEN sum(CASE WHEN %1 THEN "
+                              "sotienngoaiteco - sotienngoaiteno ELSE sotienvndco - sotienvndno END) OVER (PARTITION "
+                              "BY strsotienngoaiteno ORDER BY CASE WHEN %1 THEN 0 ELSE 1 END, %2) ELSE 0 END AS soduvnd")
+                   .arg(laMoDau(), thutu);
+        *thamso = {kModau, kModau, kModau};
+    } else if (m == maso::Quytienmatnt || m == maso::Tienguint) {
+        sodu = QStringLiteral("? + sum(sotienvndno - sotienvndco) OVER w AS soduvnd, ? + sum(sotienngoaiteno - "
+                              "sotienngoaiteco) OVER w AS sodungoaite");
+        *thamso = {kq.Sodudauvnd, kq.Sodudaunt};
+    } else {
+        // The carry rows show no balance.
+        sodu = QStringLiteral("CASE WHEN sotienvndno + sotienvndco <> 0 THEN ? + sum(sotienvndno - sotienvndco) OVER "
+                              "w ELSE 0 END AS soduvnd");
+        *thamso = {kq.Sodudauvnd};
+    }
+    if (m != maso::Quytienmatnt && m != maso::Tienguint)
+        sodu += QStringLiteral(", 0 AS sodungoaite");
+    return QStringLiteral("SELECT %1, %2 FROM soquytienmat WHERE ngayctchuan <> '' WINDOW w AS (ORDER BY %3) ORDER BY %4")
+        .arg(QLatin1String(kCotso), sodu, thutu, m == maso::Quyxahoi ? QStringLiteral("tendoituong, ") + thutu : thutu);
 }
 
 bool Danhsothututsoquy(QString *loi)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariantList>
 
 // Book codes of the cash, bank and social-fund books.
 namespace maso {
@@ -18,6 +19,8 @@ struct DieukienSo {
     QString taikhoannganhang;         // books 5, 6
     QString loaitien;                 // book 4
     bool boKetchuyen = false;         // leave out closing vouchers
+    QString taikhoan;                 // account box (summaries 13, 14)
+    bool madonvi = false, loaidonvi = false, khoidonvi = false;   // unit sort key parts
 };
 
 // Opening numbers of a built book, in thousandths.
@@ -31,18 +34,25 @@ struct KetquaSo {
 // Builds the rows of book 3, 4, 5, 6 or 43 in soquytienmat of the work
 // database: the voucher lines of the book's account(s), the carry and
 // quarter-carry rows (3, 5, 43), the opening rows per party (43) and the
-// running balances. Amounts stay in thousandths. The rows are written in
+// opening numbers (the running balances come with the rows, Nguonsoquy).
+// Amounts stay in thousandths. The rows are written in
 // one transaction; on failure nothing changes, the reason is in *loi and the
 // result is false. A book with no line and an opening balance gets one empty
 // row so that it prints.
 bool Lapsoquy(const DieukienSo &dk, KetquaSo *kq, QString *loi);
 
-// The statement the report of the book reads.
-QString Nguonsoquy(qint16 maso);
+// The statement the report of the book reads, with its bound values in
+// *thamso: the rows in print order with the running balances (soduvnd,
+// sodungoaite) computed from the opening numbers of kq.
+QString Nguonsoquy(const KetquaSo &kq, qint16 maso, QVariantList *thamso);
 
 // Numbers the rows of soquytienmat 1, 2, 3 ... in chitietctid in print
 // order (64-bit, one statement).
 bool Danhsothututsoquy(QString *loi = nullptr);
+
+// Sets the work database's connection for building books fast.
+class Database;
+void Lamviecnhanh(Database &ht);
 
 // Empties the work tables of the book window.
 bool Xoabangtamso(QString *loi = nullptr);

@@ -15,6 +15,15 @@ QString table(const QString &schema, const char *name)
 
 } // namespace
 
+bool isAttached(Database &db, const QString &schema)
+{
+    QSqlQuery q = db.query(QStringLiteral("PRAGMA database_list"));
+    while (q.next())
+        if (q.value(1).toString().compare(schema, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 bool isAssetLine(const AssetLine &l)
 {
     return (isAssetAccount(l.matkno) || isAssetAccount(l.matkco)) && !(l.masovtts + l.tenvtts).trimmed().isEmpty()
@@ -61,6 +70,14 @@ QString Khoalienketmoi(Database &db, const QString &schema, qint64 idct, qint64 
                  .isValid())
             return key;
     }
+}
+
+bool Xoataisan(Database &db, const QString &schema, qint64 card)
+{
+    for (const char *t : {"SuachuaTSCD", "ChuyengiaoTSCD", "chitietNGHM"})
+        if (!db.exec(QStringLiteral("DELETE FROM %1 WHERE IDTSCD = ?").arg(table(schema, t)), {card}))
+            return false;
+    return db.exec(QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(table(schema, "TSCD")), {card});
 }
 
 bool Xoabuttoantaisan(Database &db, const QString &schema, const QStringList &links, QString *error)

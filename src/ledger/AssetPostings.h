@@ -5,6 +5,9 @@
 
 class Database;
 
+// Whether a database is attached to the connection under that schema name.
+bool isAttached(Database &db, const QString &schema);
+
 // The asset columns of a voucher line.
 struct AssetLine {
     QString matkno, matkco, masovtts, tenvtts, linkCTTS, loaibuttoanTS;
@@ -26,6 +29,9 @@ qint64 Solienkettaisanmoi(Database &db, const QString &schema);
 // A history link key for a line: idct "-" chitietctid followed by the time
 // stamp (mmss), counted up until no history row holds it.
 QString Khoalienketmoi(Database &db, const QString &schema, qint64 idct, qint64 chitietctid, int mmss);
+
+// Removes an asset with its repairs, transfers and whole history.
+bool Xoataisan(Database &db, const QString &schema, qint64 card);
 
 // Removes the history rows that the link keys made (the first row of each)
 // and recomputes each asset from what remains. Inside the caller's

@@ -1,13 +1,329 @@
 #include "ledger/GhiTSCD.h"
 
+#include "common/NumberText.h"
+#include "ledger/AssetHistoryRow.h"
+#include "ledger/AssetPostings.h"
+#include "ledger/Savepoint.h"
+#include "ledger/TinhlaiTSCD.h"
 #include "platform/db/Database.h"
+#include "platform/text/Wildcard.h"
+
+#include <QMap>
+#include <QSet>
+#include <QTime>
+
+namespace {
+
+const QString kSchema = QStringLiteral("vtts");
+
+QString twin(qint64 v)
+{
+    return Dinhdangso(v / 1000.0, 0);
+}
+
+class Posting {
+public:
+    Posting(Database &tc, qint64 idct, const QString &niendo, GhiTSCDReport *report)
+        : m_db(tc), m_idct(idct), m_niendo(niendo), m_report(report)
+    {
+    }
+
+    bool run();
+    QString error;
+
+private:
+    bool fail(const QString &why = QString())
+    {
+        if (error.isEmpty())
+            error = why.isEmpty() ? m_db.lastError() : why;
+        return false;
+    }
+    bool readVoucher();
+    bool reverseDropped();
+    bool storeLine(const AssetPostingLine &l);
+    bool postLine(AssetPostingLine &l);
+    bool writeCard(AssetPostingLine &l, bool isNew, qint64 cardId);
+    bool chooseHistoryRow(AssetPostingLine &l, qint64 *rowId, bool *isNew);
+    bool writeHistory(AssetPostingLine &l, qint64 cardId, qint64 rowId);
+    qint64 cardByLink(qint64 link)
+    {
+        return link > 0 ? m_db.scalar(QStringLiteral("SELECT id FROM vtts.TSCD WHERE IDCTtang = ? ORDER BY id LIMIT 1"),
+                                      {link}).toLongLong()
+                        : 0;
+    }
+
+    Database &m_db;
+    qint64 m_idct;
+    QString m_niendo;
+    GhiTSCDReport *m_report;
+    AssetPostingHeader m_head;
+    QList<AssetPostingLine> m_lines;
+    QSet<qint64> m_cards;                  // to recompute
+    QMap<qint64, AssetHistoryRow> m_rows;  // history rows written by this save
+};
+
+bool Posting::readVoucher()
+{
+    QSqlQuery h = m_db.query(QStringLiteral("SELECT sohieuct, ngayct, ngayctchuan, Ngaynhap, ngaynhapchuan "
+                                            "FROM main.chungtu WHERE id = ?"),
+                             {m_idct});
+    if (!h.isActive())
+        return fail();
+    if (!h.next())
+        return fail(QStringLiteral("Không tìm thấy chứng từ cần ghi tài sản."));
+    m_head = {h.value(0).toString(), h.value(1).toString(), h.value(2).toString(), h.value(3).toString(),
+              h.value(4).toString()};
+    QSqlQuery q = m_db.query(
+        QStringLiteral("SELECT rowid, chitietctid, Matkno, Matkco, Tenphongbanno, Diengiai, LoaibuttoanTS, TenVTTS,"
+                       " MasoVTTS, tenloaiVTTS, Donvitinh, Strsotienvnd, StrSoluong, tylehaomon, IDTSCD, IDloaitien,"
+                       " linkCTTS, Sotienvnd, soluong FROM main.chitietct"
+                       " WHERE idct = ? AND trim(ifnull(LoaibuttoanTS, '')) <> '' ORDER BY chitietctid, rowid"),
+        {m_idct});
+    if (!q.isActive())
+        return fail();
+    while (q.next()) {
+        AssetPostingLine l;
+        l.rowid = q.value(0).toLongLong();
+        l.chitietctid = q.value(1).toLongLong();
+        QString *texts[] = {&l.matkno, &l.matkco, &l.tenphongbanno, &l.diengiai, &l.loai, &l.ten,
+                            &l.maso, &l.tenloai, &l.donvitinh, &l.strsotien, &l.strsoluong};
+        for (int i = 0; i < 11; ++i)
+            *texts[i] = q.value(2 + i).toString();
+        l.tylehaomon = q.value(13).toLongLong();
+        l.idtscd = q.value(14).toLongLong();
+        l.idloaitien = q.value(15).toLongLong();
+        l.link = q.value(16).toString();
+        l.sotien = q.value(17).toLongLong();
+        l.soluong = q.value(18).toLongLong();
+        m_lines << l;
+    }
+    return true;
+}
+
+// History rows this voucher's lines made whose line is gone (deleted or
+// relinked in an edit): removed, their assets recomputed; an asset such a
+// line made goes with its history unless other vouchers posted to it.
+bool Posting::reverseDropped()
+{
+    const QString prefix = QString::number(m_idct) + QLatin1Char('-');
+    QSet<QString> kept;
+    for (const AssetPostingLine &l : std::as_const(m_lines))
+        if (!l.link.isEmpty())
+            kept.insert(l.link.toLower());
+    QSqlQuery q = m_db.query(QStringLiteral("SELECT id, IDTSCD, linkCTTS, LoaichitietNGHM FROM vtts.chitietNGHM "
+                                            "WHERE substr(linkCTTS, 1, ?) = ? ORDER BY id"),
+                             {prefix.size(), prefix});
+    if (!q.isActive())
+        return fail();
+    QList<qint64> rows;
+    QSet<qint64> made;
+    while (q.next()) {
+        if (kept.contains(q.value(2).toString().toLower()))
+            continue;
+        rows << q.value(0).toLongLong();
+        const qint64 card = q.value(1).toLongLong();
+        (matchesPattern(q.value(3).toString(), QStringLiteral("Ghi t?ng TS")) ? made : m_cards).insert(card);
+    }
+    q.finish();
+    for (qint64 card : std::as_const(made)) {
+        QSqlQuery o = m_db.query(QStringLiteral("SELECT DISTINCT sohieuct, ngayct FROM vtts.chitietNGHM WHERE IDTSCD = ?"
+                                                " AND ifnull(linkCTTS, '') <> '' AND substr(linkCTTS, 1, ?) <> ?"),
+                                 {card, prefix.size(), prefix});
+        if (!o.isActive())
+            return fail();
+        QStringList others;
+        while (o.next())
+            others << o.value(0).toString().trimmed() + QStringLiteral(" (") + o.value(1).toString().trimmed()
+                    + QLatin1Char(')');
+        if (!others.isEmpty())
+            return fail(QStringLiteral("Không bỏ được dòng ghi tăng tài sản: tài sản này còn có bút toán của các "
+                                       "chứng từ khác: ")
+                        + others.join(QStringLiteral("; ")) + QStringLiteral(". Cần xoá các bút toán đó trước."));
+        if (!Xoataisan(m_db, kSchema, card))
+            return fail();
+        m_cards.remove(card);
+    }
+    for (qint64 row : std::as_const(rows))
+        if (!m_db.exec(QStringLiteral("DELETE FROM vtts.chitietNGHM WHERE id = ?"), {row}))
+            return fail();
+    return true;
+}
+
+bool Posting::storeLine(const AssetPostingLine &l)
+{
+    return m_db.exec(QStringLiteral("UPDATE main.chitietct SET MasoVTTS = ?, IDloaitien = ?, IDTSCD = ?, linkCTTS = ?, "
+                                    "Sotienvnd = ?, soluong = ? WHERE rowid = ?"),
+                     {l.maso, l.idloaitien, l.idtscd, l.link, l.sotien, l.soluong, l.rowid})
+        || fail();
+}
+
+bool Posting::writeCard(AssetPostingLine &l, bool isNew, qint64 cardId)
+{
+    if (isNew) {
+        QSqlQuery q = m_db.query(QStringLiteral("INSERT INTO vtts.TSCD (IDCTtang) VALUES (?)"), {l.idtscd});
+        if (!q.isActive())
+            return fail();
+        cardId = q.lastInsertId().toLongLong();
+    }
+    const qsizetype dash = l.maso.lastIndexOf(QLatin1Char('-'));
+    const QString maloai = dash >= 0 ? l.maso.left(dash) : l.maso;
+    const bool ok = m_db.exec(
+        QStringLiteral("UPDATE vtts.TSCD SET idchitietcttang = ?, ngaynhap = ?, ngaynhapchuan = ?, Ngaycttang = ?,"
+                       " Ngaycttangchuan = ?, Sohieucttang = ?, tenphongban = ?, tents = ?, SoTS = ?, sohieuts = ?,"
+                       " MaloaiTS = ?, TenloaiTS = ?, Donvitinh = ?, Tylehaomon = ?, Strtylehaomon = ? WHERE id = ?"),
+        {l.chitietctid, m_head.ngaynhap, m_head.ngaynhapchuan, m_head.ngayct, m_head.ngayctchuan, m_head.sohieuct,
+         l.tenphongbanno, l.ten, l.maso.right(4).toLongLong(), l.maso, maloai, l.tenloai, l.donvitinh, l.tylehaomon,
+         Dinhdangso(l.tylehaomon / 1000.0, 100), cardId});
+    return ok || fail();
+}
+
+bool Posting::chooseHistoryRow(AssetPostingLine &l, qint64 *rowId, bool *isNew)
+{
+    *isNew = true;
+    QString key = l.link;
+    if (key.isEmpty()) {
+        // Another line of the voucher posting another kind on the same asset shares its row.
+        for (const AssetPostingLine &o : std::as_const(m_lines))
+            if (o.rowid != l.rowid && o.ten.compare(l.ten, Qt::CaseInsensitive) == 0
+                && o.maso.compare(l.maso, Qt::CaseInsensitive) == 0
+                && o.loai.compare(l.loai, Qt::CaseInsensitive) != 0) {
+                key = o.link;
+                break;
+            }
+    }
+    if (key.isEmpty())
+        return true;
+    const QVariant row = m_db.scalar(QStringLiteral("SELECT id FROM vtts.chitietNGHM WHERE linkCTTS = ? ORDER BY id LIMIT 1"),
+                                     {key});
+    if (!row.isValid())
+        return true;
+    *rowId = row.toLongLong();
+    *isNew = false;
+    l.link = key;
+    return true;
+}
+
+bool Posting::writeHistory(AssetPostingLine &l, qint64 cardId, qint64 rowId)
+{
+    if (!m_rows.contains(rowId)) {
+        // First write of this save: the row is posted afresh, so that saving again repeats nothing.
+        QSqlQuery old = m_db.query(QStringLiteral("SELECT IDTSCD FROM vtts.chitietNGHM WHERE id = ?"), {rowId});
+        if (!old.isActive())
+            return fail();
+        if (old.next())
+            m_cards.insert(old.value(0).toLongLong());
+        m_rows.insert(rowId, AssetHistoryRow());
+    }
+    AssetHistoryRow &r = m_rows[rowId];
+    postToHistoryRow(l, r);
+    const bool ok = m_db.exec(
+        QStringLiteral("UPDATE vtts.chitietNGHM SET IDTSCD = ?, idct = ?, idchitietct = ?, sohieuct = ?, ngayct = ?,"
+                       " ngayctchuan = ?, linkCTTS = ?, LoaichitietNGHM = ?, lydotanggiam = ?, nam = ?, donvitinh = ?,"
+                       " soluongtang = ?, Strsoluongtang = ?, Soluonggiam = ?, Strsoluonggiam = ?, Dongiatang = ?,"
+                       " Strdongiatang = ?, Nguyengiatang = ?, Strnguyengiatang = ?, Nguyengiagiam = ?,"
+                       " Strnguyengiagiam = ?, Sohaomontang = ?, Strsohaomontang = ?, Sohaomongiam = ?,"
+                       " Strsohaomongiam = ? WHERE id = ?"),
+        {cardId, l.idtscd, l.chitietctid, m_head.sohieuct, m_head.ngayct, m_head.ngayctchuan, l.link, r.kind, r.reason,
+         m_niendo, l.donvitinh, r.slTang, r.strSlTang, r.slGiam, r.strSlGiam, r.dgTang, twin(r.dgTang), r.ngTang,
+         twin(r.ngTang), r.ngGiam, twin(r.ngGiam), r.hmTang, r.strHmTang, r.hmGiam, r.strHmGiam, rowId});
+    m_cards.insert(cardId);
+    return (ok || fail()) && storeLine(l);
+}
+
+bool Posting::postLine(AssetPostingLine &l)
+{
+    const bool increase = matchesPattern(l.loai, QStringLiteral("Ghi t?ng TS*"));
+    bool numbered = false;
+    // A bare category code: the next asset number of the category.
+    if (increase && !l.maso.trimmed().isEmpty() && !l.maso.contains(QLatin1Char('-'))) {
+        QString code;
+        if (!Masotaisanmoi(m_db, kSchema, l.maso.trimmed(), &code, &error))
+            return fail();
+        l.maso = code;
+        numbered = true;
+        if (!storeLine(l))
+            return false;
+    }
+    if (increase && (l.idloaitien == 6666 || numbered)) {
+        qint64 card = cardByLink(l.idtscd);
+        const bool isNew = card == 0;
+        if (isNew)
+            l.idtscd = Solienkettaisanmoi(m_db, kSchema);
+        l.idloaitien = 0;
+        if (!storeLine(l) || !writeCard(l, isNew, card))
+            return false;
+    }
+    if (l.idloaitien == 9999 && !l.link.isEmpty()) {
+        QSqlQuery q = m_db.query(QStringLiteral("SELECT DISTINCT IDTSCD FROM vtts.chitietNGHM WHERE linkCTTS = ?"), {l.link});
+        while (q.next())
+            m_cards.insert(q.value(0).toLongLong());
+        if (!q.isActive() || !m_db.exec(QStringLiteral("DELETE FROM vtts.chitietNGHM WHERE linkCTTS = ?"), {l.link}))
+            return fail();
+        l.idloaitien = 0;
+        l.link.clear();
+        if (!storeLine(l))
+            return false;
+    }
+    const qint64 card = cardByLink(l.idtscd);
+    if (card == 0) {
+        if (m_report)
+            m_report->unmatched << l.chitietctid;
+        return true;
+    }
+    qint64 rowId = 0;
+    bool isNew = true;
+    if (!chooseHistoryRow(l, &rowId, &isNew))
+        return false;
+    if (isNew) {
+        l.link = Khoalienketmoi(m_db, kSchema, m_idct, l.chitietctid, QTime::currentTime().toString(QStringLiteral("mmss")).toInt());
+        QSqlQuery q = m_db.query(QStringLiteral("INSERT INTO vtts.chitietNGHM (IDTSCD, linkCTTS) VALUES (?, ?)"),
+                                 {card, l.link});
+        if (!q.isActive())
+            return fail();
+        rowId = q.lastInsertId().toLongLong();
+    }
+    return writeHistory(l, card, rowId);
+}
+
+bool Posting::run()
+{
+    if (!readVoucher())
+        return false;
+    if (!isAttached(m_db, kSchema)) {
+        if (m_lines.isEmpty())
+            return true;
+        return fail(QStringLiteral("Không mở được file tài sản để ghi các bút toán tài sản của chứng từ này!"));
+    }
+    Savepoint sp(m_db, "ghitscd");
+    if (!sp.isActive() || !reverseDropped())
+        return fail();
+    for (AssetPostingLine &l : m_lines)
+        if (!postLine(l))
+            return false;
+    for (qint64 card : std::as_const(m_cards)) {
+        if (card <= 0)
+            continue;
+        const AssetRecompute r = TinhlaiTSCD(m_db, card, 0, QStringLiteral("tructiep"), kSchema);
+        if (r.status == AssetRecompute::Failed)
+            return fail(r.error);
+        if (r.status == AssetRecompute::NegativeQuantity && m_report)
+            m_report->negative << r;
+    }
+    return sp.release() || fail();
+}
+
+} // namespace
+
+bool GhiTSCD(Database &tc, qint64 idct, const QString &niendo, GhiTSCDReport *report, QString *error)
+{
+    Posting p(tc, idct, niendo, report);
+    const bool ok = p.run();
+    if (!ok && error)
+        *error = p.error;
+    return ok;
+}
 
 bool GhiTSCD(Database &tc, qint64 idct, const QString &niendo, QString *error)
 {
-    Q_UNUSED(tc);
-    Q_UNUSED(idct);
-    Q_UNUSED(niendo);
-    if (error)
-        *error = QStringLiteral("Chưa ghi được tài sản cố định của chứng từ.");
-    return false;
+    return GhiTSCD(tc, idct, niendo, nullptr, error);
 }

@@ -1,13 +1,26 @@
 #pragma once
 
+#include "ledger/TinhlaiTSCD.h"
+
+#include <QList>
 #include <QString>
 
 class Database;
 
-// Fixed-asset rows of a saved voucher (chungtu.id = idct): its asset lines
-// become increases or decreases of the asset cards, a line that records a new
-// asset opens its card. The voucher's former rows are reversed and replaced,
-// the asset figures recomputed for the fiscal year niendo. Inside the
-// caller's transaction when it has one; on a failure nothing changes and the
-// reason is in *error.
+// What the asset postings of a voucher leave for the caller to show.
+struct GhiTSCDReport {
+    QList<qint64> unmatched;           // chitietctid of lines whose asset no card holds
+    QList<AssetRecompute> negative;    // assets whose quantity fell below zero
+};
+
+// Fixed-asset rows of a saved voucher (chungtu.id = idct, its lines in
+// chitietct), on the fixed-assets file attached as "vtts": an asset-increase
+// line with a bare category code is numbered and opens its card, every asset
+// line writes its history row (two lines of one asset with different kinds
+// share one), and the touched cards are recomputed. History rows of lines
+// the voucher no longer has are reversed first, so saving again repeats
+// nothing. The lines keep their asset code, link number and link key.
+// Inside the caller's transaction when it has one; on a failure nothing
+// changes and the reason is in *error.
 bool GhiTSCD(Database &tc, qint64 idct, const QString &niendo, QString *error = nullptr);
+bool GhiTSCD(Database &tc, qint64 idct, const QString &niendo, GhiTSCDReport *report, QString *error);

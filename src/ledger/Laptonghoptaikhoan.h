@@ -18,9 +18,10 @@
 //
 // Everything runs in one transaction: on any failure nothing changes, the
 // reason is left in *error and the result is false; the caller must then
-// use no figure of the summary.
+// use no figure of the summary. dodaitk > 0 keeps that many characters of
+// the account in matk instead of the length the account list gives.
 bool Laptonghoptaikhoan(const QString &tungay, const QString &denngay, const QString &dstaikhoan,
                         const QString &shtaikhoannganhang, const QString &loaitien,
                         const QString &doituong, const QString &phongban, const QString &nguonkinhphi,
                         const QString &dieukienthem, const QString &nhomtheo, qint16 boketchuyen,
-                        QString *error = nullptr, const QVariantList &thamsodieukien = {});
+                        QString *error = nullptr, const QVariantList &thamsodieukien = {}, int dodaitk = 0);

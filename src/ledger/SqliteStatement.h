@@ -5,6 +5,9 @@
 
 #include <sqlite3.h>
 
+#include <string>
+#include <string_view>
+
 // A prepared statement on a raw connection, for row-by-row passes.
 class SqliteStatement {
 public:
@@ -27,6 +30,12 @@ public:
     QByteArray bytes(int c) const
     {
         return QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(m_s, c)), sqlite3_column_bytes(m_s, c));
+    }
+    // The column's UTF-8 bytes, valid until the next step.
+    std::string_view view(int c) const
+    {
+        const char *p = reinterpret_cast<const char *>(sqlite3_column_text(m_s, c));
+        return p ? std::string_view(p, size_t(sqlite3_column_bytes(m_s, c))) : std::string_view();
     }
     QString error() const { return QString::fromUtf8(sqlite3_errmsg(m_db)); }
 

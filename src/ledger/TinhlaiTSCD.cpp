@@ -4,11 +4,13 @@
 #include "common/NumberText.h"
 #include "ledger/Savepoint.h"
 #include "ledger/SqliteStatement.h"
+#include "ledger/TwinText.h"
 #include "platform/db/Database.h"
 #include "platform/text/Wildcard.h"
 
 #include <cmath>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace {
@@ -46,7 +48,7 @@ qint64 whole(double v)
 
 QString twinOf(qint64 v)
 {
-    return Dinhdangso(v / 1000.0, 0);
+    return twinText0(v);
 }
 
 bool isDateShape(const QString &s)
@@ -70,7 +72,7 @@ QString selectColumns()
                      QStringLiteral("ngayct"), QStringLiteral("ngayctchuan"), QStringLiteral("nam"),
                      QStringLiteral("lydotanggiam"), QStringLiteral("LoaichitietNGHM"), QStringLiteral("dongcuoi")};
     for (int i = 0; i < NumCount; ++i)
-        c << QString::fromLatin1(kNumCols[i]) << QString::fromLatin1(kTwinCols[i]);
+        c << QString::fromLatin1(kNumCols[i]);
     return c.join(QStringLiteral(", "));
 }
 
@@ -86,10 +88,8 @@ Row readRow(const SqliteStatement &q)
     r.lydo = q.text(6);
     r.kind = q.text(7);
     r.dongcuoi = q.integer(8);
-    for (int i = 0; i < NumCount; ++i) {
-        r.n[i] = q.integer(9 + 2 * i);
-        r.twin[i] = q.text(10 + 2 * i);
-    }
+    for (int i = 0; i < NumCount; ++i)
+        r.n[i] = q.integer(9 + i);
     return r;
 }
 
@@ -121,13 +121,22 @@ public:
             "Sotienhaomondauso = ?17, Strsotienhaomondauso = ?18, Sotienhaomonluyke = ?19, "
             "Strsotienhaomonluyke = ?20, Giatriconlai = ?21, StrGiatriconlai = ?22, Soluonggiam = ?23, "
             "Strsoluonggiam = ?24, Giatrigiam = ?25, StrGiatrigiam = ?26 WHERE id = ?27").arg(card));
+        QStringList twins;
+        for (int i = 0; i < NumCount; ++i)
+            twins << QString::fromLatin1(kTwinCols[i]);
+        m_twins = std::make_unique<SqliteStatement>(
+            h, QStringLiteral("SELECT %1 FROM %2 WHERE id = ?1").arg(twins.join(QStringLiteral(", ")), history));
     }
 
-    bool isValid() const { return m_row->isValid() && m_card->isValid(); }
-    QString error() const { return m_row->isValid() ? m_card->error() : m_row->error(); }
+    bool isValid() const { return m_row->isValid() && m_card->isValid() && m_twins->isValid(); }
+    QString error() const
+    {
+        return !m_row->isValid() ? m_row->error() : !m_card->isValid() ? m_card->error() : m_twins->error();
+    }
 
-    // rows: the asset's history in pass order, not empty.
-    bool run(std::vector<Row> &rows, qint64 cardId, int kiemtra, AssetRecompute &out)
+    // rows: the asset's history in pass order, not empty. Twins are read
+    // only where a row keeps some of its stored ones.
+    bool run(std::span<Row> rows, qint64 cardId, int kiemtra, AssetRecompute &out)
     {
         const bool check = kiemtra == 10;
         const Row &first = rows.front();
@@ -165,6 +174,8 @@ public:
             n[SLcuoi] = runQ + n[SLtang] - n[SLgiam];
             runQ = n[SLcuoi];
             if (n[SLcuoi] < 0) {
+                if (!loadTwins(r, true) || (&r != &rows.back() && !loadTwins(rows.back(), false)))
+                    return false;
                 if (check)
                     mark(r);
                 if (!writeRow(r))
@@ -269,6 +280,21 @@ public:
 private:
     static void setTwin(Row &r, Num i) { r.twin[i] = twinOf(r.n[i]); }
 
+    // The stored twins of a row; keepIn: the quantity in and out twins stay.
+    bool loadTwins(Row &r, bool keepIn)
+    {
+        SqliteStatement &q = *m_twins;
+        q.bind(1, r.id);
+        if (!q.step())
+            return false;
+        if (q.hasRow())
+            for (int i = 0; i < NumCount; ++i)
+                if (!keepIn || (i != SLtang && i != SLgiam))
+                    r.twin[i] = q.text(i);
+        q.reset();
+        return true;
+    }
+
     bool writeRow(const Row &r)
     {
         SqliteStatement &s = *m_row;
@@ -284,7 +310,7 @@ private:
         return s.step();
     }
 
-    std::unique_ptr<SqliteStatement> m_row, m_card;
+    std::unique_ptr<SqliteStatement> m_row, m_card, m_twins;
 };
 
 QString qualified(const QString &schema, const char *table)
@@ -344,15 +370,15 @@ bool TinhlaiTSCDAll(Database &db, int kiemtra, QString *error, QList<qint64> *ne
     if (!sp.isActive() || !q.isValid() || !pass.isValid())
         return fail(sp.isActive() ? (q.isValid() ? pass.error() : q.error()) : db.lastError());
     std::vector<Row> all;
+    all.reserve(size_t(qMax<qint64>(0, db.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(history)).toLongLong())));
     while (q.step() && q.hasRow())
         all.push_back(readRow(q));
     q.reset();
-    std::vector<Row> rows;
     for (size_t i = 0; i < all.size();) {
         size_t j = i;
         while (j < all.size() && all[j].idtscd == all[i].idtscd)
             ++j;
-        rows.assign(std::make_move_iterator(all.begin() + qsizetype(i)), std::make_move_iterator(all.begin() + qsizetype(j)));
+        const std::span<Row> rows(all.data() + i, j - i);
         AssetRecompute out;
         if (!pass.run(rows, rows.front().idtscd, kiemtra, out))
             return fail(pass.error());

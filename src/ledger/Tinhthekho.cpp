@@ -3,9 +3,11 @@
 #include "common/NumberText.h"
 #include "ledger/SqliteStatement.h"
 #include "ledger/Savepoint.h"
+#include "ledger/TwinText.h"
 #include "platform/db/Database.h"
 #include "platform/text/FoldedText.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -40,7 +42,7 @@ bool runningUpdate(Database &db, const QString &restrict, QString *error)
         return false;
     }
     std::vector<Write> writes;
-    QByteArray key[5];
+    std::string key[5];
     qint64 q = 0, v = 0;
     bool first = true;
     while (true) {
@@ -53,10 +55,12 @@ bool runningUpdate(Database &db, const QString &restrict, QString *error)
             break;
         bool same = !first;
         for (int c = 0; c < 5; ++c) {
-            const QByteArray k = sel.bytes(1 + c);
-            if (same && compareFoldedUtf8(k.constData(), size_t(k.size()), key[c].constData(), size_t(key[c].size())) != 0)
+            const std::string_view k = sel.view(1 + c);
+            if (k == key[c])
+                continue;
+            if (same && compareFoldedUtf8(k.data(), k.size(), key[c].data(), key[c].size()) != 0)
                 same = false;
-            key[c] = k;
+            key[c].assign(k);
         }
         first = false;
         if (!same)
@@ -71,13 +75,15 @@ bool runningUpdate(Database &db, const QString &restrict, QString *error)
         if (q != sel.integer(7) || v != sel.integer(8) || sel.integer(11))
             writes.push_back({sel.integer(0), q, v});
     }
+    // In table order: each page is read and written once.
+    std::sort(writes.begin(), writes.end(), [](const Write &a, const Write &b) { return a.rowid < b.rowid; });
     SqliteStatement upd(db.handle(), QStringLiteral("UPDATE vattuHH SET Soluongton = ?1, strsoluongton = ?2, "
                                                     "SotienVNDton = ?3, strsotienVNDton = ?4 WHERE rowid = ?5"));
     for (const Write &w : writes) {
         upd.bind(1, w.q);
-        upd.bind(2, Dinhdangso(w.q / 1000.0, 2));
+        upd.bind(2, twinText2(w.q));
         upd.bind(3, w.v);
-        upd.bind(4, Dinhdangso(w.v / 1000.0, 0));
+        upd.bind(4, twinText0(w.v));
         upd.bind(5, w.rowid);
         if (!upd.step()) {
             if (error)

@@ -15,15 +15,6 @@ namespace {
 
 const QString kSchema = QStringLiteral("vtts");
 
-bool attached(Database &db, const QString &schema)
-{
-    QSqlQuery q = db.query(QStringLiteral("PRAGMA database_list"));
-    while (q.next())
-        if (q.value(1).toString().compare(schema, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
-}
-
 QString placeholders(qsizetype n)
 {
     QStringList p(n, QStringLiteral("?"));
@@ -133,11 +124,8 @@ bool deleteVoucher(Database &tc, qint64 id, bool paymentOrder, const QString &ni
                                          {l.linkCTTS});
         if (!asset.isValid())
             continue;
-        for (const char *sql : {"DELETE FROM vtts.SuachuaTSCD WHERE IDTSCD = ?",
-                                "DELETE FROM vtts.ChuyengiaoTSCD WHERE IDTSCD = ?",
-                                "DELETE FROM vtts.chitietNGHM WHERE IDTSCD = ?", "DELETE FROM vtts.TSCD WHERE id = ?"})
-            if (!step(tc.exec(QString::fromLatin1(sql), {asset})))
-                return false;
+        if (!step(Xoataisan(tc, kSchema, asset.toLongLong())))
+            return false;
     }
     const bool ok = paymentOrder
         ? step(tc.exec(QStringLiteral("DELETE FROM chitietUNC WHERE idct = ?"), {id}))
@@ -173,7 +161,7 @@ bool Xoachungtu(Database &tc, const QString &fileVTTS, qint64 id, bool paymentOr
     QString *msg = message ? message : &local;
     msg->clear();
     bool attachedHere = false;
-    bool assets = attached(tc, kSchema);
+    bool assets = isAttached(tc, kSchema);
     if (!assets && !fileVTTS.isEmpty() && QFileInfo::exists(fileVTTS)) {
         assets = tc.attach(fileVTTS, kSchema);
         attachedHere = assets;

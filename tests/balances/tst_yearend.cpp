@@ -25,6 +25,8 @@ private slots:
     void refusalOrFailureChangesNothing();
     void secondCarryKeepsFirstResult();
     void missingNextYear();
+    void stockCarry_data();
+    void stockCarry();
     void restoreSwapsBack();
     void restoreRefusesOrKeepsOnFailure_data();
     void restoreRefusesOrKeepsOnFailure();
@@ -280,6 +282,52 @@ void TestYearEnd::missingNextYear()
     MessageRecorder m;
     chuyensodu(QStringLiteral("taikhoan"));
     QCOMPARE(m.texts, QStringList{"Cần tạo niên độ kế toán cho năm 2027 trước, sau đó mới chuyển số dư !"});
+}
+
+void TestYearEnd::stockCarry_data()
+{
+    QTest::addColumn<bool>("failWrite");
+    QTest::newRow("carried") << false;
+    QTest::newRow("failed write") << true;
+}
+
+// The stock is carried from the year's movements, never from a summary an
+// earlier printout left behind; a failure keeps the next year's stock.
+void TestYearEnd::stockCarry()
+{
+    QFETCH(bool, failWrite);
+    Database &tc = app().DulieuTCCD;
+    QVERIFY(tc.exec("INSERT INTO vattuHH (idct, IDchitietct, ngayctchuan, tenkho, tenvtts, masovtts, donvitinh, matk, "
+                    "dongia, strdongia, soluongnhap, SotienVNDnhap, soluongxuat, SotienVNDxuat) VALUES "
+                    "(1, 1, '20260105', 'Kho A', 'Giấy', 'G1', 'ram', '152', 50000000, '50.000', 5000, 250000000, 0, 0), "
+                    "(2, 1, '20260205', 'Kho A', 'Giấy', 'G1', 'ram', '152', 50000000, '50.000', 0, 0, 2000, 100000000), "
+                    "(1, 2, '20260105', 'Kho A', 'Mực', 'M1', 'hộp', '152', 90000000, '90.000', 3000, 270000000, 0, 0), "
+                    "(2, 2, '20260205', 'Kho A', 'Mực', 'M1', 'hộp', '152', 90000000, '90.000', 0, 0, 3000, 270000000)"));
+    QVERIFY(tc.exec("INSERT INTO tonghopvattuHH (tenkho, tenvtts, soluongton, sotienvndton) "
+                    "VALUES ('Kho B', 'Cũ', 9000, 9000000)"));
+    QVERIFY(m_next.exec("INSERT INTO vattuHHdaunam (tenkho, tenvtts, soluongton, sotienvndton) "
+                        "VALUES ('Kho A', 'Năm trước', 1000, 1000000)"));
+    if (failWrite)
+        QVERIFY(m_next.exec("CREATE TRIGGER refuse AFTER INSERT ON vattuHHdaunam "
+                            "BEGIN SELECT RAISE(ABORT, 'disk refused'); END"));
+    auto stock = [&] {
+        QStringList rows;
+        QSqlQuery q = m_next.query("SELECT tenvtts, matk, soluongton, sotienvndton FROM vattuHHdaunam ORDER BY tenvtts");
+        while (q.next())
+            rows << QStringLiteral("%1/%2/%3/%4").arg(q.value(0).toString(), q.value(1).toString(),
+                                                      q.value(2).toString(), q.value(3).toString());
+        return rows;
+    };
+    const QStringList before = stock();
+    MessageRecorder m;
+    Chuyensoduvattu();
+    if (failWrite) {
+        QCOMPARE(stock(), before);
+        QVERIFY(m.texts.last().contains(QLatin1String("disk refused")));
+    } else {
+        QCOMPARE(stock(), QStringList{"Giấy/152/3000/150000000"});
+        QCOMPARE(m.texts.last(), QStringLiteral("Đã chuyển xong số dư vật tư hàng hoá tồn cuối năm 2026 sang năm sau!"));
+    }
 }
 
 void TestYearEnd::restoreSwapsBack()

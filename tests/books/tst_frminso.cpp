@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QDir>
 #include <QFile>
 #include <QtTest>
@@ -25,6 +26,7 @@ private slots:
     void cashBookFromQuarterShortcut();
     void unknownPeriodRefused();
     void noVoucherNoReport();
+    void trialBalanceAndAccountSummary();
 
 private:
     template <class T>
@@ -52,8 +54,10 @@ void TestFrmInso::init()
                                     "SELECT max(id), 1, '1111', '5111', 'Thu đoàn phí', 750000 FROM chungtu"));
     const QString dir = app().Thumucchuongtrinh + "/report/";
     QDir().mkpath(dir);
-    QFile::remove(dir + "brsoquytienmatvnd.rpt");
-    QVERIFY(QFile::copy(DUMARET_PROGRAM_DIR "/report/brsoquytienmatvnd.rpt", dir + "brsoquytienmatvnd.rpt"));
+    for (const char *mau : {"brsoquytienmatvnd.rpt", "brcandoitk.rpt", "brtonghoptk2.rpt"}) {
+        QFile::remove(dir + mau);
+        QVERIFY(QFile::copy(DUMARET_PROGRAM_DIR "/report/" + QString(mau), dir + mau));
+    }
     m_messages = std::make_unique<MessageRecorder>();
     m_previews = 0;
     ReportControl::setPreviewOpener([this](const report::PageModel &pages, int, int) {
@@ -107,6 +111,7 @@ void TestFrmInso::shortAndFullList()
 
 void TestFrmInso::cashBookFromQuarterShortcut()
 {
+    QCOMPARE(app().statusText, "Đang dùng file dữ liệu : " + app().FileTCCD);
     chon("Sổ quỹ tiền mặt đồng Việt Nam");
     QCOMPARE(c<QLineEdit>("Txttenso")->text(), QString("Sổ quỹ tiền mặt đồng Việt Nam"));
     auto *in = c<QPushButton>("Cmdin");
@@ -128,6 +133,7 @@ void TestFrmInso::cashBookFromQuarterShortcut()
     QTest::mouseClick(c<QPushButton>("cmdclose"), Qt::LeftButton);
     m_w = nullptr;   // closed and deleted
     QCOMPARE(app().DulieuHT.scalar("SELECT count(*) FROM soquytienmat").toInt(), 0);
+    QVERIFY(!app().statusText.startsWith("Đang dùng file dữ liệu"));
 }
 
 void TestFrmInso::unknownPeriodRefused()
@@ -151,6 +157,32 @@ void TestFrmInso::noVoucherNoReport()
     QTest::mouseClick(c<QPushButton>("Cmdin"), Qt::LeftButton);
     QCOMPARE(m_messages->texts, QStringList{"Không tìm thấy chứng từ nào như điều kiện đặt ra!"});
     QCOMPARE(m_previews, 0);
+}
+
+void TestFrmInso::trialBalanceAndAccountSummary()
+{
+    chon("Bảng cân đối tài khoản");
+    QVERIFY(c<QWidget>("Frameketchuyen")->isVisibleTo(m_w));
+    QVERIFY(c<QRadioButton>("OptionLayCTketchuyen")->isChecked());
+    QVERIFY(!c<QWidget>("Framedkdoituongphongban")->isVisibleTo(m_w));
+    QTest::keyClicks(c<QLineEdit>("Txtthang"), "cn");
+    QTest::mouseClick(c<QPushButton>("Cmdin"), Qt::LeftButton);
+    QCOMPARE(m_messages->texts, QStringList());
+    QCOMPARE(m_previews, 1);
+    QVERIFY(m_page.contains("BẢNG CÂN ĐỐI TÀI KHOẢN"));
+    QVERIFY(m_page.contains("5.750"));   // closing balance of 111
+    // The account summary needs its account.
+    chon("Sổ tổng hợp tài khoản");
+    QVERIFY(c<QComboBox>("DBCombotaikhoan")->isVisibleTo(m_w));
+    QVERIFY(!c<QPushButton>("Cmdin")->isEnabled());
+    c<QComboBox>("DBCombotaikhoan")->setEditText("5111");
+    QVERIFY(c<QPushButton>("Cmdin")->isEnabled());
+    c<QCheckBox>("Checkdoituong")->setChecked(true);
+    QTest::mouseClick(c<QPushButton>("Cmdin"), Qt::LeftButton);
+    QCOMPARE(m_messages->texts, QStringList());
+    QCOMPARE(m_previews, 2);
+    QVERIFY(m_page.contains("SỔ TỔNG HỢP TÀI KHOẢN"));
+    QVERIFY(m_page.contains("750"));
 }
 
 QTEST_MAIN(TestFrmInso)

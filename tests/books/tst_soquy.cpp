@@ -1,4 +1,4 @@
-#include "DataSetFixture.h"
+#include "BookFixture.h"
 
 #include "books/Inso.h"
 #include "books/Soquy.h"
@@ -6,6 +6,7 @@
 #include "session/AppState.h"
 
 #include <QDir>
+#include <algorithm>
 #include <QFile>
 #include <QtTest>
 
@@ -36,44 +37,6 @@ private:
 
 namespace {
 
-void chungtu(const QString &ngay, int loai, const QString &so, const QString &no, const QString &co, qint64 vnd,
-             const QVariantMap &them = {})
-{
-    Database &tc = app().DulieuTCCD;
-    const QString ngayct = ngay.mid(6, 2) + '/' + ngay.mid(4, 2) + '/' + ngay.left(4);
-    QVERIFY(DataSetFixture::run(tc, "INSERT INTO chungtu (ngayct, ngayctchuan, IDloaict, sohieuct, Ngaynhap) "
-                                    "VALUES (?, ?, ?, ?, ?)",
-                                {ngayct, ngay, loai, so, ngayct}));
-    const qint64 id = tc.scalar("SELECT max(id) FROM chungtu").toLongLong();
-    QStringList cot = {"idct", "chitietctid", "Matkno", "Matkco", "Diengiai", "Sotienvnd", "Loaitien"};
-    QVariantList gt = {id, 1, no, co, "Dòng " + so, vnd, "Đồng Việt Nam"};
-    for (auto it = them.begin(); it != them.end(); ++it) {
-        const int i = cot.indexOf(it.key());
-        if (i >= 0) {
-            gt[i] = it.value();
-        } else {
-            cot << it.key();
-            gt << it.value();
-        }
-    }
-    QVERIFY(DataSetFixture::run(tc, QString("INSERT INTO chitietct (%1) VALUES (%2)")
-                                        .arg(cot.join(','), QStringList(gt.size(), "?").join(',')),
-                                gt));
-}
-
-void sodu(const QString &tk, qint64 no, qint64 co, const QVariantMap &them = {})
-{
-    QStringList cot = {"matk", "sodudaunamvndno", "sodudaunamvndco"};
-    QVariantList gt = {tk, no, co};
-    for (auto it = them.begin(); it != them.end(); ++it) {
-        cot << it.key();
-        gt << it.value();
-    }
-    QVERIFY(DataSetFixture::run(app().DulieuTCCD, QString("INSERT INTO sodudaunam (%1) VALUES (%2)")
-                                                      .arg(cot.join(','), QStringList(gt.size(), "?").join(',')),
-                                gt));
-}
-
 DieukienSo dieukien(qint16 m, const QString &dau, const QString &cuoi)
 {
     DieukienSo dk;
@@ -84,9 +47,16 @@ DieukienSo dieukien(qint16 m, const QString &dau, const QString &cuoi)
 }
 
 // The rows in print order: date|receipt|payment|balance|carry year no/co|carry quarter no/co.
-QStringList sodong(qint16 m = maso::Quytienmatvnd)
+QSqlQuery nguon(const KetquaSo &kq, qint16 m)
 {
-    QSqlQuery q = app().DulieuHT.query(Nguonsoquy(m));
+    QVariantList thamso;
+    const QString sql = Nguonsoquy(kq, m, &thamso);
+    return app().DulieuHT.query(sql, thamso);
+}
+
+QStringList sodong(const KetquaSo &kq, qint16 m = maso::Quytienmatvnd)
+{
+    QSqlQuery q = nguon(kq, m);
     QStringList out;
     while (q.next()) {
         auto v = [&](const char *c) { return q.value(c).toString(); };
@@ -157,6 +127,10 @@ void TestSoquy::cashBookRows_data()
                                                  "20/05/2026|0|100000|1500000|0|0|0|0",
                                                  "25/05/2026|50000|0|1550000|0|0|0|0",
                                                  "25/05/2026|0|50000|1500000|0|0|0|0"};
+    // From 1 January: the opening balances alone and an empty carry row.
+    QTest::newRow("January") << "20260101" << "20260131" << qint64(1000000) << QStringList{"|0|0|0|0|0|0|0"};
+    QTest::newRow("to 10 February") << "20260101" << "20260210" << qint64(1000000)
+                                    << QStringList{"|0|0|0|0|0|0|0", "10/02/2026|500000|0|1500000|0|0|0|0"};
     // A period on a quarter's first day has no quarter carry.
     QTest::newRow("second quarter") << "20260401" << "20260630" << qint64(1500000)
                                     << QStringList{"|0|0|0|500000|0|0|0",
@@ -176,7 +150,7 @@ void TestSoquy::cashBookRows()
     QFETCH(QStringList, dong);
     const KetquaSo kq = lap(dieukien(maso::Quytienmatvnd, dau, cuoi));
     QCOMPARE(kq.Sodudauvnd, modau);
-    QCOMPARE(sodong(), dong);
+    QCOMPARE(sodong(kq), dong);
 }
 
 void TestSoquy::partyFilterTakesTextLiterally()
@@ -187,10 +161,9 @@ void TestSoquy::partyFilterTakesTextLiterally()
     const KetquaSo kq = lap(dk);
     // Only the party's line; the opening and carry cover the whole account.
     QCOMPARE(kq.Sodudauvnd, qint64(1500000));
-    QCOMPARE(sodong(), (QStringList{"|0|0|0|500000|0|0|0", "20/05/2026|300000|0|1800000|0|0|0|0"}));
+    QCOMPARE(sodong(kq), (QStringList{"|0|0|0|500000|0|0|0", "20/05/2026|300000|0|1800000|0|0|0|0"}));
     dk.doituong = "%";
-    lap(dk);
-    QCOMPARE(sodong().size(), 1);
+    QCOMPARE(sodong(lap(dk)).size(), 1);
 }
 
 void TestSoquy::closingVouchersLeftOut()
@@ -199,7 +172,7 @@ void TestSoquy::closingVouchersLeftOut()
     dk.boKetchuyen = true;
     const KetquaSo kq = lap(dk);
     QCOMPARE(kq.Sodudauvnd, qint64(1500000));
-    QCOMPARE(sodong(), (QStringList{"|0|0|0|850000|350000|0|0", "|0|0|0|0|0|350000|350000"}));
+    QCOMPARE(sodong(kq), (QStringList{"|0|0|0|850000|350000|0|0", "|0|0|0|0|0|350000|350000"}));
 }
 
 void TestSoquy::bankBookKeepsItsAccount()
@@ -208,9 +181,12 @@ void TestSoquy::bankBookKeepsItsAccount()
     dk.taikhoannganhang = "TK1";
     const KetquaSo kq = lap(dk);
     QCOMPARE(kq.Sodudauvnd, qint64(2000000));
-    QCOMPARE(sodong(), (QStringList{"|0|0|0|0|0|0|0", "20/05/2026|0|300000|1700000|0|0|0|0"}));
+    QCOMPARE(sodong(kq), (QStringList{"|0|0|0|0|0|0|0", "20/05/2026|0|300000|1700000|0|0|0|0"}));
     QCOMPARE(app().DulieuHT.scalar("SELECT strtygia FROM soquytienmat WHERE ngayct <> ''").toString(),
              QString("1111"));
+    dk = dieukien(maso::Tienguivnd, "20260101", "20260131");
+    dk.taikhoannganhang = "TK2";
+    QCOMPARE(lap(dk).Sodudauvnd, qint64(5000000));
 }
 
 void TestSoquy::foreignCashKeepsThousandths()
@@ -220,7 +196,7 @@ void TestSoquy::foreignCashKeepsThousandths()
     const KetquaSo kq = lap(dk);
     QCOMPARE(kq.Sodudauvnd, qint64(2500000));
     QCOMPARE(kq.Sodudaunt, qint64(100000));
-    QSqlQuery q = app().DulieuHT.query(Nguonsoquy(maso::Quytienmatnt));
+    QSqlQuery q = nguon(kq, maso::Quytienmatnt);
     QVERIFY(q.next());
     QCOMPARE(q.value("sodungoaite").toLongLong(), qint64(112500));   // 112,5 USD
     QCOMPARE(q.value("soduvnd").toLongLong(), qint64(2800000));
@@ -244,12 +220,15 @@ void TestSoquy::openingOnlyAndEmptyBook()
 void TestSoquy::socialFundPerParty()
 {
     const KetquaSo kq = lap(dieukien(maso::Quyxahoi, "20260701", "20260930"));
-    QSqlQuery q = app().DulieuHT.query(
-        "SELECT strsotienngoaiteno, diengiai, soduvnd FROM soquytienmat WHERE diengiai <> '' OR sotienvndno <> 0 "
-        "OR sotienvndco <> 0 ORDER BY strsotienngoaiteno, ngayct <> '', ngayctchuan");
+    QSqlQuery q = nguon(kq, maso::Quyxahoi);
     QStringList got;
     while (q.next())
-        got << q.value(0).toString() + '|' + q.value(1).toString() + '|' + q.value(2).toString();
+        if (!q.value("diengiai").toString().isEmpty() || q.value("sotienvndno").toLongLong()
+            || q.value("sotienvndco").toLongLong())
+            got << q.value("strsotienngoaiteno").toString() + '|' + q.value("diengiai").toString() + '|'
+                    + q.value("soduvnd").toString();
+    std::stable_sort(got.begin(), got.end(),
+                     [](const QString &a, const QString &b) { return a.section('|', 0, 0) < b.section('|', 0, 0); });
     QCOMPARE(got, (QStringList{"Quỹ P1|Số dư đầu kỳ|400000", "Quỹ P1|Dòng PC03|250000",
                                "Quỹ P2|Số dư đầu kỳ|100000", "Quỹ P2|Dòng PT04|160000"}));
     QCOMPARE(kq.Sodudauvnd, qint64(160000));
@@ -257,15 +236,15 @@ void TestSoquy::socialFundPerParty()
 
 void TestSoquy::failedBuildChangesNothing()
 {
-    lap(dieukien(maso::Quytienmatvnd, "20260401", "20260630"));
-    const QStringList truoc = sodong();
+    const KetquaSo k0 = lap(dieukien(maso::Quytienmatvnd, "20260401", "20260630"));
+    const QStringList truoc = sodong(k0);
     QVERIFY(DataSetFixture::run(app().DulieuHT, "CREATE TRIGGER hong BEFORE INSERT ON soquytienmat WHEN NEW.tkgoc = "
                                                 "'111' AND NEW.ngayct = '' BEGIN SELECT RAISE(ABORT, 'hong'); END"));
     KetquaSo kq;
     QString loi;
     QVERIFY(!Lapsoquy(dieukien(maso::Quytienmatvnd, "20260515", "20260531"), &kq, &loi));
     QVERIFY(loi.contains("hong"));
-    QCOMPARE(sodong(), truoc);
+    QCOMPARE(sodong(k0), truoc);
 }
 
 void TestSoquy::numberingIs64Bit()

@@ -222,7 +222,7 @@ void TestNapLineEntry::deletingTheOnlyLineEmptiesTheTotal()
     m_grid->setCurrentIndex(m_grid->model()->index(0, int(LineColumn::TKno)));
     QTest::keyClick(m_grid, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(m_messages->texts.value(0),
-             QStringLiteral("Có thực sự muốn xoá dòng này không ?\n(6612, 1111, Chi..., 3.000 đồng)"));
+             QStringLiteral("Có thực sự muốn xoá dòng này không ?\r\n(6612, 1111, Chi..., 3.000 đồng)"));
     QCOMPARE(app().DulieuHT.scalar("SELECT count(*) FROM chitietcttemp").toInt(), 0);
     QVERIFY(m_window->findChild<QLineEdit *>(QStringLiteral("TxtTsoVND"))->text().isEmpty());
     // On the new-line row there is nothing to delete.

@@ -1,7 +1,15 @@
 #include "books/ui/FrmInso.h"
 
 #include "books/Inso.h"
+#include "books/Intonghop.h"
 #include "books/Soquy.h"
+#include "books/Sotonghop.h"
+#include "common/Dsthamkhao.h"
+#include "common/FormState.h"
+#include "common/ui/Chonthamkhao.h"
+#include "common/ui/ThaychutatDieukhien.h"
+#include "common/Thaychutat.h"
+#include "platform/text/Wildcard.h"
 #include "common/DateText.h"
 #include "common/ui/WorkArea.h"
 #include "session/AppState.h"
@@ -9,17 +17,21 @@
 #include "session/Thongbao.h"
 
 #include <QApplication>
+#include "books/ui/FrmTapnhatky.h"
+
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
@@ -32,10 +44,20 @@ T *named(T *w, const char *name)
     return w;
 }
 
-bool inDuoc(qint16 m)
+bool laSoquy(qint16 m)
 {
     return m == maso::Quytienmatvnd || m == maso::Quytienmatnt || m == maso::Tienguivnd || m == maso::Tienguint
         || m == maso::Quyxahoi;
+}
+
+bool inDuoc(qint16 m)
+{
+    return laSoquy(m) || laSotonghop(m) || m == maso::Nhatkysocai;
+}
+
+bool canTaikhoan(qint16 m)
+{
+    return m == maso::Tonghoptaikhoan || m == maso::TonghoptkMLNSCD;
 }
 
 } // namespace
@@ -84,7 +106,7 @@ FrmInso::FrmInso(QWidget *parent) : QWidget(parent)
     g1->addWidget(new QLabel(QStringLiteral("Đến ngày")), 4, 0);
     g1->addWidget(m_ngay2, 4, 1);
 
-    auto *loc = named(new QGroupBox(QStringLiteral("Chọn, sắp xếp theo đối tượng, phòng ban đơn vị")),
+    auto *loc = m_loc = named(new QGroupBox(QStringLiteral("Chọn, sắp xếp theo đối tượng, phòng ban đơn vị")),
                       "Framedkdoituongphongban");
     m_checkdoituong = named(new QCheckBox(QStringLiteral("Đối tượng")), "Checkdoituong");
     m_doituong = named(new QLineEdit, "Txtdoituong");
@@ -97,16 +119,43 @@ FrmInso::FrmInso(QWidget *parent) : QWidget(parent)
     g2->addWidget(m_doituong, 0, 1);
     g2->addWidget(m_checkphongban, 1, 0);
     g2->addWidget(m_phongban, 1, 1);
-    g2->addWidget(m_khongngattrang, 2, 0, 1, 2);
-    m_checkphongban->setVisible(s.Dungtaikhoan);
-    m_phongban->setVisible(s.Dungtaikhoan);
+    m_loaidonvi = named(new QCheckBox(QStringLiteral("Loại ĐV")), "Checkloaidonvi");
+    m_khoinganh = named(new QCheckBox(QStringLiteral("Khối ĐV")), "Checkkhoinganh");
+    m_madonvi = named(new QCheckBox(QStringLiteral("Sắp xếp theo mã đơn vị")), "Checkmadonvi");
+    m_pbantrongdoituong = named(new QCheckBox(QStringLiteral("Xếp phòng ban theo đối tượng trong sổ tổng hợp TK")),
+                                "Checkpbantrongdoituong");
+    auto *dv = new QHBoxLayout;
+    dv->addWidget(m_loaidonvi);
+    dv->addWidget(m_khoinganh);
+    dv->addWidget(m_madonvi);
+    dv->addStretch();
+    g2->addLayout(dv, 2, 0, 1, 2);
+    g2->addWidget(m_pbantrongdoituong, 3, 0, 1, 2);
+    g2->addWidget(m_khongngattrang, 4, 0, 1, 2);
+    for (QWidget *w : std::initializer_list<QWidget *>{m_checkphongban, m_phongban, m_loaidonvi, m_khoinganh,
+                                                        m_madonvi, m_pbantrongdoituong})
+        w->setVisible(s.Dungtaikhoan);
+
+    m_ketchuyen = named(new QGroupBox, "Frameketchuyen");
+    m_boketchuyen = named(new QRadioButton(QStringLiteral("Bỏ CT kết chuyển QT")), "OptionBoCTketchuyen");
+    m_layketchuyen = named(new QRadioButton(QStringLiteral("In CT kết chuyển QT")), "OptionLayCTketchuyen");
+    m_boketchuyen->setChecked(true);
+    auto *kc = new QHBoxLayout(m_ketchuyen);
+    kc->addWidget(m_boketchuyen);
+    kc->addWidget(m_layketchuyen);
+    m_ketchuyen->hide();
 
     m_lblloaitien = named(new QLabel(QStringLiteral("Loại tiền")), "Lblloaitien");
     m_loaitien = named(new QComboBox, "DBComboloaitien");
     m_loaitien->setEditable(true);
     m_lblnganhang = named(new QLabel(QStringLiteral("Tài khoản ngân hàng")), "Lblnganhang");
     m_nganhang = named(new QComboBox, "DBCombonganhang");
+    m_lbltaikhoan = named(new QLabel(QStringLiteral("Chọn số hiệu tài khoản")), "lbltaikhoan");
+    m_taikhoan = named(new QComboBox, "DBCombotaikhoan");
+    m_taikhoan->setEditable(true);
     auto *g3 = new QGridLayout;
+    g3->addWidget(m_lbltaikhoan, 2, 0);
+    g3->addWidget(m_taikhoan, 2, 1);
     g3->addWidget(m_lblloaitien, 0, 0);
     g3->addWidget(m_loaitien, 0, 1);
     g3->addWidget(m_lblnganhang, 1, 0);
@@ -130,7 +179,11 @@ FrmInso::FrmInso(QWidget *parent) : QWidget(parent)
     phai->addWidget(m_tenso);
     phai->addWidget(frame1);
     phai->addLayout(g3);
+    phai->addWidget(m_ketchuyen);
     phai->addWidget(loc);
+    m_tapnhatky = new FrmTapnhatky;
+    m_tapnhatky->hide();
+    phai->addWidget(m_tapnhatky);
     phai->addLayout(le);
     phai->addStretch();
     phai->addLayout(nut);
@@ -144,8 +197,10 @@ FrmInso::FrmInso(QWidget *parent) : QWidget(parent)
 
     napLoaitien();
     napNganhang();
+    napTaikhoan();
     for (QWidget *w : {static_cast<QWidget *>(m_lblloaitien), static_cast<QWidget *>(m_loaitien),
-                       static_cast<QWidget *>(m_lblnganhang), static_cast<QWidget *>(m_nganhang)})
+                       static_cast<QWidget *>(m_lblnganhang), static_cast<QWidget *>(m_nganhang),
+                       static_cast<QWidget *>(m_lbltaikhoan), static_cast<QWidget *>(m_taikhoan)})
         w->hide();
     m_in->setEnabled(false);
 
@@ -180,10 +235,23 @@ FrmInso::FrmInso(QWidget *parent) : QWidget(parent)
     connect(m_opttuychon, &QRadioButton::toggled, this, &FrmInso::Datnutin);
     connect(m_loaitien, &QComboBox::currentTextChanged, this, &FrmInso::Datnutin);
     connect(m_nganhang, &QComboBox::currentIndexChanged, this, &FrmInso::Datnutin);
+    connect(m_taikhoan, &QComboBox::currentTextChanged, this, &FrmInso::Datnutin);
+    for (QCheckBox *c : {m_loaidonvi, m_khoinganh, m_madonvi})
+        connect(c, &QCheckBox::toggled, this, [this](bool on) {
+            if (on)
+                m_checkphongban->setChecked(true);
+        });
+    connect(m_checkphongban, &QCheckBox::toggled, this, [this](bool on) {
+        if (!on)
+            m_madonvi->setChecked(false);
+    });
+    for (QLineEdit *e : {m_doituong, m_phongban})
+        e->installEventFilter(this);
     connect(m_letren, &QLineEdit::editingFinished, this, &FrmInso::roiLetren);
     connect(m_in, &QPushButton::clicked, this, &FrmInso::CmdinClick);
     connect(m_close, &QPushButton::clicked, this, &FrmInso::cmdcloseClick);
     setMainToolbarEnabled(false);
+    showBusyStatus();
 }
 
 FrmInso::~FrmInso() = default;
@@ -220,7 +288,99 @@ void FrmInso::Datdieukienso()
     const bool nh = m == maso::Tienguivnd || m == maso::Tienguint;
     m_lblnganhang->setVisible(nh);
     m_nganhang->setVisible(nh);
+    const bool dung = app().Dungtaikhoan;
+    m_lbltaikhoan->setVisible(canTaikhoan(m) && dung);
+    m_taikhoan->setVisible(canTaikhoan(m) && dung);
+    m_ketchuyen->setVisible(m == maso::Candoitaikhoan || (m == maso::Tonghoptaikhoan && dung));
+    if (m_ketchuyen->isVisible())
+        m_layketchuyen->setChecked(true);
+    m_loc->setVisible(m != maso::Candoitaikhoan);
+    if (m == maso::Tonghoptaikhoan && !dung) {
+        // The short list's summaries differ by their account and party.
+        const QString ten = m_tenso->text();
+        const QString tk = matchesPattern(ten, QStringLiteral("*cho vay*"))   ? QStringLiteral("311")
+            : matchesPattern(ten, QStringLiteral("*ph?i tr*"))                ? QStringLiteral("331")
+            : matchesPattern(ten, QStringLiteral("*x? h?i*"))                 ? QStringLiteral("4624")
+                                                                               : QString();
+        if (!tk.isEmpty()) {
+            m_taikhoan->setEditText(tk);
+            m_checkdoituong->setChecked(true);
+        }
+    }
+    m_tapnhatky->setVisible(m == maso::Nhatkysocai);
+    if (m == maso::Nhatkysocai)
+        m_tapnhatky->napTap();
     Datnutin();
+}
+
+void FrmInso::napTaikhoan()
+{
+    // The accounts in use and their three-digit parents, from one grouped read.
+    QSqlQuery q = app().DulieuTCCD.query(QStringLiteral(
+        "SELECT Matkno, Matkco FROM chitietct GROUP BY Matkno COLLATE BINARY, Matkco COLLATE BINARY UNION ALL "
+        "SELECT matk, '' FROM sodudaunam"));
+    QSet<QString> tk;
+    while (q.isActive() && q.next())
+        for (int i = 0; i < 2; ++i) {
+            const QString t = q.value(i).toString().trimmed();
+            if (!t.isEmpty())
+                tk << t << t.left(3);
+        }
+    QStringList ds(tk.begin(), tk.end());
+    ds.sort();
+    m_taikhoan->addItems(ds);
+    m_taikhoan->setCurrentIndex(-1);
+}
+
+void FrmInso::chonDoituong(QLineEdit *box)
+{
+    const bool donvi = box == m_phongban;
+    const QString text = box->text().simplified();
+    const Dieukien c = text.isEmpty() ? Dieukien()
+                                      : Dieukien::chua(donvi ? QStringLiteral("tenphongban") : QStringLiteral("tendoituong"),
+                                                       text);
+    Chonthamkhao(donvi ? QStringLiteral("bangphongban") : QStringLiteral("Bangdoituong"), QStringLiteral("dadung"), c,
+                 {}, {}, this, box);
+    FormState &f = forms();
+    if (f.Ketqua1 != QLatin1String("frmthamkhaodat")) {
+        box->setText(donvi ? f.Ketqua2 : f.Ketqua1);
+        (donvi ? m_checkphongban : m_checkdoituong)->setChecked(true);
+    }
+    update();
+}
+
+bool FrmInso::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *box = qobject_cast<QLineEdit *>(watched);
+    if (box && (box == m_doituong || box == m_phongban)
+        && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        const bool donvi = box == m_phongban;
+        auto mo = [&](int ma) {
+            Thaychutat(box, ma, donvi ? ds().Dsphongban : ds().Dsdoituong,
+                       donvi ? QStringLiteral("tenphongban") : QStringLiteral("tendoituong"),
+                       donvi ? QStringLiteral("Maphongban") : QString());
+        };
+        if (event->type() == QEvent::KeyPress) {
+            if (key == Qt::Key_F5) {
+                chonDoituong(box);
+                return true;
+            }
+            if (key == Qt::Key_F4) {
+                box->clear();
+                return true;
+            }
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                mo(PhimEnter);
+                return true;
+            }
+        } else if (key == Qt::Key_Space) {
+            mo(PhimSpace);
+        } else if (key == Qt::Key_Comma) {
+            mo(PhimComma);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void FrmInso::napLoaitien()
@@ -278,6 +438,8 @@ void FrmInso::Datnutin()
         on = on && !m_loaitien->currentText().trimmed().isEmpty();
     if (m == maso::Tienguivnd || m == maso::Tienguint)
         on = on && m_nganhang->currentIndex() >= 0;
+    if (canTaikhoan(m))
+        on = on && !m_taikhoan->currentText().trimmed().isEmpty();
     m_in->setEnabled(on);
 }
 
@@ -305,6 +467,14 @@ void FrmInso::CmdinClick()
     dk.taikhoannganhang = m_nganhang->currentData().toString();
     lc.letren = m_letren->text().toDouble();
     lc.khongngattrang = m_khongngattrang->isChecked();
+    if (m == maso::Nhatkysocai) {
+        m_tapnhatky->inSo(dk, lc, m_report);
+        return;
+    }
+    if (laSotonghop(m)) {
+        inTonghop(dk, lc);
+        return;
+    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     KetquaSo kq;
     const bool ok = Lapsoquy(dk, &kq, &loi);
@@ -321,11 +491,44 @@ void FrmInso::CmdinClick()
         m_report.setAction(1);
 }
 
+void FrmInso::inTonghop(DieukienSo dk, LuachonIn lc)
+{
+    dk.taikhoan = m_taikhoan->currentText().trimmed();
+    // The summaries read the option whether or not its frame is shown.
+    dk.boKetchuyen = m_boketchuyen->isChecked();
+    const bool dv = m_checkphongban->isVisible();
+    dk.madonvi = dv && m_madonvi->isChecked();
+    dk.loaidonvi = dv && m_loaidonvi->isChecked();
+    dk.khoidonvi = dv && m_khoinganh->isChecked();
+    if (dk.maso == maso::Candoitaikhoan)
+        dk.locDoituong = dk.locPhongban = false;
+    lc.dungtaikhoan = app().Dungtaikhoan;
+    lc.tenso = m_tenso->text();
+    lc.checkphongban = dk.locPhongban;
+    lc.pbantrongdoituong = dv && m_pbantrongdoituong->isChecked();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    qint64 sodong = 0;
+    QString loi;
+    const bool ok = Lapsotonghop(dk, &sodong, &loi);
+    QApplication::restoreOverrideCursor();
+    if (!ok) {
+        Hienthongbao(QStringLiteral("Có lỗi khi tổng hợp số liệu sổ.\n") + loi);
+        return;
+    }
+    if (sodong == 0) {
+        Hienthongbao(QStringLiteral("Không tìm thấy chứng từ nào như điều kiện đặt ra!"));
+        return;
+    }
+    if (Datbaocaotonghop(m_report, dk, Docthongtinin(), lc))
+        m_report.setAction(1);
+}
+
 void FrmInso::cmdcloseClick()
 {
     QString loi;
     if (!Xoabangtamso(&loi))
         Hienthongbao(QStringLiteral("Có lỗi khi xoá các bảng tạm của sổ.\n") + loi);
+    showIdleStatus();
     close();
 }
 

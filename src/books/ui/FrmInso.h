@@ -1,10 +1,12 @@
 #pragma once
 
 #include "books/Danhsachso.h"
+#include "books/Inso.h"
 #include "platform/report/ReportControl.h"
 
 #include <QWidget>
 
+class FrmTapnhatky;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -12,6 +14,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
+class QGroupBox;
 
 // The book-printing window: the list of books, the period, the filters and
 // the print options; "&In" builds the chosen book and opens its preview.
@@ -33,11 +36,15 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void Datdieukienso();
     void napLoaitien();
     void napNganhang();
+    void napTaikhoan();
+    void chonDoituong(QLineEdit *box);
+    void inTonghop(DieukienSo dk, LuachonIn lc);
     void roiKy();
     void roiLetren();
 
@@ -46,9 +53,12 @@ private:
     ReportControl m_report;
     QListWidget *m_list;
     QLineEdit *m_tenso, *m_thang, *m_ngay1, *m_ngay2, *m_doituong, *m_phongban, *m_letren;
-    QComboBox *m_combothang, *m_loaitien, *m_nganhang;
-    QRadioButton *m_optthang, *m_opttuychon;
+    QComboBox *m_combothang, *m_loaitien, *m_nganhang, *m_taikhoan;
+    QRadioButton *m_optthang, *m_opttuychon, *m_boketchuyen, *m_layketchuyen;
     QCheckBox *m_checkdoituong, *m_checkphongban, *m_khongngattrang;
-    QLabel *m_lblloaitien, *m_lblnganhang;
+    QCheckBox *m_loaidonvi, *m_khoinganh, *m_madonvi, *m_pbantrongdoituong;
+    QLabel *m_lblloaitien, *m_lblnganhang, *m_lbltaikhoan;
+    QGroupBox *m_ketchuyen, *m_loc;
     QPushButton *m_in, *m_close;
+    FrmTapnhatky *m_tapnhatky;
 };

@@ -17,6 +17,7 @@
 #include "vouchers/ui/NapBusinessPanels.h"
 #include "vouchers/ui/NapCommandBar.h"
 #include "vouchers/ui/NapEditCommand.h"
+#include "vouchers/ui/NapDeleteCommand.h"
 #include "vouchers/ui/NapEntryCommand.h"
 #include "vouchers/ui/NapHeaderBoxes.h"
 #include "vouchers/ui/NapKeys.h"
@@ -164,6 +165,8 @@ FrmNap::FrmNap(QWidget *parent) : QWidget(parent)
     new NapEditCommand(this);
     new NapSummaryCommand(this);
     new NapMemoryKeys(this);
+    auto *remove = new NapDeleteCommand(this);
+    connect(m_commands->button("cmdDelete"), &QPushButton::clicked, remove, &NapDeleteCommand::cmdDelete_Click);
 }
 
 void FrmNap::showBalance(const QString &text)

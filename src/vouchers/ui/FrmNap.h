@@ -67,6 +67,7 @@ private:
     friend class NapEditCommand;
     friend class NapSummaryCommand;
     friend class NapMemoryKeys;
+    friend class NapDeleteCommand;
     explicit FrmNap(QWidget *parent = nullptr);
     // Units without double-entry accounts: the business chooser in entry.
     void startBusinessEntry();

@@ -3,6 +3,7 @@
 #include "common/FormState.h"
 #include "common/Thaychutat.h"
 #include "common/ui/CellCommitDelegate.h"
+#include "ledger/AssetPostings.h"
 #include "session/AppState.h"
 #include "session/Thongbao.h"
 #include "vouchers/LineMoves.h"
@@ -289,12 +290,8 @@ void NapLineEntry::Xoadongchungtu()
         app().DulieuHT.scalar(QStringLiteral("SELECT linkCTTS FROM chitietcttemp WHERE rowid = ?"), {line.rowid})
             .toString();
     const bool assetSide = isEditing(m_state.Txtchedorieng) && isAssetPostingLine(line, link);
-    QString question = QStringLiteral("Có thực sự muốn xoá dòng này không ?\n(") + line.cell(LineColumn::TKno).trimmed()
-        + QStringLiteral(", ") + line.cell(LineColumn::TKco).trimmed() + QStringLiteral(", ")
-        + line.cell(LineColumn::Diengiai).left(20) + QStringLiteral("..., ") + line.cell(LineColumn::SotienVND)
-        + QStringLiteral(" đồng)");
-    if (assetSide)
-        question.prepend(QStringLiteral("Dòng này là bút toán tăng giảm TS. "));
+    const QString question = Cauhoixoadong(line.cell(LineColumn::TKno), line.cell(LineColumn::TKco),
+                                           line.cell(LineColumn::Diengiai), line.cell(LineColumn::SotienVND), assetSide);
     if (Hienthongbao(question, QStringLiteral("yesno")) != QLatin1String("yes"))
         return;
     if (!app().DulieuHT.exec(QStringLiteral("DELETE FROM chitietcttemp WHERE rowid = ?"), {line.rowid})) {

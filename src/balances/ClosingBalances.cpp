@@ -1,0 +1,286 @@
+#include "balances/YearEndCarry.h"
+
+#include "ledger/SqliteStatement.h"
+#include "platform/db/Database.h"
+#include "session/AppState.h"
+
+#include <QSqlQuery>
+
+#include <string>
+#include <unordered_map>
+
+namespace {
+
+const QString kFinance = QStringLiteral("carry_tc");
+const QString kVnd = QStringLiteral("Đồng Việt Nam");
+constexpr int kDetailCount = 8;
+
+// Detail columns of sodudaunam with the flag that keeps them and their
+// columns on a voucher line (debit side, credit side).
+struct DetailColumn {
+    const char *name;
+    int flag;
+    const char *debit, *credit;
+};
+const DetailColumn kDetails[kDetailCount] = {
+    {"tenphongban", ByUnit, "Tenphongbanno", "Tenphongbanco"},
+    {"tendoituong", ByParty, "Tendoituongno", "Tendoituongco"},
+    {"loaitien", ByCurrency, "Loaitien", "Loaitien"},
+    {"tennguonkinhphi", ByFunding, "tennguonkinhphino", "Tennguonkinhphico"},
+    {"tennganhang", ByBank, "Tennganhangno", "Tennganhangco"},
+    {"SHtaikhoannganhang", ByBank, "SHtaikhoannganhangno", "SHtaikhoannganhangco"},
+    {"mucNSNN", ByBudgetItem, "mucNSNN", "mucNSNN"},
+    {"tieumucNSNN", ByBudgetItem, "tieumucNSNN", "tieumucNSNN"},
+};
+
+bool fail(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+QString detailNames()
+{
+    QStringList names;
+    for (const DetailColumn &c : kDetails)
+        names << QLatin1String(c.name);
+    return names.join(QLatin1String(", "));
+}
+
+// Every spelling of the year's accounts mapped to its key, in a temporary
+// table of the work database.
+bool mapAccounts(Database &work, const CarryPlan &plan, QString *error)
+{
+    if (!work.exec(QStringLiteral("DROP TABLE IF EXISTS temp.carry_map"))
+        || !work.exec(QStringLiteral("CREATE TEMP TABLE carry_map (matk PRIMARY KEY, ord, n, d)")))
+        return fail(error, work.lastError());
+    for (const QString &a : plan.spellings) {
+        const int k = carryKeyFor(plan.keys, a);
+        if (k < 0)
+            continue;
+        const CarryKey &key = plan.keys.at(k);
+        if (!work.exec(QStringLiteral("INSERT INTO temp.carry_map (matk, ord, n, d) VALUES (?,?,?,?)"),
+                       {a, k, key.digits, key.details}))
+            return fail(error, work.lastError());
+    }
+    return true;
+}
+
+// The opening balances' detail columns, each '' where the account's key
+// (alias m) does not keep it.
+QString keptOpeningColumns()
+{
+    QStringList picked;
+    for (const DetailColumn &c : kDetails)
+        picked << QStringLiteral("CASE WHEN m.d & %1 THEN o.%2 ELSE '' END").arg(c.flag).arg(QLatin1String(c.name));
+    return picked.join(QLatin1String(", "));
+}
+
+// One group of the line pass: the key's order, its account and the kept
+// details as read, with the signed sums.
+struct Group {
+    qint64 ord = 0;
+    std::string texts[1 + kDetailCount];
+    bool nulls[1 + kDetailCount] = {};
+    qint64 v = 0, f = 0;
+};
+
+// The first n characters of a UTF-8 text.
+std::string_view leftChars(std::string_view text, qint64 n)
+{
+    size_t at = 0;
+    for (qint64 k = 0; k < n && at < text.size(); ++k) {
+        ++at;
+        while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80)
+            ++at;
+    }
+    return text.substr(0, at);
+}
+
+// The signed sums (debit positive) of both sides of the year's lines, by key
+// and kept details, in one read of the lines. A line that exchanges VND cash
+// for foreign cash counts as VND on both sides when a key keeps the currency,
+// as the account summary counts it (and is left out where that test has no
+// value).
+bool sumLines(Database &work, bool byCurrency, const QString &year,
+              std::unordered_map<std::string, Group> &groups, QString *error)
+{
+    QStringList columns, exchanges;
+    for (const bool debit : {true, false}) {
+        for (const DetailColumn &c : kDetails)
+            columns << QStringLiteral("l.") + QLatin1String(debit ? c.debit : c.credit);
+        exchanges << (byCurrency ? QStringLiteral("(l.Matkno LIKE '%1' AND l.Matkco LIKE '%2' AND l.Loaitien NOT LIKE '%t nam%')")
+                                       .arg(debit ? QStringLiteral("11_1%") : QStringLiteral("11_2%"),
+                                            debit ? QStringLiteral("11_2%") : QStringLiteral("11_1%"))
+                                 : QStringLiteral("0"));
+    }
+    // 0-2: debit key (ord, n, d), 3-5: credit key, 6-7: accounts, 8-9: exchange
+    // tests, 10-11: amounts, 12-19: debit details, 20-27: credit details.
+    SqliteStatement read(work.handle(), QStringLiteral(
+        "SELECT a.ord, a.n, a.d, b.ord, b.n, b.d, l.Matkno, l.Matkco, %1, %2, l.Sotienvnd, l.Sotienngoaite, %3 "
+        "FROM %4.chitietct l CROSS JOIN %4.chungtu c ON c.id = l.idct "
+        "LEFT JOIN temp.carry_map a ON a.matk = l.Matkno COLLATE BINARY "
+        "LEFT JOIN temp.carry_map b ON b.matk = l.Matkco COLLATE BINARY "
+        "WHERE c.ngayctchuan COLLATE BINARY >= ?1 AND c.ngayctchuan COLLATE BINARY <= ?2")
+                                            .arg(exchanges.at(0), exchanges.at(1), columns.join(QLatin1String(", ")),
+                                                 kFinance));
+    if (!read.isValid())
+        return fail(error, read.error());
+    read.bind(1, year + QStringLiteral("0101"));
+    read.bind(2, year + QStringLiteral("1231"));
+    const std::string vnd = kVnd.toStdString();
+    std::string key;
+    std::string_view texts[1 + kDetailCount];
+    bool nulls[1 + kDetailCount];
+    while (true) {
+        if (!read.step())
+            return fail(error, read.error());
+        if (!read.hasRow())
+            break;
+        for (int side = 0; side < 2; ++side) {
+            const int keyAt = side * 3;
+            if (read.isNull(keyAt) || read.isNull(8 + side))
+                continue;
+            const bool exchange = read.integer(8 + side) != 0;
+            const qint64 ord = read.integer(keyAt), digits = read.integer(keyAt + 1), kept = read.integer(keyAt + 2);
+            texts[0] = leftChars(read.view(6 + side), digits);
+            nulls[0] = false;
+            for (int c = 0; c < kDetailCount; ++c) {
+                const int at = 12 + side * kDetailCount + c;
+                nulls[c + 1] = false;
+                if (!(kept & kDetails[c].flag))
+                    texts[c + 1] = std::string_view();
+                else if (kDetails[c].flag == ByCurrency && exchange)
+                    texts[c + 1] = vnd;
+                else {
+                    nulls[c + 1] = read.isNull(at);
+                    texts[c + 1] = read.view(at);
+                }
+            }
+            key.assign(reinterpret_cast<const char *>(&ord), sizeof ord);
+            for (int c = 0; c < 1 + kDetailCount; ++c) {
+                // Length-prefixed, -1 for a missing value: no two keys collide.
+                const int size = nulls[c] ? -1 : int(texts[c].size());
+                key.append(reinterpret_cast<const char *>(&size), sizeof size);
+                key.append(texts[c]);
+            }
+            auto [it, made] = groups.try_emplace(key);
+            Group &g = it->second;
+            if (made) {
+                g.ord = ord;
+                for (int c = 0; c < 1 + kDetailCount; ++c) {
+                    g.nulls[c] = nulls[c];
+                    g.texts[c] = std::string(texts[c]);
+                }
+            }
+            const qint64 sign = side == 0 ? 1 : -1;
+            g.v += sign * read.integer(10);
+            if (!exchange)
+                g.f += sign * read.integer(11);
+        }
+    }
+    return true;
+}
+
+// Opening balances and the line pass's groups into temp.carry_rows.
+bool sumSources(Database &work, const CarryPlan &plan, const QString &year, QString *error)
+{
+    bool byCurrency = false;
+    for (const CarryKey &k : plan.keys)
+        byCurrency = byCurrency || (k.details & ByCurrency);
+    const QString columns = detailNames();
+    if (!work.exec(QStringLiteral("DROP TABLE IF EXISTS temp.carry_rows"))
+        || !work.exec(QStringLiteral("CREATE TEMP TABLE carry_rows (ord, matk, %1, v, f)").arg(columns)))
+        return fail(error, work.lastError());
+    const QString opening = QStringLiteral(
+        "INSERT INTO temp.carry_rows (ord, matk, %1, v, f) "
+        "SELECT m.ord, substr(o.matk, 1, m.n), %2, "
+        "sum(coalesce(o.sodudaunamvndno, 0) - coalesce(o.sodudaunamvndco, 0)), "
+        "sum(coalesce(o.sodudaunamngoaiteno, 0) - coalesce(o.sodudaunamngoaiteco, 0)) "
+        "FROM %3.sodudaunam o JOIN temp.carry_map m ON m.matk = o.matk COLLATE BINARY "
+        "GROUP BY 1, 2, 3, 4, 5, 6, 7, 8, 9, 10")
+                                .arg(columns, keptOpeningColumns(), kFinance);
+    if (!work.exec(opening))
+        return fail(error, work.lastError());
+
+    std::unordered_map<std::string, Group> groups;
+    if (!sumLines(work, byCurrency, year, groups, error))
+        return false;
+    Transaction t(work);
+    if (!t.isActive())
+        return fail(error, work.lastError());
+    SqliteStatement insert(work.handle(), QStringLiteral("INSERT INTO temp.carry_rows (ord, matk, %1, v, f) "
+                                                         "VALUES (?,?,?,?,?,?,?,?,?,?,?,?)").arg(columns));
+    if (!insert.isValid())
+        return fail(error, insert.error());
+    for (const auto &[key, g] : groups) {
+        insert.reset();
+        insert.bind(1, g.ord);
+        for (int c = 0; c < 1 + kDetailCount; ++c) {
+            if (g.nulls[c])
+                insert.bindNull(2 + c);
+            else
+                insert.bind(2 + c, QString::fromStdString(g.texts[c]));
+        }
+        insert.bind(11, g.v);
+        insert.bind(12, g.f);
+        if (!insert.step())
+            return fail(error, insert.error());
+    }
+    return t.commit() || fail(error, work.lastError());
+}
+
+} // namespace
+
+bool closingBalances(const CarryPlan &plan, const QString &year, QList<CarriedBalance> &rows, QString *error)
+{
+    rows.clear();
+    if (plan.keys.isEmpty())
+        return true;
+    AppState &s = app();
+    Database &work = s.DulieuHT;
+    if (!work.isOpen() || !s.DulieuTCCD.isOpen())
+        return fail(error, QStringLiteral("Dữ liệu chưa được mở"));
+    work.exec(QStringLiteral("DETACH DATABASE %1").arg(kFinance));
+    if (!work.attach(s.DulieuTCCD.path(), kFinance))
+        return fail(error, work.lastError());
+    bool ok = mapAccounts(work, plan, error) && sumSources(work, plan, year, error);
+    if (ok) {
+        // The last grouping merges what the data's text order takes as equal.
+        QStringList picked;
+        for (const DetailColumn &c : kDetails)
+            picked << QStringLiteral("%1 COLLATE VN").arg(QLatin1String(c.name));
+        QSqlQuery q = work.query(QStringLiteral("SELECT ord, matk COLLATE VN, %1, sum(v), sum(f) "
+                                                "FROM temp.carry_rows GROUP BY 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 "
+                                                "ORDER BY 1, 2")
+                                     .arg(picked.join(QLatin1String(", "))));
+        ok = q.isActive();
+        if (!ok)
+            fail(error, work.lastError());
+        while (ok && q.next()) {
+            const qint64 net = q.value(10).toLongLong(), foreign = q.value(11).toLongLong();
+            if (net == 0)
+                continue;
+            CarriedBalance b;
+            if (net > 0) {
+                b.vndno = net;
+                b.ngoaiteno = foreign;
+            } else {
+                b.vndco = -net;
+                b.ngoaiteco = -foreign;
+            }
+            b.matk = q.value(1).toString();
+            QString *texts[] = {&b.tenphongban, &b.tendoituong, &b.loaitien, &b.tennguonkinhphi, &b.tennganhang,
+                                &b.SHtaikhoannganhang, &b.mucNSNN, &b.tieumucNSNN};
+            for (int i = 0; i < kDetailCount; ++i)
+                *texts[i] = q.value(2 + i).toString();
+            b.loaitienNull = q.value(4).isNull();
+            rows << b;
+        }
+    }
+    work.exec(QStringLiteral("DROP TABLE IF EXISTS temp.carry_map"));
+    work.exec(QStringLiteral("DROP TABLE IF EXISTS temp.carry_rows"));
+    work.detach(kFinance);
+    return ok;
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "books/Soquy.h"
+
+#include <QStringList>
+#include <QVector>
+
+namespace maso {
+constexpr qint16 Nhatkysocai = 1;
+}
+
+// The journal-ledger has 29 account columns a build.
+constexpr int kSocotnhatky = 29;
+
+// The accounts of the journal-ledger columns, read from the finance file:
+// the distinct first three characters of the accounts of the voucher lines
+// and of the opening balances, in order, off-balance ones (beginning with
+// "0") after the others as "NB" + key. Empty with *loi set on failure.
+QStringList Dstaikhoan3so(QString *loi = nullptr);
+
+// One printable volume: number shown to the user, the build it needs (0:
+// the first 29 accounts; each further build the next 28 in columns 02 to
+// 29), the volume layout 1..8 and its accounts (list entries).
+struct TapNhatky {
+    int so = 0;
+    int lan = 0;
+    int mau = 0;
+    QStringList taikhoan;
+    QString tieude() const; // "Tập 2 (112-152-211-213)"
+};
+
+// Every volume the account list needs: all accounts get a column.
+QVector<TapNhatky> Chiatapnhatky(const QStringList &ds);
+
+// Keys of the 29 columns of one build ("" for a column without account).
+QStringList Cotnhatky(const QStringList &ds, int lan);
+
+// Builds the journal-ledger rows in soquytienmat of the work database for
+// the columns cot (keys of three characters): the opening rows (one, or
+// one per party/unit when those boxes are ticked) with the opening balances
+// and the movements since 1 January before the period, then one row per
+// voucher line of the period with its amount in the debit column of its
+// debit account and the credit column of its credit account, numbered in
+// print order. A party or unit text keeps the lines where either side
+// matches. Amounts in thousandths. One transaction; false with *loi on
+// failure, nothing changed. *sodong: rows built.
+bool Lapnhatkysocai(const DieukienSo &dk, const QStringList &cot, qint64 *sodong, QString *loi);
+
+// The statement the journal-ledger report reads, in print order.
+QString Nguonnhatky();

@@ -1,0 +1,71 @@
+#include "ledger/AssetHistoryRow.h"
+
+#include "common/NumberText.h"
+#include "platform/text/Wildcard.h"
+
+#include <cmath>
+
+namespace {
+
+bool assetSide(const QString &account)
+{
+    return matchesPattern(account, QStringLiteral("21*")) || matchesPattern(account, QStringLiteral("005*"));
+}
+
+} // namespace
+
+void postToHistoryRow(AssetPostingLine &l, AssetHistoryRow &r)
+{
+    const bool depreciation = matchesPattern(l.loai, QStringLiteral("Ghi * hao m?n"));
+    if (!depreciation) {
+        r.kind = l.loai;
+        r.reason = l.diengiai;
+    } else if (r.reason.trimmed().isEmpty()) {
+        r.reason = l.diengiai;
+    } else {
+        r.reason = (r.reason.trimmed() + QStringLiteral(" + ") + l.diengiai).left(250);
+    }
+
+    l.sotien = wholeThousandths(l.strsotien);
+    l.soluong = wholeThousandths(l.strsoluong);
+    if (l.soluong < 1000)
+        l.soluong = 1000;
+    const qint64 price = l.soluong > 0 && l.sotien > 0
+        ? qint64(std::nearbyint(double(l.sotien) / double(l.soluong) * 1000.0))
+        : 0;
+
+    if (matchesPattern(l.loai, QStringLiteral("Ghi t?ng TS*"))) {
+        r.slTang = l.soluong;
+        r.strSlTang = l.strsoluong;
+        r.dgTang = price;
+    } else if (matchesPattern(l.loai, QStringLiteral("Ghi gi?m GT c?n l?i"))) {
+        if (l.soluong > 0) {
+            r.slGiam = l.soluong;
+            r.strSlGiam = l.strsoluong;
+        }
+    } else if (matchesPattern(l.loai, QStringLiteral("?C * s? l??ng*"))) {
+        if (assetSide(l.matkno)) {
+            r.slTang = l.soluong;
+            r.strSlTang = l.strsoluong;
+        } else if (assetSide(l.matkco)) {
+            r.slGiam = l.soluong;
+            r.strSlGiam = l.strsoluong;
+        }
+    } else if (matchesPattern(l.loai, QStringLiteral("?C * nguy?n gi*"))) {
+        (assetSide(l.matkno) ? r.ngTang : r.ngGiam) = l.sotien;
+    } else if (matchesPattern(l.loai, QStringLiteral("Ghi * hao m*"))) {
+        if (matchesPattern(l.matkno, QStringLiteral("214*"))) {
+            r.hmGiam = l.sotien;
+            r.strHmGiam = l.strsotien;
+        } else {
+            r.hmTang = l.sotien;
+            r.strHmTang = l.strsotien;
+        }
+        if (r.slTang == 0 && r.slGiam == 0) {
+            if (r.ngTang > 0)
+                r.ngTang += l.sotien;
+            else if (r.ngGiam > 0)
+                r.ngGiam += l.sotien;
+        }
+    }
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+// One asset line of a saved voucher, as the asset postings read and settle it.
+struct AssetPostingLine {
+    qint64 rowid = 0, chitietctid = 0;
+    QString matkno, matkco, tenphongbanno, diengiai, loai, ten, maso, tenloai, donvitinh, strsotien, strsoluong;
+    qint64 tylehaomon = 0, idtscd = 0, idloaitien = 0, sotien = 0, soluong = 0;
+    QString link;
+};
+
+// The voucher header columns the postings copy.
+struct AssetPostingHeader {
+    QString sohieuct, ngayct, ngayctchuan, ngaynhap, ngaynhapchuan;
+};
+
+// The movement columns of a history row that a posting writes.
+struct AssetHistoryRow {
+    QString kind, reason;
+    qint64 slTang = 0, slGiam = 0, dgTang = 0, ngTang = 0, ngGiam = 0, hmTang = 0, hmGiam = 0;
+    QString strSlTang, strSlGiam;
+    QString strHmTang, strHmGiam;   // copied from the line as typed
+};
+
+// Settles the line's amount and quantity from their texts (a quantity under
+// one unit counts as one) and writes its posting into the row by its kind.
+void postToHistoryRow(AssetPostingLine &line, AssetHistoryRow &row);

@@ -1,0 +1,59 @@
+#include "ledger/TwinText.h"
+
+#include <cmath>
+
+namespace {
+
+// Whole units with "." between thousands, "-" before a negative; "" for 0
+// unless a fraction follows.
+QString grouped(qint64 units, int fraction, int decimals)
+{
+    if (units == 0 && fraction == 0)
+        return QString();
+    char buf[48];
+    int p = sizeof buf;
+    if (fraction != 0) {
+        for (int d = 0; d < decimals; ++d) {
+            buf[--p] = char('0' + fraction % 10);
+            fraction /= 10;
+        }
+        buf[--p] = ',';
+    }
+    const bool negative = units < 0;
+    quint64 u = negative ? quint64(-(units + 1)) + 1 : quint64(units);
+    int digits = 0;
+    do {
+        if (digits > 0 && digits % 3 == 0)
+            buf[--p] = '.';
+        buf[--p] = char('0' + u % 10);
+        u /= 10;
+        ++digits;
+    } while (u != 0);
+    if (negative)
+        buf[--p] = '-';
+    return QString::fromLatin1(buf + p, int(sizeof buf) - p);
+}
+
+qint64 rounded(double value, int decimals)
+{
+    // The same rounding as Dinhdangso: the double scaled in long double, halves to even.
+    const long double scaled = static_cast<long double>(value) * (decimals == 2 ? 100.0L : 1.0L);
+    return qint64(std::nearbyintl(scaled));
+}
+
+} // namespace
+
+QString twinText0(qint64 thousandths)
+{
+    return grouped(rounded(thousandths / 1000.0, 0), 0, 0);
+}
+
+QString twinText2(qint64 thousandths)
+{
+    const qint64 h = rounded(thousandths / 1000.0, 2);
+    const qint64 units = h / 100;
+    const int fraction = int(h % 100);
+    if (h < 0 && units == 0)   // -0,xx
+        return QStringLiteral("-") + grouped(0, -fraction, 2);
+    return grouped(units, fraction < 0 ? -fraction : fraction, 2);
+}

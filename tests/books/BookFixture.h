@@ -1,0 +1,47 @@
+#pragma once
+
+#include "DataSetFixture.h"
+
+#include "session/AppState.h"
+
+#include <QtTest>
+
+// Vouchers of one line each and opening balances, written straight into the
+// finance file of the open data set.
+inline void chungtu(const QString &ngay, int loai, const QString &so, const QString &no, const QString &co, qint64 vnd,
+             const QVariantMap &them = {})
+{
+    Database &tc = app().DulieuTCCD;
+    const QString ngayct = ngay.mid(6, 2) + '/' + ngay.mid(4, 2) + '/' + ngay.left(4);
+    QVERIFY(DataSetFixture::run(tc, "INSERT INTO chungtu (ngayct, ngayctchuan, IDloaict, sohieuct, Ngaynhap) "
+                                    "VALUES (?, ?, ?, ?, ?)",
+                                {ngayct, ngay, loai, so, ngayct}));
+    const qint64 id = tc.scalar("SELECT max(id) FROM chungtu").toLongLong();
+    QStringList cot = {"idct", "chitietctid", "Matkno", "Matkco", "Diengiai", "Sotienvnd", "Loaitien"};
+    QVariantList gt = {id, 1, no, co, "Dòng " + so, vnd, "Đồng Việt Nam"};
+    for (auto it = them.begin(); it != them.end(); ++it) {
+        const int i = cot.indexOf(it.key());
+        if (i >= 0) {
+            gt[i] = it.value();
+        } else {
+            cot << it.key();
+            gt << it.value();
+        }
+    }
+    QVERIFY(DataSetFixture::run(tc, QString("INSERT INTO chitietct (%1) VALUES (%2)")
+                                        .arg(cot.join(','), QStringList(gt.size(), "?").join(',')),
+                                gt));
+}
+
+inline void sodu(const QString &tk, qint64 no, qint64 co, const QVariantMap &them = {})
+{
+    QStringList cot = {"matk", "sodudaunamvndno", "sodudaunamvndco"};
+    QVariantList gt = {tk, no, co};
+    for (auto it = them.begin(); it != them.end(); ++it) {
+        cot << it.key();
+        gt << it.value();
+    }
+    QVERIFY(DataSetFixture::run(app().DulieuTCCD, QString("INSERT INTO sodudaunam (%1) VALUES (%2)")
+                                                      .arg(cot.join(','), QStringList(gt.size(), "?").join(',')),
+                                gt));
+}

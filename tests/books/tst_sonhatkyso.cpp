@@ -1,0 +1,301 @@
+#include "DataSetFixture.h"
+
+#include "books/Innhatkyso.h"
+#include "books/Sonhatkyso.h"
+#include "books/ui/FrmInso.h"
+#include "platform/report/ReportControl.h"
+#include "session/AppState.h"
+
+#include <QDir>
+#include <QFile>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QtTest>
+
+// A small year 2026: opening balances of 111, 112 and an off-balance 001,
+// one line before May and a few in May.
+class TestSonhatkyso : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void accountListReadAtPrint();
+    void columnsOfTheBook();
+    void partyFilterKeepsLines();
+    void accountsPast29GetVolumes();
+    void badPeriodChangesNothing();
+    void everyVolumePrints_data();
+    void everyVolumePrints();
+    void printedFirstVolume();
+    void windowPrintsTickedVolumes();
+
+private:
+    DataSetFixture *m_set = nullptr;
+};
+
+namespace {
+
+void chungtu(const QString &ngay, int loai, const QString &so, const QString &no, const QString &co, qint64 vnd,
+             const QString &dtno = {}, const QString &dtco = {})
+{
+    Database &tc = app().DulieuTCCD;
+    const QString ngayct = ngay.mid(6, 2) + '/' + ngay.mid(4, 2) + '/' + ngay.left(4);
+    QVERIFY(DataSetFixture::run(tc, "INSERT INTO chungtu (ngayct, ngayctchuan, IDloaict, sohieuct, Ngaynhap) "
+                                    "VALUES (?, ?, ?, ?, ?)",
+                                {ngayct, ngay, loai, so, ngayct}));
+    const qint64 id = tc.scalar("SELECT max(id) FROM chungtu").toLongLong();
+    QVERIFY(DataSetFixture::run(tc, "INSERT INTO chitietct (idct, chitietctid, Matkno, Matkco, Diengiai, Sotienvnd, "
+                                    "Tendoituongno, Tendoituongco) VALUES (?, 1, ?, ?, ?, ?, ?, ?)",
+                                {id, no, co, "Dòng " + so, vnd, dtno, dtco}));
+}
+
+void sodu(const QString &tk, qint64 no, qint64 co, const QString &doituong = {})
+{
+    QVERIFY(DataSetFixture::run(app().DulieuTCCD,
+                                "INSERT INTO sodudaunam (matk, sodudaunamvndno, sodudaunamvndco, tendoituong) "
+                                "VALUES (?, ?, ?, ?)",
+                                {tk, no, co, doituong}));
+}
+
+DieukienSo thang5()
+{
+    DieukienSo dk;
+    dk.maso = maso::Nhatkysocai;
+    dk.ngaydau = "20260501";
+    dk.ngaycuoi = "20260531";
+    return dk;
+}
+
+// Rows in print order: no|description|TM01|SODUTM01|TM02|SODUTM02|TM03|SODUTM03|TM04|SODUTM04|TM05|SODUTM05.
+QStringList dongso(const QString &them = {})
+{
+    QSqlQuery q = app().DulieuHT.query(Nguonnhatky());
+    QStringList out;
+    while (q.next()) {
+        QStringList r = {q.value("chitietctid").toString(), q.value("diengiai").toString()};
+        for (int k = 1; k <= 5; ++k)
+            r << q.value(QString("TM%1").arg(k, 2, 10, QChar('0'))).toString()
+              << q.value(QString("SODUTM%1").arg(k, 2, 10, QChar('0'))).toString();
+        if (!them.isEmpty())
+            r << q.value(them).toString();
+        out << r.join('|');
+    }
+    return out;
+}
+
+} // namespace
+
+void TestSonhatkyso::init()
+{
+    m_set = new DataSetFixture("dulieu", [] {
+        app().Niendo = "2026";
+        sodu("1111", 1000000, 0, "Ông X");
+        sodu("1121", 2000000, 0);
+        sodu("4311", 0, 3000000);
+        sodu("0081", 70000, 0);
+        chungtu("20260210", 1, "PT01", "1111", "4311", 500000);
+        chungtu("20260505", 1, "PT02", "1111", "1121", 300000, "Ông X");
+        chungtu("20260506", 2, "PC01", "6612", "1111", 200000, "", "Bà Y");
+        chungtu("20260507", 3, "DC01", "1111", "1112", 50000);
+        chungtu("20260601", 2, "PC02", "6612", "1111", 999000);
+        return true;
+    });
+    QVERIFY(m_set->isValid());
+    app().Niendo = "2026";
+}
+
+void TestSonhatkyso::cleanup()
+{
+    delete m_set;
+    m_set = nullptr;
+}
+
+void TestSonhatkyso::accountListReadAtPrint()
+{
+    QCOMPARE(Dstaikhoan3so(), QStringList({"111", "112", "431", "661", "NB008"}));
+    chungtu("20260520", 1, "PT09", "1111", "5111", 10);
+    QCOMPARE(Dstaikhoan3so(), QStringList({"111", "112", "431", "511", "661", "NB008"}));
+}
+
+void TestSonhatkyso::columnsOfTheBook()
+{
+    const QStringList cot = Cotnhatky(Dstaikhoan3so(), 0);
+    QCOMPARE(cot.size(), 29);
+    QCOMPARE(cot.value(4), QString("008"));
+    qint64 n = 0;
+    QString loi;
+    QVERIFY2(Lapnhatkysocai(thang5(), cot, &n, &loi), qPrintable(loi));
+    QCOMPARE(n, qint64(4));
+    // Opening: 111 = 1,000,000 + February's 500,000; movements since 1 January in SPSDK.
+    QCOMPARE(dongso(), QStringList({
+                           "1|Số dư đầu kỳ|1500000|0|2000000|0|0|3500000|0|0|70000|0",
+                           "2|Dòng PT02|300000|0|0|300000|0|0|0|0|0|0",
+                           "3|Dòng PC01|0|200000|0|0|0|0|200000|0|0|0",
+                           "4|Dòng DC01|50000|50000|0|0|0|0|0|0|0|0",
+                       }));
+    QSqlQuery q = app().DulieuHT.query("SELECT SPSDKnoTM01, SPSDKcoTM03, SPSDKnoTM02 FROM soquytienmat WHERE chitietctid = 1");
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toLongLong(), 500000);
+    QCOMPARE(q.value(1).toLongLong(), 500000);
+    QCOMPARE(q.value(2).toLongLong(), 0);
+}
+
+void TestSonhatkyso::partyFilterKeepsLines()
+{
+    DieukienSo dk = thang5();
+    dk.locDoituong = true;
+    dk.doituong = "Ông";
+    QString loi;
+    QVERIFY2(Lapnhatkysocai(dk, Cotnhatky(Dstaikhoan3so(), 0), nullptr, &loi), qPrintable(loi));
+    QCOMPARE(dongso("tendoituong"), QStringList({
+                                        "1|Số dư đầu kỳ|1000000|0|0|0|0|0|0|0|0|0|Ông X",
+                                        "2|Dòng PT02|300000|0|0|300000|0|0|0|0|0|0|",
+                                    }));
+    dk.doituong = "Y";
+    QVERIFY2(Lapnhatkysocai(dk, Cotnhatky(Dstaikhoan3so(), 0), nullptr, &loi), qPrintable(loi));
+    QVERIFY(dongso().filter("Dòng PC01").size() == 1); // the credit side's party matches
+    QCOMPARE(dongso().filter("Dòng").size(), 1);
+}
+
+void TestSonhatkyso::accountsPast29GetVolumes()
+{
+    QStringList ds;
+    for (int i = 0; i < 35; ++i)
+        ds << QString::number(100 + i);
+    const QVector<TapNhatky> taps = Chiatapnhatky(ds);
+    QStringList moi;
+    for (const TapNhatky &t : taps)
+        moi += t.taikhoan;
+    QCOMPARE(moi, ds);
+    QCOMPARE(taps.size(), 10);
+    QCOMPARE(taps[0].tieude(), QString("Tập 1 (100)"));
+    QCOMPARE(taps[1].tieude(), QString("Tập 2 (101-102-103-104)"));
+    QCOMPARE(taps[8].tieude(), QString("Tập 9 (129-130-131-132)"));
+    QCOMPARE(taps[8].lan, 1);
+    QCOMPARE(taps[8].mau, 2);
+    QCOMPARE(taps[9].taikhoan, QStringList({"133", "134"}));
+    const QStringList cot = Cotnhatky(ds, 1);
+    QCOMPARE(cot.value(0), QString());
+    QCOMPARE(cot.value(1), QString("129"));
+    QCOMPARE(cot.value(6), QString("134"));
+    QCOMPARE(cot.value(7), QString());
+}
+
+void TestSonhatkyso::badPeriodChangesNothing()
+{
+    QString loi;
+    QVERIFY(Lapnhatkysocai(thang5(), Cotnhatky(Dstaikhoan3so(), 0), nullptr, &loi));
+    DieukienSo dk = thang5();
+    dk.ngaycuoi.clear();
+    QVERIFY(!Lapnhatkysocai(dk, Cotnhatky(Dstaikhoan3so(), 0), nullptr, &loi));
+    QVERIFY(!loi.isEmpty());
+    QCOMPARE(dongso().size(), 4);
+}
+
+namespace {
+
+bool chepMau(const QString &ten)
+{
+    const QString mau = app().Thumucchuongtrinh + "/report/" + ten;
+    QDir().mkpath(app().Thumucchuongtrinh + "/report");
+    QFile::remove(mau);
+    return QFile::copy(DUMARET_PROGRAM_DIR "/report/" + ten, mau);
+}
+
+} // namespace
+
+void TestSonhatkyso::everyVolumePrints_data()
+{
+    QTest::addColumn<int>("mau");
+    QTest::addColumn<bool>("rutgon");
+    for (int m = 1; m <= 8; ++m) {
+        QTest::addRow("%d full", m) << m << false;
+        if (m > 1)
+            QTest::addRow("%d compact", m) << m << true;
+    }
+}
+
+// Every volume layout takes the formulas the print sets and its columns.
+void TestSonhatkyso::everyVolumePrints()
+{
+    QFETCH(int, mau);
+    QFETCH(bool, rutgon);
+    QStringList ds;
+    for (int i = 0; i < 29; ++i)
+        ds << QString::number(111 + i);
+    ds[0] = "111";
+    QVERIFY(Lapnhatkysocai(thang5(), Cotnhatky(ds, 0), nullptr, nullptr));
+    const TapNhatky tap = Chiatapnhatky(ds).value(mau - 1);
+    QCOMPARE(tap.mau, mau);
+    QVERIFY(chepMau(Tenmaunhatky(mau, rutgon)));
+    ReportControl rc;
+    LuachonIn lc;
+    lc.Tenkyin = "Tháng 5 - 2026";
+    QVERIFY(Datbaocaonhatky(rc, tap, ThongtinIn(), lc, rutgon));
+    report::PageModel pages;
+    QVERIFY2(rc.renderPages(&pages), qPrintable(rc.lastError()));
+    const QStringList t = pages.pageTexts(0);
+    QVERIFY(t.contains("Tài khoản " + tap.taikhoan.first()));
+    QCOMPARE(t.contains("Dòng PT02"), !rutgon || mau <= 2); // PT02 credits 112, column 02
+}
+
+void TestSonhatkyso::printedFirstVolume()
+{
+    QVERIFY(Lapnhatkysocai(thang5(), Cotnhatky(Dstaikhoan3so(), 0), nullptr, nullptr));
+    QVERIFY(chepMau("brnhatkysocaim.rpt"));
+    ThongtinIn tt;
+    tt.Nguoilapbaocaoin = "Người Ghi";
+    LuachonIn lc;
+    lc.Tenkyin = "Tháng 5 - 2026";
+    ReportControl rc;
+    QVERIFY(Datbaocaonhatky(rc, Chiatapnhatky(Dstaikhoan3so()).first(), tt, lc, true));
+    QCOMPARE(rc.windowTitle(), QString("Nhat ky so cai (Tap 1)"));
+    QCOMPARE(rc.formula(1), QString("lblcot1 = 'Tài khoản 111'"));
+    report::PageModel pages;
+    QVERIFY2(rc.renderPages(&pages), qPrintable(rc.lastError()));
+    const QStringList t = pages.pageTexts(0);
+    auto dong = [&](const QString &nhan) { return t.mid(t.indexOf(nhan) + 1, 2); };
+    QCOMPARE(dong("Số dư đầu kỳ").first(), QString("1.500"));
+    QCOMPARE(dong("Cộng phát sinh"), QStringList({"550", "350"}));
+    QCOMPARE(dong("Luỹ kế từ đầu năm"), QStringList({"850", "250"}));
+    QCOMPARE(dong("Số dư cuối kỳ").first(), QString("1.600"));
+    QVERIFY(t.contains("Người Ghi"));
+}
+
+void TestSonhatkyso::windowPrintsTickedVolumes()
+{
+    QVERIFY(chepMau("brnhatkysocaim.rpt"));
+    QVERIFY(chepMau("brnhatkysocai2mRG.rpt"));
+    app().Dungtaikhoan = true;
+    MessageRecorder messages;
+    int previews = 0;
+    ReportControl::setPreviewOpener([&](const report::PageModel &, int, int) { ++previews; });
+    FrmInso w;
+    auto *list = w.findChild<QListWidget *>("List1");
+    const auto hang = list->findItems("Nhật ký - Sổ cái", Qt::MatchExactly);
+    QVERIFY(!hang.isEmpty());
+    w.chonSo(list->row(hang.first()));
+    w.show();
+    QVERIFY(w.findChild<QWidget *>("Frametap")->isVisible());
+    auto *hop1 = w.findChild<QCheckBox *>("Check1");
+    auto *hop2 = w.findChild<QCheckBox *>("Check2");
+    QVERIFY(hop1 && hop2);
+    QCOMPARE(hop2->text(), QString("Tập 2 (112-431-661-008)"));
+    QVERIFY(hop1->isChecked());
+    hop2->setChecked(true);
+    auto *thang = w.findChild<QLineEdit *>("Txtthang");
+    thang->setFocus();
+    QTest::keyClicks(thang, "t5");
+    QTest::keyClick(thang, Qt::Key_Return);
+    w.CmdinClick();
+    ReportControl::setPreviewOpener(nullptr);
+    QCOMPARE(messages.texts, QStringList());
+    QCOMPARE(previews, 2);
+    QVERIFY(!hop1->isChecked() && !hop2->isChecked());
+    QCOMPARE(w.report().windowTitle(), QString("Nhat ky so cai (Tap 2)"));
+    QVERIFY(w.report().lastPages().pageTexts(0).contains("Tài khoản 008"));
+}
+
+QTEST_MAIN(TestSonhatkyso)
+#include "tst_sonhatkyso.moc"

@@ -1,0 +1,213 @@
+#include "DataSetFixture.h"
+
+#include "ledger/GhiTSCD.h"
+#include "session/AppState.h"
+
+#include <QtTest>
+
+// Asset cards and history rows from the asset lines of a saved voucher.
+class TestGhiTSCD : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void newAssetFromCategory_data();
+    void newAssetFromCategory();
+    void decreaseOnExistingAsset();
+    void twoKindsShareOneRow();
+    void droppedLineIsReversed();
+    void failureChangesNothing();
+    void lastNumberRefused();
+    void lineWithoutCardIsListed();
+
+private:
+    DataSetFixture *m_set = nullptr;
+    Database &tc() { return app().DulieuTCCD; }
+    Database &vtts() { return app().DulieuVTTS; }
+    qint64 num(const QString &sql, const QVariantList &p = {}) { return tc().scalar(sql, p).toLongLong(); }
+    QString text(const QString &sql, const QVariantList &p = {}) { return tc().scalar(sql, p).toString(); }
+    bool post(qint64 id = 50, QString *error = nullptr) { return GhiTSCD(tc(), id, app().Niendo, error); }
+    // chitietctid, debit, credit, kind, name, code, quantity text, amount text, description, IDTSCD, IDloaitien
+    void line(int n, const char *no, const char *co, const char *kind, const char *name, const char *code,
+              const char *qty, const char *amount, const char *desc = "", qint64 idtscd = 0, qint64 idloaitien = 0);
+};
+
+void TestGhiTSCD::init()
+{
+    m_set = new DataSetFixture;
+    QVERIFY(m_set->isValid());
+    QVERIFY(tc().attach(app().FileVTTS, "vtts"));
+    QVERIFY(DataSetFixture::run(tc(), "INSERT INTO chungtu (id, ngayct, ngayctchuan, loaict, sohieuct, Ngaynhap, "
+                                      "ngaynhapchuan) VALUES (50, '10/03/2026', '20260310', 'Phiếu chi', 'PC 7', "
+                                      "'11/03/2026', '20260311')"));
+    // Asset 1 (link 500): bought earlier, 2 units for 4.000.000.
+    QVERIFY(DataSetFixture::run(vtts(), "INSERT INTO TSCD (id, tents, sohieuts, MaloaiTS, SoTS, IDCTtang) VALUES "
+                                        "(1, 'Máy in', 'K-0041', 'K', 41, 500)"));
+    QVERIFY(DataSetFixture::run(vtts(), "INSERT INTO chitietNGHM (IDTSCD, linkCTTS, sohieuct, ngayct, ngayctchuan, "
+                                        "LoaichitietNGHM, soluongtang, Dongiatang) VALUES "
+                                        "(1, '9-10001', 'PN 1', '05/01/2026', '20260105', 'Ghi tăng TS', 2000, 2000000000)"));
+    QVERIFY(TinhlaiTSCD(vtts(), 1).status == AssetRecompute::Ok);
+}
+
+void TestGhiTSCD::cleanup()
+{
+    tc().detach("vtts");
+    delete m_set;
+    m_set = nullptr;
+}
+
+void TestGhiTSCD::line(int n, const char *no, const char *co, const char *kind, const char *name, const char *code,
+                       const char *qty, const char *amount, const char *desc, qint64 idtscd, qint64 idloaitien)
+{
+    QVERIFY(DataSetFixture::run(
+        tc(), "INSERT INTO chitietct (idct, chitietctid, Matkno, Matkco, LoaibuttoanTS, TenVTTS, MasoVTTS, StrSoluong, "
+              "Strsotienvnd, Diengiai, IDTSCD, IDloaitien, Tenphongbanno, tenloaiVTTS, Donvitinh, tylehaomon) "
+              "VALUES (50, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'Văn phòng', 'Máy móc', 'cái', 12500)",
+        {n, no, co, kind, name, code, qty, amount, desc, idtscd, idloaitien}));
+}
+
+void TestGhiTSCD::newAssetFromCategory_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<qint64>("marker");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("bare category") << "K" << qint64(0) << "K-0042";
+    QTest::newRow("new category") << "M" << qint64(0) << "M-0001";
+    QTest::newRow("picked category") << "K-0050" << qint64(6666) << "K-0050";
+}
+
+void TestGhiTSCD::newAssetFromCategory()
+{
+    QFETCH(QString, code);
+    QFETCH(qint64, marker);
+    QFETCH(QString, expected);
+    line(1, "2111", "1111", "Ghi tăng TS", "Máy chiếu", code.toUtf8(), "2", "12.500.000", "Mua máy", 0, marker);
+    for (int save = 0; save < 2; ++save) {   // saving again repeats nothing
+        QString error;
+        QVERIFY2(post(50, &error), qPrintable(error));
+        QCOMPARE(num("SELECT count(*) FROM vtts.TSCD"), 2);
+        QCOMPARE(num("SELECT count(*) FROM vtts.chitietNGHM"), 2);
+        QCOMPARE(text("SELECT MasoVTTS FROM chitietct"), expected);
+        QCOMPARE(num("SELECT IDloaitien FROM chitietct"), 0);
+        QCOMPARE(num("SELECT IDTSCD FROM chitietct"), 501);
+        QCOMPARE(text("SELECT linkCTTS FROM chitietct").left(4), QStringLiteral("50-1"));
+        QSqlQuery c = tc().query("SELECT sohieuts, SoTS, MaloaiTS, tents, tenphongban, Sohieucttang, ngaynhapchuan, "
+                                 "Strtylehaomon, soluong, Nguyengia, Strnguyengia FROM vtts.TSCD WHERE IDCTtang = 501");
+        QVERIFY(c.next());
+        QCOMPARE(c.value(0).toString(), expected);
+        QCOMPARE(c.value(1).toLongLong(), expected.right(4).toLongLong());
+        QCOMPARE(c.value(2).toString(), expected.left(1));
+        QCOMPARE(c.value(3).toString(), QStringLiteral("Máy chiếu"));
+        QCOMPARE(c.value(4).toString(), QStringLiteral("Văn phòng"));
+        QCOMPARE(c.value(5).toString(), QStringLiteral("PC 7"));
+        QCOMPARE(c.value(6).toString(), QStringLiteral("20260311"));
+        QCOMPARE(c.value(7).toString(), QStringLiteral("12"));
+        QCOMPARE(c.value(8).toLongLong(), 2000);
+        QCOMPARE(c.value(9).toLongLong(), 12500000000);
+        QCOMPARE(c.value(10).toString(), QStringLiteral("12.500.000"));
+        QSqlQuery h = tc().query("SELECT h.soluongtang, h.Strdongiatang, h.LoaichitietNGHM, h.lydotanggiam, h.nam, "
+                                 "h.linkCTTS = l.linkCTTS, h.idchitietct FROM vtts.chitietNGHM h, chitietct l "
+                                 "WHERE h.IDTSCD <> 1");
+        QVERIFY(h.next());
+        QCOMPARE(h.value(0).toLongLong(), 2000);
+        QCOMPARE(h.value(1).toString(), QStringLiteral("6.250.000"));
+        QCOMPARE(h.value(2).toString(), QStringLiteral("Ghi tăng TS"));
+        QCOMPARE(h.value(3).toString(), QStringLiteral("Mua máy"));
+        QCOMPARE(h.value(4).toString(), app().Niendo);
+        QCOMPARE(h.value(5).toInt(), 1);
+        QCOMPARE(h.value(6).toInt(), 1);
+    }
+}
+
+void TestGhiTSCD::decreaseOnExistingAsset()
+{
+    // Picked from the register: the card's link number and the pick mark.
+    line(1, "466", "2111", "Ghi giảm GT còn lại", "Máy in", "K-0041", "1", "2.000.000", "Thanh lý", 500, 9999);
+    for (int save = 0; save < 2; ++save) {
+        QVERIFY(post());
+        QCOMPARE(num("SELECT count(*) FROM vtts.chitietNGHM"), 2);
+        QCOMPARE(num("SELECT soluong FROM vtts.TSCD WHERE id = 1"), 1000);
+        QCOMPARE(num("SELECT Nguyengia FROM vtts.TSCD WHERE id = 1"), 2000000000);
+        QCOMPARE(text("SELECT Sohieuctgiam FROM vtts.TSCD WHERE id = 1"), QStringLiteral("PC 7"));
+        QCOMPARE(num("SELECT count(*) FROM vtts.chitietNGHM h JOIN chitietct l ON l.linkCTTS = h.linkCTTS"), 1);
+    }
+    QCOMPARE(num("SELECT Sotienvnd FROM chitietct"), 2000000000);
+}
+
+void TestGhiTSCD::twoKindsShareOneRow()
+{
+    line(1, "2111", "1111", "ĐC tăng nguyên giá", "Máy in", "K-0041", "", "8.000.000", "Nâng cấp", 500);
+    line(2, "466", "2141", "Ghi tăng hao mòn", "Máy in", "K-0041", "", "2.000.000", "Hao mòn", 500);
+    for (int save = 0; save < 2; ++save) {
+        QVERIFY(post());
+        QCOMPARE(num("SELECT count(*) FROM vtts.chitietNGHM"), 2);
+        QCOMPARE(num("SELECT count(DISTINCT linkCTTS) FROM chitietct"), 1);
+        QSqlQuery h = tc().query("SELECT LoaichitietNGHM, lydotanggiam, Nguyengiatang, Sohaomontang "
+                                 "FROM vtts.chitietNGHM WHERE linkCTTS LIKE '50-%'");
+        QVERIFY(h.next());
+        QCOMPARE(h.value(0).toString(), QStringLiteral("ĐC tăng nguyên giá"));
+        QCOMPARE(h.value(1).toString(), QStringLiteral("Nâng cấp + Hao mòn"));
+        QCOMPARE(h.value(2).toLongLong(), 10000000000);
+        QCOMPARE(h.value(3).toLongLong(), 2000000000);
+    }
+    QCOMPARE(num("SELECT Nguyengia FROM vtts.TSCD WHERE id = 1"), 14000000000);
+}
+
+void TestGhiTSCD::droppedLineIsReversed()
+{
+    line(1, "2111", "1111", "ĐC tăng nguyên giá", "Máy in", "K-0041", "", "1.000.000", "", 500);
+    line(2, "2111", "1111", "Ghi tăng TS", "Máy chiếu", "K", "1", "3.000.000");
+    QVERIFY(post());
+    QCOMPARE(num("SELECT Nguyengia FROM vtts.TSCD WHERE id = 1"), 5000000000);
+    QCOMPARE(num("SELECT count(*) FROM vtts.TSCD"), 2);
+    // The edit drops both lines: the cost goes back and the new asset goes.
+    QVERIFY(DataSetFixture::run(tc(), "DELETE FROM chitietct"));
+    QString error;
+    QVERIFY2(post(50, &error), qPrintable(error));
+    QCOMPARE(num("SELECT Nguyengia FROM vtts.TSCD WHERE id = 1"), 4000000000);
+    QCOMPARE(num("SELECT count(*) FROM vtts.TSCD"), 1);
+    QCOMPARE(num("SELECT count(*) FROM vtts.chitietNGHM"), 1);
+}
+
+void TestGhiTSCD::failureChangesNothing()
+{
+    line(1, "2111", "1111", "Ghi tăng TS", "Máy chiếu", "K", "1", "3.000.000");
+    line(2, "466", "2111", "Ghi giảm GT còn lại", "Máy in", "K-0041", "1", "", "", 500, 9999);
+    QVERIFY(DataSetFixture::run(tc(), "CREATE TEMP TRIGGER stop_history BEFORE UPDATE OF Soluonggiam ON vtts.chitietNGHM "
+                                      "WHEN new.Soluonggiam > 0 BEGIN SELECT RAISE(ABORT, 'hỏng'); END"));
+    QString error;
+    QVERIFY(tc().begin());
+    QVERIFY(!post(50, &error));
+    QVERIFY(error.contains(QStringLiteral("hỏng")));
+    QVERIFY(tc().commit());   // the caller's transaction holds nothing of the failed postings
+    QCOMPARE(num("SELECT count(*) FROM vtts.TSCD"), 1);
+    QCOMPARE(num("SELECT count(*) FROM vtts.chitietNGHM"), 1);
+    QCOMPARE(text("SELECT MasoVTTS FROM chitietct WHERE chitietctid = 1"), QStringLiteral("K"));
+    QCOMPARE(num("SELECT soluong FROM vtts.TSCD WHERE id = 1"), 2000);
+    QVERIFY(DataSetFixture::run(tc(), "DROP TRIGGER temp.stop_history"));
+}
+
+void TestGhiTSCD::lastNumberRefused()
+{
+    QVERIFY(DataSetFixture::run(vtts(), "INSERT INTO TSCD (MaloaiTS, SoTS) VALUES ('Z', 9999)"));
+    line(1, "2111", "1111", "Ghi tăng TS", "Bàn", "Z", "1", "1.000");
+    QString error;
+    QVERIFY(!post(50, &error));
+    QVERIFY2(error.contains(QStringLiteral("9999")), qPrintable(error));
+    QCOMPARE(num("SELECT count(*) FROM vtts.TSCD"), 2);
+    QCOMPARE(text("SELECT MasoVTTS FROM chitietct"), QStringLiteral("Z"));
+}
+
+void TestGhiTSCD::lineWithoutCardIsListed()
+{
+    line(1, "466", "2111", "Ghi giảm GT còn lại", "Máy cũ", "K-0009", "1", "1.000", "", 777, 9999);
+    GhiTSCDReport report;
+    QString error;
+    QVERIFY2(GhiTSCD(tc(), 50, app().Niendo, &report, &error), qPrintable(error));
+    QCOMPARE(report.unmatched, QList<qint64>{1});
+    QCOMPARE(num("SELECT count(*) FROM vtts.chitietNGHM"), 1);
+    QCOMPARE(text("SELECT linkCTTS FROM chitietct"), QString());
+}
+
+QTEST_GUILESS_MAIN(TestGhiTSCD)
+#include "tst_ghitscd.moc"

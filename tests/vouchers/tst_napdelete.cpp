@@ -1,0 +1,130 @@
+#include "DataSetFixture.h"
+
+#include "common/Dsthamkhao.h"
+#include "common/ui/WorkArea.h"
+#include "session/AppState.h"
+#include "vouchers/ui/FrmNap.h"
+#include "vouchers/ui/NapLineGrid.h"
+
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QtTest>
+
+// "&Xoá" in the voucher window.
+class TestNapDelete : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void deletesTheVoucherShown();
+    void answerNoKeepsIt();
+    void lineDeleteWhileEntering();
+
+private:
+    int count(const char *sql) { return app().DulieuTCCD.scalar(QString::fromUtf8(sql)).toInt(); }
+    void click() { QTest::mouseClick(m_window->findChild<QPushButton *>(QStringLiteral("cmdDelete")), Qt::LeftButton); }
+    QString shownCode() { return m_window->findChild<QLineEdit *>(QStringLiteral("txtSohieuct"))->text(); }
+
+    DataSetFixture *m_data = nullptr;
+    MessageRecorder *m_messages = nullptr;
+    QMdiArea *m_area = nullptr;
+    QPointer<FrmNap> m_window;
+};
+
+void TestNapDelete::init()
+{
+    m_data = new DataSetFixture;
+    QVERIFY(m_data->isValid());
+    QVERIFY(Mobangthamkhao());
+    AppState &s = app();
+    s.Quyennguoidung = QStringLiteral("QKs-Ts-Ns");
+    s.Ngaykhoaso = QStringLiteral(" ");
+    s.Dungtaikhoan = true;
+    Database &tc = s.DulieuTCCD;
+    QVERIFY(DataSetFixture::run(tc, "INSERT INTO chungtu (id, ngayct, ngayctchuan, loaict, sohieuct) VALUES "
+                                    "(1, '02/01/2026', '20260102', 'Phiếu chi', 'PC 1'), "
+                                    "(2, '03/01/2026', '20260103', 'Phiếu chi', 'PC 2'), "
+                                    "(3, '04/01/2026', '20260104', 'Phiếu chi', 'PC 3')"));
+    QVERIFY(DataSetFixture::run(tc, "INSERT INTO chitietct (idct, chitietctid, Matkno, Matkco, Strsotienvnd, Sotienvnd) "
+                                    "VALUES (1, 1, '6612', '1111', '1.000', 1000000), (2, 1, '6612', '1111', '2.000', "
+                                    "2000000), (3, 1, '6612', '1111', '3.000', 3000000)"));
+    QVERIFY(DataSetFixture::run(tc, "INSERT INTO tonghopchitietct (idct, Matkno, Matkco) VALUES (2, '6612', '1111')"));
+    m_messages = new MessageRecorder;
+    m_area = new QMdiArea;
+    m_area->resize(1200, 700);
+    m_area->show();
+    m_area->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_area));
+    setWorkArea(m_area);
+    m_window = FrmNap::open();
+    QVERIFY(m_window);
+    m_window->list().moveTo(1);
+    m_window->Data1_Reposition();
+    QCOMPARE(shownCode(), QStringLiteral("PC 2"));
+}
+
+void TestNapDelete::cleanup()
+{
+    if (m_window) {
+        m_window->setMode(QStringLiteral("xem"));
+        m_window->closeWindow();
+    }
+    delete m_area;
+    setWorkArea(nullptr);
+    delete m_messages;
+    delete m_data;
+}
+
+void TestNapDelete::deletesTheVoucherShown()
+{
+    m_messages->answers << QStringLiteral("yes");
+    click();
+    QCOMPARE(m_messages->kinds.value(0), QStringLiteral("yesno"));
+    QCOMPARE(m_messages->texts.value(0), QStringLiteral("\r\nCó chắc chắn muốn xoá chứng từ này không ?"));
+    QCOMPARE(count("SELECT count(*) FROM chungtu WHERE id = 2"), 0);
+    QCOMPARE(count("SELECT count(*) FROM chitietct WHERE idct = 2"), 0);
+    QCOMPARE(count("SELECT count(*) FROM tonghopchitietct"), 0);
+    // The list shows the voucher that followed.
+    QCOMPARE(m_window->list().count(), 2);
+    QCOMPARE(shownCode(), QStringLiteral("PC 3"));
+    m_messages->answers << QStringLiteral("yes");
+    click();
+    QCOMPARE(shownCode(), QStringLiteral("PC 1"));   // the last one went: the new last
+}
+
+void TestNapDelete::answerNoKeepsIt()
+{
+    m_messages->answers << QStringLiteral("no");
+    click();
+    QCOMPARE(count("SELECT count(*) FROM chungtu"), 3);
+    QCOMPARE(shownCode(), QStringLiteral("PC 2"));
+}
+
+void TestNapDelete::lineDeleteWhileEntering()
+{
+    Database &ht = app().DulieuHT;
+    QVERIFY(DataSetFixture::run(ht, "DELETE FROM chitietcttemp"));
+    QVERIFY(DataSetFixture::run(ht, "INSERT INTO chitietcttemp (chitietctid, Matkno, Matkco, Diengiai, Strsotienvnd, "
+                                    "Sotienvnd) VALUES (1, '6612', '1111', 'Chi tiền mua văn phòng phẩm', '1.500.000', "
+                                    "1500000000), (2, '6612', '1111', 'Chi', '2.000', 2000000)"));
+    m_window->setMode(QStringLiteral("nap"));
+    m_window->Datchedochungtu(QStringLiteral("nap"));
+    auto *grid = m_window->findChild<NapLineGrid *>(QStringLiteral("DBGridchitietct"));
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(0, int(LineColumn::TKno)));
+    m_messages->answers << QStringLiteral("yes");
+    click();
+    QVERIFY(m_messages->texts.value(0).startsWith(QStringLiteral("Có thực sự muốn xoá dòng này không ?")));
+    QVERIFY(m_messages->texts.value(0).endsWith(QStringLiteral("(6612, 1111, Chi tiền mua văn phò..., 1.500.000 đồng)")));
+    QCOMPARE(ht.scalar("SELECT group_concat(chitietctid) FROM chitietcttemp").toString(), QStringLiteral("2"));
+    QCOMPARE(m_window->findChild<QLineEdit *>(QStringLiteral("TxtTsoVND"))->text(), QStringLiteral("2.000"));
+    // On the empty new-line row: the hint to place the cursor.
+    grid->setCurrentIndex(grid->model()->index(1, int(LineColumn::TKno)));
+    click();
+    QVERIFY(m_messages->texts.value(1).startsWith(QStringLiteral("Cần đưa con trỏ")));
+    QCOMPARE(count("SELECT count(*) FROM chungtu"), 3);
+}
+
+QTEST_MAIN(TestNapDelete)
+#include "tst_napdelete.moc"
