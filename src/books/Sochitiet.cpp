@@ -3,6 +3,7 @@
 #include "books/Sotonghop.h"
 #include "ledger/Laptonghoptaikhoan.h"
 #include "platform/db/Database.h"
+#include "platform/text/Wildcard.h"
 #include "session/AppState.h"
 
 #include <QStringList>
@@ -18,15 +19,6 @@ bool fail(QString *loi, const QString &text)
     if (loi)
         *loi = text;
     return false;
-}
-
-// A LIKE pattern that finds the typed text anywhere, taken literally.
-QString chua(QString text)
-{
-    text.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-    text.replace(QLatin1Char('%'), QLatin1String("\\%"));
-    text.replace(QLatin1Char('_'), QLatin1String("\\_"));
-    return QLatin1Char('%') + text.trimmed() + QLatin1Char('%');
 }
 
 bool theoMuc(qint16 m) { return m == maso::ChitietMLNSCD || m == maso::ChitietMLNSNN || m == maso::ChiNSCQCD; }
@@ -142,7 +134,7 @@ private:
             if (text.trimmed().isEmpty())
                 return;
             w += QStringLiteral(" AND (l.%1no LIKE ? ESCAPE '\\' OR l.%1co LIKE ? ESCAPE '\\')").arg(cotloc);
-            p << chua(text) << chua(text);
+            p << likeContains(text.trimmed()) << likeContains(text.trimmed());
         };
         loc(QStringLiteral("Tendoituong"), m_doituong);
         loc(QStringLiteral("Tenphongban"), m_phongban);

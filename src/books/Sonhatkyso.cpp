@@ -129,6 +129,7 @@ public:
             return fail(loi, QStringLiteral("Cần phải chọn thời gian để in sổ kế toán!"));
         if (!app().DulieuTCCD.isOpen() || !m_db.isOpen())
             return fail(loi, QStringLiteral("Dữ liệu chưa được mở"));
+        Lamviecnhanh(m_db);
         if (!Laptonghoptaikhoan(m_dk.ngaydau, m_dk.ngaycuoi, QString(), QString(), QString(), m_doituong, m_phongban,
                                 QString(), QString(), (m_nhom + QStringList{QStringLiteral("matk")}).join(QLatin1Char(',')),
                                 0, loi))
