@@ -58,9 +58,18 @@ void fnNew(sqlite3_context *ctx, int, sqlite3_value **argv)
         sqlite3_result_null(ctx);
         return;
     }
-    auto it = std::lower_bound(ws->begin(), ws->end(), rowid,
-                               [](const Write &w, qint64 r) { return w.rowid < r; });
-    if (it == ws->end() || it->rowid != rowid) {
+    // The update asks for one row's figures in turn, mostly in rowid order.
+    static thread_local size_t at = 0;
+    if (at >= ws->size() || (*ws)[at].rowid != rowid) {
+        if (at + 1 < ws->size() && (*ws)[at + 1].rowid == rowid)
+            ++at;
+        else
+            at = size_t(std::lower_bound(ws->begin(), ws->end(), rowid,
+                                         [](const Write &w, qint64 r) { return w.rowid < r; })
+                        - ws->begin());
+    }
+    const auto it = ws->begin() + qsizetype(at);
+    if (at >= ws->size() || it->rowid != rowid) {
         sqlite3_result_null(ctx);
         return;
     }
