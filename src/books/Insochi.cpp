@@ -108,10 +108,11 @@ bool Datbaocaosochi(ReportControl &r, qint16 maso, int tap, bool tren10, const Q
     }
     const QString ghico = congthuc(QStringLiteral("lblghicotaikhoan"), tk.isEmpty() ? QString() : QStringLiteral("TK ") + tk);
     if (nn) {
-        // Six captions a volume: columns 01-06, 06-11, 12-17.
+        // Six captions a volume: columns 01-06, 06-11, 12-17, in slots the
+        // signers leave free.
         const int dau = tap == 1 ? 0 : tap == 2 ? 5 : 11;
         for (int k = 0; k < 6; ++k)
-            r.setFormula(10 + k, congthuc(QStringLiteral("lbl%1").arg(dau + k + 1, 2, 10, QLatin1Char('0')),
+            r.setFormula(kDaucaption + k, congthuc(QStringLiteral("lbl%1").arg(dau + k + 1, 2, 10, QLatin1Char('0')),
                                           dau + k < cot.size() ? cot[dau + k] : QString()));
         if (tap == 3)
             r.setFormula(6, ghico);

@@ -191,6 +191,11 @@ void TestSochi::volumesRender()
     report::PageModel pages;
     QVERIFY2(rc.renderPages(&pages), qPrintable(rc.lastError()));
     QVERIFY(pages.pageTexts(0).contains("Tháng 5 - 2026"));
+    // Captions beside the signers, each where its column is.
+    if (maso == 21 && tap == 1)
+        QVERIFY(pages.pageTexts(0).contains("6049"));
+    if (maso == 27 && tap == 1)
+        QVERIFY(pages.pageTexts(0).contains("Tiểu mục 02: Chi 31.02"));
     const QString pdf = qEnvironmentVariable("DUMARET_PDF_DIR");
     if (!pdf.isEmpty())
         QVERIFY2(rc.renderPdf(pdf + "/" + QTest::currentDataTag() + ".pdf"), qPrintable(rc.lastError()));
