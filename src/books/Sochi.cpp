@@ -1,5 +1,6 @@
 #include "books/Sochi.h"
 
+#include "books/Mauloc.h"
 #include "platform/db/Database.h"
 #include "session/AppState.h"
 
@@ -16,14 +17,6 @@ bool fail(QString *loi, const QString &text)
     if (loi && loi->isEmpty())
         *loi = text;
     return false;
-}
-
-QString chuaLike(QString text)
-{
-    text.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-    text.replace(QLatin1Char('%'), QLatin1String("\\%"));
-    text.replace(QLatin1Char('_'), QLatin1String("\\_"));
-    return QLatin1Char('%') + text + QLatin1Char('%');
 }
 
 QString soCot(int k)
@@ -121,11 +114,11 @@ private:
                           m_dk.ngaycuoi};
         if (!m_doituong.isEmpty()) {
             w += QStringLiteral(" AND l.Tendoituong%1 LIKE ? ESCAPE '\\'").arg(ben);
-            p << chuaLike(m_doituong);
+            p << Mauchua(m_doituong);
         }
         if (!m_phongban.isEmpty()) {
             w += QStringLiteral(" AND l.Tenphongban%1 LIKE ? ESCAPE '\\'").arg(ben);
-            p << chuaLike(m_phongban);
+            p << Mauchua(m_phongban);
         }
         return m_db.exec(
             QStringLiteral("INSERT INTO soquytienmat (ngayct, ngayctchuan, sodudauky, sohieuct, chitietctid, diengiai, "
