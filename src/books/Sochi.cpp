@@ -1,6 +1,6 @@
 #include "books/Sochi.h"
 
-#include "books/Mauloc.h"
+#include "platform/text/Wildcard.h"
 #include "platform/db/Database.h"
 #include "session/AppState.h"
 
@@ -114,11 +114,11 @@ private:
                           m_dk.ngaycuoi};
         if (!m_doituong.isEmpty()) {
             w += QStringLiteral(" AND l.Tendoituong%1 LIKE ? ESCAPE '\\'").arg(ben);
-            p << Mauchua(m_doituong);
+            p << likeContains(m_doituong);
         }
         if (!m_phongban.isEmpty()) {
             w += QStringLiteral(" AND l.Tenphongban%1 LIKE ? ESCAPE '\\'").arg(ben);
-            p << Mauchua(m_phongban);
+            p << likeContains(m_phongban);
         }
         return m_db.exec(
             QStringLiteral("INSERT INTO soquytienmat (ngayct, ngayctchuan, sodudauky, sohieuct, chitietctid, diengiai, "

@@ -1,7 +1,6 @@
 #include "books/Sonhatkyso.h"
 
 #include "ledger/Laptonghoptaikhoan.h"
-#include "books/Mauloc.h"
 #include "platform/db/Database.h"
 #include "session/AppState.h"
 
@@ -18,6 +17,14 @@ bool fail(QString *loi, const QString &text)
     if (loi)
         *loi = text;
     return false;
+}
+
+QString chuaLike(QString text)
+{
+    text.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    text.replace(QLatin1Char('%'), QLatin1String("\\%"));
+    text.replace(QLatin1Char('_'), QLatin1String("\\_"));
+    return QLatin1Char('%') + text + QLatin1Char('%');
 }
 
 QString soCot(int k)
@@ -207,11 +214,11 @@ private:
         p << m_dk.ngaydau << m_dk.ngaycuoi;
         if (!m_doituong.isEmpty()) {
             w += QStringLiteral(" AND (l.Tendoituongno LIKE ? ESCAPE '\\' OR l.Tendoituongco LIKE ? ESCAPE '\\')");
-            p << Mauchua(m_doituong) << Mauchua(m_doituong);
+            p << chuaLike(m_doituong) << chuaLike(m_doituong);
         }
         if (!m_phongban.isEmpty()) {
             w += QStringLiteral(" AND (l.Tenphongbanno LIKE ? ESCAPE '\\' OR l.Tenphongbanco LIKE ? ESCAPE '\\')");
-            p << Mauchua(m_phongban) << Mauchua(m_phongban);
+            p << chuaLike(m_phongban) << chuaLike(m_phongban);
         }
         return m_db.exec(
             QStringLiteral("INSERT INTO soquytienmat (%1) SELECT %2 FROM (SELECT h.Ngaynhap AS a, h.IDloaict AS b, "
