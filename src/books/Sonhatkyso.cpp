@@ -2,6 +2,7 @@
 
 #include "ledger/Laptonghoptaikhoan.h"
 #include "platform/db/Database.h"
+#include "platform/text/Wildcard.h"
 #include "session/AppState.h"
 
 #include <QSqlQuery>
@@ -17,14 +18,6 @@ bool fail(QString *loi, const QString &text)
     if (loi)
         *loi = text;
     return false;
-}
-
-QString chuaLike(QString text)
-{
-    text.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-    text.replace(QLatin1Char('%'), QLatin1String("\\%"));
-    text.replace(QLatin1Char('_'), QLatin1String("\\_"));
-    return QLatin1Char('%') + text + QLatin1Char('%');
 }
 
 QString soCot(int k)
@@ -214,11 +207,11 @@ private:
         p << m_dk.ngaydau << m_dk.ngaycuoi;
         if (!m_doituong.isEmpty()) {
             w += QStringLiteral(" AND (l.Tendoituongno LIKE ? ESCAPE '\\' OR l.Tendoituongco LIKE ? ESCAPE '\\')");
-            p << chuaLike(m_doituong) << chuaLike(m_doituong);
+            p << likeContains(m_doituong) << likeContains(m_doituong);
         }
         if (!m_phongban.isEmpty()) {
             w += QStringLiteral(" AND (l.Tenphongbanno LIKE ? ESCAPE '\\' OR l.Tenphongbanco LIKE ? ESCAPE '\\')");
-            p << chuaLike(m_phongban) << chuaLike(m_phongban);
+            p << likeContains(m_phongban) << likeContains(m_phongban);
         }
         return m_db.exec(
             QStringLiteral("INSERT INTO soquytienmat (%1) SELECT %2 FROM (SELECT h.Ngaynhap AS a, h.IDloaict AS b, "

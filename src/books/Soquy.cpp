@@ -2,6 +2,7 @@
 
 #include "ledger/Laptonghoptaikhoan.h"
 #include "platform/db/Database.h"
+#include "platform/text/Wildcard.h"
 #include "session/AppState.h"
 
 #include <QDate>
@@ -31,15 +32,6 @@ bool fail(QString *loi, const QString &text)
     if (loi)
         *loi = text;
     return false;
-}
-
-// A LIKE pattern that finds the typed text anywhere, taken literally.
-QString chua(QString text)
-{
-    text.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-    text.replace(QLatin1Char('%'), QLatin1String("\\%"));
-    text.replace(QLatin1Char('_'), QLatin1String("\\_"));
-    return QLatin1Char('%') + text + QLatin1Char('%');
 }
 
 QString taikhoanSo(qint16 maso)
@@ -300,11 +292,11 @@ private:
         }
         if (m_dk.locDoituong && !m_dk.doituong.trimmed().isEmpty()) {
             w += QStringLiteral(" AND l.Tendoituong%1 LIKE ? ESCAPE '\\'").arg(ben);
-            p << chua(m_dk.doituong);
+            p << likeContains(m_dk.doituong);
         }
         if (m_dk.locPhongban && !m_dk.phongban.trimmed().isEmpty()) {
             w += QStringLiteral(" AND l.Tenphongban%1 LIKE ? ESCAPE '\\'").arg(ben);
-            p << chua(m_dk.phongban);
+            p << likeContains(m_dk.phongban);
         }
         if (m == maso::Quytienmatnt && !m_dk.loaitien.isEmpty()) {
             w += QStringLiteral(" AND l.Loaitien = ?");

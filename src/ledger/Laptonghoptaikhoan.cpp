@@ -2,6 +2,7 @@
 
 #include "ledger/SummaryArguments.h"
 #include "ledger/SummarySteps.h"
+#include "platform/text/Wildcard.h"
 #include "session/AppState.h"
 
 namespace {
@@ -31,15 +32,6 @@ QString lineColumn(const QString &label)
     if (label == QLatin1String("IDNSCD"))
         return QStringLiteral("idNSCD");
     return label;
-}
-
-// What the summary applies as a LIKE "contains" of typed text.
-QString containsPattern(QString text)
-{
-    text.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-    text.replace(QLatin1Char('%'), QLatin1String("\\%"));
-    text.replace(QLatin1Char('_'), QLatin1String("\\_"));
-    return QLatin1Char('%') + text + QLatin1Char('%');
 }
 
 // A key value of the line pass: NULL is kept as x'00' so that it merges.
@@ -119,8 +111,8 @@ private:
         };
         filter(!m_c.bank.isEmpty(), QStringLiteral("SHtaikhoannganhang = ?"), m_c.bank);
         filter(!m_c.currency.isEmpty(), QStringLiteral("loaitien = ?"), m_c.currency);
-        filter(!m_c.dept.isEmpty(), QStringLiteral("tenphongban LIKE ? ESCAPE '\\'"), containsPattern(m_c.dept));
-        filter(!m_c.party.isEmpty(), QStringLiteral("tendoituong LIKE ? ESCAPE '\\'"), containsPattern(m_c.party));
+        filter(!m_c.dept.isEmpty(), QStringLiteral("tenphongban LIKE ? ESCAPE '\\'"), likeContains(m_c.dept));
+        filter(!m_c.party.isEmpty(), QStringLiteral("tendoituong LIKE ? ESCAPE '\\'"), likeContains(m_c.party));
         filter(!m_c.funding.isEmpty(), QStringLiteral("tennguonkinhphi = ?"), m_c.funding);
         where += m_c.extra;
         params += m_c.extraParams;
@@ -222,8 +214,8 @@ private:
             }
         };
         filter(m_c.bank, "SHtaikhoannganhang", QStringLiteral(" = ? COLLATE VN"), m_c.bank);
-        filter(m_c.dept, "tenphongban", QStringLiteral(" LIKE ? ESCAPE '\\'"), containsPattern(m_c.dept));
-        filter(m_c.party, "tendoituong", QStringLiteral(" LIKE ? ESCAPE '\\'"), containsPattern(m_c.party));
+        filter(m_c.dept, "tenphongban", QStringLiteral(" LIKE ? ESCAPE '\\'"), likeContains(m_c.dept));
+        filter(m_c.party, "tendoituong", QStringLiteral(" LIKE ? ESCAPE '\\'"), likeContains(m_c.party));
         filter(m_c.funding, "tennguonkinhphi", QStringLiteral(" = ? COLLATE VN"), m_c.funding);
 
         QString exchange;

@@ -38,7 +38,6 @@ struct NapState {
     int Maphimcuoi = 0;                              // Qt key released last
     int Shiftcuoi = 0;                               // its Shift state: 1 Shift, 2 Ctrl, 4 Alt, summed
     QString Tenoentertruoc;                          // header box of the last Enter
-    QStringList Dongxoataisan;                       // link keys of asset lines deleted in an edit
     BalanceMemory Bangsodutien;                      // cash and bank balance check
     QString Manghiepvu;                              // business code of the panel last built
 

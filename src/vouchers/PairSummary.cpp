@@ -97,12 +97,12 @@ bool rebuildWorkSummary(Database &work, QString *error)
     QVector<PairSummaryRow> rows;
     if (!buildPairSummary(work, QStringLiteral("chitietcttemp"), nullptr, &rows, error))
         return false;
-    Transaction t(work);
-    if (!t.isActive() || !work.exec(QStringLiteral("DELETE FROM tonghopchitietcttemp")))
+    Savepoint sp(work, "worksummary");
+    if (!sp.isActive() || !work.exec(QStringLiteral("DELETE FROM tonghopchitietcttemp")))
         return failed(work, error);
     if (!insertPairSummary(work, QStringLiteral("tonghopchitietcttemp"), rows, error))
         return false;
-    return t.commit() || failed(work, error);
+    return sp.release() || failed(work, error);
 }
 
 bool storeSummary(Database &finance, Database &work, qint64 idct, bool closingVoucher, QString *error)

@@ -31,7 +31,8 @@ bool insertPairSummary(Database &db, const QString &table, const QVector<PairSum
                        QString *error = nullptr);
 
 // Rebuilds the work table tonghopchitietcttemp from the lines in
-// chitietcttemp, in one transaction; nothing changes when it fails.
+// chitietcttemp. Inside the caller's transaction when there is one,
+// otherwise in one of its own; nothing changes when it fails.
 bool rebuildWorkSummary(Database &work, QString *error = nullptr);
 
 // Replaces a voucher's rows of tonghopchitietct by the rows of the work

@@ -3,6 +3,7 @@
 #include "common/Dsthamkhao.h"
 #include "common/ui/WorkArea.h"
 #include "session/AppState.h"
+#include "vouchers/PaymentOrderPick.h"
 #include "vouchers/VoucherLinesModel.h"
 #include "vouchers/VoucherState.h"
 #include "vouchers/ui/FrmNap.h"
@@ -21,6 +22,7 @@ private slots:
     void cleanup();
     void savesTypedVoucherAndShowsIt();
     void voucherWithoutLinesCancels();
+    void editedVoucherUsesOnlyItsPickedOrders();
 
 private:
     template <class T> T *child(const char *name) { return m_window->findChild<T *>(QLatin1String(name)); }
@@ -109,6 +111,7 @@ void TestNapSave::savesTypedVoucherAndShowsIt()
     QVERIFY(type(0, LineColumn::TKno, QStringLiteral("6612")));
     QVERIFY(type(0, LineColumn::TKco, QStringLiteral("1111")));
     QVERIFY(type(0, LineColumn::SotienVND, QStringLiteral("5.000")));
+    m_messages->texts.clear();   // the cash-balance warning of the typing
     // The description is still being typed when the command comes, and not by a click.
     QLineEdit *editor = openEditor(0, LineColumn::Diengiai);
     QVERIFY(editor);
@@ -137,6 +140,38 @@ void TestNapSave::voucherWithoutLinesCancels()
     QCOMPARE(child<QLineEdit>("Txtchedorieng")->text(), QStringLiteral("xem"));
     QCOMPARE(app().DulieuTCCD.scalar("SELECT count(*) FROM chungtu").toInt(), 1);
     QCOMPARE(child<QLineEdit>("txtSohieuct")->text(), QStringLiteral("PC 1"));
+}
+
+void TestNapSave::editedVoucherUsesOnlyItsPickedOrders()
+{
+    AppState &s = app();
+    Database &tc = s.DulieuTCCD;
+    QVERIFY(DataSetFixture::run(tc, "INSERT INTO chitietct (idct, chitietctid, matkno, matkco, Strsotienvnd, Sotienvnd, "
+                                    "diengiai, loaitien) SELECT id, 1, '6612', '1111', '1.000', 1000000, 'Chi', "
+                                    "'Đồng Việt Nam' FROM chungtu"));
+    QVERIFY(DataSetFixture::run(tc, "INSERT INTO chitietUNC (idct, chitietctid, matkno, matkco, Strsotienvnd, Sotienvnd,"
+                                    " diengiai, loaitien, tenvtts, donvitinh) VALUES (50, 1, '6612', '1111', '2.000', "
+                                    "2000000, 'UNC một', 'Đồng Việt Nam', 'x', ''), (51, 1, '6612', '1111', '3.000', "
+                                    "3000000, 'UNC hai', 'Đồng Việt Nam', '', '2')"));
+    button("cmdAdd")->click();   // the entry cancelled: PC 1 shown
+    QCOMPARE(child<QLineEdit>("Txtchedorieng")->text(), QStringLiteral("xem"));
+    button("cmdsua")->click();
+    QCOMPARE(child<QLineEdit>("Txtchedorieng")->text(), QStringLiteral("sua"));
+    child<QLineEdit>("Txtngaynhap")->setText(QStringLiteral("02/01/2026"));
+    // What F7 leaves: the picked line copied into the voucher and kept by it.
+    NapState &st = m_window->entryState();
+    QVERIFY(takePickedPaymentOrderLines(tc, s.DulieuHT, &st.UNCdalay));
+    st.DachonUNC = true;
+    m_messages->texts.clear();
+    button("cmdUpdate")->click();
+    QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join('\n')));
+    QCOMPARE(child<QLineEdit>("Txtchedorieng")->text(), QStringLiteral("xem"));
+    QCOMPARE(tc.scalar("SELECT count(*) FROM chitietct").toInt(), 2);
+    // Another entry's pick stays taken.
+    QCOMPARE(tc.scalar("SELECT group_concat(donvitinh, ',') FROM (SELECT donvitinh FROM chitietUNC ORDER BY idct)")
+                 .toString(),
+             QStringLiteral("1,2"));
+    QVERIFY(m_window->state().UNCdalay.isEmpty());
 }
 
 QTEST_MAIN(TestNapSave)

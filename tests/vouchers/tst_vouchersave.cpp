@@ -36,6 +36,7 @@ private slots:
     void summaryEditStoresOnlyTheSummary();
     void paymentOrderGoesToUNC();
     void simplifiedEntrySavesOneLine();
+    void simplifiedEntryTakesTemplateItem();
     void failureLeavesEveryFile_data();
     void failureLeavesEveryFile();
 
@@ -45,6 +46,7 @@ private:
     static void addLine(VoucherLine l);
     static SaveRequest request(const QString &type = QStringLiteral("Phiếu chi"),
                                const QString &code = QStringLiteral("PC 1"));
+    static SaveRequest panelRequest(const BusinessTemplate &t, const QString &content, const QString &amount);
     static QStringList snapshot();
     DataSetFixture *m_set = nullptr;
     MessageRecorder *m_messages = nullptr;
@@ -120,6 +122,19 @@ SaveRequest TestVoucherSave::request(const QString &type, const QString &code)
     r.header.Ngaynhap = QStringLiteral("05/03/2026");
     r.header.nguoigiaodich = QStringLiteral("Lê Thị O'Hoa");
     r.soct = QStringLiteral("1");
+    return r;
+}
+
+// A simplified-entry receipt "PT 1" of a business template.
+SaveRequest TestVoucherSave::panelRequest(const BusinessTemplate &t, const QString &content, const QString &amount)
+{
+    SaveRequest r = request(QStringLiteral("Phiếu thu"), QStringLiteral("PT 1"));
+    r.settings.Dungtaikhoan = false;
+    r.simplified = true;
+    r.business = t;
+    r.panel.Manghiepvu = t.manv;
+    r.panel.noidunggiaodich = content;
+    r.panel.strsotienvnd = amount;
     return r;
 }
 
@@ -299,7 +314,6 @@ void TestVoucherSave::savesNewVoucher()
     QVERIFY(DataSetFixture::run(s.DulieuHT, "UPDATE chitietcttemp SET chitietctid = 0 WHERE Diengiai = 'Mua bút'"));
     const int stamp = count(s.DulieuTCCD, "SELECT solanupdate FROM khoa");
     SaveRequest r = request();
-    r.DalayUNC = true;
     r.picked = {{7, 2}};
     ChannelSaveDialog dialog;
     const SaveResult res = Ghichungtu(r, dialog);
@@ -331,7 +345,7 @@ void TestVoucherSave::savesNewVoucher()
     QVERIFY(amounts.contains(1500000) && !amounts.contains(999));
 
     QSqlQuery t = tc.query("SELECT Matkno, Matkco, Sotienvnd, Strsotienvnd, Diengiai, chitietctid FROM tonghopchitietct "
-                           "WHERE idct = ? ORDER BY chitietctid", {res.id});
+                           "WHERE idct = ? ORDER BY rowid", {res.id});
     QVERIFY(t.next());
     QCOMPARE(t.value(1).toString(), QStringLiteral("1111"));
     QCOMPARE(t.value(2).toLongLong(), 2000000);
@@ -513,14 +527,10 @@ void TestVoucherSave::simplifiedEntrySavesOneLine()
     QVERIFY(DataSetFixture::run(tc, "INSERT INTO chungtu (loaict, sohieuct) VALUES ('Phiếu thu', 'PT 1')"));
     for (int i = 0; i < 3; ++i)
         addLine(line("6612", "1111", "9"));
-    SaveRequest r = request("Phiếu thu", "PT 1");   // a used code: the simplified entry does not check it
-    r.settings.Dungtaikhoan = false;
-    r.simplified = true;
-    r.business = {"TKPTM", "Thu kinh phí tiền mặt", "Phiếu thu", "1111", "511", "", ""};
-    r.panel.Manghiepvu = "TKPTM";
+    // A used code: the simplified entry does not check it.
+    SaveRequest r = panelRequest({"TKPTM", "Thu kinh phí tiền mặt", "Phiếu thu", "1111", "511", "", ""},
+                                 "Thu kinh phí", "2.000.000");
     r.panel.nguoigiaodich = "Công đoàn A";
-    r.panel.noidunggiaodich = "Thu kinh phí";
-    r.panel.strsotienvnd = "2.000.000";
     r.panel.mucShown = true;
     r.panel.mucNSCD = "23";
     r.panel.tieumucNSCD = "01";
@@ -538,6 +548,22 @@ void TestVoucherSave::simplifiedEntrySavesOneLine()
     QCOMPARE(l.value(2).toString(), QStringLiteral("Công đoàn A: Thu kinh phí"));
     QCOMPARE(l.value(3).toString(), QStringLiteral("23"));
     QVERIFY(!l.next());
+}
+
+void TestVoucherSave::simplifiedEntryTakesTemplateItem()
+{
+    Database &tc = app().DulieuTCCD;
+    QVERIFY(DataSetFixture::run(tc, "INSERT INTO nghiepvu (manv, mucNSCD, tieumucNSCD) VALUES ('NKPTM', '31', '')"));
+    ds().DsMLNSCD = Recordset::fromQuery(app().DulieuHT, "SELECT column1 AS muc, column2 AS tieumuc, column3 AS chitieu "
+                                                         "FROM (VALUES ('29', '00', 'Khác'), ('31', '01', 'Lương'))");
+    const SaveRequest r =
+        panelRequest({"NKPTM", "Nhận kinh phí tiền mặt", "Phiếu thu", "1111", "461", "", ""}, "Nhận kinh phí", "1.000");
+    ChannelSaveDialog dialog;
+    const SaveResult res = Ghichungtu(r, dialog);
+    QCOMPARE(int(res.outcome), int(SaveResult::Outcome::Saved));
+    QCOMPARE(tc.scalar("SELECT MucNSCD || '/' || TieumucNSCD || '/' || ChitieuNSCD FROM chitietct WHERE idct = ?",
+                       {res.id}).toString(),
+             QStringLiteral("31/01/Lương"));
 }
 
 void TestVoucherSave::failureLeavesEveryFile_data()
@@ -569,7 +595,7 @@ void TestVoucherSave::failureLeavesEveryFile()
     addLine(line("6612", "1111", "1.000"));
     SaveRequest r = request();
     r.Quanhedacanhbao = "(6612,1121)";
-    r.DalayUNC = true;
+    r.picked = {{7, 1}};
     ChannelSaveDialog dialog;
     if (editing) {
         const SaveResult first = Ghichungtu(r, dialog);

@@ -107,3 +107,11 @@ bool matchesPattern(const QString &text, const QString &pattern)
 {
     return jetLikeMatch(text, parseJetPattern(pattern));
 }
+
+QString likeContains(QString text)
+{
+    text.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    text.replace(QLatin1Char('%'), QLatin1String("\\%"));
+    text.replace(QLatin1Char('_'), QLatin1String("\\_"));
+    return QLatin1Char('%') + text + QLatin1Char('%');
+}

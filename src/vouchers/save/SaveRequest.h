@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vouchers/BusinessPanels.h"
+#include "vouchers/PaymentOrderPick.h"
 #include "vouchers/VoucherRecords.h"
 
 #include <QList>
@@ -16,11 +17,6 @@ struct PanelInput {
     bool mucShown = false, tendoituongShown = false, thuathieuShown = false;
     QString lblnguoigiaodich, lbltaikhoanNH, lbltaikhoanNHnoco, lblmuc;
     QString Manghiepvu;   // code of the panel built
-};
-
-// A payment-order line picked into the voucher (chitietUNC).
-struct PickedOrderLine {
-    qint64 idct = 0, chitietctid = 0;
 };
 
 // The unit's options and the lock date the save follows.
@@ -45,8 +41,7 @@ struct SaveRequest {
     PanelInput panel;
     BusinessTemplate business;     // the template row chosen (the voucher's own while editing)
     QString Quanhedacanhbao;       // account pairs warned about while the window was open
-    bool DalayUNC = false;         // payment-order lines were picked into the voucher
-    QList<PickedOrderLine> picked; // those lines, when known; empty: every line marked "2"
+    QVector<PaymentOrderKey> picked; // payment-order lines taken into the voucher (F7)
     SaveSettings settings = SaveSettings::current();
 };
 

@@ -1,6 +1,5 @@
 #include "vouchers/save/TemplateLine.h"
 
-#include "common/Dsthamkhao.h"
 #include "common/Expression.h"
 #include "common/NumberText.h"
 #include "platform/text/Wildcard.h"
@@ -52,24 +51,6 @@ const CodeRule *ruleOf(const QString &code)
     return nullptr;
 }
 
-// The business type's default budget item, as the budget-index list names it.
-void defaultItem(VoucherLine &l, const BusinessTemplate &t)
-{
-    if (t.mucNSCD.isEmpty())
-        return;
-    Recordset &list = ds().DsMLNSCD;
-    const bool found = list.isOpen() && list.findFirst([&](const Recordset &r) {
-        return r.value(QStringLiteral("muc")).toString().compare(t.mucNSCD, Qt::CaseInsensitive) == 0
-            && (t.tieumucNSCD.isEmpty()
-                || r.value(QStringLiteral("tieumuc")).toString().compare(t.tieumucNSCD, Qt::CaseInsensitive) == 0);
-    });
-    if (!found)
-        return;
-    l.cell(LineColumn::MucCD) = list.value(QStringLiteral("muc")).toString();
-    l.cell(LineColumn::TieumucCD) = list.value(QStringLiteral("tieumuc")).toString();
-    l.ChitieuNSCD = list.value(QStringLiteral("chitieu")).toString();
-}
-
 } // namespace
 
 QString templateDescription(const PanelInput &p)
@@ -83,7 +64,8 @@ QString templateDescription(const PanelInput &p)
 }
 
 TemplateVoucher templateVoucher(const VoucherHeader &header, const PanelInput &p, const QString &code,
-                                const QString &name, const BusinessTemplate &t)
+                                const QString &name, const BusinessTemplate &t,
+                                const std::optional<BudgetItem> &templateItem)
 {
     TemplateVoucher v;
     VoucherHeader &h = v.header;
@@ -134,7 +116,11 @@ TemplateVoucher templateVoucher(const VoucherHeader &header, const PanelInput &p
             l.ChitieuNSCD = p.chitieuNSCD;
             break;
         case Item::Default:
-            defaultItem(l, t);
+            if (templateItem) {
+                l.cell(LineColumn::MucCD) = templateItem->muc;
+                l.cell(LineColumn::TieumucCD) = templateItem->tieumuc;
+                l.ChitieuNSCD = templateItem->chitieu;
+            }
             break;
         case Item::None:
             break;

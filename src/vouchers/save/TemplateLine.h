@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vouchers/VoucherEdit.h"
 #include "vouchers/save/SaveRequest.h"
 
 // Simplified entry: the voucher built from the business panel. The header
@@ -13,9 +14,11 @@ struct TemplateVoucher {
 };
 
 // code, name: the business code and name saved; t: the template row (its
-// accounts and default budget item).
+// accounts); templateItem: the budget item the codes without a panel item
+// take (templateBudgetItem).
 TemplateVoucher templateVoucher(const VoucherHeader &header, const PanelInput &p, const QString &code,
-                                const QString &name, const BusinessTemplate &t);
+                                const QString &name, const BusinessTemplate &t,
+                                const std::optional<BudgetItem> &templateItem = std::nullopt);
 
 // The description of the generated line.
 QString templateDescription(const PanelInput &p);

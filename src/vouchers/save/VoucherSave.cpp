@@ -7,6 +7,7 @@
 #include "session/AppState.h"
 #include "session/Thongbao.h"
 #include "vouchers/NapRules.h"
+#include "vouchers/VoucherEdit.h"
 #include "vouchers/VoucherState.h"
 #include "vouchers/WorkLines.h"
 #include "vouchers/save/SaveChecks.h"
@@ -90,7 +91,6 @@ SaveResult Ghichungtu(const SaveRequest &r, SaveDialog &dialog)
     w.header.ngayctchuan = Chuanhoangay(r.header.ngayct);
     w.ngaynhapchuan = Chuanhoangay(r.header.Ngaynhap);
     w.Niendo = set.Niendo;
-    w.DalayUNC = r.DalayUNC;
     w.picked = r.picked;
     if (r.simplified) {
         const bool fromList = isEntering(r.mode);
@@ -103,7 +103,8 @@ SaveResult Ghichungtu(const SaveRequest &r, SaveDialog &dialog)
         const QString panelMessage = panelCheckMessage(r.panel, code, name, set.DonviDNHCSN);
         if (!panelMessage.isEmpty())
             return stop(SaveResult::Outcome::Refused, panelMessage);
-        const TemplateVoucher t = templateVoucher(w.header, r.panel, code, name, r.business);
+        const TemplateVoucher t = templateVoucher(w.header, r.panel, code, name, r.business,
+                                                  templateBudgetItem(app().DulieuTCCD, ds().DsMLNSCD, code));
         w.header = t.header;
         w.simplified = true;
         w.generated = t.line;

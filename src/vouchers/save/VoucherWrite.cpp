@@ -10,6 +10,8 @@
 #include "session/AppState.h"
 #include "vouchers/GridRules.h"
 #include "vouchers/Numbering.h"
+#include "vouchers/PairSummary.h"
+#include "vouchers/PaymentOrderPick.h"
 #include "vouchers/WorkLines.h"
 
 #include <QDate>
@@ -188,42 +190,6 @@ bool exists(Database &db, const QString &sql, qint64 id)
     return db.scalar(sql, {id}).isValid();
 }
 
-// The summary rows of voucher id rebuilt from its lines.
-bool buildSummary(Database &db, qint64 id, bool closing)
-{
-    const QString joined = QStringLiteral("group_concat(Diengiai, ' + ')");
-    return db.exec(QStringLiteral("DELETE FROM ht.tonghopchitietcttemp"))
-        && db.exec(QStringLiteral(
-                       "INSERT INTO ht.tonghopchitietcttemp (idct, chitietctid, Matkno, Matkco, tylehaomon, Sotienvnd,"
-                       " Strsotienvnd, Diengiai)"
-                       " SELECT ?, row_number() OVER (ORDER BY min(chitietctid)), Matkno, Matkco, sum(Sotienvnd),"
-                       " sum(Sotienvnd), ifnull(dinhdangso(sum(Sotienvnd) / 1000.0, 0), ''),"
-                       " CASE WHEN length(%1) > 250 THEN substr(%1, 1, 250) || '...' ELSE ifnull(%1, '') END"
-                       " FROM (SELECT * FROM ht.chitietcttemp ORDER BY chitietctid) GROUP BY Matkno, Matkco")
-                       .arg(joined),
-                   {id})
-        && (!closing || db.exec(QStringLiteral("UPDATE ht.tonghopchitietcttemp SET IDnganhangno = 9999")));
-}
-
-bool replaceSummary(Database &db, qint64 id)
-{
-    return db.exec(QStringLiteral("DELETE FROM main.tonghopchitietct WHERE idct = ?"), {id})
-        && db.exec(copySql(db, QStringLiteral("main"), QStringLiteral("tonghopchitietct"), kWork,
-                           QStringLiteral("tonghopchitietcttemp")));
-}
-
-// Picked payment-order lines: used by a saved voucher ("1").
-bool markPickedOrders(Database &db, const VoucherWrite &w)
-{
-    const QString set = QStringLiteral("UPDATE main.chitietUNC SET tenvtts = '', donvitinh = '1' WHERE donvitinh = '2'");
-    if (w.picked.isEmpty())
-        return db.exec(set);
-    for (const PickedOrderLine &p : w.picked)
-        if (!db.exec(set + QStringLiteral(" AND idct = ? AND chitietctid = ?"), {p.idct, p.chitietctid}))
-            return false;
-    return true;
-}
-
 } // namespace
 
 void setVoucherWriteStepHook(std::function<bool(const QString &)> hook)
@@ -253,7 +219,7 @@ bool writeVoucher(const VoucherWrite &w, qint64 *id, QString *error)
     if (ok && w.simplified)
         ok = run(QStringLiteral("dòng nghiệp vụ"), [&] {
             VoucherLine generated = w.generated;
-            return db.exec(QStringLiteral("DELETE FROM ht.chitietcttemp")) && writeWorkLine(db, generated, &reason)
+            return (db.exec(QStringLiteral("DELETE FROM ht.chitietcttemp")) && writeWorkLine(db, generated, &reason))
                 || step.fail(reason);
         });
     QVector<VoucherLine> lines;
@@ -343,11 +309,16 @@ bool writeVoucher(const VoucherWrite &w, qint64 *id, QString *error)
     if (ok && !order && (materials || oldMaterials))
         ok = run(QStringLiteral("vattuHH"),
                  [&] { return GhivattuHH(db, voucher, w.Niendo, &reason) || step.fail(reason); });
+    // The work and finance tables have names of their own, so the
+    // summary and payment-order routines find them on this connection.
     if (ok && !order)
-        ok = run(QStringLiteral("tonghopchitietct"),
-                 [&] { return buildSummary(db, voucher, closing) && replaceSummary(db, voucher); });
-    if (ok && w.DalayUNC)
-        ok = run(QStringLiteral("chitietUNC"), [&] { return markPickedOrders(db, w); });
+        ok = run(QStringLiteral("tonghopchitietct"), [&] {
+            return (rebuildWorkSummary(db, &reason) && storeSummary(db, db, voucher, closing, &reason))
+                || step.fail(reason);
+        });
+    if (ok && !w.picked.isEmpty())
+        ok = run(QStringLiteral("chitietUNC"),
+                 [&] { return usePaymentOrderLines(db, w.picked, &reason) || step.fail(reason); });
     ok = ok && run(QStringLiteral("khoá"), [&] { return stampSql(db, QStringLiteral("main")); });
     ok = ok && run(QStringLiteral("ghi"), [&] { return c.commit(); });
     if (ok && id)
@@ -360,11 +331,10 @@ bool writeSummaryRows(qint64 id, QString *error)
     SaveConnection c;
     Database &db = c.db();
     Steps step(db, error);
+    QString reason;
     const bool ok = step(QStringLiteral("mở tệp"), [&] { return c.open(false); })
-                 && step(QStringLiteral("tonghopchitietct"), [&] {
-                        return db.exec(QStringLiteral("UPDATE ht.tonghopchitietcttemp SET idct = ?"), {id})
-                            && replaceSummary(db, id);
-                    })
+                 && step(QStringLiteral("tonghopchitietct"),
+                         [&] { return storeSummary(db, db, id, false, &reason) || step.fail(reason); })
                  && step(QStringLiteral("khoá"), [&] { return stampSql(db, QStringLiteral("main")); })
                  && step(QStringLiteral("ghi"), [&] { return c.commit(); });
     return step.finish(ok);

@@ -18,8 +18,7 @@ struct VoucherWrite {
     bool simplified = false;           // the generated line replaces the work lines
     VoucherLine generated;
     QVector<QPair<QString, QString>> newPairs;   // account-pair register rows (3-character prefixes)
-    bool DalayUNC = false;
-    QList<PickedOrderLine> picked;
+    QVector<PaymentOrderKey> picked;   // payment-order lines taken into the voucher
     QString Niendo;
 };
 

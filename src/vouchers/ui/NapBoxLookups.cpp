@@ -9,6 +9,7 @@
 #include "vouchers/ui/FrmNap.h"
 #include "vouchers/ui/NapBoxRules.h"
 #include "vouchers/ui/NapBusinessPanels.h"
+#include "vouchers/ui/NapLineDetail.h"
 
 #include <QDate>
 #include <QKeyEvent>
@@ -111,7 +112,14 @@ void NapBoxLookups::pressF5(QLineEdit *focus, bool shiftOnly)
     const QPoint under = focus->mapToGlobal(QPoint(0, focus->height()));
     f.Vitritrai = under.x() * 15;
     f.Vitritren = under.y() * 15;
+    // The choice goes into the boxes, then into grid cells of the line: the
+    // strip must not show the half-written line over the boxes meanwhile.
+    auto *detail = m_w->findChild<NapLineDetail *>();
+    if (detail)
+        detail->setHeld(true);
     Chonthamkhao(look.key, QStringLiteral("bangthamkhao"), look.c1, look.c2, look.c3, m_w, focus);
+    if (detail)
+        detail->setHeld(false);
 
     const bool chosen = f.Ketqua1 != kNone;
     // The choice is written only into a voucher being entered or edited.

@@ -73,6 +73,8 @@ QLineEdit *NapLineDetail::box(const char *name) const
 
 void NapLineDetail::showLine(const VoucherLine *line, int row)
 {
+    if (m_held)
+        return;
     m_lineLabel->setText(lineLabel(line ? row : -1));
     const VoucherLine empty;
     const VoucherLine &l = line ? *line : empty;

@@ -17,6 +17,8 @@ public:
     // The line at a grid row; null for none (the new-line row).
     void showLine(const VoucherLine *line, int row);
     void setLocked(bool locked);
+    // While held, showLine leaves the boxes as they are.
+    void setHeld(bool held) { m_held = held; }
 
 private:
     void reductionClicked(QCheckBox *box, const char *itemBox, const char *flagBox);
@@ -24,4 +26,5 @@ private:
     QLabel *m_lineLabel = nullptr;
     QCheckBox *m_reductionCD = nullptr;
     QCheckBox *m_reductionNN = nullptr;
+    bool m_held = false;
 };

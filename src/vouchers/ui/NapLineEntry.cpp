@@ -298,8 +298,6 @@ void NapLineEntry::Xoadongchungtu()
         Hienthongbao(QStringLiteral("Không xoá được dòng chứng từ: ") + app().DulieuHT.lastError());
         return;
     }
-    if (assetSide)
-        m_state.Dongxoataisan << link;
     const int row = at.row();
     QVector<VoucherLine> lines = model->lines();
     lines.removeAt(row);

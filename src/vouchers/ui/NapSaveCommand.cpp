@@ -119,7 +119,7 @@ SaveRequest NapSaveCommand::request() const
         r.business = businessTemplate(isEntering(r.mode) ? st.Manghiepvu : h.manv);
     }
     r.Quanhedacanhbao = st.Capdacanhbao;
-    r.DalayUNC = st.DachonUNC;
+    r.picked = st.UNCdalay;
     return r;
 }
 
@@ -165,6 +165,7 @@ void NapSaveCommand::showSaved(qint64 id)
     else if (!list.findId(id))
         list.moveLast();
     st.DachonUNC = false;
+    st.UNCdalay.clear();   // used by the saved voucher
     st.Dachonloaict = false;
     m_w->setMode(QStringLiteral("xem"));
     if (auto *add = m_w->findChild<QPushButton *>(QStringLiteral("cmdAdd")))
