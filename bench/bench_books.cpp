@@ -5,7 +5,9 @@
 // against one SQLite aggregate of the same lines.
 // Usage: bench_books [--lines N] [--tblines N]
 #include "BenchTemplates.h"
+#include "books/Sochi.h"
 #include "books/Sonhatkyso.h"
+#include "books/Sothuchi.h"
 #include "books/Soquy.h"
 #include "books/Sotonghop.h"
 #include "books/ui/FrmInso.h"
@@ -89,6 +91,34 @@ double median(std::vector<double> v)
 // The journal-ledger over the whole year with 29 account columns (opening
 // balances of further accounts fill the list up to 29): the account list
 // and the rows of all volumes, against B.
+// Books by budget item over the same lines, a third of them spending on 661.
+void benchSochi(double b)
+{
+    exec(app().DulieuTCCD.handle(), "UPDATE chitietct SET Matkno = CASE WHEN Matkno LIKE '5%' THEN '6612' ELSE Matkno "
+                                    "END, MucNSCD = 22 + id % 18, TieumucNSCD = '0' || (1 + id % 9)");
+    std::vector<double> chi, thuchi;
+    for (int i = 0; i < 5; ++i) {
+        DieukienSo dk;
+        dk.maso = maso::ChiNSCD;
+        dk.ngaydau = QStringLiteral("20260501");
+        dk.ngaycuoi = QStringLiteral("20261231");
+        QString loi;
+        QElapsedTimer t;
+        t.start();
+        if (!Lapsochi(dk, nullptr, nullptr, &loi))
+            std::fprintf(stderr, "spending book: %s\n", qPrintable(loi));
+        chi.push_back(t.nsecsElapsed() / 1e9);
+        dk.maso = maso::Thuchicdcs;
+        t.start();
+        if (!Lapsothuchi(dk, nullptr, &loi))
+            std::fprintf(stderr, "receipts book: %s\n", qPrintable(loi));
+        thuchi.push_back(t.nsecsElapsed() / 1e9);
+    }
+    std::printf("union spending book, May to December: %.3f s = %.2fx B\n", median(chi), median(chi) / b);
+    std::printf("receipts-and-payments book, May to December: %.3f s = %.2fx B\n", median(thuchi),
+                median(thuchi) / b);
+}
+
 void benchNhatky(double b)
 {
     exec(app().DulieuTCCD.handle(), "INSERT INTO sodudaunam (matk, sodudaunamvndno) SELECT k || '1', 1000 FROM "
@@ -225,6 +255,7 @@ int main(int argc, char *argv[])
     std::printf("cash book, second quarter: %.3f s = %.2fx B (target <= 5)\n", median(quarters), median(quarters) / b);
     std::printf("book window opened: %.3f s = %.2fx B (target <= 3)\n", median(windows), median(windows) / b);
     benchNhatky(b);
+    benchSochi(b);
     std::fflush(stdout);
 
     // The trial balance over its own finance file.

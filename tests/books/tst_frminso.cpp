@@ -27,6 +27,7 @@ private slots:
     void unknownPeriodRefused();
     void noVoucherNoReport();
     void trialBalanceAndAccountSummary();
+    void receiptsBookPrintsThreeVolumes();
 
 private:
     template <class T>
@@ -183,6 +184,25 @@ void TestFrmInso::trialBalanceAndAccountSummary()
     QCOMPARE(m_previews, 2);
     QVERIFY(m_page.contains("SỔ TỔNG HỢP TÀI KHOẢN"));
     QVERIFY(m_page.contains("750"));
+}
+
+void TestFrmInso::receiptsBookPrintsThreeVolumes()
+{
+    const QString dir = app().Thumucchuongtrinh + "/report/";
+    for (const char *mau : {"brsothuchicdcs.rpt", "brsothuchicdcs2a.rpt", "brsothuchicdcs3.rpt"}) {
+        QFile::remove(dir + mau);
+        QVERIFY(QFile::copy(DUMARET_PROGRAM_DIR "/report/" + QString(mau), dir + mau));
+    }
+    chon("Sổ thu chi ngân sách công đoàn cơ sở");
+    auto *thang = c<QLineEdit>("Txtthang");
+    thang->setFocus();
+    QTest::keyClicks(thang, "q2");
+    QTest::keyClick(thang, Qt::Key_Return);
+    QTest::mouseClick(c<QPushButton>("Cmdin"), Qt::LeftButton);
+    QCOMPARE(m_messages->texts, QStringList());
+    QCOMPARE(m_previews, 3);
+    QVERIFY(m_page.contains("Số dư đầu kỳ"));
+    QCOMPARE(m_w->report().windowTitle(), QString("So thu chi ngan sach cong doan co so (Tap 3)"));
 }
 
 QTEST_MAIN(TestFrmInso)

@@ -3,6 +3,10 @@
 #include "books/Inso.h"
 #include "books/Inchitiet.h"
 #include "books/Intonghop.h"
+#include "books/Insochi.h"
+#include "books/Inthuchi.h"
+#include "books/Sochi.h"
+#include "books/Sothuchi.h"
 #include "books/Soquy.h"
 #include "books/Sotonghop.h"
 #include "common/Dsthamkhao.h"
@@ -53,7 +57,8 @@ bool laSoquy(qint16 m)
 
 bool inDuoc(qint16 m)
 {
-    return laSoquy(m) || laSotonghop(m) || laSochitiet(m) || m == maso::Nhatkysocai;
+    return laSoquy(m) || laSotonghop(m) || laSochitiet(m) || m == maso::Nhatkysocai || laSochi(m)
+        || m == maso::Thuchicdcs;
 }
 
 bool canTaikhoan(qint16 m)
@@ -445,6 +450,42 @@ void FrmInso::Datnutin()
     m_in->setEnabled(on);
 }
 
+namespace {
+
+// Spending, revenue and receipts-and-payments books: one build, then each
+// volume in its own preview window.
+void inSochi(ReportControl &report, const DieukienSo &dk, const LuachonIn &lc)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QString loi;
+    QStringList cot;
+    qint64 sodong = 0;
+    const bool thuchi = dk.maso == maso::Thuchicdcs;
+    const bool ok = thuchi ? Lapsothuchi(dk, nullptr, &loi) : Lapsochi(dk, &cot, &sodong, &loi);
+    const bool tren10 = !thuchi && !laSochiNSNN(dk.maso) && Cotieumuctren10();
+    const QVector<MucTieumuc> bang = thuchi || laSochiNSNN(dk.maso) ? QVector<MucTieumuc>() : Docmuctieumuc();
+    QApplication::restoreOverrideCursor();
+    if (!ok) {
+        Hienthongbao(QStringLiteral("Có lỗi khi tổng hợp số liệu sổ.\n") + loi);
+        return;
+    }
+    if (!thuchi && sodong == 0) {
+        Hienthongbao(QStringLiteral("Không tìm thấy chứng từ nào như điều kiện đặt ra!"));
+        return;
+    }
+    const ThongtinIn tt = Docthongtinin();
+    const int sotap = thuchi ? 3 : Sotapsochi(dk.maso, tren10);
+    for (int tap = 1; tap <= sotap; ++tap) {
+        const bool ok = thuchi ? Datbaocaothuchi(report, tap, tt, lc)
+                               : Datbaocaosochi(report, dk.maso, tap, tren10, cot, bang, tt, lc);
+        if (!ok)
+            return;
+        report.setAction(1);
+    }
+}
+
+} // namespace
+
 void FrmInso::CmdinClick()
 {
     const qint16 m = masoChon();
@@ -479,6 +520,10 @@ void FrmInso::CmdinClick()
     }
     if (laSochitiet(m)) {
         inChitiet(dk, lc);
+        return;
+    }
+    if (laSochi(m) || m == maso::Thuchicdcs) {
+        inSochi(m_report, dk, lc);
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
