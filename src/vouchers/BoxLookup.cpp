@@ -96,8 +96,11 @@ BoxLookup boxLookup(const BoxLookupInput &in)
         r.c2 = contains("sohieutaikhoannganhang", text("MtxtSHtaikhoannganhangnoco"), false);
         r.balanceBox = QStringLiteral("MtxtSHtaikhoannganhangnoco");
     } else if (isAny(box, {"Mtxttennganhang", "MtxttaikhoanNH"})) {
-        if (!is(in.Manghiepvu, "CTG"))
-            return BoxLookup{LookupAction::Ignore};
+        if (!is(in.Manghiepvu, "CTG")) {
+            BoxLookup ignore;
+            ignore.action = LookupAction::Ignore;
+            return ignore;
+        }
         r.key = QStringLiteral("Bangnganhang");
         r.c1 = contains("tennganhang", text("Mtxttennganhang"), false);
         r.c2 = contains("sohieutaikhoannganhang", text("MtxttaikhoanNH"), false);
