@@ -40,6 +40,8 @@
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 template <class T>
@@ -201,9 +203,6 @@ FrmInso::FrmInso(QWidget *parent) : QWidget(parent)
     top->addLayout(than);
     resize(900, 520);
 
-    napLoaitien();
-    napNganhang();
-    napTaikhoan();
     for (QWidget *w : {static_cast<QWidget *>(m_lblloaitien), static_cast<QWidget *>(m_loaitien),
                        static_cast<QWidget *>(m_lblnganhang), static_cast<QWidget *>(m_nganhang),
                        static_cast<QWidget *>(m_lbltaikhoan), static_cast<QWidget *>(m_taikhoan)})
@@ -289,14 +288,21 @@ void FrmInso::Datdieukienso()
 {
     const qint16 m = masoChon();
     m_tenso->setText(m_so[m_vitri - 1].ten);
-    m_lblloaitien->setVisible(m == maso::Quytienmatnt || m == maso::Chitietngoaite);
-    m_loaitien->setVisible(m == maso::Quytienmatnt || m == maso::Chitietngoaite);
+    const bool lt = m == maso::Quytienmatnt || m == maso::Chitietngoaite;
+    m_lblloaitien->setVisible(lt);
+    m_loaitien->setVisible(lt);
+    if (lt && !std::exchange(m_coLoaitien, true))
+        napLoaitien();
     const bool nh = m == maso::Tienguivnd || m == maso::Tienguint;
     m_lblnganhang->setVisible(nh);
     m_nganhang->setVisible(nh);
+    if (nh && !std::exchange(m_coNganhang, true))
+        napNganhang();
     const bool dung = app().Dungtaikhoan;
     m_lbltaikhoan->setVisible(canTaikhoan(m) && dung);
     m_taikhoan->setVisible(canTaikhoan(m) && dung);
+    if (canTaikhoan(m) && dung && !std::exchange(m_coTaikhoan, true))
+        napTaikhoan();
     m_ketchuyen->setVisible(m == maso::Candoitaikhoan || (m == maso::Tonghoptaikhoan && dung)
                             || m == maso::Chitiettaikhoan || m == maso::ChitietMLNSCD);
     if (m_ketchuyen->isVisible())

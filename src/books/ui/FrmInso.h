@@ -51,6 +51,8 @@ private:
 
     QVector<MucSo> m_so;
     int m_vitri = 0;
+    // The currency, bank and account lists are read when their box is first shown.
+    bool m_coLoaitien = false, m_coNganhang = false, m_coTaikhoan = false;
     ReportControl m_report;
     QListWidget *m_list;
     QLineEdit *m_tenso, *m_thang, *m_ngay1, *m_ngay2, *m_doituong, *m_phongban, *m_letren;
