@@ -150,10 +150,14 @@ FrmMain::FrmMain(QWidget *parent) : QMainWindow(parent)
     showFrameState();
 
     qApp->installEventFilter(this);
+    // Normal state, centred, large enough for the work windows it hosts.
     resize(800, 560);
+    if (QScreen *screen = this->screen()) {
+        const QRect free = screen->availableGeometry();
+        resize((free.size() * 0.9).expandedTo(size()).boundedTo(free.size()));
+        move(free.center() - rect().center());
+    }
     paintBackground();
-    if (QScreen *screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
 }
 
 FrmMain::~FrmMain()
