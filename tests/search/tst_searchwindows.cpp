@@ -1,20 +1,17 @@
-#include "DataSetFixture.h"
+#include "VoucherWindowHarness.h"
 
 #include "common/Dsthamkhao.h"
-#include "common/ui/WorkArea.h"
 #include "search/ui/FrmKetquatracuu.h"
 #include "search/ui/FrmTracuu.h"
 #include "search/ui/SearchCommands.h"
 #include "session/AppState.h"
 #include "vouchers/VoucherState.h"
 #include "vouchers/ui/FrmNap.h"
-#include "vouchers/ui/NapCommandBar.h"
 
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTableView>
@@ -22,7 +19,7 @@
 
 // The search window, the results window and the way back and forth with
 // the voucher window.
-class TestSearchWindows : public QObject {
+class TestSearchWindows : public QObject, protected VoucherWindowHarness {
     Q_OBJECT
 private slots:
     void init();
@@ -41,9 +38,6 @@ private:
     FrmTracuu *search();
     FrmKetquatracuu *searchFor(const QString &box, const QString &text);
     static bool visible(QWidget *w);
-    DataSetFixture *m_data = nullptr;
-    MessageRecorder *m_messages = nullptr;
-    QMdiArea *m_area = nullptr;
 };
 
 bool TestSearchWindows::visible(QWidget *w)
@@ -55,20 +49,9 @@ bool TestSearchWindows::visible(QWidget *w)
 
 void TestSearchWindows::init()
 {
-    m_data = new DataSetFixture;
-    QVERIFY(m_data->isValid());
-    QVERIFY(Mobangthamkhao());
-    AppState &s = app();
-    s.Quyennguoidung = QStringLiteral("QKs-Ts-Ns");
-    s.Ngaykhoaso = QStringLiteral(" ");
-    s.Dungtaikhoan = true;
-    m_messages = new MessageRecorder;
-    m_area = new QMdiArea;
-    m_area->resize(1400, 900);
-    m_area->show();
-    setWorkArea(m_area);
+    QVERIFY(start({.area = {1400, 900}}));
     installSearchCommands();
-    Database &tc = s.DulieuTCCD;
+    Database &tc = app().DulieuTCCD;
     const QStringList types = {QStringLiteral("Phiếu thu"), QStringLiteral("Phiếu chi"), QStringLiteral("Phiếu thu")};
     for (int id = 1; id <= 3; ++id)
         QVERIFY(DataSetFixture::run(tc, QStringLiteral("INSERT INTO chungtu (id, loaict, soct, sohieuct, ngayct, "
@@ -86,14 +69,7 @@ void TestSearchWindows::init()
 
 void TestSearchWindows::cleanup()
 {
-    if (FrmNap *nap = FrmNap::current())
-        nap->closeWindow();
-    delete m_area;   // takes the windows with it
-    setWorkArea(nullptr);
-    delete m_messages;
-    delete m_data;
-    vouchers() = VoucherState();
-    NapCommandBar::setSearchOpener({});
+    finish();
 }
 
 FrmTracuu *TestSearchWindows::search()

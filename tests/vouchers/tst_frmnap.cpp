@@ -1,7 +1,5 @@
-#include "DataSetFixture.h"
+#include "VoucherWindowHarness.h"
 
-#include "common/Dsthamkhao.h"
-#include "common/ui/WorkArea.h"
 #include "main/MainCommands.h"
 #include "session/AppState.h"
 #include "vouchers/ui/FrmNap.h"
@@ -22,7 +20,7 @@
 #include <QtTest>
 
 // The voucher-entry window: opening, browsing, the type list and closing.
-class TestFrmNap : public QObject {
+class TestFrmNap : public QObject, protected VoucherWindowHarness {
     Q_OBJECT
 private slots:
     void init();
@@ -40,35 +38,15 @@ private slots:
     void searchHandsOver();
 
 private:
-    FrmNap *openWindow();
-    template <class T> T *child(const char *name) { return m_window->findChild<T *>(QLatin1String(name)); }
-    QString text(const char *name) { return child<QLineEdit>(name)->text(); }
-    bool enabled(const char *name) { return child<QPushButton>(name)->isEnabled(); }
+    bool enabled(const char *name) { return button(name)->isEnabled(); }
     void voucher(const char *table, qint64 id, const QString &type, qint64 soct, const QString &date);
     void line(const char *table, qint64 idct, int n, const QString &debit, const QString &text, const QString &muc = {},
               int idNSCD = 0);
-
-    DataSetFixture *m_data = nullptr;
-    MessageRecorder *m_messages = nullptr;
-    QMdiArea *m_area = nullptr;
-    QPointer<FrmNap> m_window;
 };
 
 void TestFrmNap::init()
 {
-    m_data = new DataSetFixture;
-    QVERIFY(m_data->isValid());
-    QVERIFY(Mobangthamkhao());
-    AppState &s = app();
-    s.Quyennguoidung = QStringLiteral("QKs-Ts-Ns");
-    s.Ngaykhoaso = QStringLiteral(" ");
-    s.Dungtaikhoan = true;
-    s.Nhieunguon = false;
-    m_messages = new MessageRecorder;
-    m_area = new QMdiArea;
-    m_area->resize(1200, 700);
-    m_area->show();
-    setWorkArea(m_area);
+    QVERIFY(start());
     voucher("chungtu", 1, "Phiếu thu", 1, "02/01/2026");
     voucher("chungtu", 2, "Phiếu chi", 1, "03/01/2026");
     voucher("chungtu", 3, "Phiếu thu", 2, "10/01/2026");
@@ -80,16 +58,7 @@ void TestFrmNap::init()
 
 void TestFrmNap::cleanup()
 {
-    if (m_window) {
-        m_window->setMode(QStringLiteral("xem"));
-        m_window->closeWindow();
-    }
-    delete m_area;
-    setWorkArea(nullptr);
-    delete m_messages;
-    delete m_data;
-    vouchers() = VoucherState();
-    NapCommandBar::setSearchOpener({});
+    finish();
 }
 
 void TestFrmNap::voucher(const char *table, qint64 id, const QString &type, qint64 soct, const QString &date)
@@ -111,12 +80,6 @@ void TestFrmNap::line(const char *table, qint64 idct, int n, const QString &debi
                                                "idNSCD) VALUES (?, ?, ?, '511', ?, ?, ?)")
                                     .arg(QLatin1String(table)),
                                 {idct, n, debit, text, muc, idNSCD}));
-}
-
-FrmNap *TestFrmNap::openWindow()
-{
-    m_window = FrmNap::open();
-    return m_window;
 }
 
 void TestFrmNap::opensOnTheLatestTypeAtFullSize()

@@ -1,12 +1,9 @@
-#include "DataSetFixture.h"
+#include "VoucherWindowHarness.h"
 
-#include "common/Dsthamkhao.h"
 #include "common/FormState.h"
 #include "common/ui/Chonthamkhao.h"
 #include "common/ui/FrmThamkhao.h"
-#include "common/ui/WorkArea.h"
 #include "session/AppState.h"
-#include "vouchers/VoucherState.h"
 #include "vouchers/ui/FrmNap.h"
 #include "vouchers/ui/NapLineGrid.h"
 
@@ -21,7 +18,7 @@
 // while viewing, Tab to the grid, the panel payer, the union item kept in
 // step with the line, F5 look-ups, the year warning and the business code
 // kept for the next opening.
-class TestNapBoxes : public QObject {
+class TestNapBoxes : public QObject, protected VoucherWindowHarness {
     Q_OBJECT
 private slots:
     void init();
@@ -38,59 +35,35 @@ private slots:
     void businessCodeKeptForTheNextOpening();
 
 private:
-    QLineEdit *box(const char *name) { return m_window->findChild<QLineEdit *>(QLatin1String(name)); }
-    QLineEdit *panelBox(const char *name);
-    void leave(QLineEdit *b, Qt::FocusReason reason = Qt::MouseFocusReason);
-    void enter(QLineEdit *b);
-    void clickAdd() { QTest::mouseClick(m_window->findChild<QPushButton *>("cmdAdd"), Qt::LeftButton); }
+    QLineEdit *box(const char *name) { return child<QLineEdit>(name); }
+    void clickAdd() { QTest::mouseClick(button("cmdAdd"), Qt::LeftButton); }
     void voucher(qint64 id, qint64 soct, const QString &manv = {});
-    void open();
-    DataSetFixture *m_data = nullptr;
-    MessageRecorder *m_messages = nullptr;
-    QMdiArea *m_area = nullptr;
-    QPointer<FrmNap> m_window;
+    static bool seed();
 };
 
 void TestNapBoxes::init()
 {
-    m_data = new DataSetFixture;
-    QVERIFY(m_data->isValid());
-    Database &ht = app().DulieuHTTK;
-    QVERIFY(DataSetFixture::run(ht, "INSERT INTO phongban (tenphongban, chutat, maphongban, diachi, tennganhang, "
-                                    "taikhoan, masonsnn, makhobac) VALUES ('Xã An Phú', 'xap', 'X01', '12 Lê Lợi', "
-                                    "'Vietcombank', '0011', '1050', 'KB Ba Đình')"));
-    QVERIFY(DataSetFixture::run(ht, "INSERT INTO MLNSCD (muc, tieumuc, chitieu, ketoan) VALUES "
-                                    "('31', '00', 'Chi lương', 1), ('31', '02', 'Phụ cấp', 1)"));
-    QVERIFY(DataSetFixture::run(ht, "INSERT INTO nganhang (tennganhang, sohieutaikhoannganhang, chutat) "
-                                    "VALUES ('Ngân hàng Công thương', '7100', 'vtb')"));
-    QVERIFY(DataSetFixture::run(app().DulieuHTTKlocal,
-                                "INSERT INTO chutat (chutat, chudu) VALUES ('hd', 'Hoá đơn giá trị gia tăng')"));
-    QVERIFY(Mobangthamkhao());
-    AppState &s = app();
-    s.Niendo = QString::number(QDate::currentDate().year());
-    s.Quyennguoidung = QStringLiteral("QKs-Ts-Ns");
-    s.Ngaykhoaso = QStringLiteral(" ");
-    s.Dungtaikhoan = true;
-    s.Nhapngayct = true;
-    m_messages = new MessageRecorder;
-    m_area = new QMdiArea;
-    m_area->resize(1200, 800);
-    m_area->show();
-    setWorkArea(m_area);
+    QVERIFY(start({.seed = seed, .area = {1200, 800}, .thisYear = true}));
 }
 
 void TestNapBoxes::cleanup()
 {
-    if (m_window) {
-        m_window->setMode(QStringLiteral("xem"));
-        m_window->closeWindow();
-    }
-    setPickerRunner({});
-    delete m_area;
-    setWorkArea(nullptr);
-    delete m_messages;
-    delete m_data;
-    vouchers() = VoucherState();
+    finish();
+}
+
+// A unit, two union items, a bank and an abbreviation for the look-ups.
+bool TestNapBoxes::seed()
+{
+    Database &ht = app().DulieuHTTK;
+    return DataSetFixture::run(ht, "INSERT INTO phongban (tenphongban, chutat, maphongban, diachi, tennganhang, "
+                                   "taikhoan, masonsnn, makhobac) VALUES ('Xã An Phú', 'xap', 'X01', '12 Lê Lợi', "
+                                   "'Vietcombank', '0011', '1050', 'KB Ba Đình')")
+           && DataSetFixture::run(ht, "INSERT INTO MLNSCD (muc, tieumuc, chitieu, ketoan) VALUES "
+                                      "('31', '00', 'Chi lương', 1), ('31', '02', 'Phụ cấp', 1)")
+           && DataSetFixture::run(ht, "INSERT INTO nganhang (tennganhang, sohieutaikhoannganhang, chutat) "
+                                      "VALUES ('Ngân hàng Công thương', '7100', 'vtb')")
+           && DataSetFixture::run(app().DulieuHTTKlocal,
+                                  "INSERT INTO chutat (chutat, chudu) VALUES ('hd', 'Hoá đơn giá trị gia tăng')");
 }
 
 void TestNapBoxes::voucher(qint64 id, qint64 soct, const QString &manv)
@@ -103,31 +76,6 @@ void TestNapBoxes::voucher(qint64 id, qint64 soct, const QString &manv)
                                  QStringLiteral("Nội dung %1").arg(id)}));
 }
 
-void TestNapBoxes::open()
-{
-    m_window = FrmNap::open();
-    QVERIFY(m_window);
-}
-
-QLineEdit *TestNapBoxes::panelBox(const char *name)
-{
-    for (QLineEdit *b : m_window->findChildren<QLineEdit *>(QLatin1String(name)))
-        if (b->property("chiso").toInt() == forms().Chisodong)
-            return b;
-    return nullptr;
-}
-
-void TestNapBoxes::enter(QLineEdit *b)
-{
-    QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
-    QApplication::sendEvent(b, &in);
-}
-
-void TestNapBoxes::leave(QLineEdit *b, Qt::FocusReason reason)
-{
-    QFocusEvent out(QEvent::FocusOut, reason);
-    QApplication::sendEvent(b, &out);
-}
 
 void TestNapBoxes::numberBoxFindsTheVoucher_data()
 {
@@ -146,7 +94,7 @@ void TestNapBoxes::numberBoxFindsTheVoucher()
     voucher(1, 1);
     voucher(2, 2);
     voucher(3, 15);
-    open();
+    QVERIFY(openWindow());
     m_window->list().moveFirst();
     m_window->Data1_Reposition();
     QLineEdit *number = box("Txtsoct");
@@ -165,7 +113,7 @@ void TestNapBoxes::tabFromDescriptionGoesToTheGrid()
     voucher(1, 1);
     QVERIFY(DataSetFixture::run(app().DulieuTCCD, "INSERT INTO chitietct (idct, chitietctid, matkno, matkco) "
                                                   "VALUES (1, 1, '1111', '5111')"));
-    open();
+    QVERIFY(openWindow());
     auto *grid = m_window->findChild<NapLineGrid *>("DBGridchitietct");
     grid->setCurrentIndex(grid->model()->index(0, int(LineColumn::Diengiai)));
     m_window->activateWindow();
@@ -188,7 +136,7 @@ void TestNapBoxes::tabFromDescriptionGoesToTheGrid()
 void TestNapBoxes::headerAndDetailBoxesExpand()
 {
     voucher(1, 1);
-    open();
+    QVERIFY(openWindow());
     clickAdd();
     // A unit's code as the payer: the unit's name, address and bank details.
     QLineEdit *payer = box("Txtnguoigiaodich");
@@ -241,7 +189,7 @@ void TestNapBoxes::panelPayerFilledFromAUnit()
     QVERIFY(DataSetFixture::run(app().DulieuTCCD,
                                 "INSERT INTO nghiepvu (stt, manv, tennv, loaict, tkno, tkco) VALUES "
                                 "(1, 'TCDTM', 'Thu của đơn vị cấp dưới', 'Phiếu thu', '1111', '3412')"));
-    open();
+    QVERIFY(openWindow());
     clickAdd();
     QCOMPARE(m_window->state().Manghiepvu, QStringLiteral("TCDTM"));
     QLineEdit *payer = panelBox("Mtxtnguoigiaodich");
@@ -275,7 +223,7 @@ void TestNapBoxes::panelFollowsTheSavedVouchers()
                                 "SHtaikhoannganhangno, SHtaikhoannganhangco, Tennganhangco) VALUES "
                                 "(1, 1, '1111', '5111', '1.000', '', '', ''), "
                                 "(2, 2, '6612', '1121', '3.000', '', '7100', 'Ngân hàng Công thương')"));
-    open();
+    QVERIFY(openWindow());
     m_window->list().moveFirst();
     m_window->Data1_Reposition();
     QCOMPARE(forms().Chisodong, 0);
@@ -291,7 +239,7 @@ void TestNapBoxes::panelFollowsTheSavedVouchers()
 
 void TestNapBoxes::unionItemWrittenIntoTheLine()
 {
-    open();
+    QVERIFY(openWindow());
     clickAdd();
     QVERIFY(DataSetFixture::run(app().DulieuHT, "INSERT INTO chitietcttemp (matkno, matkco, diengiai) "
                                                 "VALUES ('6612', '1111', 'Lương tháng')"));
@@ -337,7 +285,7 @@ void TestNapBoxes::f5PicksAUnitForThePayer()
         forms().Ketqua2 = QStringLiteral("Xã An Phú");
         forms().Ketqua1 = QStringLiteral("12 Lê Lợi; 0011; Vietcombank; 1050; KB Ba Đình");
     });
-    open();
+    QVERIFY(openWindow());
     QLineEdit *payer = box("Txtnguoigiaodich");
     QTest::keyClick(payer, Qt::Key_F5, Qt::ShiftModifier);   // viewing: nothing is written
     QCOMPARE(mode, QStringLiteral("bangphongban"));
@@ -363,7 +311,7 @@ void TestNapBoxes::f5PicksAUnitForThePayer()
 void TestNapBoxes::yearWarningOncePerOpening()
 {
     app().Niendo = QString::number(QDate::currentDate().year() - 1);
-    open();
+    QVERIFY(openWindow());
     clickAdd();
     QCOMPARE(m_messages->texts.size(), 1);
     QVERIFY(m_messages->texts.first().startsWith("Chú ý : Bạn đang nhập chứng từ vào dữ liệu năm " + app().Niendo));
@@ -372,7 +320,7 @@ void TestNapBoxes::yearWarningOncePerOpening()
     QCOMPARE(m_messages->texts.size(), 1);
     clickAdd();
     m_window->closeWindow();
-    open();
+    QVERIFY(openWindow());
     clickAdd();
     QCOMPARE(m_messages->texts.size(), 2);
     clickAdd();
@@ -386,12 +334,12 @@ void TestNapBoxes::businessCodeKeptForTheNextOpening()
                                 "(1, 'TKPTM', 'Thu kinh phí', 'Phiếu thu', '1111', '5111'), "
                                 "(2, 'CKPTM', 'Chi tiền mặt', 'Phiếu chi', '6612', '1111')"));
     voucher(1, 1, "CKPTM");
-    open();
+    QVERIFY(openWindow());
     clickAdd();
     clickAdd();
     m_window->closeWindow();
     QVERIFY(DataSetFixture::run(app().DulieuTCCD, "DELETE FROM chungtu"));
-    open();
+    QVERIFY(openWindow());
     clickAdd();   // no voucher shown: the business of the last start
     QCOMPARE(m_window->findChild<QTableWidget *>("DBGridnghiepvu")->currentRow(), 1);
     QCOMPARE(m_window->state().Manghiepvu, QStringLiteral("CKPTM"));

@@ -1,18 +1,15 @@
-#include "DataSetFixture.h"
+#include "VoucherWindowHarness.h"
 
-#include "common/Dsthamkhao.h"
-#include "common/ui/WorkArea.h"
 #include "session/AppState.h"
 #include "vouchers/ui/FrmNap.h"
 #include "vouchers/ui/NapLineGrid.h"
 
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QPushButton>
 #include <QtTest>
 
 // "&Xoá" in the voucher window.
-class TestNapDelete : public QObject {
+class TestNapDelete : public QObject, protected VoucherWindowHarness {
     Q_OBJECT
 private slots:
     void init();
@@ -23,25 +20,14 @@ private slots:
 
 private:
     int count(const char *sql) { return app().DulieuTCCD.scalar(QString::fromUtf8(sql)).toInt(); }
-    void click() { QTest::mouseClick(m_window->findChild<QPushButton *>(QStringLiteral("cmdDelete")), Qt::LeftButton); }
-    QString shownCode() { return m_window->findChild<QLineEdit *>(QStringLiteral("txtSohieuct"))->text(); }
-
-    DataSetFixture *m_data = nullptr;
-    MessageRecorder *m_messages = nullptr;
-    QMdiArea *m_area = nullptr;
-    QPointer<FrmNap> m_window;
+    void click() { QTest::mouseClick(button("cmdDelete"), Qt::LeftButton); }
+    QString shownCode() { return text("txtSohieuct"); }
 };
 
 void TestNapDelete::init()
 {
-    m_data = new DataSetFixture;
-    QVERIFY(m_data->isValid());
-    QVERIFY(Mobangthamkhao());
-    AppState &s = app();
-    s.Quyennguoidung = QStringLiteral("QKs-Ts-Ns");
-    s.Ngaykhoaso = QStringLiteral(" ");
-    s.Dungtaikhoan = true;
-    Database &tc = s.DulieuTCCD;
+    QVERIFY(start({.activeArea = true}));
+    Database &tc = app().DulieuTCCD;
     QVERIFY(DataSetFixture::run(tc, "INSERT INTO chungtu (id, ngayct, ngayctchuan, loaict, sohieuct) VALUES "
                                     "(1, '02/01/2026', '20260102', 'Phiếu chi', 'PC 1'), "
                                     "(2, '03/01/2026', '20260103', 'Phiếu chi', 'PC 2'), "
@@ -50,15 +36,7 @@ void TestNapDelete::init()
                                     "VALUES (1, 1, '6612', '1111', '1.000', 1000000), (2, 1, '6612', '1111', '2.000', "
                                     "2000000), (3, 1, '6612', '1111', '3.000', 3000000)"));
     QVERIFY(DataSetFixture::run(tc, "INSERT INTO tonghopchitietct (idct, Matkno, Matkco) VALUES (2, '6612', '1111')"));
-    m_messages = new MessageRecorder;
-    m_area = new QMdiArea;
-    m_area->resize(1200, 700);
-    m_area->show();
-    m_area->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_area));
-    setWorkArea(m_area);
-    m_window = FrmNap::open();
-    QVERIFY(m_window);
+    QVERIFY(openWindow());
     m_window->list().moveTo(1);
     m_window->Data1_Reposition();
     QCOMPARE(shownCode(), QStringLiteral("PC 2"));
@@ -66,14 +44,7 @@ void TestNapDelete::init()
 
 void TestNapDelete::cleanup()
 {
-    if (m_window) {
-        m_window->setMode(QStringLiteral("xem"));
-        m_window->closeWindow();
-    }
-    delete m_area;
-    setWorkArea(nullptr);
-    delete m_messages;
-    delete m_data;
+    finish();
 }
 
 void TestNapDelete::deletesTheVoucherShown()
@@ -110,7 +81,7 @@ void TestNapDelete::lineDeleteWhileEntering()
                                     "1500000000), (2, '6612', '1111', 'Chi', '2.000', 2000000)"));
     m_window->setMode(QStringLiteral("nap"));
     m_window->Datchedochungtu(QStringLiteral("nap"));
-    auto *grid = m_window->findChild<NapLineGrid *>(QStringLiteral("DBGridchitietct"));
+    NapLineGrid *grid = lineGrid();
     grid->setFocus();
     grid->setCurrentIndex(grid->model()->index(0, int(LineColumn::TKno)));
     m_messages->answers << QStringLiteral("yes");

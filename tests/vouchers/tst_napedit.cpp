@@ -1,8 +1,6 @@
-#include "DataSetFixture.h"
+#include "VoucherWindowHarness.h"
 
-#include "common/Dsthamkhao.h"
 #include "common/FormState.h"
-#include "common/ui/WorkArea.h"
 #include "session/AppState.h"
 #include "vouchers/VoucherState.h"
 #include "vouchers/ui/FrmNap.h"
@@ -16,7 +14,7 @@
 #include <QtTest>
 
 // The edit command and the summary command of the voucher window.
-class TestNapEdit : public QObject {
+class TestNapEdit : public QObject, protected VoucherWindowHarness {
     Q_OBJECT
 private slots:
     void init();
@@ -27,49 +25,21 @@ private slots:
     void listedVouchersGetTheirSummaries();
 
 private:
-    template <class T> T *child(const char *name) { return m_window->findChild<T *>(QLatin1String(name)); }
-    QString text(const char *name) { return child<QLineEdit>(name)->text(); }
-    QPushButton *button(const char *name) { return child<QPushButton>(name); }
     void voucher(qint64 id, const QString &manv = {});
     void openOn(qint64 id);
     static void releaseF6(QWidget *w);
-    DataSetFixture *m_data = nullptr;
-    MessageRecorder *m_messages = nullptr;
-    QMdiArea *m_area = nullptr;
-    QPointer<FrmNap> m_window;
 };
 
 void TestNapEdit::init()
 {
-    m_data = new DataSetFixture;
-    QVERIFY(m_data->isValid());
-    QVERIFY(Mobangthamkhao());
-    AppState &s = app();
-    s.Niendo = QString::number(QDate::currentDate().year());
-    s.Quyennguoidung = QStringLiteral("QKs-Ts-Ns");
-    s.Ngaykhoaso = QStringLiteral(" ");
-    s.Dungtaikhoan = true;
-    s.Nhapngayct = true;
-    m_messages = new MessageRecorder;
-    m_area = new QMdiArea;
-    m_area->resize(1200, 800);
-    m_area->show();
-    setWorkArea(m_area);
+    QVERIFY(start({.area = {1200, 800}, .thisYear = true}));
     voucher(1);
     voucher(2);
 }
 
 void TestNapEdit::cleanup()
 {
-    if (m_window) {
-        m_window->setMode(QStringLiteral("xem"));
-        m_window->closeWindow();
-    }
-    delete m_area;
-    setWorkArea(nullptr);
-    delete m_messages;
-    delete m_data;
-    vouchers() = VoucherState();
+    finish();
     forms().Ketqua6.clear();
 }
 
@@ -95,8 +65,7 @@ void TestNapEdit::releaseF6(QWidget *w)
 
 void TestNapEdit::openOn(qint64 id)
 {
-    m_window = FrmNap::open();
-    QVERIFY(m_window);
+    QVERIFY(openWindow());
     QVERIFY(m_window->list().findId(id));
     m_window->Data1_Reposition();
 }

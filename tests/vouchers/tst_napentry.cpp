@@ -1,8 +1,6 @@
-#include "DataSetFixture.h"
+#include "VoucherWindowHarness.h"
 
-#include "common/Dsthamkhao.h"
 #include "common/FormState.h"
-#include "common/ui/WorkArea.h"
 #include "session/AppState.h"
 #include "vouchers/VoucherState.h"
 #include "vouchers/ui/FrmNap.h"
@@ -17,7 +15,7 @@
 
 // A new voucher in the voucher window: start, the date box, cancel, and
 // the business panels of a unit without double-entry accounts.
-class TestNapEntry : public QObject {
+class TestNapEntry : public QObject, protected VoucherWindowHarness {
     Q_OBJECT
 private slots:
     void init();
@@ -28,47 +26,19 @@ private slots:
     void businessPanelsInEntryAndViewing();
 
 private:
-    template <class T> T *child(const char *name) { return m_window->findChild<T *>(QLatin1String(name)); }
-    QString text(const char *name) { return child<QLineEdit>(name)->text(); }
-    QPushButton *button(const char *name) { return child<QPushButton>(name); }
     void voucher(qint64 id, const QString &type, qint64 soct, const QString &manv = {});
-    DataSetFixture *m_data = nullptr;
-    MessageRecorder *m_messages = nullptr;
-    QMdiArea *m_area = nullptr;
-    QPointer<FrmNap> m_window;
 };
 
 void TestNapEntry::init()
 {
-    m_data = new DataSetFixture;
-    QVERIFY(m_data->isValid());
-    QVERIFY(Mobangthamkhao());
-    AppState &s = app();
-    s.Niendo = QString::number(QDate::currentDate().year());
-    s.Quyennguoidung = QStringLiteral("QKs-Ts-Ns");
-    s.Ngaykhoaso = QStringLiteral(" ");
-    s.Dungtaikhoan = true;
-    s.Nhapngayct = true;
-    m_messages = new MessageRecorder;
-    m_area = new QMdiArea;
-    m_area->resize(1200, 800);
-    m_area->show();
-    setWorkArea(m_area);
+    QVERIFY(start({.area = {1200, 800}, .thisYear = true}));
     voucher(1, "Phiếu thu", 1);
     voucher(2, "Phiếu thu", 2);
 }
 
 void TestNapEntry::cleanup()
 {
-    if (m_window) {
-        m_window->setMode(QStringLiteral("xem"));
-        m_window->closeWindow();
-    }
-    delete m_area;
-    setWorkArea(nullptr);
-    delete m_messages;
-    delete m_data;
-    vouchers() = VoucherState();
+    finish();
 }
 
 void TestNapEntry::voucher(qint64 id, const QString &type, qint64 soct, const QString &manv)
@@ -83,8 +53,7 @@ void TestNapEntry::voucher(qint64 id, const QString &type, qint64 soct, const QS
 
 void TestNapEntry::startProposesAndCancelReturns()
 {
-    m_window = FrmNap::open();
-    QVERIFY(m_window);
+    QVERIFY(openWindow());
     m_window->list().moveFirst();
     m_window->Data1_Reposition();
     QCOMPARE(text("Txtnguoigiaodich"), QStringLiteral("Người 1"));
@@ -116,13 +85,11 @@ void TestNapEntry::dateBoxKeepsAfterTheLockDate()
 {
     const QString year = app().Niendo;
     app().Ngaykhoaso = "15/03/" + year;
-    m_window = FrmNap::open();
-    QVERIFY(m_window);
+    QVERIFY(openWindow());
     QTest::mouseClick(button("cmdAdd"), Qt::LeftButton);
     auto *date = child<QLineEdit>("Txtngayct");
     date->setText("15/3");
-    QFocusEvent out(QEvent::FocusOut, Qt::MouseFocusReason);
-    QApplication::sendEvent(date, &out);
+    leave(date);
     QCOMPARE(text("Txtngayct"), "16/03/" + year);
     QCOMPARE(text("Txtngaynhap"), "16/03/" + year);
     QCOMPARE(m_messages->texts.last(), "Chỉ được nhập ngày chứng từ sau ngày khoá sổ kế toán 15/03/" + year);
@@ -132,8 +99,7 @@ void TestNapEntry::dateBoxKeepsAfterTheLockDate()
 void TestNapEntry::failedPreparationStaysViewing()
 {
     QVERIFY(DataSetFixture::run(app().DulieuHT, "DROP TABLE chitietcttemp"));
-    m_window = FrmNap::open();
-    QVERIFY(m_window);
+    QVERIFY(openWindow());
     QTest::mouseClick(button("cmdAdd"), Qt::LeftButton);
     QCOMPARE(text("Txtchedorieng"), QStringLiteral("xem"));
     QCOMPARE(button("cmdAdd")->text(), QStringLiteral("&Nhập mới"));
@@ -152,17 +118,10 @@ void TestNapEntry::businessPanelsInEntryAndViewing()
     QVERIFY(DataSetFixture::run(app().DulieuTCCD,
                                 "INSERT INTO chitietct (idct, chitietctid, matkno, matkco, StrSotienvnd, SotienVND, "
                                 "loaitien) VALUES (3, 1, '1111', '5111', '2.000', 2000000, 'Đồng Việt Nam')"));
-    m_window = FrmNap::open();
-    QVERIFY(m_window);
+    QVERIFY(openWindow());
     m_window->list().moveLast();
     m_window->Data1_Reposition();
     QCOMPARE(forms().Chisodong, 0);
-    auto panelBox = [this](const char *name) {
-        for (QLineEdit *b : m_window->findChildren<QLineEdit *>(QLatin1String(name)))
-            if (b->property("chiso").toInt() == forms().Chisodong)
-                return b;
-        return static_cast<QLineEdit *>(nullptr);
-    };
     QCOMPARE(panelBox("Mtxtnguoigiaodich")->text(), QStringLiteral("Người 3"));
     QCOMPARE(panelBox("MtxtStrsotienvnd")->text(), QStringLiteral("2.000"));
     QVERIFY(panelBox("Mtxtnguoigiaodich")->isReadOnly());
@@ -182,8 +141,7 @@ void TestNapEntry::businessPanelsInEntryAndViewing()
     // A payment of more than the cash box holds (2.000) is warned.
     auto *amount = panelBox("MtxtStrsotienvnd");
     amount->setText("2.500");
-    QFocusEvent out(QEvent::FocusOut, Qt::MouseFocusReason);
-    QApplication::sendEvent(amount, &out);
+    leave(amount);
     QVERIFY2(!m_messages->texts.isEmpty(), qPrintable(text("Txtsotientonquy") + "/" + QString::number(forms().Chisodong)));
     QVERIFY(m_messages->texts.last().startsWith(QStringLiteral("Quỹ âm : ")));
     QVERIFY(text("Txtsotientonquy").contains(QStringLiteral("-500 VNĐ")));

@@ -1,25 +1,22 @@
-#include "DataSetFixture.h"
+#include "VoucherWindowHarness.h"
 
 #include "common/Dsthamkhao.h"
-#include "common/ui/WorkArea.h"
+#include "common/FormState.h"
+#include "common/ui/FrmThamkhao.h"
 #include "session/AppState.h"
 #include "vouchers/VoucherLinesModel.h"
 #include "vouchers/WorkLines.h"
 #include "vouchers/ui/FrmNap.h"
 #include "vouchers/ui/NapLineGrid.h"
 
-#include <QLineEdit>
 #include <QApplication>
+#include <QLineEdit>
 #include <QTableView>
 #include <QTimer>
-
-#include "common/FormState.h"
-#include "common/ui/FrmThamkhao.h"
-#include <QMdiArea>
 #include <QtTest>
 
 // Typing lines into the voucher window's grid while a voucher is entered.
-class TestNapLineEntry : public QObject {
+class TestNapLineEntry : public QObject, protected VoucherWindowHarness {
     Q_OBJECT
 private slots:
     void init();
@@ -39,44 +36,28 @@ private slots:
     void f5PicksTheCurrencyIntoTheLine();
 
 private:
-    bool type(int row, LineColumn column, const QString &text);
     qint64 stored(const char *field, int row);
 
-    DataSetFixture *m_data = nullptr;
-    MessageRecorder *m_messages = nullptr;
-    QMdiArea *m_area = nullptr;
-    QPointer<FrmNap> m_window;
     NapLineGrid *m_grid = nullptr;
 };
 
 void TestNapLineEntry::init()
 {
-    m_data = new DataSetFixture;
-    QVERIFY(m_data->isValid());
-    Database &ht = app().DulieuHTTK;
-    QVERIFY(DataSetFixture::run(ht, "DELETE FROM qhetaikhoan"));
-    QVERIFY(DataSetFixture::run(ht, "INSERT INTO phongban (tenphongban, chutat) VALUES ('Phòng kế toán', 'pkt')"));
-    QVERIFY(Mobangthamkhao());
-    AppState &s = app();
-    s.Quyennguoidung = QStringLiteral("QKs-Ts-Ns");
-    s.Ngaykhoaso = QStringLiteral(" ");
-    s.Dungtaikhoan = true;
-    s.Nhieunguon = false;
-    m_messages = new MessageRecorder;
-    m_area = new QMdiArea;
-    m_area->resize(1200, 700);
-    m_area->show();
-    m_area->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_area));
-    setWorkArea(m_area);
-    QVERIFY(DataSetFixture::run(s.DulieuHT, "DELETE FROM chitietcttemp"));
-    QVERIFY(DataSetFixture::run(s.DulieuHT, "INSERT INTO chitietcttemp (chitietctid, Matkno, Matkco, Diengiai, "
-                                            "Strsotienvnd, Sotienvnd) VALUES (1, '6612', '1111', 'Chi', '2.000', 2000000)"));
-    m_window = FrmNap::open();
-    QVERIFY(m_window);
+    // Any pair of accounts goes; a department for the cells that look one up.
+    auto seed = [] {
+        Database &ht = app().DulieuHTTK;
+        return DataSetFixture::run(ht, "DELETE FROM qhetaikhoan")
+               && DataSetFixture::run(ht, "INSERT INTO phongban (tenphongban, chutat) VALUES ('Phòng kế toán', 'pkt')");
+    };
+    QVERIFY(start({.seed = seed, .activeArea = true}));
+    Database &ht = app().DulieuHT;
+    QVERIFY(DataSetFixture::run(ht, "DELETE FROM chitietcttemp"));
+    QVERIFY(DataSetFixture::run(ht, "INSERT INTO chitietcttemp (chitietctid, Matkno, Matkco, Diengiai, "
+                                    "Strsotienvnd, Sotienvnd) VALUES (1, '6612', '1111', 'Chi', '2.000', 2000000)"));
+    QVERIFY(openWindow());
     m_window->setMode(QStringLiteral("nap"));
     m_window->Datchedochungtu(QStringLiteral("nap"));
-    m_grid = m_window->findChild<NapLineGrid *>(QStringLiteral("DBGridchitietct"));
+    m_grid = lineGrid();
     QVERIFY(m_grid);
     QCOMPARE(m_grid->model()->rowCount(), 2);   // the line and the new-line row
     m_messages->texts.clear();
@@ -84,32 +65,7 @@ void TestNapLineEntry::init()
 
 void TestNapLineEntry::cleanup()
 {
-    if (m_window) {
-        m_window->setMode(QStringLiteral("xem"));
-        m_window->closeWindow();
-    }
-    delete m_area;
-    setWorkArea(nullptr);
-    delete m_messages;
-    delete m_data;
-}
-
-bool TestNapLineEntry::type(int row, LineColumn column, const QString &text)
-{
-    const QModelIndex at = m_grid->model()->index(row, int(column));
-    m_grid->setFocus();
-    m_grid->setCurrentIndex(at);
-    m_grid->edit(at);
-    QLineEdit *editor = nullptr;
-    for (QLineEdit *e : m_grid->viewport()->findChildren<QLineEdit *>())
-        if (e->isVisible())
-            editor = e;
-    if (!editor)
-        return false;
-    editor->setText(text);
-    QTest::keyClick(editor, Qt::Key_Return);
-    QCoreApplication::processEvents();   // the editor commits queued
-    return true;
+    finish();
 }
 
 qint64 TestNapLineEntry::stored(const char *field, int row)

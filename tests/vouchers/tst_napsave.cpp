@@ -1,11 +1,8 @@
-#include "DataSetFixture.h"
+#include "VoucherWindowHarness.h"
 
-#include "common/Dsthamkhao.h"
-#include "common/ui/WorkArea.h"
 #include "session/AppState.h"
 #include "vouchers/PaymentOrderPick.h"
 #include "vouchers/VoucherLinesModel.h"
-#include "vouchers/VoucherState.h"
 #include "vouchers/ui/FrmNap.h"
 #include "vouchers/ui/NapLineGrid.h"
 
@@ -15,7 +12,7 @@
 #include <QtTest>
 
 // "&Ghi đĩa" in the voucher window: a typed voucher is saved and shown.
-class TestNapSave : public QObject {
+class TestNapSave : public QObject, protected VoucherWindowHarness {
     Q_OBJECT
 private slots:
     void init();
@@ -25,44 +22,23 @@ private slots:
     void editedVoucherUsesOnlyItsPickedOrders();
 
 private:
-    template <class T> T *child(const char *name) { return m_window->findChild<T *>(QLatin1String(name)); }
-    QPushButton *button(const char *name) { return child<QPushButton>(name); }
-    QLineEdit *openEditor(int row, LineColumn column);
-    bool type(int row, LineColumn column, const QString &text);
-    DataSetFixture *m_data = nullptr;
-    MessageRecorder *m_messages = nullptr;
-    QMdiArea *m_area = nullptr;
-    QPointer<FrmNap> m_window;
     NapLineGrid *m_grid = nullptr;
 };
 
 void TestNapSave::init()
 {
-    m_data = new DataSetFixture;
-    QVERIFY(m_data->isValid());
-    AppState &s = app();
-    QVERIFY(DataSetFixture::run(s.DulieuHTTK, "INSERT INTO taikhoan (mataikhoan, tentaikhoan, lachitiet) "
-                                              "VALUES ('6612', 'Chi', 'CT')"));
-    QVERIFY(DataSetFixture::run(s.DulieuHTTK, "INSERT INTO qhetaikhoan (matkno, matkco) VALUES ('661', '111')"));
-    QVERIFY(Mobangthamkhao());
-    s.Niendo = QString::number(QDate::currentDate().year());
-    s.Quyennguoidung = QStringLiteral("QKs-Ts-Ns");
-    s.Ngaykhoaso = QStringLiteral(" ");
-    s.Dungtaikhoan = true;
-    s.Nhapngayct = true;
-    s.Nguonmacdinh.clear();
-    m_messages = new MessageRecorder;
-    m_area = new QMdiArea;
-    m_area->resize(1200, 800);
-    m_area->show();
-    m_area->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_area));
-    setWorkArea(m_area);
-    QVERIFY(DataSetFixture::run(s.DulieuTCCD, "INSERT INTO chungtu (loaict, soct, sohieuct, ngayct, ngayctchuan) "
-                                              "VALUES ('Phiếu chi', 1, 'PC 1', '02/01/2026', '20260102')"));
-    m_window = FrmNap::open();
-    QVERIFY(m_window);
-    m_grid = child<NapLineGrid>("DBGridchitietct");
+    // The expense account and the pair it may be booked against.
+    auto seed = [] {
+        Database &ht = app().DulieuHTTK;
+        return DataSetFixture::run(ht, "INSERT INTO taikhoan (mataikhoan, tentaikhoan, lachitiet) "
+                                       "VALUES ('6612', 'Chi', 'CT')")
+               && DataSetFixture::run(ht, "INSERT INTO qhetaikhoan (matkno, matkco) VALUES ('661', '111')");
+    };
+    QVERIFY(start({.seed = seed, .area = {1200, 800}, .activeArea = true, .thisYear = true}));
+    QVERIFY(DataSetFixture::run(app().DulieuTCCD, "INSERT INTO chungtu (loaict, soct, sohieuct, ngayct, ngayctchuan) "
+                                                  "VALUES ('Phiếu chi', 1, 'PC 1', '02/01/2026', '20260102')"));
+    QVERIFY(openWindow());
+    m_grid = lineGrid();
     QTest::mouseClick(button("cmdAdd"), Qt::LeftButton);
     QCOMPARE(child<QLineEdit>("Txtchedorieng")->text(), QStringLiteral("nap"));
     QCOMPARE(child<QLineEdit>("txtSohieuct")->text(), QStringLiteral("PC 2"));
@@ -71,38 +47,7 @@ void TestNapSave::init()
 
 void TestNapSave::cleanup()
 {
-    if (m_window) {
-        m_window->setMode(QStringLiteral("xem"));
-        m_window->closeWindow();
-    }
-    delete m_area;
-    setWorkArea(nullptr);
-    delete m_messages;
-    delete m_data;
-    vouchers() = VoucherState();
-}
-
-QLineEdit *TestNapSave::openEditor(int row, LineColumn column)
-{
-    const QModelIndex at = m_grid->model()->index(row, int(column));
-    m_grid->setFocus();
-    m_grid->setCurrentIndex(at);
-    m_grid->edit(at);
-    for (QLineEdit *e : m_grid->viewport()->findChildren<QLineEdit *>())
-        if (e->isVisible())
-            return e;
-    return nullptr;
-}
-
-bool TestNapSave::type(int row, LineColumn column, const QString &text)
-{
-    QLineEdit *editor = openEditor(row, column);
-    if (!editor)
-        return false;
-    editor->setText(text);
-    QTest::keyClick(editor, Qt::Key_Return);
-    QCoreApplication::processEvents();
-    return true;
+    finish();
 }
 
 void TestNapSave::savesTypedVoucherAndShowsIt()

@@ -1,0 +1,158 @@
+#include "VoucherWindowHarness.h"
+
+#include "common/Dsthamkhao.h"
+#include "common/FormState.h"
+#include "common/ui/Chonthamkhao.h"
+#include "common/ui/WorkArea.h"
+#include "platform/report/ReportControl.h"
+#include "session/AppState.h"
+#include "vouchers/VoucherState.h"
+#include "vouchers/ui/NapCommandBar.h"
+#include "vouchers/ui/NapLineGrid.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QDebug>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+bool failed(const QString &step)
+{
+    qWarning().noquote() << "Voucher window set-up failed:" << step;
+    return false;
+}
+
+} // namespace
+
+bool VoucherWindowHarness::start(const VoucherWindowSetup &setup)
+{
+    m_data = new DataSetFixture;
+    if (!m_data->isValid())
+        return failed(QStringLiteral("the data set"));
+    if (setup.seed && !setup.seed())
+        return failed(QStringLiteral("the reference rows"));
+    QString error;
+    if (!Mobangthamkhao(&error))
+        return failed(QStringLiteral("the reference lists: ") + error);
+    AppState &s = app();
+    if (setup.thisYear)
+        s.Niendo = QString::number(QDate::currentDate().year());
+    // A user with every right, the books open, double-entry accounts, one
+    // fund source with none proposed, and voucher dates typed.
+    s.Quyennguoidung = QStringLiteral("QKs-Ts-Ns");
+    s.Ngaykhoaso = QStringLiteral(" ");
+    s.Dungtaikhoan = true;
+    s.Nhieunguon = false;
+    s.Nguonmacdinh.clear();
+    s.Nhapngayct = true;
+    m_messages = new MessageRecorder;
+    m_area = new QMdiArea;
+    m_area->resize(setup.area);
+    m_area->show();
+    if (setup.activeArea) {
+        m_area->activateWindow();
+        if (!QTest::qWaitForWindowActive(m_area))
+            return failed(QStringLiteral("the work area never became active"));
+    }
+    setWorkArea(m_area);
+    return true;
+}
+
+void VoucherWindowHarness::finish()
+{
+    FrmNap *w = m_window ? m_window.data() : FrmNap::current();
+    if (w) {
+        w->setMode(QStringLiteral("xem"));
+        w->closeWindow();
+    }
+    delete m_area;   // takes the windows with it
+    m_area = nullptr;
+    setWorkArea(nullptr);
+    delete m_messages;
+    m_messages = nullptr;
+    delete m_data;
+    m_data = nullptr;
+    vouchers() = VoucherState();
+    setPickerRunner({});
+    NapCommandBar::setSearchOpener({});
+    ReportControl::setPreviewOpener({});
+}
+
+FrmNap *VoucherWindowHarness::openWindow()
+{
+    m_window = FrmNap::open();
+    return m_window;
+}
+
+QString VoucherWindowHarness::text(const char *name) const
+{
+    const auto *box = child<QLineEdit>(name);
+    if (!box) {
+        QTest::qFail(qPrintable(QStringLiteral("no box %1").arg(QLatin1String(name))), __FILE__, __LINE__);
+        return QStringLiteral("<no box>");
+    }
+    return box->text();
+}
+
+QPushButton *VoucherWindowHarness::button(const char *name) const
+{
+    return child<QPushButton>(name);
+}
+
+QLineEdit *VoucherWindowHarness::panelBox(const char *name) const
+{
+    if (!m_window)
+        return nullptr;
+    for (QLineEdit *b : m_window->findChildren<QLineEdit *>(QLatin1String(name)))
+        if (b->property("chiso").toInt() == forms().Chisodong)
+            return b;
+    return nullptr;
+}
+
+void VoucherWindowHarness::enter(QWidget *w)
+{
+    QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
+    QApplication::sendEvent(w, &in);
+}
+
+void VoucherWindowHarness::leave(QWidget *w, Qt::FocusReason reason)
+{
+    QFocusEvent out(QEvent::FocusOut, reason);
+    QApplication::sendEvent(w, &out);
+}
+
+NapLineGrid *VoucherWindowHarness::lineGrid() const
+{
+    return child<NapLineGrid>("DBGridchitietct");
+}
+
+QLineEdit *VoucherWindowHarness::openEditor(int row, LineColumn column)
+{
+    NapLineGrid *grid = lineGrid();
+    if (!grid)
+        return nullptr;
+    const QModelIndex at = grid->model()->index(row, int(column));
+    grid->setFocus();
+    grid->setCurrentIndex(at);
+    grid->edit(at);
+    for (QLineEdit *e : grid->viewport()->findChildren<QLineEdit *>())
+        if (e->isVisible())
+            return e;
+    return nullptr;
+}
+
+bool VoucherWindowHarness::type(int row, LineColumn column, const QString &text)
+{
+    QLineEdit *editor = openEditor(row, column);
+    if (!editor)
+        return false;
+    editor->setText(text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();   // the editor commits queued
+    return true;
+}
