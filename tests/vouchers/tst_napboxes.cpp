@@ -37,6 +37,8 @@ private slots:
 private:
     QLineEdit *box(const char *name) { return child<QLineEdit>(name); }
     void clickAdd() { QTest::mouseClick(button("cmdAdd"), Qt::LeftButton); }
+    // A text typed into a box between focus in and out (marked changed when asked).
+    static void fill(QLineEdit *b, const QString &text, bool changed = false);
     void voucher(qint64 id, qint64 soct, const QString &manv = {});
     static bool seed();
 };
@@ -49,6 +51,15 @@ void TestNapBoxes::init()
 void TestNapBoxes::cleanup()
 {
     finish();
+}
+
+void TestNapBoxes::fill(QLineEdit *b, const QString &text, bool changed)
+{
+    enter(b);
+    b->setText(text);
+    if (changed)
+        b->setModified(true);
+    leave(b);
 }
 
 // A unit, two union items, a bank and an abbreviation for the look-ups.
@@ -114,7 +125,7 @@ void TestNapBoxes::tabFromDescriptionGoesToTheGrid()
     QVERIFY(DataSetFixture::run(app().DulieuTCCD, "INSERT INTO chitietct (idct, chitietctid, matkno, matkco) "
                                                   "VALUES (1, 1, '1111', '5111')"));
     QVERIFY(openWindow());
-    auto *grid = m_window->findChild<NapLineGrid *>("DBGridchitietct");
+    auto *grid = lineGrid();
     grid->setCurrentIndex(grid->model()->index(0, int(LineColumn::Diengiai)));
     m_window->activateWindow();
     // A text longer than the box is shown whole while the box has the focus.
@@ -140,41 +151,29 @@ void TestNapBoxes::headerAndDetailBoxesExpand()
     clickAdd();
     // A unit's code as the payer: the unit's name, address and bank details.
     QLineEdit *payer = box("Txtnguoigiaodich");
-    enter(payer);
-    payer->setText("X01");
-    leave(payer);
+    fill(payer, "X01");
     QCOMPARE(payer->text(), QStringLiteral("Xã An Phú"));
     QCOMPARE(box("Txtdiachidienthoai")->text(), QStringLiteral("12 Lê Lợi"));
     QCOMPARE(box("Txttennganhang")->text(), QStringLiteral("Vietcombank"));
     QCOMPARE(box("Txtmasonsnn")->text(), QStringLiteral("1050"));
     // A standard abbreviation, then the cut and the cleaning.
     QLineEdit *source = box("Txtsoctgoc");
-    enter(source);
-    source->setText("Số 5 hd");
-    leave(source);
+    fill(source, "Số 5 hd");
     QCOMPARE(source->text(), QStringLiteral("Số 5 Hoá đơn giá trị gia tăng"));
     // The type by its abbreviation, then a number typed builds the code.
     QLineEdit *type = box("TxtloaiCT");
-    enter(type);
-    type->setText("pc");
-    type->setModified(true);
-    leave(type);
+    fill(type, "pc", true);
     QCOMPARE(type->text(), QStringLiteral("Phiếu chi"));
     QLineEdit *number = box("Txtsoct");
-    enter(number);
-    number->setText("7");
-    number->setModified(true);
-    leave(number);
+    fill(number, "7", true);
     QCOMPARE(box("txtSohieuct")->text(), QStringLiteral("PC 7"));
     // A bank's abbreviation on a line's credit side lands in the line.
     QVERIFY(DataSetFixture::run(app().DulieuHT, "INSERT INTO chitietcttemp (matkno, matkco) VALUES ('6612', '1121')"));
     m_window->Datchedochungtu(QStringLiteral("nap"));
-    auto *grid = m_window->findChild<NapLineGrid *>("DBGridchitietct");
+    auto *grid = lineGrid();
     grid->setCurrentIndex(grid->model()->index(0, int(LineColumn::Diengiai)));
     QLineEdit *bank = box("TxtTennganhangco");
-    enter(bank);
-    bank->setText("vtb");
-    leave(bank);
+    fill(bank, "vtb");
     QCOMPARE(bank->text(), QStringLiteral("Ngân hàng Công thương"));
     QCOMPARE(box("TxtSHtaikhoannganhangco")->text(), QStringLiteral("7100"));
     QCOMPARE(grid->model()->index(0, int(LineColumn::TaikhoanNHco)).data().toString(), QStringLiteral("7100"));
@@ -193,18 +192,14 @@ void TestNapBoxes::panelPayerFilledFromAUnit()
     clickAdd();
     QCOMPARE(m_window->state().Manghiepvu, QStringLiteral("TCDTM"));
     QLineEdit *payer = panelBox("Mtxtnguoigiaodich");
-    enter(payer);
-    payer->setText("xap");
-    leave(payer);
+    fill(payer, "xap");
     QCOMPARE(payer->text(), QStringLiteral("Xã An Phú"));
     QCOMPARE(panelBox("Mtxtdiachidienthoai")->text(), QStringLiteral("12 Lê Lợi"));
     QCOMPARE(box("Txttaikhoan")->text(), QStringLiteral("0011"));
     QCOMPARE(box("Txtmakhobac")->text(), QStringLiteral("KB Ba Đình"));
     // The counterpart of such a business takes the unit's code.
     QLineEdit *counterpart = panelBox("Mtxttendoituongnoco");
-    enter(counterpart);
-    counterpart->setText("xap");
-    leave(counterpart);
+    fill(counterpart, "xap");
     QCOMPARE(counterpart->text(), QStringLiteral("X01"));
     clickAdd();
 }
@@ -244,12 +239,10 @@ void TestNapBoxes::unionItemWrittenIntoTheLine()
     QVERIFY(DataSetFixture::run(app().DulieuHT, "INSERT INTO chitietcttemp (matkno, matkco, diengiai) "
                                                 "VALUES ('6612', '1111', 'Lương tháng')"));
     m_window->Datchedochungtu(QStringLiteral("nap"));   // the lines read again
-    auto *grid = m_window->findChild<NapLineGrid *>("DBGridchitietct");
+    auto *grid = lineGrid();
     grid->setCurrentIndex(grid->model()->index(0, int(LineColumn::Diengiai)));
     QLineEdit *item = box("TxtmucNSCD");
-    enter(item);
-    item->setText("31");
-    leave(item);
+    fill(item, "31");
     QCOMPARE(box("TxttieumucNSCD")->text(), QStringLiteral("00"));
     QCOMPARE(box("TxtchitieuNSCD")->text(), QStringLiteral("Chi lương"));
     QCOMPARE(grid->currentIndex().column(), int(LineColumn::MucCD));

@@ -89,7 +89,7 @@ void TestNapDelete::lineDeleteWhileEntering()
     QVERIFY(m_messages->texts.value(0).startsWith(QStringLiteral("Có thực sự muốn xoá dòng này không ?")));
     QVERIFY(m_messages->texts.value(0).endsWith(QStringLiteral("(6612, 1111, Chi tiền mua văn phò..., 1.500.000 đồng)")));
     QCOMPARE(ht.scalar("SELECT group_concat(chitietctid) FROM chitietcttemp").toString(), QStringLiteral("2"));
-    QCOMPARE(m_window->findChild<QLineEdit *>(QStringLiteral("TxtTsoVND"))->text(), QStringLiteral("2.000"));
+    QCOMPARE(text("TxtTsoVND"), QStringLiteral("2.000"));
     // On the empty new-line row: the hint to place the cursor.
     grid->setCurrentIndex(grid->model()->index(1, int(LineColumn::TKno)));
     click();

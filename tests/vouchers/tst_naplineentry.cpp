@@ -79,7 +79,7 @@ void TestNapLineEntry::amountCellComputesAndTotals()
     QVERIFY(type(0, LineColumn::SotienVND, QStringLiteral("1000*3")));
     QCOMPARE(m_grid->model()->index(0, int(LineColumn::SotienVND)).data().toString(), QStringLiteral("3.000"));
     QCOMPARE(stored("Sotienvnd", 0), qint64(3000000));
-    QCOMPARE(m_window->findChild<QLineEdit *>(QStringLiteral("TxtTsoVND"))->text(), QStringLiteral("3.000"));
+    QCOMPARE(text("TxtTsoVND"), QStringLiteral("3.000"));
     QCOMPARE(m_grid->model()->index(0, int(LineColumn::Loaitien)).data().toString(), QStringLiteral("Đồng Việt Nam"));
 }
 
@@ -149,7 +149,7 @@ void TestNapLineEntry::amountOnACashLineWarnsOfTheBalance()
     QVERIFY(type(0, LineColumn::SotienVND, QStringLiteral("5.000")));
     QVERIFY(!m_messages->texts.isEmpty());
     QVERIFY2(m_messages->texts.last().startsWith(QStringLiteral("Quỹ âm : ")), qPrintable(m_messages->texts.last()));
-    auto *balance = m_window->findChild<QLineEdit *>(QStringLiteral("Txtsotientonquy"));
+    auto *balance = child<QLineEdit>("Txtsotientonquy");
     QVERIFY(balance->text().startsWith(QStringLiteral("Quỹ : ")));
     QVERIFY(balance->text().contains(QStringLiteral("-5.000")));
 }
@@ -180,7 +180,7 @@ void TestNapLineEntry::deletingTheOnlyLineEmptiesTheTotal()
     QCOMPARE(m_messages->texts.value(0),
              QStringLiteral("Có thực sự muốn xoá dòng này không ?\r\n(6612, 1111, Chi..., 3.000 đồng)"));
     QCOMPARE(app().DulieuHT.scalar("SELECT count(*) FROM chitietcttemp").toInt(), 0);
-    QVERIFY(m_window->findChild<QLineEdit *>(QStringLiteral("TxtTsoVND"))->text().isEmpty());
+    QVERIFY(text("TxtTsoVND").isEmpty());
     // On the new-line row there is nothing to delete.
     m_messages->texts.clear();
     QTest::keyClick(m_grid, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
@@ -203,9 +203,9 @@ void TestNapLineEntry::f4ClearsTheBankPair()
 
 void TestNapLineEntry::f5ComposesTheDescription()
 {
-    m_window->findChild<QLineEdit *>(QStringLiteral("Txtnguoigiaodich"))->setText(QStringLiteral("Anh Ba"));
-    m_window->findChild<QLineEdit *>(QStringLiteral("Txtdiachidienthoai"))->setText(QStringLiteral("Hà Nội; 0912"));
-    m_window->findChild<QLineEdit *>(QStringLiteral("Txtnoidunggiaodich"))->setText(QStringLiteral("Tạm ứng"));
+    child<QLineEdit>("Txtnguoigiaodich")->setText(QStringLiteral("Anh Ba"));
+    child<QLineEdit>("Txtdiachidienthoai")->setText(QStringLiteral("Hà Nội; 0912"));
+    child<QLineEdit>("Txtnoidunggiaodich")->setText(QStringLiteral("Tạm ứng"));
     m_grid->setFocus();
     m_grid->setCurrentIndex(m_grid->model()->index(0, int(LineColumn::Diengiai)));
     QTest::keyClick(m_grid, Qt::Key_F5);
