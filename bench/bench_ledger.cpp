@@ -207,6 +207,11 @@ bool benchStockCard(const QString &dir)
         }
     }
     db.exec(QStringLiteral("COMMIT"));
+    // The fresh rows, for the floor of the first write.
+    const QString floorFile = dir + QStringLiteral("/TCCDfloor.MDB");
+    QFile::remove(floorFile);
+    if (!QFile::copy(file, floorFile))
+        return false;
     QList<StockItem> items;
     QSqlQuery q = db.query(QStringLiteral("SELECT DISTINCT tenkho, tenvtts, masovtts, strdongia, donvitinh FROM vattuHH"));
     while (q.next())
@@ -262,6 +267,24 @@ bool benchStockCard(const QString &dir)
     std::printf("stock card rewriting every row: one UPDATE %.2f s, every item %.2f s (%.2fx of the UPDATE, "
                 "%.2fx of the GROUP BY)\n",
                 median(plain), median(rewrite), median(rewrite) / median(plain), median(rewrite) / median(base));
+    // Writing alone, first time: one UPDATE writing the four columns of the
+    // fresh rows (in a copy of the file) with figures and texts of the size
+    // the card gives them.
+    Database floorDb;
+    if (!floorDb.open(floorFile))
+        return false;
+    t.start();
+    if (!floorDb.exec(QStringLiteral("BEGIN"))
+        || !floorDb.exec(QStringLiteral("UPDATE vattuHH SET Soluongton = soluongnhap + 40000, "
+                                        "strsoluongton = printf('%d', (soluongnhap + 40000) / 1000), "
+                                        "SotienVNDton = SotienVNDnhap + 40000000, "
+                                        "strsotienVNDton = printf('%,d', (SotienVNDnhap + 40000000) / 1000)"))
+        || !floorDb.exec(QStringLiteral("COMMIT")))
+        return false;
+    const double floor = seconds(t);
+    std::printf("stock card first write alone: one UPDATE writing the four columns of the fresh rows %.2f s "
+                "(%.2fx of the GROUP BY; the card's first write %.2fx of it)\n",
+                floor, floor / median(base), all.front() / floor);
     return true;
 }
 

@@ -79,7 +79,7 @@ private:
 // Reads the lines, in table order or, with ordered, in card order by SQL.
 // *plain false: a sort column holds other than whole numbers or NULL, whose
 // order only SQL knows.
-bool readLines(Database &db, const QString &restrict, bool ordered, std::vector<Line> &lines, Items &items,
+bool readLines(Database &db, const QString &restrict, bool ordered, StockCardLines &lines, Items &items,
                FoldedRanks &ranks, bool *plain, QString *error)
 {
     SqliteStatement sel(db.handle(), QStringLiteral(
@@ -167,13 +167,14 @@ void placeItems(std::vector<Texts> &texts, const FoldedRanks &ranks, std::vector
 
 } // namespace
 
-bool readStockCard(Database &db, const QString &restrict, std::vector<StockCardLine> &lines, QString *error)
+bool readStockCard(Database &db, const QString &restrict, StockCardLines &lines, QString *error)
 {
     QElapsedTimer T; T.start(); const bool TT = qEnvironmentVariableIsSet("THEKHO_T");
     auto lap = [&](const char *w) { if (TT) std::fprintf(stderr, "    %s %.3f\n", w, T.nsecsElapsed() / 1e9); T.start(); };
     lines.clear();
     // Fresh memory is costly to touch: reserve once, for at most every row.
-    const qint64 most = db.scalar(QStringLiteral("SELECT max(rowid) FROM vattuHH")).toLongLong();
+    SqliteStatement last(db.handle(), QStringLiteral("SELECT max(rowid) FROM vattuHH"));
+    const qint64 most = last.step() && last.hasRow() ? last.integer(0) : 0;
     lines.reserve(size_t(std::clamp<qint64>(most, 0, 1 << 22)));
     lap("max");
     Items items;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ledger/LargeBuffer.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -20,8 +22,10 @@ struct StockCardLine {
     qint64 dq, dv;         // the line's movement: in less out
 };
 
+using StockCardLines = std::vector<StockCardLine, LargeAllocator<StockCardLine>>;
+
 // The lines of vattuHH (restrict: a condition on the alias v, or empty for
 // all) in card order: item (tenkho, tenvtts, masovtts, strdongia, donvitinh
 // under the "VN" collation), dongia, ngayctchuan, idct, IDchitietct, rowid.
 // Texts equal under folding are one item; so are NULL and "" where they meet.
-bool readStockCard(Database &db, const QString &restrict, std::vector<StockCardLine> &lines, QString *error);
+bool readStockCard(Database &db, const QString &restrict, StockCardLines &lines, QString *error);

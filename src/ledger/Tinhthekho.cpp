@@ -27,7 +27,7 @@ bool fail(Database &db, QString *error)
 // The rows to write in rowid order: card lines whose q and v now hold the
 // new figures.
 struct Writes {
-    std::vector<StockCardLine> *lines;
+    StockCardLines *lines;
     std::vector<std::uint32_t> at;   // indexes into lines
     const StockCardLine &operator[](size_t k) const { return (*lines)[at[k]]; }
     size_t size() const { return at.size(); }
@@ -140,7 +140,7 @@ bool runningUpdate(Database &db, const QString &restrict, QString *error)
 {
     QElapsedTimer T; T.start(); const bool TT = qEnvironmentVariableIsSet("THEKHO_T");
     auto lap = [&](const char *w) { if (TT) std::fprintf(stderr, "  %s %.3f\n", w, T.nsecsElapsed() / 1e9); T.start(); };
-    std::vector<StockCardLine> lines;
+    StockCardLines lines;
     if (!readStockCard(db, restrict, lines, error))
         return false;
     lap("read+sort");
