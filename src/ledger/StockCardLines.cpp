@@ -5,10 +5,7 @@
 #include "platform/db/Database.h"
 
 #include <algorithm>
-#include <QElapsedTimer>
-#include <cstdio>
 #include <array>
-#include <cstring>
 #include <string>
 #include <unordered_map>
 
@@ -169,14 +166,11 @@ void placeItems(std::vector<Texts> &texts, const FoldedRanks &ranks, std::vector
 
 bool readStockCard(Database &db, const QString &restrict, StockCardLines &lines, QString *error)
 {
-    QElapsedTimer T; T.start(); const bool TT = qEnvironmentVariableIsSet("THEKHO_T");
-    auto lap = [&](const char *w) { if (TT) std::fprintf(stderr, "    %s %.3f\n", w, T.nsecsElapsed() / 1e9); T.start(); };
     lines.clear();
     // Fresh memory is costly to touch: reserve once, for at most every row.
     SqliteStatement last(db.handle(), QStringLiteral("SELECT max(rowid) FROM vattuHH"));
     const qint64 most = last.step() && last.hasRow() ? last.integer(0) : 0;
     lines.reserve(size_t(std::clamp<qint64>(most, 0, 1 << 22)));
-    lap("max");
     Items items;
     FoldedRanks ranks;
     bool plain = true;
@@ -188,7 +182,6 @@ bool readStockCard(Database &db, const QString &restrict, StockCardLines &lines,
             return false;
         plain = false;
     }
-    lap("readLines");
     ranks.finish();
     std::vector<std::uint32_t> place, balance;
     placeItems(items.texts(), ranks, place, balance);
@@ -196,10 +189,8 @@ bool readStockCard(Database &db, const QString &restrict, StockCardLines &lines,
         l.item = place[l.item];
         l.date = ranks.rank(l.date);
     }
-    lap("rank");
     if (plain)
         std::sort(lines.begin(), lines.end(), cardOrder);
-    lap("sort");
     for (Line &l : lines)
         l.item = balance[l.item];
     return true;

@@ -8,8 +8,6 @@
 #include "platform/db/Database.h"
 
 #include <sqlite3.h>
-#include <QElapsedTimer>
-#include <cstdio>
 
 #include <algorithm>
 #include <cstdint>
@@ -138,14 +136,12 @@ bool writeDense(Database &db, const Writes &writes, QString *error)
 // whose figures change are written.
 bool runningUpdate(Database &db, const QString &restrict, QString *error)
 {
-    QElapsedTimer T; T.start(); const bool TT = qEnvironmentVariableIsSet("THEKHO_T");
-    auto lap = [&](const char *w) { if (TT) std::fprintf(stderr, "  %s %.3f\n", w, T.nsecsElapsed() / 1e9); T.start(); };
     StockCardLines lines;
     if (!readStockCard(db, restrict, lines, error))
         return false;
-    lap("read+sort");
     // Changed lines by the place they were read at: the table order.
     std::vector<std::uint32_t> byRead(lines.size(), UINT32_MAX);
+    size_t changed = 0;
     qint64 q = 0, v = 0;
     for (size_t i = 0; i < lines.size(); ++i) {
         StockCardLine &l = lines[i];
@@ -162,21 +158,21 @@ bool runningUpdate(Database &db, const QString &restrict, QString *error)
             l.q = q;
             l.v = v;
             byRead[l.read] = std::uint32_t(i);
+            ++changed;
         }
     }
+    if (changed == 0)
+        return true;
     Writes writes{&lines, {}};
+    writes.at.reserve(changed);
     for (std::uint32_t i : byRead)
         if (i != UINT32_MAX)
             writes.at.push_back(i);
-    if (writes.at.empty())
-        return true;
     // Each page read and written once.
     auto byRowid = [&](std::uint32_t a, std::uint32_t b) { return lines[a].rowid < lines[b].rowid; };
     if (!std::is_sorted(writes.at.begin(), writes.at.end(), byRowid))
         std::sort(writes.at.begin(), writes.at.end(), byRowid);
     const qint64 span = writes[writes.size() - 1].rowid - writes[0].rowid + 1;
-    lap("sum");
-    struct L { decltype(lap) &f; ~L() { f("write"); } } LL{lap};
     return qint64(writes.size()) * 8 >= span ? writeDense(db, writes, error) : writeEach(db, writes, error);
 }
 
