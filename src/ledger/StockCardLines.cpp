@@ -1,39 +1,50 @@
 #include "ledger/StockCardLines.h"
 
+#include "ledger/ByteIds.h"
 #include "ledger/FoldedRanks.h"
 #include "ledger/SqliteStatement.h"
 #include "platform/db/Database.h"
 
 #include <algorithm>
 #include <array>
-#include <string>
-#include <unordered_map>
+#include <limits>
 
 namespace {
 
 using Line = StockCardLine;
 
-// NULL first, as ORDER BY puts it.
-inline int cmpNum(bool an, qint64 a, bool bn, qint64 b)
-{
-    if (an || bn)
-        return int(bn) - int(an);
-    return a < b ? -1 : a > b;
-}
-
+// Within one item. NULL figures hold kNull, which comes first as in ORDER BY.
 bool cardOrder(const Line &a, const Line &b)
 {
-    if (a.item != b.item)
-        return a.item < b.item;
-    if (const int d = cmpNum(a.nulls & 1, a.dongia, b.nulls & 1, b.dongia))
-        return d < 0;
+    if (a.dongia != b.dongia)
+        return a.dongia < b.dongia;
     if (a.date != b.date)
         return a.date < b.date;
-    if (const int d = cmpNum(a.nulls & 2, a.idct, b.nulls & 2, b.idct))
-        return d < 0;
-    if (const int d = cmpNum(a.nulls & 4, a.line, b.nulls & 4, b.line))
-        return d < 0;
+    if (a.idct != b.idct)
+        return a.idct < b.idct;
+    if (a.line != b.line)
+        return a.line < b.line;
     return a.rowid < b.rowid;
+}
+
+constexpr qint64 kNull = std::numeric_limits<qint64>::min();
+
+// Puts the lines in card order: by item place (counted, keeping the order
+// read), then each item's lines by cardOrder.
+void sortLines(StockCardLines &lines, std::size_t places)
+{
+    std::vector<std::uint32_t> start(places + 1, 0);
+    for (const Line &l : lines)
+        ++start[l.item + 1];
+    for (std::size_t p = 0; p < places; ++p)
+        start[p + 1] += start[p];
+    StockCardLines sorted(lines.size());
+    std::vector<std::uint32_t> at(start.begin(), start.end() - 1);
+    for (const Line &l : lines)
+        sorted[at[l.item]++] = l;
+    for (std::size_t p = 0; p < places; ++p)
+        std::sort(sorted.begin() + start[p], sorted.begin() + start[p + 1], cardOrder);
+    lines.swap(sorted);
 }
 
 using Texts = std::array<std::uint32_t, 5>;   // text ids, then ranks, of an item's key
@@ -43,34 +54,24 @@ class Items {
 public:
     std::uint32_t id(const SqliteStatement &sel, FoldedRanks &ranks)
     {
-        m_key.clear();
-        for (int c = 0; c < 5; ++c) {
-            const std::string_view t = sel.view(c);
-            const std::uint32_t n = t.data() ? std::uint32_t(t.size()) : UINT32_MAX;
-            m_key.append(reinterpret_cast<const char *>(&n), sizeof n);
-            m_key.append(t);
+        std::string_view key[5];
+        for (int c = 0; c < 5; ++c)
+            key[c] = sel.view(c);
+        bool added = false;
+        const std::uint32_t id = m_ids.id(key, 5, &added);
+        if (added) {
+            Texts texts;
+            for (int c = 0; c < 5; ++c)
+                texts[c] = ranks.id(key[c]);
+            m_texts.push_back(texts);
         }
-        const auto it = m_ids.find(m_key);
-        if (it != m_ids.end())
-            return it->second;
-        Texts texts;
-        for (int c = 0; c < 5; ++c) {
-            const std::string_view t = sel.view(c);
-            texts[c] = ranks.id(t.data(), t.size());
-        }
-        m_texts.push_back(texts);
-        return m_ids.emplace(m_key, std::uint32_t(m_texts.size() - 1)).first->second;
+        return id;
     }
     std::vector<Texts> &texts() { return m_texts; }
 
 private:
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
-    std::string m_key;
-    std::unordered_map<std::string, std::uint32_t, Hash, std::equal_to<>> m_ids;
-    std::vector<Texts> m_texts;
+    ByteIds m_ids;
+    std::vector<Texts> m_texts;   // by id
 };
 
 // Reads the lines, in table order or, with ordered, in card order by SQL.
@@ -106,17 +107,13 @@ bool readLines(Database &db, const QString &restrict, bool ordered, StockCardLin
         Line l;
         l.read = std::uint32_t(lines.size());
         l.item = items.id(sel, ranks);
-        const std::string_view date = sel.view(5);
-        l.date = ranks.id(date.data(), date.size());
-        l.nulls = 0;
+        l.date = ranks.id(sel.view(5));
         qint64 *num[] = {&l.dongia, &l.idct, &l.line};
         for (int c = 0; c < 3; ++c) {
             const int type = sel.type(6 + c);
-            if (type == SQLITE_NULL)
-                l.nulls |= std::uint8_t(1 << c);
-            else if (type != SQLITE_INTEGER)
+            *num[c] = type == SQLITE_NULL ? kNull : sel.integer(6 + c);
+            if (type != SQLITE_NULL && (type != SQLITE_INTEGER || *num[c] == kNull))
                 *plain = false;
-            *num[c] = sel.integer(6 + c);
         }
         l.rowid = sel.integer(9);
         l.opening = sel.integer(10);
@@ -190,7 +187,7 @@ bool readStockCard(Database &db, const QString &restrict, StockCardLines &lines,
         l.date = ranks.rank(l.date);
     }
     if (plain)
-        std::sort(lines.begin(), lines.end(), cardOrder);
+        sortLines(lines, balance.size());
     for (Line &l : lines)
         l.item = balance[l.item];
     return true;

@@ -14,10 +14,9 @@ struct StockCardLine {
     std::uint32_t item;    // lines of one running balance share it and follow each other
     std::uint32_t date;    // place of ngayctchuan
     std::uint32_t read;    // place in the order read (the table's)
-    std::uint8_t nulls;    // 1 dongia, 2 idct, 4 IDchitietct is NULL
     bool opening;          // the year's opening row ("Tồn đầu năm")
     bool twinMissing;      // strsoluongton or strsotienVNDton is NULL
-    qint64 dongia, idct, line, rowid;
+    qint64 dongia, idct, line, rowid;   // the least qint64 for NULL
     qint64 q, v;           // Soluongton, SotienVNDton as stored
     qint64 dq, dv;         // the line's movement: in less out
 };
