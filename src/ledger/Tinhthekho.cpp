@@ -22,14 +22,13 @@ bool fail(Database &db, QString *error)
     return false;
 }
 
-// The rows to write in rowid order: card lines whose q and v now hold the
-// new figures.
-struct Writes {
-    StockCardLines *lines;
-    std::vector<std::uint32_t> at;   // indexes into lines
-    const StockCardLine &operator[](size_t k) const { return (*lines)[at[k]]; }
-    size_t size() const { return at.size(); }
+// A row to write: its new figures.
+struct Write {
+    qint64 rowid, q, v;
 };
+
+// The rows to write, in rowid order.
+using Writes = std::vector<Write, LargeAllocator<Write>>;
 
 // Few rows: one UPDATE by rowid each.
 bool writeEach(Database &db, const Writes &writes, QString *error)
@@ -37,7 +36,7 @@ bool writeEach(Database &db, const Writes &writes, QString *error)
     SqliteStatement upd(db.handle(), QStringLiteral("UPDATE vattuHH SET Soluongton = ?1, strsoluongton = ?2, "
                                                     "SotienVNDton = ?3, strsotienVNDton = ?4 WHERE rowid = ?5"));
     for (size_t k = 0; k < writes.size(); ++k) {
-        const StockCardLine &w = writes[k];
+        const Write &w = writes[k];
         upd.bind(1, w.q);
         upd.bind(2, twinText2(w.q));
         upd.bind(3, w.v);
@@ -84,7 +83,7 @@ void fnNew(sqlite3_context *ctx, int, sqlite3_value **argv)
         sqlite3_result_null(ctx);
         return;
     }
-    const StockCardLine &w = ws[at];
+    const Write &w = ws[at];
     char buf[kTwinMax];
     const char *twin;
     switch (sqlite3_value_int(argv[1])) {
@@ -107,7 +106,7 @@ void fnNew(sqlite3_context *ctx, int, sqlite3_value **argv)
 }
 
 // Many rows: one UPDATE over the rowid range, taking the new figures from
-// the lines.
+// the list.
 bool writeDense(Database &db, const Writes &writes, QString *error)
 {
     // Registering again fails while other statements run; the function stays.
@@ -121,8 +120,8 @@ bool writeDense(Database &db, const Writes &writes, QString *error)
             *error = upd.error();
         return false;
     }
-    upd.bind(1, writes[0].rowid);
-    upd.bind(2, writes[writes.size() - 1].rowid);
+    upd.bind(1, writes.front().rowid);
+    upd.bind(2, writes.back().rowid);
     denseWrites = &writes;
     const bool ok = upd.step();
     denseWrites = nullptr;
@@ -163,16 +162,16 @@ bool runningUpdate(Database &db, const QString &restrict, QString *error)
     }
     if (changed == 0)
         return true;
-    Writes writes{&lines, {}};
-    writes.at.reserve(changed);
+    Writes writes;
+    writes.reserve(changed);
     for (std::uint32_t i : byRead)
         if (i != UINT32_MAX)
-            writes.at.push_back(i);
+            writes.push_back({lines[i].rowid, lines[i].q, lines[i].v});
     // Each page read and written once.
-    auto byRowid = [&](std::uint32_t a, std::uint32_t b) { return lines[a].rowid < lines[b].rowid; };
-    if (!std::is_sorted(writes.at.begin(), writes.at.end(), byRowid))
-        std::sort(writes.at.begin(), writes.at.end(), byRowid);
-    const qint64 span = writes[writes.size() - 1].rowid - writes[0].rowid + 1;
+    auto byRowid = [](const Write &a, const Write &b) { return a.rowid < b.rowid; };
+    if (!std::is_sorted(writes.begin(), writes.end(), byRowid))
+        std::sort(writes.begin(), writes.end(), byRowid);
+    const qint64 span = writes.back().rowid - writes.front().rowid + 1;
     return qint64(writes.size()) * 8 >= span ? writeDense(db, writes, error) : writeEach(db, writes, error);
 }
 
