@@ -164,10 +164,12 @@ void placeItems(std::vector<Texts> &texts, const FoldedRanks &ranks, std::vector
 bool readStockCard(Database &db, const QString &restrict, StockCardLines &lines, QString *error)
 {
     lines.clear();
-    // Fresh memory is costly to touch: reserve once, for at most every row.
-    SqliteStatement last(db.handle(), QStringLiteral("SELECT max(rowid) FROM vattuHH"));
-    const qint64 most = last.step() && last.hasRow() ? last.integer(0) : 0;
-    lines.reserve(size_t(std::clamp<qint64>(most, 0, 1 << 22)));
+    if (restrict.isEmpty()) {
+        // Every row: room for them at once, rather than copies as it grows.
+        SqliteStatement last(db.handle(), QStringLiteral("SELECT max(rowid) FROM vattuHH"));
+        const qint64 most = last.step() && last.hasRow() ? last.integer(0) : 0;
+        lines.reserve(size_t(std::clamp<qint64>(most, 0, 1 << 22)));
+    }
     Items items;
     FoldedRanks ranks;
     bool plain = true;
