@@ -13,7 +13,7 @@ class Database;
 struct StockCardLine {
     std::uint32_t item;    // lines of one running balance share it and follow each other
     std::uint32_t date;    // place of ngayctchuan
-    std::uint32_t read;    // place in the order read (the table's)
+    std::uint32_t read;    // place in the order read
     bool opening;          // the year's opening row ("Tồn đầu năm")
     bool twinMissing;      // strsoluongton or strsotienVNDton is NULL
     qint64 dongia, idct, line, rowid;   // the least qint64 for NULL

@@ -1,6 +1,5 @@
 #include "ledger/Tinhthekho.h"
 
-#include "common/NumberText.h"
 #include "ledger/SqliteStatement.h"
 #include "ledger/Savepoint.h"
 #include "ledger/StockCardLines.h"
@@ -138,7 +137,7 @@ bool runningUpdate(Database &db, const QString &restrict, QString *error)
     StockCardLines lines;
     if (!readStockCard(db, restrict, lines, error))
         return false;
-    // Changed lines by the place they were read at: the table order.
+    // Changed lines by the place they were read at (for every row, the table's).
     std::vector<std::uint32_t> byRead(lines.size(), UINT32_MAX);
     size_t changed = 0;
     qint64 q = 0, v = 0;
@@ -154,7 +153,7 @@ bool runningUpdate(Database &db, const QString &restrict, QString *error)
         q += l.dq;
         v += l.dv;
         if (q != l.q || v != l.v || l.twinMissing) {
-            l.q = q;
+            l.q = q;   // the line now holds its new figures
             l.v = v;
             byRead[l.read] = std::uint32_t(i);
             ++changed;

@@ -111,6 +111,11 @@ void TestStockLedger::runningStockFoldsItemTexts()
     row("Bút", "10.000", 10000000, "20260113", 2, 2, 0, 1);
     row("giấy", "10.000", 10000000, "20260114", 3, 1, 1, 0);
     row("Giây", "10.000", 10000000, "20260111", 3, 2, 9, 0);   // another letter: another item
+    // No code, as NULL or as "": one item.
+    QVERIFY(DataSetFixture::run(tc(), "INSERT INTO vattuHH (idct, IDchitietct, ngayctchuan, tenkho, tenvtts, masovtts, "
+                                      "donvitinh, dongia, strdongia, soluongnhap, soluongxuat) VALUES "
+                                      "(4, 1, '20260110', 'Kho A', 'Mực', NULL, 'kg', 1000000, '1.000', 3000, 0), "
+                                      "(4, 2, '20260111', 'Kho A', 'Mực', '', 'kg', 1000000, '1.000', 0, 1000)"));
     QString error;
     QVERIFY2(TinhthekhoAll(tc(), &error), qPrintable(error));
     QCOMPARE(stockAfter(1, 1), 5000);
@@ -119,6 +124,7 @@ void TestStockLedger::runningStockFoldsItemTexts()
     QCOMPARE(stockAfter(1, 2), 7000);
     QCOMPARE(stockAfter(2, 2), 6000);
     QCOMPARE(stockAfter(3, 2), 9000);
+    QCOMPARE(stockAfter(4, 2), 2000);
     QVERIFY(DataSetFixture::run(tc(), "UPDATE vattuHH SET Soluongton = 0"));
     QVERIFY2(Tinhthekho(tc(), {{"KHO A", "GIẤY", "m1", "10.000", "KG"}}, &error), qPrintable(error));
     QCOMPARE(stockAfter(3, 1), 4000);
