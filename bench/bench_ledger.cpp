@@ -207,6 +207,14 @@ bool benchStockCard(const QString &dir)
         }
     }
     db.exec(QStringLiteral("COMMIT"));
+    // Copies of the fresh rows, for the first write alone.
+    QStringList floorFiles;
+    for (int i = 0; i < 3; ++i) {
+        floorFiles << dir + QStringLiteral("/TCCDfloor%1.MDB").arg(i);
+        QFile::remove(floorFiles.last());
+        if (!QFile::copy(file, floorFiles.last()))
+            return false;
+    }
     QList<StockItem> items;
     QSqlQuery q = db.query(QStringLiteral("SELECT DISTINCT tenkho, tenvtts, masovtts, strdongia, donvitinh FROM vattuHH"));
     while (q.next())
@@ -262,6 +270,27 @@ bool benchStockCard(const QString &dir)
     std::printf("stock card rewriting every row: one UPDATE %.2f s, every item %.2f s (%.2fx of the UPDATE, "
                 "%.2fx of the GROUP BY)\n",
                 median(plain), median(rewrite), median(rewrite) / median(plain), median(rewrite) / median(base));
+    // Writing alone, first time: one UPDATE writing the four columns of the
+    // fresh rows (a copy of the file each time) with figures and texts of
+    // the size the card gives them.
+    std::vector<double> fresh;
+    for (const QString &f : floorFiles) {
+        Database floorDb;
+        if (!floorDb.open(f))
+            return false;
+        t.start();
+        if (!floorDb.exec(QStringLiteral("BEGIN"))
+            || !floorDb.exec(QStringLiteral("UPDATE vattuHH SET Soluongton = soluongnhap + 40000, "
+                                            "strsoluongton = printf('%d', (soluongnhap + 40000) / 1000), "
+                                            "SotienVNDton = SotienVNDnhap + 40000000, "
+                                            "strsotienVNDton = printf('%,d', (SotienVNDnhap + 40000000) / 1000)"))
+            || !floorDb.exec(QStringLiteral("COMMIT")))
+            return false;
+        fresh.push_back(seconds(t));
+    }
+    std::printf("stock card first write alone: one UPDATE writing the four columns of the fresh rows %.2f s "
+                "(%.2fx of the GROUP BY; the card's first write %.2fx of it)\n",
+                median(fresh), median(fresh) / median(base), all.front() / median(fresh));
     return true;
 }
 

@@ -26,6 +26,7 @@ public:
     void reset() { sqlite3_reset(m_s); m_row = false; }
     qint64 integer(int c) const { return sqlite3_column_int64(m_s, c); }
     bool isNull(int c) const { return sqlite3_column_type(m_s, c) == SQLITE_NULL; }
+    int type(int c) const { return sqlite3_column_type(m_s, c); }
     QString text(int c) const;              // NULL gives a null QString
     QByteArray bytes(int c) const
     {

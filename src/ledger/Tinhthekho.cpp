@@ -1,15 +1,15 @@
 #include "ledger/Tinhthekho.h"
 
-#include "common/NumberText.h"
 #include "ledger/SqliteStatement.h"
 #include "ledger/Savepoint.h"
+#include "ledger/StockCardLines.h"
 #include "ledger/TwinText.h"
 #include "platform/db/Database.h"
-#include "platform/text/FoldedText.h"
 
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -21,16 +21,21 @@ bool fail(Database &db, QString *error)
     return false;
 }
 
+// A row to write: its new figures.
 struct Write {
     qint64 rowid, q, v;
 };
 
+// The rows to write, in rowid order.
+using Writes = std::vector<Write, LargeAllocator<Write>>;
+
 // Few rows: one UPDATE by rowid each.
-bool writeEach(Database &db, const std::vector<Write> &writes, QString *error)
+bool writeEach(Database &db, const Writes &writes, QString *error)
 {
     SqliteStatement upd(db.handle(), QStringLiteral("UPDATE vattuHH SET Soluongton = ?1, strsoluongton = ?2, "
                                                     "SotienVNDton = ?3, strsotienVNDton = ?4 WHERE rowid = ?5"));
-    for (const Write &w : writes) {
+    for (size_t k = 0; k < writes.size(); ++k) {
+        const Write &w = writes[k];
         upd.bind(1, w.q);
         upd.bind(2, twinText2(w.q));
         upd.bind(3, w.v);
@@ -46,58 +51,62 @@ bool writeEach(Database &db, const std::vector<Write> &writes, QString *error)
 }
 
 // The rows being written, for thekho_new() during writeDense.
-thread_local const std::vector<Write> *denseWrites = nullptr;
+thread_local const Writes *denseWrites = nullptr;
 
 // thekho_new(rowid, column): the new figure of a written row (column 0 the
 // quantity, 1 its twin, 2 the value, 3 its twin), NULL for a row not written.
 void fnNew(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     const qint64 rowid = sqlite3_value_int64(argv[0]);
-    const std::vector<Write> *ws = denseWrites;
-    if (!ws) {
+    const Writes *writes = denseWrites;
+    if (!writes) {
         sqlite3_result_null(ctx);
         return;
     }
-    // The update asks for one row's figures in turn, mostly in rowid order.
+    // The update asks for one row's figures in turn, in rowid order.
+    const Writes &ws = *writes;
     static thread_local size_t at = 0;
-    if (at >= ws->size() || (*ws)[at].rowid != rowid) {
-        if (at + 1 < ws->size() && (*ws)[at + 1].rowid == rowid)
+    if (at >= ws.size() || ws[at].rowid != rowid) {
+        if (at + 1 < ws.size() && ws[at + 1].rowid == rowid) {
             ++at;
-        else
-            at = size_t(std::lower_bound(ws->begin(), ws->end(), rowid,
-                                         [](const Write &w, qint64 r) { return w.rowid < r; })
-                        - ws->begin());
+        } else {
+            size_t lo = 0, hi = ws.size();
+            while (lo < hi) {
+                const size_t mid = (lo + hi) / 2;
+                (ws[mid].rowid < rowid ? lo = mid + 1 : hi = mid);
+            }
+            at = lo;
+        }
     }
-    const auto it = ws->begin() + qsizetype(at);
-    if (at >= ws->size() || it->rowid != rowid) {
+    if (at >= ws.size() || ws[at].rowid != rowid) {
         sqlite3_result_null(ctx);
         return;
     }
-    QString t;
+    const Write &w = ws[at];
+    char buf[kTwinMax];
+    const char *twin;
     switch (sqlite3_value_int(argv[1])) {
     case 0:
-        sqlite3_result_int64(ctx, it->q);
+        sqlite3_result_int64(ctx, w.q);
         return;
     case 2:
-        sqlite3_result_int64(ctx, it->v);
+        sqlite3_result_int64(ctx, w.v);
         return;
     case 1:
-        t = twinText2(it->q);
+        twin = twinBytes2(w.q, buf);
         break;
     default:
-        t = twinText0(it->v);
+        twin = twinBytes0(w.v, buf);
     }
-    if (t.isNull()) {
+    if (twin == buf + kTwinMax)
         sqlite3_result_null(ctx);
-        return;
-    }
-    const QByteArray b = t.toLatin1();
-    sqlite3_result_text(ctx, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+    else
+        sqlite3_result_text(ctx, twin, int(buf + kTwinMax - twin), SQLITE_TRANSIENT);
 }
 
 // Many rows: one UPDATE over the rowid range, taking the new figures from
-// the sorted list.
-bool writeDense(Database &db, const std::vector<Write> &writes, QString *error)
+// the list.
+bool writeDense(Database &db, const Writes &writes, QString *error)
 {
     // Registering again fails while other statements run; the function stays.
     sqlite3_create_function_v2(db.handle(), "thekho_new", 2, SQLITE_UTF8, nullptr, fnNew, nullptr, nullptr, nullptr);
@@ -121,61 +130,46 @@ bool writeDense(Database &db, const std::vector<Write> &writes, QString *error)
 }
 
 // restrict: a condition on the alias v, or empty for every item. The lines
-// come in card order; the running figures are summed here and only rows
+// are put in card order; the running figures are summed and only rows
 // whose figures change are written.
 bool runningUpdate(Database &db, const QString &restrict, QString *error)
 {
-    SqliteStatement sel(db.handle(), QStringLiteral(
-        "SELECT rowid, tenkho, tenvtts, masovtts, strdongia, donvitinh, ifnull(diengiai = 'Tồn đầu năm', 0), "
-        "ifnull(Soluongton, 0), ifnull(SotienVNDton, 0), "
-        "ifnull(soluongnhap, 0) - ifnull(soluongxuat, 0), ifnull(SotienVNDnhap, 0) - ifnull(SotienVNDxuat, 0), "
-        "strsoluongton IS NULL OR strsotienVNDton IS NULL "
-        "FROM vattuHH AS v %1 "
-        "ORDER BY tenkho, tenvtts, masovtts, strdongia, donvitinh, dongia, ngayctchuan, idct, IDchitietct, rowid")
-        .arg(restrict.isEmpty() ? QString() : QStringLiteral("WHERE ") + restrict));
-    if (!sel.isValid()) {
-        if (error)
-            *error = sel.error();
+    StockCardLines lines;
+    if (!readStockCard(db, restrict, lines, error))
         return false;
-    }
-    std::vector<Write> writes;
-    std::string key[5];
+    // Changed lines by the place they were read at (for every row, the table's).
+    std::vector<std::uint32_t> byRead(lines.size(), UINT32_MAX);
+    size_t changed = 0;
     qint64 q = 0, v = 0;
-    bool first = true;
-    while (true) {
-        if (!sel.step()) {
-            if (error)
-                *error = sel.error();
-            return false;
-        }
-        if (!sel.hasRow())
-            break;
-        bool same = !first;
-        for (int c = 0; c < 5; ++c) {
-            const std::string_view k = sel.view(1 + c);
-            if (k == key[c])
-                continue;
-            if (same && compareFoldedUtf8(k.data(), k.size(), key[c].data(), key[c].size()) != 0)
-                same = false;
-            key[c].assign(k);
-        }
-        first = false;
-        if (!same)
+    for (size_t i = 0; i < lines.size(); ++i) {
+        StockCardLine &l = lines[i];
+        if (i == 0 || l.item != lines[i - 1].item)
             q = v = 0;
-        if (sel.integer(6)) {
-            q += sel.integer(7);
-            v += sel.integer(8);
+        if (l.opening) {
+            q += l.q;
+            v += l.v;
             continue;
         }
-        q += sel.integer(9);
-        v += sel.integer(10);
-        if (q != sel.integer(7) || v != sel.integer(8) || sel.integer(11))
-            writes.push_back({sel.integer(0), q, v});
+        q += l.dq;
+        v += l.dv;
+        if (q != l.q || v != l.v || l.twinMissing) {
+            l.q = q;   // the line now holds its new figures
+            l.v = v;
+            byRead[l.read] = std::uint32_t(i);
+            ++changed;
+        }
     }
-    // In table order: each page is read and written once.
-    std::sort(writes.begin(), writes.end(), [](const Write &a, const Write &b) { return a.rowid < b.rowid; });
-    if (writes.empty())
+    if (changed == 0)
         return true;
+    Writes writes;
+    writes.reserve(changed);
+    for (std::uint32_t i : byRead)
+        if (i != UINT32_MAX)
+            writes.push_back({lines[i].rowid, lines[i].q, lines[i].v});
+    // Each page read and written once.
+    auto byRowid = [](const Write &a, const Write &b) { return a.rowid < b.rowid; };
+    if (!std::is_sorted(writes.begin(), writes.end(), byRowid))
+        std::sort(writes.begin(), writes.end(), byRowid);
     const qint64 span = writes.back().rowid - writes.front().rowid + 1;
     return qint64(writes.size()) * 8 >= span ? writeDense(db, writes, error) : writeEach(db, writes, error);
 }

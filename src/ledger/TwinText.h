@@ -7,3 +7,9 @@
 // (the ledger passes write one or two per row).
 QString twinText0(qint64 thousandths);
 QString twinText2(qint64 thousandths);
+
+// The same as Latin-1 bytes at the end of buf[kTwinMax], returning where
+// they start; they end at buf + kTwinMax, empty for a null text.
+constexpr int kTwinMax = 48;
+char *twinBytes0(qint64 thousandths, char *buf);
+char *twinBytes2(qint64 thousandths, char *buf);

@@ -17,6 +17,8 @@ private slots:
     void cleanup();
     void runningStock();
     void runningStockOnlyGivenItems();
+    void runningStockFoldsItemTexts();
+    void runningStockPriceNotWhole();
     void summary_data();
     void summary();
     void summaryFailureKeepsRows();
@@ -98,6 +100,50 @@ void TestStockLedger::runningStockOnlyGivenItems()
     QCOMPARE(stockAfter(1, 2), 0);
     QVERIFY(TinhthekhoAll(tc()));
     QCOMPARE(stockAfter(1, 2), 5000);
+}
+
+void TestStockLedger::runningStockFoldsItemTexts()
+{
+    // Texts equal but for case and marks are one item, whatever their bytes.
+    row("Giấy", "10.000", 10000000, "20260110", 1, 1, 5, 0);
+    row("bút", "10.000", 10000000, "20260111", 1, 2, 7, 0);
+    row("GIẤY", "10.000", 10000000, "20260112", 2, 1, 0, 2);
+    row("Bút", "10.000", 10000000, "20260113", 2, 2, 0, 1);
+    row("giấy", "10.000", 10000000, "20260114", 3, 1, 1, 0);
+    row("Giây", "10.000", 10000000, "20260111", 3, 2, 9, 0);   // another letter: another item
+    // No code, as NULL or as "": one item.
+    QVERIFY(DataSetFixture::run(tc(), "INSERT INTO vattuHH (idct, IDchitietct, ngayctchuan, tenkho, tenvtts, masovtts, "
+                                      "donvitinh, dongia, strdongia, soluongnhap, soluongxuat) VALUES "
+                                      "(4, 1, '20260110', 'Kho A', 'Mực', NULL, 'kg', 1000000, '1.000', 3000, 0), "
+                                      "(4, 2, '20260111', 'Kho A', 'Mực', '', 'kg', 1000000, '1.000', 0, 1000)"));
+    QString error;
+    QVERIFY2(TinhthekhoAll(tc(), &error), qPrintable(error));
+    QCOMPARE(stockAfter(1, 1), 5000);
+    QCOMPARE(stockAfter(2, 1), 3000);
+    QCOMPARE(stockAfter(3, 1), 4000);
+    QCOMPARE(stockAfter(1, 2), 7000);
+    QCOMPARE(stockAfter(2, 2), 6000);
+    QCOMPARE(stockAfter(3, 2), 9000);
+    QCOMPARE(stockAfter(4, 2), 2000);
+    QVERIFY(DataSetFixture::run(tc(), "UPDATE vattuHH SET Soluongton = 0"));
+    QVERIFY2(Tinhthekho(tc(), {{"KHO A", "GIẤY", "m1", "10.000", "KG"}}, &error), qPrintable(error));
+    QCOMPARE(stockAfter(3, 1), 4000);
+    QCOMPARE(stockAfter(2, 2), 0);
+}
+
+void TestStockLedger::runningStockPriceNotWhole()
+{
+    // A price stored with a fraction still takes its place by value: after
+    // the whole one, however early its date.
+    row("Giấy", "10.000", 10000000, "20260110", 1, 1, 5, 0);
+    row("Giấy", "10.000", 10000000, "20260301", 2, 1, 0, 1);
+    QVERIFY(DataSetFixture::run(tc(), "INSERT INTO vattuHH (idct, IDchitietct, ngayctchuan, tenkho, tenvtts, masovtts, "
+                                      "donvitinh, dongia, strdongia, soluongnhap) VALUES "
+                                      "(3, 1, '20260101', 'Kho A', 'Giấy', 'M1', 'kg', 10000000.5, '10.000', 2000)"));
+    QVERIFY(TinhthekhoAll(tc()));
+    QCOMPARE(stockAfter(1, 1), 5000);
+    QCOMPARE(stockAfter(2, 1), 4000);
+    QCOMPARE(stockAfter(3, 1), 6000);
 }
 
 void TestStockLedger::summary_data()
