@@ -182,8 +182,8 @@ void benchNhatky(double b)
                 std::fprintf(stderr, "journal-ledger template: %s\n", qPrintable(loi));
                 std::exit(1);
             }
-            const QString sql = Nguonnhatky();
-            const QVariantList thamso;
+            QVariantList thamso;
+            const QString sql = Nguonnhatky(tap.cot, &thamso);
             QStringList cot;
             QSqlQuery dau = app().DulieuHT.query(report::ReportRows::narrowedSql(sql, {}) + QStringLiteral(" LIMIT 0"), thamso);
             for (int k = 0; k < dau.record().count(); ++k)
