@@ -169,41 +169,81 @@ public:
         return ok;
     }
 
-private:
-    // Opening rows: one GROUP BY over the summary with one CASE per column.
-    bool modau()
+    bool doicot(QString *loi)
     {
-        QStringList cot = {QStringLiteral("diengiai"), QStringLiteral("ngayctchuan")};
-        QStringList gt = {QStringLiteral("?"), QStringLiteral("?")};
-        QVariantList p = {kModau, m_dk.ngaydau};
-        cot += m_nhom;
-        gt += m_nhom;
+        if (!m_db.isOpen())
+            return fail(loi, QStringLiteral("Dữ liệu chưa được mở"));
+        Transaction t(m_db);
+        const bool ok = t.isActive() && doicotModau() && t.commit();
+        if (!ok && loi)
+            *loi = m_db.lastError();
+        return ok;
+    }
+
+private:
+    // Opening rows: one GROUP BY over the summary with one CASE per column,
+    // numbered in print order. *cot names the columns, *so the amount ones.
+    QString chonModau(QStringList *cot, QStringList *so, QVariantList *p) const
+    {
+        *cot = QStringList{QStringLiteral("diengiai"), QStringLiteral("ngayctchuan")} + m_nhom;
+        QStringList gt = QStringList{QStringLiteral("?"), QStringLiteral("?")} + m_nhom;
+        *p = {kModau, m_dk.ngaydau};
         const char *nguon[][2] = {{"TM", "sodudaukyvndno"},
                                   {"SODUTM", "sodudaukyvndco"},
                                   {"SPSDKnoTM", "Sophatsinhdaukyvndno"},
                                   {"SPSDKcoTM", "Sophatsinhdaukyvndco"}};
-        for (int k = 0; k < m_cot.size() && k < kSocotnhatky; ++k) {
-            if (m_cot[k].isEmpty())
-                continue;
+        so->clear();
+        for (int k = 0; k < kSocotnhatky; ++k) {
+            const QString khoa = m_cot.value(k);
             for (const auto &n : nguon) {
-                cot << QLatin1String(n[0]) + soCot(k + 1);
+                *so << QLatin1String(n[0]) + soCot(k + 1);
+                if (khoa.isEmpty()) {
+                    gt << QStringLiteral("0");
+                    continue;
+                }
                 gt << QStringLiteral("coalesce(sum(CASE WHEN k = ? THEN %1 END), 0)").arg(QLatin1String(n[1]));
-                p << m_cot[k];
+                *p << khoa;
             }
         }
-        // Numbered and written in print order.
+        *cot += *so;
+        for (int i = 2 + int(m_nhom.size()); i < gt.size(); ++i)
+            gt[i] += QStringLiteral(" AS ") + cot->at(i);
         const QString nhom = m_nhom.isEmpty() ? QString()
                                               : QStringLiteral(" GROUP BY %1 ORDER BY %1").arg(m_nhom.join(QLatin1String(", ")));
-        cot << QStringLiteral("chitietctid");
-        gt << (m_nhom.isEmpty() ? QStringLiteral("row_number() OVER ()")
-                                : QStringLiteral("row_number() OVER (ORDER BY %1)").arg(m_nhom.join(QLatin1String(", "))));
-        if (!m_db.exec(QStringLiteral("INSERT INTO soquytienmat (%1) SELECT %2 FROM (SELECT *, substr(ltrim(rtrim(matk)), 1, 3) "
-                                      "AS k FROM tonghoptaikhoan WHERE matk <> '') t%3")
-                           .arg(cot.join(QLatin1String(", ")), gt.join(QLatin1String(", ")), nhom),
-                       p))
+        *cot << QStringLiteral("chitietctid");
+        gt << (m_nhom.isEmpty() ? QStringLiteral("row_number() OVER () AS chitietctid")
+                                : QStringLiteral("row_number() OVER (ORDER BY %1) AS chitietctid")
+                                      .arg(m_nhom.join(QLatin1String(", "))));
+        return QStringLiteral("SELECT %1 FROM (SELECT *, substr(ltrim(rtrim(matk)), 1, 3) AS k FROM tonghoptaikhoan "
+                              "WHERE matk <> '') t%2")
+            .arg(gt.join(QLatin1String(", ")), nhom);
+    }
+
+    bool modau()
+    {
+        QStringList cot, so;
+        QVariantList p;
+        const QString chon = chonModau(&cot, &so, &p);
+        if (!m_db.exec(QStringLiteral("INSERT INTO soquytienmat (%1) ").arg(cot.join(QLatin1String(", "))) + chon, p))
             return false;
         m_somodau = m_db.scalar(QStringLiteral("SELECT count(*) FROM soquytienmat")).toLongLong();
         return true;
+    }
+
+    // The opening rows keep their numbers 1..m (the lines come after them),
+    // so a new set of columns is written over them by number.
+    bool doicotModau()
+    {
+        QStringList cot, so;
+        QVariantList p;
+        const QString chon = chonModau(&cot, &so, &p);
+        QStringList gan;
+        for (const QString &c : std::as_const(so))
+            gan << c + QStringLiteral(" = s.") + c;
+        return m_db.exec(QStringLiteral("UPDATE soquytienmat SET %1 FROM (%2) AS s WHERE soquytienmat.chitietctid = "
+                                        "s.chitietctid")
+                             .arg(gan.join(QLatin1String(", ")), chon),
+                         p);
     }
 
     // Line rows, narrow and in print order: the amounts go to their account
@@ -265,6 +305,12 @@ bool Lapnhatkysocai(const DieukienSo &dk, const QStringList &cot, qint64 *sodong
 {
     NhatkyBuilder b(dk, cot);
     return b.run(sodong, loi);
+}
+
+bool Doicotnhatky(const DieukienSo &dk, const QStringList &cot, QString *loi)
+{
+    NhatkyBuilder b(dk, cot);
+    return b.doicot(loi);
 }
 
 QString Nguonnhatky(const QStringList &cot, QVariantList *thamso)

@@ -47,6 +47,11 @@ QStringList Cotnhatky(const QStringList &ds, int lan);
 // failure, nothing changed. *sodong: rows built.
 bool Lapnhatkysocai(const DieukienSo &dk, const QStringList &cot, qint64 *sodong, QString *loi);
 
+// Puts the opening balances of the columns cot into the rows last built by
+// Lapnhatkysocai with the same conditions (a further build of columns in the
+// same print): the lines stay as they are. False with *loi on failure.
+bool Doicotnhatky(const DieukienSo &dk, const QStringList &cot, QString *loi);
+
 // The statement the journal-ledger report reads, in print order, over the
 // rows built for the columns cot: each line's amount in the debit column of
 // its debit account and the credit column of its credit account, the opening

@@ -22,6 +22,7 @@ private slots:
     void cleanup();
     void accountListReadAtPrint();
     void keyWithQuote();
+    void furtherBuild_data();
     void furtherBuild();
     void columnsOfTheBook();
     void partyFilterKeepsLines();
@@ -31,6 +32,7 @@ private slots:
     void everyVolumePrints();
     void printedFirstVolume();
     void windowPrintsTickedVolumes();
+    void windowPrintsFurtherBuild();
 
 private:
     DataSetFixture *m_set = nullptr;
@@ -136,22 +138,41 @@ void TestSonhatkyso::keyWithQuote()
     QCOMPARE(dongso(Cotnhatky(ds, 0)).filter("Dòng PT05"), QStringList({"5|Dòng PT05|7000|0|0|7000|0|0|0|0|0|0"}));
 }
 
-// The lines of a further build fill the columns of the accounts past the
-// 29th (column 01 stays empty).
+void TestSonhatkyso::furtherBuild_data()
+{
+    QTest::addColumn<bool>("nhom");
+    QTest::addRow("one opening row") << false;
+    QTest::addRow("an opening row per party") << true;
+}
+
+// A further build fills the columns of the accounts past the 29th (column
+// 01 stays empty), whether its rows are built anew or only its opening
+// rows are changed over the first build's lines.
 void TestSonhatkyso::furtherBuild()
 {
+    QFETCH(bool, nhom);
     QStringList ds = Dstaikhoan3so();
     for (int i = 0; ds.size() < 31; ++i)
         ds.insert(3, QString::number(200 + i));
     QCOMPARE(ds.value(29), QString("661"));
+    DieukienSo dk = thang5();
+    dk.locDoituong = nhom;
     QString loi;
-    QVERIFY2(Lapnhatkysocai(thang5(), Cotnhatky(ds, 1), nullptr, &loi), qPrintable(loi));
-    QCOMPARE(dongso(Cotnhatky(ds, 1)), QStringList({
-                                           "1|Số dư đầu kỳ|0|0|0|0|70000|0|0|0|0|0",
-                                           "2|Dòng PT02|0|0|0|0|0|0|0|0|0|0",
-                                           "3|Dòng PC01|0|0|200000|0|0|0|0|0|0|0",
-                                           "4|Dòng DC01|0|0|0|0|0|0|0|0|0|0",
-                                       }));
+    QVERIFY2(Lapnhatkysocai(dk, Cotnhatky(ds, 1), nullptr, &loi), qPrintable(loi));
+    const QStringList moi = dongso(Cotnhatky(ds, 1), "tendoituong");
+    if (!nhom)
+        QCOMPARE(moi, QStringList({
+                          "1|Số dư đầu kỳ|0|0|0|0|70000|0|0|0|0|0|",
+                          "2|Dòng PT02|0|0|0|0|0|0|0|0|0|0|",
+                          "3|Dòng PC01|0|0|200000|0|0|0|0|0|0|0|",
+                          "4|Dòng DC01|0|0|0|0|0|0|0|0|0|0|",
+                      }));
+    else
+        QVERIFY(moi.filter("Số dư đầu kỳ").size() > 1);
+    QVERIFY2(Lapnhatkysocai(dk, Cotnhatky(ds, 0), nullptr, &loi), qPrintable(loi));
+    QVERIFY(dongso(Cotnhatky(ds, 1), "tendoituong") != moi);
+    QVERIFY2(Doicotnhatky(dk, Cotnhatky(ds, 1), &loi), qPrintable(loi));
+    QCOMPARE(dongso(Cotnhatky(ds, 1), "tendoituong"), moi);
 }
 
 void TestSonhatkyso::columnsOfTheBook()
@@ -364,6 +385,41 @@ void TestSonhatkyso::windowPrintsTickedVolumes()
     QVERIFY(!hop1->isChecked() && !hop2->isChecked());
     QCOMPARE(w.report().windowTitle(), QString("Nhat ky so cai (Tap 2)"));
     QVERIFY(w.report().lastPages().pageTexts(0).contains("Tài khoản 008"));
+}
+
+// With 32 accounts, volume 9 is of the second build: its figures come from
+// the lines of the first build and its own opening columns.
+void TestSonhatkyso::windowPrintsFurtherBuild()
+{
+    for (int i = 0; i < 27; ++i)
+        sodu(QString::number(2001 + 10 * i), 1000, 0);
+    QVERIFY(chepMau("brnhatkysocaim.rpt"));
+    QVERIFY(chepMau("brnhatkysocai2mRG.rpt"));
+    app().Dungtaikhoan = true;
+    MessageRecorder messages;
+    int previews = 0;
+    ReportControl::setPreviewOpener([&](const report::PageModel &, int, int) { ++previews; });
+    FrmInso w;
+    auto *list = w.findChild<QListWidget *>("List1");
+    w.chonSo(list->row(list->findItems("Nhật ký - Sổ cái", Qt::MatchExactly).value(0)));
+    w.show();
+    auto *hop9 = w.findChild<QCheckBox *>("Check9");
+    QVERIFY(hop9);
+    QCOMPARE(hop9->text(), QString("Tập 9 (431-661-008)"));
+    hop9->setChecked(true);
+    auto *thang = w.findChild<QLineEdit *>("Txtthang");
+    thang->setFocus();
+    QTest::keyClicks(thang, "t5");
+    QTest::keyClick(thang, Qt::Key_Return);
+    w.CmdinClick();
+    ReportControl::setPreviewOpener(nullptr);
+    QCOMPARE(messages.texts, QStringList());
+    QCOMPARE(previews, 2);
+    QCOMPARE(w.report().windowTitle(), QString("Nhat ky so cai (Tap 9)"));
+    const QStringList t = w.report().lastPages().pageTexts(0);
+    QVERIFY(t.contains("Dòng PC01") && !t.contains("Dòng PT02"));
+    QCOMPARE(t.mid(t.indexOf("Số dư đầu kỳ") + 1, 2), QStringList({"3.500", "70"}));
+    QCOMPARE(t.mid(t.indexOf("Cộng phát sinh") + 1, 8), QStringList({"0", "0", "200", "0", "0", "0", "0", "0"}));
 }
 
 QTEST_MAIN(TestSonhatkyso)
