@@ -129,7 +129,7 @@ void benchNhatky(double b)
                                     "(SELECT 211 AS k UNION ALL SELECT 212 UNION ALL SELECT 213 UNION ALL SELECT 214 "
                                     "UNION ALL SELECT 241 UNION ALL SELECT 242 UNION ALL SELECT 243 UNION ALL SELECT 244 "
                                     "UNION ALL SELECT 245 UNION ALL SELECT 246)");
-    std::vector<double> runs;
+    std::vector<double> runs, further;
     int cot = 0;
     qint64 dong = 0;
     for (int i = 0; i < 5; ++i) {
@@ -147,6 +147,15 @@ void benchNhatky(double b)
             std::exit(1);
         }
         runs.push_back(t.nsecsElapsed() / 1e9);
+        // The accounts past the 29th: a further build over the same lines,
+        // then the first build's columns again for the reads below.
+        t.start();
+        const bool ok = Doicotnhatky(dk, Cotnhatky(ds, 1), &loi);
+        further.push_back(t.nsecsElapsed() / 1e9);
+        if (!ok || !Doicotnhatky(dk, Cotnhatky(ds, 0), &loi)) {
+            std::fprintf(stderr, "journal-ledger, further build: %s\n", qPrintable(loi));
+            std::exit(1);
+        }
     }
     std::vector<double> lists, sums;
     for (int i = 0; i < 5; ++i) {
@@ -162,6 +171,8 @@ void benchNhatky(double b)
                 median(lists), median(lists) / b, median(sums), median(sums) / b);
     std::printf("journal-ledger, %d columns, all volumes, %lld rows: %.3f s = %.2fx B (target <= 10)\n", cot,
                 static_cast<long long>(dong), median(runs), median(runs) / b);
+    std::printf("  a further build of columns over the same lines: %.3f s = %.2fx B\n", median(further),
+                median(further) / b);
 
     // The report phase: every volume's rows read as the report reads them,
     // only the columns its template uses.
