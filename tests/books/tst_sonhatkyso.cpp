@@ -353,15 +353,17 @@ void TestSonhatkyso::printedFirstVolume()
     QVERIFY(t.contains("Người Ghi"));
 }
 
-void TestSonhatkyso::windowPrintsTickedVolumes()
+namespace {
+
+// The book window prints May of the journal-ledger with volume 1 (ticked
+// when the window opens) and volume `so` ticked; *previews counts the
+// previews opened.
+void inThang5(FrmInso &w, int so, int *previews)
 {
     QVERIFY(chepMau("brnhatkysocaim.rpt"));
     QVERIFY(chepMau("brnhatkysocai2mRG.rpt"));
     app().Dungtaikhoan = true;
-    MessageRecorder messages;
-    int previews = 0;
-    ReportControl::setPreviewOpener([&](const report::PageModel &, int, int) { ++previews; });
-    FrmInso w;
+    ReportControl::setPreviewOpener([previews](const report::PageModel &, int, int) { ++*previews; });
     auto *list = w.findChild<QListWidget *>("List1");
     const auto hang = list->findItems("Nhật ký - Sổ cái", Qt::MatchExactly);
     QVERIFY(!hang.isEmpty());
@@ -369,20 +371,30 @@ void TestSonhatkyso::windowPrintsTickedVolumes()
     w.show();
     QVERIFY(w.findChild<QWidget *>("Frametap")->isVisible());
     auto *hop1 = w.findChild<QCheckBox *>("Check1");
-    auto *hop2 = w.findChild<QCheckBox *>("Check2");
-    QVERIFY(hop1 && hop2);
-    QCOMPARE(hop2->text(), QString("Tập 2 (112-431-661-008)"));
+    auto *hop = w.findChild<QCheckBox *>(QString("Check%1").arg(so));
+    QVERIFY(hop1 && hop);
     QVERIFY(hop1->isChecked());
-    hop2->setChecked(true);
+    hop->setChecked(true);
     auto *thang = w.findChild<QLineEdit *>("Txtthang");
     thang->setFocus();
     QTest::keyClicks(thang, "t5");
     QTest::keyClick(thang, Qt::Key_Return);
     w.CmdinClick();
     ReportControl::setPreviewOpener(nullptr);
+    QVERIFY(!hop1->isChecked() && !hop->isChecked());
+}
+
+} // namespace
+
+void TestSonhatkyso::windowPrintsTickedVolumes()
+{
+    MessageRecorder messages;
+    int previews = 0;
+    FrmInso w;
+    inThang5(w, 2, &previews);
     QCOMPARE(messages.texts, QStringList());
     QCOMPARE(previews, 2);
-    QVERIFY(!hop1->isChecked() && !hop2->isChecked());
+    QCOMPARE(w.findChild<QCheckBox *>("Check2")->text(), QString("Tập 2 (112-431-661-008)"));
     QCOMPARE(w.report().windowTitle(), QString("Nhat ky so cai (Tap 2)"));
     QVERIFY(w.report().lastPages().pageTexts(0).contains("Tài khoản 008"));
 }
@@ -393,28 +405,13 @@ void TestSonhatkyso::windowPrintsFurtherBuild()
 {
     for (int i = 0; i < 27; ++i)
         sodu(QString::number(2001 + 10 * i), 1000, 0);
-    QVERIFY(chepMau("brnhatkysocaim.rpt"));
-    QVERIFY(chepMau("brnhatkysocai2mRG.rpt"));
-    app().Dungtaikhoan = true;
     MessageRecorder messages;
     int previews = 0;
-    ReportControl::setPreviewOpener([&](const report::PageModel &, int, int) { ++previews; });
     FrmInso w;
-    auto *list = w.findChild<QListWidget *>("List1");
-    w.chonSo(list->row(list->findItems("Nhật ký - Sổ cái", Qt::MatchExactly).value(0)));
-    w.show();
-    auto *hop9 = w.findChild<QCheckBox *>("Check9");
-    QVERIFY(hop9);
-    QCOMPARE(hop9->text(), QString("Tập 9 (431-661-008)"));
-    hop9->setChecked(true);
-    auto *thang = w.findChild<QLineEdit *>("Txtthang");
-    thang->setFocus();
-    QTest::keyClicks(thang, "t5");
-    QTest::keyClick(thang, Qt::Key_Return);
-    w.CmdinClick();
-    ReportControl::setPreviewOpener(nullptr);
+    inThang5(w, 9, &previews);
     QCOMPARE(messages.texts, QStringList());
     QCOMPARE(previews, 2);
+    QCOMPARE(w.findChild<QCheckBox *>("Check9")->text(), QString("Tập 9 (431-661-008)"));
     QCOMPARE(w.report().windowTitle(), QString("Nhat ky so cai (Tap 9)"));
     const QStringList t = w.report().lastPages().pageTexts(0);
     QVERIFY(t.contains("Dòng PC01") && !t.contains("Dòng PT02"));
