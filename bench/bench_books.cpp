@@ -6,12 +6,15 @@
 // Usage: bench_books [--lines N] [--tblines N]
 #include "BenchTemplates.h"
 #include "books/Sochi.h"
+#include "books/Innhatkyso.h"
 #include "books/Sonhatkyso.h"
 #include "books/Sothuchi.h"
 #include "books/Soquy.h"
 #include "books/Sotonghop.h"
 #include "books/ui/FrmInso.h"
 #include "ledger/Laptonghoptaikhoan.h"
+#include "platform/report/ReportRows.h"
+#include "platform/report/ReportTemplate.h"
 #include "session/AppState.h"
 
 #include <QApplication>
@@ -20,6 +23,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -88,9 +92,6 @@ double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-// The journal-ledger over the whole year with 29 account columns (opening
-// balances of further accounts fill the list up to 29): the account list
-// and the rows of all volumes, against B.
 // Books by budget item over the same lines, a third of them spending on 661.
 void benchSochi(double b)
 {
@@ -119,13 +120,16 @@ void benchSochi(double b)
                 median(thuchi) / b);
 }
 
+// The journal-ledger over the whole year with 29 account columns (opening
+// balances of further accounts fill the list up to 29): the account list
+// and the rows of all volumes, against B.
 void benchNhatky(double b)
 {
     exec(app().DulieuTCCD.handle(), "INSERT INTO sodudaunam (matk, sodudaunamvndno) SELECT k || '1', 1000 FROM "
                                     "(SELECT 211 AS k UNION ALL SELECT 212 UNION ALL SELECT 213 UNION ALL SELECT 214 "
                                     "UNION ALL SELECT 241 UNION ALL SELECT 242 UNION ALL SELECT 243 UNION ALL SELECT 244 "
                                     "UNION ALL SELECT 245 UNION ALL SELECT 246)");
-    std::vector<double> runs;
+    std::vector<double> runs, further;
     int cot = 0;
     qint64 dong = 0;
     for (int i = 0; i < 5; ++i) {
@@ -143,6 +147,15 @@ void benchNhatky(double b)
             std::exit(1);
         }
         runs.push_back(t.nsecsElapsed() / 1e9);
+        // The accounts past the 29th: a further build over the same lines,
+        // then the first build's columns again for the reads below.
+        t.start();
+        const bool ok = Doicotnhatky(dk, Cotnhatky(ds, 1), &loi);
+        further.push_back(t.nsecsElapsed() / 1e9);
+        if (!ok || !Doicotnhatky(dk, Cotnhatky(ds, 0), &loi)) {
+            std::fprintf(stderr, "journal-ledger, further build: %s\n", qPrintable(loi));
+            std::exit(1);
+        }
     }
     std::vector<double> lists, sums;
     for (int i = 0; i < 5; ++i) {
@@ -158,6 +171,42 @@ void benchNhatky(double b)
                 median(lists), median(lists) / b, median(sums), median(sums) / b);
     std::printf("journal-ledger, %d columns, all volumes, %lld rows: %.3f s = %.2fx B (target <= 10)\n", cot,
                 static_cast<long long>(dong), median(runs), median(runs) / b);
+    std::printf("  a further build of columns over the same lines: %.3f s = %.2fx B\n", median(further),
+                median(further) / b);
+
+    // The report phase: every volume's rows read as the report reads them,
+    // only the columns its template uses.
+    const QVector<TapNhatky> taps = Chiatapnhatky(Dstaikhoan3so());
+    std::vector<double> reads;
+    qint64 doc = 0;
+    for (int i = 0; i < 5; ++i) {
+        QElapsedTimer t;
+        t.start();
+        doc = 0;
+        for (const TapNhatky &tap : taps) {
+            if (tap.lan != 0)
+                continue;
+            report::ReportTemplate tpl;
+            QString loi;
+            if (!report::ReportTemplate::load(templateFolder() + QStringLiteral("/../report/") + Tenmaunhatky(tap.mau, false),
+                                              &tpl, &loi)) {
+                std::fprintf(stderr, "journal-ledger template: %s\n", qPrintable(loi));
+                std::exit(1);
+            }
+            QVariantList thamso;
+            const QString sql = Nguonnhatky(tap.cot, &thamso);
+            QStringList cot;
+            QSqlQuery dau = app().DulieuHT.query(report::ReportRows::narrowedSql(sql, {}) + QStringLiteral(" LIMIT 0"), thamso);
+            for (int k = 0; k < dau.record().count(); ++k)
+                if (tpl.usedNames().contains(dau.record().fieldName(k).toLower()))
+                    cot << dau.record().fieldName(k);
+            QSqlQuery q = app().DulieuHT.query(report::ReportRows::narrowedSql(sql, cot), thamso);
+            doc += report::ReportRows::fromQuery(q).count();
+        }
+        reads.push_back(t.nsecsElapsed() / 1e9);
+    }
+    std::printf("  reading the rows of its 8 volumes (report phase, %lld rows): %.3f s = %.2fx B\n",
+                static_cast<long long>(doc), median(reads), median(reads) / b);
 }
 
 } // namespace

@@ -49,6 +49,8 @@ bool Datbaocaonhatky(ReportControl &r, const TapNhatky &tap, const ThongtinIn &t
     if (!tt.Chucdanhketoanin.trimmed().isEmpty())
         r.setFormula(14, gan(QStringLiteral("chucdanhphutrachketoan"), tt.Chucdanhketoanin));
     r.setFormula(13, gan(QStringLiteral("Thutruong"), tt.Thutruongin));
-    r.bindQuery(app().DulieuHT, Nguonnhatky());
+    QVariantList thamso;
+    const QString nguon = Nguonnhatky(tap.cot, &thamso);
+    r.bindQuery(app().DulieuHT, nguon, thamso);
     return true;
 }

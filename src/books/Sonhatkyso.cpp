@@ -5,6 +5,7 @@
 #include "platform/text/Wildcard.h"
 #include "session/AppState.h"
 
+#include <QSet>
 #include <QSqlQuery>
 #include <algorithm>
 
@@ -30,30 +31,47 @@ QString khoa(const QString &muc)
     return muc.startsWith(QLatin1String("NB")) ? muc.mid(2) : muc;
 }
 
+// The column key of an account: its first three characters after the
+// surrounding blanks (as SQL ltrim(rtrim()), which the rows use).
+QString khoa3(const QString &tk)
+{
+    qsizetype a = 0, b = tk.size();
+    while (a < b && tk[a] == QLatin1Char(' '))
+        ++a;
+    while (b > a && tk[b - 1] == QLatin1Char(' '))
+        --b;
+    return tk.mid(a, qMin<qsizetype>(3, b - a));
+}
+
 } // namespace
 
 QStringList Dstaikhoan3so(QString *loi)
 {
+    // Few distinct accounts over many lines: the distinct values are read
+    // (binary compare, one scan of the lines) and cut to keys here.
     Database &tc = app().DulieuTCCD;
     QSqlQuery q = tc.query(QStringLiteral(
-        "SELECT k FROM (SELECT substr(trim(Matkno), 1, 3) AS k FROM chitietct UNION SELECT substr(trim(Matkco), 1, 3) "
-        "FROM chitietct UNION SELECT substr(trim(matk), 1, 3) FROM sodudaunam) WHERE k IS NOT NULL AND k <> ''"));
+        "SELECT DISTINCT Matkno COLLATE BINARY, Matkco COLLATE BINARY FROM chitietct UNION ALL "
+        "SELECT DISTINCT matk COLLATE BINARY, NULL FROM sodudaunam"));
     if (!q.isActive()) {
         fail(loi, tc.lastError());
         return {};
     }
+    QSet<QString> khoas;
+    while (q.next())
+        for (int i = 0; i < 2; ++i) {
+            const QString k = khoa3(q.value(i).toString());
+            if (!k.isEmpty())
+                khoas.insert(k);
+        }
     QStringList trong, ngoai;
-    while (q.next()) {
-        const QString k = q.value(0).toString();
+    for (const QString &k : std::as_const(khoas))
         if (k.startsWith(QLatin1Char('0')))
             ngoai << QStringLiteral("NB") + k;
         else
             trong << k;
-    }
     std::sort(trong.begin(), trong.end());
     std::sort(ngoai.begin(), ngoai.end());
-    trong.removeDuplicates();
-    ngoai.removeDuplicates();
     return trong + ngoai;
 }
 
@@ -95,6 +113,7 @@ QVector<TapNhatky> Chiatapnhatky(const QStringList &ds)
             TapNhatky t;
             t.lan = lan;
             t.mau = mau;
+            t.cot = Cotnhatky(ds, lan);
             for (int c = c1; c <= c2; ++c) {
                 const int i = lan == 0 ? c - 1 : dau + c - 2;
                 if (i < ds.size())
@@ -150,62 +169,91 @@ public:
         return ok;
     }
 
-private:
-    // Opening rows: one GROUP BY over the summary with one CASE per column.
-    bool modau()
+    bool doicot(QString *loi)
     {
-        QStringList cot = {QStringLiteral("diengiai"), QStringLiteral("ngayctchuan")};
-        QStringList gt = {QStringLiteral("?"), QStringLiteral("?")};
-        QVariantList p = {kModau, m_dk.ngaydau};
-        cot += m_nhom;
-        gt += m_nhom;
+        if (!m_db.isOpen())
+            return fail(loi, QStringLiteral("Dữ liệu chưa được mở"));
+        Transaction t(m_db);
+        const bool ok = t.isActive() && doicotModau() && t.commit();
+        if (!ok && loi)
+            *loi = m_db.lastError();
+        return ok;
+    }
+
+private:
+    // Opening rows: one GROUP BY over the summary with one CASE per column,
+    // numbered in print order. *cot names the columns, *so the amount ones.
+    QString chonModau(QStringList *cot, QStringList *so, QVariantList *p) const
+    {
+        *cot = QStringList{QStringLiteral("diengiai"), QStringLiteral("ngayctchuan")} + m_nhom;
+        QStringList gt = QStringList{QStringLiteral("?"), QStringLiteral("?")} + m_nhom;
+        *p = {kModau, m_dk.ngaydau};
         const char *nguon[][2] = {{"TM", "sodudaukyvndno"},
                                   {"SODUTM", "sodudaukyvndco"},
                                   {"SPSDKnoTM", "Sophatsinhdaukyvndno"},
                                   {"SPSDKcoTM", "Sophatsinhdaukyvndco"}};
-        for (int k = 0; k < m_cot.size() && k < kSocotnhatky; ++k) {
-            if (m_cot[k].isEmpty())
-                continue;
+        so->clear();
+        for (int k = 0; k < kSocotnhatky; ++k) {
+            const QString khoa = m_cot.value(k);
             for (const auto &n : nguon) {
-                cot << QLatin1String(n[0]) + soCot(k + 1);
+                *so << QLatin1String(n[0]) + soCot(k + 1);
+                if (khoa.isEmpty()) {
+                    gt << QStringLiteral("0");
+                    continue;
+                }
                 gt << QStringLiteral("coalesce(sum(CASE WHEN k = ? THEN %1 END), 0)").arg(QLatin1String(n[1]));
-                p << m_cot[k];
+                *p << khoa;
             }
         }
-        const QString nhom = m_nhom.isEmpty() ? QString() : QStringLiteral(" GROUP BY ") + m_nhom.join(QLatin1String(", "));
-        cot << QStringLiteral("chitietctid");
-        gt << (m_nhom.isEmpty() ? QStringLiteral("row_number() OVER ()")
-                                : QStringLiteral("row_number() OVER (ORDER BY %1)").arg(m_nhom.join(QLatin1String(", "))));
-        if (!m_db.exec(QStringLiteral("INSERT INTO soquytienmat (%1) SELECT %2 FROM (SELECT *, substr(trim(matk), 1, 3) "
-                                      "AS k FROM tonghoptaikhoan WHERE matk <> '') t%3")
-                           .arg(cot.join(QLatin1String(", ")), gt.join(QLatin1String(", ")), nhom),
-                       p))
+        *cot += *so;
+        for (int i = 2 + int(m_nhom.size()); i < gt.size(); ++i)
+            gt[i] += QStringLiteral(" AS ") + cot->at(i);
+        const QString nhom = m_nhom.isEmpty() ? QString()
+                                              : QStringLiteral(" GROUP BY %1 ORDER BY %1").arg(m_nhom.join(QLatin1String(", ")));
+        *cot << QStringLiteral("chitietctid");
+        gt << (m_nhom.isEmpty() ? QStringLiteral("row_number() OVER () AS chitietctid")
+                                : QStringLiteral("row_number() OVER (ORDER BY %1) AS chitietctid")
+                                      .arg(m_nhom.join(QLatin1String(", "))));
+        return QStringLiteral("SELECT %1 FROM (SELECT *, substr(ltrim(rtrim(matk)), 1, 3) AS k FROM tonghoptaikhoan "
+                              "WHERE matk <> '') t%2")
+            .arg(gt.join(QLatin1String(", ")), nhom);
+    }
+
+    bool modau()
+    {
+        QStringList cot, so;
+        QVariantList p;
+        const QString chon = chonModau(&cot, &so, &p);
+        if (!m_db.exec(QStringLiteral("INSERT INTO soquytienmat (%1) ").arg(cot.join(QLatin1String(", "))) + chon, p))
             return false;
         m_somodau = m_db.scalar(QStringLiteral("SELECT count(*) FROM soquytienmat")).toLongLong();
         return true;
     }
 
-    // Line rows: one pass, the account keys worked out once per line.
+    // The opening rows keep their numbers 1..m (the lines come after them),
+    // so a new set of columns is written over them by number.
+    bool doicotModau()
+    {
+        QStringList cot, so;
+        QVariantList p;
+        const QString chon = chonModau(&cot, &so, &p);
+        QStringList gan;
+        for (const QString &c : std::as_const(so))
+            gan << c + QStringLiteral(" = s.") + c;
+        return m_db.exec(QStringLiteral("UPDATE soquytienmat SET %1 FROM (%2) AS s WHERE soquytienmat.chitietctid = "
+                                        "s.chitietctid")
+                             .arg(gan.join(QLatin1String(", ")), chon),
+                         p);
+    }
+
+    // Line rows, narrow and in print order: the amounts go to their account
+    // columns when the rows are read (Nguonnhatky), so one set of lines
+    // serves every build of columns. The print order is numbered by the keys
+    // of a temporary table (cheaper than a window over the whole rows).
     bool dong()
     {
-        QStringList cot = {QStringLiteral("ngaynhap"), QStringLiteral("sodudauky"), QStringLiteral("ngayct"),
-                           QStringLiteral("ngayctchuan"), QStringLiteral("sohieuct"), QStringLiteral("chitietctid"),
-                           QStringLiteral("diengiai"), QStringLiteral("matkno"), QStringLiteral("matkco"),
-                           QStringLiteral("tongsovnd")};
-        QStringList gt = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"),
-                          QStringLiteral("e"), QStringLiteral("? + row_number() OVER (ORDER BY d COLLATE BINARY, b, f, r)"),
-                          QStringLiteral("g"), QStringLiteral("tkno"),
-                          QStringLiteral("tkco"), QStringLiteral("v")};
-        QVariantList p = {m_somodau};
-        for (int k = 0; k < m_cot.size() && k < kSocotnhatky; ++k) {
-            if (m_cot[k].isEmpty())
-                continue;
-            cot << QStringLiteral("TM") + soCot(k + 1) << QStringLiteral("SODUTM") + soCot(k + 1);
-            gt << QStringLiteral("CASE WHEN kn = ? THEN v ELSE 0 END") << QStringLiteral("CASE WHEN kc = ? THEN v ELSE 0 END");
-            p << m_cot[k] << m_cot[k];
-        }
         QString w = QStringLiteral("h.ngayctchuan COLLATE BINARY BETWEEN ? AND ?");
-        p << m_dk.ngaydau << m_dk.ngaycuoi;
+        QVariantList p = {m_dk.ngaydau, m_dk.ngaycuoi};
         if (!m_doituong.isEmpty()) {
             w += QStringLiteral(" AND (l.Tendoituongno LIKE ? ESCAPE '\\' OR l.Tendoituongco LIKE ? ESCAPE '\\')");
             p << likeContains(m_doituong) << likeContains(m_doituong);
@@ -214,14 +262,23 @@ private:
             w += QStringLiteral(" AND (l.Tenphongbanno LIKE ? ESCAPE '\\' OR l.Tenphongbanco LIKE ? ESCAPE '\\')");
             p << likeContains(m_phongban) << likeContains(m_phongban);
         }
-        return m_db.exec(
-            QStringLiteral("INSERT INTO soquytienmat (%1) SELECT %2 FROM (SELECT h.Ngaynhap AS a, h.IDloaict AS b, "
-                           "h.ngayct AS c, h.ngayctchuan AS d, h.sohieuct AS e, l.chitietctid AS f, l.rowid AS r, l.Diengiai AS g, "
-                           "l.Matkno AS tkno, l.Matkco AS tkco, l.Sotienvnd AS v, substr(trim(l.Matkno), 1, 3) AS kn, "
-                           "substr(trim(l.Matkco), 1, 3) AS kc FROM %3.chitietct l JOIN %3.chungtu h ON h.id = l.idct "
-                           "WHERE %4)")
-                .arg(cot.join(QLatin1String(", ")), gt.join(QLatin1String(", ")), kFinance, w),
-            p);
+        const bool ok =
+            m_db.exec(QStringLiteral("DROP TABLE IF EXISTS temp.thutunhatky"))
+            && m_db.exec(QStringLiteral("CREATE TEMP TABLE thutunhatky (so INTEGER PRIMARY KEY, dong INTEGER)"))
+            && m_db.exec(QStringLiteral("INSERT INTO temp.thutunhatky (dong) SELECT l.rowid FROM %1.chitietct l JOIN "
+                                        "%1.chungtu h ON h.id = l.idct WHERE %2 ORDER BY h.ngayctchuan COLLATE BINARY, "
+                                        "h.IDloaict, l.chitietctid, l.rowid")
+                             .arg(kFinance, w),
+                         p)
+            && m_db.exec(QStringLiteral("INSERT INTO soquytienmat (ngaynhap, sodudauky, ngayct, ngayctchuan, sohieuct, "
+                                        "chitietctid, diengiai, matkno, matkco, tongsovnd) SELECT h.Ngaynhap, h.IDloaict, "
+                                        "h.ngayct, h.ngayctchuan, h.sohieuct, ? + t.so, l.Diengiai, ltrim(rtrim(l.Matkno)), "
+                                        "ltrim(rtrim(l.Matkco)), l.Sotienvnd FROM temp.thutunhatky t JOIN %1.chitietct l "
+                                        "ON l.rowid = t.dong JOIN %1.chungtu h ON h.id = l.idct ORDER BY t.so")
+                             .arg(kFinance),
+                         {m_somodau});
+        m_db.exec(QStringLiteral("DROP TABLE IF EXISTS temp.thutunhatky"));
+        return ok;
     }
 
     bool dem(qint64 *sodong)
@@ -250,7 +307,35 @@ bool Lapnhatkysocai(const DieukienSo &dk, const QStringList &cot, qint64 *sodong
     return b.run(sodong, loi);
 }
 
-QString Nguonnhatky()
+bool Doicotnhatky(const DieukienSo &dk, const QStringList &cot, QString *loi)
 {
-    return QStringLiteral("SELECT * FROM soquytienmat ORDER BY chitietctid, rowid");
+    NhatkyBuilder b(dk, cot);
+    return b.doicot(loi);
+}
+
+QString Nguonnhatky(const QStringList &cot, QVariantList *thamso)
+{
+    QStringList ds = {QStringLiteral("ngaynhap"), QStringLiteral("sodudauky"), QStringLiteral("ngayct"),
+                      QStringLiteral("ngayctchuan"), QStringLiteral("sohieuct"), QStringLiteral("chitietctid"),
+                      QStringLiteral("diengiai"), QStringLiteral("matkno"), QStringLiteral("matkco"),
+                      QStringLiteral("tongsovnd"), QStringLiteral("tenphongban"), QStringLiteral("tendoituong")};
+    thamso->clear();
+    // A line's amount goes to the column of its account (stored trimmed);
+    // the opening rows (no account) keep the balances stored in the columns.
+    // The rows were written in print order.
+    const auto oCot = [&](const QString &ten, const QString &tk, const QString &khoa) {
+        if (khoa.isEmpty())
+            return ten;
+        *thamso << khoa;
+        return QStringLiteral("CASE WHEN substr(%1, 1, 3) = ? THEN tongsovnd ELSE coalesce(%2, 0) END AS %2")
+            .arg(tk, ten);
+    };
+    for (int k = 0; k < kSocotnhatky; ++k) {
+        const QString nn = soCot(k + 1), khoa = cot.value(k);
+        ds << oCot(QStringLiteral("TM") + nn, QStringLiteral("matkno"), khoa)
+           << oCot(QStringLiteral("SODUTM") + nn, QStringLiteral("matkco"), khoa)
+           << QStringLiteral("SPSDKnoTM") + nn << QStringLiteral("SPSDKcoTM") + nn;
+    }
+    return QStringLiteral("SELECT ") + ds.join(QStringLiteral(", "))
+        + QStringLiteral(" FROM soquytienmat ORDER BY rowid");
 }

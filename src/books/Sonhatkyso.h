@@ -3,6 +3,7 @@
 #include "books/Soquy.h"
 
 #include <QStringList>
+#include <QVariantList>
 #include <QVector>
 
 namespace maso {
@@ -26,6 +27,7 @@ struct TapNhatky {
     int lan = 0;
     int mau = 0;
     QStringList taikhoan;
+    QStringList cot; // keys of the 29 columns of its build (Cotnhatky)
     QString tieude() const; // "Tập 2 (112-152-211-213)"
 };
 
@@ -35,16 +37,23 @@ QVector<TapNhatky> Chiatapnhatky(const QStringList &ds);
 // Keys of the 29 columns of one build ("" for a column without account).
 QStringList Cotnhatky(const QStringList &ds, int lan);
 
-// Builds the journal-ledger rows in soquytienmat of the work database for
-// the columns cot (keys of three characters): the opening rows (one, or
-// one per party/unit when those boxes are ticked) with the opening balances
-// and the movements since 1 January before the period, then one row per
-// voucher line of the period with its amount in the debit column of its
-// debit account and the credit column of its credit account, numbered in
-// print order. A party or unit text keeps the lines where either side
-// matches. Amounts in thousandths. One transaction; false with *loi on
+// Builds the journal-ledger rows in soquytienmat of the work database: the
+// opening rows (one, or one per party/unit when those boxes are ticked) with
+// the opening balances and the movements since 1 January before the period
+// in the columns cot (keys of three characters), then one row per voucher
+// line of the period, numbered in print order; Nguonnhatky places the lines'
+// amounts in the columns. A party or unit text keeps the lines where either
+// side matches. Amounts in thousandths. One transaction; false with *loi on
 // failure, nothing changed. *sodong: rows built.
 bool Lapnhatkysocai(const DieukienSo &dk, const QStringList &cot, qint64 *sodong, QString *loi);
 
-// The statement the journal-ledger report reads, in print order.
-QString Nguonnhatky();
+// Puts the opening balances of the columns cot into the rows last built by
+// Lapnhatkysocai with the same conditions (a further build of columns in the
+// same print): the lines stay as they are. False with *loi on failure.
+bool Doicotnhatky(const DieukienSo &dk, const QStringList &cot, QString *loi);
+
+// The statement the journal-ledger report reads, in print order, over the
+// rows built for the columns cot: each line's amount in the debit column of
+// its debit account and the credit column of its credit account, the opening
+// rows as built. *thamso receives its bound values.
+QString Nguonnhatky(const QStringList &cot, QVariantList *thamso);

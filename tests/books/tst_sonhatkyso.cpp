@@ -21,6 +21,9 @@ private slots:
     void init();
     void cleanup();
     void accountListReadAtPrint();
+    void keyWithQuote();
+    void furtherBuild_data();
+    void furtherBuild();
     void columnsOfTheBook();
     void partyFilterKeepsLines();
     void accountsPast29GetVolumes();
@@ -29,6 +32,7 @@ private slots:
     void everyVolumePrints();
     void printedFirstVolume();
     void windowPrintsTickedVolumes();
+    void windowPrintsFurtherBuild();
 
 private:
     DataSetFixture *m_set = nullptr;
@@ -68,9 +72,11 @@ DieukienSo thang5()
 }
 
 // Rows in print order: no|description|TM01|SODUTM01|TM02|SODUTM02|TM03|SODUTM03|TM04|SODUTM04|TM05|SODUTM05.
-QStringList dongso(const QString &them = {})
+QStringList dongso(const QStringList &cot, const QString &them = {})
 {
-    QSqlQuery q = app().DulieuHT.query(Nguonnhatky());
+    QVariantList thamso;
+    const QString nguon = Nguonnhatky(cot, &thamso);
+    QSqlQuery q = app().DulieuHT.query(nguon, thamso);
     QStringList out;
     while (q.next()) {
         QStringList r = {q.value("chitietctid").toString(), q.value("diengiai").toString()};
@@ -116,6 +122,57 @@ void TestSonhatkyso::accountListReadAtPrint()
     QCOMPARE(Dstaikhoan3so(), QStringList({"111", "112", "431", "661", "NB008"}));
     chungtu("20260520", 1, "PT09", "1111", "5111", 10);
     QCOMPARE(Dstaikhoan3so(), QStringList({"111", "112", "431", "511", "661", "NB008"}));
+    chungtu("20260521", 1, "PT10", "  3311 ", " 0011", 10);
+    sodu(" 21", 5, 0);
+    QCOMPARE(Dstaikhoan3so(), QStringList({"111", "112", "21", "331", "431", "511", "661", "NB001", "NB008"}));
+}
+
+// Keys come from the data: one with a quote is a column like any other.
+void TestSonhatkyso::keyWithQuote()
+{
+    chungtu("20260508", 1, "PT05", "1'15", "1111", 7000);
+    const QStringList ds = Dstaikhoan3so();
+    QCOMPARE(ds.value(0), QString("1'1"));
+    QString loi;
+    QVERIFY2(Lapnhatkysocai(thang5(), Cotnhatky(ds, 0), nullptr, &loi), qPrintable(loi));
+    QCOMPARE(dongso(Cotnhatky(ds, 0)).filter("Dòng PT05"), QStringList({"5|Dòng PT05|7000|0|0|7000|0|0|0|0|0|0"}));
+}
+
+void TestSonhatkyso::furtherBuild_data()
+{
+    QTest::addColumn<bool>("nhom");
+    QTest::addRow("one opening row") << false;
+    QTest::addRow("an opening row per party") << true;
+}
+
+// A further build fills the columns of the accounts past the 29th (column
+// 01 stays empty), whether its rows are built anew or only its opening
+// rows are changed over the first build's lines.
+void TestSonhatkyso::furtherBuild()
+{
+    QFETCH(bool, nhom);
+    QStringList ds = Dstaikhoan3so();
+    for (int i = 0; ds.size() < 31; ++i)
+        ds.insert(3, QString::number(200 + i));
+    QCOMPARE(ds.value(29), QString("661"));
+    DieukienSo dk = thang5();
+    dk.locDoituong = nhom;
+    QString loi;
+    QVERIFY2(Lapnhatkysocai(dk, Cotnhatky(ds, 1), nullptr, &loi), qPrintable(loi));
+    const QStringList moi = dongso(Cotnhatky(ds, 1), "tendoituong");
+    if (!nhom)
+        QCOMPARE(moi, QStringList({
+                          "1|Số dư đầu kỳ|0|0|0|0|70000|0|0|0|0|0|",
+                          "2|Dòng PT02|0|0|0|0|0|0|0|0|0|0|",
+                          "3|Dòng PC01|0|0|200000|0|0|0|0|0|0|0|",
+                          "4|Dòng DC01|0|0|0|0|0|0|0|0|0|0|",
+                      }));
+    else
+        QVERIFY(moi.filter("Số dư đầu kỳ").size() > 1);
+    QVERIFY2(Lapnhatkysocai(dk, Cotnhatky(ds, 0), nullptr, &loi), qPrintable(loi));
+    QVERIFY(dongso(Cotnhatky(ds, 1), "tendoituong") != moi);
+    QVERIFY2(Doicotnhatky(dk, Cotnhatky(ds, 1), &loi), qPrintable(loi));
+    QCOMPARE(dongso(Cotnhatky(ds, 1), "tendoituong"), moi);
 }
 
 void TestSonhatkyso::columnsOfTheBook()
@@ -128,7 +185,7 @@ void TestSonhatkyso::columnsOfTheBook()
     QVERIFY2(Lapnhatkysocai(thang5(), cot, &n, &loi), qPrintable(loi));
     QCOMPARE(n, qint64(4));
     // Opening: 111 = 1,000,000 + February's 500,000; movements since 1 January in SPSDK.
-    QCOMPARE(dongso(), QStringList({
+    QCOMPARE(dongso(cot), QStringList({
                            "1|Số dư đầu kỳ|1500000|0|2000000|0|0|3500000|0|0|70000|0",
                            "2|Dòng PT02|300000|0|0|300000|0|0|0|0|0|0",
                            "3|Dòng PC01|0|200000|0|0|0|0|200000|0|0|0",
@@ -148,14 +205,14 @@ void TestSonhatkyso::partyFilterKeepsLines()
     dk.doituong = "Ông";
     QString loi;
     QVERIFY2(Lapnhatkysocai(dk, Cotnhatky(Dstaikhoan3so(), 0), nullptr, &loi), qPrintable(loi));
-    QCOMPARE(dongso("tendoituong"), QStringList({
+    QCOMPARE(dongso(Cotnhatky(Dstaikhoan3so(), 0), "tendoituong"), QStringList({
                                         "1|Số dư đầu kỳ|1000000|0|0|0|0|0|0|0|0|0|Ông X",
                                         "2|Dòng PT02|300000|0|0|300000|0|0|0|0|0|0|",
                                     }));
     dk.doituong = "Y";
     QVERIFY2(Lapnhatkysocai(dk, Cotnhatky(Dstaikhoan3so(), 0), nullptr, &loi), qPrintable(loi));
-    QVERIFY(dongso().filter("Dòng PC01").size() == 1); // the credit side's party matches
-    QCOMPARE(dongso().filter("Dòng").size(), 1);
+    QVERIFY(dongso(Cotnhatky(Dstaikhoan3so(), 0)).filter("Dòng PC01").size() == 1); // the credit side's party matches
+    QCOMPARE(dongso(Cotnhatky(Dstaikhoan3so(), 0)).filter("Dòng").size(), 1);
 }
 
 void TestSonhatkyso::accountsPast29GetVolumes()
@@ -190,7 +247,7 @@ void TestSonhatkyso::badPeriodChangesNothing()
     dk.ngaycuoi.clear();
     QVERIFY(!Lapnhatkysocai(dk, Cotnhatky(Dstaikhoan3so(), 0), nullptr, &loi));
     QVERIFY(!loi.isEmpty());
-    QCOMPARE(dongso().size(), 4);
+    QCOMPARE(dongso(Cotnhatky(Dstaikhoan3so(), 0)).size(), 4);
 }
 
 namespace {
@@ -216,7 +273,8 @@ void TestSonhatkyso::everyVolumePrints_data()
     }
 }
 
-// Every volume layout takes the formulas the print sets and its columns.
+// Every volume layout prints the figures of its own columns: each account
+// of the list has an opening balance and one line in May.
 void TestSonhatkyso::everyVolumePrints()
 {
     QFETCH(int, mau);
@@ -224,7 +282,10 @@ void TestSonhatkyso::everyVolumePrints()
     QStringList ds;
     for (int i = 0; i < 29; ++i)
         ds << QString::number(111 + i);
-    ds[0] = "111";
+    for (int k = 2; k < 29; ++k) {
+        sodu(ds[k] + "1", (k + 1) * 10000, 0);
+        chungtu("20260515", 1, QString("X%1").arg(k + 1), ds[k] + "1", "1111", (k + 1) * 1000);
+    }
     QVERIFY(Lapnhatkysocai(thang5(), Cotnhatky(ds, 0), nullptr, nullptr));
     const TapNhatky tap = Chiatapnhatky(ds).value(mau - 1);
     QCOMPARE(tap.mau, mau);
@@ -235,9 +296,38 @@ void TestSonhatkyso::everyVolumePrints()
     QVERIFY(Datbaocaonhatky(rc, tap, ThongtinIn(), lc, rutgon));
     report::PageModel pages;
     QVERIFY2(rc.renderPages(&pages), qPrintable(rc.lastError()));
-    const QStringList t = pages.pageTexts(0);
+    QStringList t;
+    for (int i = 0; i < pages.pageCount(); ++i)
+        t += pages.pageTexts(i);
     QVERIFY(t.contains("Tài khoản " + tap.taikhoan.first()));
     QCOMPARE(t.contains("Dòng PT02"), !rutgon || mau <= 2); // PT02 credits 112, column 02
+    QCOMPARE(t.contains("Dòng X4"), !rutgon || mau == 2); // 114, column 04
+    // Opening, movements and closing of each column (in thousands): 111 and
+    // 112 from the fixture, account k with (k+1)*10 opening and (k+1) in May.
+    QStringList dau, ps, cuoi;
+    if (mau == 1) {
+        const int co = 200 + 50 + (3 + 29) * 27 / 2; // 682
+        dau << "1.500";
+        ps << QString::number(300 + co) << "350" << QString::number(co); // lines' total first
+        cuoi << "1.168";
+    }
+    for (int c = 0; mau > 1 && c < 4; ++c) {
+        const int k = 4 * (mau - 2) + 1 + c;
+        if (k == 1) {
+            dau << "2.000";
+            ps << "0" << "300";
+            cuoi << "1.700";
+            continue;
+        }
+        dau << QString::number((k + 1) * 10);
+        ps << QString::number(k + 1) << "0";
+        cuoi << QString::number((k + 1) * 11);
+        QVERIFY(t.contains(QString("Dòng X%1").arg(k + 1)));
+    }
+    auto hang = [&](const QString &nhan, qsizetype n) { return t.mid(t.indexOf(nhan) + 1, n); };
+    QCOMPARE(hang("Số dư đầu kỳ", dau.size()), dau);
+    QCOMPARE(hang("Cộng phát sinh", ps.size()), ps);
+    QCOMPARE(hang("Số dư cuối kỳ", cuoi.size()), cuoi);
 }
 
 void TestSonhatkyso::printedFirstVolume()
@@ -263,15 +353,17 @@ void TestSonhatkyso::printedFirstVolume()
     QVERIFY(t.contains("Người Ghi"));
 }
 
-void TestSonhatkyso::windowPrintsTickedVolumes()
+namespace {
+
+// The book window prints May of the journal-ledger with volume 1 (ticked
+// when the window opens) and volume `so` ticked; *previews counts the
+// previews opened.
+void inThang5(FrmInso &w, int so, int *previews)
 {
     QVERIFY(chepMau("brnhatkysocaim.rpt"));
     QVERIFY(chepMau("brnhatkysocai2mRG.rpt"));
     app().Dungtaikhoan = true;
-    MessageRecorder messages;
-    int previews = 0;
-    ReportControl::setPreviewOpener([&](const report::PageModel &, int, int) { ++previews; });
-    FrmInso w;
+    ReportControl::setPreviewOpener([previews](const report::PageModel &, int, int) { ++*previews; });
     auto *list = w.findChild<QListWidget *>("List1");
     const auto hang = list->findItems("Nhật ký - Sổ cái", Qt::MatchExactly);
     QVERIFY(!hang.isEmpty());
@@ -279,22 +371,52 @@ void TestSonhatkyso::windowPrintsTickedVolumes()
     w.show();
     QVERIFY(w.findChild<QWidget *>("Frametap")->isVisible());
     auto *hop1 = w.findChild<QCheckBox *>("Check1");
-    auto *hop2 = w.findChild<QCheckBox *>("Check2");
-    QVERIFY(hop1 && hop2);
-    QCOMPARE(hop2->text(), QString("Tập 2 (112-431-661-008)"));
+    auto *hop = w.findChild<QCheckBox *>(QString("Check%1").arg(so));
+    QVERIFY(hop1 && hop);
     QVERIFY(hop1->isChecked());
-    hop2->setChecked(true);
+    hop->setChecked(true);
     auto *thang = w.findChild<QLineEdit *>("Txtthang");
     thang->setFocus();
     QTest::keyClicks(thang, "t5");
     QTest::keyClick(thang, Qt::Key_Return);
     w.CmdinClick();
     ReportControl::setPreviewOpener(nullptr);
+    QVERIFY(!hop1->isChecked() && !hop->isChecked());
+}
+
+} // namespace
+
+void TestSonhatkyso::windowPrintsTickedVolumes()
+{
+    MessageRecorder messages;
+    int previews = 0;
+    FrmInso w;
+    inThang5(w, 2, &previews);
     QCOMPARE(messages.texts, QStringList());
     QCOMPARE(previews, 2);
-    QVERIFY(!hop1->isChecked() && !hop2->isChecked());
+    QCOMPARE(w.findChild<QCheckBox *>("Check2")->text(), QString("Tập 2 (112-431-661-008)"));
     QCOMPARE(w.report().windowTitle(), QString("Nhat ky so cai (Tap 2)"));
     QVERIFY(w.report().lastPages().pageTexts(0).contains("Tài khoản 008"));
+}
+
+// With 32 accounts, volume 9 is of the second build: its figures come from
+// the lines of the first build and its own opening columns.
+void TestSonhatkyso::windowPrintsFurtherBuild()
+{
+    for (int i = 0; i < 27; ++i)
+        sodu(QString::number(2001 + 10 * i), 1000, 0);
+    MessageRecorder messages;
+    int previews = 0;
+    FrmInso w;
+    inThang5(w, 9, &previews);
+    QCOMPARE(messages.texts, QStringList());
+    QCOMPARE(previews, 2);
+    QCOMPARE(w.findChild<QCheckBox *>("Check9")->text(), QString("Tập 9 (431-661-008)"));
+    QCOMPARE(w.report().windowTitle(), QString("Nhat ky so cai (Tap 9)"));
+    const QStringList t = w.report().lastPages().pageTexts(0);
+    QVERIFY(t.contains("Dòng PC01") && !t.contains("Dòng PT02"));
+    QCOMPARE(t.mid(t.indexOf("Số dư đầu kỳ") + 1, 2), QStringList({"3.500", "70"}));
+    QCOMPARE(t.mid(t.indexOf("Cộng phát sinh") + 1, 8), QStringList({"0", "0", "200", "0", "0", "0", "0", "0"}));
 }
 
 QTEST_MAIN(TestSonhatkyso)

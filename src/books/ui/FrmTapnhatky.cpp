@@ -67,6 +67,7 @@ void FrmTapnhatky::inSo(const DieukienSo &dk, const LuachonIn &lc, ReportControl
     napTap();
     const ThongtinIn tt = Docthongtinin();
     int lan = -1;
+    qint64 sodong = 0;
     for (int i = 0; i < m_tap.size(); ++i) {
         if (!m_hop[i]->isChecked())
             continue;
@@ -74,8 +75,9 @@ void FrmTapnhatky::inSo(const DieukienSo &dk, const LuachonIn &lc, ReportControl
         if (t.lan != lan) {
             QApplication::setOverrideCursor(Qt::WaitCursor);
             QString loi;
-            qint64 sodong = 0;
-            const bool ok = Lapnhatkysocai(dk, Cotnhatky(m_ds, t.lan), &sodong, &loi);
+            // A further build in the same print keeps the lines built.
+            const bool ok = lan < 0 ? Lapnhatkysocai(dk, Cotnhatky(m_ds, t.lan), &sodong, &loi)
+                                    : Doicotnhatky(dk, Cotnhatky(m_ds, t.lan), &loi);
             QApplication::restoreOverrideCursor();
             if (!ok) {
                 Hienthongbao(QStringLiteral("Có lỗi khi tổng hợp số liệu sổ.\n") + loi);
