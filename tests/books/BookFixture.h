@@ -2,7 +2,11 @@
 
 #include "DataSetFixture.h"
 
+#include "books/Inso.h"
 #include "session/AppState.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <QtTest>
 
@@ -44,4 +48,26 @@ inline void sodu(const QString &tk, qint64 no, qint64 co, const QVariantMap &the
     QVERIFY(DataSetFixture::run(app().DulieuTCCD, QString("INSERT INTO sodudaunam (%1) VALUES (%2)")
                                                       .arg(cot.join(','), QStringList(gt.size(), "?").join(',')),
                                 gt));
+}
+
+// A template of the program copied into the test program folder's report
+// folder, where the report control looks for it.
+inline bool chepMau(const QString &ten)
+{
+    const QString mau = app().Thumucchuongtrinh + "/report/" + ten;
+    QDir().mkpath(app().Thumucchuongtrinh + "/report");
+    QFile::remove(mau);
+    return QFile::copy(DUMARET_PROGRAM_DIR "/report/" + ten, mau);
+}
+
+// The unit and the signers the printed books show.
+inline ThongtinIn thongtinKy()
+{
+    ThongtinIn tt;
+    tt.Tendonviin = "Công đoàn cơ sở Trường X";
+    tt.Tencaptrenin = "Liên đoàn Lao động Quận Y";
+    tt.Nguoilapbaocaoin = "Nguyễn Văn A";
+    tt.Phutrachketoanin = "Trần Thị B";
+    tt.Thutruongin = "Lê Văn C";
+    return tt;
 }

@@ -177,10 +177,7 @@ void TestSochi::volumesRender()
     QVERIFY2(Lapsochi(thang5(maso), &cot, nullptr, &loi), qPrintable(loi));
     QVERIFY(tap <= Sotapsochi(qint16(maso), tren10));
     const QString tep = Tenmausochi(qint16(maso), tap, tren10);
-    QDir().mkpath(app().Thumucchuongtrinh + "/report");
-    const QString mau = app().Thumucchuongtrinh + "/report/" + tep;
-    QFile::remove(mau);
-    QVERIFY(QFile::copy(DUMARET_PROGRAM_DIR "/report/" + tep, mau));
+    QVERIFY(chepMau(tep));
     ThongtinIn tt;
     tt.Tendonviin = "Công đoàn cơ sở Trường X";
     tt.Nguoilapbaocaoin = "Nguyễn Văn A";

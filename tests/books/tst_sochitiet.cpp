@@ -178,16 +178,8 @@ void TestSochitiet::everyTemplateRenders()
     QString loi;
     QVERIFY2(Lapsochitiet(dk, &kq, &loi), qPrintable(loi));
     QVERIFY(kq.sodong > 0);
-    QDir().mkpath(app().Thumucchuongtrinh + "/report");
-    const QString mau = app().Thumucchuongtrinh + "/report/" + tep;
-    QFile::remove(mau);
-    QVERIFY(QFile::copy(DUMARET_PROGRAM_DIR "/report/" + tep, mau));
-    ThongtinIn tt;
-    tt.Tendonviin = "Công đoàn cơ sở Trường X";
-    tt.Tencaptrenin = "Liên đoàn Lao động Quận Y";
-    tt.Nguoilapbaocaoin = "Nguyễn Văn A";
-    tt.Phutrachketoanin = "Trần Thị B";
-    tt.Thutruongin = "Lê Văn C";
+    QVERIFY(chepMau(tep));
+    const ThongtinIn tt = thongtinKy();
     ReportControl rc;
     QVERIFY(Datbaocaochitiet(rc, dk, kq, tt, lc));
     report::PageModel pages;

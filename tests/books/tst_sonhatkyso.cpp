@@ -1,4 +1,4 @@
-#include "DataSetFixture.h"
+#include "BookFixture.h"
 
 #include "books/Innhatkyso.h"
 #include "books/Sonhatkyso.h"
@@ -40,26 +40,16 @@ private:
 
 namespace {
 
-void chungtu(const QString &ngay, int loai, const QString &so, const QString &no, const QString &co, qint64 vnd,
+// The lines and balances of these tests name their parties on both sides.
+void chungtuNk(const QString &ngay, int loai, const QString &so, const QString &no, const QString &co, qint64 vnd,
              const QString &dtno = {}, const QString &dtco = {})
 {
-    Database &tc = app().DulieuTCCD;
-    const QString ngayct = ngay.mid(6, 2) + '/' + ngay.mid(4, 2) + '/' + ngay.left(4);
-    QVERIFY(DataSetFixture::run(tc, "INSERT INTO chungtu (ngayct, ngayctchuan, IDloaict, sohieuct, Ngaynhap) "
-                                    "VALUES (?, ?, ?, ?, ?)",
-                                {ngayct, ngay, loai, so, ngayct}));
-    const qint64 id = tc.scalar("SELECT max(id) FROM chungtu").toLongLong();
-    QVERIFY(DataSetFixture::run(tc, "INSERT INTO chitietct (idct, chitietctid, Matkno, Matkco, Diengiai, Sotienvnd, "
-                                    "Tendoituongno, Tendoituongco) VALUES (?, 1, ?, ?, ?, ?, ?, ?)",
-                                {id, no, co, "Dòng " + so, vnd, dtno, dtco}));
+    ::chungtu(ngay, loai, so, no, co, vnd, {{"Tendoituongno", dtno}, {"Tendoituongco", dtco}});
 }
 
-void sodu(const QString &tk, qint64 no, qint64 co, const QString &doituong = {})
+void soduNk(const QString &tk, qint64 no, qint64 co, const QString &doituong = {})
 {
-    QVERIFY(DataSetFixture::run(app().DulieuTCCD,
-                                "INSERT INTO sodudaunam (matk, sodudaunamvndno, sodudaunamvndco, tendoituong) "
-                                "VALUES (?, ?, ?, ?)",
-                                {tk, no, co, doituong}));
+    ::sodu(tk, no, co, {{"tendoituong", doituong}});
 }
 
 DieukienSo thang5()
@@ -96,15 +86,15 @@ void TestSonhatkyso::init()
 {
     m_set = new DataSetFixture("dulieu", [] {
         app().Niendo = "2026";
-        sodu("1111", 1000000, 0, "Ông X");
-        sodu("1121", 2000000, 0);
-        sodu("4311", 0, 3000000);
-        sodu("0081", 70000, 0);
-        chungtu("20260210", 1, "PT01", "1111", "4311", 500000);
-        chungtu("20260505", 1, "PT02", "1111", "1121", 300000, "Ông X");
-        chungtu("20260506", 2, "PC01", "6612", "1111", 200000, "", "Bà Y");
-        chungtu("20260507", 3, "DC01", "1111", "1112", 50000);
-        chungtu("20260601", 2, "PC02", "6612", "1111", 999000);
+        soduNk("1111", 1000000, 0, "Ông X");
+        soduNk("1121", 2000000, 0);
+        soduNk("4311", 0, 3000000);
+        soduNk("0081", 70000, 0);
+        chungtuNk("20260210", 1, "PT01", "1111", "4311", 500000);
+        chungtuNk("20260505", 1, "PT02", "1111", "1121", 300000, "Ông X");
+        chungtuNk("20260506", 2, "PC01", "6612", "1111", 200000, "", "Bà Y");
+        chungtuNk("20260507", 3, "DC01", "1111", "1112", 50000);
+        chungtuNk("20260601", 2, "PC02", "6612", "1111", 999000);
         return true;
     });
     QVERIFY(m_set->isValid());
@@ -120,17 +110,17 @@ void TestSonhatkyso::cleanup()
 void TestSonhatkyso::accountListReadAtPrint()
 {
     QCOMPARE(Dstaikhoan3so(), QStringList({"111", "112", "431", "661", "NB008"}));
-    chungtu("20260520", 1, "PT09", "1111", "5111", 10);
+    chungtuNk("20260520", 1, "PT09", "1111", "5111", 10);
     QCOMPARE(Dstaikhoan3so(), QStringList({"111", "112", "431", "511", "661", "NB008"}));
-    chungtu("20260521", 1, "PT10", "  3311 ", " 0011", 10);
-    sodu(" 21", 5, 0);
+    chungtuNk("20260521", 1, "PT10", "  3311 ", " 0011", 10);
+    soduNk(" 21", 5, 0);
     QCOMPARE(Dstaikhoan3so(), QStringList({"111", "112", "21", "331", "431", "511", "661", "NB001", "NB008"}));
 }
 
 // Keys come from the data: one with a quote is a column like any other.
 void TestSonhatkyso::keyWithQuote()
 {
-    chungtu("20260508", 1, "PT05", "1'15", "1111", 7000);
+    chungtuNk("20260508", 1, "PT05", "1'15", "1111", 7000);
     const QStringList ds = Dstaikhoan3so();
     QCOMPARE(ds.value(0), QString("1'1"));
     QString loi;
@@ -250,18 +240,6 @@ void TestSonhatkyso::badPeriodChangesNothing()
     QCOMPARE(dongso(Cotnhatky(Dstaikhoan3so(), 0)).size(), 4);
 }
 
-namespace {
-
-bool chepMau(const QString &ten)
-{
-    const QString mau = app().Thumucchuongtrinh + "/report/" + ten;
-    QDir().mkpath(app().Thumucchuongtrinh + "/report");
-    QFile::remove(mau);
-    return QFile::copy(DUMARET_PROGRAM_DIR "/report/" + ten, mau);
-}
-
-} // namespace
-
 void TestSonhatkyso::everyVolumePrints_data()
 {
     QTest::addColumn<int>("mau");
@@ -283,8 +261,8 @@ void TestSonhatkyso::everyVolumePrints()
     for (int i = 0; i < 29; ++i)
         ds << QString::number(111 + i);
     for (int k = 2; k < 29; ++k) {
-        sodu(ds[k] + "1", (k + 1) * 10000, 0);
-        chungtu("20260515", 1, QString("X%1").arg(k + 1), ds[k] + "1", "1111", (k + 1) * 1000);
+        soduNk(ds[k] + "1", (k + 1) * 10000, 0);
+        chungtuNk("20260515", 1, QString("X%1").arg(k + 1), ds[k] + "1", "1111", (k + 1) * 1000);
     }
     QVERIFY(Lapnhatkysocai(thang5(), Cotnhatky(ds, 0), nullptr, nullptr));
     const TapNhatky tap = Chiatapnhatky(ds).value(mau - 1);
@@ -404,7 +382,7 @@ void TestSonhatkyso::windowPrintsTickedVolumes()
 void TestSonhatkyso::windowPrintsFurtherBuild()
 {
     for (int i = 0; i < 27; ++i)
-        sodu(QString::number(2001 + 10 * i), 1000, 0);
+        soduNk(QString::number(2001 + 10 * i), 1000, 0);
     MessageRecorder messages;
     int previews = 0;
     FrmInso w;

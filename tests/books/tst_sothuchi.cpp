@@ -151,10 +151,7 @@ void TestSothuchi::volumesRender()
     QString loi;
     QVERIFY2(Lapsothuchi(ky("20260501", "20260531"), nullptr, &loi), qPrintable(loi));
     const QString tep = Tenmauthuchi(tap);
-    QDir().mkpath(app().Thumucchuongtrinh + "/report");
-    const QString mau = app().Thumucchuongtrinh + "/report/" + tep;
-    QFile::remove(mau);
-    QVERIFY(QFile::copy(DUMARET_PROGRAM_DIR "/report/" + tep, mau));
+    QVERIFY(chepMau(tep));
     ThongtinIn tt;
     tt.Tendonviin = "Công đoàn cơ sở Trường X";
     tt.Tencaptrenin = "Liên đoàn Lao động Quận Y";

@@ -286,10 +286,7 @@ void TestSotonghop::printedTrialBalance()
 {
     DieukienSo dk = dieukien(maso::Candoitaikhoan);
     QVERIFY(lap(dk) > 0);
-    QDir().mkpath(app().Thumucchuongtrinh + "/report");
-    const QString mau = app().Thumucchuongtrinh + "/report/brcandoitk.rpt";
-    QFile::remove(mau);
-    QVERIFY(QFile::copy(DUMARET_PROGRAM_DIR "/report/brcandoitk.rpt", mau));
+    QVERIFY(chepMau("brcandoitk.rpt"));
     ThongtinIn tt;
     tt.Tendonviin = "Công đoàn X";
     LuachonIn lc;
@@ -353,16 +350,8 @@ void TestSotonghop::everyTemplateRenders()
     lc.pbantrongdoituong = tuychon.contains('x');
     QCOMPARE(Chonmautonghop(dk, lc).tep, tep);
     QVERIFY(lap(dk) > 0);
-    QDir().mkpath(app().Thumucchuongtrinh + "/report");
-    const QString mau = app().Thumucchuongtrinh + "/report/" + tep;
-    QFile::remove(mau);
-    QVERIFY(QFile::copy(DUMARET_PROGRAM_DIR "/report/" + tep, mau));
-    ThongtinIn tt;
-    tt.Tendonviin = "Công đoàn cơ sở Trường X";
-    tt.Tencaptrenin = "Liên đoàn Lao động Quận Y";
-    tt.Nguoilapbaocaoin = "Nguyễn Văn A";
-    tt.Phutrachketoanin = "Trần Thị B";
-    tt.Thutruongin = "Lê Văn C";
+    QVERIFY(chepMau(tep));
+    const ThongtinIn tt = thongtinKy();
     ReportControl rc;
     QVERIFY(Datbaocaotonghop(rc, dk, tt, lc));
     report::PageModel pages;
