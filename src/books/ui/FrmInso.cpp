@@ -21,8 +21,8 @@
 #include "session/MainFrame.h"
 #include "session/Thongbao.h"
 
-#include <QApplication>
 #include "books/ui/FrmTapnhatky.h"
+#include "books/ui/Lapsoin.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -462,23 +462,20 @@ namespace {
 // volume in its own preview window.
 void inSochi(ReportControl &report, const DieukienSo &dk, const LuachonIn &lc)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    QString loi;
     QStringList cot;
     qint64 sodong = 0;
     const bool thuchi = dk.maso == maso::Thuchicdcs;
-    const bool ok = thuchi ? Lapsothuchi(dk, nullptr, &loi) : Lapsochi(dk, &cot, &sodong, &loi);
-    const bool tren10 = !thuchi && !laSochiNSNN(dk.maso) && Cotieumuctren10();
-    const QVector<MucTieumuc> bang = thuchi || laSochiNSNN(dk.maso) ? QVector<MucTieumuc>() : Docmuctieumuc();
-    QApplication::restoreOverrideCursor();
-    if (!ok) {
-        Hienthongbao(QStringLiteral("Có lỗi khi tổng hợp số liệu sổ.\n") + loi);
+    bool tren10 = false;
+    QVector<MucTieumuc> bang;
+    const auto lap = [&](QString *loi) {
+        const bool ok = thuchi ? Lapsothuchi(dk, nullptr, loi) : Lapsochi(dk, &cot, &sodong, loi);
+        tren10 = !thuchi && !laSochiNSNN(dk.maso) && Cotieumuctren10();
+        if (!thuchi && !laSochiNSNN(dk.maso))
+            bang = Docmuctieumuc();
+        return ok;
+    };
+    if (!Lapsoin(lap, [&] { return !thuchi && sodong == 0; }))
         return;
-    }
-    if (!thuchi && sodong == 0) {
-        Hienthongbao(QStringLiteral("Không tìm thấy chứng từ nào như điều kiện đặt ra!"));
-        return;
-    }
     const ThongtinIn tt = Docthongtinin();
     const int sotap = thuchi ? 3 : Sotapsochi(dk.maso, tren10);
     for (int tap = 1; tap <= sotap; ++tap) {
@@ -532,18 +529,9 @@ void FrmInso::CmdinClick()
         inSochi(m_report, dk, lc);
         return;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     KetquaSo kq;
-    const bool ok = Lapsoquy(dk, &kq, &loi);
-    QApplication::restoreOverrideCursor();
-    if (!ok) {
-        Hienthongbao(QStringLiteral("Có lỗi khi tổng hợp số liệu sổ.\n") + loi);
+    if (!Lapsoin([&](QString *loi) { return Lapsoquy(dk, &kq, loi); }, [&] { return kq.rong(); }))
         return;
-    }
-    if (kq.rong()) {
-        Hienthongbao(QStringLiteral("Không tìm thấy chứng từ nào như điều kiện đặt ra!"));
-        return;
-    }
     if (Datbaocaoso(m_report, dk, kq, Docthongtinin(), lc))
         m_report.setAction(1);
 }
@@ -563,19 +551,9 @@ void FrmInso::inTonghop(DieukienSo dk, LuachonIn lc)
     lc.tenso = m_tenso->text();
     lc.checkphongban = dk.locPhongban;
     lc.pbantrongdoituong = dv && m_pbantrongdoituong->isChecked();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     qint64 sodong = 0;
-    QString loi;
-    const bool ok = Lapsotonghop(dk, &sodong, &loi);
-    QApplication::restoreOverrideCursor();
-    if (!ok) {
-        Hienthongbao(QStringLiteral("Có lỗi khi tổng hợp số liệu sổ.\n") + loi);
+    if (!Lapsoin([&](QString *loi) { return Lapsotonghop(dk, &sodong, loi); }, [&] { return sodong == 0; }))
         return;
-    }
-    if (sodong == 0) {
-        Hienthongbao(QStringLiteral("Không tìm thấy chứng từ nào như điều kiện đặt ra!"));
-        return;
-    }
     if (Datbaocaotonghop(m_report, dk, Docthongtinin(), lc))
         m_report.setAction(1);
 }
@@ -588,19 +566,9 @@ void FrmInso::inChitiet(DieukienSo dk, LuachonIn lc)
     lc.dungtaikhoan = app().Dungtaikhoan;
     lc.tenso = m_tenso->text();
     lc.checkphongban = dk.locPhongban;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     KetquaChitiet kq;
-    QString loi;
-    const bool ok = Lapsochitiet(dk, &kq, &loi);
-    QApplication::restoreOverrideCursor();
-    if (!ok) {
-        Hienthongbao(QStringLiteral("Có lỗi khi tổng hợp số liệu sổ.\n") + loi);
+    if (!Lapsoin([&](QString *loi) { return Lapsochitiet(dk, &kq, loi); }, [&] { return kq.sodong == 0; }))
         return;
-    }
-    if (kq.sodong == 0) {
-        Hienthongbao(QStringLiteral("Không tìm thấy chứng từ nào như điều kiện đặt ra!"));
-        return;
-    }
     if (Datbaocaochitiet(m_report, dk, kq, Docthongtinin(), lc))
         m_report.setAction(1);
 }

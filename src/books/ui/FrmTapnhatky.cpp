@@ -1,10 +1,10 @@
 #include "books/ui/FrmTapnhatky.h"
 
 #include "books/Innhatkyso.h"
+#include "books/ui/Lapsoin.h"
 #include "platform/report/ReportControl.h"
 #include "session/Thongbao.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QRadioButton>
@@ -73,20 +73,13 @@ void FrmTapnhatky::inSo(const DieukienSo &dk, const LuachonIn &lc, ReportControl
             continue;
         const TapNhatky &t = m_tap[i];
         if (t.lan != lan) {
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-            QString loi;
             // A further build in the same print keeps the lines built.
-            const bool ok = lan < 0 ? Lapnhatkysocai(dk, Cotnhatky(m_ds, t.lan), &sodong, &loi)
-                                    : Doicotnhatky(dk, Cotnhatky(m_ds, t.lan), &loi);
-            QApplication::restoreOverrideCursor();
-            if (!ok) {
-                Hienthongbao(QStringLiteral("Có lỗi khi tổng hợp số liệu sổ.\n") + loi);
+            const auto lap = [&](QString *loi) {
+                return lan < 0 ? Lapnhatkysocai(dk, Cotnhatky(m_ds, t.lan), &sodong, loi)
+                               : Doicotnhatky(dk, Cotnhatky(m_ds, t.lan), loi);
+            };
+            if (!Lapsoin(lap, [&] { return sodong == 0; }))
                 return;
-            }
-            if (sodong == 0) {
-                Hienthongbao(QStringLiteral("Không tìm thấy chứng từ nào như điều kiện đặt ra!"));
-                return;
-            }
             lan = t.lan;
         }
         m_hop[i]->setChecked(false);

@@ -327,25 +327,23 @@ bool FrmKetquatracuu::Cmdin_Click()
     r.setRows(rows);
     r.setWindowLeft(70);
     r.setWindowTop(150);
-    r.setWindowTitle(QStringLiteral("Ket qua tra cuu chung tu (Tap 1)"));
-    r.setReportFileName(app().Thumucchuongtrinh + QStringLiteral("/report/brketquatracuu.rpt"));
-    if (!r.testTemplate())
-        return false;
-    if (!r.run()) {
-        Hienthongbao(QStringLiteral("Gặp lỗi khi đang in kết quả tra cứu chứng từ!") + QStringLiteral("\r\n")
-                     + r.lastError());
-        return false;
-    }
-    r.setWindowLeft(r.windowLeft() + 50);
-    r.setWindowTop(r.windowTop() + 40);
-    r.setWindowTitle(QStringLiteral("Ket qua tra cuu chung tu (Tap 2)"));
-    r.setReportFileName(app().Thumucchuongtrinh + QStringLiteral("/report/brketquatracuu2.rpt"));
-    if (!r.testTemplate())
-        return false;
-    if (!r.run()) {
-        Hienthongbao(QStringLiteral("Gặp lỗi khi đang in kết quả tra cứu chứng từ!") + QStringLiteral("\r\n")
-                     + r.lastError());
-        return false;
+    // Two volumes, the second preview a little below and right of the first.
+    const char *const tap[][2] = {{"Ket qua tra cuu chung tu (Tap 1)", "/report/brketquatracuu.rpt"},
+                                  {"Ket qua tra cuu chung tu (Tap 2)", "/report/brketquatracuu2.rpt"}};
+    for (int i = 0; i < 2; ++i) {
+        if (i > 0) {
+            r.setWindowLeft(r.windowLeft() + 50);
+            r.setWindowTop(r.windowTop() + 40);
+        }
+        r.setWindowTitle(QString::fromLatin1(tap[i][0]));
+        r.setReportFileName(app().Thumucchuongtrinh + QLatin1String(tap[i][1]));
+        if (!r.testTemplate())
+            return false;
+        if (!r.run()) {
+            Hienthongbao(QStringLiteral("Gặp lỗi khi đang in kết quả tra cứu chứng từ!") + QStringLiteral("\r\n")
+                         + r.lastError());
+            return false;
+        }
     }
     return true;
 }
