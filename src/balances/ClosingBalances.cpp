@@ -242,7 +242,6 @@ bool closingBalances(const CarryPlan &plan, const QString &year, QList<CarriedBa
     Database &work = s.DulieuHT;
     if (!work.isOpen() || !s.DulieuTCCD.isOpen())
         return fail(error, QStringLiteral("Dữ liệu chưa được mở"));
-    work.exec(QStringLiteral("DETACH DATABASE %1").arg(kFinance));
     if (!work.attach(s.DulieuTCCD.path(), kFinance))
         return fail(error, work.lastError());
     bool ok = mapAccounts(work, plan, error) && sumSources(work, plan, year, error);

@@ -105,7 +105,6 @@ bool carryStock(Database &finance, Database &next, const QString &year, QString 
                            QString(), error))
         return false;
     const QString current = QStringLiteral("carry_cur");
-    next.exec(QStringLiteral("DETACH DATABASE %1").arg(current));
     if (!next.attach(finance.path(), current))
         return fail(error, next.lastError());
     const QString columns = QStringLiteral("matk, tenkho, tenvtts, masovtts, donvitinh, dongia, strdongia, soluongton, "

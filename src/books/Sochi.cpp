@@ -51,8 +51,6 @@ public:
             return fail(loi, QStringLiteral("Cần phải chọn thời gian để in sổ kế toán!"));
         if (!app().DulieuTCCD.isOpen() || !app().DulieuHTTK.isOpen() || !m_db.isOpen())
             return fail(loi, QStringLiteral("Dữ liệu chưa được mở"));
-        m_db.exec(QStringLiteral("DETACH DATABASE %1").arg(kFinance));
-        m_db.exec(QStringLiteral("DETACH DATABASE %1").arg(kDanhmuc));
         if (!m_db.attach(app().DulieuTCCD.path(), kFinance) || !m_db.attach(app().DulieuHTTK.path(), kDanhmuc))
             return fail(loi, m_db.lastError());
         bool ok = false;

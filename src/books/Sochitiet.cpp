@@ -47,8 +47,6 @@ public:
         Lamviecnhanh(m_db);
         if (m != maso::ChiNSCQCD && !tonghop(loi))
             return false;
-        m_db.exec(QStringLiteral("DETACH DATABASE %1").arg(kTaichinh));
-        m_db.exec(QStringLiteral("DETACH DATABASE %1").arg(kDanhmuc));
         if (!m_db.attach(app().DulieuTCCD.path(), kTaichinh) || !m_db.attach(app().DulieuHTTK.path(), kDanhmuc))
             return fail(loi, m_db.lastError());
         bool ok = false;

@@ -153,7 +153,6 @@ public:
                                 QString(), QString(), (m_nhom + QStringList{QStringLiteral("matk")}).join(QLatin1Char(',')),
                                 0, loi))
             return false;
-        m_db.exec(QStringLiteral("DETACH DATABASE %1").arg(kFinance));
         if (!m_db.attach(app().DulieuTCCD.path(), kFinance))
             return fail(loi, m_db.lastError());
         bool ok = false;

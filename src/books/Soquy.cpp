@@ -67,7 +67,6 @@ public:
             return false;
         if (!app().DulieuTCCD.isOpen() || !m_db.isOpen())
             return fail(loi, QStringLiteral("Dữ liệu chưa được mở"));
-        m_db.exec(QStringLiteral("DETACH DATABASE %1").arg(kFinance));
         if (!m_db.attach(app().DulieuTCCD.path(), kFinance))
             return fail(loi, m_db.lastError());
         bool ok = false;

@@ -69,7 +69,6 @@ bool Lapsothuchi(const DieukienSo &dk, KetquaSo *kq, QString *loi)
     r.Ducodauvnd = phatsinhtruoc(db, QStringLiteral("mucNSCD >= '22' AND mucNSCD <= '25'"));
     r.Ducodaunt = phatsinhtruoc(db, QStringLiteral("mucNSCD >= '27' AND mucNSCD <= '37' AND mucNSCD NOT IN "
                                                    "('30', '32', '34')"));
-    db.exec(QStringLiteral("DETACH DATABASE %1").arg(kFinance));
     if (!db.attach(app().DulieuTCCD.path(), kFinance))
         return fail(loi, db.lastError());
     bool ok = false;

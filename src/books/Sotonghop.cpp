@@ -59,8 +59,6 @@ public:
             return fail(loi, QStringLiteral("Cần phải chọn thời gian để in sổ kế toán!"));
         if (!tonghop(loi))
             return false;
-        m_db.exec(QStringLiteral("DETACH DATABASE %1").arg(kDanhmuc));
-        m_db.exec(QStringLiteral("DETACH DATABASE %1").arg(kTaichinh));
         if (!m_db.attach(app().DulieuHTTK.path(), kDanhmuc) || !m_db.attach(app().DulieuTCCD.path(), kTaichinh))
             return fail(loi, m_db.lastError());
         bool ok = false;

@@ -2,20 +2,11 @@
 
 #include "platform/db/Database.h"
 
-#include <QFileInfo>
 
 namespace {
 bool attachReference(Database &assets, const QString &referenceFile, QString *error)
 {
-    const QString schema = QString::fromLatin1(kReferenceSchema);
-    const QString attached =
-        assets.scalar(QStringLiteral("SELECT file FROM pragma_database_list WHERE name = ?"), {schema}).toString();
-    if (!attached.isEmpty()) {
-        if (QFileInfo(attached).canonicalFilePath() == QFileInfo(referenceFile).canonicalFilePath())
-            return true;
-        assets.detach(schema);
-    }
-    if (assets.attach(referenceFile, schema))
+    if (assets.attach(referenceFile, QString::fromLatin1(kReferenceSchema)))
         return true;
     *error = assets.lastError();
     return false;

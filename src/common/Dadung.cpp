@@ -3,7 +3,6 @@
 
 #include "session/AppState.h"
 
-#include <QFileInfo>
 
 namespace {
 std::function<void(const QString &)> &pickerReset()
@@ -80,14 +79,6 @@ bool eq(const QString &a, const char *b)
 
 bool ganFileTaichinh(Database &reference, const QString &financeFile)
 {
-    const QString attached = reference.scalar(
-        QStringLiteral("SELECT file FROM pragma_database_list WHERE name=?"), {QString::fromLatin1(kFinanceSchema)})
-                                 .toString();
-    if (!attached.isEmpty()) {
-        if (QFileInfo(attached).canonicalFilePath() == QFileInfo(financeFile).canonicalFilePath())
-            return true;
-        reference.detach(QString::fromLatin1(kFinanceSchema));
-    }
     return reference.attach(financeFile, QString::fromLatin1(kFinanceSchema));
 }
 

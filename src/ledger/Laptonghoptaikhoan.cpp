@@ -302,7 +302,6 @@ bool Laptonghoptaikhoan(const QString &tungay, const QString &denngay, const QSt
     Database &work = s.DulieuHT;
     if (!work.isOpen() || !s.DulieuTCCD.isOpen())
         return fail(error, QStringLiteral("Dữ liệu chưa được mở"));
-    work.exec(QStringLiteral("DETACH DATABASE %1").arg(kFinance));
     if (!work.attach(s.DulieuTCCD.path(), kFinance))
         return fail(error, work.lastError());
     bool ok = false;

@@ -26,7 +26,6 @@ CheckOutcome failed(const QString &engineText)
 bool repairFinance(AppState &s, QString *error)
 {
     Database &db = s.DulieuTCCD;
-    db.detach(kReference);
     if (!db.attach(s.FileHTTK, kReference)) {
         *error = db.lastError();
         return false;

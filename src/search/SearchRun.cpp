@@ -16,7 +16,6 @@ public:
     {
         if (!needed)
             return;
-        m_db.detach(kReference);
         m_ok = m_db.attach(file, kReference);
         m_attached = m_ok;
     }

@@ -24,6 +24,7 @@ private slots:
     void busyTimeoutWaitsForAnotherConnection();
     void garbageFileDoesNotOpen();
     void attachWithQuoteInPath();
+    void attachOverAnEarlierAttachment();
 private:
     QTemporaryDir m_dir;
     QString m_file;
@@ -249,6 +250,28 @@ void TestDatabase::attachWithQuoteInPath()
     QVERIFY2(db.attach(other, "tc"), qPrintable(db.lastError()));
     QCOMPARE(db.scalar("SELECT count(*) FROM tc.ds WHERE ten = 'BẢO'").toInt(), 1);
     QVERIFY(db.detach("tc"));
+}
+
+// A name left attached by an earlier pass: kept for the same file, given
+// to the new file otherwise.
+void TestDatabase::attachOverAnEarlierAttachment()
+{
+    const QString other = m_dir.path() + "/other.db";
+    QFile::remove(other);
+    {
+        Database o;
+        QVERIFY(o.open(other, Database::Mode::Create));
+        QVERIFY(o.exec("CREATE TABLE ds (id INTEGER PRIMARY KEY, ten TEXT)"));
+    }
+    Database db;
+    QVERIFY(db.open(m_file));
+    QVERIFY(db.attach(m_file, "tc"));
+    QVERIFY2(db.attach(m_file, "tc"), qPrintable(db.lastError()));
+    QCOMPARE(db.scalar("SELECT count(*) FROM tc.ds").toInt(), 4);
+    QVERIFY2(db.attach(other, "tc"), qPrintable(db.lastError()));
+    QCOMPARE(db.scalar("SELECT count(*) FROM tc.ds").toInt(), 0);
+    QVERIFY(db.detach("tc"));
+    QVERIFY(!db.detach("tc"));
 }
 
 QTEST_GUILESS_MAIN(TestDatabase)

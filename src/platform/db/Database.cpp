@@ -288,6 +288,14 @@ bool Database::attach(const QString &file, const QString &schema)
 {
     if (!QFileInfo(file).isFile())
         return fail(QStringLiteral("File not found: %1").arg(file));
+    const QString held =
+        scalar(QStringLiteral("SELECT file FROM pragma_database_list WHERE name = ?"), {schema}).toString();
+    if (!held.isEmpty()) {
+        if (QFileInfo(held).canonicalFilePath() == QFileInfo(file).canonicalFilePath())
+            return true;
+        if (!detach(schema))
+            return false;
+    }
     return exec(QStringLiteral("ATTACH DATABASE ? AS %1").arg(dbfile::quoteIdent(schema)), {file});
 }
 

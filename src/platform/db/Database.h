@@ -80,6 +80,8 @@ public:
     bool addField(const QString &table, const FieldDef &field);
 
     // Another file under a schema name, for queries that read several files.
+    // A name already held by the same file stays as it is; held by another
+    // file (left from an earlier pass), it is let go first.
     bool attach(const QString &file, const QString &schema);
     bool detach(const QString &schema);
 
