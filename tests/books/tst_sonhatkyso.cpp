@@ -274,6 +274,10 @@ void TestSonhatkyso::everyVolumePrints()
     QVERIFY(Datbaocaonhatky(rc, tap, ThongtinIn(), lc, rutgon));
     report::PageModel pages;
     QVERIFY2(rc.renderPages(&pages), qPrintable(rc.lastError()));
+    // With DUMARET_PDF_DIR set the pages are also written there to be looked at.
+    const QString pdf = qEnvironmentVariable("DUMARET_PDF_DIR");
+    if (!pdf.isEmpty())
+        QVERIFY2(rc.renderPdf(pdf + '/' + QTest::currentDataTag() + ".pdf"), qPrintable(rc.lastError()));
     QStringList t;
     for (int i = 0; i < pages.pageCount(); ++i)
         t += pages.pageTexts(i);
