@@ -40,9 +40,8 @@ bool Cotieumuctren10()
     return app().DulieuTCCD.scalar(QStringLiteral("SELECT 1 FROM chitietct WHERE trim(TieumucNSCD) > '10' LIMIT 1")).isValid();
 }
 
-QStringList Congthucmuc(const QVector<MucTieumuc> &bang, int tap, bool tren10)
+QStringList Congthucmuc(const QVector<MucTieumuc> &bang, int tap)
 {
-    Q_UNUSED(tren10);
     const int dau = tap == 2 ? 6 : 1;
     const int cuoi = tap == 1 ? 5 : tap == 2 ? 10 : 0;
     QStringList ct;
@@ -131,7 +130,7 @@ bool Datbaocaosochi(ReportControl &r, qint16 maso, int tap, bool tren10, const Q
     r.setFormula(4, congthuc(QStringLiteral("lblghinotaikhoan"), QString::fromUtf8(no[b][0])));
     r.setFormula(5, congthuc(QStringLiteral("tieudebaocao1"), QString::fromUtf8(no[b][1])));
     if (!nn) {
-        const QStringList ct = Congthucmuc(bang, tap, tren10);
+        const QStringList ct = Congthucmuc(bang, tap);
         for (int k = 0; k < ct.size(); ++k)
             r.setFormula(kDaucaption + k, ct[k]);
         if (tap == 2 && !tren10)

@@ -23,7 +23,7 @@ bool Cotieumuctren10();
 // "lblmucI = 'item'" then its captions "lblmucItieumucJ = '...'" of the
 // volume's columns (1 to 5, then 6 to 10). Every name once; the list never
 // passes slot 78 when written from slot 15.
-QStringList Congthucmuc(const QVector<MucTieumuc> &bang, int tap, bool tren10);
+QStringList Congthucmuc(const QVector<MucTieumuc> &bang, int tap);
 
 // Volumes, template file and preview title of book 21, 23, 24, 27 or 31.
 int Sotapsochi(qint16 maso, bool tren10);

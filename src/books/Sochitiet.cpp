@@ -103,11 +103,10 @@ private:
         QStringList gt = {QStringLiteral("h.Ngaynhap"), QStringLiteral("h.ngayct"), QStringLiteral("h.ngayctchuan"),
                           QStringLiteral("h.sohieuct"), QStringLiteral("l.Matk") + doi, QStringLiteral("l.Diengiai"),
                           QStringLiteral("l.chitietctid"), QStringLiteral("l.Sotienvnd")};
+        cot << QStringLiteral("tenphongban") << QStringLiteral("tendoituong");
         if (theoMuc(m)) {
-            cot << QStringLiteral("tenphongban") << QStringLiteral("tendoituong");
             gt << QStringLiteral("l.") + m_muc << QStringLiteral("l.") + m_tieumuc;
         } else {
-            cot << QStringLiteral("tenphongban") << QStringLiteral("tendoituong");
             gt << (m_phongban.isEmpty() ? QStringLiteral("''") : nhanCot(QStringLiteral("Tenphongban")))
                << (m_doituong.isEmpty() ? QStringLiteral("''") : nhanCot(QStringLiteral("Tendoituong")));
         }

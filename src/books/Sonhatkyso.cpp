@@ -26,11 +26,6 @@ QString soCot(int k)
     return QStringLiteral("%1").arg(k, 2, 10, QLatin1Char('0'));
 }
 
-QString khoa(const QString &muc)
-{
-    return muc.startsWith(QLatin1String("NB")) ? muc.mid(2) : muc;
-}
-
 // The column key of an account: its first three characters after the
 // surrounding blanks (as SQL ltrim(rtrim()), which the rows use).
 QString khoa3(const QString &tk)
@@ -44,6 +39,11 @@ QString khoa3(const QString &tk)
 }
 
 } // namespace
+
+QString Khoataikhoan(const QString &muc)
+{
+    return muc.startsWith(QLatin1String("NB")) ? muc.mid(2) : muc;
+}
 
 QStringList Dstaikhoan3so(QString *loi)
 {
@@ -79,7 +79,7 @@ QString TapNhatky::tieude() const
 {
     QStringList ds;
     for (const QString &t : taikhoan)
-        ds << khoa(t);
+        ds << Khoataikhoan(t);
     return QStringLiteral("Tập %1 (%2)").arg(so).arg(ds.join(QLatin1Char('-')));
 }
 
@@ -88,13 +88,13 @@ QStringList Cotnhatky(const QStringList &ds, int lan)
     QStringList cot;
     if (lan == 0) {
         for (int k = 0; k < kSocotnhatky; ++k)
-            cot << (k < ds.size() ? khoa(ds[k]) : QString());
+            cot << (k < ds.size() ? Khoataikhoan(ds[k]) : QString());
         return cot;
     }
     cot << QString();
     const int dau = kSocotnhatky + (kSocotnhatky - 1) * (lan - 1);
     for (int k = 0; k < kSocotnhatky - 1; ++k)
-        cot << (dau + k < ds.size() ? khoa(ds[dau + k]) : QString());
+        cot << (dau + k < ds.size() ? Khoataikhoan(ds[dau + k]) : QString());
     return cot;
 }
 

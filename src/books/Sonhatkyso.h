@@ -19,6 +19,9 @@ constexpr int kSocotnhatky = 29;
 // "0") after the others as "NB" + key. Empty with *loi set on failure.
 QStringList Dstaikhoan3so(QString *loi = nullptr);
 
+// The account key of a list entry (an off-balance "NB" entry without it).
+QString Khoataikhoan(const QString &muc);
+
 // One printable volume: number shown to the user, the build it needs (0:
 // the first 29 accounts; each further build the next 28 in columns 02 to
 // 29), the volume layout 1..8 and its accounts (list entries).

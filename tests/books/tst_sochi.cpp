@@ -140,14 +140,14 @@ void TestSochi::captionsPlacedOnce()
     QCOMPARE(bang[0].tieumuc[2], QString("Tiểu mục 02: Chi 31.02"));
     QCOMPARE(bang[1].tieumuc[7], QString("Tiểu mục 07: Chi 32.07"));
     for (int tap = 1; tap <= 3; ++tap) {
-        const QStringList ct = Congthucmuc(bang, tap, true);
+        const QStringList ct = Congthucmuc(bang, tap);
         QStringList ten;
         for (const QString &c : ct)
             ten << c.section(" = ", 0, 0);
         QCOMPARE(ten.removeDuplicates(), 0);
         QVERIFY(15 + ct.size() <= 79);
     }
-    QVERIFY(Congthucmuc(bang, 2, false).contains("lblmuc2tieumuc7 = 'Tiểu mục 07: Chi 32.07'"));
+    QVERIFY(Congthucmuc(bang, 2).contains("lblmuc2tieumuc7 = 'Tiểu mục 07: Chi 32.07'"));
 }
 
 void TestSochi::volumesRender_data()

@@ -468,11 +468,15 @@ void inSochi(ReportControl &report, const DieukienSo &dk, const LuachonIn &lc)
     bool tren10 = false;
     QVector<MucTieumuc> bang;
     const auto lap = [&](QString *loi) {
-        const bool ok = thuchi ? Lapsothuchi(dk, nullptr, loi) : Lapsochi(dk, &cot, &sodong, loi);
-        tren10 = !thuchi && !laSochiNSNN(dk.maso) && Cotieumuctren10();
-        if (!thuchi && !laSochiNSNN(dk.maso))
+        if (thuchi)
+            return Lapsothuchi(dk, nullptr, loi);
+        if (!Lapsochi(dk, &cot, &sodong, loi))
+            return false;
+        if (!laSochiNSNN(dk.maso)) {
+            tren10 = Cotieumuctren10();
             bang = Docmuctieumuc();
-        return ok;
+        }
+        return true;
     };
     if (!Lapsoin(lap, [&] { return !thuchi && sodong == 0; }))
         return;
