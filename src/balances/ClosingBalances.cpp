@@ -55,6 +55,9 @@ bool mapAccounts(Database &work, const CarryPlan &plan, QString *error)
     if (!work.exec(QStringLiteral("DROP TABLE IF EXISTS temp.carry_map"))
         || !work.exec(QStringLiteral("CREATE TEMP TABLE carry_map (matk PRIMARY KEY, ord, n, d)")))
         return fail(error, work.lastError());
+    Transaction t(work);
+    if (!t.isActive())
+        return fail(error, work.lastError());
     for (const QString &a : plan.spellings) {
         const int k = carryKeyFor(plan.keys, a);
         if (k < 0)
@@ -64,7 +67,7 @@ bool mapAccounts(Database &work, const CarryPlan &plan, QString *error)
                        {a, k, key.digits, key.details}))
             return fail(error, work.lastError());
     }
-    return true;
+    return t.commit() || fail(error, work.lastError());
 }
 
 // The opening balances' detail columns, each '' where the account's key

@@ -30,7 +30,7 @@ void postToHistoryRow(AssetPostingLine &l, AssetHistoryRow &r)
     l.soluong = wholeThousandths(l.strsoluong);
     if (l.soluong < 1000)
         l.soluong = 1000;
-    const qint64 price = l.soluong > 0 && l.sotien > 0
+    const qint64 price = l.sotien > 0
         ? qint64(std::nearbyint(double(l.sotien) / double(l.soluong) * 1000.0))
         : 0;
 
@@ -39,10 +39,8 @@ void postToHistoryRow(AssetPostingLine &l, AssetHistoryRow &r)
         r.strSlTang = l.strsoluong;
         r.dgTang = price;
     } else if (matchesPattern(l.loai, QStringLiteral("Ghi gi?m GT c?n l?i"))) {
-        if (l.soluong > 0) {
-            r.slGiam = l.soluong;
-            r.strSlGiam = l.strsoluong;
-        }
+        r.slGiam = l.soluong;
+        r.strSlGiam = l.strsoluong;
     } else if (matchesPattern(l.loai, QStringLiteral("?C * s? l??ng*"))) {
         if (assetSide(l.matkno)) {
             r.slTang = l.soluong;

@@ -15,15 +15,6 @@ QString table(const QString &schema, const char *name)
 
 } // namespace
 
-bool isAttached(Database &db, const QString &schema)
-{
-    QSqlQuery q = db.query(QStringLiteral("PRAGMA database_list"));
-    while (q.next())
-        if (q.value(1).toString().compare(schema, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
-}
-
 bool isAssetLine(const AssetLine &l)
 {
     return (isAssetAccount(l.matkno) || isAssetAccount(l.matkco)) && !(l.masovtts + l.tenvtts).trimmed().isEmpty()

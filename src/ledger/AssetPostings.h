@@ -5,9 +5,6 @@
 
 class Database;
 
-// Whether a database is attached to the connection under that schema name.
-bool isAttached(Database &db, const QString &schema);
-
 // The asset columns of a voucher line.
 struct AssetLine {
     QString matkno, matkco, masovtts, tenvtts, linkCTTS, loaibuttoanTS;

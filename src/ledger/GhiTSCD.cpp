@@ -4,6 +4,7 @@
 #include "ledger/AssetHistoryRow.h"
 #include "ledger/AssetPostings.h"
 #include "ledger/Savepoint.h"
+#include "ledger/TwinText.h"
 #include "ledger/TinhlaiTSCD.h"
 #include "platform/db/Database.h"
 #include "platform/text/Wildcard.h"
@@ -15,11 +16,6 @@
 namespace {
 
 const QString kSchema = QStringLiteral("vtts");
-
-QString twin(qint64 v)
-{
-    return Dinhdangso(v / 1000.0, 0);
-}
 
 class Posting {
 public:
@@ -122,7 +118,7 @@ bool Posting::reverseDropped()
             continue;
         rows << q.value(0).toLongLong();
         const qint64 card = q.value(1).toLongLong();
-        (matchesPattern(q.value(3).toString(), QStringLiteral("Ghi t?ng TS")) ? made : m_cards).insert(card);
+        (createsAsset(q.value(3).toString()) ? made : m_cards).insert(card);
     }
     q.finish();
     for (qint64 card : std::as_const(made)) {
@@ -224,8 +220,8 @@ bool Posting::writeHistory(AssetPostingLine &l, qint64 cardId, qint64 rowId)
                        " Strnguyengiagiam = ?, Sohaomontang = ?, Strsohaomontang = ?, Sohaomongiam = ?,"
                        " Strsohaomongiam = ? WHERE id = ?"),
         {cardId, l.idtscd, l.chitietctid, m_head.sohieuct, m_head.ngayct, m_head.ngayctchuan, l.link, r.kind, r.reason,
-         m_niendo, l.donvitinh, r.slTang, r.strSlTang, r.slGiam, r.strSlGiam, r.dgTang, twin(r.dgTang), r.ngTang,
-         twin(r.ngTang), r.ngGiam, twin(r.ngGiam), r.hmTang, r.strHmTang, r.hmGiam, r.strHmGiam, rowId});
+         m_niendo, l.donvitinh, r.slTang, r.strSlTang, r.slGiam, r.strSlGiam, r.dgTang, twinText0(r.dgTang), r.ngTang,
+         twinText0(r.ngTang), r.ngGiam, twinText0(r.ngGiam), r.hmTang, r.strHmTang, r.hmGiam, r.strHmGiam, rowId});
     m_cards.insert(cardId);
     return (ok || fail()) && storeLine(l);
 }
@@ -289,7 +285,7 @@ bool Posting::run()
 {
     if (!readVoucher())
         return false;
-    if (!isAttached(m_db, kSchema)) {
+    if (!m_db.isAttached(kSchema)) {
         if (m_lines.isEmpty())
             return true;
         return fail(QStringLiteral("Không mở được file tài sản để ghi các bút toán tài sản của chứng từ này!"));

@@ -46,11 +46,6 @@ qint64 whole(double v)
     return std::isfinite(v) ? qint64(std::nearbyint(v)) : 0;
 }
 
-QString twinOf(qint64 v)
-{
-    return twinText0(v);
-}
-
 bool isDateShape(const QString &s)
 {
     return s.size() == 10 && s.at(2) == QLatin1Char('/') && s.at(5) == QLatin1Char('/');
@@ -268,17 +263,17 @@ public:
             c.bind(p[1] + 1, last.twin[p[0]]);
         }
         c.bind(17, openingDep);
-        c.bind(18, twinOf(openingDep));
+        c.bind(18, twinText0(openingDep));
         c.bind(23, qtyDec);
-        c.bind(24, twinOf(qtyDec));
+        c.bind(24, twinText0(qtyDec));
         c.bind(25, valDec);
-        c.bind(26, twinOf(valDec));
+        c.bind(26, twinText0(valDec));
         c.bind(27, cardId);
         return c.step();
     }
 
 private:
-    static void setTwin(Row &r, Num i) { r.twin[i] = twinOf(r.n[i]); }
+    static void setTwin(Row &r, Num i) { r.twin[i] = twinText0(r.n[i]); }
 
     // The stored twins of a row; keepIn: the quantity in and out twins stay.
     bool loadTwins(Row &r, bool keepIn)

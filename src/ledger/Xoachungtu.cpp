@@ -161,7 +161,7 @@ bool Xoachungtu(Database &tc, const QString &fileVTTS, qint64 id, bool paymentOr
     QString *msg = message ? message : &local;
     msg->clear();
     bool attachedHere = false;
-    bool assets = isAttached(tc, kSchema);
+    bool assets = tc.isAttached(kSchema);
     if (!assets && !fileVTTS.isEmpty() && QFileInfo::exists(fileVTTS)) {
         assets = tc.attach(fileVTTS, kSchema);
         attachedHere = assets;

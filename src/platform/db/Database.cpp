@@ -288,8 +288,9 @@ bool Database::attach(const QString &file, const QString &schema)
 {
     if (!QFileInfo(file).isFile())
         return fail(QStringLiteral("File not found: %1").arg(file));
-    const QString held =
-        scalar(QStringLiteral("SELECT file FROM pragma_database_list WHERE name = ?"), {schema}).toString();
+    const QString held = scalar(QStringLiteral("SELECT file FROM pragma_database_list WHERE name = ? COLLATE NOCASE"),
+                                {schema})
+                             .toString();
     if (!held.isEmpty()) {
         if (QFileInfo(held).canonicalFilePath() == QFileInfo(file).canonicalFilePath())
             return true;
@@ -297,6 +298,13 @@ bool Database::attach(const QString &file, const QString &schema)
             return false;
     }
     return exec(QStringLiteral("ATTACH DATABASE ? AS %1").arg(dbfile::quoteIdent(schema)), {file});
+}
+
+bool Database::isAttached(const QString &schema)
+{
+    return scalar(QStringLiteral("SELECT count(*) FROM pragma_database_list WHERE name = ? COLLATE NOCASE"), {schema})
+               .toInt()
+           > 0;
 }
 
 bool Database::detach(const QString &schema)

@@ -84,6 +84,8 @@ public:
     // file (left from an earlier pass), it is let go first.
     bool attach(const QString &file, const QString &schema);
     bool detach(const QString &schema);
+    // Whether a file is attached under that name (names compare case-blind).
+    bool isAttached(const QString &schema);
 
     bool begin();
     bool commit();
