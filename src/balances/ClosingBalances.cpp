@@ -1,5 +1,6 @@
 #include "balances/YearEndCarry.h"
 
+#include "ledger/Laptonghoptaikhoan.h"
 #include "ledger/SqliteStatement.h"
 #include "platform/db/Database.h"
 #include "session/AppState.h"
@@ -113,9 +114,8 @@ bool sumLines(Database &work, bool byCurrency, const QString &year,
     for (const bool debit : {true, false}) {
         for (const DetailColumn &c : kDetails)
             columns << QStringLiteral("l.") + QLatin1String(debit ? c.debit : c.credit);
-        exchanges << (byCurrency ? QStringLiteral("(l.Matkno LIKE '%1' AND l.Matkco LIKE '%2' AND l.Loaitien NOT LIKE '%t nam%')")
-                                       .arg(debit ? QStringLiteral("11_1%") : QStringLiteral("11_2%"),
-                                            debit ? QStringLiteral("11_2%") : QStringLiteral("11_1%"))
+        exchanges << (byCurrency ? cashExchangeTest(debit, QStringLiteral("l.Matkno"), QStringLiteral("l.Matkco"),
+                                                    QStringLiteral("l.Loaitien"))
                                  : QStringLiteral("0"));
     }
     // 0-2: debit key (ord, n, d), 3-5: credit key, 6-7: accounts, 8-9: exchange

@@ -220,11 +220,8 @@ private:
 
         QString exchange;
         if (m_c.split) {
-            const QString first = debit ? QStringLiteral("11_1%") : QStringLiteral("11_2%");
-            const QString second = debit ? QStringLiteral("11_2%") : QStringLiteral("11_1%");
-            exchange = QStringLiteral("(%1 LIKE '%2' AND %3 LIKE '%4' AND %5 NOT LIKE '%t nam%')")
-                           .arg(keyValue(QStringLiteral("pno")), first, keyValue(QStringLiteral("pco")), second,
-                                keyValue(QStringLiteral("loaitien")));
+            exchange = cashExchangeTest(debit, keyValue(QStringLiteral("pno")), keyValue(QStringLiteral("pco")),
+                                        keyValue(QStringLiteral("loaitien")));
             where += QStringLiteral(" AND ") + exchange + QStringLiteral(" IS NOT NULL");
         }
 
@@ -271,6 +268,14 @@ bool fail(QString *error, const QString &text)
 }
 
 } // namespace
+
+QString cashExchangeTest(bool debit, const QString &debitAccount, const QString &creditAccount,
+                         const QString &currency)
+{
+    return QStringLiteral("(%1 LIKE '%2' AND %3 LIKE '%4' AND %5 NOT LIKE '%t nam%')")
+        .arg(debitAccount, debit ? QStringLiteral("11_1%") : QStringLiteral("11_2%"), creditAccount,
+             debit ? QStringLiteral("11_2%") : QStringLiteral("11_1%"), currency);
+}
 
 bool Laptonghoptaikhoan(const QString &tungay, const QString &denngay, const QString &dstaikhoan,
                         const QString &shtaikhoannganhang, const QString &loaitien,

@@ -25,3 +25,10 @@ bool Laptonghoptaikhoan(const QString &tungay, const QString &denngay, const QSt
                         const QString &doituong, const QString &phongban, const QString &nguonkinhphi,
                         const QString &dieukienthem, const QString &nhomtheo, qint16 boketchuyen,
                         QString *error = nullptr, const QVariantList &thamsodieukien = {}, int dodaitk = 0);
+
+// The SQL test of a line that exchanges VND cash (11_1) for foreign cash
+// (11_2): on the debit side (debit true) the debit account is 11_1 and the
+// credit 11_2, on the credit side the other way round; the currency is not
+// the VND one. Its arguments are column expressions.
+QString cashExchangeTest(bool debit, const QString &debitAccount, const QString &creditAccount,
+                         const QString &currency);
