@@ -34,11 +34,6 @@
 
 namespace {
 
-bool exec(sqlite3 *db, const char *sql)
-{
-    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
-}
-
 // Lines and opening balances in one go, by SQL.
 bool makeDataSet(sqlite3 *db, int lines)
 {
@@ -84,12 +79,6 @@ bool makeTrialSet(sqlite3 *tc, sqlite3 *ht, int lines)
                                           "INSERT INTO taikhoan (mataikhoan, tentaikhoan, chutat) SELECT tk || j, "
                                           "'Tài khoản ' || tk || j, '4' FROM p, d UNION ALL SELECT tk, 'Tài khoản ' "
                                           "|| tk, '3' FROM p");
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 // Books by budget item over the same lines, a third of them spending on 661.

@@ -43,12 +43,6 @@ struct Options {
     int names = 10000;
 };
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.at(v.size() / 2);
-}
-
 // Seconds of the median of three runs of work, each after an untimed
 // prepare; a negative value when a run failed.
 double timed(const std::function<bool()> &work, const std::function<bool()> &prepare = {})

@@ -153,13 +153,6 @@ bool makeDataSet(sqlite3 *db, int lines)
     return sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.at(v.size() / 2);
-}
-
-
 double seconds(QElapsedTimer &t)
 {
     return t.nsecsElapsed() / 1e9;

@@ -17,15 +17,6 @@
 #include <sqlite3.h>
 
 namespace {
-bool exec(sqlite3 *db, const char *sql)
-{
-    char *error = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) == SQLITE_OK)
-        return true;
-    std::fprintf(stderr, "%s\n", error);
-    sqlite3_free(error);
-    return false;
-}
 
 // Ten lines per voucher; each line names two units, debit and credit.
 bool fillFinance(sqlite3 *db, int lines, int units)
@@ -91,10 +82,6 @@ bool fillUnits(sqlite3 *db, int units)
     return exec(db, "COMMIT");
 }
 
-double ms(const QElapsedTimer &t)
-{
-    return double(t.nsecsElapsed()) / 1e6;
-}
 } // namespace
 
 int main(int argc, char **argv)

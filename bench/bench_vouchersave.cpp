@@ -125,12 +125,6 @@ void workLines()
     }
 }
 
-double median(QVector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v.at(v.size() / 2);
-}
-
 struct Figures {
     double save = 0, plain = 0, commits = 0;
 };
