@@ -15,20 +15,6 @@ bool fail(QString *loi, const QString &text)
     return false;
 }
 
-qint64 tong(Database &db, const QString &dieukien)
-{
-    return db.scalar(QStringLiteral("SELECT coalesce(sum(sophatsinhdaukyvndno), 0) FROM tonghoptaikhoan WHERE ")
-                     + dieukien)
-        .toLongLong();
-}
-
-// Debit-side movements before the period of the items, reductions taken off.
-qint64 phatsinhtruoc(Database &db, const QString &muc)
-{
-    return tong(db, muc + QStringLiteral(" AND coalesce(IDNSCD, 0) <> 1"))
-        - tong(db, muc + QStringLiteral(" AND IDNSCD = 1"));
-}
-
 bool dong(Database &db, const DieukienSo &dk, const QString &phongban)
 {
     QString w = QStringLiteral("l.MucNSCD >= '22' AND l.MucNSCD < '40' AND h.ngayctchuan COLLATE BINARY BETWEEN ? AND ?");
@@ -63,12 +49,20 @@ bool Lapsothuchi(const DieukienSo &dk, KetquaSo *kq, QString *loi)
                             0, loi))
         return false;
     KetquaSo r;
-    r.Dunodauvnd = db.scalar(QStringLiteral("SELECT coalesce(sum(sodudaunamvndno + sodudaunamvndco), 0) FROM "
-                                            "tonghoptaikhoan WHERE mucNSCD = '26'"))
-                       .toLongLong();
-    r.Ducodauvnd = phatsinhtruoc(db, QStringLiteral("mucNSCD >= '22' AND mucNSCD <= '25'"));
-    r.Ducodaunt = phatsinhtruoc(db, QStringLiteral("mucNSCD >= '27' AND mucNSCD <= '37' AND mucNSCD NOT IN "
-                                                   "('30', '32', '34')"));
+    // The opening of item 26, and the debit-side movements before the period
+    // of the receipt and the payment items, reductions taken off.
+    QSqlQuery dau = db.query(QStringLiteral(
+        "SELECT coalesce(sum(CASE WHEN mucNSCD = '26' THEN sodudaunamvndno + sodudaunamvndco END), 0), "
+        "coalesce(sum(CASE WHEN mucNSCD >= '22' AND mucNSCD <= '25' THEN ps END), 0), "
+        "coalesce(sum(CASE WHEN mucNSCD >= '27' AND mucNSCD <= '37' AND mucNSCD NOT IN ('30', '32', '34') "
+        "THEN ps END), 0) FROM (SELECT mucNSCD, sodudaunamvndno, sodudaunamvndco, CASE WHEN IDNSCD = 1 THEN "
+        "-sophatsinhdaukyvndno ELSE sophatsinhdaukyvndno END AS ps FROM tonghoptaikhoan)"));
+    if (!dau.isActive() || !dau.next())
+        return fail(loi, db.lastError());
+    r.Dunodauvnd = dau.value(0).toLongLong();
+    r.Ducodauvnd = dau.value(1).toLongLong();
+    r.Ducodaunt = dau.value(2).toLongLong();
+    dau.finish();
     if (!db.attach(app().DulieuTCCD.path(), kFinance))
         return fail(loi, db.lastError());
     bool ok = false;
