@@ -41,7 +41,7 @@ BoxLookup boxLookup(const BoxLookupInput &in)
     BoxLookup r;
     const QString &box = in.box;
     auto text = [&in](const char *name) { return in.text ? in.text(QLatin1String(name)) : QString(); };
-    const bool entry = isEntering(in.mode) || isEditing(in.mode);
+    const bool entry = isInEntry(in.mode);
     const bool paymentOrder = matchesPattern(in.loaict, QStringLiteral("*nhi?m chi*"))
                            || matchesPattern(in.loaict, QStringLiteral("*UNC*"));
     const bool unitsCode = matchesPattern(in.Manghiepvu, QStringLiteral("?CDT?"));
