@@ -1,5 +1,6 @@
 #include "vouchers/NapKeyTable.h"
 
+#include "vouchers/AmountCells.h"
 #include "vouchers/NapRules.h"
 
 #include <QStringList>
@@ -8,11 +9,6 @@ namespace {
 bool is(const QString &a, const char *b)
 {
     return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
-}
-
-bool isAmountColumn(int c)
-{
-    return c == 14 || c == 17 || c == 18 || c == 23 || c == 24;
 }
 
 bool isAmountKey(const NapKeyInput &in)
