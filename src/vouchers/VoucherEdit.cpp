@@ -63,9 +63,7 @@ bool businessCodeListed(Database &finance, int groupEntry, const QString &manv, 
     QVector<BusinessTemplate> rows;
     if (!readBusinessTemplates(finance, groupEntry, &rows, error))
         return false;
-    for (const BusinessTemplate &t : rows)
-        if (!manv.isEmpty() && t.manv.compare(manv, Qt::CaseInsensitive) == 0)
-            *found = true;
+    *found = !manv.isEmpty() && templateByCode(rows, manv);
     return true;
 }
 
