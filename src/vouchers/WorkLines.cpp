@@ -39,10 +39,11 @@ QVariantList values(const VoucherLine &l)
 }
 } // namespace
 
-bool readWorkLines(Database &db, QVector<VoucherLine> *lines, QString *error)
+bool readWorkLines(Database &db, QVector<VoucherLine> *lines, QString *error, const QString &table)
 {
     lines->clear();
-    QSqlQuery q = db.query(QStringLiteral("SELECT rowid, * FROM chitietcttemp ORDER BY chitietctid, rowid"));
+    QSqlQuery q = db.query(QStringLiteral("SELECT rowid, * FROM ") + dbfile::quoteIdent(table)
+                           + QStringLiteral(" ORDER BY chitietctid, rowid"));
     if (!q.isActive())
         return failed(db, error);
     while (q.next())
