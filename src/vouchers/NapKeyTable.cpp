@@ -1,6 +1,7 @@
 #include "vouchers/NapKeyTable.h"
 
 #include "vouchers/AmountCells.h"
+#include "vouchers/NameIn.h"
 #include "vouchers/NapRules.h"
 
 #include <QStringList>
@@ -151,26 +152,20 @@ ClearGroup gridClearGroup(int column)
 
 ClearGroup boxClearGroup(const QString &box)
 {
-    const auto any = [&](std::initializer_list<const char *> names) {
-        for (const char *n : names)
-            if (is(box, n))
-                return true;
-        return false;
-    };
-    if (any({"TxtTennganhangco", "TxtSHtaikhoannganhangco"}))
+    if (nameIn(box, {"TxtTennganhangco", "TxtSHtaikhoannganhangco"}))
         return {{10, 11}, {QStringLiteral("TxtTennganhangco"), QStringLiteral("TxtSHtaikhoannganhangco")}};
-    if (any({"TxtTennganhangno", "TxtSHtaikhoannganhangno"}))
+    if (nameIn(box, {"TxtTennganhangno", "TxtSHtaikhoannganhangno"}))
         return {{3, 4}, {QStringLiteral("TxtTennganhangno"), QStringLiteral("TxtSHtaikhoannganhangno")}};
-    if (any({"TxtmucNSCD", "TxttieumucNSCD", "TxtchitieuNSCD"}))
+    if (nameIn(box, {"TxtmucNSCD", "TxttieumucNSCD", "TxtchitieuNSCD"}))
         return {{15, 16},
                 {QStringLiteral("TxtmucNSCD"), QStringLiteral("TxttieumucNSCD"), QStringLiteral("TxtchitieuNSCD")}};
-    if (any({"TxtmucNSNN", "TxttieumucNSNN", "TxtchitieuNSNN"}))
+    if (nameIn(box, {"TxtmucNSNN", "TxttieumucNSNN", "TxtchitieuNSNN"}))
         return {{}, {QStringLiteral("TxtmucNSNN"), QStringLiteral("TxttieumucNSNN"), QStringLiteral("TxtchitieuNSNN")}};
-    if (any({"Txtloai", "Txtkhoan", "Txtchitieuloaikhoan"}))
+    if (nameIn(box, {"Txtloai", "Txtkhoan", "Txtchitieuloaikhoan"}))
         return {{}, {QStringLiteral("Txtloai"), QStringLiteral("Txtkhoan"), QStringLiteral("Txtchitieuloaikhoan")}};
-    if (any({"MtxtmucNSCD", "MtxttieumucNSCD", "MtxtchitieuNSCD"}))
+    if (nameIn(box, {"MtxtmucNSCD", "MtxttieumucNSCD", "MtxtchitieuNSCD"}))
         return {{}, {QStringLiteral("MtxtmucNSCD"), QStringLiteral("MtxttieumucNSCD"), QStringLiteral("MtxtchitieuNSCD")}};
-    if (any({"MtxtSHtaikhoannganhangnoco", "Mtxttennganhangnoco"}))
+    if (nameIn(box, {"MtxtSHtaikhoannganhangnoco", "Mtxttennganhangnoco"}))
         return {{}, {QStringLiteral("MtxtSHtaikhoannganhangnoco"), QStringLiteral("Mtxttennganhangnoco")}};
     return {};
 }
