@@ -2,6 +2,7 @@
 
 #include "common/SortKey.h"
 #include "platform/text/Wildcard.h"
+#include "vouchers/NameIn.h"
 #include "vouchers/NapRules.h"
 
 namespace {
@@ -9,14 +10,6 @@ namespace {
 bool is(const QString &box, const char *name)
 {
     return box.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
-}
-
-bool isAny(const QString &box, std::initializer_list<const char *> names)
-{
-    for (const char *n : names)
-        if (is(box, n))
-            return true;
-    return false;
 }
 
 // A criterion on a box's text, none for an empty box.
@@ -41,18 +34,18 @@ BoxLookup boxLookup(const BoxLookupInput &in)
     BoxLookup r;
     const QString &box = in.box;
     auto text = [&in](const char *name) { return in.text ? in.text(QLatin1String(name)) : QString(); };
-    const bool entry = isEntering(in.mode) || isEditing(in.mode);
+    const bool entry = isInEntry(in.mode);
     const bool paymentOrder = matchesPattern(in.loaict, QStringLiteral("*nhi?m chi*"))
                            || matchesPattern(in.loaict, QStringLiteral("*UNC*"));
     const bool unitsCode = matchesPattern(in.Manghiepvu, QStringLiteral("?CDT?"));
     const bool bankType = matchesPattern(in.loaict, QStringLiteral("*ngân hàng*")) || unitsCode;
 
-    if (isAny(box, {"Txtsoct", "txtSohieuct"})) {
+    if (nameIn(box, {"Txtsoct", "txtSohieuct"})) {
         if (entry)
             r.action = LookupAction::NextNumber;
         return r;
     }
-    if (isAny(box, {"Txtngayct", "Txtngaynhap"})) {
+    if (nameIn(box, {"Txtngayct", "Txtngaynhap"})) {
         // Only a voucher being entered or edited takes a date.
         if (entry)
             r.action = LookupAction::Today;
@@ -82,20 +75,20 @@ BoxLookup boxLookup(const BoxLookupInput &in)
         r.key = units ? QStringLiteral("Bangphongban") : QStringLiteral("Bangdoituong");
         r.c1 = contains(byUnit ? "tenphongban" : "tendoituong", text("Mtxtnguoigiaodich"), true);
         r.write = units ? LookupWrite::Unit : LookupWrite::Party;
-    } else if (isAny(box, {"TxtTennganhangno", "TxtSHtaikhoannganhangno"})) {
+    } else if (nameIn(box, {"TxtTennganhangno", "TxtSHtaikhoannganhangno"})) {
         r.key = QStringLiteral("Bangnganhang");
         r.c1 = contains("tennganhang", text("TxtTennganhangno"), true);
         r.c2 = contains("sohieutaikhoannganhang", text("TxtSHtaikhoannganhangno"), true);
-    } else if (isAny(box, {"TxtTennganhangco", "TxtSHtaikhoannganhangco"})) {
+    } else if (nameIn(box, {"TxtTennganhangco", "TxtSHtaikhoannganhangco"})) {
         r.key = QStringLiteral("Bangnganhang");
         r.c1 = contains("tennganhang", text("TxtTennganhangco"), false);
         r.c2 = contains("sohieutaikhoannganhang", text("TxtSHtaikhoannganhangco"), false);
-    } else if (isAny(box, {"Mtxttennganhangnoco", "MtxtSHtaikhoannganhangnoco"})) {
+    } else if (nameIn(box, {"Mtxttennganhangnoco", "MtxtSHtaikhoannganhangnoco"})) {
         r.key = QStringLiteral("Bangnganhang");
         r.c1 = contains("tennganhang", text("Mtxttennganhangnoco"), false);
         r.c2 = contains("sohieutaikhoannganhang", text("MtxtSHtaikhoannganhangnoco"), false);
         r.balanceBox = QStringLiteral("MtxtSHtaikhoannganhangnoco");
-    } else if (isAny(box, {"Mtxttennganhang", "MtxttaikhoanNH"})) {
+    } else if (nameIn(box, {"Mtxttennganhang", "MtxttaikhoanNH"})) {
         if (!is(in.Manghiepvu, "CTG")) {
             BoxLookup ignore;
             ignore.action = LookupAction::Ignore;
@@ -108,25 +101,25 @@ BoxLookup boxLookup(const BoxLookupInput &in)
     } else if (is(box, "Txtchitieuloaikhoan")) {
         r.key = QStringLiteral("Bangloaikhoan");
         r.c3 = contains("chitieu", text("Txtchitieuloaikhoan"), false);
-    } else if (isAny(box, {"Txtloai", "Txtkhoan"})) {
+    } else if (nameIn(box, {"Txtloai", "Txtkhoan"})) {
         r.key = QStringLiteral("Bangloaikhoan");
         r.c1 = begins("loai", text("Txtloai"));
         r.c2 = begins("khoan", text("Txtkhoan"));
     } else if (is(box, "TxtchitieuNSNN")) {
         r.key = QStringLiteral("BangMLNSNN");
         r.c3 = contains("chitieu", text("TxtchitieuNSNN"), false);
-    } else if (isAny(box, {"TxtmucNSNN", "TxttieumucNSNN"})) {
+    } else if (nameIn(box, {"TxtmucNSNN", "TxttieumucNSNN"})) {
         r.key = QStringLiteral("BangMLNSNN");
         r.c1 = begins("muc", text("TxtmucNSNN"));
         r.c2 = begins("tieumuc", text("TxttieumucNSNN"));
     } else if (is(box, "TxtchitieuNSCD")) {
         r.key = QStringLiteral("BangMLNSCD");
         r.c3 = contains("chitieu", text("TxtchitieuNSCD"), false);
-    } else if (isAny(box, {"TxtmucNSCD", "TxttieumucNSCD"})) {
+    } else if (nameIn(box, {"TxtmucNSCD", "TxttieumucNSCD"})) {
         r.key = QStringLiteral("BangMLNSCD");
         r.c1 = begins("muc", text("TxtmucNSCD"));
         r.c2 = begins("tieumuc", text("TxttieumucNSCD"));
-    } else if (isAny(box, {"MtxtchitieuNSCD", "MtxtmucNSCD", "MtxttieumucNSCD"})) {
+    } else if (nameIn(box, {"MtxtchitieuNSCD", "MtxtmucNSCD", "MtxttieumucNSCD"})) {
         r.key = QStringLiteral("BangMLNSCD");
         r.budgetPart = matchesPattern(QStringLiteral("-tkptm-tkptg-gttm-gttg-"), QLatin1Char('*') + in.Manghiepvu + QLatin1Char('*'))
                          ? QStringLiteral("thu")

@@ -58,6 +58,14 @@ bool readBusinessTemplates(Database &finance, int groupEntry, QVector<BusinessTe
     return true;
 }
 
+const BusinessTemplate *templateByCode(const QVector<BusinessTemplate> &rows, const QString &manv)
+{
+    for (const BusinessTemplate &t : rows)
+        if (t.manv.compare(manv, Qt::CaseInsensitive) == 0)
+            return &t;
+    return nullptr;
+}
+
 namespace {
 
 const QString kPayment = QStringLiteral("Người nhận tiền :");

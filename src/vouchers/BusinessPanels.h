@@ -21,6 +21,8 @@ QString businessGroupCodes(int entry);
 // The templates of a group entry, in list order (stt). False with the reason.
 bool readBusinessTemplates(Database &finance, int groupEntry, QVector<BusinessTemplate> *rows,
                            QString *error = nullptr);
+// The first template of a code (case ignored), null when none.
+const BusinessTemplate *templateByCode(const QVector<BusinessTemplate> &rows, const QString &manv);
 
 // How a business code shows its panel. panel -1: the code is not known.
 struct PanelLayout {

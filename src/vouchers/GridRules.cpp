@@ -2,6 +2,8 @@
 
 #include "common/NumberText.h"
 #include "ledger/KtraTaikhoan.h"
+#include "ledger/KtrabuttoanVTTS.h"
+#include "vouchers/AmountCells.h"
 
 namespace {
 using C = LineColumn;
@@ -108,21 +110,15 @@ void completeLine(VoucherLine &l, int column, bool severalFundingSources)
 
 bool isAssetPostingLine(const VoucherLine &l, const QString &linkCTTS)
 {
-    const auto asset = {"211", "213", "005"};
     const QString type = l.cell(C::LoaibuttoanTS);
-    return (oneOf(l.cell(C::TKno), asset) || oneOf(l.cell(C::TKco), asset))
+    return (isAssetAccount(l.cell(C::TKno)) || isAssetAccount(l.cell(C::TKco)))
         && !(l.cell(C::MasoVTTS).trimmed().isEmpty() && l.cell(C::TenVTTS).trimmed().isEmpty())
         && !linkCTTS.isEmpty() && !type.isEmpty() && type != QStringLiteral("Ghi tăng TS");
 }
 
 bool changesTotal(int column)
 {
-    switch (C(column)) {
-    case C::SotienVND: case C::Tygia: case C::Sotienngoaite: case C::Soluong: case C::Dongia:
-        return true;
-    default:
-        return false;
-    }
+    return isAmountColumn(column);
 }
 
 QString totalText(qint64 thousandths)

@@ -2,6 +2,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/text/Wildcard.h"
+#include "vouchers/NameIn.h"
 #include "vouchers/NapState.h"
 
 #include <QSqlRecord>
@@ -32,14 +33,6 @@ bool tagIs(const NapState &s, int position)
 QString slot(const NapState &s, C c)
 {
     return s.Bangnhodong[size_t(c)];
-}
-
-bool is(const QString &focus, std::initializer_list<const char *> names)
-{
-    for (const char *n : names)
-        if (focus.compare(QLatin1String(n), Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
 }
 
 Fill cellFill(C c, const QString &text)
@@ -108,24 +101,24 @@ bool refreshLineMemory(NapState &s, Database &work, int p, int n, QString *error
 
 QVector<Fill> f6HeaderFill(const NapState &s, const QString &focus, bool *proposeNumber)
 {
-    *proposeNumber = is(focus, {"Txtsoct", "txtSohieuct"});
+    *proposeNumber = nameIn(focus, {"Txtsoct", "txtSohieuct"});
     const auto &h = s.Nhodauphieu;
-    if (is(focus, {"Txtdiachidienthoai"}))
+    if (nameIn(focus, {"Txtdiachidienthoai"}))
         return {{focus, h[0]}};
-    if (is(focus, {"Txttennganhang", "Txttaikhoan", "Txtmasonsnn", "Txtmakhobac"}))
+    if (nameIn(focus, {"Txttennganhang", "Txttaikhoan", "Txtmasonsnn", "Txtmakhobac"}))
         return {{QStringLiteral("Txttennganhang"), h[1]},
                 {QStringLiteral("Txttaikhoan"), h[2]},
                 {QStringLiteral("Txtmasonsnn"), h[3]},
                 {QStringLiteral("Txtmakhobac"), h[4]}};
-    if (is(focus, {"Txtngaynhap"}))
+    if (nameIn(focus, {"Txtngaynhap"}))
         return {{focus, h[5]}};
-    if (is(focus, {"Txtngayct"}))
+    if (nameIn(focus, {"Txtngayct"}))
         return {{focus, h[6]}};
-    if (is(focus, {"Txtnguoigiaodich"}))
+    if (nameIn(focus, {"Txtnguoigiaodich"}))
         return {{focus, h[7]}};
-    if (is(focus, {"Txtsoctgoc"}))
+    if (nameIn(focus, {"Txtsoctgoc"}))
         return {{focus, h[9]}};
-    if (is(focus, {"Txtnoidunggiaodich"}))
+    if (nameIn(focus, {"Txtnoidunggiaodich"}))
         return {{focus, h[10]}};
     return {};
 }
@@ -134,29 +127,29 @@ QVector<Fill> f6PanelFill(const NapState &s, const QString &focus, const QString
 {
     const auto &h = s.Nhodauphieu;
     const auto &m = s.Nhophu;
-    if (is(focus, {"Mtxtnguoigiaodich"}))
+    if (nameIn(focus, {"Mtxtnguoigiaodich"}))
         return {{focus, h[7]}};
-    if (is(focus, {"Mtxtnoidunggiaodich"}))
+    if (nameIn(focus, {"Mtxtnoidunggiaodich"}))
         return {{focus, h[10]}};
-    if (is(focus, {"Mtxttennganhang", "MtxttaikhoanNH", "Mtxtmasonsnn"}))
+    if (nameIn(focus, {"Mtxttennganhang", "MtxttaikhoanNH", "Mtxtmasonsnn"}))
         return {{QStringLiteral("Mtxttennganhang"), h[1]},
                 {QStringLiteral("MtxttaikhoanNH"), h[2]},
                 {QStringLiteral("Mtxtmasonsnn"), h[3]}};
-    if (is(focus, {"Mtxttennganhangnoco", "MtxtSHtaikhoannganhangnoco"})) {
+    if (nameIn(focus, {"Mtxttennganhangnoco", "MtxtSHtaikhoannganhangnoco"})) {
         const bool debit = m[ShCo].isEmpty();
         return {{QStringLiteral("Mtxttennganhangnoco"), debit ? m[BankNo] : m[BankCo]},
                 {QStringLiteral("MtxtSHtaikhoannganhangnoco"), debit ? m[ShNo] : m[ShCo]}};
     }
-    if (is(focus, {"Mtxttendoituongnoco"})) {
+    if (nameIn(focus, {"Mtxttendoituongnoco"})) {
         const bool unit = matchesPattern(Manghiepvu, QStringLiteral("?CDTM"));
         const QString first = slot(s, unit ? C::Donvino : C::Doituongno);
         return {{focus, !first.trimmed().isEmpty() ? first : slot(s, unit ? C::Donvico : C::Doituongco)}};
     }
-    if (is(focus, {"MtxtmucNSCD", "MtxttieumucNSCD", "MtxtchitieuNSCD"}))
+    if (nameIn(focus, {"MtxtmucNSCD", "MtxttieumucNSCD", "MtxtchitieuNSCD"}))
         return {{QStringLiteral("MtxtmucNSCD"), m[MucCD]},
                 {QStringLiteral("MtxttieumucNSCD"), m[TieumucCD]},
                 {QStringLiteral("MtxtchitieuNSCD"), m[ChitieuCD]}};
-    if (is(focus, {"MtxtStrsotienvnd"}))
+    if (nameIn(focus, {"MtxtStrsotienvnd"}))
         return {{focus, slot(s, C::SotienVND)}};
     return {};
 }
@@ -165,19 +158,19 @@ QVector<Fill> f6LineBoxFill(const NapState &s, const QString &focus, QVector<Fil
 {
     const auto &m = s.Nhophu;
     cells->clear();
-    if (is(focus, {"TxtTennganhangco", "TxtSHtaikhoannganhangco"})) {
+    if (nameIn(focus, {"TxtTennganhangco", "TxtSHtaikhoannganhangco"})) {
         *cells = {cellFill(C::NHco, m[BankCo]), cellFill(C::TaikhoanNHco, m[ShCo])};
         return {{QStringLiteral("TxtTennganhangco"), m[BankCo]}, {QStringLiteral("TxtSHtaikhoannganhangco"), m[ShCo]}};
     }
-    if (is(focus, {"TxtTennganhangno", "TxtSHtaikhoannganhangno"})) {
+    if (nameIn(focus, {"TxtTennganhangno", "TxtSHtaikhoannganhangno"})) {
         *cells = {cellFill(C::NHno, m[BankNo]), cellFill(C::TaikhoanNHno, m[ShNo])};
         return {{QStringLiteral("TxtTennganhangno"), m[BankNo]}, {QStringLiteral("TxtSHtaikhoannganhangno"), m[ShNo]}};
     }
-    if (is(focus, {"TxtmucNSNN", "TxttieumucNSNN", "TxtchitieuNSNN"}))
+    if (nameIn(focus, {"TxtmucNSNN", "TxttieumucNSNN", "TxtchitieuNSNN"}))
         return {{QStringLiteral("TxtmucNSNN"), m[MucNN]},
                 {QStringLiteral("TxttieumucNSNN"), m[TieumucNN]},
                 {QStringLiteral("TxtchitieuNSNN"), m[ChitieuNN]}};
-    if (is(focus, {"TxtmucNSCD", "TxttieumucNSCD", "TxtchitieuNSCD"})) {
+    if (nameIn(focus, {"TxtmucNSCD", "TxttieumucNSCD", "TxtchitieuNSCD"})) {
         *cells = {cellFill(C::MucCD, m[MucCD]), cellFill(C::TieumucCD, m[TieumucCD])};
         return {{QStringLiteral("TxtmucNSCD"), m[MucCD]},
                 {QStringLiteral("TxttieumucNSCD"), m[TieumucCD]},

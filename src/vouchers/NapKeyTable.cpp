@@ -1,5 +1,7 @@
 #include "vouchers/NapKeyTable.h"
 
+#include "vouchers/AmountCells.h"
+#include "vouchers/NameIn.h"
 #include "vouchers/NapRules.h"
 
 #include <QStringList>
@@ -8,16 +10,6 @@ namespace {
 bool is(const QString &a, const char *b)
 {
     return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
-}
-
-bool inEntry(const QString &mode)
-{
-    return isEntering(mode) || isEditing(mode);
-}
-
-bool isAmountColumn(int c)
-{
-    return c == 14 || c == 17 || c == 18 || c == 23 || c == 24;
 }
 
 bool isAmountKey(const NapKeyInput &in)
@@ -29,7 +21,7 @@ bool isAmountKey(const NapKeyInput &in)
 
 bool amountStepApplies(const NapKeyInput &in)
 {
-    if (in.noRegroup || !inEntry(in.mode))
+    if (in.noRegroup || !isInEntry(in.mode))
         return false;
     if (in.control.startsWith(QLatin1String("MtxtStrsotienvnd"), Qt::CaseInsensitive))
         return true;
@@ -87,15 +79,15 @@ NapKeyDecision napKeyAction(const NapKeyInput &in, QString &Tenoentertruoc)
         d.action = NapKeyAction::Copy;
         break;
     case Qt::Key_F9:
-        if ((in.textBox || in.control.startsWith(QLatin1String("dbgrid"), Qt::CaseInsensitive)) && inEntry(mode))
+        if ((in.textBox || in.control.startsWith(QLatin1String("dbgrid"), Qt::CaseInsensitive)) && isInEntry(mode))
             d.action = NapKeyAction::Paste;
         break;
     case Qt::Key_F7:
-        if (inEntry(mode) && !in.paymentOrderType)
+        if (isInEntry(mode) && !in.paymentOrderType)
             d.action = NapKeyAction::PickPaymentOrders;
         break;
     case Qt::Key_D:
-        if (in.shift == (ShiftKey | CtrlKey) && inEntry(mode))
+        if (in.shift == (ShiftKey | CtrlKey) && isInEntry(mode))
             d.action = NapKeyAction::DeleteLine;
         break;
     case Qt::Key_Escape:
@@ -109,14 +101,14 @@ NapKeyDecision napKeyAction(const NapKeyInput &in, QString &Tenoentertruoc)
     case Qt::Key_F4:
         if (is(in.control, "TxtloaiCT") && !in.locked)
             d.action = NapKeyAction::ClearTypeBox;
-        else if (inEntry(mode) || mode.endsWith(QLatin1String("suatonghopct"), Qt::CaseInsensitive))
+        else if (isInEntry(mode) || mode.endsWith(QLatin1String("suatonghopct"), Qt::CaseInsensitive))
             d.action = NapKeyAction::Clear;
         break;
     case Qt::Key_F5:
         d.action = NapKeyAction::Lookup;
         break;
     case Qt::Key_F6:
-        if (inEntry(mode))
+        if (isInEntry(mode))
             d.action = NapKeyAction::Fill;
         break;
     case Qt::Key_PageUp:
@@ -160,26 +152,20 @@ ClearGroup gridClearGroup(int column)
 
 ClearGroup boxClearGroup(const QString &box)
 {
-    const auto any = [&](std::initializer_list<const char *> names) {
-        for (const char *n : names)
-            if (is(box, n))
-                return true;
-        return false;
-    };
-    if (any({"TxtTennganhangco", "TxtSHtaikhoannganhangco"}))
+    if (nameIn(box, {"TxtTennganhangco", "TxtSHtaikhoannganhangco"}))
         return {{10, 11}, {QStringLiteral("TxtTennganhangco"), QStringLiteral("TxtSHtaikhoannganhangco")}};
-    if (any({"TxtTennganhangno", "TxtSHtaikhoannganhangno"}))
+    if (nameIn(box, {"TxtTennganhangno", "TxtSHtaikhoannganhangno"}))
         return {{3, 4}, {QStringLiteral("TxtTennganhangno"), QStringLiteral("TxtSHtaikhoannganhangno")}};
-    if (any({"TxtmucNSCD", "TxttieumucNSCD", "TxtchitieuNSCD"}))
+    if (nameIn(box, {"TxtmucNSCD", "TxttieumucNSCD", "TxtchitieuNSCD"}))
         return {{15, 16},
                 {QStringLiteral("TxtmucNSCD"), QStringLiteral("TxttieumucNSCD"), QStringLiteral("TxtchitieuNSCD")}};
-    if (any({"TxtmucNSNN", "TxttieumucNSNN", "TxtchitieuNSNN"}))
+    if (nameIn(box, {"TxtmucNSNN", "TxttieumucNSNN", "TxtchitieuNSNN"}))
         return {{}, {QStringLiteral("TxtmucNSNN"), QStringLiteral("TxttieumucNSNN"), QStringLiteral("TxtchitieuNSNN")}};
-    if (any({"Txtloai", "Txtkhoan", "Txtchitieuloaikhoan"}))
+    if (nameIn(box, {"Txtloai", "Txtkhoan", "Txtchitieuloaikhoan"}))
         return {{}, {QStringLiteral("Txtloai"), QStringLiteral("Txtkhoan"), QStringLiteral("Txtchitieuloaikhoan")}};
-    if (any({"MtxtmucNSCD", "MtxttieumucNSCD", "MtxtchitieuNSCD"}))
+    if (nameIn(box, {"MtxtmucNSCD", "MtxttieumucNSCD", "MtxtchitieuNSCD"}))
         return {{}, {QStringLiteral("MtxtmucNSCD"), QStringLiteral("MtxttieumucNSCD"), QStringLiteral("MtxtchitieuNSCD")}};
-    if (any({"MtxtSHtaikhoannganhangnoco", "Mtxttennganhangnoco"}))
+    if (nameIn(box, {"MtxtSHtaikhoannganhangnoco", "Mtxttennganhangnoco"}))
         return {{}, {QStringLiteral("MtxtSHtaikhoannganhangnoco"), QStringLiteral("Mtxttennganhangnoco")}};
     return {};
 }

@@ -35,6 +35,11 @@ bool isEditing(const QString &mode)
     return mode.compare(QLatin1String("sua"), Qt::CaseInsensitive) == 0;
 }
 
+bool isInEntry(const QString &mode)
+{
+    return isEntering(mode) || isEditing(mode);
+}
+
 bool isMarkedListOrigin(const QString &origin)
 {
     return origin.compare(QLatin1String("kiemtra"), Qt::CaseInsensitive) == 0

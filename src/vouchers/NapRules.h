@@ -16,6 +16,7 @@ bool afterLockDate(const QString &ngayct, const QString &Ngaykhoaso);
 bool isViewing(const QString &mode);
 bool isEntering(const QString &mode);   // "nap"
 bool isEditing(const QString &mode);    // "sua"
+bool isInEntry(const QString &mode);    // either of these
 // A list of marked vouchers: "kiemtra" (the data check) or "tracuu" (the search).
 bool isMarkedListOrigin(const QString &origin);
 

@@ -4,17 +4,11 @@
 #include "ledger/Savepoint.h"
 #include "platform/db/Database.h"
 #include "session/AppState.h"
+#include "vouchers/DbFailed.h"
 #include "vouchers/RowCopy.h"
 
 namespace {
 constexpr int kLongest = 250;
-
-bool failed(Database &db, QString *error)
-{
-    if (error)
-        *error = db.lastError();
-    return false;
-}
 
 bool pairsOf(Database &db, const QString &table, const QString &where, const QVariantList &params,
              QVector<PairSummaryRow> *rows, QString *error)
@@ -24,7 +18,7 @@ bool pairsOf(Database &db, const QString &table, const QString &where, const QVa
                                + QStringLiteral(" GROUP BY idct, matkno, matkco ORDER BY idct, matkno, matkco"),
                            params);
     if (!q.isActive())
-        return failed(db, error);
+        return dbFailed(db, error);
     QVector<PairSummaryRow> found;
     while (q.next()) {
         PairSummaryRow r;
@@ -39,7 +33,7 @@ bool pairsOf(Database &db, const QString &table, const QString &where, const QVa
     for (PairSummaryRow &r : found) {
         QSqlQuery d = db.query(lines, {r.idct, r.matkno, r.matkco});
         if (!d.isActive())
-            return failed(db, error);
+            return dbFailed(db, error);
         QStringList descriptions;
         while (d.next())
             descriptions << d.value(0).toString();
@@ -88,7 +82,7 @@ bool insertPairSummary(Database &db, const QString &table, const QVector<PairSum
     for (const PairSummaryRow &r : rows)
         if (!db.exec(sql, {r.matkno, r.matkco, r.idct, r.SotienVND, r.SotienVND,
                            Dinhdangso(double(r.SotienVND) / 1000.0, 0), r.diengiai}))
-            return failed(db, error);
+            return dbFailed(db, error);
     return true;
 }
 
@@ -99,10 +93,10 @@ bool rebuildWorkSummary(Database &work, QString *error)
         return false;
     Savepoint sp(work, "worksummary");
     if (!sp.isActive() || !work.exec(QStringLiteral("DELETE FROM tonghopchitietcttemp")))
-        return failed(work, error);
+        return dbFailed(work, error);
     if (!insertPairSummary(work, QStringLiteral("tonghopchitietcttemp"), rows, error))
         return false;
-    return sp.release() || failed(work, error);
+    return sp.release() || dbFailed(work, error);
 }
 
 bool storeSummary(Database &finance, Database &work, qint64 idct, bool closingVoucher, QString *error)
@@ -122,10 +116,10 @@ bool storeSummary(Database &finance, Database &work, qint64 idct, bool closingVo
     }
     Savepoint sp(finance, "storesummary");
     if (!sp.isActive() || !finance.exec(QStringLiteral("DELETE FROM tonghopchitietct WHERE idct = ?"), {idct}))
-        return failed(finance, error);
+        return dbFailed(finance, error);
     if (!insertRows(finance, to, columns, rows, error))
         return false;
-    return sp.release() || failed(finance, error);
+    return sp.release() || dbFailed(finance, error);
 }
 
 bool rebuildSummaries(Database &finance, const QVector<qint64> &ids, QString *error)
@@ -133,13 +127,13 @@ bool rebuildSummaries(Database &finance, const QVector<qint64> &ids, QString *er
     QVector<PairSummaryRow> rows;
     Transaction t(finance);
     if (!t.isActive())
-        return failed(finance, error);
+        return dbFailed(finance, error);
     if (!buildPairSummary(finance, app().Tenbangchitiet, &ids, &rows, error))
         return false;
     for (qint64 id : ids)
         if (!finance.exec(QStringLiteral("DELETE FROM tonghopchitietct WHERE idct = ?"), {id}))
-            return failed(finance, error);
+            return dbFailed(finance, error);
     if (!insertPairSummary(finance, QStringLiteral("tonghopchitietct"), rows, error))
         return false;
-    return t.commit() || failed(finance, error);
+    return t.commit() || dbFailed(finance, error);
 }

@@ -2,27 +2,21 @@
 
 #include "ledger/Savepoint.h"
 #include "platform/db/Database.h"
+#include "vouchers/DbFailed.h"
 #include "vouchers/RowCopy.h"
 
 namespace {
-bool failed(Database &db, QString *error)
-{
-    if (error)
-        *error = db.lastError();
-    return false;
-}
-
 bool setMarks(Database &finance, const QVector<PaymentOrderKey> &keys, const QString &mark, QString *error)
 {
     Savepoint sp(finance, "paymentordermarks");
     if (!sp.isActive())
-        return failed(finance, error);
+        return dbFailed(finance, error);
     for (const PaymentOrderKey &key : keys)
         if (!finance.exec(QStringLiteral("UPDATE chitietUNC SET tenvtts = '', donvitinh = coalesce(?, '') "
                                          "WHERE idct = ? AND chitietctid = ? AND donvitinh = '2'"),
                           {mark, key.idct, key.chitietctid}))
-            return failed(finance, error);
-    return sp.release() || failed(finance, error);
+            return dbFailed(finance, error);
+    return sp.release() || dbFailed(finance, error);
 }
 
 // The last line of the voucher when it holds no account, amount or description.
@@ -48,7 +42,7 @@ bool takePickedPaymentOrderLines(Database &finance, Database &work, QVector<Paym
         return false;
     Transaction marks(finance);
     if (!marks.isActive())
-        return failed(finance, error);
+        return dbFailed(finance, error);
     const int voucherAt = columnIndex(columns, QStringLiteral("idct"));
     const int numberAt = columnIndex(columns, QStringLiteral("chitietctid"));
     const int nameAt = columnIndex(columns, QStringLiteral("tenvtts"));
@@ -58,7 +52,7 @@ bool takePickedPaymentOrderLines(Database &finance, Database &work, QVector<Paym
         if (!finance.exec(QStringLiteral("UPDATE chitietUNC SET donvitinh = '2' "
                                          "WHERE rowid = ? AND coalesce(donvitinh, '') = ''"),
                           {row.first()}))
-            return failed(finance, error);
+            return dbFailed(finance, error);
         if (finance.scalar(QStringLiteral("SELECT changes()")).toInt() != 1)
             continue;   // taken by another machine meanwhile
         const QVariantList copy = row.mid(1);
@@ -68,7 +62,7 @@ bool takePickedPaymentOrderLines(Database &finance, Database &work, QVector<Paym
     }
     Transaction lines(work);
     if (!lines.isActive() || !dropEmptyLastLine(work))
-        return failed(work, error);
+        return dbFailed(work, error);
     qint64 next = work.scalar(QStringLiteral("SELECT coalesce(max(chitietctid), 0) FROM chitietcttemp")).toLongLong();
     for (QVariantList &row : copies) {
         if (numberAt >= 0)
@@ -81,7 +75,7 @@ bool takePickedPaymentOrderLines(Database &finance, Database &work, QVector<Paym
     if (!insertRows(work, to, columns, copies, error))
         return false;
     if (!lines.commit())
-        return failed(work, error);
+        return dbFailed(work, error);
     if (!marks.commit()) {
         // The copies go again: the marks could not be kept.
         const QString failure = finance.lastError();

@@ -1,15 +1,9 @@
 #include "vouchers/RowCopy.h"
 
 #include "platform/db/Database.h"
+#include "vouchers/DbFailed.h"
 
 namespace {
-bool failed(Database &db, QString *error)
-{
-    if (error)
-        *error = db.lastError();
-    return false;
-}
-
 QString columnList(const QStringList &columns)
 {
     QStringList quoted;
@@ -52,7 +46,7 @@ bool readRows(Database &from, const QString &table, const QStringList &columns, 
                                  + QStringLiteral(" ORDER BY chitietctid, rowid"),
                              params);
     if (!q.isActive())
-        return failed(from, error);
+        return dbFailed(from, error);
     while (q.next()) {
         QVariantList row;
         for (int i = 0; i < columns.size(); ++i)
@@ -70,7 +64,7 @@ bool insertRows(Database &to, const QString &table, const QStringList &columns, 
                       + QStringLiteral("?, ").repeated(int(columns.size()) - 1) + QStringLiteral("?)");
     for (const QVariantList &row : rows)
         if (!to.exec(sql, row))
-            return failed(to, error);
+            return dbFailed(to, error);
     return true;
 }
 
@@ -88,10 +82,10 @@ bool replaceWorkRows(Database &from, const QString &fromTable, Database &work, c
         return false;
     Transaction t(work);
     if (!t.isActive())
-        return failed(work, error);
+        return dbFailed(work, error);
     if (!work.exec(QStringLiteral("DELETE FROM ") + dbfile::quoteIdent(workTable)))
-        return failed(work, error);
+        return dbFailed(work, error);
     if (!insertRows(work, workTable, columns, rows, error))
         return false;
-    return t.commit() || failed(work, error);
+    return t.commit() || dbFailed(work, error);
 }

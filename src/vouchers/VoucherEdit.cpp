@@ -3,19 +3,13 @@
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "vouchers/BusinessPanels.h"
+#include "vouchers/DbFailed.h"
 #include "vouchers/NapRules.h"
 #include "vouchers/RowCopy.h"
 
 #include <QSqlRecord>
 
 namespace {
-bool failed(Database &db, QString *error)
-{
-    if (error)
-        *error = db.lastError();
-    return false;
-}
-
 bool same(const QVariant &v, const QString &text)
 {
     return v.toString().trimmed().compare(text.trimmed(), Qt::CaseInsensitive) == 0;
@@ -41,7 +35,7 @@ bool readHeader(Database &finance, const QString &table, qint64 id, VoucherHeade
                                     + QStringLiteral(" WHERE id = ?"),
                                 {id});
     if (!q.isActive())
-        return failed(finance, error);
+        return dbFailed(finance, error);
     if (!q.next()) {
         if (error)
             *error = QStringLiteral("No voucher with id %1").arg(id);
@@ -63,9 +57,7 @@ bool businessCodeListed(Database &finance, int groupEntry, const QString &manv, 
     QVector<BusinessTemplate> rows;
     if (!readBusinessTemplates(finance, groupEntry, &rows, error))
         return false;
-    for (const BusinessTemplate &t : rows)
-        if (!manv.isEmpty() && t.manv.compare(manv, Qt::CaseInsensitive) == 0)
-            *found = true;
+    *found = !manv.isEmpty() && templateByCode(rows, manv);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/db/Database.h"
 #include "session/AppState.h"
+#include "vouchers/VoucherEdit.h"
 
 #include <QSqlRecord>
 
@@ -53,19 +54,7 @@ bool VoucherList::current(VoucherHeader *header)
     *header = VoucherHeader();
     if (!m_db || m_ids.isEmpty())
         return false;
-    QSqlQuery q = m_db->query(QStringLiteral("SELECT * FROM ") + dbfile::quoteIdent(m_query.table)
-                                  + QStringLiteral(" WHERE id = ?"),
-                              {currentId()});
-    if (!q.isActive()) {
-        m_error = m_db->lastError();
-        return false;
-    }
-    if (!q.next()) {
-        m_error = QStringLiteral("No voucher with id %1").arg(currentId());
-        return false;
-    }
-    *header = VoucherHeader::fromRecord(q.record());
-    return true;
+    return readHeader(*m_db, m_query.table, currentId(), header, &m_error);
 }
 
 QString lineQuery(bool paymentOrder)

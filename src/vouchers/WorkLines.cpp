@@ -1,17 +1,11 @@
 #include "vouchers/WorkLines.h"
 
 #include "platform/db/Database.h"
+#include "vouchers/DbFailed.h"
 
 #include <QSqlRecord>
 
 namespace {
-bool failed(Database &db, QString *error)
-{
-    if (error)
-        *error = db.lastError();
-    return false;
-}
-
 // The columns a line writes besides its 25 cells.
 const char *const kOther[] = {"ChitieuNSCD", "MucNSNN", "TieumucNSNN", "ChitieuNSNN", "Loai", "Khoan",
                               "Chitieuloaikhoan", "tenloaiVTTS", "idNSCD", "idNSNN", "tylehaomon", "Sotienvnd",
@@ -39,12 +33,13 @@ QVariantList values(const VoucherLine &l)
 }
 } // namespace
 
-bool readWorkLines(Database &db, QVector<VoucherLine> *lines, QString *error)
+bool readWorkLines(Database &db, QVector<VoucherLine> *lines, QString *error, const QString &table)
 {
     lines->clear();
-    QSqlQuery q = db.query(QStringLiteral("SELECT rowid, * FROM chitietcttemp ORDER BY chitietctid, rowid"));
+    QSqlQuery q = db.query(QStringLiteral("SELECT rowid, * FROM ") + dbfile::quoteIdent(table)
+                           + QStringLiteral(" ORDER BY chitietctid, rowid"));
     if (!q.isActive())
-        return failed(db, error);
+        return dbFailed(db, error);
     while (q.next())
         lines->append(VoucherLine::fromRecord(q.record()));
     return true;
@@ -59,7 +54,7 @@ bool writeWorkLine(Database &db, VoucherLine &line, QString *error)
         if (!db.exec(QStringLiteral("UPDATE chitietcttemp SET ") + names.join(QStringLiteral(" = ?, "))
                          + QStringLiteral(" = ? WHERE rowid = ?"),
                      v))
-            return failed(db, error);
+            return dbFailed(db, error);
         return true;
     }
     if (line.chitietctid == 0)
@@ -71,9 +66,9 @@ bool writeWorkLine(Database &db, VoucherLine &line, QString *error)
                                + QStringLiteral("?, ").repeated(int(names.size()) + 1) + QStringLiteral("?)"),
                            v);
     if (!q.isActive())
-        return failed(db, error);
+        return dbFailed(db, error);
     line.rowid = q.lastInsertId().toLongLong();
-    return line.rowid > 0 || failed(db, error);
+    return line.rowid > 0 || dbFailed(db, error);
 }
 
 qint64 workTotal(Database &db)

@@ -74,10 +74,7 @@ Cash gatherCash(const QVector<Line> &lines, const QString &dir, const QString &f
             c.foreign += l.ngoaite;
             if (matches(thu ? l.no : l.co, "1112*") && !c.formName.contains(kForeign))
                 c.formName += QStringLiteral(" (") + kForeign + QLatin1Char(')');
-            if (c.rates.isEmpty())
-                c.rates = l.strtygia;
-            else if (!c.rates.contains(l.strtygia, Qt::CaseInsensitive))
-                c.rates += QStringLiteral(", ") + l.strtygia;
+            addDescription(c.rates, l.strtygia, QStringLiteral(", "));
         }
     }
     return c;
@@ -185,8 +182,8 @@ PrintForm goodsForm(const PrintSources &s, const Header &h, const Profile &p, co
             descriptions = h.noidung;
         if (descriptions.trimmed().isEmpty())
             descriptions = l.diengiai;
-        if (!descriptions.isEmpty() && !descriptions.contains(l.diengiai, Qt::CaseInsensitive))
-            descriptions += QStringLiteral("  +  ") + l.diengiai;
+        else
+            addDescription(descriptions, l.diengiai, QStringLiteral("  +  "));
         addAccount(no, l.no);
         addAccount(co, l.co);
         total += l.vnd;

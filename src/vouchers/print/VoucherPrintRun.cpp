@@ -36,7 +36,8 @@ int Chayphieuin(ReportControl &r, const PrintSources &s, const PrintPlan &plan)
     return shown;
 }
 
-int Inchungtu(ReportControl &r, const PrintSources &s, qint64 idct, const QString &loaict)
+int Inchungtu(ReportControl &r, const PrintSources &s, qint64 idct, const QString &loaict,
+              const std::function<void(bool)> &busy)
 {
     if (idct <= 0) {
         Hienthongbao(QStringLiteral("Chưa có chứng từ!"), QStringLiteral("ok"));
@@ -44,7 +45,12 @@ int Inchungtu(ReportControl &r, const PrintSources &s, qint64 idct, const QStrin
     }
     PrintPlan plan;
     QString error;
-    if (!Lapphieuin(s, idct, loaict, &plan, &error)) {
+    if (busy)
+        busy(true);
+    const bool planned = Lapphieuin(s, idct, loaict, &plan, &error);
+    if (busy)
+        busy(false);
+    if (!planned) {
         Hienthongbao(error, QStringLiteral("ok"));
         return 0;
     }

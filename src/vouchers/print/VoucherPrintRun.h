@@ -12,5 +12,7 @@ class ReportControl;
 int Chayphieuin(ReportControl &report, const PrintSources &sources, const PrintPlan &plan);
 
 // The voucher window's print command for the voucher idct of type loaict
-// (0: no voucher is shown).
-int Inchungtu(ReportControl &report, const PrintSources &sources, qint64 idct, const QString &loaict);
+// (0: no voucher is shown). busy(true) and busy(false) go round the reading
+// of the voucher.
+int Inchungtu(ReportControl &report, const PrintSources &sources, qint64 idct, const QString &loaict,
+              const std::function<void(bool)> &busy = {});

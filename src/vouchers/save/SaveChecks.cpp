@@ -6,6 +6,7 @@
 #include "platform/db/Database.h"
 #include "platform/text/Val.h"
 #include "platform/text/Wildcard.h"
+#include "vouchers/NameIn.h"
 #include "vouchers/Numbering.h"
 
 namespace {
@@ -15,14 +16,6 @@ const QString kBreak = QStringLiteral("\r\n");
 bool blank(const QString &s)
 {
     return s.trimmed().isEmpty();
-}
-
-bool oneOf(const QString &code, std::initializer_list<const char *> codes)
-{
-    for (const char *c : codes)
-        if (code.compare(QLatin1String(c), Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
 }
 
 // Searches a shared list again read from its file.
@@ -102,13 +95,13 @@ QString panelCheckMessage(const PanelInput &p, const QString &code, const QStrin
         else if (matchesPattern(name, QStringLiteral("*ph?i tr*")))
             items << QStringLiteral("- Cần nhập tên khoản phải trả.");
     }
-    if (oneOf(code, {"TUTM", "TUTG", "CDTTCTM", "CDTTCTG", "CTGTM", "CTGTG", "TTUTM", "TTUTG", "TDTTCTM", "TDTTCTG",
+    if (nameIn(code, {"TUTM", "TUTG", "CDTTCTM", "CDTTCTG", "CTGTM", "CTGTG", "TTUTM", "TTUTG", "TDTTCTM", "TDTTCTG",
                      "TTGTM", "TTGTG"})) {
         const QString party = (matchesPattern(code, QStringLiteral("*TUTM")) ? p.nguoigiaodich : p.tendoituongnoco).trimmed();
         if (!party.isEmpty() && !listHas(ds().Dsdoituong, true, QStringLiteral("tendoituong"), party))
             items << QStringLiteral("- Cần dùng F5 để nhập đúng tên đối tượng từ bảng đối tượng.");
     }
-    if (oneOf(code, {"TCDTG", "TCDTM", "CCDTG", "CCDTM"})) {
+    if (nameIn(code, {"TCDTG", "TCDTM", "CCDTG", "CCDTM"})) {
         const bool byPayer = matchesPattern(code, QStringLiteral("*CDTG"));
         const QString unit = (byPayer ? p.nguoigiaodich : p.tendoituongnoco).trimmed();
         if (!unit.isEmpty() && !listHas(ds().Dsphongban, byPayer, QStringLiteral("tenphongban"), unit))

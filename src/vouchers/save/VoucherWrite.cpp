@@ -205,11 +205,10 @@ bool writeVoucher(const VoucherWrite &w, qint64 *id, QString *error)
     Database &db = c.db();
     Steps step(db, error);
     QString reason;
-    auto run = [&](const QString &name, const std::function<bool()> &f) { return step(name, f); };
-    if (!run(QStringLiteral("mở tệp"), [&] { return c.open(!order); }))
+    if (!step(QStringLiteral("mở tệp"), [&] { return c.open(!order); }))
         return step.finish(false);
 
-    bool ok = run(QStringLiteral("qhetaikhoan"), [&] {
+    bool ok = step(QStringLiteral("qhetaikhoan"), [&] {
         for (const auto &pair : w.newPairs)
             if (!db.exec(QStringLiteral("INSERT INTO tk.qhetaikhoan (matkno, matkco) VALUES (?, ?)"),
                          {pair.first, pair.second}))
@@ -217,14 +216,14 @@ bool writeVoucher(const VoucherWrite &w, qint64 *id, QString *error)
         return true;
     });
     if (ok && w.simplified)
-        ok = run(QStringLiteral("dòng nghiệp vụ"), [&] {
+        ok = step(QStringLiteral("dòng nghiệp vụ"), [&] {
             VoucherLine generated = w.generated;
             return (db.exec(QStringLiteral("DELETE FROM ht.chitietcttemp")) && writeWorkLine(db, generated, &reason))
                 || step.fail(reason);
         });
     QVector<VoucherLine> lines;
     bool materials = false;
-    ok = ok && run(QStringLiteral("chitietcttemp"), [&] {
+    ok = ok && step(QStringLiteral("chitietcttemp"), [&] {
         if (!readWorkLines(db, &lines, &reason))
             return step.fail(reason);
         bool settled = false;
@@ -247,7 +246,7 @@ bool writeVoucher(const VoucherWrite &w, qint64 *id, QString *error)
     qint64 voucher = h.id;
     bool oldMaterials = false, oldAssets = false;
     if (w.editing) {
-        ok = run(QStringLiteral("chungtu"), [&] {
+        ok = step(QStringLiteral("chungtu"), [&] {
             QVariantList v = headerValues(header, w.ngaynhapchuan);
             QStringList cols = kHeaderColumns;
             for (const QString &kept : {QStringLiteral("tennv"), QStringLiteral("manv")}) {
@@ -265,11 +264,11 @@ bool writeVoucher(const VoucherWrite &w, qint64 *id, QString *error)
                                               "trim(ifnull(LoaibuttoanTS, '')) <> '' LIMIT 1"),
                                voucher);
         }
-        ok = ok && run(QStringLiteral("xoá dòng cũ"), [&] {
+        ok = ok && step(QStringLiteral("xoá dòng cũ"), [&] {
             return db.exec(QStringLiteral("DELETE FROM main.%1 WHERE idct = ?").arg(lineTable), {voucher});
         });
     } else {
-        ok = run(QStringLiteral("chungtu"), [&] {
+        ok = step(QStringLiteral("chungtu"), [&] {
             QSqlQuery q = db.query(QStringLiteral("INSERT INTO main.%1 (%2) VALUES (%3)")
                                        .arg(table, kHeaderColumns.join(QStringLiteral(", ")),
                                             QStringList(kHeaderColumns.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
@@ -278,49 +277,49 @@ bool writeVoucher(const VoucherWrite &w, qint64 *id, QString *error)
             return voucher > 0;
         });
         if (ok && !order)
-            ok = run(QStringLiteral("IDloaict"), [&] {
+            ok = step(QStringLiteral("IDloaict"), [&] {
                 return db.exec(QStringLiteral("UPDATE main.chungtu SET IDloaict = id WHERE id = ?"), {voucher});
             });
     }
 
     const bool closing = matchesPattern(h.loaict, QStringLiteral("Ch?ng t? k?t chuy?n"));
     const bool settlement = matchesPattern(h.loaict, QStringLiteral("Ch?ng t? quy?t to?n kho?n chi"));
-    ok = ok && run(QStringLiteral("idct"), [&] {
+    ok = ok && step(QStringLiteral("idct"), [&] {
         return db.exec(QStringLiteral("UPDATE ht.chitietcttemp SET idct = ?"), {voucher});
     });
     if (ok && order)
-        ok = run(QStringLiteral("dấu UNC"), [&] {
+        ok = step(QStringLiteral("dấu UNC"), [&] {
             return db.exec(QStringLiteral("UPDATE ht.chitietcttemp SET donvitinh = CASE WHEN donvitinh = '1' THEN '1' "
                                           "ELSE '' END, tenloaivtts = ?, linkctts = ?"),
                            {h.sohieuct + QStringLiteral(" (") + h.ngayct.left(5) + QLatin1Char(')'),
                             Chuanhoangay(h.ngayct)});
         });
     if (ok && (closing || settlement))
-        ok = run(QStringLiteral("kết chuyển"),
-                 [&] { return db.exec(QStringLiteral("UPDATE ht.chitietcttemp SET IDnganhangno = 9999")); });
-    ok = ok && run(QStringLiteral("chitietct"), [&] {
+        ok = step(QStringLiteral("kết chuyển"),
+                  [&] { return db.exec(QStringLiteral("UPDATE ht.chitietcttemp SET IDnganhangno = 9999")); });
+    ok = ok && step(QStringLiteral("chitietct"), [&] {
         return db.exec(copySql(db, QStringLiteral("main"), lineTable, kWork, QStringLiteral("chitietcttemp")));
     });
     if (ok && !order && (oldAssets || hasAssetLine(lines)))
-        ok = run(QStringLiteral("TSCĐ"), [&] {
+        ok = step(QStringLiteral("TSCĐ"), [&] {
             return (GhiTSCD(db, voucher, w.Niendo, &reason) || step.fail(reason))
                 && (!c.hasAssets() || stampSql(db, kAssets));
         });
     if (ok && !order && (materials || oldMaterials))
-        ok = run(QStringLiteral("vattuHH"),
-                 [&] { return GhivattuHH(db, voucher, w.Niendo, &reason) || step.fail(reason); });
+        ok = step(QStringLiteral("vattuHH"),
+                  [&] { return GhivattuHH(db, voucher, w.Niendo, &reason) || step.fail(reason); });
     // The work and finance tables have names of their own, so the
     // summary and payment-order routines find them on this connection.
     if (ok && !order)
-        ok = run(QStringLiteral("tonghopchitietct"), [&] {
+        ok = step(QStringLiteral("tonghopchitietct"), [&] {
             return (rebuildWorkSummary(db, &reason) && storeSummary(db, db, voucher, closing, &reason))
                 || step.fail(reason);
         });
     if (ok && !w.picked.isEmpty())
-        ok = run(QStringLiteral("chitietUNC"),
-                 [&] { return usePaymentOrderLines(db, w.picked, &reason) || step.fail(reason); });
-    ok = ok && run(QStringLiteral("khoá"), [&] { return stampSql(db, QStringLiteral("main")); });
-    ok = ok && run(QStringLiteral("ghi"), [&] { return c.commit(); });
+        ok = step(QStringLiteral("chitietUNC"),
+                  [&] { return usePaymentOrderLines(db, w.picked, &reason) || step.fail(reason); });
+    ok = ok && step(QStringLiteral("khoá"), [&] { return stampSql(db, QStringLiteral("main")); });
+    ok = ok && step(QStringLiteral("ghi"), [&] { return c.commit(); });
     if (ok && id)
         *id = voucher;
     return step.finish(ok);

@@ -465,7 +465,7 @@ CellContext FrmNap::cellContext()
 void FrmNap::Datcontro()
 {
     const QString &mode = m_state.Txtchedorieng;
-    if ((isEntering(mode) || isEditing(mode)) && !app().Nhapngayct) {
+    if (isInEntry(mode) && !app().Nhapngayct) {
         if (auto *date = findChild<QLineEdit *>(QStringLiteral("Txtngayct")))
             date->setFocus();
         return;

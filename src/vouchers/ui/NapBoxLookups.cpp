@@ -77,7 +77,7 @@ void NapBoxLookups::pressF5(QLineEdit *focus, bool shiftOnly)
     in.shiftOnly = shiftOnly;
     in.text = [this](const QString &n) { return boxText(n); };
     const BoxLookup look = boxLookup(in);
-    const bool entry = isEntering(st.Txtchedorieng) || isEditing(st.Txtchedorieng);
+    const bool entry = isInEntry(st.Txtchedorieng);
 
     switch (look.action) {
     case LookupAction::Ignore:

@@ -212,7 +212,7 @@ void NapBoxRules::left(QLineEdit *b, Qt::FocusReason reason)
         numberLeft(b);
         return;
     }
-    const bool entry = isEntering(mode) || isEditing(mode);
+    const bool entry = isInEntry(mode);
     // Tab from the description, the header's last stop, goes on in the grid.
     if (name == QLatin1String("Txtnoidunggiaodich") && reason == Qt::TabFocusReason) {
         auto *grid = m_w->findChild<NapLineGrid *>(QStringLiteral("DBGridchitietct"));

@@ -43,6 +43,16 @@ template <class W> W *indexed(W *w, const char *name, int index)
     return w;
 }
 
+// The element of a panel array: its name and index (-1: the panel shown).
+template <class W> W *element(const QObject *root, const char *name, int index)
+{
+    const int n = index < 0 ? forms().Chisodong : index;
+    for (W *w : root->findChildren<W *>(QLatin1String(name)))
+        if (w->property(kIndex).toInt() == n)
+            return w;
+    return nullptr;
+}
+
 struct PanelBuilder {
     QFrame *frame;
     QGridLayout *grid;
@@ -177,20 +187,17 @@ NapBusinessPanels::NapBusinessPanels(FrmNap *window) : QWidget(window), m_w(wind
 
 QLineEdit *NapBusinessPanels::el(const char *name, int index) const
 {
-    const int n = index < 0 ? forms().Chisodong : index;
-    for (QLineEdit *b : findChildren<QLineEdit *>(QLatin1String(name)))
-        if (b->property(kIndex).toInt() == n)
-            return b;
-    return nullptr;
+    return element<QLineEdit>(this, name, index);
 }
 
 QLabel *NapBusinessPanels::label(const char *name, int index) const
 {
-    const int n = index < 0 ? forms().Chisodong : index;
-    for (QLabel *l : findChildren<QLabel *>(QLatin1String(name)))
-        if (l->property(kIndex).toInt() == n)
-            return l;
-    return nullptr;
+    return element<QLabel>(this, name, index);
+}
+
+QFrame *NapBusinessPanels::panel(int index) const
+{
+    return element<QFrame>(this, "ff", index);
 }
 
 const BusinessTemplate *NapBusinessPanels::currentTemplate() const

@@ -32,6 +32,10 @@ public:
     void checkBalance(const QString &account, const QString &bank, const QString &flag);
     // An element of the panel shown (index -1) or of panel index.
     QLineEdit *el(const char *name, int index = -1) const;
+    QLabel *label(const char *name, int index = -1) const;
+    QFrame *panel(int index = -1) const;
+    // The template chosen in the list, null when none.
+    const BusinessTemplate *currentTemplate() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -42,8 +46,6 @@ private:
     void panelLeft(QLineEdit *box);
     // A unit or party typed as the panel's payer, through the header's payer box.
     void payerFromHeader(QLineEdit *box);
-    QLabel *label(const char *name, int index = -1) const;
-    const BusinessTemplate *currentTemplate() const;
     FrmNap *m_w;
     QFrame *m_chooser = nullptr;
     QListWidget *m_groups = nullptr;

@@ -19,7 +19,7 @@ NapDeleteCommand::NapDeleteCommand(FrmNap *window) : QObject(window), m_w(window
 void NapDeleteCommand::cmdDelete_Click()
 {
     const QString &mode = m_w->m_state.Txtchedorieng;
-    if (isEntering(mode) || isEditing(mode))
+    if (isInEntry(mode))
         Xoadongchungtu();
     else
         Xoachungtu();

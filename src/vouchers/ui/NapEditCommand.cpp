@@ -11,6 +11,7 @@
 #include "vouchers/VoucherEdit.h"
 #include "vouchers/VoucherLinesModel.h"
 #include "vouchers/VoucherState.h"
+#include "vouchers/WorkLines.h"
 #include "vouchers/ui/FrmNap.h"
 #include "vouchers/ui/NapCommandBar.h"
 #include "vouchers/ui/NapHeaderBoxes.h"
@@ -21,7 +22,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QSqlRecord>
 
 namespace {
 const QString kCancelCaption = QStringLiteral("&Huỷ sửa");
@@ -34,19 +34,6 @@ QString editCaption(const QString &origin)
     if (origin.compare(QLatin1String("tracuu"), Qt::CaseInsensitive) == 0)
         return QStringLiteral("Sửa chứng từ đã chọn");
     return QStringLiteral("Sửa chứng từ");
-}
-
-bool readSummaryRows(QVector<VoucherLine> *rows, QString *error)
-{
-    Database &work = app().DulieuHT;
-    QSqlQuery q = work.query(QStringLiteral("SELECT rowid, * FROM tonghopchitietcttemp ORDER BY chitietctid, rowid"));
-    if (!q.isActive()) {
-        *error = work.lastError();
-        return false;
-    }
-    while (q.next())
-        rows->append(VoucherLine::fromRecord(q.record()));
-    return true;
 }
 } // namespace
 
@@ -141,7 +128,7 @@ bool NapEditCommand::start(bool summary)
         types->setEnabled(false);
     if (summary) {
         QVector<VoucherLine> rows;
-        if (!readSummaryRows(&rows, &error))
+        if (!readWorkLines(app().DulieuHT, &rows, &error, QStringLiteral("tonghopchitietcttemp")))
             Hienthongbao(dataAccessMessage(error));
         m_w->m_lines->setLines(std::move(rows));
         m_w->m_grid->setItemDelegate(m_summaryCells);

@@ -7,6 +7,7 @@
 #include "vouchers/NewVoucher.h"
 #include "vouchers/Numbering.h"
 #include "vouchers/PaymentOrderPick.h"
+#include "vouchers/VoucherEdit.h"
 #include "vouchers/VoucherLinesModel.h"
 #include "vouchers/VoucherState.h"
 #include "vouchers/ui/FrmNap.h"
@@ -73,9 +74,7 @@ void NapEntryCommand::start()
     vouchers().IDhientai = m_w->m_list.count() > 0 ? m_w->m_list.currentId() : 0;
     VoucherHeader shown;
     if (m_w->m_list.count() > 0 && m_w->m_list.current(&shown)) {
-        st.Nhodauphieu = {shown.Diachidienthoai, shown.tennganhang, shown.taikhoan, shown.masonsnn, shown.makhobac,
-                          shown.Ngaynhap,        shown.ngayct,      shown.nguoigiaodich, QString::number(shown.soct),
-                          shown.SoCTgoc,         shown.noidunggiaodich};
+        st.Nhodauphieu = headerMemory(shown);
         vouchers().Manvtruoc = shown.manv;
         if (!m_w->m_lines->lines().isEmpty())
             prepareLineMemory(st, m_w->m_lines->lines().last());

@@ -42,10 +42,6 @@ int thaychutatKey(int key)
     return isEnter(key) ? PhimEnter : key == Qt::Key_Space ? PhimSpace : PhimComma;
 }
 
-bool inEntry(const QString &mode)
-{
-    return isEntering(mode) || isEditing(mode);
-}
 } // namespace
 
 NapKeys::NapKeys(FrmNap *window, NapLineGrid *grid, NapLineEntry *lines)
@@ -214,7 +210,7 @@ void NapKeys::perform(NapKeyAction action, QWidget *focused, int key)
         break;
     case NapKeyAction::Expand:
         if (onGrid) {
-            if (inEntry(mode))
+            if (isInEntry(mode))
                 m_lines->expandKey(thaychutatKey(key));
         } else if (m_boxExpand) {
             m_boxExpand(focused, thaychutatKey(key));

@@ -24,11 +24,6 @@ using C = LineColumn;
 
 const QString kOpenList = QStringLiteral("frmthamkhaodat");
 const QString kGridRules = QStringLiteral("cancapnhatdbgrid");
-
-bool inEntry(const QString &mode)
-{
-    return isEntering(mode) || isEditing(mode);
-}
 } // namespace
 
 void NapKeys::gridLookup()
@@ -51,7 +46,7 @@ void NapKeys::gridLookup()
     case GridLookupPlan::List: {
         Chonthamkhao(plan.key, plan.scope, plan.c1, plan.c2, {}, m_w, m_grid);
         const bool chosen = f.Ketqua1 != kOpenList;
-        if (laKhoaDoituongPhongban(plan.key) && chosen && inEntry(m_w->state().Txtchedorieng)) {
+        if (laKhoaDoituongPhongban(plan.key) && chosen && isInEntry(m_w->state().Txtchedorieng)) {
             const bool party = plan.key.compare(QLatin1String("Bangdoituong"), Qt::CaseInsensitive) == 0;
             VoucherLine l = m_lines->currentLine();
             l.cell(column) = party ? f.Ketqua1 : f.Ketqua2;
@@ -77,7 +72,7 @@ void NapKeys::gridLookup()
         break;
     }
     case GridLookupPlan::Description:
-        if (inEntry(m_w->state().Txtchedorieng)) {
+        if (isInEntry(m_w->state().Txtchedorieng)) {
             const auto text = [&](const char *n) {
                 auto *b = m_w->findChild<QLineEdit *>(QLatin1String(n));
                 return b ? b->text() : QString();
@@ -123,7 +118,7 @@ void NapKeys::showPostingTypes()
 void NapKeys::choosePostingType()
 {
     auto *list = m_w->findChild<QListWidget *>(QStringLiteral("ListloaibuttoanTS"));
-    if (list && list->currentItem() && inEntry(m_w->state().Txtchedorieng)) {
+    if (list && list->currentItem() && isInEntry(m_w->state().Txtchedorieng)) {
         int row = -1;
         VoucherLine line = m_lines->currentLine(&row);
         line.cell(C::LoaibuttoanTS) = list->currentItem()->text();

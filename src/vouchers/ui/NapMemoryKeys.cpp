@@ -17,13 +17,6 @@
 
 #include <QLineEdit>
 
-namespace {
-bool inEntry(const QString &mode)
-{
-    return isEntering(mode) || isEditing(mode);
-}
-} // namespace
-
 NapMemoryKeys::NapMemoryKeys(FrmNap *window) : QObject(window), m_w(window)
 {
     m_w->keys()->setFillHook([this](QWidget *focus) { f6(focus); });
@@ -34,7 +27,7 @@ void NapMemoryKeys::f7()
 {
     AppState &s = app();
     NapState &st = m_w->m_state;
-    if (isPaymentOrderType(m_w->m_header->chosenType()) || !inEntry(st.Txtchedorieng))
+    if (isPaymentOrderType(m_w->m_header->chosenType()) || !isInEntry(st.Txtchedorieng))
         return;
     forms().Ketqua1.clear();
     Chonthamkhao(QStringLiteral("UNC"), {}, {}, {}, {}, m_w, m_w->m_grid);
@@ -57,7 +50,7 @@ void NapMemoryKeys::f7()
 void NapMemoryKeys::f6(QWidget *focus)
 {
     NapState &st = m_w->m_state;
-    if (!inEntry(st.Txtchedorieng))
+    if (!isInEntry(st.Txtchedorieng))
         return;
     const QString name = focus ? focus->objectName() : QString();
     if (f6Header(name) || f6Panel(name))

@@ -16,19 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
-
-namespace {
-
-template <class W> W *indexedChild(const QObject *root, const char *name, int index)
-{
-    for (W *w : root->findChildren<W *>(QLatin1String(name)))
-        if (w->property("chiso").toInt() == index)
-            return w;
-    return nullptr;
-}
-
-} // namespace
 
 NapSaveCommand::NapSaveCommand(FrmNap *window) : QObject(window), m_w(window) {}
 
@@ -36,15 +23,16 @@ PanelInput NapSaveCommand::panelInput() const
 {
     PanelInput p;
     const int n = forms().Chisodong;
+    auto *panels = m_w->findChild<NapBusinessPanels *>();
     auto box = [&](const char *name, QString *text, bool *shown = nullptr) {
-        if (QLineEdit *b = indexedChild<QLineEdit>(m_w, name, n)) {
+        if (QLineEdit *b = panels ? panels->el(name, n) : nullptr) {
             *text = b->text();
             if (shown)
                 *shown = b->isVisibleTo(m_w);
         }
     };
     auto caption = [&](const char *name) {
-        QLabel *l = indexedChild<QLabel>(m_w, name, n);
+        QLabel *l = panels ? panels->label(name, n) : nullptr;
         return l ? l->text() : QString();
     };
     box("Mtxtnguoigiaodich", &p.nguoigiaodich, &p.nguoigiaodichShown);
@@ -74,17 +62,13 @@ BusinessTemplate NapSaveCommand::businessTemplate(const QString &manv) const
     if (isEntering(m_w->state().Txtchedorieng)) {
         // The row chosen in the business list.
         auto *panels = m_w->findChild<NapBusinessPanels *>();
-        auto *list = m_w->findChild<QTableWidget *>(QStringLiteral("DBGridnghiepvu"));
-        const int row = list ? list->currentRow() : -1;
-        if (panels && row >= 0 && row < panels->templates().size())
-            return panels->templates().at(row);
+        if (const BusinessTemplate *t = panels ? panels->currentTemplate() : nullptr)
+            return *t;
     }
     QVector<BusinessTemplate> rows;
     readBusinessTemplates(app().DulieuTCCD, 0, &rows);
-    for (const BusinessTemplate &t : rows)
-        if (t.manv.compare(manv, Qt::CaseInsensitive) == 0)
-            return t;
-    return {};
+    const BusinessTemplate *t = templateByCode(rows, manv);
+    return t ? *t : BusinessTemplate();
 }
 
 SaveRequest NapSaveCommand::request() const
@@ -112,7 +96,8 @@ SaveRequest NapSaveCommand::request() const
     h.makhobac = text("Txtmakhobac");
     h.masonsnn = text("Txtmasonsnn");
     r.soct = text("Txtsoct");
-    auto *panel = indexedChild<QFrame>(m_w, "ff", forms().Chisodong);
+    auto *panels = m_w->findChild<NapBusinessPanels *>();
+    QFrame *panel = panels ? panels->panel(forms().Chisodong) : nullptr;
     r.simplified = !r.settings.Dungtaikhoan && panel && panel->isVisibleTo(m_w);
     if (r.simplified) {
         r.panel = panelInput();

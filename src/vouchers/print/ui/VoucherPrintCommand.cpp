@@ -1,7 +1,6 @@
 #include "vouchers/print/ui/VoucherPrintCommand.h"
 
 #include "platform/report/ReportControl.h"
-#include "session/Thongbao.h"
 #include "vouchers/print/VoucherPrintRun.h"
 #include "vouchers/ui/FrmNap.h"
 #include "vouchers/ui/NapCommandBar.h"
@@ -20,10 +19,6 @@ void installVoucherPrint()
         const qint64 id = w->list().count() > 0 ? w->list().currentId() : 0;
         ReportControl report;
         PrintSources sources = currentPrintSources();
-        if (id <= 0) {
-            Inchungtu(report, sources, 0, type);
-            return;
-        }
         // The hourglass while the voucher is read; the question with the
         // normal pointer.
         const auto ask = sources.askA4;
@@ -33,15 +28,11 @@ void installVoucherPrint()
             QApplication::setOverrideCursor(Qt::WaitCursor);
             return yes;
         };
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        PrintPlan plan;
-        QString error;
-        const bool planned = Lapphieuin(sources, id, type, &plan, &error);
-        QApplication::restoreOverrideCursor();
-        if (!planned) {
-            Hienthongbao(error, QStringLiteral("ok"));
-            return;
-        }
-        Chayphieuin(report, sources, plan);
+        Inchungtu(report, sources, id, type, [](bool on) {
+            if (on)
+                QApplication::setOverrideCursor(Qt::WaitCursor);
+            else
+                QApplication::restoreOverrideCursor();
+        });
     });
 }
