@@ -715,38 +715,43 @@ INSERT INTO donvidutoancap2 (tendonvicap2, madonvicap2, tendonvicap3, madonvicap
 ('Tỉnh Cà Mau', '96', 'Huyện Ngọc Hiển', '09');
 
 -- Chart of accounts of administrative and non-business units (the accounts
--- the program posts to, checks and prints). Carry levels and detail flags
--- are left to the unit; lachitiet: "K" for a code with sub-accounts.
-INSERT INTO taikhoan (mataikhoan, tentaikhoan, lachitiet, cothesua) VALUES
-('111', 'Tiền mặt', 'K', 'K'),
-('1111', 'Tiền Việt Nam', 'CT', 'K'),
-('1112', 'Ngoại tệ', 'CT', 'K'),
-('1113', 'Vàng, bạc, kim khí quý, đá quý', 'CT', 'K'),
-('112', 'Tiền gửi ngân hàng, kho bạc', 'K', 'K'),
-('1121', 'Tiền Việt Nam', 'CT', 'K'),
-('1122', 'Ngoại tệ', 'CT', 'K'),
-('152', 'Nguyên liệu, vật liệu', 'CT', 'K'),
-('153', 'Công cụ, dụng cụ', 'CT', 'K'),
-('155', 'Sản phẩm, hàng hoá', 'CT', 'K'),
-('211', 'Tài sản cố định hữu hình', 'CT', 'K'),
-('213', 'Tài sản cố định vô hình', 'CT', 'K'),
-('214', 'Hao mòn tài sản cố định', 'K', 'K'),
-('2141', 'Hao mòn tài sản cố định hữu hình', 'CT', 'K'),
-('311', 'Các khoản phải thu', 'K', 'K'),
-('3118', 'Phải thu khác', 'CT', 'K'),
-('312', 'Tạm ứng', 'CT', 'K'),
-('313', 'Cho vay', 'CT', 'K'),
-('331', 'Các khoản phải trả', 'CT', 'K'),
-('334', 'Phải trả công chức, viên chức', 'CT', 'K'),
-('341', 'Kinh phí cấp cho cấp dưới', 'CT', 'K'),
-('461', 'Nguồn kinh phí hoạt động', 'K', 'K'),
-('4611', 'Năm trước', 'CT', 'K'),
-('4612', 'Năm nay', 'CT', 'K'),
-('462', 'Nguồn kinh phí dự án', 'CT', 'K'),
-('466', 'Nguồn kinh phí đã hình thành tài sản cố định', 'CT', 'K'),
-('511', 'Các khoản thu', 'CT', 'K'),
-('531', 'Thu hoạt động sản xuất, kinh doanh', 'CT', 'K'),
-('631', 'Chi hoạt động sản xuất, kinh doanh', 'CT', 'K'),
-('661', 'Chi hoạt động', 'CT', 'K'),
-('662', 'Chi dự án', 'CT', 'K'),
-('005', 'Dụng cụ lâu bền đang sử dụng', 'CT', 'K');
+-- the program posts to, checks and prints). lachitiet: "K" for a code with
+-- sub-accounts. Accounts that share their first three characters share the
+-- carry level (characters of the code kept when balances are carried into
+-- the next year) and the detail flags (-1: balances are held by unit, party,
+-- bank account, currency, funding source, state-budget item). 312 and 511
+-- serve the years up to 2011: from 2012 on a voucher uses 311 and 461.
+INSERT INTO taikhoan (mataikhoan, tentaikhoan, chuyensodu, phongban, doituong, nganhang, loaitien, nguonkinhphi,
+                      MLNSNN, lachitiet, cothesua) VALUES
+('111', 'Tiền mặt', 4, 0, 0, 0, -1, 0, 0, 'K', 'K'),
+('1111', 'Tiền Việt Nam', 4, 0, 0, 0, -1, 0, 0, 'CT', 'K'),
+('1112', 'Ngoại tệ', 4, 0, 0, 0, -1, 0, 0, 'CT', 'K'),
+('1113', 'Vàng, bạc, kim khí quý, đá quý', 4, 0, 0, 0, -1, 0, 0, 'CT', 'K'),
+('112', 'Tiền gửi ngân hàng, kho bạc', 4, 0, 0, -1, -1, 0, 0, 'K', 'K'),
+('1121', 'Tiền Việt Nam', 4, 0, 0, -1, -1, 0, 0, 'CT', 'K'),
+('1122', 'Ngoại tệ', 4, 0, 0, -1, -1, 0, 0, 'CT', 'K'),
+('152', 'Nguyên liệu, vật liệu', 3, 0, 0, 0, 0, 0, 0, 'CT', 'K'),
+('153', 'Công cụ, dụng cụ', 3, 0, 0, 0, 0, 0, 0, 'CT', 'K'),
+('155', 'Sản phẩm, hàng hoá', 3, 0, 0, 0, 0, 0, 0, 'CT', 'K'),
+('211', 'Tài sản cố định hữu hình', 3, 0, 0, 0, 0, 0, 0, 'CT', 'K'),
+('213', 'Tài sản cố định vô hình', 3, 0, 0, 0, 0, 0, 0, 'CT', 'K'),
+('214', 'Hao mòn tài sản cố định', 4, 0, 0, 0, 0, 0, 0, 'K', 'K'),
+('2141', 'Hao mòn tài sản cố định hữu hình', 4, 0, 0, 0, 0, 0, 0, 'CT', 'K'),
+('311', 'Các khoản phải thu', 4, -1, -1, 0, 0, 0, 0, 'K', 'K'),
+('3118', 'Phải thu khác', 4, -1, -1, 0, 0, 0, 0, 'CT', 'K'),
+('312', 'Tạm ứng (đến năm 2011)', 3, -1, -1, 0, 0, 0, 0, 'CT', 'K'),
+('313', 'Cho vay', 3, -1, -1, 0, 0, 0, 0, 'CT', 'K'),
+('331', 'Các khoản phải trả', 3, -1, -1, 0, 0, 0, 0, 'CT', 'K'),
+('334', 'Phải trả công chức, viên chức', 3, -1, -1, 0, 0, 0, 0, 'CT', 'K'),
+('341', 'Kinh phí cấp cho cấp dưới', 3, -1, 0, 0, 0, 0, 0, 'CT', 'K'),
+('461', 'Nguồn kinh phí hoạt động', 4, 0, 0, 0, 0, -1, 0, 'K', 'K'),
+('4611', 'Năm trước', 4, 0, 0, 0, 0, -1, 0, 'CT', 'K'),
+('4612', 'Năm nay', 4, 0, 0, 0, 0, -1, 0, 'CT', 'K'),
+('462', 'Nguồn kinh phí dự án', 3, 0, 0, 0, 0, -1, 0, 'CT', 'K'),
+('466', 'Nguồn kinh phí đã hình thành tài sản cố định', 3, 0, 0, 0, 0, -1, 0, 'CT', 'K'),
+('511', 'Các khoản thu (đến năm 2011)', 3, 0, 0, 0, 0, 0, 0, 'CT', 'K'),
+('531', 'Thu hoạt động sản xuất, kinh doanh', 3, 0, 0, 0, 0, 0, 0, 'CT', 'K'),
+('631', 'Chi hoạt động sản xuất, kinh doanh', 3, 0, 0, 0, 0, 0, 0, 'CT', 'K'),
+('661', 'Chi hoạt động', 3, 0, 0, 0, 0, -1, -1, 'CT', 'K'),
+('662', 'Chi dự án', 3, 0, 0, 0, 0, -1, -1, 'CT', 'K'),
+('005', 'Dụng cụ lâu bền đang sử dụng', 3, 0, 0, 0, 0, 0, 0, 'CT', 'K');

@@ -2,6 +2,7 @@
 
 #include "app/ActivityLog.h"
 #include "app/DataFileRepair.h"
+#include "app/DataFileTexts.h"
 #include "app/DataSetFiles.h"
 #include "platform/db/Database.h"
 #include "platform/text/Wildcard.h"
@@ -124,6 +125,15 @@ Attempt attempt(const QString &path, const QString &kind, QString &errorText)
             if (!db.exec(statement))
                 return db.lastErrorWasBusy() ? Attempt::Busy : Attempt::Failed;
         if (!tr.commit())
+            return db.lastErrorWasBusy() ? Attempt::Busy : Attempt::Failed;
+    }
+    // Older finance files: NULL where an empty text now is ''.
+    if (matchesPattern(path.toLower(), QStringLiteral("*tccd????.mdb")) && Cobang(QStringLiteral("chitietct"), db)
+        && needsEmptyTexts(db)) {
+        if (!writable && !db.open(path, Database::Mode::ReadWrite))
+            return db.lastErrorWasBusy() ? Attempt::Busy : Attempt::Failed;
+        writable = true;
+        if (!storeEmptyTexts(db))
             return db.lastErrorWasBusy() ? Attempt::Busy : Attempt::Failed;
     }
     errorText = QStringLiteral("Sub KiemtraMDB : Gặp lỗi khi đang kiểm tra cấu trúc file ") + path;

@@ -3,6 +3,7 @@
 #include "ledger/Laptonghoptaikhoan.h"
 #include "ledger/SqliteStatement.h"
 #include "platform/db/Database.h"
+#include "platform/db/StoredText.h"
 #include "session/AppState.h"
 
 #include <QSqlQuery>
@@ -72,21 +73,20 @@ bool mapAccounts(Database &work, const CarryPlan &plan, QString *error)
 }
 
 // The opening balances' detail columns, each '' where the account's key
-// (alias m) does not keep it.
+// (alias m) does not keep it; a missing value is the empty text.
 QString keptOpeningColumns()
 {
     QStringList picked;
     for (const DetailColumn &c : kDetails)
-        picked << QStringLiteral("CASE WHEN m.d & %1 THEN o.%2 ELSE '' END").arg(c.flag).arg(QLatin1String(c.name));
+        picked << QStringLiteral("CASE WHEN m.d & %1 THEN ifnull(o.%2, '') ELSE '' END").arg(c.flag).arg(QLatin1String(c.name));
     return picked.join(QLatin1String(", "));
 }
 
 // One group of the line pass: the key's order, its account and the kept
-// details as read, with the signed sums.
+// details as read (a missing value as the empty text), with the signed sums.
 struct Group {
     qint64 ord = 0;
     std::string texts[1 + kDetailCount];
-    bool nulls[1 + kDetailCount] = {};
     qint64 v = 0, f = 0;
 };
 
@@ -135,7 +135,6 @@ bool sumLines(Database &work, bool byCurrency, const QString &year,
     const std::string vnd = kVnd.toStdString();
     std::string key;
     std::string_view texts[1 + kDetailCount];
-    bool nulls[1 + kDetailCount];
     while (true) {
         if (!read.step())
             return fail(error, read.error());
@@ -148,23 +147,18 @@ bool sumLines(Database &work, bool byCurrency, const QString &year,
             const bool exchange = read.integer(8 + side) != 0;
             const qint64 ord = read.integer(keyAt), digits = read.integer(keyAt + 1), kept = read.integer(keyAt + 2);
             texts[0] = leftChars(read.view(6 + side), digits);
-            nulls[0] = false;
             for (int c = 0; c < kDetailCount; ++c) {
-                const int at = 12 + side * kDetailCount + c;
-                nulls[c + 1] = false;
                 if (!(kept & kDetails[c].flag))
                     texts[c + 1] = std::string_view();
                 else if (kDetails[c].flag == ByCurrency && exchange)
                     texts[c + 1] = vnd;
-                else {
-                    nulls[c + 1] = read.isNull(at);
-                    texts[c + 1] = read.view(at);
-                }
+                else
+                    texts[c + 1] = read.view(12 + side * kDetailCount + c);   // NULL reads as ""
             }
             key.assign(reinterpret_cast<const char *>(&ord), sizeof ord);
             for (int c = 0; c < 1 + kDetailCount; ++c) {
-                // Length-prefixed, -1 for a missing value: no two keys collide.
-                const int size = nulls[c] ? -1 : int(texts[c].size());
+                // Length-prefixed: no two keys collide.
+                const int size = int(texts[c].size());
                 key.append(reinterpret_cast<const char *>(&size), sizeof size);
                 key.append(texts[c]);
             }
@@ -172,10 +166,8 @@ bool sumLines(Database &work, bool byCurrency, const QString &year,
             Group &g = it->second;
             if (made) {
                 g.ord = ord;
-                for (int c = 0; c < 1 + kDetailCount; ++c) {
-                    g.nulls[c] = nulls[c];
+                for (int c = 0; c < 1 + kDetailCount; ++c)
                     g.texts[c] = std::string(texts[c]);
-                }
             }
             const qint64 sign = side == 0 ? 1 : -1;
             g.v += sign * read.integer(10);
@@ -220,12 +212,8 @@ bool sumSources(Database &work, const CarryPlan &plan, const QString &year, QStr
     for (const auto &[key, g] : groups) {
         insert.reset();
         insert.bind(1, g.ord);
-        for (int c = 0; c < 1 + kDetailCount; ++c) {
-            if (g.nulls[c])
-                insert.bindNull(2 + c);
-            else
-                insert.bind(2 + c, QString::fromStdString(g.texts[c]));
-        }
+        for (int c = 0; c < 1 + kDetailCount; ++c)
+            insert.bind(2 + c, storedText(QString::fromStdString(g.texts[c])));
         insert.bind(11, g.v);
         insert.bind(12, g.f);
         if (!insert.step())
@@ -277,7 +265,6 @@ bool closingBalances(const CarryPlan &plan, const QString &year, QList<CarriedBa
                                 &b.SHtaikhoannganhang, &b.mucNSNN, &b.tieumucNSNN};
             for (int i = 0; i < kDetailCount; ++i)
                 *texts[i] = q.value(2 + i).toString();
-            b.loaitienNull = q.value(4).isNull();
             rows << b;
         }
     }

@@ -3,6 +3,7 @@
 #include "common/ChangeStamp.h"
 #include "common/NumberText.h"
 #include "platform/db/Database.h"
+#include "platform/db/StoredText.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -30,10 +31,11 @@ const QStringList &tableColumns()
 
 QVariantList values(const DongSodu &r)
 {
-    return {r.matk, r.tenphongban, r.tendoituong, r.loaitien, r.tennguonkinhphi, r.tennganhang,
-            r.SHtaikhoannganhang, r.mucNSCD, r.tieumucNSCD, r.chitieuNSCD, r.mucNSNN, r.tieumucNSNN,
-            r.chitieuNSNN, r.vndno, r.strvndno, r.vndco, r.strvndco, r.ngoaiteno, r.strngoaiteno,
-            r.ngoaiteco, r.strngoaiteco};
+    auto t = storedText;
+    return {t(r.matk), t(r.tenphongban), t(r.tendoituong), t(r.loaitien), t(r.tennguonkinhphi), t(r.tennganhang),
+            t(r.SHtaikhoannganhang), t(r.mucNSCD), t(r.tieumucNSCD), t(r.chitieuNSCD), t(r.mucNSNN), t(r.tieumucNSNN),
+            t(r.chitieuNSNN), r.vndno, t(r.strvndno), r.vndco, t(r.strvndco), r.ngoaiteno, t(r.strngoaiteno),
+            r.ngoaiteco, t(r.strngoaiteco)};
 }
 
 DongSodu fromRecord(const QSqlRecord &q)

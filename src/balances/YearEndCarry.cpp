@@ -4,6 +4,7 @@
 #include "common/NumberText.h"
 #include "ledger/LaptonghopvattuHH.h"
 #include "platform/db/Database.h"
+#include "platform/db/StoredText.h"
 #include "session/AppState.h"
 
 #include <QRegularExpression>
@@ -70,13 +71,11 @@ bool writeCarriedBalances(Database &next, const QList<CarriedBalance> &rows, QSt
                  "matk, tenphongban, tendoituong, loaitien, tennguonkinhphi, tennganhang, SHtaikhoannganhang, "
                  "mucNSNN, tieumucNSNN, strsodudaunamvndno, strsodudaunamvndco, strsodudaunamngoaiteno, "
                  "strsodudaunamngoaiteco) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
-        // Empty texts stay empty texts, as the table's defaults would leave them.
-        auto text = [](const QString &v) { return v.isNull() ? QStringLiteral("") : v; };
+        auto text = storedText;
         auto twin = [](qint64 v) { return v > 0 ? Dinhdangso(v / 1000.0, 2) : QStringLiteral(""); };
         for (int i = 0; ok && i < rows.size(); ++i) {
             const CarriedBalance &b = rows.at(i);
-            const QVariant currency = b.loaitienNull ? QVariant()
-                                      : b.loaitien.isEmpty() ? QVariant(kVnd) : QVariant(b.loaitien);
+            const QString currency = b.loaitien.isEmpty() ? kVnd : b.loaitien;
             const QVariantList values = {b.vndno, b.vndco, b.ngoaiteno, b.ngoaiteco, b.matk, text(b.tenphongban),
                                          text(b.tendoituong), currency, text(b.tennguonkinhphi), text(b.tennganhang),
                                          text(b.SHtaikhoannganhang), text(b.mucNSNN), text(b.tieumucNSNN), twin(b.vndno),

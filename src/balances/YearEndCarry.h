@@ -17,7 +17,6 @@ QString nextYearFinancePath(const QString &fileTCCD, const QString &niendo);
 struct CarriedBalance {
     QString matk, tenphongban, tendoituong, loaitien, tennguonkinhphi, tennganhang, SHtaikhoannganhang,
         mucNSNN, tieumucNSNN;
-    bool loaitienNull = false;
     qint64 vndno = 0, vndco = 0, ngoaiteno = 0, ngoaiteco = 0;
 };
 

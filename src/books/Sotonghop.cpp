@@ -203,7 +203,7 @@ private:
             && chay(QStringLiteral("UPDATE tonghoptaikhoan SET sophatsinhngoaiteno = sophatsinhvndno, soluykengoaiteno "
                                    "= soluykevndno WHERE tennguonkinhphi = ?"),
                     {nguon})
-            && chay(QStringLiteral("DELETE FROM tonghoptaikhoan WHERE length(trim(%1)) = 0")
+            && chay(QStringLiteral("DELETE FROM tonghoptaikhoan WHERE trim(ifnull(%1, '')) = ''")
                         .arg(nn ? QStringLiteral("mucNSNN") : QStringLiteral("mucNSCD")))
             && chay(ten.arg(kDanhmuc), nn ? QVariantList{QStringLiteral("%000")} : QVariantList{});
     }
@@ -211,8 +211,9 @@ private:
     bool quyettoan()
     {
         return chiRong()
+            // A missing funding source or item (older files) counts as empty.
             && chay(QStringLiteral("DELETE FROM tonghoptaikhoan WHERE tennguonkinhphi LIKE '% C_' OR "
-                                   "length(trim(mucNSNN)) = 0"))
+                                   "trim(ifnull(mucNSNN, '')) = ''"))
             && chay(QStringLiteral(
                 "UPDATE tonghoptaikhoan SET chitieuNSNN = m.chitieu, loaitien = m.nhom FROM (SELECT muc, tieumuc, "
                 "chitieu, nhom, row_number() OVER (PARTITION BY muc, tieumuc ORDER BY id) AS n FROM %1.MLNSNN) m WHERE "

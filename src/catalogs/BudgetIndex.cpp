@@ -2,6 +2,7 @@
 
 #include "common/ChangeStamp.h"
 #include "platform/db/Database.h"
+#include "platform/db/StoredText.h"
 #include "platform/text/Val.h"
 #include "platform/text/Wildcard.h"
 
@@ -104,7 +105,7 @@ bool carryBudgetEntry(Database &finance, BudgetIndexKind kind, const QString &ol
     Transaction tr(finance);
     bool ok = tr.isActive();
     for (const QString &sql : std::as_const(statements))
-        ok = ok && finance.exec(sql, {new1, new2, newName, old1, old2});
+        ok = ok && finance.exec(sql, {storedText(new1), storedText(new2), storedText(newName), old1, old2});
     if (ok) {
         int due = 0;
         Demsolancapnhat(finance, QStringLiteral("khoa"), due, 0);

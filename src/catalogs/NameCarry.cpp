@@ -1,5 +1,6 @@
 #include "catalogs/NameCarry.h"
 
+#include "platform/db/StoredText.h"
 #include "session/AppState.h"
 
 #include <QDate>
@@ -113,14 +114,14 @@ bool carryBankAccount(const QString &oldName, const QString &oldNumber, const QS
     if (!c.begin()
         || !c.run(QStringLiteral("UPDATE sodudaunam SET tennganhang = ?, SHtaikhoannganhang = ? "
                                  "WHERE tennganhang = ? AND SHtaikhoannganhang = ?"),
-                  {newName, newNumber, oldName, oldNumber}))
+                  {storedText(newName), storedText(newNumber), oldName, oldNumber}))
         return false;
     for (const QString &t : lineTables())
         for (const char *side : {"no", "co"})
             if (!c.run(QStringLiteral("UPDATE %1 SET tennganhang%2 = ?, SHtaikhoannganhang%2 = ? "
                                       "WHERE tennganhang%2 = ? AND SHtaikhoannganhang%2 = ?")
                            .arg(t, QLatin1String(side)),
-                       {newName, newNumber, oldName, oldNumber}))
+                       {storedText(newName), storedText(newNumber), oldName, oldNumber}))
                 return false;
     return c.stamp(QStringLiteral("main")) && c.commit();
 }
@@ -134,8 +135,8 @@ bool carryParty(const QString &oldName, const QString &oldUnit, const QString &n
     if (!c.begin()
         || !c.run(QStringLiteral("UPDATE sodudaunam SET tendoituong = ?, tenphongban = ? "
                                  "WHERE tendoituong = ? AND tenphongban = ?"),
-                  {newName, newUnit, oldName, oldUnit})
-        || !c.run(QStringLiteral("UPDATE sodudaunam SET tendoituong = ? WHERE tendoituong = ?"), {newName, oldName}))
+                  {storedText(newName), storedText(newUnit), oldName, oldUnit})
+        || !c.run(QStringLiteral("UPDATE sodudaunam SET tendoituong = ? WHERE tendoituong = ?"), {storedText(newName), oldName}))
         return false;
     // Rows that named the party with its old unit follow to the new unit;
     // the others keep their unit and take the new name.
@@ -144,12 +145,12 @@ bool carryParty(const QString &oldName, const QString &oldUnit, const QString &n
             if (!c.run(QStringLiteral("UPDATE %1 SET tendoituong%2 = ?, tenphongban%2 = ? "
                                       "WHERE tendoituong%2 = ? AND tenphongban%2 = ?")
                            .arg(t, QLatin1String(side)),
-                       {newName, newUnit, oldName, oldUnit}))
+                       {storedText(newName), storedText(newUnit), oldName, oldUnit}))
                 return false;
         for (const char *side : {"no", "co"})
             if (!c.run(QStringLiteral("UPDATE %1 SET tendoituong%2 = ? WHERE tendoituong%2 = ?")
                            .arg(t, QLatin1String(side)),
-                       {newName, oldName}))
+                       {storedText(newName), oldName}))
                 return false;
     }
     return c.stamp(QStringLiteral("main")) && c.commit();
@@ -161,19 +162,22 @@ bool carryUnit(const QString &oldName, const UnitEntry &unit, QString *error)
         error->clear();
     FinanceChange c(error);
     if (!c.attach(app().FileVTTS, kAssets) || !c.begin()
-        || !c.run(QStringLiteral("UPDATE sodudaunam SET tenphongban = ? WHERE tenphongban = ?"), {unit.name, oldName}))
+        || !c.run(QStringLiteral("UPDATE sodudaunam SET tenphongban = ? WHERE tenphongban = ?"),
+                  {storedText(unit.name), oldName}))
         return false;
     for (const QString &t : lineTables())
         for (const char *side : {"no", "co"})
             if (!c.run(QStringLiteral("UPDATE %1 SET tenphongban%2 = ? WHERE tenphongban%2 = ?")
                            .arg(t, QLatin1String(side)),
-                       {unit.name, oldName}))
+                       {storedText(unit.name), oldName}))
                 return false;
     return c.run(QStringLiteral("UPDATE baocaonscd SET loaidonvi = ?, khoidonvi = ?, madonvi = ?, tendonvi = ? "
                                 "WHERE tendonvi = ?"),
-                 {unit.type, unit.block, unit.code, unit.name, oldName})
+                 {storedText(unit.type), storedText(unit.block), storedText(unit.code), storedText(unit.name),
+                  oldName})
            && c.stamp(QStringLiteral("main"))
-           && c.run(QStringLiteral("UPDATE ts.tscd SET tenphongban = ? WHERE tenphongban = ?"), {unit.name, oldName})
+           && c.run(QStringLiteral("UPDATE ts.tscd SET tenphongban = ? WHERE tenphongban = ?"),
+                    {storedText(unit.name), oldName})
            && c.stamp(kAssets) && c.commit();
 }
 

@@ -7,6 +7,7 @@
 #include "ledger/TwinText.h"
 #include "ledger/TinhlaiTSCD.h"
 #include "platform/db/Database.h"
+#include "platform/db/StoredText.h"
 #include "platform/text/Wildcard.h"
 
 #include <QMap>
@@ -149,7 +150,8 @@ bool Posting::storeLine(const AssetPostingLine &l)
 {
     return m_db.exec(QStringLiteral("UPDATE main.chitietct SET MasoVTTS = ?, IDloaitien = ?, IDTSCD = ?, linkCTTS = ?, "
                                     "Sotienvnd = ?, soluong = ? WHERE rowid = ?"),
-                     {l.maso, l.idloaitien, l.idtscd, l.link, l.sotien, l.soluong, l.rowid})
+                     {storedText(l.maso), l.idloaitien, l.idtscd, storedText(l.link), l.sotien, l.soluong,
+                      l.rowid})
         || fail();
 }
 

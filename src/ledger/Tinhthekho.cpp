@@ -5,6 +5,7 @@
 #include "ledger/StockCardLines.h"
 #include "ledger/TwinText.h"
 #include "platform/db/Database.h"
+#include "platform/db/StoredText.h"
 
 #include <sqlite3.h>
 
@@ -207,7 +208,8 @@ bool Tinhthekho(Database &tc, const QList<StockItem> &items, QString *error)
     for (const StockItem &it : items)
         if (!tc.exec(QStringLiteral("INSERT INTO temp.thekho_items (tenkho, tenvtts, masovtts, strdongia, donvitinh) "
                                     "VALUES (?, ?, ?, ?, ?)"),
-                     {it.tenkho, it.tenvtts, it.masovtts, it.strdongia, it.donvitinh}))
+                     {storedText(it.tenkho), storedText(it.tenvtts), storedText(it.masovtts),
+                      storedText(it.strdongia), storedText(it.donvitinh)}))
             return fail(tc, error);
     if (!runningUpdate(tc, QStringLiteral("(tenkho, tenvtts, masovtts, strdongia, donvitinh) IN "
                                           "(SELECT tenkho, tenvtts, masovtts, strdongia, donvitinh "

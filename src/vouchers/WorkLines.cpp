@@ -1,6 +1,7 @@
 #include "vouchers/WorkLines.h"
 
 #include "platform/db/Database.h"
+#include "platform/db/StoredText.h"
 #include "vouchers/DbFailed.h"
 
 #include <QSqlRecord>
@@ -25,9 +26,11 @@ QVariantList values(const VoucherLine &l)
 {
     QVariantList v;
     for (const QString &c : l.cells)
-        v << c;
-    v << l.ChitieuNSCD << l.MucNSNN << l.TieumucNSNN << l.ChitieuNSNN << l.Loai << l.Khoan << l.Chitieuloaikhoan
-      << l.tenloaiVTTS << l.idNSCD << l.idNSNN << l.tylehaomon << l.Sotienvnd << l.Tygia << l.Sotienngoaite
+        v << storedText(c);
+    for (const QString *t : {&l.ChitieuNSCD, &l.MucNSNN, &l.TieumucNSNN, &l.ChitieuNSNN, &l.Loai, &l.Khoan,
+                             &l.Chitieuloaikhoan, &l.tenloaiVTTS})
+        v << storedText(*t);
+    v << l.idNSCD << l.idNSNN << l.tylehaomon << l.Sotienvnd << l.Tygia << l.Sotienngoaite
       << l.soluong << l.dongia;
     return v;
 }

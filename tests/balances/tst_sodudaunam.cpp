@@ -27,6 +27,7 @@ private slots:
     void guidedSaveByKind();
     void saveIsOneTransaction();
     void pendingChangesStayOutOfTheFile();
+    void emptyCellsStoreEmptyTexts();
 
 private:
     static void seed(const char *matk, const QString &phongban, qint64 no, qint64 co = 0);
@@ -282,6 +283,25 @@ void TestSodudaunam::pendingChangesStayOutOfTheFile()
     QCOMPARE(model.rowCount(), 2);
     QCOMPARE(model.dong(1).vndco, 2000);
     QCOMPARE(model.tong().no, QStringLiteral("1"));
+}
+
+// A row typed with only its account and amount: every other text column
+// holds '' (never NULL), and a cell emptied again holds '' too.
+void TestSodudaunam::emptyCellsStoreEmptyTexts()
+{
+    SoduModel model;
+    QVERIFY(model.nap(tccd(), {}));
+    model.themDong();
+    model.setData(model.index(0, CotMatk), "331");
+    model.setData(model.index(0, CotVndco), "5.000");
+    model.setData(model.index(0, CotDoituong), QVariant());
+    QString error;
+    QVERIFY2(model.luu(tccd(), &error), qPrintable(error));
+    QCOMPARE(tccd().scalar("select count(*) from sodudaunam where matk = '331' and tendoituong = '' and "
+                           "tenphongban = '' and loaitien = '' and tennguonkinhphi = '' and tennganhang = '' and "
+                           "SHtaikhoannganhang = '' and mucNSCD = '' and tieumucNSCD = '' and mucNSNN = '' and "
+                           "tieumucNSNN = '' and strsodudaunamvndno = ''").toInt(),
+             1);
 }
 
 QTEST_GUILESS_MAIN(TestSodudaunam)

@@ -25,6 +25,8 @@ private slots:
     void refusalOrFailureChangesNothing();
     void secondCarryKeepsFirstResult();
     void missingNextYear();
+    void settledPayableOfEmptyPartyCarriesNothing();
+    void shippedChartKeepsDetail();
     void stockCarry_data();
     void stockCarry();
     void restoreSwapsBack();
@@ -39,6 +41,8 @@ private:
     QMap<QString, qint64> expectedClosing();
     static QMap<QString, qint64> balancesOf(Database &db, const QString &table);
     static QStringList rowsOf(Database &db, const QString &table);
+    static void addLine(const QString &day, const QString &no, const QString &co, qint64 amount,
+                        const QVariantMap &more = {});
     std::unique_ptr<DataSetFixture> m_set;
     Database m_next;
 };
@@ -282,6 +286,104 @@ void TestYearEnd::missingNextYear()
     MessageRecorder m;
     chuyensodu(QStringLiteral("taikhoan"));
     QCOMPARE(m.texts, QStringList{"Cần tạo niên độ kế toán cho năm 2027 trước, sau đó mới chuyển số dư !"});
+}
+
+// One voucher of one line in the finance file; more names further columns
+// (an invalid value stores NULL, as files written before empty texts were
+// stored as '').
+void TestYearEnd::addLine(const QString &day, const QString &no, const QString &co, qint64 amount,
+                          const QVariantMap &more)
+{
+    Database &tc = app().DulieuTCCD;
+    const qint64 id = tc.scalar("SELECT ifnull(max(id), 0) + 1 FROM chungtu").toLongLong();
+    QVERIFY(tc.exec("INSERT INTO chungtu (id, ngayctchuan, loaict) VALUES (?, ?, 'Phiếu chi')", {id, day}));
+    QStringList columns = {"idct", "Matkno", "Matkco", "Sotienvnd", "Loaitien"};
+    QVariantList values = {id, no, co, amount, kVnd};
+    for (auto it = more.begin(); it != more.end(); ++it) {
+        const qsizetype at = columns.indexOf(it.key());
+        if (at >= 0)
+            values[at] = it.value();
+        else {
+            columns << it.key();
+            values << it.value();
+        }
+    }
+    QVERIFY(tc.exec(QStringLiteral("INSERT INTO chitietct (%1) VALUES (%2)")
+                        .arg(columns.join(','), QStringList(columns.size(), "?").join(',')),
+                    values));
+}
+
+// 331 paid and settled for one party left empty, once as '' and once as
+// NULL (an older file): one balance of zero, nothing to carry.
+void TestYearEnd::settledPayableOfEmptyPartyCarriesNothing()
+{
+    addLine("20260310", "1111", "331", 5000000000, {{"Tendoituongco", ""}});
+    addLine("20260410", "331", "1111", 5000000000, {{"Tendoituongno", QVariant()}});
+    MessageRecorder m;
+    chuyensodu(QStringLiteral("taikhoan"));
+    QCOMPARE(m.texts, QStringList{"Đã chuyển xong số dư năm 2026 sang năm sau!"});
+    QCOMPARE(rowsOf(m_next, QStringLiteral("sodudaunam")), QStringList());
+}
+
+// The chart of accounts the program ships: a small year carried and next
+// year's opening balances read back, each on a detail account a voucher
+// takes, with the detail its books need.
+void TestYearEnd::shippedChartKeepsDetail()
+{
+    Database &ht = app().DulieuHTTK;
+    QVERIFY(ht.exec("DELETE FROM taikhoan"));
+    QVERIFY(ht.attach(TestFolder::templatePath(QStringLiteral("HTTKgoc.MDB")), QStringLiteral("goc")));
+    QVERIFY(ht.exec("INSERT INTO main.taikhoan (mataikhoan, tentaikhoan, chuyensodu, phongban, doituong, nganhang, "
+                    "loaitien, nguonkinhphi, MLNSNN, lachitiet, cothesua) SELECT mataikhoan, tentaikhoan, chuyensodu, "
+                    "phongban, doituong, nganhang, loaitien, nguonkinhphi, MLNSNN, lachitiet, cothesua "
+                    "FROM goc.taikhoan"));
+    ht.detach(QStringLiteral("goc"));
+    const QVariantMap cd = {{"Tennguonkinhphico", "Kinh phí CĐ"}};
+    addLine("20260105", "1111", "4612", 10000000000, cd);
+    addLine("20260106", "1112", "4612", 2500000000, {{"Tennguonkinhphico", "Kinh phí CĐ"}, {"Loaitien", "USD"},
+                                                     {"Sotienngoaite", 100000}});
+    addLine("20260107", "1121", "4612", 3000000000, {{"Tennguonkinhphico", "Đoàn phí CĐ"},
+                                                     {"Tennganhangno", "Kho bạc Quận 1"},
+                                                     {"SHtaikhoannganhangno", "9527"}});
+    addLine("20260108", "1122", "4612", 1250000000, {{"Tennguonkinhphico", "Kinh phí CĐ"}, {"Loaitien", "USD"},
+                                                     {"Sotienngoaite", 50000}, {"Tennganhangno", "Ngân hàng A"},
+                                                     {"SHtaikhoannganhangno", "4311"}});
+    addLine("20260109", "661", "331", 800000000, {{"tennguonkinhphino", "Kinh phí Nhà nước"}, {"mucNSNN", "6000"},
+                                                  {"tieumucNSNN", "6001"}, {"Tendoituongco", "Công ty A"}});
+    addLine("20260110", "4612", "4611", 700000000, {{"tennguonkinhphino", "Kinh phí CĐ"},
+                                                    {"Tennguonkinhphico", "Kinh phí CĐ"}});
+    MessageRecorder m;
+    chuyensodu(QStringLiteral("taikhoan"));
+    QCOMPARE(m.texts, QStringList{"Đã chuyển xong số dư năm 2026 sang năm sau!"});
+
+    QStringList rows;
+    QSqlQuery q = m_next.query("SELECT matk, loaitien, tendoituong, tennganhang, SHtaikhoannganhang, tennguonkinhphi, "
+                               "mucNSNN, tieumucNSNN, sodudaunamvndno, sodudaunamvndco, sodudaunamngoaiteno "
+                               "FROM sodudaunam ORDER BY 1, 2, 3, 4, 5, 6");
+    while (q.next()) {
+        QStringList r;
+        for (int i = 0; i < 11; ++i)
+            r << q.value(i).toString();
+        rows << r.join('|');
+    }
+    rows.sort();
+    QCOMPARE(rows, (QStringList{
+                       "1111|Đồng Việt Nam|||||||10000000000|0|0",
+                       "1112|USD|||||||2500000000|0|100000",
+                       "1121|Đồng Việt Nam||Kho bạc Quận 1|9527||||3000000000|0|0",
+                       "1122|USD||Ngân hàng A|4311||||1250000000|0|50000",
+                       "331|Đồng Việt Nam|Công ty A||||||0|800000000|0",
+                       "4611|Đồng Việt Nam||||Kinh phí CĐ|||0|700000000|0",
+                       "4612|Đồng Việt Nam||||Kinh phí CĐ|||0|13050000000|0",
+                       "4612|Đồng Việt Nam||||Đoàn phí CĐ|||0|3000000000|0",
+                       "661|Đồng Việt Nam||||Kinh phí Nhà nước|6000|6001|800000000|0|0",
+                   }));
+    // Every carried account is one a voucher takes: none is a parent.
+    QCOMPARE(ht.scalar("SELECT count(*) FROM taikhoan WHERE lachitiet = 'K' AND mataikhoan IN (?, ?, ?)",
+                       {"111", "112", "461"}).toInt(), 3);
+    for (const QString &r : rows)
+        QCOMPARE(ht.scalar("SELECT lachitiet FROM taikhoan WHERE mataikhoan = ?", {r.section('|', 0, 0)}).toString(),
+                 QStringLiteral("CT"));
 }
 
 void TestYearEnd::stockCarry_data()

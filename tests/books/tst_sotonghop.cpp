@@ -20,6 +20,7 @@ private slots:
     void spendingByItem_data();
     void spendingByItem();
     void settlementB02H();
+    void settlementB02HTotalIsItsColumns();
     void summaryByUnitType();
     void templateChoice_data();
     void templateChoice();
@@ -213,6 +214,26 @@ void TestSotonghop::settlementB02H()
                        "loaitien", "soducuoikyvndno", "soducuoikyngoaiteno", "soducuoikyngoaiteco"}),
              (QStringList{"||||Tiền lương (mục)|||-20000|-20000|0",
                           "460|463|Hoạt động công đoàn|Loại 460|Tiền lương (mục)|Lương ngạch bậc|1|200000|200000|0"}));
+}
+
+// Spending with no funding source and no state item, as lines written
+// before empty texts were stored as '' hold it (NULL): not state funds, so
+// left out, and the printed total is the sum of the three funding columns.
+void TestSotonghop::settlementB02HTotalIsItsColumns()
+{
+    chungtu("20260420", 2, "PC04", "6612", "1111", 90000,
+            {{"tennguonkinhphino", QVariant()}, {"mucNSNN", QVariant()}, {"tieumucNSNN", QVariant()}});
+    const DieukienSo dk = dieukien(maso::QuyettoanB02H);
+    QVERIFY(lap(dk) > 0);
+    qint64 total = 0, columns = 0;
+    for (const QString &r : dong(dk, {"soducuoikyvndno", "soducuoikyngoaiteno", "soducuoikyngoaiteco",
+                                      "soluykengoaiteno"})) {
+        const QStringList v = r.split('|');
+        total += v.at(0).toLongLong();
+        columns += v.at(1).toLongLong() + v.at(2).toLongLong() + v.at(3).toLongLong();
+    }
+    QCOMPARE(total, qint64(180000));
+    QCOMPARE(columns, total);
 }
 
 void TestSotonghop::summaryByUnitType()

@@ -87,9 +87,15 @@ void TestKtradinhkhoan::rules_data()
     QTest::newRow("payable with a budget item")
         << "Matkno=3312;Matkco=1111;Tennguonkinhphico=Đoàn phí CĐ;MucNSCD=22"
         << "Không áp mã số mục, tiểu mục cho định khoản này; Thiếu tên đơn vị nợ hoặc đối tượng nợ ứng với TK 3312; ";
+    // A missing value (a file written before empty texts were stored as '')
+    // counts as the empty text.
     QTest::newRow("payable, null credit account")
         << "Matkno=3312;Matkco=NULL;tennguonkinhphino=Kinh phí CĐ;MucNSCD=22;Tenphongbanno=Phòng A"
-        << "Không áp mã số mục, tiểu mục cho định khoản này; ";
+        << "Chưa định khoản; Không áp mã số mục, tiểu mục cho định khoản này; ";
+    QTest::newRow("payable against deposit, party and bank account null")
+        << "Matkno=331;Matkco=1121;Tendoituongno=NULL;Tenphongbanno=NULL;SHtaikhoannganhangco=NULL"
+        << "Thiếu tên đơn vị nợ hoặc đối tượng nợ ứng với TK 331; "
+           "Thiếu tên, số hiệu TK ngân hàng Có ứng với TK có 1121; ";
     QTest::newRow("material without unit price")
         << "Matkno=1521;Matkco=3311;Tendoituongco=Cty A;TenVTTS=Giấy;Strsoluong=10"
         << "Thiếu tên, số lượng, đơn giá vật tư hàng hoá; ";
@@ -104,10 +110,12 @@ void TestKtradinhkhoan::rules_data()
                                          << "Thiếu tên, số hiệu TK ngân hàng Có ứng với TK có 1121; ";
     QTest::newRow("payable named by blanks only")
         << "Matkno=1111;Matkco=3311;Tendoituongco=  " << "Thiếu tên đơn vị có hoặc đối tượng có ứng với TK 3311; ";
-    QTest::newRow("null accounts") << "Matkno=NULL;Matkco=NULL" << "";
-    QTest::newRow("null currency") << "Matkno=1111;Matkco=5111;Loaitien=NULL" << "";
+    QTest::newRow("null accounts") << "Matkno=NULL;Matkco=NULL" << "Chưa định khoản; ";
+    QTest::newRow("null currency") << "Matkno=1111;Matkco=5111;Loaitien=NULL"
+                                   << "Phải dùng loại tiền là Đồng Việt Nam ; ";
     QTest::newRow("null foreign amount")
-        << "Matkno=1112;Matkco=5111;Loaitien=USD;Strsotienngoaite=NULL" << "Phải dùng loại tiền là Đồng Việt Nam ; ";
+        << "Matkno=1112;Matkco=5111;Loaitien=USD;Strsotienngoaite=NULL"
+        << "Nếu đã định khoản 1112 hoặc 1122 thì phải có số tiền ngoại tệ; Phải dùng loại tiền là Đồng Việt Nam ; ";
 }
 
 void TestKtradinhkhoan::rules()

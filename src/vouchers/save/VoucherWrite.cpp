@@ -6,6 +6,7 @@
 #include "ledger/GhivattuHH.h"
 #include "ledger/NumberTextSql.h"
 #include "platform/db/Database.h"
+#include "platform/db/StoredText.h"
 #include "platform/text/Wildcard.h"
 #include "session/AppState.h"
 #include "vouchers/GridRules.h"
@@ -41,10 +42,11 @@ const QStringList kHeaderColumns = {
 
 QVariantList headerValues(const VoucherHeader &h, const QString &ngaynhapchuan)
 {
-    return {h.soct,     h.ngayct,     h.ngayctchuan, h.loaict,      h.nguoigiaodich,   h.sohieuct,
-            h.Ngaynhap, ngaynhapchuan, h.SoCTgoc,    h.Diachidienthoai, h.noidunggiaodich, h.tennganhang,
-            h.taikhoan, h.makhobac,   h.masonsnn,    h.manv,        h.tennv,           h.tsovnd,
-            h.Strtsovnd};
+    auto t = storedText;
+    return {h.soct,        t(h.ngayct),   t(h.ngayctchuan), t(h.loaict),          t(h.nguoigiaodich),
+            t(h.sohieuct), t(h.Ngaynhap), t(ngaynhapchuan), t(h.SoCTgoc),         t(h.Diachidienthoai),
+            t(h.noidunggiaodich), t(h.tennganhang), t(h.taikhoan), t(h.makhobac), t(h.masonsnn),
+            t(h.manv),     t(h.tennv),    h.tsovnd,         t(h.Strtsovnd)};
 }
 
 // The columns of a table in a schema of the connection.
