@@ -89,11 +89,17 @@ void TestCodeList::groupUpdateBindsTheParsedNumber()
     Database &db = app().DulieuHTTK;
     QVERIFY(DataSetFixture::run(db, "INSERT INTO taikhoan (mataikhoan, tentaikhoan, chuyensodu) VALUES "
                                     "('1_9', 'x', 7), ('11', 'y', 7)"));
+    // Every account outside the edited group, with its settings.
+    const QString others = "SELECT group_concat(mataikhoan || ':' || ifnull(chuyensodu, '') || chutat || phongban || "
+                           "doituong || nganhang || loaitien || nguonkinhphi || MLNSNN, ' ') FROM (SELECT * FROM "
+                           "taikhoan WHERE mataikhoan NOT LIKE '111%' ORDER BY mataikhoan)";
+    const QString before = db.scalar(others).toString();
     CodeEntry e{"Tiền mặt", "1111", third, group, QString(), {true, true, false, false, false, false}};
     QString error;
     QVERIFY2(updateAccountGroup(db, e, &error), qPrintable(error));
+    QCOMPARE(db.scalar(others).toString(), before);
     QSqlQuery q = db.query("SELECT mataikhoan, chuyensodu, chutat, nganhang FROM taikhoan "
-                           "WHERE phongban = -1 AND doituong = -1 ORDER BY mataikhoan");
+                           "WHERE phongban = -1 AND doituong = -1 AND mataikhoan LIKE '111%' ORDER BY mataikhoan");
     QStringList touched;
     while (q.next()) {
         touched << q.value(0).toString();
