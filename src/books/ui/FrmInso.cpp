@@ -2,6 +2,7 @@
 
 #include "books/Inso.h"
 #include "books/Inchitiet.h"
+#include "books/Sonhatkyso.h"
 #include "books/Intonghop.h"
 #include "books/Insochi.h"
 #include "books/Inthuchi.h"
@@ -38,6 +39,7 @@
 #include <QRadioButton>
 #include <QSet>
 #include <QSqlQuery>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -66,6 +68,12 @@ bool inDuoc(qint16 m)
 bool canTaikhoan(qint16 m)
 {
     return m == maso::Tonghoptaikhoan || m == maso::TonghoptkMLNSCD || (laSochitiet(m) && m != maso::ChiNSCQCD);
+}
+
+// The materials books, which take a stock account.
+bool laSovattu(qint16 m)
+{
+    return m == 33 || m == 34;
 }
 
 } // namespace
@@ -120,13 +128,22 @@ FrmInso::FrmInso(QWidget *parent) : QWidget(parent)
     m_doituong = named(new QLineEdit, "Txtdoituong");
     m_checkphongban = named(new QCheckBox(QStringLiteral("Đơn vị")), "Checkphongban");
     m_phongban = named(new QLineEdit, "Txtphongban");
+    m_dsdoituong = named(new QComboBox, "DBCombodoituong");
+    m_dsphongban = named(new QComboBox, "DBCombophongban");
+    for (QComboBox *ds : {m_dsdoituong, m_dsphongban}) {
+        ds->setMaximumWidth(24);   // the list's button beside its box
+        ds->view()->setMinimumWidth(320);
+        ds->setToolTip(QStringLiteral("Chọn trong danh sách"));
+    }
     m_khongngattrang = named(new QCheckBox(QStringLiteral("In các đối tượng trên cùng một trang")),
                              "Checkkhongngattrang");
     auto *g2 = new QGridLayout(loc);
     g2->addWidget(m_checkdoituong, 0, 0);
     g2->addWidget(m_doituong, 0, 1);
+    g2->addWidget(m_dsdoituong, 0, 2);
     g2->addWidget(m_checkphongban, 1, 0);
     g2->addWidget(m_phongban, 1, 1);
+    g2->addWidget(m_dsphongban, 1, 2);
     m_loaidonvi = named(new QCheckBox(QStringLiteral("Loại ĐV")), "Checkloaidonvi");
     m_khoinganh = named(new QCheckBox(QStringLiteral("Khối ĐV")), "Checkkhoinganh");
     m_madonvi = named(new QCheckBox(QStringLiteral("Sắp xếp theo mã đơn vị")), "Checkmadonvi");
@@ -137,11 +154,11 @@ FrmInso::FrmInso(QWidget *parent) : QWidget(parent)
     dv->addWidget(m_khoinganh);
     dv->addWidget(m_madonvi);
     dv->addStretch();
-    g2->addLayout(dv, 2, 0, 1, 2);
-    g2->addWidget(m_pbantrongdoituong, 3, 0, 1, 2);
-    g2->addWidget(m_khongngattrang, 4, 0, 1, 2);
-    for (QWidget *w : std::initializer_list<QWidget *>{m_checkphongban, m_phongban, m_loaidonvi, m_khoinganh,
-                                                        m_madonvi, m_pbantrongdoituong})
+    g2->addLayout(dv, 2, 0, 1, 3);
+    g2->addWidget(m_pbantrongdoituong, 3, 0, 1, 3);
+    g2->addWidget(m_khongngattrang, 4, 0, 1, 3);
+    for (QWidget *w : std::initializer_list<QWidget *>{m_checkphongban, m_phongban, m_dsphongban, m_loaidonvi,
+                                                        m_khoinganh, m_madonvi, m_pbantrongdoituong})
         w->setVisible(s.Dungtaikhoan);
 
     m_ketchuyen = named(new QGroupBox, "Frameketchuyen");
@@ -152,6 +169,15 @@ FrmInso::FrmInso(QWidget *parent) : QWidget(parent)
     kc->addWidget(m_boketchuyen);
     kc->addWidget(m_layketchuyen);
     m_ketchuyen->hide();
+
+    m_buttoantonghop = named(new QGroupBox, "Framebuttoantonghop");
+    m_insotonghop = named(new QRadioButton(QStringLiteral("In bút toán tổng hợp")), "Optioninsotonghop");
+    m_insochitiet = named(new QRadioButton(QStringLiteral("In chi tiết chứng từ")), "Optioninsochitiet");
+    m_insochitiet->setChecked(true);
+    auto *th = new QHBoxLayout(m_buttoantonghop);
+    th->addWidget(m_insotonghop);
+    th->addWidget(m_insochitiet);
+    m_buttoantonghop->hide();
 
     m_lblloaitien = named(new QLabel(QStringLiteral("Loại tiền")), "Lblloaitien");
     m_loaitien = named(new QComboBox, "DBComboloaitien");
@@ -188,6 +214,7 @@ FrmInso::FrmInso(QWidget *parent) : QWidget(parent)
     phai->addWidget(frame1);
     phai->addLayout(g3);
     phai->addWidget(m_ketchuyen);
+    phai->addWidget(m_buttoantonghop);
     phai->addWidget(loc);
     m_tapnhatky = new FrmTapnhatky;
     m_tapnhatky->hide();
@@ -239,8 +266,30 @@ FrmInso::FrmInso(QWidget *parent) : QWidget(parent)
     connect(m_optthang, &QRadioButton::toggled, this, &FrmInso::Datnutin);
     connect(m_opttuychon, &QRadioButton::toggled, this, &FrmInso::Datnutin);
     connect(m_loaitien, &QComboBox::currentTextChanged, this, &FrmInso::Datnutin);
+    connect(m_loaitien, &QComboBox::activated, this, [this] {
+        m_locds.tien = LocDanhsach::ChuaTen;
+        m_locds.loaitien = m_loaitien->currentText().trimmed();
+        Napdsdoituongphongban();
+        Datnutin();
+    });
     connect(m_nganhang, &QComboBox::currentIndexChanged, this, &FrmInso::Datnutin);
+    connect(m_nganhang, &QComboBox::activated, this, [this] {
+        m_locds.nganhang = m_nganhang->currentData().toString().trimmed();
+        Napdsdoituongphongban();
+        Datnutin();
+    });
     connect(m_taikhoan, &QComboBox::currentTextChanged, this, &FrmInso::Datnutin);
+    connect(m_taikhoan, &QComboBox::activated, this, &FrmInso::chonTaikhoan);
+    m_taikhoan->installEventFilter(this);
+    connect(m_dsdoituong, &QComboBox::activated, this, [this](int i) {
+        m_doituong->setText(m_dsdoituong->itemText(i));
+        m_checkdoituong->setChecked(true);
+    });
+    connect(m_dsphongban, &QComboBox::activated, this, [this](int i) {
+        m_phongban->setText(m_dsphongban->itemText(i));
+        m_checkphongban->setChecked(true);
+    });
+    connect(m_tapnhatky, &FrmTapnhatky::tapDoi, this, &FrmInso::Datnutin);
     for (QCheckBox *c : {m_loaidonvi, m_khoinganh, m_madonvi})
         connect(c, &QCheckBox::toggled, this, [this](bool on) {
             if (on)
@@ -250,13 +299,14 @@ FrmInso::FrmInso(QWidget *parent) : QWidget(parent)
         if (!on)
             m_madonvi->setChecked(false);
     });
-    for (QLineEdit *e : {m_doituong, m_phongban})
+    for (QLineEdit *e : {m_thang, m_ngay1, m_ngay2, m_doituong, m_phongban, m_letren})
         e->installEventFilter(this);
     connect(m_letren, &QLineEdit::editingFinished, this, &FrmInso::roiLetren);
     connect(m_in, &QPushButton::clicked, this, &FrmInso::CmdinClick);
     connect(m_close, &QPushButton::clicked, this, &FrmInso::cmdcloseClick);
     setMainToolbarEnabled(false);
     showBusyStatus();
+    Napdsdoituongphongban();
 }
 
 FrmInso::~FrmInso() = default;
@@ -299,31 +349,126 @@ void FrmInso::Datdieukienso()
     if (nh && !std::exchange(m_coNganhang, true))
         napNganhang();
     const bool dung = app().Dungtaikhoan;
-    m_lbltaikhoan->setVisible(canTaikhoan(m) && dung);
-    m_taikhoan->setVisible(canTaikhoan(m) && dung);
-    if (canTaikhoan(m) && dung && !std::exchange(m_coTaikhoan, true))
+    const bool tk = (canTaikhoan(m) && dung) || laSovattu(m);
+    m_lbltaikhoan->setVisible(tk);
+    m_taikhoan->setVisible(tk);
+    if (tk && !std::exchange(m_coTaikhoan, true))
         napTaikhoan();
     m_ketchuyen->setVisible(m == maso::Candoitaikhoan || (m == maso::Tonghoptaikhoan && dung)
-                            || m == maso::Chitiettaikhoan || m == maso::ChitietMLNSCD);
-    if (m_ketchuyen->isVisible())
+                            || (m == maso::Chitiettaikhoan && dung) || m == maso::ChitietMLNSCD);
+    if (m_ketchuyen->isVisibleTo(this))
         m_layketchuyen->setChecked(true);
-    m_loc->setVisible(m != maso::Candoitaikhoan);
-    if (m == maso::Tonghoptaikhoan && !dung) {
-        // The short list's summaries differ by their account and party.
-        const QString ten = m_tenso->text();
-        const QString tk = matchesPattern(ten, QStringLiteral("*cho vay*"))   ? QStringLiteral("311")
-            : matchesPattern(ten, QStringLiteral("*ph?i tr*"))                ? QStringLiteral("331")
-            : matchesPattern(ten, QStringLiteral("*x? h?i*"))                 ? QStringLiteral("4624")
-                                                                               : QString();
-        if (!tk.isEmpty()) {
-            m_taikhoan->setEditText(tk);
-            m_checkdoituong->setChecked(true);
-        }
-    }
     m_tapnhatky->setVisible(m == maso::Nhatkysocai);
     if (m == maso::Nhatkysocai)
         m_tapnhatky->napTap();
+    // The journal-ledger (when some account is in use) prints the vouchers'
+    // summary entries unless told otherwise, the detail book their lines.
+    const bool nhatky = m == maso::Nhatkysocai && m_tapnhatky->hop(1);
+    m_buttoantonghop->setVisible(nhatky || (m == maso::Chitiettaikhoan && dung));
+    if (nhatky)
+        m_insotonghop->setChecked(true);
+    else if (m == maso::Chitiettaikhoan && dung)
+        m_insochitiet->setChecked(true);
+    m_loc->setVisible(m != maso::Candoitaikhoan && !laSovattu(m));
+    if (!dung)
+        Datsanso(m);
+    m_locds = Locmacdinh(m, m_nganhang->currentData().toString());
+    if (!m_tenso->text().trimmed().isEmpty())
+        Napdsdoituongphongban();
     Datnutin();
+}
+
+// A unit without double-entry accounts: the short list's books of one code
+// differ by their account and by the party or unit they follow, told by the
+// title.
+void FrmInso::Datsanso(qint16 m)
+{
+    const QString ten = m_tenso->text();
+    const auto la = [&](const char *mau) { return matchesPattern(ten, QLatin1String(mau)); };
+    QString tk;
+    QCheckBox *hop = nullptr;
+    if (m == maso::Chitiettaikhoan || m == maso::ChitietMLNSCD || m == maso::ChitietMLNSNN
+        || m == maso::TonghoptkMLNSCD) {
+        m_checkphongban->setChecked(false);
+        m_checkdoituong->setChecked(false);
+        if (la("*cho vay*"))
+            tk = QStringLiteral("311"), hop = m_checkdoituong;
+        else if (la("*ph?i tr?*"))
+            tk = QStringLiteral("331"), hop = m_checkdoituong;
+        else if (la("*kinh ph*"))
+            tk = QStringLiteral("461");
+        else if (la("*c?p ph?t*"))
+            tk = QStringLiteral("341"), hop = m_checkphongban;
+    } else if (m == maso::Tonghoptaikhoan) {
+        if (la("*cho vay*"))
+            tk = QStringLiteral("311");
+        else if (la("*ph?i tr*"))
+            tk = QStringLiteral("331");
+        else if (la("*x? h?i*"))
+            tk = QStringLiteral("4624");
+        if (!tk.isEmpty())
+            hop = m_checkdoituong;
+    }
+    if (!tk.isEmpty())
+        m_taikhoan->setEditText(tk);
+    if (hop)
+        hop->setChecked(true);
+}
+
+// The party and unit lists narrowed by the account, currency or bank
+// account of the book; read again only when the filter changes. A unit
+// without double-entry accounts has no unit box and no lists.
+void FrmInso::Napdsdoituongphongban()
+{
+    if (!app().Dungtaikhoan)
+        return;
+    const LocDanhsach &l = m_locds;
+    const QString nguon = l.taikhoan.join(QLatin1Char(',')) + QLatin1Char('|') + QString::number(l.ngoaite)
+        + QLatin1Char('|') + QString::number(int(l.tien)) + QLatin1Char('|') + l.loaitien + QLatin1Char('|')
+        + l.nganhang;
+    if (nguon == m_nguonds)
+        return;
+    m_nguonds = nguon;
+    QString loi;
+    for (QComboBox *ds : {m_dsdoituong, m_dsphongban}) {
+        const QStringList ten = Danhsachdoituong(l, ds == m_dsphongban, &loi);
+        ds->clear();
+        ds->addItems(ten);
+        ds->setCurrentIndex(-1);
+    }
+    if (!loi.isEmpty())
+        Hienthongbao(QStringLiteral("Không đọc được danh sách đối tượng, đơn vị.\n") + loi);
+}
+
+// An account chosen in the account box's list (or the box left with one).
+void FrmInso::chonTaikhoan()
+{
+    const QString t = m_taikhoan->currentText().trimmed();
+    m_locds.taikhoan = {t};
+    m_locds.ngoaite = false;
+    Napdsdoituongphongban();
+    if (laSovattu(masoChon()) && !t.startsWith(QLatin1String("15"))) {
+        m_in->setEnabled(false);
+        Hienthongbao(QStringLiteral("Cần chọn tài khoản 152 hoặc 155 cho các sổ vật tư, dụng cụ, hàng hoá !"));
+        return;
+    }
+    Datnutin();
+}
+
+// Leaving the account box: an account that is not in use is refused and the
+// focus stays; an empty box may be left.
+bool FrmInso::roiTaikhoan()
+{
+    const QString t = m_taikhoan->currentText().trimmed();
+    if (!t.isEmpty() && m_taikhoan->count() > 0 && m_taikhoan->findText(t, Qt::MatchFixedString) < 0) {
+        m_dangbao = true;
+        Hienthongbao(QStringLiteral("Phải chọn đúng tài khoản đã sử dụng !"));
+        m_dangbao = false;
+        QTimer::singleShot(0, m_taikhoan, [this] { m_taikhoan->setFocus(); });
+        return false;
+    }
+    chonTaikhoan();
+    return true;
 }
 
 void FrmInso::napTaikhoan()
@@ -364,7 +509,15 @@ void FrmInso::chonDoituong(QLineEdit *box)
 
 bool FrmInso::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_taikhoan && event->type() == QEvent::FocusOut && !m_dangbao && m_taikhoan->isVisibleTo(this)
+        && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
+        roiTaikhoan();
     auto *box = qobject_cast<QLineEdit *>(watched);
+    if (box && event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F4) {
+        box->clear();
+        Datnutin();
+        return true;
+    }
     if (box && (box == m_doituong || box == m_phongban)
         && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
         const int key = static_cast<QKeyEvent *>(event)->key();
@@ -377,10 +530,6 @@ bool FrmInso::eventFilter(QObject *watched, QEvent *event)
         if (event->type() == QEvent::KeyPress) {
             if (key == Qt::Key_F5) {
                 chonDoituong(box);
-                return true;
-            }
-            if (key == Qt::Key_F4) {
-                box->clear();
                 return true;
             }
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -453,6 +602,10 @@ void FrmInso::Datnutin()
         on = on && m_nganhang->currentIndex() >= 0;
     if (canTaikhoan(m))
         on = on && !m_taikhoan->currentText().trimmed().isEmpty();
+    if (m == maso::Chitietngoaite)
+        on = on && !m_loaitien->currentText().trimmed().isEmpty();
+    if (m == maso::Nhatkysocai)
+        on = on && m_tapnhatky->coTapchon();
     m_in->setEnabled(on);
 }
 
@@ -509,9 +662,18 @@ void FrmInso::CmdinClick()
         Hienthongbao(loi);
         return;
     }
+    // "In bút toán tổng hợp" of the detail book never filters or groups by
+    // party or unit: its boxes are unticked.
+    dk.tonghop = !m_buttoantonghop->isHidden() && m_insotonghop->isChecked();
+    if (dk.tonghop && m == maso::Chitiettaikhoan) {
+        m_checkdoituong->setChecked(false);
+        m_checkphongban->setChecked(false);
+    }
     dk.locDoituong = m_checkdoituong->isChecked();
     dk.doituong = m_doituong->text();
-    dk.locPhongban = m_checkphongban->isChecked() && m_checkphongban->isVisible();
+    // The unit box of a unit without accounts is hidden; only the preset of
+    // its allocation book ticks it.
+    dk.locPhongban = m_checkphongban->isChecked() && (app().Dungtaikhoan || m == maso::Chitiettaikhoan);
     dk.phongban = m_phongban->text();
     dk.loaitien = m_loaitien->currentText().trimmed();
     dk.taikhoannganhang = m_nganhang->currentData().toString();
@@ -565,8 +727,8 @@ void FrmInso::inTonghop(DieukienSo dk, LuachonIn lc)
 void FrmInso::inChitiet(DieukienSo dk, LuachonIn lc)
 {
     dk.taikhoan = m_taikhoan->currentText().trimmed();
-    dk.boKetchuyen = m_boketchuyen->isChecked();
-    dk.madonvi = m_checkphongban->isVisible() && m_madonvi->isChecked();
+    dk.boKetchuyen = !m_ketchuyen->isHidden() && m_boketchuyen->isChecked();
+    dk.madonvi = app().Dungtaikhoan && m_madonvi->isChecked();
     lc.dungtaikhoan = app().Dungtaikhoan;
     lc.tenso = m_tenso->text();
     lc.checkphongban = dk.locPhongban;
