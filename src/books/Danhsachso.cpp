@@ -52,6 +52,11 @@ QVector<MucSo> Danhsachso(bool dungtaikhoan, bool donviDNHCSN)
     return out;
 }
 
+bool laSovattu(qint16 m)
+{
+    return m == 33 || m == 34;
+}
+
 QStringList Danhsachky()
 {
     QStringList k = {QStringLiteral("Cả năm"), QStringLiteral("6 tháng đầu năm"), QStringLiteral("6 tháng cuối năm"),

@@ -14,6 +14,9 @@ struct MucSo {
 // administrative unit, the short list (18 entries) otherwise.
 QVector<MucSo> Danhsachso(bool dungtaikhoan, bool donviDNHCSN);
 
+// The materials books (codes 33, 34), which take a stock account.
+bool laSovattu(qint16 maso);
+
 // The period names of the period list, in order.
 QStringList Danhsachky();
 

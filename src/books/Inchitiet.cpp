@@ -91,10 +91,10 @@ bool Datbaocaochitiet(ReportControl &r, const DieukienSo &dk, const KetquaChitie
         const bool phongban = !Tenloc(dk.locPhongban, dk.phongban).isEmpty();
         r.setFormula(2, phongban ? QStringLiteral("fcophongban = 1") : QStringLiteral("fcophongban = 0"));
         r.setFormula(3, doituong ? QStringLiteral("fcodoituong = 1") : QStringLiteral("fcodoituong = 0"));
-        if (doituong && phongban) {
-            r.setGroupingFlag(true);
+        // The rows are grouped by party or unit whenever either is chosen.
+        r.setGroupingFlag(doituong || phongban);
+        if (doituong && phongban)
             r.setSectionFormat(1, QStringLiteral("GF1;T;X;X;X;X;X;X"));
-        }
     }
     Datnguoiky(r, tt);
     if (m == maso::Chitiettaikhoan) {

@@ -10,9 +10,11 @@ QString Tenmaunhatky(int mau, bool rutgon)
     return QStringLiteral("brnhatkysocai%1m%2.rpt").arg(mau).arg(rutgon ? QStringLiteral("RG") : QString());
 }
 
-bool Datbaocaonhatky(ReportControl &r, const TapNhatky &tap, const ThongtinIn &tt, const LuachonIn &lc, bool rutgon)
+bool Datbaocaonhatky(ReportControl &r, const TapNhatky &tap, const ThongtinIn &tt, const LuachonIn &lc, bool rutgon,
+                     int thu)
 {
     Modauin(r, tt, lc);
+    Vitritap(r, thu);
     r.setReportFileName(app().Thumucchuongtrinh + QStringLiteral("/report/") + Tenmaunhatky(tap.mau, rutgon));
     r.setWindowTitle(QStringLiteral("Nhat ky so cai (Tap %1)").arg(tap.so));
     if (!r.testTemplate())

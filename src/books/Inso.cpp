@@ -88,8 +88,7 @@ void Modauin(ReportControl &r, const ThongtinIn &tt, const LuachonIn &lc)
     r.reset();
     for (int i = 0; i < ReportControl::FormulaCount; ++i)
         r.setFormula(i, QString());
-    r.setWindowTop(150);
-    r.setWindowLeft(80);
+    Vitritap(r, 0);
     for (int i = 0; i < ReportControl::SectionFormatCount; ++i)
         r.setSectionFormat(i, QString());
     r.setMarginTop(marginTwips(lc.letren));
@@ -97,6 +96,12 @@ void Modauin(ReportControl &r, const ThongtinIn &tt, const LuachonIn &lc)
     r.setGroupingFlag(false);
     r.setFormula(79, congthuc(QStringLiteral("tencaptrenTT"), tt.Tencaptrenin));
     r.setFormula(80, congthuc(QStringLiteral("tendonvi"), tt.Tendonviin));
+}
+
+void Vitritap(ReportControl &r, int thu)
+{
+    r.setWindowTop(80 + 50 * thu);
+    r.setWindowLeft(150 + 40 * thu);
 }
 
 void Datnguoiky(ReportControl &r, const ThongtinIn &tt)

@@ -32,6 +32,9 @@ QString congthuc(const QString &ten, const QString &giatri);
 // The prelude of every print: reset, formulas and section formats emptied,
 // window position, margins, grouping flag off, superior's and unit's names.
 void Modauin(ReportControl &report, const ThongtinIn &tt, const LuachonIn &lc);
+// Preview position of the run-th run (0 = first) of one print: each further
+// run of the same print 50 down and 40 right of the one before.
+void Vitritap(ReportControl &report, int thu);
 // The signers' formulas 11 to 14.
 void Datnguoiky(ReportControl &report, const ThongtinIn &tt);
 

@@ -93,8 +93,7 @@ bool Datbaocaosochi(ReportControl &r, qint16 maso, int tap, bool tren10, const Q
                     const QVector<MucTieumuc> &bang, const ThongtinIn &tt, const LuachonIn &lc)
 {
     Modauin(r, tt, lc);
-    r.setWindowTop(150 + 50 * (tap - 1));
-    r.setWindowLeft(80 + 40 * (tap - 1));
+    Vitritap(r, tap - 1);
     r.setReportFileName(app().Thumucchuongtrinh + QStringLiteral("/report/") + Tenmausochi(maso, tap, tren10));
     r.setWindowTitle(Tieudesochi(maso, tap));
     const bool nn = laSochiNSNN(maso);

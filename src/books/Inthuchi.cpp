@@ -16,8 +16,7 @@ QString Tenmauthuchi(int tap)
 bool Datbaocaothuchi(ReportControl &r, int tap, const ThongtinIn &tt, const LuachonIn &lc)
 {
     Modauin(r, tt, lc);
-    r.setWindowTop(150 + 50 * (tap - 1));
-    r.setWindowLeft(80 + 40 * (tap - 1));
+    Vitritap(r, tap - 1);
     r.setReportFileName(app().Thumucchuongtrinh + QStringLiteral("/report/") + Tenmauthuchi(tap));
     r.setWindowTitle(QStringLiteral("So thu chi ngan sach cong doan co so (Tap %1)").arg(tap));
     if (!r.testTemplate())

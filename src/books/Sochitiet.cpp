@@ -31,8 +31,12 @@ public:
         const bool nn = dk.maso == maso::ChitietMLNSNN;
         m_muc = nn ? QStringLiteral("mucnsnn") : QStringLiteral("mucnscd");
         m_tieumuc = nn ? QStringLiteral("tieumucnsnn") : QStringLiteral("tieumucnscd");
-        m_doituong = theoMuc(dk.maso) ? QString() : Tenloc(dk.locDoituong, dk.doituong);
-        m_phongban = theoMuc(dk.maso) ? QString() : Tenloc(dk.locPhongban, dk.phongban);
+        // The summary entries of the vouchers ("In bút toán tổng hợp") of book
+        // 8 are read without party or unit.
+        const bool buttoan = dk.tonghop && dk.maso == maso::Chitiettaikhoan;
+        m_bangchitiet = buttoan ? QStringLiteral("tonghopchitietct") : QStringLiteral("chitietct");
+        m_doituong = theoMuc(dk.maso) || buttoan ? QString() : Tenloc(dk.locDoituong, dk.doituong);
+        m_phongban = theoMuc(dk.maso) || buttoan ? QString() : Tenloc(dk.locPhongban, dk.phongban);
     }
 
     bool run(QString *loi)
@@ -52,7 +56,7 @@ public:
         bool ok = false;
         {
             Transaction t(m_db);
-            ok = t.isActive() && chay(QStringLiteral("DELETE FROM soquytienmat")) && trich(true) && trich(false)
+            ok = t.isActive() && chay(QStringLiteral("DELETE FROM soquytienmat")) && trich()
                 && modau() && nhan() && luyke() && t.commit();
             if (!ok && loi)
                 *loi = m_db.lastError();
@@ -86,8 +90,22 @@ private:
                                   m_phongban.trimmed(), {}, them, nhom + QStringLiteral(",matk "), bo, loi);
     }
 
-    // One side of the lines: the book's account on that side.
-    bool trich(bool no)
+    // The lines of the account, both sides in one statement, written in
+    // print order: date, voucher type, voucher, line, the debit side first.
+    bool trich()
+    {
+        QVariantList p;
+        const QString no = chonBen(true, &p);
+        const QString co = chonBen(false, &p);
+        return chay(QStringLiteral("INSERT INTO soquytienmat (%1) SELECT %1 FROM (%2 UNION ALL %3) ORDER BY k1 COLLATE "
+                                   "BINARY, k2, k3, k4, k5, k6, k7")
+                        .arg(m_cot.join(QLatin1String(", ")), no, co),
+                    p);
+    }
+
+    // One side of the lines: the book's account on that side. Both sides
+    // give the same columns (m_cot) and the ordering keys k1 to k7.
+    QString chonBen(bool no, QVariantList *p)
     {
         const qint16 m = m_dk.maso;
         const QString ben = no ? QStringLiteral("no") : QStringLiteral("co");
@@ -97,80 +115,105 @@ private:
             return QStringLiteral("CASE WHEN trim(coalesce(l.%1%2, '')) <> '' THEN l.%1%2 ELSE coalesce(l.%1%3, '') END")
                 .arg(cot, ben, doi);
         };
-        QStringList cot = {QStringLiteral("ngaynhap"), QStringLiteral("ngayct"), QStringLiteral("ngayctchuan"),
-                           QStringLiteral("sohieuct"), QStringLiteral("sohieuctco"), QStringLiteral("diengiai"),
-                           QStringLiteral("sodudauky"), QStringLiteral("sotienvnd") + ben};
-        QStringList gt = {QStringLiteral("h.Ngaynhap"), QStringLiteral("h.ngayct"), QStringLiteral("h.ngayctchuan"),
-                          QStringLiteral("h.sohieuct"), QStringLiteral("l.Matk") + doi, QStringLiteral("l.Diengiai"),
-                          QStringLiteral("l.chitietctid"), QStringLiteral("l.Sotienvnd")};
-        cot << QStringLiteral("tenphongban") << QStringLiteral("tendoituong");
+        // A value into the book side's column, the empty value into the other.
+        const auto vaoBen = [&](const QString &gtri, const QString &cot, const QString &rong) {
+            return no ? QStringLiteral("%1 AS %2no, %3 AS %2co").arg(gtri, cot, rong)
+                      : QStringLiteral("%3 AS %2no, %1 AS %2co").arg(gtri, cot, rong);
+        };
+        m_cot = QStringList{QStringLiteral("ngaynhap"), QStringLiteral("ngayct"), QStringLiteral("ngayctchuan"),
+                            QStringLiteral("sohieuct"), QStringLiteral("sohieuctco"), QStringLiteral("diengiai"),
+                            QStringLiteral("sodudauky"), QStringLiteral("chitietctid"), QStringLiteral("sotienvndno"),
+                            QStringLiteral("sotienvndco"), QStringLiteral("tenphongban"), QStringLiteral("tendoituong")};
+        QStringList gt = {QStringLiteral("coalesce(h.Ngaynhap, '') AS ngaynhap"),
+                          QStringLiteral("coalesce(h.ngayct, '') AS ngayct"),
+                          QStringLiteral("h.ngayctchuan AS ngayctchuan"),
+                          QStringLiteral("coalesce(h.sohieuct, '') AS sohieuct"),
+                          QStringLiteral("coalesce(l.Matk%1, '') AS sohieuctco").arg(doi),
+                          QStringLiteral("coalesce(l.Diengiai, '') AS diengiai"),
+                          QStringLiteral("h.IDloaict AS sodudauky"), QStringLiteral("l.chitietctid AS chitietctid"),
+                          vaoBen(QStringLiteral("l.Sotienvnd"), QStringLiteral("sotienvnd"), QStringLiteral("0"))};
         if (theoMuc(m)) {
-            gt << QStringLiteral("l.") + m_muc << QStringLiteral("l.") + m_tieumuc;
+            gt << QStringLiteral("coalesce(l.%1, '') AS tenphongban").arg(m_muc)
+               << QStringLiteral("coalesce(l.%1, '') AS tendoituong").arg(m_tieumuc);
         } else {
             gt << (m_phongban.isEmpty() ? QStringLiteral("''") : nhanCot(QStringLiteral("Tenphongban")))
-               << (m_doituong.isEmpty() ? QStringLiteral("''") : nhanCot(QStringLiteral("Tendoituong")));
+                      + QStringLiteral(" AS tenphongban")
+               << (m_doituong.isEmpty() ? QStringLiteral("''") : nhanCot(QStringLiteral("Tendoituong")))
+                      + QStringLiteral(" AS tendoituong");
         }
         if (m == maso::Chitietngoaite) {
-            cot << QStringLiteral("sotienngoaite") + ben << QStringLiteral("strsotienngoaite") + ben;
-            gt << QStringLiteral("l.Sotienngoaite") << QStringLiteral("l.Strsotienngoaite");
+            m_cot << QStringLiteral("sotienngoaiteno") << QStringLiteral("sotienngoaiteco")
+                  << QStringLiteral("strsotienngoaiteno") << QStringLiteral("strsotienngoaiteco");
+            gt << vaoBen(QStringLiteral("l.Sotienngoaite"), QStringLiteral("sotienngoaite"), QStringLiteral("0"))
+               << vaoBen(QStringLiteral("coalesce(l.Strsotienngoaite, '')"), QStringLiteral("strsotienngoaite"),
+                         QStringLiteral("''"));
         }
-        QVariantList p;
+        gt << QStringLiteral("h.ngayctchuan AS k1, h.IDloaict AS k2, h.soct AS k3, h.id AS k4, l.chitietctid AS k5, "
+                             "l.rowid AS k6, %1 AS k7")
+                  .arg(no ? 0 : 1);
         QString w;
         if (m == maso::ChiNSCQCD) {
             w = m_dungtk ? QStringLiteral("substr(l.Matk%1, 1, 3) = '661'").arg(ben)
                          : QStringLiteral("substr(l.Matk%1, 2, 2) = '61'").arg(ben);
         } else {
             w = QStringLiteral("substr(l.Matk%1, 1, ?) = ? COLLATE BINARY").arg(ben);
-            p << m_dk.taikhoan.trimmed().size() << m_dk.taikhoan.trimmed();
+            *p << m_dk.taikhoan.trimmed().size() << m_dk.taikhoan.trimmed();
         }
         w += QStringLiteral(" AND h.ngayctchuan COLLATE BINARY BETWEEN ? AND ?");
-        p << m_dk.ngaydau << m_dk.ngaycuoi;
+        *p << m_dk.ngaydau << m_dk.ngaycuoi;
         if (theoMuc(m))
             w += QStringLiteral(" AND trim(coalesce(l.%1, '')) <> ''").arg(m_muc);
         auto loc = [&](const QString &cotloc, const QString &text) {
             if (text.trimmed().isEmpty())
                 return;
             w += QStringLiteral(" AND (l.%1no LIKE ? ESCAPE '\\' OR l.%1co LIKE ? ESCAPE '\\')").arg(cotloc);
-            p << likeContains(text.trimmed()) << likeContains(text.trimmed());
+            *p << likeContains(text.trimmed()) << likeContains(text.trimmed());
         };
         loc(QStringLiteral("Tendoituong"), m_doituong);
         loc(QStringLiteral("Tenphongban"), m_phongban);
         if (m == maso::Chitietngoaite && !m_dk.loaitien.isEmpty()) {
             w += QStringLiteral(" AND l.Loaitien = ?");
-            p << m_dk.loaitien;
+            *p << m_dk.loaitien;
         }
         if (m_dk.boKetchuyen && m != maso::Chitietngoaite && m != maso::ChitietMLNSNN)
             w += QStringLiteral(" AND coalesce(l.IDnganhangno, 0) <> 9999");
-        return chay(QStringLiteral("INSERT INTO soquytienmat (%1) SELECT %2 FROM %3.chitietct l JOIN %3.chungtu h ON "
-                                   "h.id = l.idct WHERE %4")
-                        .arg(cot.join(QLatin1String(", ")), gt.join(QLatin1String(", ")), kTaichinh, w),
-                    p);
+        return QStringLiteral("SELECT %1 FROM %2.%3 l JOIN %2.chungtu h ON h.id = l.idct WHERE %4")
+            .arg(gt.join(QLatin1String(", ")), kTaichinh, m_bangchitiet, w);
     }
 
-    // An opening row per summary row of the book.
+    // An opening row "Số dư đầu kỳ" per summary row whose balance at the
+    // period's start is not 0. Books 8 and 9 also keep, without its words,
+    // a row for the movements since 1 January of a group that has lines in
+    // the period and no opening balance: the year-to-date totals need them.
     bool modau()
     {
         const qint16 m = m_dk.maso;
         if (m == maso::ChiNSCQCD)
             return true;
         const bool nt = m == maso::Chitietngoaite;
-        QString w;
-        if (theoMuc(m))
+        QString codu, w;
+        if (theoMuc(m)) {
+            codu = QStringLiteral("1");
             w = QStringLiteral("trim(%1) <> ''").arg(m_muc);
-        else
-            w = nt ? QStringLiteral("sodudaukyvndno + sodudaukyvndco + sodudaukyngoaiteno + sodudaukyngoaiteco + "
-                                    "abs(Sophatsinhdaukyvndno) + abs(Sophatsinhdaukyvndco) <> 0")
-                   : QStringLiteral("sodudaukyvndno + sodudaukyvndco + abs(Sophatsinhdaukyvndno) + "
-                                    "abs(Sophatsinhdaukyvndco) <> 0");
+        } else {
+            codu = nt ? QStringLiteral("(sodudaukyvndno <> 0 OR sodudaukyvndco <> 0 OR sodudaukyngoaiteno <> 0 OR "
+                                       "sodudaukyngoaiteco <> 0)")
+                      : QStringLiteral("(sodudaukyvndno <> 0 OR sodudaukyvndco <> 0)");
+            w = codu;
+            if (!nt)
+                w += QStringLiteral(" OR ((Sophatsinhdaukyvndno <> 0 OR Sophatsinhdaukyvndco <> 0) AND EXISTS (SELECT 1 "
+                                    "FROM soquytienmat s WHERE s.ngayct <> '' AND s.tenphongban = coalesce(t.tenphongban, "
+                                    "'') AND s.tendoituong = coalesce(t.tendoituong, '')))");
+        }
         return chay(QStringLiteral(
                         "INSERT INTO soquytienmat (diengiai, ngayctchuan, sodudauky, tenphongban, tendoituong, "
-                        "sotienngoaiteduno, sotienngoaiteduco, sotienvndduno, sotienvndduco) SELECT ?, ?, 0, %1, %2, %3, "
-                        "sodudaukyvndno, sodudaukyvndco FROM tonghoptaikhoan WHERE %4")
+                        "sotienngoaiteduno, sotienngoaiteduco, sotienvndduno, sotienvndduco) SELECT CASE WHEN %5 THEN ? "
+                        "ELSE '' END, ?, 0, %1, %2, %3, sodudaukyvndno, sodudaukyvndco FROM tonghoptaikhoan t WHERE %4")
                         .arg(theoMuc(m) ? m_muc : QStringLiteral("coalesce(tenphongban, '')"),
                              theoMuc(m) ? m_tieumuc : QStringLiteral("coalesce(tendoituong, '')"),
                              nt ? QStringLiteral("sodudaukyngoaiteno, sodudaukyngoaiteco")
                                 : QStringLiteral("Sophatsinhdaukyvndno, Sophatsinhdaukyvndco"),
-                             w),
+                             w, codu),
                     {kModau, m_dk.ngaydau});
     }
 
@@ -220,7 +263,8 @@ private:
     bool m_dungtk;
     KetquaChitiet &m_kq;
     Database &m_db;
-    QString m_muc, m_tieumuc, m_doituong, m_phongban;
+    QString m_muc, m_tieumuc, m_doituong, m_phongban, m_bangchitiet;
+    QStringList m_cot;
 };
 
 } // namespace
@@ -245,8 +289,8 @@ bool Lapsochitiet(const DieukienSo &dk, KetquaChitiet *kq, QString *loi)
 QString Nguonsochitiet()
 {
     const QString nhom = QStringLiteral("strsotienngoaiteno, strsotienngoaiteco");
-    const QString thutu = QStringLiteral("CASE WHEN ngayct = '' THEN 0 ELSE 1 END, ngayctchuan COLLATE BINARY, "
-                                         "sodudauky, rowid");
+    // The lines were written in print order.
+    const QString thutu = QStringLiteral("CASE WHEN ngayct = '' THEN 0 ELSE 1 END, ngayctchuan COLLATE BINARY, rowid");
     return QStringLiteral(
                "SELECT s.*, max(b, 0) AS soduno, max(-b, 0) AS soduco FROM (SELECT ngayct, ngayctchuan, sohieuct, "
                "sohieuctno, sohieuctco, diengiai, tenphongban, tendoituong, strsotienngoaiteno, strsotienngoaiteco, "

@@ -77,10 +77,7 @@ QStringList Dstaikhoan3so(QString *loi)
 
 QString TapNhatky::tieude() const
 {
-    QStringList ds;
-    for (const QString &t : taikhoan)
-        ds << Khoataikhoan(t);
-    return QStringLiteral("Tập %1 (%2)").arg(so).arg(ds.join(QLatin1Char('-')));
+    return QStringLiteral("Tập %1 (%2)").arg(so).arg(taikhoan.join(QLatin1Char('-')));
 }
 
 QStringList Cotnhatky(const QStringList &ds, int lan)
@@ -251,6 +248,8 @@ private:
     // of a temporary table (cheaper than a window over the whole rows).
     bool dong()
     {
+        // "In bút toán tổng hợp": the summary entries of the vouchers.
+        const QString bang = m_dk.tonghop ? QStringLiteral("tonghopchitietct") : QStringLiteral("chitietct");
         QString w = QStringLiteral("h.ngayctchuan COLLATE BINARY BETWEEN ? AND ?");
         QVariantList p = {m_dk.ngaydau, m_dk.ngaycuoi};
         if (!m_doituong.isEmpty()) {
@@ -264,17 +263,17 @@ private:
         const bool ok =
             m_db.exec(QStringLiteral("DROP TABLE IF EXISTS temp.thutunhatky"))
             && m_db.exec(QStringLiteral("CREATE TEMP TABLE thutunhatky (so INTEGER PRIMARY KEY, dong INTEGER)"))
-            && m_db.exec(QStringLiteral("INSERT INTO temp.thutunhatky (dong) SELECT l.rowid FROM %1.chitietct l JOIN "
+            && m_db.exec(QStringLiteral("INSERT INTO temp.thutunhatky (dong) SELECT l.rowid FROM %1.%3 l JOIN "
                                         "%1.chungtu h ON h.id = l.idct WHERE %2 ORDER BY h.ngayctchuan COLLATE BINARY, "
                                         "h.IDloaict, l.chitietctid, l.rowid")
-                             .arg(kFinance, w),
+                             .arg(kFinance, w, bang),
                          p)
             && m_db.exec(QStringLiteral("INSERT INTO soquytienmat (ngaynhap, sodudauky, ngayct, ngayctchuan, sohieuct, "
                                         "chitietctid, diengiai, matkno, matkco, tongsovnd) SELECT h.Ngaynhap, h.IDloaict, "
                                         "h.ngayct, h.ngayctchuan, h.sohieuct, ? + t.so, l.Diengiai, ltrim(rtrim(l.Matkno)), "
-                                        "ltrim(rtrim(l.Matkco)), l.Sotienvnd FROM temp.thutunhatky t JOIN %1.chitietct l "
+                                        "ltrim(rtrim(l.Matkco)), l.Sotienvnd FROM temp.thutunhatky t JOIN %1.%2 l "
                                         "ON l.rowid = t.dong JOIN %1.chungtu h ON h.id = l.idct ORDER BY t.so")
-                             .arg(kFinance),
+                             .arg(kFinance, bang),
                          {m_somodau});
         m_db.exec(QStringLiteral("DROP TABLE IF EXISTS temp.thutunhatky"));
         return ok;

@@ -31,7 +31,7 @@ struct TapNhatky {
     int mau = 0;
     QStringList taikhoan;
     QStringList cot; // keys of the 29 columns of its build (Cotnhatky)
-    QString tieude() const; // "Tập 2 (112-152-211-213)"
+    QString tieude() const; // "Tập 2 (112-152-211-213)", "Tập 4 (NB008)"
 };
 
 // Every volume the account list needs: all accounts get a column.

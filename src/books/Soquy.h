@@ -19,6 +19,7 @@ struct DieukienSo {
     QString taikhoannganhang;         // books 5, 6
     QString loaitien;                 // book 4
     bool boKetchuyen = false;         // leave out closing vouchers
+    bool tonghop = false;             // "In bút toán tổng hợp": the vouchers' summary entries (1, 8)
     QString taikhoan;                 // account box (summaries 13, 14)
     bool madonvi = false, loaidonvi = false, khoidonvi = false;   // unit sort key parts
 };

@@ -2,6 +2,9 @@
 
 #include "balances/ui/FrmSodudaunam.h"
 #include "common/Dsthamkhao.h"
+#include "common/FormState.h"
+#include "common/ui/FrmThamkhao.h"
+#include "common/ui/Maytinh.h"
 #include "session/AppState.h"
 
 #include <QCheckBox>
@@ -26,6 +29,8 @@ private slots:
     void lockDateLeavesOnlyDelete();
     void guidedEntryByKind();
     void filterTotalsAndPrint();
+    void doubleClickOpensCalculator_data();
+    void doubleClickOpensCalculator();
 
 private:
     void open();
@@ -263,5 +268,39 @@ void TestFrmSodudaunam::filterTotalsAndPrint()
     QVERIFY(!texts.contains("331"));
 }
 
+
+void TestFrmSodudaunam::doubleClickOpensCalculator_data()
+{
+    QTest::addColumn<bool>("editing");
+    QTest::newRow("view") << false;
+    QTest::newRow("edit") << true;
+}
+
+// A double-click on a cell hands its text to the calculator and opens no
+// cell editor, in view mode and while editing.
+void TestFrmSodudaunam::doubleClickOpensCalculator()
+{
+    QFETCH(bool, editing);
+    FrmThamkhao *calc = taoBangtinh(nullptr);
+    forms().Dangmobangtinh = false;
+    seed("331", 0, 2500000);
+    open();
+    if (editing) {
+        click("cmdsua");
+        QCOMPARE(mode(), QStringLiteral("sua"));
+    }
+    QTableView *grid = m_w->grid();
+    const QModelIndex at = m_w->model()->index(0, CotVndco);
+    const QString text = at.data().toString();
+    QVERIFY(text.startsWith(QLatin1String("2")));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(at).center());
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(at).center());
+    QTRY_VERIFY(calc->isVisible());
+    QCOMPARE(calc->findChild<QLineEdit *>("Txttinhtoan")->text(), text);
+    const auto editors = grid->viewport()->findChildren<QLineEdit *>();
+    QVERIFY(std::none_of(editors.begin(), editors.end(), [](QLineEdit *e) { return e->isVisible(); }));
+    calc->hide();
+    forms().Dangmobangtinh = false;
+}
 QTEST_MAIN(TestFrmSodudaunam)
 #include "tst_frmsodudaunam.moc"

@@ -4,6 +4,7 @@
 #include "platform/report/ReportControl.h"
 #include "session/AppState.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -28,6 +29,15 @@ private slots:
     void noVoucherNoReport();
     void trialBalanceAndAccountSummary();
     void receiptsBookPrintsThreeVolumes();
+    void shortListDetailPresets_data();
+    void shortListDetailPresets();
+    void shortListFundingBookPrints();
+    void printNeedsWhatTheBookNeeds();
+    void summaryEntriesOfTheDetailBook();
+    void partyListsFollowTheAccount();
+    void wrongAccountRefused();
+    void f4EmptiesTheBox_data();
+    void f4EmptiesTheBox();
 
 private:
     template <class T>
@@ -38,6 +48,9 @@ private:
     FrmInso *m_w = nullptr;
     int m_previews = 0;
     QStringList m_page;
+    QList<QPoint> m_pos;
+    void typeQ2();
+    void reopen(bool dungtaikhoan);
 };
 
 void TestFrmInso::init()
@@ -61,9 +74,11 @@ void TestFrmInso::init()
     }
     m_messages = std::make_unique<MessageRecorder>();
     m_previews = 0;
-    ReportControl::setPreviewOpener([this](const report::PageModel &pages, int, int) {
+    m_pos.clear();
+    ReportControl::setPreviewOpener([this](const report::PageModel &pages, int left, int top) {
         ++m_previews;
         m_page = pages.pageTexts(0);
+        m_pos << QPoint(left, top);
     });
     m_w = FrmInso::open();
     QVERIFY(m_w);
@@ -203,6 +218,208 @@ void TestFrmInso::receiptsBookPrintsThreeVolumes()
     QCOMPARE(m_previews, 3);
     QVERIFY(m_page.contains("Số dư đầu kỳ"));
     QCOMPARE(m_w->report().windowTitle(), QString("So thu chi ngan sach cong doan co so (Tap 3)"));
+    // Each further volume 50 down and 40 right of the one before.
+    QCOMPARE(m_pos, QList<QPoint>({QPoint(150, 80), QPoint(190, 130), QPoint(230, 180)}));
+}
+
+void TestFrmInso::typeQ2()
+{
+    auto *thang = c<QLineEdit>("Txtthang");
+    thang->setFocus();
+    QTest::keyClicks(thang, "q2");
+    QTest::keyClick(thang, Qt::Key_Return);
+}
+
+void TestFrmInso::reopen(bool dungtaikhoan)
+{
+    delete m_w;
+    app().Dungtaikhoan = dungtaikhoan;
+    m_w = FrmInso::open();
+    QVERIFY(m_w);
+}
+
+void TestFrmInso::shortListDetailPresets_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("account");
+    QTest::addColumn<bool>("party");
+    QTest::addColumn<bool>("unit");
+    QTest::newRow("advances") << "Sổ tạm ứng, cho vay, đầu tư tài chính" << "311" << true << false;
+    QTest::newRow("payables") << "Sổ theo dõi các khoản phải trả" << "331" << true << false;
+    QTest::newRow("funding") << "Sổ theo dõi nguồn kinh phí" << "461" << false << false;
+    QTest::newRow("allocations") << "Sổ theo dõi cấp phát, thu nộp của CĐ cơ sở" << "341" << false << true;
+}
+
+// A unit without double-entry accounts: each short-list detail book sets
+// its own account and party or unit, whatever the book chosen before, and
+// prints once the period is set.
+void TestFrmInso::shortListDetailPresets()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, account);
+    QFETCH(bool, party);
+    QFETCH(bool, unit);
+    reopen(false);
+    chon("Sổ theo dõi cấp phát, thu nộp của CĐ cơ sở");
+    chon("Sổ theo dõi các khoản phải trả");
+    chon(title);
+    QCOMPARE(c<QComboBox>("DBCombotaikhoan")->currentText(), account);
+    QVERIFY(!c<QComboBox>("DBCombotaikhoan")->isVisibleTo(m_w));
+    QCOMPARE(c<QCheckBox>("Checkdoituong")->isChecked(), party);
+    QCOMPARE(c<QCheckBox>("Checkphongban")->isChecked(), unit);
+    QVERIFY(!c<QPushButton>("Cmdin")->isEnabled());
+    typeQ2();
+    QVERIFY(c<QPushButton>("Cmdin")->isEnabled());
+}
+
+void TestFrmInso::shortListFundingBookPrints()
+{
+    QVERIFY(DataSetFixture::run(app().DulieuTCCD,
+                                "INSERT INTO sodudaunam (matk, sodudaunamvndco) VALUES ('4612', 9000000)"));
+    const QString dir = app().Thumucchuongtrinh + "/report/";
+    QFile::remove(dir + "brtheodoinguonkinhphi.rpt");
+    QVERIFY(QFile::copy(DUMARET_PROGRAM_DIR "/report/brtheodoinguonkinhphi.rpt", dir + "brtheodoinguonkinhphi.rpt"));
+    reopen(false);
+    chon("Sổ theo dõi các khoản phải trả");
+    chon("Sổ theo dõi nguồn kinh phí");
+    typeQ2();
+    QTest::mouseClick(c<QPushButton>("Cmdin"), Qt::LeftButton);
+    QCOMPARE(m_messages->texts, QStringList());
+    QCOMPARE(m_previews, 1);
+    QVERIFY(m_page.contains("SỔ THEO DÕI NGUỒN KINH PHÍ"));
+    QVERIFY(m_page.contains("9.000"));
+    QVERIFY(!m_page.join(' ').contains("331"));
+    QCOMPARE(m_w->report().windowTitle(), QString("So theo doi nguon kinh phi"));
+}
+
+// Print waits for what the book cannot do without: a currency for the
+// detail book by currency, a ticked volume for the journal-ledger.
+void TestFrmInso::printNeedsWhatTheBookNeeds()
+{
+    auto *in = c<QPushButton>("Cmdin");
+    chon("Sổ chi tiết các tài khoản theo ngoại tệ");
+    typeQ2();
+    c<QComboBox>("DBCombotaikhoan")->setEditText("1112");
+    QVERIFY(!in->isEnabled());
+    c<QComboBox>("DBComboloaitien")->setEditText("USD");
+    QVERIFY(in->isEnabled());
+
+    chon("Nhật ký - Sổ cái");
+    QVERIFY(c<QWidget>("Framebuttoantonghop")->isVisibleTo(m_w));
+    QVERIFY(c<QRadioButton>("Optioninsotonghop")->isChecked());
+    auto *tap1 = c<QCheckBox>("Check1");
+    QVERIFY(tap1 && tap1->isChecked());
+    QVERIFY(in->isEnabled());
+    tap1->setChecked(false);
+    QVERIFY(!in->isEnabled());
+    tap1->setChecked(true);
+    QVERIFY(in->isEnabled());
+}
+
+// The detail book offers "In bút toán tổng hợp"; printing it unticks the
+// party and unit boxes.
+void TestFrmInso::summaryEntriesOfTheDetailBook()
+{
+    const QString dir = app().Thumucchuongtrinh + "/report/";
+    QFile::remove(dir + "brchitiettk1.rpt");
+    QVERIFY(QFile::copy(DUMARET_PROGRAM_DIR "/report/brchitiettk1.rpt", dir + "brchitiettk1.rpt"));
+    chon("Sổ quỹ tiền mặt đồng Việt Nam");
+    QVERIFY(!c<QWidget>("Framebuttoantonghop")->isVisibleTo(m_w));
+    chon("Sổ chi tiết các tài khoản");
+    QVERIFY(c<QWidget>("Framebuttoantonghop")->isVisibleTo(m_w));
+    QVERIFY(c<QRadioButton>("Optioninsochitiet")->isChecked());
+    c<QRadioButton>("Optioninsotonghop")->setChecked(true);
+    c<QCheckBox>("Checkdoituong")->setChecked(true);
+    c<QComboBox>("DBCombotaikhoan")->setEditText("1111");
+    typeQ2();
+    QTest::mouseClick(c<QPushButton>("Cmdin"), Qt::LeftButton);
+    QCOMPARE(m_messages->texts, QStringList());
+    QCOMPARE(m_previews, 1);
+    QVERIFY(!c<QCheckBox>("Checkdoituong")->isChecked());
+    QVERIFY(m_page.contains("Số dư đầu kỳ"));
+    QVERIFY(!m_page.contains("Thu đoàn phí"));   // a voucher line, not a summary entry
+}
+
+// The party and unit lists hold the names used with the book's account (or
+// the account chosen); a name picked from a list goes into its box.
+void TestFrmInso::partyListsFollowTheAccount()
+{
+    Database &tc = app().DulieuTCCD;
+    QVERIFY(DataSetFixture::run(tc, "UPDATE chitietct SET Tendoituongno = 'Ông A', Tendoituongco = 'Cty X', "
+                                    "Tenphongbanno = 'Phòng 1'"));
+    QVERIFY(DataSetFixture::run(tc, "INSERT INTO chitietct (idct, chitietctid, Matkno, Matkco, Sotienvnd, "
+                                    "Tendoituongno, Tendoituongco) SELECT max(id), 2, '6612', '1111', 1000, 'Bà C', "
+                                    "'Bà B' FROM chungtu"));
+    reopen(true);
+    auto ten = [this](const char *name) {
+        QStringList t;
+        auto *ds = c<QComboBox>(name);
+        for (int i = 0; i < ds->count(); ++i)
+            t << ds->itemText(i);
+        return t;
+    };
+    QCOMPARE(ten("DBCombodoituong"), QStringList({"Bà B", "Bà C", "Cty X", "Ông A"}));
+    chon("Sổ quỹ tiền mặt đồng Việt Nam");
+    QCOMPARE(ten("DBCombodoituong"), QStringList({"Bà B", "Ông A"}));
+    QCOMPARE(ten("DBCombophongban"), QStringList({"Phòng 1"}));
+    chon("Sổ chi tiết các tài khoản");
+    auto *tk = c<QComboBox>("DBCombotaikhoan");
+    tk->setCurrentIndex(tk->findText("5111"));
+    emit tk->activated(tk->currentIndex());
+    QCOMPARE(ten("DBCombodoituong"), QStringList({"Cty X"}));
+    QCOMPARE(ten("DBCombophongban"), QStringList());
+    auto *ds = c<QComboBox>("DBCombodoituong");
+    ds->setCurrentIndex(0);
+    emit ds->activated(0);
+    QCOMPARE(c<QLineEdit>("Txtdoituong")->text(), QString("Cty X"));
+    QVERIFY(c<QCheckBox>("Checkdoituong")->isChecked());
+}
+
+void TestFrmInso::wrongAccountRefused()
+{
+    chon("Sổ chi tiết các tài khoản");
+    auto *tk = c<QComboBox>("DBCombotaikhoan");
+    tk->setEditText("999");
+    QFocusEvent roi(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(tk, &roi);
+    QCOMPARE(m_messages->texts, QStringList{"Phải chọn đúng tài khoản đã sử dụng !"});
+    QCOMPARE(tk->currentText(), QString("999"));
+    // An empty box may be left.
+    tk->setEditText("");
+    QApplication::sendEvent(tk, &roi);
+    QCOMPARE(m_messages->texts.size(), 1);
+    // A materials book takes a stock account.
+    chon("Sổ chi tiết Vật liệu,DC,SP,HH");
+    QVERIFY(tk->isVisibleTo(m_w));
+    tk->setCurrentIndex(tk->findText("5111"));
+    emit tk->activated(tk->currentIndex());
+    QCOMPARE(m_messages->texts.last(), QString("Cần chọn tài khoản 152 hoặc 155 cho các sổ vật tư, dụng cụ, hàng hoá !"));
+}
+
+void TestFrmInso::f4EmptiesTheBox_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("period") << "Txtthang" << "Quý II";
+    QTest::newRow("start date") << "Txtngay1" << "01/04/2026";
+    QTest::newRow("end date") << "Txtngay2" << "30/06/2026";
+    QTest::newRow("party") << "Txtdoituong" << "Ông A";
+    QTest::newRow("unit") << "Txtphongban" << "Phòng 1";
+    QTest::newRow("margin") << "TxtLetren" << "10";
+}
+
+void TestFrmInso::f4EmptiesTheBox()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, text);
+    chon("Sổ quỹ tiền mặt đồng Việt Nam");
+    auto *e = m_w->findChild<QLineEdit *>(box);
+    QVERIFY(e);
+    e->setText(text);
+    QTest::keyClick(e, Qt::Key_F4);
+    QCOMPARE(e->text(), QString());
+    if (box == "Txtthang")
+        QVERIFY(!c<QPushButton>("Cmdin")->isEnabled());
 }
 
 QTEST_MAIN(TestFrmInso)

@@ -178,15 +178,17 @@ void TestSochi::volumesRender()
     QVERIFY(tap <= Sotapsochi(qint16(maso), tren10));
     const QString tep = Tenmausochi(qint16(maso), tap, tren10);
     QVERIFY(chepMau(tep));
-    ThongtinIn tt;
-    tt.Tendonviin = "Công đoàn cơ sở Trường X";
+    ThongtinIn tt = thongtinKy();
     tt.Nguoilapbaocaoin = "Nguyễn Văn A";
     LuachonIn lc;
     lc.Tenkyin = "Tháng 5 - 2026";
     ReportControl rc;
     QVERIFY(Datbaocaosochi(rc, qint16(maso), tap, tren10, cot, Docmuctieumuc(), tt, lc));
+    QCOMPARE(rc.windowTop(), 80 + 50 * (tap - 1));
+    QCOMPARE(rc.windowLeft(), 150 + 40 * (tap - 1));
     report::PageModel pages;
     QVERIFY2(rc.renderPages(&pages), qPrintable(rc.lastError()));
+    QCOMPARE(catMat(pages, tieudeIn(rc)), QStringList());
     QVERIFY(pages.pageTexts(0).contains("Tháng 5 - 2026"));
     // Captions beside the signers, each where its column is.
     if (maso == 21 && tap == 1)

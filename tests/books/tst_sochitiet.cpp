@@ -18,6 +18,8 @@ private slots:
     void rows_data();
     void rows();
     void noAccount();
+    void book8RowsAndOrder();
+    void summaryEntries();
     void everyTemplateRenders_data();
     void everyTemplateRenders();
 
@@ -132,6 +134,102 @@ void TestSochitiet::noAccount()
     QVERIFY(!loi.isEmpty());
 }
 
+namespace {
+
+// A further line of the last voucher written.
+void dongthem(int so, const QString &no, const QString &co, qint64 vnd, const QVariantMap &them = {})
+{
+    Database &tc = app().DulieuTCCD;
+    QStringList cot = {"idct", "chitietctid", "Matkno", "Matkco", "Diengiai", "Sotienvnd"};
+    QVariantList gt = {tc.scalar("SELECT max(id) FROM chungtu"), so, no, co,
+                       "Dòng " + tc.scalar("SELECT sohieuct FROM chungtu ORDER BY id DESC LIMIT 1").toString() + "/"
+                           + QString::number(so),
+                       vnd};
+    for (auto it = them.begin(); it != them.end(); ++it) {
+        cot << it.key();
+        gt << it.value();
+    }
+    QVERIFY(DataSetFixture::run(tc, QString("INSERT INTO chitietct (%1) VALUES (%2)")
+                                        .arg(cot.join(','), QStringList(gt.size(), "?").join(',')),
+                                gt));
+}
+
+} // namespace
+
+// Book 8 of account 331 by party for the second quarter: a party settled in
+// the first quarter prints nothing; a party with no balance at the quarter's
+// start prints no opening row but keeps its movements since 1 January for
+// the year-to-date line; two vouchers of one day print voucher by voucher,
+// each in line order.
+void TestSochitiet::book8RowsAndOrder()
+{
+    sodu("3311", 0, 80000, {{"tendoituong", "Công ty C"}});
+    chungtu("20260320", 2, "PC05", "3311", "1111", 80000, {{"Tendoituongno", "Công ty C"}});
+    chungtu("20260315", 3, "NK02", "1521", "3311", 60000, {{"Tendoituongco", "Công ty D"}});
+    chungtu("20260316", 2, "PC06", "3311", "1111", 60000, {{"Tendoituongno", "Công ty D"}});
+    for (const auto &[so, a, b] : {std::tuple{"CTK85", 10000, 4000}, std::tuple{"CTK86", 20000, 5000}}) {
+        chungtu("20260420", 4, so, "6612", "3311", a, {{"Tendoituongco", "Công ty D"}});
+        dongthem(2, "3311", "1111", b, {{"Tendoituongno", "Công ty D"}});
+    }
+    DieukienSo dk = dieukien(8, "331");
+    dk.locDoituong = true;
+    KetquaChitiet kq;
+    QString loi;
+    QVERIFY2(Lapsochitiet(dk, &kq, &loi), qPrintable(loi));
+    QCOMPARE(dong({"strsotienngoaiteco", "diengiai", "sohieuct", "sohieuctco", "sotienvndno", "sotienvndco", "soduco",
+                   "sotienngoaiteduno", "chitietctid"}),
+             (QStringList{"Công ty A|Số dư đầu kỳ|||0|0|400000|100000|1",
+                          "Công ty A|Dòng NK01|NK01|1521|0|300000|700000|0|2",
+                          "Công ty B|Số dư đầu kỳ|||0|0|200000|0|3",
+                          "Công ty B|Dòng PC02|PC02|1111|50000|0|150000|0|4",
+                          "Công ty D||||0|0|0|60000|5",
+                          "Công ty D|Dòng CTK85|CTK85|6612|0|10000|10000|0|6",
+                          "Công ty D|Dòng CTK85/2|CTK85|1111|4000|0|6000|0|7",
+                          "Công ty D|Dòng CTK86|CTK86|6612|0|20000|26000|0|8",
+                          "Công ty D|Dòng CTK86/2|CTK86|1111|5000|0|21000|0|9"}));
+    // Printed: two opening rows; party D's year-to-date debit is its
+    // earlier 60 and the period's 9.
+    QVERIFY(chepMau("brchitiettk1.rpt"));
+    LuachonIn lc;
+    lc.Tenkyin = "Quý II - 2026";
+    ReportControl rc;
+    QVERIFY(Datbaocaochitiet(rc, dk, kq, thongtinKy(), lc));
+    QVERIFY(rc.groupingFlag());
+    report::PageModel pages;
+    QVERIFY2(rc.renderPages(&pages), qPrintable(rc.lastError()));
+    QStringList t;
+    for (int i = 0; i < pages.pageCount(); ++i)
+        t << pages.pageTexts(i);
+    QCOMPARE(t.count("Số dư đầu kỳ"), 2);
+    QVERIFY(!t.contains("Công ty C"));
+    const qsizetype d = t.indexOf("Công ty D");
+    QVERIFY(d > 0);
+    const qsizetype luyke = t.indexOf("Luỹ kế từ đầu năm", d);
+    QCOMPARE(t.mid(luyke + 1, 2), QStringList({"69", "90"}));
+    const QString pdf = qEnvironmentVariable("DUMARET_PDF_DIR");
+    if (!pdf.isEmpty())
+        QVERIFY2(rc.renderPdf(pdf + "/book8-order.pdf"), qPrintable(rc.lastError()));
+}
+
+// "In bút toán tổng hợp": book 8 reads the vouchers' summary entries, one
+// per voucher and account pair, and neither filters nor groups by party.
+void TestSochitiet::summaryEntries()
+{
+    Database &tc = app().DulieuTCCD;
+    QVERIFY(DataSetFixture::run(tc, "INSERT INTO tonghopchitietct (idct, chitietctid, Matkno, Matkco, Diengiai, "
+                                    "Sotienvnd) SELECT id, 1, '1521', '3311', 'Tổng hợp NK01', 300000 FROM chungtu "
+                                    "WHERE sohieuct = 'NK01'"));
+    DieukienSo dk = dieukien(8, "331");
+    dk.locDoituong = true;
+    dk.doituong = "ty B";
+    dk.tonghop = true;
+    KetquaChitiet kq;
+    QString loi;
+    QVERIFY2(Lapsochitiet(dk, &kq, &loi), qPrintable(loi));
+    QCOMPARE(dong({"strsotienngoaiteco", "diengiai", "sotienvndco", "soduco"}),
+             (QStringList{"|Số dư đầu kỳ|0|600000", "|Tổng hợp NK01|300000|900000"}));
+}
+
 void TestSochitiet::everyTemplateRenders_data()
 {
     QTest::addColumn<int>("maso");
@@ -188,6 +286,8 @@ void TestSochitiet::everyTemplateRenders()
     for (int i = 0; i < pages.pageCount(); ++i)
         t << pages.pageTexts(i);
     QVERIFY(t.contains("Trần Thị B"));
+    // Long unit names and account headings are wrapped, never cut.
+    QCOMPARE(catMat(pages, tieudeIn(rc)), QStringList());
     const QString pdf = qEnvironmentVariable("DUMARET_PDF_DIR");
     if (!pdf.isEmpty())
         QVERIFY2(rc.renderPdf(pdf + '/' + QTest::currentDataTag() + ".pdf"), qPrintable(rc.lastError()));

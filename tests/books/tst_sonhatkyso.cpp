@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QRadioButton>
 #include <QtTest>
 
 // A small year 2026: opening balances of 111, 112 and an off-balance 001,
@@ -26,6 +27,7 @@ private slots:
     void furtherBuild();
     void columnsOfTheBook();
     void partyFilterKeepsLines();
+    void summaryEntries();
     void accountsPast29GetVolumes();
     void badPeriodChangesNothing();
     void everyVolumePrints_data();
@@ -205,6 +207,25 @@ void TestSonhatkyso::partyFilterKeepsLines()
     QCOMPARE(dongso(Cotnhatky(Dstaikhoan3so(), 0)).filter("Dòng").size(), 1);
 }
 
+// "In bút toán tổng hợp": the lines come from the vouchers' summary
+// entries, the opening rows are the same.
+void TestSonhatkyso::summaryEntries()
+{
+    QVERIFY(DataSetFixture::run(app().DulieuTCCD,
+                                "INSERT INTO tonghopchitietct (idct, chitietctid, Matkno, Matkco, Diengiai, Sotienvnd) "
+                                "SELECT id, 1, '1111', '1121', 'Tổng hợp PT02', 300000 FROM chungtu WHERE sohieuct = 'PT02'"));
+    DieukienSo dk = thang5();
+    const QStringList cot = Cotnhatky(Dstaikhoan3so(), 0);
+    QString loi;
+    QVERIFY2(Lapnhatkysocai(dk, cot, nullptr, &loi), qPrintable(loi));
+    const QStringList chitiet = dongso(cot);
+    dk.tonghop = true;
+    QVERIFY2(Lapnhatkysocai(dk, cot, nullptr, &loi), qPrintable(loi));
+    const QStringList tonghop = dongso(cot);
+    QCOMPARE(tonghop.first(), chitiet.first());
+    QCOMPARE(tonghop.mid(1), QStringList({"2|Tổng hợp PT02|300000|0|0|300000|0|0|0|0|0|0"}));
+}
+
 void TestSonhatkyso::accountsPast29GetVolumes()
 {
     QStringList ds;
@@ -271,9 +292,10 @@ void TestSonhatkyso::everyVolumePrints()
     ReportControl rc;
     LuachonIn lc;
     lc.Tenkyin = "Tháng 5 - 2026";
-    QVERIFY(Datbaocaonhatky(rc, tap, ThongtinIn(), lc, rutgon));
+    QVERIFY(Datbaocaonhatky(rc, tap, thongtinKy(), lc, rutgon));
     report::PageModel pages;
     QVERIFY2(rc.renderPages(&pages), qPrintable(rc.lastError()));
+    QCOMPARE(catMat(pages, tieudeIn(rc)), QStringList());
     // With DUMARET_PDF_DIR set the pages are also written there to be looked at.
     const QString pdf = qEnvironmentVariable("DUMARET_PDF_DIR");
     if (!pdf.isEmpty())
@@ -338,20 +360,24 @@ void TestSonhatkyso::printedFirstVolume()
 namespace {
 
 // The book window prints May of the journal-ledger with volume 1 (ticked
-// when the window opens) and volume `so` ticked; *previews counts the
-// previews opened.
-void inThang5(FrmInso &w, int so, int *previews)
+// when the window opens) and volume `so` ticked; *previews receives the
+// position (left, top) of each preview opened.
+void inThang5(FrmInso &w, int so, QList<QPoint> *previews)
 {
     QVERIFY(chepMau("brnhatkysocaim.rpt"));
     QVERIFY(chepMau("brnhatkysocai2mRG.rpt"));
     app().Dungtaikhoan = true;
-    ReportControl::setPreviewOpener([previews](const report::PageModel &, int, int) { ++*previews; });
+    ReportControl::setPreviewOpener(
+        [previews](const report::PageModel &, int left, int top) { previews->append(QPoint(left, top)); });
     auto *list = w.findChild<QListWidget *>("List1");
     const auto hang = list->findItems("Nhật ký - Sổ cái", Qt::MatchExactly);
     QVERIFY(!hang.isEmpty());
     w.chonSo(list->row(hang.first()));
     w.show();
     QVERIFY(w.findChild<QWidget *>("Frametap")->isVisible());
+    // The summary entries are preset; these prints read the voucher lines.
+    QVERIFY(w.findChild<QRadioButton *>("Optioninsotonghop")->isChecked());
+    w.findChild<QRadioButton *>("Optioninsochitiet")->setChecked(true);
     auto *hop1 = w.findChild<QCheckBox *>("Check1");
     auto *hop = w.findChild<QCheckBox *>(QString("Check%1").arg(so));
     QVERIFY(hop1 && hop);
@@ -371,12 +397,13 @@ void inThang5(FrmInso &w, int so, int *previews)
 void TestSonhatkyso::windowPrintsTickedVolumes()
 {
     MessageRecorder messages;
-    int previews = 0;
+    QList<QPoint> previews;
     FrmInso w;
     inThang5(w, 2, &previews);
     QCOMPARE(messages.texts, QStringList());
-    QCOMPARE(previews, 2);
-    QCOMPARE(w.findChild<QCheckBox *>("Check2")->text(), QString("Tập 2 (112-431-661-008)"));
+    // The second volume's preview 50 down and 40 right of the first.
+    QCOMPARE(previews, QList<QPoint>({QPoint(150, 80), QPoint(190, 130)}));
+    QCOMPARE(w.findChild<QCheckBox *>("Check2")->text(), QString("Tập 2 (112-431-661-NB008)"));
     QCOMPARE(w.report().windowTitle(), QString("Nhat ky so cai (Tap 2)"));
     QVERIFY(w.report().lastPages().pageTexts(0).contains("Tài khoản 008"));
 }
@@ -388,12 +415,12 @@ void TestSonhatkyso::windowPrintsFurtherBuild()
     for (int i = 0; i < 27; ++i)
         soduNk(QString::number(2001 + 10 * i), 1000, 0);
     MessageRecorder messages;
-    int previews = 0;
+    QList<QPoint> previews;
     FrmInso w;
     inThang5(w, 9, &previews);
     QCOMPARE(messages.texts, QStringList());
-    QCOMPARE(previews, 2);
-    QCOMPARE(w.findChild<QCheckBox *>("Check9")->text(), QString("Tập 9 (431-661-008)"));
+    QCOMPARE(previews.size(), 2);
+    QCOMPARE(w.findChild<QCheckBox *>("Check9")->text(), QString("Tập 9 (431-661-NB008)"));
     QCOMPARE(w.report().windowTitle(), QString("Nhat ky so cai (Tap 9)"));
     const QStringList t = w.report().lastPages().pageTexts(0);
     QVERIFY(t.contains("Dòng PC01") && !t.contains("Dòng PT02"));

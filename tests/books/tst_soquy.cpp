@@ -30,6 +30,8 @@ private slots:
     void periodRefusals_data();
     void periodRefusals();
     void printedCashBook();
+    void longHeadingsWrap_data();
+    void longHeadingsWrap();
 
 private:
     DataSetFixture *m_set = nullptr;
@@ -320,6 +322,53 @@ void TestSoquy::printedCashBook()
     QVERIFY(t.contains("Người Ghi"));
     QCOMPARE(t.value(t.indexOf("Số dư cuối kỳ") + 1), QString("1.500"));
     QCOMPARE(sochuan(-1500500), QString("-1500.5"));
+}
+
+void TestSoquy::longHeadingsWrap_data()
+{
+    QTest::addColumn<int>("maso");
+    QTest::addColumn<QString>("dong3");   // the heading line the book prints
+    QTest::newRow("cash VND") << int(maso::Quytienmatvnd) << "Tài khoản : 111 ";
+    QTest::newRow("cash foreign") << int(maso::Quytienmatnt) << "Loại tiền : USD";
+    QTest::newRow("bank VND") << int(maso::Tienguivnd)
+                              << "Tài khoản : 112 - Ngân hàng Nông nghiệp và Phát triển Nông thôn Việt Nam - Chi "
+                                 "nhánh Quận 12 Thành phố Hồ Chí Minh - Tiền gửi kinh phí công đoàn - TK1";
+    QTest::newRow("bank foreign") << int(maso::Tienguint)
+                                  << "Tài khoản : 112 - Ngân hàng Nông nghiệp và Phát triển Nông thôn Việt Nam - "
+                                     "Chi nhánh Quận 12 Thành phố Hồ Chí Minh - Tiền gửi kinh phí công đoàn - TK1";
+}
+
+// A bank name with its account number, and long unit names, print whole:
+// the heading lines wrap within the page instead of being cut at both ends.
+void TestSoquy::longHeadingsWrap()
+{
+    QFETCH(int, maso);
+    QFETCH(QString, dong3);
+    QVERIFY(DataSetFixture::run(app().DulieuHTTK,
+                                "INSERT INTO nganhang (tennganhang, tentaikhoannganhang, sohieutaikhoannganhang) "
+                                "VALUES (?, ?, 'TK1')",
+                                {"Ngân hàng Nông nghiệp và Phát triển Nông thôn Việt Nam - Chi nhánh Quận 12 Thành phố "
+                                 "Hồ Chí Minh",
+                                 "Tiền gửi kinh phí công đoàn"}));
+    DieukienSo dk = dieukien(qint16(maso), "20260401", "20260630");
+    dk.taikhoannganhang = "TK1";
+    dk.loaitien = "USD";
+    const KetquaSo kq = lap(dk);
+    const ThongtinIn tt = thongtinKy();
+    LuachonIn lc;
+    lc.Tenkyin = "Quý II - 2026";
+    QVERIFY(chepMau(Tenmauso(qint16(maso), false)));
+    ReportControl rc;
+    QVERIFY(Datbaocaoso(rc, dk, kq, tt, lc));
+    QVERIFY(tieudeIn(rc).contains(dong3));
+    report::PageModel pages;
+    QVERIFY2(rc.renderPages(&pages), qPrintable(rc.lastError()));
+    QCOMPARE(catMat(pages, tieudeIn(rc)), QStringList());
+    // Every word of the heading on the page, in order.
+    QVERIFY(pages.pageTexts(0).join(' ').simplified().contains(dong3.simplified()));
+    const QString pdf = qEnvironmentVariable("DUMARET_PDF_DIR");
+    if (!pdf.isEmpty())
+        QVERIFY2(rc.renderPdf(pdf + "/" + QTest::currentDataTag() + ".pdf"), qPrintable(rc.lastError()));
 }
 
 QTEST_MAIN(TestSoquy)

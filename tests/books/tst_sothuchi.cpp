@@ -152,9 +152,7 @@ void TestSothuchi::volumesRender()
     QVERIFY2(Lapsothuchi(ky("20260501", "20260531"), nullptr, &loi), qPrintable(loi));
     const QString tep = Tenmauthuchi(tap);
     QVERIFY(chepMau(tep));
-    ThongtinIn tt;
-    tt.Tendonviin = "Công đoàn cơ sở Trường X";
-    tt.Tencaptrenin = "Liên đoàn Lao động Quận Y";
+    ThongtinIn tt = thongtinKy();
     tt.Nguoilapbaocaoin = "Nguyễn Văn A";
     tt.Thutruongin = "Lê Văn C";
     LuachonIn lc;
@@ -165,6 +163,7 @@ void TestSothuchi::volumesRender()
     report::PageModel pages;
     QVERIFY2(rc.renderPages(&pages), qPrintable(rc.lastError()));
     QVERIFY(pages.pageTexts(0).contains("Tháng 5 - 2026"));
+    QCOMPARE(catMat(pages, tieudeIn(rc)), QStringList());
     const QString pdf = qEnvironmentVariable("DUMARET_PDF_DIR");
     if (!pdf.isEmpty())
         QVERIFY2(rc.renderPdf(pdf + "/" + QFileInfo(tep).baseName() + ".pdf"), qPrintable(rc.lastError()));

@@ -378,6 +378,8 @@ void TestSotonghop::everyTemplateRenders()
     report::PageModel pages;
     QVERIFY2(rc.renderPages(&pages), qPrintable(rc.lastError()));
     QVERIFY(pages.pageTexts(0).contains("Trần Thị B"));
+    // Long unit names and account headings are wrapped, never cut.
+    QCOMPARE(catMat(pages, tieudeIn(rc)), QStringList());
     const QString pdf = qEnvironmentVariable("DUMARET_PDF_DIR");
     if (!pdf.isEmpty())
         QVERIFY2(rc.renderPdf(pdf + '/' + QTest::currentDataTag() + ".pdf"), qPrintable(rc.lastError()));

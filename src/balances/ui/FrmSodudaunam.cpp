@@ -3,6 +3,7 @@
 #include "balances/InSodudaunam.h"
 #include "balances/SoduQuytac.h"
 #include "common/ui/CellCommitDelegate.h"
+#include "common/ui/Maytinh.h"
 #include "common/ui/MousePointer.h"
 #include "common/ui/WorkArea.h"
 #include "session/AppState.h"
@@ -85,8 +86,10 @@ FrmSodudaunam::FrmSodudaunam(QWidget *parent) : QWidget(parent)
     m_delegate = new CellCommitDelegate([this](int r, int c, const QString &t) { nhapO(r, c, t); }, this);
     m_grid->setItemDelegate(m_delegate);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                            | QAbstractItemView::AnyKeyPressed);
+    // A double-click opens the calculator with the cell's text; typing or F2 edits.
+    m_grid->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    connect(m_grid, &QAbstractItemView::doubleClicked, this,
+            [](const QModelIndex &at) { Momaytinh(at.data().toString()); });
     m_grid->verticalHeader()->setDefaultSectionSize(20);
     const int widths[SoCotSodu] = {70, 160, 160, 100, 110, 110, 100, 100, 150, 110, 100, 70, 80};
     for (int c = 0; c < SoCotSodu; ++c)

@@ -2,6 +2,7 @@
 
 #include "books/Inso.h"
 #include "books/Inchitiet.h"
+#include "books/Sonhatkyso.h"
 #include "books/Intonghop.h"
 #include "books/Insochi.h"
 #include "books/Inthuchi.h"
@@ -9,12 +10,6 @@
 #include "books/Sothuchi.h"
 #include "books/Soquy.h"
 #include "books/Sotonghop.h"
-#include "common/Dsthamkhao.h"
-#include "common/FormState.h"
-#include "common/ui/Chonthamkhao.h"
-#include "common/ui/ThaychutatDieukhien.h"
-#include "common/Thaychutat.h"
-#include "platform/text/Wildcard.h"
 #include "common/DateText.h"
 #include "common/ui/WorkArea.h"
 #include "session/AppState.h"
@@ -29,15 +24,12 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSet>
-#include <QSqlQuery>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -67,6 +59,7 @@ bool canTaikhoan(qint16 m)
 {
     return m == maso::Tonghoptaikhoan || m == maso::TonghoptkMLNSCD || (laSochitiet(m) && m != maso::ChiNSCQCD);
 }
+
 
 } // namespace
 
@@ -120,13 +113,22 @@ FrmInso::FrmInso(QWidget *parent) : QWidget(parent)
     m_doituong = named(new QLineEdit, "Txtdoituong");
     m_checkphongban = named(new QCheckBox(QStringLiteral("Đơn vị")), "Checkphongban");
     m_phongban = named(new QLineEdit, "Txtphongban");
+    m_dsdoituong = named(new QComboBox, "DBCombodoituong");
+    m_dsphongban = named(new QComboBox, "DBCombophongban");
+    for (QComboBox *ds : {m_dsdoituong, m_dsphongban}) {
+        ds->setMaximumWidth(24);   // the list's button beside its box
+        ds->view()->setMinimumWidth(320);
+        ds->setToolTip(QStringLiteral("Chọn trong danh sách"));
+    }
     m_khongngattrang = named(new QCheckBox(QStringLiteral("In các đối tượng trên cùng một trang")),
                              "Checkkhongngattrang");
     auto *g2 = new QGridLayout(loc);
     g2->addWidget(m_checkdoituong, 0, 0);
     g2->addWidget(m_doituong, 0, 1);
+    g2->addWidget(m_dsdoituong, 0, 2);
     g2->addWidget(m_checkphongban, 1, 0);
     g2->addWidget(m_phongban, 1, 1);
+    g2->addWidget(m_dsphongban, 1, 2);
     m_loaidonvi = named(new QCheckBox(QStringLiteral("Loại ĐV")), "Checkloaidonvi");
     m_khoinganh = named(new QCheckBox(QStringLiteral("Khối ĐV")), "Checkkhoinganh");
     m_madonvi = named(new QCheckBox(QStringLiteral("Sắp xếp theo mã đơn vị")), "Checkmadonvi");
@@ -137,11 +139,11 @@ FrmInso::FrmInso(QWidget *parent) : QWidget(parent)
     dv->addWidget(m_khoinganh);
     dv->addWidget(m_madonvi);
     dv->addStretch();
-    g2->addLayout(dv, 2, 0, 1, 2);
-    g2->addWidget(m_pbantrongdoituong, 3, 0, 1, 2);
-    g2->addWidget(m_khongngattrang, 4, 0, 1, 2);
-    for (QWidget *w : std::initializer_list<QWidget *>{m_checkphongban, m_phongban, m_loaidonvi, m_khoinganh,
-                                                        m_madonvi, m_pbantrongdoituong})
+    g2->addLayout(dv, 2, 0, 1, 3);
+    g2->addWidget(m_pbantrongdoituong, 3, 0, 1, 3);
+    g2->addWidget(m_khongngattrang, 4, 0, 1, 3);
+    for (QWidget *w : std::initializer_list<QWidget *>{m_checkphongban, m_phongban, m_dsphongban, m_loaidonvi,
+                                                        m_khoinganh, m_madonvi, m_pbantrongdoituong})
         w->setVisible(s.Dungtaikhoan);
 
     m_ketchuyen = named(new QGroupBox, "Frameketchuyen");
@@ -152,6 +154,15 @@ FrmInso::FrmInso(QWidget *parent) : QWidget(parent)
     kc->addWidget(m_boketchuyen);
     kc->addWidget(m_layketchuyen);
     m_ketchuyen->hide();
+
+    m_buttoantonghop = named(new QGroupBox, "Framebuttoantonghop");
+    m_insotonghop = named(new QRadioButton(QStringLiteral("In bút toán tổng hợp")), "Optioninsotonghop");
+    m_insochitiet = named(new QRadioButton(QStringLiteral("In chi tiết chứng từ")), "Optioninsochitiet");
+    m_insochitiet->setChecked(true);
+    auto *th = new QHBoxLayout(m_buttoantonghop);
+    th->addWidget(m_insotonghop);
+    th->addWidget(m_insochitiet);
+    m_buttoantonghop->hide();
 
     m_lblloaitien = named(new QLabel(QStringLiteral("Loại tiền")), "Lblloaitien");
     m_loaitien = named(new QComboBox, "DBComboloaitien");
@@ -188,6 +199,7 @@ FrmInso::FrmInso(QWidget *parent) : QWidget(parent)
     phai->addWidget(frame1);
     phai->addLayout(g3);
     phai->addWidget(m_ketchuyen);
+    phai->addWidget(m_buttoantonghop);
     phai->addWidget(loc);
     m_tapnhatky = new FrmTapnhatky;
     m_tapnhatky->hide();
@@ -239,8 +251,30 @@ FrmInso::FrmInso(QWidget *parent) : QWidget(parent)
     connect(m_optthang, &QRadioButton::toggled, this, &FrmInso::Datnutin);
     connect(m_opttuychon, &QRadioButton::toggled, this, &FrmInso::Datnutin);
     connect(m_loaitien, &QComboBox::currentTextChanged, this, &FrmInso::Datnutin);
+    connect(m_loaitien, &QComboBox::activated, this, [this] {
+        m_locds.tien = LocDanhsach::ChuaTen;
+        m_locds.loaitien = m_loaitien->currentText().trimmed();
+        Napdsdoituongphongban();
+        Datnutin();
+    });
     connect(m_nganhang, &QComboBox::currentIndexChanged, this, &FrmInso::Datnutin);
+    connect(m_nganhang, &QComboBox::activated, this, [this] {
+        m_locds.nganhang = m_nganhang->currentData().toString().trimmed();
+        Napdsdoituongphongban();
+        Datnutin();
+    });
     connect(m_taikhoan, &QComboBox::currentTextChanged, this, &FrmInso::Datnutin);
+    connect(m_taikhoan, &QComboBox::activated, this, &FrmInso::chonTaikhoan);
+    m_taikhoan->installEventFilter(this);
+    connect(m_dsdoituong, &QComboBox::activated, this, [this](int i) {
+        m_doituong->setText(m_dsdoituong->itemText(i));
+        m_checkdoituong->setChecked(true);
+    });
+    connect(m_dsphongban, &QComboBox::activated, this, [this](int i) {
+        m_phongban->setText(m_dsphongban->itemText(i));
+        m_checkphongban->setChecked(true);
+    });
+    connect(m_tapnhatky, &FrmTapnhatky::tapDoi, this, &FrmInso::Datnutin);
     for (QCheckBox *c : {m_loaidonvi, m_khoinganh, m_madonvi})
         connect(c, &QCheckBox::toggled, this, [this](bool on) {
             if (on)
@@ -250,13 +284,14 @@ FrmInso::FrmInso(QWidget *parent) : QWidget(parent)
         if (!on)
             m_madonvi->setChecked(false);
     });
-    for (QLineEdit *e : {m_doituong, m_phongban})
+    for (QLineEdit *e : {m_thang, m_ngay1, m_ngay2, m_doituong, m_phongban, m_letren})
         e->installEventFilter(this);
     connect(m_letren, &QLineEdit::editingFinished, this, &FrmInso::roiLetren);
     connect(m_in, &QPushButton::clicked, this, &FrmInso::CmdinClick);
     connect(m_close, &QPushButton::clicked, this, &FrmInso::cmdcloseClick);
     setMainToolbarEnabled(false);
     showBusyStatus();
+    Napdsdoituongphongban();
 }
 
 FrmInso::~FrmInso() = default;
@@ -299,125 +334,33 @@ void FrmInso::Datdieukienso()
     if (nh && !std::exchange(m_coNganhang, true))
         napNganhang();
     const bool dung = app().Dungtaikhoan;
-    m_lbltaikhoan->setVisible(canTaikhoan(m) && dung);
-    m_taikhoan->setVisible(canTaikhoan(m) && dung);
-    if (canTaikhoan(m) && dung && !std::exchange(m_coTaikhoan, true))
+    const bool tk = (canTaikhoan(m) && dung) || laSovattu(m);
+    m_lbltaikhoan->setVisible(tk);
+    m_taikhoan->setVisible(tk);
+    if (tk && !std::exchange(m_coTaikhoan, true))
         napTaikhoan();
     m_ketchuyen->setVisible(m == maso::Candoitaikhoan || (m == maso::Tonghoptaikhoan && dung)
-                            || m == maso::Chitiettaikhoan || m == maso::ChitietMLNSCD);
-    if (m_ketchuyen->isVisible())
+                            || (m == maso::Chitiettaikhoan && dung) || m == maso::ChitietMLNSCD);
+    if (m_ketchuyen->isVisibleTo(this))
         m_layketchuyen->setChecked(true);
-    m_loc->setVisible(m != maso::Candoitaikhoan);
-    if (m == maso::Tonghoptaikhoan && !dung) {
-        // The short list's summaries differ by their account and party.
-        const QString ten = m_tenso->text();
-        const QString tk = matchesPattern(ten, QStringLiteral("*cho vay*"))   ? QStringLiteral("311")
-            : matchesPattern(ten, QStringLiteral("*ph?i tr*"))                ? QStringLiteral("331")
-            : matchesPattern(ten, QStringLiteral("*x? h?i*"))                 ? QStringLiteral("4624")
-                                                                               : QString();
-        if (!tk.isEmpty()) {
-            m_taikhoan->setEditText(tk);
-            m_checkdoituong->setChecked(true);
-        }
-    }
     m_tapnhatky->setVisible(m == maso::Nhatkysocai);
     if (m == maso::Nhatkysocai)
         m_tapnhatky->napTap();
+    // The journal-ledger (when some account is in use) prints the vouchers'
+    // summary entries unless told otherwise, the detail book their lines.
+    const bool nhatky = m == maso::Nhatkysocai && m_tapnhatky->hop(1);
+    m_buttoantonghop->setVisible(nhatky || (m == maso::Chitiettaikhoan && dung));
+    if (nhatky)
+        m_insotonghop->setChecked(true);
+    else if (m == maso::Chitiettaikhoan && dung)
+        m_insochitiet->setChecked(true);
+    m_loc->setVisible(m != maso::Candoitaikhoan && !laSovattu(m));
+    if (!dung)
+        Datsanso(m);
+    m_locds = Locmacdinh(m, m_nganhang->currentData().toString());
+    if (!m_tenso->text().trimmed().isEmpty())
+        Napdsdoituongphongban();
     Datnutin();
-}
-
-void FrmInso::napTaikhoan()
-{
-    // The accounts in use and their three-digit parents, from one grouped read.
-    QSqlQuery q = app().DulieuTCCD.query(QStringLiteral(
-        "SELECT Matkno, Matkco FROM chitietct GROUP BY Matkno COLLATE BINARY, Matkco COLLATE BINARY UNION ALL "
-        "SELECT matk, '' FROM sodudaunam"));
-    QSet<QString> tk;
-    while (q.isActive() && q.next())
-        for (int i = 0; i < 2; ++i) {
-            const QString t = q.value(i).toString().trimmed();
-            if (!t.isEmpty())
-                tk << t << t.left(3);
-        }
-    QStringList ds(tk.begin(), tk.end());
-    ds.sort();
-    m_taikhoan->addItems(ds);
-    m_taikhoan->setCurrentIndex(-1);
-}
-
-void FrmInso::chonDoituong(QLineEdit *box)
-{
-    const bool donvi = box == m_phongban;
-    const QString text = box->text().simplified();
-    const Dieukien c = text.isEmpty() ? Dieukien()
-                                      : Dieukien::chua(donvi ? QStringLiteral("tenphongban") : QStringLiteral("tendoituong"),
-                                                       text);
-    Chonthamkhao(donvi ? QStringLiteral("bangphongban") : QStringLiteral("Bangdoituong"), QStringLiteral("dadung"), c,
-                 {}, {}, this, box);
-    FormState &f = forms();
-    if (f.Ketqua1 != QLatin1String("frmthamkhaodat")) {
-        box->setText(donvi ? f.Ketqua2 : f.Ketqua1);
-        (donvi ? m_checkphongban : m_checkdoituong)->setChecked(true);
-    }
-    update();
-}
-
-bool FrmInso::eventFilter(QObject *watched, QEvent *event)
-{
-    auto *box = qobject_cast<QLineEdit *>(watched);
-    if (box && (box == m_doituong || box == m_phongban)
-        && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        const bool donvi = box == m_phongban;
-        auto mo = [&](int ma) {
-            Thaychutat(box, ma, donvi ? ds().Dsphongban : ds().Dsdoituong,
-                       donvi ? QStringLiteral("tenphongban") : QStringLiteral("tendoituong"),
-                       donvi ? QStringLiteral("Maphongban") : QString());
-        };
-        if (event->type() == QEvent::KeyPress) {
-            if (key == Qt::Key_F5) {
-                chonDoituong(box);
-                return true;
-            }
-            if (key == Qt::Key_F4) {
-                box->clear();
-                return true;
-            }
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                mo(PhimEnter);
-                return true;
-            }
-        } else if (key == Qt::Key_Space) {
-            mo(PhimSpace);
-        } else if (key == Qt::Key_Comma) {
-            mo(PhimComma);
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void FrmInso::napLoaitien()
-{
-    QSqlQuery q = app().DulieuTCCD.query(
-        QStringLiteral("SELECT DISTINCT trim(Loaitien) AS t FROM chitietct WHERE trim(Loaitien) <> '' AND "
-                       "Loaitien NOT LIKE '%t nam%' UNION SELECT DISTINCT trim(loaitien) FROM sodudaunam WHERE "
-                       "trim(loaitien) <> '' AND loaitien NOT LIKE '%t nam%' ORDER BY t"));
-    while (q.isActive() && q.next())
-        m_loaitien->addItem(q.value(0).toString());
-    m_loaitien->setCurrentIndex(-1);
-}
-
-void FrmInso::napNganhang()
-{
-    QSqlQuery q = app().DulieuTCCD.query(QStringLiteral(
-        "SELECT DISTINCT SHtaikhoannganhangno || ' - ' || Tennganhangno AS t, SHtaikhoannganhangno FROM chitietct "
-        "WHERE trim(SHtaikhoannganhangno) <> '' UNION SELECT DISTINCT SHtaikhoannganhangco || ' - ' || "
-        "Tennganhangco, SHtaikhoannganhangco FROM chitietct WHERE trim(SHtaikhoannganhangco) <> '' UNION SELECT "
-        "DISTINCT SHtaikhoannganhang || ' - ' || tennganhang, SHtaikhoannganhang FROM sodudaunam WHERE "
-        "trim(SHtaikhoannganhang) <> '' ORDER BY t"));
-    while (q.isActive() && q.next())
-        m_nganhang->addItem(q.value(0).toString(), q.value(1));
-    m_nganhang->setCurrentIndex(-1);
 }
 
 void FrmInso::roiKy()
@@ -453,6 +396,10 @@ void FrmInso::Datnutin()
         on = on && m_nganhang->currentIndex() >= 0;
     if (canTaikhoan(m))
         on = on && !m_taikhoan->currentText().trimmed().isEmpty();
+    if (m == maso::Chitietngoaite)
+        on = on && !m_loaitien->currentText().trimmed().isEmpty();
+    if (m == maso::Nhatkysocai)
+        on = on && m_tapnhatky->coTapchon();
     m_in->setEnabled(on);
 }
 
@@ -509,9 +456,18 @@ void FrmInso::CmdinClick()
         Hienthongbao(loi);
         return;
     }
+    // "In bút toán tổng hợp" of the detail book never filters or groups by
+    // party or unit: its boxes are unticked.
+    dk.tonghop = !m_buttoantonghop->isHidden() && m_insotonghop->isChecked();
+    if (dk.tonghop && m == maso::Chitiettaikhoan) {
+        m_checkdoituong->setChecked(false);
+        m_checkphongban->setChecked(false);
+    }
     dk.locDoituong = m_checkdoituong->isChecked();
     dk.doituong = m_doituong->text();
-    dk.locPhongban = m_checkphongban->isChecked() && m_checkphongban->isVisible();
+    // The unit box of a unit without accounts is hidden; only the preset of
+    // its allocation book ticks it.
+    dk.locPhongban = m_checkphongban->isChecked() && (app().Dungtaikhoan || m == maso::Chitiettaikhoan);
     dk.phongban = m_phongban->text();
     dk.loaitien = m_loaitien->currentText().trimmed();
     dk.taikhoannganhang = m_nganhang->currentData().toString();
@@ -565,8 +521,8 @@ void FrmInso::inTonghop(DieukienSo dk, LuachonIn lc)
 void FrmInso::inChitiet(DieukienSo dk, LuachonIn lc)
 {
     dk.taikhoan = m_taikhoan->currentText().trimmed();
-    dk.boKetchuyen = m_boketchuyen->isChecked();
-    dk.madonvi = m_checkphongban->isVisible() && m_madonvi->isChecked();
+    dk.boKetchuyen = !m_ketchuyen->isHidden() && m_boketchuyen->isChecked();
+    dk.madonvi = app().Dungtaikhoan && m_madonvi->isChecked();
     lc.dungtaikhoan = app().Dungtaikhoan;
     lc.tenso = m_tenso->text();
     lc.checkphongban = dk.locPhongban;

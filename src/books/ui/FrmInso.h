@@ -2,6 +2,7 @@
 
 #include "books/Danhsachso.h"
 #include "books/Inso.h"
+#include "books/Locdanhsach.h"
 #include "platform/report/ReportControl.h"
 
 #include <QWidget>
@@ -40,6 +41,10 @@ protected:
 
 private:
     void Datdieukienso();
+    void Datsanso(qint16 maso);
+    void Napdsdoituongphongban();
+    void chonTaikhoan();
+    bool roiTaikhoan();
     void napLoaitien();
     void napNganhang();
     void napTaikhoan();
@@ -53,15 +58,19 @@ private:
     int m_vitri = 0;
     // The currency, bank and account lists are read when their box is first shown.
     bool m_coLoaitien = false, m_coNganhang = false, m_coTaikhoan = false;
+    // What narrows the party and unit lists, and the filter they were last read with.
+    LocDanhsach m_locds;
+    QString m_nguonds;
+    bool m_dangbao = false;   // the wrong-account message is showing
     ReportControl m_report;
     QListWidget *m_list;
     QLineEdit *m_tenso, *m_thang, *m_ngay1, *m_ngay2, *m_doituong, *m_phongban, *m_letren;
-    QComboBox *m_combothang, *m_loaitien, *m_nganhang, *m_taikhoan;
-    QRadioButton *m_optthang, *m_opttuychon, *m_boketchuyen, *m_layketchuyen;
+    QComboBox *m_combothang, *m_loaitien, *m_nganhang, *m_taikhoan, *m_dsdoituong, *m_dsphongban;
+    QRadioButton *m_optthang, *m_opttuychon, *m_boketchuyen, *m_layketchuyen, *m_insotonghop, *m_insochitiet;
     QCheckBox *m_checkdoituong, *m_checkphongban, *m_khongngattrang;
     QCheckBox *m_loaidonvi, *m_khoinganh, *m_madonvi, *m_pbantrongdoituong;
     QLabel *m_lblloaitien, *m_lblnganhang, *m_lbltaikhoan;
-    QGroupBox *m_ketchuyen, *m_loc;
+    QGroupBox *m_ketchuyen, *m_loc, *m_buttoantonghop;
     QPushButton *m_in, *m_close;
     FrmTapnhatky *m_tapnhatky;
 };

@@ -33,6 +33,14 @@ QCheckBox *FrmTapnhatky::hop(int so) const
     return so >= 1 && so <= m_hop.size() ? m_hop[so - 1] : nullptr;
 }
 
+bool FrmTapnhatky::coTapchon() const
+{
+    for (const QCheckBox *h : m_hop)
+        if (h->isChecked())
+            return true;
+    return false;
+}
+
 void FrmTapnhatky::napTap()
 {
     QString loi;
@@ -55,9 +63,11 @@ void FrmTapnhatky::napTap()
         auto *h = new QCheckBox(t.tieude());
         h->setObjectName(QStringLiteral("Check%1").arg(t.so));
         h->setChecked(chon.contains(t.so));
+        connect(h, &QCheckBox::toggled, this, &FrmTapnhatky::tapDoi);
         m_luoi->addWidget(h, 1 + (t.so - 1) / 2, (t.so - 1) % 2);
         m_hop << h;
     }
+    emit tapDoi();
 }
 
 void FrmTapnhatky::inSo(const DieukienSo &dk, const LuachonIn &lc, ReportControl &report)
@@ -66,7 +76,7 @@ void FrmTapnhatky::inSo(const DieukienSo &dk, const LuachonIn &lc, ReportControl
     // their columns too.
     napTap();
     const ThongtinIn tt = Docthongtinin();
-    int lan = -1;
+    int lan = -1, thu = 0;
     qint64 sodong = 0;
     for (int i = 0; i < m_tap.size(); ++i) {
         if (!m_hop[i]->isChecked())
@@ -83,7 +93,7 @@ void FrmTapnhatky::inSo(const DieukienSo &dk, const LuachonIn &lc, ReportControl
             lan = t.lan;
         }
         m_hop[i]->setChecked(false);
-        if (!Datbaocaonhatky(report, t, tt, lc, rutgon()))
+        if (!Datbaocaonhatky(report, t, tt, lc, rutgon(), thu++))
             return;
         report.setAction(1);
     }

@@ -25,6 +25,12 @@ public:
     void inSo(const DieukienSo &dk, const LuachonIn &lc, ReportControl &report);
     bool rutgon() const;
     QCheckBox *hop(int so) const;
+    // Some volume is ticked.
+    bool coTapchon() const;
+
+signals:
+    // A volume box was ticked or unticked.
+    void tapDoi();
 
 private:
     QStringList m_ds;

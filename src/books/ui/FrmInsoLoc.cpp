@@ -1,0 +1,216 @@
+#include "books/ui/FrmInso.h"
+
+#include "books/Danhsachso.h"
+#include "books/Sochitiet.h"
+#include "books/Sotonghop.h"
+#include "common/Dsthamkhao.h"
+#include "common/FormState.h"
+#include "common/Thaychutat.h"
+#include "common/ui/Chonthamkhao.h"
+#include "common/ui/ThaychutatDieukhien.h"
+#include "platform/text/Wildcard.h"
+#include "session/AppState.h"
+#include "session/Thongbao.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSet>
+#include <QSqlQuery>
+#include <QTimer>
+
+// The book window's filter boxes: the presets of the short list, the
+// account, currency and bank lists, the party and unit lists and their keys.
+
+// A unit without double-entry accounts: the short list's books of one code
+// differ by their account and by the party or unit they follow, told by the
+// title.
+void FrmInso::Datsanso(qint16 m)
+{
+    const QString ten = m_tenso->text();
+    const auto la = [&](const char *mau) { return matchesPattern(ten, QLatin1String(mau)); };
+    QString tk;
+    QCheckBox *hop = nullptr;
+    if (m == maso::Chitiettaikhoan || m == maso::ChitietMLNSCD || m == maso::ChitietMLNSNN
+        || m == maso::TonghoptkMLNSCD) {
+        m_checkphongban->setChecked(false);
+        m_checkdoituong->setChecked(false);
+        if (la("*cho vay*"))
+            tk = QStringLiteral("311"), hop = m_checkdoituong;
+        else if (la("*ph?i tr?*"))
+            tk = QStringLiteral("331"), hop = m_checkdoituong;
+        else if (la("*kinh ph*"))
+            tk = QStringLiteral("461");
+        else if (la("*c?p ph?t*"))
+            tk = QStringLiteral("341"), hop = m_checkphongban;
+    } else if (m == maso::Tonghoptaikhoan) {
+        if (la("*cho vay*"))
+            tk = QStringLiteral("311");
+        else if (la("*ph?i tr*"))
+            tk = QStringLiteral("331");
+        else if (la("*x? h?i*"))
+            tk = QStringLiteral("4624");
+        if (!tk.isEmpty())
+            hop = m_checkdoituong;
+    }
+    if (!tk.isEmpty())
+        m_taikhoan->setEditText(tk);
+    if (hop)
+        hop->setChecked(true);
+}
+
+// The party and unit lists narrowed by the account, currency or bank
+// account of the book; read again only when the filter changes. A unit
+// without double-entry accounts has no unit box and no lists.
+void FrmInso::Napdsdoituongphongban()
+{
+    if (!app().Dungtaikhoan)
+        return;
+    const LocDanhsach &l = m_locds;
+    const QString nguon = l.taikhoan.join(QLatin1Char(',')) + QLatin1Char('|') + QString::number(l.ngoaite)
+        + QLatin1Char('|') + QString::number(int(l.tien)) + QLatin1Char('|') + l.loaitien + QLatin1Char('|')
+        + l.nganhang;
+    if (nguon == m_nguonds)
+        return;
+    m_nguonds = nguon;
+    QString loi;
+    for (QComboBox *ds : {m_dsdoituong, m_dsphongban}) {
+        const QStringList ten = Danhsachdoituong(l, ds == m_dsphongban, &loi);
+        ds->clear();
+        ds->addItems(ten);
+        ds->setCurrentIndex(-1);
+    }
+    if (!loi.isEmpty())
+        Hienthongbao(QStringLiteral("Không đọc được danh sách đối tượng, đơn vị.\n") + loi);
+}
+
+// An account chosen in the account box's list (or the box left with one).
+void FrmInso::chonTaikhoan()
+{
+    const QString t = m_taikhoan->currentText().trimmed();
+    m_locds.taikhoan = {t};
+    m_locds.ngoaite = false;
+    Napdsdoituongphongban();
+    if (laSovattu(masoChon()) && !t.startsWith(QLatin1String("15"))) {
+        m_in->setEnabled(false);
+        Hienthongbao(QStringLiteral("Cần chọn tài khoản 152 hoặc 155 cho các sổ vật tư, dụng cụ, hàng hoá !"));
+        return;
+    }
+    Datnutin();
+}
+
+// Leaving the account box: an account that is not in use is refused and the
+// focus stays; an empty box may be left.
+bool FrmInso::roiTaikhoan()
+{
+    const QString t = m_taikhoan->currentText().trimmed();
+    if (!t.isEmpty() && m_taikhoan->count() > 0 && m_taikhoan->findText(t, Qt::MatchFixedString) < 0) {
+        m_dangbao = true;
+        Hienthongbao(QStringLiteral("Phải chọn đúng tài khoản đã sử dụng !"));
+        m_dangbao = false;
+        QTimer::singleShot(0, m_taikhoan, [this] { m_taikhoan->setFocus(); });
+        return false;
+    }
+    chonTaikhoan();
+    return true;
+}
+
+void FrmInso::napTaikhoan()
+{
+    // The accounts in use and their three-digit parents, from one grouped read.
+    QSqlQuery q = app().DulieuTCCD.query(QStringLiteral(
+        "SELECT Matkno, Matkco FROM chitietct GROUP BY Matkno COLLATE BINARY, Matkco COLLATE BINARY UNION ALL "
+        "SELECT matk, '' FROM sodudaunam"));
+    QSet<QString> tk;
+    while (q.isActive() && q.next())
+        for (int i = 0; i < 2; ++i) {
+            const QString t = q.value(i).toString().trimmed();
+            if (!t.isEmpty())
+                tk << t << t.left(3);
+        }
+    QStringList ds(tk.begin(), tk.end());
+    ds.sort();
+    m_taikhoan->addItems(ds);
+    m_taikhoan->setCurrentIndex(-1);
+}
+
+void FrmInso::chonDoituong(QLineEdit *box)
+{
+    const bool donvi = box == m_phongban;
+    const QString text = box->text().simplified();
+    const Dieukien c = text.isEmpty() ? Dieukien()
+                                      : Dieukien::chua(donvi ? QStringLiteral("tenphongban") : QStringLiteral("tendoituong"),
+                                                       text);
+    Chonthamkhao(donvi ? QStringLiteral("bangphongban") : QStringLiteral("Bangdoituong"), QStringLiteral("dadung"), c,
+                 {}, {}, this, box);
+    FormState &f = forms();
+    if (f.Ketqua1 != QLatin1String("frmthamkhaodat")) {
+        box->setText(donvi ? f.Ketqua2 : f.Ketqua1);
+        (donvi ? m_checkphongban : m_checkdoituong)->setChecked(true);
+    }
+    update();
+}
+
+bool FrmInso::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_taikhoan && event->type() == QEvent::FocusOut && !m_dangbao && m_taikhoan->isVisibleTo(this)
+        && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
+        roiTaikhoan();
+    auto *box = qobject_cast<QLineEdit *>(watched);
+    if (box && event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F4) {
+        box->clear();
+        Datnutin();
+        return true;
+    }
+    if (box && (box == m_doituong || box == m_phongban)
+        && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        const bool donvi = box == m_phongban;
+        auto mo = [&](int ma) {
+            Thaychutat(box, ma, donvi ? ds().Dsphongban : ds().Dsdoituong,
+                       donvi ? QStringLiteral("tenphongban") : QStringLiteral("tendoituong"),
+                       donvi ? QStringLiteral("Maphongban") : QString());
+        };
+        if (event->type() == QEvent::KeyPress) {
+            if (key == Qt::Key_F5) {
+                chonDoituong(box);
+                return true;
+            }
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                mo(PhimEnter);
+                return true;
+            }
+        } else if (key == Qt::Key_Space) {
+            mo(PhimSpace);
+        } else if (key == Qt::Key_Comma) {
+            mo(PhimComma);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void FrmInso::napLoaitien()
+{
+    QSqlQuery q = app().DulieuTCCD.query(
+        QStringLiteral("SELECT DISTINCT trim(Loaitien) AS t FROM chitietct WHERE trim(Loaitien) <> '' AND "
+                       "Loaitien NOT LIKE '%t nam%' UNION SELECT DISTINCT trim(loaitien) FROM sodudaunam WHERE "
+                       "trim(loaitien) <> '' AND loaitien NOT LIKE '%t nam%' ORDER BY t"));
+    while (q.isActive() && q.next())
+        m_loaitien->addItem(q.value(0).toString());
+    m_loaitien->setCurrentIndex(-1);
+}
+
+void FrmInso::napNganhang()
+{
+    QSqlQuery q = app().DulieuTCCD.query(QStringLiteral(
+        "SELECT DISTINCT SHtaikhoannganhangno || ' - ' || Tennganhangno AS t, SHtaikhoannganhangno FROM chitietct "
+        "WHERE trim(SHtaikhoannganhangno) <> '' UNION SELECT DISTINCT SHtaikhoannganhangco || ' - ' || "
+        "Tennganhangco, SHtaikhoannganhangco FROM chitietct WHERE trim(SHtaikhoannganhangco) <> '' UNION SELECT "
+        "DISTINCT SHtaikhoannganhang || ' - ' || tennganhang, SHtaikhoannganhang FROM sodudaunam WHERE "
+        "trim(SHtaikhoannganhang) <> '' ORDER BY t"));
+    while (q.isActive() && q.next())
+        m_nganhang->addItem(q.value(0).toString(), q.value(1));
+    m_nganhang->setCurrentIndex(-1);
+}
