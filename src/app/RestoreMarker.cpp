@@ -66,6 +66,6 @@ void tellInterruptedRestore()
         return;
     const QString text = interruptedRestoreText(marker);
     if (!text.isEmpty())
-        Hienthongbao(text, QStringLiteral("ok"));
+        Hienthongbao(QStringLiteral("(căn trái)") + text, QStringLiteral("ok"));
     removeRestoreMarker();
 }

@@ -194,7 +194,7 @@ private slots:
         tellInterruptedRestore();
         QCOMPARE(messages.texts.size(), 1);
         const QString text = messages.texts.first();
-        QVERIFY(text.startsWith("Lần trước việc khôi phục dữ liệu từ thư mục backup " + m_backup));
+        QVERIFY(text.startsWith("(căn trái)Lần trước việc khôi phục dữ liệu từ thư mục backup " + m_backup));
         QVERIFY(text.contains(s.FileTCCD + " : đã khôi phục, file cũ được giữ lại là " + s.FileTCCD + "cu"));
         QVERIFY(text.contains(s.FileVTTS + " : chưa khôi phục"));
         QVERIFY(text.contains(s.FileHTTK + " : chưa khôi phục"));
