@@ -8,6 +8,7 @@
 #include "session/AppState.h"
 #include "session/Thongbao.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -16,6 +17,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
 
 bool fileExists(const QString &path)
@@ -26,6 +28,35 @@ bool fileExists(const QString &path)
 bool sameFileName(const QString &a, const QString &b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+QString canonicalPathOf(const QString &path)
+{
+    const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    QString head = absolute, tail;
+    while (!head.isEmpty()) {
+        const QString real = QFileInfo(head).canonicalFilePath();
+        if (!real.isEmpty())
+            return tail.isEmpty() ? real : QDir::cleanPath(real + QLatin1Char('/') + tail);
+        const int slash = int(head.lastIndexOf(QLatin1Char('/')));
+        if (slash <= 0)
+            break;
+        tail = tail.isEmpty() ? head.mid(slash + 1) : head.mid(slash + 1) + QLatin1Char('/') + tail;
+        head = head.left(slash);
+    }
+    return absolute;
+}
+
+bool samePath(const QString &a, const QString &b)
+{
+    if (a.trimmed().isEmpty() || b.trimmed().isEmpty())
+        return false;
+    const QString ca = canonicalPathOf(a), cb = canonicalPathOf(b);
+    if (ca == cb)
+        return true;
+    struct stat sa {}, sb {};
+    return ::stat(QFile::encodeName(ca).constData(), &sa) == 0 && ::stat(QFile::encodeName(cb).constData(), &sb) == 0
+           && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 QString dataFolderOf(const QString &financeFile)

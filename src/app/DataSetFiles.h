@@ -6,6 +6,12 @@
 
 bool fileExists(const QString &path);
 bool sameFileName(const QString &a, const QString &b);
+// A path with links, "." and ".." resolved as far as its folders exist.
+QString canonicalPathOf(const QString &path);
+// Whether two paths name one file: equal canonical paths (letter case as on
+// this system), or two existing paths on the same file of the disk (a file
+// system that ignores case, a second link).
+bool samePath(const QString &a, const QString &b);
 // The folder of a data set: the finance file's path less "/TCCD<yyyy>.MDB".
 QString dataFolderOf(const QString &financeFile);
 // The reference file beside a finance file: HT<yyyy>.MDB in its folder.

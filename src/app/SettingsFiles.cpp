@@ -1,6 +1,7 @@
 #include "app/SettingsFiles.h"
 
 #include "app/DataFileRepair.h"
+#include "app/DataSetFiles.h"
 #include "session/AppState.h"
 
 #include <QFile>
@@ -121,30 +122,53 @@ bool writeRecentFilesAfterChoice(const QString &chosenFile, const QStringList &r
     return writeSettingsFile(sysmem2Path(), lines);
 }
 
+namespace {
+// One entry of the backup map: where its text starts and ends (past its
+// ";"), and its backup file.
+struct MapEntry {
+    int start = -1, end = -1;
+    QString target;
+};
+
+// The first entry whose data file is the file itself (whole paths compared,
+// never a path that only ends like it).
+MapEntry findMapEntry(const QString &map, const QString &file)
+{
+    int from = 0;
+    const int n = int(map.size());
+    while (from < n) {
+        int semi = int(map.indexOf(QLatin1Char(';'), from));
+        const int end = semi < 0 ? n : semi + 1;
+        const QString entry = map.mid(from, (semi < 0 ? n : semi) - from);
+        int lead = 0;
+        while (lead < entry.size() && entry.at(lead).isSpace())
+            ++lead;
+        // The data file's own path may hold "--": try each separator.
+        for (int sep = int(entry.indexOf(QStringLiteral("--"), lead)); sep >= 0;
+             sep = int(entry.indexOf(QStringLiteral("--"), sep + 1))) {
+            if (samePath(entry.mid(lead, sep - lead), file))
+                return {from + lead, end, entry.mid(sep + 2)};
+        }
+        from = end;
+    }
+    return {};
+}
+} // namespace
+
 QString backupMapTarget(const QString &map, const QString &file)
 {
     if (map.trimmed().isEmpty() || file.isEmpty())
         return {};
-    const int at = int(map.indexOf(file + QLatin1Char('-'), 0, Qt::CaseInsensitive));
-    if (at < 0)
-        return {};
-    QString entry = map.mid(at);
-    const int semi = int(entry.indexOf(QLatin1Char(';')));
-    if (semi >= 0)
-        entry.truncate(semi);
-    const int sep = int(entry.indexOf(QStringLiteral("--")));
-    return sep < 0 ? QString() : entry.mid(sep + 2);
+    return findMapEntry(map, file).target;
 }
 
 QString backupMapSet(const QString &map, const QString &file, const QString &target)
 {
     const QString entry = file + QStringLiteral("--") + target + QLatin1Char(';');
-    const int at = int(map.indexOf(file + QLatin1Char('-'), 0, Qt::CaseInsensitive));
-    if (at < 0)
+    const MapEntry found = findMapEntry(map, file);
+    if (found.start < 0)
         return map.trimmed() + entry;
-    const int semi = int(map.indexOf(QLatin1Char(';'), at));
-    const int end = semi < 0 ? int(map.size()) : semi + 1;
-    return map.left(at) + entry + map.mid(end);
+    return map.left(found.start) + entry + map.mid(found.end);
 }
 
 QString backupMapAppendYear(const QString &map, const QString &newFile, const QString &previousTarget,

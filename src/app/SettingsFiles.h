@@ -33,8 +33,10 @@ void syncRecentFilesAtStartup(const QString &activeFile);
 // entries of the list without the chosen file and blanks.
 bool writeRecentFilesAfterChoice(const QString &chosenFile, const QStringList &recent);
 
-// Backup map: entries "<finance file>--<copy path>;".
-// The copy registered for a file (first entry of path + "-"), or "".
+// Backup map: entries "<finance file>--<copy path>;". An entry belongs to a
+// file when its path names that very file (samePath), never to a file whose
+// path is only the end of the entry's path.
+// The copy registered for a file (its first entry), or "".
 QString backupMapTarget(const QString &map, const QString &file);
 // The backup command's change: the file's entry set to the new target.
 QString backupMapSet(const QString &map, const QString &file, const QString &target);

@@ -38,10 +38,25 @@ QString outcomeReport(const FolderBackupResult &r, const QString &folder)
         if (f.second == CopyOutcome::Kept)
             text += QLatin1Char('\n') + name
                     + QStringLiteral(" : file backup mới hơn hoặc có nhiều dữ liệu hơn file đang dùng, không ghi đè.");
-        else if (f.second == CopyOutcome::Failed || f.second == CopyOutcome::Unreadable)
+        else if (f.second == CopyOutcome::Unreadable)
+            text += QLatin1Char('\n') + name
+                    + QStringLiteral(" : file đang dùng không đọc được, không sao lưu được (xem file log.txt).");
+        else if (f.second == CopyOutcome::Failed)
             text += QLatin1Char('\n') + name + QStringLiteral(" : không sao lưu được (xem file log.txt).");
     }
     return text;
+}
+
+// Whether a newly chosen folder was registered, and which folder the next
+// backups and the restore use when it was not.
+QString registrationNote(bool registered, const QString &previous)
+{
+    if (registered)
+        return QStringLiteral("Thư mục này đã được đăng ký làm thư mục backup của dữ liệu đang dùng.");
+    QString text = QStringLiteral("Thư mục này chưa được đăng ký làm thư mục backup của dữ liệu đang dùng");
+    if (previous.isEmpty())
+        return text + QStringLiteral(" (dữ liệu đang dùng chưa có thư mục backup).");
+    return text + QStringLiteral(", thư mục backup vẫn là : ") + previous;
 }
 } // namespace
 
@@ -109,7 +124,8 @@ void mnubackup(const std::function<QString(const QString &fileName)> &chooseFold
 {
     AppState &s = app();
     const QString name = QFileInfo(s.FileTCCD).fileName();
-    QString folder = registeredBackupFolder();
+    const QString previous = registeredBackupFolder();
+    QString folder = previous;
     bool newFolder = folder.isEmpty();
     if (!newFolder
         && Hienthongbao(QStringLiteral("Có muốn tiếp tục lưu các file dữ liệu đang dùng vào thư mục backup đã có là '")
@@ -130,11 +146,18 @@ void mnubackup(const std::function<QString(const QString &fileName)> &chooseFold
     const FolderBackupResult result = Luuvaothumucbackup(folder, false);
     if (result.refused)
         return;
-    if (newFolder && !hasFailure(result) && !registerBackupFolder(folder))
+    // A folder some copy failed to reach is not registered: the next backups
+    // and the restore keep to the folder registered before.
+    const bool registered = newFolder && !hasFailure(result);
+    if (registered && !registerBackupFolder(folder))
         return;
-    if (result.allCurrent())
+    if (result.allCurrent()) {
         Hienthongbao(QStringLiteral("Đã lưu các file dữ liệu đang dùng vào thư mục : ") + QLatin1Char('\n') + folder,
                      QStringLiteral("ok"));
-    else
-        Hienthongbao(outcomeReport(result, folder), QStringLiteral("ok"));
+        return;
+    }
+    QString report = outcomeReport(result, folder);
+    if (newFolder)
+        report += QLatin1Char('\n') + registrationNote(registered, previous);
+    Hienthongbao(report, QStringLiteral("ok"));
 }

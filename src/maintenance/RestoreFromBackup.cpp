@@ -4,6 +4,7 @@
 #include "app/BackupCopies.h"
 #include "app/DataFileRepair.h"
 #include "app/DataSetFiles.h"
+#include "app/RestoreMarker.h"
 #include "maintenance/DataFileCopy.h"
 #include "session/AppState.h"
 #include "session/Thongbao.h"
@@ -25,23 +26,6 @@ QString unitNameOf(const QString &referenceFile)
     return db.scalar(QStringLiteral("SELECT Tendonvi FROM thongtinchung LIMIT 1")).toString().trimmed();
 }
 
-// Opens a file read-write once so that a hot journal left by a crash is
-// rolled back into it; a journal that remains is moved aside.
-void settleJournal(const QString &path)
-{
-    const QString journal = path + QStringLiteral("-journal");
-    if (!QFileInfo::exists(journal))
-        return;
-    {
-        Database db;
-        if (db.open(path, Database::Mode::ReadWrite))
-            db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-    }
-    if (QFileInfo::exists(journal)) {
-        QFile::remove(journal + QStringLiteral(".cu"));
-        QFile::rename(journal, journal + QStringLiteral(".cu"));
-    }
-}
 } // namespace
 
 BackupSet backupSetOf(const QString &registeredFile)
@@ -76,27 +60,6 @@ QString backupRefusal(const QString &path, const QString &kind)
     return {};
 }
 
-bool swapInBackup(const QString &active, const QString &backup, const QString &kind)
-{
-    const QString kept = active + QStringLiteral("cu");
-    settleJournal(active);
-    if (QFileInfo::exists(active)) {
-        const QString context = QStringLiteral("Sub Mnukhoiphucdulieu, copy luu file dang dung");
-        // A readable file is kept through the checked copy, a damaged one as it lies.
-        const bool keptOk = verifyDataFile(active, kind)
-                                ? copyDataFile(active, kept, kind, context)
-                                : Copyxoafile(active, kept, QStringLiteral("copy"), context);
-        if (!keptOk)
-            return false;
-    }
-    faultPoint("kept-copy");
-    const bool ok = copyDataFile(backup, active, kind,
-                                 QStringLiteral("Sub Mnukhoiphucdulieu, copy khoi phuc file ") + backup);
-    if (ok)
-        faultPoint("swapped");
-    return ok;
-}
-
 void Khoiphucdulieu()
 {
     AppState &s = app();
@@ -113,7 +76,6 @@ void Khoiphucdulieu()
                          + QStringLiteral("nếu còn có một máy tính khác cũng đang dùng các file dữ liệu này!"),
                      QStringLiteral("ok"));
     const QString activeUnit = unitNameOf(s.FileHTTK);
-    closeDataSet();
 
     const FileStep steps[] = {
         {s.FileTCCD, set.finance, QStringLiteral("TC"), QStringLiteral("Sub Mnukhoiphucdulieu, kiem tra file TC backup"),
@@ -125,8 +87,24 @@ void Khoiphucdulieu()
          QStringLiteral("Sub Mnukhoiphucdulieu, kiem tra file HT tham khao backup"),
          QStringLiteral("Có muốn khôi phục dữ liệu thông tin hệ thống và các bảng tham khảo không ?")},
     };
+    RestoreMarker marker{set.folder, {}};
+    for (const FileStep &step : steps)
+        marker.files << RestoreMarkerFile{step.active, step.active + QStringLiteral("cu"), QStringLiteral("chua")};
+    if (!writeRestoreMarker(marker)) {
+        Hienthongbao(QStringLiteral("Không ghi được file ") + restoreMarkerPath()
+                         + QStringLiteral(", việc khôi phục dữ liệu không thực hiện."),
+                     QStringLiteral("ok"));
+        return;
+    }
+    closeDataSet();
+    auto markFile = [&marker](int i, const char *state) {
+        marker.files[i].state = QLatin1String(state);
+        writeRestoreMarker(marker);
+    };
+
     QStringList swapped, notes;
-    for (const FileStep &step : steps) {
+    for (int i = 0; i < 3; ++i) {
+        const FileStep &step = steps[i];
         if (!QFileInfo::exists(step.backup))
             continue;
         const QString refusal = backupRefusal(step.backup, step.kind);
@@ -149,8 +127,17 @@ void Khoiphucdulieu()
         }
         if (Hienthongbao(step.question, QStringLiteral("yesno")) != QLatin1String("yes"))
             continue;
-        if (swapInBackup(step.active, step.backup, step.kind))
+        const SwapResult r = swapInBackup(step.active, step.backup, step.kind, [&] { markFile(i, "dang"); });
+        if (r == SwapResult::Swapped) {
+            markFile(i, "xong");
             swapped << step.active;
+            continue;
+        }
+        markFile(i, "chua");
+        if (r == SwapResult::Busy)
+            notes << QStringLiteral("File ") + step.active
+                         + QStringLiteral(" đang được một chương trình khác sử dụng, chưa khôi phục, ")
+                         + QStringLiteral("file đang dùng được giữ nguyên.");
         else
             notes << QStringLiteral("Không khôi phục được file ") + step.active
                          + QStringLiteral(", file đang dùng được giữ nguyên (xem file log.txt).");
@@ -166,14 +153,17 @@ void Khoiphucdulieu()
             Hienthongbao(QStringLiteral("Gặp lỗi khi đang khôi phục dữ liệu từ thư mục backup ") + set.folder
                              + QLatin1Char('\n') + QStringLiteral("Cần chạy lại chương trình thực hiện lại việc khôi phục dữ liệu."),
                          QStringLiteral("ok"));
+            // The marker stays: the next start tells which files were replaced.
             requestProgramEnd(0);
             return;
         }
+        removeRestoreMarker();
         Hienthongbao(QStringLiteral("Gặp lỗi khi đang mở các file dữ liệu đã khôi phục từ thư mục backup ") + set.folder
                          + QLatin1Char('\n') + QStringLiteral("Các file dữ liệu đã được trả lại như trước khi khôi phục."),
                      QStringLiteral("ok"));
         return;
     }
+    removeRestoreMarker();
     QString done = QStringLiteral("Đã thực hiện xong việc khôi phục dữ liệu từ thư mục backup ") + set.folder;
     if (!notes.isEmpty())
         done += QLatin1Char('\n') + notes.join(QLatin1Char('\n'));

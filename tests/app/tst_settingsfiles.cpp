@@ -27,6 +27,7 @@ private slots:
     void backupMapLookup();
     void backupMapChanges();
     void registeredCopyNeedsItsFolder();
+    void linkedFolderIsTheSameFile();
     void unwritableSysmemIsTold();
 private:
     QByteArray readAll(const QString &path);
@@ -161,7 +162,15 @@ void TestSettingsFiles::backupMapLookup_data()
     QTest::addColumn<QString>("target");
     QTest::newRow("blank map") << " " << "/d/TCCD2012.MDB" << "";
     QTest::newRow("one entry") << "/d/TCCD2012.MDB--/bk/TCCD2012.MDB;" << "/d/TCCD2012.MDB" << "/bk/TCCD2012.MDB";
-    QTest::newRow("case") << " /D/tccd2012.mdb--/bk/x.MDB;" << "/d/TCCD2012.MDB" << "/bk/x.MDB";
+    QTest::newRow("blank in front") << " /d/TCCD2012.MDB--/bk/x.MDB;" << "/d/TCCD2012.MDB" << "/bk/x.MDB";
+    // This file system tells letter cases apart: another case is another file.
+    QTest::newRow("other case") << "/D/tccd2012.mdb--/bk/x.MDB;" << "/d/TCCD2012.MDB" << "";
+    QTest::newRow("tail of an entry") << "/srv/kt/d/TCCD2012.MDB--/bk/one.MDB;" << "/kt/d/TCCD2012.MDB" << "";
+    QTest::newRow("tail, then its own") << "/srv/d/T.MDB--/one/T.MDB;/d/T.MDB--/two/T.MDB;" << "/d/T.MDB"
+                                        << "/two/T.MDB";
+    QTest::newRow("dots in the path") << "/d/x/../T.MDB--/one/T.MDB;" << "/d/T.MDB" << "/one/T.MDB";
+    QTest::newRow("dashes in the path") << "/d/a--b/T.MDB--/one/T.MDB;" << "/d/a--b/T.MDB" << "/one/T.MDB";
+    QTest::newRow("dashes in the target") << "/d/T.MDB--/bk--2/T.MDB;" << "/d/T.MDB" << "/bk--2/T.MDB";
     QTest::newRow("first of two") << "/d/T.MDB--/one/T.MDB;/d/T.MDB--/two/T.MDB;" << "/d/T.MDB" << "/one/T.MDB";
     QTest::newRow("other file") << "/e/T.MDB--/one/T.MDB;" << "/d/T.MDB" << "";
 }
@@ -179,8 +188,11 @@ void TestSettingsFiles::backupMapChanges()
     // The backup command: a blank map becomes the entry alone; an entry is replaced in place.
     QString map = backupMapSet(" ", "/d/TCCD2012.MDB", "/bk/TCCD2012.MDB");
     QCOMPARE(map, QString("/d/TCCD2012.MDB--/bk/TCCD2012.MDB;"));
-    map = backupMapSet(map + "/e/T.MDB--/z;", "/D/tccd2012.mdb", "/new/TCCD2012.MDB");
-    QCOMPARE(map, QString("/D/tccd2012.mdb--/new/TCCD2012.MDB;/e/T.MDB--/z;"));
+    map = backupMapSet(map + "/e/T.MDB--/z;", "/d/TCCD2012.MDB", "/new/TCCD2012.MDB");
+    QCOMPARE(map, QString("/d/TCCD2012.MDB--/new/TCCD2012.MDB;/e/T.MDB--/z;"));
+    // A file whose path is the end of another entry's path gets an entry of its own.
+    QCOMPARE(backupMapSet("/srv/d/TCCD2012.MDB--/bk/TCCD2012.MDB;", "/d/TCCD2012.MDB", "/b2/TCCD2012.MDB"),
+             QString("/srv/d/TCCD2012.MDB--/bk/TCCD2012.MDB;/d/TCCD2012.MDB--/b2/TCCD2012.MDB;"));
     // The fiscal-year change keeps the blank in front and replaces the year in the target.
     QCOMPARE(backupMapAppendYear(" ", "/d/TCCD2013.MDB", "/bk2012/TCCD2012.MDB", "2012", "2013"),
              QString(" /d/TCCD2013.MDB--/bk2013/TCCD2013.MDB;"));
@@ -194,6 +206,20 @@ void TestSettingsFiles::registeredCopyNeedsItsFolder()
     QCOMPARE(Laythumucbackup("/d/TCCD2012.MDB"), folder + "/TCCD2012.MDB");
     QCOMPARE(app().Noidungthongbao, folder + "/TCCD2012.MDB");
     QCOMPARE(Laythumucbackup("/e/TCCD2012.MDB"), QString());
+}
+
+// The entry written through a link to the data folder is the data file's own.
+void TestSettingsFiles::linkedFolderIsTheSameFile()
+{
+    const QString real = m_folder->path() + "/kt/dulieu";
+    QVERIFY(QDir().mkpath(real));
+    QFile f(real + "/TCCD2012.MDB");
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.close();
+    QVERIFY(QFile::link(real, m_folder->path() + "/lienket"));
+    const QString map = m_folder->path() + "/lienket/TCCD2012.MDB--/bk/TCCD2012.MDB;";
+    QCOMPARE(backupMapTarget(map, real + "/TCCD2012.MDB"), QString("/bk/TCCD2012.MDB"));
+    QCOMPARE(backupMapTarget(map, m_folder->path() + "/kt/TCCD2012.MDB"), QString());
 }
 
 // A settings file that cannot be written is told, never passed over.

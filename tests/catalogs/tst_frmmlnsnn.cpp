@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -21,6 +22,8 @@ private slots:
     void usedItemDeleteAsks();
     void enterAndF3Search();
     void missingTemplateIsTold();
+    void statusLineNamesTheList_data();
+    void statusLineNamesTheList();
 
 private:
     void open(const QString &title, const QString &source);
@@ -185,6 +188,41 @@ void TestFrmMLNSNN::missingTemplateIsTold()
     click("Cmdin");
     QCOMPARE(m_messages->texts.size(), 1);
     QVERIFY(m_messages->texts.value(0).contains("brmlloaikhoan.rpt"));
+}
+
+// The status line names the list in every mode: adding, editing, after a
+// cancel and after a save.
+void TestFrmMLNSNN::statusLineNamesTheList_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("source");
+    QTest::newRow("union") << "Mục lục ngân sách CĐ" << "select * from MLNSCD where ketoan>0 order by muc, tieumuc ";
+    QTest::newRow("state") << "Mục lục ngân sách NN" << "select * from MLNSNN order by nhom, tieunhom, muc, tieumuc";
+}
+
+void TestFrmMLNSNN::statusLineNamesTheList()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, source);
+    open(title, source);
+    auto status = [this] { return child<QLabel>("lbltrangthai")->text(); };
+    click("cmdAdd");
+    QCOMPARE(status(), "Nạp " + title);
+    click("cmdAdd");
+    QCOMPARE(status(), "Xem " + title);
+    if (m_w->rows().recordCount() > 0) {
+        click("cmdsua");
+        QCOMPARE(status(), "Sửa " + title);
+        click("cmdsua");
+        QCOMPARE(status(), "Xem " + title);
+    }
+    click("cmdAdd");
+    type("Mmuc", "49");
+    type("Mtieumuc", "07");
+    type("Mchitieu", "Chi khác");
+    click("cmdUpdate");
+    QCOMPARE(m_w->mode(), QString());
+    QCOMPARE(status(), "Xem " + title);
 }
 
 QTEST_MAIN(TestFrmMLNSNN)

@@ -21,6 +21,8 @@ private slots:
     void requiredBoxesNameTheLastEmptyOne();
     void renameOfAUsedAccountIsCarried();
     void abbreviationsAndTemplates();
+    void abbreviationIsTrimmed_data();
+    void abbreviationIsTrimmed();
 
 private:
     // Opens the editor through its opener and acts on it.
@@ -138,6 +140,45 @@ void TestFrmNganhang::abbreviationsAndTemplates()
     });
     QCOMPARE(all(app().DulieuHTTK, "select chutat||'/'||MauUNC as v from nganhang order by ID"),
              QString("kb/brunc1.rpt|k'b/BRUNC2.rpt"));
+}
+
+// Blanks around an abbreviation are neither stored nor a way past the
+// uniqueness test.
+void TestFrmNganhang::abbreviationIsTrimmed_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");   // abbreviations of the table after the save
+    QTest::addColumn<int>("messages");
+    QTest::newRow("own, blanks added") << "cmdsua" << "kb " << "kb|VCB1" << 0;
+    QTest::newRow("own, changed with blanks") << "cmdsua" << " kb2 " << "kb2|VCB1" << 0;
+    QTest::newRow("new, another's with blanks") << "cmdAdd" << " VCB1 " << "kb|VCB1" << 1;
+    QTest::newRow("new, blanks around") << "cmdAdd" << " vcb2 " << "kb|VCB1|vcb2" << 0;
+}
+
+void TestFrmNganhang::abbreviationIsTrimmed()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    QFETCH(int, messages);
+    QVERIFY(DataSetFixture::run(app().DulieuHTTK,
+                                "insert into nganhang (tennganhang, tentaikhoannganhang, sohieutaikhoannganhang, "
+                                "chutat, matt) values ('Vietcombank', 'Tiền gửi', '0011', 'VCB1', 'vietcombank')"));
+    withEditor([&](FrmNganhang *w) {
+        // The rows come in name order: "Kho bạc Huyện" first.
+        QCOMPARE(w->findChild<QLineEdit *>("Mchutat")->text(), QString("kb"));
+        click(w, command.toLatin1().constData());
+        if (command == "cmdAdd") {
+            type(w, "Mtentaikhoannganhang", "Tiền gửi USD");
+            type(w, "Msohieutaikhoannganhang", "9399");
+        }
+        type(w, "Mchutat", typed);
+        click(w, "cmdUpdate");
+        QCOMPARE(m_messages->texts.size(), messages);
+        QCOMPARE(w->findChild<QLineEdit *>("Mchutat")->text(), typed.trimmed());
+    });
+    QCOMPARE(all(app().DulieuHTTK, "select chutat as v from nganhang where chutat <> '' order by chutat collate VN"), stored);
 }
 
 QTEST_MAIN(TestFrmNganhang)

@@ -3,6 +3,7 @@
 #include "catalogs/ui/FrmTaikhoan.h"
 #include "session/AppState.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,6 +18,9 @@ private slots:
     void groupSettingsAndLeafFlags();
     void duplicateCodeIsRefused();
     void categoryRateAndAbbreviation();
+    void cancelledAddShowsTwoDecimals_data();
+    void cancelledAddShowsTwoDecimals();
+    void f3GoesToTheNextRowInTheGrid();
 
 private:
     void open(const QString &table, const QString &source);
@@ -147,6 +151,53 @@ void TestFrmTaikhoan::categoryRateAndAbbreviation()
     click("cmdUpdate");
     QCOMPARE(m_messages->texts.size(), 1);
     QCOMPARE(app().DulieuHTTK.scalar("SELECT count(*) FROM loaits").toInt(), 2);
+}
+
+// After "&Huỷ nạp" a rate with a fraction shows exactly two decimals.
+void TestFrmTaikhoan::cancelledAddShowsTwoDecimals_data()
+{
+    QTest::addColumn<QString>("rate");
+    QTest::addColumn<QString>("viewed");
+    QTest::addColumn<QString>("cancelled");
+    QTest::newRow("fraction") << "12,5" << "12,5" << "12,50";
+    QTest::newRow("two decimals") << "6,25" << "6,25" << "6,25";
+    QTest::newRow("whole") << "10" << "10" << "10";
+}
+
+void TestFrmTaikhoan::cancelledAddShowsTwoDecimals()
+{
+    QFETCH(QString, rate);
+    QFETCH(QString, viewed);
+    QFETCH(QString, cancelled);
+    QVERIFY(DataSetFixture::run(app().DulieuHTTK, "INSERT INTO loaits (maloaits, tenloaits, strtylehaomon, "
+                                                  "tylehaomon, cothesua) VALUES ('211', 'Nhà cửa', ?, 0, 'C')",
+                                {rate}));
+    open("loaits", "select id, Chutat, lachitiet, cothesua, maloaits as Mataikhoan, tenloaits as Tentaikhoan, "
+                   "strtylehaomon as chuyensodu,tylehaomon, Donvitinh from loaits order by maloaits");
+    QCOMPARE(child<QLineEdit>("Msonhom")->text(), viewed);
+    click("cmdAdd");
+    QCOMPARE(child<QPushButton>("cmdAdd")->text(), QString("&Huỷ nạp"));
+    click("cmdAdd");
+    QCOMPARE(m_w->mode(), QString());
+    QCOMPARE(child<QLineEdit>("Msonhom")->text(), cancelled);
+    QCOMPARE(child<QLineEdit>("Mmataikhoan")->text(), QString("211"));
+}
+
+// F3 goes on with the search from the row after the current one and
+// gives the focus to the grid, as Enter does.
+void TestFrmTaikhoan::f3GoesToTheNextRowInTheGrid()
+{
+    open("taikhoan", "select * from taikhoan order by mataikhoan");
+    QVERIFY(QTest::qWaitForWindowActive(m_w));
+    find("111");
+    auto *grid = child<QWidget>("DBGrid1");
+    QTRY_COMPARE(QApplication::focusWidget(), grid);
+    auto *box = child<QLineEdit>("Mmataikhoan");
+    box->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), box);
+    QTest::keyClick(box, Qt::Key_F3);
+    QCOMPARE(m_w->rows().value("Mataikhoan").toString(), QString("1111"));
+    QCOMPARE(QApplication::focusWidget(), grid);
 }
 
 QTEST_MAIN(TestFrmTaikhoan)

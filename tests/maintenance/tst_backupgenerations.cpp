@@ -4,6 +4,7 @@
 #include "app/BackupCopies.h"
 #include "app/SettingsFiles.h"
 #include "maintenance/DataFileCopy.h"
+#include "maintenance/ExitSequence.h"
 #include "maintenance/FolderBackup.h"
 #include "maintenance/GuardedCopy.h"
 #include "session/AppState.h"
@@ -17,6 +18,15 @@ using namespace backuptest;
 class TestBackupGenerations : public QObject {
     Q_OBJECT
     TestFolder *m_folder = nullptr;
+
+    // A backup folder of the test folder holding a finance file.
+    QString folderWithFinance(const QString &name, int vouchers, const QString &stamp)
+    {
+        const QString folder = m_folder->path() + "/" + name;
+        if (!QDir().mkpath(folder) || !makeFinance(*m_folder, folder + "/TCCD2026.MDB", vouchers, stamp))
+            return {};
+        return folder;
+    }
 
 private slots:
     void init()
@@ -140,14 +150,38 @@ private slots:
         QCOMPARE(s.Dsthumucbackup, other + s.FileTCCD + "--" + second + "/TCCD2026.MDB;" + other);
     }
 
+    // Another data set whose path ends with the active one's path keeps its
+    // backup: nothing is looked up, copied or rewritten through its entry.
+    void dataSetsSharingATailKeepTheirBackups()
+    {
+        DataSetFixture data;
+        MessageRecorder messages;
+        AppState &s = app();
+        const QString otherFolder = folderWithFinance("backupA", 3, "20250101");
+        QVERIFY(!otherFolder.isEmpty());
+        const QByteArray otherBackup = sha(otherFolder + "/TCCD2026.MDB");
+        const QString otherEntry = "/srv" + s.FileTCCD + "--" + otherFolder + "/TCCD2026.MDB;";
+        s.Dsthumucbackup = otherEntry;
+        QCOMPARE(Laythumucbackup(s.FileTCCD), QString());
+        QCOMPARE(registeredBackupFolder(), QString());
+        exitBackups();
+        QCOMPARE(sha(otherFolder + "/TCCD2026.MDB"), otherBackup);
+        QVERIFY(!QFileInfo::exists(otherFolder + "/VTTS.MDB"));
+
+        const QString own = m_folder->path() + "/backupB";
+        QVERIFY(QDir().mkpath(own));
+        mnubackup([&](const QString &) { return own; });
+        QCOMPARE(s.Dsthumucbackup, otherEntry + s.FileTCCD + "--" + own + "/TCCD2026.MDB;");
+        QCOMPARE(sha(otherFolder + "/TCCD2026.MDB"), otherBackup);
+    }
+
     void menuBackupReportsWhatItKept()
     {
         DataSetFixture data;
         MessageRecorder messages;
         AppState &s = app();
-        const QString folder = m_folder->path() + "/backup";
-        QVERIFY(QDir().mkpath(folder));
-        QVERIFY(makeFinance(*m_folder, folder + "/TCCD2026.MDB", 20, "20991231"));
+        const QString folder = folderWithFinance("backup", 20, "20991231");
+        QVERIFY(!folder.isEmpty());
         const QByteArray newer = sha(folder + "/TCCD2026.MDB");
         s.Dsthumucbackup = s.FileTCCD + "--" + folder + "/TCCD2026.MDB;";
         messages.answers = {"yes"};
@@ -155,6 +189,49 @@ private slots:
         QCOMPARE(sha(folder + "/TCCD2026.MDB"), newer);
         QVERIFY(messages.texts.last().startsWith("Chưa lưu được đầy đủ"));
         QVERIFY(messages.texts.last().contains("TCCD2026.MDB : file backup mới hơn"));
+    }
+
+    // A new folder that one of the copies did not reach: the message names
+    // that copy and says the folder was not registered (the old one stays).
+    void newFolderWithAFailedCopy_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("hadFolder");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("unreadable, first folder") << "unreadable" << false << "VTTS.MDB : không sao lưu được";
+        QTest::newRow("unreadable, old folder") << "unreadable" << true << "VTTS.MDB : không sao lưu được";
+        QTest::newRow("copy fails, old folder") << "blocked" << true << "VTTS.MDB : không sao lưu được";
+    }
+    void newFolderWithAFailedCopy()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, hadFolder);
+        QFETCH(QString, line);
+        DataSetFixture data;
+        MessageRecorder messages;
+        AppState &s = app();
+        const QString old = m_folder->path() + "/old", chosen = m_folder->path() + "/new";
+        QVERIFY(QDir().mkpath(old) && QDir().mkpath(chosen));
+        const QString map = hadFolder ? s.FileTCCD + "--" + old + "/TCCD2026.MDB;" : QString(" ");
+        s.Dsthumucbackup = map;
+        QVERIFY(writeSysmem(s.FileTCCD, map, s.Niendo));
+        if (how == "unreadable") {
+            s.DulieuVTTS.close();
+            QVERIFY(damage(*m_folder, s.FileVTTS, "text"));
+        } else {
+            QVERIFY(QDir().mkpath(chosen + "/VTTS.MDB/in-the-way"));
+        }
+        if (hadFolder)
+            messages.answers = {"no", "yes"};
+        mnubackup([&](const QString &) { return chosen; });
+        QCOMPARE(s.Dsthumucbackup, map);
+        QCOMPARE(readSettingsFile(sysmemPath()).value(0).value(1), map);
+        const QString text = messages.texts.last();
+        QVERIFY2(text.contains(line), qPrintable(text));
+        QVERIFY(!text.contains("TCCD2026.MDB : "));   // the finance copy was made
+        QVERIFY(text.contains("Thư mục này chưa được đăng ký làm thư mục backup"));
+        QCOMPARE(text.contains("thư mục backup vẫn là : " + old), hadFolder);
+        QVERIFY(QFileInfo::exists(chosen + "/TCCD2026.MDB"));
     }
 
     void refusedFolders_data()

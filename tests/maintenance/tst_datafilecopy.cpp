@@ -111,6 +111,12 @@ private slots:
         QFETCH(QString, point);
         // m_target plays the active file, m_source the backup.
         QCOMPARE(runChild({"swap", point, m_target, m_source}), -1);
+        {
+            // A write cut short may leave its journal, which the next
+            // read-write opening (the start-up's check) rolls back.
+            Database settle;
+            QVERIFY(settle.open(m_target));
+        }
         QVERIFY(verifyDataFile(m_target, "TC"));
         const qint64 rows = vouchers(m_target);
         QVERIFY2(rows == 10 || rows == 3000, qPrintable(QString::number(rows)));
@@ -157,7 +163,7 @@ int childMain(int argc, char **argv)
                 ::raise(SIGKILL);
         });
         const bool ok = mode == "copy" ? copyDataFile(args.value(3), args.value(4), "TC", "child")
-                                       : swapInBackup(args.value(3), args.value(4), "TC");
+                                       : swapInBackup(args.value(3), args.value(4), "TC") == SwapResult::Swapped;
         return ok ? 0 : 1;
     }
     if (mode == "full") {

@@ -1,14 +1,21 @@
 #include "BackupTestData.h"
 #include "DataSetFixture.h"
 #include "maintenance/DataFileCopy.h"
+#include "app/OpenDataSet.h"
+#include "app/RestoreMarker.h"
 #include "maintenance/RestoreFromBackup.h"
 #include "session/AppState.h"
+#include "session/Thongbao.h"
 
 #include <QFileInfo>
 #include <QProcess>
 #include <QtTest>
 
+#include <QThread>
+
 #include <csignal>
+#include <iostream>
+#include <string>
 
 using namespace backuptest;
 
@@ -20,6 +27,18 @@ class TestRestore : public QObject {
     QString m_backup;
 
     QString backupOf(const QString &name) const { return m_backup + "/" + name; }
+    static bool hasVoucher(const QString &path, int soct)
+    {
+        Database db;
+        return db.open(path, Database::Mode::ReadOnly)
+               && db.scalar("SELECT count(*) FROM chungtu WHERE soct = ?", {soct}).toInt() == 1;
+    }
+    void startWriter(QProcess &writer, const QString &mode)
+    {
+        writer.start(QCoreApplication::applicationFilePath(), {"--writer", app().FileTCCD, mode});
+        QVERIFY(writer.waitForReadyRead(10000));
+        QCOMPARE(writer.readLine().trimmed(), QByteArray("ready"));
+    }
     bool open() const { return app().DulieuTCCD.isOpen() && app().DulieuHTTK.isOpen() && app().DulieuVTTS.isOpen(); }
 
 private slots:
@@ -89,6 +108,99 @@ private slots:
         QVERIFY(sha(s.FileTCCD) != old);
         QVERIFY(!QFileInfo::exists(s.FileVTTS + "cu"));
         QVERIFY(!QFileInfo::exists(s.FileHTTK + "cu"));
+        QVERIFY(!QFileInfo::exists(restoreMarkerPath()));
+    }
+
+    // Another program in the middle of a change holds the finance file: the
+    // restore waits, then asks; "Không" leaves the file and that program's
+    // change untouched, "Có" waits for it and keeps the change in the "cu" copy.
+    void busyFileIsAskedAbout_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("Không") << "no";
+        QTest::newRow("Có") << "yes";
+    }
+    void busyFileIsAskedAbout()
+    {
+        QFETCH(QString, answer);
+        AppState &s = app();
+        Database::setBusyTimeout(300);
+        QProcess writer;
+        startWriter(writer, "hold");
+        QStringList texts, answers{"ok", "yes", answer, "no", "no"};
+        const MessagePresenter before = setMessagePresenter([&](const QString &text, const QString &kind) {
+            texts << text;
+            if (text.contains("thử lại không ?")) {
+                // The other program finishes its change while the question stands.
+                writer.write("commit\n");
+                writer.waitForFinished(10000);
+            }
+            return answers.isEmpty() ? (kind == "yesno" ? QString("no") : QString("ok")) : answers.takeFirst();
+        });
+        Khoiphucdulieu();
+        setMessagePresenter(before);
+        Database::setBusyTimeout(5000);
+        QCOMPARE(writer.exitCode(), 0);
+        QVERIFY(open());
+        QCOMPARE(texts.filter("thử lại không ?").size(), 1);
+        if (answer == "no") {
+            QVERIFY(!QFileInfo::exists(s.FileTCCD + "cu"));
+            QCOMPARE(vouchers(s.FileTCCD), 6);
+            QVERIFY(hasVoucher(s.FileTCCD, 4242));
+            QVERIFY(texts.last().contains("đang được một chương trình khác sử dụng, chưa khôi phục"));
+        } else {
+            QCOMPARE(vouchers(s.FileTCCD), 7);
+            QCOMPARE(vouchers(s.FileTCCD + "cu"), 6);
+            QVERIFY(hasVoucher(s.FileTCCD + "cu", 4242));
+        }
+        QVERIFY(!QFileInfo::exists(restoreMarkerPath()));
+    }
+
+    // A program that has the file open and writes after the restore: its
+    // change lands in the restored file, never in a file no longer in place.
+    void laterChangeOfAnotherProgramIsKept()
+    {
+        AppState &s = app();
+        QProcess writer;
+        startWriter(writer, "late");
+        MessageRecorder messages;
+        messages.answers = {"ok", "yes", "no", "no"};
+        Khoiphucdulieu();
+        QVERIFY(writer.waitForFinished(20000));
+        QCOMPARE(writer.exitCode(), 0);
+        QCOMPARE(s.DulieuTCCD.scalar("PRAGMA quick_check").toString(), QStringLiteral("ok"));
+        // Written after the restore (the usual case) or, on a slow machine, before it.
+        const bool after = hasVoucher(s.FileTCCD, 4343);
+        QVERIFY(after != hasVoucher(s.FileTCCD + "cu", 4343));
+        QCOMPARE(vouchers(s.FileTCCD), after ? 8 : 7);
+        QCOMPARE(vouchers(s.FileTCCD + "cu"), after ? 5 : 6);
+    }
+
+    // A restore killed between two files: the next start names the restored
+    // file and its kept copy, and the file not restored.
+    void killedRestoreIsToldAtTheNextStart()
+    {
+        AppState &s = app();
+        closeDataSet();
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(),
+                    {"--restore", s.Thumucchuongtrinh, m_data->folder(), s.Dsthumucbackup});
+        QVERIFY(child.waitForFinished(30000));
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        QVERIFY(QFileInfo::exists(restoreMarkerPath()));
+        QCOMPARE(vouchers(s.FileTCCD), 7);
+        QCOMPARE(vouchers(s.FileTCCD + "cu"), 5);
+        MessageRecorder messages;
+        tellInterruptedRestore();
+        QCOMPARE(messages.texts.size(), 1);
+        const QString text = messages.texts.first();
+        QVERIFY(text.startsWith("(căn trái)Lần trước việc khôi phục dữ liệu từ thư mục backup " + m_backup));
+        QVERIFY(text.contains(s.FileTCCD + " : đã khôi phục, file cũ được giữ lại là " + s.FileTCCD + "cu"));
+        QVERIFY(text.contains(s.FileVTTS + " : chưa khôi phục"));
+        QVERIFY(text.contains(s.FileHTTK + " : chưa khôi phục"));
+        QVERIFY(!QFileInfo::exists(restoreMarkerPath()));
+        tellInterruptedRestore();
+        QCOMPARE(messages.texts.size(), 1);
     }
 
     void refusedBackupIsLeftAsItWas_data() { addDamageRows(); }
@@ -177,8 +289,63 @@ private slots:
     }
 };
 
+// Another program on the finance file: "hold" keeps a change open until told
+// to commit; "late" has the file open and adds a voucher two seconds later.
+int writerMain(int argc, char **argv)
+{
+    QCoreApplication a(argc, argv);
+    Database db;
+    if (!db.open(QString::fromLocal8Bit(argv[2])))
+        return 2;
+    if (qstrcmp(argv[3], "hold") == 0) {
+        if (!db.exec("BEGIN IMMEDIATE") || !db.exec("INSERT INTO chungtu (soct, ngayctchuan) VALUES (4242, '20260201')"))
+            return 3;
+        std::cout << "ready" << std::endl;
+        std::string line;
+        std::getline(std::cin, line);
+        return db.exec("COMMIT") ? 0 : 4;
+    }
+    db.scalar("SELECT count(*) FROM chungtu");
+    std::cout << "ready" << std::endl;
+    QThread::msleep(2000);
+    return db.exec("INSERT INTO chungtu (soct, ngayctchuan) VALUES (4343, '20260201')") ? 0 : 5;
+}
+
+// The restore of a data set, killed when the second file is about to be replaced.
+int restoreMain(int argc, char **argv)
+{
+    QCoreApplication a(argc, argv);
+    const QStringList args = a.arguments();
+    AppState &s = app();
+    s.Thumucchuongtrinh = args.value(2);
+    s.Thumucdata = s.Thumucchuongtrinh + "/data";
+    s.Thumucdulieu = args.value(3);
+    s.Niendo = "2026";
+    s.FileTCCD = s.Thumucdulieu + "/TCCD2026.MDB";
+    s.FileHTTK = s.Thumucdulieu + "/HT2026.MDB";
+    s.FileVTTS = s.Thumucdulieu + "/VTTS.MDB";
+    s.FileHTTKlocal = s.Thumucdata + "/HT2026.MDB";
+    s.FileHT = s.Thumucdata + "/HT.MDB";
+    s.Dsthumucbackup = args.value(4);
+    if (!Mofiledulieu())
+        return 2;
+    MessageRecorder messages;
+    messages.answers = {"ok", "yes", "yes", "yes"};
+    int kept = 0;
+    setFaultHook([&kept](const char *point) {
+        if (qstrcmp(point, "kept-copy") == 0 && ++kept == 2)
+            ::raise(SIGKILL);
+    });
+    Khoiphucdulieu();
+    return 3;
+}
+
 int main(int argc, char **argv)
 {
+    if (argc == 4 && qstrcmp(argv[1], "--writer") == 0)
+        return writerMain(argc, argv);
+    if (argc == 5 && qstrcmp(argv[1], "--restore") == 0)
+        return restoreMain(argc, argv);
     if (argc == 3 && qstrcmp(argv[1], "--child") == 0) {
         // Deletes every voucher with a tiny cache, so pages reach the file, then dies.
         QCoreApplication a(argc, argv);

@@ -8,7 +8,9 @@
 #include "vouchers/VoucherState.h"
 #include "vouchers/ui/FrmNap.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,6 +35,11 @@ private slots:
     void fromVoucherWindowMovesToTheVoucher();
     void printsBothVolumes();
     void checkListsFaultyLines();
+    void resultsF8CopiesTheFocusedControl_data();
+    void resultsF8CopiesTheFocusedControl();
+    void recordBoxSelectsItsTextOnFocus();
+    void spaceWorksOutTheSum_data();
+    void spaceWorksOutTheSum();
 
 private:
     FrmTracuu *search();
@@ -222,6 +229,71 @@ void TestSearchWindows::checkListsFaultyLines()
     QCOMPARE(nap->list().count(), 2);
     QVERIFY(!app().DulieuTCCD.hasTable(QStringLiteral("temp")));
     QVERIFY(vouchers().Chedotracuu.isEmpty());
+}
+
+// F8 anywhere in the results window puts the focused control's text (the
+// current cell of the grid) on the clipboard.
+void TestSearchWindows::resultsF8CopiesTheFocusedControl_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("copied");
+    QTest::newRow("grid") << "DBGridchitietct" << "02/03/2026";
+    QTest::newRow("description") << "Txtdiengiai" << "Dòng 3";
+    QTest::newRow("record number") << "mrecnum" << "3/3";
+    QTest::newRow("total") << "TxtTsoVND" << "3.500";
+}
+
+void TestSearchWindows::resultsF8CopiesTheFocusedControl()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, copied);
+    FrmKetquatracuu *r = searchFor(QStringLiteral("Txtmatknohoacco"), QStringLiteral("111"));
+    QVERIFY(r);
+    r->setCurrentRow(2);
+    QApplication::clipboard()->setText(QStringLiteral("cũ"));
+    auto *w = r->findChild<QWidget *>(control);
+    QVERIFY(w);
+    QTest::keyClick(w, Qt::Key_F8);
+    QCOMPARE(QApplication::clipboard()->text(), copied);
+}
+
+void TestSearchWindows::recordBoxSelectsItsTextOnFocus()
+{
+    FrmKetquatracuu *r = searchFor(QStringLiteral("Txtmatknohoacco"), QStringLiteral("111"));
+    QVERIFY(r);
+    auto *recnum = r->findChild<QLineEdit *>(QStringLiteral("mrecnum"));
+    recnum->deselect();
+    QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
+    QApplication::sendEvent(recnum, &in);
+    QTRY_COMPARE(recnum->selectedText(), QStringLiteral("1/3"));
+}
+
+// Space in an amount box of the search window works out a typed sum; a
+// range stays a condition, other boxes keep the text.
+void TestSearchWindows::spaceWorksOutTheSum_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("product") << "Txtsotienvnd" << "100*3" << "300";
+    QTest::newRow("quotient") << "Txtsoluong" << "12/4" << "3";
+    QTest::newRow("sum") << "Txttygia" << "20+5" << "25";
+    QTest::newRow("range") << "Txtsotienvnd" << "10-45" << "10-45 ";
+    QTest::newRow("not an amount box") << "Txtsoctgoc" << "1+2" << "1+2 ";
+}
+
+void TestSearchWindows::spaceWorksOutTheSum()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QLineEdit *b = search()->box(box);
+    QVERIFY(b);
+    b->clear();
+    b->setFocus();
+    QTest::keyClicks(b, typed);
+    QTest::keyClick(b, Qt::Key_Space);
+    QCOMPARE(b->text(), shown);
 }
 
 QTEST_MAIN(TestSearchWindows)

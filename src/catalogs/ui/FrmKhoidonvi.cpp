@@ -42,10 +42,7 @@ bool FrmKhoidonvi::isVoucherTypes() const
 
 QString FrmKhoidonvi::statusText(const QString &mode) const
 {
-    const QString word = mode == QLatin1String("nap")   ? QStringLiteral("Nạp danh mục ")
-                         : mode == QLatin1String("sua") ? QStringLiteral("Sửa danh mục ")
-                                                        : QStringLiteral("Xem danh mục ");
-    return word + listName();
+    return modeWord(mode) + QStringLiteral("danh mục ") + listName();
 }
 
 bool FrmKhoidonvi::checkEntry()

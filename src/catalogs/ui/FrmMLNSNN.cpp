@@ -122,6 +122,11 @@ void FrmMLNSNN::setTitle(const QString &title)
     Datchedomucluc(mode().isEmpty() ? QStringLiteral("xem") : mode());
 }
 
+QString FrmMLNSNN::statusText(const QString &mode) const
+{
+    return modeWord(mode) + m_title->text();
+}
+
 QLineEdit *FrmMLNSNN::code1Box() const { return pairs() ? m_loai : m_muc; }
 QLineEdit *FrmMLNSNN::code2Box() const { return pairs() ? m_khoan : m_tieumuc; }
 QLineEdit *FrmMLNSNN::nameBox() const { return pairs() ? m_noidung : m_chitieu; }

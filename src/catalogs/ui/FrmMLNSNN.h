@@ -19,6 +19,8 @@ public:
 
 protected:
     QVariantMap rowValues(bool) const override { return {}; }
+    // A mode word and the title ("Nạp Mục lục ngân sách CĐ").
+    QString statusText(const QString &mode) const override;
     void save() override;
     void deleteRow() override;
     void modeApplied(const QString &mode) override;

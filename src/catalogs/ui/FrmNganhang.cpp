@@ -117,9 +117,10 @@ void FrmNganhang::save()
         }
     }
 
-    // An abbreviation is unique in the whole table; an empty one is never
-    // tested, nor one that only gained blanks around it.
-    const QString abbr = m_abbrBox->text().trimmed();
+    // An abbreviation is stored without blanks around it and is unique in the
+    // whole table; an empty one is never tested, nor the row's own.
+    m_abbrBox->setText(m_abbrBox->text().trimmed());
+    const QString abbr = m_abbrBox->text();
     if (!abbr.isEmpty() && (!editing || !sameText(abbr, current(kAbbr).toString().trimmed()))
         && keyTaken(abbr, m_abbrBox, [](const QVariantMap &found) {
                return QStringLiteral("Chữ tắt  '") + found.value(kAbbr).toString() + QStringLiteral("'  đã dùng cho  '")

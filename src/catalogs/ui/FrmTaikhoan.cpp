@@ -18,6 +18,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace {
 const QString kNap = QStringLiteral("nap");
 const QString kSua = QStringLiteral("sua");
@@ -28,14 +30,17 @@ bool same(const QString &a, const QString &b)
 }
 
 // The third value as the window shows it: at most two decimals, no
-// trailing zeros; an empty value or "0" as it stands.
-QString thirdText(const QVariant &v)
+// trailing zeros (after cancelling an add a fraction shows exactly two,
+// 12,50); an empty value or "0" as it stands.
+QString thirdText(const QVariant &v, bool twoDecimals = false)
 {
     const QString t = v.toString();
     if (t.isEmpty() || t == QLatin1String("0"))
         return t;
     const bool typed = v.typeId() == QMetaType::QString;
-    return Dinhdangso(typed ? Docso(t, 1000) / 1000.0 : v.toDouble(), 102);
+    const double value = typed ? Docso(t, 1000) / 1000.0 : v.toDouble();
+    const bool fraction = roundHalfEven(value, 2) != std::trunc(roundHalfEven(value, 2));
+    return Dinhdangso(value, twoDecimals && fraction ? 2 : 102);
 }
 } // namespace
 
@@ -165,10 +170,7 @@ QString FrmTaikhoan::caption(const char *labelName) const
 
 QString FrmTaikhoan::statusText(const QString &mode) const
 {
-    const QString word = mode == kNap   ? QStringLiteral("Nạp danh mục ")
-                         : mode == kSua ? QStringLiteral("Sửa danh mục ")
-                                        : QStringLiteral("Xem danh mục ");
-    return word + listName();
+    return modeWord(mode) + QStringLiteral("danh mục ") + listName();
 }
 
 void FrmTaikhoan::modeApplied(const QString &mode)
@@ -207,6 +209,12 @@ void FrmTaikhoan::enteringAdd()
     // that a sub-code extends the code shown.
     m_name->clear();
     m_abbr->clear();
+}
+
+void FrmTaikhoan::addCancelled()
+{
+    if (kind() != CodeListKind::Materials)
+        m_third->setText(thirdText(current(QStringLiteral("chuyensodu")), true));
 }
 
 void FrmTaikhoan::rowShown()
@@ -319,8 +327,10 @@ void FrmTaikhoan::keyReleased(QObject *watched, QKeyEvent *event)
         }
         return;
     case Qt::Key_F3:
-        if (viewing && !m_search.isEmpty() && rows().recordCount() > 0)
+        if (viewing && !m_search.isEmpty() && rows().recordCount() > 0) {
             findRow(m_search, true);
+            findChild<QWidget *>(QStringLiteral("DBGrid1"))->setFocus();
+        }
         return;
     default:
         ListEditorWindow::keyReleased(watched, event);

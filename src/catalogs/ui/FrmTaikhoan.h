@@ -28,6 +28,7 @@ protected:
     void modeApplied(const QString &mode) override;
     void lockRow(bool templateRow) override;
     void enteringAdd() override;
+    void addCancelled() override;
     void rowShown() override;
     bool canClose() override;
     void keyReleased(QObject *watched, QKeyEvent *event) override;

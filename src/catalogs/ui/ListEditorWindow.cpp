@@ -4,6 +4,7 @@
 #include "common/SortKey.h"
 #include "session/Thongbao.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -142,10 +143,17 @@ void ListEditorWindow::finishLayout()
     for (QPushButton *b : {m_add, m_edit, m_delete, m_update, m_close})
         m_buttonRow->addWidget(b);
     m_body->addLayout(m_buttonRow);
-    connect(m_add, &QPushButton::clicked, this, [this] { m_mode == kNap ? enterViewing(false) : startAdd(); });
+    connect(m_add, &QPushButton::clicked, this, [this] {
+        if (m_mode != kNap) {
+            startAdd();
+            return;
+        }
+        enterViewing(false);
+        addCancelled();
+    });
     connect(m_edit, &QPushButton::clicked, this, [this] { m_mode == kSua ? enterViewing(false) : startEdit(); });
     connect(m_delete, &QPushButton::clicked, this, [this] { deleteRow(); });
-    connect(m_update, &QPushButton::clicked, this, [this] { save(); });
+    connect(m_update, &QPushButton::clicked, this, &ListEditorWindow::startSave);
     connect(m_close, &QPushButton::clicked, this, &ListEditorWindow::reject);
     m_update->setEnabled(false);
     setModeLook(QString());
@@ -279,12 +287,14 @@ bool ListEditorWindow::isTemplateRow() const
     return current(QStringLiteral("cothesua")).toString().compare(QLatin1String("K"), Qt::CaseInsensitive) == 0;
 }
 
+QString ListEditorWindow::modeWord(const QString &mode)
+{
+    return mode == kNap ? QStringLiteral("Nạp ") : mode == kSua ? QStringLiteral("Sửa ") : QStringLiteral("Xem ");
+}
+
 QString ListEditorWindow::statusText(const QString &mode) const
 {
-    const QString word = mode == kNap   ? QStringLiteral("Nạp danh sách ")
-                         : mode == kSua ? QStringLiteral("Sửa danh sách ")
-                                        : QStringLiteral("Xem danh sách ");
-    return word + listName();
+    return modeWord(mode) + QStringLiteral("danh sách ") + listName();
 }
 
 void ListEditorWindow::setModeLook(const QString &mode)
@@ -411,6 +421,23 @@ bool ListEditorWindow::checkEntry()
                  + QStringLiteral(", không được để ô trắng !"));
     m_nameBox->setFocus();
     return false;
+}
+
+bool ListEditorWindow::leaveFocusedBox()
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus || focus == m_update || !isAncestorOf(focus))
+        return true;
+    // As a click on the button does: the box loses the focus to it.
+    m_update->setFocus(Qt::OtherFocusReason);
+    QWidget *after = QApplication::focusWidget();
+    return !after || after == m_update || !isAncestorOf(after);
+}
+
+void ListEditorWindow::startSave()
+{
+    if (!m_mode.isEmpty() && leaveFocusedBox())
+        save();
 }
 
 void ListEditorWindow::save()

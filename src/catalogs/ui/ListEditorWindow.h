@@ -77,6 +77,7 @@ protected:
     QPushButton *button(const char *name) const;
 
     // What differs between the editors.
+    static QString modeWord(const QString &mode);   // "Nạp ", "Sửa ", "Xem "
     virtual QString statusText(const QString &mode) const;
     virtual QString statusAfterSave() const { return statusText(QString()); }
     // Checks before a save (messages shown); false stops the save.
@@ -88,6 +89,8 @@ protected:
     // The row lock of a template row (cothesua "K"): edit and delete.
     virtual void lockRow(bool templateRow);
     virtual void enteringAdd() {}
+    // After "&Huỷ nạp" has shown the current row again.
+    virtual void addCancelled() {}
     virtual void enteringEdit() {}
     virtual void rowShown() {}
     virtual bool canClose() { return true; }
@@ -120,6 +123,12 @@ protected:
                              const QString &field2 = {}, const QString &value2 = {});
     QVBoxLayout *body() const { return m_body; }
     QTableView *grid() const { return m_grid; }
+
+    // Every save starts here, whatever started it (the button, its access
+    // key, Enter): the focused box is left first, so that its leave rules
+    // clean or refuse its text; a rule that refused keeps the save from running.
+    void startSave();
+    bool leaveFocusedBox();
 
     void reject() override;
     void keyPressEvent(QKeyEvent *event) override;

@@ -3,6 +3,7 @@
 #include "app/ActivityLog.h"
 #include "app/BackupCopies.h"
 #include "app/OpenDataSet.h"
+#include "app/RestoreMarker.h"
 #include "app/SessionHooks.h"
 #include "app/Startup.h"
 #include "app/ui/FrmLogin.h"
@@ -23,6 +24,7 @@ bool runStartup()
     Datfonthethong(QStringLiteral("VK Sans Serif"));
     if (!checkAndOpenDataSet() || s.endRequested)
         return false;
+    tellInterruptedRestore();
     Timbansaoluu();
 
     FrmLogin::runUserLogin();

@@ -27,6 +27,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -240,6 +241,11 @@ FrmKetquatracuu::FrmKetquatracuu(const Qrtracuu &query, SearchRows rows, QWidget
         count->setText(Dinhdangso(m_rows.vouchers, 0));
     }
 
+    // F8 anywhere in the window; the record-number box selects its text on focus.
+    for (QWidget *w : findChildren<QWidget *>())
+        if (w != vnd && w != foreign && (qobject_cast<QLineEdit *>(w) || w == m_grid))
+            w->installEventFilter(this);
+
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { showCurrent(); });
     connect(m_grid, &QTableView::doubleClicked, this,
             [this](const QModelIndex &i) { Momaytinh(m_model->data(i, Qt::DisplayRole).toString()); });
@@ -409,9 +415,29 @@ void FrmKetquatracuu::closeFrame()
 
 bool FrmKetquatracuu::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::MouseButtonDblClick)
-        if (auto *e = qobject_cast<QLineEdit *>(watched))
+    switch (event->type()) {
+    case QEvent::MouseButtonDblClick:
+        if (auto *e = qobject_cast<QLineEdit *>(watched); e && (e->objectName() == QLatin1String("TxtTsoVND")
+                                                                || e->objectName() == QLatin1String("Txttsongoaite")))
             Momaytinh(e->text());
+        break;
+    case QEvent::FocusIn:
+        if (watched == m_recnum)
+            QTimer::singleShot(0, m_recnum, [this] { m_recnum->selectAll(); });
+        break;
+    case QEvent::KeyPress:
+        if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_F8)
+            return true;
+        break;
+    case QEvent::KeyRelease:
+        if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_F8) {
+            Copymomaytinh(qobject_cast<QWidget *>(watched));
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
     return QWidget::eventFilter(watched, event);
 }
 

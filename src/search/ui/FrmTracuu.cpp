@@ -488,6 +488,9 @@ bool FrmTracuu::eventFilter(QObject *watched, QEvent *event)
             if (f.Daxulyphim)
                 return true;
         }
+        // Space works out a typed sum as Enter does (a range "a-b" stays a condition).
+        if (k->key() == Qt::Key_Space && named(name, kAmountBoxes) && !b->text().contains(QLatin1Char('-')))
+            TinhbieuthucText(b);
         if (k->key() == Qt::Key_Space || k->key() == Qt::Key_Comma)
             expand(b, k->key() == Qt::Key_Space ? PhimSpace : PhimComma);
     }

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+// How the replacement of one active file by its backup ended.
+enum class SwapResult {
+    Swapped,   // the active file holds the backup; the old one is kept as path + "cu"
+    Busy,      // another program holds the file and the user chose not to wait: untouched
+    Failed,    // a step failed (logged): the active file is as it was
+};
+
+// Replaces one closed active file by a checked backup. A file another
+// program holds (a lock, or a journal of a transaction still open) is
+// waited for within the busy time, then the user is asked whether to try
+// again; "Không" leaves it untouched. A usable file is then locked, kept
+// byte for byte as path + "cu" and overwritten through the database engine
+// under that one lock, so a program that still has it open neither loses a
+// later change nor writes into a file no longer in place. A damaged file is
+// kept as it lies and replaced by a checked copy renamed over it.
+// kept runs once the old file is safely kept, before it is overwritten.
+SwapResult swapInBackup(const QString &active, const QString &backup, const QString &kind,
+                        const std::function<void()> &kept = {});
