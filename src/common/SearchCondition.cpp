@@ -185,9 +185,11 @@ void Taodieukienchuoi(const QString &text, const QString &field, const QString &
         appendOnFields(whole, {}, field, secondField, condition, count, values);
         return;
     }
-    const QString cleaned = Chuanhoachuoi(text);
-    if (cleaned.isEmpty())
+    // Quotes stay as typed (the parts are bound values, and stored texts keep
+    // theirs); a text of nothing but quotes and blanks is no condition.
+    if (Chuanhoachuoi(text).isEmpty())
         return;
+    const QString cleaned = collapseBlanks(text);
 
     const QString bare = withoutBrackets(field);
     const bool accountColumn = bare.compare(QLatin1String("matkno"), Qt::CaseInsensitive) == 0

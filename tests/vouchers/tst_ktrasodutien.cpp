@@ -1,4 +1,5 @@
 #include "DataSetFixture.h"
+#include "FileLock.h"
 
 #include "platform/db/Database.h"
 #include "session/AppState.h"
@@ -19,6 +20,7 @@ private slots:
     void cashAndDepositLineInOneCheck();
     void editTakesOutTheStoredVoucher();
     void simplifiedEntryUsesThePanelAmount();
+    void failedSummaryShowsNoBalance();
 
 private:
     void opening(const QString &account, qint64 vnd, const QString &bank = {});
@@ -165,6 +167,35 @@ void TestKtrasodutien::simplifiedEntryUsesThePanelAmount()
     QCOMPARE(check("1111", {}, "co", c).display, QStringLiteral("Quỹ :  -500 VNĐ;  "));
     c.templateDebit = "1111";
     QCOMPARE(check("1111", {}, "co", c).display, QStringLiteral("Quỹ :  2.500 VNĐ;  "));
+}
+
+// The finance file held by another program: the failure is told once, no
+// balance is shown (none built from 0), and the balance comes back once the
+// file is free.
+void TestKtrasodutien::failedSummaryShowsNoBalance()
+{
+    opening("1111", 5000000000);
+    entryLine("6612", "1111", 7000000000);
+    QVERIFY(app().DulieuHT.exec("PRAGMA busy_timeout = 100"));
+    QVERIFY(app().DulieuTCCD.exec("PRAGMA busy_timeout = 100"));
+    {
+        FileLock held(app().DulieuTCCD.path(), FileLock::Exclusive);
+        QVERIFY(held.isHeld());
+        for (int i = 0; i < 2; ++i) {
+            const BalanceResult r = check("1111", {}, "co");
+            QCOMPARE(r.display, QString());
+            QCOMPARE(r.warning, QString());
+        }
+        QCOMPARE(m_messages->texts.size(), 1);
+        QVERIFY2(m_messages->texts.first().startsWith(QStringLiteral("Không tính được số dư")),
+                 qPrintable(m_messages->texts.first()));
+        QVERIFY(m_messages->texts.first().contains(QStringLiteral("database is locked")));
+    }
+    m_messages->texts.clear();
+    const BalanceResult r = check("1111", {}, "co");
+    QCOMPARE(r.display, QStringLiteral("Quỹ :  -2.000.000 VNĐ;  "));
+    QCOMPARE(m_messages->texts.size(), 1);
+    QVERIFY(m_messages->texts.first().startsWith(QStringLiteral("Quỹ âm : ")));
 }
 
 QTEST_GUILESS_MAIN(TestKtrasodutien)

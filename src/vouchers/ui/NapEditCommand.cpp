@@ -83,8 +83,9 @@ bool NapEditCommand::start(bool summary)
         }
     }
     // The work rows first: the window stays in viewing when they cannot be made.
-    const bool copied = summary ? loadSummaryForEdit(s.DulieuTCCD, s.DulieuHT, h.id, &error)
-                                : copyLinesForEdit(s.DulieuTCCD, s.DulieuHT, h.id, paymentOrder, &error);
+    // What the edit starts from, read with the rows: the save compares it.
+    const bool copied = summary ? loadSummaryForEdit(s.DulieuTCCD, s.DulieuHT, h.id, &error, &st.editBase)
+                                : copyLinesForEdit(s.DulieuTCCD, s.DulieuHT, h.id, paymentOrder, &error, &st.editBase);
     if (!copied) {
         Hienthongbao(dataAccessMessage(error));
         return false;
