@@ -17,7 +17,19 @@ private slots:
 
 namespace {
 using C = LineColumn;
+const C kAmountColumns[] = {C::SotienVND, C::Tygia, C::Sotienngoaite, C::Soluong, C::Dongia};
+
+// A line holding the five amounts (twins read from them), then the typed text in one cell.
+VoucherLine lineWith(const QStringList &before, int column, const QString &typed)
+{
+    VoucherLine l;
+    for (int i = 0; i < 5; ++i)
+        l.cell(kAmountColumns[i]) = before[i];
+    syncTwins(l);
+    l.cell(column) = typed;
+    return l;
 }
+} // namespace
 
 void TestAmountCells::compute_data()
 {
@@ -59,12 +71,7 @@ void TestAmountCells::compute()
     QFETCH(QStringList, before);
     QFETCH(int, column);
     QFETCH(QString, typed);
-    VoucherLine l;
-    const C cols[] = {C::SotienVND, C::Tygia, C::Sotienngoaite, C::Soluong, C::Dongia};
-    for (int i = 0; i < 5; ++i)
-        l.cell(cols[i]) = before[i];
-    syncTwins(l);
-    l.cell(column) = typed;
+    VoucherLine l = lineWith(before, column, typed);
     amountCompute(l, column);
     QTEST(l.cell(C::SotienVND), "vnd");
     QTEST(l.cell(C::Sotienngoaite), "foreign");
@@ -142,19 +149,14 @@ void TestAmountCells::refusedEntries()
     QFETCH(int, column);
     QFETCH(QString, typed);
     QFETCH(QString, message);
-    VoucherLine l;
-    const C cols[] = {C::SotienVND, C::Tygia, C::Sotienngoaite, C::Soluong, C::Dongia};
-    for (int i = 0; i < 5; ++i)
-        l.cell(cols[i]) = before[i];
-    syncTwins(l);
-    l.cell(column) = typed;
+    VoucherLine l = lineWith(before, column, typed);
     const QString problem = amountCellProblem(l, column, QString());
     QVERIFY2(message.isEmpty() ? problem.isEmpty() : problem.startsWith(message), qPrintable(problem));
     if (!message.isEmpty())
         return;
     amountEntry(l, column, QString());
     amountCompute(l, column);
-    for (C c : cols) {
+    for (C c : kAmountColumns) {
         qint64 stored = 0;
         QCOMPARE(int(readAmount(l.cell(c), &stored)), int(AmountReading::Ok));
         syncTwins(l);
