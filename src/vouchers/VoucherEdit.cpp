@@ -18,13 +18,16 @@ bool same(const QVariant &v, const QString &text)
 } // namespace
 
 namespace {
-// The rows copied and the digest read from one snapshot of the finance file.
+// The rows copied, the digest and the header read from one snapshot of the finance file.
 bool copyForEdit(Database &finance, const QString &table, Database &work, const QString &workTable, qint64 idct,
-                 bool paymentOrder, QString *error, QByteArray *base)
+                 bool paymentOrder, QString *error, QByteArray *base, VoucherHeader *header)
 {
     Transaction snapshot(finance);
     if (!snapshot.isActive())
         return dbFailed(finance, error);
+    if (header && !readHeader(finance, paymentOrder ? QStringLiteral("UNC") : QStringLiteral("chungtu"), idct, header,
+                              error))
+        return false;
     if (base) {
         if (!storedVoucherDigest(finance, QStringLiteral("main"), paymentOrder, idct, base, error))
             return false;
@@ -39,16 +42,17 @@ bool copyForEdit(Database &finance, const QString &table, Database &work, const 
 } // namespace
 
 bool copyLinesForEdit(Database &finance, Database &work, qint64 idct, bool paymentOrder, QString *error,
-                      QByteArray *base)
+                      QByteArray *base, VoucherHeader *header)
 {
     return copyForEdit(finance, paymentOrder ? QStringLiteral("chitietUNC") : QStringLiteral("chitietct"), work,
-                       QStringLiteral("chitietcttemp"), idct, paymentOrder, error, base);
+                       QStringLiteral("chitietcttemp"), idct, paymentOrder, error, base, header);
 }
 
-bool loadSummaryForEdit(Database &finance, Database &work, qint64 idct, QString *error, QByteArray *base)
+bool loadSummaryForEdit(Database &finance, Database &work, qint64 idct, QString *error, QByteArray *base,
+                        VoucherHeader *header)
 {
     return copyForEdit(finance, QStringLiteral("tonghopchitietct"), work, QStringLiteral("tonghopchitietcttemp"), idct,
-                       false, error, base);
+                       false, error, base, header);
 }
 
 bool readHeader(Database &finance, const QString &table, qint64 id, VoucherHeader *header, QString *error)

@@ -19,6 +19,7 @@ private slots:
     void typedBankAccountIsBound();
     void cashAndDepositLineInOneCheck();
     void editTakesOutTheStoredVoucher();
+    void editTakesOutOfDepositsLoadedLater();
     void simplifiedEntryUsesThePanelAmount();
     void failedSummaryShowsNoBalance();
 
@@ -155,6 +156,28 @@ void TestKtrasodutien::editTakesOutTheStoredVoucher()
     c.voucherId = 5;
     c.voucherNgayctchuan = "20260302";
     QCOMPARE(check("1111", {}, "co", c).display, QStringLiteral("Quỹ :  6.000 VNĐ;  "));
+}
+
+// Cash checked first, deposits later in the same edit: the stored voucher
+// leaves the deposit balances too.
+void TestKtrasodutien::editTakesOutOfDepositsLoadedLater()
+{
+    opening("1111", 10000000);
+    opening("1121", 9000000, "TK-A");
+    QVERIFY(DataSetFixture::run(app().DulieuTCCD,
+                                "INSERT INTO chungtu (id, soct, ngayct, ngayctchuan, loaict) "
+                                "VALUES (5, 1, '02/03/2026', '20260302', 'Phiếu chi')"));
+    QVERIFY(DataSetFixture::run(app().DulieuTCCD,
+                                "INSERT INTO chitietct (idct, chitietctid, matkno, matkco, SotienVND, loaitien, "
+                                "SHtaikhoannganhangco) VALUES (5, 1, '6612', '1121', 4000000, ?, 'TK-A')",
+                                {kDong}));
+    entryLine("6612", "1121", 4000000, {}, "TK-A");
+    BalanceContext c;
+    c.mode = "sua";
+    c.voucherId = 5;
+    c.voucherNgayctchuan = "20260302";
+    QCOMPARE(check("1111", {}, "khong", c).display, QStringLiteral("Quỹ :  10.000 VNĐ;  "));
+    QCOMPARE(check("1121", "TK-A", "khong", c).display, QStringLiteral("Quỹ :  10.000 VNĐ;  TK TK-A : 5.000 VNĐ;  "));
 }
 
 void TestKtrasodutien::simplifiedEntryUsesThePanelAmount()

@@ -13,6 +13,7 @@
 #include "vouchers/VoucherState.h"
 #include "vouchers/WorkLines.h"
 #include "vouchers/ui/FrmNap.h"
+#include "vouchers/ui/NapBusinessPanels.h"
 #include "vouchers/ui/NapCommandBar.h"
 #include "vouchers/ui/NapHeaderBoxes.h"
 #include "vouchers/ui/NapLineDetail.h"
@@ -83,13 +84,16 @@ bool NapEditCommand::start(bool summary)
         }
     }
     // The work rows first: the window stays in viewing when they cannot be made.
-    // What the edit starts from, read with the rows: the save compares it.
-    const bool copied = summary ? loadSummaryForEdit(s.DulieuTCCD, s.DulieuHT, h.id, &error, &st.editBase)
-                                : copyLinesForEdit(s.DulieuTCCD, s.DulieuHT, h.id, paymentOrder, &error, &st.editBase);
+    // What the edit starts from, read with the rows and the header: the save
+    // compares it, and the boxes show that header (another machine may have
+    // changed the voucher since it was shown).
+    const bool copied = summary ? loadSummaryForEdit(s.DulieuTCCD, s.DulieuHT, h.id, &error, &st.editBase, &h)
+                                : copyLinesForEdit(s.DulieuTCCD, s.DulieuHT, h.id, paymentOrder, &error, &st.editBase, &h);
     if (!copied) {
         Hienthongbao(dataAccessMessage(error));
         return false;
     }
+    m_w->m_header->showHeader(h);
     if (!summary) {
         st.Bangsodutien.reset();
         m_w->m_balance->clear();
@@ -119,6 +123,8 @@ bool NapEditCommand::start(bool summary)
     if (!s.Dungtaikhoan || summary)
         bar->button("cmdDelete")->setEnabled(false);
     m_w->Datchedochungtu(QStringLiteral("sua"));
+    if (!s.Dungtaikhoan && !summary)
+        m_w->m_panels->showVoucher(h, m_w->m_lines->line(0));   // the panel of the lines just copied
     if (summary) {
         // Only the descriptions of the summary rows are stored: nothing else is open.
         m_w->m_header->setLocked(true);
