@@ -131,7 +131,7 @@ void TestNapEdit::missingBusinessCodeRefusesTheEdit()
     QTest::mouseClick(button("cmdsua"), Qt::LeftButton);
     QCOMPARE(text("Txtchedorieng"), QStringLiteral("sua"));
     QVERIFY(!button("cmdDelete")->isEnabled());
-    QVERIFY(m_messages->texts.isEmpty());
+    QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join('|')));
 }
 
 void TestNapEdit::summaryRowsOpenForTheirDescriptions()

@@ -94,6 +94,12 @@ bool NapEditCommand::start(bool summary)
         return false;
     }
     m_w->m_header->showHeader(h);
+    if (!s.Dungtaikhoan && !summary) {
+        // Still viewing: the panel shows the lines just copied, as a voucher is shown.
+        QVector<VoucherLine> copied;
+        if (readWorkLines(s.DulieuHT, &copied, &error))
+            m_w->m_panels->showVoucher(h, copied.isEmpty() ? nullptr : &copied.first());
+    }
     if (!summary) {
         st.Bangsodutien.reset();
         m_w->m_balance->clear();
@@ -123,8 +129,6 @@ bool NapEditCommand::start(bool summary)
     if (!s.Dungtaikhoan || summary)
         bar->button("cmdDelete")->setEnabled(false);
     m_w->Datchedochungtu(QStringLiteral("sua"));
-    if (!s.Dungtaikhoan && !summary)
-        m_w->m_panels->showVoucher(h, m_w->m_lines->line(0));   // the panel of the lines just copied
     if (summary) {
         // Only the descriptions of the summary rows are stored: nothing else is open.
         m_w->m_header->setLocked(true);
