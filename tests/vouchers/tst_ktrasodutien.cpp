@@ -27,6 +27,7 @@ private:
     void opening(const QString &account, qint64 vnd, const QString &bank = {});
     void entryLine(const QString &no, const QString &co, qint64 vnd, const QString &bankNo = {},
                    const QString &bankCo = {});
+    BalanceContext storedVoucher(const QString &credit, const QString &bank);
     BalanceResult check(const QString &account, const QString &bank, const QString &flag,
                         const BalanceContext &c = BalanceContext());
     DataSetFixture *m_data = nullptr;
@@ -139,22 +140,31 @@ void TestKtrasodutien::cashAndDepositLineInOneCheck()
     QCOMPARE(r.warning, QStringLiteral("Quỹ âm :  -3.000 VNĐ;  "));
 }
 
-void TestKtrasodutien::editTakesOutTheStoredVoucher()
+BalanceContext TestKtrasodutien::storedVoucher(const QString &credit, const QString &bank)
 {
-    opening("1111", 10000000);
-    QVERIFY(DataSetFixture::run(app().DulieuTCCD,
-                                "INSERT INTO chungtu (id, soct, ngayct, ngayctchuan, loaict) "
-                                "VALUES (5, 1, '02/03/2026', '20260302', 'Phiếu chi')"));
-    QVERIFY(DataSetFixture::run(app().DulieuTCCD,
-                                "INSERT INTO chitietct (idct, chitietctid, matkno, matkco, SotienVND, loaitien) "
-                                "VALUES (5, 1, '6612', '1111', 4000000, ?)",
-                                {kDong}));
-    // The same line copied for the edit: the balance is as it stood.
-    entryLine("6612", "1111", 4000000);
+    [&] {
+        QVERIFY(DataSetFixture::run(app().DulieuTCCD,
+                                    "INSERT INTO chungtu (id, soct, ngayct, ngayctchuan, loaict) "
+                                    "VALUES (5, 1, '02/03/2026', '20260302', 'Phiếu chi')"));
+        QVERIFY(DataSetFixture::run(app().DulieuTCCD,
+                                    "INSERT INTO chitietct (idct, chitietctid, matkno, matkco, SotienVND, loaitien, "
+                                    "SHtaikhoannganhangco) VALUES (5, 1, '6612', ?, 4000000, ?, ?)",
+                                    {credit, kDong, bank}));
+    }();
+    // The same line copied for the edit.
+    entryLine("6612", credit, 4000000, {}, bank);
     BalanceContext c;
     c.mode = "sua";
     c.voucherId = 5;
     c.voucherNgayctchuan = "20260302";
+    return c;
+}
+
+void TestKtrasodutien::editTakesOutTheStoredVoucher()
+{
+    opening("1111", 10000000);
+    // The balance is as it stood.
+    const BalanceContext c = storedVoucher("1111", {});
     QCOMPARE(check("1111", {}, "co", c).display, QStringLiteral("Quỹ :  6.000 VNĐ;  "));
 }
 
@@ -164,18 +174,7 @@ void TestKtrasodutien::editTakesOutOfDepositsLoadedLater()
 {
     opening("1111", 10000000);
     opening("1121", 9000000, "TK-A");
-    QVERIFY(DataSetFixture::run(app().DulieuTCCD,
-                                "INSERT INTO chungtu (id, soct, ngayct, ngayctchuan, loaict) "
-                                "VALUES (5, 1, '02/03/2026', '20260302', 'Phiếu chi')"));
-    QVERIFY(DataSetFixture::run(app().DulieuTCCD,
-                                "INSERT INTO chitietct (idct, chitietctid, matkno, matkco, SotienVND, loaitien, "
-                                "SHtaikhoannganhangco) VALUES (5, 1, '6612', '1121', 4000000, ?, 'TK-A')",
-                                {kDong}));
-    entryLine("6612", "1121", 4000000, {}, "TK-A");
-    BalanceContext c;
-    c.mode = "sua";
-    c.voucherId = 5;
-    c.voucherNgayctchuan = "20260302";
+    const BalanceContext c = storedVoucher("1121", "TK-A");
     QCOMPARE(check("1111", {}, "khong", c).display, QStringLiteral("Quỹ :  10.000 VNĐ;  "));
     QCOMPARE(check("1121", "TK-A", "khong", c).display, QStringLiteral("Quỹ :  10.000 VNĐ;  TK TK-A : 5.000 VNĐ;  "));
 }
