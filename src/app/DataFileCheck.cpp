@@ -142,11 +142,15 @@ Attempt attempt(const QString &path, const QString &kind, QString &errorText)
 
 } // namespace
 
+QString busyFileText(const QString &path)
+{
+    return QStringLiteral("File dữ liệu ") + path + QStringLiteral(" đang được một chương trình khác sử dụng.");
+}
+
 bool askRetryBusyFile(const QString &path, const QString &context)
 {
     const QString answer = Hienthongbao(
-        QStringLiteral("File dữ liệu ") + path + QStringLiteral(" đang được một chương trình khác sử dụng.")
-            + QLatin1Char('\n')
+        busyFileText(path) + QLatin1Char('\n')
             + QStringLiteral("Có muốn đợi chương trình đó dùng xong rồi thử lại không ? ")
             + QStringLiteral("(Chọn 'Không' để dừng lại, file dữ liệu không bị thay đổi.)"),
         QStringLiteral("yesno"));

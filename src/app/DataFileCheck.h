@@ -26,6 +26,8 @@ DataFileState checkDataFile(const QString &path, const QString &kind, const QStr
 // whether to try again each time the wait runs out. False only when the
 // user stopped waiting; a missing or damaged file counts as free.
 bool waitWhileBusy(const QString &path, const QString &context);
+// "File dữ liệu <path> đang được một chương trình khác sử dụng."
+QString busyFileText(const QString &path);
 // Asks whether to try a busy file again; logs the refusal. True for "yes".
 bool askRetryBusyFile(const QString &path, const QString &context);
 

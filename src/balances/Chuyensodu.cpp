@@ -56,7 +56,19 @@ void chuyensodu(const QString &kind)
     const QString nextYear = QString::number(year.toInt() + 1);
     const QString path = nextYearFinancePath(s.FileTCCD, s.Niendo);
     const bool sameFile = QFileInfo(path).absoluteFilePath() == QFileInfo(s.FileTCCD).absoluteFilePath();
-    if (sameFile || !KiemtraMDB(path, QStringLiteral("TC"), QStringLiteral("Sub chuyensodu, kiem tra DB tai chinh nam sau"))) {
+    const DataFileState state =
+        sameFile ? DataFileState::Unusable
+                 : checkDataFile(path, QStringLiteral("TC"), QStringLiteral("Sub chuyensodu, kiem tra DB tai chinh nam sau"));
+    if (state == DataFileState::Busy) {
+        // The user chose not to wait: the file is in use, not damaged.
+        Hienthongbao(busyFileText(path) + kBreak + QStringLiteral("Chưa chuyển số dư sang năm ") + nextYear
+                         + QStringLiteral(", số dư đầu năm của năm này không thay đổi."),
+                     QStringLiteral("ok"));
+        return;
+    }
+    if (state == DataFileState::ReadOnly)
+        return;   // the check has told why the file cannot be written
+    if (state != DataFileState::Usable) {
         if (sameFile || Timfile(path).isEmpty())
             Hienthongbao(QStringLiteral("Cần tạo niên độ kế toán cho năm ") + nextYear
                              + QStringLiteral(" trước, sau đó mới chuyển số dư !"),

@@ -101,6 +101,8 @@ QString ktraTheoLoai(int kind, const HopTheoLoai &hop)
     }
     if (laSotienKhong(hop.sotien))
         lines += QStringLiteral("- Cần nhập số tiền.") + crlf;
+    else if (const QString problem = amountProblem(hop.sotien); !problem.isEmpty())
+        lines += QStringLiteral("- Số tiền: ") + problem + crlf;
     if (loaiCoNganhang(kind) && hop.SHtaikhoan.trimmed().isEmpty())
         lines += QStringLiteral("- Cần nhập tài khoản ngân hàng.") + crlf;
     return lines;

@@ -3,6 +3,7 @@
 #include "common/Dsthamkhao.h"
 #include "common/Expression.h"
 #include "common/FormState.h"
+#include "common/NumberText.h"
 #include "common/Thaychutat.h"
 #include "ledger/KtraTaikhoan.h"
 #include "ledger/Timmuclucns.h"
@@ -87,7 +88,11 @@ QString nhapOSodu(DongSodu &row, int column, const QString &typed)
     case CotVndco:
     case CotNgoaiteno:
     case CotNgoaiteco: {
-        row.datCot(column, amountCellText(text, forms().Khongdinhdang));
+        // An amount that does not read is refused: the row keeps the cell as it was.
+        const QString value = amountCellText(text, forms().Khongdinhdang);
+        message = amountProblem(value);
+        if (message.isEmpty())
+            row.datCot(column, value);
         break;
     }
     default:
@@ -119,6 +124,9 @@ QString ktraDongSodu(DongSodu &row)
         lines += QStringLiteral("- Chưa nhập mã tài khoản") + kCrLf;
     if (row.strvndno.trimmed().isEmpty() && row.strvndco.trimmed().isEmpty())
         lines += QStringLiteral("- Chưa nhập số dư VNĐ") + kCrLf;
+    for (int column : {CotVndno, CotVndco, CotNgoaiteno, CotNgoaiteco})
+        if (const QString problem = amountProblem(row.cot(column)); !problem.isEmpty())
+            lines += QStringLiteral("- ") + tieudeCotSodu(column) + QStringLiteral(": ") + problem + kCrLf;
     const QString currency = row.loaitien.trimmed();
     if (!row.strngoaiteno.trimmed().isEmpty() || !row.strngoaiteco.trimmed().isEmpty()) {
         if (currency.isEmpty() || matchesPattern(currency, QStringLiteral("*ồng Việt Nam")))

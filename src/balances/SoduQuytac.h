@@ -10,7 +10,8 @@
 // banks and funding sources; the union budget item look-up; arithmetic and
 // thousands grouping of amounts; the account check). The row takes the
 // cell and its companion cells. Returns the message to show (an account
-// missing from the chart, whose cell is then emptied), else "".
+// missing from the chart, whose cell is then emptied; an amount that does
+// not read within range, which the row does not take), else "".
 // app().Timthay tells whether an abbreviation or item was found.
 QString nhapOSodu(DongSodu &row, int column, const QString &text);
 

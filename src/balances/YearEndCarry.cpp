@@ -5,6 +5,7 @@
 #include "ledger/LaptonghopvattuHH.h"
 #include "platform/db/Database.h"
 #include "platform/db/StoredText.h"
+#include "platform/db/EngineError.h"
 #include "session/AppState.h"
 
 #include <QRegularExpression>
@@ -85,7 +86,7 @@ bool writeCarriedBalances(Database &next, const QList<CarriedBalance> &rows, QSt
             ok = insert.exec();
         }
         if (!ok && insert.lastError().isValid() && error)
-            *error = insert.lastError().text();
+            *error = engineErrorText(insert.lastError().nativeErrorCode().toInt(), insert.lastError().text());
         insert.finish();
         ok = ok && next.exec(QStringLiteral("UPDATE sodudaunam SET mucNSCD='26', tieumucNSCD='00' WHERE matk='461'"));
         if (ok)

@@ -2,6 +2,7 @@
 
 #include "common/NumberText.h"
 #include "platform/db/Database.h"
+#include "platform/db/EngineError.h"
 
 #include <sqlite3.h>
 
@@ -107,7 +108,7 @@ bool Capnhatlachitiet(Database &db, const QString &table, const QString &codeCol
     sqlite3 *h = db.handle();
     auto fail = [&](const QString &what) {
         if (error)
-            *error = what + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(h));
+            *error = what + QStringLiteral(": ") + engineErrorText(h);
         return false;
     };
     if (!h)

@@ -219,5 +219,11 @@ QString amountCellText(const QString &typed, bool noRegroup)
 {
     BoxText box{typed, int(typed.size()), 0};
     TinhbieuthucText(box, noRegroup);
-    return DinhdangsoText(box).text;
+    // Decimals keep their digits as typed: grouped, "1,2345" would show
+    // "1,2.345", which reads as 1,2.
+    const int comma = int(box.text.lastIndexOf(QLatin1Char(',')));
+    bool decimalsLast = comma >= 0;
+    for (int i = comma + 1; decimalsLast && i < box.text.size(); ++i)
+        decimalsLast = box.text.at(i).isDigit() || box.text.at(i) == QLatin1Char('.');
+    return decimalsLast ? box.text : DinhdangsoText(box).text;
 }

@@ -1,5 +1,6 @@
 #include "common/NumberText.h"
 
+#include <QRegularExpression>
 #include <QtNumeric>
 
 #include <cmath>
@@ -136,6 +137,51 @@ qint64 wholeThousandths(const QString &text, bool *ok)
     if (ok)
         *ok = fits;
     return n.negative ? -result : result;
+}
+
+AmountReading readAmount(const QString &text, qint64 *thousandths)
+{
+    static const QRegularExpression form(
+        QStringLiteral("^[+-]?(?:[0-9]+|[0-9]{1,3}(?:\\.[0-9]{3})+)?(?:,([0-9]*))?$"));
+    if (thousandths)
+        *thousandths = 0;
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return AmountReading::Ok;
+    const QRegularExpressionMatch m = form.match(t);
+    bool digit = false;
+    for (QChar c : t)
+        digit = digit || isDigit(c);
+    if (!m.hasMatch() || !digit)
+        return AmountReading::NotANumber;
+    for (QChar c : m.captured(1).mid(3))
+        if (c != QLatin1Char('0'))
+            return AmountReading::TooManyDecimals;
+    bool fits = false;
+    const qint64 value = wholeThousandths(t, &fits);
+    if (!fits || value > kAmountLimit || value < -kAmountLimit)
+        return AmountReading::TooLarge;
+    if (thousandths)
+        *thousandths = value;
+    return AmountReading::Ok;
+}
+
+QString amountProblem(const QString &text)
+{
+    const QString shown = QLatin1Char('\'') + text.trimmed() + QLatin1Char('\'');
+    switch (readAmount(text)) {
+    case AmountReading::Ok:
+        return {};
+    case AmountReading::NotANumber:
+        return shown + QStringLiteral(" không phải là số! Cần nhập số với dấu chấm ngăn cách hàng nghìn và dấu phẩy "
+                                      "trước phần thập phân, ví dụ 1.250.000,5.");
+    case AmountReading::TooManyDecimals:
+        return shown + QStringLiteral(" có quá 3 chữ số thập phân!");
+    case AmountReading::TooLarge:
+        break;
+    }
+    return shown + QStringLiteral(" quá lớn! Không được nhập số vượt quá ")
+         + Dinhdangso(double(kAmountLimit / 1000), 0) + QLatin1Char('.');
 }
 
 double Docso(const QString &text, int multiplier)

@@ -30,6 +30,23 @@ double Docso(const QString &text, int multiplier);
 // false when the value does not fit (the result is then the nearest bound).
 qint64 wholeThousandths(const QString &text, bool *ok = nullptr);
 
+// The largest amount a cell may hold, in whole thousandths: 10^15 (đồng,
+// or units of a rate, a foreign amount, a quantity or a price).
+inline constexpr qint64 kAmountLimit = 1000000000000000000LL;
+
+// How the text of an amount cell reads. The text must be a number as the
+// cells write it: blanks at the ends, an optional sign, digits (all
+// together, or grouped by "." in threes), then optionally "," and at most
+// three decimals (zeros beyond them aside). "" reads as 0. Anything else
+// ("abc", "1e308", "1,5,5", "1.5", "NaN") does not read, and a value above
+// kAmountLimit is too large: the text shown and the number stored would
+// not agree.
+enum class AmountReading { Ok, NotANumber, TooManyDecimals, TooLarge };
+AmountReading readAmount(const QString &text, qint64 *thousandths = nullptr);
+
+// The message that refuses a text that does not read ("" when it reads).
+QString amountProblem(const QString &text);
+
 // Rounds to the given decimals, halves to the even neighbour.
 double roundHalfEven(double value, int decimals);
 

@@ -175,7 +175,7 @@ void Taodieukienso(const QString &text, const QString &field, QString &condition
 }
 
 void Taodieukienchuoi(const QString &text, const QString &field, const QString &secondField, QString &condition,
-                      int &count, QVariantList &values)
+                      int &count, QVariantList &values, bool keepQuotes)
 {
     const QString trimmed = text.trimmed();
     if (trimmed == QLatin1String("!*") || trimmed == QLatin1String("*")) {
@@ -185,9 +185,10 @@ void Taodieukienchuoi(const QString &text, const QString &field, const QString &
         appendOnFields(whole, {}, field, secondField, condition, count, values);
         return;
     }
-    const QString cleaned = Chuanhoachuoi(text);
-    if (cleaned.isEmpty())
+    // A text of nothing but quotes and blanks is no condition.
+    if (Chuanhoachuoi(text).isEmpty())
         return;
+    const QString cleaned = keepQuotes ? collapseBlanks(text) : Chuanhoachuoi(text);
 
     const QString bare = withoutBrackets(field);
     const bool accountColumn = bare.compare(QLatin1String("matkno"), Qt::CaseInsensitive) == 0

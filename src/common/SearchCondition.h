@@ -27,6 +27,8 @@ void Taodieukienso(const QString &text, const QString &field, QString &condition
 // part is contained in the column (the account columns [matkno], [matkco]:
 // begins it), or not when it starts with "!" or "#". The parts are Jet Like
 // patterns ("*", "?", "#", "[...]"). With a second field the whole condition
-// is also tried on it.
+// is also tried on it. Quotes stay as typed (the parts are bound values and
+// the vouchers keep the quotes typed into them); keepQuotes false drops
+// them, for catalogs whose names are stored cleaned (Chuanhoachuoi).
 void Taodieukienchuoi(const QString &text, const QString &field, const QString &secondField, QString &condition,
-                      int &count, QVariantList &values);
+                      int &count, QVariantList &values, bool keepQuotes = true);

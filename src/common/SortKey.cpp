@@ -73,6 +73,12 @@ QString Chuanhoachuoi(const QString &text)
     QString t = text;
     t.remove(QLatin1Char('\''));
     t.remove(QLatin1Char('"'));
+    return collapseBlanks(t);
+}
+
+QString collapseBlanks(const QString &text)
+{
+    QString t = text;
     t.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     t.replace(QStringLiteral("   "), QStringLiteral(" "));
     t.replace(QStringLiteral("  "), QStringLiteral(" "));

@@ -10,3 +10,6 @@ QString Taomasapxep(const QString &text, int mode);
 // Cleans a typed text: quotes removed, CR LF made a blank, runs of blanks
 // shortened (each step one pass), trimmed.
 QString Chuanhoachuoi(const QString &text);
+// The same cleaning with the quotes kept as typed, for a text that is only
+// ever bound as a value (a search): "O'Neil" stays "O'Neil".
+QString collapseBlanks(const QString &text);

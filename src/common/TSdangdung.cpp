@@ -24,14 +24,14 @@ Recordset NapdsTSdangdung(const LocTSdangdung &loc)
     QVariantList params;
     int count = 1;
     if (loc.theoPhongban && !loc.phongban.isEmpty())
-        Taodieukienchuoi(loc.phongban, QStringLiteral("[tenphongban]"), {}, sql, count, params);
+        Taodieukienchuoi(loc.phongban, QStringLiteral("[tenphongban]"), {}, sql, count, params, false);
     if (loc.theoLoaits && !loc.loaits.isEmpty()) {
         count = 1;
         if (startsWithPositiveNumber(loc.loaits))
-            Taodieukienchuoi(loc.loaits, QStringLiteral("[sohieuts]"), {}, sql, count, params);
+            Taodieukienchuoi(loc.loaits, QStringLiteral("[sohieuts]"), {}, sql, count, params, false);
         else
             Taodieukienchuoi(loc.loaits, QStringLiteral("[tenloaits]"), QStringLiteral("[tents]"), sql, count,
-                             params);
+                             params, false);
     }
     sql += loc.theoPhongban ? QStringLiteral(" order by tenphongban, sohieuts") : QStringLiteral(" order by sohieuts");
     Recordset rs = Recordset::fromQuery(app().DulieuVTTS, sql, params);

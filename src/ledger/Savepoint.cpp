@@ -9,8 +9,8 @@ Savepoint::~Savepoint()
 {
     if (!m_active)
         return;
-    m_db.exec(QStringLiteral("ROLLBACK TO ") + m_name);
-    m_db.exec(QStringLiteral("RELEASE ") + m_name);
+    m_db.undo(QStringLiteral("ROLLBACK TO ") + m_name);
+    m_db.undo(QStringLiteral("RELEASE ") + m_name);
 }
 
 bool Savepoint::release()
@@ -20,7 +20,7 @@ bool Savepoint::release()
     m_active = false;
     if (m_db.exec(QStringLiteral("RELEASE ") + m_name))
         return true;
-    m_db.exec(QStringLiteral("ROLLBACK TO ") + m_name);
-    m_db.exec(QStringLiteral("RELEASE ") + m_name);
+    m_db.undo(QStringLiteral("ROLLBACK TO ") + m_name);
+    m_db.undo(QStringLiteral("RELEASE ") + m_name);
     return false;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/db/EngineError.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -38,7 +40,7 @@ public:
         const char *p = reinterpret_cast<const char *>(sqlite3_column_text(m_s, c));
         return p ? std::string_view(p, size_t(sqlite3_column_bytes(m_s, c))) : std::string_view();
     }
-    QString error() const { return QString::fromUtf8(sqlite3_errmsg(m_db)); }
+    QString error() const { return engineErrorText(m_db); }
 
 private:
     sqlite3 *m_db;

@@ -3,6 +3,7 @@
 #include "app/ActivityLog.h"
 #include "app/DataFileCheck.h"
 #include "platform/db/Database.h"
+#include "platform/db/EngineError.h"
 #include "platform/text/Wildcard.h"
 
 #include <QDir>
@@ -76,7 +77,7 @@ bool backupInto(Database &source, const QString &tmp, QString *error)
     sqlite3 *dst = nullptr;
     const QByteArray name = QFile::encodeName(tmp);
     if (sqlite3_open_v2(name.constData(), &dst, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-        const QString message = QString::fromUtf8(sqlite3_errmsg(dst));
+        const QString message = engineErrorText(dst);
         sqlite3_close(dst);
         return failWith(error, message);
     }
@@ -97,7 +98,7 @@ bool backupInto(Database &source, const QString &tmp, QString *error)
         sqlite3_backup_finish(b);
     QString message;
     if (rc != SQLITE_DONE)
-        message = QString::fromUtf8(sqlite3_errstr(rc));
+        message = engineErrorText(rc, QString::fromUtf8(sqlite3_errstr(rc)));
     if (sqlite3_close(dst) != SQLITE_OK && message.isEmpty())
         message = QStringLiteral("close failed");
     return message.isEmpty() || failWith(error, message);

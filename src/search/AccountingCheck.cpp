@@ -13,17 +13,23 @@ struct Problem {
     QString text;
 };
 
-CheckOutcome failed(const QString &engineText)
+// A failure before the repairs were committed leaves both files as they
+// were; one after them keeps the repairs and lists nothing.
+CheckOutcome failed(const QString &engineText, bool repairsKept = false)
 {
     CheckOutcome o;
     o.status = CheckOutcome::Status::Failed;
-    o.message = QStringLiteral("Gặp lỗi khi đang kiểm tra dữ liệu kế toán, các sửa chữa đã được huỷ bỏ!")
-                + QStringLiteral("\r\n") + engineText;
+    o.message = repairsKept
+        ? QStringLiteral("Gặp lỗi khi đang kiểm tra dữ liệu kế toán. Các sửa chữa dữ liệu đã làm được giữ lại, "
+                         "nhưng chưa lập được danh sách chứng từ có sai sót!")
+        : QStringLiteral("Gặp lỗi khi đang kiểm tra dữ liệu kế toán, các sửa chữa đã được huỷ bỏ!");
+    o.message += QStringLiteral("\r\n") + engineText;
     return o;
 }
 
-// The repairs of the finance file, all or none.
-bool repairFinance(AppState &s, QString *error)
+// The repairs of the finance and reference files, all or none: one
+// transaction on the finance file with the reference file attached.
+bool repair(AppState &s, QString *error)
 {
     Database &db = s.DulieuTCCD;
     if (!db.attach(s.FileHTTK, kReference)) {
@@ -48,25 +54,14 @@ bool repairFinance(AppState &s, QString *error)
         ok = t.isActive();
         for (const char *sql : statements)
             ok = ok && db.exec(QString::fromUtf8(sql));
+        if (s.Niendo >= QLatin1String("2007"))
+            ok = ok && db.exec(QStringLiteral("DELETE FROM httk.taikhoan WHERE mataikhoan = '343' OR mataikhoan = '344'"));
         ok = ok && t.commit();
         if (!ok)
             *error = db.lastError();
     }
     db.detach(kReference);
     return ok;
-}
-
-bool repairReference(AppState &s, QString *error)
-{
-    if (s.Niendo < QLatin1String("2007"))
-        return true;
-    Database &db = s.DulieuHTTK;
-    Transaction t(db);
-    if (t.isActive() && db.exec(QStringLiteral("DELETE FROM taikhoan WHERE mataikhoan = '343' OR mataikhoan = '344'"))
-        && t.commit())
-        return true;
-    *error = db.lastError();
-    return false;
 }
 
 bool checkLines(AppState &s, QVector<Problem> *problems, QString *error)
@@ -146,11 +141,11 @@ CheckOutcome Kiemtradulieuketoan(AppState &s)
         o.message = QStringLiteral("Chưa có chứng từ !");
         return o;
     }
-    if (!repairFinance(s, &error) || !repairReference(s, &error))
+    if (!repair(s, &error))
         return failed(error);
     QVector<Problem> problems;
     if (!checkLines(s, &problems, &error))
-        return failed(error);
+        return failed(error, true);
     if (problems.isEmpty()) {
         CheckOutcome o;
         o.status = CheckOutcome::Status::NoFault;
@@ -158,7 +153,7 @@ CheckOutcome Kiemtradulieuketoan(AppState &s)
         return o;
     }
     if (!workList(s, problems, &error) || !problemTable(s, problems, &error))
-        return failed(error);
+        return failed(error, true);
     CheckOutcome o;
     o.status = CheckOutcome::Status::Listed;
     o.query.check = true;

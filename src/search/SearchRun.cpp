@@ -1,6 +1,7 @@
 #include "search/SearchRun.h"
 
 #include "platform/db/Database.h"
+#include "platform/db/EngineError.h"
 
 #include <QSet>
 
@@ -64,7 +65,7 @@ bool Chaytracuu(Database &tccd, const QString &referenceFile, const Qrtracuu &q,
     sqlite3 *db = tccd.handle();
     sqlite3_stmt *st = nullptr;
     if (!db || sqlite3_prepare_v2(db, q.sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK)
-        return fail(error, db ? QString::fromUtf8(sqlite3_errmsg(db)) : tccd.lastError());
+        return fail(error, db ? engineErrorText(db) : tccd.lastError());
     for (int i = 0; i < q.values.size(); ++i) {
         const QVariant &v = q.values.at(i);
         const int at = i + 1;
@@ -108,7 +109,7 @@ bool Chaytracuu(Database &tccd, const QString &referenceFile, const Qrtracuu &q,
     }
     sqlite3_finalize(st);
     if (rc != SQLITE_DONE) {
-        const QString text = QString::fromUtf8(sqlite3_errstr(rc));
+        const QString text = engineErrorText(rc, QString::fromUtf8(sqlite3_errstr(rc)));
         *out = SearchRows();
         return fail(error, text);
     }

@@ -3,6 +3,8 @@
 #include "common/Expression.h"
 #include "common/NumberText.h"
 
+#include <utility>
+
 namespace {
 using C = LineColumn;
 
@@ -94,6 +96,26 @@ void amountCompute(VoucherLine &l, int column)
     default:
         break;
     }
+}
+
+QString amountCellProblem(const VoucherLine &line, int column, const QString &Tonkhochon)
+{
+    if (!isAmountColumn(column))
+        return {};
+    VoucherLine l = line;
+    amountEntry(l, column, Tonkhochon);
+    QString problem = amountProblem(l.cell(column));
+    if (!problem.isEmpty())
+        return problem;
+    amountCompute(l, column);
+    for (const auto &[computed, name] : {std::pair{C::SotienVND, "Số tiền VNĐ"}, std::pair{C::Sotienngoaite, "Số tiền NT"}}) {
+        if (int(computed) == column)
+            continue;
+        problem = amountProblem(l.cell(computed));
+        if (!problem.isEmpty())
+            return QString::fromUtf8(name) + QStringLiteral(" tính ra ") + problem;
+    }
+    return {};
 }
 
 void syncTwins(VoucherLine &l)

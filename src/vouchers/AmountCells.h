@@ -19,5 +19,11 @@ QString amountEntry(VoucherLine &line, int column, const QString &Tonkhochon);
 // amount from the đồng amount and the rate. Other columns: nothing.
 void amountCompute(VoucherLine &line, int column);
 
+// Why the entry of an amount cell is refused: its text (once an expression
+// is replaced by its value) does not read as an amount within range, or an
+// amount its entry computes (the đồng amount from rate × foreign amount or
+// quantity × price, the foreign amount) is out of range. "" when it stands.
+QString amountCellProblem(const VoucherLine &line, int column, const QString &Tonkhochon);
+
 // Every twin read again from its cell's text.
 void syncTwins(VoucherLine &line);

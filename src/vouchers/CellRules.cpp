@@ -226,6 +226,12 @@ QString lengthLimit(VoucherLine &l, int column)
 CellOutcome Kiemtraoluoi(VoucherLine &l, int column, const CellContext &ctx, LineCatalogs &look)
 {
     CellOutcome out;
+    // An amount that does not read is never stored: the cell takes its previous value back.
+    out.message = amountCellProblem(l, column, ctx.Tonkhochon);
+    if (!out.message.isEmpty()) {
+        out.refused = true;
+        return out;
+    }
     out.message = lineBudgetCheck(l, ctx);
     if (!out.message.isEmpty()) {
         // The change stands; its amounts are still brought into step.

@@ -28,39 +28,31 @@ QString amountText(qint64 thousandths, bool dong)
     return t.isEmpty() ? QStringLiteral("0") : t;
 }
 
-// Fills the entries [first, end) from the account summary of one kind.
-void loadSlots(BalanceMemory &m, int first, int end, bool deposits, const BalanceContext &c)
+void clearSlots(BalanceMemory &m, int first, int end)
 {
     for (int i = first; i < end; ++i) {
         m.entries[size_t(i)].key.clear();
         m.entries[size_t(i)].hasNew = false;
     }
-    const QString to = isEditing(c.mode) ? c.voucherNgayctchuan : c.Niendo + QStringLiteral("1231");
-    const QString grouping = deposits ? QStringLiteral("matk,loaitien, SHtaikhoannganhang ")
-                                      : QStringLiteral("matk,loaitien ");
-    m.Dalaytonghop += deposits ? QStringLiteral("tiengui") : QStringLiteral("quy");
-    if (!Laptonghoptaikhoan(c.Niendo + QStringLiteral("0101"), to, deposits ? "112*" : "111*", {}, {}, {}, {}, {},
-                            {}, grouping, 0))
-        return;
-    QSqlQuery q = app().DulieuHT.query(QStringLiteral(
-        "SELECT matk, loaitien, SHtaikhoannganhang, Soducuoikyvndno, Soducuoikyvndco, Soducuoikyngoaiteno, "
-        "Soducuoikyngoaiteco FROM tonghoptaikhoan"));
-    int i = first;
-    while (i < end && q.next()) {
-        const qint64 no = q.value(3).toLongLong(), co = q.value(4).toLongLong();
-        if (no <= 0 && co <= 0)
-            continue;
-        BalanceSlot &s = m.entries[size_t(i++)];
-        s.key = q.value(deposits ? 2 : 0).toString();
-        s.loaitien = q.value(1).toString();
-        s.balance = isDong(s.loaitien) ? no - co : q.value(5).toLongLong() - q.value(6).toLongLong();
-    }
 }
 
-// The stored lines of the voucher under edit are taken out of the balances.
-void takeOutStoredVoucher(BalanceMemory &m, const BalanceContext &c)
+// A balance that cannot be computed: told once; nothing of it is shown.
+void tellFailure(BalanceMemory &m, const QString &reason)
 {
-    for (int i = 0; i < BalanceMemory::kDepositEnd; ++i) {
+    if (m.failureTold)
+        return;
+    m.failureTold = true;
+    Hienthongbao(QStringLiteral("Không tính được số dư tiền mặt, tiền gửi nên chưa hiển thị số dư.") + QStringLiteral("\r\n")
+                     + reason,
+                 QStringLiteral("ok"));
+}
+
+// The stored lines of the voucher under edit are taken out of the
+// balances of the entries [first, end). False with the reason when they
+// cannot be read.
+bool takeOutStoredVoucher(BalanceMemory &m, int first, int end, const BalanceContext &c, QString *error)
+{
+    for (int i = first; i < end; ++i) {
         BalanceSlot &s = m.entries[size_t(i)];
         if (s.key.isEmpty())
             continue;
@@ -73,9 +65,56 @@ void takeOutStoredVoucher(BalanceMemory &m, const BalanceContext &c)
                            "WHERE (%1 = ? OR %2 = ?) AND loaitien = ? AND idct = ?")
                 .arg(no, co, amount),
             {s.key, s.key, s.key, s.loaitien, c.voucherId});
+        if (!q.isActive()) {
+            *error = app().DulieuTCCD.lastError();
+            return false;
+        }
         if (q.next())
             s.balance += q.value(0).toLongLong();
     }
+    return true;
+}
+
+// Fills the entries [first, end) from the account summary of one kind.
+// False when the summary failed: the kind stays unloaded (nothing shown,
+// tried again on the next check).
+bool loadSlots(BalanceMemory &m, int first, int end, bool deposits, const BalanceContext &c)
+{
+    clearSlots(m, first, end);
+    const QString to = isEditing(c.mode) ? c.voucherNgayctchuan : c.Niendo + QStringLiteral("1231");
+    const QString grouping = deposits ? QStringLiteral("matk,loaitien, SHtaikhoannganhang ")
+                                      : QStringLiteral("matk,loaitien ");
+    QString error;
+    if (!Laptonghoptaikhoan(c.Niendo + QStringLiteral("0101"), to, deposits ? "112*" : "111*", {}, {}, {}, {}, {},
+                            {}, grouping, 0, &error)) {
+        tellFailure(m, error);
+        return false;
+    }
+    QSqlQuery q = app().DulieuHT.query(QStringLiteral(
+        "SELECT matk, loaitien, SHtaikhoannganhang, Soducuoikyvndno, Soducuoikyvndco, Soducuoikyngoaiteno, "
+        "Soducuoikyngoaiteco FROM tonghoptaikhoan"));
+    if (!q.isActive()) {
+        tellFailure(m, app().DulieuHT.lastError());
+        return false;
+    }
+    int i = first;
+    while (i < end && q.next()) {
+        const qint64 no = q.value(3).toLongLong(), co = q.value(4).toLongLong();
+        if (no <= 0 && co <= 0)
+            continue;
+        BalanceSlot &s = m.entries[size_t(i++)];
+        s.key = q.value(deposits ? 2 : 0).toString();
+        s.loaitien = q.value(1).toString();
+        s.balance = isDong(s.loaitien) ? no - co : q.value(5).toLongLong() - q.value(6).toLongLong();
+    }
+    // While editing, the stored lines of the voucher are taken out of this kind's balances.
+    if (isEditing(c.mode) && !takeOutStoredVoucher(m, first, end, c, &error)) {
+        clearSlots(m, first, end);
+        tellFailure(m, error);
+        return false;
+    }
+    m.Dalaytonghop += deposits ? QStringLiteral("tiengui") : QStringLiteral("quy");
+    return true;
 }
 
 // The slot of an account (cash) or bank account number (deposits); -1 for none.
@@ -115,20 +154,22 @@ struct Sums {
     qint64 vnd = 0, foreign = 0;
 };
 
-Sums entrySums(bool debit, const QString &account, const QString &currency, const QString &bank)
+// The movement of the entry lines on one side; false when they cannot be read.
+bool entrySums(bool debit, const QString &account, const QString &currency, const QString &bank, Sums &s)
 {
-    Sums s;
     const QString side = debit ? QStringLiteral("no") : QStringLiteral("co");
     QSqlQuery q = app().DulieuHT.query(
         QStringLiteral("SELECT sum(SotienVND), sum(Sotienngoaite) FROM chitietcttemp WHERE matk%1 = ? "
                        "AND loaitien = ? AND ifnull(shtaikhoannganhang%1, '') = ifnull(?, '')")
             .arg(side),
         {account, currency, bank});
+    if (!q.isActive())
+        return false;
     if (q.next()) {
         s.vnd = q.value(0).toLongLong();
         s.foreign = q.value(1).toLongLong();
     }
-    return s;
+    return true;
 }
 
 void runPass(BalanceMemory &m, const QString &account, const QString &currency, const QString &bank,
@@ -141,8 +182,12 @@ void runPass(BalanceMemory &m, const QString &account, const QString &currency, 
     const bool dong = like(account, "1111*") || like(account, "1121*");
     qint64 movement = 0;
     if (c.doubleEntry) {
-        const Sums d = entrySums(true, account, s.loaitien, bank);
-        const Sums k = entrySums(false, account, s.loaitien, bank);
+        Sums d, k;
+        if (!entrySums(true, account, s.loaitien, bank, d) || !entrySums(false, account, s.loaitien, bank, k)) {
+            s.hasNew = false;
+            tellFailure(m, app().DulieuHT.lastError());
+            return;
+        }
         movement = dong ? d.vnd - k.vnd : d.foreign - k.foreign;
     } else {
         const qint64 amount = wholeThousandths(c.panelAmount);
@@ -179,14 +224,17 @@ BalanceResult Ktrasodutien(BalanceMemory &m, const QString &account, QString &cu
         currency = kDong;
     if (m.Dalaytonghop.isEmpty())
         showFlag = QStringLiteral("co");
+    int loads = 0, failures = 0;
+    auto load = [&](int first, int end, bool deposits) {
+        ++loads;
+        failures += loadSlots(m, first, end, deposits, c) ? 0 : 1;
+    };
     if (like(account, "111*") && !m.Dalaytonghop.contains(QLatin1String("quy"), Qt::CaseInsensitive))
-        loadSlots(m, BalanceMemory::kCashFirst, BalanceMemory::kCashEnd, false, c);
+        load(BalanceMemory::kCashFirst, BalanceMemory::kCashEnd, false);
     if (like(account, "112*") && !m.Dalaytonghop.contains(QLatin1String("tiengui"), Qt::CaseInsensitive))
-        loadSlots(m, BalanceMemory::kCashEnd, BalanceMemory::kDepositEnd, true, c);
-    if (isEditing(c.mode) && !m.Dalaytonghop.contains(QLatin1String("sua"), Qt::CaseInsensitive)) {
-        m.Dalaytonghop += QStringLiteral("sua");
-        takeOutStoredVoucher(m, c);
-    }
+        load(BalanceMemory::kCashEnd, BalanceMemory::kDepositEnd, true);
+    if (loads > 0 && failures == 0)
+        m.failureTold = false;
 
     if (c.doubleEntry && like(c.lineDebit, "11*") && like(c.lineCredit, "11*")) {
         runPass(m, c.lineDebit, currency, c.lineDebitBank, c);

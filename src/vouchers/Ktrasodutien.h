@@ -19,7 +19,10 @@ struct BalanceSlot {
 struct BalanceMemory {
     static constexpr int kCashFirst = 0, kCashEnd = 11, kDepositEnd = 31;
     std::array<BalanceSlot, 31> entries;
-    QString Dalaytonghop;   // "quy", "tiengui", "sua" once each kind was loaded
+    QString Dalaytonghop;   // "quy", "tiengui" once each kind was loaded
+    // A balance could not be computed and the user was told; cleared once
+    // a summary succeeds again, so a lasting failure is told once.
+    bool failureTold = false;
 
     // Start of an entry or an edit: everything but the currencies emptied.
     void reset();
@@ -49,6 +52,8 @@ struct BalanceResult {
 // voucher being entered (the entry lines of the work database). currency becomes "Đồng Việt Nam" when blank; showFlag becomes
 // "co" on the first check after a reset. With showFlag "co" a negative
 // balance is shown through the message channel. A zero-balance account
-// gets a slot of its own, so a payment from it is warned too.
+// gets a slot of its own, so a payment from it is warned too. When the
+// summary (or the voucher under edit) cannot be read, the failure is told
+// once, nothing of that kind is shown, and the next check tries again.
 BalanceResult Ktrasodutien(BalanceMemory &memory, const QString &account, QString &currency,
                            const QString &bankAccount, QString &showFlag, const BalanceContext &context);

@@ -4,6 +4,7 @@
 #include "vouchers/PaymentOrderPick.h"
 #include "vouchers/VoucherRecords.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -40,6 +41,7 @@ struct NapState {
     QString Tenoentertruoc;                          // header box of the last Enter
     BalanceMemory Bangsodutien;                      // cash and bank balance check
     QString Manghiepvu;                              // business code of the panel last built
+    QByteArray editBase;                             // digest of the stored voucher when its edit began
 
     // The starting values of a load.
     void reset();

@@ -6,6 +6,7 @@
 #include "vouchers/DbFailed.h"
 #include "vouchers/NapRules.h"
 #include "vouchers/RowCopy.h"
+#include "vouchers/VoucherDigest.h"
 
 #include <QSqlRecord>
 
@@ -16,16 +17,42 @@ bool same(const QVariant &v, const QString &text)
 }
 } // namespace
 
-bool copyLinesForEdit(Database &finance, Database &work, qint64 idct, bool paymentOrder, QString *error)
+namespace {
+// The rows copied, the digest and the header read from one snapshot of the finance file.
+bool copyForEdit(Database &finance, const QString &table, Database &work, const QString &workTable, qint64 idct,
+                 bool paymentOrder, QString *error, QByteArray *base, VoucherHeader *header)
 {
-    return replaceWorkRows(finance, paymentOrder ? QStringLiteral("chitietUNC") : QStringLiteral("chitietct"), work,
-                           QStringLiteral("chitietcttemp"), idct, error);
+    Transaction snapshot(finance);
+    if (!snapshot.isActive())
+        return dbFailed(finance, error);
+    if (header && !readHeader(finance, paymentOrder ? QStringLiteral("UNC") : QStringLiteral("chungtu"), idct, header,
+                              error))
+        return false;
+    if (base) {
+        if (!storedVoucherDigest(finance, QStringLiteral("main"), paymentOrder, idct, base, error))
+            return false;
+        if (base->isEmpty()) {
+            if (error)
+                *error = QStringLiteral("Chứng từ này không còn trong dữ liệu (có thể đã bị xoá trên máy khác).");
+            return false;
+        }
+    }
+    return replaceWorkRows(finance, table, work, workTable, idct, error);
+}
+} // namespace
+
+bool copyLinesForEdit(Database &finance, Database &work, qint64 idct, bool paymentOrder, QString *error,
+                      QByteArray *base, VoucherHeader *header)
+{
+    return copyForEdit(finance, paymentOrder ? QStringLiteral("chitietUNC") : QStringLiteral("chitietct"), work,
+                       QStringLiteral("chitietcttemp"), idct, paymentOrder, error, base, header);
 }
 
-bool loadSummaryForEdit(Database &finance, Database &work, qint64 idct, QString *error)
+bool loadSummaryForEdit(Database &finance, Database &work, qint64 idct, QString *error, QByteArray *base,
+                        VoucherHeader *header)
 {
-    return replaceWorkRows(finance, QStringLiteral("tonghopchitietct"), work, QStringLiteral("tonghopchitietcttemp"),
-                           idct, error);
+    return copyForEdit(finance, QStringLiteral("tonghopchitietct"), work, QStringLiteral("tonghopchitietcttemp"), idct,
+                       false, error, base, header);
 }
 
 bool readHeader(Database &finance, const QString &table, qint64 id, VoucherHeader *header, QString *error)

@@ -2,6 +2,7 @@
 
 #include "vouchers/VoucherRecords.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <array>
@@ -14,12 +15,17 @@ class Recordset;
 
 // Copies the lines of a voucher (chitietUNC for payment orders) into the
 // work table chitietcttemp, which is emptied first, in one transaction.
-// False with the reason; the work table is then unchanged.
-bool copyLinesForEdit(Database &finance, Database &work, qint64 idct, bool paymentOrder, QString *error = nullptr);
+// False with the reason; the work table is then unchanged. With base, the
+// digest of the stored voucher (storedVoucherDigest) is read from the same
+// snapshot: what the edit starts from; a voucher no longer there fails.
+// With header, the voucher's header is read from that snapshot as well.
+bool copyLinesForEdit(Database &finance, Database &work, qint64 idct, bool paymentOrder, QString *error = nullptr,
+                      QByteArray *base = nullptr, VoucherHeader *header = nullptr);
 
 // Copies the stored summary of a voucher (tonghopchitietct) into the work
 // table tonghopchitietcttemp for editing its descriptions, likewise.
-bool loadSummaryForEdit(Database &finance, Database &work, qint64 idct, QString *error = nullptr);
+bool loadSummaryForEdit(Database &finance, Database &work, qint64 idct, QString *error = nullptr,
+                        QByteArray *base = nullptr, VoucherHeader *header = nullptr);
 
 // The header of a voucher of a header table (chungtu or UNC) by its id.
 bool readHeader(Database &finance, const QString &table, qint64 id, VoucherHeader *header, QString *error = nullptr);

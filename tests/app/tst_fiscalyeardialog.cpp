@@ -1,6 +1,7 @@
 #include "FileLock.h"
 #include "TestFolder.h"
 
+#include "app/FiscalYear.h"
 #include "app/SettingsFiles.h"
 #include "app/Startup.h"
 #include "app/ui/FrmNiendoketoan.h"
@@ -24,6 +25,8 @@ private slots:
     void typedYearReplacesTheOld();
     void refusedYears_data();
     void refusedYears();
+    void yearRangeBounds_data();
+    void yearRangeBounds();
     void switchCreatesNewYearFiles();
     void damagedYearIsSetAsideAndRemade();
     void yearFileIsKept_data();
@@ -118,6 +121,25 @@ void TestFiscalYearDialog::refusedYears()
     QCOMPARE(m_messages->texts, QStringList{QStringLiteral("Phải nhập niên độ kế toán có nghĩa !")});
     QCOMPARE(app().Niendo, m_year);
     QCOMPARE(QDir(m_folder->data()).entryList(QDir::Files), before);
+}
+
+// Fifteen years either side of the computer's year, and not one more.
+void TestFiscalYearDialog::yearRangeBounds_data()
+{
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("15 years back") << -15 << true;
+    QTest::newRow("16 years back") << -16 << false;
+    QTest::newRow("15 years ahead") << 15 << true;
+    QTest::newRow("16 years ahead") << 16 << false;
+    QTest::newRow("this year") << 0 << true;
+}
+
+void TestFiscalYearDialog::yearRangeBounds()
+{
+    QFETCH(int, offset);
+    QFETCH(bool, accepted);
+    QCOMPARE(fiscalYearAcceptable(QString::number(QDate::currentDate().year() + offset)), accepted);
 }
 
 void TestFiscalYearDialog::switchCreatesNewYearFiles()

@@ -22,6 +22,8 @@ private slots:
     void rowChecks_data();
     void rowChecks();
     void cellRules();
+    void amountCellsAgree_data();
+    void amountCellsAgree();
     void kindsOfAccounts_data();
     void kindsOfAccounts();
     void guidedSaveByKind();
@@ -127,6 +129,14 @@ void TestSodudaunam::rowChecks_data()
     QTest::newRow("foreign without currency") << "1111" << "" << "5" << "3" << ""
                                               << "- Cần nhập tên loại tiền ngoại tệ" + crlf;
     QTest::newRow("foreign currency") << "1111" << "" << "5" << "3" << "USD" << "";
+    const QString notNumber = "' không phải là số! Cần nhập số với dấu chấm ngăn cách hàng nghìn và dấu phẩy trước "
+                              "phần thập phân, ví dụ 1.250.000,5.";
+    QTest::newRow("letters") << "1111" << "" << "abc" << "" << "" << "- Số dư nợ VNĐ: 'abc" + notNumber + crlf;
+    QTest::newRow("exponent in foreign") << "1111" << "" << "5" << "1e308" << "USD"
+                                         << "- Số dư nợ ngoại tệ: '1e308" + notNumber + crlf;
+    QTest::newRow("thirty nines") << "1111" << "" << QString(30, '9') << "" << ""
+                                  << "- Số dư nợ VNĐ: '" + QString(30, '9')
+                                         + "' quá lớn! Không được nhập số vượt quá 1.000.000.000.000.000." + crlf;
 }
 
 void TestSodudaunam::rowChecks()
@@ -185,6 +195,32 @@ void TestSodudaunam::cellRules()
     QCOMPARE(r.tennganhang, QStringLiteral("xyz"));
 }
 
+// A typed amount that does not read within range is refused where it is
+// typed: the row keeps the text and the number it had, which agree.
+void TestSodudaunam::amountCellsAgree_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");   // its start
+    QTest::newRow("letters") << "abc" << "'abc' không phải là số!";
+    QTest::newRow("exponent") << "1e308" << "'1e308' không phải là số!";
+    QTest::newRow("two commas") << "1,5,5" << "'1,5,5' không phải là số!";
+    QTest::newRow("NaN") << "NaN" << "'NaN' không phải là số!";
+    QTest::newRow("thirty nines") << QString(30, '9') << "'999.999.999.999.999.999.999.999.999.999' quá lớn!";
+    QTest::newRow("sum of two huge amounts") << "900000000000000+900000000000000" << "'1.800.000.000.000.000' quá lớn!";
+}
+
+void TestSodudaunam::amountCellsAgree()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    DongSodu r;
+    QCOMPARE(nhapOSodu(r, CotVndco, "2.500"), QString());
+    const QString problem = nhapOSodu(r, CotVndco, typed);
+    QVERIFY2(problem.startsWith(message), qPrintable(problem));
+    QCOMPARE(r.strvndco, QStringLiteral("2.500"));
+    QCOMPARE(r.vndco, 2500000);
+}
+
 void TestSodudaunam::kindsOfAccounts_data()
 {
     QTest::addColumn<QString>("matk");
@@ -212,6 +248,7 @@ void TestSodudaunam::guidedSaveByKind()
              QStringLiteral("- Cần nhập tên quỹ liên quan vào ô tên đối tượng.\r\n- Cần nhập số tiền.\r\n"));
     QCOMPARE(ktraTheoLoai(1, {"", "", "", "1.000"}), QStringLiteral("- Cần nhập tài khoản ngân hàng.\r\n"));
     QCOMPARE(ktraTheoLoai(6, {"", "", "", "1.000"}), QString());
+    QVERIFY(ktraTheoLoai(6, {"", "", "", "1,5,5"}).startsWith(QStringLiteral("- Số tiền: '1,5,5' không phải là số!")));
 
     DongSodu fund;
     ghiTheoLoai(fund, 5, {"Quỹ tương trợ", "", "", "2.500"}, true);

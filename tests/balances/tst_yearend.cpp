@@ -1,4 +1,5 @@
 #include "DataSetFixture.h"
+#include "FileLock.h"
 
 #include "app/TableCopy.h"
 #include "balances/BookLock.h"
@@ -27,6 +28,7 @@ private slots:
     void missingNextYear();
     void settledPayableOfEmptyPartyCarriesNothing();
     void shippedChartKeepsDetail();
+    void busyNextYearIsNotDamaged();
     void stockCarry_data();
     void stockCarry();
     void restoreSwapsBack();
@@ -384,6 +386,30 @@ void TestYearEnd::shippedChartKeepsDetail()
     for (const QString &r : rows)
         QCOMPARE(ht.scalar("SELECT lachitiet FROM taikhoan WHERE mataikhoan = ?", {r.section('|', 0, 0)}).toString(),
                  QStringLiteral("CT"));
+}
+
+// Another program holds next year's file and the user stops waiting: the
+// file is said to be in use, never damaged, and nothing is carried.
+void TestYearEnd::busyNextYearIsNotDamaged()
+{
+    seedYear();
+    QVERIFY(m_next.exec("INSERT INTO sodudaunam (matk, sodudaunamvndno) VALUES ('1111',7000)"));
+    const QStringList before = rowsOf(m_next, QStringLiteral("sodudaunam"));
+    MessageRecorder m;
+    m.answers = {QStringLiteral("no")};
+    {
+        FileLock held(m_next.path(), FileLock::Exclusive);
+        QVERIFY(held.isHeld());
+        Database::setBusyTimeout(100);
+        chuyensodu(QStringLiteral("taikhoan"));
+        Database::setBusyTimeout(5000);
+    }
+    QCOMPARE(m.texts.size(), 2);
+    QVERIFY(m.texts.first().contains(QStringLiteral("đang được một chương trình khác sử dụng")));
+    QCOMPARE(m.texts.last(), QStringLiteral("File dữ liệu ") + m_next.path()
+                                 + QStringLiteral(" đang được một chương trình khác sử dụng.\r\n"
+                                                  "Chưa chuyển số dư sang năm 2027, số dư đầu năm của năm này không thay đổi."));
+    QCOMPARE(rowsOf(m_next, QStringLiteral("sodudaunam")), before);
 }
 
 void TestYearEnd::stockCarry_data()

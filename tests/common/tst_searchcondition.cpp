@@ -40,7 +40,7 @@ void TestSearchCondition::initTestCase()
         "INSERT INTO ct VALUES (2, 'Chi mua văn phòng phẩm', '1112', NULL, 'Ngân hàng Việt Á', 400000, 1500, 12, '20240210');"
         "INSERT INTO ct VALUES (3, 'Chi [đặc biệt] 50%', '331', '', 'BIDV', 499500, 23500000, 20, '20240315');"
         "INSERT INTO ct VALUES (4, NULL, '', 'Agribank', 'VIETINBANK', 2000000000, 1000, 7, '20231231');"
-        "INSERT INTO ct VALUES (5, 'Thu 100 lần', NULL, 'X', 'Y', 600000, 1000, 30, '20240301');")));
+        "INSERT INTO ct VALUES (5, 'Thu 100 lần', NULL, 'Quỹ O''Neil', 'Y', 600000, 1000, 30, '20240301');")));
 }
 
 IdList TestSearchCondition::select(const QString &condition, const QVariantList &values)
@@ -129,6 +129,8 @@ void TestSearchCondition::textRows_data()
     QTest::newRow("either bank") << "viet" << "[tennganhangno]" << "[tennganhangco]" << IdList{1, 4};
     QTest::newRow("either bank, accented") << "việt" << "[tennganhangno]" << "[tennganhangco]" << IdList{2};
     QTest::newRow("either bank empty") << "!*" << "[tennganhangno]" << "[tennganhangco]" << IdList{1, 2, 3};
+    QTest::newRow("apostrophe kept as typed") << "o'neil" << "[tennganhangno]" << "" << IdList{5};
+    QTest::newRow("apostrophe is no wildcard") << "ONeil" << "[tennganhangno]" << "" << IdList{};
 }
 
 void TestSearchCondition::textRows()

@@ -1,7 +1,9 @@
 #include "FileLock.h"
+#include "FullDisk.h"
 #include "TestFolder.h"
 
 #include "platform/db/Database.h"
+#include "platform/db/EngineError.h"
 #include "platform/db/Recordset.h"
 
 #include <QElapsedTimer>
@@ -25,6 +27,9 @@ private slots:
     void garbageFileDoesNotOpen();
     void attachWithQuoteInPath();
     void attachOverAnEarlierAttachment();
+    void engineErrorsInVietnamese_data();
+    void engineErrorsInVietnamese();
+    void failedCommitKeepsItsReason();
 private:
     QTemporaryDir m_dir;
     QString m_file;
@@ -34,6 +39,7 @@ void TestDatabase::init()
 {
     m_file = m_dir.path() + QStringLiteral("/t.db");
     QFile::remove(m_file);
+    QFile::remove(m_file + QStringLiteral("-journal"));
     Database db;
     QVERIFY(db.open(m_file, Database::Mode::Create));
     QVERIFY(db.execScript(QStringLiteral(
@@ -272,6 +278,72 @@ void TestDatabase::attachOverAnEarlierAttachment()
     QCOMPARE(db.scalar("SELECT count(*) FROM tc.ds").toInt(), 0);
     QVERIFY(db.detach("tc"));
     QVERIFY(!db.detach("tc"));
+}
+
+// Each engine failure reaches the user in Vietnamese, the engine's own
+// words after them.
+void TestDatabase::engineErrorsInVietnamese_data()
+{
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<QString>("words");
+    QTest::addColumn<QString>("engine");
+    QTest::newRow("locked") << "locked" << "đang được một chương trình khác hoặc máy khác sử dụng"
+                            << "database is locked";
+    QTest::newRow("disk full") << "full" << "Ổ đĩa đã đầy" << "database or disk is full";
+    QTest::newRow("read-only") << "readonly" << "chỉ cho phép đọc" << "attempt to write a readonly database";
+    QTest::newRow("no such table") << "table" << "Lỗi khi truy cập dữ liệu" << "no such table";
+}
+
+void TestDatabase::engineErrorsInVietnamese()
+{
+    QFETCH(QString, cause);
+    QFETCH(QString, words);
+    QFETCH(QString, engine);
+    std::unique_ptr<FileLock> lock;
+    std::unique_ptr<FullDisk> disk;
+    if (cause == "locked") {
+        lock = std::make_unique<FileLock>(m_file, FileLock::Exclusive);
+        QVERIFY(lock->isHeld());
+        Database::setBusyTimeout(50);
+    }
+    if (cause == "full") {
+        disk = std::make_unique<FullDisk>(QStringLiteral("t.db"));
+        disk->arm();
+    }
+    Database db;
+    QVERIFY(db.open(m_file, cause == "readonly" ? Database::Mode::ReadOnly : Database::Mode::ReadWrite)
+            || cause == "locked");
+    const bool done = db.isOpen() && db.exec(cause == "table" ? "UPDATE missing SET so = 1"
+                                                              : "UPDATE ds SET so = 7 WHERE id = 1");
+    Database::setBusyTimeout(5000);
+    if (disk)
+        disk->arm(false);
+    db.close();
+    QVERIFY(!done);
+    const QString error = db.lastError();
+    QVERIFY2(error.contains(words) && error.contains(QLatin1Char('(') + engine), qPrintable(error));
+    QVERIFY2(!error.startsWith(engine), qPrintable(error));
+    QCOMPARE(engineErrorText(0, QStringLiteral("as it is")), QStringLiteral("as it is"));
+}
+
+// A COMMIT the engine could not finish (a full disk) ends the transaction
+// itself: the reason told is the COMMIT's, not that of the ROLLBACK after it.
+void TestDatabase::failedCommitKeepsItsReason()
+{
+    FullDisk disk(QStringLiteral("t.db"));
+    Database db;
+    QVERIFY(db.open(m_file));
+    QVERIFY(db.exec("BEGIN"));
+    QVERIFY(db.exec("UPDATE ds SET so = 7 WHERE id = 1"));
+    disk.arm();
+    QVERIFY(!db.exec("COMMIT"));
+    db.undo(QStringLiteral("ROLLBACK"));
+    disk.arm(false);
+    QVERIFY2(db.lastError().contains("database or disk is full"), qPrintable(db.lastError()));
+    db.close();
+    Database check;
+    QVERIFY(check.open(m_file));
+    QCOMPARE(check.scalar("SELECT so FROM ds WHERE id = 1").toInt(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestDatabase)

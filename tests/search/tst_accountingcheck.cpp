@@ -1,4 +1,5 @@
 #include "DataSetFixture.h"
+#include "FileLock.h"
 
 #include "search/AccountingCheck.h"
 #include "search/SearchRun.h"
@@ -17,6 +18,8 @@ private slots:
     void repairsAndFaultyLines();
     void noFaultAfterRepairs();
     void failedRepairChangesNothing();
+    void failureTellsWhatWasKept_data();
+    void failureTellsWhatWasKept();
 
 private:
     void voucher(int id, const QString &type, const QString &ngayct, const QString &ngayctchuan, int idloaict = 5);
@@ -132,6 +135,45 @@ void TestAccountingCheck::failedRepairChangesNothing()
     QVERIFY(!o.message.isEmpty());
     QCOMPARE(value(tc, QStringLiteral("SELECT ngayctchuan FROM chungtu WHERE id = 1")), QString());
     QCOMPARE(value(tc, QStringLiteral("SELECT IDloaict FROM chungtu WHERE id = 1")), QStringLiteral("0"));
+}
+
+void TestAccountingCheck::failureTellsWhatWasKept_data()
+{
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("reference file held by another program") << "held" << false;
+    QTest::newRow("problem list cannot be made") << "list" << true;
+}
+
+// The repairs of both files are one change: a reference file that cannot
+// be written keeps the finance file's repairs out too. A failure after
+// the repairs says that they were kept.
+void TestAccountingCheck::failureTellsWhatWasKept()
+{
+    QFETCH(QString, cause);
+    QFETCH(bool, kept);
+    Database &tc = app().DulieuTCCD;
+    app().Niendo = QStringLiteral("2026");
+    voucher(1, QStringLiteral("Phiếu thu"), QStringLiteral("05/03/2026"), QStringLiteral(""), 0);
+    line(1, 1, QStringLiteral("1111"), QString());
+    QVERIFY(DataSetFixture::run(app().DulieuHTTK, QStringLiteral("INSERT INTO taikhoan (mataikhoan) VALUES ('343')")));
+    QVERIFY(tc.exec(QStringLiteral("PRAGMA busy_timeout = 100")));
+    std::unique_ptr<FileLock> held;
+    if (cause == "held") {
+        held = std::make_unique<FileLock>(app().FileHTTK, FileLock::Write);
+        QVERIFY(held->isHeld());
+    } else {
+        QVERIFY(DataSetFixture::run(tc, QStringLiteral("CREATE VIEW \"temp\" AS SELECT 1 AS x")));
+    }
+    const CheckOutcome o = Kiemtradulieuketoan(app());
+    held.reset();
+    QCOMPARE(int(o.status), int(CheckOutcome::Status::Failed));
+    QCOMPARE(o.message.contains(QStringLiteral("các sửa chữa đã được huỷ bỏ")), !kept);
+    QCOMPARE(o.message.contains(QStringLiteral("được giữ lại")), kept);
+    QCOMPARE(value(tc, QStringLiteral("SELECT ngayctchuan FROM chungtu WHERE id = 1")),
+             kept ? QStringLiteral("20260305") : QString());
+    QCOMPARE(value(app().DulieuHTTK, QStringLiteral("SELECT count(*) FROM taikhoan WHERE mataikhoan = '343'")),
+             kept ? QStringLiteral("0") : QStringLiteral("1"));
 }
 
 QTEST_GUILESS_MAIN(TestAccountingCheck)

@@ -1,3 +1,4 @@
+#include "common/NumberText.h"
 #include "vouchers/AmountCells.h"
 
 #include <QtTest>
@@ -10,11 +11,25 @@ private slots:
     void compute();
     void entry_data();
     void entry();
+    void refusedEntries_data();
+    void refusedEntries();
 };
 
 namespace {
 using C = LineColumn;
+const C kAmountColumns[] = {C::SotienVND, C::Tygia, C::Sotienngoaite, C::Soluong, C::Dongia};
+
+// A line holding the five amounts (twins read from them), then the typed text in one cell.
+VoucherLine lineWith(const QStringList &before, int column, const QString &typed)
+{
+    VoucherLine l;
+    for (int i = 0; i < 5; ++i)
+        l.cell(kAmountColumns[i]) = before[i];
+    syncTwins(l);
+    l.cell(column) = typed;
+    return l;
 }
+} // namespace
 
 void TestAmountCells::compute_data()
 {
@@ -56,12 +71,7 @@ void TestAmountCells::compute()
     QFETCH(QStringList, before);
     QFETCH(int, column);
     QFETCH(QString, typed);
-    VoucherLine l;
-    const C cols[] = {C::SotienVND, C::Tygia, C::Sotienngoaite, C::Soluong, C::Dongia};
-    for (int i = 0; i < 5; ++i)
-        l.cell(cols[i]) = before[i];
-    syncTwins(l);
-    l.cell(column) = typed;
+    VoucherLine l = lineWith(before, column, typed);
     amountCompute(l, column);
     QTEST(l.cell(C::SotienVND), "vnd");
     QTEST(l.cell(C::Sotienngoaite), "foreign");
@@ -98,6 +108,62 @@ void TestAmountCells::entry()
     l.cell(column) = typed;
     QTEST(amountEntry(l, column, stock), "message");
     QTEST(l.cell(column), "cell");
+}
+
+void TestAmountCells::refusedEntries_data()
+{
+    QTest::addColumn<QStringList>("before");   // cells 14, 17, 18, 23, 24
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");   // its start; "" when the entry stands
+
+    const QStringList none{"", "", "", "", ""};
+    const QString notNumber = QStringLiteral(" không phải là số!");
+    QTest::newRow("letters") << none << int(C::SotienVND) << "abc" << "'abc'" + notNumber;
+    QTest::newRow("exponent") << none << int(C::SotienVND) << "1e308" << "'1e308'" + notNumber;
+    QTest::newRow("two commas") << none << int(C::Sotienngoaite) << "1,5,5" << "'1,5,5'" + notNumber;
+    QTest::newRow("not a number") << none << int(C::Tygia) << "NaN" << "'NaN'" + notNumber;
+    QTest::newRow("dot not in threes") << none << int(C::Soluong) << "0.5" << "'0.5'" + notNumber;
+    QTest::newRow("thirty nines") << none << int(C::SotienVND) << QString(30, '9')
+                                  << "'999.999.999.999.999.999.999.999.999.999' quá lớn!";
+    QTest::newRow("just above the limit") << none << int(C::Dongia) << "1000000000000001"
+                                          << "'1.000.000.000.000.001' quá lớn!";
+    QTest::newRow("four decimals") << none << int(C::Sotienngoaite) << "1,2345" << "'1,2345' có quá 3 chữ số";
+    QTest::newRow("rate times foreign amount too large")
+        << QStringList{"", "", "10.000.000.000", "", ""} << int(C::Tygia) << "1.000.000"
+        << "Số tiền VNĐ tính ra '10.000.000.000.000.000' quá lớn!";
+    QTest::newRow("quantity times price too large")
+        << QStringList{"", "", "", "", "2.000.000.000"} << int(C::Soluong) << "1000000"
+        << "Số tiền VNĐ tính ra '2.000.000.000.000.000' quá lớn!";
+    QTest::newRow("the limit itself") << none << int(C::SotienVND) << "1000000000000000" << "";
+    QTest::newRow("negative with decimals") << none << int(C::SotienVND) << "-1.250.000,5" << "";
+    QTest::newRow("expression") << none << int(C::Dongia) << "1000*12+500" << "";
+    QTest::newRow("emptied") << QStringList{"5.000", "", "", "", ""} << int(C::SotienVND) << "" << "";
+}
+
+// A typed amount is refused where it is typed unless the text the cell
+// keeps and the number stored behind it agree, within range.
+void TestAmountCells::refusedEntries()
+{
+    QFETCH(QStringList, before);
+    QFETCH(int, column);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    VoucherLine l = lineWith(before, column, typed);
+    const QString problem = amountCellProblem(l, column, QString());
+    QVERIFY2(message.isEmpty() ? problem.isEmpty() : problem.startsWith(message), qPrintable(problem));
+    if (!message.isEmpty())
+        return;
+    amountEntry(l, column, QString());
+    amountCompute(l, column);
+    for (C c : kAmountColumns) {
+        qint64 stored = 0;
+        QCOMPARE(int(readAmount(l.cell(c), &stored)), int(AmountReading::Ok));
+        syncTwins(l);
+        const qint64 twin = c == C::SotienVND ? l.Sotienvnd : c == C::Tygia ? l.Tygia
+                          : c == C::Sotienngoaite ? l.Sotienngoaite : c == C::Soluong ? l.soluong : l.dongia;
+        QCOMPARE(twin, stored);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestAmountCells)

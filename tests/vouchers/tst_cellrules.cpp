@@ -18,6 +18,7 @@ private slots:
     void lengthLimits_data();
     void lengthLimits();
     void twinsFollowAfterALineWarning();
+    void unreadableAmountIsRefused();
 };
 
 namespace {
@@ -252,6 +253,17 @@ void TestCellRules::twinsFollowAfterALineWarning()
     QVERIFY(!out.refused);
     QCOMPARE(l.cell(C::SotienVND), QStringLiteral("1.500"));
     QCOMPARE(l.Sotienvnd, qint64(1500000));
+}
+
+// Before any other rule (the line warning included): the line as stored comes back.
+void TestCellRules::unreadableAmountIsRefused()
+{
+    FakeCatalogs look;
+    CellContext ctx;
+    VoucherLine l = lineOf(QStringLiteral("0=Kinh phí CĐ;5=6612;15=36;14=abc"));
+    const CellOutcome out = Kiemtraoluoi(l, int(C::SotienVND), ctx, look);
+    QVERIFY(out.refused);
+    QVERIFY2(out.message.startsWith(QStringLiteral("'abc' không phải là số!")), qPrintable(out.message));
 }
 
 QTEST_GUILESS_MAIN(TestCellRules)

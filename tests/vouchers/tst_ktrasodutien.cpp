@@ -1,4 +1,5 @@
 #include "DataSetFixture.h"
+#include "FileLock.h"
 
 #include "platform/db/Database.h"
 #include "session/AppState.h"
@@ -18,12 +19,15 @@ private slots:
     void typedBankAccountIsBound();
     void cashAndDepositLineInOneCheck();
     void editTakesOutTheStoredVoucher();
+    void editTakesOutOfDepositsLoadedLater();
     void simplifiedEntryUsesThePanelAmount();
+    void failedSummaryShowsNoBalance();
 
 private:
     void opening(const QString &account, qint64 vnd, const QString &bank = {});
     void entryLine(const QString &no, const QString &co, qint64 vnd, const QString &bankNo = {},
                    const QString &bankCo = {});
+    BalanceContext storedVoucher(const QString &credit, const QString &bank);
     BalanceResult check(const QString &account, const QString &bank, const QString &flag,
                         const BalanceContext &c = BalanceContext());
     DataSetFixture *m_data = nullptr;
@@ -136,23 +140,43 @@ void TestKtrasodutien::cashAndDepositLineInOneCheck()
     QCOMPARE(r.warning, QStringLiteral("Quỹ âm :  -3.000 VNĐ;  "));
 }
 
-void TestKtrasodutien::editTakesOutTheStoredVoucher()
+BalanceContext TestKtrasodutien::storedVoucher(const QString &credit, const QString &bank)
 {
-    opening("1111", 10000000);
-    QVERIFY(DataSetFixture::run(app().DulieuTCCD,
-                                "INSERT INTO chungtu (id, soct, ngayct, ngayctchuan, loaict) "
-                                "VALUES (5, 1, '02/03/2026', '20260302', 'Phiếu chi')"));
-    QVERIFY(DataSetFixture::run(app().DulieuTCCD,
-                                "INSERT INTO chitietct (idct, chitietctid, matkno, matkco, SotienVND, loaitien) "
-                                "VALUES (5, 1, '6612', '1111', 4000000, ?)",
-                                {kDong}));
-    // The same line copied for the edit: the balance is as it stood.
-    entryLine("6612", "1111", 4000000);
+    [&] {
+        QVERIFY(DataSetFixture::run(app().DulieuTCCD,
+                                    "INSERT INTO chungtu (id, soct, ngayct, ngayctchuan, loaict) "
+                                    "VALUES (5, 1, '02/03/2026', '20260302', 'Phiếu chi')"));
+        QVERIFY(DataSetFixture::run(app().DulieuTCCD,
+                                    "INSERT INTO chitietct (idct, chitietctid, matkno, matkco, SotienVND, loaitien, "
+                                    "SHtaikhoannganhangco) VALUES (5, 1, '6612', ?, 4000000, ?, ?)",
+                                    {credit, kDong, bank}));
+    }();
+    // The same line copied for the edit.
+    entryLine("6612", credit, 4000000, {}, bank);
     BalanceContext c;
     c.mode = "sua";
     c.voucherId = 5;
     c.voucherNgayctchuan = "20260302";
+    return c;
+}
+
+void TestKtrasodutien::editTakesOutTheStoredVoucher()
+{
+    opening("1111", 10000000);
+    // The balance is as it stood.
+    const BalanceContext c = storedVoucher("1111", {});
     QCOMPARE(check("1111", {}, "co", c).display, QStringLiteral("Quỹ :  6.000 VNĐ;  "));
+}
+
+// Cash checked first, deposits later in the same edit: the stored voucher
+// leaves the deposit balances too.
+void TestKtrasodutien::editTakesOutOfDepositsLoadedLater()
+{
+    opening("1111", 10000000);
+    opening("1121", 9000000, "TK-A");
+    const BalanceContext c = storedVoucher("1121", "TK-A");
+    QCOMPARE(check("1111", {}, "khong", c).display, QStringLiteral("Quỹ :  10.000 VNĐ;  "));
+    QCOMPARE(check("1121", "TK-A", "khong", c).display, QStringLiteral("Quỹ :  10.000 VNĐ;  TK TK-A : 5.000 VNĐ;  "));
 }
 
 void TestKtrasodutien::simplifiedEntryUsesThePanelAmount()
@@ -165,6 +189,35 @@ void TestKtrasodutien::simplifiedEntryUsesThePanelAmount()
     QCOMPARE(check("1111", {}, "co", c).display, QStringLiteral("Quỹ :  -500 VNĐ;  "));
     c.templateDebit = "1111";
     QCOMPARE(check("1111", {}, "co", c).display, QStringLiteral("Quỹ :  2.500 VNĐ;  "));
+}
+
+// The finance file held by another program: the failure is told once, no
+// balance is shown (none built from 0), and the balance comes back once the
+// file is free.
+void TestKtrasodutien::failedSummaryShowsNoBalance()
+{
+    opening("1111", 5000000000);
+    entryLine("6612", "1111", 7000000000);
+    QVERIFY(app().DulieuHT.exec("PRAGMA busy_timeout = 100"));
+    QVERIFY(app().DulieuTCCD.exec("PRAGMA busy_timeout = 100"));
+    {
+        FileLock held(app().DulieuTCCD.path(), FileLock::Exclusive);
+        QVERIFY(held.isHeld());
+        for (int i = 0; i < 2; ++i) {
+            const BalanceResult r = check("1111", {}, "co");
+            QCOMPARE(r.display, QString());
+            QCOMPARE(r.warning, QString());
+        }
+        QCOMPARE(m_messages->texts.size(), 1);
+        QVERIFY2(m_messages->texts.first().startsWith(QStringLiteral("Không tính được số dư")),
+                 qPrintable(m_messages->texts.first()));
+        QVERIFY(m_messages->texts.first().contains(QStringLiteral("database is locked")));
+    }
+    m_messages->texts.clear();
+    const BalanceResult r = check("1111", {}, "co");
+    QCOMPARE(r.display, QStringLiteral("Quỹ :  -2.000.000 VNĐ;  "));
+    QCOMPARE(m_messages->texts.size(), 1);
+    QVERIFY(m_messages->texts.first().startsWith(QStringLiteral("Quỹ âm : ")));
 }
 
 QTEST_GUILESS_MAIN(TestKtrasodutien)

@@ -23,6 +23,7 @@ private slots:
     void missingBusinessCodeRefusesTheEdit();
     void summaryRowsOpenForTheirDescriptions();
     void listedVouchersGetTheirSummaries();
+    void editStartsFromTheStoredVoucher();
 
 private:
     void voucher(qint64 id, const QString &manv = {});
@@ -130,7 +131,7 @@ void TestNapEdit::missingBusinessCodeRefusesTheEdit()
     QTest::mouseClick(button("cmdsua"), Qt::LeftButton);
     QCOMPARE(text("Txtchedorieng"), QStringLiteral("sua"));
     QVERIFY(!button("cmdDelete")->isEnabled());
-    QVERIFY(m_messages->texts.isEmpty());
+    QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join('|')));
 }
 
 void TestNapEdit::summaryRowsOpenForTheirDescriptions()
@@ -172,6 +173,26 @@ void TestNapEdit::listedVouchersGetTheirSummaries()
     QCOMPARE(app().DulieuTCCD.scalar("SELECT SotienVND FROM tonghopchitietct WHERE idct = 2").toLongLong(), 3000000);
     QVERIFY(forms().Ketqua6.isEmpty());
     QVERIFY(!FrmNap::current());
+}
+
+// Another machine changed the voucher after it was shown: the edit starts
+// from the voucher as stored now (boxes and lines) and remembers it.
+void TestNapEdit::editStartsFromTheStoredVoucher()
+{
+    openOn(2);
+    {
+        Database other;
+        QVERIFY(other.open(app().DulieuTCCD.path()));
+        QVERIFY(other.exec("UPDATE chungtu SET nguoigiaodich = 'Máy B' WHERE id = 2"));
+        QVERIFY(other.exec("UPDATE chitietct SET diengiai = 'Sửa ở máy B' WHERE idct = 2 AND chitietctid = 1"));
+    }
+    QCOMPARE(text("Txtnguoigiaodich"), QStringLiteral("Người 2"));
+    QTest::mouseClick(button("cmdsua"), Qt::LeftButton);
+    QCOMPARE(text("Txtchedorieng"), QStringLiteral("sua"));
+    QCOMPARE(text("Txtnguoigiaodich"), QStringLiteral("Máy B"));
+    QCOMPARE(child<QTableView>("DBGridchitietct")->model()->index(0, int(LineColumn::Diengiai)).data().toString(),
+             QStringLiteral("Sửa ở máy B"));
+    QVERIFY(!m_window->state().editBase.isEmpty());
 }
 
 QTEST_MAIN(TestNapEdit)

@@ -24,6 +24,7 @@ private slots:
     void amountCellComputesAndTotals();
     void newLineRowAddsALine();
     void refusedCellKeepsItsValue();
+    void unreadableAmountKeepsTheStoredOne();
     void leavingTheCreditAccountWarnsOnce();
     void viewingIsReadOnly();
     void enterCompletesAndMovesOn();
@@ -102,6 +103,20 @@ void TestNapLineEntry::refusedCellKeepsItsValue()
     QVERIFY(m_grid->model()->index(0, int(LineColumn::Donvino)).data().toString().isEmpty());
     QVERIFY(type(0, LineColumn::Donvino, QStringLiteral("Phòng kế toán")));
     QCOMPARE(m_grid->model()->index(0, int(LineColumn::Donvino)).data().toString(), QStringLiteral("Phòng kế toán"));
+}
+
+// The grid shows the amount the work table holds, never a text behind which 0 is stored.
+void TestNapLineEntry::unreadableAmountKeepsTheStoredOne()
+{
+    QVERIFY(type(0, LineColumn::SotienVND, QStringLiteral("5.000")));
+    m_messages->texts.clear();
+    type(0, LineColumn::SotienVND, QStringLiteral("abc"));
+    QCOMPARE(m_messages->texts.size(), 1);
+    QVERIFY2(m_messages->texts.first().startsWith(QStringLiteral("'abc' không phải là số!")),
+             qPrintable(m_messages->texts.first()));
+    QCOMPARE(m_grid->model()->index(0, int(LineColumn::SotienVND)).data().toString(), QStringLiteral("5.000"));
+    QCOMPARE(stored("Sotienvnd", 0), qint64(5000000));
+    QCOMPARE(text("TxtTsoVND"), QStringLiteral("5.000"));
 }
 
 void TestNapLineEntry::leavingTheCreditAccountWarnsOnce()

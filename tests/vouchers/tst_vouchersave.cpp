@@ -1,9 +1,12 @@
 #include "DataSetFixture.h"
+#include "FullDisk.h"
 
 #include "common/Dsthamkhao.h"
 #include "ledger/KtraTaikhoan.h"
 #include "session/AppState.h"
 #include "vouchers/VoucherState.h"
+#include "vouchers/VoucherDigest.h"
+#include "vouchers/VoucherEdit.h"
 #include "vouchers/WorkLines.h"
 #include "vouchers/save/SaveChecks.h"
 #include "vouchers/save/SaveWarnings.h"
@@ -30,6 +33,8 @@ private slots:
     void savesNewVoucher();
     void refusalsWriteNothing_data();
     void refusalsWriteNothing();
+    void unreadableAmountsRefused_data();
+    void unreadableAmountsRefused();
     void registerGetsNewPairsOnce();
     void editReplacesLinesAndSummary();
     void editGainingMaterialPostsLedger();
@@ -39,6 +44,9 @@ private slots:
     void simplifiedEntryTakesTemplateItem();
     void failureLeavesEveryFile_data();
     void failureLeavesEveryFile();
+    void editOfChangedVoucherWritesNothing_data();
+    void editOfChangedVoucherWritesNothing();
+    void failedCommitTellsItsReason();
 
 private:
     static VoucherLine line(const QString &no, const QString &co, const QString &amount,
@@ -48,6 +56,7 @@ private:
                                const QString &code = QStringLiteral("PC 1"));
     static SaveRequest panelRequest(const BusinessTemplate &t, const QString &content, const QString &amount);
     static QStringList snapshot();
+    static QByteArray editBase(qint64 id);
     DataSetFixture *m_set = nullptr;
     MessageRecorder *m_messages = nullptr;
 };
@@ -154,6 +163,15 @@ QStringList TestVoucherSave::snapshot()
             }
         }
     return out;
+}
+
+QByteArray TestVoucherSave::editBase(qint64 id)
+{
+    QByteArray base;
+    QString error;
+    [&] { QVERIFY2(storedVoucherDigest(app().DulieuTCCD, QStringLiteral("main"), false, id, &base, &error),
+                   qPrintable(error)); }();
+    return base;
 }
 
 void TestVoucherSave::headerChecks_data()
@@ -414,6 +432,39 @@ void TestVoucherSave::refusalsWriteNothing()
                  QStringLiteral("Kinh phí CĐ"));
 }
 
+void TestVoucherSave::unreadableAmountsRefused_data()
+{
+    QTest::addColumn<QStringList>("amounts");   // the đồng amount of each line
+    QTest::addColumn<QString>("message");       // its start
+    const QString notNumber = "' không phải là số!";
+    QTest::newRow("letters") << QStringList{"abc"} << "(căn trái)Dòng 1 :\r\n- Số tiền VNĐ: 'abc" + notNumber;
+    QTest::newRow("exponent") << QStringList{"1e308"} << "(căn trái)Dòng 1 :\r\n- Số tiền VNĐ: '1e308" + notNumber;
+    QTest::newRow("two commas") << QStringList{"1.000", "1,5,5"}
+                                << "(căn trái)Dòng 2 :\r\n- Số tiền VNĐ: '1,5,5" + notNumber;
+    QTest::newRow("NaN") << QStringList{"NaN"} << "(căn trái)Dòng 1 :\r\n- Số tiền VNĐ: 'NaN" + notNumber;
+    QTest::newRow("thirty nines") << QStringList{QString(30, '9')}
+                                  << "(căn trái)Dòng 1 :\r\n- Số tiền VNĐ: '" + QString(30, '9') + "' quá lớn!";
+    QTest::newRow("sum of two huge lines") << QStringList{"900.000.000.000.000", "900.000.000.000.000"}
+                                           << "Tổng số tiền của chứng từ vượt quá 1.000.000.000.000.000";
+}
+
+// The save refuses a line whose amount does not read, by its number, and
+// a voucher whose total leaves the range; nothing is written.
+void TestVoucherSave::unreadableAmountsRefused()
+{
+    QFETCH(QStringList, amounts);
+    QFETCH(QString, message);
+    for (const QString &amount : amounts)
+        addLine(line("6612", "1111", amount));
+    ChannelSaveDialog dialog;
+    const SaveResult res = Ghichungtu(request(), dialog);
+    QCOMPARE(int(res.outcome), int(SaveResult::Outcome::Refused));
+    QCOMPARE(m_messages->texts.size(), 1);
+    QVERIFY2(m_messages->texts.first().startsWith(message), qPrintable(m_messages->texts.first()));
+    QCOMPARE(count(app().DulieuTCCD, "SELECT count(*) FROM chungtu"), 0);
+    QCOMPARE(count(app().DulieuTCCD, "SELECT count(*) FROM chitietct"), 0);
+}
+
 void TestVoucherSave::registerGetsNewPairsOnce()
 {
     addLine(line("6612", "1111", "1"));
@@ -445,6 +496,7 @@ void TestVoucherSave::editReplacesLinesAndSummary()
     SaveRequest r = request();   // the same code: the voucher itself is no duplicate
     r.mode = "sua";
     r.header.id = first.id;
+    r.editBase = editBase(first.id);
     r.header.noidunggiaodich = "Sửa lại";
     const SaveResult res = Ghichungtu(r, dialog);
     QCOMPARE(int(res.outcome), int(SaveResult::Outcome::Saved));
@@ -474,6 +526,7 @@ void TestVoucherSave::editGainingMaterialPostsLedger()
     SaveRequest r = request();
     r.mode = "sua";
     r.header.id = first.id;
+    r.editBase = editBase(first.id);
     QCOMPARE(int(Ghichungtu(r, dialog).outcome), int(SaveResult::Outcome::Saved));
     Database &tc = app().DulieuTCCD;
     QCOMPARE(count(tc, "SELECT count(*) FROM vattuHH WHERE idct = ?", {first.id}), 1);
@@ -493,6 +546,7 @@ void TestVoucherSave::summaryEditStoresOnlyTheSummary()
     SaveRequest r = request("Phiếu chi", "");   // no header check in this state
     r.mode = "suasuatonghopct";
     r.header.id = first.id;
+    r.editBase = editBase(first.id);
     QCOMPARE(int(Ghichungtu(r, dialog).outcome), int(SaveResult::Outcome::Saved));
     QCOMPARE(tc.scalar("SELECT group_concat(Diengiai) FROM tonghopchitietct WHERE idct = ?", {first.id}).toString(),
              QStringLiteral("Chi hội nghị"));
@@ -603,6 +657,7 @@ void TestVoucherSave::failureLeavesEveryFile()
         QVERIFY(count(s.DulieuTCCD, "SELECT count(*) FROM vattuHH") > 0);
         r.mode = "sua";
         r.header.id = first.id;
+        r.editBase = editBase(first.id);
         r.header.noidunggiaodich = "Sửa";
         addLine(line("6612", "1111", "3.000"));
     }
@@ -621,6 +676,89 @@ void TestVoucherSave::failureLeavesEveryFile()
         QVERIFY(m_messages->texts.first().contains("đĩa đầy"));
     const QStringList after = snapshot();
     QCOMPARE(after, before);
+}
+
+void TestVoucherSave::editOfChangedVoucherWritesNothing_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("otherMachine");
+    QTest::addColumn<QString>("message");
+    const QString gone = voucherGoneMessage(), changed = voucherChangedMessage();
+    QTest::newRow("deleted") << "sua" << "DELETE FROM chitietct; DELETE FROM tonghopchitietct; DELETE FROM chungtu"
+                             << gone;
+    QTest::newRow("header deleted, lines left") << "sua" << "DELETE FROM chungtu" << gone;
+    QTest::newRow("line changed") << "sua" << "UPDATE chitietct SET Diengiai = 'Máy B'" << changed;
+    QTest::newRow("header changed") << "sua" << "UPDATE chungtu SET noidunggiaodich = 'Máy B'" << changed;
+    QTest::newRow("line replaced") << "sua"
+                                   << "DELETE FROM chitietct WHERE chitietctid = 1; INSERT INTO chitietct "
+                                      "(idct, chitietctid, Matkno, Matkco, Sotienvnd) SELECT id, 1, '6612', "
+                                      "'1111', 1000000 FROM chungtu"
+                                   << changed;
+    QTest::newRow("summary edit, deleted") << "suasuatonghopct" << "DELETE FROM tonghopchitietct; DELETE FROM chungtu"
+                                           << gone;
+    QTest::newRow("summary edit, summary changed") << "suasuatonghopct"
+                                                   << "UPDATE tonghopchitietct SET Diengiai = 'Máy B'" << changed;
+}
+
+// Another machine deletes or changes the voucher while this one edits it:
+// the save writes nothing and tells why.
+void TestVoucherSave::editOfChangedVoucherWritesNothing()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, otherMachine);
+    QFETCH(QString, message);
+    AppState &s = app();
+    addLine(line("6612", "1111", "1.000"));
+    ChannelSaveDialog dialog;
+    const SaveResult first = Ghichungtu(request(), dialog);
+    QCOMPARE(int(first.outcome), int(SaveResult::Outcome::Saved));
+    SaveRequest r = request();
+    r.mode = mode;
+    r.header.id = first.id;
+    QString error;
+    QVERIFY2(mode == "sua" ? copyLinesForEdit(s.DulieuTCCD, s.DulieuHT, first.id, false, &error, &r.editBase)
+                           : loadSummaryForEdit(s.DulieuTCCD, s.DulieuHT, first.id, &error, &r.editBase),
+             qPrintable(error));
+    QVERIFY(!r.editBase.isEmpty());
+    QVERIFY(DataSetFixture::run(s.DulieuHT, mode == "sua" ? "UPDATE chitietcttemp SET Sotienvnd = 5000000, "
+                                                            "StrSotienvnd = '5.000'"
+                                                          : "UPDATE tonghopchitietcttemp SET Diengiai = 'Máy A'"));
+    {
+        Database other;
+        QVERIFY(other.open(s.DulieuTCCD.path()));
+        QVERIFY2(other.execScript(otherMachine), qPrintable(other.lastError()));
+    }
+    const QStringList before = snapshot();
+    m_messages->texts.clear();
+    const SaveResult res = Ghichungtu(r, dialog);
+    QCOMPARE(int(res.outcome), int(SaveResult::Outcome::Failed));
+    QCOMPARE(m_messages->texts, QStringList{writeFailedMessage(message)});
+    QCOMPARE(snapshot(), before);
+}
+
+// A COMMIT that a full disk stops: the user reads that reason (in
+// Vietnamese, the engine's words after it), not the ROLLBACK's that
+// follows, and every file is as it was.
+void TestVoucherSave::failedCommitTellsItsReason()
+{
+    addLine(line("6612", "1111", "1.000"));
+    const QStringList before = snapshot();
+    FullDisk disk(QFileInfo(app().DulieuTCCD.path()).fileName());
+    setVoucherWriteStepHook([&](const QString &at) {
+        if (at == QLatin1String("ghi"))
+            disk.arm();
+        return true;
+    });
+    ChannelSaveDialog dialog;
+    const SaveResult res = Ghichungtu(request(), dialog);
+    disk.arm(false);
+    QCOMPARE(int(res.outcome), int(SaveResult::Outcome::Failed));
+    QCOMPARE(m_messages->texts.size(), 1);
+    const QString shown = m_messages->texts.first();
+    QVERIFY2(shown.startsWith(QStringLiteral("Không ghi được chứng từ: Ổ đĩa đã đầy")), qPrintable(shown));
+    QVERIFY2(shown.contains(QStringLiteral("database or disk is full")), qPrintable(shown));
+    QVERIFY2(!shown.contains(QStringLiteral("cannot rollback")), qPrintable(shown));
+    QCOMPARE(snapshot(), before);
 }
 
 QTEST_MAIN(TestVoucherSave)

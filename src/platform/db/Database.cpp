@@ -1,5 +1,6 @@
 #include "platform/db/Database.h"
 
+#include "platform/db/EngineError.h"
 #include "platform/db/JetFunctions.h"
 
 #include <QFile>
@@ -58,8 +59,10 @@ bool Database::fail(const QString &message, int code)
 
 void Database::noteError(const QSqlError &error)
 {
-    m_error = error.text();
-    m_code = error.nativeErrorCode().toInt() & 0xff;
+    const int code = error.nativeErrorCode().toInt();
+    // The engine's own words; the driver's ("Unable to fetch row") add nothing for support.
+    m_error = engineErrorText(code, error.databaseText().isEmpty() ? error.text() : error.databaseText());
+    m_code = code & 0xff;
 }
 
 bool Database::lastErrorWasBusy() const
@@ -83,7 +86,7 @@ bool Database::open(const QString &path, Mode mode)
     m_error.clear();
     m_code = 0;
     if (mode != Mode::Create && !QFileInfo(path).isFile())
-        return fail(QStringLiteral("File not found: %1").arg(path));
+        return fail(QStringLiteral("Không tìm thấy file dữ liệu %1").arg(path));
     m_connection = QStringLiteral("dumaret-%1").arg(++connectionCounter);
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
     m_db.setDatabaseName(path);
@@ -101,7 +104,7 @@ bool Database::open(const QString &path, Mode mode)
     sqlite3 *h = handle();
     if (!h || !registerJetFunctions(h)) {
         close();
-        return fail(QStringLiteral("Cannot register functions on %1").arg(path));
+        return fail(QStringLiteral("Không chuẩn bị được các hàm dùng cho file dữ liệu %1").arg(path));
     }
     // A file that is not a database fails on its first read.
     QSqlQuery q(m_db);
@@ -155,7 +158,7 @@ QSqlQuery Database::query(const QString &statement, const QVariantList &params)
 {
     QSqlQuery q(m_db);
     if (!isOpen()) {
-        m_error = QStringLiteral("Database is not open");
+        m_error = QStringLiteral("File dữ liệu chưa được mở");
         return q;
     }
     q.setForwardOnly(true);
@@ -180,11 +183,11 @@ bool Database::execScript(const QString &script)
 {
     sqlite3 *h = handle();
     if (!h)
-        return fail(QStringLiteral("Database is not open"));
+        return fail(QStringLiteral("File dữ liệu chưa được mở"));
     char *err = nullptr;
     const int rc = sqlite3_exec(h, script.toUtf8().constData(), nullptr, nullptr, &err);
     if (rc != SQLITE_OK) {
-        fail(QString::fromUtf8(err ? err : "unknown error"), rc & 0xff);
+        fail(engineErrorText(rc, QString::fromUtf8(err ? err : sqlite3_errmsg(h))), rc & 0xff);
         sqlite3_free(err);
         return false;
     }
@@ -287,7 +290,7 @@ bool Database::addField(const QString &table, const FieldDef &field)
 bool Database::attach(const QString &file, const QString &schema)
 {
     if (!QFileInfo(file).isFile())
-        return fail(QStringLiteral("File not found: %1").arg(file));
+        return fail(QStringLiteral("Không tìm thấy file dữ liệu %1").arg(file));
     const QString held = scalar(QStringLiteral("SELECT file FROM pragma_database_list WHERE name = ? COLLATE NOCASE"),
                                 {schema})
                              .toString();
@@ -315,7 +318,7 @@ bool Database::detach(const QString &schema)
 bool Database::begin()
 {
     if (!isOpen())
-        return fail(QStringLiteral("Database is not open"));
+        return fail(QStringLiteral("File dữ liệu chưa được mở"));
     if (!m_db.transaction()) {
         noteError(m_db.lastError());
         return false;
@@ -336,6 +339,15 @@ bool Database::commit()
 bool Database::rollback()
 {
     return m_db.rollback();
+}
+
+void Database::undo(const QString &statement)
+{
+    const QString error = m_error;
+    const int code = m_code;
+    exec(statement);
+    m_error = error;
+    m_code = code;
 }
 
 namespace dbfile {
@@ -402,12 +414,12 @@ Result compact(const QString &path, QString *error)
         return failWith(Result::Failed, copy.lastError());
     sqlite3_backup *backup = sqlite3_backup_init(db.handle(), "main", copy.handle(), "main");
     if (!backup)
-        return failWith(Result::Failed, QString::fromUtf8(sqlite3_errmsg(db.handle())));
+        return failWith(Result::Failed, engineErrorText(db.handle()));
     const int rc = sqlite3_backup_step(backup, -1);
     sqlite3_backup_finish(backup);
     copy.close();
     if (rc != SQLITE_DONE) {
-        const QString message = QString::fromUtf8(sqlite3_errstr(rc));
+        const QString message = engineErrorText(rc, QString::fromUtf8(sqlite3_errstr(rc)));
         return failWith(isBusyCode(rc & 0xff) ? Result::Busy : Result::Failed, message);
     }
     QFile::remove(tmp);

@@ -47,6 +47,7 @@ public:
     // Exchanges the connections of two handles.
     void swap(Database &other) noexcept;
     QString path() const { return m_path; }
+    // The last failure as the user reads it (engineErrorText).
     QString lastError() const { return m_error; }
     // Primary SQLite result code of the last failure (0 when none known).
     int lastErrorCode() const { return m_code; }
@@ -90,6 +91,11 @@ public:
     bool begin();
     bool commit();
     bool rollback();
+    // Runs a statement that undoes a failed change (ROLLBACK, ROLLBACK TO
+    // a savepoint): the error of the failure stays the last error, whatever
+    // this statement answers (a COMMIT that failed may have ended the
+    // transaction already).
+    void undo(const QString &statement);
 
 private:
     bool fail(const QString &message, int code = 0);

@@ -1,6 +1,7 @@
 #include "platform/report/ReportControl.h"
 
 #include "platform/db/Database.h"
+#include "platform/db/EngineError.h"
 #include "platform/db/Recordset.h"
 #include "platform/report/ReportFormula.h"
 #include "platform/report/ReportLayout.h"
@@ -111,7 +112,7 @@ void ReportControl::bindQuery(Database &db, const QString &sql, const QVariantLi
         }
         QSqlQuery q = d->query(narrowed, params);
         if (!q.isActive()) {
-            *error = QStringLiteral("Lỗi đọc dữ liệu báo cáo: %1").arg(q.lastError().text());
+            *error = QStringLiteral("Lỗi đọc dữ liệu báo cáo: %1").arg(engineErrorText(q.lastError().nativeErrorCode().toInt(), q.lastError().text()));
             return false;
         }
         *out = ReportRows::fromQuery(q);

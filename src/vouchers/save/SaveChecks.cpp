@@ -1,6 +1,7 @@
 #include "vouchers/save/SaveChecks.h"
 
 #include "common/DateText.h"
+#include "common/NumberText.h"
 #include "common/Dsthamkhao.h"
 #include "ledger/KtraTaikhoan.h"
 #include "platform/db/Database.h"
@@ -66,6 +67,8 @@ QString panelCheckMessage(const PanelInput &p, const QString &code, const QStrin
                       : QStringLiteral("- Cần nhập tài khoản ngân hàng nhận tiền."));
     if (blank(p.strsotienvnd) || Val(p.strsotienvnd) == 0)
         items << QStringLiteral("- Cần nhập ô số tiền.");
+    else if (const QString problem = amountProblem(p.strsotienvnd); !problem.isEmpty())
+        items << QStringLiteral("- Ô số tiền: ") + problem;
     if (p.mucShown) {
         const QString muc = p.mucNSCD;
         if (blank(muc)) {
@@ -151,6 +154,12 @@ QString lineErrors(const VoucherLine &l, const LineRuleContext &c)
         add(QStringLiteral("- Phải chọn đúng loại chứng từ hợp lệ."));
     if (amount.isEmpty() && posting.isEmpty())
         add(QStringLiteral("- Phải nhập số tiền VNĐ hoặc phải xoá dòng này."));
+    static const std::pair<LineColumn, const char *> amountCells[] = {
+        {LineColumn::SotienVND, "Số tiền VNĐ"}, {LineColumn::Tygia, "Tỷ giá"}, {LineColumn::Sotienngoaite, "Số tiền NT"},
+        {LineColumn::Soluong, "Số lượng"},      {LineColumn::Dongia, "Đơn giá"}};
+    for (const auto &[column, name] : amountCells)
+        if (const QString problem = amountProblem(l.cell(column)); !problem.isEmpty())
+            add(QStringLiteral("- ") + QString::fromUtf8(name) + QStringLiteral(": ") + problem);
     if (c.Dungtaikhoan) {
         if ((blank(no) || blank(co)) && !no.startsWith(QLatin1String("00")) && !co.startsWith(QLatin1String("00")))
             add(QStringLiteral("- Phải điền mã tài khoản nợ, tài khoản có! "));
@@ -212,6 +221,21 @@ QString lineErrors(const VoucherLine &l, const LineRuleContext &c)
         add(QStringLiteral("- Đang dùng nguồn KP Nhà nước. Cần áp mục NSNN cho định khoản ") + no
             + QStringLiteral(" - ") + co);
     return out;
+}
+
+QString voucherTotalMessage(const QVector<VoucherLine> &lines)
+{
+    qint64 total = 0;
+    bool fits = true;
+    for (const VoucherLine &l : lines) {
+        qint64 amount = 0;
+        fits = fits && readAmount(l.cell(LineColumn::SotienVND), &amount) == AmountReading::Ok
+            && !qAddOverflow(total, amount, &total);
+    }
+    if (fits && total <= kAmountLimit && total >= -kAmountLimit)
+        return {};
+    return QStringLiteral("Tổng số tiền của chứng từ vượt quá ") + Dinhdangso(double(kAmountLimit / 1000), 0)
+         + QStringLiteral(", không ghi được. Cần tách thành nhiều chứng từ.");
 }
 
 QString firstLineErrorMessage(const QVector<VoucherLine> &lines, const LineRuleContext &c)

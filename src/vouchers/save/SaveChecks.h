@@ -40,5 +40,9 @@ QString lineErrors(const VoucherLine &l, const LineRuleContext &c);
 // every line passes.
 QString firstLineErrorMessage(const QVector<VoucherLine> &lines, const LineRuleContext &c);
 
+// The sum of the lines' đồng amounts beyond the range of an amount: the
+// message, else "" (the lines passed firstLineErrorMessage).
+QString voucherTotalMessage(const QVector<VoucherLine> &lines);
+
 // The first three characters of a code are in a list written "-353-511-".
 bool prefixInList(const QString &code, const QString &list);

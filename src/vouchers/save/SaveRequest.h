@@ -42,6 +42,7 @@ struct SaveRequest {
     BusinessTemplate business;     // the template row chosen (the voucher's own while editing)
     QString Quanhedacanhbao;       // account pairs warned about while the window was open
     QVector<PaymentOrderKey> picked; // payment-order lines taken into the voucher (F7)
+    QByteArray editBase;           // editing: the stored voucher's digest when the edit began
     SaveSettings settings = SaveSettings::current();
 };
 

@@ -72,7 +72,7 @@ SaveResult Ghichungtu(const SaveRequest &r, SaveDialog &dialog)
     const SaveSettings &set = r.settings;
     if (r.mode.endsWith(QLatin1String("suatonghopct"), Qt::CaseInsensitive)) {
         QString reason;
-        if (!writeSummaryRows(r.header.id, &reason))
+        if (!writeSummaryRows(r.header.id, r.editBase, &reason))
             return stop(SaveResult::Outcome::Failed, writeFailedMessage(reason));
         res.outcome = SaveResult::Outcome::Saved;
         res.id = r.header.id;
@@ -92,6 +92,7 @@ SaveResult Ghichungtu(const SaveRequest &r, SaveDialog &dialog)
     w.ngaynhapchuan = Chuanhoangay(r.header.Ngaynhap);
     w.Niendo = set.Niendo;
     w.picked = r.picked;
+    w.editBase = r.editBase;
     if (r.simplified) {
         const bool fromList = isEntering(r.mode);
         const QString code = fromList ? r.business.manv : r.header.manv;
@@ -124,6 +125,8 @@ SaveResult Ghichungtu(const SaveRequest &r, SaveDialog &dialog)
             return stop(SaveResult::Outcome::Refused, message);
         const LineRuleContext rules{r.header.loaict, set.Dungtaikhoan, set.DonviDNHCSN, set.Niendo, set.Nguonmacdinh};
         message = firstLineErrorMessage(lines, rules);
+        if (message.isEmpty())
+            message = voucherTotalMessage(lines);
         if (!message.isEmpty())
             return stop(SaveResult::Outcome::Refused, message);
         if (!fillLineDefaults(work, lines, set.Nguonmacdinh, &reason))

@@ -13,6 +13,7 @@
 #include "vouchers/Numbering.h"
 #include "vouchers/PairSummary.h"
 #include "vouchers/PaymentOrderPick.h"
+#include "vouchers/VoucherDigest.h"
 #include "vouchers/WorkLines.h"
 
 #include <QDate>
@@ -99,14 +100,16 @@ public:
     ~SaveConnection()
     {
         if (m_inTransaction)
-            m_db.exec(QStringLiteral("ROLLBACK"));
+            m_db.undo(QStringLiteral("ROLLBACK"));
     }
     bool commit()
     {
         m_inTransaction = false;
         if (m_db.exec(QStringLiteral("COMMIT")))
             return true;
-        m_db.exec(QStringLiteral("ROLLBACK"));
+        // The reason is the COMMIT's, not that of a ROLLBACK that finds
+        // the transaction already ended.
+        m_db.undo(QStringLiteral("ROLLBACK"));
         return false;
     }
     Database &db() { return m_db; }
@@ -208,6 +211,11 @@ bool writeVoucher(const VoucherWrite &w, qint64 *id, QString *error)
     Steps step(db, error);
     QString reason;
     if (!step(QStringLiteral("mở tệp"), [&] { return c.open(!order); }))
+        return step.finish(false);
+    if (w.editing
+        && !step(QStringLiteral("đối chiếu"),
+                 [&] { return voucherUnchanged(db, QStringLiteral("main"), order, h.id, w.editBase, &reason)
+                           || step.fail(reason); }))
         return step.finish(false);
 
     bool ok = step(QStringLiteral("qhetaikhoan"), [&] {
@@ -327,13 +335,16 @@ bool writeVoucher(const VoucherWrite &w, qint64 *id, QString *error)
     return step.finish(ok);
 }
 
-bool writeSummaryRows(qint64 id, QString *error)
+bool writeSummaryRows(qint64 id, const QByteArray &editBase, QString *error)
 {
     SaveConnection c;
     Database &db = c.db();
     Steps step(db, error);
     QString reason;
     const bool ok = step(QStringLiteral("mở tệp"), [&] { return c.open(false); })
+                 && step(QStringLiteral("đối chiếu"),
+                         [&] { return voucherUnchanged(db, QStringLiteral("main"), false, id, editBase, &reason)
+                                   || step.fail(reason); })
                  && step(QStringLiteral("tonghopchitietct"),
                          [&] { return storeSummary(db, db, id, false, &reason) || step.fail(reason); })
                  && step(QStringLiteral("khoá"), [&] { return stampSql(db, QStringLiteral("main")); })

@@ -19,6 +19,7 @@ struct VoucherWrite {
     VoucherLine generated;
     QVector<QPair<QString, QString>> newPairs;   // account-pair register rows (3-character prefixes)
     QVector<PaymentOrderKey> picked;   // payment-order lines taken into the voucher
+    QByteArray editBase;               // editing: the stored voucher's digest when the edit began
     QString Niendo;
 };
 
@@ -29,13 +30,17 @@ struct VoucherWrite {
 // the register rows, the header (new: inserted, its id taken from the
 // insert; edited: updated), the lines (numbered, amount numbers taken from
 // their texts), the asset and materials postings, the summary rows by
-// account pair, the payment-order marks and the change stamps. On any
-// failure every file is left as it was, false is returned with the reason.
+// account pair, the payment-order marks and the change stamps. An edit
+// writes only when the stored voucher is still what the edit began from
+// (editBase, compared under the write lock): deleted or changed by another
+// machine, nothing is written. On any failure every file is left as it
+// was, false is returned with the reason.
 bool writeVoucher(const VoucherWrite &w, qint64 *id, QString *error = nullptr);
 
 // The summary-table edit: the voucher's summary rows replaced by those of
-// the work table tonghopchitietcttemp, and the finance file stamped.
-bool writeSummaryRows(qint64 id, QString *error = nullptr);
+// the work table tonghopchitietcttemp, and the finance file stamped; only
+// when the voucher is still what the edit began from (editBase).
+bool writeSummaryRows(qint64 id, const QByteArray &editBase, QString *error = nullptr);
 
 // Runs at a step of the write; false makes the step fail (tests).
 void setVoucherWriteStepHook(std::function<bool(const QString &step)> hook);

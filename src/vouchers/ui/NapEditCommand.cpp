@@ -13,6 +13,7 @@
 #include "vouchers/VoucherState.h"
 #include "vouchers/WorkLines.h"
 #include "vouchers/ui/FrmNap.h"
+#include "vouchers/ui/NapBusinessPanels.h"
 #include "vouchers/ui/NapCommandBar.h"
 #include "vouchers/ui/NapHeaderBoxes.h"
 #include "vouchers/ui/NapLineDetail.h"
@@ -83,11 +84,21 @@ bool NapEditCommand::start(bool summary)
         }
     }
     // The work rows first: the window stays in viewing when they cannot be made.
-    const bool copied = summary ? loadSummaryForEdit(s.DulieuTCCD, s.DulieuHT, h.id, &error)
-                                : copyLinesForEdit(s.DulieuTCCD, s.DulieuHT, h.id, paymentOrder, &error);
+    // What the edit starts from, read with the rows and the header: the save
+    // compares it, and the boxes show that header (another machine may have
+    // changed the voucher since it was shown).
+    const bool copied = summary ? loadSummaryForEdit(s.DulieuTCCD, s.DulieuHT, h.id, &error, &st.editBase, &h)
+                                : copyLinesForEdit(s.DulieuTCCD, s.DulieuHT, h.id, paymentOrder, &error, &st.editBase, &h);
     if (!copied) {
         Hienthongbao(dataAccessMessage(error));
         return false;
+    }
+    m_w->m_header->showHeader(h);
+    if (!s.Dungtaikhoan && !summary) {
+        // Still viewing: the panel shows the lines just copied, as a voucher is shown.
+        QVector<VoucherLine> copied;
+        if (readWorkLines(s.DulieuHT, &copied, &error))
+            m_w->m_panels->showVoucher(h, copied.isEmpty() ? nullptr : &copied.first());
     }
     if (!summary) {
         st.Bangsodutien.reset();

@@ -105,6 +105,7 @@ SaveRequest NapSaveCommand::request() const
     }
     r.Quanhedacanhbao = st.Capdacanhbao;
     r.picked = st.UNCdalay;
+    r.editBase = st.editBase;
     return r;
 }
 

@@ -1,0 +1,91 @@
+#include "vouchers/VoucherDigest.h"
+
+#include "platform/db/Database.h"
+#include "vouchers/DbFailed.h"
+
+#include <QCryptographicHash>
+#include <QSqlRecord>
+
+namespace {
+
+// Every row of a query, each value with its type, into the hash; the
+// number of rows read goes to *rows.
+bool addRows(Database &db, QCryptographicHash &hash, char tag, const QString &sql, qint64 id, int *rows,
+             QString *error)
+{
+    QSqlQuery q = db.query(sql, {id});
+    if (!q.isActive())
+        return dbFailed(db, error);
+    *rows = 0;
+    while (q.next()) {
+        ++*rows;
+        const QSqlRecord r = q.record();
+        hash.addData(QByteArray(1, tag));
+        for (int i = 0; i < r.count(); ++i) {
+            if (r.fieldName(i).compare(QLatin1String("idcu"), Qt::CaseInsensitive) == 0)
+                continue;   // marks of the search and the data check, not an edit
+            const QVariant v = q.value(i);
+            hash.addData(r.fieldName(i).toUtf8() + '=');
+            hash.addData(v.isNull() ? QByteArray("\x01") : QByteArray::number(v.typeId()) + ':' + v.toString().toUtf8());
+            hash.addData(QByteArray(1, '\x1f'));
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool storedVoucherDigest(Database &db, const QString &schema, bool paymentOrder, qint64 id, QByteArray *digest,
+                         QString *error)
+{
+    digest->clear();
+    const QString s = dbfile::quoteIdent(schema) + QLatin1Char('.');
+    const QString header = s + (paymentOrder ? QStringLiteral("UNC") : QStringLiteral("chungtu"));
+    const QString lines = s + (paymentOrder ? QStringLiteral("chitietUNC") : QStringLiteral("chitietct"));
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    int rows = 0;
+    if (!addRows(db, hash, 'H', QStringLiteral("SELECT * FROM ") + header + QStringLiteral(" WHERE id = ?"), id, &rows,
+                 error))
+        return false;
+    if (rows == 0)
+        return true;
+    if (!addRows(db, hash, 'L', QStringLiteral("SELECT * FROM ") + lines + QStringLiteral(" WHERE idct = ? ORDER BY rowid"),
+                 id, &rows, error))
+        return false;
+    if (!paymentOrder
+        && !addRows(db, hash, 'S',
+                    QStringLiteral("SELECT * FROM ") + s + QStringLiteral("tonghopchitietct WHERE idct = ? ORDER BY rowid"),
+                    id, &rows, error))
+        return false;
+    *digest = hash.result();
+    return true;
+}
+
+QString voucherGoneMessage()
+{
+    return QStringLiteral("Chứng từ đang sửa đã bị xoá trên máy khác nên không ghi được, dữ liệu không thay đổi. "
+                          "Cần huỷ sửa chứng từ này.");
+}
+
+QString voucherChangedMessage()
+{
+    return QStringLiteral("Chứng từ đang sửa vừa được máy khác sửa nên không ghi được, dữ liệu không thay đổi. "
+                          "Cần huỷ sửa, xem lại chứng từ rồi sửa lại.");
+}
+
+bool voucherUnchanged(Database &db, const QString &schema, bool paymentOrder, qint64 id, const QByteArray &base,
+                      QString *reason)
+{
+    QByteArray now;
+    if (!storedVoucherDigest(db, schema, paymentOrder, id, &now, reason))
+        return false;
+    if (now.isEmpty()) {
+        *reason = voucherGoneMessage();
+        return false;
+    }
+    if (now != base) {
+        *reason = voucherChangedMessage();
+        return false;
+    }
+    return true;
+}
