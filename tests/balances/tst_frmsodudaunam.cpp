@@ -5,6 +5,7 @@
 #include "session/AppState.h"
 
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -26,6 +27,7 @@ private slots:
     void lockDateLeavesOnlyDelete();
     void guidedEntryByKind();
     void filterTotalsAndPrint();
+    void columnCaptionsShowWhole();
 
 private:
     void open();
@@ -261,6 +263,16 @@ void TestFrmSodudaunam::filterTotalsAndPrint()
     QVERIFY(texts.contains("Số dư đầu năm 2026"));
     QVERIFY(texts.contains("1121"));
     QVERIFY(!texts.contains("331"));
+}
+
+void TestFrmSodudaunam::columnCaptionsShowWhole()
+{
+    open();
+    auto *grid = child<QTableView>("DBGridchitietct");
+    QVERIFY(grid);
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+        QVERIFY2(grid->columnWidth(c) >= grid->horizontalHeader()->sectionSizeHint(c),
+                 qPrintable(grid->model()->headerData(c, Qt::Horizontal).toString()));
 }
 
 QTEST_MAIN(TestFrmSodudaunam)
