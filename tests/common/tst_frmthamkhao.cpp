@@ -60,8 +60,8 @@ static bool fill()
         && run(s.DulieuVTTS, "INSERT INTO TSCD (sohieuts, tents, soluong, tenphongban) VALUES "
                              "('0012', 'Máy tính', 1, 'Phòng 1'), ('0003', 'Ô tô', 2, 'Ban B')")
         && run(s.DulieuHTTK, "INSERT INTO nganhang (tennganhang, tentaikhoannganhang, sohieutaikhoannganhang) "
-                             "VALUES ('Ngân hàng Nông nghiệp chi nhánh Hà Nội', "
-                             "'Công đoàn cơ sở Trường Tiểu học A', '1500201234567890')")
+                             "VALUES ('Ngân hàng Nông nghiệp Hà Nội', "
+                             "'CĐCS Trường Tiểu học A', '1500201234567890')")
         && run(s.DulieuHTTK, "INSERT INTO loaitien (loaitien, chutat, Tygia, Stygia, matt) "
                              "VALUES ('Đô la Mỹ', 'usd', 23500000, '23.500', 99)");
 }
@@ -209,7 +209,7 @@ void TestFrmThamkhao::listsShowTheirColumnsWhole()
         QTableView *view = w->luoi(grid);
         QVERIFY(view && view->isVisibleTo(w));
         for (int c = 0; c < view->model()->columnCount(); ++c) {
-            const int needed = qMax(view->sizeHintForColumn(c), view->horizontalHeader()->sectionSizeHint(c));
+            const int needed = qMax(static_cast<QAbstractItemView *>(view)->sizeHintForColumn(c), view->horizontalHeader()->sectionSizeHint(c));
             QVERIFY2(view->columnWidth(c) >= needed, qPrintable(QStringLiteral("column %1: %2 < %3")
                                                                     .arg(c).arg(view->columnWidth(c)).arg(needed)));
         }

@@ -202,10 +202,11 @@ void TestWorkWindows::accessKeysOfTheWindowComeFirst()
     QTest::keyClick(focus, Qt::Key_N, Qt::AltModifier);
     QCOMPARE(m_messages->texts, QStringList());
     QCOMPARE(area->subWindowList().size(), 1);
-    QCOMPARE(window->findChild<QLineEdit *>(QStringLiteral("Txtchedorieng"))->text(), QStringLiteral("nap"));
+    // A button's own shortcut clicks it animated, so the change may come a moment later.
+    QTRY_COMPARE(window->findChild<QLineEdit *>(QStringLiteral("Txtchedorieng"))->text(), QStringLiteral("nap"));
     // Back to viewing through the same button, now "&Huỷ nhập".
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_H, Qt::AltModifier);
-    QCOMPARE(window->findChild<QLineEdit *>(QStringLiteral("Txtchedorieng"))->text(), QStringLiteral("xem"));
+    QTRY_COMPARE(window->findChild<QLineEdit *>(QStringLiteral("Txtchedorieng"))->text(), QStringLiteral("xem"));
     QCOMPARE(m_messages->texts, QStringList());
 }
 

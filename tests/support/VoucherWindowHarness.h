@@ -49,6 +49,8 @@ protected:
     // The box of the business panel now shown.
     QLineEdit *panelBox(const char *name) const;
     static void enter(QWidget *w);
+    // The next pick list that opens takes the row it stands on (*chose tells).
+    static void chooseInNextPickList(bool *chose);
     static void leave(QWidget *w, Qt::FocusReason reason = Qt::MouseFocusReason);
 
     // Line grid cells: the editor of a cell, and a text typed into it with Enter.

@@ -237,18 +237,7 @@ void TestNapLineEntry::f5PicksTheCurrencyIntoTheLine()
     m_grid->setFocus();
     m_grid->setCurrentIndex(m_grid->model()->index(0, int(LineColumn::Loaitien)));
     bool chose = false;
-    QTimer::singleShot(0, [&] {
-        auto *w = qobject_cast<FrmThamkhao *>(QApplication::activeModalWidget());
-        QVERIFY(w);
-        for (QTableView *grid : w->findChildren<QTableView *>())
-            if (grid->isVisibleTo(w) && grid->currentIndex().isValid()) {
-                QTest::keyClick(grid, Qt::Key_Return);
-                chose = true;
-                break;
-            }
-        if (w->isVisible())
-            w->done(0);
-    });
+    chooseInNextPickList(&chose);
     QTest::keyClick(m_grid, Qt::Key_F5);
     QVERIFY(chose);
     QCOMPARE(forms().Ketqua1, QStringLiteral("Đô la Mỹ"));

@@ -146,7 +146,7 @@ void FrmThamkhao::fitToColumns(QTableView *grid)
         columns += grid->columnWidth(c);
     }
     const int needed = columns + grid->verticalHeader()->width() + grid->verticalScrollBar()->sizeHint().width()
-                     + 2 * grid->frameWidth();
+                     + 2 * grid->frameWidth() + 2;
     const int gridWidth = qMin(qMax(6400 / kTwips, needed), room - 20);
     grid->resize(gridWidth, grid->height());
     // The window keeps its margins around the grid, and the close button its corner.
