@@ -92,6 +92,19 @@ FrmNap *VoucherWindowHarness::openWindow()
     return m_window;
 }
 
+NapLineGrid *VoucherWindowHarness::openEnteringOneLine()
+{
+    Database &ht = app().DulieuHT;
+    if (!DataSetFixture::run(ht, "DELETE FROM chitietcttemp")
+        || !DataSetFixture::run(ht, "INSERT INTO chitietcttemp (chitietctid, Matkno, Matkco, Diengiai, Strsotienvnd, "
+                                    "Sotienvnd) VALUES (1, '6612', '1111', 'Chi', '2.000', 2000000)")
+        || !openWindow())
+        return nullptr;
+    m_window->setMode(QStringLiteral("nap"));
+    m_window->Datchedochungtu(QStringLiteral("nap"));
+    return lineGrid();
+}
+
 QString VoucherWindowHarness::text(const char *name) const
 {
     const auto *box = child<QLineEdit>(name);

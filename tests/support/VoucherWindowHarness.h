@@ -40,6 +40,9 @@ protected:
     void finish();
 
     FrmNap *openWindow();
+    // The window opened entering a voucher ("nap") whose work table holds
+    // one line: 6612 / 1111, "Chi", 2.000. Its line grid, null on failure.
+    NapLineGrid *openEnteringOneLine();
     template <class T> T *child(const char *name) const
     {
         return m_window ? m_window->findChild<T *>(QLatin1String(name)) : nullptr;

@@ -54,14 +54,7 @@ void TestNapKeys::init()
                                           "'Công đoàn cơ sở', '0011000123', 'ad')");
     };
     QVERIFY(start({.seed = seed, .activeArea = true, .thisYear = true}));
-    Database &ht = app().DulieuHT;
-    QVERIFY(DataSetFixture::run(ht, "DELETE FROM chitietcttemp"));
-    QVERIFY(DataSetFixture::run(ht, "INSERT INTO chitietcttemp (chitietctid, Matkno, Matkco, Diengiai, "
-                                    "Strsotienvnd, Sotienvnd) VALUES (1, '6612', '1111', 'Chi', '2.000', 2000000)"));
-    QVERIFY(openWindow());
-    m_window->setMode(QStringLiteral("nap"));
-    m_window->Datchedochungtu(QStringLiteral("nap"));
-    m_grid = lineGrid();
+    m_grid = openEnteringOneLine();
     QVERIFY(m_grid);
     m_messages->texts.clear();
 }

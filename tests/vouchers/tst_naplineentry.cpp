@@ -50,14 +50,7 @@ void TestNapLineEntry::init()
                && DataSetFixture::run(ht, "INSERT INTO phongban (tenphongban, chutat) VALUES ('Phòng kế toán', 'pkt')");
     };
     QVERIFY(start({.seed = seed, .activeArea = true}));
-    Database &ht = app().DulieuHT;
-    QVERIFY(DataSetFixture::run(ht, "DELETE FROM chitietcttemp"));
-    QVERIFY(DataSetFixture::run(ht, "INSERT INTO chitietcttemp (chitietctid, Matkno, Matkco, Diengiai, "
-                                    "Strsotienvnd, Sotienvnd) VALUES (1, '6612', '1111', 'Chi', '2.000', 2000000)"));
-    QVERIFY(openWindow());
-    m_window->setMode(QStringLiteral("nap"));
-    m_window->Datchedochungtu(QStringLiteral("nap"));
-    m_grid = lineGrid();
+    m_grid = openEnteringOneLine();
     QVERIFY(m_grid);
     QCOMPARE(m_grid->model()->rowCount(), 2);   // the line and the new-line row
     m_messages->texts.clear();
