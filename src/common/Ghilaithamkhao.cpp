@@ -53,16 +53,15 @@ void bankCompanions(CuasoGoi &w, const DieukhienDich &t, bool isNap, bool isSodu
     } else if (t.name.startsWith(QLatin1String("Mtxt"), Qt::CaseInsensitive)) {
         w.datText(QStringLiteral("MtxttaikhoanNH"), k2, line);
         w.datText(QStringLiteral("Mtxttennganhang"), k1, line);
-    } else if (t.name.contains(QLatin1String("nganhangco"), Qt::CaseInsensitive) || w.cotHientai() > 9) {
-        w.datText(QStringLiteral("TxtTennganhangco"), k1);
-        w.datText(QStringLiteral("TxtSHtaikhoannganhangco"), k2);
-        w.datCotLuoi(10, w.textCua(QStringLiteral("TxtTennganhangco")));
-        w.datCotLuoi(11, w.textCua(QStringLiteral("TxtSHtaikhoannganhangco")));
     } else {
-        w.datText(QStringLiteral("TxtTennganhangno"), k1);
-        w.datText(QStringLiteral("TxtSHtaikhoannganhangno"), k2);
-        w.datCotLuoi(3, w.textCua(QStringLiteral("TxtTennganhangno")));
-        w.datCotLuoi(4, w.textCua(QStringLiteral("TxtSHtaikhoannganhangno")));
+        // The side's name and account columns, then its two line boxes. The
+        // columns take the picked values themselves: the boxes show the
+        // current line and follow each column written.
+        const bool credit = t.name.contains(QLatin1String("nganhangco"), Qt::CaseInsensitive) || w.cotHientai() > 9;
+        w.datCotLuoi(credit ? 10 : 3, k1);
+        w.datCotLuoi(credit ? 11 : 4, k2);
+        w.datText(credit ? QStringLiteral("TxtTennganhangco") : QStringLiteral("TxtTennganhangno"), k1);
+        w.datText(credit ? QStringLiteral("TxtSHtaikhoannganhangco") : QStringLiteral("TxtSHtaikhoannganhangno"), k2);
     }
 }
 } // namespace

@@ -189,6 +189,7 @@ GridFill f6GridFill(const NapState &s, const VoucherLine &line, int column)
     case C::Tygia:
         take(C::Loaitien);
         take(C::Tygia);
+        g.rulesFirst = int(C::Tygia);   // the rate's number and the foreign amount follow its text
         break;
     case C::TenVTTS:
     case C::MasoVTTS:

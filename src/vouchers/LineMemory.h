@@ -45,6 +45,7 @@ QVector<Fill> f6LineBoxFill(const NapState &s, const QString &focus, QVector<Fil
 struct GridFill {
     QVector<Fill> cells;            // target: column number; in this order
     QVector<Fill> boxes;            // the line boxes that follow
+    int rulesFirst = -1;            // a column whose cell rules run before the current one's
     bool setAsset = false;          // the line's IDTSCD takes assetId
     QString assetId;
     bool depreciationLookup = false;   // column 14 from the asset's accumulated depreciation

@@ -35,6 +35,8 @@ private slots:
     void lockDateList();
     void lockDateAnswers_data();
     void lockDateAnswers();
+    void enterInTheBoxConfirms_data();
+    void enterInTheBoxConfirms();
 
 private:
     void press(FrmNiendoketoan &dlg, const QString &text);
@@ -306,6 +308,37 @@ void TestFiscalYearDialog::lockDateAnswers()
     QCOMPARE(app().Ngaykhoaso, lockDate);
     QCOMPARE(dlg.isVisible(), !closes);
     QCOMPARE(m_messages->texts.isEmpty(), closes);
+}
+
+void TestFiscalYearDialog::enterInTheBoxConfirms_data()
+{
+    QTest::addColumn<bool>("lockMode");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("lock date") << true << "15/03";
+    QTest::newRow("refused year") << false << "1979";
+}
+
+void TestFiscalYearDialog::enterInTheBoxConfirms()
+{
+    QFETCH(bool, lockMode);
+    QFETCH(QString, typed);
+    if (lockMode) {
+        app().Niendo = QStringLiteral("2023");
+        app().Ngaykhoaso = QStringLiteral("datlaikhoasoketoan");
+    }
+    FrmNiendoketoan dlg;
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dlg));
+    auto *box = dlg.findChild<QComboBox *>(QStringLiteral("Combonamlamviec"));
+    box->setEditText(typed);
+    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    QVERIFY(!dlg.isVisible());
+    if (lockMode) {
+        QCOMPARE(app().Ngaykhoaso, QStringLiteral("15/03/2023"));
+    } else {
+        QVERIFY(dlg.askAgain());
+        QCOMPARE(m_messages->texts, QStringList{QStringLiteral("Phải nhập niên độ kế toán có nghĩa !")});
+    }
 }
 
 QTEST_MAIN(TestFiscalYearDialog)

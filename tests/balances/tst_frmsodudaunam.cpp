@@ -8,6 +8,7 @@
 #include "session/AppState.h"
 
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -31,6 +32,7 @@ private slots:
     void filterTotalsAndPrint();
     void doubleClickOpensCalculator_data();
     void doubleClickOpensCalculator();
+    void columnCaptionsShowWhole();
 
 private:
     void open();
@@ -302,5 +304,16 @@ void TestFrmSodudaunam::doubleClickOpensCalculator()
     calc->hide();
     forms().Dangmobangtinh = false;
 }
+
+void TestFrmSodudaunam::columnCaptionsShowWhole()
+{
+    open();
+    auto *grid = child<QTableView>("DBGridchitietct");
+    QVERIFY(grid);
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+        QVERIFY2(grid->columnWidth(c) >= grid->horizontalHeader()->sectionSizeHint(c),
+                 qPrintable(grid->model()->headerData(c, Qt::Horizontal).toString()));
+}
+
 QTEST_MAIN(TestFrmSodudaunam)
 #include "tst_frmsodudaunam.moc"

@@ -30,6 +30,7 @@ private slots:
     void pickHandsTheUnitsDetails();
     void voucherUnitsRelink();
     void printsTheUnits();
+    void longTextsShowWhole();
 
 private:
     void openMenuEditor();
@@ -224,6 +225,22 @@ void TestFrmPhongban::printsTheUnits()
     prepareListReport(rc, "brphongban", app().DulieuHTTK, unitsPrintSource(false));
     QVERIFY2(rc.renderPdf(pdf), qPrintable(rc.lastError()));
     QVERIFY(QFileInfo(pdf).size() > 0);
+}
+
+// A unit's name, type and block, as long as they commonly are, show whole.
+void TestFrmPhongban::longTextsShowWhole()
+{
+    QVERIFY(DataSetFixture::run(app().DulieuHTTK,
+                                "update phongban set tenphongban = 'Công đoàn cơ sở Trường Trung học phổ thông "
+                                "Nguyễn Trãi', loaidonvi = 'Công đoàn cơ sở thành viên', khoidonvi = "
+                                "'Giáo dục và Đào tạo' where id = 4"));
+    openMenuEditor();
+    QCOMPARE(m_w->rows().value("id").toInt(), 4);
+    for (const char *name : {"Mtenphongban", "Mloaidonvi", "Mkhoidonvi"}) {
+        auto *box = child<QLineEdit>(name);
+        QVERIFY(!box->text().isEmpty());
+        QVERIFY2(box->fontMetrics().horizontalAdvance(box->text()) + 10 <= box->width(), name);
+    }
 }
 
 QTEST_MAIN(TestFrmPhongban)

@@ -10,10 +10,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QtTest>
@@ -29,6 +32,8 @@ private slots:
     void escapeChoosesNothingAndKeepsThePosition();
     void leafRefusalInTheWindow();
     void assetsInUseFromTheWindow();
+    void listsShowTheirColumnsWhole_data();
+    void listsShowTheirColumnsWhole();
     void calculatorValues_data();
     void calculatorValues();
     void calculatorButtonsAndStore();
@@ -53,7 +58,12 @@ static bool fill()
         && run(s.DulieuHTTK, "INSERT INTO loaits (maloaits, tenloaits, donvitinh, lachitiet) VALUES "
                              "('1', 'Nhà cửa', '', 'TH'), ('101', 'Nhà làm việc', 'cái', 'CT')")
         && run(s.DulieuVTTS, "INSERT INTO TSCD (sohieuts, tents, soluong, tenphongban) VALUES "
-                             "('0012', 'Máy tính', 1, 'Phòng 1'), ('0003', 'Ô tô', 2, 'Ban B')");
+                             "('0012', 'Máy tính', 1, 'Phòng 1'), ('0003', 'Ô tô', 2, 'Ban B')")
+        && run(s.DulieuHTTK, "INSERT INTO nganhang (tennganhang, tentaikhoannganhang, sohieutaikhoannganhang) "
+                             "VALUES ('Ngân hàng Nông nghiệp Hà Nội', "
+                             "'CĐCS Trường Tiểu học A', '1500201234567890')")
+        && run(s.DulieuHTTK, "INSERT INTO loaitien (loaitien, chutat, Tygia, Stygia, matt) "
+                             "VALUES ('Đô la Mỹ', 'usd', 23500000, '23.500', 99)");
 }
 
 void TestFrmThamkhao::init()
@@ -178,6 +188,37 @@ void TestFrmThamkhao::assetsInUseFromTheWindow()
     QCOMPARE(forms().Ketqua1, QString("TSCD"));
     QCOMPARE(forms().VTTSdachon.value("tents").toString(), QString("Máy tính"));
     QVERIFY(grid->model()->index(0, 20).data().toString().isEmpty());
+}
+
+void TestFrmThamkhao::listsShowTheirColumnsWhole_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("grid");
+    QTest::newRow("banks") << "Bangnganhang" << "DBGridnganhang";
+    QTest::newRow("currencies") << "Bangloaitien" << "DBGridloaitien";
+    QTest::newRow("accounts") << "Bangtaikhoan" << "DBGridtaikhoan";
+}
+
+// Every column of a pick list is as wide as its caption and its texts,
+// inside the window and the screen.
+void TestFrmThamkhao::listsShowTheirColumnsWhole()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, grid);
+    pick(key, "bangthamkhao", {}, m_caller, nullptr, [&](FrmThamkhao *w) {
+        QTableView *view = w->luoi(grid);
+        QVERIFY(view && view->isVisibleTo(w));
+        for (int c = 0; c < view->model()->columnCount(); ++c) {
+            const int needed = qMax(static_cast<QAbstractItemView *>(view)->sizeHintForColumn(c), view->horizontalHeader()->sectionSizeHint(c));
+            QVERIFY2(view->columnWidth(c) >= needed, qPrintable(QStringLiteral("column %1: %2 < %3")
+                                                                    .arg(c).arg(view->columnWidth(c)).arg(needed)));
+        }
+        QCOMPARE(view->horizontalScrollBar()->maximum(), 0);
+        QVERIFY(w->rect().contains(view->geometry()));
+        auto *close = w->findChild<QPushButton *>(QStringLiteral("cmdCancel"));
+        QVERIFY(w->rect().contains(close->geometry()));
+        QVERIFY(w->screen()->availableGeometry().contains(w->frameGeometry()));
+    });
 }
 
 void TestFrmThamkhao::calculatorValues_data()

@@ -9,6 +9,9 @@
 #include "session/AppState.h"
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QtTest>
@@ -24,6 +27,10 @@ private slots:
     void cleanup();
     void opensWholeInsideTheWorkArea_data();
     void opensWholeInsideTheWorkArea();
+    void closesWithItsFrame_data();
+    void closesWithItsFrame();
+    void accessKeysOfTheWindowComeFirst_data();
+    void accessKeysOfTheWindowComeFirst();
 
 private:
     TestFolder *m_folder = nullptr;
@@ -71,6 +78,8 @@ void TestWorkWindows::cleanup()
     if (FrmMain *main = FrmMain::current())
         main->workArea()->closeAllSubWindows();
     app().Dangmohopthoai = false;
+    app().Dangmosodudaunam = false;
+    app().Dangmonap = false;
     m_messages->texts.clear();
 }
 
@@ -130,6 +139,75 @@ void TestWorkWindows::opensWholeInsideTheWorkArea()
             QVERIFY2(label->sizeHint().width() <= label->width(), qPrintable(describe(c) + " is cut off: " + label->text()));
     }
     QVERIFY(shown > 5);
+}
+
+void TestWorkWindows::closesWithItsFrame_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("button");
+    QTest::newRow("opening balances") << "mnunapsuasodudaunam" << "cmdclose";
+    QTest::newRow("book printing") << "inso" << "cmdclose";
+    QTest::newRow("voucher entry") << "nap" << "cmdclose";
+    QTest::newRow("data-set choice") << "mnuchondulieu" << "cmdhuychon";
+    QTest::newRow("restore finance file") << "mnukhoiphuc3" << "Cmdhuykhoiphuc";
+}
+
+// Closed by its own button, a work window leaves no frame behind, and the
+// next command is not refused as if work were still going on.
+void TestWorkWindows::closesWithItsFrame()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, button);
+    QMdiArea *area = FrmMain::current()->workArea();
+    QVERIFY(runCommand(command));
+    QCOMPARE(area->subWindowList().size(), 1);
+    QWidget *window = area->subWindowList().first()->widget();
+    auto *close = window->findChild<QPushButton *>(button);
+    QVERIFY(close && close->isVisibleTo(window) && close->isEnabled());
+    QTest::mouseClick(close, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(area->subWindowList().size(), 0);
+    QCOMPARE(m_messages->texts, QStringList());
+    QVERIFY(runCommand(command));
+    QCOMPARE(m_messages->texts, QStringList());
+    QCOMPARE(area->subWindowList().size(), 1);
+}
+
+void TestWorkWindows::accessKeysOfTheWindowComeFirst_data()
+{
+    QTest::addColumn<bool>("focusInWindow");
+    QTest::newRow("focus in the window") << true;
+    QTest::newRow("focus on the main window") << false;
+}
+
+// Alt+N is the toolbar's "&Nhập CT" and the opening-balance window's
+// "&Nhập mới": with that window shown, the window's button takes it.
+void TestWorkWindows::accessKeysOfTheWindowComeFirst()
+{
+    QFETCH(bool, focusInWindow);
+    FrmMain *main = FrmMain::current();
+    QMdiArea *area = main->workArea();
+    main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(main));
+    QVERIFY(runCommand(QStringLiteral("mnunapsuasodudaunam")));
+    QCOMPARE(area->subWindowList().size(), 1);
+    QWidget *window = area->subWindowList().first()->widget();
+    // A box of the main window's own stands for the focus outside the window.
+    QLineEdit outside(main->statusBar());
+    outside.show();
+    QWidget *focus = focusInWindow ? window->findChild<QWidget *>(QStringLiteral("DBGridchitietct")) : &outside;
+    QVERIFY(focus);
+    focus->setFocus();
+    QTRY_VERIFY(focus->hasFocus());
+    QTest::keyClick(focus, Qt::Key_N, Qt::AltModifier);
+    QCOMPARE(m_messages->texts, QStringList());
+    QCOMPARE(area->subWindowList().size(), 1);
+    // A button's own shortcut clicks it animated, so the change may come a moment later.
+    QTRY_COMPARE(window->findChild<QLineEdit *>(QStringLiteral("Txtchedorieng"))->text(), QStringLiteral("nap"));
+    // Back to viewing through the same button, now "&Huỷ nhập".
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_H, Qt::AltModifier);
+    QTRY_COMPARE(window->findChild<QLineEdit *>(QStringLiteral("Txtchedorieng"))->text(), QStringLiteral("xem"));
+    QCOMPARE(m_messages->texts, QStringList());
 }
 
 QTEST_MAIN(TestWorkWindows)

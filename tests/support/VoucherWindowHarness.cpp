@@ -3,6 +3,7 @@
 #include "common/Dsthamkhao.h"
 #include "common/FormState.h"
 #include "common/ui/Chonthamkhao.h"
+#include "common/ui/FrmThamkhao.h"
 #include "common/ui/WorkArea.h"
 #include "platform/report/ReportControl.h"
 #include "session/AppState.h"
@@ -17,7 +18,9 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -89,6 +92,19 @@ FrmNap *VoucherWindowHarness::openWindow()
     return m_window;
 }
 
+NapLineGrid *VoucherWindowHarness::openEnteringOneLine()
+{
+    Database &ht = app().DulieuHT;
+    if (!DataSetFixture::run(ht, "DELETE FROM chitietcttemp")
+        || !DataSetFixture::run(ht, "INSERT INTO chitietcttemp (chitietctid, Matkno, Matkco, Diengiai, Strsotienvnd, "
+                                    "Sotienvnd) VALUES (1, '6612', '1111', 'Chi', '2.000', 2000000)")
+        || !openWindow())
+        return nullptr;
+    m_window->setMode(QStringLiteral("nap"));
+    m_window->Datchedochungtu(QStringLiteral("nap"));
+    return lineGrid();
+}
+
 QString VoucherWindowHarness::text(const char *name) const
 {
     const auto *box = child<QLineEdit>(name);
@@ -112,6 +128,24 @@ QLineEdit *VoucherWindowHarness::panelBox(const char *name) const
         if (b->property("chiso").toInt() == forms().Chisodong)
             return b;
     return nullptr;
+}
+
+void VoucherWindowHarness::chooseInNextPickList(bool *chose)
+{
+    *chose = false;
+    QTimer::singleShot(0, [chose] {
+        auto *w = qobject_cast<FrmThamkhao *>(QApplication::activeModalWidget());
+        if (!w)
+            return;
+        for (QTableView *grid : w->findChildren<QTableView *>())
+            if (grid->isVisibleTo(w) && grid->currentIndex().isValid()) {
+                QTest::keyClick(grid, Qt::Key_Return);
+                *chose = true;
+                break;
+            }
+        if (w->isVisible())
+            w->done(0);
+    });
 }
 
 void VoucherWindowHarness::enter(QWidget *w)

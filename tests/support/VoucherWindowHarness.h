@@ -40,6 +40,9 @@ protected:
     void finish();
 
     FrmNap *openWindow();
+    // The window opened entering a voucher ("nap") whose work table holds
+    // one line: 6612 / 1111, "Chi", 2.000. Its line grid, null on failure.
+    NapLineGrid *openEnteringOneLine();
     template <class T> T *child(const char *name) const
     {
         return m_window ? m_window->findChild<T *>(QLatin1String(name)) : nullptr;
@@ -49,6 +52,8 @@ protected:
     // The box of the business panel now shown.
     QLineEdit *panelBox(const char *name) const;
     static void enter(QWidget *w);
+    // The next pick list that opens takes the row it stands on (*chose tells).
+    static void chooseInNextPickList(bool *chose);
     static void leave(QWidget *w, Qt::FocusReason reason = Qt::MouseFocusReason);
 
     // Line grid cells: the editor of a cell, and a text typed into it with Enter.

@@ -51,14 +51,7 @@ void TestNapLineEntry::init()
                && DataSetFixture::run(ht, "INSERT INTO phongban (tenphongban, chutat) VALUES ('Phòng kế toán', 'pkt')");
     };
     QVERIFY(start({.seed = seed, .activeArea = true}));
-    Database &ht = app().DulieuHT;
-    QVERIFY(DataSetFixture::run(ht, "DELETE FROM chitietcttemp"));
-    QVERIFY(DataSetFixture::run(ht, "INSERT INTO chitietcttemp (chitietctid, Matkno, Matkco, Diengiai, "
-                                    "Strsotienvnd, Sotienvnd) VALUES (1, '6612', '1111', 'Chi', '2.000', 2000000)"));
-    QVERIFY(openWindow());
-    m_window->setMode(QStringLiteral("nap"));
-    m_window->Datchedochungtu(QStringLiteral("nap"));
-    m_grid = lineGrid();
+    m_grid = openEnteringOneLine();
     QVERIFY(m_grid);
     QCOMPARE(m_grid->model()->rowCount(), 2);   // the line and the new-line row
     m_messages->texts.clear();
@@ -252,18 +245,7 @@ void TestNapLineEntry::f5PicksTheCurrencyIntoTheLine()
     m_grid->setFocus();
     m_grid->setCurrentIndex(m_grid->model()->index(0, int(LineColumn::Loaitien)));
     bool chose = false;
-    QTimer::singleShot(0, [&] {
-        auto *w = qobject_cast<FrmThamkhao *>(QApplication::activeModalWidget());
-        QVERIFY(w);
-        for (QTableView *grid : w->findChildren<QTableView *>())
-            if (grid->isVisibleTo(w) && grid->currentIndex().isValid()) {
-                QTest::keyClick(grid, Qt::Key_Return);
-                chose = true;
-                break;
-            }
-        if (w->isVisible())
-            w->done(0);
-    });
+    chooseInNextPickList(&chose);
     QTest::keyClick(m_grid, Qt::Key_F5);
     QVERIFY(chose);
     QCOMPARE(forms().Ketqua1, QStringLiteral("Đô la Mỹ"));

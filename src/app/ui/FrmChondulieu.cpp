@@ -20,7 +20,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPushButton>
 
 namespace {
@@ -283,10 +282,7 @@ void FrmChondulieu::onRestore()
 
 void FrmChondulieu::closeWindow()
 {
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        sub->close();
-    else
-        close();
+    closeWorkWindow(this);
 }
 
 bool FrmChondulieu::eventFilter(QObject *watched, QEvent *event)

@@ -5,7 +5,9 @@
 #include "session/AppState.h"
 
 #include <QComboBox>
+#include <QAbstractItemView>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -98,6 +100,14 @@ bool FrmNiendoketoan::eventFilter(QObject *watched, QEvent *event)
     // typed year replaces the old one.
     if ((watched == m_box || watched == m_box->lineEdit()) && event->type() == QEvent::FocusIn)
         QTimer::singleShot(0, m_box->lineEdit(), &QLineEdit::selectAll);
+    // Enter in the box confirms, as the button does (the box would keep the key).
+    if ((watched == m_box || watched == m_box->lineEdit()) && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !m_box->view()->isVisible()) {
+            onFinish();
+            return true;
+        }
+    }
     return QDialog::eventFilter(watched, event);
 }
 

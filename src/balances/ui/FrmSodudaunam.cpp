@@ -92,8 +92,9 @@ FrmSodudaunam::FrmSodudaunam(QWidget *parent) : QWidget(parent)
             [](const QModelIndex &at) { Momaytinh(at.data().toString()); });
     m_grid->verticalHeader()->setDefaultSectionSize(20);
     const int widths[SoCotSodu] = {70, 160, 160, 100, 110, 110, 100, 100, 150, 110, 100, 70, 80};
+    // Never narrower than the column's caption.
     for (int c = 0; c < SoCotSodu; ++c)
-        m_grid->setColumnWidth(c, widths[c]);
+        m_grid->setColumnWidth(c, qMax(widths[c], m_grid->horizontalHeader()->sectionSizeHint(c)));
     outer->addWidget(m_grid, 1);
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &FrmSodudaunam::dongHientaiDoi);
@@ -313,7 +314,7 @@ void FrmSodudaunam::buildLower()
     connect(m_update, &QPushButton::clicked, this, &FrmSodudaunam::cmdUpdateClick);
     connect(m_delete, &QPushButton::clicked, this, &FrmSodudaunam::cmdDeleteClick);
     connect(m_in, &QPushButton::clicked, this, &FrmSodudaunam::CmdinClick);
-    connect(m_close, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_close, &QPushButton::clicked, this, [this] { closeWorkWindow(this); });
 }
 
 FrmSodudaunam *FrmSodudaunam::open()

@@ -539,7 +539,7 @@ void FrmInso::cmdcloseClick()
     if (!Xoabangtamso(&loi))
         Hienthongbao(QStringLiteral("Có lỗi khi xoá các bảng tạm của sổ.\n") + loi);
     showIdleStatus();
-    close();
+    closeWorkWindow(this);
 }
 
 void FrmInso::closeEvent(QCloseEvent *event)

@@ -44,15 +44,16 @@ FrmPhongban::FrmPhongban(const QString &kind, bool fromMenu, QWidget *parent) : 
                         {QStringLiteral("Tài khoản NH"), QStringLiteral("taikhoan")},
                         {QStringLiteral("Loại đơn vị"), QStringLiteral("Loaidonvi")},
                         {QStringLiteral("Khối ngành"), kBlock}});
-    QLineEdit *name = addEntryBox("Mtenphongban", "Lbltenphongban", QStringLiteral("Tên ĐV"), 100, 0, 0);
-    m_code = addEntryBox("Mmaphongban", "Lblmaphongban", QStringLiteral("Mã ĐV"), 50, 0, 1);
-    m_address = addEntryBox("Mdiachi", "Lbldiachi", QStringLiteral("Địa chỉ "), 0, 0, 2);
-    m_bank = addEntryBox("Mtennganhang", "Lbltennganhang", QStringLiteral("Tên NH"), 255, 1, 0);
-    m_account = addEntryBox("Mtaikhoan", "Lbltaikhoan", QStringLiteral("Số TK NH"), 50, 1, 1);
-    m_budgetCode = addEntryBox("MMasoNSNN", "LblMasoNSNN", QStringLiteral("Mã số NSNN"), 50, 1, 2);
-    m_treasury = addEntryBox("Mmakhobac", "Lblmakhobac", QStringLiteral("Mã kho bạc"), 50, 1, 3);
-    m_type = addEntryBox("Mloaidonvi", "Lblloaidonvi", QStringLiteral("Loại ĐV"), 150, 2, 0);
-    m_block = addEntryBox("Mkhoidonvi", "Lblkhoidonvi", QStringLiteral("Khối ngành"), 100, 2, 1);
+    // The name, the address, the type and the block get the width their texts need.
+    QLineEdit *name = addEntryBox("Mtenphongban", "Lbltenphongban", QStringLiteral("Tên ĐV"), 100, 0, 0, 3);
+    m_code = addEntryBox("Mmaphongban", "Lblmaphongban", QStringLiteral("Mã ĐV"), 50, 0, 3);
+    m_address = addEntryBox("Mdiachi", "Lbldiachi", QStringLiteral("Địa chỉ "), 0, 1, 0, 4);
+    m_bank = addEntryBox("Mtennganhang", "Lbltennganhang", QStringLiteral("Tên NH"), 255, 2, 0);
+    m_account = addEntryBox("Mtaikhoan", "Lbltaikhoan", QStringLiteral("Số TK NH"), 50, 2, 1);
+    m_budgetCode = addEntryBox("MMasoNSNN", "LblMasoNSNN", QStringLiteral("Mã số NSNN"), 50, 2, 2);
+    m_treasury = addEntryBox("Mmakhobac", "Lblmakhobac", QStringLiteral("Mã kho bạc"), 50, 2, 3);
+    m_type = addEntryBox("Mloaidonvi", "Lblloaidonvi", QStringLiteral("Loại ĐV"), 150, 3, 0, 2);
+    m_block = addEntryBox("Mkhoidonvi", "Lblkhoidonvi", QStringLiteral("Khối ngành"), 100, 3, 2, 2);
     m_types = new QComboBox(this);
     m_types->setObjectName(QStringLiteral("DBComboloaidonvi"));
     m_blocks = new QComboBox(this);
@@ -64,8 +65,8 @@ FrmPhongban::FrmPhongban(const QString &kind, bool fromMenu, QWidget *parent) : 
         combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         combo->setMinimumContentsLength(12);
     }
-    entryGrid()->addWidget(m_types, 3, 1);
-    entryGrid()->addWidget(m_blocks, 3, 3);
+    entryGrid()->addWidget(m_types, 4, 1, 1, 3);
+    entryGrid()->addWidget(m_blocks, 4, 5, 1, 3);
     pickInto(m_types, m_type);
     pickInto(m_blocks, m_block);
     for (QLineEdit *box : {name, m_code})

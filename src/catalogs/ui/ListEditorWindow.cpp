@@ -49,7 +49,7 @@ QLineEdit *ListEditorWindow::addSettingBox(const char *name)
 }
 
 QLineEdit *ListEditorWindow::addEntryBox(const char *name, const char *labelName, const QString &caption,
-                                         int maxLength, int row, int column)
+                                         int maxLength, int row, int column, int span)
 {
     auto *lbl = new QLabel(caption, this);
     lbl->setObjectName(QLatin1String(labelName));
@@ -61,7 +61,7 @@ QLineEdit *ListEditorWindow::addEntryBox(const char *name, const char *labelName
     box->installEventFilter(this);
     connect(box, &QLineEdit::textChanged, this, [this, box] { m_changed.insert(box, true); });
     m_entries->addWidget(lbl, row, column * 2);
-    m_entries->addWidget(box, row, column * 2 + 1);
+    m_entries->addWidget(box, row, column * 2 + 1, 1, span * 2 - 1);
     m_entryBoxes << box;
     return box;
 }

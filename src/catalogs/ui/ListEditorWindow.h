@@ -47,8 +47,10 @@ protected:
 
     // Building: entry boxes go into entryGrid(), then finishLayout().
     QGridLayout *entryGrid() const { return m_entries; }
+    // A box with its label at a row and column of label-and-box pairs; a box
+    // may stretch over the pairs to its right (span).
     QLineEdit *addEntryBox(const char *name, const char *labelName, const QString &caption, int maxLength, int row,
-                           int column = 0);
+                           int column = 0, int span = 1);
     QTableView *addGrid(const char *name, const QList<CotThamkhao> &columns);
     QLineEdit *addSettingBox(const char *name);
     void finishLayout();

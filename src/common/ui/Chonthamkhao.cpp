@@ -9,6 +9,7 @@
 
 #include <QLineEdit>
 #include <QPointer>
+#include <QScreen>
 
 namespace {
 PickerRunner &pickerRunner()
@@ -90,7 +91,13 @@ void Chonthamkhao(const QString &key, const QString &scope, const Dieukien &c1, 
             win->setChedoriengfrmgoi(state->text());
     win->hienDanhsach(std::move(list));
     win->setChedo(QStringLiteral("bangthamkhao"));
-    win->move(s.Vitritrai / 15, s.Vitritren / 15);
+    QPoint at(s.Vitritrai / 15, s.Vitritren / 15);
+    if (const QScreen *screen = win->screen()) {
+        // A window widened for its columns still shows whole.
+        const QRect free = screen->availableGeometry();
+        at.setX(qMax(free.left(), qMin(at.x(), free.right() - win->width())));
+    }
+    win->move(at);
     win->setModal(true);
     win->exec();
     const QString shown = win->luoiDangHien();

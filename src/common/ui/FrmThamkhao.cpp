@@ -17,6 +17,8 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTableView>
 
 namespace {
@@ -123,11 +125,34 @@ void FrmThamkhao::hienDanhsach(DanhsachThamkhao &&list)
     grid->raise();
     const int rowTwips = grid->verticalHeader()->defaultSectionSize() * kTwips;
     grid->setGeometry(60 / kTwips, 90 / kTwips, 6400 / kTwips, chieucaoLuoi(rowTwips, 1) / kTwips);
+    fitToColumns(grid);
     if (current >= 0 && current < rs->recordCount()) {
         grid->setCurrentIndex(m_model->index(current, 0));
         rs->setBookmark(current);
     }
     grid->setFocus();
+}
+
+void FrmThamkhao::fitToColumns(QTableView *grid)
+{
+    const QScreen *screen = this->screen();
+    const int room = screen ? screen->availableGeometry().width() - 40 : 1200;
+    grid->resizeColumnsToContents();
+    int columns = 0;
+    for (int c = 0; c < grid->model()->columnCount(); ++c) {
+        if (grid->isColumnHidden(c))
+            continue;
+        grid->setColumnWidth(c, qMin(grid->columnWidth(c) + 8, room / 2));
+        columns += grid->columnWidth(c);
+    }
+    const int needed = columns + grid->verticalHeader()->width() + grid->verticalScrollBar()->sizeHint().width()
+                     + 2 * grid->frameWidth() + 2;
+    const int gridWidth = qMin(qMax(6400 / kTwips, needed), room - 20);
+    grid->resize(gridWidth, grid->height());
+    // The window keeps its margins around the grid, and the close button its corner.
+    constexpr int margin = (6645 - 6400) / kTwips;
+    resize(qMax(6645 / kTwips, gridWidth + margin), height());
+    m_cancel->move(width() - 110, m_cancel->y());
 }
 
 void FrmThamkhao::syncCurrentRow(QTableView *grid)

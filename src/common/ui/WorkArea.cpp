@@ -1,5 +1,9 @@
 #include "common/ui/WorkArea.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeySequence>
+#include <QLabel>
 #include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -60,4 +64,68 @@ QMdiSubWindow *showWorkWindow(QWidget *window, WorkWindowPlace place)
     sub->move(at);
     sub->show();
     return sub;
+}
+
+bool closeWorkWindow(QWidget *window)
+{
+    if (!window)
+        return true;
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget()))
+        return sub->close();
+    return window->close();
+}
+
+void setWorkWindowVisible(QWidget *window, bool visible)
+{
+    if (!window)
+        return;
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget()))
+        sub->setVisible(visible);
+    window->setVisible(visible);
+}
+
+QWidget *currentWorkWindow()
+{
+    QMdiArea *mdi = workArea();
+    if (!mdi)
+        return nullptr;
+    const QList<QMdiSubWindow *> frames = mdi->subWindowList(QMdiArea::StackingOrder);
+    if (QWidget *focus = QApplication::focusWidget())
+        for (QMdiSubWindow *sub : frames)
+            if (sub->isVisible() && sub->isAncestorOf(focus))
+                return sub->widget();
+    if (QMdiSubWindow *sub = mdi->currentSubWindow(); sub && sub->isVisible())
+        return sub->widget();
+    for (auto it = frames.crbegin(); it != frames.crend(); ++it)
+        if ((*it)->isVisible())
+            return (*it)->widget();
+    return nullptr;
+}
+
+QWidget *accessKeyControl(QWidget *window, const QKeySequence &key)
+{
+    if (!window)
+        return nullptr;
+    QWidget *disabled = nullptr;
+    for (QWidget *c : window->findChildren<QWidget *>()) {
+        if (!c->isVisibleTo(window))
+            continue;
+        QString caption;
+        QWidget *target = c;
+        if (auto *button = qobject_cast<QAbstractButton *>(c)) {
+            caption = button->text();
+        } else if (auto *label = qobject_cast<QLabel *>(c); label && label->buddy()) {
+            caption = label->text();
+            target = label->buddy();
+        } else {
+            continue;
+        }
+        if (caption.isEmpty() || QKeySequence::mnemonic(caption) != key)
+            continue;
+        if (target->isEnabled())
+            return target;
+        if (!disabled)
+            disabled = target;
+    }
+    return disabled;
 }

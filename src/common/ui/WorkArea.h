@@ -2,6 +2,8 @@
 
 #include <QSize>
 
+class QKeySequence;
+
 class QMdiArea;
 class QMdiSubWindow;
 class QWidget;
@@ -22,3 +24,18 @@ QSize leastWorkWindowSize(const QWidget *window);
 // Shows a work window in the work area (or on its own), as a frame that
 // closes and deletes with it, at workWindowSize() inside the frame.
 QMdiSubWindow *showWorkWindow(QWidget *window, WorkWindowPlace place);
+
+// Closes a work window together with its frame in the work area (the
+// window alone when it has none), so no empty frame stays behind. False
+// when the window refused to close.
+bool closeWorkWindow(QWidget *window);
+// Hides or shows a work window together with its frame.
+void setWorkWindowVisible(QWidget *window, bool visible);
+
+// The work window the user works in: the one that holds the focus, else
+// the work area's current one; null when none is shown.
+QWidget *currentWorkWindow();
+// The control of a window that an access key (Alt + the marked letter of a
+// caption) reaches: a button, or the box a label stands for. An enabled one
+// comes first; null when no shown control carries the key.
+QWidget *accessKeyControl(QWidget *window, const QKeySequence &key);

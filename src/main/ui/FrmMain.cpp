@@ -6,6 +6,7 @@
 #include "session/AppState.h"
 #include "session/MainFrame.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -396,14 +397,31 @@ bool FrmMain::pressToolbarKey(QKeyEvent *event)
     return false;
 }
 
+bool FrmMain::pressWorkWindowKey(QKeyEvent *event)
+{
+    if (event->modifiers() != Qt::AltModifier)
+        return false;
+    QWidget *control = accessKeyControl(currentWorkWindow(), QKeySequence(event->modifiers() | event->key()));
+    if (!control)
+        return false;
+    // The key is the work window's even when its control is disabled.
+    if (control->isEnabled()) {
+        control->setFocus(Qt::ShortcutFocusReason);
+        if (auto *button = qobject_cast<QAbstractButton *>(control))
+            button->click();
+    }
+    event->accept();
+    return true;
+}
+
 bool FrmMain::eventFilter(QObject *watched, QEvent *event)
 {
     // Alt + the marked letter of a toolbar caption presses that button,
-    // wherever the focus is in this window. Access keys of a work window's
-    // own controls are shortcuts and have taken the key before it gets here.
+    // wherever the focus is in this window, unless the work window shown
+    // has a control of its own with that access key: the window's comes first.
     if (event->type() == QEvent::KeyPress && watched->isWidgetType()
         && static_cast<QWidget *>(watched)->window() == this
-        && pressToolbarKey(static_cast<QKeyEvent *>(event)))
+        && (pressWorkWindowKey(static_cast<QKeyEvent *>(event)) || pressToolbarKey(static_cast<QKeyEvent *>(event))))
         return true;
     if (watched == m_label2 && event->type() == QEvent::MouseButtonDblClick) {
         // The same command as the fiscal-year menu item (nothing while it is disabled).

@@ -49,6 +49,7 @@ private:
     void updateClock();
     void paintBackground();
     bool pressToolbarKey(QKeyEvent *event);
+    bool pressWorkWindowKey(QKeyEvent *event);
 
     QMdiArea *m_mdi = nullptr;
     QToolBar *m_toolbar = nullptr;

@@ -271,10 +271,7 @@ FrmKetquatracuu *FrmKetquatracuu::open(const Qrtracuu &query, SearchRows rows, c
 {
     if (FrmKetquatracuu *old = s_window) {
         old->unload();
-        if (auto *sub = qobject_cast<QMdiSubWindow *>(old->parentWidget()))
-            sub->close();
-        else
-            old->close();
+        closeWorkWindow(old);
     }
     auto *w = new FrmKetquatracuu(query, std::move(rows));
     s_window = w;
@@ -372,8 +369,7 @@ void FrmKetquatracuu::cmdsua_Click()
         app().Dangmonap = nap != nullptr;
         app().Dangmohopthoai = false;
         if (FrmTracuu *search = FrmTracuu::current())
-            if (auto *sub = qobject_cast<QMdiSubWindow *>(search->parentWidget()))
-                sub->hide();
+            setWorkWindowVisible(search, false);
         unload();
         closeFrame();
         return;
@@ -407,10 +403,7 @@ void FrmKetquatracuu::cmdsua_Click()
 
 void FrmKetquatracuu::closeFrame()
 {
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        sub->close();
-    else
-        close();
+    closeWorkWindow(this);
 }
 
 bool FrmKetquatracuu::eventFilter(QObject *watched, QEvent *event)

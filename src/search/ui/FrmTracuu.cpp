@@ -297,19 +297,14 @@ bool FrmTracuu::open()
 
 void FrmTracuu::showAgain()
 {
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        sub->show();
-    show();
+    setWorkWindowVisible(this, true);
     activateWindow();
     app().Dangmohopthoai = true;
 }
 
 void FrmTracuu::hideWindow()
 {
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        sub->hide();
-    else
-        hide();
+    setWorkWindowVisible(this, false);
 }
 
 QLineEdit *FrmTracuu::box(const QString &name) const
@@ -386,10 +381,7 @@ void FrmTracuu::cmdclose_Click()
     if (v.Chedotracuu.compare(QLatin1String("timkiem-nap"), Qt::CaseInsensitive) == 0 && FrmNap::current()) {
         v.Chedotracuu.clear();
         app().Dangmonap = true;
-        FrmNap *nap = FrmNap::current();
-        if (auto *sub = qobject_cast<QMdiSubWindow *>(nap->parentWidget()))
-            sub->show();
-        nap->show();
+        setWorkWindowVisible(FrmNap::current(), true);
     } else {
         v.Chedotracuu.clear();
         setMainToolbarEnabled(true);

@@ -12,6 +12,7 @@
 #include "vouchers/NapRules.h"
 #include "vouchers/VoucherLinesModel.h"
 #include "vouchers/VoucherState.h"
+#include "vouchers/ui/NapBoxKeys.h"
 #include "vouchers/ui/NapBoxLookups.h"
 #include "vouchers/ui/NapBoxRules.h"
 #include "vouchers/ui/NapBusinessPanels.h"
@@ -101,6 +102,7 @@ FrmNap::FrmNap(QWidget *parent) : QWidget(parent)
     m_lineEntry = new NapLineEntry(m_grid, m_state, [this] { return cellContext(); }, this);
     m_detail = new NapLineDetail(this);
     column->addWidget(m_detail);
+    m_header->orderTabStops(m_grid);
 
     auto *bottom = new QHBoxLayout;
     m_hint = new QLabel(this);
@@ -162,6 +164,7 @@ FrmNap::FrmNap(QWidget *parent) : QWidget(parent)
     m_rules = new NapBoxRules(this);
     m_rules->install();
     (new NapBoxLookups(this))->install();
+    new NapBoxKeys(this);
     new NapEditCommand(this);
     new NapSummaryCommand(this);
     new NapMemoryKeys(this);
@@ -484,30 +487,21 @@ void FrmNap::cmdtracuu_Click()
     if (auto *code = findChild<QLineEdit *>(QStringLiteral("txtSohieuct")))
         code->setFocus();
     app().Dangmonap = false;
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        sub->hide();
-    else
-        hide();
+    setWorkWindowVisible(this, false);
     app().Dangmohopthoai = true;
     if (NapCommandBar::searchOpener()())
         return;
     // The search did not open: the window comes back as it was.
     app().Dangmohopthoai = false;
     app().Dangmonap = true;
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        sub->show();
-    show();
+    setWorkWindowVisible(this, true);
     setNormalPointer();
     Hienthongbao(kSearchFailed);
 }
 
 bool FrmNap::closeWindow()
 {
-    bool closed = false;
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        closed = sub->close();
-    else
-        closed = close();
+    const bool closed = closeWorkWindow(this);
     if (closed)
         setMainToolbarEnabled(true);
     return closed;

@@ -352,7 +352,7 @@ void NapBoxRules::numberLeft(QLineEdit *b)
                                 + b->text().trimmed());
 }
 
-bool NapBoxRules::Diennguoigiaodich()
+bool NapBoxRules::Diennguoigiaodich(int key)
 {
     QLineEdit *payer = box("Txtnguoigiaodich");
     NapState &st = m_w->entryState();
@@ -360,7 +360,8 @@ bool NapBoxRules::Diennguoigiaodich()
         return false;
     Recordset &units = ds().Dsphongban;
     if (units.isOpen()
-        && Thaychutat(payer, PhimEnter, units, QStringLiteral("tenphongban"), QStringLiteral("Maphongban"))) {
+        && Thaychutat(payer, key ? key : int(PhimEnter), units, QStringLiteral("tenphongban"),
+                      QStringLiteral("Maphongban"))) {
         box("Txtdiachidienthoai")->setText(units.value(QStringLiteral("diachi")).toString());
         box("Txttennganhang")->setText(units.value(QStringLiteral("tennganhang")).toString());
         box("Txttaikhoan")->setText(units.value(QStringLiteral("taikhoan")).toString());
@@ -369,7 +370,8 @@ bool NapBoxRules::Diennguoigiaodich()
         return true;
     }
     Recordset &parties = ds().Dsdoituong;
-    if (parties.isOpen() && Thaychutat(payer, keyCode(st.Maphimcuoi), parties, QStringLiteral("tendoituong"), {})) {
+    if (parties.isOpen()
+        && Thaychutat(payer, key ? key : keyCode(st.Maphimcuoi), parties, QStringLiteral("tendoituong"), {})) {
         box("Txtdiachidienthoai")->setText(parties.value(QStringLiteral("tenphongban")).toString());
         return true;
     }

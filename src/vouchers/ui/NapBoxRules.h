@@ -17,8 +17,10 @@ public:
     // Watches the named boxes of the window.
     void install();
     // Diennguoigiaodich: the payer's address and bank details from a unit or
-    // party. True when the payer was found as either.
-    bool Diennguoigiaodich();
+    // party. True when the payer was found as either. With a key (Enter,
+    // Space or comma) the word before it is completed; without one, on
+    // leaving the box, the word at the caret.
+    bool Diennguoigiaodich(int keyCode = 0);
     // The detail boxes into the grid's current line (they show that line).
     void storeDetail();
 

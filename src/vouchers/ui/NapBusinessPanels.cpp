@@ -459,7 +459,7 @@ void NapBusinessPanels::panelLeft(QLineEdit *b)
     }
 }
 
-void NapBusinessPanels::payerFromHeader(QLineEdit *b)
+void NapBusinessPanels::payerFromHeader(QLineEdit *b, int keyCode)
 {
     auto *payer = m_w->findChild<QLineEdit *>(QStringLiteral("Txtnguoigiaodich"));
     auto *rules = m_w->findChild<NapBoxRules *>();
@@ -467,7 +467,7 @@ void NapBusinessPanels::payerFromHeader(QLineEdit *b)
         return;
     payer->setText(b->text());
     payer->setCursorPosition(b->cursorPosition());
-    if (!rules->Diennguoigiaodich())
+    if (!rules->Diennguoigiaodich(keyCode))
         return;
     b->setText(payer->text());
     b->setCursorPosition(payer->cursorPosition());

@@ -36,6 +36,11 @@ public:
     QFrame *panel(int index = -1) const;
     // The template chosen in the list, null when none.
     const BusinessTemplate *currentTemplate() const;
+    // The leave rules of a panel box, run as if it lost the focus.
+    void leaveRules(QLineEdit *box) { panelLeft(box); }
+    // A unit or party typed as the panel's payer, completed through the
+    // header's payer box (keyCode as NapBoxRules::Diennguoigiaodich).
+    void payerFromHeader(QLineEdit *box, int keyCode = 0);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -44,8 +49,6 @@ private:
     void List1_Click();
     void Datanghiepvu_Reposition();
     void panelLeft(QLineEdit *box);
-    // A unit or party typed as the panel's payer, through the header's payer box.
-    void payerFromHeader(QLineEdit *box);
     FrmNap *m_w;
     QFrame *m_chooser = nullptr;
     QListWidget *m_groups = nullptr;

@@ -64,9 +64,12 @@ void NapEntryCommand::start()
     NapCommandBar *bar = m_w->m_commands;
     bar->button("cmdAdd")->setText(kCancelCaption);
     bar->button("cmdUpdate")->setEnabled(true);
-    for (const char *name : {"cmdsua", "cmdclose", "Cmdin", "cmdtracuu", "cmdDelete"})
+    for (const char *name : {"cmdsua", "cmdclose", "Cmdin", "cmdtracuu"})
         bar->button(name)->setEnabled(false);
     bar->button("cmdAdd")->setEnabled(true);
+    // In entry "&Xoá" deletes the current line (the business panels of the
+    // simplified entry disable it again).
+    bar->button("cmdDelete")->setEnabled(true);
     m_w->Datchedochungtu(QStringLiteral("nap"));
     st.Capdacanhbao.clear();
 

@@ -81,6 +81,21 @@ NapHeaderBoxes::NapHeaderBoxes(QWidget *parent) : QWidget(parent)
         grid->setColumnStretch(c, 1);
 }
 
+void NapHeaderBoxes::orderTabStops(QWidget *next)
+{
+    static const char *const order[] = {"Txtsoct", "txtSohieuct", "Txtngayct", "Txtngaynhap", "Txtsoctgoc",
+                                        "Txtnguoigiaodich", "Txtdiachidienthoai", "Txttennganhang", "Txttaikhoan",
+                                        "Txtmakhobac", "Txtmasonsnn", "Txtnoidunggiaodich"};
+    QWidget *previous = m_typeList;
+    for (const char *name : order) {
+        setTabOrder(previous, box(name));
+        previous = box(name);
+    }
+    setTabOrder(previous, next);
+    // The voucher total is only shown, never typed.
+    box("TxtTsoVND")->setFocusPolicy(Qt::ClickFocus);
+}
+
 QLineEdit *NapHeaderBoxes::box(const char *name) const
 {
     return findChild<QLineEdit *>(QLatin1String(name));

@@ -24,6 +24,9 @@ public:
     // The type list, on the shared voucher-type list (again after a reload).
     void bindTypeList();
     QLineEdit *typeBox() const { return m_loaiCT; }
+    // Tab walks the header with the description as its last stop, then the
+    // widget given (the line grid); Shift+Tab from there comes back.
+    void orderTabStops(QWidget *next);
 
 signals:
     // A type was picked in the list part of DBComboloaiCT.

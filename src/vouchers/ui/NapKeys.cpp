@@ -94,15 +94,42 @@ bool NapKeys::eventFilter(QObject *watched, QEvent *event)
         // Enter never reaches a control; Ctrl+L and Ctrl+X in the grid are line moves.
         if (isEnter(e->key()))
             return true;
+        // Tab and Shift+Tab leave the grid from a cell being typed as well.
+        if (inGrid && focused != m_grid && (e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab)) {
+            m_lines->closeEditor(true);
+            QKeyEvent tab(QEvent::KeyPress, e->key(), e->modifiers());
+            QApplication::sendEvent(m_grid, &tab);
+            return true;
+        }
         if (inGrid && !isViewing(m_w->state().Txtchedorieng) && shiftSum(e->modifiers()) == CtrlKey
             && (e->key() == Qt::Key_L || e->key() == Qt::Key_X))
             return true;
-        return false;
+        return focused == m_grid && typeIntoDescription(e);
     }
     if (e->isAutoRepeat())
         return false;
     Form_KeyUp(e->key(), e->modifiers(), focused);
     return false;
+}
+
+bool NapKeys::typeIntoDescription(QKeyEvent *e)
+{
+    // A character typed on the description cell goes on from the end of the
+    // description instead of replacing it.
+    const QModelIndex at = m_grid->currentIndex();
+    if (!at.isValid() || at.column() != int(C::Diengiai) || !isInEntry(m_w->state().Txtchedorieng)
+        || (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) || e->text().isEmpty()
+        || !e->text().at(0).isPrint() || m_lines->editor())
+        return false;
+    m_grid->edit(at);
+    QLineEdit *editor = m_lines->editor();
+    if (!editor)
+        return false;
+    editor->deselect();
+    editor->end(false);
+    QKeyEvent typed(QEvent::KeyPress, e->key(), e->modifiers(), e->text(), e->isAutoRepeat(), e->count());
+    QApplication::sendEvent(editor, &typed);
+    return true;
 }
 
 void NapKeys::Form_KeyUp(int key, Qt::KeyboardModifiers modifiers, QWidget *focused)

@@ -11,6 +11,7 @@
 class FrmNap;
 class NapLineEntry;
 class NapLineGrid;
+class QKeyEvent;
 
 // The key scheme of the voucher-entry window: every key released in the
 // window goes through the key table; the grid's own actions are done
@@ -43,6 +44,7 @@ protected:
 
 private:
     bool inWindow(QWidget *w) const;
+    bool typeIntoDescription(QKeyEvent *e);
     QString controlName(QWidget *focused) const;
     void perform(NapKeyAction action, QWidget *focused, int key);
     void clear(QWidget *focused);

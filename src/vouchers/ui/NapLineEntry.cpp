@@ -176,6 +176,9 @@ void NapLineEntry::updateTotal()
 
 void NapLineEntry::cellMoved(int previousRow, int previousColumn, int row, int column)
 {
+    // The line memory of F6 is loaded again once the current line moved.
+    if (row != previousRow)
+        m_state.Bangnhodong[25] = QStringLiteral("reset");
     if (column >= 0)
         m_state.Giatricu = m_grid->objectName() + QStringLiteral("COT") + QString::number(column)
                          + QStringLiteral("COT") + m_grid->currentIndex().data().toString();

@@ -17,6 +17,9 @@ NapLineGrid::NapLineGrid(VoucherLinesModel *lines, QWidget *parent) : QTableView
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab and Shift+Tab leave the grid for the window's next or previous box;
+    // the arrow keys move between cells.
+    setTabKeyNavigation(false);
     setStyleSheet(QStringLiteral("QTableView#DBGridchitietct { background-color: #F3F3F3; }"));
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     horizontalHeader()->setMinimumSectionSize(8);

@@ -135,8 +135,13 @@ void NapMemoryKeys::f6Grid()
     const GridFill g = f6GridFill(m_w->m_state, line, at.column());
     for (const Fill &c : g.cells)
         line.cell(c.target.toInt()) = c.text;
-    if (!g.cells.isEmpty() && !m_w->m_lineEntry->applyLine(row, at.column(), line))
-        return;
+    if (!g.cells.isEmpty()) {
+        const bool first = g.rulesFirst >= 0 && g.rulesFirst != at.column();
+        if (!m_w->m_lineEntry->applyLine(row, first ? g.rulesFirst : at.column(), line))
+            return;
+        if (first && !m_w->m_lineEntry->runCellRules(at.column()))
+            return;
+    }
     const VoucherLine *written = m_w->m_lines->line(row);
     if (g.setAsset && written)
         app().DulieuHT.exec(QStringLiteral("UPDATE chitietcttemp SET IDTSCD = ? WHERE rowid = ?"),

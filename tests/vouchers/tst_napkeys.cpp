@@ -1,0 +1,243 @@
+#include "VoucherWindowHarness.h"
+
+#include "common/FormState.h"
+#include "common/ui/FrmThamkhao.h"
+#include "session/AppState.h"
+#include "vouchers/VoucherLinesModel.h"
+#include "vouchers/WorkLines.h"
+#include "vouchers/ui/FrmNap.h"
+#include "vouchers/ui/NapLineGrid.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <QtTest>
+
+// The keys of the voucher window while a voucher is entered: leaving the
+// grid for the header, the boxes' Enter, Space and comma, F6 after the
+// current line moved, F5 on the bank columns, "&Xoá" in a new voucher and
+// typing on the description cell.
+class TestNapKeys : public QObject, protected VoucherWindowHarness {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void shiftTabGoesBackToTheHeader();
+    void boxesCompleteAndMoveOn();
+    void f6FollowsTheCurrentLine();
+    void f6BringsTheRateWithItsNumber();
+    void f5FillsTheBankPair_data();
+    void f5FillsTheBankPair();
+    void deleteButtonInANewVoucher();
+    void typingEditsTheDescription();
+
+private:
+    QString cell(int row, LineColumn column) const;
+    QVariant stored(const char *field, int row) const;
+    void releaseF6();
+
+    NapLineGrid *m_grid = nullptr;
+};
+
+void TestNapKeys::init()
+{
+    auto seed = [] {
+        Database &ht = app().DulieuHTTK;
+        return DataSetFixture::run(ht, "DELETE FROM qhetaikhoan")
+               && DataSetFixture::run(app().DulieuHTTKlocal, "INSERT INTO chutat (chutat, chudu) VALUES ('hn', 'Hà Nội')")
+               && DataSetFixture::run(ht, "INSERT INTO phongban (tenphongban, chutat, diachi) "
+                                          "VALUES ('Phòng kế toán', 'pkt', 'Tầng 2')")
+               && DataSetFixture::run(ht, "INSERT INTO nganhang (tennganhang, tentaikhoannganhang, "
+                                          "sohieutaikhoannganhang, chutat) VALUES ('Ngân hàng Ánh Dương', "
+                                          "'Công đoàn cơ sở', '0011000123', 'ad')");
+    };
+    QVERIFY(start({.seed = seed, .activeArea = true, .thisYear = true}));
+    m_grid = openEnteringOneLine();
+    QVERIFY(m_grid);
+    m_messages->texts.clear();
+}
+
+void TestNapKeys::cleanup()
+{
+    finish();
+}
+
+QString TestNapKeys::cell(int row, LineColumn column) const
+{
+    return m_grid->model()->index(row, int(column)).data().toString();
+}
+
+QVariant TestNapKeys::stored(const char *field, int row) const
+{
+    return app().DulieuHT.scalar(QStringLiteral("SELECT %1 FROM chitietcttemp ORDER BY chitietctid LIMIT 1 OFFSET ?")
+                                     .arg(QLatin1String(field)), {row});
+}
+
+void TestNapKeys::releaseF6()
+{
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_F6, Qt::NoModifier);
+    QApplication::sendEvent(QApplication::focusWidget(), &release);
+}
+
+void TestNapKeys::shiftTabGoesBackToTheHeader()
+{
+    auto *content = child<QLineEdit>("Txtnoidunggiaodich");
+    m_grid->setFocus();
+    m_grid->setCurrentIndex(m_grid->model()->index(0, int(LineColumn::TKco)));
+    QTRY_VERIFY(m_grid->hasFocus());
+    QTest::keyClick(m_grid, Qt::Key_Backtab, Qt::ShiftModifier);
+    QTRY_VERIFY(content->hasFocus());
+    // Tab from the description goes on in the grid, at "TK nợ".
+    QTest::keyClick(content, Qt::Key_Tab);
+    QTRY_VERIFY(m_grid->hasFocus());
+    QTRY_COMPARE(m_grid->currentIndex().column(), int(LineColumn::TKno));
+    // From a cell being typed, the text is taken first.
+    QLineEdit *editor = openEditor(0, LineColumn::Diengiai);
+    QVERIFY(editor);
+    editor->setText(QStringLiteral("Chi phí"));
+    QTest::keyClick(editor, Qt::Key_Backtab, Qt::ShiftModifier);
+    QTRY_VERIFY(content->hasFocus());
+    QCOMPARE(stored("Diengiai", 0).toString(), QStringLiteral("Chi phí"));
+    // Tab leaves the grid forwards, for the line's boxes below it.
+    m_grid->setFocus();
+    QTRY_VERIFY(m_grid->hasFocus());
+    QTest::keyClick(m_grid, Qt::Key_Tab);
+    QTRY_VERIFY(!m_grid->hasFocus());
+    QVERIFY(m_window->isAncestorOf(QApplication::focusWidget()));
+    QVERIFY(!child<QWidget>("Frameheader")->isAncestorOf(QApplication::focusWidget()));
+}
+
+void TestNapKeys::boxesCompleteAndMoveOn()
+{
+    // Space completes the abbreviation before it, and typing goes on.
+    auto *content = child<QLineEdit>("Txtnoidunggiaodich");
+    content->setFocus();
+    QTRY_VERIFY(content->hasFocus());
+    content->clear();
+    QTest::keyClicks(content, QStringLiteral("hn abc"));
+    QCOMPARE(content->text(), QStringLiteral("Hà Nội abc"));
+    QTest::keyClicks(content, QStringLiteral(" hn,"));
+    QCOMPARE(content->text(), QStringLiteral("Hà Nội abc Hà Nội,"));
+    // The payer completes to a unit and brings its address.
+    auto *payer = child<QLineEdit>("Txtnguoigiaodich");
+    payer->setFocus();
+    QTRY_VERIFY(payer->hasFocus());
+    payer->clear();
+    QTest::keyClicks(payer, QStringLiteral("pkt"));
+    QTest::keyClick(payer, Qt::Key_Return);
+    QCOMPARE(payer->text(), QStringLiteral("Phòng kế toán"));
+    QCOMPARE(text("Txtdiachidienthoai"), QStringLiteral("Tầng 2"));
+    QVERIFY(payer->hasFocus());
+    // Enter in a date that was typed moves on.
+    auto *date = child<QLineEdit>("Txtngayct");
+    date->setFocus();
+    QTRY_VERIFY(date->hasFocus());
+    date->selectAll();
+    QTest::keyClicks(date, QStringLiteral("15/3"));
+    QTest::keyClick(date, Qt::Key_Return);
+    QTRY_VERIFY(child<QLineEdit>("Txtngaynhap")->hasFocus());
+    QCOMPARE(date->text(), QStringLiteral("15/03/") + app().Niendo);
+    QCOMPARE(m_messages->texts, QStringList());
+}
+
+void TestNapKeys::f6FollowsTheCurrentLine()
+{
+    QVERIFY(type(1, LineColumn::Diengiai, QStringLiteral("Thứ hai")));
+    // On the new line F6 repeats the last line.
+    m_grid->setFocus();
+    m_grid->setCurrentIndex(m_grid->model()->index(2, int(LineColumn::Diengiai)));
+    QTRY_VERIFY(m_grid->hasFocus());
+    releaseF6();
+    QCOMPARE(cell(2, LineColumn::Diengiai), QStringLiteral("Thứ hai"));
+    // The line above changes; back on line 3, F6 repeats it as it is now.
+    QVERIFY(type(1, LineColumn::Diengiai, QStringLiteral("Đã sửa")));
+    m_grid->setCurrentIndex(m_grid->model()->index(2, int(LineColumn::Diengiai)));
+    releaseF6();
+    QCOMPARE(cell(2, LineColumn::Diengiai), QStringLiteral("Đã sửa"));
+}
+
+void TestNapKeys::f6BringsTheRateWithItsNumber()
+{
+    QVERIFY(DataSetFixture::run(app().DulieuHT, "UPDATE chitietcttemp SET Loaitien = 'Đô la Mỹ', strtygia = '23.500', "
+                                                "Tygia = 23500000"));
+    m_window->Datchedochungtu(QStringLiteral("nap"));
+    QVERIFY(type(1, LineColumn::SotienVND, QStringLiteral("2.350.000")));
+    m_grid->setFocus();
+    m_grid->setCurrentIndex(m_grid->model()->index(1, int(LineColumn::Loaitien)));
+    QTRY_VERIFY(m_grid->hasFocus());
+    releaseF6();
+    QCOMPARE(cell(1, LineColumn::Loaitien), QStringLiteral("Đô la Mỹ"));
+    QCOMPARE(cell(1, LineColumn::Tygia), QStringLiteral("23.500"));
+    QCOMPARE(stored("Tygia", 1).toLongLong(), qint64(23500000));
+    QCOMPARE(stored("Sotienngoaite", 1).toLongLong(), qint64(100000));
+    QCOMPARE(cell(1, LineColumn::Sotienngoaite), QStringLiteral("100"));
+}
+
+void TestNapKeys::f5FillsTheBankPair_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::newRow("bank name") << int(LineColumn::NHno);
+    QTest::newRow("account number") << int(LineColumn::TaikhoanNHno);
+}
+
+void TestNapKeys::f5FillsTheBankPair()
+{
+    QFETCH(int, column);
+    m_grid->setFocus();
+    m_grid->setCurrentIndex(m_grid->model()->index(0, column));
+    QTRY_VERIFY(m_grid->hasFocus());
+    bool chose = false;
+    chooseInNextPickList(&chose);
+    QTest::keyClick(m_grid, Qt::Key_F5);
+    QVERIFY(chose);
+    QCOMPARE(cell(0, LineColumn::NHno), QStringLiteral("Ngân hàng Ánh Dương"));
+    QCOMPARE(cell(0, LineColumn::TaikhoanNHno), QStringLiteral("0011000123"));
+    QCOMPARE(text("TxtTennganhangno"), QStringLiteral("Ngân hàng Ánh Dương"));
+    QCOMPARE(text("TxtSHtaikhoannganhangno"), QStringLiteral("0011000123"));
+    QCOMPARE(stored("Tennganhangno", 0).toString(), QStringLiteral("Ngân hàng Ánh Dương"));
+    QCOMPARE(stored("SHtaikhoannganhangno", 0).toString(), QStringLiteral("0011000123"));
+}
+
+void TestNapKeys::deleteButtonInANewVoucher()
+{
+    m_window->setMode(QStringLiteral("xem"));
+    m_window->Datchedochungtu(QStringLiteral("xem"));
+    QTest::mouseClick(button("cmdAdd"), Qt::LeftButton);
+    QCOMPARE(text("Txtchedorieng"), QStringLiteral("nap"));
+    QVERIFY(button("cmdDelete")->isEnabled());
+    QVERIFY(type(0, LineColumn::Diengiai, QStringLiteral("Bỏ đi")));
+    QCOMPARE(app().DulieuHT.scalar("SELECT count(*) FROM chitietcttemp").toInt(), 1);
+    m_messages->texts.clear();
+    m_messages->answers << QStringLiteral("yes");
+    m_grid->setCurrentIndex(m_grid->model()->index(0, int(LineColumn::Diengiai)));
+    QTest::mouseClick(button("cmdDelete"), Qt::LeftButton);
+    QCOMPARE(m_messages->texts.size(), 1);
+    QCOMPARE(app().DulieuHT.scalar("SELECT count(*) FROM chitietcttemp").toInt(), 0);
+    QCOMPARE(text("Txtchedorieng"), QStringLiteral("nap"));
+}
+
+void TestNapKeys::typingEditsTheDescription()
+{
+    m_grid->setFocus();
+    m_grid->setCurrentIndex(m_grid->model()->index(0, int(LineColumn::Diengiai)));
+    QTRY_VERIFY(m_grid->hasFocus());
+    QTest::keyClick(m_grid, ' ');
+    QLineEdit *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QVERIFY(editor && m_grid->isAncestorOf(editor));
+    QTest::keyClicks(editor, QStringLiteral("phi"));
+    QCOMPARE(editor->text(), QStringLiteral("Chi phi"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCOMPARE(stored("Diengiai", 0).toString(), QStringLiteral("Chi phi"));
+    // Other cells are replaced by what is typed, as before.
+    m_grid->setCurrentIndex(m_grid->model()->index(0, int(LineColumn::TKno)));
+    QTest::keyClick(m_grid, '6');
+    editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QVERIFY(editor && m_grid->isAncestorOf(editor));
+    QCOMPARE(editor->text(), QStringLiteral("6"));
+}
+
+QTEST_MAIN(TestNapKeys)
+#include "tst_napkeys.moc"
