@@ -140,6 +140,20 @@ private slots:
         QCOMPARE(s.Dsthumucbackup, other + s.FileTCCD + "--" + second + "/TCCD2026.MDB;" + other);
     }
 
+    void failedCopyLeavesTheFolderUnregistered()
+    {
+        DataSetFixture data;
+        MessageRecorder messages;
+        AppState &s = app();
+        s.Dsthumucbackup = " ";
+        const QString folder = m_folder->path() + "/backup";
+        QVERIFY(QDir().mkpath(folder + "/VTTS.MDB"));   // a folder where a copy should go
+        mnubackup([&](const QString &) { return folder; });
+        QCOMPARE(s.Dsthumucbackup, QStringLiteral(" "));
+        QVERIFY(!readSettingsFile(sysmemPath()).value(0).value(1).contains(folder));
+        QVERIFY(messages.texts.last().contains("VTTS.MDB : không sao lưu được"));
+    }
+
     void menuBackupReportsWhatItKept()
     {
         DataSetFixture data;

@@ -17,6 +17,7 @@ private slots:
     void repairsAndFaultyLines();
     void noFaultAfterRepairs();
     void failedRepairChangesNothing();
+    void failedProblemListWritesNothing();
 
 private:
     void voucher(int id, const QString &type, const QString &ngayct, const QString &ngayctchuan, int idloaict = 5);
@@ -132,6 +133,21 @@ void TestAccountingCheck::failedRepairChangesNothing()
     QVERIFY(!o.message.isEmpty());
     QCOMPARE(value(tc, QStringLiteral("SELECT ngayctchuan FROM chungtu WHERE id = 1")), QString());
     QCOMPARE(value(tc, QStringLiteral("SELECT IDloaict FROM chungtu WHERE id = 1")), QStringLiteral("0"));
+}
+
+void TestAccountingCheck::failedProblemListWritesNothing()
+{
+    voucher(1, QStringLiteral("Phiếu thu"), QStringLiteral("05/03/2026"), QStringLiteral("20260305"));
+    line(1, 1, QStringLiteral("1111"), QString());
+    line(1, 2, QStringLiteral("1111"), QString());
+    // The disk fills up at the second problem.
+    QVERIFY(DataSetFixture::run(app().DulieuHT, QStringLiteral("CREATE TRIGGER full BEFORE INSERT ON chitietcttemp WHEN "
+                                                               "(SELECT count(*) FROM chitietcttemp) >= 1 BEGIN "
+                                                               "SELECT RAISE(ABORT, 'đĩa đầy'); END")));
+    const CheckOutcome o = Kiemtradulieuketoan(app());
+    QCOMPARE(int(o.status), int(CheckOutcome::Status::Failed));
+    QVERIFY(!o.message.isEmpty());
+    QCOMPARE(value(app().DulieuHT, QStringLiteral("SELECT count(*) FROM chitietcttemp")), QStringLiteral("0"));
 }
 
 QTEST_GUILESS_MAIN(TestAccountingCheck)
