@@ -4,7 +4,8 @@
 
 // A savepoint on a connection: inside the caller's transaction it nests,
 // outside it opens one of its own. Rolls back to where it began unless
-// released.
+// released; a release that fails rolls back too, and a transaction of its
+// own is then ended, never left open.
 class Savepoint {
 public:
     Savepoint(Database &db, const char *name);
@@ -15,7 +16,9 @@ public:
     bool release();
 
 private:
+    void undo();
     Database &m_db;
     QString m_name;
     bool m_active = false;
+    bool m_outermost = false;
 };

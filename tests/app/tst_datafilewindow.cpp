@@ -1,3 +1,4 @@
+#include "EndRecorder.h"
 #include "TestFolder.h"
 
 #include "app/BackupCopies.h"
@@ -17,6 +18,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 // Answers the login window as soon as it is shown.
@@ -62,6 +65,7 @@ private:
     MessageRecorder *m_messages = nullptr;
     QString m_other, m_otherFile;
     QStringList m_boxes;
+    std::unique_ptr<EndRecorder> m_ends;
 };
 
 void TestDataFileWindow::initTestCase()
@@ -73,6 +77,7 @@ void TestDataFileWindow::initTestCase()
 
 void TestDataFileWindow::init()
 {
+    m_ends = std::make_unique<EndRecorder>();
     m_folder = new TestFolder;
     m_messages = new MessageRecorder;
     initRunState();

@@ -1,3 +1,4 @@
+#include "EndRecorder.h"
 #include "FileLock.h"
 #include "TestFolder.h"
 
@@ -15,6 +16,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
+
+#include <memory>
 
 class TestFiscalYearDialog : public QObject {
     Q_OBJECT
@@ -43,10 +46,12 @@ private:
     TestFolder *m_folder = nullptr;
     MessageRecorder *m_messages = nullptr;
     QString m_year;
+    std::unique_ptr<EndRecorder> m_ends;
 };
 
 void TestFiscalYearDialog::init()
 {
+    m_ends = std::make_unique<EndRecorder>();
     m_folder = new TestFolder;
     m_messages = new MessageRecorder;
     initRunState();

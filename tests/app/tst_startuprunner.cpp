@@ -1,3 +1,4 @@
+#include "EndRecorder.h"
 #include "TestFolder.h"
 
 #include "app/Rights.h"
@@ -16,6 +17,9 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
+
+#include <cstdlib>
+#include <memory>
 
 namespace {
 void onLogin(std::function<void(QWidget *)> f)
@@ -42,12 +46,16 @@ class TestStartupRunner : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { installSessionWindows(); }
+    void init() { m_ends = std::make_unique<EndRecorder>(); }
     void cleanup();
     void firstStartShowsMainWindow();
     void cancelledLoginEnds();
     void reportsSpellAmounts();
     void programEndsCleanly_data();
     void programEndsCleanly();
+
+private:
+    std::unique_ptr<EndRecorder> m_ends;
 };
 
 void TestStartupRunner::cleanup()
@@ -57,6 +65,7 @@ void TestStartupRunner::cleanup()
         delete main;
     }
     closeDatabases();
+    m_ends.reset();
 }
 
 void TestStartupRunner::firstStartShowsMainWindow()
@@ -89,7 +98,6 @@ void TestStartupRunner::cancelledLoginEnds()
 {
     TestFolder folder(false);
     MessageRecorder messages;
-    app().endRequested = false;
     onLogin([](QWidget *dlg) {
         QTest::mouseClick(dlg->findChild<QPushButton *>(QStringLiteral("cmdCancel")), Qt::LeftButton);
     });
@@ -126,6 +134,11 @@ void TestStartupRunner::programEndsCleanly()
 int runProgramEndedBy(int argc, char *argv[], const QString &how)
 {
     QApplication application(argc, argv);
+    // The program's own end, as in the real one.
+    setProgramEndHandler([](int code) {
+        closeDataSet();
+        std::exit(code);
+    });
     onLogin([how](QWidget *dlg) {
         if (how == QLatin1String("cancel")) {
             QTest::mouseClick(dlg->findChild<QPushButton *>(QStringLiteral("cmdCancel")), Qt::LeftButton);

@@ -17,6 +17,7 @@ private slots:
     void renumbers_data();
     void renumbers();
     void deleteClosesGapOnlyWhenAsked();
+    void failedRenumberWritesNothing_data();
     void failedRenumberWritesNothing();
     void readOnlyFileWritesNothing();
     void stampGoesToActiveFile();
@@ -153,17 +154,45 @@ void TestListStore::deleteClosesGapOnlyWhenAsked()
     QCOMPARE(stamp(m_db), 7);
 }
 
-// The renumbering fails after the row was written: nothing of the save stays.
+// A step fails after the row was written or deleted: nothing of the change stays.
+void TestListStore::failedRenumberWritesNothing_data()
+{
+    QTest::addColumn<QString>("refuse");   // when the trigger refuses a renumbering; null: no trigger
+    QTest::addColumn<bool>("extraFails");
+    QTest::addColumn<bool>("deleting");
+    QTest::newRow("renumbering of a save") << "WHEN NEW.matt = 5" << false << false;
+    QTest::newRow("extra write of a save") << QString() << true << false;
+    QTest::newRow("renumbering of a delete") << "" << false << true;
+}
+
 void TestListStore::failedRenumberWritesNothing()
 {
+    QFETCH(QString, refuse);
+    QFETCH(bool, extraFails);
+    QFETCH(bool, deleting);
     fillFive();
-    QVERIFY(m_db.exec("CREATE TRIGGER refuse BEFORE UPDATE OF matt ON khoidonvi WHEN NEW.matt = 5 "
-                      "BEGIN SELECT RAISE(ABORT, 'row locked'); END"));
-    ListStore store(m_db, m_blocks, m_db);
-    QCOMPARE(store.save(0, {{"khoidonvi", "N"}, {"chutat", "n"}}, 2), 0);
-    QVERIFY2(store.lastError().contains("row locked"), qPrintable(store.lastError()));
+    if (!refuse.isNull())
+        QVERIFY(m_db.exec("CREATE TRIGGER refuse BEFORE UPDATE OF matt ON khoidonvi " + refuse
+                          + " BEGIN SELECT RAISE(ABORT, 'row locked'); END"));
+    ListTable table = m_blocks;
+    table.renumberAfterDelete = true;
+    ListStore store(m_db, table, m_db);
+    if (extraFails)
+        store.setExtraWrite([](Database &db, qint64, QString *error) {
+            db.exec("UPDATE khoidonvi SET chutat = 'z'");
+            *error = "refused";
+            return false;
+        });
+    if (deleting)
+        QVERIFY(!store.remove(1));
+    else
+        QCOMPARE(store.save(0, {{"khoidonvi", "N"}, {"chutat", "n"}}, 2), 0);
+    QVERIFY(!store.lastError().isEmpty());
+    if (!refuse.isNull())
+        QVERIFY2(store.lastError().contains("row locked"), qPrintable(store.lastError()));
     QCOMPARE(order(), QString("A B C D E"));
-    QCOMPARE(m_db.scalar("SELECT count(*) FROM khoidonvi").toInt(), 5);
+    QCOMPARE(m_db.scalar("SELECT group_concat(chutat, '') FROM (SELECT chutat FROM khoidonvi ORDER BY id)").toString(),
+             QString("abcde"));
     QCOMPARE(stamp(m_db), 5);
 }
 

@@ -101,6 +101,7 @@ void TestSearchCondition::conditionText()
     }
     QCOMPARE(count, 1);
     QCOMPARE(int(built.count(QLatin1Char('?'))), int(bound.size()));
+    QVERIFY2(!bound.isEmpty() || typed.contains(QLatin1Char('*')), qPrintable(built));   // typed values are bound
     QCOMPARE(select(built, bound), ids);
 }
 

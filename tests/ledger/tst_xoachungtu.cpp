@@ -19,6 +19,7 @@ private slots:
     void question();
     void refusedWhenOtherVouchersPosted();
     void deletesEverything();
+    void failureChangesNothing_data();
     void failureChangesNothing();
     void paymentOrder();
     void lineQuestion();
@@ -132,18 +133,49 @@ void TestXoachungtu::deletesEverything()
     QCOMPARE(count(tc(), "SELECT count(*) FROM chungtu"), 0);
 }
 
+void TestXoachungtu::failureChangesNothing_data()
+{
+    QTest::addColumn<qint64>("before");    // a voucher deleted first (0: none)
+    QTest::addColumn<bool>("assetFile");   // the trigger is in the assets file, else the finance file
+    QTest::addColumn<QString>("trigger");
+    QTest::addColumn<qint64>("voucher");
+    QTest::addColumn<bool>("otherStock");  // voucher 42 takes out some of the paper, so its card is recomputed
+    const QString raise = " BEGIN SELECT RAISE(ABORT, 'khoá'); END";
+    QTest::newRow("header") << qint64(0) << false << "CREATE TRIGGER keep BEFORE DELETE ON chungtu" + raise << qint64(41) << false;
+    QTest::newRow("asset history row") << qint64(0) << true << "CREATE TRIGGER keep BEFORE DELETE ON chitietNGHM" + raise
+                                       << qint64(41) << false;
+    QTest::newRow("asset card") << qint64(41) << true << "CREATE TRIGGER keep BEFORE DELETE ON TSCD" + raise << qint64(40) << false;
+    QTest::newRow("stock card") << qint64(41) << false
+                                << "CREATE TRIGGER keep BEFORE UPDATE OF Soluongton ON vattuHH" + raise << qint64(40) << true;
+    QTest::newRow("stock summary") << qint64(41) << false
+                                   << "CREATE TRIGGER keep BEFORE DELETE ON tonghopvattuHH" + raise << qint64(40) << true;
+}
+
 void TestXoachungtu::failureChangesNothing()
 {
-    QVERIFY(DataSetFixture::run(tc(), "CREATE TEMP TRIGGER keep_header BEFORE DELETE ON main.chungtu "
-                                      "BEGIN SELECT RAISE(ABORT, 'khoá'); END"));
+    QFETCH(qint64, before);
+    QFETCH(bool, assetFile);
+    QFETCH(QString, trigger);
+    QFETCH(qint64, voucher);
+    QFETCH(bool, otherStock);
+    if (otherStock) {
+        QVERIFY(DataSetFixture::run(tc(), "INSERT INTO chungtu (id, ngayct, ngayctchuan, loaict, sohieuct) VALUES "
+                                          "(42, '10/01/2026', '20260110', 'Phiếu xuất', 'PX 1')"));
+        QVERIFY(DataSetFixture::run(tc(), "INSERT INTO chitietct (idct, chitietctid, Matkno, Matkco, Tendoituongco, "
+                                          "TenVTTS, MasoVTTS, Donvitinh, soluong, dongia, StrDongia, Sotienvnd) VALUES "
+                                          "(42, 1, '6612', '1521', 'Kho A', 'Giấy', 'M1', 'kg', 2000, 5000000, '5.000', "
+                                          "10000000)"));
+        QVERIFY(GhivattuHH(tc(), 42, app().Niendo));
+    }
     QString message;
-    QVERIFY(!remove(41, &message));
+    if (before)
+        QVERIFY2(remove(before, &message), qPrintable(message));
+    QVERIFY(DataSetFixture::run(assetFile ? vtts() : tc(), trigger));
+    const QStringList files = DataSetFixture::snapshot({&tc(), &vtts()});
+    message.clear();
+    QVERIFY(!remove(voucher, &message));
     QVERIFY(!message.isEmpty());
-    QCOMPARE(count(vtts(), "SELECT count(*) FROM chitietNGHM WHERE linkCTTS = '41-10002'"), 1);
-    QCOMPARE(vtts().scalar("SELECT Nguyengia FROM TSCD WHERE id = 1").toLongLong(), 1500000);
-    QCOMPARE(count(tc(), "SELECT count(*) FROM chitietct WHERE idct = 41"), 1);
-    QCOMPARE(count(tc(), "SELECT count(*) FROM tonghopchitietct WHERE idct = 41"), 1);
-    QVERIFY(DataSetFixture::run(tc(), "DROP TRIGGER temp.keep_header"));
+    QCOMPARE(DataSetFixture::snapshot({&tc(), &vtts()}), files);
 }
 
 void TestXoachungtu::paymentOrder()

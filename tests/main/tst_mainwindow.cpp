@@ -1,3 +1,4 @@
+#include "EndRecorder.h"
 #include "TestFolder.h"
 
 #include "app/Rights.h"
@@ -16,6 +17,8 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 const QString kGuard = QStringLiteral("Phải kết thúc công việc đang làm mới có thể thực hiện chức năng này được!");
@@ -44,6 +47,7 @@ class TestMainWindow : public QObject {
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void init() { m_ends = std::make_unique<EndRecorder>(); }
     void cleanup();
     void layout();
     void backgroundTiledFromTheStart();
@@ -62,6 +66,7 @@ private:
     void installFakeOpeners();
     TestFolder m_folder;
     QStringList m_opened;   // "name:rights" of every opener run
+    std::unique_ptr<EndRecorder> m_ends;
 };
 
 void TestMainWindow::initTestCase()

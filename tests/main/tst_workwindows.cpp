@@ -1,3 +1,4 @@
+#include "EndRecorder.h"
 #include "TestFolder.h"
 
 #include "app/Rights.h"
@@ -16,6 +17,8 @@
 #include <QMdiSubWindow>
 #include <QtTest>
 
+#include <memory>
+
 // Every work window, opened by its command inside the main window's work
 // area, shows whole: at least its least size, inside the work area, every
 // control inside its parent and every caption unclipped.
@@ -24,6 +27,7 @@ class TestWorkWindows : public QObject {
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void init() { m_ends = std::make_unique<EndRecorder>(); }
     void cleanup();
     void opensWholeInsideTheWorkArea_data();
     void opensWholeInsideTheWorkArea();
@@ -35,6 +39,7 @@ private slots:
 private:
     TestFolder *m_folder = nullptr;
     MessageRecorder *m_messages = nullptr;
+    std::unique_ptr<EndRecorder> m_ends;
 };
 
 namespace {

@@ -200,6 +200,7 @@ private slots:
         QTest::addColumn<QString>("line");
         QTest::newRow("unreadable, first folder") << "unreadable" << false << "VTTS.MDB : không sao lưu được";
         QTest::newRow("unreadable, old folder") << "unreadable" << true << "VTTS.MDB : không sao lưu được";
+        QTest::newRow("copy fails, first folder") << "blocked" << false << "VTTS.MDB : không sao lưu được";
         QTest::newRow("copy fails, old folder") << "blocked" << true << "VTTS.MDB : không sao lưu được";
     }
     void newFolderWithAFailedCopy()

@@ -9,13 +9,28 @@
 #include <QProcess>
 #include <QtTest>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <dlfcn.h>
 #include <iostream>
 #include <string>
 #include <sys/resource.h>
 
 using namespace backuptest;
+
+// The disk refuses to flush while set: this program's fsync stands in for the C library's.
+static bool g_failFlush = false;
+extern "C" int fsync(int fd)
+{
+    if (g_failFlush) {
+        errno = EIO;
+        return -1;
+    }
+    using Fsync = int (*)(int);
+    static const Fsync real = reinterpret_cast<Fsync>(dlsym(RTLD_NEXT, "fsync"));
+    return real(fd);
+}
 
 // The checked copy under faults: killed at its named points, a full disk,
 // damaged sources and a second process writing meanwhile.
@@ -120,6 +135,17 @@ private slots:
         QVERIFY(verifyDataFile(m_target, "TC"));
         const qint64 rows = vouchers(m_target);
         QVERIFY2(rows == 10 || rows == 3000, qPrintable(QString::number(rows)));
+    }
+
+    void failedFlushLeavesTheOldCopy()
+    {
+        const QByteArray old = sha(m_target);
+        g_failFlush = true;
+        const bool copied = copyDataFile(m_source, m_target, "TC", "test");
+        g_failFlush = false;
+        QVERIFY(!copied);
+        QCOMPARE(sha(m_target), old);
+        QVERIFY(!QFileInfo::exists(m_target + ".tmp"));
     }
 
     void fullDiskLeavesTheOldCopy()

@@ -1,5 +1,6 @@
 #include "BackupTestData.h"
 #include "DataSetFixture.h"
+#include "EndRecorder.h"
 #include "maintenance/DataFileCopy.h"
 #include "app/OpenDataSet.h"
 #include "app/RestoreMarker.h"
@@ -24,6 +25,7 @@ class TestRestore : public QObject {
     Q_OBJECT
     DataSetFixture *m_data = nullptr;
     TestFolder *m_templates = nullptr;
+    EndRecorder *m_ends = nullptr;
     QString m_backup;
 
     QString backupOf(const QString &name) const { return m_backup + "/" + name; }
@@ -44,6 +46,7 @@ class TestRestore : public QObject {
 private slots:
     void init()
     {
+        m_ends = new EndRecorder;
         m_templates = new TestFolder(false);
         m_data = new DataSetFixture;
         QVERIFY(m_data->isValid());
@@ -62,10 +65,14 @@ private slots:
     }
     void cleanup()
     {
+        const bool ended = !m_ends->codes.isEmpty();
         delete m_data;
         delete m_templates;
+        delete m_ends;
         m_data = nullptr;
         m_templates = nullptr;
+        m_ends = nullptr;
+        QVERIFY2(!ended, "the restore asked the program to end");
     }
 
     void noRegisteredBackup()
@@ -201,6 +208,19 @@ private slots:
         QVERIFY(!QFileInfo::exists(restoreMarkerPath()));
         tellInterruptedRestore();
         QCOMPARE(messages.texts.size(), 1);
+    }
+
+    void failedKeptCopyLeavesTheActiveFile()
+    {
+        MessageRecorder messages;
+        AppState &s = app();
+        QVERIFY(QDir().mkpath(s.FileTCCD + "cu"));   // a folder where the kept copy should go
+        messages.answers = {"ok", "yes", "no", "no"};
+        const QByteArray active = sha(s.FileTCCD);
+        Khoiphucdulieu();
+        QCOMPARE(sha(s.FileTCCD), active);
+        QVERIFY(open());
+        QVERIFY(messages.texts.last().contains("file đang dùng được giữ nguyên"));
     }
 
     void refusedBackupIsLeftAsItWas_data() { addDamageRows(); }

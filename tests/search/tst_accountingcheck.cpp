@@ -20,6 +20,7 @@ private slots:
     void failedRepairChangesNothing();
     void failureTellsWhatWasKept_data();
     void failureTellsWhatWasKept();
+    void failedProblemListWritesNothing();
 
 private:
     void voucher(int id, const QString &type, const QString &ngayct, const QString &ngayctchuan, int idloaict = 5);
@@ -174,6 +175,21 @@ void TestAccountingCheck::failureTellsWhatWasKept()
              kept ? QStringLiteral("20260305") : QString());
     QCOMPARE(value(app().DulieuHTTK, QStringLiteral("SELECT count(*) FROM taikhoan WHERE mataikhoan = '343'")),
              kept ? QStringLiteral("0") : QStringLiteral("1"));
+}
+
+void TestAccountingCheck::failedProblemListWritesNothing()
+{
+    voucher(1, QStringLiteral("Phiếu thu"), QStringLiteral("05/03/2026"), QStringLiteral("20260305"));
+    line(1, 1, QStringLiteral("1111"), QString());
+    line(1, 2, QStringLiteral("1111"), QString());
+    // The disk fills up at the second problem.
+    QVERIFY(DataSetFixture::run(app().DulieuHT, QStringLiteral("CREATE TRIGGER full BEFORE INSERT ON chitietcttemp WHEN "
+                                                               "(SELECT count(*) FROM chitietcttemp) >= 1 BEGIN "
+                                                               "SELECT RAISE(ABORT, 'đĩa đầy'); END")));
+    const CheckOutcome o = Kiemtradulieuketoan(app());
+    QCOMPARE(int(o.status), int(CheckOutcome::Status::Failed));
+    QVERIFY(!o.message.isEmpty());
+    QCOMPARE(value(app().DulieuHT, QStringLiteral("SELECT count(*) FROM chitietcttemp")), QStringLiteral("0"));
 }
 
 QTEST_GUILESS_MAIN(TestAccountingCheck)

@@ -103,8 +103,10 @@ QString TestSearchQuery::listed(const SearchForm &f)
     const SearchBuild b = Taocautracuu(f);
     if (!b.ok)
         return QStringLiteral("refused: ") + b.message;
-    if (b.query.sql.contains(QLatin1String("Tổ")) || b.query.sql.contains(QLatin1String("O'")))
-        return QStringLiteral("typed text in the SQL");
+    // Typed texts, numbers and dates (all of 2026) are bound, never in the SQL.
+    for (const char *typed : {"Tổ", "O'", "2026", "[CK]"})
+        if (b.query.sql.contains(QString::fromUtf8(typed)))
+            return QStringLiteral("typed text in the SQL");
     SearchRows rows;
     QString error;
     if (!Chaytracuu(app().DulieuTCCD, app().FileHTTK, b.query, &rows, &error))
@@ -148,6 +150,7 @@ void TestSearchQuery::conditions_data()
     QTest::newRow("unit block") << QStringList{"Txtkhoidonvi", "Khối A"} << "" << "1,2,3";
     QTest::newRow("group wildcard literal") << QStringList{"Txtloaidonvi", "*"} << "" << "";
     QTest::newRow("group apostrophe") << QStringList{"Txtloaidonvi", "O'"} << "" << "";
+    QTest::newRow("group bracket literal") << QStringList{"Txtloaidonvi", "[CK]"} << "" << "";
     QTest::newRow("party type") << QStringList{"txtLoaidoituong", "cá"} << "" << "2";
     QTest::newRow("party and unit") << QStringList{"txtLoaidoituong", "Cá", "Txtloaidonvi", "Khác"} << "" << "";
     QTest::newRow("not posted") << QStringList{} << "d" << "4";

@@ -5,6 +5,7 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QSqlRecord>
 
 #include <map>
 #include <memory>
@@ -123,4 +124,37 @@ bool DataSetFixture::run(Database &db, const QString &sql, const QVariantList &p
         return true;
     qWarning().noquote() << "SQL failed:" << sql << db.lastError();
     return false;
+}
+
+QStringList DataSetFixture::snapshot(const QList<Database *> &dbs)
+{
+    QStringList out;
+    for (Database *db : dbs)
+        for (const QString &table : db->tables()) {
+            QSqlQuery q = db->query(QStringLiteral("SELECT * FROM ") + dbfile::quoteIdent(table)
+                                    + QStringLiteral(" ORDER BY rowid"));
+            while (q.next()) {
+                QStringList row;
+                for (int i = 0; i < q.record().count(); ++i)
+                    row << q.value(i).toString();
+                out << table + QStringLiteral(": ") + row.join(QLatin1Char('|'));
+            }
+        }
+    return out;
+}
+
+FileReader::FileReader(const QString &path) : m_db(std::make_unique<Database>()), m_timeout(Database::busyTimeout())
+{
+    Database::setBusyTimeout(100);
+    m_ok = m_db->open(path) && m_db->exec(QStringLiteral("BEGIN"))
+        && m_db->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master")).isValid();
+    if (!m_ok)
+        qWarning() << "FileReader:" << path << m_db->lastError();
+}
+
+FileReader::~FileReader()
+{
+    m_db->exec(QStringLiteral("ROLLBACK"));
+    m_db->close();
+    Database::setBusyTimeout(m_timeout);
 }

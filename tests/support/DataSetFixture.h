@@ -2,10 +2,13 @@
 
 #include "TestFolder.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 #include <functional>
+#include <memory>
 
 class Database;
 
@@ -24,6 +27,9 @@ public:
     QString folder() const { return m_dir; }
     // Runs one statement on a database of the state; fails the test on error.
     static bool run(Database &db, const QString &sql, const QVariantList &params = {});
+    // Every row of every table of the databases, in order: equal before
+    // and after a failed write when that write changed nothing.
+    static QStringList snapshot(const QList<Database *> &dbs);
     // Makes another data set folder from the templates and opens it in place
     // of the first; the local files stay.
     bool openAnother(const QString &folderName);
@@ -31,5 +37,20 @@ public:
 private:
     TestFolder m_folder;
     QString m_dir;
+    bool m_ok = false;
+};
+
+// Another machine reading a file: holds a read transaction on it from its
+// making to its end, so that a COMMIT on that file fails as busy. The busy
+// timeout of connections opened meanwhile is short, then restored.
+class FileReader {
+public:
+    explicit FileReader(const QString &path);
+    ~FileReader();
+    bool isValid() const { return m_ok; }
+
+private:
+    std::unique_ptr<Database> m_db;
+    int m_timeout = 0;
     bool m_ok = false;
 };

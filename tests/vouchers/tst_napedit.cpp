@@ -1,6 +1,8 @@
 #include "VoucherWindowHarness.h"
 
 #include "common/FormState.h"
+#include "common/ui/Chonthamkhao.h"
+#include "common/ui/FrmThamkhao.h"
 #include "session/AppState.h"
 #include "vouchers/VoucherState.h"
 #include "vouchers/ui/FrmNap.h"
@@ -20,6 +22,7 @@ private slots:
     void init();
     void cleanup();
     void editCopiesLinesAndCancelRestores();
+    void failedCopyKeepsTheVoucherViewed();
     void missingBusinessCodeRefusesTheEdit();
     void summaryRowsOpenForTheirDescriptions();
     void listedVouchersGetTheirSummaries();
@@ -28,7 +31,7 @@ private slots:
 private:
     void voucher(qint64 id, const QString &manv = {});
     void openOn(qint64 id);
-    static void releaseF6(QWidget *w);
+    static void releaseF6(QWidget *w, int key = Qt::Key_F6);
 };
 
 void TestNapEdit::init()
@@ -58,9 +61,9 @@ void TestNapEdit::voucher(qint64 id, const QString &manv)
                                      QStringLiteral("Chi %1.%2").arg(id).arg(n)}));
 }
 
-void TestNapEdit::releaseF6(QWidget *w)
+void TestNapEdit::releaseF6(QWidget *w, int key)
 {
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_F6, Qt::NoModifier);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
     QApplication::sendEvent(w, &release);
 }
 
@@ -102,15 +105,41 @@ void TestNapEdit::editCopiesLinesAndCancelRestores()
     releaseF6(lines);
     QCOMPARE(app().DulieuHT.scalar("SELECT diengiai FROM chitietcttemp ORDER BY chitietctid LIMIT 1").toString(),
              QStringLiteral("Chi 2.2"));
+    // F7 takes a payment-order line into the voucher; the cancel frees it again.
+    Database &fin = app().DulieuTCCD;
+    QVERIFY(DataSetFixture::run(fin, "INSERT INTO chitietUNC (idct, chitietctid, matkno, matkco, diengiai, donvitinh) "
+                                     "VALUES (60, 1, '3311', '1121', 'UNC một', '')"));
+    QTimer::singleShot(0, [] {   // the line chosen in the list, the list closed
+        Cuasothamkhao()->chonTrongLuoi("DBGridUNC");
+        static_cast<QDialog *>(Cuasothamkhao())->reject();
+    });
+    lines->setFocus();
+    releaseF6(lines, Qt::Key_F7);
+    QCOMPARE(fin.scalar("SELECT donvitinh FROM chitietUNC").toString(), QStringLiteral("2"));
     m_messages->texts.clear();   // the fixture's accounts are not in the chart
     payer->setText(QStringLiteral("typed"));
     QTest::mouseClick(button("cmdsua"), Qt::LeftButton);
+    QCOMPARE(fin.scalar("SELECT donvitinh FROM chitietUNC").toString(), QString());
     QCOMPARE(text("Txtchedorieng"), QStringLiteral("xem"));
     QCOMPARE(button("cmdsua")->text(), QStringLiteral("&Sửa"));
     QCOMPARE(text("Txtnguoigiaodich"), QStringLiteral("Người 2"));
     QCOMPARE(app().DulieuTCCD.scalar("SELECT nguoigiaodich FROM chungtu WHERE id = 2").toString(),
              QStringLiteral("Người 2"));
     QVERIFY(m_messages->texts.isEmpty());
+}
+
+void TestNapEdit::failedCopyKeepsTheVoucherViewed()
+{
+    openOn(2);
+    QVERIFY(DataSetFixture::run(app().DulieuHT, "CREATE TRIGGER full BEFORE INSERT ON chitietcttemp "
+                                                "BEGIN SELECT RAISE(ABORT, 'đĩa đầy'); END"));
+    m_messages->texts.clear();
+    QTest::mouseClick(button("cmdsua"), Qt::LeftButton);
+    QCOMPARE(m_messages->texts.size(), 1);
+    QCOMPARE(text("Txtchedorieng"), QStringLiteral("xem"));
+    QCOMPARE(button("cmdsua")->text(), QStringLiteral("&Sửa"));
+    QVERIFY(button("cmdAdd")->isEnabled());
+    QVERIFY(DataSetFixture::run(app().DulieuHT, "DROP TRIGGER full"));
 }
 
 void TestNapEdit::missingBusinessCodeRefusesTheEdit()

@@ -17,6 +17,8 @@ private slots:
     void cleanup();
     void takeCopiesByNameAndMarksOnlyThePicked();
     void cancelAndSaveTouchOnlyThisVouchersLines();
+    void lineTakenMeanwhileStaysTheOthers();
+    void failedCommitsChangeNothing();
     void memoryFollowsTheCurrentLine();
     void gridFill_data();
     void gridFill();
@@ -90,6 +92,53 @@ void TestPaymentOrderPick::cancelAndSaveTouchOnlyThisVouchersLines()
     QCOMPARE(taken.size(), 1);
     QVERIFY(usePaymentOrderLines(fin, taken));
     QCOMPARE(marks(fin), QStringLiteral("[][][1][2]"));
+}
+
+void TestPaymentOrderPick::lineTakenMeanwhileStaysTheOthers()
+{
+    Database &fin = app().DulieuTCCD, &work = app().DulieuHT;
+    // Another machine takes line two between this pick's read and its mark.
+    QVERIFY(DataSetFixture::run(fin, "CREATE TRIGGER other AFTER UPDATE OF donvitinh ON chitietUNC "
+                                     "WHEN NEW.diengiai = 'UNC một' BEGIN "
+                                     "UPDATE chitietUNC SET donvitinh = '2' WHERE diengiai = 'UNC hai'; END"));
+    QVector<PaymentOrderKey> taken;
+    QVERIFY(takePickedPaymentOrderLines(fin, work, &taken));
+    QCOMPARE(taken.size(), 1);
+    QCOMPARE(taken.first().chitietctid, 1);
+    QCOMPARE(work.scalar("SELECT group_concat(diengiai, ',') FROM chitietcttemp WHERE diengiai LIKE 'UNC%'").toString(),
+             QStringLiteral("UNC một"));
+}
+
+void TestPaymentOrderPick::failedCommitsChangeNothing()
+{
+    Database &fin = app().DulieuTCCD, &work = app().DulieuHT;
+    QVERIFY(fin.exec("PRAGMA busy_timeout = 100"));
+    auto copies = [&] { return work.scalar("SELECT count(*) FROM chitietcttemp WHERE diengiai LIKE 'UNC%'").toInt(); };
+    QVector<PaymentOrderKey> taken;
+    {
+        FileReader reader(fin.path());   // the marks cannot be committed
+        QVERIFY(reader.isValid());
+        QVERIFY(!takePickedPaymentOrderLines(fin, work, &taken));
+    }
+    QVERIFY(taken.isEmpty());
+    QCOMPARE(copies(), 0);
+    QCOMPARE(marks(fin), QStringLiteral("[][][][2]"));
+
+    QVERIFY(takePickedPaymentOrderLines(fin, work, &taken));
+    bool picked = true;
+    {
+        FileReader reader(fin.path());   // nor their release
+        QVERIFY(reader.isValid());
+        QVERIFY(!releasePaymentOrderPicks(fin, picked, taken));
+    }
+    QVERIFY(picked);
+    QCOMPARE(taken.size(), 2);
+    QCOMPARE(marks(fin), QStringLiteral("[2][2][][2]"));
+    QVERIFY(releasePaymentOrderPicks(fin, picked, taken));
+    QVERIFY(!picked && taken.isEmpty());
+    Database other;   // committed, as another machine sees it
+    QVERIFY(other.open(fin.path()));
+    QCOMPARE(marks(other), QStringLiteral("[][][][2]"));
 }
 
 void TestPaymentOrderPick::memoryFollowsTheCurrentLine()

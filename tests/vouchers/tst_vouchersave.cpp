@@ -16,6 +16,8 @@
 
 #include <QtTest>
 
+#include <optional>
+
 // Saving a voucher: the checks and questions before the write, and the
 // write itself on real files, all or nothing.
 class TestVoucherSave : public QObject {
@@ -38,6 +40,7 @@ private slots:
     void registerGetsNewPairsOnce();
     void editReplacesLinesAndSummary();
     void editGainingMaterialPostsLedger();
+    void editDroppingStockAndAssetLinesClearsTheirRecords();
     void summaryEditStoresOnlyTheSummary();
     void paymentOrderGoesToUNC();
     void simplifiedEntrySavesOneLine();
@@ -77,7 +80,7 @@ void TestVoucherSave::init()
     s.DonviDNHCSN = false;
     s.Ngaykhoaso = QStringLiteral(" ");
     s.Nguonmacdinh = QStringLiteral("Kinh phí CĐ");
-    for (const char *account : {"6612", "3531", "3121", "2131"})
+    for (const char *account : {"6612", "3531", "3121", "2131", "2111"})
         QVERIFY(DataSetFixture::run(s.DulieuHTTK,
                                     "INSERT INTO taikhoan (mataikhoan, tentaikhoan, lachitiet) VALUES (?, 'x', 'CT')",
                                     {QString::fromLatin1(account)}));
@@ -150,19 +153,8 @@ SaveRequest TestVoucherSave::panelRequest(const BusinessTemplate &t, const QStri
 // Every row of every table of the four files the save writes.
 QStringList TestVoucherSave::snapshot()
 {
-    QStringList out;
     AppState &s = app();
-    for (Database *db : {&s.DulieuTCCD, &s.DulieuHT, &s.DulieuHTTK, &s.DulieuVTTS})
-        for (const QString &table : db->tables()) {
-            QSqlQuery q = db->query(QStringLiteral("SELECT * FROM ") + dbfile::quoteIdent(table) + " ORDER BY rowid");
-            while (q.next()) {
-                QStringList row;
-                for (int i = 0; i < q.record().count(); ++i)
-                    row << q.value(i).toString();
-                out << table + ": " + row.join('|');
-            }
-        }
-    return out;
+    return DataSetFixture::snapshot({&s.DulieuTCCD, &s.DulieuHT, &s.DulieuHTTK, &s.DulieuVTTS});
 }
 
 QByteArray TestVoucherSave::editBase(qint64 id)
@@ -498,6 +490,13 @@ void TestVoucherSave::editReplacesLinesAndSummary()
     r.header.id = first.id;
     r.editBase = editBase(first.id);
     r.header.noidunggiaodich = "Sửa lại";
+    // Not while the books are locked past its date.
+    r.settings.Ngaykhoaso = "31/03/2026";
+    const QStringList before = snapshot();
+    QCOMPARE(int(Ghichungtu(r, dialog).outcome), int(SaveResult::Outcome::Refused));
+    QVERIFY(m_messages->texts.value(0).contains("31/03/2026"));
+    QCOMPARE(snapshot(), before);
+    r.settings.Ngaykhoaso = " ";
     const SaveResult res = Ghichungtu(r, dialog);
     QCOMPARE(int(res.outcome), int(SaveResult::Outcome::Saved));
     QCOMPARE(res.id, first.id);
@@ -531,6 +530,43 @@ void TestVoucherSave::editGainingMaterialPostsLedger()
     Database &tc = app().DulieuTCCD;
     QCOMPARE(count(tc, "SELECT count(*) FROM vattuHH WHERE idct = ?", {first.id}), 1);
     QCOMPARE(count(tc, "SELECT soluongton FROM tonghopvattuHH WHERE tenvtts = 'Giấy'"), 10000);
+}
+
+void TestVoucherSave::editDroppingStockAndAssetLinesClearsTheirRecords()
+{
+    AppState &s = app();
+    Database &tc = s.DulieuTCCD, &vtts = s.DulieuVTTS;
+    VoucherLine stock = line("152", "1111", "20.000", "Nhập giấy");
+    stock.cell(LineColumn::Doituongno) = "Kho 1";
+    stock.cell(LineColumn::TenVTTS) = "Giấy";
+    stock.cell(LineColumn::Soluong) = "10";
+    stock.cell(LineColumn::Dongia) = "2.000";
+    addLine(stock);
+    VoucherLine asset = line("2111", "1111", "5.000", "Mua máy in");
+    asset.cell(LineColumn::LoaibuttoanTS) = "Ghi tăng TS";
+    asset.cell(LineColumn::MasoVTTS) = "1";
+    asset.cell(LineColumn::TenVTTS) = "Máy in";
+    asset.cell(LineColumn::Soluong) = "1";
+    addLine(asset);
+    const int assetStamp = count(vtts, "SELECT ifnull(solanupdate, 0) FROM khoa");
+    ChannelSaveDialog dialog;
+    SaveRequest r = request();
+    const SaveResult first = Ghichungtu(r, dialog);
+    QVERIFY2(first.outcome == SaveResult::Outcome::Saved, qPrintable(m_messages->texts.join('\n')));
+    QCOMPARE(count(tc, "SELECT count(*) FROM vattuHH WHERE idct = ?", {first.id}), 1);
+    QCOMPARE(count(vtts, "SELECT count(*) FROM chitietNGHM"), 1);
+    QCOMPARE(count(vtts, "SELECT ifnull(solanupdate, 0) FROM khoa"), assetStamp + 1);
+
+    QVERIFY(DataSetFixture::run(s.DulieuHT, "DELETE FROM chitietcttemp"));
+    addLine(line("6612", "1111", "1.000"));
+    r.mode = "sua";
+    r.header.id = first.id;
+    QCOMPARE(int(Ghichungtu(r, dialog).outcome), int(SaveResult::Outcome::Saved));
+    QCOMPARE(count(tc, "SELECT count(*) FROM vattuHH"), 0);
+    QCOMPARE(count(tc, "SELECT count(*) FROM tonghopvattuHH"), 0);
+    QCOMPARE(count(vtts, "SELECT count(*) FROM chitietNGHM"), 0);
+    QCOMPARE(count(vtts, "SELECT count(*) FROM TSCD"), 0);
+    QCOMPARE(count(vtts, "SELECT ifnull(solanupdate, 0) FROM khoa"), assetStamp + 2);
 }
 
 void TestVoucherSave::summaryEditStoresOnlyTheSummary()
@@ -573,6 +609,17 @@ void TestVoucherSave::paymentOrderGoesToUNC()
                        "WHERE idct = ?", {res.id}).toString(),
              QStringLiteral("1:UNC 1 (05/03):20260305 :UNC 1 (05/03):20260305"));
     QCOMPARE(count(tc, "SELECT count(*) FROM tonghopchitietct"), 0);
+
+    // An edit replaces the order's own lines, not a voucher's of the same id.
+    QVERIFY(DataSetFixture::run(tc, "INSERT INTO chitietct (idct, chitietctid, Diengiai) VALUES (?, 1, 'Khác')", {res.id}));
+    QVERIFY(DataSetFixture::run(app().DulieuHT, "DELETE FROM chitietcttemp"));
+    addLine(line("3311", "1121", "7.000"));
+    r.mode = "sua";
+    r.header.id = res.id;
+    QCOMPARE(int(Ghichungtu(r, dialog).outcome), int(SaveResult::Outcome::Saved));
+    QCOMPARE(tc.scalar("SELECT group_concat(Sotienvnd) FROM chitietUNC WHERE idct = ?", {res.id}).toString(),
+             QStringLiteral("7000000"));
+    QCOMPARE(count(tc, "SELECT count(*) FROM chitietct WHERE idct = ?", {res.id}), 1);
 }
 
 void TestVoucherSave::simplifiedEntrySavesOneLine()
@@ -622,20 +669,36 @@ void TestVoucherSave::simplifiedEntryTakesTemplateItem()
 
 void TestVoucherSave::failureLeavesEveryFile_data()
 {
-    QTest::addColumn<QString>("step");
+    QTest::addColumn<QString>("step");      // the step the hook fails
     QTest::addColumn<bool>("editing");
+    QTest::addColumn<QString>("file");      // the file a trigger fails a statement in; "busy": a reader blocks COMMIT
+    QTest::addColumn<QString>("trigger");
     for (const char *step : {"qhetaikhoan", "chitietcttemp", "chungtu", "IDloaict", "idct", "chitietct", "vattuHH",
                              "tonghopchitietct", "chitietUNC", "khoá", "ghi"})
-        QTest::newRow(step) << QString::fromUtf8(step) << false;
+        QTest::newRow(step) << QString::fromUtf8(step) << false << QString() << QString();
     for (const char *step : {"chungtu", "xoá dòng cũ", "chitietct", "vattuHH", "khoá"})
-        QTest::newRow((QByteArray("edit ") + step).constData()) << QString::fromUtf8(step) << true;
-    QTest::newRow("second summary row") << QString() << false;   // a trigger raises midway
+        QTest::newRow((QByteArray("edit ") + step).constData()) << QString::fromUtf8(step) << true << QString()
+                                                                << QString();
+    // The statements themselves fail, past the hook.
+    const QString raise = " BEGIN SELECT RAISE(ABORT, 'đĩa đầy'); END";
+    QTest::newRow("second summary row") << QString() << false << "TCCD"
+                                        << "CREATE TRIGGER full BEFORE INSERT ON tonghopchitietct WHEN (SELECT count(*) "
+                                           "FROM tonghopchitietct WHERE idct = NEW.idct) >= 1" + raise;
+    QTest::newRow("header insert") << QString() << false << "TCCD" << "CREATE TRIGGER full BEFORE INSERT ON chungtu" + raise;
+    QTest::newRow("edit header update") << QString() << true << "TCCD"
+                                        << "CREATE TRIGGER full BEFORE UPDATE ON chungtu" + raise;
+    QTest::newRow("work-line numbers") << QString() << false << "HT"
+                                       << "CREATE TRIGGER full BEFORE UPDATE OF Sotienvnd ON chitietcttemp" + raise;
+    QTest::newRow("commit busy") << QString() << false << "busy" << QString();
+    QTest::newRow("edit commit busy") << QString() << true << "busy" << QString();
 }
 
 void TestVoucherSave::failureLeavesEveryFile()
 {
     QFETCH(QString, step);
     QFETCH(bool, editing);
+    QFETCH(QString, file);
+    QFETCH(QString, trigger);
     AppState &s = app();
     QVERIFY(DataSetFixture::run(s.DulieuTCCD, "INSERT INTO chitietUNC (idct, chitietctid, donvitinh) VALUES (7, 1, '2')"));
     VoucherLine stock = line("152", "1111", "20.000", "Nhập giấy");
@@ -661,18 +724,22 @@ void TestVoucherSave::failureLeavesEveryFile()
         r.header.noidunggiaodich = "Sửa";
         addLine(line("6612", "1111", "3.000"));
     }
-    if (step.isEmpty())
-        QVERIFY(DataSetFixture::run(s.DulieuTCCD,
-                                    "CREATE TRIGGER full BEFORE INSERT ON tonghopchitietct WHEN (SELECT count(*) FROM "
-                                    "tonghopchitietct WHERE idct = NEW.idct) >= 1 BEGIN SELECT RAISE(ABORT, 'đĩa đầy'); END"));
+    if (!trigger.isEmpty())
+        QVERIFY(DataSetFixture::run(file == "HT" ? s.DulieuHT : s.DulieuTCCD, trigger));
+    std::optional<FileReader> reader;
+    if (file == "busy") {
+        reader.emplace(s.DulieuTCCD.path());
+        QVERIFY(reader->isValid());
+    }
     const QStringList before = snapshot();
     setVoucherWriteStepHook([&](const QString &at) { return at != step; });
     m_messages->texts.clear();
     const SaveResult res = Ghichungtu(r, dialog);
+    reader.reset();
     QCOMPARE(int(res.outcome), int(SaveResult::Outcome::Failed));
     QCOMPARE(m_messages->texts.size(), 1);
     QVERIFY2(m_messages->texts.first().startsWith("Không ghi được chứng từ: "), qPrintable(m_messages->texts.first()));
-    if (step.isEmpty())
+    if (QTest::currentDataTag() == QByteArray("second summary row"))
         QVERIFY(m_messages->texts.first().contains("đĩa đầy"));
     const QStringList after = snapshot();
     QCOMPARE(after, before);
