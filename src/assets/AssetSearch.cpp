@@ -154,18 +154,17 @@ AssetSearchBuild Taocautracuuts(const AssetSearchForm &form)
     for (const Group &g : groups)
         any = any || g.count > 0;
     if (!any) {
-        b.query.sql = form.dangsudung ? QStringLiteral("SELECT * FROM tscd where soluong>0 order by sohieuts")
-                                      : QStringLiteral("SELECT * FROM tscd  where (soluong=0 or soluonggiam>0) "
-                                                       "order by sohieuts");
+        const QString where = form.dangsudung ? QStringLiteral(" where soluong>0") : QStringLiteral("  where (soluong=0 or soluonggiam>0)");
+        b.query.sql = QStringLiteral("SELECT * FROM tscd") + where + QStringLiteral(" order by sohieuts");
+        b.found.sql = QStringLiteral("SELECT id FROM tscd") + where;
         return b;
     }
-    QString sql = QStringLiteral("SELECT tscd.* FROM tscd ")
-                  + (form.dangsudung ? QStringLiteral(" where tscd.soluong>0 ")
-                                     : QStringLiteral(" where (tscd.soluong=0 or TSCD.soluonggiam>0) "));
+    QString where = form.dangsudung ? QStringLiteral(" where tscd.soluong>0 ")
+                                    : QStringLiteral(" where (tscd.soluong=0 or TSCD.soluonggiam>0) ");
     QVariantList values;
     const Group &card = groups[int(Table::Card)];
     if (card.count > 0) {
-        sql += QStringLiteral(" and (") + card.condition + QStringLiteral(")");
+        where += QStringLiteral(" and (") + card.condition + QStringLiteral(")");
         values += card.values;
     }
     for (Table t : {Table::History, Table::Repair, Table::Transfer}) {
@@ -173,12 +172,14 @@ AssetSearchBuild Taocautracuuts(const AssetSearchForm &form)
         if (g.count == 0)
             continue;
         const QString table = QLatin1String(childTable(t));
-        sql += QStringLiteral(" and exists (select 1 from ") + table + QStringLiteral(" where ") + table
-               + QStringLiteral(".IDTSCD = tscd.id and (") + g.condition + QStringLiteral("))");
+        // One pass over the lines (an index alone when it holds the columns
+        // tested) gives the assets that have a line meeting them all.
+        where += QStringLiteral(" and tscd.id in (select ") + table + QStringLiteral(".IDTSCD from ") + table
+                 + QStringLiteral(" where ") + g.condition + QStringLiteral(")");
         values += g.values;
     }
-    sql += QStringLiteral(" order by TSCD.sohieuts ");
-    b.query = {sql, values};
+    b.query = {QStringLiteral("SELECT tscd.* FROM tscd ") + where + QStringLiteral(" order by TSCD.sohieuts "), values};
+    b.found = {QStringLiteral("SELECT tscd.id FROM tscd ") + where, values};
     return b;
 }
 
@@ -186,6 +187,13 @@ AssetListQuery wrongRateQuery()
 {
     return {QStringLiteral("select * from tscd where soluong>0 and (tylehaomon=0 or nam9=9999)"), {}};
 }
+
+namespace {
+AssetListQuery wrongRateIds()
+{
+    return {QStringLiteral("select id from tscd where soluong>0 and (tylehaomon=0 or nam9=9999)"), {}};
+}
+} // namespace
 
 namespace {
 
@@ -196,9 +204,7 @@ bool markListed(Database &vtts, const AssetListQuery &query, int *found)
     *found = 0;
     if (!vtts.exec(QStringLiteral("DROP TABLE IF EXISTS temp.tstimthay"))
         || !vtts.exec(QStringLiteral("CREATE TEMP TABLE tstimthay (id INTEGER PRIMARY KEY)"))
-        || !vtts.exec(QStringLiteral("INSERT OR IGNORE INTO temp.tstimthay (id) SELECT id FROM (") + query.sql
-                          + QStringLiteral(")"),
-                      query.values))
+        || !vtts.exec(QStringLiteral("INSERT OR IGNORE INTO temp.tstimthay (id) ") + query.sql, query.values))
         return false;
     const QVariant n = vtts.scalar(QStringLiteral("SELECT count(*) FROM temp.tstimthay"));
     if (!n.isValid())
@@ -275,7 +281,7 @@ AssetMarkOutcome Lapdshaomonsai(Database &vtts, Database &reference)
         o.ratesChanged += std::max(0, changed.numRowsAffected());
     }
     int found = 0;
-    if (!markListed(vtts, wrongRateQuery(), &found))
+    if (!markListed(vtts, wrongRateIds(), &found))
         return failedOutcome(vtts);
     if (o.ratesChanged > 0) {
         int due = 0;

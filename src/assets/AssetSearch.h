@@ -50,11 +50,13 @@ struct AssetSearchBuild {
     bool ok = false;
     QString message;    // why there is no search
     QString focusBox;   // the box to correct
-    AssetListQuery query;
+    AssetListQuery query;   // the assets found, whole rows in asset-number order
+    AssetListQuery found;   // their ids alone, for the marks
 };
 // The statement of a search: the scope, the card conditions and, for each
 // of the history, repair and transfer tables one of whose boxes is filled,
-// a condition that some line of the asset in that table meets them all.
+// a condition that some line of the asset in that table meets them all
+// (an asset with several such lines is found once).
 AssetSearchBuild Taocautracuuts(const AssetSearchForm &form);
 
 // The wrong-rate list's statement: assets in use whose rate is 0 or whose
@@ -68,8 +70,8 @@ struct AssetMarkOutcome {
     int ratesChanged = 0;  // assets whose rate or type name the wrong-rate list rewrote
     QString error;
 };
-// Marks the assets the statement lists (idcu 1, every other asset 0), in one
-// transaction; nothing changes when it lists none or fails.
+// Marks the assets whose id the statement lists (idcu 1, every other asset
+// 0), in one transaction; nothing changes when it lists none or fails.
 AssetMarkOutcome markFoundAssets(Database &vtts, const AssetListQuery &query);
 
 // The wrong-rate list: flags (nam9) every asset whose type code begins with

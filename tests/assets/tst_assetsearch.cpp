@@ -91,7 +91,7 @@ AssetMarkOutcome TestAssetSearch::search(const QHash<QString, QString> &boxes, b
         qWarning() << b.message;
         return {};
     }
-    return markFoundAssets(app().DulieuVTTS, b.query);
+    return markFoundAssets(app().DulieuVTTS, b.found);
 }
 
 void TestAssetSearch::marks_data()
@@ -143,11 +143,11 @@ void TestAssetSearch::joinsOnlyTablesUsed()
     AssetSearchBuild b = Taocautracuuts(f);
     QVERIFY(b.ok);
     QVERIFY(b.query.sql.startsWith(QLatin1String("SELECT tscd.* FROM tscd ")));
-    QVERIFY(!b.query.sql.contains(QLatin1String("exists"), Qt::CaseInsensitive));
+    QVERIFY(!b.query.sql.contains(QLatin1String("suachuaTSCD"), Qt::CaseInsensitive));
     QVERIFY(!b.query.sql.contains(QLatin1String("chitietNGHM.x")));
     f.boxes.insert(QStringLiteral("TxtghichusuaTS"), QStringLiteral("x"));
     b = Taocautracuuts(f);
-    QVERIFY(b.query.sql.contains(QLatin1String("exists (select 1 from suachuaTSCD")));
+    QVERIFY(b.query.sql.contains(QLatin1String("from suachuaTSCD where")));
     QVERIFY(!b.query.sql.contains(QLatin1String("from chitietNGHM")));
 }
 

@@ -286,7 +286,7 @@ void FrmtracuuTS::cmdtracuu_Click()
             return;
         }
         setHourglass();
-        o = markFoundAssets(s.DulieuVTTS, b.query);
+        o = markFoundAssets(s.DulieuVTTS, b.found);
     }
     setNormalPointer();
     switch (o.status) {
