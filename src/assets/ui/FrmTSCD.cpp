@@ -27,7 +27,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
@@ -79,7 +78,7 @@ FrmTSCD::FrmTSCD(const QString &mode, QWidget *parent) : QWidget(parent)
     m_stateLabel->setObjectName(QStringLiteral("lbltrangthai"));
     m_stateLabel->setAutoFillBackground(true);
     m_stateLabel->setAlignment(Qt::AlignCenter);
-    m_stateLabel->setMinimumWidth(200);
+    m_stateLabel->setMinimumWidth(240);
     QFont bold = m_stateLabel->font();
     bold.setBold(true);
     m_stateLabel->setFont(bold);
@@ -181,16 +180,8 @@ FrmTSCD *FrmTSCD::open(const QString &mode)
         w = new FrmTSCD(mode);
         w->Form_Load();
     }
-    QMdiSubWindow *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget());
-    if (!sub)
-        sub = showWorkWindow(w, WorkWindowPlace::TopLeft);
-    if (sub) {
-        // The window takes the whole work area.
-        if (QMdiArea *area = workArea())
-            sub->setGeometry(QRect(QPoint(0, 0), area->viewport()->size().expandedTo(sub->size())));
-        sub->show();
+    if (QMdiSubWindow *sub = showWorkWindowCovering(w))
         sub->setFocus();
-    }
     w->show();
     setNormalPointer();
     return w;

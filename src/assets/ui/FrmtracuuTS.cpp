@@ -183,7 +183,7 @@ FrmtracuuTS::FrmtracuuTS(FrmTSCD *assets) : QDialog(assets, Qt::Dialog), m_asset
         column->addLayout(line);
     }
     auto *help = new QLabel(
-        QStringLiteral("Ô chữ:  a;b (có a hoặc b)   a+b (có cả a và b)   !a (không có a)   * (có nội dung)   !* (trống).   "
+        QStringLiteral("Ô chữ:  a;b (có a hoặc b)   a+b (có cả a và b)   !a (không có a)   * (có nội dung)   !* (trống).\n"
                        "Ô số:  a;b   a-b (từ a đến b)   >a   <a   >=a   <=a   !a hoặc #a (khác a)."),
         this);
     help->setWordWrap(true);

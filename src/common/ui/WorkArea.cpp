@@ -61,3 +61,16 @@ QMdiSubWindow *showWorkWindow(QWidget *window, WorkWindowPlace place)
     sub->show();
     return sub;
 }
+
+QMdiSubWindow *showWorkWindowCovering(QWidget *window)
+{
+    QMdiSubWindow *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget());
+    if (!sub)
+        sub = showWorkWindow(window, WorkWindowPlace::TopLeft);
+    if (sub) {
+        if (QMdiArea *area = workArea())
+            sub->setGeometry(QRect(QPoint(0, 0), area->viewport()->size().expandedTo(sub->size())));
+        sub->show();
+    }
+    return sub;
+}

@@ -22,3 +22,7 @@ QSize leastWorkWindowSize(const QWidget *window);
 // Shows a work window in the work area (or on its own), as a frame that
 // closes and deletes with it, at workWindowSize() inside the frame.
 QMdiSubWindow *showWorkWindow(QWidget *window, WorkWindowPlace place);
+
+// Shows a work window (in its frame when it has one already) over the whole
+// work area, never smaller than its frame; null without a work area.
+QMdiSubWindow *showWorkWindowCovering(QWidget *window);
