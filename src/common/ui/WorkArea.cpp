@@ -129,3 +129,16 @@ QWidget *accessKeyControl(QWidget *window, const QKeySequence &key)
     }
     return disabled;
 }
+
+QMdiSubWindow *showWorkWindowCovering(QWidget *window)
+{
+    QMdiSubWindow *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget());
+    if (!sub)
+        sub = showWorkWindow(window, WorkWindowPlace::TopLeft);
+    if (sub) {
+        if (QMdiArea *area = workArea())
+            sub->setGeometry(QRect(QPoint(0, 0), area->viewport()->size().expandedTo(sub->size())));
+        sub->show();
+    }
+    return sub;
+}

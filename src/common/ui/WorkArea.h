@@ -39,3 +39,6 @@ QWidget *currentWorkWindow();
 // caption) reaches: a button, or the box a label stands for. An enabled one
 // comes first; null when no shown control carries the key.
 QWidget *accessKeyControl(QWidget *window, const QKeySequence &key);
+// Shows a work window (in its frame when it has one already) over the whole
+// work area, never smaller than its frame; null without a work area.
+QMdiSubWindow *showWorkWindowCovering(QWidget *window);

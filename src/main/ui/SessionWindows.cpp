@@ -5,6 +5,7 @@
 #include "app/ui/FrmChondulieu.h"
 #include "app/ui/FrmLogin.h"
 #include "app/ui/FrmNiendoketoan.h"
+#include "assets/ui/AssetCommands.h"
 #include "balances/BookLock.h"
 #include "balances/YearEndCarry.h"
 #include "balances/ui/FrmSodudaunam.h"
@@ -80,6 +81,7 @@ void installSessionWindows()
     installMaintenanceCommands();
     installVoucherCommands();
     installSearchCommands();
+    installAssetCommands();
     if (FrmMain *w = FrmMain::current())
         w->updateCommandStates();
 }

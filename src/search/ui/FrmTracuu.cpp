@@ -8,7 +8,7 @@
 #include "common/SortKey.h"
 #include "common/ui/AmountBox.h"
 #include "common/ui/Chonthamkhao.h"
-#include "common/ui/Maytinh.h"
+#include "common/ui/ConditionBoxKeys.h"
 #include "common/ui/MousePointer.h"
 #include "common/ui/ThaychutatDieukhien.h"
 #include "common/ui/WorkArea.h"
@@ -20,9 +20,7 @@
 #include "vouchers/VoucherState.h"
 #include "vouchers/ui/FrmNap.h"
 
-#include <QApplication>
 #include <QCheckBox>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDate>
@@ -488,21 +486,11 @@ bool FrmTracuu::eventFilter(QObject *watched, QEvent *event)
     }
     if (event->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(event);
-        switch (k->key()) {
-        case Qt::Key_F4:
-            b->clear();
-            forms().Khongdinhdang = false;
+        if (conditionBoxKey(b, k))
             return true;
+        switch (k->key()) {
         case Qt::Key_F5:
             pickList(b);
-            return true;
-        case Qt::Key_F8:
-            Copymomaytinh(b);
-            return true;
-        case Qt::Key_F9:
-            // The clipboard goes in as typed text, not regrouped.
-            forms().Khongdinhdang = true;
-            b->insert(QApplication::clipboard()->text());
             return true;
         case Qt::Key_Return:
         case Qt::Key_Enter:

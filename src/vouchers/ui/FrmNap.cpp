@@ -36,7 +36,6 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
@@ -276,15 +275,8 @@ FrmNap *FrmNap::open(const std::optional<VoucherListQuery> &list)
         return nullptr;
     }
     app().Dangmonap = true;
-    QMdiSubWindow *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget());
-    if (!sub)
-        sub = showWorkWindow(w, WorkWindowPlace::TopLeft);
-    if (sub) {
-        // The window covers the whole work area, and never less than its least size.
-        if (QMdiArea *area = workArea())
-            sub->setGeometry(QRect(QPoint(0, 0), area->viewport()->size().expandedTo(sub->size())));
-        sub->show();
-    }
+    // The window covers the whole work area, and never less than its least size.
+    showWorkWindowCovering(w);
     w->show();
     if (w->layout())
         w->layout()->activate();

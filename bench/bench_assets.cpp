@@ -1,0 +1,239 @@
+// Times the yearly depreciation build and the asset search over a register
+// of many assets with a long history, each against one plain statement over
+// the history lines, and prints the ratios.
+//
+//   bench_assets [--assets N] [--lines L]     (default 20,000 and 200,000)
+
+#include "BenchTemplates.h"
+#include "assets/AssetSearch.h"
+#include "assets/Depreciation.h"
+#include "common/NumberText.h"
+#include "platform/db/Database.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+QByteArray twin(qint64 thousandths)
+{
+    return Dinhdangso(thousandths / 1000.0, 0).toUtf8();
+}
+
+bool bindText(sqlite3_stmt *st, int i, const QByteArray &text)
+{
+    return sqlite3_bind_text(st, i, text.constData(), int(text.size()), SQLITE_TRANSIENT) == SQLITE_OK;
+}
+
+bool step(sqlite3 *db, sqlite3_stmt *st)
+{
+    const bool ok = sqlite3_step(st) == SQLITE_DONE;
+    if (!ok)
+        std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
+    sqlite3_reset(st);
+    return ok;
+}
+
+// Cards of several types and units; history lines year by year (so the
+// lines of one asset lie apart in the file, as they are written over the
+// years); one repair and one transfer per asset.
+bool fill(sqlite3 *db, int assets, int lines)
+{
+    if (!exec(db, "BEGIN"))
+        return false;
+    sqlite3_stmt *card = nullptr, *line = nullptr, *repair = nullptr, *transfer = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO tscd (id, sohieuts, tents, maloaits, tenloaits, tenphongban, bophan, soluong, "
+                           "strsoluong, nguyengia, strnguyengia, giatriconlai, strgiatriconlai, tylehaomon, strtylehaomon, "
+                           "ngaycttang, ngaycttangchuan, IDchitietctgiam, quycach, xuatxu) VALUES "
+                           "(?, ?, ?, ?, ?, ?, ?, 1000, '1', ?, ?, ?, ?, ?, ?, ?, ?, 0, 'Quy cách thông thường', "
+                           "'Việt Nam')", -1, &card, nullptr);
+    sqlite3_prepare_v2(db, "INSERT INTO chitietNGHM (IDTSCD, sohieuct, ngayct, ngayctchuan, nam, lydotanggiam, "
+                           "LoaichitietNGHM, donvitinh, soluongtang, strsoluongtang, soluongcuoinam, strsoluongcuoinam, "
+                           "dongiatang, strdongiatang, dongiacuoinam, strdongiacuoinam, nguyengiatang, strnguyengiatang, "
+                           "nguyengiacuoinam, strnguyengiacuoinam, sohaomontang, strsohaomontang, sohaomonluyke, "
+                           "strsohaomonluyke, giatriconlai, strgiatriconlai) VALUES (?, ?, ?, ?, ?, ?, ?, 'Cái', ?, ?, "
+                           "1000, '1', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", -1, &line, nullptr);
+    sqlite3_prepare_v2(db, "INSERT INTO SuachuaTSCD (IDTSCD, Sohieuctsua, Noisua, Noidungsua, Ngaysua, ngaysuachuan, "
+                           "sotiensua, StrSotiensua, Ghichu) VALUES (?, ?, 'Công ty sửa chữa', ?, ?, ?, ?, ?, ?)", -1,
+                       &repair, nullptr);
+    sqlite3_prepare_v2(db, "INSERT INTO ChuyengiaoTSCD (IDTSCD, ngaygiao, ngaygiaochuan, Tenphongbangiao, "
+                           "Tenphongbannhan, Ghichu) VALUES (?, ?, ?, ?, ?, '')", -1, &transfer, nullptr);
+    const char *types[][2] = {{"211", "Máy móc thiết bị"}, {"212", "Phương tiện vận tải"}, {"213", "Nhà cửa"},
+                              {"711", "Dụng cụ lâu bền"}};
+    const int perAsset = std::max(1, lines / assets);
+    for (int a = 1; a <= assets; ++a) {
+        const auto &type = types[a % 4];
+        const qint64 cost = qint64(1000 + a % 97 * 100) * 100000;   // thousandths
+        const qint64 rate = a % 4 == 3 ? 0 : 10000;
+        const qint64 residual = cost / 2;
+        sqlite3_bind_int(card, 1, a);
+        bindText(card, 2, QByteArray(type[0]) + "-" + QByteArray::number(a).rightJustified(4, '0'));
+        bindText(card, 3, "Tài sản số " + QByteArray::number(a));
+        bindText(card, 4, type[0]);
+        bindText(card, 5, type[1]);
+        bindText(card, 6, "Đơn vị " + QByteArray::number(a % 50));
+        bindText(card, 7, "Phòng " + QByteArray::number(a % 7));
+        sqlite3_bind_int64(card, 8, cost);
+        bindText(card, 9, twin(cost));
+        sqlite3_bind_int64(card, 10, residual);
+        bindText(card, 11, twin(residual));
+        sqlite3_bind_int64(card, 12, rate);
+        bindText(card, 13, rate ? "10" : "");
+        bindText(card, 14, "01/01/2010");
+        bindText(card, 15, "20100101");
+        if (!step(db, card))
+            return false;
+        const QByteArray day = QByteArray::number(1 + a % 28).rightJustified(2, '0');
+        sqlite3_bind_int(repair, 1, a);
+        bindText(repair, 2, "SC " + QByteArray::number(a));
+        bindText(repair, 3, a % 3 ? "Bảo dưỡng định kỳ" : "Thay linh kiện");
+        bindText(repair, 4, day + "/06/2015");
+        bindText(repair, 5, "201506" + day);
+        sqlite3_bind_int64(repair, 6, 500000000);
+        bindText(repair, 7, "500.000");
+        bindText(repair, 8, a % 5 ? "" : "Thay pin, nộp kho linh kiện hỏng");
+        if (!step(db, repair))
+            return false;
+        sqlite3_bind_int(transfer, 1, a);
+        bindText(transfer, 2, day + "/03/2016");
+        bindText(transfer, 3, "201603" + day);
+        bindText(transfer, 4, "Đơn vị " + QByteArray::number(a % 50));
+        bindText(transfer, 5, a % 2 ? "Kho vật tư" : "Phòng hành chính");
+        if (!step(db, transfer))
+            return false;
+    }
+    for (int y = 0; y < perAsset; ++y) {
+        const QByteArray year = QByteArray::number(2010 + y);
+        for (int a = 1; a <= assets; ++a) {
+            const qint64 cost = qint64(1000 + a % 97 * 100) * 100000;
+            const qint64 yearly = cost / 10, done = yearly * y, left = cost - done;
+            const QByteArray day = QByteArray::number(1 + a % 28).rightJustified(2, '0');
+            const QByteArray key = y == 0 ? year + "01" + day : year + "1231";
+            sqlite3_bind_int(line, 1, a);
+            bindText(line, 2, y == 0 ? "GT " + QByteArray::number(a) : "HM " + year);
+            bindText(line, 3, key.mid(6, 2) + "/" + key.mid(4, 2) + "/" + year);
+            bindText(line, 4, key);
+            bindText(line, 5, year);
+            bindText(line, 6, y == 0 ? "Ghi tăng tài sản" : "Hao mòn năm " + year);
+            bindText(line, 7, y == 0 ? "Ghi tăng TS" : "haomonnam");
+            sqlite3_bind_int64(line, 8, y == 0 ? 1000 : 0);
+            bindText(line, 9, y == 0 ? "1" : "");
+            sqlite3_bind_int64(line, 10, y == 0 ? cost : 0);
+            bindText(line, 11, y == 0 ? twin(cost) : "");
+            sqlite3_bind_int64(line, 12, cost);
+            bindText(line, 13, twin(cost));
+            sqlite3_bind_int64(line, 14, y == 0 ? cost : 0);
+            bindText(line, 15, y == 0 ? twin(cost) : "");
+            sqlite3_bind_int64(line, 16, cost);
+            bindText(line, 17, twin(cost));
+            sqlite3_bind_int64(line, 18, y == 0 ? 0 : yearly);
+            bindText(line, 19, y == 0 ? "" : twin(yearly));
+            sqlite3_bind_int64(line, 20, done);
+            bindText(line, 21, twin(done));
+            sqlite3_bind_int64(line, 22, left);
+            bindText(line, 23, twin(left));
+            if (!step(db, line))
+                return false;
+        }
+    }
+    for (sqlite3_stmt *st : {card, line, repair, transfer})
+        sqlite3_finalize(st);
+    return exec(db, "COMMIT") && exec(db, "ANALYZE");
+}
+
+template <class F>
+std::vector<double> timed(int runs, F &&f)
+{
+    std::vector<double> t;
+    QElapsedTimer clock;
+    for (int i = 0; i < runs; ++i) {
+        clock.restart();
+        if (!f())
+            return {};
+        t.push_back(ms(clock));
+    }
+    return t;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication qapp(argc, argv);
+    int assets = 20000, lines = 200000;
+    const QStringList args = qapp.arguments();
+    for (int i = 1; i + 1 < args.size(); ++i) {
+        if (args.at(i) == QLatin1String("--assets"))
+            assets = args.at(i + 1).toInt();
+        if (args.at(i) == QLatin1String("--lines"))
+            lines = args.at(i + 1).toInt();
+    }
+    QTemporaryDir dir;
+    const QString assetsFile = dir.path() + QStringLiteral("/VTTS.MDB");
+    const QString workFile = dir.path() + QStringLiteral("/HT.MDB");
+    if (!copyTemplate(QStringLiteral("VTTSgoc.mdb"), assetsFile) || !copyTemplate(QStringLiteral("HTgoc.MDB"), workFile)) {
+        std::fprintf(stderr, "templates not found in %s\n", qPrintable(templateFolder()));
+        return 1;
+    }
+    Database vtts, work;
+    if (!vtts.open(assetsFile) || !work.open(workFile) || !fill(vtts.handle(), assets, lines))
+        return 1;
+
+    const std::vector<double> sums = timed(5, [&] {
+        return vtts.scalar(QStringLiteral("SELECT sum(giatriconlai) FROM chitietNGHM")).isValid();
+    });
+    const std::vector<double> counts = timed(5, [&] {
+        return vtts.scalar(QStringLiteral("SELECT count(*) FROM chitietNGHM")).isValid();
+    });
+
+    int rows = 0;
+    const std::vector<double> builds = timed(5, [&] {
+        const DepreciationBuild b = Taobanghaomon(vtts, work, QStringLiteral("2016"));
+        if (!b.ok)
+            std::fprintf(stderr, "%s\n", qPrintable(b.error));
+        rows = b.rows;
+        return b.ok;
+    });
+
+    AssetSearchForm form;
+    form.boxes.insert(QStringLiteral("Txtngayct1"), QStringLiteral("01/01/2015"));
+    form.boxes.insert(QStringLiteral("Txtngayct2"), QStringLiteral("31/12/2015"));
+    form.boxes.insert(QStringLiteral("TxtghichusuaTS"), QStringLiteral("thay"));
+    form.boxes.insert(QStringLiteral("TxtTenphongbannhan"), QStringLiteral("kho"));
+    int found = 0;
+    std::vector<double> searches;
+    for (int run = 0; run < 5; ++run) {
+        vtts.exec(QStringLiteral("UPDATE tscd SET idcu = 0"));
+        const std::vector<double> one = timed(1, [&] {
+            const AssetSearchBuild b = Taocautracuuts(form);
+            const AssetMarkOutcome o = markFoundAssets(vtts, b.found);
+            found = o.found;
+            return b.ok && o.status == AssetMarkOutcome::Status::Marked;
+        });
+        if (one.empty())
+            return 1;
+        searches.push_back(one.front());
+    }
+    const AssetSearchBuild statement = Taocautracuuts(form);
+    const std::vector<double> reads = timed(5, [&] {
+        return vtts.scalar(QStringLiteral("SELECT count(*) FROM (") + statement.found.sql + QStringLiteral(")"),
+                           statement.found.values)
+            .isValid();
+    });
+    if (sums.empty() || counts.empty() || builds.empty() || reads.empty())
+        return 1;
+
+    std::printf("%d assets, %d history lines, one repair and one transfer each\n", assets, lines);
+    std::printf("SELECT sum(giatriconlai) FROM chitietNGHM   %8.1f ms\n", median(sums));
+    std::printf("SELECT count(*) FROM chitietNGHM            %8.1f ms\n", median(counts));
+    std::printf("Taobanghaomon 2016, work table written      %8.1f ms   (%d rows)\n", median(builds), rows);
+    std::printf("search on history, repairs, transfers       %8.1f ms   (%d assets marked)\n", median(searches), found);
+    std::printf("  of which the search statement alone       %8.1f ms\n", median(reads));
+    std::printf("ratio build / sum                           %8.2f   (target <= 30)\n", median(builds) / median(sums));
+    std::printf("ratio search / count                        %8.2f   (target <= 10)\n", median(searches) / median(counts));
+    return 0;
+}

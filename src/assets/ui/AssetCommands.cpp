@@ -1,0 +1,20 @@
+#include "assets/ui/AssetCommands.h"
+
+#include "assets/ui/FrmTSCD.h"
+#include "main/MainCommands.h"
+#include "session/AppState.h"
+
+namespace {
+void openAssets(const QString &mode)
+{
+    // A view-only right opens the window too; the window keeps the user from changes.
+    if (FrmTSCD::open(mode))
+        app().DangmoTSCD = true;
+}
+} // namespace
+
+void installAssetCommands()
+{
+    setCommandOpener(QStringLiteral("tscd"), [](const QString &) { openAssets(QStringLiteral("tscd")); });
+    setCommandOpener(QStringLiteral("mnutinhhaomontscd"), [](const QString &) { openAssets(QStringLiteral("haomon")); });
+}

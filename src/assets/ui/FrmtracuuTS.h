@@ -1,0 +1,53 @@
+#pragma once
+
+#include "assets/AssetSearch.h"
+
+#include <QDialog>
+
+class FrmTSCD;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QRadioButton;
+
+// The asset search window: 48 condition boxes, six lists of values in use,
+// the scope option and the wrong-rate box. It is hidden, not closed, by a
+// search that found assets and by "&Kết thúc", so its conditions stay for
+// the next opening; its close box ends it.
+class FrmtracuuTS : public QDialog {
+    Q_OBJECT
+public:
+    // Made on first use over the asset window, given the asset window's scope
+    // option and lists (Part of "Tra cứu TS"), not shown.
+    static FrmtracuuTS *prepare(FrmTSCD *assets);
+    // prepare() and then shown modally until hidden.
+    static void showFor(FrmTSCD *assets);
+    static FrmtracuuTS *current();
+
+    AssetSearchForm conditions() const;
+    QLineEdit *box(const QString &name) const;
+    QCheckBox *wrongRateBox() const { return m_haomonsai; }
+    QRadioButton *inUseOption() const { return m_dangsudung; }
+    QComboBox *list(const QString &name) const;
+    void cmdtracuu_Click();
+    void cmdxoa_Click();
+    void cmdclose_Click();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    explicit FrmtracuuTS(FrmTSCD *assets);
+    void fillLists();
+    void listPicked(QComboBox *list);
+    void dateLeft(QLineEdit *box);
+    void keyReleased(QLineEdit *box, QKeyEvent *event);
+
+    FrmTSCD *m_assets;
+    QCheckBox *m_haomonsai = nullptr;
+    QRadioButton *m_dangsudung = nullptr;
+    QString m_Ngaycu;      // the date box's text when it got the focus
+    QString m_Tenosotien;  // the number box last typed into
+};

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QGroupBox>
+
+class DepreciationModel;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+
+// The depreciation view of the asset window (Framehaomon): the year list,
+// the table's grid, its total and the Recompute button.
+class TSCDDepreciationView : public QGroupBox {
+    Q_OBJECT
+public:
+    explicit TSCDDepreciationView(QWidget *parent = nullptr);
+    DepreciationModel *model() const { return m_model; }
+    QComboBox *years() const { return m_years; }
+    QTableView *grid() const { return m_grid; }
+    QLineEdit *totalBox() const { return m_total; }
+    QPushButton *recomputeButton() const { return m_recompute; }
+    // Refills the year list, latest first, its text the latest year.
+    void setYears(const QStringList &years);
+    QString yearText() const;
+    void setYearText(const QString &year);
+    // The grid accepts typing (outside viewing).
+    void setEditable(bool editable);
+
+signals:
+    // The year list's text was chosen or typed and left.
+    void yearChosen(const QString &year);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QComboBox *m_years = nullptr;
+    QTableView *m_grid = nullptr;
+    QLineEdit *m_total = nullptr;
+    QPushButton *m_recompute = nullptr;
+    DepreciationModel *m_model = nullptr;
+    QString m_entered;   // the year list's text when it got the focus
+};

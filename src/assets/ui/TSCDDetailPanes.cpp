@@ -1,0 +1,107 @@
+#include "assets/ui/TSCDDetailPanes.h"
+
+#include "assets/AssetList.h"
+#include "common/RecordsetModel.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QRadioButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+struct PaneDef {
+    const char *option, *caption, *grid, *table, *workTable;
+    QString (*query)();
+    QList<CotThamkhao> columns;
+};
+const PaneDef &paneDef(int i)
+{
+    auto c = [](const char *h, const char *f) { return CotThamkhao{QString::fromUtf8(h), QLatin1String(f)}; };
+    static const PaneDef defs[3] = {
+        {"OptionchitietNGHM", "Chi tiết nguyên giá, hao mòn", "DBGridchitietNGHM", "ChitietNGHM", "ChitietNGHMtemp",
+         &historyQuery,
+         {c("Số hiệu CT", "Sohieuct"), c("Ngày CT", "Ngayct"), c("Nội dung", "lydotanggiam"),
+          c("SL tăng", "Strsoluongtang"), c("SL giảm", "Strsoluonggiam"), c("SL mới", "Strsoluongcuoinam"),
+          c("Đơn giá tăng", "Strdongiatang"), c("Đơn giá giảm", "Strdongiagiam"), c("Đơn giá mới", "Strdongiacuoinam"),
+          c("Tăng nguyên giá", "Strnguyengiatang"), c("Giảm nguyên giá", "Strnguyengiagiam"),
+          c("Nguyên giá mới", "Strnguyengiacuoinam"), c("Tăng hao mòn", "Strsohaomontang"),
+          c("Giảm hao mòn", "Strsohaomongiam"), c("Số tiền hao mòn luỹ kế", "Strsohaomonluyke"),
+          c("Giá trị còn lại", "strgiatriconlai")}},
+        {"Optionchuyengiao", "Chuyển giao TS", "DBGridchuyengiao", "ChuyengiaoTSCD", "ChuyengiaoTSCDtemp",
+         &transfersQuery,
+         {c("Ngày bàn giao", "ngaygiao"), c("Đơn vị giao", "Tenphongbangiao"), c("Đơn vị nhận", "Tenphongbannhan"),
+          c("Ghi chú", "Ghichu")}},
+        {"Optionsuachua", "Sửa chữa, bảo hành", "DBGridsuachua", "suachuaTSCD", "suachuaTSCDtemp", &repairsQuery,
+         {c("S.hiệu CT sửa chữa", "Sohieuctsua"), c("Tên cty, địa chỉ, ĐT nơi sửa chữa", "Noisua"),
+          c("Nội dung sửa chữa, bảo hành", "Noidungsua"), c("Ngày sửa", "Ngaysua"),
+          c("Ngày nghiệm thu", "Ngaynghiemthu"), c("Nội dung nghiệm thu", "Noidungnhiemthu"),
+          c("Tên người nghiệm thu", "Tennguoinghiemthu"), c("Số tiền sửa chữa", "StrSotiensua"),
+          c("Ghi chú (linh kiện hỏng nộp kho...)", "Ghichu")}},
+    };
+    return defs[i];
+}
+} // namespace
+
+TSCDDetailPanes::TSCDDetailPanes(QWidget *parent) : QWidget(parent)
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    m_frame = new QGroupBox(this);
+    m_frame->setObjectName(QStringLiteral("Frameloaichitiet"));
+    auto *row = new QHBoxLayout(m_frame);
+    row->setContentsMargins(6, 2, 6, 2);
+    for (int i = 0; i < 3; ++i) {
+        const PaneDef &d = paneDef(i);
+        m_options[i] = new QRadioButton(QString::fromUtf8(d.caption), m_frame);
+        m_options[i]->setObjectName(QLatin1String(d.option));
+        row->addWidget(m_options[i]);
+        connect(m_options[i], &QRadioButton::clicked, this, [this, i] { choose(Pane(i)); });
+        m_grids[i] = new QTableView(this);
+        m_grids[i]->setObjectName(QLatin1String(d.grid));
+        m_grids[i]->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        m_grids[i]->verticalHeader()->setDefaultSectionSize(20);
+        m_models[i] = new RecordsetModel(this);
+        m_grids[i]->setModel(m_models[i]);
+        column->addWidget(m_grids[i], 1);
+    }
+    row->addStretch(1);
+    column->insertWidget(0, m_frame);
+    m_options[History]->setChecked(true);
+    choose(History);
+}
+
+bool TSCDDetailPanes::showAsset(Database &vtts, qint64 id)
+{
+    bool ok = true;
+    for (int i = 0; i < 3; ++i) {
+        const PaneDef &d = paneDef(i);
+        m_rows[i] = Recordset::fromQuery(vtts, d.query(), {id});
+        if (!m_rows[i].isOpen()) {
+            ok = false;
+            m_error = m_rows[i].lastError();
+        }
+        m_models[i]->setSource(&m_rows[i], d.columns);
+    }
+    return ok;
+}
+
+void TSCDDetailPanes::choose(Pane pane)
+{
+    m_current = pane;
+    m_options[pane]->setChecked(true);
+    for (int i = 0; i < 3; ++i)
+        m_grids[i]->setVisible(i == pane);
+}
+
+QString TSCDDetailPanes::Bangchitiet() const
+{
+    return QLatin1String(paneDef(m_current).table);
+}
+
+QString TSCDDetailPanes::Bangchitiettam() const
+{
+    return QLatin1String(paneDef(m_current).workTable);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/db/Recordset.h"
+
+#include <QWidget>
+
+class QRadioButton;
+class QTableView;
+class RecordsetModel;
+class QGroupBox;
+
+// The three detail panes of the asset on show (history, transfers,
+// repairs), one shown at a time, and their options (Frameloaichitiet).
+class TSCDDetailPanes : public QWidget {
+    Q_OBJECT
+public:
+    enum Pane { History = 0, Transfers = 1, Repairs = 2 };
+    explicit TSCDDetailPanes(QWidget *parent = nullptr);
+    // Loads the lines of an asset into the three panes (0: empties them).
+    // False when one of them cannot be read (the error in lastError()).
+    bool showAsset(Database &vtts, qint64 id);
+    QString lastError() const { return m_error; }
+    Pane current() const { return m_current; }
+    // Shows a pane (the options' click rule).
+    void choose(Pane pane);
+    QTableView *grid(Pane pane) const { return m_grids[pane]; }
+    QTableView *currentGrid() const { return m_grids[m_current]; }
+    // Permanent table of the pane on show and its work copy.
+    QString Bangchitiet() const;
+    QString Bangchitiettam() const;
+    // The option frame, enabled only while viewing.
+    QGroupBox *options() const { return m_frame; }
+
+private:
+    QGroupBox *m_frame = nullptr;
+    QRadioButton *m_options[3] = {};
+    QTableView *m_grids[3] = {};
+    RecordsetModel *m_models[3] = {};
+    Recordset m_rows[3];
+    Pane m_current = History;
+    QString m_error;
+};

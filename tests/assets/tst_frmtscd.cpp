@@ -1,0 +1,381 @@
+#include "AssetRows.h"
+#include "DataSetFixture.h"
+
+#include "assets/DepreciationModel.h"
+#include "assets/ui/AssetCommands.h"
+#include "assets/ui/FrmTSCD.h"
+#include "assets/ui/FrmtracuuTS.h"
+#include "assets/ui/TSCDDepreciationView.h"
+#include "common/ui/WorkArea.h"
+#include "main/MainCommands.h"
+#include "session/AppState.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTimer>
+#include <QtTest>
+
+// The asset window: its two modes, rights, list, record box, filters,
+// panes, the depreciation table, the search hand-over and the closing.
+class TestFrmTSCD : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void rights_data();
+    void rights();
+    void registerShowsAssetsInUse();
+    void emptyRegister();
+    void recordBox_data();
+    void recordBox();
+    void filters();
+    void depreciationTable();
+    void closingRefusedWhileEditing();
+    void searchHandsOverChosenAssets();
+    void openersSetAndClearTheFlag();
+
+private:
+    FrmTSCD *open(const QString &mode);
+    void seed();
+    template <class T> T *child(const char *name) const { return m_window->findChild<T *>(QLatin1String(name)); }
+    QString text(const char *name) const { return child<QLineEdit>(name)->text(); }
+    QPushButton *button(const char *name) const { return child<QPushButton>(name); }
+    int listRows() const { return child<QTableView>("DBGrid1")->model()->rowCount(); }
+
+    DataSetFixture *m_data = nullptr;
+    MessageRecorder *m_messages = nullptr;
+    QMdiArea *m_area = nullptr;
+    QPointer<FrmTSCD> m_window;
+};
+
+void TestFrmTSCD::init()
+{
+    m_data = new DataSetFixture;
+    QVERIFY(m_data->isValid());
+    app().Quyennguoidung = QStringLiteral("QKs-Ts-Ns");
+    m_messages = new MessageRecorder;
+    m_area = new QMdiArea;
+    m_area->resize(1200, 800);
+    m_area->show();
+    setWorkArea(m_area);
+}
+
+void TestFrmTSCD::cleanup()
+{
+    if (m_window) {
+        m_window->setState(QStringLiteral("xem"));
+        m_window->closeWindow();
+    }
+    delete m_area;
+    m_area = nullptr;
+    setWorkArea(nullptr);
+    delete m_messages;
+    delete m_data;
+    m_data = nullptr;
+    app().DangmoTSCD = false;
+}
+
+FrmTSCD *TestFrmTSCD::open(const QString &mode)
+{
+    m_window = FrmTSCD::open(mode);
+    return m_window;
+}
+
+void TestFrmTSCD::seed()
+{
+    for (qint64 id = 1; id <= 4; ++id) {
+        AssetCard c;
+        c.id = id;
+        c.sohieuts = QStringLiteral("211-000%1").arg(id);
+        c.tents = QStringLiteral("Tài sản %1").arg(id);
+        c.tenphongban = id % 2 ? QStringLiteral("Văn phòng") : QStringLiteral("Kho");
+        c.soluong = id == 4 ? 0 : 1;
+        c.nguyengia = 1000000 * id;
+        c.giatriconlai = 900000 * id;
+        c.tylehaomon = 10;
+        QVERIFY(addAsset(c));
+    }
+    QVERIFY(addHistory(3, "20200301", 1, 3000000, 2700000, 0, 0, QString(), QStringLiteral("second")));
+    QVERIFY(addHistory(3, "20200101", 1, 3000000, 3000000, 1, 3000000, QStringLiteral("Ghi tăng TS"),
+                        QStringLiteral("first")));
+    QVERIFY(addRepair(3, "20210101", QStringLiteral("Bảo dưỡng")));
+}
+
+void TestFrmTSCD::rights_data()
+{
+    QTest::addColumn<QString>("rights");
+    QTest::addColumn<bool>("mayChange");
+    QTest::newRow("change") << "QKs-Ts-Ns" << true;
+    QTest::newRow("view only") << "Kx-Tx" << false;
+    QTest::newRow("lower case") << "ks-ts" << true;
+}
+
+void TestFrmTSCD::rights()
+{
+    QFETCH(QString, rights);
+    QFETCH(bool, mayChange);
+    seed();
+    app().Quyennguoidung = rights;
+    QVERIFY(open(QStringLiteral("haomon")));
+    QCOMPARE(button("cmdAdd")->isEnabled(), mayChange);
+    QVERIFY(!button("cmdsua")->isEnabled());   // no saved table
+    QVERIFY(!button("cmdUpdate")->isEnabled());
+    QCOMPARE(m_window->context().Duocsua, mayChange);
+}
+
+void TestFrmTSCD::registerShowsAssetsInUse()
+{
+    seed();
+    QVERIFY(open(QStringLiteral("tscd")));
+    QVERIFY(!child<QWidget>("Framehaomon")->isVisible());
+    QVERIFY(button("Cmdin")->isVisibleTo(m_window));
+    QCOMPARE(button("Cmdindanhmuc")->text(), QStringLiteral("In &Danh mục TS"));
+    QCOMPARE(child<QLabel>("lbltrangthai")->text(), QStringLiteral("Xem danh mục TSCĐ"));
+    QCOMPARE(listRows(), 3);
+    QCOMPARE(child<QComboBox>("DBComboloaits")->count(), 1);
+    QCOMPARE(child<QComboBox>("DBCombophongban")->count(), 2);
+    QCOMPARE(text("mrecnum"), QStringLiteral("3/3"));
+    QCOMPARE(text("Txttents"), QStringLiteral("Tài sản 3"));
+    QCOMPARE(text("Txtstrnguyengia"), QStringLiteral("3.000.000"));
+    QVERIFY(child<QLineEdit>("Txttents")->isReadOnly());
+    QAbstractItemModel *history = child<QTableView>("DBGridchitietNGHM")->model();
+    QCOMPARE(history->rowCount(), 2);
+    QCOMPARE(history->index(0, 0).data().toString(), QStringLiteral("first"));
+    QCOMPARE(child<QTableView>("DBGridsuachua")->model()->rowCount(), 1);
+    // The panes follow the list; each pane is shown by its option.
+    child<QTableView>("DBGrid1")->setCurrentIndex(child<QTableView>("DBGrid1")->model()->index(0, 0));
+    QCOMPARE(text("mrecnum"), QStringLiteral("1/3"));
+    QCOMPARE(text("Txttents"), QStringLiteral("Tài sản 1"));
+    QCOMPARE(history->rowCount(), 0);
+    QTest::mouseClick(child<QWidget>("Optionsuachua"), Qt::LeftButton);
+    QVERIFY(child<QTableView>("DBGridsuachua")->isVisible());
+    QVERIFY(!child<QTableView>("DBGridchitietNGHM")->isVisible());
+}
+
+void TestFrmTSCD::emptyRegister()
+{
+    QVERIFY(open(QStringLiteral("tscd")));
+    QCOMPARE(text("mrecnum"), QStringLiteral("0/0"));
+    QCOMPARE(child<QTableView>("DBGridchitietNGHM")->model()->rowCount(), 0);
+    QVERIFY(!button("cmdsua")->isEnabled());
+    QVERIFY(text("Txttents").isEmpty());
+    // The search does nothing on an empty list.
+    button("cmdtracuu")->click();
+    QVERIFY(!FrmtracuuTS::current() || !FrmtracuuTS::current()->isVisible());
+}
+
+void TestFrmTSCD::recordBox_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("second") << "2" << "2/3";
+    QTest::newRow("zero") << "0" << "3/3";
+    QTest::newRow("beyond") << "4" << "3/3";
+    QTest::newRow("a word") << "abc" << "3/3";
+}
+
+void TestFrmTSCD::recordBox()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    seed();
+    QVERIFY(open(QStringLiteral("tscd")));
+    QLineEdit *box = child<QLineEdit>("mrecnum");
+    box->setText(typed);
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(box->text(), shown);
+    QCOMPARE(text("Txttents"), QStringLiteral("Tài sản %1").arg(shown.left(1)));
+}
+
+void TestFrmTSCD::filters()
+{
+    seed();
+    QVERIFY(open(QStringLiteral("tscd")));
+    child<QLineEdit>("Txtchonphongban")->setText(QStringLiteral("kho"));
+    child<QCheckBox>("Checkphongban")->setChecked(true);
+    QCOMPARE(listRows(), 1);
+    QCOMPARE(text("Txttents"), QStringLiteral("Tài sản 2"));
+    // The unit list holds the units of the list kind.
+    QCOMPARE(child<QComboBox>("DBCombophongban")->count(), 2);
+    // A cost filter that reads as nothing is left out, with a message.
+    child<QLineEdit>("Txtchonnguyengia")->setText(QStringLiteral("<>"));
+    child<QCheckBox>("Checknguyengia")->setChecked(true);
+    QVERIFY(m_messages->texts.last().contains(QStringLiteral("không hợp lệ")));
+    QCOMPARE(listRows(), 1);
+    child<QLineEdit>("Txtchonnguyengia")->setText(QStringLiteral("<5"));
+    child<QCheckBox>("Checknguyengia")->setChecked(false);
+    child<QCheckBox>("Checknguyengia")->setChecked(true);
+    QCOMPARE(listRows(), 0);
+    QCOMPARE(text("mrecnum"), QStringLiteral("0/0"));
+    // The disposed assets.
+    child<QCheckBox>("Checkphongban")->setChecked(false);
+    child<QCheckBox>("Checknguyengia")->setChecked(false);
+    QTest::mouseClick(child<QWidget>("Optiondathanhly"), Qt::LeftButton);
+    QCOMPARE(listRows(), 1);
+    QCOMPARE(text("Txttents"), QStringLiteral("Tài sản 4"));
+}
+
+void TestFrmTSCD::depreciationTable()
+{
+    seed();
+    QVERIFY(addSavedDepreciation("2024", 1, "211", 10, 100000));
+    QVERIFY(addSavedDepreciation("2025", 1, "211", 10, 100000));
+    QVERIFY(addSavedDepreciation("2025", 2, "211", 10, 200000));
+    QVERIFY(open(QStringLiteral("haomon")));
+    TSCDDepreciationView *view = m_window->depreciation();
+    QVERIFY(view->isVisible());
+    QVERIFY(!button("Cmdin")->isVisibleTo(m_window));
+    QCOMPARE(button("Cmdindanhmuc")->text(), QStringLiteral("In &Bảng hao mòn"));
+    QCOMPARE(child<QLabel>("lbltrangthai")->text(), QStringLiteral("Xem bảng tính hao mòn TSCĐ"));
+    QComboBox *years = child<QComboBox>("Combonamhaomon");
+    QCOMPARE(years->count(), 2);
+    QCOMPARE(years->currentText(), QStringLiteral("2025"));
+    QCOMPARE(view->grid()->model()->rowCount(), 2);
+    QCOMPARE(text("Txttonggiatrihaomon"), QStringLiteral("300.000"));
+    years->setCurrentIndex(1);
+    emit years->activated(1);
+    QCOMPARE(view->grid()->model()->rowCount(), 1);
+    QCOMPARE(text("Txttonggiatrihaomon"), QStringLiteral("100.000"));
+
+    // A new table of the fiscal year (2026): assets 1 to 3 in use.
+    button("cmdAdd")->click();
+    QCOMPARE(m_window->context().state, QStringLiteral("nap"));
+    QCOMPARE(button("cmdAdd")->text(), QStringLiteral("&Huỷ nhập"));
+    QCOMPARE(years->currentText(), QStringLiteral("2026"));
+    QVERIFY(!years->isEnabled());
+    QVERIFY(view->recomputeButton()->isVisible());
+    QVERIFY(!button("cmdclose")->isEnabled());
+    QAbstractItemModel *grid = view->grid()->model();
+    QCOMPARE(grid->rowCount(), 3);
+    QCOMPARE(text("Txttonggiatrihaomon"), QStringLiteral("600.000"));
+    // A rate corrected: the amount and the total follow.
+    QVERIFY(grid->setData(grid->index(0, 4), QStringLiteral("10*2")));
+    QCOMPARE(grid->index(0, 4).data().toString(), QStringLiteral("20"));
+    QCOMPARE(grid->index(0, 5).data().toString(), QStringLiteral("200.000"));
+    QCOMPARE(text("Txttonggiatrihaomon"), QStringLiteral("700.000"));
+    QCOMPARE(app().DulieuHT.scalar(QStringLiteral("SELECT sohaomonnam FROM haomontscdtemp WHERE idtscd = 1")).toLongLong(),
+             qint64(200000000));
+    // Above the residual: the message, the amount stays.
+    QVERIFY(grid->setData(grid->index(0, 4), QStringLiteral("95")));
+    QCOMPARE(m_messages->texts.last(), QStringLiteral("Mức hao mòn lớn hơn giá trị còn lại của tài sản. Cần Sửa lại!"));
+    QCOMPARE(grid->index(0, 5).data().toString(), QStringLiteral("200.000"));
+    // Recompute in the adding state rebuilds at once.
+    view->recomputeButton()->click();
+    QCOMPARE(grid->index(0, 5).data().toString(), QStringLiteral("100.000"));
+    // Abandoned: the year shown before comes back.
+    button("cmdAdd")->click();
+    QCOMPARE(m_window->context().state, QStringLiteral("xem"));
+    QCOMPARE(years->currentText(), QStringLiteral("2024"));
+    QCOMPARE(grid->rowCount(), 1);
+    QVERIFY(years->isEnabled());
+
+    // The fiscal year's table saved already: refused.
+    QVERIFY(addSavedDepreciation("2026", 1, "211", 10, 100000));
+    const int shown = m_messages->texts.size();
+    button("cmdAdd")->click();
+    QCOMPARE(m_messages->texts.size(), shown + 1);
+    QVERIFY(m_messages->texts.last().startsWith(QStringLiteral("Số hao mòn của năm 2026 đã được tính")));
+    QCOMPARE(m_window->context().state, QStringLiteral("xem"));
+}
+
+void TestFrmTSCD::closingRefusedWhileEditing()
+{
+    seed();
+    app().DangmoTSCD = true;
+    QVERIFY(open(QStringLiteral("haomon")));
+    button("cmdAdd")->click();
+    QCOMPARE(m_window->context().state, QStringLiteral("nap"));
+    auto *sub = qobject_cast<QMdiSubWindow *>(m_window->parentWidget());
+    QVERIFY(sub);
+    QVERIFY(!sub->close());
+    QCOMPARE(m_messages->texts.last(), kTSCDUnfinished);
+    // The main window's exit closes the work windows first.
+    m_area->closeAllSubWindows();
+    QVERIFY(m_window);
+    QVERIFY(m_window->isVisible());
+    QVERIFY(app().DangmoTSCD);
+    button("cmdAdd")->click();   // "&Huỷ nhập"
+    QVERIFY(button("cmdclose")->isEnabled());
+    button("cmdclose")->click();
+    QTRY_VERIFY(!m_window);
+    QVERIFY(!app().DangmoTSCD);
+}
+
+void TestFrmTSCD::searchHandsOverChosenAssets()
+{
+    seed();
+    QVERIFY(open(QStringLiteral("tscd")));
+    QVERIFY(!child<QCheckBox>("Checkloc")->isEnabled());
+    int types = -1;
+    bool inUse = false, stayed = true;
+    QTimer::singleShot(0, this, [&] {
+        FrmtracuuTS *s = FrmtracuuTS::current();
+        if (!s)
+            return;
+        types = s->list(QStringLiteral("DBComboloaits"))->count();
+        inUse = s->inUseOption()->isChecked();
+        s->box(QStringLiteral("Txtphongban"))->setText(QStringLiteral("văn phòng"));
+        s->box(QStringLiteral("txtSohieuct"))->setText(QStringLiteral("second"));
+        s->findChild<QPushButton *>(QStringLiteral("cmdtracuu"))->click();
+        stayed = s->isVisible();
+        if (stayed)
+            s->cmdclose_Click();
+    });
+    button("cmdtracuu")->click();
+    QCOMPARE(types, 1);
+    QVERIFY(inUse);
+    QVERIFY(!stayed);
+    QCOMPARE(child<QLabel>("lbltrangthai")->text(), QStringLiteral("Xem tài sản đã chọn"));
+    QVERIFY(child<QCheckBox>("Checkloc")->isEnabled());
+    QVERIFY(child<QCheckBox>("Checkloc")->isChecked());
+    QCOMPARE(listRows(), 1);
+    QCOMPARE(text("Txttents"), QStringLiteral("Tài sản 3"));
+    // The next search starts from the whole list again; its boxes kept.
+    QString kept;
+    QTimer::singleShot(0, this, [&] {
+        if (FrmtracuuTS *s = FrmtracuuTS::current()) {
+            kept = s->box(QStringLiteral("txtSohieuct"))->text();
+            s->cmdclose_Click();
+        }
+    });
+    button("cmdtracuu")->click();
+    QCOMPARE(kept, QStringLiteral("second"));
+    QVERIFY(!child<QCheckBox>("Checkloc")->isChecked());
+    QVERIFY(!child<QCheckBox>("Checkloc")->isEnabled());
+    QCOMPARE(listRows(), 3);
+}
+
+void TestFrmTSCD::openersSetAndClearTheFlag()
+{
+    installAssetCommands();
+    QVERIFY(hasCommandOpener(QStringLiteral("tscd")));
+    QVERIFY(runCommand(QStringLiteral("tscd")));
+    m_window = FrmTSCD::current();
+    QVERIFY(m_window);
+    QVERIFY(app().DangmoTSCD);
+    QCOMPARE(m_window->objectName(), QStringLiteral("frmTSCD"));
+    // Another mode replaces the window.
+    QVERIFY(runCommand(QStringLiteral("mnutinhhaomontscd")));
+    QTRY_VERIFY(!m_window);
+    m_window = FrmTSCD::current();
+    QVERIFY(m_window->context().depreciationMode());
+    QVERIFY(m_window->closeWindow());
+    QTRY_VERIFY(!m_window);
+    QVERIFY(!app().DangmoTSCD);
+    // The depreciation table asks for the change right.
+    app().Quyennguoidung = QStringLiteral("Kx-Tx");
+    QVERIFY(!runCommand(QStringLiteral("mnutinhhaomontscd")));
+    QVERIFY(!FrmTSCD::current());
+    setCommandOpener(QStringLiteral("tscd"), {});
+    setCommandOpener(QStringLiteral("mnutinhhaomontscd"), {});
+}
+
+QTEST_MAIN(TestFrmTSCD)
+#include "tst_frmtscd.moc"
