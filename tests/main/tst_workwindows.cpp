@@ -155,6 +155,7 @@ void TestWorkWindows::closesWithItsFrame_data()
     QTest::newRow("voucher entry") << "nap" << "cmdclose";
     QTest::newRow("data-set choice") << "mnuchondulieu" << "cmdhuychon";
     QTest::newRow("restore finance file") << "mnukhoiphuc3" << "Cmdhuykhoiphuc";
+    QTest::newRow("fixed assets") << "tscd" << "cmdclose";
 }
 
 // Closed by its own button, a work window leaves no frame behind, and the

@@ -59,7 +59,7 @@ private:
                                const QString &code = QStringLiteral("PC 1"));
     static SaveRequest panelRequest(const BusinessTemplate &t, const QString &content, const QString &amount);
     static QStringList snapshot();
-    static QByteArray editBase(qint64 id);
+    static QByteArray editBase(qint64 id, bool paymentOrder = false);
     DataSetFixture *m_set = nullptr;
     MessageRecorder *m_messages = nullptr;
 };
@@ -157,11 +157,11 @@ QStringList TestVoucherSave::snapshot()
     return DataSetFixture::snapshot({&s.DulieuTCCD, &s.DulieuHT, &s.DulieuHTTK, &s.DulieuVTTS});
 }
 
-QByteArray TestVoucherSave::editBase(qint64 id)
+QByteArray TestVoucherSave::editBase(qint64 id, bool paymentOrder)
 {
     QByteArray base;
     QString error;
-    [&] { QVERIFY2(storedVoucherDigest(app().DulieuTCCD, QStringLiteral("main"), false, id, &base, &error),
+    [&] { QVERIFY2(storedVoucherDigest(app().DulieuTCCD, QStringLiteral("main"), paymentOrder, id, &base, &error),
                    qPrintable(error)); }();
     return base;
 }
@@ -561,6 +561,7 @@ void TestVoucherSave::editDroppingStockAndAssetLinesClearsTheirRecords()
     addLine(line("6612", "1111", "1.000"));
     r.mode = "sua";
     r.header.id = first.id;
+    r.editBase = editBase(first.id);
     QCOMPARE(int(Ghichungtu(r, dialog).outcome), int(SaveResult::Outcome::Saved));
     QCOMPARE(count(tc, "SELECT count(*) FROM vattuHH"), 0);
     QCOMPARE(count(tc, "SELECT count(*) FROM tonghopvattuHH"), 0);
@@ -616,6 +617,7 @@ void TestVoucherSave::paymentOrderGoesToUNC()
     addLine(line("3311", "1121", "7.000"));
     r.mode = "sua";
     r.header.id = res.id;
+    r.editBase = editBase(res.id, true);
     QCOMPARE(int(Ghichungtu(r, dialog).outcome), int(SaveResult::Outcome::Saved));
     QCOMPARE(tc.scalar("SELECT group_concat(Sotienvnd) FROM chitietUNC WHERE idct = ?", {res.id}).toString(),
              QStringLiteral("7000000"));

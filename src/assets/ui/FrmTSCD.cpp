@@ -426,9 +426,7 @@ void FrmTSCD::cmdtracuu_Click()
 
 bool FrmTSCD::closeWindow()
 {
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        return sub->close();
-    return close();
+    return closeWorkWindow(this);
 }
 
 void FrmTSCD::closeEvent(QCloseEvent *event)
