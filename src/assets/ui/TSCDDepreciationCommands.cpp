@@ -4,6 +4,7 @@
 #include "assets/DepreciationModel.h"
 #include "assets/ui/FrmTSCD.h"
 #include "assets/ui/TSCDCommandBar.h"
+#include "assets/ui/TSCDDepreciationStore.h"
 #include "assets/ui/TSCDDepreciationView.h"
 #include "assets/ui/TSCDListFilter.h"
 #include "common/ui/MousePointer.h"
@@ -21,6 +22,7 @@ TSCDDepreciationCommands::TSCDDepreciationCommands(FrmTSCD *window) : QObject(wi
     if (!window->context().depreciationMode())
         return;
     window->commands()->setCommand(QStringLiteral("cmdAdd"), [this] { cmdAdd_Click(); });
+    new TSCDDepreciationStore(window);
     connect(window->depreciation()->recomputeButton(), &QPushButton::clicked, this,
             &TSCDDepreciationCommands::cmdtinhlaihaomon_Click);
 }
