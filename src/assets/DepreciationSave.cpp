@@ -160,6 +160,27 @@ OverResidualCheck clearOverResidual(Database &work)
     return c;
 }
 
+bool Saobanghaomon(Database &work, const QString &vttsPath, const QString &year, QString *error)
+{
+    const QString schema = QStringLiteral("hmvtts");
+    bool ok = false;
+    {
+        Attached files(work);
+        if (files.attach(vttsPath, schema)) {
+            Transaction tr(work);
+            ok = tr.isActive() && work.exec(QStringLiteral("DELETE FROM haomontscdtemp"))
+                 && work.exec(QStringLiteral("INSERT INTO haomontscdtemp (%1) SELECT %1 FROM %2.haomonTSCD "
+                                             "WHERE namhaomon = ? ORDER BY maloaits")
+                                  .arg(kTableColumns, schema),
+                              {year})
+                 && tr.commit();
+        }
+        if (!ok && error)
+            *error = work.lastError();
+    }
+    return ok;
+}
+
 DepreciationWrite Ghibanghaomon(Database &vtts, const QString &workPath, const QString &financePath,
                                 const QString &year, bool replace, bool voucher, const RecomputeProgress &progress)
 {

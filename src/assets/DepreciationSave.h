@@ -33,6 +33,11 @@ struct DepreciationWrite {
     QString total;        // the voucher's amount as shown (whole units)
 };
 
+// Copies the year's saved table of the assets file at vttsPath into
+// haomontscdtemp of the work file, for editing; on failure the work table
+// keeps what it held.
+bool Saobanghaomon(Database &work, const QString &vttsPath, const QString &year, QString *error = nullptr);
+
 // Stores haomontscdtemp of the work file at workPath as the year's table of
 // the assets file vtts: with replace the year's table and history lines go
 // first. Every asset with a line of the year before or after is recomputed.

@@ -321,6 +321,34 @@ void TestFrmTSCD::depreciationSaveAndDelete()
     QCOMPARE(app().DulieuTCCD.scalar("SELECT Strtsovnd FROM chungtu WHERE sohieuct = 'HM 1'").toString(),
              QStringLiteral("300.000"));
 
+    // Edited, then cancelled: the saved amounts come back.
+    QAbstractItemModel *grid = view->grid()->model();
+    button("cmdsua")->click();
+    QCOMPARE(m_window->context().state, QStringLiteral("sua"));
+    QCOMPARE(button("cmdsua")->text(), QStringLiteral("&Huỷ sửa"));
+    QVERIFY(button("cmdUpdate")->isEnabled());
+    QVERIFY(!button("cmdAdd")->isEnabled());
+    QVERIFY(!years->isEnabled());
+    QCOMPARE(child<QLabel>("lbltrangthai")->text(), QStringLiteral("Sửa bảng tính hao mòn TSCĐ"));
+    QVERIFY(grid->setData(grid->index(0, 4), QStringLiteral("20")));
+    QCOMPARE(text("Txttonggiatrihaomon"), QStringLiteral("400.000"));
+    button("cmdsua")->click();
+    QCOMPARE(m_window->context().state, QStringLiteral("xem"));
+    QCOMPARE(text("Txttonggiatrihaomon"), QStringLiteral("300.000"));
+    QCOMPARE(grid->index(0, 5).data().toString(), QStringLiteral("100.000"));
+    // Edited and saved: one table, one line per asset, the voucher replaced.
+    button("cmdsua")->click();
+    QVERIFY(grid->setData(grid->index(0, 4), QStringLiteral("20")));
+    m_messages->answers = {QStringLiteral("yes")};
+    button("cmdUpdate")->click();
+    QVERIFY(m_messages->texts.contains(QStringLiteral("Có muốn sửa lại chứng từ tính hao mòn cho năm 2026 không?")));
+    QCOMPARE(m_window->context().state, QStringLiteral("xem"));
+    QCOMPARE(text("Txttonggiatrihaomon"), QStringLiteral("400.000"));
+    QCOMPARE(app().DulieuVTTS.scalar("SELECT count(*) FROM haomonTSCD WHERE namhaomon = '2026'").toInt(), 3);
+    QCOMPARE(app().DulieuVTTS.scalar("SELECT count(*) FROM chitietNGHM WHERE LoaichitietNGHM = 'haomonnam'").toInt(), 2);
+    QCOMPARE(app().DulieuTCCD.scalar("SELECT group_concat(Strtsovnd) FROM chungtu").toString(),
+             QStringLiteral("400.000"));
+
     // Another year than the fiscal year is not deleted.
     years->setCurrentIndex(1);
     emit years->activated(1);
