@@ -1,5 +1,7 @@
 #include "assets/DepreciationSave.h"
 
+#include "assets/AttachedFiles.h"
+
 #include "common/NumberText.h"
 #include "ledger/TinhlaiTSCD.h"
 #include "platform/db/Database.h"
@@ -118,28 +120,6 @@ bool addVoucher(Database &db, const QString &schema, const QString &year, const 
     return true;
 }
 
-// Attaches the files for one write and lets them go at the end.
-class Attached {
-public:
-    Attached(Database &db) : m_db(db) {}
-    ~Attached()
-    {
-        for (const QString &s : m_names)
-            m_db.detach(s);
-    }
-    bool attach(const QString &file, const QString &schema)
-    {
-        if (!m_db.attach(file, schema))
-            return false;
-        m_names << schema;
-        return true;
-    }
-
-private:
-    Database &m_db;
-    QStringList m_names;
-};
-
 } // namespace
 
 OverResidualCheck clearOverResidual(Database &work)
@@ -165,7 +145,7 @@ bool Saobanghaomon(Database &work, const QString &vttsPath, const QString &year,
     const QString schema = QStringLiteral("hmvtts");
     bool ok = false;
     {
-        Attached files(work);
+        AttachedFiles files(work);
         if (files.attach(vttsPath, schema)) {
             Transaction tr(work);
             ok = tr.isActive() && work.exec(QStringLiteral("DELETE FROM haomontscdtemp"))
@@ -184,7 +164,7 @@ bool Saobanghaomon(Database &work, const QString &vttsPath, const QString &year,
 DepreciationWrite Ghibanghaomon(Database &vtts, const QString &workPath, const QString &financePath,
                                 const QString &year, bool replace, bool voucher, const RecomputeProgress &progress)
 {
-    Attached files(vtts);
+    AttachedFiles files(vtts);
     if (!files.attach(workPath, kWorkSchema) || (voucher && !files.attach(financePath, kFinanceSchema)))
         return failed(vtts);
     const QVariant sum = vtts.scalar(QStringLiteral("SELECT total(sohaomonnam) FROM %1.haomontscdtemp").arg(kWorkSchema));
