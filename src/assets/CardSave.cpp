@@ -206,3 +206,20 @@ CardWrite Ghithetscd(Database &vtts, const QString &workPath, const QVariantMap 
     w.ok = true;
     return w;
 }
+
+bool XoaTSCD(Database &vtts, qint64 id, QString *error)
+{
+    Transaction tr(vtts);
+    bool ok = tr.isActive();
+    for (const char *table : {"SuachuaTSCD", "ChuyengiaoTSCD", "ChitietNGHM"})
+        ok = ok && vtts.exec(QStringLiteral("DELETE FROM %1 WHERE IDTSCD = ?").arg(QLatin1String(table)), {id});
+    ok = ok && vtts.exec(QStringLiteral("DELETE FROM TSCD WHERE id = ?"), {id});
+    if (ok) {
+        int due = 0;
+        Demsolancapnhat(vtts, QStringLiteral("khoa"), due, 0);
+        ok = tr.commit();
+    }
+    if (!ok && error)
+        *error = vtts.lastError();
+    return ok;
+}

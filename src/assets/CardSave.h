@@ -32,6 +32,10 @@ struct CardWrite {
 CardWrite Ghithetscd(Database &vtts, const QString &workPath, const QVariantMap &card, qint64 id,
                      const QString &detail, const QString &detailTemp);
 
+// Deletes a card with its repairs, transfers and history and stamps the
+// file as changed, in one transaction.
+bool XoaTSCD(Database &vtts, qint64 id, QString *error = nullptr);
+
 // The opening history line's text columns from a card (Taodongghitang).
 QVariantMap Taodongghitang(const QVariantMap &card, const QString &kind);
 

@@ -22,6 +22,7 @@ private slots:
     void numbersFromTexts();
     void newCardGetsOpeningLineRecomputeAndStamp();
     void editReplacesOnlyTheDetailInUse();
+    void deleteIsAllOrNothing();
     void failedStepChangesNothing_data();
     void failedStepChangesNothing();
 
@@ -190,6 +191,26 @@ void TestCardSave::editReplacesOnlyTheDetailInUse()
     QCOMPARE(v.scalar("SELECT count(*) FROM SuachuaTSCD WHERE IDTSCD = 3").toInt(), 1);
     QCOMPARE(v.scalar("SELECT count(*) FROM chitietNGHM WHERE IDTSCD = 3").toInt(), 1);
     QCOMPARE(v.scalar("SELECT count(*) FROM TSCD").toInt(), 1);
+}
+
+void TestCardSave::deleteIsAllOrNothing()
+{
+    AssetCard c;
+    c.id = 3;
+    c.tents = "Cũ";
+    QVERIFY(addAsset(c));
+    QVERIFY(addHistory(3, "20200101", 1, 1000000, 1000000, 1, 1000000, "Ghi tăng TS"));
+    QVERIFY(addRepair(3, "20210101", "Bảo dưỡng"));
+    QVERIFY(DataSetFixture::run(app().DulieuVTTS, QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON TSCD "
+                                                                 "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+    const QStringList before = DataSetFixture::snapshot({&app().DulieuVTTS});
+    QString error;
+    QVERIFY(!XoaTSCD(app().DulieuVTTS, 3, &error));
+    QVERIFY2(error.contains("refused"), qPrintable(error));
+    QCOMPARE(DataSetFixture::snapshot({&app().DulieuVTTS}), before);
+    QVERIFY(DataSetFixture::run(app().DulieuVTTS, QStringLiteral("DROP TRIGGER refuse")));
+    QVERIFY(XoaTSCD(app().DulieuVTTS, 3, &error));
+    QCOMPARE(app().DulieuVTTS.scalar("SELECT count(*) FROM SuachuaTSCD").toInt(), 0);
 }
 
 void TestCardSave::failedStepChangesNothing_data()

@@ -6,6 +6,7 @@
 #include "assets/ui/AssetCommands.h"
 #include "assets/ui/FrmTSCD.h"
 #include "assets/ui/FrmtracuuTS.h"
+#include "platform/db/Database.h"
 #include "assets/ui/TSCDDepreciationView.h"
 #include "common/ui/WorkArea.h"
 #include "main/MainCommands.h"
@@ -39,6 +40,7 @@ private slots:
     void filters();
     void depreciationTable();
     void depreciationSaveAndDelete();
+    void deleteCard();
     void closingRefusedWhileEditing();
     void searchHandsOverChosenAssets();
     void openersSetAndClearTheFlag();
@@ -374,6 +376,42 @@ void TestFrmTSCD::depreciationSaveAndDelete()
     QCOMPARE(years->count(), 1);
     QCOMPARE(years->currentText(), QStringLiteral("2025"));
     QCOMPARE(view->grid()->model()->rowCount(), 1);
+}
+
+void TestFrmTSCD::deleteCard()
+{
+    seed();
+    QVERIFY(open(QStringLiteral("tscd")));
+    QCOMPARE(listRows(), 3);
+    QCOMPARE(m_window->list().currentId(), qint64(3));
+    const qint64 stamp = app().DulieuVTTS.scalar(QStringLiteral("SELECT solanupdate FROM khoa")).toLongLong();
+    button("cmdDelete")->click();
+    QCOMPARE(m_messages->texts.last(), QStringLiteral("Có thực sự muốn xoá bản ghi này không ?"));
+    QCOMPARE(listRows(), 3);
+    // The last card deleted: the new last card is shown.
+    m_messages->answers = {QStringLiteral("yes")};
+    button("cmdDelete")->click();
+    QCOMPARE(listRows(), 2);
+    QCOMPARE(m_window->list().currentId(), qint64(2));
+    QCOMPARE(text("Txttents"), QStringLiteral("Tài sản 2"));
+    Database &v = app().DulieuVTTS;
+    QCOMPARE(v.scalar(QStringLiteral("SELECT count(*) FROM TSCD WHERE id = 3")).toInt(), 0);
+    QCOMPARE(v.scalar(QStringLiteral("SELECT count(*) FROM chitietNGHM WHERE IDTSCD = 3")).toInt(), 0);
+    QCOMPARE(v.scalar(QStringLiteral("SELECT count(*) FROM SuachuaTSCD WHERE IDTSCD = 3")).toInt(), 0);
+    QCOMPARE(v.scalar(QStringLiteral("SELECT solanupdate FROM khoa")).toLongLong(), stamp + 1);
+    // The first card deleted: the next one takes its place; then the list empties.
+    m_window->list().moveTo(0);
+    m_messages->answers = {QStringLiteral("yes")};
+    button("cmdDelete")->click();
+    QCOMPARE(m_window->list().currentId(), qint64(2));
+    m_messages->answers = {QStringLiteral("yes")};
+    button("cmdDelete")->click();
+    QCOMPARE(listRows(), 0);
+    QVERIFY(!button("cmdsua")->isEnabled());
+    QCOMPARE(text("Txttents"), QString());
+    const int shown = m_messages->texts.size();
+    button("cmdDelete")->click();
+    QCOMPARE(m_messages->texts.size(), shown);
 }
 
 void TestFrmTSCD::closingRefusedWhileEditing()
