@@ -28,6 +28,8 @@ private slots:
 
 private:
     static QVariantMap newCard();
+    // Card 3 with an opening line and a repair.
+    static bool addSavedCard();
     static qint64 stamp();
     DataSetFixture *m_data = nullptr;
 };
@@ -53,6 +55,15 @@ QVariantMap TestCardSave::newCard()
             {"strtylehaomon", "10"},      {"strsotienhaomondauso", ""},       {"strgiatriconlai", "3.000.000"},
             {"sohieuts", "211-0001"},     {"sots", 1},                        {"sohieucttang", "PC 5"},
             {"ngaycttang", "05/03/2026"}, {"tenphongban", "Văn phòng"},       {"bophan", ""}};
+}
+
+bool TestCardSave::addSavedCard()
+{
+    AssetCard c;
+    c.id = 3;
+    c.tents = "Cũ";
+    return addAsset(c) && addHistory(3, "20200101", 1, 1000000, 1000000, 1, 1000000, "Ghi tăng TS")
+           && addRepair(3, "20210101", "Bảo dưỡng");
 }
 
 qint64 TestCardSave::stamp()
@@ -172,12 +183,7 @@ void TestCardSave::newCardGetsOpeningLineRecomputeAndStamp()
 
 void TestCardSave::editReplacesOnlyTheDetailInUse()
 {
-    AssetCard c;
-    c.id = 3;
-    c.tents = "Cũ";
-    QVERIFY(addAsset(c));
-    QVERIFY(addHistory(3, "20200101", 1, 1000000, 1000000, 1, 1000000, "Ghi tăng TS"));
-    QVERIFY(addRepair(3, "20210101", "Bảo dưỡng"));
+    QVERIFY(addSavedCard());
     QVERIFY(addTransfer(3, "20220101", "A", "B"));
     QVariantMap card = newCard();
     card["tents"] = "Mới";
@@ -195,12 +201,7 @@ void TestCardSave::editReplacesOnlyTheDetailInUse()
 
 void TestCardSave::deleteIsAllOrNothing()
 {
-    AssetCard c;
-    c.id = 3;
-    c.tents = "Cũ";
-    QVERIFY(addAsset(c));
-    QVERIFY(addHistory(3, "20200101", 1, 1000000, 1000000, 1, 1000000, "Ghi tăng TS"));
-    QVERIFY(addRepair(3, "20210101", "Bảo dưỡng"));
+    QVERIFY(addSavedCard());
     QVERIFY(DataSetFixture::run(app().DulieuVTTS, QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON TSCD "
                                                                  "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
     const QStringList before = DataSetFixture::snapshot({&app().DulieuVTTS});
@@ -229,11 +230,7 @@ void TestCardSave::failedStepChangesNothing()
 {
     QFETCH(bool, adding);
     QFETCH(QString, trigger);
-    AssetCard c;
-    c.id = 3;
-    c.tents = "Cũ";
-    QVERIFY(addAsset(c));
-    QVERIFY(addHistory(3, "20200101", 1, 1000000, 1000000, 1, 1000000, "Ghi tăng TS"));
+    QVERIFY(addSavedCard());
     QVERIFY(DataSetFixture::run(app().DulieuHT,
                                 QStringLiteral("INSERT INTO chitietNGHMtemp (IDTSCD, LoaichitietNGHM, ngayctchuan) "
                                                "VALUES (3, 'tang', '20200101')")));
