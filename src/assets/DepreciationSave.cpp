@@ -55,16 +55,7 @@ bool recompute(Database &vtts, const QSet<qint64> &ids, const RecomputeProgress 
 {
     QList<qint64> order(ids.begin(), ids.end());
     std::sort(order.begin(), order.end());
-    for (int i = 0; i < order.size(); ++i) {
-        if (progress)
-            progress(i + 1, int(order.size()));
-        const AssetRecompute r = TinhlaiTSCD(vtts, order.at(i), 0, QStringLiteral("tructiep"));
-        if (r.status == AssetRecompute::Failed) {
-            *error = r.error;
-            return false;
-        }
-    }
-    return true;
+    return TinhlaiTSCDList(vtts, order, error, progress);
 }
 
 // The id of the first depreciation voucher of a schema, 0 when none.
