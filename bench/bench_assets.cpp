@@ -7,10 +7,12 @@
 #include "BenchTemplates.h"
 #include "assets/AssetSearch.h"
 #include "assets/Depreciation.h"
+#include "assets/DepreciationSave.h"
 #include "common/NumberText.h"
 #include "platform/db/Database.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
@@ -227,12 +229,40 @@ int main(int argc, char **argv)
     if (sums.empty() || counts.empty() || builds.empty() || reads.empty())
         return 1;
 
+    // The recompute of a saved year's table: 5,000 assets of 12 history lines.
+    const QString smallFile = dir.path() + QStringLiteral("/small/VTTS.MDB");
+    QDir().mkpath(dir.path() + QStringLiteral("/small"));
+    Database small;
+    if (!copyTemplate(QStringLiteral("VTTSgoc.mdb"), smallFile) || !small.open(smallFile)
+        || !fill(small.handle(), 5000, 60000) || !Taobanghaomon(small, work, QStringLiteral("2016")).ok)
+        return 1;
+    const std::vector<double> groups = timed(5, [&] {
+        return small
+            .scalar(QStringLiteral("SELECT count(*) FROM (SELECT IDTSCD, count(*), sum(Sohaomontang), sum(Nguyengiatang) "
+                                   "FROM chitietNGHM GROUP BY IDTSCD)"))
+            .isValid();
+    });
+    int recomputed = 0;
+    const std::vector<double> saves = timed(3, [&] {
+        const DepreciationWrite w =
+            Ghibanghaomon(small, work.path(), QString(), QStringLiteral("2016"), true, false, [](int, int) {});
+        if (!w.ok)
+            std::fprintf(stderr, "%s\n", qPrintable(w.error));
+        recomputed = w.recomputed;
+        return w.ok;
+    });
+    if (groups.empty() || saves.empty())
+        return 1;
+
     std::printf("%d assets, %d history lines, one repair and one transfer each\n", assets, lines);
     std::printf("SELECT sum(giatriconlai) FROM chitietNGHM   %8.1f ms\n", median(sums));
     std::printf("SELECT count(*) FROM chitietNGHM            %8.1f ms\n", median(counts));
     std::printf("Taobanghaomon 2016, work table written      %8.1f ms   (%d rows)\n", median(builds), rows);
     std::printf("search on history, repairs, transfers       %8.1f ms   (%d assets marked)\n", median(searches), found);
     std::printf("  of which the search statement alone       %8.1f ms\n", median(reads));
+    std::printf("5,000 assets x 12 lines: GROUP BY IDTSCD      %8.1f ms\n", median(groups));
+    std::printf("  table of 2016 saved, assets recomputed    %8.1f ms   (%d assets)\n", median(saves), recomputed);
+    std::printf("ratio save / group by                       %8.2f   (target <= 20)\n", median(saves) / median(groups));
     std::printf("ratio build / sum                           %8.2f   (target <= 30)\n", median(builds) / median(sums));
     std::printf("ratio search / count                        %8.2f   (target <= 10)\n", median(searches) / median(counts));
     return 0;

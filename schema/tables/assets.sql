@@ -159,3 +159,4 @@ CREATE TABLE haomonTSCD (
     Ghichu VARCHAR(255) COLLATE VN DEFAULT ''
 );
 CREATE INDEX haomonTSCD_namhaomon ON haomonTSCD (namhaomon);
+CREATE UNIQUE INDEX haomonTSCD_namhaomon_idtscd ON haomonTSCD (namhaomon, idtscd);

@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QSqlQuery>
 
+#include <sqlite3.h>
+
 namespace {
 
 struct Upgrade {
@@ -122,7 +124,8 @@ Attempt attempt(const QString &path, const QString &kind, QString &errorText)
         writable = true;
         Transaction tr(db);
         for (const QString &statement : indexes)
-            if (!db.exec(statement))
+            // A unique key the older rows break is left out; the file stays usable.
+            if (!db.exec(statement) && db.lastErrorCode() != SQLITE_CONSTRAINT)
                 return db.lastErrorWasBusy() ? Attempt::Busy : Attempt::Failed;
         if (!tr.commit())
             return db.lastErrorWasBusy() ? Attempt::Busy : Attempt::Failed;

@@ -350,36 +350,82 @@ AssetRecompute TinhlaiTSCD(Database &db, qint64 idTSCD, int kiemtra, const QStri
     return out;
 }
 
-bool TinhlaiTSCDAll(Database &db, int kiemtra, QString *error, QList<qint64> *negative, const QString &schema)
+namespace {
+
+// Runs work(q, pass) over the schema's history read by a statement of the
+// form "SELECT <columns> FROM <history> <tail>", in one savepoint; work
+// gives the error of a failure.
+template <class Work>
+bool inOnePass(Database &db, const QString &schema, const QString &tail, QString *error, Work &&work)
 {
     const QString history = qualified(schema, "chitietNGHM");
     Savepoint sp(db, "tinhlaitscd");
-    SqliteStatement q(db.handle(), QStringLiteral("SELECT %1 FROM %2 ORDER BY IDTSCD, ngayctchuan, id")
-                                       .arg(selectColumns(), history));
+    SqliteStatement q(db.handle(), QStringLiteral("SELECT %1 FROM %2 %3").arg(selectColumns(), history, tail));
     AssetPass pass(db, history, qualified(schema, "TSCD"));
-    auto fail = [&](const QString &why) {
-        if (error)
-            *error = why;
-        return false;
-    };
+    QString why;
     if (!sp.isActive() || !q.isValid() || !pass.isValid())
-        return fail(sp.isActive() ? (q.isValid() ? pass.error() : q.error()) : db.lastError());
-    std::vector<Row> all;
-    all.reserve(size_t(qMax<qint64>(0, db.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(history)).toLongLong())));
-    while (q.step() && q.hasRow())
-        all.push_back(readRow(q));
-    q.reset();
-    for (size_t i = 0; i < all.size();) {
-        size_t j = i;
-        while (j < all.size() && all[j].idtscd == all[i].idtscd)
-            ++j;
-        const std::span<Row> rows(all.data() + i, j - i);
-        AssetRecompute out;
-        if (!pass.run(rows, rows.front().idtscd, kiemtra, out))
-            return fail(pass.error());
-        if (out.status == AssetRecompute::NegativeQuantity && negative)
-            negative->append(rows.front().idtscd);
-        i = j;
-    }
-    return sp.release() || fail(db.lastError());
+        why = sp.isActive() ? (q.isValid() ? pass.error() : q.error()) : db.lastError();
+    else if (work(q, pass, why) && sp.release())
+        return true;
+    else if (why.isEmpty())
+        why = db.lastError();
+    if (error)
+        *error = why;
+    return false;
+}
+
+} // namespace
+
+bool TinhlaiTSCDList(Database &db, const QList<qint64> &ids, QString *error,
+                     const std::function<void(int, int)> &progress, const QString &schema)
+{
+    return inOnePass(db, schema, QStringLiteral("WHERE IDTSCD = ?1 ORDER BY ngayctchuan, id"), error,
+                     [&](SqliteStatement &q, AssetPass &pass, QString &why) {
+                         std::vector<Row> rows;
+                         for (int i = 0; i < ids.size(); ++i) {
+                             if (progress)
+                                 progress(i + 1, int(ids.size()));
+                             rows.clear();
+                             q.bind(1, ids.at(i));
+                             bool stepped = false;
+                             while ((stepped = q.step()) && q.hasRow())
+                                 rows.push_back(readRow(q));
+                             q.reset();
+                             AssetRecompute out;
+                             if (!stepped || (!rows.empty() && !pass.run(rows, ids.at(i), 0, out))) {
+                                 why = stepped ? pass.error() : q.error();
+                                 return false;
+                             }
+                         }
+                         return true;
+                     });
+}
+
+bool TinhlaiTSCDAll(Database &db, int kiemtra, QString *error, QList<qint64> *negative, const QString &schema)
+{
+    const qint64 lines =
+        db.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(qualified(schema, "chitietNGHM"))).toLongLong();
+    return inOnePass(db, schema, QStringLiteral("ORDER BY IDTSCD, ngayctchuan, id"), error,
+                     [&](SqliteStatement &q, AssetPass &pass, QString &why) {
+                         std::vector<Row> all;
+                         all.reserve(size_t(qMax<qint64>(0, lines)));
+                         while (q.step() && q.hasRow())
+                             all.push_back(readRow(q));
+                         q.reset();
+                         for (size_t i = 0; i < all.size();) {
+                             size_t j = i;
+                             while (j < all.size() && all[j].idtscd == all[i].idtscd)
+                                 ++j;
+                             const std::span<Row> rows(all.data() + i, j - i);
+                             AssetRecompute out;
+                             if (!pass.run(rows, rows.front().idtscd, kiemtra, out)) {
+                                 why = pass.error();
+                                 return false;
+                             }
+                             if (out.status == AssetRecompute::NegativeQuantity && negative)
+                                 negative->append(rows.front().idtscd);
+                             i = j;
+                         }
+                         return true;
+                     });
 }

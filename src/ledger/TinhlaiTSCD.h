@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class Database;
 
 // What a recomputation of an asset came to.
@@ -31,6 +33,14 @@ struct AssetRecompute {
 AssetRecompute TinhlaiTSCD(Database &db, qint64 idTSCD, int kiemtra = 0,
                            const QString &nguon = QStringLiteral("tructiep"),
                            const QString &schema = QStringLiteral("main"));
+
+// The assets given, in that order, directly in the schema's files, in one
+// pass (statements prepared once) and one savepoint; progress is called
+// before each asset with its position from 1 and the count. On failure
+// nothing changed.
+bool TinhlaiTSCDList(Database &db, const QList<qint64> &ids, QString *error = nullptr,
+                     const std::function<void(int, int)> &progress = {},
+                     const QString &schema = QStringLiteral("main"));
 
 // Every asset of the schema's chitietNGHM, in one pass and one transaction
 // (the data check, the bench). The assets whose pass ended at a negative

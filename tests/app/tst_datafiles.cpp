@@ -26,6 +26,7 @@ private slots:
     void upgradeAddsStampColumnOnce();
     void upgradeAddsMissingIndexes_data();
     void upgradeAddsMissingIndexes();
+    void repeatedDepreciationRowsKeepTheFileUsable();
     void missingStampTableIsCompactedThenLogged();
     void missingKindTableIsRefusedWithoutRepair();
     void readOnlyDataFileIsMadeWritable();
@@ -174,6 +175,28 @@ void TestDataFiles::upgradeAddsMissingIndexes()
     Database db;
     QVERIFY(db.open(path));
     QCOMPARE(db.scalar(indexes).toString(), expected);
+    QVERIFY(log().isEmpty());
+}
+
+// An older assets file whose depreciation rows repeat an asset in a year
+// passes the check with its rows; only the unique key stays out.
+void TestDataFiles::repeatedDepreciationRowsKeepTheFileUsable()
+{
+    const QString path = m_folder->data() + "/VTTS.MDB";
+    QVERIFY(m_folder->copyTemplate("VTTSgoc.mdb", path));
+    {
+        Database db;
+        QVERIFY(db.open(path));
+        QVERIFY(db.exec("DROP INDEX haomonTSCD_namhaomon_idtscd"));
+        QVERIFY(db.exec("DROP INDEX chitietNGHM_linkCTTS"));
+        QVERIFY(db.exec("INSERT INTO haomonTSCD (namhaomon, idtscd) VALUES ('2008', 1), ('2008', 1)"));
+    }
+    QVERIFY(KiemtraMDB(path, "VTTS", "test"));
+    Database db;
+    QVERIFY(db.open(path));
+    QCOMPARE(db.scalar("SELECT count(*) FROM haomonTSCD").toInt(), 2);
+    QCOMPARE(db.scalar("SELECT count(*) FROM sqlite_master WHERE name = 'chitietNGHM_linkCTTS'").toInt(), 1);
+    QCOMPARE(db.scalar("SELECT count(*) FROM sqlite_master WHERE name = 'haomonTSCD_namhaomon_idtscd'").toInt(), 0);
     QVERIFY(log().isEmpty());
 }
 

@@ -154,7 +154,7 @@ void TestDepreciation::oldRatesTakeLatestYearThenFirstRow()
     QVERIFY(addAsset(a));
     QVERIFY(addSavedDepreciation("2007", 1, "211", 20, 0));
     QVERIFY(addSavedDepreciation("2008", 1, "211", 12, 0));
-    QVERIFY(addSavedDepreciation("2008", 1, "211", 14, 0));
+    QVERIFY(addSavedDepreciation("2008", 3, "211", 14, 0));
     QVERIFY(addSavedDepreciation("2010", 1, "211", 30, 0));
 
     QVERIFY(Taobanghaomon(app().DulieuVTTS, app().DulieuHT, QStringLiteral("2009")).ok);

@@ -2,9 +2,11 @@
 #include "DataSetFixture.h"
 
 #include "assets/DepreciationModel.h"
+#include "assets/DepreciationSave.h"
 #include "assets/ui/AssetCommands.h"
 #include "assets/ui/FrmTSCD.h"
 #include "assets/ui/FrmtracuuTS.h"
+#include "platform/db/Database.h"
 #include "assets/ui/TSCDDepreciationView.h"
 #include "common/ui/WorkArea.h"
 #include "main/MainCommands.h"
@@ -37,6 +39,8 @@ private slots:
     void recordBox();
     void filters();
     void depreciationTable();
+    void depreciationSaveAndDelete();
+    void deleteCard();
     void closingRefusedWhileEditing();
     void searchHandsOverChosenAssets();
     void openersSetAndClearTheFlag();
@@ -283,6 +287,131 @@ void TestFrmTSCD::depreciationTable()
     QCOMPARE(m_messages->texts.size(), shown + 1);
     QVERIFY(m_messages->texts.last().startsWith(QStringLiteral("Số hao mòn của năm 2026 đã được tính")));
     QCOMPARE(m_window->context().state, QStringLiteral("xem"));
+}
+
+void TestFrmTSCD::depreciationSaveAndDelete()
+{
+    seed();
+    QVERIFY(addSavedDepreciation("2025", 1, "211", 10, 100000));
+    QVERIFY(open(QStringLiteral("haomon")));
+    TSCDDepreciationView *view = m_window->depreciation();
+    QComboBox *years = child<QComboBox>("Combonamhaomon");
+    button("cmdAdd")->click();
+    QCOMPARE(m_window->context().state, QStringLiteral("nap"));
+    QVERIFY(button("cmdUpdate")->isEnabled());
+    // An amount above the residual: cleared, told, and the total follows.
+    QVERIFY(DataSetFixture::run(app().DulieuHT,
+                                QStringLiteral("UPDATE haomontscdtemp SET sohaomonnam = giatriconlai + 1000 "
+                                               "WHERE idtscd = 3")));
+    button("cmdUpdate")->click();
+    QCOMPARE(m_messages->texts.last(), kOverResidualSaved);
+    QCOMPARE(m_window->context().state, QStringLiteral("nap"));
+    QCOMPARE(text("Txttonggiatrihaomon"), QStringLiteral("300.000"));
+    QCOMPARE(app().DulieuVTTS.scalar("SELECT count(*) FROM haomonTSCD WHERE namhaomon = '2026'").toInt(), 0);
+
+    m_messages->answers = {QStringLiteral("yes")};
+    button("cmdUpdate")->click();
+    QVERIFY(m_messages->texts.contains(QStringLiteral("Có muốn lập chứng từ tính hao mòn cho năm 2026 không?")));
+    QCOMPARE(m_messages->texts.last(), QStringLiteral("Đã cập nhật xong hao mòn vào dữ liệu tài sản!"));
+    QCOMPARE(m_window->context().state, QStringLiteral("xem"));
+    QCOMPARE(years->currentText(), QStringLiteral("2026"));
+    QCOMPARE(years->count(), 2);
+    QVERIFY(years->isEnabled());
+    QCOMPARE(view->grid()->model()->rowCount(), 3);
+    QCOMPARE(text("Txttonggiatrihaomon"), QStringLiteral("300.000"));
+    QCOMPARE(app().DulieuVTTS.scalar("SELECT count(*) FROM chitietNGHM WHERE LoaichitietNGHM = 'haomonnam'").toInt(), 2);
+    QCOMPARE(app().DulieuTCCD.scalar("SELECT Strtsovnd FROM chungtu WHERE sohieuct = 'HM 1'").toString(),
+             QStringLiteral("300.000"));
+
+    // Edited, then cancelled: the saved amounts come back.
+    QAbstractItemModel *grid = view->grid()->model();
+    button("cmdsua")->click();
+    QCOMPARE(m_window->context().state, QStringLiteral("sua"));
+    QCOMPARE(button("cmdsua")->text(), QStringLiteral("&Huỷ sửa"));
+    QVERIFY(button("cmdUpdate")->isEnabled());
+    QVERIFY(!button("cmdAdd")->isEnabled());
+    QVERIFY(!years->isEnabled());
+    QCOMPARE(child<QLabel>("lbltrangthai")->text(), QStringLiteral("Sửa bảng tính hao mòn TSCĐ"));
+    QVERIFY(grid->setData(grid->index(0, 4), QStringLiteral("20")));
+    QCOMPARE(text("Txttonggiatrihaomon"), QStringLiteral("400.000"));
+    button("cmdsua")->click();
+    QCOMPARE(m_window->context().state, QStringLiteral("xem"));
+    QCOMPARE(text("Txttonggiatrihaomon"), QStringLiteral("300.000"));
+    QCOMPARE(grid->index(0, 5).data().toString(), QStringLiteral("100.000"));
+    // Edited and saved: one table, one line per asset, the voucher replaced.
+    button("cmdsua")->click();
+    QVERIFY(grid->setData(grid->index(0, 4), QStringLiteral("20")));
+    m_messages->answers = {QStringLiteral("yes")};
+    button("cmdUpdate")->click();
+    QVERIFY(m_messages->texts.contains(QStringLiteral("Có muốn sửa lại chứng từ tính hao mòn cho năm 2026 không?")));
+    QCOMPARE(m_window->context().state, QStringLiteral("xem"));
+    QCOMPARE(text("Txttonggiatrihaomon"), QStringLiteral("400.000"));
+    QCOMPARE(app().DulieuVTTS.scalar("SELECT count(*) FROM haomonTSCD WHERE namhaomon = '2026'").toInt(), 3);
+    QCOMPARE(app().DulieuVTTS.scalar("SELECT count(*) FROM chitietNGHM WHERE LoaichitietNGHM = 'haomonnam'").toInt(), 2);
+    QCOMPARE(app().DulieuTCCD.scalar("SELECT group_concat(Strtsovnd) FROM chungtu").toString(),
+             QStringLiteral("400.000"));
+
+    // Another year than the fiscal year is not deleted.
+    years->setCurrentIndex(1);
+    emit years->activated(1);
+    button("cmdDelete")->click();
+    QCOMPARE(m_messages->texts.last(),
+             QStringLiteral("Phải chuyển niên độ KT về năm 2025 mới xoá được bảng hao mòn này."));
+    QCOMPARE(app().DulieuVTTS.scalar("SELECT count(*) FROM haomonTSCD WHERE namhaomon = '2025'").toInt(), 1);
+
+    // "No" keeps everything.
+    years->setCurrentIndex(0);
+    emit years->activated(0);
+    button("cmdDelete")->click();
+    QCOMPARE(m_messages->texts.last(), QStringLiteral("Có thực sự muốn xoá bảng tính hao mòn năm 2026 không ?"));
+    QCOMPARE(app().DulieuVTTS.scalar("SELECT count(*) FROM haomonTSCD WHERE namhaomon = '2026'").toInt(), 3);
+
+    m_messages->answers = {QStringLiteral("yes"), QStringLiteral("ok"), QStringLiteral("ok"), QStringLiteral("yes")};
+    button("cmdDelete")->click();
+    QVERIFY(m_messages->texts.contains(QStringLiteral("Đã xoá bảng hao mòn năm 2026 và cập nhật lại dữ liệu tài sản!")));
+    QCOMPARE(m_messages->texts.last(), QStringLiteral("Có muốn xoá chứng từ tính hao mòn của năm 2026 không?"));
+    QCOMPARE(app().DulieuVTTS.scalar("SELECT count(*) FROM haomonTSCD WHERE namhaomon = '2026'").toInt(), 0);
+    QCOMPARE(app().DulieuVTTS.scalar("SELECT count(*) FROM chitietNGHM WHERE LoaichitietNGHM = 'haomonnam'").toInt(), 0);
+    QCOMPARE(app().DulieuTCCD.scalar("SELECT count(*) FROM chungtu").toInt(), 0);
+    QCOMPARE(years->count(), 1);
+    QCOMPARE(years->currentText(), QStringLiteral("2025"));
+    QCOMPARE(view->grid()->model()->rowCount(), 1);
+}
+
+void TestFrmTSCD::deleteCard()
+{
+    seed();
+    QVERIFY(open(QStringLiteral("tscd")));
+    QCOMPARE(listRows(), 3);
+    QCOMPARE(m_window->list().currentId(), qint64(3));
+    const qint64 stamp = app().DulieuVTTS.scalar(QStringLiteral("SELECT solanupdate FROM khoa")).toLongLong();
+    button("cmdDelete")->click();
+    QCOMPARE(m_messages->texts.last(), QStringLiteral("Có thực sự muốn xoá bản ghi này không ?"));
+    QCOMPARE(listRows(), 3);
+    // The last card deleted: the new last card is shown.
+    m_messages->answers = {QStringLiteral("yes")};
+    button("cmdDelete")->click();
+    QCOMPARE(listRows(), 2);
+    QCOMPARE(m_window->list().currentId(), qint64(2));
+    QCOMPARE(text("Txttents"), QStringLiteral("Tài sản 2"));
+    Database &v = app().DulieuVTTS;
+    QCOMPARE(v.scalar(QStringLiteral("SELECT count(*) FROM TSCD WHERE id = 3")).toInt(), 0);
+    QCOMPARE(v.scalar(QStringLiteral("SELECT count(*) FROM chitietNGHM WHERE IDTSCD = 3")).toInt(), 0);
+    QCOMPARE(v.scalar(QStringLiteral("SELECT count(*) FROM SuachuaTSCD WHERE IDTSCD = 3")).toInt(), 0);
+    QCOMPARE(v.scalar(QStringLiteral("SELECT solanupdate FROM khoa")).toLongLong(), stamp + 1);
+    // The first card deleted: the next one takes its place; then the list empties.
+    m_window->list().moveTo(0);
+    m_messages->answers = {QStringLiteral("yes")};
+    button("cmdDelete")->click();
+    QCOMPARE(m_window->list().currentId(), qint64(2));
+    m_messages->answers = {QStringLiteral("yes")};
+    button("cmdDelete")->click();
+    QCOMPARE(listRows(), 0);
+    QVERIFY(!button("cmdsua")->isEnabled());
+    QCOMPARE(text("Txttents"), QString());
+    const int shown = m_messages->texts.size();
+    button("cmdDelete")->click();
+    QCOMPARE(m_messages->texts.size(), shown);
 }
 
 void TestFrmTSCD::closingRefusedWhileEditing()

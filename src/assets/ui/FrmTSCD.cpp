@@ -6,6 +6,7 @@
 #include "assets/ui/FrmtracuuTS.h"
 #include "assets/ui/TSCDCard.h"
 #include "assets/ui/TSCDCommandBar.h"
+#include "assets/ui/TSCDCardCommands.h"
 #include "assets/ui/TSCDDepreciationCommands.h"
 #include "assets/ui/TSCDDepreciationView.h"
 #include "assets/ui/TSCDDetailPanes.h"
@@ -159,6 +160,8 @@ FrmTSCD::FrmTSCD(const QString &mode, QWidget *parent) : QWidget(parent)
     connect(m_haomon, &TSCDDepreciationView::yearChosen, this, &FrmTSCD::yearChosen);
     m_commands->setCommand(QStringLiteral("cmdclose"), [this] { closeWindow(); });
     m_depreciationCommands = new TSCDDepreciationCommands(this);
+    if (!m_ctx.depreciationMode())
+        m_cardCommands = new TSCDCardCommands(this);
 }
 
 FrmTSCD::~FrmTSCD()
@@ -279,6 +282,17 @@ void FrmTSCD::Napdanhsachts()
         }
     }
     NapdslocTSCD();
+}
+
+void FrmTSCD::reopenList(int position)
+{
+    if (!m_list.open(app().DulieuVTTS, m_ctx.Nguondanhsach)) {
+        Hienthongbao(dataError(m_list.lastError()), QStringLiteral("ok"));
+        return;
+    }
+    m_list.moveTo(position);
+    m_listModel->reset();
+    Data1_Reposition();
 }
 
 void FrmTSCD::NapdslocTSCD()

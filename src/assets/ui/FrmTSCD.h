@@ -10,6 +10,7 @@ class QLabel;
 class QLineEdit;
 class QTableView;
 class TSCDCard;
+class TSCDCardCommands;
 class TSCDCommandBar;
 class TSCDDepreciationCommands;
 class TSCDDepreciationView;
@@ -59,6 +60,8 @@ public:
     bool closeWindow();
     // "Tra cứu TS".
     void cmdtracuu_Click();
+    // Opens the list on show again at a position (kept within the list).
+    void reopenList(int position);
     // The record box's Enter.
     void recordNumberEntered(const QString &text);
 
@@ -92,6 +95,7 @@ private:
     TSCDDepreciationView *m_haomon = nullptr;
     QWidget *m_register = nullptr;
     TSCDDepreciationCommands *m_depreciationCommands = nullptr;
+    TSCDCardCommands *m_cardCommands = nullptr;
 };
 
 extern const QString kTSCDUnfinished;

@@ -2,8 +2,10 @@
 
 #include "assets/Depreciation.h"
 #include "assets/DepreciationModel.h"
+#include "assets/DepreciationSave.h"
 #include "assets/ui/FrmTSCD.h"
 #include "assets/ui/TSCDCommandBar.h"
+#include "assets/ui/TSCDDepreciationStore.h"
 #include "assets/ui/TSCDDepreciationView.h"
 #include "assets/ui/TSCDListFilter.h"
 #include "common/ui/MousePointer.h"
@@ -21,6 +23,8 @@ TSCDDepreciationCommands::TSCDDepreciationCommands(FrmTSCD *window) : QObject(wi
     if (!window->context().depreciationMode())
         return;
     window->commands()->setCommand(QStringLiteral("cmdAdd"), [this] { cmdAdd_Click(); });
+    window->commands()->setCommand(QStringLiteral("cmdsua"), [this] { cmdsua_Click(); });
+    new TSCDDepreciationStore(window);
     connect(window->depreciation()->recomputeButton(), &QPushButton::clicked, this,
             &TSCDDepreciationCommands::cmdtinhlaihaomon_Click);
 }
@@ -61,6 +65,40 @@ void TSCDDepreciationCommands::cmdAdd_Click()
     w->DatchedoTSCD(QStringLiteral("nap"));
     if (!build(s.Niendo))
         abandon();
+}
+
+void TSCDDepreciationCommands::cmdsua_Click()
+{
+    FrmTSCD *w = m_window;
+    const TSCDContext &ctx = w->context();
+    if (ctx.isState(QStringLiteral("sua"))) {
+        abandon();
+        return;
+    }
+    TSCDDepreciationView *view = w->depreciation();
+    if (!ctx.viewing() || view->model()->rowCount() == 0)
+        return;
+    AppState &s = app();
+    const QString year = view->yearText().trimmed();
+    QString error;
+    if (!Saobanghaomon(s.DulieuHT, s.DulieuVTTS.path(), year, &error)) {
+        Hienthongbao(QStringLiteral("Gặp lỗi khi truy cập dữ liệu:") + error, QStringLiteral("ok"));
+        return;
+    }
+    w->showStatus(QStringLiteral("Sửa bảng tính hao mòn TSCĐ"), false);
+    view->model()->showWork(s.DulieuHT);
+    view->totalBox()->setText(Tinhtonghaomon(s.DulieuHT, QStringLiteral("haomontscdtemp"), year));
+    w->setState(QStringLiteral("sua"));
+    TSCDCommandBar *c = w->commands();
+    c->button(QStringLiteral("cmdsua"))->setText(QStringLiteral("&Huỷ sửa"));
+    c->setAvailable(QStringLiteral("cmdsua"), true);
+    c->setAvailable(QStringLiteral("cmdUpdate"), true);
+    for (const char *name : {"cmdAdd", "cmdclose", "Cmdin", "Cmdindanhmuc"})
+        c->setAvailable(QLatin1String(name), false);
+    w->findChild<QPushButton *>(QStringLiteral("cmdtracuu"))->setEnabled(false);
+    view->recomputeButton()->show();
+    view->years()->setEnabled(false);
+    w->DatchedoTSCD(QStringLiteral("sua"));
 }
 
 void TSCDDepreciationCommands::abandon()

@@ -5,12 +5,15 @@
 class FrmTSCD;
 
 // The depreciation mode's "&Nhập mới" / "&Huỷ nhập" (the table of the fiscal
-// year computed into the work table, or abandoned) and "Tính lại hao mòn".
+// year computed into the work table, or abandoned), "&Sửa" / "&Huỷ sửa" (the
+// shown year's table copied into the work table, or the copy dropped) and
+// "Tính lại hao mòn".
 class TSCDDepreciationCommands : public QObject {
     Q_OBJECT
 public:
     explicit TSCDDepreciationCommands(FrmTSCD *window);
     void cmdAdd_Click();
+    void cmdsua_Click();
     void cmdtinhlaihaomon_Click();
 
 private:
