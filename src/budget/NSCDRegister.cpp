@@ -203,3 +203,15 @@ bool Taoquerynscd(Database &finance, Database &work, const QString &financeFile,
            && view(work, "qrMLNSCD", QStringLiteral("select * from ") + ref + QStringLiteral("MLNSCD"))
            && view(work, "QrloaiTS", QStringLiteral("select * from ") + ref + QStringLiteral("loaits"));
 }
+
+void Xoaquerynscd(Database &finance, Database &work)
+{
+    for (const char *v : {"QrchitieuNSCD", "QrchitieuTSCD"})
+        finance.exec(QStringLiteral("DROP VIEW IF EXISTS temp.") + QLatin1String(v));
+    for (const char *v : {"QrbaocaoNSCD", "Qrdonvi", "qrMLNSCD", "QrloaiTS"})
+        work.exec(QStringLiteral("DROP VIEW IF EXISTS temp.") + QLatin1String(v));
+    for (Database *db : {&finance, &work})
+        for (const char *schema : {kReference, kFinance})
+            if (db->isOpen() && db->isAttached(QLatin1String(schema)))
+                db->detach(QLatin1String(schema));
+}

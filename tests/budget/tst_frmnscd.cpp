@@ -248,15 +248,24 @@ void TestFrmNSCD::filterPanel()
 
 void TestFrmNSCD::closingRefusedOutsideViewing()
 {
+    child<QPushButton>("cmdchon")->click();
     m_window->setMode(QStringLiteral("nap"));
+    // Editing closes the filter panel and holds the register still.
+    QVERIFY(!child<QWidget>("Framedieukiendonvidutoan")->isVisibleTo(m_window));
+    QVERIFY(!child<QLineEdit>("mrecnum")->isEnabled());
+    QVERIFY(!child<QTableView>("DBGrid1")->isEnabled());
     QVERIFY(!m_window->closeWindow());
     QVERIFY(m_window);
     QCOMPARE(m_messages->texts.value(0), kNSCDUnfinished);
     QVERIFY(!child<QPushButton>("Cmdchuyenchedo")->isEnabled());
     m_window->setMode(QStringLiteral("xem"));
+    QVERIFY(child<QWidget>("Framedieukiendonvidutoan")->isVisibleTo(m_window));
+    QVERIFY(child<QLineEdit>("mrecnum")->isEnabled());
     QVERIFY(m_window->closeWindow());
     QTRY_VERIFY(!m_window);
     QVERIFY(!app().DangmoNSCD);
+    // The chart views of the window go with it.
+    QVERIFY(!app().DulieuTCCD.query(QStringLiteral("select 1 from QrchitieuNSCD")).isActive());
 }
 
 QTEST_MAIN(TestFrmNSCD)

@@ -1,5 +1,6 @@
 #include "DataSetFixture.h"
 
+#include "budget/NSCDModes.h"
 #include "budget/NSCDRegister.h"
 #include "budget/ReportGrids.h"
 #include "budget/ReportTypes.h"
@@ -27,6 +28,8 @@ private slots:
     void lines();
     void typeList();
     void profile();
+    void modes_data();
+    void modes();
 
 private:
     static QStringList column(const BoundQuery &q, int col);
@@ -309,6 +312,50 @@ void TestNSCDRegister::profile()
     QCOMPARE(p.tendonvi, QStringLiteral("LĐLĐ Tỉnh X"));
     QCOMPARE(p.loaidonvi, QStringLiteral("Cơ quan LĐLĐ tỉnh"));
     QCOMPARE(p.diadanh, QStringLiteral("kept"));
+}
+
+void TestNSCDRegister::modes_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("book");
+    QTest::addColumn<bool>("dungTaikhoan");
+    QTest::addColumn<QString>("type");
+    // control:part=value, ...; "-" for a part left unset
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("view, received") << "xem" << kBaocaoNSCD << true << ten("B07-")
+        << "cmdchon:e=1,Cmdnhapfile:e=1,mrecnum:e=1,Combotenkybaocao:e=0,Txtkhoidonvi:l=1,TxtloaiTS:l=1,"
+           "Luoibaocao:l=1,LuoibaocaoAddNew:e=-,cmdUpdate:e=0,Checkloc:v=-";
+    QTest::newRow("view, own summaries") << "XEM" << kTonghopbaocaoNSCD << true << ten("S84-")
+        << "cmdchon:e=0,Cmdnhapfile:e=0,Cmdchuyenchedo:e=1,LuoibaocaoAddNew:e=0";
+    QTest::newRow("editing a horizontal report") << "sua" << kBaocaoNSCD << true << ten("B12-")
+        << "cmdchon:e=0,Cmdchuyenchedo:e=0,mrecnum:e=0,Combotenkybaocao:e=1,Txtkhoidonvi:l=0,TxtloaiTS:l=1,"
+           "Luoibaocao:l=0,LuoibaocaoAddNew:e=1,cmdUpdate:e=-,CmdlapBCchuaQT:e=0";
+    QTest::newRow("adding without double entry") << "nap" << kTonghopbaocaoNSCD << false << ten("B07-")
+        << "cmdchon:e=0,Cmdnhapfile:e=1,Checkloc:v=0,Checkloc:e=0";
+}
+
+void TestNSCDRegister::modes()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, book);
+    QFETCH(bool, dungTaikhoan);
+    QFETCH(QString, type);
+    QFETCH(QString, expected);
+    NSCDContext ctx;
+    ctx.Txtchedorieng = mode;
+    ctx.Txtkieudulieu = book;
+    ctx.Dungtaikhoan = dungTaikhoan;
+    ctx.Txtloaibaocao = type;
+    const QMap<QString, ControlState> s = Datchedonhap(ctx);
+    for (const QString &item : expected.split(QLatin1Char(','))) {
+        const QString control = item.section(QLatin1Char(':'), 0, 0);
+        const QChar part = item.section(QLatin1Char(':'), 1).at(0);
+        const QString want = item.section(QLatin1Char('='), 1);
+        const ControlState c = s.value(control);
+        const std::optional<bool> got = part == QLatin1Char('e') ? c.enabled : part == QLatin1Char('l') ? c.locked : c.visible;
+        const QString gotText = got ? QString::number(int(*got)) : QStringLiteral("-");
+        QVERIFY2(gotText == want, qPrintable(item + QStringLiteral(" got ") + gotText));
+    }
 }
 
 QTEST_MAIN(TestNSCDRegister)

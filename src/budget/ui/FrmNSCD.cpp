@@ -1,5 +1,6 @@
 #include "budget/ui/FrmNSCD.h"
 
+#include "budget/NSCDModes.h"
 #include "budget/NSCDRegister.h"
 #include "budget/ReportGrids.h"
 #include "budget/ReportTypes.h"
@@ -206,7 +207,7 @@ void FrmNSCD::Form_Load()
     m_checkloc->setVisible(m_ctx.Dungtaikhoan);
     showBook();
     Locdanhsachbaocao();
-    Napdsloaibaocao();
+    setMode(QStringLiteral("xem"));
     showIdleStatus();
 }
 
@@ -214,10 +215,39 @@ void FrmNSCD::setMode(const QString &mode)
 {
     m_ctx.Txtchedorieng = mode;
     m_modeBox->setText(mode);
-    const bool xem = m_ctx.viewing();
-    m_switch->setEnabled(xem);
-    m_checkloc->setEnabled(xem);
+    Datchedonhap();
+}
+
+void FrmNSCD::Datchedonhap()
+{
     Napdsloaibaocao();
+    const bool xem = m_ctx.viewing();
+    if (!xem) {
+        m_ctx.Trangthaikhungloc = m_filter->isHidden() ? QStringLiteral("dong") : QStringLiteral("mo");
+        Hienkhungloc(false);
+    } else if (m_ctx.Trangthaikhungloc == QLatin1String("mo")) {
+        Hienkhungloc(true);
+    }
+    const QMap<QString, ControlState> states = ::Datchedonhap(m_ctx);
+    for (auto it = states.cbegin(); it != states.cend(); ++it) {
+        if (it.key() == QLatin1String("Luoibaocao") || it.key() == QLatin1String("mrecnum")) {
+            QWidget *w = it.key() == QLatin1String("mrecnum") ? static_cast<QWidget *>(m_record) : m_grids;
+            if (it->enabled)
+                w->setEnabled(*it->enabled);
+            continue;
+        }
+        QWidget *w = findChild<QWidget *>(it.key());
+        if (!w)
+            continue;
+        if (it->enabled)
+            w->setEnabled(*it->enabled);
+        if (it->visible)
+            w->setVisible(*it->visible);
+        if (it->caption && it.key() != QLatin1String("lbltrangthai"))
+            w->setProperty("text", *it->caption);
+    }
+    if (xem)
+        showBook();
 }
 
 void FrmNSCD::showBook()
@@ -430,6 +460,7 @@ void FrmNSCD::Form_Unload()
         return;
     m_unloaded = true;
     app().DangmoNSCD = false;
+    Xoaquerynscd(app().DulieuTCCD, app().DulieuHT);
     if (s_current == this)
         s_current = nullptr;
     setMainToolbarEnabled(true);

@@ -59,6 +59,8 @@ private:
     bool openRegister(const BoundQuery &q, qint64 returnTo);
     void showBook();
     void Napdsloaibaocao();
+    // Puts the controls into the state of the mode in Txtchedorieng.
+    void Datchedonhap();
     void Checkloc_Click();
     void Datchonloc();
     qint64 currentId() const;

@@ -65,6 +65,8 @@ void NSCDHeader::showRow(const Recordset &r)
     m_cap3->setText(text("tendonvicap3"));
     m_loaiTS->setText(text("loaits"));
     m_daduyet->setChecked(r.value(QStringLiteral("IDphongban")).toLongLong() != 0);
+    // In view mode the type list points at the report's type.
+    m_types->setCurrentIndex(m_types->findText(m_loaibaocao->text(), Qt::MatchFixedString));
     for (QLineEdit *e : {m_loaibaocao, m_tendonvi, m_cap2, m_cap3, m_captren})
         e->setCursorPosition(0);
 }
@@ -78,6 +80,7 @@ void NSCDHeader::setTypeList(const QStringList &types)
 {
     m_types->clear();
     m_types->addItems(types);
+    m_types->setCurrentIndex(m_types->findText(m_loaibaocao->text(), Qt::MatchFixedString));
 }
 
 QString NSCDHeader::type() const

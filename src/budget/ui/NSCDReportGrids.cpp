@@ -9,13 +9,29 @@
 #include <QVBoxLayout>
 
 namespace {
-// A run of blanks in a caption breaks the header into two lines.
-QList<CotThamkhao> columnsOf(const GridDef &def)
+// A run of blanks in a caption breaks the header into two lines; a long
+// caption without one breaks at the blank nearest its middle.
+QString headerText(const QString &caption)
 {
     static const QRegularExpression blanks(QStringLiteral("  +"));
+    QString text = caption;
+    text.replace(blanks, QStringLiteral("\n"));
+    if (text.contains(QLatin1Char('\n')) || text.size() <= 14)
+        return text;
+    int best = -1;
+    for (int i = 0; i < text.size(); ++i)
+        if (text.at(i) == QLatin1Char(' ') && (best < 0 || qAbs(i - text.size() / 2) < qAbs(best - text.size() / 2)))
+            best = i;
+    if (best > 0)
+        text[best] = QLatin1Char('\n');
+    return text;
+}
+
+QList<CotThamkhao> columnsOf(const GridDef &def)
+{
     QList<CotThamkhao> columns;
     for (const GridColumn &c : def.columns)
-        columns << CotThamkhao{QString(c.caption).replace(blanks, QStringLiteral("\n")), c.field};
+        columns << CotThamkhao{headerText(c.caption), c.field};
     return columns;
 }
 } // namespace
