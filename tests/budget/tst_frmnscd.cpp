@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableView>
 #include <QtTest>
 
@@ -88,7 +89,10 @@ void TestFrmNSCD::initTestCase()
                && DataSetFixture::run(s.DulieuTCCD,
                                       QStringLiteral("insert into TonghopbaocaoNSCD (id, loaibaocao, kybaocao) "
                                                      "values (1, ?, 'Cả năm'), (2, ?, 'Cả năm'), (3, ?, 'Quý I')"),
-                                      {ten("B08-"), ten("B14-"), ten("S84-")});
+                                      {ten("B08-"), ten("B14-"), ten("S84-")})
+               && DataSetFixture::run(s.DulieuTCCD,
+                                      QStringLiteral("insert into TonghopchitietTHNSCD (IDdonvi, tendonvi, tinhnganh, "
+                                                     "tendonvibc) values (3, '02', 'A', 'Hai'), (3, '01', 'B', 'Một')"));
     });
     QVERIFY(m_data->isValid());
 }
@@ -216,6 +220,13 @@ void TestFrmNSCD::switchKeepsEachPlace()
     QCOMPARE(text("Txtloaibaocao"), ten("B08b"));
     child<QPushButton>("Cmdchuyenchedo")->click();
     QCOMPARE(text("mrecnum"), QStringLiteral("2/3"));
+    // A summary book's unit rows by code, or by name on request.
+    typeRecord(QStringLiteral("3"));
+    QTableView *book = shownReportGrid();
+    QCOMPARE(book->objectName(), QStringLiteral("DBGridsotonghopQTNSCD"));
+    QCOMPARE(book->model()->index(0, 1).data().toString(), QStringLiteral("01"));
+    child<QRadioButton>("Optiontendonvi")->click();
+    QCOMPARE(book->model()->index(0, 1).data().toString(), QStringLiteral("02"));
 }
 
 void TestFrmNSCD::filterPanel()

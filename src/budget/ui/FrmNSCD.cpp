@@ -24,6 +24,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSplitter>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -100,6 +101,14 @@ FrmNSCD::FrmNSCD()
     top->addWidget(m_switch);
     top->addWidget(m_chon);
     top->addWidget(m_checkloc);
+    top->addSpacing(12);
+    m_byCode = new QRadioButton(QStringLiteral("Xếp theo mã ĐV"), this);
+    m_byCode->setObjectName(QStringLiteral("Optionmadonvi"));
+    m_byCode->setChecked(true);
+    auto *byName = new QRadioButton(QStringLiteral("Xếp theo tên ĐV"), this);
+    byName->setObjectName(QStringLiteral("Optiontendonvi"));
+    top->addWidget(m_byCode);
+    top->addWidget(byName);
     top->addStretch(1);
     m_record = new NapNavigator(this);
     top->addWidget(m_record);
@@ -170,6 +179,13 @@ FrmNSCD::FrmNSCD()
     connect(m_filter, &NSCDFilterPanel::conditionsChanged, this, &FrmNSCD::Datchonloc);
     connect(m_filter, &NSCDFilterPanel::level2Chosen, this, [this] { m_filter->fillLevel3(app().DulieuTCCD); });
     connect(close, &QPushButton::clicked, this, &FrmNSCD::closeWindow);
+    // The unit rows of an own summary book follow the chosen order.
+    connect(m_byCode, &QRadioButton::toggled, this, [this](bool byCode) {
+        m_ctx.Optionmadonvi = byCode;
+        if (!m_ctx.receivedBook()
+            && (laLoai(m_ctx.Txtloaibaocao, Maloaibaocao()[25]) || laLoai(m_ctx.Txtloaibaocao, Maloaibaocao()[26])))
+            Data1_Reposition();
+    });
 }
 
 FrmNSCD::~FrmNSCD()

@@ -13,6 +13,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QRadioButton;
 class QTableView;
 class RecordsetModel;
 
@@ -71,6 +72,7 @@ private:
     QLabel *m_stateLabel = nullptr, *m_stateLabel1 = nullptr;
     QPushButton *m_switch = nullptr, *m_chon = nullptr;
     QCheckBox *m_checkloc = nullptr;
+    QRadioButton *m_byCode = nullptr;
     QLineEdit *m_modeBox = nullptr, *m_bookBox = nullptr;
     NapNavigator *m_record = nullptr;
     QTableView *m_received = nullptr, *m_own = nullptr;
