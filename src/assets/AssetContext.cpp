@@ -6,11 +6,6 @@ const QString kXemdanhmuc = QStringLiteral("Xem danh mục TSCĐ");
 const QString kXemdachon = QStringLiteral("Xem tài sản đã chọn");
 const QString kXembanghaomon = QStringLiteral("Xem bảng tính hao mòn TSCĐ");
 
-bool AssetListQuery::sameAs(const AssetListQuery &other) const
-{
-    return sql.compare(other.sql, Qt::CaseInsensitive) == 0 && values == other.values;
-}
-
 bool matchesChosenCaption(const QString &caption)
 {
     return matchesPattern(caption, QStringLiteral("* ch?n"));

@@ -1,17 +1,10 @@
 #pragma once
 
-#include <QString>
-#include <QVariantList>
+#include "common/BoundQuery.h"
 
-// The SQL of a list with the values bound to its "?" placeholders; typed
-// text only ever travels in the values.
-struct AssetListQuery {
-    QString sql;
-    QVariantList values;
-    bool isEmpty() const { return sql.isEmpty(); }
-    // Same statement (letter case ignored) and same values.
-    bool sameAs(const AssetListQuery &other) const;
-};
+#include <QString>
+
+using AssetListQuery = BoundQuery;
 
 // One filter of the asset list: its check box and its text box.
 struct AssetFilter {

@@ -6,6 +6,7 @@
 #include "app/ui/FrmLogin.h"
 #include "app/ui/FrmNiendoketoan.h"
 #include "assets/ui/AssetCommands.h"
+#include "budget/ui/NSCDCommands.h"
 #include "balances/BookLock.h"
 #include "balances/YearEndCarry.h"
 #include "balances/ui/FrmSodudaunam.h"
@@ -82,6 +83,7 @@ void installSessionWindows()
     installVoucherCommands();
     installSearchCommands();
     installAssetCommands();
+    installNSCDCommands();
     if (FrmMain *w = FrmMain::current())
         w->updateCommandStates();
 }

@@ -1,0 +1,103 @@
+// Times a refresh of the budget report register (the filter's query read
+// into the register's recordset) on a finance file with many report
+// headers, beside a plain ordered select of the same headers read the same way.
+//
+//   bench_budget [--headers N]     (default 20,000)
+
+#include "BenchTemplates.h"
+#include "budget/NSCDRegister.h"
+#include "budget/ReportTypes.h"
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+
+#include <QTemporaryDir>
+#include <QVector>
+
+namespace {
+bool fill(sqlite3 *db, int headers)
+{
+    static const char *const kinds[] = {"Cơ sở HCSN TW", "Doanh nghiệp khác", "Cơ quan LĐLĐ quận"};
+    if (!exec(db, "BEGIN"))
+        return false;
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO baocaoNSCD (loaibaocao, kybaocao, tendonvi, Madonvi, matt, loaidonvi, "
+                       "khoidonvi, tendonvicap2, tendonvicap3, IDphongban) VALUES (?,?,?,?,?,?,?,?,?,?)",
+                       -1, &st, nullptr);
+    QStringList types;
+    for (const QString &t : Tenloaibaocao())
+        if (!t.isEmpty())
+            types << t;
+    for (int i = 0; i < headers; ++i) {
+        const QByteArray type = types.at(i % types.size()).toUtf8();
+        const QByteArray period = Kybaocao().at(i % 8).toUtf8();
+        const QByteArray unit = "Công đoàn cơ sở số " + QByteArray::number(i % 4000);
+        const QByteArray code = "DV" + QByteArray::number(i % 4000);
+        const QByteArray cap2 = "LĐLĐ Tỉnh " + QByteArray::number(i % 60);
+        const QByteArray cap3 = "Huyện " + QByteArray::number(i % 700);
+        sqlite3_bind_text(st, 1, type.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 2, period.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 3, unit.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 4, code.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 5, code.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 6, kinds[i % 3], -1, SQLITE_STATIC);
+        sqlite3_bind_text(st, 7, "Giáo dục", -1, SQLITE_STATIC);
+        sqlite3_bind_text(st, 8, cap2.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 9, cap3.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int(st, 10, i % 10 == 0 ? 2222 : 0);
+        if (sqlite3_step(st) != SQLITE_DONE)
+            return false;
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    return exec(db, "COMMIT");
+}
+
+double timeRead(Database &db, const BoundQuery &q, int *rows)
+{
+    QVector<double> runs;
+    for (int i = 0; i < 5; ++i) {
+        QElapsedTimer t;
+        t.start();
+        Recordset rs = Recordset::fromQuery(db, q.sql, q.values);
+        *rows = rs.recordCount();
+        runs << ms(t);
+    }
+    return median(runs);
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication qapp(argc, argv);
+    int headers = 20000;
+    const QStringList args = qapp.arguments();
+    const int at = int(args.indexOf(QStringLiteral("--headers")));
+    if (at > 0 && at + 1 < args.size())
+        headers = args.at(at + 1).toInt();
+    QTemporaryDir dir;
+    const QString file = dir.path() + QStringLiteral("/TCCD2026.MDB");
+    Database db;
+    if (!copyTemplate(QStringLiteral("TCCDgoc.MDB"), file) || !db.open(file) || !fill(db.handle(), headers)) {
+        std::fprintf(stderr, "cannot make the finance file (templates in %s)\n", qPrintable(templateFolder()));
+        return 1;
+    }
+    int plainRows = 0, registerRows = 0, filteredRows = 0;
+    timeRead(db, Locdanhsachbaocao({}), &registerRows);   // warm the file cache
+    const double plain = timeRead(
+        db,
+        {QStringLiteral("select * from baocaoNSCD order by loaibaocao,idphongban,loaidonvi,khoidonvi,madonvi,matt,"
+                        "kybaocao,id"),
+         {}},
+        &plainRows);
+    const double full = timeRead(db, Locdanhsachbaocao({}), &registerRows);
+    RegisterFilter f;
+    f.Checkloc = true;
+    f.tendonvi = {true, QStringLiteral("số 1")};
+    f.kybaocao = {true, QStringLiteral("Quý II")};
+    const double filtered = timeRead(db, Locdanhsachbaocao(f), &filteredRows);
+    std::printf("headers %d\nplain ordered select  %8.1f ms (%d rows)\nregister refresh      %8.1f ms (%d rows)  "
+                "ratio %.2f\nfiltered refresh      %8.1f ms (%d rows)\n",
+                headers, plain, plainRows, full, registerRows, full / plain, filtered, filteredRows);
+    return full <= 4 * plain ? 0 : 2;
+}

@@ -1,0 +1,25 @@
+#include "budget/NSCDContext.h"
+
+#include "budget/ReportTypes.h"
+
+bool RegisterFilter::anyTicked() const
+{
+    return cap2.ticked || cap3.ticked || loaidonvi.ticked || khoidonvi.ticked || tendonvi.ticked || loaibaocao.ticked
+           || kybaocao.ticked || DVchuaQT;
+}
+
+bool NSCDContext::isMode(const char *mode) const
+{
+    return Txtchedorieng.compare(QLatin1String(mode), Qt::CaseInsensitive) == 0;
+}
+
+bool NSCDContext::receivedBook() const
+{
+    return laSoNhan(Txtkieudulieu);
+}
+
+NSCDHooks &nscdHooks()
+{
+    static NSCDHooks hooks;
+    return hooks;
+}

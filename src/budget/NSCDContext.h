@@ -1,0 +1,74 @@
+#pragma once
+
+#include "common/BoundQuery.h"
+
+#include <QString>
+
+#include <functional>
+
+// One condition of the register filter: its box and its value.
+struct FilterCondition {
+    bool ticked = false;
+    QString value;
+    bool active() const { return ticked && !value.trimmed().isEmpty(); }
+};
+
+// The register filter panel (received reports only).
+struct RegisterFilter {
+    bool Checkloc = false;          // the master box
+    bool panelVisible = false;      // Framedieukiendonvidutoan is shown
+    FilterCondition cap2, cap3, loaidonvi, khoidonvi, tendonvi, loaibaocao, kybaocao;
+    bool DVchuaQT = false;          // CheckDVchuaQT
+    // At least one of the eight condition boxes is ticked.
+    bool anyTicked() const;
+};
+
+// The working unit's profile: the fifteen columns of thongtinchung.
+struct Hosodonvi {
+    QString tencaptrenTT, tendonvi, tentinhnganh, tenquanhuyen, loaidonvi, diadanh, Nguoilapbaocao, Phutrachketoan,
+        TenThutruong, Khoidonvi, chucdanhphutrachketoan, dekybc1, dekybc2, dekybc3, tennguoikybc;
+};
+
+// What the budget report window holds that the window-free routines, the
+// line engine, the consolidation and the printing read. The window keeps
+// it up to date from its controls.
+struct NSCDContext {
+    QString Txtchedorieng = QStringLiteral("xem");      // "xem", "nap", "sua"
+    QString Txtkieudulieu = QStringLiteral("baocaoNSCD");
+    bool Duocsua = false;
+    bool Dungtaikhoan = true;
+
+    // Header of the report on show
+    QString Txtloaibaocao, Txtkybaocao, Mtxttendonvi, MtxtMadonvi, TxtloaiTS;
+    qint64 IDbaocao = 0;
+    bool CheckDaduyet = false;      // "Chưa quyết toán"
+
+    // Register
+    RegisterFilter filter;
+    BoundQuery Sqldanhsachcu;       // the received-report query last read
+    qint64 IDtrove = 0, IDtrovetonghop = 0;
+    QString Trangthaikhungloc = QStringLiteral("dong");
+    bool Optionmadonvi = true;      // summary books ordered by unit code
+    QString Tenluoihientai;
+
+    Hosodonvi profile;
+    QString Dieukienky, Dieukiendonvi;  // period and unit conditions of the engines
+
+    bool isMode(const char *mode) const;
+    bool viewing() const { return isMode("xem"); }
+    bool receivedBook() const;
+};
+
+// Hooks the line engine, consolidation, printing and exchange fill in;
+// until then each does nothing and reports success.
+struct NSCDHooks {
+    std::function<bool(NSCDContext &)> Trichdulieuketoan, Tonghopbaocao, Cmdin, Guifilebaocao, Nhapfilebaocao;
+    std::function<void(NSCDContext &)> Tinhlaidongtong;
+};
+NSCDHooks &nscdHooks();
+
+// Zero sums the total-row roll-up reads (Dstong): constants, so a fresh work
+// database gives them too.
+struct Dstong {
+    static constexpr qint64 sumsodutoan = 0, sumsoquyettoan = 0, sumsoluyke = 0;
+};

@@ -1,0 +1,485 @@
+#include "budget/ui/FrmNSCD.h"
+
+#include "budget/NSCDModes.h"
+#include "budget/NSCDRegister.h"
+#include "budget/ReportGrids.h"
+#include "budget/ReportTypes.h"
+#include "budget/ui/NSCDFilterPanel.h"
+#include "budget/ui/NSCDHeader.h"
+#include "budget/ui/NSCDReportGrids.h"
+#include "common/RecordsetModel.h"
+#include "common/ui/MousePointer.h"
+#include "common/ui/WorkArea.h"
+#include "session/AppState.h"
+#include "session/MainFrame.h"
+#include "session/Thongbao.h"
+#include "vouchers/ui/NapNavigator.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+const QString kNSCDUnfinished =
+    QStringLiteral("Phải hoàn thành việc nạp, sửa báo cáo trước khi đóng các cửa sổ chương trình!");
+
+namespace {
+QPointer<FrmNSCD> s_current;
+
+QString dataError(const QString &error)
+{
+    return QStringLiteral("Gặp lỗi khi truy cập dữ liệu:") + error;
+}
+
+QTableView *registerGrid(QWidget *parent, const char *name, RecordsetModel *model)
+{
+    auto *g = new QTableView(parent);
+    g->setObjectName(QLatin1String(name));
+    g->setModel(model);
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->setSelectionMode(QAbstractItemView::SingleSelection);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->verticalHeader()->setDefaultSectionSize(20);
+    g->verticalHeader()->hide();
+    g->horizontalHeader()->setStretchLastSection(true);
+    return g;
+}
+
+QPushButton *button(QWidget *parent, const char *name, const QString &caption)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    return b;
+}
+} // namespace
+
+FrmNSCD *FrmNSCD::current()
+{
+    return s_current;
+}
+
+FrmNSCD::FrmNSCD()
+{
+    setObjectName(QStringLiteral("frmNSCD"));
+    setWindowTitle(QStringLiteral("Báo cáo ngân sách công đoàn"));
+    s_current = this;
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(6, 6, 6, 6);
+    column->setSpacing(4);
+
+    auto *top = new QHBoxLayout;
+    m_stateLabel1 = new QLabel(this);
+    m_stateLabel1->setObjectName(QStringLiteral("Lbltrangthai1"));
+    m_stateLabel1->setAutoFillBackground(true);
+    m_stateLabel1->setFixedWidth(12);
+    m_stateLabel = new QLabel(this);
+    m_stateLabel->setObjectName(QStringLiteral("lbltrangthai"));
+    m_stateLabel->setAutoFillBackground(true);
+    m_stateLabel->setAlignment(Qt::AlignCenter);
+    m_stateLabel->setMinimumWidth(220);
+    QFont bold = m_stateLabel->font();
+    bold.setBold(true);
+    m_stateLabel->setFont(bold);
+    top->addWidget(m_stateLabel1);
+    top->addWidget(m_stateLabel);
+    m_switch = button(this, "Cmdchuyenchedo", QStringLiteral("Chuyển chế độ"));
+    m_chon = button(this, "cmdchon", QStringLiteral("Chọn báo cáo"));
+    m_checkloc = new QCheckBox(QStringLiteral("Lọc"), this);
+    m_checkloc->setObjectName(QStringLiteral("Checkloc"));
+    top->addWidget(m_switch);
+    top->addWidget(m_chon);
+    top->addWidget(m_checkloc);
+    top->addSpacing(12);
+    m_byCode = new QRadioButton(QStringLiteral("Xếp theo mã ĐV"), this);
+    m_byCode->setObjectName(QStringLiteral("Optionmadonvi"));
+    m_byCode->setChecked(true);
+    auto *byName = new QRadioButton(QStringLiteral("Xếp theo tên ĐV"), this);
+    byName->setObjectName(QStringLiteral("Optiontendonvi"));
+    top->addWidget(m_byCode);
+    top->addWidget(byName);
+    top->addStretch(1);
+    m_record = new NapNavigator(this);
+    top->addWidget(m_record);
+    auto *close = button(this, "cmdclose", QStringLiteral("&Kết thúc"));
+    top->addWidget(close);
+    column->addLayout(top);
+
+    auto *split = new QSplitter(Qt::Horizontal, this);
+    auto *left = new QWidget(split);
+    auto *leftColumn = new QVBoxLayout(left);
+    leftColumn->setContentsMargins(0, 0, 0, 0);
+    m_receivedModel = new RecordsetModel(this);
+    m_receivedModel->setSource(&m_register, {{QStringLiteral("Loại BC + Tên đơn vị"), QStringLiteral("Tendonvimoi")}});
+    m_ownModel = new RecordsetModel(this);
+    m_ownModel->setSource(&m_register, {{QStringLiteral("Tên báo cáo"), QStringLiteral("loaibaocao")}});
+    m_received = registerGrid(left, "DBGrid1", m_receivedModel);
+    m_own = registerGrid(left, "DBGrid2", m_ownModel);
+    m_own->hide();
+    leftColumn->addWidget(m_received);
+    leftColumn->addWidget(m_own);
+    auto *right = new QWidget(split);
+    auto *rightColumn = new QVBoxLayout(right);
+    rightColumn->setContentsMargins(0, 0, 0, 0);
+    m_filter = new NSCDFilterPanel(right);
+    m_filter->hide();
+    m_header = new NSCDHeader(right);
+    m_grids = new NSCDReportGrids(right);
+    rightColumn->addWidget(m_filter);
+    rightColumn->addWidget(m_header);
+    rightColumn->addWidget(m_grids, 1);
+    split->addWidget(left);
+    split->addWidget(right);
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 4);
+    split->setSizes({260, 1000});
+    column->addWidget(split, 1);
+
+    m_modeBox = new QLineEdit(QStringLiteral("xem"), this);
+    m_modeBox->setObjectName(QStringLiteral("Txtchedorieng"));
+    m_modeBox->hide();
+    m_bookBox = new QLineEdit(kBaocaoNSCD, this);
+    m_bookBox->setObjectName(QStringLiteral("Txtkieudulieu"));
+    m_bookBox->hide();
+
+    connect(m_record, &NapNavigator::moveRequested, this, [this](NapNavigator::Move move) {
+        const int at = m_register.bookmark();
+        moveTo(move == NapNavigator::Move::First      ? 0
+               : move == NapNavigator::Move::Previous ? at - 1
+               : move == NapNavigator::Move::Next     ? at + 1
+                                                      : m_register.recordCount() - 1);
+    });
+    connect(m_record, &NapNavigator::numberEntered, this, [this](const QString &text) {
+        bool ok = false;
+        const int n = text.section(QLatin1Char('/'), 0, 0).trimmed().toInt(&ok);
+        if (ok)
+            moveTo(n - 1);
+        else
+            Data1_Reposition();
+    });
+    for (QTableView *g : {m_received, m_own})
+        connect(g->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &now) {
+            if (now.isValid() && now.row() != m_register.bookmark())
+                moveTo(now.row());
+        });
+    connect(m_switch, &QPushButton::clicked, this, &FrmNSCD::Cmdchuyenchedo_Click);
+    connect(m_chon, &QPushButton::clicked, this, &FrmNSCD::cmdchon_Click);
+    connect(m_checkloc, &QCheckBox::clicked, this, &FrmNSCD::Checkloc_Click);
+    connect(m_filter, &NSCDFilterPanel::conditionsChanged, this, &FrmNSCD::Datchonloc);
+    connect(m_filter, &NSCDFilterPanel::level2Chosen, this, [this] { m_filter->fillLevel3(app().DulieuTCCD); });
+    connect(close, &QPushButton::clicked, this, &FrmNSCD::closeWindow);
+    // The unit rows of an own summary book follow the chosen order.
+    connect(m_byCode, &QRadioButton::toggled, this, [this](bool byCode) {
+        m_ctx.Optionmadonvi = byCode;
+        if (!m_ctx.receivedBook()
+            && (laLoai(m_ctx.Txtloaibaocao, Maloaibaocao()[25]) || laLoai(m_ctx.Txtloaibaocao, Maloaibaocao()[26])))
+            Data1_Reposition();
+    });
+}
+
+FrmNSCD::~FrmNSCD()
+{
+    Form_Unload();
+}
+
+FrmNSCD *FrmNSCD::open()
+{
+    setHourglass();
+    FrmNSCD *w = s_current;
+    if (!w) {
+        w = new FrmNSCD;
+        w->Form_Load();
+    }
+    if (QMdiSubWindow *sub = showWorkWindowCovering(w))
+        sub->setFocus();
+    w->show();
+    app().DangmoNSCD = true;
+    setNormalPointer();
+    return w;
+}
+
+void FrmNSCD::Form_Load()
+{
+    AppState &s = app();
+    m_ctx.Duocsua = s.Quyennguoidung.contains(QLatin1String("Ns"), Qt::CaseInsensitive);
+    m_ctx.Dungtaikhoan = s.Dungtaikhoan;
+    showBusyStatus();
+    if (!Taoquerynscd(s.DulieuTCCD, s.DulieuHT, s.FileTCCD, s.FileHTTK))
+        Hienthongbao(dataError(s.DulieuTCCD.lastError()), QStringLiteral("ok"));
+    Napthongtindonvi(s.DulieuHTTK, m_ctx.profile);
+    m_filter->fillLists(s.DulieuTCCD);
+    m_chon->setEnabled(m_ctx.Dungtaikhoan);
+    m_checkloc->setVisible(m_ctx.Dungtaikhoan);
+    showBook();
+    Locdanhsachbaocao();
+    setMode(QStringLiteral("xem"));
+    showIdleStatus();
+}
+
+void FrmNSCD::setMode(const QString &mode)
+{
+    m_ctx.Txtchedorieng = mode;
+    m_modeBox->setText(mode);
+    Datchedonhap();
+}
+
+void FrmNSCD::Datchedonhap()
+{
+    Napdsloaibaocao();
+    const bool xem = m_ctx.viewing();
+    if (!xem) {
+        m_ctx.Trangthaikhungloc = m_filter->isHidden() ? QStringLiteral("dong") : QStringLiteral("mo");
+        Hienkhungloc(false);
+    } else if (m_ctx.Trangthaikhungloc == QLatin1String("mo")) {
+        Hienkhungloc(true);
+    }
+    const QMap<QString, ControlState> states = ::Datchedonhap(m_ctx);
+    for (auto it = states.cbegin(); it != states.cend(); ++it) {
+        if (it.key() == QLatin1String("Luoibaocao") || it.key() == QLatin1String("mrecnum")) {
+            QWidget *w = it.key() == QLatin1String("mrecnum") ? static_cast<QWidget *>(m_record) : m_grids;
+            if (it->enabled)
+                w->setEnabled(*it->enabled);
+            continue;
+        }
+        QWidget *w = findChild<QWidget *>(it.key());
+        if (!w)
+            continue;
+        if (it->enabled)
+            w->setEnabled(*it->enabled);
+        if (it->visible)
+            w->setVisible(*it->visible);
+        if (it->caption && it.key() != QLatin1String("lbltrangthai"))
+            w->setProperty("text", *it->caption);
+    }
+    if (xem)
+        showBook();
+}
+
+void FrmNSCD::showBook()
+{
+    const bool received = m_ctx.receivedBook();
+    m_bookBox->setText(m_ctx.Txtkieudulieu);
+    m_stateLabel->setText(received ? QStringLiteral("Nhập BC của cấp dưới") : QStringLiteral("Tổng hợp BC gửi cấp trên"));
+    QPalette p = m_stateLabel->palette();
+    p.setColor(QPalette::Window, mauTrangthai(m_ctx.Txtkieudulieu));
+    p.setColor(QPalette::WindowText, Qt::black);
+    m_stateLabel->setPalette(p);
+    m_stateLabel1->setPalette(p);
+    m_received->setVisible(received);
+    m_own->setVisible(!received);
+    m_chon->setEnabled(received && m_ctx.Dungtaikhoan);
+    m_checkloc->setVisible(m_ctx.Dungtaikhoan);
+}
+
+qint64 FrmNSCD::currentId() const
+{
+    return m_register.bof() || m_register.eof() ? 0 : m_register.value(QStringLiteral("id")).toLongLong();
+}
+
+bool FrmNSCD::openRegister(const BoundQuery &q, qint64 returnTo)
+{
+    Recordset rs = Recordset::fromQuery(app().DulieuTCCD, q.sql, q.values);
+    if (!rs.isOpen()) {
+        Hienthongbao(dataError(rs.lastError()), QStringLiteral("ok"));
+        return false;
+    }
+    m_register = std::move(rs);
+    m_register.moveFirst();
+    if (m_register.recordCount() > 0 && returnTo > 0) {
+        const int at = [&] {
+            for (int i = 0; i < m_register.recordCount(); ++i) {
+                m_register.setBookmark(i);
+                if (m_register.value(QStringLiteral("id")).toLongLong() == returnTo)
+                    return i;
+            }
+            return m_register.recordCount() - 1;
+        }();
+        m_register.setBookmark(at);
+    }
+    m_receivedModel->reset();
+    m_ownModel->reset();
+    Data1_Reposition();
+    return true;
+}
+
+void FrmNSCD::Locdanhsachbaocao()
+{
+    if (!m_ctx.receivedBook())
+        return;
+    m_ctx.filter.Checkloc = m_checkloc->isChecked();
+    m_ctx.filter.panelVisible = !m_filter->isHidden();
+    m_filter->fillFilter(m_ctx.filter);
+    const BoundQuery q = ::Locdanhsachbaocao(m_ctx.filter);
+    if (q.sameAs(m_ctx.Sqldanhsachcu))
+        return;
+    if (openRegister(q, m_ctx.IDtrove))
+        m_ctx.Sqldanhsachcu = q;
+}
+
+void FrmNSCD::moveTo(int row)
+{
+    if (m_register.recordCount() == 0)
+        return Data1_Reposition();
+    m_register.setBookmark(std::clamp(row, 0, m_register.recordCount() - 1));
+    Data1_Reposition();
+}
+
+void FrmNSCD::Data1_Reposition()
+{
+    if (m_ctx.isMode("nap"))
+        return;
+    const int count = m_register.recordCount();
+    if (count > 0 && (m_register.bof() || m_register.eof()))
+        m_register.moveLast();
+    m_record->showPosition(count ? m_register.bookmark() : -1, count);
+    QTableView *list = m_ctx.receivedBook() ? m_received : m_own;
+    if (count > 0 && list->currentIndex().row() != m_register.bookmark()) {
+        const QSignalBlocker block(list->selectionModel());
+        list->setCurrentIndex(list->model()->index(m_register.bookmark(), 0));
+        list->scrollTo(list->currentIndex());
+    }
+    if (!m_ctx.viewing())
+        return;
+    if (count == 0) {
+        m_header->clearType();
+        m_ctx.Txtloaibaocao.clear();
+        m_grids->Lammoiluoi(m_ctx.Tenluoihientai, false);
+        m_lines = Recordset();
+        return;
+    }
+    m_header->showRow(m_register);
+    m_ctx.Txtloaibaocao = m_header->type();
+    m_ctx.IDbaocao = currentId();
+    m_ctx.CheckDaduyet = m_register.value(QStringLiteral("IDphongban")).toLongLong() != 0;
+    const BoundQuery q = dongBaocao(m_ctx.Txtkieudulieu, m_ctx.Txtloaibaocao, m_ctx.IDbaocao, m_ctx.Optionmadonvi);
+    m_lines = Recordset::fromQuery(app().DulieuTCCD, q.sql, q.values);
+    if (!m_lines.isOpen())
+        Hienthongbao(dataError(m_lines.lastError()), QStringLiteral("ok"));
+    // The consolidated estimate and settlement open on item 22.
+    const bool on22 = laLoai(m_ctx.Txtloaibaocao, QStringLiteral("B15-")) || laLoai(m_ctx.Txtloaibaocao, QStringLiteral("B08-"));
+    int current = m_lines.recordCount() - 1;
+    if (on22)
+        for (int i = 0; i < m_lines.recordCount(); ++i) {
+            m_lines.setBookmark(i);
+            if (m_lines.value(QStringLiteral("masomuc")).toString() == QLatin1String("22")) {
+                current = i;
+                break;
+            }
+        }
+    m_lines.setBookmark(current);
+    m_ctx.Tenluoihientai = m_grids->show(m_ctx.Txtloaibaocao, &m_lines, mauLuoi(m_ctx.Txtkieudulieu));
+    if (QTableView *g = m_grids->shown(); g && current >= 0) {
+        g->setCurrentIndex(g->model()->index(current, on22 ? 7 : 0));
+        g->scrollTo(g->currentIndex(), on22 ? QAbstractItemView::PositionAtTop : QAbstractItemView::EnsureVisible);
+    }
+}
+
+void FrmNSCD::Cmdchuyenchedo_Click()
+{
+    if (m_ctx.receivedBook()) {
+        m_ctx.Trangthaikhungloc = m_filter->isHidden() ? QStringLiteral("dong") : QStringLiteral("mo");
+        if (!m_filter->isHidden())
+            Hienkhungloc(false);
+        m_ctx.IDtrove = currentId();
+        m_ctx.Txtkieudulieu = kTonghopbaocaoNSCD;
+        showBook();
+        openRegister(danhsachTonghop(), m_ctx.IDtrovetonghop);
+    } else {
+        m_ctx.IDtrovetonghop = currentId();
+        m_ctx.Txtkieudulieu = kBaocaoNSCD;
+        showBook();
+        openRegister(m_ctx.Sqldanhsachcu, m_ctx.IDtrove);
+        if (m_ctx.Trangthaikhungloc == QLatin1String("mo"))
+            Hienkhungloc(true);
+    }
+    Napdsloaibaocao();
+}
+
+void FrmNSCD::Hienkhungloc(bool show)
+{
+    if (show) {
+        if (!m_ctx.receivedBook() || !m_ctx.viewing() || !m_filter->isHidden())
+            return;
+        m_filter->show();
+        m_chon->setText(QStringLiteral("Đóng cửa sổ"));
+    } else {
+        m_filter->hide();
+        m_chon->setText(QStringLiteral("Chọn báo cáo"));
+    }
+}
+
+void FrmNSCD::cmdchon_Click()
+{
+    m_ctx.IDtrove = currentId();
+    Hienkhungloc(m_filter->isHidden());
+    Locdanhsachbaocao();
+}
+
+void FrmNSCD::Checkloc_Click()
+{
+    Locdanhsachbaocao();
+}
+
+void FrmNSCD::Datchonloc()
+{
+    if (m_filter->isHidden())
+        return;
+    const bool wanted = m_filter->anyTicked();
+    if (m_checkloc->isChecked() != wanted)
+        m_checkloc->setChecked(wanted);
+    m_ctx.IDtrove = currentId();
+    Locdanhsachbaocao();
+}
+
+void FrmNSCD::Napdsloaibaocao()
+{
+    QStringList list;
+    bool unchanged = false;
+    if (!::Napdsloaibaocao(app().DulieuTCCD, m_ctx, list, &unchanged))
+        Hienthongbao(dataError(app().DulieuTCCD.lastError()), QStringLiteral("ok"));
+    else if (!unchanged)
+        m_header->setTypeList(list);
+}
+
+bool FrmNSCD::closeWindow()
+{
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        return sub->close();
+    return close();
+}
+
+void FrmNSCD::closeEvent(QCloseEvent *event)
+{
+    if (!m_ctx.viewing()) {
+        Hienthongbao(kNSCDUnfinished, QStringLiteral("ok"));
+        event->ignore();
+        return;
+    }
+    Form_Unload();
+    event->accept();
+}
+
+void FrmNSCD::Form_Unload()
+{
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
+    app().DangmoNSCD = false;
+    Xoaquerynscd(app().DulieuTCCD, app().DulieuHT);
+    if (s_current == this)
+        s_current = nullptr;
+    setMainToolbarEnabled(true);
+    setNormalPointer();
+    showIdleStatus();
+}

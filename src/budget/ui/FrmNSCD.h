@@ -1,0 +1,85 @@
+#pragma once
+
+#include "budget/NSCDContext.h"
+#include "platform/db/Recordset.h"
+
+#include <QWidget>
+
+class NapNavigator;
+class NSCDFilterPanel;
+class NSCDHeader;
+class NSCDReportGrids;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTableView;
+class RecordsetModel;
+
+// The budget report window: the register of received reports or of own
+// summaries, the filter panel, the header of the report on show and its
+// grid. It owns the layout, the mode and the register; the filter panel,
+// header and grids are parts of their own, and what they decide is
+// window-free code reading the window's NSCDContext.
+class FrmNSCD : public QWidget {
+    Q_OBJECT
+public:
+    // Opens the window on the received reports in view mode (or brings it forward).
+    static FrmNSCD *open();
+    static FrmNSCD *current();
+    ~FrmNSCD() override;
+
+    NSCDContext &context() { return m_ctx; }
+    const Recordset &reports() const { return m_register; }
+    const Recordset &lines() const { return m_lines; }
+
+    // Builds the register query from the filter; re-reads only when it changed.
+    void Locdanhsachbaocao();
+    // Shows the register's current report (the row-change handler).
+    void Data1_Reposition();
+    // Moves the register to a row (0-based) and shows it.
+    void moveTo(int row);
+    // Switches between received reports and own summaries; each keeps its place.
+    void Cmdchuyenchedo_Click();
+    // Opens or closes the filter panel.
+    void cmdchon_Click();
+    void Hienkhungloc(bool show);
+    // Writes the mode into Txtchedorieng (the commands that add and edit set it).
+    void setMode(const QString &mode);
+    // "&Kết thúc": closes unless a report is being added or edited.
+    bool closeWindow();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    FrmNSCD();
+    void Form_Load();
+    void Form_Unload();
+    bool openRegister(const BoundQuery &q, qint64 returnTo);
+    void showBook();
+    void Napdsloaibaocao();
+    // Puts the controls into the state of the mode in Txtchedorieng.
+    void Datchedonhap();
+    void Checkloc_Click();
+    void Datchonloc();
+    qint64 currentId() const;
+
+    NSCDContext m_ctx;
+    Recordset m_register, m_lines;
+    bool m_unloaded = false;
+    QLabel *m_stateLabel = nullptr, *m_stateLabel1 = nullptr;
+    QPushButton *m_switch = nullptr, *m_chon = nullptr;
+    QCheckBox *m_checkloc = nullptr;
+    QRadioButton *m_byCode = nullptr;
+    QLineEdit *m_modeBox = nullptr, *m_bookBox = nullptr;
+    NapNavigator *m_record = nullptr;
+    QTableView *m_received = nullptr, *m_own = nullptr;
+    RecordsetModel *m_receivedModel = nullptr, *m_ownModel = nullptr;
+    NSCDFilterPanel *m_filter = nullptr;
+    NSCDHeader *m_header = nullptr;
+    NSCDReportGrids *m_grids = nullptr;
+};
+
+extern const QString kNSCDUnfinished;

@@ -1,0 +1,9 @@
+#include "budget/ui/NSCDCommands.h"
+
+#include "budget/ui/FrmNSCD.h"
+#include "main/MainCommands.h"
+
+void installNSCDCommands()
+{
+    setCommandOpener(QStringLiteral("NSCD"), [](const QString &) { FrmNSCD::open(); });
+}

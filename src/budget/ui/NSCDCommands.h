@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the opener of the budget report window (toolbar "NSCD").
+void installNSCDCommands();

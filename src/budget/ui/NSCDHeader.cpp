@@ -1,0 +1,89 @@
+#include "budget/ui/NSCDHeader.h"
+
+#include "platform/db/Recordset.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+NSCDHeader::NSCDHeader(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("Framedonvi"));
+    auto *grid = new QGridLayout(this);
+    grid->setContentsMargins(4, 2, 4, 2);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(2);
+    m_loaibaocao = box("Txtloaibaocao", QStringLiteral("Loại báo cáo"), 0, 0, 3);
+    m_types = new QComboBox(this);
+    m_types->setObjectName(QStringLiteral("Combotenloaibaocao"));
+    m_types->setMinimumWidth(160);
+    grid->addWidget(m_types, 0, 4);
+    m_kybaocao = box("Txtkybaocao", QStringLiteral("Kỳ báo cáo"), 0, 5);
+    m_tendonvi = box("Mtxttendonvi", QStringLiteral("Tên đơn vị"), 1, 0, 3);
+    m_madonvi = box("MtxtMadonvi", QStringLiteral("Mã ĐV"), 1, 5);
+    m_loaidonvi = box("Txtloaidonvi", QStringLiteral("Loại đơn vị"), 2, 0);
+    m_khoidonvi = box("Txtkhoidonvi", QStringLiteral("Khối đơn vị"), 2, 2, 2);
+    m_captren = box("TxttencaptrenTT", QStringLiteral("Cấp trên TT"), 2, 5);
+    m_cap2 = box("TxtTendonvicap2", QStringLiteral("Tỉnh, ngành"), 3, 0);
+    m_cap3 = box("TxtTendonvicap3", QStringLiteral("Quận, huyện"), 3, 2, 2);
+    m_loaiTS = box("TxtloaiTS", QStringLiteral("Loại TS"), 3, 5);
+    m_daduyet = new QCheckBox(QStringLiteral("Chưa quyết toán"), this);
+    m_daduyet->setObjectName(QStringLiteral("CheckDaduyet"));
+    m_daduyet->setEnabled(false);
+    grid->addWidget(m_daduyet, 1, 4);
+    grid->setColumnStretch(1, 3);
+    grid->setColumnStretch(3, 2);
+    grid->setColumnStretch(6, 2);
+}
+
+QLineEdit *NSCDHeader::box(const char *name, const QString &caption, int row, int column, int span)
+{
+    auto *grid = static_cast<QGridLayout *>(layout());
+    auto *label = new QLabel(caption, this);
+    auto *edit = new QLineEdit(this);
+    edit->setObjectName(QLatin1String(name));
+    edit->setReadOnly(true);
+    label->setBuddy(edit);
+    grid->addWidget(label, row, column);
+    grid->addWidget(edit, row, column + 1, 1, span);
+    return edit;
+}
+
+void NSCDHeader::showRow(const Recordset &r)
+{
+    auto text = [&](const char *field) { return r.value(QLatin1String(field)).toString(); };
+    m_loaibaocao->setText(text("loaibaocao"));
+    m_kybaocao->setText(text("kybaocao"));
+    m_tendonvi->setText(text("tendonvi"));
+    m_madonvi->setText(text("Madonvi"));
+    m_loaidonvi->setText(text("loaidonvi"));
+    m_khoidonvi->setText(text("khoidonvi"));
+    m_captren->setText(text("tencaptrenTT"));
+    m_cap2->setText(text("tendonvicap2"));
+    m_cap3->setText(text("tendonvicap3"));
+    m_loaiTS->setText(text("loaits"));
+    m_daduyet->setChecked(r.value(QStringLiteral("IDphongban")).toLongLong() != 0);
+    // In view mode the type list points at the report's type.
+    m_types->setCurrentIndex(m_types->findText(m_loaibaocao->text(), Qt::MatchFixedString));
+    for (QLineEdit *e : {m_loaibaocao, m_tendonvi, m_cap2, m_cap3, m_captren})
+        e->setCursorPosition(0);
+}
+
+void NSCDHeader::clearType()
+{
+    m_loaibaocao->clear();
+}
+
+void NSCDHeader::setTypeList(const QStringList &types)
+{
+    m_types->clear();
+    m_types->addItems(types);
+    m_types->setCurrentIndex(m_types->findText(m_loaibaocao->text(), Qt::MatchFixedString));
+}
+
+QString NSCDHeader::type() const
+{
+    return m_loaibaocao->text();
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class Recordset;
+
+// The header of the report on show (Framedonvi): type, period, unit and its
+// place, the "Chưa quyết toán" mark and the header's type list. In view
+// mode every box is read-only.
+class NSCDHeader : public QWidget {
+    Q_OBJECT
+public:
+    explicit NSCDHeader(QWidget *parent = nullptr);
+    // Shows the register's current row; an empty register clears the type only.
+    void showRow(const Recordset &row);
+    void clearType();
+    void setTypeList(const QStringList &types);
+    QString type() const;
+
+private:
+    QLineEdit *box(const char *name, const QString &caption, int row, int column, int span = 1);
+    QLineEdit *m_loaibaocao, *m_kybaocao, *m_tendonvi, *m_madonvi, *m_loaidonvi, *m_khoidonvi, *m_captren, *m_cap2,
+        *m_cap3, *m_loaiTS;
+    QCheckBox *m_daduyet;
+    QComboBox *m_types;
+};

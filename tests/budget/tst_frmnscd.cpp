@@ -1,0 +1,283 @@
+#include "DataSetFixture.h"
+
+#include "budget/ReportTypes.h"
+#include "budget/ui/FrmNSCD.h"
+#include "budget/ui/NSCDCommands.h"
+#include "common/ui/WorkArea.h"
+#include "main/MainCommands.h"
+#include "session/AppState.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QtTest>
+
+// The budget report window: opening from the toolbar, the register and the
+// record box, each report in its type's grid, the switch between the two
+// registers, the filter panel and the closing.
+class TestFrmNSCD : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void opensFromToolbar();
+    void recordBoxShowsEachReport_data();
+    void recordBoxShowsEachReport();
+    void switchKeepsEachPlace();
+    void filterPanel();
+    void closingRefusedOutsideViewing();
+
+private:
+    template <class T> T *child(const char *name) const { return m_window->findChild<T *>(QLatin1String(name)); }
+    QString text(const char *name) const { return child<QLineEdit>(name)->text(); }
+    int rows(const char *grid) const { return child<QTableView>(grid)->model()->rowCount(); }
+    void typeRecord(const QString &position);
+    QTableView *shownReportGrid() const;
+    DataSetFixture *m_data = nullptr;
+    MessageRecorder *m_messages = nullptr;
+    QMdiArea *m_area = nullptr;
+    QPointer<FrmNSCD> m_window;
+};
+
+namespace {
+QString ten(const char *code)
+{
+    return tenLoaiTheoMa(QString::fromLatin1(code));
+}
+} // namespace
+
+void TestFrmNSCD::initTestCase()
+{
+    m_data = new DataSetFixture(QStringLiteral("dulieu"), [] {
+        AppState &s = app();
+        const char *headers[][4] = {{"B07-", "CĐ Trường A", "Cả năm", "0"},
+                                    {"B07-", "CĐ Trường B", "Quý I", "1111"},
+                                    {"B08b", "CĐ Bệnh viện", "Cả năm", "0"},
+                                    {"B12-", "LĐLĐ Huyện 1", "Cả năm", "0"},
+                                    {"B15-", "LĐLĐ Tỉnh X", "Cả năm", "0"}};
+        int id = 0;
+        for (auto &h : headers)
+            if (!DataSetFixture::run(s.DulieuTCCD,
+                                     QStringLiteral("insert into baocaoNSCD (id, loaibaocao, tendonvi, kybaocao, "
+                                                    "IDphongban) values (?,?,?,?,?)"),
+                                     {++id, ten(h[0]), QString::fromUtf8(h[1]), QString::fromUtf8(h[2]),
+                                      QString::fromLatin1(h[3]).toInt()}))
+                return false;
+        const char *chart[][3] = {{"01", "00", "Số CĐCS"}, {"22", "00", "Thu KPCĐ"}, {"23", "00", "Đoàn phí"}};
+        for (auto &c : chart)
+            if (!DataSetFixture::run(s.DulieuHTTK,
+                                     QStringLiteral("insert into MLNSCD (muc, tieumuc, chitieu, ploaibc) values (?,?,?,'1')"),
+                                     {c[0], c[1], QString::fromUtf8(c[2])}))
+                return false;
+        for (int report : {1, 3, 5})
+            for (int stt = 1; stt <= 3; ++stt)
+                if (!DataSetFixture::run(s.DulieuTCCD,
+                                         QStringLiteral("insert into chitieuNSCD (IDdonvi, ploaibc, STT, masomuc, "
+                                                        "masotieumuc, StrSoquyettoan) values (?, '1', ?, ?, '00', ?)"),
+                                         {report, stt, QStringList{"01", "22", "23"}.at(stt - 1),
+                                          QString::number(report * 1000 + stt)}))
+                    return false;
+        return DataSetFixture::run(s.DulieuTCCD,
+                                   QStringLiteral("insert into chitietTHSNCT (IDdonvi, STT, tendonvibc, Strf05) values "
+                                                  "(4, 1, 'ĐV 1', '12'), (4, 2, 'ĐV 2', '30')"))
+               && DataSetFixture::run(s.DulieuTCCD,
+                                      QStringLiteral("insert into TonghopbaocaoNSCD (id, loaibaocao, kybaocao) "
+                                                     "values (1, ?, 'Cả năm'), (2, ?, 'Cả năm'), (3, ?, 'Quý I')"),
+                                      {ten("B08-"), ten("B14-"), ten("S84-")})
+               && DataSetFixture::run(s.DulieuTCCD,
+                                      QStringLiteral("insert into TonghopchitietTHNSCD (IDdonvi, tendonvi, tinhnganh, "
+                                                     "tendonvibc) values (3, '02', 'A', 'Hai'), (3, '01', 'B', 'Một')"));
+    });
+    QVERIFY(m_data->isValid());
+}
+
+void TestFrmNSCD::cleanupTestCase()
+{
+    delete m_data;
+}
+
+void TestFrmNSCD::init()
+{
+    app().Quyennguoidung = QStringLiteral("QKs-Ts-Ns");
+    app().Dungtaikhoan = true;
+    m_messages = new MessageRecorder;
+    m_area = new QMdiArea;
+    m_area->resize(1260, 900);
+    m_area->show();
+    setWorkArea(m_area);
+    installNSCDCommands();
+    QVERIFY(runCommand(QStringLiteral("NSCD")));
+    m_window = FrmNSCD::current();
+    QVERIFY(m_window);
+}
+
+void TestFrmNSCD::cleanup()
+{
+    if (m_window) {
+        m_window->setMode(QStringLiteral("xem"));
+        m_window->closeWindow();
+    }
+    delete m_area;
+    m_area = nullptr;
+    setWorkArea(nullptr);
+    delete m_messages;
+    setCommandOpener(QStringLiteral("NSCD"), {});
+}
+
+void TestFrmNSCD::typeRecord(const QString &position)
+{
+    auto *box = child<QLineEdit>("mrecnum");
+    box->setFocus();
+    box->setText(position);
+    QTest::keyClick(box, Qt::Key_Return);
+}
+
+QTableView *TestFrmNSCD::shownReportGrid() const
+{
+    for (QTableView *g : m_window->findChildren<QTableView *>())
+        if (g->objectName() != QLatin1String("DBGrid1") && g->objectName() != QLatin1String("DBGrid2")
+            && g->isVisibleTo(m_window))
+            return g;
+    return nullptr;
+}
+
+void TestFrmNSCD::opensFromToolbar()
+{
+    QVERIFY(app().DangmoNSCD);
+    QCOMPARE(m_window->objectName(), QStringLiteral("frmNSCD"));
+    QCOMPARE(text("Txtchedorieng"), QStringLiteral("xem"));
+    QCOMPARE(text("Txtkieudulieu"), QStringLiteral("baocaoNSCD"));
+    QVERIFY(child<QTableView>("DBGrid1")->isVisibleTo(m_window));
+    QVERIFY(!child<QTableView>("DBGrid2")->isVisibleTo(m_window));
+    QCOMPARE(rows("DBGrid1"), 5);
+    auto *list = child<QTableView>("DBGrid1");
+    QCOMPARE(list->model()->index(1, 0).data().toString(), QStringLiteral("B07-(T) CĐ Trường B"));
+    QCOMPARE(text("mrecnum"), QStringLiteral("1/5"));
+    QCOMPARE(text("Txtloaibaocao"), ten("B07-"));
+    QCOMPARE(child<QLabel>("lbltrangthai")->text(), QStringLiteral("Nhập BC của cấp dưới"));
+    QCOMPARE(child<QPushButton>("cmdchon")->text(), QStringLiteral("Chọn báo cáo"));
+}
+
+void TestFrmNSCD::recordBoxShowsEachReport_data()
+{
+    QTest::addColumn<QString>("position");
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<QString>("firstCell");
+    QTest::addColumn<int>("hiddenColumn");
+    QTest::addColumn<bool>("temporary");
+    QTest::newRow("B07- temporary") << "2" << "DBGridquyettoan" << "" << -1 << true;
+    QTest::newRow("B08b hides 5, 6") << "3" << "DBGridquyettoan" << "Số CĐCS" << 5 << false;
+    QTest::newRow("B12- rows") << "4" << "DBGridchitietSNCT" << "1" << -1 << false;
+    QTest::newRow("B15- hides 8") << "5" << "DBGridtonghopdutoan" << "Số CĐCS" << 8 << false;
+    QTest::newRow("beyond the end: last") << "9" << "DBGridtonghopdutoan" << "Số CĐCS" << 8 << false;
+}
+
+void TestFrmNSCD::recordBoxShowsEachReport()
+{
+    QFETCH(QString, position);
+    QFETCH(QString, grid);
+    QFETCH(QString, firstCell);
+    QFETCH(int, hiddenColumn);
+    QFETCH(bool, temporary);
+    typeRecord(position);
+    QCOMPARE(text("mrecnum"), QStringLiteral("%1/5").arg(qMin(position.toInt(), 5)));
+    QTableView *g = shownReportGrid();
+    QVERIFY(g);
+    QCOMPARE(g->objectName(), grid);
+    QCOMPARE(g->model()->index(0, 0).data().toString(), firstCell);
+    if (hiddenColumn >= 0)
+        QVERIFY(g->isColumnHidden(hiddenColumn));
+    QCOMPARE(child<QCheckBox>("CheckDaduyet")->isChecked(), temporary);
+    QCOMPARE(g->palette().color(QPalette::Base), QColor(255, 192, 255));
+    if (grid == QLatin1String("DBGridtonghopdutoan")) {
+        // The consolidated estimate opens on item 22, in the province column.
+        QCOMPARE(g->currentIndex().row(), 1);
+        QCOMPARE(g->currentIndex().column(), 7);
+    }
+}
+
+void TestFrmNSCD::switchKeepsEachPlace()
+{
+    typeRecord(QStringLiteral("3"));
+    child<QPushButton>("Cmdchuyenchedo")->click();
+    QCOMPARE(text("Txtkieudulieu"), QStringLiteral("TonghopbaocaoNSCD"));
+    QVERIFY(child<QTableView>("DBGrid2")->isVisibleTo(m_window));
+    QVERIFY(!child<QTableView>("DBGrid1")->isVisibleTo(m_window));
+    QCOMPARE(child<QLabel>("lbltrangthai")->text(), QStringLiteral("Tổng hợp BC gửi cấp trên"));
+    QVERIFY(!child<QPushButton>("cmdchon")->isEnabled());
+    QCOMPARE(text("mrecnum"), QStringLiteral("1/3"));
+    typeRecord(QStringLiteral("2"));
+    QCOMPARE(text("Txtloaibaocao"), ten("B14-"));
+    QCOMPARE(shownReportGrid()->palette().color(QPalette::Base), QColor(255, 255, 128));
+    child<QPushButton>("Cmdchuyenchedo")->click();
+    QCOMPARE(text("mrecnum"), QStringLiteral("3/5"));
+    QCOMPARE(text("Txtloaibaocao"), ten("B08b"));
+    child<QPushButton>("Cmdchuyenchedo")->click();
+    QCOMPARE(text("mrecnum"), QStringLiteral("2/3"));
+    // A summary book's unit rows by code, or by name on request.
+    typeRecord(QStringLiteral("3"));
+    QTableView *book = shownReportGrid();
+    QCOMPARE(book->objectName(), QStringLiteral("DBGridsotonghopQTNSCD"));
+    QCOMPARE(book->model()->index(0, 1).data().toString(), QStringLiteral("01"));
+    child<QRadioButton>("Optiontendonvi")->click();
+    QCOMPARE(book->model()->index(0, 1).data().toString(), QStringLiteral("02"));
+}
+
+void TestFrmNSCD::filterPanel()
+{
+    typeRecord(QStringLiteral("2"));
+    child<QPushButton>("cmdchon")->click();
+    QVERIFY(child<QWidget>("Framedieukiendonvidutoan")->isVisibleTo(m_window));
+    QCOMPARE(child<QPushButton>("cmdchon")->text(), QStringLiteral("Đóng cửa sổ"));
+    child<QCheckBox>("CheckDVchuaQT")->click();
+    QVERIFY(child<QCheckBox>("Checkloc")->isChecked());
+    QCOMPARE(rows("DBGrid1"), 1);
+    QCOMPARE(text("Mtxttendonvi"), QStringLiteral("CĐ Trường B"));
+    child<QCheckBox>("CheckDVchuaQT")->click();
+    QVERIFY(!child<QCheckBox>("Checkloc")->isChecked());
+    QCOMPARE(rows("DBGrid1"), 5);
+    // A typed unit name narrows the register; the report on show stays when it passes.
+    auto *name = child<QLineEdit>("Mtendonvidanhap");
+    name->setFocus();
+    name->setText(QStringLiteral("trường"));
+    name->setModified(true);
+    QTest::keyClick(name, Qt::Key_Return);
+    QVERIFY(child<QCheckBox>("Checktendonvi")->isChecked());
+    QCOMPARE(rows("DBGrid1"), 2);
+    QCOMPARE(text("mrecnum"), QStringLiteral("2/2"));
+    // Closing the panel keeps the filter on.
+    child<QPushButton>("cmdchon")->click();
+    QVERIFY(!child<QWidget>("Framedieukiendonvidutoan")->isVisibleTo(m_window));
+    QCOMPARE(rows("DBGrid1"), 2);
+}
+
+void TestFrmNSCD::closingRefusedOutsideViewing()
+{
+    child<QPushButton>("cmdchon")->click();
+    m_window->setMode(QStringLiteral("nap"));
+    // Editing closes the filter panel and holds the register still.
+    QVERIFY(!child<QWidget>("Framedieukiendonvidutoan")->isVisibleTo(m_window));
+    QVERIFY(!child<QLineEdit>("mrecnum")->isEnabled());
+    QVERIFY(!child<QTableView>("DBGrid1")->isEnabled());
+    QVERIFY(!m_window->closeWindow());
+    QVERIFY(m_window);
+    QCOMPARE(m_messages->texts.value(0), kNSCDUnfinished);
+    QVERIFY(!child<QPushButton>("Cmdchuyenchedo")->isEnabled());
+    m_window->setMode(QStringLiteral("xem"));
+    QVERIFY(child<QWidget>("Framedieukiendonvidutoan")->isVisibleTo(m_window));
+    QVERIFY(child<QLineEdit>("mrecnum")->isEnabled());
+    QVERIFY(m_window->closeWindow());
+    QTRY_VERIFY(!m_window);
+    QVERIFY(!app().DangmoNSCD);
+    // The chart views of the window go with it.
+    QVERIFY(!app().DulieuTCCD.query(QStringLiteral("select 1 from QrchitieuNSCD")).isActive());
+}
+
+QTEST_MAIN(TestFrmNSCD)
+#include "tst_frmnscd.moc"
