@@ -7,6 +7,7 @@
 #include "common/NumberText.h"
 #include "ledger/TinhlaiTSCD.h"
 #include "platform/db/Database.h"
+#include "platform/db/StoredText.h"
 #include "platform/text/Val.h"
 
 #include <QStringList>
@@ -37,10 +38,10 @@ const QString kWork = QStringLiteral("thework");
 // An empty text is stored as '', never NULL.
 QVariant stored(const QVariant &v)
 {
-    return v.isNull() && v.typeId() == QMetaType::QString ? QVariant(QStringLiteral("")) : v;
+    return v.typeId() == QMetaType::QString ? QVariant(storedText(v.toString())) : v;
 }
 
-// Inserts a row of named values into a table; text given as is.
+// Inserts a row of named values into a table.
 bool insertRow(Database &db, const QString &table, const QVariantMap &row, const QStringList &columns)
 {
     QStringList names, marks;

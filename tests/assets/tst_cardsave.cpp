@@ -54,7 +54,7 @@ QVariantMap TestCardSave::newCard()
             {"donvitinh", "Cái"},         {"strsoluong", "2"},                {"strnguyengia", "3.000.000"},
             {"strtylehaomon", "10"},      {"strsotienhaomondauso", ""},       {"strgiatriconlai", "3.000.000"},
             {"sohieuts", "211-0001"},     {"sots", 1},                        {"sohieucttang", "PC 5"},
-            {"ngaycttang", "05/03/2026"}, {"tenphongban", "Văn phòng"},       {"bophan", ""}};
+            {"ngaycttang", "05/03/2026"}, {"tenphongban", "Văn phòng"},       {"bophan", QString()}};
 }
 
 bool TestCardSave::addSavedCard()
