@@ -8,6 +8,7 @@
 #include "common/Thaychutat.h"
 #include "common/ui/AmountBox.h"
 #include "common/ui/ConditionBoxKeys.h"
+#include "common/ui/SearchTitleBar.h"
 #include "common/ui/MousePointer.h"
 #include "common/ui/ThaychutatDieukhien.h"
 #include "session/AppState.h"
@@ -121,26 +122,8 @@ FrmtracuuTS::FrmtracuuTS(FrmTSCD *assets) : QDialog(assets, Qt::Dialog), m_asset
     setModal(true);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(8, 6, 8, 8);
-    auto *top = new QHBoxLayout;
-    auto *title = new QLabel(QStringLiteral("Tra cứu tài sản"), this);
-    QFont big = title->font();
-    big.setBold(true);
-    big.setPointSizeF(big.pointSizeF() * 1.3);
-    title->setFont(big);
-    top->addWidget(title, 1);
-    struct Button {
-        const char *name, *caption;
-        void (FrmtracuuTS::*slot)();
-    };
-    for (const Button &b : {Button{"cmdtracuu", "&Tra cứu", &FrmtracuuTS::cmdtracuu_Click},
-                            Button{"cmdxoa", "&Xoá ĐKiện", &FrmtracuuTS::cmdxoa_Click},
-                            Button{"cmdclose", "&Kết thúc", &FrmtracuuTS::cmdclose_Click}}) {
-        auto *button = new QPushButton(QString::fromUtf8(b.caption), this);
-        button->setObjectName(QLatin1String(b.name));
-        button->setAutoDefault(false);
-        connect(button, &QPushButton::clicked, this, b.slot);
-        top->addWidget(button);
-    }
+    QHBoxLayout *top = searchTitleBar(this, QStringLiteral("Tra cứu tài sản"), [this] { cmdtracuu_Click(); },
+                                      [this] { cmdxoa_Click(); }, [this] { cmdclose_Click(); });
     column->addLayout(top);
     for (const QList<Cell> &row : layoutRows()) {
         auto *line = new QHBoxLayout;

@@ -9,6 +9,7 @@
 #include "common/ui/AmountBox.h"
 #include "common/ui/Chonthamkhao.h"
 #include "common/ui/ConditionBoxKeys.h"
+#include "common/ui/SearchTitleBar.h"
 #include "common/ui/MousePointer.h"
 #include "common/ui/ThaychutatDieukhien.h"
 #include "common/ui/WorkArea.h"
@@ -182,28 +183,10 @@ FrmTracuu::FrmTracuu(QWidget *parent) : QWidget(parent)
     setWindowTitle(QStringLiteral("Tra cứu chứng từ kế toán"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(6, 6, 6, 6);
-    auto *top = new QHBoxLayout;
-    auto *title = new QLabel(QStringLiteral("Tra cứu chứng từ kế toán"), this);
+    QLabel *title = nullptr;
+    QHBoxLayout *top = searchTitleBar(this, QStringLiteral("Tra cứu chứng từ kế toán"), [this] { cmdtracuu_Click(); },
+                                      [this] { cmdxoa_Click(); }, [this] { cmdclose_Click(); }, &title);
     title->setObjectName(QStringLiteral("Label3"));
-    QFont big = title->font();
-    big.setBold(true);
-    big.setPointSizeF(big.pointSizeF() * 1.3);
-    title->setFont(big);
-    top->addWidget(title, 1);
-    struct Button {
-        const char *name, *caption;
-        void (FrmTracuu::*slot)();
-    };
-    const Button buttons[] = {{"cmdtracuu", "&Tra cứu", &FrmTracuu::cmdtracuu_Click},
-                              {"cmdxoa", "&Xoá ĐKiện", &FrmTracuu::cmdxoa_Click},
-                              {"cmdclose", "&Kết thúc", &FrmTracuu::cmdclose_Click}};
-    for (const Button &b : buttons) {
-        auto *button = new QPushButton(QString::fromUtf8(b.caption), this);
-        button->setObjectName(QLatin1String(b.name));
-        button->setAutoDefault(false);
-        connect(button, &QPushButton::clicked, this, b.slot);
-        top->addWidget(button);
-    }
     column->addLayout(top);
 
     auto *grid = new QGridLayout;
