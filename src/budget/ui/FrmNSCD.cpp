@@ -6,6 +6,7 @@
 #include "budget/ReportTypes.h"
 #include "budget/ui/NSCDFilterPanel.h"
 #include "budget/ui/NSCDHeader.h"
+#include "budget/ui/NSCDPrintButton.h"
 #include "budget/ui/NSCDReportGrids.h"
 #include "common/RecordsetModel.h"
 #include "common/ui/MousePointer.h"
@@ -112,6 +113,7 @@ FrmNSCD::FrmNSCD()
     top->addStretch(1);
     m_record = new NapNavigator(this);
     top->addWidget(m_record);
+    top->addWidget(makeNSCDPrintButton(this));
     auto *close = button(this, "cmdclose", QStringLiteral("&Kết thúc"));
     top->addWidget(close);
     column->addLayout(top);

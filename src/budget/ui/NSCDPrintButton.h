@@ -1,0 +1,9 @@
+#pragma once
+
+class FrmNSCD;
+class QPushButton;
+
+// The print button "&In" (Cmdin) of the budget report window.
+QPushButton *makeNSCDPrintButton(FrmNSCD *window);
+// Cmdin_Click: prints the report on which the register stands.
+void Cmdin_Click(FrmNSCD *window);
