@@ -3,6 +3,10 @@
 #include "budget/NSCDContext.h"
 #include "budget/NSCDRegister.h"
 #include "budget/ReportTypes.h"
+#include "budget/ui/FrmNSCD.h"
+#include "budget/ui/NSCDCommands.h"
+#include "common/ui/WorkArea.h"
+#include "main/MainCommands.h"
 #include "budget/print/NSCDFormulas.h"
 #include "budget/print/NSCDNotice.h"
 #include "budget/print/NSCDPrint.h"
@@ -12,6 +16,8 @@
 #include "session/AppState.h"
 
 #include <QDir>
+#include <QMdiArea>
+#include <QPushButton>
 #include <QSqlQuery>
 #include <QtTest>
 
@@ -35,6 +41,7 @@ private slots:
     void failedBuildPrintsNothing();
     void everyTypePrints_data();
     void everyTypePrints();
+    void printButton();
 
 private:
     static QStringList column(const QString &sql, int col = 0);
@@ -616,6 +623,32 @@ void TestNSCDPrint::everyTypePrints()
                                       &why),
                      qPrintable(why));
         }
+}
+
+// "&In" of the window prints the report the register stands on.
+void TestNSCDPrint::printButton()
+{
+    app().Quyennguoidung = QStringLiteral("QKs-Ts-Ns");
+    QMdiArea area;
+    area.resize(1260, 900);
+    area.show();
+    setWorkArea(&area);
+    installNSCDCommands();
+    QVERIFY(runCommand(QStringLiteral("NSCD")));
+    QPointer<FrmNSCD> w = FrmNSCD::current();
+    QVERIFY(w);
+    auto *button = w->findChild<QPushButton *>(QStringLiteral("Cmdin"));
+    QVERIFY(button);
+    QVERIFY(button->isEnabled());
+    const QString type = w->context().Txtloaibaocao;
+    QVERIFY(!type.isEmpty());
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join('\n')));
+    QVERIFY(!m_opened.isEmpty());
+    QCOMPARE(m_opened.first(), Maubaocao(type).title);
+    w->closeWindow();
+    setWorkArea(nullptr);
+    setCommandOpener(QStringLiteral("NSCD"), {});
 }
 
 QTEST_MAIN(TestNSCDPrint)

@@ -2,6 +2,7 @@
 
 #include "budget/NSCDContext.h"
 #include "budget/ReportTypes.h"
+#include "budget/print/NSCDPrintTable.h"
 #include "platform/db/Database.h"
 #include "platform/report/ReportControl.h"
 
@@ -9,14 +10,6 @@
 #include <QSqlRecord>
 
 namespace {
-bool isAny(const QString &type, std::initializer_list<const char *> codes)
-{
-    for (const char *c : codes)
-        if (laLoai(type, QLatin1String(c)))
-            return true;
-    return false;
-}
-
 const QString kMark = QStringLiteral("zxdz");
 
 // Formula name of a statistics key: "f" and the key without a final "00".
@@ -52,9 +45,9 @@ bool Docthongke(Database &work, const QString &type, const QString &textColumn, 
                                  .arg(textColumn));
     if (!q.isActive())
         return false;
-    const bool summary = isAny(type, {"B08-", "B08c", "B15-", "B15c"});
-    const bool service = isAny(type, {"B09-", "B17-"});
-    const bool others = isAny(type, {"B05-", "B07-", "B07b", "B08b", "B14-", "B15b", "B25-"});
+    const bool summary = laLoaiNao(type, {"B08-", "B08c", "B15-", "B15c"});
+    const bool service = laLoaiNao(type, {"B09-", "B17-"});
+    const bool others = laLoaiNao(type, {"B05-", "B07-", "B07b", "B08b", "B14-", "B15b", "B25-"});
     while (q.next()) {
         if (q.isNull(2))
             continue;
@@ -135,11 +128,11 @@ void Datcongthucbaocao(ReportControl &r, const BaocaoIn &bc, const Hosodonvi &p,
     r.setFormula(30, congthucIn(QStringLiteral("tendonvi"), bc.tendonvi));
     r.setFormula(31, congthucIn(QStringLiteral("tencaptrentt"), bc.tencaptrenTT));
     r.setFormula(32, congthucIn(QStringLiteral("Masodonvi"), QStringLiteral("MSĐV : ") + bc.madonvi));
-    if (isAny(type, {"B07-", "B07b", "B14-", "B09-", "B17-"}))
+    if (laLoaiNao(type, {"B07-", "B07b", "B14-", "B09-", "B17-"}))
         r.setFormula(33, congthucIn(QStringLiteral("loaidonvi"), bc.loaidonvi));
     const bool otherUnitsB07 = laLoai(type, QStringLiteral("B07-"))
                                && bc.tendonvi.compare(p.tendonvi, Qt::CaseInsensitive) != 0;
-    if (isAny(type, {"B07-", "B07b", "B14-", "B08-", "B15-", "B15b", "B08b", "B17-", "B09-", "B08c", "B15c", "B20-"})
+    if (laLoaiNao(type, {"B07-", "B07b", "B14-", "B08-", "B15-", "B15b", "B08b", "B17-", "B09-", "B08c", "B15c", "B20-"})
         && !otherUnitsB07) {
         r.setFormula(56, congthucIn(QStringLiteral("Deky1"), p.dekybc1));
         r.setFormula(57, congthucIn(QStringLiteral("Deky2"), p.dekybc2));
@@ -150,12 +143,12 @@ void Datcongthucbaocao(ReportControl &r, const BaocaoIn &bc, const Hosodonvi &p,
     }
     if (laLoai(type, QStringLiteral("B20-")))
         return;
-    const bool summary = isAny(type, {"B15-", "B15c", "B08c", "B08-"});
+    const bool summary = laLoaiNao(type, {"B15-", "B15c", "B08c", "B08-"});
     if (summary) {
         for (int i = 0; i < khoaThongke().size(); ++i)
             r.setFormula(i + 1, congthucIn(tenThongke(khoaThongke()[i]) + QLatin1Char(' '),
                                            sl.thongke.value(khoaThongke()[i])));
-    } else if (isAny(type, {"B17-", "B09-"})) {
+    } else if (laLoaiNao(type, {"B17-", "B09-"})) {
         r.setFormula(1, congthucIn(QStringLiteral("solaodong"), sl.solaodong));
         r.setFormula(2, congthucIn(QStringLiteral("hesoluongtoithieu"), sl.hesoluongtoithieu));
         r.setFormula(5, congthucIn(QStringLiteral("tieudebaocao"),

@@ -11,14 +11,6 @@
 #include <QSqlQuery>
 
 namespace {
-bool isAny(const QString &type, std::initializer_list<const char *> codes)
-{
-    for (const char *c : codes)
-        if (laLoai(type, QLatin1String(c)))
-            return true;
-    return false;
-}
-
 bool sameText(const QString &a, const QString &b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
@@ -116,12 +108,12 @@ bool Cothongbao(const BaocaoIn &bc, const Hosodonvi &p)
         return true;
     if (!laSoNhan(bc.book) || sameText(bc.tendonvi, p.tendonvi))
         return false;
-    return isAny(bc.type, {"B14-", "B07-", "B15-", "B08-", "B17-", "B09-"});
+    return laLoaiNao(bc.type, {"B14-", "B07-", "B15-", "B08-", "B17-", "B09-"});
 }
 
 bool Chuanbithongbao(Database &work, const QString &type, QString *source, QString *error)
 {
-    if (isAny(type, {"B08-", "B15-"})) {
+    if (laLoaiNao(type, {"B08-", "B15-"})) {
         *source = QStringLiteral("select * from chitieuNSCDtemp where CAST(masomuc AS INTEGER)>=22 "
                                  "order by STT, Masomuc,Masotieumuc,N1,N2");
         return true;
@@ -167,9 +159,9 @@ MauBaocao Mauthongbao(const QString &type)
 
 QString Thoigianthongbao(const QString &type, const QString &period, const QString &niendo)
 {
-    if (isAny(type, {"B14-", "B15-", "B09-", "B17-"}))
+    if (laLoaiNao(type, {"B14-", "B15-", "B09-", "B17-"}))
         return QStringLiteral("năm ") + niendo;
-    if (!isAny(type, {"B07-", "B08-"}))
+    if (!laLoaiNao(type, {"B07-", "B08-"}))
         return {};
     const QString p = period.toLower();
     if (p.startsWith(QStringLiteral("cả năm")))
@@ -194,11 +186,11 @@ void Datcongthucthongbao(ReportControl &r, const BaocaoIn &bc, const Hosodonvi &
     r.setFormula(55, congthucIn(QStringLiteral("Tennguoiky"), p.tennguoikybc));
     const QString wording = Thoigianthongbao(bc.type, bc.kybaocao, niendo);
     QString kind;
-    if (isAny(bc.type, {"B14-", "B15-", "B17-"}))
+    if (laLoaiNao(bc.type, {"B14-", "B15-", "B17-"}))
         kind = QStringLiteral("dự toán");
-    else if (isAny(bc.type, {"B07-", "B08-", "B09-"}))
+    else if (laLoaiNao(bc.type, {"B07-", "B08-", "B09-"}))
         kind = QStringLiteral("quyết toán");
-    if (isAny(bc.type, {"B09-", "B17-"})) {
+    if (laLoaiNao(bc.type, {"B09-", "B17-"})) {
         sosuNghiep(r, bc, finance);
         soCongdoan(r, bc, finance);
     }

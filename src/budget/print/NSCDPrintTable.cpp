@@ -6,14 +6,6 @@
 namespace {
 const char kOrder[] = " order by STT, Masomuc,Masotieumuc,N1,N2";
 
-bool isAny(const QString &type, std::initializer_list<const char *> codes)
-{
-    for (const char *c : codes)
-        if (laLoai(type, QLatin1String(c)))
-            return true;
-    return false;
-}
-
 // The line columns the copy carries, the same in the line tables and the work table.
 const QStringList &cotDong()
 {
@@ -27,6 +19,14 @@ const QStringList &cotDong()
     return cols;
 }
 } // namespace
+
+bool laLoaiNao(const QString &type, std::initializer_list<const char *> codes)
+{
+    for (const char *c : codes)
+        if (laLoai(type, QLatin1String(c)))
+            return true;
+    return false;
+}
 
 MauBaocao Maubaocao(const QString &type)
 {
@@ -51,7 +51,7 @@ MauBaocao Maubaocao(const QString &type)
         {{"B09-"}, "brbcketquasnct", "Bao cao quyet toan thu, chi don vi su nghiep", "strsoquyettoan"},
     };
     for (const Row &r : rows)
-        if (isAny(type, r.codes))
+        if (laLoaiNao(type, r.codes))
             return {QStringLiteral("report/") + QLatin1String(r.file) + QStringLiteral(".rpt"),
                     QLatin1String(r.title), QLatin1String(r.column)};
     return {};
@@ -90,12 +90,12 @@ bool Taobangin(Database &work, const QString &fin, const QString &ref, const QSt
         steps << QStringLiteral("UPDATE ChitieuNSCDtemp SET %1 = %2 WHERE %3").arg(QLatin1String(group)).arg(value).arg(rows);
     };
     auto between = [&](int a, int b) { return QStringLiteral("%1 BETWEEN %2 AND %3").arg(item).arg(a).arg(b); };
-    if (isAny(type, {"B08-", "B08c", "B15-", "B15c"})) {
+    if (laLoaiNao(type, {"B08-", "B08c", "B15-", "B15c"})) {
         set("n3", 1, between(1, 21));
         set("n3", 2, item + QStringLiteral(" >= 22"));
         steps << QStringLiteral("DELETE FROM ChitieuNSCDtemp WHERE masomuc LIKE 'I%'");
     }
-    if (isAny(type, {"B07-", "B07b", "B08-", "B08b", "B08c", "B14-", "B15-", "B15b", "B15c", "B25-"})) {
+    if (laLoaiNao(type, {"B07-", "B07b", "B08-", "B08b", "B08c", "B14-", "B15-", "B15b", "B15c", "B25-"})) {
         set("n1", 1, between(22, 26) + QStringLiteral(" OR ") + between(44, 46));
         set("n1", 2, between(27, 37) + QStringLiteral(" OR ") + item + QStringLiteral(" IN (43, 47)"));
         set("n1", 3, item + QStringLiteral(" = 48"));
@@ -133,15 +133,15 @@ QString Nguonin(const QString &type)
 {
     const QString from = QStringLiteral("select * from chitieuNSCDtemp");
     const QString order = QLatin1String(kOrder);
-    if (isAny(type, {"B09-", "B17-"}))
+    if (laLoaiNao(type, {"B09-", "B17-"}))
         return from + QStringLiteral(" where masomuc<>'05' and masomuc<>'77' order by stt");
-    if (isAny(type, {"B20-"}))
+    if (laLoaiNao(type, {"B20-"}))
         return from + QStringLiteral(" order by masomuc,masotieumuc,n1,n2");
-    if (isAny(type, {"B07-", "B07b", "B08b", "B14-", "B15b"}))
+    if (laLoaiNao(type, {"B07-", "B07b", "B08b", "B14-", "B15b"}))
         return from + QStringLiteral(" where CAST(masomuc AS INTEGER)>=22 and masotieumuc='00'") + order;
-    if (isAny(type, {"B05-"}))
+    if (laLoaiNao(type, {"B05-"}))
         return from + QStringLiteral(" where CAST(masomuc AS INTEGER)>=27") + order;
-    if (isAny(type, {"B08-", "B08c", "B15-", "B15c"}))
+    if (laLoaiNao(type, {"B08-", "B08c", "B15-", "B15c"}))
         return from + QStringLiteral(" where CAST(masomuc AS INTEGER)>=22") + order;
     return from + order;
 }

@@ -3,7 +3,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
+
 class Database;
+
+// Whether a type text is of one of the types with those codes.
+bool laLoaiNao(const QString &type, std::initializer_list<const char *> codes);
 
 // The print work table of a vertical budget report: the template of each
 // type, the copy of the report's lines into ChitieuNSCDtemp and the rows
