@@ -1,5 +1,6 @@
 #include "assets/CardSave.h"
 
+#include "assets/AssetNumber.h"
 #include "assets/AttachedFiles.h"
 
 #include "common/ChangeStamp.h"
@@ -34,6 +35,7 @@ qint64 thousandths(const QString &shown)
 }
 
 const QString kWork = QStringLiteral("thework");
+const QString kStampFailed = QStringLiteral("Không ghi được dấu cập nhật của file tài sản. ");
 
 // An empty text is stored as '', never NULL.
 QVariant stored(const QVariant &v)
@@ -66,6 +68,38 @@ QStringList columnsOf(Database &db, const QString &table)
         if (f.name.compare(QLatin1String("id"), Qt::CaseInsensitive) != 0)
             c << f.name;
     return c;
+}
+
+// After the card's row is written: the number checked against the other
+// cards, renumbered when it is the type's own pattern. False on a failed
+// statement.
+bool checkNumber(Database &vtts, qint64 id, const QVariantMap &card, CardWrite &w)
+{
+    w.sohieuts = text(card, "sohieuts");
+    w.sots = number(card, "sots");
+    if (w.sohieuts.trimmed().isEmpty())
+        return true;
+    const QVariant taken =
+        vtts.scalar(QStringLiteral("SELECT count(*) FROM TSCD WHERE SohieuTS = ? AND id <> ?"), {w.sohieuts, id});
+    if (!taken.isValid())
+        return false;
+    if (taken.toLongLong() == 0)
+        return true;
+    const QString type = text(card, "maloaits");
+    if (w.sohieuts != formatAssetNumber(type, w.sots)) {
+        w.warning = QStringLiteral("Số hiệu tài sản ") + w.sohieuts + QStringLiteral(" đã có ở tài sản khác.");
+        return true;
+    }
+    QString error;
+    const qint64 next = nextAssetSequence(vtts, text(card, "tenloaits"), type, id, &error);
+    if (next <= 0)
+        return false;
+    const QString old = w.sohieuts;
+    w.sots = next;
+    w.sohieuts = formatAssetNumber(type, next);
+    w.warning = QStringLiteral("Số hiệu tài sản ") + old + QStringLiteral(" đã được dùng cho tài sản khác, tài sản này ")
+                + QStringLiteral("được ghi với số hiệu ") + w.sohieuts + QStringLiteral(".");
+    return vtts.exec(QStringLiteral("UPDATE TSCD SET SoTS = ?, SohieuTS = ? WHERE id = ?"), {w.sots, w.sohieuts, id});
 }
 
 } // namespace
@@ -138,6 +172,7 @@ CardWrite Ghithetscd(Database &vtts, const QString &workPath, const QVariantMap 
     const auto fail = [&w, &vtts] {
         w.error = vtts.lastError();
         w.id = 0;
+        w.warning.clear();
         return w;
     };
     const QStringList cardColumns = columnsOf(vtts, QStringLiteral("TSCD"));
@@ -171,7 +206,7 @@ CardWrite Ghithetscd(Database &vtts, const QString &workPath, const QVariantMap 
                 return fail();
             w.id = id;
         }
-        if (w.id <= 0)
+        if (w.id <= 0 || !checkNumber(vtts, w.id, card, w))
             return fail();
         // The detail's lines, all under this card.
         QStringList from = lineColumns;
@@ -200,7 +235,11 @@ CardWrite Ghithetscd(Database &vtts, const QString &workPath, const QVariantMap 
             return w;
         }
         int due = 0;
-        Demsolancapnhat(vtts, QStringLiteral("khoa"), due, 0);
+        if (!Demsolancapnhat(vtts, QStringLiteral("khoa"), due, 0)) {
+            w.error = kStampFailed + vtts.lastError();
+            w.id = 0;
+            return w;
+        }
         if (!tr.commit())
             return fail();
     }
@@ -215,12 +254,13 @@ bool XoaTSCD(Database &vtts, qint64 id, QString *error)
     for (const char *table : {"SuachuaTSCD", "ChuyengiaoTSCD", "ChitietNGHM"})
         ok = ok && vtts.exec(QStringLiteral("DELETE FROM %1 WHERE IDTSCD = ?").arg(QLatin1String(table)), {id});
     ok = ok && vtts.exec(QStringLiteral("DELETE FROM TSCD WHERE id = ?"), {id});
+    bool stamped = true;
     if (ok) {
         int due = 0;
-        Demsolancapnhat(vtts, QStringLiteral("khoa"), due, 0);
-        ok = tr.commit();
+        stamped = Demsolancapnhat(vtts, QStringLiteral("khoa"), due, 0);
+        ok = stamped && tr.commit();
     }
     if (!ok && error)
-        *error = vtts.lastError();
+        *error = (stamped ? QString() : kStampFailed) + vtts.lastError();
     return ok;
 }

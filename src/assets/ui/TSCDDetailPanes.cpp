@@ -10,6 +10,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 struct PaneDef {
     const char *option, *caption, *grid, *table, *workTable;
@@ -86,6 +88,43 @@ bool TSCDDetailPanes::showAsset(Database &vtts, qint64 id)
         m_models[i]->setSource(&m_rows[i], d.columns);
     }
     return ok;
+}
+
+bool TSCDDetailPanes::showWork(Database &ht)
+{
+    const PaneDef &d = paneDef(m_current);
+    const QString order = m_current == History ? QStringLiteral(" order by ngayctchuan, id") : QStringLiteral(" order by id");
+    m_rows[m_current] = Recordset::fromQuery(ht, QStringLiteral("select * from ") + QLatin1String(d.workTable) + order);
+    m_models[m_current]->setSource(&m_rows[m_current], d.columns);
+    if (!m_rows[m_current].isOpen()) {
+        m_error = m_rows[m_current].lastError();
+        return false;
+    }
+    QTableView *g = m_grids[m_current];
+    if (const int rows = m_models[m_current]->rowCount(); rows > 0)
+        g->setCurrentIndex(m_models[m_current]->index(rows - 1, 0));
+    return true;
+}
+
+qint64 TSCDDetailPanes::lineId(int row) const
+{
+    Recordset &rs = const_cast<Recordset &>(m_rows[m_current]);
+    if (row < 0 || row >= rs.recordCount())
+        return 0;
+    const int at = rs.bookmark();
+    rs.setBookmark(row);
+    const qint64 id = rs.value(QStringLiteral("id")).toLongLong();
+    rs.setBookmark(at);
+    return id;
+}
+
+QStringList TSCDDetailPanes::rowTexts(int row, int columns) const
+{
+    QStringList texts;
+    const RecordsetModel *m = m_models[m_current];
+    for (int c = 0; c < std::min(columns, m->columnCount()); ++c)
+        texts << m->index(row, c).data().toString().trimmed();
+    return texts;
 }
 
 void TSCDDetailPanes::choose(Pane pane)

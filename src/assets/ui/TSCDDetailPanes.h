@@ -20,6 +20,13 @@ public:
     // False when one of them cannot be read (the error in lastError()).
     bool showAsset(Database &vtts, qint64 id);
     QString lastError() const { return m_error; }
+    // Shows the work copy of the pane in use (the lines of the card being
+    // entered or edited), its last line current; false when unreadable.
+    bool showWork(Database &ht);
+    // The id of a line of the pane in use (0 when there is none).
+    qint64 lineId(int row) const;
+    // The shown texts of a line of the pane in use, first columns first.
+    QStringList rowTexts(int row, int columns) const;
     Pane current() const { return m_current; }
     // Shows a pane (the options' click rule).
     void choose(Pane pane);
