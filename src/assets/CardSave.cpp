@@ -2,6 +2,7 @@
 
 #include "assets/AssetNumber.h"
 #include "assets/AttachedFiles.h"
+#include "assets/DetailLineRules.h"
 
 #include "common/ChangeStamp.h"
 #include "common/DateText.h"
@@ -137,7 +138,7 @@ void Chuanbithetscd(QVariantMap &card, bool adding)
         return;
     const qint64 qty = number(card, "soluong");
     const qint64 cost = number(card, "nguyengia");
-    const qint64 price = qty > 1000 ? qint64(std::llround(double(cost) / double(qty) * 1000.0)) : cost;
+    const qint64 price = qty > 1000 ? quotientThousandths(cost, qty) : cost;
     card[QStringLiteral("dongia")] = price;
     card[QStringLiteral("strdongia")] = Dinhdangso(price / 1000.0, 0);
 }
@@ -154,7 +155,7 @@ QVariantMap Taodongghitang(const QVariantMap &card, const QString &kind)
     qint64 price = number(card, "dongia");
     QString shown = text(card, "strdongia");
     if (price == 0 && number(card, "soluong") > 0) {
-        price = qint64(std::llround(double(number(card, "nguyengia")) / double(number(card, "soluong")) * 1000.0));
+        price = quotientThousandths(number(card, "nguyengia"), number(card, "soluong"));
         shown = Dinhdangso(price / 1000.0, 0);
     }
     line[QStringLiteral("dongiatang")] = price;
