@@ -31,6 +31,9 @@ private slots:
     void transfersEditedAlone();
     void failedSaveKeepsTheEntry();
     void failedLineDeleteIsTold();
+    void historyTyped();
+    void decreaseRefusedAfterDepreciation();
+    void transfersAndRepairsTyped();
 
 private:
     void open();
@@ -44,6 +47,21 @@ private:
     {
         return app().DulieuVTTS.scalar(sql, values).toLongLong();
     }
+    // Types a cell of a grid through its editor and commits it.
+    static void type(QTableView *grid, int row, int column, const QString &text)
+    {
+        const QModelIndex at = grid->model()->index(row, column);
+        grid->setCurrentIndex(at);
+        grid->edit(at);
+        auto *editor = grid->viewport()->findChild<QLineEdit *>();
+        QVERIFY(editor);
+        editor->setText(text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        // The delegate commits queued, and the rules run after the editor closed.
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+    static QString work(const QString &sql) { return app().DulieuHT.scalar(sql).toString(); }
     // Selects a row of a grid by its record selector.
     static void selectRow(QTableView *grid, int row) { grid->selectRow(row); }
 
@@ -126,9 +144,9 @@ void TestFrmTSCDCard::newCardIsNumberedAndPrefilled()
     QVERIFY(!child<QPushButton>("cmdclose")->isEnabled());
     QVERIFY(!child<QPushButton>("cmdtracuu")->isEnabled());
     QVERIFY(!child<QTableView>("DBGrid1")->isEnabled());
-    // The history is the detail of a new card, and it is empty.
+    // The history is the detail of a new card: no line, the new-line row.
     QVERIFY(child<QRadioButton>("OptionchitietNGHM")->isChecked());
-    QCOMPARE(child<QTableView>("DBGridchitietNGHM")->model()->rowCount(), 0);
+    QCOMPARE(child<QTableView>("DBGridchitietNGHM")->model()->rowCount(), 1);
     // Pre-filled from card 3; the next number of its type.
     QCOMPARE(text("txtTenphongban"), QStringLiteral("Văn phòng"));
     QCOMPARE(text("Txtbophan"), QStringLiteral("Phòng 3"));
@@ -238,7 +256,7 @@ void TestFrmTSCDCard::editDeletesAHistoryLineAndSaves()
     const qint64 stamp = count("SELECT solanupdate FROM khoa");
     click("cmdsua");
     QTableView *history = child<QTableView>("DBGridchitietNGHM");
-    QCOMPARE(history->model()->rowCount(), 2);
+    QCOMPARE(history->model()->rowCount(), 3);   // two lines and the new-line row
     QCOMPARE(history->currentIndex().row(), 1);
     // No row chosen by its selector: told, nothing deleted.
     history->clearSelection();
@@ -249,12 +267,12 @@ void TestFrmTSCDCard::editDeletesAHistoryLineAndSaves()
     click("cmdDelete");
     QCOMPARE(m_messages->texts.last(),
              QStringLiteral("Có thực sự muốn xoá dòng này không ?\r\n( second, 01/03/2020, , 1,  )"));
-    QCOMPARE(history->model()->rowCount(), 2);
+    QCOMPARE(history->model()->rowCount(), 3);
     // "Yes": the line leaves the work copy and the card is recomputed there.
     selectRow(history, 1);
     m_messages->answers = {QStringLiteral("yes")};
     click("cmdDelete");
-    QCOMPARE(history->model()->rowCount(), 1);
+    QCOMPARE(history->model()->rowCount(), 2);
     QVERIFY2(text("Txtstrnguyengia") == QLatin1String("3.000.000"), qPrintable(m_messages->texts.join("|")));
     QCOMPARE(count("SELECT count(*) FROM chitietNGHM WHERE IDTSCD = 3"), qint64(2));
     box("Txttents")->setText(QStringLiteral("Đổi tên"));
@@ -278,13 +296,13 @@ void TestFrmTSCDCard::transfersEditedAlone()
     click("cmdsua");
     QVERIFY(!child<QWidget>("Frameloaichitiet")->isEnabled());
     QTableView *transfers = child<QTableView>("DBGridchuyengiao");
-    QCOMPARE(transfers->model()->rowCount(), 1);
+    QCOMPARE(transfers->model()->rowCount(), 2);
     selectRow(transfers, 0);
     m_messages->answers = {QStringLiteral("yes")};
     click("cmdDelete");
     QCOMPARE(m_messages->texts.last(),
              QStringLiteral("Có thực sự muốn xoá dòng này không ?\r\n( , Kho, Văn phòng,  )"));
-    QCOMPARE(transfers->model()->rowCount(), 0);
+    QCOMPARE(transfers->model()->rowCount(), 1);
     click("cmdUpdate");
     QCOMPARE(state(), QStringLiteral("xem"));
     QCOMPARE(count("SELECT count(*) FROM ChuyengiaoTSCD WHERE IDTSCD = 3"), qint64(0));
@@ -326,9 +344,102 @@ void TestFrmTSCDCard::failedLineDeleteIsTold()
     m_messages->answers = {QStringLiteral("yes")};
     click("cmdDelete");
     QVERIFY(m_messages->texts.last().startsWith(QStringLiteral("Không xoá được dòng này:")));
-    QCOMPARE(history->model()->rowCount(), 2);
+    QCOMPARE(history->model()->rowCount(), 3);
     QVERIFY(DataSetFixture::run(app().DulieuHT, QStringLiteral("DROP TRIGGER refuse")));
     click("cmdsua");
+}
+
+void TestFrmTSCDCard::historyTyped()
+{
+    seed();
+    open();
+    click("cmdAdd");
+    box("Txttents")->setText(QStringLiteral("Máy chiếu"));
+    QTableView *history = child<QTableView>("DBGridchitietNGHM");
+    // A date completed with the fiscal year; the new line takes it.
+    type(history, 0, 1, QStringLiteral("12/3"));
+    QVERIFY2(history->model()->rowCount() == 2, qPrintable(m_messages->texts.join("|")));
+    QCOMPARE(work("SELECT ngayct || '|' || ngayctchuan || '|' || nam FROM chitietNGHMtemp"),
+             QStringLiteral("12/03/2026|20260312|2026"));
+    QCOMPARE(history->model()->index(0, 1).data().toString(), QStringLiteral("12/03/2026"));
+    // A quantity, then a unit price: the cost follows, the card is recomputed.
+    type(history, 0, 3, QStringLiteral("2"));
+    QCOMPARE(text("Txtstrsoluong"), QStringLiteral("2"));
+    type(history, 0, 6, QStringLiteral("1.500"));
+    QCOMPARE(work("SELECT nguyengiatang FROM chitietNGHMtemp"), QStringLiteral("3000000"));
+    QCOMPARE(history->model()->index(0, 9).data().toString(), QStringLiteral("3.000"));
+    QCOMPARE(text("Txtstrnguyengia"), QStringLiteral("3.000"));
+    // An amount that does not read: told, nothing stored.
+    type(history, 0, 12, QStringLiteral("1,2,3"));
+    QVERIFY(!m_messages->texts.last().isEmpty());
+    QCOMPARE(work("SELECT sohaomontang FROM chitietNGHMtemp"), QStringLiteral("0"));
+    // A line typed without its date: the warning.
+    type(history, 1, 3, QStringLiteral("1"));
+    QCOMPARE(m_messages->texts.last(), QStringLiteral("Phải nhập ngày chứng từ để xếp thứ tự các dòng chi tiết tăng "
+                                                      "giảm nguyên giá, hao mòn"));
+    QCOMPARE(history->model()->rowCount(), 3);
+    // A refused date leaves the cell empty.
+    type(history, 0, 1, QStringLiteral("31/2"));
+    QCOMPARE(m_messages->texts.last(), QStringLiteral("Cần nhập lại ngày tháng năm cho đúng!"));
+    // Saved: the typed lines take the opening line's place.
+    type(history, 0, 1, QStringLiteral("1/1"));
+    click("cmdUpdate");
+    QCOMPARE(state(), QStringLiteral("xem"));
+    const qint64 id = count("SELECT id FROM tscd WHERE tents = 'Máy chiếu'");
+    QCOMPARE(count("SELECT count(*) FROM chitietNGHM WHERE IDTSCD = ?", {id}), qint64(2));
+    QCOMPARE(count("SELECT soluong FROM tscd WHERE id = ?", {id}), qint64(3000));
+    QCOMPARE(count("SELECT count(*) FROM chitietNGHM WHERE IDTSCD = ? AND ngayctchuan = '20260101'", {id}), qint64(1));
+}
+
+void TestFrmTSCDCard::decreaseRefusedAfterDepreciation()
+{
+    seed();
+    QVERIFY(addHistory(3, "20261231", 2, 5000000, 4500000, 0, 0, QStringLiteral("haomonnam")));
+    open();
+    click("cmdsua");
+    QTableView *history = child<QTableView>("DBGridchitietNGHM");
+    type(history, 1, 4, QStringLiteral("1"));
+    QCOMPARE(m_messages->texts.last(),
+             QStringLiteral("Tài sản này đã tính hao mòn năm 2026 nên không được phép ghi giảm.\r\nNếu muốn ghi giảm, "
+                            "cần phải xoá bảng tính hao mòn năm 2026 trước đã."));
+    QCOMPARE(app().DulieuHT.scalar("SELECT count(*) FROM chitietNGHMtemp WHERE soluonggiam <> 0").toInt(), 0);
+    // Less than one unit is not tested.
+    type(history, 1, 4, QStringLiteral("0,5"));
+    QCOMPARE(app().DulieuHT.scalar("SELECT count(*) FROM chitietNGHMtemp WHERE soluonggiam = 500").toInt(), 1);
+    click("cmdsua");
+}
+
+void TestFrmTSCDCard::transfersAndRepairsTyped()
+{
+    seed();
+    open();
+    QTest::mouseClick(child<QRadioButton>("Optionchuyengiao"), Qt::LeftButton);
+    click("cmdsua");
+    QTableView *transfers = child<QTableView>("DBGridchuyengiao");
+    type(transfers, 1, 0, QStringLiteral("5/7"));
+    QCOMPARE(work("SELECT ngaygiao || '|' || ngaygiaochuan FROM ChuyengiaoTSCDtemp ORDER BY id DESC"),
+             QStringLiteral("05/07/2026|20260705"));
+    type(transfers, 1, 2, QStringLiteral("Kho B "));
+    QCOMPARE(text("txtTenphongban"), QStringLiteral("Kho B"));
+    type(transfers, 1, 2, QString());
+    QCOMPARE(text("txtTenphongban"), QStringLiteral("Kho B"));
+    click("cmdUpdate");
+    QCOMPARE(state(), QStringLiteral("xem"));
+    QCOMPARE(count("SELECT count(*) FROM ChuyengiaoTSCD WHERE IDTSCD = 3"), qint64(2));
+    QCOMPARE(app().DulieuVTTS.scalar("SELECT tenphongban FROM tscd WHERE id = 3").toString(), QStringLiteral("Kho B"));
+
+    QTest::mouseClick(child<QRadioButton>("Optionsuachua"), Qt::LeftButton);
+    click("cmdsua");
+    QTableView *repairs = child<QTableView>("DBGridsuachua");
+    type(repairs, 1, 3, QStringLiteral("1/6"));
+    type(repairs, 1, 4, QStringLiteral("3/6"));
+    type(repairs, 1, 7, QStringLiteral("2.500"));
+    QCOMPARE(work("SELECT ngaysuachuan || '|' || sotiensua || '|' || StrSotiensua FROM suachuaTSCDtemp ORDER BY id DESC"),
+             QStringLiteral("20260603|2500000|2.500"));
+    type(repairs, 1, 7, QStringLiteral("abc"));
+    QCOMPARE(work("SELECT sotiensua FROM suachuaTSCDtemp ORDER BY id DESC"), QStringLiteral("2500000"));
+    click("cmdUpdate");
+    QCOMPARE(count("SELECT count(*) FROM SuachuaTSCD WHERE IDTSCD = 3 AND sotiensua = 2500000"), qint64(1));
 }
 
 QTEST_MAIN(TestFrmTSCDCard)

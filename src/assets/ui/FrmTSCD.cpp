@@ -409,6 +409,7 @@ void FrmTSCD::DatchedoTSCD(const QString &state)
     m_card->setLocked(viewing);
     m_listGrid->setEnabled(viewing);
     m_panes->options()->setEnabled(viewing);
+    m_panes->setEditing(!viewing);
     m_filter->setEnabled(viewing);
     m_card->box(QStringLiteral("Txttents"))->setFocus();
 }

@@ -7,6 +7,7 @@
 #include "assets/ui/TSCDCard.h"
 #include "assets/ui/TSCDCardStore.h"
 #include "assets/ui/TSCDCommandBar.h"
+#include "assets/ui/TSCDDetailEditor.h"
 #include "assets/ui/TSCDDetailPanes.h"
 #include "assets/ui/TSCDListFilter.h"
 #include "session/AppState.h"
@@ -27,7 +28,7 @@ TSCDCardCommands::TSCDCardCommands(FrmTSCD *window) : QObject(window), m_window(
 {
     window->commands()->setCommand(QStringLiteral("cmdAdd"), [this] { cmdAdd_Click(); });
     window->commands()->setCommand(QStringLiteral("cmdsua"), [this] { cmdsua_Click(); });
-    new TSCDCardStore(window);
+    new TSCDCardStore(window, new TSCDDetailEditor(window));
 }
 
 void TSCDCardCommands::enterState(const QString &state, const QString &caption)

@@ -5,6 +5,7 @@
 #include "assets/ui/FrmTSCD.h"
 #include "assets/ui/TSCDCard.h"
 #include "assets/ui/TSCDCommandBar.h"
+#include "assets/ui/TSCDDetailEditor.h"
 #include "assets/ui/TSCDDetailPanes.h"
 #include "session/AppState.h"
 #include "session/Thongbao.h"
@@ -17,7 +18,8 @@ namespace {
 const QString kBreak = QStringLiteral("\r\n");
 }
 
-TSCDCardStore::TSCDCardStore(FrmTSCD *window) : QObject(window), m_window(window)
+TSCDCardStore::TSCDCardStore(FrmTSCD *window, TSCDDetailEditor *editor)
+    : QObject(window), m_window(window), m_editor(editor)
 {
     window->commands()->setCommand(QStringLiteral("cmdUpdate"), [this] { cmdUpdate_Click(); });
     window->commands()->setCommand(QStringLiteral("cmdDelete"), [this] { cmdDelete_Click(); });
@@ -92,10 +94,10 @@ void TSCDCardStore::Xoadongchitiet()
     QTableView *grid = panes->currentGrid();
     grid->setFocus();
     QAbstractItemModel *model = grid->model();
-    if (model->rowCount() == 0)
+    if (panes->lineCount() == 0)
         return;
     const QModelIndexList selected = grid->selectionModel()->selectedRows();
-    if (selected.isEmpty()) {
+    if (selected.isEmpty() || panes->lineId(selected.first().row()) == 0) {
         Hienthongbao(QStringLiteral("Phải chọn dòng định xoá trước."), QStringLiteral("ok"));
         return;
     }
@@ -114,21 +116,8 @@ void TSCDCardStore::Xoadongchitiet()
     }
     if (!panes->showWork(ht))
         Hienthongbao(QStringLiteral("Gặp lỗi khi truy cập dữ liệu:") + panes->lastError(), QStringLiteral("ok"));
-    if (model->rowCount() > 0)
+    if (panes->lineCount() > 0)
         grid->setCurrentIndex(model->index(0, 0));
     if (panes->current() == TSCDDetailPanes::History)
-        recomputeCard();
-}
-
-void TSCDCardStore::recomputeCard()
-{
-    FrmTSCD *w = m_window;
-    TSCDContext &ctx = w->context();
-    QVariantMap card = w->card()->readCard(ctx.theDangsua);
-    const AssetRecompute r =
-        recomputeWorkCard(app().DulieuHT, card, ctx.isState(QStringLiteral("sua")) ? ctx.IDhientai : 0);
-    if (r.status == AssetRecompute::Failed)
-        Hienthongbao(QStringLiteral("Gặp lỗi khi tính lại tài sản:") + kBreak + r.error, QStringLiteral("ok"));
-    else if (r.status != AssetRecompute::NoHistory)
-        w->card()->showCard(card);
+        m_editor->recomputeCard();
 }

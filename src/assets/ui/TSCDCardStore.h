@@ -3,6 +3,7 @@
 #include <QObject>
 
 class FrmTSCD;
+class TSCDDetailEditor;
 
 // The register mode's "&Ghi đĩa" (the card entered or edited saved with the
 // lines of its detail) and "&Xoá" (the card on show deleted while viewing;
@@ -10,7 +11,7 @@ class FrmTSCD;
 class TSCDCardStore : public QObject {
     Q_OBJECT
 public:
-    explicit TSCDCardStore(FrmTSCD *window);
+    TSCDCardStore(FrmTSCD *window, TSCDDetailEditor *editor);
     void cmdUpdate_Click();
     void cmdDelete_Click();
     // Deletes the selected line of the detail shown after its question; a
@@ -19,6 +20,6 @@ public:
 
 private:
     void deleteCard();
-    void recomputeCard();
     FrmTSCD *m_window;
+    TSCDDetailEditor *m_editor;
 };
