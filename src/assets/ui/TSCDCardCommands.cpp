@@ -5,6 +5,7 @@
 #include "assets/CardWork.h"
 #include "assets/ui/FrmTSCD.h"
 #include "assets/ui/TSCDCard.h"
+#include "assets/ui/TSCDCardRules.h"
 #include "assets/ui/TSCDCardStore.h"
 #include "assets/ui/TSCDCommandBar.h"
 #include "assets/ui/TSCDDetailEditor.h"
@@ -29,6 +30,7 @@ TSCDCardCommands::TSCDCardCommands(FrmTSCD *window) : QObject(window), m_window(
     window->commands()->setCommand(QStringLiteral("cmdAdd"), [this] { cmdAdd_Click(); });
     window->commands()->setCommand(QStringLiteral("cmdsua"), [this] { cmdsua_Click(); });
     new TSCDCardStore(window, new TSCDDetailEditor(window));
+    new TSCDCardRules(window);
 }
 
 void TSCDCardCommands::enterState(const QString &state, const QString &caption)
