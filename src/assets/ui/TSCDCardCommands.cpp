@@ -10,6 +10,7 @@
 #include "assets/ui/TSCDCommandBar.h"
 #include "assets/ui/TSCDDetailEditor.h"
 #include "assets/ui/TSCDDetailPanes.h"
+#include "assets/ui/TSCDKeys.h"
 #include "assets/ui/TSCDListFilter.h"
 #include "session/AppState.h"
 #include "session/Thongbao.h"
@@ -29,8 +30,9 @@ TSCDCardCommands::TSCDCardCommands(FrmTSCD *window) : QObject(window), m_window(
 {
     window->commands()->setCommand(QStringLiteral("cmdAdd"), [this] { cmdAdd_Click(); });
     window->commands()->setCommand(QStringLiteral("cmdsua"), [this] { cmdsua_Click(); });
-    new TSCDCardStore(window, new TSCDDetailEditor(window));
-    new TSCDCardRules(window);
+    auto *editor = new TSCDDetailEditor(window);
+    auto *store = new TSCDCardStore(window, editor);
+    new TSCDKeys(window, new TSCDCardRules(window), store, editor);
 }
 
 void TSCDCardCommands::enterState(const QString &state, const QString &caption)

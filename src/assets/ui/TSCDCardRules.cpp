@@ -41,11 +41,12 @@ QString columnOf(const QLineEdit *box)
 }
 
 // Expands the word before the caret of a box against a list.
-bool expand(QLineEdit *box, Recordset &list, const QString &full, const QString &second = {})
+bool expand(QLineEdit *box, Recordset &list, const QString &full, const QString &second = {},
+            int keyCode = PhimTaicho)
 {
     QString text = box->text();
     int caret = box->cursorPosition();
-    if (!Thaychutat(text, caret, PhimTaicho, list, full, second))
+    if (!Thaychutat(text, caret, keyCode, list, full, second))
         return false;
     box->setText(text);
     box->setCursorPosition(caret);
@@ -124,10 +125,10 @@ void TSCDCardRules::left(QLineEdit *box)
         amountBoxLeft(box);
 }
 
-void TSCDCardRules::unitBoxLeft(QLineEdit *box)
+void TSCDCardRules::unitBoxLeft(QLineEdit *box, int keyCode)
 {
     if (editing() && changed(box) && box->isModified())
-        expand(box, ds().Dsphongban, QStringLiteral("tenphongban"), QStringLiteral("Maphongban"));
+        expand(box, ds().Dsphongban, QStringLiteral("tenphongban"), QStringLiteral("Maphongban"), keyCode);
 }
 
 void TSCDCardRules::freeTextLeft(QLineEdit *box)
@@ -209,7 +210,7 @@ void TSCDCardRules::amountBoxLeft(QLineEdit *box)
     }
 }
 
-void TSCDCardRules::TxtloaiTS_LostFocus()
+void TSCDCardRules::TxtloaiTS_LostFocus(int keyCode)
 {
     if (!editing())
         return;
@@ -221,7 +222,7 @@ void TSCDCardRules::TxtloaiTS_LostFocus()
     if (!changed(box) || !box->isModified())
         return;
     Recordset &types = ds().Dsloaits;
-    if (!expand(box, types, QStringLiteral("tenloaits")))
+    if (!expand(box, types, QStringLiteral("tenloaits"), {}, keyCode))
         return;
     const auto field = [&types](const char *f) {
         const QVariant v = types.value(QLatin1String(f));

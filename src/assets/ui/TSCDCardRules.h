@@ -19,8 +19,9 @@ public:
     // Applies the chosen type held in the result slots Ketqua1, 2, 5, 6.
     void Nhanloaits();
     // The leave rules (also run by the keys Enter, space and comma).
-    void TxtloaiTS_LostFocus();
-    void unitBoxLeft(QLineEdit *box);
+    // keyCode: the Thaychutat code of the key (9999 on leaving).
+    void TxtloaiTS_LostFocus(int keyCode = 9999);
+    void unitBoxLeft(QLineEdit *box, int keyCode = 9999);
     // F5 pressed: the type box's next leave skips its rule once.
     void noteF5() { m_DabamF5 = QStringLiteral("F5"); }
 
