@@ -1,7 +1,9 @@
 #include "AssetRows.h"
 #include "DataSetFixture.h"
 
+#include "assets/DepreciationModel.h"
 #include "assets/ui/FrmTSCD.h"
+#include "assets/ui/TSCDDepreciationView.h"
 #include "common/DateText.h"
 #include "common/Dsthamkhao.h"
 #include "common/ui/WorkArea.h"
@@ -28,6 +30,7 @@ private slots:
     void pagesAndFilters();
     void arithmeticAndAbbreviations();
     void gridKeys();
+    void depreciationKeys();
 
 private:
     template <class T> T *child(const char *name) const { return m_window->findChild<T *>(QLatin1String(name)); }
@@ -191,6 +194,31 @@ void TestFrmTSCDKeys::gridKeys()
     QTest::keyClick(history, Qt::Key_F6);
     QCOMPARE(app().DulieuHT.scalar("SELECT count(*) FROM chitietNGHMtemp WHERE sohieuct = 'L3'").toInt(), 0);
     click("cmdsua");
+}
+
+void TestFrmTSCDKeys::depreciationKeys()
+{
+    QVERIFY(DataSetFixture::run(app().DulieuVTTS, QStringLiteral("UPDATE tscd SET tylehaomon = 10000, "
+                                                                 "strtylehaomon = '10', giatriconlai = 1000000000")));
+    m_window = FrmTSCD::open(QStringLiteral("haomon"));
+    QVERIFY(m_window);
+    QVERIFY(QTest::qWaitForWindowActive(m_area));
+    click("cmdAdd");
+    TSCDDepreciationView *view = m_window->depreciation();
+    QTableView *grid = view->grid();
+    QCOMPARE(grid->model()->rowCount(), 3);
+    const QString total = view->totalBox()->text();
+    grid->setFocus();
+    grid->selectRow(1);
+    m_messages->answers = {QStringLiteral("yes")};
+    QTest::keyClick(grid, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(m_messages->texts.last().startsWith(QStringLiteral("Có thực sự muốn xoá dòng này không ?\r\n( Tài sản 2")));
+    QCOMPARE(grid->model()->rowCount(), 2);
+    QCOMPARE(app().DulieuHT.scalar("SELECT count(*) FROM haomontscdtemp").toInt(), 2);
+    QVERIFY(view->totalBox()->text() != total);
+    // Abandoned; while viewing PageUp and PageDown move through the table.
+    click("cmdAdd");
+    QVERIFY(m_window->context().viewing());
 }
 
 QTEST_MAIN(TestFrmTSCDKeys)

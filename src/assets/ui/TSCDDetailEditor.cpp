@@ -7,13 +7,18 @@
 #include "assets/ui/TSCDDetailPanes.h"
 #include "common/DateText.h"
 #include "common/Dsthamkhao.h"
+#include "common/FormState.h"
 #include "common/NumberText.h"
+#include "common/ui/Maytinh.h"
 #include "common/Thaychutat.h"
 #include "platform/text/Val.h"
 #include "session/AppState.h"
 #include "session/Thongbao.h"
 
+#include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTableView>
 
 namespace {
@@ -37,7 +42,28 @@ QString freeText(const QString &text)
 
 TSCDDetailEditor::TSCDDetailEditor(FrmTSCD *window) : QObject(window), m_window(window)
 {
-    connect(window->panes(), &TSCDDetailPanes::cellCommitted, this, &TSCDDetailEditor::cellCommitted);
+    TSCDDetailPanes *panes = window->panes();
+    connect(panes, &TSCDDetailPanes::cellCommitted, this, &TSCDDetailEditor::cellCommitted);
+    // The history scrolls so that "SL mới" leads from "Tăng nguyên giá" onward (Cuonluoichitiet).
+    QTableView *history = panes->grid(TSCDDetailPanes::History);
+    connect(history->selectionModel(), &QItemSelectionModel::currentChanged, this, [history](const QModelIndex &now) {
+        if (!now.isValid())
+            return;
+        history->horizontalScrollBar()->setValue(
+            now.column() > 8 ? history->horizontalHeader()->sectionPosition(5) : 0);
+    });
+    // A new cell of the repairs: the amount typed there is regrouped again.
+    QTableView *repairs = panes->grid(TSCDDetailPanes::Repairs);
+    connect(repairs->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [] { forms().Khongdinhdang = false; });
+    // A double-click on a transfer or repair cell while viewing: the calculator with its text.
+    for (TSCDDetailPanes::Pane p : {TSCDDetailPanes::Transfers, TSCDDetailPanes::Repairs}) {
+        QTableView *grid = panes->grid(p);
+        connect(grid, &QTableView::doubleClicked, this, [this](const QModelIndex &at) {
+            if (m_window->context().viewing())
+                Momaytinh(at.data().toString());
+        });
+    }
 }
 
 qint64 TSCDDetailEditor::cardId() const
