@@ -4,6 +4,8 @@
 #include "assets/ui/FrmTSCD.h"
 #include "assets/ui/TSCDCardRules.h"
 #include "common/Dsthamkhao.h"
+#include "common/ui/Chonthamkhao.h"
+#include "common/ui/FrmThamkhao.h"
 #include "common/ui/WorkArea.h"
 #include "platform/db/Database.h"
 #include "session/AppState.h"
@@ -13,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTimer>
 #include <QtTest>
 
 // The card boxes' own rules while a card is entered or edited: the type
@@ -26,6 +29,7 @@ private slots:
     void typeByAbbreviation();
     void unitFreeTextAndYearBoxes();
     void amountBoxes();
+    void typeFromThePickList();
 
 private:
     template <class T> T *child(const char *name) const { return m_window->findChild<T *>(QLatin1String(name)); }
@@ -192,6 +196,28 @@ void TestFrmTSCDCardRules::amountBoxes()
              1);
     QCOMPARE(app().DulieuVTTS.scalar("SELECT Nguyengia FROM tscd WHERE tents = 'Bàn ghế'").toLongLong(),
              qint64(5000000));
+}
+
+void TestFrmTSCDCardRules::typeFromThePickList()
+{
+    QVERIFY(QTest::qWaitForWindowActive(m_area));
+    click("cmdAdd");
+    QLineEdit *type = box("TxtloaiTS");
+    type->setFocus();
+    type->setText(QStringLiteral("khác"));
+    QTimer::singleShot(0, this, [] {
+        if (FrmThamkhao *list = Cuasothamkhao())
+            list->chonTrongLuoi(list->luoiDangHien());
+    });
+    QTest::keyClick(type, Qt::Key_F5);
+    QCOMPARE(text("TxtloaiTS"), QStringLiteral("Máy móc khác"));
+    QCOMPARE(text("TxtMaloaiTS"), QStringLiteral("212"));
+    QCOMPARE(text("Txtdonvitinh"), QStringLiteral("Bộ"));
+    QCOMPARE(text("Txtsohieuts"), QStringLiteral("212-0001"));
+    // The leave after F5 does not choose again.
+    box("Txttents")->setFocus();
+    QCOMPARE(text("TxtloaiTS"), QStringLiteral("Máy móc khác"));
+    click("cmdAdd");
 }
 
 QTEST_MAIN(TestFrmTSCDCardRules)
