@@ -3,6 +3,7 @@
 #include "common/BoundQuery.h"
 
 #include <QString>
+#include <QVariantMap>
 
 using AssetListQuery = BoundQuery;
 
@@ -35,6 +36,11 @@ struct TSCDContext {
 
     AssetListQuery Nguondanhsach;   // the list last opened
     QString IDtscdhientai;          // id of the asset on show, as text
+
+    // A card being entered or edited (register mode)
+    qint64 IDhientai = 0;    // the card to show after the entry or edit; 0: none
+    QVariantMap Thetruoc;    // the remembered card values F6 offers, by lower-case column
+    QVariantMap theDangsua;  // the card's columns as loaded (empty for a new card)
 
     bool depreciationMode() const;
     bool viewing() const;

@@ -1,6 +1,8 @@
 #include "assets/CardSave.h"
 
+#include "assets/AssetNumber.h"
 #include "assets/AttachedFiles.h"
+#include "assets/DetailLineRules.h"
 
 #include "common/ChangeStamp.h"
 #include "common/DateText.h"
@@ -34,6 +36,7 @@ qint64 thousandths(const QString &shown)
 }
 
 const QString kWork = QStringLiteral("thework");
+const QString kStampFailed = QStringLiteral("Không ghi được dấu cập nhật của file tài sản. ");
 
 // An empty text is stored as '', never NULL.
 QVariant stored(const QVariant &v)
@@ -66,6 +69,38 @@ QStringList columnsOf(Database &db, const QString &table)
         if (f.name.compare(QLatin1String("id"), Qt::CaseInsensitive) != 0)
             c << f.name;
     return c;
+}
+
+// After the card's row is written: the number checked against the other
+// cards, renumbered when it is the type's own pattern. False on a failed
+// statement.
+bool checkNumber(Database &vtts, qint64 id, const QVariantMap &card, CardWrite &w)
+{
+    w.sohieuts = text(card, "sohieuts");
+    w.sots = number(card, "sots");
+    if (w.sohieuts.trimmed().isEmpty())
+        return true;
+    const QVariant taken =
+        vtts.scalar(QStringLiteral("SELECT count(*) FROM TSCD WHERE SohieuTS = ? AND id <> ?"), {w.sohieuts, id});
+    if (!taken.isValid())
+        return false;
+    if (taken.toLongLong() == 0)
+        return true;
+    const QString type = text(card, "maloaits");
+    if (w.sohieuts != formatAssetNumber(type, w.sots)) {
+        w.warning = QStringLiteral("Số hiệu tài sản ") + w.sohieuts + QStringLiteral(" đã có ở tài sản khác.");
+        return true;
+    }
+    QString error;
+    const qint64 next = nextAssetSequence(vtts, text(card, "tenloaits"), type, id, &error);
+    if (next <= 0)
+        return false;
+    const QString old = w.sohieuts;
+    w.sots = next;
+    w.sohieuts = formatAssetNumber(type, next);
+    w.warning = QStringLiteral("Số hiệu tài sản ") + old + QStringLiteral(" đã được dùng cho tài sản khác, tài sản này ")
+                + QStringLiteral("được ghi với số hiệu ") + w.sohieuts + QStringLiteral(".");
+    return vtts.exec(QStringLiteral("UPDATE TSCD SET SoTS = ?, SohieuTS = ? WHERE id = ?"), {w.sots, w.sohieuts, id});
 }
 
 } // namespace
@@ -103,7 +138,7 @@ void Chuanbithetscd(QVariantMap &card, bool adding)
         return;
     const qint64 qty = number(card, "soluong");
     const qint64 cost = number(card, "nguyengia");
-    const qint64 price = qty > 1000 ? qint64(std::llround(double(cost) / double(qty) * 1000.0)) : cost;
+    const qint64 price = qty > 1000 ? quotientThousandths(cost, qty) : cost;
     card[QStringLiteral("dongia")] = price;
     card[QStringLiteral("strdongia")] = Dinhdangso(price / 1000.0, 0);
 }
@@ -120,7 +155,7 @@ QVariantMap Taodongghitang(const QVariantMap &card, const QString &kind)
     qint64 price = number(card, "dongia");
     QString shown = text(card, "strdongia");
     if (price == 0 && number(card, "soluong") > 0) {
-        price = qint64(std::llround(double(number(card, "nguyengia")) / double(number(card, "soluong")) * 1000.0));
+        price = quotientThousandths(number(card, "nguyengia"), number(card, "soluong"));
         shown = Dinhdangso(price / 1000.0, 0);
     }
     line[QStringLiteral("dongiatang")] = price;
@@ -138,6 +173,7 @@ CardWrite Ghithetscd(Database &vtts, const QString &workPath, const QVariantMap 
     const auto fail = [&w, &vtts] {
         w.error = vtts.lastError();
         w.id = 0;
+        w.warning.clear();
         return w;
     };
     const QStringList cardColumns = columnsOf(vtts, QStringLiteral("TSCD"));
@@ -171,7 +207,7 @@ CardWrite Ghithetscd(Database &vtts, const QString &workPath, const QVariantMap 
                 return fail();
             w.id = id;
         }
-        if (w.id <= 0)
+        if (w.id <= 0 || !checkNumber(vtts, w.id, card, w))
             return fail();
         // The detail's lines, all under this card.
         QStringList from = lineColumns;
@@ -200,7 +236,11 @@ CardWrite Ghithetscd(Database &vtts, const QString &workPath, const QVariantMap 
             return w;
         }
         int due = 0;
-        Demsolancapnhat(vtts, QStringLiteral("khoa"), due, 0);
+        if (!Demsolancapnhat(vtts, QStringLiteral("khoa"), due, 0)) {
+            w.error = kStampFailed + vtts.lastError();
+            w.id = 0;
+            return w;
+        }
         if (!tr.commit())
             return fail();
     }
@@ -215,12 +255,13 @@ bool XoaTSCD(Database &vtts, qint64 id, QString *error)
     for (const char *table : {"SuachuaTSCD", "ChuyengiaoTSCD", "ChitietNGHM"})
         ok = ok && vtts.exec(QStringLiteral("DELETE FROM %1 WHERE IDTSCD = ?").arg(QLatin1String(table)), {id});
     ok = ok && vtts.exec(QStringLiteral("DELETE FROM TSCD WHERE id = ?"), {id});
+    bool stamped = true;
     if (ok) {
         int due = 0;
-        Demsolancapnhat(vtts, QStringLiteral("khoa"), due, 0);
-        ok = tr.commit();
+        stamped = Demsolancapnhat(vtts, QStringLiteral("khoa"), due, 0);
+        ok = stamped && tr.commit();
     }
     if (!ok && error)
-        *error = vtts.lastError();
+        *error = (stamped ? QString() : kStampFailed) + vtts.lastError();
     return ok;
 }

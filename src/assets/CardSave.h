@@ -21,6 +21,11 @@ struct CardWrite {
     bool ok = false;
     QString error;
     qint64 id = 0;   // the card's ID (a new card's key as inserted)
+    // The card's asset number was taken by another card when it was
+    // written: what the user is told (the number given instead, if any).
+    QString warning;
+    QString sohieuts;   // the number stored
+    qint64 sots = 0;
 };
 
 // Writes the card (id 0: a new card, inserted) with the lines of the detail
@@ -28,7 +33,10 @@ struct CardWrite {
 // replaces the asset's lines of the permanent table detail. A new card
 // without a history line gets its opening line "Ghi tăng TS". The asset is
 // then recomputed and the file stamped as changed. One transaction: on
-// failure the assets file is as before.
+// failure the assets file is as before. The asset number is checked once
+// the card is written (the file then locked for other writers): a number
+// another card holds is replaced by the next of its type when it was the
+// type's own pattern, and the user is warned either way.
 CardWrite Ghithetscd(Database &vtts, const QString &workPath, const QVariantMap &card, qint64 id,
                      const QString &detail, const QString &detailTemp);
 

@@ -222,3 +222,12 @@ DepreciationCellEdit depreciationCellEdited(DepreciationRow &row, int column, co
     row.sohaomonnam = wholeThousandths(row.texts[5]);
     return e;
 }
+
+bool deleteDepreciationRow(Database &work, qint64 rowid, QString *error)
+{
+    if (work.exec(QStringLiteral("DELETE FROM haomontscdtemp WHERE rowid = ?"), {rowid}))
+        return true;
+    if (error)
+        *error = work.lastError();
+    return false;
+}

@@ -68,3 +68,6 @@ struct DepreciationCellEdit {
 };
 DepreciationCellEdit depreciationCellEdited(DepreciationRow &row, int column, const QString &typed);
 extern const QString kOverResidual;
+
+// Deletes one row of the work table haomontscdtemp (by its rowid).
+bool deleteDepreciationRow(Database &work, qint64 rowid, QString *error = nullptr);

@@ -6,19 +6,21 @@
 #include <QDate>
 #include <QFileInfo>
 
-void Demsolancapnhat(Database &db, const QString &table, int &dueFlag, int mode)
+bool Demsolancapnhat(Database &db, const QString &table, int &dueFlag, int mode)
 {
     const QString name = QFileInfo(db.path()).fileName();
     const int threshold = (name.isEmpty() || matchesPattern(name, QStringLiteral("*TCCD????.*"))) ? 5 : 1;
     if (!db.isOpen())
-        return;
+        return false;
     Recordset rs = Recordset::fromTable(db, table);
-    if (!rs.isOpen() || rs.recordCount() == 0)
-        return;
+    if (!rs.isOpen())
+        return false;
+    if (rs.recordCount() == 0)
+        return true;
     rs.moveFirst();
     const QVariant counter = rs.value(QStringLiteral("solanupdate"));
     if (!rs.edit())
-        return;
+        return false;
     if (counter.isNull()) {
         rs.setValue(QStringLiteral("solanupdate"), 1);
     } else if (mode == -1) {
@@ -32,5 +34,5 @@ void Demsolancapnhat(Database &db, const QString &table, int &dueFlag, int mode)
         rs.setValue(QStringLiteral("solanupdate"), counter.toLongLong() + 1);
         rs.setValue(QStringLiteral("ngaycapnhatchuan"), QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));
     }
-    rs.update();
+    return rs.update();
 }

@@ -25,6 +25,8 @@ private slots:
     void deleteIsAllOrNothing();
     void failedStepChangesNothing_data();
     void failedStepChangesNothing();
+    void takenNumber_data();
+    void takenNumber();
 
 private:
     static QVariantMap newCard();
@@ -224,6 +226,8 @@ void TestCardSave::failedStepChangesNothing_data()
     QTest::newRow("edited card") << false << "BEFORE UPDATE ON TSCD";
     QTest::newRow("old lines") << false << "BEFORE DELETE ON chitietNGHM";
     QTest::newRow("new lines") << false << "BEFORE INSERT ON chitietNGHM";
+    QTest::newRow("stamp") << true << "BEFORE UPDATE ON khoa";
+    QTest::newRow("edited card's stamp") << false << "BEFORE UPDATE ON khoa";
 }
 
 void TestCardSave::failedStepChangesNothing()
@@ -247,6 +251,49 @@ void TestCardSave::failedStepChangesNothing()
     QCOMPARE(w.id, qint64(0));
     QVERIFY2(w.error.contains("refused"), qPrintable(w.error));
     QCOMPARE(DataSetFixture::snapshot({&app().DulieuVTTS}), before);
+}
+
+void TestCardSave::takenNumber_data()
+{
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<qint64>("sots");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<qint64>("storedSots");
+    QTest::addColumn<bool>("warned");
+    QTest::newRow("free") << "211-0003" << qint64(3) << "211-0003" << qint64(3) << false;
+    QTest::newRow("taken: the next of the type") << "211-0001" << qint64(1) << "211-0010" << qint64(10) << true;
+    QTest::newRow("taken, typed: kept") << "A-1" << qint64(1) << "A-1" << qint64(1) << true;
+    QTest::newRow("no number") << "" << qint64(0) << "" << qint64(0) << false;
+}
+
+void TestCardSave::takenNumber()
+{
+    QFETCH(QString, number);
+    QFETCH(qint64, sots);
+    QFETCH(QString, stored);
+    QFETCH(qint64, storedSots);
+    QFETCH(bool, warned);
+    // Another machine saved cards of the type meanwhile.
+    AssetCard other;
+    other.id = 5;
+    other.sohieuts = "211-0001";
+    QVERIFY(addAsset(other));
+    other.id = 6;
+    other.sohieuts = "A-1";
+    QVERIFY(addAsset(other));
+    QVERIFY(DataSetFixture::run(app().DulieuVTTS, "UPDATE TSCD SET SoTS = 9 WHERE id = 6"));
+    QVariantMap card = newCard();
+    card["sohieuts"] = number;
+    card["sots"] = sots;
+    Chuanbithetscd(card, true);
+    const CardWrite w = Ghithetscd(app().DulieuVTTS, app().DulieuHT.path(), card, 0, "chitietNGHM", "chitietNGHMtemp");
+    QVERIFY2(w.ok, qPrintable(w.error));
+    QCOMPARE(app().DulieuVTTS.scalar("SELECT SohieuTS FROM TSCD WHERE id = ?", {w.id}).toString(), stored);
+    QCOMPARE(app().DulieuVTTS.scalar("SELECT SoTS FROM TSCD WHERE id = ?", {w.id}).toLongLong(), storedSots);
+    QCOMPARE(w.sohieuts, stored);
+    QCOMPARE(!w.warning.isEmpty(), warned);
+    if (warned)
+        QVERIFY(w.warning.contains(number));
 }
 
 QTEST_MAIN(TestCardSave)

@@ -295,6 +295,18 @@ void FrmTSCD::reopenList(int position)
     Data1_Reposition();
 }
 
+void FrmTSCD::showAssetWithId(qint64 id)
+{
+    if (!m_list.open(app().DulieuVTTS, m_ctx.Nguondanhsach)) {
+        Hienthongbao(dataError(m_list.lastError()), QStringLiteral("ok"));
+        m_list.clear();
+    } else if (id <= 0 || !m_list.findId(id)) {
+        m_list.moveLast();
+    }
+    m_listModel->reset();
+    Data1_Reposition();
+}
+
 void FrmTSCD::NapdslocTSCD()
 {
     m_filter->fillContext(m_ctx);
@@ -397,6 +409,7 @@ void FrmTSCD::DatchedoTSCD(const QString &state)
     m_card->setLocked(viewing);
     m_listGrid->setEnabled(viewing);
     m_panes->options()->setEnabled(viewing);
+    m_panes->setEditing(!viewing);
     m_filter->setEnabled(viewing);
     m_card->box(QStringLiteral("Txttents"))->setFocus();
 }

@@ -62,6 +62,8 @@ public:
     void cmdtracuu_Click();
     // Opens the list on show again at a position (kept within the list).
     void reopenList(int position);
+    // Opens the list on show again on a card (the last row when it is not listed).
+    void showAssetWithId(qint64 id);
     // The record box's Enter.
     void recordNumberEntered(const QString &text);
 

@@ -98,3 +98,19 @@ void TSCDCard::setLocked(bool viewing)
         if (c.opens)
             box(QLatin1String(c.box))->setReadOnly(viewing);
 }
+
+QVariantMap TSCDCard::readCard(QVariantMap card) const
+{
+    for (const CardBox &c : cardBoxes()) {
+        const QByteArray name(c.box);
+        if (!c.opens && name != "Txtsots" && name != "TxtMaloaiTS")
+            continue;
+        const QString shown = box(QLatin1String(c.box))->text();
+        // The two number columns among them.
+        if (name == "Txtsots" || name == "TxtIDchitietctgiam")
+            card.insert(QLatin1String(c.column), shown.trimmed().toLongLong());
+        else
+            card.insert(QLatin1String(c.column), shown);
+    }
+    return card;
+}

@@ -16,4 +16,7 @@ public:
     // Locks the boxes the edit state opens (TxtMaloaiTS stays locked).
     void setLocked(bool viewing);
     QLineEdit *box(const QString &name) const;
+    // The card with the values of the boxes a user types (and the sequence
+    // number) put over its columns.
+    QVariantMap readCard(QVariantMap card) const;
 };

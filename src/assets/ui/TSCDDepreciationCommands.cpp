@@ -5,6 +5,7 @@
 #include "assets/DepreciationSave.h"
 #include "assets/ui/FrmTSCD.h"
 #include "assets/ui/TSCDCommandBar.h"
+#include "assets/ui/TSCDDepreciationKeys.h"
 #include "assets/ui/TSCDDepreciationStore.h"
 #include "assets/ui/TSCDDepreciationView.h"
 #include "assets/ui/TSCDListFilter.h"
@@ -25,6 +26,7 @@ TSCDDepreciationCommands::TSCDDepreciationCommands(FrmTSCD *window) : QObject(wi
     window->commands()->setCommand(QStringLiteral("cmdAdd"), [this] { cmdAdd_Click(); });
     window->commands()->setCommand(QStringLiteral("cmdsua"), [this] { cmdsua_Click(); });
     new TSCDDepreciationStore(window);
+    new TSCDDepreciationKeys(window);
     connect(window->depreciation()->recomputeButton(), &QPushButton::clicked, this,
             &TSCDDepreciationCommands::cmdtinhlaihaomon_Click);
 }

@@ -2,6 +2,7 @@
 
 #include "assets/AssetList.h"
 #include "common/RecordsetModel.h"
+#include "common/ui/CellCommitDelegate.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -9,6 +10,8 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 struct PaneDef {
@@ -44,6 +47,37 @@ const PaneDef &paneDef(int i)
 }
 } // namespace
 
+// The lines of a pane; while editing, a last empty row takes a new line.
+class DetailLinesModel : public RecordsetModel {
+public:
+    using RecordsetModel::RecordsetModel;
+    void setAdding(bool adding)
+    {
+        beginResetModel();
+        m_adding = adding;
+        endResetModel();
+    }
+    int rowCount(const QModelIndex &parent = {}) const override
+    {
+        const int rows = RecordsetModel::rowCount(parent);
+        return parent.isValid() ? 0 : rows + (m_adding && source() ? 1 : 0);
+    }
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override
+    {
+        if (m_adding && index.isValid() && index.row() == rowCount() - 1)
+            return role == Qt::DisplayRole || role == Qt::EditRole ? QVariant(QString()) : QVariant();
+        return RecordsetModel::data(index, role);
+    }
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        const Qt::ItemFlags f = RecordsetModel::flags(index);
+        return m_adding ? f | Qt::ItemIsEditable : f;
+    }
+
+private:
+    bool m_adding = false;
+};
+
 TSCDDetailPanes::TSCDDetailPanes(QWidget *parent) : QWidget(parent)
 {
     auto *column = new QVBoxLayout(this);
@@ -63,8 +97,16 @@ TSCDDetailPanes::TSCDDetailPanes(QWidget *parent) : QWidget(parent)
         m_grids[i]->setObjectName(QLatin1String(d.grid));
         m_grids[i]->setEditTriggers(QAbstractItemView::NoEditTriggers);
         m_grids[i]->verticalHeader()->setDefaultSectionSize(20);
-        m_models[i] = new RecordsetModel(this);
+        m_models[i] = new DetailLinesModel(this);
         m_grids[i]->setModel(m_models[i]);
+        m_delegates[i] = new CellCommitDelegate(
+            [this](int row, int column, const QString &text) {
+                // After the editor has closed: the rules reload the pane.
+                QMetaObject::invokeMethod(
+                    this, [this, row, column, text] { emit cellCommitted(row, column, text); }, Qt::QueuedConnection);
+            },
+            this);
+        m_grids[i]->setItemDelegate(m_delegates[i]);
         column->addWidget(m_grids[i], 1);
     }
     row->addStretch(1);
@@ -86,6 +128,64 @@ bool TSCDDetailPanes::showAsset(Database &vtts, qint64 id)
         m_models[i]->setSource(&m_rows[i], d.columns);
     }
     return ok;
+}
+
+bool TSCDDetailPanes::showWork(Database &ht)
+{
+    const PaneDef &d = paneDef(m_current);
+    const QString order = m_current == History ? QStringLiteral(" order by ngayctchuan, id") : QStringLiteral(" order by id");
+    m_rows[m_current] = Recordset::fromQuery(ht, QStringLiteral("select * from ") + QLatin1String(d.workTable) + order);
+    m_models[m_current]->setSource(&m_rows[m_current], d.columns);
+    if (!m_rows[m_current].isOpen()) {
+        m_error = m_rows[m_current].lastError();
+        return false;
+    }
+    QTableView *g = m_grids[m_current];
+    if (const int rows = m_rows[m_current].recordCount(); rows > 0)
+        g->setCurrentIndex(m_models[m_current]->index(rows - 1, 0));
+    return true;
+}
+
+qint64 TSCDDetailPanes::lineId(int row) const
+{
+    Recordset &rs = const_cast<Recordset &>(m_rows[m_current]);
+    if (row < 0 || row >= rs.recordCount())
+        return 0;
+    const int at = rs.bookmark();
+    rs.setBookmark(row);
+    const qint64 id = rs.value(QStringLiteral("id")).toLongLong();
+    rs.setBookmark(at);
+    return id;
+}
+
+QStringList TSCDDetailPanes::rowTexts(int row, int columns) const
+{
+    QStringList texts;
+    const RecordsetModel *m = m_models[m_current];
+    for (int c = 0; c < std::min(columns, m->columnCount()); ++c)
+        texts << m->index(row, c).data().toString().trimmed();
+    return texts;
+}
+
+int TSCDDetailPanes::rowOf(qint64 id) const
+{
+    for (int row = 0; row < m_rows[m_current].recordCount(); ++row)
+        if (lineId(row) == id)
+            return row;
+    return -1;
+}
+
+void TSCDDetailPanes::setEditing(bool editing)
+{
+    m_editing = editing;
+    for (int i = 0; i < 3; ++i) {
+        const bool on = editing && i == m_current;
+        m_delegates[i]->closeOpenEditor(false);
+        m_models[i]->setAdding(on);
+        m_grids[i]->setEditTriggers(on ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                                             | QAbstractItemView::AnyKeyPressed
+                                       : QAbstractItemView::NoEditTriggers);
+    }
 }
 
 void TSCDDetailPanes::choose(Pane pane)

@@ -8,6 +8,8 @@ class QRadioButton;
 class QTableView;
 class RecordsetModel;
 class QGroupBox;
+class CellCommitDelegate;
+class DetailLinesModel;
 
 // The three detail panes of the asset on show (history, transfers,
 // repairs), one shown at a time, and their options (Frameloaichitiet).
@@ -20,6 +22,22 @@ public:
     // False when one of them cannot be read (the error in lastError()).
     bool showAsset(Database &vtts, qint64 id);
     QString lastError() const { return m_error; }
+    // Shows the work copy of the pane in use (the lines of the card being
+    // entered or edited), its last line current; false when unreadable.
+    bool showWork(Database &ht);
+    // The id of a line of the pane in use (0 when there is none).
+    qint64 lineId(int row) const;
+    // The shown texts of a line of the pane in use, first columns first.
+    QStringList rowTexts(int row, int columns) const;
+    // The lines of the pane in use (the new-line row not counted).
+    int lineCount() const { return m_rows[m_current].recordCount(); }
+    // The row of a line of the pane in use (-1 when not shown).
+    int rowOf(qint64 id) const;
+    // While a card is entered or edited the pane in use may be typed in,
+    // with a new-line row at its end; the others stay read-only.
+    void setEditing(bool editing);
+    bool editing() const { return m_editing; }
+
     Pane current() const { return m_current; }
     // Shows a pane (the options' click rule).
     void choose(Pane pane);
@@ -31,11 +49,17 @@ public:
     // The option frame, enabled only while viewing.
     QGroupBox *options() const { return m_frame; }
 
+signals:
+    // A cell of the pane in use was typed in (row: the new-line row for a new line).
+    void cellCommitted(int row, int column, const QString &text);
+
 private:
     QGroupBox *m_frame = nullptr;
     QRadioButton *m_options[3] = {};
     QTableView *m_grids[3] = {};
-    RecordsetModel *m_models[3] = {};
+    DetailLinesModel *m_models[3] = {};
+    CellCommitDelegate *m_delegates[3] = {};
+    bool m_editing = false;
     Recordset m_rows[3];
     Pane m_current = History;
     QString m_error;

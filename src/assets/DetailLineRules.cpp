@@ -1,0 +1,265 @@
+#include "assets/DetailLineRules.h"
+
+#include "common/NumberText.h"
+#include "platform/db/Database.h"
+#include "platform/db/StoredText.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringList>
+
+const QString kOpeningRefused = QStringLiteral("Không nhập sửa ô này đối với các tài sản do phần kế toán tạo ra ! ");
+
+namespace {
+
+// n / d rounded half to even (d > 0).
+qint64 divideHalfEven(__int128 n, __int128 d)
+{
+    if (d < 0) {
+        n = -n;
+        d = -d;
+    }
+    __int128 q = n / d, r = n % d;
+    if (r < 0) {
+        q -= 1;
+        r += d;
+    }
+    if (2 * r > d || (2 * r == d && (q % 2 != 0)))
+        q += 1;
+    return qint64(q);
+}
+
+const char *const kHistory[16][2] = {
+    {"Sohieuct", ""},
+    {"Ngayct", ""},
+    {"lydotanggiam", ""},
+    {"Strsoluongtang", "soluongtang"},
+    {"Strsoluonggiam", "soluonggiam"},
+    {"Strsoluongcuoinam", "soluongcuoinam"},
+    {"Strdongiatang", "dongiatang"},
+    {"Strdongiagiam", "dongiagiam"},
+    {"Strdongiacuoinam", "dongiacuoinam"},
+    {"Strnguyengiatang", "nguyengiatang"},
+    {"Strnguyengiagiam", "nguyengiagiam"},
+    {"Strnguyengiacuoinam", "nguyengiacuoinam"},
+    {"Strsohaomontang", "sohaomontang"},
+    {"Strsohaomongiam", "sohaomongiam"},
+    {"Strsohaomonluyke", "sohaomonluyke"},
+    {"strgiatriconlai", ""},
+};
+
+qint64 num(const QVariantMap &line, const char *column)
+{
+    return line.value(QLatin1String(column)).toLongLong();
+}
+
+void setError(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+}
+
+QString key(const QString &column)
+{
+    return column.toLower();
+}
+
+} // namespace
+
+qint64 productThousandths(qint64 a, qint64 b)
+{
+    return divideHalfEven(__int128(a) * b, 1000);
+}
+
+qint64 quotientThousandths(qint64 a, qint64 b)
+{
+    return b == 0 ? 0 : divideHalfEven(__int128(a) * 1000, b);
+}
+
+QString historyTextColumn(int column)
+{
+    return column >= 0 && column < 16 ? QLatin1String(kHistory[column][0]) : QString();
+}
+
+QString historyNumberColumn(int column)
+{
+    return column >= 3 && column <= 14 ? QLatin1String(kHistory[column][1]) : QString();
+}
+
+bool applyHistoryAmount(QVariantMap &line, int column, const QString &text, QString *message)
+{
+    const QString number = historyNumberColumn(column);
+    if (number.isEmpty())
+        return false;
+    qint64 value = 0;
+    if (readAmount(text, &value) != AmountReading::Ok) {
+        setError(message, amountProblem(text));
+        return false;
+    }
+    line.insert(key(historyTextColumn(column)), text);
+    line.insert(number, value);
+    const qint64 quantity = num(line, "soluongcuoinam");
+    switch (column) {
+    case 6:
+        line.insert(QStringLiteral("nguyengiatang"), productThousandths(value, quantity));
+        break;
+    case 7:
+        line.insert(QStringLiteral("nguyengiagiam"), productThousandths(value, quantity));
+        break;
+    case 9:
+        if (quantity > 0)
+            line.insert(QStringLiteral("dongiatang"), quotientThousandths(value, quantity));
+        break;
+    case 10:
+        if (quantity > 0)
+            line.insert(QStringLiteral("dongiagiam"), quotientThousandths(value, quantity));
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+bool yearDepreciated(Database &vtts, qint64 idtscd, const QString &year, QString *error)
+{
+    const QVariant n = vtts.scalar(QStringLiteral("SELECT count(*) FROM chitietNGHM WHERE IDTSCD = ? AND nam = ? "
+                                                  "AND LoaichitietNGHM LIKE 'haomonnam%'"),
+                                   {idtscd, year});
+    if (!n.isValid())
+        setError(error, vtts.lastError());
+    return n.toLongLong() > 0;
+}
+
+QString decreaseRefusal(const QString &year)
+{
+    return QStringLiteral("Tài sản này đã tính hao mòn năm ") + year + QStringLiteral(" nên không được phép ghi giảm.")
+           + QStringLiteral("\r\n") + QStringLiteral("Nếu muốn ghi giảm, cần phải xoá bảng tính ")
+           + QStringLiteral("hao mòn năm ") + year + QStringLiteral(" trước đã.");
+}
+
+QString transferTextColumn(int column)
+{
+    static const char *const c[] = {"ngaygiao", "Tenphongbangiao", "Tenphongbannhan", "Ghichu"};
+    return column >= 0 && column < 4 ? QLatin1String(c[column]) : QString();
+}
+
+QString repairTextColumn(int column)
+{
+    static const char *const c[] = {"Sohieuctsua",     "Noisua",            "Noidungsua",
+                                    "Ngaysua",         "Ngaynghiemthu",     "Noidungnhiemthu",
+                                    "Tennguoinghiemthu", "StrSotiensua",    "Ghichu"};
+    return column >= 0 && column < 9 ? QLatin1String(c[column]) : QString();
+}
+
+bool writeWorkLine(Database &ht, const QString &table, qint64 *id, qint64 idtscd, const QVariantMap &values,
+                   QString *error)
+{
+    QStringList columns;
+    QVariantList params;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        if (it.key() == QLatin1String("id"))
+            continue;
+        columns << dbfile::quoteIdent(it.key());
+        params << (it->typeId() == QMetaType::QString ? QVariant(storedText(it->toString())) : *it);
+    }
+    bool ok;
+    if (*id == 0) {
+        columns << QStringLiteral("IDTSCD");
+        params << idtscd;
+        QStringList marks;
+        for (int i = 0; i < columns.size(); ++i)
+            marks << QStringLiteral("?");
+        ok = ht.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                         .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                     params);
+        if (ok)
+            *id = ht.scalar(QStringLiteral("SELECT last_insert_rowid()")).toLongLong();
+    } else {
+        if (columns.isEmpty())
+            return true;
+        QStringList sets;
+        for (const QString &c : columns)
+            sets << c + QStringLiteral(" = ?");
+        params << *id;
+        ok = ht.exec(QStringLiteral("UPDATE %1 SET %2 WHERE id = ?").arg(table, sets.join(QStringLiteral(", "))), params);
+    }
+    if (!ok)
+        setError(error, ht.lastError());
+    return ok;
+}
+
+QVariantMap readWorkLine(Database &ht, const QString &table, qint64 id)
+{
+    QVariantMap line;
+    QSqlQuery q = ht.query(QStringLiteral("SELECT * FROM %1 WHERE id = ?").arg(table), {id});
+    if (q.isActive() && q.next()) {
+        const QSqlRecord r = q.record();
+        for (int i = 0; i < r.count(); ++i)
+            line.insert(r.fieldName(i).toLower(), q.value(i));
+    }
+    return line;
+}
+
+OpeningCarry Suadongghitang(Database &ht, const QString &field, const QString &text, bool editing,
+                            qint64 storedQuantity, const QString &quantityText, qint64 idtscd)
+{
+    OpeningCarry out;
+    const QString table = QStringLiteral("chitietNGHMtemp");
+    const QString f = field.toLower();
+    const bool price = f == QLatin1String("nguyengiatang") || f == QLatin1String("soluongtang");
+    qint64 value = 0;
+    if (readAmount(text, &value) != AmountReading::Ok) {
+        out.result = OpeningCarry::Refused;
+        out.message = amountProblem(text);
+        return out;
+    }
+    if (editing && storedQuantity == 0) {
+        out.result = OpeningCarry::Skipped;
+        return out;
+    }
+    QSqlQuery first = ht.query(
+        editing ? QStringLiteral("SELECT id FROM %1 WHERE LoaichitietNGHM = 'tang' OR lydotanggiam LIKE 'Nh_p TS c_' "
+                                 "ORDER BY ngayctchuan, id LIMIT 1")
+                      .arg(table)
+                : QStringLiteral("SELECT id FROM %1 ORDER BY ngayctchuan, id LIMIT 1").arg(table));
+    if (!first.isActive()) {
+        out.result = OpeningCarry::Failed;
+        out.message = ht.lastError();
+        return out;
+    }
+    out.lineId = first.next() ? first.value(0).toLongLong() : 0;
+    if (editing && out.lineId == 0) {
+        out.result = OpeningCarry::Refused;
+        out.message = kOpeningRefused;
+        return out;
+    }
+    QVariantMap line = out.lineId ? readWorkLine(ht, table, out.lineId) : QVariantMap();
+    QVariantMap changes;
+    changes.insert(QStringLiteral("str") + f, text);
+    changes.insert(f, value);
+    line.insert(changes);
+    if (!editing && price) {
+        if (line.value(QStringLiteral("strsoluongtang")).toString().isEmpty())
+            changes.insert(QStringLiteral("strsoluongtang"), quantityText);
+        if (num(line, "soluongtang") == 0) {
+            qint64 q = 0;
+            readAmount(quantityText, &q);
+            changes.insert(QStringLiteral("soluongtang"), q);
+            changes.insert(QStringLiteral("strsoluongtang"), quantityText);
+        }
+        line.insert(changes);
+    }
+    if (price && num(line, "soluongtang") != 0) {
+        const qint64 unit = quotientThousandths(num(line, "nguyengiatang"), num(line, "soluongtang"));
+        changes.insert(QStringLiteral("dongiatang"), unit);
+        changes.insert(QStringLiteral("strdongiatang"), Dinhdangso(unit / 1000.0, 0));
+    }
+    if (!editing)
+        changes.insert(QStringLiteral("loaichitietnghm"), QStringLiteral("Ghi tăng TS"));
+    QString error;
+    if (!writeWorkLine(ht, table, &out.lineId, idtscd, changes, &error)) {
+        out.result = OpeningCarry::Failed;
+        out.message = error;
+    }
+    return out;
+}

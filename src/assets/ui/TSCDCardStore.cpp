@@ -1,0 +1,123 @@
+#include "assets/ui/TSCDCardStore.h"
+
+#include "assets/CardSave.h"
+#include "assets/CardWork.h"
+#include "assets/ui/FrmTSCD.h"
+#include "assets/ui/TSCDCard.h"
+#include "assets/ui/TSCDCommandBar.h"
+#include "assets/ui/TSCDDetailEditor.h"
+#include "assets/ui/TSCDDetailPanes.h"
+#include "session/AppState.h"
+#include "session/Thongbao.h"
+
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QTableView>
+
+namespace {
+const QString kBreak = QStringLiteral("\r\n");
+}
+
+TSCDCardStore::TSCDCardStore(FrmTSCD *window, TSCDDetailEditor *editor)
+    : QObject(window), m_window(window), m_editor(editor)
+{
+    window->commands()->setCommand(QStringLiteral("cmdUpdate"), [this] { cmdUpdate_Click(); });
+    window->commands()->setCommand(QStringLiteral("cmdDelete"), [this] { cmdDelete_Click(); });
+}
+
+void TSCDCardStore::cmdUpdate_Click()
+{
+    FrmTSCD *w = m_window;
+    TSCDContext &ctx = w->context();
+    const bool adding = ctx.isState(QStringLiteral("nap"));
+    if (!adding && !ctx.isState(QStringLiteral("sua")))
+        return;
+    TSCDCard *boxes = w->card();
+    QVariantMap card = boxes->readCard(ctx.theDangsua);
+    const QString problems = Kiemtrathetscd(card, adding);
+    if (!problems.isEmpty()) {
+        Hienthongbao(QStringLiteral("(căn trái)") + problems, QStringLiteral("ok"));
+        return;
+    }
+    Chuanbithetscd(card, adding);
+    boxes->box(QStringLiteral("Txtstrsoluong"))->setText(card.value(QStringLiteral("strsoluong")).toString());
+    AppState &s = app();
+    TSCDDetailPanes *panes = w->panes();
+    const CardWrite r = Ghithetscd(s.DulieuVTTS, s.DulieuHT.path(), card, adding ? 0 : ctx.IDhientai,
+                                   panes->Bangchitiet(), panes->Bangchitiettam());
+    if (!r.ok) {
+        // Nothing was written: the entry stays open with what was typed.
+        Hienthongbao(kCardSaveFailed + kBreak + r.error, QStringLiteral("ok"));
+        return;
+    }
+    ctx.IDhientai = r.id;
+    ctx.theDangsua.clear();
+    w->DatchedoTSCD(QStringLiteral("xem"));
+    w->showAssetWithId(r.id);
+    w->NapdslocTSCD();
+    if (!r.warning.isEmpty())
+        Hienthongbao(r.warning, QStringLiteral("ok"));
+}
+
+void TSCDCardStore::cmdDelete_Click()
+{
+    if (m_window->context().viewing())
+        deleteCard();
+    else
+        Xoadongchitiet();
+}
+
+void TSCDCardStore::deleteCard()
+{
+    FrmTSCD *w = m_window;
+    QLineEdit *name = w->card()->box(QStringLiteral("Txttents"));
+    AssetList &list = w->list();
+    if (list.count() == 0
+        || Hienthongbao(QStringLiteral("Có thực sự muốn xoá bản ghi này không ?"), QStringLiteral("yesno"))
+               != QLatin1String("yes")) {
+        name->setFocus();
+        return;
+    }
+    const int position = list.position();
+    QString error;
+    if (!XoaTSCD(app().DulieuVTTS, list.currentId(), &error))
+        Hienthongbao(QStringLiteral("Gặp lỗi khi xoá tài sản, dữ liệu được giữ nguyên:") + kBreak + error,
+                     QStringLiteral("ok"));
+    else
+        w->reopenList(position);
+    name->setFocus();
+}
+
+void TSCDCardStore::Xoadongchitiet()
+{
+    TSCDDetailPanes *panes = m_window->panes();
+    QTableView *grid = panes->currentGrid();
+    grid->setFocus();
+    QAbstractItemModel *model = grid->model();
+    if (panes->lineCount() == 0)
+        return;
+    const QModelIndexList selected = grid->selectionModel()->selectedRows();
+    if (selected.isEmpty() || panes->lineId(selected.first().row()) == 0) {
+        Hienthongbao(QStringLiteral("Phải chọn dòng định xoá trước."), QStringLiteral("ok"));
+        return;
+    }
+    // The first selected row only.
+    const int row = selected.first().row();
+    grid->selectionModel()->setCurrentIndex(model->index(row, 0), QItemSelectionModel::NoUpdate);
+    const QString question = QStringLiteral("Có thực sự muốn xoá dòng này không ?") + kBreak + QStringLiteral("( ")
+                             + panes->rowTexts(row, 5).join(QStringLiteral(", ")) + QStringLiteral(" )");
+    if (Hienthongbao(question, QStringLiteral("yesno")) != QLatin1String("yes"))
+        return;
+    Database &ht = app().DulieuHT;
+    QString error;
+    if (!deleteWorkLine(ht, panes->Bangchitiettam(), panes->lineId(row), &error)) {
+        Hienthongbao(QStringLiteral("Không xoá được dòng này:") + kBreak + error, QStringLiteral("ok"));
+        return;
+    }
+    if (!panes->showWork(ht))
+        Hienthongbao(QStringLiteral("Gặp lỗi khi truy cập dữ liệu:") + panes->lastError(), QStringLiteral("ok"));
+    if (panes->lineCount() > 0)
+        grid->setCurrentIndex(model->index(0, 0));
+    if (panes->current() == TSCDDetailPanes::History)
+        m_editor->recomputeCard();
+}

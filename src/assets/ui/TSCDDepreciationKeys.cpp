@@ -1,0 +1,107 @@
+#include "assets/ui/TSCDDepreciationKeys.h"
+
+#include "assets/Depreciation.h"
+#include "assets/DepreciationModel.h"
+#include "assets/ui/FrmTSCD.h"
+#include "assets/ui/TSCDDepreciationView.h"
+#include "common/FormState.h"
+#include "common/ui/AmountBox.h"
+#include "common/ui/Maytinh.h"
+#include "session/AppState.h"
+#include "session/Thongbao.h"
+
+#include <QApplication>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTableView>
+
+#include <algorithm>
+
+TSCDDepreciationKeys::TSCDDepreciationKeys(FrmTSCD *window) : QObject(window), m_w(window)
+{
+    qApp->installEventFilter(this);
+}
+
+TSCDDepreciationKeys::~TSCDDepreciationKeys()
+{
+    qApp->removeEventFilter(this);
+}
+
+bool TSCDDepreciationKeys::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyRelease)
+        return false;
+    auto *focused = qobject_cast<QWidget *>(watched);
+    if (!focused || focused != QApplication::focusWidget() || !(focused == m_w || m_w->isAncestorOf(focused)))
+        return false;
+    auto *e = static_cast<QKeyEvent *>(event);
+    if (!e->isAutoRepeat())
+        Form_KeyUp(e->key(), e->modifiers(), focused);
+    return false;
+}
+
+void TSCDDepreciationKeys::Form_KeyUp(int key, Qt::KeyboardModifiers modifiers, QWidget *focused)
+{
+    const TSCDContext &ctx = m_w->context();
+    const bool editing = ctx.isState(QStringLiteral("nap")) || ctx.isState(QStringLiteral("sua"));
+    QTableView *grid = m_w->depreciation()->grid();
+    const bool onGrid = focused == grid || grid->isAncestorOf(focused);
+    const int column = grid->currentIndex().column();
+    FormState &fs = forms();
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (!enter && !fs.Khongdinhdang && onGrid && editing && (column == 5 || column == 6)) {
+        fs.Daxulyphim = false;
+        GosoText(focused, modifiers, key, fs.Khongdinhdang);
+        if (fs.Daxulyphim)
+            return;
+    }
+    if (key == Qt::Key_F8) {
+        Copymomaytinh(focused);
+        m_w->activateWindow();
+    } else if ((key == Qt::Key_PageUp || key == Qt::Key_PageDown) && ctx.viewing()) {
+        const int rows = grid->model()->rowCount(), at = grid->currentIndex().row();
+        const int to = key == Qt::Key_PageDown ? at + 1 : at - 1;
+        if (at >= 0 && to >= 0 && to < rows)
+            grid->setCurrentIndex(grid->model()->index(to, std::max(0, column)));
+    } else if (key == Qt::Key_D && (modifiers & Qt::ControlModifier) && (modifiers & Qt::ShiftModifier)) {
+        if (editing && onGrid)
+            deleteRow();
+    } else if (key == Qt::Key_F6 && editing && onGrid && grid->currentIndex().isValid()) {
+        grid->model()->setData(grid->currentIndex(), QString());
+    }
+}
+
+void TSCDDepreciationKeys::deleteRow()
+{
+    TSCDDepreciationView *view = m_w->depreciation();
+    QTableView *grid = view->grid();
+    DepreciationModel *model = view->model();
+    grid->setFocus();
+    if (model->rowCount() == 0)
+        return;
+    const QModelIndexList selected = grid->selectionModel()->selectedRows();
+    if (selected.isEmpty()) {
+        Hienthongbao(QStringLiteral("Phải chọn dòng định xoá trước."), QStringLiteral("ok"));
+        return;
+    }
+    const int row = selected.first().row();
+    QStringList texts;
+    for (int c = 0; c < 5; ++c)
+        texts << model->index(row, c).data().toString().trimmed();
+    if (Hienthongbao(QStringLiteral("Có thực sự muốn xoá dòng này không ?") + QStringLiteral("\r\n") + QStringLiteral("( ")
+                         + texts.join(QStringLiteral(", ")) + QStringLiteral(" )"),
+                     QStringLiteral("yesno"))
+        != QLatin1String("yes"))
+        return;
+    AppState &s = app();
+    QString error;
+    if (!deleteDepreciationRow(s.DulieuHT, model->row(row).rowid, &error)) {
+        Hienthongbao(QStringLiteral("Không xoá được dòng này:") + QStringLiteral("\r\n") + error, QStringLiteral("ok"));
+        return;
+    }
+    model->showWork(s.DulieuHT);
+    view->totalBox()->setText(Tinhtonghaomon(s.DulieuHT, QStringLiteral("haomontscdtemp"), view->yearText().trimmed()));
+    if (model->rowCount() > 0)
+        grid->setCurrentIndex(model->index(0, 0));
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QObject>
+
+class FrmTSCD;
+class QWidget;
+
+// The depreciation table's keys: amount typing in the amount and note
+// columns, PageUp/PageDown through the table while viewing, Ctrl+Shift+D
+// (a row of the table being entered or edited deleted after its question),
+// F6 (the current cell emptied) and F8 (the calculator).
+class TSCDDepreciationKeys : public QObject {
+    Q_OBJECT
+public:
+    explicit TSCDDepreciationKeys(FrmTSCD *window);
+    ~TSCDDepreciationKeys() override;
+    void Form_KeyUp(int key, Qt::KeyboardModifiers modifiers, QWidget *focused);
+    // Xoadongchitiet on the table.
+    void deleteRow();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    FrmTSCD *m_w;
+};

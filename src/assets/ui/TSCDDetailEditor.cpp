@@ -1,0 +1,237 @@
+#include "assets/ui/TSCDDetailEditor.h"
+
+#include "assets/CardWork.h"
+#include "assets/DetailLineRules.h"
+#include "assets/ui/FrmTSCD.h"
+#include "assets/ui/TSCDCard.h"
+#include "assets/ui/TSCDDetailPanes.h"
+#include "common/DateText.h"
+#include "common/Dsthamkhao.h"
+#include "common/FormState.h"
+#include "common/NumberText.h"
+#include "common/ui/Maytinh.h"
+#include "common/Thaychutat.h"
+#include "platform/text/Val.h"
+#include "session/AppState.h"
+#include "session/Thongbao.h"
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTableView>
+
+namespace {
+
+const QString kBreak = QStringLiteral("\r\n");
+
+// The abbreviation before the end of a cell's text expanded (Thaychutat).
+QString expanded(QString text, Recordset &list, const QString &full, const QString &second = {})
+{
+    int caret = int(text.size());
+    Thaychutat(text, caret, PhimTaicho, list, full, second);
+    return text;
+}
+
+QString freeText(const QString &text)
+{
+    return expanded(text, ds().Dschutat, QStringLiteral("chudu"));
+}
+
+} // namespace
+
+TSCDDetailEditor::TSCDDetailEditor(FrmTSCD *window) : QObject(window), m_window(window)
+{
+    TSCDDetailPanes *panes = window->panes();
+    connect(panes, &TSCDDetailPanes::cellCommitted, this, &TSCDDetailEditor::cellCommitted);
+    // The history scrolls so that "SL mới" leads from "Tăng nguyên giá" onward (Cuonluoichitiet).
+    QTableView *history = panes->grid(TSCDDetailPanes::History);
+    connect(history->selectionModel(), &QItemSelectionModel::currentChanged, this, [history](const QModelIndex &now) {
+        if (!now.isValid())
+            return;
+        history->horizontalScrollBar()->setValue(
+            now.column() > 8 ? history->horizontalHeader()->sectionPosition(5) : 0);
+    });
+    // A new cell of the repairs: the amount typed there is regrouped again.
+    QTableView *repairs = panes->grid(TSCDDetailPanes::Repairs);
+    connect(repairs->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [] { forms().Khongdinhdang = false; });
+    // A double-click on a transfer or repair cell while viewing: the calculator with its text.
+    for (TSCDDetailPanes::Pane p : {TSCDDetailPanes::Transfers, TSCDDetailPanes::Repairs}) {
+        QTableView *grid = panes->grid(p);
+        connect(grid, &QTableView::doubleClicked, this, [this](const QModelIndex &at) {
+            if (m_window->context().viewing())
+                Momaytinh(at.data().toString());
+        });
+    }
+}
+
+qint64 TSCDDetailEditor::cardId() const
+{
+    const TSCDContext &ctx = m_window->context();
+    return ctx.isState(QStringLiteral("sua")) ? ctx.IDhientai : 0;
+}
+
+QString TSCDDetailEditor::checkedDate(const QString &text)
+{
+    QString date = text.trimmed();
+    if (date.isEmpty())
+        return {};
+    return Ktrangay(date, QString(), QString(), QString(), 0);
+}
+
+bool TSCDDetailEditor::write(qint64 *id, const QVariantMap &changes)
+{
+    QString error;
+    if (writeWorkLine(app().DulieuHT, m_window->panes()->Bangchitiettam(), id, cardId(), changes, &error))
+        return true;
+    Hienthongbao(QStringLiteral("Gặp lỗi khi ghi dòng chi tiết:") + kBreak + error, QStringLiteral("ok"));
+    return false;
+}
+
+void TSCDDetailEditor::showLine(qint64 id, int column)
+{
+    TSCDDetailPanes *panes = m_window->panes();
+    if (!panes->showWork(app().DulieuHT))
+        Hienthongbao(QStringLiteral("Gặp lỗi khi truy cập dữ liệu:") + panes->lastError(), QStringLiteral("ok"));
+    QTableView *grid = panes->currentGrid();
+    const int row = panes->rowOf(id);
+    const int at = row >= 0 ? row : std::max(0, panes->lineCount() - 1);
+    grid->setCurrentIndex(grid->model()->index(at, column));
+    grid->setFocus();
+}
+
+void TSCDDetailEditor::cellCommitted(int row, int column, const QString &text)
+{
+    const TSCDContext &ctx = m_window->context();
+    if (ctx.viewing())
+        return;
+    TSCDDetailPanes *panes = m_window->panes();
+    const qint64 id = panes->lineId(row);
+    switch (panes->current()) {
+    case TSCDDetailPanes::History:
+        historyCell(id, column, text);
+        break;
+    case TSCDDetailPanes::Transfers:
+        transferCell(id, column, text);
+        break;
+    case TSCDDetailPanes::Repairs:
+        repairCell(id, column, text);
+        break;
+    }
+}
+
+void TSCDDetailEditor::historyCell(qint64 id, int column, QString text)
+{
+    AppState &s = app();
+    const QString table = m_window->panes()->Bangchitiettam();
+    QVariantMap changes;
+    bool recompute = true;
+    int focus = column;
+    if (column == 1) {
+        const QString date = checkedDate(text);
+        changes.insert(QStringLiteral("ngayct"), date);
+        if (date.isEmpty()) {
+            // A refused date leaves the cell empty; nothing else is stored.
+            recompute = false;
+        } else {
+            changes.insert(QStringLiteral("ngayctchuan"), Chuanhoangay(date));
+            changes.insert(QStringLiteral("nam"), Chuanhoangay(date).left(4));
+        }
+    } else if (column == 0 || column == 2 || column == 15) {
+        changes.insert(historyTextColumn(column).toLower(), column == 2 ? freeText(text) : text);
+        recompute = false;
+    } else {
+        if (column == 4 && Val(text) > 0) {
+            QString error;
+            if (yearDepreciated(s.DulieuVTTS, cardId(), s.Niendo, &error)) {
+                Hienthongbao(decreaseRefusal(s.Niendo), QStringLiteral("ok"));
+                text.clear();
+            } else if (!error.isEmpty()) {
+                Hienthongbao(QStringLiteral("Gặp lỗi khi truy cập dữ liệu:") + error, QStringLiteral("ok"));
+                return;
+            }
+        }
+        QVariantMap line = id ? readWorkLine(s.DulieuHT, table, id) : QVariantMap();
+        const QVariantMap before = line;
+        QString problem;
+        if (!applyHistoryAmount(line, column, text, &problem)) {
+            Hienthongbao(problem, QStringLiteral("ok"));
+            showLine(id, column);
+            return;
+        }
+        for (auto it = line.cbegin(); it != line.cend(); ++it)
+            if (before.value(it.key()) != it.value() || !before.contains(it.key()))
+                changes.insert(it.key(), it.value());
+    }
+    if (!write(&id, changes))
+        return;
+    if (recompute)
+        recomputeCard();
+    const QVariantMap written = readWorkLine(s.DulieuHT, table, id);
+    if (column > 1 && written.value(QStringLiteral("ngayct")).toString().isEmpty()
+        && !written.value(QStringLiteral("strsoluongcuoinam")).toString().isEmpty()) {
+        Hienthongbao(QStringLiteral("Phải nhập ngày chứng từ để xếp thứ tự các dòng chi tiết tăng giảm nguyên giá, hao mòn"),
+                     QStringLiteral("ok"));
+        focus = 2;
+    }
+    showLine(id, focus);
+}
+
+void TSCDDetailEditor::transferCell(qint64 id, int column, QString text)
+{
+    QVariantMap changes;
+    if (column == 0) {
+        const QString date = checkedDate(text);
+        changes.insert(QStringLiteral("ngaygiao"), date);
+        if (!date.isEmpty())
+            changes.insert(QStringLiteral("ngaygiaochuan"), Chuanhoangay(date));
+    } else if (column == 1 || column == 2) {
+        text = expanded(text, ds().Dsphongban, QStringLiteral("tenphongban"), QStringLiteral("Maphongban"));
+        changes.insert(transferTextColumn(column).toLower(), text);
+    } else {
+        changes.insert(transferTextColumn(column).toLower(), freeText(text));
+    }
+    if (!write(&id, changes))
+        return;
+    // The receiving unit becomes the card's unit.
+    if (column == 2 && !text.trimmed().isEmpty())
+        m_window->card()->box(QStringLiteral("txtTenphongban"))->setText(text.trimmed());
+    showLine(id, column);
+}
+
+void TSCDDetailEditor::repairCell(qint64 id, int column, QString text)
+{
+    QVariantMap changes;
+    if (column == 3 || column == 4) {
+        const QString date = checkedDate(text);
+        changes.insert(repairTextColumn(column).toLower(), date);
+        if (!date.isEmpty())
+            changes.insert(QStringLiteral("ngaysuachuan"), Chuanhoangay(date));
+    } else if (column == 7) {
+        qint64 amount = 0;
+        if (readAmount(text, &amount) != AmountReading::Ok) {
+            Hienthongbao(amountProblem(text), QStringLiteral("ok"));
+            showLine(id, column);
+            return;
+        }
+        changes.insert(QStringLiteral("strsotiensua"), text);
+        changes.insert(QStringLiteral("sotiensua"), amount);
+    } else {
+        changes.insert(repairTextColumn(column).toLower(), freeText(text));
+    }
+    if (write(&id, changes))
+        showLine(id, column);
+}
+
+void TSCDDetailEditor::recomputeCard()
+{
+    FrmTSCD *w = m_window;
+    TSCDContext &ctx = w->context();
+    QVariantMap card = w->card()->readCard(ctx.theDangsua);
+    const AssetRecompute r = recomputeWorkCard(app().DulieuHT, card, cardId());
+    if (r.status == AssetRecompute::Failed)
+        Hienthongbao(QStringLiteral("Gặp lỗi khi tính lại tài sản:") + kBreak + r.error, QStringLiteral("ok"));
+    else if (r.status != AssetRecompute::NoHistory)
+        w->card()->showCard(card);
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QObject>
+#include <QVariantMap>
+
+class FrmTSCD;
+
+// The cell rules of the detail grids of a card being entered or edited:
+// the history (dates, amounts with their derived amount, the decrease
+// refused after the year's depreciation, the card recomputed from the
+// lines), the transfers (dates, unit names, the receiving unit onto the
+// card) and the repairs (dates, the repair amount). Every typed cell is
+// written at once into the pane's work table.
+class TSCDDetailEditor : public QObject {
+    Q_OBJECT
+public:
+    explicit TSCDDetailEditor(FrmTSCD *window);
+    // A typed cell of the pane in use.
+    void cellCommitted(int row, int column, const QString &text);
+    // The card's figures recomputed from the work history lines.
+    void recomputeCard();
+
+private:
+    qint64 cardId() const;
+    // Writes a line's changes; false (told) on failure. *id: 0 adds a line.
+    bool write(qint64 *id, const QVariantMap &changes);
+    // Shows the pane again on a line and a column.
+    void showLine(qint64 id, int column);
+    void historyCell(qint64 id, int column, QString text);
+    void transferCell(qint64 id, int column, QString text);
+    void repairCell(qint64 id, int column, QString text);
+    // A typed date checked and normalised; empty when refused or empty.
+    static QString checkedDate(const QString &text);
+    FrmTSCD *m_window;
+};

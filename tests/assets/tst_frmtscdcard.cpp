@@ -1,0 +1,446 @@
+#include "AssetRows.h"
+#include "DataSetFixture.h"
+
+#include "assets/CardSave.h"
+#include "assets/ui/FrmTSCD.h"
+#include "common/ui/WorkArea.h"
+#include "platform/db/Database.h"
+#include "session/AppState.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QtTest>
+
+// The asset window's card commands: a new card numbered and pre-filled
+// from the card on show, the edit of a card and its cancel, the save with
+// its checks, a detail line deleted, a failed save that keeps the entry.
+class TestFrmTSCDCard : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void newCardIsNumberedAndPrefilled();
+    void newCardSavedOrAbandoned();
+    void editCancelledLeavesTheFile();
+    void editDeletesAHistoryLineAndSaves();
+    void transfersEditedAlone();
+    void failedSaveKeepsTheEntry();
+    void failedLineDeleteIsTold();
+    void historyTyped();
+    void decreaseRefusedAfterDepreciation();
+    void transfersAndRepairsTyped();
+
+private:
+    void open();
+    void seed();
+    template <class T> T *child(const char *name) const { return m_window->findChild<T *>(QLatin1String(name)); }
+    QLineEdit *box(const char *name) const { return child<QLineEdit>(name); }
+    QString text(const char *name) const { return box(name)->text(); }
+    void click(const char *name) const { child<QPushButton>(name)->click(); }
+    QString state() const { return m_window->context().state; }
+    static qint64 count(const QString &sql, const QVariantList &values = {})
+    {
+        return app().DulieuVTTS.scalar(sql, values).toLongLong();
+    }
+    // Types a cell of a grid through its editor and commits it.
+    static void type(QTableView *grid, int row, int column, const QString &text)
+    {
+        const QModelIndex at = grid->model()->index(row, column);
+        grid->setCurrentIndex(at);
+        grid->edit(at);
+        auto *editor = grid->viewport()->findChild<QLineEdit *>();
+        QVERIFY(editor);
+        editor->setText(text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        // The delegate commits queued, and the rules run after the editor closed.
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+    static QString work(const QString &sql) { return app().DulieuHT.scalar(sql).toString(); }
+    // Selects a row of a grid by its record selector.
+    static void selectRow(QTableView *grid, int row) { grid->selectRow(row); }
+
+    DataSetFixture *m_data = nullptr;
+    MessageRecorder *m_messages = nullptr;
+    QMdiArea *m_area = nullptr;
+    QPointer<FrmTSCD> m_window;
+};
+
+void TestFrmTSCDCard::init()
+{
+    m_data = new DataSetFixture;
+    QVERIFY(m_data->isValid());
+    app().Quyennguoidung = QStringLiteral("QKs-Ts-Ns");
+    m_messages = new MessageRecorder;
+    m_area = new QMdiArea;
+    m_area->resize(1200, 800);
+    m_area->show();
+    setWorkArea(m_area);
+}
+
+void TestFrmTSCDCard::cleanup()
+{
+    if (m_window) {
+        m_window->setState(QStringLiteral("xem"));
+        m_window->closeWindow();
+    }
+    delete m_area;
+    m_area = nullptr;
+    setWorkArea(nullptr);
+    delete m_messages;
+    delete m_data;
+    m_data = nullptr;
+    app().DangmoTSCD = false;
+}
+
+void TestFrmTSCDCard::open()
+{
+    m_window = FrmTSCD::open(QStringLiteral("tscd"));
+    QVERIFY(m_window);
+}
+
+void TestFrmTSCDCard::seed()
+{
+    for (qint64 id = 1; id <= 3; ++id) {
+        AssetCard c;
+        c.id = id;
+        c.sohieuts = QStringLiteral("211-000%1").arg(id);
+        c.tents = QStringLiteral("Tài sản %1").arg(id);
+        c.bophan = QStringLiteral("Phòng %1").arg(id);
+        c.soluong = 1;
+        c.nguyengia = 1000000 * id;
+        c.giatriconlai = 1000000 * id;
+        c.tylehaomon = 10;
+        QVERIFY(addAsset(c));
+    }
+    QVERIFY(DataSetFixture::run(app().DulieuVTTS,
+                                QStringLiteral("UPDATE tscd SET SoTS = id, donvitinh = 'Cái', xuatxu = 'Việt Nam'")));
+    QVERIFY(addHistory(3, "20200101", 1, 3000000, 3000000, 1, 3000000, QStringLiteral("Ghi tăng TS"),
+                        QStringLiteral("first")));
+    QVERIFY(addHistory(3, "20200301", 2, 5000000, 5000000, 1, 2000000, QString(), QStringLiteral("second")));
+    // The unit prices the costs derive from.
+    QVERIFY(DataSetFixture::run(app().DulieuVTTS, QStringLiteral("UPDATE chitietNGHM SET dongiatang = nguyengiatang")));
+    QVERIFY(addTransfer(3, "20210101", QStringLiteral("Kho"), QStringLiteral("Văn phòng")));
+    QVERIFY(addRepair(3, "20210101", QStringLiteral("Bảo dưỡng")));
+}
+
+void TestFrmTSCDCard::newCardIsNumberedAndPrefilled()
+{
+    seed();
+    open();
+    QCOMPARE(text("Txttents"), QStringLiteral("Tài sản 3"));
+    QTest::mouseClick(child<QRadioButton>("Optionsuachua"), Qt::LeftButton);
+    click("cmdAdd");
+    QCOMPARE(state(), QStringLiteral("nap"));
+    QCOMPARE(child<QPushButton>("cmdAdd")->text(), QStringLiteral("&Huỷ nhập"));
+    QCOMPARE(child<QLabel>("lbltrangthai")->text(), QStringLiteral("Nhập tài sản"));
+    QVERIFY(child<QPushButton>("cmdUpdate")->isEnabled());
+    QVERIFY(!child<QPushButton>("cmdsua")->isEnabled());
+    QVERIFY(!child<QPushButton>("cmdclose")->isEnabled());
+    QVERIFY(!child<QPushButton>("cmdtracuu")->isEnabled());
+    QVERIFY(!child<QTableView>("DBGrid1")->isEnabled());
+    // The history is the detail of a new card: no line, the new-line row.
+    QVERIFY(child<QRadioButton>("OptionchitietNGHM")->isChecked());
+    QCOMPARE(child<QTableView>("DBGridchitietNGHM")->model()->rowCount(), 1);
+    // Pre-filled from card 3; the next number of its type.
+    QCOMPARE(text("txtTenphongban"), QStringLiteral("Văn phòng"));
+    QCOMPARE(text("Txtbophan"), QStringLiteral("Phòng 3"));
+    QCOMPARE(text("TxtloaiTS"), QStringLiteral("Máy móc thiết bị"));
+    QCOMPARE(text("TxtMaloaiTS"), QStringLiteral("211"));
+    QCOMPARE(text("Txtdonvitinh"), QStringLiteral("Cái"));
+    QCOMPARE(text("TxtStrtylehaomon"), QStringLiteral("10"));
+    QCOMPARE(text("Txtstrsoluong"), QStringLiteral("1"));
+    QCOMPARE(text("Txtsohieuts"), QStringLiteral("211-0004"));
+    QCOMPARE(text("Txtsots"), QStringLiteral("4"));
+    QVERIFY(text("Txttents").isEmpty());
+    QVERIFY(text("Txtxuatxu").isEmpty());
+    QVERIFY(text("Txtstrnguyengia").isEmpty());
+    QVERIFY(!box("Txttents")->isReadOnly());
+    QVERIFY(box("TxtMaloaiTS")->isReadOnly());
+    QCOMPARE(m_window->context().Thetruoc.value("xuatxu").toString(), QStringLiteral("Việt Nam"));
+    QCOMPARE(m_window->context().Thetruoc.value("sots").toString(), QStringLiteral("3"));
+}
+
+void TestFrmTSCDCard::newCardSavedOrAbandoned()
+{
+    seed();
+    open();
+    const qint64 stamp = count("SELECT solanupdate FROM khoa");
+    click("cmdAdd");
+    box("TxtloaiTS")->clear();
+    // The checks, all in one message, nothing written.
+    box("Txtdonvitinh")->clear();
+    click("cmdUpdate");
+    QCOMPARE(m_messages->texts.last(),
+             QStringLiteral("(căn trái)\r\n - Phải dùng F5 để nhập đủ tên loại TS và mã loại TS;\r\n - Phải nhập tên TS;"
+                            "\r\n - Phải nhập nguyên giá của tài sản;\r\n - Phải nhập đơn vị tính tài sản;"));
+    QCOMPARE(state(), QStringLiteral("nap"));
+    QCOMPARE(count("SELECT count(*) FROM tscd"), qint64(3));
+    // Abandoned: back on card 3, nothing written.
+    click("cmdAdd");
+    QCOMPARE(state(), QStringLiteral("xem"));
+    QCOMPARE(child<QPushButton>("cmdAdd")->text(), QStringLiteral("&Nhập mới"));
+    QCOMPARE(text("Txttents"), QStringLiteral("Tài sản 3"));
+    QCOMPARE(child<QTableView>("DBGridchitietNGHM")->model()->rowCount(), 2);
+    QCOMPARE(count("SELECT count(*) FROM tscd"), qint64(3));
+
+    // Entered again and saved: the card, its opening line, recompute, stamp.
+    m_window->list().moveTo(0);
+    m_window->Data1_Reposition();
+    click("cmdAdd");
+    QCOMPARE(text("Txtsohieuts"), QStringLiteral("211-0004"));
+    box("Txttents")->setText(QStringLiteral("Máy in"));
+    box("Txtstrsoluong")->setText(QStringLiteral("2"));
+    box("Txtstrnguyengia")->setText(QStringLiteral("3.000.000"));
+    click("cmdUpdate");
+    QVERIFY2(state() == QLatin1String("xem"), qPrintable(m_messages->texts.last()));
+    const qint64 id = count("SELECT id FROM tscd WHERE tents = 'Máy in'");
+    QVERIFY(id > 3);
+    QCOMPARE(m_window->list().currentId(), id);
+    QCOMPARE(text("Txttents"), QStringLiteral("Máy in"));
+    QCOMPARE(text("Txtsohieuts"), QStringLiteral("211-0004"));
+    QCOMPARE(text("Txtbophan"), QStringLiteral("Phòng 1"));
+    QCOMPARE(count("SELECT SoTS FROM tscd WHERE id = ?", {id}), qint64(4));
+    QCOMPARE(count("SELECT dongia FROM tscd WHERE id = ?", {id}), qint64(1500000000));
+    QCOMPARE(count("SELECT count(*) FROM chitietNGHM WHERE IDTSCD = ? AND LoaichitietNGHM = 'Ghi tăng TS'", {id}),
+             qint64(1));
+    QCOMPARE(count("SELECT Nguyengiacuoinam FROM chitietNGHM WHERE IDTSCD = ?", {id}), qint64(3000000000));
+    QCOMPARE(child<QTableView>("DBGridchitietNGHM")->model()->rowCount(), 1);
+    QCOMPARE(count("SELECT solanupdate FROM khoa"), stamp + 1);
+    QVERIFY(child<QPushButton>("cmdclose")->isEnabled());
+    QVERIFY(child<QTableView>("DBGrid1")->isEnabled());
+    QVERIFY(box("Txttents")->isReadOnly());
+}
+
+void TestFrmTSCDCard::editCancelledLeavesTheFile()
+{
+    seed();
+    open();
+    const QStringList before = DataSetFixture::snapshot({&app().DulieuVTTS});
+    m_window->list().moveTo(1);
+    m_window->Data1_Reposition();
+    click("cmdsua");
+    QCOMPARE(state(), QStringLiteral("sua"));
+    QCOMPARE(child<QPushButton>("cmdsua")->text(), QStringLiteral("&Huỷ sửa"));
+    QCOMPARE(child<QLabel>("lbltrangthai")->text(), QStringLiteral("Sửa tài sản"));
+    QVERIFY(!child<QPushButton>("cmdAdd")->isEnabled());
+    QVERIFY(child<QPushButton>("cmdUpdate")->isEnabled());
+    // F6 offers the card before it in the list.
+    QCOMPARE(m_window->context().Thetruoc.value("tents").toString(), QStringLiteral("Tài sản 1"));
+    box("Txttents")->setText(QStringLiteral("Đổi tên"));
+    box("Txtstrsoluong")->setText(QStringLiteral("7"));
+    QCOMPARE(DataSetFixture::snapshot({&app().DulieuVTTS}), before);
+    click("cmdsua");
+    QCOMPARE(state(), QStringLiteral("xem"));
+    QCOMPARE(child<QPushButton>("cmdsua")->text(), QStringLiteral("&Sửa"));
+    QCOMPARE(text("Txttents"), QStringLiteral("Tài sản 2"));
+    QCOMPARE(text("Txtstrsoluong"), QStringLiteral("1"));
+    QCOMPARE(DataSetFixture::snapshot({&app().DulieuVTTS}), before);
+    // The first card: nothing to remember.
+    m_window->list().moveTo(0);
+    m_window->Data1_Reposition();
+    click("cmdsua");
+    QVERIFY(m_window->context().Thetruoc.value("tents").toString().isEmpty());
+    click("cmdsua");
+}
+
+void TestFrmTSCDCard::editDeletesAHistoryLineAndSaves()
+{
+    seed();
+    open();
+    const qint64 stamp = count("SELECT solanupdate FROM khoa");
+    click("cmdsua");
+    QTableView *history = child<QTableView>("DBGridchitietNGHM");
+    QCOMPARE(history->model()->rowCount(), 3);   // two lines and the new-line row
+    QCOMPARE(history->currentIndex().row(), 1);
+    // No row chosen by its selector: told, nothing deleted.
+    history->clearSelection();
+    click("cmdDelete");
+    QCOMPARE(m_messages->texts.last(), QStringLiteral("Phải chọn dòng định xoá trước."));
+    // "No" keeps the line.
+    selectRow(history, 1);
+    click("cmdDelete");
+    QCOMPARE(m_messages->texts.last(),
+             QStringLiteral("Có thực sự muốn xoá dòng này không ?\r\n( second, 01/03/2020, , 1,  )"));
+    QCOMPARE(history->model()->rowCount(), 3);
+    // "Yes": the line leaves the work copy and the card is recomputed there.
+    selectRow(history, 1);
+    m_messages->answers = {QStringLiteral("yes")};
+    click("cmdDelete");
+    QCOMPARE(history->model()->rowCount(), 2);
+    QVERIFY2(text("Txtstrnguyengia") == QLatin1String("3.000.000"), qPrintable(m_messages->texts.join("|")));
+    QCOMPARE(count("SELECT count(*) FROM chitietNGHM WHERE IDTSCD = 3"), qint64(2));
+    box("Txttents")->setText(QStringLiteral("Đổi tên"));
+    click("cmdUpdate");
+    QCOMPARE(state(), QStringLiteral("xem"));
+    QCOMPARE(count("SELECT count(*) FROM chitietNGHM WHERE IDTSCD = 3"), qint64(1));
+    QCOMPARE(count("SELECT Nguyengia FROM tscd WHERE id = 3"), qint64(3000000000));
+    QCOMPARE(app().DulieuVTTS.scalar("SELECT tents FROM tscd WHERE id = 3").toString(), QStringLiteral("Đổi tên"));
+    QCOMPARE(count("SELECT count(*) FROM SuachuaTSCD WHERE IDTSCD = 3"), qint64(1));
+    QCOMPARE(count("SELECT count(*) FROM ChuyengiaoTSCD WHERE IDTSCD = 3"), qint64(1));
+    QCOMPARE(count("SELECT solanupdate FROM khoa"), stamp + 1);
+    QCOMPARE(text("Txttents"), QStringLiteral("Đổi tên"));
+    QCOMPARE(history->model()->rowCount(), 1);
+}
+
+void TestFrmTSCDCard::transfersEditedAlone()
+{
+    seed();
+    open();
+    QTest::mouseClick(child<QRadioButton>("Optionchuyengiao"), Qt::LeftButton);
+    click("cmdsua");
+    QVERIFY(!child<QWidget>("Frameloaichitiet")->isEnabled());
+    QTableView *transfers = child<QTableView>("DBGridchuyengiao");
+    QCOMPARE(transfers->model()->rowCount(), 2);
+    selectRow(transfers, 0);
+    m_messages->answers = {QStringLiteral("yes")};
+    click("cmdDelete");
+    QCOMPARE(m_messages->texts.last(),
+             QStringLiteral("Có thực sự muốn xoá dòng này không ?\r\n( , Kho, Văn phòng,  )"));
+    QCOMPARE(transfers->model()->rowCount(), 1);
+    click("cmdUpdate");
+    QCOMPARE(state(), QStringLiteral("xem"));
+    QCOMPARE(count("SELECT count(*) FROM ChuyengiaoTSCD WHERE IDTSCD = 3"), qint64(0));
+    QCOMPARE(count("SELECT count(*) FROM chitietNGHM WHERE IDTSCD = 3"), qint64(2));
+    QCOMPARE(count("SELECT count(*) FROM SuachuaTSCD WHERE IDTSCD = 3"), qint64(1));
+}
+
+void TestFrmTSCDCard::failedSaveKeepsTheEntry()
+{
+    seed();
+    open();
+    click("cmdsua");
+    box("Txttents")->setText(QStringLiteral("Đổi tên"));
+    QVERIFY(DataSetFixture::run(app().DulieuVTTS, QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON khoa "
+                                                                 "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+    const QStringList before = DataSetFixture::snapshot({&app().DulieuVTTS});
+    click("cmdUpdate");
+    QVERIFY(m_messages->texts.last().startsWith(kCardSaveFailed));
+    QVERIFY2(m_messages->texts.last().contains(QStringLiteral("refused")), qPrintable(m_messages->texts.last()));
+    QCOMPARE(DataSetFixture::snapshot({&app().DulieuVTTS}), before);
+    QCOMPARE(state(), QStringLiteral("sua"));
+    QCOMPARE(text("Txttents"), QStringLiteral("Đổi tên"));
+    // Saved once the file takes it.
+    QVERIFY(DataSetFixture::run(app().DulieuVTTS, QStringLiteral("DROP TRIGGER refuse")));
+    click("cmdUpdate");
+    QCOMPARE(state(), QStringLiteral("xem"));
+    QCOMPARE(app().DulieuVTTS.scalar("SELECT tents FROM tscd WHERE id = 3").toString(), QStringLiteral("Đổi tên"));
+}
+
+void TestFrmTSCDCard::failedLineDeleteIsTold()
+{
+    seed();
+    open();
+    click("cmdsua");
+    QVERIFY(DataSetFixture::run(app().DulieuHT, QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON chitietNGHMtemp "
+                                                               "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+    QTableView *history = child<QTableView>("DBGridchitietNGHM");
+    selectRow(history, 0);
+    m_messages->answers = {QStringLiteral("yes")};
+    click("cmdDelete");
+    QVERIFY(m_messages->texts.last().startsWith(QStringLiteral("Không xoá được dòng này:")));
+    QCOMPARE(history->model()->rowCount(), 3);
+    QVERIFY(DataSetFixture::run(app().DulieuHT, QStringLiteral("DROP TRIGGER refuse")));
+    click("cmdsua");
+}
+
+void TestFrmTSCDCard::historyTyped()
+{
+    seed();
+    open();
+    click("cmdAdd");
+    box("Txttents")->setText(QStringLiteral("Máy chiếu"));
+    QTableView *history = child<QTableView>("DBGridchitietNGHM");
+    // A date completed with the fiscal year; the new line takes it.
+    type(history, 0, 1, QStringLiteral("12/3"));
+    QVERIFY2(history->model()->rowCount() == 2, qPrintable(m_messages->texts.join("|")));
+    QCOMPARE(work("SELECT ngayct || '|' || ngayctchuan || '|' || nam FROM chitietNGHMtemp"),
+             QStringLiteral("12/03/2026|20260312|2026"));
+    QCOMPARE(history->model()->index(0, 1).data().toString(), QStringLiteral("12/03/2026"));
+    // A quantity, then a unit price: the cost follows, the card is recomputed.
+    type(history, 0, 3, QStringLiteral("2"));
+    QCOMPARE(text("Txtstrsoluong"), QStringLiteral("2"));
+    type(history, 0, 6, QStringLiteral("1.500"));
+    QCOMPARE(work("SELECT nguyengiatang FROM chitietNGHMtemp"), QStringLiteral("3000000"));
+    QCOMPARE(history->model()->index(0, 9).data().toString(), QStringLiteral("3.000"));
+    QCOMPARE(text("Txtstrnguyengia"), QStringLiteral("3.000"));
+    // An amount that does not read: told, nothing stored.
+    type(history, 0, 12, QStringLiteral("1,2,3"));
+    QVERIFY(!m_messages->texts.last().isEmpty());
+    QCOMPARE(work("SELECT sohaomontang FROM chitietNGHMtemp"), QStringLiteral("0"));
+    // A line typed without its date: the warning.
+    type(history, 1, 3, QStringLiteral("1"));
+    QCOMPARE(m_messages->texts.last(), QStringLiteral("Phải nhập ngày chứng từ để xếp thứ tự các dòng chi tiết tăng "
+                                                      "giảm nguyên giá, hao mòn"));
+    QCOMPARE(history->model()->rowCount(), 3);
+    // A refused date leaves the cell empty.
+    type(history, 0, 1, QStringLiteral("31/2"));
+    QCOMPARE(m_messages->texts.last(), QStringLiteral("Cần nhập lại ngày tháng năm cho đúng!"));
+    // Saved: the typed lines take the opening line's place.
+    type(history, 0, 1, QStringLiteral("1/1"));
+    click("cmdUpdate");
+    QCOMPARE(state(), QStringLiteral("xem"));
+    const qint64 id = count("SELECT id FROM tscd WHERE tents = 'Máy chiếu'");
+    QCOMPARE(count("SELECT count(*) FROM chitietNGHM WHERE IDTSCD = ?", {id}), qint64(2));
+    QCOMPARE(count("SELECT soluong FROM tscd WHERE id = ?", {id}), qint64(3000));
+    QCOMPARE(count("SELECT count(*) FROM chitietNGHM WHERE IDTSCD = ? AND ngayctchuan = '20260101'", {id}), qint64(1));
+}
+
+void TestFrmTSCDCard::decreaseRefusedAfterDepreciation()
+{
+    seed();
+    QVERIFY(addHistory(3, "20261231", 2, 5000000, 4500000, 0, 0, QStringLiteral("haomonnam")));
+    open();
+    click("cmdsua");
+    QTableView *history = child<QTableView>("DBGridchitietNGHM");
+    type(history, 1, 4, QStringLiteral("1"));
+    QCOMPARE(m_messages->texts.last(),
+             QStringLiteral("Tài sản này đã tính hao mòn năm 2026 nên không được phép ghi giảm.\r\nNếu muốn ghi giảm, "
+                            "cần phải xoá bảng tính hao mòn năm 2026 trước đã."));
+    QCOMPARE(app().DulieuHT.scalar("SELECT count(*) FROM chitietNGHMtemp WHERE soluonggiam <> 0").toInt(), 0);
+    // Less than one unit is not tested.
+    type(history, 1, 4, QStringLiteral("0,5"));
+    QCOMPARE(app().DulieuHT.scalar("SELECT count(*) FROM chitietNGHMtemp WHERE soluonggiam = 500").toInt(), 1);
+    click("cmdsua");
+}
+
+void TestFrmTSCDCard::transfersAndRepairsTyped()
+{
+    seed();
+    open();
+    QTest::mouseClick(child<QRadioButton>("Optionchuyengiao"), Qt::LeftButton);
+    click("cmdsua");
+    QTableView *transfers = child<QTableView>("DBGridchuyengiao");
+    type(transfers, 1, 0, QStringLiteral("5/7"));
+    QCOMPARE(work("SELECT ngaygiao || '|' || ngaygiaochuan FROM ChuyengiaoTSCDtemp ORDER BY id DESC"),
+             QStringLiteral("05/07/2026|20260705"));
+    type(transfers, 1, 2, QStringLiteral("Kho B "));
+    QCOMPARE(text("txtTenphongban"), QStringLiteral("Kho B"));
+    type(transfers, 1, 2, QString());
+    QCOMPARE(text("txtTenphongban"), QStringLiteral("Kho B"));
+    click("cmdUpdate");
+    QCOMPARE(state(), QStringLiteral("xem"));
+    QCOMPARE(count("SELECT count(*) FROM ChuyengiaoTSCD WHERE IDTSCD = 3"), qint64(2));
+    QCOMPARE(app().DulieuVTTS.scalar("SELECT tenphongban FROM tscd WHERE id = 3").toString(), QStringLiteral("Kho B"));
+
+    QTest::mouseClick(child<QRadioButton>("Optionsuachua"), Qt::LeftButton);
+    click("cmdsua");
+    QTableView *repairs = child<QTableView>("DBGridsuachua");
+    type(repairs, 1, 3, QStringLiteral("1/6"));
+    type(repairs, 1, 4, QStringLiteral("3/6"));
+    type(repairs, 1, 7, QStringLiteral("2.500"));
+    QCOMPARE(work("SELECT ngaysuachuan || '|' || sotiensua || '|' || StrSotiensua FROM suachuaTSCDtemp ORDER BY id DESC"),
+             QStringLiteral("20260603|2500000|2.500"));
+    type(repairs, 1, 7, QStringLiteral("abc"));
+    QCOMPARE(work("SELECT sotiensua FROM suachuaTSCDtemp ORDER BY id DESC"), QStringLiteral("2500000"));
+    click("cmdUpdate");
+    QCOMPARE(count("SELECT count(*) FROM SuachuaTSCD WHERE IDTSCD = 3 AND sotiensua = 2500000"), qint64(1));
+}
+
+QTEST_MAIN(TestFrmTSCDCard)
+#include "tst_frmtscdcard.moc"

@@ -1,0 +1,225 @@
+#include "AssetRows.h"
+#include "DataSetFixture.h"
+
+#include "assets/DepreciationModel.h"
+#include "assets/ui/FrmTSCD.h"
+#include "assets/ui/TSCDDepreciationView.h"
+#include "common/DateText.h"
+#include "common/Dsthamkhao.h"
+#include "common/ui/WorkArea.h"
+#include "platform/db/Database.h"
+#include "session/AppState.h"
+
+#include <QClipboard>
+#include <QDate>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QTableView>
+#include <QtTest>
+
+// The asset window's keys: amount typing, F4, F5, F6, F9, PageUp and
+// PageDown, Ctrl+Shift+D, Enter (arithmetic, filters) and abbreviations.
+class TestFrmTSCDKeys : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void amountTyping();
+    void clearAndPreviousValues();
+    void pagesAndFilters();
+    void arithmeticAndAbbreviations();
+    void gridKeys();
+    void depreciationKeys();
+
+private:
+    template <class T> T *child(const char *name) const { return m_window->findChild<T *>(QLatin1String(name)); }
+    QLineEdit *box(const char *name) const { return child<QLineEdit>(name); }
+    QString text(const char *name) const { return box(name)->text(); }
+    void click(const char *name) const { child<QPushButton>(name)->click(); }
+    QLineEdit *focusBox(const char *name) const
+    {
+        QLineEdit *b = box(name);
+        b->setFocus();
+        b->end(false);
+        return b;
+    }
+
+    DataSetFixture *m_data = nullptr;
+    MessageRecorder *m_messages = nullptr;
+    QMdiArea *m_area = nullptr;
+    QPointer<FrmTSCD> m_window;
+};
+
+void TestFrmTSCDKeys::init()
+{
+    loadMonthNames();   // as the start-up does
+    m_data = new DataSetFixture;
+    QVERIFY(m_data->isValid());
+    app().Quyennguoidung = QStringLiteral("QKs-Ts-Ns");
+    m_messages = new MessageRecorder;
+    m_area = new QMdiArea;
+    m_area->resize(1200, 800);
+    m_area->show();
+    setWorkArea(m_area);
+    QVERIFY(DataSetFixture::run(app().DulieuHTTKlocal,
+                                QStringLiteral("INSERT INTO chutat (chutat, chudu, matt) VALUES ('vn', 'Việt Nam', '1')")));
+    QVERIFY(Mobangthamkhao());
+    for (qint64 id = 1; id <= 3; ++id) {
+        AssetCard c;
+        c.id = id;
+        c.tents = QStringLiteral("Tài sản %1").arg(id);
+        c.bophan = QStringLiteral("Phòng %1").arg(id);
+        c.soluong = id;
+        c.nguyengia = 1000000;
+        QVERIFY(addAsset(c));
+        QVERIFY(addHistory(id, "20200101", id, 1000000, 1000000, id, 1000000, QStringLiteral("Ghi tăng TS"),
+                            QStringLiteral("L%1").arg(id)));
+    }
+    m_window = FrmTSCD::open(QStringLiteral("tscd"));
+    QVERIFY(m_window);
+    QVERIFY(QTest::qWaitForWindowActive(m_area));
+}
+
+void TestFrmTSCDKeys::cleanup()
+{
+    if (m_window) {
+        m_window->setState(QStringLiteral("xem"));
+        m_window->closeWindow();
+    }
+    delete m_area;
+    m_area = nullptr;
+    setWorkArea(nullptr);
+    delete m_messages;
+    delete m_data;
+    m_data = nullptr;
+    app().DangmoTSCD = false;
+}
+
+void TestFrmTSCDKeys::amountTyping()
+{
+    click("cmdAdd");
+    QLineEdit *cost = focusBox("Txtstrnguyengia");
+    QTest::keyClicks(cost, QStringLiteral("1234567"));
+    QCOMPARE(cost->text(), QStringLiteral("1.234.567"));
+    QTest::keyClicks(cost, QStringLiteral(",55"));
+    QCOMPARE(cost->text(), QStringLiteral("1.234.567,55"));
+    // Viewing: no regrouping in a card box.
+    click("cmdAdd");
+    QVERIFY(m_window->context().viewing());
+}
+
+void TestFrmTSCDKeys::clearAndPreviousValues()
+{
+    // F4 in a filter box empties it while viewing.
+    QLineEdit *filter = focusBox("Txtchonphongban");
+    filter->setText(QStringLiteral("kho"));
+    QTest::keyClick(filter, Qt::Key_F4);
+    QVERIFY(filter->text().isEmpty());
+    // F4 in a card box while viewing: kept.
+    QTest::keyClick(focusBox("Txttents"), Qt::Key_F4);
+    QCOMPARE(text("Txttents"), QStringLiteral("Tài sản 3"));
+    click("cmdsua");
+    QTest::keyClick(focusBox("Txttents"), Qt::Key_F4);
+    QVERIFY(text("Txttents").isEmpty());
+    // F4 in a locked box keeps its text.
+    QTest::keyClick(focusBox("TxtMaloaiTS"), Qt::Key_F4);
+    QCOMPARE(text("TxtMaloaiTS"), QStringLiteral("211"));
+    // F6: the previous card's values; a box without one is emptied.
+    QTest::keyClick(focusBox("Txttents"), Qt::Key_F6);
+    QCOMPARE(text("Txttents"), QStringLiteral("Tài sản 2"));
+    QTest::keyClick(focusBox("Txtstrsoluong"), Qt::Key_F6);
+    QCOMPARE(text("Txtstrsoluong"), QStringLiteral("2"));
+    QTest::keyClick(focusBox("Txtbophan"), Qt::Key_F6);
+    QVERIFY(text("Txtbophan").isEmpty());
+    // F9 pastes while editing.
+    QApplication::clipboard()->setText(QStringLiteral("dán"));
+    QLineEdit *name = focusBox("Txttents");
+    QTest::keyClick(name, Qt::Key_F9);
+    QCOMPARE(name->text(), QStringLiteral("Tài sản 2dán"));
+    click("cmdsua");
+    QTest::keyClick(focusBox("Txttents"), Qt::Key_F9);
+    QCOMPARE(text("Txttents"), QStringLiteral("Tài sản 3"));
+}
+
+void TestFrmTSCDKeys::pagesAndFilters()
+{
+    QCOMPARE(m_window->list().position(), 2);
+    QTest::keyClick(focusBox("Txttents"), Qt::Key_PageUp);
+    QCOMPARE(m_window->list().position(), 1);
+    QCOMPARE(text("Txttents"), QStringLiteral("Tài sản 2"));
+    QTest::keyClick(focusBox("Txttents"), Qt::Key_PageDown);
+    QTest::keyClick(focusBox("Txttents"), Qt::Key_PageDown);
+    QCOMPARE(m_window->list().position(), 2);
+    QTest::keyClick(focusBox("Txtchonphongban"), Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), child<QWidget>("DBGrid1"));
+    // Not while editing.
+    click("cmdsua");
+    QTest::keyClick(focusBox("Txttents"), Qt::Key_PageUp);
+    QCOMPARE(m_window->list().position(), 2);
+    click("cmdsua");
+}
+
+void TestFrmTSCDKeys::arithmeticAndAbbreviations()
+{
+    click("cmdsua");
+    QLineEdit *rate = focusBox("TxtStrtylehaomon");
+    rate->setText(QStringLiteral("1.000.000*12/100"));
+    rate->end(false);
+    QTest::keyClick(rate, Qt::Key_Return);
+    QCOMPARE(rate->text(), QStringLiteral("120.000"));
+    QLineEdit *origin = focusBox("Txtxuatxu");
+    QTest::keyClicks(origin, QStringLiteral("vn "));
+    QCOMPARE(origin->text(), QStringLiteral("Việt Nam "));
+    click("cmdsua");
+}
+
+void TestFrmTSCDKeys::gridKeys()
+{
+    click("cmdsua");
+    QTableView *history = child<QTableView>("DBGridchitietNGHM");
+    history->setFocus();
+    // F5 on the date cell of the new-line row: today's date, then the next column.
+    history->setCurrentIndex(history->model()->index(1, 1));
+    QTest::keyClick(history, Qt::Key_F5);
+    QCOMPARE(app().DulieuHT.scalar("SELECT count(*) FROM chitietNGHMtemp WHERE ngayct = ?",
+                                   {Ngaythangso(QDate::currentDate())}).toInt(), 1);
+    QCOMPARE(history->currentIndex().column(), 2);
+    // Ctrl+Shift+D offers the selected line.
+    history->selectRow(0);
+    QTest::keyClick(history, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(m_messages->texts.last().startsWith(QStringLiteral("Có thực sự muốn xoá dòng này không ?")));
+    // F6 on a cell empties it.
+    history->setCurrentIndex(history->model()->index(0, 0));
+    QTest::keyClick(history, Qt::Key_F6);
+    QCOMPARE(app().DulieuHT.scalar("SELECT count(*) FROM chitietNGHMtemp WHERE sohieuct = 'L3'").toInt(), 0);
+    click("cmdsua");
+}
+
+void TestFrmTSCDKeys::depreciationKeys()
+{
+    QVERIFY(DataSetFixture::run(app().DulieuVTTS, QStringLiteral("UPDATE tscd SET tylehaomon = 10000, "
+                                                                 "strtylehaomon = '10', giatriconlai = 1000000000")));
+    m_window = FrmTSCD::open(QStringLiteral("haomon"));
+    QVERIFY(m_window);
+    QVERIFY(QTest::qWaitForWindowActive(m_area));
+    click("cmdAdd");
+    TSCDDepreciationView *view = m_window->depreciation();
+    QTableView *grid = view->grid();
+    QCOMPARE(grid->model()->rowCount(), 3);
+    const QString total = view->totalBox()->text();
+    grid->setFocus();
+    grid->selectRow(1);
+    m_messages->answers = {QStringLiteral("yes")};
+    QTest::keyClick(grid, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(m_messages->texts.last().startsWith(QStringLiteral("Có thực sự muốn xoá dòng này không ?\r\n( Tài sản 2")));
+    QCOMPARE(grid->model()->rowCount(), 2);
+    QCOMPARE(app().DulieuHT.scalar("SELECT count(*) FROM haomontscdtemp").toInt(), 2);
+    QVERIFY(view->totalBox()->text() != total);
+    // Abandoned; while viewing PageUp and PageDown move through the table.
+    click("cmdAdd");
+    QVERIFY(m_window->context().viewing());
+}
+
+QTEST_MAIN(TestFrmTSCDKeys)
+#include "tst_frmtscdkeys.moc"
