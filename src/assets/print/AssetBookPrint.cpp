@@ -73,10 +73,10 @@ bool buildDepreciationPrint(Database &work, const QString &vttsPath, const QStri
             *error = work.lastError();
         return false;
     };
-    if (!work.attach(vttsPath, kAssets) || !work.attach(referencePath, kReference))
-        return fail();
     bool ok = false;
-    {
+    if (!work.attach(vttsPath, kAssets) || !work.attach(referencePath, kReference)) {
+        fail();
+    } else {
         Transaction t(work);
         const QString columns = QString::fromLatin1(kColumns);
         ok = t.isActive() && work.exec(QStringLiteral("DELETE FROM main.haomontscdtemp"))
