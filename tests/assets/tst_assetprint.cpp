@@ -77,11 +77,23 @@ void TestAssetPrint::initTestCase()
         d.tenphongban = QStringLiteral("Hội trường");
         d.bophan = QString();
         d.nguyengia = 0;
-        for (const AssetCard &x : {a, b, c, d})
+        AssetCard e = c;
+        e.id = 5;
+        e.sohieuts = QStringLiteral("214-0001");
+        e.tents = QStringLiteral("Hệ thống điều hòa không khí trung tâm VRV tòa nhà văn phòng công đoàn");
+        for (const AssetCard &x : {a, b, c, d, e})
             if (!addAsset(x))
                 return false;
         Database &ts = app().DulieuVTTS;
         return DataSetFixture::run(ts, "UPDATE tscd SET Quycach = '', Strnguyengia = '' WHERE id = 4")
+               && DataSetFixture::run(ts, "UPDATE tscd SET Quycach = 'Công suất làm lạnh 56 kW, dàn nóng 3 "
+                                          "máy nén biến tần, 12 dàn lạnh âm trần cassette bốn hướng thổi, điều khiển "
+                                          "trung tâm có hẹn giờ và khóa chế độ', Phukien = 'Bộ điều khiển trung tâm, "
+                                          "12 bộ điều khiển có dây, ống đồng và bảo ôn kèm theo, giá đỡ dàn nóng "
+                                          "bằng thép mạ kẽm, tủ điện cấp nguồn có aptomat chống giật cho từng tầng', "
+                                          "Baohanh = 'Bảo hành 36 tháng cho máy nén, 24 tháng cho các bộ phận khác, "
+                                          "bảo dưỡng định kỳ sáu tháng một lần miễn phí trong thời gian bảo hành' "
+                                          "WHERE id = 5")
                && DataSetFixture::run(ts, "UPDATE tscd SET Giatrigiam = 30000000000, StrGiatrigiam = '30.000.000' "
                                           "WHERE id = 2")
                && DataSetFixture::run(ts, "UPDATE tscd SET Strsotienhaomonluyke = '2.500.000', Phukien = 'Bàn phím, "
@@ -197,6 +209,7 @@ void TestAssetPrint::cardPapersPrint_data()
     QTest::addColumn<qint64>("id");
     QTest::newRow("with history, repairs, transfers") << qint64(1);
     QTest::newRow("no history") << qint64(4);
+    QTest::newRow("long texts") << qint64(5);
 }
 
 void TestAssetPrint::cardPapersPrint()
