@@ -3,6 +3,8 @@
 #include "ledger/Savepoint.h"
 #include "platform/db/Database.h"
 
+#include <QHash>
+
 namespace {
 
 struct Figures {
@@ -22,55 +24,57 @@ bool TinhtanggiamTSCD(Database &ht, Database &vtts, const QString &nam, QString 
     QSqlQuery assets = ht.query(QStringLiteral("SELECT id, nam10 FROM TSCDtemp ORDER BY id"));
     if (!assets.isActive())
         return fail(ht);
-    QList<QPair<qint64, qint64>> list;
+    QHash<qint64, qint64> flags;
     while (assets.next())
-        list.append({assets.value(0).toLongLong(), assets.value(1).toLongLong()});
+        flags.insert(assets.value(0).toLongLong(), assets.value(1).toLongLong());
     assets.finish();
-    if (list.isEmpty())
+    if (flags.isEmpty())
         return true;
 
-    QSqlQuery hist(vtts.sql());
-    if (!hist.prepare(QStringLiteral(
-            "SELECT soluongtang, nguyengiatang, soluonggiam, nguyengiagiam, soluongcuoinam, nguyengiacuoinam, "
-            "sohieuct, ngayct, lydotanggiam, nam FROM chitietNGHM WHERE IDTSCD = ? AND nam <= ? "
-            "ORDER BY ngayctchuan, id")))
+    // One read of the history of the year and before, card after card.
+    QSqlQuery hist = vtts.query(QStringLiteral(
+        "SELECT IDTSCD, soluongtang, nguyengiatang, soluonggiam, nguyengiagiam, soluongcuoinam, nguyengiacuoinam, "
+        "sohieuct, ngayct, lydotanggiam, nam FROM chitietNGHM WHERE nam <= ? ORDER BY IDTSCD, ngayctchuan, id"),
+                                {nam});
+    if (!hist.isActive())
         return fail(vtts);
+    hist.setForwardOnly(true);
+    QHash<qint64, Figures> figures;
+    while (hist.next()) {
+        const qint64 id = hist.value(0).toLongLong();
+        const auto flag = flags.constFind(id);
+        if (flag == flags.constEnd())
+            continue;
+        Figures &f = figures[id];
+        f.qEnd = hist.value(5).toLongLong();
+        f.cEnd = hist.value(6).toLongLong();
+        if (*flag == 1)
+            continue;
+        const qint64 cIn = hist.value(2).toLongLong(), cOut = hist.value(4).toLongLong();
+        if (hist.value(10).toString() != nam || (cIn <= 0 && cOut <= 0))
+            continue;
+        f.qIn += hist.value(1).toLongLong();
+        f.cIn += cIn;
+        f.qOut += hist.value(3).toLongLong();
+        f.cOut += cOut;
+        if (!f.refs.isEmpty())
+            f.refs += QStringLiteral("; ");
+        f.refs += hist.value(7).toString();
+        const QString date = hist.value(8).toString();
+        if (!date.isEmpty())
+            f.refs += QStringLiteral(" (") + date + QStringLiteral(") ");
+        f.reasons += hist.value(9).toString() + QStringLiteral("; ");
+        f.refs.truncate(250);
+        f.reasons.truncate(250);
+    }
+    hist.finish();
+
     Savepoint sp(ht, "tanggiamtscd");
     if (!sp.isActive())
         return fail(ht);
-    for (const auto &[id, nam10] : list) {
-        hist.addBindValue(id);
-        hist.addBindValue(nam);
-        if (!hist.exec())
-            return fail(vtts);
-        Figures f;
-        bool any = false;
-        while (hist.next()) {
-            any = true;
-            f.qEnd = hist.value(4).toLongLong();
-            f.cEnd = hist.value(5).toLongLong();
-            if (nam10 == 1)
-                continue;
-            const qint64 cIn = hist.value(1).toLongLong(), cOut = hist.value(3).toLongLong();
-            if (hist.value(9).toString() != nam || (cIn <= 0 && cOut <= 0))
-                continue;
-            f.qIn += hist.value(0).toLongLong();
-            f.cIn += cIn;
-            f.qOut += hist.value(2).toLongLong();
-            f.cOut += cOut;
-            if (!f.refs.isEmpty())
-                f.refs += QStringLiteral("; ");
-            f.refs += hist.value(6).toString();
-            const QString date = hist.value(7).toString();
-            if (!date.isEmpty())
-                f.refs += QStringLiteral(" (") + date + QStringLiteral(") ");
-            f.reasons += hist.value(8).toString() + QStringLiteral("; ");
-            f.refs.truncate(250);
-            f.reasons.truncate(250);
-        }
-        hist.finish();
-        if (!any)
-            continue;
+    for (auto it = figures.cbegin(); it != figures.cend(); ++it) {
+        const Figures &f = *it;
+        const qint64 id = it.key();
         const bool ok = (f.qEnd != 0 || f.cIn != 0 || f.cOut != 0)
             ? ht.exec(QStringLiteral("UPDATE TSCDtemp SET nam3 = ?, nam4 = ?, nam5 = ?, nam6 = ?, nam7 = ?, nam8 = ?, "
                                      "nam1 = ?, nam2 = ?, quycach = ?, phukien = ? WHERE id = ?"),

@@ -38,6 +38,7 @@ private slots:
     void wrongAccountRefused();
     void f4EmptiesTheBox_data();
     void f4EmptiesTheBox();
+    void assetBooksNeedNoPeriod();
 
 private:
     template <class T>
@@ -420,6 +421,37 @@ void TestFrmInso::f4EmptiesTheBox()
     QCOMPARE(e->text(), QString());
     if (box == "Txtthang")
         QVERIFY(!c<QPushButton>("Cmdin")->isEnabled());
+}
+
+void TestFrmInso::assetBooksNeedNoPeriod()
+{
+    const QString dir = app().Thumucchuongtrinh + "/report/";
+    for (const char *mau : {"brsotscd2.rpt", "brsotscd3.rpt", "brbienbankiemketscd.rpt"}) {
+        QFile::remove(dir + mau);
+        QVERIFY(QFile::copy(DUMARET_PROGRAM_DIR "/report/" + QString(mau), dir + mau));
+    }
+    // The inventory record prints its form with no asset at all.
+    chon("Biên bản kiểm kê TSCĐ");
+    QVERIFY(c<QPushButton>("Cmdin")->isEnabled());
+    QTest::mouseClick(c<QPushButton>("Cmdin"), Qt::LeftButton);
+    QCOMPARE(m_messages->texts, QStringList());
+    QCOMPARE(m_previews, 1);
+    QVERIFY(m_page.contains("BIÊN BẢN KIỂM KÊ TÀI SẢN CỐ ĐỊNH"));
+    // The register with no asset: nothing to print.
+    chon("Sổ tài sản cố định");
+    QVERIFY(c<QPushButton>("Cmdin")->isEnabled());
+    QTest::mouseClick(c<QPushButton>("Cmdin"), Qt::LeftButton);
+    QCOMPARE(m_messages->texts, QStringList{"Không tìm thấy chứng từ nào như điều kiện đặt ra!"});
+    QCOMPARE(m_previews, 1);
+    // One asset: both volumes of the register, the year the fiscal year.
+    QVERIFY(DataSetFixture::run(app().DulieuVTTS, "INSERT INTO tscd (sohieuts, tents, maloaits, tenloaits, soluong, "
+                                                  "nguyengia, ngaycttangchuan) VALUES ('211-0001', 'Máy vi tính', "
+                                                  "'211', 'Máy móc thiết bị', 1000, 12500000000, '20260105')"));
+    QTest::mouseClick(c<QPushButton>("Cmdin"), Qt::LeftButton);
+    QCOMPARE(m_previews, 3);
+    QVERIFY(m_page.contains("Máy vi tính"));
+    QVERIFY(m_page.contains("2026"));
+    QCOMPARE(m_w->report().windowTitle(), QString("So tai san co dinh (Tap 2)"));
 }
 
 QTEST_MAIN(TestFrmInso)

@@ -10,6 +10,7 @@
 #include "assets/ui/TSCDDepreciationCommands.h"
 #include "assets/ui/TSCDDepreciationView.h"
 #include "assets/ui/TSCDDetailPanes.h"
+#include "assets/ui/TSCDPrintCommands.h"
 #include "assets/ui/TSCDListFilter.h"
 #include "common/FormState.h"
 #include "common/ui/MousePointer.h"
@@ -162,6 +163,7 @@ FrmTSCD::FrmTSCD(const QString &mode, QWidget *parent) : QWidget(parent)
     m_depreciationCommands = new TSCDDepreciationCommands(this);
     if (!m_ctx.depreciationMode())
         m_cardCommands = new TSCDCardCommands(this);
+    new TSCDPrintCommands(this);
 }
 
 FrmTSCD::~FrmTSCD()

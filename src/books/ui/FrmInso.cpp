@@ -10,6 +10,7 @@
 #include "books/Sothuchi.h"
 #include "books/Soquy.h"
 #include "books/Sotonghop.h"
+#include "books/Sotaisan.h"
 #include "common/DateText.h"
 #include "common/ui/WorkArea.h"
 #include "session/AppState.h"
@@ -17,6 +18,7 @@
 #include "session/Thongbao.h"
 
 #include "books/ui/FrmTapnhatky.h"
+#include "books/ui/Insotaisan.h"
 #include "books/ui/Lapsoin.h"
 
 #include <QCheckBox>
@@ -52,7 +54,7 @@ bool laSoquy(qint16 m)
 bool inDuoc(qint16 m)
 {
     return laSoquy(m) || laSotonghop(m) || laSochitiet(m) || m == maso::Nhatkysocai || laSochi(m)
-        || m == maso::Thuchicdcs;
+        || m == maso::Thuchicdcs || laSotaisan(m);
 }
 
 bool canTaikhoan(qint16 m)
@@ -386,6 +388,11 @@ void FrmInso::roiLetren()
 void FrmInso::Datnutin()
 {
     const qint16 m = masoChon();
+    if (laSotaisan(m)) {
+        // The asset books need no period.
+        m_in->setEnabled(true);
+        return;
+    }
     bool on = !m_tenso->text().trimmed().isEmpty() && inDuoc(m)
         && ((m_optthang->isChecked() && !m_thang->text().trimmed().isEmpty())
             || (m_opttuychon->isChecked() && !m_ngay1->text().trimmed().isEmpty()
@@ -451,6 +458,16 @@ void FrmInso::CmdinClick()
     QString loi;
     roiKy();
     roiLetren();
+    if (laSotaisan(m)) {
+        DieukienTaisan ts;
+        ts.maso = m;
+        ts.nam = Namsotaisan(m, m_opttuychon->isChecked(), m_ngay1->text(), m_ngay2->text(), app().Niendo);
+        ts.locPhongban = m_checkphongban->isChecked();
+        ts.phongban = m_phongban->text();
+        lc.letren = m_letren->text().toDouble();
+        Insotaisan(m_report, ts, lc);
+        return;
+    }
     if (!Datkyin(m_optthang->isChecked(), m_thang->text(), m_ngay1->text(), m_ngay2->text(), app().Niendo, &dk,
                  &lc.Tenkyin, &loi)) {
         Hienthongbao(loi);

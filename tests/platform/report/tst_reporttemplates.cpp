@@ -68,6 +68,28 @@ void TestReportTemplates::callersFormulasDeclared_data()
     QTest::newRow("bank book foreign") << "brsotienguint.rpt" << cash + QStringList{"sodudaukynt"};
     QTest::newRow("social fund") << "brsoquyxahoituthien.rpt" << cash;
     QTest::newRow("social fund, one run") << "brsoquyxahoituthien2.rpt" << cash;
+    QStringList card;
+    for (const char *f : {"ftencaptrenTT", "ftendonvi", "ftenphongban", "ftenbophan", "floaits", "fsohieuts", "ftents1",
+                          "ftents2", "ftents3", "fphukien1", "fphukien2", "fphukien3", "fxuatxu", "fnamsudung",
+                          "fbaohanh1", "fbaohanh2", "fbaohanh3", "fnguyengia", "fhaomondauso", "fhaomonluyke",
+                          "fgiatriconlai", "ftylehaomon", "fsoluong", "fsoluonggiam", "fgiatrigiam"})
+        card << QLatin1String(f);
+    QTest::newRow("asset card") << "brphieutscd0.rpt" << card;
+    QTest::newRow("asset repairs") << "brphieutscd2.rpt" << QStringList{};
+    QTest::newRow("asset transfers") << "brphieutscd3.rpt" << QStringList{};
+    QTest::newRow("depreciation table") << "brhaomontscd.rpt"
+                                        << QStringList{"ftencdcaptren", "ftendonvi", "nguoighiso", "phutrachketoan"};
+    const QStringList years = unit + signers + QStringList{"fnam1", "fnam2", "fnam3", "fnam4"};
+    QTest::newRow("asset register 1") << "brsotscd2.rpt" << years;
+    QTest::newRow("asset register 2") << "brsotscd3.rpt" << years;
+    QTest::newRow("depreciation at place of use") << "brtheodoihaomon.rpt" << years;
+    QTest::newRow("place of use") << "brsotsdungcu.rpt" << unit + signers + QStringList{"tieudethoigian"};
+    QTest::newRow("office assets") << "brsotscoquan.rpt" << unit + signers + QStringList{"tieudethoigian"};
+    QTest::newRow("office assets, one list") << "brsotscoquan2.rpt" << unit + signers + QStringList{"tieudethoigian"};
+    QTest::newRow("asset cost") << "brtheodoinguyengia.rpt" << unit + signers + QStringList{"fnam1"};
+    QTest::newRow("durable tools") << "brtheodoidungcu.rpt" << unit + signers + QStringList{"fnam1"};
+    QTest::newRow("asset inventory") << "brbienbankiemketscd.rpt" << unit;
+    QTest::newRow("durable tool inventory") << "brbienbankiemkedclb.rpt" << unit;
 }
 
 void TestReportTemplates::callersFormulasDeclared()

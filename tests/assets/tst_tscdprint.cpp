@@ -1,0 +1,132 @@
+#include "AssetRows.h"
+#include "DataSetFixture.h"
+
+#include "assets/ui/FrmTSCD.h"
+#include "assets/ui/TSCDDepreciationView.h"
+#include "common/ui/WorkArea.h"
+#include "platform/report/ReportControl.h"
+#include "session/AppState.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPointer>
+#include <QPushButton>
+#include <QtTest>
+
+// The print buttons of the asset window and its margin box.
+class TestTSCDPrint : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void cardPrintsThreePapers();
+    void listPrintsTheOfficeBook();
+    void depreciationTableNeedsAYear();
+
+private:
+    QPushButton *button(const char *name) const { return m_window->findChild<QPushButton *>(QLatin1String(name)); }
+    DataSetFixture *m_data = nullptr;
+    MessageRecorder *m_messages = nullptr;
+    QMdiArea *m_area = nullptr;
+    QPointer<FrmTSCD> m_window;
+    QList<QPoint> m_pos;
+    QStringList m_page;
+};
+
+void TestTSCDPrint::init()
+{
+    m_data = new DataSetFixture;
+    QVERIFY(m_data->isValid());
+    app().Quyennguoidung = QStringLiteral("QKs-Ts-Ns");
+    for (qint64 id = 1; id <= 2; ++id) {
+        AssetCard c;
+        c.id = id;
+        c.sohieuts = QStringLiteral("211-000%1").arg(id);
+        c.tents = QStringLiteral("Tài sản %1").arg(id);
+        c.bophan = id == 2 ? QStringLiteral("Kho") : QString();
+        c.nguyengia = 1000000 * id;
+        QVERIFY(addAsset(c));
+    }
+    QVERIFY(addRepair(1, "20210101", QStringLiteral("Bảo dưỡng")));
+    const QString dir = app().Thumucchuongtrinh + QStringLiteral("/report/");
+    QDir().mkpath(dir);
+    for (const char *t : {"brphieutscd0.rpt", "brphieutscd2.rpt", "brphieutscd3.rpt", "brsotscoquan.rpt",
+                          "brsotscoquan2.rpt", "brhaomontscd.rpt"}) {
+        QFile::remove(dir + QLatin1String(t));
+        QVERIFY(QFile::copy(QStringLiteral(DUMARET_PROGRAM_DIR "/report/") + QLatin1String(t), dir + QLatin1String(t)));
+    }
+    m_pos.clear();
+    ReportControl::setPreviewOpener([this](const report::PageModel &pages, int left, int top) {
+        m_pos << QPoint(left, top);
+        m_page = pages.pageTexts(0);
+    });
+    m_messages = new MessageRecorder;
+    m_area = new QMdiArea;
+    m_area->resize(1200, 800);
+    m_area->show();
+    setWorkArea(m_area);
+}
+
+void TestTSCDPrint::cleanup()
+{
+    ReportControl::setPreviewOpener(nullptr);
+    if (m_window)
+        m_window->closeWindow();
+    delete m_area;
+    m_area = nullptr;
+    setWorkArea(nullptr);
+    delete m_messages;
+    delete m_data;
+    m_data = nullptr;
+    app().DangmoTSCD = false;
+}
+
+void TestTSCDPrint::cardPrintsThreePapers()
+{
+    m_window = FrmTSCD::open(QStringLiteral("tscd"));
+    QVERIFY(m_window);
+    auto *margin = m_window->findChild<QLineEdit *>(QStringLiteral("Txtmargin"));
+    QVERIFY(margin);
+    QCOMPARE(margin->text(), QStringLiteral("10"));
+    margin->setText(QStringLiteral("45"));
+    QTest::keyClick(margin, Qt::Key_Return);
+    QCOMPARE(margin->text(), QStringLiteral("30"));
+    QVERIFY(button("Cmdin")->isEnabled());
+    const QStringList before = DataSetFixture::snapshot({&app().DulieuVTTS});
+    QTest::mouseClick(button("Cmdin"), Qt::LeftButton);
+    QCOMPARE(m_pos, (QList<QPoint>{{50, 100}, {80, 140}, {120, 180}}));
+    QCOMPARE(DataSetFixture::snapshot({&app().DulieuVTTS}), before);
+}
+
+void TestTSCDPrint::listPrintsTheOfficeBook()
+{
+    m_window = FrmTSCD::open(QStringLiteral("tscd"));
+    QVERIFY(m_window);
+    m_messages->answers << QStringLiteral("no");
+    QTest::mouseClick(button("Cmdindanhmuc"), Qt::LeftButton);
+    QCOMPARE(m_messages->texts, QStringList{"Có muốn in riêng cho từng phòng, bộ phận không ?"});
+    QCOMPARE(m_pos, QList<QPoint>{QPoint(80, 150)});
+    QVERIFY(m_page.contains(QStringLiteral("Tài sản 1")));
+    QVERIFY(m_page.contains(QStringLiteral("Tài sản 2")));
+}
+
+void TestTSCDPrint::depreciationTableNeedsAYear()
+{
+    QVERIFY(addSavedDepreciation(QStringLiteral("2021"), 1, QStringLiteral("211"), 10, 100000));
+    m_window = FrmTSCD::open(QStringLiteral("haomon"));
+    QVERIFY(m_window);
+    QCOMPARE(button("Cmdindanhmuc")->text(), QStringLiteral("In &Bảng hao mòn"));
+    QTest::mouseClick(button("Cmdindanhmuc"), Qt::LeftButton);
+    QCOMPARE(m_pos, QList<QPoint>{QPoint(50, 100)});
+    QVERIFY(m_page.contains(QStringLiteral("2021")));
+    // With the year box empty nothing is printed or changed.
+    m_window->depreciation()->setYearText(QString());
+    QTest::mouseClick(button("Cmdindanhmuc"), Qt::LeftButton);
+    QCOMPARE(m_pos.size(), 1);
+}
+
+QTEST_MAIN(TestTSCDPrint)
+#include "tst_tscdprint.moc"
