@@ -8,6 +8,7 @@
 #include "budget/save/ReportDelete.h"
 #include "budget/save/ReportSave.h"
 #include "budget/save/SummaryClosing.h"
+#include "budget/save/TemporaryReports.h"
 
 #include <QtTest>
 
@@ -39,6 +40,7 @@ private slots:
     void summaryClosing_data();
     void summaryClosing();
     void resaveAll();
+    void temporaryReports();
 
 private:
     DataSetFixture *m_data = nullptr;
@@ -122,7 +124,10 @@ void TestNSCDSave::initTestCase()
         if (!DataSetFixture::run(s.DulieuHTTK, QStringLiteral("UPDATE thongtinchung SET tendonvi = ?"), {kWorking}))
             return false;
         const QStringList units[] = {{QStringLiteral("CĐ Trường A"), kGrassroots},
-                                     {QStringLiteral("LĐLĐ Huyện Bắc"), kDistrict}};
+                                     {QStringLiteral("LĐLĐ Huyện Bắc"), kDistrict},
+                                     {QStringLiteral("Bệnh viện C"), QStringLiteral("Đơn vị trực thuộc (đơn vị sự nghiệp)")},
+                                     {QStringLiteral("Tổng LĐ"), QStringLiteral("Varonia (Cơ quan)")},
+                                     {QStringLiteral("CĐ Công ty D"), QStringLiteral("Doanh nghiệp khác")}};
         for (const QStringList &u : units)
             if (!DataSetFixture::run(s.DulieuHTTK,
                                      QStringLiteral("INSERT INTO phongban (tenphongban, loaidonvi) VALUES (?, ?)"), {u[0], u[1]}))
@@ -581,6 +586,55 @@ void TestNSCDSave::resaveAll()
     QCOMPARE(count(f, QStringLiteral("SELECT Soquyettoan FROM chitieuNSCD WHERE IDdonvi = ?"), {good}), 7000);
     QCOMPARE(count(f, QStringLiteral("SELECT Soquyettoan FROM chitieuNSCD WHERE IDdonvi = ?"), {refused}), 1);
     QCOMPARE(count(f, QStringLiteral("SELECT solanupdate FROM khoa")), 4);
+}
+
+void TestNSCDSave::temporaryReports()
+{
+    Database &f = app().DulieuTCCD;
+    Database &r = app().DulieuHTTK;
+    QVERIFY(r.exec(QStringLiteral("DELETE FROM MLNSCD")));
+    QVERIFY(r.exec(QStringLiteral("INSERT INTO MLNSCD (muc, tieumuc, chitieu, ploaibc, quyettoan, THquyettoan, B08b) VALUES "
+                                  "('22', '00', 'Thu', '1', 1, 1, 0), ('23', '00', 'Chi', '1', 2, 0, 1)")));
+    const char *ledger[][3] = {{"43", "LĐLĐ Huyện Bắc", ""}, {"44", "", "CĐ Trường A"}, {"43", "Bệnh viện C", ""},
+                               {"43", "Tổng LĐ", ""},        {"43", "Không có", ""},  {"44", "CĐ Công ty D", ""},
+                               {"22", "CĐ Khác", ""}};
+    for (auto &l : ledger)
+        QVERIFY(f.exec(QStringLiteral("INSERT INTO chitietct (MucNSCD, Tenphongbanno, Tenphongbanco) VALUES (?,?,?)"),
+                       {QString::fromUtf8(l[0]), QString::fromUtf8(l[1]), QString::fromUtf8(l[2])}));
+    const qint64 kept = storedReport(kBaocaoNSCD, "B07-", QStringLiteral("Quý II"), QStringLiteral("CĐ Công ty D"), QString());
+    QVERIFY(f.exec(QStringLiteral("UPDATE chitieuNSCD SET StrSoduyetquyettoan = 'xoa'")));
+    const qint64 across = storedReport(kBaocaoNSCD, "B12-", QStringLiteral("Quý II"), QStringLiteral("LĐLĐ Huyện Bắc"), QString());
+    QVERIFY(f.exec(QStringLiteral("UPDATE baocaoNSCD SET IDphongban = 2222 WHERE id = ?"), {across}));
+    const qint64 otherPeriod = storedReport(kBaocaoNSCD, "B07-", QStringLiteral("Quý I"), QStringLiteral("CĐ Trường A"), QString());
+    QVERIFY(f.exec(QStringLiteral("UPDATE baocaoNSCD SET IDphongban = 1111 WHERE id = ?"), {otherPeriod}));
+
+    NSCDTemporaryResult made = LapbaocaotamNSCD(QStringLiteral("Quý II"), kWorking, false);
+    QVERIFY2(made.ok, qPrintable(made.error));
+    QCOMPARE(made.made, 2);
+    QCOMPARE(made.missing, QStringList{QStringLiteral("Không có")});
+    QCOMPARE(made.skipped, QStringList{QStringLiteral("Bệnh viện C")});
+    made = LapbaocaotamNSCD(QStringLiteral("Quý II"), kWorking, true);
+    QCOMPARE(made.made, 1);
+    QVERIFY(LapbaocaotamNSCD(QStringLiteral("Quý II"), kWorking, true).ok);
+    const QStringList expected{QStringLiteral("B08-|LĐLĐ Huyện Bắc|2222|LĐLĐ Huyện Nam|22"),
+                               QStringLiteral("B07-|CĐ Trường A|2222|LĐLĐ Huyện Nam|22,23"),
+                               QStringLiteral("B08b|Bệnh viện C|2222|LĐLĐ Huyện Nam|23")};
+    const QString made3 = QStringLiteral(
+        "SELECT substr(b.loaibaocao, 1, 4) || '|' || b.tendonvi || '|' || b.IDphongban || '|' || b.tencaptrenTT || '|' "
+        "|| (SELECT group_concat(masomuc) FROM (SELECT masomuc FROM chitieuNSCD WHERE IDdonvi = b.id ORDER BY STT)) "
+        "FROM baocaoNSCD b WHERE b.id > %1 ORDER BY b.id");
+    QCOMPARE(column(f, made3.arg(otherPeriod)), expected);
+    QCOMPARE(count(f, QStringLiteral("SELECT solanupdate FROM khoa")), 5);
+
+    // "xoa" deletes the reports marked with the period's code, by report, and nothing else.
+    QCOMPARE(XoabaocaotamNSCD(QStringLiteral("Quý II")), 4);
+    QCOMPARE(column(f, QStringLiteral("SELECT id FROM baocaoNSCD ORDER BY id")),
+             QStringList({QString::number(kept), QString::number(otherPeriod)}));
+    QCOMPARE(count(f, QStringLiteral("SELECT count(*) FROM chitieuNSCD WHERE IDdonvi = ?"), {kept}), 1);
+    QCOMPARE(count(f, QStringLiteral("SELECT count(*) FROM chitietTHSNCT")), 0);
+    QCOMPARE(count(f, QStringLiteral("SELECT count(*) FROM chitieuNSCD")), 2);
+    QCOMPARE(count(f, QStringLiteral("SELECT solanupdate FROM khoa")), 6);
+    QVERIFY(r.exec(QStringLiteral("DELETE FROM MLNSCD")));
 }
 
 QTEST_MAIN(TestNSCDSave)
