@@ -33,8 +33,9 @@ inline bool clear()
 inline bool line(int stt, const QString &item, const QString &sub, const QString &text, qint64 stale = 0,
                  const QString &note = {})
 {
-    return app().DulieuHT.exec(QStringLiteral("INSERT INTO ChitieuNSCDtemp (STT, masomuc, masotieumuc, chitieu, "
-                                              "StrSoquyettoan, Soquyettoan, StrSoduyetquyettoan) VALUES (?,?,?,?,?,?,?)"),
+    return app().DulieuHT.exec(QStringLiteral("INSERT INTO ChitieuNSCDtemp (ploaibc, STT, masomuc, masotieumuc, "
+                                              "chitieu, StrSoquyettoan, Soquyettoan, StrSoduyetquyettoan) "
+                                              "VALUES ('1',?,?,?,?,?,?,?)"),
                                {stt, item, sub, QStringLiteral("Mục ") + item, text, stale,
                                 note.isNull() ? QStringLiteral("") : note});
 }

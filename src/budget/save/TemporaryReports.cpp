@@ -39,6 +39,7 @@ NSCDTemporaryResult LapbaocaotamNSCD(const QString &period, const QString &super
         r.error = code == 0 ? p : c.lastError();
         return r;
     }
+    r.candidates = c.scalar(kCandidates + QStringLiteral("SELECT count(*) FROM units")).toInt();
     QSqlQuery missing = c.db().query(kCandidates + QStringLiteral("SELECT ten FROM units WHERE pid IS NULL ORDER BY ten"));
     while (missing.next())
         r.missing << missing.value(0).toString();

@@ -9,6 +9,7 @@
 
 struct NSCDTemporaryResult {
     bool ok = false;
+    int candidates = 0;    // names of the ledger's item 43/44 lines
     int made = 0;
     QStringList missing;   // names in the ledger the units catalog lacks
     QStringList skipped;   // units whose report type this data set does not keep
