@@ -24,8 +24,6 @@ QMap<QString, ControlState> Datchedonhap(const NSCDContext &ctx)
     lock({"Luoibaocao"}, xem);
     if (laNgang(ctx.Txtloaibaocao))
         enable({"LuoibaocaoAddNew"}, !xem);
-    // "&Ghi đĩa" ends adding and editing.
-    enable({"cmdUpdate"}, !xem);
     if (xem) {
         s[QStringLiteral("cmdAdd")].caption = QStringLiteral("&Nhập mới");
         s[QStringLiteral("cmdsua")].caption = QStringLiteral("&Sửa");

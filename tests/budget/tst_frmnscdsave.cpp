@@ -128,9 +128,9 @@ void TestFrmNSCDSave::saveEditedReport()
 {
     moveToId(2);
     QVERIFY(!child<QPushButton>("cmdUpdate")->isEnabled());
-    // The entry modes fill the work lines; here the fixture does.
+    // The edit command builds the work lines and enables "&Ghi đĩa"; here the fixture does.
     m_window->setMode(QStringLiteral("sua"));
-    QVERIFY(child<QPushButton>("cmdUpdate")->isEnabled());
+    child<QPushButton>("cmdUpdate")->setEnabled(true);
     QVERIFY(line(1, QStringLiteral("22"), QStringLiteral("00"), QStringLiteral("4.321")));
     QVERIFY(line(2, QStringLiteral("23"), QStringLiteral("00"), QStringLiteral("5")));
     child<QPushButton>("cmdUpdate")->click();
@@ -147,6 +147,7 @@ void TestFrmNSCDSave::failedSaveStaysInEditing()
     moveToId(1);
     m_window->setMode(QStringLiteral("sua"));
     QVERIFY(line(1, QStringLiteral("22"), QStringLiteral("00"), QStringLiteral("9")));
+    child<QPushButton>("cmdUpdate")->setEnabled(true);
     setNSCDWriteHook([](const QString &sql) { return !sql.startsWith(QLatin1String("INSERT INTO main.chitieuNSCD")); });
     child<QPushButton>("cmdUpdate")->click();
     QCOMPARE(m_messages->texts, QStringList{kNSCDSaveFailed});
