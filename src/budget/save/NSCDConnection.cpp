@@ -2,6 +2,7 @@
 
 #include "budget/save/NumberColumns.h"
 #include "ledger/NumberTextSql.h"
+#include "platform/db/EngineError.h"
 #include "session/AppState.h"
 
 #include <QDate>
@@ -22,6 +23,7 @@ void setNSCDWriteHook(std::function<bool(const QString &)> hook)
 NSCDConnection::~NSCDConnection()
 {
     rollback();
+    m_prepared.clear();
 }
 
 bool NSCDConnection::open()
@@ -79,12 +81,42 @@ bool NSCDConnection::exec(const QString &sql, const QVariantList &params)
         m_error = QStringLiteral("lỗi thử: ") + sql;
         return false;
     }
-    return m_db.exec(sql, params);
+    auto it = m_prepared.find(sql);
+    if (it == m_prepared.end()) {
+        QSqlQuery q(m_db.sql());
+        if (!q.prepare(sql))
+            return failed(q);
+        it = m_prepared.insert(sql, q);
+    }
+    QSqlQuery &q = *it;
+    for (int i = 0; i < params.size(); ++i)
+        q.bindValue(i, params.at(i));
+    const bool ok = q.exec();
+    if (!ok)
+        failed(q);
+    q.finish();
+    return ok;
+}
+
+bool NSCDConnection::failed(const QSqlQuery &q)
+{
+    const QSqlError e = q.lastError();
+    m_error = engineErrorText(e.nativeErrorCode().toInt(), e.databaseText().isEmpty() ? e.text() : e.databaseText());
+    return false;
 }
 
 qint64 NSCDConnection::lastInsertId()
 {
     return m_db.scalar(QStringLiteral("SELECT last_insert_rowid()")).toLongLong();
+}
+
+const QStringList &NSCDConnection::columns(const QString &schema, const QString &table)
+{
+    const QString key = schema + QLatin1Char('.') + table.toLower();
+    auto it = m_columns.find(key);
+    if (it == m_columns.end())
+        it = m_columns.insert(key, tableColumns(m_db, schema, table));
+    return *it;
 }
 
 bool NSCDConnection::stamp()

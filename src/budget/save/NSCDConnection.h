@@ -2,7 +2,9 @@
 
 #include "platform/db/Database.h"
 
+#include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 #include <functional>
@@ -36,13 +38,18 @@ public:
     bool exec(const QString &sql, const QVariantList &params = {});
     QVariant scalar(const QString &sql, const QVariantList &params = {}) { return m_db.scalar(sql, params); }
     qint64 lastInsertId();
+    // The columns of schema.table, read once per connection ("" list: no such table).
+    const QStringList &columns(const QString &schema, const QString &table);
     // Counts one change of the finance file and dates it today (khoa).
     bool stamp();
 
 private:
+    bool failed(const QSqlQuery &q);
     Database m_db;
     QString m_error;
     bool m_inTransaction = false;
+    QHash<QString, QStringList> m_columns;
+    QHash<QString, QSqlQuery> m_prepared;   // write statements, prepared once
 };
 
 // Tests: asked before each write statement; false makes it fail.

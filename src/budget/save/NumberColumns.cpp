@@ -8,13 +8,57 @@
 
 namespace {
 
+// The plain forms the grids write ("-1.234,5", "", "12") read straight from
+// the bytes: an optional "-", digits with "." between groups, an optional ","
+// and at most three decimals. Anything else goes through wholeThousandths.
+bool plainThousandths(const unsigned char *p, int size, qint64 &value)
+{
+    if (size == 0) {
+        value = 0;
+        return true;
+    }
+    int i = 0;
+    const bool negative = p[0] == '-';
+    if (negative)
+        ++i;
+    qint64 whole = 0;
+    int digits = 0;
+    for (; i < size && p[i] != ','; ++i) {
+        if (p[i] == '.')
+            continue;
+        if (p[i] < '0' || p[i] > '9' || ++digits > 15)
+            return false;
+        whole = whole * 10 + (p[i] - '0');
+    }
+    qint64 fraction = 0;
+    int decimals = 0;
+    if (i < size)
+        for (++i; i < size; ++i) {
+            if (p[i] < '0' || p[i] > '9' || ++decimals > 3)
+                return false;
+            fraction = fraction * 10 + (p[i] - '0');
+        }
+    if (digits + decimals == 0)
+        return false;
+    for (int d = decimals; d < 3; ++d)
+        fraction *= 10;
+    value = (whole * 1000 + fraction) * (negative ? -1 : 1);
+    return true;
+}
+
 void fnDocso(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
         sqlite3_result_null(ctx);
         return;
     }
-    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
+    const auto *bytes = sqlite3_value_text(argv[0]);
+    qint64 plain = 0;
+    if (plainThousandths(bytes, sqlite3_value_bytes(argv[0]), plain)) {
+        sqlite3_result_int64(ctx, plain);
+        return;
+    }
+    const auto *text = reinterpret_cast<const char *>(bytes);
     bool ok = true;
     const qint64 value = wholeThousandths(QString::fromUtf8(text), &ok);
     if (!ok) {
@@ -78,9 +122,9 @@ QStringList numberColumns(const QString &type, const QStringList &columns)
     return out;
 }
 
-QString DocsongangSql(Database &db, const QString &schema, const QString &table, const QString &type)
+QString DocsongangSql(const QString &schema, const QString &table, const QString &type, const QStringList &all)
 {
-    const QStringList columns = numberColumns(type, tableColumns(db, schema, table));
+    const QStringList columns = numberColumns(type, all);
     if (columns.isEmpty())
         return {};
     QStringList sets;
@@ -91,6 +135,6 @@ QString DocsongangSql(Database &db, const QString &schema, const QString &table,
 
 bool Docsongang(Database &db, const QString &schema, const QString &table, const QString &type)
 {
-    const QString sql = DocsongangSql(db, schema, table, type);
+    const QString sql = DocsongangSql(schema, table, type, tableColumns(db, schema, table));
     return sql.isEmpty() || db.exec(sql);
 }

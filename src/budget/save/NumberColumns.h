@@ -20,8 +20,8 @@ QStringList numberColumns(const QString &type, const QStringList &columns);
 // number column of the type from its text twin; a NULL text keeps the
 // number. Needs registerDocso on the connection.
 bool Docsongang(Database &db, const QString &schema, const QString &table, const QString &type);
-// Its statement ("" when the table has none of the columns).
-QString DocsongangSql(Database &db, const QString &schema, const QString &table, const QString &type);
+// Its statement ("" when the table has none of the columns); `columns` are the table's.
+QString DocsongangSql(const QString &schema, const QString &table, const QString &type, const QStringList &columns);
 
 // The columns of schema.table in their order.
 QStringList tableColumns(Database &db, const QString &schema, const QString &table);

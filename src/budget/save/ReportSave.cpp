@@ -34,27 +34,20 @@ const QStringList kLineColumns = {
 };
 
 // Columns of both tables but id, in the target's order.
-QString commonColumns(Database &db, const QString &toSchema, const QString &to, const QString &fromSchema,
+QString commonColumns(NSCDConnection &db, const QString &toSchema, const QString &to, const QString &fromSchema,
                       const QString &from)
 {
-    const QStringList source = tableColumns(db, fromSchema, from);
+    const QStringList source = db.columns(fromSchema, from);
     QStringList both;
-    for (const QString &c : tableColumns(db, toSchema, to))
+    for (const QString &c : db.columns(toSchema, to))
         if (c.compare(QLatin1String("id"), Qt::CaseInsensitive) != 0 && source.contains(c, Qt::CaseInsensitive))
             both << c;
     return both.join(QStringLiteral(", "));
 }
 
-bool hasRows(NSCDConnection &c, const QString &table)
-{
-    return c.scalar(QStringLiteral("SELECT 1 FROM ht.%1 LIMIT 1").arg(dbfile::quoteIdent(table))).isValid();
-}
-
 bool workHas(NSCDConnection &c, const QString &table)
 {
-    return c.scalar(QStringLiteral("SELECT 1 FROM ht.sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
-                    {table})
-        .isValid();
+    return !c.columns(QStringLiteral("ht"), table).isEmpty();
 }
 
 bool validBook(const QString &book)
@@ -84,13 +77,14 @@ bool writeHeader(NSCDConnection &c, const NSCDContext &ctx, const NSCDSaveHeader
 {
     const QString book = ctx.Txtkieudulieu;
     const bool adding = ctx.isMode("nap");
-    const QStringList columns = tableColumns(c.db(), QStringLiteral("main"), book);
+    const QStringList columns = c.columns(QStringLiteral("main"), book);
     const QVariantMap values = headerValues(ctx, h, adding);
     if (adding) {
         const QString buffer = book + QStringLiteral("temp");
         bool ok;
-        if (workHas(c, buffer) && hasRows(c, buffer)) {
-            const QString list = commonColumns(c.db(), QStringLiteral("main"), book, QStringLiteral("ht"), buffer);
+        if (workHas(c, buffer)
+            && c.scalar(QStringLiteral("SELECT 1 FROM ht.%1 LIMIT 1").arg(dbfile::quoteIdent(buffer))).isValid()) {
+            const QString list = commonColumns(c, QStringLiteral("main"), book, QStringLiteral("ht"), buffer);
             ok = c.exec(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM ht.%3 ORDER BY rowid DESC LIMIT 1")
                             .arg(book, list, buffer));
         } else {
@@ -122,19 +116,19 @@ bool writeLines(NSCDConnection &c, const NSCDContext &ctx, const NSCDSaveHeader 
     const QString lines = bangDong(ctx.Txtkieudulieu, type, h.Banggoc);
     if (ctx.isMode("sua") && !c.exec(QStringLiteral("DELETE FROM main.%1 WHERE IDdonvi = ?").arg(lines), {id}))
         return false;
-    if (!workHas(c, work) || !hasRows(c, work))
+    if (!workHas(c, work))
         return true;
-    const QString numbers = DocsongangSql(c.db(), QStringLiteral("ht"), work, type);
-    if (!numbers.isEmpty() && !c.exec(numbers))
-        return false;
+    // Numbers from their texts and the report's id (and unit name) in one pass.
+    QString update = DocsongangSql(QStringLiteral("ht"), work, type, c.columns(QStringLiteral("ht"), work));
+    update = update.isEmpty() ? QStringLiteral("UPDATE ht.%1 SET ").arg(dbfile::quoteIdent(work)) : update + QStringLiteral(", ");
     if (horizontal) {
-        const QString list = commonColumns(c.db(), QStringLiteral("main"), lines, QStringLiteral("ht"), work);
-        return c.exec(QStringLiteral("UPDATE ht.%1 SET IDdonvi = ?").arg(dbfile::quoteIdent(work)), {id})
+        const QString list = commonColumns(c, QStringLiteral("main"), lines, QStringLiteral("ht"), work);
+        return c.exec(update + QStringLiteral("IDdonvi = ?"), {id})
             && c.exec(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM ht.%3 ORDER BY id")
                           .arg(lines, list, dbfile::quoteIdent(work)));
     }
     const QString list = kLineColumns.join(QStringLiteral(", "));
-    return c.exec(QStringLiteral("UPDATE ht.ChitieuNSCDtemp SET IDdonvi = ?, tendonvi = ?"), {id, storedText(h.Txttendonvi)})
+    return c.exec(update + QStringLiteral("IDdonvi = ?, tendonvi = ?"), {id, storedText(h.Txttendonvi)})
         && c.exec(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM ht.ChitieuNSCDtemp ORDER BY STT, id")
                       .arg(lines, list));
 }
@@ -222,7 +216,7 @@ QString bangDong(const QString &book, const QString &type, const QString &banggo
 }
 
 bool ghiBaocao(NSCDConnection &c, const NSCDContext &ctx, const NSCDSaveHeader &h, const QString &workingUnit,
-               qint64 &id, QString *notice)
+               qint64 &id, QString *notice, bool stamp)
 {
     if (!validBook(ctx.Txtkieudulieu) || !writeHeader(c, ctx, h, id) || !writeLines(c, ctx, h, id))
         return false;
@@ -244,7 +238,7 @@ bool ghiBaocao(NSCDConnection &c, const NSCDContext &ctx, const NSCDSaveHeader &
                 return false;
         }
     }
-    return c.stamp();
+    return !stamp || c.stamp();
 }
 
 NSCDSaveResult Ghibaocao(const NSCDContext &ctx, NSCDSaveHeader h, const NSCDSaveQuestions &ask)
@@ -281,12 +275,16 @@ NSCDResaveResult Ghilaitatca(const NSCDContext &ctx, const QList<qint64> &ids, c
         return r;
     }
     const auto &build = nscdSaveHooks().Taobangtamchitieu;
+    QHash<qint64, QSqlRecord> headers;
+    {
+        QSqlQuery q = c.db().query(QStringLiteral("SELECT * FROM main.%1").arg(book));
+        while (q.next())
+            headers.insert(q.value(QStringLiteral("id")).toLongLong(), q.record());
+    }
     for (qint64 id : ids) {
-        QSqlQuery q = c.db().query(QStringLiteral("SELECT * FROM main.%1 WHERE id = ?").arg(book), {id});
-        if (!q.next())
+        if (!headers.contains(id))
             continue;
-        const QSqlRecord row = q.record();
-        q.finish();
+        const QSqlRecord row = headers.value(id);
         NSCDContext one = ctx;
         one.Txtchedorieng = QStringLiteral("sua");
         one.IDbaocao = id;
@@ -321,14 +319,15 @@ NSCDResaveResult Ghilaitatca(const NSCDContext &ctx, const QList<qint64> &ids, c
             continue;
         }
         qint64 saved = id;
-        if (ghiBaocao(c, one, h, workingUnit, saved, nullptr) && c.release(QStringLiteral("baocao"))) {
+        if (ghiBaocao(c, one, h, workingUnit, saved, nullptr, false) && c.release(QStringLiteral("baocao"))) {
             ++r.saved;
         } else {
             c.rollbackTo(QStringLiteral("baocao"));
             r.failed << name;
         }
     }
-    r.ok = c.commit();
+    // One change of the file for the whole batch.
+    r.ok = (r.saved == 0 || c.stamp()) && c.commit();
     if (!r.ok)
         r.error = c.lastError();
     return r;

@@ -49,9 +49,9 @@ struct NSCDSaveResult {
 NSCDSaveResult Ghibaocao(const NSCDContext &ctx, NSCDSaveHeader h, const NSCDSaveQuestions &ask);
 
 // The writes of a save on an open transaction (id: the report of "sua",
-// set to the new report of "nap").
+// set to the new report of "nap"); `stamp` counts the change of the file.
 bool ghiBaocao(NSCDConnection &c, const NSCDContext &ctx, const NSCDSaveHeader &h, const QString &workingUnit,
-               qint64 &id, QString *notice);
+               qint64 &id, QString *notice, bool stamp = true);
 
 // The line table of the finance file of a register and type.
 QString bangDong(const QString &book, const QString &type, const QString &banggoc = {});

@@ -14,11 +14,14 @@ const QString kTypeOfUnit = QStringLiteral(
     "OR jetlike(p.loaidonvi, '*V?T*') OR jetlike(p.loaidonvi, 'Doanh nghi?p kh?c') THEN 'B07-' "
     "WHEN jetlike(p.loaidonvi, '??n v? tr?c thu?c*') THEN 'B08b' END");
 
-// Candidate names with their first catalog row.
+// Candidate names with their first catalog row and report type, made once.
 const QString kCandidates = QStringLiteral(
+    "INSERT INTO temp.nscd_tam (ten, pid, loai) "
     "WITH names(ten) AS (SELECT Tenphongbanno FROM main.chitietct WHERE MucNSCD IN ('43', '44') AND Tenphongbanno <> '' "
     "UNION SELECT Tenphongbanco FROM main.chitietct WHERE MucNSCD IN ('43', '44') AND Tenphongbanco <> ''), "
-    "units AS (SELECT n.ten, (SELECT min(id) FROM tk.phongban q WHERE q.tenphongban = n.ten) AS pid FROM names n) ");
+    "first(tenphongban, id) AS (SELECT tenphongban, min(id) FROM tk.phongban GROUP BY tenphongban) "
+    "SELECT n.ten, f.id, ") + QStringLiteral("(SELECT ") + QString(kTypeOfUnit) + QStringLiteral(
+    " FROM tk.phongban p WHERE p.id = f.id) FROM names n LEFT JOIN first f ON f.tenphongban = n.ten");
 
 // The chart order column of a temporary report's form.
 QString orderColumn(const QString &code)
@@ -39,8 +42,21 @@ NSCDTemporaryResult LapbaocaotamNSCD(const QString &period, const QString &super
         r.error = code == 0 ? p : c.lastError();
         return r;
     }
-    r.candidates = c.scalar(kCandidates + QStringLiteral("SELECT count(*) FROM units")).toInt();
-    QSqlQuery missing = c.db().query(kCandidates + QStringLiteral("SELECT ten FROM units WHERE pid IS NULL ORDER BY ten"));
+    // The candidates, and the unit and type of every report of the period.
+    const bool listed =
+        c.exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS nscd_tam (ten TEXT COLLATE VN, pid INTEGER, loai TEXT)"))
+        && c.exec(QStringLiteral("DELETE FROM temp.nscd_tam")) && c.exec(kCandidates)
+        && c.exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS nscd_co (ten TEXT COLLATE VN, ma TEXT)"))
+        && c.exec(QStringLiteral("DELETE FROM temp.nscd_co"))
+        && c.exec(QStringLiteral("INSERT INTO temp.nscd_co (ten, ma) SELECT DISTINCT tendonvi, upper(substr(loaibaocao, 1, 4)) "
+                                 "FROM main.baocaoNSCD WHERE trim(kybaocao) = ?"),
+                  {p});
+    if (!listed) {
+        r.error = c.lastError();
+        return r;
+    }
+    r.candidates = c.scalar(QStringLiteral("SELECT count(*) FROM temp.nscd_tam")).toInt();
+    QSqlQuery missing = c.db().query(QStringLiteral("SELECT ten FROM temp.nscd_tam WHERE pid IS NULL ORDER BY ten"));
     while (missing.next())
         r.missing << missing.value(0).toString();
     missing.finish();
@@ -50,26 +66,22 @@ NSCDTemporaryResult LapbaocaotamNSCD(const QString &period, const QString &super
     if (dungTaikhoan)
         codes << QStringLiteral("B08b");
     else {
-        QSqlQuery q = c.db().query(kCandidates + QStringLiteral("SELECT u.ten FROM units u JOIN tk.phongban p ON p.id = u.pid WHERE ")
-                                   + kTypeOfUnit + QStringLiteral(" = 'B08b' ORDER BY u.ten"));
+        QSqlQuery q = c.db().query(QStringLiteral("SELECT ten FROM temp.nscd_tam WHERE loai = 'B08b' ORDER BY ten"));
         while (q.next())
             r.skipped << q.value(0).toString();
     }
     bool ok = true;
     for (const QString &type : codes) {
         ok = ok
-          && c.exec(kCandidates
-                        + QStringLiteral(
+          && c.exec(QStringLiteral(
                             "INSERT INTO main.baocaoNSCD (loaibaocao, kybaocao, tendonvi, Madonvi, matt, loaidonvi, "
                             "khoidonvi, tencaptrenTT, tendonvicap2, Madonvicap2, tendonvicap3, IDphongban, loaits, "
                             "thuyetminh, nhanxet) "
                             "SELECT ?, ?, p.tenphongban, ifnull(p.maphongban, ''), ifnull(p.matt, ''), "
                             "ifnull(p.loaidonvi, ''), ifnull(p.khoidonvi, ''), ?, '', '', '', ?, '', '', '' "
-                            "FROM units u JOIN tk.phongban p ON p.id = u.pid WHERE ")
-                        + kTypeOfUnit
-                        + QStringLiteral(" = ? AND NOT EXISTS (SELECT 1 FROM main.baocaoNSCD b WHERE b.tendonvi = u.ten "
-                                         "AND jetlike(b.loaibaocao, ?) AND trim(b.kybaocao) = ?) ORDER BY u.ten"),
-                    {tenLoaiTheoMa(type), p, superior, code, type, type + QLatin1Char('*'), p});
+                            "FROM temp.nscd_tam u JOIN tk.phongban p ON p.id = u.pid WHERE u.loai = ? AND NOT EXISTS "
+                            "(SELECT 1 FROM temp.nscd_co b WHERE b.ten = u.ten AND b.ma = upper(?)) ORDER BY u.ten"),
+                    {tenLoaiTheoMa(type), p, superior, code, type, type});
         ok = ok
           && c.exec(QStringLiteral("INSERT INTO main.chitieuNSCD (IDdonvi, tendonvi, ploaibc, STT, masomuc, masotieumuc) "
                                    "SELECT b.id, b.tendonvi, ifnull(m.ploaibc, ''), m.%1, m.muc, ifnull(m.tieumuc, '') "
