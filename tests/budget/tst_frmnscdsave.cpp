@@ -96,6 +96,7 @@ void TestFrmNSCDSave::init()
 void TestFrmNSCDSave::cleanup()
 {
     setNSCDWriteHook({});
+    nscdSaveHooks() = {};
     if (m_window) {
         m_window->setMode(QStringLiteral("xem"));
         m_window->closeWindow();
@@ -192,6 +193,12 @@ void TestFrmNSCDSave::temporaryReports()
     QCOMPARE(m_window->reports().recordCount(), 3);
     child<QPushButton>("Cmdchuyenchedo")->click();
     QCOMPARE(child<QPushButton>("CmdlapBCchuaQT")->text(), QStringLiteral("CT kết chuyển"));
+    // Without the closing-voucher generator the summary closing is not offered.
+    QVERIFY(!child<QPushButton>("CmdlapBCchuaQT")->isEnabled());
+    nscdSaveHooks().TaoCtuKCtudong = [](NSCDConnection &, int, const NSCDContext &) { return true; };
+    child<QPushButton>("Cmdchuyenchedo")->click();
+    child<QPushButton>("Cmdchuyenchedo")->click();
+    QVERIFY(child<QPushButton>("CmdlapBCchuaQT")->isEnabled());
     m_messages->answers = {QStringLiteral("ok")};
     child<QPushButton>("CmdlapBCchuaQT")->click();
     QCOMPARE(m_messages->texts.last(),

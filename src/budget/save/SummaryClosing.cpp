@@ -87,6 +87,10 @@ QList<int> kindsCTketchuyen(const QString &year)
 
 bool TaoCTketchuyen(NSCDConnection &c, const NSCDContext &ctx, const QList<qint64> &replaced, const QString &year)
 {
+    const auto &generator = nscdSaveHooks().TaoCtuKCtudong;
+    // Without a generator the old vouchers stay: nothing would replace them.
+    if (!generator)
+        return true;
     if (!replaced.isEmpty()) {
         QStringList marks;
         QVariantList ids;
@@ -97,9 +101,6 @@ bool TaoCTketchuyen(NSCDConnection &c, const NSCDContext &ctx, const QList<qint6
         if (!xoaChungtu(c, QStringLiteral("id IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'), ids))
             return false;
     }
-    const auto &generator = nscdSaveHooks().TaoCtuKCtudong;
-    if (!generator)
-        return true;
     for (int kind : kindsCTketchuyen(year))
         if (!generator(c, kind, ctx))
             return false;

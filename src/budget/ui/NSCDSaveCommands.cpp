@@ -8,6 +8,7 @@
 #include "budget/save/SummaryClosing.h"
 #include "budget/save/TemporaryReports.h"
 #include "budget/ui/FrmNSCD.h"
+#include "catalogs/CatalogState.h"
 #include "common/ui/MousePointer.h"
 #include "session/AppState.h"
 #include "session/Thongbao.h"
@@ -58,6 +59,8 @@ QList<QPushButton *> NSCDSaveCommands::buttons() const
 void NSCDSaveCommands::showBook(bool received)
 {
     m_temporary->setText(received ? QStringLiteral("BC ĐV chưa QT") : QStringLiteral("CT kết chuyển"));
+    // The book is switched in view mode only; the summary book's closing needs its generator.
+    m_temporary->setEnabled(received || nscdSaveHooks().TaoCtuKCtudong);
 }
 
 NSCDContext NSCDSaveCommands::screenContext() const
@@ -126,6 +129,8 @@ void NSCDSaveCommands::cmdUpdate_Click()
     }
     if (!r.notice.isEmpty())
         Hienthongbao(r.notice, QStringLiteral("ok"));
+    // The units pick list lists the units named in reports: it is built again.
+    catalogs().NguonchonphongbanNSCD.clear();
     m_window->setMode(QStringLiteral("xem"));
     m_window->reopenRegister(r.id);
 }

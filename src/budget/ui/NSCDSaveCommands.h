@@ -16,7 +16,7 @@ class NSCDSaveCommands : public QObject {
 public:
     explicit NSCDSaveCommands(FrmNSCD *window);
     QList<QPushButton *> buttons() const;
-    // The caption of CmdlapBCchuaQT follows the register in use.
+    // The caption of CmdlapBCchuaQT follows the register in use (view mode).
     void showBook(bool received);
 
     // "&Ghi đĩa" on the report on screen in the window's mode ("nap", "sua").
