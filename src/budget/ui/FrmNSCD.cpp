@@ -113,9 +113,6 @@ FrmNSCD::FrmNSCD()
     top->addStretch(1);
     m_record = new NapNavigator(this);
     top->addWidget(m_record);
-    m_save = new NSCDSaveCommands(this);
-    for (QPushButton *b : m_save->buttons())
-        top->addWidget(b);
     auto *close = button(this, "cmdclose", QStringLiteral("&Kết thúc"));
     top->addWidget(close);
     column->addLayout(top);
@@ -149,6 +146,13 @@ FrmNSCD::FrmNSCD()
     split->setStretchFactor(1, 4);
     split->setSizes({260, 1000});
     column->addWidget(split, 1);
+    // The commands that write, in a row of their own under the grids.
+    m_save = new NSCDSaveCommands(this);
+    auto *commands = new QHBoxLayout;
+    commands->addStretch(1);
+    for (QPushButton *b : m_save->buttons())
+        commands->addWidget(b);
+    column->addLayout(commands);
 
     m_modeBox = new QLineEdit(QStringLiteral("xem"), this);
     m_modeBox->setObjectName(QStringLiteral("Txtchedorieng"));
