@@ -31,6 +31,8 @@ private slots:
     void crossChecks_data();
     void crossChecks();
     void savesNewReport();
+    void temporaryMark_data();
+    void temporaryMark();
     void failureLeavesEverything_data();
     void failureLeavesEverything();
     void closingVoucher_data();
@@ -320,6 +322,44 @@ void TestNSCDSave::savesNewReport()
              QStringList({QStringLiteral("22:1234500:CĐ Trường A"), QStringLiteral("23:2000000:CĐ Trường A")}));
     QCOMPARE(count(f, QStringLiteral("SELECT solanupdate FROM khoa")), 4);
     QVERIFY(closingVouchers().isEmpty());
+}
+
+void TestNSCDSave::temporaryMark_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<bool>("ticked");
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("question");   // "" when none is asked
+    QTest::addColumn<int>("mark");
+    const QString drop = QStringLiteral("Có muốn bỏ dấu 'Chưa quyết toán' cho báo cáo này không ?");
+    const QString set = QStringLiteral("Có thực sự muốn đánh dấu 'Chưa quyết toán' cho báo cáo này không ?");
+    QTest::newRow("unticked clears") << ten("B14-") << false << 2222 << "" << "" << 0;
+    QTest::newRow("keep the mark") << ten("B14-") << true << 2222 << "no" << drop << 2222;
+    QTest::newRow("drop the mark") << ten("B14-") << true << 2222 << "yes" << drop << 0;
+    QTest::newRow("mark the period") << ten("B14-") << true << 0 << "yes" << set << 2222;
+    QTest::newRow("horizontal keeps it") << ten("B12-") << false << 2222 << "" << "" << 2222;
+}
+
+void TestNSCDSave::temporaryMark()
+{
+    QFETCH(QString, type);
+    QFETCH(bool, ticked);
+    QFETCH(int, stored);
+    QFETCH(QString, answer);
+    QFETCH(QString, question);
+    QFETCH(int, mark);
+    NSCDContext ctx = context("sua", "", QStringLiteral("Quý II"), QStringLiteral("LĐLĐ Huyện Bắc"));
+    ctx.Txtloaibaocao = type;
+    ctx.CheckDaduyet = ticked;
+    ctx.IDbaocao = storedReport(kBaocaoNSCD, maLoai(type).toLatin1().constData(), ctx.Txtkybaocao, ctx.Mtxttendonvi, kDistrict);
+    NSCDSaveHeader h = header(kGrassroots);
+    h.TxtIDphongban = stored;
+    QStringList asked;
+    const NSCDSaveResult r = Ghibaocao(ctx, h, {[&](const QString &text) { return asked << text, answer == QLatin1String("yes"); }});
+    QCOMPARE(int(r.outcome), int(NSCDSaveOutcome::Saved));
+    QCOMPARE(asked, question.isEmpty() ? QStringList() : QStringList{question});
+    QCOMPARE(count(app().DulieuTCCD, QStringLiteral("SELECT IDphongban FROM baocaoNSCD WHERE id = ?"), {ctx.IDbaocao}), mark);
 }
 
 void TestNSCDSave::failureLeavesEverything_data()
