@@ -2,6 +2,9 @@
 // into the register's recordset) on a finance file with many report
 // headers, beside a plain ordered select of the same headers read the same way.
 //
+// Then the saves: B1 the temporary reports of a period, B2 the re-save of
+// 2,000 and 4,000 reports, B3 the save of a 5,000-row summary book.
+//
 //   bench_budget [--headers N]     (default 20,000)
 
 #include "BenchTemplates.h"
