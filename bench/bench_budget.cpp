@@ -2,14 +2,21 @@
 // into the register's recordset) on a finance file with many report
 // headers, beside a plain ordered select of the same headers read the same way.
 //
+// Then the saves: B1 the temporary reports of a period, B2 the re-save of
+// 2,000 and 4,000 reports, B3 the save of a 5,000-row summary book.
+//
 //   bench_budget [--headers N]     (default 20,000)
 
 #include "BenchTemplates.h"
 #include "budget/NSCDRegister.h"
 #include "budget/ReportTypes.h"
+#include "budget/save/ReportSave.h"
+#include "budget/save/TemporaryReports.h"
+#include "session/AppState.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QVector>
 
@@ -67,6 +74,191 @@ double timeRead(Database &db, const BoundQuery &q, int *rows)
 }
 } // namespace
 
+// The saves of budget reports (B1 temporary reports, B2 re-save of every
+// report, B3 text-to-number of a summary book), each beside a plain
+// statement over the same rows, on a data set of the session.
+namespace saves {
+bool openSet(const QString &dir)
+{
+    AppState &s = app();
+    s.DulieuTCCD.close();
+    s.DulieuHT.close();
+    s.DulieuHTTK.close();
+    const QString finance = dir + QStringLiteral("/TCCD2026.MDB"), work = dir + QStringLiteral("/HT.MDB"),
+                  reference = dir + QStringLiteral("/HT2026.MDB");
+    s.Niendo = QStringLiteral("2026");
+    return copyTemplate(QStringLiteral("TCCDgoc.MDB"), finance) && copyTemplate(QStringLiteral("HTgoc.MDB"), work)
+        && copyTemplate(QStringLiteral("HTTKgoc.MDB"), reference) && s.DulieuTCCD.open(finance)
+        && s.DulieuHT.open(work) && s.DulieuHTTK.open(reference);
+}
+
+bool run(Database &db, const QString &sql)
+{
+    if (db.exec(sql))
+        return true;
+    std::fprintf(stderr, "%s\n%s\n", qPrintable(sql), qPrintable(db.lastError()));
+    return false;
+}
+
+// Rows 1..n of a recursive counter, for INSERT ... SELECT.
+QString counter(int n)
+{
+    return QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ").arg(n);
+}
+
+double timed(const std::function<void()> &work, int runs = 3, const std::function<void()> &between = {})
+{
+    QVector<double> figures;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        work();
+        figures << ms(t);
+        if (between)
+            between();
+    }
+    return median(figures);
+}
+
+bool chart(Database &reference)
+{
+    return run(reference, counter(150) + QStringLiteral("INSERT INTO MLNSCD (muc, tieumuc, chitieu, ploaibc, quyettoan, "
+                                                        "THquyettoan, B08b) SELECT printf('%03d', i), '00', 'Mục ' || i, "
+                                                        "'1', i, i, i FROM n"));
+}
+
+// B1: "lap Quý II" beside one GROUP BY of the ledger's lines.
+bool b1(const QString &dir)
+{
+    AppState &s = app();
+    Database &f = s.DulieuTCCD;
+    const bool filled =
+        openSet(dir) && chart(s.DulieuHTTK)
+        && run(s.DulieuHTTK, counter(400) + QStringLiteral(
+                   "INSERT INTO phongban (tenphongban, loaidonvi, khoidonvi, maphongban, matt) SELECT 'Đơn vị ' || i, "
+                   "CASE i % 4 WHEN 0 THEN 'Cơ quan LĐLĐ quận, huyện, thị xã, thành phố' WHEN 1 THEN 'Doanh nghiệp khác' "
+                   "WHEN 2 THEN 'Đơn vị trực thuộc (đơn vị sự nghiệp)' ELSE 'Varonia (Cơ quan)' END, 'K', i, i FROM n"))
+        && run(f, QStringLiteral("BEGIN"))
+        && run(f, counter(40000) + QStringLiteral("INSERT INTO chungtu (soct, loaict, ngayctchuan) SELECT i, 'Phiếu chi', "
+                                                  "'2026' || printf('%02d', i % 12 + 1) || '15' FROM n"))
+        && run(f, counter(200000) + QStringLiteral(
+                      "INSERT INTO chitietct (idct, MucNSCD, Tenphongbanno, Tenphongbanco, Sotienvnd) SELECT i % 40000 + 1, "
+                      "CASE WHEN i % 10 < 3 THEN CASE i % 2 WHEN 0 THEN '43' ELSE '44' END ELSE '22' END, "
+                      "CASE WHEN i % 10 < 3 AND i % 2 = 0 THEN 'Đơn vị ' || ((i / 10) % 450 + 1) ELSE '' END, "
+                      "CASE WHEN i % 10 < 3 AND i % 2 = 1 THEN 'Đơn vị ' || ((i / 10) % 450 + 1) ELSE 'Khác' END, i FROM n"))
+        && run(f, counter(2000) + QStringLiteral(
+                      "INSERT INTO baocaoNSCD (loaibaocao, kybaocao, tendonvi) SELECT CASE WHEN i <= 100 THEN "
+                      "CASE i % 4 WHEN 0 THEN 'B08-' WHEN 1 THEN 'B07-' WHEN 2 THEN 'B08b' ELSE 'B07-' END ELSE 'B07-' END, "
+                      "CASE WHEN i <= 100 THEN 'Quý II' ELSE 'Quý I' END, 'Đơn vị ' || ((i - 1) % 400 + 1) FROM n"))
+        && run(f, QStringLiteral("COMMIT"));
+    if (!filled)
+        return false;
+    int made = 0;
+    const double core = timed([&] { made = LapbaocaotamNSCD(QStringLiteral("Quý II"), QStringLiteral("Cấp trên"), true).made; },
+                              3, [] { XoabaocaotamNSCD(QStringLiteral("Quý II")); });
+    const double base = timed([&] {
+        f.scalar(QStringLiteral("SELECT count(*) FROM (SELECT Tenphongbanno, MucNSCD, sum(Sotienvnd) FROM chitietct "
+                                "GROUP BY 1, 2)"));
+    });
+    std::printf("B1 lap Quý II         %8.1f ms (%d reports)  GROUP BY %8.1f ms  ratio %.2f (target <= 5)\n", core, made,
+                base, core / base);
+    return core <= 5 * base;
+}
+
+// B2: re-save of every report beside one copy of all their lines.
+double b2(const QString &dir, int reports, double *ratio)
+{
+    AppState &s = app();
+    Database &f = s.DulieuTCCD;
+    const bool filled =
+        openSet(dir) && chart(s.DulieuHTTK)
+        && run(s.DulieuHTTK, counter(400) + QStringLiteral("INSERT INTO phongban (tenphongban, loaidonvi) "
+                                                           "SELECT 'Đơn vị ' || i, 'Cơ sở HCSN TW' FROM n"))
+        && run(f, QStringLiteral("BEGIN"))
+        && run(f, counter(reports) + QStringLiteral("INSERT INTO baocaoNSCD (loaibaocao, kybaocao, tendonvi, loaidonvi) "
+                                                    "SELECT 'B07-', 'Quý ' || (i % 4 + 1), 'Đơn vị ' || (i % 400 + 1), "
+                                                    "'Cơ sở HCSN TW' FROM n"))
+        && run(f, counter(reports * 80) + QStringLiteral(
+                      "INSERT INTO chitieuNSCD (IDdonvi, tendonvi, ploaibc, STT, masomuc, masotieumuc, Soquyettoan, "
+                      "StrSoquyettoan, StrSodutoan, StrSoluyke) SELECT (i - 1) / 80 + 1, 'x', '1', (i - 1) % 80 + 1, "
+                      "printf('%03d', (i - 1) % 80 + 1), '00', 0, '1.234', '5.678,5', '' FROM n"))
+        && run(f, QStringLiteral("CREATE TABLE scratch AS SELECT * FROM chitieuNSCD WHERE 0")) && run(f, QStringLiteral("COMMIT"));
+    if (!filled)
+        return -1;
+    QList<qint64> ids;
+    for (int i = 1; i <= reports; ++i)
+        ids << i;
+    NSCDContext ctx;
+    int saved = 0;
+    const double core = timed([&] { saved = Ghilaitatca(ctx, ids, {}).saved; }, 1);
+    const double base = timed([&] { run(f, QStringLiteral("INSERT INTO scratch SELECT * FROM chitieuNSCD")); }, 3,
+                              [&] { run(f, QStringLiteral("DELETE FROM scratch")); });
+    *ratio = core / base;
+    std::printf("B2 re-save %5d      %8.1f ms (%d saved)  copy %8.1f ms  ratio %.2f (target <= 10)\n", reports, core,
+                saved, base, *ratio);
+    return core;
+}
+
+// B3: the save of a summary book of 5,000 rows beside an UPDATE and a copy of them.
+bool b3(const QString &dir)
+{
+    AppState &s = app();
+    if (!openSet(dir))
+        return false;
+    Database &w = s.DulieuHT;
+    QStringList sets, same;
+    for (const FieldDef &field : w.fields(QStringLiteral("TonghopchitietTHNSCDtemp")))
+        if (field.name.startsWith(QLatin1String("strf"), Qt::CaseInsensitive)) {
+            sets << field.name + QStringLiteral(" = '1.234.567'");
+            same << field.name.mid(3) + QLatin1Char('=') + field.name.mid(3);
+        }
+    const QString book = tenLoaiTheoMa(QStringLiteral("S84-"));
+    const bool filled =
+        run(s.DulieuTCCD, QStringLiteral("INSERT INTO TonghopbaocaoNSCD (id, loaibaocao, kybaocao) VALUES (1, '%1', 'Cả năm')").arg(book))
+        && run(w, counter(5000) + QStringLiteral("INSERT INTO TonghopchitietTHNSCDtemp (tendonvibc) SELECT 'Đơn vị ' || i FROM n"))
+        && run(w, QStringLiteral("UPDATE TonghopchitietTHNSCDtemp SET ") + sets.join(QStringLiteral(", ")))
+        && run(w, QStringLiteral("CREATE TABLE x AS SELECT * FROM TonghopchitietTHNSCDtemp WHERE 0"));
+    if (!filled)
+        return false;
+    NSCDContext ctx;
+    ctx.Txtchedorieng = QStringLiteral("sua");
+    ctx.Txtkieudulieu = kTonghopbaocaoNSCD;
+    ctx.Txtloaibaocao = book;
+    ctx.Txtkybaocao = QStringLiteral("Cả năm");
+    ctx.Mtxttendonvi = QStringLiteral("Cấp trên");
+    ctx.IDbaocao = 1;
+    NSCDSaveHeader h;
+    h.Bangtam = QStringLiteral("TonghopchitietTHNSCDtemp");
+    h.Banggoc = QStringLiteral("TonghopchitietTHNSCD");
+    bool ok = true;
+    const double core = timed([&] { ok = ok && Ghibaocao(ctx, h, {}).outcome == NSCDSaveOutcome::Saved; }, 5);
+    const double base = timed(
+        [&] {
+            run(w, QStringLiteral("BEGIN"));
+            run(w, QStringLiteral("UPDATE TonghopchitietTHNSCDtemp SET ") + same.join(QStringLiteral(", ")));
+            run(w, QStringLiteral("INSERT INTO x SELECT * FROM TonghopchitietTHNSCDtemp"));
+            run(w, QStringLiteral("COMMIT"));
+        },
+        3, [&] { run(w, QStringLiteral("DELETE FROM x")); });
+    std::printf("B3 save of a book     %8.1f ms (5000 rows x %d columns%s)  UPDATE + copy %8.1f ms  ratio %.2f (target "
+                "<= 3)\n",
+                core, int(sets.size()), ok ? "" : ", FAILED", base, core / base);
+    return ok && core <= 3 * base;
+}
+
+bool all(const QString &root)
+{
+    bool ok = b1(root + QStringLiteral("/b1"));
+    double ratio2000 = 0, ratio4000 = 0;
+    const double t2000 = b2(root + QStringLiteral("/b2a"), 2000, &ratio2000);
+    const double t4000 = b2(root + QStringLiteral("/b2b"), 4000, &ratio4000);
+    std::printf("B2 4,000 / 2,000 reports  ratio %.2f (target <= 2.2)\n", t4000 / t2000);
+    ok = ok && t2000 > 0 && ratio2000 <= 10 && t4000 <= 2.2 * t2000;
+    ok = b3(root + QStringLiteral("/b3")) && ok;
+    return ok;
+}
+} // namespace saves
+
 int main(int argc, char **argv)
 {
     QCoreApplication qapp(argc, argv);
@@ -99,5 +291,9 @@ int main(int argc, char **argv)
     std::printf("headers %d\nplain ordered select  %8.1f ms (%d rows)\nregister refresh      %8.1f ms (%d rows)  "
                 "ratio %.2f\nfiltered refresh      %8.1f ms (%d rows)\n",
                 headers, plain, plainRows, full, registerRows, full / plain, filtered, filteredRows);
-    return full <= 4 * plain ? 0 : 2;
+    QDir().mkpath(dir.path() + QStringLiteral("/b1"));
+    for (const char *sub : {"/b2a", "/b2b", "/b3"})
+        QDir().mkpath(dir.path() + QLatin1String(sub));
+    const bool saved = saves::all(dir.path());
+    return full <= 4 * plain && saved ? 0 : 2;
 }

@@ -8,6 +8,7 @@
 #include "budget/ui/NSCDHeader.h"
 #include "budget/ui/NSCDPrintButton.h"
 #include "budget/ui/NSCDReportGrids.h"
+#include "budget/ui/NSCDSaveCommands.h"
 #include "common/RecordsetModel.h"
 #include "common/ui/MousePointer.h"
 #include "common/ui/WorkArea.h"
@@ -147,6 +148,13 @@ FrmNSCD::FrmNSCD()
     split->setStretchFactor(1, 4);
     split->setSizes({260, 1000});
     column->addWidget(split, 1);
+    // The commands that write, in a row of their own under the grids.
+    m_save = new NSCDSaveCommands(this);
+    auto *commands = new QHBoxLayout;
+    commands->addStretch(1);
+    for (QPushButton *b : m_save->buttons())
+        commands->addWidget(b);
+    column->addLayout(commands);
 
     m_modeBox = new QLineEdit(QStringLiteral("xem"), this);
     m_modeBox->setObjectName(QStringLiteral("Txtchedorieng"));
@@ -282,6 +290,7 @@ void FrmNSCD::showBook()
     m_own->setVisible(!received);
     m_chon->setEnabled(received && m_ctx.Dungtaikhoan);
     m_checkloc->setVisible(m_ctx.Dungtaikhoan);
+    m_save->showBook(received);
 }
 
 qint64 FrmNSCD::currentId() const
@@ -452,6 +461,55 @@ void FrmNSCD::Napdsloaibaocao()
         Hienthongbao(dataError(app().DulieuTCCD.lastError()), QStringLiteral("ok"));
     else if (!unchanged)
         m_header->setTypeList(list);
+}
+
+namespace {
+QVariant valueAt(Recordset &rs, int row, const QString &column)
+{
+    if (row < 0 || row >= rs.recordCount())
+        return {};
+    const int at = rs.bookmark();
+    rs.setBookmark(row);
+    const QVariant v = rs.value(column);
+    rs.setBookmark(at);
+    return v;
+}
+} // namespace
+
+QTableView *FrmNSCD::shownGrid() const
+{
+    return m_grids->shown();
+}
+
+QVariant FrmNSCD::reportValue(int row, const QString &column)
+{
+    return valueAt(m_register, row, column);
+}
+
+QVariant FrmNSCD::lineValue(int row, const QString &column)
+{
+    return valueAt(m_lines, row, column);
+}
+
+void FrmNSCD::reopenRegister(qint64 returnTo, int row)
+{
+    m_filter->fillLists(app().DulieuTCCD);
+    const BoundQuery q = m_ctx.receivedBook() ? ::Locdanhsachbaocao(m_ctx.filter) : danhsachTonghop();
+    if (!openRegister(q, returnTo))
+        return;
+    if (m_ctx.receivedBook())
+        m_ctx.Sqldanhsachcu = q;
+    if (returnTo <= 0 && row >= 0)
+        moveTo(row);
+    Napdsloaibaocao();
+}
+
+void FrmNSCD::reloadLines()
+{
+    if (m_ctx.viewing())
+        return Data1_Reposition();
+    m_lines.requery();
+    m_ctx.Tenluoihientai = m_grids->show(m_ctx.Txtloaibaocao, &m_lines, mauLuoi(m_ctx.Txtkieudulieu));
 }
 
 bool FrmNSCD::closeWindow()

@@ -9,6 +9,7 @@ class NapNavigator;
 class NSCDFilterPanel;
 class NSCDHeader;
 class NSCDReportGrids;
+class NSCDSaveCommands;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -50,6 +51,18 @@ public:
     // "&Kết thúc": closes unless a report is being added or edited.
     bool closeWindow();
 
+    // What the commands that write (NSCDSaveCommands) read and refresh.
+    qint64 currentReportId() const { return currentId(); }
+    QTableView *shownGrid() const;
+    QVariant reportValue(int row, const QString &column);
+    QVariant lineValue(int row, const QString &column);
+    // Reads the register of the book in use again and stands on report
+    // `returnTo` (else on row `row`, else the last); refills the lists.
+    void reopenRegister(qint64 returnTo, int row = -1);
+    // Reads the lines on show again.
+    void reloadLines();
+    NSCDSaveCommands *saveCommands() const { return m_save; }
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
@@ -80,6 +93,7 @@ private:
     NSCDFilterPanel *m_filter = nullptr;
     NSCDHeader *m_header = nullptr;
     NSCDReportGrids *m_grids = nullptr;
+    NSCDSaveCommands *m_save = nullptr;
 };
 
 extern const QString kNSCDUnfinished;

@@ -1,0 +1,143 @@
+#include "budget/save/ClosingVoucher.h"
+
+#include "budget/ReportTypes.h"
+#include "budget/save/NSCDConnection.h"
+#include "common/NumberText.h"
+#include "platform/db/StoredText.h"
+#include "platform/text/Wildcard.h"
+
+#include <QSqlQuery>
+
+const QString kChungtuketchuyen = QStringLiteral("Chứng từ kết chuyển");
+const QString kKetchuyenchidonvi = QStringLiteral("Kết chuyển chi của đơn vị");
+
+namespace {
+const QString kIsClosing = QStringLiteral("jetlike(loaict, '") + kChungtuketchuyen + QStringLiteral("')");
+
+QString own(const QString &what)
+{
+    return kKetchuyenchidonvi + QLatin1Char(' ') + what;
+}
+
+bool same(const QString &a, const char *b)
+{
+    return a.trimmed().compare(QString::fromUtf8(b), Qt::CaseInsensitive) == 0;
+}
+
+// "dd/mm" of the last day of a period, "" when none.
+QString lastDay(const QString &period)
+{
+    if (same(period, "Quý I"))
+        return QStringLiteral("31/03");
+    if (same(period, "Quý II") || same(period, "6 tháng đầu năm"))
+        return QStringLiteral("30/06");
+    if (same(period, "Quý III"))
+        return QStringLiteral("30/09");
+    if (same(period, "Quý IV") || same(period, "6 tháng cuối năm") || same(period, "Cả năm"))
+        return QStringLiteral("31/12");
+    return {};
+}
+} // namespace
+
+QString tenKyKetchuyen(const QString &period, const QString &year)
+{
+    return same(period, "Cả năm") ? QStringLiteral("năm ") + year : period.trimmed();
+}
+
+bool laQuyettoanDonvi(const QString &book, const QString &year, const QString &type, const QString &unit,
+                      const QString &workingUnit)
+{
+    return laSoNhan(book) && year > QLatin1String("2011")
+        && (laLoai(type, QStringLiteral("B08")) || laLoai(type, QStringLiteral("B07")))
+        && unit.trimmed().compare(workingUnit.trimmed(), Qt::CaseInsensitive) == 0 && !unit.trimmed().isEmpty();
+}
+
+bool xoaChungtu(NSCDConnection &c, const QString &where, const QVariantList &params)
+{
+    const QString ids = QStringLiteral(" WHERE idct IN (SELECT id FROM main.chungtu WHERE ") + where + QLatin1Char(')');
+    return c.exec(QStringLiteral("DELETE FROM main.chitietct") + ids, params)
+        && c.exec(QStringLiteral("DELETE FROM main.tonghopchitietct") + ids, params)
+        && c.exec(QStringLiteral("DELETE FROM main.chungtu WHERE ") + where, params);
+}
+
+bool Xoachungtuketchuyendonvi(NSCDConnection &c, const QString &period, const QString &year)
+{
+    return xoaChungtu(c, kIsClosing + QStringLiteral(" AND jetlike(noidunggiaodich, ?)"),
+                      {own(tenKyKetchuyen(period, year))});
+}
+
+bool Ghichungtuketchuyen(NSCDConnection &c, const QString &period, const QString &year, qint64 reportId)
+{
+    const QString p = period.trimmed();
+    const QString day = lastDay(p);
+    if (day.isEmpty())
+        return true;
+    // A longer period's voucher covers this one.
+    QStringList covering;
+    if (matchesPattern(p, QStringLiteral("Qu? *")))
+        covering << own(same(p, "Quý I") || same(p, "Quý II") ? QStringLiteral("6 tháng đầu năm*")
+                                                                : QStringLiteral("6 tháng cuối năm*"));
+    if (!same(p, "Cả năm"))
+        covering << own(QStringLiteral("năm*"));
+    for (const QString &pattern : covering) {
+        const QVariant found = c.scalar(QStringLiteral("SELECT 1 FROM main.chungtu WHERE ") + kIsClosing
+                                            + QStringLiteral(" AND jetlike(noidunggiaodich, ?) LIMIT 1"),
+                                        {pattern});
+        if (found.isValid())
+            return true;
+    }
+    // The vouchers it replaces.
+    QStringList replaced;
+    if (same(p, "Cả năm"))
+        replaced << kKetchuyenchidonvi + QLatin1Char('*');
+    else
+        replaced << own(p);
+    if (same(p, "6 tháng đầu năm"))
+        replaced << own(QStringLiteral("Quý I")) << own(QStringLiteral("Quý II"));
+    if (same(p, "6 tháng cuối năm"))
+        replaced << own(QStringLiteral("Quý III")) << own(QStringLiteral("Quý IV"));
+    QStringList tests;
+    QVariantList params;
+    for (const QString &pattern : replaced) {
+        tests << QStringLiteral("jetlike(noidunggiaodich, ?)");
+        params << pattern;
+    }
+    if (!xoaChungtu(c, kIsClosing + QStringLiteral(" AND (") + tests.join(QStringLiteral(" OR ")) + QLatin1Char(')'),
+                    params))
+        return false;
+
+    const QString description = own(tenKyKetchuyen(p, year));
+    const QString date = day + QLatin1Char('/') + year;
+    const QString key = year + day.mid(3, 2) + day.left(2);
+    QSqlQuery amount = c.db().query(QStringLiteral("SELECT Soquyettoan FROM main.chitieuNSCD WHERE IDdonvi = ? AND "
+                                                   "masomuc = 'II' AND masotieumuc = 'A' LIMIT 1"),
+                                    {reportId});
+    const bool hasAmount = amount.next();
+    const qint64 value = hasAmount ? amount.value(0).toLongLong() : 0;
+    const QString text = hasAmount ? Dinhdangso(value / 1000.0, 0) : QString();
+    amount.finish();
+    // The number follows the last closing voucher, read inside the transaction.
+    const qint64 n = c.scalar(QStringLiteral("SELECT ifnull(max(soct), 0) + 1 FROM main.chungtu WHERE ") + kIsClosing)
+                         .toLongLong();
+    if (!c.exec(QStringLiteral("INSERT INTO main.chungtu (loaict, soct, sohieuct, Ngaynhap, ngayct, ngaynhapchuan, "
+                               "ngayctchuan, noidunggiaodich, tsovnd, Strtsovnd, nguoigiaodich, SoCTgoc, "
+                               "Diachidienthoai, tennganhang, taikhoan, makhobac, masonsnn, manv, tennv) "
+                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '', '', '', '', '', '', '', '', '')"),
+                {kChungtuketchuyen, n, QStringLiteral("KC ") + QString::number(n), date, date, key, key, description,
+                 value, storedText(text)}))
+        return false;
+    const qint64 voucher = c.lastInsertId();
+    const QString lineColumns = QStringLiteral("(id, idct, chitietctid, Diengiai, Matkno, Matkco, IDnganhangno, "
+                                               "Sotienvnd, Strsotienvnd) ");
+    if (!c.exec(QStringLiteral("INSERT INTO main.chitietct ") + lineColumns
+                    + QStringLiteral("SELECT ifnull(max(id), 0) + 1, ?, 1, ?, '461', '661', 9999, ?, ? FROM main.chitietct"),
+                {voucher, description, value, storedText(text)}))
+        return false;
+    if (value > 0
+        && !c.exec(QStringLiteral("INSERT INTO main.tonghopchitietct ") + lineColumns
+                       + QStringLiteral("SELECT ifnull(max(id), 0) + 1, ?, 1, ?, '461', '661', 9999, ?, ? "
+                                        "FROM main.tonghopchitietct"),
+                   {voucher, description, value, storedText(text)}))
+        return false;
+    return true;
+}

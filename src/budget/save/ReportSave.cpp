@@ -1,0 +1,334 @@
+#include "budget/save/ReportSave.h"
+
+#include "budget/NSCDRegister.h"
+#include "budget/ReportTypes.h"
+#include "budget/save/ClosingVoucher.h"
+#include "budget/save/NSCDConnection.h"
+#include "budget/save/NumberColumns.h"
+#include "budget/save/SummaryClosing.h"
+#include "platform/db/StoredText.h"
+#include "session/AppState.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+const QString kNSCDSaveFailed = QStringLiteral("Có lỗi khi đang lưu dữ liệu. Nên kiểm tra lại dữ liệu vừa nhập, sửa.");
+
+namespace {
+const QStringList kLineColumns = {
+    QStringLiteral("ploaibc"),          QStringLiteral("STT"),
+    QStringLiteral("masomuc"),          QStringLiteral("masotieumuc"),
+    QStringLiteral("tendonvi"),         QStringLiteral("IDdonvi"),
+    QStringLiteral("Sodutoan"),         QStringLiteral("StrSodutoan"),
+    QStringLiteral("Sodutoancoso"),     QStringLiteral("StrSodutoancoso"),
+    QStringLiteral("Sodutoancqqh"),     QStringLiteral("StrSodutoancqqh"),
+    QStringLiteral("Sodutoancqtn"),     QStringLiteral("StrSodutoancqtn"),
+    QStringLiteral("Soquyettoan"),      QStringLiteral("StrSoquyettoan"),
+    QStringLiteral("Soquyettoancoso"),  QStringLiteral("StrSoquyettoancoso"),
+    QStringLiteral("Soquyettoancqqh"),  QStringLiteral("StrSoquyettoancqqh"),
+    QStringLiteral("Soquyettoancqtn"),  QStringLiteral("StrSoquyettoancqtn"),
+    QStringLiteral("Soluyke"),          QStringLiteral("StrSoluyke"),
+    QStringLiteral("Soduyetdutoan"),    QStringLiteral("StrSoduyetdutoan"),
+    QStringLiteral("Soduyetquyettoan"), QStringLiteral("StrSoduyetquyettoan"),
+    QStringLiteral("SouocTHnamtruoc"),  QStringLiteral("StrSouocTHnamtruoc"),
+};
+
+// Columns of both tables but id, in the target's order.
+QString commonColumns(NSCDConnection &db, const QString &toSchema, const QString &to, const QString &fromSchema,
+                      const QString &from)
+{
+    const QStringList source = db.columns(fromSchema, from);
+    QStringList both;
+    for (const QString &c : db.columns(toSchema, to))
+        if (c.compare(QLatin1String("id"), Qt::CaseInsensitive) != 0 && source.contains(c, Qt::CaseInsensitive))
+            both << c;
+    return both.join(QStringLiteral(", "));
+}
+
+bool workHas(NSCDConnection &c, const QString &table)
+{
+    return !c.columns(QStringLiteral("ht"), table).isEmpty();
+}
+
+bool validBook(const QString &book)
+{
+    return book.compare(kBaocaoNSCD, Qt::CaseInsensitive) == 0
+        || book.compare(kTonghopbaocaoNSCD, Qt::CaseInsensitive) == 0;
+}
+
+// The header values the save writes, by column.
+QVariantMap headerValues(const NSCDContext &ctx, const NSCDSaveHeader &h, bool adding)
+{
+    QVariantMap v = h.fields;
+    v.remove(QStringLiteral("id"));
+    for (auto it = v.begin(); it != v.end(); ++it)
+        if (it->typeId() == QMetaType::QString)
+            *it = storedText(it->toString());
+    if (adding)
+        v.insert(QStringLiteral("loaibaocao"), storedText(ctx.Txtloaibaocao));
+    v.insert(QStringLiteral("tendonvi"), storedText(h.Txttendonvi));
+    v.insert(QStringLiteral("kybaocao"), storedText(ctx.Txtkybaocao));
+    v.insert(QStringLiteral("loaidonvi"), storedText(h.Txtloaidonvi));
+    v.insert(QStringLiteral("IDphongban"), h.TxtIDphongban);
+    return v;
+}
+
+bool writeHeader(NSCDConnection &c, const NSCDContext &ctx, const NSCDSaveHeader &h, qint64 &id)
+{
+    const QString book = ctx.Txtkieudulieu;
+    const bool adding = ctx.isMode("nap");
+    const QStringList columns = c.columns(QStringLiteral("main"), book);
+    const QVariantMap values = headerValues(ctx, h, adding);
+    if (adding) {
+        const QString buffer = book + QStringLiteral("temp");
+        bool ok;
+        if (workHas(c, buffer)
+            && c.scalar(QStringLiteral("SELECT 1 FROM ht.%1 LIMIT 1").arg(dbfile::quoteIdent(buffer))).isValid()) {
+            const QString list = commonColumns(c, QStringLiteral("main"), book, QStringLiteral("ht"), buffer);
+            ok = c.exec(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM ht.%3 ORDER BY rowid DESC LIMIT 1")
+                            .arg(book, list, buffer));
+        } else {
+            ok = c.exec(QStringLiteral("INSERT INTO main.%1 DEFAULT VALUES").arg(book));
+        }
+        if (!ok)
+            return false;
+        id = c.lastInsertId();
+    }
+    QStringList sets;
+    QVariantList params;
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        if (columns.contains(it.key(), Qt::CaseInsensitive)) {
+            sets << dbfile::quoteIdent(it.key()) + QStringLiteral(" = ?");
+            params << it.value();
+        }
+    params << id;
+    if (!c.exec(QStringLiteral("UPDATE main.%1 SET %2 WHERE id = ?").arg(book, sets.join(QStringLiteral(", "))), params))
+        return false;
+    // A report another machine deleted meanwhile is not saved into nothing.
+    return c.scalar(QStringLiteral("SELECT changes()")).toLongLong() == 1;
+}
+
+bool writeLines(NSCDConnection &c, const NSCDContext &ctx, const NSCDSaveHeader &h, qint64 id)
+{
+    const QString type = ctx.Txtloaibaocao;
+    const bool horizontal = laNgang(type);
+    const QString work = horizontal ? h.Bangtam : QStringLiteral("ChitieuNSCDtemp");
+    const QString lines = bangDong(ctx.Txtkieudulieu, type, h.Banggoc);
+    if (ctx.isMode("sua") && !c.exec(QStringLiteral("DELETE FROM main.%1 WHERE IDdonvi = ?").arg(lines), {id}))
+        return false;
+    if (!workHas(c, work))
+        return true;
+    // Numbers from their texts and the report's id (and unit name) in one pass.
+    QString update = DocsongangSql(QStringLiteral("ht"), work, type, c.columns(QStringLiteral("ht"), work));
+    update = update.isEmpty() ? QStringLiteral("UPDATE ht.%1 SET ").arg(dbfile::quoteIdent(work)) : update + QStringLiteral(", ");
+    if (horizontal) {
+        const QString list = commonColumns(c, QStringLiteral("main"), lines, QStringLiteral("ht"), work);
+        return c.exec(update + QStringLiteral("IDdonvi = ?"), {id})
+            && c.exec(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM ht.%3 ORDER BY id")
+                          .arg(lines, list, dbfile::quoteIdent(work)));
+    }
+    const QString list = kLineColumns.join(QStringLiteral(", "));
+    return c.exec(update + QStringLiteral("IDdonvi = ?, tendonvi = ?"), {id, storedText(h.Txttendonvi)})
+        && c.exec(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM ht.ChitieuNSCDtemp ORDER BY STT, id")
+                      .arg(lines, list));
+}
+
+// Settles the temporary mark before the write.
+void settleMark(const NSCDContext &ctx, NSCDSaveHeader &h, const NSCDSaveQuestions &ask)
+{
+    if (ctx.isMode("nap")) {
+        if (ctx.CheckDaduyet && maKyTam(h.Combotenkybaocao))
+            h.TxtIDphongban = maKyTam(h.Combotenkybaocao);
+        return;
+    }
+    if (!ctx.receivedBook() || laNgang(ctx.Txtloaibaocao))
+        return;
+    if (!ctx.CheckDaduyet)
+        h.TxtIDphongban = 0;
+    else if (h.TxtIDphongban != 0) {
+        if (ask.ask(QStringLiteral("Có muốn bỏ dấu 'Chưa quyết toán' cho báo cáo này không ?")))
+            h.TxtIDphongban = 0;
+    } else if (ask.ask(QStringLiteral("Có thực sự muốn đánh dấu 'Chưa quyết toán' cho báo cáo này không ?"))) {
+        h.TxtIDphongban = maKyTam(ctx.Txtkybaocao);
+    }
+}
+
+QString workingUnitName()
+{
+    Hosodonvi profile;
+    Napthongtindonvi(app().DulieuHTTK, profile);
+    return profile.tendonvi;
+}
+
+// Checks, cross-checks and questions on an open connection: Saved when the
+// save may write.
+NSCDSaveResult prepare(NSCDConnection &c, const NSCDContext &ctx, NSCDSaveHeader &h, const QString &workingUnit,
+                       const NSCDSaveQuestions &ask)
+{
+    NSCDSaveResult r;
+    const auto &dup = nscdSaveHooks().Kiemtratrungbaocao;
+    const QString refusal = Kiemtradauvao(c.db(), ctx, h, workingUnit, [&] { return dup ? dup(ctx) : QString(); });
+    if (!refusal.isEmpty()) {
+        r.outcome = NSCDSaveOutcome::Refused;
+        r.message = refusal;
+        return r;
+    }
+    if (!h.Cotaochungtu) {
+        const QString findings = Kiemtracheo(c.db(), ctx, h, workingUnit, app().Niendo);
+        if (!findings.isEmpty() && ask.ask(cauhoiKiemtra(findings))) {
+            r.outcome = NSCDSaveOutcome::Review;
+            return r;
+        }
+    }
+    settleMark(ctx, h, ask);
+    r.outcome = NSCDSaveOutcome::Saved;
+    return r;
+}
+
+NSCDSaveResult failed(NSCDConnection &c)
+{
+    NSCDSaveResult r;
+    r.outcome = NSCDSaveOutcome::Failed;
+    r.message = kNSCDSaveFailed;
+    r.error = c.lastError();
+    return r;
+}
+} // namespace
+
+NSCDSaveHooks &nscdSaveHooks()
+{
+    static NSCDSaveHooks hooks;
+    return hooks;
+}
+
+QString bangDong(const QString &book, const QString &type, const QString &banggoc)
+{
+    const bool received = laSoNhan(book);
+    if (!laNgang(type))
+        return received ? QStringLiteral("chitieuNSCD") : QStringLiteral("chitieutonghopNSCD");
+    if (received)
+        return QStringLiteral("chitietTHSNCT");
+    if (!banggoc.isEmpty() && banggoc.compare(QLatin1String("chitietTHSNCT"), Qt::CaseInsensitive) != 0)
+        return banggoc;
+    return laLoai(type, QStringLiteral("S84-")) || laLoai(type, QStringLiteral("S83-"))
+             ? QStringLiteral("TonghopchitietTHNSCD")
+             : QStringLiteral("tonghopchitietTHSNCT");
+}
+
+bool ghiBaocao(NSCDConnection &c, const NSCDContext &ctx, const NSCDSaveHeader &h, const QString &workingUnit,
+               qint64 &id, QString *notice, bool stamp)
+{
+    if (!validBook(ctx.Txtkieudulieu) || !writeHeader(c, ctx, h, id) || !writeLines(c, ctx, h, id))
+        return false;
+    const QString year = app().Niendo;
+    const QString type = ctx.Txtloaibaocao;
+    if (laQuyettoanDonvi(ctx.Txtkieudulieu, year, type, h.Txttendonvi, workingUnit)) {
+        if (ctx.Txtkybaocao.trimmed().compare(QStringLiteral("9 tháng đầu năm"), Qt::CaseInsensitive) != 0
+            && !Ghichungtuketchuyen(c, ctx.Txtkybaocao, year, id))
+            return false;
+    } else if (maLoai(type) == QLatin1String("S84-")) {
+        const QString refusal = KiemtraCTketchuyen(c.db(), type, ctx.Txtkybaocao, year);
+        if (!refusal.isEmpty()) {
+            if (notice)
+                *notice = refusal;
+        } else {
+            NSCDContext book = ctx;
+            book.IDbaocao = id;
+            if (!TaoCTketchuyen(c, book, chungtuKetchuyenKy(c.db(), ctx.Txtkybaocao, year), year))
+                return false;
+        }
+    }
+    return !stamp || c.stamp();
+}
+
+NSCDSaveResult Ghibaocao(const NSCDContext &ctx, NSCDSaveHeader h, const NSCDSaveQuestions &ask)
+{
+    NSCDConnection c;
+    if (!c.open())
+        return failed(c);
+    const QString workingUnit = workingUnitName();
+    NSCDSaveResult r = prepare(c, ctx, h, workingUnit, ask);
+    if (r.outcome != NSCDSaveOutcome::Saved)
+        return r;
+    qint64 id = ctx.isMode("nap") ? 0 : ctx.IDbaocao;
+    if (!c.begin() || !ghiBaocao(c, ctx, h, workingUnit, id, &r.notice) || !c.commit()) {
+        NSCDSaveResult f = failed(c);
+        c.rollback();
+        return f;
+    }
+    r.id = id;
+    return r;
+}
+
+NSCDResaveResult Ghilaitatca(const NSCDContext &ctx, const QList<qint64> &ids, const NSCDSaveQuestions &ask)
+{
+    NSCDResaveResult r;
+    NSCDConnection c;
+    if (!c.open() || !c.begin()) {
+        r.error = c.lastError();
+        return r;
+    }
+    const QString workingUnit = workingUnitName();
+    const QString book = ctx.Txtkieudulieu;
+    if (!validBook(book)) {
+        r.error = book;
+        return r;
+    }
+    const auto &build = nscdSaveHooks().Taobangtamchitieu;
+    QHash<qint64, QSqlRecord> headers;
+    {
+        QSqlQuery q = c.db().query(QStringLiteral("SELECT * FROM main.%1").arg(book));
+        while (q.next())
+            headers.insert(q.value(QStringLiteral("id")).toLongLong(), q.record());
+    }
+    for (qint64 id : ids) {
+        if (!headers.contains(id))
+            continue;
+        const QSqlRecord row = headers.value(id);
+        NSCDContext one = ctx;
+        one.Txtchedorieng = QStringLiteral("sua");
+        one.IDbaocao = id;
+        one.Txtloaibaocao = row.value(QStringLiteral("loaibaocao")).toString();
+        one.Txtkybaocao = row.value(QStringLiteral("kybaocao")).toString();
+        one.Mtxttendonvi = row.value(QStringLiteral("tendonvi")).toString();
+        one.CheckDaduyet = row.value(QStringLiteral("IDphongban")).toLongLong() != 0;
+        if (laNgang(one.Txtloaibaocao))
+            continue;
+        NSCDSaveHeader h;
+        h.Txttendonvi = one.Mtxttendonvi;
+        h.Txtloaidonvi = row.value(QStringLiteral("loaidonvi")).toString();
+        h.TxtIDphongban = row.value(QStringLiteral("IDphongban")).toLongLong();
+        const QString name = maLoai(one.Txtloaibaocao) + QLatin1Char(' ') + one.Mtxttendonvi;
+        const QString lines = bangDong(book, one.Txtloaibaocao);
+        const bool built = c.savepoint(QStringLiteral("baocao"))
+                        && c.exec(QStringLiteral("DELETE FROM ht.ChitieuNSCDtemp"))
+                        && (build ? build(c, one)
+                                  : c.exec(QStringLiteral("INSERT INTO ht.ChitieuNSCDtemp (%1) SELECT %1 FROM main.%2 "
+                                                          "WHERE IDdonvi = ? ORDER BY rowid")
+                                               .arg(kLineColumns.join(QStringLiteral(", ")), lines),
+                                           {id}));
+        if (!built) {
+            c.rollbackTo(QStringLiteral("baocao"));
+            r.failed << name;
+            continue;
+        }
+        const NSCDSaveResult checked = prepare(c, one, h, workingUnit, ask);
+        if (checked.outcome != NSCDSaveOutcome::Saved) {
+            c.rollbackTo(QStringLiteral("baocao"));
+            r.refused << name;
+            continue;
+        }
+        qint64 saved = id;
+        if (ghiBaocao(c, one, h, workingUnit, saved, nullptr, false) && c.release(QStringLiteral("baocao"))) {
+            ++r.saved;
+        } else {
+            c.rollbackTo(QStringLiteral("baocao"));
+            r.failed << name;
+        }
+    }
+    // One change of the file for the whole batch.
+    r.ok = (r.saved == 0 || c.stamp()) && c.commit();
+    if (!r.ok)
+        r.error = c.lastError();
+    return r;
+}

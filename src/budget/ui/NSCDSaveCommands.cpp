@@ -1,0 +1,267 @@
+#include "budget/ui/NSCDSaveCommands.h"
+
+#include "budget/NSCDRegister.h"
+#include "budget/ReportTypes.h"
+#include "budget/save/NSCDConnection.h"
+#include "budget/save/ReportDelete.h"
+#include "budget/save/ReportSave.h"
+#include "budget/save/SummaryClosing.h"
+#include "budget/save/TemporaryReports.h"
+#include "budget/ui/FrmNSCD.h"
+#include "catalogs/CatalogState.h"
+#include "common/ui/MousePointer.h"
+#include "session/AppState.h"
+#include "session/Thongbao.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+namespace {
+bool yes(const QString &text)
+{
+    return Hienthongbao(text, QStringLiteral("yesno")).compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0;
+}
+
+const NSCDSaveQuestions kAsk{yes};
+
+QString workingUnit()
+{
+    Hosodonvi profile;
+    Napthongtindonvi(app().DulieuHTTK, profile);
+    return profile.tendonvi;
+}
+} // namespace
+
+NSCDSaveCommands::NSCDSaveCommands(FrmNSCD *window) : QObject(window), m_window(window)
+{
+    auto make = [&](const char *name, const QString &caption) {
+        auto *b = new QPushButton(caption, window);
+        b->setObjectName(QLatin1String(name));
+        return b;
+    };
+    m_update = make("cmdUpdate", QStringLiteral("&Ghi đĩa"));
+    m_delete = make("cmdDelete", QStringLiteral("&Xoá"));
+    m_temporary = make("CmdlapBCchuaQT", QStringLiteral("BC ĐV chưa QT"));
+    m_update->setEnabled(false);
+    connect(m_update, &QPushButton::clicked, this, &NSCDSaveCommands::cmdUpdate_Click);
+    connect(m_delete, &QPushButton::clicked, this, &NSCDSaveCommands::cmdDelete_Click);
+    connect(m_temporary, &QPushButton::clicked, this, &NSCDSaveCommands::CmdlapBCchuaQT_Click);
+}
+
+QList<QPushButton *> NSCDSaveCommands::buttons() const
+{
+    return {m_update, m_delete, m_temporary};
+}
+
+void NSCDSaveCommands::showBook(bool received)
+{
+    m_temporary->setText(received ? QStringLiteral("BC ĐV chưa QT") : QStringLiteral("CT kết chuyển"));
+    // The book is switched in view mode only; the summary book's closing needs its generator.
+    m_temporary->setEnabled(received || nscdSaveHooks().TaoCtuKCtudong);
+}
+
+NSCDContext NSCDSaveCommands::screenContext() const
+{
+    NSCDContext ctx = m_window->context();
+    auto text = [&](const char *name, const QString &otherwise) {
+        auto *box = m_window->findChild<QLineEdit *>(QLatin1String(name));
+        return box ? box->text() : otherwise;
+    };
+    ctx.Txtloaibaocao = text("Txtloaibaocao", ctx.Txtloaibaocao);
+    ctx.Txtkybaocao = text("Txtkybaocao", ctx.Txtkybaocao);
+    ctx.Mtxttendonvi = text("Mtxttendonvi", ctx.Mtxttendonvi);
+    if (auto *mark = m_window->findChild<QCheckBox *>(QStringLiteral("CheckDaduyet")))
+        ctx.CheckDaduyet = mark->isChecked();
+    return ctx;
+}
+
+NSCDSaveHeader NSCDSaveCommands::screenHeader(const NSCDContext &ctx) const
+{
+    NSCDSaveHeader h;
+    auto text = [&](const char *name) {
+        auto *box = m_window->findChild<QLineEdit *>(QLatin1String(name));
+        return box ? box->text() : QString();
+    };
+    auto *stored = m_window->findChild<QLineEdit *>(QStringLiteral("Txttendonvi"));
+    h.Txttendonvi = stored ? stored->text() : ctx.Mtxttendonvi;
+    h.Txtloaidonvi = text("Txtloaidonvi");
+    auto *periods = m_window->findChild<QComboBox *>(QStringLiteral("Combotenkybaocao"));
+    h.Combotenkybaocao = periods ? periods->currentText() : ctx.Txtkybaocao;
+    const Recordset &row = m_window->reports();
+    if (ctx.isMode("sua") && !row.bof() && !row.eof())
+        h.TxtIDphongban = row.value(QStringLiteral("IDphongban")).toLongLong();
+    const QPair<const char *, const char *> fields[] = {
+        {"MtxtMadonvi", "Madonvi"},         {"Txtkhoidonvi", "khoidonvi"},       {"TxttencaptrenTT", "tencaptrenTT"},
+        {"TxtTendonvicap2", "tendonvicap2"}, {"TxtTendonvicap3", "tendonvicap3"}, {"TxtloaiTS", "loaits"}};
+    for (const auto &[box, column] : fields)
+        if (m_window->findChild<QLineEdit *>(QLatin1String(box)))
+            h.fields.insert(QLatin1String(column), text(box));
+    const bool book = laLoai(ctx.Txtloaibaocao, QStringLiteral("S84-")) || laLoai(ctx.Txtloaibaocao, QStringLiteral("S83-"));
+    if (!ctx.receivedBook() && book)
+        h.Bangtam = QStringLiteral("TonghopchitietTHNSCDtemp");
+    h.Banggoc = bangDong(ctx.Txtkieudulieu, ctx.Txtloaibaocao);
+    return h;
+}
+
+void NSCDSaveCommands::cmdUpdate_Click()
+{
+    const NSCDContext ctx = screenContext();
+    if (ctx.viewing())
+        return;
+    setHourglass();
+    const NSCDSaveResult r = Ghibaocao(ctx, screenHeader(ctx), kAsk);
+    setNormalPointer();
+    switch (r.outcome) {
+    case NSCDSaveOutcome::Refused:
+        Hienthongbao(r.message, QStringLiteral("ok"));
+        return;
+    case NSCDSaveOutcome::Review:
+        return;
+    case NSCDSaveOutcome::Failed:
+        // The window stays in its mode with what was typed.
+        Hienthongbao(r.message, QStringLiteral("ok"));
+        return;
+    case NSCDSaveOutcome::Saved:
+        break;
+    }
+    if (!r.notice.isEmpty())
+        Hienthongbao(r.notice, QStringLiteral("ok"));
+    // The units pick list lists the units named in reports: it is built again.
+    catalogs().NguonchonphongbanNSCD.clear();
+    m_window->setMode(QStringLiteral("xem"));
+    m_window->reopenRegister(r.id);
+}
+
+void NSCDSaveCommands::cmdDelete_Click()
+{
+    const NSCDContext ctx = screenContext();
+    if (!ctx.viewing())
+        return Xoadongbaocao();
+    const Recordset &row = m_window->reports();
+    if (row.recordCount() == 0 || row.bof() || row.eof())
+        return;
+    if (!yes(QStringLiteral("Có thực sự muốn xoá báo cáo này không ?")))
+        return;
+    const qint64 id = row.value(QStringLiteral("id")).toLongLong();
+    const int at = row.bookmark();
+    QString error;
+    if (!Xoabaocao(ctx.Txtkieudulieu, id, workingUnit(), &error)) {
+        Hienthongbao(QStringLiteral("Gặp lỗi khi truy cập dữ liệu:") + error, QStringLiteral("ok"));
+        return;
+    }
+    // The next report, or the last when the deleted one was the last.
+    m_window->reopenRegister(0, at);
+}
+
+void NSCDSaveCommands::Xoadongbaocao()
+{
+    const NSCDContext ctx = screenContext();
+    QTableView *grid = m_window->shownGrid();
+    if (!laNgang(ctx.Txtloaibaocao) || !grid || !grid->currentIndex().isValid())
+        return;
+    const int r = grid->currentIndex().row();
+    QStringList columns;
+    for (int c = 0; c < 5; ++c)
+        columns << grid->model()->index(r, c).data().toString();
+    grid->setFocus();
+    if (!yes(cauhoiXoadong(columns)))
+        return;
+    const Recordset &rows = m_window->lines();
+    const qint64 id = m_window->lineValue(r, QStringLiteral("id")).toLongLong();
+    QString error;
+    if (rows.recordCount() == 0 || !::Xoadongbaocao(screenHeader(ctx).Bangtam, id, &error))
+        return;
+    m_window->reloadLines();
+}
+
+void NSCDSaveCommands::CmdlapBCchuaQT_Click()
+{
+    if (m_window->context().receivedBook())
+        lapBaocaotam();
+    else
+        CTketchuyen();
+}
+
+void NSCDSaveCommands::lapBaocaotam()
+{
+    const QString answer =
+        Hienthongbao(QStringLiteral("Chọn kỳ báo cáo để lập hoặc xoá báo cáo 'tạm thời' của các đơn vị chưa nộp BC "
+                                    "quyết toán."),
+                     QStringLiteral("chonkybaocao"));
+    const QString period = answer.mid(4).trimmed();
+    if (answer.startsWith(QLatin1String("lap "), Qt::CaseInsensitive)) {
+        Hienthongbao(QStringLiteral("Máy tính đang lập báo cáo..."), QStringLiteral("thong bao"));
+        setHourglass();
+        const NSCDTemporaryResult r = LapbaocaotamNSCD(period, workingUnit(), m_window->context().Dungtaikhoan);
+        setNormalPointer();
+        closeNotice();
+        if (!r.ok)
+            Hienthongbao(kNSCDSaveFailed + QStringLiteral("\r\n") + r.error, QStringLiteral("ok"));
+        else if (r.candidates > 0)
+            Hienthongbao(thongbaoBaocaotam(r), QStringLiteral("ok"));
+        m_window->reopenRegister(m_window->currentReportId());
+    } else if (answer.startsWith(QLatin1String("xoa "), Qt::CaseInsensitive)) {
+        if (!yes(QStringLiteral("Có chắc chắn muốn xoá các báo cáo tạm thời đã lập cho kỳ báo cáo '") + period
+                 + QStringLiteral("' không ?")))
+            return;
+        QString error;
+        if (XoabaocaotamNSCD(period, &error) < 0) {
+            Hienthongbao(QStringLiteral("Gặp lỗi khi truy cập dữ liệu:") + error, QStringLiteral("ok"));
+            return;
+        }
+        m_window->reopenRegister(m_window->currentReportId());
+        Hienthongbao(QStringLiteral("Đã xoá xong các báo cáo tạm thời được chọn."), QStringLiteral("ok"));
+    }
+}
+
+void NSCDSaveCommands::CTketchuyen()
+{
+    NSCDContext ctx = screenContext();
+    ctx.IDbaocao = m_window->currentReportId();
+    const QString year = app().Niendo;
+    NSCDConnection c;
+    if (!c.open()) {
+        Hienthongbao(QStringLiteral("Gặp lỗi khi truy cập dữ liệu:") + c.lastError(), QStringLiteral("ok"));
+        return;
+    }
+    const QString refusal = KiemtraCTketchuyen(c.db(), ctx.Txtloaibaocao, ctx.Txtkybaocao, year);
+    if (!refusal.isEmpty()) {
+        Hienthongbao(refusal, QStringLiteral("ok"));
+        return;
+    }
+    const QList<qint64> replaced = chungtuKetchuyenKy(c.db(), ctx.Txtkybaocao, year);
+    if (!replaced.isEmpty() && !yes(cauhoiThayCTketchuyen(ctx.Txtkybaocao, year)))
+        return;
+    Hienthongbao(QStringLiteral("Máy tính đang lập chứng từ kết chuyển..."), QStringLiteral("thong bao"));
+    setHourglass();
+    // The period's vouchers are read again inside the transaction.
+    const bool ok = c.begin() && TaoCTketchuyen(c, ctx, chungtuKetchuyenKy(c.db(), ctx.Txtkybaocao, year), year)
+                 && c.stamp() && c.commit();
+    const QString error = c.lastError();
+    c.rollback();
+    setNormalPointer();
+    closeNotice();
+    Hienthongbao(ok ? QStringLiteral("Đã lập xong các chứng từ kết chuyển.")
+                    : QStringLiteral("Gặp lỗi khi truy cập dữ liệu:") + error,
+                 QStringLiteral("ok"));
+}
+
+void NSCDSaveCommands::Ghilaitatca()
+{
+    const Recordset &rows = m_window->reports();
+    QList<qint64> ids;
+    for (int i = 0; i < rows.recordCount(); ++i)
+        ids << m_window->reportValue(i, QStringLiteral("id")).toLongLong();
+    setHourglass();
+    const NSCDResaveResult r = ::Ghilaitatca(screenContext(), ids, kAsk);
+    setNormalPointer();
+    if (!r.ok)
+        Hienthongbao(kNSCDSaveFailed, QStringLiteral("ok"));
+    else if (!r.refused.isEmpty() || !r.failed.isEmpty())
+        Hienthongbao(QStringLiteral("Không ghi lại được: ") + (r.refused + r.failed).join(QStringLiteral(", ")),
+                     QStringLiteral("ok"));
+    m_window->reopenRegister(m_window->currentReportId());
+}

@@ -1,0 +1,681 @@
+#include "DataSetFixture.h"
+#include "NSCDWorkTables.h"
+
+#include "budget/ReportTypes.h"
+#include "budget/save/ClosingVoucher.h"
+#include "budget/save/NSCDConnection.h"
+#include "budget/save/NumberColumns.h"
+#include "budget/save/ReportDelete.h"
+#include "budget/save/ReportSave.h"
+#include "budget/save/SummaryClosing.h"
+#include "budget/save/TemporaryReports.h"
+
+#include <QtTest>
+
+using namespace nscdwork;
+
+// Saving a budget report: the text-to-number step, the header checks and
+// cross-checks, the all-or-nothing write, the closing voucher of the
+// working unit's own settlement, the delete, the summary book's closing
+// vouchers and the re-save of every report.
+class TestNSCDSave : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void textToNumber_data();
+    void textToNumber();
+    void headerChecks_data();
+    void headerChecks();
+    void crossChecks_data();
+    void crossChecks();
+    void savesNewReport();
+    void temporaryMark_data();
+    void temporaryMark();
+    void failureLeavesEverything_data();
+    void failureLeavesEverything();
+    void closingVoucher_data();
+    void closingVoucher();
+    void deleteReport_data();
+    void deleteReport();
+    void summaryClosing_data();
+    void summaryClosing();
+    void resaveAll();
+    void temporaryReports();
+
+private:
+    DataSetFixture *m_data = nullptr;
+};
+
+namespace {
+const QString kWorking = QStringLiteral("LĐLĐ Huyện Nam");
+
+QString ten(const char *code)
+{
+    return tenLoaiTheoMa(QString::fromLatin1(code));
+}
+
+NSCDContext context(const char *mode, const char *code, const QString &period, const QString &unit,
+                    const QString &book = kBaocaoNSCD)
+{
+    NSCDContext c;
+    c.Txtchedorieng = QString::fromLatin1(mode);
+    c.Txtkieudulieu = book;
+    c.Txtloaibaocao = ten(code);
+    c.Txtkybaocao = period;
+    c.Mtxttendonvi = unit;
+    return c;
+}
+
+NSCDSaveHeader header(const QString &unitType)
+{
+    NSCDSaveHeader h;
+    h.Txtloaidonvi = unitType;
+    return h;
+}
+
+const QString kGrassroots = QStringLiteral("Cơ sở HCSN TW");
+const QString kDistrict = QStringLiteral("Cơ quan LĐLĐ quận, huyện, thị xã, thành phố");
+
+bool voucher(qint64 soct, const QString &content)
+{
+    return app().DulieuTCCD.exec(QStringLiteral("INSERT INTO chungtu (loaict, soct, noidunggiaodich) VALUES (?,?,?)"),
+                                 {kChungtuketchuyen, soct, content})
+        && app().DulieuTCCD.exec(QStringLiteral("INSERT INTO chitietct (idct, Diengiai) VALUES (last_insert_rowid(), ?)"),
+                                 {content});
+}
+
+QStringList column(Database &db, const QString &sql)
+{
+    QStringList out;
+    QSqlQuery q = db.query(sql);
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
+QStringList closingVouchers()
+{
+    return column(app().DulieuTCCD, QStringLiteral("SELECT soct || ' ' || noidunggiaodich FROM chungtu ORDER BY id"));
+}
+
+// A stored report with lines, straight into the finance file.
+qint64 storedReport(const QString &book, const char *code, const QString &period, const QString &unit,
+                    const QString &unitType)
+{
+    Database &f = app().DulieuTCCD;
+    f.exec(QStringLiteral("INSERT INTO %1 (loaibaocao, kybaocao, tendonvi, loaidonvi) VALUES (?,?,?,?)").arg(book),
+           {ten(code), period, unit, unitType});
+    const qint64 id = f.scalar(QStringLiteral("SELECT last_insert_rowid()")).toLongLong();
+    const QString lines = bangDong(book, ten(code));
+    if (laNgang(ten(code)))
+        f.exec(QStringLiteral("INSERT INTO %1 (IDdonvi, tendonvibc) VALUES (?, 'x')").arg(lines), {id});
+    else
+        f.exec(QStringLiteral("INSERT INTO %1 (IDdonvi, masomuc, masotieumuc, StrSoquyettoan, Soquyettoan) "
+                              "VALUES (?, '22', '00', '7', 1)").arg(lines),
+               {id});
+    return id;
+}
+} // namespace
+
+void TestNSCDSave::initTestCase()
+{
+    m_data = new DataSetFixture(QStringLiteral("dulieu"), [] {
+        AppState &s = app();
+        if (!DataSetFixture::run(s.DulieuHTTK, QStringLiteral("UPDATE thongtinchung SET tendonvi = ?"), {kWorking}))
+            return false;
+        const QStringList units[] = {{QStringLiteral("CĐ Trường A"), kGrassroots},
+                                     {QStringLiteral("LĐLĐ Huyện Bắc"), kDistrict},
+                                     {QStringLiteral("Bệnh viện C"), QStringLiteral("Đơn vị trực thuộc (đơn vị sự nghiệp)")},
+                                     {QStringLiteral("Tổng LĐ"), QStringLiteral("Varonia (Cơ quan)")},
+                                     {QStringLiteral("CĐ Công ty D"), QStringLiteral("Doanh nghiệp khác")}};
+        for (const QStringList &u : units)
+            if (!DataSetFixture::run(s.DulieuHTTK,
+                                     QStringLiteral("INSERT INTO phongban (tenphongban, loaidonvi) VALUES (?, ?)"), {u[0], u[1]}))
+                return false;
+        return makeTables();
+    });
+    QVERIFY(m_data->isValid());
+}
+
+void TestNSCDSave::cleanupTestCase()
+{
+    delete m_data;
+}
+
+void TestNSCDSave::init()
+{
+    setNSCDWriteHook({});
+    nscdSaveHooks() = {};
+    Database &f = app().DulieuTCCD;
+    for (const char *t : {"baocaoNSCD", "chitieuNSCD", "chitietTHSNCT", "TonghopbaocaoNSCD", "chitieutonghopNSCD",
+                          "TonghopchitietTHNSCD", "chungtu", "chitietct", "tonghopchitietct"})
+        QVERIFY(f.exec(QStringLiteral("DELETE FROM ") + QLatin1String(t)));
+    QVERIFY(app().DulieuTCCD.exec(QStringLiteral("DELETE FROM khoa")));
+    QVERIFY(app().DulieuTCCD.exec(QStringLiteral("INSERT INTO khoa (solanupdate) VALUES (3)")));
+    QVERIFY(clear());
+}
+
+void TestNSCDSave::textToNumber_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QVariant>("number");
+    QTest::newRow("groups") << QStringLiteral("1.234.567") << QVariant(1234567000LL);
+    QTest::newRow("negative") << QStringLiteral("-45") << QVariant(-45000LL);
+    QTest::newRow("blanks and plus") << QStringLiteral("+ 1 000") << QVariant(1000000LL);
+    QTest::newRow("empty") << QStringLiteral("") << QVariant(0LL);
+    QTest::newRow("decimals") << QStringLiteral("12,5") << QVariant(12500LL);
+    QTest::newRow("null keeps the number") << QString() << QVariant(77LL);
+}
+
+void TestNSCDSave::textToNumber()
+{
+    QFETCH(QString, text);
+    QFETCH(QVariant, number);
+    Database &w = app().DulieuHT;
+    QVERIFY(w.exec(QStringLiteral("INSERT INTO ChitieuNSCDtemp (StrSoquyettoan, Soquyettoan, StrSoluyke, Soluyke) "
+                                  "VALUES (?, 77, ?, 5)"),
+                   {text.isNull() ? QVariant() : QVariant(text), text.isNull() ? QVariant() : QVariant(text)}));
+    QVERIFY(w.exec(QStringLiteral("INSERT INTO TonghopchitietTHNSCDtemp (strf05, f05, f49) VALUES (?, 77, 9)"),
+                   {text.isNull() ? QVariant() : QVariant(text)}));
+    QVERIFY(registerDocso(w));
+    QVERIFY(Docsongang(w, QStringLiteral("main"), QStringLiteral("ChitieuNSCDtemp"), ten("B07-")));
+    QVERIFY(Docsongang(w, QStringLiteral("main"), QStringLiteral("TonghopchitietTHNSCDtemp"), ten("S84-")));
+    QCOMPARE(w.scalar(QStringLiteral("SELECT Soquyettoan FROM ChitieuNSCDtemp")).toLongLong(), number.toLongLong());
+    QCOMPARE(w.scalar(QStringLiteral("SELECT Soluyke FROM ChitieuNSCDtemp")).toLongLong(),
+             text.isNull() ? 5LL : number.toLongLong());
+    QCOMPARE(w.scalar(QStringLiteral("SELECT f05 FROM TonghopchitietTHNSCDtemp")).toLongLong(), number.toLongLong());
+    // An empty twin of a column the text was not written to reads as 0.
+    QCOMPARE(w.scalar(QStringLiteral("SELECT f49 FROM TonghopchitietTHNSCDtemp")).toLongLong(), 0LL);
+}
+
+void TestNSCDSave::headerChecks_data()
+{
+    QTest::addColumn<QString>("book");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("period");
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QString>("unitType");
+    QTest::addColumn<QString>("message");
+    const QString period = QStringLiteral("Phải điền kỳ báo cáo!");
+    const QString name = QStringLiteral("Tên đơn vị không chính xác. Phải dùng F5 để chọn tên đơn vị từ danh sách đơn "
+                                        "vị trực thuộc!");
+    const QString base = QStringLiteral("Đây là báo cáo của cơ sở, phải chọn loại đơn vị là cơ sở HCSN hoặc doanh nghiệp ... ");
+    const QString upper = QStringLiteral("Đây là báo cáo của cấp trên cơ sở, phải chọn loại đơn vị là cơ quan LĐLĐ tỉnh, "
+                                         "ngành, quận huyện ... ");
+    QTest::newRow("the last message wins") << kBaocaoNSCD << ten("B07-") << "" << "" << "" << period;
+    QTest::newRow("B08c needs a period") << kBaocaoNSCD << ten("B08c") << "" << "CĐ Trường A" << kGrassroots << period;
+    QTest::newRow("B15c may lack one") << kBaocaoNSCD << ten("B15c") << "" << "CĐ Trường A" << kGrassroots << "";
+    QTest::newRow("unknown unit") << kBaocaoNSCD << ten("B14-") << "" << "CĐ Lạ" << kGrassroots << name;
+    QTest::newRow("working unit outside the catalog")
+        << kBaocaoNSCD << ten("B08-") << "Cả năm" << kWorking.toLower() << kDistrict << "";
+    QTest::newRow("grassroots type") << kBaocaoNSCD << ten("B07-") << "Cả năm" << "CĐ Trường A" << kDistrict << base;
+    QTest::newRow("superior type") << kBaocaoNSCD << ten("B08-") << "Cả năm" << "LĐLĐ Huyện Bắc" << kGrassroots << upper;
+    QTest::newRow("own summaries: no catalog") << kTonghopbaocaoNSCD << ten("B25-") << "" << "Ai đó" << "" << "";
+}
+
+void TestNSCDSave::headerChecks()
+{
+    QFETCH(QString, book);
+    QFETCH(QString, type);
+    QFETCH(QString, period);
+    QFETCH(QString, unit);
+    QFETCH(QString, unitType);
+    QFETCH(QString, message);
+    NSCDContext ctx = context("nap", "", period, unit, book);
+    ctx.Txtloaibaocao = type;
+    NSCDSaveHeader h = header(unitType);
+    NSCDConnection c;
+    QVERIFY(c.open());
+    QCOMPARE(Kiemtradauvao(c.db(), ctx, h, kWorking, [] { return QString(); }), message);
+    QCOMPARE(h.Txttendonvi, unit);
+    // A duplicate is the last check.
+    if (book == kBaocaoNSCD && !period.isEmpty() && !unit.isEmpty())
+        QCOMPARE(Kiemtradauvao(c.db(), ctx, h, kWorking, [] { return QStringLiteral("trùng"); }), QStringLiteral("trùng"));
+}
+
+void TestNSCDSave::crossChecks_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QString>("line25");     // settlement text of item 25 (sub-item 01 for B08-)
+    QTest::addColumn<QString>("line49");
+    QTest::addColumn<QString>("line2502");
+    QTest::addColumn<QString>("findings");
+    const QString funds = QStringLiteral("\r\n- Chưa nhập đúng số kinh phí cấp trên cấp trong phần kế toán.");
+    const QString i49 = QStringLiteral("\r\n- Chưa nhập số KP phải nộp cấp trên trực tiếp (mục 49)");
+    const QString i43 = QStringLiteral("\r\n- Mục 43 không khớp với mục 25.02 !");
+    QTest::newRow("B07- matching") << ten("B07-") << "CĐ Trường A" << "1.500" << "3" << "" << "";
+    QTest::newRow("B07- wrong amount") << ten("B07-") << "CĐ Trường A" << "1.499" << "3" << "" << funds;
+    QTest::newRow("B07- item 49 empty") << ten("B07-") << "CĐ Trường A" << "1.500" << "" << "" << i49;
+    QTest::newRow("B08- 25.02 against 43") << ten("B08-") << "LĐLĐ Huyện Bắc" << "" << QString() << "5" << funds + i43;
+    QTest::newRow("B08c: no stale value") << ten("B08c") << "LĐLĐ Huyện Bắc" << "" << QString() << "0" << "";
+    QTest::newRow("no ledger for the unit") << ten("B07-") << "CĐ Khác" << "" << QString() << "" << "";
+}
+
+void TestNSCDSave::crossChecks()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, unit);
+    QFETCH(QString, line25);
+    QFETCH(QString, line49);
+    QFETCH(QString, line2502);
+    QFETCH(QString, findings);
+    Database &f = app().DulieuTCCD;
+    // Ledger: 1,600 granted to each unit in May, 100 of it taken back; 200 in the next year.
+    for (const char *unitName : {"CĐ Trường A", "LĐLĐ Huyện Bắc"})
+        for (auto [day, amount, back] : {std::tuple{"20260510", 1600000, 0}, std::tuple{"20260512", 100000, 1},
+                                         std::tuple{"20270101", 200000, 0}}) {
+            QVERIFY(f.exec(QStringLiteral("INSERT INTO chungtu (ngayctchuan) VALUES (?)"), {QLatin1String(day)}));
+            QVERIFY(f.exec(QStringLiteral("INSERT INTO chitietct (idct, Tenphongbanco, MucNSCD, idNSCD, Sotienvnd) "
+                                          "VALUES (last_insert_rowid(), ?, '43', ?, ?)"),
+                           {QString::fromUtf8(unitName), back, amount}));
+        }
+    const bool upper = laLoai(type, QStringLiteral("B08"));
+    if (!line25.isNull() && !line25.isEmpty())
+        QVERIFY(line(1, QStringLiteral("25"), upper ? QStringLiteral("01") : QStringLiteral("00"), line25));
+    if (!line49.isNull())
+        QVERIFY(line(2, QStringLiteral("49"), QStringLiteral("00"), line49));
+    if (!line2502.isEmpty())
+        QVERIFY(line(3, QStringLiteral("25"), QStringLiteral("02"), line2502));
+    NSCDContext ctx = context("nap", "", QStringLiteral("Quý II"), unit);
+    ctx.Txtloaibaocao = type;
+    NSCDSaveHeader h;
+    h.Txttendonvi = unit;
+    NSCDConnection c;
+    QVERIFY(c.open());
+    QCOMPARE(Kiemtracheo(c.db(), ctx, h, kWorking, QStringLiteral("2026")), findings);
+}
+
+void TestNSCDSave::savesNewReport()
+{
+    QVERIFY(app().DulieuTCCD.exec(QStringLiteral("INSERT INTO baocaoNSCD (tendonvi) VALUES ('cũ')")));
+    QVERIFY(app().DulieuHT.exec(QStringLiteral("INSERT INTO baocaoNSCDtemp (khoidonvi, tendonvicap2) VALUES (?, ?)"),
+                                {QStringLiteral("Giáo dục"), QStringLiteral("Tỉnh X")}));
+    QVERIFY(line(2, QStringLiteral("23"), QStringLiteral("00"), QStringLiteral("2.000")));
+    QVERIFY(line(1, QStringLiteral("22"), QStringLiteral("00"), QStringLiteral("1.234,5"), 9));
+    NSCDContext ctx = context("nap", "B07-", QStringLiteral("6 tháng cuối năm"), QStringLiteral("CĐ Trường A"));
+    ctx.CheckDaduyet = true;
+    NSCDSaveHeader h = header(kGrassroots);
+    h.Combotenkybaocao = ctx.Txtkybaocao;
+    h.fields.insert(QStringLiteral("Madonvi"), QStringLiteral("A1"));
+    int asked = 0;
+    const NSCDSaveResult r = Ghibaocao(ctx, h, {[&](const QString &) { return ++asked, true; }});
+    QCOMPARE(int(r.outcome), int(NSCDSaveOutcome::Saved));
+    QCOMPARE(asked, 0);
+    Database &f = app().DulieuTCCD;
+    QCOMPARE(r.id, f.scalar(QStringLiteral("SELECT max(id) FROM baocaoNSCD")).toLongLong());
+    QSqlQuery q = f.query(QStringLiteral("SELECT loaibaocao, tendonvi, khoidonvi, tendonvicap2, Madonvi, IDphongban, "
+                                         "loaidonvi FROM baocaoNSCD WHERE id = ?"),
+                          {r.id});
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), ten("B07-"));
+    QCOMPARE(q.value(1).toString(), QStringLiteral("CĐ Trường A"));
+    QCOMPARE(q.value(2).toString(), QStringLiteral("Giáo dục"));
+    QCOMPARE(q.value(3).toString(), QStringLiteral("Tỉnh X"));
+    QCOMPARE(q.value(4).toString(), QStringLiteral("A1"));
+    QCOMPARE(q.value(5).toInt(), 6666);
+    QCOMPARE(q.value(6).toString(), kGrassroots);
+    QCOMPARE(column(f, QStringLiteral("SELECT masomuc || ':' || Soquyettoan || ':' || tendonvi FROM chitieuNSCD "
+                                      "WHERE IDdonvi = %1 ORDER BY rowid").arg(r.id)),
+             QStringList({QStringLiteral("22:1234500:CĐ Trường A"), QStringLiteral("23:2000000:CĐ Trường A")}));
+    QCOMPARE(count(f, QStringLiteral("SELECT solanupdate FROM khoa")), 4);
+    QVERIFY(closingVouchers().isEmpty());
+}
+
+void TestNSCDSave::temporaryMark_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<bool>("ticked");
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("question");   // "" when none is asked
+    QTest::addColumn<int>("mark");
+    const QString drop = QStringLiteral("Có muốn bỏ dấu 'Chưa quyết toán' cho báo cáo này không ?");
+    const QString set = QStringLiteral("Có thực sự muốn đánh dấu 'Chưa quyết toán' cho báo cáo này không ?");
+    QTest::newRow("unticked clears") << ten("B14-") << false << 2222 << "" << "" << 0;
+    QTest::newRow("keep the mark") << ten("B14-") << true << 2222 << "no" << drop << 2222;
+    QTest::newRow("drop the mark") << ten("B14-") << true << 2222 << "yes" << drop << 0;
+    QTest::newRow("mark the period") << ten("B14-") << true << 0 << "yes" << set << 2222;
+    QTest::newRow("horizontal keeps it") << ten("B12-") << false << 2222 << "" << "" << 2222;
+}
+
+void TestNSCDSave::temporaryMark()
+{
+    QFETCH(QString, type);
+    QFETCH(bool, ticked);
+    QFETCH(int, stored);
+    QFETCH(QString, answer);
+    QFETCH(QString, question);
+    QFETCH(int, mark);
+    NSCDContext ctx = context("sua", "", QStringLiteral("Quý II"), QStringLiteral("LĐLĐ Huyện Bắc"));
+    ctx.Txtloaibaocao = type;
+    ctx.CheckDaduyet = ticked;
+    ctx.IDbaocao = storedReport(kBaocaoNSCD, maLoai(type).toLatin1().constData(), ctx.Txtkybaocao, ctx.Mtxttendonvi, kDistrict);
+    NSCDSaveHeader h = header(kGrassroots);
+    h.TxtIDphongban = stored;
+    QStringList asked;
+    const NSCDSaveResult r = Ghibaocao(ctx, h, {[&](const QString &text) { return asked << text, answer == QLatin1String("yes"); }});
+    QCOMPARE(int(r.outcome), int(NSCDSaveOutcome::Saved));
+    QCOMPARE(asked, question.isEmpty() ? QStringList() : QStringList{question});
+    QCOMPARE(count(app().DulieuTCCD, QStringLiteral("SELECT IDphongban FROM baocaoNSCD WHERE id = ?"), {ctx.IDbaocao}), mark);
+}
+
+void TestNSCDSave::failureLeavesEverything_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("book");
+    QTest::addColumn<QString>("unit");
+    QTest::newRow("own settlement edited") << "sua" << "B07-" << kBaocaoNSCD << kWorking;
+    QTest::newRow("new received report") << "nap" << "B08-" << kBaocaoNSCD << "LĐLĐ Huyện Bắc";
+    QTest::newRow("new horizontal report") << "nap" << "B12-" << kBaocaoNSCD << "LĐLĐ Huyện Bắc";
+    QTest::newRow("summary book edited") << "sua" << "S84-" << kTonghopbaocaoNSCD << kWorking;
+}
+
+void TestNSCDSave::failureLeavesEverything()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, type);
+    QFETCH(QString, book);
+    QFETCH(QString, unit);
+    const QString unitType = type == QLatin1String("B07-") ? kGrassroots : kDistrict;
+    const QString period = QStringLiteral("Cả năm");
+    const qint64 id = storedReport(book, type.toLatin1().constData(), period, unit, unitType);
+    storedReport(book, type.toLatin1().constData(), QStringLiteral("Quý I"), QStringLiteral("khác"), unitType);
+    QVERIFY(voucher(4, kKetchuyenchidonvi + QStringLiteral(" Quý I")));
+    QVERIFY(voucher(5, QStringLiteral("Kết chuyển thu năm 2026")));
+    NSCDSaveHeader h = header(unitType);
+    if (laNgang(ten(type.toLatin1().constData()))) {
+        if (book == kTonghopbaocaoNSCD) {
+            h.Bangtam = QStringLiteral("TonghopchitietTHNSCDtemp");
+            h.Banggoc = QStringLiteral("TonghopchitietTHNSCD");
+        }
+        QVERIFY(row(h.Bangtam, QStringLiteral("CĐ 1"), QStringLiteral("1.000")));
+        QVERIFY(row(h.Bangtam, QStringLiteral("CĐ 2"), QStringLiteral("2.000")));
+    } else {
+        QVERIFY(line(1, QStringLiteral("II"), QStringLiteral("A"), QStringLiteral("3.500")));
+        QVERIFY(line(2, QStringLiteral("49"), QStringLiteral("00"), QStringLiteral("1")));
+    }
+    nscdSaveHooks().TaoCtuKCtudong = [](NSCDConnection &c, int kind, const NSCDContext &) {
+        return c.exec(QStringLiteral("INSERT INTO main.chungtu (loaict, soct, noidunggiaodich) VALUES (?, ?, ?)"),
+                      {kChungtuketchuyen, 100 + kind, QStringLiteral("Kết chuyển thu năm 2026")});
+    };
+    NSCDContext ctx = context(mode.toLatin1().constData(), type.toLatin1().constData(), period, unit, book);
+    ctx.IDbaocao = id;
+    const QList<Database *> dbs{&app().DulieuTCCD, &app().DulieuHT, &app().DulieuHTTK};
+    const QStringList before = DataSetFixture::snapshot(dbs);
+    int statements = 0;
+    setNSCDWriteHook([&](const QString &) { return ++statements, true; });
+    {
+        // A dry run counts the statements and is then undone by the test.
+        NSCDConnection probe;
+        QVERIFY(probe.open());
+        QVERIFY(probe.begin());
+        qint64 target = mode == QLatin1String("nap") ? 0 : id;
+        NSCDSaveHeader copy = h;
+        copy.Txttendonvi = unit;
+        QVERIFY2(ghiBaocao(probe, ctx, copy, kWorking, target, nullptr), qPrintable(probe.lastError()));
+    }
+    QCOMPARE(DataSetFixture::snapshot(dbs), before);
+    QVERIFY(statements >= 5);
+    for (int failAt = 1; failAt <= statements; ++failAt) {
+        int n = 0;
+        setNSCDWriteHook([&](const QString &) { return ++n != failAt; });
+        const NSCDSaveResult r = Ghibaocao(ctx, h, {});
+        QCOMPARE(int(r.outcome), int(NSCDSaveOutcome::Failed));
+        QCOMPARE(r.message, QStringLiteral("Có lỗi khi đang lưu dữ liệu. Nên kiểm tra lại dữ liệu vừa nhập, sửa."));
+        QCOMPARE(DataSetFixture::snapshot(dbs), before);
+    }
+    setNSCDWriteHook({});
+    const NSCDSaveResult r = Ghibaocao(ctx, h, {});
+    QCOMPARE(int(r.outcome), int(NSCDSaveOutcome::Saved));
+    QVERIFY(DataSetFixture::snapshot(dbs) != before);
+    const QString lines = bangDong(book, ctx.Txtloaibaocao, h.Banggoc);
+    QCOMPARE(count(app().DulieuTCCD, QStringLiteral("SELECT count(*) FROM %1 WHERE IDdonvi = ?").arg(lines), {r.id}),
+             2);
+    if (laNgang(ctx.Txtloaibaocao))   // rows numbered by the finance file, in work order
+        QCOMPARE(column(app().DulieuTCCD, QStringLiteral("SELECT f05 FROM %1 WHERE IDdonvi = %2 ORDER BY id").arg(lines).arg(r.id)),
+                 QStringList({QStringLiteral("1000000"), QStringLiteral("2000000")}));
+}
+
+void TestNSCDSave::closingVoucher_data()
+{
+    QTest::addColumn<QString>("year");
+    QTest::addColumn<QStringList>("existing");   // "number description" of earlier closing vouchers
+    QTest::addColumn<QString>("period");
+    QTest::addColumn<QString>("amount");         // text of row II-A; null: no such row
+    QTest::addColumn<QStringList>("after");
+    const QString own = kKetchuyenchidonvi + QLatin1Char(' ');
+    QTest::newRow("2011: none") << "2011" << QStringList() << "Cả năm" << "5" << QStringList();
+    QTest::newRow("first voucher of a year")
+        << "2026" << QStringList() << "Cả năm" << "5" << QStringList{"1 " + own + "năm 2026"};
+    QTest::newRow("nine months: none")
+        << "2026" << QStringList{"3 " + own + "Quý I"} << "9 tháng đầu năm" << "5" << QStringList{"3 " + own + "Quý I"};
+    QTest::newRow("covered by the half year")
+        << "2026" << QStringList{"2 " + own + "6 tháng đầu năm", "3 " + own + "Quý I"} << "Quý II" << "5"
+        << QStringList{"2 " + own + "6 tháng đầu năm", "3 " + own + "Quý I"};
+    QTest::newRow("half year replaces its quarters")
+        << "2026"
+        << QStringList{"1 " + own + "Quý I", "2 " + own + "Quý II", "3 " + own + "Quý III", "7 Kết chuyển thu Quý I",
+                       "4 " + own + "6 tháng đầu năm"}
+        << "6 tháng đầu năm" << "5" << QStringList{"3 " + own + "Quý III", "7 Kết chuyển thu Quý I", "8 " + own + "6 tháng đầu năm"};
+    QTest::newRow("whole year replaces all own")
+        << "2026" << QStringList{"1 " + own + "Quý I", "2 " + own + "năm 2026", "40000 Kết chuyển thu"} << "Cả năm"
+        << "" << QStringList{"40000 Kết chuyển thu", "40001 " + own + "năm 2026"};
+    QTest::newRow("no row II-A") << "2026" << QStringList() << "Quý III" << QString() << QStringList{"1 " + own + "Quý III"};
+}
+
+void TestNSCDSave::closingVoucher()
+{
+    QFETCH(QString, year);
+    QFETCH(QStringList, existing);
+    QFETCH(QString, period);
+    QFETCH(QString, amount);
+    QFETCH(QStringList, after);
+    const QString keep = app().Niendo;
+    app().Niendo = year;
+    for (const QString &v : existing)
+        QVERIFY(voucher(v.section(QLatin1Char(' '), 0, 0).toLongLong(), v.section(QLatin1Char(' '), 1)));
+    if (!amount.isNull())
+        QVERIFY(line(1, QStringLiteral("II"), QStringLiteral("A"), amount));
+    QVERIFY(line(2, QStringLiteral("49"), QStringLiteral("00"), QStringLiteral("1")));
+    const NSCDSaveResult r = Ghibaocao(context("nap", "B07-", period, kWorking), header(kGrassroots), {});
+    app().Niendo = keep;
+    QCOMPARE(int(r.outcome), int(NSCDSaveOutcome::Saved));
+    QCOMPARE(closingVouchers(), after);
+    Database &f = app().DulieuTCCD;
+    const QString description = after.isEmpty() ? QString() : after.last().section(QLatin1Char(' '), 1);
+    if (after.isEmpty() || after == existing)
+        return;
+    // The new voucher: dated at the period's end, one 461/661 line, a summary row only with an amount.
+    QSqlQuery q = f.query(QStringLiteral("SELECT c.sohieuct, c.ngayct, c.ngayctchuan, c.tsovnd, c.Strtsovnd, l.Matkno, "
+                                         "l.Matkco, l.IDnganhangno, l.Sotienvnd, l.Strsotienvnd, l.Diengiai FROM chungtu c "
+                                         "JOIN chitietct l ON l.idct = c.id WHERE c.noidunggiaodich = ?"),
+                          {description});
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("KC ") + after.last().section(QLatin1Char(' '), 0, 0));
+    const QString date = period == QStringLiteral("Quý III") ? QStringLiteral("30/09/") : period.startsWith(QLatin1String("6"))
+                                                                                             ? QStringLiteral("30/06/")
+                                                                                             : QStringLiteral("31/12/");
+    QCOMPARE(q.value(1).toString(), date + year);
+    QCOMPARE(q.value(2).toString(), year + date.mid(3, 2) + date.left(2));
+    const qint64 value = amount.isEmpty() ? 0 : 5000;
+    QCOMPARE(q.value(3).toLongLong(), value);
+    QCOMPARE(q.value(4).toString(), value ? QStringLiteral("5") : QString(QLatin1String("")));
+    QCOMPARE(q.value(5).toString() + q.value(6).toString(), QStringLiteral("461661"));
+    QCOMPARE(q.value(7).toInt(), 9999);
+    QCOMPARE(q.value(8).toLongLong(), value);
+    QCOMPARE(q.value(10).toString(), description);
+    QCOMPARE(count(f, QStringLiteral("SELECT count(*) FROM tonghopchitietct")), value ? 1 : 0);
+}
+
+void TestNSCDSave::deleteReport_data()
+{
+    QTest::addColumn<QString>("book");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QString>("year");
+    QTest::addColumn<int>("vouchersLeft");
+    QTest::newRow("own settlement with its vouchers") << kBaocaoNSCD << "B07-" << kWorking << "2026" << 2;
+    QTest::newRow("own settlement in 2011") << kBaocaoNSCD << "B07-" << kWorking << "2011" << 3;
+    QTest::newRow("another unit's report") << kBaocaoNSCD << "B08-" << "LĐLĐ Huyện Bắc" << "2026" << 3;
+    QTest::newRow("summary book") << kTonghopbaocaoNSCD << "S84-" << kWorking << "2026" << 3;
+    QTest::newRow("own horizontal summary") << kTonghopbaocaoNSCD << "B13-" << kWorking << "2026" << 3;
+}
+
+void TestNSCDSave::deleteReport()
+{
+    QFETCH(QString, book);
+    QFETCH(QString, type);
+    QFETCH(QString, unit);
+    QFETCH(QString, year);
+    QFETCH(int, vouchersLeft);
+    const QString keep = app().Niendo;
+    app().Niendo = year;
+    const QByteArray code = type.toLatin1();
+    const qint64 id = storedReport(book, code.constData(), QStringLiteral("Cả năm"), unit, QString());
+    const qint64 other = storedReport(book, code.constData(), QStringLiteral("Cả năm"), QStringLiteral("khác"), QString());
+    QVERIFY(voucher(1, kKetchuyenchidonvi + QStringLiteral(" năm ") + year));
+    QVERIFY(voucher(2, kKetchuyenchidonvi + QStringLiteral(" Quý I")));
+    QVERIFY(voucher(3, QStringLiteral("Kết chuyển thu năm ") + year));
+    Database &f = app().DulieuTCCD;
+    const QString lines = bangDong(book, ten(code.constData()));
+    QString error;
+    const bool ok = Xoabaocao(book, id, kWorking, &error);
+    app().Niendo = keep;
+    QVERIFY2(ok, qPrintable(error));
+    QCOMPARE(count(f, QStringLiteral("SELECT count(*) FROM %1 WHERE id = ?").arg(book), {id}), 0);
+    QCOMPARE(count(f, QStringLiteral("SELECT count(*) FROM %1 WHERE IDdonvi = ?").arg(lines), {id}), 0);
+    QCOMPARE(count(f, QStringLiteral("SELECT count(*) FROM %1 WHERE IDdonvi = ?").arg(lines), {other}), 1);
+    QCOMPARE(count(f, QStringLiteral("SELECT count(*) FROM chungtu")), vouchersLeft);
+    QCOMPARE(count(f, QStringLiteral("SELECT count(*) FROM chitietct")), vouchersLeft);
+    QCOMPARE(count(f, QStringLiteral("SELECT solanupdate FROM khoa")), 4);
+    // A report that is gone already: nothing changes, the failure is told.
+    QVERIFY(!Xoabaocao(book, id, kWorking));
+    QCOMPARE(count(f, QStringLiteral("SELECT solanupdate FROM khoa")), 4);
+}
+
+void TestNSCDSave::summaryClosing_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("period");
+    QTest::addColumn<QStringList>("existing");
+    QTest::addColumn<QString>("refusal");       // its first line
+    QTest::addColumn<QStringList>("replaced");  // contents of the vouchers of the period
+    QTest::newRow("another type") << ten("B13-") << "Cả năm" << QStringList()
+                                  << "Phải chọn sổ tổng hợp quyết toán của kỳ báo cáo định kết chuyển trước!" << QStringList();
+    QTest::newRow("nine months") << ten("S84-") << "9 tháng đầu năm" << QStringList()
+                                 << "Không kết chuyển cho kỳ báo cáo 9 tháng!" << QStringList();
+    QTest::newRow("own quarterly vouchers do not count")
+        << ten("S84-") << "Cả năm" << QStringList{kKetchuyenchidonvi + " Quý I", "Kết chuyển thu năm 2026"} << ""
+        << QStringList{"Kết chuyển thu năm 2026"};
+    QTest::newRow("a quarter after the whole year")
+        << ten("S84-") << "Quý I" << QStringList{"Kết chuyển thu năm 2026"}
+        << "Đã có chứng từ kết chuyển cho kỳ báo cáo cả năm." << QStringList();
+    QTest::newRow("Quý I is not Quý II")
+        << ten("S84-") << "Quý I"
+        << QStringList{"Kết chuyển thu Quý I, quỹ A", "Kết chuyển thu Quý II", "Kết chuyển chi Quý III", "Kết chuyển thu Quý I"}
+        << "" << QStringList{"Kết chuyển thu Quý I, quỹ A", "Kết chuyển thu Quý I"};
+}
+
+void TestNSCDSave::summaryClosing()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, period);
+    QFETCH(QStringList, existing);
+    QFETCH(QString, refusal);
+    QFETCH(QStringList, replaced);
+    for (const QString &v : existing)
+        QVERIFY(voucher(1, v));
+    Database &f = app().DulieuTCCD;
+    QCOMPARE(KiemtraCTketchuyen(f, type, period, QStringLiteral("2026")).section(QStringLiteral("\r\n"), 0, 0), refusal);
+    QStringList found;
+    for (qint64 id : chungtuKetchuyenKy(f, period, QStringLiteral("2026")))
+        found << f.scalar(QStringLiteral("SELECT noidunggiaodich FROM chungtu WHERE id = ?"), {id}).toString();
+    QCOMPARE(found, replaced);
+    if (!refusal.isEmpty())
+        return;
+    // Replacing them and running the generator is one change: kinds 1, 5 to 9 from 2012 on.
+    QList<int> kinds;
+    nscdSaveHooks().TaoCtuKCtudong = [&](NSCDConnection &, int kind, const NSCDContext &) { return kinds << kind, true; };
+    NSCDConnection c;
+    QVERIFY(c.open() && c.begin());
+    QVERIFY(TaoCTketchuyen(c, context("xem", "S84-", period, kWorking, kTonghopbaocaoNSCD),
+                           chungtuKetchuyenKy(c.db(), period, QStringLiteral("2026")), QStringLiteral("2026")));
+    QVERIFY(c.commit());
+    QCOMPARE(kinds, QList<int>({1, 5, 6, 7, 8, 9}));
+    QCOMPARE(kindsCTketchuyen(QStringLiteral("2011")), QList<int>({1, 3, 5, 6, 7, 8, 9}));
+    QCOMPARE(count(f, QStringLiteral("SELECT count(*) FROM chungtu")), existing.size() - replaced.size());
+    QCOMPARE(count(f, QStringLiteral("SELECT count(*) FROM chitietct")), existing.size() - replaced.size());
+}
+
+void TestNSCDSave::resaveAll()
+{
+    Database &f = app().DulieuTCCD;
+    const qint64 good = storedReport(kBaocaoNSCD, "B14-", QStringLiteral("Cả năm"), QStringLiteral("CĐ Trường A"), kGrassroots);
+    const qint64 refused = storedReport(kBaocaoNSCD, "B07-", QStringLiteral("Cả năm"), QStringLiteral("CĐ Trường A"), kDistrict);
+    const qint64 across = storedReport(kBaocaoNSCD, "B12-", QStringLiteral("Cả năm"), QStringLiteral("LĐLĐ Huyện Bắc"), kDistrict);
+    const NSCDResaveResult r = Ghilaitatca(context("xem", "", QString(), QString()), {good, refused, across}, {});
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(r.saved, 1);
+    QCOMPARE(r.refused, QStringList{QStringLiteral("B07- CĐ Trường A")});
+    QVERIFY(r.failed.isEmpty());
+    // The saved report's numbers follow their texts; the refused one is as it was.
+    QCOMPARE(count(f, QStringLiteral("SELECT Soquyettoan FROM chitieuNSCD WHERE IDdonvi = ?"), {good}), 7000);
+    QCOMPARE(count(f, QStringLiteral("SELECT Soquyettoan FROM chitieuNSCD WHERE IDdonvi = ?"), {refused}), 1);
+    QCOMPARE(count(f, QStringLiteral("SELECT solanupdate FROM khoa")), 4);
+}
+
+void TestNSCDSave::temporaryReports()
+{
+    Database &f = app().DulieuTCCD;
+    Database &r = app().DulieuHTTK;
+    QVERIFY(r.exec(QStringLiteral("DELETE FROM MLNSCD")));
+    QVERIFY(r.exec(QStringLiteral("INSERT INTO MLNSCD (muc, tieumuc, chitieu, ploaibc, quyettoan, THquyettoan, B08b) VALUES "
+                                  "('22', '00', 'Thu', '1', 1, 1, 0), ('23', '00', 'Chi', '1', 2, 0, 1)")));
+    const char *ledger[][3] = {{"43", "LĐLĐ Huyện Bắc", ""}, {"44", "", "CĐ Trường A"}, {"43", "Bệnh viện C", ""},
+                               {"43", "Tổng LĐ", ""},        {"43", "Không có", ""},  {"44", "CĐ Công ty D", ""},
+                               {"22", "CĐ Khác", ""}};
+    for (auto &l : ledger)
+        QVERIFY(f.exec(QStringLiteral("INSERT INTO chitietct (MucNSCD, Tenphongbanno, Tenphongbanco) VALUES (?,?,?)"),
+                       {QString::fromUtf8(l[0]), QString::fromUtf8(l[1]), QString::fromUtf8(l[2])}));
+    const qint64 kept = storedReport(kBaocaoNSCD, "B07-", QStringLiteral("Quý II"), QStringLiteral("CĐ Công ty D"), QString());
+    QVERIFY(f.exec(QStringLiteral("UPDATE chitieuNSCD SET StrSoduyetquyettoan = 'xoa'")));
+    const qint64 across = storedReport(kBaocaoNSCD, "B12-", QStringLiteral("Quý II"), QStringLiteral("LĐLĐ Huyện Bắc"), QString());
+    QVERIFY(f.exec(QStringLiteral("UPDATE baocaoNSCD SET IDphongban = 2222 WHERE id = ?"), {across}));
+    const qint64 otherPeriod = storedReport(kBaocaoNSCD, "B07-", QStringLiteral("Quý I"), QStringLiteral("CĐ Trường A"), QString());
+    QVERIFY(f.exec(QStringLiteral("UPDATE baocaoNSCD SET IDphongban = 1111 WHERE id = ?"), {otherPeriod}));
+
+    NSCDTemporaryResult made = LapbaocaotamNSCD(QStringLiteral("Quý II"), kWorking, false);
+    QVERIFY2(made.ok, qPrintable(made.error));
+    QCOMPARE(made.made, 2);
+    QCOMPARE(made.missing, QStringList{QStringLiteral("Không có")});
+    QCOMPARE(made.skipped, QStringList{QStringLiteral("Bệnh viện C")});
+    made = LapbaocaotamNSCD(QStringLiteral("Quý II"), kWorking, true);
+    QCOMPARE(made.made, 1);
+    QVERIFY(LapbaocaotamNSCD(QStringLiteral("Quý II"), kWorking, true).ok);
+    const QStringList expected{QStringLiteral("B08-|LĐLĐ Huyện Bắc|2222|LĐLĐ Huyện Nam|22"),
+                               QStringLiteral("B07-|CĐ Trường A|2222|LĐLĐ Huyện Nam|22,23"),
+                               QStringLiteral("B08b|Bệnh viện C|2222|LĐLĐ Huyện Nam|23")};
+    const QString made3 = QStringLiteral(
+        "SELECT substr(b.loaibaocao, 1, 4) || '|' || b.tendonvi || '|' || b.IDphongban || '|' || b.tencaptrenTT || '|' "
+        "|| (SELECT group_concat(masomuc) FROM (SELECT masomuc FROM chitieuNSCD WHERE IDdonvi = b.id ORDER BY STT)) "
+        "FROM baocaoNSCD b WHERE b.id > %1 ORDER BY b.id");
+    QCOMPARE(column(f, made3.arg(otherPeriod)), expected);
+    QCOMPARE(count(f, QStringLiteral("SELECT solanupdate FROM khoa")), 5);
+
+    // "xoa" deletes the reports marked with the period's code, by report, and nothing else.
+    QCOMPARE(XoabaocaotamNSCD(QStringLiteral("Quý II")), 4);
+    QCOMPARE(column(f, QStringLiteral("SELECT id FROM baocaoNSCD ORDER BY id")),
+             QStringList({QString::number(kept), QString::number(otherPeriod)}));
+    QCOMPARE(count(f, QStringLiteral("SELECT count(*) FROM chitieuNSCD WHERE IDdonvi = ?"), {kept}), 1);
+    QCOMPARE(count(f, QStringLiteral("SELECT count(*) FROM chitietTHSNCT")), 0);
+    QCOMPARE(count(f, QStringLiteral("SELECT count(*) FROM chitieuNSCD")), 2);
+    QCOMPARE(count(f, QStringLiteral("SELECT solanupdate FROM khoa")), 6);
+    QVERIFY(r.exec(QStringLiteral("DELETE FROM MLNSCD")));
+}
+
+QTEST_MAIN(TestNSCDSave)
+#include "tst_nscdsave.moc"
