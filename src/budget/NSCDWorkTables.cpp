@@ -3,6 +3,7 @@
 #include "app/TableCopy.h"
 #include "budget/ReportTypes.h"
 #include "platform/db/Database.h"
+#include "platform/db/StoredText.h"
 
 #include <QSqlQuery>
 
@@ -176,6 +177,31 @@ bool Taobangtieudetam(Database &finance, Database &work, const QString &book, QS
 {
     QString e;
     const bool ok = lamRong(finance, work, laSoNhan(book) ? kBaocaoNSCD : kTonghopbaocaoNSCD, bangTieudeTam(book), e);
+    if (error)
+        *error = e;
+    return ok;
+}
+
+bool Ghitieudetam(Database &work, const NSCDContext &ctx, QString *error)
+{
+    const QString table = bangTieudeTam(ctx.Txtkieudulieu);
+    const NSCDHeaderText &h = ctx.header;
+    QString e;
+    Transaction t(work);
+    const bool ok = t.isActive() && chay(work, QStringLiteral("delete from ") + table, e)
+                    && chay(work,
+                            QStringLiteral("insert into %1 (loaibaocao, kybaocao, tendonvi, Madonvi, matt, loaidonvi, "
+                                           "khoidonvi, tencaptrenTT, tendonvicap2, tendonvicap3, thuyetminh, nhanxet) "
+                                           "values (?,?,?,?,?,?,?,?,?,?,?,?)")
+                                .arg(table),
+                            e,
+                            {storedText(ctx.Txtloaibaocao), storedText(ctx.Txtkybaocao), storedText(h.Txttendonvi),
+                             storedText(h.Txtmadonvi), storedText(h.txtmatt), storedText(h.Txtloaidonvi),
+                             storedText(h.Txtkhoidonvi), storedText(h.TxttencaptrenTT), storedText(h.TxtTendonvicap2),
+                             storedText(h.TxtTendonvicap3), storedText(h.Txtthuyetminh), storedText(h.Txtnhanxet)})
+                    && t.commit();
+    if (!ok && e.isEmpty())
+        e = work.lastError();
     if (error)
         *error = e;
     return ok;

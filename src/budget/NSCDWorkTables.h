@@ -29,6 +29,10 @@ struct WorkTablesResult {
 // Empties (or creates) the header buffer of the register.
 bool Taobangtieudetam(Database &finance, Database &work, const QString &book, QString *error = nullptr);
 
+// Writes the header of the new report (type, period, boxes) as the one row
+// of the register's header buffer.
+bool Ghitieudetam(Database &work, const NSCDContext &ctx, QString *error = nullptr);
+
 // Builds the line work tables (Taobangtamchitieu) for ctx's type, register and
 // mode; in mode "sua" from the stored report id. One transaction: on failure
 // the tables are as before and result.error tells why. Sets ctx.Bangtam and

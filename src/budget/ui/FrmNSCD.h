@@ -50,6 +50,27 @@ public:
     // "&Kết thúc": closes unless a report is being added or edited.
     bool closeWindow();
 
+    // Adding and editing a report (FrmNSCDEntry.cpp).
+    void cmdAdd_Click();
+    void cmdsua_Click();
+    void Combotenloaibaocao_Click(const QString &chosen);
+    void Combotenkybaocao_Click(const QString &chosen);
+    void Mtxttendonvi_GotFocus();
+    void Mtxttendonvi_LostFocus();
+    void Dienthongtindonvi();
+    // F5 in the unit box: the units pick list.
+    void chonDonvi();
+    void Cmdcapnhatdulieu_Click();
+    void Cmdxuatfile_Click();
+    void Cmdnhapfile_Click();
+    void moGhichu(const QString &noteBox);
+    void dongGhichu();
+    void Txtmargin_LostFocus();
+    // CmdSLcoban, Cmdthu, Cmdchi.
+    void nhayCot(const QString &button);
+    // Copies the header boxes into the context (what the save and engines read).
+    void docTieude();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
@@ -65,6 +86,14 @@ private:
     void Checkloc_Click();
     void Datchonloc();
     qint64 currentId() const;
+    void buildEntryCommands();
+    void setEntryCaptions();
+    bool Taobangtamchitieu();
+    void showWorkLines();
+    bool trungBaocao();
+    void capnhatThamchieu(const QString &request);
+    void watchHeader();
+    void setEntryBoxes(bool editing);
 
     NSCDContext m_ctx;
     Recordset m_register, m_lines;
@@ -80,6 +109,14 @@ private:
     NSCDFilterPanel *m_filter = nullptr;
     NSCDHeader *m_header = nullptr;
     NSCDReportGrids *m_grids = nullptr;
+
+    // Entry state: the header remembered when adding began, the unit box's
+    // marks, the notes editor.
+    NSCDHeaderText m_remembered;
+    QString m_Kybaocaocu, m_Loaibaocaocu, m_Trangthai, m_Chuoitim;
+    int m_Vitritimcu = -1;
+    qint64 m_IDhientai = 0;
+    class QPlainTextEdit *m_Txtto = nullptr;
 };
 
 extern const QString kNSCDUnfinished;
