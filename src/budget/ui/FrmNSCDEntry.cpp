@@ -442,6 +442,8 @@ void FrmNSCD::Combotenkybaocao_Click(const QString &chosen)
     period->setText(chosen);
     if (trungBaocao()) {
         period->setText(saved);
+        auto *periods = m_header->findChild<QComboBox *>(QStringLiteral("Combotenkybaocao"));
+        periods->setCurrentIndex(periods->findText(saved, Qt::MatchFixedString));
         docTieude();
         period->setFocus();
         return;

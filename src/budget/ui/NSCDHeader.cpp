@@ -39,14 +39,18 @@ NSCDHeader::NSCDHeader(QWidget *parent) : QWidget(parent)
     m_periods->setObjectName(QStringLiteral("Combotenkybaocao"));
     m_periods->addItems(Kybaocao());
     m_periods->setCurrentIndex(-1);
-    grid->addWidget(m_periods, 0, 7);
+    m_periods->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_periods->setMinimumContentsLength(12);
+    grid->addWidget(m_periods, 0, 7, 1, 2);
+    m_types->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_types->setMinimumContentsLength(18);
     m_tenbound = new QLineEdit(this);
     m_tenbound->setObjectName(QStringLiteral("Txttendonvi"));
     m_tenbound->hide();
     m_matt = new QLineEdit(this);
     m_matt->setObjectName(QStringLiteral("txtmatt"));
     m_matt->hide();
-    m_margin = box("Txtmargin", QStringLiteral("Lề trên, lề dưới (mm)"), 2, 7);
+    m_margin = box("Txtmargin", QStringLiteral("Lề trên, lề dưới (mm)"), 3, 7);
     m_margin->setReadOnly(false);
     m_margin->setMaxLength(2);
     m_margin->setText(QStringLiteral("10"));
@@ -63,7 +67,7 @@ NSCDHeader::NSCDHeader(QWidget *parent) : QWidget(parent)
         return edit;
     };
     m_thuyetminh = note("Txtthuyetminh", QStringLiteral("Thuyết minh"), 0, 3);
-    m_nhanxet = note("Txtnhanxet", QStringLiteral("Nhận xét"), 4, 4);
+    m_nhanxet = note("Txtnhanxet", QStringLiteral("Nhận xét"), 5, 3);
     grid->setColumnStretch(1, 3);
     grid->setColumnStretch(3, 2);
     grid->setColumnStretch(6, 2);
@@ -96,6 +100,7 @@ void NSCDHeader::showRow(const Recordset &r)
     m_cap3->setText(text("tendonvicap3"));
     m_loaiTS->setText(text("loaits"));
     m_daduyet->setChecked(r.value(QStringLiteral("IDphongban")).toLongLong() != 0);
+    m_periods->setCurrentIndex(m_periods->findText(m_kybaocao->text(), Qt::MatchFixedString));
     m_tenbound->setText(text("tendonvi"));
     m_matt->setText(text("matt"));
     m_thuyetminh->setPlainText(text("thuyetminh"));
