@@ -63,6 +63,9 @@ struct NSCDContext {
 
     NSCDHeaderText header;          // kept from the boxes while adding or editing
     QString Bangtam, Banggoc;       // horizontal work table and its permanent table
+    // What Tinhlaidongtong is asked: "tatca", or "donghienhanh" with the item
+    // and sub-item of the row just written.
+    struct { QString phamvi, muc, tieumuc; } Tinhlai;
 
     bool isMode(const char *mode) const;
     bool viewing() const { return isMode("xem"); }

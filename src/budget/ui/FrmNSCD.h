@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+struct CellContext;
 class NapNavigator;
 class NSCDFilterPanel;
 class NSCDHeader;
@@ -94,6 +95,12 @@ private:
     void capnhatThamchieu(const QString &request);
     void watchHeader();
     void setEntryBoxes(bool editing);
+    // Typing in the report grids (FrmNSCDCells.cpp).
+    void installCellRules();
+    CellContext cellContext();
+    bool laOGoLuoi(int column);
+    QStringList dongLuoi(int row) const;
+    bool ghiO(int row, int column, const QString &typed);
 
     NSCDContext m_ctx;
     Recordset m_register, m_lines;

@@ -115,6 +115,7 @@ void FrmNSCD::buildEntryCommands()
     m_Txtto->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_Txtto->hide();
     watchHeader();
+    installCellRules();
 }
 
 void FrmNSCD::setEntryCaptions()
@@ -348,6 +349,7 @@ void FrmNSCD::cmdsua_Click()
     if (!laNgang(m_ctx.Txtloaibaocao) && !laLoai(m_ctx.Txtloaibaocao, QStringLiteral("B20-"))
         && nscdHooks().Tinhlaidongtong) {
         m_Trangthai = QStringLiteral("tinhlaidong40");
+        m_ctx.Tinhlai = {QStringLiteral("tatca"), {}, {}};
         nscdHooks().Tinhlaidongtong(m_ctx);
         showWorkLines();
     }
