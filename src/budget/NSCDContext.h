@@ -81,6 +81,10 @@ struct NSCDHooks {
     // ("luyke", "dutoan-sodu-muc4344-luyke", "").
     std::function<void(NSCDContext &)> Khoitaodongcanbo;
     std::function<void(NSCDContext &, const QString &request)> Trichsolieukytruoc;
+    // Re-saves every vertical report of the register (Ctrl+S); deletes a row
+    // of a horizontal report being edited, after its question.
+    std::function<bool(NSCDContext &)> Ghilaitatca;
+    std::function<void(NSCDContext &, int row)> Xoadongbaocao;
 };
 NSCDHooks &nscdHooks();
 

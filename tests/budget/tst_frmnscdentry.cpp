@@ -47,6 +47,11 @@ private slots:
     void marginRule();
     void columnJumps();
     void viewSearch();
+    void typingInGrid();
+    void lockedTotalRow();
+    void browsingKeys();
+    void resaveAllAsks();
+    void previousReportKeys();
 
 private:
     template <class T> T *child(const char *name) const { return m_window->findChild<T *>(QLatin1String(name)); }
@@ -134,6 +139,11 @@ void TestFrmNSCDEntry::init()
     h.Guifilebaocao = record("Guifilebaocao");
     h.Nhapfilebaocao = record("Nhapfilebaocao");
     h.Khoitaodongcanbo = [this](NSCDContext &) { m_calls << QStringLiteral("Khoitaodongcanbo"); };
+    h.Ghilaitatca = record("Ghilaitatca");
+    h.Tinhlaidongtong = [this](NSCDContext &c) {
+        m_calls << QStringLiteral("Tinhlaidongtong ") + c.Tinhlai.phamvi + QLatin1Char(' ') + c.Tinhlai.muc
+                       + c.Tinhlai.tieumuc;
+    };
     h.Trichsolieukytruoc = [this](NSCDContext &c, const QString &r) {
         m_calls << QStringLiteral("Trichsolieukytruoc ") + r + QLatin1Char(' ') + c.Mtxttendonvi;
     };
@@ -410,6 +420,7 @@ void TestFrmNSCDEntry::takeFiguresQuestionInEdit()
     click("cmdsua");
     m_messages->texts.clear();
     m_messages->answers = QStringList{QStringLiteral("no")};
+    m_calls.clear();
     click("Cmdcapnhatdulieu");
     QVERIFY(app().DulieuHTTK.exec(QStringLiteral("update thongtinchung set tendonvi = 'LĐLĐ Huyện 1', loaidonvi = "
                                                  "'Cơ quan LĐLĐ quận'")));
@@ -422,6 +433,7 @@ void TestFrmNSCDEntry::takeFiguresQuestionInEdit()
     moveTo("2");
     click("cmdsua");
     m_messages->texts.clear();
+    m_calls.clear();
     click("Cmdcapnhatdulieu");
     QCOMPARE(m_messages->texts.size(), 1);
     QVERIFY(m_messages->texts.first().endsWith(QStringLiteral("\r\nĐối với các báo cáo của đơn vị cấp dưới cần đưa con "
@@ -510,6 +522,116 @@ void TestFrmNSCDEntry::viewSearch()
     typeUnit(QStringLiteral("không có"));
     QCOMPARE(text("mrecnum"), QStringLiteral("2/3"));
     QCOMPARE(text("Mtxttendonvi"), QStringLiteral("CĐ Nhà O'Brien"));
+}
+
+void TestFrmNSCDEntry::typingInGrid()
+{
+    QTableView *g = shownReportGrid();
+    QVERIFY(!(g->model()->flags(g->model()->index(1, 4)) & Qt::ItemIsEditable));
+    click("cmdAdd");
+    g = shownReportGrid();
+    QCOMPARE(g->objectName(), QStringLiteral("DBGridquyettoan"));
+    QVERIFY(!(g->model()->flags(g->model()->index(1, 1)) & Qt::ItemIsEditable));
+    g->setFocus();
+    g->setCurrentIndex(g->model()->index(1, 4));
+    m_calls.clear();
+    QTest::keyClick(g, Qt::Key_1);   // opens the cell
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("000+2500"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCOMPARE(g->model()->index(1, 4).data().toString(), QStringLiteral("3.500"));
+    QCOMPARE(app().DulieuHT.scalar(QStringLiteral("select StrSoquyettoan from ChitieuNSCDtemp where masomuc = '22'"))
+                 .toString(),
+             QStringLiteral("3.500"));
+    QCOMPARE(m_calls, QStringList{QStringLiteral("Tinhlaidongtong donghienhanh 2200")});
+    QCOMPARE(g->currentIndex().row(), 1);
+    // F6 takes the value of the cell on the left; F4 empties the cell.
+    g->setCurrentIndex(g->model()->index(1, 5));
+    QTest::keyClick(g, Qt::Key_F6);
+    QCOMPARE(g->model()->index(1, 5).data().toString(), QStringLiteral("3.500"));
+    QTest::keyClick(g, Qt::Key_F4);
+    QCOMPARE(g->model()->index(1, 5).data().toString(), QString());
+    QVERIFY(m_messages->texts.isEmpty());
+}
+
+void TestFrmNSCDEntry::lockedTotalRow()
+{
+    click("cmdAdd");
+    choose("Combotenloaibaocao", ten("B15-"));
+    QTableView *g = shownReportGrid();
+    QCOMPARE(g->objectName(), QStringLiteral("DBGridtonghopdutoan"));
+    QCOMPARE(g->model()->index(1, 1).data().toString(), QStringLiteral("22"));
+    g->setFocus();
+    g->setCurrentIndex(g->model()->index(0, 4));
+    // Moving onto the total row changes nothing and says nothing.
+    QTest::keyClick(g, Qt::Key_Down);
+    QCOMPARE(g->currentIndex().row(), 1);
+    QVERIFY(m_messages->texts.isEmpty());
+    QTest::keyClicks(g, QStringLiteral("5"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCOMPARE(m_messages->texts, QStringList{QStringLiteral("Phải nhập số liệu vào dòng chi tiết ở dưới.")});
+    QCOMPARE(g->model()->index(1, 4).data().toString(), QString());
+}
+
+void TestFrmNSCDEntry::browsingKeys()
+{
+    QLineEdit *unit = box("Mtxttendonvi");
+    unit->setFocus();
+    QTest::keyClick(unit, Qt::Key_PageDown);
+    QCOMPARE(text("mrecnum"), QStringLiteral("2/3"));
+    QTest::keyClick(unit, Qt::Key_PageUp);
+    QTest::keyClick(unit, Qt::Key_PageUp);
+    QCOMPARE(text("mrecnum"), QStringLiteral("1/3"));
+    // F3 searches on with the words of the last search.
+    typeUnit(QStringLiteral("cđ"));
+    QCOMPARE(text("mrecnum"), QStringLiteral("1/3"));
+    QTest::keyClick(unit, Qt::Key_F3);
+    QCOMPARE(text("mrecnum"), QStringLiteral("2/3"));
+    QTest::keyClick(unit, Qt::Key_F3);
+    QCOMPARE(text("mrecnum"), QStringLiteral("2/3"));
+    QCOMPARE(m_messages->texts, QStringList{QStringLiteral("Không còn đơn vị nào có tên chứa chữ 'cđ' nữa !")});
+    QTest::keyClick(unit, Qt::Key_F3);
+    QCOMPARE(m_messages->texts.size(), 1);
+    QTest::keyClick(unit, Qt::Key_F4);
+    QCOMPARE(unit->text(), QString());
+}
+
+void TestFrmNSCDEntry::resaveAllAsks()
+{
+    const QString question = QStringLiteral("Có muốn sửa lại các báo cáo vừa nhập từ dữ liệu cũ không ?");
+    m_messages->answers = QStringList{QStringLiteral("no")};
+    box("Mtxttendonvi")->setFocus();
+    QTest::keyClick(box("Mtxttendonvi"), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(m_messages->texts, QStringList{question});
+    QCOMPARE(m_calls, QStringList{});
+    m_messages->answers = QStringList{QStringLiteral("yes")};
+    QTest::keyClick(box("Mtxttendonvi"), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(m_calls, QStringList{QStringLiteral("Ghilaitatca xem")});
+}
+
+void TestFrmNSCDEntry::previousReportKeys()
+{
+    moveTo("2");
+    click("cmdAdd");
+    QLineEdit *unit = box("Mtxttendonvi");
+    unit->setFocus();
+    QTest::keyClick(unit, Qt::Key_F6);
+    QCOMPARE(unit->text(), QStringLiteral("CĐ Nhà O'Brien"));
+    box("TxtTendonvicap2")->setFocus();
+    QTest::keyClick(box("TxtTendonvicap2"), Qt::Key_F4);
+    QCOMPARE(text("TxtTendonvicap2"), QString());
+    QTest::keyClick(box("TxtTendonvicap2"), Qt::Key_F6);
+    QCOMPARE(text("TxtTendonvicap2"), QStringLiteral("Tỉnh X"));
+    auto *note = child<QPlainTextEdit>("Txtthuyetminh");
+    note->setPlainText(QStringLiteral("x"));
+    note->setFocus();
+    QTest::keyClick(note, Qt::Key_F6);
+    QCOMPARE(note->toPlainText(), QString());
+    // The period box keeps its F4 refusal of the type box.
+    box("Txtloaibaocao")->setFocus();
+    QTest::keyClick(box("Txtloaibaocao"), Qt::Key_F4);
+    QCOMPARE(text("Txtloaibaocao"), ten("B07-"));
 }
 
 QTEST_MAIN(TestFrmNSCDEntry)

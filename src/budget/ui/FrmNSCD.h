@@ -71,6 +71,9 @@ public:
     void nhayCot(const QString &button);
     // Copies the header boxes into the context (what the save and engines read).
     void docTieude();
+    // The window's keys, seen before the focused control (FrmNSCDKeys.cpp);
+    // true when the key was used.
+    bool Form_KeyDown(QWidget *focus, int key, Qt::KeyboardModifiers mods);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -101,6 +104,11 @@ private:
     bool laOGoLuoi(int column);
     QStringList dongLuoi(int row) const;
     bool ghiO(int row, int column, const QString &typed);
+    void installKeys();
+    void timTiep();
+    bool xoaO(QWidget *focus, bool onGrid);
+    bool phimF5(const QString &name, bool onGrid);
+    void laySocu(QWidget *focus, bool onGrid);
 
     NSCDContext m_ctx;
     Recordset m_register, m_lines;

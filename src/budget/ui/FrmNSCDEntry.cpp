@@ -116,6 +116,7 @@ void FrmNSCD::buildEntryCommands()
     m_Txtto->hide();
     watchHeader();
     installCellRules();
+    installKeys();
 }
 
 void FrmNSCD::setEntryCaptions()
