@@ -595,6 +595,11 @@ void TestFrmNSCDEntry::browsingKeys()
     QCOMPARE(m_messages->texts.size(), 1);
     QTest::keyClick(unit, Qt::Key_F4);
     QCOMPARE(unit->text(), QString());
+    // A pick list left without a choice: Esc goes back to the unit box.
+    QTest::keyClick(unit, Qt::Key_F5);
+    box("Txtmargin")->setFocus();
+    QTest::keyClick(box("Txtmargin"), Qt::Key_Escape);
+    QVERIFY(unit->hasFocus());
 }
 
 void TestFrmNSCDEntry::resaveAllAsks()

@@ -3,6 +3,7 @@
 #include "budget/NSCDContext.h"
 #include "platform/db/Recordset.h"
 
+#include <QPointer>
 #include <QWidget>
 
 struct CellContext;
@@ -132,6 +133,7 @@ private:
     int m_Vitritimcu = -1;
     qint64 m_IDhientai = 0;
     class QPlainTextEdit *m_Txtto = nullptr;
+    QPointer<QWidget> m_Dieukhientruoc;   // where F5 was pressed
 };
 
 extern const QString kNSCDUnfinished;

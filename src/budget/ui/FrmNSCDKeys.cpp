@@ -115,7 +115,13 @@ bool FrmNSCD::Form_KeyDown(QWidget *focus, int key, Qt::KeyboardModifiers mods)
     case Qt::Key_F4:
         return xoaO(focus, onGrid);
     case Qt::Key_F5:
+        m_Dieukhientruoc = focus;
         return phimF5(name, onGrid);
+    case Qt::Key_Escape:
+        // Back to the control a pick list left without a choice.
+        if (m_Dieukhientruoc && forms().Ketqua1 == QLatin1String("frmthamkhaodat"))
+            m_Dieukhientruoc->setFocus();
+        return false;
     case Qt::Key_F6:
         if (editing)
             laySocu(focus, onGrid);
