@@ -551,6 +551,13 @@ void TestFrmNSCDEntry::typingInGrid()
     QCOMPARE(g->model()->index(1, 5).data().toString(), QStringLiteral("3.500"));
     QTest::keyClick(g, Qt::Key_F4);
     QCOMPARE(g->model()->index(1, 5).data().toString(), QString());
+    // Digits are regrouped while they are typed; after "," they are left alone.
+    QTest::keyClick(g, Qt::Key_1);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("234567"));
+    QCOMPARE(qobject_cast<QLineEdit *>(QApplication::focusWidget())->text(), QStringLiteral("1.234.567"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(",5678"));
+    QCOMPARE(qobject_cast<QLineEdit *>(QApplication::focusWidget())->text(), QStringLiteral("1.234.567,5678"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QVERIFY(m_messages->texts.isEmpty());
 }
 

@@ -75,6 +75,7 @@ public:
     // The window's keys, seen before the focused control (FrmNSCDKeys.cpp);
     // true when the key was used.
     bool Form_KeyDown(QWidget *focus, int key, Qt::KeyboardModifiers mods);
+    void Form_KeyUp(QWidget *focus, int key, Qt::KeyboardModifiers mods);
 
 protected:
     void closeEvent(QCloseEvent *event) override;

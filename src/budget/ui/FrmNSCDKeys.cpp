@@ -8,6 +8,7 @@
 #include "common/Dsthamkhao.h"
 #include "common/FormState.h"
 #include "common/Thaychutat.h"
+#include "common/ui/AmountBox.h"
 #include "common/ui/Maytinh.h"
 #include "common/ui/ThaychutatDieukhien.h"
 #include "platform/text/Wildcard.h"
@@ -35,12 +36,17 @@ public:
 protected:
     bool eventFilter(QObject *o, QEvent *e) override
     {
-        if (e->type() != QEvent::KeyPress)
+        if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease)
             return false;
         auto *target = qobject_cast<QWidget *>(o);
         if (!target || target != QApplication::focusWidget() || !m_w->isAncestorOf(target))
             return false;
         const auto *k = static_cast<QKeyEvent *>(e);
+        if (e->type() == QEvent::KeyRelease) {
+            if (!k->isAutoRepeat())
+                m_w->Form_KeyUp(target, k->key(), k->modifiers());
+            return false;
+        }
         return m_w->Form_KeyDown(target, k->key(), k->modifiers());
     }
 
@@ -137,6 +143,26 @@ bool FrmNSCD::Form_KeyDown(QWidget *focus, int key, Qt::KeyboardModifiers mods)
     default:
         return false;
     }
+}
+
+void FrmNSCD::Form_KeyUp(QWidget *focus, int key, Qt::KeyboardModifiers mods)
+{
+    // Amounts typed in a cell are regrouped as they are typed.
+    QTableView *grid = m_grids->shown();
+    auto *editor = qobject_cast<QLineEdit *>(focus);
+    if (m_ctx.viewing() || !grid || !editor || !grid->isAncestorOf(focus) || key == Qt::Key_Return
+        || key == Qt::Key_Enter)
+        return;
+    bool &noRegroup = forms().Khongdinhdang;
+    if (noRegroup)
+        return;
+    const int column = grid->currentIndex().column();
+    const QString &t = m_ctx.Txtloaibaocao;
+    if ((laLoai(t, QStringLiteral("B21-")) && column <= 2) || (laNgang(t) && column <= 1)) {
+        noRegroup = true;
+        return;
+    }
+    GosoText(editor, mods, key, noRegroup);
 }
 
 void FrmNSCD::timTiep()
