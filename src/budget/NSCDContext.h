@@ -29,6 +29,13 @@ struct Hosodonvi {
         TenThutruong, Khoidonvi, chucdanhphutrachketoan, dekybc1, dekybc2, dekybc3, tennguoikybc;
 };
 
+// The header boxes of the report being added or edited (the bound boxes of
+// the register row, or of the new report's buffer row).
+struct NSCDHeaderText {
+    QString Txttendonvi, Txtloaidonvi, Txtkhoidonvi, Txtmadonvi, txtmatt, TxttencaptrenTT, TxtTendonvicap2,
+        TxtTendonvicap3, Txtthuyetminh, Txtnhanxet;
+};
+
 // What the budget report window holds that the window-free routines, the
 // line engine, the consolidation and the printing read. The window keeps
 // it up to date from its controls.
@@ -54,6 +61,12 @@ struct NSCDContext {
     Hosodonvi profile;
     QString Dieukienky, Dieukiendonvi;  // period and unit conditions of the engines
 
+    NSCDHeaderText header;          // kept from the boxes while adding or editing
+    QString Bangtam, Banggoc;       // horizontal work table and its permanent table
+    // What Tinhlaidongtong is asked: "tatca", or "donghienhanh" with the item
+    // and sub-item of the row just written.
+    struct { QString phamvi, muc, tieumuc; } Tinhlai;
+
     bool isMode(const char *mode) const;
     bool viewing() const { return isMode("xem"); }
     bool receivedBook() const;
@@ -64,6 +77,14 @@ struct NSCDContext {
 struct NSCDHooks {
     std::function<bool(NSCDContext &)> Trichdulieuketoan, Tonghopbaocao, Cmdin, Guifilebaocao, Nhapfilebaocao;
     std::function<void(NSCDContext &)> Tinhlaidongtong;
+    // Header and staff row of the working unit; reference columns of a request
+    // ("luyke", "dutoan-sodu-muc4344-luyke", "").
+    std::function<void(NSCDContext &)> Khoitaodongcanbo;
+    std::function<void(NSCDContext &, const QString &request)> Trichsolieukytruoc;
+    // Re-saves every vertical report of the register (Ctrl+S); deletes a row
+    // of a horizontal report being edited, after its question.
+    std::function<bool(NSCDContext &)> Ghilaitatca;
+    std::function<void(NSCDContext &, int row)> Xoadongbaocao;
 };
 NSCDHooks &nscdHooks();
 

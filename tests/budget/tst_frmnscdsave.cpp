@@ -28,6 +28,7 @@ private slots:
     void cleanup();
     void saveEditedReport();
     void failedSaveStaysInEditing();
+    void duplicateSaveRefused();
     void deleteCurrentReport();
     void temporaryReports();
 
@@ -156,6 +157,20 @@ void TestFrmNSCDSave::failedSaveStaysInEditing()
     // The stored lines are as they were, the typed ones still in the work table.
     QCOMPARE(count(app().DulieuTCCD, QStringLiteral("SELECT Soquyettoan FROM chitieuNSCD WHERE IDdonvi = 1")), 1000);
     QCOMPARE(count(app().DulieuHT, QStringLiteral("SELECT count(*) FROM ChitieuNSCDtemp")), 1);
+}
+
+void TestFrmNSCDSave::duplicateSaveRefused()
+{
+    // Report 2 edited to the unit of report 1 (same type and period).
+    moveToId(2);
+    m_window->setMode(QStringLiteral("sua"));
+    child<QPushButton>("cmdUpdate")->setEnabled(true);
+    child<QLineEdit>("Mtxttendonvi")->setText(QStringLiteral("CĐ Trường A"));
+    child<QPushButton>("cmdUpdate")->click();
+    QCOMPARE(m_messages->texts.size(), 1);
+    QVERIFY2(m_messages->texts.first().startsWith(QStringLiteral("Đã có báo cáo")), qPrintable(m_messages->texts.first()));
+    QCOMPARE(m_window->context().Txtchedorieng, QStringLiteral("sua"));
+    QCOMPARE(count(app().DulieuTCCD, QStringLiteral("SELECT count(*) FROM baocaoNSCD WHERE tendonvi = 'CĐ Trường A'")), 1);
 }
 
 void TestFrmNSCDSave::deleteCurrentReport()

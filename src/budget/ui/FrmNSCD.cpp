@@ -189,6 +189,7 @@ FrmNSCD::FrmNSCD()
     connect(m_filter, &NSCDFilterPanel::conditionsChanged, this, &FrmNSCD::Datchonloc);
     connect(m_filter, &NSCDFilterPanel::level2Chosen, this, [this] { m_filter->fillLevel3(app().DulieuTCCD); });
     connect(close, &QPushButton::clicked, this, &FrmNSCD::closeWindow);
+    buildEntryCommands();
     // The unit rows of an own summary book follow the chosen order.
     connect(m_byCode, &QRadioButton::toggled, this, [this](bool byCode) {
         m_ctx.Optionmadonvi = byCode;
@@ -269,6 +270,8 @@ void FrmNSCD::Datchedonhap()
             w->setEnabled(*it->enabled);
         if (it->visible)
             w->setVisible(*it->visible);
+        if (it->locked)
+            w->setProperty("readOnly", *it->locked);
         if (it->caption && it.key() != QLatin1String("lbltrangthai"))
             w->setProperty("text", *it->caption);
     }
@@ -291,6 +294,7 @@ void FrmNSCD::showBook()
     m_chon->setEnabled(received && m_ctx.Dungtaikhoan);
     m_checkloc->setVisible(m_ctx.Dungtaikhoan);
     m_save->showBook(received);
+    setEntryCaptions();
 }
 
 qint64 FrmNSCD::currentId() const

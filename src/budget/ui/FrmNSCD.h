@@ -3,8 +3,10 @@
 #include "budget/NSCDContext.h"
 #include "platform/db/Recordset.h"
 
+#include <QPointer>
 #include <QWidget>
 
+struct CellContext;
 class NapNavigator;
 class NSCDFilterPanel;
 class NSCDHeader;
@@ -62,6 +64,30 @@ public:
     // Reads the lines on show again.
     void reloadLines();
     NSCDSaveCommands *saveCommands() const { return m_save; }
+    // Adding and editing a report (FrmNSCDEntry.cpp).
+    void cmdAdd_Click();
+    void cmdsua_Click();
+    void Combotenloaibaocao_Click(const QString &chosen);
+    void Combotenkybaocao_Click(const QString &chosen);
+    void Mtxttendonvi_GotFocus();
+    void Mtxttendonvi_LostFocus();
+    void Dienthongtindonvi();
+    // F5 in the unit box: the units pick list.
+    void chonDonvi();
+    void Cmdcapnhatdulieu_Click();
+    void Cmdxuatfile_Click();
+    void Cmdnhapfile_Click();
+    void moGhichu(const QString &noteBox);
+    void dongGhichu();
+    void Txtmargin_LostFocus();
+    // CmdSLcoban, Cmdthu, Cmdchi.
+    void nhayCot(const QString &button);
+    // Copies the header boxes into the context (what the save and engines read).
+    void docTieude();
+    // The window's keys, seen before the focused control (FrmNSCDKeys.cpp);
+    // true when the key was used.
+    bool Form_KeyDown(QWidget *focus, int key, Qt::KeyboardModifiers mods);
+    void Form_KeyUp(QWidget *focus, int key, Qt::KeyboardModifiers mods);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -78,6 +104,25 @@ private:
     void Checkloc_Click();
     void Datchonloc();
     qint64 currentId() const;
+    void buildEntryCommands();
+    void setEntryCaptions();
+    bool Taobangtamchitieu();
+    void showWorkLines();
+    bool trungBaocao();
+    void capnhatThamchieu(const QString &request);
+    void watchHeader();
+    void setEntryBoxes(bool editing);
+    // Typing in the report grids (FrmNSCDCells.cpp).
+    void installCellRules();
+    CellContext cellContext();
+    bool laOGoLuoi(int column);
+    QStringList dongLuoi(int row) const;
+    bool ghiO(int row, int column, const QString &typed);
+    void installKeys();
+    void timTiep();
+    bool xoaO(QWidget *focus, bool onGrid);
+    bool phimF5(const QString &name, bool onGrid);
+    void laySocu(QWidget *focus, bool onGrid);
 
     NSCDContext m_ctx;
     Recordset m_register, m_lines;
@@ -94,6 +139,15 @@ private:
     NSCDHeader *m_header = nullptr;
     NSCDReportGrids *m_grids = nullptr;
     NSCDSaveCommands *m_save = nullptr;
+
+    // Entry state: the header remembered when adding began, the unit box's
+    // marks, the notes editor.
+    NSCDHeaderText m_remembered;
+    QString m_Kybaocaocu, m_Loaibaocaocu, m_Trangthai, m_Chuoitim;
+    int m_Vitritimcu = -1;
+    qint64 m_IDhientai = 0;
+    class QPlainTextEdit *m_Txtto = nullptr;
+    QPointer<QWidget> m_Dieukhientruoc;   // where F5 was pressed
 };
 
 extern const QString kNSCDUnfinished;

@@ -1,5 +1,6 @@
 #include "budget/ui/NSCDHeader.h"
 
+#include "budget/ReportTypes.h"
 #include "platform/db/Recordset.h"
 
 #include <QCheckBox>
@@ -7,6 +8,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 
 NSCDHeader::NSCDHeader(QWidget *parent) : QWidget(parent)
 {
@@ -33,6 +35,39 @@ NSCDHeader::NSCDHeader(QWidget *parent) : QWidget(parent)
     m_daduyet->setObjectName(QStringLiteral("CheckDaduyet"));
     m_daduyet->setEnabled(false);
     grid->addWidget(m_daduyet, 1, 4);
+    m_periods = new QComboBox(this);
+    m_periods->setObjectName(QStringLiteral("Combotenkybaocao"));
+    m_periods->addItems(Kybaocao());
+    m_periods->setCurrentIndex(-1);
+    m_periods->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_periods->setMinimumContentsLength(12);
+    grid->addWidget(m_periods, 0, 7, 1, 2);
+    m_types->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_types->setMinimumContentsLength(18);
+    m_tenbound = new QLineEdit(this);
+    m_tenbound->setObjectName(QStringLiteral("Txttendonvi"));
+    m_tenbound->hide();
+    m_matt = new QLineEdit(this);
+    m_matt->setObjectName(QStringLiteral("txtmatt"));
+    m_matt->hide();
+    m_margin = box("Txtmargin", QStringLiteral("Lề trên, lề dưới (mm)"), 3, 7);
+    m_margin->setReadOnly(false);
+    m_margin->setMaxLength(2);
+    m_margin->setText(QStringLiteral("10"));
+    m_margin->setMaximumWidth(40);
+    auto note = [&](const char *name, const QString &caption, int column, int span) {
+        auto *label = new QLabel(caption, this);
+        auto *edit = new QPlainTextEdit(this);
+        edit->setObjectName(QLatin1String(name));
+        edit->setReadOnly(true);
+        edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        edit->setFixedHeight(44);
+        grid->addWidget(label, 4, column);
+        grid->addWidget(edit, 4, column + 1, 1, span);
+        return edit;
+    };
+    m_thuyetminh = note("Txtthuyetminh", QStringLiteral("Thuyết minh"), 0, 3);
+    m_nhanxet = note("Txtnhanxet", QStringLiteral("Nhận xét"), 5, 3);
     grid->setColumnStretch(1, 3);
     grid->setColumnStretch(3, 2);
     grid->setColumnStretch(6, 2);
@@ -65,6 +100,11 @@ void NSCDHeader::showRow(const Recordset &r)
     m_cap3->setText(text("tendonvicap3"));
     m_loaiTS->setText(text("loaits"));
     m_daduyet->setChecked(r.value(QStringLiteral("IDphongban")).toLongLong() != 0);
+    m_periods->setCurrentIndex(m_periods->findText(m_kybaocao->text(), Qt::MatchFixedString));
+    m_tenbound->setText(text("tendonvi"));
+    m_matt->setText(text("matt"));
+    m_thuyetminh->setPlainText(text("thuyetminh"));
+    m_nhanxet->setPlainText(text("nhanxet"));
     // In view mode the type list points at the report's type.
     m_types->setCurrentIndex(m_types->findText(m_loaibaocao->text(), Qt::MatchFixedString));
     for (QLineEdit *e : {m_loaibaocao, m_tendonvi, m_cap2, m_cap3, m_captren})
@@ -86,4 +126,24 @@ void NSCDHeader::setTypeList(const QStringList &types)
 QString NSCDHeader::type() const
 {
     return m_loaibaocao->text();
+}
+
+NSCDHeaderText NSCDHeader::values() const
+{
+    return {m_tenbound->text(), m_loaidonvi->text(), m_khoidonvi->text(), m_madonvi->text(), m_matt->text(),
+            m_captren->text(), m_cap2->text(), m_cap3->text(), m_thuyetminh->toPlainText(), m_nhanxet->toPlainText()};
+}
+
+void NSCDHeader::setValues(const NSCDHeaderText &v)
+{
+    m_tenbound->setText(v.Txttendonvi);
+    m_loaidonvi->setText(v.Txtloaidonvi);
+    m_khoidonvi->setText(v.Txtkhoidonvi);
+    m_madonvi->setText(v.Txtmadonvi);
+    m_matt->setText(v.txtmatt);
+    m_captren->setText(v.TxttencaptrenTT);
+    m_cap2->setText(v.TxtTendonvicap2);
+    m_cap3->setText(v.TxtTendonvicap3);
+    m_thuyetminh->setPlainText(v.Txtthuyetminh);
+    m_nhanxet->setPlainText(v.Txtnhanxet);
 }

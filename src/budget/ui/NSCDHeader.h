@@ -1,10 +1,13 @@
 #pragma once
 
+#include "budget/NSCDContext.h"
+
 #include <QWidget>
 
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
+class QPlainTextEdit;
 class Recordset;
 
 // The header of the report on show (Framedonvi): type, period, unit and its
@@ -19,11 +22,16 @@ public:
     void clearType();
     void setTypeList(const QStringList &types);
     QString type() const;
+    // The bound header boxes, read and written as one.
+    NSCDHeaderText values() const;
+    void setValues(const NSCDHeaderText &v);
 
 private:
     QLineEdit *box(const char *name, const QString &caption, int row, int column, int span = 1);
     QLineEdit *m_loaibaocao, *m_kybaocao, *m_tendonvi, *m_madonvi, *m_loaidonvi, *m_khoidonvi, *m_captren, *m_cap2,
         *m_cap3, *m_loaiTS;
     QCheckBox *m_daduyet;
-    QComboBox *m_types;
+    QComboBox *m_types, *m_periods;
+    QLineEdit *m_tenbound, *m_matt, *m_margin;
+    QPlainTextEdit *m_thuyetminh, *m_nhanxet;
 };

@@ -1,7 +1,7 @@
 #include "budget/ui/NSCDReportGrids.h"
 
 #include "budget/ReportGrids.h"
-#include "common/RecordsetModel.h"
+#include "budget/ui/NSCDLineModel.h"
 
 #include <QHeaderView>
 #include <QRegularExpression>
@@ -43,11 +43,11 @@ NSCDReportGrids::NSCDReportGrids(QWidget *parent) : QWidget(parent)
     for (const GridDef &def : reportGrids()) {
         auto *view = new QTableView(this);
         view->setObjectName(def.name);
-        auto *model = new RecordsetModel(view);
+        auto *model = new NSCDLineModel(view);
         model->setSource(nullptr, columnsOf(def));
         view->setModel(model);
         view->setSelectionBehavior(QAbstractItemView::SelectItems);
-        view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        view->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
         view->verticalHeader()->setDefaultSectionSize(20);
         view->verticalHeader()->hide();
         view->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
@@ -108,4 +108,11 @@ QString NSCDReportGrids::show(const QString &type, Recordset *lines, const QColo
     v->setPalette(p);
     v->show();
     return v->objectName();
+}
+
+void NSCDReportGrids::setEditing(std::function<bool(int row, int column)> typable,
+                                 std::function<bool(int row, int column, const QString &typed)> writer)
+{
+    for (RecordsetModel *m : m_models)
+        static_cast<NSCDLineModel *>(m)->setEditing(typable, writer);
 }

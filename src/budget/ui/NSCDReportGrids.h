@@ -4,6 +4,8 @@
 #include <QHash>
 #include <QWidget>
 
+#include <functional>
+
 class QTableView;
 class Recordset;
 class RecordsetModel;
@@ -22,6 +24,9 @@ public:
     void Lammoiluoi(const QString &grid, bool visible);
     QTableView *grid(const QString &name) const;
     QTableView *shown() const;
+    // How the grids take typing: which cells, and what writes a typed value.
+    void setEditing(std::function<bool(int row, int column)> typable,
+                    std::function<bool(int row, int column, const QString &typed)> writer);
 
 private:
     QHash<QString, QTableView *> m_grids;       // by lower-case name

@@ -1,0 +1,291 @@
+// The keys of the budget report window: the window sees each key before the
+// focused control and carries out its commands.
+#include "budget/ui/FrmNSCD.h"
+
+#include "budget/ReportTypes.h"
+#include "budget/ui/NSCDHeader.h"
+#include "budget/ui/NSCDReportGrids.h"
+#include "common/Dsthamkhao.h"
+#include "common/FormState.h"
+#include "common/Thaychutat.h"
+#include "common/ui/AmountBox.h"
+#include "common/ui/Maytinh.h"
+#include "common/ui/ThaychutatDieukhien.h"
+#include "platform/text/Wildcard.h"
+#include "session/Thongbao.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTableView>
+
+namespace {
+bool same(const QString &a, const char *b)
+{
+    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
+// Passes the keys of the window's controls to the window first.
+class KeyPreview : public QObject {
+public:
+    explicit KeyPreview(FrmNSCD *w) : QObject(w), m_w(w) { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease)
+            return false;
+        auto *target = qobject_cast<QWidget *>(o);
+        if (!target || target != QApplication::focusWidget() || !m_w->isAncestorOf(target))
+            return false;
+        const auto *k = static_cast<QKeyEvent *>(e);
+        if (e->type() == QEvent::KeyRelease) {
+            if (!k->isAutoRepeat())
+                m_w->Form_KeyUp(target, k->key(), k->modifiers());
+            return false;
+        }
+        return m_w->Form_KeyDown(target, k->key(), k->modifiers());
+    }
+
+private:
+    FrmNSCD *m_w;
+};
+} // namespace
+
+void FrmNSCD::installKeys()
+{
+    new KeyPreview(this);
+}
+
+bool FrmNSCD::Form_KeyDown(QWidget *focus, int key, Qt::KeyboardModifiers mods)
+{
+    const bool editing = !m_ctx.viewing();
+    const QString name = focus->objectName();
+    // An open cell editor belongs to the report grid.
+    QTableView *grid = m_grids->shown();
+    const bool onGrid = grid && (focus == grid || grid->isAncestorOf(focus));
+    const bool inCellEditor = onGrid && focus != grid;
+    const Qt::KeyboardModifiers shift = mods & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+
+    if (key == Qt::Key_S && shift == Qt::ControlModifier) {
+        if (m_register.recordCount() > 0
+            && Hienthongbao(QStringLiteral("Có muốn sửa lại các báo cáo vừa nhập từ dữ liệu cũ không ?"),
+                            QStringLiteral("yesno"))
+                   == QLatin1String("yes")
+            && nscdHooks().Ghilaitatca)
+            nscdHooks().Ghilaitatca(m_ctx);
+        return true;
+    }
+    if (inCellEditor && key != Qt::Key_F9)
+        return false;
+    switch (key) {
+    case Qt::Key_F8:
+        Copymomaytinh(onGrid ? static_cast<QWidget *>(grid) : focus);
+        activateWindow();
+        return true;
+    case Qt::Key_F9:
+        if (onGrid && editing && grid->currentIndex().column() >= 4) {
+            forms().Khongdinhdang = true;
+            const QString pasted = QApplication::clipboard()->text();
+            if (!inCellEditor)
+                grid->edit(grid->currentIndex());
+            if (auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget()))
+                editor->insert(pasted);
+        }
+        return true;
+    case Qt::Key_D:
+        if (shift != (Qt::ControlModifier | Qt::ShiftModifier))
+            return false;
+        if (editing && laNgang(m_ctx.Txtloaibaocao) && nscdHooks().Xoadongbaocao) {
+            docTieude();
+            nscdHooks().Xoadongbaocao(m_ctx, grid ? grid->currentIndex().row() : -1);
+            showWorkLines();
+        }
+        return true;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        if (m_ctx.viewing()) {
+            const int at = m_register.bookmark();
+            const int to = key == Qt::Key_PageUp ? at - 1 : at + 1;
+            if (at >= 0 && to >= 0 && to < m_register.recordCount())
+                moveTo(to);
+            return true;
+        }
+        return false;
+    case Qt::Key_F3:
+        timTiep();
+        return true;
+    case Qt::Key_F4:
+        return xoaO(focus, onGrid);
+    case Qt::Key_F5:
+        m_Dieukhientruoc = focus;
+        return phimF5(name, onGrid);
+    case Qt::Key_Escape:
+        // Back to the control a pick list left without a choice.
+        if (m_Dieukhientruoc && forms().Ketqua1 == QLatin1String("frmthamkhaodat"))
+            m_Dieukhientruoc->setFocus();
+        return false;
+    case Qt::Key_F6:
+        if (editing)
+            laySocu(focus, onGrid);
+        return editing;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (editing && same(name, "Txtkhoidonvi")) {
+            Thaychutat(focus, PhimTaicho, ds().Dskhoidonvi, QStringLiteral("khoidonvi"), {});
+            return true;
+        }
+        // The note boxes take their line break themselves, only while editing.
+        return !editing && qobject_cast<QPlainTextEdit *>(focus);
+    default:
+        return false;
+    }
+}
+
+void FrmNSCD::Form_KeyUp(QWidget *focus, int key, Qt::KeyboardModifiers mods)
+{
+    // Amounts typed in a cell are regrouped as they are typed.
+    QTableView *grid = m_grids->shown();
+    auto *editor = qobject_cast<QLineEdit *>(focus);
+    if (m_ctx.viewing() || !grid || !editor || !grid->isAncestorOf(focus) || key == Qt::Key_Return
+        || key == Qt::Key_Enter)
+        return;
+    bool &noRegroup = forms().Khongdinhdang;
+    if (noRegroup)
+        return;
+    const int column = grid->currentIndex().column();
+    const QString &t = m_ctx.Txtloaibaocao;
+    if ((laLoai(t, QStringLiteral("B21-")) && column <= 2) || (laNgang(t) && column <= 1)) {
+        noRegroup = true;
+        return;
+    }
+    GosoText(editor, mods, key, noRegroup);
+}
+
+void FrmNSCD::timTiep()
+{
+    auto *unit = m_header->findChild<QLineEdit *>(QStringLiteral("Mtxttendonvi"));
+    const bool onUnit = QApplication::focusWidget() == unit;
+    if (onUnit && m_ctx.viewing() && !m_Chuoitim.isEmpty()) {
+        const QString pattern = QStringLiteral("*") + m_Chuoitim + QStringLiteral("*");
+        const int kept = m_register.bookmark();
+        if (m_register.findNext([&](const Recordset &r) {
+                return matchesPattern(r.value(QStringLiteral("tendonvi")).toString(), pattern);
+            })) {
+            moveTo(m_register.bookmark());
+        } else {
+            m_register.setBookmark(kept);
+            Mtxttendonvi_GotFocus();
+            QString words = m_Chuoitim;
+            words.replace(QLatin1Char('*'), QLatin1Char(' '));
+            Hienthongbao(QStringLiteral("Không còn đơn vị nào có tên chứa chữ '") + words + QStringLiteral("' nữa !"),
+                         QStringLiteral("ok"));
+            m_Chuoitim.clear();
+        }
+        m_Vitritimcu = m_register.bookmark();
+        m_Trangthai = unit->objectName() + unit->text();
+    }
+    unit->setFocus();
+}
+
+bool FrmNSCD::xoaO(QWidget *focus, bool onGrid)
+{
+    const QString name = focus->objectName();
+    for (const char *box : {"Mtendonvidanhap", "Comboloaibaocaodanhap", "Combokybaocaodanhap", "Comboloaidonvidanhap",
+                            "Combokhoidonvidanhap", "Mtentinhnganhdanhap", "Mtenquanhuyendanhap", "Mtxttendonvi"})
+        if (same(name, box)) {
+            if (auto *combo = qobject_cast<QComboBox *>(focus))
+                combo->setCurrentIndex(-1);
+            if (auto *edit = qobject_cast<QLineEdit *>(focus))
+                edit->clear();
+            else if (auto *combo = qobject_cast<QComboBox *>(focus); combo && combo->isEditable())
+                combo->clearEditText();
+            return true;
+        }
+    if (m_ctx.viewing())
+        return false;
+    if (auto *edit = qobject_cast<QLineEdit *>(focus); edit && !edit->isReadOnly() && !same(name, "Txtloaibaocao")) {
+        edit->clear();
+        return true;
+    }
+    if (auto *note = qobject_cast<QPlainTextEdit *>(focus); note && !note->isReadOnly()) {
+        note->clear();
+        return true;
+    }
+    if (onGrid) {
+        QTableView *g = m_grids->shown();
+        const QModelIndex at = g->currentIndex();
+        if (at.isValid() && (g->model()->flags(at) & Qt::ItemIsEditable))
+            g->model()->setData(at, QString());
+        return true;
+    }
+    return false;
+}
+
+bool FrmNSCD::phimF5(const QString &name, bool onGrid)
+{
+    if (same(name, "TxtTendonvicap2") || same(name, "TxtloaiTS"))
+        return true;
+    if (!onGrid)
+        return false;
+    m_Chuoitim.clear();
+    const QString grid = m_ctx.Tenluoihientai;
+    const int column = m_grids->shown()->currentIndex().column();
+    const QString &t = m_ctx.Txtloaibaocao;
+    auto la = [&](const char *code) { return laLoai(t, QLatin1String(code)); };
+    if (same(grid, "DBGriddutoan") || same(grid, "DBGridtonghopdutoan")) {
+        capnhatThamchieu(QString());
+        return true;
+    }
+    if (m_ctx.viewing() || !m_ctx.receivedBook())
+        return true;
+    if ((same(grid, "DBGridquyettoan") && column < 5 && (la("B07-") || la("B08b")))
+        || (same(grid, "DBGridquyettoanDVSN") && column < 4 && la("B09-"))
+        || (same(grid, "DBGridtonghopquyettoan") && column < 8 && la("B08-")))
+        capnhatThamchieu(QStringLiteral("dutoan-sodu-muc4344"));
+    else if (same(grid, "DBGridquyettoan") && column == 5 && (la("B07-") || la("B07b")))
+        capnhatThamchieu(QStringLiteral("luyke"));
+    return true;
+}
+
+void FrmNSCD::laySocu(QWidget *focus, bool onGrid)
+{
+    const QString name = focus->objectName();
+    if (onGrid) {
+        QTableView *g = m_grids->shown();
+        const QModelIndex at = g->currentIndex();
+        if (at.isValid() && at.column() >= 4) {
+            g->model()->setData(at, at.sibling(at.row(), at.column() - 1).data().toString());
+            return;
+        }
+    }
+    const std::pair<const char *, QString> remembered[] = {
+        {"Txtkhoidonvi", m_remembered.Txtkhoidonvi},   {"Txtkybaocao", m_Kybaocaocu},
+        {"Txtloaibaocao", m_Loaibaocaocu},             {"Txtloaidonvi", m_remembered.Txtloaidonvi},
+        {"Mtxttendonvi", m_remembered.Txttendonvi},    {"TxttencaptrenTT", m_remembered.TxttencaptrenTT},
+        {"TxtTendonvicap2", m_remembered.TxtTendonvicap2}, {"TxtTendonvicap3", m_remembered.TxtTendonvicap3}};
+    QString value;
+    for (const auto &[box, v] : remembered)
+        if (same(name, box))
+            value = v;
+    if (auto *edit = qobject_cast<QLineEdit *>(focus))
+        edit->setText(value);
+    else if (auto *note = qobject_cast<QPlainTextEdit *>(focus); note && !note->isReadOnly())
+        note->setPlainText(value);
+    else if (onGrid)
+        m_grids->shown()->model()->setData(m_grids->shown()->currentIndex(), QString());
+    if (!same(name, "Mtxttendonvi"))
+        return;
+    // The rest of the unit follows, then the unit is applied.
+    NSCDHeaderText h = m_header->values();
+    h.Txtloaidonvi = m_remembered.Txtloaidonvi;
+    h.TxttencaptrenTT = m_remembered.TxttencaptrenTT;
+    h.txtmatt = m_remembered.txtmatt;
+    h.Txtmadonvi = m_remembered.Txtmadonvi;
+    m_header->setValues(h);
+    Mtxttendonvi_LostFocus();
+    capnhatThamchieu(QStringLiteral("dutoan-sodu-muc4344"));
+}

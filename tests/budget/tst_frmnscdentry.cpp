@@ -1,0 +1,650 @@
+#include "DataSetFixture.h"
+
+#include "budget/NSCDContext.h"
+#include "budget/NSCDWorkTables.h"
+#include "budget/ReportTypes.h"
+#include "budget/ui/FrmNSCD.h"
+#include "budget/ui/NSCDCommands.h"
+#include "common/Dsthamkhao.h"
+#include "common/ui/WorkArea.h"
+#include "main/MainCommands.h"
+#include "session/AppState.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QtTest>
+
+// A new or edited report in the budget report window: starting and
+// cancelling, the unit, type and period boxes with the duplicate refusal,
+// the commands that take the figures or exchange the report, the notes
+// editor, the margin and the column jumps.
+class TestFrmNSCDEntry : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void newReportFromChart();
+    void unitByAbbreviationOrCode_data();
+    void unitByAbbreviationOrCode();
+    void duplicateTypeRefused();
+    void duplicatePeriodRefused();
+    void cancelStoresNothing();
+    void editMergesAndTellsOnce();
+    void editFailureStaysViewing();
+    void takeFigures_data();
+    void takeFigures();
+    void takeFiguresQuestionInEdit();
+    void sendAndReadFiles();
+    void notesEditor();
+    void marginRule();
+    void columnJumps();
+    void viewSearch();
+    void typingInGrid();
+    void lockedTotalRow();
+    void browsingKeys();
+    void resaveAllAsks();
+    void previousReportKeys();
+
+private:
+    template <class T> T *child(const char *name) const { return m_window->findChild<T *>(QLatin1String(name)); }
+    QLineEdit *box(const char *name) const { return child<QLineEdit>(name); }
+    QString text(const char *name) const { return box(name)->text(); }
+    void click(const char *name) { child<QPushButton>(name)->click(); }
+    void choose(const char *combo, const QString &entry);
+    void typeUnit(const QString &typed);
+    void moveTo(const char *position);
+    QTableView *shownReportGrid() const;
+    QStringList gridColumn(int column) const;
+    DataSetFixture *m_data = nullptr;
+    MessageRecorder *m_messages = nullptr;
+    QMdiArea *m_area = nullptr;
+    QPointer<FrmNSCD> m_window;
+    QStringList m_calls;
+};
+
+namespace {
+QString ten(const char *code)
+{
+    return tenLoaiTheoMa(QString::fromLatin1(code));
+}
+} // namespace
+
+void TestFrmNSCDEntry::initTestCase()
+{
+    m_data = new DataSetFixture(QStringLiteral("dulieu"), [] {
+        AppState &s = app();
+        const char *headers[][3] = {{"B07-", "CĐ Trường A", "Cả năm"}, {"B07-", "CĐ Nhà O'Brien", "Quý I"},
+                                    {"B15-", "LĐLĐ Tỉnh X", "Cả năm"}};
+        int id = 0;
+        for (auto &h : headers)
+            if (!DataSetFixture::run(s.DulieuTCCD,
+                                     QStringLiteral("insert into baocaoNSCD (id, loaibaocao, tendonvi, kybaocao, "
+                                                    "tendonvicap2, thuyetminh) values (?,?,?,?, 'Tỉnh X', 'ghi chú')"),
+                                     {++id, ten(h[0]), QString::fromUtf8(h[1]), QString::fromUtf8(h[2])}))
+                return false;
+        const char *chart[][3] = {{"01", "Số CĐCS", "1"}, {"22", "Thu KPCĐ", "2"}, {"31", "Chi lương", "3"}};
+        for (auto &c : chart)
+            if (!DataSetFixture::run(s.DulieuHTTK,
+                                     QStringLiteral("insert into MLNSCD (muc, tieumuc, chitieu, ploaibc, quyettoan, "
+                                                    "THdutoan) values (?, '00', ?, '1', ?, ?)"),
+                                     {c[0], QString::fromUtf8(c[1]), QString::fromLatin1(c[2]).toInt(),
+                                      QString::fromLatin1(c[2]).toInt()}))
+                return false;
+        return DataSetFixture::run(s.DulieuTCCD,
+                                   QStringLiteral("insert into chitieuNSCD (IDdonvi, ploaibc, masomuc, masotieumuc, STT, "
+                                                  "StrSoquyettoan) values (1, '1', '01', '00', 1, '10'), "
+                                                  "(1, '1', '22', '00', 2, '20'), (1, '1', '99', '00', 3, '30')"))
+               && DataSetFixture::run(s.DulieuHTTK,
+                                      QStringLiteral("insert into phongban (tenphongban, chutat, maphongban, matt, "
+                                                     "loaidonvi, khoidonvi) values "
+                                                     "('CĐ Trường A', 'TA', 'M01', '001', 'Cơ sở HCSN TW', 'Giáo dục'),"
+                                                     "('CĐ Trường C', 'TC', 'M03', '003', 'Cơ sở HCSN TW', 'Y tế')"))
+               && DataSetFixture::run(s.DulieuHTTK,
+                                      QStringLiteral("update thongtinchung set tendonvi = 'LĐLĐ Huyện 1', loaidonvi = "
+                                                     "'Cơ quan LĐLĐ quận', tencaptrenTT = 'LĐLĐ Tỉnh X', "
+                                                     "tentinhnganh = 'Tỉnh X', tenquanhuyen = 'Huyện 1'"));
+    });
+    QVERIFY(m_data->isValid());
+    QVERIFY(Mobangthamkhao());
+}
+
+void TestFrmNSCDEntry::cleanupTestCase()
+{
+    delete m_data;
+}
+
+void TestFrmNSCDEntry::init()
+{
+    app().Quyennguoidung = QStringLiteral("QKs-Ts-Ns");
+    app().Dungtaikhoan = true;
+    m_messages = new MessageRecorder;
+    m_calls.clear();
+    NSCDHooks &h = nscdHooks();
+    auto record = [this](const char *name) {
+        return [this, name](NSCDContext &c) {
+            m_calls << QLatin1String(name) + QLatin1Char(' ') + c.Txtchedorieng;
+            return true;
+        };
+    };
+    h.Trichdulieuketoan = record("Trichdulieuketoan");
+    h.Tonghopbaocao = record("Tonghopbaocao");
+    h.Guifilebaocao = record("Guifilebaocao");
+    h.Nhapfilebaocao = record("Nhapfilebaocao");
+    h.Khoitaodongcanbo = [this](NSCDContext &) { m_calls << QStringLiteral("Khoitaodongcanbo"); };
+    h.Ghilaitatca = record("Ghilaitatca");
+    h.Tinhlaidongtong = [this](NSCDContext &c) {
+        m_calls << QStringLiteral("Tinhlaidongtong ") + c.Tinhlai.phamvi + QLatin1Char(' ') + c.Tinhlai.muc
+                       + c.Tinhlai.tieumuc;
+    };
+    h.Trichsolieukytruoc = [this](NSCDContext &c, const QString &r) {
+        m_calls << QStringLiteral("Trichsolieukytruoc ") + r + QLatin1Char(' ') + c.Mtxttendonvi;
+    };
+    m_area = new QMdiArea;
+    m_area->resize(1260, 900);
+    m_area->show();
+    m_area->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_area));
+    setWorkArea(m_area);
+    installNSCDCommands();
+    QVERIFY(runCommand(QStringLiteral("NSCD")));
+    m_window = FrmNSCD::current();
+    QVERIFY(m_window);
+}
+
+void TestFrmNSCDEntry::cleanup()
+{
+    if (m_window) {
+        m_window->setMode(QStringLiteral("xem"));
+        m_window->closeWindow();
+    }
+    delete m_area;
+    m_area = nullptr;
+    setWorkArea(nullptr);
+    delete m_messages;
+    nscdHooks() = NSCDHooks();
+    setCommandOpener(QStringLiteral("NSCD"), {});
+}
+
+void TestFrmNSCDEntry::choose(const char *combo, const QString &entry)
+{
+    auto *c = child<QComboBox>(combo);
+    const int i = c->findText(entry);
+    QVERIFY2(i >= 0, qPrintable(entry));
+    c->setCurrentIndex(i);
+    emit c->activated(i);
+}
+
+void TestFrmNSCDEntry::typeUnit(const QString &typed)
+{
+    QLineEdit *unit = box("Mtxttendonvi");
+    unit->setFocus();
+    QCoreApplication::processEvents();
+    unit->setText(typed);
+    QTest::keyClick(unit, Qt::Key_Return);
+}
+
+void TestFrmNSCDEntry::moveTo(const char *position)
+{
+    QLineEdit *record = box("mrecnum");
+    record->setFocus();
+    record->setText(QLatin1String(position));
+    QTest::keyClick(record, Qt::Key_Return);
+}
+
+QTableView *TestFrmNSCDEntry::shownReportGrid() const
+{
+    for (QTableView *g : m_window->findChildren<QTableView *>())
+        if (g->objectName() != QLatin1String("DBGrid1") && g->objectName() != QLatin1String("DBGrid2")
+            && g->isVisibleTo(m_window))
+            return g;
+    return nullptr;
+}
+
+QStringList TestFrmNSCDEntry::gridColumn(int column) const
+{
+    QStringList out;
+    QTableView *g = shownReportGrid();
+    for (int r = 0; g && r < g->model()->rowCount(); ++r)
+        out << g->model()->index(r, column).data().toString();
+    return out;
+}
+
+void TestFrmNSCDEntry::newReportFromChart()
+{
+    moveTo("3");
+    click("cmdAdd");
+    QCOMPARE(text("Txtchedorieng"), QStringLiteral("nap"));
+    QCOMPARE(child<QPushButton>("cmdAdd")->text(), QStringLiteral("&Huỷ nhập"));
+    QVERIFY(!child<QPushButton>("cmdsua")->isEnabled());
+    QVERIFY(child<QPushButton>("Cmdcapnhatdulieu")->isEnabled());
+    QCOMPARE(child<QLabel>("lbltrangthai")->text(), QStringLiteral("Nhập báo cáo mới"));
+    // The type, period and place of the report that was current; no unit.
+    QCOMPARE(text("Txtloaibaocao"), ten("B15-"));
+    QCOMPARE(text("Txtkybaocao"), QStringLiteral("Cả năm"));
+    QCOMPARE(text("TxtTendonvicap2"), QStringLiteral("Tỉnh X"));
+    QCOMPARE(text("Mtxttendonvi"), QString());
+    QCOMPARE(child<QPlainTextEdit>("Txtthuyetminh")->toPlainText(), QString());
+    QVERIFY(child<QComboBox>("Combotenkybaocao")->isEnabled());
+    QCOMPARE(gridColumn(0), (QStringList{"Số CĐCS", "Thu KPCĐ", "Chi lương"}));
+    // A yearly type keeps its period; B07- rebuilds the lines from its own order.
+    choose("Combotenloaibaocao", ten("B07-"));
+    QCOMPARE(text("Txtloaibaocao"), ten("B07-"));
+    QCOMPARE(shownReportGrid()->objectName(), QStringLiteral("DBGridquyettoan"));
+    QCOMPARE(gridColumn(0), (QStringList{"Số CĐCS", "Thu KPCĐ", "Chi lương"}));
+    box("Txtkybaocao")->clear();
+    choose("Combotenloaibaocao", ten("B14-"));
+    QCOMPARE(text("Txtkybaocao"), QStringLiteral("Cả năm"));
+    // The header of the new report is in the work database's buffer.
+    choose("Combotenkybaocao", QStringLiteral("Quý II"));
+    QCOMPARE(app().DulieuHT.scalar(QStringLiteral("select loaibaocao || '/' || kybaocao from baocaoNSCDtemp")).toString(),
+             ten("B14-") + QStringLiteral("/Quý II"));
+    QVERIFY(m_messages->texts.isEmpty());
+}
+
+void TestFrmNSCDEntry::unitByAbbreviationOrCode_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QString>("code");
+    QTest::newRow("abbreviation") << "TC" << "CĐ Trường C" << "M03";
+    QTest::newRow("code") << "M03" << "CĐ Trường C" << "M03";
+    QTest::newRow("free name") << "CĐ mới" << "" << "";
+}
+
+void TestFrmNSCDEntry::unitByAbbreviationOrCode()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, unit);
+    QFETCH(QString, code);
+    click("cmdAdd");
+    typeUnit(typed);
+    QCOMPARE(text("Mtxttendonvi"), unit.isEmpty() ? typed : unit);
+    QCOMPARE(text("Txttendonvi"), unit);
+    QCOMPARE(text("MtxtMadonvi"), code);
+    QCOMPARE(text("Txtloaidonvi"), unit.isEmpty() ? QString() : QStringLiteral("Cơ sở HCSN TW"));
+    QCOMPARE(text("Txtkhoidonvi"), unit.isEmpty() ? QString() : QStringLiteral("Y tế"));
+    QCOMPARE(text("txtmatt"), unit.isEmpty() ? QString() : QStringLiteral("003"));
+    QVERIFY(m_messages->texts.isEmpty());
+    // Only an accepted unit of a settlement grid fills the reference columns.
+    QCOMPARE(m_calls.filter(QStringLiteral("Trichsolieukytruoc")),
+             unit.isEmpty() ? QStringList{}
+                            : QStringList{QStringLiteral("Trichsolieukytruoc dutoan-sodu-muc4344-luyke CĐ Trường C")});
+}
+
+void TestFrmNSCDEntry::duplicateTypeRefused()
+{
+    moveTo("2");    // B07-, Quý I
+    click("cmdAdd");
+    choose("Combotenkybaocao", QStringLiteral("Cả năm"));
+    choose("Combotenloaibaocao", ten("B14-"));
+    typeUnit(QStringLiteral("TA"));
+    QCOMPARE(text("Txttendonvi"), QStringLiteral("CĐ Trường A"));
+    m_messages->texts.clear();
+    choose("Combotenloaibaocao", ten("B07-"));
+    QCOMPARE(m_messages->texts,
+             QStringList{QStringLiteral("Đã có báo cáo '") + ten("B07-")
+                         + QStringLiteral("' trùng tên đơn vị (CĐ Trường A), kỳ báo cáo (Cả năm). Cần kiểm tra, sửa lại "
+                                          "các yếu tố tên báo cáo, tên đơn vị, kỳ báo cáo  để không bị trùng báo cáo!")});
+    QCOMPARE(m_messages->kinds, QStringList{QStringLiteral("ok")});
+    QCOMPARE(text("Txtloaibaocao"), ten("B14-"));
+    // The lines were not rebuilt for B07-.
+    QCOMPARE(shownReportGrid()->objectName(), QStringLiteral("DBGriddutoan"));
+}
+
+void TestFrmNSCDEntry::duplicatePeriodRefused()
+{
+    moveTo("2");
+    click("cmdAdd");
+    typeUnit(QStringLiteral("CĐ Nhà O'Brien"));   // a free name with an apostrophe: still checked
+    QVERIFY(m_messages->texts.isEmpty());
+    choose("Combotenkybaocao", QStringLiteral("Quý II"));
+    QVERIFY(m_messages->texts.isEmpty());
+    choose("Combotenkybaocao", QStringLiteral("Quý I"));
+    QCOMPARE(m_messages->texts.size(), 1);
+    QVERIFY(m_messages->texts.first().startsWith(QStringLiteral("Đã có báo cáo '")));
+    QCOMPARE(text("Txtkybaocao"), QStringLiteral("Quý II"));
+}
+
+void TestFrmNSCDEntry::cancelStoresNothing()
+{
+    const QStringList before = DataSetFixture::snapshot({&app().DulieuTCCD});
+    moveTo("2");
+    click("cmdAdd");
+    typeUnit(QStringLiteral("TC"));
+    click("cmdAdd");   // "&Huỷ nhập"
+    QCOMPARE(text("Txtchedorieng"), QStringLiteral("xem"));
+    QCOMPARE(child<QPushButton>("cmdAdd")->text(), QStringLiteral("&Nhập mới"));
+    QCOMPARE(text("mrecnum"), QStringLiteral("2/3"));
+    QCOMPARE(text("Mtxttendonvi"), QStringLiteral("CĐ Nhà O'Brien"));
+    click("cmdsua");
+    box("TxttencaptrenTT")->setText(QStringLiteral("đổi"));
+    click("cmdsua");   // "&Huỷ sửa"
+    QCOMPARE(text("Txtchedorieng"), QStringLiteral("xem"));
+    QCOMPARE(text("TxttencaptrenTT"), QString());
+    QCOMPARE(DataSetFixture::snapshot({&app().DulieuTCCD}), before);
+}
+
+void TestFrmNSCDEntry::editMergesAndTellsOnce()
+{
+    click("cmdsua");
+    QCOMPARE(text("Txtchedorieng"), QStringLiteral("sua"));
+    QCOMPARE(child<QPushButton>("cmdsua")->text(), QStringLiteral("&Huỷ sửa"));
+    QVERIFY(!child<QComboBox>("Combotenloaibaocao")->isEnabled());
+    QCOMPARE(child<QLabel>("lbltrangthai")->text(), QStringLiteral("Sửa báo cáo"));
+    QCOMPARE(gridColumn(0), (QStringList{"Số CĐCS", "Thu KPCĐ", "Chi lương", tenDongNgoaiMucluc("99", "00")}));
+    QCOMPARE(m_messages->texts, QStringList{thongbaoDongNgoaiMucluc(1)});
+    // The report itself is no duplicate of itself.
+    choose("Combotenkybaocao", QStringLiteral("Quý I"));
+    choose("Combotenkybaocao", QStringLiteral("Cả năm"));
+    QCOMPARE(m_messages->texts.size(), 1);
+}
+
+void TestFrmNSCDEntry::editFailureStaysViewing()
+{
+    // The chart's work table cannot be written.
+    QVERIFY(app().DulieuHT.exec(QStringLiteral("alter table ChitieuNSCDtemp2 rename to ChitieuNSCDtemp2x")));
+    click("cmdsua");
+    QVERIFY(app().DulieuHT.exec(QStringLiteral("alter table ChitieuNSCDtemp2x rename to ChitieuNSCDtemp2")));
+    QCOMPARE(text("Txtchedorieng"), QStringLiteral("xem"));
+    QCOMPARE(child<QPushButton>("cmdsua")->text(), QStringLiteral("&Sửa"));
+    QVERIFY2(m_messages->texts.size() == 1, qPrintable(m_messages->texts.join('|')));
+    QVERIFY(m_messages->texts.first().startsWith(QStringLiteral("Không tạo được bảng tạm của báo cáo: ")));
+    QCOMPARE(gridColumn(0), (QStringList{"Số CĐCS", "Thu KPCĐ"}));
+}
+
+void TestFrmNSCDEntry::takeFigures_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("period");
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QStringList>("calls");
+    const QStringList engines{"Trichdulieuketoan nap", "Khoitaodongcanbo", "Trichsolieukytruoc luyke LĐLĐ Huyện 1"};
+    QTest::newRow("no period") << "B08-" << "" << "" << QStringList{} << "Cần chọn kỳ báo cáo trước." << QStringList{};
+    QTest::newRow("B08- of a district office") << "B08-" << "Quý I" << "" << QStringList{} << "" << engines;
+    QTest::newRow("another unit, no") << "B08-" << "Quý I" << "TC" << QStringList{"no"}
+                                      << "Nút 'Dữ liệu KT' chỉ dùng để lập báo cáo cho đơn vị đang dùng phần mềm này là "
+                                         "'LĐLĐ Huyện 1'\r\nCó muốn tiếp tục lập báo cáo cho LĐLĐ Huyện 1 không?"
+                                      << QStringList{};
+    QTest::newRow("another unit, yes") << "B08-" << "Quý I" << "TC" << QStringList{"yes"}
+                                       << "Nút 'Dữ liệu KT' chỉ dùng để lập báo cáo cho đơn vị đang dùng phần mềm này "
+                                          "là 'LĐLĐ Huyện 1'\r\nCó muốn tiếp tục lập báo cáo cho LĐLĐ Huyện 1 không?"
+                                       << engines;
+    QTest::newRow("B07- refused for the office") << "B07-" << "Quý I" << "" << QStringList{}
+                                                 << "Đây là mẫu biểu quyết toán dùng cho các CĐ cơ sở.\r\nCần mở thực "
+                                                    "đơn 'Nạp sửa thông tin chung', đặt lại ô 'Loại đơn vị' là cơ sở "
+                                                    "HCSN hoặc là doanh nghiệp mới dùng mẫu báo cáo này được!"
+                                                 << QStringList{};
+    QTest::newRow("B14- staff row") << "B14-" << "Cả năm" << "" << QStringList{} << "" << QStringList{"Khoitaodongcanbo"};
+    QTest::newRow("B17- not taken") << "B17-" << "Cả năm" << "" << QStringList{}
+                                    << "Không trích dữ liệu kế toán cho loại báo cáo này!" << QStringList{};
+}
+
+void TestFrmNSCDEntry::takeFigures()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, period);
+    QFETCH(QString, unit);
+    QFETCH(QStringList, answers);
+    QFETCH(QString, message);
+    QFETCH(QStringList, calls);
+    click("cmdAdd");
+    choose("Combotenloaibaocao", tenLoaiTheoMa(code));
+    box("Txtkybaocao")->setText(period);
+    if (!unit.isEmpty())
+        typeUnit(unit);
+    m_calls.clear();
+    m_messages->texts.clear();
+    m_messages->answers = answers;
+    click("Cmdcapnhatdulieu");
+    QCOMPARE(m_messages->texts, message.isEmpty() ? QStringList{} : QStringList{message});
+    QCOMPARE(m_calls, calls);
+    if (!calls.isEmpty() && calls.first().startsWith(QStringLiteral("Trich")))
+        QCOMPARE(text("Mtxttendonvi"), QStringLiteral("LĐLĐ Huyện 1"));
+}
+
+void TestFrmNSCDEntry::takeFiguresQuestionInEdit()
+{
+    // The working unit's own B07- report with lines: the answer "no" leaves them.
+    QVERIFY(app().DulieuHTTK.exec(QStringLiteral("update thongtinchung set tendonvi = 'CĐ Trường A', loaidonvi = "
+                                                 "'Cơ sở HCSN TW'")));
+    click("cmdsua");
+    m_messages->texts.clear();
+    m_messages->answers = QStringList{QStringLiteral("no")};
+    m_calls.clear();
+    click("Cmdcapnhatdulieu");
+    QVERIFY(app().DulieuHTTK.exec(QStringLiteral("update thongtinchung set tendonvi = 'LĐLĐ Huyện 1', loaidonvi = "
+                                                 "'Cơ quan LĐLĐ quận'")));
+    QCOMPARE(m_messages->texts, QStringList{QStringLiteral("Các số liệu hiện có của báo cáo này sẽ bị xoá và máy tính "
+                                                           "sẽ nhập lại các số liệu lấy từ phần kế toán. Có tiếp tục "
+                                                           "không ?")});
+    QCOMPARE(m_calls, QStringList{});
+    // Another unit's report in edit mode points at F5 of the settlement column.
+    click("cmdsua");
+    moveTo("2");
+    click("cmdsua");
+    m_messages->texts.clear();
+    m_calls.clear();
+    click("Cmdcapnhatdulieu");
+    QCOMPARE(m_messages->texts.size(), 1);
+    QVERIFY(m_messages->texts.first().endsWith(QStringLiteral("\r\nĐối với các báo cáo của đơn vị cấp dưới cần đưa con "
+                                                              "trỏ vào cột quyết toán và gõ phím F5 để cập nhật số "
+                                                              "liệu kế toán!")));
+    QCOMPARE(m_calls, QStringList{});
+}
+
+void TestFrmNSCDEntry::sendAndReadFiles()
+{
+    click("Cmdxuatfile");
+    QCOMPARE(m_calls, QStringList{QStringLiteral("Guifilebaocao xem")});
+    click("Cmdnhapfile");
+    QCOMPARE(m_calls.last(), QStringLiteral("Nhapfilebaocao xem"));
+    m_calls.clear();
+    click("Cmdchuyenchedo");
+    click("Cmdnhapfile");
+    QCOMPARE(m_calls, QStringList{});
+    QCOMPARE(child<QPushButton>("Cmdcapnhatdulieu")->text(), QStringLiteral("&T.hợp BC"));
+    // An empty own-summary book: no type.
+    click("Cmdxuatfile");
+    QCOMPARE(m_messages->texts, QStringList{QStringLiteral("Cần phải bổ sung :  - Loại báo cáo")});
+    QCOMPARE(m_calls, QStringList{});
+}
+
+void TestFrmNSCDEntry::notesEditor()
+{
+    auto *note = child<QPlainTextEdit>("Txtthuyetminh");
+    auto *editor = child<QPlainTextEdit>("Txtto");
+    // Viewing: read only, nothing copied back.
+    QTest::mouseDClick(note->viewport(), Qt::LeftButton);
+    QVERIFY(editor->isVisible());
+    QVERIFY(editor->isReadOnly());
+    QVERIFY(!shownReportGrid());
+    editor->setPlainText(QStringLiteral("khác"));
+    box("Txtmargin")->setFocus();
+    QCoreApplication::processEvents();
+    QVERIFY(!editor->isVisible());
+    QVERIFY(shownReportGrid());
+    QCOMPARE(note->toPlainText(), QStringLiteral("ghi chú"));
+    // Adding: the typed note with its line break reaches the box it came from.
+    click("cmdAdd");
+    QTest::mouseDClick(note->viewport(), Qt::LeftButton);
+    QVERIFY(!editor->isReadOnly());
+    QTest::keyClicks(editor, QStringLiteral("dong 1"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTest::keyClicks(editor, QStringLiteral("dong 2"));
+    box("Txtmargin")->setFocus();
+    QCoreApplication::processEvents();
+    QCOMPARE(note->toPlainText(), QStringLiteral("dong 1\ndong 2"));
+    QVERIFY(note->hasFocus());
+    QCOMPARE(editor->toPlainText(), QString());
+}
+
+void TestFrmNSCDEntry::marginRule()
+{
+    QLineEdit *margin = box("Txtmargin");
+    QCOMPARE(margin->text(), QStringLiteral("10"));
+    QCOMPARE(margin->maxLength(), 2);
+    margin->setFocus();
+    margin->setText(QStringLiteral("45"));
+    box("Mtxttendonvi")->setFocus();
+    QCoreApplication::processEvents();
+    QCOMPARE(margin->text(), QStringLiteral("30"));
+}
+
+void TestFrmNSCDEntry::columnJumps()
+{
+    click("cmdAdd");
+    click("Cmdthu");
+    QCOMPARE(shownReportGrid()->currentIndex().row(), 1);   // "Thu KPCĐ"
+    click("CmdSLcoban");
+    QCOMPARE(shownReportGrid()->currentIndex().row(), 0);
+    click("Cmdchi");
+    QCOMPARE(shownReportGrid()->currentIndex().row(), 2);   // "Chi lương"
+    QVERIFY(shownReportGrid()->hasFocus());
+}
+
+void TestFrmNSCDEntry::viewSearch()
+{
+    typeUnit(QStringLiteral("tỉnh x"));
+    QCOMPARE(text("mrecnum"), QStringLiteral("3/3"));
+    QCOMPARE(text("Mtxttendonvi"), QStringLiteral("LĐLĐ Tỉnh X"));
+    typeUnit(QStringLiteral("nhà brien"));
+    QCOMPARE(text("mrecnum"), QStringLiteral("2/3"));
+    typeUnit(QStringLiteral("không có"));
+    QCOMPARE(text("mrecnum"), QStringLiteral("2/3"));
+    QCOMPARE(text("Mtxttendonvi"), QStringLiteral("CĐ Nhà O'Brien"));
+}
+
+void TestFrmNSCDEntry::typingInGrid()
+{
+    QTableView *g = shownReportGrid();
+    QVERIFY(!(g->model()->flags(g->model()->index(1, 4)) & Qt::ItemIsEditable));
+    click("cmdAdd");
+    g = shownReportGrid();
+    QCOMPARE(g->objectName(), QStringLiteral("DBGridquyettoan"));
+    QVERIFY(!(g->model()->flags(g->model()->index(1, 1)) & Qt::ItemIsEditable));
+    g->setFocus();
+    g->setCurrentIndex(g->model()->index(1, 4));
+    m_calls.clear();
+    QTest::keyClick(g, Qt::Key_1);   // opens the cell
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("000+2500"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCOMPARE(g->model()->index(1, 4).data().toString(), QStringLiteral("3.500"));
+    QCOMPARE(app().DulieuHT.scalar(QStringLiteral("select StrSoquyettoan from ChitieuNSCDtemp where masomuc = '22'"))
+                 .toString(),
+             QStringLiteral("3.500"));
+    QCOMPARE(m_calls, QStringList{QStringLiteral("Tinhlaidongtong donghienhanh 2200")});
+    QCOMPARE(g->currentIndex().row(), 1);
+    // F6 takes the value of the cell on the left; F4 empties the cell.
+    g->setCurrentIndex(g->model()->index(1, 5));
+    QTest::keyClick(g, Qt::Key_F6);
+    QCOMPARE(g->model()->index(1, 5).data().toString(), QStringLiteral("3.500"));
+    QTest::keyClick(g, Qt::Key_F4);
+    QCOMPARE(g->model()->index(1, 5).data().toString(), QString());
+    // Digits are regrouped while they are typed; after "," they are left alone.
+    QTest::keyClick(g, Qt::Key_1);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("234567"));
+    QCOMPARE(qobject_cast<QLineEdit *>(QApplication::focusWidget())->text(), QStringLiteral("1.234.567"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(",5678"));
+    QCOMPARE(qobject_cast<QLineEdit *>(QApplication::focusWidget())->text(), QStringLiteral("1.234.567,5678"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(m_messages->texts.isEmpty());
+}
+
+void TestFrmNSCDEntry::lockedTotalRow()
+{
+    click("cmdAdd");
+    choose("Combotenloaibaocao", ten("B15-"));
+    QTableView *g = shownReportGrid();
+    QCOMPARE(g->objectName(), QStringLiteral("DBGridtonghopdutoan"));
+    QCOMPARE(g->model()->index(1, 1).data().toString(), QStringLiteral("22"));
+    g->setFocus();
+    g->setCurrentIndex(g->model()->index(0, 4));
+    // Moving onto the total row changes nothing and says nothing.
+    QTest::keyClick(g, Qt::Key_Down);
+    QCOMPARE(g->currentIndex().row(), 1);
+    QVERIFY(m_messages->texts.isEmpty());
+    QTest::keyClicks(g, QStringLiteral("5"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCOMPARE(m_messages->texts, QStringList{QStringLiteral("Phải nhập số liệu vào dòng chi tiết ở dưới.")});
+    QCOMPARE(g->model()->index(1, 4).data().toString(), QString());
+}
+
+void TestFrmNSCDEntry::browsingKeys()
+{
+    QLineEdit *unit = box("Mtxttendonvi");
+    unit->setFocus();
+    QTest::keyClick(unit, Qt::Key_PageDown);
+    QCOMPARE(text("mrecnum"), QStringLiteral("2/3"));
+    QTest::keyClick(unit, Qt::Key_PageUp);
+    QTest::keyClick(unit, Qt::Key_PageUp);
+    QCOMPARE(text("mrecnum"), QStringLiteral("1/3"));
+    // F3 searches on with the words of the last search.
+    typeUnit(QStringLiteral("cđ"));
+    QCOMPARE(text("mrecnum"), QStringLiteral("1/3"));
+    QTest::keyClick(unit, Qt::Key_F3);
+    QCOMPARE(text("mrecnum"), QStringLiteral("2/3"));
+    QTest::keyClick(unit, Qt::Key_F3);
+    QCOMPARE(text("mrecnum"), QStringLiteral("2/3"));
+    QCOMPARE(m_messages->texts, QStringList{QStringLiteral("Không còn đơn vị nào có tên chứa chữ 'cđ' nữa !")});
+    QTest::keyClick(unit, Qt::Key_F3);
+    QCOMPARE(m_messages->texts.size(), 1);
+    QTest::keyClick(unit, Qt::Key_F4);
+    QCOMPARE(unit->text(), QString());
+    // A pick list left without a choice: Esc goes back to the unit box.
+    QTest::keyClick(unit, Qt::Key_F5);
+    box("Txtmargin")->setFocus();
+    QTest::keyClick(box("Txtmargin"), Qt::Key_Escape);
+    QVERIFY(unit->hasFocus());
+}
+
+void TestFrmNSCDEntry::resaveAllAsks()
+{
+    const QString question = QStringLiteral("Có muốn sửa lại các báo cáo vừa nhập từ dữ liệu cũ không ?");
+    m_messages->answers = QStringList{QStringLiteral("no")};
+    box("Mtxttendonvi")->setFocus();
+    QTest::keyClick(box("Mtxttendonvi"), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(m_messages->texts, QStringList{question});
+    QCOMPARE(m_calls, QStringList{});
+    m_messages->answers = QStringList{QStringLiteral("yes")};
+    QTest::keyClick(box("Mtxttendonvi"), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(m_calls, QStringList{QStringLiteral("Ghilaitatca xem")});
+}
+
+void TestFrmNSCDEntry::previousReportKeys()
+{
+    moveTo("2");
+    click("cmdAdd");
+    QLineEdit *unit = box("Mtxttendonvi");
+    unit->setFocus();
+    QTest::keyClick(unit, Qt::Key_F6);
+    QCOMPARE(unit->text(), QStringLiteral("CĐ Nhà O'Brien"));
+    box("TxtTendonvicap2")->setFocus();
+    QTest::keyClick(box("TxtTendonvicap2"), Qt::Key_F4);
+    QCOMPARE(text("TxtTendonvicap2"), QString());
+    QTest::keyClick(box("TxtTendonvicap2"), Qt::Key_F6);
+    QCOMPARE(text("TxtTendonvicap2"), QStringLiteral("Tỉnh X"));
+    auto *note = child<QPlainTextEdit>("Txtthuyetminh");
+    note->setPlainText(QStringLiteral("x"));
+    note->setFocus();
+    QTest::keyClick(note, Qt::Key_F6);
+    QCOMPARE(note->toPlainText(), QString());
+    // The period box keeps its F4 refusal of the type box.
+    box("Txtloaibaocao")->setFocus();
+    QTest::keyClick(box("Txtloaibaocao"), Qt::Key_F4);
+    QCOMPARE(text("Txtloaibaocao"), ten("B07-"));
+}
+
+QTEST_MAIN(TestFrmNSCDEntry)
+#include "tst_frmnscdentry.moc"
