@@ -65,17 +65,19 @@ bool mergePairs(ImportRun &run)
 bool takeAccountSettings(ImportRun &run)
 {
     const QString t = QStringLiteral("taikhoan");
-    QStringList sets;
+    QStringList sets, differs;
     const QStringList shared = run.sharedColumns(t, t);
     for (const char *c : {"chuyensodu", "chutat", "nganhang", "doituong", "phongban", "loaitien", "MLNSNN"})
-        if (shared.contains(QLatin1String(c), Qt::CaseInsensitive))
+        if (shared.contains(QLatin1String(c), Qt::CaseInsensitive)) {
             sets << QStringLiteral("%1 = s.%1").arg(QLatin1String(c));
+            differs << QStringLiteral("main.taikhoan.%1 IS NOT s.%1").arg(QLatin1String(c));
+        }
     if (sets.isEmpty())
         return true;
     return run.exec(t, QStringLiteral("UPDATE main.taikhoan SET %1 FROM (SELECT * FROM src.taikhoan WHERE rowid IN "
                                       "(SELECT min(rowid) FROM src.taikhoan GROUP BY mataikhoan COLLATE VN)) AS s "
-                                      "WHERE main.taikhoan.mataikhoan = s.mataikhoan")
-                           .arg(sets.join(QStringLiteral(", "))));
+                                      "WHERE main.taikhoan.mataikhoan = s.mataikhoan AND (%2)")
+                           .arg(sets.join(QStringLiteral(", ")), differs.join(QStringLiteral(" OR "))));
 }
 
 } // namespace
@@ -133,7 +135,8 @@ bool Ghepbangthamkhao(ImportRun &run, const QString &table, const QString &targe
                               same.join(QStringLiteral(" AND ")))))
         return false;
     if (t == QLatin1String("phongban")
-        && !run.exec(t, QStringLiteral("UPDATE main.phongban SET maphongban = coalesce(chutat, '') WHERE coalesce(maphongban, '') = ''")))
+        && !run.exec(t, QStringLiteral("UPDATE main.phongban SET maphongban = coalesce(chutat, '') WHERE coalesce(maphongban, '') = '' "
+                                        "AND maphongban IS NOT coalesce(chutat, '')")))
         return false;
     if (t == QLatin1String("taikhoan") && targetYear >= QLatin1String("2007"))
         return run.exec(t, QStringLiteral("DELETE FROM main.taikhoan WHERE mataikhoan = '343' OR mataikhoan = '344'"));

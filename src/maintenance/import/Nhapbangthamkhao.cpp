@@ -31,15 +31,17 @@ bool copyGeneralInfo(ImportRun &run)
     if (!ok || name.size() >= 5)
         return ok;
     const QStringList shared = run.sharedColumns(t, t);
-    QStringList sets;
+    QStringList sets, differs;
     for (const char *c : kGeneralInfo)
-        if (shared.contains(QLatin1String(c), Qt::CaseInsensitive))
+        if (shared.contains(QLatin1String(c), Qt::CaseInsensitive)) {
             sets << QStringLiteral("%1 = s.%1").arg(QLatin1String(c));
+            differs << QStringLiteral("main.thongtinchung.%1 IS NOT s.%1").arg(QLatin1String(c));
+        }
     if (sets.isEmpty())
         return true;
     return run.exec(t, QStringLiteral("UPDATE main.thongtinchung SET %1 FROM (SELECT * FROM src.thongtinchung ORDER BY rowid "
-                                      "LIMIT 1) AS s WHERE main.thongtinchung.id = ?")
-                           .arg(sets.join(QStringLiteral(", "))),
+                                      "LIMIT 1) AS s WHERE main.thongtinchung.id = ? AND (%2)")
+                           .arg(sets.join(QStringLiteral(", ")), differs.join(QStringLiteral(" OR "))),
                     {id});
 }
 
