@@ -28,5 +28,11 @@ StepOutcome NhapdulieuTSCD(const QString &source, const QString &target, int ask
 // Opening balances, vouchers, materials, payment orders; budget reports.
 StepOutcome Nhapdulieuketoan(const QString &source, const QString &target, int ask, int &done);
 
+// The rows of the accounting step inside the open run's transaction: the
+// accounting part (balances, vouchers, materials, payment orders) and the
+// budget reports, as asked.
+class ImportRun;
+bool importAccountingRows(ImportRun &run, bool accounting, bool sourceHasVouchers, bool reports);
+
 // " (<n> dòng của bảng <t> không có chứng từ gốc ...)" text of left-out rows, "" when none.
 QString leftOutText(const QMap<QString, qint64> &leftOut);

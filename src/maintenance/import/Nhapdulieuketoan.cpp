@@ -86,6 +86,14 @@ bool accountingPart(ImportRun &run, bool sourceHasVouchers)
 
 } // namespace
 
+bool importAccountingRows(ImportRun &run, bool accounting, bool sourceHasVouchers, bool reports)
+{
+    if (accounting && !accountingPart(run, sourceHasVouchers))
+        return false;
+    return !reports
+           || (Chepbangdoiid(run, QStringLiteral("baoCaoNSCD")) && Chepbangdoiid(run, QStringLiteral("tonghopbaocaoNSCD")));
+}
+
 StepOutcome Nhapdulieuketoan(const QString &source, const QString &target, int ask, int &done)
 {
     StepOutcome outcome;
@@ -126,9 +134,8 @@ StepOutcome Nhapdulieuketoan(const QString &source, const QString &target, int a
     }
     if (!accounting && !reports)
         return outcome;
-    if (run.begin() && (!accounting || accountingPart(run, vouchers)) && reports) {
-        Chepbangdoiid(run, QStringLiteral("baoCaoNSCD")) && Chepbangdoiid(run, QStringLiteral("tonghopbaocaoNSCD"));
-    }
+    if (run.begin())
+        importAccountingRows(run, accounting, vouchers, reports);
     finishStep(run, QStringLiteral("khoa"), outcome, done);
     if (!ask)
         return outcome;
