@@ -57,10 +57,15 @@ void showYearNotice(const QString &text)
 }
 } // namespace
 
+ImportUi importWindows()
+{
+    return {chooseImportFile, showYearNotice};
+}
+
 void installImportCommand()
 {
     setCommandOpener(QStringLiteral("mnunhapdata"), [](const QString &) {
-        mnunhapdata_Click({chooseImportFile, showYearNotice});
+        mnunhapdata_Click(importWindows());
         setNormalPointer();
     });
 }
