@@ -4,6 +4,10 @@
 
 #include <QtTest>
 
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace importtest;
 
 // The three import steps on the active data set, one transaction each.
@@ -103,6 +107,107 @@ private slots:
         const QStringList before = targetSnapshot();
         QCOMPARE(importAll(src, done).failure, QString());
         QCOMPARE(targetSnapshot(), before);
+    }
+
+    // Columns are those both files have; a test that cannot be made is an error.
+    void sourceLayouts_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<int>("vouchers");
+        QTest::newRow("column the target lacks") << "ALTER TABLE chungtu ADD COLUMN ghichukhac TEXT" << "" << 3;
+        QTest::newRow("column the source lacks") << "ALTER TABLE chungtu DROP COLUMN noidunggiaodich" << "" << 3;
+        QTest::newRow("test column missing") << "ALTER TABLE chungtu DROP COLUMN Strtsovnd" << "chungtu" << 1;
+        QTest::newRow("line without its link") << "ALTER TABLE tonghopchitietct RENAME COLUMN idct TO idctcu" << "tonghopchitietct" << 1;
+    }
+    void sourceLayouts()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, failure);
+        QFETCH(int, vouchers);
+        DataSetFixture data;
+        MessageRecorder messages;
+        QVERIFY(fillTarget());
+        Source src;
+        QVERIFY(src.ok);
+        {
+            Database db;
+            QVERIFY(db.open(src.finance));
+            QVERIFY(db.exec(change));
+        }
+        int done = 0;
+        const StepOutcome o = Nhapdulieuketoan(src.finance, app().FileTCCD, 0, done);
+        QCOMPARE(o.failure.isEmpty(), failure.isEmpty());
+        QVERIFY(o.failure.contains(failure));
+        QVERIFY(!o.alreadyImported);
+        QCOMPARE(count(app().FileTCCD, "SELECT count(*) FROM chungtu"), vouchers);
+    }
+
+    void balancesOfAFileWithoutVouchersComeOnce()
+    {
+        DataSetFixture data;
+        MessageRecorder messages;
+        QVERIFY(fillTarget());
+        Source src;
+        QVERIFY(src.ok);
+        {
+            Database db;
+            QVERIFY(db.open(src.finance));
+            QVERIFY(run(db, {"DELETE FROM chungtu", "DELETE FROM UNC"}));
+        }
+        for (int round = 0; round < 2; ++round) {
+            int done = 0;
+            QCOMPARE(Nhapdulieuketoan(src.finance, app().FileTCCD, 0, done).failure, QString());
+        }
+        QCOMPARE(column(app().FileTCCD, "SELECT matk FROM sodudaunam ORDER BY id"), QStringList({"111", "112"}));
+        QCOMPARE(column(app().FileTCCD, "SELECT tenvtts FROM vattuHHdaunam"), QStringList{"Muc in"});
+    }
+
+    // The program killed in the middle of a step: the next opening of the file rolls the step back.
+    void killDuringAStep_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QString>("table");
+        QTest::newRow("vouchers") << "dữ liệu kế toán, vật tư và báo cáo tài chính" << "vattuHH";
+        QTest::newRow("reports") << "dữ liệu kế toán, vật tư và báo cáo tài chính" << "chitieuNSCD";
+        QTest::newRow("assets") << "dữ liệu tài sản" << "SuachuaTSCD";
+        QTest::newRow("catalogs") << "các bảng tham khảo" << "taikhoan";
+    }
+    void killDuringAStep()
+    {
+        QFETCH(QString, step);
+        QFETCH(QString, table);
+        DataSetFixture data;
+        MessageRecorder messages;
+        QVERIFY(fillTarget());
+        Source src;
+        QVERIFY(src.ok);
+        closeDataSet();
+        const QString file = step == QStringLiteral("dữ liệu tài sản")     ? app().FileVTTS
+                             : step == QStringLiteral("các bảng tham khảo") ? app().FileHTTK
+                                                                            : app().FileTCCD;
+        const QStringList before = fileSnapshot(file);
+        const pid_t child = fork();
+        if (child == 0) {
+            setImportFault([&](const QString &s, const QString &t) {
+                if (s == step && t == table)
+                    ::kill(::getpid(), SIGKILL);
+                return false;
+            });
+            int done = 0;
+            importAll(src, done);
+            ::_exit(3);   // not reached: the step was killed
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        {
+            Database db;   // a writer's first reading rolls the interrupted step back
+            QVERIFY(db.open(file));
+            QVERIFY(db.scalar("SELECT count(*) FROM sqlite_master").isValid());
+        }
+        QCOMPARE(fileSnapshot(file), before);
+        QCOMPARE(count(file, "SELECT count(*) FROM sqlite_master WHERE name LIKE 'temp%' OR name LIKE 'map%'"), 0);
     }
 
     void readOnlySourceIsImported()

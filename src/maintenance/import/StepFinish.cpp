@@ -43,6 +43,12 @@ bool firstRowPresent(ImportRun &run, const QString &table, const QStringList &co
 {
     *found = false;
     *sourceHasRows = false;
+    for (const QString &schema : {QStringLiteral("src"), QStringLiteral("main")}) {
+        const QStringList there = run.columns(schema, table);
+        for (const QString &c : columns)
+            if (!there.contains(c, Qt::CaseInsensitive))
+                return run.fail(table, QStringLiteral("không có cột %1 để kiểm tra dữ liệu đã nhập trước đây chưa").arg(c));
+    }
     QSqlQuery first = run.db().query(QStringLiteral("SELECT %1 FROM src.%2 ORDER BY rowid LIMIT 1")
                                          .arg(quotedList(columns), dbfile::quoteIdent(table)));
     if (!first.isActive())
