@@ -91,7 +91,8 @@ CREATE TABLE chitietct (
     IDTSCD INTEGER DEFAULT 0,
     IDloaitien INTEGER DEFAULT 0,
     linkCTTS VARCHAR(50) COLLATE VN DEFAULT '',
-    IDnganhangno INTEGER DEFAULT 0
+    IDnganhangno INTEGER DEFAULT 0,
+    IDnguonkinhphino INTEGER DEFAULT 0
 );
 CREATE INDEX chitietct_idct ON chitietct (idct, chitietctid);
 
@@ -110,6 +111,7 @@ CREATE TABLE nghiepvu (
 
 -- Materials ledger: one row per receipt or issue line, plus opening rows.
 CREATE TABLE vattuHH (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
     idct INTEGER DEFAULT 0,
     IDchitietct INTEGER DEFAULT 0,
     loaict VARCHAR(100) COLLATE VN DEFAULT '',

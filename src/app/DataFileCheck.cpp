@@ -3,6 +3,7 @@
 #include "app/ActivityLog.h"
 #include "app/DataFileRepair.h"
 #include "app/DataFileTexts.h"
+#include "app/DataFileUpgrade.h"
 #include "app/DataSetFiles.h"
 #include "platform/db/Database.h"
 #include "platform/text/Wildcard.h"
@@ -32,6 +33,15 @@ FieldDef textField(const QString &name, int size)
     return f;
 }
 
+FieldDef numberField(const QString &name)
+{
+    FieldDef f;
+    f.name = name;
+    f.type = QStringLiteral("INTEGER");
+    f.defaultValue = QStringLiteral("0");
+    return f;
+}
+
 // The upgrades a file needs, by its name.
 QList<Upgrade> upgradesFor(const QString &path)
 {
@@ -44,6 +54,9 @@ QList<Upgrade> upgradesFor(const QString &path)
         list << Upgrade{QStringLiteral("thongtinchung"), textField(QStringLiteral("ngaycapnhatchuan"), 8)};
     if (yearly)
         list << Upgrade{QStringLiteral("phongban"), textField(QStringLiteral("masonsnn"), 50)};
+    if (matchesPattern(p, QStringLiteral("*tccd????.mdb")))
+        list << Upgrade{QStringLiteral("chitietct"), numberField(QStringLiteral("IDnguonkinhphino"))}
+             << Upgrade{QStringLiteral("chitietUNC"), numberField(QStringLiteral("IDnguonkinhphino"))};
     return list;
 }
 
@@ -115,6 +128,13 @@ Attempt attempt(const QString &path, const QString &kind, QString &errorText)
             writable = true;
         }
         if (!db.addField(u.table, u.field))
+            return db.lastErrorWasBusy() ? Attempt::Busy : Attempt::Failed;
+    }
+    if (matchesPattern(path.toLower(), QStringLiteral("*tccd????.mdb")) && needsMaterialsId(db)) {
+        if (!writable && !db.open(path, Database::Mode::ReadWrite))
+            return db.lastErrorWasBusy() ? Attempt::Busy : Attempt::Failed;
+        writable = true;
+        if (!addMaterialsId(db))
             return db.lastErrorWasBusy() ? Attempt::Busy : Attempt::Failed;
     }
     const QStringList indexes = missingIndexes(db, path);

@@ -6,6 +6,7 @@
 #include "maintenance/ExportData.h"
 #include "maintenance/FolderBackup.h"
 #include "maintenance/RestoreFromBackup.h"
+#include "maintenance/ui/ImportCommand.h"
 #include "session/MainFrame.h"
 
 #include <QApplication>
@@ -60,5 +61,6 @@ void installMaintenanceCommands()
     setCommandOpener(QStringLiteral("mnubackup"), [](const QString &) { mnubackup(chooseBackupFolder); });
     setCommandOpener(QStringLiteral("mnukhoiphucdulieu"), [](const QString &) { busy(Khoiphucdulieu); });
     setCommandOpener(QStringLiteral("mnuxuatdata"), [](const QString &) { busy(Xuatdulieu); });
+    installImportCommand();
     setExitSequence(runProgramExit);
 }

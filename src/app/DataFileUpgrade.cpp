@@ -1,0 +1,26 @@
+#include "app/DataFileUpgrade.h"
+
+#include "platform/db/Database.h"
+
+bool needsMaterialsId(Database &db)
+{
+    return db.hasTable(QStringLiteral("vattuHH")) && !db.hasField(QStringLiteral("vattuHH"), QStringLiteral("ID"));
+}
+
+bool addMaterialsId(Database &db)
+{
+    const QString sql = db.tableSql(QStringLiteral("vattuHH"));
+    const int open = int(sql.indexOf(QLatin1Char('(')));
+    if (open < 0)
+        return false;
+    QStringList columns;
+    for (const FieldDef &f : db.fields(QStringLiteral("vattuHH")))
+        columns << dbfile::quoteIdent(f.name);
+    const QString list = columns.join(QStringLiteral(", "));
+    const QString create = QStringLiteral("CREATE TABLE vattuHH (ID INTEGER PRIMARY KEY AUTOINCREMENT, ") + sql.mid(open + 1);
+    Transaction t(db);
+    return t.isActive() && db.exec(QStringLiteral("ALTER TABLE vattuHH RENAME TO vattuHH_cu"))
+           && db.exec(create)
+           && db.exec(QStringLiteral("INSERT INTO vattuHH (ID, %1) SELECT rowid, %1 FROM vattuHH_cu ORDER BY rowid").arg(list))
+           && db.exec(QStringLiteral("DROP TABLE vattuHH_cu")) && t.commit();
+}

@@ -1,0 +1,152 @@
+#include "maintenance/import/Chepbangdoiid.h"
+#include "maintenance/import/ImportRun.h"
+#include "maintenance/import/StepFinish.h"
+#include "session/Thongbao.h"
+
+namespace {
+
+const QString kDong = QStringLiteral("Đồng Việt Nam");
+
+// Opening balances; a source without vouchers adds only the balances the
+// target does not hold yet, so a second import adds nothing.
+bool copyOpeningBalances(ImportRun &run, bool sourceHasVouchers)
+{
+    const QString t = QStringLiteral("sodudaunam");
+    if (!run.sourceHas(t))
+        return true;
+    QMap<QString, QString> overrides;
+    if (run.columns(QStringLiteral("src"), t).contains(QStringLiteral("loaitien"), Qt::CaseInsensitive))
+        overrides.insert(QStringLiteral("loaitien"),
+                         QStringLiteral("CASE WHEN coalesce(s.loaitien, '') = '' THEN '%1' ELSE s.loaitien END").arg(kDong));
+    const ImportRun::ColumnCopy cols = run.columnCopy(t, t, QStringLiteral("s"), overrides);
+    QString where;
+    if (!sourceHasVouchers) {
+        QStringList same;
+        for (int i = 0; i < cols.targets.size(); ++i)
+            same << QStringLiteral("t.%1 IS %2").arg(dbfile::quoteIdent(cols.targets.at(i)), cols.values.at(i));
+        where = QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM main.sodudaunam AS t WHERE %1)")
+                    .arg(same.join(QStringLiteral(" AND ")));
+    }
+    return run.exec(t, QStringLiteral("INSERT INTO main.sodudaunam (%1) SELECT %2 FROM src.sodudaunam AS s%3 ORDER BY s.rowid")
+                           .arg(quotedList(cols.targets), cols.values.join(QStringLiteral(", ")), where));
+}
+
+// Materials movements follow their voucher line: the voucher's new id, the
+// line's number within it; a movement without its line is left out.
+bool copyMaterials(ImportRun &run)
+{
+    const QString t = QStringLiteral("vattuHH");
+    if (!run.sourceHas(t))
+        return true;
+    const QStringList sourceCols = run.columns(QStringLiteral("src"), t);
+    if (!sourceCols.contains(QStringLiteral("idct"), Qt::CaseInsensitive)
+        || !sourceCols.contains(QStringLiteral("IDchitietct"), Qt::CaseInsensitive))
+        return run.fail(t, QStringLiteral("bảng nguồn không có cột idct, IDchitietct"));
+    const ImportRun::ColumnCopy cols =
+        run.columnCopy(t, t, QStringLiteral("v"), {{QStringLiteral("idct"), QStringLiteral("m.new")}});
+    bool ok = false;
+    const qint64 total = run.scalar(t, QStringLiteral("SELECT count(*) FROM src.vattuHH"), {}, &ok).toLongLong();
+    if (!ok
+        || !run.exec(t, QStringLiteral("INSERT INTO main.vattuHH (%1) SELECT %2 FROM src.vattuHH AS v "
+                                       "JOIN temp.%3 AS m ON m.old = v.idct WHERE EXISTS (SELECT 1 FROM src.chitietct AS c "
+                                       "WHERE c.idct = v.idct AND c.chitietctid = v.IDchitietct) ORDER BY v.rowid")
+                            .arg(quotedList(cols.targets), cols.values.join(QStringLiteral(", ")),
+                                 parentMap(QStringLiteral("chungtu")))))
+        return false;
+    run.leftOut(t, total - run.changes());
+    return true;
+}
+
+// A table the source's rows replace (stock summary, opening stock).
+bool replaceRows(ImportRun &run, const QString &t)
+{
+    if (!run.sourceHas(t))
+        return true;
+    const ImportRun::ColumnCopy cols = run.columnCopy(t, t, QStringLiteral("s"));
+    return run.exec(t, QStringLiteral("DELETE FROM main.%1").arg(t))
+           && run.exec(t, QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM src.%1 AS s ORDER BY s.rowid")
+                              .arg(t, quotedList(cols.targets), cols.values.join(QStringLiteral(", "))));
+}
+
+bool accountingPart(ImportRun &run, bool sourceHasVouchers)
+{
+    if (!copyOpeningBalances(run, sourceHasVouchers) || !Chepbangdoiid(run, QStringLiteral("chungtu"))
+        || !copyMaterials(run) || !replaceRows(run, QStringLiteral("tonghopvattuHH"))
+        || !replaceRows(run, QStringLiteral("vattuHHdaunam")))
+        return false;
+    if (!run.sourceHas(QStringLiteral("UNC")))
+        return true;
+    // Payment orders of a file imported before are not added again.
+    bool found = false, rows = false;
+    if (!firstRowPresent(run, QStringLiteral("UNC"),
+                         {QStringLiteral("sohieuct"), QStringLiteral("ngayct"), QStringLiteral("strtsovnd")}, &found, &rows))
+        return false;
+    return found || !rows || Chepbangdoiid(run, QStringLiteral("UNC"));
+}
+
+} // namespace
+
+bool importAccountingRows(ImportRun &run, bool accounting, bool sourceHasVouchers, bool reports)
+{
+    if (accounting && !accountingPart(run, sourceHasVouchers))
+        return false;
+    return !reports
+           || (Chepbangdoiid(run, QStringLiteral("baoCaoNSCD")) && Chepbangdoiid(run, QStringLiteral("tonghopbaocaoNSCD")));
+}
+
+StepOutcome Nhapdulieuketoan(const QString &source, const QString &target, int ask, int &done)
+{
+    StepOutcome outcome;
+    ImportRun run(QStringLiteral("dữ liệu kế toán, vật tư và báo cáo tài chính"));
+    auto failed = [&] {
+        outcome.failure = run.failure();
+        if (ask)
+            Hienthongbao(outcome.failure, QStringLiteral("ok"));
+        return outcome;
+    };
+    if (!run.open(source, target)) {
+        outcome.failure = run.failure();
+        if (ask)
+            Hienthongbao(QStringLiteral("Gặp lỗi, không nhập được dữ liệu kế toán, vật tư và báo cáo tài chính!") + QLatin1Char('\n')
+                             + QStringLiteral(" Có thể chọn file TCCDxxxx.MDB để nhập lại! ") + QLatin1Char('\n') + outcome.failure,
+                         QStringLiteral("ok"));
+        return outcome;
+    }
+    bool accounting = false, vouchers = false, reports = false;
+    if (run.sourceHas(QStringLiteral("chungtu"))) {
+        bool found = false;
+        if (!firstRowPresent(run, QStringLiteral("chungtu"),
+                             {QStringLiteral("sohieuct"), QStringLiteral("ngayct"), QStringLiteral("strtsovnd")}, &found,
+                             &vouchers))
+            return failed();
+        outcome.alreadyImported = found;
+        accounting = !found && (!ask || askYes(QStringLiteral("Có nhập dữ liệu kế toán, vật tư không?")));
+    }
+    if (run.sourceHas(QStringLiteral("baocaonscd"))) {
+        bool found = false, rows = false;
+        if (!firstRowPresent(run, QStringLiteral("baocaoNSCD"),
+                             {QStringLiteral("tendonvi"), QStringLiteral("loaidonvi"), QStringLiteral("kybaocao"),
+                              QStringLiteral("loaibaocao")},
+                             &found, &rows))
+            return failed();
+        outcome.alreadyImported = outcome.alreadyImported || found;
+        reports = rows && !found && (!ask || askYes(QStringLiteral("Có nhập dữ liệu báo cáo tài chính không?")));
+    }
+    if (!accounting && !reports)
+        return outcome;
+    if (run.begin())
+        importAccountingRows(run, accounting, vouchers, reports);
+    finishStep(run, QStringLiteral("khoa"), outcome, done);
+    if (!ask)
+        return outcome;
+    if (!outcome.imported) {
+        Hienthongbao(outcome.failure, QStringLiteral("ok"));
+        return outcome;
+    }
+    if (accounting)
+        Hienthongbao(QStringLiteral("Đã nhập xong dữ liệu kế toán, vật tư!") + leftOutText(outcome.leftOut),
+                     QStringLiteral("ok"));
+    if (reports)
+        Hienthongbao(QStringLiteral("Đã nhập xong dữ liệu báo cáo tài chính!"), QStringLiteral("ok"));
+    return outcome;
+}
