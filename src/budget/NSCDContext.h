@@ -54,6 +54,15 @@ struct NSCDContext {
     Hosodonvi profile;
     QString Dieukienky, Dieukiendonvi;  // period and unit conditions of the engines
 
+    // Line engine: header boxes it fills, the recalculation flag
+    // ("tinhlaidong40" asks for the total rows) and the recalculation asked
+    // of the hook: scope "tatca" (whole report) or the edited line's id,
+    // item and sub-item.
+    QString Txtloaidonvi, Txttendonvi, TxttencaptrenTT, TxtTendonvicap2, TxtTendonvicap3;
+    QString Trangthai;
+    QString Phamvitinh = QStringLiteral("tatca"), Mucsua, Tieumucsua;
+    qint64 Iddongsua = 0;
+
     bool isMode(const char *mode) const;
     bool viewing() const { return isMode("xem"); }
     bool receivedBook() const;

@@ -1,0 +1,147 @@
+#include "budget/lines/LineEngine.h"
+
+#include "app/TableCopy.h"
+#include "budget/NSCDContext.h"
+#include "budget/lines/AssetLines.h"
+#include "budget/lines/LineBuilder.h"
+#include "budget/lines/StaffLine.h"
+#include "budget/lines/TotalRules.h"
+#include "common/LastError.h"
+#include "ledger/Savepoint.h"
+#include "platform/db/Database.h"
+#include "session/AppState.h"
+#include "session/Thongbao.h"
+
+#include <sqlite3.h>
+
+#include <functional>
+
+namespace {
+
+// Runs work in one transaction (IMMEDIATE when the engine opens it; a
+// savepoint inside a caller's transaction); on failure rolls back, puts
+// the context back and tells the user.
+bool runEntry(NSCDContext &ctx, Database &work, bool byCode, const std::function<bool(LineTable &)> &fn)
+{
+    const NSCDContext before = ctx;
+    LineTable lines(work, byCode);
+    bool ok = work.isOpen();
+    QString reason = ok ? QString() : QStringLiteral("File dữ liệu chưa được mở");
+    if (ok) {
+        const bool own = sqlite3_get_autocommit(work.handle()) != 0;
+        ok = !own || work.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        if (ok) {
+            {
+                Savepoint sp(work, "dongchitieu");
+                ok = sp.isActive() && fn(lines) && sp.release();
+            }
+            if (ok && own)
+                ok = work.exec(QStringLiteral("COMMIT"));
+            if (!ok && own && sqlite3_get_autocommit(work.handle()) == 0)
+                work.undo(QStringLiteral("ROLLBACK"));
+        }
+        reason = lines.error().isEmpty() ? work.lastError() : lines.error();
+    }
+    if (ok)
+        return true;
+    ctx = before;
+    recordLastError(-1, reason);
+    Hienthongbao(lineEngineMessage(reason), QStringLiteral("ok"));
+    return false;
+}
+
+bool isB20(const NSCDContext &ctx)
+{
+    return laMotLoai(ctx.Txtloaibaocao, {"B20-"});
+}
+
+} // namespace
+
+QString lineEngineMessage(const QString &reason)
+{
+    return QStringLiteral("Máy tính không tính được các dòng của báo cáo, số liệu trước đó được giữ nguyên.\n%1")
+        .arg(reason);
+}
+
+bool chayTinhlaidongtong(NSCDContext &ctx, Database &work, const QString &scope, const QString &muc,
+                         const QString &tieumuc, qint64 editedId)
+{
+    return runEntry(ctx, work, isB20(ctx), [&](LineTable &lines) {
+        QString r = tieumuc;
+        return Tinhlaidongtong(ctx, lines, scope, muc, r, editedId);
+    });
+}
+
+bool chayTaodongchitieu(NSCDContext &ctx, Database &work, const QString &t)
+{
+    return runEntry(ctx, work, laMotLoai(t, {"B20-"}), [&](LineTable &lines) { return Taodongchitieu(ctx, lines, t); });
+}
+
+bool chayTrichsolieuTSCD(NSCDContext &ctx, Database &work, Database &vtts, const QString &vttsFile, const QString &nam)
+{
+    // Outside any transaction: the work copy of the register and the attachment.
+    if (!work.hasTable(QStringLiteral("tscdtemp"))
+        && !Copycautrucbang(vtts, work, QStringLiteral("TSCD"), QStringLiteral("tscdtemp"))) {
+        const QString reason = work.lastError().isEmpty() ? vtts.lastError() : work.lastError();
+        recordLastError(-1, reason);
+        Hienthongbao(lineEngineMessage(reason), QStringLiteral("ok"));
+        return false;
+    }
+    if (!work.attach(vttsFile, QString::fromLatin1(kAssetSchema))) {
+        recordLastError(-1, work.lastError());
+        Hienthongbao(lineEngineMessage(work.lastError()), QStringLiteral("ok"));
+        return false;
+    }
+    bool noAssets = false;
+    const bool ok = runEntry(ctx, work, true, [&](LineTable &lines) {
+        return TrichsolieuTSCD(ctx, lines, vtts, nam, &noAssets)
+               && (noAssets || Taodongchitieu(ctx, lines, ctx.Txtloaibaocao));
+    });
+    work.detach(QString::fromLatin1(kAssetSchema));
+    if (ok && noAssets)
+        Hienthongbao(kNoAssetsMessage, QStringLiteral("ok"));
+    return ok;
+}
+
+bool chayKhoitaodongcanbo(NSCDContext &ctx, Database &work, Database &reference)
+{
+    return runEntry(ctx, work, isB20(ctx), [&](LineTable &lines) { return Khoitaodongcanbo(ctx, lines, reference); });
+}
+
+bool capnhatDongKhoanchi(NSCDContext &ctx, Database &work, qint64 lineId)
+{
+    return runEntry(ctx, work, false, [&](LineTable &lines) {
+        return lines.Docsodoc(lineId)
+               && Congtieumuc(lines, QStringLiteral("29"), QStringLiteral("01"), QStringLiteral("tatca"));
+    });
+}
+
+bool capnhatDongTSCD(NSCDContext &ctx, Database &work, qint64 lineId)
+{
+    return runEntry(ctx, work, true, [&](LineTable &lines) {
+        if (!lines.Docsodoc(lineId))
+            return false;
+        const QString code =
+            work.scalar(QStringLiteral("SELECT masomuc FROM chitieuNSCDtemp WHERE id = ?"), {lineId}).toString();
+        // Each category above the line, deepest first, from its direct children.
+        for (int len = int(code.size()) - 1; len >= 1; --len) {
+            const QString parent = code.left(len);
+            SumRow s{};
+            if (!lines.sums(QStringLiteral("masomuc <> ? AND substr(masomuc, 1, ?) = ? AND NOT EXISTS (SELECT 1 FROM "
+                                           "chitieuNSCDtemp b WHERE length(b.masomuc) > ? AND length(b.masomuc) < "
+                                           "length(chitieuNSCDtemp.masomuc) AND substr(chitieuNSCDtemp.masomuc, 1, "
+                                           "length(b.masomuc)) = b.masomuc)"),
+                            {parent, len, parent, len}, &s)
+                || !Ghitongvaodong(lines, parent, s, kZeroSums, QStringLiteral("tatca")))
+                return false;
+        }
+        return true;
+    });
+}
+
+void installLineEngine()
+{
+    nscdHooks().Tinhlaidongtong = [](NSCDContext &ctx) {
+        chayTinhlaidongtong(ctx, app().DulieuHT, ctx.Phamvitinh, ctx.Mucsua, ctx.Tieumucsua, ctx.Iddongsua);
+    };
+}

@@ -1,0 +1,199 @@
+#include "budget/lines/TotalRules.h"
+
+#include "budget/NSCDContext.h"
+#include "budget/ReportTypes.h"
+#include "common/NumberText.h"
+#include "platform/text/Val.h"
+#include "session/AppState.h"
+
+#include <cmath>
+
+namespace {
+
+bool lessOrEqual(const QString &a, const char *b)
+{
+    return a.compare(QLatin1String(b), Qt::CaseInsensitive) <= 0;
+}
+
+bool atLeast(const QString &a, const char *b)
+{
+    return a.compare(QLatin1String(b), Qt::CaseInsensitive) >= 0;
+}
+
+bool greater(const QString &a, const char *b)
+{
+    return a.compare(QLatin1String(b), Qt::CaseInsensitive) > 0;
+}
+
+bool occursIn(const QString &q, const char *list)
+{
+    return QString::fromLatin1(list).contains(q, Qt::CaseInsensitive);
+}
+
+// Writes line key from the sums of condition (minus those of minus when given).
+bool writeFrom(LineTable &lines, const QString &key, const QString &condition, const QString &minus = QString())
+{
+    SumRow a{}, b{};
+    if (!lines.sums(condition, {}, &a))
+        return false;
+    if (!minus.isEmpty() && !lines.sums(minus, {}, &b))
+        return false;
+    return Ghitongvaodong(lines, key, a, minus.isEmpty() ? kZeroSums : b, QStringLiteral("quyettoan"));
+}
+
+const QString kOfficers = QStringLiteral(" masomuc>='18' and masomuc<='21'");
+
+} // namespace
+
+bool Ghitongvaodong(LineTable &lines, const QString &key, const SumRow &first, const SumRow &second,
+                    const QString &columns)
+{
+    qint64 id = 0;
+    if (!lines.findLine(parseLineKey(key), &id))
+        return false;
+    if (id == 0)
+        return true;
+    if (columns.compare(QLatin1String("tatca"), Qt::CaseInsensitive) == 0
+        || columns.compare(QLatin1String("quyettoan"), Qt::CaseInsensitive) == 0)
+        return lines.writeAmounts(id, first - second);
+    return lines.Ghisodoc(id);
+}
+
+bool Congtieumuc(LineTable &lines, const QString &m, const QString &t, const QString &columns)
+{
+    if (!greater(t, "00"))
+        return true;
+    SumRow s{};
+    if (t.size() == 3) {
+        const QString parent = t.left(2);
+        if (!lines.sums(QStringLiteral(" masomuc=? and jetlike(masotieumuc, ?)"), {m, parent + QStringLiteral("?")}, &s)
+            || !Ghitongvaodong(lines, m + QLatin1Char('-') + parent, s, kZeroSums, columns))
+            return false;
+    }
+    return lines.sums(QStringLiteral(" masomuc=? and jetlike(masotieumuc, '?" "?') and masotieumuc>'00' "), {m}, &s)
+           && Ghitongvaodong(lines, m + QStringLiteral("-00"), s, kZeroSums, columns);
+}
+
+bool Tinhmuc49(const NSCDContext &ctx, LineTable &lines)
+{
+    if (!ctx.isMode("nap") && !ctx.isMode("sua"))
+        return true;
+    const QString col = QStringLiteral("Soquyettoan");
+    double v = 0;
+    qint64 amount = 0;
+    bool found = false;
+    if (!lines.firstAmount(QStringLiteral("22"), col, &amount, &found))
+        return false;
+    if (found)
+        v = double(amount) * Val(app().Tylemuc22) / 100.0;
+    if (!lines.firstAmount(QStringLiteral("23"), col, &amount, &found))
+        return false;
+    if (found)
+        v += double(amount) * Val(app().Tylemuc23) / 100.0;
+    if (!(v > 0))
+        return true;
+    qint64 id = 0;
+    if (!lines.findLine(parseLineKey(QStringLiteral("49")), &id))
+        return false;
+    if (id == 0)
+        return true;
+    // Stored in whole thousandths, halves to the even neighbour.
+    const qint64 stored = qint64(roundHalfEven(v, 0));
+    return lines.exec(QStringLiteral("UPDATE chitieuNSCDtemp SET Soquyettoan = ? WHERE id = ?"), {stored, id})
+           && lines.Ghisodoc(id);
+}
+
+bool Tinhlaidongtong(NSCDContext &ctx, LineTable &lines, const QString &p, const QString &q, QString &r,
+                     qint64 editedId)
+{
+    if (ctx.Trangthai != QLatin1String("tinhlaidong40"))
+        return true;
+    const int n = lines.count();
+    if (n < 0)
+        return false;
+    if (n == 0)
+        return true;
+    const bool all = p.compare(QLatin1String("tatca"), Qt::CaseInsensitive) == 0;
+    if (!all && editedId != 0 && !lines.Docsodoc(editedId))
+        return false;
+    ctx.Trangthai = QStringLiteral("datinhlaidong40");
+
+    const QString type = ctx.Txtloaibaocao;
+    const QString qt = QStringLiteral("quyettoan");
+    const RuleFamily family = ruleFamily(type);
+    auto rollUp = [&](const char *m, const QString &t, const QString &w = QStringLiteral("quyettoan")) {
+        return Congtieumuc(lines, QString::fromLatin1(m), t, w);
+    };
+
+    if (family == RuleFamily::Consolidated) {
+        if (all) {
+            for (const char *m : {"01", "05", "11"})
+                for (const char *t : {"011", "021"})
+                    if (!rollUp(m, QString::fromLatin1(t)))
+                        return false;
+            if (!writeFrom(lines, QStringLiteral("17-00"), kOfficers))
+                return false;
+            const std::pair<const char *, const char *> a3[] = {
+                {"22", "021"}, {"22", "01"}, {"24", "01"}, {"25", "01"}, {"37", "01"}};
+            for (const auto &[m, t] : a3)
+                if (!rollUp(m, QString::fromLatin1(t)))
+                    return false;
+        } else if (lessOrEqual(q, "11")) {
+            return Congtieumuc(lines, q, r, qt);                                   // A4
+        } else if (lessOrEqual(q, "21")) {
+            return writeFrom(lines, QStringLiteral("17-00"), kOfficers);           // A5
+        } else if (occursIn(q, "22,24,25") && atLeast(r, "00")) {
+            if (r.compare(QLatin1String("00"), Qt::CaseInsensitive) == 0)
+                r = QStringLiteral("01");
+            if (q.compare(QLatin1String("22"), Qt::CaseInsensitive) == 0 && atLeast(r, "02"))
+                r = QStringLiteral("021");
+            if (!Congtieumuc(lines, q, r, qt))                                      // A6
+                return false;
+        }
+    }
+
+    if (family == RuleFamily::PublicService) {
+        if ((q == QLatin1String("01") || all) && !rollUp("01", QStringLiteral("02")))
+            return false;
+        return writeFrom(lines, QStringLiteral("03-00"), QStringLiteral("masomuc='01' and masotieumuc='00'"),
+                         QStringLiteral("masomuc='02' and masotieumuc='00'"))
+               && writeFrom(lines, QStringLiteral("04-00"), QStringLiteral("masomuc='03' and masotieumuc='00'"),
+                            QStringLiteral("masomuc>='72' and masomuc<='76'"));
+    }
+    if (family == RuleFamily::SingleSubtotal) {
+        const QString in = QStringLiteral("masomuc>='22' and masomuc<='26'");
+        const QString out = QStringLiteral("masomuc>='27' and masomuc<='37'");
+        return writeFrom(lines, QStringLiteral("I"), in) && writeFrom(lines, QStringLiteral("II"), out)
+               && writeFrom(lines, QStringLiteral("48-00"), in, out);
+    }
+
+    bool d1 = false, d3 = false;
+    if (occursIn(q, "22,23,24") || all) {
+        d1 = true;
+        if (!writeFrom(lines, QStringLiteral("I - A"), QStringLiteral(" masomuc>='22' and masomuc<='24' and masotieumuc='00'")))
+            return false;
+    }
+    if ((occursIn(q, "25,26,44,45,46") || d1)
+        && !writeFrom(lines, QStringLiteral("I - B"),
+                      QStringLiteral(" ((masomuc>='44' and masomuc<='46') or (masomuc>='22' and masomuc<='26')) "
+                                     "and masotieumuc='00'")))
+        return false;
+    if ((atLeast(q, "27") && lessOrEqual(q, "35")) || all) {
+        d3 = true;
+        if (!writeFrom(lines, QStringLiteral("II- A"), QStringLiteral(" masomuc>='27' and masomuc<='35' and masotieumuc='00'")))
+            return false;
+    }
+    if (occursIn(q, "36,37,43,47") || d3) {
+        if (q.compare(QLatin1String("37"), Qt::CaseInsensitive) == 0 && laMotLoai(type, {"B15-", "B08-"})
+            && !rollUp("37", QStringLiteral("01"), QStringLiteral("tatca")))
+            return false;
+        if (!writeFrom(lines, QStringLiteral("II- B"),
+                       QStringLiteral(" ((masomuc>='27' and masomuc<='35') or jetlike('-36-37-43-47-', '*' || masomuc || '*')) "
+                                      "and masotieumuc='00'")))
+            return false;
+    }
+    if (laMotLoai(type, {"B25-", "B07b", "B07-"}) && !Tinhmuc49(ctx, lines))
+        return false;
+    return writeFrom(lines, QStringLiteral("48-00"), QStringLiteral("masomuc='I' and masotieumuc='B'"),
+                     QStringLiteral("masomuc='II' and masotieumuc='B'"));
+}
