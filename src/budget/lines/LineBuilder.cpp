@@ -22,13 +22,14 @@ QString joined(const QString &pattern)
 // The chart column that orders and filters the lines of a type ("" none).
 QString chartColumn(const QString &t)
 {
-    const std::pair<std::initializer_list<const char *>, const char *> table[] = {
-        {{"B15-", "B15c"}, "THdutoan"},  {{"B05-"}, "khoanchi"},         {{"B08b"}, "B08b"},
-        {{"B07-", "B25-"}, "quyettoan"}, {{"B07b"}, "B07b"},             {{"B08-", "B08c"}, "THquyettoan"},
-        {{"B09-"}, "BCketquaSNCT"}};
-    for (const auto &[codes, column] : table)
-        if (laMotLoai(t, codes))
-            return QString::fromLatin1(column);
+    static const struct {
+        const char *code1, *code2, *column;
+    } table[] = {{"B15-", "B15c", "THdutoan"}, {"B05-", "", "khoanchi"},      {"B08b", "", "B08b"},
+                 {"B07-", "B25-", "quyettoan"}, {"B07b", "", "B07b"},         {"B08-", "B08c", "THquyettoan"},
+                 {"B09-", "", "BCketquaSNCT"}};
+    for (const auto &row : table)
+        if (laMotLoai(t, {row.code1, row.code2}))
+            return QString::fromLatin1(row.column);
     return QString();
 }
 
