@@ -1,11 +1,15 @@
 // Times a refresh of the budget report register (the filter's query read
 // into the register's recordset) on a finance file with many report
 // headers, beside a plain ordered select of the same headers read the same way.
+// Then times the total rows after one grid edit of a 150-line report beside
+// one sum over the same lines.
 //
 //   bench_budget [--headers N]     (default 20,000)
 
 #include "BenchTemplates.h"
+#include "budget/NSCDContext.h"
 #include "budget/NSCDRegister.h"
+#include "budget/lines/LineEngine.h"
 #include "budget/ReportTypes.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
@@ -65,6 +69,70 @@ double timeRead(Database &db, const BoundQuery &q, int *rows)
     }
     return median(runs);
 }
+// One grid edit's recalculation (item 23 of a 150-line "B07-" report)
+// beside one plain sum over the same work table; false over the limits.
+bool benchEdit(const QString &folder)
+{
+    const QString file = folder + QStringLiteral("/HT.MDB");
+    Database db;
+    if (!copyTemplate(QStringLiteral("HTgoc.MDB"), file) || !db.open(file)) {
+        std::fprintf(stderr, "cannot make the work file\n");
+        return false;
+    }
+    QStringList keys;
+    for (int m = 1; m <= 76; ++m) {
+        const QString muc = QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0'));
+        keys << muc + QStringLiteral("-00");
+        if (m == 22 || m == 24 || m == 25 || m == 37 || m % 2 == 0)
+            keys << muc + QStringLiteral("-01") << muc + QStringLiteral("-02");
+    }
+    keys = keys.mid(0, 146);
+    keys << QStringLiteral("I-A") << QStringLiteral("I-B") << QStringLiteral("II-A") << QStringLiteral("II-B");
+    int stt = 0;
+    db.begin();
+    for (const QString &k : keys)
+        db.exec(QStringLiteral("INSERT INTO chitieuNSCDtemp (stt, masomuc, masotieumuc, chitieu, Soquyettoan, StrSoquyettoan) "
+                               "VALUES (?, ?, ?, 'x', ?, ?)"),
+                {++stt, k.section(QLatin1Char('-'), 0, 0), k.section(QLatin1Char('-'), 1), stt * 1000, QString::number(stt)});
+    db.commit();
+    const qint64 id = db.scalar(QStringLiteral("SELECT id FROM chitieuNSCDtemp WHERE masomuc = '23' AND masotieumuc = '00'"))
+                          .toLongLong();
+    NSCDContext ctx;
+    ctx.Txtloaibaocao = QStringLiteral("B07-Báo cáo quyết toán thu - chi ngân sách công đoàn");
+    ctx.Txtchedorieng = QStringLiteral("sua");
+    QVector<double> edits, sums;
+    if (qEnvironmentVariableIsSet("TRACE"))
+        sqlite3_trace_v2(db.handle(), SQLITE_TRACE_PROFILE, [](unsigned, void *, void *p, void *x) {
+            std::printf("%8.3f %.90s\n", double(*static_cast<sqlite3_int64 *>(x)) / 1e6, sqlite3_sql(static_cast<sqlite3_stmt *>(p)));
+            return 0;
+        }, nullptr);
+    for (int i = 0; i < 31; ++i) {
+        db.exec(QStringLiteral("UPDATE chitieuNSCDtemp SET StrSoquyettoan = ? WHERE id = ?"), {QString::number(100 + i), id});
+        ctx.Trangthai = QStringLiteral("tinhlaidong40");
+        QElapsedTimer t;
+        t.start();
+        if (!chayTinhlaidongtong(ctx, db, QStringLiteral("donghienhanh"), QStringLiteral("23"), QStringLiteral("00"), id))
+            return false;
+        edits << ms(t);
+        if (qEnvironmentVariableIsSet("PHASES")) {
+            for (const char *q : {"SELECT sum(Soquyettoan) FROM chitieuNSCDtemp WHERE masomuc>='22' and masomuc<='24' and masotieumuc='00'",
+                                  "SELECT sum(Soquyettoan) FROM chitieuNSCDtemp WHERE masomuc COLLATE NOCASE>='22' and masomuc COLLATE NOCASE<='24' and masotieumuc COLLATE NOCASE='00'",
+                                  "SELECT coalesce(sum(Sodutoan),0),coalesce(sum(Sodutoancoso),0),coalesce(sum(Sodutoancqqh),0),coalesce(sum(Sodutoancqtn),0),coalesce(sum(Soquyettoan),0),coalesce(sum(Soquyettoancoso),0),coalesce(sum(Soquyettoancqqh),0),coalesce(sum(Soquyettoancqtn),0),coalesce(sum(Soluyke),0),coalesce(sum(Soduyetdutoan),0),coalesce(sum(Soduyetquyettoan),0),coalesce(sum(SouocTHnamtruoc),0) FROM chitieuNSCDtemp"}) {
+                t.restart();
+                db.scalar(QString::fromLatin1(q));
+                std::printf("%.3f %.60s\n", ms(t), q);
+            }
+        }
+        t.restart();
+        db.scalar(QStringLiteral("SELECT sum(Soquyettoan) FROM chitieuNSCDtemp"));
+        sums << ms(t);
+    }
+    const double edit = median(edits), sum = median(sums);
+    std::printf("lines %lld\nplain sum             %8.3f ms\ngrid edit totals      %8.3f ms  ratio %.1f\n",
+                qint64(keys.size()), sum, edit, edit / sum);
+    return edit <= 30 && edit <= 20 * sum;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -99,5 +167,6 @@ int main(int argc, char **argv)
     std::printf("headers %d\nplain ordered select  %8.1f ms (%d rows)\nregister refresh      %8.1f ms (%d rows)  "
                 "ratio %.2f\nfiltered refresh      %8.1f ms (%d rows)\n",
                 headers, plain, plainRows, full, registerRows, full / plain, filtered, filteredRows);
-    return full <= 4 * plain ? 0 : 2;
+    const bool editOk = benchEdit(dir.path());
+    return full <= 4 * plain && editOk ? 0 : 2;
 }

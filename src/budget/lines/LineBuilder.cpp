@@ -3,7 +3,6 @@
 #include "budget/NSCDContext.h"
 #include "budget/ReportTypes.h"
 #include "budget/lines/TotalRules.h"
-#include "ledger/NumberTextSql.h"
 #include "platform/db/Database.h"
 #include "platform/db/StoredText.h"
 
@@ -167,7 +166,5 @@ bool Taodongchitieu(NSCDContext &ctx, LineTable &lines, const QString &t)
         sets << QStringLiteral("Str%1 = CASE WHEN %1 IS NULL THEN Str%1 ELSE dinhdangso(%1 / 1000.0, 0) END").arg(c);
     if (sets.isEmpty())
         return true;
-    if (!registerNumberText(lines.db()))
-        return lines.fail(lines.db().lastError());
     return lines.exec(QStringLiteral("UPDATE chitieuNSCDtemp SET %1").arg(sets.join(QStringLiteral(", "))));
 }

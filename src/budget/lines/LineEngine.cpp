@@ -6,6 +6,7 @@
 #include "budget/lines/LineBuilder.h"
 #include "budget/lines/StaffLine.h"
 #include "budget/lines/TotalRules.h"
+#include "ledger/NumberTextSql.h"
 #include "common/LastError.h"
 #include "ledger/Savepoint.h"
 #include "platform/db/Database.h"
@@ -14,9 +15,29 @@
 
 #include <sqlite3.h>
 
+#include <QSet>
+
 #include <functional>
 
 namespace {
+
+// Once per connection: the twin function the engine's SQL uses and, outside
+// a transaction, no sync to disk (the work file is rebuilt at start-up when
+// damaged, like the books' passes do).
+bool prepareConnection(Database &work)
+{
+    static QSet<sqlite3 *> fast, twins;
+    if (!twins.contains(work.handle())) {
+        if (!registerNumberText(work))
+            return false;
+        twins.insert(work.handle());
+    }
+    if (!fast.contains(work.handle()) && sqlite3_get_autocommit(work.handle()) != 0) {
+        work.exec(QStringLiteral("PRAGMA main.synchronous = OFF"));
+        fast.insert(work.handle());
+    }
+    return true;
+}
 
 // Runs work in one transaction (IMMEDIATE when the engine opens it; a
 // savepoint inside a caller's transaction); on failure rolls back, puts
@@ -25,20 +46,16 @@ bool runEntry(NSCDContext &ctx, Database &work, bool byCode, const std::function
 {
     const NSCDContext before = ctx;
     LineTable lines(work, byCode);
-    bool ok = work.isOpen();
+    bool ok = work.isOpen() && prepareConnection(work);
     QString reason = ok ? QString() : QStringLiteral("File dữ liệu chưa được mở");
     if (ok) {
-        const bool own = sqlite3_get_autocommit(work.handle()) != 0;
-        ok = !own || work.exec(QStringLiteral("BEGIN IMMEDIATE"));
-        if (ok) {
-            {
-                Savepoint sp(work, "dongchitieu");
-                ok = sp.isActive() && fn(lines) && sp.release();
-            }
-            if (ok && own)
-                ok = work.exec(QStringLiteral("COMMIT"));
-            if (!ok && own && sqlite3_get_autocommit(work.handle()) == 0)
+        if (sqlite3_get_autocommit(work.handle()) != 0) {
+            ok = work.exec(QStringLiteral("BEGIN IMMEDIATE")) && fn(lines) && work.exec(QStringLiteral("COMMIT"));
+            if (!ok && sqlite3_get_autocommit(work.handle()) == 0)
                 work.undo(QStringLiteral("ROLLBACK"));
+        } else {
+            Savepoint sp(work, "dongchitieu");
+            ok = sp.isActive() && fn(lines) && sp.release();
         }
         reason = lines.error().isEmpty() ? work.lastError() : lines.error();
     }

@@ -2,18 +2,24 @@
 
 #include "budget/lines/LineColumns.h"
 
+#include <QHash>
 #include <QString>
 #include <QVariantList>
 
+#include <memory>
+
 class Database;
+class SqliteStatement;
 
 // The lines of the report being edited (chitieuNSCDtemp of the work
 // database) as the line engine reads and writes them. A failure keeps its
 // reason in error(); a line not found or a sum over no lines is no failure.
+// Statements are prepared once per table and reset after each use.
 class LineTable {
 public:
     // byCode: the asset layout, whose lines run in code order.
     explicit LineTable(Database &work, bool byCode = false);
+    ~LineTable();
 
     Database &db() { return m_db; }
     const QString &error() const { return m_error; }
@@ -26,19 +32,32 @@ public:
     bool findLine(const LineKey &key, qint64 *id);
     // Laytongtheodieukien: the sums over the lines meeting a condition.
     bool sums(const QString &condition, const QVariantList &params, SumRow *row);
+    // The sums of one condition minus those of another, in one pass.
+    bool sumsDifference(const QString &condition, const QString &minus, SumRow *row);
     // Writes the twelve amounts of a line and their text twins.
     bool writeAmounts(qint64 id, const SumRow &amounts);
+    // The same into the first line of a key, when there is one.
+    bool writeAmounts(const LineKey &key, const SumRow &amounts);
+    // Sets one amount of the first line of a key and rewrites all its twins.
+    bool writeAmount(const LineKey &key, const QString &column, qint64 value);
     // Reads the twelve numbers of a line back from their twins (a Null
     // twin keeps its number); a twin that is not an amount fails.
     bool Docsodoc(qint64 id);
     // Writes the twins of a line from its numbers (a Null number keeps its twin).
     bool Ghisodoc(qint64 id);
-    // The Soquyettoan of the first line of an item; false in *found when
-    // there is none or it is Null.
-    bool firstAmount(const QString &muc, const QString &column, qint64 *value, bool *found);
+    // A column of the first line of each of two items (Null or no line: false in has).
+    bool firstAmounts(const QString &column, const QString &muc1, const QString &muc2, qint64 *v1, bool *has1,
+                      qint64 *v2, bool *has2);
 
 private:
+    // The statement prepared and bound, or nullptr (error noted).
+    SqliteStatement *statement(const QString &sql, const QVariantList &params);
+    // Runs a statement to its end; with row, stops on its first row.
+    bool run(const QString &sql, const QVariantList &params, SqliteStatement **row = nullptr);
+    bool writeLine(const QString &target, QVariantList params, const SumRow &amounts);
+
     Database &m_db;
     QString m_order;
     QString m_error;
+    QHash<QString, std::shared_ptr<SqliteStatement>> m_statements;
 };

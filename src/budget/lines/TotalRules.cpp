@@ -33,12 +33,10 @@ bool occursIn(const QString &q, const char *list)
 // Writes line key from the sums of condition (minus those of minus when given).
 bool writeFrom(LineTable &lines, const QString &key, const QString &condition, const QString &minus = QString())
 {
-    SumRow a{}, b{};
-    if (!lines.sums(condition, {}, &a))
+    SumRow a{};
+    if (minus.isEmpty() ? !lines.sums(condition, {}, &a) : !lines.sumsDifference(condition, minus, &a))
         return false;
-    if (!minus.isEmpty() && !lines.sums(minus, {}, &b))
-        return false;
-    return Ghitongvaodong(lines, key, a, minus.isEmpty() ? kZeroSums : b, QStringLiteral("quyettoan"));
+    return Ghitongvaodong(lines, key, a, kZeroSums, QStringLiteral("quyettoan"));
 }
 
 const QString kOfficers = QStringLiteral(" masomuc>='18' and masomuc<='21'");
@@ -48,15 +46,11 @@ const QString kOfficers = QStringLiteral(" masomuc>='18' and masomuc<='21'");
 bool Ghitongvaodong(LineTable &lines, const QString &key, const SumRow &first, const SumRow &second,
                     const QString &columns)
 {
-    qint64 id = 0;
-    if (!lines.findLine(parseLineKey(key), &id))
-        return false;
-    if (id == 0)
-        return true;
     if (columns.compare(QLatin1String("tatca"), Qt::CaseInsensitive) == 0
         || columns.compare(QLatin1String("quyettoan"), Qt::CaseInsensitive) == 0)
-        return lines.writeAmounts(id, first - second);
-    return lines.Ghisodoc(id);
+        return lines.writeAmounts(parseLineKey(key), first - second);
+    qint64 id = 0;
+    return lines.findLine(parseLineKey(key), &id) && (id == 0 || lines.Ghisodoc(id));
 }
 
 bool Congtieumuc(LineTable &lines, const QString &m, const QString &t, const QString &columns)
@@ -78,29 +72,21 @@ bool Tinhmuc49(const NSCDContext &ctx, LineTable &lines)
 {
     if (!ctx.isMode("nap") && !ctx.isMode("sua"))
         return true;
-    const QString col = QStringLiteral("Soquyettoan");
+    // The first line of items 22 and 23, in one read.
+    qint64 a22 = 0, a23 = 0;
+    bool has22 = false, has23 = false;
+    if (!lines.firstAmounts(QStringLiteral("Soquyettoan"), QStringLiteral("22"), QStringLiteral("23"), &a22, &has22, &a23,
+                            &has23))
+        return false;
     double v = 0;
-    qint64 amount = 0;
-    bool found = false;
-    if (!lines.firstAmount(QStringLiteral("22"), col, &amount, &found))
-        return false;
-    if (found)
-        v = double(amount) * Val(app().Tylemuc22) / 100.0;
-    if (!lines.firstAmount(QStringLiteral("23"), col, &amount, &found))
-        return false;
-    if (found)
-        v += double(amount) * Val(app().Tylemuc23) / 100.0;
+    if (has22)
+        v = double(a22) * Val(app().Tylemuc22) / 100.0;
+    if (has23)
+        v += double(a23) * Val(app().Tylemuc23) / 100.0;
     if (!(v > 0))
         return true;
-    qint64 id = 0;
-    if (!lines.findLine(parseLineKey(QStringLiteral("49")), &id))
-        return false;
-    if (id == 0)
-        return true;
-    // Stored in whole thousandths, halves to the even neighbour.
-    const qint64 stored = qint64(roundHalfEven(v, 0));
-    return lines.exec(QStringLiteral("UPDATE chitieuNSCDtemp SET Soquyettoan = ? WHERE id = ?"), {stored, id})
-           && lines.Ghisodoc(id);
+    // Stored in whole thousandths, halves to the even neighbour; every twin refreshed.
+    return lines.writeAmount(parseLineKey(QStringLiteral("49")), QStringLiteral("Soquyettoan"), qint64(roundHalfEven(v, 0)));
 }
 
 bool Tinhlaidongtong(NSCDContext &ctx, LineTable &lines, const QString &p, const QString &q, QString &r,
