@@ -13,6 +13,7 @@
 #include "budget/ReportTypes.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
+#include "session/AppState.h"
 
 #include <QTemporaryDir>
 #include <QVector>
@@ -100,12 +101,9 @@ bool benchEdit(const QString &folder)
     NSCDContext ctx;
     ctx.Txtloaibaocao = QStringLiteral("B07-Báo cáo quyết toán thu - chi ngân sách công đoàn");
     ctx.Txtchedorieng = QStringLiteral("sua");
+    app().Tylemuc22 = QStringLiteral("2");     // item 49 written on every edit
+    app().Tylemuc23 = QStringLiteral("1.5");
     QVector<double> edits, sums;
-    if (qEnvironmentVariableIsSet("TRACE"))
-        sqlite3_trace_v2(db.handle(), SQLITE_TRACE_PROFILE, [](unsigned, void *, void *p, void *x) {
-            std::printf("%8.3f %.90s\n", double(*static_cast<sqlite3_int64 *>(x)) / 1e6, sqlite3_sql(static_cast<sqlite3_stmt *>(p)));
-            return 0;
-        }, nullptr);
     for (int i = 0; i < 31; ++i) {
         db.exec(QStringLiteral("UPDATE chitieuNSCDtemp SET StrSoquyettoan = ? WHERE id = ?"), {QString::number(100 + i), id});
         ctx.Trangthai = QStringLiteral("tinhlaidong40");
@@ -114,15 +112,6 @@ bool benchEdit(const QString &folder)
         if (!chayTinhlaidongtong(ctx, db, QStringLiteral("donghienhanh"), QStringLiteral("23"), QStringLiteral("00"), id))
             return false;
         edits << ms(t);
-        if (qEnvironmentVariableIsSet("PHASES")) {
-            for (const char *q : {"SELECT sum(Soquyettoan) FROM chitieuNSCDtemp WHERE masomuc>='22' and masomuc<='24' and masotieumuc='00'",
-                                  "SELECT sum(Soquyettoan) FROM chitieuNSCDtemp WHERE masomuc COLLATE NOCASE>='22' and masomuc COLLATE NOCASE<='24' and masotieumuc COLLATE NOCASE='00'",
-                                  "SELECT coalesce(sum(Sodutoan),0),coalesce(sum(Sodutoancoso),0),coalesce(sum(Sodutoancqqh),0),coalesce(sum(Sodutoancqtn),0),coalesce(sum(Soquyettoan),0),coalesce(sum(Soquyettoancoso),0),coalesce(sum(Soquyettoancqqh),0),coalesce(sum(Soquyettoancqtn),0),coalesce(sum(Soluyke),0),coalesce(sum(Soduyetdutoan),0),coalesce(sum(Soduyetquyettoan),0),coalesce(sum(SouocTHnamtruoc),0) FROM chitieuNSCDtemp"}) {
-                t.restart();
-                db.scalar(QString::fromLatin1(q));
-                std::printf("%.3f %.60s\n", ms(t), q);
-            }
-        }
         t.restart();
         db.scalar(QStringLiteral("SELECT sum(Soquyettoan) FROM chitieuNSCDtemp"));
         sums << ms(t);

@@ -1,6 +1,7 @@
 #include "budget/lines/LineColumns.h"
 
 #include "budget/ReportTypes.h"
+#include "platform/db/JetFunctions.h"
 
 const std::array<QString, kSoCotTien> &cotTien()
 {
@@ -60,4 +61,33 @@ RuleFamily ruleFamily(const QString &type)
     if (laMotLoai(type, {"B08b", "B15b"}))
         return RuleFamily::SingleSubtotal;
     return RuleFamily::General;
+}
+
+bool LineFilter::matches(const QString &muc, const QString &tieumuc) const
+{
+    bool item = !inList.isNull() && inList.contains(muc, Qt::CaseInsensitive);
+    for (int i = 0; !item && i < ranges.size(); ++i)
+        item = compareFolded(muc, ranges[i].first) >= 0 && compareFolded(muc, ranges[i].second) <= 0;
+    if (!item)
+        return false;
+    switch (sub) {
+    case AnySub:
+        return true;
+    case Exact:
+        return compareFolded(tieumuc, subArg) == 0;
+    case TwoAbove00:
+        return tieumuc.size() == 2 && compareFolded(tieumuc, QStringLiteral("00")) > 0;
+    case ThreeWithPrefix:
+        return tieumuc.size() == 3 && tieumuc.left(2).compare(subArg, Qt::CaseInsensitive) == 0;
+    }
+    return false;
+}
+
+LineFilter itemRange(const QString &from, const QString &to, LineFilter::Sub sub, const QString &subArg)
+{
+    LineFilter f;
+    f.ranges.append({from, to});
+    f.sub = sub;
+    f.subArg = subArg;
+    return f;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QString>
 
 #include <array>
@@ -24,6 +26,20 @@ struct LineKey {
     bool coTieumuc = false;
 };
 LineKey parseLineKey(const QString &key);
+
+// Which lines a sum of the total rules takes: the items in one of the
+// ranges (codes compared as the work table compares them) or in the list
+// test, and a sub-item rule.
+struct LineFilter {
+    enum Sub { AnySub, Exact, TwoAbove00, ThreeWithPrefix };
+    QList<QPair<QString, QString>> ranges;   // inclusive item ranges; an item alone is (m, m)
+    QString inList;                           // items that are a part of this text also match
+    Sub sub = AnySub;
+    QString subArg;                           // Exact: the sub-item; ThreeWithPrefix: its first two characters
+    bool matches(const QString &muc, const QString &tieumuc) const;
+};
+LineFilter itemRange(const QString &from, const QString &to, LineFilter::Sub sub = LineFilter::AnySub,
+                     const QString &subArg = QString());
 
 // The families of the total-row rules.
 enum class RuleFamily { Consolidated, PublicService, SingleSubtotal, General };

@@ -140,16 +140,23 @@ bool capnhatDongTSCD(NSCDContext &ctx, Database &work, qint64 lineId)
             return false;
         const QString code =
             work.scalar(QStringLiteral("SELECT masomuc FROM chitieuNSCDtemp WHERE id = ?"), {lineId}).toString();
-        // Each category above the line, deepest first, from its direct children.
+        QStringList codes;
+        if (!lines.items(&codes))
+            return false;
+        // Each category above the line, deepest first, from its direct children:
+        // the lines below it with no other line between.
         for (int len = int(code.size()) - 1; len >= 1; --len) {
             const QString parent = code.left(len);
-            SumRow s{};
-            if (!lines.sums(QStringLiteral("masomuc <> ? AND substr(masomuc, 1, ?) = ? AND NOT EXISTS (SELECT 1 FROM "
-                                           "chitieuNSCDtemp b WHERE length(b.masomuc) > ? AND length(b.masomuc) < "
-                                           "length(chitieuNSCDtemp.masomuc) AND substr(chitieuNSCDtemp.masomuc, 1, "
-                                           "length(b.masomuc)) = b.masomuc)"),
-                            {parent, len, parent, len}, &s)
-                || !Ghitongvaodong(lines, parent, s, kZeroSums, QStringLiteral("tatca")))
+            auto child = [&](const QString &m, const QString &) {
+                if (m.size() <= len || !m.startsWith(parent))
+                    return false;
+                for (const QString &c : std::as_const(codes))
+                    if (c.size() > len && c.size() < m.size() && m.startsWith(c))
+                        return false;
+                return true;
+            };
+            SumRow sum{};
+            if (!lines.sumsWhere(child, &sum) || !Ghitongvaodong(lines, parent, sum, kZeroSums, QStringLiteral("tatca")))
                 return false;
         }
         return true;

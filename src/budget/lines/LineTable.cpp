@@ -4,6 +4,7 @@
 #include "ledger/SqliteStatement.h"
 #include "ledger/TwinText.h"
 #include "platform/db/Database.h"
+#include "platform/db/JetFunctions.h"
 #include "platform/db/StoredText.h"
 
 #include <QStringList>
@@ -16,16 +17,6 @@ QString joined(const char *pattern, const char *separator = ",")
     for (int i = 0; i < kSoCotTien; ++i)
         parts << QString::fromLatin1(pattern).replace(QLatin1String("%c"), cotTien()[size_t(i)]);
     return parts.join(QLatin1String(separator));
-}
-
-// The first line of a key: its SELECT and the values to bind.
-QString firstLine(const LineKey &key, const QString &order, QVariantList *params)
-{
-    *params << key.muc;
-    if (key.coTieumuc)
-        *params << key.tieumuc;
-    return QStringLiteral("SELECT id FROM chitieuNSCDtemp WHERE %1 ORDER BY %2 LIMIT 1")
-        .arg(key.coTieumuc ? QStringLiteral("masomuc = ? AND masotieumuc = ?") : QStringLiteral("masomuc = ?"), order);
 }
 
 void bindValue(SqliteStatement &s, int i, const QVariant &v)
@@ -44,14 +35,6 @@ void bindValue(SqliteStatement &s, int i, const QVariant &v)
         else
             s.bind(i, storedText(v.toString()));
     }
-}
-
-bool readSums(SqliteStatement &s, SumRow *row)
-{
-    for (int i = 0; i < kSoCotTien; ++i)
-        (*row)[size_t(i)] = s.integer(i);
-    s.reset();
-    return true;
 }
 
 } // namespace
@@ -106,90 +89,156 @@ bool LineTable::run(const QString &sql, const QVariantList &params, SqliteStatem
 
 bool LineTable::exec(const QString &sql, const QVariantList &params)
 {
+    m_loaded = false;
     return run(sql, params);
+}
+
+bool LineTable::load()
+{
+    if (m_loaded)
+        return true;
+    static const QString sql = QStringLiteral("SELECT id, masomuc, masotieumuc, %1 FROM chitieuNSCDtemp ORDER BY ").arg(joined("%c"));
+    SqliteStatement *s = statement(sql + m_order, {});
+    if (!s)
+        return false;
+    m_lines.clear();
+    while (s->step() && s->hasRow()) {
+        Line l;
+        l.id = s->integer(0);
+        l.nullKey = s->isNull(1) || s->isNull(2);
+        l.muc = s->text(1);
+        l.tieumuc = s->text(2);
+        for (int i = 0; i < kSoCotTien; ++i) {
+            l.nulls[size_t(i)] = s->isNull(3 + i);
+            l.amounts[size_t(i)] = s->integer(3 + i);
+        }
+        m_lines.append(l);
+    }
+    const int rc = sqlite3_errcode(m_db.handle());
+    s->reset();
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
+        return fail(s->error());
+    m_loaded = true;
+    return true;
+}
+
+LineTable::Line *LineTable::lineById(qint64 id)
+{
+    for (Line &l : m_lines)
+        if (l.id == id)
+            return &l;
+    return nullptr;
+}
+
+LineTable::Line *LineTable::firstLine(const LineKey &key)
+{
+    for (Line &l : m_lines)
+        if (!l.nullKey && compareFolded(l.muc, key.muc) == 0
+            && (!key.coTieumuc || compareFolded(l.tieumuc, key.tieumuc) == 0))
+            return &l;
+    return nullptr;
 }
 
 int LineTable::count()
 {
-    SqliteStatement *s = nullptr;
-    if (!run(QStringLiteral("SELECT count(*) FROM chitieuNSCDtemp"), {}, &s))
-        return -1;
-    const int n = int(s->integer(0));
-    s->reset();
-    return n;
+    return load() ? int(m_lines.size()) : -1;
 }
 
 bool LineTable::findLine(const LineKey &key, qint64 *id)
 {
     *id = 0;
-    QVariantList params;
-    SqliteStatement *s = nullptr;
-    if (!run(firstLine(key, m_order, &params), params, &s))
+    if (!load())
         return false;
-    if (s->hasRow())
-        *id = s->integer(0);
-    s->reset();
+    if (const Line *l = firstLine(key))
+        *id = l->id;
     return true;
 }
 
-bool LineTable::sums(const QString &condition, const QVariantList &params, SumRow *row)
+bool LineTable::sumsWhere(const std::function<bool(const QString &, const QString &)> &take, SumRow *row)
 {
-    static const QString list = joined("coalesce(sum(%c),0)");
-    SqliteStatement *s = nullptr;
-    return run(QStringLiteral("SELECT %1 FROM chitieuNSCDtemp WHERE (%2)").arg(list, condition), params, &s)
-           && readSums(*s, row);
+    *row = kZeroSums;
+    if (!load())
+        return false;
+    for (const Line &l : std::as_const(m_lines))
+        if (!l.nullKey && take(l.muc, l.tieumuc))
+            for (int i = 0; i < kSoCotTien; ++i)
+                (*row)[size_t(i)] += l.amounts[size_t(i)];
+    return true;
 }
 
-bool LineTable::sumsDifference(const QString &condition, const QString &minus, SumRow *row)
+bool LineTable::sums(const LineFilter &filter, SumRow *row)
 {
-    static const QString outer = joined("coalesce(sum(%c * f),0)"), inner = joined("%c");
-    // Each line counted once with its sign: each condition read once per line.
-    SqliteStatement *s = nullptr;
-    return run(QStringLiteral("SELECT %1 FROM (SELECT %2, (CASE WHEN (%3) THEN 1 ELSE 0 END) - "
-                              "(CASE WHEN (%4) THEN 1 ELSE 0 END) AS f FROM chitieuNSCDtemp WHERE (%3) OR (%4))")
-                   .arg(outer, inner, condition, minus),
-               {}, &s)
-           && readSums(*s, row);
+    return sumsWhere([&](const QString &m, const QString &t) { return filter.matches(m, t); }, row);
 }
 
-bool LineTable::writeLine(const QString &target, QVariantList params, const SumRow &amounts)
+bool LineTable::sumsDifference(const LineFilter &filter, const LineFilter &minus, SumRow *row)
 {
-    static const QString sets = joined("%c=?, Str%c=?", ", ");
-    QVariantList all;
-    for (qint64 v : amounts)
-        all << v << storedText(twinText0(v));
-    all << params;
-    return run(QStringLiteral("UPDATE chitieuNSCDtemp SET %1 WHERE id = %2").arg(sets, target), all);
+    SumRow b{};
+    if (!sums(filter, row) || !sums(minus, &b))
+        return false;
+    *row = *row - b;
+    return true;
+}
+
+bool LineTable::items(QStringList *codes)
+{
+    if (!load())
+        return false;
+    for (const Line &l : std::as_const(m_lines))
+        codes->append(l.muc);
+    return true;
 }
 
 bool LineTable::writeAmounts(qint64 id, const SumRow &amounts)
 {
-    return writeLine(QStringLiteral("?"), {id}, amounts);
+    static const QString sql = QStringLiteral("UPDATE chitieuNSCDtemp SET %1 WHERE id = ?").arg(joined("%c=?, Str%c=?", ", "));
+    QVariantList all;
+    for (qint64 v : amounts)
+        all << v << storedText(twinText0(v));
+    all << id;
+    if (!run(sql, all))
+        return false;
+    if (Line *l = m_loaded ? lineById(id) : nullptr) {
+        l->amounts = amounts;
+        l->nulls.fill(false);
+    }
+    return true;
 }
 
 bool LineTable::writeAmounts(const LineKey &key, const SumRow &amounts)
 {
-    QVariantList params;
-    const QString target = QLatin1Char('(') + firstLine(key, m_order, &params) + QLatin1Char(')');
-    return writeLine(target, params, amounts);
+    qint64 id = 0;
+    return findLine(key, &id) && (id == 0 || writeAmounts(id, amounts));
 }
 
 bool LineTable::writeAmount(const LineKey &key, const QString &column, qint64 value)
 {
-    QStringList sets{column + QStringLiteral(" = ?")};
-    QVariantList params{value};
+    qint64 id = 0;
+    if (!findLine(key, &id))
+        return false;
+    if (id == 0)
+        return true;
+    int at = -1;
+    QStringList sets;
+    QVariantList params;
     for (int i = 0; i < kSoCotTien; ++i) {
         const QString &c = cotTien()[size_t(i)];
         if (c.compare(column, Qt::CaseInsensitive) == 0) {
-            sets << cotChu(i) + QStringLiteral(" = ?");
-            params << storedText(twinText0(value));
+            at = i;
+            sets << c + QStringLiteral(" = ?") << cotChu(i) + QStringLiteral(" = ?");
+            params << value << storedText(twinText0(value));
         } else {
             sets << QStringLiteral("Str%1 = CASE WHEN %1 IS NULL THEN Str%1 ELSE dinhdangso(%1 / 1000.0, 0) END").arg(c);
         }
     }
-    const QString target = QLatin1Char('(') + firstLine(key, m_order, &params) + QLatin1Char(')');
-    return run(QStringLiteral("UPDATE chitieuNSCDtemp SET %1 WHERE id = %2").arg(sets.join(QStringLiteral(", ")), target),
-               params);
+    params << id;
+    if (!run(QStringLiteral("UPDATE chitieuNSCDtemp SET %1 WHERE id = ?").arg(sets.join(QStringLiteral(", "))), params))
+        return false;
+    if (Line *l = lineById(id); l && at >= 0) {
+        l->amounts[size_t(at)] = value;
+        l->nulls[size_t(at)] = false;
+    }
+    return true;
 }
 
 bool LineTable::Docsodoc(qint64 id)
@@ -204,6 +253,7 @@ bool LineTable::Docsodoc(qint64 id)
     }
     QStringList sets;
     QVariantList params;
+    QList<QPair<int, qint64>> read;
     for (int i = 0; i < kSoCotTien; ++i) {
         if (s->isNull(i))
             continue;
@@ -216,12 +266,20 @@ bool LineTable::Docsodoc(qint64 id)
         }
         sets << cotTien()[size_t(i)] + QStringLiteral("=?");
         params << v;
+        read.append({i, v});
     }
     s->reset();
     if (sets.isEmpty())
         return true;
     params << id;
-    return run(QStringLiteral("UPDATE chitieuNSCDtemp SET %1 WHERE id = ?").arg(sets.join(',')), params);
+    if (!run(QStringLiteral("UPDATE chitieuNSCDtemp SET %1 WHERE id = ?").arg(sets.join(',')), params))
+        return false;
+    if (Line *l = m_loaded ? lineById(id) : nullptr)
+        for (const auto &[i, v] : read) {
+            l->amounts[size_t(i)] = v;
+            l->nulls[size_t(i)] = false;
+        }
+    return true;
 }
 
 bool LineTable::Ghisodoc(qint64 id)
@@ -252,14 +310,18 @@ bool LineTable::Ghisodoc(qint64 id)
 bool LineTable::firstAmounts(const QString &column, const QString &muc1, const QString &muc2, qint64 *v1, bool *has1,
                              qint64 *v2, bool *has2)
 {
-    const QString one = QStringLiteral("SELECT %1 FROM chitieuNSCDtemp WHERE masomuc = ? ORDER BY %2 LIMIT 1").arg(column, m_order);
-    SqliteStatement *s = nullptr;
-    if (!run(QStringLiteral("SELECT (%1), (%1)").arg(one), {muc1, muc2}, &s))
+    if (!load())
         return false;
-    *has1 = s->hasRow() && !s->isNull(0);
-    *has2 = s->hasRow() && !s->isNull(1);
-    *v1 = *has1 ? s->integer(0) : 0;
-    *v2 = *has2 ? s->integer(1) : 0;
-    s->reset();
+    int at = 0;
+    while (at < kSoCotTien && cotTien()[size_t(at)].compare(column, Qt::CaseInsensitive) != 0)
+        ++at;
+    if (at == kSoCotTien)
+        return fail(column);
+    const std::pair<const QString *, std::pair<qint64 *, bool *>> wanted[] = {{&muc1, {v1, has1}}, {&muc2, {v2, has2}}};
+    for (const auto &[muc, out] : wanted) {
+        const Line *l = firstLine(LineKey{*muc, QString(), false});
+        *out.second = l && !l->nulls[size_t(at)];
+        *out.first = *out.second ? l->amounts[size_t(at)] : 0;
+    }
     return true;
 }

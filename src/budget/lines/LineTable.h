@@ -6,6 +6,10 @@
 #include <QString>
 #include <QVariantList>
 
+#include <QStringList>
+#include <QVector>
+
+#include <functional>
 #include <memory>
 
 class Database;
@@ -30,10 +34,14 @@ public:
     int count();
     // The first line in layout order with that key; *id 0 when none.
     bool findLine(const LineKey &key, qint64 *id);
-    // Laytongtheodieukien: the sums over the lines meeting a condition.
-    bool sums(const QString &condition, const QVariantList &params, SumRow *row);
-    // The sums of one condition minus those of another, in one pass.
-    bool sumsDifference(const QString &condition, const QString &minus, SumRow *row);
+    // Laytongtheodieukien: the sums over the lines a filter takes (0 over none).
+    bool sums(const LineFilter &filter, SumRow *row);
+    // The sums of one filter minus those of another.
+    bool sumsDifference(const LineFilter &filter, const LineFilter &minus, SumRow *row);
+    // The sums over the lines a test of item and sub-item takes.
+    bool sumsWhere(const std::function<bool(const QString &, const QString &)> &take, SumRow *row);
+    // The items of every line, in layout order.
+    bool items(QStringList *codes);
     // Writes the twelve amounts of a line and their text twins.
     bool writeAmounts(qint64 id, const SumRow &amounts);
     // The same into the first line of a key, when there is one.
@@ -54,7 +62,20 @@ private:
     SqliteStatement *statement(const QString &sql, const QVariantList &params);
     // Runs a statement to its end; with row, stops on its first row.
     bool run(const QString &sql, const QVariantList &params, SqliteStatement **row = nullptr);
-    bool writeLine(const QString &target, QVariantList params, const SumRow &amounts);
+    // The lines as the rules read them, loaded once and kept in step with
+    // the engine's own writes; any other statement drops them.
+    struct Line {
+        qint64 id = 0;
+        QString muc, tieumuc;
+        bool nullKey = false;
+        SumRow amounts{};
+        std::array<bool, kSoCotTien> nulls{};
+    };
+    bool load();
+    Line *lineById(qint64 id);
+    Line *firstLine(const LineKey &key);
+    QVector<Line> m_lines;
+    bool m_loaded = false;
 
     Database &m_db;
     QString m_order;

@@ -31,15 +31,29 @@ bool occursIn(const QString &q, const char *list)
 }
 
 // Writes line key from the sums of condition (minus those of minus when given).
-bool writeFrom(LineTable &lines, const QString &key, const QString &condition, const QString &minus = QString())
+bool writeFrom(LineTable &lines, const QString &key, const LineFilter &filter)
 {
     SumRow a{};
-    if (minus.isEmpty() ? !lines.sums(condition, {}, &a) : !lines.sumsDifference(condition, minus, &a))
-        return false;
-    return Ghitongvaodong(lines, key, a, kZeroSums, QStringLiteral("quyettoan"));
+    return lines.sums(filter, &a) && Ghitongvaodong(lines, key, a, kZeroSums, QStringLiteral("quyettoan"));
 }
 
-const QString kOfficers = QStringLiteral(" masomuc>='18' and masomuc<='21'");
+bool writeFrom(LineTable &lines, const QString &key, const LineFilter &filter, const LineFilter &minus)
+{
+    SumRow a{};
+    return lines.sumsDifference(filter, minus, &a) && Ghitongvaodong(lines, key, a, kZeroSums, QStringLiteral("quyettoan"));
+}
+
+QString s(const char *text)
+{
+    return QString::fromLatin1(text);
+}
+
+LineFilter own(const char *m)
+{
+    return itemRange(s(m), s(m), LineFilter::Exact, s("00"));
+}
+
+const LineFilter kOfficers = itemRange(s("18"), s("21"));   // every line of items 18 to 21
 
 } // namespace
 
@@ -57,15 +71,15 @@ bool Congtieumuc(LineTable &lines, const QString &m, const QString &t, const QSt
 {
     if (!greater(t, "00"))
         return true;
-    SumRow s{};
+    SumRow sum{};
     if (t.size() == 3) {
         const QString parent = t.left(2);
-        if (!lines.sums(QStringLiteral(" masomuc=? and jetlike(masotieumuc, ?)"), {m, parent + QStringLiteral("?")}, &s)
-            || !Ghitongvaodong(lines, m + QLatin1Char('-') + parent, s, kZeroSums, columns))
+        if (!lines.sums(itemRange(m, m, LineFilter::ThreeWithPrefix, parent), &sum)
+            || !Ghitongvaodong(lines, m + QLatin1Char('-') + parent, sum, kZeroSums, columns))
             return false;
     }
-    return lines.sums(QStringLiteral(" masomuc=? and jetlike(masotieumuc, '?" "?') and masotieumuc>'00' "), {m}, &s)
-           && Ghitongvaodong(lines, m + QStringLiteral("-00"), s, kZeroSums, columns);
+    return lines.sums(itemRange(m, m, LineFilter::TwoAbove00), &sum)
+           && Ghitongvaodong(lines, m + QStringLiteral("-00"), sum, kZeroSums, columns);
 }
 
 bool Tinhmuc49(const NSCDContext &ctx, LineTable &lines)
@@ -141,14 +155,11 @@ bool Tinhlaidongtong(NSCDContext &ctx, LineTable &lines, const QString &p, const
     if (family == RuleFamily::PublicService) {
         if ((q == QLatin1String("01") || all) && !rollUp("01", QStringLiteral("02")))
             return false;
-        return writeFrom(lines, QStringLiteral("03-00"), QStringLiteral("masomuc='01' and masotieumuc='00'"),
-                         QStringLiteral("masomuc='02' and masotieumuc='00'"))
-               && writeFrom(lines, QStringLiteral("04-00"), QStringLiteral("masomuc='03' and masotieumuc='00'"),
-                            QStringLiteral("masomuc>='72' and masomuc<='76'"));
+        return writeFrom(lines, QStringLiteral("03-00"), own("01"), own("02"))
+               && writeFrom(lines, QStringLiteral("04-00"), own("03"), itemRange(s("72"), s("76")));
     }
     if (family == RuleFamily::SingleSubtotal) {
-        const QString in = QStringLiteral("masomuc>='22' and masomuc<='26'");
-        const QString out = QStringLiteral("masomuc>='27' and masomuc<='37'");
+        const LineFilter in = itemRange(s("22"), s("26")), out = itemRange(s("27"), s("37"));
         return writeFrom(lines, QStringLiteral("I"), in) && writeFrom(lines, QStringLiteral("II"), out)
                && writeFrom(lines, QStringLiteral("48-00"), in, out);
     }
@@ -156,30 +167,33 @@ bool Tinhlaidongtong(NSCDContext &ctx, LineTable &lines, const QString &p, const
     bool d1 = false, d3 = false;
     if (occursIn(q, "22,23,24") || all) {
         d1 = true;
-        if (!writeFrom(lines, QStringLiteral("I - A"), QStringLiteral(" masomuc>='22' and masomuc<='24' and masotieumuc='00'")))
+        if (!writeFrom(lines, QStringLiteral("I - A"), itemRange(s("22"), s("24"), LineFilter::Exact, s("00"))))
             return false;
     }
     if ((occursIn(q, "25,26,44,45,46") || d1)
-        && !writeFrom(lines, QStringLiteral("I - B"),
-                      QStringLiteral(" ((masomuc>='44' and masomuc<='46') or (masomuc>='22' and masomuc<='26')) "
-                                     "and masotieumuc='00'")))
+        && !writeFrom(lines, QStringLiteral("I - B"), [] {
+               LineFilter f = itemRange(s("44"), s("46"), LineFilter::Exact, s("00"));
+               f.ranges.append({s("22"), s("26")});
+               return f;
+           }()))
         return false;
     if ((atLeast(q, "27") && lessOrEqual(q, "35")) || all) {
         d3 = true;
-        if (!writeFrom(lines, QStringLiteral("II- A"), QStringLiteral(" masomuc>='27' and masomuc<='35' and masotieumuc='00'")))
+        if (!writeFrom(lines, QStringLiteral("II- A"), itemRange(s("27"), s("35"), LineFilter::Exact, s("00"))))
             return false;
     }
     if (occursIn(q, "36,37,43,47") || d3) {
         if (q.compare(QLatin1String("37"), Qt::CaseInsensitive) == 0 && laMotLoai(type, {"B15-", "B08-"})
             && !rollUp("37", QStringLiteral("01"), QStringLiteral("tatca")))
             return false;
-        if (!writeFrom(lines, QStringLiteral("II- B"),
-                       QStringLiteral(" ((masomuc>='27' and masomuc<='35') or jetlike('-36-37-43-47-', '*' || masomuc || '*')) "
-                                      "and masotieumuc='00'")))
+        // Items 27 to 35 and every item that is a part of "-36-37-43-47-".
+        LineFilter f = itemRange(s("27"), s("35"), LineFilter::Exact, s("00"));
+        f.inList = s("-36-37-43-47-");
+        if (!writeFrom(lines, QStringLiteral("II- B"), f))
             return false;
     }
     if (laMotLoai(type, {"B25-", "B07b", "B07-"}) && !Tinhmuc49(ctx, lines))
         return false;
-    return writeFrom(lines, QStringLiteral("48-00"), QStringLiteral("masomuc='I' and masotieumuc='B'"),
-                     QStringLiteral("masomuc='II' and masotieumuc='B'"));
+    return writeFrom(lines, QStringLiteral("48-00"), itemRange(s("I"), s("I"), LineFilter::Exact, s("B")),
+                     itemRange(s("II"), s("II"), LineFilter::Exact, s("B")));
 }
