@@ -1,4 +1,5 @@
 #include "DataSetFixture.h"
+#include "TestFolder.h"
 #include "ReportLines.h"
 
 #include "budget/NSCDContext.h"
@@ -32,6 +33,7 @@ private slots:
     void lineKeys_data();
     void lineKeys();
     void hookRecalculates();
+    void failedEditKeepsLines();
 
 private:
     Database &work() { return app().DulieuHT; }
@@ -313,6 +315,26 @@ void TestLineRules::hookRecalculates()
     QVERIFY(work().exec("UPDATE chitieuNSCDtemp SET StrSoquyettoan = '200' WHERE id = ?", {ctx.Iddongsua}));
     nscdHooks().Tinhlaidongtong(ctx);
     QCOMPARE(readLines(work(), "Soquyettoan", {"I/A"}), QStringList{"I/A=1200"});
+}
+
+void TestLineRules::failedEditKeepsLines()
+{
+    // A twin that does not fit an amount: nothing is written, the flag and
+    // the lines stay, and the user is told once.
+    QVERIFY(putLines(work(), kGeneral));
+    const qint64 id = lineId(work(), "23/00");
+    QVERIFY(work().exec("UPDATE chitieuNSCDtemp SET StrSoquyettoan = '999999999999999999999' WHERE id = ?", {id}));
+    const QStringList before = DataSetFixture::snapshot({&work()});
+    MessageRecorder messages;
+    NSCDContext ctx;
+    ctx.Txtloaibaocao = tenLoaiTheoMa("B07-");
+    ctx.Txtchedorieng = QStringLiteral("sua");
+    ctx.Trangthai = QStringLiteral("tinhlaidong40");
+    QVERIFY(!chayTinhlaidongtong(ctx, work(), "donghienhanh", "23", "00", id));
+    QCOMPARE(ctx.Trangthai, QStringLiteral("tinhlaidong40"));
+    QCOMPARE(DataSetFixture::snapshot({&work()}), before);
+    QCOMPARE(messages.texts.size(), 1);
+    QVERIFY(messages.texts.first().startsWith(lineEngineMessage(QString()).trimmed()));
 }
 
 QTEST_MAIN(TestLineRules)
