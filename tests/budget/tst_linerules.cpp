@@ -229,12 +229,14 @@ void TestLineRules::item49_data()
     QTest::addColumn<QString>("rate22");
     QTest::addColumn<QString>("rate23");
     QTest::addColumn<QString>("mode");
-    QTest::addColumn<qint64>("item49");   // stored thousandths
-    QTest::newRow("two rates") << "2" << "1.5" << "sua" << qint64(23000000);
-    QTest::newRow("comma counts to the comma") << "2" << "1,5" << "nap" << qint64(22000000);
-    QTest::newRow("no rates keep the old value") << "0" << "0" << "sua" << qint64(777000);
-    QTest::newRow("viewing") << "2" << "1.5" << "xem" << qint64(777000);
-    QTest::newRow("half to even") << "0.0005" << "0" << "sua" << qint64(5000);
+    QTest::addColumn<qint64>("item22");   // stored thousandths
+    QTest::addColumn<qint64>("item49");
+    QTest::newRow("two rates") << "2" << "1.5" << "sua" << qint64(1000000000) << qint64(23000000);
+    QTest::newRow("comma counts to the comma") << "2" << "1,5" << "nap" << qint64(1000000000) << qint64(22000000);
+    QTest::newRow("no rates keep the old value") << "0" << "0" << "sua" << qint64(1000000000) << qint64(777000);
+    QTest::newRow("viewing") << "2" << "1.5" << "xem" << qint64(1000000000) << qint64(777000);
+    QTest::newRow("half down to even") << "2" << "0" << "sua" << qint64(125) << qint64(2);
+    QTest::newRow("half up to even") << "2" << "0" << "sua" << qint64(175) << qint64(4);
 }
 
 void TestLineRules::item49()
@@ -242,10 +244,12 @@ void TestLineRules::item49()
     QFETCH(QString, rate22);
     QFETCH(QString, rate23);
     QFETCH(QString, mode);
+    QFETCH(qint64, item22);
     QFETCH(qint64, item49);
     app().Tylemuc22 = rate22;
     app().Tylemuc23 = rate23;
-    QVERIFY(putLines(work(), "22/00=1000000;23/00=200000;49/00=777"));
+    QVERIFY(putLines(work(), "22/00=0;23/00=200000;49/00=777"));
+    QVERIFY(work().exec("UPDATE chitieuNSCDtemp SET Soquyettoan = ? WHERE masomuc = '22'", {item22}));
     NSCDContext ctx;
     ctx.Txtchedorieng = mode;
     LineTable lines(work());
