@@ -2,7 +2,8 @@
 // into the register's recordset) on a finance file with many report
 // headers, beside a plain ordered select of the same headers read the same way.
 // Then times the total rows after one grid edit of a 150-line report beside
-// one sum over the same lines.
+// one sum over the same lines, and items 43 and 44 from 100,000 voucher lines
+// beside a plain period sum of them.
 //
 //   bench_budget [--headers N]     (default 20,000)
 
@@ -10,6 +11,7 @@
 #include "budget/NSCDContext.h"
 #include "budget/NSCDRegister.h"
 #include "budget/lines/LineEngine.h"
+#include "budget/lines/Tongmuc4344.h"
 #include "budget/ReportTypes.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
@@ -122,6 +124,69 @@ bool benchEdit(const QString &folder)
     return edit <= 30 && edit <= 20 * sum;
 }
 
+// Items 43 and 44 of one unit over a quarter of 100,000 voucher lines, beside
+// a plain sum of the same quarter's lines; false over the limit.
+bool benchItems4344(const QString &folder)
+{
+    const QString file = folder + QStringLiteral("/TCCD4344.MDB");
+    Database db;
+    if (!copyTemplate(QStringLiteral("TCCDgoc.MDB"), file) || !db.open(file)) {
+        std::fprintf(stderr, "cannot make the finance file\n");
+        return false;
+    }
+    sqlite3 *h = db.handle();
+    exec(h, "BEGIN");
+    sqlite3_stmt *v = nullptr, *l = nullptr;
+    sqlite3_prepare_v2(h, "INSERT INTO chungtu (id, ngayctchuan) VALUES (?, ?)", -1, &v, nullptr);
+    sqlite3_prepare_v2(h,
+                       "INSERT INTO chitietct (idct, Tenphongbanno, Tenphongbanco, mucNSCD, idNSCD, Sotienvnd) "
+                       "VALUES (?, ?, ?, ?, ?, ?)",
+                       -1, &l, nullptr);
+    static const char *const items[] = {"43", "44", "22", "23", "30", "31"};
+    for (int i = 0; i < 10000; ++i) {
+        const QByteArray day = QByteArray("2026") + QByteArray::number(1 + i % 12).rightJustified(2, '0')
+                               + QByteArray::number(1 + i % 28).rightJustified(2, '0');
+        sqlite3_bind_int(v, 1, i + 1);
+        sqlite3_bind_text(v, 2, day.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_step(v);
+        sqlite3_reset(v);
+        for (int k = 0; k < 10; ++k) {
+            const int n = i * 10 + k;
+            const QByteArray unit = "Đơn vị " + QByteArray::number(n % 200);
+            sqlite3_bind_int(l, 1, i + 1);
+            sqlite3_bind_text(l, 2, n % 2 ? unit.constData() : "", -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(l, 3, n % 2 ? "" : unit.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(l, 4, items[n % 6], -1, SQLITE_STATIC);
+            sqlite3_bind_int(l, 5, n % 7 == 0 ? 1 : 0);
+            sqlite3_bind_int64(l, 6, 1000 * (n % 97 + 1));
+            sqlite3_step(l);
+            sqlite3_reset(l);
+        }
+    }
+    sqlite3_finalize(v);
+    sqlite3_finalize(l);
+    exec(h, "COMMIT");
+    const QString start = QStringLiteral("20260401"), end = QStringLiteral("20260630");
+    QVector<double> plain, items4344;
+    Muc4344 m;
+    for (int i = 0; i < 7; ++i) {
+        QElapsedTimer t;
+        t.start();
+        db.scalar(QStringLiteral("SELECT sum(c.sotienvnd) FROM chitietct c JOIN chungtu t ON t.id = c.idct "
+                                 "WHERE t.ngayctchuan >= ? AND t.ngayctchuan <= ?"),
+                  {start, end});
+        plain << ms(t);
+        t.restart();
+        if (!Tongmuc4344(db, QStringLiteral("Đơn vị 7"), start, end, &m))
+            return false;
+        items4344 << ms(t);
+    }
+    const double p = median(plain), x = median(items4344);
+    std::printf("voucher lines 100000\nplain period sum      %8.2f ms\nitems 43 and 44       %8.2f ms  ratio %.2f\n",
+                p, x, x / p);
+    return x <= 2 * p;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -157,5 +222,6 @@ int main(int argc, char **argv)
                 "ratio %.2f\nfiltered refresh      %8.1f ms (%d rows)\n",
                 headers, plain, plainRows, full, registerRows, full / plain, filtered, filteredRows);
     const bool editOk = benchEdit(dir.path());
-    return full <= 4 * plain && editOk ? 0 : 2;
+    const bool itemsOk = benchItems4344(dir.path());
+    return full <= 4 * plain && editOk && itemsOk ? 0 : 2;
 }
