@@ -161,10 +161,5 @@ bool Taodongchitieu(NSCDContext &ctx, LineTable &lines, const QString &t)
         }
     }
     // Text twins of the type's columns.
-    QStringList sets;
-    for (const QString &c : twinColumns(t))
-        sets << QStringLiteral("Str%1 = CASE WHEN %1 IS NULL THEN Str%1 ELSE dinhdangso(%1 / 1000.0, 0) END").arg(c);
-    if (sets.isEmpty())
-        return true;
-    return lines.exec(QStringLiteral("UPDATE chitieuNSCDtemp SET %1").arg(sets.join(QStringLiteral(", "))));
+    return lines.writeTwins(twinColumns(t));
 }

@@ -7,7 +7,6 @@
 #include "budget/lines/StaffLine.h"
 #include "budget/lines/TotalRules.h"
 #include "common/LastError.h"
-#include "ledger/NumberTextSql.h"
 #include "ledger/Savepoint.h"
 #include "platform/db/Database.h"
 #include "session/AppState.h"
@@ -15,28 +14,16 @@
 
 #include <sqlite3.h>
 
-#include <QSet>
-
 #include <functional>
 
 namespace {
 
-// Once per connection: the twin function the engine's SQL uses and, outside
-// a transaction, no sync to disk (the work file is rebuilt at start-up when
-// damaged, like the books' passes do).
-bool prepareConnection(Database &work)
+// No sync to disk on the work file, outside a transaction only (the work
+// file is rebuilt at start-up when damaged, as the books' passes rely on).
+void fastWorkFile(Database &work)
 {
-    static QSet<sqlite3 *> fast, twins;
-    if (!twins.contains(work.handle())) {
-        if (!registerNumberText(work))
-            return false;
-        twins.insert(work.handle());
-    }
-    if (!fast.contains(work.handle()) && sqlite3_get_autocommit(work.handle()) != 0) {
+    if (sqlite3_get_autocommit(work.handle()) != 0)
         work.exec(QStringLiteral("PRAGMA main.synchronous = OFF"));
-        fast.insert(work.handle());
-    }
-    return true;
 }
 
 // Runs work in one transaction (IMMEDIATE when the engine opens it; a
@@ -46,7 +33,9 @@ bool runEntry(NSCDContext &ctx, Database &work, bool byCode, const std::function
 {
     const NSCDContext before = ctx;
     LineTable lines(work, byCode);
-    bool ok = work.isOpen() && prepareConnection(work);
+    bool ok = work.isOpen();
+    if (ok)
+        fastWorkFile(work);
     QString reason = ok ? QString() : QStringLiteral("File dữ liệu chưa được mở");
     if (ok) {
         if (sqlite3_get_autocommit(work.handle()) != 0) {

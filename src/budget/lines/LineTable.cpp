@@ -218,26 +218,52 @@ bool LineTable::writeAmount(const LineKey &key, const QString &column, qint64 va
         return false;
     if (id == 0)
         return true;
-    int at = -1;
-    QStringList sets;
-    QVariantList params;
-    for (int i = 0; i < kSoCotTien; ++i) {
-        const QString &c = cotTien()[size_t(i)];
-        if (c.compare(column, Qt::CaseInsensitive) == 0) {
-            at = i;
-            sets << c + QStringLiteral(" = ?") << cotChu(i) + QStringLiteral(" = ?");
-            params << value << storedText(twinText0(value));
-        } else {
-            sets << QStringLiteral("Str%1 = CASE WHEN %1 IS NULL THEN Str%1 ELSE dinhdangso(%1 / 1000.0, 0) END").arg(c);
-        }
-    }
-    params << id;
-    if (!run(QStringLiteral("UPDATE chitieuNSCDtemp SET %1 WHERE id = ?").arg(sets.join(QStringLiteral(", "))), params))
+    int at = 0;
+    while (at < kSoCotTien && cotTien()[size_t(at)].compare(column, Qt::CaseInsensitive) != 0)
+        ++at;
+    if (at == kSoCotTien)
+        return fail(column);
+    if (!run(QStringLiteral("UPDATE chitieuNSCDtemp SET %1 = ? WHERE id = ?").arg(cotTien()[size_t(at)]), {value, id})
+        || !Ghisodoc(id))
         return false;
-    if (Line *l = lineById(id); l && at >= 0) {
+    if (Line *l = m_loaded ? lineById(id) : nullptr) {
         l->amounts[size_t(at)] = value;
         l->nulls[size_t(at)] = false;
     }
+    return true;
+}
+
+bool LineTable::writeTwins(const QStringList &columns)
+{
+    if (columns.isEmpty())
+        return true;
+    QStringList twins, sets;
+    for (const QString &c : columns) {
+        twins << QStringLiteral("Str") + c;
+        sets << QStringLiteral("Str%1 = ?").arg(c);
+    }
+    SqliteStatement *s = statement(
+        QStringLiteral("SELECT id, %1, %2 FROM chitieuNSCDtemp").arg(columns.join(','), twins.join(',')), {});
+    if (!s)
+        return false;
+    // Each twin from its number; a Null number keeps its twin.
+    const int n = int(columns.size());
+    QList<QVariantList> rows;
+    while (s->step() && s->hasRow()) {
+        QVariantList row;
+        for (int i = 0; i < n; ++i)
+            row << (s->isNull(1 + i) ? QVariant(storedText(s->text(1 + n + i))) : QVariant(storedText(twinText0(s->integer(1 + i)))));
+        row << s->integer(0);
+        rows.append(row);
+    }
+    const int rc = sqlite3_errcode(m_db.handle());
+    s->reset();
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
+        return fail(s->error());
+    const QString update = QStringLiteral("UPDATE chitieuNSCDtemp SET %1 WHERE id = ?").arg(sets.join(QStringLiteral(", ")));
+    for (const QVariantList &row : std::as_const(rows))
+        if (!run(update, row))
+            return false;
     return true;
 }
 

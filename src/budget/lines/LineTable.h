@@ -48,6 +48,8 @@ public:
     bool writeAmounts(const LineKey &key, const SumRow &amounts);
     // Sets one amount of the first line of a key and rewrites all its twins.
     bool writeAmount(const LineKey &key, const QString &column, qint64 value);
+    // Writes the twins of the columns named, on every line, from their numbers.
+    bool writeTwins(const QStringList &columns);
     // Reads the twelve numbers of a line back from their twins (a Null
     // twin keeps its number); a twin that is not an amount fails.
     bool Docsodoc(qint64 id);
