@@ -63,9 +63,14 @@ struct NSCDContext {
 
     NSCDHeaderText header;          // kept from the boxes while adding or editing
     QString Bangtam, Banggoc;       // horizontal work table and its permanent table
-    // What Tinhlaidongtong is asked: "tatca", or "donghienhanh" with the item
-    // and sub-item of the row just written.
-    struct { QString phamvi, muc, tieumuc; } Tinhlai;
+    // Line engine: header boxes it fills, the recalculation flag
+    // ("tinhlaidong40" asks for the total rows) and the recalculation asked
+    // of the hook: scope "tatca" (whole report) or the edited line's id,
+    // item and sub-item.
+    QString Txtloaidonvi, Txttendonvi, TxttencaptrenTT, TxtTendonvicap2, TxtTendonvicap3;
+    QString Trangthai;
+    QString Phamvitinh = QStringLiteral("tatca"), Mucsua, Tieumucsua;
+    qint64 Iddongsua = 0;
 
     bool isMode(const char *mode) const;
     bool viewing() const { return isMode("xem"); }

@@ -127,6 +127,7 @@ void TestFrmNSCDEntry::init()
     app().Dungtaikhoan = true;
     m_messages = new MessageRecorder;
     m_calls.clear();
+    installNSCDCommands();   // the real engines first; the hooks below record instead
     NSCDHooks &h = nscdHooks();
     auto record = [this](const char *name) {
         return [this, name](NSCDContext &c) {
@@ -141,8 +142,8 @@ void TestFrmNSCDEntry::init()
     h.Khoitaodongcanbo = [this](NSCDContext &) { m_calls << QStringLiteral("Khoitaodongcanbo"); };
     h.Ghilaitatca = record("Ghilaitatca");
     h.Tinhlaidongtong = [this](NSCDContext &c) {
-        m_calls << QStringLiteral("Tinhlaidongtong ") + c.Tinhlai.phamvi + QLatin1Char(' ') + c.Tinhlai.muc
-                       + c.Tinhlai.tieumuc;
+        m_calls << QStringLiteral("Tinhlaidongtong ") + c.Phamvitinh + QLatin1Char(' ') + c.Mucsua
+                       + c.Tieumucsua;
     };
     h.Trichsolieukytruoc = [this](NSCDContext &c, const QString &r) {
         m_calls << QStringLiteral("Trichsolieukytruoc ") + r + QLatin1Char(' ') + c.Mtxttendonvi;
@@ -153,7 +154,6 @@ void TestFrmNSCDEntry::init()
     m_area->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_area));
     setWorkArea(m_area);
-    installNSCDCommands();
     QVERIFY(runCommand(QStringLiteral("NSCD")));
     m_window = FrmNSCD::current();
     QVERIFY(m_window);

@@ -1,6 +1,7 @@
 #include "budget/save/ReportChecks.h"
 
 #include "budget/ReportTypes.h"
+#include "budget/lines/Tongmuc4344.h"
 #include "common/DateText.h"
 #include "platform/db/Database.h"
 #include "platform/text/Wildcard.h"
@@ -88,24 +89,6 @@ QString Kiemtradauvao(Database &db, const NSCDContext &ctx, NSCDSaveHeader &h, c
     return message;
 }
 
-void Tongmuc4344(Database &db, const QString &unit, const QString &from, const QString &to, qint64 &tongmuc43,
-                 qint64 &tongmuc44)
-{
-    tongmuc43 = tongmuc44 = 0;
-    QSqlQuery q = db.query(
-        QStringLiteral("SELECT sum(CASE WHEN l.MucNSCD = '43' AND l.idNSCD <> 1 THEN l.Sotienvnd END), "
-                       "sum(CASE WHEN l.MucNSCD = '43' AND l.idNSCD = 1 THEN l.Sotienvnd END), "
-                       "sum(CASE WHEN l.MucNSCD = '44' AND l.idNSCD <> 1 THEN l.Sotienvnd END), "
-                       "sum(CASE WHEN l.MucNSCD = '44' AND l.idNSCD = 1 THEN l.Sotienvnd END) "
-                       "FROM main.chitietct l JOIN main.chungtu h ON h.id = l.idct "
-                       "WHERE (l.Tenphongbanno = ? OR l.Tenphongbanco = ?) AND h.ngayctchuan >= ? AND h.ngayctchuan <= ?"),
-        {unit, unit, from, to});
-    if (!q.next())
-        return;
-    tongmuc43 = q.value(0).toLongLong() - q.value(1).toLongLong();
-    tongmuc44 = q.value(2).toLongLong() - q.value(3).toLongLong();
-}
-
 QString Kiemtracheo(Database &db, const NSCDContext &ctx, const NSCDSaveHeader &h, const QString &workingUnit,
                     const QString &year)
 {
@@ -128,7 +111,12 @@ QString Kiemtracheo(Database &db, const NSCDContext &ctx, const NSCDSaveHeader &
     qint64 tongmuc43 = 0, tongmuc44 = 0;
     if (is("B08-") || is("B07-")) {
         const PeriodDates days = Ngaydaucuoiky(ctx.Txtkybaocao, year);
-        Tongmuc4344(db, h.Txttendonvi, days.firstKey, days.lastKey, tongmuc43, tongmuc44);
+        Muc4344 sums;
+        QString error;
+        if (!Tongmuc4344(db, h.Txttendonvi, days.firstKey, days.lastKey, &sums, &error))
+            return QStringLiteral("Gặp lỗi khi truy cập dữ liệu:") + error;
+        tongmuc43 = sums.muc43;
+        tongmuc44 = sums.muc44;
         const QString sub = is("B08-") ? QStringLiteral(" AND masotieumuc = '01'") : QString();
         auto hasLine = [&](const char *item, qint64 amount) {
             return found(db,

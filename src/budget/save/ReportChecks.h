@@ -26,11 +26,6 @@ struct NSCDSaveHeader {
 QString Kiemtradauvao(Database &db, const NSCDContext &ctx, NSCDSaveHeader &h, const QString &workingUnit,
                       const std::function<QString()> &duplicate);
 
-// Net ledger amounts of budget items 43 and 44 booked with a unit between
-// two "yyyymmdd" days (both included).
-void Tongmuc4344(Database &db, const QString &unit, const QString &from, const QString &to, qint64 &tongmuc43,
-                 qint64 &tongmuc44);
-
 // The cross-checks of a report with the ledger and its own lines: the
 // findings, one per line, "" when none. Lines are read as their texts show
 // them. `db` has the work database attached as "ht".

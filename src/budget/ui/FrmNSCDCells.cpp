@@ -102,8 +102,11 @@ bool FrmNSCD::ghiO(int row, int column, const QString &typed)
     bool ok = true;
     switch (r.after) {
     case AfterRowWrite::RecalcRow:
-        m_Trangthai = QStringLiteral("tinhlaidong40");
-        m_ctx.Tinhlai = {QStringLiteral("donghienhanh"), r.row.value(1), r.row.value(2)};
+        m_Trangthai = m_ctx.Trangthai = QStringLiteral("tinhlaidong40");
+        m_ctx.Phamvitinh = QStringLiteral("donghienhanh");
+        m_ctx.Mucsua = r.row.value(1);
+        m_ctx.Tieumucsua = r.row.value(2);
+        m_ctx.Iddongsua = m_lines.value(QStringLiteral("id")).toLongLong();
         if (nscdHooks().Tinhlaidongtong)
             nscdHooks().Tinhlaidongtong(m_ctx);
         break;

@@ -349,8 +349,9 @@ void FrmNSCD::cmdsua_Click()
     setEntryBoxes(true);
     if (!laNgang(m_ctx.Txtloaibaocao) && !laLoai(m_ctx.Txtloaibaocao, QStringLiteral("B20-"))
         && nscdHooks().Tinhlaidongtong) {
-        m_Trangthai = QStringLiteral("tinhlaidong40");
-        m_ctx.Tinhlai = {QStringLiteral("tatca"), {}, {}};
+        m_Trangthai = m_ctx.Trangthai = QStringLiteral("tinhlaidong40");
+        m_ctx.Phamvitinh = QStringLiteral("tatca");
+        m_ctx.Iddongsua = 0;
         nscdHooks().Tinhlaidongtong(m_ctx);
         showWorkLines();
     }

@@ -1,10 +1,11 @@
 #include "budget/ui/NSCDCommands.h"
 
 #include "budget/NSCDEntryChecks.h"
+#include "budget/lines/LineEngine.h"
 #include "budget/save/ReportSave.h"
 #include "budget/ui/FrmNSCD.h"
-#include "session/AppState.h"
 #include "main/MainCommands.h"
+#include "session/AppState.h"
 
 void installNSCDCommands()
 {
@@ -12,4 +13,5 @@ void installNSCDCommands()
     nscdSaveHooks().Kiemtratrungbaocao = [](const NSCDContext &ctx) {
         return trungBaocaoTrenManhinh(app().DulieuTCCD, ctx);
     };
+    installLineEngine();
 }

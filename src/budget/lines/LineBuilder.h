@@ -1,0 +1,20 @@
+#pragma once
+
+#include "budget/lines/LineTable.h"
+
+struct NSCDContext;
+
+// The line builder: regroups the raw lines of report type t per item and
+// sub-item, names, classes and orders them from the budget-item chart
+// (qrMLNSCD), applies the total rules and writes the text twins; for
+// "B20-" names and orders the asset-category lines (QrloaiTS) and computes
+// their year-end columns. Runs inside the caller's transaction.
+bool Taodongchitieu(NSCDContext &ctx, LineTable &lines, const QString &t);
+
+// The amount-sum list (" coalesce(sum(x),0) as sumx, ...") and the re-sum
+// list (the sum columns summed back into the amount columns).
+QString amountSumList();
+QString amountReSumList();
+// The twelve amount columns and the twelve sum columns, joined by ",".
+QString amountColumns();
+QString sumColumns();

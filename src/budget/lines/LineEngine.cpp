@@ -1,0 +1,160 @@
+#include "budget/lines/LineEngine.h"
+
+#include "app/TableCopy.h"
+#include "budget/NSCDContext.h"
+#include "budget/lines/AssetLines.h"
+#include "budget/lines/LineBuilder.h"
+#include "budget/lines/StaffLine.h"
+#include "budget/lines/TotalRules.h"
+#include "common/LastError.h"
+#include "ledger/Savepoint.h"
+#include "platform/db/Database.h"
+#include "session/AppState.h"
+#include "session/Thongbao.h"
+
+#include <sqlite3.h>
+
+#include <functional>
+
+namespace {
+
+// No sync to disk on the work file, outside a transaction only (the work
+// file is rebuilt at start-up when damaged, as the books' passes rely on).
+void fastWorkFile(Database &work)
+{
+    if (sqlite3_get_autocommit(work.handle()) != 0)
+        work.exec(QStringLiteral("PRAGMA main.synchronous = OFF"));
+}
+
+// Runs work in one transaction (IMMEDIATE when the engine opens it; a
+// savepoint inside a caller's transaction); on failure rolls back, puts
+// the context back and tells the user.
+bool runEntry(NSCDContext &ctx, Database &work, bool byCode, const std::function<bool(LineTable &)> &fn)
+{
+    const NSCDContext before = ctx;
+    LineTable lines(work, byCode);
+    bool ok = work.isOpen();
+    if (ok)
+        fastWorkFile(work);
+    QString reason = ok ? QString() : QStringLiteral("File dữ liệu chưa được mở");
+    if (ok) {
+        if (sqlite3_get_autocommit(work.handle()) != 0) {
+            ok = work.exec(QStringLiteral("BEGIN IMMEDIATE")) && fn(lines) && work.exec(QStringLiteral("COMMIT"));
+            if (!ok && sqlite3_get_autocommit(work.handle()) == 0)
+                work.undo(QStringLiteral("ROLLBACK"));
+        } else {
+            Savepoint sp(work, "dongchitieu");
+            ok = sp.isActive() && fn(lines) && sp.release();
+        }
+        reason = lines.error().isEmpty() ? work.lastError() : lines.error();
+    }
+    if (ok)
+        return true;
+    ctx = before;
+    recordLastError(-1, reason);
+    Hienthongbao(lineEngineMessage(reason), QStringLiteral("ok"));
+    return false;
+}
+
+bool isB20(const NSCDContext &ctx)
+{
+    return laMotLoai(ctx.Txtloaibaocao, {"B20-"});
+}
+
+} // namespace
+
+QString lineEngineMessage(const QString &reason)
+{
+    return QStringLiteral("Máy tính không tính được các dòng của báo cáo, số liệu trước đó được giữ nguyên.\n%1")
+        .arg(reason);
+}
+
+bool chayTinhlaidongtong(NSCDContext &ctx, Database &work, const QString &scope, const QString &muc,
+                         const QString &tieumuc, qint64 editedId)
+{
+    return runEntry(ctx, work, isB20(ctx), [&](LineTable &lines) {
+        QString r = tieumuc;
+        return Tinhlaidongtong(ctx, lines, scope, muc, r, editedId);
+    });
+}
+
+bool chayTaodongchitieu(NSCDContext &ctx, Database &work, const QString &t)
+{
+    return runEntry(ctx, work, laMotLoai(t, {"B20-"}), [&](LineTable &lines) { return Taodongchitieu(ctx, lines, t); });
+}
+
+bool chayTrichsolieuTSCD(NSCDContext &ctx, Database &work, Database &vtts, const QString &vttsFile, const QString &nam)
+{
+    // Outside any transaction: the work copy of the register and the attachment.
+    if (!work.hasTable(QStringLiteral("tscdtemp"))
+        && !Copycautrucbang(vtts, work, QStringLiteral("TSCD"), QStringLiteral("tscdtemp"))) {
+        const QString reason = work.lastError().isEmpty() ? vtts.lastError() : work.lastError();
+        recordLastError(-1, reason);
+        Hienthongbao(lineEngineMessage(reason), QStringLiteral("ok"));
+        return false;
+    }
+    if (!work.attach(vttsFile, QString::fromLatin1(kAssetSchema))) {
+        recordLastError(-1, work.lastError());
+        Hienthongbao(lineEngineMessage(work.lastError()), QStringLiteral("ok"));
+        return false;
+    }
+    bool noAssets = false;
+    const bool ok = runEntry(ctx, work, true, [&](LineTable &lines) {
+        return TrichsolieuTSCD(ctx, lines, vtts, nam, &noAssets)
+               && (noAssets || Taodongchitieu(ctx, lines, ctx.Txtloaibaocao));
+    });
+    work.detach(QString::fromLatin1(kAssetSchema));
+    if (ok && noAssets)
+        Hienthongbao(kNoAssetsMessage, QStringLiteral("ok"));
+    return ok;
+}
+
+bool chayKhoitaodongcanbo(NSCDContext &ctx, Database &work, Database &reference)
+{
+    return runEntry(ctx, work, isB20(ctx), [&](LineTable &lines) { return Khoitaodongcanbo(ctx, lines, reference); });
+}
+
+bool capnhatDongKhoanchi(NSCDContext &ctx, Database &work, qint64 lineId)
+{
+    return runEntry(ctx, work, false, [&](LineTable &lines) {
+        return lines.Docsodoc(lineId)
+               && Congtieumuc(lines, QStringLiteral("29"), QStringLiteral("01"), QStringLiteral("tatca"));
+    });
+}
+
+bool capnhatDongTSCD(NSCDContext &ctx, Database &work, qint64 lineId)
+{
+    return runEntry(ctx, work, true, [&](LineTable &lines) {
+        if (!lines.Docsodoc(lineId))
+            return false;
+        const QString code =
+            work.scalar(QStringLiteral("SELECT masomuc FROM chitieuNSCDtemp WHERE id = ?"), {lineId}).toString();
+        QStringList codes;
+        if (!lines.items(&codes))
+            return false;
+        // Each category above the line, deepest first, from its direct children:
+        // the lines below it with no other line between.
+        for (int len = int(code.size()) - 1; len >= 1; --len) {
+            const QString parent = code.left(len);
+            auto child = [&](const QString &m, const QString &) {
+                if (m.size() <= len || !m.startsWith(parent))
+                    return false;
+                for (const QString &c : std::as_const(codes))
+                    if (c.size() > len && c.size() < m.size() && m.startsWith(c))
+                        return false;
+                return true;
+            };
+            SumRow sum{};
+            if (!lines.sumsWhere(child, &sum) || !Ghitongvaodong(lines, parent, sum, kZeroSums, QStringLiteral("tatca")))
+                return false;
+        }
+        return true;
+    });
+}
+
+void installLineEngine()
+{
+    nscdHooks().Tinhlaidongtong = [](NSCDContext &ctx) {
+        chayTinhlaidongtong(ctx, app().DulieuHT, ctx.Phamvitinh, ctx.Mucsua, ctx.Tieumucsua, ctx.Iddongsua);
+    };
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+class Database;
+struct NSCDContext;
+
+// The entry points of the line engine. Each runs in one transaction on the
+// work database: a failed statement rolls everything back, the previous
+// lines (and the context) stay as they were, and the user gets
+// lineEngineMessage(reason). True when the work was done (or had nothing to do).
+
+// The total rows after an edit (scope "donghienhanh", the edited line's id,
+// item, sub-item) or over the whole report ("tatca").
+bool chayTinhlaidongtong(NSCDContext &ctx, Database &work, const QString &scope, const QString &muc,
+                         const QString &tieumuc, qint64 editedId = 0);
+// The line builder over the raw lines of report type t.
+bool chayTaodongchitieu(NSCDContext &ctx, Database &work, const QString &t);
+// The unit's own "B20-" lines from the asset register (marks and copy in the
+// same IMMEDIATE transaction), then the line builder. Shows kNoAssetsMessage
+// and leaves the lines when the register has no fixed asset.
+bool chayTrichsolieuTSCD(NSCDContext &ctx, Database &work, Database &vtts, const QString &vttsFile,
+                         const QString &nam);
+// The header defaults and the staff line.
+bool chayKhoitaodongcanbo(NSCDContext &ctx, Database &work, Database &reference);
+// The row update of the "B05-" grid: the line read back from its twins, item 29 rolled up.
+bool capnhatDongKhoanchi(NSCDContext &ctx, Database &work, qint64 lineId);
+// The row update of the "B20-" grid: the line read back from its twins, the
+// category lines above it rewritten from their children.
+bool capnhatDongTSCD(NSCDContext &ctx, Database &work, qint64 lineId);
+
+// The message of a failed entry point.
+QString lineEngineMessage(const QString &reason);
+
+// Fills the report window's recalculation hook: it runs chayTinhlaidongtong
+// on the state's work database with the context's request (Phamvitinh,
+// Mucsua, Tieumucsua, Iddongsua).
+void installLineEngine();
