@@ -2,10 +2,14 @@
 
 #include "common/ChangeStamp.h"
 #include "common/Expression.h"
+#include "common/FormState.h"
 #include "ledger/TwinText.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/text/Wildcard.h"
+#include "session/AppState.h"
+
+#include <QTime>
 
 namespace {
 using C = LineColumn;
@@ -106,6 +110,12 @@ qint64 Khoalienketthe(Database &tc, Database &vtts, const AssetPick &p, qint64 i
         return 0;
     }
     return key;
+}
+
+qint64 Khoataisandachon(qint64 idct, QString *error)
+{
+    return Khoalienketthe(app().DulieuTCCD, app().DulieuVTTS, AssetPick::fromRecordset(forms().VTTSdachon), idct,
+                          QTime::currentTime().toString(QStringLiteral("mmss")).toInt(), error);
 }
 
 QString Tonkhocuadong(Database &tc, const VoucherLine &l, qint64 voucherId)

@@ -42,6 +42,10 @@ AssetPickRules fillFromAsset(VoucherLine &line, const AssetPick &p, const QStrin
 qint64 Khoalienketthe(Database &tc, Database &vtts, const AssetPick &p, qint64 idct, int mmss,
                       QString *error = nullptr);
 
+// The same for the card of the last asset pick (VTTSdachon) in the open
+// data set, at the current time.
+qint64 Khoataisandachon(qint64 idct, QString *error = nullptr);
+
 // Quantity in stock of the item an issue line draws on (credit party as
 // warehouse, name, code, and price text when typed), from the opening stock
 // and the movements of the other vouchers; "" when the line credits no

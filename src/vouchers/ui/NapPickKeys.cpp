@@ -15,7 +15,6 @@
 #include "vouchers/ui/NapLineEntry.h"
 #include "vouchers/ui/NapLineGrid.h"
 
-#include <QTime>
 
 // F5 on the item of a line: the pick of an item in stock or of an asset in
 // use fills the line.
@@ -66,18 +65,17 @@ void NapKeys::pickAsset(int row, const GridLookupPlan &plan)
         m_grid->setFocus();
         return;
     }
-    const AssetPick p = AssetPick::fromRecordset(f.VTTSdachon);
     VoucherLine line = m_lines->currentLine();
     qint64 idct = line.idct > 0 ? line.idct : m_w->state().IDctdangxem.trimmed().toLongLong();
     if (idct <= 0)   // a voucher not yet saved: the id it will get
         idct = app().DulieuTCCD.scalar(QStringLiteral("SELECT ifnull(max(id), 0) + 1 FROM chungtu")).toLongLong();
     QString error;
-    const qint64 key = Khoalienketthe(app().DulieuTCCD, app().DulieuVTTS, p, idct,
-                                      QTime::currentTime().toString(QStringLiteral("mmss")).toInt(), &error);
+    const qint64 key = Khoataisandachon(idct, &error);
     if (key <= 0) {
         Hienthongbao(QStringLiteral("Không ghi được khoá liên kết của tài sản: ") + error);
         return;
     }
+    const AssetPick p = AssetPick::fromRecordset(f.VTTSdachon);
     const AssetPickRules rules = fillFromAsset(line, p, line.cell(C::LoaibuttoanTS));
     m_w->setPickedStock(p.strsoluong);
     const int column = rules == AssetPickRules::Amount ? int(C::SotienVND) : int(C::TenVTTS);
