@@ -136,12 +136,15 @@ bool coBangluuvattu(Database &tc)
 
 bool Taobangluu(Database &tc, QString *error)
 {
-    Transaction t(tc);
     const QString cols = kOpening.join(QStringLiteral(", "));
-    const bool ok = t.isActive() && tc.exec(QStringLiteral("DROP TABLE IF EXISTS ") + kCopy)
-        && Copycautrucbang(tc, tc, QStringLiteral("vattuHHdaunam"), kCopy)
-        && tc.exec(QStringLiteral("INSERT INTO %1 (id, %2) SELECT id, %2 FROM vattuHHdaunam").arg(kCopy, cols));
-    return (ok && t.commit()) || fail(tc, error);
+    if (!tc.exec(QStringLiteral("DROP TABLE IF EXISTS ") + kCopy)
+        || !Copycautrucbang(tc, tc, QStringLiteral("vattuHHdaunam"), kCopy))
+        return fail(tc, error);
+    if (tc.exec(QStringLiteral("INSERT INTO %1 (id, %2) SELECT id, %2 FROM vattuHHdaunam").arg(kCopy, cols)))
+        return true;
+    fail(tc, error);
+    tc.exec(QStringLiteral("DROP TABLE IF EXISTS ") + kCopy);
+    return false;
 }
 
 bool Undodata1(Database &tc, QString *error)

@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -30,10 +31,18 @@ class VattuGridModel : public RecordsetModel {
 public:
     using RecordsetModel::RecordsetModel;
     bool editable = false;
+    int firstAmount = 0;   // the amount columns, from here on, sit on the right
     Qt::ItemFlags flags(const QModelIndex &index) const override
     {
         const Qt::ItemFlags f = RecordsetModel::flags(index);
         return editable ? f | Qt::ItemIsEditable : f;
+    }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role == Qt::TextAlignmentRole)
+            return index.column() >= firstAmount ? int(Qt::AlignRight | Qt::AlignVCenter)
+                                                 : int(Qt::AlignLeft | Qt::AlignVCenter);
+        return RecordsetModel::data(index, role);
     }
 };
 
@@ -343,18 +352,26 @@ void FrmVattu::Datnguonvattu()
 
 void FrmVattu::requery(qint64 keepId)
 {
+    const QScopedValueRollback<bool> reading(m_dangNap, true);
     const bool chitiet = view() == VattuView::Chitiet;
     QTableView *g = chitiet ? m_chitiet : m_tonghop;
     const int column = g->currentIndex().isValid() ? g->currentIndex().column() : 0;
     m_rs = Recordset::fromQuery(app().DulieuTCCD, m_nguon.sql, m_nguon.values);
     if (!m_rs.isOpen())
         Hienthongbao(QStringLiteral("Gặp lỗi khi truy cập dữ liệu:") + m_rs.lastError(), QStringLiteral("ok"));
-    m_model->setSource(&m_rs, chitiet ? kChitiet : kTonghop);
+    const QList<CotThamkhao> &cols = chitiet ? kChitiet : kTonghop;
+    m_model->firstAmount = chitiet ? 9 : 5;
+    m_model->setSource(&m_rs, cols);
     if (g->model() != m_model) {
         (chitiet ? m_tonghop : m_chitiet)->setModel(nullptr);
         g->setModel(m_model);
         connect(g->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
                 [this](const QModelIndex &cur) { dongDoi(cur.row()); });
+        for (int c = 0; c < cols.size(); ++c) {
+            const bool name = cols[c].field.compare(QLatin1String("TenVTTS"), Qt::CaseInsensitive) == 0
+                || cols[c].field.compare(QLatin1String("Diengiai"), Qt::CaseInsensitive) == 0;
+            g->setColumnWidth(c, qMax(g->fontMetrics().horizontalAdvance(cols[c].heading) + 24, name ? 220 : 70));
+        }
     }
     if (keepId >= 0) {
         m_rs.findFirst(QStringLiteral("id"), keepId);
@@ -393,7 +410,7 @@ void FrmVattu::Datchedovattu()
     m_state = QStringLiteral("xem");
     m_chedorieng->setText(m_state);
     m_model->editable = false;
-    m_dongthem = -1;
+    m_idthem = -1;
     for (QWidget *w : {static_cast<QWidget *>(m_recnum), static_cast<QWidget *>(m_cboKho),
                        static_cast<QWidget *>(m_chkKho)})
         w->setEnabled(true);
@@ -450,11 +467,13 @@ void FrmVattu::dongDoi(int row)
     if (row >= 0)
         m_rs.setBookmark(row);
     hienVitri();
-    if (m_state == QLatin1String("nap") && m_dongthem >= 0 && row != m_dongthem && !m_daxoa && row >= 0) {
+    if (m_state == QLatin1String("nap") && m_idthem > 0 && row >= 0 && idDong(row) != m_idthem && !m_daxoa
+        && !m_dangNap) {
         Hienthongbao(QStringLiteral("Phải nhập xong dòng hiện này và ghi đĩa mới chuyển sang dòng khác!"),
                      QStringLiteral("ok"));
-        const int back = m_dongthem;
-        QMetaObject::invokeMethod(this, [this, back] { diDen(back); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { m_rs.findFirst(QStringLiteral("id"), m_idthem); diDen(m_rs.noMatch() ? 0 : m_rs.bookmark()); },
+            Qt::QueuedConnection);
     }
 }
 
@@ -497,7 +516,7 @@ void FrmVattu::batdau(bool them)
 
 void FrmVattu::cmdAddClick()
 {
-    if (m_add->text() == QLatin1String("&Huỷ nhập")) {
+    if (m_add->text() == QStringLiteral("&Huỷ nhập")) {
         huy();
         return;
     }
@@ -517,13 +536,13 @@ void FrmVattu::cmdAddClick()
     requery(id);
     m_state = QStringLiteral("nap");
     m_chedorieng->setText(m_state);
-    m_dongthem = dongHientai();
+    m_idthem = id;
     m_tonghop->setFocus();
 }
 
 void FrmVattu::cmdsuaClick()
 {
-    if (m_sua->text() == QLatin1String("&Huỷ sửa")) {
+    if (m_sua->text() == QStringLiteral("&Huỷ sửa")) {
         huy();
         return;
     }
@@ -633,10 +652,13 @@ void FrmVattu::nhapO(int row, int column, const QString &typed)
     }
     if (!ok)
         Hienthongbao(QStringLiteral("Gặp lỗi khi truy cập dữ liệu:") + error, QStringLiteral("ok"));
-    const int keep = m_dongthem;
-    requery();
-    diDen(row, qMin(column + 1, 7));
-    m_dongthem = keep;
+    // The rows are read again once the grid has closed its editor.
+    QMetaObject::invokeMethod(
+        this, [this, id, column] {
+            requery(id);
+            diDen(dongHientai(), qMin(column + 1, 7));
+        },
+        Qt::QueuedConnection);
 }
 
 void FrmVattu::chonDong()

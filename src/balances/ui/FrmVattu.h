@@ -92,7 +92,8 @@ private:
     QLineEdit *m_recnum = nullptr, *m_kieuform = nullptr, *m_chedorieng = nullptr;
     QPushButton *m_add = nullptr, *m_sua = nullptr, *m_update = nullptr, *m_delete = nullptr,
                 *m_tinhlai = nullptr, *m_in = nullptr, *m_close = nullptr;
-    int m_dongthem = -1;
+    qint64 m_idthem = -1;     // the row being added
+    bool m_dangNap = false;   // the rows are being read again
     bool m_daxoa = false;
     bool m_dangDong = false;
     QString m_nhoKho, m_nhoTen, m_nhoGia;
