@@ -17,6 +17,7 @@
 #include "session/Thongbao.h"
 
 #include "books/ui/FrmTapnhatky.h"
+#include "books/ui/InSovattu.h"
 #include "books/ui/Lapsoin.h"
 
 #include <QCheckBox>
@@ -52,7 +53,7 @@ bool laSoquy(qint16 m)
 bool inDuoc(qint16 m)
 {
     return laSoquy(m) || laSotonghop(m) || laSochitiet(m) || m == maso::Nhatkysocai || laSochi(m)
-        || m == maso::Thuchicdcs;
+        || m == maso::Thuchicdcs || m == maso::Sokho || laSovattu(m);
 }
 
 bool canTaikhoan(qint16 m)
@@ -487,6 +488,11 @@ void FrmInso::CmdinClick()
     }
     if (laSochi(m) || m == maso::Thuchicdcs) {
         inSochi(m_report, dk, lc);
+        return;
+    }
+    if (m == maso::Sokho || laSovattu(m)) {
+        dk.taikhoan = m_taikhoan->currentText().trimmed();
+        inSovattu(m_report, dk, lc);
         return;
     }
     KetquaSo kq;
