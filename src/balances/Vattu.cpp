@@ -49,19 +49,38 @@ QString movementSql(bool receipt)
         " substr(c.Matk%1, 1, 3), c.soluong, c.StrSoluong, c.Sotienvnd, c.Strsotienvnd"
         " FROM chungtu AS h JOIN chitietct AS c ON c.idct = h.id"
         " WHERE substr(c.Matk%1, 1, 2) = '15' AND c.soluong > 0 AND c.dongia > 0"
-        " ORDER BY h.ngayctchuan, c.idct, c.chitietctid")
+        " ORDER BY h.ngayctchuan COLLATE BINARY, c.idct, c.chitietctid")
         .arg(side, dir);
+}
+
+// The indexes of vattuHH as the file defines them (name, statement).
+QList<QPair<QString, QString>> stockIndexes(Database &tc)
+{
+    QList<QPair<QString, QString>> out;
+    QSqlQuery q = tc.query(QStringLiteral("SELECT name, sql FROM main.sqlite_master WHERE type = 'index'"
+                                          " AND tbl_name = 'vattuHH' COLLATE NOCASE AND sql IS NOT NULL"));
+    while (q.next())
+        out.append({q.value(0).toString(), q.value(1).toString()});
+    return out;
 }
 
 bool rebuild(Database &tc, const QString &niendo, QString *error)
 {
-    const bool ok = tc.exec(QStringLiteral("DELETE FROM vattuHH"))
+    // The indexes go while the rows are written and are made again after:
+    // one sort in place of an ordered insert per row.
+    const QList<QPair<QString, QString>> indexes = stockIndexes(tc);
+    for (const auto &ix : indexes)
+        if (!tc.exec(QStringLiteral("DROP INDEX main.") + dbfile::quoteIdent(ix.first)))
+            return fail(tc, error);
+    bool ok = tc.exec(QStringLiteral("DELETE FROM vattuHH"))
         && tc.exec(QStringLiteral(
             "INSERT INTO vattuHH (matk, tenkho, tenvtts, masovtts, donvitinh, strdongia, idct, IDchitietct, diengiai,"
             " Soluongton, strsoluongton, SotienVNDton, strsotienVNDton)"
             " SELECT matk, tenkho, tenvtts, masovtts, donvitinh, strdongia, 0, 0, 'Tồn đầu năm',"
             " soluongton, strsoluongton, sotienvndton, strsotienvndton FROM vattuHHdaunam"))
         && tc.exec(movementSql(true)) && tc.exec(movementSql(false));
+    for (const auto &ix : indexes)
+        ok = ok && tc.exec(ix.second);
     if (!ok)
         return fail(tc, error);
     return TinhthekhoAll(tc, error)
