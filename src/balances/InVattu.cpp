@@ -1,20 +1,14 @@
 #include "balances/InVattu.h"
 
+#include "books/Inso.h"
 #include "platform/db/Recordset.h"
 #include "platform/report/ReportControl.h"
 #include "session/AppState.h"
 
-#include <QSqlQuery>
-
 void chuanbiInVattu(ReportControl &report, VattuView view, bool tach, const Recordset &rows)
 {
     AppState &s = app();
-    QString tendonvi, captren;
-    QSqlQuery q = s.DulieuHTTK.query(QStringLiteral("select tendonvi, TencaptrenTT from thongtinchung"));
-    if (q.isActive() && q.next()) {
-        tendonvi = q.value(0).toString();
-        captren = q.value(1).toString();
-    }
+    const ThongtinIn tt = Docthongtinin();
     QString file, first;
     switch (view) {
     case VattuView::Daunam:
@@ -33,7 +27,7 @@ void chuanbiInVattu(ReportControl &report, VattuView view, bool tach, const Reco
     report.reset();
     report.setReportFileName(s.Thumucchuongtrinh + QStringLiteral("/report/") + file + QStringLiteral(".rpt"));
     report.setFormula(0, first);
-    report.setFormula(1, QStringLiteral("tendonvi = '") + tendonvi + QStringLiteral("' "));
-    report.setFormula(2, QStringLiteral("tencaptrenTT = '") + captren + QLatin1Char('\''));
+    report.setFormula(1, QStringLiteral("tendonvi = '") + tt.Tendonviin + QStringLiteral("' "));
+    report.setFormula(2, QStringLiteral("tencaptrenTT = '") + tt.Tencaptrenin + QLatin1Char('\''));
     report.setRows(report::ReportRows::fromRecordset(rows));
 }

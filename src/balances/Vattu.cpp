@@ -5,6 +5,7 @@
 #include "common/ChangeStamp.h"
 #include "common/NumberText.h"
 #include "common/SortKey.h"
+#include "ledger/GhivattuHH.h"
 #include "ledger/LaptonghopvattuHH.h"
 #include "ledger/Tinhthekho.h"
 #include "platform/db/Database.h"
@@ -35,24 +36,6 @@ void stamp(Database &tc)
     Demsolancapnhat(tc, QStringLiteral("khoa"), due, 0);
 }
 
-// Receipts (debit side) or issues (credit side) of the vouchers.
-QString movementSql(bool receipt)
-{
-    const QString side = receipt ? QStringLiteral("no") : QStringLiteral("co");
-    const QString dir = receipt ? QStringLiteral("nhap") : QStringLiteral("xuat");
-    return QStringLiteral(
-        "INSERT INTO vattuHH (idct, IDchitietct, loaict, sohieuct, ngayct, ngayctchuan, ngaynhap, ngaynhapchuan,"
-        " tenkho, diengiai, tenvtts, masovtts, donvitinh, dongia, strdongia, matk,"
-        " soluong%2, strsoluong%2, SotienVND%2, StrsotienVND%2)"
-        " SELECT c.idct, c.chitietctid, h.loaict, h.sohieuct, h.ngayct, h.ngayctchuan, h.Ngaynhap, h.ngaynhapchuan,"
-        " c.Tendoituong%1, c.Diengiai, c.TenVTTS, c.MasoVTTS, c.Donvitinh, c.dongia, c.StrDongia,"
-        " substr(c.Matk%1, 1, 3), c.soluong, c.StrSoluong, c.Sotienvnd, c.Strsotienvnd"
-        " FROM chungtu AS h JOIN chitietct AS c ON c.idct = h.id"
-        " WHERE substr(c.Matk%1, 1, 2) = '15' AND c.soluong > 0 AND c.dongia > 0"
-        " ORDER BY h.ngayctchuan COLLATE BINARY, c.idct, c.chitietctid")
-        .arg(side, dir);
-}
-
 // The indexes of vattuHH as the file defines them (name, statement).
 QList<QPair<QString, QString>> stockIndexes(Database &tc)
 {
@@ -78,7 +61,8 @@ bool rebuild(Database &tc, const QString &niendo, QString *error)
             " Soluongton, strsoluongton, SotienVNDton, strsotienVNDton)"
             " SELECT matk, tenkho, tenvtts, masovtts, donvitinh, strdongia, 0, 0, 'Tồn đầu năm',"
             " soluongton, strsoluongton, sotienvndton, strsotienvndton FROM vattuHHdaunam"))
-        && tc.exec(movementSql(true)) && tc.exec(movementSql(false));
+        && tc.exec(stockPostingSql(true, QStringLiteral("1")))
+        && tc.exec(stockPostingSql(false, QStringLiteral("1")));
     for (const auto &ix : indexes)
         ok = ok && tc.exec(ix.second);
     if (!ok)
