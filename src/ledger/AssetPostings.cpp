@@ -110,3 +110,11 @@ QString Cauhoixoadong(const QString &matkno, const QString &matkco, const QStrin
         + strsotienvnd + QStringLiteral(" đồng)");
     return assetSentence ? QStringLiteral("Dòng này là bút toán tăng giảm TS. ") + text : text;
 }
+
+QString lineWithoutCardMessage(qint64 chitietctid, const QString &tenvtts, const QString &masovtts)
+{
+    return QStringLiteral("Dòng %1 (%2) không khớp với tài sản nào trong danh mục tài sản: chứng từ chưa được ghi. "
+                          "Cần chọn lại tài sản cho dòng này (F5 ở cột tên tài sản).")
+        .arg(chitietctid)
+        .arg((tenvtts.trimmed() + QLatin1Char(' ') + masovtts.trimmed()).trimmed());
+}

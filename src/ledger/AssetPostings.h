@@ -41,3 +41,6 @@ bool Xoabuttoantaisan(Database &db, const QString &schema, const QStringList &li
 // line goes when the edit is saved (Xoabuttoantaisan), not before.
 QString Cauhoixoadong(const QString &matkno, const QString &matkco, const QString &diengiai,
                       const QString &strsotienvnd, bool assetSentence);
+
+// The refusal of a voucher line whose asset no card holds.
+QString lineWithoutCardMessage(qint64 chitietctid, const QString &tenvtts, const QString &masovtts);

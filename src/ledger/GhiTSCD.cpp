@@ -263,11 +263,8 @@ bool Posting::postLine(AssetPostingLine &l)
             return false;
     }
     const qint64 card = cardByLink(l.idtscd);
-    if (card == 0) {
-        if (m_report)
-            m_report->unmatched << l.chitietctid;
-        return true;
-    }
+    if (card == 0)
+        return fail(lineWithoutCardMessage(l.chitietctid, l.ten, l.maso));
     qint64 rowId = 0;
     bool isNew = true;
     if (!chooseHistoryRow(l, &rowId, &isNew))

@@ -9,7 +9,6 @@ class Database;
 
 // What the asset postings of a voucher leave for the caller to show.
 struct GhiTSCDReport {
-    QList<qint64> unmatched;           // chitietctid of lines whose asset no card holds
     QList<AssetRecompute> negative;    // assets whose quantity fell below zero
 };
 
@@ -19,7 +18,8 @@ struct GhiTSCDReport {
 // line writes its history row (two lines of one asset with different kinds
 // share one), and the touched cards are recomputed. History rows of lines
 // the voucher no longer has are reversed first, so saving again repeats
-// nothing. The lines keep their asset code, link number and link key.
+// nothing. A line whose asset no card holds fails the whole posting, with
+// a message naming it. The lines keep their asset code, link number and link key.
 // Inside the caller's transaction when it has one; on a failure nothing
 // changes and the reason is in *error.
 bool GhiTSCD(Database &tc, qint64 idct, const QString &niendo, QString *error = nullptr);

@@ -5,10 +5,7 @@
 #include "ledger/Tinhthekho.h"
 #include "platform/db/Database.h"
 
-namespace {
-
-// side: "no" (receipt) or "co" (issue).
-QString postingSql(bool receipt)
+QString stockPostingSql(bool receipt, const QString &where)
 {
     const QString side = receipt ? QStringLiteral("no") : QStringLiteral("co");
     const QString dir = receipt ? QStringLiteral("nhap") : QStringLiteral("xuat");
@@ -20,12 +17,10 @@ QString postingSql(bool receipt)
         " c.Tendoituong%1, c.Diengiai, c.TenVTTS, c.MasoVTTS, c.Donvitinh, c.dongia, c.StrDongia,"
         " substr(c.Matk%1, 1, 3), c.soluong, c.StrSoluong, c.Sotienvnd, c.Strsotienvnd"
         " FROM chungtu AS h JOIN chitietct AS c ON c.idct = h.id"
-        " WHERE h.id = ? AND substr(c.Matk%1, 1, 2) = '15' AND c.soluong > 0 AND c.dongia > 0"
-        " ORDER BY h.ngayctchuan, c.idct, c.chitietctid")
-        .arg(side, dir);
+        " WHERE (%3) AND substr(c.Matk%1, 1, 2) = '15' AND c.soluong > 0 AND c.dongia > 0"
+        " ORDER BY h.ngayctchuan COLLATE BINARY, c.idct, c.chitietctid")
+        .arg(side, dir, where);
 }
-
-} // namespace
 
 bool GhivattuHH(Database &tc, qint64 idct, const QString &niendo, QString *error)
 {
@@ -33,7 +28,8 @@ bool GhivattuHH(Database &tc, qint64 idct, const QString &niendo, QString *error
     QList<StockItem> items;
     const bool ok = sp.isActive() && itemsOfVoucher(tc, idct, &items, error)
         && tc.exec(QStringLiteral("DELETE FROM vattuHH WHERE idct = ?"), {idct})
-        && tc.exec(postingSql(true), {idct}) && tc.exec(postingSql(false), {idct})
+        && tc.exec(stockPostingSql(true, QStringLiteral("h.id = ?")), {idct})
+        && tc.exec(stockPostingSql(false, QStringLiteral("h.id = ?")), {idct})
         && itemsOfVoucher(tc, idct, &items, error);
     if (!ok) {
         if (error && error->isEmpty())

@@ -12,3 +12,8 @@ class Database;
 // the fiscal year niendo rebuilt. Inside the caller's transaction when it
 // has one; on a failure nothing changes and the reason is in *error.
 bool GhivattuHH(Database &tc, qint64 idct, const QString &niendo, QString *error = nullptr);
+
+// The INSERT of the vattuHH rows of voucher lines on one side: receipts
+// (debit 15x) or issues (credit 15x) with a quantity and a unit price. where
+// is a further condition on h (chungtu) and c (chitietct); "1" for all.
+QString stockPostingSql(bool receipt, const QString &where);

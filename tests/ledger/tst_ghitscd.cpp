@@ -18,7 +18,7 @@ private slots:
     void droppedLineIsReversed();
     void failureChangesNothing();
     void lastNumberRefused();
-    void lineWithoutCardIsListed();
+    void lineWithoutCardIsRefused();
 
 private:
     DataSetFixture *m_set = nullptr;
@@ -198,15 +198,17 @@ void TestGhiTSCD::lastNumberRefused()
     QCOMPARE(text("SELECT MasoVTTS FROM chitietct"), QStringLiteral("Z"));
 }
 
-void TestGhiTSCD::lineWithoutCardIsListed()
+void TestGhiTSCD::lineWithoutCardIsRefused()
 {
-    line(1, "466", "2111", "Ghi giảm GT còn lại", "Máy cũ", "K-0009", "1", "1.000", "", 777, 9999);
+    line(1, "466", "2111", "Ghi giảm GT còn lại", "Máy in", "K-0041", "1", "1.000", "", 500);
+    line(2, "466", "2111", "Ghi giảm GT còn lại", "Máy cũ", "K-0009", "1", "1.000", "", 777, 9999);
     GhiTSCDReport report;
     QString error;
-    QVERIFY2(GhiTSCD(tc(), 50, app().Niendo, &report, &error), qPrintable(error));
-    QCOMPARE(report.unmatched, QList<qint64>{1});
+    QVERIFY(!GhiTSCD(tc(), 50, app().Niendo, &report, &error));
+    QVERIFY2(error.contains(QStringLiteral("Dòng 2 (Máy cũ K-0009)")), qPrintable(error));
+    // The line of asset 1 written before is undone with the rest.
     QCOMPARE(num("SELECT count(*) FROM vtts.chitietNGHM"), 1);
-    QCOMPARE(text("SELECT linkCTTS FROM chitietct"), QString());
+    QCOMPARE(text("SELECT linkCTTS FROM chitietct WHERE chitietctid = 1"), QString());
 }
 
 QTEST_GUILESS_MAIN(TestGhiTSCD)

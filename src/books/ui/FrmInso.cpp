@@ -19,6 +19,7 @@
 
 #include "books/ui/FrmTapnhatky.h"
 #include "books/ui/Insotaisan.h"
+#include "books/ui/InSovattu.h"
 #include "books/ui/Lapsoin.h"
 
 #include <QCheckBox>
@@ -54,7 +55,7 @@ bool laSoquy(qint16 m)
 bool inDuoc(qint16 m)
 {
     return laSoquy(m) || laSotonghop(m) || laSochitiet(m) || m == maso::Nhatkysocai || laSochi(m)
-        || m == maso::Thuchicdcs || laSotaisan(m);
+        || m == maso::Thuchicdcs || laSotaisan(m) || m == maso::Sokho || laSovattu(m);
 }
 
 bool canTaikhoan(qint16 m)
@@ -504,6 +505,11 @@ void FrmInso::CmdinClick()
     }
     if (laSochi(m) || m == maso::Thuchicdcs) {
         inSochi(m_report, dk, lc);
+        return;
+    }
+    if (m == maso::Sokho || laSovattu(m)) {
+        dk.taikhoan = m_taikhoan->currentText().trimmed();
+        inSovattu(m_report, dk, lc);
         return;
     }
     KetquaSo kq;

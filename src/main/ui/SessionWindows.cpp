@@ -10,6 +10,7 @@
 #include "balances/BookLock.h"
 #include "balances/YearEndCarry.h"
 #include "balances/ui/FrmSodudaunam.h"
+#include "balances/ui/MaterialsCommands.h"
 #include "books/ui/FrmInso.h"
 #include "catalogs/ui/ListOpeners.h"
 #include "common/AmountWords.h"
@@ -83,6 +84,7 @@ void installSessionWindows()
     installVoucherCommands();
     installSearchCommands();
     installAssetCommands();
+    installMaterialsCommands();
     installNSCDCommands();
     if (FrmMain *w = FrmMain::current())
         w->updateCommandStates();

@@ -53,6 +53,11 @@ public:
     virtual ~SaveDialog() = default;
     virtual void tell(const QString &text) = 0;
     virtual bool wantsToCheck(const QString &text) = 0;
+    // A yes/no question about the voucher's assets: true for "yes".
+    virtual bool ask(const QString &text) { return wantsToCheck(text); }
+    // The asset chosen from the assets in use, as the link key its card
+    // carries (given one for voucher idct when it has none); 0 for none.
+    virtual qint64 pickAsset(qint64 idct) { Q_UNUSED(idct); return 0; }
 };
 
 // Through the program's message dialog.

@@ -7,9 +7,11 @@
 #include "session/AppState.h"
 #include "session/Thongbao.h"
 #include "vouchers/NapRules.h"
+#include "vouchers/Numbering.h"
 #include "vouchers/VoucherEdit.h"
 #include "vouchers/VoucherState.h"
 #include "vouchers/WorkLines.h"
+#include "vouchers/save/AssetQuestions.h"
 #include "vouchers/save/SaveChecks.h"
 #include "vouchers/save/SaveWarnings.h"
 #include "vouchers/save/TemplateLine.h"
@@ -138,6 +140,14 @@ SaveResult Ghichungtu(const SaveRequest &r, SaveDialog &dialog)
                 res.message = question;
                 return res;
             }
+        if (!isPaymentOrderType(r.header.loaict)) {
+            const qint64 idct = editing ? r.header.id
+                                        : app().DulieuTCCD.scalar(QStringLiteral("SELECT ifnull(max(id), 0) + 1 FROM chungtu"))
+                                              .toLongLong();
+            message = Hoitaisanchungtu(work, app().DulieuVTTS, dialog, idct);
+            if (!message.isEmpty())
+                return stop(SaveResult::Outcome::Refused, message);
+        }
         if (!r.Quanhedacanhbao.isEmpty() && set.Dungtaikhoan)
             w.newPairs = unknownPairs(lines);
     }

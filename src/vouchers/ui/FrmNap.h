@@ -39,6 +39,8 @@ public:
     ~FrmNap() override;
 
     const NapState &state() const { return m_state; }
+    // The quantity of the item or asset picked last for a line.
+    void setPickedStock(const QString &quantity) { m_state.Tonkhochon = quantity; }
     VoucherList &list() { return m_list; }
     // The list's origin ("kiemtra", "tracuu"), set by the window that opens it.
     void setListOrigin(const QString &origin);

@@ -9,6 +9,7 @@
 #include <functional>
 
 class FrmNap;
+struct GridLookupPlan;
 class NapLineEntry;
 class NapLineGrid;
 class QKeyEvent;
@@ -54,6 +55,8 @@ private:
     void gridLookup();
     void choosePostingType();
     void showPostingTypes();
+    void pickStock(int row);
+    void pickAsset(int row, const GridLookupPlan &plan);
     void page(bool next);
 
     FrmNap *m_w;

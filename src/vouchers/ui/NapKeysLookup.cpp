@@ -89,7 +89,11 @@ void NapKeys::gridLookup()
         Hienthongbao(needsPostingMessage());
         return;
     case GridLookupPlan::MaterialsInStock:
+        pickStock(row);
+        break;
     case GridLookupPlan::AssetsInUse:
+        pickAsset(row, plan);
+        break;
     case GridLookupPlan::Nothing:
         break;
     }

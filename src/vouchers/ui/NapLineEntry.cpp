@@ -9,6 +9,7 @@
 #include "vouchers/LineMoves.h"
 #include "vouchers/NapRules.h"
 #include "vouchers/NapState.h"
+#include "vouchers/PickFill.h"
 #include "vouchers/TypeAhead.h"
 #include "vouchers/VoucherLinesModel.h"
 #include "vouchers/WorkLines.h"
@@ -116,7 +117,10 @@ bool NapLineEntry::applyLine(int row, int column, VoucherLine line)
     if (!model->entry() || column < 0 || column >= kLineColumns)
         return false;
     const bool isNew = !model->line(row);
-    const CellContext ctx = m_context ? m_context() : CellContext();
+    CellContext ctx = m_context ? m_context() : CellContext();
+    // An issue from stock is held to the stock of its item, picked or typed.
+    if (line.cell(LineColumn::TKco).startsWith(QLatin1String("15")))
+        ctx.Tonkhochon = Tonkhocuadong(app().DulieuTCCD, line, ctx.voucherId);
     forms().Khongdinhdang = false;
     const CellOutcome out = Kiemtraoluoi(line, column, ctx, *m_catalogs);
     if (!out.notice.isEmpty())

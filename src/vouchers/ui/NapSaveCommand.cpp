@@ -2,11 +2,13 @@
 
 #include "common/FormState.h"
 #include "common/ui/CellCommitDelegate.h"
+#include "common/ui/Chonthamkhao.h"
 #include "common/ui/MousePointer.h"
 #include "session/AppState.h"
 #include "session/Thongbao.h"
 #include "vouchers/NapRules.h"
 #include "vouchers/Numbering.h"
+#include "vouchers/PickFill.h"
 #include "vouchers/save/VoucherSave.h"
 #include "vouchers/ui/FrmNap.h"
 #include "vouchers/ui/NapBusinessPanels.h"
@@ -16,6 +18,30 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+
+namespace {
+// The save's questions, with the pick of an asset from the assets in use.
+class NapSaveDialog : public ChannelSaveDialog {
+public:
+    explicit NapSaveDialog(FrmNap *w) : m_w(w) {}
+    qint64 pickAsset(qint64 idct) override
+    {
+        setNormalPointer();
+        Chonthamkhao(QStringLiteral("BangloaiTS"), QStringLiteral("dadung"), {}, {}, {}, m_w, nullptr);
+        setHourglass();
+        if (forms().Ketqua1.compare(QLatin1String("TSCD"), Qt::CaseInsensitive) != 0)
+            return 0;
+        QString error;
+        const qint64 key = Khoataisandachon(idct, &error);
+        if (key <= 0)
+            Hienthongbao(QStringLiteral("Không ghi được khoá liên kết của tài sản: ") + error);
+        return key;
+    }
+
+private:
+    FrmNap *m_w;
+};
+} // namespace
 
 NapSaveCommand::NapSaveCommand(FrmNap *window) : QObject(window), m_w(window) {}
 
@@ -121,7 +147,7 @@ void NapSaveCommand::cmdUpdate_Click()
         cells->closeOpenEditor(true);
     m_w->findChild<QPushButton *>(QStringLiteral("cmdUpdate"))->setFocus();
     setHourglass();
-    ChannelSaveDialog dialog;
+    NapSaveDialog dialog(m_w);
     const SaveRequest r = request();
     const SaveResult res = Ghichungtu(r, dialog);
     setNormalPointer();

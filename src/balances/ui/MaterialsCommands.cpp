@@ -1,0 +1,36 @@
+#include "balances/ui/MaterialsCommands.h"
+
+#include "assets/ui/FrmTSCD.h"
+#include "balances/AssetCheck.h"
+#include "common/ui/MousePointer.h"
+#include "main/MainCommands.h"
+#include "session/AppState.h"
+#include "session/Thongbao.h"
+
+void mnuktraTS_Click()
+{
+    AppState &s = app();
+    Hienthongbao(QStringLiteral("Đang kiểm tra sửa lỗi dữ liệu tài sản..."), QStringLiteral("thong bao"));
+    setHourglass();
+    const AssetCheckResult r = Kiemtradulieutaisan(s.DulieuVTTS, s.DulieuHTTK);
+    setNormalPointer();
+    closeNotice();
+    if (!r.ok) {
+        Hienthongbao(QStringLiteral("Có lỗi khi kiểm tra dữ liệu tài sản, dữ liệu được giữ nguyên.\n") + r.error,
+                     QStringLiteral("ok"));
+        return;
+    }
+    Hienthongbao(r.message, QStringLiteral("ok"));
+    if (r.faulty.isEmpty())
+        return;
+    FrmTSCD *w = FrmTSCD::open(QStringLiteral("tscd"));
+    if (!w)
+        return;
+    s.DangmoTSCD = true;
+    w->showChosenAssets();
+}
+
+void installMaterialsCommands()
+{
+    setCommandOpener(QStringLiteral("mnuktraTS"), [](const QString &) { mnuktraTS_Click(); });
+}

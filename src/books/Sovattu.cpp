@@ -1,0 +1,159 @@
+#include "books/Sovattu.h"
+
+#include "ledger/LaptonghopvattuHH.h"
+#include "platform/db/Database.h"
+#include "platform/report/ReportControl.h"
+#include "platform/text/Wildcard.h"
+#include "session/AppState.h"
+
+namespace {
+
+const QString kFinance = QStringLiteral("books_tc");
+
+bool fail(QString *loi, const QString &text)
+{
+    if (loi)
+        *loi = text;
+    return false;
+}
+
+// One side of the stock book: receipts (debit) or issues (credit).
+bool trichKho(Database &ht, const DieukienSo &dk, bool no, qint64 *sodong)
+{
+    const QString ben = no ? QStringLiteral("no") : QStringLiteral("co");
+    QVariantList p{dk.ngaydau, dk.ngaycuoi};
+    QString w = QStringLiteral("substr(l.Matk%1, 1, 2) = '15' AND h.ngayctchuan COLLATE BINARY BETWEEN ? AND ?").arg(ben);
+    if (dk.locDoituong && !dk.doituong.trimmed().isEmpty()) {
+        w += QStringLiteral(" AND l.Tendoituong%1 LIKE ? ESCAPE '\\'").arg(ben);
+        p << likeContains(dk.doituong);
+    }
+    if (dk.locPhongban && !dk.phongban.trimmed().isEmpty()) {
+        w += QStringLiteral(" AND l.Tenphongban%1 LIKE ? ESCAPE '\\'").arg(ben);
+        p << likeContains(dk.phongban);
+    }
+    if (dk.boKetchuyen)
+        w += QStringLiteral(" AND coalesce(l.IDnganhangno, 0) <> 9999");
+    const bool ok = ht.exec(
+        QStringLiteral("INSERT INTO soquytienmat (ngaynhap, sodudauky, ngayct, ngayctchuan, sohieuct, sohieuct%1,"
+                       " tendoituong, tenphongban, diengiai, chitietctid, sotienvnd%1, strsotienvnd%1, sotienngoaite%1,"
+                       " strsotienngoaite%1, tkgoc)"
+                       " SELECT h.Ngaynhap, h.IDloaict, h.ngayct, h.ngayctchuan, h.sohieuct, h.sohieuct, l.Tendoituong%1,"
+                       " l.Tenphongban%1, l.Diengiai, l.chitietctid, l.Sotienvnd, l.Strsotienvnd, l.soluong,"
+                       " l.StrSoluong, substr(l.Matk%1, 1, 3)"
+                       " FROM %2.chitietct l JOIN %2.chungtu h ON h.id = l.idct WHERE %3")
+            .arg(ben, kFinance, w),
+        p);
+    if (ok)
+        *sodong += ht.scalar(QStringLiteral("SELECT changes()")).toLongLong();
+    return ok;
+}
+
+QString taikhoan3(const DieukienSo &dk)
+{
+    return dk.taikhoan.trimmed().left(3);
+}
+
+} // namespace
+
+bool Lapsokho(const DieukienSo &dk, KetquaSo *kq, QString *loi)
+{
+    if (dk.ngaydau.size() != 8 || dk.ngaycuoi.size() != 8)
+        return fail(loi, QStringLiteral("Cần phải chọn thời gian để in sổ kế toán!"));
+    Database &ht = app().DulieuHT, &tc = app().DulieuTCCD;
+    KetquaSo k;
+    const QVariant dau = tc.scalar(
+        QStringLiteral("SELECT (SELECT ifnull(sum(sodudaunamvndno - sodudaunamvndco), 0) FROM sodudaunam"
+                       " WHERE substr(matk, 1, 2) = '15')"
+                       " + (SELECT ifnull(sum(CASE WHEN substr(l.Matkno, 1, 2) = '15' THEN l.Sotienvnd ELSE 0 END"
+                       " - CASE WHEN substr(l.Matkco, 1, 2) = '15' THEN l.Sotienvnd ELSE 0 END), 0)"
+                       " FROM chitietct l JOIN chungtu h ON h.id = l.idct WHERE h.ngayctchuan COLLATE BINARY < ?)"),
+        {dk.ngaydau});
+    if (!dau.isValid())
+        return fail(loi, tc.lastError());
+    k.Sodudauvnd = dau.toLongLong();
+    k.Dunodauvnd = qMax<qint64>(0, k.Sodudauvnd);
+    k.Ducodauvnd = qMax<qint64>(0, -k.Sodudauvnd);
+    Lamviecnhanh(ht);
+    if (!ht.attach(tc.path(), kFinance))
+        return fail(loi, ht.lastError());
+    bool ok = false;
+    {
+        Transaction t(ht);
+        ok = t.isActive() && ht.exec(QStringLiteral("DELETE FROM soquytienmat")) && trichKho(ht, dk, true, &k.sodong)
+            && trichKho(ht, dk, false, &k.sodong) && t.commit();
+        if (!ok)
+            fail(loi, ht.lastError());
+    }
+    ht.detach(kFinance);
+    if (ok && kq)
+        *kq = k;
+    return ok;
+}
+
+bool Lapsovattu(const DieukienSo &dk, qint64 *sodong, QString *loi)
+{
+    if (dk.ngaydau.size() != 8 || dk.ngaycuoi.size() != 8)
+        return fail(loi, QStringLiteral("Cần phải chọn thời gian để in sổ kế toán!"));
+    Database &tc = app().DulieuTCCD;
+    const bool chitiet = dk.maso == maso::Chitietvattu;
+    const QString tk = taikhoan3(dk);
+    if (!LaptonghopvattuHH(tc, app().Niendo, dk.ngaydau.mid(4, 4), chitiet ? QStringLiteral("0000") : dk.ngaycuoi.mid(4, 4),
+                           QStringLiteral("substr(matk, 1, 3) = ?"),
+                           chitiet ? QStringLiteral("tenkho,tenvtts,masovtts,dongia,donvitinh,matk") : QStringLiteral("tenvtts,donvitinh"),
+                           loi, {tk}))
+        return false;
+    const QVariant n = chitiet
+        ? tc.scalar(QStringLiteral("SELECT (SELECT count(*) FROM tonghopvattuHH) + (SELECT count(*) FROM vattuHH"
+                                   " WHERE ngayctchuan COLLATE BINARY BETWEEN ? AND ? AND substr(matk, 1, 3) = ?)"),
+                    {dk.ngaydau, dk.ngaycuoi, tk})
+        : tc.scalar(QStringLiteral("SELECT count(*) FROM tonghopvattuHH"));
+    if (!n.isValid())
+        return fail(loi, tc.lastError());
+    *sodong = n.toLongLong();
+    return true;
+}
+
+bool Datbaocaosovattu(ReportControl &r, const DieukienSo &dk, const KetquaSo &kq, const ThongtinIn &tt,
+                      const LuachonIn &lc)
+{
+    const qint16 m = dk.maso;
+    Modauin(r, tt, lc);
+    const QString file = m == maso::Sokho ? QStringLiteral("brsokho.rpt")
+        : m == maso::Chitietvattu         ? QStringLiteral("brsochitietvattuhh2.rpt")
+                                          : QStringLiteral("brsothopvattuhh2.rpt");
+    r.setReportFileName(app().Thumucchuongtrinh + QStringLiteral("/report/") + file);
+    r.setWindowTitle(m == maso::Sokho ? QStringLiteral("So kho")
+                     : m == maso::Chitietvattu ? QStringLiteral("So chi tiet vat tu hang hoa")
+                                               : QStringLiteral("Bang tong hop chi tiet vat tu hang hoa"));
+    r.setGroupingFlag(m == maso::Chitietvattu);
+    if (!r.testTemplate())
+        return false;
+    const QString kyin = lc.Tenkyin.trimmed();
+    Datnguoiky(r, tt);
+    if (m == maso::Sokho) {
+        r.setFormula(0, QStringLiteral("sodudaukyvnd = ") + sochuan(kq.Sodudauvnd));
+        r.setFormula(1, congthuc(QStringLiteral("tieudethoigian"), kyin));
+        r.setFormula(2, congthuc(QStringLiteral("tieudedong3"), QStringLiteral("Tài khoản : 15 ")));
+        QVariantList thamso;
+        r.bindQuery(app().DulieuHT, Nguonsoquy(kq, m, &thamso), thamso);
+        return true;
+    }
+    r.setFormula(0, congthuc(QStringLiteral("tieudethoigian"), kyin));
+    r.setFormula(1, congthuc(QStringLiteral("lbltaikhoan"), QStringLiteral("Tài khoản : ") + taikhoan3(dk)));
+    if (m == maso::Tonghopvattu) {
+        r.bindQuery(app().DulieuTCCD, QStringLiteral("SELECT * FROM tonghopvattuHH ORDER BY tenvtts"));
+        return true;
+    }
+    r.bindQuery(app().DulieuTCCD,
+                QStringLiteral("SELECT tenkho, tenvtts, masovtts, donvitinh, strdongia, 0 AS idct, 0 AS idchitietct,"
+                               " 'Tồn đầu kỳ' AS diengiai, '' AS ngayct, '' AS ngayctchuan, '' AS sohieuct,"
+                               " 0 AS soluongnhap, 0 AS SotienVNDnhap, 0 AS soluongxuat, 0 AS SotienVNDxuat,"
+                               " soluongton AS Soluongton, sotienvndton AS SotienVNDton FROM tonghopvattuHH"
+                               " UNION ALL SELECT tenkho, tenvtts, masovtts, donvitinh, strdongia, idct, IDchitietct,"
+                               " diengiai, ngayct, ngayctchuan, sohieuct, soluongnhap, SotienVNDnhap, soluongxuat,"
+                               " SotienVNDxuat, Soluongton, SotienVNDton FROM vattuHH"
+                               " WHERE ngayctchuan COLLATE BINARY BETWEEN ? AND ? AND substr(matk, 1, 3) = ?"
+                               " ORDER BY tenkho, tenvtts, ngayctchuan, idct, idchitietct"),
+                {dk.ngaydau, dk.ngaycuoi, taikhoan3(dk)});
+    return true;
+}

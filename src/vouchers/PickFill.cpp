@@ -1,0 +1,140 @@
+#include "vouchers/PickFill.h"
+
+#include "common/ChangeStamp.h"
+#include "common/Expression.h"
+#include "common/FormState.h"
+#include "ledger/TwinText.h"
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+#include "platform/text/Wildcard.h"
+#include "session/AppState.h"
+
+#include <QTime>
+
+namespace {
+using C = LineColumn;
+
+QString text(const Recordset &rs, const char *field)
+{
+    return rs.value(QLatin1String(field)).toString();
+}
+
+bool keyHeld(Database &tc, Database &vtts, qint64 key)
+{
+    return vtts.scalar(QStringLiteral("SELECT 1 FROM TSCD WHERE IDCTtang = ? LIMIT 1"), {key}).isValid()
+        || tc.scalar(QStringLiteral("SELECT 1 FROM chitietct WHERE IDTSCD = ? LIMIT 1"), {key}).isValid();
+}
+} // namespace
+
+StockPick StockPick::fromRecordset(const Recordset &rs)
+{
+    return {text(rs, "tenVTTS"), text(rs, "tenkho"), text(rs, "masoVTTS"), text(rs, "donvitinh"),
+            text(rs, "strsoluongton"), text(rs, "strdongia")};
+}
+
+AssetPick AssetPick::fromRecordset(const Recordset &rs)
+{
+    AssetPick p;
+    p.id = rs.value(QStringLiteral("ID")).toLongLong();
+    p.IDCTtang = rs.value(QStringLiteral("IDCTtang")).toLongLong();
+    p.tents = text(rs, "tents");
+    p.sohieuTS = text(rs, "sohieuTS");
+    p.donvitinh = text(rs, "donvitinh");
+    p.strsoluong = text(rs, "strsoluong");
+    p.tenphongban = text(rs, "tenphongban");
+    p.strgiatriconlai = text(rs, "strgiatriconlai");
+    p.Strsotienhaomonluyke = text(rs, "Strsotienhaomonluyke");
+    p.strdongia = text(rs, "strdongia");
+    return p;
+}
+
+void fillFromStock(VoucherLine &l, const StockPick &p, const QString &warehouseUnit)
+{
+    l.cell(C::TenVTTS) = p.tenVTTS;
+    l.tenloaiVTTS = p.tenVTTS;
+    l.cell(C::Doituongco) = p.tenkho;
+    if (!warehouseUnit.isNull())
+        l.cell(C::Donvico) = warehouseUnit;
+    l.cell(C::MasoVTTS) = p.masoVTTS;
+    l.cell(C::Donvitinh) = p.donvitinh;
+    l.cell(C::Soluong) = p.strsoluongton;
+    l.cell(C::Dongia) = p.strdongia;
+    l.soluong = wholeThousandths(p.strsoluongton);
+    l.dongia = wholeThousandths(p.strdongia);
+}
+
+AssetPickRules fillFromAsset(VoucherLine &l, const AssetPick &p, const QString &kind)
+{
+    l.cell(C::TenVTTS) = p.tents;
+    l.cell(C::MasoVTTS) = p.sohieuTS;
+    l.cell(C::Donvitinh) = p.donvitinh;
+    l.cell(C::Soluong) = p.strsoluong;
+    l.soluong = wholeThousandths(p.strsoluong);
+    AssetPickRules rules = AssetPickRules::Amount;
+    if (matchesPattern(kind, QStringLiteral("Ghi gi?m GT c?n l?i"))) {
+        l.cell(C::Donvico) = p.tenphongban;
+        l.cell(C::SotienVND) = p.strgiatriconlai;
+        l.cell(C::Dongia) = Tinhbieuthuc(p.strgiatriconlai + QLatin1Char('/') + p.strsoluong, 2);
+    } else if (matchesPattern(kind, QStringLiteral("Ghi * hao m?n"))) {
+        l.cell(C::SotienVND) = p.Strsotienhaomonluyke;
+        l.cell(C::Dongia) = Tinhbieuthuc(p.Strsotienhaomonluyke + QLatin1Char('/') + p.strsoluong, 2);
+    } else {
+        l.cell(C::Dongia) = p.strdongia;
+        rules = AssetPickRules::None;
+    }
+    l.dongia = wholeThousandths(l.cell(C::Dongia));
+    return rules;
+}
+
+qint64 Khoalienketthe(Database &tc, Database &vtts, const AssetPick &p, qint64 idct, int mmss, QString *error)
+{
+    if (p.IDCTtang > 9999)
+        return p.IDCTtang;
+    if (p.IDCTtang > 0 && tc.scalar(QStringLiteral("SELECT 1 FROM chitietct WHERE IDTSCD = ? LIMIT 1"), {p.IDCTtang}).isValid())
+        return p.IDCTtang;
+    const QString digits = QString::number(qMax<qint64>(idct, 0)).right(5);
+    qint64 key = (digits + QStringLiteral("%1").arg(mmss % 10000, 4, 10, QLatin1Char('0'))).toLongLong();
+    while (keyHeld(tc, vtts, key))
+        ++key;
+    Transaction t(vtts);
+    int due = 0;
+    if (!vtts.exec(QStringLiteral("UPDATE TSCD SET IDCTtang = ? WHERE ID = ?"), {key, p.id})) {
+        if (error)
+            *error = vtts.lastError();
+        return 0;
+    }
+    Demsolancapnhat(vtts, QStringLiteral("khoa"), due, 0);
+    if (!t.commit()) {
+        if (error)
+            *error = vtts.lastError();
+        return 0;
+    }
+    return key;
+}
+
+qint64 Khoataisandachon(qint64 idct, QString *error)
+{
+    return Khoalienketthe(app().DulieuTCCD, app().DulieuVTTS, AssetPick::fromRecordset(forms().VTTSdachon), idct,
+                          QTime::currentTime().toString(QStringLiteral("mmss")).toInt(), error);
+}
+
+QString Tonkhocuadong(Database &tc, const VoucherLine &l, qint64 voucherId)
+{
+    if (!l.cell(C::TKco).startsWith(QLatin1String("15")))
+        return {};
+    const QString kho = l.cell(C::Doituongco), ten = l.cell(C::TenVTTS), ma = l.cell(C::MasoVTTS);
+    if ((ten + ma).trimmed().isEmpty())
+        return {};
+    const QString price = l.cell(C::Dongia).trimmed();
+    const QString item = QStringLiteral("tenkho = ? AND tenvtts = ? AND masovtts = ? AND (? = '' OR strdongia = ?)");
+    const QVariantList keys{kho, ten, ma, price, price};
+    const QVariant q = tc.scalar(
+        QStringLiteral("SELECT (SELECT ifnull(sum(soluongton), 0) FROM vattuHHdaunam WHERE %1)"
+                       " + (SELECT ifnull(sum(soluongnhap - soluongxuat), 0) FROM vattuHH WHERE %1"
+                       " AND idct > 0 AND idct <> ?)")
+            .arg(item),
+        keys + keys + QVariantList{voucherId});
+    if (!q.isValid())
+        return {};
+    return twinText2(q.toLongLong());
+}

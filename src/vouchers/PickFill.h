@@ -1,0 +1,53 @@
+#pragma once
+
+#include "vouchers/VoucherRecords.h"
+
+#include <QString>
+
+class Database;
+class Recordset;
+
+// A stock row picked in the materials window (tonghopvattuHH).
+struct StockPick {
+    QString tenVTTS, tenkho, masoVTTS, donvitinh, strsoluongton, strdongia;
+    static StockPick fromRecordset(const Recordset &rs);
+};
+
+// An asset card picked from the assets in use (tscd).
+struct AssetPick {
+    qint64 id = 0, IDCTtang = 0;
+    QString tents, sohieuTS, donvitinh, strsoluong, tenphongban, strgiatriconlai, Strsotienhaomonluyke, strdongia;
+    static AssetPick fromRecordset(const Recordset &rs);
+};
+
+// The line of an issue from stock takes the picked row: item, warehouse
+// (the credit party; its unit when the warehouse is a known party, else the
+// unit cell stays), code, unit, the whole stock as quantity, and the price.
+void fillFromStock(VoucherLine &line, const StockPick &p, const QString &warehouseUnit);
+
+// What an asset pick leaves for the grid: the column whose rules run.
+enum class AssetPickRules { None, Amount };
+// The line of an asset posting (kind = its posting type) takes the card:
+// name, code, unit, quantity and, by the kind, the remaining value or the
+// accumulated depreciation as amount with its share per unit as price, or
+// the card's unit price.
+AssetPickRules fillFromAsset(VoucherLine &line, const AssetPick &p, const QString &kind);
+
+// The link key a picked card gives its line: its own key when voucher
+// entry made it (more than four digits) or a saved line carries it; else
+// the last five digits of the line's idct (the voucher id when 0) followed
+// by mmss, counted up until no card and no voucher line holds it. A new key
+// is stored on the card at once (with the change stamp of the assets file).
+// 0 with *error on a failure.
+qint64 Khoalienketthe(Database &tc, Database &vtts, const AssetPick &p, qint64 idct, int mmss,
+                      QString *error = nullptr);
+
+// The same for the card of the last asset pick (VTTSdachon) in the open
+// data set, at the current time.
+qint64 Khoataisandachon(qint64 idct, QString *error = nullptr);
+
+// Quantity in stock of the item an issue line draws on (credit party as
+// warehouse, name, code, and price text when typed), from the opening stock
+// and the movements of the other vouchers; "" when the line credits no
+// stock account or names no item.
+QString Tonkhocuadong(Database &tc, const VoucherLine &line, qint64 voucherId);

@@ -1,0 +1,128 @@
+#include "AssetRows.h"
+#include "DataSetFixture.h"
+
+#include "assets/ui/FrmTSCD.h"
+#include "balances/AssetCheck.h"
+#include "balances/ui/MaterialsCommands.h"
+#include "session/AppState.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QtTest>
+
+// The asset data check: its repairs, the recomputation with the fault
+// marks, the faulty assets marked and shown, and a failure that keeps all.
+class TestAssetCheck : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void repairsTheHistoryAndCards();
+    void marksAndShowsFaultyAssets();
+    void failureKeepsEverything();
+
+private:
+    Database &vtts() { return app().DulieuVTTS; }
+    QVariant value(const QString &sql, const QVariantList &p = {}) { return vtts().scalar(sql, p); }
+    std::unique_ptr<DataSetFixture> m_set;
+};
+
+void TestAssetCheck::init()
+{
+    m_set = std::make_unique<DataSetFixture>();
+    QVERIFY(m_set->isValid());
+    QVERIFY(DataSetFixture::run(app().DulieuHTTK, "INSERT INTO loaits (maloaits, tenloaits, tylehaomon, strtylehaomon)"
+                                                  " VALUES ('211', 'Máy móc', 10000, '10'), ('213', 'Nhà cửa', 0, '')"));
+    AssetCard a;
+    a.id = 1;
+    a.sohieuts = QStringLiteral("211-0001");
+    a.tents = QStringLiteral("Máy in");
+    a.tenloaits = QStringLiteral("Tên cũ");
+    a.nguyengia = 1000000;
+    a.giatriconlai = 1000000;
+    QVERIFY(addAsset(a));
+    QVERIFY(addHistory(1, QStringLiteral("20260105"), 1, 1000000, 1000000, 1, 1000000, QStringLiteral("Ghi tăng TS (L)"),
+                       QString()));
+}
+
+void TestAssetCheck::cleanup()
+{
+    delete FrmTSCD::current();
+    m_set.reset();
+}
+
+void TestAssetCheck::repairsTheHistoryAndCards()
+{
+    QVERIFY(DataSetFixture::run(vtts(), "UPDATE TSCD SET maloaiTS = '211-A', sohieucttang = 'PN 3', ngaycttang = '05/01/2026',"
+                                        " ngaycttangchuan = '20260105', quycach = ?, phukien = 'Dây \"nguồn\"' WHERE id = 1",
+                                {QString(300, QLatin1Char('x'))}));
+    QVERIFY(DataSetFixture::run(vtts(), "UPDATE chitietNGHM SET ngayct = '', nam = '', ngayctchuan = '20260105',"
+                                        " LoaichitietNGHM = 'Ghi tăng TS'"));
+    QVERIFY(DataSetFixture::run(vtts(), "INSERT INTO chitietNGHM (IDTSCD, ngayctchuan, LoaichitietNGHM, soluongtang)"
+                                        " VALUES (1, '20260301', 'ĐC tăng nguyên giá (L)', 0)"));
+    QVERIFY(DataSetFixture::run(vtts(), "INSERT INTO TSCD (id, maloaiTS, tylehaomon) VALUES (2, '-X', 0), (3, '213', 0),"
+                                        " (4, '211', 5000)"));
+    QVERIFY(DataSetFixture::run(vtts(), "INSERT INTO chitietNGHM (IDTSCD, ngayctchuan, ngayct, nam, LoaichitietNGHM)"
+                                        " VALUES (4, '20120315', NULL, NULL, 'ĐC tăng nguyên giá')"));
+    const AssetCheckResult r = Kiemtradulieutaisan(vtts(), app().DulieuHTTK);
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(value("SELECT ngayct FROM chitietNGHM WHERE IDTSCD = 1 AND ngayctchuan = '20260105'").toString(),
+             QStringLiteral("05/01/2026"));
+    QCOMPARE(value("SELECT nam FROM chitietNGHM WHERE IDTSCD = 1 AND ngayctchuan = '20260105'").toString(),
+             QStringLiteral("2026"));
+    QCOMPARE(value("SELECT sohieuct FROM chitietNGHM WHERE IDTSCD = 1 AND ngayctchuan = '20260105'").toString(),
+             QStringLiteral("PN 3"));
+    QVERIFY(value("SELECT ngayct FROM chitietNGHM WHERE IDTSCD = 4").isNull());   // null stays null
+    QCOMPARE(value("SELECT maloaiTS FROM TSCD WHERE id = 1").toString(), QStringLiteral("211"));
+    QCOMPARE(value("SELECT maloaiTS FROM TSCD WHERE id = 2").toString(), QStringLiteral("-X"));
+    QCOMPARE(value("SELECT tenloaiTS FROM TSCD WHERE id = 1").toString(), QStringLiteral("Máy móc"));
+    QCOMPARE(value("SELECT tylehaomon FROM TSCD WHERE id = 1").toLongLong(), 10000LL);
+    QCOMPARE(value("SELECT strtylehaomon FROM TSCD WHERE id = 1").toString(), QStringLiteral("10"));
+    QCOMPARE(value("SELECT tylehaomon FROM TSCD WHERE id = 3").toLongLong(), 0LL);
+    QCOMPARE(value("SELECT tylehaomon FROM TSCD WHERE id = 4").toLongLong(), 5000LL);
+    QCOMPARE(value("SELECT length(quycach) FROM TSCD WHERE id = 1").toInt(), 253);
+    QCOMPARE(value("SELECT phukien FROM TSCD WHERE id = 1").toString(), QStringLiteral("Dây nguồn"));
+    // The old mark is gone from the asset that is right.
+    QCOMPARE(value("SELECT LoaichitietNGHM FROM chitietNGHM WHERE IDTSCD = 1 AND ngayctchuan = '20260301'").toString(),
+             QStringLiteral("ĐC tăng nguyên giá "));
+    QVERIFY(!r.faulty.contains(1));
+}
+
+void TestAssetCheck::marksAndShowsFaultyAssets()
+{
+    AssetCard b;
+    b.id = 2;
+    b.sohieuts = QStringLiteral("211-0002");
+    b.tents = QStringLiteral("Máy chiếu");
+    QVERIFY(addAsset(b));
+    // Its first row increases nothing: faulty.
+    QVERIFY(addHistory(2, QStringLiteral("20260201"), 0, 500000, 500000, 0, 500000, QStringLiteral("ĐC tăng nguyên giá"),
+                       QStringLiteral("PK 1")));
+    QVERIFY(DataSetFixture::run(vtts(), "UPDATE TSCD SET idcu = 1 WHERE id = 1"));
+    MessageRecorder messages;
+    mnuktraTS_Click();
+    QVERIFY(messages.texts.value(messages.texts.size() - 1).startsWith(QStringLiteral("Có 1 tài sản bị sai thứ tự")));
+    QVERIFY(value("SELECT LoaichitietNGHM FROM chitietNGHM WHERE IDTSCD = 2").toString().endsWith(QStringLiteral("(L)")));
+    QCOMPARE(value("SELECT group_concat(id) FROM TSCD WHERE idcu = 1").toString(), QStringLiteral("2"));
+    FrmTSCD *w = FrmTSCD::current();
+    QVERIFY(w);
+    QVERIFY(app().DangmoTSCD);
+    QCOMPARE(w->stateLabel()->text(), QStringLiteral("Xem tài sản đã chọn"));
+    QCOMPARE(w->list().count(), 1);
+}
+
+void TestAssetCheck::failureKeepsEverything()
+{
+    QVERIFY(DataSetFixture::run(vtts(), "UPDATE chitietNGHM SET ngayct = ''"));
+    QVERIFY(DataSetFixture::run(vtts(), "CREATE TRIGGER stop BEFORE UPDATE OF idcu ON TSCD BEGIN "
+                                        "SELECT RAISE(ABORT, 'hỏng'); END"));
+    QVERIFY(DataSetFixture::run(vtts(), "UPDATE chitietNGHM SET soluongtang = 0"));   // faulty: idcu gets written
+    const QStringList before = DataSetFixture::snapshot({&vtts()});
+    const AssetCheckResult r = Kiemtradulieutaisan(vtts(), app().DulieuHTTK);
+    QVERIFY(!r.ok);
+    QVERIFY(r.error.contains(QStringLiteral("hỏng")));
+    QCOMPARE(DataSetFixture::snapshot({&vtts()}), before);
+}
+
+QTEST_MAIN(TestAssetCheck)
+#include "tst_assetcheck.moc"

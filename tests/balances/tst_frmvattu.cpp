@@ -1,0 +1,230 @@
+#include "DataSetFixture.h"
+
+#include "balances/ui/FrmVattu.h"
+#include "common/Dsthamkhao.h"
+#include "session/AppState.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QtTest>
+
+// The materials window: the opening stock added, checked, saved, edited,
+// deleted and undone; the stock book rebuilt and printed; the filters.
+class TestFrmVattu : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void addTypedRowIsCheckedAndSaved();
+    void cancelledAddLeavesTheTable();
+    void cancelledEditBringsBackDeletedRows();
+    void stockBookRebuildsFiltersAndPrints_data();
+    void stockBookRebuildsFiltersAndPrints();
+
+private:
+    template <class T> T *child(const char *name) { return m_w->findChild<T *>(QLatin1String(name)); }
+    void click(const char *name) { QTest::mouseClick(child<QPushButton>(name), Qt::LeftButton); }
+    QString mode() { return child<QLineEdit>("Txtchedorieng")->text(); }
+    int count() { return app().DulieuTCCD.scalar("SELECT count(*) FROM vattuHHdaunam").toInt(); }
+    void typeCell(int row, int column, const QString &text);
+    void seedRow(const char *kho, const char *ten, const char *ma, const char *gia, const char *sl);
+    QStringList printed();
+
+    std::unique_ptr<DataSetFixture> m_set;
+    std::unique_ptr<MessageRecorder> m_messages;
+    QPointer<FrmVattu> m_w;
+};
+
+void TestFrmVattu::init()
+{
+    m_set = std::make_unique<DataSetFixture>();
+    QVERIFY(m_set->isValid());
+    QVERIFY(Mobangthamkhao());
+    m_messages = std::make_unique<MessageRecorder>();
+}
+
+void TestFrmVattu::cleanup()
+{
+    delete m_w;
+    m_messages.reset();
+    m_set.reset();
+}
+
+void TestFrmVattu::seedRow(const char *kho, const char *ten, const char *ma, const char *gia, const char *sl)
+{
+    const qint64 g = QString::fromLatin1(gia).remove(QLatin1Char('.')).toLongLong(), n = QString::fromLatin1(sl).toLongLong();
+    QVERIFY(DataSetFixture::run(app().DulieuTCCD,
+                                "INSERT INTO vattuHHdaunam (tenkho, tenvtts, masovtts, donvitinh, matk, dongia, strdongia,"
+                                " soluongton, strsoluongton, sotienvndton, strsotienvndton) VALUES (?, ?, ?, 'Ram', '152',"
+                                " ?, ?, ?, ?, ?, ?)",
+                                {QString::fromUtf8(kho), QString::fromUtf8(ten), ma, g * 1000, gia, n * 1000, sl,
+                                 g * n * 1000, QString::number(g * n)}));
+}
+
+void TestFrmVattu::typeCell(int row, int column, const QString &text)
+{
+    QTableView *grid = m_w->grid();
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(row, column));
+    grid->edit(grid->currentIndex());
+    auto *editor = grid->viewport()->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    editor->setText(text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
+QStringList TestFrmVattu::printed()
+{
+    QStringList texts;
+    const report::PageModel &pages = m_w->report().lastPages();
+    for (int i = 0; i < pages.pageCount(); ++i)
+        texts << pages.pageTexts(i);
+    return texts;
+}
+
+void TestFrmVattu::addTypedRowIsCheckedAndSaved()
+{
+    seedRow("Kho A", "Bút bi", "B01", "2.000", "5");
+    m_w = FrmVattu::openDaunam();
+    QVERIFY(m_w);
+    QVERIFY(app().Dangmovattu);
+    QVERIFY(child<QPushButton>("cmdAdd")->isVisible());
+    QVERIFY(!child<QPushButton>("cmdtinhlaibangvattu")->isVisible());
+    click("cmdAdd");
+    QCOMPARE(mode(), QStringLiteral("nap"));
+    QCOMPARE(count(), 2);
+    int row = m_w->grid()->currentIndex().row();
+    QVERIFY(m_w->grid()->model()->index(row, 1).data().toString().isEmpty());
+
+    typeCell(row, 0, QStringLiteral("Kho A"));
+    row = m_w->grid()->currentIndex().row();
+    typeCell(row, 1, QStringLiteral("Giấy A4"));
+    row = m_w->grid()->currentIndex().row();
+    QCOMPARE(m_w->grid()->model()->index(row, 1).data().toString(), QStringLiteral("Giấy A4"));
+    // The new row holds the user until it is saved.
+    m_messages->texts.clear();
+    m_w->grid()->setCurrentIndex(m_w->grid()->model()->index(row == 0 ? 1 : 0, 0));
+    QTRY_COMPARE(m_messages->texts.value(0),
+                 QStringLiteral("Phải nhập xong dòng hiện này và ghi đĩa mới chuyển sang dòng khác!"));
+    QTRY_COMPARE(m_w->grid()->currentIndex().row(), row);
+    m_messages->texts.clear();
+    click("cmdUpdate");
+    QCOMPARE(m_messages->texts.value(0),
+             QStringLiteral("(căn trái)\r\n- Dòng 2 cần nhập :  Tên, mã số, đơn vị tính; đơn giá, số lượng và tổng giá trị tồn"));
+    QCOMPARE(mode(), QStringLiteral("nap"));
+
+    typeCell(row, 2, QStringLiteral("G01"));
+    typeCell(row, 3, QStringLiteral("Ram"));
+    typeCell(row, 5, QStringLiteral("12500"));
+    typeCell(row, 6, QStringLiteral("3"));
+    QCOMPARE(m_w->grid()->model()->index(row, 7).data().toString(), QStringLiteral("37.500"));
+    QCOMPARE(m_w->grid()->model()->index(row, 4).data().toString(), QStringLiteral("152"));
+    m_messages->texts.clear();
+    click("cmdUpdate");
+    QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join('\n')));
+    QCOMPARE(mode(), QStringLiteral("xem"));
+    Database &tc = app().DulieuTCCD;
+    QCOMPARE(tc.scalar("SELECT dongia FROM vattuHHdaunam WHERE masovtts = 'G01'").toLongLong(), 12500000LL);
+    QCOMPARE(tc.scalar("SELECT sotienvndton FROM vattuHHdaunam WHERE masovtts = 'G01'").toLongLong(), 37500000LL);
+    QCOMPARE(tc.scalar("SELECT count(*) FROM vattuHH WHERE diengiai = 'Tồn đầu năm'").toInt(), 2);
+    QVERIFY(!tc.scalar("SELECT 1 FROM sqlite_master WHERE name = 'vattuHHdaunamtemp'").isValid());
+    QCOMPARE(m_w->rows().value(QStringLiteral("tenvtts")).toString(), QStringLiteral("Giấy A4"));
+}
+
+void TestFrmVattu::cancelledAddLeavesTheTable()
+{
+    m_w = FrmVattu::openDaunam();
+    click("cmdAdd");
+    QCOMPARE(count(), 1);
+    typeCell(0, 0, QStringLiteral("Kho A"));
+    click("cmdAdd");   // "&Huỷ nhập"
+    QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join('\n')));
+    QCOMPARE(mode(), QStringLiteral("xem"));
+    QCOMPARE(count(), 0);
+    QCOMPARE(child<QPushButton>("cmdAdd")->text(), QStringLiteral("&Nhập mới"));
+    click("cmdsua");   // nothing to edit
+    QCOMPARE(mode(), QStringLiteral("xem"));
+}
+
+void TestFrmVattu::cancelledEditBringsBackDeletedRows()
+{
+    seedRow("Kho A", "Bút bi", "B01", "2.000", "5");
+    seedRow("Kho A", "Giấy A4", "G01", "5.000", "10");
+    m_w = FrmVattu::openDaunam();
+    click("cmdsua");
+    QCOMPARE(mode(), QStringLiteral("sua"));
+    typeCell(0, 6, QStringLiteral("50"));
+    QCOMPARE(app().DulieuTCCD.scalar("SELECT strsoluongton FROM vattuHHdaunam WHERE masovtts = 'B01'").toString(),
+             QStringLiteral("50"));
+    m_w->grid()->setCurrentIndex(m_w->grid()->model()->index(1, 0));
+    click("cmdDelete");
+    QCOMPARE(m_w->grid()->model()->rowCount(), 1);
+    QCOMPARE(count(), 1);
+    click("cmdsua");   // "&Huỷ sửa"
+    QCOMPARE(mode(), QStringLiteral("xem"));
+    QCOMPARE(count(), 2);
+    QCOMPARE(app().DulieuTCCD.scalar("SELECT strsoluongton FROM vattuHHdaunam WHERE masovtts = 'B01'").toString(),
+             QStringLiteral("5"));
+}
+
+void TestFrmVattu::stockBookRebuildsFiltersAndPrints_data()
+{
+    QTest::addColumn<bool>("detail");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("summary") << false << QString() << QStringLiteral("Bảng tổng hợp vật tư hàng hoá");
+    QTest::newRow("lines together") << true << QStringLiteral("no") << QStringLiteral("Bảng kê chi tiết vật tư hàng hoá");
+    QTest::newRow("one item a part") << true << QStringLiteral("yes") << QStringLiteral("Bảng kê chi tiết vật tư hàng hoá");
+}
+
+void TestFrmVattu::stockBookRebuildsFiltersAndPrints()
+{
+    QFETCH(bool, detail);
+    QFETCH(QString, answer);
+    QFETCH(QString, title);
+    seedRow("Kho A", "Bút bi", "B01", "2.000", "5");
+    seedRow("Kho B", "Giấy A4", "G01", "5.000", "10");
+    for (const char *t : {"brsochitietvattuhhtondaunam", "brsochitietvattuhh", "brsochitietvattuhhtach"})
+        QVERIFY(QFile::copy(QStringLiteral(DUMARET_PROGRAM_DIR "/report/%1.rpt").arg(QLatin1String(t)),
+                            app().Thumucchuongtrinh + QStringLiteral("/report/%1.rpt").arg(QLatin1String(t))));
+    m_w = FrmVattu::openSokho();
+    QVERIFY(m_w);
+    QVERIFY(!child<QPushButton>("cmdAdd")->isVisible());
+    QCOMPARE(m_w->rows().recordCount(), 2);
+    QVERIFY(!child<QPushButton>("cmdtinhlaibangvattu")->isEnabled());
+    if (detail) {
+        QTest::mouseClick(child<QRadioButton>("Optionchitiet"), Qt::LeftButton);
+        QVERIFY(child<QPushButton>("cmdtinhlaibangvattu")->isEnabled());
+        click("cmdtinhlaibangvattu");
+        QCOMPARE(m_messages->texts.value(0), QStringLiteral("Đã tính lại xong số liệu xuất nhập vật tư, hàng hoá."));
+        QCOMPARE(m_w->rows().recordCount(), 2);
+    }
+    // The warehouse filter: choosing from the list ticks the box.
+    auto *kho = child<QComboBox>("DBCombotenkhodanhap");
+    QCOMPARE(kho->count(), 2);
+    kho->setCurrentIndex(1);
+    emit kho->activated(1);
+    QVERIFY(child<QCheckBox>("Checktenkhodanhap")->isChecked());
+    QCOMPARE(m_w->rows().recordCount(), 1);
+    if (!answer.isEmpty())
+        m_messages->answers << answer;
+    click("Cmdin");
+    const QStringList texts = printed();
+    QVERIFY2(texts.contains(title), qPrintable(m_w->report().lastError() + texts.join('|')));
+    QVERIFY(texts.contains(QStringLiteral("Giấy A4")));
+    QVERIFY(!texts.contains(QStringLiteral("Bút bi")));
+    if (detail)
+        QVERIFY(m_w->report().reportFileName().endsWith(answer == QLatin1String("yes") ? "brsochitietvattuhhtach.rpt"
+                                                                                        : "brsochitietvattuhh.rpt"));
+}
+
+QTEST_MAIN(TestFrmVattu)
+#include "tst_frmvattu.moc"

@@ -1,0 +1,203 @@
+#include "AssetRows.h"
+#include "VoucherWindowHarness.h"
+
+#include "common/FormState.h"
+#include "session/AppState.h"
+#include "vouchers/VoucherLinesModel.h"
+#include "vouchers/ui/FrmNap.h"
+#include "vouchers/ui/NapLineGrid.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTimer>
+#include <QtTest>
+
+// F5 on the item of a voucher line: the pick of an item in stock from the
+// materials window, the stock limit of an issue (picked or typed), and the
+// pick of an asset in use with its link key.
+class TestNapPick : public QObject, protected VoucherWindowHarness {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void stockPickFillsTheLine();
+    void closingThePickChangesNothing();
+    void typedItemIsHeldToItsStock();
+    void assetPickFillsTheLineAndKeysTheCard_data();
+    void assetPickFillsTheLineAndKeysTheCard();
+
+private:
+    bool openWithLine(const QString &tkno, const QString &tkco, const QString &kind = QString());
+    QString cell(int row, LineColumn column) const;
+    QVariant stored(const char *field) const;
+    void pickRowOfNextMaterialsWindow(int row, bool *chose);
+
+    NapLineGrid *m_grid = nullptr;
+};
+
+void TestNapPick::init()
+{
+    auto seed = [] {
+        return DataSetFixture::run(app().DulieuHTTK, "DELETE FROM qhetaikhoan")
+            && DataSetFixture::run(app().DulieuHTTK, "INSERT INTO doituong (tendoituong, tenphongban, chutat) "
+                                                     "VALUES ('Kho A', 'Phòng hành chính', 'ka')");
+    };
+    QVERIFY(start({.seed = seed, .activeArea = true, .thisYear = true}));
+    QVERIFY(DataSetFixture::run(app().DulieuTCCD,
+                                "INSERT INTO vattuHHdaunam (tenkho, tenvtts, masovtts, donvitinh, matk, dongia, strdongia,"
+                                " soluongton, strsoluongton, sotienvndton, strsotienvndton) VALUES ('Kho A', 'Giấy A4',"
+                                " 'G01', 'Ram', '152', 5000000, '5.000', 10000, '10', 50000000, '50.000')"));
+}
+
+void TestNapPick::cleanup()
+{
+    finish();
+}
+
+bool TestNapPick::openWithLine(const QString &tkno, const QString &tkco, const QString &kind)
+{
+    Database &ht = app().DulieuHT;
+    if (!DataSetFixture::run(ht, "DELETE FROM chitietcttemp")
+        || !DataSetFixture::run(ht, QStringLiteral("INSERT INTO chitietcttemp (chitietctid, Matkno, Matkco, Diengiai,"
+                                                   " LoaibuttoanTS) VALUES (1, ?, ?, 'Xuất', ?)"),
+                                {tkno, tkco, kind})
+        || !openWindow())
+        return false;
+    m_window->setMode(QStringLiteral("nap"));
+    m_window->Datchedochungtu(QStringLiteral("nap"));
+    m_grid = lineGrid();
+    m_messages->texts.clear();
+    return m_grid != nullptr;
+}
+
+QString TestNapPick::cell(int row, LineColumn column) const
+{
+    return m_grid->model()->index(row, int(column)).data().toString();
+}
+
+QVariant TestNapPick::stored(const char *field) const
+{
+    return app().DulieuHT.scalar(QStringLiteral("SELECT %1 FROM chitietcttemp ORDER BY chitietctid LIMIT 1")
+                                     .arg(QLatin1String(field)));
+}
+
+void TestNapPick::pickRowOfNextMaterialsWindow(int row, bool *chose)
+{
+    *chose = false;
+    QTimer::singleShot(0, [row, chose] {
+        auto *dlg = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dlg)
+            return;
+        auto *grid = dlg->findChild<QTableView *>(QStringLiteral("DBGridtonghoptvthh"));
+        if (grid && row >= 0 && grid->model() && grid->model()->rowCount() > row) {
+            grid->setCurrentIndex(grid->model()->index(row, 0));
+            QTest::keyClick(grid, Qt::Key_Return);
+            *chose = true;
+        }
+        if (dlg->isVisible())
+            dlg->reject();
+    });
+}
+
+void TestNapPick::stockPickFillsTheLine()
+{
+    QVERIFY(openWithLine(QStringLiteral("6612"), QStringLiteral("152")));
+    m_grid->setFocus();
+    m_grid->setCurrentIndex(m_grid->model()->index(0, int(LineColumn::TenVTTS)));
+    bool chose = false;
+    pickRowOfNextMaterialsWindow(0, &chose);
+    QTest::keyClick(m_grid, Qt::Key_F5);
+    QVERIFY(chose);
+    QCOMPARE(cell(0, LineColumn::TenVTTS), QStringLiteral("Giấy A4"));
+    QCOMPARE(cell(0, LineColumn::MasoVTTS), QStringLiteral("G01"));
+    QCOMPARE(cell(0, LineColumn::Doituongco), QStringLiteral("Kho A"));
+    QCOMPARE(cell(0, LineColumn::Donvico), QStringLiteral("Phòng hành chính"));
+    QCOMPARE(cell(0, LineColumn::Donvitinh), QStringLiteral("Ram"));
+    QCOMPARE(cell(0, LineColumn::Soluong), QStringLiteral("10"));
+    QCOMPARE(cell(0, LineColumn::Dongia), QStringLiteral("5.000"));
+    QCOMPARE(cell(0, LineColumn::SotienVND), QStringLiteral("50.000"));
+    QCOMPARE(stored("Sotienvnd").toLongLong(), 50000000LL);
+    QCOMPARE(stored("tenloaiVTTS").toString(), QStringLiteral("Giấy A4"));
+
+    // 12 from a stock of 10 is refused and the stock is proposed again.
+    type(0, LineColumn::Soluong, QStringLiteral("12"));
+    QVERIFY(m_messages->texts.join(QLatin1Char('|')).contains(QStringLiteral("Không được xuất quá số lượng tồn kho!")));
+    QCOMPARE(cell(0, LineColumn::Soluong), QStringLiteral("10"));
+    QCOMPARE(stored("soluong").toLongLong(), 10000LL);
+}
+
+void TestNapPick::closingThePickChangesNothing()
+{
+    QVERIFY(openWithLine(QStringLiteral("6612"), QStringLiteral("152")));
+    m_grid->setFocus();
+    m_grid->setCurrentIndex(m_grid->model()->index(0, int(LineColumn::TenVTTS)));
+    bool chose = true;
+    pickRowOfNextMaterialsWindow(-1, &chose);
+    QTest::keyClick(m_grid, Qt::Key_F5);
+    QVERIFY(!chose);
+    QCOMPARE(cell(0, LineColumn::TenVTTS), QString());
+    QCOMPARE(forms().Ketqua1, QStringLiteral("frmthamkhaodat"));
+}
+
+void TestNapPick::typedItemIsHeldToItsStock()
+{
+    QVERIFY(openWithLine(QStringLiteral("6612"), QStringLiteral("152")));
+    QVERIFY(type(0, LineColumn::Doituongco, QStringLiteral("Kho A")));
+    QVERIFY(type(0, LineColumn::TenVTTS, QStringLiteral("Giấy A4")));
+    QVERIFY(type(0, LineColumn::MasoVTTS, QStringLiteral("G01")));
+    m_messages->texts.clear();
+    type(0, LineColumn::Soluong, QStringLiteral("12"));
+    QVERIFY(m_messages->texts.join(QLatin1Char('|')).contains(QStringLiteral("Không được xuất quá số lượng tồn kho!")));
+    QCOMPARE(cell(0, LineColumn::Soluong), QStringLiteral("10"));
+    m_messages->texts.clear();
+    QVERIFY(type(0, LineColumn::Soluong, QStringLiteral("4")));
+    QVERIFY(!m_messages->texts.join(QLatin1Char('|')).contains(QStringLiteral("tồn kho")));
+    QCOMPARE(cell(0, LineColumn::Soluong), QStringLiteral("4"));
+}
+
+void TestNapPick::assetPickFillsTheLineAndKeysTheCard_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("price");
+    QTest::newRow("remaining value") << QStringLiteral("Ghi giảm GT còn lại") << QStringLiteral("10.000.000")
+                                     << QStringLiteral("3.333.333,33");
+    QTest::newRow("other kind") << QStringLiteral("ĐC tăng nguyên giá") << QString() << QStringLiteral("4.000.000");
+}
+
+void TestNapPick::assetPickFillsTheLineAndKeysTheCard()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, amount);
+    QFETCH(QString, price);
+    AssetCard card;
+    card.id = 7;
+    card.sohieuts = QStringLiteral("211-0007");
+    card.tents = QStringLiteral("Máy photocopy");
+    card.soluong = 3;
+    card.nguyengia = 12000000;
+    card.giatriconlai = 10000000;
+    QVERIFY(addAsset(card));
+    QVERIFY(DataSetFixture::run(app().DulieuVTTS, "UPDATE tscd SET strdongia = '4.000.000', donvitinh = 'Cái' WHERE id = 7"));
+    QVERIFY(openWithLine(QStringLiteral("466"), QStringLiteral("211"), kind));
+    m_grid->setFocus();
+    m_grid->setCurrentIndex(m_grid->model()->index(0, int(LineColumn::TenVTTS)));
+    bool chose = false;
+    chooseInNextPickList(&chose);
+    QTest::keyClick(m_grid, Qt::Key_F5);
+    QVERIFY(chose);
+    QCOMPARE(cell(0, LineColumn::TenVTTS), QStringLiteral("Máy photocopy"));
+    QCOMPARE(cell(0, LineColumn::MasoVTTS), QStringLiteral("211-0007"));
+    QCOMPARE(cell(0, LineColumn::Soluong), QStringLiteral("3"));
+    QCOMPARE(cell(0, LineColumn::Dongia), price);
+    QCOMPARE(cell(0, LineColumn::SotienVND), amount);
+    const qint64 key = app().DulieuVTTS.scalar(QStringLiteral("SELECT IDCTtang FROM tscd WHERE id = 7")).toLongLong();
+    QVERIFY(key > 0);
+    QCOMPARE(stored("IDTSCD").toLongLong(), key);
+    QCOMPARE(stored("IDloaitien").toLongLong(), 9999LL);
+}
+
+QTEST_MAIN(TestNapPick)
+#include "tst_nappick.moc"
