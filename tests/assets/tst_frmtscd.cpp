@@ -1,4 +1,5 @@
 #include "AssetRows.h"
+#include "AssetWindowHarness.h"
 #include "DataSetFixture.h"
 
 #include "assets/DepreciationModel.h"
@@ -48,48 +49,28 @@ private slots:
 private:
     FrmTSCD *open(const QString &mode);
     void seed();
-    template <class T> T *child(const char *name) const { return m_window->findChild<T *>(QLatin1String(name)); }
+    template <class T> T *child(const char *name) const { return m_h.window->findChild<T *>(QLatin1String(name)); }
     QString text(const char *name) const { return child<QLineEdit>(name)->text(); }
     QPushButton *button(const char *name) const { return child<QPushButton>(name); }
     int listRows() const { return child<QTableView>("DBGrid1")->model()->rowCount(); }
 
-    DataSetFixture *m_data = nullptr;
-    MessageRecorder *m_messages = nullptr;
-    QMdiArea *m_area = nullptr;
-    QPointer<FrmTSCD> m_window;
+    AssetWindowHarness m_h;
 };
 
 void TestFrmTSCD::init()
 {
-    m_data = new DataSetFixture;
-    QVERIFY(m_data->isValid());
-    app().Quyennguoidung = QStringLiteral("QKs-Ts-Ns");
-    m_messages = new MessageRecorder;
-    m_area = new QMdiArea;
-    m_area->resize(1200, 800);
-    m_area->show();
-    setWorkArea(m_area);
+    QVERIFY(m_h.start());
 }
 
 void TestFrmTSCD::cleanup()
 {
-    if (m_window) {
-        m_window->setState(QStringLiteral("xem"));
-        m_window->closeWindow();
-    }
-    delete m_area;
-    m_area = nullptr;
-    setWorkArea(nullptr);
-    delete m_messages;
-    delete m_data;
-    m_data = nullptr;
-    app().DangmoTSCD = false;
+    m_h.finish();
 }
 
 FrmTSCD *TestFrmTSCD::open(const QString &mode)
 {
-    m_window = FrmTSCD::open(mode);
-    return m_window;
+    m_h.window = FrmTSCD::open(mode);
+    return m_h.window;
 }
 
 void TestFrmTSCD::seed()
@@ -131,7 +112,7 @@ void TestFrmTSCD::rights()
     QCOMPARE(button("cmdAdd")->isEnabled(), mayChange);
     QVERIFY(!button("cmdsua")->isEnabled());   // no saved table
     QVERIFY(!button("cmdUpdate")->isEnabled());
-    QCOMPARE(m_window->context().Duocsua, mayChange);
+    QCOMPARE(m_h.window->context().Duocsua, mayChange);
 }
 
 void TestFrmTSCD::registerShowsAssetsInUse()
@@ -139,7 +120,7 @@ void TestFrmTSCD::registerShowsAssetsInUse()
     seed();
     QVERIFY(open(QStringLiteral("tscd")));
     QVERIFY(!child<QWidget>("Framehaomon")->isVisible());
-    QVERIFY(button("Cmdin")->isVisibleTo(m_window));
+    QVERIFY(button("Cmdin")->isVisibleTo(m_h.window));
     QCOMPARE(button("Cmdindanhmuc")->text(), QStringLiteral("In &Danh mục TS"));
     QCOMPARE(child<QLabel>("lbltrangthai")->text(), QStringLiteral("Xem danh mục TSCĐ"));
     QCOMPARE(listRows(), 3);
@@ -211,7 +192,7 @@ void TestFrmTSCD::filters()
     // A cost filter that reads as nothing is left out, with a message.
     child<QLineEdit>("Txtchonnguyengia")->setText(QStringLiteral("<>"));
     child<QCheckBox>("Checknguyengia")->setChecked(true);
-    QVERIFY(m_messages->texts.last().contains(QStringLiteral("không hợp lệ")));
+    QVERIFY(m_h.messages->texts.last().contains(QStringLiteral("không hợp lệ")));
     QCOMPARE(listRows(), 1);
     child<QLineEdit>("Txtchonnguyengia")->setText(QStringLiteral("<5"));
     child<QCheckBox>("Checknguyengia")->setChecked(false);
@@ -233,9 +214,9 @@ void TestFrmTSCD::depreciationTable()
     QVERIFY(addSavedDepreciation("2025", 1, "211", 10, 100000));
     QVERIFY(addSavedDepreciation("2025", 2, "211", 10, 200000));
     QVERIFY(open(QStringLiteral("haomon")));
-    TSCDDepreciationView *view = m_window->depreciation();
+    TSCDDepreciationView *view = m_h.window->depreciation();
     QVERIFY(view->isVisible());
-    QVERIFY(!button("Cmdin")->isVisibleTo(m_window));
+    QVERIFY(!button("Cmdin")->isVisibleTo(m_h.window));
     QCOMPARE(button("Cmdindanhmuc")->text(), QStringLiteral("In &Bảng hao mòn"));
     QCOMPARE(child<QLabel>("lbltrangthai")->text(), QStringLiteral("Xem bảng tính hao mòn TSCĐ"));
     QComboBox *years = child<QComboBox>("Combonamhaomon");
@@ -250,7 +231,7 @@ void TestFrmTSCD::depreciationTable()
 
     // A new table of the fiscal year (2026): assets 1 to 3 in use.
     button("cmdAdd")->click();
-    QCOMPARE(m_window->context().state, QStringLiteral("nap"));
+    QCOMPARE(m_h.window->context().state, QStringLiteral("nap"));
     QCOMPARE(button("cmdAdd")->text(), QStringLiteral("&Huỷ nhập"));
     QCOMPARE(years->currentText(), QStringLiteral("2026"));
     QVERIFY(!years->isEnabled());
@@ -268,25 +249,25 @@ void TestFrmTSCD::depreciationTable()
              qint64(200000000));
     // Above the residual: the message, the amount stays.
     QVERIFY(grid->setData(grid->index(0, 4), QStringLiteral("95")));
-    QCOMPARE(m_messages->texts.last(), QStringLiteral("Mức hao mòn lớn hơn giá trị còn lại của tài sản. Cần Sửa lại!"));
+    QCOMPARE(m_h.messages->texts.last(), QStringLiteral("Mức hao mòn lớn hơn giá trị còn lại của tài sản. Cần Sửa lại!"));
     QCOMPARE(grid->index(0, 5).data().toString(), QStringLiteral("200.000"));
     // Recompute in the adding state rebuilds at once.
     view->recomputeButton()->click();
     QCOMPARE(grid->index(0, 5).data().toString(), QStringLiteral("100.000"));
     // Abandoned: the year shown before comes back.
     button("cmdAdd")->click();
-    QCOMPARE(m_window->context().state, QStringLiteral("xem"));
+    QCOMPARE(m_h.window->context().state, QStringLiteral("xem"));
     QCOMPARE(years->currentText(), QStringLiteral("2024"));
     QCOMPARE(grid->rowCount(), 1);
     QVERIFY(years->isEnabled());
 
     // The fiscal year's table saved already: refused.
     QVERIFY(addSavedDepreciation("2026", 1, "211", 10, 100000));
-    const int shown = m_messages->texts.size();
+    const int shown = m_h.messages->texts.size();
     button("cmdAdd")->click();
-    QCOMPARE(m_messages->texts.size(), shown + 1);
-    QVERIFY(m_messages->texts.last().startsWith(QStringLiteral("Số hao mòn của năm 2026 đã được tính")));
-    QCOMPARE(m_window->context().state, QStringLiteral("xem"));
+    QCOMPARE(m_h.messages->texts.size(), shown + 1);
+    QVERIFY(m_h.messages->texts.last().startsWith(QStringLiteral("Số hao mòn của năm 2026 đã được tính")));
+    QCOMPARE(m_h.window->context().state, QStringLiteral("xem"));
 }
 
 void TestFrmTSCD::depreciationSaveAndDelete()
@@ -294,26 +275,26 @@ void TestFrmTSCD::depreciationSaveAndDelete()
     seed();
     QVERIFY(addSavedDepreciation("2025", 1, "211", 10, 100000));
     QVERIFY(open(QStringLiteral("haomon")));
-    TSCDDepreciationView *view = m_window->depreciation();
+    TSCDDepreciationView *view = m_h.window->depreciation();
     QComboBox *years = child<QComboBox>("Combonamhaomon");
     button("cmdAdd")->click();
-    QCOMPARE(m_window->context().state, QStringLiteral("nap"));
+    QCOMPARE(m_h.window->context().state, QStringLiteral("nap"));
     QVERIFY(button("cmdUpdate")->isEnabled());
     // An amount above the residual: cleared, told, and the total follows.
     QVERIFY(DataSetFixture::run(app().DulieuHT,
                                 QStringLiteral("UPDATE haomontscdtemp SET sohaomonnam = giatriconlai + 1000 "
                                                "WHERE idtscd = 3")));
     button("cmdUpdate")->click();
-    QCOMPARE(m_messages->texts.last(), kOverResidualSaved);
-    QCOMPARE(m_window->context().state, QStringLiteral("nap"));
+    QCOMPARE(m_h.messages->texts.last(), kOverResidualSaved);
+    QCOMPARE(m_h.window->context().state, QStringLiteral("nap"));
     QCOMPARE(text("Txttonggiatrihaomon"), QStringLiteral("300.000"));
     QCOMPARE(app().DulieuVTTS.scalar("SELECT count(*) FROM haomonTSCD WHERE namhaomon = '2026'").toInt(), 0);
 
-    m_messages->answers = {QStringLiteral("yes")};
+    m_h.messages->answers = {QStringLiteral("yes")};
     button("cmdUpdate")->click();
-    QVERIFY(m_messages->texts.contains(QStringLiteral("Có muốn lập chứng từ tính hao mòn cho năm 2026 không?")));
-    QCOMPARE(m_messages->texts.last(), QStringLiteral("Đã cập nhật xong hao mòn vào dữ liệu tài sản!"));
-    QCOMPARE(m_window->context().state, QStringLiteral("xem"));
+    QVERIFY(m_h.messages->texts.contains(QStringLiteral("Có muốn lập chứng từ tính hao mòn cho năm 2026 không?")));
+    QCOMPARE(m_h.messages->texts.last(), QStringLiteral("Đã cập nhật xong hao mòn vào dữ liệu tài sản!"));
+    QCOMPARE(m_h.window->context().state, QStringLiteral("xem"));
     QCOMPARE(years->currentText(), QStringLiteral("2026"));
     QCOMPARE(years->count(), 2);
     QVERIFY(years->isEnabled());
@@ -326,7 +307,7 @@ void TestFrmTSCD::depreciationSaveAndDelete()
     // Edited, then cancelled: the saved amounts come back.
     QAbstractItemModel *grid = view->grid()->model();
     button("cmdsua")->click();
-    QCOMPARE(m_window->context().state, QStringLiteral("sua"));
+    QCOMPARE(m_h.window->context().state, QStringLiteral("sua"));
     QCOMPARE(button("cmdsua")->text(), QStringLiteral("&Huỷ sửa"));
     QVERIFY(button("cmdUpdate")->isEnabled());
     QVERIFY(!button("cmdAdd")->isEnabled());
@@ -335,16 +316,16 @@ void TestFrmTSCD::depreciationSaveAndDelete()
     QVERIFY(grid->setData(grid->index(0, 4), QStringLiteral("20")));
     QCOMPARE(text("Txttonggiatrihaomon"), QStringLiteral("400.000"));
     button("cmdsua")->click();
-    QCOMPARE(m_window->context().state, QStringLiteral("xem"));
+    QCOMPARE(m_h.window->context().state, QStringLiteral("xem"));
     QCOMPARE(text("Txttonggiatrihaomon"), QStringLiteral("300.000"));
     QCOMPARE(grid->index(0, 5).data().toString(), QStringLiteral("100.000"));
     // Edited and saved: one table, one line per asset, the voucher replaced.
     button("cmdsua")->click();
     QVERIFY(grid->setData(grid->index(0, 4), QStringLiteral("20")));
-    m_messages->answers = {QStringLiteral("yes")};
+    m_h.messages->answers = {QStringLiteral("yes")};
     button("cmdUpdate")->click();
-    QVERIFY(m_messages->texts.contains(QStringLiteral("Có muốn sửa lại chứng từ tính hao mòn cho năm 2026 không?")));
-    QCOMPARE(m_window->context().state, QStringLiteral("xem"));
+    QVERIFY(m_h.messages->texts.contains(QStringLiteral("Có muốn sửa lại chứng từ tính hao mòn cho năm 2026 không?")));
+    QCOMPARE(m_h.window->context().state, QStringLiteral("xem"));
     QCOMPARE(text("Txttonggiatrihaomon"), QStringLiteral("400.000"));
     QCOMPARE(app().DulieuVTTS.scalar("SELECT count(*) FROM haomonTSCD WHERE namhaomon = '2026'").toInt(), 3);
     QCOMPARE(app().DulieuVTTS.scalar("SELECT count(*) FROM chitietNGHM WHERE LoaichitietNGHM = 'haomonnam'").toInt(), 2);
@@ -355,7 +336,7 @@ void TestFrmTSCD::depreciationSaveAndDelete()
     years->setCurrentIndex(1);
     emit years->activated(1);
     button("cmdDelete")->click();
-    QCOMPARE(m_messages->texts.last(),
+    QCOMPARE(m_h.messages->texts.last(),
              QStringLiteral("Phải chuyển niên độ KT về năm 2025 mới xoá được bảng hao mòn này."));
     QCOMPARE(app().DulieuVTTS.scalar("SELECT count(*) FROM haomonTSCD WHERE namhaomon = '2025'").toInt(), 1);
 
@@ -363,13 +344,13 @@ void TestFrmTSCD::depreciationSaveAndDelete()
     years->setCurrentIndex(0);
     emit years->activated(0);
     button("cmdDelete")->click();
-    QCOMPARE(m_messages->texts.last(), QStringLiteral("Có thực sự muốn xoá bảng tính hao mòn năm 2026 không ?"));
+    QCOMPARE(m_h.messages->texts.last(), QStringLiteral("Có thực sự muốn xoá bảng tính hao mòn năm 2026 không ?"));
     QCOMPARE(app().DulieuVTTS.scalar("SELECT count(*) FROM haomonTSCD WHERE namhaomon = '2026'").toInt(), 3);
 
-    m_messages->answers = {QStringLiteral("yes"), QStringLiteral("ok"), QStringLiteral("ok"), QStringLiteral("yes")};
+    m_h.messages->answers = {QStringLiteral("yes"), QStringLiteral("ok"), QStringLiteral("ok"), QStringLiteral("yes")};
     button("cmdDelete")->click();
-    QVERIFY(m_messages->texts.contains(QStringLiteral("Đã xoá bảng hao mòn năm 2026 và cập nhật lại dữ liệu tài sản!")));
-    QCOMPARE(m_messages->texts.last(), QStringLiteral("Có muốn xoá chứng từ tính hao mòn của năm 2026 không?"));
+    QVERIFY(m_h.messages->texts.contains(QStringLiteral("Đã xoá bảng hao mòn năm 2026 và cập nhật lại dữ liệu tài sản!")));
+    QCOMPARE(m_h.messages->texts.last(), QStringLiteral("Có muốn xoá chứng từ tính hao mòn của năm 2026 không?"));
     QCOMPARE(app().DulieuVTTS.scalar("SELECT count(*) FROM haomonTSCD WHERE namhaomon = '2026'").toInt(), 0);
     QCOMPARE(app().DulieuVTTS.scalar("SELECT count(*) FROM chitietNGHM WHERE LoaichitietNGHM = 'haomonnam'").toInt(), 0);
     QCOMPARE(app().DulieuTCCD.scalar("SELECT count(*) FROM chungtu").toInt(), 0);
@@ -383,16 +364,16 @@ void TestFrmTSCD::deleteCard()
     seed();
     QVERIFY(open(QStringLiteral("tscd")));
     QCOMPARE(listRows(), 3);
-    QCOMPARE(m_window->list().currentId(), qint64(3));
+    QCOMPARE(m_h.window->list().currentId(), qint64(3));
     const qint64 stamp = app().DulieuVTTS.scalar(QStringLiteral("SELECT solanupdate FROM khoa")).toLongLong();
     button("cmdDelete")->click();
-    QCOMPARE(m_messages->texts.last(), QStringLiteral("Có thực sự muốn xoá bản ghi này không ?"));
+    QCOMPARE(m_h.messages->texts.last(), QStringLiteral("Có thực sự muốn xoá bản ghi này không ?"));
     QCOMPARE(listRows(), 3);
     // The last card deleted: the new last card is shown.
-    m_messages->answers = {QStringLiteral("yes")};
+    m_h.messages->answers = {QStringLiteral("yes")};
     button("cmdDelete")->click();
     QCOMPARE(listRows(), 2);
-    QCOMPARE(m_window->list().currentId(), qint64(2));
+    QCOMPARE(m_h.window->list().currentId(), qint64(2));
     QCOMPARE(text("Txttents"), QStringLiteral("Tài sản 2"));
     Database &v = app().DulieuVTTS;
     QCOMPARE(v.scalar(QStringLiteral("SELECT count(*) FROM TSCD WHERE id = 3")).toInt(), 0);
@@ -400,18 +381,18 @@ void TestFrmTSCD::deleteCard()
     QCOMPARE(v.scalar(QStringLiteral("SELECT count(*) FROM SuachuaTSCD WHERE IDTSCD = 3")).toInt(), 0);
     QCOMPARE(v.scalar(QStringLiteral("SELECT solanupdate FROM khoa")).toLongLong(), stamp + 1);
     // The first card deleted: the next one takes its place; then the list empties.
-    m_window->list().moveTo(0);
-    m_messages->answers = {QStringLiteral("yes")};
+    m_h.window->list().moveTo(0);
+    m_h.messages->answers = {QStringLiteral("yes")};
     button("cmdDelete")->click();
-    QCOMPARE(m_window->list().currentId(), qint64(2));
-    m_messages->answers = {QStringLiteral("yes")};
+    QCOMPARE(m_h.window->list().currentId(), qint64(2));
+    m_h.messages->answers = {QStringLiteral("yes")};
     button("cmdDelete")->click();
     QCOMPARE(listRows(), 0);
     QVERIFY(!button("cmdsua")->isEnabled());
     QCOMPARE(text("Txttents"), QString());
-    const int shown = m_messages->texts.size();
+    const int shown = m_h.messages->texts.size();
     button("cmdDelete")->click();
-    QCOMPARE(m_messages->texts.size(), shown);
+    QCOMPARE(m_h.messages->texts.size(), shown);
 }
 
 void TestFrmTSCD::closingRefusedWhileEditing()
@@ -420,20 +401,20 @@ void TestFrmTSCD::closingRefusedWhileEditing()
     app().DangmoTSCD = true;
     QVERIFY(open(QStringLiteral("haomon")));
     button("cmdAdd")->click();
-    QCOMPARE(m_window->context().state, QStringLiteral("nap"));
-    auto *sub = qobject_cast<QMdiSubWindow *>(m_window->parentWidget());
+    QCOMPARE(m_h.window->context().state, QStringLiteral("nap"));
+    auto *sub = qobject_cast<QMdiSubWindow *>(m_h.window->parentWidget());
     QVERIFY(sub);
     QVERIFY(!sub->close());
-    QCOMPARE(m_messages->texts.last(), kTSCDUnfinished);
+    QCOMPARE(m_h.messages->texts.last(), kTSCDUnfinished);
     // The main window's exit closes the work windows first.
-    m_area->closeAllSubWindows();
-    QVERIFY(m_window);
-    QVERIFY(m_window->isVisible());
+    m_h.area->closeAllSubWindows();
+    QVERIFY(m_h.window);
+    QVERIFY(m_h.window->isVisible());
     QVERIFY(app().DangmoTSCD);
     button("cmdAdd")->click();   // "&Huỷ nhập"
     QVERIFY(button("cmdclose")->isEnabled());
     button("cmdclose")->click();
-    QTRY_VERIFY(!m_window);
+    QTRY_VERIFY(!m_h.window);
     QVERIFY(!app().DangmoTSCD);
 }
 
@@ -486,17 +467,17 @@ void TestFrmTSCD::openersSetAndClearTheFlag()
     installAssetCommands();
     QVERIFY(hasCommandOpener(QStringLiteral("tscd")));
     QVERIFY(runCommand(QStringLiteral("tscd")));
-    m_window = FrmTSCD::current();
-    QVERIFY(m_window);
+    m_h.window = FrmTSCD::current();
+    QVERIFY(m_h.window);
     QVERIFY(app().DangmoTSCD);
-    QCOMPARE(m_window->objectName(), QStringLiteral("frmTSCD"));
+    QCOMPARE(m_h.window->objectName(), QStringLiteral("frmTSCD"));
     // Another mode replaces the window.
     QVERIFY(runCommand(QStringLiteral("mnutinhhaomontscd")));
-    QTRY_VERIFY(!m_window);
-    m_window = FrmTSCD::current();
-    QVERIFY(m_window->context().depreciationMode());
-    QVERIFY(m_window->closeWindow());
-    QTRY_VERIFY(!m_window);
+    QTRY_VERIFY(!m_h.window);
+    m_h.window = FrmTSCD::current();
+    QVERIFY(m_h.window->context().depreciationMode());
+    QVERIFY(m_h.window->closeWindow());
+    QTRY_VERIFY(!m_h.window);
     QVERIFY(!app().DangmoTSCD);
     // The depreciation table asks for the change right.
     app().Quyennguoidung = QStringLiteral("Kx-Tx");

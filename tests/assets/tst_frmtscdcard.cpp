@@ -1,4 +1,5 @@
 #include "AssetRows.h"
+#include "AssetWindowHarness.h"
 #include "DataSetFixture.h"
 
 #include "assets/CardSave.h"
@@ -38,11 +39,11 @@ private slots:
 private:
     void open();
     void seed();
-    template <class T> T *child(const char *name) const { return m_window->findChild<T *>(QLatin1String(name)); }
+    template <class T> T *child(const char *name) const { return m_h.window->findChild<T *>(QLatin1String(name)); }
     QLineEdit *box(const char *name) const { return child<QLineEdit>(name); }
     QString text(const char *name) const { return box(name)->text(); }
     void click(const char *name) const { child<QPushButton>(name)->click(); }
-    QString state() const { return m_window->context().state; }
+    QString state() const { return m_h.window->context().state; }
     static qint64 count(const QString &sql, const QVariantList &values = {})
     {
         return app().DulieuVTTS.scalar(sql, values).toLongLong();
@@ -65,43 +66,23 @@ private:
     // Selects a row of a grid by its record selector.
     static void selectRow(QTableView *grid, int row) { grid->selectRow(row); }
 
-    DataSetFixture *m_data = nullptr;
-    MessageRecorder *m_messages = nullptr;
-    QMdiArea *m_area = nullptr;
-    QPointer<FrmTSCD> m_window;
+    AssetWindowHarness m_h;
 };
 
 void TestFrmTSCDCard::init()
 {
-    m_data = new DataSetFixture;
-    QVERIFY(m_data->isValid());
-    app().Quyennguoidung = QStringLiteral("QKs-Ts-Ns");
-    m_messages = new MessageRecorder;
-    m_area = new QMdiArea;
-    m_area->resize(1200, 800);
-    m_area->show();
-    setWorkArea(m_area);
+    QVERIFY(m_h.start());
 }
 
 void TestFrmTSCDCard::cleanup()
 {
-    if (m_window) {
-        m_window->setState(QStringLiteral("xem"));
-        m_window->closeWindow();
-    }
-    delete m_area;
-    m_area = nullptr;
-    setWorkArea(nullptr);
-    delete m_messages;
-    delete m_data;
-    m_data = nullptr;
-    app().DangmoTSCD = false;
+    m_h.finish();
 }
 
 void TestFrmTSCDCard::open()
 {
-    m_window = FrmTSCD::open(QStringLiteral("tscd"));
-    QVERIFY(m_window);
+    m_h.window = FrmTSCD::open(QStringLiteral("tscd"));
+    QVERIFY(m_h.window);
 }
 
 void TestFrmTSCDCard::seed()
@@ -162,8 +143,8 @@ void TestFrmTSCDCard::newCardIsNumberedAndPrefilled()
     QVERIFY(text("Txtstrnguyengia").isEmpty());
     QVERIFY(!box("Txttents")->isReadOnly());
     QVERIFY(box("TxtMaloaiTS")->isReadOnly());
-    QCOMPARE(m_window->context().Thetruoc.value("xuatxu").toString(), QStringLiteral("Việt Nam"));
-    QCOMPARE(m_window->context().Thetruoc.value("sots").toString(), QStringLiteral("3"));
+    QCOMPARE(m_h.window->context().Thetruoc.value("xuatxu").toString(), QStringLiteral("Việt Nam"));
+    QCOMPARE(m_h.window->context().Thetruoc.value("sots").toString(), QStringLiteral("3"));
 }
 
 void TestFrmTSCDCard::newCardSavedOrAbandoned()
@@ -176,7 +157,7 @@ void TestFrmTSCDCard::newCardSavedOrAbandoned()
     // The checks, all in one message, nothing written.
     box("Txtdonvitinh")->clear();
     click("cmdUpdate");
-    QCOMPARE(m_messages->texts.last(),
+    QCOMPARE(m_h.messages->texts.last(),
              QStringLiteral("(căn trái)\r\n - Phải dùng F5 để nhập đủ tên loại TS và mã loại TS;\r\n - Phải nhập tên TS;"
                             "\r\n - Phải nhập nguyên giá của tài sản;\r\n - Phải nhập đơn vị tính tài sản;"));
     QCOMPARE(state(), QStringLiteral("nap"));
@@ -190,18 +171,18 @@ void TestFrmTSCDCard::newCardSavedOrAbandoned()
     QCOMPARE(count("SELECT count(*) FROM tscd"), qint64(3));
 
     // Entered again and saved: the card, its opening line, recompute, stamp.
-    m_window->list().moveTo(0);
-    m_window->Data1_Reposition();
+    m_h.window->list().moveTo(0);
+    m_h.window->Data1_Reposition();
     click("cmdAdd");
     QCOMPARE(text("Txtsohieuts"), QStringLiteral("211-0004"));
     box("Txttents")->setText(QStringLiteral("Máy in"));
     box("Txtstrsoluong")->setText(QStringLiteral("2"));
     box("Txtstrnguyengia")->setText(QStringLiteral("3.000.000"));
     click("cmdUpdate");
-    QVERIFY2(state() == QLatin1String("xem"), qPrintable(m_messages->texts.last()));
+    QVERIFY2(state() == QLatin1String("xem"), qPrintable(m_h.messages->texts.last()));
     const qint64 id = count("SELECT id FROM tscd WHERE tents = 'Máy in'");
     QVERIFY(id > 3);
-    QCOMPARE(m_window->list().currentId(), id);
+    QCOMPARE(m_h.window->list().currentId(), id);
     QCOMPARE(text("Txttents"), QStringLiteral("Máy in"));
     QCOMPARE(text("Txtsohieuts"), QStringLiteral("211-0004"));
     QCOMPARE(text("Txtbophan"), QStringLiteral("Phòng 1"));
@@ -222,8 +203,8 @@ void TestFrmTSCDCard::editCancelledLeavesTheFile()
     seed();
     open();
     const QStringList before = DataSetFixture::snapshot({&app().DulieuVTTS});
-    m_window->list().moveTo(1);
-    m_window->Data1_Reposition();
+    m_h.window->list().moveTo(1);
+    m_h.window->Data1_Reposition();
     click("cmdsua");
     QCOMPARE(state(), QStringLiteral("sua"));
     QCOMPARE(child<QPushButton>("cmdsua")->text(), QStringLiteral("&Huỷ sửa"));
@@ -231,7 +212,7 @@ void TestFrmTSCDCard::editCancelledLeavesTheFile()
     QVERIFY(!child<QPushButton>("cmdAdd")->isEnabled());
     QVERIFY(child<QPushButton>("cmdUpdate")->isEnabled());
     // F6 offers the card before it in the list.
-    QCOMPARE(m_window->context().Thetruoc.value("tents").toString(), QStringLiteral("Tài sản 1"));
+    QCOMPARE(m_h.window->context().Thetruoc.value("tents").toString(), QStringLiteral("Tài sản 1"));
     box("Txttents")->setText(QStringLiteral("Đổi tên"));
     box("Txtstrsoluong")->setText(QStringLiteral("7"));
     QCOMPARE(DataSetFixture::snapshot({&app().DulieuVTTS}), before);
@@ -242,10 +223,10 @@ void TestFrmTSCDCard::editCancelledLeavesTheFile()
     QCOMPARE(text("Txtstrsoluong"), QStringLiteral("1"));
     QCOMPARE(DataSetFixture::snapshot({&app().DulieuVTTS}), before);
     // The first card: nothing to remember.
-    m_window->list().moveTo(0);
-    m_window->Data1_Reposition();
+    m_h.window->list().moveTo(0);
+    m_h.window->Data1_Reposition();
     click("cmdsua");
-    QVERIFY(m_window->context().Thetruoc.value("tents").toString().isEmpty());
+    QVERIFY(m_h.window->context().Thetruoc.value("tents").toString().isEmpty());
     click("cmdsua");
 }
 
@@ -261,19 +242,19 @@ void TestFrmTSCDCard::editDeletesAHistoryLineAndSaves()
     // No row chosen by its selector: told, nothing deleted.
     history->clearSelection();
     click("cmdDelete");
-    QCOMPARE(m_messages->texts.last(), QStringLiteral("Phải chọn dòng định xoá trước."));
+    QCOMPARE(m_h.messages->texts.last(), QStringLiteral("Phải chọn dòng định xoá trước."));
     // "No" keeps the line.
     selectRow(history, 1);
     click("cmdDelete");
-    QCOMPARE(m_messages->texts.last(),
+    QCOMPARE(m_h.messages->texts.last(),
              QStringLiteral("Có thực sự muốn xoá dòng này không ?\r\n( second, 01/03/2020, , 1,  )"));
     QCOMPARE(history->model()->rowCount(), 3);
     // "Yes": the line leaves the work copy and the card is recomputed there.
     selectRow(history, 1);
-    m_messages->answers = {QStringLiteral("yes")};
+    m_h.messages->answers = {QStringLiteral("yes")};
     click("cmdDelete");
     QCOMPARE(history->model()->rowCount(), 2);
-    QVERIFY2(text("Txtstrnguyengia") == QLatin1String("3.000.000"), qPrintable(m_messages->texts.join("|")));
+    QVERIFY2(text("Txtstrnguyengia") == QLatin1String("3.000.000"), qPrintable(m_h.messages->texts.join("|")));
     QCOMPARE(count("SELECT count(*) FROM chitietNGHM WHERE IDTSCD = 3"), qint64(2));
     box("Txttents")->setText(QStringLiteral("Đổi tên"));
     click("cmdUpdate");
@@ -298,9 +279,9 @@ void TestFrmTSCDCard::transfersEditedAlone()
     QTableView *transfers = child<QTableView>("DBGridchuyengiao");
     QCOMPARE(transfers->model()->rowCount(), 2);
     selectRow(transfers, 0);
-    m_messages->answers = {QStringLiteral("yes")};
+    m_h.messages->answers = {QStringLiteral("yes")};
     click("cmdDelete");
-    QCOMPARE(m_messages->texts.last(),
+    QCOMPARE(m_h.messages->texts.last(),
              QStringLiteral("Có thực sự muốn xoá dòng này không ?\r\n( , Kho, Văn phòng,  )"));
     QCOMPARE(transfers->model()->rowCount(), 1);
     click("cmdUpdate");
@@ -320,8 +301,8 @@ void TestFrmTSCDCard::failedSaveKeepsTheEntry()
                                                                  "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
     const QStringList before = DataSetFixture::snapshot({&app().DulieuVTTS});
     click("cmdUpdate");
-    QVERIFY(m_messages->texts.last().startsWith(kCardSaveFailed));
-    QVERIFY2(m_messages->texts.last().contains(QStringLiteral("refused")), qPrintable(m_messages->texts.last()));
+    QVERIFY(m_h.messages->texts.last().startsWith(kCardSaveFailed));
+    QVERIFY2(m_h.messages->texts.last().contains(QStringLiteral("refused")), qPrintable(m_h.messages->texts.last()));
     QCOMPARE(DataSetFixture::snapshot({&app().DulieuVTTS}), before);
     QCOMPARE(state(), QStringLiteral("sua"));
     QCOMPARE(text("Txttents"), QStringLiteral("Đổi tên"));
@@ -341,9 +322,9 @@ void TestFrmTSCDCard::failedLineDeleteIsTold()
                                                                "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
     QTableView *history = child<QTableView>("DBGridchitietNGHM");
     selectRow(history, 0);
-    m_messages->answers = {QStringLiteral("yes")};
+    m_h.messages->answers = {QStringLiteral("yes")};
     click("cmdDelete");
-    QVERIFY(m_messages->texts.last().startsWith(QStringLiteral("Không xoá được dòng này:")));
+    QVERIFY(m_h.messages->texts.last().startsWith(QStringLiteral("Không xoá được dòng này:")));
     QCOMPARE(history->model()->rowCount(), 3);
     QVERIFY(DataSetFixture::run(app().DulieuHT, QStringLiteral("DROP TRIGGER refuse")));
     click("cmdsua");
@@ -358,7 +339,7 @@ void TestFrmTSCDCard::historyTyped()
     QTableView *history = child<QTableView>("DBGridchitietNGHM");
     // A date completed with the fiscal year; the new line takes it.
     type(history, 0, 1, QStringLiteral("12/3"));
-    QVERIFY2(history->model()->rowCount() == 2, qPrintable(m_messages->texts.join("|")));
+    QVERIFY2(history->model()->rowCount() == 2, qPrintable(m_h.messages->texts.join("|")));
     QCOMPARE(work("SELECT ngayct || '|' || ngayctchuan || '|' || nam FROM chitietNGHMtemp"),
              QStringLiteral("12/03/2026|20260312|2026"));
     QCOMPARE(history->model()->index(0, 1).data().toString(), QStringLiteral("12/03/2026"));
@@ -371,16 +352,16 @@ void TestFrmTSCDCard::historyTyped()
     QCOMPARE(text("Txtstrnguyengia"), QStringLiteral("3.000"));
     // An amount that does not read: told, nothing stored.
     type(history, 0, 12, QStringLiteral("1,2,3"));
-    QVERIFY(!m_messages->texts.last().isEmpty());
+    QVERIFY(!m_h.messages->texts.last().isEmpty());
     QCOMPARE(work("SELECT sohaomontang FROM chitietNGHMtemp"), QStringLiteral("0"));
     // A line typed without its date: the warning.
     type(history, 1, 3, QStringLiteral("1"));
-    QCOMPARE(m_messages->texts.last(), QStringLiteral("Phải nhập ngày chứng từ để xếp thứ tự các dòng chi tiết tăng "
+    QCOMPARE(m_h.messages->texts.last(), QStringLiteral("Phải nhập ngày chứng từ để xếp thứ tự các dòng chi tiết tăng "
                                                       "giảm nguyên giá, hao mòn"));
     QCOMPARE(history->model()->rowCount(), 3);
     // A refused date leaves the cell empty.
     type(history, 0, 1, QStringLiteral("31/2"));
-    QCOMPARE(m_messages->texts.last(), QStringLiteral("Cần nhập lại ngày tháng năm cho đúng!"));
+    QCOMPARE(m_h.messages->texts.last(), QStringLiteral("Cần nhập lại ngày tháng năm cho đúng!"));
     // Saved: the typed lines take the opening line's place.
     type(history, 0, 1, QStringLiteral("1/1"));
     click("cmdUpdate");
@@ -399,7 +380,7 @@ void TestFrmTSCDCard::decreaseRefusedAfterDepreciation()
     click("cmdsua");
     QTableView *history = child<QTableView>("DBGridchitietNGHM");
     type(history, 1, 4, QStringLiteral("1"));
-    QCOMPARE(m_messages->texts.last(),
+    QCOMPARE(m_h.messages->texts.last(),
              QStringLiteral("Tài sản này đã tính hao mòn năm 2026 nên không được phép ghi giảm.\r\nNếu muốn ghi giảm, "
                             "cần phải xoá bảng tính hao mòn năm 2026 trước đã."));
     QCOMPARE(app().DulieuHT.scalar("SELECT count(*) FROM chitietNGHMtemp WHERE soluonggiam <> 0").toInt(), 0);

@@ -1,4 +1,5 @@
 #include "AssetRows.h"
+#include "AssetWindowHarness.h"
 #include "DataSetFixture.h"
 
 #include "assets/ui/FrmTSCD.h"
@@ -32,7 +33,7 @@ private slots:
     void typeFromThePickList();
 
 private:
-    template <class T> T *child(const char *name) const { return m_window->findChild<T *>(QLatin1String(name)); }
+    template <class T> T *child(const char *name) const { return m_h.window->findChild<T *>(QLatin1String(name)); }
     QLineEdit *box(const char *name) const { return child<QLineEdit>(name); }
     QString text(const char *name) const { return box(name)->text(); }
     void click(const char *name) const { child<QPushButton>(name)->click(); }
@@ -48,22 +49,12 @@ private:
         QApplication::sendEvent(b, &out);
     }
 
-    DataSetFixture *m_data = nullptr;
-    MessageRecorder *m_messages = nullptr;
-    QMdiArea *m_area = nullptr;
-    QPointer<FrmTSCD> m_window;
+    AssetWindowHarness m_h;
 };
 
 void TestFrmTSCDCardRules::init()
 {
-    m_data = new DataSetFixture;
-    QVERIFY(m_data->isValid());
-    app().Quyennguoidung = QStringLiteral("QKs-Ts-Ns");
-    m_messages = new MessageRecorder;
-    m_area = new QMdiArea;
-    m_area->resize(1200, 800);
-    m_area->show();
-    setWorkArea(m_area);
+    QVERIFY(m_h.start());
     Database &r = app().DulieuHTTK;
     QVERIFY(DataSetFixture::run(r, QStringLiteral("INSERT INTO loaits (maloaits, tenloaits, strtylehaomon, donvitinh, "
                                                   "chutat, lachitiet) VALUES ('21', 'Nhà cửa', '', '', 'NC', ''), "
@@ -83,23 +74,13 @@ void TestFrmTSCDCardRules::init()
     QVERIFY(addAsset(c));
     QVERIFY(DataSetFixture::run(app().DulieuVTTS, QStringLiteral("UPDATE tscd SET SoTS = 7, donvitinh = 'Cái'")));
     QVERIFY(addHistory(1, "20200101", 1, 1000000, 1000000, 1, 1000000, QStringLiteral("Ghi tăng TS")));
-    m_window = FrmTSCD::open(QStringLiteral("tscd"));
-    QVERIFY(m_window);
+    m_h.window = FrmTSCD::open(QStringLiteral("tscd"));
+    QVERIFY(m_h.window);
 }
 
 void TestFrmTSCDCardRules::cleanup()
 {
-    if (m_window) {
-        m_window->setState(QStringLiteral("xem"));
-        m_window->closeWindow();
-    }
-    delete m_area;
-    m_area = nullptr;
-    setWorkArea(nullptr);
-    delete m_messages;
-    delete m_data;
-    m_data = nullptr;
-    app().DangmoTSCD = false;
+    m_h.finish();
 }
 
 void TestFrmTSCDCardRules::typeByAbbreviation()
@@ -108,7 +89,7 @@ void TestFrmTSCDCardRules::typeByAbbreviation()
     QCOMPARE(text("Txtsohieuts"), QStringLiteral("211-0008"));
     // A group type: told, nothing else changes.
     typeAndLeave("TxtloaiTS", QStringLiteral("NC"));
-    QCOMPARE(m_messages->texts.last(), QStringLiteral("Phải chọn loại tài sản chi tiết dưới loại này"));
+    QCOMPARE(m_h.messages->texts.last(), QStringLiteral("Phải chọn loại tài sản chi tiết dưới loại này"));
     QCOMPARE(text("TxtMaloaiTS"), QStringLiteral("211"));
     QCOMPARE(text("Txtsohieuts"), QStringLiteral("211-0008"));
     // A leaf type: its name, code, unit and rate, the name box, a number.
@@ -129,7 +110,7 @@ void TestFrmTSCDCardRules::typeByAbbreviation()
     QCOMPARE(text("TxtloaiTS"), QStringLiteral("xyz"));
     QCOMPARE(text("TxtMaloaiTS"), QStringLiteral("211"));
     // After F5 the next leave skips its rule once.
-    m_window->findChild<TSCDCardRules *>()->noteF5();
+    m_h.window->findChild<TSCDCardRules *>()->noteF5();
     typeAndLeave("TxtloaiTS", QStringLiteral("MK"));
     QCOMPARE(text("TxtloaiTS"), QStringLiteral("MK"));
 }
@@ -153,7 +134,7 @@ void TestFrmTSCDCardRules::unitFreeTextAndYearBoxes()
         refused << text("TxtIDchitietctgiam");
     }
     QCOMPARE(refused, QStringList({"0", "0", "0", "0"}));
-    QCOMPARE(m_messages->texts.last(),
+    QCOMPARE(m_h.messages->texts.last(),
              QStringLiteral("Cần nhập đúng năm tài sản này được nhập sổ (ví dụ 2000,2010...) hoặc để số 0!"));
     typeAndLeave("TxtIDchitietctgiam", QStringLiteral("3000"));
     QCOMPARE(text("TxtIDchitietctgiam"), QStringLiteral("3000"));
@@ -168,14 +149,14 @@ void TestFrmTSCDCardRules::amountBoxes()
     // A card made here has no "tang" line: its cost is refused from the card.
     click("cmdsua");
     typeAndLeave("Txtstrnguyengia", QStringLiteral("5.000"));
-    QCOMPARE(m_messages->texts.last(), QStringLiteral("Không nhập sửa ô này đối với các tài sản do phần kế toán tạo ra ! "));
+    QCOMPARE(m_h.messages->texts.last(), QStringLiteral("Không nhập sửa ô này đối với các tài sản do phần kế toán tạo ra ! "));
     QCOMPARE(text("Txtstrnguyengia"), QStringLiteral("1.000.000"));
     click("cmdsua");
     // With another pane shown: told, the stored cost shown again.
     QTest::mouseClick(child<QRadioButton>("Optionsuachua"), Qt::LeftButton);
     click("cmdsua");
     typeAndLeave("Txtstrnguyengia", QStringLiteral("5.000"));
-    QCOMPARE(m_messages->texts.last(), QStringLiteral("Chỉ sửa ô này khi đang dùng bảng chi tiết nguyên giá, hao mòn!"));
+    QCOMPARE(m_h.messages->texts.last(), QStringLiteral("Chỉ sửa ô này khi đang dùng bảng chi tiết nguyên giá, hao mòn!"));
     QCOMPARE(text("Txtstrnguyengia"), QStringLiteral("1.000.000"));
     click("cmdsua");
     // A new card: the cost makes the first history line, the card follows it.
@@ -200,7 +181,7 @@ void TestFrmTSCDCardRules::amountBoxes()
 
 void TestFrmTSCDCardRules::typeFromThePickList()
 {
-    QVERIFY(QTest::qWaitForWindowActive(m_area));
+    QVERIFY(QTest::qWaitForWindowActive(m_h.area));
     click("cmdAdd");
     QLineEdit *type = box("TxtloaiTS");
     type->setFocus();

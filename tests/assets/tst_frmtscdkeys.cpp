@@ -1,4 +1,5 @@
 #include "AssetRows.h"
+#include "AssetWindowHarness.h"
 #include "DataSetFixture.h"
 
 #include "assets/DepreciationModel.h"
@@ -33,7 +34,7 @@ private slots:
     void depreciationKeys();
 
 private:
-    template <class T> T *child(const char *name) const { return m_window->findChild<T *>(QLatin1String(name)); }
+    template <class T> T *child(const char *name) const { return m_h.window->findChild<T *>(QLatin1String(name)); }
     QLineEdit *box(const char *name) const { return child<QLineEdit>(name); }
     QString text(const char *name) const { return box(name)->text(); }
     void click(const char *name) const { child<QPushButton>(name)->click(); }
@@ -45,23 +46,13 @@ private:
         return b;
     }
 
-    DataSetFixture *m_data = nullptr;
-    MessageRecorder *m_messages = nullptr;
-    QMdiArea *m_area = nullptr;
-    QPointer<FrmTSCD> m_window;
+    AssetWindowHarness m_h;
 };
 
 void TestFrmTSCDKeys::init()
 {
     loadMonthNames();   // as the start-up does
-    m_data = new DataSetFixture;
-    QVERIFY(m_data->isValid());
-    app().Quyennguoidung = QStringLiteral("QKs-Ts-Ns");
-    m_messages = new MessageRecorder;
-    m_area = new QMdiArea;
-    m_area->resize(1200, 800);
-    m_area->show();
-    setWorkArea(m_area);
+    QVERIFY(m_h.start());
     QVERIFY(DataSetFixture::run(app().DulieuHTTKlocal,
                                 QStringLiteral("INSERT INTO chutat (chutat, chudu, matt) VALUES ('vn', 'Việt Nam', '1')")));
     QVERIFY(Mobangthamkhao());
@@ -76,24 +67,14 @@ void TestFrmTSCDKeys::init()
         QVERIFY(addHistory(id, "20200101", id, 1000000, 1000000, id, 1000000, QStringLiteral("Ghi tăng TS"),
                             QStringLiteral("L%1").arg(id)));
     }
-    m_window = FrmTSCD::open(QStringLiteral("tscd"));
-    QVERIFY(m_window);
-    QVERIFY(QTest::qWaitForWindowActive(m_area));
+    m_h.window = FrmTSCD::open(QStringLiteral("tscd"));
+    QVERIFY(m_h.window);
+    QVERIFY(QTest::qWaitForWindowActive(m_h.area));
 }
 
 void TestFrmTSCDKeys::cleanup()
 {
-    if (m_window) {
-        m_window->setState(QStringLiteral("xem"));
-        m_window->closeWindow();
-    }
-    delete m_area;
-    m_area = nullptr;
-    setWorkArea(nullptr);
-    delete m_messages;
-    delete m_data;
-    m_data = nullptr;
-    app().DangmoTSCD = false;
+    m_h.finish();
 }
 
 void TestFrmTSCDKeys::amountTyping()
@@ -106,7 +87,7 @@ void TestFrmTSCDKeys::amountTyping()
     QCOMPARE(cost->text(), QStringLiteral("1.234.567,55"));
     // Viewing: no regrouping in a card box.
     click("cmdAdd");
-    QVERIFY(m_window->context().viewing());
+    QVERIFY(m_h.window->context().viewing());
 }
 
 void TestFrmTSCDKeys::clearAndPreviousValues()
@@ -144,19 +125,19 @@ void TestFrmTSCDKeys::clearAndPreviousValues()
 
 void TestFrmTSCDKeys::pagesAndFilters()
 {
-    QCOMPARE(m_window->list().position(), 2);
+    QCOMPARE(m_h.window->list().position(), 2);
     QTest::keyClick(focusBox("Txttents"), Qt::Key_PageUp);
-    QCOMPARE(m_window->list().position(), 1);
+    QCOMPARE(m_h.window->list().position(), 1);
     QCOMPARE(text("Txttents"), QStringLiteral("Tài sản 2"));
     QTest::keyClick(focusBox("Txttents"), Qt::Key_PageDown);
     QTest::keyClick(focusBox("Txttents"), Qt::Key_PageDown);
-    QCOMPARE(m_window->list().position(), 2);
+    QCOMPARE(m_h.window->list().position(), 2);
     QTest::keyClick(focusBox("Txtchonphongban"), Qt::Key_Return);
     QCOMPARE(QApplication::focusWidget(), child<QWidget>("DBGrid1"));
     // Not while editing.
     click("cmdsua");
     QTest::keyClick(focusBox("Txttents"), Qt::Key_PageUp);
-    QCOMPARE(m_window->list().position(), 2);
+    QCOMPARE(m_h.window->list().position(), 2);
     click("cmdsua");
 }
 
@@ -188,7 +169,7 @@ void TestFrmTSCDKeys::gridKeys()
     // Ctrl+Shift+D offers the selected line.
     history->selectRow(0);
     QTest::keyClick(history, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
-    QVERIFY(m_messages->texts.last().startsWith(QStringLiteral("Có thực sự muốn xoá dòng này không ?")));
+    QVERIFY(m_h.messages->texts.last().startsWith(QStringLiteral("Có thực sự muốn xoá dòng này không ?")));
     // F6 on a cell empties it.
     history->setCurrentIndex(history->model()->index(0, 0));
     QTest::keyClick(history, Qt::Key_F6);
@@ -200,25 +181,25 @@ void TestFrmTSCDKeys::depreciationKeys()
 {
     QVERIFY(DataSetFixture::run(app().DulieuVTTS, QStringLiteral("UPDATE tscd SET tylehaomon = 10000, "
                                                                  "strtylehaomon = '10', giatriconlai = 1000000000")));
-    m_window = FrmTSCD::open(QStringLiteral("haomon"));
-    QVERIFY(m_window);
-    QVERIFY(QTest::qWaitForWindowActive(m_area));
+    m_h.window = FrmTSCD::open(QStringLiteral("haomon"));
+    QVERIFY(m_h.window);
+    QVERIFY(QTest::qWaitForWindowActive(m_h.area));
     click("cmdAdd");
-    TSCDDepreciationView *view = m_window->depreciation();
+    TSCDDepreciationView *view = m_h.window->depreciation();
     QTableView *grid = view->grid();
     QCOMPARE(grid->model()->rowCount(), 3);
     const QString total = view->totalBox()->text();
     grid->setFocus();
     grid->selectRow(1);
-    m_messages->answers = {QStringLiteral("yes")};
+    m_h.messages->answers = {QStringLiteral("yes")};
     QTest::keyClick(grid, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
-    QVERIFY(m_messages->texts.last().startsWith(QStringLiteral("Có thực sự muốn xoá dòng này không ?\r\n( Tài sản 2")));
+    QVERIFY(m_h.messages->texts.last().startsWith(QStringLiteral("Có thực sự muốn xoá dòng này không ?\r\n( Tài sản 2")));
     QCOMPARE(grid->model()->rowCount(), 2);
     QCOMPARE(app().DulieuHT.scalar("SELECT count(*) FROM haomontscdtemp").toInt(), 2);
     QVERIFY(view->totalBox()->text() != total);
     // Abandoned; while viewing PageUp and PageDown move through the table.
     click("cmdAdd");
-    QVERIFY(m_window->context().viewing());
+    QVERIFY(m_h.window->context().viewing());
 }
 
 QTEST_MAIN(TestFrmTSCDKeys)

@@ -1,4 +1,5 @@
 #include "AssetRows.h"
+#include "AssetWindowHarness.h"
 #include "DataSetFixture.h"
 
 #include "assets/ui/FrmTSCD.h"
@@ -27,20 +28,15 @@ private slots:
     void depreciationTableNeedsAYear();
 
 private:
-    QPushButton *button(const char *name) const { return m_window->findChild<QPushButton *>(QLatin1String(name)); }
-    DataSetFixture *m_data = nullptr;
-    MessageRecorder *m_messages = nullptr;
-    QMdiArea *m_area = nullptr;
-    QPointer<FrmTSCD> m_window;
+    QPushButton *button(const char *name) const { return m_h.window->findChild<QPushButton *>(QLatin1String(name)); }
+    AssetWindowHarness m_h;
     QList<QPoint> m_pos;
     QStringList m_page;
 };
 
 void TestTSCDPrint::init()
 {
-    m_data = new DataSetFixture;
-    QVERIFY(m_data->isValid());
-    app().Quyennguoidung = QStringLiteral("QKs-Ts-Ns");
+    QVERIFY(m_h.start());
     for (qint64 id = 1; id <= 2; ++id) {
         AssetCard c;
         c.id = id;
@@ -63,32 +59,19 @@ void TestTSCDPrint::init()
         m_pos << QPoint(left, top);
         m_page = pages.pageTexts(0);
     });
-    m_messages = new MessageRecorder;
-    m_area = new QMdiArea;
-    m_area->resize(1200, 800);
-    m_area->show();
-    setWorkArea(m_area);
 }
 
 void TestTSCDPrint::cleanup()
 {
     ReportControl::setPreviewOpener(nullptr);
-    if (m_window)
-        m_window->closeWindow();
-    delete m_area;
-    m_area = nullptr;
-    setWorkArea(nullptr);
-    delete m_messages;
-    delete m_data;
-    m_data = nullptr;
-    app().DangmoTSCD = false;
+    m_h.finish();
 }
 
 void TestTSCDPrint::cardPrintsThreePapers()
 {
-    m_window = FrmTSCD::open(QStringLiteral("tscd"));
-    QVERIFY(m_window);
-    auto *margin = m_window->findChild<QLineEdit *>(QStringLiteral("Txtmargin"));
+    m_h.window = FrmTSCD::open(QStringLiteral("tscd"));
+    QVERIFY(m_h.window);
+    auto *margin = m_h.window->findChild<QLineEdit *>(QStringLiteral("Txtmargin"));
     QVERIFY(margin);
     QCOMPARE(margin->text(), QStringLiteral("10"));
     margin->setText(QStringLiteral("45"));
@@ -103,11 +86,11 @@ void TestTSCDPrint::cardPrintsThreePapers()
 
 void TestTSCDPrint::listPrintsTheOfficeBook()
 {
-    m_window = FrmTSCD::open(QStringLiteral("tscd"));
-    QVERIFY(m_window);
-    m_messages->answers << QStringLiteral("no");
+    m_h.window = FrmTSCD::open(QStringLiteral("tscd"));
+    QVERIFY(m_h.window);
+    m_h.messages->answers << QStringLiteral("no");
     QTest::mouseClick(button("Cmdindanhmuc"), Qt::LeftButton);
-    QCOMPARE(m_messages->texts, QStringList{"Có muốn in riêng cho từng phòng, bộ phận không ?"});
+    QCOMPARE(m_h.messages->texts, QStringList{"Có muốn in riêng cho từng phòng, bộ phận không ?"});
     QCOMPARE(m_pos, QList<QPoint>{QPoint(80, 150)});
     QVERIFY(m_page.contains(QStringLiteral("Tài sản 1")));
     QVERIFY(m_page.contains(QStringLiteral("Tài sản 2")));
@@ -116,14 +99,14 @@ void TestTSCDPrint::listPrintsTheOfficeBook()
 void TestTSCDPrint::depreciationTableNeedsAYear()
 {
     QVERIFY(addSavedDepreciation(QStringLiteral("2021"), 1, QStringLiteral("211"), 10, 100000));
-    m_window = FrmTSCD::open(QStringLiteral("haomon"));
-    QVERIFY(m_window);
+    m_h.window = FrmTSCD::open(QStringLiteral("haomon"));
+    QVERIFY(m_h.window);
     QCOMPARE(button("Cmdindanhmuc")->text(), QStringLiteral("In &Bảng hao mòn"));
     QTest::mouseClick(button("Cmdindanhmuc"), Qt::LeftButton);
     QCOMPARE(m_pos, QList<QPoint>{QPoint(50, 100)});
     QVERIFY(m_page.contains(QStringLiteral("2021")));
     // With the year box empty nothing is printed or changed.
-    m_window->depreciation()->setYearText(QString());
+    m_h.window->depreciation()->setYearText(QString());
     QTest::mouseClick(button("Cmdindanhmuc"), Qt::LeftButton);
     QCOMPARE(m_pos.size(), 1);
 }

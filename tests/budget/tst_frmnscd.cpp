@@ -1,3 +1,4 @@
+#include "BudgetWindowHarness.h"
 #include "DataSetFixture.h"
 
 #include "budget/ReportTypes.h"
@@ -34,15 +35,13 @@ private slots:
     void closingRefusedOutsideViewing();
 
 private:
-    template <class T> T *child(const char *name) const { return m_window->findChild<T *>(QLatin1String(name)); }
+    template <class T> T *child(const char *name) const { return m_h.window->findChild<T *>(QLatin1String(name)); }
     QString text(const char *name) const { return child<QLineEdit>(name)->text(); }
     int rows(const char *grid) const { return child<QTableView>(grid)->model()->rowCount(); }
     void typeRecord(const QString &position);
     QTableView *shownReportGrid() const;
     DataSetFixture *m_data = nullptr;
-    MessageRecorder *m_messages = nullptr;
-    QMdiArea *m_area = nullptr;
-    QPointer<FrmNSCD> m_window;
+    BudgetWindowHarness m_h;
 };
 
 namespace {
@@ -104,30 +103,13 @@ void TestFrmNSCD::cleanupTestCase()
 
 void TestFrmNSCD::init()
 {
-    app().Quyennguoidung = QStringLiteral("QKs-Ts-Ns");
-    app().Dungtaikhoan = true;
-    m_messages = new MessageRecorder;
-    m_area = new QMdiArea;
-    m_area->resize(1260, 900);
-    m_area->show();
-    setWorkArea(m_area);
     installNSCDCommands();
-    QVERIFY(runCommand(QStringLiteral("NSCD")));
-    m_window = FrmNSCD::current();
-    QVERIFY(m_window);
+    QVERIFY(m_h.open());
 }
 
 void TestFrmNSCD::cleanup()
 {
-    if (m_window) {
-        m_window->setMode(QStringLiteral("xem"));
-        m_window->closeWindow();
-    }
-    delete m_area;
-    m_area = nullptr;
-    setWorkArea(nullptr);
-    delete m_messages;
-    setCommandOpener(QStringLiteral("NSCD"), {});
+    m_h.close();
 }
 
 void TestFrmNSCD::typeRecord(const QString &position)
@@ -140,9 +122,9 @@ void TestFrmNSCD::typeRecord(const QString &position)
 
 QTableView *TestFrmNSCD::shownReportGrid() const
 {
-    for (QTableView *g : m_window->findChildren<QTableView *>())
+    for (QTableView *g : m_h.window->findChildren<QTableView *>())
         if (g->objectName() != QLatin1String("DBGrid1") && g->objectName() != QLatin1String("DBGrid2")
-            && g->isVisibleTo(m_window))
+            && g->isVisibleTo(m_h.window))
             return g;
     return nullptr;
 }
@@ -150,11 +132,11 @@ QTableView *TestFrmNSCD::shownReportGrid() const
 void TestFrmNSCD::opensFromToolbar()
 {
     QVERIFY(app().DangmoNSCD);
-    QCOMPARE(m_window->objectName(), QStringLiteral("frmNSCD"));
+    QCOMPARE(m_h.window->objectName(), QStringLiteral("frmNSCD"));
     QCOMPARE(text("Txtchedorieng"), QStringLiteral("xem"));
     QCOMPARE(text("Txtkieudulieu"), QStringLiteral("baocaoNSCD"));
-    QVERIFY(child<QTableView>("DBGrid1")->isVisibleTo(m_window));
-    QVERIFY(!child<QTableView>("DBGrid2")->isVisibleTo(m_window));
+    QVERIFY(child<QTableView>("DBGrid1")->isVisibleTo(m_h.window));
+    QVERIFY(!child<QTableView>("DBGrid2")->isVisibleTo(m_h.window));
     QCOMPARE(rows("DBGrid1"), 5);
     auto *list = child<QTableView>("DBGrid1");
     QCOMPARE(list->model()->index(1, 0).data().toString(), QStringLiteral("B07-(T) CĐ Trường B"));
@@ -207,8 +189,8 @@ void TestFrmNSCD::switchKeepsEachPlace()
     typeRecord(QStringLiteral("3"));
     child<QPushButton>("Cmdchuyenchedo")->click();
     QCOMPARE(text("Txtkieudulieu"), QStringLiteral("TonghopbaocaoNSCD"));
-    QVERIFY(child<QTableView>("DBGrid2")->isVisibleTo(m_window));
-    QVERIFY(!child<QTableView>("DBGrid1")->isVisibleTo(m_window));
+    QVERIFY(child<QTableView>("DBGrid2")->isVisibleTo(m_h.window));
+    QVERIFY(!child<QTableView>("DBGrid1")->isVisibleTo(m_h.window));
     QCOMPARE(child<QLabel>("lbltrangthai")->text(), QStringLiteral("Tổng hợp BC gửi cấp trên"));
     QVERIFY(!child<QPushButton>("cmdchon")->isEnabled());
     QCOMPARE(text("mrecnum"), QStringLiteral("1/3"));
@@ -233,7 +215,7 @@ void TestFrmNSCD::filterPanel()
 {
     typeRecord(QStringLiteral("2"));
     child<QPushButton>("cmdchon")->click();
-    QVERIFY(child<QWidget>("Framedieukiendonvidutoan")->isVisibleTo(m_window));
+    QVERIFY(child<QWidget>("Framedieukiendonvidutoan")->isVisibleTo(m_h.window));
     QCOMPARE(child<QPushButton>("cmdchon")->text(), QStringLiteral("Đóng cửa sổ"));
     child<QCheckBox>("CheckDVchuaQT")->click();
     QVERIFY(child<QCheckBox>("Checkloc")->isChecked());
@@ -253,27 +235,27 @@ void TestFrmNSCD::filterPanel()
     QCOMPARE(text("mrecnum"), QStringLiteral("2/2"));
     // Closing the panel keeps the filter on.
     child<QPushButton>("cmdchon")->click();
-    QVERIFY(!child<QWidget>("Framedieukiendonvidutoan")->isVisibleTo(m_window));
+    QVERIFY(!child<QWidget>("Framedieukiendonvidutoan")->isVisibleTo(m_h.window));
     QCOMPARE(rows("DBGrid1"), 2);
 }
 
 void TestFrmNSCD::closingRefusedOutsideViewing()
 {
     child<QPushButton>("cmdchon")->click();
-    m_window->setMode(QStringLiteral("nap"));
+    m_h.window->setMode(QStringLiteral("nap"));
     // Editing closes the filter panel and holds the register still.
-    QVERIFY(!child<QWidget>("Framedieukiendonvidutoan")->isVisibleTo(m_window));
+    QVERIFY(!child<QWidget>("Framedieukiendonvidutoan")->isVisibleTo(m_h.window));
     QVERIFY(!child<QLineEdit>("mrecnum")->isEnabled());
     QVERIFY(!child<QTableView>("DBGrid1")->isEnabled());
-    QVERIFY(!m_window->closeWindow());
-    QVERIFY(m_window);
-    QCOMPARE(m_messages->texts.value(0), kNSCDUnfinished);
+    QVERIFY(!m_h.window->closeWindow());
+    QVERIFY(m_h.window);
+    QCOMPARE(m_h.messages->texts.value(0), kNSCDUnfinished);
     QVERIFY(!child<QPushButton>("Cmdchuyenchedo")->isEnabled());
-    m_window->setMode(QStringLiteral("xem"));
-    QVERIFY(child<QWidget>("Framedieukiendonvidutoan")->isVisibleTo(m_window));
+    m_h.window->setMode(QStringLiteral("xem"));
+    QVERIFY(child<QWidget>("Framedieukiendonvidutoan")->isVisibleTo(m_h.window));
     QVERIFY(child<QLineEdit>("mrecnum")->isEnabled());
-    QVERIFY(m_window->closeWindow());
-    QTRY_VERIFY(!m_window);
+    QVERIFY(m_h.window->closeWindow());
+    QTRY_VERIFY(!m_h.window);
     QVERIFY(!app().DangmoNSCD);
     // The chart views of the window go with it.
     QVERIFY(!app().DulieuTCCD.query(QStringLiteral("select 1 from QrchitieuNSCD")).isActive());

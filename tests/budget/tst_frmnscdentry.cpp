@@ -1,3 +1,4 @@
+#include "BudgetWindowHarness.h"
 #include "DataSetFixture.h"
 
 #include "budget/NSCDContext.h"
@@ -54,7 +55,7 @@ private slots:
     void previousReportKeys();
 
 private:
-    template <class T> T *child(const char *name) const { return m_window->findChild<T *>(QLatin1String(name)); }
+    template <class T> T *child(const char *name) const { return m_h.window->findChild<T *>(QLatin1String(name)); }
     QLineEdit *box(const char *name) const { return child<QLineEdit>(name); }
     QString text(const char *name) const { return box(name)->text(); }
     void click(const char *name) { child<QPushButton>(name)->click(); }
@@ -64,9 +65,7 @@ private:
     QTableView *shownReportGrid() const;
     QStringList gridColumn(int column) const;
     DataSetFixture *m_data = nullptr;
-    MessageRecorder *m_messages = nullptr;
-    QMdiArea *m_area = nullptr;
-    QPointer<FrmNSCD> m_window;
+    BudgetWindowHarness m_h;
     QStringList m_calls;
 };
 
@@ -123,9 +122,6 @@ void TestFrmNSCDEntry::cleanupTestCase()
 
 void TestFrmNSCDEntry::init()
 {
-    app().Quyennguoidung = QStringLiteral("QKs-Ts-Ns");
-    app().Dungtaikhoan = true;
-    m_messages = new MessageRecorder;
     m_calls.clear();
     installNSCDCommands();   // the real engines first; the hooks below record instead
     NSCDHooks &h = nscdHooks();
@@ -148,29 +144,13 @@ void TestFrmNSCDEntry::init()
     h.Trichsolieukytruoc = [this](NSCDContext &c, const QString &r) {
         m_calls << QStringLiteral("Trichsolieukytruoc ") + r + QLatin1Char(' ') + c.Mtxttendonvi;
     };
-    m_area = new QMdiArea;
-    m_area->resize(1260, 900);
-    m_area->show();
-    m_area->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_area));
-    setWorkArea(m_area);
-    QVERIFY(runCommand(QStringLiteral("NSCD")));
-    m_window = FrmNSCD::current();
-    QVERIFY(m_window);
+    QVERIFY(m_h.open());
 }
 
 void TestFrmNSCDEntry::cleanup()
 {
-    if (m_window) {
-        m_window->setMode(QStringLiteral("xem"));
-        m_window->closeWindow();
-    }
-    delete m_area;
-    m_area = nullptr;
-    setWorkArea(nullptr);
-    delete m_messages;
     nscdHooks() = NSCDHooks();
-    setCommandOpener(QStringLiteral("NSCD"), {});
+    m_h.close();
 }
 
 void TestFrmNSCDEntry::choose(const char *combo, const QString &entry)
@@ -201,9 +181,9 @@ void TestFrmNSCDEntry::moveTo(const char *position)
 
 QTableView *TestFrmNSCDEntry::shownReportGrid() const
 {
-    for (QTableView *g : m_window->findChildren<QTableView *>())
+    for (QTableView *g : m_h.window->findChildren<QTableView *>())
         if (g->objectName() != QLatin1String("DBGrid1") && g->objectName() != QLatin1String("DBGrid2")
-            && g->isVisibleTo(m_window))
+            && g->isVisibleTo(m_h.window))
             return g;
     return nullptr;
 }
@@ -246,7 +226,7 @@ void TestFrmNSCDEntry::newReportFromChart()
     choose("Combotenkybaocao", QStringLiteral("Quý II"));
     QCOMPARE(app().DulieuHT.scalar(QStringLiteral("select loaibaocao || '/' || kybaocao from baocaoNSCDtemp")).toString(),
              ten("B14-") + QStringLiteral("/Quý II"));
-    QVERIFY(m_messages->texts.isEmpty());
+    QVERIFY(m_h.messages->texts.isEmpty());
 }
 
 void TestFrmNSCDEntry::unitByAbbreviationOrCode_data()
@@ -272,7 +252,7 @@ void TestFrmNSCDEntry::unitByAbbreviationOrCode()
     QCOMPARE(text("Txtloaidonvi"), unit.isEmpty() ? QString() : QStringLiteral("Cơ sở HCSN TW"));
     QCOMPARE(text("Txtkhoidonvi"), unit.isEmpty() ? QString() : QStringLiteral("Y tế"));
     QCOMPARE(text("txtmatt"), unit.isEmpty() ? QString() : QStringLiteral("003"));
-    QVERIFY(m_messages->texts.isEmpty());
+    QVERIFY(m_h.messages->texts.isEmpty());
     // Only an accepted unit of a settlement grid fills the reference columns.
     QCOMPARE(m_calls.filter(QStringLiteral("Trichsolieukytruoc")),
              unit.isEmpty() ? QStringList{}
@@ -287,13 +267,13 @@ void TestFrmNSCDEntry::duplicateTypeRefused()
     choose("Combotenloaibaocao", ten("B14-"));
     typeUnit(QStringLiteral("TA"));
     QCOMPARE(text("Txttendonvi"), QStringLiteral("CĐ Trường A"));
-    m_messages->texts.clear();
+    m_h.messages->texts.clear();
     choose("Combotenloaibaocao", ten("B07-"));
-    QCOMPARE(m_messages->texts,
+    QCOMPARE(m_h.messages->texts,
              QStringList{QStringLiteral("Đã có báo cáo '") + ten("B07-")
                          + QStringLiteral("' trùng tên đơn vị (CĐ Trường A), kỳ báo cáo (Cả năm). Cần kiểm tra, sửa lại "
                                           "các yếu tố tên báo cáo, tên đơn vị, kỳ báo cáo  để không bị trùng báo cáo!")});
-    QCOMPARE(m_messages->kinds, QStringList{QStringLiteral("ok")});
+    QCOMPARE(m_h.messages->kinds, QStringList{QStringLiteral("ok")});
     QCOMPARE(text("Txtloaibaocao"), ten("B14-"));
     // The lines were not rebuilt for B07-.
     QCOMPARE(shownReportGrid()->objectName(), QStringLiteral("DBGriddutoan"));
@@ -304,12 +284,12 @@ void TestFrmNSCDEntry::duplicatePeriodRefused()
     moveTo("2");
     click("cmdAdd");
     typeUnit(QStringLiteral("CĐ Nhà O'Brien"));   // a free name with an apostrophe: still checked
-    QVERIFY(m_messages->texts.isEmpty());
+    QVERIFY(m_h.messages->texts.isEmpty());
     choose("Combotenkybaocao", QStringLiteral("Quý II"));
-    QVERIFY(m_messages->texts.isEmpty());
+    QVERIFY(m_h.messages->texts.isEmpty());
     choose("Combotenkybaocao", QStringLiteral("Quý I"));
-    QCOMPARE(m_messages->texts.size(), 1);
-    QVERIFY(m_messages->texts.first().startsWith(QStringLiteral("Đã có báo cáo '")));
+    QCOMPARE(m_h.messages->texts.size(), 1);
+    QVERIFY(m_h.messages->texts.first().startsWith(QStringLiteral("Đã có báo cáo '")));
     QCOMPARE(text("Txtkybaocao"), QStringLiteral("Quý II"));
 }
 
@@ -340,11 +320,11 @@ void TestFrmNSCDEntry::editMergesAndTellsOnce()
     QVERIFY(!child<QComboBox>("Combotenloaibaocao")->isEnabled());
     QCOMPARE(child<QLabel>("lbltrangthai")->text(), QStringLiteral("Sửa báo cáo"));
     QCOMPARE(gridColumn(0), (QStringList{"Số CĐCS", "Thu KPCĐ", "Chi lương", tenDongNgoaiMucluc("99", "00")}));
-    QCOMPARE(m_messages->texts, QStringList{thongbaoDongNgoaiMucluc(1)});
+    QCOMPARE(m_h.messages->texts, QStringList{thongbaoDongNgoaiMucluc(1)});
     // The report itself is no duplicate of itself.
     choose("Combotenkybaocao", QStringLiteral("Quý I"));
     choose("Combotenkybaocao", QStringLiteral("Cả năm"));
-    QCOMPARE(m_messages->texts.size(), 1);
+    QCOMPARE(m_h.messages->texts.size(), 1);
 }
 
 void TestFrmNSCDEntry::editFailureStaysViewing()
@@ -355,8 +335,8 @@ void TestFrmNSCDEntry::editFailureStaysViewing()
     QVERIFY(app().DulieuHT.exec(QStringLiteral("alter table ChitieuNSCDtemp2x rename to ChitieuNSCDtemp2")));
     QCOMPARE(text("Txtchedorieng"), QStringLiteral("xem"));
     QCOMPARE(child<QPushButton>("cmdsua")->text(), QStringLiteral("&Sửa"));
-    QVERIFY2(m_messages->texts.size() == 1, qPrintable(m_messages->texts.join('|')));
-    QVERIFY(m_messages->texts.first().startsWith(QStringLiteral("Không tạo được bảng tạm của báo cáo: ")));
+    QVERIFY2(m_h.messages->texts.size() == 1, qPrintable(m_h.messages->texts.join('|')));
+    QVERIFY(m_h.messages->texts.first().startsWith(QStringLiteral("Không tạo được bảng tạm của báo cáo: ")));
     QCOMPARE(gridColumn(0), (QStringList{"Số CĐCS", "Thu KPCĐ"}));
 }
 
@@ -403,10 +383,10 @@ void TestFrmNSCDEntry::takeFigures()
     if (!unit.isEmpty())
         typeUnit(unit);
     m_calls.clear();
-    m_messages->texts.clear();
-    m_messages->answers = answers;
+    m_h.messages->texts.clear();
+    m_h.messages->answers = answers;
     click("Cmdcapnhatdulieu");
-    QCOMPARE(m_messages->texts, message.isEmpty() ? QStringList{} : QStringList{message});
+    QCOMPARE(m_h.messages->texts, message.isEmpty() ? QStringList{} : QStringList{message});
     QCOMPARE(m_calls, calls);
     if (!calls.isEmpty() && calls.first().startsWith(QStringLiteral("Trich")))
         QCOMPARE(text("Mtxttendonvi"), QStringLiteral("LĐLĐ Huyện 1"));
@@ -418,13 +398,13 @@ void TestFrmNSCDEntry::takeFiguresQuestionInEdit()
     QVERIFY(app().DulieuHTTK.exec(QStringLiteral("update thongtinchung set tendonvi = 'CĐ Trường A', loaidonvi = "
                                                  "'Cơ sở HCSN TW'")));
     click("cmdsua");
-    m_messages->texts.clear();
-    m_messages->answers = QStringList{QStringLiteral("no")};
+    m_h.messages->texts.clear();
+    m_h.messages->answers = QStringList{QStringLiteral("no")};
     m_calls.clear();
     click("Cmdcapnhatdulieu");
     QVERIFY(app().DulieuHTTK.exec(QStringLiteral("update thongtinchung set tendonvi = 'LĐLĐ Huyện 1', loaidonvi = "
                                                  "'Cơ quan LĐLĐ quận'")));
-    QCOMPARE(m_messages->texts, QStringList{QStringLiteral("Các số liệu hiện có của báo cáo này sẽ bị xoá và máy tính "
+    QCOMPARE(m_h.messages->texts, QStringList{QStringLiteral("Các số liệu hiện có của báo cáo này sẽ bị xoá và máy tính "
                                                            "sẽ nhập lại các số liệu lấy từ phần kế toán. Có tiếp tục "
                                                            "không ?")});
     QCOMPARE(m_calls, QStringList{});
@@ -432,11 +412,11 @@ void TestFrmNSCDEntry::takeFiguresQuestionInEdit()
     click("cmdsua");
     moveTo("2");
     click("cmdsua");
-    m_messages->texts.clear();
+    m_h.messages->texts.clear();
     m_calls.clear();
     click("Cmdcapnhatdulieu");
-    QCOMPARE(m_messages->texts.size(), 1);
-    QVERIFY(m_messages->texts.first().endsWith(QStringLiteral("\r\nĐối với các báo cáo của đơn vị cấp dưới cần đưa con "
+    QCOMPARE(m_h.messages->texts.size(), 1);
+    QVERIFY(m_h.messages->texts.first().endsWith(QStringLiteral("\r\nĐối với các báo cáo của đơn vị cấp dưới cần đưa con "
                                                               "trỏ vào cột quyết toán và gõ phím F5 để cập nhật số "
                                                               "liệu kế toán!")));
     QCOMPARE(m_calls, QStringList{});
@@ -455,7 +435,7 @@ void TestFrmNSCDEntry::sendAndReadFiles()
     QCOMPARE(child<QPushButton>("Cmdcapnhatdulieu")->text(), QStringLiteral("&T.hợp BC"));
     // An empty own-summary book: no type.
     click("Cmdxuatfile");
-    QCOMPARE(m_messages->texts, QStringList{QStringLiteral("Cần phải bổ sung :  - Loại báo cáo")});
+    QCOMPARE(m_h.messages->texts, QStringList{QStringLiteral("Cần phải bổ sung :  - Loại báo cáo")});
     QCOMPARE(m_calls, QStringList{});
 }
 
@@ -558,7 +538,7 @@ void TestFrmNSCDEntry::typingInGrid()
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(",5678"));
     QCOMPARE(qobject_cast<QLineEdit *>(QApplication::focusWidget())->text(), QStringLiteral("1.234.567,5678"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-    QVERIFY(m_messages->texts.isEmpty());
+    QVERIFY(m_h.messages->texts.isEmpty());
 }
 
 void TestFrmNSCDEntry::lockedTotalRow()
@@ -573,11 +553,11 @@ void TestFrmNSCDEntry::lockedTotalRow()
     // Moving onto the total row changes nothing and says nothing.
     QTest::keyClick(g, Qt::Key_Down);
     QCOMPARE(g->currentIndex().row(), 1);
-    QVERIFY(m_messages->texts.isEmpty());
+    QVERIFY(m_h.messages->texts.isEmpty());
     QTest::keyClicks(g, QStringLiteral("5"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QCoreApplication::processEvents();
-    QCOMPARE(m_messages->texts, QStringList{QStringLiteral("Phải nhập số liệu vào dòng chi tiết ở dưới.")});
+    QCOMPARE(m_h.messages->texts, QStringList{QStringLiteral("Phải nhập số liệu vào dòng chi tiết ở dưới.")});
     QCOMPARE(g->model()->index(1, 4).data().toString(), QString());
 }
 
@@ -597,9 +577,9 @@ void TestFrmNSCDEntry::browsingKeys()
     QCOMPARE(text("mrecnum"), QStringLiteral("2/3"));
     QTest::keyClick(unit, Qt::Key_F3);
     QCOMPARE(text("mrecnum"), QStringLiteral("2/3"));
-    QCOMPARE(m_messages->texts, QStringList{QStringLiteral("Không còn đơn vị nào có tên chứa chữ 'cđ' nữa !")});
+    QCOMPARE(m_h.messages->texts, QStringList{QStringLiteral("Không còn đơn vị nào có tên chứa chữ 'cđ' nữa !")});
     QTest::keyClick(unit, Qt::Key_F3);
-    QCOMPARE(m_messages->texts.size(), 1);
+    QCOMPARE(m_h.messages->texts.size(), 1);
     QTest::keyClick(unit, Qt::Key_F4);
     QCOMPARE(unit->text(), QString());
     // A pick list left without a choice: Esc goes back to the unit box.
@@ -612,12 +592,12 @@ void TestFrmNSCDEntry::browsingKeys()
 void TestFrmNSCDEntry::resaveAllAsks()
 {
     const QString question = QStringLiteral("Có muốn sửa lại các báo cáo vừa nhập từ dữ liệu cũ không ?");
-    m_messages->answers = QStringList{QStringLiteral("no")};
+    m_h.messages->answers = QStringList{QStringLiteral("no")};
     box("Mtxttendonvi")->setFocus();
     QTest::keyClick(box("Mtxttendonvi"), Qt::Key_S, Qt::ControlModifier);
-    QCOMPARE(m_messages->texts, QStringList{question});
+    QCOMPARE(m_h.messages->texts, QStringList{question});
     QCOMPARE(m_calls, QStringList{});
-    m_messages->answers = QStringList{QStringLiteral("yes")};
+    m_h.messages->answers = QStringList{QStringLiteral("yes")};
     QTest::keyClick(box("Mtxttendonvi"), Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(m_calls, QStringList{QStringLiteral("Ghilaitatca xem")});
 }

@@ -1,3 +1,4 @@
+#include "BudgetWindowHarness.h"
 #include "DataSetFixture.h"
 #include "NSCDWorkTables.h"
 
@@ -33,13 +34,11 @@ private slots:
     void temporaryReports();
 
 private:
-    template <class T> T *child(const char *name) const { return m_window->findChild<T *>(QLatin1String(name)); }
+    template <class T> T *child(const char *name) const { return m_h.window->findChild<T *>(QLatin1String(name)); }
     QString registerText() const;
     void moveToId(qint64 id);
     DataSetFixture *m_data = nullptr;
-    MessageRecorder *m_messages = nullptr;
-    QMdiArea *m_area = nullptr;
-    QPointer<FrmNSCD> m_window;
+    BudgetWindowHarness m_h;
 };
 
 namespace {
@@ -81,49 +80,32 @@ void TestFrmNSCDSave::init()
     QVERIFY(f.exec(QStringLiteral("INSERT INTO chitieuNSCD (IDdonvi, STT, masomuc, masotieumuc, StrSoquyettoan, "
                                   "Soquyettoan) VALUES (1, 1, '22', '00', '1', 1000), (2, 1, '22', '00', '2', 2000)")));
     QVERIFY(clear());
-    app().Quyennguoidung = QStringLiteral("QKs-Ts-Ns");
-    app().Dungtaikhoan = true;
-    m_messages = new MessageRecorder;
-    m_area = new QMdiArea;
-    m_area->resize(1260, 900);
-    m_area->show();
-    setWorkArea(m_area);
     installNSCDCommands();
-    QVERIFY(runCommand(QStringLiteral("NSCD")));
-    m_window = FrmNSCD::current();
-    QVERIFY(m_window);
+    QVERIFY(m_h.open());
 }
 
 void TestFrmNSCDSave::cleanup()
 {
     setNSCDWriteHook({});
     nscdSaveHooks() = {};
-    if (m_window) {
-        m_window->setMode(QStringLiteral("xem"));
-        m_window->closeWindow();
-    }
-    delete m_area;
-    m_area = nullptr;
-    setWorkArea(nullptr);
-    delete m_messages;
-    setCommandOpener(QStringLiteral("NSCD"), {});
+    m_h.close();
 }
 
 QString TestFrmNSCDSave::registerText() const
 {
     QStringList out;
-    for (int i = 0; i < m_window->reports().recordCount(); ++i)
-        out << m_window->reportValue(i, QStringLiteral("tendonvi")).toString() + QLatin1Char('/')
-                   + m_window->reportValue(i, QStringLiteral("kybaocao")).toString();
+    for (int i = 0; i < m_h.window->reports().recordCount(); ++i)
+        out << m_h.window->reportValue(i, QStringLiteral("tendonvi")).toString() + QLatin1Char('/')
+                   + m_h.window->reportValue(i, QStringLiteral("kybaocao")).toString();
     return out.join(QStringLiteral(", "));
 }
 
 void TestFrmNSCDSave::moveToId(qint64 id)
 {
-    for (int i = 0; i < m_window->reports().recordCount(); ++i)
-        if (m_window->reportValue(i, QStringLiteral("id")).toLongLong() == id)
-            m_window->moveTo(i);
-    QCOMPARE(m_window->currentReportId(), id);
+    for (int i = 0; i < m_h.window->reports().recordCount(); ++i)
+        if (m_h.window->reportValue(i, QStringLiteral("id")).toLongLong() == id)
+            m_h.window->moveTo(i);
+    QCOMPARE(m_h.window->currentReportId(), id);
 }
 
 void TestFrmNSCDSave::saveEditedReport()
@@ -131,29 +113,29 @@ void TestFrmNSCDSave::saveEditedReport()
     moveToId(2);
     QVERIFY(!child<QPushButton>("cmdUpdate")->isEnabled());
     // The edit command builds the work lines and enables "&Ghi đĩa"; here the fixture does.
-    m_window->setMode(QStringLiteral("sua"));
+    m_h.window->setMode(QStringLiteral("sua"));
     child<QPushButton>("cmdUpdate")->setEnabled(true);
     QVERIFY(line(1, QStringLiteral("22"), QStringLiteral("00"), QStringLiteral("4.321")));
     QVERIFY(line(2, QStringLiteral("23"), QStringLiteral("00"), QStringLiteral("5")));
     child<QPushButton>("cmdUpdate")->click();
-    QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join(QLatin1Char('\n'))));
-    QCOMPARE(m_window->context().Txtchedorieng, QStringLiteral("xem"));
-    QCOMPARE(m_window->currentReportId(), 2);
-    QCOMPARE(m_window->lines().recordCount(), 2);   // both lines are items of the chart
-    QCOMPARE(m_window->lineValue(0, QStringLiteral("Soquyettoan")).toLongLong(), 4321000);
+    QVERIFY2(m_h.messages->texts.isEmpty(), qPrintable(m_h.messages->texts.join(QLatin1Char('\n'))));
+    QCOMPARE(m_h.window->context().Txtchedorieng, QStringLiteral("xem"));
+    QCOMPARE(m_h.window->currentReportId(), 2);
+    QCOMPARE(m_h.window->lines().recordCount(), 2);   // both lines are items of the chart
+    QCOMPARE(m_h.window->lineValue(0, QStringLiteral("Soquyettoan")).toLongLong(), 4321000);
     QVERIFY(!child<QPushButton>("cmdUpdate")->isEnabled());
 }
 
 void TestFrmNSCDSave::failedSaveStaysInEditing()
 {
     moveToId(1);
-    m_window->setMode(QStringLiteral("sua"));
+    m_h.window->setMode(QStringLiteral("sua"));
     QVERIFY(line(1, QStringLiteral("22"), QStringLiteral("00"), QStringLiteral("9")));
     child<QPushButton>("cmdUpdate")->setEnabled(true);
     setNSCDWriteHook([](const QString &sql) { return !sql.startsWith(QLatin1String("INSERT INTO main.chitieuNSCD")); });
     child<QPushButton>("cmdUpdate")->click();
-    QCOMPARE(m_messages->texts, QStringList{kNSCDSaveFailed});
-    QCOMPARE(m_window->context().Txtchedorieng, QStringLiteral("sua"));
+    QCOMPARE(m_h.messages->texts, QStringList{kNSCDSaveFailed});
+    QCOMPARE(m_h.window->context().Txtchedorieng, QStringLiteral("sua"));
     // The stored lines are as they were, the typed ones still in the work table.
     QCOMPARE(count(app().DulieuTCCD, QStringLiteral("SELECT Soquyettoan FROM chitieuNSCD WHERE IDdonvi = 1")), 1000);
     QCOMPARE(count(app().DulieuHT, QStringLiteral("SELECT count(*) FROM ChitieuNSCDtemp")), 1);
@@ -163,30 +145,30 @@ void TestFrmNSCDSave::duplicateSaveRefused()
 {
     // Report 2 edited to the unit of report 1 (same type and period).
     moveToId(2);
-    m_window->setMode(QStringLiteral("sua"));
+    m_h.window->setMode(QStringLiteral("sua"));
     child<QPushButton>("cmdUpdate")->setEnabled(true);
     child<QLineEdit>("Mtxttendonvi")->setText(QStringLiteral("CĐ Trường A"));
     child<QPushButton>("cmdUpdate")->click();
-    QCOMPARE(m_messages->texts.size(), 1);
-    QVERIFY2(m_messages->texts.first().startsWith(QStringLiteral("Đã có báo cáo")), qPrintable(m_messages->texts.first()));
-    QCOMPARE(m_window->context().Txtchedorieng, QStringLiteral("sua"));
+    QCOMPARE(m_h.messages->texts.size(), 1);
+    QVERIFY2(m_h.messages->texts.first().startsWith(QStringLiteral("Đã có báo cáo")), qPrintable(m_h.messages->texts.first()));
+    QCOMPARE(m_h.window->context().Txtchedorieng, QStringLiteral("sua"));
     QCOMPARE(count(app().DulieuTCCD, QStringLiteral("SELECT count(*) FROM baocaoNSCD WHERE tendonvi = 'CĐ Trường A'")), 1);
 }
 
 void TestFrmNSCDSave::deleteCurrentReport()
 {
     moveToId(1);
-    m_messages->answers = {QStringLiteral("no")};
+    m_h.messages->answers = {QStringLiteral("no")};
     child<QPushButton>("cmdDelete")->click();
-    QCOMPARE(m_messages->texts.value(0), QStringLiteral("Có thực sự muốn xoá báo cáo này không ?"));
-    QCOMPARE(m_window->reports().recordCount(), 3);
-    m_messages->answers = {QStringLiteral("yes")};
+    QCOMPARE(m_h.messages->texts.value(0), QStringLiteral("Có thực sự muốn xoá báo cáo này không ?"));
+    QCOMPARE(m_h.window->reports().recordCount(), 3);
+    m_h.messages->answers = {QStringLiteral("yes")};
     child<QPushButton>("cmdDelete")->click();
-    QCOMPARE(m_window->reports().recordCount(), 2);
+    QCOMPARE(m_h.window->reports().recordCount(), 2);
     QVERIFY(!registerText().contains(QStringLiteral("CĐ Trường A/Cả năm")));
     QCOMPARE(count(app().DulieuTCCD, QStringLiteral("SELECT count(*) FROM chitieuNSCD WHERE IDdonvi = 1")), 0);
     // The register stands on the next report.
-    QCOMPARE(m_window->currentReportId(), 2);
+    QCOMPARE(m_h.window->currentReportId(), 2);
 }
 
 void TestFrmNSCDSave::temporaryReports()
@@ -194,18 +176,18 @@ void TestFrmNSCDSave::temporaryReports()
     QVERIFY(app().DulieuTCCD.exec(QStringLiteral("INSERT INTO chitietct (MucNSCD, Tenphongbanno) VALUES "
                                                  "('43', 'CĐ Trường A'), ('44', 'CĐ Ai')")));
     QCOMPARE(child<QPushButton>("CmdlapBCchuaQT")->text(), QStringLiteral("BC ĐV chưa QT"));
-    m_messages->answers = {QStringLiteral("lap Quý II"), QStringLiteral("ok")};
+    m_h.messages->answers = {QStringLiteral("lap Quý II"), QStringLiteral("ok")};
     child<QPushButton>("CmdlapBCchuaQT")->click();
-    QCOMPARE(m_messages->kinds.value(0), QStringLiteral("chonkybaocao"));
-    QVERIFY(m_messages->texts.last().startsWith(
+    QCOMPARE(m_h.messages->kinds.value(0), QStringLiteral("chonkybaocao"));
+    QVERIFY(m_h.messages->texts.last().startsWith(
         QStringLiteral("Đã lập xong các báo cáo tạm thời cho các đơn vị chưa có BC quyết toán.")));
-    QVERIFY(m_messages->texts.last().contains(QStringLiteral("CĐ Ai")));
-    QCOMPARE(m_window->reports().recordCount(), 4);
+    QVERIFY(m_h.messages->texts.last().contains(QStringLiteral("CĐ Ai")));
+    QCOMPARE(m_h.window->reports().recordCount(), 4);
     QVERIFY(registerText().contains(QStringLiteral("CĐ Trường A/Quý II")));
-    m_messages->answers = {QStringLiteral("xoa Quý II"), QStringLiteral("yes"), QStringLiteral("ok")};
+    m_h.messages->answers = {QStringLiteral("xoa Quý II"), QStringLiteral("yes"), QStringLiteral("ok")};
     child<QPushButton>("CmdlapBCchuaQT")->click();
-    QCOMPARE(m_messages->texts.last(), QStringLiteral("Đã xoá xong các báo cáo tạm thời được chọn."));
-    QCOMPARE(m_window->reports().recordCount(), 3);
+    QCOMPARE(m_h.messages->texts.last(), QStringLiteral("Đã xoá xong các báo cáo tạm thời được chọn."));
+    QCOMPARE(m_h.window->reports().recordCount(), 3);
     child<QPushButton>("Cmdchuyenchedo")->click();
     QCOMPARE(child<QPushButton>("CmdlapBCchuaQT")->text(), QStringLiteral("CT kết chuyển"));
     // Without the closing-voucher generator the summary closing is not offered.
@@ -214,9 +196,9 @@ void TestFrmNSCDSave::temporaryReports()
     child<QPushButton>("Cmdchuyenchedo")->click();
     child<QPushButton>("Cmdchuyenchedo")->click();
     QVERIFY(child<QPushButton>("CmdlapBCchuaQT")->isEnabled());
-    m_messages->answers = {QStringLiteral("ok")};
+    m_h.messages->answers = {QStringLiteral("ok")};
     child<QPushButton>("CmdlapBCchuaQT")->click();
-    QCOMPARE(m_messages->texts.last(),
+    QCOMPARE(m_h.messages->texts.last(),
              QStringLiteral("Phải chọn sổ tổng hợp quyết toán của kỳ báo cáo định kết chuyển trước!"));
 }
 
