@@ -8,6 +8,8 @@
 
 #include <QHash>
 
+#include <functional>
+
 #include <sqlite3.h>
 
 namespace {
@@ -92,7 +94,7 @@ QString shown(qint64 amount)
     return Dinhdangso(double(amount) / 1000.0, 0);
 }
 
-bool readBook(sqlite3 *db, qint64 id, bool byCode, QList<Row> *rows)
+bool readRows(sqlite3 *db, qint64 id, bool byCode, QList<Row> *rows)
 {
     const QByteArray sql = QByteArray("SELECT ifnull(TendonviBC, ''), ifnull(tendonvi, ''), ifnull(fIA, 0), ifnull(fIIA, 0), "
                                       "ifnull(fIIB, 0), ifnull(f36, 0), ifnull(f45, 0), ifnull(f46, 0), ifnull(f47, 0), "
@@ -121,7 +123,7 @@ bool readBook(sqlite3 *db, qint64 id, bool byCode, QList<Row> *rows)
 // The voucher of one call, made at its first line.
 class Voucher {
 public:
-    Voucher(NSCDConnection &c, const KyKetchuyen &ky) : m_c(c), m_ky(ky) {}
+    Voucher(NSCDConnection &c, const KyKetchuyen &ky, qint64 &nextLine) : m_c(c), m_ky(ky), m_nextLine(nextLine) {}
     ~Voucher() { sqlite3_finalize(m_line); }
     qint64 id() const { return m_id; }
     bool make(const QString &description)
@@ -138,7 +140,8 @@ public:
                        description}))
             return false;
         m_id = m_c.lastInsertId();
-        m_nextLine = m_c.scalar(QStringLiteral("SELECT ifnull(max(id), 0) + 1 FROM main.chitietct")).toLongLong();
+        if (m_nextLine <= 0)
+            m_nextLine = m_c.scalar(QStringLiteral("SELECT ifnull(max(id), 0) + 1 FROM main.chitietct")).toLongLong();
         return sqlite3_prepare_v2(m_c.db().handle(),
                                   "INSERT INTO main.chitietct (id, idct, chitietctid, Diengiai, Matkno, Matkco, Tenphongbanno, "
                                   "Tenphongbanco, IDnganhangno, Sotienvnd, Strsotienvnd) VALUES (?,?,?,?,?,?,?,?,9999,?,?)",
@@ -166,7 +169,8 @@ public:
 private:
     NSCDConnection &m_c;
     KyKetchuyen m_ky;
-    qint64 m_id = 0, m_nextLine = 1, m_lines = 0;
+    qint64 m_id = 0, m_lines = 0;
+    qint64 &m_nextLine;
     sqlite3_stmt *m_line = nullptr;
 };
 } // namespace
@@ -182,38 +186,51 @@ KyKetchuyen kyKetchuyen(const QString &period, const QString &year)
     return {};
 }
 
-bool TaoCtuKCtudong(NSCDConnection &c, int kind, const NSCDContext &ctx)
+namespace {
+// The book of one run, read once for all its kinds.
+struct Book {
+    KyKetchuyen ky;
+    bool upTo2011 = false;
+    QList<Row> rows;
+    QHash<QString, int> twins;
+    int own = -1;
+    qint64 totalIA = 0, nextLine = 0;
+    QString working;
+    bool isOwn(const Row &r) const { return r.bc.trimmed().compare(working, Qt::CaseInsensitive) == 0; }
+};
+
+const QString kGrassroots = QStringLiteral("cđcs-");
+
+bool readBook(NSCDConnection &c, const NSCDContext &ctx, Book *b)
 {
     const QString year = app().Niendo;
-    const bool upTo2011 = year <= QLatin1String("2011");
-    const KyKetchuyen ky = kyKetchuyen(ctx.Txtkybaocao, year);
-    if (ky.ngay.isEmpty())
+    b->upTo2011 = year <= QLatin1String("2011");
+    b->ky = kyKetchuyen(ctx.Txtkybaocao, year);
+    if (b->ky.ngay.isEmpty() || !readRows(c.db().handle(), ctx.IDbaocao, ctx.Optionmadonvi, &b->rows))
         return false;
-    QList<Row> rows;
-    if (!readBook(c.db().handle(), ctx.IDbaocao, ctx.Optionmadonvi, &rows))
-        return false;
-    if (rows.isEmpty())
-        return true;
-    const QString working = c.scalar(QStringLiteral("SELECT ifnull(tendonvi, '') FROM tk.thongtinchung LIMIT 1")).toString().trimmed();
-    auto isOwn = [&](const Row &r) { return r.bc.trimmed().compare(working, Qt::CaseInsensitive) == 0; };
-    const QString grassroots = QStringLiteral("cđcs-");
-    QHash<QString, int> twins;
-    const Row *own = nullptr;
-    qint64 totalIA = 0;
-    for (int i = 0; i < rows.size(); ++i) {
-        const QString folded = rows.at(i).bc.toLower();
-        if (folded.startsWith(grassroots) && !twins.contains(folded))
-            twins.insert(folded, i);
-        if (!own && isOwn(rows.at(i)))
-            own = &rows.at(i);
-        totalIA += rows.at(i).v[fIA];
+    b->working = c.scalar(QStringLiteral("SELECT ifnull(tendonvi, '') FROM tk.thongtinchung LIMIT 1")).toString().trimmed();
+    for (int i = 0; i < b->rows.size(); ++i) {
+        const QString folded = b->rows.at(i).bc.toLower();
+        if (folded.startsWith(kGrassroots) && !b->twins.contains(folded))
+            b->twins.insert(folded, i);
+        if (b->own < 0 && b->isOwn(b->rows.at(i)))
+            b->own = i;
+        b->totalIA += b->rows.at(i).v[fIA];
     }
+    return true;
+}
 
-    Voucher voucher(c, ky);
+bool runKind(NSCDConnection &c, int kind, Book &book)
+{
+    if (book.rows.isEmpty())
+        return true;
+    const Row *own = book.own >= 0 ? &book.rows.at(book.own) : nullptr;
+    const bool upTo2011 = book.upTo2011;
+    Voucher voucher(c, book.ky, book.nextLine);
     QString stored;
     qint64 voucherTotal = 0;
     for (bool second = false;; second = true) {
-        const Kind k = kindOf(kind, ky.tu, upTo2011);
+        const Kind k = kindOf(kind, book.ky.tu, upTo2011);
         qint64 passTotal = 0;
         bool wrote = false;
         auto write = [&](const QString &text, const QString &no, const QString &co, qint64 amount) {
@@ -225,17 +242,18 @@ bool TaoCtuKCtudong(NSCDConnection &c, int kind, const NSCDContext &ctx)
         };
         if (k.single) {
             const qint64 ownF49 = own ? own->v[f49] : 0;
-            const qint64 amount = kind == 3 ? totalIA - ownF49 : kind == 4 ? ownF49 : own ? own->v[fIIB] : 0;
+            const qint64 amount = kind == 3 ? book.totalIA - ownF49 : kind == 4 ? ownF49 : own ? own->v[fIIB] : 0;
             if (!write(k.voucher, {}, {}, amount))
                 return false;
         } else {
             const bool onDebit = QLatin1String(k.credit) != QLatin1String("341");
-            for (const Row &r : std::as_const(rows)) {
-                if (isOwn(r) || r.bc.toLower().startsWith(grassroots))
+            for (const Row &r : std::as_const(book.rows)) {
+                const QString folded = r.bc.toLower();
+                if (book.isOwn(r) || folded.startsWith(kGrassroots))
                     continue;
                 qint64 amount = amountOf(kind, r, upTo2011);
-                if (const auto t = twins.constFind(grassroots + r.bc.toLower()); t != twins.cend())
-                    amount += amountOf(kind, rows.at(*t), upTo2011);
+                if (const auto t = book.twins.constFind(kGrassroots + folded); t != book.twins.cend())
+                    amount += amountOf(kind, book.rows.at(*t), upTo2011);
                 if (amount == 0)
                     continue;
                 if (!write(k.line(r), onDebit ? r.bc : QString(), onDebit ? QString() : r.bc, amount))
@@ -260,4 +278,21 @@ bool TaoCtuKCtudong(NSCDConnection &c, int kind, const NSCDContext &ctx)
             return true;
         kind = kind == 1 ? 2 : 4;
     }
+}
+} // namespace
+
+bool TaoCtuKCtudong(NSCDConnection &c, int kind, const NSCDContext &ctx)
+{
+    return TaoCtuKCtudong(c, QList<int>{kind}, ctx);
+}
+
+bool TaoCtuKCtudong(NSCDConnection &c, const QList<int> &kinds, const NSCDContext &ctx)
+{
+    Book book;
+    if (!readBook(c, ctx, &book))
+        return false;
+    for (int kind : kinds)
+        if (!runKind(c, kind, book))
+            return false;
+    return true;
 }

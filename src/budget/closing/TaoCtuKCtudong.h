@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 class NSCDConnection;
@@ -15,6 +16,8 @@ struct NSCDContext;
 // only when a line is written. False on a failed statement or a period
 // that has no end date (the caller rolls back).
 bool TaoCtuKCtudong(NSCDConnection &c, int kind, const NSCDContext &ctx);
+// Several kinds in their order over one read of the book.
+bool TaoCtuKCtudong(NSCDConnection &c, const QList<int> &kinds, const NSCDContext &ctx);
 
 // The end date "dd/mm/yyyy" and the words of a period ("năm yyyy" for the
 // whole year); empty when the period is none of the eight.

@@ -255,8 +255,8 @@ QString ExchangeFile::checkLines(Database &finance, BaocaoNhan *out)
         return true;
     });
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    QStringList checks;
     QList<FieldDef> used;
+    QList<bool> integer;
     for (const QString &c : fileColumns) {
         if (!plain.match(c).hasMatch())
             return refuse(QStringLiteral("tên cột không hợp lệ"));
@@ -265,11 +265,7 @@ QString ExchangeFile::checkLines(Database &finance, BaocaoNhan *out)
         for (const FieldDef &f : target)
             if (f.name.compare(c, Qt::CaseInsensitive) == 0) {
                 used << f;
-                const QString n = q(f.name);
-                checks << (isInteger(f) ? QStringLiteral("sum(typeof(%1) NOT IN ('integer','null') OR %1 NOT BETWEEN -%2 AND %2)")
-                                              .arg(n)
-                                              .arg(kAmountLimit)
-                                        : QStringLiteral("sum(typeof(%1) = 'blob' OR length(%1) > %2)").arg(n).arg(kMaxText));
+                integer << isInteger(f);
             }
     }
     bool linked = false;
@@ -277,23 +273,33 @@ QString ExchangeFile::checkLines(Database &finance, BaocaoNhan *out)
         linked = linked || f.name.compare(QLatin1String("IDdonvi"), Qt::CaseInsensitive) == 0;
     if (!linked)
         return refuse(QStringLiteral("thiếu cột IDdonvi"));
+    // One read of every line: each value of the type and size its column takes.
+    QStringList select{QStringLiteral("IDdonvi")};
+    for (const FieldDef &f : used)
+        select << q(f.name);
     QString bad;
-    QString error;
-    const bool read = each(
-        m_db,
-        QStringLiteral("SELECT count(*), ifnull(sum(IDdonvi IS NOT ? OR typeof(IDdonvi) <> 'integer'), 0), ")
-            + checks.join(QLatin1Char(',')) + QStringLiteral(" FROM ") + q(out->lineTable),
-        {out->fileId},
-        [&](sqlite3_stmt *st) {
-            out->lines = sqlite3_column_int64(st, 0);
-            if (sqlite3_column_int64(st, 1) > 0)
-                bad = QStringLiteral("có dòng không thuộc báo cáo");
-            for (int i = 0; i < used.size() && bad.isEmpty(); ++i)
-                if (sqlite3_column_int64(st, 2 + i) > 0)
-                    bad = QStringLiteral("giá trị không hợp lệ ở cột ") + used.at(i).name;
-            return false;
-        },
-        &error);
+    const bool read = each(m_db, QStringLiteral("SELECT ") + select.join(QLatin1Char(',')) + QStringLiteral(" FROM ")
+                                     + q(out->lineTable),
+                           {}, [&](sqlite3_stmt *st) {
+                               ++out->lines;
+                               if (sqlite3_column_type(st, 0) != SQLITE_INTEGER || sqlite3_column_int64(st, 0) != out->fileId)
+                                   bad = QStringLiteral("có dòng không thuộc báo cáo");
+                               for (int i = 0; i < used.size() && bad.isEmpty(); ++i) {
+                                   const int type = sqlite3_column_type(st, i + 1);
+                                   if (type == SQLITE_NULL)
+                                       continue;
+                                   const bool ok = integer.at(i)
+                                                       ? type == SQLITE_INTEGER
+                                                             && sqlite3_column_int64(st, i + 1) >= -kAmountLimit
+                                                             && sqlite3_column_int64(st, i + 1) <= kAmountLimit
+                                                       : type != SQLITE_BLOB
+                                                             && (sqlite3_column_bytes(st, i + 1) <= kMaxText
+                                                                 || textOf(st, i + 1).size() <= kMaxText);
+                                   if (!ok)
+                                       bad = QStringLiteral("giá trị không hợp lệ ở cột ") + used.at(i).name;
+                               }
+                               return bad.isEmpty() && out->lines <= kMaxHorizontal;
+                           });
     if (!read)
         return refuse(QStringLiteral("file hỏng hoặc không phải file báo cáo"));
     if (!bad.isEmpty())

@@ -90,7 +90,6 @@ bool TaoCTketchuyen(NSCDConnection &c, const NSCDContext &ctx, const QList<qint6
 {
     // Tests may put another generator in its place.
     const auto &hook = nscdSaveHooks().TaoCtuKCtudong;
-    const auto generator = hook ? hook : ::TaoCtuKCtudong;
     if (!replaced.isEmpty()) {
         QStringList marks;
         QVariantList ids;
@@ -101,8 +100,10 @@ bool TaoCTketchuyen(NSCDConnection &c, const NSCDContext &ctx, const QList<qint6
         if (!xoaChungtu(c, QStringLiteral("id IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'), ids))
             return false;
     }
+    if (!hook)
+        return ::TaoCtuKCtudong(c, kindsCTketchuyen(year), ctx);
     for (int kind : kindsCTketchuyen(year))
-        if (!generator(c, kind, ctx))
+        if (!hook(c, kind, ctx))
             return false;
     return true;
 }
