@@ -1,4 +1,5 @@
 #include "DataSetFixture.h"
+#include "RowTexts.h"
 
 #include "budget/ReportTypes.h"
 #include "budget/closing/TaoCtuKCtudong.h"
@@ -67,15 +68,7 @@ bool run(const NSCDContext &ctx, const QList<int> &kinds)
 
 QStringList rows(const QString &sql)
 {
-    QStringList out;
-    QSqlQuery q = app().DulieuTCCD.query(sql);
-    while (q.next()) {
-        QStringList cells;
-        for (int i = 0; i < q.record().count(); ++i)
-            cells << q.value(i).toString();
-        out << cells.join(QLatin1Char('|'));
-    }
-    return out;
+    return rowTexts(app().DulieuTCCD, sql);
 }
 
 QStringList vouchers()
