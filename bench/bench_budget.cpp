@@ -18,6 +18,11 @@
 #include "budget/ReportTypes.h"
 #include "budget/save/ReportSave.h"
 #include "budget/save/TemporaryReports.h"
+#include "budget/closing/TaoCtuKCtudong.h"
+#include "budget/exchange/ReportExport.h"
+#include "budget/exchange/ReportImport.h"
+#include "budget/save/NSCDConnection.h"
+#include "budget/save/SummaryClosing.h"
 #include "session/AppState.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
@@ -381,6 +386,95 @@ bool all(const QString &root)
 }
 } // namespace saves
 
+// The closing vouchers of a summary book and the import of a large
+// exchange file, each beside a plain aggregate over the same rows.
+namespace exchange {
+// 7 kinds over a book of 5,000 units and their 5,000 grassroots twins.
+bool closing(const QString &dir)
+{
+    AppState &s = app();
+    if (!saves::openSet(dir))
+        return false;
+    s.Niendo = QStringLiteral("2011");
+    Database &f = s.DulieuTCCD;
+    const bool filled =
+        saves::run(f, QStringLiteral("INSERT INTO TonghopbaocaoNSCD (id, loaibaocao, kybaocao) VALUES (1, '%1', 'Cả năm')")
+                          .arg(tenLoaiTheoMa(QStringLiteral("S84-"))))
+        && saves::run(f, saves::counter(10000) + QStringLiteral(
+                             "INSERT INTO TonghopchitietTHNSCD (IDdonvi, tendonvibc, tendonvi, tinhnganh, fIA, fIIA, f36, f45, "
+                             "f46, f47, f49) SELECT 1, CASE WHEN i <= 5000 THEN 'Đơn vị ' || i ELSE 'CĐCS-Đơn vị ' || (i - 5000) "
+                             "END, printf('%05d', i), '', i * 1000, i * 700, i * 10, i * 20, i * 30, i * 40, i * 100 FROM n"));
+    if (!filled)
+        return false;
+    NSCDContext ctx;
+    ctx.Txtkybaocao = QStringLiteral("Cả năm");
+    ctx.IDbaocao = 1;
+    bool ok = true;
+    const double core = saves::timed(
+        [&] {
+            NSCDConnection c;
+            ok = ok && c.open() && c.begin() && TaoCTketchuyen(c, ctx, {}, s.Niendo) && c.commit();
+        },
+        3, [&] {
+            saves::run(f, QStringLiteral("DELETE FROM chitietct"));
+            saves::run(f, QStringLiteral("DELETE FROM tonghopchitietct"));
+            saves::run(f, QStringLiteral("DELETE FROM chungtu"));
+        });
+    const double base = saves::timed([&] {
+        f.scalar(QStringLiteral("SELECT sum(fIA),sum(fIIA),sum(f36),sum(f45),sum(f46),sum(f47),sum(f49) FROM "
+                                "TonghopchitietTHNSCD WHERE IDdonvi=?"),
+                 {1});
+    });
+    std::printf("C1 closing vouchers   %8.1f ms (10000 rows, 7 kinds%s)  aggregate %8.1f ms  ratio %.2f (target <= 40)\n",
+                core, ok ? "" : ", FAILED", base, core / base);
+    s.Niendo = QStringLiteral("2026");
+    return ok && core <= 40 * base;
+}
+
+// Checking and inserting a received file of 20,000 horizontal rows.
+bool import(const QString &dir)
+{
+    AppState &s = app();
+    if (!saves::openSet(dir))
+        return false;
+    s.Thumucchuongtrinh = dir;
+    Database &f = s.DulieuTCCD;
+    const QString type = tenLoaiTheoMa(QStringLiteral("B12-"));
+    const bool filled =
+        saves::run(f, QStringLiteral("INSERT INTO baocaoNSCD (id, loaibaocao, kybaocao, tendonvi) VALUES (1, '%1', 'Quý I', "
+                                     "'Huyện A')").arg(type))
+        && saves::run(f, saves::counter(20000) + QStringLiteral(
+                             "INSERT INTO chitietTHSNCT (IDdonvi, tendonvibc, fIA, strfIA, f05, strf05, fIIA, f36) SELECT 1, "
+                             "'Đơn vị ' || i, i * 1000, i, i * 2000, i * 2, i * 500, i FROM n"));
+    const GuifileResult sent = Guifilebaocao(QStringLiteral("Huyện A"), type, QStringLiteral("Quý I"), 1, kBaocaoNSCD);
+    if (!filled || !sent.ok || !saves::run(f, QStringLiteral("DELETE FROM baocaoNSCD"))
+        || !saves::run(f, QStringLiteral("DELETE FROM chitietTHSNCT")))
+        return false;
+    bool ok = true;
+    const double core = saves::timed(
+        [&] { ok = ok && Nhapfilebaocao(sent.path, QStringLiteral("Cấp trên"), {}).outcome == NhapfileOutcome::Imported; }, 3,
+        [&] {
+            saves::run(f, QStringLiteral("DELETE FROM baocaoNSCD"));
+            saves::run(f, QStringLiteral("DELETE FROM chitietTHSNCT"));
+        });
+    Database file;
+    file.open(sent.path, Database::Mode::ReadOnly);
+    const double base =
+        saves::timed([&] { file.scalar(QStringLiteral("SELECT count(*), sum(fIA) FROM tonghopchitietTHSNCT")); });
+    std::printf("I1 import 20,000 rows %8.1f ms%s  count/sum %8.1f ms  ratio %.2f (target <= 10)\n", core,
+                ok ? "" : " (FAILED)", base, core / base);
+    return ok && core <= 10 * base;
+}
+
+bool all(const QString &root)
+{
+    QDir().mkpath(root + QStringLiteral("/c1"));
+    QDir().mkpath(root + QStringLiteral("/i1"));
+    const bool closed = closing(root + QStringLiteral("/c1"));
+    return import(root + QStringLiteral("/i1")) && closed;
+}
+} // namespace exchange
+
 int main(int argc, char **argv)
 {
     QCoreApplication qapp(argc, argv);
@@ -419,5 +513,6 @@ int main(int argc, char **argv)
     const bool saved = saves::all(dir.path());
     const bool editOk = benchEdit(dir.path());
     const bool itemsOk = benchItems4344(dir.path());
-    return full <= 4 * plain && saved && editOk && itemsOk ? 0 : 2;
+    const bool exchanged = exchange::all(dir.path());
+    return full <= 4 * plain && saved && editOk && itemsOk && exchanged ? 0 : 2;
 }

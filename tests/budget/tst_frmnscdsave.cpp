@@ -190,11 +190,6 @@ void TestFrmNSCDSave::temporaryReports()
     QCOMPARE(m_h.window->reports().recordCount(), 3);
     child<QPushButton>("Cmdchuyenchedo")->click();
     QCOMPARE(child<QPushButton>("CmdlapBCchuaQT")->text(), QStringLiteral("CT kết chuyển"));
-    // Without the closing-voucher generator the summary closing is not offered.
-    QVERIFY(!child<QPushButton>("CmdlapBCchuaQT")->isEnabled());
-    nscdSaveHooks().TaoCtuKCtudong = [](NSCDConnection &, int, const NSCDContext &) { return true; };
-    child<QPushButton>("Cmdchuyenchedo")->click();
-    child<QPushButton>("Cmdchuyenchedo")->click();
     QVERIFY(child<QPushButton>("CmdlapBCchuaQT")->isEnabled());
     m_h.messages->answers = {QStringLiteral("ok")};
     child<QPushButton>("CmdlapBCchuaQT")->click();

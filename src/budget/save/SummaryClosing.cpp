@@ -1,6 +1,7 @@
 #include "budget/save/SummaryClosing.h"
 
 #include "budget/ReportTypes.h"
+#include "budget/closing/TaoCtuKCtudong.h"
 #include "budget/save/ClosingVoucher.h"
 #include "budget/save/NSCDConnection.h"
 #include "budget/save/ReportSave.h"
@@ -87,10 +88,8 @@ QList<int> kindsCTketchuyen(const QString &year)
 
 bool TaoCTketchuyen(NSCDConnection &c, const NSCDContext &ctx, const QList<qint64> &replaced, const QString &year)
 {
-    const auto &generator = nscdSaveHooks().TaoCtuKCtudong;
-    // Without a generator the old vouchers stay: nothing would replace them.
-    if (!generator)
-        return true;
+    // Tests may put another generator in its place.
+    const auto &hook = nscdSaveHooks().TaoCtuKCtudong;
     if (!replaced.isEmpty()) {
         QStringList marks;
         QVariantList ids;
@@ -101,8 +100,10 @@ bool TaoCTketchuyen(NSCDConnection &c, const NSCDContext &ctx, const QList<qint6
         if (!xoaChungtu(c, QStringLiteral("id IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'), ids))
             return false;
     }
+    if (!hook)
+        return ::TaoCtuKCtudong(c, kindsCTketchuyen(year), ctx);
     for (int kind : kindsCTketchuyen(year))
-        if (!generator(c, kind, ctx))
+        if (!hook(c, kind, ctx))
             return false;
     return true;
 }

@@ -22,7 +22,7 @@ QList<qint64> chungtuKetchuyenKy(Database &db, const QString &period, const QStr
 QString cauhoiThayCTketchuyen(const QString &period, const QString &year);
 
 // Deletes those vouchers and runs the generator (kinds 1, 3 before 2012,
-// 5 to 9) inside the caller's transaction; without a generator it changes nothing.
+// 5 to 9) inside the caller's transaction.
 bool TaoCTketchuyen(NSCDConnection &c, const NSCDContext &ctx, const QList<qint64> &replaced, const QString &year);
 
 // Tests the generator's kinds in the order they are asked for.

@@ -4,6 +4,7 @@
 #include "budget/NSCDRegister.h"
 #include "budget/ReportGrids.h"
 #include "budget/ReportTypes.h"
+#include "budget/ui/NSCDExchangeCommands.h"
 #include "budget/ui/NSCDFilterPanel.h"
 #include "budget/ui/NSCDHeader.h"
 #include "budget/ui/NSCDPrintButton.h"
@@ -152,7 +153,7 @@ FrmNSCD::FrmNSCD()
     m_save = new NSCDSaveCommands(this);
     auto *commands = new QHBoxLayout;
     commands->addStretch(1);
-    for (QPushButton *b : m_save->buttons())
+    for (QPushButton *b : m_save->buttons() + (new NSCDExchangeCommands(this))->buttons())
         commands->addWidget(b);
     column->addLayout(commands);
 

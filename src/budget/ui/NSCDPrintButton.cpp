@@ -4,6 +4,7 @@
 #include "budget/ReportTypes.h"
 #include "budget/print/NSCDPrint.h"
 #include "budget/ui/FrmNSCD.h"
+#include "budget/ui/NSCDBookPrintCommand.h"
 #include "common/ui/MousePointer.h"
 #include "platform/report/ReportControl.h"
 
@@ -37,6 +38,8 @@ void Cmdin_Click(FrmNSCD *w)
     if (!row.isOpen() || row.recordCount() == 0 || row.bof() || row.eof())
         return;
     const NSCDContext &ctx = w->context();
+    if (laNgang(ctx.Txtloaibaocao))
+        return Insotonghop(w);
     BaocaoIn bc;
     bc.type = ctx.Txtloaibaocao;
     bc.book = ctx.Txtkieudulieu;
@@ -51,8 +54,7 @@ void Cmdin_Click(FrmNSCD *w)
     bc.nhanxet = text("nhanxet");
     bc.margin = margin(w);
     static ReportControl report;
-    if (!laNgang(bc.type))
-        setHourglass();
+    setHourglass();
     Inbaocaodoc(report, bc);
     setNormalPointer();
 }

@@ -59,8 +59,7 @@ QList<QPushButton *> NSCDSaveCommands::buttons() const
 void NSCDSaveCommands::showBook(bool received)
 {
     m_temporary->setText(received ? QStringLiteral("BC ĐV chưa QT") : QStringLiteral("CT kết chuyển"));
-    // The book is switched in view mode only; the summary book's closing needs its generator.
-    m_temporary->setEnabled(received || nscdSaveHooks().TaoCtuKCtudong);
+    m_temporary->setEnabled(true);
 }
 
 NSCDContext NSCDSaveCommands::screenContext() const

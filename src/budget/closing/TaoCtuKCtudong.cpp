@@ -1,0 +1,298 @@
+#include "budget/closing/TaoCtuKCtudong.h"
+
+#include "budget/NSCDContext.h"
+#include "budget/save/ClosingVoucher.h"
+#include "budget/save/NSCDConnection.h"
+#include "common/NumberText.h"
+#include "session/AppState.h"
+
+#include <QHash>
+
+#include <functional>
+
+#include <sqlite3.h>
+
+namespace {
+enum Col { fIA, fIIA, fIIB, f36, f45, f46, f47, f49, kCols };
+
+struct Row {
+    QString bc, code;
+    qint64 v[kCols] = {};
+};
+
+struct Kind {
+    QString voucher;                       // the voucher description
+    std::function<QString(const Row &)> line;   // the line description of a unit (per-unit kinds)
+    const char *debit, *credit;
+    bool single = false;
+};
+
+QString unitText(const Row &r)
+{
+    return r.bc + QStringLiteral(" (") + r.code + QLatin1Char(')');
+}
+
+Kind kindOf(int kind, const QString &P, bool upTo2011)
+{
+    auto of = [](const QString &head, const QString &tail = {}) {
+        return [head, tail](const Row &r) { return head + QStringLiteral(" của ") + unitText(r) + tail; };
+    };
+    switch (kind) {
+    case 1:
+        if (upTo2011) {
+            const QString d = QStringLiteral("Tổng hợp quyết toán thu ") + P + QStringLiteral(", số KP cấp dưới được sử dụng");
+            return {d, [d](const Row &) { return d; }, "341", "511"};
+        }
+        return {QStringLiteral("Tổng hợp quyết toán thu ") + P + QStringLiteral(" của công đoàn cấp dưới"),
+                of(QStringLiteral("Tổng hợp quyết toán thu ") + P, QStringLiteral(".")), "341", "461"};
+    case 2:
+        return {QStringLiteral("Tổng hợp quyết toán thu ") + P + QStringLiteral(", số KP cấp dưới phải nộp"),
+                [P](const Row &r) {
+                    return QStringLiteral("Tổng hợp quyết toán thu ") + P + QStringLiteral(", số ") + unitText(r)
+                         + QStringLiteral(" phải nộp.");
+                },
+                "354", "511"};
+    case 3:
+        return {QStringLiteral("Kết chuyển số thu ") + P + QStringLiteral(" sang nguồn KP, số được sử dụng"), {}, "511", "461", true};
+    case 4:
+        return {QStringLiteral("Kết chuyển số thu ") + P + QStringLiteral(", số phải nộp cấp trên"), {}, "511", "353", true};
+    case 5:
+        return {QStringLiteral("Tổng hợp quyết toán chi ") + P + QStringLiteral(" của cấp dưới, kết chuyển giảm nguồn KP"),
+                of(QStringLiteral("Tổng hợp quyết toán chi ") + P, QStringLiteral(", kết chuyển giảm nguồn KP.")), "461", "341"};
+    case 6:
+        return {QStringLiteral("Tổng hợp thu KP ") + P + QStringLiteral(" của đơn vị chỉ đạo phối hợp"),
+                of(QStringLiteral("Tổng hợp thu KP chỉ đạo phối hợp ") + P), "341", "461"};
+    case 7:
+        return {QStringLiteral("Tổng hợp nộp KP chỉ đạo phối hợp ") + P, of(QStringLiteral("Tổng hợp nộp KP chỉ đạo phối hợp ") + P),
+                "461", "341"};
+    case 8:
+        return {QStringLiteral("Tổng hợp nhận số dư bàn giao ") + P, of(QStringLiteral("Tổng hợp nhận số dư bàn giao ") + P), "341",
+                "461"};
+    case 9:
+        return {QStringLiteral("Tổng hợp bàn giao số dư ") + P, of(QStringLiteral("Tổng hợp bàn giao số dư ") + P), "461", "341"};
+    default:
+        return {QStringLiteral("Kết chuyển số chi ") + P + QStringLiteral(" sang nguồn kinh phí"), {}, "461", "661", true};
+    }
+}
+
+// A unit's amount of a per-unit kind.
+qint64 amountOf(int kind, const Row &r, bool upTo2011)
+{
+    switch (kind) {
+    case 1: return upTo2011 ? r.v[fIA] - r.v[f49] : r.v[fIA];
+    case 2: return r.v[f49];
+    case 5: return r.v[fIIA];
+    case 6: return r.v[f45];
+    case 7: return r.v[f36];
+    case 8: return r.v[f46];
+    default: return r.v[f47];
+    }
+}
+
+QString shown(qint64 amount)
+{
+    return Dinhdangso(double(amount) / 1000.0, 0);
+}
+
+bool readRows(sqlite3 *db, qint64 id, bool byCode, QList<Row> *rows)
+{
+    const QByteArray sql = QByteArray("SELECT ifnull(TendonviBC, ''), ifnull(tendonvi, ''), ifnull(fIA, 0), ifnull(fIIA, 0), "
+                                      "ifnull(fIIB, 0), ifnull(f36, 0), ifnull(f45, 0), ifnull(f46, 0), ifnull(f47, 0), "
+                                      "ifnull(f49, 0) FROM main.TonghopchitietTHNSCD WHERE IDdonvi = ? ORDER BY ")
+                         + (byCode ? "tendonvi, id" : "tinhnganh, id");
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK)
+        return false;
+    sqlite3_bind_int64(st, 1, id);
+    auto text = [&](int i) {
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i));
+    };
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        Row r;
+        r.bc = text(0);
+        r.code = text(1);
+        for (int i = 0; i < kCols; ++i)
+            r.v[i] = sqlite3_column_int64(st, 2 + i);
+        rows->append(r);
+    }
+    sqlite3_finalize(st);
+    return rc == SQLITE_DONE;
+}
+
+// The voucher of one call, made at its first line.
+class Voucher {
+public:
+    Voucher(NSCDConnection &c, const KyKetchuyen &ky, qint64 &nextLine) : m_c(c), m_ky(ky), m_nextLine(nextLine) {}
+    ~Voucher() { sqlite3_finalize(m_line); }
+    qint64 id() const { return m_id; }
+    bool make(const QString &description)
+    {
+        const qint64 n = m_c.scalar(QStringLiteral("SELECT ifnull(max(soct), 0) + 1 FROM main.chungtu WHERE jetlike(loaict, ?)"),
+                                    {kChungtuketchuyen})
+                             .toLongLong();
+        const QString key = m_ky.ngay.right(4) + m_ky.ngay.mid(3, 2) + m_ky.ngay.left(2);
+        if (!m_c.exec(QStringLiteral("INSERT INTO main.chungtu (loaict, soct, sohieuct, Ngaynhap, ngayct, ngaynhapchuan, "
+                                     "ngayctchuan, noidunggiaodich, tsovnd, Strtsovnd, nguoigiaodich, SoCTgoc, "
+                                     "Diachidienthoai, tennganhang, taikhoan, makhobac, masonsnn, manv, tennv) "
+                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, '', '', '', '', '', '', '', '', '', '')"),
+                      {kChungtuketchuyen, n, QStringLiteral("KC ") + QString::number(n), m_ky.ngay, m_ky.ngay, key, key,
+                       description}))
+            return false;
+        m_id = m_c.lastInsertId();
+        if (m_nextLine <= 0)
+            m_nextLine = m_c.scalar(QStringLiteral("SELECT ifnull(max(id), 0) + 1 FROM main.chitietct")).toLongLong();
+        return sqlite3_prepare_v2(m_c.db().handle(),
+                                  "INSERT INTO main.chitietct (id, idct, chitietctid, Diengiai, Matkno, Matkco, Tenphongbanno, "
+                                  "Tenphongbanco, IDnganhangno, Sotienvnd, Strsotienvnd) VALUES (?,?,?,?,?,?,?,?,9999,?,?)",
+                                  -1, &m_line, nullptr)
+            == SQLITE_OK;
+    }
+    bool line(const QString &text, const char *debit, const char *credit, const QString &no, const QString &co, qint64 amount)
+    {
+        const QByteArray t = text.toUtf8(), n = no.toUtf8(), k = co.toUtf8(), s = shown(amount).toUtf8();
+        sqlite3_bind_int64(m_line, 1, m_nextLine++);
+        sqlite3_bind_int64(m_line, 2, m_id);
+        sqlite3_bind_int64(m_line, 3, ++m_lines);
+        sqlite3_bind_text(m_line, 4, t.constData(), int(t.size()), SQLITE_STATIC);
+        sqlite3_bind_text(m_line, 5, debit, -1, SQLITE_STATIC);
+        sqlite3_bind_text(m_line, 6, credit, -1, SQLITE_STATIC);
+        sqlite3_bind_text(m_line, 7, n.constData(), int(n.size()), SQLITE_STATIC);
+        sqlite3_bind_text(m_line, 8, k.constData(), int(k.size()), SQLITE_STATIC);
+        sqlite3_bind_int64(m_line, 9, amount);
+        sqlite3_bind_text(m_line, 10, s.constData(), int(s.size()), SQLITE_STATIC);
+        const bool ok = sqlite3_step(m_line) == SQLITE_DONE;
+        sqlite3_reset(m_line);
+        return ok;
+    }
+
+private:
+    NSCDConnection &m_c;
+    KyKetchuyen m_ky;
+    qint64 m_id = 0, m_lines = 0;
+    qint64 &m_nextLine;
+    sqlite3_stmt *m_line = nullptr;
+};
+} // namespace
+
+KyKetchuyen kyKetchuyen(const QString &period, const QString &year)
+{
+    static const QPair<const char *, const char *> ends[] = {
+        {"Quý I", "31/03/"},          {"Quý II", "30/06/"}, {"6 tháng đầu năm", "30/06/"}, {"Quý III", "30/09/"},
+        {"9 tháng đầu năm", "30/09/"}, {"Quý IV", "31/12/"}, {"6 tháng cuối năm", "31/12/"}, {"Cả năm", "31/12/"}};
+    for (const auto &[name, end] : ends)
+        if (period.trimmed().compare(QString::fromUtf8(name), Qt::CaseInsensitive) == 0)
+            return {QString::fromLatin1(end) + year, tenKyKetchuyen(QString::fromUtf8(name), year)};
+    return {};
+}
+
+namespace {
+// The book of one run, read once for all its kinds.
+struct Book {
+    KyKetchuyen ky;
+    bool upTo2011 = false;
+    QList<Row> rows;
+    QHash<QString, int> twins;
+    int own = -1;
+    qint64 totalIA = 0, nextLine = 0;
+    QString working;
+    bool isOwn(const Row &r) const { return r.bc.trimmed().compare(working, Qt::CaseInsensitive) == 0; }
+};
+
+const QString kGrassroots = QStringLiteral("cđcs-");
+
+bool readBook(NSCDConnection &c, const NSCDContext &ctx, Book *b)
+{
+    const QString year = app().Niendo;
+    b->upTo2011 = year <= QLatin1String("2011");
+    b->ky = kyKetchuyen(ctx.Txtkybaocao, year);
+    if (b->ky.ngay.isEmpty() || !readRows(c.db().handle(), ctx.IDbaocao, ctx.Optionmadonvi, &b->rows))
+        return false;
+    b->working = c.scalar(QStringLiteral("SELECT ifnull(tendonvi, '') FROM tk.thongtinchung LIMIT 1")).toString().trimmed();
+    for (int i = 0; i < b->rows.size(); ++i) {
+        const QString folded = b->rows.at(i).bc.toLower();
+        if (folded.startsWith(kGrassroots) && !b->twins.contains(folded))
+            b->twins.insert(folded, i);
+        if (b->own < 0 && b->isOwn(b->rows.at(i)))
+            b->own = i;
+        b->totalIA += b->rows.at(i).v[fIA];
+    }
+    return true;
+}
+
+bool runKind(NSCDConnection &c, int kind, Book &book)
+{
+    if (book.rows.isEmpty())
+        return true;
+    const Row *own = book.own >= 0 ? &book.rows.at(book.own) : nullptr;
+    const bool upTo2011 = book.upTo2011;
+    Voucher voucher(c, book.ky, book.nextLine);
+    QString stored;
+    qint64 voucherTotal = 0;
+    for (bool second = false;; second = true) {
+        const Kind k = kindOf(kind, book.ky.tu, upTo2011);
+        qint64 passTotal = 0;
+        bool wrote = false;
+        auto write = [&](const QString &text, const QString &no, const QString &co, qint64 amount) {
+            if (!voucher.id() && !voucher.make(k.voucher))
+                return false;
+            passTotal += amount;
+            wrote = true;
+            return voucher.line(text, k.debit, k.credit, no, co, amount);
+        };
+        if (k.single) {
+            const qint64 ownF49 = own ? own->v[f49] : 0;
+            const qint64 amount = kind == 3 ? book.totalIA - ownF49 : kind == 4 ? ownF49 : own ? own->v[fIIB] : 0;
+            if (!write(k.voucher, {}, {}, amount))
+                return false;
+        } else {
+            const bool onDebit = QLatin1String(k.credit) != QLatin1String("341");
+            for (const Row &r : std::as_const(book.rows)) {
+                const QString folded = r.bc.toLower();
+                if (book.isOwn(r) || folded.startsWith(kGrassroots))
+                    continue;
+                qint64 amount = amountOf(kind, r, upTo2011);
+                if (const auto t = book.twins.constFind(kGrassroots + folded); t != book.twins.cend())
+                    amount += amountOf(kind, book.rows.at(*t), upTo2011);
+                if (amount == 0)
+                    continue;
+                if (!write(k.line(r), onDebit ? r.bc : QString(), onDebit ? QString() : r.bc, amount))
+                    return false;
+            }
+        }
+        if (wrote) {
+            stored = stored.isEmpty() ? k.voucher : stored + QStringLiteral(" + ") + k.voucher;
+            voucherTotal += passTotal;
+            if (!c.exec(QStringLiteral("UPDATE main.chungtu SET noidunggiaodich = ?, tsovnd = ?, Strtsovnd = ? WHERE id = ?"),
+                        {stored, voucherTotal, shown(voucherTotal), voucher.id()}))
+                return false;
+            if (passTotal > 0
+                && !c.exec(QStringLiteral("INSERT INTO main.tonghopchitietct (id, idct, chitietctid, Diengiai, Matkno, Matkco, "
+                                          "IDnganhangno, Sotienvnd, Strsotienvnd) SELECT ifnull(max(id), 0) + 1, ?, ?, ?, ?, "
+                                          "?, 9999, ?, ? FROM main.tonghopchitietct"),
+                           {voucher.id(), second ? 2 : 1, k.voucher, QLatin1String(k.debit), QLatin1String(k.credit),
+                            passTotal, shown(passTotal)}))
+                return false;
+        }
+        if (second || !((kind == 1 && upTo2011) || kind == 3))
+            return true;
+        kind = kind == 1 ? 2 : 4;
+    }
+}
+} // namespace
+
+bool TaoCtuKCtudong(NSCDConnection &c, int kind, const NSCDContext &ctx)
+{
+    return TaoCtuKCtudong(c, QList<int>{kind}, ctx);
+}
+
+bool TaoCtuKCtudong(NSCDConnection &c, const QList<int> &kinds, const NSCDContext &ctx)
+{
+    Book book;
+    if (!readBook(c, ctx, &book))
+        return false;
+    for (int kind : kinds)
+        if (!runKind(c, kind, book))
+            return false;
+    return true;
+}

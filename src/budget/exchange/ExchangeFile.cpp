@@ -1,0 +1,343 @@
+#include "budget/exchange/ExchangeFile.h"
+
+#include "budget/ReportTypes.h"
+#include "common/NumberText.h"
+#include "platform/db/Database.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QUrl>
+
+#include <sqlite3.h>
+
+#include <functional>
+
+const QString kFileKhongdung = QStringLiteral("File báo cáo này không có các bảng dữ liệu cần nhập, không dùng được!");
+
+const QStringList &cotTieudeNhan()
+{
+    static const QStringList columns = {
+        QStringLiteral("tendonvi"),  QStringLiteral("Madonvi"),   QStringLiteral("tendonvicap2"),
+        QStringLiteral("Madonvicap2"), QStringLiteral("tendonvicap3"), QStringLiteral("matt"),
+        QStringLiteral("loaidonvi"), QStringLiteral("khoidonvi"), QStringLiteral("loaibaocao"),
+        QStringLiteral("kybaocao"),  QStringLiteral("loaits"),    QStringLiteral("thuyetminh"),
+        QStringLiteral("nhanxet")};
+    return columns;
+}
+
+namespace {
+constexpr int kMaxText = 65536;
+const QString kHeaderTable = QStringLiteral("tonghopbaocaoNSCD");
+const QString kVertical = QStringLiteral("chitieutonghopNSCD");
+const QString kHorizontal = QStringLiteral("tonghopchitietTHSNCT");
+
+QString refuse(const QString &why)
+{
+    return kFileKhongdung + QStringLiteral("\r\n(") + why + QLatin1Char(')');
+}
+
+QString q(const QString &name)
+{
+    return dbfile::quoteIdent(name);
+}
+
+// Runs a statement on the file; each row goes to `row`. False on an error.
+bool each(sqlite3 *db, const QString &sql, const QVariantList &binds, const std::function<bool(sqlite3_stmt *)> &row,
+          QString *error = nullptr)
+{
+    sqlite3_stmt *st = nullptr;
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK) {
+        if (error)
+            *error = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_finalize(st);
+        return false;
+    }
+    for (int i = 0; i < binds.size(); ++i) {
+        const QVariant &v = binds.at(i);
+        if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
+            sqlite3_bind_int64(st, i + 1, v.toLongLong());
+        else {
+            const QByteArray b = v.toString().toUtf8();
+            sqlite3_bind_text(st, i + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        }
+    }
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+        if (row && !row(st))
+            break;
+    const bool ok = rc == SQLITE_ROW || rc == SQLITE_DONE;
+    if (!ok && error)
+        *error = QString::fromUtf8(sqlite3_errmsg(db));
+    sqlite3_finalize(st);
+    return ok;
+}
+
+QString textOf(sqlite3_stmt *st, int i)
+{
+    const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(st, i));
+    return p ? QString::fromUtf8(p, sqlite3_column_bytes(st, i)) : QString();
+}
+
+// The name in `names` equal to `name` without regard to case, "" when none.
+QString named(const QStringList &names, const QString &name)
+{
+    for (const QString &n : names)
+        if (n.compare(name, Qt::CaseInsensitive) == 0)
+            return n;
+    return {};
+}
+
+// The item in `list` equal to `text` without regard to case, "" when none.
+QString known(const QStringList &list, const QString &text)
+{
+    for (const QString &k : list)
+        if (!k.isEmpty() && k.compare(text.trimmed(), Qt::CaseInsensitive) == 0)
+            return k;
+    return {};
+}
+
+bool isInteger(const FieldDef &f)
+{
+    return f.type.contains(QLatin1String("INT"), Qt::CaseInsensitive);
+}
+} // namespace
+
+ExchangeFile::~ExchangeFile()
+{
+    close();
+}
+
+void ExchangeFile::close()
+{
+    if (m_db)
+        sqlite3_close_v2(m_db);
+    m_db = nullptr;
+}
+
+QString ExchangeFile::openChecked(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return refuse(QStringLiteral("không đọc được file"));
+    if (info.size() > kMaxBytes)
+        return refuse(QStringLiteral("file quá lớn"));
+    // Read-only and immutable: no journal beside it is applied, nothing is written.
+    const QString uri = QStringLiteral("file:") + QString::fromLatin1(QUrl::toPercentEncoding(info.absoluteFilePath(), "/"))
+                      + QStringLiteral("?mode=ro&immutable=1");
+    if (sqlite3_open_v2(uri.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) {
+        close();
+        return refuse(QStringLiteral("không mở được file"));
+    }
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    sqlite3_limit(m_db, SQLITE_LIMIT_LENGTH, 1 << 20);
+    sqlite3_limit(m_db, SQLITE_LIMIT_ATTACHED, 0);
+    QString verdict;
+    const bool read = each(m_db, QStringLiteral("PRAGMA quick_check"), {}, [&](sqlite3_stmt *st) {
+        verdict = textOf(st, 0);
+        return false;
+    });
+    if (!read || verdict != QLatin1String("ok"))
+        return refuse(QStringLiteral("file hỏng hoặc không phải file báo cáo"));
+    return {};
+}
+
+QString ExchangeFile::checkSchema()
+{
+    QString bad;
+    const bool read = each(m_db, QStringLiteral("SELECT type, name, ifnull(sql, '') FROM sqlite_schema"), {},
+                           [&](sqlite3_stmt *st) {
+                               const QString type = textOf(st, 0), name = textOf(st, 1), sql = textOf(st, 2);
+                               if (type == QLatin1String("table") && !sql.startsWith(QLatin1String("CREATE VIRTUAL"), Qt::CaseInsensitive))
+                                   m_tables << name;
+                               else if (type != QLatin1String("index"))
+                                   bad = type + QLatin1Char(' ') + name;
+                               return bad.isEmpty();
+                           });
+    if (!read)
+        return refuse(QStringLiteral("file hỏng hoặc không phải file báo cáo"));
+    if (!bad.isEmpty())
+        return refuse(QStringLiteral("file có thành phần không được phép: ") + bad.left(60));
+    for (const QString &table : std::as_const(m_tables)) {
+        bool generated = false;
+        if (!each(m_db, QStringLiteral("SELECT hidden FROM pragma_table_xinfo(?)"), {table}, [&](sqlite3_stmt *st) {
+                generated = generated || sqlite3_column_int(st, 0) >= 2;
+                return true;
+            }))
+            return refuse(QStringLiteral("file hỏng hoặc không phải file báo cáo"));
+        if (generated)
+            return refuse(QStringLiteral("file có cột tính sẵn trong bảng ") + table.left(60));
+    }
+    return {};
+}
+
+QString ExchangeFile::readHeader(Database &finance, const QString &workingUnit, BaocaoNhan *out)
+{
+    const QString header = named(m_tables, kHeaderTable);
+    const QString vertical = named(m_tables, kVertical), horizontal = named(m_tables, kHorizontal);
+    if (header.isEmpty() || (vertical.isEmpty() && horizontal.isEmpty()))
+        return kFileKhongdung;
+    QStringList have;
+    each(m_db, QStringLiteral("SELECT name FROM pragma_table_xinfo(?)"), {header}, [&](sqlite3_stmt *st) {
+        have << textOf(st, 0);
+        return true;
+    });
+    for (const QString &c : cotTieudeNhan() + QStringList{QStringLiteral("id")})
+        if (named(have, c).isEmpty())
+            return refuse(QStringLiteral("thiếu cột ") + c);
+    qint64 rows = 0;
+    each(m_db, QStringLiteral("SELECT count(*) FROM ") + q(header), {}, [&](sqlite3_stmt *st) {
+        rows = sqlite3_column_int64(st, 0);
+        return false;
+    });
+    if (rows != 1)
+        return refuse(rows == 0 ? QStringLiteral("không có báo cáo") : QStringLiteral("có nhiều hơn một báo cáo"));
+    QStringList select{QStringLiteral("id"), QStringLiteral("typeof(id)")};
+    for (const QString &c : cotTieudeNhan())
+        select << q(c) << QStringLiteral("typeof(") + q(c) + QLatin1Char(')');
+    QString problem;
+    const QList<FieldDef> target = finance.fields(QStringLiteral("baocaoNSCD"));
+    each(m_db, QStringLiteral("SELECT ") + select.join(QLatin1Char(',')) + QStringLiteral(" FROM ") + q(header), {},
+         [&](sqlite3_stmt *st) {
+             if (textOf(st, 1) != QLatin1String("integer"))
+                 problem = QStringLiteral("mã báo cáo không phải số nguyên");
+             out->fileId = sqlite3_column_int64(st, 0);
+             for (int i = 0; i < cotTieudeNhan().size(); ++i) {
+                 const QString &name = cotTieudeNhan().at(i);
+                 const QString kind = textOf(st, 3 + 2 * i), value = textOf(st, 2 + 2 * i);
+                 int limit = kMaxText;
+                 for (const FieldDef &f : target)
+                     if (f.name.compare(name, Qt::CaseInsensitive) == 0 && f.size > 0)
+                         limit = f.size;
+                 if (kind == QLatin1String("blob") || value.size() > limit)
+                     problem = QStringLiteral("giá trị không hợp lệ ở cột ") + name;
+                 out->header << value;
+             }
+             return false;
+         });
+    if (!problem.isEmpty())
+        return refuse(problem);
+    const int at = int(cotTieudeNhan().indexOf(QStringLiteral("loaibaocao")));
+    out->tendonvi = out->header.at(0).toString();
+    out->loaibaocao = out->header.at(at).toString();
+    out->kybaocao = out->header.at(at + 1).toString();
+    if (out->tendonvi.trimmed().isEmpty() || out->loaibaocao.trimmed().isEmpty())
+        return refuse(QStringLiteral("thiếu tên đơn vị hoặc loại báo cáo"));
+    if (known(Maloaibaocao(), maLoai(out->loaibaocao)).isEmpty())
+        return refuse(QStringLiteral("loại báo cáo không có trong danh sách"));
+    const QString period = known(Kybaocao(), out->kybaocao);
+    if (period.isEmpty())
+        return refuse(QStringLiteral("kỳ báo cáo không có trong danh sách"));
+    out->kybaocao = period;
+    out->header[at + 1] = period;
+    if (out->tendonvi.trimmed().compare(workingUnit.trimmed(), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("File báo cáo này là báo cáo của chính đơn vị đang làm kế toán (") + out->tendonvi
+             + QStringLiteral("), không nhập được!");
+    // The line table is the one the type asks for; a file with both or the other is refused.
+    out->ngang = laNgang(out->loaibaocao);
+    out->lineTable = out->ngang ? horizontal : vertical;
+    if (out->lineTable.isEmpty() || !(out->ngang ? vertical : horizontal).isEmpty())
+        return refuse(QStringLiteral("bảng chi tiết không đúng với loại báo cáo"));
+    return {};
+}
+
+QString ExchangeFile::checkLines(Database &finance, BaocaoNhan *out)
+{
+    const QList<FieldDef> target = finance.fields(out->ngang ? QStringLiteral("chitietTHSNCT") : QStringLiteral("chitieuNSCD"));
+    QStringList fileColumns;
+    each(m_db, QStringLiteral("SELECT name FROM pragma_table_xinfo(?)"), {out->lineTable}, [&](sqlite3_stmt *st) {
+        fileColumns << textOf(st, 0);
+        return true;
+    });
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    QList<FieldDef> used;
+    QList<bool> integer;
+    for (const QString &c : fileColumns) {
+        if (!plain.match(c).hasMatch())
+            return refuse(QStringLiteral("tên cột không hợp lệ"));
+        if (c.compare(QLatin1String("id"), Qt::CaseInsensitive) == 0)
+            continue;
+        for (const FieldDef &f : target)
+            if (f.name.compare(c, Qt::CaseInsensitive) == 0) {
+                used << f;
+                integer << isInteger(f);
+            }
+    }
+    bool linked = false;
+    for (const FieldDef &f : used)
+        linked = linked || f.name.compare(QLatin1String("IDdonvi"), Qt::CaseInsensitive) == 0;
+    if (!linked)
+        return refuse(QStringLiteral("thiếu cột IDdonvi"));
+    // One read of every line: each value of the type and size its column takes.
+    QStringList select{QStringLiteral("IDdonvi")};
+    for (const FieldDef &f : used)
+        select << q(f.name);
+    QString bad;
+    const bool read = each(m_db, QStringLiteral("SELECT ") + select.join(QLatin1Char(',')) + QStringLiteral(" FROM ")
+                                     + q(out->lineTable),
+                           {}, [&](sqlite3_stmt *st) {
+                               ++out->lines;
+                               if (sqlite3_column_type(st, 0) != SQLITE_INTEGER || sqlite3_column_int64(st, 0) != out->fileId)
+                                   bad = QStringLiteral("có dòng không thuộc báo cáo");
+                               for (int i = 0; i < used.size() && bad.isEmpty(); ++i) {
+                                   const int type = sqlite3_column_type(st, i + 1);
+                                   if (type == SQLITE_NULL)
+                                       continue;
+                                   const bool ok = integer.at(i)
+                                                       ? type == SQLITE_INTEGER
+                                                             && sqlite3_column_int64(st, i + 1) >= -kAmountLimit
+                                                             && sqlite3_column_int64(st, i + 1) <= kAmountLimit
+                                                       : type != SQLITE_BLOB
+                                                             && (sqlite3_column_bytes(st, i + 1) <= kMaxText
+                                                                 || textOf(st, i + 1).size() <= kMaxText);
+                                   if (!ok)
+                                       bad = QStringLiteral("giá trị không hợp lệ ở cột ") + used.at(i).name;
+                               }
+                               return bad.isEmpty() && out->lines <= kMaxHorizontal;
+                           });
+    if (!read)
+        return refuse(QStringLiteral("file hỏng hoặc không phải file báo cáo"));
+    if (!bad.isEmpty())
+        return refuse(bad);
+    if (out->lines > (out->ngang ? kMaxHorizontal : kMaxVertical))
+        return refuse(QStringLiteral("quá nhiều dòng"));
+    if (!out->ngang) {
+        for (const char *c : {"masomuc", "masotieumuc", "ploaibc"})
+            if (named(fileColumns, QLatin1String(c)).isEmpty())
+                return refuse(QStringLiteral("thiếu cột ") + QLatin1String(c));
+        bool twice = false;
+        each(m_db,
+             QStringLiteral("SELECT 1 FROM ") + q(out->lineTable)
+                 + QStringLiteral(" GROUP BY masomuc, masotieumuc, ploaibc HAVING count(*) > 1 OR "
+                                  "max(trim(ifnull(masomuc, ''))) = '' LIMIT 1"),
+             {}, [&](sqlite3_stmt *) {
+                 twice = true;
+                 return false;
+             });
+        if (twice)
+            return refuse(QStringLiteral("có mục trùng nhau hoặc thiếu mã mục"));
+    }
+    for (const FieldDef &f : used)
+        out->lineColumns << f.name;
+    return {};
+}
+
+QString ExchangeFile::kiemtra(const QString &path, Database &finance, const QString &workingUnit, BaocaoNhan *out)
+{
+    close();
+    m_tables.clear();
+    *out = BaocaoNhan();
+    QString refusal = openChecked(path);
+    if (refusal.isEmpty())
+        refusal = checkSchema();
+    if (refusal.isEmpty())
+        refusal = readHeader(finance, workingUnit, out);
+    if (refusal.isEmpty())
+        refusal = checkLines(finance, out);
+    return refusal;
+}

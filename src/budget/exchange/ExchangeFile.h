@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+struct sqlite3;
+class Database;
+
+// A report exchange file received from another machine, opened read-only
+// and checked whole before anything of it is written anywhere: the file is
+// treated as hostile (no trigger, view, virtual table or generated column
+// runs, no name of it reaches SQL but the ones this program knows).
+
+// "File báo cáo này không có các bảng dữ liệu cần nhập, không dùng được!"
+extern const QString kFileKhongdung;
+
+// The header columns a received report keeps, in their writing order.
+const QStringList &cotTieudeNhan();
+
+// What a checked file holds.
+struct BaocaoNhan {
+    qint64 fileId = 0;           // the sender's report id, which its lines carry
+    QVariantList header;         // the values of cotTieudeNhan(), as texts
+    QString tendonvi, loaibaocao, kybaocao;
+    bool ngang = false;          // horizontal lines (tonghopchitietTHSNCT)
+    QString lineTable;           // the line table's name in the file
+    QStringList lineColumns;     // the target's names of the columns copied (IDdonvi included)
+    qint64 lines = 0;
+};
+
+class ExchangeFile {
+public:
+    ExchangeFile() = default;
+    ~ExchangeFile();
+    ExchangeFile(const ExchangeFile &) = delete;
+    ExchangeFile &operator=(const ExchangeFile &) = delete;
+
+    // Opens the file and runs every check against the finance file's tables
+    // (`finance`) and the working unit's name; "" when the file may be
+    // imported, else the refusal to show.
+    QString kiemtra(const QString &path, Database &finance, const QString &workingUnit, BaocaoNhan *out);
+    sqlite3 *handle() const { return m_db; }
+    void close();
+
+    // Largest file taken, and most lines of a vertical or horizontal report.
+    static constexpr qint64 kMaxBytes = 50LL * 1024 * 1024;
+    static constexpr qint64 kMaxVertical = 2000, kMaxHorizontal = 20000;
+
+private:
+    QString openChecked(const QString &path);
+    QString checkSchema();
+    QString readHeader(Database &finance, const QString &workingUnit, BaocaoNhan *out);
+    QString checkLines(Database &finance, BaocaoNhan *out);
+    sqlite3 *m_db = nullptr;
+    QStringList m_tables;        // the file's tables, as named in it
+};

@@ -1,0 +1,200 @@
+#include "budget/exchange/ReportImport.h"
+
+#include "budget/ReportTypes.h"
+#include "budget/exchange/ExchangeFile.h"
+#include "budget/save/NSCDConnection.h"
+#include "platform/db/StoredText.h"
+#include "session/AppState.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <sqlite3.h>
+
+#include <filesystem>
+
+namespace {
+const QString kB07 = QStringLiteral("B07-Báo cáo quyết toán thu - chi ngân sách công đoàn");
+
+NhapfileResult result(NhapfileOutcome outcome, const QString &message, qint64 id = 0)
+{
+    return {outcome, message, id};
+}
+
+// Copies the chosen file into BCnhan/<year>/ (a file already there is
+// replaced through a temporary name); the chosen file itself when it is that copy.
+QString copyReceived(const QString &chosen, const QString &folder, QString *error)
+{
+    const QString dir = folder + QStringLiteral("/BCnhan/") + app().Niendo;
+    if (!QDir().mkpath(dir)) {
+        *error = QStringLiteral("Không tạo được thư mục ") + dir;
+        return {};
+    }
+    const QString target = dir + QLatin1Char('/') + QFileInfo(chosen).fileName();
+    if (QFileInfo::exists(target) && QFileInfo(target).canonicalFilePath() == QFileInfo(chosen).canonicalFilePath())
+        return target;
+    const QString part = target + QStringLiteral(".part");
+    QFile::remove(part);
+    std::error_code ec;
+    if (!QFile::copy(chosen, part)) {
+        *error = QStringLiteral("Không chép được file ") + chosen;
+        return {};
+    }
+    std::filesystem::rename(part.toStdString(), target.toStdString(), ec);
+    if (ec) {
+        QFile::remove(part);
+        *error = QString::fromStdString(ec.message());
+        return {};
+    }
+    return target;
+}
+
+// The received report of the same unit and type (and period, but for an
+// estimate) with its period; id 0 when none.
+QPair<qint64, QString> baocaoTrung(Database &db, const BaocaoNhan &r)
+{
+    const bool estimate = r.loaibaocao.contains(QStringLiteral("dự toán"), Qt::CaseInsensitive);
+    QString sql = QStringLiteral("SELECT id, kybaocao FROM main.baocaoNSCD WHERE tendonvi = ? AND loaibaocao = ?");
+    QVariantList params{r.tendonvi, r.loaibaocao};
+    if (!estimate) {
+        sql += QStringLiteral(" AND kybaocao = ?");
+        params << r.kybaocao;
+    }
+    QSqlQuery q = db.query(sql + QStringLiteral(" ORDER BY id LIMIT 1"), params);
+    if (!q.next())
+        return {0, QString()};
+    return {q.value(0).toLongLong(), q.value(1).toString()};
+}
+
+// Appends the file's lines to the finance file under report `id`.
+bool chepDong(NSCDConnection &c, ExchangeFile &file, const BaocaoNhan &r, qint64 id)
+{
+    const QString target = r.ngang ? QStringLiteral("chitietTHSNCT") : QStringLiteral("chitieuNSCD");
+    QList<bool> integer;
+    int link = -1;
+    QStringList quoted, marks;
+    const QList<FieldDef> fields = c.db().fields(target);
+    for (const QString &name : r.lineColumns) {
+        bool isInt = false;
+        for (const FieldDef &f : fields)
+            if (f.name == name)
+                isInt = f.type.contains(QLatin1String("INT"), Qt::CaseInsensitive);
+        integer << isInt;
+        if (name.compare(QLatin1String("IDdonvi"), Qt::CaseInsensitive) == 0)
+            link = int(quoted.size());
+        quoted << dbfile::quoteIdent(name);
+        marks << QStringLiteral("?");
+    }
+    const QByteArray insert = (QStringLiteral("INSERT INTO main.") + target + QStringLiteral(" (") + quoted.join(QLatin1Char(','))
+                               + QStringLiteral(") VALUES (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'))
+                                  .toUtf8();
+    const QByteArray select = (QStringLiteral("SELECT ") + quoted.join(QLatin1Char(',')) + QStringLiteral(" FROM ")
+                               + dbfile::quoteIdent(r.lineTable) + QStringLiteral(" WHERE IDdonvi = ? ORDER BY rowid"))
+                                  .toUtf8();
+    sqlite3 *to = c.db().handle();
+    sqlite3_stmt *in = nullptr, *out = nullptr;
+    bool ok = sqlite3_prepare_v2(to, insert.constData(), -1, &in, nullptr) == SQLITE_OK
+           && sqlite3_prepare_v2(file.handle(), select.constData(), -1, &out, nullptr) == SQLITE_OK;
+    if (ok)
+        sqlite3_bind_int64(out, 1, r.fileId);
+    int rc = SQLITE_DONE;
+    while (ok && (rc = sqlite3_step(out)) == SQLITE_ROW) {
+        for (int i = 0; i < quoted.size(); ++i) {
+            if (i == link)
+                sqlite3_bind_int64(in, i + 1, id);
+            else if (sqlite3_column_type(out, i) != SQLITE_NULL)
+                sqlite3_bind_value(in, i + 1, sqlite3_column_value(out, i));
+            else if (integer.at(i))
+                sqlite3_bind_int64(in, i + 1, 0);
+            else
+                sqlite3_bind_text(in, i + 1, "", 0, SQLITE_STATIC);
+        }
+        ok = sqlite3_step(in) == SQLITE_DONE;
+        sqlite3_reset(in);
+    }
+    ok = ok && rc == SQLITE_DONE;
+    sqlite3_finalize(in);
+    sqlite3_finalize(out);
+    return ok;
+}
+
+bool ghiBaocaoNhan(NSCDConnection &c, ExchangeFile &file, const BaocaoNhan &r, qint64 replaced, qint64 *id)
+{
+    if (replaced > 0) {
+        const QString lines = r.ngang ? QStringLiteral("chitietTHSNCT") : QStringLiteral("chitieuNSCD");
+        if (!c.exec(QStringLiteral("DELETE FROM main.baocaoNSCD WHERE id = ?"), {replaced})
+            || !c.exec(QStringLiteral("DELETE FROM main.") + lines + QStringLiteral(" WHERE IDdonvi = ?"), {replaced}))
+            return false;
+    }
+    QStringList columns, marks;
+    QVariantList values;
+    for (int i = 0; i < cotTieudeNhan().size(); ++i) {
+        QString v = r.header.at(i).toString();
+        // A summary of member grassroots unions is kept as a settlement.
+        if (cotTieudeNhan().at(i) == QLatin1String("loaibaocao") && laLoai(v, QStringLiteral("B25-")))
+            v = kB07;
+        columns << cotTieudeNhan().at(i);
+        marks << QStringLiteral("?");
+        values << storedText(v);
+    }
+    if (!c.exec(QStringLiteral("INSERT INTO main.baocaoNSCD (") + columns.join(QLatin1Char(',')) + QStringLiteral(") VALUES (")
+                    + marks.join(QLatin1Char(',')) + QLatin1Char(')'),
+                values))
+        return false;
+    *id = c.lastInsertId();
+    return chepDong(c, file, r, *id);
+}
+} // namespace
+
+bool trungNiendo(const QString &path, const QString &year)
+{
+    if (year.size() != 4 || !path.contains(year.right(2)))
+        return false;
+    static const QRegularExpression named(QStringLiteral("-(\\d{4})\\.mdb"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = named.match(QFileInfo(path).fileName());
+    return !m.hasMatch() || m.captured(1) == year;
+}
+
+NhapfileResult Nhapfilebaocao(const QString &chosen, const QString &workingUnit, const NhapfileQuestion &ask)
+{
+    AppState &s = app();
+    if (chosen.trimmed().isEmpty())
+        return result(NhapfileOutcome::Declined, {});
+    if (!trungNiendo(chosen, s.Niendo))
+        return result(NhapfileOutcome::Refused,
+                      QStringLiteral("File báo cáo này không trùng với niên độ kế toán hiện hành. Phải đổi niên độ kế toán "
+                                     "hoặc chọn file báo cáo tài chính của năm ")
+                          + s.Niendo);
+    if (QFileInfo(chosen).size() > ExchangeFile::kMaxBytes)
+        return result(NhapfileOutcome::Refused, kFileKhongdung + QStringLiteral("\r\n(file quá lớn)"));
+    QString error;
+    const QString copy = copyReceived(chosen, s.Thumucchuongtrinh, &error);
+    if (copy.isEmpty())
+        return result(NhapfileOutcome::Failed, QStringLiteral("Không nhập được file báo cáo: ") + error);
+    NSCDConnection c;
+    if (!c.open())
+        return result(NhapfileOutcome::Failed, QStringLiteral("Gặp lỗi khi truy cập dữ liệu:") + c.lastError());
+    ExchangeFile file;
+    BaocaoNhan r;
+    const QString refusal = file.kiemtra(copy, c.db(), workingUnit, &r);
+    if (!refusal.isEmpty())
+        return result(NhapfileOutcome::Refused, refusal);
+    const auto [found, foundPeriod] = baocaoTrung(c.db(), r);
+    if (found > 0) {
+        const QString period = foundPeriod.compare(r.kybaocao, Qt::CaseInsensitive) == 0
+                                   ? QString()
+                                   : QStringLiteral(" (") + foundPeriod + QLatin1Char(')');
+        if (!ask || !ask(QStringLiteral("Đã có báo cáo ") + r.loaibaocao + period + QStringLiteral(" của đơn vị ") + r.tendonvi
+                         + QStringLiteral(". Có tiếp tục nhập báo cáo này và xoá báo cáo cũ không ?")))
+            return result(NhapfileOutcome::Declined, {});
+    }
+    qint64 id = 0;
+    if (!c.begin() || !ghiBaocaoNhan(c, file, r, found, &id) || !c.commit()) {
+        const QString why = c.lastError().isEmpty() ? QString::fromUtf8(sqlite3_errmsg(c.db().handle())) : c.lastError();
+        c.rollback();
+        return result(NhapfileOutcome::Failed, QStringLiteral("Không nhập được file báo cáo, dữ liệu không thay đổi.\r\n") + why);
+    }
+    return result(NhapfileOutcome::Imported, QStringLiteral("Đã nhập xong dữ liệu trong file báo cáo được chọn!"), id);
+}

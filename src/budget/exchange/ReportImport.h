@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+// "Nhập file BC": takes a report exchange file of a subordinate unit into
+// the received reports of the finance file. The chosen file is copied into
+// BCnhan/<year>/ and the copy is only read; the whole file is checked before
+// anything is written, then the earlier copy of the report (after the
+// question) is replaced by the new one in one transaction.
+
+enum class NhapfileOutcome { Imported, Refused, Declined, Failed };
+
+struct NhapfileResult {
+    NhapfileOutcome outcome = NhapfileOutcome::Failed;
+    QString message;    // what to tell the user (the success text included)
+    qint64 id = 0;      // the new report
+};
+
+// Asks a yes/no question; unset answers "no".
+using NhapfileQuestion = std::function<bool(const QString &text)>;
+
+// Imports the file at `chosen` into the session's data set; `workingUnit` is
+// the working unit's name (a file of its own name is refused).
+NhapfileResult Nhapfilebaocao(const QString &chosen, const QString &workingUnit, const NhapfileQuestion &ask);
+
+// The year test: the fiscal year's last two digits occur in the path and,
+// when the file name carries "-yyyy" before ".mdb", that year is the fiscal year.
+bool trungNiendo(const QString &path, const QString &year);

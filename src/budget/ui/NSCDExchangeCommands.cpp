@@ -1,0 +1,90 @@
+#include "budget/ui/NSCDExchangeCommands.h"
+
+#include "budget/exchange/ReportExport.h"
+#include "budget/exchange/ReportImport.h"
+#include "budget/ui/FrmNSCD.h"
+#include "common/ui/MousePointer.h"
+#include "session/Thongbao.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+std::function<QString()> &chooser()
+{
+    static std::function<QString()> c;
+    return c;
+}
+
+// A column of the register's current row (the boxes bound to it).
+QString column(FrmNSCD *w, const char *name)
+{
+    const Recordset &row = w->reports();
+    if (!row.isOpen() || row.recordCount() == 0 || row.bof() || row.eof())
+        return {};
+    return row.value(QLatin1String(name)).toString();
+}
+} // namespace
+
+void NSCDExchangeCommands::setFileChooser(std::function<QString()> c)
+{
+    chooser() = std::move(c);
+}
+
+NSCDExchangeCommands::NSCDExchangeCommands(FrmNSCD *window) : QObject(window), m_window(window)
+{
+    m_send = new QPushButton(QStringLiteral("Gửi file BC"), window);
+    m_send->setObjectName(QStringLiteral("Cmdxuatfile"));
+    m_receive = new QPushButton(QStringLiteral("Nhập file BC"), window);
+    m_receive->setObjectName(QStringLiteral("Cmdnhapfile"));
+    connect(m_send, &QPushButton::clicked, this, &NSCDExchangeCommands::Cmdxuatfile_Click);
+    connect(m_receive, &QPushButton::clicked, this, &NSCDExchangeCommands::Cmdnhapfile_Click);
+}
+
+QList<QPushButton *> NSCDExchangeCommands::buttons() const
+{
+    return {m_send, m_receive};
+}
+
+void NSCDExchangeCommands::Cmdxuatfile_Click()
+{
+    const NSCDContext &ctx = m_window->context();
+    if (m_window->currentReportId() <= 0)
+        return;
+    const QString unit = column(m_window, "tendonvi"), type = ctx.Txtloaibaocao;
+    const QString refusal = kiemtraGuifile(unit, type);
+    if (!refusal.isEmpty()) {
+        Hienthongbao(refusal, QStringLiteral("ok"));
+        return;
+    }
+    setHourglass();
+    const GuifileResult r =
+        Guifilebaocao(unit, type, column(m_window, "kybaocao"), m_window->currentReportId(), ctx.Txtkieudulieu);
+    setNormalPointer();
+    Hienthongbao(r.message, QStringLiteral("ok"));
+}
+
+void NSCDExchangeCommands::Cmdnhapfile_Click()
+{
+    if (!m_window->context().receivedBook())
+        return;
+    const QString chosen = chooser() ? chooser()()
+                                     : QFileDialog::getOpenFileName(m_window, QStringLiteral("Chon file bao cao tai chinh"),
+                                                                    QDir::homePath(), QStringLiteral("File Access(*.mdb*)"));
+    if (chosen.isEmpty())
+        return;
+    setHourglass();
+    const NhapfileResult r = Nhapfilebaocao(chosen, m_window->context().profile.tendonvi, [](const QString &text) {
+        setNormalPointer();
+        return Hienthongbao(text, QStringLiteral("yesno")).compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0;
+    });
+    setNormalPointer();
+    if (r.outcome == NhapfileOutcome::Imported)
+        m_window->reopenRegister(r.id);
+    if (!r.message.isEmpty())
+        Hienthongbao(r.message, QStringLiteral("ok"));
+    if (auto *name = m_window->findChild<QLineEdit *>(QStringLiteral("Mtxttendonvi")))
+        name->setFocus();
+}

@@ -1,0 +1,101 @@
+#include "DataSetFixture.h"
+
+#include "budget/ReportTypes.h"
+#include "budget/ui/FrmNSCD.h"
+#include "budget/ui/NSCDCommands.h"
+#include "budget/ui/NSCDExchangeCommands.h"
+#include "common/ui/WorkArea.h"
+#include "main/MainCommands.h"
+#include "platform/db/Database.h"
+#include "session/AppState.h"
+
+#include <QDir>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QtTest>
+
+// The exchange buttons of the budget report window: "Gửi file BC" writes
+// the report on show under BCgui, "Nhập file BC" takes a file into the
+// received reports and stands on it.
+class TestFrmNSCDExchange : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void sendAndReceive();
+
+private:
+    template <class T> T *child(const char *name) const { return m_window->findChild<T *>(QLatin1String(name)); }
+    DataSetFixture *m_data = nullptr;
+    QPointer<FrmNSCD> m_window;
+};
+
+void TestFrmNSCDExchange::initTestCase()
+{
+    m_data = new DataSetFixture;
+    QVERIFY(m_data->isValid());
+    Database &f = app().DulieuTCCD;
+    QVERIFY(f.exec(QStringLiteral("INSERT INTO baocaoNSCD (id, loaibaocao, kybaocao, tendonvi, loaidonvi) VALUES "
+                                  "(1, ?, 'Cả năm', 'CĐ Trường A', 'Cơ sở HCSN TW'), (3, ?, 'Quý I', 'CĐ Trường B', '')"),
+                   {tenLoaiTheoMa(QStringLiteral("B14-")), tenLoaiTheoMa(QStringLiteral("B07-"))}));
+    QVERIFY(f.exec(QStringLiteral("INSERT INTO chitieuNSCD (IDdonvi, ploaibc, STT, masomuc, masotieumuc, Soquyettoan) VALUES "
+                                  "(3, '1', 1, '22', '00', 2000), (3, '1', 2, '23', '00', 1000)")));
+    app().Quyennguoidung = QStringLiteral("QKs-Ts-Ns");
+    app().Dungtaikhoan = true;
+}
+
+void TestFrmNSCDExchange::cleanupTestCase()
+{
+    NSCDExchangeCommands::setFileChooser({});
+    delete m_data;
+}
+
+void TestFrmNSCDExchange::sendAndReceive()
+{
+    MessageRecorder messages;
+    QMdiArea area;
+    area.resize(1260, 900);
+    area.show();
+    setWorkArea(&area);
+    installNSCDCommands();
+    QVERIFY(runCommand(QStringLiteral("NSCD")));
+    m_window = FrmNSCD::current();
+    QVERIFY(m_window);
+    for (int i = 0; i < m_window->reports().recordCount(); ++i)
+        if (m_window->reportValue(i, QStringLiteral("id")).toLongLong() == 3)
+            m_window->moveTo(i);
+    QCOMPARE(m_window->currentReportId(), 3);
+    child<QPushButton>("Cmdxuatfile")->click();
+    QVERIFY(messages.texts.value(0).startsWith(QStringLiteral("Đã chuyển xong báo cáo đang xem vào file có tên là ")));
+    const QStringList sent = QDir(app().Thumucchuongtrinh + QStringLiteral("/BCgui/2026")).entryList(QDir::Files);
+    QCOMPARE(sent.size(), 1);
+    // The same report comes back: replaced after the question, the register stands on it.
+    NSCDExchangeCommands::setFileChooser([&] { return app().Thumucchuongtrinh + QStringLiteral("/BCgui/2026/") + sent.first(); });
+    messages.answers = {QStringLiteral("yes"), QStringLiteral("ok")};
+    child<QPushButton>("Cmdnhapfile")->click();
+    QVERIFY(messages.texts.value(1).startsWith(QStringLiteral("Đã có báo cáo ")));
+    QCOMPARE(messages.texts.value(2), QStringLiteral("Đã nhập xong dữ liệu trong file báo cáo được chọn!"));
+    QCOMPARE(m_window->reports().recordCount(), 2);
+    QVERIFY(m_window->currentReportId() > 3);
+    QCOMPARE(app().DulieuTCCD.scalar(QStringLiteral("SELECT count(*) FROM chitieuNSCD WHERE IDdonvi = ?"),
+                                     {m_window->currentReportId()}).toInt(),
+             2);
+    // In the own summaries the import does nothing.
+    child<QPushButton>("Cmdchuyenchedo")->click();
+    bool asked = false;
+    NSCDExchangeCommands::setFileChooser([&] { return asked = true, QString(); });
+    child<QPushButton>("Cmdnhapfile")->click();
+    QVERIFY(!asked);
+    QCOMPARE(messages.texts.size(), 3);
+    if (!qEnvironmentVariable("I55_SHOT").isEmpty()) {
+        child<QPushButton>("Cmdchuyenchedo")->click();
+        QTest::qWait(300);
+        area.grab().save(qEnvironmentVariable("I55_SHOT"));
+    }
+    m_window->closeWindow();
+    setWorkArea(nullptr);
+    setCommandOpener(QStringLiteral("NSCD"), {});
+}
+
+QTEST_MAIN(TestFrmNSCDExchange)
+#include "tst_frmnscdexchange.moc"

@@ -1,0 +1,209 @@
+#include "DataSetFixture.h"
+#include "RowTexts.h"
+
+#include "budget/ReportTypes.h"
+#include "budget/closing/TaoCtuKCtudong.h"
+#include "budget/save/ClosingVoucher.h"
+#include "budget/save/NSCDConnection.h"
+#include "budget/save/SummaryClosing.h"
+#include "platform/db/Database.h"
+#include "session/AppState.h"
+
+#include <QSqlRecord>
+#include <QtTest>
+
+// The closing vouchers of a summary settlement book: one voucher per kind,
+// a line per unit with its grassroots twin added, the single-line kinds of
+// the working unit, the chained second pass, and all or nothing.
+class TestNSCDClosing : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void workedExample();
+    void chainedUpTo2011();
+    void singleLineKinds();
+    void orderAndNumbering();
+    void allOrNothing();
+
+private:
+    DataSetFixture *m_data = nullptr;
+};
+
+namespace {
+const QString kWorking = QStringLiteral("LĐLĐ Huyện Nam");
+constexpr qint64 kBook = 7;
+
+// A unit row of the book: name, code, order key and amounts (whole units) of fIA, fIIA, f49.
+bool unit(const QString &name, const QString &code, const QString &order, qint64 ia, qint64 iia = 0, qint64 f49 = 0,
+          qint64 iib = 0)
+{
+    return app().DulieuTCCD.exec(QStringLiteral("INSERT INTO TonghopchitietTHNSCD (IDdonvi, tendonvibc, tendonvi, tinhnganh, "
+                                                "fIA, fIIA, f49, fIIB, f36, f45, f46, f47) VALUES (?,?,?,?,?,?,?,?,0,0,0,0)"),
+                                 {kBook, name, code, order, ia * 1000, iia * 1000, f49 * 1000, iib * 1000});
+}
+
+NSCDContext book(const QString &period, bool byCode = true)
+{
+    NSCDContext c;
+    c.Txtkieudulieu = kTonghopbaocaoNSCD;
+    c.Txtloaibaocao = tenLoaiTheoMa(QStringLiteral("S84-"));
+    c.Txtkybaocao = period;
+    c.IDbaocao = kBook;
+    c.Optionmadonvi = byCode;
+    return c;
+}
+
+bool run(const NSCDContext &ctx, const QList<int> &kinds)
+{
+    NSCDConnection c;
+    if (!c.open() || !c.begin())
+        return false;
+    for (int k : kinds)
+        if (!TaoCtuKCtudong(c, k, ctx))
+            return false;
+    return c.commit();
+}
+
+QStringList rows(const QString &sql)
+{
+    return rowTexts(app().DulieuTCCD, sql);
+}
+
+QStringList vouchers()
+{
+    return rows(QStringLiteral("SELECT sohieuct, ngayct, ngayctchuan, noidunggiaodich, tsovnd, Strtsovnd FROM chungtu ORDER BY id"));
+}
+
+QStringList lines(const char *table = "chitietct")
+{
+    return rows(QStringLiteral("SELECT Diengiai, Matkno, Matkco, Tenphongbanno, Tenphongbanco, Sotienvnd, Strsotienvnd, "
+                               "IDnganhangno FROM %1 ORDER BY idct, id")
+                    .arg(QLatin1String(table)));
+}
+} // namespace
+
+void TestNSCDClosing::initTestCase()
+{
+    m_data = new DataSetFixture(QStringLiteral("dulieu"), [] {
+        return DataSetFixture::run(app().DulieuHTTK, QStringLiteral("UPDATE thongtinchung SET tendonvi = ?"), {kWorking});
+    });
+    QVERIFY(m_data->isValid());
+}
+
+void TestNSCDClosing::cleanupTestCase()
+{
+    delete m_data;
+    app().Niendo = QStringLiteral("2026");
+}
+
+void TestNSCDClosing::init()
+{
+    delete m_data;
+    m_data = new DataSetFixture;
+    QVERIFY(m_data->isValid());
+    setNSCDWriteHook({});
+    app().Niendo = QStringLiteral("2012");
+}
+
+void TestNSCDClosing::workedExample()
+{
+    QVERIFY(unit(kWorking, QStringLiteral("00"), QString(), 900, 0, 40));
+    QVERIFY(unit(QStringLiteral("CĐ O'Neil"), QStringLiteral("01"), QString(), 5000, -1500));
+    QVERIFY(unit(QStringLiteral("CĐ B"), QStringLiteral("02"), QString(), 0));
+    QVERIFY(unit(QStringLiteral("cđcs-CĐ O'Neil"), QString(), QString(), 1000, -200));
+    QVERIFY(run(book(QStringLiteral("Quý II")), {1, 5}));
+    QCOMPARE(vouchers(), (QStringList{
+                             "KC 1|30/06/2012|20120630|Tổng hợp quyết toán thu Quý II của công đoàn cấp dưới|6000000|6.000",
+                             "KC 2|30/06/2012|20120630|Tổng hợp quyết toán chi Quý II của cấp dưới, kết chuyển giảm nguồn KP|"
+                             "-1700000|-1.700"}));
+    QCOMPARE(lines(), (QStringList{
+                          "Tổng hợp quyết toán thu Quý II của CĐ O'Neil (01).|341|461|CĐ O'Neil||6000000|6.000|9999",
+                          "Tổng hợp quyết toán chi Quý II của CĐ O'Neil (01), kết chuyển giảm nguồn KP.|461|341||CĐ O'Neil|"
+                          "-1700000|-1.700|9999"}));
+    // The summary line of a pass above 0 only.
+    QCOMPARE(lines("tonghopchitietct"),
+             QStringList{"Tổng hợp quyết toán thu Quý II của công đoàn cấp dưới|341|461|||6000000|6.000|9999"});
+}
+
+void TestNSCDClosing::chainedUpTo2011()
+{
+    app().Niendo = QStringLiteral("2011");
+    QVERIFY(unit(QStringLiteral("CĐ A"), QStringLiteral("01"), QString(), 5000, 0, 1000));
+    QVERIFY(unit(QStringLiteral("CĐ Z"), QStringLiteral("02"), QString(), 300, 0, 300));
+    QVERIFY(run(book(QStringLiteral("Cả năm")), {1}));
+    const QString d1 = QStringLiteral("Tổng hợp quyết toán thu năm 2011, số KP cấp dưới được sử dụng");
+    const QString d2 = QStringLiteral("Tổng hợp quyết toán thu năm 2011, số KP cấp dưới phải nộp");
+    QCOMPARE(vouchers(), QStringList{"KC 1|31/12/2011|20111231|" + d1 + " + " + d2 + "|5300000|5.300"});
+    QCOMPARE(lines(), (QStringList{d1 + "|341|511|CĐ A||4000000|4.000|9999",
+                                   "Tổng hợp quyết toán thu năm 2011, số CĐ A (01) phải nộp.|354|511|CĐ A||1000000|1.000|9999",
+                                   "Tổng hợp quyết toán thu năm 2011, số CĐ Z (02) phải nộp.|354|511|CĐ Z||300000|300|9999"}));
+    QCOMPARE(lines("tonghopchitietct"),
+             (QStringList{d1 + "|341|511|||4000000|4.000|9999", d2 + "|354|511|||1300000|1.300|9999"}));
+    // A first pass without a line: the second pass makes the voucher, nothing without one.
+    QVERIFY(app().DulieuTCCD.exec(QStringLiteral("DELETE FROM TonghopchitietTHNSCD WHERE tendonvibc = 'CĐ A'")));
+    QVERIFY(run(book(QStringLiteral("Quý I")), {1}));
+    QCOMPARE(vouchers().last(), QStringLiteral("KC 2|31/03/2011|20110331|Tổng hợp quyết toán thu Quý I, số KP cấp dưới "
+                                               "phải nộp|300000|300"));
+    QCOMPARE(app().DulieuTCCD.scalar(QStringLiteral("SELECT count(*) FROM chitietct WHERE idct NOT IN (SELECT id FROM chungtu)"))
+                 .toInt(),
+             0);
+}
+
+void TestNSCDClosing::singleLineKinds()
+{
+    app().Niendo = QStringLiteral("2011");
+    QVERIFY(unit(kWorking.toUpper(), QStringLiteral("00"), QString(), 100, 0, 0, 800));
+    QVERIFY(unit(QStringLiteral("CĐ A"), QStringLiteral("01"), QString(), 5000));
+    QVERIFY(run(book(QStringLiteral("Quý I")), {3, 10}));
+    QCOMPARE(lines(), (QStringList{"Kết chuyển số thu Quý I sang nguồn KP, số được sử dụng|511|461|||5100000|5.100|9999",
+                                   "Kết chuyển số thu Quý I, số phải nộp cấp trên|511|353|||0||9999",
+                                   "Kết chuyển số chi Quý I sang nguồn kinh phí|461|661|||800000|800|9999"}));
+    // Kind 4's line of 0 gets no summary line; the own row never gets a per-unit line.
+    QCOMPARE(lines("tonghopchitietct").size(), 2);
+    QVERIFY(run(book(QStringLiteral("Quý I")), {1}));
+    QVERIFY(!lines().join(QLatin1Char('\n')).contains(QStringLiteral("(00)")));
+}
+
+void TestNSCDClosing::orderAndNumbering()
+{
+    QVERIFY(app().DulieuTCCD.exec(QStringLiteral("INSERT INTO chungtu (loaict, soct) VALUES (?, 4)"), {kChungtuketchuyen}));
+    QVERIFY(unit(QStringLiteral("CĐ A"), QStringLiteral("02"), QStringLiteral("1"), 1));
+    QVERIFY(unit(QStringLiteral("CĐ B"), QStringLiteral("01"), QStringLiteral("2"), 2));
+    QVERIFY(run(book(QStringLiteral("Quý III"), true), {1}));
+    QVERIFY(run(book(QStringLiteral("Quý III"), false), {1}));
+    QCOMPARE(rows(QStringLiteral("SELECT sohieuct FROM chungtu WHERE soct > 4 ORDER BY id")), (QStringList{"KC 5", "KC 6"}));
+    QCOMPARE(rows(QStringLiteral("SELECT Tenphongbanno FROM chitietct ORDER BY id")),
+             (QStringList{"CĐ B", "CĐ A", "CĐ A", "CĐ B"}));
+    // A period without an end date is refused.
+    NSCDConnection c;
+    QVERIFY(c.open() && c.begin());
+    QVERIFY(!TaoCtuKCtudong(c, 1, book(QStringLiteral("Tháng 13"))));
+}
+
+void TestNSCDClosing::allOrNothing()
+{
+    QVERIFY(unit(QStringLiteral("CĐ A"), QStringLiteral("01"), QString(), 5000, 300));
+    QVERIFY(run(book(QStringLiteral("Quý IV")), {1, 5}));
+    const QList<Database *> files{&app().DulieuTCCD};
+    const QStringList before = DataSetFixture::snapshot(files);
+    // The old vouchers are deleted, kind 1 is written, kind 5 fails: all is undone.
+    int updates = 0;
+    setNSCDWriteHook([&](const QString &sql) { return !(sql.startsWith(QLatin1String("UPDATE main.chungtu")) && ++updates == 2); });
+    NSCDConnection c;
+    QVERIFY(c.open() && c.begin());
+    const NSCDContext ctx = book(QStringLiteral("Quý IV"));
+    QVERIFY(!TaoCTketchuyen(c, ctx, chungtuKetchuyenKy(c.db(), ctx.Txtkybaocao, QStringLiteral("2012")), QStringLiteral("2012")));
+    c.rollback();
+    setNSCDWriteHook({});
+    QCOMPARE(DataSetFixture::snapshot(files), before);
+    // Run again without a failure: the period's vouchers are replaced, not added.
+    QVERIFY(c.begin());
+    QVERIFY(TaoCTketchuyen(c, ctx, chungtuKetchuyenKy(c.db(), ctx.Txtkybaocao, QStringLiteral("2012")), QStringLiteral("2012")));
+    QVERIFY(c.commit());
+    QCOMPARE(vouchers().size(), 2);
+}
+
+QTEST_MAIN(TestNSCDClosing)
+#include "tst_nscdclosing.moc"

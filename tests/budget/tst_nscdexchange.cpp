@@ -1,0 +1,300 @@
+#include "DataSetFixture.h"
+
+#include "budget/ReportTypes.h"
+#include "budget/exchange/ExchangeFile.h"
+#include "budget/exchange/ReportExport.h"
+#include "budget/exchange/ReportImport.h"
+#include "budget/save/NSCDConnection.h"
+#include "platform/db/Database.h"
+#include "session/AppState.h"
+
+#include <QCryptographicHash>
+#include <QtTest>
+
+// Report exchange files: the name and content of an export, and the import
+// of a received file, which refuses every damaged or hostile file before
+// writing and replaces an earlier copy in one transaction.
+class TestNSCDExchange : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void fileName_data();
+    void fileName();
+    void exportReport();
+    void importAndReplace();
+    void damagedFiles_data();
+    void damagedFiles();
+    void failedWriteChangesNothing();
+    void chosenFromReceivedFolder();
+
+private:
+    DataSetFixture *m_data = nullptr;
+};
+
+namespace {
+const QString kWorking = QStringLiteral("LĐLĐ Huyện Nam");
+const QString kUnit = QStringLiteral("CĐ Trường O'Neil");
+const QDate kDay(2026, 3, 5);
+
+QString ten(const char *code)
+{
+    return tenLoaiTheoMa(QString::fromLatin1(code));
+}
+
+qint64 count(const QString &sql, const QVariantList &params = {})
+{
+    return app().DulieuTCCD.scalar(sql, params).toLongLong();
+}
+
+// A received report of `unit` with two lines, straight into the finance file.
+qint64 report(const char *code, const QString &period, const QString &unit = kUnit)
+{
+    Database &f = app().DulieuTCCD;
+    f.exec(QStringLiteral("INSERT INTO baocaoNSCD (loaibaocao, kybaocao, tendonvi, Madonvi, thuyetminh) VALUES (?,?,?,'M1','')"),
+           {ten(code), period, unit});
+    const qint64 id = f.scalar(QStringLiteral("SELECT last_insert_rowid()")).toLongLong();
+    if (laNgang(ten(code)))
+        f.exec(QStringLiteral("INSERT INTO chitietTHSNCT (IDdonvi, tendonvibc, fIA, strfIA) VALUES (?, 'A', 5000, '5'), "
+                              "(?, 'B', 7000, '7')"),
+               {id, id});
+    else
+        f.exec(QStringLiteral("INSERT INTO chitieuNSCD (IDdonvi, ploaibc, masomuc, masotieumuc, Soquyettoan, StrSoquyettoan) "
+                              "VALUES (?, '1', '22', '00', 7000, '7'), (?, '1', '23', '00', 3000, '3')"),
+               {id, id});
+    return id;
+}
+
+QByteArray digest(const QString &path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+// Exports a report and removes it from the finance file: the file another unit sends.
+QString sent(const char *code, const QString &period = QStringLiteral("Quý I"), const QString &unit = kUnit)
+{
+    const qint64 id = report(code, period, unit);
+    const GuifileResult r = Guifilebaocao(unit, ten(code), period, id, kBaocaoNSCD, kDay);
+    app().DulieuTCCD.exec(QStringLiteral("DELETE FROM baocaoNSCD"));
+    app().DulieuTCCD.exec(QStringLiteral("DELETE FROM chitieuNSCD"));
+    app().DulieuTCCD.exec(QStringLiteral("DELETE FROM chitietTHSNCT"));
+    return r.path;
+}
+
+bool yes(const QString &)
+{
+    return true;
+}
+} // namespace
+
+void TestNSCDExchange::initTestCase()
+{
+    m_data = new DataSetFixture(QStringLiteral("dulieu"), [] {
+        return DataSetFixture::run(app().DulieuHTTK, QStringLiteral("UPDATE thongtinchung SET tendonvi = ?"), {kWorking});
+    });
+    QVERIFY(m_data->isValid());
+}
+
+void TestNSCDExchange::cleanupTestCase()
+{
+    delete m_data;
+}
+
+void TestNSCDExchange::init()
+{
+    delete m_data;
+    m_data = new DataSetFixture;
+    QVERIFY(m_data->isValid());
+    setNSCDWriteHook({});
+    QDir(app().Thumucchuongtrinh + QStringLiteral("/BCgui")).removeRecursively();
+    QDir(app().Thumucchuongtrinh + QStringLiteral("/BCnhan")).removeRecursively();
+}
+
+void TestNSCDExchange::fileName_data()
+{
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("period");
+    QTest::addColumn<QString>("year");
+    QTest::addColumn<QDate>("day");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("quarter") << "Công đoàn cơ sở Trường A" << ten("B07-") << "Quý I" << "2024" << QDate(2024, 3, 5)
+                             << "CongdoancosoTruongA-B07--QI.mdb532024";
+    QTest::newRow("nine months") << "Đơn vị" << ten("B08-") << "9 tháng đầu năm" << "2024" << QDate(2024, 11, 12)
+                                 << "Donvi-B08-.mdb12112024";
+    QTest::newRow("whole year") << "X" << ten("B07-") << "Cả năm" << "2024" << QDate(2025, 2, 1) << "X-B07--2024.mdb122025";
+    QTest::newRow("slash and dots dropped") << "Công ty 19/5 ../.." << ten("B14-") << "6 tháng cuối năm" << "2024"
+                                            << QDate(2024, 7, 1) << "Congty195-B14--6C.mdb172024";
+    QTest::newRow("cut to 50") << QString(60, QLatin1Char('a')) << ten("B07-") << "Quý IV" << "2024" << QDate(2024, 1, 1)
+                               << QString(50, QLatin1Char('a')) + "-B07--QIV.mdb112024";
+}
+
+void TestNSCDExchange::fileName()
+{
+    QFETCH(QString, unit);
+    QFETCH(QString, type);
+    QFETCH(QString, period);
+    QFETCH(QString, year);
+    QFETCH(QDate, day);
+    QFETCH(QString, name);
+    QCOMPARE(tenFileBaocao(unit, type, period, year, day), name);
+}
+
+void TestNSCDExchange::exportReport()
+{
+    QCOMPARE(kiemtraGuifile(QStringLiteral(" "), QString()), QStringLiteral("Cần phải bổ sung : Tên đơn vị  - Loại báo cáo"));
+    const qint64 id = report("B12-", QStringLiteral("Quý I"));
+    report("B12-", QStringLiteral("Quý II"));
+    GuifileResult r = Guifilebaocao(kUnit, ten("B12-"), QStringLiteral("Quý I"), id, kBaocaoNSCD, kDay);
+    QVERIFY2(r.ok, qPrintable(r.message));
+    QCOMPARE(r.path, app().Thumucchuongtrinh + QStringLiteral("/BCgui/2026/CDTruongONeil-B12--QI.mdb532026"));
+    QVERIFY(r.message.startsWith(QStringLiteral("Đã chuyển xong báo cáo đang xem vào file có tên là ")));
+    // Twice on one day: one file, no temporary left.
+    r = Guifilebaocao(kUnit, ten("B12-"), QStringLiteral("Quý I"), id, kBaocaoNSCD, kDay);
+    QVERIFY(r.ok);
+    QCOMPARE(QDir(app().Thumucchuongtrinh + QStringLiteral("/BCgui/2026")).entryList(QDir::Files).size(), 1);
+    QCOMPARE(QDir(app().Thumucchuongtrinh + QStringLiteral("/BCgui")).entryList(QDir::Files).size(), 0);
+    Database file;
+    QVERIFY(file.open(r.path, Database::Mode::ReadOnly));
+    QCOMPARE(file.tables().size(), 2);
+    QVERIFY(!file.hasTable(QStringLiteral("chitieutonghopNSCD")));
+    QCOMPARE(file.scalar(QStringLiteral("SELECT count(*) || ' ' || sum(fIA) FROM tonghopchitietTHSNCT WHERE IDdonvi = ?"), {id})
+                 .toString(),
+             QStringLiteral("2 12000"));
+    // An own summary book sends its unit rows.
+    Database &f = app().DulieuTCCD;
+    QVERIFY(f.exec(QStringLiteral("INSERT INTO TonghopbaocaoNSCD (id, loaibaocao, kybaocao, tendonvi) VALUES (50, ?, 'Cả năm', ?)"),
+                   {ten("S84-"), kWorking}));
+    QVERIFY(f.exec(QStringLiteral("INSERT INTO TonghopchitietTHNSCD (IDdonvi, tendonvibc, fIA) VALUES (50, 'A', 1), (50, 'B', 2)")));
+    r = Guifilebaocao(kWorking, ten("S84-"), QStringLiteral("Cả năm"), 50, kTonghopbaocaoNSCD, kDay);
+    QVERIFY(r.ok);
+    Database book;
+    QVERIFY(book.open(r.path, Database::Mode::ReadOnly));
+    QCOMPARE(book.scalar(QStringLiteral("SELECT sum(fIA) FROM tonghopchitietTHSNCT")).toInt(), 3);
+}
+
+void TestNSCDExchange::importAndReplace()
+{
+    const QString path = sent("B07-");
+    QVERIFY(!path.isEmpty());
+    NhapfileResult r = Nhapfilebaocao(path, kWorking, {});
+    QVERIFY2(r.outcome == NhapfileOutcome::Imported, qPrintable(r.message));
+    QCOMPARE(r.message, QStringLiteral("Đã nhập xong dữ liệu trong file báo cáo được chọn!"));
+    QCOMPARE(count(QStringLiteral("SELECT sum(Soquyettoan) FROM chitieuNSCD WHERE IDdonvi = ?"), {r.id}), 10000);
+    QVERIFY(QFileInfo::exists(app().Thumucchuongtrinh + QStringLiteral("/BCnhan/2026/") + QFileInfo(path).fileName()));
+    // The unit's name with an apostrophe finds its earlier copy; "no" keeps it.
+    QStringList asked;
+    r = Nhapfilebaocao(path, kWorking, [&](const QString &t) { return asked << t, false; });
+    QCOMPARE(r.outcome, NhapfileOutcome::Declined);
+    QCOMPARE(asked, QStringList{QStringLiteral("Đã có báo cáo ") + ten("B07-") + QStringLiteral(" của đơn vị ") + kUnit
+                                + QStringLiteral(". Có tiếp tục nhập báo cáo này và xoá báo cáo cũ không ?")});
+    const qint64 first = r.id;
+    r = Nhapfilebaocao(path, kWorking, yes);
+    QCOMPARE(r.outcome, NhapfileOutcome::Imported);
+    QVERIFY(r.id != first);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM baocaoNSCD")), 1);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM chitieuNSCD")), 2);
+    // A horizontal report lands in the horizontal lines; B25 is kept as a B07 settlement.
+    r = Nhapfilebaocao(sent("B12-", QStringLiteral("Quý II"), QStringLiteral("Bệnh viện C")), kWorking, {});
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM chitietTHSNCT WHERE IDdonvi = ?"), {r.id}), 2);
+    r = Nhapfilebaocao(sent("B25-", QStringLiteral("Quý III"), QStringLiteral("CĐ Khác")), kWorking, {});
+    QCOMPARE(app().DulieuTCCD.scalar(QStringLiteral("SELECT loaibaocao FROM baocaoNSCD WHERE id = ?"), {r.id}).toString(), ten("B07-"));
+}
+
+void TestNSCDExchange::damagedFiles_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("damage");     // statements run on the file; "jet", "truncate" replace it
+    QTest::addColumn<QString>("refusal");    // a part of the message
+    QTest::newRow("trigger") << "B07-"
+                             << "CREATE TRIGGER t AFTER UPDATE ON chitieutonghopNSCD BEGIN "
+                                "INSERT INTO chitieutonghopNSCD SELECT * FROM chitieutonghopNSCD; END"
+                             << "không được phép";
+    QTest::newRow("view") << "B07-" << "CREATE VIEW v AS SELECT * FROM chitieutonghopNSCD" << "không được phép";
+    QTest::newRow("generated column") << "B07-" << "ALTER TABLE chitieutonghopNSCD ADD COLUMN g INTEGER AS (Soquyettoan * 2)"
+                                      << "cột tính sẵn";
+    QTest::newRow("two header rows") << "B07-" << "INSERT INTO tonghopbaocaoNSCD SELECT * FROM tonghopbaocaoNSCD"
+                                     << "nhiều hơn một";
+    QTest::newRow("quotes in column names")
+        << "B07-" << "ALTER TABLE chitieutonghopNSCD ADD COLUMN \"Soquyettoan\"\", (SELECT 1) AS \"\"x\" INTEGER"
+        << "tên cột";
+    QTest::newRow("text in amounts") << "B07-" << "UPDATE chitieutonghopNSCD SET Soquyettoan = 'abc' WHERE masomuc = '23'"
+                                     << "Soquyettoan";
+    QTest::newRow("real in amounts") << "B12-" << "UPDATE tonghopchitietTHSNCT SET fIA = 12.5" << "fIA";
+    QTest::newRow("huge amounts") << "B12-" << "UPDATE tonghopchitietTHSNCT SET fIA = 9000000000000000000" << "fIA";
+    QTest::newRow("lines of another report") << "B07-" << "UPDATE chitieutonghopNSCD SET IDdonvi = IDdonvi + 1 WHERE masomuc = '23'"
+                                             << "không thuộc";
+    QTest::newRow("duplicate items") << "B07-" << "UPDATE chitieutonghopNSCD SET masomuc = '22'" << "trùng";
+    QTest::newRow("wrong line table") << "B12-"
+                                      << "CREATE TABLE chitieutonghopNSCD (IDdonvi INTEGER, masomuc TEXT)" << "không đúng";
+    QTest::newRow("unknown type") << "B07-" << "UPDATE tonghopbaocaoNSCD SET loaibaocao = 'X99-Báo cáo'" << "loại báo cáo";
+    QTest::newRow("unknown period") << "B07-" << "UPDATE tonghopbaocaoNSCD SET kybaocao = 'Quý V'" << "kỳ báo cáo";
+    QTest::newRow("own unit") << "B07-" << "UPDATE tonghopbaocaoNSCD SET tendonvi = 'lđlđ huyện nam'" << "chính đơn vị";
+    QTest::newRow("no header table") << "B07-" << "DROP TABLE tonghopbaocaoNSCD" << "không có các bảng";
+    QTest::newRow("jet file") << "B07-" << "jet" << "không có các bảng";
+    QTest::newRow("truncated file") << "B07-" << "truncate" << "không có các bảng";
+    QTest::newRow("another year") << "B07-" << "rename 2025" << "niên độ";
+}
+
+void TestNSCDExchange::damagedFiles()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, damage);
+    QFETCH(QString, refusal);
+    // An earlier copy is there to be replaced: a refusal must leave it.
+    QString path = sent(code.toLatin1().constData());
+    QVERIFY(Nhapfilebaocao(path, kWorking, {}).outcome == NhapfileOutcome::Imported);
+    if (damage == QLatin1String("jet")) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 20) + QByteArray(4000, 'j'));
+    } else if (damage == QLatin1String("truncate")) {
+        QVERIFY(QFile::resize(path, QFileInfo(path).size() / 2 + 100));
+    } else if (damage.startsWith(QLatin1String("rename "))) {
+        const QString other = QFileInfo(path).path() + QStringLiteral("/CD26-B07--") + damage.mid(7) + QStringLiteral(".mdb1112026");
+        QVERIFY(QFile::rename(path, other));
+        path = other;
+    } else {
+        Database file;
+        QVERIFY(file.open(path));
+        QVERIFY2(file.exec(damage), qPrintable(file.lastError()));
+    }
+    const QString finance = app().DulieuTCCD.path();
+    const QByteArray before = digest(finance);
+    const NhapfileResult r = Nhapfilebaocao(path, kWorking, yes);
+    QCOMPARE(r.outcome, NhapfileOutcome::Refused);
+    QVERIFY2(r.message.contains(refusal), qPrintable(r.message));
+    QCOMPARE(digest(finance), before);
+}
+
+void TestNSCDExchange::failedWriteChangesNothing()
+{
+    const QString path = sent("B07-");
+    QVERIFY(Nhapfilebaocao(path, kWorking, {}).outcome == NhapfileOutcome::Imported);
+    const QByteArray before = digest(app().DulieuTCCD.path());
+    // The old report is deleted, then the new header fails: nothing stays changed.
+    setNSCDWriteHook([](const QString &sql) { return !sql.startsWith(QLatin1String("INSERT INTO main.baocaoNSCD")); });
+    const NhapfileResult r = Nhapfilebaocao(path, kWorking, yes);
+    setNSCDWriteHook({});
+    QCOMPARE(r.outcome, NhapfileOutcome::Failed);
+    QCOMPARE(digest(app().DulieuTCCD.path()), before);
+}
+
+void TestNSCDExchange::chosenFromReceivedFolder()
+{
+    const QString path = sent("B07-");
+    QVERIFY(Nhapfilebaocao(path, kWorking, {}).outcome == NhapfileOutcome::Imported);
+    const QString copy = app().Thumucchuongtrinh + QStringLiteral("/BCnhan/2026/") + QFileInfo(path).fileName();
+    const QByteArray content = digest(copy);
+    const NhapfileResult r = Nhapfilebaocao(copy, kWorking, yes);
+    QCOMPARE(r.outcome, NhapfileOutcome::Imported);
+    QVERIFY(QFileInfo::exists(copy));
+    QCOMPARE(digest(copy), content);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM chitieuNSCD")), 2);
+}
+
+QTEST_MAIN(TestNSCDExchange)
+#include "tst_nscdexchange.moc"
