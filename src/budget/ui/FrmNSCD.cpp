@@ -9,6 +9,7 @@
 #include "budget/ui/NSCDPrintButton.h"
 #include "budget/ui/NSCDReportGrids.h"
 #include "budget/ui/NSCDSaveCommands.h"
+#include "budget/ui/NSCDUnitLists.h"
 #include "common/RecordsetModel.h"
 #include "common/ui/MousePointer.h"
 #include "common/ui/WorkArea.h"
@@ -133,6 +134,7 @@ FrmNSCD::FrmNSCD()
     m_filter = new NSCDFilterPanel(right);
     m_filter->hide();
     m_header = new NSCDHeader(right);
+    m_unitLists = new NSCDUnitLists(this, m_header, [this] { return !m_ctx.viewing(); });
     m_grids = new NSCDReportGrids(right);
     rightColumn->addWidget(m_filter);
     rightColumn->addWidget(m_header);
@@ -225,6 +227,7 @@ void FrmNSCD::Form_Load()
         Data1_Error(s.DulieuTCCD.lastError());
     Napthongtindonvi(s.DulieuHTTK, m_ctx.profile);
     m_filter->fillLists(s.DulieuTCCD);
+    m_unitLists->fillLists();
     m_chon->setEnabled(m_ctx.Dungtaikhoan);
     m_checkloc->setVisible(m_ctx.Dungtaikhoan);
     showBook();

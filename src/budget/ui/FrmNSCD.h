@@ -12,6 +12,7 @@ class NSCDFilterPanel;
 class NSCDHeader;
 class NSCDReportGrids;
 class NSCDSaveCommands;
+class NSCDUnitLists;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -142,6 +143,7 @@ private:
     NSCDHeader *m_header = nullptr;
     NSCDReportGrids *m_grids = nullptr;
     NSCDSaveCommands *m_save = nullptr;
+    NSCDUnitLists *m_unitLists = nullptr;
 
     // Entry state: the header remembered when adding began, the unit box's
     // marks, the notes editor.
