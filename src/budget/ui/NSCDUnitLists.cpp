@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QTableView>
 
+#include <algorithm>
+
 namespace {
 // Twips of the window's layout to pixels.
 int px(int twips)
@@ -55,7 +57,7 @@ NSCDUnitLists::NSCDUnitLists(QWidget *window, NSCDHeader *header, std::function<
     m_grid->verticalHeader()->hide();
     m_grid->verticalHeader()->setDefaultSectionSize(20);
     m_grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    m_grid->setGeometry(px(3870), px(3105), px(4965), px(3120));
+    m_grid->setGeometry(px(3870), px(3105), px(6600), px(3120));
     m_grid->hide();
     m_grid->installEventFilter(this);
     connect(m_grid, &QTableView::doubleClicked, this, &NSCDUnitLists::chooseLevel2);
@@ -109,6 +111,11 @@ void NSCDUnitLists::Napdsquanhuyen()
 
 void NSCDUnitLists::Chondonvicap2(const QString &typed)
 {
+    // Under the level-2 box, inside the window.
+    QWidget *window = m_grid->parentWidget();
+    const QPoint under = m_cap2->mapTo(window, QPoint(0, m_cap2->height()));
+    m_grid->move(std::clamp(under.x(), 0, std::max(0, window->width() - m_grid->width())),
+                 std::clamp(under.y(), 0, std::max(0, window->height() - m_grid->height())));
     m_grid->show();
     m_grid->raise();
     m_grid->setFocus();
