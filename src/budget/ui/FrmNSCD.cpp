@@ -10,6 +10,7 @@
 #include "budget/ui/NSCDPrintButton.h"
 #include "budget/ui/NSCDReportGrids.h"
 #include "budget/ui/NSCDSaveCommands.h"
+#include "budget/ui/NSCDUnitLists.h"
 #include "common/RecordsetModel.h"
 #include "common/ui/MousePointer.h"
 #include "common/ui/WorkArea.h"
@@ -39,11 +40,6 @@ const QString kNSCDUnfinished =
 
 namespace {
 QPointer<FrmNSCD> s_current;
-
-QString dataError(const QString &error)
-{
-    return QStringLiteral("Gặp lỗi khi truy cập dữ liệu:") + error;
-}
 
 QTableView *registerGrid(QWidget *parent, const char *name, RecordsetModel *model)
 {
@@ -139,6 +135,7 @@ FrmNSCD::FrmNSCD()
     m_filter = new NSCDFilterPanel(right);
     m_filter->hide();
     m_header = new NSCDHeader(right);
+    m_unitLists = new NSCDUnitLists(this, m_header, [this] { return !m_ctx.viewing(); });
     m_grids = new NSCDReportGrids(right);
     rightColumn->addWidget(m_filter);
     rightColumn->addWidget(m_header);
@@ -228,9 +225,10 @@ void FrmNSCD::Form_Load()
     m_ctx.Dungtaikhoan = s.Dungtaikhoan;
     showBusyStatus();
     if (!Taoquerynscd(s.DulieuTCCD, s.DulieuHT, s.FileTCCD, s.FileHTTK))
-        Hienthongbao(dataError(s.DulieuTCCD.lastError()), QStringLiteral("ok"));
+        Data1_Error(s.DulieuTCCD.lastError());
     Napthongtindonvi(s.DulieuHTTK, m_ctx.profile);
     m_filter->fillLists(s.DulieuTCCD);
+    m_unitLists->fillLists();
     m_chon->setEnabled(m_ctx.Dungtaikhoan);
     m_checkloc->setVisible(m_ctx.Dungtaikhoan);
     showBook();
@@ -307,7 +305,7 @@ bool FrmNSCD::openRegister(const BoundQuery &q, qint64 returnTo)
 {
     Recordset rs = Recordset::fromQuery(app().DulieuTCCD, q.sql, q.values);
     if (!rs.isOpen()) {
-        Hienthongbao(dataError(rs.lastError()), QStringLiteral("ok"));
+        Data1_Error(rs.lastError());
         return false;
     }
     m_register = std::move(rs);
@@ -381,7 +379,7 @@ void FrmNSCD::Data1_Reposition()
     const BoundQuery q = dongBaocao(m_ctx.Txtkieudulieu, m_ctx.Txtloaibaocao, m_ctx.IDbaocao, m_ctx.Optionmadonvi);
     m_lines = Recordset::fromQuery(app().DulieuTCCD, q.sql, q.values);
     if (!m_lines.isOpen())
-        Hienthongbao(dataError(m_lines.lastError()), QStringLiteral("ok"));
+        Data1_Error(m_lines.lastError());
     // The consolidated estimate and settlement open on item 22.
     const bool on22 = laLoai(m_ctx.Txtloaibaocao, QStringLiteral("B15-")) || laLoai(m_ctx.Txtloaibaocao, QStringLiteral("B08-"));
     int current = m_lines.recordCount() - 1;
@@ -408,18 +406,38 @@ void FrmNSCD::Cmdchuyenchedo_Click()
         if (!m_filter->isHidden())
             Hienkhungloc(false);
         m_ctx.IDtrove = currentId();
-        m_ctx.Txtkieudulieu = kTonghopbaocaoNSCD;
-        showBook();
-        openRegister(danhsachTonghop(), m_ctx.IDtrovetonghop);
+        if (!switchBook(kTonghopbaocaoNSCD, danhsachTonghop(), m_ctx.IDtrovetonghop)) {
+            if (m_ctx.Trangthaikhungloc == QLatin1String("mo"))
+                Hienkhungloc(true);
+            return;
+        }
     } else {
         m_ctx.IDtrovetonghop = currentId();
-        m_ctx.Txtkieudulieu = kBaocaoNSCD;
-        showBook();
-        openRegister(m_ctx.Sqldanhsachcu, m_ctx.IDtrove);
+        if (!switchBook(kBaocaoNSCD, m_ctx.Sqldanhsachcu, m_ctx.IDtrove))
+            return;
         if (m_ctx.Trangthaikhungloc == QLatin1String("mo"))
             Hienkhungloc(true);
     }
     Napdsloaibaocao();
+}
+
+bool FrmNSCD::switchBook(const QString &book, const BoundQuery &q, qint64 returnTo)
+{
+    // A book that cannot be read leaves the window on the one in use.
+    const QString was = m_ctx.Txtkieudulieu;
+    m_ctx.Txtkieudulieu = book;
+    showBook();
+    if (openRegister(q, returnTo))
+        return true;
+    m_ctx.Txtkieudulieu = was;
+    showBook();
+    Data1_Reposition();
+    return false;
+}
+
+void FrmNSCD::Data1_Error(const QString &error)
+{
+    Hienthongbao(QStringLiteral("Gặp lỗi khi truy cập dữ liệu:") + error, QStringLiteral("ok"));
 }
 
 void FrmNSCD::Hienkhungloc(bool show)
@@ -463,7 +481,7 @@ void FrmNSCD::Napdsloaibaocao()
     QStringList list;
     bool unchanged = false;
     if (!::Napdsloaibaocao(app().DulieuTCCD, m_ctx, list, &unchanged))
-        Hienthongbao(dataError(app().DulieuTCCD.lastError()), QStringLiteral("ok"));
+        Data1_Error(app().DulieuTCCD.lastError());
     else if (!unchanged)
         m_header->setTypeList(list);
 }

@@ -12,6 +12,7 @@ class NSCDFilterPanel;
 class NSCDHeader;
 class NSCDReportGrids;
 class NSCDSaveCommands;
+class NSCDUnitLists;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -43,6 +44,8 @@ public:
     void Data1_Reposition();
     // Moves the register to a row (0-based) and shows it.
     void moveTo(int row);
+    // The register's data-error handler: tells the user, the window carries on.
+    void Data1_Error(const QString &error);
     // Switches between received reports and own summaries; each keeps its place.
     void Cmdchuyenchedo_Click();
     // Opens or closes the filter panel.
@@ -98,6 +101,7 @@ private:
     void Form_Unload();
     bool openRegister(const BoundQuery &q, qint64 returnTo);
     void showBook();
+    bool switchBook(const QString &book, const BoundQuery &q, qint64 returnTo);
     void Napdsloaibaocao();
     // Puts the controls into the state of the mode in Txtchedorieng.
     void Datchedonhap();
@@ -139,6 +143,7 @@ private:
     NSCDHeader *m_header = nullptr;
     NSCDReportGrids *m_grids = nullptr;
     NSCDSaveCommands *m_save = nullptr;
+    NSCDUnitLists *m_unitLists = nullptr;
 
     // Entry state: the header remembered when adding began, the unit box's
     // marks, the notes editor.

@@ -5,6 +5,7 @@
 #include "budget/ReportTypes.h"
 #include "budget/ui/NSCDHeader.h"
 #include "budget/ui/NSCDReportGrids.h"
+#include "budget/ui/NSCDUnitLists.h"
 #include "common/Dsthamkhao.h"
 #include "common/FormState.h"
 #include "common/Thaychutat.h"
@@ -107,7 +108,7 @@ bool FrmNSCD::Form_KeyDown(QWidget *focus, int key, Qt::KeyboardModifiers mods)
         return true;
     case Qt::Key_PageUp:
     case Qt::Key_PageDown:
-        if (m_ctx.viewing()) {
+        if (m_ctx.viewing() && !same(name, "DBGridtinhnganh")) {
             const int at = m_register.bookmark();
             const int to = key == Qt::Key_PageUp ? at - 1 : at + 1;
             if (at >= 0 && to >= 0 && to < m_register.recordCount())
@@ -227,7 +228,12 @@ bool FrmNSCD::xoaO(QWidget *focus, bool onGrid)
 
 bool FrmNSCD::phimF5(const QString &name, bool onGrid)
 {
-    if (same(name, "TxtTendonvicap2") || same(name, "TxtloaiTS"))
+    if (same(name, "TxtTendonvicap2")) {
+        m_Chuoitim.clear();
+        m_unitLists->Chondonvicap2(m_header->findChild<QLineEdit *>(QStringLiteral("TxtTendonvicap2"))->text());
+        return true;
+    }
+    if (same(name, "TxtloaiTS"))
         return true;
     if (!onGrid)
         return false;

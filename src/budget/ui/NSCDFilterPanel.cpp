@@ -1,9 +1,14 @@
 #include "budget/ui/NSCDFilterPanel.h"
 
 #include "budget/NSCDRegister.h"
+#include "common/Dsthamkhao.h"
+#include "common/Thaychutat.h"
+#include "common/ui/ThaychutatDieukhien.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -24,6 +29,31 @@ QLineEdit *line(QWidget *parent, const char *name)
     auto *e = new QLineEdit(parent);
     e->setObjectName(QLatin1String(name));
     return e;
+}
+
+// A completer whose pop-up offers the entries of `list` holding the typed text.
+void followList(QLineEdit *edit, QComboBox *list)
+{
+    auto *c = new QCompleter(list->model(), edit);
+    c->setCompletionMode(QCompleter::PopupCompletion);
+    c->setCaseSensitivity(Qt::CaseInsensitive);
+    c->setFilterMode(Qt::MatchContains);
+    edit->setCompleter(c);
+}
+
+// Puts `list` on the first entry that starts with, else holds, the typed text.
+void showTyped(QComboBox *list, const QString &typed)
+{
+    const QString t = typed.trimmed();
+    if (t.isEmpty())
+        return;
+    int at = list->findText(t, Qt::MatchStartsWith);
+    if (at < 0)
+        at = list->findText(t, Qt::MatchContains);
+    if (at >= 0) {
+        const QSignalBlocker block(list);
+        list->setCurrentIndex(at);
+    }
 }
 
 FilterCondition condition(const QCheckBox *box, const QString &value)
@@ -68,16 +98,34 @@ NSCDFilterPanel::NSCDFilterPanel(QWidget *parent) : QWidget(parent)
     m_chuaQT = addCondition("CheckDVchuaQT", QStringLiteral("BC ĐV chưa Q.toán"), nullptr, 7);
 
     // A value chosen or typed ticks its condition, or filters again when it is ticked.
-    for (auto [edit, box] : {std::pair{m_tinhnganh, m_cap2}, {m_quanhuyen, m_cap3}, {m_tendonviText, m_tendonvi}})
+    for (auto [edit, box, list] : {std::tuple{m_tinhnganh, m_cap2, m_tinhnganhList}, {m_quanhuyen, m_cap3, m_quanhuyenList}}) {
+        followList(edit, list);
+        connect(edit, &QLineEdit::textEdited, list, [list](const QString &t) { showTyped(list, t); });
         connect(edit, &QLineEdit::editingFinished, this, [this, edit, box] {
             if (edit->isModified()) {
                 edit->setModified(false);
                 valueChanged(box);
             }
         });
+    }
+    // The unit name: an abbreviation or code becomes the unit's full name.
+    m_tendonviText->installEventFilter(this);
+    connect(m_tendonviText, &QLineEdit::editingFinished, this, &NSCDFilterPanel::Mtendonvidanhap_LostFocus);
     for (auto [c, box] : {std::pair{m_loaidonviBox, m_loaidonvi}, {m_khoidonviBox, m_khoidonvi},
-                          {m_loaibaocaoBox, m_loaibaocao}, {m_kybaocaoBox, m_kybaocao}})
-        connect(c, &QComboBox::activated, this, [this, box] { valueChanged(box); });
+                          {m_loaibaocaoBox, m_loaibaocao}, {m_kybaocaoBox, m_kybaocao}}) {
+        c->completer()->setCompletionMode(QCompleter::PopupCompletion);
+        c->completer()->setFilterMode(Qt::MatchContains);
+        c->lineEdit()->installEventFilter(this);
+        connect(c, &QComboBox::activated, this, [this, c, box] {
+            m_entered[c->lineEdit()] = c->currentText();
+            valueChanged(box);
+        });
+        // Apdungdieukienloc on leaving a box whose text was changed.
+        connect(c->lineEdit(), &QLineEdit::editingFinished, this, [this, c, box] {
+            if (changedSinceEntered(c->lineEdit()))
+                valueChanged(box);
+        });
+    }
     connect(m_tinhnganhList, &QComboBox::activated, this, [this] {
         m_tinhnganh->setText(m_tinhnganhList->currentText());
         valueChanged(m_cap2);
@@ -87,6 +135,30 @@ NSCDFilterPanel::NSCDFilterPanel(QWidget *parent) : QWidget(parent)
         m_quanhuyen->setText(m_quanhuyenList->currentText());
         valueChanged(m_cap3);
     });
+}
+
+bool NSCDFilterPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn)
+        if (auto *edit = qobject_cast<QLineEdit *>(watched))
+            m_entered[edit] = edit->text();
+    return QWidget::eventFilter(watched, event);
+}
+
+bool NSCDFilterPanel::changedSinceEntered(QLineEdit *edit)
+{
+    const QString was = m_entered.value(edit);
+    m_entered[edit] = edit->text();
+    return was.compare(edit->text(), Qt::CaseInsensitive) != 0;
+}
+
+void NSCDFilterPanel::Mtendonvidanhap_LostFocus()
+{
+    if (!changedSinceEntered(m_tendonviText))
+        return;
+    Thaychutat(m_tendonviText, PhimTaicho, ds().Dsphongban, QStringLiteral("tenphongban"), QStringLiteral("Maphongban"));
+    m_entered[m_tendonviText] = m_tendonviText->text();
+    valueChanged(m_tendonvi);
 }
 
 QCheckBox *NSCDFilterPanel::addCondition(const char *name, const QString &caption, QWidget *value, int row)

@@ -2,6 +2,7 @@
 
 #include "budget/NSCDContext.h"
 
+#include <QHash>
 #include <QWidget>
 
 class Database;
@@ -29,12 +30,20 @@ signals:
     // A level-2 unit was picked from its list: the level-3 list follows it.
     void level2Chosen();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    // Leaving the unit-name box: abbreviation expansion, then the condition.
+    void Mtendonvidanhap_LostFocus();
+    // The text differs from the one the box had when it got the focus (Trangthai).
+    bool changedSinceEntered(QLineEdit *edit);
     QCheckBox *addCondition(const char *name, const QString &caption, QWidget *value, int row);
     void valueChanged(QCheckBox *box);
     static void refill(QComboBox *box, const QStringList &values);
 
     QCheckBox *m_cap2, *m_cap3, *m_loaidonvi, *m_khoidonvi, *m_tendonvi, *m_loaibaocao, *m_kybaocao, *m_chuaQT;
     QLineEdit *m_tinhnganh, *m_quanhuyen, *m_tendonviText;
+    QHash<QLineEdit *, QString> m_entered;
     QComboBox *m_tinhnganhList, *m_quanhuyenList, *m_loaidonviBox, *m_khoidonviBox, *m_loaibaocaoBox, *m_kybaocaoBox;
 };

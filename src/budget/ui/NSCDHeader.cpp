@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -84,6 +85,18 @@ QLineEdit *NSCDHeader::box(const char *name, const QString &caption, int row, in
     grid->addWidget(label, row, column);
     grid->addWidget(edit, row, column + 1, 1, span);
     return edit;
+}
+
+void NSCDHeader::attachList(const char *boxName, QWidget *list)
+{
+    auto *edit = findChild<QLineEdit *>(QLatin1String(boxName));
+    auto *pair = new QWidget(this);
+    auto *row = new QHBoxLayout(pair);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    delete layout()->replaceWidget(edit, pair);
+    row->addWidget(edit, 1);
+    row->addWidget(list);
 }
 
 void NSCDHeader::showRow(const Recordset &r)

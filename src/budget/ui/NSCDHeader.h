@@ -26,6 +26,9 @@ public:
     NSCDHeaderText values() const;
     void setValues(const NSCDHeaderText &v);
 
+    // Puts a pick list beside the box `boxName`.
+    void attachList(const char *boxName, QWidget *list);
+
 private:
     QLineEdit *box(const char *name, const QString &caption, int row, int column, int span = 1);
     QLineEdit *m_loaibaocao, *m_kybaocao, *m_tendonvi, *m_madonvi, *m_loaidonvi, *m_khoidonvi, *m_captren, *m_cap2,

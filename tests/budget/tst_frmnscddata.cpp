@@ -1,0 +1,152 @@
+#include "DataSetFixture.h"
+
+#include "budget/ReportTypes.h"
+#include "budget/ui/FrmNSCD.h"
+#include "budget/ui/NSCDCommands.h"
+#include "common/ui/WorkArea.h"
+#include "main/MainCommands.h"
+#include "session/AppState.h"
+
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QTableView>
+#include <QtTest>
+
+// The budget report window when reading the register or a report fails:
+// the user is told, and the window stays on what it can show.
+class TestFrmNSCDData : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void unreadableLinesLeaveTheWindowUsable();
+    void unreadableBookKeepsTheBookInUse();
+
+private:
+    template <class T> T *child(const char *name) const { return m_window->findChild<T *>(QLatin1String(name)); }
+    QString text(const char *name) const { return child<QLineEdit>(name)->text(); }
+    void typeRecord(const QString &position);
+    bool rename(const char *from, const char *to);
+    DataSetFixture *m_data = nullptr;
+    MessageRecorder *m_messages = nullptr;
+    QMdiArea *m_area = nullptr;
+    QPointer<FrmNSCD> m_window;
+};
+
+void TestFrmNSCDData::initTestCase()
+{
+    m_data = new DataSetFixture(QStringLiteral("dulieu"), [] {
+        AppState &s = app();
+        return DataSetFixture::run(s.DulieuTCCD,
+                                   QStringLiteral("insert into baocaoNSCD (id, loaibaocao, tendonvi, kybaocao, "
+                                                  "IDphongban) values (1, ?, 'CĐ Trường A', 'Cả năm', 0), "
+                                                  "(2, ?, 'CĐ Trường B', 'Cả năm', 0)"),
+                                   {tenLoaiTheoMa(QStringLiteral("B07-")), tenLoaiTheoMa(QStringLiteral("B07-"))})
+               && DataSetFixture::run(s.DulieuHTTK, QStringLiteral("insert into MLNSCD (muc, tieumuc, chitieu, "
+                                                                   "ploaibc) values ('22', '00', 'Thu KPCĐ', '1')"))
+               && DataSetFixture::run(s.DulieuTCCD,
+                                      QStringLiteral("insert into chitieuNSCD (IDdonvi, ploaibc, STT, masomuc, "
+                                                     "masotieumuc, StrSoquyettoan) values (1, '1', 1, '22', '00', "
+                                                     "'100'), (2, '1', 1, '22', '00', '200')"))
+               && DataSetFixture::run(s.DulieuTCCD,
+                                      QStringLiteral("insert into TonghopbaocaoNSCD (id, loaibaocao, kybaocao) "
+                                                     "values (1, ?, 'Cả năm')"),
+                                      {tenLoaiTheoMa(QStringLiteral("B08-"))});
+    });
+    QVERIFY(m_data->isValid());
+}
+
+void TestFrmNSCDData::cleanupTestCase()
+{
+    delete m_data;
+}
+
+void TestFrmNSCDData::init()
+{
+    app().Quyennguoidung = QStringLiteral("QKs-Ts-Ns");
+    app().Dungtaikhoan = true;
+    m_messages = new MessageRecorder;
+    m_area = new QMdiArea;
+    m_area->resize(1260, 900);
+    m_area->show();
+    setWorkArea(m_area);
+    installNSCDCommands();
+    QVERIFY(runCommand(QStringLiteral("NSCD")));
+    m_window = FrmNSCD::current();
+    QVERIFY(m_window);
+    QVERIFY(m_messages->texts.isEmpty());
+}
+
+void TestFrmNSCDData::cleanup()
+{
+    if (m_window)
+        m_window->closeWindow();
+    delete m_area;
+    m_area = nullptr;
+    setWorkArea(nullptr);
+    delete m_messages;
+    setCommandOpener(QStringLiteral("NSCD"), {});
+}
+
+void TestFrmNSCDData::typeRecord(const QString &position)
+{
+    auto *box = child<QLineEdit>("mrecnum");
+    box->setFocus();
+    box->setText(position);
+    QTest::keyClick(box, Qt::Key_Return);
+}
+
+bool TestFrmNSCDData::rename(const char *from, const char *to)
+{
+    return DataSetFixture::run(app().DulieuTCCD, QStringLiteral("alter table %1 rename to %2")
+                                                     .arg(QLatin1String(from), QLatin1String(to)));
+}
+
+void TestFrmNSCDData::unreadableLinesLeaveTheWindowUsable()
+{
+    typeRecord(QStringLiteral("1"));
+    QCOMPARE(m_window->shownGrid()->model()->rowCount(), 1);
+    QVERIFY(rename("chitieuNSCD", "chitieuNSCDx"));
+    typeRecord(QStringLiteral("2"));
+    const bool restored = rename("chitieuNSCDx", "chitieuNSCD");
+    QVERIFY(restored);
+    QCOMPARE(m_messages->texts.size(), 1);
+    QVERIFY(m_messages->texts.first().startsWith(QStringLiteral("Gặp lỗi khi truy cập dữ liệu:")));
+    QVERIFY(m_messages->texts.first().size() > QStringLiteral("Gặp lỗi khi truy cập dữ liệu:").size());
+    QCOMPARE(text("mrecnum"), QStringLiteral("2/2"));
+    QCOMPARE(text("Mtxttendonvi"), QStringLiteral("CĐ Trường B"));
+    QCOMPARE(m_window->shownGrid()->model()->rowCount(), 0);
+    // Once the table reads again the register goes on as before.
+    typeRecord(QStringLiteral("1"));
+    QCOMPARE(m_window->shownGrid()->model()->rowCount(), 1);
+    QCOMPARE(m_messages->texts.size(), 1);
+    QVERIFY(m_window->closeWindow());
+}
+
+void TestFrmNSCDData::unreadableBookKeepsTheBookInUse()
+{
+    typeRecord(QStringLiteral("2"));
+    QVERIFY(rename("TonghopbaocaoNSCD", "TonghopbaocaoNSCDx"));
+    child<QPushButton>("Cmdchuyenchedo")->click();
+    QVERIFY(rename("TonghopbaocaoNSCDx", "TonghopbaocaoNSCD"));
+    QCOMPARE(m_messages->texts.size(), 1);
+    QVERIFY(m_messages->texts.first().startsWith(QStringLiteral("Gặp lỗi khi truy cập dữ liệu:")));
+    QCOMPARE(text("Txtkieudulieu"), QStringLiteral("baocaoNSCD"));
+    QCOMPARE(m_window->context().Txtkieudulieu, QStringLiteral("baocaoNSCD"));
+    QVERIFY(child<QTableView>("DBGrid1")->isVisibleTo(m_window));
+    QVERIFY(!child<QTableView>("DBGrid2")->isVisibleTo(m_window));
+    QCOMPARE(text("mrecnum"), QStringLiteral("2/2"));
+    QCOMPARE(text("Mtxttendonvi"), QStringLiteral("CĐ Trường B"));
+    // The switch works again once the book reads.
+    child<QPushButton>("Cmdchuyenchedo")->click();
+    QCOMPARE(text("Txtkieudulieu"), QStringLiteral("TonghopbaocaoNSCD"));
+    QCOMPARE(text("mrecnum"), QStringLiteral("1/1"));
+    child<QPushButton>("Cmdchuyenchedo")->click();
+    QCOMPARE(text("mrecnum"), QStringLiteral("2/2"));
+}
+
+QTEST_MAIN(TestFrmNSCDData)
+#include "tst_frmnscddata.moc"

@@ -1,0 +1,187 @@
+#include "DataSetFixture.h"
+
+#include "budget/ReportTypes.h"
+#include "budget/ui/FrmNSCD.h"
+#include "budget/ui/NSCDCommands.h"
+#include "common/Dsthamkhao.h"
+#include "common/ui/WorkArea.h"
+#include "main/MainCommands.h"
+#include "session/AppState.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCompleter>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QTableView>
+#include <QtTest>
+
+// The register filter panel of the budget report window: lists that follow
+// the typed text and the unit abbreviations of the unit-name box.
+class TestFrmNSCDFilter : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void unitAbbreviationBecomesItsName_data();
+    void unitAbbreviationBecomesItsName();
+    void leavingUnchangedDoesNotFilter();
+    void levelListsFollowTheTypedText();
+    void typedListValueTicksItsCondition();
+
+private:
+    template <class T> T *child(const char *name) const { return m_window->findChild<T *>(QLatin1String(name)); }
+    int rows() const { return child<QTableView>("DBGrid1")->model()->rowCount(); }
+    DataSetFixture *m_data = nullptr;
+    MessageRecorder *m_messages = nullptr;
+    QMdiArea *m_area = nullptr;
+    QPointer<FrmNSCD> m_window;
+};
+
+namespace {
+// Types text a key at a time, letters beyond Latin-1 included.
+void typeText(QWidget *w, const QString &text)
+{
+    for (const QChar c : text) {
+        QTest::sendKeyEvent(QTest::Press, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+} // namespace
+
+void TestFrmNSCDFilter::initTestCase()
+{
+    m_data = new DataSetFixture(QStringLiteral("dulieu"), [] {
+        AppState &s = app();
+        const char *headers[][4] = {{"CĐ Trường A", "Tỉnh Hà Nam", "Giáo dục", "Cơ sở HCSN TW"},
+                                    {"CĐ Trường B", "Tỉnh Nam Định", "Y tế", "Cơ sở HCSN TW"},
+                                    {"CĐ Bệnh viện", "Ngành Giáo dục", "Y tế", "Cơ sở SXKD"}};
+        int id = 0;
+        for (auto &h : headers)
+            if (!DataSetFixture::run(s.DulieuTCCD,
+                                     QStringLiteral("insert into baocaoNSCD (id, loaibaocao, tendonvi, kybaocao, "
+                                                    "tendonvicap2, khoidonvi, loaidonvi, IDphongban) "
+                                                    "values (?, ?, ?, 'Cả năm', ?, ?, ?, 0)"),
+                                     {++id, tenLoaiTheoMa(QStringLiteral("B07-")), QString::fromUtf8(h[0]),
+                                      QString::fromUtf8(h[1]), QString::fromUtf8(h[2]), QString::fromUtf8(h[3])}))
+                return false;
+        return DataSetFixture::run(s.DulieuHTTK,
+                                   QStringLiteral("insert into phongban (tenphongban, chutat, maphongban) values "
+                                                  "('CĐ Trường A', 'TA', 'M01'), ('CĐ Bệnh viện', 'BV', 'M07')"));
+    });
+    QVERIFY(m_data->isValid());
+    QVERIFY(Mobangthamkhao());
+}
+
+void TestFrmNSCDFilter::cleanupTestCase()
+{
+    delete m_data;
+}
+
+void TestFrmNSCDFilter::init()
+{
+    app().Quyennguoidung = QStringLiteral("QKs-Ts-Ns");
+    app().Dungtaikhoan = true;
+    m_messages = new MessageRecorder;
+    m_area = new QMdiArea;
+    m_area->resize(1260, 900);
+    m_area->show();
+    m_area->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_area));
+    setWorkArea(m_area);
+    installNSCDCommands();
+    QVERIFY(runCommand(QStringLiteral("NSCD")));
+    m_window = FrmNSCD::current();
+    QVERIFY(m_window);
+    child<QPushButton>("cmdchon")->click();
+    QCOMPARE(rows(), 3);
+}
+
+void TestFrmNSCDFilter::cleanup()
+{
+    if (m_window)
+        m_window->closeWindow();
+    delete m_area;
+    m_area = nullptr;
+    setWorkArea(nullptr);
+    delete m_messages;
+    setCommandOpener(QStringLiteral("NSCD"), {});
+}
+
+void TestFrmNSCDFilter::unitAbbreviationBecomesItsName_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("reports");
+    QTest::newRow("abbreviation") << "TA" << "CĐ Trường A" << 1;
+    QTest::newRow("code") << "M07" << "CĐ Bệnh viện" << 1;
+    QTest::newRow("after other words") << "CĐ BV" << "CĐ CĐ Bệnh viện" << 0;
+    QTest::newRow("no such unit") << "Trường" << "Trường" << 2;
+}
+
+void TestFrmNSCDFilter::unitAbbreviationBecomesItsName()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(int, reports);
+    auto *name = child<QLineEdit>("Mtendonvidanhap");
+    name->setFocus();
+    typeText(name, typed);
+    child<QLineEdit>("Mtentinhnganhdanhap")->setFocus();
+    QCOMPARE(name->text(), shown);
+    QVERIFY(child<QCheckBox>("Checktendonvi")->isChecked());
+    QVERIFY(child<QCheckBox>("Checkloc")->isChecked());
+    QCOMPARE(rows(), reports);
+}
+
+void TestFrmNSCDFilter::leavingUnchangedDoesNotFilter()
+{
+    auto *name = child<QLineEdit>("Mtendonvidanhap");
+    name->setFocus();
+    child<QLineEdit>("Mtentinhnganhdanhap")->setFocus();
+    QVERIFY(!child<QCheckBox>("Checktendonvi")->isChecked());
+    QVERIFY(!child<QCheckBox>("Checkloc")->isChecked());
+    QCOMPARE(rows(), 3);
+}
+
+void TestFrmNSCDFilter::levelListsFollowTheTypedText()
+{
+    auto *box = child<QLineEdit>("Mtentinhnganhdanhap");
+    auto *list = child<QComboBox>("DBCombotinhnganhdanhap");
+    QCOMPARE(list->count(), 3);
+    box->setFocus();
+    typeText(box, QStringLiteral("nam đ"));
+    QCOMPARE(list->currentText(), QStringLiteral("Tỉnh Nam Định"));
+    box->clear();
+    typeText(box, QStringLiteral("ngành"));
+    QCOMPARE(list->currentText(), QStringLiteral("Ngành Giáo dục"));
+    // The pop-up offers every entry holding the typed text.
+    box->clear();
+    typeText(box, QStringLiteral("nam"));
+    QCOMPARE(box->completer()->completionCount(), 2);
+    // Typing alone filters nothing; picking from the list does.
+    QVERIFY(!child<QCheckBox>("Checkcap2")->isChecked());
+    QCOMPARE(rows(), 3);
+}
+
+void TestFrmNSCDFilter::typedListValueTicksItsCondition()
+{
+    auto *block = child<QComboBox>("Combokhoidonvidanhap");
+    QVERIFY(block->count() == 2);
+    block->lineEdit()->setFocus();
+    block->setEditText(QStringLiteral("Y tế"));
+    child<QLineEdit>("Mtendonvidanhap")->setFocus();
+    QVERIFY(child<QCheckBox>("Checkkhoidonvi")->isChecked());
+    QCOMPARE(rows(), 2);
+    // Leaving it again unchanged reads nothing more.
+    block->lineEdit()->setFocus();
+    child<QLineEdit>("Mtendonvidanhap")->setFocus();
+    QCOMPARE(rows(), 2);
+    QVERIFY(m_messages->texts.isEmpty());
+}
+
+QTEST_MAIN(TestFrmNSCDFilter)
+#include "tst_frmnscdfilter.moc"

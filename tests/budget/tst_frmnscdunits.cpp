@@ -1,0 +1,206 @@
+#include "DataSetFixture.h"
+
+#include "budget/NSCDRegister.h"
+#include "budget/NSCDUnitLists.h"
+#include "budget/ReportTypes.h"
+#include "budget/ui/FrmNSCD.h"
+#include "budget/ui/NSCDCommands.h"
+#include "common/Dsthamkhao.h"
+#include "common/ui/WorkArea.h"
+#include "main/MainCommands.h"
+#include "session/AppState.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QTableView>
+#include <QtTest>
+
+// The header's unit lists of the budget report window: unit types, blocks,
+// level-3 units, and the level-2 list that F5 opens.
+class TestFrmNSCDUnits : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void levelListsReadBound();
+    void f5OpensLevel2ListOnTheTypedUnit();
+    void level2ChoiceFillsTheBoxWhileAdding();
+    void escapeAndViewingLeaveTheBoxAlone();
+    void listPicksWhileAdding_data();
+    void listPicksWhileAdding();
+
+private:
+    template <class T> T *child(const char *name) const { return m_window->findChild<T *>(QLatin1String(name)); }
+    QLineEdit *box(const char *name) const { return child<QLineEdit>(name); }
+    DataSetFixture *m_data = nullptr;
+    MessageRecorder *m_messages = nullptr;
+    QMdiArea *m_area = nullptr;
+    QPointer<FrmNSCD> m_window;
+};
+
+void TestFrmNSCDUnits::initTestCase()
+{
+    m_data = new DataSetFixture(QStringLiteral("dulieu"), [] {
+        AppState &s = app();
+        return DataSetFixture::run(s.DulieuTCCD,
+                                   QStringLiteral("insert into baocaoNSCD (id, loaibaocao, tendonvi, kybaocao, "
+                                                  "tendonvicap2, IDphongban) values (1, ?, 'CĐ Trường A', 'Cả năm', "
+                                                  "'Tỉnh Thử Nghiệm', 0)"),
+                                   {tenLoaiTheoMa(QStringLiteral("B07-"))})
+               && DataSetFixture::run(s.DulieuHTTK,
+                                      QStringLiteral("insert into donvidutoancap2 (tendonvicap2, madonvicap2, "
+                                                     "tendonvicap3, madonvicap3, chutat) values "
+                                                     "('Tỉnh Thử Nghiệm', 'ZZ1', 'Huyện Hai', 'ZZ102', 'TTN'), "
+                                                     "('Tỉnh Thử Nghiệm', 'ZZ1', 'Huyện Một', 'ZZ101', 'TTN'), "
+                                                     "('Ngành O''Neil', 'ZZ2', 'Phòng Ba', 'ZZ201', '')"));
+    });
+    QVERIFY(m_data->isValid());
+    QVERIFY(Mobangthamkhao());
+}
+
+void TestFrmNSCDUnits::cleanupTestCase()
+{
+    delete m_data;
+}
+
+void TestFrmNSCDUnits::init()
+{
+    app().Quyennguoidung = QStringLiteral("QKs-Ts-Ns");
+    app().Dungtaikhoan = true;
+    m_messages = new MessageRecorder;
+    m_area = new QMdiArea;
+    m_area->resize(1260, 900);
+    m_area->show();
+    m_area->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_area));
+    setWorkArea(m_area);
+    installNSCDCommands();
+    QVERIFY(runCommand(QStringLiteral("NSCD")));
+    m_window = FrmNSCD::current();
+    QVERIFY(m_window);
+}
+
+void TestFrmNSCDUnits::cleanup()
+{
+    if (m_window) {
+        m_window->setMode(QStringLiteral("xem"));
+        m_window->closeWindow();
+    }
+    delete m_area;
+    m_area = nullptr;
+    setWorkArea(nullptr);
+    delete m_messages;
+    setCommandOpener(QStringLiteral("NSCD"), {});
+}
+
+void TestFrmNSCDUnits::levelListsReadBound()
+{
+    QStringList names;
+    QVERIFY(docCot(app().DulieuHTTK, dsQuanhuyen(QStringLiteral("Ngành O'Neil")), names));
+    QCOMPARE(names, QStringList{QStringLiteral("Phòng Ba")});
+    QVERIFY(docCot(app().DulieuHTTK, dsQuanhuyen(QStringLiteral("Tỉnh Thử Nghiệm")), names));
+    QCOMPARE(names, (QStringList{QStringLiteral("Huyện Một"), QStringLiteral("Huyện Hai")}));
+    QVERIFY(dsQuanhuyen(QStringLiteral("  ")).isEmpty());
+}
+
+void TestFrmNSCDUnits::f5OpensLevel2ListOnTheTypedUnit()
+{
+    auto *grid = child<QTableView>("DBGridtinhnganh");
+    QVERIFY(!grid->isVisibleTo(m_window));
+    m_window->setMode(QStringLiteral("nap"));
+    QLineEdit *cap2 = box("TxtTendonvicap2");
+    cap2->setFocus();
+    cap2->setText(QStringLiteral("thử ng"));
+    QTest::keyClick(cap2, Qt::Key_F5);
+    QVERIFY(grid->isVisibleTo(m_window));
+    QVERIFY(grid->hasFocus());
+    const QModelIndex at = grid->currentIndex();
+    QCOMPARE(at.data().toString(), QStringLiteral("Tỉnh Thử Nghiệm"));
+    QCOMPARE(at.siblingAtColumn(1).data().toString(), QStringLiteral("TTN"));
+    QCOMPARE(grid->model()->headerData(0, Qt::Horizontal).toString(),
+             QStringLiteral("Tên tỉnh, ngành, đơn vị trực thuộc VRN"));
+    // The list goes as soon as it loses the focus.
+    box("TxtTendonvicap3")->setFocus();
+    QVERIFY(!grid->isVisibleTo(m_window));
+}
+
+void TestFrmNSCDUnits::level2ChoiceFillsTheBoxWhileAdding()
+{
+    m_window->setMode(QStringLiteral("nap"));
+    QLineEdit *cap2 = box("TxtTendonvicap2");
+    cap2->setFocus();
+    cap2->setText(QStringLiteral("Thử"));
+    QTest::keyClick(cap2, Qt::Key_F5);
+    auto *grid = child<QTableView>("DBGridtinhnganh");
+    QTest::keyClick(grid, Qt::Key_Return);
+    QCOMPARE(cap2->text(), QStringLiteral("Tỉnh Thử Nghiệm"));
+    QVERIFY(cap2->hasFocus());
+    QVERIFY(!grid->isVisibleTo(m_window));
+    auto *level3 = child<QComboBox>("DBCombotenquanhuyen");
+    QCOMPARE(level3->count(), 2);
+    QCOMPARE(level3->itemText(0), QStringLiteral("Huyện Một"));
+    // Emptying the level-2 box and leaving it empties the level-3 list.
+    cap2->clear();
+    box("TxtTendonvicap3")->setFocus();
+    QCOMPARE(level3->count(), 0);
+}
+
+void TestFrmNSCDUnits::escapeAndViewingLeaveTheBoxAlone()
+{
+    QLineEdit *cap2 = box("TxtTendonvicap2");
+    QCOMPARE(cap2->text(), QStringLiteral("Tỉnh Thử Nghiệm"));
+    cap2->setFocus();
+    QTest::keyClick(cap2, Qt::Key_F5);
+    auto *grid = child<QTableView>("DBGridtinhnganh");
+    QVERIFY(grid->isVisibleTo(m_window));
+    QTest::keyClick(grid, Qt::Key_Escape);
+    QVERIFY(!grid->isVisibleTo(m_window));
+    QVERIFY(cap2->hasFocus());
+    // In view mode a choice only rebuilds the level-3 list.
+    QTest::keyClick(cap2, Qt::Key_F5);
+    QTest::keyClick(grid, Qt::Key_Down);
+    QTest::keyClick(grid, Qt::Key_Return);
+    QCOMPARE(cap2->text(), QStringLiteral("Tỉnh Thử Nghiệm"));
+    QCOMPARE(child<QComboBox>("DBCombotenquanhuyen")->count(), 2);
+    // A pick in the block list changes nothing either.
+    auto *blocks = child<QComboBox>("DBCombotenkhoidonvi");
+    const QString before = box("Txtkhoidonvi")->text();
+    emit blocks->activated(1);
+    QCOMPARE(box("Txtkhoidonvi")->text(), before);
+    QVERIFY(m_messages->texts.isEmpty());
+}
+
+void TestFrmNSCDUnits::listPicksWhileAdding_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("block") << "DBCombotenkhoidonvi" << "Txtkhoidonvi" << 1 << "DNNN - Doanh nghiệp Nhà nước"
+                           << "Doanh nghiệp Nhà nước";
+    QTest::newRow("unit type") << "DBCombotenloaidonvi" << "Txtloaidonvi" << 0 << "Varonia (Cơ quan)"
+                               << "Varonia (Cơ quan)";
+}
+
+void TestFrmNSCDUnits::listPicksWhileAdding()
+{
+    QFETCH(QString, list);
+    QFETCH(QString, target);
+    QFETCH(int, row);
+    QFETCH(QString, shown);
+    QFETCH(QString, value);
+    m_window->setMode(QStringLiteral("nap"));
+    auto *combo = m_window->findChild<QComboBox *>(list);
+    QCOMPARE(combo->itemText(row), shown);
+    emit combo->activated(row);
+    auto *edit = m_window->findChild<QLineEdit *>(target);
+    QCOMPARE(edit->text(), value);
+    QVERIFY(edit->hasFocus());
+}
+
+QTEST_MAIN(TestFrmNSCDUnits)
+#include "tst_frmnscdunits.moc"
