@@ -2,6 +2,7 @@
 
 #include "budget/ReportTypes.h"
 #include "budget/exchange/ExchangeFile.h"
+#include "budget/NSCDEntryChecks.h"
 #include "budget/exchange/ReportExport.h"
 #include "budget/exchange/ReportImport.h"
 #include "budget/save/NSCDConnection.h"

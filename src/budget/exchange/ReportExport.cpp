@@ -46,15 +46,6 @@ QString tenFileBaocao(const QString &unit, const QString &type, const QString &p
          + QString::number(today.day()) + QString::number(today.month()) + QString::number(today.year());
 }
 
-QString kiemtraGuifile(const QString &unit, const QString &type)
-{
-    const bool noUnit = unit.trimmed().isEmpty(), noType = type.trimmed().isEmpty();
-    if (!noUnit && !noType)
-        return {};
-    return QStringLiteral("Cần phải bổ sung : ") + (noUnit ? QStringLiteral("Tên đơn vị ") : QString())
-         + (noType ? QStringLiteral(" - Loại báo cáo") : QString());
-}
-
 GuifileResult Guifilebaocao(const QString &unit, const QString &type, const QString &period, qint64 id,
                             const QString &book, const QDate &today)
 {

@@ -27,5 +27,3 @@ struct GuifileResult {
 GuifileResult Guifilebaocao(const QString &unit, const QString &type, const QString &period, qint64 id,
                             const QString &book, const QDate &today = QDate::currentDate());
 
-// "Cần phải bổ sung : ..." when the unit or the type is blank, else "".
-QString kiemtraGuifile(const QString &unit, const QString &type);

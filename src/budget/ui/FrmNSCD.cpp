@@ -150,7 +150,8 @@ FrmNSCD::FrmNSCD()
     m_save = new NSCDSaveCommands(this);
     auto *commands = new QHBoxLayout;
     commands->addStretch(1);
-    for (QPushButton *b : m_save->buttons() + (new NSCDExchangeCommands(this))->buttons())
+    m_exchange = new NSCDExchangeCommands(this);
+    for (QPushButton *b : m_save->buttons())
         commands->addWidget(b);
     column->addLayout(commands);
 

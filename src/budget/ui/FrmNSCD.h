@@ -11,6 +11,7 @@ class NapNavigator;
 class NSCDFilterPanel;
 class NSCDHeader;
 class NSCDReportGrids;
+class NSCDExchangeCommands;
 class NSCDSaveCommands;
 class NSCDUnitLists;
 class QCheckBox;
@@ -67,6 +68,7 @@ public:
     // Reads the lines on show again.
     void reloadLines();
     NSCDSaveCommands *saveCommands() const { return m_save; }
+    NSCDExchangeCommands *exchangeCommands() const { return m_exchange; }
     // Adding and editing a report (FrmNSCDEntry.cpp).
     void cmdAdd_Click();
     void cmdsua_Click();
@@ -143,6 +145,7 @@ private:
     NSCDHeader *m_header = nullptr;
     NSCDReportGrids *m_grids = nullptr;
     NSCDSaveCommands *m_save = nullptr;
+    NSCDExchangeCommands *m_exchange = nullptr;
     NSCDUnitLists *m_unitLists = nullptr;
 
     // Entry state: the header remembered when adding began, the unit box's

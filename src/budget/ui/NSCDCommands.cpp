@@ -4,6 +4,8 @@
 #include "budget/lines/LineEngine.h"
 #include "budget/save/ReportSave.h"
 #include "budget/ui/FrmNSCD.h"
+#include "budget/ui/NSCDExchangeCommands.h"
+#include "budget/ui/NSCDSaveCommands.h"
 #include "main/MainCommands.h"
 #include "session/AppState.h"
 
@@ -14,4 +16,25 @@ void installNSCDCommands()
         return trungBaocaoTrenManhinh(app().DulieuTCCD, ctx);
     };
     installLineEngine();
+    // The window's commands that live in their own classes.
+    NSCDHooks &h = nscdHooks();
+    h.Guifilebaocao = [](NSCDContext &) {
+        if (FrmNSCD *w = FrmNSCD::current())
+            w->exchangeCommands()->Cmdxuatfile_Click();
+        return true;
+    };
+    h.Nhapfilebaocao = [](NSCDContext &) {
+        if (FrmNSCD *w = FrmNSCD::current())
+            w->exchangeCommands()->Cmdnhapfile_Click();
+        return true;
+    };
+    h.Ghilaitatca = [](NSCDContext &) {
+        if (FrmNSCD *w = FrmNSCD::current())
+            w->saveCommands()->Ghilaitatca();
+        return true;
+    };
+    h.Xoadongbaocao = [](NSCDContext &, int) {
+        if (FrmNSCD *w = FrmNSCD::current())
+            w->saveCommands()->cmdDelete_Click();
+    };
 }

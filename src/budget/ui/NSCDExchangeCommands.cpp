@@ -1,5 +1,6 @@
 #include "budget/ui/NSCDExchangeCommands.h"
 
+#include "budget/NSCDEntryChecks.h"
 #include "budget/exchange/ReportExport.h"
 #include "budget/exchange/ReportImport.h"
 #include "budget/ui/FrmNSCD.h"
@@ -9,7 +10,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QPushButton>
 
 namespace {
 std::function<QString()> &chooser()
@@ -33,20 +33,7 @@ void NSCDExchangeCommands::setFileChooser(std::function<QString()> c)
     chooser() = std::move(c);
 }
 
-NSCDExchangeCommands::NSCDExchangeCommands(FrmNSCD *window) : QObject(window), m_window(window)
-{
-    m_send = new QPushButton(QStringLiteral("Gửi file BC"), window);
-    m_send->setObjectName(QStringLiteral("Cmdxuatfile"));
-    m_receive = new QPushButton(QStringLiteral("Nhập file BC"), window);
-    m_receive->setObjectName(QStringLiteral("Cmdnhapfile"));
-    connect(m_send, &QPushButton::clicked, this, &NSCDExchangeCommands::Cmdxuatfile_Click);
-    connect(m_receive, &QPushButton::clicked, this, &NSCDExchangeCommands::Cmdnhapfile_Click);
-}
-
-QList<QPushButton *> NSCDExchangeCommands::buttons() const
-{
-    return {m_send, m_receive};
-}
+NSCDExchangeCommands::NSCDExchangeCommands(FrmNSCD *window) : QObject(window), m_window(window) {}
 
 void NSCDExchangeCommands::Cmdxuatfile_Click()
 {

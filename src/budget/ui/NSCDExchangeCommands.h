@@ -6,17 +6,16 @@
 #include <functional>
 
 class FrmNSCD;
-class QPushButton;
 
-// The exchange commands of the budget report window: "Gửi file BC"
-// (Cmdxuatfile) writes the report on show into an exchange file, "Nhập file
-// BC" (Cmdnhapfile) takes a subordinate unit's file into the received
-// reports. The work is the window-free code of src/budget/exchange.
+// The exchange commands of the budget report window, run by its buttons
+// "Gửi file BC" (Cmdxuatfile: the report on show into an exchange file) and
+// "Nhập file BC" (Cmdnhapfile: a subordinate unit's file into the received
+// reports) through the window's hooks. The work is the window-free code of
+// src/budget/exchange.
 class NSCDExchangeCommands : public QObject {
     Q_OBJECT
 public:
     explicit NSCDExchangeCommands(FrmNSCD *window);
-    QList<QPushButton *> buttons() const;
     void Cmdxuatfile_Click();
     void Cmdnhapfile_Click();
 
@@ -25,5 +24,4 @@ public:
 
 private:
     FrmNSCD *m_window;
-    QPushButton *m_send, *m_receive;
 };
