@@ -1,6 +1,7 @@
 #include "budget/ui/NSCDCommands.h"
 
 #include "budget/NSCDEntryChecks.h"
+#include "budget/consolidation/Tonghopbaocao.h"
 #include "budget/lines/LineEngine.h"
 #include "budget/save/ReportSave.h"
 #include "budget/ui/FrmNSCD.h"
@@ -14,4 +15,5 @@ void installNSCDCommands()
         return trungBaocaoTrenManhinh(app().DulieuTCCD, ctx);
     };
     installLineEngine();
+    installConsolidation();
 }
