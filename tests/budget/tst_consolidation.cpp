@@ -23,6 +23,7 @@ private slots:
     void refusals_data();
     void refusals();
     void failureKeepsLines();
+    void blockTwice();
 
 private:
     Database &work() { return app().DulieuHT; }
@@ -222,6 +223,23 @@ void TestConsolidation::failureKeepsLines()
     QVERIFY(!ok);
     QCOMPARE(sum("soquyettoancoso", "30"), before);
     QVERIFY(messages.texts.last().contains("số liệu trước đó được giữ nguyên"));
+}
+
+void TestConsolidation::blockTwice()
+{
+    // Another block's unit stays out; the second run keeps the block.
+    const qint64 other = report("CĐCS Z", "Cơ sở HCSN TW", "B07-Báo cáo quyết toán", "Quý I");
+    QVERIFY(finance().exec("UPDATE baocaoNSCD SET khoidonvi = CASE WHEN id = ? THEN 'Khối B' ELSE 'Khối A' END", {other}));
+    line(other, "30", "00", 1000);
+    MessageRecorder messages;
+    NSCDContext ctx = context(QStringLiteral("B08-Tổng hợp quyết toán"), QStringLiteral("Cả năm"));
+    ctx.header.Txtkhoidonvi = QStringLiteral("Khối A");
+    for (int run = 0; run < 2; ++run) {
+        QVERIFY2(this->run(ctx), qPrintable(messages.texts.join(" | ")));
+        QCOMPARE(ctx.Mtxttendonvi, QString::fromUtf8(kMe) + "(Khối A)");
+        QCOMPARE(sum("soquyettoancoso", "30"), qint64(100));
+        QCOMPARE(sum("soquyettoan", "01", "011"), qint64(1));
+    }
 }
 
 QTEST_MAIN(TestConsolidation)
