@@ -22,6 +22,15 @@ namespace {
 
 const char *const kFinance = "tc";
 
+// Raw lines summed per item, sub-item, class and unit type: all that the
+// renumbering and the line builder read of them (exact codes, byte order).
+const char *const kGomnhom = "GROUP BY c.masomuc, c.masotieumuc, c.ploaibc, c.loaidonvi";
+
+// The stage: the chosen reports' lines summed in one read per report class
+// (type code, earliest/latest/own flags, unit type) and line key.
+const char *const kStageColumns = "sodutoan, soquyettoan, sodutoancoso, soquyettoancoso, sodutoancqqh, "
+                                  "soquyettoancqqh, sodutoancqtn, soquyettoancqtn, soduyetdutoan, soduyetquyettoan";
+
 bool same(const QString &a, const QString &b)
 {
     return compareFolded(a.trimmed(), b.trimmed()) == 0;
@@ -71,6 +80,8 @@ public:
                                     "c.sodutoan, c.soquyettoan, c.sodutoancoso, c.soquyettoancoso, c.sodutoancqqh, "
                                     "c.soquyettoancqqh, c.sodutoancqtn, c.soquyettoancqtn FROM tc.chitieuNSCD c "
                                     "JOIN temp.cand k ON c.IDdonvi = k.id WHERE k.ma = 'B20-' ORDER BY k.id, c.rowid"));
+        if (!stage())
+            return false;
         const bool b25 = m_code == QLatin1String("B25-"), b07 = m_code == QLatin1String("B07-");
         const QString above21 = QStringLiteral("val(c.masomuc) > 0 AND c.masomuc > '21' AND c.masomuc NOT IN "
                                                "('26','25','37','49')");
@@ -80,10 +91,10 @@ public:
             return false;
         if (!b25 && !b07 && !r1())
             return false;
-        if (!coso(QStringLiteral("k.dau = 1 AND c.masomuc = '26'")))
+        if (!coso(QStringLiteral("c.dau = 1 AND c.masomuc = '26'")))
             return false;
         if (b25 || b07) {
-            if (!coso(QStringLiteral("c.masomuc IN ('25','37','49')") + (b25 ? QStringLiteral(" AND k.rieng = 1") : QString()))
+            if (!coso(QStringLiteral("c.masomuc IN ('25','37','49')") + (b25 ? QStringLiteral(" AND c.rieng = 1") : QString()))
                 || !x(QStringLiteral("UPDATE main.chitieuNSCDtemp SET soquyettoan = soquyettoancoso")))
                 return false;
         } else if (!capduoi()) {
@@ -101,6 +112,21 @@ public:
 private:
     bool x(const QString &sql, const QVariantList &v = {}) { return m_work.exec(sql, v); }
 
+    bool stage()
+    {
+        QStringList sums;
+        for (const QString &c : QString::fromLatin1(kStageColumns).split(QStringLiteral(", ")))
+            sums << QStringLiteral("sum(c.%1) AS %1").arg(c);
+        return x(QStringLiteral("DROP TABLE IF EXISTS temp.stage"))
+               && x(QStringLiteral("CREATE TEMP TABLE stage AS SELECT k.ma AS ma, k.dau AS dau, k.cuoi AS cuoi, "
+                                   "k.rieng AS rieng, k.loaidonvi AS loaidonvi, c.masomuc AS masomuc, "
+                                   "c.masotieumuc AS masotieumuc, c.ploaibc AS ploaibc, %1 "
+                                   "FROM temp.cand k JOIN tc.chitieuNSCD c ON c.IDdonvi = k.id "
+                                   "GROUP BY k.ma, k.dau, k.cuoi, k.rieng, k.loaidonvi COLLATE BINARY, "
+                                   "c.masomuc COLLATE BINARY, c.masotieumuc COLLATE BINARY, c.ploaibc COLLATE BINARY")
+                            .arg(sums.join(QStringLiteral(", "))));
+    }
+
     bool skeleton()
     {
         return x(QStringLiteral("DELETE FROM main.chitieuNSCDtemp2"))
@@ -114,11 +140,11 @@ private:
     // Lines of the given source codes into one column of the raw lines.
     bool vao(const QString &codes, const QString &column, const QString &cond)
     {
-        return x(QStringLiteral("INSERT INTO main.chitieuNSCDtemp (masomuc, masotieumuc, ploaibc, %1, loaidonvi, tendonvi) "
-                                "SELECT c.masomuc, c.masotieumuc, c.ploaibc, c.%2, k.loaidonvi, k.tendonvi "
-                                "FROM tc.chitieuNSCD c JOIN temp.cand k ON c.IDdonvi = k.id "
-                                "WHERE k.ma IN (%3) AND %4 ORDER BY k.id, c.rowid")
-                     .arg(column, m_q, codes, cond));
+        return x(QStringLiteral("INSERT INTO main.chitieuNSCDtemp (masomuc, masotieumuc, ploaibc, %1, loaidonvi) "
+                                "SELECT c.masomuc, c.masotieumuc, c.ploaibc, sum(c.%2), c.loaidonvi "
+                                "FROM temp.stage c "
+                                "WHERE c.ma IN (%3) AND %4 %5")
+                     .arg(column, m_q, codes, cond, kGomnhom));
     }
     bool coso(const QString &cond) { return vao(m_g, m_q + QStringLiteral("coso"), cond); }
 
@@ -149,11 +175,11 @@ private:
     {
         const QString q = m_q;
         return x(QStringLiteral("INSERT INTO main.chitieuNSCDtemp (masomuc, masotieumuc, ploaibc, %1coso, %1cqqh, "
-                                "%1cqtn, %1, %2, loaidonvi, tendonvi) SELECT c.masomuc, c.masotieumuc, c.ploaibc, "
-                                "c.%1coso, c.%1cqqh, c.%1cqtn, c.%1, c.%2, k.loaidonvi, k.tendonvi "
-                                "FROM tc.chitieuNSCD c JOIN temp.cand k ON c.IDdonvi = k.id "
-                                "WHERE k.ma = '%3' AND %4 ORDER BY k.id, c.rowid")
-                     .arg(q, m_duyet, code, cond));
+                                "%1cqtn, %1, %2, loaidonvi) SELECT c.masomuc, c.masotieumuc, c.ploaibc, "
+                                "sum(c.%1coso), sum(c.%1cqqh), sum(c.%1cqtn), sum(c.%1), sum(c.%2), c.loaidonvi "
+                                "FROM temp.stage c "
+                                "WHERE c.ma = '%3' AND %4 %5")
+                     .arg(q, m_duyet, code, cond, kGomnhom));
     }
 
     bool capduoi()
@@ -171,8 +197,8 @@ private:
             level = m_q + QStringLiteral("cqqh");
         const QString in01 = QStringLiteral("(c.masomuc >= '01' AND c.masomuc <= '21')");
         if (!vao(m_p, level, QStringLiteral("NOT ") + in01 + QStringLiteral(" AND c.masomuc <> '26'"))
-            || !vao(m_p, level, QStringLiteral("k.dau = 1 AND c.masomuc = '26'"))
-            || !vao(m_p, level, QStringLiteral("k.cuoi = 1 AND ") + in01) || !tieumuc02("00"))
+            || !vao(m_p, level, QStringLiteral("c.dau = 1 AND c.masomuc = '26'"))
+            || !vao(m_p, level, QStringLiteral("c.cuoi = 1 AND ") + in01) || !tieumuc02("00"))
             return false;
         QStringList codes{m_code};
         if (m_code == QLatin1String("B15C"))
@@ -181,9 +207,9 @@ private:
             codes << QStringLiteral("B08-");
         for (const QString &c : std::as_const(codes))
             if (!cungloai(c, QStringLiteral("c.masomuc > '21' AND c.masomuc NOT IN ('26','25','37','49')"))
-                || !cungloai(c, QStringLiteral("k.dau = 1 AND c.masomuc = '26'"))
-                || !cungloai(c, QStringLiteral("c.masomuc IN ('25','37') AND k.rieng = 0")) || !tieumuc02("01")
-                || !cungloai(c, QStringLiteral("c.masomuc IN ('25','37','49') AND k.rieng = 1")))
+                || !cungloai(c, QStringLiteral("c.dau = 1 AND c.masomuc = '26'"))
+                || !cungloai(c, QStringLiteral("c.masomuc IN ('25','37') AND c.rieng = 0")) || !tieumuc02("01")
+                || !cungloai(c, QStringLiteral("c.masomuc IN ('25','37','49') AND c.rieng = 1")))
                 return false;
         return true;
     }
@@ -205,16 +231,16 @@ private:
             types = {"B07-", "B08-"};
         auto sum = [&](const QString &amount, const QString &cond) {
             return x(QStringLiteral("INSERT INTO main.chitieuNSCDtemp (tendonvi, loaidonvi, masomuc, masotieumuc, "
-                                    "ploaibc, soquyettoancoso) SELECT k.tendonvi, k.loaidonvi, c.masomuc, "
-                                    "c.masotieumuc, c.ploaibc, sum(c.%1) FROM tc.chitieuNSCD c JOIN temp.cand k "
-                                    "ON c.IDdonvi = k.id WHERE k.ma IN (%2) AND %3 GROUP BY k.tendonvi, "
-                                    "k.loaidonvi, c.masomuc, c.masotieumuc, c.ploaibc")
+                                    "ploaibc, soquyettoancoso) SELECT '', c.loaidonvi, c.masomuc, "
+                                    "c.masotieumuc, c.ploaibc, sum(c.%1) FROM temp.stage c "
+                                    "WHERE c.ma IN (%2) AND %3 GROUP BY c.loaidonvi, c.masomuc, c.masotieumuc, "
+                                    "c.ploaibc")
                          .arg(amount, codeList(types), cond));
         };
         // Item 13 of B25-/B07- is the sum over every report, taken once.
         if (item13Summed && !sum(QStringLiteral("soquyettoan"), QStringLiteral("c.masomuc = '13'")))
             return false;
-        return sum(m_q, QStringLiteral("k.cuoi = 1 AND c.masomuc >= '01' AND c.masomuc <= '21'")
+        return sum(m_q, QStringLiteral("c.cuoi = 1 AND c.masomuc >= '01' AND c.masomuc <= '21'")
                             + (item13Summed ? QStringLiteral(" AND c.masomuc <> '13'") : QString()))
                && x(QStringLiteral("UPDATE main.chitieuNSCDtemp SET %1 = soquyettoancoso WHERE masomuc <= '21'").arg(m_q))
                && x(QStringLiteral("UPDATE main.chitieuNSCDtemp SET soquyettoancoso = 0 WHERE masomuc <= '21'"));
@@ -446,6 +472,7 @@ bool Tonghopbaocao(NSCDContext &ctx, Database &work, Database &finance, const QS
             reason = work.lastError();
         }
         work.exec(QStringLiteral("DROP TABLE IF EXISTS temp.cand"));
+        work.exec(QStringLiteral("DROP TABLE IF EXISTS temp.stage"));
         work.detach(QString::fromLatin1(kFinance));
     } else {
         reason = work.lastError();
