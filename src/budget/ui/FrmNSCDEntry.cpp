@@ -616,6 +616,15 @@ void FrmNSCD::Cmdcapnhatdulieu_Click()
     if (!received) {
         if (hooks.Tonghopbaocao)
             hooks.Tonghopbaocao(m_ctx);
+        // The block the summary was made for, added to the unit's name.
+        auto *unit = m_header->findChild<QLineEdit *>(QStringLiteral("Mtxttendonvi"));
+        if (unit->text() != m_ctx.Mtxttendonvi) {
+            NSCDHeaderText h = m_header->values();
+            h.Txttendonvi = m_ctx.Mtxttendonvi;
+            m_header->setValues(h);
+            unit->setText(m_ctx.Mtxttendonvi);
+            docTieude();
+        }
         return done();
     }
     switch (cachTrichdulieu(m_ctx.Txtloaibaocao)) {

@@ -1,6 +1,7 @@
 #include "budget/ui/NSCDCommands.h"
 
 #include "budget/NSCDEntryChecks.h"
+#include "budget/consolidation/Tonghopbaocao.h"
 #include "budget/lines/LineEngine.h"
 #include "budget/save/ReportSave.h"
 #include "budget/ui/FrmNSCD.h"
@@ -16,6 +17,7 @@ void installNSCDCommands()
         return trungBaocaoTrenManhinh(app().DulieuTCCD, ctx);
     };
     installLineEngine();
+    installConsolidation();
     // The window's commands that live in their own classes.
     NSCDHooks &h = nscdHooks();
     h.Guifilebaocao = [](NSCDContext &) {

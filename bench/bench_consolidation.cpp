@@ -1,0 +1,142 @@
+// Times "&T.hợp BC" of a province office's B08- summary for "Cả năm" over
+// the reports of 1,000 subordinate units (7 reports of 100 lines each:
+// four quarterly settlements, a yearly estimate, an asset report and a
+// business report), through the line builder and the total rules, beside
+// B = one plain join sum over the settlement lines. Prints the ratio.
+//
+//   bench_consolidation [--units N]     (default 1,000)
+
+#include "BenchTemplates.h"
+#include "budget/NSCDContext.h"
+#include "budget/NSCDRegister.h"
+#include "budget/ReportTypes.h"
+#include "budget/consolidation/Tonghopbaocao.h"
+#include "platform/db/Database.h"
+#include "session/AppState.h"
+#include "session/Thongbao.h"
+
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QVector>
+
+namespace {
+
+bool run(Database &db, const QString &sql)
+{
+    if (db.exec(sql))
+        return true;
+    std::fprintf(stderr, "%s\n%s\n", qPrintable(sql), qPrintable(db.lastError()));
+    return false;
+}
+
+QString counter(const char *name, int n)
+{
+    return QStringLiteral("%1(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM %1 WHERE i < %2)").arg(QLatin1String(name)).arg(n);
+}
+
+bool openSet(const QString &dir)
+{
+    AppState &s = app();
+    s.Niendo = QStringLiteral("2026");
+    s.FileTCCD = dir + QStringLiteral("/TCCD2026.MDB");
+    s.FileHTTK = dir + QStringLiteral("/HT2026.MDB");
+    const QString work = dir + QStringLiteral("/HT.MDB");
+    return copyTemplate(QStringLiteral("TCCDgoc.MDB"), s.FileTCCD) && copyTemplate(QStringLiteral("HTgoc.MDB"), work)
+           && copyTemplate(QStringLiteral("HTTKgoc.MDB"), s.FileHTTK) && s.DulieuTCCD.open(s.FileTCCD)
+           && s.DulieuHT.open(work) && s.DulieuHTTK.open(s.FileHTTK);
+}
+
+// Units: 85 % grassroots of five kinds, 10 % district offices, 3 % province
+// offices, 2 % attached units; each with its seven reports of 100 lines
+// (items 01..50, sub-items 00 and 01).
+bool fill(Database &f, Database &reference, Database &work, int units)
+{
+    const QString kinds = QStringLiteral(
+        "CASE WHEN u.i % 100 < 17 THEN 'Cơ sở HCSN TW' WHEN u.i % 100 < 34 THEN 'Cơ sở HCSN địa phương' "
+        "WHEN u.i % 100 < 51 THEN 'Doanh nghiệp Nhà nước' WHEN u.i % 100 < 68 THEN 'Doanh nghiệp có vốn ĐTNN VĐT ngoài' "
+        "WHEN u.i % 100 < 85 THEN 'Doanh nghiệp khác' WHEN u.i % 100 < 95 THEN 'Cơ quan LĐLĐ quận, huyện' "
+        "WHEN u.i % 100 < 98 THEN 'Cơ quan LĐLĐ tỉnh, thành phố' ELSE 'Đơn vị trực thuộc LĐLĐ' END");
+    // report r of unit u: 1..4 quarterly settlements, 5 estimate, 6 assets, 7 business
+    const QString type = QStringLiteral(
+        "CASE WHEN r.i <= 4 THEN (CASE WHEN u.i % 100 < 85 THEN 'B07-Quyết toán' WHEN u.i % 100 < 98 THEN 'B08-Tổng hợp "
+        "quyết toán' ELSE 'B08b-Quyết toán đơn vị' END) WHEN r.i = 5 THEN (CASE WHEN u.i % 100 < 85 THEN 'B14-Dự toán' "
+        "WHEN u.i % 100 < 98 THEN 'B15-Tổng hợp dự toán' ELSE 'B15b-Dự toán đơn vị' END) WHEN r.i = 6 THEN "
+        "'B20-Tài sản' ELSE 'B09-Kết quả' END");
+    const QString period = QStringLiteral("CASE r.i WHEN 1 THEN 'Quý I' WHEN 2 THEN 'Quý II' WHEN 3 THEN 'Quý III' "
+                                          "WHEN 4 THEN 'Quý IV' ELSE 'Cả năm' END");
+    return run(f, QStringLiteral("WITH RECURSIVE %1, %2 INSERT INTO baocaoNSCD (id, tendonvi, loaidonvi, loaibaocao, "
+                                 "kybaocao, khoidonvi) SELECT u.i * 10 + r.i, 'Đơn vị ' || u.i, %3, %4, %5, '' "
+                                 "FROM u, r")
+                          .arg(counter("u", units), counter("r", 7), kinds, type, period))
+           && run(f, QStringLiteral("WITH RECURSIVE %1 INSERT INTO chitieuNSCD (IDdonvi, masomuc, masotieumuc, ploaibc, "
+                                    "soquyettoan, soquyettoancoso, soquyettoancqqh, sodutoan, sodutoancoso) "
+                                    "SELECT b.id, printf('%02d', 1 + (l.i - 1) % 50), printf('%02d', (l.i - 1) / 50), '1', "
+                                    "1000 * (l.i + b.id % 7), 600 * (l.i + b.id % 7), 400 * (l.i + b.id % 7), "
+                                    "2000 * l.i, 2000 * l.i FROM baocaoNSCD b, l")
+                             .arg(counter("l", 100)))
+           && run(reference, QStringLiteral("WITH RECURSIVE %1 INSERT INTO MLNSCD (muc, tieumuc, chitieu, ploaibc, "
+                                            "quyettoan, THquyettoan, THdutoan) SELECT printf('%02d', 1 + (l.i - 1) % 50), "
+                                            "printf('%02d', (l.i - 1) / 50), 'Mục ' || l.i, '1', l.i, l.i, l.i FROM l")
+                                 .arg(counter("l", 100)))
+           && run(work, QStringLiteral("INSERT INTO chitieuNSCDtemp (masomuc, masotieumuc, chitieu, ploaibc) "
+                                       "SELECT muc, tieumuc, chitieu, ploaibc FROM tk.MLNSCD"));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication qapp(argc, argv);
+    int units = 1000;
+    const QStringList args = qapp.arguments();
+    const int at = int(args.indexOf(QStringLiteral("--units")));
+    if (at > 0 && at + 1 < args.size())
+        units = args.at(at + 1).toInt();
+    setMessagePresenter([](const QString &text, const QString &kind) {
+        if (kind != QLatin1String("thong bao"))
+            std::fprintf(stderr, "message: %s\n", qPrintable(text));
+        return QStringLiteral("ok");
+    });
+    QTemporaryDir dir;
+    AppState &s = app();
+    if (!openSet(dir.path()) || !s.DulieuHT.attach(s.FileHTTK, QStringLiteral("tk"))
+        || !fill(s.DulieuTCCD, s.DulieuHTTK, s.DulieuHT, units) || !s.DulieuHT.detach(QStringLiteral("tk"))
+        || !Taoquerynscd(s.DulieuTCCD, s.DulieuHT, s.FileTCCD, s.FileHTTK)) {
+        std::fprintf(stderr, "cannot make the data set (templates in %s)\n", qPrintable(templateFolder()));
+        return 1;
+    }
+    const QString plain = QStringLiteral(
+        "select count(*), sum(c.soquyettoan) from baocaoNSCD b join chitieuNSCD c on c.IDdonvi=b.id where "
+        "substr(b.loaibaocao,1,4) in ('B07-','B08-','B08c','B07b','B08b')");
+    QVector<double> base, v;
+    for (int i = 0; i < 5; ++i) {
+        QElapsedTimer t;
+        t.start();
+        s.DulieuTCCD.scalar(plain);
+        base << ms(t);
+    }
+    NSCDContext ctx;
+    ctx.Txtkieudulieu = kTonghopbaocaoNSCD;
+    ctx.Txtloaibaocao = QStringLiteral("B08-Tổng hợp quyết toán");
+    ctx.Txtkybaocao = QStringLiteral("Cả năm");
+    ctx.profile.tendonvi = ctx.Mtxttendonvi = ctx.header.Txttendonvi = QStringLiteral("LĐLĐ tỉnh A");
+    ctx.profile.loaidonvi = QStringLiteral("Cơ quan LĐLĐ tỉnh, thành phố");
+    for (int i = 0; i < 5; ++i) {
+        QElapsedTimer t;
+        t.start();
+        if (!Tonghopbaocao(ctx, s.DulieuHT, s.DulieuTCCD, s.FileTCCD)) {
+            std::fprintf(stderr, "the summary failed\n");
+            return 1;
+        }
+        v << ms(t);
+    }
+    const double b = median(base), vm = median(v);
+    const qint64 lines = s.DulieuHT.scalar(QStringLiteral("SELECT count(*) FROM chitieuNSCDtemp")).toLongLong();
+    std::printf("units %d, reports %d\nB  plain join sum          %8.1f ms\n"
+                "V  B08- \"Cả năm\" summary    %8.1f ms (%lld lines)  ratio %.2f (target <= 5, < 1 s)\n",
+                units, units * 7, b, vm, lines, vm / b);
+    s.DulieuHT.close();
+    s.DulieuTCCD.close();
+    s.DulieuHTTK.close();
+    return 0;
+}
