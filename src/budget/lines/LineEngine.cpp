@@ -6,6 +6,7 @@
 #include "budget/lines/LineBuilder.h"
 #include "budget/lines/StaffLine.h"
 #include "budget/lines/TotalRules.h"
+#include "budget/lines/Trichdulieuketoan.h"
 #include "common/LastError.h"
 #include "ledger/Savepoint.h"
 #include "platform/db/Database.h"
@@ -152,8 +153,40 @@ bool capnhatDongTSCD(NSCDContext &ctx, Database &work, qint64 lineId)
     });
 }
 
+QString summaryFailedMessage(const QString &reason)
+{
+    return QStringLiteral("Máy tính không lập được bảng tổng hợp tài khoản của kỳ báo cáo, "
+                          "số liệu của báo cáo được giữ nguyên.\n%1")
+        .arg(reason);
+}
+
+bool chayTrichdulieuketoan(NSCDContext &ctx, Database &work, const QString &year)
+{
+    const BookPlan plan = bookPlan(ctx, year);
+    if (plan.from.isEmpty()) {
+        Hienthongbao(kKyKhongHopLe, QStringLiteral("ok"));
+        return false;
+    }
+    if (isB20(ctx)) {
+        Database &vtts = app().DulieuVTTS;
+        return chayTrichsolieuTSCD(ctx, work, vtts, vtts.path(), year);
+    }
+    QString error;
+    if (!Tonghopsachketoan(plan, &error)) {
+        recordLastError(-1, error);
+        Hienthongbao(summaryFailedMessage(error), QStringLiteral("ok"));
+        return false;
+    }
+    return runEntry(ctx, work, false, [&](LineTable &lines) {
+        return Trichdulieuketoan(ctx, lines, plan) && Taodongchitieu(ctx, lines, ctx.Txtloaibaocao);
+    });
+}
+
 void installLineEngine()
 {
+    nscdHooks().Trichdulieuketoan = [](NSCDContext &ctx) {
+        return chayTrichdulieuketoan(ctx, app().DulieuHT, app().Niendo);
+    };
     nscdHooks().Tinhlaidongtong = [](NSCDContext &ctx) {
         chayTinhlaidongtong(ctx, app().DulieuHT, ctx.Phamvitinh, ctx.Mucsua, ctx.Tieumucsua, ctx.Iddongsua);
     };
