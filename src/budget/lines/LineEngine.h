@@ -34,6 +34,11 @@ bool capnhatDongTSCD(NSCDContext &ctx, Database &work, qint64 lineId);
 // lines and the line builder; "B20-" takes the asset lines.
 bool chayTrichdulieuketoan(NSCDContext &ctx, Database &work, const QString &year);
 QString summaryFailedMessage(const QString &reason);
+// The reference columns of a request, after the entry checks (their
+// message) and the reference key (an unchanged unit, type and period does
+// nothing).
+bool chayTrichsolieukytruoc(NSCDContext &ctx, Database &work, Database &finance, const QString &year,
+                            const QString &request);
 
 // The message of a failed entry point.
 QString lineEngineMessage(const QString &reason);

@@ -3,10 +3,10 @@
 #include "budget/NSCDContext.h"
 #include "budget/lines/LineColumns.h"
 #include "budget/lines/LineTable.h"
+#include "budget/lines/Thamchieu.h"
 #include "common/DateText.h"
 #include "ledger/Laptonghoptaikhoan.h"
 #include "platform/db/Database.h"
-#include "platform/text/Wildcard.h"
 
 const QString kKyKhongHopLe = QStringLiteral("Cần chọn kỳ báo cáo hợp lệ!");
 
@@ -94,13 +94,7 @@ BookPlan bookPlan(const NSCDContext &ctx, const QString &year)
     } else if (laMotLoai(t, {"B09-"})) {
         p.itemTo = QStringLiteral("76");
     } else if (laMotLoai(t, {"B08-", "B08c"})) {
-        const QString &type = ctx.header.Txtloaidonvi;
-        if (matchesPattern(type, QStringLiteral("Varonia *")))
-            p.column = QStringLiteral("Soduyetquyettoan");
-        else if (matchesPattern(type, QStringLiteral("C? quan L?L? qu?n*")))
-            p.column = QStringLiteral("Soquyettoancqqh");
-        else
-            p.column = QStringLiteral("Soquyettoancqtn");
+        p.column = cotCapTheoLoaidonvi(ctx.header.Txtloaidonvi);
     }
     return p;
 }
