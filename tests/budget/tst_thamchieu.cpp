@@ -4,6 +4,7 @@
 
 #include "budget/NSCDContext.h"
 #include "budget/ReportTypes.h"
+#include "budget/lines/Kytruoc.h"
 #include "budget/lines/LineEngine.h"
 #include "platform/db/Database.h"
 #include "session/AppState.h"
@@ -23,6 +24,8 @@ private slots:
     void estimateAndKey();
     void items4344_data();
     void items4344();
+    void earlierReports_data();
+    void earlierReports();
 
 private:
     Database &work() { return app().DulieuHT; }
@@ -49,7 +52,7 @@ void TestThamchieu::cleanupTestCase()
 void TestThamchieu::init()
 {
     QVERIFY(work().exec("DELETE FROM chitieuNSCDtemp"));
-    for (const char *t : {"chitietct", "chungtu", "chitieuNSCD", "baocaoNSCD"})
+    for (const char *t : {"chitietct", "chungtu", "chitieuNSCD", "baocaoNSCD", "sodudaunam"})
         QVERIFY(DataSetFixture::run(books(), QStringLiteral("DELETE FROM %1").arg(QLatin1String(t))));
 }
 
@@ -162,6 +165,61 @@ void TestThamchieu::items4344()
                            "CASE WHEN Soquyettoan = 0 THEN '' ELSE CAST(Soquyettoan / 1000 AS TEXT) END")
                  .toInt(),
              0);
+}
+
+void TestThamchieu::earlierReports_data()
+{
+    QTest::addColumn<QString>("stored");     // "id|period|item 22|item 26|item 48" of the unit's B07- reports
+    QTest::addColumn<QString>("answer");     // to the question, when asked
+    QTest::addColumn<QString>("luyke");      // the cumulative column after the run
+    QTest::addColumn<QString>("settled");    // the settlement column after the run
+    QTest::addColumn<QString>("message");
+    const QString q12 = QStringLiteral("1|Quý I|5|7|4;2|Quý II|6|1|8");
+    // Earlier quarters summed, item 26 from the earliest, the balance from the latest.
+    QTest::newRow("quarters") << q12 << "" << "22/00=21;26/00=7" << "22/00=10;26/00=8" << "";
+    // A half-year over the same months: no cumulative sum, the reports named.
+    QTest::newRow("overlap") << q12 + ";3|6 tháng đầu năm|11|7|9" << "" << "22/00=0;26/00=0" << "22/00=10;26/00=9"
+                             << overlapMessage({"6 tháng đầu năm", "Quý I", "Quý II"});
+    // A cumulative column already filled: "no" keeps it.
+    QTest::newRow("kept") << q12 << "no" << "22/00=3;26/00=0" << "22/00=10;26/00=8"
+                          << "Có đồng ý xoá số liệu cũ, thay số liệu mới vào cột 'Số luỹ kế' không ? ";
+    // No earlier report: the year's opening balance less the 341 debits.
+    QTest::newRow("opening balance") << "" << "" << "22/00=10;26/00=0" << "22/00=10;26/00=70" << "";
+}
+
+void TestThamchieu::earlierReports()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, answer);
+    QFETCH(QString, luyke);
+    QFETCH(QString, settled);
+    QFETCH(QString, message);
+    for (const QString &r : stored.split(';', Qt::SkipEmptyParts)) {
+        const QStringList f = r.split('|');
+        QVERIFY(DataSetFixture::run(books(), "INSERT INTO baocaoNSCD (id, loaibaocao, kybaocao, tendonvi) "
+                                             "VALUES (?, 'B07- Quyết toán', ?, 'CĐCS Trường A')",
+                                    {f[0].toInt(), f[1]}));
+        for (int i = 2; i < 5; ++i)
+            QVERIFY(DataSetFixture::run(books(), "INSERT INTO chitieuNSCD (IDdonvi, masomuc, masotieumuc, Soquyettoan, "
+                                                 "StrSoquyettoan) VALUES (?, ?, '00', ?, ?)",
+                                        {f[0].toInt(), QString::fromLatin1(i == 2 ? "22" : i == 3 ? "26" : "48"),
+                                         f[i].toLongLong() * 1000, f[i]}));
+    }
+    QVERIFY(DataSetFixture::run(books(), "INSERT INTO sodudaunam (matk, mucNSCD, sodudaunamvndno, sodudaunamvndco) "
+                                         "VALUES ('4611', '26', 0, 100000), ('3411', '', 20000, 0), ('3412', '', 10000, 0)"));
+    QVERIFY(putLines(work(), "22/00=10;26/00=0"));
+    if (answer == QLatin1String("no"))
+        QVERIFY(work().exec("UPDATE chitieuNSCDtemp SET Soluyke = 3000 WHERE masomuc = '22'"));
+    NSCDContext ctx = context(QStringLiteral("B07-"), QStringLiteral("Cơ sở HCSN TW"));
+    ctx.Txtkybaocao = QStringLiteral("Quý III");
+    ctx.profile.loaidonvi = QStringLiteral("Cơ sở HCSN TW");
+    MessageRecorder messages;
+    if (!answer.isEmpty())
+        messages.answers << answer;
+    QVERIFY(run(ctx, QStringLiteral("luyke-sodu")));
+    QCOMPARE(messages.texts, message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(readLines(work(), QStringLiteral("Soluyke")).join(';'), luyke);
+    QCOMPARE(readLines(work(), QStringLiteral("Soquyettoan"), {"22/00", "26/00"}).join(';'), settled);
 }
 
 QTEST_GUILESS_MAIN(TestThamchieu)

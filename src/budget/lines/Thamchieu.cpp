@@ -1,6 +1,9 @@
 #include "budget/lines/Thamchieu.h"
 
 #include "budget/NSCDContext.h"
+#include "app/DataFileCheck.h"
+#include "budget/consolidation/Chonbaocaodauvao.h"
+#include "budget/lines/Kytruoc.h"
 #include "budget/lines/LineColumns.h"
 #include "budget/lines/LineTable.h"
 #include "budget/lines/Tongmuc4344.h"
@@ -9,6 +12,7 @@
 #include "platform/db/Database.h"
 #include "platform/text/Wildcard.h"
 
+#include <QFileInfo>
 #include <QSqlQuery>
 
 namespace {
@@ -130,6 +134,28 @@ bool Trichsolieukytruoc(NSCDContext &ctx, LineTable &lines, Database &finance, c
     if (asks(request, "muc4344") && !items4344(ctx, lines, finance, d))
         return false;
     if (asks(request, "dutoan") && !approvedEstimate(ctx, lines, finance))
+        return false;
+    // Earlier reports: last year's file for a period starting on 1 January.
+    const bool startsYear = d.firstKey.endsWith(QLatin1String("0101"));
+    Database previous;
+    Database *source = &finance;
+    if (startsYear) {
+        const QString file = fileNamtruoc(finance.path(), year);
+        source = !file.isEmpty() && QFileInfo::exists(file)
+                         && KiemtraMDB(file, QStringLiteral("TC"),
+                                       QStringLiteral("Sub Trich so lieu ky truoc, DB tai chinh nam truoc"))
+                         && previous.open(file, Database::Mode::ReadOnly)
+                     ? &previous
+                     : nullptr;
+    }
+    EarlierReports found;
+    QString error;
+    if (source && !timBaocaotruoc(ctx, *source, startsYear ? QStringLiteral("1231")
+                                                           : Mocthoigian(QStringLiteral("mutdau"), ctx.Txtkybaocao),
+                                  &found, &error))
+        return lines.fail(error);
+    const bool ownUnit = ctx.header.Txttendonvi.compare(ctx.profile.tendonvi, Qt::CaseInsensitive) == 0;
+    if (!Trichkytruoc(ctx, lines, finance, source, found, startsYear, request, ownUnit, ctx.profile.loaidonvi))
         return false;
     if (ctx.Trangthai != kRecalc)
         return true;
