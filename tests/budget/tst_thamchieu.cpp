@@ -167,6 +167,10 @@ void TestThamchieu::items4344()
              0);
 }
 
+namespace {
+const QString kCoso = QStringLiteral("Cơ sở HCSN TW");
+} // namespace
+
 void TestThamchieu::earlierReports_data()
 {
     QTest::addColumn<QString>("stored");     // "id|period|item 22|item 26|item 48" of the unit's B07- reports
@@ -174,17 +178,27 @@ void TestThamchieu::earlierReports_data()
     QTest::addColumn<QString>("luyke");      // the cumulative column after the run
     QTest::addColumn<QString>("settled");    // the settlement column after the run
     QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("unitType");
+    QTest::addColumn<QString>("column");     // where the year's opening balance goes
     const QString q12 = QStringLiteral("1|Quý I|5|7|4;2|Quý II|6|1|8");
     // Earlier quarters summed, item 26 from the earliest, the balance from the latest.
-    QTest::newRow("quarters") << q12 << "" << "22/00=21;26/00=7" << "22/00=10;26/00=8" << "";
+    QTest::newRow("quarters") << q12 << "" << "22/00=21;26/00=7" << "22/00=10;26/00=8" << "" << kCoso << "";
     // A half-year over the same months: no cumulative sum, the reports named.
     QTest::newRow("overlap") << q12 + ";3|6 tháng đầu năm|11|7|9" << "" << "22/00=0;26/00=0" << "22/00=10;26/00=9"
-                             << overlapMessage({"6 tháng đầu năm", "Quý I", "Quý II"});
+                             << overlapMessage({"6 tháng đầu năm", "Quý I", "Quý II"}) << kCoso << "";
     // A cumulative column already filled: "no" keeps it.
     QTest::newRow("kept") << q12 << "no" << "22/00=3;26/00=0" << "22/00=10;26/00=8"
-                          << "Có đồng ý xoá số liệu cũ, thay số liệu mới vào cột 'Số luỹ kế' không ? ";
+                          << "Có đồng ý xoá số liệu cũ, thay số liệu mới vào cột 'Số luỹ kế' không ? " << kCoso << "";
     // No earlier report: the year's opening balance less the 341 debits.
-    QTest::newRow("opening balance") << "" << "" << "22/00=10;26/00=0" << "22/00=10;26/00=70" << "";
+    QTest::newRow("opening balance") << "" << "" << "22/00=10;26/00=0" << "22/00=10;26/00=70" << "" << kCoso
+                                     << "Soquyettoan";
+    // By level: a district office, a province office (whose name holds "quan"), the confederation.
+    QTest::newRow("district") << "" << "" << "22/00=10;26/00=0" << "22/00=10;26/00=0" << ""
+                              << "Cơ quan LĐLĐ quận, huyện" << "Soquyettoancqqh";
+    QTest::newRow("province") << "" << "" << "22/00=10;26/00=0" << "22/00=10;26/00=0" << ""
+                              << "Cơ quan LĐLĐ tỉnh, thành phố, CĐ ngành TW" << "Soquyettoancqtn";
+    QTest::newRow("confederation") << "" << "" << "22/00=10;26/00=0" << "22/00=10;26/00=0" << ""
+                                   << "Varonia (Cơ quan)" << "Soduyetquyettoan";
 }
 
 void TestThamchieu::earlierReports()
@@ -194,6 +208,8 @@ void TestThamchieu::earlierReports()
     QFETCH(QString, luyke);
     QFETCH(QString, settled);
     QFETCH(QString, message);
+    QFETCH(QString, unitType);
+    QFETCH(QString, column);
     for (const QString &r : stored.split(';', Qt::SkipEmptyParts)) {
         const QStringList f = r.split('|');
         QVERIFY(DataSetFixture::run(books(), "INSERT INTO baocaoNSCD (id, loaibaocao, kybaocao, tendonvi) "
@@ -210,9 +226,9 @@ void TestThamchieu::earlierReports()
     QVERIFY(putLines(work(), "22/00=10;26/00=0"));
     if (answer == QLatin1String("no"))
         QVERIFY(work().exec("UPDATE chitieuNSCDtemp SET Soluyke = 3000 WHERE masomuc = '22'"));
-    NSCDContext ctx = context(QStringLiteral("B07-"), QStringLiteral("Cơ sở HCSN TW"));
+    NSCDContext ctx = context(QStringLiteral("B07-"), unitType);
     ctx.Txtkybaocao = QStringLiteral("Quý III");
-    ctx.profile.loaidonvi = QStringLiteral("Cơ sở HCSN TW");
+    ctx.profile.loaidonvi = unitType;
     MessageRecorder messages;
     if (!answer.isEmpty())
         messages.answers << answer;
@@ -220,6 +236,8 @@ void TestThamchieu::earlierReports()
     QCOMPARE(messages.texts, message.isEmpty() ? QStringList() : QStringList{message});
     QCOMPARE(readLines(work(), QStringLiteral("Soluyke")).join(';'), luyke);
     QCOMPARE(readLines(work(), QStringLiteral("Soquyettoan"), {"22/00", "26/00"}).join(';'), settled);
+    if (!column.isEmpty())
+        QCOMPARE(readLines(work(), column, {"26/00"}), QStringList{"26/00=70"});
 }
 
 QTEST_GUILESS_MAIN(TestThamchieu)

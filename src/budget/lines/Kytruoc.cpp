@@ -4,6 +4,7 @@
 #include "budget/consolidation/Chonbaocaodauvao.h"
 #include "budget/lines/LineColumns.h"
 #include "budget/lines/LineTable.h"
+#include "budget/lines/Thamchieu.h"
 #include "platform/db/Database.h"
 #include "platform/text/Wildcard.h"
 #include "session/Thongbao.h"
@@ -134,8 +135,7 @@ bool openingBalance(NSCDContext &ctx, LineTable &lines, Database &finance, Datab
         const bool grassroots = matchesPattern(ownType, QStringLiteral("Doanh nghi?p *"))
                                 || matchesPattern(ownType, QStringLiteral("C? s? HCSN*"));
         if (!grassroots)
-            column = matchesPattern(ownType, QStringLiteral("C? quan L?L? qu?n*")) ? QStringLiteral("Soquyettoancqqh")
-                                                                                 : QStringLiteral("Soquyettoancqtn");
+            column = cotCapTheoLoaidonvi(ownType);
     } else {
         const QVariant debit = finance.scalar(QStringLiteral("SELECT sodudaunamvndno FROM sodudaunam WHERE matk = '341' "
                                                              "AND tenphongban = ? ORDER BY rowid LIMIT 1"),
