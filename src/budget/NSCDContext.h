@@ -71,6 +71,10 @@ struct NSCDContext {
     QString Trangthai;
     QString Phamvitinh = QStringLiteral("tatca"), Mucsua, Tieumucsua;
     qint64 Iddongsua = 0;
+    // Reference columns: the unit, type and period of the last fill (a
+    // caller that must refetch clears it) and the question switch
+    // ("khonghoi": the cumulative column is overwritten without asking).
+    QString Khoathamchieu, Hoi;
 
     bool isMode(const char *mode) const;
     bool viewing() const { return isMode("xem"); }

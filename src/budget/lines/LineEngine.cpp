@@ -6,6 +6,8 @@
 #include "budget/lines/LineBuilder.h"
 #include "budget/lines/StaffLine.h"
 #include "budget/lines/TotalRules.h"
+#include "budget/lines/Thamchieu.h"
+#include "budget/lines/Trichdulieuketoan.h"
 #include "common/LastError.h"
 #include "ledger/Savepoint.h"
 #include "platform/db/Database.h"
@@ -152,8 +154,68 @@ bool capnhatDongTSCD(NSCDContext &ctx, Database &work, qint64 lineId)
     });
 }
 
+QString summaryFailedMessage(const QString &reason)
+{
+    return QStringLiteral("Máy tính không lập được bảng tổng hợp tài khoản của kỳ báo cáo, "
+                          "số liệu của báo cáo được giữ nguyên.\n%1")
+        .arg(reason);
+}
+
+bool chayTrichdulieuketoan(NSCDContext &ctx, Database &work, const QString &year)
+{
+    const BookPlan plan = bookPlan(ctx, year);
+    if (plan.from.isEmpty()) {
+        Hienthongbao(kKyKhongHopLe, QStringLiteral("ok"));
+        return false;
+    }
+    if (isB20(ctx)) {
+        Database &vtts = app().DulieuVTTS;
+        return chayTrichsolieuTSCD(ctx, work, vtts, vtts.path(), year);
+    }
+    QString error;
+    if (!Tonghopsachketoan(plan, &error)) {
+        recordLastError(-1, error);
+        Hienthongbao(summaryFailedMessage(error), QStringLiteral("ok"));
+        return false;
+    }
+    return runEntry(ctx, work, false, [&](LineTable &lines) {
+        if (!Trichdulieuketoan(ctx, lines, plan))
+            return false;
+        if (laMotLoai(ctx.Txtloaibaocao, {"B07-", "B07b", "B08-", "B08c"})) {
+            ctx.Hoi = QStringLiteral("khonghoi");
+            ctx.Khoathamchieu = ctx.Mtxttendonvi + ctx.Txtloaibaocao + ctx.Txtkybaocao;
+            if (!Trichsolieukytruoc(ctx, lines, app().DulieuTCCD, year, QStringLiteral("dutoan-luyke-sodu-")))
+                return false;
+        }
+        return Taodongchitieu(ctx, lines, ctx.Txtloaibaocao);
+    });
+}
+
+bool chayTrichsolieukytruoc(NSCDContext &ctx, Database &work, Database &finance, const QString &year,
+                            const QString &request)
+{
+    if (ctx.Txtkieudulieu != QLatin1String("baocaoNSCD") || ctx.viewing())
+        return true;
+    if (const QString m = kiemtraThamchieu(ctx, year); !m.isEmpty()) {
+        Hienthongbao(m, QStringLiteral("ok"));
+        return false;
+    }
+    const QString key = ctx.Mtxttendonvi + ctx.Txtloaibaocao + ctx.Txtkybaocao;
+    if (key.compare(ctx.Khoathamchieu, Qt::CaseInsensitive) == 0)
+        return true;
+    ctx.Khoathamchieu = key;
+    return runEntry(ctx, work, isB20(ctx),
+                    [&](LineTable &lines) { return Trichsolieukytruoc(ctx, lines, finance, year, request); });
+}
+
 void installLineEngine()
 {
+    nscdHooks().Trichdulieuketoan = [](NSCDContext &ctx) {
+        return chayTrichdulieuketoan(ctx, app().DulieuHT, app().Niendo);
+    };
+    nscdHooks().Trichsolieukytruoc = [](NSCDContext &ctx, const QString &request) {
+        chayTrichsolieukytruoc(ctx, app().DulieuHT, app().DulieuTCCD, app().Niendo, request);
+    };
     nscdHooks().Tinhlaidongtong = [](NSCDContext &ctx) {
         chayTinhlaidongtong(ctx, app().DulieuHT, ctx.Phamvitinh, ctx.Mucsua, ctx.Tieumucsua, ctx.Iddongsua);
     };

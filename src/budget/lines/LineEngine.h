@@ -29,6 +29,17 @@ bool capnhatDongKhoanchi(NSCDContext &ctx, Database &work, qint64 lineId);
 // category lines above it rewritten from their children.
 bool capnhatDongTSCD(NSCDContext &ctx, Database &work, qint64 lineId);
 
+// The working unit's own report from its books: the account summary of the
+// period (a failed summary leaves the lines and says why), then the book
+// lines and the line builder; "B20-" takes the asset lines.
+bool chayTrichdulieuketoan(NSCDContext &ctx, Database &work, const QString &year);
+QString summaryFailedMessage(const QString &reason);
+// The reference columns of a request, after the entry checks (their
+// message) and the reference key (an unchanged unit, type and period does
+// nothing).
+bool chayTrichsolieukytruoc(NSCDContext &ctx, Database &work, Database &finance, const QString &year,
+                            const QString &request);
+
 // The message of a failed entry point.
 QString lineEngineMessage(const QString &reason);
 

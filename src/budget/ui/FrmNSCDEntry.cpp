@@ -545,6 +545,7 @@ void FrmNSCD::Dienthongtindonvi()
                         [&](const char *g) { return same(grid, QLatin1String(g)); }))
         return;
     const bool estimate = same(grid, QStringLiteral("DBGriddutoan")) || same(grid, QStringLiteral("DBGridtonghopdutoan"));
+    m_ctx.Khoathamchieu.clear();
     capnhatThamchieu(estimate ? QString() : QStringLiteral("dutoan-sodu-muc4344-luyke"));
 }
 
@@ -650,6 +651,7 @@ void FrmNSCD::Cmdcapnhatdulieu_Click()
         hooks.Trichdulieuketoan(m_ctx);
     if (hooks.Khoitaodongcanbo)
         hooks.Khoitaodongcanbo(m_ctx);
+    m_ctx.Khoathamchieu.clear();
     if (hooks.Trichsolieukytruoc)
         hooks.Trichsolieukytruoc(m_ctx, QStringLiteral("luyke"));
     done();

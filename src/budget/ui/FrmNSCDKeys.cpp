@@ -238,6 +238,7 @@ bool FrmNSCD::phimF5(const QString &name, bool onGrid)
     if (!onGrid)
         return false;
     m_Chuoitim.clear();
+    m_ctx.Khoathamchieu.clear();
     const QString grid = m_ctx.Tenluoihientai;
     const int column = m_grids->shown()->currentIndex().column();
     const QString &t = m_ctx.Txtloaibaocao;
@@ -293,5 +294,6 @@ void FrmNSCD::laySocu(QWidget *focus, bool onGrid)
     h.Txtmadonvi = m_remembered.Txtmadonvi;
     m_header->setValues(h);
     Mtxttendonvi_LostFocus();
+    m_ctx.Khoathamchieu.clear();
     capnhatThamchieu(QStringLiteral("dutoan-sodu-muc4344"));
 }
