@@ -19,7 +19,7 @@ struct NSCDSaveQuestions {
     bool ask(const QString &text) const { return yesno && yesno(text); }
 };
 
-// Parts of other jobs the save calls; unset ones do nothing.
+// Routines of other modules the save calls; unset ones do nothing.
 struct NSCDSaveHooks {
     // The duplicate check of the report on screen: its message, "" when none.
     std::function<QString(const NSCDContext &)> Kiemtratrungbaocao;
