@@ -80,7 +80,7 @@ FrmTSCD::FrmTSCD(const QString &mode, QWidget *parent) : QWidget(parent)
     m_stateLabel->setObjectName(QStringLiteral("lbltrangthai"));
     m_stateLabel->setAutoFillBackground(true);
     m_stateLabel->setAlignment(Qt::AlignCenter);
-    m_stateLabel->setMinimumWidth(240);
+    m_stateLabel->setMinimumWidth(160);
     QFont bold = m_stateLabel->font();
     bold.setBold(true);
     m_stateLabel->setFont(bold);

@@ -26,7 +26,6 @@ TSCDPrintCommands::TSCDPrintCommands(FrmTSCD *window) : QObject(window), m_windo
     m_margin->setMaxLength(2);
     m_margin->setFixedWidth(m_margin->fontMetrics().horizontalAdvance(QStringLiteral("000")) + 12);
     if (auto *row = qobject_cast<QHBoxLayout *>(bar->layout())) {
-        row->addSpacing(8);
         row->addWidget(label);
         row->addWidget(m_margin);
     }

@@ -87,7 +87,7 @@ FrmNSCD::FrmNSCD()
     m_stateLabel->setObjectName(QStringLiteral("lbltrangthai"));
     m_stateLabel->setAutoFillBackground(true);
     m_stateLabel->setAlignment(Qt::AlignCenter);
-    m_stateLabel->setMinimumWidth(220);
+    m_stateLabel->setMinimumWidth(160);
     QFont bold = m_stateLabel->font();
     bold.setBold(true);
     m_stateLabel->setFont(bold);
@@ -111,9 +111,8 @@ FrmNSCD::FrmNSCD()
     top->addStretch(1);
     m_record = new NapNavigator(this);
     top->addWidget(m_record);
-    top->addWidget(makeNSCDPrintButton(this));
+    QPushButton *print = makeNSCDPrintButton(this);
     auto *close = button(this, "cmdclose", QStringLiteral("&Kết thúc"));
-    top->addWidget(close);
     column->addLayout(top);
 
     auto *split = new QSplitter(Qt::Horizontal, this);
@@ -151,7 +150,7 @@ FrmNSCD::FrmNSCD()
     auto *commands = new QHBoxLayout;
     commands->addStretch(1);
     m_exchange = new NSCDExchangeCommands(this);
-    for (QPushButton *b : m_save->buttons())
+    for (QPushButton *b : m_save->buttons() + QList<QPushButton *>{print, close})
         commands->addWidget(b);
     column->addLayout(commands);
 
