@@ -166,8 +166,8 @@ void TestAssetPrint::cardFormulas_data()
     QTest::addColumn<QString>("formula");
     QTest::newRow("cost with unit") << qint64(1) << 17 << "fnguyengia = '12.500.000 đồng'";
     QTest::newRow("empty cost, no unit") << qint64(4) << 17 << "fnguyengia = ''";
-    QTest::newRow("name and specification") << qint64(1) << 6 << "ftents1 = 'Máy vi tính để bàn - '";
-    QTest::newRow("empty specification keeps the separator") << qint64(4) << 6 << "ftents1 = 'Máy chiếu - '";
+    QTest::newRow("name and model") << qint64(1) << 6 << "ftents1 = 'Máy vi tính để bàn - '";
+    QTest::newRow("empty model keeps the separator") << qint64(4) << 6 << "ftents1 = 'Máy chiếu - '";
     QTest::newRow("no second line") << qint64(4) << 7 << "ftents2 = ''";
     QTest::newRow("own accumulated depreciation") << qint64(1) << 19 << "fhaomonluyke = '2.500.000 đồng'";
     QTest::newRow("last line leaves nothing") << qint64(2) << 19 << "fhaomonluyke = '6.000.000 đồng'";
