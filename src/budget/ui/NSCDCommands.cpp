@@ -35,8 +35,9 @@ void installNSCDCommands()
             w->saveCommands()->Ghilaitatca();
         return true;
     };
+    // A row of a horizontal report being edited; never a whole report.
     h.Xoadongbaocao = [](NSCDContext &, int) {
-        if (FrmNSCD *w = FrmNSCD::current())
+        if (FrmNSCD *w = FrmNSCD::current(); w && !w->context().viewing())
             w->saveCommands()->cmdDelete_Click();
     };
 }
