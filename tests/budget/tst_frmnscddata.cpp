@@ -1,3 +1,4 @@
+#include "BudgetWindowHarness.h"
 #include "DataSetFixture.h"
 
 #include "budget/ReportTypes.h"
@@ -26,14 +27,12 @@ private slots:
     void unreadableBookKeepsTheBookInUse();
 
 private:
-    template <class T> T *child(const char *name) const { return m_window->findChild<T *>(QLatin1String(name)); }
+    template <class T> T *child(const char *name) const { return m_h.window->findChild<T *>(QLatin1String(name)); }
     QString text(const char *name) const { return child<QLineEdit>(name)->text(); }
     void typeRecord(const QString &position);
     bool rename(const char *from, const char *to);
     DataSetFixture *m_data = nullptr;
-    MessageRecorder *m_messages = nullptr;
-    QMdiArea *m_area = nullptr;
-    QPointer<FrmNSCD> m_window;
+    BudgetWindowHarness m_h;
 };
 
 void TestFrmNSCDData::initTestCase()
@@ -66,29 +65,14 @@ void TestFrmNSCDData::cleanupTestCase()
 
 void TestFrmNSCDData::init()
 {
-    app().Quyennguoidung = QStringLiteral("QKs-Ts-Ns");
-    app().Dungtaikhoan = true;
-    m_messages = new MessageRecorder;
-    m_area = new QMdiArea;
-    m_area->resize(1260, 900);
-    m_area->show();
-    setWorkArea(m_area);
     installNSCDCommands();
-    QVERIFY(runCommand(QStringLiteral("NSCD")));
-    m_window = FrmNSCD::current();
-    QVERIFY(m_window);
-    QVERIFY(m_messages->texts.isEmpty());
+    QVERIFY(m_h.open());
+    QVERIFY(m_h.messages->texts.isEmpty());
 }
 
 void TestFrmNSCDData::cleanup()
 {
-    if (m_window)
-        m_window->closeWindow();
-    delete m_area;
-    m_area = nullptr;
-    setWorkArea(nullptr);
-    delete m_messages;
-    setCommandOpener(QStringLiteral("NSCD"), {});
+    m_h.close();
 }
 
 void TestFrmNSCDData::typeRecord(const QString &position)
@@ -108,22 +92,22 @@ bool TestFrmNSCDData::rename(const char *from, const char *to)
 void TestFrmNSCDData::unreadableLinesLeaveTheWindowUsable()
 {
     typeRecord(QStringLiteral("1"));
-    QCOMPARE(m_window->shownGrid()->model()->rowCount(), 1);
+    QCOMPARE(m_h.window->shownGrid()->model()->rowCount(), 1);
     QVERIFY(rename("chitieuNSCD", "chitieuNSCDx"));
     typeRecord(QStringLiteral("2"));
     const bool restored = rename("chitieuNSCDx", "chitieuNSCD");
     QVERIFY(restored);
-    QCOMPARE(m_messages->texts.size(), 1);
-    QVERIFY(m_messages->texts.first().startsWith(QStringLiteral("Gặp lỗi khi truy cập dữ liệu:")));
-    QVERIFY(m_messages->texts.first().size() > QStringLiteral("Gặp lỗi khi truy cập dữ liệu:").size());
+    QCOMPARE(m_h.messages->texts.size(), 1);
+    QVERIFY(m_h.messages->texts.first().startsWith(QStringLiteral("Gặp lỗi khi truy cập dữ liệu:")));
+    QVERIFY(m_h.messages->texts.first().size() > QStringLiteral("Gặp lỗi khi truy cập dữ liệu:").size());
     QCOMPARE(text("mrecnum"), QStringLiteral("2/2"));
     QCOMPARE(text("Mtxttendonvi"), QStringLiteral("CĐ Trường B"));
-    QCOMPARE(m_window->shownGrid()->model()->rowCount(), 0);
+    QCOMPARE(m_h.window->shownGrid()->model()->rowCount(), 0);
     // Once the table reads again the register goes on as before.
     typeRecord(QStringLiteral("1"));
-    QCOMPARE(m_window->shownGrid()->model()->rowCount(), 1);
-    QCOMPARE(m_messages->texts.size(), 1);
-    QVERIFY(m_window->closeWindow());
+    QCOMPARE(m_h.window->shownGrid()->model()->rowCount(), 1);
+    QCOMPARE(m_h.messages->texts.size(), 1);
+    QVERIFY(m_h.window->closeWindow());
 }
 
 void TestFrmNSCDData::unreadableBookKeepsTheBookInUse()
@@ -132,12 +116,12 @@ void TestFrmNSCDData::unreadableBookKeepsTheBookInUse()
     QVERIFY(rename("TonghopbaocaoNSCD", "TonghopbaocaoNSCDx"));
     child<QPushButton>("Cmdchuyenchedo")->click();
     QVERIFY(rename("TonghopbaocaoNSCDx", "TonghopbaocaoNSCD"));
-    QCOMPARE(m_messages->texts.size(), 1);
-    QVERIFY(m_messages->texts.first().startsWith(QStringLiteral("Gặp lỗi khi truy cập dữ liệu:")));
+    QCOMPARE(m_h.messages->texts.size(), 1);
+    QVERIFY(m_h.messages->texts.first().startsWith(QStringLiteral("Gặp lỗi khi truy cập dữ liệu:")));
     QCOMPARE(text("Txtkieudulieu"), QStringLiteral("baocaoNSCD"));
-    QCOMPARE(m_window->context().Txtkieudulieu, QStringLiteral("baocaoNSCD"));
-    QVERIFY(child<QTableView>("DBGrid1")->isVisibleTo(m_window));
-    QVERIFY(!child<QTableView>("DBGrid2")->isVisibleTo(m_window));
+    QCOMPARE(m_h.window->context().Txtkieudulieu, QStringLiteral("baocaoNSCD"));
+    QVERIFY(child<QTableView>("DBGrid1")->isVisibleTo(m_h.window));
+    QVERIFY(!child<QTableView>("DBGrid2")->isVisibleTo(m_h.window));
     QCOMPARE(text("mrecnum"), QStringLiteral("2/2"));
     QCOMPARE(text("Mtxttendonvi"), QStringLiteral("CĐ Trường B"));
     // The switch works again once the book reads.

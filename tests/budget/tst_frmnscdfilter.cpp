@@ -1,3 +1,4 @@
+#include "BudgetWindowHarness.h"
 #include "DataSetFixture.h"
 
 #include "budget/ReportTypes.h"
@@ -33,12 +34,10 @@ private slots:
     void typedListValueTicksItsCondition();
 
 private:
-    template <class T> T *child(const char *name) const { return m_window->findChild<T *>(QLatin1String(name)); }
+    template <class T> T *child(const char *name) const { return m_h.window->findChild<T *>(QLatin1String(name)); }
     int rows() const { return child<QTableView>("DBGrid1")->model()->rowCount(); }
     DataSetFixture *m_data = nullptr;
-    MessageRecorder *m_messages = nullptr;
-    QMdiArea *m_area = nullptr;
-    QPointer<FrmNSCD> m_window;
+    BudgetWindowHarness m_h;
 };
 
 namespace {
@@ -83,32 +82,15 @@ void TestFrmNSCDFilter::cleanupTestCase()
 
 void TestFrmNSCDFilter::init()
 {
-    app().Quyennguoidung = QStringLiteral("QKs-Ts-Ns");
-    app().Dungtaikhoan = true;
-    m_messages = new MessageRecorder;
-    m_area = new QMdiArea;
-    m_area->resize(1260, 900);
-    m_area->show();
-    m_area->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_area));
-    setWorkArea(m_area);
     installNSCDCommands();
-    QVERIFY(runCommand(QStringLiteral("NSCD")));
-    m_window = FrmNSCD::current();
-    QVERIFY(m_window);
+    QVERIFY(m_h.open());
     child<QPushButton>("cmdchon")->click();
     QCOMPARE(rows(), 3);
 }
 
 void TestFrmNSCDFilter::cleanup()
 {
-    if (m_window)
-        m_window->closeWindow();
-    delete m_area;
-    m_area = nullptr;
-    setWorkArea(nullptr);
-    delete m_messages;
-    setCommandOpener(QStringLiteral("NSCD"), {});
+    m_h.close();
 }
 
 void TestFrmNSCDFilter::unitAbbreviationBecomesItsName_data()
@@ -180,7 +162,7 @@ void TestFrmNSCDFilter::typedListValueTicksItsCondition()
     block->lineEdit()->setFocus();
     child<QLineEdit>("Mtendonvidanhap")->setFocus();
     QCOMPARE(rows(), 2);
-    QVERIFY(m_messages->texts.isEmpty());
+    QVERIFY(m_h.messages->texts.isEmpty());
 }
 
 QTEST_MAIN(TestFrmNSCDFilter)

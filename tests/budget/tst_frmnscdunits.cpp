@@ -1,3 +1,4 @@
+#include "BudgetWindowHarness.h"
 #include "DataSetFixture.h"
 
 #include "budget/NSCDRegister.h"
@@ -33,12 +34,10 @@ private slots:
     void listPicksWhileAdding();
 
 private:
-    template <class T> T *child(const char *name) const { return m_window->findChild<T *>(QLatin1String(name)); }
+    template <class T> T *child(const char *name) const { return m_h.window->findChild<T *>(QLatin1String(name)); }
     QLineEdit *box(const char *name) const { return child<QLineEdit>(name); }
     DataSetFixture *m_data = nullptr;
-    MessageRecorder *m_messages = nullptr;
-    QMdiArea *m_area = nullptr;
-    QPointer<FrmNSCD> m_window;
+    BudgetWindowHarness m_h;
 };
 
 void TestFrmNSCDUnits::initTestCase()
@@ -68,32 +67,13 @@ void TestFrmNSCDUnits::cleanupTestCase()
 
 void TestFrmNSCDUnits::init()
 {
-    app().Quyennguoidung = QStringLiteral("QKs-Ts-Ns");
-    app().Dungtaikhoan = true;
-    m_messages = new MessageRecorder;
-    m_area = new QMdiArea;
-    m_area->resize(1260, 900);
-    m_area->show();
-    m_area->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_area));
-    setWorkArea(m_area);
     installNSCDCommands();
-    QVERIFY(runCommand(QStringLiteral("NSCD")));
-    m_window = FrmNSCD::current();
-    QVERIFY(m_window);
+    QVERIFY(m_h.open());
 }
 
 void TestFrmNSCDUnits::cleanup()
 {
-    if (m_window) {
-        m_window->setMode(QStringLiteral("xem"));
-        m_window->closeWindow();
-    }
-    delete m_area;
-    m_area = nullptr;
-    setWorkArea(nullptr);
-    delete m_messages;
-    setCommandOpener(QStringLiteral("NSCD"), {});
+    m_h.close();
 }
 
 void TestFrmNSCDUnits::levelListsReadBound()
@@ -109,13 +89,13 @@ void TestFrmNSCDUnits::levelListsReadBound()
 void TestFrmNSCDUnits::f5OpensLevel2ListOnTheTypedUnit()
 {
     auto *grid = child<QTableView>("DBGridtinhnganh");
-    QVERIFY(!grid->isVisibleTo(m_window));
-    m_window->setMode(QStringLiteral("nap"));
+    QVERIFY(!grid->isVisibleTo(m_h.window));
+    m_h.window->setMode(QStringLiteral("nap"));
     QLineEdit *cap2 = box("TxtTendonvicap2");
     cap2->setFocus();
     cap2->setText(QStringLiteral("thử ng"));
     QTest::keyClick(cap2, Qt::Key_F5);
-    QVERIFY(grid->isVisibleTo(m_window));
+    QVERIFY(grid->isVisibleTo(m_h.window));
     QVERIFY(grid->hasFocus());
     const QModelIndex at = grid->currentIndex();
     QCOMPARE(at.data().toString(), QStringLiteral("Tỉnh Thử Nghiệm"));
@@ -124,12 +104,12 @@ void TestFrmNSCDUnits::f5OpensLevel2ListOnTheTypedUnit()
              QStringLiteral("Tên tỉnh, ngành, đơn vị trực thuộc VRN"));
     // The list goes as soon as it loses the focus.
     box("TxtTendonvicap3")->setFocus();
-    QVERIFY(!grid->isVisibleTo(m_window));
+    QVERIFY(!grid->isVisibleTo(m_h.window));
 }
 
 void TestFrmNSCDUnits::level2ChoiceFillsTheBoxWhileAdding()
 {
-    m_window->setMode(QStringLiteral("nap"));
+    m_h.window->setMode(QStringLiteral("nap"));
     QLineEdit *cap2 = box("TxtTendonvicap2");
     cap2->setFocus();
     cap2->setText(QStringLiteral("Thử"));
@@ -138,7 +118,7 @@ void TestFrmNSCDUnits::level2ChoiceFillsTheBoxWhileAdding()
     QTest::keyClick(grid, Qt::Key_Return);
     QCOMPARE(cap2->text(), QStringLiteral("Tỉnh Thử Nghiệm"));
     QVERIFY(cap2->hasFocus());
-    QVERIFY(!grid->isVisibleTo(m_window));
+    QVERIFY(!grid->isVisibleTo(m_h.window));
     auto *level3 = child<QComboBox>("DBCombotenquanhuyen");
     QCOMPARE(level3->count(), 2);
     QCOMPARE(level3->itemText(0), QStringLiteral("Huyện Một"));
@@ -155,9 +135,9 @@ void TestFrmNSCDUnits::escapeAndViewingLeaveTheBoxAlone()
     cap2->setFocus();
     QTest::keyClick(cap2, Qt::Key_F5);
     auto *grid = child<QTableView>("DBGridtinhnganh");
-    QVERIFY(grid->isVisibleTo(m_window));
+    QVERIFY(grid->isVisibleTo(m_h.window));
     QTest::keyClick(grid, Qt::Key_Escape);
-    QVERIFY(!grid->isVisibleTo(m_window));
+    QVERIFY(!grid->isVisibleTo(m_h.window));
     QVERIFY(cap2->hasFocus());
     // In view mode a choice only rebuilds the level-3 list.
     QTest::keyClick(cap2, Qt::Key_F5);
@@ -170,7 +150,7 @@ void TestFrmNSCDUnits::escapeAndViewingLeaveTheBoxAlone()
     const QString before = box("Txtkhoidonvi")->text();
     emit blocks->activated(1);
     QCOMPARE(box("Txtkhoidonvi")->text(), before);
-    QVERIFY(m_messages->texts.isEmpty());
+    QVERIFY(m_h.messages->texts.isEmpty());
 }
 
 void TestFrmNSCDUnits::listPicksWhileAdding_data()
@@ -193,11 +173,11 @@ void TestFrmNSCDUnits::listPicksWhileAdding()
     QFETCH(int, row);
     QFETCH(QString, shown);
     QFETCH(QString, value);
-    m_window->setMode(QStringLiteral("nap"));
-    auto *combo = m_window->findChild<QComboBox *>(list);
+    m_h.window->setMode(QStringLiteral("nap"));
+    auto *combo = m_h.window->findChild<QComboBox *>(list);
     QCOMPARE(combo->itemText(row), shown);
     emit combo->activated(row);
-    auto *edit = m_window->findChild<QLineEdit *>(target);
+    auto *edit = m_h.window->findChild<QLineEdit *>(target);
     QCOMPARE(edit->text(), value);
     QVERIFY(edit->hasFocus());
 }
