@@ -4,6 +4,7 @@
 #include "assets/DepreciationModel.h"
 #include "assets/ui/FrmTSCD.h"
 #include "assets/ui/TSCDDepreciationView.h"
+#include "assets/ui/TSCDKeys.h"
 #include "common/FormState.h"
 #include "common/ui/AmountBox.h"
 #include "common/ui/Maytinh.h"
@@ -30,13 +31,8 @@ TSCDDepreciationKeys::~TSCDDepreciationKeys()
 
 bool TSCDDepreciationKeys::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() != QEvent::KeyRelease)
-        return false;
-    auto *focused = qobject_cast<QWidget *>(watched);
-    if (!focused || focused != QApplication::focusWidget() || !(focused == m_w || m_w->isAncestorOf(focused)))
-        return false;
-    auto *e = static_cast<QKeyEvent *>(event);
-    if (!e->isAutoRepeat())
+    QWidget *focused = nullptr;
+    if (QKeyEvent *e = releasedKeyIn(m_w, watched, event, &focused))
         Form_KeyUp(e->key(), e->modifiers(), focused);
     return false;
 }

@@ -112,15 +112,24 @@ bool TSCDKeys::isAmountControl(QWidget *c) const
            || (is(c, "DBGridchitietNGHM") && column(c) > 2);
 }
 
-bool TSCDKeys::eventFilter(QObject *watched, QEvent *event)
+QKeyEvent *releasedKeyIn(QWidget *window, QObject *watched, QEvent *event, QWidget **focused)
 {
     if (event->type() != QEvent::KeyRelease)
-        return false;
-    auto *focused = qobject_cast<QWidget *>(watched);
-    if (!focused || focused != QApplication::focusWidget() || !(focused == m_w || m_w->isAncestorOf(focused)))
-        return false;
+        return nullptr;
+    auto *w = qobject_cast<QWidget *>(watched);
+    if (!w || w != QApplication::focusWidget() || !(w == window || window->isAncestorOf(w)))
+        return nullptr;
     auto *e = static_cast<QKeyEvent *>(event);
-    if (!e->isAutoRepeat())
+    if (e->isAutoRepeat())
+        return nullptr;
+    *focused = w;
+    return e;
+}
+
+bool TSCDKeys::eventFilter(QObject *watched, QEvent *event)
+{
+    QWidget *focused = nullptr;
+    if (QKeyEvent *e = releasedKeyIn(m_w, watched, event, &focused))
         Form_KeyUp(e->key(), e->modifiers(), focused);
     return false;
 }

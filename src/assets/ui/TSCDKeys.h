@@ -13,6 +13,15 @@ class TSCDDetailEditor;
 // Form_KeyUp (amount typing, F4 clear, F5 look-ups, F6 the previous card's
 // values, F8 calculator, F9 paste, PageUp/PageDown, Ctrl+Shift+D, Enter
 // arithmetic and the abbreviations).
+class QEvent;
+class QKeyEvent;
+class QWidget;
+
+// The key release (not auto-repeated) that an application-wide filter sees
+// for a control of `window` holding the focus, with that control; nullptr
+// for any other event.
+QKeyEvent *releasedKeyIn(QWidget *window, QObject *watched, QEvent *event, QWidget **focused);
+
 class TSCDKeys : public QObject {
     Q_OBJECT
 public:
