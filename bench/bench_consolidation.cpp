@@ -124,7 +124,7 @@ int main(int argc, char **argv)
     for (int i = 0; i < 5; ++i) {
         QElapsedTimer t;
         t.start();
-        if (!Tonghopbaocao(ctx, s.DulieuHT, s.DulieuTCCD, s.FileTCCD)) {
+        if (!Tonghopbaocao(ctx, s.DulieuHT, s.DulieuTCCD, s.FileTCCD, s.FileHTTK)) {
             std::fprintf(stderr, "the summary failed\n");
             return 1;
         }
