@@ -22,11 +22,13 @@ public:
     void bind(int i, qint64 v) { sqlite3_bind_int64(m_s, i, v); }
     void bind(int i, const QString &v);     // a null QString binds NULL
     void bindNull(int i) { sqlite3_bind_null(m_s, i); }
+    void bindReal(int i, double v) { sqlite3_bind_double(m_s, i, v); }
     // Steps once: true on a row (queries) or on completion (writes).
     bool step();
     bool hasRow() const { return m_row; }
     void reset() { sqlite3_reset(m_s); m_row = false; }
     qint64 integer(int c) const { return sqlite3_column_int64(m_s, c); }
+    double real(int c) const { return sqlite3_column_double(m_s, c); }
     bool isNull(int c) const { return sqlite3_column_type(m_s, c) == SQLITE_NULL; }
     int type(int c) const { return sqlite3_column_type(m_s, c); }
     QString text(int c) const;              // NULL gives a null QString

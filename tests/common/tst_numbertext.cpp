@@ -1,4 +1,6 @@
 #include "common/NumberText.h"
+#include "ledger/NumberTextSql.h"
+#include "platform/db/Database.h"
 
 #include <QtTest>
 
@@ -11,6 +13,8 @@ private slots:
     void phancachnghin();
     void dinhdangso_data();
     void dinhdangso();
+    void dinhdangsoSql_data() { dinhdangso_data(); }
+    void dinhdangsoSql();
     void docso_data();
     void docso();
     void wholeThousandths_data();
@@ -63,6 +67,8 @@ void TestNumberText::dinhdangso_data()
     QTest::newRow("small decimals") << 0.05 << 102 << "0,05";
     QTest::newRow("100 acts as 0") << 1234.4 << 100 << "1.234";
     QTest::newRow("stored amount") << 987654321012.0 / 1000 << 2 << "987.654.321,01";
+    QTest::newRow("whole, grouped") << -12345678.0 << 2 << "-12.345.678";
+    QTest::newRow("whole, three digits") << 100.0 << 0 << "100";
 }
 
 void TestNumberText::dinhdangso()
@@ -71,6 +77,19 @@ void TestNumberText::dinhdangso()
     QFETCH(int, decimals);
     QFETCH(QString, result);
     QCOMPARE(Dinhdangso(value, decimals), result);
+}
+
+// The SQL function writes what Dinhdangso writes.
+void TestNumberText::dinhdangsoSql()
+{
+    QFETCH(double, value);
+    QFETCH(int, decimals);
+    QFETCH(QString, result);
+    QTemporaryDir dir;
+    Database db;
+    QVERIFY(db.open(dir.filePath(QStringLiteral("n.db")), Database::Mode::Create));
+    QVERIFY(registerNumberText(db));
+    QCOMPARE(db.scalar(QStringLiteral("SELECT dinhdangso(?, ?)"), {value, decimals}).toString(), result);
 }
 
 void TestNumberText::docso_data()

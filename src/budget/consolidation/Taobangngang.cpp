@@ -58,15 +58,11 @@ private:
     SqliteStatement m_st;
 };
 
-bool taiSan(Database &work, const QString &stage, const QString &from, const QVariantList &values)
+QString tuBaocao(const QString &code, const BoundQuery &phamvi)
 {
-    return work.exec(QStringLiteral("INSERT INTO %1 (tendonvi, tendonvibc, strtongthuhdtx, strtongchihdtx, f67, f68, "
-                                    "f69, f70, f71, f72, f73, f74) SELECT coalesce(b.Madonvi, ''), "
-                                    "coalesce(b.tendonvi, ''), coalesce(c.masomuc, ''), coalesce(c.masotieumuc, ''), "
-                                    "c.sodutoan, c.soquyettoan, c.sodutoancoso, c.soquyettoancoso, c.sodutoancqqh, "
-                                    "c.soquyettoancqqh, c.sodutoancqtn, c.soquyettoancqtn %2 ORDER BY b.id, c.rowid")
-                         .arg(stage, from),
-                     values);
+    return QStringLiteral("FROM (SELECT * FROM tc.baocaoNSCD WHERE %1 AND (%2)) b "
+                          "CROSS JOIN tc.chitieuNSCD c ON c.IDdonvi = b.id")
+        .arg(typeIn(maDauvaoNgang(code)), phamvi.sql.isEmpty() ? QStringLiteral("1") : phamvi.sql);
 }
 
 } // namespace
@@ -85,15 +81,7 @@ bool Taobangngang(Database &work, const QString &inputCode, const BoundQuery &ph
                   const QStringList &columns, QString &error)
 {
     const QString code = inputCode.left(4).toUpper();
-    const QString from = QStringLiteral("FROM (SELECT * FROM tc.baocaoNSCD WHERE %1 AND (%2)) b "
-                                        "JOIN tc.chitieuNSCD c ON c.IDdonvi = b.id")
-                             .arg(typeIn(maDauvaoNgang(code)), phamvi.sql.isEmpty() ? QStringLiteral("1") : phamvi.sql);
-    if (code == QLatin1String("B20-")) {
-        if (taiSan(work, stage, from, phamvi.values))
-            return true;
-        error = work.lastError();
-        return false;
-    }
+    const QString from = tuBaocao(code, phamvi);
     const bool book = code == QLatin1String("S84-") || code == QLatin1String("S83-");
     const QString p = code == QLatin1String("S83-") ? QStringLiteral("sodutoan") : QStringLiteral("soquyettoan");
     SqliteStatement in(work.handle(),
@@ -184,4 +172,14 @@ bool Taobangngang(Database &work, const QString &inputCode, const BoundQuery &ph
             anhxaSNCT(line, rows.own, have);
     }
     return flush() || fail(out.error());
+}
+
+QString chonDongTaisan(const BoundQuery &phamvi)
+{
+    return QStringLiteral("SELECT 0 AS src, c.rowid AS ref, coalesce(b.Madonvi, '') AS tendonvi, coalesce(b.tendonvi, '') "
+                          "AS tendonvibc, coalesce(c.masomuc, '') AS strtongthuhdtx, coalesce(c.masotieumuc, '') AS "
+                          "strtongchihdtx, c.sodutoan AS f67, c.soquyettoan AS f68, c.sodutoancoso AS f69, "
+                          "c.soquyettoancoso AS f70, c.sodutoancqqh AS f71, c.soquyettoancqqh AS f72, c.sodutoancqtn "
+                          "AS f73, c.soquyettoancqtn AS f74, b.id AS t1, c.rowid AS t2 ")
+           + tuBaocao(QStringLiteral("B20-"), phamvi);
 }

@@ -29,8 +29,6 @@ QString dauvao(const QString &code)
         return QStringLiteral("B17-");
     if (code == QLatin1String("B12-"))
         return QStringLiteral("B09-");
-    if (code == QLatin1String("B21-"))
-        return QStringLiteral("B20-");
     if (code == QLatin1String("S84-") || code == QLatin1String("S83-"))
         return code;
     return {};
@@ -39,8 +37,6 @@ QString dauvao(const QString &code)
 // Numbering order of a summary's rows (the stage's id breaks ties).
 QString thutu(const QString &code)
 {
-    if (code == QLatin1String("B21-"))
-        return QStringLiteral("strtongthuhdtx, tendonvi, id");
     if (code == QLatin1String("B12-") || code == QLatin1String("B19-"))
         return QStringLiteral("tinhnganh, quanhuyen, id");
     return QStringLiteral("PloaiBC, quanhuyen, tinhnganh, id");
@@ -92,6 +88,84 @@ bool tongSocai(Database &work)
            && work.exec(QStringLiteral("UPDATE %1 SET f48=fIB-fIIB").arg(t));
 }
 
+// The columns a row is copied with (not id and STT) and what each takes:
+// the column itself, or its new text for a twin whose number the table has.
+void chepCot(const QStringList &cols, const QHash<QString, QString> &twins, QStringList &into, QStringList &from)
+{
+    QSet<QString> have;
+    for (const QString &c : cols)
+        have.insert(c.toLower());
+    for (const QString &c : cols) {
+        const QString l = c.toLower();
+        if (l == QLatin1String("id") || l == QLatin1String("stt"))
+            continue;
+        into << c;
+        const auto it = twins.constFind(l);
+        from << (it != twins.constEnd() && have.contains(l.mid(3)) ? it.value() : c);
+    }
+}
+
+QStringList tu(const char *prefix, int from, int to)
+{
+    QStringList l;
+    for (int i = from; i <= to; ++i)
+        l << QLatin1String(prefix) + QString::number(i);
+    return l;
+}
+
+// B21-: one row per asset line. The rows are many, so they go straight into
+// the work table, their ids following their numbers; the copied rows (in the
+// stage) are numbered with them and written after.
+bool bangTaisan(Database &work, const QString &type, const BoundQuery &phamvi, const QString &table,
+                const QStringList &cols, bool &anyRow)
+{
+    const QStringList amounts = tu("f", 67, 74), texts = tu("strf", 67, 74);
+    const QString names = QStringLiteral("tendonvi, tendonvibc, strtongthuhdtx, strtongchihdtx, ")
+                          + amounts.join(QStringLiteral(", "));
+    QStringList zeros, blanks;
+    for (qsizetype i = 0; i < amounts.size(); ++i) {
+        zeros << QStringLiteral("0");
+        blanks << QStringLiteral("'' AS ") + texts.at(i);
+    }
+    const qint64 copies = work.scalar(QStringLiteral("SELECT count(*) FROM temp.ngang")).toLongLong();
+    // Every row with its number; src 0 the built rows, 1 the copies.
+    const QString numbered =
+        QStringLiteral("SELECT row_number() OVER (ORDER BY strtongthuhdtx COLLATE VN, tendonvi COLLATE VN, src, t1, t2) "
+                       "AS rn, src, ref, %1, %2 FROM (%3%4)")
+            .arg(names, blanks.join(QStringLiteral(", ")), chonDongTaisan(phamvi),
+                 copies == 0 ? QString()
+                             : QStringLiteral(" UNION ALL SELECT 1, id, tendonvi, tendonvibc, strtongthuhdtx, "
+                                              "strtongchihdtx, %1, id, 0 FROM temp.ngang")
+                                   .arg(zeros.join(QStringLiteral(", "))));
+    const qint64 base = work.scalar(QStringLiteral("SELECT max(coalesce((SELECT seq FROM main.sqlite_sequence WHERE "
+                                                   "lower(name) = lower(?)), 0), coalesce((SELECT max(id) FROM main.%1), 0))")
+                                        .arg(table),
+                                    {table})
+                            .toLongLong();
+    const QHash<QString, QString> twins = Ghisongang(type);
+    QStringList built;
+    for (const QString &t : texts)
+        built << twins.value(t.toLower(), t);
+    if (!work.exec(QStringLiteral("INSERT INTO main.%1 (id, STT, %2, %3) SELECT %4 + rn, rn, %2, %5 FROM (%6) "
+                                  "WHERE src = 0")
+                       .arg(table, names, texts.join(QStringLiteral(", ")))
+                       .arg(base)
+                       .arg(built.join(QStringLiteral(", ")), numbered),
+                   phamvi.values))
+        return false;
+    QStringList into, from;
+    chepCot(cols, twins, into, from);
+    anyRow = copies > 0 || work.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM main.") + table + QLatin1Char(')')).toBool();
+    return (copies == 0
+            || work.exec(QStringLiteral("INSERT INTO main.%1 (id, STT, %2) SELECT %3 + k.knr, k.knr, %4 FROM temp.ngang n "
+                                        "JOIN (SELECT rn AS knr, ref AS kref FROM (%5) WHERE src = 1) k ON n.id = k.kref")
+                             .arg(table, into.join(QStringLiteral(", ")))
+                             .arg(base)
+                             .arg(from.join(QStringLiteral(", ")), numbered),
+                         phamvi.values))
+           && work.exec(QStringLiteral("DROP TABLE temp.ngang"));
+}
+
 } // namespace
 
 bool tonghopNgang(Database &work, const QString &type, const BoundQuery &phamvi, const QString &table, bool &anyRow,
@@ -125,22 +199,16 @@ bool tonghopNgang(Database &work, const QString &type, const BoundQuery &phamvi,
         return fail();
     if (!work.exec(QStringLiteral("DELETE FROM main.") + table))
         return fail();
+    if (code == QLatin1String("B21-"))
+        return bangTaisan(work, type, phamvi, table, cols, anyRow) || fail();
     anyRow = work.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM temp.ngang)")).toBool();
     if (!anyRow)
         return work.exec(QStringLiteral("DROP TABLE temp.ngang")) || fail();
     if (book && (!Gopdongdonvi(work, QLatin1String(kStage), QStringLiteral("dm.phongban")) || !tongSocai(work)))
         return fail();
     // Numbered and given their text twins on the way into the work table.
-    const QHash<QString, QString> twins = Ghisongang(type);
     QStringList into, from;
-    for (const QString &c : cols) {
-        const QString l = c.toLower();
-        if (l == QLatin1String("id") || l == QLatin1String("stt"))
-            continue;
-        into << c;
-        const auto it = twins.constFind(l);
-        from << (it != twins.constEnd() && amounts.contains(l.mid(3)) ? it.value() : c);
-    }
+    chepCot(cols, Ghisongang(type), into, from);
     const QString order = thutu(code);
     return (work.exec(QStringLiteral("INSERT INTO main.%1 (%2, STT) SELECT %3, row_number() OVER (ORDER BY %4) "
                                      "FROM temp.ngang ORDER BY %4")

@@ -6,6 +6,7 @@
 #include "app/TableCopy.h"
 #include "budget/NSCDWorkTables.h"
 #include "budget/consolidation/Chonbaocaodauvao.h"
+#include "budget/consolidation/StageSums.h"
 #include "budget/consolidation/TonghopNgang.h"
 #include "budget/lines/LineEngine.h"
 #include "common/LastError.h"
@@ -31,8 +32,7 @@ const char *const kReference = "dm";
 // renumbering and the line builder read of them (exact codes, byte order).
 const char *const kGomnhom = "GROUP BY c.masomuc, c.masotieumuc, c.ploaibc, c.loaidonvi";
 
-// The stage: the chosen reports' lines summed in one read per report class
-// (type code, earliest/latest/own flags, unit type) and line key.
+// The amounts the stage sums.
 const char *const kStageColumns = "sodutoan, soquyettoan, sodutoancoso, soquyettoancoso, sodutoancqqh, "
                                   "soquyettoancqqh, sodutoancqtn, soquyettoancqtn, soduyetdutoan, soduyetquyettoan";
 
@@ -73,6 +73,8 @@ public:
             m_g = m_dutoan ? QStringLiteral("'B14-'") : QStringLiteral("'B07-'");
         m_p = m_dutoan ? QStringLiteral("'B15B'") : QStringLiteral("'B08B'");
     }
+
+    const QString &loi() const { return m_loi; }
 
     bool run(bool named)
     {
@@ -117,20 +119,7 @@ public:
 private:
     bool x(const QString &sql, const QVariantList &v = {}) { return m_work.exec(sql, v); }
 
-    bool stage()
-    {
-        QStringList sums;
-        for (const QString &c : QString::fromLatin1(kStageColumns).split(QStringLiteral(", ")))
-            sums << QStringLiteral("sum(c.%1) AS %1").arg(c);
-        return x(QStringLiteral("DROP TABLE IF EXISTS temp.stage"))
-               && x(QStringLiteral("CREATE TEMP TABLE stage AS SELECT k.ma AS ma, k.dau AS dau, k.cuoi AS cuoi, "
-                                   "k.rieng AS rieng, k.loaidonvi AS loaidonvi, c.masomuc AS masomuc, "
-                                   "c.masotieumuc AS masotieumuc, c.ploaibc AS ploaibc, %1 "
-                                   "FROM temp.cand k JOIN tc.chitieuNSCD c ON c.IDdonvi = k.id "
-                                   "GROUP BY k.ma, k.dau, k.cuoi, k.rieng, k.loaidonvi COLLATE BINARY, "
-                                   "c.masomuc COLLATE BINARY, c.masotieumuc COLLATE BINARY, c.ploaibc COLLATE BINARY")
-                            .arg(sums.join(QStringLiteral(", "))));
-    }
+    bool stage() { return napStage(m_work, QString::fromLatin1(kStageColumns).split(QStringLiteral(", ")), m_loi); }
 
     bool skeleton()
     {
@@ -278,6 +267,7 @@ private:
 
     Database &m_work;
     QString m_code, m_me, m_myType, m_q, m_duyet, m_g, m_p;
+    QString m_loi;   // a failure outside the statements run through m_work
     bool m_dutoan = false;
 };
 
@@ -461,7 +451,10 @@ bool Tonghopbaocao(NSCDContext &ctx, Database &work, Database &finance, const QS
     Hienthongbao(QStringLiteral("Máy tính đang tổng hợp..."), QStringLiteral("thong bao"));
     QString reason;
     bool ok = true;
+    // A horizontal summary may rewrite many wide rows: a larger page cache for the run.
+    const QString cache = work.scalar(QStringLiteral("PRAGMA main.cache_size")).toString();
     if (ngang) {
+        work.exec(QStringLiteral("PRAGMA main.cache_size = -65536"));
         bangNgang(ctx.Txtkieudulieu, ctx.Txtloaibaocao, ctx.Bangtam, ctx.Banggoc);
         ok = (work.hasTable(ctx.Bangtam) || Copycautrucbang(finance, work, ctx.Banggoc, ctx.Bangtam))
              && registerNumberText(work) && work.attach(referenceFile, QString::fromLatin1(kReference));
@@ -484,6 +477,8 @@ bool Tonghopbaocao(NSCDContext &ctx, Database &work, Database &finance, const QS
             } else {
                 Doc doc(work, ctx.Txtloaibaocao, ctx.profile.tendonvi.trimmed(), ctx.profile.loaidonvi);
                 ok = ok && doc.run(src.namedUnit);
+                if (!ok)
+                    reason = doc.loi();
                 // The line builder (it tells its own failure).
                 built = ok && chayTaodongchitieu(ctx, work, ctx.Txtloaibaocao);
             }
@@ -505,6 +500,8 @@ bool Tonghopbaocao(NSCDContext &ctx, Database &work, Database &finance, const QS
     }
     if (work.isAttached(QString::fromLatin1(kReference)))
         work.detach(QString::fromLatin1(kReference));
+    if (ngang && !cache.isEmpty())
+        work.exec(QStringLiteral("PRAGMA main.cache_size = ") + cache);
     closeNotice();
     if (!ok && !reason.isEmpty()) {
         recordLastError(-1, reason);

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class Database;
+
+// Fills temp.stage with the lines of the chosen reports (temp.cand joined
+// with the finance file's chitieuNSCD, attached as "tc") summed per report
+// class (type code, earliest/latest/own flags, unit type) and line key
+// (item, sub-item, class), the given amount columns summed. One streamed
+// read, summed in memory: the keys are compared as stored bytes.
+bool napStage(Database &work, const QStringList &amounts, QString &error);
