@@ -1,7 +1,6 @@
 #include "budget/consolidation/Ghisongang.h"
 
 #include "budget/ReportTypes.h"
-#include "platform/db/Database.h"
 
 #include <QStringList>
 
@@ -58,17 +57,4 @@ QHash<QString, QString> Ghisongang(const QString &type)
         out.insert(QStringLiteral("strchikddv"), bieuthuc(QStringLiteral("chikddv"), Khi::KhongNull, 2));
     }
     return out;
-}
-
-bool Ghisongang(Database &db, const QString &table, const QString &type)
-{
-    QSet<QString> have;
-    for (const FieldDef &f : db.fields(table))
-        have.insert(f.name.toLower());
-    QStringList sets;
-    const QHash<QString, QString> twins = Ghisongang(type);
-    for (auto it = twins.constBegin(); it != twins.constEnd(); ++it)
-        if (have.contains(it.key()) && have.contains(it.key().mid(3)))
-            sets << it.key() + QStringLiteral(" = ") + it.value();
-    return sets.isEmpty() || db.exec(QStringLiteral("UPDATE %1 SET %2").arg(table, sets.join(QStringLiteral(", "))));
 }
