@@ -117,7 +117,7 @@ QStringList tu(const char *prefix, int from, int to)
 // the work table, their ids following their numbers; the copied rows (in the
 // stage) are numbered with them and written after.
 bool bangTaisan(Database &work, const QString &type, const BoundQuery &phamvi, const QString &table,
-                const QStringList &cols, bool &anyRow)
+                const QStringList &cols)
 {
     const QStringList amounts = tu("f", 67, 74), texts = tu("strf", 67, 74);
     const QString names = QStringLiteral("tendonvi, tendonvibc, strtongthuhdtx, strtongchihdtx, ")
@@ -155,7 +155,6 @@ bool bangTaisan(Database &work, const QString &type, const BoundQuery &phamvi, c
         return false;
     QStringList into, from;
     chepCot(cols, twins, into, from);
-    anyRow = copies > 0 || work.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM main.") + table + QLatin1Char(')')).toBool();
     return (copies == 0
             || work.exec(QStringLiteral("INSERT INTO main.%1 (id, STT, %2) SELECT %3 + k.knr, k.knr, %4 FROM temp.ngang n "
                                         "JOIN (SELECT rn AS knr, ref AS kref FROM (%5) WHERE src = 1) k ON n.id = k.kref")
@@ -168,10 +167,8 @@ bool bangTaisan(Database &work, const QString &type, const BoundQuery &phamvi, c
 
 } // namespace
 
-bool tonghopNgang(Database &work, const QString &type, const BoundQuery &phamvi, const QString &table, bool &anyRow,
-                  QString &error)
+bool tonghopNgang(Database &work, const QString &type, const BoundQuery &phamvi, const QString &table, QString &error)
 {
-    anyRow = false;
     const QString code = maLoai(type).toUpper();
     const bool book = code == QLatin1String("S84-") || code == QLatin1String("S83-");
     const QStringList cols = cot(work, QStringLiteral("main"), table);
@@ -200,9 +197,9 @@ bool tonghopNgang(Database &work, const QString &type, const BoundQuery &phamvi,
     if (!work.exec(QStringLiteral("DELETE FROM main.") + table))
         return fail();
     if (code == QLatin1String("B21-"))
-        return bangTaisan(work, type, phamvi, table, cols, anyRow) || fail();
-    anyRow = work.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM temp.ngang)")).toBool();
-    if (!anyRow)
+        return bangTaisan(work, type, phamvi, table, cols) || fail();
+    // No row: the summary stays empty.
+    if (!work.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM temp.ngang)")).toBool())
         return work.exec(QStringLiteral("DROP TABLE temp.ngang")) || fail();
     if (book && (!Gopdongdonvi(work, QLatin1String(kStage), QStringLiteral("dm.phongban")) || !tongSocai(work)))
         return fail();

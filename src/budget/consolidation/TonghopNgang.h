@@ -12,7 +12,6 @@ class Database;
 // type), the stored rows of same-type input reports (not for the books), the
 // books grouped per unit with their totals, then numbered with their text
 // twins. Runs inside the caller's transaction with the finance file attached
-// as "tc", the reference file as "dm" and temp.cand filled. Reports whether
-// any row came out.
-bool tonghopNgang(Database &work, const QString &type, const BoundQuery &phamvi, const QString &table, bool &anyRow,
-                  QString &error);
+// as "tc", the reference file as "dm" and temp.cand filled; no input row
+// leaves the table empty. False with error set when a statement fails.
+bool tonghopNgang(Database &work, const QString &type, const BoundQuery &phamvi, const QString &table, QString &error);

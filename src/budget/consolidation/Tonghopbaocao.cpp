@@ -471,8 +471,7 @@ bool Tonghopbaocao(NSCDContext &ctx, Database &work, Database &finance, const QS
             ok = napCand(work, src, ctx.Txtkybaocao, ctx.profile.tendonvi);
             bool built = false;
             if (ngang) {
-                bool anyRow = false;
-                ok = ok && tonghopNgang(work, ctx.Txtloaibaocao, src.phamvi, ctx.Bangtam, anyRow, reason);
+                ok = ok && tonghopNgang(work, ctx.Txtloaibaocao, src.phamvi, ctx.Bangtam, reason);
                 built = ok;
             } else {
                 Doc doc(work, ctx.Txtloaibaocao, ctx.profile.tendonvi.trimmed(), ctx.profile.loaidonvi);
