@@ -48,7 +48,12 @@ bool openSet(const QString &dir)
 
 // Units: 85 % grassroots of five kinds, 10 % district offices, 3 % province
 // offices, 2 % attached units; each with its seven reports of 100 lines
-// (items 01..50, sub-items 00 and 01).
+// (items 01..50, sub-items 00 and 01). Unit i is "Đơn vị i" with the code
+// DV000i, a district and one of four blocks; one report in 50 is temporary
+// (idphongban <> 0). The offices' settlement lines carry their level parts
+// (district: grassroots and district; province: also its own part) and
+// their statistics lines 01, 05, 11 a kind sub-item; the asset reports carry
+// the eight asset amounts. The unit list holds every unit but one in 97.
 bool fill(Database &f, Database &reference, Database &work, int units)
 {
     const QString kinds = QStringLiteral(
@@ -64,22 +69,62 @@ bool fill(Database &f, Database &reference, Database &work, int units)
         "'B20-Tài sản' ELSE 'B09-Kết quả' END");
     const QString period = QStringLiteral("CASE r.i WHEN 1 THEN 'Quý I' WHEN 2 THEN 'Quý II' WHEN 3 THEN 'Quý III' "
                                           "WHEN 4 THEN 'Quý IV' ELSE 'Cả năm' END");
-    return run(f, QStringLiteral("WITH RECURSIVE %1, %2 INSERT INTO baocaoNSCD (id, tendonvi, loaidonvi, loaibaocao, "
-                                 "kybaocao, khoidonvi) SELECT u.i * 10 + r.i, 'Đơn vị ' || u.i, %3, %4, %5, '' "
+    const QString block = QStringLiteral("CASE u.i % 4 WHEN 0 THEN 'Khối HCSN' WHEN 1 THEN 'Khối doanh nghiệp' "
+                                         "WHEN 2 THEN 'Khối quận huyện' ELSE 'Khối ngành' END");
+    // the unit's level parts of a line worth x: (grassroots, district, province)
+    const QString kind = QStringLiteral("(b.id / 10) % 100");
+    const QString x = QStringLiteral("(l.i + b.id % 7)");
+    const QString coso = QStringLiteral("CASE WHEN %1 >= 95 AND %1 < 98 THEN (CASE WHEN l.i % 5 = 0 THEN 800 ELSE 500 END) "
+                                        "WHEN %1 >= 85 AND %1 < 95 AND l.i % 7 = 0 THEN 0 ELSE 600 END * %2")
+                             .arg(kind, x);
+    const QString huyen = QStringLiteral("CASE WHEN %1 >= 95 AND %1 < 98 THEN (CASE WHEN l.i % 5 = 0 THEN 0 ELSE 300 END) "
+                                         "WHEN %1 >= 85 AND %1 < 95 AND l.i % 7 = 0 THEN 1000 ELSE 400 END * %2")
+                              .arg(kind, x);
+    const QString tinh = QStringLiteral("CASE WHEN %1 >= 95 AND %1 < 98 THEN 200 ELSE 0 END * %2").arg(kind, x);
+    const QString subItem = QStringLiteral(
+        "CASE WHEN l.i > 50 AND %1 >= 85 AND %1 < 98 AND l.i IN (51, 55, 61) THEN "
+        "substr('011012021022023', 1 + 3 * ((b.id / 10 + l.i) % 5), 3) ELSE substr('0' || ((l.i - 1) / 50), -2) END")
+                                .arg(kind);
+    const QString chart = QStringLiteral(
+        "WITH extra(k, muc, tieumuc) AS (VALUES (1,'01','011'),(2,'01','012'),(3,'01','021'),(4,'01','022'),"
+        "(5,'01','023'),(6,'05','011'),(7,'05','012'),(8,'05','021'),(9,'05','022'),(10,'05','023'),(11,'11','011'),"
+        "(12,'11','012'),(13,'11','021'),(14,'11','022'),(15,'11','023'),(16,'22','021'),(17,'22','022'),"
+        "(18,'22','023'),(19,'24','02'),(20,'25','02'),(21,'37','02')) "
+        "INSERT INTO MLNSCD (muc, tieumuc, chitieu, ploaibc, quyettoan, THquyettoan, THdutoan) "
+        "SELECT muc, tieumuc, 'Tiểu mục ' || muc || '.' || tieumuc, '1', 100 + k, 100 + k, 100 + k FROM extra");
+    return run(f, QStringLiteral("WITH RECURSIVE %1, %2 INSERT INTO baocaoNSCD (id, tendonvi, Madonvi, loaidonvi, "
+                                 "loaibaocao, kybaocao, khoidonvi, tendonvicap2, tendonvicap3, IDphongban) "
+                                 "SELECT u.i * 10 + r.i, 'Đơn vị ' || u.i, 'DV' || substr('000' || u.i, -4), %3, %4, %5, %6, "
+                                 "'LĐLĐ tỉnh A', CASE WHEN u.i % 100 >= 95 AND u.i % 100 < 98 THEN '' ELSE "
+                                 "'LĐLĐ huyện ' || (1 + u.i % 10) END, CASE WHEN (u.i * 7 + r.i) % 50 = 0 THEN 1 ELSE 0 END "
                                  "FROM u, r")
-                          .arg(counter("u", units), counter("r", 7), kinds, type, period))
+                          .arg(counter("u", units), counter("r", 7), kinds, type, period, block))
            && run(f, QStringLiteral("WITH RECURSIVE %1 INSERT INTO chitieuNSCD (IDdonvi, masomuc, masotieumuc, ploaibc, "
-                                    "soquyettoan, soquyettoancoso, soquyettoancqqh, sodutoan, sodutoancoso) "
-                                    "SELECT b.id, printf('%02d', 1 + (l.i - 1) % 50), printf('%02d', (l.i - 1) / 50), '1', "
-                                    "1000 * (l.i + b.id % 7), 600 * (l.i + b.id % 7), 400 * (l.i + b.id % 7), "
-                                    "2000 * l.i, 2000 * l.i FROM baocaoNSCD b, l")
+                                    "soquyettoan, soquyettoancoso, soquyettoancqqh, soquyettoancqtn, sodutoan, sodutoancoso) "
+                                    "SELECT b.id, substr('0' || (1 + (l.i - 1) % 50), -2), %2, '1', 1000 * %3, %4, %5, %6, "
+                                    "2000 * l.i, 2000 * l.i FROM baocaoNSCD b, l WHERE b.id % 10 <> 6")
+                             .arg(counter("l", 100), subItem, x, coso, huyen, tinh))
+           && run(f, QStringLiteral("WITH RECURSIVE %1 INSERT INTO chitieuNSCD (IDdonvi, masomuc, masotieumuc, ploaibc, "
+                                    "sodutoan, soquyettoan, sodutoancoso, soquyettoancoso, sodutoancqqh, soquyettoancqqh, "
+                                    "sodutoancqtn, soquyettoancqtn) "
+                                    "SELECT b.id, substr('0' || (1 + (l.i - 1) % 50), -2), CASE WHEN l.i <= 50 THEN 'Cái' "
+                                    "ELSE 'Bộ' END, '', 1000 * (1 + l.i % 5), 1000000 * (l.i + b.id % 7), 1000 * (l.i % 3), "
+                                    "300000 * (l.i % 3), 1000 * (l.i % 2), 200000 * (l.i % 2), "
+                                    "1000 * (1 + l.i % 5 + l.i % 3 - l.i % 2), "
+                                    "1000000 * (l.i + b.id % 7) + 300000 * (l.i % 3) - 200000 * (l.i % 2) "
+                                    "FROM baocaoNSCD b, l WHERE b.id % 10 = 6")
                              .arg(counter("l", 100)))
            && run(reference, QStringLiteral("WITH RECURSIVE %1 INSERT INTO MLNSCD (muc, tieumuc, chitieu, ploaibc, "
-                                            "quyettoan, THquyettoan, THdutoan) SELECT printf('%02d', 1 + (l.i - 1) % 50), "
-                                            "printf('%02d', (l.i - 1) / 50), 'Mục ' || l.i, '1', l.i, l.i, l.i FROM l")
+                                            "quyettoan, THquyettoan, THdutoan) SELECT substr('0' || (1 + (l.i - 1) % 50), -2), "
+                                            "substr('0' || ((l.i - 1) / 50), -2), 'Mục ' || l.i, '1', l.i, l.i, l.i FROM l")
                                  .arg(counter("l", 100)))
+           && run(reference, chart)
+           && run(reference, QStringLiteral("WITH RECURSIVE %1 INSERT INTO phongban (tenphongban, maphongban, matt, "
+                                            "loaidonvi, khoidonvi) SELECT 'Đơn vị ' || u.i, 'DV' || substr('000' || u.i, -4), "
+                                            "substr('0000' || (%2 - u.i), -5), %3, %4 FROM u WHERE u.i % 97 <> 0")
+                                 .arg(counter("u", units)).arg(units + 1).arg(kinds, block))
            && run(work, QStringLiteral("INSERT INTO chitieuNSCDtemp (masomuc, masotieumuc, chitieu, ploaibc) "
-                                       "SELECT muc, tieumuc, chitieu, ploaibc FROM tk.MLNSCD"));
+                                       "SELECT muc, tieumuc, chitieu, ploaibc FROM tk.MLNSCD ORDER BY id"));
 }
 
 } // namespace
