@@ -7,10 +7,12 @@
 //   bench_consolidation [--units N]     (default 1,000)
 
 #include "BenchTemplates.h"
+#include "ConsolidationLiteral.h"
 #include "budget/NSCDContext.h"
 #include "budget/NSCDRegister.h"
 #include "budget/ReportTypes.h"
 #include "budget/consolidation/Tonghopbaocao.h"
+#include "budget/lines/LineEngine.h"
 #include "platform/db/Database.h"
 #include "session/AppState.h"
 #include "session/Thongbao.h"
@@ -127,6 +129,134 @@ bool fill(Database &f, Database &reference, Database &work, int units)
                                        "SELECT muc, tieumuc, chitieu, ploaibc FROM tk.MLNSCD ORDER BY id"));
 }
 
+const QString kB08 = QStringLiteral("B08-Tổng hợp quyết toán");
+const QString kS84 = QStringLiteral("S84-Sổ tổng hợp quyết toán thu chi ngân sách công đoàn");
+const QString kB21 = QStringLiteral("B21-Tổng hợp báo cáo tình hình tăng, giảm TSCĐ");
+const QString kYear = QStringLiteral("Cả năm");
+const QString kMe = QStringLiteral("LĐLĐ tỉnh A");
+const QString kMyType = QStringLiteral("Cơ quan LĐLĐ tỉnh, thành phố");
+
+// The data set of n units in a folder, opened as the program's files.
+bool makeSet(const QString &dir, int units)
+{
+    AppState &s = app();
+    if (openSet(dir) && s.DulieuHT.attach(s.FileHTTK, QStringLiteral("tk"))
+        && fill(s.DulieuTCCD, s.DulieuHTTK, s.DulieuHT, units) && s.DulieuHT.detach(QStringLiteral("tk"))
+        && Taoquerynscd(s.DulieuTCCD, s.DulieuHT, s.FileTCCD, s.FileHTTK))
+        return true;
+    std::fprintf(stderr, "cannot make the data set (templates in %s)\n", qPrintable(templateFolder()));
+    return false;
+}
+
+void closeSet()
+{
+    AppState &s = app();
+    Xoaquerynscd(s.DulieuTCCD, s.DulieuHT);
+    s.DulieuHT.close();
+    s.DulieuTCCD.close();
+    s.DulieuHTTK.close();
+}
+
+// The report window's state for a summary of the working province office.
+NSCDContext summaryContext(const QString &type)
+{
+    NSCDContext ctx;
+    ctx.Txtkieudulieu = kTonghopbaocaoNSCD;
+    ctx.Txtloaibaocao = type;
+    ctx.Txtkybaocao = kYear;
+    ctx.profile.tendonvi = ctx.Mtxttendonvi = ctx.header.Txttendonvi = kMe;
+    ctx.profile.loaidonvi = kMyType;
+    return ctx;
+}
+
+bool consolidate(const QString &type)
+{
+    AppState &s = app();
+    NSCDContext ctx = summaryContext(type);
+    if (Tonghopbaocao(ctx, s.DulieuHT, s.DulieuTCCD, s.FileTCCD))
+        return true;
+    std::fprintf(stderr, "the %s summary failed\n", qPrintable(type.left(4)));
+    return false;
+}
+
+// Figures of one timed step, median of five runs.
+template <class Step>
+double timed(Step step)
+{
+    QVector<double> v;
+    for (int i = 0; i < 5; ++i) {
+        QElapsedTimer t;
+        t.start();
+        if (!step())
+            return -1;
+        v << ms(t);
+    }
+    return median(v);
+}
+
+// Prints the outcome of a check; false on a difference.
+bool report(const char *name, const QStringList &differences)
+{
+    if (differences.isEmpty()) {
+        std::printf("literal check %s: equal\n", name);
+        return true;
+    }
+    std::printf("literal check %s: DIFFERENT\n", name);
+    for (const QString &d : differences)
+        std::printf("  %s\n", qPrintable(d));
+    return false;
+}
+
+// (V) at the data set on show: the program's "B08-" lines against the
+// literal raw lines finished by the line builder in a second work database.
+bool checkV(const QString &dir)
+{
+    AppState &s = app();
+    QList<literal::Raw> skeleton;
+    QSqlQuery q = s.DulieuHT.query(QStringLiteral("SELECT masomuc, masotieumuc, chitieu, ploaibc FROM chitieuNSCDtemp ORDER BY id"));
+    while (q.next())
+        skeleton.append({QString(), QString(), q.value(0).toString(), q.value(1).toString(), q.value(3).toString(),
+                         q.value(2).toString(), {}});
+    q.finish();
+    if (!consolidate(kB08))
+        return false;
+    const literal::LineSums program = literal::lineSums(s.DulieuHT);
+    Database ref;
+    const QString file = dir + QStringLiteral("/HTliteral.MDB");
+    if (!copyTemplate(QStringLiteral("HTgoc.MDB"), file) || !ref.open(file) || !ref.attach(s.FileHTTK, QStringLiteral("tk"))
+        || !run(ref, QStringLiteral("CREATE TEMP VIEW qrMLNSCD AS SELECT * FROM tk.MLNSCD"))
+        || !run(ref, QStringLiteral("CREATE TEMP VIEW QrloaiTS AS SELECT * FROM tk.loaits")))
+        return false;
+    const literal::Data data = literal::load(s.DulieuTCCD);
+    const QList<literal::Raw> raw = literal::rawB08(data, skeleton, kYear, kMe, kMyType);
+    QStringList cols = literal::amountNames();
+    QStringList marks;
+    for (int i = 0; i < cols.size() + 6; ++i)
+        marks << QStringLiteral("?");
+    if (!ref.begin() || !run(ref, QStringLiteral("DELETE FROM chitieuNSCDtemp")))
+        return false;
+    for (const literal::Raw &r : raw) {
+        QVariantList v{r.tendonvi, r.loaidonvi, r.masomuc, r.masotieumuc, r.ploaibc, r.chitieu};
+        for (const QString &c : cols)
+            v << r.a.value(c);
+        if (!ref.exec(QStringLiteral("INSERT INTO chitieuNSCDtemp (tendonvi, loaidonvi, masomuc, masotieumuc, ploaibc, "
+                                     "chitieu, %1) VALUES (%2)")
+                          .arg(cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                      v)) {
+            std::fprintf(stderr, "%s\n", qPrintable(ref.lastError()));
+            return false;
+        }
+    }
+    NSCDContext ctx = summaryContext(kB08);
+    if (!ref.commit() || !chayTaodongchitieu(ctx, ref, kB08))
+        return false;
+    const bool equal = report("V", literal::compareLines(program, literal::lineSums(ref)));
+    std::printf("  (%lld raw lines, %lld finished lines)\n", qint64(raw.size()),
+                ref.scalar(QStringLiteral("SELECT count(*) FROM chitieuNSCDtemp")).toLongLong());
+    ref.close();
+    return equal;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -142,46 +272,30 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "message: %s\n", qPrintable(text));
         return QStringLiteral("ok");
     });
-    QTemporaryDir dir;
     AppState &s = app();
-    if (!openSet(dir.path()) || !s.DulieuHT.attach(s.FileHTTK, QStringLiteral("tk"))
-        || !fill(s.DulieuTCCD, s.DulieuHTTK, s.DulieuHT, units) || !s.DulieuHT.detach(QStringLiteral("tk"))
-        || !Taoquerynscd(s.DulieuTCCD, s.DulieuHT, s.FileTCCD, s.FileHTTK)) {
-        std::fprintf(stderr, "cannot make the data set (templates in %s)\n", qPrintable(templateFolder()));
-        return 1;
+    bool equal = true;
+    {
+        // The literal checks on a small data set of its own.
+        QTemporaryDir dir;
+        if (!makeSet(dir.path(), 100))
+            return 1;
+        equal = checkV(dir.path());
+        closeSet();
     }
+    QTemporaryDir dir;
+    if (!makeSet(dir.path(), units))
+        return 1;
     const QString plain = QStringLiteral(
         "select count(*), sum(c.soquyettoan) from baocaoNSCD b join chitieuNSCD c on c.IDdonvi=b.id where "
         "substr(b.loaibaocao,1,4) in ('B07-','B08-','B08c','B07b','B08b')");
-    QVector<double> base, v;
-    for (int i = 0; i < 5; ++i) {
-        QElapsedTimer t;
-        t.start();
-        s.DulieuTCCD.scalar(plain);
-        base << ms(t);
-    }
-    NSCDContext ctx;
-    ctx.Txtkieudulieu = kTonghopbaocaoNSCD;
-    ctx.Txtloaibaocao = QStringLiteral("B08-Tổng hợp quyết toán");
-    ctx.Txtkybaocao = QStringLiteral("Cả năm");
-    ctx.profile.tendonvi = ctx.Mtxttendonvi = ctx.header.Txttendonvi = QStringLiteral("LĐLĐ tỉnh A");
-    ctx.profile.loaidonvi = QStringLiteral("Cơ quan LĐLĐ tỉnh, thành phố");
-    for (int i = 0; i < 5; ++i) {
-        QElapsedTimer t;
-        t.start();
-        if (!Tonghopbaocao(ctx, s.DulieuHT, s.DulieuTCCD, s.FileTCCD)) {
-            std::fprintf(stderr, "the summary failed\n");
-            return 1;
-        }
-        v << ms(t);
-    }
-    const double b = median(base), vm = median(v);
+    const double b = timed([&] { return s.DulieuTCCD.scalar(plain).isValid(); });
+    const double vm = timed([] { return consolidate(kB08); });
+    if (vm < 0)
+        return 1;
     const qint64 lines = s.DulieuHT.scalar(QStringLiteral("SELECT count(*) FROM chitieuNSCDtemp")).toLongLong();
     std::printf("units %d, reports %d\nB  plain join sum          %8.1f ms\n"
                 "V  B08- \"Cả năm\" summary    %8.1f ms (%lld lines)  ratio %.2f (target <= 5, < 1 s)\n",
                 units, units * 7, b, vm, lines, vm / b);
-    s.DulieuHT.close();
-    s.DulieuTCCD.close();
-    s.DulieuHTTK.close();
-    return 0;
+    closeSet();
+    return equal ? 0 : 2;
 }
