@@ -1,8 +1,13 @@
-// Times "&T.hợp BC" of a province office's B08- summary for "Cả năm" over
-// the reports of 1,000 subordinate units (7 reports of 100 lines each:
-// four quarterly settlements, a yearly estimate, an asset report and a
-// business report), through the line builder and the total rules, beside
-// B = one plain join sum over the settlement lines. Prints the ratio.
+// Times "&T.hợp BC" of a province office over the reports of 1,000
+// subordinate units (7 reports of 100 lines each: four quarterly
+// settlements, a yearly estimate, an asset report and a business report),
+// beside B = one plain join sum over the settlement lines:
+//   V   the "B08-" summary for "Cả năm", through the line builder and the total rules;
+//   H   the "S84-" book for "Cả năm", from the choice of reports to the text twins;
+//   H2  the "B21-" summary of the 1,000 "B20-" reports.
+// First it checks, on 100 units of its own, the "B08-" lines and the "S84-"
+// rows against a literal row-by-row consolidation (ConsolidationLiteral.h);
+// a difference makes the exit code 2.
 //
 //   bench_consolidation [--units N]     (default 1,000)
 
@@ -257,6 +262,22 @@ bool checkV(const QString &dir)
     return equal;
 }
 
+// (H) at the data set on show: the program's "S84-" rows against the
+// literal book, row by row and column by column.
+bool checkH()
+{
+    AppState &s = app();
+    if (!consolidate(kS84))
+        return report("H", {QStringLiteral("the program built no book")});
+    const QString table = QStringLiteral("TonghopchitietTHNSCDtemp");
+    const QList<literal::Row> literalRows = literal::bookS84(literal::load(s.DulieuTCCD), literal::loadUnits(s.DulieuHTTK),
+                                                             literal::columnsOf(s.DulieuHT, table), kYear);
+    const QList<literal::Row> programRows = literal::loadRows(s.DulieuHT, table);
+    const bool equal = report("H", literal::compareRows(programRows, literalRows));
+    std::printf("  (%lld rows)\n", qint64(literalRows.size()));
+    return equal;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -277,25 +298,43 @@ int main(int argc, char **argv)
     {
         // The literal checks on a small data set of its own.
         QTemporaryDir dir;
-        if (!makeSet(dir.path(), 100))
+        if (!makeSet(dir.path(), 100)) {
+            closeSet();
             return 1;
+        }
         equal = checkV(dir.path());
+        equal = checkH() && equal;
         closeSet();
     }
     QTemporaryDir dir;
-    if (!makeSet(dir.path(), units))
+    if (!makeSet(dir.path(), units)) {
+        closeSet();
         return 1;
+    }
     const QString plain = QStringLiteral(
         "select count(*), sum(c.soquyettoan) from baocaoNSCD b join chitieuNSCD c on c.IDdonvi=b.id where "
         "substr(b.loaibaocao,1,4) in ('B07-','B08-','B08c','B07b','B08b')");
     const double b = timed([&] { return s.DulieuTCCD.scalar(plain).isValid(); });
     const double vm = timed([] { return consolidate(kB08); });
-    if (vm < 0)
+    if (vm < 0) {
+        closeSet();
         return 1;
+    }
     const qint64 lines = s.DulieuHT.scalar(QStringLiteral("SELECT count(*) FROM chitieuNSCDtemp")).toLongLong();
     std::printf("units %d, reports %d\nB  plain join sum          %8.1f ms\n"
                 "V  B08- \"Cả năm\" summary    %8.1f ms (%lld lines)  ratio %.2f (target <= 5, < 1 s)\n",
                 units, units * 7, b, vm, lines, vm / b);
+    std::fflush(stdout);
+    const double hm = timed([] { return consolidate(kS84); });
+    const qint64 rows = s.DulieuHT.scalar(QStringLiteral("SELECT count(*) FROM TonghopchitietTHNSCDtemp")).toLongLong();
+    if (hm >= 0)
+        std::printf("H  S84- \"Cả năm\" book       %8.1f ms (%lld rows)  ratio %.2f (target <= 8, < 1 s)\n", hm, rows,
+                    hm / b);
+    std::fflush(stdout);
+    const double h2 = timed([] { return consolidate(kB21); });
+    const qint64 assets = s.DulieuHT.scalar(QStringLiteral("SELECT count(*) FROM chitietTHSNCTtemp")).toLongLong();
+    if (h2 >= 0)
+        std::printf("H2 B21- from B20- reports  %8.1f ms (%lld rows)  ratio %.2f (target <= 3)\n", h2, assets, h2 / b);
     closeSet();
-    return equal ? 0 : 2;
+    return equal && hm >= 0 && h2 >= 0 ? 0 : 2;
 }
