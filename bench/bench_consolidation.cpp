@@ -178,7 +178,7 @@ bool consolidate(const QString &type)
 {
     AppState &s = app();
     NSCDContext ctx = summaryContext(type);
-    if (Tonghopbaocao(ctx, s.DulieuHT, s.DulieuTCCD, s.FileTCCD))
+    if (Tonghopbaocao(ctx, s.DulieuHT, s.DulieuTCCD, s.FileTCCD, s.FileHTTK))
         return true;
     std::fprintf(stderr, "the %s summary failed\n", qPrintable(type.left(4)));
     return false;

@@ -34,7 +34,7 @@ private:
     qint64 sum(const char *column, const char *muc, const char *tieumuc = nullptr);
     bool run(NSCDContext &ctx)
     {
-        return Tonghopbaocao(ctx, work(), finance(), app().FileTCCD);
+        return Tonghopbaocao(ctx, work(), finance(), app().FileTCCD, app().FileHTTK);
     }
     DataSetFixture *m_set = nullptr;
 };

@@ -47,12 +47,11 @@ void TestTachcapbaocao::split()
     QFETCH(qint64, rowCoso);
     QFETCH(qint64, rowHuyen);
     QFETCH(qint64, rowTinh);
-    const QHash<QString, qint64> line{{"soquyettoan", 100},    {"soquyettoancoso", coso},  {"soquyettoancqqh", cqqh},
-                                      {"soquyettoancqtn", 20}, {"soduyetquyettoan", 10}};
+    const PhanCap line{100, coso, cqqh, 20, 10};
     DongSocai r[4];
     r[0].PloaiBC = 7;
     CoCap flags;
-    Tachcapbaocao(line, r[0], r[1], r[2], r[3], "soquyettoan", "f2201", level, "LĐLĐ B", flags);
+    Tachcapbaocao(line, r[0], r[1], r[2], r[3], "f2201", level, "LĐLĐ B", flags);
     QCOMPARE(r[0].f.value("f2201"), own);
     QCOMPARE(r[0].PloaiBC, ownCode);
     const struct {
@@ -76,9 +75,9 @@ void TestTachcapbaocao::addsUp()
 {
     DongSocai own, coso, huyen, tinh;
     CoCap flags;
-    const QHash<QString, qint64> line{{"sodutoan", 9}, {"sodutoancoso", 5}, {"sodutoancqqh", 4}};
+    const PhanCap line{9, 5, 4, 0, 0};
     for (int i = 0; i < 2; ++i)
-        Tachcapbaocao(line, own, coso, huyen, tinh, "sodutoan", "f05", "cqqh", "X", flags);
+        Tachcapbaocao(line, own, coso, huyen, tinh, "f05", "cqqh", "X", flags);
     QCOMPARE(own.f.value("f05"), qint64(8));
     QCOMPARE(coso.f.value("f05"), qint64(10));
 }

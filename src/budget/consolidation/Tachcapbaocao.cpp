@@ -17,14 +17,11 @@ void levelRow(DongSocai &row, const QString &column, qint64 amount, const QStrin
 
 } // namespace
 
-void Tachcapbaocao(const QHash<QString, qint64> &line, DongSocai &own, DongSocai &coso, DongSocai &huyen,
-                   DongSocai &tinh, const QString &family, const QString &column, const QString &level,
-                   const QString &unitName, CoCap &flags)
+void Tachcapbaocao(const PhanCap &line, DongSocai &own, DongSocai &coso, DongSocai &huyen, DongSocai &tinh,
+                   const QString &column, const QString &level, const QString &unitName, CoCap &flags)
 {
-    const QString p = family.toLower();
-    const qint64 total = line.value(p), partCoso = line.value(p + QStringLiteral("coso")),
-                 partHuyen = line.value(p + QStringLiteral("cqqh")), partTinh = line.value(p + QStringLiteral("cqtn")),
-                 partTW = line.value(QStringLiteral("soduyet") + p.mid(2));
+    const qint64 total = line.tong, partCoso = line.coso, partHuyen = line.cqqh, partTinh = line.cqtn,
+                 partTW = line.duyet;
     const bool cqqh = level == QLatin1String("cqqh"), cqtn = level == QLatin1String("cqtn"),
                cqvrn = level == QLatin1String("cqvrn");
     if (cqqh || cqtn || cqvrn) {

@@ -3,9 +3,13 @@
 #include "budget/NSCDContext.h"
 #include "budget/NSCDEntryChecks.h"
 #include "budget/ReportTypes.h"
+#include "app/TableCopy.h"
+#include "budget/NSCDWorkTables.h"
 #include "budget/consolidation/Chonbaocaodauvao.h"
+#include "budget/consolidation/TonghopNgang.h"
 #include "budget/lines/LineEngine.h"
 #include "common/LastError.h"
+#include "ledger/NumberTextSql.h"
 #include "platform/db/Database.h"
 #include "platform/db/JetFunctions.h"
 #include "platform/text/Wildcard.h"
@@ -21,6 +25,7 @@ const QString kKhongcodauvao = QStringLiteral("Chưa có báo cáo đầu vào n
 namespace {
 
 const char *const kFinance = "tc";
+const char *const kReference = "dm";
 
 // Raw lines summed per item, sub-item, class and unit type: all that the
 // renumbering and the line builder read of them (exact codes, byte order).
@@ -370,27 +375,31 @@ NguonTonghop nguonTonghop(const NSCDContext &ctx)
     out.namedUnit = !same(unit, me);
     if (!block.isEmpty() && !out.namedUnit)
         out.block = block;
+    QStringList scope;
+    const QStringList periods = kyNguon(ctx.Txtkybaocao);
+    if (!periods.isEmpty()) {
+        scope << QStringLiteral("kybaocao IN (") + placeholders(periods.size()) + QLatin1Char(')');
+        for (const QString &p : periods)
+            out.phamvi.values << p;
+    }
+    if (!out.block.isEmpty()) {
+        scope << QStringLiteral("khoidonvi = ?");
+        out.phamvi.values << out.block;
+    }
+    if (out.namedUnit) {
+        scope << QStringLiteral("tendonvi = ?");
+        out.phamvi.values << unit;
+    }
+    out.phamvi.sql = scope.isEmpty() ? QStringLiteral("1") : scope.join(QStringLiteral(" AND "));
     const QStringList codes = maNguon(ctx.Txtloaibaocao, out.namedUnit);
     QStringList upper;
     for (const QString &c : codes)
         upper << c.toUpper();
-    out.dieukien.sql = QStringLiteral("upper(substr(loaibaocao, 1, 4)) IN (") + codeList(upper) + QLatin1Char(')');
-    if (codes.isEmpty())
-        out.dieukien.sql = QStringLiteral("0");
-    const QStringList periods = kyNguon(ctx.Txtkybaocao);
-    if (!periods.isEmpty()) {
-        out.dieukien.sql += QStringLiteral(" AND kybaocao IN (") + placeholders(periods.size()) + QLatin1Char(')');
-        for (const QString &p : periods)
-            out.dieukien.values << p;
-    }
-    if (!out.block.isEmpty()) {
-        out.dieukien.sql += QStringLiteral(" AND khoidonvi = ?");
-        out.dieukien.values << out.block;
-    }
-    if (out.namedUnit) {
-        out.dieukien.sql += QStringLiteral(" AND tendonvi = ?");
-        out.dieukien.values << unit;
-    }
+    out.dieukien.sql = (codes.isEmpty() ? QStringLiteral("0")
+                                        : QStringLiteral("upper(substr(loaibaocao, 1, 4)) IN (") + codeList(upper)
+                                              + QLatin1Char(')'))
+                       + QStringLiteral(" AND ") + out.phamvi.sql;
+    out.dieukien.values = out.phamvi.values;
     return out;
 }
 
@@ -421,10 +430,10 @@ QString kiemtraChongky(Database &finance, const BoundQuery &dieukien)
     return {};
 }
 
-bool Tonghopbaocao(NSCDContext &ctx, Database &work, Database &finance, const QString &financeFile)
+bool Tonghopbaocao(NSCDContext &ctx, Database &work, Database &finance, const QString &financeFile,
+                   const QString &referenceFile)
 {
-    if (laNgang(ctx.Txtloaibaocao))
-        return false;
+    const bool ngang = laNgang(ctx.Txtloaibaocao);
     const NguonTonghop src = nguonTonghop(ctx);
     QString message;
     const bool any = finance.scalar(QStringLiteral("SELECT count(*) FROM baocaoNSCD WHERE ") + src.dieukien.sql,
@@ -450,17 +459,36 @@ bool Tonghopbaocao(NSCDContext &ctx, Database &work, Database &finance, const QS
         }
     }
     Hienthongbao(QStringLiteral("Máy tính đang tổng hợp..."), QStringLiteral("thong bao"));
-    bool ok = work.attach(financeFile, QString::fromLatin1(kFinance));
     QString reason;
+    bool ok = true;
+    if (ngang) {
+        bangNgang(ctx.Txtkieudulieu, ctx.Txtloaibaocao, ctx.Bangtam, ctx.Banggoc);
+        ok = (work.hasTable(ctx.Bangtam) || Copycautrucbang(finance, work, ctx.Banggoc, ctx.Bangtam))
+             && registerNumberText(work) && work.attach(referenceFile, QString::fromLatin1(kReference));
+        if (!ok)
+            reason = work.lastError().isEmpty() ? finance.lastError() : work.lastError();
+    }
+    if (ok && !work.attach(financeFile, QString::fromLatin1(kFinance))) {
+        ok = false;
+        reason = work.lastError();
+    }
     if (ok) {
         ok = work.exec(QStringLiteral("BEGIN"));
         if (ok) {
-            Doc doc(work, ctx.Txtloaibaocao, ctx.profile.tendonvi.trimmed(), ctx.profile.loaidonvi);
-            ok = napCand(work, src, ctx.Txtkybaocao, ctx.profile.tendonvi) && doc.run(src.namedUnit);
-            if (!ok)
+            ok = napCand(work, src, ctx.Txtkybaocao, ctx.profile.tendonvi);
+            bool built = false;
+            if (ngang) {
+                bool anyRow = false;
+                ok = ok && tonghopNgang(work, ctx.Txtloaibaocao, src.phamvi, ctx.Bangtam, anyRow, reason);
+                built = ok;
+            } else {
+                Doc doc(work, ctx.Txtloaibaocao, ctx.profile.tendonvi.trimmed(), ctx.profile.loaidonvi);
+                ok = ok && doc.run(src.namedUnit);
+                // The line builder (it tells its own failure).
+                built = ok && chayTaodongchitieu(ctx, work, ctx.Txtloaibaocao);
+            }
+            if (!ok && reason.isEmpty())
                 reason = work.lastError();
-            // The line builder (it tells its own failure).
-            const bool built = ok && chayTaodongchitieu(ctx, work, ctx.Txtloaibaocao);
             if (ok && !built)
                 reason.clear();
             ok = built && work.exec(QStringLiteral("COMMIT"));
@@ -471,12 +499,12 @@ bool Tonghopbaocao(NSCDContext &ctx, Database &work, Database &finance, const QS
         } else {
             reason = work.lastError();
         }
-        work.exec(QStringLiteral("DROP TABLE IF EXISTS temp.cand"));
-        work.exec(QStringLiteral("DROP TABLE IF EXISTS temp.stage"));
+        for (const char *t : {"temp.cand", "temp.stage", "temp.ngang", "temp.gop", "temp.donvigop"})
+            work.exec(QStringLiteral("DROP TABLE IF EXISTS ") + QLatin1String(t));
         work.detach(QString::fromLatin1(kFinance));
-    } else {
-        reason = work.lastError();
     }
+    if (work.isAttached(QString::fromLatin1(kReference)))
+        work.detach(QString::fromLatin1(kReference));
     closeNotice();
     if (!ok && !reason.isEmpty()) {
         recordLastError(-1, reason);
@@ -488,7 +516,7 @@ bool Tonghopbaocao(NSCDContext &ctx, Database &work, Database &finance, const QS
 void installConsolidation()
 {
     nscdHooks().Tonghopbaocao = [](NSCDContext &ctx) {
-        Tonghopbaocao(ctx, app().DulieuHT, app().DulieuTCCD, app().FileTCCD);
+        Tonghopbaocao(ctx, app().DulieuHT, app().DulieuTCCD, app().FileTCCD, app().FileHTTK);
         return true;
     };
 }

@@ -13,6 +13,7 @@ struct NSCDContext;
 // bound) and whether the summary is made for a unit named in the header.
 struct NguonTonghop {
     BoundQuery dieukien;
+    BoundQuery phamvi;  // the same without the types
     bool namedUnit = false;
     QString unit;       // the report's unit without a "(block)" suffix
     QString block;      // the block applied ("" when none)
@@ -30,12 +31,14 @@ extern const QString kKhongcodauvao;
 // ("" when none), e.g. "Quý I" and "6 tháng đầu năm".
 QString kiemtraChongky(Database &finance, const BoundQuery &dieukien);
 
-// "&T.hợp BC" for the vertical summaries: builds the lines of the summary
-// on screen from the input reports into chitieuNSCDtemp of the work
-// database, with the finance file attached read-only, all in one
-// transaction (a failure leaves the previous lines). Shows the refusals
-// and the notice. True when a summary was built.
-bool Tonghopbaocao(NSCDContext &ctx, Database &work, Database &finance, const QString &financeFile);
+// "&T.hợp BC": builds the summary on screen from the input reports, the
+// lines of a vertical summary into chitieuNSCDtemp, the rows of a
+// horizontal one into its work table, in the work database with the
+// finance and reference files attached, all in one transaction (a failure
+// leaves the previous summary). Shows the refusals and the notice. True
+// when a summary was built.
+bool Tonghopbaocao(NSCDContext &ctx, Database &work, Database &finance, const QString &financeFile,
+                   const QString &referenceFile);
 
 // Fills the report window's consolidation hook.
 void installConsolidation();

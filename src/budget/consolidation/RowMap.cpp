@@ -1,0 +1,148 @@
+#include "budget/consolidation/RowMap.h"
+
+#include "platform/text/Wildcard.h"
+
+namespace {
+
+int soMuc(const QString &masomuc)
+{
+    const QString m = masomuc.trimmed();
+    qsizetype n = 0;
+    while (n < m.size() && m.at(n).isDigit())
+        ++n;
+    return n == 0 ? 0 : m.left(n).toInt();
+}
+
+bool coso(const QString &level)
+{
+    return level.startsWith(QLatin1String("coso"));
+}
+
+void ghi(DongSocai &row, const QString &column, qint64 amount, const QSet<QString> &columns)
+{
+    if (columns.contains(column))
+        row.f.insert(column, amount);
+}
+
+void tach(const DongVao &line, const BaocaoVao &r, DongCap &rows, const QString &column, const QSet<QString> &columns)
+{
+    if (columns.contains(column))
+        Tachcapbaocao(line.so, rows.own, rows.coso, rows.huyen, rows.tinh, column, r.level, r.tendonvi, rows.flags);
+}
+
+// The kind suffix of a grassroots level code.
+QString hauto(const QString &level)
+{
+    if (level == QLatin1String("cosocty"))
+        return QStringLiteral("021");
+    if (level == QLatin1String("cosovdt"))
+        return QStringLiteral("022");
+    if (level == QLatin1String("cosodnk"))
+        return QStringLiteral("023");
+    if (level == QLatin1String("cosohctw"))
+        return QStringLiteral("011");
+    if (level == QLatin1String("cosohcdp"))
+        return QStringLiteral("012");
+    return {};
+}
+
+} // namespace
+
+QString maCap(const QString &loaidonvi)
+{
+    static const char *const levels[][2] = {{"??n v? tr?c thu?c*", "dvtt"},  {"Varonia*", "cqvrn"},
+                                            {"C? quan L?L? t?nh*", "cqtn"},  {"C? quan L?L? qu?n*", "cqqh"},
+                                            {"Doanh nghi?p Nh? n??c", "cosocty"}, {"*V?T*", "cosovdt"},
+                                            {"Doanh nghi?p kh?c", "cosodnk"}, {"C? s? HCSN TW", "cosohctw"},
+                                            {"C? s? HCSN ??a ph??ng", "cosohcdp"}};
+    for (const auto &l : levels)
+        if (matchesPattern(loaidonvi, QString::fromUtf8(l[0])))
+            return QString::fromLatin1(l[1]);
+    return {};
+}
+
+int ploaiBCRieng(const QString &level)
+{
+    static const QHash<QString, int> codes{{"cosohctw", 11}, {"cosohcdp", 12}, {"cosocty", 13}, {"cosovdt", 14},
+                                           {"cosodnk", 15},  {"cqqh", 29},     {"cqtn", 46},    {"dvtt", 50}};
+    return codes.value(level);
+}
+
+QString cotDemCoso(const QString &level)
+{
+    const QString s = hauto(level);
+    return s.isEmpty() ? QString() : QStringLiteral("f01") + s;
+}
+
+QString tenCot(const QString &masomuc, const QString &masotieumuc)
+{
+    const QString sub = masotieumuc.trimmed();
+    return (QStringLiteral("f") + masomuc.trimmed() + (sub == QLatin1String("00") ? QString() : sub)).toLower();
+}
+
+void anhxaSocai(const DongVao &line, const BaocaoVao &r, DongCap &rows, const QSet<QString> &columns)
+{
+    const QString muc = line.masomuc.trimmed(), &sub = line.masotieumuc;
+    const QString col = tenCot(line.masomuc, line.masotieumuc);
+    const int n = soMuc(muc);
+    const bool goc = coso(r.level), cq = r.level.startsWith(QLatin1String("cq"));
+    if (muc == QLatin1String("26")) {
+        if (r.dau)
+            tach(line, r, rows, QStringLiteral("f26"), columns);
+    } else if (n == 1 || n == 5 || n == 11) {
+        if (!r.real || !r.cuoi)
+            return;
+        if (goc)
+            ghi(rows.own, (QStringLiteral("f") + muc + hauto(r.level)).toLower(), line.so.tong, columns);
+        else if (cq && matchesPattern(sub, QStringLiteral("0??")))
+            ghi(rows.own, col, line.so.tong, columns);
+    } else if (n >= 17 && n <= 21) {
+        if (!r.real || !r.cuoi)
+            return;
+        if (goc)
+            ghi(rows.own, QStringLiteral("f20"), line.so.tong, columns);
+        else if (r.level == QLatin1String("dvtt")) {
+            if (muc == QLatin1String("17"))
+                ghi(rows.own, QStringLiteral("f21"), line.so.tong, columns);
+        } else {
+            ghi(rows.own, col, line.so.tong, columns);
+        }
+    } else if (n == 22) {
+        if (r.level.startsWith(QLatin1String("cosohc")))
+            tach(line, r, rows, QStringLiteral("f2201"), columns);
+        else if (goc)
+            tach(line, r, rows, QStringLiteral("f22") + hauto(r.level), columns);
+        else if (sub == QLatin1String("01") || sub >= QLatin1String("021"))
+            tach(line, r, rows, col, columns);
+    } else if (n == 24) {
+        if (goc)
+            tach(line, r, rows, QStringLiteral("f2402"), columns);
+        else if (sub >= QLatin1String("01"))
+            tach(line, r, rows, col, columns);
+    } else if (n == 25 || n == 37) {
+        const bool sub12 = sub == QLatin1String("01") || sub == QLatin1String("02");
+        if (goc)
+            tach(line, r, rows, (QStringLiteral("f") + muc + QStringLiteral("01")).toLower(), columns);
+        else if (r.level == QLatin1String("dvtt")) {
+            if (matchesPattern(r.loaibaocao, QStringLiteral("B08b*"))
+                || (sub12 && matchesPattern(r.loaibaocao, QStringLiteral("B08*"))))
+                tach(line, r, rows, (QStringLiteral("f") + muc + QStringLiteral("02")).toLower(), columns);
+        } else if (sub12) {
+            tach(line, r, rows, col, columns);
+        }
+    } else if (n == 23 || (n >= 27 && n <= 36) || (n >= 43 && n <= 49)) {
+        tach(line, r, rows, col, columns);
+    }
+}
+
+void anhxaSNCT(const DongVao &line, DongSocai &own, const QSet<QString> &columns)
+{
+    static const QHash<QString, QString> keys{{"0500", "f05"}, {"7700", "f70"}, {"0101", "chikddv"}, {"0102", "f50"},
+                                              {"0100", "f52"}, {"0200", "f55"}, {"0300", "f62"},     {"7200", "f65"},
+                                              {"7300", "f66"}, {"7500", "f68"}, {"7600", "f67"},     {"0400", "f69"}};
+    if (line.masomuc.trimmed() == QLatin1String("26"))
+        return;
+    const auto it = keys.constFind(line.masomuc + line.masotieumuc);
+    if (it != keys.constEnd())
+        ghi(own, it.value(), line.so.tong, columns);
+}
