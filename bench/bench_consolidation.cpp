@@ -12,7 +12,8 @@
 //   bench_consolidation [--units N]     (default 1,000)
 
 #include "BenchTemplates.h"
-#include "ConsolidationLiteral.h"
+#include "ConsolidationLiteralH.h"
+#include "ConsolidationLiteralV.h"
 #include "budget/NSCDContext.h"
 #include "budget/NSCDRegister.h"
 #include "budget/ReportTypes.h"
