@@ -1,10 +1,10 @@
 #include "budget/consolidation/Tonghopbaocao.h"
 
+#include "app/TableCopy.h"
 #include "budget/NSCDContext.h"
 #include "budget/NSCDEntryChecks.h"
-#include "budget/ReportTypes.h"
-#include "app/TableCopy.h"
 #include "budget/NSCDWorkTables.h"
+#include "budget/ReportTypes.h"
 #include "budget/consolidation/Chonbaocaodauvao.h"
 #include "budget/consolidation/StageSums.h"
 #include "budget/consolidation/TonghopNgang.h"
