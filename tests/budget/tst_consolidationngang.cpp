@@ -27,6 +27,7 @@ private slots:
     void settlementBook();
     void estimateBookSplitsOffices();
     void sameTwice();
+    void blockTwice();
     void assetTable();
     void publicServiceTable();
     void emptyResult();
@@ -288,6 +289,23 @@ void TestConsolidationNgang::sameTwice()
     QCOMPARE(first.size(), 3);
     QVERIFY(run(ctx, messages));
     QCOMPARE(rows(ctx.Bangtam, "f30, strf30, fIIA"), first);
+}
+
+void TestConsolidationNgang::blockTwice()
+{
+    // Another block's unit stays out of the book; a second run keeps the block.
+    line(report(kA, "Cơ sở HCSN TW", "B07-Quyết toán", "Quý I"), "30", "00", 50);
+    const qint64 other = report(kD, "Doanh nghiệp khác", "B07-Quyết toán", "Quý I");
+    line(other, "30", "00", 9);
+    QVERIFY(finance().exec("UPDATE baocaoNSCD SET khoidonvi = 'Khối B' WHERE id = ?", {other}));
+    MessageRecorder messages;
+    NSCDContext ctx = context(QString::fromUtf8(kBook), QStringLiteral("Quý I"));
+    ctx.header.Txtkhoidonvi = QStringLiteral("Khối gốc");
+    for (int run = 0; run < 2; ++run) {
+        QVERIFY(this->run(ctx, messages));
+        QCOMPARE(ctx.Mtxttendonvi, QString::fromUtf8(kMe) + "(Khối gốc)");
+        QCOMPARE(rows(ctx.Bangtam, "f30"), QStringList{"1|" + kA + "|11|A01|Khối HC|50000"});
+    }
 }
 
 void TestConsolidationNgang::assetTable()
