@@ -19,14 +19,6 @@ void bindAll(SqliteStatement &st, const QVariantList &values, int from = 1)
     }
 }
 
-QString typeIn(const QStringList &codes)
-{
-    QStringList q;
-    for (const QString &c : codes)
-        q << QLatin1Char('\'') + c.toUpper() + QLatin1Char('\'');
-    return QStringLiteral("upper(substr(loaibaocao, 1, 4)) IN (") + q.join(QLatin1Char(',')) + QLatin1Char(')');
-}
-
 // The rows of one report go to the stage by one prepared statement.
 class Ghidong {
 public:
@@ -62,10 +54,20 @@ QString tuBaocao(const QString &code, const BoundQuery &phamvi)
 {
     return QStringLiteral("FROM (SELECT * FROM tc.baocaoNSCD WHERE %1 AND (%2)) b "
                           "CROSS JOIN tc.chitieuNSCD c ON c.IDdonvi = b.id")
-        .arg(typeIn(maDauvaoNgang(code)), phamvi.sql.isEmpty() ? QStringLiteral("1") : phamvi.sql);
+        .arg(dieukienMaLoai(maDauvaoNgang(code)), phamvi.sql.isEmpty() ? QStringLiteral("1") : phamvi.sql);
 }
 
 } // namespace
+
+QString dieukienMaLoai(const QStringList &codes)
+{
+    if (codes.isEmpty())
+        return QStringLiteral("0");
+    QStringList q;
+    for (const QString &c : codes)
+        q << QLatin1Char('\'') + c.toUpper() + QLatin1Char('\'');
+    return QStringLiteral("upper(substr(loaibaocao, 1, 4)) IN (") + q.join(QLatin1Char(',')) + QLatin1Char(')');
+}
 
 QStringList maDauvaoNgang(const QString &inputCode)
 {

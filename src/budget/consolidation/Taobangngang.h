@@ -7,6 +7,10 @@
 
 class Database;
 
+// The condition on baocaoNSCD that takes the report types of the given
+// codes ("B07-", "B08b", ...; letter case ignored); "0" for none.
+QString dieukienMaLoai(const QStringList &codes);
+
 // The input report codes a horizontal builder reads for its input type
 // ("S84-", "S83-", "B09-", "B17-", "B20-").
 QStringList maDauvaoNgang(const QString &inputCode);

@@ -65,11 +65,11 @@ bool chepCungloai(Database &work, const QString &code, const BoundQuery &phamvi,
         }
     }
     return work.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM tc.chitietTHSNCT r JOIN (SELECT id, tendonvi, "
-                                    "Tendonvicap2, Tendonvicap3 FROM tc.baocaoNSCD WHERE upper(substr(loaibaocao, 1, 4)) "
-                                    "= ? AND (%4)) b ON r.IDdonvi = b.id ORDER BY b.id, r.rowid")
+                                    "Tendonvicap2, Tendonvicap3 FROM tc.baocaoNSCD WHERE %4 AND (%5)) b "
+                                    "ON r.IDdonvi = b.id ORDER BY b.id, r.rowid")
                          .arg(QLatin1String(kStage), into.join(QStringLiteral(", ")), from.join(QStringLiteral(", ")),
-                              phamvi.sql.isEmpty() ? QStringLiteral("1") : phamvi.sql),
-                     QVariantList{code} + phamvi.values);
+                              dieukienMaLoai({code}), phamvi.sql.isEmpty() ? QStringLiteral("1") : phamvi.sql),
+                     phamvi.values);
 }
 
 bool tongSocai(Database &work)

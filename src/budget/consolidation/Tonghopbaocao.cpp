@@ -7,6 +7,7 @@
 #include "budget/ReportTypes.h"
 #include "budget/consolidation/Chonbaocaodauvao.h"
 #include "budget/consolidation/StageSums.h"
+#include "budget/consolidation/Taobangngang.h"
 #include "budget/consolidation/TonghopNgang.h"
 #include "budget/lines/LineEngine.h"
 #include "common/LastError.h"
@@ -381,14 +382,8 @@ NguonTonghop nguonTonghop(const NSCDContext &ctx)
         out.phamvi.values << unit;
     }
     out.phamvi.sql = scope.isEmpty() ? QStringLiteral("1") : scope.join(QStringLiteral(" AND "));
-    const QStringList codes = maNguon(ctx.Txtloaibaocao, out.namedUnit);
-    QStringList upper;
-    for (const QString &c : codes)
-        upper << c.toUpper();
-    out.dieukien.sql = (codes.isEmpty() ? QStringLiteral("0")
-                                        : QStringLiteral("upper(substr(loaibaocao, 1, 4)) IN (") + codeList(upper)
-                                              + QLatin1Char(')'))
-                       + QStringLiteral(" AND ") + out.phamvi.sql;
+    out.dieukien.sql = dieukienMaLoai(maNguon(ctx.Txtloaibaocao, out.namedUnit)) + QStringLiteral(" AND ")
+                       + out.phamvi.sql;
     out.dieukien.values = out.phamvi.values;
     return out;
 }
