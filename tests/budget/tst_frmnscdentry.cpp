@@ -36,6 +36,7 @@ private slots:
     void unitByAbbreviationOrCode_data();
     void unitByAbbreviationOrCode();
     void duplicateTypeRefused();
+    void overLongTextRefusedWhereTyped();
     void duplicatePeriodRefused();
     void cancelStoresNothing();
     void editMergesAndTellsOnce();
@@ -277,6 +278,20 @@ void TestFrmNSCDEntry::duplicateTypeRefused()
     QCOMPARE(text("Txtloaibaocao"), ten("B14-"));
     // The lines were not rebuilt for B07-.
     QCOMPARE(shownReportGrid()->objectName(), QStringLiteral("DBGriddutoan"));
+}
+
+// A header box takes no more characters than its column holds.
+void TestFrmNSCDEntry::overLongTextRefusedWhereTyped()
+{
+    click("cmdAdd");
+    for (const auto &[name, size] : {qMakePair("Mtxttendonvi", 100), qMakePair("MtxtMadonvi", 50), qMakePair("TxtTendonvicap3", 100)}) {
+        QLineEdit *edit = box(name);
+        QVERIFY(!edit->isReadOnly());
+        edit->setFocus();
+        QTest::keyClicks(edit, QString(size + 5, QLatin1Char('a')));
+        QCOMPARE(edit->text().size(), size);
+    }
+    click("cmdAdd");   // "&Huỷ nhập"
 }
 
 void TestFrmNSCDEntry::duplicatePeriodRefused()

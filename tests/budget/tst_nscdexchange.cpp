@@ -29,6 +29,7 @@ private slots:
     void damagedFiles();
     void failedWriteChangesNothing();
     void chosenFromReceivedFolder();
+    void longTextIsNotSent();
 
 private:
     DataSetFixture *m_data = nullptr;
@@ -238,6 +239,9 @@ void TestNSCDExchange::damagedFiles_data()
     QTest::newRow("jet file") << "B07-" << "jet" << "không có các bảng";
     QTest::newRow("truncated file") << "B07-" << "truncate" << "không có các bảng";
     QTest::newRow("another year") << "B07-" << "rename 2025" << "niên độ";
+    QTest::newRow("unit name longer than its column")
+        << "B07-" << "UPDATE tonghopbaocaoNSCD SET tendonvi = 'CĐ ' || printf('%.117c', 'x')"
+        << "File báo cáo này không nhập được: Tên đơn vị (tendonvi) dài 120 ký tự, quá độ dài 100 ký tự cho phép.";
 }
 
 void TestNSCDExchange::damagedFiles()
@@ -295,6 +299,21 @@ void TestNSCDExchange::chosenFromReceivedFolder()
     QVERIFY(QFileInfo::exists(copy));
     QCOMPARE(digest(copy), content);
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM chitieuNSCD")), 2);
+}
+
+// A header the level above would refuse is not sent: the field and its length are named.
+void TestNSCDExchange::longTextIsNotSent()
+{
+    const QString unit = QStringLiteral("CĐ ") + QString(98, QLatin1Char('x'));
+    const qint64 id = report("B07-", QStringLiteral("Quý I"), unit);
+    const GuifileResult r = Guifilebaocao(unit, ten("B07-"), QStringLiteral("Quý I"), id, kBaocaoNSCD, kDay);
+    QVERIFY(!r.ok);
+    QCOMPARE(r.message, QStringLiteral("Chưa gửi được báo cáo, cấp trên sẽ không nhận được file này: Tên đơn vị (tendonvi) "
+                                       "dài 101 ký tự, quá độ dài 100 ký tự cho phép. Cần sửa lại cho ngắn hơn!"));
+    QVERIFY(QDir(app().Thumucchuongtrinh + QStringLiteral("/BCgui/2026")).entryList(QDir::Files).isEmpty());
+    // At its column's length the report goes.
+    QVERIFY(app().DulieuTCCD.exec(QStringLiteral("UPDATE baocaoNSCD SET tendonvi = substr(tendonvi, 1, 100)")));
+    QVERIFY(Guifilebaocao(unit.left(100), ten("B07-"), QStringLiteral("Quý I"), id, kBaocaoNSCD, kDay).ok);
 }
 
 QTEST_MAIN(TestNSCDExchange)

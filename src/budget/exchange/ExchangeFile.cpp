@@ -1,5 +1,6 @@
 #include "budget/exchange/ExchangeFile.h"
 
+#include "budget/HeaderLengths.h"
 #include "budget/ReportTypes.h"
 #include "common/NumberText.h"
 #include "platform/db/Database.h"
@@ -14,6 +15,12 @@
 #include <functional>
 
 const QString kFileKhongdung = QStringLiteral("File báo cáo này không có các bảng dữ liệu cần nhập, không dùng được!");
+
+QString immutableUri(const QString &path)
+{
+    return QStringLiteral("file:") + QString::fromLatin1(QUrl::toPercentEncoding(QFileInfo(path).absoluteFilePath(), "/"))
+         + QStringLiteral("?mode=ro&immutable=1");
+}
 
 const QStringList &cotTieudeNhan()
 {
@@ -123,9 +130,7 @@ QString ExchangeFile::openChecked(const QString &path)
         return refuse(QStringLiteral("không đọc được file"));
     if (info.size() > kMaxBytes)
         return refuse(QStringLiteral("file quá lớn"));
-    // Read-only and immutable: no journal beside it is applied, nothing is written.
-    const QString uri = QStringLiteral("file:") + QString::fromLatin1(QUrl::toPercentEncoding(info.absoluteFilePath(), "/"))
-                      + QStringLiteral("?mode=ro&immutable=1");
+    const QString uri = immutableUri(path);
     if (sqlite3_open_v2(uri.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) {
         close();
         return refuse(QStringLiteral("không mở được file"));
@@ -205,23 +210,23 @@ QString ExchangeFile::readHeader(Database &finance, const QString &workingUnit, 
     each(m_db, QStringLiteral("SELECT ") + select.join(QLatin1Char(',')) + QStringLiteral(" FROM ") + q(header), {},
          [&](sqlite3_stmt *st) {
              if (textOf(st, 1) != QLatin1String("integer"))
-                 problem = QStringLiteral("mã báo cáo không phải số nguyên");
+                 problem = refuse(QStringLiteral("mã báo cáo không phải số nguyên"));
              out->fileId = sqlite3_column_int64(st, 0);
              for (int i = 0; i < cotTieudeNhan().size(); ++i) {
                  const QString &name = cotTieudeNhan().at(i);
                  const QString kind = textOf(st, 3 + 2 * i), value = textOf(st, 2 + 2 * i);
-                 int limit = kMaxText;
-                 for (const FieldDef &f : target)
-                     if (f.name.compare(name, Qt::CaseInsensitive) == 0 && f.size > 0)
-                         limit = f.size;
-                 if (kind == QLatin1String("blob") || value.size() > limit)
-                     problem = QStringLiteral("giá trị không hợp lệ ở cột ") + name;
+                 // A text longer than the receiver's column: the field and the length are named.
+                 const QString over = vuotDodai(target, name, value);
+                 if (kind == QLatin1String("blob") || value.size() > kMaxText)
+                     problem = refuse(QStringLiteral("giá trị không hợp lệ ở cột ") + name);
+                 else if (!over.isEmpty() && problem.isEmpty())
+                     problem = QStringLiteral("File báo cáo này không nhập được: ") + over + QLatin1Char('.');
                  out->header << value;
              }
              return false;
          });
     if (!problem.isEmpty())
-        return refuse(problem);
+        return problem;
     const int at = int(cotTieudeNhan().indexOf(QStringLiteral("loaibaocao")));
     out->tendonvi = out->header.at(0).toString();
     out->loaibaocao = out->header.at(at).toString();
@@ -273,39 +278,38 @@ QString ExchangeFile::checkLines(Database &finance, BaocaoNhan *out)
         linked = linked || f.name.compare(QLatin1String("IDdonvi"), Qt::CaseInsensitive) == 0;
     if (!linked)
         return refuse(QStringLiteral("thiếu cột IDdonvi"));
-    // One read of every line: each value of the type and size its column takes.
-    QStringList select{QStringLiteral("IDdonvi")};
-    for (const FieldDef &f : used)
-        select << q(f.name);
+    // One pass over the lines, every check a condition counted over all of
+    // them: each value of the type and size its column takes.
+    QStringList counts{QStringLiteral("count(*)"),
+                       QStringLiteral("sum(typeof(IDdonvi) <> 'integer' OR IDdonvi <> %1)").arg(out->fileId)};
+    for (int i = 0; i < used.size(); ++i) {
+        const QString c = q(used.at(i).name);
+        counts << (integer.at(i) ? QStringLiteral("sum(typeof(%1) NOT IN ('integer', 'null') OR %1 < %2 OR %1 > %3)")
+                                       .arg(c)
+                                       .arg(-kAmountLimit)
+                                       .arg(kAmountLimit)
+                                 : QStringLiteral("sum(typeof(%1) = 'blob' OR length(%1) > %2)").arg(c).arg(kMaxText));
+    }
     QString bad;
-    const bool read = each(m_db, QStringLiteral("SELECT ") + select.join(QLatin1Char(',')) + QStringLiteral(" FROM ")
+    const bool read = each(m_db, QStringLiteral("SELECT ") + counts.join(QLatin1Char(',')) + QStringLiteral(" FROM ")
                                      + q(out->lineTable),
                            {}, [&](sqlite3_stmt *st) {
-                               ++out->lines;
-                               if (sqlite3_column_type(st, 0) != SQLITE_INTEGER || sqlite3_column_int64(st, 0) != out->fileId)
+                               out->lines = sqlite3_column_int64(st, 0);
+                               if (sqlite3_column_int64(st, 1) > 0)
                                    bad = QStringLiteral("có dòng không thuộc báo cáo");
-                               for (int i = 0; i < used.size() && bad.isEmpty(); ++i) {
-                                   const int type = sqlite3_column_type(st, i + 1);
-                                   if (type == SQLITE_NULL)
-                                       continue;
-                                   const bool ok = integer.at(i)
-                                                       ? type == SQLITE_INTEGER
-                                                             && sqlite3_column_int64(st, i + 1) >= -kAmountLimit
-                                                             && sqlite3_column_int64(st, i + 1) <= kAmountLimit
-                                                       : type != SQLITE_BLOB
-                                                             && (sqlite3_column_bytes(st, i + 1) <= kMaxText
-                                                                 || textOf(st, i + 1).size() <= kMaxText);
-                                   if (!ok)
-                                       bad = QStringLiteral("giá trị không hợp lệ ở cột ") + used.at(i).name;
-                               }
-                               return bad.isEmpty() && out->lines <= kMaxHorizontal;
+                               for (int i = 0; i < used.size() && bad.isEmpty(); ++i)
+                                   if (sqlite3_column_int64(st, i + 2) > 0)
+                                       bad = QStringLiteral("giá trị không hợp lệ ở cột %1 (%2 dòng)")
+                                                 .arg(used.at(i).name)
+                                                 .arg(sqlite3_column_int64(st, i + 2));
+                               return false;
                            });
     if (!read)
         return refuse(QStringLiteral("file hỏng hoặc không phải file báo cáo"));
-    if (!bad.isEmpty())
-        return refuse(bad);
     if (out->lines > (out->ngang ? kMaxHorizontal : kMaxVertical))
         return refuse(QStringLiteral("quá nhiều dòng"));
+    if (!bad.isEmpty())
+        return refuse(bad);
     if (!out->ngang) {
         for (const char *c : {"masomuc", "masotieumuc", "ploaibc"})
             if (named(fileColumns, QLatin1String(c)).isEmpty())

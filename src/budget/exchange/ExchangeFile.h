@@ -15,6 +15,9 @@ class Database;
 // "File báo cáo này không có các bảng dữ liệu cần nhập, không dùng được!"
 extern const QString kFileKhongdung;
 
+// The file read-only and immutable: no journal beside it is applied, nothing is written.
+QString immutableUri(const QString &path);
+
 // The header columns a received report keeps, in their writing order.
 const QStringList &cotTieudeNhan();
 

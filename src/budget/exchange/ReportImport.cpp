@@ -68,59 +68,31 @@ QPair<qint64, QString> baocaoTrung(Database &db, const BaocaoNhan &r)
     return {q.value(0).toLongLong(), q.value(1).toString()};
 }
 
-// Appends the file's lines to the finance file under report `id`.
-bool chepDong(NSCDConnection &c, ExchangeFile &file, const BaocaoNhan &r, qint64 id)
+// Appends the file's lines (attached as "nhan", every value checked) to the
+// finance file under report `id`, in one statement.
+bool chepDong(NSCDConnection &c, const BaocaoNhan &r, qint64 id)
 {
     const QString target = r.ngang ? QStringLiteral("chitietTHSNCT") : QStringLiteral("chitieuNSCD");
-    QList<bool> integer;
-    int link = -1;
-    QStringList quoted, marks;
     const QList<FieldDef> fields = c.db().fields(target);
+    QStringList quoted, values;
     for (const QString &name : r.lineColumns) {
         bool isInt = false;
         for (const FieldDef &f : fields)
             if (f.name == name)
                 isInt = f.type.contains(QLatin1String("INT"), Qt::CaseInsensitive);
-        integer << isInt;
-        if (name.compare(QLatin1String("IDdonvi"), Qt::CaseInsensitive) == 0)
-            link = int(quoted.size());
         quoted << dbfile::quoteIdent(name);
-        marks << QStringLiteral("?");
+        if (name.compare(QLatin1String("IDdonvi"), Qt::CaseInsensitive) == 0)
+            values << QStringLiteral("?");
+        else
+            values << QStringLiteral("coalesce(%1, %2)").arg(dbfile::quoteIdent(name), isInt ? QStringLiteral("0") : QStringLiteral("''"));
     }
-    const QByteArray insert = (QStringLiteral("INSERT INTO main.") + target + QStringLiteral(" (") + quoted.join(QLatin1Char(','))
-                               + QStringLiteral(") VALUES (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'))
-                                  .toUtf8();
-    const QByteArray select = (QStringLiteral("SELECT ") + quoted.join(QLatin1Char(',')) + QStringLiteral(" FROM ")
-                               + dbfile::quoteIdent(r.lineTable) + QStringLiteral(" WHERE IDdonvi = ? ORDER BY rowid"))
-                                  .toUtf8();
-    sqlite3 *to = c.db().handle();
-    sqlite3_stmt *in = nullptr, *out = nullptr;
-    bool ok = sqlite3_prepare_v2(to, insert.constData(), -1, &in, nullptr) == SQLITE_OK
-           && sqlite3_prepare_v2(file.handle(), select.constData(), -1, &out, nullptr) == SQLITE_OK;
-    if (ok)
-        sqlite3_bind_int64(out, 1, r.fileId);
-    int rc = SQLITE_DONE;
-    while (ok && (rc = sqlite3_step(out)) == SQLITE_ROW) {
-        for (int i = 0; i < quoted.size(); ++i) {
-            if (i == link)
-                sqlite3_bind_int64(in, i + 1, id);
-            else if (sqlite3_column_type(out, i) != SQLITE_NULL)
-                sqlite3_bind_value(in, i + 1, sqlite3_column_value(out, i));
-            else if (integer.at(i))
-                sqlite3_bind_int64(in, i + 1, 0);
-            else
-                sqlite3_bind_text(in, i + 1, "", 0, SQLITE_STATIC);
-        }
-        ok = sqlite3_step(in) == SQLITE_DONE;
-        sqlite3_reset(in);
-    }
-    ok = ok && rc == SQLITE_DONE;
-    sqlite3_finalize(in);
-    sqlite3_finalize(out);
-    return ok;
+    return c.exec(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM nhan.%4 WHERE IDdonvi = ? ORDER BY rowid")
+                      .arg(target, quoted.join(QLatin1Char(',')), values.join(QLatin1Char(',')), dbfile::quoteIdent(r.lineTable)),
+                  {id, r.fileId})
+           && sqlite3_changes64(c.db().handle()) == r.lines;
 }
 
-bool ghiBaocaoNhan(NSCDConnection &c, ExchangeFile &file, const BaocaoNhan &r, qint64 replaced, qint64 *id)
+bool ghiBaocaoNhan(NSCDConnection &c, const BaocaoNhan &r, qint64 replaced, qint64 *id)
 {
     if (replaced > 0) {
         const QString lines = r.ngang ? QStringLiteral("chitietTHSNCT") : QStringLiteral("chitieuNSCD");
@@ -144,7 +116,7 @@ bool ghiBaocaoNhan(NSCDConnection &c, ExchangeFile &file, const BaocaoNhan &r, q
                 values))
         return false;
     *id = c.lastInsertId();
-    return chepDong(c, file, r, *id);
+    return chepDong(c, r, *id);
 }
 } // namespace
 
@@ -191,7 +163,8 @@ NhapfileResult Nhapfilebaocao(const QString &chosen, const QString &workingUnit,
             return result(NhapfileOutcome::Declined, {});
     }
     qint64 id = 0;
-    if (!c.begin() || !ghiBaocaoNhan(c, file, r, found, &id) || !c.commit()) {
+    if (!c.db().exec(QStringLiteral("ATTACH DATABASE ? AS nhan"), {immutableUri(copy)}) || !c.begin()
+        || !ghiBaocaoNhan(c, r, found, &id) || !c.commit()) {
         const QString why = c.lastError().isEmpty() ? QString::fromUtf8(sqlite3_errmsg(c.db().handle())) : c.lastError();
         c.rollback();
         return result(NhapfileOutcome::Failed, QStringLiteral("Không nhập được file báo cáo, dữ liệu không thay đổi.\r\n") + why);

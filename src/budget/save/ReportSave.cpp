@@ -1,5 +1,6 @@
 #include "budget/save/ReportSave.h"
 
+#include "budget/HeaderLengths.h"
 #include "budget/NSCDRegister.h"
 #include "budget/ReportTypes.h"
 #include "budget/save/ClosingVoucher.h"
@@ -167,7 +168,10 @@ NSCDSaveResult prepare(NSCDConnection &c, const NSCDContext &ctx, NSCDSaveHeader
 {
     NSCDSaveResult r;
     const auto &dup = nscdSaveHooks().Kiemtratrungbaocao;
-    const QString refusal = Kiemtradauvao(c.db(), ctx, h, workingUnit, [&] { return dup ? dup(ctx) : QString(); });
+    QString refusal = Kiemtradauvao(c.db(), ctx, h, workingUnit, [&] { return dup ? dup(ctx) : QString(); });
+    // The level above refuses a report whose texts are longer than their columns.
+    if (refusal.isEmpty() && validBook(ctx.Txtkieudulieu))
+        refusal = kiemtraDodaiTieude(c.db().fields(ctx.Txtkieudulieu), headerValues(ctx, h, ctx.isMode("nap")));
     if (!refusal.isEmpty()) {
         r.outcome = NSCDSaveOutcome::Refused;
         r.message = refusal;
