@@ -284,7 +284,7 @@ void TestFrmNSCDEntry::duplicateTypeRefused()
 void TestFrmNSCDEntry::overLongTextRefusedWhereTyped()
 {
     click("cmdAdd");
-    for (const auto &[name, size] : {qMakePair("Mtxttendonvi", 100), qMakePair("MtxtMadonvi", 50), qMakePair("TxtTendonvicap3", 100)}) {
+    for (const auto &[name, size] : {qMakePair("Mtxttendonvi", 100), qMakePair("Txtloaidonvi", 150)}) {
         QLineEdit *edit = box(name);
         QVERIFY(!edit->isReadOnly());
         edit->setFocus();

@@ -224,8 +224,8 @@ void TestNSCDExchange::damagedFiles_data()
         << "B07-" << "ALTER TABLE chitieutonghopNSCD ADD COLUMN \"Soquyettoan\"\", (SELECT 1) AS \"\"x\" INTEGER"
         << "tên cột";
     QTest::newRow("text in amounts") << "B07-" << "UPDATE chitieutonghopNSCD SET Soquyettoan = 'abc' WHERE masomuc = '23'"
-                                     << "Soquyettoan";
-    QTest::newRow("real in amounts") << "B12-" << "UPDATE tonghopchitietTHSNCT SET fIA = 12.5" << "fIA";
+                                     << "cột Soquyettoan (1 dòng)";
+    QTest::newRow("real in amounts") << "B12-" << "UPDATE tonghopchitietTHSNCT SET fIA = 12.5" << "cột fIA (2 dòng)";
     QTest::newRow("huge amounts") << "B12-" << "UPDATE tonghopchitietTHSNCT SET fIA = 9000000000000000000" << "fIA";
     QTest::newRow("lines of another report") << "B07-" << "UPDATE chitieutonghopNSCD SET IDdonvi = IDdonvi + 1 WHERE masomuc = '23'"
                                              << "không thuộc";
@@ -251,7 +251,8 @@ void TestNSCDExchange::damagedFiles()
     QFETCH(QString, refusal);
     // An earlier copy is there to be replaced: a refusal must leave it.
     QString path = sent(code.toLatin1().constData());
-    QVERIFY(Nhapfilebaocao(path, kWorking, {}).outcome == NhapfileOutcome::Imported);
+    const NhapfileResult first = Nhapfilebaocao(path, kWorking, {});
+    QVERIFY2(first.outcome == NhapfileOutcome::Imported, qPrintable(first.message));
     if (damage == QLatin1String("jet")) {
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));

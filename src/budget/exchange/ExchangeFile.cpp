@@ -278,38 +278,16 @@ QString ExchangeFile::checkLines(Database &finance, BaocaoNhan *out)
         linked = linked || f.name.compare(QLatin1String("IDdonvi"), Qt::CaseInsensitive) == 0;
     if (!linked)
         return refuse(QStringLiteral("thiếu cột IDdonvi"));
-    // One pass over the lines, every check a condition counted over all of
-    // them: each value of the type and size its column takes.
-    QStringList counts{QStringLiteral("count(*)"),
-                       QStringLiteral("sum(typeof(IDdonvi) <> 'integer' OR IDdonvi <> %1)").arg(out->fileId)};
-    for (int i = 0; i < used.size(); ++i) {
-        const QString c = q(used.at(i).name);
-        counts << (integer.at(i) ? QStringLiteral("sum(typeof(%1) NOT IN ('integer', 'null') OR %1 < %2 OR %1 > %3)")
-                                       .arg(c)
-                                       .arg(-kAmountLimit)
-                                       .arg(kAmountLimit)
-                                 : QStringLiteral("sum(typeof(%1) = 'blob' OR length(%1) > %2)").arg(c).arg(kMaxText));
-    }
-    QString bad;
-    const bool read = each(m_db, QStringLiteral("SELECT ") + counts.join(QLatin1Char(',')) + QStringLiteral(" FROM ")
-                                     + q(out->lineTable),
+    // Every value is checked as the lines are copied (bieuthucKiemtraDong); the count here.
+    const bool read = each(m_db, QStringLiteral("SELECT count(*) FROM ") + q(out->lineTable) + QStringLiteral(" NOT INDEXED"),
                            {}, [&](sqlite3_stmt *st) {
                                out->lines = sqlite3_column_int64(st, 0);
-                               if (sqlite3_column_int64(st, 1) > 0)
-                                   bad = QStringLiteral("có dòng không thuộc báo cáo");
-                               for (int i = 0; i < used.size() && bad.isEmpty(); ++i)
-                                   if (sqlite3_column_int64(st, i + 2) > 0)
-                                       bad = QStringLiteral("giá trị không hợp lệ ở cột %1 (%2 dòng)")
-                                                 .arg(used.at(i).name)
-                                                 .arg(sqlite3_column_int64(st, i + 2));
                                return false;
                            });
     if (!read)
         return refuse(QStringLiteral("file hỏng hoặc không phải file báo cáo"));
     if (out->lines > (out->ngang ? kMaxHorizontal : kMaxVertical))
         return refuse(QStringLiteral("quá nhiều dòng"));
-    if (!bad.isEmpty())
-        return refuse(bad);
     if (!out->ngang) {
         for (const char *c : {"masomuc", "masotieumuc", "ploaibc"})
             if (named(fileColumns, QLatin1String(c)).isEmpty())
@@ -326,9 +304,87 @@ QString ExchangeFile::checkLines(Database &finance, BaocaoNhan *out)
         if (twice)
             return refuse(QStringLiteral("có mục trùng nhau hoặc thiếu mã mục"));
     }
-    for (const FieldDef &f : used)
-        out->lineColumns << f.name;
+    for (int i = 0; i < used.size(); ++i) {
+        out->lineColumns << used.at(i).name;
+        out->lineKinds += used.at(i).name.compare(QLatin1String("IDdonvi"), Qt::CaseInsensitive) == 0 ? QLatin1Char('L')
+                          : integer.at(i)                                                      ? QLatin1Char('I')
+                                                                                               : QLatin1Char('T');
+    }
     return {};
+}
+
+namespace {
+// A call takes at most this many values (the engine's limit of arguments is 127).
+constexpr int kValuesPerCall = 120;
+
+// loidongnhan(link, kinds, first, value...): 0, -1, or first + the 1-based
+// place among the values of the first bad one.
+void loidongnhan(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    const auto *kinds = reinterpret_cast<const char *>(sqlite3_value_text(argv[1]));
+    const int n = argc - 3;
+    if (!kinds || n < 0 || sqlite3_value_bytes(argv[1]) != n) {
+        sqlite3_result_error(ctx, "loidongnhan: wrong arguments", -1);
+        return;
+    }
+    const sqlite3_int64 link = sqlite3_value_int64(argv[0]);
+    const int first = sqlite3_value_int(argv[2]);
+    for (int i = 0; i < n; ++i) {
+        sqlite3_value *v = argv[i + 3];
+        const int type = sqlite3_value_type(v);
+        bool ok = true;
+        if (kinds[i] == 'L') {
+            ok = type == SQLITE_INTEGER && sqlite3_value_int64(v) == link;
+        } else if (type == SQLITE_NULL) {
+            ok = true;
+        } else if (kinds[i] == 'I') {
+            ok = type == SQLITE_INTEGER && sqlite3_value_int64(v) >= -kAmountLimit && sqlite3_value_int64(v) <= kAmountLimit;
+        } else if (type == SQLITE_BLOB) {
+            ok = false;
+        } else if (sqlite3_value_bytes(v) > kMaxText) {
+            // Characters, not bytes: each UTF-8 character has one byte that is no continuation byte.
+            const auto *p = sqlite3_value_text(v);
+            const int bytes = sqlite3_value_bytes(v);
+            int chars = 0;
+            for (int k = 0; k < bytes; ++k)
+                chars += (p[k] & 0xC0) != 0x80;
+            ok = chars <= kMaxText;
+        }
+        if (!ok) {
+            sqlite3_result_int(ctx, kinds[i] == 'L' ? -1 : first + i + 1);
+            return;
+        }
+    }
+    sqlite3_result_int(ctx, 0);
+}
+} // namespace
+
+bool dangkyKiemtraDong(sqlite3 *db)
+{
+    return sqlite3_create_function_v2(db, "loidongnhan", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY,
+                                      nullptr, loidongnhan, nullptr, nullptr, nullptr)
+           == SQLITE_OK;
+}
+
+QString bieuthucKiemtraDong(const BaocaoNhan &r)
+{
+    QStringList calls;
+    for (int first = 0; first < r.lineColumns.size(); first += kValuesPerCall) {
+        const QStringList part = r.lineColumns.mid(first, kValuesPerCall);
+        QStringList args{QString::number(r.fileId), QLatin1Char('\'') + r.lineKinds.mid(first, part.size()) + QLatin1Char('\''),
+                         QString::number(first)};
+        for (const QString &c : part)
+            args << q(c);
+        calls << QStringLiteral("nullif(loidongnhan(%1), 0)").arg(args.join(QLatin1Char(',')));
+    }
+    return QStringLiteral("coalesce(%1, 0)").arg(calls.join(QLatin1Char(',')));
+}
+
+QString loiDong(const BaocaoNhan &r, int code, qint64 rows)
+{
+    if (code < 1 || code > r.lineColumns.size())
+        return refuse(QStringLiteral("có dòng không thuộc báo cáo"));
+    return refuse(QStringLiteral("giá trị không hợp lệ ở cột %1 (%2 dòng)").arg(r.lineColumns.at(code - 1)).arg(rows));
 }
 
 QString ExchangeFile::kiemtra(const QString &path, Database &finance, const QString &workingUnit, BaocaoNhan *out)

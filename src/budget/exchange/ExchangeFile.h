@@ -29,8 +29,18 @@ struct BaocaoNhan {
     bool ngang = false;          // horizontal lines (tonghopchitietTHSNCT)
     QString lineTable;           // the line table's name in the file
     QStringList lineColumns;     // the target's names of the columns copied (IDdonvi included)
+    QString lineKinds;           // one letter a column: L the link, I a whole number, T a text
     qint64 lines = 0;
 };
+
+// The checks of every line's link and values as one SQL condition over the
+// file's line table: an expression that gives 0 for a sound line, -1 for a
+// line of another report, n for a bad value in the n-th column of
+// lineColumns. Its function is registered on `db` first.
+bool dangkyKiemtraDong(sqlite3 *db);
+QString bieuthucKiemtraDong(const BaocaoNhan &r);
+// The refusal for a failed check (its code and the lines that failed it).
+QString loiDong(const BaocaoNhan &r, int code, qint64 rows);
 
 class ExchangeFile {
 public:

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSqlQuery>
 
 #include <sqlite3.h>
 
@@ -68,31 +69,37 @@ QPair<qint64, QString> baocaoTrung(Database &db, const BaocaoNhan &r)
     return {q.value(0).toLongLong(), q.value(1).toString()};
 }
 
-// Appends the file's lines (attached as "nhan", every value checked) to the
-// finance file under report `id`, in one statement.
-bool chepDong(NSCDConnection &c, const BaocaoNhan &r, qint64 id)
+// Appends the file's lines (attached as "nhan") to the finance file under
+// report `id` in one statement that checks every line as it copies it; a
+// line that fails a check is not copied, and then `refusal` names the first
+// check that failed and its lines.
+bool chepDong(NSCDConnection &c, const BaocaoNhan &r, qint64 id, QString *refusal)
 {
     const QString target = r.ngang ? QStringLiteral("chitietTHSNCT") : QStringLiteral("chitieuNSCD");
-    const QList<FieldDef> fields = c.db().fields(target);
     QStringList quoted, values;
-    for (const QString &name : r.lineColumns) {
-        bool isInt = false;
-        for (const FieldDef &f : fields)
-            if (f.name == name)
-                isInt = f.type.contains(QLatin1String("INT"), Qt::CaseInsensitive);
-        quoted << dbfile::quoteIdent(name);
-        if (name.compare(QLatin1String("IDdonvi"), Qt::CaseInsensitive) == 0)
-            values << QStringLiteral("?");
-        else
-            values << QStringLiteral("coalesce(%1, %2)").arg(dbfile::quoteIdent(name), isInt ? QStringLiteral("0") : QStringLiteral("''"));
+    for (int i = 0; i < r.lineColumns.size(); ++i) {
+        const QString name = dbfile::quoteIdent(r.lineColumns.at(i));
+        const QChar kind = r.lineKinds.at(i);
+        quoted << name;
+        values << (kind == QLatin1Char('L') ? QStringLiteral("?")
+                                            : QStringLiteral("coalesce(%1, %2)").arg(name, kind == QLatin1Char('I') ? QStringLiteral("0")
+                                                                                                                   : QStringLiteral("''")));
     }
-    return c.exec(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM nhan.%4 WHERE IDdonvi = ? ORDER BY rowid")
-                      .arg(target, quoted.join(QLatin1Char(',')), values.join(QLatin1Char(',')), dbfile::quoteIdent(r.lineTable)),
-                  {id, r.fileId})
-           && sqlite3_changes64(c.db().handle()) == r.lines;
+    const QString lines = QStringLiteral("nhan.%1 NOT INDEXED").arg(dbfile::quoteIdent(r.lineTable));
+    const QString check = bieuthucKiemtraDong(r);
+    if (!c.exec(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM %4 WHERE %5 = 0 ORDER BY rowid")
+                    .arg(target, quoted.join(QLatin1Char(',')), values.join(QLatin1Char(',')), lines, check),
+                {id}))
+        return false;
+    if (sqlite3_changes64(c.db().handle()) == r.lines)
+        return true;
+    QSqlQuery q = c.db().query(QStringLiteral("SELECT %1 AS loi, count(*) FROM %2 WHERE loi <> 0 GROUP BY loi ORDER BY loi LIMIT 1")
+                                   .arg(check, lines));
+    *refusal = q.next() ? loiDong(r, q.value(0).toInt(), q.value(1).toLongLong()) : loiDong(r, -1, 0);
+    return false;
 }
 
-bool ghiBaocaoNhan(NSCDConnection &c, const BaocaoNhan &r, qint64 replaced, qint64 *id)
+bool ghiBaocaoNhan(NSCDConnection &c, const BaocaoNhan &r, qint64 replaced, qint64 *id, QString *refusal)
 {
     if (replaced > 0) {
         const QString lines = r.ngang ? QStringLiteral("chitietTHSNCT") : QStringLiteral("chitieuNSCD");
@@ -116,7 +123,7 @@ bool ghiBaocaoNhan(NSCDConnection &c, const BaocaoNhan &r, qint64 replaced, qint
                 values))
         return false;
     *id = c.lastInsertId();
-    return chepDong(c, r, *id);
+    return chepDong(c, r, *id, refusal);
 }
 } // namespace
 
@@ -163,8 +170,13 @@ NhapfileResult Nhapfilebaocao(const QString &chosen, const QString &workingUnit,
             return result(NhapfileOutcome::Declined, {});
     }
     qint64 id = 0;
-    if (!c.db().exec(QStringLiteral("ATTACH DATABASE ? AS nhan"), {immutableUri(copy)}) || !c.begin()
-        || !ghiBaocaoNhan(c, r, found, &id) || !c.commit()) {
+    QString lineRefusal;
+    if (!dangkyKiemtraDong(c.db().handle()) || !c.db().exec(QStringLiteral("ATTACH DATABASE ? AS nhan"), {immutableUri(copy)})
+        || !c.begin() || !ghiBaocaoNhan(c, r, found, &id, &lineRefusal) || !c.commit()) {
+        if (!lineRefusal.isEmpty()) {
+            c.rollback();
+            return result(NhapfileOutcome::Refused, lineRefusal);
+        }
         const QString why = c.lastError().isEmpty() ? QString::fromUtf8(sqlite3_errmsg(c.db().handle())) : c.lastError();
         c.rollback();
         return result(NhapfileOutcome::Failed, QStringLiteral("Không nhập được file báo cáo, dữ liệu không thay đổi.\r\n") + why);
