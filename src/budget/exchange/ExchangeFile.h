@@ -7,8 +7,9 @@
 struct sqlite3;
 class Database;
 
-// A report exchange file received from another machine, opened read-only
-// and checked whole before anything of it is written anywhere: the file is
+// A report exchange file received from another machine, opened read-only;
+// its structure and header are checked before anything of it is written
+// anywhere, its lines by the statement that copies them: the file is
 // treated as hostile (no trigger, view, virtual table or generated column
 // runs, no name of it reaches SQL but the ones this program knows).
 

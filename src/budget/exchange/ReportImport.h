@@ -6,9 +6,11 @@
 
 // "Nhập file BC": takes a report exchange file of a subordinate unit into
 // the received reports of the finance file. The chosen file is copied into
-// BCnhan/<year>/ and the copy is only read; the whole file is checked before
-// anything is written, then the earlier copy of the report (after the
-// question) is replaced by the new one in one transaction.
+// BCnhan/<year>/ and the copy is only read; its structure and header are
+// checked before anything is written, then the earlier copy of the report
+// (after the question) is replaced by the new one in one transaction, whose
+// statement copying the lines checks every line: one that fails a check
+// refuses the file and leaves the finance file as it was.
 
 enum class NhapfileOutcome { Imported, Refused, Declined, Failed };
 
