@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 
-struct CellContext;
+struct NSCDCellContext;
 class NapNavigator;
 class NSCDFilterPanel;
 class NSCDHeader;
@@ -120,7 +120,7 @@ private:
     void setEntryBoxes(bool editing);
     // Typing in the report grids (FrmNSCDCells.cpp).
     void installCellRules();
-    CellContext cellContext();
+    NSCDCellContext cellContext();
     bool laOGoLuoi(int column);
     QStringList dongLuoi(int row) const;
     bool ghiO(int row, int column, const QString &typed);

@@ -29,10 +29,10 @@ void FrmNSCD::installCellRules()
         }
 }
 
-CellContext FrmNSCD::cellContext()
+NSCDCellContext FrmNSCD::cellContext()
 {
     docTieude();
-    CellContext c;
+    NSCDCellContext c;
     c.grid = m_ctx.Tenluoihientai;
     c.type = m_ctx.Txtloaibaocao;
     c.received = m_ctx.receivedBook();
@@ -47,7 +47,7 @@ bool FrmNSCD::laOGoLuoi(int column)
 {
     if (m_ctx.viewing())
         return false;
-    CellContext c;
+    NSCDCellContext c;
     c.grid = m_ctx.Tenluoihientai;
     c.type = m_ctx.Txtloaibaocao;
     return laOGo(c, {}, column);
@@ -74,7 +74,7 @@ bool FrmNSCD::ghiO(int row, int column, const QString &typed)
     const QStringList before = dongLuoi(row);
     if (before.isEmpty())
         return false;
-    const CellResult r = chapnhanO(cellContext(), before, column, typed);
+    const NSCDCellResult r = chapnhanO(cellContext(), before, column, typed);
     QTableView *g = m_grids->shown();
     if (!r.message.isEmpty()) {
         Hienthongbao(r.message, QStringLiteral("ok"));
