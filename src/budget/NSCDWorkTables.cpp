@@ -252,9 +252,18 @@ WorkTablesResult Taobangtamchitieu(Database &finance, Database &work, NSCDContex
     return r;
 }
 
+namespace {
+const QString kNgoaiMucluc = QStringLiteral(" (không còn trong mục lục)");
+}
+
 QString tenDongNgoaiMucluc(const QString &muc, const QString &tieumuc)
 {
-    return QStringLiteral("Mục %1-%2 (không còn trong mục lục)").arg(muc, tieumuc);
+    return QStringLiteral("Mục %1-%2").arg(muc, tieumuc) + kNgoaiMucluc;
+}
+
+QString sqlTenDongNgoaiMucluc(const QString &alias)
+{
+    return QStringLiteral("('Mục ' || %1.masomuc || '-' || %1.masotieumuc || '%2')").arg(alias, kNgoaiMucluc);
 }
 
 QString thongbaoDongNgoaiMucluc(int count)
