@@ -36,6 +36,8 @@ private:
     QString cell(int row, LineColumn column) const;
     QVariant stored(const char *field) const;
     void pickRowOfNextMaterialsWindow(int row, bool *chose);
+    // F5 on the item of the first line; the list shown takes its current row.
+    bool pickItemFromList();
 
     NapLineGrid *m_grid = nullptr;
 };
@@ -105,6 +107,16 @@ void TestNapPick::pickRowOfNextMaterialsWindow(int row, bool *chose)
         if (dlg->isVisible())
             dlg->reject();
     });
+}
+
+bool TestNapPick::pickItemFromList()
+{
+    m_grid->setFocus();
+    m_grid->setCurrentIndex(m_grid->model()->index(0, int(LineColumn::TenVTTS)));
+    bool chose = false;
+    chooseInNextPickList(&chose);
+    QTest::keyClick(m_grid, Qt::Key_F5);
+    return chose;
 }
 
 void TestNapPick::stockPickFillsTheLine()
@@ -188,12 +200,7 @@ void TestNapPick::assetPickFillsTheLineAndKeysTheCard()
     QVERIFY(addAsset(card));
     QVERIFY(DataSetFixture::run(app().DulieuVTTS, "UPDATE tscd SET strdongia = '4.000.000', donvitinh = 'Cái' WHERE id = 7"));
     QVERIFY(openWithLine(QStringLiteral("466"), QStringLiteral("211"), kind));
-    m_grid->setFocus();
-    m_grid->setCurrentIndex(m_grid->model()->index(0, int(LineColumn::TenVTTS)));
-    bool chose = false;
-    chooseInNextPickList(&chose);
-    QTest::keyClick(m_grid, Qt::Key_F5);
-    QVERIFY(chose);
+    QVERIFY(pickItemFromList());
     QCOMPARE(cell(0, LineColumn::TenVTTS), QStringLiteral("Máy photocopy"));
     QCOMPARE(cell(0, LineColumn::MasoVTTS), QStringLiteral("211-0007"));
     QCOMPARE(cell(0, LineColumn::Soluong), QStringLiteral("3"));
@@ -224,12 +231,7 @@ void TestNapPick::newAssetTypePickKeepsAmountAndCarriesRate()
     QVERIFY(type(0, LineColumn::SotienVND, QStringLiteral("15000000")));
     if (!price.isEmpty())
         QVERIFY(type(0, LineColumn::Dongia, price));
-    m_grid->setFocus();
-    m_grid->setCurrentIndex(m_grid->model()->index(0, int(LineColumn::TenVTTS)));
-    bool chose = false;
-    chooseInNextPickList(&chose);
-    QTest::keyClick(m_grid, Qt::Key_F5);
-    QVERIFY(chose);
+    QVERIFY(pickItemFromList());
     QCOMPARE(cell(0, LineColumn::TenVTTS), QStringLiteral("Máy vi tính"));
     QCOMPARE(cell(0, LineColumn::MasoVTTS), QStringLiteral("404"));
     QCOMPARE(cell(0, LineColumn::Donvitinh), QStringLiteral("cái"));
