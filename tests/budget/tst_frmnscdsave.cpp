@@ -31,6 +31,7 @@ private slots:
     void saveEditedReport();
     void failedSaveStaysInEditing();
     void duplicateSaveRefused();
+    void saveOfReportChangedElsewhere_data();
     void saveOfReportChangedElsewhere();
     void deleteCurrentReport();
     void temporaryReports();
@@ -167,24 +168,33 @@ void TestFrmNSCDSave::duplicateSaveRefused()
     QCOMPARE(count(app().DulieuTCCD, QStringLiteral("SELECT count(*) FROM baocaoNSCD WHERE tendonvi = 'CĐ Trường A'")), 1);
 }
 
+void TestFrmNSCDSave::saveOfReportChangedElsewhere_data()
+{
+    QTest::addColumn<bool>("elsewhere");
+    QTest::newRow("nobody else") << false;
+    QTest::newRow("another machine saved it") << true;
+}
+
 // "&Sửa", then another machine saves the report: "&Ghi đĩa" writes nothing,
-// says why and stays in editing.
+// says why and stays in editing. Alone, the edit is saved.
 void TestFrmNSCDSave::saveOfReportChangedElsewhere()
 {
+    QFETCH(bool, elsewhere);
     moveToId(2);
     child<QPushButton>("cmdsua")->click();
     QCOMPARE(m_h.window->context().Txtchedorieng, QStringLiteral("sua"));
     m_h.messages->texts.clear();   // the note on lines outside the chart
     QVERIFY(app().DulieuHT.exec(QStringLiteral("UPDATE ChitieuNSCDtemp SET StrSoquyettoan = '8' WHERE masomuc = '22'")));
-    {
+    if (elsewhere) {
         Database other;
         QVERIFY(other.open(app().DulieuTCCD.path()));
         QVERIFY(other.exec(QStringLiteral("UPDATE chitieuNSCD SET StrSoquyettoan = '7', Soquyettoan = 7000 WHERE IDdonvi = 2")));
     }
     child<QPushButton>("cmdUpdate")->click();
-    QCOMPARE(m_h.messages->texts, QStringList{reportChangedMessage()});
-    QCOMPARE(m_h.window->context().Txtchedorieng, QStringLiteral("sua"));
-    QCOMPARE(count(app().DulieuTCCD, QStringLiteral("SELECT Soquyettoan FROM chitieuNSCD WHERE IDdonvi = 2")), 7000);
+    QCOMPARE(m_h.messages->texts, elsewhere ? QStringList{reportChangedMessage()} : QStringList());
+    QCOMPARE(m_h.window->context().Txtchedorieng, elsewhere ? QStringLiteral("sua") : QStringLiteral("xem"));
+    QCOMPARE(count(app().DulieuTCCD, QStringLiteral("SELECT Soquyettoan FROM chitieuNSCD WHERE IDdonvi = 2 AND masomuc = '22'")),
+             elsewhere ? 7000 : 8000);
 }
 
 void TestFrmNSCDSave::deleteCurrentReport()
