@@ -50,6 +50,9 @@ private:
     void refreshAddressAndDistricts();
     void rateChanged(const QString &text);
     void rateLeft(QLineEdit *box);
+    // ";" separates the address from the code when stored: a typed one
+    // becomes "," and the user is told.
+    void refuseSeparator(QLineEdit *box);
     GeneralInfo collect() const;
     void closeByButton();
     bool unload();
