@@ -43,6 +43,17 @@ NSCDHeader::NSCDHeader(QWidget *parent) : QWidget(parent)
     m_periods->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_periods->setMinimumContentsLength(12);
     grid->addWidget(m_periods, 0, 7, 1, 2);
+    // The list shows the period the box holds, whoever set it.
+    connect(m_kybaocao, &QLineEdit::textChanged, m_periods, [this](const QString &period) {
+        m_periods->setCurrentIndex(m_periods->findText(period, Qt::MatchFixedString));
+    });
+    // Wide enough for the longest unit type, shown from its start.
+    m_loaidonvi->setMinimumWidth(m_loaidonvi->fontMetrics().horizontalAdvance(QStringLiteral("Cơ sở HCSN địa phương"))
+                                 + 16);
+    connect(m_loaidonvi, &QLineEdit::textChanged, m_loaidonvi, [this] {
+        if (m_loaidonvi->isReadOnly())
+            m_loaidonvi->setCursorPosition(0);
+    });
     m_types->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_types->setMinimumContentsLength(18);
     m_tenbound = new QLineEdit(this);
