@@ -19,6 +19,7 @@
 #include <QScopeGuard>
 #include <QSqlRecord>
 #include <QStyleFactory>
+#include <QToolTip>
 #include <QtTest>
 
 namespace {
@@ -442,8 +443,8 @@ void TestThongtinchung::unitTypeAbbreviation()
     QCOMPARE(unitType->text(), shown);
 }
 
-// A ";" typed in the address or the code becomes "," and the user is told;
-// the address is stored with it.
+// A ";" typed in the address or the code becomes "," with a hint beside the
+// box, and the typing goes on; the address is stored with it.
 void TestThongtinchung::separatorInAddressIsTold()
 {
     MessageRecorder messages;
@@ -454,8 +455,8 @@ void TestThongtinchung::separatorInAddressIsTold()
     address->setFocus();
     QTest::keyClicks(address, QStringLiteral("So 5; ngo 3"));
     QCOMPARE(address->text(), QStringLiteral("So 5, ngo 3"));
-    QCOMPARE(messages.texts.size(), 1);
-    QVERIFY2(messages.texts.first().contains(QStringLiteral("Dấu ;")), qPrintable(messages.texts.first()));
+    QVERIFY(messages.texts.isEmpty());   // no dialog takes the keys typed after it
+    QCOMPARE(QToolTip::text(), FrmThongtinchung::separatorHint());
     child<QLineEdit>("TxtmasoDVSDNS")->setText(QStringLiteral("77"));
     child<QPushButton>("cmdclose")->click();
     QCOMPARE(row(app().DulieuHTTK).value(QStringLiteral("diachidienthoai")).toString(), QStringLiteral("So 5, ngo 3;77"));

@@ -23,6 +23,7 @@
 #include <QStyleOptionComboBox>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace {
@@ -386,10 +387,14 @@ void FrmThongtinchung::refuseSeparator(QLineEdit *box)
     const int caret = box->cursorPosition();
     box->setText(QString(box->text()).replace(QLatin1Char(';'), QLatin1Char(',')));
     box->setCursorPosition(caret);
-    Hienthongbao(QStringLiteral("Dấu ; ngăn địa chỉ với mã số ĐV SD NSNN khi ghi, nên không dùng được trong ô này;")
-                     + QLatin1Char('\n') + QStringLiteral("dấu ; vừa gõ đã được đổi thành dấu ,"),
-                 QStringLiteral("ok"));
-    box->setFocus();
+    // Told beside the box, without a dialog that would take the next keys.
+    QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())), separatorHint(), box);
+}
+
+QString FrmThongtinchung::separatorHint()
+{
+    return QStringLiteral("Dấu ; ngăn địa chỉ với mã số ĐV SD NSNN khi ghi, nên không dùng được trong ô này:")
+           + QLatin1Char('\n') + QStringLiteral("dấu ; vừa gõ đã được đổi thành dấu ,");
 }
 
 void FrmThongtinchung::keyPressEvent(QKeyEvent *event)
