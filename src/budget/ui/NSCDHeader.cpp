@@ -47,13 +47,9 @@ NSCDHeader::NSCDHeader(QWidget *parent) : QWidget(parent)
     connect(m_kybaocao, &QLineEdit::textChanged, m_periods, [this](const QString &period) {
         m_periods->setCurrentIndex(m_periods->findText(period, Qt::MatchFixedString));
     });
-    // Wide enough for the longest unit type, shown from its start.
-    m_loaidonvi->setMinimumWidth(m_loaidonvi->fontMetrics().horizontalAdvance(QStringLiteral("Cơ sở HCSN địa phương"))
-                                 + 16);
-    connect(m_loaidonvi, &QLineEdit::textChanged, m_loaidonvi, [this] {
-        if (m_loaidonvi->isReadOnly())
-            m_loaidonvi->setCursorPosition(0);
-    });
+    // The unit type and the period wide enough for their usual texts.
+    for (auto [edit, text] : {std::pair{m_loaidonvi, "Cơ sở HCSN địa phương"}, std::pair{m_kybaocao, "6 tháng cuối năm"}})
+        edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QString::fromUtf8(text)) + 16);
     m_types->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_types->setMinimumContentsLength(18);
     m_tenbound = new QLineEdit(this);
@@ -93,6 +89,11 @@ QLineEdit *NSCDHeader::box(const char *name, const QString &caption, int row, in
     edit->setObjectName(QLatin1String(name));
     edit->setReadOnly(true);
     label->setBuddy(edit);
+    // A text set by the window shows from its start.
+    connect(edit, &QLineEdit::textChanged, edit, [edit] {
+        if (!edit->hasFocus())
+            edit->setCursorPosition(0);
+    });
     grid->addWidget(label, row, column);
     grid->addWidget(edit, row, column + 1, 1, span);
     return edit;
