@@ -231,7 +231,7 @@ FrmInso::FrmInso(QWidget *parent) : QWidget(parent)
     auto *top = new QVBoxLayout(this);
     top->addWidget(heading);
     top->addLayout(than);
-    resize(900, 520);
+    resize(900, qMax(520, minimumSizeHint().height()));   // tall enough for every row of the right side
 
     for (QWidget *w : {static_cast<QWidget *>(m_lblloaitien), static_cast<QWidget *>(m_loaitien),
                        static_cast<QWidget *>(m_lblnganhang), static_cast<QWidget *>(m_nganhang),
