@@ -38,6 +38,8 @@ private slots:
     void emptyRegister();
     void recordBox_data();
     void recordBox();
+    void unitBoxEnteredAgainOnEachAsset_data();
+    void unitBoxEnteredAgainOnEachAsset();
     void filters();
     void depreciationTable();
     void depreciationSaveAndDelete();
@@ -177,6 +179,34 @@ void TestFrmTSCD::recordBox()
     QTest::keyClick(box, Qt::Key_Return);
     QCOMPARE(box->text(), shown);
     QCOMPARE(text("Txttents"), QStringLiteral("Tài sản %1").arg(shown.left(1)));
+}
+
+void TestFrmTSCD::unitBoxEnteredAgainOnEachAsset_data()
+{
+    QTest::addColumn<bool>("flagSet");
+    QTest::newRow("opened from the toolbar") << true;
+    QTest::newRow("opened by the data check") << false;
+}
+
+void TestFrmTSCD::unitBoxEnteredAgainOnEachAsset()
+{
+    QFETCH(bool, flagSet);
+    seed();
+    QVERIFY(open(QStringLiteral("tscd")));
+    app().DangmoTSCD = flagSet;
+    m_h.area->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_h.area));
+    QLineEdit *unit = child<QLineEdit>("txtTenphongban");
+    unit->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), unit);
+    QTest::qWait(20);   // the entering rule's selection settles
+    unit->deselect();
+    QTest::keyClick(unit, Qt::Key_PageUp);
+    QCOMPARE(text("Txttents"), QStringLiteral("Tài sản 2"));
+    // Entered again, the box selects the unit of the asset now shown.
+    QTest::qWait(20);
+    QCOMPARE(QApplication::focusWidget(), unit);
+    QCOMPARE(unit->selectedText(), flagSet ? QStringLiteral("Kho") : QString());
 }
 
 void TestFrmTSCD::filters()
