@@ -21,6 +21,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
 #include <QtTest>
@@ -43,6 +44,7 @@ private slots:
     void filters();
     void depreciationTable();
     void depreciationSaveAndDelete();
+    void depreciationPanesKeepTheAssetInView();
     void deleteCard();
     void closingRefusedWhileEditing();
     void searchHandsOverChosenAssets();
@@ -387,6 +389,44 @@ void TestFrmTSCD::depreciationSaveAndDelete()
     QCOMPARE(years->count(), 1);
     QCOMPARE(years->currentText(), QStringLiteral("2025"));
     QCOMPARE(view->grid()->model()->rowCount(), 1);
+}
+
+void TestFrmTSCD::depreciationPanesKeepTheAssetInView()
+{
+    for (qint64 id = 1; id <= 60; ++id) {
+        AssetCard c;
+        c.id = id;
+        c.sohieuts = QStringLiteral("211-%1").arg(id, 4, 10, QLatin1Char('0'));
+        c.tents = QStringLiteral("Tài sản %1").arg(id);
+        c.soluong = 1;
+        c.nguyengia = 1000000;
+        QVERIFY(addAsset(c));
+        QVERIFY(addSavedDepreciation("2025", id, "211", 10, 1000));
+    }
+    QVERIFY(open(QStringLiteral("haomon")));
+    m_h.area->resize(700, 400);
+    TSCDDepreciationView *view = m_h.window->depreciation();
+    QTableView *names = view->namesPane(), *figures = view->grid();
+    QTest::qWait(20);
+    for (int c = 0; c <= 8; ++c) {
+        QCOMPARE(names->isColumnHidden(c), c > 3);
+        QCOMPARE(figures->isColumnHidden(c), c <= 3 || c > 6);
+    }
+    // Down to a row far below, then along to the note: the asset's name stays
+    // beside the row's figures.
+    figures->setFocus();
+    figures->setCurrentIndex(figures->model()->index(55, 6));
+    figures->scrollTo(figures->currentIndex());
+    QVERIFY(figures->verticalScrollBar()->value() > 0);
+    QCOMPARE(names->verticalScrollBar()->value(), figures->verticalScrollBar()->value());
+    QCOMPARE(names->currentIndex().row(), 55);
+    QCOMPARE(names->rowViewportPosition(55), figures->rowViewportPosition(55));
+    QCOMPARE(names->columnViewportPosition(0), 0);
+    QVERIFY(names->rowViewportPosition(55) + names->rowHeight(55) <= names->viewport()->height());
+    // The arrow keys cross between the panes.
+    figures->setCurrentIndex(figures->model()->index(55, 4));
+    QTest::keyClick(figures, Qt::Key_Left);
+    QCOMPARE(figures->currentIndex().column(), 3);
 }
 
 void TestFrmTSCD::deleteCard()
