@@ -3,6 +3,7 @@
 #include "DataSetFixture.h"
 
 #include "assets/CardSave.h"
+#include "assets/ui/CardTextBox.h"
 #include "assets/ui/FrmTSCD.h"
 #include "common/Dsthamkhao.h"
 #include "common/ui/WorkArea.h"
@@ -44,7 +45,7 @@ private:
     void seed();
     template <class T> T *child(const char *name) const { return m_h.window->findChild<T *>(QLatin1String(name)); }
     QLineEdit *box(const char *name) const { return child<QLineEdit>(name); }
-    QString text(const char *name) const { return box(name)->text(); }
+    QString text(const char *name) const { return cardBoxText(child<QWidget>(name)); }
     void click(const char *name) const { child<QPushButton>(name)->click(); }
     QString state() const { return m_h.window->context().state; }
     static qint64 count(const QString &sql, const QVariantList &values = {})
