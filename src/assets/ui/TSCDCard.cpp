@@ -125,6 +125,8 @@ void TSCDCard::place(CardTextBox *box)
     if (at.bottom() > contentsRect().bottom())
         at.moveBottom(qMax(contentsRect().bottom(), slot->geometry().bottom()));
     box->setGeometry(at);
+    // One line high it shows one line, as a line box would; taller, the text wraps.
+    box->setLineWrapMode(times > 1 ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
     box->setVerticalScrollBarPolicy(times > 1 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
 }
 
