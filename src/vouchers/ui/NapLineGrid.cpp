@@ -36,9 +36,14 @@ NapLineGrid::NapLineGrid(VoucherLinesModel *lines, QWidget *parent) : QTableView
             });
     connect(this, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex &at) { Momaytinh(at.data().toString()); });
+    // A column resized by the user: the groups are placed again from the new widths.
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
+        if (m_applyingWidths)
+            return;
         m_groups.first = {-1, -1, -1, -1};
         storeWidths();
+        updateGeometries();   // the scroll range of the new widths first
+        Hiennhomcot();
     });
     connect(lines, &QAbstractItemModel::modelReset, this, [this] {
         emit currentLineChanged(currentIndex().isValid() ? currentIndex().row() : -1);
@@ -47,6 +52,7 @@ NapLineGrid::NapLineGrid(VoucherLinesModel *lines, QWidget *parent) : QTableView
 
 void NapLineGrid::applyWidths(const GridWidths &widths)
 {
+    m_applyingWidths = true;
     for (int i = 0; i < kLineColumns; ++i) {
         const int w = widths.widths[size_t(i)];
         setColumnHidden(i, w == 0);
@@ -54,6 +60,7 @@ void NapLineGrid::applyWidths(const GridWidths &widths)
             setColumnWidth(i, px(w));
     }
     horizontalHeader()->setFixedHeight(2 * fontMetrics().height() + 8);
+    m_applyingWidths = false;
     m_groups.first = {-1, -1, -1, -1};
     storeWidths();
 }

@@ -33,4 +33,5 @@ private:
 
     VoucherLinesModel *m_lines;
     ColumnGroups m_groups;
+    bool m_applyingWidths = false;   // the widths of a load, not a user's resize
 };
