@@ -16,6 +16,7 @@ private slots:
     void locationKey();
     void newestFirstAtMostSeven();
     void tableIsRebuiltForActiveDataSet();
+    void fileDialogsStartInTheBackupFolder();
 private:
     QString touch(const QString &path, int daysAgo);
     std::unique_ptr<TestFolder> m_folder;

@@ -20,6 +20,7 @@ private slots:
     void savesTypedVoucherAndShowsIt();
     void voucherWithoutLinesCancels();
     void editedVoucherUsesOnlyItsPickedOrders();
+    void refusedLineTakesTheKeyboardBack();
 
 private:
     NapLineGrid *m_grid = nullptr;
@@ -117,6 +118,28 @@ void TestNapSave::editedVoucherUsesOnlyItsPickedOrders()
                  .toString(),
              QStringLiteral("1,2"));
     QVERIFY(m_window->state().UNCdalay.isEmpty());
+}
+
+void TestNapSave::refusedLineTakesTheKeyboardBack()
+{
+    QVERIFY(type(0, LineColumn::TKno, QStringLiteral("6612")));
+    QVERIFY(type(0, LineColumn::TKco, QStringLiteral("1111")));
+    QVERIFY(type(0, LineColumn::SotienVND, QStringLiteral("5.000")));
+    QVERIFY(type(0, LineColumn::Diengiai, QStringLiteral("Mua văn phòng phẩm")));
+    // The second line has no description.
+    QVERIFY(type(1, LineColumn::TKno, QStringLiteral("6612")));
+    QVERIFY(type(1, LineColumn::TKco, QStringLiteral("1111")));
+    QVERIFY(type(1, LineColumn::SotienVND, QStringLiteral("1.000")));
+    m_grid->setFocus();
+    m_grid->setCurrentIndex(m_grid->model()->index(0, int(LineColumn::Diengiai)));
+    m_messages->texts.clear();
+    QTest::mouseClick(button("cmdUpdate"), Qt::LeftButton);
+    QCOMPARE(m_messages->texts.size(), 1);
+    QVERIFY(m_messages->texts.first().startsWith(QStringLiteral("(căn trái)Dòng 2 :")));
+    QCOMPARE(child<QLineEdit>("Txtchedorieng")->text(), QStringLiteral("nap"));
+    QTRY_VERIFY(m_grid->hasFocus());
+    QCOMPARE(m_grid->currentIndex().row(), 1);
+    QCOMPARE(m_grid->currentIndex().column(), int(LineColumn::Diengiai));
 }
 
 QTEST_MAIN(TestNapSave)

@@ -1,6 +1,7 @@
 #include "common/ui/FrmTbao.h"
 
 #include "common/LastError.h"
+#include "common/ui/KeyboardReturn.h"
 #include "common/ui/MousePointer.h"
 #include "session/AppState.h"
 #include "session/Thongbao.h"
@@ -11,6 +12,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 
@@ -26,6 +28,14 @@ const QString kLeftPrefix = QStringLiteral("(căn trái)");
 bool sameKind(const QString &a, const char *b)
 {
     return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
+// Line breaks as the label shows them: CR LF and a lone CR become one break.
+QString shownText(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
 }
 
 bool isModalKind(const QString &kind)
@@ -52,12 +62,13 @@ QWidget *ownerForModal()
 } // namespace
 
 QPointer<FrmTbao> FrmTbao::s_notice;
+KeyboardReturn FrmTbao::s_noticeReturn;
 
 FrmTbao::FrmTbao(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("frmtbao"));
-    setWindowTitle(QString());
+    setWindowTitle(QStringLiteral("Thông báo"));
     setFixedSize(tw(6105), tw(2670));
 
     QFont textFont = font();
@@ -98,6 +109,7 @@ FrmTbao::FrmTbao(QWidget *parent)
     m_label->setObjectName(QStringLiteral("Label1"));
     m_label->setFont(textFont);
     m_label->setWordWrap(true);
+    m_label->setTextFormat(Qt::PlainText);
     m_label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_label->setGeometry(tw(232), tw(765), tw(5640), tw(225));
 
@@ -152,7 +164,7 @@ void FrmTbao::prepare(const QString &text, const QString &kind)
         m_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         s.Noidungthongbao = s.Noidungthongbao.mid(kLeftPrefix.size());
     }
-    m_label->setText(s.Noidungthongbao);
+    m_label->setText(shownText(s.Noidungthongbao));
     repaint();
     setNormalPointer();
     m_saved.clear();
@@ -161,7 +173,7 @@ void FrmTbao::prepare(const QString &text, const QString &kind)
 
 void FrmTbao::sizeToText()
 {
-    const QString text = app().Noidungthongbao;
+    const QString text = shownText(app().Noidungthongbao);
     const int screenHeight = screen() ? screen()->geometry().height() : 768;
     int n = 0;
     for (;;) {
@@ -183,8 +195,18 @@ void FrmTbao::sizeToText()
         m_ok->move(tw(2115 * g), m_ok->y());
         for (QPushButton *b : {m_no, m_yes, m_ok})
             b->move(b->x(), tw(2250 * f));
-        if (!(screenHeight * 6 / 10 > height()))
+        if (!(screenHeight * 6 / 10 > height())) {
+            // At the limit the text still shows whole: the buttons go below it.
+            const int h2 = m_label->heightForWidth(m_label->width());
+            m_label->resize(m_label->width(), h2);
+            const int top = m_label->y() + h2 + tw(200);
+            if (top > m_ok->y()) {
+                for (QPushButton *b : {m_no, m_yes, m_ok})
+                    b->move(b->x(), top);
+                setFixedSize(width(), top + m_ok->height() + tw(300));
+            }
             return;
+        }
     }
 }
 
@@ -246,7 +268,7 @@ void FrmTbao::toggleErrorDetail()
     const int len = int(s.Noidungthongbao.trimmed().size());
     const int top = len < 60 ? 850 : len < 120 ? 700 : len < 180 ? 550 : len < 240 ? 400 : 200;
     m_label->move(m_label->x(), tw(top));
-    m_label->setText(s.Noidungthongbao);
+    m_label->setText(shownText(s.Noidungthongbao));
     m_label->resize(m_label->width(), m_label->heightForWidth(m_label->width()));
     setNormalPointer();
     repaint();
@@ -262,19 +284,38 @@ bool FrmTbao::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    if (event->type() == QEvent::KeyPress) {
-        // No cancel button: Esc does nothing.
-        if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
-            return true;
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        escape();
+        return true;
     }
     return QDialog::eventFilter(watched, event);
 }
 
 void FrmTbao::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape)
+    if (event->key() == Qt::Key_Escape) {
+        escape();
         return;
+    }
     QDialog::keyPressEvent(event);
+}
+
+void FrmTbao::escape()
+{
+    // Esc answers as the button that does nothing: OK, "no", "Thôi"; a notice stays.
+    if (sameKind(m_kind, "ok"))
+        onOk();
+    else if (isModalKind(m_kind))
+        onNo();
+}
+
+void FrmTbao::paintEvent(QPaintEvent *event)
+{
+    QDialog::paintEvent(event);
+    // A frame of its own, also where no window manager draws one.
+    QPainter p(this);
+    p.setPen(QPen(palette().color(QPalette::Shadow), 2));
+    p.drawRect(rect().adjusted(1, 1, -1, -1));
 }
 
 void FrmTbao::keyReleaseEvent(QKeyEvent *event)
@@ -316,9 +357,10 @@ QString FrmTbao::present(const QString &text, const QString &kind)
         dlg.prepare(text, kind);
         if (const QScreen *sc = dlg.screen())
             dlg.move(sc->geometry().center() - dlg.rect().center());
-        dlg.exec();
+        execKeepingKeyboard(dlg);
         return dlg.answered() ? dlg.answer() : previous;
     }
+    s_noticeReturn = KeyboardReturn::now();
     s_notice = new FrmTbao(mainWindow());
     s_notice->setAttribute(Qt::WA_DeleteOnClose);
     s_notice->prepare(text, kind);
@@ -339,6 +381,7 @@ void FrmTbao::closeNotice()
         s_notice = nullptr;
         n->done(QDialog::Accepted);
         delete n;
+        s_noticeReturn.restore();
     }
 }
 

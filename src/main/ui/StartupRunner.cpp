@@ -7,6 +7,7 @@
 #include "app/SessionHooks.h"
 #include "app/Startup.h"
 #include "app/ui/FrmLogin.h"
+#include "common/ui/FileChooser.h"
 #include "common/ui/MousePointer.h"
 #include "main/ui/FrmMain.h"
 #include "main/ui/SessionWindows.h"
@@ -50,6 +51,7 @@ bool runStartup()
 int runProgram(QApplication &application)
 {
     QApplication::setApplicationName(QStringLiteral("dumaret"));
+    installVietnameseTexts();
     ReportPreview::install();
     installSessionWindows();
     const int code = runStartup() ? application.exec() : 0;

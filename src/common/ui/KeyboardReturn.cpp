@@ -1,0 +1,95 @@
+#include "common/ui/KeyboardReturn.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QTimer>
+
+namespace {
+void activate(QWidget *window)
+{
+    window->raise();
+    window->activateWindow();
+}
+
+// Activates its dialog at every showing; the focus goes to the dialog's own
+// focus widget (or the first control) once the window is active.
+class ShowActivator : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show) {
+            auto *dialog = static_cast<QWidget *>(watched);
+            activate(dialog);
+            // Once more after the window is mapped: a request made before may be dropped.
+            QTimer::singleShot(0, dialog, [dialog] {
+                if (!dialog->isVisible())
+                    return;
+                if (!dialog->isActiveWindow())
+                    activate(dialog);
+                QWidget *f = dialog->focusWidget();
+                if (!f || !f->isVisible())
+                    dialog->focusNextChild();
+                else if (!f->hasFocus())
+                    f->setFocus(Qt::ActiveWindowFocusReason);
+            });
+        }
+        return false;
+    }
+};
+} // namespace
+
+KeyboardReturn KeyboardReturn::now()
+{
+    KeyboardReturn r;
+    r.m_control = QApplication::focusWidget();
+    // A cell editor may be gone when the box closes: its grid takes the focus then.
+    for (QWidget *p = r.m_control ? r.m_control->parentWidget() : nullptr; p && !p->isWindow(); p = p->parentWidget())
+        if (qobject_cast<QAbstractScrollArea *>(p)) {
+            r.m_holder = p;
+            break;
+        }
+    QWidget *window = r.m_control ? r.m_control->window() : QApplication::activeWindow();
+    if (!window)
+        window = QApplication::activeModalWidget();
+    r.m_window = window;
+    return r;
+}
+
+void KeyboardReturn::restore() const
+{
+    QWidget *window = m_window;
+    if (!window || !window->isVisible())
+        return;
+    // A window opened meanwhile keeps the keyboard.
+    QWidget *active = QApplication::activeWindow();
+    if (active && active != window && active->isVisible())
+        return;
+    activate(window);
+    for (QWidget *control : {m_control.data(), m_holder.data()})
+        if (control && control->window() == window && control->isVisible() && control->isEnabled()) {
+            control->setFocus(Qt::ActiveWindowFocusReason);
+            return;
+        }
+}
+
+void takeKeyboardWhenShown(QDialog *dialog)
+{
+    static const QString name = QStringLiteral("keyboardTaker");
+    if (dialog->findChild<QObject *>(name, Qt::FindDirectChildrenOnly))
+        return;
+    auto *activator = new ShowActivator(dialog);
+    activator->setObjectName(name);
+    dialog->installEventFilter(activator);
+}
+
+int execKeepingKeyboard(QDialog &dialog)
+{
+    const KeyboardReturn back = KeyboardReturn::now();
+    takeKeyboardWhenShown(&dialog);
+    const int result = dialog.exec();
+    back.restore();
+    return result;
+}
