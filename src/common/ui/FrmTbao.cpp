@@ -30,14 +30,6 @@ bool sameKind(const QString &a, const char *b)
     return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
 }
 
-// Line breaks as the label shows them: CR LF and a lone CR become one break.
-QString shownText(QString text)
-{
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return text;
-}
-
 bool isModalKind(const QString &kind)
 {
     return sameKind(kind, "ok") || sameKind(kind, "yesno") || sameKind(kind, "chonkybaocao");
@@ -164,7 +156,7 @@ void FrmTbao::prepare(const QString &text, const QString &kind)
         m_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         s.Noidungthongbao = s.Noidungthongbao.mid(kLeftPrefix.size());
     }
-    m_label->setText(shownText(s.Noidungthongbao));
+    m_label->setText(s.Noidungthongbao);
     repaint();
     setNormalPointer();
     m_saved.clear();
@@ -173,7 +165,7 @@ void FrmTbao::prepare(const QString &text, const QString &kind)
 
 void FrmTbao::sizeToText()
 {
-    const QString text = shownText(app().Noidungthongbao);
+    const QString text = app().Noidungthongbao;
     const int screenHeight = screen() ? screen()->geometry().height() : 768;
     int n = 0;
     for (;;) {
@@ -268,7 +260,7 @@ void FrmTbao::toggleErrorDetail()
     const int len = int(s.Noidungthongbao.trimmed().size());
     const int top = len < 60 ? 850 : len < 120 ? 700 : len < 180 ? 550 : len < 240 ? 400 : 200;
     m_label->move(m_label->x(), tw(top));
-    m_label->setText(shownText(s.Noidungthongbao));
+    m_label->setText(s.Noidungthongbao);
     m_label->resize(m_label->width(), m_label->heightForWidth(m_label->width()));
     setNormalPointer();
     repaint();
