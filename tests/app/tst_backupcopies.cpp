@@ -110,5 +110,22 @@ void TestBackupCopies::tableIsRebuiltForActiveDataSet()
     QVERIFY(Bangbansaoluu()[0][1].isEmpty());
 }
 
+void TestBackupCopies::fileDialogsStartInTheBackupFolder()
+{
+    // The data set's folder of automatic copies, the registered folder once
+    // there is one; the message text is left as it was.
+    AppState &s = app();
+    s.Noidungthongbao = QStringLiteral("x");
+    QCOMPARE(backupStartFolder(), m_gen);
+    const QString backup = m_folder->path() + "/bk";
+    QVERIFY(QDir().mkpath(backup));
+    s.Dsthumucbackup = s.FileTCCD + "--" + backup + "/TCCD2013.MDB;";
+    QCOMPARE(backupStartFolder(), backup);
+    QCOMPARE(s.Noidungthongbao, QStringLiteral("x"));
+    s.Dsthumucbackup = " ";
+    QVERIFY(QDir(m_gen).removeRecursively());
+    QCOMPARE(backupStartFolder(), s.Thumucchuongtrinh + "/Luudulieu");
+}
+
 QTEST_GUILESS_MAIN(TestBackupCopies)
 #include "tst_backupcopies.moc"

@@ -71,12 +71,12 @@ void TestFrmNSCDExchange::sendAndReceive()
     const QStringList sent = QDir(app().Thumucchuongtrinh + QStringLiteral("/BCgui/2026")).entryList(QDir::Files);
     QCOMPARE(sent.size(), 1);
     // The file dialog opens in BCnhan, under its title.
-    FileChoice asked;
-    setFileChooserHook([&](const FileChoice &c) { return asked = c, QString(); });
+    FileChoice shown;
+    setFileChooserHook([&](const FileChoice &c) { return shown = c, QString(); });
     child<QPushButton>("Cmdnhapfile")->click();
     setFileChooserHook({});
-    QCOMPARE(asked.title, QStringLiteral("Chọn file báo cáo tài chính"));
-    QCOMPARE(asked.folder, app().Thumucchuongtrinh + QStringLiteral("/BCnhan"));
+    QCOMPARE(shown.title, QStringLiteral("Chọn file báo cáo tài chính"));
+    QCOMPARE(shown.folder, app().Thumucchuongtrinh + QStringLiteral("/BCnhan"));
     QCOMPARE(messages.texts.size(), 1);
     // The same report comes back: replaced after the question, the register stands on it.
     NSCDExchangeCommands::setFileChooser([&] { return app().Thumucchuongtrinh + QStringLiteral("/BCgui/2026/") + sent.first(); });

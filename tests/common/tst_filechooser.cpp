@@ -81,8 +81,8 @@ void TestFileChooser::vietnameseDialog()
     QVERIFY(tips.contains(QStringLiteral("Tạo thư mục mới")));
     QTEST(acceptText, "accept");
     QCOMPARE(rejectText, QStringLiteral("&Thôi"));
-    QCOMPARE(QApplication::activeWindow(), &window);
-    QCOMPARE(QApplication::focusWidget(), box);
+    QTRY_COMPARE(QApplication::activeWindow(), &window);
+    QTRY_COMPARE(QApplication::focusWidget(), box);
 }
 
 QTEST_MAIN(TestFileChooser)

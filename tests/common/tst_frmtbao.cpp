@@ -276,8 +276,8 @@ void TestFrmTbao::keyboardComesBack()
     QVERIFY(tookKeyboard);
     QCOMPARE(title, QStringLiteral("Thông báo"));
     QVERIFY(flags & Qt::WindowTitleHint);
-    QCOMPARE(QApplication::activeWindow(), &window);
-    QCOMPARE(QApplication::focusWidget(), second);
+    QTRY_COMPARE(QApplication::activeWindow(), &window);
+    QTRY_COMPARE(QApplication::focusWidget(), second);
     QVERIFY(!first->hasFocus());
 }
 
@@ -296,7 +296,7 @@ void TestFrmTbao::noticeGivesTheKeyboardBack()
     QVERIFY(QTest::qWaitForWindowActive(FrmTbao::notice()));
     closeNotice();
     QTRY_COMPARE(QApplication::activeWindow(), &window);
-    QCOMPARE(QApplication::focusWidget(), box);
+    QTRY_COMPARE(QApplication::focusWidget(), box);
 }
 
 void TestFrmTbao::linesShowWhole()

@@ -7,9 +7,9 @@
 #include <QTimer>
 
 namespace {
+// A window mapped anew stands on top already; it asks for the keyboard.
 void activate(QWidget *window)
 {
-    window->raise();
     window->activateWindow();
 }
 
@@ -30,9 +30,12 @@ public:
                 if (!dialog->isActiveWindow())
                     activate(dialog);
                 QWidget *f = dialog->focusWidget();
-                if (!f || !f->isVisible())
-                    dialog->focusNextChild();
-                else if (!f->hasFocus())
+                if (!f || !f->isVisible()) {
+                    f = dialog->nextInFocusChain();
+                    while (f != dialog && !((f->focusPolicy() & Qt::TabFocus) && f->isVisible() && f->isEnabled()))
+                        f = f->nextInFocusChain();
+                }
+                if (f != dialog && !f->hasFocus())
                     f->setFocus(Qt::ActiveWindowFocusReason);
             });
         }

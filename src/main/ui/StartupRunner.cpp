@@ -35,6 +35,8 @@ bool runStartup()
     FrmMain *main = FrmMain::build();
     s.statusText = makerLine() + QStringLiteral(" - File dữ liệu : ") + s.FileTCCD;
     main->show();
+    // The keyboard goes to the main window, also where no window manager gives it.
+    main->activateWindow();
     refreshMainWindow();
 
     setHourglass();

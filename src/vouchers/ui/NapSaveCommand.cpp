@@ -9,6 +9,7 @@
 #include "vouchers/NapRules.h"
 #include "vouchers/Numbering.h"
 #include "vouchers/PickFill.h"
+#include "vouchers/VoucherLinesModel.h"
 #include "vouchers/save/VoucherSave.h"
 #include "vouchers/ui/FrmNap.h"
 #include "vouchers/ui/NapBusinessPanels.h"
