@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -61,6 +62,7 @@ private slots:
     void keyboardComesBack_data();
     void keyboardComesBack();
     void noticeGivesTheKeyboardBack();
+    void keyboardComesBackToTheMainWindow();
     void linesShowWhole();
 };
 
@@ -296,6 +298,29 @@ void TestFrmTbao::noticeGivesTheKeyboardBack()
     QVERIFY(QTest::qWaitForWindowActive(FrmTbao::notice()));
     closeNotice();
     QTRY_COMPARE(QApplication::activeWindow(), &window);
+    QTRY_COMPARE(QApplication::focusWidget(), box);
+}
+
+void TestFrmTbao::keyboardComesBackToTheMainWindow()
+{
+    // Raised while no window has the keyboard (the box before it just
+    // closed): the main window has it afterwards, in the box it had.
+    QMainWindow main;
+    main.setObjectName(QStringLiteral("frmmain"));
+    auto *box = new QLineEdit(&main);
+    main.setCentralWidget(box);
+    main.show();
+    main.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+    box->setFocus();
+    QTRY_VERIFY(box->hasFocus());
+    QApplication::setActiveWindow(nullptr);
+    QVERIFY(!QApplication::activeWindow());
+    whenShown([](QWidget *dlg) {
+        QTest::mouseClick(dlg->findChild<QPushButton *>(QStringLiteral("cmdOK")), Qt::LeftButton);
+    });
+    Hienthongbao(QStringLiteral("Đã lưu các file dữ liệu đang dùng."));
+    QTRY_COMPARE(QApplication::activeWindow(), &main);
     QTRY_COMPARE(QApplication::focusWidget(), box);
 }
 

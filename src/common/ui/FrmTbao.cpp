@@ -352,7 +352,7 @@ QString FrmTbao::present(const QString &text, const QString &kind)
         execKeepingKeyboard(dlg);
         return dlg.answered() ? dlg.answer() : previous;
     }
-    s_noticeReturn = KeyboardReturn::now();
+    s_noticeReturn = KeyboardReturn::now(mainWindow());
     s_notice = new FrmTbao(mainWindow());
     s_notice->setAttribute(Qt::WA_DeleteOnClose);
     s_notice->prepare(text, kind);

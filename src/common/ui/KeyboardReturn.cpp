@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QMainWindow>
 #include <QTimer>
 
 namespace {
@@ -44,7 +45,7 @@ public:
 };
 } // namespace
 
-KeyboardReturn KeyboardReturn::now()
+KeyboardReturn KeyboardReturn::now(QWidget *fallback)
 {
     KeyboardReturn r;
     r.m_control = QApplication::focusWidget();
@@ -57,6 +58,13 @@ KeyboardReturn KeyboardReturn::now()
     QWidget *window = r.m_control ? r.m_control->window() : QApplication::activeWindow();
     if (!window)
         window = QApplication::activeModalWidget();
+    // Between two boxes the window asked back may not be active yet: the
+    // owner given, else the main window.
+    if (!window && fallback)
+        window = fallback->window();
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (!window && qobject_cast<QMainWindow *>(w) && w->isVisible())
+            window = w;
     r.m_window = window;
     return r;
 }
@@ -90,7 +98,7 @@ void takeKeyboardWhenShown(QDialog *dialog)
 
 int execKeepingKeyboard(QDialog &dialog)
 {
-    const KeyboardReturn back = KeyboardReturn::now();
+    const KeyboardReturn back = KeyboardReturn::now(dialog.parentWidget());
     takeKeyboardWhenShown(&dialog);
     const int result = dialog.exec();
     back.restore();

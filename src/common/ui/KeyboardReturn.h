@@ -11,7 +11,9 @@ class QDialog;
 // again and gives the control its focus back.
 class KeyboardReturn {
 public:
-    static KeyboardReturn now();
+    // The control with the keyboard now; with none, the window of `fallback`
+    // or the main window.
+    static KeyboardReturn now(QWidget *fallback = nullptr);
     void restore() const;
 
 private:
