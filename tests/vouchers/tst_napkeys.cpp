@@ -1,6 +1,7 @@
 #include "VoucherWindowHarness.h"
 
 #include "common/FormState.h"
+#include "common/ui/FrmTbao.h"
 #include "common/ui/FrmThamkhao.h"
 #include "session/AppState.h"
 #include "vouchers/VoucherLinesModel.h"
@@ -37,6 +38,7 @@ private slots:
     void f4OnTheRateKeepsTheAmount_data();
     void f4OnTheRateKeepsTheAmount();
     void clickLeavesTheScrollingAlone();
+    void keysAfterAQuestionGoToTheCell();
 
 private:
     QString cell(int row, LineColumn column) const;
@@ -292,6 +294,41 @@ void TestNapKeys::clickLeavesTheScrollingAlone()
     QTest::qWait(QApplication::doubleClickInterval() + 250);
     QCOMPARE(m_grid->horizontalScrollBar()->value(), scrolled);
     QCOMPARE(m_grid->columnAt(at.x()), cut);
+}
+
+void TestNapKeys::keysAfterAQuestionGoToTheCell()
+{
+    // The real message box: the pair question raised by the right arrow
+    // leaving "TK có" is answered, and what is typed next goes into the cell
+    // the cursor moved to, not into "TK có".
+    FrmTbao::install();
+    QTimer::singleShot(0, [] {
+        std::function<void()> answer = [&answer] {
+            QWidget *dlg = QApplication::activeModalWidget();
+            if (!dlg || dlg->objectName() != QLatin1String("frmtbao")) {
+                QTimer::singleShot(10, answer);
+                return;
+            }
+            (void)QTest::qWaitFor([dlg] { return dlg->isAncestorOf(QApplication::focusWidget()); }, 2000);
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dlg, Qt::Key_Return);
+            if (dlg->isVisible())
+                static_cast<QDialog *>(dlg)->done(0);   // fails below instead of hanging
+        };
+        answer();
+    });
+    m_grid->setFocus();
+    QTRY_VERIFY(m_grid->hasFocus());
+    QLineEdit *editor = openEditor(0, LineColumn::TKco);
+    QVERIFY(editor);
+    editor->setText(QStringLiteral("1111"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QVERIFY(m_grid->currentIndex().column() > int(LineColumn::TKco));
+    QTRY_VERIFY(QApplication::focusWidget() == m_grid || m_grid->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("abc"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QCOMPARE(cell(0, LineColumn::TKco), QStringLiteral("1111"));
 }
 
 QTEST_MAIN(TestNapKeys)
