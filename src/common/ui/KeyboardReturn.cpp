@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QHash>
 #include <QMainWindow>
 #include <QTimer>
 
@@ -42,6 +43,33 @@ public:
         }
         return false;
     }
+};
+// Every modal dialog of the program: it takes the keyboard when shown and
+// gives it back when hidden.
+class ModalKeyboard : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::Show && type != QEvent::Hide)
+            return false;
+        auto *dialog = qobject_cast<QDialog *>(watched);
+        if (!dialog || !dialog->isWindow() || !dialog->isModal())
+            return false;
+        if (type == QEvent::Show) {
+            m_returns.insert(dialog, KeyboardReturn::now(dialog->parentWidget()));
+            connect(dialog, &QObject::destroyed, this, [this, dialog] { m_returns.remove(dialog); },
+                    Qt::UniqueConnection);
+            takeKeyboardWhenShown(dialog);
+        } else if (m_returns.contains(dialog)) {
+            m_returns.take(dialog).restore();
+        }
+        return false;
+    }
+
+private:
+    QHash<QObject *, KeyboardReturn> m_returns;
 };
 } // namespace
 
@@ -94,6 +122,15 @@ void takeKeyboardWhenShown(QDialog *dialog)
     auto *activator = new ShowActivator(dialog);
     activator->setObjectName(name);
     dialog->installEventFilter(activator);
+}
+
+void keepKeyboardAroundDialogs()
+{
+    static ModalKeyboard *keeper = nullptr;
+    if (keeper || !QCoreApplication::instance())
+        return;
+    keeper = new ModalKeyboard(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(keeper);
 }
 
 int execKeepingKeyboard(QDialog &dialog)

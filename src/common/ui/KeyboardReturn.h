@@ -25,6 +25,10 @@ private:
 // A dialog that activates itself and takes the keyboard when it is shown.
 void takeKeyboardWhenShown(QDialog *dialog);
 
+// Every modal dialog of the program (pick lists, editors, file dialogs ...)
+// takes the keyboard when shown and gives it back when it closes.
+void keepKeyboardAroundDialogs();
+
 // Runs a modal dialog that takes the keyboard when it opens and, once closed,
 // gives the keyboard back to the control that had it.
 int execKeepingKeyboard(QDialog &dialog);
