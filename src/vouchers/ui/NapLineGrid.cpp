@@ -31,8 +31,12 @@ NapLineGrid::NapLineGrid(VoucherLinesModel *lines, QWidget *parent) : QTableView
                 if (current.row() != previous.row())
                     emit currentLineChanged(current.isValid() ? current.row() : -1);
                 emit cellMoved(previous.row(), previous.column(), current.row(), current.column());
-                if (current.isValid() && current.column() != previous.column())
-                    Hiennhomcot();
+                if (current.isValid() && current.column() != previous.column()) {
+                    if (m_clicking)
+                        m_groups.previous = current.column();   // a click leaves the scrolling alone
+                    else
+                        Hiennhomcot();
+                }
             });
     connect(this, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex &at) { Momaytinh(at.data().toString()); });
@@ -87,6 +91,18 @@ void NapLineGrid::goToColumn(LineColumn column)
     const QModelIndex at = m_lines->index(row, int(column));
     if (at.isValid())
         setCurrentIndex(at);
+}
+
+void NapLineGrid::mousePressEvent(QMouseEvent *event)
+{
+    // The cell clicked stays under the mouse: no group paging, no scrolling
+    // to show the cell whole, so a second click lands on the same cell.
+    m_clicking = true;
+    const bool scrolls = hasAutoScroll();
+    setAutoScroll(false);
+    QTableView::mousePressEvent(event);
+    setAutoScroll(scrolls);
+    m_clicking = false;
 }
 
 void NapLineGrid::setEditable(bool editable)
