@@ -190,6 +190,8 @@ void TestNapSave::assetPurchaseDepreciatesAtItsCategoryRate()
              yearAmount);
     QCOMPARE(Tinhtonghaomon(app().DulieuHT, QStringLiteral("haomontscdtemp"), app().Niendo),
              Dinhdangso(yearAmount / 1000.0, 0));
+}
+
 void TestNapSave::refusedLineTakesTheKeyboardBack()
 {
     QVERIFY(type(0, LineColumn::TKno, QStringLiteral("6612")));
