@@ -17,6 +17,8 @@ private slots:
     void summaryHasOneRowPerItemName();
     void printsEachBook_data();
     void printsEachBook();
+    void stockBookNamesItsAccountItemAndStock_data();
+    void stockBookNamesItsAccountItemAndStock();
 
 private:
     void line(const QString &ngay, const QString &so, const QString &no, const QString &co, const QString &kho,
@@ -92,7 +94,7 @@ void TestSovattu::stockBookRunsFromTheOpeningBalance()
     DieukienSo dk = period(maso::Sokho, "0301", "0331");
     dk.locDoituong = true;
     dk.doituong = QStringLiteral("Kho B");
-    QVERIFY(Lapsokho(dk, &kq, &loi));
+    QVERIFY2(Lapsokho(dk, &kq, &loi), qPrintable(loi));
     QCOMPARE(kq.sodong, 0);
 }
 
@@ -158,6 +160,43 @@ void TestSovattu::printsEachBook()
     const QString pdf = qEnvironmentVariable("DUMARET_PDF_DIR");
     if (!pdf.isEmpty())
         QVERIFY2(rc.renderPdf(pdf + "/" + QTest::currentDataTag() + ".pdf"), qPrintable(rc.lastError()));
+}
+
+// The stock book's heading names the stock accounts of its lines (and the
+// warehouse of a warehouse's book), each line its item, and the item's stock
+// after the line runs from its stock at the period start.
+void TestSovattu::stockBookNamesItsAccountItemAndStock_data()
+{
+    QTest::addColumn<QString>("warehouse");
+    QTest::addColumn<QString>("heading");
+    QTest::addColumn<QStringList>("stock");
+    QTest::newRow("every warehouse") << "" << "Tài khoản : 152" << QStringList{"13,00", "10,00"};
+    QTest::newRow("one warehouse") << "Kho A" << "Tài khoản : 152 - Tên kho : Kho A" << QStringList{"12,00", "9,00"};
+}
+
+void TestSovattu::stockBookNamesItsAccountItemAndStock()
+{
+    QFETCH(QString, warehouse);
+    QFETCH(QString, heading);
+    QFETCH(QStringList, stock);
+    QVERIFY(chepMau("brsokho.rpt"));
+    DieukienSo dk = period(maso::Sokho, "0301", "0331");
+    dk.locDoituong = !warehouse.isEmpty();
+    dk.doituong = warehouse;
+    KetquaSo kq;
+    QString loi;
+    QVERIFY2(Lapsokho(dk, &kq, &loi), qPrintable(loi));
+    LuachonIn lc;
+    lc.Tenkyin = "Tháng 3 - 2026";
+    ReportControl rc;
+    QVERIFY(Datbaocaosovattu(rc, dk, kq, thongtinKy(), lc));
+    report::PageModel pages;
+    QVERIFY2(rc.renderPages(&pages), qPrintable(rc.lastError()));
+    const QStringList texts = pages.pageTexts(0);
+    QVERIFY2(texts.contains(heading), qPrintable(texts.join('|')));
+    QCOMPARE(texts.count("Giấy A4 (Ram)"), 2);
+    for (const QString &s : stock)
+        QVERIFY2(texts.contains(s), qPrintable(s + " in " + texts.join('|')));
 }
 
 QTEST_MAIN(TestSovattu)
