@@ -24,6 +24,8 @@ private:
     void line(const QString &ngay, const QString &so, const QString &no, const QString &co, const QString &kho,
               const QString &ten, const QString &gia, qint64 soluong);
     DieukienSo period(qint16 m, const QString &tu, const QString &den, const QString &tk = QStringLiteral("152"));
+    // Builds and lays out a book of March into rc and pages.
+    void inThang3(const DieukienSo &dk, ReportControl &rc, report::PageModel &pages);
     std::unique_ptr<DataSetFixture> m_set;
 };
 
@@ -70,6 +72,18 @@ DieukienSo TestSovattu::period(qint16 m, const QString &tu, const QString &den, 
     dk.ngaycuoi = app().Niendo + den;
     dk.taikhoan = tk;
     return dk;
+}
+
+void TestSovattu::inThang3(const DieukienSo &dk, ReportControl &rc, report::PageModel &pages)
+{
+    KetquaSo kq;
+    qint64 n = 0;
+    QString loi;
+    QVERIFY2(dk.maso == maso::Sokho ? Lapsokho(dk, &kq, &loi) : Lapsovattu(dk, &n, &loi), qPrintable(loi));
+    LuachonIn lc;
+    lc.Tenkyin = "Tháng 3 - 2026";
+    QVERIFY(Datbaocaosovattu(rc, dk, kq, thongtinKy(), lc));
+    QVERIFY2(rc.renderPages(&pages), qPrintable(rc.lastError()));
 }
 
 void TestSovattu::stockBookRunsFromTheOpeningBalance()
@@ -141,17 +155,11 @@ void TestSovattu::printsEachBook()
     QFETCH(QString, file);
     QFETCH(QString, shown);
     QVERIFY(chepMau(file));
-    const DieukienSo dk = period(qint16(book), "0301", "0331");
-    KetquaSo kq;
-    qint64 n = 0;
-    QString loi;
-    QVERIFY2(book == maso::Sokho ? Lapsokho(dk, &kq, &loi) : Lapsovattu(dk, &n, &loi), qPrintable(loi));
-    LuachonIn lc;
-    lc.Tenkyin = "Tháng 3 - 2026";
     ReportControl rc;
-    QVERIFY(Datbaocaosovattu(rc, dk, kq, thongtinKy(), lc));
     report::PageModel pages;
-    QVERIFY2(rc.renderPages(&pages), qPrintable(rc.lastError()));
+    inThang3(period(qint16(book), "0301", "0331"), rc, pages);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(catMat(pages, tieudeIn(rc)), QStringList());
     const QStringList texts = pages.pageTexts(0);
     QVERIFY(texts.contains("Tháng 3 - 2026"));
@@ -183,15 +191,11 @@ void TestSovattu::stockBookNamesItsAccountItemAndStock()
     DieukienSo dk = period(maso::Sokho, "0301", "0331");
     dk.locDoituong = !warehouse.isEmpty();
     dk.doituong = warehouse;
-    KetquaSo kq;
-    QString loi;
-    QVERIFY2(Lapsokho(dk, &kq, &loi), qPrintable(loi));
-    LuachonIn lc;
-    lc.Tenkyin = "Tháng 3 - 2026";
     ReportControl rc;
-    QVERIFY(Datbaocaosovattu(rc, dk, kq, thongtinKy(), lc));
     report::PageModel pages;
-    QVERIFY2(rc.renderPages(&pages), qPrintable(rc.lastError()));
+    inThang3(dk, rc, pages);
+    if (QTest::currentTestFailed())
+        return;
     const QStringList texts = pages.pageTexts(0);
     QVERIFY2(texts.contains(heading), qPrintable(texts.join('|')));
     QCOMPARE(texts.count("Giấy A4 (Ram)"), 2);

@@ -26,6 +26,9 @@ class QVBoxLayout;
 class ListEditorWindow : public QDialog {
     Q_OBJECT
 public:
+    // The grids outlive the rows they show: they are let go of first.
+    ~ListEditorWindow() override;
+
     // Points the window at its list: the file, the table written and the
     // record source shown. False (reason in *error) when the rows cannot be read.
     bool openList(Database &db, const ListTable &table, Database &stampDb, const QString &recordSource,
@@ -44,8 +47,6 @@ public:
 
 protected:
     explicit ListEditorWindow(QWidget *parent);
-    // The grids outlive the rows they show: they are let go of first.
-    ~ListEditorWindow() override;
 
     // Building: entry boxes go into entryGrid(), then finishLayout().
     QGridLayout *entryGrid() const { return m_entries; }
