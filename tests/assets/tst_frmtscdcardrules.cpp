@@ -216,7 +216,7 @@ void TestFrmTSCDCardRules::freeTextBoxesGrowWhileFocused_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("times");
-    QTest::newRow("specification") << "Txtquycach" << 3;
+    QTest::newRow("model") << "Txtquycach" << 3;
     QTest::newRow("accessories") << "Txtphukien" << 5;
     QTest::newRow("warranty") << "Txtbaohanh" << 4;
     QTest::newRow("origin") << "Txtxuatxu" << 4;

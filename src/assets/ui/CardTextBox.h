@@ -2,7 +2,7 @@
 
 #include <QPlainTextEdit>
 
-// A free-text box of the asset card (specification, accessories, warranty,
+// A free-text box of the asset card (model, accessories, warranty,
 // origin): its text wraps over as many lines as the box is high; the card
 // lays it out one line high and makes it taller while it has the focus.
 // Enter and Esc go to the window: no line break is typed.
