@@ -4,16 +4,17 @@
 #include <QtTest>
 
 // Includes run one way: platform <- session <- common <- app <- the
-// subsystem folders <- program.cpp.
+// subsystem folders <- main (the main window, which opens them all) <-
+// program.cpp. A subsystem does not include main/.
 class TestLayers : public QObject {
     Q_OBJECT
 
     static int rank(const QString &folder)
     {
         static const QHash<QString, int> ranks = {
-            {"platform", 0}, {"session", 1}, {"common", 2}, {"app", 3},
+            {"platform", 0}, {"session", 1}, {"common", 2}, {"app", 3}, {"main", 5},
         };
-        return ranks.value(folder, 4);   // main and the subsystem folders
+        return ranks.value(folder, 4);   // the subsystem folders
     }
 
 private slots:

@@ -17,9 +17,3 @@ bool NSCDContext::receivedBook() const
 {
     return laSoNhan(Txtkieudulieu);
 }
-
-NSCDHooks &nscdHooks()
-{
-    static NSCDHooks hooks;
-    return hooks;
-}

@@ -4,7 +4,6 @@
 
 #include <QString>
 
-#include <functional>
 
 // One condition of the register filter: its box and its value.
 struct FilterCondition {
@@ -80,22 +79,6 @@ struct NSCDContext {
     bool viewing() const { return isMode("xem"); }
     bool receivedBook() const;
 };
-
-// Hooks the line engine, consolidation, printing and exchange fill in;
-// until then each does nothing and reports success.
-struct NSCDHooks {
-    std::function<bool(NSCDContext &)> Trichdulieuketoan, Tonghopbaocao, Cmdin, Guifilebaocao, Nhapfilebaocao;
-    std::function<void(NSCDContext &)> Tinhlaidongtong;
-    // Header and staff row of the working unit; reference columns of a request
-    // ("luyke", "dutoan-sodu-muc4344-luyke", "").
-    std::function<void(NSCDContext &)> Khoitaodongcanbo;
-    std::function<void(NSCDContext &, const QString &request)> Trichsolieukytruoc;
-    // Re-saves every vertical report of the register (Ctrl+S); deletes a row
-    // of a horizontal report being edited, after its question.
-    std::function<bool(NSCDContext &)> Ghilaitatca;
-    std::function<void(NSCDContext &, int row)> Xoadongbaocao;
-};
-NSCDHooks &nscdHooks();
 
 // Zero sums the total-row roll-up reads (Dstong): constants, so a fresh work
 // database gives them too.

@@ -1,11 +1,11 @@
 #include "BudgetWindowHarness.h"
 #include "DataSetFixture.h"
 
+#include "app/MainCommands.h"
 #include "budget/ReportTypes.h"
 #include "budget/ui/FrmNSCD.h"
 #include "budget/ui/NSCDCommands.h"
 #include "common/ui/WorkArea.h"
-#include "main/MainCommands.h"
 #include "session/AppState.h"
 
 #include <QCheckBox>
@@ -30,6 +30,9 @@ private slots:
     void opensFromToolbar();
     void recordBoxShowsEachReport_data();
     void recordBoxShowsEachReport();
+    void positionOutsideLeavesTheRegister_data();
+    void positionOutsideLeavesTheRegister();
+    void viewOnlyUserViewsOnly();
     void switchKeepsEachPlace();
     void filterPanel();
     void closingRefusedOutsideViewing();
@@ -157,7 +160,6 @@ void TestFrmNSCD::recordBoxShowsEachReport_data()
     QTest::newRow("B08b hides 5, 6") << "3" << "DBGridquyettoan" << "Số CĐCS" << 5 << false;
     QTest::newRow("B12- rows") << "4" << "DBGridchitietSNCT" << "1" << -1 << false;
     QTest::newRow("B15- hides 8") << "5" << "DBGridtonghopdutoan" << "Số CĐCS" << 8 << false;
-    QTest::newRow("beyond the end: last") << "9" << "DBGridtonghopdutoan" << "Số CĐCS" << 8 << false;
 }
 
 void TestFrmNSCD::recordBoxShowsEachReport()
@@ -168,7 +170,7 @@ void TestFrmNSCD::recordBoxShowsEachReport()
     QFETCH(int, hiddenColumn);
     QFETCH(bool, temporary);
     typeRecord(position);
-    QCOMPARE(text("mrecnum"), QStringLiteral("%1/5").arg(qMin(position.toInt(), 5)));
+    QCOMPARE(text("mrecnum"), QStringLiteral("%1/5").arg(position));
     QTableView *g = shownReportGrid();
     QVERIFY(g);
     QCOMPARE(g->objectName(), grid);
@@ -182,6 +184,58 @@ void TestFrmNSCD::recordBoxShowsEachReport()
         QCOMPARE(g->currentIndex().row(), 1);
         QCOMPARE(g->currentIndex().column(), 7);
     }
+}
+
+void TestFrmNSCD::positionOutsideLeavesTheRegister_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("beyond the end") << "6";
+    QTest::newRow("zero") << "0";
+    QTest::newRow("negative") << "-2";
+    QTest::newRow("a word") << "năm";
+    QTest::newRow("the current one") << "3";
+}
+
+void TestFrmNSCD::positionOutsideLeavesTheRegister()
+{
+    QFETCH(QString, typed);
+    typeRecord(QStringLiteral("3"));
+    const QString type = text("Txtloaibaocao");
+    typeRecord(typed);
+    QCOMPARE(text("mrecnum"), QStringLiteral("3/5"));
+    QCOMPARE(text("Txtloaibaocao"), type);
+    QVERIFY(child<QLineEdit>("Mtxttendonvi")->hasFocus());
+}
+
+void TestFrmNSCD::viewOnlyUserViewsOnly()
+{
+    m_h.close();
+    installNSCDCommands();
+    QVERIFY(m_h.open(QStringLiteral("QKx-Tx-Nx")));
+    const char *const changes[] = {"cmdAdd", "cmdsua", "cmdDelete", "Cmdcapnhatdulieu", "Cmdxuatfile", "Cmdnhapfile",
+                                   "CmdlapBCchuaQT"};
+    auto allOff = [&] {
+        for (const char *name : changes)
+            if (child<QPushButton>(name)->isEnabled())
+                return QString::fromLatin1(name);
+        return QString();
+    };
+    QCOMPARE(allOff(), QString());
+    typeRecord(QStringLiteral("2"));
+    QCOMPARE(allOff(), QString());
+    child<QPushButton>("Cmdchuyenchedo")->click();
+    QCOMPARE(allOff(), QString());
+    child<QPushButton>("Cmdchuyenchedo")->click();
+    QCOMPARE(allOff(), QString());
+    // Nor do the commands change anything when reached another way.
+    m_h.messages->answers = QStringList{QStringLiteral("yes")};
+    m_h.window->cmdAdd_Click();
+    m_h.window->cmdsua_Click();
+    QCOMPARE(text("Txtchedorieng"), QStringLiteral("xem"));
+    child<QTableView>("DBGrid1")->setFocus();
+    QTest::keyClick(child<QTableView>("DBGrid1"), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(m_h.messages->texts, QStringList{});
+    QCOMPARE(rows("DBGrid1"), 5);
 }
 
 void TestFrmNSCD::switchKeepsEachPlace()

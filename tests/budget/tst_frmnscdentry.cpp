@@ -1,14 +1,15 @@
 #include "BudgetWindowHarness.h"
 #include "DataSetFixture.h"
 
+#include "app/MainCommands.h"
 #include "budget/NSCDContext.h"
 #include "budget/NSCDWorkTables.h"
 #include "budget/ReportTypes.h"
 #include "budget/ui/FrmNSCD.h"
 #include "budget/ui/NSCDCommands.h"
+#include "budget/ui/NSCDExchangeCommands.h"
 #include "common/Dsthamkhao.h"
 #include "common/ui/WorkArea.h"
-#include "main/MainCommands.h"
 #include "session/AppState.h"
 
 #include <QCheckBox>
@@ -18,6 +19,7 @@
 #include <QMdiArea>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QtTest>
 
@@ -66,7 +68,9 @@ private:
     QStringList gridColumn(int column) const;
     DataSetFixture *m_data = nullptr;
     BudgetWindowHarness m_h;
-    QStringList m_calls;
+    int m_chosen = 0;   // times the file dialog was shown
+    // The lines of the report being entered, as the work table holds them.
+    static QStringList workLines();
 };
 
 namespace {
@@ -122,34 +126,14 @@ void TestFrmNSCDEntry::cleanupTestCase()
 
 void TestFrmNSCDEntry::init()
 {
-    m_calls.clear();
-    installNSCDCommands();   // the real engines first; the hooks below record instead
-    NSCDHooks &h = nscdHooks();
-    auto record = [this](const char *name) {
-        return [this, name](NSCDContext &c) {
-            m_calls << QLatin1String(name) + QLatin1Char(' ') + c.Txtchedorieng;
-            return true;
-        };
-    };
-    h.Trichdulieuketoan = record("Trichdulieuketoan");
-    h.Tonghopbaocao = record("Tonghopbaocao");
-    h.Guifilebaocao = record("Guifilebaocao");
-    h.Nhapfilebaocao = record("Nhapfilebaocao");
-    h.Khoitaodongcanbo = [this](NSCDContext &) { m_calls << QStringLiteral("Khoitaodongcanbo"); };
-    h.Ghilaitatca = record("Ghilaitatca");
-    h.Tinhlaidongtong = [this](NSCDContext &c) {
-        m_calls << QStringLiteral("Tinhlaidongtong ") + c.Phamvitinh + QLatin1Char(' ') + c.Mucsua
-                       + c.Tieumucsua;
-    };
-    h.Trichsolieukytruoc = [this](NSCDContext &c, const QString &r) {
-        m_calls << QStringLiteral("Trichsolieukytruoc ") + r + QLatin1Char(' ') + c.Mtxttendonvi;
-    };
+    installNSCDCommands();
+    NSCDExchangeCommands::setFileChooser([this] { return ++m_chosen, QString(); });
     QVERIFY(m_h.open());
 }
 
 void TestFrmNSCDEntry::cleanup()
 {
-    nscdHooks() = NSCDHooks();
+    NSCDExchangeCommands::setFileChooser({});
     m_h.close();
 }
 
@@ -254,9 +238,8 @@ void TestFrmNSCDEntry::unitByAbbreviationOrCode()
     QCOMPARE(text("txtmatt"), unit.isEmpty() ? QString() : QStringLiteral("003"));
     QVERIFY(m_h.messages->texts.isEmpty());
     // Only an accepted unit of a settlement grid fills the reference columns.
-    QCOMPARE(m_calls.filter(QStringLiteral("Trichsolieukytruoc")),
-             unit.isEmpty() ? QStringList{}
-                            : QStringList{QStringLiteral("Trichsolieukytruoc dutoan-sodu-muc4344-luyke CĐ Trường C")});
+    QCOMPARE(m_h.window->context().Khoathamchieu,
+             unit.isEmpty() ? QString() : unit + text("Txtloaibaocao") + text("Txtkybaocao"));
 }
 
 void TestFrmNSCDEntry::duplicateTypeRefused()
@@ -347,26 +330,25 @@ void TestFrmNSCDEntry::takeFigures_data()
     QTest::addColumn<QString>("unit");
     QTest::addColumn<QStringList>("answers");
     QTest::addColumn<QString>("message");
-    QTest::addColumn<QStringList>("calls");
-    const QStringList engines{"Trichdulieuketoan nap", "Khoitaodongcanbo", "Trichsolieukytruoc luyke LĐLĐ Huyện 1"};
-    QTest::newRow("no period") << "B08-" << "" << "" << QStringList{} << "Cần chọn kỳ báo cáo trước." << QStringList{};
-    QTest::newRow("B08- of a district office") << "B08-" << "Quý I" << "" << QStringList{} << "" << engines;
+    QTest::addColumn<bool>("taken");   // the engines ran; otherwise the lines are left
+    QTest::newRow("no period") << "B08-" << "" << "" << QStringList{} << "Cần chọn kỳ báo cáo trước." << false;
+    QTest::newRow("B08- of a district office") << "B08-" << "Quý I" << "" << QStringList{} << "" << true;
     QTest::newRow("another unit, no") << "B08-" << "Quý I" << "TC" << QStringList{"no"}
                                       << "Nút 'Dữ liệu KT' chỉ dùng để lập báo cáo cho đơn vị đang dùng phần mềm này là "
                                          "'LĐLĐ Huyện 1'\r\nCó muốn tiếp tục lập báo cáo cho LĐLĐ Huyện 1 không?"
-                                      << QStringList{};
+                                      << false;
     QTest::newRow("another unit, yes") << "B08-" << "Quý I" << "TC" << QStringList{"yes"}
                                        << "Nút 'Dữ liệu KT' chỉ dùng để lập báo cáo cho đơn vị đang dùng phần mềm này "
                                           "là 'LĐLĐ Huyện 1'\r\nCó muốn tiếp tục lập báo cáo cho LĐLĐ Huyện 1 không?"
-                                       << engines;
+                                       << true;
     QTest::newRow("B07- refused for the office") << "B07-" << "Quý I" << "" << QStringList{}
                                                  << "Đây là mẫu biểu quyết toán dùng cho các CĐ cơ sở.\r\nCần mở thực "
                                                     "đơn 'Nạp sửa thông tin chung', đặt lại ô 'Loại đơn vị' là cơ sở "
                                                     "HCSN hoặc là doanh nghiệp mới dùng mẫu báo cáo này được!"
-                                                 << QStringList{};
-    QTest::newRow("B14- staff row") << "B14-" << "Cả năm" << "" << QStringList{} << "" << QStringList{"Khoitaodongcanbo"};
+                                                 << false;
+    QTest::newRow("B14- staff row") << "B14-" << "Cả năm" << "" << QStringList{} << "" << true;
     QTest::newRow("B17- not taken") << "B17-" << "Cả năm" << "" << QStringList{}
-                                    << "Không trích dữ liệu kế toán cho loại báo cáo này!" << QStringList{};
+                                    << "Không trích dữ liệu kế toán cho loại báo cáo này!" << false;
 }
 
 void TestFrmNSCDEntry::takeFigures()
@@ -376,19 +358,20 @@ void TestFrmNSCDEntry::takeFigures()
     QFETCH(QString, unit);
     QFETCH(QStringList, answers);
     QFETCH(QString, message);
-    QFETCH(QStringList, calls);
+    QFETCH(bool, taken);
     click("cmdAdd");
     choose("Combotenloaibaocao", tenLoaiTheoMa(code));
     box("Txtkybaocao")->setText(period);
     if (!unit.isEmpty())
         typeUnit(unit);
-    m_calls.clear();
+    const QStringList before = workLines();
     m_h.messages->texts.clear();
     m_h.messages->answers = answers;
     click("Cmdcapnhatdulieu");
     QCOMPARE(m_h.messages->texts, message.isEmpty() ? QStringList{} : QStringList{message});
-    QCOMPARE(m_calls, calls);
-    if (!calls.isEmpty() && calls.first().startsWith(QStringLiteral("Trich")))
+    if (!taken)
+        QCOMPARE(workLines(), before);
+    else if (code != QLatin1String("B14-"))
         QCOMPARE(text("Mtxttendonvi"), QStringLiteral("LĐLĐ Huyện 1"));
 }
 
@@ -400,43 +383,45 @@ void TestFrmNSCDEntry::takeFiguresQuestionInEdit()
     click("cmdsua");
     m_h.messages->texts.clear();
     m_h.messages->answers = QStringList{QStringLiteral("no")};
-    m_calls.clear();
+    const QStringList before = workLines();
     click("Cmdcapnhatdulieu");
     QVERIFY(app().DulieuHTTK.exec(QStringLiteral("update thongtinchung set tendonvi = 'LĐLĐ Huyện 1', loaidonvi = "
                                                  "'Cơ quan LĐLĐ quận'")));
     QCOMPARE(m_h.messages->texts, QStringList{QStringLiteral("Các số liệu hiện có của báo cáo này sẽ bị xoá và máy tính "
                                                            "sẽ nhập lại các số liệu lấy từ phần kế toán. Có tiếp tục "
                                                            "không ?")});
-    QCOMPARE(m_calls, QStringList{});
+    QCOMPARE(workLines(), before);
     // Another unit's report in edit mode points at F5 of the settlement column.
     click("cmdsua");
     moveTo("2");
     click("cmdsua");
     m_h.messages->texts.clear();
-    m_calls.clear();
+    const QStringList other = workLines();
     click("Cmdcapnhatdulieu");
     QCOMPARE(m_h.messages->texts.size(), 1);
     QVERIFY(m_h.messages->texts.first().endsWith(QStringLiteral("\r\nĐối với các báo cáo của đơn vị cấp dưới cần đưa con "
                                                               "trỏ vào cột quyết toán và gõ phím F5 để cập nhật số "
                                                               "liệu kế toán!")));
-    QCOMPARE(m_calls, QStringList{});
+    QCOMPARE(workLines(), other);
 }
 
 void TestFrmNSCDEntry::sendAndReadFiles()
 {
+    // The report on show goes into its file; the file dialog of a received one.
     click("Cmdxuatfile");
-    QCOMPARE(m_calls, QStringList{QStringLiteral("Guifilebaocao xem")});
+    QCOMPARE(m_h.messages->texts.size(), 1);
+    QVERIFY(!m_h.messages->texts.first().startsWith(QStringLiteral("Cần phải bổ sung")));
+    m_h.messages->texts.clear();
+    m_chosen = 0;
     click("Cmdnhapfile");
-    QCOMPARE(m_calls.last(), QStringLiteral("Nhapfilebaocao xem"));
-    m_calls.clear();
+    QCOMPARE(m_chosen, 1);
     click("Cmdchuyenchedo");
     click("Cmdnhapfile");
-    QCOMPARE(m_calls, QStringList{});
+    QCOMPARE(m_chosen, 1);
     QCOMPARE(child<QPushButton>("Cmdcapnhatdulieu")->text(), QStringLiteral("&T.hợp BC"));
     // An empty own-summary book: no type.
     click("Cmdxuatfile");
     QCOMPARE(m_h.messages->texts, QStringList{QStringLiteral("Cần phải bổ sung :  - Loại báo cáo")});
-    QCOMPARE(m_calls, QStringList{});
 }
 
 void TestFrmNSCDEntry::notesEditor()
@@ -514,7 +499,6 @@ void TestFrmNSCDEntry::typingInGrid()
     QVERIFY(!(g->model()->flags(g->model()->index(1, 1)) & Qt::ItemIsEditable));
     g->setFocus();
     g->setCurrentIndex(g->model()->index(1, 4));
-    m_calls.clear();
     QTest::keyClick(g, Qt::Key_1);   // opens the cell
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("000+2500"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -523,7 +507,10 @@ void TestFrmNSCDEntry::typingInGrid()
     QCOMPARE(app().DulieuHT.scalar(QStringLiteral("select StrSoquyettoan from ChitieuNSCDtemp where masomuc = '22'"))
                  .toString(),
              QStringLiteral("3.500"));
-    QCOMPARE(m_calls, QStringList{QStringLiteral("Tinhlaidongtong donghienhanh 2200")});
+    // The total rows were recomputed for the edited line.
+    QCOMPARE(m_h.window->context().Phamvitinh + m_h.window->context().Mucsua + m_h.window->context().Tieumucsua,
+             QStringLiteral("donghienhanh2200"));
+    QCOMPARE(m_h.window->context().Trangthai, QStringLiteral("datinhlaidong40"));
     QCOMPARE(g->currentIndex().row(), 1);
     // F6 takes the value of the cell on the left; F4 empties the cell.
     g->setCurrentIndex(g->model()->index(1, 5));
@@ -592,14 +579,18 @@ void TestFrmNSCDEntry::browsingKeys()
 void TestFrmNSCDEntry::resaveAllAsks()
 {
     const QString question = QStringLiteral("Có muốn sửa lại các báo cáo vừa nhập từ dữ liệu cũ không ?");
+    // The re-save counts as one change of the file.
+    auto stamp = [] { return app().DulieuTCCD.scalar(QStringLiteral("select count(*) || '/' || ifnull(max(solanupdate), 0) "
+                                                                    "from khoa")).toString(); };
+    const QString before = stamp();
     m_h.messages->answers = QStringList{QStringLiteral("no")};
     box("Mtxttendonvi")->setFocus();
     QTest::keyClick(box("Mtxttendonvi"), Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(m_h.messages->texts, QStringList{question});
-    QCOMPARE(m_calls, QStringList{});
+    QCOMPARE(stamp(), before);
     m_h.messages->answers = QStringList{QStringLiteral("yes")};
     QTest::keyClick(box("Mtxttendonvi"), Qt::Key_S, Qt::ControlModifier);
-    QCOMPARE(m_calls, QStringList{QStringLiteral("Ghilaitatca xem")});
+    QVERIFY(stamp() != before);
 }
 
 void TestFrmNSCDEntry::previousReportKeys()
@@ -624,6 +615,17 @@ void TestFrmNSCDEntry::previousReportKeys()
     box("Txtloaibaocao")->setFocus();
     QTest::keyClick(box("Txtloaibaocao"), Qt::Key_F4);
     QCOMPARE(text("Txtloaibaocao"), ten("B07-"));
+}
+
+QStringList TestFrmNSCDEntry::workLines()
+{
+    QStringList out;
+    QSqlQuery q = app().DulieuHT.query(QStringLiteral("select masomuc || '/' || masotieumuc || '=' || "
+                                                      "ifnull(StrSodutoan, '') || '|' || ifnull(StrSoquyettoan, '') "
+                                                      "from ChitieuNSCDtemp order by id"));
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
 }
 
 QTEST_MAIN(TestFrmNSCDEntry)

@@ -2,13 +2,13 @@
 #include "DataSetFixture.h"
 #include "NSCDWorkTables.h"
 
+#include "app/MainCommands.h"
 #include "budget/ReportTypes.h"
 #include "budget/save/NSCDConnection.h"
 #include "budget/save/ReportSave.h"
 #include "budget/ui/FrmNSCD.h"
 #include "budget/ui/NSCDCommands.h"
 #include "common/ui/WorkArea.h"
-#include "main/MainCommands.h"
 
 #include <QLineEdit>
 #include <QMdiArea>
@@ -87,7 +87,6 @@ void TestFrmNSCDSave::init()
 void TestFrmNSCDSave::cleanup()
 {
     setNSCDWriteHook({});
-    nscdSaveHooks() = {};
     m_h.close();
 }
 

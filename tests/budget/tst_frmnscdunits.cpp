@@ -1,20 +1,23 @@
 #include "BudgetWindowHarness.h"
 #include "DataSetFixture.h"
 
+#include "app/MainCommands.h"
 #include "budget/NSCDRegister.h"
 #include "budget/NSCDUnitLists.h"
 #include "budget/ReportTypes.h"
 #include "budget/ui/FrmNSCD.h"
 #include "budget/ui/NSCDCommands.h"
+#include "catalogs/ui/NameListWindow.h"
+#include "catalogs/ui/NamePickers.h"
 #include "common/Dsthamkhao.h"
 #include "common/ui/WorkArea.h"
-#include "main/MainCommands.h"
 #include "session/AppState.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QTableView>
+#include <QTimer>
 #include <QtTest>
 
 // The header's unit lists of the budget report window: unit types, blocks,
@@ -32,6 +35,7 @@ private slots:
     void escapeAndViewingLeaveTheBoxAlone();
     void listPicksWhileAdding_data();
     void listPicksWhileAdding();
+    void reportUnitsReadOnEveryOpening();
 
 private:
     template <class T> T *child(const char *name) const { return m_h.window->findChild<T *>(QLatin1String(name)); }
@@ -180,6 +184,40 @@ void TestFrmNSCDUnits::listPicksWhileAdding()
     auto *edit = m_h.window->findChild<QLineEdit *>(target);
     QCOMPARE(edit->text(), value);
     QVERIFY(edit->hasFocus());
+}
+
+void TestFrmNSCDUnits::reportUnitsReadOnEveryOpening()
+{
+    // F5 in the unit box lists the units of the reports, as they are when the window opens.
+    installNamePickers();
+    auto pickList = [this] {
+        QTimer::singleShot(0, [] {
+            if (QWidget *w = QApplication::activeModalWidget())
+                w->close();
+        });
+        QLineEdit *unit = box("Mtxttendonvi");
+        unit->setFocus();
+        unit->clear();
+        QTest::keyClick(unit, Qt::Key_F5);
+        QStringList names;
+        if (NameListWindow *p = namePicker(QStringLiteral("phongbanNSCD"))) {
+            Recordset &r = p->rows();
+            for (r.moveFirst(); !r.eof(); r.moveNext())
+                names << r.value(QStringLiteral("Tenphongban")).toString();
+        }
+        return names;
+    };
+    QVERIFY(pickList().contains(QStringLiteral("CĐ Trường A")));
+    m_h.close();
+    // A report of a received file.
+    QVERIFY(app().DulieuTCCD.exec(QStringLiteral("insert into baocaoNSCD (loaibaocao, tendonvi, kybaocao, IDphongban) "
+                                                 "values (?, 'CĐ Nhận Về', 'Quý I', 0)"),
+                                  {tenLoaiTheoMa(QStringLiteral("B07-"))}));
+    QVERIFY(m_h.open());
+    const QStringList names = pickList();
+    QVERIFY(app().DulieuTCCD.exec(QStringLiteral("delete from baocaoNSCD where tendonvi = 'CĐ Nhận Về'")));
+    releaseNamePickers();
+    QVERIFY2(names.contains(QStringLiteral("CĐ Nhận Về")), qPrintable(names.join(QStringLiteral(", "))));
 }
 
 QTEST_MAIN(TestFrmNSCDUnits)

@@ -1,7 +1,7 @@
 #include "TestFolder.h"
 
+#include "app/MainCommands.h"
 #include "app/OpenDataSet.h"
-#include "main/MainCommands.h"
 #include "main/Thongtinchung.h"
 #include "main/ui/FrmMain.h"
 #include "main/ui/FrmThongtinchung.h"

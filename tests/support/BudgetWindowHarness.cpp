@@ -1,15 +1,15 @@
 #include "BudgetWindowHarness.h"
 
+#include "app/MainCommands.h"
 #include "common/ui/WorkArea.h"
-#include "main/MainCommands.h"
 #include "session/AppState.h"
 
 #include <QMdiArea>
 #include <QTest>
 
-bool BudgetWindowHarness::open()
+bool BudgetWindowHarness::open(const QString &rights)
 {
-    app().Quyennguoidung = QStringLiteral("QKs-Ts-Ns");
+    app().Quyennguoidung = rights;
     app().Dungtaikhoan = true;
     messages = new MessageRecorder;
     area = new QMdiArea;

@@ -11,9 +11,11 @@
 #include "budget/ui/NSCDReportGrids.h"
 #include "budget/ui/NSCDSaveCommands.h"
 #include "budget/ui/NSCDUnitLists.h"
+#include "common/Dadung.h"
 #include "common/RecordsetModel.h"
 #include "common/ui/MousePointer.h"
 #include "common/ui/WorkArea.h"
+#include "platform/text/Val.h"
 #include "session/AppState.h"
 #include "session/MainFrame.h"
 #include "session/Thongbao.h"
@@ -34,6 +36,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 const QString kNSCDUnfinished =
     QStringLiteral("Phải hoàn thành việc nạp, sửa báo cáo trước khi đóng các cửa sổ chương trình!");
@@ -169,12 +172,15 @@ FrmNSCD::FrmNSCD()
                                                       : m_register.recordCount() - 1);
     });
     connect(m_record, &NapNavigator::numberEntered, this, [this](const QString &text) {
-        bool ok = false;
-        const int n = text.section(QLatin1Char('/'), 0, 0).trimmed().toInt(&ok);
-        if (ok)
-            moveTo(n - 1);
+        // A position outside the register leaves it where it is.
+        const int count = m_register.recordCount();
+        const double n = Val(text);
+        const int row = int(std::lround(n)) - 1;
+        if (n > 0 && n <= count && row != m_register.bookmark())
+            moveTo(row);
         else
-            Data1_Reposition();
+            m_record->showPosition(count ? m_register.bookmark() : -1, count);
+        m_header->findChild<QLineEdit *>(QStringLiteral("Mtxttendonvi"))->setFocus();
     });
     for (QTableView *g : {m_received, m_own})
         connect(g->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &now) {
@@ -229,6 +235,10 @@ void FrmNSCD::Form_Load()
     Napthongtindonvi(s.DulieuHTTK, m_ctx.profile);
     m_filter->fillLists(s.DulieuTCCD);
     m_unitLists->fillLists();
+    // The unit pick lists (units of the reports, the whole catalog) are read
+    // anew: received files and a reopened data set change them.
+    Taoquerydadung(QStringLiteral("phongbanNSCD"));
+    Taoquerydadung(QStringLiteral("bangphongban"));
     m_chon->setEnabled(m_ctx.Dungtaikhoan);
     m_checkloc->setVisible(m_ctx.Dungtaikhoan);
     showBook();
@@ -294,6 +304,10 @@ void FrmNSCD::showBook()
     m_checkloc->setVisible(m_ctx.Dungtaikhoan);
     m_save->showBook(received);
     setEntryCaptions();
+    if (!m_ctx.Duocsua)
+        for (const QString &name : kNSCDChangeCommands)
+            if (auto *b = findChild<QWidget *>(name))
+                b->setEnabled(false);
 }
 
 qint64 FrmNSCD::currentId() const
@@ -369,17 +383,15 @@ void FrmNSCD::Data1_Reposition()
         m_header->clearType();
         m_ctx.Txtloaibaocao.clear();
         m_grids->Lammoiluoi(m_ctx.Tenluoihientai, false);
-        m_lines = Recordset();
+        m_session.clearRows();
         return;
     }
     m_header->showRow(m_register);
     m_ctx.Txtloaibaocao = m_header->type();
     m_ctx.IDbaocao = currentId();
     m_ctx.CheckDaduyet = m_register.value(QStringLiteral("IDphongban")).toLongLong() != 0;
-    const BoundQuery q = dongBaocao(m_ctx.Txtkieudulieu, m_ctx.Txtloaibaocao, m_ctx.IDbaocao, m_ctx.Optionmadonvi);
-    m_lines = Recordset::fromQuery(app().DulieuTCCD, q.sql, q.values);
-    if (!m_lines.isOpen())
-        Data1_Error(m_lines.lastError());
+    if (QString error; !m_session.openStored(m_ctx.IDbaocao, &error))
+        Data1_Error(error);
     // The consolidated estimate and settlement open on item 22.
     const bool on22 = laLoai(m_ctx.Txtloaibaocao, QStringLiteral("B15-")) || laLoai(m_ctx.Txtloaibaocao, QStringLiteral("B08-"));
     int current = m_lines.recordCount() - 1;
@@ -531,7 +543,7 @@ void FrmNSCD::reloadLines()
 {
     if (m_ctx.viewing())
         return Data1_Reposition();
-    m_lines.requery();
+    m_session.reloadRows();
     m_ctx.Tenluoihientai = m_grids->show(m_ctx.Txtloaibaocao, &m_lines, mauLuoi(m_ctx.Txtkieudulieu));
 }
 

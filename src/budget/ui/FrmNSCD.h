@@ -1,12 +1,11 @@
 #pragma once
 
-#include "budget/NSCDContext.h"
+#include "budget/NSCDSession.h"
 #include "platform/db/Recordset.h"
 
 #include <QPointer>
 #include <QWidget>
 
-struct NSCDCellContext;
 class NapNavigator;
 class NSCDFilterPanel;
 class NSCDHeader;
@@ -120,7 +119,6 @@ private:
     void setEntryBoxes(bool editing);
     // Typing in the report grids (FrmNSCDCells.cpp).
     void installCellRules();
-    NSCDCellContext cellContext();
     bool laOGoLuoi(int column);
     QStringList dongLuoi(int row) const;
     bool ghiO(int row, int column, const QString &typed);
@@ -130,8 +128,11 @@ private:
     bool phimF5(const QString &name, bool onGrid);
     void laySocu(QWidget *focus, bool onGrid);
 
-    NSCDContext m_ctx;
-    Recordset m_register, m_lines;
+    // The report on show and its lines belong to the session.
+    NSCDSession m_session;
+    NSCDContext &m_ctx = m_session.context();
+    Recordset &m_lines = m_session.rows();
+    Recordset m_register;
     bool m_unloaded = false;
     QLabel *m_stateLabel = nullptr, *m_stateLabel1 = nullptr;
     QPushButton *m_switch = nullptr, *m_chon = nullptr;

@@ -8,6 +8,7 @@
 #include "budget/NSCDWorkTables.h"
 #include "budget/ReportGrids.h"
 #include "budget/ReportTypes.h"
+#include "budget/ui/NSCDExchangeCommands.h"
 #include "budget/ui/NSCDHeader.h"
 #include "budget/ui/NSCDReportGrids.h"
 #include "common/Dieukien.h"
@@ -188,7 +189,7 @@ void FrmNSCD::docTieude()
     m_ctx.MtxtMadonvi = text("MtxtMadonvi");
     m_ctx.CheckDaduyet = m_header->findChild<QCheckBox *>(QStringLiteral("CheckDaduyet"))->isChecked();
     QString error;
-    if (m_ctx.isMode("nap") && !Ghitieudetam(app().DulieuHT, m_ctx, &error))
+    if (!m_session.writeNewHeader(&error))
         Hienthongbao(QStringLiteral("Gặp lỗi khi truy cập dữ liệu:") + error, QStringLiteral("ok"));
 }
 
@@ -203,7 +204,7 @@ bool FrmNSCD::Taobangtamchitieu()
     docTieude();
     repaint();
     const qint64 id = m_ctx.isMode("sua") ? m_IDhientai : 0;
-    const WorkTablesResult r = ::Taobangtamchitieu(app().DulieuTCCD, app().DulieuHT, m_ctx, id);
+    const WorkTablesResult r = m_session.buildLines(id);
     if (!r.error.isEmpty()) {
         Hienthongbao(QStringLiteral("Không tạo được bảng tạm của báo cáo: ") + r.error, QStringLiteral("ok"));
         return false;
@@ -216,9 +217,8 @@ bool FrmNSCD::Taobangtamchitieu()
 
 void FrmNSCD::showWorkLines()
 {
-    const bool ngang = laNgang(m_ctx.Txtloaibaocao);
-    m_lines = Recordset::fromTable(app().DulieuHT, ngang ? m_ctx.Bangtam : QStringLiteral("ChitieuNSCDtemp"), {}, {},
-                                   ngang ? QStringLiteral("id") : QStringLiteral("STT, id"));
+    if (QString error; !m_session.openWork(&error))
+        Hienthongbao(QStringLiteral("Gặp lỗi khi truy cập dữ liệu:") + error, QStringLiteral("ok"));
     m_ctx.Tenluoihientai = m_grids->show(m_ctx.Txtloaibaocao, &m_lines, mauLuoi(m_ctx.Txtkieudulieu));
     QTableView *g = m_grids->shown();
     if (!g || m_lines.recordCount() == 0 || m_ctx.isMode("nap"))
@@ -254,6 +254,8 @@ void FrmNSCD::cmdAdd_Click()
         moveTo(m_IDhientai >= 1 ? m_register.bookmark() : 0);
         return;
     }
+    if (!m_ctx.Duocsua)
+        return;
     const int count = m_register.recordCount();
     if (typeBox->text().trimmed().isEmpty()) {
         if (count > 0) {
@@ -273,7 +275,7 @@ void FrmNSCD::cmdAdd_Click()
     m_Loaibaocaocu = count > 0 ? m_register.value(QStringLiteral("loaibaocao")).toString() : QString();
 
     QString error;
-    if (!Taobangtieudetam(app().DulieuTCCD, app().DulieuHT, m_ctx.Txtkieudulieu, &error)) {
+    if (!m_session.startNew(&error)) {
         Hienthongbao(QStringLiteral("Không tạo được bảng tạm của báo cáo: ") + error, QStringLiteral("ok"));
         return;
     }
@@ -320,7 +322,7 @@ void FrmNSCD::cmdsua_Click()
         Data1_Reposition();
         return;
     }
-    if (!m_ctx.viewing())
+    if (!m_ctx.viewing() || !m_ctx.Duocsua)
         return;
     m_IDhientai = currentId();
     m_ctx.IDbaocao = m_IDhientai;
@@ -347,12 +349,8 @@ void FrmNSCD::cmdsua_Click()
         if (auto *b = findChild<QWidget *>(QLatin1String(off)))
             b->setEnabled(false);
     setEntryBoxes(true);
-    if (!laNgang(m_ctx.Txtloaibaocao) && !laLoai(m_ctx.Txtloaibaocao, QStringLiteral("B20-"))
-        && nscdHooks().Tinhlaidongtong) {
-        m_Trangthai = m_ctx.Trangthai = QStringLiteral("tinhlaidong40");
-        m_ctx.Phamvitinh = QStringLiteral("tatca");
-        m_ctx.Iddongsua = 0;
-        nscdHooks().Tinhlaidongtong(m_ctx);
+    if (!laNgang(m_ctx.Txtloaibaocao) && !laLoai(m_ctx.Txtloaibaocao, QStringLiteral("B20-"))) {
+        m_session.recalcAll();
         showWorkLines();
     }
     m_header->findChild<QLineEdit *>(QStringLiteral("Mtxttendonvi"))->setFocus();
@@ -374,10 +372,8 @@ bool FrmNSCD::trungBaocao()
 void FrmNSCD::capnhatThamchieu(const QString &request)
 {
     docTieude();
-    if (nscdHooks().Trichsolieukytruoc && !m_ctx.Txtloaibaocao.isEmpty() && !m_ctx.Mtxttendonvi.isEmpty()
-        && !m_ctx.Txtkybaocao.isEmpty()) {
-        nscdHooks().Trichsolieukytruoc(m_ctx, request);
-        m_lines.requery();
+    if (!m_ctx.Txtloaibaocao.isEmpty() && !m_ctx.Mtxttendonvi.isEmpty() && !m_ctx.Txtkybaocao.isEmpty()) {
+        m_session.fillReferences(request);
         if (QTableView *g = m_grids->shown())
             g->viewport()->update();
     }
@@ -488,10 +484,8 @@ void FrmNSCD::Mtxttendonvi_LostFocus()
     Dienthongtindonvi();
     if (!m_ctx.viewing()) {
         Napthongtindonvi(app().DulieuHTTK, m_ctx.profile);
-        if (nscdHooks().Khoitaodongcanbo) {
-            docTieude();
-            nscdHooks().Khoitaodongcanbo(m_ctx);
-        }
+        docTieude();
+        m_session.staffLine();
     }
 }
 
@@ -567,6 +561,8 @@ void FrmNSCD::chonDonvi()
 
 void FrmNSCD::Cmdcapnhatdulieu_Click()
 {
+    if (!m_ctx.Duocsua)
+        return;
     repaint();
     Napthongtindonvi(app().DulieuHTTK, m_ctx.profile);
     docTieude();
@@ -609,14 +605,9 @@ void FrmNSCD::Cmdcapnhatdulieu_Click()
         m_header->findChild<QLineEdit *>(QStringLiteral("Mtxttendonvi"))->setText(me.tendonvi);
         docTieude();
     }
-    NSCDHooks &hooks = nscdHooks();
-    auto done = [this] {
-        m_lines.requery();
-        showWorkLines();
-    };
+    auto done = [this] { showWorkLines(); };
     if (!received) {
-        if (hooks.Tonghopbaocao)
-            hooks.Tonghopbaocao(m_ctx);
+        m_session.consolidate();
         // The block the summary was made for, added to the unit's name.
         auto *unit = m_header->findChild<QLineEdit *>(QStringLiteral("Mtxttendonvi"));
         if (unit->text() != m_ctx.Mtxttendonvi) {
@@ -630,8 +621,7 @@ void FrmNSCD::Cmdcapnhatdulieu_Click()
     }
     switch (cachTrichdulieu(m_ctx.Txtloaibaocao)) {
     case CachTrich::Khoitao:
-        if (hooks.Khoitaodongcanbo)
-            hooks.Khoitaodongcanbo(m_ctx);
+        m_session.staffLine();
         return done();
     case CachTrich::Khong:
         Hienthongbao(kKhongtrich, QStringLiteral("ok"));
@@ -647,32 +637,27 @@ void FrmNSCD::Cmdcapnhatdulieu_Click()
         && Hienthongbao(kHoiThaysolieu, QStringLiteral("yesno")) == QLatin1String("no"))
         return;
     repaint();
-    if (hooks.Trichdulieuketoan)
-        hooks.Trichdulieuketoan(m_ctx);
-    if (hooks.Khoitaodongcanbo)
-        hooks.Khoitaodongcanbo(m_ctx);
-    m_ctx.Khoathamchieu.clear();
-    if (hooks.Trichsolieukytruoc)
-        hooks.Trichsolieukytruoc(m_ctx, QStringLiteral("luyke"));
+    m_session.takeFromBooks();
     done();
 }
 
 void FrmNSCD::Cmdxuatfile_Click()
 {
+    if (!m_ctx.Duocsua)
+        return;
     docTieude();
     m_ctx.IDbaocao = currentId();
     if (const QString missing = kiemtraGuifile(m_ctx.header.Txttendonvi, m_ctx.Txtloaibaocao); !missing.isEmpty()) {
         Hienthongbao(missing, QStringLiteral("ok"));
         return;
     }
-    if (nscdHooks().Guifilebaocao)
-        nscdHooks().Guifilebaocao(m_ctx);
+    m_exchange->Cmdxuatfile_Click();
 }
 
 void FrmNSCD::Cmdnhapfile_Click()
 {
-    if (m_ctx.receivedBook() && nscdHooks().Nhapfilebaocao)
-        nscdHooks().Nhapfilebaocao(m_ctx);
+    if (m_ctx.receivedBook() && m_ctx.Duocsua)
+        m_exchange->Cmdnhapfile_Click();
 }
 
 void FrmNSCD::moGhichu(const QString &noteBox)

@@ -5,6 +5,7 @@
 #include "budget/ReportTypes.h"
 #include "budget/ui/NSCDHeader.h"
 #include "budget/ui/NSCDReportGrids.h"
+#include "budget/ui/NSCDSaveCommands.h"
 #include "budget/ui/NSCDUnitLists.h"
 #include "common/Dsthamkhao.h"
 #include "common/FormState.h"
@@ -72,12 +73,11 @@ bool FrmNSCD::Form_KeyDown(QWidget *focus, int key, Qt::KeyboardModifiers mods)
     const Qt::KeyboardModifiers shift = mods & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
 
     if (key == Qt::Key_S && shift == Qt::ControlModifier) {
-        if (m_register.recordCount() > 0
+        if (m_register.recordCount() > 0 && m_ctx.Duocsua
             && Hienthongbao(QStringLiteral("Có muốn sửa lại các báo cáo vừa nhập từ dữ liệu cũ không ?"),
                             QStringLiteral("yesno"))
-                   == QLatin1String("yes")
-            && nscdHooks().Ghilaitatca)
-            nscdHooks().Ghilaitatca(m_ctx);
+                   == QLatin1String("yes"))
+            m_save->Ghilaitatca();
         return true;
     }
     if (inCellEditor && key != Qt::Key_F9)
@@ -100,9 +100,10 @@ bool FrmNSCD::Form_KeyDown(QWidget *focus, int key, Qt::KeyboardModifiers mods)
     case Qt::Key_D:
         if (shift != (Qt::ControlModifier | Qt::ShiftModifier))
             return false;
-        if (editing && laNgang(m_ctx.Txtloaibaocao) && nscdHooks().Xoadongbaocao) {
+        // A row of a horizontal report being edited; never a whole report.
+        if (editing && laNgang(m_ctx.Txtloaibaocao)) {
             docTieude();
-            nscdHooks().Xoadongbaocao(m_ctx, grid ? grid->currentIndex().row() : -1);
+            m_save->cmdDelete_Click();
             showWorkLines();
         }
         return true;

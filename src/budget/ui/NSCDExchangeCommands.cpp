@@ -4,6 +4,7 @@
 #include "budget/exchange/ReportExport.h"
 #include "budget/exchange/ReportImport.h"
 #include "budget/ui/FrmNSCD.h"
+#include "common/Dadung.h"
 #include "common/ui/MousePointer.h"
 #include "session/Thongbao.h"
 
@@ -68,8 +69,10 @@ void NSCDExchangeCommands::Cmdnhapfile_Click()
         return Hienthongbao(text, QStringLiteral("yesno")).compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0;
     });
     setNormalPointer();
-    if (r.outcome == NhapfileOutcome::Imported)
+    if (r.outcome == NhapfileOutcome::Imported) {
+        Taoquerydadung(QStringLiteral("phongbanNSCD"));   // the file's unit is one of them now
         m_window->reopenRegister(r.id);
+    }
     if (!r.message.isEmpty())
         Hienthongbao(r.message, QStringLiteral("ok"));
     if (auto *name = m_window->findChild<QLineEdit *>(QStringLiteral("Mtxttendonvi")))

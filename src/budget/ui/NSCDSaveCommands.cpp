@@ -8,7 +8,7 @@
 #include "budget/save/SummaryClosing.h"
 #include "budget/save/TemporaryReports.h"
 #include "budget/ui/FrmNSCD.h"
-#include "catalogs/CatalogState.h"
+#include "common/Dadung.h"
 #include "common/ui/MousePointer.h"
 #include "session/AppState.h"
 #include "session/Thongbao.h"
@@ -129,7 +129,7 @@ void NSCDSaveCommands::cmdUpdate_Click()
     if (!r.notice.isEmpty())
         Hienthongbao(r.notice, QStringLiteral("ok"));
     // The units pick list lists the units named in reports: it is built again.
-    catalogs().NguonchonphongbanNSCD.clear();
+    Taoquerydadung(QStringLiteral("phongbanNSCD"));
     m_window->setMode(QStringLiteral("xem"));
     m_window->reopenRegister(r.id);
 }
@@ -139,6 +139,8 @@ void NSCDSaveCommands::cmdDelete_Click()
     const NSCDContext ctx = screenContext();
     if (!ctx.viewing())
         return Xoadongbaocao();
+    if (!ctx.Duocsua)
+        return;
     const Recordset &row = m_window->reports();
     if (row.recordCount() == 0 || row.bof() || row.eof())
         return;
@@ -178,6 +180,8 @@ void NSCDSaveCommands::Xoadongbaocao()
 
 void NSCDSaveCommands::CmdlapBCchuaQT_Click()
 {
+    if (!m_window->context().Duocsua)
+        return;
     if (m_window->context().receivedBook())
         lapBaocaotam();
     else
@@ -250,6 +254,8 @@ void NSCDSaveCommands::CTketchuyen()
 
 void NSCDSaveCommands::Ghilaitatca()
 {
+    if (!m_window->context().Duocsua)
+        return;
     const Recordset &rows = m_window->reports();
     QList<qint64> ids;
     for (int i = 0; i < rows.recordCount(); ++i)

@@ -1,7 +1,7 @@
 #include "maintenance/ui/MaintenanceCommands.h"
 
+#include "app/MainCommands.h"
 #include "common/ui/MousePointer.h"
-#include "main/MainCommands.h"
 #include "maintenance/ExitSequence.h"
 #include "maintenance/ExportData.h"
 #include "maintenance/FolderBackup.h"

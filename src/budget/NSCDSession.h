@@ -1,0 +1,80 @@
+#pragma once
+
+#include "budget/NSCDContext.h"
+#include "budget/NSCDWorkTables.h"
+#include "platform/db/Recordset.h"
+
+#include <QStringList>
+
+struct NSCDCellContext;
+
+// What became of a typed cell.
+struct NSCDCellOutcome {
+    bool written = false;    // the row took the value (and its roll-up)
+    QString message;         // refusal or hint of the cell rules ("" none)
+    QString rowMessage;      // told once the row is written
+    QString error;           // a failed write: the lines are as before
+    bool noRegroup = false;  // the amount is not regrouped while typed
+};
+
+// One report of the budget report window, without the window: the context
+// the engines read, the lines on show (a stored report's, or the work
+// tables of the report being added or edited) and the operations on them,
+// each one transaction on the session's data set. The window shows rows()
+// and hands every typed cell to acceptCell().
+class NSCDSession {
+public:
+    NSCDContext &context() { return m_ctx; }
+    const NSCDContext &context() const { return m_ctx; }
+
+    // The lines on show; the grids read them, never write them.
+    Recordset &rows() { return m_rows; }
+    const Recordset &rows() const { return m_rows; }
+    // The lines of stored report `id` of the register in use (its type in
+    // the context); false and the reason when they cannot be read.
+    bool openStored(qint64 id, QString *error = nullptr);
+    // The lines of the report being entered, from its work table.
+    bool openWork(QString *error = nullptr);
+    void clearRows();
+    // Reads the lines on show again (same source).
+    void reloadRows();
+    // The texts of a row in the column order of the grid on show.
+    QStringList rowTexts(int row) const;
+
+    // Whether a column of the grid on show takes typing now.
+    bool typable(int column) const;
+    // A typed cell: the cell rules, the row written, the roll-up the rules
+    // ask for (total rows and item 49, sub-items of 29, the asset
+    // categories), all in one transaction on the work database; on failure
+    // nothing is written and the context is as before. `lastMessage` is
+    // the message last shown (the hint of a rule is given once).
+    NSCDCellOutcome acceptCell(int row, int column, const QString &typed, const QString &lastMessage = {});
+
+    // Starting a new report: the header buffer of the register in use.
+    bool startNew(QString *error = nullptr);
+    // The header of the new report into its buffer row.
+    bool writeNewHeader(QString *error = nullptr);
+    // Builds the work tables of the type in the context (`id`: the stored
+    // report being edited, 0 for a new one) and shows them.
+    WorkTablesResult buildLines(qint64 id);
+    // The total rows over the whole report being edited.
+    bool recalcAll();
+    // The reference columns of a request ("luyke", "dutoan-sodu-muc4344-luyke", ...).
+    bool fillReferences(const QString &request);
+    // The header defaults and the staff line of the working unit.
+    bool staffLine();
+    // "&Dữ liệu KT" once its checks passed: the figures of the books, the
+    // staff line and the cumulative column.
+    bool takeFromBooks();
+    // "&T.hợp BC" once its checks passed: the summary from the input reports.
+    bool consolidate();
+
+private:
+    bool write(int row, const QStringList &before, const QStringList &after, QString *error);
+    bool rollUp(int after, const QStringList &row, QString *error);
+    NSCDCellContext cellContext(const QString &lastMessage) const;
+    QString workTable() const;
+
+    NSCDContext m_ctx;
+    Recordset m_rows;
+};
