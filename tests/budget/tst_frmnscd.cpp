@@ -212,6 +212,8 @@ void TestFrmNSCD::viewOnlyUserViewsOnly()
     m_h.close();
     installNSCDCommands();
     QVERIFY(m_h.open(QStringLiteral("QKx-Tx-Nx")));
+    QCOMPARE(m_h.messages->texts, QStringList{QStringLiteral("Bạn chỉ có quyền xem, không có quyền nạp sửa số liệu!")});
+    m_h.messages->texts.clear();
     const char *const changes[] = {"cmdAdd", "cmdsua", "cmdDelete", "Cmdcapnhatdulieu", "Cmdxuatfile", "Cmdnhapfile",
                                    "CmdlapBCchuaQT"};
     auto allOff = [&] {
@@ -234,7 +236,7 @@ void TestFrmNSCD::viewOnlyUserViewsOnly()
     QCOMPARE(text("Txtchedorieng"), QStringLiteral("xem"));
     child<QTableView>("DBGrid1")->setFocus();
     QTest::keyClick(child<QTableView>("DBGrid1"), Qt::Key_S, Qt::ControlModifier);
-    QCOMPARE(m_h.messages->texts, QStringList{});
+    QCOMPARE(m_h.messages->texts.join(QStringLiteral(" | ")), QString());
     QCOMPARE(rows("DBGrid1"), 5);
 }
 

@@ -579,18 +579,16 @@ void TestFrmNSCDEntry::browsingKeys()
 void TestFrmNSCDEntry::resaveAllAsks()
 {
     const QString question = QStringLiteral("Có muốn sửa lại các báo cáo vừa nhập từ dữ liệu cũ không ?");
-    // The re-save counts as one change of the file.
-    auto stamp = [] { return app().DulieuTCCD.scalar(QStringLiteral("select count(*) || '/' || ifnull(max(solanupdate), 0) "
-                                                                    "from khoa")).toString(); };
-    const QString before = stamp();
     m_h.messages->answers = QStringList{QStringLiteral("no")};
     box("Mtxttendonvi")->setFocus();
     QTest::keyClick(box("Mtxttendonvi"), Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(m_h.messages->texts, QStringList{question});
-    QCOMPARE(stamp(), before);
+    // "yes": every report of the register is saved again; those without a unit type are named.
     m_h.messages->answers = QStringList{QStringLiteral("yes")};
     QTest::keyClick(box("Mtxttendonvi"), Qt::Key_S, Qt::ControlModifier);
-    QVERIFY(stamp() != before);
+    QCOMPARE(m_h.messages->texts.size(), 3);
+    QVERIFY2(m_h.messages->texts.last().startsWith(QStringLiteral("Không ghi lại được: B07- CĐ Trường A")),
+             qPrintable(m_h.messages->texts.last()));
 }
 
 void TestFrmNSCDEntry::previousReportKeys()

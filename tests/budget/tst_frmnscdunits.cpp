@@ -213,6 +213,7 @@ void TestFrmNSCDUnits::reportUnitsReadOnEveryOpening()
     QVERIFY(app().DulieuTCCD.exec(QStringLiteral("insert into baocaoNSCD (loaibaocao, tendonvi, kybaocao, IDphongban) "
                                                  "values (?, 'CĐ Nhận Về', 'Quý I', 0)"),
                                   {tenLoaiTheoMa(QStringLiteral("B07-"))}));
+    installNSCDCommands();
     QVERIFY(m_h.open());
     const QStringList names = pickList();
     QVERIFY(app().DulieuTCCD.exec(QStringLiteral("delete from baocaoNSCD where tendonvi = 'CĐ Nhận Về'")));
