@@ -8,6 +8,7 @@
 #include "budget/lines/LineEngine.h"
 #include "budget/lines/LineTable.h"
 #include "budget/lines/TotalRules.h"
+#include "budget/save/ReportDelete.h"
 #include "platform/db/Database.h"
 #include "platform/db/StoredText.h"
 #include "session/AppState.h"
@@ -243,4 +244,55 @@ bool NSCDSession::consolidate()
     const bool ok = Tonghopbaocao(m_ctx, s.DulieuHT, s.DulieuTCCD, s.FileTCCD, s.FileHTTK);
     openWork();
     return ok;
+}
+
+QString NSCDSession::workingUnit()
+{
+    Napthongtindonvi(app().DulieuHTTK, m_ctx.profile);
+    return m_ctx.profile.tendonvi;
+}
+
+NSCDSaveResult NSCDSession::save(const NSCDSaveHeader &h, const NSCDSaveQuestions &ask)
+{
+    const NSCDSaveResult r = Ghibaocao(m_ctx, h, ask);
+    if (r.outcome == NSCDSaveOutcome::Saved)
+        m_ctx.IDbaocao = r.id;
+    return r;
+}
+
+bool NSCDSession::deleteReport(qint64 id, QString *error)
+{
+    return Xoabaocao(m_ctx.Txtkieudulieu, id, workingUnit(), error);
+}
+
+bool NSCDSession::deleteRow(const QString &table, qint64 rowId, QString *error)
+{
+    const bool ok = Xoadongbaocao(table, rowId, error);
+    reloadRows();
+    return ok;
+}
+
+NSCDResaveResult NSCDSession::resaveAll(const QList<qint64> &ids, const NSCDSaveQuestions &ask)
+{
+    return Ghilaitatca(m_ctx, ids, ask);
+}
+
+NSCDTemporaryResult NSCDSession::makeTemporary(const QString &period)
+{
+    return LapbaocaotamNSCD(period, workingUnit(), m_ctx.Dungtaikhoan);
+}
+
+int NSCDSession::deleteTemporary(const QString &period, QString *error)
+{
+    return XoabaocaotamNSCD(period, error);
+}
+
+GuifileResult NSCDSession::send(qint64 id, const QString &unit, const QString &period)
+{
+    return Guifilebaocao(unit, m_ctx.Txtloaibaocao, period, id, m_ctx.Txtkieudulieu);
+}
+
+NhapfileResult NSCDSession::receive(const QString &file, const NhapfileQuestion &ask)
+{
+    return Nhapfilebaocao(file, workingUnit(), ask);
 }

@@ -2,6 +2,10 @@
 
 #include "budget/NSCDContext.h"
 #include "budget/NSCDWorkTables.h"
+#include "budget/exchange/ReportExport.h"
+#include "budget/exchange/ReportImport.h"
+#include "budget/save/ReportSave.h"
+#include "budget/save/TemporaryReports.h"
 #include "platform/db/Recordset.h"
 
 #include <QStringList>
@@ -69,11 +73,29 @@ public:
     // "&T.hợp BC" once its checks passed: the summary from the input reports.
     bool consolidate();
 
+    // The writes of the register, each one transaction on the data set.
+    // "&Ghi đĩa" of the report being entered with its header; on success
+    // the context names the saved report.
+    NSCDSaveResult save(const NSCDSaveHeader &h, const NSCDSaveQuestions &ask);
+    // "&Xoá": stored report `id` of the register in use.
+    bool deleteReport(qint64 id, QString *error = nullptr);
+    // A row of the horizontal report being entered (its work-table id).
+    bool deleteRow(const QString &table, qint64 rowId, QString *error = nullptr);
+    // Ctrl+S: the vertical reports `ids` of the register in use saved again.
+    NSCDResaveResult resaveAll(const QList<qint64> &ids, const NSCDSaveQuestions &ask);
+    // "BC ĐV chưa QT": the temporary reports of a period made, or deleted.
+    NSCDTemporaryResult makeTemporary(const QString &period);
+    int deleteTemporary(const QString &period, QString *error = nullptr);
+    // "Gửi file BC" of stored report `id`; "Nhập file BC" of a chosen file.
+    GuifileResult send(qint64 id, const QString &unit, const QString &period);
+    NhapfileResult receive(const QString &file, const NhapfileQuestion &ask);
+
 private:
     bool write(int row, const QStringList &before, const QStringList &after, QString *error);
     bool rollUp(int after, const QStringList &row, QString *error);
     NSCDCellContext cellContext(const QString &lastMessage) const;
     QString workTable() const;
+    QString workingUnit();
 
     NSCDContext m_ctx;
     Recordset m_rows;

@@ -35,6 +35,7 @@ public:
     ~FrmNSCD() override;
 
     NSCDContext &context() { return m_ctx; }
+    NSCDSession &session() { return m_session; }
     const Recordset &reports() const { return m_register; }
     const Recordset &lines() const { return m_lines; }
 

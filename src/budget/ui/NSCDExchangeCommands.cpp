@@ -1,8 +1,6 @@
 #include "budget/ui/NSCDExchangeCommands.h"
 
 #include "budget/NSCDEntryChecks.h"
-#include "budget/exchange/ReportExport.h"
-#include "budget/exchange/ReportImport.h"
 #include "budget/ui/FrmNSCD.h"
 #include "common/Dadung.h"
 #include "common/ui/MousePointer.h"
@@ -48,8 +46,7 @@ void NSCDExchangeCommands::Cmdxuatfile_Click()
         return;
     }
     setHourglass();
-    const GuifileResult r =
-        Guifilebaocao(unit, type, column(m_window, "kybaocao"), m_window->currentReportId(), ctx.Txtkieudulieu);
+    const GuifileResult r = m_window->session().send(m_window->currentReportId(), unit, column(m_window, "kybaocao"));
     setNormalPointer();
     Hienthongbao(r.message, QStringLiteral("ok"));
 }
@@ -64,7 +61,7 @@ void NSCDExchangeCommands::Cmdnhapfile_Click()
     if (chosen.isEmpty())
         return;
     setHourglass();
-    const NhapfileResult r = Nhapfilebaocao(chosen, m_window->context().profile.tendonvi, [](const QString &text) {
+    const NhapfileResult r = m_window->session().receive(chosen, [](const QString &text) {
         setNormalPointer();
         return Hienthongbao(text, QStringLiteral("yesno")).compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0;
     });

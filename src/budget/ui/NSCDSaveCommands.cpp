@@ -26,13 +26,6 @@ bool yes(const QString &text)
 }
 
 const NSCDSaveQuestions kAsk{yes};
-
-QString workingUnit()
-{
-    Hosodonvi profile;
-    Napthongtindonvi(app().DulieuHTTK, profile);
-    return profile.tendonvi;
-}
 } // namespace
 
 NSCDSaveCommands::NSCDSaveCommands(FrmNSCD *window) : QObject(window), m_window(window)
@@ -107,11 +100,12 @@ NSCDSaveHeader NSCDSaveCommands::screenHeader(const NSCDContext &ctx) const
 
 void NSCDSaveCommands::cmdUpdate_Click()
 {
-    const NSCDContext ctx = screenContext();
-    if (ctx.viewing())
+    if (m_window->context().viewing())
         return;
+    m_window->docTieude();
+    const NSCDContext ctx = screenContext();
     setHourglass();
-    const NSCDSaveResult r = Ghibaocao(ctx, screenHeader(ctx), kAsk);
+    const NSCDSaveResult r = m_window->session().save(screenHeader(ctx), kAsk);
     setNormalPointer();
     switch (r.outcome) {
     case NSCDSaveOutcome::Refused:
@@ -149,7 +143,7 @@ void NSCDSaveCommands::cmdDelete_Click()
     const qint64 id = row.value(QStringLiteral("id")).toLongLong();
     const int at = row.bookmark();
     QString error;
-    if (!Xoabaocao(ctx.Txtkieudulieu, id, workingUnit(), &error)) {
+    if (!m_window->session().deleteReport(id, &error)) {
         Hienthongbao(QStringLiteral("Gặp lỗi khi truy cập dữ liệu:") + error, QStringLiteral("ok"));
         return;
     }
@@ -173,7 +167,7 @@ void NSCDSaveCommands::Xoadongbaocao()
     const Recordset &rows = m_window->lines();
     const qint64 id = m_window->lineValue(r, QStringLiteral("id")).toLongLong();
     QString error;
-    if (rows.recordCount() == 0 || !::Xoadongbaocao(screenHeader(ctx).Bangtam, id, &error))
+    if (rows.recordCount() == 0 || !m_window->session().deleteRow(screenHeader(ctx).Bangtam, id, &error))
         return;
     m_window->reloadLines();
 }
@@ -198,7 +192,7 @@ void NSCDSaveCommands::lapBaocaotam()
     if (answer.startsWith(QLatin1String("lap "), Qt::CaseInsensitive)) {
         Hienthongbao(QStringLiteral("Máy tính đang lập báo cáo..."), QStringLiteral("thong bao"));
         setHourglass();
-        const NSCDTemporaryResult r = LapbaocaotamNSCD(period, workingUnit(), m_window->context().Dungtaikhoan);
+        const NSCDTemporaryResult r = m_window->session().makeTemporary(period);
         setNormalPointer();
         closeNotice();
         if (!r.ok)
@@ -211,7 +205,7 @@ void NSCDSaveCommands::lapBaocaotam()
                  + QStringLiteral("' không ?")))
             return;
         QString error;
-        if (XoabaocaotamNSCD(period, &error) < 0) {
+        if (m_window->session().deleteTemporary(period, &error) < 0) {
             Hienthongbao(QStringLiteral("Gặp lỗi khi truy cập dữ liệu:") + error, QStringLiteral("ok"));
             return;
         }
@@ -261,7 +255,8 @@ void NSCDSaveCommands::Ghilaitatca()
     for (int i = 0; i < rows.recordCount(); ++i)
         ids << m_window->reportValue(i, QStringLiteral("id")).toLongLong();
     setHourglass();
-    const NSCDResaveResult r = ::Ghilaitatca(screenContext(), ids, kAsk);
+    m_window->docTieude();
+    const NSCDResaveResult r = m_window->session().resaveAll(ids, kAsk);
     setNormalPointer();
     if (!r.ok)
         Hienthongbao(kNSCDSaveFailed, QStringLiteral("ok"));
