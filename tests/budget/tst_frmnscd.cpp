@@ -5,6 +5,7 @@
 #include "budget/ReportTypes.h"
 #include "budget/ui/FrmNSCD.h"
 #include "budget/ui/NSCDCommands.h"
+#include "budget/ui/NSCDEntryCommands.h"
 #include "common/ui/WorkArea.h"
 #include "session/AppState.h"
 
@@ -231,8 +232,8 @@ void TestFrmNSCD::viewOnlyUserViewsOnly()
     QCOMPARE(allOff(), QString());
     // Nor do the commands change anything when reached another way.
     m_h.messages->answers = QStringList{QStringLiteral("yes")};
-    m_h.window->cmdAdd_Click();
-    m_h.window->cmdsua_Click();
+    m_h.window->entry()->cmdAdd_Click();
+    m_h.window->entry()->cmdsua_Click();
     QCOMPARE(text("Txtchedorieng"), QStringLiteral("xem"));
     child<QTableView>("DBGrid1")->setFocus();
     QTest::keyClick(child<QTableView>("DBGrid1"), Qt::Key_S, Qt::ControlModifier);

@@ -4,12 +4,16 @@
 #include "budget/NSCDRegister.h"
 #include "budget/ReportGrids.h"
 #include "budget/ReportTypes.h"
+#include "budget/ui/NSCDEntryCommands.h"
 #include "budget/ui/NSCDExchangeCommands.h"
 #include "budget/ui/NSCDFilterPanel.h"
 #include "budget/ui/NSCDHeader.h"
+#include "budget/ui/NSCDKeys.h"
+#include "budget/ui/NSCDNotes.h"
 #include "budget/ui/NSCDPrintButton.h"
 #include "budget/ui/NSCDReportGrids.h"
 #include "budget/ui/NSCDSaveCommands.h"
+#include "budget/ui/NSCDUnitBox.h"
 #include "budget/ui/NSCDUnitLists.h"
 #include "common/Dadung.h"
 #include "common/RecordsetModel.h"
@@ -193,7 +197,12 @@ FrmNSCD::FrmNSCD()
     connect(m_filter, &NSCDFilterPanel::conditionsChanged, this, &FrmNSCD::Datchonloc);
     connect(m_filter, &NSCDFilterPanel::level2Chosen, this, [this] { m_filter->fillLevel3(app().DulieuTCCD); });
     connect(close, &QPushButton::clicked, this, &FrmNSCD::closeWindow);
-    buildEntryCommands();
+    // The jobs of the window, each a part of its own.
+    m_unitBox = new NSCDUnitBox(this);
+    m_entry = new NSCDEntryCommands(this);
+    m_notes = new NSCDNotes(this);
+    installCellRules();
+    m_keys = new NSCDKeys(this);
     // The unit rows of an own summary book follow the chosen order.
     connect(m_byCode, &QRadioButton::toggled, this, [this](bool byCode) {
         m_ctx.Optionmadonvi = byCode;
@@ -303,7 +312,8 @@ void FrmNSCD::showBook()
     m_chon->setEnabled(received && m_ctx.Dungtaikhoan);
     m_checkloc->setVisible(m_ctx.Dungtaikhoan);
     m_save->showBook(received);
-    setEntryCaptions();
+    if (m_entry)
+        m_entry->setEntryCaptions();
     if (!m_ctx.Duocsua)
         for (const QString &name : kNSCDChangeCommands)
             if (auto *b = findChild<QWidget *>(name))
@@ -445,6 +455,16 @@ bool FrmNSCD::switchBook(const QString &book, const BoundQuery &q, qint64 return
     showBook();
     Data1_Reposition();
     return false;
+}
+
+void FrmNSCD::showEditing(const QString &caption)
+{
+    m_stateLabel->setText(caption);
+    QPalette p = m_stateLabel->palette();
+    p.setColor(QPalette::Window, QColor(255, 0, 0));
+    p.setColor(QPalette::WindowText, QColor(255, 255, 0));
+    m_stateLabel->setPalette(p);
+    m_stateLabel1->setPalette(p);
 }
 
 void FrmNSCD::Data1_Error(const QString &error)

@@ -1,19 +1,23 @@
-// Typing figures in the report grids of the budget report window: the grid
-// hands each typed value to the report session and shows what it returns.
+// The header boxes and the typed figures of the budget report window go to
+// the report session: the grid hands each typed value to it and shows what
+// it returns.
 #include "budget/ui/FrmNSCD.h"
 
 #include "budget/ReportGrids.h"
+#include "budget/ui/NSCDHeader.h"
 #include "budget/ui/NSCDReportGrids.h"
 #include "common/FormState.h"
 #include "common/ui/Maytinh.h"
 #include "session/AppState.h"
 #include "session/Thongbao.h"
 
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QTableView>
 
 void FrmNSCD::installCellRules()
 {
-    m_grids->setEditing([this](int, int column) { return laOGoLuoi(column); },
+    m_grids->setEditing([this](int, int column) { return m_session.typable(column); },
                         [this](int row, int column, const QString &typed) { return ghiO(row, column, typed); });
     for (const GridDef &def : reportGrids())
         if (QTableView *g = m_grids->grid(def.name)) {
@@ -23,16 +27,6 @@ void FrmNSCD::installCellRules()
                 connect(g->selectionModel(), &QItemSelectionModel::currentChanged, this,
                         [] { forms().Khongdinhdang = false; });
         }
-}
-
-bool FrmNSCD::laOGoLuoi(int column)
-{
-    return m_session.typable(column);
-}
-
-QStringList FrmNSCD::dongLuoi(int row) const
-{
-    return m_session.rowTexts(row);
 }
 
 bool FrmNSCD::ghiO(int row, int column, const QString &typed)
@@ -52,4 +46,18 @@ bool FrmNSCD::ghiO(int row, int column, const QString &typed)
     if (!o.rowMessage.isEmpty())
         Hienthongbao(o.rowMessage, QStringLiteral("ok"));
     return true;
+}
+
+void FrmNSCD::docTieude()
+{
+    auto text = [this](const char *name) { return m_header->findChild<QLineEdit *>(QLatin1String(name))->text(); };
+    m_ctx.header = m_header->values();
+    m_ctx.Txtloaibaocao = text("Txtloaibaocao");
+    m_ctx.Txtkybaocao = text("Txtkybaocao");
+    m_ctx.Mtxttendonvi = text("Mtxttendonvi");
+    m_ctx.MtxtMadonvi = text("MtxtMadonvi");
+    m_ctx.CheckDaduyet = m_header->findChild<QCheckBox *>(QStringLiteral("CheckDaduyet"))->isChecked();
+    QString error;
+    if (!m_session.writeNewHeader(&error))
+        Hienthongbao(QStringLiteral("Gặp lỗi khi truy cập dữ liệu:") + error, QStringLiteral("ok"));
 }
