@@ -57,14 +57,8 @@ private slots:
     void previousReportKeys();
 
 private:
-    template <class T> T *child(const char *name) const { return m_h.window->findChild<T *>(QLatin1String(name)); }
-    QLineEdit *box(const char *name) const { return child<QLineEdit>(name); }
-    QString text(const char *name) const { return box(name)->text(); }
-    void click(const char *name) { child<QPushButton>(name)->click(); }
     void choose(const char *combo, const QString &entry);
     void typeUnit(const QString &typed);
-    void moveTo(const char *position);
-    QTableView *shownReportGrid() const;
     QStringList gridColumn(int column) const;
     DataSetFixture *m_data = nullptr;
     BudgetWindowHarness m_h;
@@ -139,7 +133,7 @@ void TestFrmNSCDEntry::cleanup()
 
 void TestFrmNSCDEntry::choose(const char *combo, const QString &entry)
 {
-    auto *c = child<QComboBox>(combo);
+    auto *c = m_h.child<QComboBox>(combo);
     const int i = c->findText(entry);
     QVERIFY2(i >= 0, qPrintable(entry));
     c->setCurrentIndex(i);
@@ -148,34 +142,17 @@ void TestFrmNSCDEntry::choose(const char *combo, const QString &entry)
 
 void TestFrmNSCDEntry::typeUnit(const QString &typed)
 {
-    QLineEdit *unit = box("Mtxttendonvi");
+    QLineEdit *unit = m_h.box("Mtxttendonvi");
     unit->setFocus();
     QCoreApplication::processEvents();
     unit->setText(typed);
     QTest::keyClick(unit, Qt::Key_Return);
 }
 
-void TestFrmNSCDEntry::moveTo(const char *position)
-{
-    QLineEdit *record = box("mrecnum");
-    record->setFocus();
-    record->setText(QLatin1String(position));
-    QTest::keyClick(record, Qt::Key_Return);
-}
-
-QTableView *TestFrmNSCDEntry::shownReportGrid() const
-{
-    for (QTableView *g : m_h.window->findChildren<QTableView *>())
-        if (g->objectName() != QLatin1String("DBGrid1") && g->objectName() != QLatin1String("DBGrid2")
-            && g->isVisibleTo(m_h.window))
-            return g;
-    return nullptr;
-}
-
 QStringList TestFrmNSCDEntry::gridColumn(int column) const
 {
     QStringList out;
-    QTableView *g = shownReportGrid();
+    QTableView *g = m_h.shownReportGrid();
     for (int r = 0; g && r < g->model()->rowCount(); ++r)
         out << g->model()->index(r, column).data().toString();
     return out;
@@ -183,29 +160,29 @@ QStringList TestFrmNSCDEntry::gridColumn(int column) const
 
 void TestFrmNSCDEntry::newReportFromChart()
 {
-    moveTo("3");
-    click("cmdAdd");
-    QCOMPARE(text("Txtchedorieng"), QStringLiteral("nap"));
-    QCOMPARE(child<QPushButton>("cmdAdd")->text(), QStringLiteral("&Huỷ nhập"));
-    QVERIFY(!child<QPushButton>("cmdsua")->isEnabled());
-    QVERIFY(child<QPushButton>("Cmdcapnhatdulieu")->isEnabled());
-    QCOMPARE(child<QLabel>("lbltrangthai")->text(), QStringLiteral("Nhập báo cáo mới"));
+    m_h.typeRecord(QStringLiteral("3"));
+    m_h.click("cmdAdd");
+    QCOMPARE(m_h.text("Txtchedorieng"), QStringLiteral("nap"));
+    QCOMPARE(m_h.child<QPushButton>("cmdAdd")->text(), QStringLiteral("&Huỷ nhập"));
+    QVERIFY(!m_h.child<QPushButton>("cmdsua")->isEnabled());
+    QVERIFY(m_h.child<QPushButton>("Cmdcapnhatdulieu")->isEnabled());
+    QCOMPARE(m_h.child<QLabel>("lbltrangthai")->text(), QStringLiteral("Nhập báo cáo mới"));
     // The type, period and place of the report that was current; no unit.
-    QCOMPARE(text("Txtloaibaocao"), ten("B15-"));
-    QCOMPARE(text("Txtkybaocao"), QStringLiteral("Cả năm"));
-    QCOMPARE(text("TxtTendonvicap2"), QStringLiteral("Tỉnh X"));
-    QCOMPARE(text("Mtxttendonvi"), QString());
-    QCOMPARE(child<QPlainTextEdit>("Txtthuyetminh")->toPlainText(), QString());
-    QVERIFY(child<QComboBox>("Combotenkybaocao")->isEnabled());
+    QCOMPARE(m_h.text("Txtloaibaocao"), ten("B15-"));
+    QCOMPARE(m_h.text("Txtkybaocao"), QStringLiteral("Cả năm"));
+    QCOMPARE(m_h.text("TxtTendonvicap2"), QStringLiteral("Tỉnh X"));
+    QCOMPARE(m_h.text("Mtxttendonvi"), QString());
+    QCOMPARE(m_h.child<QPlainTextEdit>("Txtthuyetminh")->toPlainText(), QString());
+    QVERIFY(m_h.child<QComboBox>("Combotenkybaocao")->isEnabled());
     QCOMPARE(gridColumn(0), (QStringList{"Số CĐCS", "Thu KPCĐ", "Chi lương"}));
     // A yearly type keeps its period; B07- rebuilds the lines from its own order.
     choose("Combotenloaibaocao", ten("B07-"));
-    QCOMPARE(text("Txtloaibaocao"), ten("B07-"));
-    QCOMPARE(shownReportGrid()->objectName(), QStringLiteral("DBGridquyettoan"));
+    QCOMPARE(m_h.text("Txtloaibaocao"), ten("B07-"));
+    QCOMPARE(m_h.shownReportGrid()->objectName(), QStringLiteral("DBGridquyettoan"));
     QCOMPARE(gridColumn(0), (QStringList{"Số CĐCS", "Thu KPCĐ", "Chi lương"}));
-    box("Txtkybaocao")->clear();
+    m_h.box("Txtkybaocao")->clear();
     choose("Combotenloaibaocao", ten("B14-"));
-    QCOMPARE(text("Txtkybaocao"), QStringLiteral("Cả năm"));
+    QCOMPARE(m_h.text("Txtkybaocao"), QStringLiteral("Cả năm"));
     // The header of the new report is in the work database's buffer.
     choose("Combotenkybaocao", QStringLiteral("Quý II"));
     QCOMPARE(app().DulieuHT.scalar(QStringLiteral("select loaibaocao || '/' || kybaocao from baocaoNSCDtemp")).toString(),
@@ -228,28 +205,28 @@ void TestFrmNSCDEntry::unitByAbbreviationOrCode()
     QFETCH(QString, typed);
     QFETCH(QString, unit);
     QFETCH(QString, code);
-    click("cmdAdd");
+    m_h.click("cmdAdd");
     typeUnit(typed);
-    QCOMPARE(text("Mtxttendonvi"), unit.isEmpty() ? typed : unit);
-    QCOMPARE(text("Txttendonvi"), unit);
-    QCOMPARE(text("MtxtMadonvi"), code);
-    QCOMPARE(text("Txtloaidonvi"), unit.isEmpty() ? QString() : QStringLiteral("Cơ sở HCSN TW"));
-    QCOMPARE(text("Txtkhoidonvi"), unit.isEmpty() ? QString() : QStringLiteral("Y tế"));
-    QCOMPARE(text("txtmatt"), unit.isEmpty() ? QString() : QStringLiteral("003"));
+    QCOMPARE(m_h.text("Mtxttendonvi"), unit.isEmpty() ? typed : unit);
+    QCOMPARE(m_h.text("Txttendonvi"), unit);
+    QCOMPARE(m_h.text("MtxtMadonvi"), code);
+    QCOMPARE(m_h.text("Txtloaidonvi"), unit.isEmpty() ? QString() : QStringLiteral("Cơ sở HCSN TW"));
+    QCOMPARE(m_h.text("Txtkhoidonvi"), unit.isEmpty() ? QString() : QStringLiteral("Y tế"));
+    QCOMPARE(m_h.text("txtmatt"), unit.isEmpty() ? QString() : QStringLiteral("003"));
     QVERIFY(m_h.messages->texts.isEmpty());
     // Only an accepted unit of a settlement grid fills the reference columns.
     QCOMPARE(m_h.window->context().Khoathamchieu,
-             unit.isEmpty() ? QString() : unit + text("Txtloaibaocao") + text("Txtkybaocao"));
+             unit.isEmpty() ? QString() : unit + m_h.text("Txtloaibaocao") + m_h.text("Txtkybaocao"));
 }
 
 void TestFrmNSCDEntry::duplicateTypeRefused()
 {
-    moveTo("2");    // B07-, Quý I
-    click("cmdAdd");
+    m_h.typeRecord(QStringLiteral("2"));    // B07-, Quý I
+    m_h.click("cmdAdd");
     choose("Combotenkybaocao", QStringLiteral("Cả năm"));
     choose("Combotenloaibaocao", ten("B14-"));
     typeUnit(QStringLiteral("TA"));
-    QCOMPARE(text("Txttendonvi"), QStringLiteral("CĐ Trường A"));
+    QCOMPARE(m_h.text("Txttendonvi"), QStringLiteral("CĐ Trường A"));
     m_h.messages->texts.clear();
     choose("Combotenloaibaocao", ten("B07-"));
     QCOMPARE(m_h.messages->texts,
@@ -257,15 +234,15 @@ void TestFrmNSCDEntry::duplicateTypeRefused()
                          + QStringLiteral("' trùng tên đơn vị (CĐ Trường A), kỳ báo cáo (Cả năm). Cần kiểm tra, sửa lại "
                                           "các yếu tố tên báo cáo, tên đơn vị, kỳ báo cáo  để không bị trùng báo cáo!")});
     QCOMPARE(m_h.messages->kinds, QStringList{QStringLiteral("ok")});
-    QCOMPARE(text("Txtloaibaocao"), ten("B14-"));
+    QCOMPARE(m_h.text("Txtloaibaocao"), ten("B14-"));
     // The lines were not rebuilt for B07-.
-    QCOMPARE(shownReportGrid()->objectName(), QStringLiteral("DBGriddutoan"));
+    QCOMPARE(m_h.shownReportGrid()->objectName(), QStringLiteral("DBGriddutoan"));
 }
 
 void TestFrmNSCDEntry::duplicatePeriodRefused()
 {
-    moveTo("2");
-    click("cmdAdd");
+    m_h.typeRecord(QStringLiteral("2"));
+    m_h.click("cmdAdd");
     typeUnit(QStringLiteral("CĐ Nhà O'Brien"));   // a free name with an apostrophe: still checked
     QVERIFY(m_h.messages->texts.isEmpty());
     choose("Combotenkybaocao", QStringLiteral("Quý II"));
@@ -273,35 +250,35 @@ void TestFrmNSCDEntry::duplicatePeriodRefused()
     choose("Combotenkybaocao", QStringLiteral("Quý I"));
     QCOMPARE(m_h.messages->texts.size(), 1);
     QVERIFY(m_h.messages->texts.first().startsWith(QStringLiteral("Đã có báo cáo '")));
-    QCOMPARE(text("Txtkybaocao"), QStringLiteral("Quý II"));
+    QCOMPARE(m_h.text("Txtkybaocao"), QStringLiteral("Quý II"));
 }
 
 void TestFrmNSCDEntry::cancelStoresNothing()
 {
     const QStringList before = DataSetFixture::snapshot({&app().DulieuTCCD});
-    moveTo("2");
-    click("cmdAdd");
+    m_h.typeRecord(QStringLiteral("2"));
+    m_h.click("cmdAdd");
     typeUnit(QStringLiteral("TC"));
-    click("cmdAdd");   // "&Huỷ nhập"
-    QCOMPARE(text("Txtchedorieng"), QStringLiteral("xem"));
-    QCOMPARE(child<QPushButton>("cmdAdd")->text(), QStringLiteral("&Nhập mới"));
-    QCOMPARE(text("mrecnum"), QStringLiteral("2/3"));
-    QCOMPARE(text("Mtxttendonvi"), QStringLiteral("CĐ Nhà O'Brien"));
-    click("cmdsua");
-    box("TxttencaptrenTT")->setText(QStringLiteral("đổi"));
-    click("cmdsua");   // "&Huỷ sửa"
-    QCOMPARE(text("Txtchedorieng"), QStringLiteral("xem"));
-    QCOMPARE(text("TxttencaptrenTT"), QString());
+    m_h.click("cmdAdd");   // "&Huỷ nhập"
+    QCOMPARE(m_h.text("Txtchedorieng"), QStringLiteral("xem"));
+    QCOMPARE(m_h.child<QPushButton>("cmdAdd")->text(), QStringLiteral("&Nhập mới"));
+    QCOMPARE(m_h.text("mrecnum"), QStringLiteral("2/3"));
+    QCOMPARE(m_h.text("Mtxttendonvi"), QStringLiteral("CĐ Nhà O'Brien"));
+    m_h.click("cmdsua");
+    m_h.box("TxttencaptrenTT")->setText(QStringLiteral("đổi"));
+    m_h.click("cmdsua");   // "&Huỷ sửa"
+    QCOMPARE(m_h.text("Txtchedorieng"), QStringLiteral("xem"));
+    QCOMPARE(m_h.text("TxttencaptrenTT"), QString());
     QCOMPARE(DataSetFixture::snapshot({&app().DulieuTCCD}), before);
 }
 
 void TestFrmNSCDEntry::editMergesAndTellsOnce()
 {
-    click("cmdsua");
-    QCOMPARE(text("Txtchedorieng"), QStringLiteral("sua"));
-    QCOMPARE(child<QPushButton>("cmdsua")->text(), QStringLiteral("&Huỷ sửa"));
-    QVERIFY(!child<QComboBox>("Combotenloaibaocao")->isEnabled());
-    QCOMPARE(child<QLabel>("lbltrangthai")->text(), QStringLiteral("Sửa báo cáo"));
+    m_h.click("cmdsua");
+    QCOMPARE(m_h.text("Txtchedorieng"), QStringLiteral("sua"));
+    QCOMPARE(m_h.child<QPushButton>("cmdsua")->text(), QStringLiteral("&Huỷ sửa"));
+    QVERIFY(!m_h.child<QComboBox>("Combotenloaibaocao")->isEnabled());
+    QCOMPARE(m_h.child<QLabel>("lbltrangthai")->text(), QStringLiteral("Sửa báo cáo"));
     QCOMPARE(gridColumn(0), (QStringList{"Số CĐCS", "Thu KPCĐ", "Chi lương", tenDongNgoaiMucluc("99", "00")}));
     QCOMPARE(m_h.messages->texts, QStringList{thongbaoDongNgoaiMucluc(1)});
     // The report itself is no duplicate of itself.
@@ -314,10 +291,10 @@ void TestFrmNSCDEntry::editFailureStaysViewing()
 {
     // The chart's work table cannot be written.
     QVERIFY(app().DulieuHT.exec(QStringLiteral("alter table ChitieuNSCDtemp2 rename to ChitieuNSCDtemp2x")));
-    click("cmdsua");
+    m_h.click("cmdsua");
     QVERIFY(app().DulieuHT.exec(QStringLiteral("alter table ChitieuNSCDtemp2x rename to ChitieuNSCDtemp2")));
-    QCOMPARE(text("Txtchedorieng"), QStringLiteral("xem"));
-    QCOMPARE(child<QPushButton>("cmdsua")->text(), QStringLiteral("&Sửa"));
+    QCOMPARE(m_h.text("Txtchedorieng"), QStringLiteral("xem"));
+    QCOMPARE(m_h.child<QPushButton>("cmdsua")->text(), QStringLiteral("&Sửa"));
     QVERIFY2(m_h.messages->texts.size() == 1, qPrintable(m_h.messages->texts.join('|')));
     QVERIFY(m_h.messages->texts.first().startsWith(QStringLiteral("Không tạo được bảng tạm của báo cáo: ")));
     QCOMPARE(gridColumn(0), (QStringList{"Số CĐCS", "Thu KPCĐ"}));
@@ -359,20 +336,20 @@ void TestFrmNSCDEntry::takeFigures()
     QFETCH(QStringList, answers);
     QFETCH(QString, message);
     QFETCH(bool, taken);
-    click("cmdAdd");
+    m_h.click("cmdAdd");
     choose("Combotenloaibaocao", tenLoaiTheoMa(code));
-    box("Txtkybaocao")->setText(period);
+    m_h.box("Txtkybaocao")->setText(period);
     if (!unit.isEmpty())
         typeUnit(unit);
     const QStringList before = workLines();
     m_h.messages->texts.clear();
     m_h.messages->answers = answers;
-    click("Cmdcapnhatdulieu");
+    m_h.click("Cmdcapnhatdulieu");
     QCOMPARE(m_h.messages->texts, message.isEmpty() ? QStringList{} : QStringList{message});
     if (!taken)
         QCOMPARE(workLines(), before);
     else if (code != QLatin1String("B14-"))
-        QCOMPARE(text("Mtxttendonvi"), QStringLiteral("LĐLĐ Huyện 1"));
+        QCOMPARE(m_h.text("Mtxttendonvi"), QStringLiteral("LĐLĐ Huyện 1"));
 }
 
 void TestFrmNSCDEntry::takeFiguresQuestionInEdit()
@@ -380,11 +357,11 @@ void TestFrmNSCDEntry::takeFiguresQuestionInEdit()
     // The working unit's own B07- report with lines: the answer "no" leaves them.
     QVERIFY(app().DulieuHTTK.exec(QStringLiteral("update thongtinchung set tendonvi = 'CĐ Trường A', loaidonvi = "
                                                  "'Cơ sở HCSN TW'")));
-    click("cmdsua");
+    m_h.click("cmdsua");
     m_h.messages->texts.clear();
     m_h.messages->answers = QStringList{QStringLiteral("no")};
     const QStringList before = workLines();
-    click("Cmdcapnhatdulieu");
+    m_h.click("Cmdcapnhatdulieu");
     QVERIFY(app().DulieuHTTK.exec(QStringLiteral("update thongtinchung set tendonvi = 'LĐLĐ Huyện 1', loaidonvi = "
                                                  "'Cơ quan LĐLĐ quận'")));
     QCOMPARE(m_h.messages->texts, QStringList{QStringLiteral("Các số liệu hiện có của báo cáo này sẽ bị xoá và máy tính "
@@ -392,12 +369,12 @@ void TestFrmNSCDEntry::takeFiguresQuestionInEdit()
                                                            "không ?")});
     QCOMPARE(workLines(), before);
     // Another unit's report in edit mode points at F5 of the settlement column.
-    click("cmdsua");
-    moveTo("2");
-    click("cmdsua");
+    m_h.click("cmdsua");
+    m_h.typeRecord(QStringLiteral("2"));
+    m_h.click("cmdsua");
     m_h.messages->texts.clear();
     const QStringList other = workLines();
-    click("Cmdcapnhatdulieu");
+    m_h.click("Cmdcapnhatdulieu");
     QCOMPARE(m_h.messages->texts.size(), 1);
     QVERIFY(m_h.messages->texts.first().endsWith(QStringLiteral("\r\nĐối với các báo cáo của đơn vị cấp dưới cần đưa con "
                                                               "trỏ vào cột quyết toán và gõ phím F5 để cập nhật số "
@@ -408,45 +385,45 @@ void TestFrmNSCDEntry::takeFiguresQuestionInEdit()
 void TestFrmNSCDEntry::sendAndReadFiles()
 {
     // The report on show goes into its file; the file dialog of a received one.
-    click("Cmdxuatfile");
+    m_h.click("Cmdxuatfile");
     QCOMPARE(m_h.messages->texts.size(), 1);
     QVERIFY(!m_h.messages->texts.first().startsWith(QStringLiteral("Cần phải bổ sung")));
     m_h.messages->texts.clear();
     m_chosen = 0;
-    click("Cmdnhapfile");
+    m_h.click("Cmdnhapfile");
     QCOMPARE(m_chosen, 1);
-    click("Cmdchuyenchedo");
-    click("Cmdnhapfile");
+    m_h.click("Cmdchuyenchedo");
+    m_h.click("Cmdnhapfile");
     QCOMPARE(m_chosen, 1);
-    QCOMPARE(child<QPushButton>("Cmdcapnhatdulieu")->text(), QStringLiteral("&T.hợp BC"));
+    QCOMPARE(m_h.child<QPushButton>("Cmdcapnhatdulieu")->text(), QStringLiteral("&T.hợp BC"));
     // An empty own-summary book: no type.
-    click("Cmdxuatfile");
+    m_h.click("Cmdxuatfile");
     QCOMPARE(m_h.messages->texts, QStringList{QStringLiteral("Cần phải bổ sung :  - Loại báo cáo")});
 }
 
 void TestFrmNSCDEntry::notesEditor()
 {
-    auto *note = child<QPlainTextEdit>("Txtthuyetminh");
-    auto *editor = child<QPlainTextEdit>("Txtto");
+    auto *note = m_h.child<QPlainTextEdit>("Txtthuyetminh");
+    auto *editor = m_h.child<QPlainTextEdit>("Txtto");
     // Viewing: read only, nothing copied back.
     QTest::mouseDClick(note->viewport(), Qt::LeftButton);
     QVERIFY(editor->isVisible());
     QVERIFY(editor->isReadOnly());
-    QVERIFY(!shownReportGrid());
+    QVERIFY(!m_h.shownReportGrid());
     editor->setPlainText(QStringLiteral("khác"));
-    box("Txtmargin")->setFocus();
+    m_h.box("Txtmargin")->setFocus();
     QCoreApplication::processEvents();
     QVERIFY(!editor->isVisible());
-    QVERIFY(shownReportGrid());
+    QVERIFY(m_h.shownReportGrid());
     QCOMPARE(note->toPlainText(), QStringLiteral("ghi chú"));
     // Adding: the typed note with its line break reaches the box it came from.
-    click("cmdAdd");
+    m_h.click("cmdAdd");
     QTest::mouseDClick(note->viewport(), Qt::LeftButton);
     QVERIFY(!editor->isReadOnly());
     QTest::keyClicks(editor, QStringLiteral("dong 1"));
     QTest::keyClick(editor, Qt::Key_Return);
     QTest::keyClicks(editor, QStringLiteral("dong 2"));
-    box("Txtmargin")->setFocus();
+    m_h.box("Txtmargin")->setFocus();
     QCoreApplication::processEvents();
     QCOMPARE(note->toPlainText(), QStringLiteral("dong 1\ndong 2"));
     QVERIFY(note->hasFocus());
@@ -455,46 +432,46 @@ void TestFrmNSCDEntry::notesEditor()
 
 void TestFrmNSCDEntry::marginRule()
 {
-    QLineEdit *margin = box("Txtmargin");
+    QLineEdit *margin = m_h.box("Txtmargin");
     QCOMPARE(margin->text(), QStringLiteral("10"));
     QCOMPARE(margin->maxLength(), 2);
     margin->setFocus();
     margin->setText(QStringLiteral("45"));
-    box("Mtxttendonvi")->setFocus();
+    m_h.box("Mtxttendonvi")->setFocus();
     QCoreApplication::processEvents();
     QCOMPARE(margin->text(), QStringLiteral("30"));
 }
 
 void TestFrmNSCDEntry::columnJumps()
 {
-    click("cmdAdd");
-    click("Cmdthu");
-    QCOMPARE(shownReportGrid()->currentIndex().row(), 1);   // "Thu KPCĐ"
-    click("CmdSLcoban");
-    QCOMPARE(shownReportGrid()->currentIndex().row(), 0);
-    click("Cmdchi");
-    QCOMPARE(shownReportGrid()->currentIndex().row(), 2);   // "Chi lương"
-    QVERIFY(shownReportGrid()->hasFocus());
+    m_h.click("cmdAdd");
+    m_h.click("Cmdthu");
+    QCOMPARE(m_h.shownReportGrid()->currentIndex().row(), 1);   // "Thu KPCĐ"
+    m_h.click("CmdSLcoban");
+    QCOMPARE(m_h.shownReportGrid()->currentIndex().row(), 0);
+    m_h.click("Cmdchi");
+    QCOMPARE(m_h.shownReportGrid()->currentIndex().row(), 2);   // "Chi lương"
+    QVERIFY(m_h.shownReportGrid()->hasFocus());
 }
 
 void TestFrmNSCDEntry::viewSearch()
 {
     typeUnit(QStringLiteral("tỉnh x"));
-    QCOMPARE(text("mrecnum"), QStringLiteral("3/3"));
-    QCOMPARE(text("Mtxttendonvi"), QStringLiteral("LĐLĐ Tỉnh X"));
+    QCOMPARE(m_h.text("mrecnum"), QStringLiteral("3/3"));
+    QCOMPARE(m_h.text("Mtxttendonvi"), QStringLiteral("LĐLĐ Tỉnh X"));
     typeUnit(QStringLiteral("nhà brien"));
-    QCOMPARE(text("mrecnum"), QStringLiteral("2/3"));
+    QCOMPARE(m_h.text("mrecnum"), QStringLiteral("2/3"));
     typeUnit(QStringLiteral("không có"));
-    QCOMPARE(text("mrecnum"), QStringLiteral("2/3"));
-    QCOMPARE(text("Mtxttendonvi"), QStringLiteral("CĐ Nhà O'Brien"));
+    QCOMPARE(m_h.text("mrecnum"), QStringLiteral("2/3"));
+    QCOMPARE(m_h.text("Mtxttendonvi"), QStringLiteral("CĐ Nhà O'Brien"));
 }
 
 void TestFrmNSCDEntry::typingInGrid()
 {
-    QTableView *g = shownReportGrid();
+    QTableView *g = m_h.shownReportGrid();
     QVERIFY(!(g->model()->flags(g->model()->index(1, 4)) & Qt::ItemIsEditable));
-    click("cmdAdd");
-    g = shownReportGrid();
+    m_h.click("cmdAdd");
+    g = m_h.shownReportGrid();
     QCOMPARE(g->objectName(), QStringLiteral("DBGridquyettoan"));
     QVERIFY(!(g->model()->flags(g->model()->index(1, 1)) & Qt::ItemIsEditable));
     g->setFocus();
@@ -530,9 +507,9 @@ void TestFrmNSCDEntry::typingInGrid()
 
 void TestFrmNSCDEntry::lockedTotalRow()
 {
-    click("cmdAdd");
+    m_h.click("cmdAdd");
     choose("Combotenloaibaocao", ten("B15-"));
-    QTableView *g = shownReportGrid();
+    QTableView *g = m_h.shownReportGrid();
     QCOMPARE(g->objectName(), QStringLiteral("DBGridtonghopdutoan"));
     QCOMPARE(g->model()->index(1, 1).data().toString(), QStringLiteral("22"));
     g->setFocus();
@@ -550,20 +527,20 @@ void TestFrmNSCDEntry::lockedTotalRow()
 
 void TestFrmNSCDEntry::browsingKeys()
 {
-    QLineEdit *unit = box("Mtxttendonvi");
+    QLineEdit *unit = m_h.box("Mtxttendonvi");
     unit->setFocus();
     QTest::keyClick(unit, Qt::Key_PageDown);
-    QCOMPARE(text("mrecnum"), QStringLiteral("2/3"));
+    QCOMPARE(m_h.text("mrecnum"), QStringLiteral("2/3"));
     QTest::keyClick(unit, Qt::Key_PageUp);
     QTest::keyClick(unit, Qt::Key_PageUp);
-    QCOMPARE(text("mrecnum"), QStringLiteral("1/3"));
+    QCOMPARE(m_h.text("mrecnum"), QStringLiteral("1/3"));
     // F3 searches on with the words of the last search.
     typeUnit(QStringLiteral("cđ"));
-    QCOMPARE(text("mrecnum"), QStringLiteral("1/3"));
+    QCOMPARE(m_h.text("mrecnum"), QStringLiteral("1/3"));
     QTest::keyClick(unit, Qt::Key_F3);
-    QCOMPARE(text("mrecnum"), QStringLiteral("2/3"));
+    QCOMPARE(m_h.text("mrecnum"), QStringLiteral("2/3"));
     QTest::keyClick(unit, Qt::Key_F3);
-    QCOMPARE(text("mrecnum"), QStringLiteral("2/3"));
+    QCOMPARE(m_h.text("mrecnum"), QStringLiteral("2/3"));
     QCOMPARE(m_h.messages->texts, QStringList{QStringLiteral("Không còn đơn vị nào có tên chứa chữ 'cđ' nữa !")});
     QTest::keyClick(unit, Qt::Key_F3);
     QCOMPARE(m_h.messages->texts.size(), 1);
@@ -571,8 +548,8 @@ void TestFrmNSCDEntry::browsingKeys()
     QCOMPARE(unit->text(), QString());
     // A pick list left without a choice: Esc goes back to the unit box.
     QTest::keyClick(unit, Qt::Key_F5);
-    box("Txtmargin")->setFocus();
-    QTest::keyClick(box("Txtmargin"), Qt::Key_Escape);
+    m_h.box("Txtmargin")->setFocus();
+    QTest::keyClick(m_h.box("Txtmargin"), Qt::Key_Escape);
     QVERIFY(unit->hasFocus());
 }
 
@@ -580,12 +557,12 @@ void TestFrmNSCDEntry::resaveAllAsks()
 {
     const QString question = QStringLiteral("Có muốn sửa lại các báo cáo vừa nhập từ dữ liệu cũ không ?");
     m_h.messages->answers = QStringList{QStringLiteral("no")};
-    box("Mtxttendonvi")->setFocus();
-    QTest::keyClick(box("Mtxttendonvi"), Qt::Key_S, Qt::ControlModifier);
+    m_h.box("Mtxttendonvi")->setFocus();
+    QTest::keyClick(m_h.box("Mtxttendonvi"), Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(m_h.messages->texts, QStringList{question});
     // "yes": every report of the register is saved again; those without a unit type are named.
     m_h.messages->answers = QStringList{QStringLiteral("yes")};
-    QTest::keyClick(box("Mtxttendonvi"), Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(m_h.box("Mtxttendonvi"), Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(m_h.messages->texts.size(), 3);
     QVERIFY2(m_h.messages->texts.last().startsWith(QStringLiteral("Không ghi lại được: B07- CĐ Trường A")),
              qPrintable(m_h.messages->texts.last()));
@@ -593,26 +570,26 @@ void TestFrmNSCDEntry::resaveAllAsks()
 
 void TestFrmNSCDEntry::previousReportKeys()
 {
-    moveTo("2");
-    click("cmdAdd");
-    QLineEdit *unit = box("Mtxttendonvi");
+    m_h.typeRecord(QStringLiteral("2"));
+    m_h.click("cmdAdd");
+    QLineEdit *unit = m_h.box("Mtxttendonvi");
     unit->setFocus();
     QTest::keyClick(unit, Qt::Key_F6);
     QCOMPARE(unit->text(), QStringLiteral("CĐ Nhà O'Brien"));
-    box("TxtTendonvicap2")->setFocus();
-    QTest::keyClick(box("TxtTendonvicap2"), Qt::Key_F4);
-    QCOMPARE(text("TxtTendonvicap2"), QString());
-    QTest::keyClick(box("TxtTendonvicap2"), Qt::Key_F6);
-    QCOMPARE(text("TxtTendonvicap2"), QStringLiteral("Tỉnh X"));
-    auto *note = child<QPlainTextEdit>("Txtthuyetminh");
+    m_h.box("TxtTendonvicap2")->setFocus();
+    QTest::keyClick(m_h.box("TxtTendonvicap2"), Qt::Key_F4);
+    QCOMPARE(m_h.text("TxtTendonvicap2"), QString());
+    QTest::keyClick(m_h.box("TxtTendonvicap2"), Qt::Key_F6);
+    QCOMPARE(m_h.text("TxtTendonvicap2"), QStringLiteral("Tỉnh X"));
+    auto *note = m_h.child<QPlainTextEdit>("Txtthuyetminh");
     note->setPlainText(QStringLiteral("x"));
     note->setFocus();
     QTest::keyClick(note, Qt::Key_F6);
     QCOMPARE(note->toPlainText(), QString());
     // The period box keeps its F4 refusal of the type box.
-    box("Txtloaibaocao")->setFocus();
-    QTest::keyClick(box("Txtloaibaocao"), Qt::Key_F4);
-    QCOMPARE(text("Txtloaibaocao"), ten("B07-"));
+    m_h.box("Txtloaibaocao")->setFocus();
+    QTest::keyClick(m_h.box("Txtloaibaocao"), Qt::Key_F4);
+    QCOMPARE(m_h.text("Txtloaibaocao"), ten("B07-"));
 }
 
 QStringList TestFrmNSCDEntry::workLines()

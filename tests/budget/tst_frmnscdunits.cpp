@@ -38,8 +38,6 @@ private slots:
     void reportUnitsReadOnEveryOpening();
 
 private:
-    template <class T> T *child(const char *name) const { return m_h.window->findChild<T *>(QLatin1String(name)); }
-    QLineEdit *box(const char *name) const { return child<QLineEdit>(name); }
     DataSetFixture *m_data = nullptr;
     BudgetWindowHarness m_h;
 };
@@ -92,10 +90,10 @@ void TestFrmNSCDUnits::levelListsReadBound()
 
 void TestFrmNSCDUnits::f5OpensLevel2ListOnTheTypedUnit()
 {
-    auto *grid = child<QTableView>("DBGridtinhnganh");
+    auto *grid = m_h.child<QTableView>("DBGridtinhnganh");
     QVERIFY(!grid->isVisibleTo(m_h.window));
     m_h.window->setMode(QStringLiteral("nap"));
-    QLineEdit *cap2 = box("TxtTendonvicap2");
+    QLineEdit *cap2 = m_h.box("TxtTendonvicap2");
     cap2->setFocus();
     cap2->setText(QStringLiteral("thử ng"));
     QTest::keyClick(cap2, Qt::Key_F5);
@@ -107,38 +105,38 @@ void TestFrmNSCDUnits::f5OpensLevel2ListOnTheTypedUnit()
     QCOMPARE(grid->model()->headerData(0, Qt::Horizontal).toString(),
              QStringLiteral("Tên tỉnh, ngành, đơn vị trực thuộc VRN"));
     // The list goes as soon as it loses the focus.
-    box("TxtTendonvicap3")->setFocus();
+    m_h.box("TxtTendonvicap3")->setFocus();
     QVERIFY(!grid->isVisibleTo(m_h.window));
 }
 
 void TestFrmNSCDUnits::level2ChoiceFillsTheBoxWhileAdding()
 {
     m_h.window->setMode(QStringLiteral("nap"));
-    QLineEdit *cap2 = box("TxtTendonvicap2");
+    QLineEdit *cap2 = m_h.box("TxtTendonvicap2");
     cap2->setFocus();
     cap2->setText(QStringLiteral("Thử"));
     QTest::keyClick(cap2, Qt::Key_F5);
-    auto *grid = child<QTableView>("DBGridtinhnganh");
+    auto *grid = m_h.child<QTableView>("DBGridtinhnganh");
     QTest::keyClick(grid, Qt::Key_Return);
     QCOMPARE(cap2->text(), QStringLiteral("Tỉnh Thử Nghiệm"));
     QVERIFY(cap2->hasFocus());
     QVERIFY(!grid->isVisibleTo(m_h.window));
-    auto *level3 = child<QComboBox>("DBCombotenquanhuyen");
+    auto *level3 = m_h.child<QComboBox>("DBCombotenquanhuyen");
     QCOMPARE(level3->count(), 2);
     QCOMPARE(level3->itemText(0), QStringLiteral("Huyện Một"));
     // Emptying the level-2 box and leaving it empties the level-3 list.
     cap2->clear();
-    box("TxtTendonvicap3")->setFocus();
+    m_h.box("TxtTendonvicap3")->setFocus();
     QCOMPARE(level3->count(), 0);
 }
 
 void TestFrmNSCDUnits::escapeAndViewingLeaveTheBoxAlone()
 {
-    QLineEdit *cap2 = box("TxtTendonvicap2");
+    QLineEdit *cap2 = m_h.box("TxtTendonvicap2");
     QCOMPARE(cap2->text(), QStringLiteral("Tỉnh Thử Nghiệm"));
     cap2->setFocus();
     QTest::keyClick(cap2, Qt::Key_F5);
-    auto *grid = child<QTableView>("DBGridtinhnganh");
+    auto *grid = m_h.child<QTableView>("DBGridtinhnganh");
     QVERIFY(grid->isVisibleTo(m_h.window));
     QTest::keyClick(grid, Qt::Key_Escape);
     QVERIFY(!grid->isVisibleTo(m_h.window));
@@ -148,12 +146,12 @@ void TestFrmNSCDUnits::escapeAndViewingLeaveTheBoxAlone()
     QTest::keyClick(grid, Qt::Key_Down);
     QTest::keyClick(grid, Qt::Key_Return);
     QCOMPARE(cap2->text(), QStringLiteral("Tỉnh Thử Nghiệm"));
-    QCOMPARE(child<QComboBox>("DBCombotenquanhuyen")->count(), 2);
+    QCOMPARE(m_h.child<QComboBox>("DBCombotenquanhuyen")->count(), 2);
     // A pick in the block list changes nothing either.
-    auto *blocks = child<QComboBox>("DBCombotenkhoidonvi");
-    const QString before = box("Txtkhoidonvi")->text();
+    auto *blocks = m_h.child<QComboBox>("DBCombotenkhoidonvi");
+    const QString before = m_h.box("Txtkhoidonvi")->text();
     emit blocks->activated(1);
-    QCOMPARE(box("Txtkhoidonvi")->text(), before);
+    QCOMPARE(m_h.box("Txtkhoidonvi")->text(), before);
     QVERIFY(m_h.messages->texts.isEmpty());
 }
 
@@ -195,7 +193,7 @@ void TestFrmNSCDUnits::reportUnitsReadOnEveryOpening()
             if (QWidget *w = QApplication::activeModalWidget())
                 w->close();
         });
-        QLineEdit *unit = box("Mtxttendonvi");
+        QLineEdit *unit = m_h.box("Mtxttendonvi");
         unit->setFocus();
         unit->clear();
         QTest::keyClick(unit, Qt::Key_F5);

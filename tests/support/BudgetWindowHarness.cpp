@@ -5,6 +5,7 @@
 #include "session/AppState.h"
 
 #include <QMdiArea>
+#include <QTableView>
 #include <QTest>
 
 bool BudgetWindowHarness::open(const QString &rights)
@@ -37,4 +38,21 @@ void BudgetWindowHarness::close()
     delete messages;
     messages = nullptr;
     setCommandOpener(QStringLiteral("NSCD"), {});
+}
+
+void BudgetWindowHarness::typeRecord(const QString &position) const
+{
+    QLineEdit *record = box("mrecnum");
+    record->setFocus();
+    record->setText(position);
+    QTest::keyClick(record, Qt::Key_Return);
+}
+
+QTableView *BudgetWindowHarness::shownReportGrid() const
+{
+    for (QTableView *g : window->findChildren<QTableView *>())
+        if (g->objectName() != QLatin1String("DBGrid1") && g->objectName() != QLatin1String("DBGrid2")
+            && g->isVisibleTo(window))
+            return g;
+    return nullptr;
 }
