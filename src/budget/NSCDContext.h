@@ -35,6 +35,9 @@ struct NSCDHeaderText {
         TxtTendonvicap3, Txtthuyetminh, Txtnhanxet;
 };
 
+// The mode of the report window: viewing, adding a report, editing one.
+enum class NSCDMode { Xem, Nap, Sua };
+
 // What the budget report window holds that the window-free routines, the
 // line engine, the consolidation and the printing read. The window keeps
 // it up to date from its controls.
@@ -76,6 +79,9 @@ struct NSCDContext {
     QString Khoathamchieu, Hoi;
 
     bool isMode(const char *mode) const;
+    NSCDMode mode() const;
+    // Txtchedorieng takes the mode's text ("xem", "nap", "sua").
+    void setMode(NSCDMode mode);
     bool viewing() const { return isMode("xem"); }
     bool receivedBook() const;
 };

@@ -192,7 +192,7 @@ bool NSCDSession::startNew(QString *error)
 
 bool NSCDSession::writeNewHeader(QString *error)
 {
-    return !m_ctx.isMode("nap") || Ghitieudetam(app().DulieuHT, m_ctx, error);
+    return m_ctx.mode() != NSCDMode::Nap || Ghitieudetam(app().DulieuHT, m_ctx, error);
 }
 
 WorkTablesResult NSCDSession::buildLines(qint64 id)

@@ -278,7 +278,7 @@ void TestFrmNSCD::filterPanel()
 void TestFrmNSCD::closingRefusedOutsideViewing()
 {
     m_h.child<QPushButton>("cmdchon")->click();
-    m_h.window->setMode(QStringLiteral("nap"));
+    m_h.window->setMode(NSCDMode::Nap);
     // Editing closes the filter panel and holds the register still.
     QVERIFY(!m_h.child<QWidget>("Framedieukiendonvidutoan")->isVisibleTo(m_h.window));
     QVERIFY(!m_h.child<QLineEdit>("mrecnum")->isEnabled());
@@ -287,7 +287,7 @@ void TestFrmNSCD::closingRefusedOutsideViewing()
     QVERIFY(m_h.window);
     QCOMPARE(m_h.messages->texts.value(0), kNSCDUnfinished);
     QVERIFY(!m_h.child<QPushButton>("Cmdchuyenchedo")->isEnabled());
-    m_h.window->setMode(QStringLiteral("xem"));
+    m_h.window->setMode(NSCDMode::Xem);
     QVERIFY(m_h.child<QWidget>("Framedieukiendonvidutoan")->isVisibleTo(m_h.window));
     QVERIFY(m_h.child<QLineEdit>("mrecnum")->isEnabled());
     QVERIFY(m_h.window->closeWindow());

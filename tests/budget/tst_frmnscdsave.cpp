@@ -111,7 +111,7 @@ void TestFrmNSCDSave::saveEditedReport()
     moveToId(2);
     QVERIFY(!m_h.child<QPushButton>("cmdUpdate")->isEnabled());
     // The edit command builds the work lines and enables "&Ghi đĩa"; here the fixture does.
-    m_h.window->setMode(QStringLiteral("sua"));
+    m_h.window->setMode(NSCDMode::Sua);
     m_h.child<QPushButton>("cmdUpdate")->setEnabled(true);
     QVERIFY(line(1, QStringLiteral("22"), QStringLiteral("00"), QStringLiteral("4.321")));
     QVERIFY(line(2, QStringLiteral("23"), QStringLiteral("00"), QStringLiteral("5")));
@@ -127,7 +127,7 @@ void TestFrmNSCDSave::saveEditedReport()
 void TestFrmNSCDSave::failedSaveStaysInEditing()
 {
     moveToId(1);
-    m_h.window->setMode(QStringLiteral("sua"));
+    m_h.window->setMode(NSCDMode::Sua);
     QVERIFY(line(1, QStringLiteral("22"), QStringLiteral("00"), QStringLiteral("9")));
     m_h.child<QPushButton>("cmdUpdate")->setEnabled(true);
     setNSCDWriteHook([](const QString &sql) { return !sql.startsWith(QLatin1String("INSERT INTO main.chitieuNSCD")); });
@@ -143,7 +143,7 @@ void TestFrmNSCDSave::duplicateSaveRefused()
 {
     // Report 2 edited to the unit of report 1 (same type and period).
     moveToId(2);
-    m_h.window->setMode(QStringLiteral("sua"));
+    m_h.window->setMode(NSCDMode::Sua);
     m_h.child<QPushButton>("cmdUpdate")->setEnabled(true);
     m_h.child<QLineEdit>("Mtxttendonvi")->setText(QStringLiteral("CĐ Trường A"));
     m_h.child<QPushButton>("cmdUpdate")->click();

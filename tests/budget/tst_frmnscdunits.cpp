@@ -92,7 +92,7 @@ void TestFrmNSCDUnits::f5OpensLevel2ListOnTheTypedUnit()
 {
     auto *grid = m_h.child<QTableView>("DBGridtinhnganh");
     QVERIFY(!grid->isVisibleTo(m_h.window));
-    m_h.window->setMode(QStringLiteral("nap"));
+    m_h.window->setMode(NSCDMode::Nap);
     QLineEdit *cap2 = m_h.box("TxtTendonvicap2");
     cap2->setFocus();
     cap2->setText(QStringLiteral("thử ng"));
@@ -111,7 +111,7 @@ void TestFrmNSCDUnits::f5OpensLevel2ListOnTheTypedUnit()
 
 void TestFrmNSCDUnits::level2ChoiceFillsTheBoxWhileAdding()
 {
-    m_h.window->setMode(QStringLiteral("nap"));
+    m_h.window->setMode(NSCDMode::Nap);
     QLineEdit *cap2 = m_h.box("TxtTendonvicap2");
     cap2->setFocus();
     cap2->setText(QStringLiteral("Thử"));
@@ -175,7 +175,7 @@ void TestFrmNSCDUnits::listPicksWhileAdding()
     QFETCH(int, row);
     QFETCH(QString, shown);
     QFETCH(QString, value);
-    m_h.window->setMode(QStringLiteral("nap"));
+    m_h.window->setMode(NSCDMode::Nap);
     auto *combo = m_h.window->findChild<QComboBox *>(list);
     QCOMPARE(combo->itemText(row), shown);
     emit combo->activated(row);

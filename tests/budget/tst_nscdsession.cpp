@@ -60,7 +60,7 @@ void TestNSCDSession::start(NSCDSession &s, const QString &code, const QString &
 {
     QVERIFY(putLines(work(), spec, column));
     NSCDContext &ctx = s.context();
-    ctx.Txtchedorieng = QStringLiteral("nap");
+    ctx.setMode(NSCDMode::Nap);
     ctx.Txtloaibaocao = tenLoaiTheoMa(code);
     QString error;
     QVERIFY2(s.openWork(&error), qPrintable(error));
@@ -148,7 +148,7 @@ void TestNSCDSession::viewingTakesNothing()
 {
     NSCDSession s;
     start(s, QStringLiteral("B07-"), QString::fromLatin1(kGeneral), QStringLiteral("Soquyettoan"));
-    s.context().Txtchedorieng = QStringLiteral("xem");
+    s.context().setMode(NSCDMode::Xem);
     const QStringList before = readLines(work());
     QVERIFY(!s.typable(4));
     QVERIFY(!s.acceptCell(rowOf(s, QStringLiteral("23/00")), 4, QStringLiteral("200")).written);

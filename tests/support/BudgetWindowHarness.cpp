@@ -29,7 +29,7 @@ bool BudgetWindowHarness::open(const QString &rights)
 void BudgetWindowHarness::close()
 {
     if (window) {
-        window->setMode(QStringLiteral("xem"));
+        window->setMode(NSCDMode::Xem);
         window->closeWindow();
     }
     delete area;

@@ -252,14 +252,14 @@ void FrmNSCD::Form_Load()
     m_checkloc->setVisible(m_ctx.Dungtaikhoan);
     showBook();
     Locdanhsachbaocao();
-    setMode(QStringLiteral("xem"));
+    setMode(NSCDMode::Xem);
     showIdleStatus();
 }
 
-void FrmNSCD::setMode(const QString &mode)
+void FrmNSCD::setMode(NSCDMode mode)
 {
-    m_ctx.Txtchedorieng = mode;
-    m_modeBox->setText(mode);
+    m_ctx.setMode(mode);
+    m_modeBox->setText(m_ctx.Txtchedorieng);
     Datchedonhap();
 }
 
@@ -375,7 +375,7 @@ void FrmNSCD::moveTo(int row)
 
 void FrmNSCD::Data1_Reposition()
 {
-    if (m_ctx.isMode("nap"))
+    if (m_ctx.mode() == NSCDMode::Nap)
         return;
     const int count = m_register.recordCount();
     if (count > 0 && (m_register.bof() || m_register.eof()))

@@ -56,7 +56,7 @@ public:
     void cmdchon_Click();
     void Hienkhungloc(bool show);
     // Writes the mode into Txtchedorieng (the commands that add and edit set it).
-    void setMode(const QString &mode);
+    void setMode(NSCDMode mode);
     // "&Kết thúc": closes unless a report is being added or edited.
     bool closeWindow();
 

@@ -115,7 +115,7 @@ bool NSCDEntryCommands::Taobangtamchitieu()
 {
     m_w->docTieude();
     m_w->repaint();
-    const qint64 id = m_ctx.isMode("sua") ? m_IDhientai : 0;
+    const qint64 id = m_ctx.mode() == NSCDMode::Sua ? m_IDhientai : 0;
     const WorkTablesResult r = m_session.buildLines(id);
     if (!r.error.isEmpty()) {
         Hienthongbao(QStringLiteral("Không tạo được bảng tạm của báo cáo: ") + r.error, QStringLiteral("ok"));
@@ -133,7 +133,7 @@ void NSCDEntryCommands::showWorkLines()
         Hienthongbao(QStringLiteral("Gặp lỗi khi truy cập dữ liệu:") + error, QStringLiteral("ok"));
     m_ctx.Tenluoihientai = m_grids->show(m_ctx.Txtloaibaocao, &m_lines, mauLuoi(m_ctx.Txtkieudulieu));
     QTableView *g = m_grids->shown();
-    if (!g || m_lines.recordCount() == 0 || m_ctx.isMode("nap"))
+    if (!g || m_lines.recordCount() == 0 || m_ctx.mode() == NSCDMode::Nap)
         return;
     // An edited report opens on its last line; the consolidated ones on item 22.
     int at = m_lines.recordCount() - 1;
@@ -154,10 +154,10 @@ void NSCDEntryCommands::cmdAdd_Click()
     auto *unit = m_header->findChild<QLineEdit *>(QStringLiteral("Mtxttendonvi"));
     const bool received = m_ctx.receivedBook();
     if (!m_ctx.viewing()) {
-        if (!m_ctx.isMode("nap"))
+        if (m_ctx.mode() != NSCDMode::Nap)
             return;
         // "&Huỷ nhập": back to the report that was current, nothing stored.
-        m_w->setMode(QStringLiteral("xem"));
+        m_w->setMode(NSCDMode::Xem);
         setEntryBoxes(false);
         if (m_register.recordCount() == 0)
             return m_w->Data1_Reposition();
@@ -191,7 +191,7 @@ void NSCDEntryCommands::cmdAdd_Click()
         Hienthongbao(QStringLiteral("Không tạo được bảng tạm của báo cáo: ") + error, QStringLiteral("ok"));
         return;
     }
-    m_w->setMode(QStringLiteral("nap"));
+    m_w->setMode(NSCDMode::Nap);
     m_w->showEditing(received ? QStringLiteral("Nhập báo cáo mới") : QStringLiteral("Tổng hợp báo cáo mới"));
     add->setText(QStringLiteral("&Huỷ nhập"));
     add->setEnabled(true);
@@ -222,9 +222,9 @@ void NSCDEntryCommands::cmdsua_Click()
     if (m_register.recordCount() == 0)
         return;
     auto *sua = m_w->findChild<QPushButton *>(QStringLiteral("cmdsua"));
-    if (m_ctx.isMode("sua")) {
+    if (m_ctx.mode() == NSCDMode::Sua) {
         // "&Huỷ sửa": the typed header is dropped, the stored report untouched.
-        m_w->setMode(QStringLiteral("xem"));
+        m_w->setMode(NSCDMode::Xem);
         setEntryBoxes(false);
         m_w->Data1_Reposition();
         return;
@@ -233,14 +233,14 @@ void NSCDEntryCommands::cmdsua_Click()
         return;
     m_IDhientai = m_w->currentReportId();
     m_ctx.IDbaocao = m_IDhientai;
-    m_ctx.Txtchedorieng = QStringLiteral("sua");
+    m_ctx.setMode(NSCDMode::Sua);
     // The work tables first: a report whose lines cannot be built is not edited.
     if (!Taobangtamchitieu()) {
-        m_ctx.Txtchedorieng = QStringLiteral("xem");
+        m_ctx.setMode(NSCDMode::Xem);
         m_w->Data1_Reposition();
         return;
     }
-    m_w->setMode(QStringLiteral("sua"));
+    m_w->setMode(NSCDMode::Sua);
     const bool received = m_ctx.receivedBook();
     m_w->showEditing(received ? QStringLiteral("Sửa báo cáo") : QStringLiteral("Sửa báo cáo tổng hợp"));
     sua->setText(QStringLiteral("&Huỷ sửa"));
@@ -262,7 +262,7 @@ bool NSCDEntryCommands::trungBaocao()
 {
     m_w->docTieude();
     NSCDContext ctx = m_ctx;
-    if (ctx.isMode("sua"))
+    if (ctx.mode() == NSCDMode::Sua)
         ctx.IDbaocao = m_w->currentReportId();
     const QString message = trungBaocaoTrenManhinh(app().DulieuTCCD, ctx);
     if (message.isEmpty())
@@ -285,7 +285,7 @@ void NSCDEntryCommands::Combotenloaibaocao_Click(const QString &chosen)
 {
     auto *typeBox = m_header->findChild<QLineEdit *>(QStringLiteral("Txtloaibaocao"));
     auto *unit = m_header->findChild<QLineEdit *>(QStringLiteral("Mtxttendonvi"));
-    if (m_ctx.isMode("sua")) {
+    if (m_ctx.mode() == NSCDMode::Sua) {
         typeBox->setFocus();
         return;
     }
@@ -368,12 +368,12 @@ void NSCDEntryCommands::Cmdcapnhatdulieu_Click()
         QString message = thongbaoDulieuKT(me);
         const QString typed = m_ctx.Mtxttendonvi.trimmed();
         if (!typed.isEmpty() && !same(typed, me.tendonvi)) {
-            if (m_ctx.isMode("nap")) {
+            if (m_ctx.mode() == NSCDMode::Nap) {
                 message += kCRLF + QStringLiteral("Có muốn tiếp tục lập báo cáo cho ") + me.tendonvi
                            + QStringLiteral(" không?");
                 if (Hienthongbao(message, QStringLiteral("yesno")) == QLatin1String("no"))
                     return;
-            } else if (m_ctx.isMode("sua")) {
+            } else if (m_ctx.mode() == NSCDMode::Sua) {
                 message += kCRLF
                            + QStringLiteral("Đối với các báo cáo của đơn vị cấp dưới cần đưa con trỏ vào cột quyết "
                                             "toán và gõ phím F5 để cập nhật số liệu kế toán!");
@@ -425,7 +425,7 @@ void NSCDEntryCommands::Cmdcapnhatdulieu_Click()
         Hienthongbao(refusal, QStringLiteral("ok"));
         return;
     }
-    if (m_ctx.isMode("sua") && m_lines.recordCount() > 0
+    if (m_ctx.mode() == NSCDMode::Sua && m_lines.recordCount() > 0
         && Hienthongbao(kHoiThaysolieu, QStringLiteral("yesno")) == QLatin1String("no"))
         return;
     m_w->repaint();

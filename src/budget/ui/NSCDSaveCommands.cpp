@@ -83,7 +83,7 @@ NSCDSaveHeader NSCDSaveCommands::screenHeader(const NSCDContext &ctx) const
     auto *periods = m_window->findChild<QComboBox *>(QStringLiteral("Combotenkybaocao"));
     h.Combotenkybaocao = periods ? periods->currentText() : ctx.Txtkybaocao;
     const Recordset &row = m_window->reports();
-    if (ctx.isMode("sua") && !row.bof() && !row.eof())
+    if (ctx.mode() == NSCDMode::Sua && !row.bof() && !row.eof())
         h.TxtIDphongban = row.value(QStringLiteral("IDphongban")).toLongLong();
     const QPair<const char *, const char *> fields[] = {
         {"MtxtMadonvi", "Madonvi"},         {"Txtkhoidonvi", "khoidonvi"},       {"TxttencaptrenTT", "tencaptrenTT"},
@@ -124,7 +124,7 @@ void NSCDSaveCommands::cmdUpdate_Click()
         Hienthongbao(r.notice, QStringLiteral("ok"));
     // The units pick list lists the units named in reports: it is built again.
     Taoquerydadung(QStringLiteral("phongbanNSCD"));
-    m_window->setMode(QStringLiteral("xem"));
+    m_window->setMode(NSCDMode::Xem);
     m_window->reopenRegister(r.id);
 }
 
