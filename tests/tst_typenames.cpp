@@ -104,20 +104,21 @@ QList<Definition> definitions(const QString &text)
             const bool atFileLevel = std::all_of(scopes.cbegin(), scopes.cend(),
                                                  [](const Scope &s) { return s.kind != Other; });
             if (!atFileLevel) {
-                scopes.append({Other, {}});
+                scopes.append(Scope{Other, {}});
                 continue;
             }
             if (const auto m = namespaceHead.match(head); m.hasMatch()) {
                 const QString name = m.captured(1);
-                scopes.append({name.isEmpty() ? UnnamedNamespace : NamedNamespace, name});
+                scopes.append(Scope{name.isEmpty() ? UnnamedNamespace : NamedNamespace, name});
                 continue;
             }
             if (externC.match(head).hasMatch()) {
-                scopes.append({Transparent, {}});
+                scopes.append(Scope{Transparent, {}});
                 continue;
             }
-            if (const auto m = typeHead.match(head); m.hasMatch() && !head.contains(QLatin1Char('('))
-                && !head.contains(QLatin1Char('='))) {
+            const auto m = typeHead.match(head);
+            const QString declaration = m.hasMatch() ? head.mid(m.capturedStart(0)) : QString();
+            if (m.hasMatch() && !declaration.contains(QLatin1Char('(')) && !declaration.contains(QLatin1Char('='))) {
                 QStringList path;
                 bool unnamed = false;
                 for (const Scope &s : scopes) {
@@ -128,7 +129,7 @@ QList<Definition> definitions(const QString &text)
                 path << m.captured(1);
                 found.append({path.join(QLatin1String("::")), unnamed});
             }
-            scopes.append({Other, {}});
+            scopes.append(Scope{Other, {}});
         }
     }
     return found;

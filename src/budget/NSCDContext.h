@@ -2,6 +2,7 @@
 
 #include "common/BoundQuery.h"
 
+#include <QByteArray>
 #include <QString>
 
 
@@ -51,6 +52,7 @@ struct NSCDContext {
     QString Txtloaibaocao, Txtkybaocao, Mtxttendonvi, MtxtMadonvi, TxtloaiTS;
     qint64 IDbaocao = 0;
     bool CheckDaduyet = false;      // "Chưa quyết toán"
+    QByteArray editBase;            // digest of the stored report when its edit began
 
     // Register
     RegisterFilter filter;

@@ -15,6 +15,22 @@
 
 #include <sqlite3.h>
 
+bool NSCDSession::open(QString *error)
+{
+    AppState &s = app();
+    if (Taoquerynscd(s.DulieuTCCD, s.DulieuHT, s.FileTCCD, s.FileHTTK))
+        return true;
+    if (error)
+        *error = s.DulieuTCCD.lastError();
+    return false;
+}
+
+void NSCDSession::close()
+{
+    m_rows = Recordset();
+    Xoaquerynscd(app().DulieuTCCD, app().DulieuHT);
+}
+
 bool NSCDSession::openStored(qint64 id, QString *error)
 {
     m_ctx.Tenluoihientai = Hienluoibaocao(m_ctx.Txtloaibaocao).grid;
@@ -260,9 +276,9 @@ NSCDSaveResult NSCDSession::save(const NSCDSaveHeader &h, const NSCDSaveQuestion
     return r;
 }
 
-bool NSCDSession::deleteReport(qint64 id, QString *error)
+bool NSCDSession::deleteReport(qint64 id, QString *error, bool *gone)
 {
-    return Xoabaocao(m_ctx.Txtkieudulieu, id, workingUnit(), error);
+    return Xoabaocao(m_ctx.Txtkieudulieu, id, workingUnit(), error, gone);
 }
 
 bool NSCDSession::deleteRow(const QString &table, qint64 rowId, QString *error)

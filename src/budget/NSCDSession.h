@@ -31,6 +31,11 @@ public:
     NSCDContext &context() { return m_ctx; }
     const NSCDContext &context() const { return m_ctx; }
 
+    // The queries of the register and lines, made when the window opens and
+    // dropped when it closes.
+    bool open(QString *error = nullptr);
+    void close();
+
     // The lines on show; the grids read them, never write them.
     Recordset &rows() { return m_rows; }
     const Recordset &rows() const { return m_rows; }
@@ -77,8 +82,9 @@ public:
     // "&Ghi đĩa" of the report being entered with its header; on success
     // the context names the saved report.
     NSCDSaveResult save(const NSCDSaveHeader &h, const NSCDSaveQuestions &ask);
-    // "&Xoá": stored report `id` of the register in use.
-    bool deleteReport(qint64 id, QString *error = nullptr);
+    // "&Xoá": stored report `id` of the register in use; *gone when another
+    // machine deleted it already (the error is the message to show).
+    bool deleteReport(qint64 id, QString *error = nullptr, bool *gone = nullptr);
     // A row of the horizontal report being entered (its work-table id).
     bool deleteRow(const QString &table, qint64 rowId, QString *error = nullptr);
     // Ctrl+S: the vertical reports `ids` of the register in use saved again.

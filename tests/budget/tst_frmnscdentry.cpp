@@ -88,6 +88,8 @@ void TestFrmNSCDEntry::initTestCase()
                                      {++id, ten(h[0]), QString::fromUtf8(h[1]), QString::fromUtf8(h[2])}))
                 return false;
         const char *chart[][3] = {{"01", "Số CĐCS", "1"}, {"22", "Thu KPCĐ", "2"}, {"31", "Chi lương", "3"}};
+        if (!DataSetFixture::run(s.DulieuHTTK, QStringLiteral("delete from MLNSCD")))
+            return false;
         for (auto &c : chart)
             if (!DataSetFixture::run(s.DulieuHTTK,
                                      QStringLiteral("insert into MLNSCD (muc, tieumuc, chitieu, ploaibc, quyettoan, "
@@ -297,7 +299,7 @@ void TestFrmNSCDEntry::editFailureStaysViewing()
     QCOMPARE(m_h.child<QPushButton>("cmdsua")->text(), QStringLiteral("&Sửa"));
     QVERIFY2(m_h.messages->texts.size() == 1, qPrintable(m_h.messages->texts.join('|')));
     QVERIFY(m_h.messages->texts.first().startsWith(QStringLiteral("Không tạo được bảng tạm của báo cáo: ")));
-    QCOMPARE(gridColumn(0), (QStringList{"Số CĐCS", "Thu KPCĐ"}));
+    QCOMPARE(gridColumn(0), (QStringList{"Số CĐCS", "Thu KPCĐ", tenDongNgoaiMucluc("99", "00")}));
 }
 
 void TestFrmNSCDEntry::takeFigures_data()

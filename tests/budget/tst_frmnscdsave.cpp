@@ -5,6 +5,7 @@
 #include "app/MainCommands.h"
 #include "budget/ReportTypes.h"
 #include "budget/save/NSCDConnection.h"
+#include "budget/save/ReportDigest.h"
 #include "budget/save/ReportSave.h"
 #include "budget/ui/FrmNSCD.h"
 #include "budget/ui/NSCDCommands.h"
@@ -30,12 +31,15 @@ private slots:
     void saveEditedReport();
     void failedSaveStaysInEditing();
     void duplicateSaveRefused();
+    void saveOfReportChangedElsewhere_data();
+    void saveOfReportChangedElsewhere();
     void deleteCurrentReport();
     void temporaryReports();
 
 private:
     QString registerText() const;
     void moveToId(qint64 id);
+    void editHere();
     DataSetFixture *m_data = nullptr;
     BudgetWindowHarness m_h;
 };
@@ -106,12 +110,21 @@ void TestFrmNSCDSave::moveToId(qint64 id)
     QCOMPARE(m_h.window->currentReportId(), id);
 }
 
+// The edit mode as "&Sửa" leaves it, with what it remembered of the report.
+void TestFrmNSCDSave::editHere()
+{
+    m_h.window->setMode(NSCDMode::Sua);
+    NSCDContext &ctx = m_h.window->context();
+    QVERIFY(storedReportDigest(app().DulieuTCCD, QStringLiteral("main"), kBaocaoNSCD, m_h.window->currentReportId(),
+                               &ctx.editBase));
+}
+
 void TestFrmNSCDSave::saveEditedReport()
 {
     moveToId(2);
     QVERIFY(!m_h.child<QPushButton>("cmdUpdate")->isEnabled());
     // The edit command builds the work lines and enables "&Ghi đĩa"; here the fixture does.
-    m_h.window->setMode(NSCDMode::Sua);
+    editHere();
     m_h.child<QPushButton>("cmdUpdate")->setEnabled(true);
     QVERIFY(line(1, QStringLiteral("22"), QStringLiteral("00"), QStringLiteral("4.321")));
     QVERIFY(line(2, QStringLiteral("23"), QStringLiteral("00"), QStringLiteral("5")));
@@ -127,7 +140,7 @@ void TestFrmNSCDSave::saveEditedReport()
 void TestFrmNSCDSave::failedSaveStaysInEditing()
 {
     moveToId(1);
-    m_h.window->setMode(NSCDMode::Sua);
+    editHere();
     QVERIFY(line(1, QStringLiteral("22"), QStringLiteral("00"), QStringLiteral("9")));
     m_h.child<QPushButton>("cmdUpdate")->setEnabled(true);
     setNSCDWriteHook([](const QString &sql) { return !sql.startsWith(QLatin1String("INSERT INTO main.chitieuNSCD")); });
@@ -143,7 +156,7 @@ void TestFrmNSCDSave::duplicateSaveRefused()
 {
     // Report 2 edited to the unit of report 1 (same type and period).
     moveToId(2);
-    m_h.window->setMode(NSCDMode::Sua);
+    editHere();
     m_h.child<QPushButton>("cmdUpdate")->setEnabled(true);
     m_h.child<QLineEdit>("Mtxttendonvi")->setText(QStringLiteral("CĐ Trường A"));
     m_h.child<QPushButton>("cmdUpdate")->click();
@@ -151,6 +164,35 @@ void TestFrmNSCDSave::duplicateSaveRefused()
     QVERIFY2(m_h.messages->texts.first().startsWith(QStringLiteral("Đã có báo cáo")), qPrintable(m_h.messages->texts.first()));
     QCOMPARE(m_h.window->context().Txtchedorieng, QStringLiteral("sua"));
     QCOMPARE(count(app().DulieuTCCD, QStringLiteral("SELECT count(*) FROM baocaoNSCD WHERE tendonvi = 'CĐ Trường A'")), 1);
+}
+
+void TestFrmNSCDSave::saveOfReportChangedElsewhere_data()
+{
+    QTest::addColumn<bool>("elsewhere");
+    QTest::newRow("nobody else") << false;
+    QTest::newRow("another machine saved it") << true;
+}
+
+// "&Sửa", then another machine saves the report: "&Ghi đĩa" writes nothing,
+// says why and stays in editing. Alone, the edit is saved.
+void TestFrmNSCDSave::saveOfReportChangedElsewhere()
+{
+    QFETCH(bool, elsewhere);
+    moveToId(2);
+    m_h.child<QPushButton>("cmdsua")->click();
+    QCOMPARE(m_h.window->context().Txtchedorieng, QStringLiteral("sua"));
+    m_h.messages->texts.clear();   // the note on lines outside the chart
+    QVERIFY(app().DulieuHT.exec(QStringLiteral("UPDATE ChitieuNSCDtemp SET StrSoquyettoan = '8' WHERE masomuc = '22'")));
+    if (elsewhere) {
+        Database other;
+        QVERIFY(other.open(app().DulieuTCCD.path()));
+        QVERIFY(other.exec(QStringLiteral("UPDATE chitieuNSCD SET StrSoquyettoan = '7', Soquyettoan = 7000 WHERE IDdonvi = 2")));
+    }
+    m_h.child<QPushButton>("cmdUpdate")->click();
+    QCOMPARE(m_h.messages->texts, elsewhere ? QStringList{reportChangedMessage()} : QStringList());
+    QCOMPARE(m_h.window->context().Txtchedorieng, elsewhere ? QStringLiteral("sua") : QStringLiteral("xem"));
+    QCOMPARE(count(app().DulieuTCCD, QStringLiteral("SELECT Soquyettoan FROM chitieuNSCD WHERE IDdonvi = 2 AND masomuc = '22'")),
+             elsewhere ? 7000 : 8000);
 }
 
 void TestFrmNSCDSave::deleteCurrentReport()

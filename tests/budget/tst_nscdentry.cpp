@@ -84,6 +84,8 @@ void TestNSCDEntry::initTestCase()
         const C chart[] = {{"01", "00", "Số CĐCS", 1, 1},     {"22", "00", "Thu KPCĐ mới", 3, 3},
                            {"23", "00", "Đoàn phí", 2, 0},    {"13", "00", "Lao động", 0, 2},
                            {"31", "00", "Chi lương", 4, 4}};
+        if (!DataSetFixture::run(s.DulieuHTTK, QStringLiteral("delete from MLNSCD")))
+            return false;
         for (const C &c : chart)
             if (!DataSetFixture::run(s.DulieuHTTK,
                                      QStringLiteral("insert into MLNSCD (muc, tieumuc, chitieu, ploaibc, quyettoan, "

@@ -178,6 +178,8 @@ bool fill()
         if (!ok)
             return false;
     }
+    if (!DataSetFixture::run(s.DulieuHTTK, QStringLiteral("delete from MLNSCD")))
+        return false;
     for (auto &c : kChart)
         if (!DataSetFixture::run(s.DulieuHTTK,
                                  QStringLiteral("insert into MLNSCD (muc, tieumuc, chitieu, ploaibc) values (?,?,?,?)"),
@@ -272,18 +274,18 @@ void TestNSCDPrint::workTable_data()
     QTest::addColumn<QString>("items");     // masomuc of the rows in order
     QTest::addColumn<QString>("groups");    // item:n1/n2/n3 of a few rows
     QTest::addColumn<QString>("printed");   // masomuc of the printed rows
-    const QString all = "01 01 01 05 05 11 13 17 18 I 22 22 23 24 25 26 27 29 30 31 31 32 33 34 35 37 46 48 49";
+    const QString all = "01 01 01 05 05 11 13 17 18 I 22 22 23 24 25 26 27 29 30 31 31 32 33 34 35 37 46 48 49 99";
     QTest::newRow("B07- settlement") << 1 << true << all << "22:1/1/ 26:1/2/ 27:2/1/ 48:3// 49:4// 05://"
-                                     << "22 23 24 25 26 27 29 30 31 32 33 34 35 37 46 48 49";
+                                     << "22 23 24 25 26 27 29 30 31 32 33 34 35 37 46 48 49 99";
     QTest::newRow("B05- own-budget") << 3 << true << all << "22:// 27://"
-                                     << "27 29 30 31 31 32 33 34 35 37 46 48 49";
+                                     << "27 29 30 31 31 32 33 34 35 37 46 48 49 99";
     QTest::newRow("B08- summary drops subtotals")
         << 5 << true << QString(all).remove(QStringLiteral(" I")) << "01://1 18://1 22:1/1/2 37:2/2/2"
-        << "22 22 23 24 25 26 27 29 30 31 31 32 33 34 35 37 46 48 49";
+        << "22 22 23 24 25 26 27 29 30 31 31 32 33 34 35 37 46 48 49 99";
     QTest::newRow("B09- service unit") << 8 << true << "01 01 02 02 02 03 04 05 72 77" << "01:// 72://"
                                        << "01 01 02 02 02 03 04 72";
-    QTest::newRow("B20- assets by category") << 13 << true << "211 212 611" << "211:/1/ 611:/2/"
-                                             << "211 212 611";
+    QTest::newRow("B20- assets by category") << 13 << true << "211 212 611 999" << "211:/1/ 611:/2/"
+                                             << "211 212 611 999";
     QTest::newRow("B25- own summary register") << 1 << false << all << "22:1/1/" << all;
 }
 

@@ -6,6 +6,7 @@
 #include "budget/save/NSCDConnection.h"
 #include "budget/save/NumberColumns.h"
 #include "budget/save/ReportDelete.h"
+#include "budget/save/ReportDigest.h"
 #include "budget/save/ReportSave.h"
 #include "budget/save/SummaryClosing.h"
 #include "budget/save/TemporaryReports.h"
@@ -42,6 +43,9 @@ private slots:
     void summaryClosing_data();
     void summaryClosing();
     void resaveAll();
+    void resaveFailureKeepsTheReport();
+    void commitRefusedByReader_data();
+    void commitRefusedByReader();
     void temporaryReports();
     void temporaryReportsCarryReferences();
 
@@ -117,6 +121,13 @@ qint64 storedReport(const QString &book, const char *code, const QString &period
                               "VALUES (?, '22', '00', '7', 1)").arg(lines),
                {id});
     return id;
+}
+
+// What "&Sửa" remembers of the stored report it opens.
+bool opened(NSCDContext &ctx)
+{
+    return storedReportDigest(app().DulieuTCCD, QStringLiteral("main"), ctx.Txtkieudulieu, ctx.IDbaocao, &ctx.editBase)
+        && !ctx.editBase.isEmpty();
 }
 } // namespace
 
@@ -353,6 +364,7 @@ void TestNSCDSave::temporaryMark()
     ctx.Txtloaibaocao = type;
     ctx.CheckDaduyet = ticked;
     ctx.IDbaocao = storedReport(kBaocaoNSCD, maLoai(type).toLatin1().constData(), ctx.Txtkybaocao, ctx.Mtxttendonvi, kDistrict);
+    QVERIFY(opened(ctx));
     NSCDSaveHeader h = header(kGrassroots);
     h.TxtIDphongban = stored;
     QStringList asked;
@@ -382,9 +394,9 @@ void TestNSCDSave::failureLeavesEverything()
     QFETCH(QString, unit);
     const QString unitType = type == QLatin1String("B07-") ? kGrassroots : kDistrict;
     const QString period = QStringLiteral("Cả năm");
-    // A new report is not one of the stored ones (that would be refused as a duplicate).
-    const qint64 id = storedReport(book, type.toLatin1().constData(), period,
-                                   mode == QLatin1String("nap") ? QStringLiteral("đã có") : unit, unitType);
+    // A new report is of another period than the stored one (a duplicate is refused).
+    const qint64 id = storedReport(book, type.toLatin1().constData(), mode == QLatin1String("nap") ? QStringLiteral("Quý IV") : period,
+                                   unit, unitType);
     storedReport(book, type.toLatin1().constData(), QStringLiteral("Quý I"), QStringLiteral("khác"), unitType);
     QVERIFY(voucher(4, kKetchuyenchidonvi + QStringLiteral(" Quý I")));
     QVERIFY(voucher(5, QStringLiteral("Kết chuyển thu năm 2026")));
@@ -402,6 +414,7 @@ void TestNSCDSave::failureLeavesEverything()
     }
     NSCDContext ctx = context(mode.toLatin1().constData(), type.toLatin1().constData(), period, unit, book);
     ctx.IDbaocao = id;
+    QVERIFY(mode == QLatin1String("nap") || opened(ctx));
     const QList<Database *> dbs{&app().DulieuTCCD, &app().DulieuHT, &app().DulieuHTTK};
     const QStringList before = DataSetFixture::snapshot(dbs);
     int statements = 0;
@@ -622,6 +635,67 @@ void TestNSCDSave::resaveAll()
     QCOMPARE(count(f, QStringLiteral("SELECT Soquyettoan FROM chitieuNSCD WHERE IDdonvi = ?"), {good}), 7000);
     QCOMPARE(count(f, QStringLiteral("SELECT Soquyettoan FROM chitieuNSCD WHERE IDdonvi = ?"), {refused}), 1);
     QCOMPARE(count(f, QStringLiteral("SELECT solanupdate FROM khoa")), 4);
+}
+
+// A report whose write fails half-way is left as it was, while the batch
+// saves the others.
+void TestNSCDSave::resaveFailureKeepsTheReport()
+{
+    Database &f = app().DulieuTCCD;
+    const qint64 first = storedReport(kBaocaoNSCD, "B14-", QStringLiteral("Cả năm"), QStringLiteral("CĐ Trường A"), kGrassroots);
+    const qint64 second =
+        storedReport(kBaocaoNSCD, "B14-", QStringLiteral("Cả năm"), QStringLiteral("CĐ Công ty D"), QStringLiteral("Doanh nghiệp khác"));
+    int inserts = 0;
+    setNSCDWriteHook([&](const QString &sql) {
+        return !(sql.startsWith(QLatin1String("INSERT INTO main.chitieuNSCD")) && ++inserts == 2);
+    });
+    const NSCDResaveResult r = Ghilaitatca(context("xem", "", QString(), QString()), {first, second}, {});
+    setNSCDWriteHook({});
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(r.saved, 1);
+    QCOMPARE(r.failed, QStringList{QStringLiteral("B14- CĐ Công ty D")});
+    QVERIFY(r.refused.isEmpty());
+    QCOMPARE(count(f, QStringLiteral("SELECT Soquyettoan FROM chitieuNSCD WHERE IDdonvi = ?"), {first}), 7000);
+    // Its line neither deleted nor rewritten.
+    QCOMPARE(count(f, QStringLiteral("SELECT count(*) FROM chitieuNSCD WHERE IDdonvi = ?"), {second}), 1);
+    QCOMPARE(count(f, QStringLiteral("SELECT Soquyettoan FROM chitieuNSCD WHERE IDdonvi = ?"), {second}), 1);
+    QCOMPARE(count(f, QStringLiteral("SELECT solanupdate FROM khoa")), 4);
+}
+
+void TestNSCDSave::commitRefusedByReader_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("save of an edit") << "save";
+    QTest::newRow("delete") << "delete";
+}
+
+// Another machine reads the finance file: the COMMIT cannot take the file,
+// and the command says it failed with everything as it was.
+void TestNSCDSave::commitRefusedByReader()
+{
+    QFETCH(QString, command);
+    const qint64 id = storedReport(kBaocaoNSCD, "B14-", QStringLiteral("Cả năm"), QStringLiteral("CĐ Trường A"), kGrassroots);
+    NSCDContext ctx = context("sua", "B14-", QStringLiteral("Cả năm"), QStringLiteral("CĐ Trường A"));
+    ctx.IDbaocao = id;
+    QVERIFY(opened(ctx));
+    QVERIFY(line(1, QStringLiteral("22"), QStringLiteral("00"), QStringLiteral("9")));
+    const QStringList before = DataSetFixture::snapshot({&app().DulieuTCCD});
+    {
+        FileReader reader(app().DulieuTCCD.path());
+        QVERIFY(reader.isValid());
+        if (command == QLatin1String("save")) {
+            const NSCDSaveResult r = Ghibaocao(ctx, header(kGrassroots), {});
+            QCOMPARE(int(r.outcome), int(NSCDSaveOutcome::Failed));
+            QCOMPARE(r.message, kNSCDSaveFailed);
+        } else {
+            QString error;
+            bool gone = true;
+            QVERIFY(!Xoabaocao(kBaocaoNSCD, id, kWorking, &error, &gone));
+            QVERIFY(!gone);
+            QVERIFY(!error.isEmpty());
+        }
+    }
+    QCOMPARE(DataSetFixture::snapshot({&app().DulieuTCCD}), before);
 }
 
 void TestNSCDSave::temporaryReports()

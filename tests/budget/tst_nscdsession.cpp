@@ -1,7 +1,9 @@
 #include "DataSetFixture.h"
 #include "ReportLines.h"
 
+#include "app/TableCopy.h"
 #include "budget/NSCDSession.h"
+#include "budget/NSCDWorkTables.h"
 #include "budget/ReportTypes.h"
 #include "ledger/NumberTextSql.h"
 #include "platform/db/Database.h"
@@ -20,6 +22,7 @@ private slots:
     void init();
     void typedCell_data();
     void typedCell();
+    void horizontalRow();
     void viewingTakesNothing();
     void failedRollUpKeepsEverything();
 
@@ -35,6 +38,7 @@ namespace {
 const char kGeneral[] = "22/00=1000;23/00=0;24/00=0;25/00=50;26/00=0;44/00=0;27/00=300;30/00=0;36/00=0;37/00=0;"
                         "43/00=0;I/A=5;I/B=6;II/A=7;II/B=9;48/00=1;49/00=0";
 const char kConsolidated[] = "22/00=0;22/01=10;22/02=0;22/021=1;22/022=0;22/023=3;I/A=5;I/B=6;48/00=0";
+const char kService[] = "01/00=0;01/01=60;01/02=40;02/00=30;03/00=0;04/00=0;72/00=5;75/00=5;I/A=8";
 const char kAssets[] = "2/=0;211/=0;21101/=0;2110101/=0;2110102/=3;21102/=5;212/=20";
 } // namespace
 
@@ -103,6 +107,12 @@ void TestNSCDSession::typedCell_data()
     QTest::newRow("consolidated: a locked total refused")
         << "B15-" << kConsolidated << "Sodutoan" << "22/00" << 4 << "5" << "Phải nhập số liệu vào dòng chi tiết ở dưới."
         << "22/00=0;I/A=5";
+    QTest::newRow("estimate") << "B14-" << kGeneral << "Sodutoan" << "22/00" << 4 << "1000+2500" << ""
+                              << "22/00=3500";
+    QTest::newRow("public service: the row's total, then its items")
+        << "B09-" << kService << "Soquyettoan" << "01/02" << 4 << "40" << "" << "01/00=100;01/02=40;03/00=70;04/00=60";
+    QTest::newRow("consolidated settlement: a level column")
+        << "B08-" << kConsolidated << "Soquyettoan" << "22/021" << 5 << "4" << "" << "22/00=17;22/02=7;22/021=4;I/A=17";
     QTest::newRow("an item column refused") << "B07-" << kGeneral << "Soquyettoan" << "22/00" << 1 << "99" << ""
                                             << "22/00=1000;I/A=5";
 }
@@ -142,6 +152,30 @@ void TestNSCDSession::typedCell()
                                                                 .arg(column),
                                                             {s.rows().value(QStringLiteral("id"))})
                                                   .toString());
+}
+
+void TestNSCDSession::horizontalRow()
+{
+    // A unit row of a public-service summary: its derived cells follow the typed one.
+    NSCDSession s;
+    NSCDContext &ctx = s.context();
+    ctx.setMode(NSCDMode::Nap);
+    ctx.Txtloaibaocao = tenLoaiTheoMa(QStringLiteral("B12-"));
+    bangNgang(ctx.Txtkieudulieu, ctx.Txtloaibaocao, ctx.Bangtam, ctx.Banggoc);
+    QVERIFY(work().hasTable(ctx.Bangtam) || Copycautrucbang(app().DulieuTCCD, work(), ctx.Banggoc, ctx.Bangtam));
+    QVERIFY(work().exec(QStringLiteral("DELETE FROM ") + ctx.Bangtam));
+    QVERIFY(work().exec(QStringLiteral("INSERT INTO %1 (STT, tendonvibc, strchiKDDV, strf50, strf55) "
+                                       "VALUES (1, 'CĐ A', '100', '50', '30')")
+                            .arg(ctx.Bangtam)));
+    QString error;
+    QVERIFY2(s.openWork(&error), qPrintable(error));
+    QCOMPARE(ctx.Tenluoihientai, QStringLiteral("DBGridchitietSNCT"));
+    const NSCDCellOutcome o = s.acceptCell(0, 4, QStringLiteral("80"));
+    QVERIFY2(o.written, qPrintable(o.error + o.message));
+    const QStringList row = s.rowTexts(0);
+    QCOMPARE(QStringList({row.value(4), row.value(5), row.value(7), row.value(12)}),
+             QStringList({"80", "180", "150", "150"}));
+    QCOMPARE(work().scalar(QStringLiteral("SELECT strf52 FROM ") + ctx.Bangtam).toString(), QStringLiteral("180"));
 }
 
 void TestNSCDSession::viewingTakesNothing()

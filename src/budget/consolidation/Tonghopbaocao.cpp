@@ -9,6 +9,7 @@
 #include "budget/consolidation/StageSums.h"
 #include "budget/consolidation/Taobangngang.h"
 #include "budget/consolidation/TonghopNgang.h"
+#include "budget/lines/LineBuilder.h"
 #include "budget/lines/LineEngine.h"
 #include "common/LastError.h"
 #include "ledger/NumberTextSql.h"
@@ -444,6 +445,7 @@ bool Tonghopbaocao(NSCDContext &ctx, Database &work, Database &finance, const QS
     }
     Hienthongbao(QStringLiteral("Máy tính đang tổng hợp..."), QStringLiteral("thong bao"));
     QString reason;
+    QStringList dropped;
     bool ok = true;
     // A horizontal summary may rewrite many wide rows: a larger page cache for the run.
     const QString cache = work.scalar(QStringLiteral("PRAGMA main.cache_size")).toString();
@@ -473,7 +475,7 @@ bool Tonghopbaocao(NSCDContext &ctx, Database &work, Database &finance, const QS
                 if (!ok)
                     reason = doc.loi();
                 // The line builder (it tells its own failure).
-                built = ok && chayTaodongchitieu(ctx, work, ctx.Txtloaibaocao);
+                built = ok && chayTaodongchitieu(ctx, work, ctx.Txtloaibaocao, &dropped);
             }
             if (!ok && reason.isEmpty())
                 reason = work.lastError();
@@ -502,5 +504,7 @@ bool Tonghopbaocao(NSCDContext &ctx, Database &work, Database &finance, const QS
         recordLastError(-1, reason);
         Hienthongbao(lineEngineMessage(reason), QStringLiteral("ok"));
     }
+    if (ok && !dropped.isEmpty())
+        Hienthongbao(droppedFiguresMessage(dropped), QStringLiteral("ok"));
     return ok;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class Database;
 struct NSCDContext;
@@ -15,7 +16,7 @@ struct NSCDContext;
 bool chayTinhlaidongtong(NSCDContext &ctx, Database &work, const QString &scope, const QString &muc,
                          const QString &tieumuc, qint64 editedId = 0);
 // The line builder over the raw lines of report type t.
-bool chayTaodongchitieu(NSCDContext &ctx, Database &work, const QString &t);
+bool chayTaodongchitieu(NSCDContext &ctx, Database &work, const QString &t, QStringList *dropped = nullptr);
 // The unit's own "B20-" lines from the asset register (marks and copy in the
 // same IMMEDIATE transaction), then the line builder. Shows kNoAssetsMessage
 // and leaves the lines when the register has no fixed asset.

@@ -6,6 +6,7 @@
 #include "budget/save/ClosingVoucher.h"
 #include "budget/save/NSCDConnection.h"
 #include "budget/save/NumberColumns.h"
+#include "budget/save/ReportDigest.h"
 #include "budget/save/SummaryClosing.h"
 #include "platform/db/StoredText.h"
 #include "session/AppState.h"
@@ -194,6 +195,28 @@ NSCDSaveResult failed(NSCDConnection &c)
     r.error = c.lastError();
     return r;
 }
+
+// The checks a save repeats under the write lock on its own connection: the
+// edited report is still the one that was opened, and no report of the
+// same unit, type and period came in. Saved when the save may write.
+NSCDSaveResult kiemtraTrongGiaodich(NSCDConnection &c, const NSCDContext &ctx, qint64 id)
+{
+    NSCDSaveResult r;
+    r.outcome = NSCDSaveOutcome::Saved;
+    if (ctx.isMode("sua")) {
+        switch (compareStoredReport(c.db(), QStringLiteral("main"), ctx.Txtkieudulieu, id, ctx.editBase)) {
+        case StoredReport::Unchanged: break;
+        case StoredReport::Changed: r.message = reportChangedMessage(); break;
+        case StoredReport::Gone: r.message = reportGoneMessage(); break;
+        case StoredReport::Unreadable: return failed(c);
+        }
+    }
+    if (r.message.isEmpty())
+        r.message = trungBaocaoTrenManhinh(c.db(), ctx);
+    if (!r.message.isEmpty())
+        r.outcome = NSCDSaveOutcome::Refused;
+    return r;
+}
 } // namespace
 
 QString bangDong(const QString &book, const QString &type, const QString &banggoc)
@@ -246,7 +269,16 @@ NSCDSaveResult Ghibaocao(const NSCDContext &ctx, NSCDSaveHeader h, const NSCDSav
     if (r.outcome != NSCDSaveOutcome::Saved)
         return r;
     qint64 id = ctx.isMode("nap") ? 0 : ctx.IDbaocao;
-    if (!c.begin() || !ghiBaocao(c, ctx, h, workingUnit, id, &r.notice) || !c.commit()) {
+    if (!c.begin())
+        return failed(c);
+    // What was asked and checked above ran before the write lock: another
+    // machine may have changed the report, or saved the same one, meanwhile.
+    const NSCDSaveResult locked = kiemtraTrongGiaodich(c, ctx, id);
+    if (locked.outcome != NSCDSaveOutcome::Saved) {
+        c.rollback();
+        return locked;
+    }
+    if (!ghiBaocao(c, ctx, h, workingUnit, id, &r.notice) || !c.commit()) {
         NSCDSaveResult f = failed(c);
         c.rollback();
         return f;

@@ -239,8 +239,8 @@ void FrmNSCD::Form_Load()
     m_ctx.Duocsua = s.Quyennguoidung.contains(QLatin1String("Ns"), Qt::CaseInsensitive);
     m_ctx.Dungtaikhoan = s.Dungtaikhoan;
     showBusyStatus();
-    if (!Taoquerynscd(s.DulieuTCCD, s.DulieuHT, s.FileTCCD, s.FileHTTK))
-        Data1_Error(s.DulieuTCCD.lastError());
+    if (QString error; !m_session.open(&error))
+        Data1_Error(error);
     Napthongtindonvi(s.DulieuHTTK, m_ctx.profile);
     m_filter->fillLists(s.DulieuTCCD);
     m_unitLists->fillLists();
@@ -591,7 +591,7 @@ void FrmNSCD::Form_Unload()
         return;
     m_unloaded = true;
     app().DangmoNSCD = false;
-    Xoaquerynscd(app().DulieuTCCD, app().DulieuHT);
+    m_session.close();
     if (s_current == this)
         s_current = nullptr;
     setMainToolbarEnabled(true);

@@ -143,8 +143,11 @@ void NSCDSaveCommands::cmdDelete_Click()
     const qint64 id = row.value(QStringLiteral("id")).toLongLong();
     const int at = row.bookmark();
     QString error;
-    if (!m_window->session().deleteReport(id, &error)) {
-        Hienthongbao(QStringLiteral("Gặp lỗi khi truy cập dữ liệu:") + error, QStringLiteral("ok"));
+    bool gone = false;
+    if (!m_window->session().deleteReport(id, &error, &gone)) {
+        Hienthongbao(gone ? error : QStringLiteral("Gặp lỗi khi truy cập dữ liệu:") + error, QStringLiteral("ok"));
+        if (gone)
+            m_window->reopenRegister(0, at);
         return;
     }
     // The next report, or the last when the deleted one was the last.

@@ -2,7 +2,7 @@
 
 #include "maintenance/import/ImportRun.h"
 #include "maintenance/import/OlderData.h"
-
+#include "maintenance/import/SourceValues.h"
 
 namespace {
 
@@ -89,7 +89,8 @@ bool appendParents(ImportRun &run, const Group &g, bool withoutHistory, qint64 *
         where = QStringLiteral(" WHERE EXISTS (SELECT 1 FROM src.%1 AS c WHERE c.%2 = s.%3)")
                     .arg(QLatin1String(first.table), QLatin1String(first.link), dbfile::quoteIdent(sourceId));
     }
-    return run.exec(p, QStringLiteral("UPDATE main.%1 SET idcu = 0 WHERE idcu IS NOT 0").arg(p))
+    return checkWholeNumbers(run, p, QStringLiteral("src.") + dbfile::quoteIdent(p), QStringLiteral("s"), cols)
+           && run.exec(p, QStringLiteral("UPDATE main.%1 SET idcu = 0 WHERE idcu IS NOT 0").arg(p))
            && run.exec(p, QStringLiteral("INSERT INTO main.%1 (%2, idcu) SELECT %3, s.%4 FROM src.%1 AS s%5 ORDER BY s.%4")
                               .arg(p, quotedList(cols.targets), cols.values.join(QStringLiteral(", ")), dbfile::quoteIdent(sourceId),
                                    where))
@@ -134,6 +135,8 @@ bool copyChild(ImportRun &run, const Group &g, const Child &child, const QString
     if (dropObsolete)
         join += QStringLiteral(" JOIN main.%1 AS pr ON pr.id = m.new AND pr.loaibaocao IS NOT 'BCsai'").arg(p);
     bool ok = false;
+    if (!checkWholeNumbers(run, c, from, QStringLiteral("c"), cols))
+        return false;
     const qint64 total = run.scalar(c, QStringLiteral("SELECT count(*) FROM %1").arg(from), {}, &ok).toLongLong();
     if (!ok
         || !run.exec(c, QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM %4 AS c%5 ORDER BY c.rowid")
