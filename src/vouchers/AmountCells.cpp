@@ -83,7 +83,8 @@ void amountCompute(VoucherLine &l, int column, bool keepWithoutPrice)
         break;
     case C::Sotienngoaite:
         writeF(l);
-        if (l.Tygia > 0)
+        // An emptied foreign amount leaves the amount in đồng as it is.
+        if (l.Tygia > 0 && !l.cell(C::Sotienngoaite).trimmed().isEmpty())
             vndFrom(l, l.Tygia, l.Sotienngoaite);
         break;
     case C::Soluong:

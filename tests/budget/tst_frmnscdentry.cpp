@@ -35,6 +35,7 @@ private slots:
     void init();
     void cleanup();
     void newReportFromChart();
+    void periodListShowsTheBox();
     void unitByAbbreviationOrCode_data();
     void unitByAbbreviationOrCode();
     void duplicateTypeRefused();
@@ -192,6 +193,25 @@ void TestFrmNSCDEntry::newReportFromChart()
     QVERIFY(m_h.messages->texts.isEmpty());
 }
 
+// The period list shows the period the box holds, whoever set it; the unit
+// type shows from its start.
+void TestFrmNSCDEntry::periodListShowsTheBox()
+{
+    moveTo("3");
+    auto *periods = child<QComboBox>("Combotenkybaocao");
+    QCOMPARE(periods->currentText(), text("Txtkybaocao"));
+    QLineEdit *unitType = box("Txtloaidonvi");
+    unitType->setText(QStringLiteral("Cơ quan LĐLĐ quận, huyện, thị xã, thành phố"));
+    QCOMPARE(unitType->cursorPosition(), 0);
+    click("cmdAdd");
+    QCOMPARE(periods->currentText(), text("Txtkybaocao"));
+    box("Txtkybaocao")->clear();
+    QCOMPARE(periods->currentIndex(), -1);
+    box("Txtkybaocao")->setText(QStringLiteral("Quý III"));
+    QCOMPARE(periods->currentText(), QStringLiteral("Quý III"));
+    click("cmdAdd");   // "&Huỷ nhập"
+}
+
 void TestFrmNSCDEntry::unitByAbbreviationOrCode_data()
 {
     QTest::addColumn<QString>("typed");
@@ -322,7 +342,7 @@ void TestFrmNSCDEntry::takeFigures_data()
                                        << true;
     QTest::newRow("B07- refused for the office") << "B07-" << "Quý I" << "" << QStringList{}
                                                  << "Đây là mẫu biểu quyết toán dùng cho các CĐ cơ sở.\r\nCần mở thực "
-                                                    "đơn 'Nạp sửa thông tin chung', đặt lại ô 'Loại đơn vị' là cơ sở "
+                                                    "đơn 'Nạp, sửa thông tin hệ thống', đặt lại ô 'Loại đơn vị' là cơ sở "
                                                     "HCSN hoặc là doanh nghiệp mới dùng mẫu báo cáo này được!"
                                                  << false;
     QTest::newRow("B14- staff row") << "B14-" << "Cả năm" << "" << QStringList{} << "" << true;

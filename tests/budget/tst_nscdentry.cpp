@@ -314,8 +314,8 @@ void TestNSCDEntry::takeFiguresChecks_data()
     QTest::newRow("no period") << "B07-" << " " << true << "" << me << "Cơ quan LĐLĐ tỉnh"
                                << "Cần chọn kỳ báo cáo trước.";
     QTest::newRow("no profile name") << "B07-" << "Quý I" << true << "" << " " << "Cơ quan LĐLĐ tỉnh"
-                                     << "Phải điền tên đơn vị dùng phần mềm trong thực đơn 'Nạp sửa thông tin chung về "
-                                        "đơn vị' trước !";
+                                     << "Phải điền tên đơn vị dùng phần mềm trong thực đơn 'Nạp, sửa thông tin hệ "
+                                        "thống' trước !";
     QTest::newRow("own B07- without unit") << "B07-" << "Quý I" << false << "" << me << "Cơ quan LĐLĐ tỉnh"
                                            << "Phải điền tên đơn vị cần tổng hợp báo cáo quyết toán !";
     QTest::newRow("received B07- without unit") << "B07-" << "Quý I" << true << "" << me << "Cơ quan LĐLĐ tỉnh" << "";

@@ -103,6 +103,7 @@ void TestNSCDTwoMachines::init()
     QVERIFY(DataSetFixture::run(s.DulieuHTTK, QStringLiteral("UPDATE thongtinchung SET tendonvi = ?"), {kWorking}));
     QVERIFY(DataSetFixture::run(s.DulieuHTTK, QStringLiteral("INSERT INTO phongban (tenphongban, loaidonvi) VALUES (?, ?)"),
                                 {kUnit, kGrassroots}));
+    QVERIFY(DataSetFixture::run(s.DulieuHTTK, QStringLiteral("DELETE FROM MLNSCD")));
     QVERIFY(DataSetFixture::run(s.DulieuHTTK, QStringLiteral("INSERT INTO MLNSCD (muc, tieumuc, chitieu, ploaibc, quyettoan) "
                                                              "VALUES ('22', '00', 'Thu', '1', 1), ('23', '00', 'Chi', '1', 2)")));
     QVERIFY(prepareMachine());

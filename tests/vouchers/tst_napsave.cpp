@@ -26,6 +26,7 @@ private slots:
     void editedVoucherUsesOnlyItsPickedOrders();
     void assetPurchaseDepreciatesAtItsCategoryRate_data();
     void assetPurchaseDepreciatesAtItsCategoryRate();
+    void refusedLineTakesTheKeyboardBack();
 
 private:
     NapLineGrid *m_grid = nullptr;
@@ -189,6 +190,28 @@ void TestNapSave::assetPurchaseDepreciatesAtItsCategoryRate()
              yearAmount);
     QCOMPARE(Tinhtonghaomon(app().DulieuHT, QStringLiteral("haomontscdtemp"), app().Niendo),
              Dinhdangso(yearAmount / 1000.0, 0));
+}
+
+void TestNapSave::refusedLineTakesTheKeyboardBack()
+{
+    QVERIFY(type(0, LineColumn::TKno, QStringLiteral("6612")));
+    QVERIFY(type(0, LineColumn::TKco, QStringLiteral("1111")));
+    QVERIFY(type(0, LineColumn::SotienVND, QStringLiteral("5.000")));
+    QVERIFY(type(0, LineColumn::Diengiai, QStringLiteral("Mua văn phòng phẩm")));
+    // The second line has no description.
+    QVERIFY(type(1, LineColumn::TKno, QStringLiteral("6612")));
+    QVERIFY(type(1, LineColumn::TKco, QStringLiteral("1111")));
+    QVERIFY(type(1, LineColumn::SotienVND, QStringLiteral("1.000")));
+    m_grid->setFocus();
+    m_grid->setCurrentIndex(m_grid->model()->index(0, int(LineColumn::Diengiai)));
+    m_messages->texts.clear();
+    QTest::mouseClick(button("cmdUpdate"), Qt::LeftButton);
+    QCOMPARE(m_messages->texts.size(), 1);
+    QVERIFY(m_messages->texts.first().startsWith(QStringLiteral("(căn trái)Dòng 2 :")));
+    QCOMPARE(child<QLineEdit>("Txtchedorieng")->text(), QStringLiteral("nap"));
+    QTRY_VERIFY(m_grid->hasFocus());
+    QCOMPARE(m_grid->currentIndex().row(), 1);
+    QCOMPARE(m_grid->currentIndex().column(), int(LineColumn::Diengiai));
 }
 
 QTEST_MAIN(TestNapSave)

@@ -3,11 +3,11 @@
 #include "budget/NSCDEntryChecks.h"
 #include "budget/ui/FrmNSCD.h"
 #include "common/Dadung.h"
+#include "common/ui/FileChooser.h"
 #include "common/ui/MousePointer.h"
+#include "session/AppState.h"
 #include "session/Thongbao.h"
 
-#include <QDir>
-#include <QFileDialog>
 #include <QLineEdit>
 
 namespace {
@@ -55,9 +55,12 @@ void NSCDExchangeCommands::Cmdnhapfile_Click()
 {
     if (!m_window->context().receivedBook())
         return;
-    const QString chosen = chooser() ? chooser()()
-                                     : QFileDialog::getOpenFileName(m_window, QStringLiteral("Chon file bao cao tai chinh"),
-                                                                    QDir::homePath(), QStringLiteral("File Access(*.mdb*)"));
+    // Received report files are kept under BCnhan.
+    FileChoice choice;
+    choice.title = QStringLiteral("Chọn file báo cáo tài chính");
+    choice.folder = app().Thumucchuongtrinh + QStringLiteral("/BCnhan");
+    choice.filters = {QStringLiteral("File Access (*.mdb* *.MDB*)"), QStringLiteral("Tất cả các file (*)")};
+    const QString chosen = chooser() ? chooser()() : chooseFile(m_window, choice);
     if (chosen.isEmpty())
         return;
     setHourglass();
