@@ -197,19 +197,19 @@ void TestFrmNSCDEntry::newReportFromChart()
 // type shows from its start.
 void TestFrmNSCDEntry::periodListShowsTheBox()
 {
-    moveTo("3");
-    auto *periods = child<QComboBox>("Combotenkybaocao");
-    QCOMPARE(periods->currentText(), text("Txtkybaocao"));
-    QLineEdit *unitType = box("Txtloaidonvi");
+    m_h.typeRecord(QStringLiteral("3"));
+    auto *periods = m_h.child<QComboBox>("Combotenkybaocao");
+    QCOMPARE(periods->currentText(), m_h.text("Txtkybaocao"));
+    QLineEdit *unitType = m_h.box("Txtloaidonvi");
     unitType->setText(QStringLiteral("Cơ quan LĐLĐ quận, huyện, thị xã, thành phố"));
     QCOMPARE(unitType->cursorPosition(), 0);
-    click("cmdAdd");
-    QCOMPARE(periods->currentText(), text("Txtkybaocao"));
-    box("Txtkybaocao")->clear();
+    m_h.click("cmdAdd");
+    QCOMPARE(periods->currentText(), m_h.text("Txtkybaocao"));
+    m_h.box("Txtkybaocao")->clear();
     QCOMPARE(periods->currentIndex(), -1);
-    box("Txtkybaocao")->setText(QStringLiteral("Quý III"));
+    m_h.box("Txtkybaocao")->setText(QStringLiteral("Quý III"));
     QCOMPARE(periods->currentText(), QStringLiteral("Quý III"));
-    click("cmdAdd");   // "&Huỷ nhập"
+    m_h.click("cmdAdd");   // "&Huỷ nhập"
 }
 
 void TestFrmNSCDEntry::unitByAbbreviationOrCode_data()
