@@ -9,6 +9,10 @@
 
 #include <QSqlQuery>
 
+#include <sqlite3.h>
+
+#include <optional>
+
 const QString kNhapDongChitiet = QStringLiteral("Phải nhập số liệu vào dòng chi tiết ở dưới.");
 
 namespace {
@@ -299,7 +303,10 @@ bool congTSCD(Database &work, const QString &code, QString *error)
 {
     if (code.size() <= 2)
         return true;
-    Transaction t(work);
+    // A transaction of its own unless the caller holds one.
+    std::optional<Transaction> t;
+    if (sqlite3_get_autocommit(work.handle()) != 0)
+        t.emplace(work);
     // Five, three, then one character: each parent from its children one level longer.
     for (int len : {5, 3, 1}) {
         if (code.size() <= (len == 1 ? 2 : len - 1))
@@ -310,5 +317,5 @@ bool congTSCD(Database &work, const QString &code, QString *error)
                      error))
             return false;
     }
-    return t.commit();
+    return !t || t->commit();
 }

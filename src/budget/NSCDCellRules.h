@@ -53,5 +53,6 @@ int giatriMuc(const QString &item);
 // Roll-ups after a row is written, on the work table ChitieuNSCDtemp (texts
 // and numbers of the twelve amount columns): row 29-00 from item 29's
 // two-digit sub-items; the parents of an asset code from their children.
+// Inside the caller's transaction when it holds one.
 bool congTieumuc29(Database &work, QString *error = nullptr);
 bool congTSCD(Database &work, const QString &code, QString *error = nullptr);

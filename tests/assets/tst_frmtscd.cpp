@@ -2,15 +2,15 @@
 #include "AssetWindowHarness.h"
 #include "DataSetFixture.h"
 
+#include "app/MainCommands.h"
 #include "assets/DepreciationModel.h"
 #include "assets/DepreciationSave.h"
 #include "assets/ui/AssetCommands.h"
-#include "assets/ui/FrmTSCD.h"
 #include "assets/ui/FrmtracuuTS.h"
-#include "platform/db/Database.h"
+#include "assets/ui/FrmTSCD.h"
 #include "assets/ui/TSCDDepreciationView.h"
 #include "common/ui/WorkArea.h"
-#include "main/MainCommands.h"
+#include "platform/db/Database.h"
 #include "session/AppState.h"
 
 #include <QCheckBox>

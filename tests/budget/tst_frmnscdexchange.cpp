@@ -1,12 +1,12 @@
 #include "DataSetFixture.h"
 
+#include "app/MainCommands.h"
 #include "budget/ReportTypes.h"
 #include "budget/ui/FrmNSCD.h"
 #include "budget/ui/NSCDCommands.h"
 #include "budget/ui/NSCDExchangeCommands.h"
 #include "common/ui/FileChooser.h"
 #include "common/ui/WorkArea.h"
-#include "main/MainCommands.h"
 #include "platform/db/Database.h"
 #include "session/AppState.h"
 

@@ -349,6 +349,7 @@ void TestNSCDRegister::modes()
     ctx.Txtchedorieng = mode;
     ctx.Txtkieudulieu = book;
     ctx.Dungtaikhoan = dungTaikhoan;
+    ctx.Duocsua = true;   // a user who may change reports
     ctx.Txtloaibaocao = type;
     const QMap<QString, ControlState> s = Datchedonhap(ctx);
     for (const QString &item : expected.split(QLatin1Char(','))) {

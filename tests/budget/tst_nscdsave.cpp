@@ -47,6 +47,7 @@ private slots:
     void commitRefusedByReader_data();
     void commitRefusedByReader();
     void temporaryReports();
+    void temporaryReportsCarryReferences();
 
 private:
     DataSetFixture *m_data = nullptr;
@@ -158,7 +159,6 @@ void TestNSCDSave::cleanupTestCase()
 void TestNSCDSave::init()
 {
     setNSCDWriteHook({});
-    nscdSaveHooks() = {};
     Database &f = app().DulieuTCCD;
     for (const char *t : {"baocaoNSCD", "chitieuNSCD", "chitietTHSNCT", "TonghopbaocaoNSCD", "chitieutonghopNSCD",
                           "TonghopchitietTHNSCD", "chungtu", "chitietct", "tonghopchitietct"})
@@ -412,10 +412,6 @@ void TestNSCDSave::failureLeavesEverything()
         QVERIFY(line(1, QStringLiteral("II"), QStringLiteral("A"), QStringLiteral("3.500")));
         QVERIFY(line(2, QStringLiteral("49"), QStringLiteral("00"), QStringLiteral("1")));
     }
-    nscdSaveHooks().TaoCtuKCtudong = [](NSCDConnection &c, int kind, const NSCDContext &) {
-        return c.exec(QStringLiteral("INSERT INTO main.chungtu (loaict, soct, noidunggiaodich) VALUES (?, ?, ?)"),
-                      {kChungtuketchuyen, 100 + kind, QStringLiteral("Kết chuyển thu năm 2026")});
-    };
     NSCDContext ctx = context(mode.toLatin1().constData(), type.toLatin1().constData(), period, unit, book);
     ctx.IDbaocao = id;
     QVERIFY(mode == QLatin1String("nap") || opened(ctx));
@@ -613,14 +609,12 @@ void TestNSCDSave::summaryClosing()
     if (!refusal.isEmpty())
         return;
     // Replacing them and running the generator is one change: kinds 1, 5 to 9 from 2012 on.
-    QList<int> kinds;
-    nscdSaveHooks().TaoCtuKCtudong = [&](NSCDConnection &, int kind, const NSCDContext &) { return kinds << kind, true; };
     NSCDConnection c;
     QVERIFY(c.open() && c.begin());
     QVERIFY(TaoCTketchuyen(c, context("xem", "S84-", period, kWorking, kTonghopbaocaoNSCD),
                            chungtuKetchuyenKy(c.db(), period, QStringLiteral("2026")), QStringLiteral("2026")));
     QVERIFY(c.commit());
-    QCOMPARE(kinds, QList<int>({1, 5, 6, 7, 8, 9}));
+    QCOMPARE(kindsCTketchuyen(QStringLiteral("2026")), QList<int>({1, 5, 6, 7, 8, 9}));
     QCOMPARE(kindsCTketchuyen(QStringLiteral("2011")), QList<int>({1, 3, 5, 6, 7, 8, 9}));
     QCOMPARE(count(f, QStringLiteral("SELECT count(*) FROM chungtu")), existing.size() - replaced.size());
     QCOMPARE(count(f, QStringLiteral("SELECT count(*) FROM chitietct")), existing.size() - replaced.size());
@@ -750,6 +744,32 @@ void TestNSCDSave::temporaryReports()
     QCOMPARE(count(f, QStringLiteral("SELECT count(*) FROM chitietTHSNCT")), 0);
     QCOMPARE(count(f, QStringLiteral("SELECT count(*) FROM chitieuNSCD")), 2);
     QCOMPARE(count(f, QStringLiteral("SELECT solanupdate FROM khoa")), 6);
+    QVERIFY(r.exec(QStringLiteral("DELETE FROM MLNSCD")));
+}
+
+void TestNSCDSave::temporaryReportsCarryReferences()
+{
+    // Item 43 of the books in the period goes into row 25 of the temporary report,
+    // in the batch; a unit whose type gives no report is named.
+    Database &f = app().DulieuTCCD;
+    Database &r = app().DulieuHTTK;
+    QVERIFY(r.exec(QStringLiteral("DELETE FROM MLNSCD")));
+    QVERIFY(r.exec(QStringLiteral("INSERT INTO MLNSCD (muc, tieumuc, chitieu, ploaibc, quyettoan) VALUES "
+                                  "('22', '00', 'Thu', '1', 1), ('25', '00', 'Cấp trên cấp', '1', 2), "
+                                  "('37', '00', 'Nộp cấp trên', '1', 3)")));
+    QVERIFY(f.exec(QStringLiteral("INSERT INTO chungtu (id, ngayctchuan) VALUES (1, '20260415'), (2, '20260105')")));
+    QVERIFY(f.exec(QStringLiteral("INSERT INTO chitietct (idct, Tenphongbanno, MucNSCD, idNSCD, Sotienvnd) VALUES "
+                                  "(1, 'CĐ Trường A', '43', 0, 5000000000), (2, 'CĐ Trường A', '43', 0, 7000), "
+                                  "(1, 'Tổng LĐ', '43', 0, 1000)")));
+    const NSCDTemporaryResult made = LapbaocaotamNSCD(QStringLiteral("Quý II"), kWorking, true);
+    QVERIFY2(made.ok, qPrintable(made.error));
+    QCOMPARE(made.made, 1);
+    QCOMPARE(made.noType, QStringList{QStringLiteral("Tổng LĐ")});
+    QVERIFY(thongbaoBaocaotam(made).endsWith(QStringLiteral("Tổng LĐ")));
+    QCOMPARE(column(f, QStringLiteral("SELECT l.masomuc || '=' || ifnull(l.Soquyettoan, '') || '|' || "
+                                      "ifnull(l.StrSoquyettoan, '') FROM chitieuNSCD l JOIN baocaoNSCD b ON b.id = "
+                                      "l.IDdonvi WHERE b.tendonvi = 'CĐ Trường A' ORDER BY l.STT")),
+             QStringList({QStringLiteral("22=0|"), QStringLiteral("25=5000000000|5.000.000"), QStringLiteral("37=0|")}));
     QVERIFY(r.exec(QStringLiteral("DELETE FROM MLNSCD")));
 }
 

@@ -1,9 +1,9 @@
 #include "TestFolder.h"
 
+#include "app/MainCommands.h"
 #include "catalogs/ui/FrmKhoidonvi.h"
 #include "catalogs/ui/ListOpeners.h"
 #include "common/Dsthamkhao.h"
-#include "main/MainCommands.h"
 #include "session/AppState.h"
 
 #include <QApplication>

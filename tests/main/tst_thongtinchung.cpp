@@ -1,8 +1,8 @@
 #include "TestFolder.h"
 
+#include "app/MainCommands.h"
 #include "app/OpenDataSet.h"
 #include "common/Dsthamkhao.h"
-#include "main/MainCommands.h"
 #include "main/Thongtinchung.h"
 #include "main/ui/FrmMain.h"
 #include "main/ui/FrmThongtinchung.h"

@@ -436,13 +436,12 @@ bool Tonghopbaocao(NSCDContext &ctx, Database &work, Database &finance, const QS
         Hienthongbao(message, QStringLiteral("ok"));
         return false;
     }
-    // The block goes into the report's unit name once.
+    // The block goes into the report's unit name once, when the summary is built.
+    QString renamed;
     if (!src.block.isEmpty()) {
         const QString suffix = QStringLiteral("(") + src.block + QLatin1Char(')');
-        if (!ctx.header.Txttendonvi.trimmed().endsWith(suffix, Qt::CaseInsensitive)) {
-            ctx.Mtxttendonvi = ctx.profile.tendonvi.trimmed() + suffix;
-            ctx.header.Txttendonvi = ctx.Mtxttendonvi;
-        }
+        if (!ctx.header.Txttendonvi.trimmed().endsWith(suffix, Qt::CaseInsensitive))
+            renamed = ctx.profile.tendonvi.trimmed() + suffix;
     }
     Hienthongbao(QStringLiteral("Máy tính đang tổng hợp..."), QStringLiteral("thong bao"));
     QString reason;
@@ -499,6 +498,8 @@ bool Tonghopbaocao(NSCDContext &ctx, Database &work, Database &finance, const QS
     if (ngang && !cache.isEmpty())
         work.exec(QStringLiteral("PRAGMA main.cache_size = ") + cache);
     closeNotice();
+    if (ok && !renamed.isEmpty())
+        ctx.Mtxttendonvi = ctx.header.Txttendonvi = renamed;
     if (!ok && !reason.isEmpty()) {
         recordLastError(-1, reason);
         Hienthongbao(lineEngineMessage(reason), QStringLiteral("ok"));
@@ -506,12 +507,4 @@ bool Tonghopbaocao(NSCDContext &ctx, Database &work, Database &finance, const QS
     if (ok && !dropped.isEmpty())
         Hienthongbao(droppedFiguresMessage(dropped), QStringLiteral("ok"));
     return ok;
-}
-
-void installConsolidation()
-{
-    nscdHooks().Tonghopbaocao = [](NSCDContext &ctx) {
-        Tonghopbaocao(ctx, app().DulieuHT, app().DulieuTCCD, app().FileTCCD, app().FileHTTK);
-        return true;
-    };
 }

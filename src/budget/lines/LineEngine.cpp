@@ -213,16 +213,3 @@ bool chayTrichsolieukytruoc(NSCDContext &ctx, Database &work, Database &finance,
     return runEntry(ctx, work, isB20(ctx),
                     [&](LineTable &lines) { return Trichsolieukytruoc(ctx, lines, finance, year, request); });
 }
-
-void installLineEngine()
-{
-    nscdHooks().Trichdulieuketoan = [](NSCDContext &ctx) {
-        return chayTrichdulieuketoan(ctx, app().DulieuHT, app().Niendo);
-    };
-    nscdHooks().Trichsolieukytruoc = [](NSCDContext &ctx, const QString &request) {
-        chayTrichsolieukytruoc(ctx, app().DulieuHT, app().DulieuTCCD, app().Niendo, request);
-    };
-    nscdHooks().Tinhlaidongtong = [](NSCDContext &ctx) {
-        chayTinhlaidongtong(ctx, app().DulieuHT, ctx.Phamvitinh, ctx.Mucsua, ctx.Tieumucsua, ctx.Iddongsua);
-    };
-}

@@ -43,8 +43,3 @@ bool chayTrichsolieukytruoc(NSCDContext &ctx, Database &work, Database &finance,
 
 // The message of a failed entry point.
 QString lineEngineMessage(const QString &reason);
-
-// Fills the report window's recalculation hook: it runs chayTinhlaidongtong
-// on the state's work database with the context's request (Phamvitinh,
-// Mucsua, Tieumucsua, Iddongsua).
-void installLineEngine();

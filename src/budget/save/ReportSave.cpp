@@ -168,8 +168,8 @@ NSCDSaveResult prepare(NSCDConnection &c, const NSCDContext &ctx, NSCDSaveHeader
                        const NSCDSaveQuestions &ask)
 {
     NSCDSaveResult r;
-    const auto &dup = nscdSaveHooks().Kiemtratrungbaocao;
-    const QString refusal = Kiemtradauvao(c.db(), ctx, h, workingUnit, [&] { return dup ? dup(ctx) : QString(); });
+    const QString refusal =
+        Kiemtradauvao(c.db(), ctx, h, workingUnit, [&] { return trungBaocaoTrenManhinh(c.db(), ctx); });
     if (!refusal.isEmpty()) {
         r.outcome = NSCDSaveOutcome::Refused;
         r.message = refusal;
@@ -218,12 +218,6 @@ NSCDSaveResult kiemtraTrongGiaodich(NSCDConnection &c, const NSCDContext &ctx, q
     return r;
 }
 } // namespace
-
-NSCDSaveHooks &nscdSaveHooks()
-{
-    static NSCDSaveHooks hooks;
-    return hooks;
-}
 
 QString bangDong(const QString &book, const QString &type, const QString &banggoc)
 {
@@ -307,7 +301,6 @@ NSCDResaveResult Ghilaitatca(const NSCDContext &ctx, const QList<qint64> &ids, c
         r.error = book;
         return r;
     }
-    const auto &build = nscdSaveHooks().Taobangtamchitieu;
     QHash<qint64, QSqlRecord> headers;
     {
         QSqlQuery q = c.db().query(QStringLiteral("SELECT * FROM main.%1").arg(book));
@@ -335,11 +328,10 @@ NSCDResaveResult Ghilaitatca(const NSCDContext &ctx, const QList<qint64> &ids, c
         const QString lines = bangDong(book, one.Txtloaibaocao);
         const bool built = c.savepoint(QStringLiteral("baocao"))
                         && c.exec(QStringLiteral("DELETE FROM ht.ChitieuNSCDtemp"))
-                        && (build ? build(c, one)
-                                  : c.exec(QStringLiteral("INSERT INTO ht.ChitieuNSCDtemp (%1) SELECT %1 FROM main.%2 "
-                                                          "WHERE IDdonvi = ? ORDER BY rowid")
-                                               .arg(kLineColumns.join(QStringLiteral(", ")), lines),
-                                           {id}));
+                        && c.exec(QStringLiteral("INSERT INTO ht.ChitieuNSCDtemp (%1) SELECT %1 FROM main.%2 "
+                                                 "WHERE IDdonvi = ? ORDER BY rowid")
+                                      .arg(kLineColumns.join(QStringLiteral(", ")), lines),
+                                  {id});
         if (!built) {
             c.rollbackTo(QStringLiteral("baocao"));
             r.failed << name;

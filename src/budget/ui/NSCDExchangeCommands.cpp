@@ -1,9 +1,8 @@
 #include "budget/ui/NSCDExchangeCommands.h"
 
 #include "budget/NSCDEntryChecks.h"
-#include "budget/exchange/ReportExport.h"
-#include "budget/exchange/ReportImport.h"
 #include "budget/ui/FrmNSCD.h"
+#include "common/Dadung.h"
 #include "common/ui/FileChooser.h"
 #include "common/ui/MousePointer.h"
 #include "session/AppState.h"
@@ -47,8 +46,7 @@ void NSCDExchangeCommands::Cmdxuatfile_Click()
         return;
     }
     setHourglass();
-    const GuifileResult r =
-        Guifilebaocao(unit, type, column(m_window, "kybaocao"), m_window->currentReportId(), ctx.Txtkieudulieu);
+    const GuifileResult r = m_window->session().send(m_window->currentReportId(), unit, column(m_window, "kybaocao"));
     setNormalPointer();
     Hienthongbao(r.message, QStringLiteral("ok"));
 }
@@ -66,13 +64,15 @@ void NSCDExchangeCommands::Cmdnhapfile_Click()
     if (chosen.isEmpty())
         return;
     setHourglass();
-    const NhapfileResult r = Nhapfilebaocao(chosen, m_window->context().profile.tendonvi, [](const QString &text) {
+    const NhapfileResult r = m_window->session().receive(chosen, [](const QString &text) {
         setNormalPointer();
         return Hienthongbao(text, QStringLiteral("yesno")).compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0;
     });
     setNormalPointer();
-    if (r.outcome == NhapfileOutcome::Imported)
+    if (r.outcome == NhapfileOutcome::Imported) {
+        Taoquerydadung(QStringLiteral("phongbanNSCD"));   // the file's unit is one of them now
         m_window->reopenRegister(r.id);
+    }
     if (!r.message.isEmpty())
         Hienthongbao(r.message, QStringLiteral("ok"));
     if (auto *name = m_window->findChild<QLineEdit *>(QStringLiteral("Mtxttendonvi")))

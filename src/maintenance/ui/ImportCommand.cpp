@@ -1,9 +1,9 @@
 #include "maintenance/ui/ImportCommand.h"
 
+#include "app/MainCommands.h"
 #include "common/ui/FileChooser.h"
 #include "common/ui/FrmTbao.h"
 #include "common/ui/MousePointer.h"
-#include "main/MainCommands.h"
 #include "maintenance/import/ImportDriver.h"
 #include "session/AppState.h"
 #include "session/Thongbao.h"

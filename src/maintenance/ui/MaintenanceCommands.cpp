@@ -1,9 +1,9 @@
 #include "maintenance/ui/MaintenanceCommands.h"
 
 #include "app/BackupCopies.h"
+#include "app/MainCommands.h"
 #include "common/ui/FileChooser.h"
 #include "common/ui/MousePointer.h"
-#include "main/MainCommands.h"
 #include "maintenance/ExitSequence.h"
 #include "maintenance/ExportData.h"
 #include "maintenance/FolderBackup.h"
