@@ -105,3 +105,17 @@ void Xepbansaoluu(const QString &path, int kind)
         return;
     }
 }
+
+QString backupStartFolder()
+{
+    const AppState &s = app();
+    const QString noticed = s.Noidungthongbao;
+    const QString registered = Laythumucbackup(s.FileTCCD);
+    app().Noidungthongbao = noticed;
+    const QString luudulieu = s.Thumucchuongtrinh + QStringLiteral("/Luudulieu");
+    for (const QString &folder : {registered.isEmpty() ? QString() : QFileInfo(registered).absolutePath(),
+                                  luudulieu + QLatin1Char('/') + backupLocationKey(s.Thumucdulieu), luudulieu})
+        if (!folder.isEmpty() && QFileInfo(folder).isDir())
+            return folder;
+    return s.Thumucchuongtrinh;
+}

@@ -8,6 +8,11 @@
 // Also left in Noidungthongbao.
 QString Laythumucbackup(const QString &path);
 
+// The folder a backup or restore file dialog opens in: the registered backup
+// folder, else the data set's folder of automatic copies under Luudulieu,
+// else Luudulieu, else the program folder.
+QString backupStartFolder();
+
 // Location key of a data folder: no diacritics, ":" and blanks removed,
 // separators turned into "-", "--" removed.
 QString backupLocationKey(const QString &folder);

@@ -194,6 +194,12 @@ DepreciationWrite Ghibanghaomon(Database &vtts, const QString &workPath, const Q
     return w;
 }
 
+bool hasDepreciationVoucher(Database &tccd)
+{
+    bool ok = false;
+    return voucherId(tccd, QStringLiteral("main"), &ok) != 0 && ok;
+}
+
 DepreciationWrite Xoabanghaomon(Database &vtts, const QString &year, const RecomputeProgress &progress)
 {
     Transaction tr(vtts);

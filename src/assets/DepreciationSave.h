@@ -52,6 +52,10 @@ DepreciationWrite Ghibanghaomon(Database &vtts, const QString &workPath, const Q
 // had such a line, in one transaction.
 DepreciationWrite Xoabanghaomon(Database &vtts, const QString &year, const RecomputeProgress &progress = {});
 
+// Whether a finance file holds a depreciation voucher; false also when it
+// cannot be read.
+bool hasDepreciationVoucher(Database &tccd);
+
 // Deletes the first depreciation voucher of the finance file with its lines
 // and summary lines, in one transaction. found: there was one.
 bool Xoachungtuhaomon(Database &tccd, bool *found = nullptr, QString *error = nullptr);

@@ -9,6 +9,9 @@
 
 namespace {
 
+// A history row marked faulty: its kind ends in "(L)", case ignored.
+const QString kMarked = QStringLiteral("substr(LoaichitietNGHM, -3) IN ('(L)', '(l)')");
+
 struct Category {
     QString ma, ten, strtyle;
     qint64 tyle = 0;
@@ -45,12 +48,15 @@ bool repairs(Database &vtts, const QList<Category> &categories)
                        " AND nam = ''"),
         QStringLiteral("UPDATE chitietNGHM SET sohieuct = t.sohieucttang, ngayct = t.ngaycttang,"
                        " ngayctchuan = t.ngaycttangchuan FROM TSCD AS t WHERE chitietNGHM.IDTSCD = t.ID"
+                       " AND (length(chitietNGHM.sohieuct) = 0 OR length(chitietNGHM.ngayctchuan) = 0)"
                        " AND jetlike(chitietNGHM.LoaichitietNGHM, 'Ghi t?ng TS')"
-                       " AND (length(chitietNGHM.sohieuct) = 0 OR length(chitietNGHM.ngayctchuan) = 0)"),
+                       " AND (chitietNGHM.sohieuct IS NOT t.sohieucttang COLLATE BINARY"
+                       " OR chitietNGHM.ngayct IS NOT t.ngaycttang COLLATE BINARY"
+                       " OR chitietNGHM.ngayctchuan IS NOT t.ngaycttangchuan COLLATE BINARY)"),
         QStringLiteral("UPDATE chitietNGHM SET LoaichitietNGHM = replace(replace(LoaichitietNGHM, '(L)', ''), '(l)', '')"
-                       " WHERE LoaichitietNGHM LIKE '%(L)'"),
+                       " WHERE ") + kMarked,
         QStringLiteral("UPDATE TSCD SET maloaiTS = substr(maloaiTS, 1, instr(maloaiTS, '-') - 1)"
-                       " WHERE instr(maloaiTS, '-') > 1")};
+                       " WHERE maloaiTS GLOB '?*-*' AND instr(maloaiTS, '-') > 1")};
     for (const QString &s : statements)
         if (!vtts.exec(s))
             return false;
@@ -93,15 +99,15 @@ AssetCheckResult Kiemtradulieutaisan(Database &vtts, Database &reference)
     if (!TinhlaiTSCDAll(vtts, 10, &why))
         return fail(why);
     QSqlQuery f = vtts.query(QStringLiteral("SELECT DISTINCT t.id FROM TSCD AS t JOIN chitietNGHM AS h ON h.IDTSCD = t.id"
-                                            " WHERE h.LoaichitietNGHM LIKE '%(L)' ORDER BY t.id"));
+                                            " WHERE ") + kMarked + QStringLiteral(" ORDER BY t.id"));
     if (!f.isActive())
         return fail(QString());
     while (f.next())
         r.faulty << f.value(0).toLongLong();
     f.finish();
     if (!r.faulty.isEmpty()
-        && !vtts.exec(QStringLiteral("UPDATE TSCD SET idcu = CASE WHEN id IN (SELECT IDTSCD FROM chitietNGHM"
-                                     " WHERE LoaichitietNGHM LIKE '%(L)') THEN 1 ELSE 0 END")))
+        && !vtts.exec(QStringLiteral("UPDATE TSCD SET idcu = CASE WHEN id IN (SELECT IDTSCD FROM chitietNGHM WHERE ")
+                      + kMarked + QStringLiteral(") THEN 1 ELSE 0 END")))
         return fail(QString());
     int due = 0;
     Demsolancapnhat(vtts, QStringLiteral("khoa"), due, 0);

@@ -1,5 +1,6 @@
 #include "books/Soquy.h"
 
+#include "books/Sovattu.h"
 #include "ledger/Laptonghoptaikhoan.h"
 #include "platform/db/Database.h"
 #include "platform/text/Wildcard.h"
@@ -25,7 +26,7 @@ const char *const kCotso =
     "ngaynhap, sodudauky, ngayct, ngayctchuan, sohieuct, sohieuctno, sohieuctco, tenphongban, tendoituong, diengiai, "
     "chitietctid, sotienvndno, strsotienvndno, sotienvndco, strsotienvndco, sotienngoaiteno, sotienngoaiteco, "
     "strsotienngoaiteno, strsotienngoaiteco, strtygia, tkgoc, sotienvndduno, sotienvndduco, sotienngoaiteduno, "
-    "sotienngoaiteduco";
+    "sotienngoaiteduco, tennganhang";
 
 bool fail(QString *loi, const QString &text)
 {
@@ -429,7 +430,11 @@ QString Nguonsoquy(const KetquaSo &kq, qint16 m, QVariantList *thamso)
                               "w ELSE 0 END AS soduvnd");
         *thamso = {kq.Sodudauvnd};
     }
-    if (m != maso::Quytienmatnt && m != maso::Tienguint)
+    if (m == maso::Sokho)   // each item's stock after the line, from its stock at the start
+        sodu += QStringLiteral(", sotienngoaiteduno + sum(sotienngoaiteno - sotienngoaiteco) OVER (PARTITION BY "
+                               "tennganhang ORDER BY %1) AS sodungoaite")
+                    .arg(thutu);
+    else if (m != maso::Quytienmatnt && m != maso::Tienguint)
         sodu += QStringLiteral(", 0 AS sodungoaite");
     return QStringLiteral("SELECT %1, %2 FROM soquytienmat WHERE ngayctchuan <> '' WINDOW w AS (ORDER BY %3) ORDER BY %4")
         .arg(QLatin1String(kCotso), sodu, thutu, m == maso::Quyxahoi ? QStringLiteral("tendoituong, ") + thutu : thutu);

@@ -6,6 +6,8 @@
 #include "platform/text/Wildcard.h"
 #include "session/AppState.h"
 
+#include <QSqlQuery>
+
 namespace {
 
 const QString kFinance = QStringLiteral("books_tc");
@@ -17,35 +19,95 @@ bool fail(QString *loi, const QString &text)
     return false;
 }
 
+// The item of a stock line as the book names it: its name and its unit.
+QString tenVattu(const QString &name, const QString &unit)
+{
+    return QStringLiteral("trim(coalesce(%1, '')) || CASE WHEN trim(coalesce(%2, '')) <> '' "
+                          "THEN ' (' || trim(%2) || ')' ELSE '' END")
+        .arg(name, unit);
+}
+
+// The filters of one side of the stock book's lines (l, with their voucher
+// h) other than the dates; their values go to *p.
+QString locKho(const DieukienSo &dk, const QString &ben, QVariantList *p)
+{
+    QString w = QStringLiteral("substr(l.Matk%1, 1, 2) = '15'").arg(ben);
+    if (dk.locDoituong && !dk.doituong.trimmed().isEmpty()) {
+        *p << likeContains(dk.doituong);
+        w += QStringLiteral(" AND l.Tendoituong%1 LIKE ? ESCAPE '\\'").arg(ben);
+    }
+    if (dk.locPhongban && !dk.phongban.trimmed().isEmpty()) {
+        w += QStringLiteral(" AND l.Tenphongban%1 LIKE ? ESCAPE '\\'").arg(ben);
+        *p << likeContains(dk.phongban);
+    }
+    if (dk.boKetchuyen)
+        w += QStringLiteral(" AND coalesce(l.IDnganhangno, 0) <> 9999");
+    return w;
+}
+
 // One side of the stock book: receipts (debit) or issues (credit).
 bool trichKho(Database &ht, const DieukienSo &dk, bool no, qint64 *sodong)
 {
     const QString ben = no ? QStringLiteral("no") : QStringLiteral("co");
     QVariantList p{dk.ngaydau, dk.ngaycuoi};
-    QString w = QStringLiteral("substr(l.Matk%1, 1, 2) = '15' AND h.ngayctchuan COLLATE BINARY BETWEEN ? AND ?").arg(ben);
-    if (dk.locDoituong && !dk.doituong.trimmed().isEmpty()) {
-        w += QStringLiteral(" AND l.Tendoituong%1 LIKE ? ESCAPE '\\'").arg(ben);
-        p << likeContains(dk.doituong);
-    }
-    if (dk.locPhongban && !dk.phongban.trimmed().isEmpty()) {
-        w += QStringLiteral(" AND l.Tenphongban%1 LIKE ? ESCAPE '\\'").arg(ben);
-        p << likeContains(dk.phongban);
-    }
-    if (dk.boKetchuyen)
-        w += QStringLiteral(" AND coalesce(l.IDnganhangno, 0) <> 9999");
+    const QString w = QStringLiteral("h.ngayctchuan COLLATE BINARY BETWEEN ? AND ? AND ") + locKho(dk, ben, &p);
     const bool ok = ht.exec(
         QStringLiteral("INSERT INTO soquytienmat (ngaynhap, sodudauky, ngayct, ngayctchuan, sohieuct, sohieuct%1,"
                        " tendoituong, tenphongban, diengiai, chitietctid, sotienvnd%1, strsotienvnd%1, sotienngoaite%1,"
-                       " strsotienngoaite%1, tkgoc)"
+                       " strsotienngoaite%1, tkgoc, tennganhang)"
                        " SELECT h.Ngaynhap, h.IDloaict, h.ngayct, h.ngayctchuan, h.sohieuct, h.sohieuct, l.Tendoituong%1,"
                        " l.Tenphongban%1, l.Diengiai, l.chitietctid, l.Sotienvnd, l.Strsotienvnd, l.soluong,"
-                       " l.StrSoluong, substr(l.Matk%1, 1, 3)"
+                       " l.StrSoluong, substr(l.Matk%1, 1, 3), %4"
                        " FROM %2.chitietct l JOIN %2.chungtu h ON h.id = l.idct WHERE %3")
-            .arg(ben, kFinance, w),
+            .arg(ben, kFinance, w, tenVattu(QStringLiteral("l.TenVTTS"), QStringLiteral("l.Donvitinh"))),
         p);
     if (ok)
         *sodong += ht.scalar(QStringLiteral("SELECT changes()")).toLongLong();
     return ok;
+}
+
+// Each row's item stock at the period start, in sotienngoaiteduno: the
+// year's opening stock of the item (in the warehouse filtered) and the
+// receipts less the issues of the lines before the period.
+bool tonDauky(Database &ht, const DieukienSo &dk)
+{
+    QVariantList p;
+    QString kho;
+    if (dk.locDoituong && !dk.doituong.trimmed().isEmpty()) {
+        kho = QStringLiteral(" AND tenkho LIKE ? ESCAPE '\\'");
+        p << likeContains(dk.doituong);
+    }
+    QString sides;
+    for (const QString ben : {QStringLiteral("no"), QStringLiteral("co")}) {
+        p << dk.ngaydau;
+        sides += QStringLiteral(" UNION ALL SELECT %1, %2l.soluong FROM %3.chitietct l JOIN %3.chungtu h"
+                                " ON h.id = l.idct WHERE h.ngayctchuan COLLATE BINARY < ? AND %4")
+                     .arg(tenVattu(QStringLiteral("l.TenVTTS"), QStringLiteral("l.Donvitinh")),
+                          ben == QLatin1String("no") ? QString() : QStringLiteral("-"), kFinance, locKho(dk, ben, &p));
+    }
+    return ht.exec(QStringLiteral("UPDATE soquytienmat SET sotienngoaiteduno = d.soluong FROM (SELECT vattu,"
+                                  " sum(soluong) AS soluong FROM (SELECT %1 AS vattu, soluongton AS soluong"
+                                  " FROM %2.vattuHHdaunam WHERE substr(matk, 1, 2) = '15'%3%4) GROUP BY vattu) d"
+                                  " WHERE d.vattu = soquytienmat.tennganhang")
+                       .arg(tenVattu(QStringLiteral("tenvtts"), QStringLiteral("donvitinh")), kFinance, kho, sides),
+                   p);
+}
+
+// The heading of the stock book: its stock accounts, and the warehouse
+// when the book is of one.
+QString tieudeKho(const DieukienSo &dk)
+{
+    QStringList accounts;
+    QSqlQuery q = app().DulieuHT.query(
+        QStringLiteral("SELECT DISTINCT tkgoc FROM soquytienmat WHERE trim(tkgoc) <> '' ORDER BY tkgoc"));
+    while (q.next())
+        accounts << q.value(0).toString();
+    QStringList parts;
+    if (!accounts.isEmpty())
+        parts << QStringLiteral("Tài khoản : ") + accounts.join(QStringLiteral(", "));
+    if (dk.locDoituong && !dk.doituong.trimmed().isEmpty())
+        parts << QStringLiteral("Tên kho : ") + dk.doituong.trimmed();
+    return parts.join(QStringLiteral(" - "));
 }
 
 QString taikhoan3(const DieukienSo &dk)
@@ -80,7 +142,7 @@ bool Lapsokho(const DieukienSo &dk, KetquaSo *kq, QString *loi)
     {
         Transaction t(ht);
         ok = t.isActive() && ht.exec(QStringLiteral("DELETE FROM soquytienmat")) && trichKho(ht, dk, true, &k.sodong)
-            && trichKho(ht, dk, false, &k.sodong) && t.commit();
+            && trichKho(ht, dk, false, &k.sodong) && tonDauky(ht, dk) && t.commit();
         if (!ok)
             fail(loi, ht.lastError());
     }
@@ -133,7 +195,7 @@ bool Datbaocaosovattu(ReportControl &r, const DieukienSo &dk, const KetquaSo &kq
     if (m == maso::Sokho) {
         r.setFormula(0, QStringLiteral("sodudaukyvnd = ") + sochuan(kq.Sodudauvnd));
         r.setFormula(1, congthuc(QStringLiteral("tieudethoigian"), kyin));
-        r.setFormula(2, congthuc(QStringLiteral("tieudedong3"), QStringLiteral("Tài khoản : 15 ")));
+        r.setFormula(2, congthuc(QStringLiteral("tieudedong3"), tieudeKho(dk)));
         QVariantList thamso;
         r.bindQuery(app().DulieuHT, Nguonsoquy(kq, m, &thamso), thamso);
         return true;

@@ -9,6 +9,10 @@
 
 #include <QSqlQuery>
 
+#include <sqlite3.h>
+
+#include <optional>
+
 const QString kNhapDongChitiet = QStringLiteral("Phải nhập số liệu vào dòng chi tiết ở dưới.");
 
 namespace {
@@ -54,16 +58,16 @@ QString goiyF5(const QString &item)
            + QStringLiteral(" đã có trong phần kế toán!");
 }
 
-CellResult tuChoi(const QStringList &row, const QString &message)
+NSCDCellResult tuChoi(const QStringList &row, const QString &message)
 {
-    CellResult r;
+    NSCDCellResult r;
     r.accepted = false;
     r.message = message;
     r.row = row;
     return r;
 }
 
-void soTien(CellResult &r, int column, const QString &typed)
+void soTien(NSCDCellResult &r, int column, const QString &typed)
 {
     bool evaluated = false;
     r.row[column] = quytacSotien(typed, &evaluated);
@@ -72,7 +76,7 @@ void soTien(CellResult &r, int column, const QString &typed)
 }
 
 // The consolidated grids (B15-, B15c, B08-, B08c).
-CellResult tonghop(const CellContext &c, const QStringList &row, int column, const QString &typed, bool settlement)
+NSCDCellResult tonghop(const NSCDCellContext &c, const QStringList &row, int column, const QString &typed, bool settlement)
 {
     const int item = giatriMuc(row.value(1));
     QString message;
@@ -92,7 +96,7 @@ CellResult tonghop(const CellContext &c, const QStringList &row, int column, con
     }
     if (!message.isEmpty())
         return tuChoi(row, message);
-    CellResult r;
+    NSCDCellResult r;
     r.row = row;
     if (settlement && c.received && row.value(2).left(2) == QLatin1String("01") && column >= 5 && column <= 7)
         r.message = goiyF5(row.value(1));
@@ -142,7 +146,7 @@ QString khoaDongTong(const QString &type, const QString &item, const QString &su
     return {};
 }
 
-bool laOGo(const CellContext &c, const QStringList &row, int column)
+bool laOGo(const NSCDCellContext &c, const QStringList &row, int column)
 {
     const QString &g = c.grid;
     if (is(g, "DBGridTSCDdoc"))
@@ -156,13 +160,13 @@ bool laOGo(const CellContext &c, const QStringList &row, int column)
     return column >= 3;
 }
 
-CellResult chapnhanO(const CellContext &c, const QStringList &row, int column, const QString &typed)
+NSCDCellResult chapnhanO(const NSCDCellContext &c, const QStringList &row, int column, const QString &typed)
 {
     const QString &g = c.grid;
     if (const QString locked = khoaDongTong(c.type, row.value(1), row.value(2));
         !locked.isEmpty() && column >= 3 && !laNgang(c.type))
         return tuChoi(row, locked);
-    CellResult r;
+    NSCDCellResult r;
     r.row = row;
     const int item = giatriMuc(row.value(1));
     if (is(g, "DBGriddutoan") || is(g, "DBGridquyettoan")) {
@@ -299,7 +303,10 @@ bool congTSCD(Database &work, const QString &code, QString *error)
 {
     if (code.size() <= 2)
         return true;
-    Transaction t(work);
+    // A transaction of its own unless the caller holds one.
+    std::optional<Transaction> t;
+    if (sqlite3_get_autocommit(work.handle()) != 0)
+        t.emplace(work);
     // Five, three, then one character: each parent from its children one level longer.
     for (int len : {5, 3, 1}) {
         if (code.size() <= (len == 1 ? 2 : len - 1))
@@ -310,5 +317,5 @@ bool congTSCD(Database &work, const QString &code, QString *error)
                      error))
             return false;
     }
-    return t.commit();
+    return !t || t->commit();
 }

@@ -9,7 +9,7 @@ class Database;
 // row in the grid's column order. The grid only applies them.
 
 // What the rules know of the report.
-struct CellContext {
+struct NSCDCellContext {
     QString grid;            // the grid's name (DBGridquyettoan, ...)
     QString type;            // Txtloaibaocao
     bool received = true;    // register of received reports
@@ -22,7 +22,7 @@ struct CellContext {
 // What the line engine is asked after the row is written.
 enum class AfterRowWrite { None, RecalcRow, SubItems29, AssetRollup };
 
-struct CellResult {
+struct NSCDCellResult {
     bool accepted = true;    // false: refused, the row stays as it was
     QString message;         // refusal or hint to show ("" none)
     QStringList row;         // the row's texts once the value is taken
@@ -33,7 +33,7 @@ struct CellResult {
 
 // Whether a column of a grid takes typing at all (the item columns and the
 // asset codes do not).
-bool laOGo(const CellContext &c, const QStringList &row, int column);
+bool laOGo(const NSCDCellContext &c, const QStringList &row, int column);
 
 // The refusal of a total row of a consolidated settlement or estimate
 // (rows 22-00, 22-02, 24-00, 25-00, 37-00 of B08-, B15-, B15c, B08c), "" when
@@ -42,7 +42,7 @@ QString khoaDongTong(const QString &type, const QString &item, const QString &su
 extern const QString kNhapDongChitiet;
 
 // Accepts `typed` into column `column` of `row`.
-CellResult chapnhanO(const CellContext &c, const QStringList &row, int column, const QString &typed);
+NSCDCellResult chapnhanO(const NSCDCellContext &c, const QStringList &row, int column, const QString &typed);
 
 // The amount rule: an expression replaced by its value, then regrouped.
 QString quytacSotien(const QString &typed, bool *evaluated = nullptr);
@@ -53,5 +53,6 @@ int giatriMuc(const QString &item);
 // Roll-ups after a row is written, on the work table ChitieuNSCDtemp (texts
 // and numbers of the twelve amount columns): row 29-00 from item 29's
 // two-digit sub-items; the parents of an asset code from their children.
+// Inside the caller's transaction when it holds one.
 bool congTieumuc29(Database &work, QString *error = nullptr);
 bool congTSCD(Database &work, const QString &code, QString *error = nullptr);

@@ -2,9 +2,9 @@
 
 #include "common/BoundQuery.h"
 
+#include <QByteArray>
 #include <QString>
 
-#include <functional>
 
 // One condition of the register filter: its box and its value.
 struct FilterCondition {
@@ -36,6 +36,9 @@ struct NSCDHeaderText {
         TxtTendonvicap3, Txtthuyetminh, Txtnhanxet;
 };
 
+// The mode of the report window: viewing, adding a report, editing one.
+enum class NSCDMode { Xem, Nap, Sua };
+
 // What the budget report window holds that the window-free routines, the
 // line engine, the consolidation and the printing read. The window keeps
 // it up to date from its controls.
@@ -49,6 +52,7 @@ struct NSCDContext {
     QString Txtloaibaocao, Txtkybaocao, Mtxttendonvi, MtxtMadonvi, TxtloaiTS;
     qint64 IDbaocao = 0;
     bool CheckDaduyet = false;      // "Chưa quyết toán"
+    QByteArray editBase;            // digest of the stored report when its edit began
 
     // Register
     RegisterFilter filter;
@@ -77,25 +81,12 @@ struct NSCDContext {
     QString Khoathamchieu, Hoi;
 
     bool isMode(const char *mode) const;
+    NSCDMode mode() const;
+    // Txtchedorieng takes the mode's text ("xem", "nap", "sua").
+    void setMode(NSCDMode mode);
     bool viewing() const { return isMode("xem"); }
     bool receivedBook() const;
 };
-
-// Hooks the line engine, consolidation, printing and exchange fill in;
-// until then each does nothing and reports success.
-struct NSCDHooks {
-    std::function<bool(NSCDContext &)> Trichdulieuketoan, Tonghopbaocao, Cmdin, Guifilebaocao, Nhapfilebaocao;
-    std::function<void(NSCDContext &)> Tinhlaidongtong;
-    // Header and staff row of the working unit; reference columns of a request
-    // ("luyke", "dutoan-sodu-muc4344-luyke", "").
-    std::function<void(NSCDContext &)> Khoitaodongcanbo;
-    std::function<void(NSCDContext &, const QString &request)> Trichsolieukytruoc;
-    // Re-saves every vertical report of the register (Ctrl+S); deletes a row
-    // of a horizontal report being edited, after its question.
-    std::function<bool(NSCDContext &)> Ghilaitatca;
-    std::function<void(NSCDContext &, int row)> Xoadongbaocao;
-};
-NSCDHooks &nscdHooks();
 
 // Zero sums the total-row roll-up reads (Dstong): constants, so a fresh work
 // database gives them too.

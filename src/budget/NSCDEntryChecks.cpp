@@ -105,7 +105,7 @@ QString kiemtraCapnhatdulieu(const NSCDContext &ctx, const Hosodonvi &profile)
     if (ctx.Txtkybaocao.trimmed().isEmpty())
         return QStringLiteral("Cần chọn kỳ báo cáo trước.");
     if (profile.tendonvi.trimmed().isEmpty())
-        return QStringLiteral("Phải điền tên đơn vị dùng phần mềm trong thực đơn 'Nạp sửa thông tin chung về đơn vị' "
+        return QStringLiteral("Phải điền tên đơn vị dùng phần mềm trong thực đơn 'Nạp, sửa thông tin hệ thống' "
                               "trước !");
     if (!ctx.receivedBook() && ctx.header.Txttendonvi.trimmed().isEmpty() && la(type, "B07-"))
         return QStringLiteral("Phải điền tên đơn vị cần tổng hợp báo cáo quyết toán !");
@@ -132,7 +132,7 @@ CachTrich cachTrichdulieu(const QString &type)
 
 QString kiemtraLoaidonvi(const QString &type, const QString &unitType)
 {
-    const QString mo = QStringLiteral("Cần mở thực đơn 'Nạp sửa thông tin chung', đặt lại ");
+    const QString mo = QStringLiteral("Cần mở thực đơn 'Nạp, sửa thông tin hệ thống', đặt lại ");
     if (la(type, "B08-") || la(type, "B08c")) {
         if (giong(unitType, "C? quan*") || giong(unitType, "Varonia *"))
             return {};

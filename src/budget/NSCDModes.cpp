@@ -2,6 +2,11 @@
 
 #include "budget/ReportTypes.h"
 
+const QStringList kNSCDChangeCommands{QStringLiteral("cmdAdd"),      QStringLiteral("cmdDelete"),
+                                      QStringLiteral("cmdsua"),      QStringLiteral("Cmdcapnhatdulieu"),
+                                      QStringLiteral("Cmdnhapfile"), QStringLiteral("Cmdxuatfile"),
+                                      QStringLiteral("CmdlapBCchuaQT")};
+
 QMap<QString, ControlState> Datchedonhap(const NSCDContext &ctx)
 {
     const bool xem = ctx.viewing();
@@ -38,5 +43,9 @@ QMap<QString, ControlState> Datchedonhap(const NSCDContext &ctx)
         enable({"Cmdnhapfile"}, true);
         s[QStringLiteral("Checkloc")].visible = false;
     }
+    // A user who may only view, over everything.
+    if (!ctx.Duocsua)
+        for (const QString &n : kNSCDChangeCommands)
+            s[n].enabled = false;
     return s;
 }

@@ -1,5 +1,6 @@
 #include "budget/NSCDRegister.h"
 
+#include "budget/NSCDWorkTables.h"
 #include "budget/ReportTypes.h"
 #include "common/SortKey.h"
 #include "platform/db/Database.h"
@@ -99,15 +100,20 @@ BoundQuery dongBaocao(const QString &book, const QString &type, qint64 id, bool 
         return q;
     }
     const QString lines = received ? QStringLiteral("chitieuNSCD") : QStringLiteral("chitieutonghopNSCD");
+    // Every stored line shows: one whose item the chart of this data set
+    // lacks keeps its code for a name and comes after the others.
     if (laLoai(type, QStringLiteral("B20-")))
-        q.sql = QStringLiteral("select q.tenloaits as chitieu, l.* from %1 l join QrchitieuTSCD q"
-                               " on q.maloaits = l.masomuc where l.IDdonvi = ? order by l.masomuc, l.stt")
+        q.sql = QStringLiteral("select coalesce(q.tenloaits, l.masomuc) as chitieu, l.* from %1 l left join "
+                               "(select maloaits, min(tenloaits) as tenloaits from QrchitieuTSCD group by maloaits) q"
+                               " on q.maloaits = l.masomuc where l.IDdonvi = ?"
+                               " order by q.maloaits is null, l.masomuc, l.stt")
                     .arg(lines);
     else
-        q.sql = QStringLiteral("select q.chitieu, l.* from %1 l join QrchitieuNSCD q on q.muc = l.masomuc"
-                               " and q.tieumuc = l.masotieumuc and q.ploaibc = l.ploaibc"
-                               " where l.IDdonvi = ? order by l.stt")
-                    .arg(lines);
+        q.sql = QStringLiteral("select coalesce(q.chitieu, %2) as chitieu, l.* from %1 l left join "
+                               "(select muc, tieumuc, min(chitieu) as chitieu from QrchitieuNSCD group by muc, tieumuc) q"
+                               " on q.muc = l.masomuc and q.tieumuc = l.masotieumuc"
+                               " where l.IDdonvi = ? order by q.muc is null, l.stt, l.rowid")
+                    .arg(lines, sqlTenDongNgoaiMucluc(QStringLiteral("l")));
     return q;
 }
 

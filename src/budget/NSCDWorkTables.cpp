@@ -2,6 +2,7 @@
 
 #include "app/TableCopy.h"
 #include "budget/ReportTypes.h"
+#include "budget/save/ReportDigest.h"
 #include "platform/db/Database.h"
 #include "platform/db/StoredText.h"
 
@@ -78,6 +79,17 @@ bool dongNgang(Database &finance, Database &work, NSCDContext &ctx, qint64 id, Q
                 QStringLiteral("insert into %1 (%2) select %2 from %3%4 where IDdonvi = ? order by %5")
                     .arg(ctx.Bangtam, cols, kFin, ctx.Banggoc, order),
                 error, {id});
+}
+
+bool docDauvet(Database &work, NSCDContext &ctx, qint64 id, QString &error)
+{
+    if (!storedReportDigest(work, kFin.chopped(1), ctx.Txtkieudulieu, id, &ctx.editBase)) {
+        error = work.lastError();
+        return false;
+    }
+    if (ctx.editBase.isEmpty())
+        error = QStringLiteral("Báo cáo này không còn trong dữ liệu (có thể đã bị xoá trên máy khác).");
+    return !ctx.editBase.isEmpty();
 }
 
 bool dongDocSua(Database &finance, Database &work, const NSCDContext &ctx, qint64 id, int &ngoai, QString &error)
@@ -224,10 +236,12 @@ WorkTablesResult Taobangtamchitieu(Database &finance, Database &work, NSCDContex
         r.error = work.lastError();
         return r;
     }
-    bool ok = true;
-    if (laNgang(ctx.Txtloaibaocao)) {
+    // What the edit starts from, read in the snapshot the lines are copied from.
+    ctx.editBase.clear();
+    bool ok = !ctx.isMode("sua") || docDauvet(work, ctx, id, r.error);
+    if (ok && laNgang(ctx.Txtloaibaocao)) {
         ok = dongNgang(finance, work, ctx, id, r.error);
-    } else {
+    } else if (ok) {
         ok = chay(work, QStringLiteral("delete from ChitieuNSCDtemp"), r.error);
         if (ok && ctx.isMode("sua")) {
             ok = dongDocSua(finance, work, ctx, id, r.dongNgoaiMucluc, r.error);
@@ -252,9 +266,18 @@ WorkTablesResult Taobangtamchitieu(Database &finance, Database &work, NSCDContex
     return r;
 }
 
+namespace {
+const QString kNgoaiMucluc = QStringLiteral(" (không còn trong mục lục)");
+}
+
 QString tenDongNgoaiMucluc(const QString &muc, const QString &tieumuc)
 {
-    return QStringLiteral("Mục %1-%2 (không còn trong mục lục)").arg(muc, tieumuc);
+    return QStringLiteral("Mục %1-%2").arg(muc, tieumuc) + kNgoaiMucluc;
+}
+
+QString sqlTenDongNgoaiMucluc(const QString &alias)
+{
+    return QStringLiteral("('Mục ' || %1.masomuc || '-' || %1.masotieumuc || '%2')").arg(alias, kNgoaiMucluc);
 }
 
 QString thongbaoDongNgoaiMucluc(int count)

@@ -41,6 +41,8 @@ WorkTablesResult Taobangtamchitieu(Database &finance, Database &work, NSCDContex
 
 // The text that names a stored line whose item left the chart.
 QString tenDongNgoaiMucluc(const QString &muc, const QString &tieumuc);
+// The same name as SQL over the line table `alias` (viewing and printing).
+QString sqlTenDongNgoaiMucluc(const QString &alias);
 // What "&Sửa" tells once when the report holds such lines.
 QString thongbaoDongNgoaiMucluc(int count);
 

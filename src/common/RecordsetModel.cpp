@@ -46,3 +46,13 @@ QVariant RecordsetModel::headerData(int section, Qt::Orientation orientation, in
         return QAbstractTableModel::headerData(section, orientation, role);
     return m_columns.at(section).heading;
 }
+
+bool RecordsetModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant &value, int role)
+{
+    if ((role != Qt::EditRole && role != Qt::DisplayRole) || orientation != Qt::Horizontal || section < 0
+        || section >= m_columns.size())
+        return false;
+    m_columns[section].heading = value.toString();
+    emit headerDataChanged(orientation, section, section);
+    return true;
+}

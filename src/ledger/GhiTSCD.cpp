@@ -171,7 +171,7 @@ bool Posting::writeCard(AssetPostingLine &l, bool isNew, qint64 cardId)
                        " MaloaiTS = ?, TenloaiTS = ?, Donvitinh = ?, Tylehaomon = ?, Strtylehaomon = ? WHERE id = ?"),
         {l.chitietctid, m_head.ngaynhap, m_head.ngaynhapchuan, m_head.ngayct, m_head.ngayctchuan, m_head.sohieuct,
          l.tenphongbanno, l.ten, l.maso.right(4).toLongLong(), l.maso, maloai, l.tenloai, l.donvitinh, l.tylehaomon,
-         Dinhdangso(l.tylehaomon / 1000.0, 100), cardId});
+         Dinhdangso(l.tylehaomon / 1000.0, 103), cardId});
     return ok || fail();
 }
 

@@ -22,6 +22,7 @@ public:
     void bind(int i, qint64 v) { sqlite3_bind_int64(m_s, i, v); }
     void bind(int i, const QString &v);     // a null QString binds NULL
     void bindNull(int i) { sqlite3_bind_null(m_s, i); }
+    void bindUtf8(int i, std::string_view v) { sqlite3_bind_text(m_s, i, v.data(), int(v.size()), SQLITE_TRANSIENT); }
     void bindReal(int i, double v) { sqlite3_bind_double(m_s, i, v); }
     // Steps once: true on a row (queries) or on completion (writes).
     bool step();

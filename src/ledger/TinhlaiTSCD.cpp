@@ -6,18 +6,26 @@
 #include "ledger/SqliteStatement.h"
 #include "ledger/TwinText.h"
 #include "platform/db/Database.h"
+#include "platform/text/FoldedText.h"
 #include "platform/text/Wildcard.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <span>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
-const QString kGiamGTCL = QStringLiteral("Ghi giảm GT còn lại");
-const QString kTangTS = QStringLiteral("Ghi tăng TS");
-const QString kMark = QStringLiteral("(L)");
+// A text column as UTF-8 bytes; nullopt for Null.
+using Text = std::optional<std::string>;
+
+const std::string kGiamGTCL = "Ghi giảm GT còn lại";
+const std::string kTangTS = "Ghi tăng TS";
+const std::string kMark = "(L)";
 
 // Movement and running columns of a history row, in the order read and written.
 enum Num {
@@ -33,33 +41,104 @@ const char *const kTwinCols[NumCount] = {"Strsoluongtang",   "Strsoluonggiam",  
                                          "Strsohaomontang",  "Strsohaomongiam",  "Strsohaomonluyke",
                                          "strgiatriconlai"};
 
-struct Row {
-    qint64 id = 0, idtscd = 0;
-    QString sohieuct, ngayct, ngayctchuan, nam, lydo, kind;   // kind null: Null in the file
+// The columns a pass writes to a history row.
+struct Written {
+    Text sohieuct, ngayct, ngayctchuan, nam, kind;
     qint64 n[NumCount] = {};
-    QString twin[NumCount];
+    Text twin[NumCount];
     qint64 dongcuoi = 0;
+    bool operator==(const Written &) const = default;
 };
+
+struct Row : Written {
+    qint64 id = 0, idtscd = 0;
+    Text lydo;
+    Written stored;   // as read: a row written only when it changed
+};
+
+QString qtext(const Text &t)
+{
+    return t ? QString::fromUtf8(t->data(), qsizetype(t->size())) : QString();
+}
+
+Text utf8(const QString &s)
+{
+    if (s.isNull())
+        return std::nullopt;
+    const QByteArray b = s.toUtf8();
+    return std::string(b.constData(), size_t(b.size()));
+}
+
+bool isEmpty(const Text &t)
+{
+    return !t || t->empty();
+}
 
 qint64 whole(double v)
 {
     return std::isfinite(v) ? qint64(std::nearbyint(v)) : 0;
 }
 
-bool isDateShape(const QString &s)
+bool isDigit(char c)
 {
-    return s.size() == 10 && s.at(2) == QLatin1Char('/') && s.at(5) == QLatin1Char('/');
+    return c >= '0' && c <= '9';
+}
+
+// A date "dd/mm/yyyy" (the window's shape) as its sortable key; other texts
+// of that shape go through Chuanhoangay.
+std::optional<std::string> standardDate(const Text &ngayct)
+{
+    if (!ngayct)
+        return std::nullopt;
+    const std::string &d = *ngayct;
+    const bool ascii = std::all_of(d.begin(), d.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii) {
+        if (d.size() != 10 || d[2] != '/' || d[5] != '/')
+            return std::nullopt;
+        if (isDigit(d[0]) && isDigit(d[1]) && isDigit(d[3]) && isDigit(d[4])
+            && std::all_of(d.begin() + 6, d.end(), isDigit))
+            return d.substr(6, 4) + d.substr(3, 2) + d.substr(0, 2);
+    }
+    const QString q = qtext(ngayct);
+    if (q.size() != 10 || q.at(2) != QLatin1Char('/') || q.at(5) != QLatin1Char('/'))
+        return std::nullopt;
+    return *utf8(Chuanhoangay(q));
 }
 
 void mark(Row &r)
 {
-    r.kind = (r.kind.isNull() ? QStringLiteral("") : r.kind) + kMark;
+    r.kind = r.kind.value_or(std::string()) + kMark;
 }
 
-bool kindMatches(const Row &r, const QString &pattern)
-{
-    return !r.kind.isNull() && matchesPattern(r.kind, pattern);
-}
+// The kind patterns a pass tests, each kind matched once per pass.
+enum KindTest { RecomputePrice = 1, IncreaseCost = 2, DecreaseCost = 4, ResidualDecrease = 8 };
+
+class KindTests {
+public:
+    bool has(const Text &kind, KindTest t)
+    {
+        if (!kind)
+            return false;
+        for (const auto &k : m_known)
+            if (k.first == *kind)
+                return k.second & t;
+        const QString q = qtext(kind);
+        int bits = 0;
+        if (matchesPattern(q, QStringLiteral("?C * nguy?n gi?")))
+            bits |= RecomputePrice;
+        if (matchesPattern(q, QStringLiteral("?C t* nguy?n gi?")))
+            bits |= IncreaseCost;
+        if (matchesPattern(q, QStringLiteral("?C g* nguy?n gi?")))
+            bits |= DecreaseCost;
+        if (matchesPattern(q, QStringLiteral("Ghi gi?m GT c?n l?i")))
+            bits |= ResidualDecrease;
+        m_known.emplace_back(*kind, bits);
+        return bits & t;
+    }
+
+private:
+    std::vector<std::pair<std::string, int>> m_known;
+};
 
 QString selectColumns()
 {
@@ -68,7 +147,16 @@ QString selectColumns()
                      QStringLiteral("lydotanggiam"), QStringLiteral("LoaichitietNGHM"), QStringLiteral("dongcuoi")};
     for (int i = 0; i < NumCount; ++i)
         c << QString::fromLatin1(kNumCols[i]);
+    for (int i = 0; i < NumCount; ++i)
+        c << QString::fromLatin1(kTwinCols[i]);
     return c.join(QStringLiteral(", "));
+}
+
+Text columnText(const SqliteStatement &q, int c)
+{
+    if (q.isNull(c))
+        return std::nullopt;
+    return std::string(q.view(c));
 }
 
 Row readRow(const SqliteStatement &q)
@@ -76,16 +164,27 @@ Row readRow(const SqliteStatement &q)
     Row r;
     r.id = q.integer(0);
     r.idtscd = q.integer(1);
-    r.sohieuct = q.text(2);
-    r.ngayct = q.text(3);
-    r.ngayctchuan = q.text(4);
-    r.nam = q.text(5);
-    r.lydo = q.text(6);
-    r.kind = q.text(7);
+    r.sohieuct = columnText(q, 2);
+    r.ngayct = columnText(q, 3);
+    r.ngayctchuan = columnText(q, 4);
+    r.nam = columnText(q, 5);
+    r.lydo = columnText(q, 6);
+    r.kind = columnText(q, 7);
     r.dongcuoi = q.integer(8);
-    for (int i = 0; i < NumCount; ++i)
+    for (int i = 0; i < NumCount; ++i) {
         r.n[i] = q.integer(9 + i);
+        r.twin[i] = columnText(q, 9 + NumCount + i);
+    }
+    r.stored = r;
     return r;
+}
+
+void bindText(SqliteStatement &s, int i, const Text &t)
+{
+    if (t)
+        s.bindUtf8(i, *t);
+    else
+        s.bindNull(i);
 }
 
 // The pass over one asset's rows and the write of rows and card.
@@ -100,8 +199,10 @@ public:
             sets << QStringLiteral("%1 = ?%2").arg(QString::fromLatin1(kNumCols[i])).arg(5 + 2 * i);
             sets << QStringLiteral("%1 = ?%2").arg(QString::fromLatin1(kTwinCols[i])).arg(6 + 2 * i);
         }
+        const int more = 5 + 2 * NumCount;
+        sets << QStringLiteral("sohieuct = ?%1").arg(more) << QStringLiteral("ngayct = ?%1").arg(more + 1);
         m_row = std::make_unique<SqliteStatement>(
-            h, QStringLiteral("UPDATE %1 SET %2 WHERE id = ?%3").arg(history, sets.join(QStringLiteral(", "))).arg(5 + 2 * NumCount));
+            h, QStringLiteral("UPDATE %1 SET %2 WHERE id = ?%3").arg(history, sets.join(QStringLiteral(", "))).arg(more + 2));
         m_card = std::make_unique<SqliteStatement>(h, QStringLiteral(
             "UPDATE %1 SET "
             "Sohieucttang = CASE WHEN ?1 THEN ?2 ELSE Sohieucttang END, "
@@ -115,29 +216,36 @@ public:
             "soluong = ?11, Strsoluong = ?12, Nguyengia = ?13, Strnguyengia = ?14, dongia = ?15, Strdongia = ?16, "
             "Sotienhaomondauso = ?17, Strsotienhaomondauso = ?18, Sotienhaomonluyke = ?19, "
             "Strsotienhaomonluyke = ?20, Giatriconlai = ?21, StrGiatriconlai = ?22, Soluonggiam = ?23, "
-            "Strsoluonggiam = ?24, Giatrigiam = ?25, StrGiatrigiam = ?26 WHERE id = ?27").arg(card));
-        QStringList twins;
-        for (int i = 0; i < NumCount; ++i)
-            twins << QString::fromLatin1(kTwinCols[i]);
-        m_twins = std::make_unique<SqliteStatement>(
-            h, QStringLiteral("SELECT %1 FROM %2 WHERE id = ?1").arg(twins.join(QStringLiteral(", ")), history));
+            "Strsoluonggiam = ?24, Giatrigiam = ?25, StrGiatrigiam = ?26 WHERE id = ?27 AND NOT ("
+            "Sohieucttang IS (CASE WHEN ?1 THEN ?2 ELSE Sohieucttang END) COLLATE BINARY "
+            "AND Ngaycttang IS (CASE WHEN ?1 THEN ?3 ELSE Ngaycttang END) COLLATE BINARY "
+            "AND Ngaycttangchuan IS (CASE WHEN ?1 THEN ?4 ELSE Ngaycttangchuan END) COLLATE BINARY "
+            "AND IDchitietctgiam IS (CASE WHEN ?1 AND ifnull(IDchitietctgiam, 0) = 0 THEN ?5 ELSE IDchitietctgiam END) "
+            "AND Sohieuctgiam IS (CASE WHEN ?6 THEN ?7 ELSE Sohieuctgiam END) COLLATE BINARY "
+            "AND Ngayctgiam IS (CASE WHEN ?6 THEN ?8 ELSE Ngayctgiam END) COLLATE BINARY "
+            "AND Ngayctgiamchuan IS (CASE WHEN ?6 THEN ?9 ELSE Ngayctgiamchuan END) COLLATE BINARY "
+            "AND Lydogiam IS (CASE WHEN ?6 THEN ?10 ELSE Lydogiam END) COLLATE BINARY "
+            "AND soluong IS ?11 AND Strsoluong IS ?12 COLLATE BINARY AND Nguyengia IS ?13 "
+            "AND Strnguyengia IS ?14 COLLATE BINARY AND dongia IS ?15 AND Strdongia IS ?16 COLLATE BINARY "
+            "AND Sotienhaomondauso IS ?17 AND Strsotienhaomondauso IS ?18 COLLATE BINARY "
+            "AND Sotienhaomonluyke IS ?19 AND Strsotienhaomonluyke IS ?20 COLLATE BINARY "
+            "AND Giatriconlai IS ?21 AND StrGiatriconlai IS ?22 COLLATE BINARY AND Soluonggiam IS ?23 "
+            "AND Strsoluonggiam IS ?24 COLLATE BINARY AND Giatrigiam IS ?25 "
+            "AND StrGiatrigiam IS ?26 COLLATE BINARY)").arg(card));
     }
 
-    bool isValid() const { return m_row->isValid() && m_card->isValid() && m_twins->isValid(); }
-    QString error() const
-    {
-        return !m_row->isValid() ? m_row->error() : !m_card->isValid() ? m_card->error() : m_twins->error();
-    }
+    bool isValid() const { return m_row->isValid() && m_card->isValid(); }
+    QString error() const { return !m_row->isValid() ? m_row->error() : m_card->error(); }
 
-    // rows: the asset's history in pass order, not empty. Twins are read
-    // only where a row keeps some of its stored ones.
+    // rows: the asset's history in pass order, not empty. A row keeps its
+    // stored twins where the pass stops before it.
     bool run(std::span<Row> rows, qint64 cardId, int kiemtra, AssetRecompute &out)
     {
         const bool check = kiemtra == 10;
         const Row &first = rows.front();
-        const QString firstNo = first.sohieuct, firstDate = first.ngayct;
+        const Text firstNo = first.sohieuct, firstDate = first.ngayct;
         const qint64 openingDep = first.n[HMluyke];
-        QString decNo, decDate, decReason;
+        Text decNo, decDate, decReason;
         qint64 qtyDec = 0, valDec = 0;
         qint64 runQ = 0, runP = 0, runCost = 0, runDep = 0;
 
@@ -149,15 +257,15 @@ public:
                 decDate = r.ngayct;
                 decReason = r.lydo;
             }
-            if (!r.ngayct.isNull() && isDateShape(r.ngayct)) {
-                r.ngayctchuan = Chuanhoangay(r.ngayct);
-                r.nam = r.ngayctchuan.left(4);
+            if (const auto key = standardDate(r.ngayct)) {
+                r.ngayctchuan = *key;
+                r.nam = utf8(qtext(r.ngayctchuan).left(4));
             }
             setTwin(r, SLtang);
             setTwin(r, SLgiam);
             if (n[SLgiam] > 0) {
                 qtyDec += n[SLgiam];
-                if (!r.kind.isNull() && r.kind.isEmpty())
+                if (r.kind && r.kind->empty())
                     r.kind = kGiamGTCL;
             }
             if (i == 0) {
@@ -169,22 +277,23 @@ public:
             n[SLcuoi] = runQ + n[SLtang] - n[SLgiam];
             runQ = n[SLcuoi];
             if (n[SLcuoi] < 0) {
-                if (!loadTwins(r, true) || (&r != &rows.back() && !loadTwins(rows.back(), false)))
-                    return false;
+                keepStoredTwins(r, true);
+                if (&r != &rows.back())
+                    keepStoredTwins(rows.back(), false);
                 if (check)
                     mark(r);
                 if (!writeRow(r))
                     return false;
                 out.status = AssetRecompute::NegativeQuantity;
                 out.rowId = r.id;
-                out.sohieuct = r.sohieuct;
-                out.ngayct = r.ngayct;
+                out.sohieuct = qtext(r.sohieuct);
+                out.ngayct = qtext(r.ngayct);
                 break;
             }
             setTwin(r, SLcuoi);
-            if (kindMatches(r, QStringLiteral("?C * nguy?n gi?"))
-                && ((kindMatches(r, QStringLiteral("?C t* nguy?n gi?")) && n[NGtang] > 0)
-                    || (kindMatches(r, QStringLiteral("?C g* nguy?n gi?")) && n[NGgiam] > 0))
+            if (m_kinds.has(r.kind, RecomputePrice)
+                && ((m_kinds.has(r.kind, IncreaseCost) && n[NGtang] > 0)
+                    || (m_kinds.has(r.kind, DecreaseCost) && n[NGgiam] > 0))
                 && n[SLcuoi] > 0) {
                 n[DGtang] = whole(double(n[NGtang]) / double(n[SLcuoi]) * 1000.0);
                 n[DGgiam] = whole(double(n[NGgiam]) / double(n[SLcuoi]) * 1000.0);
@@ -204,7 +313,7 @@ public:
             if (n[SLgiam] > 0)
                 n[NGgiam] = whole(double(n[SLgiam]) * double(n[DGcuoi]) / 1000.0);
             setTwin(r, NGgiam);
-            if (kindMatches(r, QStringLiteral("Ghi gi?m GT c?n l?i"))) {
+            if (m_kinds.has(r.kind, ResidualDecrease)) {
                 const qint64 before = n[SLcuoi] + n[SLgiam];
                 // No units before the row: nothing to take a share of.
                 n[NGgiam] = before != 0 ? whole(double(n[SLgiam]) * double(runCost) / double(before)) : 0;
@@ -244,23 +353,23 @@ public:
             return false;
 
         SqliteStatement &c = *m_card;
-        const bool tang = !firstNo.isEmpty() || !firstDate.isEmpty();
-        const QString firstStd = Chuanhoangay(firstDate);
+        const bool tang = !isEmpty(firstNo) || !isEmpty(firstDate);
+        const QString firstStd = Chuanhoangay(qtext(firstDate));
         c.bind(1, qint64(tang));
-        c.bind(2, firstNo);
-        c.bind(3, firstDate);
+        bindText(c, 2, firstNo);
+        bindText(c, 3, firstDate);
         c.bind(4, firstStd);
         c.bind(5, firstStd.left(4).toLongLong());
-        const bool giam = !decNo.isEmpty();
+        const bool giam = !isEmpty(decNo);
         c.bind(6, qint64(giam));
-        c.bind(7, decNo);
-        c.bind(8, decDate);
-        c.bind(9, Chuanhoangay(decDate));
-        c.bind(10, decReason);
+        bindText(c, 7, decNo);
+        bindText(c, 8, decDate);
+        c.bind(9, Chuanhoangay(qtext(decDate)));
+        bindText(c, 10, decReason);
         const int pairs[][2] = {{SLcuoi, 11}, {NGcuoi, 13}, {DGcuoi, 15}, {HMluyke, 19}, {GTCL, 21}};
         for (const auto &p : pairs) {
             c.bind(p[1], n[p[0]]);
-            c.bind(p[1] + 1, last.twin[p[0]]);
+            bindText(c, p[1] + 1, last.twin[p[0]]);
         }
         c.bind(17, openingDep);
         c.bind(18, twinText0(openingDep));
@@ -273,39 +382,46 @@ public:
     }
 
 private:
-    static void setTwin(Row &r, Num i) { r.twin[i] = twinText0(r.n[i]); }
-
-    // The stored twins of a row; keepIn: the quantity in and out twins stay.
-    bool loadTwins(Row &r, bool keepIn)
+    static void setTwin(Row &r, Num i)
     {
-        SqliteStatement &q = *m_twins;
-        q.bind(1, r.id);
-        if (!q.step())
-            return false;
-        if (q.hasRow())
-            for (int i = 0; i < NumCount; ++i)
-                if (!keepIn || (i != SLtang && i != SLgiam))
-                    r.twin[i] = q.text(i);
-        q.reset();
-        return true;
+        char buf[kTwinMax];
+        const char *t = twinBytes0(r.n[i], buf);
+        if (t == buf + kTwinMax)
+            r.twin[i] = std::nullopt;
+        else
+            r.twin[i] = std::string(t, size_t(buf + kTwinMax - t));
     }
 
+    // The stored twins of a row; keepIn: the quantity in and out twins stay.
+    static void keepStoredTwins(Row &r, bool keepIn)
+    {
+        for (int i = 0; i < NumCount; ++i)
+            if (!keepIn || (i != SLtang && i != SLgiam))
+                r.twin[i] = r.stored.twin[i];
+    }
+
+    // Only a row whose written columns changed is written.
     bool writeRow(const Row &r)
     {
+        if (static_cast<const Written &>(r) == r.stored)
+            return true;
         SqliteStatement &s = *m_row;
-        s.bind(1, r.ngayctchuan);
-        s.bind(2, r.nam);
-        s.bind(3, r.kind);
+        bindText(s, 1, r.ngayctchuan);
+        bindText(s, 2, r.nam);
+        bindText(s, 3, r.kind);
         s.bind(4, r.dongcuoi);
         for (int i = 0; i < NumCount; ++i) {
             s.bind(5 + 2 * i, r.n[i]);
-            s.bind(6 + 2 * i, r.twin[i]);
+            bindText(s, 6 + 2 * i, r.twin[i]);
         }
-        s.bind(5 + 2 * NumCount, r.id);
+        bindText(s, 5 + 2 * NumCount, r.sohieuct);
+        bindText(s, 6 + 2 * NumCount, r.ngayct);
+        s.bind(7 + 2 * NumCount, r.id);
         return s.step();
     }
 
-    std::unique_ptr<SqliteStatement> m_row, m_card, m_twins;
+    std::unique_ptr<SqliteStatement> m_row, m_card;
+    KindTests m_kinds;
 };
 
 QString qualified(const QString &schema, const char *table)

@@ -115,6 +115,9 @@ void Khoiphucdulieu()
                          + QStringLiteral(" bị lỗi hoặc không đúng niên độ, không khôi phục được.");
             continue;
         }
+        if (Hienthongbao(step.question, QStringLiteral("yesno")) != QLatin1String("yes"))
+            continue;
+        // Asked first; a file of another unit is then warned about.
         if (step.kind == QLatin1String("HTTK")) {
             const QString unit = unitNameOf(step.backup);
             if (unit.compare(activeUnit, Qt::CaseInsensitive) != 0
@@ -125,8 +128,6 @@ void Khoiphucdulieu()
                        != QLatin1String("yes"))
                 continue;
         }
-        if (Hienthongbao(step.question, QStringLiteral("yesno")) != QLatin1String("yes"))
-            continue;
         const SwapResult r = swapInBackup(step.active, step.backup, step.kind, [&] { markFile(i, "dang"); });
         if (r == SwapResult::Swapped) {
             markFile(i, "xong");

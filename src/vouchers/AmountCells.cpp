@@ -62,7 +62,7 @@ QString amountEntry(VoucherLine &line, int column, const QString &Tonkhochon)
     return {};
 }
 
-void amountCompute(VoucherLine &l, int column)
+void amountCompute(VoucherLine &l, int column, bool keepWithoutPrice)
 {
     switch (C(column)) {
     case C::SotienVND:
@@ -83,14 +83,17 @@ void amountCompute(VoucherLine &l, int column)
         break;
     case C::Sotienngoaite:
         writeF(l);
-        if (l.Tygia > 0)
+        // An emptied foreign amount leaves the amount in đồng as it is.
+        if (l.Tygia > 0 && !l.cell(C::Sotienngoaite).trimmed().isEmpty())
             vndFrom(l, l.Tygia, l.Sotienngoaite);
         break;
     case C::Soluong:
     case C::Dongia:
         l.dongia = twin(l, C::Dongia);
         l.soluong = twin(l, C::Soluong);
-        if (l.dongia >= 0 && l.soluong >= 0)
+        if (keepWithoutPrice && l.dongia == 0)
+            writeV(l);
+        else if (l.dongia >= 0 && l.soluong >= 0)
             vndFrom(l, l.dongia, l.soluong);
         break;
     default:
@@ -98,7 +101,7 @@ void amountCompute(VoucherLine &l, int column)
     }
 }
 
-QString amountCellProblem(const VoucherLine &line, int column, const QString &Tonkhochon)
+QString amountCellProblem(const VoucherLine &line, int column, const QString &Tonkhochon, bool keepWithoutPrice)
 {
     if (!isAmountColumn(column))
         return {};
@@ -107,7 +110,7 @@ QString amountCellProblem(const VoucherLine &line, int column, const QString &To
     QString problem = amountProblem(l.cell(column));
     if (!problem.isEmpty())
         return problem;
-    amountCompute(l, column);
+    amountCompute(l, column, keepWithoutPrice);
     for (const auto &[computed, name] : {std::pair{C::SotienVND, "Số tiền VNĐ"}, std::pair{C::Sotienngoaite, "Số tiền NT"}}) {
         if (int(computed) == column)
             continue;

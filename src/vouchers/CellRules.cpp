@@ -227,7 +227,7 @@ CellOutcome Kiemtraoluoi(VoucherLine &l, int column, const CellContext &ctx, Lin
 {
     CellOutcome out;
     // An amount that does not read is never stored: the cell takes its previous value back.
-    out.message = amountCellProblem(l, column, ctx.Tonkhochon);
+    out.message = amountCellProblem(l, column, ctx.Tonkhochon, ctx.quantityPicked);
     if (!out.message.isEmpty()) {
         out.refused = true;
         return out;
@@ -238,7 +238,7 @@ CellOutcome Kiemtraoluoi(VoucherLine &l, int column, const CellContext &ctx, Lin
         const QString limit = amountEntry(l, column, ctx.Tonkhochon);
         if (!limit.isEmpty())
             out.message += QLatin1Char('\n') + limit;
-        amountCompute(l, column);
+        amountCompute(l, column, ctx.quantityPicked);
         out.ended = true;
         return out;
     }
@@ -271,6 +271,6 @@ CellOutcome Kiemtraoluoi(VoucherLine &l, int column, const CellContext &ctx, Lin
         return out;
     }
     out.message = isAmountColumn(column) ? amountEntry(l, column, ctx.Tonkhochon) : lengthLimit(l, column);
-    amountCompute(l, column);
+    amountCompute(l, column, ctx.quantityPicked);
     return out;
 }

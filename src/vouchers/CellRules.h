@@ -19,6 +19,7 @@ struct CellContext {
     QString Tonkhochon;        // stock of the material picked last, "" when none
     qint64 voucherId = 0;      // the voucher edited (balance check)
     QString ngayctchuan;       // its date, "yyyymmdd"
+    bool quantityPicked = false;  // a pick set the quantity: no price keeps the amount
 };
 
 struct CellOutcome {

@@ -110,6 +110,12 @@ GridLookupPlan gridLookup(const VoucherLine &l, int column)
     }
 }
 
+void takeAssetType(VoucherLine &line, const QString &name, const QString &shownRate)
+{
+    line.tenloaiVTTS = name;
+    line.tylehaomon = wholeThousandths(shownRate);
+}
+
 QString needsPostingMessage()
 {
     return QStringLiteral("Để nhập mã vật tư hay tài sản, cần phải định khoản về vật tư tài sản trước.");

@@ -49,6 +49,9 @@ QString cellMoveMessage(const VoucherLine &l, int lastColumn, int column, bool s
     if (KtraquanheTK(debit, credit) || warned.contains(pair))
         return message;
     warned += pair;
+    // Each message on a line of its own.
+    if (!message.isEmpty())
+        message += QLatin1Char('\n');
     return message + QStringLiteral("Cần kiểm tra lại việc định khoản nợ, có đã chính xác chưa ? \n(TK nợ : ") + debit
         + QStringLiteral("; TK có : ") + credit + QLatin1Char(')');
 }

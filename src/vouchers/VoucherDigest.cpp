@@ -1,36 +1,19 @@
 #include "vouchers/VoucherDigest.h"
 
 #include "platform/db/Database.h"
+#include "platform/db/RowDigest.h"
 #include "vouchers/DbFailed.h"
 
 #include <QCryptographicHash>
-#include <QSqlRecord>
 
 namespace {
 
-// Every row of a query, each value with its type, into the hash; the
-// number of rows read goes to *rows.
+// Every row of a query into the hash, but the marks of the search and the
+// data check (idcu), which are not an edit.
 bool addRows(Database &db, QCryptographicHash &hash, char tag, const QString &sql, qint64 id, int *rows,
              QString *error)
 {
-    QSqlQuery q = db.query(sql, {id});
-    if (!q.isActive())
-        return dbFailed(db, error);
-    *rows = 0;
-    while (q.next()) {
-        ++*rows;
-        const QSqlRecord r = q.record();
-        hash.addData(QByteArray(1, tag));
-        for (int i = 0; i < r.count(); ++i) {
-            if (r.fieldName(i).compare(QLatin1String("idcu"), Qt::CaseInsensitive) == 0)
-                continue;   // marks of the search and the data check, not an edit
-            const QVariant v = q.value(i);
-            hash.addData(r.fieldName(i).toUtf8() + '=');
-            hash.addData(v.isNull() ? QByteArray("\x01") : QByteArray::number(v.typeId()) + ':' + v.toString().toUtf8());
-            hash.addData(QByteArray(1, '\x1f'));
-        }
-    }
-    return true;
+    return addRowsToDigest(db, hash, tag, sql, {id}, rows, {QStringLiteral("idcu")}) || dbFailed(db, error);
 }
 
 } // namespace

@@ -16,6 +16,7 @@ private slots:
     void locationKey();
     void newestFirstAtMostSeven();
     void tableIsRebuiltForActiveDataSet();
+    void fileDialogsStartInTheBackupFolder();
 private:
     QString touch(const QString &path, int daysAgo);
     std::unique_ptr<TestFolder> m_folder;
@@ -107,6 +108,23 @@ void TestBackupCopies::tableIsRebuiltForActiveDataSet()
     app().FileTCCD = app().Thumucdulieu + "/TCCD2013.MDB";
     Timbansaoluu();
     QVERIFY(Bangbansaoluu()[0][1].isEmpty());
+}
+
+void TestBackupCopies::fileDialogsStartInTheBackupFolder()
+{
+    // The data set's folder of automatic copies, the registered folder once
+    // there is one; the message text is left as it was.
+    AppState &s = app();
+    s.Noidungthongbao = QStringLiteral("x");
+    QCOMPARE(backupStartFolder(), m_gen);
+    const QString backup = m_folder->path() + "/bk";
+    QVERIFY(QDir().mkpath(backup));
+    s.Dsthumucbackup = s.FileTCCD + "--" + backup + "/TCCD2013.MDB;";
+    QCOMPARE(backupStartFolder(), backup);
+    QCOMPARE(s.Noidungthongbao, QStringLiteral("x"));
+    s.Dsthumucbackup = " ";
+    QVERIFY(QDir(m_gen).removeRecursively());
+    QCOMPARE(backupStartFolder(), s.Thumucchuongtrinh + "/Luudulieu");
 }
 
 QTEST_GUILESS_MAIN(TestBackupCopies)

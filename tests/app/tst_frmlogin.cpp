@@ -30,6 +30,7 @@ private slots:
     void unreadableTableRefuses();
     void cancelAndCloseBox();
     void userLoginProtocol();
+    void keyboardStartsInTheName();
 
 private:
     bool attempt(FrmLogin &dlg, const QString &name, const QString &password);
@@ -301,6 +302,32 @@ void TestFrmLogin::userLoginProtocol()
     FrmLogin::runAdminLogin();
     QCOMPARE(app().Noidungthongbao, QStringLiteral("thoi"));
     QVERIFY(app().Quyenquantri.isEmpty());
+}
+
+void TestFrmLogin::keyboardStartsInTheName()
+{
+    // The administrator check, asked from a box of a window, has the keyboard
+    // in its name box and gives it back to the box.
+    QWidget window;
+    auto *box = new QLineEdit(&window);
+    new QLineEdit(&window);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    box->setFocus();
+    QTRY_VERIFY(box->hasFocus());
+    QString focused;
+    QTimer::singleShot(0, [&] {
+        auto *dlg = QApplication::activeModalWidget();
+        QVERIFY(dlg);
+        (void)QTest::qWaitFor([dlg] { return QApplication::focusWidget() && dlg->isAncestorOf(QApplication::focusWidget()); }, 2000);
+        focused = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dlg, Qt::Key_Escape);
+    });
+    FrmLogin::runAdminLogin(&window);
+    QCOMPARE(focused, QStringLiteral("txtUserName"));
+    QTRY_COMPARE(QApplication::activeWindow(), &window);
+    QTRY_COMPARE(QApplication::focusWidget(), box);
 }
 
 QTEST_MAIN(TestFrmLogin)

@@ -229,16 +229,23 @@ void TestAssetPrint::cardPapersPrint()
     QCOMPARE(card0.contains(QStringLiteral("PN01")), id == 1);
     QCOMPARE(card0.contains(QStringLiteral("2.500.000")), id == 1);   // the year's depreciation, in đồng
 
+    // The repair and transfer papers name the asset, rows or not.
+    const QString number = ts.scalar(QStringLiteral("SELECT SohieuTS FROM tscd WHERE id = ?"), {id}).toString();
+    const QString name = ts.scalar(QStringLiteral("SELECT TenTS FROM tscd WHERE id = ?"), {id}).toString();
     setAssetRepairsReport(rc, ts, id);
     QCOMPARE(rc.formula(0), QString());
     render(rc, &pages, QStringLiteral("brphieutscd2-%1").arg(id));
     QCOMPARE(pages.pageTexts(0).contains(QStringLiteral("Thay ổ cứng")), id == 1);
     QCOMPARE(pages.pageTexts(0).contains(QStringLiteral("1.500.000")), id == 1);
+    QVERIFY(pages.pageTexts(0).contains(number));
+    QVERIFY(pages.pageTexts(0).join(QLatin1Char(' ')).contains(name.left(20)));
 
     setAssetTransfersReport(rc, ts, id);
     QCOMPARE(rc.windowLeft(), 120);
     render(rc, &pages, QStringLiteral("brphieutscd3-%1").arg(id));
     QCOMPARE(pages.pageTexts(0).contains(QStringLiteral("Kho")), id == 1);
+    QVERIFY(pages.pageTexts(0).contains(number));
+    QVERIFY(pages.pageTexts(0).join(QLatin1Char(' ')).contains(name.left(20)));
     QCOMPARE(assetsFile(), before);
 }
 

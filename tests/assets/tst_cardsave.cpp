@@ -22,6 +22,7 @@ private slots:
     void numbersFromTexts();
     void newCardGetsOpeningLineRecomputeAndStamp();
     void editReplacesOnlyTheDetailInUse();
+    void deleteIsAllOrNothing_data();
     void deleteIsAllOrNothing();
     void failedStepChangesNothing_data();
     void failedStepChangesNothing();
@@ -201,19 +202,43 @@ void TestCardSave::editReplacesOnlyTheDetailInUse()
     QCOMPARE(v.scalar("SELECT count(*) FROM TSCD").toInt(), 1);
 }
 
+void TestCardSave::deleteIsAllOrNothing_data()
+{
+    QTest::addColumn<QString>("trigger");   // the step the file refuses
+    QTest::newRow("card") << "BEFORE DELETE ON TSCD";
+    QTest::newRow("history") << "BEFORE DELETE ON chitietNGHM";
+    QTest::newRow("stamp") << "BEFORE UPDATE ON khoa";
+}
+
+// A card goes with its repairs, transfers and history, and the file counts
+// the change; when any step is refused nothing is deleted.
 void TestCardSave::deleteIsAllOrNothing()
 {
+    QFETCH(QString, trigger);
+    Database &v = app().DulieuVTTS;
     QVERIFY(addSavedCard());
-    QVERIFY(DataSetFixture::run(app().DulieuVTTS, QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON TSCD "
-                                                                 "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
-    const QStringList before = DataSetFixture::snapshot({&app().DulieuVTTS});
+    QVERIFY(addTransfer(3, "20220101", "Phòng A", "Phòng B"));
+    AssetCard other;
+    other.id = 4;
+    other.tents = "Khác";
+    QVERIFY(addAsset(other) && addHistory(4, "20200101", 1, 1000000, 1000000, 1, 1000000, "Ghi tăng TS")
+            && addRepair(4, "20210101", "Sơn"));
+    QVERIFY(DataSetFixture::run(v, "CREATE TRIGGER refuse " + trigger + " BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    const QStringList before = DataSetFixture::snapshot({&v});
     QString error;
-    QVERIFY(!XoaTSCD(app().DulieuVTTS, 3, &error));
+    QVERIFY(!XoaTSCD(v, 3, &error));
     QVERIFY2(error.contains("refused"), qPrintable(error));
-    QCOMPARE(DataSetFixture::snapshot({&app().DulieuVTTS}), before);
-    QVERIFY(DataSetFixture::run(app().DulieuVTTS, QStringLiteral("DROP TRIGGER refuse")));
-    QVERIFY(XoaTSCD(app().DulieuVTTS, 3, &error));
-    QCOMPARE(app().DulieuVTTS.scalar("SELECT count(*) FROM SuachuaTSCD").toInt(), 0);
+    QCOMPARE(DataSetFixture::snapshot({&v}), before);
+    QVERIFY(DataSetFixture::run(v, QStringLiteral("DROP TRIGGER refuse")));
+    const qint64 counted = stamp();
+    QVERIFY2(XoaTSCD(v, 3, &error), qPrintable(error));
+    for (const char *table : {"TSCD", "SuachuaTSCD", "ChuyengiaoTSCD", "chitietNGHM"}) {
+        const QString key = QLatin1String(table) == QLatin1String("TSCD") ? QStringLiteral("id") : QStringLiteral("IDTSCD");
+        QCOMPARE(v.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = 3").arg(QLatin1String(table), key)).toInt(), 0);
+        QCOMPARE(v.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = 4").arg(QLatin1String(table), key)).toInt(),
+                 QLatin1String(table) == QLatin1String("ChuyengiaoTSCD") ? 0 : 1);
+    }
+    QCOMPARE(stamp(), counted + 1);
 }
 
 void TestCardSave::failedStepChangesNothing_data()

@@ -2,15 +2,15 @@
 #include "AssetWindowHarness.h"
 #include "DataSetFixture.h"
 
+#include "app/MainCommands.h"
 #include "assets/DepreciationModel.h"
 #include "assets/DepreciationSave.h"
 #include "assets/ui/AssetCommands.h"
-#include "assets/ui/FrmTSCD.h"
 #include "assets/ui/FrmtracuuTS.h"
-#include "platform/db/Database.h"
+#include "assets/ui/FrmTSCD.h"
 #include "assets/ui/TSCDDepreciationView.h"
 #include "common/ui/WorkArea.h"
-#include "main/MainCommands.h"
+#include "platform/db/Database.h"
 #include "session/AppState.h"
 
 #include <QCheckBox>
@@ -21,6 +21,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
 #include <QtTest>
@@ -38,9 +39,12 @@ private slots:
     void emptyRegister();
     void recordBox_data();
     void recordBox();
+    void unitBoxEnteredAgainOnEachAsset_data();
+    void unitBoxEnteredAgainOnEachAsset();
     void filters();
     void depreciationTable();
     void depreciationSaveAndDelete();
+    void depreciationPanesKeepTheAssetInView();
     void deleteCard();
     void closingRefusedWhileEditing();
     void searchHandsOverChosenAssets();
@@ -177,6 +181,34 @@ void TestFrmTSCD::recordBox()
     QTest::keyClick(box, Qt::Key_Return);
     QCOMPARE(box->text(), shown);
     QCOMPARE(text("Txttents"), QStringLiteral("Tài sản %1").arg(shown.left(1)));
+}
+
+void TestFrmTSCD::unitBoxEnteredAgainOnEachAsset_data()
+{
+    QTest::addColumn<bool>("flagSet");
+    QTest::newRow("opened from the toolbar") << true;
+    QTest::newRow("opened by the data check") << false;
+}
+
+void TestFrmTSCD::unitBoxEnteredAgainOnEachAsset()
+{
+    QFETCH(bool, flagSet);
+    seed();
+    QVERIFY(open(QStringLiteral("tscd")));
+    app().DangmoTSCD = flagSet;
+    m_h.area->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_h.area));
+    QLineEdit *unit = child<QLineEdit>("txtTenphongban");
+    unit->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), unit);
+    QTest::qWait(20);   // the entering rule's selection settles
+    unit->deselect();
+    QTest::keyClick(unit, Qt::Key_PageUp);
+    QCOMPARE(text("Txttents"), QStringLiteral("Tài sản 2"));
+    // Entered again, the box selects the unit of the asset now shown.
+    QTest::qWait(20);
+    QCOMPARE(QApplication::focusWidget(), unit);
+    QCOMPARE(unit->selectedText(), flagSet ? QStringLiteral("Kho") : QString());
 }
 
 void TestFrmTSCD::filters()
@@ -357,6 +389,44 @@ void TestFrmTSCD::depreciationSaveAndDelete()
     QCOMPARE(years->count(), 1);
     QCOMPARE(years->currentText(), QStringLiteral("2025"));
     QCOMPARE(view->grid()->model()->rowCount(), 1);
+}
+
+void TestFrmTSCD::depreciationPanesKeepTheAssetInView()
+{
+    for (qint64 id = 1; id <= 60; ++id) {
+        AssetCard c;
+        c.id = id;
+        c.sohieuts = QStringLiteral("211-%1").arg(id, 4, 10, QLatin1Char('0'));
+        c.tents = QStringLiteral("Tài sản %1").arg(id);
+        c.soluong = 1;
+        c.nguyengia = 1000000;
+        QVERIFY(addAsset(c));
+        QVERIFY(addSavedDepreciation("2025", id, "211", 10, 1000));
+    }
+    QVERIFY(open(QStringLiteral("haomon")));
+    m_h.area->resize(700, 400);
+    TSCDDepreciationView *view = m_h.window->depreciation();
+    QTableView *names = view->namesPane(), *figures = view->grid();
+    QTest::qWait(20);
+    for (int c = 0; c <= 8; ++c) {
+        QCOMPARE(names->isColumnHidden(c), c > 3);
+        QCOMPARE(figures->isColumnHidden(c), c <= 3 || c > 6);
+    }
+    // Down to a row far below, then along to the note: the asset's name stays
+    // beside the row's figures.
+    figures->setFocus();
+    figures->setCurrentIndex(figures->model()->index(55, 6));
+    figures->scrollTo(figures->currentIndex());
+    QVERIFY(figures->verticalScrollBar()->value() > 0);
+    QCOMPARE(names->verticalScrollBar()->value(), figures->verticalScrollBar()->value());
+    QCOMPARE(names->currentIndex().row(), 55);
+    QCOMPARE(names->rowViewportPosition(55), figures->rowViewportPosition(55));
+    QCOMPARE(names->columnViewportPosition(0), 0);
+    QVERIFY(names->rowViewportPosition(55) + names->rowHeight(55) <= names->viewport()->height());
+    // The arrow keys cross between the panes.
+    figures->setCurrentIndex(figures->model()->index(55, 4));
+    QTest::keyClick(figures, Qt::Key_Left);
+    QCOMPARE(figures->currentIndex().column(), 3);
 }
 
 void TestFrmTSCD::deleteCard()

@@ -3,7 +3,9 @@
 #include "DataSetFixture.h"
 
 #include "assets/CardSave.h"
+#include "assets/ui/CardTextBox.h"
 #include "assets/ui/FrmTSCD.h"
+#include "common/Dsthamkhao.h"
 #include "common/ui/WorkArea.h"
 #include "platform/db/Database.h"
 #include "session/AppState.h"
@@ -35,13 +37,15 @@ private slots:
     void historyTyped();
     void decreaseRefusedAfterDepreciation();
     void transfersAndRepairsTyped();
+    void freeTextExpandsAtTheCaret_data();
+    void freeTextExpandsAtTheCaret();
 
 private:
     void open();
     void seed();
     template <class T> T *child(const char *name) const { return m_h.window->findChild<T *>(QLatin1String(name)); }
     QLineEdit *box(const char *name) const { return child<QLineEdit>(name); }
-    QString text(const char *name) const { return box(name)->text(); }
+    QString text(const char *name) const { return cardBoxText(child<QWidget>(name)); }
     void click(const char *name) const { child<QPushButton>(name)->click(); }
     QString state() const { return m_h.window->context().state; }
     static qint64 count(const QString &sql, const QVariantList &values = {})
@@ -421,6 +425,48 @@ void TestFrmTSCDCard::transfersAndRepairsTyped()
     QCOMPARE(work("SELECT sotiensua FROM suachuaTSCDtemp ORDER BY id DESC"), QStringLiteral("2500000"));
     click("cmdUpdate");
     QCOMPARE(count("SELECT count(*) FROM SuachuaTSCD WHERE IDTSCD = 3 AND sotiensua = 2500000"), qint64(1));
+}
+
+void TestFrmTSCDCard::freeTextExpandsAtTheCaret_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("history Nội dung") << "OptionchitietNGHM" << "DBGridchitietNGHM" << 2
+                                      << "SELECT lydotanggiam FROM chitietNGHMtemp ORDER BY id DESC";
+    QTest::newRow("transfer Ghi chú") << "Optionchuyengiao" << "DBGridchuyengiao" << 3
+                                      << "SELECT Ghichu FROM ChuyengiaoTSCDtemp ORDER BY id DESC";
+    QTest::newRow("repair Ghi chú") << "Optionsuachua" << "DBGridsuachua" << 8
+                                    << "SELECT Ghichu FROM suachuaTSCDtemp ORDER BY id DESC";
+}
+
+void TestFrmTSCDCard::freeTextExpandsAtTheCaret()
+{
+    QFETCH(QString, option);
+    QFETCH(QString, grid);
+    QFETCH(int, column);
+    QFETCH(QString, stored);
+    QVERIFY(DataSetFixture::run(app().DulieuHTTKlocal,
+                                QStringLiteral("INSERT INTO chutat (chutat, chudu, matt) VALUES ('bh', 'bảo hành', '1')")));
+    QVERIFY(Mobangthamkhao());
+    seed();
+    open();
+    QTest::mouseClick(child<QRadioButton>(option.toLatin1()), Qt::LeftButton);
+    click("cmdsua");
+    auto *view = child<QTableView>(grid.toLatin1());
+    // The caret left after the abbreviation, before the last word.
+    const QModelIndex at = view->model()->index(view->model()->rowCount() - 1, column);
+    view->setCurrentIndex(at);
+    view->edit(at);
+    auto *editor = view->viewport()->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    editor->setText(QStringLiteral("bh máy"));
+    editor->setCursorPosition(2);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    QCOMPARE(work(stored), QStringLiteral("bảo hành máy"));
 }
 
 QTEST_MAIN(TestFrmTSCDCard)

@@ -2,6 +2,7 @@
 #include "AssetWindowHarness.h"
 #include "DataSetFixture.h"
 
+#include "assets/ui/CardTextBox.h"
 #include "assets/ui/FrmTSCD.h"
 #include "assets/ui/TSCDCardRules.h"
 #include "common/Dsthamkhao.h"
@@ -31,20 +32,30 @@ private slots:
     void unitFreeTextAndYearBoxes();
     void amountBoxes();
     void typeFromThePickList();
+    void freeTextBoxesGrowWhileFocused_data();
+    void freeTextBoxesGrowWhileFocused();
 
 private:
     template <class T> T *child(const char *name) const { return m_h.window->findChild<T *>(QLatin1String(name)); }
     QLineEdit *box(const char *name) const { return child<QLineEdit>(name); }
-    QString text(const char *name) const { return box(name)->text(); }
+    QString text(const char *name) const { return cardBoxText(child<QWidget>(name)); }
     void click(const char *name) const { child<QPushButton>(name)->click(); }
     // Types a box's text as a user would and leaves it.
     void typeAndLeave(const char *name, const QString &typed)
     {
-        QLineEdit *b = box(name);
+        auto *b = child<QWidget>(name);
         b->setFocus();
-        QApplication::sendEvent(b, new QFocusEvent(QEvent::FocusIn));
-        b->setText(typed);   // as typed: the caret at its end, the box marked changed
-        b->setModified(true);
+        QFocusEvent in(QEvent::FocusIn);
+        QApplication::sendEvent(b, &in);
+        // As typed: the caret at its end, the box marked changed.
+        if (auto *line = qobject_cast<QLineEdit *>(b)) {
+            line->setText(typed);
+            line->setModified(true);
+        } else if (auto *free = qobject_cast<CardTextBox *>(b)) {
+            free->setText(typed);
+            free->moveCursor(QTextCursor::End);
+            free->setModified(true);
+        }
         QFocusEvent out(QEvent::FocusOut);
         QApplication::sendEvent(b, &out);
     }
@@ -199,6 +210,45 @@ void TestFrmTSCDCardRules::typeFromThePickList()
     box("Txttents")->setFocus();
     QCOMPARE(text("TxtloaiTS"), QStringLiteral("Máy móc khác"));
     click("cmdAdd");
+}
+
+void TestFrmTSCDCardRules::freeTextBoxesGrowWhileFocused_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("times");
+    QTest::newRow("model") << "Txtquycach" << 3;
+    QTest::newRow("accessories") << "Txtphukien" << 5;
+    QTest::newRow("warranty") << "Txtbaohanh" << 4;
+    QTest::newRow("origin") << "Txtxuatxu" << 4;
+}
+
+void TestFrmTSCDCardRules::freeTextBoxesGrowWhileFocused()
+{
+    QFETCH(QString, name);
+    QFETCH(int, times);
+    m_h.area->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_h.area));
+    click("cmdsua");
+    const int line = box("Txttents")->height();
+    auto *free = child<CardTextBox>(name.toLatin1());
+    QCOMPARE(free->height(), line);
+    free->setFocus();
+    QTRY_VERIFY(free->hasFocus());
+    QCOMPARE(free->height(), line * times);
+    // In front of the boxes it covers.
+    QWidget *card = free->parentWidget();
+    const QPoint low = free->geometry().bottomLeft() + QPoint(free->width() / 2, -line / 2);
+    QVERIFY(free->isAncestorOf(card->childAt(low)));
+    // Enter types no line break; a line break pasted becomes a blank on leaving.
+    free->setPlainText(QStringLiteral("dòng một"));
+    free->moveCursor(QTextCursor::End);
+    QTest::keyClick(free, Qt::Key_Return);
+    QCOMPARE(free->toPlainText(), QStringLiteral("dòng một"));
+    free->insertPlainText(QStringLiteral("\ndòng hai"));
+    box("Txttents")->setFocus();
+    QTRY_VERIFY(!free->hasFocus());
+    QCOMPARE(free->height(), line);
+    QCOMPARE(text(name.toLatin1()), QStringLiteral("dòng một dòng hai"));
 }
 
 QTEST_MAIN(TestFrmTSCDCardRules)

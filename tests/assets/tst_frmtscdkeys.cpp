@@ -3,6 +3,7 @@
 #include "DataSetFixture.h"
 
 #include "assets/DepreciationModel.h"
+#include "assets/ui/CardTextBox.h"
 #include "assets/ui/FrmTSCD.h"
 #include "assets/ui/TSCDDepreciationView.h"
 #include "common/DateText.h"
@@ -149,7 +150,9 @@ void TestFrmTSCDKeys::arithmeticAndAbbreviations()
     rate->end(false);
     QTest::keyClick(rate, Qt::Key_Return);
     QCOMPARE(rate->text(), QStringLiteral("120.000"));
-    QLineEdit *origin = focusBox("Txtxuatxu");
+    auto *origin = child<CardTextBox>("Txtxuatxu");
+    origin->setFocus();
+    origin->moveCursor(QTextCursor::End);
     QTest::keyClicks(origin, QStringLiteral("vn "));
     QCOMPARE(origin->text(), QStringLiteral("Việt Nam "));
     click("cmdsua");

@@ -24,6 +24,8 @@ private slots:
     void init();
     void cleanup();
     void cardPrintsThreePapers();
+    void papersNameTheAssetAndItsYearDepreciation_data();
+    void papersNameTheAssetAndItsYearDepreciation();
     void listPrintsTheOfficeBook();
     void depreciationTableNeedsAYear();
 
@@ -32,6 +34,7 @@ private:
     AssetWindowHarness m_h;
     QList<QPoint> m_pos;
     QStringList m_page;
+    QList<QStringList> m_papers;   // the first page of each preview
 };
 
 void TestTSCDPrint::init()
@@ -55,9 +58,11 @@ void TestTSCDPrint::init()
         QVERIFY(QFile::copy(QStringLiteral(DUMARET_PROGRAM_DIR "/report/") + QLatin1String(t), dir + QLatin1String(t)));
     }
     m_pos.clear();
+    m_papers.clear();
     ReportControl::setPreviewOpener([this](const report::PageModel &pages, int left, int top) {
         m_pos << QPoint(left, top);
         m_page = pages.pageTexts(0);
+        m_papers << m_page;
     });
 }
 
@@ -82,6 +87,46 @@ void TestTSCDPrint::cardPrintsThreePapers()
     QTest::mouseClick(button("Cmdin"), Qt::LeftButton);
     QCOMPARE(m_pos, (QList<QPoint>{{50, 100}, {80, 140}, {120, 180}}));
     QCOMPARE(DataSetFixture::snapshot({&app().DulieuVTTS}), before);
+}
+
+// Every paper names the asset, also without rows; the card's line of the
+// year's depreciation shows the year's voucher when it was made, and the
+// rate of the saved table.
+void TestTSCDPrint::papersNameTheAssetAndItsYearDepreciation_data()
+{
+    QTest::addColumn<bool>("voucher");
+    QTest::newRow("voucher made") << true;
+    QTest::newRow("no voucher") << false;
+}
+
+void TestTSCDPrint::papersNameTheAssetAndItsYearDepreciation()
+{
+    QFETCH(bool, voucher);
+    m_h.window = FrmTSCD::open(QStringLiteral("tscd"));
+    QVERIFY(m_h.window);
+    const qint64 id = m_h.window->list().currentId();
+    QVERIFY(id > 0);
+    const QString year = app().Niendo;
+    QVERIFY(addHistory(id, year + QStringLiteral("1231"), 1, 1000000, 875000, 0, 0, QStringLiteral("haomonnam")));
+    QVERIFY(DataSetFixture::run(app().DulieuVTTS, "UPDATE chitietNGHM SET Sohaomontang = 125000000, "
+                                                  "lydotanggiam = 'Tính hao mòn' WHERE IDTSCD = ?", {id}));
+    QVERIFY(addSavedDepreciation(year, id, QStringLiteral("211"), 12.5, 125000));
+    if (voucher)
+        QVERIFY(DataSetFixture::run(app().DulieuTCCD,
+                                    "INSERT INTO chungtu (loaict, soct, sohieuct, ngayct, ngayctchuan, noidunggiaodich) "
+                                    "VALUES ('Chứng từ tính hao mòn TSCĐ', 1, 'HM 1', ?, ?, 'Tính hao mòn TSCĐ năm ' || ?)",
+                                    {QStringLiteral("31/12/") + year, year + QStringLiteral("1231"), year}));
+    QTest::mouseClick(button("Cmdin"), Qt::LeftButton);
+    QCOMPARE(m_papers.size(), 3);
+    for (const QStringList &paper : std::as_const(m_papers)) {
+        QVERIFY2(paper.contains(QStringLiteral("211-000%1").arg(id)), qPrintable(paper.join('|')));
+        QVERIFY(paper.join(QLatin1Char('|')).contains(QStringLiteral("Tài sản %1").arg(id)));
+    }
+    const QStringList &card = m_papers.at(0);
+    QVERIFY2(card.contains(QStringLiteral("Tính hao mòn")), qPrintable(card.join('|')));
+    QCOMPARE(card.contains(QStringLiteral("HM 1")), voucher);
+    QVERIFY(card.contains(QStringLiteral("12,5")));
+    QVERIFY(card.contains(QStringLiteral("125.000")));
 }
 
 void TestTSCDPrint::listPrintsTheOfficeBook()

@@ -20,6 +20,7 @@ private slots:
     void repairsTheHistoryAndCards();
     void marksAndShowsFaultyAssets();
     void failureKeepsEverything();
+    void secondRunWritesNothing();
 
 private:
     Database &vtts() { return app().DulieuVTTS; }
@@ -122,6 +123,21 @@ void TestAssetCheck::failureKeepsEverything()
     QVERIFY(!r.ok);
     QVERIFY(r.error.contains(QStringLiteral("hỏng")));
     QCOMPARE(DataSetFixture::snapshot({&vtts()}), before);
+}
+
+// A check over data it left right rewrites no history row and no card.
+void TestAssetCheck::secondRunWritesNothing()
+{
+    QVERIFY(addHistory(1, QStringLiteral("20260601"), 0, 0, 0, 0, 0, QStringLiteral("ĐC tăng nguyên giá(l)"), QString()));
+    QVERIFY(Kiemtradulieutaisan(vtts(), app().DulieuHTTK).ok);
+    QCOMPARE(value("SELECT count(*) FROM chitietNGHM WHERE LoaichitietNGHM LIKE '%(L)'").toInt(), 0);
+    QVERIFY(DataSetFixture::run(vtts(), "CREATE TEMP TABLE writes (n INTEGER)"));
+    QVERIFY(DataSetFixture::run(vtts(), "CREATE TEMP TRIGGER h AFTER UPDATE ON main.chitietNGHM BEGIN "
+                                        "INSERT INTO writes VALUES (1); END"));
+    QVERIFY(DataSetFixture::run(vtts(), "CREATE TEMP TRIGGER c AFTER UPDATE ON main.TSCD BEGIN "
+                                        "INSERT INTO writes VALUES (2); END"));
+    QVERIFY(Kiemtradulieutaisan(vtts(), app().DulieuHTTK).ok);
+    QCOMPARE(value("SELECT count(*) FROM temp.writes").toInt(), 0);
 }
 
 QTEST_MAIN(TestAssetCheck)

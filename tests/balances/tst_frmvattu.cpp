@@ -1,12 +1,18 @@
 #include "DataSetFixture.h"
+#include "NextPickList.h"
 
 #include "balances/ui/FrmVattu.h"
 #include "common/Dsthamkhao.h"
+#include "common/FormState.h"
+#include "common/ui/Chonthamkhao.h"
+#include "common/ui/FrmThamkhao.h"
+#include "common/ui/Maytinh.h"
 #include "session/AppState.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -26,6 +32,11 @@ private slots:
     void cancelledEditBringsBackDeletedRows();
     void stockBookRebuildsFiltersAndPrints_data();
     void stockBookRebuildsFiltersAndPrints();
+    void leftCellsCompleteFromTheLists_data();
+    void leftCellsCompleteFromTheLists();
+    void f5PicksIntoTheRow_data();
+    void f5PicksIntoTheRow();
+    void calculatorOnDoubleClickAndF8();
 
 private:
     template <class T> T *child(const char *name) { return m_w->findChild<T *>(QLatin1String(name)); }
@@ -35,6 +46,17 @@ private:
     void typeCell(int row, int column, const QString &text);
     void seedRow(const char *kho, const char *ten, const char *ma, const char *gia, const char *sl);
     QStringList printed();
+    // The reference rows the opening stock is completed from, with its lists read again.
+    void seedLists();
+    void activate();
+    // Columns 0 to 3 of the first row as shown.
+    QStringList shownCells() const
+    {
+        QStringList shown;
+        for (int c = 0; c <= 3; ++c)
+            shown << m_w->grid()->model()->index(0, c).data().toString();
+        return shown;
+    }
 
     std::unique_ptr<DataSetFixture> m_set;
     std::unique_ptr<MessageRecorder> m_messages;
@@ -224,6 +246,107 @@ void TestFrmVattu::stockBookRebuildsFiltersAndPrints()
     if (detail)
         QVERIFY(m_w->report().reportFileName().endsWith(answer == QLatin1String("yes") ? "brsochitietvattuhhtach.rpt"
                                                                                         : "brsochitietvattuhh.rpt"));
+}
+
+void TestFrmVattu::seedLists()
+{
+    Database &ht = app().DulieuHTTK;
+    QVERIFY(DataSetFixture::run(ht, "INSERT INTO loaivattu (mavt, tenvt, donvitinh, chutat, lachitiet) VALUES"
+                                    " ('VPP', 'Văn phòng phẩm', '', 'vpp', 'K'), ('VPP01', 'Giấy A4', 'Ram', 'ga4', 'CT')"));
+    QVERIFY(DataSetFixture::run(ht, "INSERT INTO doituong (tendoituong, chutat, matt) VALUES ('Kho trung tâm', 'ktt', 'k')"));
+    QVERIFY(Mobangthamkhao());
+}
+
+void TestFrmVattu::activate()
+{
+    m_w->window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_w->window()));
+    m_w->grid()->setFocus();
+    QTRY_VERIFY(m_w->grid()->hasFocus());
+}
+
+void TestFrmVattu::leftCellsCompleteFromTheLists_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("cells");   // columns 0 to 3 afterwards
+    QTest::addColumn<QString>("message");
+    QTest::newRow("warehouse") << 0 << "ktt" << QStringList{"Kho trung tâm", "Bút bi", "B01", "Ram"} << QString();
+    QTest::newRow("item with its code and unit")
+        << 1 << "ga4" << QStringList{"Kho A", "Giấy A4", "VPP01", "Ram"} << QString();
+    QTest::newRow("item heading refused")
+        << 1 << "vpp" << QStringList{"Kho A", "vpp", "B01", "Ram"} << "Phải chọn mã chi tiết vật tư hàng hoá !";
+    QTest::newRow("no abbreviation") << 1 << "Bút chì" << QStringList{"Kho A", "Bút chì", "B01", "Ram"} << QString();
+}
+
+void TestFrmVattu::leftCellsCompleteFromTheLists()
+{
+    QFETCH(int, column);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, cells);
+    QFETCH(QString, message);
+    seedLists();
+    seedRow("Kho A", "Bút bi", "B01", "2.000", "5");
+    m_w = FrmVattu::openDaunam();
+    click("cmdsua");
+    typeCell(0, column, typed);
+    QCOMPARE(shownCells(), cells);
+    QTRY_COMPARE(m_messages->texts.value(0), message);
+    QCOMPARE(app().DulieuTCCD.scalar("SELECT tenkho || '|' || tenvtts || '|' || masovtts FROM vattuHHdaunam").toString(),
+             cells.mid(0, 3).join(QLatin1Char('|')));
+}
+
+void TestFrmVattu::f5PicksIntoTheRow_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QStringList>("cells");
+    QTest::newRow("warehouse from the parties") << 0 << QStringList{"Kho trung tâm", "Giấy", "B01", "Ram"};
+    QTest::newRow("item from the catalog") << 2 << QStringList{"Kho A", "Giấy A4", "VPP01", "Ram"};
+}
+
+void TestFrmVattu::f5PicksIntoTheRow()
+{
+    QFETCH(int, column);
+    QFETCH(QStringList, cells);
+    seedLists();
+    seedRow("Kho A", "Giấy", "B01", "2.000", "5");
+    setPickerRunner([](const QString &, const Dieukien &) { forms().Ketqua1 = QStringLiteral("Kho trung tâm"); });
+    m_w = FrmVattu::openDaunam();
+    click("cmdsua");
+    activate();
+    QTableView *grid = m_w->grid();
+    grid->setCurrentIndex(grid->model()->index(0, column));
+    // The catalog's pick list, positioned by the item name (past the
+    // heading), takes its row.
+    bool chose = false;
+    chooseInNextPickList(&chose);
+    QTest::keyClick(grid, Qt::Key_F5);
+    setPickerRunner({});
+    QTRY_COMPARE(shownCells(), cells);
+    QCOMPARE(app().DulieuTCCD.scalar("SELECT tenkho || '|' || tenvtts || '|' || masovtts || '|' || matk FROM vattuHHdaunam")
+                 .toString(),
+             cells.mid(0, 3).join(QLatin1Char('|')) + QStringLiteral("|152"));
+}
+
+void TestFrmVattu::calculatorOnDoubleClickAndF8()
+{
+    FrmThamkhao *calc = taoBangtinh(nullptr);
+    forms().Dangmobangtinh = false;
+    seedRow("Kho A", "Bút bi", "B01", "2.000", "5");
+    m_w = FrmVattu::openDaunam();
+    activate();
+    QTableView *grid = m_w->grid();
+    const QModelIndex price = grid->model()->index(0, 5);
+    grid->setCurrentIndex(price);
+    QTest::keyClick(grid, Qt::Key_F8);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("2.000"));
+    const QPoint at = grid->visualRect(grid->model()->index(0, 6)).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+    QTRY_VERIFY(calc->isVisible());
+    QCOMPARE(calc->findChild<QLineEdit *>("Txttinhtoan")->text(), QStringLiteral("5"));
+    calc->hide();
+    forms().Dangmobangtinh = false;
 }
 
 QTEST_MAIN(TestFrmVattu)

@@ -2,6 +2,7 @@
 
 #include "balances/Vattu.h"
 #include "session/AppState.h"
+#include "vouchers/PickFill.h"
 
 #include <QSqlQuery>
 #include <QtTest>
@@ -20,6 +21,9 @@ private slots:
     void undoWithoutCopyKeepsTheTable();
     void missingTextsListed();
     void saveFillsNumbersAndRebuilds();
+    void saveWithFailedRebuildChangesNothing();
+    void deleteTakesOneRow();
+    void stockCountsOpeningOnce();
     void cellRules_data();
     void cellRules();
 
@@ -172,6 +176,55 @@ void TestVattu::saveFillsNumbersAndRebuilds()
     QCOMPARE(num("SELECT count(*) FROM vattuHH WHERE idct = 0"), 1);
     QCOMPARE(num("SELECT soluongton FROM tonghopvattuHH"), 10000);
     QVERIFY(!coBangluuvattu(tc()));
+}
+
+// The stock book cannot be rebuilt: the save keeps the rows as typed, the
+// copy for the undo and the old stock book.
+void TestVattu::saveWithFailedRebuildChangesNothing()
+{
+    opening("Kho A", "Giấy A4", "G01", "12.500", "10", "125.000");
+    QString error;
+    QVERIFY(Taobangluu(tc(), &error));
+    QVERIFY(DataSetFixture::run(tc(), "CREATE TRIGGER stop BEFORE INSERT ON tonghopvattuHH BEGIN "
+                                      "SELECT RAISE(ABORT, 'hỏng'); END"));
+    const QStringList before = DataSetFixture::snapshot({&tc()});
+    QVERIFY(!Ghivattudaunam(tc(), app().Niendo, &error));
+    QVERIFY2(error.contains(QStringLiteral("hỏng")), qPrintable(error));
+    QCOMPARE(DataSetFixture::snapshot({&tc()}), before);
+    QVERIFY(coBangluuvattu(tc()));
+}
+
+void TestVattu::deleteTakesOneRow()
+{
+    opening("Kho A", "Giấy A4", "G01", "5.000", "10", "50.000");
+    opening("Kho A", "Bút bi", "B01", "2.000", "5", "10.000");
+    opening("Kho B", "Mực", "M01", "1.000", "3", "3.000");
+    const qint64 first = num("SELECT min(id) FROM vattuHHdaunam");
+    const qint64 stamp = num("SELECT ifnull(solanupdate, 0) FROM khoa");
+    QString error;
+    QVERIFY2(Xoadongvattu(tc(), first, &error), qPrintable(error));
+    QCOMPARE(num("SELECT count(*) FROM vattuHHdaunam"), 2);
+    QCOMPARE(num("SELECT count(*) FROM vattuHHdaunam WHERE id = ?", {first}), 0);
+    QCOMPARE(num("SELECT ifnull(solanupdate, 0) FROM khoa"), stamp + 1);
+}
+
+// What an issue line may draw: the opening stock once, plus the movements
+// of the other vouchers; the voucher being edited leaves its own out.
+void TestVattu::stockCountsOpeningOnce()
+{
+    opening("Kho A", "Giấy A4", "G01", "5.000", "10", "50.000");
+    QVERIFY(DataSetFixture::run(tc(), "UPDATE vattuHHdaunam SET dongia = 5000000, soluongton = 10000, sotienvndton = 50000000"));
+    voucherLine(1, 1, "6612", "1521", "", "Kho A", "Giấy A4", "G01", "5.000", 4);
+    QString error;
+    QVERIFY2(Tinhlaibangvattu(tc(), app().Niendo, &error), qPrintable(error));
+    VoucherLine l;
+    l.cell(LineColumn::TKco) = QStringLiteral("1521");
+    l.cell(LineColumn::Doituongco) = QStringLiteral("Kho A");
+    l.cell(LineColumn::TenVTTS) = QStringLiteral("Giấy A4");
+    l.cell(LineColumn::MasoVTTS) = QStringLiteral("G01");
+    l.cell(LineColumn::Dongia) = QStringLiteral("5.000");
+    QCOMPARE(Tonkhocuadong(tc(), l, 2), QStringLiteral("6"));
+    QCOMPARE(Tonkhocuadong(tc(), l, 1), QStringLiteral("10"));
 }
 
 void TestVattu::cellRules_data()

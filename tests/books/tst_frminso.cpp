@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QLabel>
 #include <QRadioButton>
 #include <QDir>
 #include <QFile>
@@ -39,6 +40,7 @@ private slots:
     void f4EmptiesTheBox_data();
     void f4EmptiesTheBox();
     void assetBooksNeedNoPeriod();
+    void periodHintStandsApart();
 
 private:
     template <class T>
@@ -452,6 +454,26 @@ void TestFrmInso::assetBooksNeedNoPeriod()
     QVERIFY(m_page.contains("Máy vi tính"));
     QVERIFY(m_page.contains("2026"));
     QCOMPARE(m_w->report().windowTitle(), QString("So tai san co dinh (Tap 2)"));
+}
+
+// The period's help text shows whole and apart from the "Tùy chọn" option.
+void TestFrmInso::periodHintStandsApart()
+{
+    m_w->resize(560, 520);   // narrow: the text takes three lines
+    m_w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_w));
+    QLabel *hint = nullptr;
+    for (QLabel *l : m_w->findChildren<QLabel *>())
+        if (l->text().startsWith(QStringLiteral("(Có thể gõ chữ tắt")))
+            hint = l;
+    QVERIFY(hint);
+    auto *option = c<QRadioButton>("Optiontuychon");
+    const QRect text = hint->contentsRect().adjusted(0, 0, 0, -hint->contentsMargins().bottom());
+    QVERIFY(hint->height() >= hint->heightForWidth(hint->width()));
+    const int gap = hint->fontMetrics().lineSpacing() / 2;
+    QVERIFY2(hint->mapTo(m_w, text.bottomLeft()).y() + gap < option->mapTo(m_w, QPoint(0, 0)).y(),
+             qPrintable(QStringLiteral("%1 / %2").arg(hint->mapTo(m_w, text.bottomLeft()).y())
+                            .arg(option->mapTo(m_w, QPoint(0, 0)).y())));
 }
 
 QTEST_MAIN(TestFrmInso)

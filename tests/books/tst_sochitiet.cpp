@@ -69,7 +69,8 @@ void TestSochitiet::init()
                 {{"mucNSCD", "31"}, {"tieumucNSCD", "01"}, {"mucNSNN", "6000"}, {"tieumucNSNN", "6001"},
                  {"Tenphongbanno", "Phòng B"}});
         chungtu("20260715", 2, "PC04", "3311", "1111", 10000, {{"Tendoituongno", "Công ty B"}});
-        return DataSetFixture::run(app().DulieuHTTK, "INSERT INTO MLNSCD (muc, tieumuc, chitieu, ketoan) VALUES "
+        return DataSetFixture::run(app().DulieuHTTK, "DELETE FROM MLNSCD")
+            && DataSetFixture::run(app().DulieuHTTK, "INSERT INTO MLNSCD (muc, tieumuc, chitieu, ketoan) VALUES "
                                                      "('31', '00', 'Chi lương', 1), ('31', '01', 'Lương', 1)");
     });
     QVERIFY(m_set->isValid());

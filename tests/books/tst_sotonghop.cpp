@@ -126,7 +126,8 @@ void TestSotonghop::init()
         chungtu("20260528", 3, "NB01", "0081", "", 50000);
         chungtu("20260630", 9, "KC01", "4612", "6612", 150000, {{"IDnganhangno", 9999}});
         chungtu("20260701", 2, "PC03", "6612", "1121", 100000);
-        return DataSetFixture::run(app().DulieuHTTK, "INSERT INTO MLNSCD (muc, tieumuc, chitieu, ketoan) VALUES "
+        return DataSetFixture::run(app().DulieuHTTK, "DELETE FROM MLNSCD")
+            && DataSetFixture::run(app().DulieuHTTK, "INSERT INTO MLNSCD (muc, tieumuc, chitieu, ketoan) VALUES "
                                                      "('31', '00', 'Chi lương', 1), ('31', '00', 'Tên khác', 0)")
             && DataSetFixture::run(app().DulieuHTTK, "INSERT INTO MLNSNN (nhom, muc, tieumuc, chitieu) VALUES "
                                                      "('1', '6000', '6000', 'Tiền lương (mục)'), "

@@ -17,11 +17,15 @@ private slots:
     void summaryHasOneRowPerItemName();
     void printsEachBook_data();
     void printsEachBook();
+    void stockBookNamesItsAccountItemAndStock_data();
+    void stockBookNamesItsAccountItemAndStock();
 
 private:
     void line(const QString &ngay, const QString &so, const QString &no, const QString &co, const QString &kho,
               const QString &ten, const QString &gia, qint64 soluong);
     DieukienSo period(qint16 m, const QString &tu, const QString &den, const QString &tk = QStringLiteral("152"));
+    // Builds and lays out a book of March into rc and pages.
+    void inThang3(const DieukienSo &dk, ReportControl &rc, report::PageModel &pages);
     std::unique_ptr<DataSetFixture> m_set;
 };
 
@@ -70,6 +74,18 @@ DieukienSo TestSovattu::period(qint16 m, const QString &tu, const QString &den, 
     return dk;
 }
 
+void TestSovattu::inThang3(const DieukienSo &dk, ReportControl &rc, report::PageModel &pages)
+{
+    KetquaSo kq;
+    qint64 n = 0;
+    QString loi;
+    QVERIFY2(dk.maso == maso::Sokho ? Lapsokho(dk, &kq, &loi) : Lapsovattu(dk, &n, &loi), qPrintable(loi));
+    LuachonIn lc;
+    lc.Tenkyin = "Tháng 3 - 2026";
+    QVERIFY(Datbaocaosovattu(rc, dk, kq, thongtinKy(), lc));
+    QVERIFY2(rc.renderPages(&pages), qPrintable(rc.lastError()));
+}
+
 void TestSovattu::stockBookRunsFromTheOpeningBalance()
 {
     KetquaSo kq;
@@ -92,7 +108,7 @@ void TestSovattu::stockBookRunsFromTheOpeningBalance()
     DieukienSo dk = period(maso::Sokho, "0301", "0331");
     dk.locDoituong = true;
     dk.doituong = QStringLiteral("Kho B");
-    QVERIFY(Lapsokho(dk, &kq, &loi));
+    QVERIFY2(Lapsokho(dk, &kq, &loi), qPrintable(loi));
     QCOMPARE(kq.sodong, 0);
 }
 
@@ -139,17 +155,11 @@ void TestSovattu::printsEachBook()
     QFETCH(QString, file);
     QFETCH(QString, shown);
     QVERIFY(chepMau(file));
-    const DieukienSo dk = period(qint16(book), "0301", "0331");
-    KetquaSo kq;
-    qint64 n = 0;
-    QString loi;
-    QVERIFY2(book == maso::Sokho ? Lapsokho(dk, &kq, &loi) : Lapsovattu(dk, &n, &loi), qPrintable(loi));
-    LuachonIn lc;
-    lc.Tenkyin = "Tháng 3 - 2026";
     ReportControl rc;
-    QVERIFY(Datbaocaosovattu(rc, dk, kq, thongtinKy(), lc));
     report::PageModel pages;
-    QVERIFY2(rc.renderPages(&pages), qPrintable(rc.lastError()));
+    inThang3(period(qint16(book), "0301", "0331"), rc, pages);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(catMat(pages, tieudeIn(rc)), QStringList());
     const QStringList texts = pages.pageTexts(0);
     QVERIFY(texts.contains("Tháng 3 - 2026"));
@@ -158,6 +168,39 @@ void TestSovattu::printsEachBook()
     const QString pdf = qEnvironmentVariable("DUMARET_PDF_DIR");
     if (!pdf.isEmpty())
         QVERIFY2(rc.renderPdf(pdf + "/" + QTest::currentDataTag() + ".pdf"), qPrintable(rc.lastError()));
+}
+
+// The stock book's heading names the stock accounts of its lines (and the
+// warehouse of a warehouse's book), each line its item, and the item's stock
+// after the line runs from its stock at the period start.
+void TestSovattu::stockBookNamesItsAccountItemAndStock_data()
+{
+    QTest::addColumn<QString>("warehouse");
+    QTest::addColumn<QString>("heading");
+    QTest::addColumn<QStringList>("stock");
+    QTest::newRow("every warehouse") << "" << "Tài khoản : 152" << QStringList{"13,00", "10,00"};
+    QTest::newRow("one warehouse") << "Kho A" << "Tài khoản : 152 - Tên kho : Kho A" << QStringList{"12,00", "9,00"};
+}
+
+void TestSovattu::stockBookNamesItsAccountItemAndStock()
+{
+    QFETCH(QString, warehouse);
+    QFETCH(QString, heading);
+    QFETCH(QStringList, stock);
+    QVERIFY(chepMau("brsokho.rpt"));
+    DieukienSo dk = period(maso::Sokho, "0301", "0331");
+    dk.locDoituong = !warehouse.isEmpty();
+    dk.doituong = warehouse;
+    ReportControl rc;
+    report::PageModel pages;
+    inThang3(dk, rc, pages);
+    if (QTest::currentTestFailed())
+        return;
+    const QStringList texts = pages.pageTexts(0);
+    QVERIFY2(texts.contains(heading), qPrintable(texts.join('|')));
+    QCOMPARE(texts.count("Giấy A4 (Ram)"), 2);
+    for (const QString &s : stock)
+        QVERIFY2(texts.contains(s), qPrintable(s + " in " + texts.join('|')));
 }
 
 QTEST_MAIN(TestSovattu)

@@ -24,6 +24,7 @@ private slots:
     void refusals();
     void failureKeepsLines();
     void blockTwice();
+    void failedBlockKeepsTheName();
 
 private:
     Database &work() { return app().DulieuHT; }
@@ -240,6 +241,25 @@ void TestConsolidation::blockTwice()
         QCOMPARE(sum("soquyettoancoso", "30"), qint64(100));
         QCOMPARE(sum("soquyettoan", "01", "011"), qint64(1));
     }
+}
+
+void TestConsolidation::failedBlockKeepsTheName()
+{
+    // The unit takes its block only with the summary it was made for.
+    QVERIFY(finance().exec("UPDATE baocaoNSCD SET khoidonvi = 'Khối A'"));
+    MessageRecorder messages;
+    NSCDContext ctx = context(QStringLiteral("B08-Tổng hợp quyết toán"), QStringLiteral("Cả năm"));
+    ctx.header.Txtkhoidonvi = QStringLiteral("Khối A");
+    const QString name = ctx.Mtxttendonvi, header = ctx.header.Txttendonvi;
+    QVERIFY(finance().exec("ALTER TABLE chitieuNSCD RENAME COLUMN masotieumuc TO tieumuc_x"));
+    const bool ok = run(ctx);
+    QVERIFY(finance().exec("ALTER TABLE chitieuNSCD RENAME COLUMN tieumuc_x TO masotieumuc"));
+    QVERIFY(!ok);
+    QCOMPARE(ctx.Mtxttendonvi, name);
+    QCOMPARE(ctx.header.Txttendonvi, header);
+    QVERIFY2(run(ctx), qPrintable(messages.texts.join(" | ")));
+    QCOMPARE(ctx.Mtxttendonvi, QString::fromUtf8(kMe) + "(Khối A)");
+    QCOMPARE(ctx.header.Txttendonvi, ctx.Mtxttendonvi);
 }
 
 QTEST_MAIN(TestConsolidation)

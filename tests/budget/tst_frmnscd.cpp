@@ -1,11 +1,12 @@
 #include "BudgetWindowHarness.h"
 #include "DataSetFixture.h"
 
+#include "app/MainCommands.h"
 #include "budget/ReportTypes.h"
 #include "budget/ui/FrmNSCD.h"
 #include "budget/ui/NSCDCommands.h"
+#include "budget/ui/NSCDEntryCommands.h"
 #include "common/ui/WorkArea.h"
-#include "main/MainCommands.h"
 #include "session/AppState.h"
 
 #include <QCheckBox>
@@ -30,16 +31,15 @@ private slots:
     void opensFromToolbar();
     void recordBoxShowsEachReport_data();
     void recordBoxShowsEachReport();
+    void positionOutsideLeavesTheRegister_data();
+    void positionOutsideLeavesTheRegister();
+    void viewOnlyUserViewsOnly();
     void switchKeepsEachPlace();
     void filterPanel();
     void closingRefusedOutsideViewing();
 
 private:
-    template <class T> T *child(const char *name) const { return m_h.window->findChild<T *>(QLatin1String(name)); }
-    QString text(const char *name) const { return child<QLineEdit>(name)->text(); }
-    int rows(const char *grid) const { return child<QTableView>(grid)->model()->rowCount(); }
-    void typeRecord(const QString &position);
-    QTableView *shownReportGrid() const;
+    int rows(const char *grid) const { return m_h.child<QTableView>(grid)->model()->rowCount(); }
     DataSetFixture *m_data = nullptr;
     BudgetWindowHarness m_h;
 };
@@ -112,38 +112,21 @@ void TestFrmNSCD::cleanup()
     m_h.close();
 }
 
-void TestFrmNSCD::typeRecord(const QString &position)
-{
-    auto *box = child<QLineEdit>("mrecnum");
-    box->setFocus();
-    box->setText(position);
-    QTest::keyClick(box, Qt::Key_Return);
-}
-
-QTableView *TestFrmNSCD::shownReportGrid() const
-{
-    for (QTableView *g : m_h.window->findChildren<QTableView *>())
-        if (g->objectName() != QLatin1String("DBGrid1") && g->objectName() != QLatin1String("DBGrid2")
-            && g->isVisibleTo(m_h.window))
-            return g;
-    return nullptr;
-}
-
 void TestFrmNSCD::opensFromToolbar()
 {
     QVERIFY(app().DangmoNSCD);
     QCOMPARE(m_h.window->objectName(), QStringLiteral("frmNSCD"));
-    QCOMPARE(text("Txtchedorieng"), QStringLiteral("xem"));
-    QCOMPARE(text("Txtkieudulieu"), QStringLiteral("baocaoNSCD"));
-    QVERIFY(child<QTableView>("DBGrid1")->isVisibleTo(m_h.window));
-    QVERIFY(!child<QTableView>("DBGrid2")->isVisibleTo(m_h.window));
+    QCOMPARE(m_h.text("Txtchedorieng"), QStringLiteral("xem"));
+    QCOMPARE(m_h.text("Txtkieudulieu"), QStringLiteral("baocaoNSCD"));
+    QVERIFY(m_h.child<QTableView>("DBGrid1")->isVisibleTo(m_h.window));
+    QVERIFY(!m_h.child<QTableView>("DBGrid2")->isVisibleTo(m_h.window));
     QCOMPARE(rows("DBGrid1"), 5);
-    auto *list = child<QTableView>("DBGrid1");
+    auto *list = m_h.child<QTableView>("DBGrid1");
     QCOMPARE(list->model()->index(1, 0).data().toString(), QStringLiteral("B07-(T) CĐ Trường B"));
-    QCOMPARE(text("mrecnum"), QStringLiteral("1/5"));
-    QCOMPARE(text("Txtloaibaocao"), ten("B07-"));
-    QCOMPARE(child<QLabel>("lbltrangthai")->text(), QStringLiteral("Nhập BC của cấp dưới"));
-    QCOMPARE(child<QPushButton>("cmdchon")->text(), QStringLiteral("Chọn báo cáo"));
+    QCOMPARE(m_h.text("mrecnum"), QStringLiteral("1/5"));
+    QCOMPARE(m_h.text("Txtloaibaocao"), ten("B07-"));
+    QCOMPARE(m_h.child<QLabel>("lbltrangthai")->text(), QStringLiteral("Nhập BC của cấp dưới"));
+    QCOMPARE(m_h.child<QPushButton>("cmdchon")->text(), QStringLiteral("Chọn báo cáo"));
 }
 
 void TestFrmNSCD::recordBoxShowsEachReport_data()
@@ -157,7 +140,6 @@ void TestFrmNSCD::recordBoxShowsEachReport_data()
     QTest::newRow("B08b hides 5, 6") << "3" << "DBGridquyettoan" << "Số CĐCS" << 5 << false;
     QTest::newRow("B12- rows") << "4" << "DBGridchitietSNCT" << "1" << -1 << false;
     QTest::newRow("B15- hides 8") << "5" << "DBGridtonghopdutoan" << "Số CĐCS" << 8 << false;
-    QTest::newRow("beyond the end: last") << "9" << "DBGridtonghopdutoan" << "Số CĐCS" << 8 << false;
 }
 
 void TestFrmNSCD::recordBoxShowsEachReport()
@@ -167,15 +149,15 @@ void TestFrmNSCD::recordBoxShowsEachReport()
     QFETCH(QString, firstCell);
     QFETCH(int, hiddenColumn);
     QFETCH(bool, temporary);
-    typeRecord(position);
-    QCOMPARE(text("mrecnum"), QStringLiteral("%1/5").arg(qMin(position.toInt(), 5)));
-    QTableView *g = shownReportGrid();
+    m_h.typeRecord(position);
+    QCOMPARE(m_h.text("mrecnum"), QStringLiteral("%1/5").arg(position));
+    QTableView *g = m_h.shownReportGrid();
     QVERIFY(g);
     QCOMPARE(g->objectName(), grid);
     QCOMPARE(g->model()->index(0, 0).data().toString(), firstCell);
     if (hiddenColumn >= 0)
         QVERIFY(g->isColumnHidden(hiddenColumn));
-    QCOMPARE(child<QCheckBox>("CheckDaduyet")->isChecked(), temporary);
+    QCOMPARE(m_h.child<QCheckBox>("CheckDaduyet")->isChecked(), temporary);
     QCOMPARE(g->palette().color(QPalette::Base), QColor(255, 192, 255));
     if (grid == QLatin1String("DBGridtonghopdutoan")) {
         // The consolidated estimate opens on item 22, in the province column.
@@ -184,76 +166,130 @@ void TestFrmNSCD::recordBoxShowsEachReport()
     }
 }
 
+void TestFrmNSCD::positionOutsideLeavesTheRegister_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("beyond the end") << "6";
+    QTest::newRow("zero") << "0";
+    QTest::newRow("negative") << "-2";
+    QTest::newRow("a word") << "năm";
+    QTest::newRow("the current one") << "3";
+}
+
+void TestFrmNSCD::positionOutsideLeavesTheRegister()
+{
+    QFETCH(QString, typed);
+    m_h.typeRecord(QStringLiteral("3"));
+    const QString type = m_h.text("Txtloaibaocao");
+    m_h.typeRecord(typed);
+    QCOMPARE(m_h.text("mrecnum"), QStringLiteral("3/5"));
+    QCOMPARE(m_h.text("Txtloaibaocao"), type);
+    QVERIFY(m_h.child<QLineEdit>("Mtxttendonvi")->hasFocus());
+}
+
+void TestFrmNSCD::viewOnlyUserViewsOnly()
+{
+    m_h.close();
+    installNSCDCommands();
+    QVERIFY(m_h.open(QStringLiteral("QKx-Tx-Nx")));
+    QCOMPARE(m_h.messages->texts, QStringList{QStringLiteral("Bạn chỉ có quyền xem, không có quyền nạp sửa số liệu!")});
+    m_h.messages->texts.clear();
+    const char *const changes[] = {"cmdAdd", "cmdsua", "cmdDelete", "Cmdcapnhatdulieu", "Cmdxuatfile", "Cmdnhapfile",
+                                   "CmdlapBCchuaQT"};
+    auto allOff = [&] {
+        for (const char *name : changes)
+            if (m_h.child<QPushButton>(name)->isEnabled())
+                return QString::fromLatin1(name);
+        return QString();
+    };
+    QCOMPARE(allOff(), QString());
+    m_h.typeRecord(QStringLiteral("2"));
+    QCOMPARE(allOff(), QString());
+    m_h.child<QPushButton>("Cmdchuyenchedo")->click();
+    QCOMPARE(allOff(), QString());
+    m_h.child<QPushButton>("Cmdchuyenchedo")->click();
+    QCOMPARE(allOff(), QString());
+    // Nor do the commands change anything when reached another way.
+    m_h.messages->answers = QStringList{QStringLiteral("yes")};
+    m_h.window->entry()->cmdAdd_Click();
+    m_h.window->entry()->cmdsua_Click();
+    QCOMPARE(m_h.text("Txtchedorieng"), QStringLiteral("xem"));
+    m_h.child<QTableView>("DBGrid1")->setFocus();
+    QTest::keyClick(m_h.child<QTableView>("DBGrid1"), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(m_h.messages->texts.join(QStringLiteral(" | ")), QString());
+    QCOMPARE(rows("DBGrid1"), 5);
+}
+
 void TestFrmNSCD::switchKeepsEachPlace()
 {
-    typeRecord(QStringLiteral("3"));
-    child<QPushButton>("Cmdchuyenchedo")->click();
-    QCOMPARE(text("Txtkieudulieu"), QStringLiteral("TonghopbaocaoNSCD"));
-    QVERIFY(child<QTableView>("DBGrid2")->isVisibleTo(m_h.window));
-    QVERIFY(!child<QTableView>("DBGrid1")->isVisibleTo(m_h.window));
-    QCOMPARE(child<QLabel>("lbltrangthai")->text(), QStringLiteral("Tổng hợp BC gửi cấp trên"));
-    QVERIFY(!child<QPushButton>("cmdchon")->isEnabled());
-    QCOMPARE(text("mrecnum"), QStringLiteral("1/3"));
-    typeRecord(QStringLiteral("2"));
-    QCOMPARE(text("Txtloaibaocao"), ten("B14-"));
-    QCOMPARE(shownReportGrid()->palette().color(QPalette::Base), QColor(255, 255, 128));
-    child<QPushButton>("Cmdchuyenchedo")->click();
-    QCOMPARE(text("mrecnum"), QStringLiteral("3/5"));
-    QCOMPARE(text("Txtloaibaocao"), ten("B08b"));
-    child<QPushButton>("Cmdchuyenchedo")->click();
-    QCOMPARE(text("mrecnum"), QStringLiteral("2/3"));
+    m_h.typeRecord(QStringLiteral("3"));
+    m_h.child<QPushButton>("Cmdchuyenchedo")->click();
+    QCOMPARE(m_h.text("Txtkieudulieu"), QStringLiteral("TonghopbaocaoNSCD"));
+    QVERIFY(m_h.child<QTableView>("DBGrid2")->isVisibleTo(m_h.window));
+    QVERIFY(!m_h.child<QTableView>("DBGrid1")->isVisibleTo(m_h.window));
+    QCOMPARE(m_h.child<QLabel>("lbltrangthai")->text(), QStringLiteral("Tổng hợp BC gửi cấp trên"));
+    QVERIFY(!m_h.child<QPushButton>("cmdchon")->isEnabled());
+    QCOMPARE(m_h.text("mrecnum"), QStringLiteral("1/3"));
+    m_h.typeRecord(QStringLiteral("2"));
+    QCOMPARE(m_h.text("Txtloaibaocao"), ten("B14-"));
+    QCOMPARE(m_h.shownReportGrid()->palette().color(QPalette::Base), QColor(255, 255, 128));
+    m_h.child<QPushButton>("Cmdchuyenchedo")->click();
+    QCOMPARE(m_h.text("mrecnum"), QStringLiteral("3/5"));
+    QCOMPARE(m_h.text("Txtloaibaocao"), ten("B08b"));
+    m_h.child<QPushButton>("Cmdchuyenchedo")->click();
+    QCOMPARE(m_h.text("mrecnum"), QStringLiteral("2/3"));
     // A summary book's unit rows by code, or by name on request.
-    typeRecord(QStringLiteral("3"));
-    QTableView *book = shownReportGrid();
+    m_h.typeRecord(QStringLiteral("3"));
+    QTableView *book = m_h.shownReportGrid();
     QCOMPARE(book->objectName(), QStringLiteral("DBGridsotonghopQTNSCD"));
     QCOMPARE(book->model()->index(0, 1).data().toString(), QStringLiteral("01"));
-    child<QRadioButton>("Optiontendonvi")->click();
+    m_h.child<QRadioButton>("Optiontendonvi")->click();
     QCOMPARE(book->model()->index(0, 1).data().toString(), QStringLiteral("02"));
 }
 
 void TestFrmNSCD::filterPanel()
 {
-    typeRecord(QStringLiteral("2"));
-    child<QPushButton>("cmdchon")->click();
-    QVERIFY(child<QWidget>("Framedieukiendonvidutoan")->isVisibleTo(m_h.window));
-    QCOMPARE(child<QPushButton>("cmdchon")->text(), QStringLiteral("Đóng cửa sổ"));
-    child<QCheckBox>("CheckDVchuaQT")->click();
-    QVERIFY(child<QCheckBox>("Checkloc")->isChecked());
+    m_h.typeRecord(QStringLiteral("2"));
+    m_h.child<QPushButton>("cmdchon")->click();
+    QVERIFY(m_h.child<QWidget>("Framedieukiendonvidutoan")->isVisibleTo(m_h.window));
+    QCOMPARE(m_h.child<QPushButton>("cmdchon")->text(), QStringLiteral("Đóng cửa sổ"));
+    m_h.child<QCheckBox>("CheckDVchuaQT")->click();
+    QVERIFY(m_h.child<QCheckBox>("Checkloc")->isChecked());
     QCOMPARE(rows("DBGrid1"), 1);
-    QCOMPARE(text("Mtxttendonvi"), QStringLiteral("CĐ Trường B"));
-    child<QCheckBox>("CheckDVchuaQT")->click();
-    QVERIFY(!child<QCheckBox>("Checkloc")->isChecked());
+    QCOMPARE(m_h.text("Mtxttendonvi"), QStringLiteral("CĐ Trường B"));
+    m_h.child<QCheckBox>("CheckDVchuaQT")->click();
+    QVERIFY(!m_h.child<QCheckBox>("Checkloc")->isChecked());
     QCOMPARE(rows("DBGrid1"), 5);
     // A typed unit name narrows the register; the report on show stays when it passes.
-    auto *name = child<QLineEdit>("Mtendonvidanhap");
+    auto *name = m_h.child<QLineEdit>("Mtendonvidanhap");
     name->setFocus();
     name->setText(QStringLiteral("trường"));
     name->setModified(true);
     QTest::keyClick(name, Qt::Key_Return);
-    QVERIFY(child<QCheckBox>("Checktendonvi")->isChecked());
+    QVERIFY(m_h.child<QCheckBox>("Checktendonvi")->isChecked());
     QCOMPARE(rows("DBGrid1"), 2);
-    QCOMPARE(text("mrecnum"), QStringLiteral("2/2"));
+    QCOMPARE(m_h.text("mrecnum"), QStringLiteral("2/2"));
     // Closing the panel keeps the filter on.
-    child<QPushButton>("cmdchon")->click();
-    QVERIFY(!child<QWidget>("Framedieukiendonvidutoan")->isVisibleTo(m_h.window));
+    m_h.child<QPushButton>("cmdchon")->click();
+    QVERIFY(!m_h.child<QWidget>("Framedieukiendonvidutoan")->isVisibleTo(m_h.window));
     QCOMPARE(rows("DBGrid1"), 2);
 }
 
 void TestFrmNSCD::closingRefusedOutsideViewing()
 {
-    child<QPushButton>("cmdchon")->click();
-    m_h.window->setMode(QStringLiteral("nap"));
+    m_h.child<QPushButton>("cmdchon")->click();
+    m_h.window->setMode(NSCDMode::Nap);
     // Editing closes the filter panel and holds the register still.
-    QVERIFY(!child<QWidget>("Framedieukiendonvidutoan")->isVisibleTo(m_h.window));
-    QVERIFY(!child<QLineEdit>("mrecnum")->isEnabled());
-    QVERIFY(!child<QTableView>("DBGrid1")->isEnabled());
+    QVERIFY(!m_h.child<QWidget>("Framedieukiendonvidutoan")->isVisibleTo(m_h.window));
+    QVERIFY(!m_h.child<QLineEdit>("mrecnum")->isEnabled());
+    QVERIFY(!m_h.child<QTableView>("DBGrid1")->isEnabled());
     QVERIFY(!m_h.window->closeWindow());
     QVERIFY(m_h.window);
     QCOMPARE(m_h.messages->texts.value(0), kNSCDUnfinished);
-    QVERIFY(!child<QPushButton>("Cmdchuyenchedo")->isEnabled());
-    m_h.window->setMode(QStringLiteral("xem"));
-    QVERIFY(child<QWidget>("Framedieukiendonvidutoan")->isVisibleTo(m_h.window));
-    QVERIFY(child<QLineEdit>("mrecnum")->isEnabled());
+    QVERIFY(!m_h.child<QPushButton>("Cmdchuyenchedo")->isEnabled());
+    m_h.window->setMode(NSCDMode::Xem);
+    QVERIFY(m_h.child<QWidget>("Framedieukiendonvidutoan")->isVisibleTo(m_h.window));
+    QVERIFY(m_h.child<QLineEdit>("mrecnum")->isEnabled());
     QVERIFY(m_h.window->closeWindow());
     QTRY_VERIFY(!m_h.window);
     QVERIFY(!app().DangmoNSCD);

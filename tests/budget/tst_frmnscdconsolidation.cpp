@@ -24,8 +24,6 @@ private slots:
     void settlementBookShows();
 
 private:
-    template <class T> T *child(const char *name) const { return m_h.window->findChild<T *>(QLatin1String(name)); }
-    void click(const char *name) { child<QPushButton>(name)->click(); }
     DataSetFixture *m_data = nullptr;
     BudgetWindowHarness m_h;
 };
@@ -69,17 +67,17 @@ void TestFrmNSCDConsolidation::cleanup()
 
 void TestFrmNSCDConsolidation::settlementBookShows()
 {
-    click("Cmdchuyenchedo");
-    QCOMPARE(child<QPushButton>("Cmdcapnhatdulieu")->text(), QStringLiteral("&T.hợp BC"));
-    click("cmdAdd");
-    auto *types = child<QComboBox>("Combotenloaibaocao");
+    m_h.click("Cmdchuyenchedo");
+    QCOMPARE(m_h.child<QPushButton>("Cmdcapnhatdulieu")->text(), QStringLiteral("&T.hợp BC"));
+    m_h.click("cmdAdd");
+    auto *types = m_h.child<QComboBox>("Combotenloaibaocao");
     const int at = types->findText(tenLoaiTheoMa(QStringLiteral("S84-")));
     QVERIFY(at >= 0);
     types->setCurrentIndex(at);
     emit types->activated(at);
-    child<QLineEdit>("Txtkybaocao")->setText(QStringLiteral("Quý I"));
+    m_h.child<QLineEdit>("Txtkybaocao")->setText(QStringLiteral("Quý I"));
     m_h.messages->texts.clear();
-    click("Cmdcapnhatdulieu");
+    m_h.click("Cmdcapnhatdulieu");
     QVERIFY2(!m_h.messages->kinds.contains(QStringLiteral("ok")), qPrintable(m_h.messages->texts.join(" | ")));
     QTableView *grid = m_h.window->shownGrid();
     QVERIFY(grid);
@@ -94,10 +92,10 @@ void TestFrmNSCDConsolidation::settlementBookShows()
     QVERIFY2(shown.indexOf(QStringLiteral("CĐ Trường A")) < shown.indexOf(QStringLiteral("CĐ Trường B")),
              qPrintable(shown.join(QLatin1Char('|'))));
     QVERIFY2(shown.contains(QStringLiteral("1.234")), qPrintable(shown.join(QLatin1Char('|'))));
-    QCOMPARE(child<QLineEdit>("Mtxttendonvi")->text(), QStringLiteral("LĐLĐ Tỉnh T"));
+    QCOMPARE(m_h.child<QLineEdit>("Mtxttendonvi")->text(), QStringLiteral("LĐLĐ Tỉnh T"));
     // Saved, the book keeps its rows, numbers and texts.
     m_h.messages->answers = QStringList{QStringLiteral("yes")};
-    click("cmdUpdate");
+    m_h.click("cmdUpdate");
     QCOMPARE(app().DulieuTCCD
                  .scalar(QStringLiteral("select group_concat(STT || ':' || tendonvibc || ':' || strf30, '|') from "
                                         "(select * from TonghopchitietTHNSCD order by STT)"))

@@ -1,11 +1,11 @@
 #include "BudgetWindowHarness.h"
 #include "DataSetFixture.h"
 
+#include "app/MainCommands.h"
 #include "budget/ReportTypes.h"
 #include "budget/ui/FrmNSCD.h"
 #include "budget/ui/NSCDCommands.h"
 #include "common/ui/WorkArea.h"
-#include "main/MainCommands.h"
 #include "session/AppState.h"
 
 #include <QLineEdit>
@@ -27,9 +27,6 @@ private slots:
     void unreadableBookKeepsTheBookInUse();
 
 private:
-    template <class T> T *child(const char *name) const { return m_h.window->findChild<T *>(QLatin1String(name)); }
-    QString text(const char *name) const { return child<QLineEdit>(name)->text(); }
-    void typeRecord(const QString &position);
     bool rename(const char *from, const char *to);
     DataSetFixture *m_data = nullptr;
     BudgetWindowHarness m_h;
@@ -75,14 +72,6 @@ void TestFrmNSCDData::cleanup()
     m_h.close();
 }
 
-void TestFrmNSCDData::typeRecord(const QString &position)
-{
-    auto *box = child<QLineEdit>("mrecnum");
-    box->setFocus();
-    box->setText(position);
-    QTest::keyClick(box, Qt::Key_Return);
-}
-
 bool TestFrmNSCDData::rename(const char *from, const char *to)
 {
     return DataSetFixture::run(app().DulieuTCCD, QStringLiteral("alter table %1 rename to %2")
@@ -91,20 +80,20 @@ bool TestFrmNSCDData::rename(const char *from, const char *to)
 
 void TestFrmNSCDData::unreadableLinesLeaveTheWindowUsable()
 {
-    typeRecord(QStringLiteral("1"));
+    m_h.typeRecord(QStringLiteral("1"));
     QCOMPARE(m_h.window->shownGrid()->model()->rowCount(), 1);
     QVERIFY(rename("chitieuNSCD", "chitieuNSCDx"));
-    typeRecord(QStringLiteral("2"));
+    m_h.typeRecord(QStringLiteral("2"));
     const bool restored = rename("chitieuNSCDx", "chitieuNSCD");
     QVERIFY(restored);
     QCOMPARE(m_h.messages->texts.size(), 1);
     QVERIFY(m_h.messages->texts.first().startsWith(QStringLiteral("Gặp lỗi khi truy cập dữ liệu:")));
     QVERIFY(m_h.messages->texts.first().size() > QStringLiteral("Gặp lỗi khi truy cập dữ liệu:").size());
-    QCOMPARE(text("mrecnum"), QStringLiteral("2/2"));
-    QCOMPARE(text("Mtxttendonvi"), QStringLiteral("CĐ Trường B"));
+    QCOMPARE(m_h.text("mrecnum"), QStringLiteral("2/2"));
+    QCOMPARE(m_h.text("Mtxttendonvi"), QStringLiteral("CĐ Trường B"));
     QCOMPARE(m_h.window->shownGrid()->model()->rowCount(), 0);
     // Once the table reads again the register goes on as before.
-    typeRecord(QStringLiteral("1"));
+    m_h.typeRecord(QStringLiteral("1"));
     QCOMPARE(m_h.window->shownGrid()->model()->rowCount(), 1);
     QCOMPARE(m_h.messages->texts.size(), 1);
     QVERIFY(m_h.window->closeWindow());
@@ -112,24 +101,24 @@ void TestFrmNSCDData::unreadableLinesLeaveTheWindowUsable()
 
 void TestFrmNSCDData::unreadableBookKeepsTheBookInUse()
 {
-    typeRecord(QStringLiteral("2"));
+    m_h.typeRecord(QStringLiteral("2"));
     QVERIFY(rename("TonghopbaocaoNSCD", "TonghopbaocaoNSCDx"));
-    child<QPushButton>("Cmdchuyenchedo")->click();
+    m_h.child<QPushButton>("Cmdchuyenchedo")->click();
     QVERIFY(rename("TonghopbaocaoNSCDx", "TonghopbaocaoNSCD"));
     QCOMPARE(m_h.messages->texts.size(), 1);
     QVERIFY(m_h.messages->texts.first().startsWith(QStringLiteral("Gặp lỗi khi truy cập dữ liệu:")));
-    QCOMPARE(text("Txtkieudulieu"), QStringLiteral("baocaoNSCD"));
+    QCOMPARE(m_h.text("Txtkieudulieu"), QStringLiteral("baocaoNSCD"));
     QCOMPARE(m_h.window->context().Txtkieudulieu, QStringLiteral("baocaoNSCD"));
-    QVERIFY(child<QTableView>("DBGrid1")->isVisibleTo(m_h.window));
-    QVERIFY(!child<QTableView>("DBGrid2")->isVisibleTo(m_h.window));
-    QCOMPARE(text("mrecnum"), QStringLiteral("2/2"));
-    QCOMPARE(text("Mtxttendonvi"), QStringLiteral("CĐ Trường B"));
+    QVERIFY(m_h.child<QTableView>("DBGrid1")->isVisibleTo(m_h.window));
+    QVERIFY(!m_h.child<QTableView>("DBGrid2")->isVisibleTo(m_h.window));
+    QCOMPARE(m_h.text("mrecnum"), QStringLiteral("2/2"));
+    QCOMPARE(m_h.text("Mtxttendonvi"), QStringLiteral("CĐ Trường B"));
     // The switch works again once the book reads.
-    child<QPushButton>("Cmdchuyenchedo")->click();
-    QCOMPARE(text("Txtkieudulieu"), QStringLiteral("TonghopbaocaoNSCD"));
-    QCOMPARE(text("mrecnum"), QStringLiteral("1/1"));
-    child<QPushButton>("Cmdchuyenchedo")->click();
-    QCOMPARE(text("mrecnum"), QStringLiteral("2/2"));
+    m_h.child<QPushButton>("Cmdchuyenchedo")->click();
+    QCOMPARE(m_h.text("Txtkieudulieu"), QStringLiteral("TonghopbaocaoNSCD"));
+    QCOMPARE(m_h.text("mrecnum"), QStringLiteral("1/1"));
+    m_h.child<QPushButton>("Cmdchuyenchedo")->click();
+    QCOMPARE(m_h.text("mrecnum"), QStringLiteral("2/2"));
 }
 
 QTEST_MAIN(TestFrmNSCDData)

@@ -1,14 +1,15 @@
 #include "BudgetWindowHarness.h"
 #include "DataSetFixture.h"
 
+#include "app/MainCommands.h"
 #include "budget/NSCDContext.h"
 #include "budget/NSCDWorkTables.h"
 #include "budget/ReportTypes.h"
 #include "budget/ui/FrmNSCD.h"
 #include "budget/ui/NSCDCommands.h"
+#include "budget/ui/NSCDExchangeCommands.h"
 #include "common/Dsthamkhao.h"
 #include "common/ui/WorkArea.h"
-#include "main/MainCommands.h"
 #include "session/AppState.h"
 
 #include <QCheckBox>
@@ -18,6 +19,7 @@
 #include <QMdiArea>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QtTest>
 
@@ -33,6 +35,7 @@ private slots:
     void init();
     void cleanup();
     void newReportFromChart();
+    void periodListShowsTheBox();
     void unitByAbbreviationOrCode_data();
     void unitByAbbreviationOrCode();
     void duplicateTypeRefused();
@@ -56,18 +59,14 @@ private slots:
     void previousReportKeys();
 
 private:
-    template <class T> T *child(const char *name) const { return m_h.window->findChild<T *>(QLatin1String(name)); }
-    QLineEdit *box(const char *name) const { return child<QLineEdit>(name); }
-    QString text(const char *name) const { return box(name)->text(); }
-    void click(const char *name) { child<QPushButton>(name)->click(); }
     void choose(const char *combo, const QString &entry);
     void typeUnit(const QString &typed);
-    void moveTo(const char *position);
-    QTableView *shownReportGrid() const;
     QStringList gridColumn(int column) const;
     DataSetFixture *m_data = nullptr;
     BudgetWindowHarness m_h;
-    QStringList m_calls;
+    int m_chosen = 0;   // times the file dialog was shown
+    // The lines of the report being entered, as the work table holds them.
+    static QStringList workLines();
 };
 
 namespace {
@@ -91,6 +90,8 @@ void TestFrmNSCDEntry::initTestCase()
                                      {++id, ten(h[0]), QString::fromUtf8(h[1]), QString::fromUtf8(h[2])}))
                 return false;
         const char *chart[][3] = {{"01", "Số CĐCS", "1"}, {"22", "Thu KPCĐ", "2"}, {"31", "Chi lương", "3"}};
+        if (!DataSetFixture::run(s.DulieuHTTK, QStringLiteral("delete from MLNSCD")))
+            return false;
         for (auto &c : chart)
             if (!DataSetFixture::run(s.DulieuHTTK,
                                      QStringLiteral("insert into MLNSCD (muc, tieumuc, chitieu, ploaibc, quyettoan, "
@@ -123,40 +124,20 @@ void TestFrmNSCDEntry::cleanupTestCase()
 
 void TestFrmNSCDEntry::init()
 {
-    m_calls.clear();
-    installNSCDCommands();   // the real engines first; the hooks below record instead
-    NSCDHooks &h = nscdHooks();
-    auto record = [this](const char *name) {
-        return [this, name](NSCDContext &c) {
-            m_calls << QLatin1String(name) + QLatin1Char(' ') + c.Txtchedorieng;
-            return true;
-        };
-    };
-    h.Trichdulieuketoan = record("Trichdulieuketoan");
-    h.Tonghopbaocao = record("Tonghopbaocao");
-    h.Guifilebaocao = record("Guifilebaocao");
-    h.Nhapfilebaocao = record("Nhapfilebaocao");
-    h.Khoitaodongcanbo = [this](NSCDContext &) { m_calls << QStringLiteral("Khoitaodongcanbo"); };
-    h.Ghilaitatca = record("Ghilaitatca");
-    h.Tinhlaidongtong = [this](NSCDContext &c) {
-        m_calls << QStringLiteral("Tinhlaidongtong ") + c.Phamvitinh + QLatin1Char(' ') + c.Mucsua
-                       + c.Tieumucsua;
-    };
-    h.Trichsolieukytruoc = [this](NSCDContext &c, const QString &r) {
-        m_calls << QStringLiteral("Trichsolieukytruoc ") + r + QLatin1Char(' ') + c.Mtxttendonvi;
-    };
+    installNSCDCommands();
+    NSCDExchangeCommands::setFileChooser([this] { return ++m_chosen, QString(); });
     QVERIFY(m_h.open());
 }
 
 void TestFrmNSCDEntry::cleanup()
 {
-    nscdHooks() = NSCDHooks();
+    NSCDExchangeCommands::setFileChooser({});
     m_h.close();
 }
 
 void TestFrmNSCDEntry::choose(const char *combo, const QString &entry)
 {
-    auto *c = child<QComboBox>(combo);
+    auto *c = m_h.child<QComboBox>(combo);
     const int i = c->findText(entry);
     QVERIFY2(i >= 0, qPrintable(entry));
     c->setCurrentIndex(i);
@@ -165,34 +146,17 @@ void TestFrmNSCDEntry::choose(const char *combo, const QString &entry)
 
 void TestFrmNSCDEntry::typeUnit(const QString &typed)
 {
-    QLineEdit *unit = box("Mtxttendonvi");
+    QLineEdit *unit = m_h.box("Mtxttendonvi");
     unit->setFocus();
     QCoreApplication::processEvents();
     unit->setText(typed);
     QTest::keyClick(unit, Qt::Key_Return);
 }
 
-void TestFrmNSCDEntry::moveTo(const char *position)
-{
-    QLineEdit *record = box("mrecnum");
-    record->setFocus();
-    record->setText(QLatin1String(position));
-    QTest::keyClick(record, Qt::Key_Return);
-}
-
-QTableView *TestFrmNSCDEntry::shownReportGrid() const
-{
-    for (QTableView *g : m_h.window->findChildren<QTableView *>())
-        if (g->objectName() != QLatin1String("DBGrid1") && g->objectName() != QLatin1String("DBGrid2")
-            && g->isVisibleTo(m_h.window))
-            return g;
-    return nullptr;
-}
-
 QStringList TestFrmNSCDEntry::gridColumn(int column) const
 {
     QStringList out;
-    QTableView *g = shownReportGrid();
+    QTableView *g = m_h.shownReportGrid();
     for (int r = 0; g && r < g->model()->rowCount(); ++r)
         out << g->model()->index(r, column).data().toString();
     return out;
@@ -200,34 +164,53 @@ QStringList TestFrmNSCDEntry::gridColumn(int column) const
 
 void TestFrmNSCDEntry::newReportFromChart()
 {
-    moveTo("3");
-    click("cmdAdd");
-    QCOMPARE(text("Txtchedorieng"), QStringLiteral("nap"));
-    QCOMPARE(child<QPushButton>("cmdAdd")->text(), QStringLiteral("&Huỷ nhập"));
-    QVERIFY(!child<QPushButton>("cmdsua")->isEnabled());
-    QVERIFY(child<QPushButton>("Cmdcapnhatdulieu")->isEnabled());
-    QCOMPARE(child<QLabel>("lbltrangthai")->text(), QStringLiteral("Nhập báo cáo mới"));
+    m_h.typeRecord(QStringLiteral("3"));
+    m_h.click("cmdAdd");
+    QCOMPARE(m_h.text("Txtchedorieng"), QStringLiteral("nap"));
+    QCOMPARE(m_h.child<QPushButton>("cmdAdd")->text(), QStringLiteral("&Huỷ nhập"));
+    QVERIFY(!m_h.child<QPushButton>("cmdsua")->isEnabled());
+    QVERIFY(m_h.child<QPushButton>("Cmdcapnhatdulieu")->isEnabled());
+    QCOMPARE(m_h.child<QLabel>("lbltrangthai")->text(), QStringLiteral("Nhập báo cáo mới"));
     // The type, period and place of the report that was current; no unit.
-    QCOMPARE(text("Txtloaibaocao"), ten("B15-"));
-    QCOMPARE(text("Txtkybaocao"), QStringLiteral("Cả năm"));
-    QCOMPARE(text("TxtTendonvicap2"), QStringLiteral("Tỉnh X"));
-    QCOMPARE(text("Mtxttendonvi"), QString());
-    QCOMPARE(child<QPlainTextEdit>("Txtthuyetminh")->toPlainText(), QString());
-    QVERIFY(child<QComboBox>("Combotenkybaocao")->isEnabled());
+    QCOMPARE(m_h.text("Txtloaibaocao"), ten("B15-"));
+    QCOMPARE(m_h.text("Txtkybaocao"), QStringLiteral("Cả năm"));
+    QCOMPARE(m_h.text("TxtTendonvicap2"), QStringLiteral("Tỉnh X"));
+    QCOMPARE(m_h.text("Mtxttendonvi"), QString());
+    QCOMPARE(m_h.child<QPlainTextEdit>("Txtthuyetminh")->toPlainText(), QString());
+    QVERIFY(m_h.child<QComboBox>("Combotenkybaocao")->isEnabled());
     QCOMPARE(gridColumn(0), (QStringList{"Số CĐCS", "Thu KPCĐ", "Chi lương"}));
     // A yearly type keeps its period; B07- rebuilds the lines from its own order.
     choose("Combotenloaibaocao", ten("B07-"));
-    QCOMPARE(text("Txtloaibaocao"), ten("B07-"));
-    QCOMPARE(shownReportGrid()->objectName(), QStringLiteral("DBGridquyettoan"));
+    QCOMPARE(m_h.text("Txtloaibaocao"), ten("B07-"));
+    QCOMPARE(m_h.shownReportGrid()->objectName(), QStringLiteral("DBGridquyettoan"));
     QCOMPARE(gridColumn(0), (QStringList{"Số CĐCS", "Thu KPCĐ", "Chi lương"}));
-    box("Txtkybaocao")->clear();
+    m_h.box("Txtkybaocao")->clear();
     choose("Combotenloaibaocao", ten("B14-"));
-    QCOMPARE(text("Txtkybaocao"), QStringLiteral("Cả năm"));
+    QCOMPARE(m_h.text("Txtkybaocao"), QStringLiteral("Cả năm"));
     // The header of the new report is in the work database's buffer.
     choose("Combotenkybaocao", QStringLiteral("Quý II"));
     QCOMPARE(app().DulieuHT.scalar(QStringLiteral("select loaibaocao || '/' || kybaocao from baocaoNSCDtemp")).toString(),
              ten("B14-") + QStringLiteral("/Quý II"));
     QVERIFY(m_h.messages->texts.isEmpty());
+}
+
+// The period list shows the period the box holds, whoever set it; the unit
+// type shows from its start.
+void TestFrmNSCDEntry::periodListShowsTheBox()
+{
+    m_h.typeRecord(QStringLiteral("3"));
+    auto *periods = m_h.child<QComboBox>("Combotenkybaocao");
+    QCOMPARE(periods->currentText(), m_h.text("Txtkybaocao"));
+    QLineEdit *unitType = m_h.box("Txtloaidonvi");
+    unitType->setText(QStringLiteral("Cơ quan LĐLĐ quận, huyện, thị xã, thành phố"));
+    QCOMPARE(unitType->cursorPosition(), 0);
+    m_h.click("cmdAdd");
+    QCOMPARE(periods->currentText(), m_h.text("Txtkybaocao"));
+    m_h.box("Txtkybaocao")->clear();
+    QCOMPARE(periods->currentIndex(), -1);
+    m_h.box("Txtkybaocao")->setText(QStringLiteral("Quý III"));
+    QCOMPARE(periods->currentText(), QStringLiteral("Quý III"));
+    m_h.click("cmdAdd");   // "&Huỷ nhập"
 }
 
 void TestFrmNSCDEntry::unitByAbbreviationOrCode_data()
@@ -245,29 +228,28 @@ void TestFrmNSCDEntry::unitByAbbreviationOrCode()
     QFETCH(QString, typed);
     QFETCH(QString, unit);
     QFETCH(QString, code);
-    click("cmdAdd");
+    m_h.click("cmdAdd");
     typeUnit(typed);
-    QCOMPARE(text("Mtxttendonvi"), unit.isEmpty() ? typed : unit);
-    QCOMPARE(text("Txttendonvi"), unit);
-    QCOMPARE(text("MtxtMadonvi"), code);
-    QCOMPARE(text("Txtloaidonvi"), unit.isEmpty() ? QString() : QStringLiteral("Cơ sở HCSN TW"));
-    QCOMPARE(text("Txtkhoidonvi"), unit.isEmpty() ? QString() : QStringLiteral("Y tế"));
-    QCOMPARE(text("txtmatt"), unit.isEmpty() ? QString() : QStringLiteral("003"));
+    QCOMPARE(m_h.text("Mtxttendonvi"), unit.isEmpty() ? typed : unit);
+    QCOMPARE(m_h.text("Txttendonvi"), unit);
+    QCOMPARE(m_h.text("MtxtMadonvi"), code);
+    QCOMPARE(m_h.text("Txtloaidonvi"), unit.isEmpty() ? QString() : QStringLiteral("Cơ sở HCSN TW"));
+    QCOMPARE(m_h.text("Txtkhoidonvi"), unit.isEmpty() ? QString() : QStringLiteral("Y tế"));
+    QCOMPARE(m_h.text("txtmatt"), unit.isEmpty() ? QString() : QStringLiteral("003"));
     QVERIFY(m_h.messages->texts.isEmpty());
     // Only an accepted unit of a settlement grid fills the reference columns.
-    QCOMPARE(m_calls.filter(QStringLiteral("Trichsolieukytruoc")),
-             unit.isEmpty() ? QStringList{}
-                            : QStringList{QStringLiteral("Trichsolieukytruoc dutoan-sodu-muc4344-luyke CĐ Trường C")});
+    QCOMPARE(m_h.window->context().Khoathamchieu,
+             unit.isEmpty() ? QString() : unit + m_h.text("Txtloaibaocao") + m_h.text("Txtkybaocao"));
 }
 
 void TestFrmNSCDEntry::duplicateTypeRefused()
 {
-    moveTo("2");    // B07-, Quý I
-    click("cmdAdd");
+    m_h.typeRecord(QStringLiteral("2"));    // B07-, Quý I
+    m_h.click("cmdAdd");
     choose("Combotenkybaocao", QStringLiteral("Cả năm"));
     choose("Combotenloaibaocao", ten("B14-"));
     typeUnit(QStringLiteral("TA"));
-    QCOMPARE(text("Txttendonvi"), QStringLiteral("CĐ Trường A"));
+    QCOMPARE(m_h.text("Txttendonvi"), QStringLiteral("CĐ Trường A"));
     m_h.messages->texts.clear();
     choose("Combotenloaibaocao", ten("B07-"));
     QCOMPARE(m_h.messages->texts,
@@ -275,29 +257,29 @@ void TestFrmNSCDEntry::duplicateTypeRefused()
                          + QStringLiteral("' trùng tên đơn vị (CĐ Trường A), kỳ báo cáo (Cả năm). Cần kiểm tra, sửa lại "
                                           "các yếu tố tên báo cáo, tên đơn vị, kỳ báo cáo  để không bị trùng báo cáo!")});
     QCOMPARE(m_h.messages->kinds, QStringList{QStringLiteral("ok")});
-    QCOMPARE(text("Txtloaibaocao"), ten("B14-"));
+    QCOMPARE(m_h.text("Txtloaibaocao"), ten("B14-"));
     // The lines were not rebuilt for B07-.
-    QCOMPARE(shownReportGrid()->objectName(), QStringLiteral("DBGriddutoan"));
+    QCOMPARE(m_h.shownReportGrid()->objectName(), QStringLiteral("DBGriddutoan"));
 }
 
 // A header box takes no more characters than its column holds.
 void TestFrmNSCDEntry::overLongTextRefusedWhereTyped()
 {
-    click("cmdAdd");
+    m_h.click("cmdAdd");
     for (const auto &[name, size] : {qMakePair("Mtxttendonvi", 100), qMakePair("Txtloaidonvi", 150)}) {
-        QLineEdit *edit = box(name);
+        QLineEdit *edit = m_h.box(name);
         QVERIFY(!edit->isReadOnly());
         edit->setFocus();
         QTest::keyClicks(edit, QString(size + 5, QLatin1Char('a')));
         QCOMPARE(edit->text().size(), size);
     }
-    click("cmdAdd");   // "&Huỷ nhập"
+    m_h.click("cmdAdd");   // "&Huỷ nhập"
 }
 
 void TestFrmNSCDEntry::duplicatePeriodRefused()
 {
-    moveTo("2");
-    click("cmdAdd");
+    m_h.typeRecord(QStringLiteral("2"));
+    m_h.click("cmdAdd");
     typeUnit(QStringLiteral("CĐ Nhà O'Brien"));   // a free name with an apostrophe: still checked
     QVERIFY(m_h.messages->texts.isEmpty());
     choose("Combotenkybaocao", QStringLiteral("Quý II"));
@@ -305,35 +287,35 @@ void TestFrmNSCDEntry::duplicatePeriodRefused()
     choose("Combotenkybaocao", QStringLiteral("Quý I"));
     QCOMPARE(m_h.messages->texts.size(), 1);
     QVERIFY(m_h.messages->texts.first().startsWith(QStringLiteral("Đã có báo cáo '")));
-    QCOMPARE(text("Txtkybaocao"), QStringLiteral("Quý II"));
+    QCOMPARE(m_h.text("Txtkybaocao"), QStringLiteral("Quý II"));
 }
 
 void TestFrmNSCDEntry::cancelStoresNothing()
 {
     const QStringList before = DataSetFixture::snapshot({&app().DulieuTCCD});
-    moveTo("2");
-    click("cmdAdd");
+    m_h.typeRecord(QStringLiteral("2"));
+    m_h.click("cmdAdd");
     typeUnit(QStringLiteral("TC"));
-    click("cmdAdd");   // "&Huỷ nhập"
-    QCOMPARE(text("Txtchedorieng"), QStringLiteral("xem"));
-    QCOMPARE(child<QPushButton>("cmdAdd")->text(), QStringLiteral("&Nhập mới"));
-    QCOMPARE(text("mrecnum"), QStringLiteral("2/3"));
-    QCOMPARE(text("Mtxttendonvi"), QStringLiteral("CĐ Nhà O'Brien"));
-    click("cmdsua");
-    box("TxttencaptrenTT")->setText(QStringLiteral("đổi"));
-    click("cmdsua");   // "&Huỷ sửa"
-    QCOMPARE(text("Txtchedorieng"), QStringLiteral("xem"));
-    QCOMPARE(text("TxttencaptrenTT"), QString());
+    m_h.click("cmdAdd");   // "&Huỷ nhập"
+    QCOMPARE(m_h.text("Txtchedorieng"), QStringLiteral("xem"));
+    QCOMPARE(m_h.child<QPushButton>("cmdAdd")->text(), QStringLiteral("&Nhập mới"));
+    QCOMPARE(m_h.text("mrecnum"), QStringLiteral("2/3"));
+    QCOMPARE(m_h.text("Mtxttendonvi"), QStringLiteral("CĐ Nhà O'Brien"));
+    m_h.click("cmdsua");
+    m_h.box("TxttencaptrenTT")->setText(QStringLiteral("đổi"));
+    m_h.click("cmdsua");   // "&Huỷ sửa"
+    QCOMPARE(m_h.text("Txtchedorieng"), QStringLiteral("xem"));
+    QCOMPARE(m_h.text("TxttencaptrenTT"), QString());
     QCOMPARE(DataSetFixture::snapshot({&app().DulieuTCCD}), before);
 }
 
 void TestFrmNSCDEntry::editMergesAndTellsOnce()
 {
-    click("cmdsua");
-    QCOMPARE(text("Txtchedorieng"), QStringLiteral("sua"));
-    QCOMPARE(child<QPushButton>("cmdsua")->text(), QStringLiteral("&Huỷ sửa"));
-    QVERIFY(!child<QComboBox>("Combotenloaibaocao")->isEnabled());
-    QCOMPARE(child<QLabel>("lbltrangthai")->text(), QStringLiteral("Sửa báo cáo"));
+    m_h.click("cmdsua");
+    QCOMPARE(m_h.text("Txtchedorieng"), QStringLiteral("sua"));
+    QCOMPARE(m_h.child<QPushButton>("cmdsua")->text(), QStringLiteral("&Huỷ sửa"));
+    QVERIFY(!m_h.child<QComboBox>("Combotenloaibaocao")->isEnabled());
+    QCOMPARE(m_h.child<QLabel>("lbltrangthai")->text(), QStringLiteral("Sửa báo cáo"));
     QCOMPARE(gridColumn(0), (QStringList{"Số CĐCS", "Thu KPCĐ", "Chi lương", tenDongNgoaiMucluc("99", "00")}));
     QCOMPARE(m_h.messages->texts, QStringList{thongbaoDongNgoaiMucluc(1)});
     // The report itself is no duplicate of itself.
@@ -346,13 +328,13 @@ void TestFrmNSCDEntry::editFailureStaysViewing()
 {
     // The chart's work table cannot be written.
     QVERIFY(app().DulieuHT.exec(QStringLiteral("alter table ChitieuNSCDtemp2 rename to ChitieuNSCDtemp2x")));
-    click("cmdsua");
+    m_h.click("cmdsua");
     QVERIFY(app().DulieuHT.exec(QStringLiteral("alter table ChitieuNSCDtemp2x rename to ChitieuNSCDtemp2")));
-    QCOMPARE(text("Txtchedorieng"), QStringLiteral("xem"));
-    QCOMPARE(child<QPushButton>("cmdsua")->text(), QStringLiteral("&Sửa"));
+    QCOMPARE(m_h.text("Txtchedorieng"), QStringLiteral("xem"));
+    QCOMPARE(m_h.child<QPushButton>("cmdsua")->text(), QStringLiteral("&Sửa"));
     QVERIFY2(m_h.messages->texts.size() == 1, qPrintable(m_h.messages->texts.join('|')));
     QVERIFY(m_h.messages->texts.first().startsWith(QStringLiteral("Không tạo được bảng tạm của báo cáo: ")));
-    QCOMPARE(gridColumn(0), (QStringList{"Số CĐCS", "Thu KPCĐ"}));
+    QCOMPARE(gridColumn(0), (QStringList{"Số CĐCS", "Thu KPCĐ", tenDongNgoaiMucluc("99", "00")}));
 }
 
 void TestFrmNSCDEntry::takeFigures_data()
@@ -362,26 +344,25 @@ void TestFrmNSCDEntry::takeFigures_data()
     QTest::addColumn<QString>("unit");
     QTest::addColumn<QStringList>("answers");
     QTest::addColumn<QString>("message");
-    QTest::addColumn<QStringList>("calls");
-    const QStringList engines{"Trichdulieuketoan nap", "Khoitaodongcanbo", "Trichsolieukytruoc luyke LĐLĐ Huyện 1"};
-    QTest::newRow("no period") << "B08-" << "" << "" << QStringList{} << "Cần chọn kỳ báo cáo trước." << QStringList{};
-    QTest::newRow("B08- of a district office") << "B08-" << "Quý I" << "" << QStringList{} << "" << engines;
+    QTest::addColumn<bool>("taken");   // the engines ran; otherwise the lines are left
+    QTest::newRow("no period") << "B08-" << "" << "" << QStringList{} << "Cần chọn kỳ báo cáo trước." << false;
+    QTest::newRow("B08- of a district office") << "B08-" << "Quý I" << "" << QStringList{} << "" << true;
     QTest::newRow("another unit, no") << "B08-" << "Quý I" << "TC" << QStringList{"no"}
                                       << "Nút 'Dữ liệu KT' chỉ dùng để lập báo cáo cho đơn vị đang dùng phần mềm này là "
                                          "'LĐLĐ Huyện 1'\r\nCó muốn tiếp tục lập báo cáo cho LĐLĐ Huyện 1 không?"
-                                      << QStringList{};
+                                      << false;
     QTest::newRow("another unit, yes") << "B08-" << "Quý I" << "TC" << QStringList{"yes"}
                                        << "Nút 'Dữ liệu KT' chỉ dùng để lập báo cáo cho đơn vị đang dùng phần mềm này "
                                           "là 'LĐLĐ Huyện 1'\r\nCó muốn tiếp tục lập báo cáo cho LĐLĐ Huyện 1 không?"
-                                       << engines;
+                                       << true;
     QTest::newRow("B07- refused for the office") << "B07-" << "Quý I" << "" << QStringList{}
                                                  << "Đây là mẫu biểu quyết toán dùng cho các CĐ cơ sở.\r\nCần mở thực "
-                                                    "đơn 'Nạp sửa thông tin chung', đặt lại ô 'Loại đơn vị' là cơ sở "
+                                                    "đơn 'Nạp, sửa thông tin hệ thống', đặt lại ô 'Loại đơn vị' là cơ sở "
                                                     "HCSN hoặc là doanh nghiệp mới dùng mẫu báo cáo này được!"
-                                                 << QStringList{};
-    QTest::newRow("B14- staff row") << "B14-" << "Cả năm" << "" << QStringList{} << "" << QStringList{"Khoitaodongcanbo"};
+                                                 << false;
+    QTest::newRow("B14- staff row") << "B14-" << "Cả năm" << "" << QStringList{} << "" << true;
     QTest::newRow("B17- not taken") << "B17-" << "Cả năm" << "" << QStringList{}
-                                    << "Không trích dữ liệu kế toán cho loại báo cáo này!" << QStringList{};
+                                    << "Không trích dữ liệu kế toán cho loại báo cáo này!" << false;
 }
 
 void TestFrmNSCDEntry::takeFigures()
@@ -391,20 +372,21 @@ void TestFrmNSCDEntry::takeFigures()
     QFETCH(QString, unit);
     QFETCH(QStringList, answers);
     QFETCH(QString, message);
-    QFETCH(QStringList, calls);
-    click("cmdAdd");
+    QFETCH(bool, taken);
+    m_h.click("cmdAdd");
     choose("Combotenloaibaocao", tenLoaiTheoMa(code));
-    box("Txtkybaocao")->setText(period);
+    m_h.box("Txtkybaocao")->setText(period);
     if (!unit.isEmpty())
         typeUnit(unit);
-    m_calls.clear();
+    const QStringList before = workLines();
     m_h.messages->texts.clear();
     m_h.messages->answers = answers;
-    click("Cmdcapnhatdulieu");
+    m_h.click("Cmdcapnhatdulieu");
     QCOMPARE(m_h.messages->texts, message.isEmpty() ? QStringList{} : QStringList{message});
-    QCOMPARE(m_calls, calls);
-    if (!calls.isEmpty() && calls.first().startsWith(QStringLiteral("Trich")))
-        QCOMPARE(text("Mtxttendonvi"), QStringLiteral("LĐLĐ Huyện 1"));
+    if (!taken)
+        QCOMPARE(workLines(), before);
+    else if (code != QLatin1String("B14-"))
+        QCOMPARE(m_h.text("Mtxttendonvi"), QStringLiteral("LĐLĐ Huyện 1"));
 }
 
 void TestFrmNSCDEntry::takeFiguresQuestionInEdit()
@@ -412,71 +394,73 @@ void TestFrmNSCDEntry::takeFiguresQuestionInEdit()
     // The working unit's own B07- report with lines: the answer "no" leaves them.
     QVERIFY(app().DulieuHTTK.exec(QStringLiteral("update thongtinchung set tendonvi = 'CĐ Trường A', loaidonvi = "
                                                  "'Cơ sở HCSN TW'")));
-    click("cmdsua");
+    m_h.click("cmdsua");
     m_h.messages->texts.clear();
     m_h.messages->answers = QStringList{QStringLiteral("no")};
-    m_calls.clear();
-    click("Cmdcapnhatdulieu");
+    const QStringList before = workLines();
+    m_h.click("Cmdcapnhatdulieu");
     QVERIFY(app().DulieuHTTK.exec(QStringLiteral("update thongtinchung set tendonvi = 'LĐLĐ Huyện 1', loaidonvi = "
                                                  "'Cơ quan LĐLĐ quận'")));
     QCOMPARE(m_h.messages->texts, QStringList{QStringLiteral("Các số liệu hiện có của báo cáo này sẽ bị xoá và máy tính "
                                                            "sẽ nhập lại các số liệu lấy từ phần kế toán. Có tiếp tục "
                                                            "không ?")});
-    QCOMPARE(m_calls, QStringList{});
+    QCOMPARE(workLines(), before);
     // Another unit's report in edit mode points at F5 of the settlement column.
-    click("cmdsua");
-    moveTo("2");
-    click("cmdsua");
+    m_h.click("cmdsua");
+    m_h.typeRecord(QStringLiteral("2"));
+    m_h.click("cmdsua");
     m_h.messages->texts.clear();
-    m_calls.clear();
-    click("Cmdcapnhatdulieu");
+    const QStringList other = workLines();
+    m_h.click("Cmdcapnhatdulieu");
     QCOMPARE(m_h.messages->texts.size(), 1);
     QVERIFY(m_h.messages->texts.first().endsWith(QStringLiteral("\r\nĐối với các báo cáo của đơn vị cấp dưới cần đưa con "
                                                               "trỏ vào cột quyết toán và gõ phím F5 để cập nhật số "
                                                               "liệu kế toán!")));
-    QCOMPARE(m_calls, QStringList{});
+    QCOMPARE(workLines(), other);
 }
 
 void TestFrmNSCDEntry::sendAndReadFiles()
 {
-    click("Cmdxuatfile");
-    QCOMPARE(m_calls, QStringList{QStringLiteral("Guifilebaocao xem")});
-    click("Cmdnhapfile");
-    QCOMPARE(m_calls.last(), QStringLiteral("Nhapfilebaocao xem"));
-    m_calls.clear();
-    click("Cmdchuyenchedo");
-    click("Cmdnhapfile");
-    QCOMPARE(m_calls, QStringList{});
-    QCOMPARE(child<QPushButton>("Cmdcapnhatdulieu")->text(), QStringLiteral("&T.hợp BC"));
+    // The report on show goes into its file; the file dialog of a received one.
+    m_h.click("Cmdxuatfile");
+    QCOMPARE(m_h.messages->texts.size(), 1);
+    QVERIFY(!m_h.messages->texts.first().startsWith(QStringLiteral("Cần phải bổ sung")));
+    m_h.messages->texts.clear();
+    m_chosen = 0;
+    m_h.click("Cmdnhapfile");
+    QCOMPARE(m_chosen, 1);
+    m_h.click("Cmdchuyenchedo");
+    m_h.click("Cmdnhapfile");
+    QCOMPARE(m_chosen, 1);
+    QCOMPARE(m_h.child<QPushButton>("Cmdcapnhatdulieu")->text(), QStringLiteral("&T.hợp BC"));
     // An empty own-summary book: no type.
-    click("Cmdxuatfile");
+    m_h.click("Cmdxuatfile");
     QCOMPARE(m_h.messages->texts, QStringList{QStringLiteral("Cần phải bổ sung :  - Loại báo cáo")});
-    QCOMPARE(m_calls, QStringList{});
 }
 
 void TestFrmNSCDEntry::notesEditor()
 {
-    auto *note = child<QPlainTextEdit>("Txtthuyetminh");
-    auto *editor = child<QPlainTextEdit>("Txtto");
+    auto *note = m_h.child<QPlainTextEdit>("Txtthuyetminh");
+    auto *editor = m_h.child<QPlainTextEdit>("Txtto");
     // Viewing: read only, nothing copied back.
     QTest::mouseDClick(note->viewport(), Qt::LeftButton);
     QVERIFY(editor->isVisible());
     QVERIFY(editor->isReadOnly());
-    QVERIFY(!shownReportGrid());
+    QVERIFY(!m_h.shownReportGrid());
     editor->setPlainText(QStringLiteral("khác"));
-    box("Txtmargin")->setFocus();
+    m_h.box("Txtmargin")->setFocus();
     QCoreApplication::processEvents();
     QVERIFY(!editor->isVisible());
-    QVERIFY(shownReportGrid());
+    QVERIFY(m_h.shownReportGrid());
     QCOMPARE(note->toPlainText(), QStringLiteral("ghi chú"));
     // Adding: the typed note with its line break reaches the box it came from.
-    click("cmdAdd");
+    m_h.click("cmdAdd");
     QTest::mouseDClick(note->viewport(), Qt::LeftButton);
     QVERIFY(!editor->isReadOnly());
     QTest::keyClicks(editor, QStringLiteral("dong 1"));
     QTest::keyClick(editor, Qt::Key_Return);
     QTest::keyClicks(editor, QStringLiteral("dong 2"));
-    box("Txtmargin")->setFocus();
+    m_h.box("Txtmargin")->setFocus();
     QCoreApplication::processEvents();
     QCOMPARE(note->toPlainText(), QStringLiteral("dong 1\ndong 2"));
     QVERIFY(note->hasFocus());
@@ -485,51 +469,50 @@ void TestFrmNSCDEntry::notesEditor()
 
 void TestFrmNSCDEntry::marginRule()
 {
-    QLineEdit *margin = box("Txtmargin");
+    QLineEdit *margin = m_h.box("Txtmargin");
     QCOMPARE(margin->text(), QStringLiteral("10"));
     QCOMPARE(margin->maxLength(), 2);
     margin->setFocus();
     margin->setText(QStringLiteral("45"));
-    box("Mtxttendonvi")->setFocus();
+    m_h.box("Mtxttendonvi")->setFocus();
     QCoreApplication::processEvents();
     QCOMPARE(margin->text(), QStringLiteral("30"));
 }
 
 void TestFrmNSCDEntry::columnJumps()
 {
-    click("cmdAdd");
-    click("Cmdthu");
-    QCOMPARE(shownReportGrid()->currentIndex().row(), 1);   // "Thu KPCĐ"
-    click("CmdSLcoban");
-    QCOMPARE(shownReportGrid()->currentIndex().row(), 0);
-    click("Cmdchi");
-    QCOMPARE(shownReportGrid()->currentIndex().row(), 2);   // "Chi lương"
-    QVERIFY(shownReportGrid()->hasFocus());
+    m_h.click("cmdAdd");
+    m_h.click("Cmdthu");
+    QCOMPARE(m_h.shownReportGrid()->currentIndex().row(), 1);   // "Thu KPCĐ"
+    m_h.click("CmdSLcoban");
+    QCOMPARE(m_h.shownReportGrid()->currentIndex().row(), 0);
+    m_h.click("Cmdchi");
+    QCOMPARE(m_h.shownReportGrid()->currentIndex().row(), 2);   // "Chi lương"
+    QVERIFY(m_h.shownReportGrid()->hasFocus());
 }
 
 void TestFrmNSCDEntry::viewSearch()
 {
     typeUnit(QStringLiteral("tỉnh x"));
-    QCOMPARE(text("mrecnum"), QStringLiteral("3/3"));
-    QCOMPARE(text("Mtxttendonvi"), QStringLiteral("LĐLĐ Tỉnh X"));
+    QCOMPARE(m_h.text("mrecnum"), QStringLiteral("3/3"));
+    QCOMPARE(m_h.text("Mtxttendonvi"), QStringLiteral("LĐLĐ Tỉnh X"));
     typeUnit(QStringLiteral("nhà brien"));
-    QCOMPARE(text("mrecnum"), QStringLiteral("2/3"));
+    QCOMPARE(m_h.text("mrecnum"), QStringLiteral("2/3"));
     typeUnit(QStringLiteral("không có"));
-    QCOMPARE(text("mrecnum"), QStringLiteral("2/3"));
-    QCOMPARE(text("Mtxttendonvi"), QStringLiteral("CĐ Nhà O'Brien"));
+    QCOMPARE(m_h.text("mrecnum"), QStringLiteral("2/3"));
+    QCOMPARE(m_h.text("Mtxttendonvi"), QStringLiteral("CĐ Nhà O'Brien"));
 }
 
 void TestFrmNSCDEntry::typingInGrid()
 {
-    QTableView *g = shownReportGrid();
+    QTableView *g = m_h.shownReportGrid();
     QVERIFY(!(g->model()->flags(g->model()->index(1, 4)) & Qt::ItemIsEditable));
-    click("cmdAdd");
-    g = shownReportGrid();
+    m_h.click("cmdAdd");
+    g = m_h.shownReportGrid();
     QCOMPARE(g->objectName(), QStringLiteral("DBGridquyettoan"));
     QVERIFY(!(g->model()->flags(g->model()->index(1, 1)) & Qt::ItemIsEditable));
     g->setFocus();
     g->setCurrentIndex(g->model()->index(1, 4));
-    m_calls.clear();
     QTest::keyClick(g, Qt::Key_1);   // opens the cell
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("000+2500"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -538,7 +521,10 @@ void TestFrmNSCDEntry::typingInGrid()
     QCOMPARE(app().DulieuHT.scalar(QStringLiteral("select StrSoquyettoan from ChitieuNSCDtemp where masomuc = '22'"))
                  .toString(),
              QStringLiteral("3.500"));
-    QCOMPARE(m_calls, QStringList{QStringLiteral("Tinhlaidongtong donghienhanh 2200")});
+    // The total rows were recomputed for the edited line.
+    QCOMPARE(m_h.window->context().Phamvitinh + m_h.window->context().Mucsua + m_h.window->context().Tieumucsua,
+             QStringLiteral("donghienhanh2200"));
+    QCOMPARE(m_h.window->context().Trangthai, QStringLiteral("datinhlaidong40"));
     QCOMPARE(g->currentIndex().row(), 1);
     // F6 takes the value of the cell on the left; F4 empties the cell.
     g->setCurrentIndex(g->model()->index(1, 5));
@@ -558,9 +544,9 @@ void TestFrmNSCDEntry::typingInGrid()
 
 void TestFrmNSCDEntry::lockedTotalRow()
 {
-    click("cmdAdd");
+    m_h.click("cmdAdd");
     choose("Combotenloaibaocao", ten("B15-"));
-    QTableView *g = shownReportGrid();
+    QTableView *g = m_h.shownReportGrid();
     QCOMPARE(g->objectName(), QStringLiteral("DBGridtonghopdutoan"));
     QCOMPARE(g->model()->index(1, 1).data().toString(), QStringLiteral("22"));
     g->setFocus();
@@ -578,20 +564,20 @@ void TestFrmNSCDEntry::lockedTotalRow()
 
 void TestFrmNSCDEntry::browsingKeys()
 {
-    QLineEdit *unit = box("Mtxttendonvi");
+    QLineEdit *unit = m_h.box("Mtxttendonvi");
     unit->setFocus();
     QTest::keyClick(unit, Qt::Key_PageDown);
-    QCOMPARE(text("mrecnum"), QStringLiteral("2/3"));
+    QCOMPARE(m_h.text("mrecnum"), QStringLiteral("2/3"));
     QTest::keyClick(unit, Qt::Key_PageUp);
     QTest::keyClick(unit, Qt::Key_PageUp);
-    QCOMPARE(text("mrecnum"), QStringLiteral("1/3"));
+    QCOMPARE(m_h.text("mrecnum"), QStringLiteral("1/3"));
     // F3 searches on with the words of the last search.
     typeUnit(QStringLiteral("cđ"));
-    QCOMPARE(text("mrecnum"), QStringLiteral("1/3"));
+    QCOMPARE(m_h.text("mrecnum"), QStringLiteral("1/3"));
     QTest::keyClick(unit, Qt::Key_F3);
-    QCOMPARE(text("mrecnum"), QStringLiteral("2/3"));
+    QCOMPARE(m_h.text("mrecnum"), QStringLiteral("2/3"));
     QTest::keyClick(unit, Qt::Key_F3);
-    QCOMPARE(text("mrecnum"), QStringLiteral("2/3"));
+    QCOMPARE(m_h.text("mrecnum"), QStringLiteral("2/3"));
     QCOMPARE(m_h.messages->texts, QStringList{QStringLiteral("Không còn đơn vị nào có tên chứa chữ 'cđ' nữa !")});
     QTest::keyClick(unit, Qt::Key_F3);
     QCOMPARE(m_h.messages->texts.size(), 1);
@@ -599,8 +585,8 @@ void TestFrmNSCDEntry::browsingKeys()
     QCOMPARE(unit->text(), QString());
     // A pick list left without a choice: Esc goes back to the unit box.
     QTest::keyClick(unit, Qt::Key_F5);
-    box("Txtmargin")->setFocus();
-    QTest::keyClick(box("Txtmargin"), Qt::Key_Escape);
+    m_h.box("Txtmargin")->setFocus();
+    QTest::keyClick(m_h.box("Txtmargin"), Qt::Key_Escape);
     QVERIFY(unit->hasFocus());
 }
 
@@ -608,37 +594,50 @@ void TestFrmNSCDEntry::resaveAllAsks()
 {
     const QString question = QStringLiteral("Có muốn sửa lại các báo cáo vừa nhập từ dữ liệu cũ không ?");
     m_h.messages->answers = QStringList{QStringLiteral("no")};
-    box("Mtxttendonvi")->setFocus();
-    QTest::keyClick(box("Mtxttendonvi"), Qt::Key_S, Qt::ControlModifier);
+    m_h.box("Mtxttendonvi")->setFocus();
+    QTest::keyClick(m_h.box("Mtxttendonvi"), Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(m_h.messages->texts, QStringList{question});
-    QCOMPARE(m_calls, QStringList{});
+    // "yes": every report of the register is saved again; those without a unit type are named.
     m_h.messages->answers = QStringList{QStringLiteral("yes")};
-    QTest::keyClick(box("Mtxttendonvi"), Qt::Key_S, Qt::ControlModifier);
-    QCOMPARE(m_calls, QStringList{QStringLiteral("Ghilaitatca xem")});
+    QTest::keyClick(m_h.box("Mtxttendonvi"), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(m_h.messages->texts.size(), 3);
+    QVERIFY2(m_h.messages->texts.last().startsWith(QStringLiteral("Không ghi lại được: B07- CĐ Trường A")),
+             qPrintable(m_h.messages->texts.last()));
 }
 
 void TestFrmNSCDEntry::previousReportKeys()
 {
-    moveTo("2");
-    click("cmdAdd");
-    QLineEdit *unit = box("Mtxttendonvi");
+    m_h.typeRecord(QStringLiteral("2"));
+    m_h.click("cmdAdd");
+    QLineEdit *unit = m_h.box("Mtxttendonvi");
     unit->setFocus();
     QTest::keyClick(unit, Qt::Key_F6);
     QCOMPARE(unit->text(), QStringLiteral("CĐ Nhà O'Brien"));
-    box("TxtTendonvicap2")->setFocus();
-    QTest::keyClick(box("TxtTendonvicap2"), Qt::Key_F4);
-    QCOMPARE(text("TxtTendonvicap2"), QString());
-    QTest::keyClick(box("TxtTendonvicap2"), Qt::Key_F6);
-    QCOMPARE(text("TxtTendonvicap2"), QStringLiteral("Tỉnh X"));
-    auto *note = child<QPlainTextEdit>("Txtthuyetminh");
+    m_h.box("TxtTendonvicap2")->setFocus();
+    QTest::keyClick(m_h.box("TxtTendonvicap2"), Qt::Key_F4);
+    QCOMPARE(m_h.text("TxtTendonvicap2"), QString());
+    QTest::keyClick(m_h.box("TxtTendonvicap2"), Qt::Key_F6);
+    QCOMPARE(m_h.text("TxtTendonvicap2"), QStringLiteral("Tỉnh X"));
+    auto *note = m_h.child<QPlainTextEdit>("Txtthuyetminh");
     note->setPlainText(QStringLiteral("x"));
     note->setFocus();
     QTest::keyClick(note, Qt::Key_F6);
     QCOMPARE(note->toPlainText(), QString());
     // The period box keeps its F4 refusal of the type box.
-    box("Txtloaibaocao")->setFocus();
-    QTest::keyClick(box("Txtloaibaocao"), Qt::Key_F4);
-    QCOMPARE(text("Txtloaibaocao"), ten("B07-"));
+    m_h.box("Txtloaibaocao")->setFocus();
+    QTest::keyClick(m_h.box("Txtloaibaocao"), Qt::Key_F4);
+    QCOMPARE(m_h.text("Txtloaibaocao"), ten("B07-"));
+}
+
+QStringList TestFrmNSCDEntry::workLines()
+{
+    QStringList out;
+    QSqlQuery q = app().DulieuHT.query(QStringLiteral("select masomuc || '/' || masotieumuc || '=' || "
+                                                      "ifnull(StrSodutoan, '') || '|' || ifnull(StrSoquyettoan, '') "
+                                                      "from ChitieuNSCDtemp order by id"));
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
 }
 
 QTEST_MAIN(TestFrmNSCDEntry)

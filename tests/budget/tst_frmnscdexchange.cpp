@@ -1,11 +1,12 @@
 #include "DataSetFixture.h"
 
+#include "app/MainCommands.h"
 #include "budget/ReportTypes.h"
 #include "budget/ui/FrmNSCD.h"
 #include "budget/ui/NSCDCommands.h"
 #include "budget/ui/NSCDExchangeCommands.h"
+#include "common/ui/FileChooser.h"
 #include "common/ui/WorkArea.h"
-#include "main/MainCommands.h"
 #include "platform/db/Database.h"
 #include "session/AppState.h"
 
@@ -69,6 +70,14 @@ void TestFrmNSCDExchange::sendAndReceive()
     QVERIFY(messages.texts.value(0).startsWith(QStringLiteral("Đã chuyển xong báo cáo đang xem vào file có tên là ")));
     const QStringList sent = QDir(app().Thumucchuongtrinh + QStringLiteral("/BCgui/2026")).entryList(QDir::Files);
     QCOMPARE(sent.size(), 1);
+    // The file dialog opens in BCnhan, under its title.
+    FileChoice shown;
+    setFileChooserHook([&](const FileChoice &c) { return shown = c, QString(); });
+    child<QPushButton>("Cmdnhapfile")->click();
+    setFileChooserHook({});
+    QCOMPARE(shown.title, QStringLiteral("Chọn file báo cáo tài chính"));
+    QCOMPARE(shown.folder, app().Thumucchuongtrinh + QStringLiteral("/BCnhan"));
+    QCOMPARE(messages.texts.size(), 1);
     // The same report comes back: replaced after the question, the register stands on it.
     NSCDExchangeCommands::setFileChooser([&] { return app().Thumucchuongtrinh + QStringLiteral("/BCgui/2026/") + sent.first(); });
     messages.answers = {QStringLiteral("yes"), QStringLiteral("ok")};

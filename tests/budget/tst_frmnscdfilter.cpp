@@ -1,12 +1,12 @@
 #include "BudgetWindowHarness.h"
 #include "DataSetFixture.h"
 
+#include "app/MainCommands.h"
 #include "budget/ReportTypes.h"
 #include "budget/ui/FrmNSCD.h"
 #include "budget/ui/NSCDCommands.h"
 #include "common/Dsthamkhao.h"
 #include "common/ui/WorkArea.h"
-#include "main/MainCommands.h"
 #include "session/AppState.h"
 
 #include <QCheckBox>
@@ -34,8 +34,7 @@ private slots:
     void typedListValueTicksItsCondition();
 
 private:
-    template <class T> T *child(const char *name) const { return m_h.window->findChild<T *>(QLatin1String(name)); }
-    int rows() const { return child<QTableView>("DBGrid1")->model()->rowCount(); }
+    int rows() const { return m_h.child<QTableView>("DBGrid1")->model()->rowCount(); }
     DataSetFixture *m_data = nullptr;
     BudgetWindowHarness m_h;
 };
@@ -84,7 +83,7 @@ void TestFrmNSCDFilter::init()
 {
     installNSCDCommands();
     QVERIFY(m_h.open());
-    child<QPushButton>("cmdchon")->click();
+    m_h.child<QPushButton>("cmdchon")->click();
     QCOMPARE(rows(), 3);
 }
 
@@ -109,30 +108,30 @@ void TestFrmNSCDFilter::unitAbbreviationBecomesItsName()
     QFETCH(QString, typed);
     QFETCH(QString, shown);
     QFETCH(int, reports);
-    auto *name = child<QLineEdit>("Mtendonvidanhap");
+    auto *name = m_h.child<QLineEdit>("Mtendonvidanhap");
     name->setFocus();
     typeText(name, typed);
-    child<QLineEdit>("Mtentinhnganhdanhap")->setFocus();
+    m_h.child<QLineEdit>("Mtentinhnganhdanhap")->setFocus();
     QCOMPARE(name->text(), shown);
-    QVERIFY(child<QCheckBox>("Checktendonvi")->isChecked());
-    QVERIFY(child<QCheckBox>("Checkloc")->isChecked());
+    QVERIFY(m_h.child<QCheckBox>("Checktendonvi")->isChecked());
+    QVERIFY(m_h.child<QCheckBox>("Checkloc")->isChecked());
     QCOMPARE(rows(), reports);
 }
 
 void TestFrmNSCDFilter::leavingUnchangedDoesNotFilter()
 {
-    auto *name = child<QLineEdit>("Mtendonvidanhap");
+    auto *name = m_h.child<QLineEdit>("Mtendonvidanhap");
     name->setFocus();
-    child<QLineEdit>("Mtentinhnganhdanhap")->setFocus();
-    QVERIFY(!child<QCheckBox>("Checktendonvi")->isChecked());
-    QVERIFY(!child<QCheckBox>("Checkloc")->isChecked());
+    m_h.child<QLineEdit>("Mtentinhnganhdanhap")->setFocus();
+    QVERIFY(!m_h.child<QCheckBox>("Checktendonvi")->isChecked());
+    QVERIFY(!m_h.child<QCheckBox>("Checkloc")->isChecked());
     QCOMPARE(rows(), 3);
 }
 
 void TestFrmNSCDFilter::levelListsFollowTheTypedText()
 {
-    auto *box = child<QLineEdit>("Mtentinhnganhdanhap");
-    auto *list = child<QComboBox>("DBCombotinhnganhdanhap");
+    auto *box = m_h.child<QLineEdit>("Mtentinhnganhdanhap");
+    auto *list = m_h.child<QComboBox>("DBCombotinhnganhdanhap");
     QCOMPARE(list->count(), 3);
     box->setFocus();
     typeText(box, QStringLiteral("nam đ"));
@@ -145,22 +144,22 @@ void TestFrmNSCDFilter::levelListsFollowTheTypedText()
     typeText(box, QStringLiteral("nam"));
     QCOMPARE(box->completer()->completionCount(), 2);
     // Typing alone filters nothing; picking from the list does.
-    QVERIFY(!child<QCheckBox>("Checkcap2")->isChecked());
+    QVERIFY(!m_h.child<QCheckBox>("Checkcap2")->isChecked());
     QCOMPARE(rows(), 3);
 }
 
 void TestFrmNSCDFilter::typedListValueTicksItsCondition()
 {
-    auto *block = child<QComboBox>("Combokhoidonvidanhap");
+    auto *block = m_h.child<QComboBox>("Combokhoidonvidanhap");
     QVERIFY(block->count() == 2);
     block->lineEdit()->setFocus();
     block->setEditText(QStringLiteral("Y tế"));
-    child<QLineEdit>("Mtendonvidanhap")->setFocus();
-    QVERIFY(child<QCheckBox>("Checkkhoidonvi")->isChecked());
+    m_h.child<QLineEdit>("Mtendonvidanhap")->setFocus();
+    QVERIFY(m_h.child<QCheckBox>("Checkkhoidonvi")->isChecked());
     QCOMPARE(rows(), 2);
     // Leaving it again unchanged reads nothing more.
     block->lineEdit()->setFocus();
-    child<QLineEdit>("Mtendonvidanhap")->setFocus();
+    m_h.child<QLineEdit>("Mtendonvidanhap")->setFocus();
     QCOMPARE(rows(), 2);
     QVERIFY(m_h.messages->texts.isEmpty());
 }

@@ -2,13 +2,14 @@
 #include "DataSetFixture.h"
 #include "NSCDWorkTables.h"
 
+#include "app/MainCommands.h"
 #include "budget/ReportTypes.h"
 #include "budget/save/NSCDConnection.h"
+#include "budget/save/ReportDigest.h"
 #include "budget/save/ReportSave.h"
 #include "budget/ui/FrmNSCD.h"
 #include "budget/ui/NSCDCommands.h"
 #include "common/ui/WorkArea.h"
-#include "main/MainCommands.h"
 
 #include <QLineEdit>
 #include <QMdiArea>
@@ -30,13 +31,15 @@ private slots:
     void saveEditedReport();
     void failedSaveStaysInEditing();
     void duplicateSaveRefused();
+    void saveOfReportChangedElsewhere_data();
+    void saveOfReportChangedElsewhere();
     void deleteCurrentReport();
     void temporaryReports();
 
 private:
-    template <class T> T *child(const char *name) const { return m_h.window->findChild<T *>(QLatin1String(name)); }
     QString registerText() const;
     void moveToId(qint64 id);
+    void editHere();
     DataSetFixture *m_data = nullptr;
     BudgetWindowHarness m_h;
 };
@@ -87,7 +90,6 @@ void TestFrmNSCDSave::init()
 void TestFrmNSCDSave::cleanup()
 {
     setNSCDWriteHook({});
-    nscdSaveHooks() = {};
     m_h.close();
 }
 
@@ -108,32 +110,41 @@ void TestFrmNSCDSave::moveToId(qint64 id)
     QCOMPARE(m_h.window->currentReportId(), id);
 }
 
+// The edit mode as "&Sửa" leaves it, with what it remembered of the report.
+void TestFrmNSCDSave::editHere()
+{
+    m_h.window->setMode(NSCDMode::Sua);
+    NSCDContext &ctx = m_h.window->context();
+    QVERIFY(storedReportDigest(app().DulieuTCCD, QStringLiteral("main"), kBaocaoNSCD, m_h.window->currentReportId(),
+                               &ctx.editBase));
+}
+
 void TestFrmNSCDSave::saveEditedReport()
 {
     moveToId(2);
-    QVERIFY(!child<QPushButton>("cmdUpdate")->isEnabled());
+    QVERIFY(!m_h.child<QPushButton>("cmdUpdate")->isEnabled());
     // The edit command builds the work lines and enables "&Ghi đĩa"; here the fixture does.
-    m_h.window->setMode(QStringLiteral("sua"));
-    child<QPushButton>("cmdUpdate")->setEnabled(true);
+    editHere();
+    m_h.child<QPushButton>("cmdUpdate")->setEnabled(true);
     QVERIFY(line(1, QStringLiteral("22"), QStringLiteral("00"), QStringLiteral("4.321")));
     QVERIFY(line(2, QStringLiteral("23"), QStringLiteral("00"), QStringLiteral("5")));
-    child<QPushButton>("cmdUpdate")->click();
+    m_h.child<QPushButton>("cmdUpdate")->click();
     QVERIFY2(m_h.messages->texts.isEmpty(), qPrintable(m_h.messages->texts.join(QLatin1Char('\n'))));
     QCOMPARE(m_h.window->context().Txtchedorieng, QStringLiteral("xem"));
     QCOMPARE(m_h.window->currentReportId(), 2);
     QCOMPARE(m_h.window->lines().recordCount(), 2);   // both lines are items of the chart
     QCOMPARE(m_h.window->lineValue(0, QStringLiteral("Soquyettoan")).toLongLong(), 4321000);
-    QVERIFY(!child<QPushButton>("cmdUpdate")->isEnabled());
+    QVERIFY(!m_h.child<QPushButton>("cmdUpdate")->isEnabled());
 }
 
 void TestFrmNSCDSave::failedSaveStaysInEditing()
 {
     moveToId(1);
-    m_h.window->setMode(QStringLiteral("sua"));
+    editHere();
     QVERIFY(line(1, QStringLiteral("22"), QStringLiteral("00"), QStringLiteral("9")));
-    child<QPushButton>("cmdUpdate")->setEnabled(true);
+    m_h.child<QPushButton>("cmdUpdate")->setEnabled(true);
     setNSCDWriteHook([](const QString &sql) { return !sql.startsWith(QLatin1String("INSERT INTO main.chitieuNSCD")); });
-    child<QPushButton>("cmdUpdate")->click();
+    m_h.child<QPushButton>("cmdUpdate")->click();
     QCOMPARE(m_h.messages->texts, QStringList{kNSCDSaveFailed});
     QCOMPARE(m_h.window->context().Txtchedorieng, QStringLiteral("sua"));
     // The stored lines are as they were, the typed ones still in the work table.
@@ -145,25 +156,54 @@ void TestFrmNSCDSave::duplicateSaveRefused()
 {
     // Report 2 edited to the unit of report 1 (same type and period).
     moveToId(2);
-    m_h.window->setMode(QStringLiteral("sua"));
-    child<QPushButton>("cmdUpdate")->setEnabled(true);
-    child<QLineEdit>("Mtxttendonvi")->setText(QStringLiteral("CĐ Trường A"));
-    child<QPushButton>("cmdUpdate")->click();
+    editHere();
+    m_h.child<QPushButton>("cmdUpdate")->setEnabled(true);
+    m_h.child<QLineEdit>("Mtxttendonvi")->setText(QStringLiteral("CĐ Trường A"));
+    m_h.child<QPushButton>("cmdUpdate")->click();
     QCOMPARE(m_h.messages->texts.size(), 1);
     QVERIFY2(m_h.messages->texts.first().startsWith(QStringLiteral("Đã có báo cáo")), qPrintable(m_h.messages->texts.first()));
     QCOMPARE(m_h.window->context().Txtchedorieng, QStringLiteral("sua"));
     QCOMPARE(count(app().DulieuTCCD, QStringLiteral("SELECT count(*) FROM baocaoNSCD WHERE tendonvi = 'CĐ Trường A'")), 1);
 }
 
+void TestFrmNSCDSave::saveOfReportChangedElsewhere_data()
+{
+    QTest::addColumn<bool>("elsewhere");
+    QTest::newRow("nobody else") << false;
+    QTest::newRow("another machine saved it") << true;
+}
+
+// "&Sửa", then another machine saves the report: "&Ghi đĩa" writes nothing,
+// says why and stays in editing. Alone, the edit is saved.
+void TestFrmNSCDSave::saveOfReportChangedElsewhere()
+{
+    QFETCH(bool, elsewhere);
+    moveToId(2);
+    m_h.child<QPushButton>("cmdsua")->click();
+    QCOMPARE(m_h.window->context().Txtchedorieng, QStringLiteral("sua"));
+    m_h.messages->texts.clear();   // the note on lines outside the chart
+    QVERIFY(app().DulieuHT.exec(QStringLiteral("UPDATE ChitieuNSCDtemp SET StrSoquyettoan = '8' WHERE masomuc = '22'")));
+    if (elsewhere) {
+        Database other;
+        QVERIFY(other.open(app().DulieuTCCD.path()));
+        QVERIFY(other.exec(QStringLiteral("UPDATE chitieuNSCD SET StrSoquyettoan = '7', Soquyettoan = 7000 WHERE IDdonvi = 2")));
+    }
+    m_h.child<QPushButton>("cmdUpdate")->click();
+    QCOMPARE(m_h.messages->texts, elsewhere ? QStringList{reportChangedMessage()} : QStringList());
+    QCOMPARE(m_h.window->context().Txtchedorieng, elsewhere ? QStringLiteral("sua") : QStringLiteral("xem"));
+    QCOMPARE(count(app().DulieuTCCD, QStringLiteral("SELECT Soquyettoan FROM chitieuNSCD WHERE IDdonvi = 2 AND masomuc = '22'")),
+             elsewhere ? 7000 : 8000);
+}
+
 void TestFrmNSCDSave::deleteCurrentReport()
 {
     moveToId(1);
     m_h.messages->answers = {QStringLiteral("no")};
-    child<QPushButton>("cmdDelete")->click();
+    m_h.child<QPushButton>("cmdDelete")->click();
     QCOMPARE(m_h.messages->texts.value(0), QStringLiteral("Có thực sự muốn xoá báo cáo này không ?"));
     QCOMPARE(m_h.window->reports().recordCount(), 3);
     m_h.messages->answers = {QStringLiteral("yes")};
-    child<QPushButton>("cmdDelete")->click();
+    m_h.child<QPushButton>("cmdDelete")->click();
     QCOMPARE(m_h.window->reports().recordCount(), 2);
     QVERIFY(!registerText().contains(QStringLiteral("CĐ Trường A/Cả năm")));
     QCOMPARE(count(app().DulieuTCCD, QStringLiteral("SELECT count(*) FROM chitieuNSCD WHERE IDdonvi = 1")), 0);
@@ -175,9 +215,9 @@ void TestFrmNSCDSave::temporaryReports()
 {
     QVERIFY(app().DulieuTCCD.exec(QStringLiteral("INSERT INTO chitietct (MucNSCD, Tenphongbanno) VALUES "
                                                  "('43', 'CĐ Trường A'), ('44', 'CĐ Ai')")));
-    QCOMPARE(child<QPushButton>("CmdlapBCchuaQT")->text(), QStringLiteral("BC ĐV chưa QT"));
+    QCOMPARE(m_h.child<QPushButton>("CmdlapBCchuaQT")->text(), QStringLiteral("BC ĐV chưa QT"));
     m_h.messages->answers = {QStringLiteral("lap Quý II"), QStringLiteral("ok")};
-    child<QPushButton>("CmdlapBCchuaQT")->click();
+    m_h.child<QPushButton>("CmdlapBCchuaQT")->click();
     QCOMPARE(m_h.messages->kinds.value(0), QStringLiteral("chonkybaocao"));
     QVERIFY(m_h.messages->texts.last().startsWith(
         QStringLiteral("Đã lập xong các báo cáo tạm thời cho các đơn vị chưa có BC quyết toán.")));
@@ -185,14 +225,14 @@ void TestFrmNSCDSave::temporaryReports()
     QCOMPARE(m_h.window->reports().recordCount(), 4);
     QVERIFY(registerText().contains(QStringLiteral("CĐ Trường A/Quý II")));
     m_h.messages->answers = {QStringLiteral("xoa Quý II"), QStringLiteral("yes"), QStringLiteral("ok")};
-    child<QPushButton>("CmdlapBCchuaQT")->click();
+    m_h.child<QPushButton>("CmdlapBCchuaQT")->click();
     QCOMPARE(m_h.messages->texts.last(), QStringLiteral("Đã xoá xong các báo cáo tạm thời được chọn."));
     QCOMPARE(m_h.window->reports().recordCount(), 3);
-    child<QPushButton>("Cmdchuyenchedo")->click();
-    QCOMPARE(child<QPushButton>("CmdlapBCchuaQT")->text(), QStringLiteral("CT kết chuyển"));
-    QVERIFY(child<QPushButton>("CmdlapBCchuaQT")->isEnabled());
+    m_h.child<QPushButton>("Cmdchuyenchedo")->click();
+    QCOMPARE(m_h.child<QPushButton>("CmdlapBCchuaQT")->text(), QStringLiteral("CT kết chuyển"));
+    QVERIFY(m_h.child<QPushButton>("CmdlapBCchuaQT")->isEnabled());
     m_h.messages->answers = {QStringLiteral("ok")};
-    child<QPushButton>("CmdlapBCchuaQT")->click();
+    m_h.child<QPushButton>("CmdlapBCchuaQT")->click();
     QCOMPARE(m_h.messages->texts.last(),
              QStringLiteral("Phải chọn sổ tổng hợp quyết toán của kỳ báo cáo định kết chuyển trước!"));
 }

@@ -1,20 +1,23 @@
 #include "BudgetWindowHarness.h"
 #include "DataSetFixture.h"
 
+#include "app/MainCommands.h"
 #include "budget/NSCDRegister.h"
 #include "budget/NSCDUnitLists.h"
 #include "budget/ReportTypes.h"
 #include "budget/ui/FrmNSCD.h"
 #include "budget/ui/NSCDCommands.h"
+#include "catalogs/ui/NameListWindow.h"
+#include "catalogs/ui/NamePickers.h"
 #include "common/Dsthamkhao.h"
 #include "common/ui/WorkArea.h"
-#include "main/MainCommands.h"
 #include "session/AppState.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QTableView>
+#include <QTimer>
 #include <QtTest>
 
 // The header's unit lists of the budget report window: unit types, blocks,
@@ -32,10 +35,9 @@ private slots:
     void escapeAndViewingLeaveTheBoxAlone();
     void listPicksWhileAdding_data();
     void listPicksWhileAdding();
+    void reportUnitsReadOnEveryOpening();
 
 private:
-    template <class T> T *child(const char *name) const { return m_h.window->findChild<T *>(QLatin1String(name)); }
-    QLineEdit *box(const char *name) const { return child<QLineEdit>(name); }
     DataSetFixture *m_data = nullptr;
     BudgetWindowHarness m_h;
 };
@@ -88,10 +90,10 @@ void TestFrmNSCDUnits::levelListsReadBound()
 
 void TestFrmNSCDUnits::f5OpensLevel2ListOnTheTypedUnit()
 {
-    auto *grid = child<QTableView>("DBGridtinhnganh");
+    auto *grid = m_h.child<QTableView>("DBGridtinhnganh");
     QVERIFY(!grid->isVisibleTo(m_h.window));
-    m_h.window->setMode(QStringLiteral("nap"));
-    QLineEdit *cap2 = box("TxtTendonvicap2");
+    m_h.window->setMode(NSCDMode::Nap);
+    QLineEdit *cap2 = m_h.box("TxtTendonvicap2");
     cap2->setFocus();
     cap2->setText(QStringLiteral("thử ng"));
     QTest::keyClick(cap2, Qt::Key_F5);
@@ -103,38 +105,38 @@ void TestFrmNSCDUnits::f5OpensLevel2ListOnTheTypedUnit()
     QCOMPARE(grid->model()->headerData(0, Qt::Horizontal).toString(),
              QStringLiteral("Tên tỉnh, ngành, đơn vị trực thuộc VRN"));
     // The list goes as soon as it loses the focus.
-    box("TxtTendonvicap3")->setFocus();
+    m_h.box("TxtTendonvicap3")->setFocus();
     QVERIFY(!grid->isVisibleTo(m_h.window));
 }
 
 void TestFrmNSCDUnits::level2ChoiceFillsTheBoxWhileAdding()
 {
-    m_h.window->setMode(QStringLiteral("nap"));
-    QLineEdit *cap2 = box("TxtTendonvicap2");
+    m_h.window->setMode(NSCDMode::Nap);
+    QLineEdit *cap2 = m_h.box("TxtTendonvicap2");
     cap2->setFocus();
     cap2->setText(QStringLiteral("Thử"));
     QTest::keyClick(cap2, Qt::Key_F5);
-    auto *grid = child<QTableView>("DBGridtinhnganh");
+    auto *grid = m_h.child<QTableView>("DBGridtinhnganh");
     QTest::keyClick(grid, Qt::Key_Return);
     QCOMPARE(cap2->text(), QStringLiteral("Tỉnh Thử Nghiệm"));
     QVERIFY(cap2->hasFocus());
     QVERIFY(!grid->isVisibleTo(m_h.window));
-    auto *level3 = child<QComboBox>("DBCombotenquanhuyen");
+    auto *level3 = m_h.child<QComboBox>("DBCombotenquanhuyen");
     QCOMPARE(level3->count(), 2);
     QCOMPARE(level3->itemText(0), QStringLiteral("Huyện Một"));
     // Emptying the level-2 box and leaving it empties the level-3 list.
     cap2->clear();
-    box("TxtTendonvicap3")->setFocus();
+    m_h.box("TxtTendonvicap3")->setFocus();
     QCOMPARE(level3->count(), 0);
 }
 
 void TestFrmNSCDUnits::escapeAndViewingLeaveTheBoxAlone()
 {
-    QLineEdit *cap2 = box("TxtTendonvicap2");
+    QLineEdit *cap2 = m_h.box("TxtTendonvicap2");
     QCOMPARE(cap2->text(), QStringLiteral("Tỉnh Thử Nghiệm"));
     cap2->setFocus();
     QTest::keyClick(cap2, Qt::Key_F5);
-    auto *grid = child<QTableView>("DBGridtinhnganh");
+    auto *grid = m_h.child<QTableView>("DBGridtinhnganh");
     QVERIFY(grid->isVisibleTo(m_h.window));
     QTest::keyClick(grid, Qt::Key_Escape);
     QVERIFY(!grid->isVisibleTo(m_h.window));
@@ -144,12 +146,12 @@ void TestFrmNSCDUnits::escapeAndViewingLeaveTheBoxAlone()
     QTest::keyClick(grid, Qt::Key_Down);
     QTest::keyClick(grid, Qt::Key_Return);
     QCOMPARE(cap2->text(), QStringLiteral("Tỉnh Thử Nghiệm"));
-    QCOMPARE(child<QComboBox>("DBCombotenquanhuyen")->count(), 2);
+    QCOMPARE(m_h.child<QComboBox>("DBCombotenquanhuyen")->count(), 2);
     // A pick in the block list changes nothing either.
-    auto *blocks = child<QComboBox>("DBCombotenkhoidonvi");
-    const QString before = box("Txtkhoidonvi")->text();
+    auto *blocks = m_h.child<QComboBox>("DBCombotenkhoidonvi");
+    const QString before = m_h.box("Txtkhoidonvi")->text();
     emit blocks->activated(1);
-    QCOMPARE(box("Txtkhoidonvi")->text(), before);
+    QCOMPARE(m_h.box("Txtkhoidonvi")->text(), before);
     QVERIFY(m_h.messages->texts.isEmpty());
 }
 
@@ -173,13 +175,48 @@ void TestFrmNSCDUnits::listPicksWhileAdding()
     QFETCH(int, row);
     QFETCH(QString, shown);
     QFETCH(QString, value);
-    m_h.window->setMode(QStringLiteral("nap"));
+    m_h.window->setMode(NSCDMode::Nap);
     auto *combo = m_h.window->findChild<QComboBox *>(list);
     QCOMPARE(combo->itemText(row), shown);
     emit combo->activated(row);
     auto *edit = m_h.window->findChild<QLineEdit *>(target);
     QCOMPARE(edit->text(), value);
     QVERIFY(edit->hasFocus());
+}
+
+void TestFrmNSCDUnits::reportUnitsReadOnEveryOpening()
+{
+    // F5 in the unit box lists the units of the reports, as they are when the window opens.
+    installNamePickers();
+    auto pickList = [this] {
+        QTimer::singleShot(0, [] {
+            if (QWidget *w = QApplication::activeModalWidget())
+                w->close();
+        });
+        QLineEdit *unit = m_h.box("Mtxttendonvi");
+        unit->setFocus();
+        unit->clear();
+        QTest::keyClick(unit, Qt::Key_F5);
+        QStringList names;
+        if (NameListWindow *p = namePicker(QStringLiteral("phongbanNSCD"))) {
+            Recordset &r = p->rows();
+            for (r.moveFirst(); !r.eof(); r.moveNext())
+                names << r.value(QStringLiteral("Tenphongban")).toString();
+        }
+        return names;
+    };
+    QVERIFY(pickList().contains(QStringLiteral("CĐ Trường A")));
+    m_h.close();
+    // A report of a received file.
+    QVERIFY(app().DulieuTCCD.exec(QStringLiteral("insert into baocaoNSCD (loaibaocao, tendonvi, kybaocao, IDphongban) "
+                                                 "values (?, 'CĐ Nhận Về', 'Quý I', 0)"),
+                                  {tenLoaiTheoMa(QStringLiteral("B07-"))}));
+    installNSCDCommands();
+    QVERIFY(m_h.open());
+    const QStringList names = pickList();
+    QVERIFY(app().DulieuTCCD.exec(QStringLiteral("delete from baocaoNSCD where tendonvi = 'CĐ Nhận Về'")));
+    releaseNamePickers();
+    QVERIFY2(names.contains(QStringLiteral("CĐ Nhận Về")), qPrintable(names.join(QStringLiteral(", "))));
 }
 
 QTEST_MAIN(TestFrmNSCDUnits)

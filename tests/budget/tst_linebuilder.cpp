@@ -62,6 +62,7 @@ void TestLineBuilder::initTestCase()
     m_set = new DataSetFixture;
     QVERIFY(m_set->isValid());
     AppState &s = app();
+    QVERIFY(DataSetFixture::run(s.DulieuHTTK, "DELETE FROM MLNSCD"));
     for (const ChartRow &c : kChart)
         QVERIFY(DataSetFixture::run(s.DulieuHTTK,
                                     "INSERT INTO MLNSCD (muc, tieumuc, chitieu, ploaibc, quyettoan, THdutoan, khoanchi, "

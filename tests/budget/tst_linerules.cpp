@@ -32,7 +32,7 @@ private slots:
     void flagGates();
     void lineKeys_data();
     void lineKeys();
-    void hookRecalculates();
+    void recalculatesEditedLine();
     void failedEditKeepsLines();
 
 private:
@@ -303,10 +303,8 @@ void TestLineRules::lineKeys()
     QCOMPARE(got, want);
 }
 
-void TestLineRules::hookRecalculates()
+void TestLineRules::recalculatesEditedLine()
 {
-    installLineEngine();
-    QVERIFY(nscdHooks().Tinhlaidongtong);
     QVERIFY(putLines(work(), kGeneral));
     NSCDContext ctx;
     ctx.Txtloaibaocao = tenLoaiTheoMa("B07-");
@@ -317,7 +315,7 @@ void TestLineRules::hookRecalculates()
     ctx.Tieumucsua = QStringLiteral("00");
     ctx.Iddongsua = lineId(work(), "23/00");
     QVERIFY(work().exec("UPDATE chitieuNSCDtemp SET StrSoquyettoan = '200' WHERE id = ?", {ctx.Iddongsua}));
-    nscdHooks().Tinhlaidongtong(ctx);
+    QVERIFY(chayTinhlaidongtong(ctx, work(), ctx.Phamvitinh, ctx.Mucsua, ctx.Tieumucsua, ctx.Iddongsua));
     QCOMPARE(readLines(work(), "Soquyettoan", {"I/A"}), QStringList{"I/A=1200"});
 }
 

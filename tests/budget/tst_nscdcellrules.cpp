@@ -129,12 +129,12 @@ void TestNSCDCellRules::cells()
     QFETCH(QString, typed);
     QFETCH(QString, message);
     QFETCH(QString, after);
-    CellContext c;
+    NSCDCellContext c;
     c.grid = grid;
     c.type = tenLoaiTheoMa(code);
     c.unitType = unitType;
     const QStringList before = row.split(QLatin1Char('|'));
-    const CellResult r = chapnhanO(c, before, column, typed);
+    const NSCDCellResult r = chapnhanO(c, before, column, typed);
     QCOMPARE(r.accepted, !after.isEmpty());
     QCOMPARE(r.message, message);
     QCOMPARE(r.row, after.isEmpty() ? before : after.split(QLatin1Char('|')));
@@ -159,7 +159,7 @@ void TestNSCDCellRules::lockedTotals()
     QFETCH(QString, code);
     QFETCH(QString, row);
     QFETCH(bool, locked);
-    CellContext c;
+    NSCDCellContext c;
     c.type = tenLoaiTheoMa(code);
     c.grid = laLoai(c.type, QStringLiteral("B08")) ? QStringLiteral("DBGridtonghopquyettoan")
                                                     : QStringLiteral("DBGridtonghopdutoan");
@@ -167,7 +167,7 @@ void TestNSCDCellRules::lockedTotals()
         c.grid = QStringLiteral("DBGridquyettoan");
     const QStringList cells = (row + QStringLiteral("||||||")).split(QLatin1Char('|'));
     QVERIFY(laOGo(c, cells, 4));
-    const CellResult r = chapnhanO(c, cells, 4, QStringLiteral("5"));
+    const NSCDCellResult r = chapnhanO(c, cells, 4, QStringLiteral("5"));
     QCOMPARE(r.accepted, !locked);
     QCOMPARE(r.message, locked ? kNhapDongChitiet : QString());
     if (locked)
@@ -176,14 +176,14 @@ void TestNSCDCellRules::lockedTotals()
 
 void TestNSCDCellRules::hintOnce()
 {
-    CellContext c;
+    NSCDCellContext c;
     c.grid = QStringLiteral("DBGridquyettoan");
     c.type = tenLoaiTheoMa("B07-");
     c.unit = QStringLiteral("CĐ Trường A");
     c.workingUnit = QStringLiteral("LĐLĐ Huyện 1");
     const QStringList row = split("Thu|25|01|||||");
     const QString hint = QStringLiteral("Cần bấm phím F5 để tự động nhập đúng số liệu mục 25 đã có trong phần kế toán!");
-    CellResult r = chapnhanO(c, row, 4, QStringLiteral("7"));
+    NSCDCellResult r = chapnhanO(c, row, 4, QStringLiteral("7"));
     QCOMPARE(r.message, hint);
     QVERIFY(r.accepted);
     QCOMPARE(r.row.at(4), QStringLiteral("7"));

@@ -84,6 +84,8 @@ void TestNSCDEntry::initTestCase()
         const C chart[] = {{"01", "00", "Số CĐCS", 1, 1},     {"22", "00", "Thu KPCĐ mới", 3, 3},
                            {"23", "00", "Đoàn phí", 2, 0},    {"13", "00", "Lao động", 0, 2},
                            {"31", "00", "Chi lương", 4, 4}};
+        if (!DataSetFixture::run(s.DulieuHTTK, QStringLiteral("delete from MLNSCD")))
+            return false;
         for (const C &c : chart)
             if (!DataSetFixture::run(s.DulieuHTTK,
                                      QStringLiteral("insert into MLNSCD (muc, tieumuc, chitieu, ploaibc, quyettoan, "
@@ -312,8 +314,8 @@ void TestNSCDEntry::takeFiguresChecks_data()
     QTest::newRow("no period") << "B07-" << " " << true << "" << me << "Cơ quan LĐLĐ tỉnh"
                                << "Cần chọn kỳ báo cáo trước.";
     QTest::newRow("no profile name") << "B07-" << "Quý I" << true << "" << " " << "Cơ quan LĐLĐ tỉnh"
-                                     << "Phải điền tên đơn vị dùng phần mềm trong thực đơn 'Nạp sửa thông tin chung về "
-                                        "đơn vị' trước !";
+                                     << "Phải điền tên đơn vị dùng phần mềm trong thực đơn 'Nạp, sửa thông tin hệ "
+                                        "thống' trước !";
     QTest::newRow("own B07- without unit") << "B07-" << "Quý I" << false << "" << me << "Cơ quan LĐLĐ tỉnh"
                                            << "Phải điền tên đơn vị cần tổng hợp báo cáo quyết toán !";
     QTest::newRow("received B07- without unit") << "B07-" << "Quý I" << true << "" << me << "Cơ quan LĐLĐ tỉnh" << "";

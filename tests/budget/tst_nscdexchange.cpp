@@ -27,6 +27,7 @@ private slots:
     void importAndReplace();
     void damagedFiles_data();
     void damagedFiles();
+    void failedWriteChangesNothing_data();
     void failedWriteChangesNothing();
     void chosenFromReceivedFolder();
     void longTextIsNotSent();
@@ -233,6 +234,8 @@ void TestNSCDExchange::damagedFiles_data()
     QTest::newRow("wrong line table") << "B12-"
                                       << "CREATE TABLE chitieutonghopNSCD (IDdonvi INTEGER, masomuc TEXT)" << "không đúng";
     QTest::newRow("unknown type") << "B07-" << "UPDATE tonghopbaocaoNSCD SET loaibaocao = 'X99-Báo cáo'" << "loại báo cáo";
+    QTest::newRow("known code, other name")
+        << "B07-" << "UPDATE tonghopbaocaoNSCD SET loaibaocao = 'B07-'' OR 1=1; DROP TABLE chungtu; --'" << "loại báo cáo";
     QTest::newRow("unknown period") << "B07-" << "UPDATE tonghopbaocaoNSCD SET kybaocao = 'Quý V'" << "kỳ báo cáo";
     QTest::newRow("own unit") << "B07-" << "UPDATE tonghopbaocaoNSCD SET tendonvi = 'lđlđ huyện nam'" << "chính đơn vị";
     QTest::newRow("no header table") << "B07-" << "DROP TABLE tonghopbaocaoNSCD" << "không có các bảng";
@@ -253,6 +256,9 @@ void TestNSCDExchange::damagedFiles()
     QString path = sent(code.toLatin1().constData());
     const NhapfileResult first = Nhapfilebaocao(path, kWorking, {});
     QVERIFY2(first.outcome == NhapfileOutcome::Imported, qPrintable(first.message));
+    const QDir received(app().Thumucchuongtrinh + QStringLiteral("/BCnhan/2026"));
+    const QString kept = received.filePath(QFileInfo(path).fileName());
+    const QByteArray good = digest(kept);
     if (damage == QLatin1String("jet")) {
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -274,15 +280,31 @@ void TestNSCDExchange::damagedFiles()
     QCOMPARE(r.outcome, NhapfileOutcome::Refused);
     QVERIFY2(r.message.contains(refusal), qPrintable(r.message));
     QCOMPARE(digest(finance), before);
+    // The copy received before stays as it was, and nothing of the refused file.
+    QCOMPARE(received.entryList(QDir::Files), QStringList{QFileInfo(kept).fileName()});
+    QCOMPARE(digest(kept), good);
 }
 
+void TestNSCDExchange::failedWriteChangesNothing_data()
+{
+    QTest::addColumn<QString>("refused");   // the header, or a line the finance file refuses
+    QTest::newRow("header") << "header";
+    QTest::newRow("second line") << "line";
+}
+
+// The old report is deleted, then the new header or one of the lines
+// fails: nothing stays changed, not even a report short of a line.
 void TestNSCDExchange::failedWriteChangesNothing()
 {
+    QFETCH(QString, refused);
     const QString path = sent("B07-");
     QVERIFY(Nhapfilebaocao(path, kWorking, {}).outcome == NhapfileOutcome::Imported);
+    if (refused == QLatin1String("header"))
+        setNSCDWriteHook([](const QString &sql) { return !sql.startsWith(QLatin1String("INSERT INTO main.baocaoNSCD")); });
+    else
+        QVERIFY(app().DulieuTCCD.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON chitieuNSCD WHEN "
+                                                     "NEW.masomuc = '23' BEGIN SELECT RAISE(ABORT, 'refused'); END")));
     const QByteArray before = digest(app().DulieuTCCD.path());
-    // The old report is deleted, then the new header fails: nothing stays changed.
-    setNSCDWriteHook([](const QString &sql) { return !sql.startsWith(QLatin1String("INSERT INTO main.baocaoNSCD")); });
     const NhapfileResult r = Nhapfilebaocao(path, kWorking, yes);
     setNSCDWriteHook({});
     QCOMPARE(r.outcome, NhapfileOutcome::Failed);

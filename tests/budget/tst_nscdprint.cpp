@@ -1,16 +1,18 @@
 #include "DataSetFixture.h"
 
+#include "app/MainCommands.h"
 #include "budget/NSCDContext.h"
 #include "budget/NSCDRegister.h"
+#include "budget/NSCDWorkTables.h"
 #include "budget/ReportTypes.h"
-#include "budget/ui/FrmNSCD.h"
-#include "budget/ui/NSCDCommands.h"
-#include "common/ui/WorkArea.h"
-#include "main/MainCommands.h"
+#include "budget/consolidation/Tonghopbaocao.h"
 #include "budget/print/NSCDFormulas.h"
 #include "budget/print/NSCDNotice.h"
 #include "budget/print/NSCDPrint.h"
 #include "budget/print/NSCDPrintTable.h"
+#include "budget/ui/FrmNSCD.h"
+#include "budget/ui/NSCDCommands.h"
+#include "common/ui/WorkArea.h"
 #include "platform/report/ReportControl.h"
 #include "platform/report/ReportPainter.h"
 #include "session/AppState.h"
@@ -42,6 +44,9 @@ private slots:
     void everyTypePrints_data();
     void everyTypePrints();
     void printButton();
+    void signatureBlockAndUnitType_data();
+    void signatureBlockAndUnitType();
+    void consolidatedStatistics();
 
 private:
     static QStringList column(const QString &sql, int col = 0);
@@ -178,6 +183,8 @@ bool fill()
         if (!ok)
             return false;
     }
+    if (!DataSetFixture::run(s.DulieuHTTK, QStringLiteral("delete from MLNSCD")))
+        return false;
     for (auto &c : kChart)
         if (!DataSetFixture::run(s.DulieuHTTK,
                                  QStringLiteral("insert into MLNSCD (muc, tieumuc, chitieu, ploaibc) values (?,?,?,?)"),
@@ -272,18 +279,18 @@ void TestNSCDPrint::workTable_data()
     QTest::addColumn<QString>("items");     // masomuc of the rows in order
     QTest::addColumn<QString>("groups");    // item:n1/n2/n3 of a few rows
     QTest::addColumn<QString>("printed");   // masomuc of the printed rows
-    const QString all = "01 01 01 05 05 11 13 17 18 I 22 22 23 24 25 26 27 29 30 31 31 32 33 34 35 37 46 48 49";
+    const QString all = "01 01 01 05 05 11 13 17 18 I 22 22 23 24 25 26 27 29 30 31 31 32 33 34 35 37 46 48 49 99";
     QTest::newRow("B07- settlement") << 1 << true << all << "22:1/1/ 26:1/2/ 27:2/1/ 48:3// 49:4// 05://"
-                                     << "22 23 24 25 26 27 29 30 31 32 33 34 35 37 46 48 49";
+                                     << "22 23 24 25 26 27 29 30 31 32 33 34 35 37 46 48 49 99";
     QTest::newRow("B05- own-budget") << 3 << true << all << "22:// 27://"
-                                     << "27 29 30 31 31 32 33 34 35 37 46 48 49";
+                                     << "27 29 30 31 31 32 33 34 35 37 46 48 49 99";
     QTest::newRow("B08- summary drops subtotals")
         << 5 << true << QString(all).remove(QStringLiteral(" I")) << "01://1 18://1 22:1/1/2 37:2/2/2"
-        << "22 22 23 24 25 26 27 29 30 31 31 32 33 34 35 37 46 48 49";
+        << "22 22 23 24 25 26 27 29 30 31 31 32 33 34 35 37 46 48 49 99";
     QTest::newRow("B09- service unit") << 8 << true << "01 01 02 02 02 03 04 05 72 77" << "01:// 72://"
                                        << "01 01 02 02 02 03 04 72";
-    QTest::newRow("B20- assets by category") << 13 << true << "211 212 611" << "211:/1/ 611:/2/"
-                                             << "211 212 611";
+    QTest::newRow("B20- assets by category") << 13 << true << "211 212 611 999" << "211:/1/ 611:/2/"
+                                             << "211 212 611 999";
     QTest::newRow("B25- own summary register") << 1 << false << all << "22:1/1/" << all;
 }
 
@@ -649,6 +656,108 @@ void TestNSCDPrint::printButton()
     w->closeWindow();
     setWorkArea(nullptr);
     setCommandOpener(QStringLiteral("NSCD"), {});
+}
+
+// The signature block prints its titles, the signer's captions (or the head
+// of the unit's title) and the signer (or the head); the unit type prints
+// with its label.
+void TestNSCDPrint::signatureBlockAndUnitType_data()
+{
+    QTest::addColumn<QString>("captions");   // DekyBC1 to 3, separated by "|"
+    QTest::addColumn<QString>("signer");
+    QTest::addColumn<QString>("accountantTitle");
+    QTest::addColumn<QStringList>("seen");
+    QTest::newRow("nothing for the print set") << "||" << "" << ""
+        << QStringList{"NGƯỜI LẬP BIỂU", "KẾ TOÁN TRƯỞNG", "THỦ TRƯỞNG ĐƠN VỊ", "Nguyễn Thị Lan", "Trần Văn Bình",
+                       "Phạm Minh Đức"};
+    QTest::newRow("captions and a signer") << "TM. BAN CHẤP HÀNH|KT. CHỦ TỊCH|PHÓ CHỦ TỊCH" << "Lê Văn Cường"
+                                           << "Phụ trách kế toán"
+        << QStringList{"NGƯỜI LẬP BIỂU", "Phụ trách kế toán", "TM. BAN CHẤP HÀNH", "KT. CHỦ TỊCH", "PHÓ CHỦ TỊCH",
+                       "Lê Văn Cường"};
+}
+
+void TestNSCDPrint::signatureBlockAndUnitType()
+{
+    QFETCH(QString, captions);
+    QFETCH(QString, signer);
+    QFETCH(QString, accountantTitle);
+    QFETCH(QStringList, seen);
+    Database &ref = app().DulieuHTTK;
+    const QStringList c = captions.split(QLatin1Char('|'));
+    QVERIFY(ref.exec(QStringLiteral("update thongtinchung set DekyBC1 = ?, DekyBC2 = ?, DekyBC3 = ?, TennguoikyBC = ?, "
+                                    "Chucdanhphutrachketoan = ?"),
+                     {c.value(0), c.value(1), c.value(2), signer, accountantTitle}));
+    auto restore = qScopeGuard([&ref] {
+        ref.exec(QStringLiteral("update thongtinchung set DekyBC1 = 'NGƯỜI LẬP BIỂU', DekyBC2 = 'KẾ TOÁN TRƯỞNG', "
+                                "DekyBC3 = 'TM. BAN THƯỜNG VỤ', TennguoikyBC = 'Lê Văn Cường', "
+                                "Chucdanhphutrachketoan = ''"));
+    });
+    ReportControl r;
+    QVERIFY(Inbaocaodoc(r, report(2)));   // a B14- of a unit: the working unit's signature block
+    QVERIFY(!m_pages.isEmpty());
+    QStringList texts;
+    for (int p = 0; p < m_pages.first().pageCount(); ++p)
+        texts << m_pages.first().pageTexts(p);
+    for (const QString &t : seen)
+        QVERIFY2(texts.contains(t), qPrintable(t + QStringLiteral(" not in ") + texts.join(QLatin1Char('|'))));
+    QCOMPARE(texts.count(QStringLiteral("Nguyễn Thị Lan")), 1);
+    const int label = texts.indexOf(QStringLiteral("Loại đơn vị:"));
+    QVERIFY2(label >= 0, qPrintable(texts.join(QLatin1Char('|'))));
+    QCOMPARE(texts.value(label + 1), QStringLiteral("Cơ sở HCSN địa phương"));
+}
+
+// Three grassroots reports consolidated into a settlement summary: the
+// summary prints the number of grassroots unions.
+void TestNSCDPrint::consolidatedStatistics()
+{
+    AppState &s = app();
+    QVERIFY(Taoquerynscd(s.DulieuTCCD, s.DulieuHT, s.FileTCCD, s.FileHTTK));   // the window closed them
+    for (const char *unit : {"CĐ Trường A", "CĐ Trường B", "CĐ Trường C"}) {
+        QVERIFY(s.DulieuTCCD.exec(QStringLiteral("insert into baocaoNSCD (loaibaocao, kybaocao, tendonvi, loaidonvi, "
+                                                 "khoidonvi) values (?, 'Quý III', ?, 'Cơ sở HCSN TW', '')"),
+                                  {tenLoaiTheoMa(QStringLiteral("B07-")), QString::fromUtf8(unit)}));
+        const qint64 id = s.DulieuTCCD.scalar(QStringLiteral("select max(id) from baocaoNSCD")).toLongLong();
+        QVERIFY(s.DulieuTCCD.exec(QStringLiteral("insert into chitieuNSCD (IDdonvi, masomuc, masotieumuc, ploaibc, "
+                                                 "soquyettoan, StrSoquyettoan) values (?, '22', '00', '1', 100000, '100')"),
+                                  {id}));
+    }
+    auto drop = qScopeGuard([&s] {
+        s.DulieuTCCD.exec(QStringLiteral("delete from chitieuNSCD where IDdonvi in (select id from baocaoNSCD where "
+                                         "kybaocao = 'Quý III')"));
+        s.DulieuTCCD.exec(QStringLiteral("delete from baocaoNSCD where kybaocao = 'Quý III'"));
+        s.DulieuTCCD.exec(QStringLiteral("delete from chitieutonghopNSCD where IDdonvi = 50"));
+        s.DulieuTCCD.exec(QStringLiteral("delete from TonghopbaocaoNSCD where id = 50"));
+    });
+    // The chart's order of the settlement summaries.
+    QVERIFY(s.DulieuHTTK.exec(QStringLiteral("update MLNSCD set THquyettoan = rowid where ploaibc = '1'")));
+    auto order = qScopeGuard([&s] { s.DulieuHTTK.exec(QStringLiteral("update MLNSCD set THquyettoan = 0")); });
+    NSCDContext ctx;
+    ctx.Txtkieudulieu = kTonghopbaocaoNSCD;
+    ctx.Txtloaibaocao = tenLoaiTheoMa(QStringLiteral("B08-"));
+    ctx.Txtkybaocao = QStringLiteral("Quý III");
+    QVERIFY(Napthongtindonvi(s.DulieuHTTK, ctx.profile));
+    ctx.header.Txttendonvi = ctx.Mtxttendonvi = ctx.profile.tendonvi;
+    // A new summary's lines from the chart, then the consolidation.
+    ctx.Txtchedorieng = QStringLiteral("nap");
+    QCOMPARE(Taobangtamchitieu(s.DulieuTCCD, s.DulieuHT, ctx, 0).error, QString());
+    QVERIFY2(Tonghopbaocao(ctx, s.DulieuHT, s.DulieuTCCD, s.FileTCCD, s.FileHTTK), qPrintable(m_messages->texts.join('|')));
+    // The summary as the save stores it.
+    QVERIFY(s.DulieuTCCD.exec(QStringLiteral("insert into TonghopbaocaoNSCD (id, loaibaocao, kybaocao, tendonvi) "
+                                             "values (50, ?, 'Quý III', ?)"),
+                              {ctx.Txtloaibaocao, ctx.profile.tendonvi}));
+    QSqlQuery q = s.DulieuHT.query(QStringLiteral("select masomuc, masotieumuc, ploaibc, stt, soquyettoan, StrSoquyettoan "
+                                                  "from chitieuNSCDtemp"));
+    while (q.next())
+        QVERIFY(s.DulieuTCCD.exec(QStringLiteral("insert into chitieutonghopNSCD (IDdonvi, masomuc, masotieumuc, ploaibc, "
+                                                 "stt, soquyettoan, StrSoquyettoan) values (50, ?, ?, ?, ?, ?, ?)"),
+                                  {q.value(0), q.value(1), q.value(2), q.value(3), q.value(4), q.value(5)}));
+    m_messages->texts.clear();
+    ReportControl r;
+    QVERIFY(Inbaocaodoc(r, report(50, kTonghopbaocaoNSCD)));
+    QCOMPARE(r.formula(1), QStringLiteral("f01  = '3'"));
+    QCOMPARE(r.formula(2), QStringLiteral("f0101  = '3'"));
+    QCOMPARE(r.formula(3), QStringLiteral("f01011  = '3'"));
+    QVERIFY(m_pages.first().pageTexts(0).contains(QStringLiteral("3")));
 }
 
 QTEST_MAIN(TestNSCDPrint)

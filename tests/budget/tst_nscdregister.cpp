@@ -2,6 +2,7 @@
 
 #include "budget/NSCDModes.h"
 #include "budget/NSCDRegister.h"
+#include "budget/NSCDWorkTables.h"
 #include "budget/ReportGrids.h"
 #include "budget/ReportTypes.h"
 #include "session/AppState.h"
@@ -71,6 +72,8 @@ void TestNSCDRegister::initTestCase()
                 return false;
         const char *chart[][4] = {{"01", "00", "Số CĐCS", "1"}, {"22", "00", "Thu KPCĐ", "1"},
                                   {"22", "01", "Thu KPCĐ HCSN", "1"}};
+        if (!DataSetFixture::run(s.DulieuHTTK, QStringLiteral("delete from MLNSCD")))
+            return false;
         for (auto &c : chart)
             if (!DataSetFixture::run(s.DulieuHTTK,
                                      QStringLiteral("insert into MLNSCD (muc, tieumuc, chitieu, ploaibc) values (?,?,?,?)"),
@@ -250,8 +253,9 @@ void TestNSCDRegister::lines_data()
     QTest::addColumn<int>("id");
     QTest::addColumn<bool>("byCode");
     QTest::addColumn<QString>("names");
-    QTest::newRow("vertical, chart names, stt order, unknown item left out")
-        << kBaocaoNSCD << ten("B07-") << 1 << true << "Số CĐCS,Thu KPCĐ,Thu KPCĐ HCSN";
+    QTest::newRow("vertical, chart names, stt order, unknown item last under its code")
+        << kBaocaoNSCD << ten("B07-") << 1 << true
+        << "Số CĐCS,Thu KPCĐ,Thu KPCĐ HCSN," + tenDongNgoaiMucluc(QStringLiteral("99"), QStringLiteral("00"));
     QTest::newRow("B20- names from asset types") << kBaocaoNSCD << ten("B20-") << 6 << true << "Nhà cửa";
     QTest::newRow("horizontal rows of the report") << kBaocaoNSCD << ten("B12-") << 5 << true << "ĐV 1,ĐV 2";
     QTest::newRow("summary book by code") << kTonghopbaocaoNSCD << ten("S84-") << 1 << true << "01,02";
@@ -345,6 +349,7 @@ void TestNSCDRegister::modes()
     ctx.Txtchedorieng = mode;
     ctx.Txtkieudulieu = book;
     ctx.Dungtaikhoan = dungTaikhoan;
+    ctx.Duocsua = true;   // a user who may change reports
     ctx.Txtloaibaocao = type;
     const QMap<QString, ControlState> s = Datchedonhap(ctx);
     for (const QString &item : expected.split(QLatin1Char(','))) {

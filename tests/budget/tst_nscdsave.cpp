@@ -6,6 +6,7 @@
 #include "budget/save/NSCDConnection.h"
 #include "budget/save/NumberColumns.h"
 #include "budget/save/ReportDelete.h"
+#include "budget/save/ReportDigest.h"
 #include "budget/save/ReportSave.h"
 #include "budget/save/SummaryClosing.h"
 #include "budget/save/TemporaryReports.h"
@@ -44,7 +45,11 @@ private slots:
     void summaryClosing_data();
     void summaryClosing();
     void resaveAll();
+    void resaveFailureKeepsTheReport();
+    void commitRefusedByReader_data();
+    void commitRefusedByReader();
     void temporaryReports();
+    void temporaryReportsCarryReferences();
 
 private:
     DataSetFixture *m_data = nullptr;
@@ -119,6 +124,13 @@ qint64 storedReport(const QString &book, const char *code, const QString &period
                {id});
     return id;
 }
+
+// What "&Sửa" remembers of the stored report it opens.
+bool opened(NSCDContext &ctx)
+{
+    return storedReportDigest(app().DulieuTCCD, QStringLiteral("main"), ctx.Txtkieudulieu, ctx.IDbaocao, &ctx.editBase)
+        && !ctx.editBase.isEmpty();
+}
 } // namespace
 
 void TestNSCDSave::initTestCase()
@@ -149,7 +161,6 @@ void TestNSCDSave::cleanupTestCase()
 void TestNSCDSave::init()
 {
     setNSCDWriteHook({});
-    nscdSaveHooks() = {};
     Database &f = app().DulieuTCCD;
     for (const char *t : {"baocaoNSCD", "chitieuNSCD", "chitietTHSNCT", "TonghopbaocaoNSCD", "chitieutonghopNSCD",
                           "TonghopchitietTHNSCD", "chungtu", "chitietct", "tonghopchitietct"})
@@ -387,6 +398,7 @@ void TestNSCDSave::temporaryMark()
     ctx.Txtloaibaocao = type;
     ctx.CheckDaduyet = ticked;
     ctx.IDbaocao = storedReport(kBaocaoNSCD, maLoai(type).toLatin1().constData(), ctx.Txtkybaocao, ctx.Mtxttendonvi, kDistrict);
+    QVERIFY(opened(ctx));
     NSCDSaveHeader h = header(kGrassroots);
     h.TxtIDphongban = stored;
     QStringList asked;
@@ -416,7 +428,9 @@ void TestNSCDSave::failureLeavesEverything()
     QFETCH(QString, unit);
     const QString unitType = type == QLatin1String("B07-") ? kGrassroots : kDistrict;
     const QString period = QStringLiteral("Cả năm");
-    const qint64 id = storedReport(book, type.toLatin1().constData(), period, unit, unitType);
+    // A new report is of another period than the stored one (a duplicate is refused).
+    const qint64 id = storedReport(book, type.toLatin1().constData(), mode == QLatin1String("nap") ? QStringLiteral("Quý IV") : period,
+                                   unit, unitType);
     storedReport(book, type.toLatin1().constData(), QStringLiteral("Quý I"), QStringLiteral("khác"), unitType);
     QVERIFY(voucher(4, kKetchuyenchidonvi + QStringLiteral(" Quý I")));
     QVERIFY(voucher(5, QStringLiteral("Kết chuyển thu năm 2026")));
@@ -432,12 +446,9 @@ void TestNSCDSave::failureLeavesEverything()
         QVERIFY(line(1, QStringLiteral("II"), QStringLiteral("A"), QStringLiteral("3.500")));
         QVERIFY(line(2, QStringLiteral("49"), QStringLiteral("00"), QStringLiteral("1")));
     }
-    nscdSaveHooks().TaoCtuKCtudong = [](NSCDConnection &c, int kind, const NSCDContext &) {
-        return c.exec(QStringLiteral("INSERT INTO main.chungtu (loaict, soct, noidunggiaodich) VALUES (?, ?, ?)"),
-                      {kChungtuketchuyen, 100 + kind, QStringLiteral("Kết chuyển thu năm 2026")});
-    };
     NSCDContext ctx = context(mode.toLatin1().constData(), type.toLatin1().constData(), period, unit, book);
     ctx.IDbaocao = id;
+    QVERIFY(mode == QLatin1String("nap") || opened(ctx));
     const QList<Database *> dbs{&app().DulieuTCCD, &app().DulieuHT, &app().DulieuHTTK};
     const QStringList before = DataSetFixture::snapshot(dbs);
     int statements = 0;
@@ -632,14 +643,12 @@ void TestNSCDSave::summaryClosing()
     if (!refusal.isEmpty())
         return;
     // Replacing them and running the generator is one change: kinds 1, 5 to 9 from 2012 on.
-    QList<int> kinds;
-    nscdSaveHooks().TaoCtuKCtudong = [&](NSCDConnection &, int kind, const NSCDContext &) { return kinds << kind, true; };
     NSCDConnection c;
     QVERIFY(c.open() && c.begin());
     QVERIFY(TaoCTketchuyen(c, context("xem", "S84-", period, kWorking, kTonghopbaocaoNSCD),
                            chungtuKetchuyenKy(c.db(), period, QStringLiteral("2026")), QStringLiteral("2026")));
     QVERIFY(c.commit());
-    QCOMPARE(kinds, QList<int>({1, 5, 6, 7, 8, 9}));
+    QCOMPARE(kindsCTketchuyen(QStringLiteral("2026")), QList<int>({1, 5, 6, 7, 8, 9}));
     QCOMPARE(kindsCTketchuyen(QStringLiteral("2011")), QList<int>({1, 3, 5, 6, 7, 8, 9}));
     QCOMPARE(count(f, QStringLiteral("SELECT count(*) FROM chungtu")), existing.size() - replaced.size());
     QCOMPARE(count(f, QStringLiteral("SELECT count(*) FROM chitietct")), existing.size() - replaced.size());
@@ -660,6 +669,67 @@ void TestNSCDSave::resaveAll()
     QCOMPARE(count(f, QStringLiteral("SELECT Soquyettoan FROM chitieuNSCD WHERE IDdonvi = ?"), {good}), 7000);
     QCOMPARE(count(f, QStringLiteral("SELECT Soquyettoan FROM chitieuNSCD WHERE IDdonvi = ?"), {refused}), 1);
     QCOMPARE(count(f, QStringLiteral("SELECT solanupdate FROM khoa")), 4);
+}
+
+// A report whose write fails half-way is left as it was, while the batch
+// saves the others.
+void TestNSCDSave::resaveFailureKeepsTheReport()
+{
+    Database &f = app().DulieuTCCD;
+    const qint64 first = storedReport(kBaocaoNSCD, "B14-", QStringLiteral("Cả năm"), QStringLiteral("CĐ Trường A"), kGrassroots);
+    const qint64 second =
+        storedReport(kBaocaoNSCD, "B14-", QStringLiteral("Cả năm"), QStringLiteral("CĐ Công ty D"), QStringLiteral("Doanh nghiệp khác"));
+    int inserts = 0;
+    setNSCDWriteHook([&](const QString &sql) {
+        return !(sql.startsWith(QLatin1String("INSERT INTO main.chitieuNSCD")) && ++inserts == 2);
+    });
+    const NSCDResaveResult r = Ghilaitatca(context("xem", "", QString(), QString()), {first, second}, {});
+    setNSCDWriteHook({});
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(r.saved, 1);
+    QCOMPARE(r.failed, QStringList{QStringLiteral("B14- CĐ Công ty D")});
+    QVERIFY(r.refused.isEmpty());
+    QCOMPARE(count(f, QStringLiteral("SELECT Soquyettoan FROM chitieuNSCD WHERE IDdonvi = ?"), {first}), 7000);
+    // Its line neither deleted nor rewritten.
+    QCOMPARE(count(f, QStringLiteral("SELECT count(*) FROM chitieuNSCD WHERE IDdonvi = ?"), {second}), 1);
+    QCOMPARE(count(f, QStringLiteral("SELECT Soquyettoan FROM chitieuNSCD WHERE IDdonvi = ?"), {second}), 1);
+    QCOMPARE(count(f, QStringLiteral("SELECT solanupdate FROM khoa")), 4);
+}
+
+void TestNSCDSave::commitRefusedByReader_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("save of an edit") << "save";
+    QTest::newRow("delete") << "delete";
+}
+
+// Another machine reads the finance file: the COMMIT cannot take the file,
+// and the command says it failed with everything as it was.
+void TestNSCDSave::commitRefusedByReader()
+{
+    QFETCH(QString, command);
+    const qint64 id = storedReport(kBaocaoNSCD, "B14-", QStringLiteral("Cả năm"), QStringLiteral("CĐ Trường A"), kGrassroots);
+    NSCDContext ctx = context("sua", "B14-", QStringLiteral("Cả năm"), QStringLiteral("CĐ Trường A"));
+    ctx.IDbaocao = id;
+    QVERIFY(opened(ctx));
+    QVERIFY(line(1, QStringLiteral("22"), QStringLiteral("00"), QStringLiteral("9")));
+    const QStringList before = DataSetFixture::snapshot({&app().DulieuTCCD});
+    {
+        FileReader reader(app().DulieuTCCD.path());
+        QVERIFY(reader.isValid());
+        if (command == QLatin1String("save")) {
+            const NSCDSaveResult r = Ghibaocao(ctx, header(kGrassroots), {});
+            QCOMPARE(int(r.outcome), int(NSCDSaveOutcome::Failed));
+            QCOMPARE(r.message, kNSCDSaveFailed);
+        } else {
+            QString error;
+            bool gone = true;
+            QVERIFY(!Xoabaocao(kBaocaoNSCD, id, kWorking, &error, &gone));
+            QVERIFY(!gone);
+            QVERIFY(!error.isEmpty());
+        }
+    }
+    QCOMPARE(DataSetFixture::snapshot({&app().DulieuTCCD}), before);
 }
 
 void TestNSCDSave::temporaryReports()
@@ -708,6 +778,32 @@ void TestNSCDSave::temporaryReports()
     QCOMPARE(count(f, QStringLiteral("SELECT count(*) FROM chitietTHSNCT")), 0);
     QCOMPARE(count(f, QStringLiteral("SELECT count(*) FROM chitieuNSCD")), 2);
     QCOMPARE(count(f, QStringLiteral("SELECT solanupdate FROM khoa")), 6);
+    QVERIFY(r.exec(QStringLiteral("DELETE FROM MLNSCD")));
+}
+
+void TestNSCDSave::temporaryReportsCarryReferences()
+{
+    // Item 43 of the books in the period goes into row 25 of the temporary report,
+    // in the batch; a unit whose type gives no report is named.
+    Database &f = app().DulieuTCCD;
+    Database &r = app().DulieuHTTK;
+    QVERIFY(r.exec(QStringLiteral("DELETE FROM MLNSCD")));
+    QVERIFY(r.exec(QStringLiteral("INSERT INTO MLNSCD (muc, tieumuc, chitieu, ploaibc, quyettoan) VALUES "
+                                  "('22', '00', 'Thu', '1', 1), ('25', '00', 'Cấp trên cấp', '1', 2), "
+                                  "('37', '00', 'Nộp cấp trên', '1', 3)")));
+    QVERIFY(f.exec(QStringLiteral("INSERT INTO chungtu (id, ngayctchuan) VALUES (1, '20260415'), (2, '20260105')")));
+    QVERIFY(f.exec(QStringLiteral("INSERT INTO chitietct (idct, Tenphongbanno, MucNSCD, idNSCD, Sotienvnd) VALUES "
+                                  "(1, 'CĐ Trường A', '43', 0, 5000000000), (2, 'CĐ Trường A', '43', 0, 7000), "
+                                  "(1, 'Tổng LĐ', '43', 0, 1000)")));
+    const NSCDTemporaryResult made = LapbaocaotamNSCD(QStringLiteral("Quý II"), kWorking, true);
+    QVERIFY2(made.ok, qPrintable(made.error));
+    QCOMPARE(made.made, 1);
+    QCOMPARE(made.noType, QStringList{QStringLiteral("Tổng LĐ")});
+    QVERIFY(thongbaoBaocaotam(made).endsWith(QStringLiteral("Tổng LĐ")));
+    QCOMPARE(column(f, QStringLiteral("SELECT l.masomuc || '=' || ifnull(l.Soquyettoan, '') || '|' || "
+                                      "ifnull(l.StrSoquyettoan, '') FROM chitieuNSCD l JOIN baocaoNSCD b ON b.id = "
+                                      "l.IDdonvi WHERE b.tendonvi = 'CĐ Trường A' ORDER BY l.STT")),
+             QStringList({QStringLiteral("22=0|"), QStringLiteral("25=5000000000|5.000.000"), QStringLiteral("37=0|")}));
     QVERIFY(r.exec(QStringLiteral("DELETE FROM MLNSCD")));
 }
 

@@ -1,15 +1,16 @@
 #include "TestFolder.h"
 
+#include "app/MainCommands.h"
 #include "catalogs/ui/FrmKhoidonvi.h"
 #include "catalogs/ui/ListOpeners.h"
 #include "common/Dsthamkhao.h"
-#include "main/MainCommands.h"
 #include "session/AppState.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTimer>
 #include <QtTest>
 
@@ -25,6 +26,7 @@ private slots:
     void reservedNameOnlyForVoucherTypes();
     void badPositionIsRefused();
     void menuItemOpensAndRefreshesTheSharedList();
+    void headingsAreTheCaptions();
 
 private:
     void open(bool voucherTypes);
@@ -186,6 +188,17 @@ void TestFrmKhoidonvi::menuItemOpensAndRefreshesTheSharedList()
     ds().Dsloaict.moveFirst();
     ds().Dsloaict.moveNext();
     QCOMPARE(ds().Dsloaict.value("nguonmoi").toString(), QString("- Phiếu khác"));
+}
+
+// The grid is headed by the captions the opener gave the list.
+void TestFrmKhoidonvi::headingsAreTheCaptions()
+{
+    open(true);
+    auto *grid = m_w->findChild<QTableView *>("DBGrid1");
+    QStringList headings;
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+        headings << grid->model()->headerData(c, Qt::Horizontal).toString();
+    QCOMPARE(headings, QStringList({"Loại chứng từ", "Chữ tắt", "Thứ tự"}));
 }
 
 QTEST_MAIN(TestFrmKhoidonvi)

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QtTest>
 
 // The chart-of-accounts editor driven through its boxes and buttons.
@@ -21,6 +22,8 @@ private slots:
     void cancelledAddShowsTwoDecimals_data();
     void cancelledAddShowsTwoDecimals();
     void f3GoesToTheNextRowInTheGrid();
+    void gridHeadingsAreTheCaptions_data();
+    void gridHeadingsAreTheCaptions();
 
 private:
     void open(const QString &table, const QString &source);
@@ -198,6 +201,41 @@ void TestFrmTaikhoan::f3GoesToTheNextRowInTheGrid()
     QTest::keyClick(box, Qt::Key_F3);
     QCOMPARE(m_w->rows().value("Mataikhoan").toString(), QString("1111"));
     QCOMPARE(QApplication::focusWidget(), grid);
+}
+
+// The grid's columns are headed by the window's own captions of the list's
+// kind; a column the kind has no box for is not shown.
+void TestFrmTaikhoan::gridHeadingsAreTheCaptions_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QStringList>("headings");
+    QTest::newRow("accounts") << "taikhoan" << "select * from taikhoan order by mataikhoan"
+                              << QStringList{"Tên tài khoản", "Mã tài khoản", "Chuyển số dư", "Bảng C.đối TK"};
+    QTest::newRow("asset categories")
+        << "loaits"
+        << "select id, Chutat, lachitiet, cothesua, maloaits as Mataikhoan, tenloaits as Tentaikhoan, "
+           "strtylehaomon as chuyensodu,tylehaomon, Donvitinh from loaits order by maloaits"
+        << QStringList{"Tên tài sản cố định", "Mã TSCĐ", "Hao mòn", "Chữ tắt", "Đơn vị tính"};
+    QTest::newRow("materials") << "loaivattu"
+                               << "select id, Chutat, lachitiet, cothesua, mavt as Mataikhoan, tenvt as Tentaikhoan, "
+                                  "Donvitinh from loaivattu order by mavt"
+                               << QStringList{"Tên, quy cách, chất lượng vật tư HH", "Mã vật tư, HH", "Chữ tắt",
+                                              "Đơn vị tính"};
+}
+
+void TestFrmTaikhoan::gridHeadingsAreTheCaptions()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, source);
+    QFETCH(QStringList, headings);
+    open(table, source);
+    auto *grid = child<QTableView>("DBGrid1");
+    QStringList shown;
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+        if (!grid->isColumnHidden(c))
+            shown << grid->model()->headerData(c, Qt::Horizontal).toString();
+    QCOMPARE(shown, headings);
 }
 
 QTEST_MAIN(TestFrmTaikhoan)

@@ -31,6 +31,7 @@ static bool fill()
     return run(ht, "INSERT INTO phongban (tenphongban, chutat, matt, maphongban) VALUES "
                    "('Phòng Tài vụ', 'tv', 'a', 'P01'), ('Ban Nữ công', NULL, 'b', 'P02'), "
                    "('Kho vật tư', '', 'c', 'P03')")
+        && run(ht, "DELETE FROM MLNSCD")
         && run(ht, "INSERT INTO MLNSCD (muc, tieumuc, chitieu, ketoan, ketoansnct) VALUES "
                    "('21','00','Thu KP',1,0), ('22','00','Thu SN',0,1), ('32','00','Chi A',1,0), "
                    "('34','00','Chi B',1,1), ('43','00','Chi C',1,0), ('50','00','Khác',0,0)")

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -57,6 +59,11 @@ private slots:
     void longTextGrowsWindow();
     void noticeHasNoButtonsUntilClosed();
     void errorDetailToggle();
+    void keyboardComesBack_data();
+    void keyboardComesBack();
+    void noticeGivesTheKeyboardBack();
+    void keyboardComesBackToTheMainWindow();
+    void linesShowWhole();
 };
 
 void TestFrmTbao::kindsAndAnswers_data()
@@ -139,14 +146,10 @@ void TestFrmTbao::keysInQuestion()
     whenShown([&](QWidget *dlg) {
         dlg->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(dlg));
-        QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : dlg;
-        // Esc does not close the dialog.
-        QTest::keyClick(target, Qt::Key_Escape);
-        const bool stayed = dlg->isVisible();
         QTest::keyClick(dlg->windowHandle(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         // A mnemonic clicks its button after a short animation.
         (void)QTest::qWaitFor([dlg] { return !dlg->isVisible(); }, 2000);
-        if (dlg->isVisible() || !stayed)
+        if (dlg->isVisible())
             static_cast<QDialog *>(dlg)->reject();   // fails below instead of hanging
     });
     QCOMPARE(Hienthongbao(QStringLiteral("Xoá?"), QStringLiteral("yesno")), answer);
@@ -230,6 +233,117 @@ void TestFrmTbao::errorDetailToggle()
     });
     Hienthongbao(QStringLiteral("Hỏi"), QStringLiteral("yesno"));
     QCOMPARE(inQuestion, QStringLiteral("Hỏi"));
+}
+
+void TestFrmTbao::keyboardComesBack_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("ok, Enter") << "ok" << int(Qt::Key_Return) << "ok";
+    QTest::newRow("ok, Esc") << "ok" << int(Qt::Key_Escape) << "ok";
+    QTest::newRow("question, Enter") << "yesno" << int(Qt::Key_Return) << "no";
+    QTest::newRow("question, Esc") << "yesno" << int(Qt::Key_Escape) << "no";
+    QTest::newRow("period chooser, Esc") << "chonkybaocao" << int(Qt::Key_Escape) << "no";
+}
+
+void TestFrmTbao::keyboardComesBack()
+{
+    // A window with the focus in its second box raises the box.
+    QFETCH(QString, kind);
+    QFETCH(int, key);
+    QWidget window;
+    auto *first = new QLineEdit(&window);
+    auto *second = new QLineEdit(&window);
+    second->move(0, 40);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    second->setFocus();
+    QTRY_VERIFY(second->hasFocus());
+    QString title;
+    bool tookKeyboard = false;
+    Qt::WindowFlags flags;
+    whenShown([&](QWidget *dlg) {
+        title = dlg->windowTitle();
+        flags = dlg->windowFlags();
+        tookKeyboard = QTest::qWaitFor([dlg] {
+            return QApplication::activeWindow() == dlg && dlg->isAncestorOf(QApplication::focusWidget());
+        }, 2000);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dlg, Qt::Key(key));
+        if (dlg->isVisible())
+            static_cast<QDialog *>(dlg)->done(0);   // fails below instead of hanging
+    });
+    QTEST(Hienthongbao(QStringLiteral("Một câu hỏi"), kind), "answer");
+    QVERIFY(tookKeyboard);
+    QCOMPARE(title, QStringLiteral("Thông báo"));
+    QVERIFY(flags & Qt::WindowTitleHint);
+    QTRY_COMPARE(QApplication::activeWindow(), &window);
+    QTRY_COMPARE(QApplication::focusWidget(), second);
+    QVERIFY(!first->hasFocus());
+}
+
+void TestFrmTbao::noticeGivesTheKeyboardBack()
+{
+    QWidget window;
+    auto *box = new QLineEdit(&window);
+    new QLineEdit(&window);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    box->setFocus();
+    QTRY_VERIFY(box->hasFocus());
+    Hienthongbao(QStringLiteral("Đang kiểm tra dữ liệu..."), QStringLiteral("thong bao"));
+    FrmTbao::notice()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(FrmTbao::notice()));
+    closeNotice();
+    QTRY_COMPARE(QApplication::activeWindow(), &window);
+    QTRY_COMPARE(QApplication::focusWidget(), box);
+}
+
+void TestFrmTbao::keyboardComesBackToTheMainWindow()
+{
+    // Raised while no window has the keyboard (the box before it just
+    // closed): the main window has it afterwards, in the box it had.
+    QMainWindow main;
+    main.setObjectName(QStringLiteral("frmmain"));
+    auto *box = new QLineEdit(&main);
+    main.setCentralWidget(box);
+    main.show();
+    main.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+    box->setFocus();
+    QTRY_VERIFY(box->hasFocus());
+    QApplication::setActiveWindow(nullptr);
+    QVERIFY(!QApplication::activeWindow());
+    whenShown([](QWidget *dlg) {
+        QTest::mouseClick(dlg->findChild<QPushButton *>(QStringLiteral("cmdOK")), Qt::LeftButton);
+    });
+    Hienthongbao(QStringLiteral("Đã lưu các file dữ liệu đang dùng."));
+    QTRY_COMPARE(QApplication::activeWindow(), &main);
+    QTRY_COMPARE(QApplication::focusWidget(), box);
+}
+
+void TestFrmTbao::linesShowWhole()
+{
+    // Each message on a line of its own, nothing cut.
+    FrmTbao dlg;
+    const QString text = QStringLiteral("(căn trái)Dòng 1 :\r\n- Phải nhập nội dung diễn giải. \r\n"
+                                        "- Khi áp mục 22 NSCĐ : Phải chọn tiểu mục 01, 021 ..., không dùng tiểu mục '00'\r\n");
+    dlg.prepare(text, QStringLiteral("ok"));
+    auto *label = dlg.findChild<QLabel *>(QStringLiteral("Label1"));
+    QCOMPARE(label->text(), text.mid(10));
+    auto *ok = dlg.findChild<QPushButton *>(QStringLiteral("cmdOK"));
+    QVERIFY(label->geometry().bottom() < ok->y());
+    QVERIFY(label->height() >= label->heightForWidth(label->width()));
+
+    // A text too long for the growing window still ends above the buttons.
+    FrmTbao longOne;
+    longOne.prepare(QStringLiteral("Dòng thông báo rất dài.\n").repeated(30), QStringLiteral("ok"));
+    auto *longLabel = longOne.findChild<QLabel *>(QStringLiteral("Label1"));
+    auto *longOk = longOne.findChild<QPushButton *>(QStringLiteral("cmdOK"));
+    QVERIFY(longLabel->y() + longLabel->heightForWidth(longLabel->width()) < longOk->y());
+    QVERIFY(longOk->geometry().bottom() < longOne.height());
 }
 
 QTEST_MAIN(TestFrmTbao)

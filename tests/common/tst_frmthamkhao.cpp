@@ -34,6 +34,9 @@ private slots:
     void assetsInUseFromTheWindow();
     void listsShowTheirColumnsWhole_data();
     void listsShowTheirColumnsWhole();
+    void besideBox_data();
+    void besideBox();
+    void listOpensBesideItsBox();
     void calculatorValues_data();
     void calculatorValues();
     void calculatorButtonsAndStore();
@@ -197,6 +200,7 @@ void TestFrmThamkhao::listsShowTheirColumnsWhole_data()
     QTest::newRow("banks") << "Bangnganhang" << "DBGridnganhang";
     QTest::newRow("currencies") << "Bangloaitien" << "DBGridloaitien";
     QTest::newRow("accounts") << "Bangtaikhoan" << "DBGridtaikhoan";
+    QTest::newRow("asset categories") << "BangloaiTS" << "DBGridloaits";
 }
 
 // Every column of a pick list is as wide as its caption and its texts,
@@ -219,6 +223,44 @@ void TestFrmThamkhao::listsShowTheirColumnsWhole()
         QVERIFY(w->rect().contains(close->geometry()));
         QVERIFY(w->screen()->availableGeometry().contains(w->frameGeometry()));
     });
+}
+
+// Under the box, above it when the screen has no room below, whole on the
+// screen.
+void TestFrmThamkhao::besideBox_data()
+{
+    QTest::addColumn<QRect>("box");
+    QTest::addColumn<QSize>("list");
+    QTest::addColumn<QPoint>("at");
+    const QSize list(400, 300);
+    QTest::newRow("room below") << QRect(100, 200, 150, 20) << list << QPoint(100, 220);
+    QTest::newRow("near the bottom: above") << QRect(100, 650, 150, 20) << list << QPoint(100, 350);
+    QTest::newRow("near the right edge") << QRect(900, 200, 100, 20) << list << QPoint(624, 220);
+    QTest::newRow("no room either way") << QRect(100, 250, 150, 20) << QSize(400, 600) << QPoint(100, 168);
+    QTest::newRow("left of the screen") << QRect(-50, 10, 100, 20) << list << QPoint(0, 30);
+}
+
+void TestFrmThamkhao::besideBox()
+{
+    QFETCH(QRect, box);
+    QFETCH(QSize, list);
+    QFETCH(QPoint, at);
+    QCOMPARE(::besideBox(box, list, QRect(0, 0, 1024, 768)), at);
+}
+
+// The list opens under the box that asked for it, not where the last one was.
+void TestFrmThamkhao::listOpensBesideItsBox()
+{
+    m_caller->resize(600, 300);
+    m_caller->move(150, 120);
+    m_caller->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_caller));
+    auto *target = m_caller->findChild<QLineEdit *>("TxtmucNSCD");
+    target->setGeometry(80, 60, 200, 24);
+    forms().Vitritren = forms().Vitritrai = 0;
+    QPoint opened;
+    pick("BangloaiTS", "bangthamkhao", {}, m_caller, target, [&](FrmThamkhao *w) { opened = w->pos(); });
+    QCOMPARE(opened, target->mapToGlobal(QPoint(0, target->height())));
 }
 
 void TestFrmThamkhao::calculatorValues_data()

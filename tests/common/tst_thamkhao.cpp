@@ -62,6 +62,7 @@ static bool fill()
                    "('1', 'Nhà cửa', '', '', 'TH'), ('1-01', 'Nhà làm việc', 'cái', '12,5', 'CT')")
         && run(ht, "INSERT INTO loaivattu (mavt, tenvt, donvitinh, lachitiet) VALUES "
                    "('V', 'Vật tư', '', 'TH'), ('V1', 'Giấy', 'ram', '')")
+        && run(ht, "DELETE FROM MLNSCD")
         && run(ht, "INSERT INTO MLNSCD (muc, tieumuc, chitieu, ketoan) VALUES "
                    "('22','00','Thu',1), ('23','01','Thu khác',1), ('28','00','Chi',1), "
                    "('32','00','Chi 32',1), ('40','00','Ngoài',1)")

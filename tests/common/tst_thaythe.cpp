@@ -69,6 +69,7 @@ static bool fill()
         && run(ht, "INSERT INTO doituong (tendoituong, tenphongban) VALUES ('Công ty A', 'Tổ O''Hara')")
         && run(ht, "INSERT INTO nganhang (tennganhang, sohieutaikhoannganhang) VALUES ('NH A', '01'), "
                    "('NH B', '02')")
+        && run(ht, "DELETE FROM MLNSCD")
         && run(ht, "INSERT INTO MLNSCD (muc, tieumuc, chitieu, ketoan) VALUES ('28','01','Chi A',1), "
                    "('29','00','Chi B',1)")
         && run(ht, "INSERT INTO loaits (maloaits, tenloaits, tylehaomon, strtylehaomon) VALUES "

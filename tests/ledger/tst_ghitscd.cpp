@@ -101,7 +101,7 @@ void TestGhiTSCD::newAssetFromCategory()
         QCOMPARE(c.value(4).toString(), QStringLiteral("Văn phòng"));
         QCOMPARE(c.value(5).toString(), QStringLiteral("PC 7"));
         QCOMPARE(c.value(6).toString(), QStringLiteral("20260311"));
-        QCOMPARE(c.value(7).toString(), QStringLiteral("12"));
+        QCOMPARE(c.value(7).toString(), QStringLiteral("12,5"));   // the rate as the line holds it, not rounded
         QCOMPARE(c.value(8).toLongLong(), 2000);
         QCOMPARE(c.value(9).toLongLong(), 12500000000);
         QCOMPARE(c.value(10).toString(), QStringLiteral("12.500.000"));

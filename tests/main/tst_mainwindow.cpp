@@ -1,8 +1,8 @@
 #include "EndRecorder.h"
 #include "TestFolder.h"
 
+#include "app/MainCommands.h"
 #include "app/Rights.h"
-#include "main/MainCommands.h"
 #include "main/ui/FrmMain.h"
 #include "session/AppState.h"
 #include "session/MainFrame.h"

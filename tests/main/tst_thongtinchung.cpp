@@ -1,7 +1,8 @@
 #include "TestFolder.h"
 
+#include "app/MainCommands.h"
 #include "app/OpenDataSet.h"
-#include "main/MainCommands.h"
+#include "common/Dsthamkhao.h"
 #include "main/Thongtinchung.h"
 #include "main/ui/FrmMain.h"
 #include "main/ui/FrmThongtinchung.h"
@@ -18,6 +19,7 @@
 #include <QScopeGuard>
 #include <QSqlRecord>
 #include <QStyleFactory>
+#include <QToolTip>
 #include <QtTest>
 
 namespace {
@@ -52,6 +54,10 @@ private slots:
     void rateBoxes();
     void pickers();
     void pickerListKeepsToAFewRows();
+    void tabGoesBoxToBox();
+    void unitTypeAbbreviation_data();
+    void unitTypeAbbreviation();
+    void separatorInAddressIsTold();
     void closeBoxKeepsOptionsNotTexts();
     void preparerBelongsToTheMachine();
     void failedWriteIsReportedAndKeepsValues();
@@ -382,6 +388,78 @@ void TestThongtinchung::pickers()
     QCOMPARE(child<QLineEdit>("Txtloaidonvi")->text(), QStringLiteral("Doanh nghiệp khác"));
     QVERIFY(child<QComboBox>("DBCombonguonkp")->count() > 0);
     QVERIFY(child<QComboBox>("DBCombokhoidonvi")->count() > 0);
+}
+
+// Tab from a box with a picker goes to the next box; the typed text lands
+// there, and F5 in the box opens its list.
+void TestThongtinchung::tabGoesBoxToBox()
+{
+    openForm();
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form));
+    QLineEdit *province = child<QLineEdit>("Txttentinhnganh");
+    province->setFocus();
+    QTest::keyClick(province, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(child<QLineEdit>("Txtquanhuyen")));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Huyen X"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(child<QLineEdit>("TxttencaptrenTT")));
+    QCOMPARE(child<QLineEdit>("Txtquanhuyen")->text(), QStringLiteral("Huyen X"));
+    QCOMPARE(child<QLineEdit>("Txttentinhnganh")->text(), QString());
+
+    QComboBox *provinces = child<QComboBox>("DBCombotinhnganh");
+    province->setFocus();
+    QTest::keyClick(province, Qt::Key_F5);
+    QTRY_VERIFY(provinces->view()->isVisible());
+    provinces->hidePopup();
+}
+
+// An abbreviation or a unit type's beginning typed in the unit type box
+// becomes the type's name when the box is left.
+void TestThongtinchung::unitTypeAbbreviation_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("abbreviation") << "QH" << "Cơ quan LĐLĐ quận, huyện, thị xã, thành phố";
+    QTest::newRow("lower case") << "dnk" << "Doanh nghiệp khác";
+    QTest::newRow("a name stays") << "Doanh nghi" << "Doanh nghi";
+}
+
+void TestThongtinchung::unitTypeAbbreviation()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    Recordset &types = ds().Dsloaidonvi;
+    types = Recordset::fromQuery(app().DulieuHTTK,
+                                 QStringLiteral("SELECT chutat||' - '||loaidonvi as nguonmoi,* FROM loaidonvi ORDER BY matt"));
+    auto closeList = qScopeGuard([&types] { types = Recordset(); });
+    openForm();
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form));
+    QLineEdit *unitType = child<QLineEdit>("Txtloaidonvi");
+    unitType->setFocus();
+    QTest::keyClicks(unitType, typed);
+    QTest::keyClick(unitType, Qt::Key_Tab);
+    QCOMPARE(unitType->text(), shown);
+}
+
+// A ";" typed in the address or the code becomes "," with a hint beside the
+// box, and the typing goes on; the address is stored with it.
+void TestThongtinchung::separatorInAddressIsTold()
+{
+    MessageRecorder messages;
+    openForm();
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form));
+    QLineEdit *address = child<QLineEdit>("Txtdiachidienthoai");
+    address->setFocus();
+    QTest::keyClicks(address, QStringLiteral("So 5; ngo 3"));
+    QCOMPARE(address->text(), QStringLiteral("So 5, ngo 3"));
+    QVERIFY(messages.texts.isEmpty());   // no dialog takes the keys typed after it
+    QCOMPARE(QToolTip::text(), FrmThongtinchung::separatorHint());
+    child<QLineEdit>("TxtmasoDVSDNS")->setText(QStringLiteral("77"));
+    child<QPushButton>("cmdclose")->click();
+    QCOMPARE(row(app().DulieuHTTK).value(QStringLiteral("diachidienthoai")).toString(), QStringLiteral("So 5, ngo 3;77"));
 }
 
 namespace {

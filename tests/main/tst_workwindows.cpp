@@ -1,10 +1,10 @@
 #include "EndRecorder.h"
 #include "TestFolder.h"
 
+#include "app/MainCommands.h"
 #include "app/Rights.h"
 #include "app/SettingsFiles.h"
 #include "app/Startup.h"
-#include "main/MainCommands.h"
 #include "main/ui/FrmMain.h"
 #include "main/ui/SessionWindows.h"
 #include "session/AppState.h"

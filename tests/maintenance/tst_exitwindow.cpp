@@ -1,5 +1,5 @@
+#include "app/MainCommands.h"
 #include "DataSetFixture.h"
-#include "main/MainCommands.h"
 #include "main/ui/FrmMain.h"
 #include "maintenance/GuardedCopy.h"
 #include "maintenance/ui/MaintenanceCommands.h"

@@ -252,8 +252,18 @@ private slots:
         QCOMPARE(messages.kinds.count("yesno"), 2);
     }
 
+    void referenceOfAnotherUnitIsAsked_data()
+    {
+        QTest::addColumn<QString>("restore");   // the answer to the file's question
+        QTest::addColumn<QString>("anyway");    // the answer to the other unit's warning, "" when not asked
+        QTest::newRow("not this file") << "no" << "";
+        QTest::newRow("other unit refused") << "yes" << "no";
+        QTest::newRow("other unit taken") << "yes" << "yes";
+    }
     void referenceOfAnotherUnitIsAsked()
     {
+        QFETCH(QString, restore);
+        QFETCH(QString, anyway);
         MessageRecorder messages;
         AppState &s = app();
         {
@@ -262,10 +272,18 @@ private slots:
             QVERIFY(db.exec("UPDATE thongtinchung SET Tendonvi = 'Công đoàn khác'"));
         }
         const QByteArray active = sha(s.FileHTTK);
-        messages.answers = {"ok", "no", "no", "no"};
+        messages.answers = {"ok", "no", "no", restore};
+        if (!anyway.isEmpty())
+            messages.answers << anyway;
         Khoiphucdulieu();
-        QVERIFY(messages.texts.at(3).contains("Công đoàn khác"));
-        QCOMPARE(sha(s.FileHTTK), active);
+        // The file's own question comes first, the other unit's warning after it.
+        QVERIFY(messages.texts.at(3).startsWith("Có muốn khôi phục dữ liệu thông tin hệ thống"));
+        QCOMPARE(messages.texts.at(4).contains("Công đoàn khác"), !anyway.isEmpty());
+        QCOMPARE(messages.kinds.count("yesno"), anyway.isEmpty() ? 3 : 4);
+        if (anyway == "yes")
+            QCOMPARE(s.DulieuHTTK.scalar("SELECT Tendonvi FROM thongtinchung").toString(), QString("Công đoàn khác"));
+        else
+            QCOMPARE(sha(s.FileHTTK), active);
     }
 
     void staleJournalIsNotReplayedOnTheRestoredFile()

@@ -49,6 +49,13 @@ void TestFoldedText::orderIsQStringCaseInsensitive_data()
     QTest::newRow("greek") << "Ωmega" << "ωmegA";
     QTest::newRow("beyond the BMP before U+E000") << "\U0001F600" << "\uE000";
     QTest::newRow("beyond the BMP against a letter") << "x\U0001F600" << "xá";
+    QTest::newRow("long, equal") << "Công đoàn cơ sở số 12345678" << "Công đoàn cơ sở số 12345678";
+    QTest::newRow("long, case only") << "Công đoàn cơ sở Nguyễn Văn An" << "CÔNG ĐOÀN CƠ SỞ NGUYỄN VĂN AN";
+    QTest::newRow("long, last byte") << "Tài sản số 1234567" << "tài sản số 1234568";
+    QTest::newRow("long, in the last eight bytes") << "Tài sản số 123456789a" << "Tài sản số 123456789B";
+    QTest::newRow("long, one a prefix") << "Tài sản số 12345678" << "TÀI SẢN SỐ 123456789";
+    QTest::newRow("long, toned letter after eight bytes") << "abcdefghxạy" << "ABCDEFGHXẢY";
+    QTest::newRow("long, differing in a later block") << "Phòng hành chính tổng hợp A" << "Phòng hành chính tổng hợp Ă";
 }
 
 void TestFoldedText::orderIsQStringCaseInsensitive()

@@ -1,15 +1,16 @@
 #include "BudgetWindowHarness.h"
 
+#include "app/MainCommands.h"
 #include "common/ui/WorkArea.h"
-#include "main/MainCommands.h"
 #include "session/AppState.h"
 
 #include <QMdiArea>
+#include <QTableView>
 #include <QTest>
 
-bool BudgetWindowHarness::open()
+bool BudgetWindowHarness::open(const QString &rights)
 {
-    app().Quyennguoidung = QStringLiteral("QKs-Ts-Ns");
+    app().Quyennguoidung = rights;
     app().Dungtaikhoan = true;
     messages = new MessageRecorder;
     area = new QMdiArea;
@@ -28,7 +29,7 @@ bool BudgetWindowHarness::open()
 void BudgetWindowHarness::close()
 {
     if (window) {
-        window->setMode(QStringLiteral("xem"));
+        window->setMode(NSCDMode::Xem);
         window->closeWindow();
     }
     delete area;
@@ -37,4 +38,21 @@ void BudgetWindowHarness::close()
     delete messages;
     messages = nullptr;
     setCommandOpener(QStringLiteral("NSCD"), {});
+}
+
+void BudgetWindowHarness::typeRecord(const QString &position) const
+{
+    QLineEdit *record = box("mrecnum");
+    record->setFocus();
+    record->setText(position);
+    QTest::keyClick(record, Qt::Key_Return);
+}
+
+QTableView *BudgetWindowHarness::shownReportGrid() const
+{
+    for (QTableView *g : window->findChildren<QTableView *>())
+        if (g->objectName() != QLatin1String("DBGrid1") && g->objectName() != QLatin1String("DBGrid2")
+            && g->isVisibleTo(window))
+            return g;
+    return nullptr;
 }

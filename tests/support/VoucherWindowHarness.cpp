@@ -1,9 +1,10 @@
 #include "VoucherWindowHarness.h"
 
+#include "NextPickList.h"
+
 #include "common/Dsthamkhao.h"
 #include "common/FormState.h"
 #include "common/ui/Chonthamkhao.h"
-#include "common/ui/FrmThamkhao.h"
 #include "common/ui/WorkArea.h"
 #include "platform/report/ReportControl.h"
 #include "session/AppState.h"
@@ -20,7 +21,6 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 
@@ -132,20 +132,7 @@ QLineEdit *VoucherWindowHarness::panelBox(const char *name) const
 
 void VoucherWindowHarness::chooseInNextPickList(bool *chose)
 {
-    *chose = false;
-    QTimer::singleShot(0, [chose] {
-        auto *w = qobject_cast<FrmThamkhao *>(QApplication::activeModalWidget());
-        if (!w)
-            return;
-        for (QTableView *grid : w->findChildren<QTableView *>())
-            if (grid->isVisibleTo(w) && grid->currentIndex().isValid()) {
-                QTest::keyClick(grid, Qt::Key_Return);
-                *chose = true;
-                break;
-            }
-        if (w->isVisible())
-            w->done(0);
-    });
+    ::chooseInNextPickList(chose);
 }
 
 void VoucherWindowHarness::enter(QWidget *w)

@@ -13,6 +13,8 @@ private slots:
     void entry();
     void refusedEntries_data();
     void refusedEntries();
+    void pickedQuantity_data();
+    void pickedQuantity();
 };
 
 namespace {
@@ -164,6 +166,31 @@ void TestAmountCells::refusedEntries()
                           : c == C::Sotienngoaite ? l.Sotienngoaite : c == C::Soluong ? l.soluong : l.dongia;
         QCOMPARE(twin, stored);
     }
+}
+
+// A quantity set by a pick follows the price rule, but without a price it
+// leaves the amount as typed; a typed quantity empties it.
+void TestAmountCells::pickedQuantity_data()
+{
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<bool>("picked");
+    QTest::addColumn<QString>("vnd");
+    QTest::addColumn<qint64>("V");
+    QTest::newRow("picked, no price") << "" << true << "15.000.000" << 15000000000LL;
+    QTest::newRow("picked, a price") << "12.000.000" << true << "12.000.000" << 12000000000LL;
+    QTest::newRow("typed, no price") << "" << false << "" << 0LL;
+}
+
+void TestAmountCells::pickedQuantity()
+{
+    QFETCH(QString, price);
+    QFETCH(bool, picked);
+    VoucherLine l = lineWith({"15.000.000", "", "", "", price}, int(C::Soluong), QStringLiteral("1"));
+    QVERIFY(amountCellProblem(l, int(C::Soluong), QString(), picked).isEmpty());
+    amountCompute(l, int(C::Dongia), picked);
+    QTEST(l.cell(C::SotienVND), "vnd");
+    QTEST(l.Sotienvnd, "V");
+    QCOMPARE(l.soluong, 1000LL);
 }
 
 QTEST_GUILESS_MAIN(TestAmountCells)

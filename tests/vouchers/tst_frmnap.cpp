@@ -1,6 +1,6 @@
 #include "VoucherWindowHarness.h"
 
-#include "main/MainCommands.h"
+#include "app/MainCommands.h"
 #include "session/AppState.h"
 #include "vouchers/ui/FrmNap.h"
 #include "vouchers/ui/NapCommandBar.h"

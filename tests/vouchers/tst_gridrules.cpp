@@ -74,7 +74,7 @@ void TestGridRules::cellMove_data()
     QTest::newRow("pair in the register") << "1111" << "661" << 6 << 12 << true << "";
     QTest::newRow("account message before the question")
         << "6612" << "111" << 6 << 12 << true
-        << QStringLiteral("Không dùng tài khoản 111 được vì tài khoản này có chi tiết, phải chọn tài khoản chi tiết!"
+        << QStringLiteral("Không dùng tài khoản 111 được vì tài khoản này có chi tiết, phải chọn tài khoản chi tiết!\n"
                           "Cần kiểm tra lại việc định khoản nợ, có đã chính xác chưa ? \n(TK nợ : 6612; TK có : 111)");
 }
 

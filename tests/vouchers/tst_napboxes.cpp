@@ -69,6 +69,7 @@ bool TestNapBoxes::seed()
     return DataSetFixture::run(ht, "INSERT INTO phongban (tenphongban, chutat, maphongban, diachi, tennganhang, "
                                    "taikhoan, masonsnn, makhobac) VALUES ('Xã An Phú', 'xap', 'X01', '12 Lê Lợi', "
                                    "'Vietcombank', '0011', '1050', 'KB Ba Đình')")
+           && DataSetFixture::run(ht, "DELETE FROM MLNSCD")
            && DataSetFixture::run(ht, "INSERT INTO MLNSCD (muc, tieumuc, chitieu, ketoan) VALUES "
                                       "('31', '00', 'Chi lương', 1), ('31', '02', 'Phụ cấp', 1)")
            && DataSetFixture::run(ht, "INSERT INTO nganhang (tennganhang, sohieutaikhoannganhang, chutat) "

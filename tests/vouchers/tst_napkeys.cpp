@@ -1,6 +1,7 @@
 #include "VoucherWindowHarness.h"
 
 #include "common/FormState.h"
+#include "common/ui/FrmTbao.h"
 #include "common/ui/FrmThamkhao.h"
 #include "session/AppState.h"
 #include "vouchers/VoucherLinesModel.h"
@@ -9,7 +10,9 @@
 #include "vouchers/ui/NapLineGrid.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
@@ -32,6 +35,10 @@ private slots:
     void f5FillsTheBankPair();
     void deleteButtonInANewVoucher();
     void typingEditsTheDescription();
+    void f4OnTheRateKeepsTheAmount_data();
+    void f4OnTheRateKeepsTheAmount();
+    void clickLeavesTheScrollingAlone();
+    void keysAfterAQuestionGoToTheCell();
 
 private:
     QString cell(int row, LineColumn column) const;
@@ -237,6 +244,91 @@ void TestNapKeys::typingEditsTheDescription()
     editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
     QVERIFY(editor && m_grid->isAncestorOf(editor));
     QCOMPARE(editor->text(), QStringLiteral("6"));
+}
+
+void TestNapKeys::f4OnTheRateKeepsTheAmount_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("rate");
+    QTest::newRow("rate") << int(LineColumn::Tygia) << "";
+    QTest::newRow("foreign amount") << int(LineColumn::Sotienngoaite) << "23.500";
+}
+
+void TestNapKeys::f4OnTheRateKeepsTheAmount()
+{
+    QFETCH(int, column);
+    QVERIFY(DataSetFixture::run(app().DulieuHT, "UPDATE chitietcttemp SET Loaitien = 'Đô la Mỹ', strtygia = '23.500', "
+                                                "Tygia = 23500000, Strsotienngoaite = '100', Sotienngoaite = 100000, "
+                                                "Strsotienvnd = '2.350.000', Sotienvnd = 2350000000"));
+    m_window->Datchedochungtu(QStringLiteral("nap"));
+    QCOMPARE(cell(0, LineColumn::SotienVND), QStringLiteral("2.350.000"));
+    m_grid->setFocus();
+    m_grid->setCurrentIndex(m_grid->model()->index(0, column));
+    QTRY_VERIFY(m_grid->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+    QCOMPARE(cell(0, LineColumn::Sotienngoaite), QString());
+    QTEST(cell(0, LineColumn::Tygia), "rate");
+    QCOMPARE(cell(0, LineColumn::SotienVND), QStringLiteral("2.350.000"));
+    QCOMPARE(stored("Sotienvnd", 0).toLongLong(), qint64(2350000000));
+}
+
+void TestNapKeys::clickLeavesTheScrollingAlone()
+{
+    // The cursor in "TK nợ"; the column cut by the grid's right edge is clicked.
+    m_grid->setFocus();
+    m_grid->setCurrentIndex(m_grid->model()->index(0, int(LineColumn::TKno)));
+    QTRY_VERIFY(m_grid->hasFocus());
+    QHeaderView *header = m_grid->horizontalHeader();
+    const int right = m_grid->viewport()->width();
+    int cut = -1;
+    for (int c = 0; c < kLineColumns && cut < 0; ++c)
+        if (!m_grid->isColumnHidden(c) && header->sectionViewportPosition(c) < right - 10
+            && header->sectionViewportPosition(c) + header->sectionSize(c) > right)
+            cut = c;
+    QVERIFY(cut > int(LineColumn::TKco));
+    const int scrolled = m_grid->horizontalScrollBar()->value();
+    const QPoint at(header->sectionViewportPosition(cut) + 5, m_grid->rowViewportPosition(0) + 5);
+    QTest::mouseClick(m_grid->viewport(), Qt::LeftButton, {}, at);
+    QCOMPARE(m_grid->currentIndex().column(), cut);
+    // Qt scrolls a clicked cell into view after the double-click time.
+    QTest::qWait(QApplication::doubleClickInterval() + 250);
+    QCOMPARE(m_grid->horizontalScrollBar()->value(), scrolled);
+    QCOMPARE(m_grid->columnAt(at.x()), cut);
+}
+
+void TestNapKeys::keysAfterAQuestionGoToTheCell()
+{
+    // The real message box: the pair question raised by the right arrow
+    // leaving "TK có" is answered, and what is typed next goes into the cell
+    // the cursor moved to, not into "TK có".
+    FrmTbao::install();
+    QTimer::singleShot(0, [] {
+        std::function<void()> answer = [&answer] {
+            QWidget *dlg = QApplication::activeModalWidget();
+            if (!dlg || dlg->objectName() != QLatin1String("frmtbao")) {
+                QTimer::singleShot(10, answer);
+                return;
+            }
+            (void)QTest::qWaitFor([dlg] { return dlg->isAncestorOf(QApplication::focusWidget()); }, 2000);
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dlg, Qt::Key_Return);
+            if (dlg->isVisible())
+                static_cast<QDialog *>(dlg)->done(0);   // fails below instead of hanging
+        };
+        answer();
+    });
+    m_grid->setFocus();
+    QTRY_VERIFY(m_grid->hasFocus());
+    QLineEdit *editor = openEditor(0, LineColumn::TKco);
+    QVERIFY(editor);
+    editor->setText(QStringLiteral("1111"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QVERIFY(m_grid->currentIndex().column() > int(LineColumn::TKco));
+    QTRY_VERIFY(QApplication::focusWidget() == m_grid || m_grid->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("abc"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QCOMPARE(cell(0, LineColumn::TKco), QStringLiteral("1111"));
 }
 
 QTEST_MAIN(TestNapKeys)

@@ -10,7 +10,9 @@
 #include "vouchers/ui/NapLineGrid.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
 #include <QtTest>
@@ -35,6 +37,7 @@ private slots:
     void f5ComposesTheDescription();
     void amountDigitsRegroupWhileTyped();
     void f5PicksTheCurrencyIntoTheLine();
+    void resizedColumnBringsTheGroupBack();
 
 private:
     qint64 stored(const char *field, int row);
@@ -252,6 +255,21 @@ void TestNapLineEntry::f5PicksTheCurrencyIntoTheLine()
     QCOMPARE(m_grid->model()->index(0, int(LineColumn::Loaitien)).data().toString(), QStringLiteral("Đô la Mỹ"));
     QCOMPARE(app().DulieuHT.scalar("SELECT Loaitien FROM chitietcttemp").toString(), QStringLiteral("Đô la Mỹ"));
     QVERIFY(!m_grid->model()->index(0, int(LineColumn::Tygia)).data().toString().startsWith(QLatin1String("0.")));
+}
+
+void TestNapLineEntry::resizedColumnBringsTheGroupBack()
+{
+    const int last = int(LineColumn::Dongia);
+    m_grid->setCurrentIndex(m_grid->model()->index(0, int(LineColumn::TenVTTS)));
+    QScrollBar *bar = m_grid->horizontalScrollBar();
+    QVERIFY(bar->value() > 0);
+    // Scrolled away by hand, then a column made wider: the group of the
+    // current column comes into view again, placed from the new widths.
+    bar->setValue(0);
+    m_grid->horizontalHeader()->resizeSection(last, m_grid->columnWidth(last) + 40);
+    QVERIFY(bar->value() > 0);
+    QVERIFY(m_grid->columnViewportPosition(int(LineColumn::TenVTTS)) >= 0);
+    QVERIFY(m_grid->columnViewportPosition(last) + m_grid->columnWidth(last) <= m_grid->viewport()->width());
 }
 
 QTEST_MAIN(TestNapLineEntry)

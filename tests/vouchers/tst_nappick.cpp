@@ -2,6 +2,7 @@
 #include "VoucherWindowHarness.h"
 
 #include "common/FormState.h"
+#include "common/NumberText.h"
 #include "session/AppState.h"
 #include "vouchers/VoucherLinesModel.h"
 #include "vouchers/ui/FrmNap.h"
@@ -27,12 +28,16 @@ private slots:
     void typedItemIsHeldToItsStock();
     void assetPickFillsTheLineAndKeysTheCard_data();
     void assetPickFillsTheLineAndKeysTheCard();
+    void newAssetTypePickKeepsAmountAndCarriesRate_data();
+    void newAssetTypePickKeepsAmountAndCarriesRate();
 
 private:
     bool openWithLine(const QString &tkno, const QString &tkco, const QString &kind = QString());
     QString cell(int row, LineColumn column) const;
     QVariant stored(const char *field) const;
     void pickRowOfNextMaterialsWindow(int row, bool *chose);
+    // F5 on the item of the first line; the list shown takes its current row.
+    bool pickItemFromList();
 
     NapLineGrid *m_grid = nullptr;
 };
@@ -42,7 +47,10 @@ void TestNapPick::init()
     auto seed = [] {
         return DataSetFixture::run(app().DulieuHTTK, "DELETE FROM qhetaikhoan")
             && DataSetFixture::run(app().DulieuHTTK, "INSERT INTO doituong (tendoituong, tenphongban, chutat) "
-                                                     "VALUES ('Kho A', 'Phòng hành chính', 'ka')");
+                                                     "VALUES ('Kho A', 'Phòng hành chính', 'ka')")
+            && DataSetFixture::run(app().DulieuHTTK, "INSERT INTO loaits (maloaits, tenloaits, strtylehaomon, tylehaomon,"
+                                                     " donvitinh, lachitiet) VALUES ('404', 'Máy vi tính', '12,5', 12500,"
+                                                     " 'cái', 'CT')");
     };
     QVERIFY(start({.seed = seed, .activeArea = true, .thisYear = true}));
     QVERIFY(DataSetFixture::run(app().DulieuTCCD,
@@ -99,6 +107,16 @@ void TestNapPick::pickRowOfNextMaterialsWindow(int row, bool *chose)
         if (dlg->isVisible())
             dlg->reject();
     });
+}
+
+bool TestNapPick::pickItemFromList()
+{
+    m_grid->setFocus();
+    m_grid->setCurrentIndex(m_grid->model()->index(0, int(LineColumn::TenVTTS)));
+    bool chose = false;
+    chooseInNextPickList(&chose);
+    QTest::keyClick(m_grid, Qt::Key_F5);
+    return chose;
 }
 
 void TestNapPick::stockPickFillsTheLine()
@@ -182,12 +200,7 @@ void TestNapPick::assetPickFillsTheLineAndKeysTheCard()
     QVERIFY(addAsset(card));
     QVERIFY(DataSetFixture::run(app().DulieuVTTS, "UPDATE tscd SET strdongia = '4.000.000', donvitinh = 'Cái' WHERE id = 7"));
     QVERIFY(openWithLine(QStringLiteral("466"), QStringLiteral("211"), kind));
-    m_grid->setFocus();
-    m_grid->setCurrentIndex(m_grid->model()->index(0, int(LineColumn::TenVTTS)));
-    bool chose = false;
-    chooseInNextPickList(&chose);
-    QTest::keyClick(m_grid, Qt::Key_F5);
-    QVERIFY(chose);
+    QVERIFY(pickItemFromList());
     QCOMPARE(cell(0, LineColumn::TenVTTS), QStringLiteral("Máy photocopy"));
     QCOMPARE(cell(0, LineColumn::MasoVTTS), QStringLiteral("211-0007"));
     QCOMPARE(cell(0, LineColumn::Soluong), QStringLiteral("3"));
@@ -197,6 +210,40 @@ void TestNapPick::assetPickFillsTheLineAndKeysTheCard()
     QVERIFY(key > 0);
     QCOMPARE(stored("IDTSCD").toLongLong(), key);
     QCOMPARE(stored("IDloaitien").toLongLong(), 9999LL);
+}
+
+// The category picked for a new asset: its name and rate go with the line
+// to the card; the quantity it sets follows the price rule, and without a
+// price the amount typed before stays.
+void TestNapPick::newAssetTypePickKeepsAmountAndCarriesRate_data()
+{
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("amount");
+    QTest::newRow("no price: the amount stays") << QString() << QStringLiteral("15.000.000");
+    QTest::newRow("a price: price times one") << QStringLiteral("12000000") << QStringLiteral("12.000.000");
+}
+
+void TestNapPick::newAssetTypePickKeepsAmountAndCarriesRate()
+{
+    QFETCH(QString, price);
+    QFETCH(QString, amount);
+    QVERIFY(openWithLine(QStringLiteral("211"), QStringLiteral("1111"), QStringLiteral("Ghi tăng TS")));
+    QVERIFY(type(0, LineColumn::SotienVND, QStringLiteral("15000000")));
+    if (!price.isEmpty())
+        QVERIFY(type(0, LineColumn::Dongia, price));
+    QVERIFY(pickItemFromList());
+    QCOMPARE(cell(0, LineColumn::TenVTTS), QStringLiteral("Máy vi tính"));
+    QCOMPARE(cell(0, LineColumn::MasoVTTS), QStringLiteral("404"));
+    QCOMPARE(cell(0, LineColumn::Donvitinh), QStringLiteral("cái"));
+    QCOMPARE(cell(0, LineColumn::Soluong), QStringLiteral("1"));
+    QCOMPARE(m_grid->currentIndex().column(), int(LineColumn::Dongia));
+    QCOMPARE(cell(0, LineColumn::SotienVND), amount);
+    QCOMPARE(stored("Strsotienvnd").toString(), amount);
+    QCOMPARE(stored("Sotienvnd").toLongLong(), wholeThousandths(amount));
+    QCOMPARE(stored("soluong").toLongLong(), 1000LL);
+    QCOMPARE(stored("tenloaiVTTS").toString(), QStringLiteral("Máy vi tính"));
+    QCOMPARE(stored("tylehaomon").toLongLong(), 12500LL);
+    QCOMPARE(child<QLineEdit>("TxtTsoVND")->text(), amount);
 }
 
 QTEST_MAIN(TestNapPick)

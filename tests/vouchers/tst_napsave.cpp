@@ -1,5 +1,7 @@
 #include "VoucherWindowHarness.h"
 
+#include "assets/Depreciation.h"
+#include "common/NumberText.h"
 #include "session/AppState.h"
 #include "vouchers/PaymentOrderPick.h"
 #include "vouchers/VoucherLinesModel.h"
@@ -7,8 +9,10 @@
 #include "vouchers/ui/NapLineGrid.h"
 
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QtTest>
 
 // "&Ghi đĩa" in the voucher window: a typed voucher is saved and shown.
@@ -20,6 +24,9 @@ private slots:
     void savesTypedVoucherAndShowsIt();
     void voucherWithoutLinesCancels();
     void editedVoucherUsesOnlyItsPickedOrders();
+    void assetPurchaseDepreciatesAtItsCategoryRate_data();
+    void assetPurchaseDepreciatesAtItsCategoryRate();
+    void refusedLineTakesTheKeyboardBack();
 
 private:
     NapLineGrid *m_grid = nullptr;
@@ -32,7 +39,10 @@ void TestNapSave::init()
         Database &ht = app().DulieuHTTK;
         return DataSetFixture::run(ht, "INSERT INTO taikhoan (mataikhoan, tentaikhoan, lachitiet) "
                                        "VALUES ('6612', 'Chi', 'CT')")
-               && DataSetFixture::run(ht, "INSERT INTO qhetaikhoan (matkno, matkco) VALUES ('661', '111')");
+               && DataSetFixture::run(ht, "INSERT INTO qhetaikhoan (matkno, matkco) VALUES ('661', '111'), ('211', '111')")
+               && DataSetFixture::run(ht, "INSERT INTO loaits (maloaits, tenloaits, strtylehaomon, tylehaomon, donvitinh,"
+                                          " lachitiet) VALUES ('404', 'Máy vi tính', '20', 20000, 'cái', 'CT'),"
+                                          " ('405', 'Máy in', '12,5', 12500, 'cái', 'CT')");
     };
     QVERIFY(start({.seed = seed, .area = {1200, 800}, .activeArea = true, .thisYear = true}));
     QVERIFY(DataSetFixture::run(app().DulieuTCCD, "INSERT INTO chungtu (loaict, soct, sohieuct, ngayct, ngayctchuan) "
@@ -117,6 +127,91 @@ void TestNapSave::editedVoucherUsesOnlyItsPickedOrders()
                  .toString(),
              QStringLiteral("1,2"));
     QVERIFY(m_window->state().UNCdalay.isEmpty());
+}
+
+// An asset bought by a payment typed from the keyboard: its card takes the
+// category's name and rate, and the year's table depreciates it by itself.
+void TestNapSave::assetPurchaseDepreciatesAtItsCategoryRate_data()
+{
+    QTest::addColumn<QString>("category");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<qint64>("rate");
+    QTest::addColumn<QString>("shownRate");
+    QTest::addColumn<qint64>("yearAmount");
+    QTest::newRow("20 %") << "404" << "Máy vi tính" << qint64(20000) << "20" << qint64(3000000000);
+    QTest::newRow("12,5 %") << "405" << "Máy in" << qint64(12500) << "12,5" << qint64(1875000000);
+}
+
+void TestNapSave::assetPurchaseDepreciatesAtItsCategoryRate()
+{
+    QFETCH(QString, category);
+    QFETCH(QString, name);
+    QFETCH(qint64, rate);
+    QFETCH(QString, shownRate);
+    QFETCH(qint64, yearAmount);
+    QVERIFY(type(0, LineColumn::TKno, QStringLiteral("211")));
+    QVERIFY(type(0, LineColumn::TKco, QStringLiteral("1111")));
+    QVERIFY(type(0, LineColumn::Diengiai, QStringLiteral("Mua tài sản")));
+    QVERIFY(type(0, LineColumn::SotienVND, QStringLiteral("15000000")));
+    m_grid->setFocus();
+    m_grid->setCurrentIndex(m_grid->model()->index(0, int(LineColumn::LoaibuttoanTS)));
+    QTest::keyClick(m_grid, Qt::Key_F5);
+    auto *kinds = child<QListWidget>("ListloaibuttoanTS");
+    QVERIFY(kinds && kinds->isVisible());
+    kinds->setCurrentRow(0);
+    QTest::keyClick(kinds, Qt::Key_Return);
+    QCOMPARE(m_grid->model()->index(0, int(LineColumn::LoaibuttoanTS)).data().toString(), QStringLiteral("Ghi tăng TS"));
+    QVERIFY(type(0, LineColumn::MasoVTTS, category));
+    m_grid->setCurrentIndex(m_grid->model()->index(0, int(LineColumn::TenVTTS)));
+    bool chose = false;
+    chooseInNextPickList(&chose);
+    QTest::keyClick(m_grid, Qt::Key_F5);
+    QVERIFY(chose);
+    QCOMPARE(m_grid->model()->index(0, int(LineColumn::SotienVND)).data().toString(), QStringLiteral("15.000.000"));
+    m_messages->texts.clear();   // the cash-balance warning of the typing
+    button("cmdUpdate")->click();
+    QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join('\n')));
+    QCOMPARE(child<QLineEdit>("Txtchedorieng")->text(), QStringLiteral("xem"));
+
+    Database &vtts = app().DulieuVTTS;
+    QSqlQuery card = vtts.query("SELECT id, SohieuTS, TenloaiTS, Tylehaomon, Strtylehaomon, Strnguyengia FROM TSCD");
+    QVERIFY(card.next());
+    QCOMPARE(card.value(1).toString(), category + QStringLiteral("-0001"));
+    QCOMPARE(card.value(2).toString(), name);
+    QCOMPARE(card.value(3).toLongLong(), rate);
+    QCOMPARE(card.value(4).toString(), shownRate);
+    QCOMPARE(card.value(5).toString(), QStringLiteral("15.000.000"));
+    const qint64 id = card.value(0).toLongLong();
+    QVERIFY(!card.next());
+
+    const DepreciationBuild built = Taobanghaomon(vtts, app().DulieuHT, app().Niendo);
+    QVERIFY2(built.ok, qPrintable(built.error));
+    QCOMPARE(app().DulieuHT.scalar("SELECT sohaomonnam FROM haomontscdtemp WHERE idtscd = ?", {id}).toLongLong(),
+             yearAmount);
+    QCOMPARE(Tinhtonghaomon(app().DulieuHT, QStringLiteral("haomontscdtemp"), app().Niendo),
+             Dinhdangso(yearAmount / 1000.0, 0));
+}
+
+void TestNapSave::refusedLineTakesTheKeyboardBack()
+{
+    QVERIFY(type(0, LineColumn::TKno, QStringLiteral("6612")));
+    QVERIFY(type(0, LineColumn::TKco, QStringLiteral("1111")));
+    QVERIFY(type(0, LineColumn::SotienVND, QStringLiteral("5.000")));
+    QVERIFY(type(0, LineColumn::Diengiai, QStringLiteral("Mua văn phòng phẩm")));
+    // The second line has no description.
+    QVERIFY(type(1, LineColumn::TKno, QStringLiteral("6612")));
+    QVERIFY(type(1, LineColumn::TKco, QStringLiteral("1111")));
+    QVERIFY(type(1, LineColumn::SotienVND, QStringLiteral("1.000")));
+    m_grid->setFocus();
+    m_grid->setCurrentIndex(m_grid->model()->index(0, int(LineColumn::Diengiai)));
+    m_messages->texts.clear();
+    QTest::mouseClick(button("cmdUpdate"), Qt::LeftButton);
+    QCOMPARE(m_messages->texts.size(), 1);
+    QVERIFY(m_messages->texts.first().startsWith(QStringLiteral("(căn trái)Dòng 2 :")));
+    QCOMPARE(child<QLineEdit>("Txtchedorieng")->text(), QStringLiteral("nap"));
+    QTRY_VERIFY(m_grid->hasFocus());
+    QCOMPARE(m_grid->currentIndex().row(), 1);
+    QCOMPARE(m_grid->currentIndex().column(), int(LineColumn::Diengiai));
 }
 
 QTEST_MAIN(TestNapSave)

@@ -243,21 +243,30 @@ void TestVoucherSave::lineRules_data()
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("posting");
     QTest::addColumn<QString>("errors");
-    QTest::newRow("passes") << "6612" << "1111" << "2026" << "" << "" << "";
-    QTest::newRow("005 alone") << "005" << "" << "2026" << "7-0001" << "Ghi tăng TS" << "";
-    QTest::newRow("6612 alone") << "6612" << "" << "2026" << "" << "" << "- Phải điền mã tài khoản nợ, tài khoản có! \r\n";
+    QTest::addColumn<QString>("item");   // union item / sub-item
+    QTest::newRow("passes") << "6612" << "1111" << "2026" << "" << "" << "" << "";
+    QTest::newRow("005 alone") << "005" << "" << "2026" << "7-0001" << "Ghi tăng TS" << "" << "";
+    QTest::newRow("6612 alone") << "6612" << "" << "2026" << "" << "" << "- Phải điền mã tài khoản nợ, tài khoản có! \r\n" << "";
     QTest::newRow("not in chart") << "9999" << "1111" << "2026" << "" << ""
-                                  << "- Phải nhập lại TK nợ, không có TK 9999\r\n";
-    QTest::newRow("parent") << "111" << "1121" << "2026" << "" << "" << "- Phải chọn TK chi tiết của TK nợ 111\r\n";
+                                  << "- Phải nhập lại TK nợ, không có TK 9999\r\n" << "";
+    QTest::newRow("parent") << "111" << "1121" << "2026" << "" << "" << "- Phải chọn TK chi tiết của TK nợ 111\r\n" << "";
     QTest::newRow("2012 swaps") << "3121" << "3531" << "2012" << "" << ""
                                 << "- Không dùng TK có là '3531'. Phải thay bằng TK '461'.\r\n"
-                                   "- Không dùng TK nợ là '3121'. Phải thay bằng TK '311'.\r\n";
-    QTest::newRow("2011 keeps") << "3121" << "3531" << "2011" << "" << "" << "";
+                                   "- Không dùng TK nợ là '3121'. Phải thay bằng TK '311'.\r\n" << "";
+    QTest::newRow("2011 keeps") << "3121" << "3531" << "2011" << "" << "" << "" << "";
     QTest::newRow("211 group 6") << "211" << "1111" << "2026" << "6-0001" << ""
                                  << "- Phải dùng F5 để điền loại bút toán phù hợp vào cột 'Loại bút toán TS'. \r\n"
-                                    "- Phải chọn loại tài sản trong các nhóm 1-5. \r\n";
+                                    "- Phải chọn loại tài sản trong các nhóm 1-5. \r\n" << "";
+    QTest::newRow("item 22 sub-item 00") << "6612" << "1111" << "2026" << "" << ""
+                                         << "- Khi áp mục 22 NSCĐ : Phải chọn tiểu mục 01, 021 ..., không dùng "
+                                            "tiểu mục '00'\r\n"
+                                         << "22/00";
+    QTest::newRow("item 29 sub-item 00") << "6612" << "1111" << "2026" << "" << ""
+                                         << "- Khi áp mục 29 NSCĐ : Phải chọn tiểu mục 01, 02 ..., không dùng "
+                                            "tiểu mục '00'\r\n"
+                                         << "29/00";
     QTest::newRow("2131 group 1") << "2131" << "1111" << "2026" << "" << ""
-                                  << "- Phải chọn loại tài sản nhóm 6 (TSCĐ vô hình). \r\n";
+                                  << "- Phải chọn loại tài sản nhóm 6 (TSCĐ vô hình). \r\n" << "";
 }
 
 void TestVoucherSave::lineRules()
@@ -270,6 +279,9 @@ void TestVoucherSave::lineRules()
     VoucherLine l = line(no, co, "1.000");
     l.cell(LineColumn::MasoVTTS) = code;
     l.cell(LineColumn::LoaibuttoanTS) = posting;
+    QFETCH(QString, item);
+    l.cell(LineColumn::MucCD) = item.section(QLatin1Char('/'), 0, 0);
+    l.cell(LineColumn::TieumucCD) = item.section(QLatin1Char('/'), 1, 1);
     const LineRuleContext c{"Phiếu chi", true, false, year, "Kinh phí CĐ"};
     QTEST(lineErrors(l, c), "errors");
 }

@@ -5,6 +5,7 @@
 #include "app/RestoreFile.h"
 #include "app/SettingsFiles.h"
 #include "app/ui/FrmLogin.h"
+#include "common/ui/FileChooser.h"
 #include "common/ui/MousePointer.h"
 #include "common/ui/WorkArea.h"
 #include "session/AppState.h"
@@ -13,7 +14,6 @@
 
 #include <QCloseEvent>
 #include <QDir>
-#include <QFileDialog>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -23,7 +23,7 @@
 #include <QPushButton>
 
 namespace {
-const QString kFindFileTitle = QStringLiteral("Chon file du lieu tai chinh *.MDB");
+const QString kFindFileTitle = QStringLiteral("Chọn file dữ liệu tài chính *.MDB");
 
 int tw(int twips)
 {
@@ -237,9 +237,11 @@ void FrmChondulieu::NapDsachfiledadung()
 
 void FrmChondulieu::onFindFile()
 {
-    const QString path = QFileDialog::getOpenFileName(this, kFindFileTitle,
-                                                      QDir::rootPath(),
-                                                      QStringLiteral("File *.MDB (*.MDB *.mdb);;All (*.*)"));
+    FileChoice choice;
+    choice.title = kFindFileTitle;
+    choice.folder = app().Thumucdata;
+    choice.filters = {QStringLiteral("File *.MDB (*.MDB *.mdb)"), QStringLiteral("Tất cả các file (*)")};
+    const QString path = chooseFile(this, choice);
     repaint();
     m_chosen->setText(path);
 }
@@ -270,7 +272,11 @@ void FrmChondulieu::onAccept()
 
 void FrmChondulieu::onRestoreFindFile()
 {
-    const QString path = QFileDialog::getOpenFileName(this, kFindFileTitle, QDir::rootPath(), restoreFilter(m_mode));
+    FileChoice choice;
+    choice.title = kFindFileTitle;
+    choice.folder = backupStartFolder();
+    choice.filters = restoreFilter(m_mode).split(QStringLiteral(";;"));
+    const QString path = chooseFile(this, choice);
     m_copyChosen->setText(path);
 }
 

@@ -1,5 +1,6 @@
 #include "app/ui/FrmLogin.h"
 
+#include "common/ui/KeyboardReturn.h"
 #include "common/ui/MousePointer.h"
 #include "session/AppState.h"
 
@@ -34,7 +35,9 @@ public:
 FrmLogin::MessageBoxHandler &messageBox()
 {
     static FrmLogin::MessageBoxHandler h = [](QWidget *parent, const QString &text) {
-        QMessageBox::information(parent, QStringLiteral("Login"), text, QMessageBox::Ok);
+        QMessageBox box(QMessageBox::Information, QStringLiteral("Login"), text, QMessageBox::Ok, parent);
+        box.setEscapeButton(QMessageBox::Ok);
+        execKeepingKeyboard(box);
     };
     return h;
 }
@@ -104,6 +107,9 @@ FrmLogin::FrmLogin(QWidget *parent)
     m_password->installEventFilter(this);
 
     loadUsers();
+    // The keyboard starts in the name box, the window taking it when shown.
+    m_name->setFocus(Qt::OtherFocusReason);
+    takeKeyboardWhenShown(this);
 }
 
 void FrmLogin::setMode(const QString &mode)
@@ -218,7 +224,7 @@ void FrmLogin::runUserLogin(QWidget *parent)
     FrmLogin dlg(parent);
     dlg.setMode(QStringLiteral("ktranguoidung"));
     s.Noidungthongbao.clear();
-    dlg.exec();
+    execKeepingKeyboard(dlg);
 }
 
 void FrmLogin::runAdminLogin(QWidget *parent)
@@ -229,7 +235,7 @@ void FrmLogin::runAdminLogin(QWidget *parent)
     dlg.setMode(QStringLiteral("ktraquyenquantri"));
     dlg.setTitle(QStringLiteral("Kiểm tra quyền quản trị"));
     s.Noidungthongbao.clear();
-    dlg.exec();
+    execKeepingKeyboard(dlg);
 }
 
 void FrmLogin::setMessageBoxHandler(MessageBoxHandler handler)

@@ -1,5 +1,7 @@
 #include "assets/print/AssetCardPrint.h"
 
+#include "app/DataSetFiles.h"
+#include "assets/DepreciationSave.h"
 #include "books/Inso.h"
 #include "common/AmountWords.h"
 #include "platform/db/Database.h"
@@ -35,6 +37,42 @@ QString cardAccumulated(Database &vtts, const QVariantMap &card, bool *lines)
     if (q.value(0).toLongLong() != 0)
         return text(card, "Strsotienhaomonluyke");
     return q.next() ? q.value(1).toString() : QString();
+}
+
+// The years of the asset's depreciation lines without a voucher number
+// whose finance file holds the year's depreciation voucher, as ",y1,y2,".
+QString yearsWithVoucher(Database &vtts, qint64 id)
+{
+    QSqlQuery q = vtts.query(QStringLiteral("SELECT DISTINCT nam FROM chitietNGHM WHERE IDTSCD = ? AND LoaichitietNGHM "
+                                            "LIKE 'haomonnam%' AND trim(ifnull(sohieuct, '')) = ''"),
+                             {id});
+    QString years = QStringLiteral(",");
+    const AppState &s = app();
+    while (q.next()) {
+        const QString year = q.value(0).toString().trimmed();
+        if (year.size() != 4)
+            continue;
+        bool found = false;
+        if (year == s.Niendo && s.DulieuTCCD.isOpen()) {
+            found = hasDepreciationVoucher(app().DulieuTCCD);
+        } else {
+            const QString path = s.Thumucdulieu + QStringLiteral("/TCCD") + year + QStringLiteral(".MDB");
+            Database tccd;
+            found = fileExists(path) && tccd.open(path, Database::Mode::ReadOnly) && hasDepreciationVoucher(tccd);
+        }
+        if (found)
+            years += year + QLatin1Char(',');
+    }
+    return years;
+}
+
+// The heading of the repair and transfer papers names the asset, rows or not.
+void setAssetHeading(ReportControl &r, Database &vtts, qint64 id)
+{
+    QSqlQuery q = vtts.query(QStringLiteral("SELECT TenTS, SohieuTS FROM TSCD WHERE id = ?"), {id});
+    const bool found = q.next();
+    r.setFormula(2, congthuc(QStringLiteral("ftents"), found ? q.value(0).toString().trimmed() : QString()));
+    r.setFormula(3, congthuc(QStringLiteral("fsohieuts"), found ? q.value(1).toString().trimmed() : QString()));
 }
 
 } // namespace
@@ -91,8 +129,17 @@ void setAssetCardReport(ReportControl &r, Database &vtts, const QVariantMap &car
     r.reset();
     r.setMarginTop(margin);
     r.setMarginBottom(margin);
-    r.bindQuery(vtts, QStringLiteral("SELECT * FROM chitietNGHM WHERE IDTSCD = ? ORDER BY ngayctchuan, id"),
-                {card.value(QStringLiteral("id"))});
+    // A year's depreciation line shows the year's voucher and rate: the
+    // rate of the saved table, else the card's.
+    const qint64 id = card.value(QStringLiteral("id")).toLongLong();
+    r.bindQuery(vtts,
+                QStringLiteral("SELECT h.*, CASE WHEN trim(ifnull(h.sohieuct, '')) = '' AND h.LoaichitietNGHM LIKE "
+                               "'haomonnam%' AND instr(?, ',' || h.nam || ',') > 0 THEN ? ELSE h.sohieuct END AS "
+                               "Sohieuctin, CASE WHEN h.LoaichitietNGHM LIKE 'haomonnam%' THEN ifnull((SELECT "
+                               "nullif(trim(m.strtylehaomon), '') FROM haomonTSCD m WHERE m.idtscd = h.IDTSCD AND "
+                               "m.namhaomon = h.nam ORDER BY m.rowid LIMIT 1), ?) ELSE '' END AS Strtylehaomonnam "
+                               "FROM chitietNGHM h WHERE h.IDTSCD = ? ORDER BY h.ngayctchuan, h.id"),
+                {yearsWithVoucher(vtts, id), kSohieuCTHaomon, text(card, "Strtylehaomon"), id});
     r.setReportFileName(reportFile("brphieutscd0.rpt"));
     r.setWindowTitle(QStringLiteral("The tai san"));
     const QStringList f = assetCardFormulas(vtts, card, tt);
@@ -107,11 +154,8 @@ void setAssetRepairsReport(ReportControl &r, Database &vtts, qint64 id)
     r.reset();
     r.setFormula(0, QString());
     r.setFormula(1, QString());
-    // The asset's name and number come with each row.
-    r.bindQuery(vtts,
-                QStringLiteral("SELECT s.*, t.TenTS, t.SohieuTS FROM SuachuaTSCD s LEFT JOIN TSCD t ON t.id = s.IDTSCD "
-                               "WHERE s.IDTSCD = ? ORDER BY s.ngaysuachuan, s.ID"),
-                {id});
+    setAssetHeading(r, vtts, id);
+    r.bindQuery(vtts, QStringLiteral("SELECT * FROM SuachuaTSCD WHERE IDTSCD = ? ORDER BY ngaysuachuan, ID"), {id});
     r.setReportFileName(reportFile("brphieutscd2.rpt"));
     r.setWindowTitle(QStringLiteral("Qua trinh sua chua,bao duong thiet bi"));
     r.setWindowLeft(80);
@@ -121,10 +165,8 @@ void setAssetRepairsReport(ReportControl &r, Database &vtts, qint64 id)
 void setAssetTransfersReport(ReportControl &r, Database &vtts, qint64 id)
 {
     r.reset();
-    r.bindQuery(vtts,
-                QStringLiteral("SELECT c.*, t.TenTS, t.SohieuTS FROM ChuyengiaoTSCD c LEFT JOIN TSCD t ON t.id = c.IDTSCD "
-                               "WHERE c.IDTSCD = ? ORDER BY c.ngaygiaochuan, c.ID"),
-                {id});
+    setAssetHeading(r, vtts, id);
+    r.bindQuery(vtts, QStringLiteral("SELECT * FROM ChuyengiaoTSCD WHERE IDTSCD = ? ORDER BY ngaygiaochuan, ID"), {id});
     r.setReportFileName(reportFile("brphieutscd3.rpt"));
     r.setWindowTitle(QStringLiteral("Qua trinh chuyen giao tai san"));
     r.setWindowLeft(120);

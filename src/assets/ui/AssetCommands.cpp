@@ -1,7 +1,7 @@
 #include "assets/ui/AssetCommands.h"
 
+#include "app/MainCommands.h"
 #include "assets/ui/FrmTSCD.h"
-#include "main/MainCommands.h"
 #include "session/AppState.h"
 
 namespace {

@@ -21,6 +21,7 @@
 #include "vouchers/NapRules.h"
 #include "vouchers/ui/NapNavigator.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -354,6 +355,12 @@ void FrmTSCD::Data1_Reposition()
         error = m_panes->lastError();
     if (!error.isEmpty())
         Hienthongbao(dataError(error), QStringLiteral("ok"));
+    // The unit box in use is left and entered again, so that its rules see the asset now shown.
+    QLineEdit *unit = m_card->box(QStringLiteral("txtTenphongban"));
+    if (s.DangmoTSCD && QApplication::focusWidget() == unit) {
+        m_listGrid->setFocus();
+        unit->setFocus();
+    }
 }
 
 void FrmTSCD::listRowClicked(int row)

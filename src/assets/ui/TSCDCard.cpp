@@ -1,5 +1,8 @@
 #include "assets/ui/TSCDCard.h"
 
+#include "assets/ui/CardTextBox.h"
+
+#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +14,14 @@ struct CardBox {
     const char *column;
     bool opens;          // editable outside viewing
 };
+
+bool isFreeText(const char *box)
+{
+    for (const char *f : {"Txtquycach", "Txtphukien", "Txtbaohanh", "Txtxuatxu"})
+        if (QByteArray(box) == f)
+            return true;
+    return false;
+}
 const QList<CardBox> &cardBoxes()
 {
     static const QList<CardBox> boxes = {
@@ -53,10 +64,26 @@ TSCDCard::TSCDCard(QWidget *parent) : QGroupBox(parent)
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(3);
     int shown = 0;
+    const int lineHeight = QLineEdit().sizeHint().height();
     for (const CardBox &c : cardBoxes()) {
-        auto *box = new QLineEdit(this);
+        QWidget *box = nullptr;
+        QWidget *inLayout = nullptr;
+        if (isFreeText(c.box)) {
+            // Laid out one line high through a slot it is placed over.
+            auto *free = new CardTextBox(this);
+            free->setReadOnly(true);
+            auto *slot = new QWidget(this);
+            slot->setFixedHeight(lineHeight);
+            slot->installEventFilter(this);
+            m_slots.insert(free, slot);
+            box = free;
+            inLayout = slot;
+        } else {
+            auto *line = new QLineEdit(this);
+            line->setReadOnly(true);
+            box = inLayout = line;
+        }
         box->setObjectName(QLatin1String(c.box));
-        box->setReadOnly(true);
         if (!*c.label) {
             box->hide();
             continue;
@@ -70,7 +97,7 @@ TSCDCard::TSCDCard(QWidget *parent) : QGroupBox(parent)
         auto *label = new QLabel(QString::fromUtf8(c.label), this);
         label->setBuddy(box);
         grid->addWidget(label, row, column);
-        grid->addWidget(box, row, column + 1, 1, wide ? 3 : 1);
+        grid->addWidget(inLayout, row, column + 1, 1, wide ? 3 : 1);
         shown += wide ? 2 : 1;
     }
     grid->setColumnStretch(1, 1);
@@ -82,21 +109,72 @@ QLineEdit *TSCDCard::box(const QString &name) const
     return findChild<QLineEdit *>(name);
 }
 
+QWidget *TSCDCard::field(const QString &name) const
+{
+    if (QLineEdit *line = box(name))
+        return line;
+    return findChild<CardTextBox *>(name);
+}
+
+void TSCDCard::place(CardTextBox *box)
+{
+    const QWidget *slot = m_slots.value(box);
+    const int times = qMax(1, box->property("cao").toInt());
+    QRect at = slot->geometry().adjusted(0, 0, 0, slot->height() * (times - 1));
+    // A box near the card's foot grows upward, so that all of it shows.
+    if (at.bottom() > contentsRect().bottom())
+        at.moveBottom(qMax(contentsRect().bottom(), slot->geometry().bottom()));
+    box->setGeometry(at);
+    // One line high it shows one line, as a line box would; taller, the text wraps.
+    box->setLineWrapMode(times > 1 ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    box->setVerticalScrollBarPolicy(times > 1 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+}
+
+void TSCDCard::setTall(QWidget *box, int times)
+{
+    auto *free = qobject_cast<CardTextBox *>(box);
+    if (!free || !m_slots.contains(free))
+        return;
+    free->setProperty("cao", times);
+    place(free);
+    if (times > 1)
+        free->raise();
+    free->ensureCursorVisible();
+}
+
+bool TSCDCard::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+        for (auto it = m_slots.cbegin(); it != m_slots.cend(); ++it)
+            if (it.value() == watched)
+                place(it.key());
+    return QGroupBox::eventFilter(watched, event);
+}
+
 void TSCDCard::showCard(const QVariantMap &card)
 {
     for (const CardBox &c : cardBoxes()) {
-        QLineEdit *b = box(QLatin1String(c.box));
         const QVariant v = card.value(QLatin1String(c.column));
-        b->setText(v.isNull() ? QString() : v.toString());
-        b->setCursorPosition(0);
+        const QString text = v.isNull() ? QString() : v.toString();
+        if (QLineEdit *b = box(QLatin1String(c.box))) {
+            b->setText(text);
+            b->setCursorPosition(0);
+        } else if (auto *free = findChild<CardTextBox *>(QLatin1String(c.box))) {
+            free->setText(text);
+        }
     }
 }
 
 void TSCDCard::setLocked(bool viewing)
 {
-    for (const CardBox &c : cardBoxes())
-        if (c.opens)
-            box(QLatin1String(c.box))->setReadOnly(viewing);
+    for (const CardBox &c : cardBoxes()) {
+        if (!c.opens)
+            continue;
+        if (QLineEdit *b = box(QLatin1String(c.box)))
+            b->setReadOnly(viewing);
+        else if (auto *free = findChild<CardTextBox *>(QLatin1String(c.box)))
+            free->setReadOnly(viewing);
+    }
 }
 
 QVariantMap TSCDCard::readCard(QVariantMap card) const
@@ -105,7 +183,7 @@ QVariantMap TSCDCard::readCard(QVariantMap card) const
         const QByteArray name(c.box);
         if (!c.opens && name != "Txtsots" && name != "TxtMaloaiTS")
             continue;
-        const QString shown = box(QLatin1String(c.box))->text();
+        const QString shown = cardBoxText(field(QLatin1String(c.box)));
         // The two number columns among them.
         if (name == "Txtsots" || name == "TxtIDchitietctgiam")
             card.insert(QLatin1String(c.column), shown.trimmed().toLongLong());

@@ -2,6 +2,7 @@
 
 #include "assets/AssetNumber.h"
 #include "assets/DetailLineRules.h"
+#include "assets/ui/CardTextBox.h"
 #include "assets/ui/FrmTSCD.h"
 #include "assets/ui/TSCDCard.h"
 #include "assets/ui/TSCDDetailEditor.h"
@@ -12,6 +13,7 @@
 #include "common/SortKey.h"
 #include "common/Thaychutat.h"
 #include "common/ui/Maytinh.h"
+#include "common/ui/ThaychutatDieukhien.h"
 #include "session/AppState.h"
 #include "session/Thongbao.h"
 
@@ -32,6 +34,12 @@ bool namedAny(const QObject *o, std::initializer_list<const char *> names)
         if (named(o, n))
             return true;
     return false;
+}
+
+// How much taller a free-text box grows while it has the focus.
+int tallness(const QObject *box)
+{
+    return named(box, "Txtquycach") ? 3 : named(box, "Txtphukien") ? 5 : 4;
 }
 
 // The card column a box shows: its name without "Txt".
@@ -59,6 +67,8 @@ TSCDCardRules::TSCDCardRules(FrmTSCD *window) : QObject(window), m_window(window
 {
     for (QLineEdit *box : window->card()->findChildren<QLineEdit *>())
         box->installEventFilter(this);
+    for (CardTextBox *box : window->card()->findChildren<CardTextBox *>())
+        box->installEventFilter(this);
 }
 
 bool TSCDCardRules::editing() const
@@ -67,15 +77,15 @@ bool TSCDCardRules::editing() const
     return ctx.isState(QStringLiteral("nap")) || ctx.isState(QStringLiteral("sua"));
 }
 
-bool TSCDCardRules::changed(QLineEdit *box) const
+bool TSCDCardRules::changed(const QWidget *box) const
 {
-    return box->objectName() + box->text() != m_Giatrivao;
+    return box->objectName() + cardBoxText(box) != m_Giatrivao;
 }
 
 bool TSCDCardRules::eventFilter(QObject *watched, QEvent *event)
 {
-    auto *box = qobject_cast<QLineEdit *>(watched);
-    if (!box)
+    auto *box = qobject_cast<QWidget *>(watched);
+    if (!qobject_cast<QLineEdit *>(box) && !qobject_cast<CardTextBox *>(box))
         return false;
     switch (event->type()) {
     case QEvent::FocusIn:
@@ -86,7 +96,7 @@ bool TSCDCardRules::eventFilter(QObject *watched, QEvent *event)
         break;
     case QEvent::MouseButtonDblClick:
         if (namedAny(box, {"Txtstrnguyengia", "TxtStrsotienhaomondauso", "Txtstrgiatriconlai"})) {
-            Momaytinh(box->text());
+            Momaytinh(cardBoxText(box));
             return true;
         }
         break;
@@ -96,33 +106,40 @@ bool TSCDCardRules::eventFilter(QObject *watched, QEvent *event)
     return false;
 }
 
-void TSCDCardRules::entered(QLineEdit *box)
+void TSCDCardRules::entered(QWidget *box)
 {
     if (namedAny(box, {"TxtloaiTS", "txtTenphongban", "Txtbophan"})) {
         // Caret to the start, the whole text selected (once the focus has settled).
-        QTimer::singleShot(0, box, [box] { box->setSelection(0, int(box->text().size())); });
-        m_Giatrivao = box->objectName() + box->text();
-    } else if (namedAny(box, {"Txtquycach", "Txtphukien", "Txtbaohanh", "Txtxuatxu"})) {
-        m_Giatrivao = box->objectName() + box->text();
+        auto *line = static_cast<QLineEdit *>(box);
+        QTimer::singleShot(0, line, [line] { line->setSelection(0, int(line->text().size())); });
+        m_Giatrivao = box->objectName() + line->text();
+    } else if (qobject_cast<CardTextBox *>(box)) {
+        m_Giatrivao = box->objectName() + cardBoxText(box);
+        m_window->card()->setTall(box, tallness(box));
     } else if (namedAny(box, {"Txtstrnguyengia", "TxtStrsotienhaomondauso", "Txtstrgiatriconlai", "TxtStrtylehaomon"})) {
         forms().Khongdinhdang = false;
     }
 }
 
-void TSCDCardRules::left(QLineEdit *box)
+void TSCDCardRules::left(QWidget *box)
 {
-    if (named(box, "TxtloaiTS"))
-        TxtloaiTS_LostFocus();
-    if (!editing() || box->isReadOnly())
+    if (auto *free = qobject_cast<CardTextBox *>(box)) {
+        m_window->card()->setTall(free, 1);
+        if (editing() && !free->isReadOnly())
+            freeTextLeft(free);
         return;
-    if (namedAny(box, {"txtTenphongban", "Txtbophan"}))
-        unitBoxLeft(box);
-    else if (namedAny(box, {"Txtquycach", "Txtphukien", "Txtbaohanh", "Txtxuatxu"}))
-        freeTextLeft(box);
-    else if (named(box, "TxtIDchitietctgiam"))
-        yearBoxLeft(box);
-    else if (namedAny(box, {"Txtstrsoluong", "Txtstrnguyengia", "TxtStrsotienhaomondauso", "Txtstrgiatriconlai"}))
-        amountBoxLeft(box);
+    }
+    auto *line = static_cast<QLineEdit *>(box);
+    if (named(line, "TxtloaiTS"))
+        TxtloaiTS_LostFocus();
+    if (!editing() || line->isReadOnly())
+        return;
+    if (namedAny(line, {"txtTenphongban", "Txtbophan"}))
+        unitBoxLeft(line);
+    else if (named(line, "TxtIDchitietctgiam"))
+        yearBoxLeft(line);
+    else if (namedAny(line, {"Txtstrsoluong", "Txtstrnguyengia", "TxtStrsotienhaomondauso", "Txtstrgiatriconlai"}))
+        amountBoxLeft(line);
 }
 
 void TSCDCardRules::unitBoxLeft(QLineEdit *box, int keyCode)
@@ -131,11 +148,11 @@ void TSCDCardRules::unitBoxLeft(QLineEdit *box, int keyCode)
         expand(box, ds().Dsphongban, QStringLiteral("tenphongban"), QStringLiteral("Maphongban"), keyCode);
 }
 
-void TSCDCardRules::freeTextLeft(QLineEdit *box)
+void TSCDCardRules::freeTextLeft(CardTextBox *box)
 {
     const bool changedBox = changed(box);
     if (changedBox)
-        expand(box, ds().Dschutat, QStringLiteral("chudu"));
+        Thaychutat(box, PhimTaicho, ds().Dschutat, QStringLiteral("chudu"), QString());
     const bool always = namedAny(box, {"Txtquycach", "Txtphukien"});
     if (!always && !changedBox)
         return;

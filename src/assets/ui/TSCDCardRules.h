@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 
+class CardTextBox;
 class FrmTSCD;
 class QLineEdit;
 
@@ -30,10 +31,10 @@ protected:
 
 private:
     bool editing() const;
-    bool changed(QLineEdit *box) const;
-    void entered(QLineEdit *box);
-    void left(QLineEdit *box);
-    void freeTextLeft(QLineEdit *box);
+    bool changed(const QWidget *box) const;
+    void entered(QWidget *box);
+    void left(QWidget *box);
+    void freeTextLeft(CardTextBox *box);
     void yearBoxLeft(QLineEdit *box);
     void amountBoxLeft(QLineEdit *box);
     FrmTSCD *m_window;

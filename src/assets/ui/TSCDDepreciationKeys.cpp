@@ -42,7 +42,7 @@ void TSCDDepreciationKeys::Form_KeyUp(int key, Qt::KeyboardModifiers modifiers, 
     const TSCDContext &ctx = m_w->context();
     const bool editing = ctx.isState(QStringLiteral("nap")) || ctx.isState(QStringLiteral("sua"));
     QTableView *grid = m_w->depreciation()->grid();
-    const bool onGrid = focused == grid || grid->isAncestorOf(focused);
+    const bool onGrid = m_w->depreciation()->holds(focused);
     const int column = grid->currentIndex().column();
     FormState &fs = forms();
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;

@@ -16,7 +16,12 @@ public:
     explicit TSCDDepreciationView(QWidget *parent = nullptr);
     DepreciationModel *model() const { return m_model; }
     QComboBox *years() const { return m_years; }
+    // The pane of the rate, amount and note (columns 4 to 6); the pane of
+    // the asset (0 to 3) shares its model and selection.
     QTableView *grid() const { return m_grid; }
+    QTableView *namesPane() const { return m_names; }
+    // True for either pane or a cell editor in it.
+    bool holds(const QWidget *w) const;
     QLineEdit *totalBox() const { return m_total; }
     QPushButton *recomputeButton() const { return m_recompute; }
     // Refills the year list, latest first, its text the latest year.
@@ -36,6 +41,7 @@ protected:
 private:
     QComboBox *m_years = nullptr;
     QTableView *m_grid = nullptr;
+    QTableView *m_names = nullptr;
     QLineEdit *m_total = nullptr;
     QPushButton *m_recompute = nullptr;
     DepreciationModel *m_model = nullptr;

@@ -25,17 +25,19 @@ namespace {
 
 const QString kBreak = QStringLiteral("\r\n");
 
-// The abbreviation before the end of a cell's text expanded (Thaychutat).
-QString expanded(QString text, Recordset &list, const QString &full, const QString &second = {})
+// The abbreviation before the caret of a cell's text expanded (Thaychutat);
+// a caret of -1 stands at the end.
+QString expanded(QString text, int caret, Recordset &list, const QString &full, const QString &second = {})
 {
-    int caret = int(text.size());
+    if (caret < 0 || caret > text.size())
+        caret = int(text.size());
     Thaychutat(text, caret, PhimTaicho, list, full, second);
     return text;
 }
 
-QString freeText(const QString &text)
+QString freeText(const QString &text, int caret)
 {
-    return expanded(text, ds().Dschutat, QStringLiteral("chudu"));
+    return expanded(text, caret, ds().Dschutat, QStringLiteral("chudu"));
 }
 
 } // namespace
@@ -101,7 +103,7 @@ void TSCDDetailEditor::showLine(qint64 id, int column)
     grid->setFocus();
 }
 
-void TSCDDetailEditor::cellCommitted(int row, int column, const QString &text)
+void TSCDDetailEditor::cellCommitted(int row, int column, const QString &text, int caret)
 {
     const TSCDContext &ctx = m_window->context();
     if (ctx.viewing())
@@ -110,18 +112,18 @@ void TSCDDetailEditor::cellCommitted(int row, int column, const QString &text)
     const qint64 id = panes->lineId(row);
     switch (panes->current()) {
     case TSCDDetailPanes::History:
-        historyCell(id, column, text);
+        historyCell(id, column, text, caret);
         break;
     case TSCDDetailPanes::Transfers:
-        transferCell(id, column, text);
+        transferCell(id, column, text, caret);
         break;
     case TSCDDetailPanes::Repairs:
-        repairCell(id, column, text);
+        repairCell(id, column, text, caret);
         break;
     }
 }
 
-void TSCDDetailEditor::historyCell(qint64 id, int column, QString text)
+void TSCDDetailEditor::historyCell(qint64 id, int column, QString text, int caret)
 {
     AppState &s = app();
     const QString table = m_window->panes()->Bangchitiettam();
@@ -139,7 +141,7 @@ void TSCDDetailEditor::historyCell(qint64 id, int column, QString text)
             changes.insert(QStringLiteral("nam"), Chuanhoangay(date).left(4));
         }
     } else if (column == 0 || column == 2 || column == 15) {
-        changes.insert(historyTextColumn(column).toLower(), column == 2 ? freeText(text) : text);
+        changes.insert(historyTextColumn(column).toLower(), column == 2 ? freeText(text, caret) : text);
         recompute = false;
     } else {
         if (column == 4 && Val(text) > 0) {
@@ -178,7 +180,7 @@ void TSCDDetailEditor::historyCell(qint64 id, int column, QString text)
     showLine(id, focus);
 }
 
-void TSCDDetailEditor::transferCell(qint64 id, int column, QString text)
+void TSCDDetailEditor::transferCell(qint64 id, int column, QString text, int caret)
 {
     QVariantMap changes;
     if (column == 0) {
@@ -187,10 +189,10 @@ void TSCDDetailEditor::transferCell(qint64 id, int column, QString text)
         if (!date.isEmpty())
             changes.insert(QStringLiteral("ngaygiaochuan"), Chuanhoangay(date));
     } else if (column == 1 || column == 2) {
-        text = expanded(text, ds().Dsphongban, QStringLiteral("tenphongban"), QStringLiteral("Maphongban"));
+        text = expanded(text, caret, ds().Dsphongban, QStringLiteral("tenphongban"), QStringLiteral("Maphongban"));
         changes.insert(transferTextColumn(column).toLower(), text);
     } else {
-        changes.insert(transferTextColumn(column).toLower(), freeText(text));
+        changes.insert(transferTextColumn(column).toLower(), freeText(text, caret));
     }
     if (!write(&id, changes))
         return;
@@ -200,7 +202,7 @@ void TSCDDetailEditor::transferCell(qint64 id, int column, QString text)
     showLine(id, column);
 }
 
-void TSCDDetailEditor::repairCell(qint64 id, int column, QString text)
+void TSCDDetailEditor::repairCell(qint64 id, int column, QString text, int caret)
 {
     QVariantMap changes;
     if (column == 3 || column == 4) {
@@ -218,7 +220,7 @@ void TSCDDetailEditor::repairCell(qint64 id, int column, QString text)
         changes.insert(QStringLiteral("strsotiensua"), text);
         changes.insert(QStringLiteral("sotiensua"), amount);
     } else {
-        changes.insert(repairTextColumn(column).toLower(), freeText(text));
+        changes.insert(repairTextColumn(column).toLower(), freeText(text, caret));
     }
     if (write(&id, changes))
         showLine(id, column);

@@ -15,8 +15,8 @@ class TSCDDetailEditor : public QObject {
     Q_OBJECT
 public:
     explicit TSCDDetailEditor(FrmTSCD *window);
-    // A typed cell of the pane in use.
-    void cellCommitted(int row, int column, const QString &text);
+    // A typed cell of the pane in use; caret -1 stands at the text's end.
+    void cellCommitted(int row, int column, const QString &text, int caret = -1);
     // The card's figures recomputed from the work history lines.
     void recomputeCard();
 
@@ -26,9 +26,9 @@ private:
     bool write(qint64 *id, const QVariantMap &changes);
     // Shows the pane again on a line and a column.
     void showLine(qint64 id, int column);
-    void historyCell(qint64 id, int column, QString text);
-    void transferCell(qint64 id, int column, QString text);
-    void repairCell(qint64 id, int column, QString text);
+    void historyCell(qint64 id, int column, QString text, int caret);
+    void transferCell(qint64 id, int column, QString text, int caret);
+    void repairCell(qint64 id, int column, QString text, int caret);
     // A typed date checked and normalised; empty when refused or empty.
     static QString checkedDate(const QString &text);
     FrmTSCD *m_window;

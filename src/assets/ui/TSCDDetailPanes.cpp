@@ -100,10 +100,12 @@ TSCDDetailPanes::TSCDDetailPanes(QWidget *parent) : QWidget(parent)
         m_models[i] = new DetailLinesModel(this);
         m_grids[i]->setModel(m_models[i]);
         m_delegates[i] = new CellCommitDelegate(
-            [this](int row, int column, const QString &text) {
+            [this, i](int row, int column, const QString &text) {
                 // After the editor has closed: the rules reload the pane.
+                const int caret = m_delegates[i]->caret();
                 QMetaObject::invokeMethod(
-                    this, [this, row, column, text] { emit cellCommitted(row, column, text); }, Qt::QueuedConnection);
+                    this, [this, row, column, text, caret] { emit cellCommitted(row, column, text, caret); },
+                    Qt::QueuedConnection);
             },
             this);
         m_grids[i]->setItemDelegate(m_delegates[i]);

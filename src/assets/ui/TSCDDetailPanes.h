@@ -50,8 +50,9 @@ public:
     QGroupBox *options() const { return m_frame; }
 
 signals:
-    // A cell of the pane in use was typed in (row: the new-line row for a new line).
-    void cellCommitted(int row, int column, const QString &text);
+    // A cell of the pane in use was typed in (row: the new-line row for a new
+    // line), the caret where the editor left it.
+    void cellCommitted(int row, int column, const QString &text, int caret);
 
 private:
     QGroupBox *m_frame = nullptr;

@@ -1,6 +1,7 @@
 #include "assets/ui/TSCDKeys.h"
 
 #include "assets/AssetList.h"
+#include "assets/ui/CardTextBox.h"
 #include "assets/ui/FrmTSCD.h"
 #include "assets/ui/TSCDCard.h"
 #include "assets/ui/TSCDCardRules.h"
@@ -154,16 +155,15 @@ void TSCDKeys::Form_KeyUp(int key, Qt::KeyboardModifiers modifiers, QWidget *foc
         m_w->activateWindow();
         return;
     case Qt::Key_F9:
-        if (editing() && (qobject_cast<QLineEdit *>(focused) || c->objectName().startsWith(QLatin1String("dbgrid"), Qt::CaseInsensitive))) {
+        if (editing()
+            && (qobject_cast<QLineEdit *>(focused) || qobject_cast<CardTextBox *>(focused)
+                || c->objectName().startsWith(QLatin1String("dbgrid"), Qt::CaseInsensitive))) {
             fs.Khongdinhdang = true;
             auto *view = qobject_cast<QTableView *>(c);
             if (view && view == focused && view->currentIndex().isValid())
                 view->edit(view->currentIndex());
-            auto *box = view ? view->viewport()->findChild<QLineEdit *>() : qobject_cast<QLineEdit *>(focused);
-            if (box && !box->isReadOnly()) {
-                box->insert(QApplication::clipboard()->text());
-                box->setModified(true);
-            }
+            typeIntoCardBox(view ? view->viewport()->findChild<QLineEdit *>() : focused, QApplication::clipboard()->text(),
+                            false);
             m_w->update();
         }
         return;
@@ -235,11 +235,8 @@ void TSCDKeys::clear(QWidget *c, QWidget *focused)
     }
     if (!editing())
         return;
-    if (auto *box = qobject_cast<QLineEdit *>(focused); box && !box->isReadOnly() && c == focused) {
-        box->clear();
-        box->setModified(true);
+    if (c == focused && typeIntoCardBox(focused, QString(), true))
         return;
-    }
     auto *view = qobject_cast<QTableView *>(c);
     if (view && view == m_w->panes()->currentGrid() && view->currentIndex().isValid()) {
         view->edit(view->currentIndex());
@@ -312,11 +309,8 @@ void TSCDKeys::previousValue(QWidget *c, QWidget *focused)
     for (const auto &b : boxes)
         if (is(c, b[0]))
             value = m_w->context().Thetruoc.value(QLatin1String(b[1])).toString();
-    if (auto *box = qobject_cast<QLineEdit *>(focused); box && c == focused) {
-        if (!box->isReadOnly()) {
-            box->setText(value);
-            box->setModified(true);
-        }
+    if (c == focused && (qobject_cast<QLineEdit *>(focused) || qobject_cast<CardTextBox *>(focused))) {
+        typeIntoCardBox(focused, value, true);
         return;
     }
     if (auto *view = qobject_cast<QTableView *>(c); view && view == m_w->panes()->currentGrid())

@@ -1,7 +1,8 @@
 #include "balances/ui/FrmVattu.h"
 
 #include "balances/InVattu.h"
-#include "common/Expression.h"
+#include "balances/ui/VattuDaunamEdit.h"
+#include "balances/ui/VattuKeys.h"
 #include "common/FormState.h"
 #include "common/RecordsetModel.h"
 #include "common/ui/CellCommitDelegate.h"
@@ -17,7 +18,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -50,7 +50,6 @@ namespace {
 
 const QString kDaunam = QStringLiteral("vattuHHdaunam");
 const QString kPick = QStringLiteral("vattudanhap");
-const QString kLoi = QStringLiteral("Có lỗi khi đang lưu dữ liệu. Nên kiểm tra lại dữ liệu vừa nhập, sửa.");
 
 // Columns of the summary grid (also the opening stock's), by index.
 const QList<CotThamkhao> kTonghop = {
@@ -80,9 +79,6 @@ const QList<CotThamkhao> kChitiet = {
     {QStringLiteral("Giá trị xuất"), QStringLiteral("StrSotienVNDxuat")},
     {QStringLiteral("SL tồn"), QStringLiteral("Strsoluongton")},
     {QStringLiteral("Giá trị tồn"), QStringLiteral("StrSotienVNDton")}};
-
-const char *const kEditColumns[] = {"tenkho", "tenvtts", "masovtts", "donvitinh", "matk", "strdongia",
-                                    "strsoluongton", "strsotienvndton"};
 
 QPushButton *button(QWidget *parent, const char *name, const QString &caption)
 {
@@ -122,6 +118,12 @@ FrmVattu::FrmVattu(const QString &mode, QWidget *parent) : QWidget(parent), m_ch
     setWindowTitle(QStringLiteral("Vật tư, hàng hoá"));
     m_daunam = mode == kDaunam;
     build();
+    m_edit = new VattuDaunamEdit(this);
+    m_keys = new VattuKeys(this, m_edit);
+    connect(m_add, &QPushButton::clicked, m_edit, &VattuDaunamEdit::cmdAddClick);
+    connect(m_sua, &QPushButton::clicked, m_edit, &VattuDaunamEdit::cmdsuaClick);
+    connect(m_update, &QPushButton::clicked, m_edit, &VattuDaunamEdit::cmdUpdateClick);
+    connect(m_delete, &QPushButton::clicked, m_edit, &VattuDaunamEdit::cmdDeleteClick);
     // Load.
     app().Dangmovattu = true;
     if (m_chedo == kPick)
@@ -192,10 +194,12 @@ void FrmVattu::build()
     m_model = new VattuGridModel(this);
     m_tonghop = makeGrid(this, "DBGridtonghoptvthh");
     m_chitiet = makeGrid(this, "DBGridchitietvattuHH");
-    m_delegate = new CellCommitDelegate([this](int r, int c, const QString &t) { nhapO(r, c, t); }, this);
+    // The committed cells go through the opening stock's cell rules; a
+    // double-click opens the calculator, not the editor.
+    m_delegate = new CellCommitDelegate([this](int r, int c, const QString &t) { m_edit->nhapO(r, c, t); }, this);
     m_tonghop->setItemDelegate(m_delegate);
-    m_tonghop->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                               | QAbstractItemView::AnyKeyPressed);
+    m_tonghop->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed
+                               | QAbstractItemView::SelectedClicked);
     m_chitiet->setEditTriggers(QAbstractItemView::NoEditTriggers);
     top->addWidget(m_tonghop, 1);
     top->addWidget(m_chitiet, 1);
@@ -224,10 +228,6 @@ void FrmVattu::build()
         bar->addWidget(b);
     top->addLayout(bar);
 
-    connect(m_add, &QPushButton::clicked, this, &FrmVattu::cmdAddClick);
-    connect(m_sua, &QPushButton::clicked, this, &FrmVattu::cmdsuaClick);
-    connect(m_update, &QPushButton::clicked, this, &FrmVattu::cmdUpdateClick);
-    connect(m_delete, &QPushButton::clicked, this, &FrmVattu::cmdDeleteClick);
     connect(m_tinhlai, &QPushButton::clicked, this, &FrmVattu::cmdtinhlaibangvattuClick);
     connect(m_in, &QPushButton::clicked, this, &FrmVattu::CmdinClick);
     connect(m_close, &QPushButton::clicked, this, &FrmVattu::cmdcloseClick);
@@ -254,13 +254,22 @@ void FrmVattu::build()
             else
                 check->click();
         });
-    connect(m_tonghop, &QTableView::doubleClicked, this, [this] {
-        if (m_chedo == kPick)
-            chonDong();
-    });
-    for (QWidget *w : {static_cast<QWidget *>(m_tonghop), static_cast<QWidget *>(m_chitiet),
-                       static_cast<QWidget *>(m_recnum)})
-        w->installEventFilter(this);
+}
+
+bool FrmVattu::laChon() const
+{
+    return m_chedo == kPick;
+}
+
+bool FrmVattu::editing() const
+{
+    return m_state == QLatin1String("nap") || m_state == QLatin1String("sua");
+}
+
+void FrmVattu::setState(const QString &state)
+{
+    m_state = state;
+    m_chedorieng->setText(state);
 }
 
 VattuView FrmVattu::view() const
@@ -366,7 +375,12 @@ void FrmVattu::requery(qint64 keepId)
         (chitiet ? m_tonghop : m_chitiet)->setModel(nullptr);
         g->setModel(m_model);
         connect(g->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-                [this](const QModelIndex &cur) { dongDoi(cur.row()); });
+                [this](const QModelIndex &cur) {
+                    if (cur.row() >= 0)
+                        m_rs.setBookmark(cur.row());
+                    hienVitri();
+                    emit dongDoi(cur.row());
+                });
         for (int c = 0; c < cols.size(); ++c) {
             const bool name = cols[c].field.compare(QLatin1String("TenVTTS"), Qt::CaseInsensitive) == 0
                 || cols[c].field.compare(QLatin1String("Diengiai"), Qt::CaseInsensitive) == 0;
@@ -407,10 +421,8 @@ void FrmVattu::Datchedovattu()
         datTrangthai(m_chedo == kPick ? QStringLiteral("Chọn vật tư, hàng hoá tồn kho")
                                       : QStringLiteral("Xem danh mục vật tư, hàng hoá"),
                      false);
-    m_state = QStringLiteral("xem");
-    m_chedorieng->setText(m_state);
+    setState(QStringLiteral("xem"));
     m_model->editable = false;
-    m_idthem = -1;
     for (QWidget *w : {static_cast<QWidget *>(m_recnum), static_cast<QWidget *>(m_cboKho),
                        static_cast<QWidget *>(m_chkKho)})
         w->setEnabled(true);
@@ -423,6 +435,20 @@ void FrmVattu::Datchedovattu()
     m_cboKho->setFocus();
 }
 
+void FrmVattu::Datchedosua(bool them)
+{
+    datTrangthai(them ? QStringLiteral("Nhập vật tư tồn đầu năm") : QStringLiteral("Sửa vật tư tồn đầu năm"), true);
+    for (QWidget *w : {static_cast<QWidget *>(m_recnum), static_cast<QWidget *>(m_cboKho),
+                       static_cast<QWidget *>(m_chkKho)})
+        w->setEnabled(false);
+    (them ? m_add : m_sua)->setText(them ? QStringLiteral("&Huỷ nhập") : QStringLiteral("&Huỷ sửa"));
+    m_delete->setEnabled(true);
+    m_update->setEnabled(true);
+    for (QPushButton *b : {them ? m_sua : m_add, m_close, m_in})
+        b->setEnabled(false);
+    m_model->editable = true;
+}
+
 int FrmVattu::dongHientai() const
 {
     const QModelIndex at = grid()->currentIndex();
@@ -431,14 +457,19 @@ int FrmVattu::dongHientai() const
 
 qint64 FrmVattu::idDong(int row) const
 {
+    return row < 0 || row >= m_rs.recordCount() ? -1 : giatri(row, QStringLiteral("id")).toLongLong();
+}
+
+QString FrmVattu::giatri(int row, const QString &field) const
+{
     if (row < 0 || row >= m_rs.recordCount())
-        return -1;
+        return {};
     Recordset &rs = const_cast<Recordset &>(m_rs);
     const int saved = rs.bookmark();
     rs.setBookmark(row);
-    const qint64 id = rs.value(QStringLiteral("id")).toLongLong();
+    const QString value = rs.value(field).toString();
     rs.setBookmark(saved);
-    return id;
+    return value;
 }
 
 void FrmVattu::diDen(int row, int column)
@@ -460,205 +491,6 @@ void FrmVattu::hienVitri()
 {
     const int row = dongHientai();
     m_recnum->setText(QString::number(row + 1) + QLatin1Char('/') + QString::number(m_rs.recordCount()));
-}
-
-void FrmVattu::dongDoi(int row)
-{
-    if (row >= 0)
-        m_rs.setBookmark(row);
-    hienVitri();
-    if (m_state == QLatin1String("nap") && m_idthem > 0 && row >= 0 && idDong(row) != m_idthem && !m_daxoa
-        && !m_dangNap) {
-        Hienthongbao(QStringLiteral("Phải nhập xong dòng hiện này và ghi đĩa mới chuyển sang dòng khác!"),
-                     QStringLiteral("ok"));
-        QMetaObject::invokeMethod(
-            this, [this] { m_rs.findFirst(QStringLiteral("id"), m_idthem); diDen(m_rs.noMatch() ? 0 : m_rs.bookmark()); },
-            Qt::QueuedConnection);
-    }
-}
-
-void FrmVattu::nhoDong()
-{
-    m_nhoKho = m_nhoTen = m_nhoGia = QString();
-    const int row = dongHientai();
-    if (row < 0)
-        return;
-    m_rs.setBookmark(row);
-    m_nhoKho = m_rs.value(QStringLiteral("tenkho")).toString();
-    m_nhoTen = m_rs.value(QStringLiteral("tenvtts")).toString();
-    m_nhoGia = m_rs.value(QStringLiteral("strdongia")).toString();
-}
-
-void FrmVattu::Trolaivitricu()
-{
-    const bool found = m_rs.findFirst([this](const Recordset &r) {
-        return r.value(QStringLiteral("tenvtts")).toString() == m_nhoTen
-            && r.value(QStringLiteral("tenkho")).toString() == m_nhoKho
-            && r.value(QStringLiteral("strdongia")).toString() == m_nhoGia;
-    });
-    diDen(found && !m_rs.noMatch() ? m_rs.bookmark() : 0);
-}
-
-void FrmVattu::batdau(bool them)
-{
-    datTrangthai(them ? QStringLiteral("Nhập vật tư tồn đầu năm") : QStringLiteral("Sửa vật tư tồn đầu năm"), true);
-    for (QWidget *w : {static_cast<QWidget *>(m_recnum), static_cast<QWidget *>(m_cboKho),
-                       static_cast<QWidget *>(m_chkKho)})
-        w->setEnabled(false);
-    (them ? m_add : m_sua)->setText(them ? QStringLiteral("&Huỷ nhập") : QStringLiteral("&Huỷ sửa"));
-    m_delete->setEnabled(true);
-    m_update->setEnabled(true);
-    for (QPushButton *b : {them ? m_sua : m_add, m_close, m_in})
-        b->setEnabled(false);
-    m_model->editable = true;
-    m_daxoa = false;
-}
-
-void FrmVattu::cmdAddClick()
-{
-    if (m_add->text() == QStringLiteral("&Huỷ nhập")) {
-        huy();
-        return;
-    }
-    nhoDong();
-    QString error;
-    if (!Taobangluu(app().DulieuTCCD, &error)) {
-        Hienthongbao(kLoi + QLatin1Char('\n') + error, QStringLiteral("ok"));
-        return;
-    }
-    const qint64 id = Themdongvattu(app().DulieuTCCD, &error);
-    if (id <= 0) {
-        Undodata1(app().DulieuTCCD);
-        Hienthongbao(kLoi + QLatin1Char('\n') + error, QStringLiteral("ok"));
-        return;
-    }
-    batdau(true);
-    requery(id);
-    m_state = QStringLiteral("nap");
-    m_chedorieng->setText(m_state);
-    m_idthem = id;
-    m_tonghop->setFocus();
-}
-
-void FrmVattu::cmdsuaClick()
-{
-    if (m_sua->text() == QStringLiteral("&Huỷ sửa")) {
-        huy();
-        return;
-    }
-    if (m_rs.recordCount() == 0)
-        return;
-    QString error;
-    if (!Taobangluu(app().DulieuTCCD, &error)) {
-        Hienthongbao(kLoi + QLatin1Char('\n') + error, QStringLiteral("ok"));
-        return;
-    }
-    batdau(false);
-    m_state = QStringLiteral("sua");
-    m_chedorieng->setText(m_state);
-    m_tonghop->setFocus();
-}
-
-bool FrmVattu::huy()
-{
-    m_delegate->closeOpenEditor(false);
-    const int row = dongHientai();
-    const int column = m_tonghop->currentIndex().column();
-    const bool them = m_state == QLatin1String("nap");
-    QString error;
-    if (!Undodata1(app().DulieuTCCD, &error)) {
-        Hienthongbao(error, QStringLiteral("ok"));
-        return false;
-    }
-    m_state = QStringLiteral("xem");
-    requery();
-    if (them)
-        Trolaivitricu();
-    else
-        diDen(row, column);
-    Datchedovattu();
-    m_tonghop->setFocus();
-    return true;
-}
-
-void FrmVattu::cmdDeleteClick()
-{
-    const int row = dongHientai();
-    if ((m_state == QLatin1String("nap") || m_state == QLatin1String("sua")) && row >= 0) {
-        QString error;
-        if (Xoadongvattu(app().DulieuTCCD, idDong(row), &error)) {
-            m_daxoa = true;
-            requery();
-            diDen(qMin(row, m_rs.recordCount() - 1));
-        } else {
-            Hienthongbao(error, QStringLiteral("ok"));
-        }
-    }
-    m_tonghop->setFocus();
-}
-
-void FrmVattu::cmdUpdateClick()
-{
-    nhoDong();
-    m_delegate->closeOpenEditor(true);
-    Database &tc = app().DulieuTCCD;
-    const QString missing = Kiemtravattudaunam(tc);
-    if (!missing.isEmpty()) {
-        Hienthongbao(QStringLiteral("(căn trái)") + missing, QStringLiteral("ok"));
-        m_tonghop->setFocus();
-        return;
-    }
-    QString error;
-    if (!Ghivattudaunam(tc, app().Niendo, &error)) {
-        // The edits stay, and the copy: the change can still be cancelled.
-        Hienthongbao(kLoi + QLatin1Char('\n') + error, QStringLiteral("ok"));
-        m_tonghop->setFocus();
-        return;
-    }
-    m_state = QStringLiteral("xem");
-    requery();
-    Trolaivitricu();
-    Napdslocvattu();
-    Datchedovattu();
-}
-
-void FrmVattu::nhapO(int row, int column, const QString &typed)
-{
-    if (!m_daunam || m_state == QLatin1String("xem") || column < 0 || column > 7)
-        return;
-    const qint64 id = idDong(row);
-    if (id < 0)
-        return;
-    Database &tc = app().DulieuTCCD;
-    QString text = typed;
-    if (column == 4)
-        text = text.trimmed().left(3);
-    else if (column >= 5)
-        text = amountCellText(text);
-    QString error;
-    bool ok = Ghiovattu(tc, id, QLatin1String(kEditColumns[column]), text, &error);
-    if (ok && (column == 5 || column == 6)) {
-        m_rs.setBookmark(row);
-        const QString price = column == 5 ? text : m_rs.value(QStringLiteral("strdongia")).toString();
-        const QString qty = column == 6 ? text : m_rs.value(QStringLiteral("strsoluongton")).toString();
-        if (!price.isEmpty() && !qty.isEmpty())
-            ok = Ghiovattu(tc, id, QStringLiteral("strsotienvndton"), Tinhbieuthuc(price + QStringLiteral(" * ") + qty, 0),
-                           &error);
-    }
-    if (ok) {
-        m_rs.setBookmark(row);
-        if (column != 4 && m_rs.value(QStringLiteral("matk")).toString().isEmpty())
-            ok = Ghiovattu(tc, id, QStringLiteral("matk"), QString(), &error);
-    }
-    if (!ok)
-        Hienthongbao(QStringLiteral("Gặp lỗi khi truy cập dữ liệu:") + error, QStringLiteral("ok"));
-    // The rows are read again once the grid has closed its editor.
-    QMetaObject::invokeMethod(
-        this, [this, id, column] {
-            requery(id);
-            diDen(dongHientai(), qMin(column + 1, 7));
-        },
-        Qt::QueuedConnection);
 }
 
 void FrmVattu::chonDong()
@@ -699,46 +531,12 @@ void FrmVattu::CmdinClick()
 
 void FrmVattu::cmdcloseClick()
 {
-    if (m_chedo == kPick) {
+    if (laChon()) {
         if (auto *dlg = qobject_cast<QDialog *>(parentWidget()))
             dlg->done(QDialog::Accepted);
         return;
     }
     closeWorkWindow(this);
-}
-
-bool FrmVattu::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return QWidget::eventFilter(watched, event);
-    auto *k = static_cast<QKeyEvent *>(event);
-    const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
-    if (watched == m_recnum && enter) {
-        const int n = qRound(m_recnum->text().section(QLatin1Char('/'), 0, 0).toDouble());
-        if (n > 0 && n <= m_rs.recordCount() && n != dongHientai() + 1)
-            diDen(n - 1);
-        hienVitri();
-        grid()->setFocus();
-        return true;
-    }
-    if (watched == m_tonghop && !m_delegate->editor()) {
-        if (enter && m_chedo == kPick) {
-            chonDong();
-            return true;
-        }
-        if (enter && m_tonghop->currentIndex().column() < 7) {
-            const QModelIndex at = m_tonghop->currentIndex();
-            m_tonghop->setCurrentIndex(m_model->index(at.row(), at.column() + 1));
-            return true;
-        }
-        if (k->key() == Qt::Key_F4 && m_state != QLatin1String("xem")) {
-            const QModelIndex at = m_tonghop->currentIndex();
-            if (at.isValid())
-                nhapO(at.row(), at.column(), QString());
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void FrmVattu::unload()

@@ -14,12 +14,16 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTableView;
+class VattuDaunamEdit;
 class VattuGridModel;
+class VattuKeys;
 
 // The materials window: the opening stock of the year (mode
 // "vattuHHdaunam", which it edits), the stock book ("xemvattu": summary
 // and lines, with the rebuild) or the pick of an item in stock for a
-// voucher line ("vattudanhap", modal).
+// voucher line ("vattudanhap", modal). It owns the layout, the mode and the
+// rows on show; the opening-stock commands and cell rules and the keys are
+// parts of their own.
 class FrmVattu : public QWidget {
     Q_OBJECT
 public:
@@ -34,15 +38,22 @@ public:
     static bool chonVattu(QWidget *owner);
 
     QString chedo() const { return m_chedo; }
+    bool daunam() const { return m_daunam; }
+    bool laChon() const;
     VattuView view() const;
     const Recordset &rows() const { return m_rs; }
     QTableView *grid() const;
+    QTableView *summaryGrid() const { return m_tonghop; }
+    QTableView *detailGrid() const { return m_chitiet; }
+    QLineEdit *recordBox() const { return m_recnum; }
+    CellCommitDelegate *delegate() const { return m_delegate; }
     ReportControl &report() { return m_report; }
 
-    void cmdAddClick();
-    void cmdsuaClick();
-    void cmdUpdateClick();
-    void cmdDeleteClick();
+    // The edit state: "xem", "nap" or "sua" (also in Txtchedorieng).
+    QString state() const { return m_state; }
+    bool editing() const;
+    void setState(const QString &state);
+
     void cmdtinhlaibangvattuClick();
     void CmdinClick();
     void cmdcloseClick();
@@ -50,29 +61,33 @@ public:
     void Datnguonvattu();
     void Napdslocvattu();
     void Chonluoivattu();
+    // The view state: captions, enabling, the grid read-only.
     void Datchedovattu();
-    // A committed cell of the opening stock (the cell rules run here).
-    void nhapO(int row, int column, const QString &text);
+    // The captions and enabling of an entry (them) or an edit of the opening stock.
+    void Datchedosua(bool them);
     // The pick of the current summary row.
     void chonDong();
 
+    // The rows read again (on the row of an id when given).
+    void requery(qint64 keepId = -1);
+    // True while the rows are read again.
+    bool reading() const { return m_dangNap; }
+    void diDen(int row, int column = -1);
+    int dongHientai() const;
+    qint64 idDong(int row) const;
+    QString giatri(int row, const QString &field) const;
+    void hienVitri();
+
+signals:
+    // The current row of the shown grid changed.
+    void dongDoi(int row);
+
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
     void build();
-    void requery(qint64 keepId = -1);
-    void hienVitri();
-    void diDen(int row, int column = -1);
-    int dongHientai() const;
-    qint64 idDong(int row) const;
-    void nhoDong();
-    void Trolaivitricu();
     void datTrangthai(const QString &text, bool sua);
-    void dongDoi(int row);
-    void batdau(bool them);
-    bool huy();
     void unload();
 
     QString m_chedo;
@@ -83,6 +98,8 @@ private:
     ReportControl m_report;
     VattuGridModel *m_model = nullptr;
     CellCommitDelegate *m_delegate = nullptr;
+    VattuDaunamEdit *m_edit = nullptr;
+    VattuKeys *m_keys = nullptr;
     QTableView *m_tonghop = nullptr, *m_chitiet = nullptr;
     QRadioButton *m_optChitiet = nullptr, *m_optTonghop = nullptr;
     QWidget *m_frame2 = nullptr;
@@ -92,9 +109,6 @@ private:
     QLineEdit *m_recnum = nullptr, *m_kieuform = nullptr, *m_chedorieng = nullptr;
     QPushButton *m_add = nullptr, *m_sua = nullptr, *m_update = nullptr, *m_delete = nullptr,
                 *m_tinhlai = nullptr, *m_in = nullptr, *m_close = nullptr;
-    qint64 m_idthem = -1;     // the row being added
     bool m_dangNap = false;   // the rows are being read again
-    bool m_daxoa = false;
     bool m_dangDong = false;
-    QString m_nhoKho, m_nhoTen, m_nhoGia;
 };

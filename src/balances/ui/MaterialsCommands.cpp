@@ -1,9 +1,9 @@
 #include "balances/ui/MaterialsCommands.h"
 
+#include "app/MainCommands.h"
 #include "assets/ui/FrmTSCD.h"
 #include "balances/AssetCheck.h"
 #include "common/ui/MousePointer.h"
-#include "main/MainCommands.h"
 #include "session/AppState.h"
 #include "session/Thongbao.h"
 

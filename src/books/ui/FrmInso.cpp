@@ -38,6 +38,19 @@
 #include <utility>
 
 namespace {
+// A wrapped help text as tall as its lines need at its width.
+class HintLabel : public QLabel {
+public:
+    explicit HintLabel(const QString &text) : QLabel(text) { setWordWrap(true); }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        setMinimumHeight(heightForWidth(width()));
+        QLabel::resizeEvent(event);
+    }
+};
+
 
 template <class T>
 T *named(T *w, const char *name)
@@ -95,10 +108,12 @@ FrmInso::FrmInso(QWidget *parent) : QWidget(parent)
     m_thang = named(new QLineEdit, "Txtthang");
     m_ngay1 = named(new QLineEdit, "Txtngay1");
     m_ngay2 = named(new QLineEdit, "Txtngay2");
-    auto *hint = new QLabel(QStringLiteral("(Có thể gõ chữ tắt t1,... t12, q1, ... q4, 6d, 6c, cn  rồi gõ Enter để "
-                                           "chọn các tháng, các quý, 6 tháng, cả năm !)"));
-    hint->setWordWrap(true);
-    hint->setMinimumHeight(2 * hint->fontMetrics().lineSpacing() + 2);   // two lines, never clipped
+    auto *hint = new HintLabel(QStringLiteral("(Có thể gõ chữ tắt t1,... t12, q1, ... q4, 6d, 6c, cn  rồi gõ Enter để "
+                                              "chọn các tháng, các quý, 6 tháng, cả năm !)"));
+    // All its lines, and a gap above "Tùy chọn".
+    hint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    hint->setContentsMargins(0, 0, 0, hint->fontMetrics().lineSpacing() / 2);
+    hint->setMinimumHeight(hint->heightForWidth(360));
     auto *g1 = new QGridLayout(frame1);
     g1->addWidget(m_optthang, 0, 0);
     g1->addWidget(m_thang, 0, 1);
@@ -216,7 +231,7 @@ FrmInso::FrmInso(QWidget *parent) : QWidget(parent)
     auto *top = new QVBoxLayout(this);
     top->addWidget(heading);
     top->addLayout(than);
-    resize(900, 520);
+    resize(900, qMax(520, minimumSizeHint().height()));   // tall enough for every row of the right side
 
     for (QWidget *w : {static_cast<QWidget *>(m_lblloaitien), static_cast<QWidget *>(m_loaitien),
                        static_cast<QWidget *>(m_lblnganhang), static_cast<QWidget *>(m_nganhang),

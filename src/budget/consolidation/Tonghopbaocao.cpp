@@ -9,6 +9,7 @@
 #include "budget/consolidation/StageSums.h"
 #include "budget/consolidation/Taobangngang.h"
 #include "budget/consolidation/TonghopNgang.h"
+#include "budget/lines/LineBuilder.h"
 #include "budget/lines/LineEngine.h"
 #include "common/LastError.h"
 #include "ledger/NumberTextSql.h"
@@ -435,16 +436,16 @@ bool Tonghopbaocao(NSCDContext &ctx, Database &work, Database &finance, const QS
         Hienthongbao(message, QStringLiteral("ok"));
         return false;
     }
-    // The block goes into the report's unit name once.
+    // The block goes into the report's unit name once, when the summary is built.
+    QString renamed;
     if (!src.block.isEmpty()) {
         const QString suffix = QStringLiteral("(") + src.block + QLatin1Char(')');
-        if (!ctx.header.Txttendonvi.trimmed().endsWith(suffix, Qt::CaseInsensitive)) {
-            ctx.Mtxttendonvi = ctx.profile.tendonvi.trimmed() + suffix;
-            ctx.header.Txttendonvi = ctx.Mtxttendonvi;
-        }
+        if (!ctx.header.Txttendonvi.trimmed().endsWith(suffix, Qt::CaseInsensitive))
+            renamed = ctx.profile.tendonvi.trimmed() + suffix;
     }
     Hienthongbao(QStringLiteral("Máy tính đang tổng hợp..."), QStringLiteral("thong bao"));
     QString reason;
+    QStringList dropped;
     bool ok = true;
     // A horizontal summary may rewrite many wide rows: a larger page cache for the run.
     const QString cache = work.scalar(QStringLiteral("PRAGMA main.cache_size")).toString();
@@ -474,7 +475,7 @@ bool Tonghopbaocao(NSCDContext &ctx, Database &work, Database &finance, const QS
                 if (!ok)
                     reason = doc.loi();
                 // The line builder (it tells its own failure).
-                built = ok && chayTaodongchitieu(ctx, work, ctx.Txtloaibaocao);
+                built = ok && chayTaodongchitieu(ctx, work, ctx.Txtloaibaocao, &dropped);
             }
             if (!ok && reason.isEmpty())
                 reason = work.lastError();
@@ -497,17 +498,13 @@ bool Tonghopbaocao(NSCDContext &ctx, Database &work, Database &finance, const QS
     if (ngang && !cache.isEmpty())
         work.exec(QStringLiteral("PRAGMA main.cache_size = ") + cache);
     closeNotice();
+    if (ok && !renamed.isEmpty())
+        ctx.Mtxttendonvi = ctx.header.Txttendonvi = renamed;
     if (!ok && !reason.isEmpty()) {
         recordLastError(-1, reason);
         Hienthongbao(lineEngineMessage(reason), QStringLiteral("ok"));
     }
+    if (ok && !dropped.isEmpty())
+        Hienthongbao(droppedFiguresMessage(dropped), QStringLiteral("ok"));
     return ok;
-}
-
-void installConsolidation()
-{
-    nscdHooks().Tonghopbaocao = [](NSCDContext &ctx) {
-        Tonghopbaocao(ctx, app().DulieuHT, app().DulieuTCCD, app().FileTCCD, app().FileHTTK);
-        return true;
-    };
 }

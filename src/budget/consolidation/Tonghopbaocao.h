@@ -39,6 +39,3 @@ QString kiemtraChongky(Database &finance, const BoundQuery &dieukien);
 // when a summary was built.
 bool Tonghopbaocao(NSCDContext &ctx, Database &work, Database &finance, const QString &financeFile,
                    const QString &referenceFile);
-
-// Fills the report window's consolidation hook.
-void installConsolidation();

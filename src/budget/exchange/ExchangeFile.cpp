@@ -233,8 +233,13 @@ QString ExchangeFile::readHeader(Database &finance, const QString &workingUnit, 
     out->kybaocao = out->header.at(at + 1).toString();
     if (out->tendonvi.trimmed().isEmpty() || out->loaibaocao.trimmed().isEmpty())
         return refuse(QStringLiteral("thiếu tên đơn vị hoặc loại báo cáo"));
-    if (known(Maloaibaocao(), maLoai(out->loaibaocao)).isEmpty())
+    // Only the exact name of a type: the name goes into the register and
+    // into the consolidation's conditions on the types.
+    const QString type = known(Tenloaibaocao(), out->loaibaocao);
+    if (type.isEmpty())
         return refuse(QStringLiteral("loại báo cáo không có trong danh sách"));
+    out->loaibaocao = type;
+    out->header[at] = type;
     const QString period = known(Kybaocao(), out->kybaocao);
     if (period.isEmpty())
         return refuse(QStringLiteral("kỳ báo cáo không có trong danh sách"));

@@ -24,36 +24,51 @@ NhapfileResult result(NhapfileOutcome outcome, const QString &message, qint64 id
     return {outcome, message, id};
 }
 
-// Copies the chosen file into BCnhan/<year>/ (a file already there is
-// replaced through a temporary name); the chosen file itself when it is that copy.
-QString copyReceived(const QString &chosen, const QString &folder, QString *error)
+// Where a received file is kept: BCnhan/<year>/<its name>.
+QString receivedPath(const QString &chosen, const QString &folder, QString *error)
 {
     const QString dir = folder + QStringLiteral("/BCnhan/") + app().Niendo;
     if (!QDir().mkpath(dir)) {
         *error = QStringLiteral("Không tạo được thư mục ") + dir;
         return {};
     }
-    const QString target = dir + QLatin1Char('/') + QFileInfo(chosen).fileName();
+    return dir + QLatin1Char('/') + QFileInfo(chosen).fileName();
+}
+
+// Copies the chosen file beside its place in BCnhan under a temporary name,
+// which only an import that succeeded renames over the kept copy: a refused
+// file never replaces a good one nor stays looking received. The chosen
+// file itself when it is the kept copy.
+QString copyToCheck(const QString &chosen, const QString &target, QString *error)
+{
     if (QFileInfo::exists(target) && QFileInfo(target).canonicalFilePath() == QFileInfo(chosen).canonicalFilePath())
         return target;
     const QString part = target + QStringLiteral(".part");
     QFile::remove(part);
-    std::error_code ec;
     if (!QFile::copy(chosen, part)) {
+        QFile::remove(part);
         *error = QStringLiteral("Không chép được file ") + chosen;
         return {};
     }
+    return part;
+}
+
+// Keeps the checked copy under its own name, replacing an earlier one.
+bool keepReceived(const QString &part, const QString &target, QString *error)
+{
+    if (part == target)
+        return true;
+    std::error_code ec;
     std::filesystem::rename(part.toStdString(), target.toStdString(), ec);
-    if (ec) {
-        QFile::remove(part);
-        *error = QString::fromStdString(ec.message());
-        return {};
-    }
-    return target;
+    if (!ec)
+        return true;
+    QFile::remove(part);
+    *error = QString::fromStdString(ec.message());
+    return false;
 }
 
 // The received report of the same unit and type (and period, but for an
-// estimate) with its period; id 0 when none.
+// estimate): its id (0 when none, -1 when the query failed) and period.
 QPair<qint64, QString> baocaoTrung(Database &db, const BaocaoNhan &r)
 {
     const bool estimate = r.loaibaocao.contains(QStringLiteral("dự toán"), Qt::CaseInsensitive);
@@ -64,9 +79,20 @@ QPair<qint64, QString> baocaoTrung(Database &db, const BaocaoNhan &r)
         params << r.kybaocao;
     }
     QSqlQuery q = db.query(sql + QStringLiteral(" ORDER BY id LIMIT 1"), params);
+    if (!q.isActive())
+        return {-1, QString()};
     if (!q.next())
         return {0, QString()};
     return {q.value(0).toLongLong(), q.value(1).toString()};
+}
+
+QString cauhoiThay(const BaocaoNhan &r, const QString &foundPeriod)
+{
+    const QString period = foundPeriod.compare(r.kybaocao, Qt::CaseInsensitive) == 0
+                               ? QString()
+                               : QStringLiteral(" (") + foundPeriod + QLatin1Char(')');
+    return QStringLiteral("Đã có báo cáo ") + r.loaibaocao + period + QStringLiteral(" của đơn vị ") + r.tendonvi
+         + QStringLiteral(". Có tiếp tục nhập báo cáo này và xoá báo cáo cũ không ?");
 }
 
 // Appends the file's lines (attached as "nhan") to the finance file under
@@ -149,37 +175,67 @@ NhapfileResult Nhapfilebaocao(const QString &chosen, const QString &workingUnit,
     if (QFileInfo(chosen).size() > ExchangeFile::kMaxBytes)
         return result(NhapfileOutcome::Refused, kFileKhongdung + QStringLiteral("\r\n(file quá lớn)"));
     QString error;
-    const QString copy = copyReceived(chosen, s.Thumucchuongtrinh, &error);
+    const QString target = receivedPath(chosen, s.Thumucchuongtrinh, &error);
+    const QString copy = target.isEmpty() ? QString() : copyToCheck(chosen, target, &error);
     if (copy.isEmpty())
         return result(NhapfileOutcome::Failed, QStringLiteral("Không nhập được file báo cáo: ") + error);
+    ExchangeFile file;
+    // Whatever ends the import but success leaves no new copy behind.
+    auto drop = [&](NhapfileResult r) {
+        file.close();
+        if (copy != target)
+            QFile::remove(copy);
+        return r;
+    };
     NSCDConnection c;
     if (!c.open())
-        return result(NhapfileOutcome::Failed, QStringLiteral("Gặp lỗi khi truy cập dữ liệu:") + c.lastError());
-    ExchangeFile file;
+        return drop(result(NhapfileOutcome::Failed, QStringLiteral("Gặp lỗi khi truy cập dữ liệu:") + c.lastError()));
     BaocaoNhan r;
     const QString refusal = file.kiemtra(copy, c.db(), workingUnit, &r);
     if (!refusal.isEmpty())
-        return result(NhapfileOutcome::Refused, refusal);
-    const auto [found, foundPeriod] = baocaoTrung(c.db(), r);
-    if (found > 0) {
-        const QString period = foundPeriod.compare(r.kybaocao, Qt::CaseInsensitive) == 0
-                                   ? QString()
-                                   : QStringLiteral(" (") + foundPeriod + QLatin1Char(')');
-        if (!ask || !ask(QStringLiteral("Đã có báo cáo ") + r.loaibaocao + period + QStringLiteral(" của đơn vị ") + r.tendonvi
-                         + QStringLiteral(". Có tiếp tục nhập báo cáo này và xoá báo cáo cũ không ?")))
-            return result(NhapfileOutcome::Declined, {});
-    }
-    qint64 id = 0;
-    QString lineRefusal;
-    if (!dangkyKiemtraDong(c.db().handle()) || !c.db().exec(QStringLiteral("ATTACH DATABASE ? AS nhan"), {immutableUri(copy)})
-        || !c.begin() || !ghiBaocaoNhan(c, r, found, &id, &lineRefusal) || !c.commit()) {
-        if (!lineRefusal.isEmpty()) {
-            c.rollback();
-            return result(NhapfileOutcome::Refused, lineRefusal);
-        }
+        return drop(result(NhapfileOutcome::Refused, refusal));
+    // The lines are read from the copy attached read-only (outside any transaction).
+    if (!dangkyKiemtraDong(c.db().handle()) || !c.db().exec(QStringLiteral("ATTACH DATABASE ? AS nhan"), {immutableUri(copy)}))
+        return drop(result(NhapfileOutcome::Failed, QStringLiteral("Gặp lỗi khi truy cập dữ liệu:") + c.lastError()));
+    auto failed = [&] {
         const QString why = c.lastError().isEmpty() ? QString::fromUtf8(sqlite3_errmsg(c.db().handle())) : c.lastError();
         c.rollback();
-        return result(NhapfileOutcome::Failed, QStringLiteral("Không nhập được file báo cáo, dữ liệu không thay đổi.\r\n") + why);
+        return drop(result(NhapfileOutcome::Failed,
+                           QStringLiteral("Không nhập được file báo cáo, dữ liệu không thay đổi.\r\n") + why));
+    };
+    // The earlier copy is found under the write lock; the question is asked
+    // outside it, and the write goes on only when the earlier copy is still
+    // the one the user agreed to replace (another machine may receive the
+    // same report meanwhile).
+    qint64 agreed = 0, id = 0;
+    for (int round = 0;; ++round) {
+        if (!c.begin())
+            return failed();
+        const auto [found, foundPeriod] = baocaoTrung(c.db(), r);
+        if (found < 0)
+            return failed();
+        if (found == agreed)
+            break;
+        c.rollback();
+        if (round == 3)
+            return drop(result(NhapfileOutcome::Failed,
+                               QStringLiteral("Báo cáo này đang được máy khác nhập, dữ liệu không thay đổi. Hãy nhập lại sau.")));
+        if (found > 0 && (!ask || !ask(cauhoiThay(r, foundPeriod))))
+            return drop(result(NhapfileOutcome::Declined, {}));
+        agreed = found;
     }
-    return result(NhapfileOutcome::Imported, QStringLiteral("Đã nhập xong dữ liệu trong file báo cáo được chọn!"), id);
+    QString lineRefusal;
+    if (!ghiBaocaoNhan(c, r, agreed, &id, &lineRefusal) || !c.commit()) {
+        if (lineRefusal.isEmpty())
+            return failed();
+        c.rollback();
+        return drop(result(NhapfileOutcome::Refused, lineRefusal));
+    }
+    file.close();
+    c.db().exec(QStringLiteral("DETACH DATABASE nhan"));
+    QString message = QStringLiteral("Đã nhập xong dữ liệu trong file báo cáo được chọn!");
+    if (!keepReceived(copy, target, &error))
+        message += QStringLiteral("\r\n(Không lưu được bản sao của file vào ") + target + QStringLiteral(": ") + error
+                 + QLatin1Char(')');
+    return result(NhapfileOutcome::Imported, message, id);
 }

@@ -5,12 +5,14 @@
 #include <functional>
 
 // "Nhập file BC": takes a report exchange file of a subordinate unit into
-// the received reports of the finance file. The chosen file is copied into
-// BCnhan/<year>/ and the copy is only read; its structure and header are
-// checked before anything is written, then the earlier copy of the report
-// (after the question) is replaced by the new one in one transaction, whose
+// the received reports of the finance file. The chosen file is copied beside
+// its place in BCnhan/<year>/ under a temporary name and the copy is only
+// read; its structure and header are checked before anything is written,
+// then the earlier copy of the report (after the question, and found again
+// under the write lock) is replaced by the new one in one transaction, whose
 // statement copying the lines checks every line: one that fails a check
-// refuses the file and leaves the finance file as it was.
+// refuses the file and leaves the finance file as it was. Only after the
+// commit is the copy kept under the file's own name.
 
 enum class NhapfileOutcome { Imported, Refused, Declined, Failed };
 

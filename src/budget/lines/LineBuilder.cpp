@@ -3,9 +3,11 @@
 #include "budget/NSCDContext.h"
 #include "budget/ReportTypes.h"
 #include "budget/lines/TotalRules.h"
+#include "common/NumberText.h"
 #include "platform/db/Database.h"
 #include "platform/db/StoredText.h"
 
+#include <QSqlQuery>
 #include <QStringList>
 
 namespace {
@@ -46,6 +48,37 @@ QStringList twinColumns(const QString &t)
     return {};
 }
 
+// The lines the chart did not name that carry a figure, one text apiece:
+// "Mục 25, tiểu mục 01: 2.000.000". The figure shown is the settlement (its
+// total, else the sum of its levels), else the estimate, else the others.
+bool unnamedFigures(Database &db, QStringList *dropped)
+{
+    const QString settlement = QStringLiteral(
+        "coalesce(nullif(coalesce(soquyettoan,0),0), coalesce(soquyettoancoso,0) + coalesce(soquyettoancqqh,0) + "
+        "coalesce(soquyettoancqtn,0) + coalesce(soduyetquyettoan,0))");
+    const QString estimate = QStringLiteral(
+        "coalesce(nullif(coalesce(sodutoan,0),0), coalesce(sodutoancoso,0) + coalesce(sodutoancqqh,0) + "
+        "coalesce(sodutoancqtn,0) + coalesce(soduyetdutoan,0))");
+    QSqlQuery q = db.query(
+        QStringLiteral("SELECT masomuc, masotieumuc, coalesce(nullif(%1,0), nullif(%2,0), nullif(coalesce(soluyke,0),0), "
+                       "coalesce(souocthnamtruoc,0)) AS figure FROM chitieuNSCDtemp WHERE coalesce(chitieu, '') = '' "
+                       "ORDER BY masomuc, masotieumuc")
+            .arg(settlement, estimate));
+    if (!q.isActive())
+        return false;
+    while (q.next()) {
+        const qint64 figure = q.value(2).toLongLong();
+        if (figure == 0)
+            continue;
+        const QString sub = q.value(1).toString().trimmed();
+        *dropped << QStringLiteral("Mục %1%2: %3")
+                        .arg(q.value(0).toString().trimmed(),
+                             sub.isEmpty() || sub == QLatin1String("00") ? QString() : QStringLiteral(", tiểu mục ") + sub,
+                             Dinhdangso(double(figure) / 1000.0, 0));
+    }
+    return true;
+}
+
 bool assetBranch(NSCDContext &ctx, LineTable &lines)
 {
     if (ctx.Txtkieudulieu.compare(kTonghopbaocaoNSCD, Qt::CaseInsensitive) == 0) {
@@ -71,6 +104,15 @@ bool assetBranch(NSCDContext &ctx, LineTable &lines)
 
 } // namespace
 
+QString droppedFiguresMessage(const QStringList &dropped)
+{
+    if (dropped.isEmpty())
+        return QString();
+    return QStringLiteral("Các số liệu sau không có dòng trong mục lục NSCĐ của loại báo cáo này nên không được đưa "
+                          "vào báo cáo (cần bổ sung mục, tiểu mục vào mục lục NSCĐ rồi lấy lại số liệu):\n")
+           + dropped.join(QLatin1Char('\n'));
+}
+
 QString amountSumList()
 {
     return joined(QStringLiteral("coalesce(sum(%c),0)"));
@@ -91,7 +133,7 @@ QString sumColumns()
     return joined(QStringLiteral("sum%c"));
 }
 
-bool Taodongchitieu(NSCDContext &ctx, LineTable &lines, const QString &t)
+bool Taodongchitieu(NSCDContext &ctx, LineTable &lines, const QString &t, QStringList *dropped)
 {
     const bool b09 = laLoai(t, QStringLiteral("B09-"));
     if (!b09) {
@@ -136,7 +178,8 @@ bool Taodongchitieu(NSCDContext &ctx, LineTable &lines, const QString &t)
                                 .arg(col, pick)))
                 return false;
         }
-        if (!lines.exec(QStringLiteral("DELETE FROM chitieuNSCDtemp WHERE coalesce(chitieu, '') = ''")))
+        if ((dropped && !unnamedFigures(lines.db(), dropped))
+            || !lines.exec(QStringLiteral("DELETE FROM chitieuNSCDtemp WHERE coalesce(chitieu, '') = ''")))
             return false;
         if (laLoai(t, QStringLiteral("B05-"))) {
             if (!Congtieumuc(lines, QStringLiteral("29"), QStringLiteral("01"), QStringLiteral("tatca"))

@@ -8,8 +8,13 @@ struct NSCDContext;
 // sub-item, names, classes and orders them from the budget-item chart
 // (qrMLNSCD), applies the total rules and writes the text twins; for
 // "B20-" names and orders the asset-category lines (QrloaiTS) and computes
-// their year-end columns. Runs inside the caller's transaction.
-bool Taodongchitieu(NSCDContext &ctx, LineTable &lines, const QString &t);
+// their year-end columns. Runs inside the caller's transaction. `dropped`
+// receives the figures of the lines the chart does not name, which leave the
+// report ("Mục 25, tiểu mục 01: 2.000.000").
+bool Taodongchitieu(NSCDContext &ctx, LineTable &lines, const QString &t, QStringList *dropped = nullptr);
+
+// The one message that names the figures left out of a report, "" when none.
+QString droppedFiguresMessage(const QStringList &dropped);
 
 // The amount-sum list (" coalesce(sum(x),0) as sumx, ...") and the re-sum
 // list (the sum columns summed back into the amount columns).

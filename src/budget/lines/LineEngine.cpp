@@ -80,9 +80,10 @@ bool chayTinhlaidongtong(NSCDContext &ctx, Database &work, const QString &scope,
     });
 }
 
-bool chayTaodongchitieu(NSCDContext &ctx, Database &work, const QString &t)
+bool chayTaodongchitieu(NSCDContext &ctx, Database &work, const QString &t, QStringList *dropped)
 {
-    return runEntry(ctx, work, laMotLoai(t, {"B20-"}), [&](LineTable &lines) { return Taodongchitieu(ctx, lines, t); });
+    return runEntry(ctx, work, laMotLoai(t, {"B20-"}),
+                    [&](LineTable &lines) { return Taodongchitieu(ctx, lines, t, dropped); });
 }
 
 bool chayTrichsolieuTSCD(NSCDContext &ctx, Database &work, Database &vtts, const QString &vttsFile, const QString &nam)
@@ -178,7 +179,9 @@ bool chayTrichdulieuketoan(NSCDContext &ctx, Database &work, const QString &year
         Hienthongbao(summaryFailedMessage(error), QStringLiteral("ok"));
         return false;
     }
-    return runEntry(ctx, work, false, [&](LineTable &lines) {
+    QStringList dropped;
+    const bool ok = runEntry(ctx, work, false, [&](LineTable &lines) {
+        dropped.clear();
         if (!Trichdulieuketoan(ctx, lines, plan))
             return false;
         if (laMotLoai(ctx.Txtloaibaocao, {"B07-", "B07b", "B08-", "B08c"})) {
@@ -187,8 +190,11 @@ bool chayTrichdulieuketoan(NSCDContext &ctx, Database &work, const QString &year
             if (!Trichsolieukytruoc(ctx, lines, app().DulieuTCCD, year, QStringLiteral("dutoan-luyke-sodu-")))
                 return false;
         }
-        return Taodongchitieu(ctx, lines, ctx.Txtloaibaocao);
+        return Taodongchitieu(ctx, lines, ctx.Txtloaibaocao, &dropped);
     });
+    if (ok && !dropped.isEmpty())
+        Hienthongbao(droppedFiguresMessage(dropped), QStringLiteral("ok"));
+    return ok;
 }
 
 bool chayTrichsolieukytruoc(NSCDContext &ctx, Database &work, Database &finance, const QString &year,
@@ -206,17 +212,4 @@ bool chayTrichsolieukytruoc(NSCDContext &ctx, Database &work, Database &finance,
     ctx.Khoathamchieu = key;
     return runEntry(ctx, work, isB20(ctx),
                     [&](LineTable &lines) { return Trichsolieukytruoc(ctx, lines, finance, year, request); });
-}
-
-void installLineEngine()
-{
-    nscdHooks().Trichdulieuketoan = [](NSCDContext &ctx) {
-        return chayTrichdulieuketoan(ctx, app().DulieuHT, app().Niendo);
-    };
-    nscdHooks().Trichsolieukytruoc = [](NSCDContext &ctx, const QString &request) {
-        chayTrichsolieukytruoc(ctx, app().DulieuHT, app().DulieuTCCD, app().Niendo, request);
-    };
-    nscdHooks().Tinhlaidongtong = [](NSCDContext &ctx) {
-        chayTinhlaidongtong(ctx, app().DulieuHT, ctx.Phamvitinh, ctx.Mucsua, ctx.Tieumucsua, ctx.Iddongsua);
-    };
 }

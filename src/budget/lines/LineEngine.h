@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class Database;
 struct NSCDContext;
@@ -15,7 +16,7 @@ struct NSCDContext;
 bool chayTinhlaidongtong(NSCDContext &ctx, Database &work, const QString &scope, const QString &muc,
                          const QString &tieumuc, qint64 editedId = 0);
 // The line builder over the raw lines of report type t.
-bool chayTaodongchitieu(NSCDContext &ctx, Database &work, const QString &t);
+bool chayTaodongchitieu(NSCDContext &ctx, Database &work, const QString &t, QStringList *dropped = nullptr);
 // The unit's own "B20-" lines from the asset register (marks and copy in the
 // same IMMEDIATE transaction), then the line builder. Shows kNoAssetsMessage
 // and leaves the lines when the register has no fixed asset.
@@ -42,8 +43,3 @@ bool chayTrichsolieukytruoc(NSCDContext &ctx, Database &work, Database &finance,
 
 // The message of a failed entry point.
 QString lineEngineMessage(const QString &reason);
-
-// Fills the report window's recalculation hook: it runs chayTinhlaidongtong
-// on the state's work database with the context's request (Phamvitinh,
-// Mucsua, Tieumucsua, Iddongsua).
-void installLineEngine();

@@ -4,6 +4,7 @@
 #include "budget/NSCDContext.h"
 #include "budget/NSCDRegister.h"
 #include "budget/ReportTypes.h"
+#include "budget/print/NSCDFormulas.h"
 #include "budget/save/NumberColumns.h"
 #include "platform/db/Database.h"
 #include "platform/report/ReportControl.h"
@@ -156,15 +157,8 @@ QMap<int, QString> Congthucsotonghop(const SotonghopIn &in, const Hosodonvi &p, 
     const bool book = laSotonghop(in.type);
     if (book && !lastVolume)
         return f;
-    const int base = book ? 53 : 40;
-    const QList<QPair<int, QString>> signatures = {
-        {book ? 56 : 40, quoted(QStringLiteral("Deky1"), p.dekybc1)},
-        {book ? 57 : 41, quoted(QStringLiteral("Deky2"), p.dekybc2)},
-        {book ? 58 : 42, quoted(QStringLiteral("Deky3"), p.dekybc3)},
-        {book ? base : 43, quoted(QStringLiteral("nguoilapso"), p.Nguoilapbaocao)},
-        {book ? base + 1 : 44, quoted(QStringLiteral("phutrachketoan"), p.Phutrachketoan)},
-        {book ? base + 2 : 45, quoted(QStringLiteral("Tennguoiky"), p.tennguoikybc)}};
-    for (const auto &[slot, text] : signatures)
+    const ChoKy cho = book ? ChoKy{56, 57, 58, 53, 54, 55} : ChoKy{40, 41, 42, 43, 44, 45};
+    for (const auto &[slot, text] : Congthucchuky(p, cho))
         f[slot] = text;
     return f;
 }

@@ -38,6 +38,18 @@ QString congthucIn(const QString &name, const QString &value)
     return name + QStringLiteral(" = '") + value + QLatin1Char('\'');
 }
 
+QList<QPair<int, QString>> Congthucchuky(const Hosodonvi &p, const ChoKy &o)
+{
+    const QString signer = p.tennguoikybc.trimmed().isEmpty() ? p.TenThutruong : p.tennguoikybc;
+    return {{o.deky1, congthucIn(QStringLiteral("Deky1"), p.dekybc1)},
+            {o.deky2, congthucIn(QStringLiteral("Deky2"), p.dekybc2)},
+            {o.deky3, congthucIn(QStringLiteral("Deky3"), p.dekybc3)},
+            {o.nguoilap, congthucIn(QStringLiteral("nguoilapso"), p.Nguoilapbaocao)},
+            {o.ketoan, congthucIn(QStringLiteral("phutrachketoan"), p.Phutrachketoan)},
+            {o.nguoiky, congthucIn(QStringLiteral("Tennguoiky"), signer)},
+            {59, congthucIn(QStringLiteral("chucdanhphutrachketoan"), p.chucdanhphutrachketoan.trimmed())}};
+}
+
 bool Docthongke(Database &work, const QString &type, const QString &textColumn, SolieuIn *out)
 {
     QSqlQuery q = work.query(QStringLiteral("select masomuc, masotieumuc, %1 from chitieuNSCDtemp "
@@ -134,12 +146,8 @@ void Datcongthucbaocao(ReportControl &r, const BaocaoIn &bc, const Hosodonvi &p,
                                && bc.tendonvi.compare(p.tendonvi, Qt::CaseInsensitive) != 0;
     if (laLoaiNao(type, {"B07-", "B07b", "B14-", "B08-", "B15-", "B15b", "B08b", "B17-", "B09-", "B08c", "B15c", "B20-"})
         && !otherUnitsB07) {
-        r.setFormula(56, congthucIn(QStringLiteral("Deky1"), p.dekybc1));
-        r.setFormula(57, congthucIn(QStringLiteral("Deky2"), p.dekybc2));
-        r.setFormula(58, congthucIn(QStringLiteral("Deky3"), p.dekybc3));
-        r.setFormula(53, congthucIn(QStringLiteral("nguoilapso"), p.Nguoilapbaocao));
-        r.setFormula(54, congthucIn(QStringLiteral("phutrachketoan"), p.Phutrachketoan));
-        r.setFormula(55, congthucIn(QStringLiteral("Tennguoiky"), p.tennguoikybc));
+        for (const auto &[slot, text] : Congthucchuky(p, {56, 57, 58, 53, 54, 55}))
+            r.setFormula(slot, text);
     }
     if (laLoai(type, QStringLiteral("B20-")))
         return;

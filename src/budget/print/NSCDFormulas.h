@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QMap>
+#include <QPair>
 #include <QString>
 
 class Database;
@@ -33,6 +35,16 @@ bool Docthongke(Database &work, const QString &type, const QString &textColumn, 
 
 // A text formula: name = 'value'.
 QString congthucIn(const QString &name, const QString &value);
+
+// The slots of a template's signature block: the three captions of the
+// signer, the preparer, the chief accountant and the signer.
+struct ChoKy {
+    int deky1, deky2, deky3, nguoilap, ketoan, nguoiky;
+};
+// The working unit's signature block in those slots, and the chief
+// accountant's title (chucdanhphutrachketoan) in slot 59. The head of the
+// unit signs when the profile names no signer.
+QList<QPair<int, QString>> Congthucchuky(const Hosodonvi &profile, const ChoKy &cho);
 
 // Splits a note into at most ten lines of at most `width` characters into
 // the formulas of `name` ("thuyetminh", "nhanxet" or "Dongtbao"): a line

@@ -178,12 +178,8 @@ void Datcongthucthongbao(ReportControl &r, const BaocaoIn &bc, const Hosodonvi &
         r.setFormula(i, QString());
     r.setWindowTop(r.windowTop() + 30);
     r.setWindowLeft(r.windowLeft() + 40);
-    r.setFormula(50, congthucIn(QStringLiteral("Deky1"), p.dekybc1));
-    r.setFormula(51, congthucIn(QStringLiteral("Deky2"), p.dekybc2));
-    r.setFormula(52, congthucIn(QStringLiteral("Deky3"), p.dekybc3));
-    r.setFormula(53, congthucIn(QStringLiteral("nguoilapso"), p.Nguoilapbaocao));
-    r.setFormula(54, congthucIn(QStringLiteral("phutrachketoan"), p.Phutrachketoan));
-    r.setFormula(55, congthucIn(QStringLiteral("Tennguoiky"), p.tennguoikybc));
+    for (const auto &[slot, text] : Congthucchuky(p, {50, 51, 52, 53, 54, 55}))
+        r.setFormula(slot, text);
     const QString wording = Thoigianthongbao(bc.type, bc.kybaocao, niendo);
     QString kind;
     if (laLoaiNao(bc.type, {"B14-", "B15-", "B17-"}))

@@ -1,5 +1,6 @@
 #include "budget/print/NSCDPrintTable.h"
 
+#include "budget/NSCDWorkTables.h"
 #include "budget/ReportTypes.h"
 #include "platform/db/Database.h"
 
@@ -73,16 +74,25 @@ bool Taobangin(Database &work, const QString &fin, const QString &ref, const QSt
     const bool tscd = laLoai(type, QStringLiteral("B20-"));
     const QString lineTable = fin + (receivedBook ? QStringLiteral(".chitieuNSCD") : QStringLiteral(".chitieutonghopNSCD"));
     QStringList source;
+    // Every stored line prints: one whose item the chart lacks keeps its code
+    // for a name and prints after the others.
+    const QString chart =
+        tscd ? QStringLiteral("(SELECT maloaits, min(tenloaits) AS ten FROM %1.loaits GROUP BY maloaits)").arg(ref)
+             : QStringLiteral("(SELECT muc, tieumuc, min(chitieu) AS ten FROM %1.MLNSCD GROUP BY muc, tieumuc)").arg(ref);
+    const QString found = tscd ? QStringLiteral("c.maloaits") : QStringLiteral("c.muc");
     for (const QString &c : cotDong())
-        source << QStringLiteral("l.") + c;
+        source << (c == QLatin1String("STT")
+                       ? QStringLiteral("CASE WHEN %1 IS NULL THEN 1000000 + coalesce(l.STT, 0) ELSE l.STT END").arg(found)
+                       : QStringLiteral("l.") + c);
     const QString insert =
-        QStringLiteral("INSERT INTO ChitieuNSCDtemp (chitieu, %1) SELECT %2, %3 FROM %4 l JOIN %5 c ON %6 "
-                       "WHERE l.IDdonvi = ? ORDER BY l.STT")
+        QStringLiteral("INSERT INTO ChitieuNSCDtemp (chitieu, %1) SELECT coalesce(c.ten, %2), %3 FROM %4 l LEFT JOIN %5 c ON %6 "
+                       "WHERE l.IDdonvi = ? ORDER BY %7 IS NULL, l.STT")
             .arg(cotDong().join(QStringLiteral(", ")),
-                 tscd ? QStringLiteral("c.tenloaits") : QStringLiteral("c.chitieu"), source.join(QStringLiteral(", ")),
-                 lineTable, ref + (tscd ? QStringLiteral(".loaits") : QStringLiteral(".MLNSCD")),
+                 tscd ? QStringLiteral("l.masomuc") : sqlTenDongNgoaiMucluc(QStringLiteral("l")), source.join(QStringLiteral(", ")),
+                 lineTable, chart,
                  tscd ? QStringLiteral("c.maloaits = l.masomuc")
-                      : QStringLiteral("c.muc = l.masomuc AND c.tieumuc = l.masotieumuc AND c.ploaibc = l.ploaibc"));
+                      : QStringLiteral("c.muc = l.masomuc AND c.tieumuc = l.masotieumuc"),
+                 found);
 
     QStringList steps = {QStringLiteral("DELETE FROM ChitieuNSCDtemp")};
     const QString item = QStringLiteral("CAST(masomuc AS INTEGER)");

@@ -3,13 +3,16 @@
 #include "budget/ReportTypes.h"
 #include "budget/save/ClosingVoucher.h"
 #include "budget/save/NSCDConnection.h"
+#include "budget/save/ReportDigest.h"
 #include "budget/save/ReportSave.h"
 #include "session/AppState.h"
 
 #include <QSqlQuery>
 
-bool Xoabaocao(const QString &book, qint64 id, const QString &workingUnit, QString *error)
+bool Xoabaocao(const QString &book, qint64 id, const QString &workingUnit, QString *error, bool *gone)
 {
+    if (gone)
+        *gone = false;
     NSCDConnection c;
     auto fail = [&] {
         if (error)
@@ -26,8 +29,17 @@ bool Xoabaocao(const QString &book, qint64 id, const QString &workingUnit, QStri
         return fail();
     QSqlQuery q = c.db().query(QStringLiteral("SELECT loaibaocao, tendonvi, kybaocao FROM main.%1 WHERE id = ?").arg(book),
                                {id});
-    if (!q.next())
+    if (!q.isActive())
         return fail();
+    if (!q.next()) {
+        q.finish();
+        c.rollback();
+        if (gone)
+            *gone = true;
+        if (error)
+            *error = reportDeletedMessage();
+        return false;
+    }
     const QString type = q.value(0).toString(), unit = q.value(1).toString(), period = q.value(2).toString();
     q.finish();
     const QString year = app().Niendo;

@@ -7,8 +7,10 @@
 // period, and stamps the finance file; one transaction on the session's
 // data set. The report's type, unit and period are read from its stored
 // header. Returns false (error set) when anything failed: then nothing is
-// deleted.
-bool Xoabaocao(const QString &book, qint64 id, const QString &workingUnit, QString *error = nullptr);
+// deleted. A report another machine deleted already sets *gone, with the
+// message to show as the error.
+bool Xoabaocao(const QString &book, qint64 id, const QString &workingUnit, QString *error = nullptr,
+               bool *gone = nullptr);
 
 // The question before a row of a horizontal report is deleted, from the
 // texts of its first five columns.

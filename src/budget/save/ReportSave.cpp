@@ -1,11 +1,13 @@
 #include "budget/save/ReportSave.h"
 
 #include "budget/HeaderLengths.h"
+#include "budget/NSCDEntryChecks.h"
 #include "budget/NSCDRegister.h"
 #include "budget/ReportTypes.h"
 #include "budget/save/ClosingVoucher.h"
 #include "budget/save/NSCDConnection.h"
 #include "budget/save/NumberColumns.h"
+#include "budget/save/ReportDigest.h"
 #include "budget/save/SummaryClosing.h"
 #include "platform/db/StoredText.h"
 #include "session/AppState.h"
@@ -167,8 +169,7 @@ NSCDSaveResult prepare(NSCDConnection &c, const NSCDContext &ctx, NSCDSaveHeader
                        const NSCDSaveQuestions &ask)
 {
     NSCDSaveResult r;
-    const auto &dup = nscdSaveHooks().Kiemtratrungbaocao;
-    QString refusal = Kiemtradauvao(c.db(), ctx, h, workingUnit, [&] { return dup ? dup(ctx) : QString(); });
+    QString refusal = Kiemtradauvao(c.db(), ctx, h, workingUnit, [&] { return trungBaocaoTrenManhinh(c.db(), ctx); });
     // The level above refuses a report whose texts are longer than their columns.
     if (refusal.isEmpty() && validBook(ctx.Txtkieudulieu))
         refusal = kiemtraDodaiTieude(c.db().fields(ctx.Txtkieudulieu), headerValues(ctx, h, ctx.isMode("nap")));
@@ -197,13 +198,29 @@ NSCDSaveResult failed(NSCDConnection &c)
     r.error = c.lastError();
     return r;
 }
-} // namespace
 
-NSCDSaveHooks &nscdSaveHooks()
+// The checks a save repeats under the write lock on its own connection: the
+// edited report is still the one that was opened, and no report of the
+// same unit, type and period came in. Saved when the save may write.
+NSCDSaveResult kiemtraTrongGiaodich(NSCDConnection &c, const NSCDContext &ctx, qint64 id)
 {
-    static NSCDSaveHooks hooks;
-    return hooks;
+    NSCDSaveResult r;
+    r.outcome = NSCDSaveOutcome::Saved;
+    if (ctx.isMode("sua")) {
+        switch (compareStoredReport(c.db(), QStringLiteral("main"), ctx.Txtkieudulieu, id, ctx.editBase)) {
+        case StoredReport::Unchanged: break;
+        case StoredReport::Changed: r.message = reportChangedMessage(); break;
+        case StoredReport::Gone: r.message = reportGoneMessage(); break;
+        case StoredReport::Unreadable: return failed(c);
+        }
+    }
+    if (r.message.isEmpty())
+        r.message = trungBaocaoTrenManhinh(c.db(), ctx);
+    if (!r.message.isEmpty())
+        r.outcome = NSCDSaveOutcome::Refused;
+    return r;
 }
+} // namespace
 
 QString bangDong(const QString &book, const QString &type, const QString &banggoc)
 {
@@ -255,7 +272,16 @@ NSCDSaveResult Ghibaocao(const NSCDContext &ctx, NSCDSaveHeader h, const NSCDSav
     if (r.outcome != NSCDSaveOutcome::Saved)
         return r;
     qint64 id = ctx.isMode("nap") ? 0 : ctx.IDbaocao;
-    if (!c.begin() || !ghiBaocao(c, ctx, h, workingUnit, id, &r.notice) || !c.commit()) {
+    if (!c.begin())
+        return failed(c);
+    // What was asked and checked above ran before the write lock: another
+    // machine may have changed the report, or saved the same one, meanwhile.
+    const NSCDSaveResult locked = kiemtraTrongGiaodich(c, ctx, id);
+    if (locked.outcome != NSCDSaveOutcome::Saved) {
+        c.rollback();
+        return locked;
+    }
+    if (!ghiBaocao(c, ctx, h, workingUnit, id, &r.notice) || !c.commit()) {
         NSCDSaveResult f = failed(c);
         c.rollback();
         return f;
@@ -278,7 +304,6 @@ NSCDResaveResult Ghilaitatca(const NSCDContext &ctx, const QList<qint64> &ids, c
         r.error = book;
         return r;
     }
-    const auto &build = nscdSaveHooks().Taobangtamchitieu;
     QHash<qint64, QSqlRecord> headers;
     {
         QSqlQuery q = c.db().query(QStringLiteral("SELECT * FROM main.%1").arg(book));
@@ -306,11 +331,10 @@ NSCDResaveResult Ghilaitatca(const NSCDContext &ctx, const QList<qint64> &ids, c
         const QString lines = bangDong(book, one.Txtloaibaocao);
         const bool built = c.savepoint(QStringLiteral("baocao"))
                         && c.exec(QStringLiteral("DELETE FROM ht.ChitieuNSCDtemp"))
-                        && (build ? build(c, one)
-                                  : c.exec(QStringLiteral("INSERT INTO ht.ChitieuNSCDtemp (%1) SELECT %1 FROM main.%2 "
-                                                          "WHERE IDdonvi = ? ORDER BY rowid")
-                                               .arg(kLineColumns.join(QStringLiteral(", ")), lines),
-                                           {id}));
+                        && c.exec(QStringLiteral("INSERT INTO ht.ChitieuNSCDtemp (%1) SELECT %1 FROM main.%2 "
+                                                 "WHERE IDdonvi = ? ORDER BY rowid")
+                                      .arg(kLineColumns.join(QStringLiteral(", ")), lines),
+                                  {id});
         if (!built) {
             c.rollbackTo(QStringLiteral("baocao"));
             r.failed << name;

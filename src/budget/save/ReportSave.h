@@ -19,20 +19,6 @@ struct NSCDSaveQuestions {
     bool ask(const QString &text) const { return yesno && yesno(text); }
 };
 
-// Routines of other modules the save calls; unset ones do nothing.
-struct NSCDSaveHooks {
-    // The duplicate check of the report on screen: its message, "" when none.
-    std::function<QString(const NSCDContext &)> Kiemtratrungbaocao;
-    // Builds the work lines of a stored report for a re-save (merge with
-    // the chart, total rows); unset: the stored lines as they are.
-    std::function<bool(NSCDConnection &, const NSCDContext &)> Taobangtamchitieu;
-    // Fills the reference columns of new temporary reports.
-    std::function<bool(NSCDConnection &, const QList<qint64> &ids)> Trichsolieutam;
-    // The closing-voucher generator of a summary book, one kind at a time.
-    std::function<bool(NSCDConnection &, int kind, const NSCDContext &)> TaoCtuKCtudong;
-};
-NSCDSaveHooks &nscdSaveHooks();
-
 enum class NSCDSaveOutcome { Saved, Refused, Review, Failed };
 
 struct NSCDSaveResult {

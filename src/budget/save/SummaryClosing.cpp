@@ -88,8 +88,6 @@ QList<int> kindsCTketchuyen(const QString &year)
 
 bool TaoCTketchuyen(NSCDConnection &c, const NSCDContext &ctx, const QList<qint64> &replaced, const QString &year)
 {
-    // Tests may put another generator in its place.
-    const auto &hook = nscdSaveHooks().TaoCtuKCtudong;
     if (!replaced.isEmpty()) {
         QStringList marks;
         QVariantList ids;
@@ -100,10 +98,5 @@ bool TaoCTketchuyen(NSCDConnection &c, const NSCDContext &ctx, const QList<qint6
         if (!xoaChungtu(c, QStringLiteral("id IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'), ids))
             return false;
     }
-    if (!hook)
-        return ::TaoCtuKCtudong(c, kindsCTketchuyen(year), ctx);
-    for (int kind : kindsCTketchuyen(year))
-        if (!hook(c, kind, ctx))
-            return false;
-    return true;
+    return ::TaoCtuKCtudong(c, kindsCTketchuyen(year), ctx);
 }

@@ -1,8 +1,13 @@
 #include "budget/save/TemporaryReports.h"
 
+#include "budget/NSCDContext.h"
+#include "budget/NSCDRegister.h"
 #include "budget/ReportTypes.h"
+#include "budget/lines/LineColumns.h"
+#include "budget/lines/LineTable.h"
+#include "budget/lines/Thamchieu.h"
 #include "budget/save/NSCDConnection.h"
-#include "budget/save/ReportSave.h"
+#include "session/AppState.h"
 
 #include <QSqlQuery>
 
@@ -22,6 +27,50 @@ const QString kCandidates = QStringLiteral(
     "first(tenphongban, id) AS (SELECT tenphongban, min(id) FROM tk.phongban GROUP BY tenphongban) "
     "SELECT n.ten, f.id, ") + QStringLiteral("(SELECT ") + QString(kTypeOfUnit) + QStringLiteral(
     " FROM tk.phongban p WHERE p.id = f.id) FROM names n LEFT JOIN first f ON f.tenphongban = n.ten");
+
+// The reference columns of the new reports (the approved estimate, the
+// balances, items 43 and 44 of the books, the cumulative figures), as the
+// unit box of a new report fills them: each report's lines go through the
+// work table and back, on the batch's connection.
+bool Trichsolieutam(NSCDConnection &c, const QList<qint64> &ids, const QString &year)
+{
+    Hosodonvi profile;
+    Napthongtindonvi(app().DulieuHTTK, profile);
+    QStringList amounts;
+    for (const QString &a : cotTien())
+        amounts << a << QStringLiteral("Str") + a;
+    QStringList set;
+    for (const QString &a : std::as_const(amounts))
+        set << a + QStringLiteral(" = t.") + a;
+    const QString columns = QStringLiteral("IDdonvi, tendonvi, ploaibc, STT, masomuc, masotieumuc");
+    for (qint64 id : ids) {
+        QSqlQuery h = c.db().query(
+            QStringLiteral("SELECT loaibaocao, kybaocao, tendonvi, loaidonvi FROM main.baocaoNSCD WHERE id = ?"), {id});
+        if (!h.next())
+            return false;
+        NSCDContext ctx;
+        ctx.Txtchedorieng = QStringLiteral("nap");
+        ctx.Txtloaibaocao = h.value(0).toString();
+        ctx.Txtkybaocao = h.value(1).toString();
+        ctx.Mtxttendonvi = ctx.header.Txttendonvi = h.value(2).toString();
+        ctx.header.Txtloaidonvi = h.value(3).toString();
+        ctx.profile = profile;
+        h.finish();
+        LineTable lines(c.db());
+        if (!c.exec(QStringLiteral("DELETE FROM ht.ChitieuNSCDtemp"))
+            || !c.exec(QStringLiteral("INSERT INTO ht.ChitieuNSCDtemp (id, %1) SELECT rowid, %1 FROM main.chitieuNSCD "
+                                      "WHERE IDdonvi = ? ORDER BY STT, rowid")
+                           .arg(columns),
+                       {id})
+            || !Trichsolieukytruoc(ctx, lines, c.db(), year, QStringLiteral("dutoan-sodu-muc4344-luyke"))
+            || !c.exec(QStringLiteral("UPDATE main.chitieuNSCD SET %1 FROM ht.ChitieuNSCDtemp t "
+                                      "WHERE chitieuNSCD.rowid = t.id AND chitieuNSCD.IDdonvi = ?")
+                           .arg(set.join(QStringLiteral(", "))),
+                       {id}))
+            return false;
+    }
+    return c.exec(QStringLiteral("DELETE FROM ht.ChitieuNSCDtemp"));
+}
 
 // The chart order column of a temporary report's form.
 QString orderColumn(const QString &code)
@@ -60,6 +109,11 @@ NSCDTemporaryResult LapbaocaotamNSCD(const QString &period, const QString &super
     while (missing.next())
         r.missing << missing.value(0).toString();
     missing.finish();
+    QSqlQuery noType =
+        c.db().query(QStringLiteral("SELECT ten FROM temp.nscd_tam WHERE pid IS NOT NULL AND loai IS NULL ORDER BY ten"));
+    while (noType.next())
+        r.noType << noType.value(0).toString();
+    noType.finish();
     const qint64 before = c.scalar(QStringLiteral("SELECT ifnull(max(id), 0) FROM main.baocaoNSCD")).toLongLong();
     // One statement per report type: the headers of the units that lack a report of it.
     QStringList codes{QStringLiteral("B08-"), QStringLiteral("B07-")};
@@ -96,8 +150,7 @@ NSCDTemporaryResult LapbaocaotamNSCD(const QString &period, const QString &super
         while (q.next())
             made << q.value(0).toLongLong();
     }
-    const auto &fill = nscdSaveHooks().Trichsolieutam;
-    ok = ok && (made.isEmpty() || !fill || fill(c, made)) && (made.isEmpty() || c.stamp()) && c.commit();
+    ok = ok && (made.isEmpty() || (Trichsolieutam(c, made, app().Niendo) && c.stamp())) && c.commit();
     if (!ok) {
         r.error = c.lastError();
         c.rollback();
@@ -138,5 +191,7 @@ QString thongbaoBaocaotam(const NSCDTemporaryResult &r)
         text += QStringLiteral("\r\nKhông có trong danh sách đơn vị: ") + r.missing.join(QStringLiteral(", "));
     if (!r.skipped.isEmpty())
         text += QStringLiteral("\r\nKhông lập được (không có loại báo cáo B08b): ") + r.skipped.join(QStringLiteral(", "));
+    if (!r.noType.isEmpty())
+        text += QStringLiteral("\r\nKhông lập báo cáo tạm thời cho loại đơn vị của: ") + r.noType.join(QStringLiteral(", "));
     return text;
 }

@@ -13,6 +13,7 @@ struct NSCDTemporaryResult {
     int made = 0;
     QStringList missing;   // names in the ledger the units catalog lacks
     QStringList skipped;   // units whose report type this data set does not keep
+    QStringList noType;    // catalog units whose type gives no temporary report
     QString error;
 };
 

@@ -4,16 +4,22 @@
 #include "budget/NSCDRegister.h"
 #include "budget/ReportGrids.h"
 #include "budget/ReportTypes.h"
+#include "budget/ui/NSCDEntryCommands.h"
 #include "budget/ui/NSCDExchangeCommands.h"
 #include "budget/ui/NSCDFilterPanel.h"
 #include "budget/ui/NSCDHeader.h"
+#include "budget/ui/NSCDKeys.h"
+#include "budget/ui/NSCDNotes.h"
 #include "budget/ui/NSCDPrintButton.h"
 #include "budget/ui/NSCDReportGrids.h"
 #include "budget/ui/NSCDSaveCommands.h"
+#include "budget/ui/NSCDUnitBox.h"
 #include "budget/ui/NSCDUnitLists.h"
+#include "common/Dadung.h"
 #include "common/RecordsetModel.h"
 #include "common/ui/MousePointer.h"
 #include "common/ui/WorkArea.h"
+#include "platform/text/Val.h"
 #include "session/AppState.h"
 #include "session/MainFrame.h"
 #include "session/Thongbao.h"
@@ -34,6 +40,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 const QString kNSCDUnfinished =
     QStringLiteral("Phải hoàn thành việc nạp, sửa báo cáo trước khi đóng các cửa sổ chương trình!");
@@ -169,12 +176,15 @@ FrmNSCD::FrmNSCD()
                                                       : m_register.recordCount() - 1);
     });
     connect(m_record, &NapNavigator::numberEntered, this, [this](const QString &text) {
-        bool ok = false;
-        const int n = text.section(QLatin1Char('/'), 0, 0).trimmed().toInt(&ok);
-        if (ok)
-            moveTo(n - 1);
+        // A position outside the register leaves it where it is.
+        const int count = m_register.recordCount();
+        const double n = Val(text);
+        const int row = int(std::lround(n)) - 1;
+        if (n > 0 && n <= count && row != m_register.bookmark())
+            moveTo(row);
         else
-            Data1_Reposition();
+            m_record->showPosition(count ? m_register.bookmark() : -1, count);
+        m_header->findChild<QLineEdit *>(QStringLiteral("Mtxttendonvi"))->setFocus();
     });
     for (QTableView *g : {m_received, m_own})
         connect(g->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &now) {
@@ -187,7 +197,12 @@ FrmNSCD::FrmNSCD()
     connect(m_filter, &NSCDFilterPanel::conditionsChanged, this, &FrmNSCD::Datchonloc);
     connect(m_filter, &NSCDFilterPanel::level2Chosen, this, [this] { m_filter->fillLevel3(app().DulieuTCCD); });
     connect(close, &QPushButton::clicked, this, &FrmNSCD::closeWindow);
-    buildEntryCommands();
+    // The jobs of the window, each a part of its own.
+    m_unitBox = new NSCDUnitBox(this);
+    m_entry = new NSCDEntryCommands(this);
+    m_notes = new NSCDNotes(this);
+    installCellRules();
+    m_keys = new NSCDKeys(this);
     // The unit rows of an own summary book follow the chosen order.
     connect(m_byCode, &QRadioButton::toggled, this, [this](bool byCode) {
         m_ctx.Optionmadonvi = byCode;
@@ -224,23 +239,27 @@ void FrmNSCD::Form_Load()
     m_ctx.Duocsua = s.Quyennguoidung.contains(QLatin1String("Ns"), Qt::CaseInsensitive);
     m_ctx.Dungtaikhoan = s.Dungtaikhoan;
     showBusyStatus();
-    if (!Taoquerynscd(s.DulieuTCCD, s.DulieuHT, s.FileTCCD, s.FileHTTK))
-        Data1_Error(s.DulieuTCCD.lastError());
+    if (QString error; !m_session.open(&error))
+        Data1_Error(error);
     Napthongtindonvi(s.DulieuHTTK, m_ctx.profile);
     m_filter->fillLists(s.DulieuTCCD);
     m_unitLists->fillLists();
+    // The unit pick lists (units of the reports, the whole catalog) are read
+    // anew: received files and a reopened data set change them.
+    Taoquerydadung(QStringLiteral("phongbanNSCD"));
+    Taoquerydadung(QStringLiteral("bangphongban"));
     m_chon->setEnabled(m_ctx.Dungtaikhoan);
     m_checkloc->setVisible(m_ctx.Dungtaikhoan);
     showBook();
     Locdanhsachbaocao();
-    setMode(QStringLiteral("xem"));
+    setMode(NSCDMode::Xem);
     showIdleStatus();
 }
 
-void FrmNSCD::setMode(const QString &mode)
+void FrmNSCD::setMode(NSCDMode mode)
 {
-    m_ctx.Txtchedorieng = mode;
-    m_modeBox->setText(mode);
+    m_ctx.setMode(mode);
+    m_modeBox->setText(m_ctx.Txtchedorieng);
     Datchedonhap();
 }
 
@@ -293,7 +312,12 @@ void FrmNSCD::showBook()
     m_chon->setEnabled(received && m_ctx.Dungtaikhoan);
     m_checkloc->setVisible(m_ctx.Dungtaikhoan);
     m_save->showBook(received);
-    setEntryCaptions();
+    if (m_entry)
+        m_entry->setEntryCaptions();
+    if (!m_ctx.Duocsua)
+        for (const QString &name : kNSCDChangeCommands)
+            if (auto *b = findChild<QWidget *>(name))
+                b->setEnabled(false);
 }
 
 qint64 FrmNSCD::currentId() const
@@ -351,7 +375,7 @@ void FrmNSCD::moveTo(int row)
 
 void FrmNSCD::Data1_Reposition()
 {
-    if (m_ctx.isMode("nap"))
+    if (m_ctx.mode() == NSCDMode::Nap)
         return;
     const int count = m_register.recordCount();
     if (count > 0 && (m_register.bof() || m_register.eof()))
@@ -369,17 +393,15 @@ void FrmNSCD::Data1_Reposition()
         m_header->clearType();
         m_ctx.Txtloaibaocao.clear();
         m_grids->Lammoiluoi(m_ctx.Tenluoihientai, false);
-        m_lines = Recordset();
+        m_session.clearRows();
         return;
     }
     m_header->showRow(m_register);
     m_ctx.Txtloaibaocao = m_header->type();
     m_ctx.IDbaocao = currentId();
     m_ctx.CheckDaduyet = m_register.value(QStringLiteral("IDphongban")).toLongLong() != 0;
-    const BoundQuery q = dongBaocao(m_ctx.Txtkieudulieu, m_ctx.Txtloaibaocao, m_ctx.IDbaocao, m_ctx.Optionmadonvi);
-    m_lines = Recordset::fromQuery(app().DulieuTCCD, q.sql, q.values);
-    if (!m_lines.isOpen())
-        Data1_Error(m_lines.lastError());
+    if (QString error; !m_session.openStored(m_ctx.IDbaocao, &error))
+        Data1_Error(error);
     // The consolidated estimate and settlement open on item 22.
     const bool on22 = laLoai(m_ctx.Txtloaibaocao, QStringLiteral("B15-")) || laLoai(m_ctx.Txtloaibaocao, QStringLiteral("B08-"));
     int current = m_lines.recordCount() - 1;
@@ -433,6 +455,16 @@ bool FrmNSCD::switchBook(const QString &book, const BoundQuery &q, qint64 return
     showBook();
     Data1_Reposition();
     return false;
+}
+
+void FrmNSCD::showEditing(const QString &caption)
+{
+    m_stateLabel->setText(caption);
+    QPalette p = m_stateLabel->palette();
+    p.setColor(QPalette::Window, QColor(255, 0, 0));
+    p.setColor(QPalette::WindowText, QColor(255, 255, 0));
+    m_stateLabel->setPalette(p);
+    m_stateLabel1->setPalette(p);
 }
 
 void FrmNSCD::Data1_Error(const QString &error)
@@ -531,7 +563,7 @@ void FrmNSCD::reloadLines()
 {
     if (m_ctx.viewing())
         return Data1_Reposition();
-    m_lines.requery();
+    m_session.reloadRows();
     m_ctx.Tenluoihientai = m_grids->show(m_ctx.Txtloaibaocao, &m_lines, mauLuoi(m_ctx.Txtkieudulieu));
 }
 
@@ -559,7 +591,7 @@ void FrmNSCD::Form_Unload()
         return;
     m_unloaded = true;
     app().DangmoNSCD = false;
-    Xoaquerynscd(app().DulieuTCCD, app().DulieuHT);
+    m_session.close();
     if (s_current == this)
         s_current = nullptr;
     setMainToolbarEnabled(true);

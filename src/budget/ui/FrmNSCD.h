@@ -1,13 +1,15 @@
 #pragma once
 
-#include "budget/NSCDContext.h"
+#include "budget/NSCDSession.h"
 #include "platform/db/Recordset.h"
 
-#include <QPointer>
 #include <QWidget>
 
-struct CellContext;
 class NapNavigator;
+class NSCDEntryCommands;
+class NSCDKeys;
+class NSCDNotes;
+class NSCDUnitBox;
 class NSCDFilterPanel;
 class NSCDHeader;
 class NSCDReportGrids;
@@ -36,6 +38,7 @@ public:
     ~FrmNSCD() override;
 
     NSCDContext &context() { return m_ctx; }
+    NSCDSession &session() { return m_session; }
     const Recordset &reports() const { return m_register; }
     const Recordset &lines() const { return m_lines; }
 
@@ -53,7 +56,7 @@ public:
     void cmdchon_Click();
     void Hienkhungloc(bool show);
     // Writes the mode into Txtchedorieng (the commands that add and edit set it).
-    void setMode(const QString &mode);
+    void setMode(NSCDMode mode);
     // "&Kết thúc": closes unless a report is being added or edited.
     bool closeWindow();
 
@@ -69,30 +72,18 @@ public:
     void reloadLines();
     NSCDSaveCommands *saveCommands() const { return m_save; }
     NSCDExchangeCommands *exchangeCommands() const { return m_exchange; }
-    // Adding and editing a report (FrmNSCDEntry.cpp).
-    void cmdAdd_Click();
-    void cmdsua_Click();
-    void Combotenloaibaocao_Click(const QString &chosen);
-    void Combotenkybaocao_Click(const QString &chosen);
-    void Mtxttendonvi_GotFocus();
-    void Mtxttendonvi_LostFocus();
-    void Dienthongtindonvi();
-    // F5 in the unit box: the units pick list.
-    void chonDonvi();
-    void Cmdcapnhatdulieu_Click();
-    void Cmdxuatfile_Click();
-    void Cmdnhapfile_Click();
-    void moGhichu(const QString &noteBox);
-    void dongGhichu();
-    void Txtmargin_LostFocus();
-    // CmdSLcoban, Cmdthu, Cmdchi.
-    void nhayCot(const QString &button);
+    // The parts of the window, for its jobs.
+    Recordset &registerRows() { return m_register; }
+    NSCDHeader *header() const { return m_header; }
+    NSCDReportGrids *grids() const { return m_grids; }
+    NSCDUnitLists *unitLists() const { return m_unitLists; }
+    NSCDEntryCommands *entry() const { return m_entry; }
+    NSCDUnitBox *unitBox() const { return m_unitBox; }
+    NSCDNotes *notes() const { return m_notes; }
+    // The status labels of a report being added or edited.
+    void showEditing(const QString &caption);
     // Copies the header boxes into the context (what the save and engines read).
     void docTieude();
-    // The window's keys, seen before the focused control (FrmNSCDKeys.cpp);
-    // true when the key was used.
-    bool Form_KeyDown(QWidget *focus, int key, Qt::KeyboardModifiers mods);
-    void Form_KeyUp(QWidget *focus, int key, Qt::KeyboardModifiers mods);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -110,28 +101,15 @@ private:
     void Checkloc_Click();
     void Datchonloc();
     qint64 currentId() const;
-    void buildEntryCommands();
-    void setEntryCaptions();
-    bool Taobangtamchitieu();
-    void showWorkLines();
-    bool trungBaocao();
-    void capnhatThamchieu(const QString &request);
-    void watchHeader();
-    void setEntryBoxes(bool editing);
     // Typing in the report grids (FrmNSCDCells.cpp).
     void installCellRules();
-    CellContext cellContext();
-    bool laOGoLuoi(int column);
-    QStringList dongLuoi(int row) const;
     bool ghiO(int row, int column, const QString &typed);
-    void installKeys();
-    void timTiep();
-    bool xoaO(QWidget *focus, bool onGrid);
-    bool phimF5(const QString &name, bool onGrid);
-    void laySocu(QWidget *focus, bool onGrid);
 
-    NSCDContext m_ctx;
-    Recordset m_register, m_lines;
+    // The report on show and its lines belong to the session.
+    NSCDSession m_session;
+    NSCDContext &m_ctx = m_session.context();
+    Recordset &m_lines = m_session.rows();
+    Recordset m_register;
     bool m_unloaded = false;
     QLabel *m_stateLabel = nullptr, *m_stateLabel1 = nullptr;
     QPushButton *m_switch = nullptr, *m_chon = nullptr;
@@ -147,15 +125,10 @@ private:
     NSCDSaveCommands *m_save = nullptr;
     NSCDExchangeCommands *m_exchange = nullptr;
     NSCDUnitLists *m_unitLists = nullptr;
-
-    // Entry state: the header remembered when adding began, the unit box's
-    // marks, the notes editor.
-    NSCDHeaderText m_remembered;
-    QString m_Kybaocaocu, m_Loaibaocaocu, m_Trangthai, m_Chuoitim;
-    int m_Vitritimcu = -1;
-    qint64 m_IDhientai = 0;
-    class QPlainTextEdit *m_Txtto = nullptr;
-    QPointer<QWidget> m_Dieukhientruoc;   // where F5 was pressed
+    NSCDEntryCommands *m_entry = nullptr;
+    NSCDUnitBox *m_unitBox = nullptr;
+    NSCDNotes *m_notes = nullptr;
+    NSCDKeys *m_keys = nullptr;
 };
 
 extern const QString kNSCDUnfinished;

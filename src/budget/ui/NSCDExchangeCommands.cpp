@@ -1,14 +1,13 @@
 #include "budget/ui/NSCDExchangeCommands.h"
 
 #include "budget/NSCDEntryChecks.h"
-#include "budget/exchange/ReportExport.h"
-#include "budget/exchange/ReportImport.h"
 #include "budget/ui/FrmNSCD.h"
+#include "common/Dadung.h"
+#include "common/ui/FileChooser.h"
 #include "common/ui/MousePointer.h"
+#include "session/AppState.h"
 #include "session/Thongbao.h"
 
-#include <QDir>
-#include <QFileDialog>
 #include <QLineEdit>
 
 namespace {
@@ -47,8 +46,7 @@ void NSCDExchangeCommands::Cmdxuatfile_Click()
         return;
     }
     setHourglass();
-    const GuifileResult r =
-        Guifilebaocao(unit, type, column(m_window, "kybaocao"), m_window->currentReportId(), ctx.Txtkieudulieu);
+    const GuifileResult r = m_window->session().send(m_window->currentReportId(), unit, column(m_window, "kybaocao"));
     setNormalPointer();
     Hienthongbao(r.message, QStringLiteral("ok"));
 }
@@ -57,19 +55,24 @@ void NSCDExchangeCommands::Cmdnhapfile_Click()
 {
     if (!m_window->context().receivedBook())
         return;
-    const QString chosen = chooser() ? chooser()()
-                                     : QFileDialog::getOpenFileName(m_window, QStringLiteral("Chon file bao cao tai chinh"),
-                                                                    QDir::homePath(), QStringLiteral("File Access(*.mdb*)"));
+    // Received report files are kept under BCnhan.
+    FileChoice choice;
+    choice.title = QStringLiteral("Chọn file báo cáo tài chính");
+    choice.folder = app().Thumucchuongtrinh + QStringLiteral("/BCnhan");
+    choice.filters = {QStringLiteral("File Access (*.mdb* *.MDB*)"), QStringLiteral("Tất cả các file (*)")};
+    const QString chosen = chooser() ? chooser()() : chooseFile(m_window, choice);
     if (chosen.isEmpty())
         return;
     setHourglass();
-    const NhapfileResult r = Nhapfilebaocao(chosen, m_window->context().profile.tendonvi, [](const QString &text) {
+    const NhapfileResult r = m_window->session().receive(chosen, [](const QString &text) {
         setNormalPointer();
         return Hienthongbao(text, QStringLiteral("yesno")).compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0;
     });
     setNormalPointer();
-    if (r.outcome == NhapfileOutcome::Imported)
+    if (r.outcome == NhapfileOutcome::Imported) {
+        Taoquerydadung(QStringLiteral("phongbanNSCD"));   // the file's unit is one of them now
         m_window->reopenRegister(r.id);
+    }
     if (!r.message.isEmpty())
         Hienthongbao(r.message, QStringLiteral("ok"));
     if (auto *name = m_window->findChild<QLineEdit *>(QStringLiteral("Mtxttendonvi")))

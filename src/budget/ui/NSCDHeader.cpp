@@ -46,6 +46,13 @@ NSCDHeader::NSCDHeader(QWidget *parent) : QWidget(parent)
     m_periods->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_periods->setMinimumContentsLength(12);
     grid->addWidget(m_periods, 0, 7, 1, 2);
+    // The list shows the period the box holds, whoever set it.
+    connect(m_kybaocao, &QLineEdit::textChanged, m_periods, [this](const QString &period) {
+        m_periods->setCurrentIndex(m_periods->findText(period, Qt::MatchFixedString));
+    });
+    // The unit type and the period wide enough for their usual texts.
+    for (auto [edit, text] : {std::pair{m_loaidonvi, "Cơ sở HCSN địa phương"}, std::pair{m_kybaocao, "6 tháng cuối năm"}})
+        edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QString::fromUtf8(text)) + 16);
     m_types->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_types->setMinimumContentsLength(18);
     m_tenbound = new QLineEdit(this);
@@ -95,6 +102,11 @@ QLineEdit *NSCDHeader::box(const char *name, const QString &caption, int row, in
     edit->setObjectName(QLatin1String(name));
     edit->setReadOnly(true);
     label->setBuddy(edit);
+    // A text set by the window shows from its start.
+    connect(edit, &QLineEdit::textChanged, edit, [edit] {
+        if (!edit->hasFocus())
+            edit->setCursorPosition(0);
+    });
     grid->addWidget(label, row, column);
     grid->addWidget(edit, row, column + 1, 1, span);
     return edit;

@@ -8,7 +8,7 @@
 #include "budget/save/SummaryClosing.h"
 #include "budget/save/TemporaryReports.h"
 #include "budget/ui/FrmNSCD.h"
-#include "catalogs/CatalogState.h"
+#include "common/Dadung.h"
 #include "common/ui/MousePointer.h"
 #include "session/AppState.h"
 #include "session/Thongbao.h"
@@ -26,13 +26,6 @@ bool yes(const QString &text)
 }
 
 const NSCDSaveQuestions kAsk{yes};
-
-QString workingUnit()
-{
-    Hosodonvi profile;
-    Napthongtindonvi(app().DulieuHTTK, profile);
-    return profile.tendonvi;
-}
 } // namespace
 
 NSCDSaveCommands::NSCDSaveCommands(FrmNSCD *window) : QObject(window), m_window(window)
@@ -90,7 +83,7 @@ NSCDSaveHeader NSCDSaveCommands::screenHeader(const NSCDContext &ctx) const
     auto *periods = m_window->findChild<QComboBox *>(QStringLiteral("Combotenkybaocao"));
     h.Combotenkybaocao = periods ? periods->currentText() : ctx.Txtkybaocao;
     const Recordset &row = m_window->reports();
-    if (ctx.isMode("sua") && !row.bof() && !row.eof())
+    if (ctx.mode() == NSCDMode::Sua && !row.bof() && !row.eof())
         h.TxtIDphongban = row.value(QStringLiteral("IDphongban")).toLongLong();
     const QPair<const char *, const char *> fields[] = {
         {"MtxtMadonvi", "Madonvi"},         {"Txtkhoidonvi", "khoidonvi"},       {"TxttencaptrenTT", "tencaptrenTT"},
@@ -107,11 +100,12 @@ NSCDSaveHeader NSCDSaveCommands::screenHeader(const NSCDContext &ctx) const
 
 void NSCDSaveCommands::cmdUpdate_Click()
 {
-    const NSCDContext ctx = screenContext();
-    if (ctx.viewing())
+    if (m_window->context().viewing())
         return;
+    m_window->docTieude();
+    const NSCDContext ctx = screenContext();
     setHourglass();
-    const NSCDSaveResult r = Ghibaocao(ctx, screenHeader(ctx), kAsk);
+    const NSCDSaveResult r = m_window->session().save(screenHeader(ctx), kAsk);
     setNormalPointer();
     switch (r.outcome) {
     case NSCDSaveOutcome::Refused:
@@ -129,8 +123,8 @@ void NSCDSaveCommands::cmdUpdate_Click()
     if (!r.notice.isEmpty())
         Hienthongbao(r.notice, QStringLiteral("ok"));
     // The units pick list lists the units named in reports: it is built again.
-    catalogs().NguonchonphongbanNSCD.clear();
-    m_window->setMode(QStringLiteral("xem"));
+    Taoquerydadung(QStringLiteral("phongbanNSCD"));
+    m_window->setMode(NSCDMode::Xem);
     m_window->reopenRegister(r.id);
 }
 
@@ -139,6 +133,8 @@ void NSCDSaveCommands::cmdDelete_Click()
     const NSCDContext ctx = screenContext();
     if (!ctx.viewing())
         return Xoadongbaocao();
+    if (!ctx.Duocsua)
+        return;
     const Recordset &row = m_window->reports();
     if (row.recordCount() == 0 || row.bof() || row.eof())
         return;
@@ -147,8 +143,11 @@ void NSCDSaveCommands::cmdDelete_Click()
     const qint64 id = row.value(QStringLiteral("id")).toLongLong();
     const int at = row.bookmark();
     QString error;
-    if (!Xoabaocao(ctx.Txtkieudulieu, id, workingUnit(), &error)) {
-        Hienthongbao(QStringLiteral("Gặp lỗi khi truy cập dữ liệu:") + error, QStringLiteral("ok"));
+    bool gone = false;
+    if (!m_window->session().deleteReport(id, &error, &gone)) {
+        Hienthongbao(gone ? error : QStringLiteral("Gặp lỗi khi truy cập dữ liệu:") + error, QStringLiteral("ok"));
+        if (gone)
+            m_window->reopenRegister(0, at);
         return;
     }
     // The next report, or the last when the deleted one was the last.
@@ -171,13 +170,15 @@ void NSCDSaveCommands::Xoadongbaocao()
     const Recordset &rows = m_window->lines();
     const qint64 id = m_window->lineValue(r, QStringLiteral("id")).toLongLong();
     QString error;
-    if (rows.recordCount() == 0 || !::Xoadongbaocao(screenHeader(ctx).Bangtam, id, &error))
+    if (rows.recordCount() == 0 || !m_window->session().deleteRow(screenHeader(ctx).Bangtam, id, &error))
         return;
     m_window->reloadLines();
 }
 
 void NSCDSaveCommands::CmdlapBCchuaQT_Click()
 {
+    if (!m_window->context().Duocsua)
+        return;
     if (m_window->context().receivedBook())
         lapBaocaotam();
     else
@@ -194,7 +195,7 @@ void NSCDSaveCommands::lapBaocaotam()
     if (answer.startsWith(QLatin1String("lap "), Qt::CaseInsensitive)) {
         Hienthongbao(QStringLiteral("Máy tính đang lập báo cáo..."), QStringLiteral("thong bao"));
         setHourglass();
-        const NSCDTemporaryResult r = LapbaocaotamNSCD(period, workingUnit(), m_window->context().Dungtaikhoan);
+        const NSCDTemporaryResult r = m_window->session().makeTemporary(period);
         setNormalPointer();
         closeNotice();
         if (!r.ok)
@@ -207,7 +208,7 @@ void NSCDSaveCommands::lapBaocaotam()
                  + QStringLiteral("' không ?")))
             return;
         QString error;
-        if (XoabaocaotamNSCD(period, &error) < 0) {
+        if (m_window->session().deleteTemporary(period, &error) < 0) {
             Hienthongbao(QStringLiteral("Gặp lỗi khi truy cập dữ liệu:") + error, QStringLiteral("ok"));
             return;
         }
@@ -250,12 +251,15 @@ void NSCDSaveCommands::CTketchuyen()
 
 void NSCDSaveCommands::Ghilaitatca()
 {
+    if (!m_window->context().Duocsua)
+        return;
     const Recordset &rows = m_window->reports();
     QList<qint64> ids;
     for (int i = 0; i < rows.recordCount(); ++i)
         ids << m_window->reportValue(i, QStringLiteral("id")).toLongLong();
     setHourglass();
-    const NSCDResaveResult r = ::Ghilaitatca(screenContext(), ids, kAsk);
+    m_window->docTieude();
+    const NSCDResaveResult r = m_window->session().resaveAll(ids, kAsk);
     setNormalPointer();
     if (!r.ok)
         Hienthongbao(kNSCDSaveFailed, QStringLiteral("ok"));

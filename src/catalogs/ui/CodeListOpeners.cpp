@@ -1,10 +1,10 @@
 #include "catalogs/ui/CodeListOpeners.h"
 
+#include "app/MainCommands.h"
 #include "catalogs/ui/FrmMLNSNN.h"
 #include "catalogs/ui/FrmTaikhoan.h"
 #include "catalogs/ui/ListOpeners.h"
 #include "common/Dsthamkhao.h"
-#include "main/MainCommands.h"
 #include "session/AppState.h"
 
 #include <QApplication>

@@ -24,6 +24,7 @@ FrmKhoidonvi::FrmKhoidonvi(QWidget *parent) : ListEditorWindow(parent)
     QLineEdit *name = addEntryBox("Mkhoidonvi", "Lblloaidoituong", QStringLiteral("Khối đơn vị"), 150, 0);
     QLineEdit *abbr = addEntryBox("Mchutat", "Label1", QStringLiteral("Chữ tắt"), 10, 1);
     QLineEdit *position = addEntryBox("Mmatt", "Label3", QStringLiteral("Thứ tự"), 10, 2);
+    headingsFromLabels(grid(), {"Lblloaidoituong", "Label1", "Label3"});
     abbr->setMaximumWidth(160);
     position->setMaximumWidth(80);
     setKeyBoxes(name, abbr, position);

@@ -11,6 +11,7 @@ FrmLoaidoituong::FrmLoaidoituong(QWidget *parent) : ListEditorWindow(parent)
                         {QStringLiteral("Chữ tắt"), QStringLiteral("chutat")}});
     QLineEdit *name = addEntryBox("Mloaidoituong", "Lblloaidoituong", QStringLiteral("Loại đối tượng"), 100, 0);
     QLineEdit *abbr = addEntryBox("Mchutat", "Lblchutat", QStringLiteral("Chữ tắt"), 10, 1);
+    headingsFromLabels(grid(), {"Lblloaidoituong", "Lblchutat"});
     abbr->setMaximumWidth(160);
     setKeyBoxes(name, abbr);
     bind(name, QStringLiteral("loaidoituong"));

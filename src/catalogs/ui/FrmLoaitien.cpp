@@ -35,6 +35,8 @@ FrmLoaitien::FrmLoaitien(QWidget *parent) : ListEditorWindow(parent)
     QLineEdit *abbr = addEntryBox("Mchutat", "Labelchutat", QStringLiteral("Chữ tắt"), 10, 1);
     QLineEdit *position = addEntryBox("Mmatt", "Labelmatt", QStringLiteral("Thứ tự"), 50, 2);
     m_rate = addEntryBox("Mstygia", "Labeltygia", QStringLiteral("Tỷ giá so với VNĐ"), 50, 3);
+    headingsFromLabels(m_currencies, {"Labelloaitien", "Labelchutat", "Labelmatt", nullptr});
+    headingsFromLabels(m_users, {"Labelloaitien", "Labelchutat", "Labelmatt", "Labeltygia"});
     m_rate->setAlignment(Qt::AlignRight);
     abbr->setMaximumWidth(200);
     position->setMaximumWidth(200);

@@ -50,6 +50,7 @@ FrmMLNSNN::FrmMLNSNN(QWidget *parent) : ListEditorWindow(parent)
     m_tieumuc = addEntryBox("Mtieumuc", "Label4", QStringLiteral("Tiểu mục"), 10, 0, 3);
     m_chitieu = addEntryBox("Mchitieu", "Label5", QStringLiteral("Chỉ tiêu"), 255, 1, 0);
     m_chutat = addEntryBox("Mchutat", "Lblchutat", QStringLiteral("Chữ tắt"), 20, 1, 1);
+    headingsFromLabels(m_itemGrid, {"Label5", "Label1", "Label2", "Label3", "Label4", "Lblchutat"});
     entryGrid()->removeWidget(m_chitieu);
     entryGrid()->addWidget(m_chitieu, 1, 1, 1, 3);
     entryGrid()->removeWidget(m_chutat);

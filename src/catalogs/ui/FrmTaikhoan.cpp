@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -61,6 +62,7 @@ FrmTaikhoan::FrmTaikhoan(QWidget *parent) : ListEditorWindow(parent)
     m_third = addEntryBox("Msonhom", "Lblsonhom", QStringLiteral("Chuyển số dư"), 10, 2, 0);
     m_abbr = addEntryBox("Mchutat", "Lblchutat", QStringLiteral("Bảng C.đối TK"), 10, 3, 0);
     m_unit = addEntryBox("Mdonvitinh", "Lbldonvitinh", QStringLiteral("Đơn vị tính"), 10, 4, 0);
+    headingsFromLabels(grid(), {"Lbltentk", "Lblmatk", "Lblsonhom", "Lblchutat", "Lbldonvitinh"});
     const QPalette::ColorRole base = QPalette::Base;
     for (QLineEdit *b : {m_name, m_code}) {
         QPalette p = b->palette();
@@ -149,6 +151,9 @@ void FrmTaikhoan::setList(const QString &table)
         setListName(QStringLiteral("vật tư hàng hoá"));
         break;
     }
+    // Accounts have no unit (its caption heads the flags), materials no third value.
+    grid()->setColumnHidden(2, k == CodeListKind::Materials);
+    grid()->setColumnHidden(4, k == CodeListKind::Accounts);
     // The flags' panel sits beside the unit caption ("Chọn nhóm") for accounts.
     if (k == CodeListKind::Accounts) {
         entryGrid()->removeWidget(unitCaption);

@@ -204,10 +204,49 @@ QPushButton *ListEditorWindow::button(const char *name) const
     return findChild<QPushButton *>(QLatin1String(name));
 }
 
+ListEditorWindow::~ListEditorWindow()
+{
+    for (RecordsetModel *m : std::as_const(m_models))
+        m->setSource(nullptr, {});
+}
+
 void ListEditorWindow::setLabelText(const char *name, const QString &text)
 {
     if (QLabel *l = label(name))
         l->setText(text);
+    if (isVisible())
+        refreshHeadings();
+}
+
+void ListEditorWindow::headingsFromLabels(QTableView *grid, const QList<const char *> &labels)
+{
+    m_headingLabels.insert(grid, labels);
+    if (isVisible())
+        refreshHeadings();
+}
+
+void ListEditorWindow::refreshHeadings()
+{
+    for (auto it = m_headingLabels.cbegin(); it != m_headingLabels.cend(); ++it) {
+        RecordsetModel *model = m_models.value(it.key());
+        for (int c = 0; model && c < it.value().size(); ++c) {
+            const QLabel *l = it.value().at(c) ? label(it.value().at(c)) : nullptr;
+            if (!l)
+                continue;
+            QString caption = l->text();
+            caption.remove(QLatin1Char('&'));
+            caption = caption.trimmed();
+            if (caption.endsWith(QLatin1Char(':')))
+                caption = caption.chopped(1).trimmed();
+            model->setHeaderData(c, Qt::Horizontal, caption);
+        }
+    }
+}
+
+void ListEditorWindow::showEvent(QShowEvent *event)
+{
+    refreshHeadings();
+    QDialog::showEvent(event);
 }
 
 void ListEditorWindow::setBoxText(const char *name, const QString &text)

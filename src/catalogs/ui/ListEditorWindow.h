@@ -26,6 +26,9 @@ class QVBoxLayout;
 class ListEditorWindow : public QDialog {
     Q_OBJECT
 public:
+    // The grids outlive the rows they show: they are let go of first.
+    ~ListEditorWindow() override;
+
     // Points the window at its list: the file, the table written and the
     // record source shown. False (reason in *error) when the rows cannot be read.
     bool openList(Database &db, const ListTable &table, Database &stampDb, const QString &recordSource,
@@ -52,6 +55,10 @@ protected:
     QLineEdit *addEntryBox(const char *name, const char *labelName, const QString &caption, int maxLength, int row,
                            int column = 0, int span = 1);
     QTableView *addGrid(const char *name, const QList<CotThamkhao> &columns);
+    // The grid's column headings are the captions of these labels, in
+    // column order, whatever the opener or the list kind makes them (a
+    // null name keeps the column's heading); set when the window shows.
+    void headingsFromLabels(QTableView *grid, const QList<const char *> &labels);
     QLineEdit *addSettingBox(const char *name);
     void finishLayout();
     // A further command button, placed before the button named before
@@ -135,6 +142,7 @@ protected:
     void reject() override;
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
     void rowChanged();
     void moveTo(int row);
@@ -149,6 +157,7 @@ private:
     void write(bool direct);
     void setModeLook(const QString &mode);
     void syncGrid();
+    void refreshHeadings();
 
     QVBoxLayout *m_body = nullptr;
     QHBoxLayout *m_buttonRow = nullptr;
@@ -161,6 +170,7 @@ private:
     QTableView *m_grid = nullptr;
     QList<QTableView *> m_grids;
     QHash<QTableView *, RecordsetModel *> m_models;
+    QHash<QTableView *, QList<const char *>> m_headingLabels;
     QPushButton *m_add = nullptr, *m_edit = nullptr, *m_delete = nullptr, *m_update = nullptr, *m_close = nullptr;
     QList<QLineEdit *> m_entryBoxes;
     QList<QPair<QLineEdit *, QString>> m_bound;

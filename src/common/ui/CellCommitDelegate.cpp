@@ -13,8 +13,11 @@ QWidget *CellCommitDelegate::createEditor(QWidget *parent, const QStyleOptionVie
 
 void CellCommitDelegate::setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &index) const
 {
-    if (auto *box = qobject_cast<QLineEdit *>(editor))
+    if (auto *box = qobject_cast<QLineEdit *>(editor)) {
+        m_caret = box->cursorPosition();
         m_commit(index.row(), index.column(), box->text());
+        m_caret = -1;
+    }
 }
 
 void CellCommitDelegate::closeOpenEditor(bool commit)

@@ -19,10 +19,13 @@ public:
 
     // The open cell editor, if any.
     QWidget *editor() const { return m_editor; }
+    // While a cell is committed: the caret of its editor in the text.
+    int caret() const { return m_caret; }
     // Closes the open editor, committing its text or not.
     void closeOpenEditor(bool commit);
 
 private:
     Commit m_commit;
     mutable QPointer<QWidget> m_editor;
+    mutable int m_caret = -1;
 };

@@ -7,6 +7,7 @@
 #include "common/ui/FrmThamkhao.h"
 #include "session/AppState.h"
 
+#include <QAbstractItemView>
 #include <QLineEdit>
 #include <QPointer>
 #include <QScreen>
@@ -27,6 +28,20 @@ QPointer<FrmThamkhao> &lastWindow()
 bool eq(const QString &a, const char *b)
 {
     return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
+// The global rectangle of the box a list serves: a grid's current cell, a
+// box itself; empty when it is not on the screen.
+QRect boxRect(QWidget *box)
+{
+    if (!box || !box->isVisible())
+        return {};
+    if (auto *view = qobject_cast<QAbstractItemView *>(box)) {
+        const QRect cell = view->visualRect(view->currentIndex());
+        if (cell.isValid())
+            return {view->viewport()->mapToGlobal(cell.topLeft()), cell.size()};
+    }
+    return {box->mapToGlobal(QPoint(0, 0)), box->size()};
 }
 
 void pickPartyOrUnit(const QString &key, const QString &scope, const Dieukien &c1, QWidget *caller)
@@ -91,11 +106,13 @@ void Chonthamkhao(const QString &key, const QString &scope, const Dieukien &c1, 
             win->setChedoriengfrmgoi(state->text());
     win->hienDanhsach(std::move(list));
     win->setChedo(QStringLiteral("bangthamkhao"));
+    // Beside the box that asked; without one where the last list closed.
     QPoint at(s.Vitritrai / 15, s.Vitritren / 15);
+    const QRect box = boxRect(target ? target : caller ? caller->focusWidget() : nullptr);
     if (const QScreen *screen = win->screen()) {
-        // A window widened for its columns still shows whole.
         const QRect free = screen->availableGeometry();
-        at.setX(qMax(free.left(), qMin(at.x(), free.right() - win->width())));
+        const QSize size = win->frameGeometry().size().expandedTo(win->size());
+        at = box.isValid() ? besideBox(box, size, free) : besideBox(QRect(at, QSize(1, 0)), size, free);
     }
     win->move(at);
     win->setModal(true);
@@ -111,4 +128,13 @@ void Chonthamkhao(const QString &key, const QString &scope, const Dieukien &c1, 
         CuasoGoiTheoTen byName(caller);
         Ghilaithamkhao(byName, key, dich, shown);
     }
+}
+
+QPoint besideBox(const QRect &box, const QSize &list, const QRect &screen)
+{
+    int y = box.bottom() + 1;
+    if (y + list.height() > screen.bottom() + 1 && box.top() - list.height() >= screen.top())
+        y = box.top() - list.height();
+    const int x = qMax(screen.left(), qMin(box.left(), screen.right() + 1 - list.width()));
+    return {x, qMax(screen.top(), qMin(y, screen.bottom() + 1 - list.height()))};
 }

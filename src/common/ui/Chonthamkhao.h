@@ -2,6 +2,7 @@
 
 #include "common/Dieukien.h"
 
+#include <QRect>
 #include <QString>
 
 #include <functional>
@@ -27,3 +28,8 @@ void Chonthamkhao(const QString &key, const QString &scope, const Dieukien &c1, 
 
 // The pick-list window of the last call (kept until the next call).
 FrmThamkhao *Cuasothamkhao();
+
+// Where a pick list of the given size opens beside a box (global
+// rectangles): under the box, or above it when the screen has no room
+// below, kept whole on the screen.
+QPoint besideBox(const QRect &box, const QSize &list, const QRect &screen);

@@ -1,6 +1,7 @@
 #include "common/ui/FrmTbao.h"
 
 #include "common/LastError.h"
+#include "common/ui/KeyboardReturn.h"
 #include "common/ui/MousePointer.h"
 #include "session/AppState.h"
 #include "session/Thongbao.h"
@@ -11,6 +12,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 
@@ -52,12 +54,13 @@ QWidget *ownerForModal()
 } // namespace
 
 QPointer<FrmTbao> FrmTbao::s_notice;
+KeyboardReturn FrmTbao::s_noticeReturn;
 
 FrmTbao::FrmTbao(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("frmtbao"));
-    setWindowTitle(QString());
+    setWindowTitle(QStringLiteral("Thông báo"));
     setFixedSize(tw(6105), tw(2670));
 
     QFont textFont = font();
@@ -98,6 +101,7 @@ FrmTbao::FrmTbao(QWidget *parent)
     m_label->setObjectName(QStringLiteral("Label1"));
     m_label->setFont(textFont);
     m_label->setWordWrap(true);
+    m_label->setTextFormat(Qt::PlainText);
     m_label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_label->setGeometry(tw(232), tw(765), tw(5640), tw(225));
 
@@ -183,8 +187,18 @@ void FrmTbao::sizeToText()
         m_ok->move(tw(2115 * g), m_ok->y());
         for (QPushButton *b : {m_no, m_yes, m_ok})
             b->move(b->x(), tw(2250 * f));
-        if (!(screenHeight * 6 / 10 > height()))
+        if (!(screenHeight * 6 / 10 > height())) {
+            // At the limit the text still shows whole: the buttons go below it.
+            const int h2 = m_label->heightForWidth(m_label->width());
+            m_label->resize(m_label->width(), h2);
+            const int top = m_label->y() + h2 + tw(200);
+            if (top > m_ok->y()) {
+                for (QPushButton *b : {m_no, m_yes, m_ok})
+                    b->move(b->x(), top);
+                setFixedSize(width(), top + m_ok->height() + tw(300));
+            }
             return;
+        }
     }
 }
 
@@ -262,19 +276,38 @@ bool FrmTbao::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    if (event->type() == QEvent::KeyPress) {
-        // No cancel button: Esc does nothing.
-        if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
-            return true;
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        escape();
+        return true;
     }
     return QDialog::eventFilter(watched, event);
 }
 
 void FrmTbao::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape)
+    if (event->key() == Qt::Key_Escape) {
+        escape();
         return;
+    }
     QDialog::keyPressEvent(event);
+}
+
+void FrmTbao::escape()
+{
+    // Esc answers as the button that does nothing: OK, "no", "Thôi"; a notice stays.
+    if (sameKind(m_kind, "ok"))
+        onOk();
+    else if (isModalKind(m_kind))
+        onNo();
+}
+
+void FrmTbao::paintEvent(QPaintEvent *event)
+{
+    QDialog::paintEvent(event);
+    // A frame of its own, also where no window manager draws one.
+    QPainter p(this);
+    p.setPen(QPen(palette().color(QPalette::Shadow), 2));
+    p.drawRect(rect().adjusted(1, 1, -1, -1));
 }
 
 void FrmTbao::keyReleaseEvent(QKeyEvent *event)
@@ -316,9 +349,10 @@ QString FrmTbao::present(const QString &text, const QString &kind)
         dlg.prepare(text, kind);
         if (const QScreen *sc = dlg.screen())
             dlg.move(sc->geometry().center() - dlg.rect().center());
-        dlg.exec();
+        execKeepingKeyboard(dlg);
         return dlg.answered() ? dlg.answer() : previous;
     }
+    s_noticeReturn = KeyboardReturn::now(mainWindow());
     s_notice = new FrmTbao(mainWindow());
     s_notice->setAttribute(Qt::WA_DeleteOnClose);
     s_notice->prepare(text, kind);
@@ -339,6 +373,7 @@ void FrmTbao::closeNotice()
         s_notice = nullptr;
         n->done(QDialog::Accepted);
         delete n;
+        s_noticeReturn.restore();
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/ui/KeyboardReturn.h"
+
 #include <QDialog>
 #include <QPointer>
 
@@ -38,6 +40,7 @@ protected:
     void keyReleaseEvent(QKeyEvent *event) override;
     void done(int result) override;
     void closeEvent(QCloseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void answerWith(const QString &answer);
@@ -47,6 +50,7 @@ private:
     void sizeToText();
     void toggleErrorDetail();
     void focusFirstButton();
+    void escape();
 
     QLabel *m_label;
     QPushButton *m_yes;
@@ -59,4 +63,5 @@ private:
     QString m_answer;
 
     static QPointer<FrmTbao> s_notice;
+    static KeyboardReturn s_noticeReturn;   // where the keyboard goes when the notice closes
 };

@@ -1,8 +1,8 @@
 #include "main/ui/FrmMain.h"
 
+#include "app/MainCommands.h"
 #include "app/Rights.h"
 #include "common/ui/WorkArea.h"
-#include "main/MainCommands.h"
 #include "session/AppState.h"
 #include "session/MainFrame.h"
 

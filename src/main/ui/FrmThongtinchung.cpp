@@ -1,6 +1,9 @@
 #include "main/ui/FrmThongtinchung.h"
 
 #include "app/OpenDataSet.h"
+#include "common/Dsthamkhao.h"
+#include "common/Thaychutat.h"
+#include "common/ui/ThaychutatDieukhien.h"
 #include "session/AppState.h"
 #include "session/Thongbao.h"
 
@@ -20,6 +23,7 @@
 #include <QStyleOptionComboBox>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace {
@@ -45,6 +49,8 @@ void makePickerButton(QComboBox *combo)
                                                            QSize(0, combo->fontMetrics().height()), combo);
     combo->setFixedWidth(button.width());
     combo->view()->setMinimumWidth(320);
+    // Tab goes from box to box; the mouse or F5 in the box opens the list.
+    combo->setFocusPolicy(Qt::ClickFocus);
 }
 
 int lengthFor(const char *column)
@@ -135,6 +141,7 @@ void FrmThongtinchung::buildUnitTab(QWidget *tab)
         box->setParent(row);
         h->addWidget(box);
         h->addWidget(combo);
+        box->setProperty("picker", QVariant::fromValue<QObject *>(combo));
         return std::make_pair(row, combo);
     };
 
@@ -158,12 +165,19 @@ void FrmThongtinchung::buildUnitTab(QWidget *tab)
     auto [typeRow, types] = withPicker(unitType, "DBComboloaidonvi");
     form->addRow(QStringLiteral("Loại đơn vị"), typeRow);
     connectPicker(types, unitType);
+    // An abbreviation ("QH") or a name's start becomes the unit type's name.
+    connect(unitType, &QLineEdit::editingFinished, this, [unitType] {
+        if (ds().Dsloaidonvi.isOpen())
+            Thaychutat(unitType, PhimTaicho, ds().Dsloaidonvi, QStringLiteral("loaidonvi"), QString());
+    });
 
     form->addRow(QStringLiteral("Số cán bộ CĐ chuyên trách"), bound("Khoidonvi"));
     m_address = addBox(tab, "Txtdiachidienthoai", 255);
     form->addRow(QStringLiteral("Địa chỉ, điện thoại"), m_address);
     m_code = addBox(tab, "TxtmasoDVSDNS", 255);
     form->addRow(QStringLiteral("Mã số ĐV SD NSNN"), m_code);
+    for (QLineEdit *box : {m_address, m_code})
+        connect(box, &QLineEdit::textEdited, this, [this, box] { refuseSeparator(box); });
     form->addRow(QStringLiteral("Họ tên Thủ trưởng đơn vị"), bound("TenThutruong"));
     form->addRow(QStringLiteral("Họ tên người phụ trách kế toán"), bound("Phutrachketoan"));
     form->addRow(QStringLiteral("Họ tên người lập sổ sách, báo cáo"), bound("Nguoilapbaocao"));
@@ -366,8 +380,33 @@ bool FrmThongtinchung::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
+void FrmThongtinchung::refuseSeparator(QLineEdit *box)
+{
+    if (!box->text().contains(QLatin1Char(';')))
+        return;
+    const int caret = box->cursorPosition();
+    box->setText(QString(box->text()).replace(QLatin1Char(';'), QLatin1Char(',')));
+    box->setCursorPosition(caret);
+    // Told beside the box, without a dialog that would take the next keys.
+    QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())), separatorHint(), box);
+}
+
+QString FrmThongtinchung::separatorHint()
+{
+    return QStringLiteral("Dấu ; ngăn địa chỉ với mã số ĐV SD NSNN khi ghi, nên không dùng được trong ô này:")
+           + QLatin1Char('\n') + QStringLiteral("dấu ; vừa gõ đã được đổi thành dấu ,");
+}
+
 void FrmThongtinchung::keyPressEvent(QKeyEvent *event)
 {
+    if (event->key() == Qt::Key_F5) {
+        auto *box = qobject_cast<QLineEdit *>(focusWidget());
+        if (auto *picker = box ? qobject_cast<QComboBox *>(box->property("picker").value<QObject *>()) : nullptr) {
+            picker->setFocus();
+            picker->showPopup();
+        }
+        return;
+    }
     if (event->key() == Qt::Key_F4) {
         if (auto *box = qobject_cast<QLineEdit *>(focusWidget()))
             box->clear();

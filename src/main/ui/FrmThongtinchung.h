@@ -23,6 +23,8 @@ public:
     // shows the one shared instance modal.
     static void open(QWidget *parent);
     static FrmThongtinchung *instance();
+    // What the form tells when a typed ";" becomes ",".
+    static QString separatorHint();
 
     // Reads the row into the boxes and options.
     void loadRow();
@@ -50,6 +52,9 @@ private:
     void refreshAddressAndDistricts();
     void rateChanged(const QString &text);
     void rateLeft(QLineEdit *box);
+    // ";" separates the address from the code when stored: a typed one
+    // becomes "," and a hint beside the box tells so.
+    void refuseSeparator(QLineEdit *box);
     GeneralInfo collect() const;
     void closeByButton();
     bool unload();

@@ -1,7 +1,7 @@
 #include "main/ui/FrmMain.h"
 
 #include "app/ActivityLog.h"
-#include "main/MainCommands.h"
+#include "app/MainCommands.h"
 #include "main/Thongtinchung.h"
 #include "main/ui/FrmThongtinchung.h"
 #include "session/AppState.h"

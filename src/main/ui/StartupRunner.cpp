@@ -7,6 +7,8 @@
 #include "app/SessionHooks.h"
 #include "app/Startup.h"
 #include "app/ui/FrmLogin.h"
+#include "common/ui/FileChooser.h"
+#include "common/ui/KeyboardReturn.h"
 #include "common/ui/MousePointer.h"
 #include "main/ui/FrmMain.h"
 #include "main/ui/SessionWindows.h"
@@ -34,6 +36,8 @@ bool runStartup()
     FrmMain *main = FrmMain::build();
     s.statusText = makerLine() + QStringLiteral(" - File dữ liệu : ") + s.FileTCCD;
     main->show();
+    // The keyboard goes to the main window, also where no window manager gives it.
+    main->activateWindow();
     refreshMainWindow();
 
     setHourglass();
@@ -50,6 +54,8 @@ bool runStartup()
 int runProgram(QApplication &application)
 {
     QApplication::setApplicationName(QStringLiteral("dumaret"));
+    installVietnameseTexts();
+    keepKeyboardAroundDialogs();
     ReportPreview::install();
     installSessionWindows();
     const int code = runStartup() ? application.exec() : 0;

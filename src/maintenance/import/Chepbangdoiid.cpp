@@ -1,10 +1,9 @@
 #include "maintenance/import/Chepbangdoiid.h"
 
-#include "budget/ReportTypes.h"
 #include "maintenance/import/AssetLinks.h"
 #include "maintenance/import/ImportRun.h"
 #include "maintenance/import/OlderData.h"
-
+#include "maintenance/import/SourceValues.h"
 
 namespace {
 
@@ -80,13 +79,11 @@ bool refuseHorizontalWithoutLines(ImportRun &run, const Group &g)
     for (const Child &child : g.children) {
         if (child.when != When::Horizontal || canCome(run, child))
             continue;
-        QStringList codes;
-        for (const QString &code : Maloaibaocao())
-            if (!code.isEmpty() && laNgang(code))
-                codes << QStringLiteral("'%1'").arg(code.toUpper());
+        // The types whose lines are kept one row per unit (the horizontal layout).
+        const QString codes = QStringLiteral("'B12-','B13-','B19-','B21-','S83-','S84-'");
         if (!run.exec(p, QStringLiteral("INSERT OR IGNORE INTO temp.%1 (old) SELECT id FROM src.%2 "
                                         "WHERE upper(substr(loaibaocao, 1, 4)) IN (%3)")
-                             .arg(skipTable(p), p, codes.join(QLatin1Char(',')))))
+                             .arg(skipTable(p), p, codes)))
             return false;
         const qint64 n = run.changes();
         if (n > 0)
@@ -160,7 +157,8 @@ bool appendParents(ImportRun &run, const Group &g, bool withoutHistory, qint64 *
         where += QStringLiteral(" AND EXISTS (SELECT 1 FROM src.%1 AS c WHERE c.%2 = s.%3)")
                      .arg(QLatin1String(first.table), QLatin1String(first.link), dbfile::quoteIdent(sourceId));
     }
-    return run.exec(p, QStringLiteral("UPDATE main.%1 SET idcu = 0 WHERE idcu IS NOT 0").arg(p))
+    return checkWholeNumbers(run, p, QStringLiteral("src.") + dbfile::quoteIdent(p), QStringLiteral("s"), cols)
+           && run.exec(p, QStringLiteral("UPDATE main.%1 SET idcu = 0 WHERE idcu IS NOT 0").arg(p))
            && run.exec(p, QStringLiteral("INSERT INTO main.%1 (%2, idcu) SELECT %3, s.%4 FROM src.%1 AS s%5 ORDER BY s.%4")
                               .arg(p, quotedList(cols.targets), cols.values.join(QStringLiteral(", ")), dbfile::quoteIdent(sourceId),
                                    where))
@@ -214,6 +212,8 @@ bool copyChild(ImportRun &run, const Group &g, const Child &child, const QString
     const QString notSkipped = QStringLiteral("NOT EXISTS (SELECT 1 FROM temp.%1 AS k WHERE k.old = c.%2)")
                                    .arg(skipTable(p), dbfile::quoteIdent(link));
     bool ok = false;
+    if (!checkWholeNumbers(run, c, from, QStringLiteral("c"), cols))
+        return false;
     const qint64 total =
         run.scalar(c, QStringLiteral("SELECT count(*) FROM %1 AS c WHERE %2").arg(from, notSkipped), {}, &ok).toLongLong();
     if (!ok

@@ -61,7 +61,8 @@ bool importedBefore(ImportRun &run, const QString &identity, const QString &tabl
     if (identity.isEmpty() || !run.targetHas(QStringLiteral("importmap")))
         return true;
     bool ok = false;
-    *found = run.scalar(QStringLiteral("importmap"),
+    // Failing, the check is told as a failure on the table it was about.
+    *found = run.scalar(table,
                         QStringLiteral("SELECT 1 FROM main.importmap WHERE source = ? AND tablename = ? LIMIT 1"),
                         {identity, table.toLower()}, &ok)
                  .isValid();

@@ -2,6 +2,7 @@
 #include "maintenance/import/Chepbangdoiid.h"
 #include "maintenance/import/ImportRecord.h"
 #include "maintenance/import/ImportRun.h"
+#include "maintenance/import/SourceValues.h"
 #include "maintenance/import/StepFinish.h"
 #include "session/Thongbao.h"
 
@@ -29,7 +30,8 @@ bool copyOpeningBalances(ImportRun &run, bool sourceHasVouchers)
         where = QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM main.sodudaunam AS t WHERE %1)")
                     .arg(same.join(QStringLiteral(" AND ")));
     }
-    return run.exec(t, QStringLiteral("INSERT INTO main.sodudaunam (%1) SELECT %2 FROM src.sodudaunam AS s%3 ORDER BY s.rowid")
+    return checkWholeNumbers(run, t, QStringLiteral("src.sodudaunam"), QStringLiteral("s"), cols)
+           && run.exec(t, QStringLiteral("INSERT INTO main.sodudaunam (%1) SELECT %2 FROM src.sodudaunam AS s%3 ORDER BY s.rowid")
                            .arg(quotedList(cols.targets), cols.values.join(QStringLiteral(", ")), where));
 }
 
@@ -47,6 +49,8 @@ bool copyMaterials(ImportRun &run)
     const ImportRun::ColumnCopy cols =
         run.columnCopy(t, t, QStringLiteral("v"), {{QStringLiteral("idct"), QStringLiteral("m.new")}});
     bool ok = false;
+    if (!checkWholeNumbers(run, t, QStringLiteral("src.vattuHH"), QStringLiteral("v"), cols))
+        return false;
     const qint64 total = run.scalar(t, QStringLiteral("SELECT count(*) FROM src.vattuHH"), {}, &ok).toLongLong();
     if (!ok
         || !run.exec(t, QStringLiteral("INSERT INTO main.vattuHH (%1) SELECT %2 FROM src.vattuHH AS v "
@@ -65,7 +69,8 @@ bool replaceRows(ImportRun &run, const QString &t)
     if (!run.sourceHas(t))
         return true;
     const ImportRun::ColumnCopy cols = run.columnCopy(t, t, QStringLiteral("s"));
-    return run.exec(t, QStringLiteral("DELETE FROM main.%1").arg(t))
+    return checkWholeNumbers(run, t, QStringLiteral("src.") + dbfile::quoteIdent(t), QStringLiteral("s"), cols)
+           && run.exec(t, QStringLiteral("DELETE FROM main.%1").arg(t))
            && run.exec(t, QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM src.%1 AS s ORDER BY s.rowid")
                               .arg(t, quotedList(cols.targets), cols.values.join(QStringLiteral(", "))));
 }

@@ -1,14 +1,14 @@
 #include "maintenance/ui/ImportCommand.h"
 
+#include "app/MainCommands.h"
+#include "common/ui/FileChooser.h"
 #include "common/ui/FrmTbao.h"
 #include "common/ui/MousePointer.h"
-#include "main/MainCommands.h"
 #include "maintenance/import/ImportDriver.h"
+#include "session/AppState.h"
 #include "session/Thongbao.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFileDialog>
 #include <QMainWindow>
 
 namespace {
@@ -23,17 +23,12 @@ QWidget *mainWindow()
 QString chooseImportFile()
 {
     setNormalPointer();
-    QFileDialog dialog(mainWindow(), QStringLiteral("Chon file du lieu tai chinh tai san CD"), QDir::homePath());
-    dialog.setObjectName(QStringLiteral("CommonDialog1"));
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilters({QStringLiteral("File TCCDxxxx.MDB, VTTS.MDB, HTxxxx.MDB (*.MDB *.mdb *.MDB0? *.mdb0?)"),
-                           QStringLiteral("All (*)")});
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    const QString chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
-                               ? dialog.selectedFiles().first()
-                               : QString();
-    if (QWidget *main = mainWindow())
-        main->activateWindow();
+    FileChoice choice;
+    choice.title = QStringLiteral("Chọn file dữ liệu tài chính tài sản CĐ");
+    choice.folder = app().Thumucdata;
+    choice.filters = {QStringLiteral("File TCCDxxxx.MDB, VTTS.MDB, HTxxxx.MDB (*.MDB *.mdb *.MDB0? *.mdb0?)"),
+                      QStringLiteral("Tất cả các file (*)")};
+    const QString chosen = chooseFile(mainWindow(), choice);
     if (!chosen.isEmpty())
         setHourglass();
     return chosen;

@@ -1,7 +1,9 @@
 #include "maintenance/ui/MaintenanceCommands.h"
 
+#include "app/BackupCopies.h"
+#include "app/MainCommands.h"
+#include "common/ui/FileChooser.h"
 #include "common/ui/MousePointer.h"
-#include "main/MainCommands.h"
 #include "maintenance/ExitSequence.h"
 #include "maintenance/ExportData.h"
 #include "maintenance/FolderBackup.h"
@@ -10,8 +12,6 @@
 #include "session/MainFrame.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QMainWindow>
 
@@ -26,10 +26,14 @@ QWidget *mainWindow()
 
 QString chooseBackupFolder(const QString &fileName)
 {
-    const QString chosen = QFileDialog::getSaveFileName(
-        mainWindow(), QStringLiteral("Chon thu muc de luu cac file du lieu tai chinh"),
-        QDir::homePath() + QLatin1Char('/') + fileName, QStringLiteral("File Access(*.mdb)"), nullptr,
-        QFileDialog::DontConfirmOverwrite);
+    FileChoice choice;
+    choice.title = QStringLiteral("Chọn thư mục để lưu các file dữ liệu tài chính");
+    choice.folder = backupStartFolder();
+    choice.file = fileName;
+    choice.filters = {QStringLiteral("File Access (*.mdb *.MDB)")};
+    choice.save = true;
+    choice.confirmOverwrite = false;
+    const QString chosen = chooseFile(mainWindow(), choice);
     return chosen.isEmpty() ? QString() : QFileInfo(chosen).absolutePath();
 }
 

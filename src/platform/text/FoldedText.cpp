@@ -2,6 +2,11 @@
 
 #include <QChar>
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
 namespace {
 
 using Byte = unsigned char;
@@ -32,6 +37,9 @@ inline char32_t fold(char32_t c)
         return foldAscii(Byte(c));
     if (c >= 0xC0 && c <= 0xFF)
         return c <= 0xDE && c != 0xD7 ? c + 0x20 : c;
+    // Ă, Đ, Ĩ, Ũ and their neighbours: capital even, small odd
+    if ((c >= 0x100 && c <= 0x12F) || (c >= 0x14A && c <= 0x177))
+        return c | 1;
     if (c >= 0x1EA0 && c <= 0x1EFF)
         return c | 1;
     return QChar::toCaseFolded(c);
@@ -41,6 +49,42 @@ inline char32_t fold(char32_t c)
 inline char32_t utf16Order(char32_t c)
 {
     return c >= 0xE000 && c < 0x10000 ? c + 0x110000 : c;
+}
+
+inline std::uint64_t word(const Byte *p)
+{
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
+}
+
+// The place of the first byte that differs in two unequal words.
+inline std::size_t firstDifference(std::uint64_t x, std::uint64_t y)
+{
+    const std::uint64_t d = x ^ y;
+    return std::size_t(std::endian::native == std::endian::little ? std::countr_zero(d) : std::countl_zero(d)) / 8;
+}
+
+// How many bytes a and b share from their start, up to n; eight at a time.
+inline std::size_t sameBytes(const Byte *a, const Byte *b, std::size_t n)
+{
+    if (n < 8) {
+        std::size_t i = 0;
+        while (i < n && a[i] == b[i])
+            ++i;
+        return i;
+    }
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const std::uint64_t x = word(a + i), y = word(b + i);
+        if (x != y)
+            return i + firstDifference(x, y);
+    }
+    if (i == n)
+        return n;
+    // the last eight bytes, over some already compared
+    const std::uint64_t x = word(a + n - 8), y = word(b + n - 8);
+    return x == y ? n : n - 8 + firstDifference(x, y);
 }
 
 bool like(const Byte *p, const Byte *pe, const Byte *s, const Byte *se, char32_t esc)
@@ -82,11 +126,11 @@ int compareFoldedUtf8(const char *a, std::size_t na, const char *b, std::size_t 
     const Byte *p = reinterpret_cast<const Byte *>(a), *pe = p + na;
     const Byte *q = reinterpret_cast<const Byte *>(b), *qe = q + nb;
     const Byte *sp = p;   // a character start; from it to p, a and b hold the same bytes
-    while (p < pe && q < qe) {
-        if (*p == *q) {
-            ++p, ++q;
-            continue;
-        }
+    for (;;) {
+        const std::size_t same = sameBytes(p, q, std::min(std::size_t(pe - p), std::size_t(qe - q)));
+        p += same, q += same;
+        if (p == pe || q == qe)
+            return (p < pe) - (q < qe);
         if ((*p | *q) < 0x80) {
             const Byte x = foldAscii(*p++), y = foldAscii(*q++);
             if (x != y)
@@ -104,7 +148,6 @@ int compareFoldedUtf8(const char *a, std::size_t na, const char *b, std::size_t 
         }
         sp = p;
     }
-    return (p < pe) - (q < qe);
 }
 
 bool likeFoldedUtf8(const char *pat, std::size_t np, const char *str, std::size_t ns, char32_t esc)

@@ -1,15 +1,15 @@
 #include "search/ui/SearchCommands.h"
 
+#include "app/MainCommands.h"
 #include "common/ui/MousePointer.h"
-#include "main/MainCommands.h"
 #include "search/AccountingCheck.h"
 #include "search/SearchRun.h"
 #include "search/ui/FrmKetquatracuu.h"
 #include "search/ui/FrmTracuu.h"
 #include "session/AppState.h"
 #include "session/Thongbao.h"
-#include "vouchers/VoucherState.h"
 #include "vouchers/ui/NapCommandBar.h"
+#include "vouchers/VoucherState.h"
 
 namespace {
 void openFromToolbar()

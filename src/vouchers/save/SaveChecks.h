@@ -37,8 +37,8 @@ struct LineRuleContext {
 QString lineErrors(const VoucherLine &l, const LineRuleContext &c);
 
 // "Dòng N :" and the problems of the first line that has any; empty when
-// every line passes.
-QString firstLineErrorMessage(const QVector<VoucherLine> &lines, const LineRuleContext &c);
+// every line passes. *index (when given) receives that line's index, else -1.
+QString firstLineErrorMessage(const QVector<VoucherLine> &lines, const LineRuleContext &c, int *index = nullptr);
 
 // The sum of the lines' đồng amounts beyond the range of an amount: the
 // message, else "" (the lines passed firstLineErrorMessage).

@@ -77,4 +77,5 @@ struct SaveResult {
     Outcome outcome = Outcome::Refused;
     qint64 id = 0;       // the saved voucher
     QString message;     // what was shown
+    int line = -1;       // the line refused by the line checks, else -1
 };

@@ -126,7 +126,7 @@ SaveResult Ghichungtu(const SaveRequest &r, SaveDialog &dialog)
         if (!message.isEmpty())
             return stop(SaveResult::Outcome::Refused, message);
         const LineRuleContext rules{r.header.loaict, set.Dungtaikhoan, set.DonviDNHCSN, set.Niendo, set.Nguonmacdinh};
-        message = firstLineErrorMessage(lines, rules);
+        message = firstLineErrorMessage(lines, rules, &res.line);
         if (message.isEmpty())
             message = voucherTotalMessage(lines);
         if (!message.isEmpty())

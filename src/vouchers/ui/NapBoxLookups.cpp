@@ -109,9 +109,6 @@ void NapBoxLookups::pressF5(QLineEdit *focus, bool shiftOnly)
     if (!look.budgetPart.isEmpty())
         app().Noidungthongbao = look.budgetPart;
     FormState &f = forms();
-    const QPoint under = focus->mapToGlobal(QPoint(0, focus->height()));
-    f.Vitritrai = under.x() * 15;
-    f.Vitritren = under.y() * 15;
     // The choice goes into the boxes, then into grid cells of the line: the
     // strip must not show the half-written line over the boxes meanwhile.
     auto *detail = m_w->findChild<NapLineDetail *>();

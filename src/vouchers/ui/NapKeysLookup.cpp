@@ -64,11 +64,16 @@ void NapKeys::gridLookup()
             }
         }
         if (plan.newAssetType) {
+            if (chosen && isInEntry(m_w->state().Txtchedorieng)) {
+                VoucherLine l = m_lines->currentLine();
+                takeAssetType(l, f.Ketqua1, f.Ketqua6);
+                m_grid->lines()->setLine(row, l);
+            }
             m_grid->setCurrentIndex(m_grid->lines()->index(row, int(C::Dongia)));
             column = int(C::Dongia);
         }
         if (f.Capnhatluoi == kGridRules)
-            m_lines->runCellRules(column);
+            m_lines->runCellRules(column, plan.newAssetType);
         break;
     }
     case GridLookupPlan::Description:

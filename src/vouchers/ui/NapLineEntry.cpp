@@ -90,13 +90,13 @@ bool NapLineEntry::commitCell(int row, int column, const QString &text)
     return applyLine(row, column, std::move(line));
 }
 
-bool NapLineEntry::runCellRules(int column)
+bool NapLineEntry::runCellRules(int column, bool quantityPicked)
 {
     const QModelIndex at = m_grid->currentIndex();
     const VoucherLine *l = m_grid->lines()->line(at.row());
     if (!at.isValid() || !m_grid->lines()->entry() || column < 0 || column >= kLineColumns)
         return false;
-    return applyLine(at.row(), column, l ? *l : VoucherLine());
+    return applyLine(at.row(), column, l ? *l : VoucherLine(), quantityPicked);
 }
 
 bool NapLineEntry::writeLine(int row, const VoucherLine &given)
@@ -111,13 +111,14 @@ bool NapLineEntry::writeLine(int row, const VoucherLine &given)
     return true;
 }
 
-bool NapLineEntry::applyLine(int row, int column, VoucherLine line)
+bool NapLineEntry::applyLine(int row, int column, VoucherLine line, bool quantityPicked)
 {
     VoucherLinesModel *model = m_grid->lines();
     if (!model->entry() || column < 0 || column >= kLineColumns)
         return false;
     const bool isNew = !model->line(row);
     CellContext ctx = m_context ? m_context() : CellContext();
+    ctx.quantityPicked = quantityPicked;
     // An issue from stock is held to the stock of its item, picked or typed.
     if (line.cell(LineColumn::TKco).startsWith(QLatin1String("15")))
         ctx.Tonkhochon = Tonkhocuadong(app().DulieuTCCD, line, ctx.voucherId);

@@ -32,9 +32,11 @@ public:
     bool commitCell(int row, int column, const QString &text);
     // The rules of a column run on a line whose cells were filled (F4, a
     // pick, a fill), as if that column had been typed. False when refused.
-    bool applyLine(int row, int column, VoucherLine line);
+    // quantityPicked: the quantity came with the pick, so a line without a
+    // unit price keeps its amount.
+    bool applyLine(int row, int column, VoucherLine line, bool quantityPicked = false);
     // The same on the grid's current line as it stands.
-    bool runCellRules(int column);
+    bool runCellRules(int column, bool quantityPicked = false);
     // Cells written without the rules (the line is stored).
     bool writeLine(int row, const VoucherLine &line);
     // The look-ups used (tests put their own).

@@ -31,14 +31,23 @@ NapLineGrid::NapLineGrid(VoucherLinesModel *lines, QWidget *parent) : QTableView
                 if (current.row() != previous.row())
                     emit currentLineChanged(current.isValid() ? current.row() : -1);
                 emit cellMoved(previous.row(), previous.column(), current.row(), current.column());
-                if (current.isValid() && current.column() != previous.column())
-                    Hiennhomcot();
+                if (current.isValid() && current.column() != previous.column()) {
+                    if (m_clicking)
+                        m_groups.previous = current.column();   // a click leaves the scrolling alone
+                    else
+                        Hiennhomcot();
+                }
             });
     connect(this, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex &at) { Momaytinh(at.data().toString()); });
+    // A column resized by the user: the groups are placed again from the new widths.
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
+        if (m_applyingWidths)
+            return;
         m_groups.first = {-1, -1, -1, -1};
         storeWidths();
+        updateGeometries();   // the scroll range of the new widths first
+        Hiennhomcot();
     });
     connect(lines, &QAbstractItemModel::modelReset, this, [this] {
         emit currentLineChanged(currentIndex().isValid() ? currentIndex().row() : -1);
@@ -47,6 +56,7 @@ NapLineGrid::NapLineGrid(VoucherLinesModel *lines, QWidget *parent) : QTableView
 
 void NapLineGrid::applyWidths(const GridWidths &widths)
 {
+    m_applyingWidths = true;
     for (int i = 0; i < kLineColumns; ++i) {
         const int w = widths.widths[size_t(i)];
         setColumnHidden(i, w == 0);
@@ -54,6 +64,7 @@ void NapLineGrid::applyWidths(const GridWidths &widths)
             setColumnWidth(i, px(w));
     }
     horizontalHeader()->setFixedHeight(2 * fontMetrics().height() + 8);
+    m_applyingWidths = false;
     m_groups.first = {-1, -1, -1, -1};
     storeWidths();
 }
@@ -80,6 +91,18 @@ void NapLineGrid::goToColumn(LineColumn column)
     const QModelIndex at = m_lines->index(row, int(column));
     if (at.isValid())
         setCurrentIndex(at);
+}
+
+void NapLineGrid::mousePressEvent(QMouseEvent *event)
+{
+    // The cell clicked stays under the mouse: no group paging, no scrolling
+    // to show the cell whole, so a second click lands on the same cell.
+    m_clicking = true;
+    const bool scrolls = hasAutoScroll();
+    setAutoScroll(false);
+    QTableView::mousePressEvent(event);
+    setAutoScroll(scrolls);
+    m_clicking = false;
 }
 
 void NapLineGrid::setEditable(bool editable)

@@ -28,9 +28,14 @@ signals:
     // The current cell moved (rows and columns, -1 for none).
     void cellMoved(int previousRow, int previousColumn, int row, int column);
 
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+
 private:
     void storeWidths();
 
     VoucherLinesModel *m_lines;
     ColumnGroups m_groups;
+    bool m_applyingWidths = false;   // the widths of a load, not a user's resize
+    bool m_clicking = false;
 };

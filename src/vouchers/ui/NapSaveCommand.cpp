@@ -9,14 +9,17 @@
 #include "vouchers/NapRules.h"
 #include "vouchers/Numbering.h"
 #include "vouchers/PickFill.h"
+#include "vouchers/VoucherLinesModel.h"
 #include "vouchers/save/VoucherSave.h"
 #include "vouchers/ui/FrmNap.h"
 #include "vouchers/ui/NapBusinessPanels.h"
 #include "vouchers/ui/NapLineGrid.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 
 namespace {
@@ -143,9 +146,12 @@ void NapSaveCommand::cmdUpdate_Click()
     // Whatever way the command came, the box left and the cell being typed are finished first.
     auto *grid = m_w->findChild<NapLineGrid *>(QStringLiteral("DBGridchitietct"));
     auto *cells = grid ? qobject_cast<CellCommitDelegate *>(grid->itemDelegate()) : nullptr;
+    const bool wasInGrid = grid && (grid->hasFocus() || (cells && cells->editor() && cells->editor()->hasFocus()));
+    QPointer<QWidget> before = wasInGrid ? grid : QApplication::focusWidget();
     if (cells && cells->editor() && cells->editor()->isVisible())
         cells->closeOpenEditor(true);
-    m_w->findChild<QPushButton *>(QStringLiteral("cmdUpdate"))->setFocus();
+    auto *update = m_w->findChild<QPushButton *>(QStringLiteral("cmdUpdate"));
+    update->setFocus();
     setHourglass();
     NapSaveDialog dialog(m_w);
     const SaveRequest r = request();
@@ -162,8 +168,26 @@ void NapSaveCommand::cmdUpdate_Click()
         break;
     case SaveResult::Outcome::Refused:
     case SaveResult::Outcome::Failed:
+        backToEntry(res.line, before, update, !r.simplified);
         break;
     }
+}
+
+void NapSaveCommand::backToEntry(int line, QWidget *before, QWidget *update, bool lines)
+{
+    // The keyboard goes back where it was; a refused line is shown in the
+    // grid, on the cell the cursor stood in; from the button, to the grid.
+    auto *grid = m_w->findChild<NapLineGrid *>(QStringLiteral("DBGridchitietct"));
+    QWidget *where = before && before != update && before->isVisible() && before->isEnabled() ? before : nullptr;
+    if (grid && line >= 0) {
+        const int column = grid->currentIndex().isValid() ? grid->currentIndex().column() : int(LineColumn::TKno);
+        grid->setCurrentIndex(grid->lines()->index(line, column));
+        where = grid;
+    } else if (!where && lines) {
+        where = grid;
+    }
+    if (where)
+        where->setFocus(Qt::OtherFocusReason);
 }
 
 void NapSaveCommand::showSaved(qint64 id)

@@ -5,6 +5,7 @@
 #include <QObject>
 
 class FrmNap;
+class QWidget;
 
 // "&Ghi đĩa" of the voucher window: finishes the cell being typed, saves
 // the voucher from the boxes, the panel and the work table, and shows the
@@ -22,5 +23,6 @@ private:
     PanelInput panelInput() const;
     BusinessTemplate businessTemplate(const QString &manv) const;
     void showSaved(qint64 id);
+    void backToEntry(int line, QWidget *before, QWidget *update, bool lines);
     FrmNap *m_w;
 };

@@ -1,6 +1,6 @@
 #include "vouchers/ui/VoucherCommands.h"
 
-#include "main/MainCommands.h"
+#include "app/MainCommands.h"
 #include "vouchers/print/ui/VoucherPrintCommand.h"
 #include "vouchers/ui/FrmNap.h"
 

@@ -1,10 +1,13 @@
-// The keys of the budget report window: the window sees each key before the
-// focused control and carries out its commands.
-#include "budget/ui/FrmNSCD.h"
+#include "budget/ui/NSCDKeys.h"
 
+#include "budget/NSCDSession.h"
 #include "budget/ReportTypes.h"
+#include "budget/ui/FrmNSCD.h"
+#include "budget/ui/NSCDEntryCommands.h"
 #include "budget/ui/NSCDHeader.h"
 #include "budget/ui/NSCDReportGrids.h"
+#include "budget/ui/NSCDSaveCommands.h"
+#include "budget/ui/NSCDUnitBox.h"
 #include "budget/ui/NSCDUnitLists.h"
 #include "common/Dsthamkhao.h"
 #include "common/FormState.h"
@@ -12,7 +15,6 @@
 #include "common/ui/AmountBox.h"
 #include "common/ui/Maytinh.h"
 #include "common/ui/ThaychutatDieukhien.h"
-#include "platform/text/Wildcard.h"
 #include "session/Thongbao.h"
 
 #include <QApplication>
@@ -28,40 +30,33 @@ bool same(const QString &a, const char *b)
 {
     return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
 }
-
-// Passes the keys of the window's controls to the window first.
-class KeyPreview : public QObject {
-public:
-    explicit KeyPreview(FrmNSCD *w) : QObject(w), m_w(w) { qApp->installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject *o, QEvent *e) override
-    {
-        if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease)
-            return false;
-        auto *target = qobject_cast<QWidget *>(o);
-        if (!target || target != QApplication::focusWidget() || !m_w->isAncestorOf(target))
-            return false;
-        const auto *k = static_cast<QKeyEvent *>(e);
-        if (e->type() == QEvent::KeyRelease) {
-            if (!k->isAutoRepeat())
-                m_w->Form_KeyUp(target, k->key(), k->modifiers());
-            return false;
-        }
-        return m_w->Form_KeyDown(target, k->key(), k->modifiers());
-    }
-
-private:
-    FrmNSCD *m_w;
-};
 } // namespace
 
-void FrmNSCD::installKeys()
+NSCDKeys::NSCDKeys(FrmNSCD *window)
+    : QObject(window), m_w(window), m_ctx(window->context()), m_register(window->registerRows()),
+      m_header(window->header()), m_grids(window->grids())
 {
-    new KeyPreview(this);
+    qApp->installEventFilter(this);
 }
 
-bool FrmNSCD::Form_KeyDown(QWidget *focus, int key, Qt::KeyboardModifiers mods)
+bool NSCDKeys::eventFilter(QObject *o, QEvent *e)
+{
+    // The keys of the window's controls come here first.
+    if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease)
+        return false;
+    auto *target = qobject_cast<QWidget *>(o);
+    if (!target || target != QApplication::focusWidget() || !m_w->isAncestorOf(target))
+        return false;
+    const auto *k = static_cast<QKeyEvent *>(e);
+    if (e->type() == QEvent::KeyRelease) {
+        if (!k->isAutoRepeat())
+            Form_KeyUp(target, k->key(), k->modifiers());
+        return false;
+    }
+    return Form_KeyDown(target, k->key(), k->modifiers());
+}
+
+bool NSCDKeys::Form_KeyDown(QWidget *focus, int key, Qt::KeyboardModifiers mods)
 {
     const bool editing = !m_ctx.viewing();
     const QString name = focus->objectName();
@@ -72,12 +67,11 @@ bool FrmNSCD::Form_KeyDown(QWidget *focus, int key, Qt::KeyboardModifiers mods)
     const Qt::KeyboardModifiers shift = mods & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
 
     if (key == Qt::Key_S && shift == Qt::ControlModifier) {
-        if (m_register.recordCount() > 0
+        if (m_register.recordCount() > 0 && m_ctx.Duocsua
             && Hienthongbao(QStringLiteral("Có muốn sửa lại các báo cáo vừa nhập từ dữ liệu cũ không ?"),
                             QStringLiteral("yesno"))
-                   == QLatin1String("yes")
-            && nscdHooks().Ghilaitatca)
-            nscdHooks().Ghilaitatca(m_ctx);
+                   == QLatin1String("yes"))
+            m_w->saveCommands()->Ghilaitatca();
         return true;
     }
     if (inCellEditor && key != Qt::Key_F9)
@@ -85,7 +79,7 @@ bool FrmNSCD::Form_KeyDown(QWidget *focus, int key, Qt::KeyboardModifiers mods)
     switch (key) {
     case Qt::Key_F8:
         Copymomaytinh(onGrid ? static_cast<QWidget *>(grid) : focus);
-        activateWindow();
+        m_w->activateWindow();
         return true;
     case Qt::Key_F9:
         if (onGrid && editing && grid->currentIndex().column() >= 4) {
@@ -100,10 +94,11 @@ bool FrmNSCD::Form_KeyDown(QWidget *focus, int key, Qt::KeyboardModifiers mods)
     case Qt::Key_D:
         if (shift != (Qt::ControlModifier | Qt::ShiftModifier))
             return false;
-        if (editing && laNgang(m_ctx.Txtloaibaocao) && nscdHooks().Xoadongbaocao) {
-            docTieude();
-            nscdHooks().Xoadongbaocao(m_ctx, grid ? grid->currentIndex().row() : -1);
-            showWorkLines();
+        // A row of a horizontal report being edited; never a whole report.
+        if (editing && laNgang(m_ctx.Txtloaibaocao)) {
+            m_w->docTieude();
+            m_w->saveCommands()->cmdDelete_Click();
+            m_w->entry()->showWorkLines();
         }
         return true;
     case Qt::Key_PageUp:
@@ -112,12 +107,12 @@ bool FrmNSCD::Form_KeyDown(QWidget *focus, int key, Qt::KeyboardModifiers mods)
             const int at = m_register.bookmark();
             const int to = key == Qt::Key_PageUp ? at - 1 : at + 1;
             if (at >= 0 && to >= 0 && to < m_register.recordCount())
-                moveTo(to);
+                m_w->moveTo(to);
             return true;
         }
         return false;
     case Qt::Key_F3:
-        timTiep();
+        m_w->unitBox()->timTiep();
         return true;
     case Qt::Key_F4:
         return xoaO(focus, onGrid);
@@ -146,7 +141,7 @@ bool FrmNSCD::Form_KeyDown(QWidget *focus, int key, Qt::KeyboardModifiers mods)
     }
 }
 
-void FrmNSCD::Form_KeyUp(QWidget *focus, int key, Qt::KeyboardModifiers mods)
+void NSCDKeys::Form_KeyUp(QWidget *focus, int key, Qt::KeyboardModifiers mods)
 {
     // Amounts typed in a cell are regrouped as they are typed.
     QTableView *grid = m_grids->shown();
@@ -166,33 +161,7 @@ void FrmNSCD::Form_KeyUp(QWidget *focus, int key, Qt::KeyboardModifiers mods)
     GosoText(editor, mods, key, noRegroup);
 }
 
-void FrmNSCD::timTiep()
-{
-    auto *unit = m_header->findChild<QLineEdit *>(QStringLiteral("Mtxttendonvi"));
-    const bool onUnit = QApplication::focusWidget() == unit;
-    if (onUnit && m_ctx.viewing() && !m_Chuoitim.isEmpty()) {
-        const QString pattern = QStringLiteral("*") + m_Chuoitim + QStringLiteral("*");
-        const int kept = m_register.bookmark();
-        if (m_register.findNext([&](const Recordset &r) {
-                return matchesPattern(r.value(QStringLiteral("tendonvi")).toString(), pattern);
-            })) {
-            moveTo(m_register.bookmark());
-        } else {
-            m_register.setBookmark(kept);
-            Mtxttendonvi_GotFocus();
-            QString words = m_Chuoitim;
-            words.replace(QLatin1Char('*'), QLatin1Char(' '));
-            Hienthongbao(QStringLiteral("Không còn đơn vị nào có tên chứa chữ '") + words + QStringLiteral("' nữa !"),
-                         QStringLiteral("ok"));
-            m_Chuoitim.clear();
-        }
-        m_Vitritimcu = m_register.bookmark();
-        m_Trangthai = unit->objectName() + unit->text();
-    }
-    unit->setFocus();
-}
-
-bool FrmNSCD::xoaO(QWidget *focus, bool onGrid)
+bool NSCDKeys::xoaO(QWidget *focus, bool onGrid)
 {
     const QString name = focus->objectName();
     for (const char *box : {"Mtendonvidanhap", "Comboloaibaocaodanhap", "Combokybaocaodanhap", "Comboloaidonvidanhap",
@@ -226,25 +195,25 @@ bool FrmNSCD::xoaO(QWidget *focus, bool onGrid)
     return false;
 }
 
-bool FrmNSCD::phimF5(const QString &name, bool onGrid)
+bool NSCDKeys::phimF5(const QString &name, bool onGrid)
 {
     if (same(name, "TxtTendonvicap2")) {
-        m_Chuoitim.clear();
-        m_unitLists->Chondonvicap2(m_header->findChild<QLineEdit *>(QStringLiteral("TxtTendonvicap2"))->text());
+        m_w->unitBox()->clearSearch();
+        m_w->unitLists()->Chondonvicap2(m_header->findChild<QLineEdit *>(QStringLiteral("TxtTendonvicap2"))->text());
         return true;
     }
     if (same(name, "TxtloaiTS"))
         return true;
     if (!onGrid)
         return false;
-    m_Chuoitim.clear();
+    m_w->unitBox()->clearSearch();
     m_ctx.Khoathamchieu.clear();
     const QString grid = m_ctx.Tenluoihientai;
     const int column = m_grids->shown()->currentIndex().column();
     const QString &t = m_ctx.Txtloaibaocao;
     auto la = [&](const char *code) { return laLoai(t, QLatin1String(code)); };
     if (same(grid, "DBGriddutoan") || same(grid, "DBGridtonghopdutoan")) {
-        capnhatThamchieu(QString());
+        m_w->entry()->capnhatThamchieu(QString());
         return true;
     }
     if (m_ctx.viewing() || !m_ctx.receivedBook())
@@ -252,13 +221,13 @@ bool FrmNSCD::phimF5(const QString &name, bool onGrid)
     if ((same(grid, "DBGridquyettoan") && column < 5 && (la("B07-") || la("B08b")))
         || (same(grid, "DBGridquyettoanDVSN") && column < 4 && la("B09-"))
         || (same(grid, "DBGridtonghopquyettoan") && column < 8 && la("B08-")))
-        capnhatThamchieu(QStringLiteral("dutoan-sodu-muc4344"));
+        m_w->entry()->capnhatThamchieu(QStringLiteral("dutoan-sodu-muc4344"));
     else if (same(grid, "DBGridquyettoan") && column == 5 && (la("B07-") || la("B07b")))
-        capnhatThamchieu(QStringLiteral("luyke"));
+        m_w->entry()->capnhatThamchieu(QStringLiteral("luyke"));
     return true;
 }
 
-void FrmNSCD::laySocu(QWidget *focus, bool onGrid)
+void NSCDKeys::laySocu(QWidget *focus, bool onGrid)
 {
     const QString name = focus->objectName();
     if (onGrid) {
@@ -269,11 +238,13 @@ void FrmNSCD::laySocu(QWidget *focus, bool onGrid)
             return;
         }
     }
+    const NSCDEntryCommands *entry = m_w->entry();
+    const NSCDHeaderText &rem = entry->rememberedHeader();
     const std::pair<const char *, QString> remembered[] = {
-        {"Txtkhoidonvi", m_remembered.Txtkhoidonvi},   {"Txtkybaocao", m_Kybaocaocu},
-        {"Txtloaibaocao", m_Loaibaocaocu},             {"Txtloaidonvi", m_remembered.Txtloaidonvi},
-        {"Mtxttendonvi", m_remembered.Txttendonvi},    {"TxttencaptrenTT", m_remembered.TxttencaptrenTT},
-        {"TxtTendonvicap2", m_remembered.TxtTendonvicap2}, {"TxtTendonvicap3", m_remembered.TxtTendonvicap3}};
+        {"Txtkhoidonvi", rem.Txtkhoidonvi},   {"Txtkybaocao", entry->rememberedPeriod()},
+        {"Txtloaibaocao", entry->rememberedType()},    {"Txtloaidonvi", rem.Txtloaidonvi},
+        {"Mtxttendonvi", rem.Txttendonvi},    {"TxttencaptrenTT", rem.TxttencaptrenTT},
+        {"TxtTendonvicap2", rem.TxtTendonvicap2}, {"TxtTendonvicap3", rem.TxtTendonvicap3}};
     QString value;
     for (const auto &[box, v] : remembered)
         if (same(name, box))
@@ -288,12 +259,12 @@ void FrmNSCD::laySocu(QWidget *focus, bool onGrid)
         return;
     // The rest of the unit follows, then the unit is applied.
     NSCDHeaderText h = m_header->values();
-    h.Txtloaidonvi = m_remembered.Txtloaidonvi;
-    h.TxttencaptrenTT = m_remembered.TxttencaptrenTT;
-    h.txtmatt = m_remembered.txtmatt;
-    h.Txtmadonvi = m_remembered.Txtmadonvi;
+    h.Txtloaidonvi = rem.Txtloaidonvi;
+    h.TxttencaptrenTT = rem.TxttencaptrenTT;
+    h.txtmatt = rem.txtmatt;
+    h.Txtmadonvi = rem.Txtmadonvi;
     m_header->setValues(h);
-    Mtxttendonvi_LostFocus();
+    m_w->unitBox()->Mtxttendonvi_LostFocus();
     m_ctx.Khoathamchieu.clear();
-    capnhatThamchieu(QStringLiteral("dutoan-sodu-muc4344"));
+    m_w->entry()->capnhatThamchieu(QStringLiteral("dutoan-sodu-muc4344"));
 }

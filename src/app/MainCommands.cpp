@@ -1,4 +1,4 @@
-#include "main/MainCommands.h"
+#include "app/MainCommands.h"
 
 #include "app/Rights.h"
 #include "session/AppState.h"

@@ -1,0 +1,314 @@
+#include "budget/NSCDSession.h"
+
+#include "budget/NSCDCellRules.h"
+#include "budget/NSCDRegister.h"
+#include "budget/ReportGrids.h"
+#include "budget/ReportTypes.h"
+#include "budget/consolidation/Tonghopbaocao.h"
+#include "budget/lines/LineEngine.h"
+#include "budget/lines/LineTable.h"
+#include "budget/lines/TotalRules.h"
+#include "budget/save/ReportDelete.h"
+#include "platform/db/Database.h"
+#include "platform/db/StoredText.h"
+#include "session/AppState.h"
+
+#include <sqlite3.h>
+
+bool NSCDSession::open(QString *error)
+{
+    AppState &s = app();
+    if (Taoquerynscd(s.DulieuTCCD, s.DulieuHT, s.FileTCCD, s.FileHTTK))
+        return true;
+    if (error)
+        *error = s.DulieuTCCD.lastError();
+    return false;
+}
+
+void NSCDSession::close()
+{
+    m_rows = Recordset();
+    Xoaquerynscd(app().DulieuTCCD, app().DulieuHT);
+}
+
+bool NSCDSession::openStored(qint64 id, QString *error)
+{
+    m_ctx.Tenluoihientai = Hienluoibaocao(m_ctx.Txtloaibaocao).grid;
+    const BoundQuery q = dongBaocao(m_ctx.Txtkieudulieu, m_ctx.Txtloaibaocao, id, m_ctx.Optionmadonvi);
+    m_rows = Recordset::fromQuery(app().DulieuTCCD, q.sql, q.values);
+    if (m_rows.isOpen())
+        return true;
+    if (error)
+        *error = m_rows.lastError();
+    return false;
+}
+
+QString NSCDSession::workTable() const
+{
+    return laNgang(m_ctx.Txtloaibaocao) ? m_ctx.Bangtam : QStringLiteral("ChitieuNSCDtemp");
+}
+
+bool NSCDSession::openWork(QString *error)
+{
+    const bool ngang = laNgang(m_ctx.Txtloaibaocao);
+    m_ctx.Tenluoihientai = Hienluoibaocao(m_ctx.Txtloaibaocao).grid;
+    m_rows = Recordset::fromTable(app().DulieuHT, workTable(), {}, {}, ngang ? QStringLiteral("id") : QStringLiteral("STT, id"));
+    if (m_rows.isOpen())
+        return true;
+    if (error)
+        *error = m_rows.lastError();
+    return false;
+}
+
+void NSCDSession::clearRows()
+{
+    m_rows = Recordset();
+}
+
+void NSCDSession::reloadRows()
+{
+    const int at = m_rows.bookmark();
+    m_rows.requery();
+    if (at >= 0 && at < m_rows.recordCount())
+        m_rows.setBookmark(at);
+}
+
+QStringList NSCDSession::rowTexts(int row) const
+{
+    QStringList texts;
+    const GridDef *def = gridDef(m_ctx.Tenluoihientai);
+    if (!def || row < 0 || row >= m_rows.recordCount())
+        return texts;
+    auto &rows = const_cast<Recordset &>(m_rows);
+    const int at = rows.bookmark();
+    rows.setBookmark(row);
+    for (const GridColumn &col : def->columns)
+        texts << rows.value(col.field).toString();
+    rows.setBookmark(at);
+    return texts;
+}
+
+NSCDCellContext NSCDSession::cellContext(const QString &lastMessage) const
+{
+    NSCDCellContext c;
+    c.grid = m_ctx.Tenluoihientai;
+    c.type = m_ctx.Txtloaibaocao;
+    c.received = m_ctx.receivedBook();
+    c.unit = m_ctx.header.Txttendonvi;
+    c.workingUnit = m_ctx.profile.tendonvi;
+    c.unitType = m_ctx.header.Txtloaidonvi;
+    c.lastMessage = lastMessage;
+    return c;
+}
+
+bool NSCDSession::typable(int column) const
+{
+    if (m_ctx.viewing())
+        return false;
+    NSCDCellContext c;
+    c.grid = m_ctx.Tenluoihientai;
+    c.type = m_ctx.Txtloaibaocao;
+    return laOGo(c, {}, column);
+}
+
+bool NSCDSession::write(int row, const QStringList &before, const QStringList &after, QString *error)
+{
+    const GridDef *def = gridDef(m_ctx.Tenluoihientai);
+    QStringList set;
+    QVariantList values;
+    for (int i = 0; i < def->columns.size(); ++i)
+        if (after.value(i) != before.value(i)) {
+            set << def->columns[i].field + QStringLiteral(" = ?");
+            values << storedText(after.value(i));
+        }
+    if (set.isEmpty())
+        return true;
+    m_rows.setBookmark(row);
+    values << m_rows.value(QStringLiteral("id"));
+    Database &work = app().DulieuHT;
+    if (work.exec(QStringLiteral("UPDATE %1 SET %2 WHERE id = ?").arg(workTable(), set.join(QStringLiteral(", "))),
+                  values))
+        return true;
+    *error = work.lastError();
+    return false;
+}
+
+bool NSCDSession::rollUp(int after, const QStringList &row, QString *error)
+{
+    Database &work = app().DulieuHT;
+    switch (AfterRowWrite(after)) {
+    case AfterRowWrite::RecalcRow: {
+        m_ctx.Trangthai = QStringLiteral("tinhlaidong40");
+        m_ctx.Phamvitinh = QStringLiteral("donghienhanh");
+        m_ctx.Mucsua = row.value(1);
+        m_ctx.Tieumucsua = row.value(2);
+        m_ctx.Iddongsua = m_rows.value(QStringLiteral("id")).toLongLong();
+        LineTable lines(work, laMotLoai(m_ctx.Txtloaibaocao, {"B20-"}));
+        QString sub = m_ctx.Tieumucsua;
+        if (Tinhlaidongtong(m_ctx, lines, m_ctx.Phamvitinh, m_ctx.Mucsua, sub, m_ctx.Iddongsua))
+            return true;
+        *error = lines.error().isEmpty() ? work.lastError() : lines.error();
+        return false;
+    }
+    case AfterRowWrite::SubItems29:
+    case AfterRowWrite::AssetRollup: {
+        // The row's numbers from its twins, then the lines above it.
+        const bool assets = AfterRowWrite(after) == AfterRowWrite::AssetRollup;
+        LineTable lines(work, assets);
+        if (!lines.Docsodoc(m_rows.value(QStringLiteral("id")).toLongLong())) {
+            *error = lines.error().isEmpty() ? work.lastError() : lines.error();
+            return false;
+        }
+        return assets ? congTSCD(work, row.value(2), error) : congTieumuc29(work, error);
+    }
+    case AfterRowWrite::None:
+        break;
+    }
+    return true;
+}
+
+NSCDCellOutcome NSCDSession::acceptCell(int row, int column, const QString &typed, const QString &lastMessage)
+{
+    NSCDCellOutcome o;
+    if (m_ctx.viewing() || !gridDef(m_ctx.Tenluoihientai))
+        return o;
+    const QStringList before = rowTexts(row);
+    if (before.isEmpty())
+        return o;
+    const NSCDCellResult r = chapnhanO(cellContext(lastMessage), before, column, typed);
+    o.message = r.message;
+    o.noRegroup = r.noRegroup;
+    if (!r.accepted)
+        return o;
+    Database &work = app().DulieuHT;
+    const NSCDContext kept = m_ctx;
+    QString error;
+    m_rows.setBookmark(row);
+    bool ok = work.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    ok = ok && write(row, before, r.row, &error) && rollUp(int(r.after), r.row, &error);
+    ok = ok && work.exec(QStringLiteral("COMMIT"));
+    if (!ok) {
+        o.error = error.isEmpty() ? work.lastError() : error;
+        if (sqlite3_get_autocommit(work.handle()) == 0)
+            work.undo(QStringLiteral("ROLLBACK"));
+        m_ctx = kept;
+    } else {
+        o.written = true;
+        o.rowMessage = r.rowMessage;
+    }
+    reloadRows();
+    m_rows.setBookmark(row);
+    return o;
+}
+
+bool NSCDSession::startNew(QString *error)
+{
+    return Taobangtieudetam(app().DulieuTCCD, app().DulieuHT, m_ctx.Txtkieudulieu, error);
+}
+
+bool NSCDSession::writeNewHeader(QString *error)
+{
+    return m_ctx.mode() != NSCDMode::Nap || Ghitieudetam(app().DulieuHT, m_ctx, error);
+}
+
+WorkTablesResult NSCDSession::buildLines(qint64 id)
+{
+    WorkTablesResult r = Taobangtamchitieu(app().DulieuTCCD, app().DulieuHT, m_ctx, id);
+    if (r.error.isEmpty())
+        openWork(&r.error);
+    return r;
+}
+
+bool NSCDSession::recalcAll()
+{
+    m_ctx.Trangthai = QStringLiteral("tinhlaidong40");
+    m_ctx.Phamvitinh = QStringLiteral("tatca");
+    m_ctx.Iddongsua = 0;
+    const bool ok = chayTinhlaidongtong(m_ctx, app().DulieuHT, m_ctx.Phamvitinh, m_ctx.Mucsua, m_ctx.Tieumucsua, 0);
+    reloadRows();
+    return ok;
+}
+
+bool NSCDSession::fillReferences(const QString &request)
+{
+    const bool ok = chayTrichsolieukytruoc(m_ctx, app().DulieuHT, app().DulieuTCCD, app().Niendo, request);
+    reloadRows();
+    return ok;
+}
+
+bool NSCDSession::staffLine()
+{
+    const bool ok = chayKhoitaodongcanbo(m_ctx, app().DulieuHT, app().DulieuHTTK);
+    reloadRows();
+    return ok;
+}
+
+bool NSCDSession::takeFromBooks()
+{
+    AppState &s = app();
+    // Each step tells its own failure; the next one does not run.
+    bool ok = chayTrichdulieuketoan(m_ctx, s.DulieuHT, s.Niendo) && chayKhoitaodongcanbo(m_ctx, s.DulieuHT, s.DulieuHTTK);
+    m_ctx.Khoathamchieu.clear();
+    ok = ok && chayTrichsolieukytruoc(m_ctx, s.DulieuHT, s.DulieuTCCD, s.Niendo, QStringLiteral("luyke"));
+    openWork();
+    return ok;
+}
+
+bool NSCDSession::consolidate()
+{
+    AppState &s = app();
+    const bool ok = Tonghopbaocao(m_ctx, s.DulieuHT, s.DulieuTCCD, s.FileTCCD, s.FileHTTK);
+    openWork();
+    return ok;
+}
+
+QString NSCDSession::workingUnit()
+{
+    Napthongtindonvi(app().DulieuHTTK, m_ctx.profile);
+    return m_ctx.profile.tendonvi;
+}
+
+NSCDSaveResult NSCDSession::save(const NSCDSaveHeader &h, const NSCDSaveQuestions &ask)
+{
+    const NSCDSaveResult r = Ghibaocao(m_ctx, h, ask);
+    if (r.outcome == NSCDSaveOutcome::Saved)
+        m_ctx.IDbaocao = r.id;
+    return r;
+}
+
+bool NSCDSession::deleteReport(qint64 id, QString *error, bool *gone)
+{
+    return Xoabaocao(m_ctx.Txtkieudulieu, id, workingUnit(), error, gone);
+}
+
+bool NSCDSession::deleteRow(const QString &table, qint64 rowId, QString *error)
+{
+    const bool ok = Xoadongbaocao(table, rowId, error);
+    reloadRows();
+    return ok;
+}
+
+NSCDResaveResult NSCDSession::resaveAll(const QList<qint64> &ids, const NSCDSaveQuestions &ask)
+{
+    return Ghilaitatca(m_ctx, ids, ask);
+}
+
+NSCDTemporaryResult NSCDSession::makeTemporary(const QString &period)
+{
+    return LapbaocaotamNSCD(period, workingUnit(), m_ctx.Dungtaikhoan);
+}
+
+int NSCDSession::deleteTemporary(const QString &period, QString *error)
+{
+    return XoabaocaotamNSCD(period, error);
+}
+
+GuifileResult NSCDSession::send(qint64 id, const QString &unit, const QString &period)
+{
+    return Guifilebaocao(unit, m_ctx.Txtloaibaocao, period, id, m_ctx.Txtkieudulieu);
+}
+
+NhapfileResult NSCDSession::receive(const QString &file, const NhapfileQuestion &ask)
+{
+    return Nhapfilebaocao(file, workingUnit(), ask);
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QObject>
+#include <QPlainTextEdit>
+#include <QWidget>
+
+#include <functional>
+
+// Forwards the focus, double-click and key events of a header box of the
+// budget report window to the handlers of the job that watches it.
+class NSCDBoxWatch : public QObject {
+public:
+    std::function<void()> gotFocus, lostFocus, doubleClick;
+    std::function<bool(int key)> key;   // true: the key was handled
+    NSCDBoxWatch(QWidget *box, QObject *parent) : QObject(parent)
+    {
+        box->installEventFilter(this);
+        if (auto *text = qobject_cast<QPlainTextEdit *>(box))
+            text->viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        switch (e->type()) {
+        case QEvent::FocusIn:
+            if (gotFocus)
+                gotFocus();
+            break;
+        case QEvent::FocusOut:
+            if (lostFocus)
+                lostFocus();
+            break;
+        case QEvent::MouseButtonDblClick:
+            if (doubleClick) {
+                doubleClick();
+                return true;
+            }
+            break;
+        case QEvent::KeyPress:
+            if (key && key(static_cast<QKeyEvent *>(e)->key()))
+                return true;
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};

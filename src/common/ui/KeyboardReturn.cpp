@@ -1,0 +1,143 @@
+#include "common/ui/KeyboardReturn.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QHash>
+#include <QMainWindow>
+#include <QTimer>
+
+namespace {
+// A window mapped anew stands on top already; it asks for the keyboard.
+void activate(QWidget *window)
+{
+    window->activateWindow();
+}
+
+// Activates its dialog at every showing; the focus goes to the dialog's own
+// focus widget (or the first control) once the window is active.
+class ShowActivator : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show) {
+            auto *dialog = static_cast<QWidget *>(watched);
+            activate(dialog);
+            // Once more after the window is mapped: a request made before may be dropped.
+            QTimer::singleShot(0, dialog, [dialog] {
+                if (!dialog->isVisible())
+                    return;
+                if (!dialog->isActiveWindow())
+                    activate(dialog);
+                QWidget *f = dialog->focusWidget();
+                if (!f || !f->isVisible()) {
+                    f = dialog->nextInFocusChain();
+                    while (f != dialog && !((f->focusPolicy() & Qt::TabFocus) && f->isVisible() && f->isEnabled()))
+                        f = f->nextInFocusChain();
+                }
+                if (f != dialog && !f->hasFocus())
+                    f->setFocus(Qt::ActiveWindowFocusReason);
+            });
+        }
+        return false;
+    }
+};
+// Every modal dialog of the program: it takes the keyboard when shown and
+// gives it back when hidden.
+class ModalKeyboard : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::Show && type != QEvent::Hide)
+            return false;
+        auto *dialog = qobject_cast<QDialog *>(watched);
+        if (!dialog || !dialog->isWindow() || !dialog->isModal())
+            return false;
+        if (type == QEvent::Show) {
+            m_returns.insert(dialog, KeyboardReturn::now(dialog->parentWidget()));
+            connect(dialog, &QObject::destroyed, this, [this, dialog] { m_returns.remove(dialog); },
+                    Qt::UniqueConnection);
+            takeKeyboardWhenShown(dialog);
+        } else if (m_returns.contains(dialog)) {
+            m_returns.take(dialog).restore();
+        }
+        return false;
+    }
+
+private:
+    QHash<QObject *, KeyboardReturn> m_returns;
+};
+} // namespace
+
+KeyboardReturn KeyboardReturn::now(QWidget *fallback)
+{
+    KeyboardReturn r;
+    r.m_control = QApplication::focusWidget();
+    // A cell editor may be gone when the box closes: its grid takes the focus then.
+    for (QWidget *p = r.m_control ? r.m_control->parentWidget() : nullptr; p && !p->isWindow(); p = p->parentWidget())
+        if (qobject_cast<QAbstractScrollArea *>(p)) {
+            r.m_holder = p;
+            break;
+        }
+    QWidget *window = r.m_control ? r.m_control->window() : QApplication::activeWindow();
+    if (!window)
+        window = QApplication::activeModalWidget();
+    // Between two boxes the window asked back may not be active yet: the
+    // owner given, else the main window.
+    if (!window && fallback)
+        window = fallback->window();
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (!window && qobject_cast<QMainWindow *>(w) && w->isVisible())
+            window = w;
+    r.m_window = window;
+    return r;
+}
+
+void KeyboardReturn::restore() const
+{
+    QWidget *window = m_window;
+    if (!window || !window->isVisible())
+        return;
+    // A window opened meanwhile keeps the keyboard.
+    QWidget *active = QApplication::activeWindow();
+    if (active && active != window && active->isVisible())
+        return;
+    activate(window);
+    for (QWidget *control : {m_control.data(), m_holder.data()})
+        if (control && control->window() == window && control->isVisible() && control->isEnabled()) {
+            control->setFocus(Qt::ActiveWindowFocusReason);
+            return;
+        }
+}
+
+void takeKeyboardWhenShown(QDialog *dialog)
+{
+    static const QString name = QStringLiteral("keyboardTaker");
+    if (dialog->findChild<QObject *>(name, Qt::FindDirectChildrenOnly))
+        return;
+    auto *activator = new ShowActivator(dialog);
+    activator->setObjectName(name);
+    dialog->installEventFilter(activator);
+}
+
+void keepKeyboardAroundDialogs()
+{
+    static ModalKeyboard *keeper = nullptr;
+    if (keeper || !QCoreApplication::instance())
+        return;
+    keeper = new ModalKeyboard(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(keeper);
+}
+
+int execKeepingKeyboard(QDialog &dialog)
+{
+    const KeyboardReturn back = KeyboardReturn::now(dialog.parentWidget());
+    takeKeyboardWhenShown(&dialog);
+    const int result = dialog.exec();
+    back.restore();
+    return result;
+}

@@ -1,0 +1,213 @@
+#include "DataSetFixture.h"
+#include "ReportLines.h"
+
+#include "app/TableCopy.h"
+#include "budget/NSCDSession.h"
+#include "budget/NSCDWorkTables.h"
+#include "budget/ReportTypes.h"
+#include "ledger/NumberTextSql.h"
+#include "platform/db/Database.h"
+#include "session/AppState.h"
+
+#include <QtTest>
+
+// The report session without a window: a typed cell goes through the cell
+// rules, is written with the roll-up it asks for in one transaction, and a
+// failure leaves the lines and the context as they were.
+class TestNSCDSession : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void typedCell_data();
+    void typedCell();
+    void horizontalRow();
+    void viewingTakesNothing();
+    void failedRollUpKeepsEverything();
+
+private:
+    Database &work() { return app().DulieuHT; }
+    // A session adding a report of a type over the lines of `spec`.
+    void start(NSCDSession &s, const QString &code, const QString &spec, const QString &column);
+    int rowOf(const NSCDSession &s, const QString &key) const;
+    DataSetFixture *m_set = nullptr;
+};
+
+namespace {
+const char kGeneral[] = "22/00=1000;23/00=0;24/00=0;25/00=50;26/00=0;44/00=0;27/00=300;30/00=0;36/00=0;37/00=0;"
+                        "43/00=0;I/A=5;I/B=6;II/A=7;II/B=9;48/00=1;49/00=0";
+const char kConsolidated[] = "22/00=0;22/01=10;22/02=0;22/021=1;22/022=0;22/023=3;I/A=5;I/B=6;48/00=0";
+const char kService[] = "01/00=0;01/01=60;01/02=40;02/00=30;03/00=0;04/00=0;72/00=5;75/00=5;I/A=8";
+const char kAssets[] = "2/=0;211/=0;21101/=0;2110101/=0;2110102/=3;21102/=5;212/=20";
+} // namespace
+
+void TestNSCDSession::initTestCase()
+{
+    m_set = new DataSetFixture;
+    QVERIFY(m_set->isValid());
+    QVERIFY(registerNumberText(work()));
+}
+
+void TestNSCDSession::cleanupTestCase()
+{
+    delete m_set;
+}
+
+void TestNSCDSession::init()
+{
+    app().Tylemuc22 = QStringLiteral("2");
+    app().Tylemuc23 = QStringLiteral("1.5");
+}
+
+void TestNSCDSession::start(NSCDSession &s, const QString &code, const QString &spec, const QString &column)
+{
+    QVERIFY(putLines(work(), spec, column));
+    NSCDContext &ctx = s.context();
+    ctx.setMode(NSCDMode::Nap);
+    ctx.Txtloaibaocao = tenLoaiTheoMa(code);
+    QString error;
+    QVERIFY2(s.openWork(&error), qPrintable(error));
+}
+
+int TestNSCDSession::rowOf(const NSCDSession &s, const QString &key) const
+{
+    for (int i = 0; i < s.rows().recordCount(); ++i) {
+        const QStringList t = s.rowTexts(i);
+        const int at = s.context().Tenluoihientai == QLatin1String("DBGridTSCDdoc") ? 2 : 1;
+        if (t.value(at) + QLatin1Char('/') + t.value(at + 1) == key)
+            return i;
+    }
+    return -1;
+}
+
+void TestNSCDSession::typedCell_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("lines");
+    QTest::addColumn<QString>("column");   // the amount the lines carry and are read back in
+    QTest::addColumn<QString>("key");      // the row typed into
+    QTest::addColumn<int>("cell");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("expected"); // lines afterwards (only these keys)
+    QTest::newRow("settlement: totals and item 49")
+        << "B07-" << kGeneral << "Soquyettoan" << "23/00" << 4 << "200" << ""
+        << "23/00=200;I/A=1200;I/B=1250;II/A=7;II/B=9;48/00=1241;49/00=23";
+    QTest::newRow("settlement: expression") << "B07-" << kGeneral << "Soquyettoan" << "22/00" << 4 << "1000+2500" << ""
+                                            << "22/00=3500;I/A=3500";
+    QTest::newRow("lump sum: item 29 from its sub-items")
+        << "B05-" << "29/00=0;29/01=0;29/02=300" << "Soquyettoan" << "29/01" << 5 << "1200" << ""
+        << "29/00=1500;29/01=1200;29/02=300";
+    QTest::newRow("assets: categories from their children")
+        << "B20-" << kAssets << "Soquyettoan" << "2110101/" << 5 << "7" << "" << "2/=35;211/=15;21101/=10;2110101/=7";
+    QTest::newRow("consolidated: a detail row rolls up")
+        << "B15-" << kConsolidated << "Sodutoan" << "22/021" << 5 << "4" << ""
+        << "22/00=17;22/02=7;22/021=4;I/A=17";
+    QTest::newRow("consolidated: a locked total refused")
+        << "B15-" << kConsolidated << "Sodutoan" << "22/00" << 4 << "5" << "Phải nhập số liệu vào dòng chi tiết ở dưới."
+        << "22/00=0;I/A=5";
+    QTest::newRow("estimate") << "B14-" << kGeneral << "Sodutoan" << "22/00" << 4 << "1000+2500" << ""
+                              << "22/00=3500";
+    QTest::newRow("public service: the row's total, then its items")
+        << "B09-" << kService << "Soquyettoan" << "01/02" << 4 << "40" << "" << "01/00=100;01/02=40;03/00=70;04/00=60";
+    QTest::newRow("consolidated settlement: a level column")
+        << "B08-" << kConsolidated << "Soquyettoan" << "22/021" << 5 << "4" << "" << "22/00=17;22/02=7;22/021=4;I/A=17";
+    QTest::newRow("an item column refused") << "B07-" << kGeneral << "Soquyettoan" << "22/00" << 1 << "99" << ""
+                                            << "22/00=1000;I/A=5";
+}
+
+void TestNSCDSession::typedCell()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, lines);
+    QFETCH(QString, column);
+    QFETCH(QString, key);
+    QFETCH(int, cell);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    QFETCH(QString, expected);
+    NSCDSession s;
+    start(s, code, lines, column);
+    const int row = rowOf(s, key);
+    QVERIFY(row >= 0);
+    const NSCDCellOutcome o = s.typable(cell) ? s.acceptCell(row, cell, typed) : NSCDCellOutcome{};
+    QVERIFY2(o.error.isEmpty(), qPrintable(o.error));
+    QCOMPARE(o.message, message);
+    const QStringList keys = [&] {
+        QStringList k;
+        for (const QString &e : expected.split(QLatin1Char(';')))
+            k << e.section(QLatin1Char('='), 0, 0);
+        return k;
+    }();
+    QStringList got = readLines(work(), column, keys);
+    got.sort();
+    QStringList want = expected.split(QLatin1Char(';'));
+    want.sort();
+    QCOMPARE(got, want);
+    // What the grid shows is what the work table holds.
+    QCOMPARE(s.rows().bookmark(), row);
+    if (o.written)
+        QCOMPARE(s.rowTexts(row).value(cell), work().scalar(QStringLiteral("SELECT Str%1 FROM chitieuNSCDtemp WHERE id = ?")
+                                                                .arg(column),
+                                                            {s.rows().value(QStringLiteral("id"))})
+                                                  .toString());
+}
+
+void TestNSCDSession::horizontalRow()
+{
+    // A unit row of a public-service summary: its derived cells follow the typed one.
+    NSCDSession s;
+    NSCDContext &ctx = s.context();
+    ctx.setMode(NSCDMode::Nap);
+    ctx.Txtloaibaocao = tenLoaiTheoMa(QStringLiteral("B12-"));
+    bangNgang(ctx.Txtkieudulieu, ctx.Txtloaibaocao, ctx.Bangtam, ctx.Banggoc);
+    QVERIFY(work().hasTable(ctx.Bangtam) || Copycautrucbang(app().DulieuTCCD, work(), ctx.Banggoc, ctx.Bangtam));
+    QVERIFY(work().exec(QStringLiteral("DELETE FROM ") + ctx.Bangtam));
+    QVERIFY(work().exec(QStringLiteral("INSERT INTO %1 (STT, tendonvibc, strchiKDDV, strf50, strf55) "
+                                       "VALUES (1, 'CĐ A', '100', '50', '30')")
+                            .arg(ctx.Bangtam)));
+    QString error;
+    QVERIFY2(s.openWork(&error), qPrintable(error));
+    QCOMPARE(ctx.Tenluoihientai, QStringLiteral("DBGridchitietSNCT"));
+    const NSCDCellOutcome o = s.acceptCell(0, 4, QStringLiteral("80"));
+    QVERIFY2(o.written, qPrintable(o.error + o.message));
+    const QStringList row = s.rowTexts(0);
+    QCOMPARE(QStringList({row.value(4), row.value(5), row.value(7), row.value(12)}),
+             QStringList({"80", "180", "150", "150"}));
+    QCOMPARE(work().scalar(QStringLiteral("SELECT strf52 FROM ") + ctx.Bangtam).toString(), QStringLiteral("180"));
+}
+
+void TestNSCDSession::viewingTakesNothing()
+{
+    NSCDSession s;
+    start(s, QStringLiteral("B07-"), QString::fromLatin1(kGeneral), QStringLiteral("Soquyettoan"));
+    s.context().setMode(NSCDMode::Xem);
+    const QStringList before = readLines(work());
+    QVERIFY(!s.typable(4));
+    QVERIFY(!s.acceptCell(rowOf(s, QStringLiteral("23/00")), 4, QStringLiteral("200")).written);
+    QCOMPARE(readLines(work()), before);
+}
+
+void TestNSCDSession::failedRollUpKeepsEverything()
+{
+    // Another twin of the row is no amount: the roll-up fails after the write.
+    NSCDSession s;
+    start(s, QStringLiteral("B07-"), QString::fromLatin1(kGeneral), QStringLiteral("Soquyettoan"));
+    QVERIFY(work().exec(QStringLiteral("UPDATE chitieuNSCDtemp SET StrSodutoan = '999999999999999999999' "
+                                       "WHERE masomuc = '23'")));
+    s.context().Trangthai = QStringLiteral("datinhlaidong40");
+    const QStringList before = DataSetFixture::snapshot({&work()});
+    const int row = rowOf(s, QStringLiteral("23/00"));
+    const QString was = s.rowTexts(row).value(4);
+    const NSCDCellOutcome o = s.acceptCell(row, 4, QStringLiteral("200"));
+    QVERIFY(!o.written);
+    QVERIFY(!o.error.isEmpty());
+    QCOMPARE(DataSetFixture::snapshot({&work()}), before);
+    QCOMPARE(s.context().Trangthai, QStringLiteral("datinhlaidong40"));
+    QCOMPARE(s.context().Iddongsua, qint64(0));
+    QCOMPARE(s.rowTexts(row).value(4), was);
+}
+
+QTEST_MAIN(TestNSCDSession)
+#include "tst_nscdsession.moc"

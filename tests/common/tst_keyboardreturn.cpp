@@ -1,0 +1,44 @@
+#include "common/ui/KeyboardReturn.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QTimer>
+#include <QtTest>
+
+// Any modal dialog of the program (a pick list, an editor) takes the
+// keyboard when it opens and gives it back to the box that had it.
+class TestKeyboardReturn : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { keepKeyboardAroundDialogs(); }
+    void modalDialogGivesTheKeyboardBack();
+};
+
+void TestKeyboardReturn::modalDialogGivesTheKeyboardBack()
+{
+    QWidget window;
+    new QLineEdit(&window);
+    auto *second = new QLineEdit(&window);
+    second->move(0, 40);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    second->setFocus();
+    QTRY_VERIFY(second->hasFocus());
+
+    QDialog list(&window);
+    auto *search = new QLineEdit(&list);
+    bool tookKeyboard = false;
+    QTimer::singleShot(0, [&] {
+        tookKeyboard = QTest::qWaitFor([&] { return QApplication::focusWidget() == search; }, 2000);
+        list.reject();
+    });
+    list.exec();
+    QVERIFY(tookKeyboard);
+    QTRY_COMPARE(QApplication::activeWindow(), &window);
+    QTRY_COMPARE(QApplication::focusWidget(), second);
+}
+
+QTEST_MAIN(TestKeyboardReturn)
+#include "tst_keyboardreturn.moc"
