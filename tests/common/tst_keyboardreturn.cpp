@@ -17,6 +17,8 @@ private slots:
 
 void TestKeyboardReturn::modalDialogGivesTheKeyboardBack()
 {
+    // A connection the watcher asks for and Qt refuses is only a warning.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("QObject::connect")));
     QWidget window;
     new QLineEdit(&window);
     auto *second = new QLineEdit(&window);

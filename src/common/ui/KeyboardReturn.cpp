@@ -59,8 +59,11 @@ public:
             return false;
         if (type == QEvent::Show) {
             m_returns.insert(dialog, KeyboardReturn::now(dialog->parentWidget()));
-            connect(dialog, &QObject::destroyed, this, [this, dialog] { m_returns.remove(dialog); },
-                    Qt::UniqueConnection);
+            // Once per dialog: a lambda cannot be a unique connection.
+            if (!dialog->property(watchedKey).toBool()) {
+                dialog->setProperty(watchedKey, true);
+                connect(dialog, &QObject::destroyed, this, [this, dialog] { m_returns.remove(dialog); });
+            }
             takeKeyboardWhenShown(dialog);
         } else if (m_returns.contains(dialog)) {
             m_returns.take(dialog).restore();
@@ -69,6 +72,7 @@ public:
     }
 
 private:
+    static constexpr const char *watchedKey = "keyboardReturnWatched";
     QHash<QObject *, KeyboardReturn> m_returns;
 };
 } // namespace
