@@ -19,6 +19,7 @@
 #include "budget/save/ReportSave.h"
 #include "budget/save/TemporaryReports.h"
 #include "budget/closing/TaoCtuKCtudong.h"
+#include "budget/exchange/ExchangeFile.h"
 #include "budget/exchange/ReportExport.h"
 #include "budget/exchange/ReportImport.h"
 #include "budget/save/NSCDConnection.h"
@@ -431,7 +432,40 @@ bool closing(const QString &dir)
     return ok && core <= 40 * base;
 }
 
-// Checking and inserting a received file of 20,000 horizontal rows.
+// The plain copy of a received file's lines: one INSERT ... SELECT of the
+// same columns into the finance file on a connection of its own with the
+// file attached, as the import has, checking nothing; committed. What any
+// import of the file does at the least.
+double plainCopy(Database &f, const QString &file)
+{
+    QStringList columns, values;
+    {
+        Database x;
+        x.open(file, Database::Mode::ReadOnly);
+        QSqlQuery names = x.query(QStringLiteral("SELECT name FROM pragma_table_info('tonghopchitietTHSNCT') WHERE name <> 'id'"));
+        while (names.next()) {
+            const QString name = QLatin1Char('"') + names.value(0).toString() + QLatin1Char('"');
+            columns << name;
+            values << (name == QLatin1String("\"IDdonvi\"") ? QStringLiteral("?") : name);
+        }
+    }
+    const QString insert = QStringLiteral("INSERT INTO main.chitietTHSNCT (%1) SELECT %2 FROM x.tonghopchitietTHSNCT")
+                               .arg(columns.join(QLatin1Char(',')), values.join(QLatin1Char(',')));
+    bool ok = !columns.isEmpty();
+    const double t = saves::timed(
+        [&] {
+            Database c;
+            ok = ok && c.open(f.path()) && c.exec(QStringLiteral("ATTACH DATABASE ? AS x"), {immutableUri(file)})
+              && c.exec(QStringLiteral("BEGIN IMMEDIATE")) && c.exec(insert, {2}) && c.exec(QStringLiteral("COMMIT"));
+        },
+        3, [&] { saves::run(f, QStringLiteral("DELETE FROM chitietTHSNCT")); });
+    return ok ? t : -1;
+}
+
+// Checking and inserting a received file of 20,000 horizontal rows, beside
+// a count and sum over the file and beside the plain copy of its lines.
+// The import reads the file three times where the plain copy reads it once:
+// the integrity check, the check of every value, the copy.
 bool import(const QString &dir)
 {
     AppState &s = app();
@@ -450,20 +484,33 @@ bool import(const QString &dir)
     if (!filled || !sent.ok || !saves::run(f, QStringLiteral("DELETE FROM baocaoNSCD"))
         || !saves::run(f, QStringLiteral("DELETE FROM chitietTHSNCT")))
         return false;
+    auto empty = [&] {
+        saves::run(f, QStringLiteral("DELETE FROM baocaoNSCD"));
+        saves::run(f, QStringLiteral("DELETE FROM chitietTHSNCT"));
+    };
     bool ok = true;
     const double core = saves::timed(
         [&] { ok = ok && Nhapfilebaocao(sent.path, QStringLiteral("Cấp trên"), {}).outcome == NhapfileOutcome::Imported; }, 3,
-        [&] {
-            saves::run(f, QStringLiteral("DELETE FROM baocaoNSCD"));
-            saves::run(f, QStringLiteral("DELETE FROM chitietTHSNCT"));
-        });
+        empty);
+    // The lines received are the file's: as many, and the same total.
+    const NhapfileResult last = Nhapfilebaocao(sent.path, QStringLiteral("Cấp trên"), {});
+    QSqlQuery received = f.query(QStringLiteral("SELECT count(*) || '/' || sum(fIA) FROM chitietTHSNCT WHERE IDdonvi = ?"), {last.id});
+    const QString imported = received.next() ? received.value(0).toString() : QString();
+    received.finish();
+    empty();
     Database file;
     file.open(sent.path, Database::Mode::ReadOnly);
-    const double base =
-        saves::timed([&] { file.scalar(QStringLiteral("SELECT count(*), sum(fIA) FROM tonghopchitietTHSNCT")); });
-    std::printf("I1 import 20,000 rows %8.1f ms%s  count/sum %8.1f ms  ratio %.2f (target <= 10)\n", core,
-                ok ? "" : " (FAILED)", base, core / base);
-    return ok && core <= 10 * base;
+    QString plain;
+    const double base = saves::timed([&] {
+        QSqlQuery q = file.query(QStringLiteral("SELECT count(*) || '/' || sum(fIA) FROM tonghopchitietTHSNCT"));
+        plain = q.next() ? q.value(0).toString() : QString();
+    });
+    const bool same = last.outcome == NhapfileOutcome::Imported && !plain.isEmpty() && imported == plain;
+    const double copy = plainCopy(f, sent.path);
+    std::printf("I1 import 20,000 rows %8.1f ms%s  count/sum %8.1f ms  ratio %.2f  plain copy %8.1f ms  ratio %.2f  "
+                "import/copy %.2f (target <= 3)\n",
+                core, ok && same ? "" : " (FAILED)", base, core / base, copy, copy / base, core / copy);
+    return ok && same && copy > 0 && core <= 3 * copy;
 }
 
 bool all(const QString &root)
