@@ -329,7 +329,7 @@ void TestFrmTbao::linesShowWhole()
     // Each message on a line of its own, nothing cut.
     FrmTbao dlg;
     const QString text = QStringLiteral("(căn trái)Dòng 1 :\r\n- Phải nhập nội dung diễn giải. \r\n"
-                                        "- Khi áp mục 22 NSCĐ : Phải chọn tiểu mục 01, 021 ..., không dùng tiểu mục '00'\r\n");
+                                        "- áp mục 22 NSCĐ : Phải chọn tiểu mục 01, 021 ..., không dùng tiểu mục '00'\r\n");
     dlg.prepare(text, QStringLiteral("ok"));
     auto *label = dlg.findChild<QLabel *>(QStringLiteral("Label1"));
     QCOMPARE(label->text(), text.mid(10));
