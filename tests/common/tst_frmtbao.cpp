@@ -1,3 +1,4 @@
+#include "KeyboardWindow.h"
 #include "common/LastError.h"
 #include "common/ui/FrmTbao.h"
 #include "session/AppState.h"
@@ -252,15 +253,8 @@ void TestFrmTbao::keyboardComesBack()
     // A window with the focus in its second box raises the box.
     QFETCH(QString, kind);
     QFETCH(int, key);
-    QWidget window;
-    auto *first = new QLineEdit(&window);
-    auto *second = new QLineEdit(&window);
-    second->move(0, 40);
-    window.show();
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-    second->setFocus();
-    QTRY_VERIFY(second->hasFocus());
+    KeyboardWindow w;
+    QVERIFY(w.giveKeyboardTo(w.second));
     QString title;
     bool tookKeyboard = false;
     Qt::WindowFlags flags;
@@ -278,27 +272,21 @@ void TestFrmTbao::keyboardComesBack()
     QVERIFY(tookKeyboard);
     QCOMPARE(title, QStringLiteral("Thông báo"));
     QVERIFY(flags & Qt::WindowTitleHint);
-    QTRY_COMPARE(QApplication::activeWindow(), &window);
-    QTRY_COMPARE(QApplication::focusWidget(), second);
-    QVERIFY(!first->hasFocus());
+    QTRY_COMPARE(QApplication::activeWindow(), &w.window);
+    QTRY_COMPARE(QApplication::focusWidget(), w.second);
+    QVERIFY(!w.first->hasFocus());
 }
 
 void TestFrmTbao::noticeGivesTheKeyboardBack()
 {
-    QWidget window;
-    auto *box = new QLineEdit(&window);
-    new QLineEdit(&window);
-    window.show();
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-    box->setFocus();
-    QTRY_VERIFY(box->hasFocus());
+    KeyboardWindow w;
+    QVERIFY(w.giveKeyboardTo(w.first));
     Hienthongbao(QStringLiteral("Đang kiểm tra dữ liệu..."), QStringLiteral("thong bao"));
     FrmTbao::notice()->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(FrmTbao::notice()));
     closeNotice();
-    QTRY_COMPARE(QApplication::activeWindow(), &window);
-    QTRY_COMPARE(QApplication::focusWidget(), box);
+    QTRY_COMPARE(QApplication::activeWindow(), &w.window);
+    QTRY_COMPARE(QApplication::focusWidget(), w.first);
 }
 
 void TestFrmTbao::keyboardComesBackToTheMainWindow()

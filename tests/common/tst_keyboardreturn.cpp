@@ -1,3 +1,4 @@
+#include "KeyboardWindow.h"
 #include "common/ui/KeyboardReturn.h"
 
 #include <QApplication>
@@ -17,17 +18,10 @@ private slots:
 
 void TestKeyboardReturn::modalDialogGivesTheKeyboardBack()
 {
-    QWidget window;
-    new QLineEdit(&window);
-    auto *second = new QLineEdit(&window);
-    second->move(0, 40);
-    window.show();
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-    second->setFocus();
-    QTRY_VERIFY(second->hasFocus());
+    KeyboardWindow w;
+    QVERIFY(w.giveKeyboardTo(w.second));
 
-    QDialog list(&window);
+    QDialog list(&w.window);
     auto *search = new QLineEdit(&list);
     bool tookKeyboard = false;
     QTimer::singleShot(0, [&] {
@@ -36,8 +30,8 @@ void TestKeyboardReturn::modalDialogGivesTheKeyboardBack()
     });
     list.exec();
     QVERIFY(tookKeyboard);
-    QTRY_COMPARE(QApplication::activeWindow(), &window);
-    QTRY_COMPARE(QApplication::focusWidget(), second);
+    QTRY_COMPARE(QApplication::activeWindow(), &w.window);
+    QTRY_COMPARE(QApplication::focusWidget(), w.second);
 }
 
 QTEST_MAIN(TestKeyboardReturn)
