@@ -33,6 +33,18 @@ void whenShown(std::function<void(QWidget *)> f)
     });
 }
 
+// Counts the key releases a control gets.
+class ReleaseCounter : public QObject {
+public:
+    int count = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyRelease)
+            ++count;
+        return false;
+    }
+};
+
 QStringList visibleButtons(QWidget *dlg)
 {
     QStringList names;
@@ -63,6 +75,8 @@ private slots:
     void keyboardComesBack_data();
     void keyboardComesBack();
     void noticeGivesTheKeyboardBack();
+    void answeringKeyEndsInTheBox_data();
+    void answeringKeyEndsInTheBox();
     void keyboardComesBackToTheMainWindow();
     void linesShowWhole();
 };
@@ -287,6 +301,42 @@ void TestFrmTbao::noticeGivesTheKeyboardBack()
     closeNotice();
     QTRY_COMPARE(QApplication::activeWindow(), &w.window);
     QTRY_COMPARE(QApplication::focusWidget(), w.first);
+}
+
+void TestFrmTbao::answeringKeyEndsInTheBox_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("key");
+    QTest::newRow("ok, Enter") << "ok" << int(Qt::Key_Return);
+    QTest::newRow("question, Enter") << "yesno" << int(Qt::Key_Return);
+    QTest::newRow("question, Esc") << "yesno" << int(Qt::Key_Escape);
+}
+
+void TestFrmTbao::answeringKeyEndsInTheBox()
+{
+    // The message closes on the press of its key; the release comes after it
+    // is gone, to the control that has the keyboard back, and is not that control's.
+    QFETCH(QString, kind);
+    QFETCH(int, key);
+    KeyboardWindow w;
+    QVERIFY(w.giveKeyboardTo(w.second));
+    ReleaseCounter releases;
+    w.second->installEventFilter(&releases);
+    whenShown([&](QWidget *dlg) {
+        (void)QTest::qWaitFor([dlg] { return dlg->isAncestorOf(QApplication::focusWidget()); }, 2000);
+        QTest::keyPress(QApplication::focusWidget() ? QApplication::focusWidget() : dlg, Qt::Key(key));
+        if (dlg->isVisible())
+            static_cast<QDialog *>(dlg)->done(0);   // fails below instead of hanging
+    });
+    Hienthongbao(QStringLiteral("Một câu hỏi"), kind);
+    QTRY_COMPARE(QApplication::focusWidget(), w.second);
+    QTest::keyRelease(w.second, Qt::Key(key));
+    QCOMPARE(releases.count, 0);
+    // The next keystrokes reach the control again.
+    QTest::keyClick(w.second, Qt::Key_X);
+    QTest::keyClick(w.second, Qt::Key(key));
+    QCOMPARE(w.second->text(), QStringLiteral("x"));
+    QCOMPARE(releases.count, 2);
 }
 
 void TestFrmTbao::keyboardComesBackToTheMainWindow()
