@@ -1,3 +1,4 @@
+#include "EventCounter.h"
 #include "KeyboardWindow.h"
 #include "common/LastError.h"
 #include "common/ui/FrmTbao.h"
@@ -32,18 +33,6 @@ void whenShown(std::function<void(QWidget *)> f)
         f(w);
     });
 }
-
-// Counts the key releases a control gets.
-class ReleaseCounter : public QObject {
-public:
-    int count = 0;
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::KeyRelease)
-            ++count;
-        return false;
-    }
-};
 
 QStringList visibleButtons(QWidget *dlg)
 {
@@ -320,7 +309,7 @@ void TestFrmTbao::answeringKeyEndsInTheBox()
     QFETCH(int, key);
     KeyboardWindow w;
     QVERIFY(w.giveKeyboardTo(w.second));
-    ReleaseCounter releases;
+    EventCounter releases(QEvent::KeyRelease);
     w.second->installEventFilter(&releases);
     whenShown([&](QWidget *dlg) {
         (void)QTest::qWaitFor([dlg] { return dlg->isAncestorOf(QApplication::focusWidget()); }, 2000);

@@ -1,3 +1,4 @@
+#include "EventCounter.h"
 #include "VoucherWindowHarness.h"
 
 #include "common/FormState.h"
@@ -18,20 +19,6 @@
 #include <QTableView>
 #include <QTimer>
 #include <QtTest>
-
-namespace {
-// Counts the times a control gets the keyboard.
-class FocusCounter : public QObject {
-public:
-    int count = 0;
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::FocusIn)
-            ++count;
-        return false;
-    }
-};
-} // namespace
 
 // The keys of the voucher window while a voucher is entered: leaving the
 // grid for the header, the boxes' Enter, Space and comma, F6 after the
@@ -360,7 +347,7 @@ void TestNapKeys::postingTypeListGivesTheGridTheKeyboard()
     // The list goes and the grid has the keyboard, which passes through no
     // header box on its way (the first one would take and select its text).
     QFETCH(int, key);
-    FocusCounter typeBox;
+    EventCounter typeBox(QEvent::FocusIn);
     child<QLineEdit>("TxtloaiCT")->installEventFilter(&typeBox);
     m_grid->setFocus();
     m_grid->setCurrentIndex(m_grid->model()->index(0, int(LineColumn::LoaibuttoanTS)));
