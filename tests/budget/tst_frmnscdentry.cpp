@@ -39,6 +39,7 @@ private slots:
     void unitByAbbreviationOrCode_data();
     void unitByAbbreviationOrCode();
     void duplicateTypeRefused();
+    void overLongTextRefusedWhereTyped();
     void duplicatePeriodRefused();
     void cancelStoresNothing();
     void editMergesAndTellsOnce();
@@ -259,6 +260,20 @@ void TestFrmNSCDEntry::duplicateTypeRefused()
     QCOMPARE(m_h.text("Txtloaibaocao"), ten("B14-"));
     // The lines were not rebuilt for B07-.
     QCOMPARE(m_h.shownReportGrid()->objectName(), QStringLiteral("DBGriddutoan"));
+}
+
+// A header box takes no more characters than its column holds.
+void TestFrmNSCDEntry::overLongTextRefusedWhereTyped()
+{
+    m_h.click("cmdAdd");
+    for (const auto &[name, size] : {qMakePair("Mtxttendonvi", 100), qMakePair("Txtloaidonvi", 150)}) {
+        QLineEdit *edit = m_h.box(name);
+        QVERIFY(!edit->isReadOnly());
+        edit->setFocus();
+        QTest::keyClicks(edit, QString(size + 5, QLatin1Char('a')));
+        QCOMPARE(edit->text().size(), size);
+    }
+    m_h.click("cmdAdd");   // "&Huỷ nhập"
 }
 
 void TestFrmNSCDEntry::duplicatePeriodRefused()

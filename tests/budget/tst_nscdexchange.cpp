@@ -30,6 +30,7 @@ private slots:
     void failedWriteChangesNothing_data();
     void failedWriteChangesNothing();
     void chosenFromReceivedFolder();
+    void longTextIsNotSent();
 
 private:
     DataSetFixture *m_data = nullptr;
@@ -224,8 +225,8 @@ void TestNSCDExchange::damagedFiles_data()
         << "B07-" << "ALTER TABLE chitieutonghopNSCD ADD COLUMN \"Soquyettoan\"\", (SELECT 1) AS \"\"x\" INTEGER"
         << "tên cột";
     QTest::newRow("text in amounts") << "B07-" << "UPDATE chitieutonghopNSCD SET Soquyettoan = 'abc' WHERE masomuc = '23'"
-                                     << "Soquyettoan";
-    QTest::newRow("real in amounts") << "B12-" << "UPDATE tonghopchitietTHSNCT SET fIA = 12.5" << "fIA";
+                                     << "cột Soquyettoan (1 dòng)";
+    QTest::newRow("real in amounts") << "B12-" << "UPDATE tonghopchitietTHSNCT SET fIA = 12.5" << "cột fIA (2 dòng)";
     QTest::newRow("huge amounts") << "B12-" << "UPDATE tonghopchitietTHSNCT SET fIA = 9000000000000000000" << "fIA";
     QTest::newRow("lines of another report") << "B07-" << "UPDATE chitieutonghopNSCD SET IDdonvi = IDdonvi + 1 WHERE masomuc = '23'"
                                              << "không thuộc";
@@ -241,6 +242,9 @@ void TestNSCDExchange::damagedFiles_data()
     QTest::newRow("jet file") << "B07-" << "jet" << "không có các bảng";
     QTest::newRow("truncated file") << "B07-" << "truncate" << "không có các bảng";
     QTest::newRow("another year") << "B07-" << "rename 2025" << "niên độ";
+    QTest::newRow("unit name longer than its column")
+        << "B07-" << "UPDATE tonghopbaocaoNSCD SET tendonvi = 'CĐ ' || printf('%.117c', 'x')"
+        << "File báo cáo này không nhập được: Tên đơn vị (tendonvi) dài 120 ký tự, quá độ dài 100 ký tự cho phép.";
 }
 
 void TestNSCDExchange::damagedFiles()
@@ -250,7 +254,8 @@ void TestNSCDExchange::damagedFiles()
     QFETCH(QString, refusal);
     // An earlier copy is there to be replaced: a refusal must leave it.
     QString path = sent(code.toLatin1().constData());
-    QVERIFY(Nhapfilebaocao(path, kWorking, {}).outcome == NhapfileOutcome::Imported);
+    const NhapfileResult first = Nhapfilebaocao(path, kWorking, {});
+    QVERIFY2(first.outcome == NhapfileOutcome::Imported, qPrintable(first.message));
     const QDir received(app().Thumucchuongtrinh + QStringLiteral("/BCnhan/2026"));
     const QString kept = received.filePath(QFileInfo(path).fileName());
     const QByteArray good = digest(kept);
@@ -317,6 +322,21 @@ void TestNSCDExchange::chosenFromReceivedFolder()
     QVERIFY(QFileInfo::exists(copy));
     QCOMPARE(digest(copy), content);
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM chitieuNSCD")), 2);
+}
+
+// A header the level above would refuse is not sent: the field and its length are named.
+void TestNSCDExchange::longTextIsNotSent()
+{
+    const QString unit = QStringLiteral("CĐ ") + QString(98, QLatin1Char('x'));
+    const qint64 id = report("B07-", QStringLiteral("Quý I"), unit);
+    const GuifileResult r = Guifilebaocao(unit, ten("B07-"), QStringLiteral("Quý I"), id, kBaocaoNSCD, kDay);
+    QVERIFY(!r.ok);
+    QCOMPARE(r.message, QStringLiteral("Chưa gửi được báo cáo, cấp trên sẽ không nhận được file này: Tên đơn vị (tendonvi) "
+                                       "dài 101 ký tự, quá độ dài 100 ký tự cho phép. Cần sửa lại cho ngắn hơn!"));
+    QVERIFY(QDir(app().Thumucchuongtrinh + QStringLiteral("/BCgui/2026")).entryList(QDir::Files).isEmpty());
+    // At its column's length the report goes.
+    QVERIFY(app().DulieuTCCD.exec(QStringLiteral("UPDATE baocaoNSCD SET tendonvi = substr(tendonvi, 1, 100)")));
+    QVERIFY(Guifilebaocao(unit.left(100), ten("B07-"), QStringLiteral("Quý I"), id, kBaocaoNSCD, kDay).ok);
 }
 
 QTEST_MAIN(TestNSCDExchange)

@@ -29,6 +29,8 @@ private slots:
     void textToNumber();
     void headerChecks_data();
     void headerChecks();
+    void overLongTexts_data();
+    void overLongTexts();
     void crossChecks_data();
     void crossChecks();
     void savesNewReport();
@@ -244,6 +246,38 @@ void TestNSCDSave::headerChecks()
     // A duplicate is the last check.
     if (book == kBaocaoNSCD && !period.isEmpty() && !unit.isEmpty())
         QCOMPARE(Kiemtradauvao(c.db(), ctx, h, kWorking, [] { return QStringLiteral("trùng"); }), QStringLiteral("trùng"));
+}
+
+// The save refuses a text longer than its column, as the level above would.
+void TestNSCDSave::overLongTexts_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("unit name") << "tendonvi" << 101
+                               << "Tên đơn vị (tendonvi) dài 101 ký tự, quá độ dài 100 ký tự cho phép. Cần sửa lại cho ngắn hơn!";
+    QTest::newRow("unit code") << "Madonvi" << 51
+                               << "Mã đơn vị (Madonvi) dài 51 ký tự, quá độ dài 50 ký tự cho phép. Cần sửa lại cho ngắn hơn!";
+    QTest::newRow("unit name at its length") << "tendonvi" << 100 << "";
+}
+
+void TestNSCDSave::overLongTexts()
+{
+    QFETCH(QString, column);
+    QFETCH(int, length);
+    QFETCH(QString, message);
+    const QString text = QString(length, QChar(0x1ea0));   // one letter with its accent
+    NSCDContext ctx = context("nap", "B25-", QString(), column == QLatin1String("tendonvi") ? text : QStringLiteral("Ai đó"),
+                              kTonghopbaocaoNSCD);
+    NSCDSaveHeader h = header(QString());
+    if (column != QLatin1String("tendonvi"))
+        h.fields.insert(column, text);
+    const qint64 before = app().DulieuTCCD.scalar(QStringLiteral("SELECT count(*) FROM TonghopbaocaoNSCD")).toLongLong();
+    const NSCDSaveResult r = Ghibaocao(ctx, h, {});
+    QCOMPARE(int(r.outcome), int(message.isEmpty() ? NSCDSaveOutcome::Saved : NSCDSaveOutcome::Refused));
+    QCOMPARE(r.message, message);
+    QCOMPARE(app().DulieuTCCD.scalar(QStringLiteral("SELECT count(*) FROM TonghopbaocaoNSCD")).toLongLong(),
+             before + (message.isEmpty() ? 1 : 0));
 }
 
 void TestNSCDSave::crossChecks_data()

@@ -6,6 +6,7 @@
 
 #include "DataSetFixture.h"
 #include "TestFolder.h"
+#include "budget/ReportTypes.h"
 #include "platform/db/Database.h"
 #include "session/AppState.h"
 
@@ -56,6 +57,56 @@ inline QByteArray digest(const QString &file)
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+inline bool onFile(const QString &file, const QStringList &statements)
+{
+    Database db;
+    return db.open(file) && run(db, statements);
+}
+
+// The card each line of a voucher names (its key is the card's link key),
+// the first by id as the postings find it; "-" for none.
+inline QStringList cardsOfLines(const QString &sohieuct)
+{
+    QStringList names;
+    for (const QString &key : column(app().FileTCCD, "SELECT l.IDTSCD FROM chitietct AS l JOIN chungtu AS v ON v.id = l.idct "
+                                                     "WHERE v.sohieuct = ? ORDER BY l.chitietctid",
+                                     {sohieuct}))
+        names << (key == QLatin1String("0")
+                      ? QStringLiteral("-")
+                      : column(app().FileVTTS, "SELECT tents FROM TSCD WHERE IDCTtang = ? ORDER BY id LIMIT 1", {key})
+                            .value(0, QStringLiteral("?")));
+    return names;
+}
+
+// The source's card 1 ("O'to") and the target's own card ("May in") share
+// the link key 1, which the first line of the source's voucher PC01 names.
+inline bool sharedAssetKey(const QString &sourceFinance, const QString &sourceAssets)
+{
+    return onFile(sourceAssets, {"UPDATE TSCD SET IDCTtang = id WHERE id = 1"})
+           && onFile(sourceFinance, {"UPDATE chitietct SET IDTSCD = 1 WHERE idct = 1 AND chitietctid = 1"})
+           && run(app().DulieuVTTS, {"UPDATE TSCD SET IDCTtang = 1 WHERE tents = 'May in'"});
+}
+
+// A B12- report of the source with two lines in this program's column layout.
+inline bool horizontalReport(const QString &sourceFinance)
+{
+    return onFile(sourceFinance,
+                  {QStringLiteral("INSERT INTO baocaoNSCD (id, tendonvi, loaidonvi, kybaocao, loaibaocao) VALUES "
+                                  "(3, 'CD B', 'HCSN', 'Quý I', '%1')")
+                       .arg(tenLoaiTheoMa(QStringLiteral("B12-"))),
+                   "INSERT INTO chitietTHSNCT (id, IDdonvi, tendonvibc, f01011, strf01011, fIA, strfIA) VALUES "
+                   "(7, 3, 'Benh vien A', 5000, '5', 7000, '7'), (8, 3, 'Truong B', 2000, '2', 3000, '3')"});
+}
+
+// The lines of the B12- reports of a finance file.
+inline QString b12Lines(const QString &file)
+{
+    return column(file, "SELECT l.tendonvibc || ':' || l.f01011 || ':' || l.strf01011 || ':' || l.fIA || ':' || l.strfIA "
+                        "FROM chitietTHSNCT AS l JOIN baocaoNSCD AS p ON p.id = l.IDdonvi "
+                        "WHERE p.loaibaocao LIKE 'B12-%' ORDER BY l.id")
+        .join(QLatin1Char(';'));
 }
 
 // Every row of one file, read through a connection of its own.

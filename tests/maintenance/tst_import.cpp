@@ -63,8 +63,8 @@ private slots:
         QCOMPARE(column(tc, "SELECT IDdonvi, masomuc FROM chitieuNSCD ORDER BY rowid"),
                  QStringList({"1|01", "2|22", "3|31"}));
         QCOMPARE(o.leftOut.value("chitieuNSCD"), 1);
-        // Horizontal lines of the current layout are not taken.
-        QCOMPARE(count(tc, "SELECT count(*) FROM chitietTHSNCT"), 1);
+        // Horizontal lines of this layout come with their report.
+        QCOMPARE(column(tc, "SELECT IDdonvi FROM chitietTHSNCT ORDER BY id"), QStringList({"1", "2"}));
         QCOMPARE(column(tc, "SELECT IDdonvi FROM chitieutonghopNSCD"), QStringList{"1"});
         QCOMPARE(count(tc, "SELECT solanupdate FROM khoa"), 1 + count(src.finance, "SELECT coalesce(solanupdate, 0) FROM khoa"));
 
@@ -117,7 +117,7 @@ private slots:
         QTest::addColumn<int>("vouchers");
         QTest::newRow("column the target lacks") << "ALTER TABLE chungtu ADD COLUMN ghichukhac TEXT" << "" << 3;
         QTest::newRow("column the source lacks") << "ALTER TABLE chungtu DROP COLUMN noidunggiaodich" << "" << 3;
-        QTest::newRow("test column missing") << "ALTER TABLE chungtu DROP COLUMN Strtsovnd" << "chungtu" << 1;
+        QTest::newRow("test column missing") << "ALTER TABLE chungtu RENAME COLUMN id TO sothutu" << "chungtu" << 1;
         QTest::newRow("line without its link") << "ALTER TABLE tonghopchitietct RENAME COLUMN idct TO idctcu" << "tonghopchitietct" << 1;
     }
     void sourceLayouts()

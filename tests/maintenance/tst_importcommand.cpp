@@ -1,5 +1,7 @@
+#include "FileLock.h"
 #include "ImportTestData.h"
 #include "maintenance/import/ImportDriver.h"
+#include "maintenance/import/ImportSteps.h"
 
 #include <QtTest>
 
@@ -98,6 +100,82 @@ private slots:
         QCOMPARE(count(app().FileVTTS, "SELECT count(*) FROM TSCD"), 3);
         QCOMPARE(digest(app().FileTCCD), active);
         QVERIFY(app().DulieuTCCD.isOpen());
+    }
+
+    // The finance file held by another program: the step fails, and the user is asked before the rest.
+    void failedStepAsksBeforeGoingOn()
+    {
+        DataSetFixture data;
+        MessageRecorder messages;
+        Source src;
+        QVERIFY(src.ok);
+        const QStringList finance = fileSnapshot(app().FileTCCD), catalogs = fileSnapshot(app().FileHTTK);
+        const int timeout = Database::busyTimeout();
+        Database::setBusyTimeout(200);
+        {
+            FileLock other(app().FileTCCD, FileLock::Write);
+            QVERIFY(other.isHeld());
+            // assets asked and done; vouchers and reports asked, then the failure; "no" to going on
+            messages.answers = {"yes", "ok", "yes", "yes", "ok", "no"};
+            QStringList paths{src.finance};
+            mnunhapdata_Click(chooser(&paths));
+        }
+        Database::setBusyTimeout(timeout);
+        const QStringList questions = messages.texts.filter("Có tiếp tục nhập các phần còn lại");
+        QCOMPARE(questions.size(), 1);
+        QVERIFY(questions.first().contains("Phần dữ liệu kế toán, vật tư và báo cáo tài chính không nhập được"));
+        QVERIFY(questions.first().endsWith("(các bảng tham khảo) không ?"));
+        QCOMPARE(messages.texts.last(), "Kết quả nhập dữ liệu từ máy khác:\r\nĐã nhập: dữ liệu tài sản"
+                                        "\r\nKhông nhập được: dữ liệu kế toán, vật tư và báo cáo tài chính"
+                                        "\r\nChưa nhập: các bảng tham khảo");
+        QCOMPARE(fileSnapshot(app().FileTCCD), finance);
+        QCOMPARE(fileSnapshot(app().FileHTTK), catalogs);
+        QCOMPARE(count(app().FileVTTS, "SELECT count(*) FROM TSCD"), 2);
+        QVERIFY(app().DulieuTCCD.isOpen());
+    }
+
+    // One import as the user runs it: the source's assets came in an earlier import, a report of it was
+    // received before by "Nhập file BC"; its B12- report and its asset-linked voucher come as the source
+    // holds them, and every skip is told.
+    void wholeImportAsTheSourceHoldsIt()
+    {
+        DataSetFixture data;
+        MessageRecorder messages;
+        QVERIFY(fillTarget());
+        Source src;
+        QVERIFY(src.ok && sharedAssetKey(src.finance, src.assets) && horizontalReport(src.finance));
+        QVERIFY(run(app().DulieuTCCD, {"INSERT INTO baocaoNSCD (tendonvi, loaidonvi, kybaocao, loaibaocao) VALUES "
+                                       "('CD B', 'HCSN', 'Nam 2026', 'B07-Quyet toan')"}));
+        int done = 0;
+        QCOMPARE(NhapdulieuTSCD(src.assets, app().FileVTTS, 0, done).failure, QString());
+        const QStringList assets = fileSnapshot(app().FileVTTS);
+        // assets told as imported before; vouchers and reports asked, two closing messages; catalogs asked and done
+        messages.answers = {"ok", "yes", "yes", "ok", "ok", "yes", "ok"};
+        QStringList paths{src.finance};
+        mnunhapdata_Click(chooser(&paths));
+        QCOMPARE(messages.kinds.filter("yesno").size(), 3);
+        QCOMPARE(messages.texts.filter("Có nhập dữ liệu tài sản cố định không?").size(), 0);
+        QCOMPARE(messages.texts.filter("Dữ liệu tài sản cố định (2 tài sản): dữ liệu này đã được nhập trước đây, "
+                                       "không nhập lại.").size(),
+                 1);
+        const QStringList reports = messages.texts.filter("Đã nhập xong dữ liệu báo cáo tài chính!");
+        QCOMPARE(reports.size(), 1);
+        QVERIFY(reports.first().contains("1 báo cáo đã có trong dữ liệu (cùng đơn vị, loại báo cáo và kỳ báo cáo), "
+                                         "không nhập lại: B07-Quyet toan - CD B - Nam 2026"));
+        // Lines the source holds without their voucher or report are told as left out.
+        QVERIFY(reports.first().contains("chitietct: 1") && reports.first().contains("vattuHH: 2"));
+        QCOMPARE(messages.texts.filter("Đã nhập xong các bảng tham khảo!").size(), 1);
+        QCOMPARE(fileSnapshot(app().FileVTTS), assets);
+        // As the source holds them: vouchers with their lines, the line naming its own card, the B12- lines.
+        const QString tc = app().FileTCCD;
+        const char *vouchers = "SELECT v.sohieuct, v.ngayct, v.Strtsovnd, l.chitietctid, l.Sotienvnd FROM chitietct AS l "
+                               "JOIN chungtu AS v ON v.id = l.idct WHERE v.sohieuct LIKE 'PC%' ORDER BY v.sohieuct, l.chitietctid";
+        QCOMPARE(column(tc, vouchers), column(src.finance, vouchers));
+        QCOMPARE(cardsOfLines("PC01"), QStringList({"O'to", "-"}));
+        QCOMPARE(b12Lines(tc), b12Lines(src.finance));
+        QCOMPARE(count(tc, "SELECT count(*) FROM baocaoNSCD WHERE tendonvi = 'CD B' AND loaibaocao = 'B07-Quyet toan'"), 1);
+        QCOMPARE(column(tc, "SELECT loaibaocao FROM baocaoNSCD WHERE idcu > 0 ORDER BY id"),
+                 QStringList({"B14-Du toan", tenLoaiTheoMa("B12-")}));
     }
 };
 

@@ -1,5 +1,6 @@
 #include "budget/exchange/ExchangeFile.h"
 
+#include "budget/HeaderLengths.h"
 #include "budget/ReportTypes.h"
 #include "common/NumberText.h"
 #include "platform/db/Database.h"
@@ -14,6 +15,12 @@
 #include <functional>
 
 const QString kFileKhongdung = QStringLiteral("File báo cáo này không có các bảng dữ liệu cần nhập, không dùng được!");
+
+QString immutableUri(const QString &path)
+{
+    return QStringLiteral("file:") + QString::fromLatin1(QUrl::toPercentEncoding(QFileInfo(path).absoluteFilePath(), "/"))
+         + QStringLiteral("?mode=ro&immutable=1");
+}
 
 const QStringList &cotTieudeNhan()
 {
@@ -123,9 +130,7 @@ QString ExchangeFile::openChecked(const QString &path)
         return refuse(QStringLiteral("không đọc được file"));
     if (info.size() > kMaxBytes)
         return refuse(QStringLiteral("file quá lớn"));
-    // Read-only and immutable: no journal beside it is applied, nothing is written.
-    const QString uri = QStringLiteral("file:") + QString::fromLatin1(QUrl::toPercentEncoding(info.absoluteFilePath(), "/"))
-                      + QStringLiteral("?mode=ro&immutable=1");
+    const QString uri = immutableUri(path);
     if (sqlite3_open_v2(uri.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) {
         close();
         return refuse(QStringLiteral("không mở được file"));
@@ -205,23 +210,23 @@ QString ExchangeFile::readHeader(Database &finance, const QString &workingUnit, 
     each(m_db, QStringLiteral("SELECT ") + select.join(QLatin1Char(',')) + QStringLiteral(" FROM ") + q(header), {},
          [&](sqlite3_stmt *st) {
              if (textOf(st, 1) != QLatin1String("integer"))
-                 problem = QStringLiteral("mã báo cáo không phải số nguyên");
+                 problem = refuse(QStringLiteral("mã báo cáo không phải số nguyên"));
              out->fileId = sqlite3_column_int64(st, 0);
              for (int i = 0; i < cotTieudeNhan().size(); ++i) {
                  const QString &name = cotTieudeNhan().at(i);
                  const QString kind = textOf(st, 3 + 2 * i), value = textOf(st, 2 + 2 * i);
-                 int limit = kMaxText;
-                 for (const FieldDef &f : target)
-                     if (f.name.compare(name, Qt::CaseInsensitive) == 0 && f.size > 0)
-                         limit = f.size;
-                 if (kind == QLatin1String("blob") || value.size() > limit)
-                     problem = QStringLiteral("giá trị không hợp lệ ở cột ") + name;
+                 // A text longer than the receiver's column: the field and the length are named.
+                 const QString over = vuotDodai(target, name, value);
+                 if (kind == QLatin1String("blob") || value.size() > kMaxText)
+                     problem = refuse(QStringLiteral("giá trị không hợp lệ ở cột ") + name);
+                 else if (!over.isEmpty() && problem.isEmpty())
+                     problem = QStringLiteral("File báo cáo này không nhập được: ") + over + QLatin1Char('.');
                  out->header << value;
              }
              return false;
          });
     if (!problem.isEmpty())
-        return refuse(problem);
+        return problem;
     const int at = int(cotTieudeNhan().indexOf(QStringLiteral("loaibaocao")));
     out->tendonvi = out->header.at(0).toString();
     out->loaibaocao = out->header.at(at).toString();
@@ -278,37 +283,14 @@ QString ExchangeFile::checkLines(Database &finance, BaocaoNhan *out)
         linked = linked || f.name.compare(QLatin1String("IDdonvi"), Qt::CaseInsensitive) == 0;
     if (!linked)
         return refuse(QStringLiteral("thiếu cột IDdonvi"));
-    // One read of every line: each value of the type and size its column takes.
-    QStringList select{QStringLiteral("IDdonvi")};
-    for (const FieldDef &f : used)
-        select << q(f.name);
-    QString bad;
-    const bool read = each(m_db, QStringLiteral("SELECT ") + select.join(QLatin1Char(',')) + QStringLiteral(" FROM ")
-                                     + q(out->lineTable),
+    // Every value is checked as the lines are copied (bieuthucKiemtraDong); the count here.
+    const bool read = each(m_db, QStringLiteral("SELECT count(*) FROM ") + q(out->lineTable) + QStringLiteral(" NOT INDEXED"),
                            {}, [&](sqlite3_stmt *st) {
-                               ++out->lines;
-                               if (sqlite3_column_type(st, 0) != SQLITE_INTEGER || sqlite3_column_int64(st, 0) != out->fileId)
-                                   bad = QStringLiteral("có dòng không thuộc báo cáo");
-                               for (int i = 0; i < used.size() && bad.isEmpty(); ++i) {
-                                   const int type = sqlite3_column_type(st, i + 1);
-                                   if (type == SQLITE_NULL)
-                                       continue;
-                                   const bool ok = integer.at(i)
-                                                       ? type == SQLITE_INTEGER
-                                                             && sqlite3_column_int64(st, i + 1) >= -kAmountLimit
-                                                             && sqlite3_column_int64(st, i + 1) <= kAmountLimit
-                                                       : type != SQLITE_BLOB
-                                                             && (sqlite3_column_bytes(st, i + 1) <= kMaxText
-                                                                 || textOf(st, i + 1).size() <= kMaxText);
-                                   if (!ok)
-                                       bad = QStringLiteral("giá trị không hợp lệ ở cột ") + used.at(i).name;
-                               }
-                               return bad.isEmpty() && out->lines <= kMaxHorizontal;
+                               out->lines = sqlite3_column_int64(st, 0);
+                               return false;
                            });
     if (!read)
         return refuse(QStringLiteral("file hỏng hoặc không phải file báo cáo"));
-    if (!bad.isEmpty())
-        return refuse(bad);
     if (out->lines > (out->ngang ? kMaxHorizontal : kMaxVertical))
         return refuse(QStringLiteral("quá nhiều dòng"));
     if (!out->ngang) {
@@ -327,9 +309,87 @@ QString ExchangeFile::checkLines(Database &finance, BaocaoNhan *out)
         if (twice)
             return refuse(QStringLiteral("có mục trùng nhau hoặc thiếu mã mục"));
     }
-    for (const FieldDef &f : used)
-        out->lineColumns << f.name;
+    for (int i = 0; i < used.size(); ++i) {
+        out->lineColumns << used.at(i).name;
+        out->lineKinds += used.at(i).name.compare(QLatin1String("IDdonvi"), Qt::CaseInsensitive) == 0 ? QLatin1Char('L')
+                          : integer.at(i)                                                      ? QLatin1Char('I')
+                                                                                               : QLatin1Char('T');
+    }
     return {};
+}
+
+namespace {
+// A call takes at most this many values (the engine's limit of arguments is 127).
+constexpr int kValuesPerCall = 120;
+
+// loidongnhan(link, kinds, first, value...): 0, -1, or first + the 1-based
+// place among the values of the first bad one.
+void loidongnhan(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    const auto *kinds = reinterpret_cast<const char *>(sqlite3_value_text(argv[1]));
+    const int n = argc - 3;
+    if (!kinds || n < 0 || sqlite3_value_bytes(argv[1]) != n) {
+        sqlite3_result_error(ctx, "loidongnhan: wrong arguments", -1);
+        return;
+    }
+    const sqlite3_int64 link = sqlite3_value_int64(argv[0]);
+    const int first = sqlite3_value_int(argv[2]);
+    for (int i = 0; i < n; ++i) {
+        sqlite3_value *v = argv[i + 3];
+        const int type = sqlite3_value_type(v);
+        bool ok = true;
+        if (kinds[i] == 'L') {
+            ok = type == SQLITE_INTEGER && sqlite3_value_int64(v) == link;
+        } else if (type == SQLITE_NULL) {
+            ok = true;
+        } else if (kinds[i] == 'I') {
+            ok = type == SQLITE_INTEGER && sqlite3_value_int64(v) >= -kAmountLimit && sqlite3_value_int64(v) <= kAmountLimit;
+        } else if (type == SQLITE_BLOB) {
+            ok = false;
+        } else if (sqlite3_value_bytes(v) > kMaxText) {
+            // Characters, not bytes: each UTF-8 character has one byte that is no continuation byte.
+            const auto *p = sqlite3_value_text(v);
+            const int bytes = sqlite3_value_bytes(v);
+            int chars = 0;
+            for (int k = 0; k < bytes; ++k)
+                chars += (p[k] & 0xC0) != 0x80;
+            ok = chars <= kMaxText;
+        }
+        if (!ok) {
+            sqlite3_result_int(ctx, kinds[i] == 'L' ? -1 : first + i + 1);
+            return;
+        }
+    }
+    sqlite3_result_int(ctx, 0);
+}
+} // namespace
+
+bool dangkyKiemtraDong(sqlite3 *db)
+{
+    return sqlite3_create_function_v2(db, "loidongnhan", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY,
+                                      nullptr, loidongnhan, nullptr, nullptr, nullptr)
+           == SQLITE_OK;
+}
+
+QString bieuthucKiemtraDong(const BaocaoNhan &r)
+{
+    QStringList calls;
+    for (int first = 0; first < r.lineColumns.size(); first += kValuesPerCall) {
+        const QStringList part = r.lineColumns.mid(first, kValuesPerCall);
+        QStringList args{QString::number(r.fileId), QLatin1Char('\'') + r.lineKinds.mid(first, part.size()) + QLatin1Char('\''),
+                         QString::number(first)};
+        for (const QString &c : part)
+            args << q(c);
+        calls << QStringLiteral("nullif(loidongnhan(%1), 0)").arg(args.join(QLatin1Char(',')));
+    }
+    return QStringLiteral("coalesce(%1, 0)").arg(calls.join(QLatin1Char(',')));
+}
+
+QString loiDong(const BaocaoNhan &r, int code, qint64 rows)
+{
+    if (code < 1 || code > r.lineColumns.size())
+        return refuse(QStringLiteral("có dòng không thuộc báo cáo"));
+    return refuse(QStringLiteral("giá trị không hợp lệ ở cột %1 (%2 dòng)").arg(r.lineColumns.at(code - 1)).arg(rows));
 }
 
 QString ExchangeFile::kiemtra(const QString &path, Database &finance, const QString &workingUnit, BaocaoNhan *out)

@@ -7,13 +7,17 @@
 struct sqlite3;
 class Database;
 
-// A report exchange file received from another machine, opened read-only
-// and checked whole before anything of it is written anywhere: the file is
+// A report exchange file received from another machine, opened read-only;
+// its structure and header are checked before anything of it is written
+// anywhere, its lines by the statement that copies them: the file is
 // treated as hostile (no trigger, view, virtual table or generated column
 // runs, no name of it reaches SQL but the ones this program knows).
 
 // "File báo cáo này không có các bảng dữ liệu cần nhập, không dùng được!"
 extern const QString kFileKhongdung;
+
+// The file read-only and immutable: no journal beside it is applied, nothing is written.
+QString immutableUri(const QString &path);
 
 // The header columns a received report keeps, in their writing order.
 const QStringList &cotTieudeNhan();
@@ -26,8 +30,18 @@ struct BaocaoNhan {
     bool ngang = false;          // horizontal lines (tonghopchitietTHSNCT)
     QString lineTable;           // the line table's name in the file
     QStringList lineColumns;     // the target's names of the columns copied (IDdonvi included)
+    QString lineKinds;           // one letter a column: L the link, I a whole number, T a text
     qint64 lines = 0;
 };
+
+// The checks of every line's link and values as one SQL condition over the
+// file's line table: an expression that gives 0 for a sound line, -1 for a
+// line of another report, n for a bad value in the n-th column of
+// lineColumns. Its function is registered on `db` first.
+bool dangkyKiemtraDong(sqlite3 *db);
+QString bieuthucKiemtraDong(const BaocaoNhan &r);
+// The refusal for a failed check (its code and the lines that failed it).
+QString loiDong(const BaocaoNhan &r, int code, qint64 rows);
 
 class ExchangeFile {
 public:

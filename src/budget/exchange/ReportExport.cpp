@@ -1,6 +1,8 @@
 #include "budget/exchange/ReportExport.h"
 
+#include "budget/HeaderLengths.h"
 #include "budget/ReportTypes.h"
+#include "budget/exchange/ExchangeFile.h"
 #include "common/SortKey.h"
 #include "platform/db/Database.h"
 #include "session/AppState.h"
@@ -8,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlQuery>
 
 #include <filesystem>
 
@@ -25,6 +28,22 @@ QString maKy(const QString &period, const QString &year)
     if (period.compare(QStringLiteral("Cả năm"), Qt::CaseInsensitive) == 0)
         return QLatin1Char('-') + year;
     return {};
+}
+
+// A header the level above would refuse for a text longer than its column
+// (the receiver's sizes are those of baocaoNSCD): the refusal, "" when none.
+QString headerTooLong(Database &db, const QString &table, qint64 id)
+{
+    QSqlQuery q = db.query(
+        QStringLiteral("SELECT %1 FROM main.%2 WHERE id = ?").arg(cotTieudeNhan().join(QLatin1Char(',')), table), {id});
+    if (!q.next())
+        return {};
+    QVariantMap values;
+    for (int i = 0; i < cotTieudeNhan().size(); ++i)
+        values.insert(cotTieudeNhan().at(i), q.value(i).toString());
+    const QString over = kiemtraDodaiTieude(db.fields(QStringLiteral("baocaoNSCD")), values);
+    return over.isEmpty() ? QString()
+                          : QStringLiteral("Chưa gửi được báo cáo, cấp trên sẽ không nhận được file này: ") + over;
 }
 
 GuifileResult failed(const QString &why)
@@ -50,6 +69,11 @@ GuifileResult Guifilebaocao(const QString &unit, const QString &type, const QStr
                             const QString &book, const QDate &today)
 {
     AppState &s = app();
+    const QString tooLong = headerTooLong(s.DulieuTCCD, laSoNhan(book) ? QStringLiteral("baocaoNSCD")
+                                                                     : QStringLiteral("TonghopbaocaoNSCD"),
+                                          id);
+    if (!tooLong.isEmpty())
+        return {false, {}, tooLong};
     const QString name = tenFileBaocao(unit, type, period, s.Niendo, today);
     const QString root = s.Thumucchuongtrinh + QStringLiteral("/BCgui");
     const QString folder = root + QLatin1Char('/') + s.Niendo;

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSqlQuery>
 
 #include <sqlite3.h>
 
@@ -94,59 +95,37 @@ QString cauhoiThay(const BaocaoNhan &r, const QString &foundPeriod)
          + QStringLiteral(". Có tiếp tục nhập báo cáo này và xoá báo cáo cũ không ?");
 }
 
-// Appends the file's lines to the finance file under report `id`.
-bool chepDong(NSCDConnection &c, ExchangeFile &file, const BaocaoNhan &r, qint64 id)
+// Appends the file's lines (attached as "nhan") to the finance file under
+// report `id` in one statement that checks every line as it copies it; a
+// line that fails a check is not copied, and then `refusal` names the first
+// check that failed and its lines.
+bool chepDong(NSCDConnection &c, const BaocaoNhan &r, qint64 id, QString *refusal)
 {
     const QString target = r.ngang ? QStringLiteral("chitietTHSNCT") : QStringLiteral("chitieuNSCD");
-    QList<bool> integer;
-    int link = -1;
-    QStringList quoted, marks;
-    const QList<FieldDef> fields = c.db().fields(target);
-    for (const QString &name : r.lineColumns) {
-        bool isInt = false;
-        for (const FieldDef &f : fields)
-            if (f.name == name)
-                isInt = f.type.contains(QLatin1String("INT"), Qt::CaseInsensitive);
-        integer << isInt;
-        if (name.compare(QLatin1String("IDdonvi"), Qt::CaseInsensitive) == 0)
-            link = int(quoted.size());
-        quoted << dbfile::quoteIdent(name);
-        marks << QStringLiteral("?");
+    QStringList quoted, values;
+    for (int i = 0; i < r.lineColumns.size(); ++i) {
+        const QString name = dbfile::quoteIdent(r.lineColumns.at(i));
+        const QChar kind = r.lineKinds.at(i);
+        quoted << name;
+        values << (kind == QLatin1Char('L') ? QStringLiteral("?")
+                                            : QStringLiteral("coalesce(%1, %2)").arg(name, kind == QLatin1Char('I') ? QStringLiteral("0")
+                                                                                                                   : QStringLiteral("''")));
     }
-    const QByteArray insert = (QStringLiteral("INSERT INTO main.") + target + QStringLiteral(" (") + quoted.join(QLatin1Char(','))
-                               + QStringLiteral(") VALUES (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'))
-                                  .toUtf8();
-    const QByteArray select = (QStringLiteral("SELECT ") + quoted.join(QLatin1Char(',')) + QStringLiteral(" FROM ")
-                               + dbfile::quoteIdent(r.lineTable) + QStringLiteral(" WHERE IDdonvi = ? ORDER BY rowid"))
-                                  .toUtf8();
-    sqlite3 *to = c.db().handle();
-    sqlite3_stmt *in = nullptr, *out = nullptr;
-    bool ok = sqlite3_prepare_v2(to, insert.constData(), -1, &in, nullptr) == SQLITE_OK
-           && sqlite3_prepare_v2(file.handle(), select.constData(), -1, &out, nullptr) == SQLITE_OK;
-    if (ok)
-        sqlite3_bind_int64(out, 1, r.fileId);
-    int rc = SQLITE_DONE;
-    while (ok && (rc = sqlite3_step(out)) == SQLITE_ROW) {
-        for (int i = 0; i < quoted.size(); ++i) {
-            if (i == link)
-                sqlite3_bind_int64(in, i + 1, id);
-            else if (sqlite3_column_type(out, i) != SQLITE_NULL)
-                sqlite3_bind_value(in, i + 1, sqlite3_column_value(out, i));
-            else if (integer.at(i))
-                sqlite3_bind_int64(in, i + 1, 0);
-            else
-                sqlite3_bind_text(in, i + 1, "", 0, SQLITE_STATIC);
-        }
-        ok = sqlite3_step(in) == SQLITE_DONE;
-        sqlite3_reset(in);
-    }
-    ok = ok && rc == SQLITE_DONE;
-    sqlite3_finalize(in);
-    sqlite3_finalize(out);
-    return ok;
+    const QString lines = QStringLiteral("nhan.%1 NOT INDEXED").arg(dbfile::quoteIdent(r.lineTable));
+    const QString check = bieuthucKiemtraDong(r);
+    if (!c.exec(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM %4 WHERE %5 = 0 ORDER BY rowid")
+                    .arg(target, quoted.join(QLatin1Char(',')), values.join(QLatin1Char(',')), lines, check),
+                {id}))
+        return false;
+    if (sqlite3_changes64(c.db().handle()) == r.lines)
+        return true;
+    QSqlQuery q = c.db().query(QStringLiteral("SELECT %1 AS loi, count(*) FROM %2 WHERE loi <> 0 GROUP BY loi ORDER BY loi LIMIT 1")
+                                   .arg(check, lines));
+    *refusal = q.next() ? loiDong(r, q.value(0).toInt(), q.value(1).toLongLong()) : loiDong(r, -1, 0);
+    return false;
 }
 
-bool ghiBaocaoNhan(NSCDConnection &c, ExchangeFile &file, const BaocaoNhan &r, qint64 replaced, qint64 *id)
+bool ghiBaocaoNhan(NSCDConnection &c, const BaocaoNhan &r, qint64 replaced, qint64 *id, QString *refusal)
 {
     if (replaced > 0) {
         const QString lines = r.ngang ? QStringLiteral("chitietTHSNCT") : QStringLiteral("chitieuNSCD");
@@ -170,7 +149,7 @@ bool ghiBaocaoNhan(NSCDConnection &c, ExchangeFile &file, const BaocaoNhan &r, q
                 values))
         return false;
     *id = c.lastInsertId();
-    return chepDong(c, file, r, *id);
+    return chepDong(c, r, *id, refusal);
 }
 } // namespace
 
@@ -215,6 +194,9 @@ NhapfileResult Nhapfilebaocao(const QString &chosen, const QString &workingUnit,
     const QString refusal = file.kiemtra(copy, c.db(), workingUnit, &r);
     if (!refusal.isEmpty())
         return drop(result(NhapfileOutcome::Refused, refusal));
+    // The lines are read from the copy attached read-only (outside any transaction).
+    if (!dangkyKiemtraDong(c.db().handle()) || !c.db().exec(QStringLiteral("ATTACH DATABASE ? AS nhan"), {immutableUri(copy)}))
+        return drop(result(NhapfileOutcome::Failed, QStringLiteral("Gặp lỗi khi truy cập dữ liệu:") + c.lastError()));
     auto failed = [&] {
         const QString why = c.lastError().isEmpty() ? QString::fromUtf8(sqlite3_errmsg(c.db().handle())) : c.lastError();
         c.rollback();
@@ -242,9 +224,15 @@ NhapfileResult Nhapfilebaocao(const QString &chosen, const QString &workingUnit,
             return drop(result(NhapfileOutcome::Declined, {}));
         agreed = found;
     }
-    if (!ghiBaocaoNhan(c, file, r, agreed, &id) || !c.commit())
-        return failed();
+    QString lineRefusal;
+    if (!ghiBaocaoNhan(c, r, agreed, &id, &lineRefusal) || !c.commit()) {
+        if (lineRefusal.isEmpty())
+            return failed();
+        c.rollback();
+        return drop(result(NhapfileOutcome::Refused, lineRefusal));
+    }
     file.close();
+    c.db().exec(QStringLiteral("DETACH DATABASE nhan"));
     QString message = QStringLiteral("Đã nhập xong dữ liệu trong file báo cáo được chọn!");
     if (!keepReceived(copy, target, &error))
         message += QStringLiteral("\r\n(Không lưu được bản sao của file vào ") + target + QStringLiteral(": ") + error

@@ -7,10 +7,12 @@
 // "Nhập file BC": takes a report exchange file of a subordinate unit into
 // the received reports of the finance file. The chosen file is copied beside
 // its place in BCnhan/<year>/ under a temporary name and the copy is only
-// read; the whole file is checked before anything is written, then the
-// earlier copy of the report (after the question, and found again under the
-// write lock) is replaced by the new one in one transaction. Only then is
-// the copy kept under the file's own name.
+// read; its structure and header are checked before anything is written,
+// then the earlier copy of the report (after the question, and found again
+// under the write lock) is replaced by the new one in one transaction, whose
+// statement copying the lines checks every line: one that fails a check
+// refuses the file and leaves the finance file as it was. Only after the
+// commit is the copy kept under the file's own name.
 
 enum class NhapfileOutcome { Imported, Refused, Declined, Failed };
 

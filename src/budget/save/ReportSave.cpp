@@ -1,5 +1,6 @@
 #include "budget/save/ReportSave.h"
 
+#include "budget/HeaderLengths.h"
 #include "budget/NSCDEntryChecks.h"
 #include "budget/NSCDRegister.h"
 #include "budget/ReportTypes.h"
@@ -168,8 +169,10 @@ NSCDSaveResult prepare(NSCDConnection &c, const NSCDContext &ctx, NSCDSaveHeader
                        const NSCDSaveQuestions &ask)
 {
     NSCDSaveResult r;
-    const QString refusal =
-        Kiemtradauvao(c.db(), ctx, h, workingUnit, [&] { return trungBaocaoTrenManhinh(c.db(), ctx); });
+    QString refusal = Kiemtradauvao(c.db(), ctx, h, workingUnit, [&] { return trungBaocaoTrenManhinh(c.db(), ctx); });
+    // The level above refuses a report whose texts are longer than their columns.
+    if (refusal.isEmpty() && validBook(ctx.Txtkieudulieu))
+        refusal = kiemtraDodaiTieude(c.db().fields(ctx.Txtkieudulieu), headerValues(ctx, h, ctx.isMode("nap")));
     if (!refusal.isEmpty()) {
         r.outcome = NSCDSaveOutcome::Refused;
         r.message = refusal;

@@ -1,7 +1,9 @@
 #include "budget/ui/NSCDHeader.h"
 
+#include "budget/HeaderLengths.h"
 #include "budget/ReportTypes.h"
 #include "platform/db/Recordset.h"
+#include "session/AppState.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -10,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRegularExpressionValidator>
 
 NSCDHeader::NSCDHeader(QWidget *parent) : QWidget(parent)
 {
@@ -79,6 +82,16 @@ NSCDHeader::NSCDHeader(QWidget *parent) : QWidget(parent)
     grid->setColumnStretch(1, 3);
     grid->setColumnStretch(3, 2);
     grid->setColumnStretch(6, 2);
+    // A text longer than its column is refused as it is typed: the level above checks these sizes.
+    const QList<FieldDef> fields = app().DulieuTCCD.fields(QStringLiteral("baocaoNSCD"));
+    for (const auto &[name, column] : oTieudeBaocao()) {
+        auto *edit = findChild<QLineEdit *>(name);
+        const int size = doDaiCot(fields, column);
+        if (edit && size > 0)
+            edit->setValidator(new QRegularExpressionValidator(
+                QRegularExpression(QStringLiteral("^.{0,%1}$").arg(size), QRegularExpression::DotMatchesEverythingOption),
+                edit));
+    }
 }
 
 QLineEdit *NSCDHeader::box(const char *name, const QString &caption, int row, int column, int span)

@@ -10,8 +10,11 @@ class ImportRun;
 // new ids, their source id kept in idcu (0 in every earlier row); child rows
 // are re-linked through an old-to-new map, given new ids where the table
 // numbers its rows, and left out (counted) when their parent was not
-// appended. Data of older layouts is converted on the way. Runs inside the
-// caller's transaction; false once a statement failed.
+// appended. Horizontal reports whose lines cannot come, and received reports
+// the target already holds for the same unit, type and period, are left out
+// and noted on the run; voucher lines take the key of their imported asset
+// card (temp.assetkeys) or none. Data of older layouts is converted on the
+// way. Runs inside the caller's transaction; false once a statement failed.
 bool Chepbangdoiid(ImportRun &run, const QString &group);
 
 // The map of a group's parents after a copy: TEMP table "map_<parent>"

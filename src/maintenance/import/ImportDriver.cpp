@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <functional>
+
 namespace {
 
 QString nameOf(const QString &path)
@@ -38,11 +40,64 @@ bool holdsVouchers(const QString &target, bool *opened)
     return db.scalar(QStringLiteral("SELECT 1 FROM chungtu LIMIT 1")).isValid();
 }
 
-// A failure of a silent step, remembered for the closing message.
-void note(QStringList &failures, const StepOutcome &o, const QString &where = QString())
+// One step of the command, run when its turn comes.
+struct Step {
+    QString name;
+    std::function<StepOutcome()> run;
+};
+
+// Runs the steps in order. After a failed step the user is asked before the
+// rest runs (the failure named when the step was silent); what each step
+// did is kept for the closing message.
+struct StepRun {
+    QStringList done, failed, notRun, failures, notes;
+
+    // False when the user stopped after a failure.
+    bool run(const QList<Step> &steps, bool silent)
+    {
+        for (qsizetype i = 0; i < steps.size(); ++i) {
+            const Step &step = steps.at(i);
+            const StepOutcome o = step.run();
+            for (const QString &note : o.notes)
+                notes << (silent ? step.name + QStringLiteral(": ") + note : note);
+            if (o.imported)
+                done << step.name;
+            if (o.failure.isEmpty())
+                continue;
+            failed << step.name;
+            failures << step.name + QStringLiteral(": ") + o.failure;
+            QStringList rest;
+            for (qsizetype j = i + 1; j < steps.size(); ++j)
+                rest << steps.at(j).name;
+            if (rest.isEmpty())
+                break;
+            const QString question = (silent ? o.failure + QStringLiteral("\r\n\r\n") : QString())
+                                     + QStringLiteral("Phần ") + step.name
+                                     + QStringLiteral(" không nhập được, dữ liệu của phần này được giữ nguyên như trước.")
+                                     + QStringLiteral("\r\nCó tiếp tục nhập các phần còn lại (") + rest.join(QStringLiteral(", "))
+                                     + QStringLiteral(") không ?");
+            if (Hienthongbao(question, QStringLiteral("yesno")).compare(QLatin1String("yes"), Qt::CaseInsensitive) != 0) {
+                notRun = rest;
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // Which steps were done, failed and not run.
+    QString summary() const
+    {
+        auto line = [](const QString &head, const QStringList &names) {
+            return names.isEmpty() ? QString() : QStringLiteral("\r\n") + head + names.join(QStringLiteral(", "));
+        };
+        return line(QStringLiteral("Đã nhập: "), done) + line(QStringLiteral("Không nhập được: "), failed)
+               + line(QStringLiteral("Chưa nhập: "), notRun);
+    }
+};
+
+QString withNotes(const QString &text, const QStringList &notes)
 {
-    if (!o.failure.isEmpty())
-        failures << (where.isEmpty() ? o.failure : where + QStringLiteral(": ") + o.failure);
+    return notes.isEmpty() ? text : text + QStringLiteral("\r\n") + notes.join(QStringLiteral("\r\n"));
 }
 
 QString withFailures(const QString &text, const QStringList &failures)
@@ -67,32 +122,51 @@ bool multiYearImport(const QString &folder, const QStringList &years, const Impo
         return false;
     }
     int done = 0;
-    QStringList failures;
+    QList<Step> steps;
     const QString assets = findInFolder(folder, QStringLiteral("VTTS.MDB"));
     if (!assets.isEmpty())
-        note(failures, NhapdulieuTSCD(assets, s.FileVTTS, 0, done), QStringLiteral("VTTS.MDB"));
-    closeDataSet();
+        steps << Step{QStringLiteral("VTTS.MDB"), [&] {
+                          const StepOutcome o = NhapdulieuTSCD(assets, s.FileVTTS, 0, done);
+                          closeDataSet();
+                          return o;
+                      }};
     const QString title = QStringLiteral("Đang nhập dữ liệu của các năm...");
     for (const QString &year : years) {
-        if (ui.showProgress)
-            ui.showProgress(title + QStringLiteral("\r\n\r\nNăm ") + year);
         const QString finance = s.Thumucdulieu + QStringLiteral("/TCCD") + year + QStringLiteral(".MDB");
         const QString reference = s.Thumucdulieu + QStringLiteral("/HT") + year + QStringLiteral(".MDB");
-        if ((!fileExists(finance) && !copyOver(templatePath(QStringLiteral("TC")), finance))
-            || (!fileExists(reference) && !copyOver(templatePath(QStringLiteral("HTTK")), reference))) {
-            failures << QStringLiteral("Năm ") + year + QStringLiteral(": không tạo được file dữ liệu của năm từ file gốc");
-            continue;
-        }
-        const QString source = findInFolder(folder, QStringLiteral("TCCD") + year + QStringLiteral(".MDB"));
-        note(failures, Nhapdulieuketoan(source, finance, 0, done), QStringLiteral("Năm ") + year);
+        steps << Step{QStringLiteral("Năm ") + year, [&, year, finance, reference] {
+                          closeDataSet();
+                          if (ui.showProgress)
+                              ui.showProgress(title + QStringLiteral("\r\n\r\nNăm ") + year);
+                          if ((!fileExists(finance) && !copyOver(templatePath(QStringLiteral("TC")), finance))
+                              || (!fileExists(reference) && !copyOver(templatePath(QStringLiteral("HTTK")), reference))) {
+                              StepOutcome o;
+                              o.failure = QStringLiteral("không tạo được file dữ liệu của năm từ file gốc");
+                              return o;
+                          }
+                          const QString source = findInFolder(folder, QStringLiteral("TCCD") + year + QStringLiteral(".MDB"));
+                          return Nhapdulieuketoan(source, finance, 0, done);
+                      }};
         const QString sourceHT = findInFolder(folder, QStringLiteral("HT") + year + QStringLiteral(".MDB"));
         if (!sourceHT.isEmpty())
-            note(failures, Nhapbangthamkhao(sourceHT, reference, 0, done), QStringLiteral("Năm ") + year);
+            steps << Step{QStringLiteral("Năm ") + year + QStringLiteral(" (các bảng tham khảo)"),
+                          [&, sourceHT, reference] { return Nhapbangthamkhao(sourceHT, reference, 0, done); }};
     }
+    StepRun log;
+    const bool whole = log.run(steps, true);
+    closeDataSet();
     if (ui.showProgress)
         ui.showProgress(QString());
-    ok(withFailures(QStringLiteral("Đã nhập xong dữ liệu của các năm có trong thư mục :") + QStringLiteral("\r\n") + folder,
-                    failures));
+    if (!whole) {
+        ok(withNotes(QStringLiteral("Đã dừng nhập dữ liệu của các năm có trong thư mục :") + QStringLiteral("\r\n") + folder
+                         + log.summary(),
+                     log.notes));
+        return true;
+    }
+    ok(withNotes(withFailures(QStringLiteral("Đã nhập xong dữ liệu của các năm có trong thư mục :") + QStringLiteral("\r\n")
+                                  + folder,
+                              log.failures),
+                 log.notes));
     return true;
 }
 
@@ -117,16 +191,25 @@ void singleFileImport(const QString &path)
         if (!o.failure.isEmpty())
             ok(o.failure);
         else if (done == -1)
-            ok(QStringLiteral("Đã nhập xong dữ liệu về tài sản!") + leftOutText(o.leftOut));
+            ok(QStringLiteral("Đã nhập xong dữ liệu về tài sản!") + leftOutText(o.leftOut) + notesText(o));
+        else if (!o.notes.isEmpty())
+            ok(o.notes.join(QLatin1Char('\n')));
         return;
     }
+    // The assets come first: the vouchers' lines then find their imported cards.
     const QString assets = findInFolder(folder, QStringLiteral("vtts.MDB"));
-    if (matchesPattern(name, QStringLiteral("tccd") + s.Niendo + QLatin1Char('*')))
-        Nhapdulieuketoan(path, s.FileTCCD, -1, done);
+    QList<Step> steps;
     if (!assets.isEmpty())
-        NhapdulieuTSCD(assets, s.FileVTTS, -1, done);
+        steps << Step{QStringLiteral("dữ liệu tài sản"), [&] { return NhapdulieuTSCD(assets, s.FileVTTS, -1, done); }};
+    if (matchesPattern(name, QStringLiteral("tccd") + s.Niendo + QLatin1Char('*')))
+        steps << Step{QStringLiteral("dữ liệu kế toán, vật tư và báo cáo tài chính"),
+                      [&] { return Nhapdulieuketoan(path, s.FileTCCD, -1, done); }};
     if (!reference.isEmpty())
-        Nhapbangthamkhao(reference, s.FileHTTK, -1, done);
+        steps << Step{QStringLiteral("các bảng tham khảo"), [&] { return Nhapbangthamkhao(reference, s.FileHTTK, -1, done); }};
+    StepRun log;
+    log.run(steps, false);
+    if (!log.failed.isEmpty())
+        ok(QStringLiteral("Kết quả nhập dữ liệu từ máy khác:") + log.summary());
 }
 
 void reopenAfterImport()

@@ -66,6 +66,13 @@ bool ImportRun::open(const QString &source, const QString &target)
     return true;
 }
 
+bool ImportRun::attachReadOnly(const QString &path, const QString &schema)
+{
+    if (!m_db.exec(QStringLiteral("ATTACH DATABASE ? AS %1").arg(dbfile::quoteIdent(schema)), {readOnlyUri(path)}))
+        return fail(QFileInfo(path).fileName(), m_db.lastError());
+    return true;
+}
+
 void ImportRun::close()
 {
     if (!m_db.isOpen())

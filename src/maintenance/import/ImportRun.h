@@ -23,6 +23,8 @@ public:
     // Opens the target and attaches the source after checking it
     // (read-only, quick_check). False with failure() set.
     bool open(const QString &source, const QString &target);
+    // Attaches another file read-only under `schema` (before begin()).
+    bool attachReadOnly(const QString &path, const QString &schema);
     void close();
     Database &db() { return m_db; }
     QString targetPath() const { return m_target; }
@@ -63,6 +65,9 @@ public:
     // Rows of a table left out (child without an appended parent).
     void leftOut(const QString &table, qint64 rows);
     const QMap<QString, qint64> &leftOutRows() const { return m_leftOut; }
+    // What the step skipped or changed on the way, told with its outcome.
+    void note(const QString &text) { m_notes << text; }
+    const QStringList &notes() const { return m_notes; }
 
     bool failed() const { return !m_failure.isEmpty(); }
     QString failure() const { return m_failure; }
@@ -75,6 +80,7 @@ private:
     QString m_failure;
     Database m_db;
     QMap<QString, qint64> m_leftOut;
+    QStringList m_notes;
     bool m_inTransaction = false;
     qint64 m_changesAtBegin = 0;
 };

@@ -16,6 +16,7 @@ struct StepOutcome {
     bool alreadyImported = false;     // the source's first row is in the target
     QString failure;                  // names the step and the table; "" when none
     QMap<QString, qint64> leftOut;    // child rows without an appended parent, by table
+    QStringList notes;                // rows skipped (imported before, duplicates, ...) or links cleared
 };
 
 // Catalogs merged by their natural keys, and the unit's general information
@@ -36,3 +37,5 @@ bool importAccountingRows(ImportRun &run, bool accounting, bool sourceHasVoucher
 
 // " (<n> dòng của bảng <t> không có chứng từ gốc ...)" text of left-out rows, "" when none.
 QString leftOutText(const QMap<QString, qint64> &leftOut);
+// The notes of an outcome, one a line after a line break; "" when none.
+QString notesText(const StepOutcome &outcome);

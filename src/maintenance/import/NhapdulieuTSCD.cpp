@@ -1,4 +1,6 @@
+#include "maintenance/import/AssetLinks.h"
 #include "maintenance/import/Chepbangdoiid.h"
+#include "maintenance/import/ImportRecord.h"
 #include "maintenance/import/ImportRun.h"
 #include "maintenance/import/StepFinish.h"
 #include "session/Thongbao.h"
@@ -17,24 +19,33 @@ StepOutcome NhapdulieuTSCD(const QString &source, const QString &target, int ask
     }
     if (!run.sourceHas(QStringLiteral("tscd")))
         return outcome;
-    bool found = false, rows = false;
-    if (!firstRowPresent(run, QStringLiteral("TSCD"), {QStringLiteral("tents"), QStringLiteral("sohieuts")}, &found,
-                         &rows)) {
+    const QString cards = QStringLiteral("TSCD");
+    QString identity;
+    bool found = false;
+    if (!sourceIdentity(run, QStringLiteral("src"), cards, &identity) || !importedBefore(run, identity, cards, &found)) {
         outcome.failure = run.failure();
         if (ask)
             Hienthongbao(outcome.failure, QStringLiteral("ok"));
         return outcome;
     }
-    outcome.alreadyImported = found;
-    if (!rows || found)
+    if (identity.isEmpty())
         return outcome;
+    if (found) {
+        outcome.alreadyImported = true;
+        outcome.notes << alreadyImportedText(QStringLiteral("Dữ liệu tài sản cố định"), sourceRowCount(run, cards),
+                                             QStringLiteral("tài sản"));
+        if (ask)
+            Hienthongbao(outcome.notes.join(QLatin1Char('\n')), QStringLiteral("ok"));
+        return outcome;
+    }
     if (ask && !askYes(QStringLiteral("Có nhập dữ liệu tài sản cố định không?")))
         return outcome;
-    if (run.begin())
-        Chepbangdoiid(run, QStringLiteral("tscd"));
+    if (run.begin() && Chepbangdoiid(run, QStringLiteral("tscd")) && rekeyImportedCards(run))
+        recordImport(run, identity, cards);
     finishStep(run, QStringLiteral("khoa"), outcome, done);
     if (ask)
         Hienthongbao(outcome.imported ? QStringLiteral("Đã nhập xong dữ liệu tài sản cố định!") + leftOutText(outcome.leftOut)
+                                            + notesText(outcome)
                                       : outcome.failure,
                      QStringLiteral("ok"));
     return outcome;

@@ -1,4 +1,6 @@
+#include "maintenance/import/AssetLinks.h"
 #include "maintenance/import/Chepbangdoiid.h"
+#include "maintenance/import/ImportRecord.h"
 #include "maintenance/import/ImportRun.h"
 #include "maintenance/import/SourceValues.h"
 #include "maintenance/import/StepFinish.h"
@@ -75,18 +77,52 @@ bool replaceRows(ImportRun &run, const QString &t)
 
 bool accountingPart(ImportRun &run, bool sourceHasVouchers)
 {
-    if (!copyOpeningBalances(run, sourceHasVouchers) || !Chepbangdoiid(run, QStringLiteral("chungtu"))
-        || !copyMaterials(run) || !replaceRows(run, QStringLiteral("tonghopvattuHH"))
-        || !replaceRows(run, QStringLiteral("vattuHHdaunam")))
+    QString vouchers;
+    if (run.sourceHas(QStringLiteral("chungtu")) && !sourceIdentity(run, QStringLiteral("src"), QStringLiteral("chungtu"), &vouchers))
+        return false;
+    if (!copyOpeningBalances(run, sourceHasVouchers) || !prepareAssetKeys(run) || !Chepbangdoiid(run, QStringLiteral("chungtu"))
+        || !recordImport(run, vouchers, QStringLiteral("chungtu")) || !copyMaterials(run)
+        || !replaceRows(run, QStringLiteral("tonghopvattuHH")) || !replaceRows(run, QStringLiteral("vattuHHdaunam")))
         return false;
     if (!run.sourceHas(QStringLiteral("UNC")))
         return true;
     // Payment orders of a file imported before are not added again.
-    bool found = false, rows = false;
-    if (!firstRowPresent(run, QStringLiteral("UNC"),
-                         {QStringLiteral("sohieuct"), QStringLiteral("ngayct"), QStringLiteral("strtsovnd")}, &found, &rows))
+    QString orders;
+    bool found = false;
+    if (!sourceIdentity(run, QStringLiteral("src"), QStringLiteral("UNC"), &orders)
+        || !importedBefore(run, orders, QStringLiteral("UNC"), &found))
         return false;
-    return found || !rows || Chepbangdoiid(run, QStringLiteral("UNC"));
+    if (found)
+        run.note(alreadyImportedText(QStringLiteral("Ủy nhiệm chi"), sourceRowCount(run, QStringLiteral("UNC")),
+                                     QStringLiteral("ủy nhiệm chi")));
+    return orders.isEmpty() || found
+           || (Chepbangdoiid(run, QStringLiteral("UNC")) && recordImport(run, orders, QStringLiteral("UNC")));
+}
+
+bool reportsPart(ImportRun &run)
+{
+    QString reports;
+    if (!sourceIdentity(run, QStringLiteral("src"), QStringLiteral("baocaoNSCD"), &reports))
+        return false;
+    return Chepbangdoiid(run, QStringLiteral("baoCaoNSCD")) && recordImport(run, reports, QStringLiteral("baocaoNSCD"))
+           && Chepbangdoiid(run, QStringLiteral("tonghopbaocaoNSCD"))
+           && (!run.sourceHas(QStringLiteral("TonghopbaocaoNSCD"))
+               || recordImport(run, reports, QStringLiteral("TonghopbaocaoNSCD")));
+}
+
+// Whether the source's table was imported before; noted with its rows when it was.
+bool checkImportedBefore(ImportRun &run, const QString &table, const QString &what, const QString &unit,
+                         StepOutcome &outcome, bool *rows, bool *found)
+{
+    QString identity;
+    if (!sourceIdentity(run, QStringLiteral("src"), table, &identity) || !importedBefore(run, identity, table, found))
+        return false;
+    *rows = !identity.isEmpty();
+    if (*found) {
+        outcome.alreadyImported = true;
+        outcome.notes << alreadyImportedText(what, sourceRowCount(run, table), unit);
+    }
+    return true;
 }
 
 } // namespace
@@ -95,8 +131,7 @@ bool importAccountingRows(ImportRun &run, bool accounting, bool sourceHasVoucher
 {
     if (accounting && !accountingPart(run, sourceHasVouchers))
         return false;
-    return !reports
-           || (Chepbangdoiid(run, QStringLiteral("baoCaoNSCD")) && Chepbangdoiid(run, QStringLiteral("tonghopbaocaoNSCD")));
+    return !reports || reportsPart(run);
 }
 
 StepOutcome Nhapdulieuketoan(const QString &source, const QString &target, int ask, int &done)
@@ -120,38 +155,41 @@ StepOutcome Nhapdulieuketoan(const QString &source, const QString &target, int a
     bool accounting = false, vouchers = false, reports = false;
     if (run.sourceHas(QStringLiteral("chungtu"))) {
         bool found = false;
-        if (!firstRowPresent(run, QStringLiteral("chungtu"),
-                             {QStringLiteral("sohieuct"), QStringLiteral("ngayct"), QStringLiteral("strtsovnd")}, &found,
-                             &vouchers))
+        if (!checkImportedBefore(run, QStringLiteral("chungtu"), QStringLiteral("Dữ liệu kế toán, vật tư"),
+                                 QStringLiteral("chứng từ"), outcome, &vouchers, &found))
             return failed();
-        outcome.alreadyImported = found;
         accounting = !found && (!ask || askYes(QStringLiteral("Có nhập dữ liệu kế toán, vật tư không?")));
     }
     if (run.sourceHas(QStringLiteral("baocaonscd"))) {
         bool found = false, rows = false;
-        if (!firstRowPresent(run, QStringLiteral("baocaoNSCD"),
-                             {QStringLiteral("tendonvi"), QStringLiteral("loaidonvi"), QStringLiteral("kybaocao"),
-                              QStringLiteral("loaibaocao")},
-                             &found, &rows))
+        if (!checkImportedBefore(run, QStringLiteral("baocaoNSCD"), QStringLiteral("Dữ liệu báo cáo tài chính"),
+                                 QStringLiteral("báo cáo"), outcome, &rows, &found))
             return failed();
-        outcome.alreadyImported = outcome.alreadyImported || found;
         reports = rows && !found && (!ask || askYes(QStringLiteral("Có nhập dữ liệu báo cáo tài chính không?")));
     }
-    if (!accounting && !reports)
+    if (!accounting && !reports) {
+        if (ask && !outcome.notes.isEmpty())
+            Hienthongbao(outcome.notes.join(QLatin1Char('\n')), QStringLiteral("ok"));
         return outcome;
+    }
+    if (accounting && !attachAssetFiles(run, source, target))
+        return failed();
     if (run.begin())
         importAccountingRows(run, accounting, vouchers, reports);
     finishStep(run, QStringLiteral("khoa"), outcome, done);
     if (!ask)
         return outcome;
     if (!outcome.imported) {
-        Hienthongbao(outcome.failure, QStringLiteral("ok"));
+        Hienthongbao(outcome.failure + notesText(outcome), QStringLiteral("ok"));
         return outcome;
     }
+    QStringList texts;
     if (accounting)
-        Hienthongbao(QStringLiteral("Đã nhập xong dữ liệu kế toán, vật tư!") + leftOutText(outcome.leftOut),
-                     QStringLiteral("ok"));
+        texts << QStringLiteral("Đã nhập xong dữ liệu kế toán, vật tư!");
     if (reports)
-        Hienthongbao(QStringLiteral("Đã nhập xong dữ liệu báo cáo tài chính!"), QStringLiteral("ok"));
+        texts << QStringLiteral("Đã nhập xong dữ liệu báo cáo tài chính!");
+    texts.last() += leftOutText(outcome.leftOut) + notesText(outcome);
+    for (const QString &text : std::as_const(texts))
+        Hienthongbao(text, QStringLiteral("ok"));
     return outcome;
 }

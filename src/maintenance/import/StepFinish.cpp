@@ -7,7 +7,6 @@
 #include "session/Thongbao.h"
 
 #include <QDate>
-#include <QSqlQuery>
 
 void finishStep(ImportRun &run, const QString &stampTable, StepOutcome &outcome, int &done)
 {
@@ -30,46 +29,13 @@ void finishStep(ImportRun &run, const QString &stampTable, StepOutcome &outcome,
     if (!committed)
         return;
     outcome.imported = true;
+    outcome.notes << run.notes();
     compactMDB(target, QString());
     if (app().Noidungthongbao == QLatin1String("loicompact")) {
         Ghilog(QStringLiteral("Khong nen duoc file ") + target + QStringLiteral(" sau khi nhap du lieu"));
         app().Noidungthongbao.clear();
     }
     done = -1;
-}
-
-bool firstRowPresent(ImportRun &run, const QString &table, const QStringList &columns, bool *found,
-                     bool *sourceHasRows)
-{
-    *found = false;
-    *sourceHasRows = false;
-    for (const QString &schema : {QStringLiteral("src"), QStringLiteral("main")}) {
-        const QStringList there = run.columns(schema, table);
-        for (const QString &c : columns)
-            if (!there.contains(c, Qt::CaseInsensitive))
-                return run.fail(table, QStringLiteral("không có cột %1 để kiểm tra dữ liệu đã nhập trước đây chưa").arg(c));
-    }
-    QSqlQuery first = run.db().query(QStringLiteral("SELECT %1 FROM src.%2 ORDER BY rowid LIMIT 1")
-                                         .arg(quotedList(columns), dbfile::quoteIdent(table)));
-    if (!first.isActive())
-        return run.fail(table, run.db().lastError());
-    if (!first.next())
-        return true;
-    *sourceHasRows = true;
-    QStringList tests;
-    QVariantList params;
-    for (int i = 0; i < columns.size(); ++i) {
-        // An empty text is '' in this program and may be NULL in older files.
-        tests << QStringLiteral("coalesce(%1, '') = coalesce(?, '')").arg(dbfile::quoteIdent(columns.at(i)));
-        params << first.value(i);
-    }
-    bool ok = false;
-    *found = run.scalar(table,
-                        QStringLiteral("SELECT 1 FROM main.%1 WHERE %2 LIMIT 1")
-                            .arg(dbfile::quoteIdent(table), tests.join(QStringLiteral(" AND "))),
-                        params, &ok)
-                 .isValid();
-    return ok;
 }
 
 bool askYes(const QString &question)
@@ -86,4 +52,11 @@ QString leftOutText(const QMap<QString, qint64> &leftOut)
         parts << QStringLiteral("%1: %2").arg(it.key()).arg(it.value());
     return QStringLiteral("\nKhông nhập các dòng chi tiết không có dòng gốc đi kèm trong file nguồn (")
            + parts.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+QString notesText(const StepOutcome &outcome)
+{
+    if (outcome.notes.isEmpty())
+        return {};
+    return QLatin1Char('\n') + outcome.notes.join(QLatin1Char('\n'));
 }

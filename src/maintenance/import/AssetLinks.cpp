@@ -1,0 +1,95 @@
+#include "maintenance/import/AssetLinks.h"
+
+#include "maintenance/import/Chepbangdoiid.h"
+#include "maintenance/import/ImportDriver.h"
+#include "maintenance/import/ImportRecord.h"
+#include "maintenance/import/ImportRun.h"
+
+#include <QFileInfo>
+
+namespace {
+const QString kCards = QStringLiteral("TSCD");
+
+bool attachedHas(ImportRun &run, const QString &schema, const QString &table)
+{
+    return run.db()
+               .scalar(QStringLiteral("SELECT count(*) FROM %1.sqlite_master WHERE type = 'table' AND name = ? "
+                                      "COLLATE NOCASE")
+                           .arg(schema),
+                       {table})
+               .toInt()
+           > 0;
+}
+} // namespace
+
+bool rekeyImportedCards(ImportRun &run)
+{
+    const QString map = parentMap(kCards);
+    return run.exec(kCards, QStringLiteral("DROP TABLE IF EXISTS temp.rekey"))
+           && run.exec(kCards,
+                       QStringLiteral("CREATE TEMP TABLE rekey AS SELECT n.id AS id, "
+                                      "(SELECT coalesce(max(IDCTtang), 0) FROM main.TSCD) + row_number() OVER (ORDER BY n.id) AS k "
+                                      "FROM main.TSCD AS n JOIN temp.%1 AS m ON m.new = n.id "
+                                      "WHERE coalesce(n.IDCTtang, 0) <> 0 AND EXISTS (SELECT 1 FROM main.TSCD AS o "
+                                      "WHERE o.IDCTtang = n.IDCTtang AND o.id NOT IN (SELECT new FROM temp.%1))")
+                           .arg(map))
+           && run.exec(kCards, QStringLiteral("UPDATE main.TSCD SET IDCTtang = r.k FROM temp.rekey AS r WHERE r.id = TSCD.id"))
+           && run.exec(kCards, QStringLiteral("DROP TABLE temp.rekey"));
+}
+
+bool attachAssetFiles(ImportRun &run, const QString &source, const QString &target)
+{
+    const QString from = findInFolder(QFileInfo(source).absolutePath(), QStringLiteral("VTTS.MDB"));
+    const QString to = findInFolder(QFileInfo(target).absolutePath(), QStringLiteral("VTTS.MDB"));
+    // Without a readable assets file on either side no key can be carried: the keys are cleared.
+    if (from.isEmpty() || to.isEmpty() || !importSourceProblem(from).isEmpty() || !importSourceProblem(to).isEmpty())
+        return true;
+    return run.attachReadOnly(from, QStringLiteral("srcts")) && run.attachReadOnly(to, QStringLiteral("tgtts"));
+}
+
+bool prepareAssetKeys(ImportRun &run)
+{
+    if (!run.exec(kCards, QStringLiteral("DROP TABLE IF EXISTS temp.assetkeys"))
+        || !run.exec(kCards, QStringLiteral("CREATE TEMP TABLE assetkeys (old INTEGER PRIMARY KEY, new INTEGER NOT NULL)")))
+        return false;
+    if (!run.db().isAttached(QStringLiteral("srcts")) || !attachedHas(run, QStringLiteral("srcts"), kCards)
+        || !attachedHas(run, QStringLiteral("tgtts"), QStringLiteral("importmap")))
+        return true;
+    QString identity;
+    if (!sourceIdentity(run, QStringLiteral("srcts"), kCards, &identity))
+        return false;
+    return identity.isEmpty()
+           || run.exec(kCards,
+                       QStringLiteral("INSERT OR IGNORE INTO temp.assetkeys (old, new) SELECT s.IDCTtang, t.IDCTtang "
+                                      "FROM srcts.TSCD AS s JOIN tgtts.importmap AS m ON m.source = ? AND m.tablename = ? "
+                                      "AND m.oldid = s.id JOIN tgtts.TSCD AS t ON t.id = m.newid "
+                                      "WHERE coalesce(s.IDCTtang, 0) <> 0 AND coalesce(t.IDCTtang, 0) <> 0 ORDER BY s.id"),
+                       {identity, kCards.toLower()});
+}
+
+QString assetKeyExpression(const QString &column)
+{
+    const QString c = QStringLiteral("c.") + dbfile::quoteIdent(column);
+    return QStringLiteral("CASE WHEN coalesce(%1, 0) = 0 THEN 0 ELSE "
+                          "coalesce((SELECT k.new FROM temp.assetkeys AS k WHERE k.old = %1), 0) END")
+        .arg(c);
+}
+
+bool noteUnmatchedKeys(ImportRun &run, const QString &table, const QString &from, const QString &link,
+                       const QString &column, const QString &map)
+{
+    bool ok = false;
+    const qint64 n = run.scalar(table,
+                                QStringLiteral("SELECT count(*) FROM %1 AS c JOIN temp.%2 AS m ON m.old = c.%3 "
+                                               "WHERE coalesce(c.%4, 0) <> 0 AND NOT EXISTS "
+                                               "(SELECT 1 FROM temp.assetkeys AS k WHERE k.old = c.%4)")
+                                    .arg(from, map, dbfile::quoteIdent(link), dbfile::quoteIdent(column)),
+                                {}, &ok)
+                         .toLongLong();
+    if (ok && n > 0)
+        run.note(QStringLiteral("Bảng %1: %2 dòng ghi tài sản không có tài sản tương ứng trong dữ liệu tài sản đã nhập "
+                                "từ máy khác, đã bỏ liên kết tài sản của các dòng này.")
+                     .arg(table)
+                     .arg(n));
+    return ok;
+}

@@ -1,0 +1,151 @@
+#include "ImportTestData.h"
+#include "maintenance/import/ImportDriver.h"
+#include "maintenance/import/ImportSteps.h"
+
+#include <QtTest>
+
+using namespace importtest;
+
+// What the import links, skips and refuses: the asset card of a voucher
+// line, the lines of horizontal reports, data imported before, reports the
+// target already holds; and every skip is told.
+class TestImportLinks : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Assets come first; a line whose card did not come loses its key, and that is told.
+    void assetOfAVoucherLine_data()
+    {
+        QTest::addColumn<bool>("assets");
+        QTest::addColumn<QStringList>("cards");
+        QTest::newRow("cards imported before the vouchers") << true << QStringList({"O'to", "-"});
+        QTest::newRow("no assets file beside the source") << false << QStringList({"-", "-"});
+    }
+    void assetOfAVoucherLine()
+    {
+        QFETCH(bool, assets);
+        QFETCH(QStringList, cards);
+        DataSetFixture data;
+        MessageRecorder messages;
+        QVERIFY(fillTarget());
+        Source src;
+        QVERIFY(src.ok && sharedAssetKey(src.finance, src.assets));
+        int done = 0;
+        if (assets)
+            QCOMPARE(NhapdulieuTSCD(src.assets, app().FileVTTS, 0, done).failure, QString());
+        else
+            QVERIFY(QFile::remove(src.assets));
+        const StepOutcome o = Nhapdulieuketoan(src.finance, app().FileTCCD, 0, done);
+        QCOMPARE(o.failure, QString());
+        QCOMPARE(cardsOfLines("PC01"), cards);
+        // The target's own card keeps its key and its lines.
+        QCOMPARE(cardsOfLines("PT01"), QStringList{"-"});
+        QCOMPARE(column(app().FileVTTS, "SELECT tents FROM TSCD WHERE IDCTtang = 1"), QStringList{"May in"});
+        QCOMPARE(o.notes.filter("bỏ liên kết tài sản").size(), assets ? 0 : 1);
+        QVERIFY(!assets || o.notes.isEmpty());
+    }
+
+    // Horizontal lines of this program's layout come with their report; a report whose lines cannot come is refused.
+    void horizontalReportLines_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("lines");
+        QTest::addColumn<int>("notes");
+        QTest::newRow("lines of this layout") << "" << "Benh vien A:5000:5:7000:7;Truong B:2000:2:3000:3" << 0;
+        QTest::newRow("no line table in the source") << "DROP TABLE chitietTHSNCT" << "" << 1;
+    }
+    void horizontalReportLines()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, lines);
+        QFETCH(int, notes);
+        DataSetFixture data;
+        MessageRecorder messages;
+        Source src;
+        QVERIFY(src.ok && horizontalReport(src.finance));
+        if (!damage.isEmpty())
+            QVERIFY(onFile(src.finance, {damage}));
+        int done = 0;
+        const StepOutcome o = Nhapdulieuketoan(src.finance, app().FileTCCD, 0, done);
+        QCOMPARE(o.failure, QString());
+        QCOMPARE(b12Lines(app().FileTCCD), lines);
+        QCOMPARE(count(app().FileTCCD, "SELECT count(*) FROM baocaoNSCD WHERE loaibaocao LIKE 'B12-%'"), lines.isEmpty() ? 0 : 1);
+        QCOMPARE(count(app().FileTCCD, "SELECT count(*) FROM baocaoNSCD"), lines.isEmpty() ? 2 : 3);
+        QCOMPARE(o.notes.filter("báo cáo dạng ngang").size(), notes);
+        QVERIFY(o.leftOut.isEmpty() || !o.leftOut.contains("chitietTHSNCT"));
+    }
+
+    // A first row equal to one of the target's own rows is no sign of an earlier import; a second import is, and is told.
+    void importedBeforeBySourceNotByLikeness_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("likeness");
+        QTest::addColumn<QString>("counted");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("assets") << "TSCD" << "UPDATE TSCD SET tents = 'O''to', sohieuts = '2-0001'"
+                                << "SELECT count(*) FROM TSCD" << "Dữ liệu tài sản cố định (2 tài sản)";
+        QTest::newRow("vouchers") << "chungtu"
+                                  << "UPDATE chungtu SET sohieuct = 'PC01', ngayct = '05/01/2026', Strtsovnd = '7.000'"
+                                  << "SELECT count(*) FROM chungtu" << "Dữ liệu kế toán, vật tư (3 chứng từ)";
+    }
+    void importedBeforeBySourceNotByLikeness()
+    {
+        QFETCH(QString, what);
+        QFETCH(QString, likeness);
+        QFETCH(QString, counted);
+        QFETCH(QString, note);
+        DataSetFixture data;
+        MessageRecorder messages;
+        QVERIFY(fillTarget());
+        const bool assets = what == QLatin1String("TSCD");
+        const QString target = assets ? app().FileVTTS : app().FileTCCD;
+        QVERIFY(run(assets ? app().DulieuVTTS : app().DulieuTCCD, {likeness}));
+        Source src;
+        QVERIFY(src.ok);
+        auto import = [&](int ask) {
+            int done = 0;
+            return assets ? NhapdulieuTSCD(src.assets, target, ask, done) : Nhapdulieuketoan(src.finance, target, ask, done);
+        };
+        const qint64 before = count(target, counted);
+        StepOutcome o = import(0);
+        QCOMPARE(o.failure, QString());
+        QVERIFY(!o.alreadyImported);
+        QCOMPARE(count(target, counted), before + 2);
+        // The same file again: nothing asked, nothing added, and said with the count.
+        const QStringList rows = targetSnapshot();
+        o = import(-1);
+        QVERIFY(o.alreadyImported);
+        QCOMPARE(targetSnapshot(), rows);
+        const QString said = note + QStringLiteral(": dữ liệu này đã được nhập trước đây, không nhập lại.");
+        QCOMPARE(o.notes.filter(said).size(), 1);
+        QCOMPARE(messages.texts.filter(said).size(), 1);
+        QCOMPARE(messages.kinds.filter("yesno").size(), 0);
+    }
+
+    // A received report of the same unit, type and period is not imported again; its lines are not counted as lost.
+    void receivedReportIsNotImportedAgain()
+    {
+        DataSetFixture data;
+        MessageRecorder messages;
+        QVERIFY(run(app().DulieuTCCD, {"INSERT INTO baocaoNSCD (id, tendonvi, loaidonvi, kybaocao, loaibaocao) VALUES "
+                                       "(1, 'cd b', 'HCSN', 'Nam 2026', 'B07-QUYET TOAN')",
+                                       "INSERT INTO chitieuNSCD (IDdonvi, masomuc) VALUES (1, '99')"}));
+        Source src;
+        QVERIFY(src.ok);
+        int done = 0;
+        const StepOutcome o = Nhapdulieuketoan(src.finance, app().FileTCCD, 0, done);
+        QCOMPARE(o.failure, QString());
+        QCOMPARE(column(app().FileTCCD, "SELECT loaibaocao || '/' || kybaocao FROM baocaoNSCD ORDER BY id"),
+                 QStringList({"B07-QUYET TOAN/Nam 2026", "B14-Du toan/6 thang"}));
+        QCOMPARE(column(app().FileTCCD, "SELECT masomuc FROM chitieuNSCD ORDER BY rowid"), QStringList({"99", "31"}));
+        QCOMPARE(o.notes.filter("1 báo cáo đã có trong dữ liệu (cùng đơn vị, loại báo cáo và kỳ báo cáo), không nhập lại: "
+                                "B07-Quyet toan - CD B - Nam 2026")
+                     .size(),
+                 1);
+        QCOMPARE(o.leftOut.value("chitieuNSCD"), 1);   // the line of report 7, which the source lacks
+        QCOMPARE(o.leftOut.value("chitietTHSNCT"), 0);
+    }
+};
+
+QTEST_MAIN(TestImportLinks)
+#include "tst_importlinks.moc"
