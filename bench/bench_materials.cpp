@@ -137,8 +137,25 @@ bool benchStockBook(const QString &dir)
         }
         base.push_back(seconds(t));
     }
+    // The summary against the plain sums of the opening stock and the lines.
+    const QString plain = QStringLiteral(
+        "SELECT tenkho, tenvtts, masovtts, dongia, donvitinh, matk, sum(q), sum(v) FROM ("
+        " SELECT tenkho, tenvtts, masovtts, dongia, donvitinh, matk, soluongnhap - soluongxuat AS q,"
+        "  SotienVNDnhap - SotienVNDxuat AS v FROM vattuHH"
+        " UNION ALL SELECT tenkho, tenvtts, masovtts, dongia, donvitinh, matk, soluongton, sotienvndton FROM vattuHHdaunam)"
+        " GROUP BY 1, 2, 3, 4, 5, 6 HAVING sum(q) <> 0 OR sum(v) <> 0");
+    const QString summary = QStringLiteral("SELECT tenkho, tenvtts, masovtts, dongia, donvitinh, matk, soluongton,"
+                                           " sotienvndton FROM tonghopvattuHH");
+    const qint64 differ =
+        s.DulieuTCCD.scalar(QStringLiteral("SELECT (SELECT count(*) FROM (%1 EXCEPT %2)) + (SELECT count(*) FROM (%2 EXCEPT %1))")
+                                .arg(plain, summary))
+            .toLongLong();
+    if (differ != 0) {
+        std::fprintf(stderr, "stock book: %lld summary rows differ from the plain sums\n", differ);
+        return false;
+    }
     const qint64 rows = s.DulieuTCCD.scalar(QStringLiteral("SELECT count(*) FROM vattuHH")).toLongLong();
-    std::printf("stock book rebuild, %lld rows of 2000 items: GROUP BY %.3f s, rebuild %.3f s (%.2fx, target <= 5x)\n",
+    std::printf("stock book rebuild, %lld rows of 2000 items: GROUP BY %.3f s, rebuild %.3f s (%.2fx, target <= 4x)\n",
                 rows, median(base), median(rebuild), median(rebuild) / median(base));
     s.DulieuTCCD.close();
     return true;
