@@ -238,8 +238,9 @@ public:
     QString error() const { return !m_row->isValid() ? m_row->error() : m_card->error(); }
 
     // rows: the asset's history in pass order, not empty. A row keeps its
-    // stored twins where the pass stops before it.
-    bool run(std::span<Row> rows, qint64 cardId, int kiemtra, AssetRecompute &out)
+    // stored twins where the pass stops before it; a row it does not reach
+    // is written only when its texts were mended. No card: none written.
+    bool run(std::span<Row> rows, std::optional<qint64> cardId, int kiemtra, AssetRecompute &out)
     {
         const bool check = kiemtra == 10;
         const Row &first = rows.front();
@@ -249,6 +250,7 @@ public:
         qint64 qtyDec = 0, valDec = 0;
         qint64 runQ = 0, runP = 0, runCost = 0, runDep = 0;
 
+        size_t reached = rows.size();
         for (size_t i = 0; i < rows.size(); ++i) {
             Row &r = rows[i];
             qint64 *n = r.n;
@@ -288,6 +290,7 @@ public:
                 out.rowId = r.id;
                 out.sohieuct = qtext(r.sohieuct);
                 out.ngayct = qtext(r.ngayct);
+                reached = i + 1;
                 break;
             }
             setTwin(r, SLcuoi);
@@ -335,6 +338,10 @@ public:
                 return false;
         }
 
+        for (size_t i = reached; i + 1 < rows.size(); ++i)
+            if (!writeRow(rows[i]))
+                return false;
+
         // Close the true last row.
         Row &last = rows.back();
         qint64 *n = last.n;
@@ -351,6 +358,8 @@ public:
             mark(last);
         if (!writeRow(last))
             return false;
+        if (!cardId)
+            return true;
 
         SqliteStatement &c = *m_card;
         const bool tang = !isEmpty(firstNo) || !isEmpty(firstDate);
@@ -377,8 +386,13 @@ public:
         c.bind(24, twinText0(qtyDec));
         c.bind(25, valDec);
         c.bind(26, twinText0(valDec));
-        c.bind(27, cardId);
+        c.bind(27, *cardId);
         return c.step();
+    }
+
+    bool writeRows(std::span<const Row> rows)
+    {
+        return std::all_of(rows.begin(), rows.end(), [this](const Row &r) { return writeRow(r); });
     }
 
 private:
@@ -517,30 +531,82 @@ bool TinhlaiTSCDList(Database &db, const QList<qint64> &ids, QString *error,
                      });
 }
 
-bool TinhlaiTSCDAll(Database &db, int kiemtra, QString *error, QList<qint64> *negative, const QString &schema)
+namespace {
+
+using Value = std::unique_ptr<sqlite3_value, void (*)(sqlite3_value *)>;
+
+// The rows of the asset bound to q, in pass order; false on a failure.
+bool readAsset(SqliteStatement &q, std::vector<Row> &rows)
 {
-    const qint64 lines =
-        db.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(qualified(schema, "chitietNGHM"))).toLongLong();
-    return inOnePass(db, schema, QStringLiteral("ORDER BY IDTSCD, ngayctchuan, id"), error,
+    rows.clear();
+    bool stepped = false;
+    while ((stepped = q.step()) && q.hasRow())
+        rows.push_back(readRow(q));
+    q.reset();
+    return stepped;
+}
+
+// Mends the rows' texts; true when a date it changed may move a row.
+bool repairRows(std::vector<Row> &rows, const qint64 *asset, const AssetPassExtras &extras)
+{
+    bool moved = false;
+    for (Row &r : rows) {
+        AssetRowTexts texts{r.sohieuct, r.ngayct, r.ngayctchuan, r.nam, r.kind};
+        extras.repair(asset, texts);
+        moved = moved || r.ngayctchuan != r.stored.ngayctchuan;
+    }
+    return moved;
+}
+
+// As SQL reads it: the text up to a NUL ends in "(L)" or "(l)".
+bool endsMarked(const Text &kind)
+{
+    const std::string_view k = kind ? std::string_view(kind->c_str()) : std::string_view();
+    return k.ends_with("(L)") || k.ends_with("(l)");
+}
+
+} // namespace
+
+bool TinhlaiTSCDAll(Database &db, int kiemtra, QString *error, AssetPassExtras *extras, const QString &schema)
+{
+    // One statement per asset keeps the rows of one asset in memory at a time.
+    std::vector<Value> assets;
+    SqliteStatement keys(db.handle(), QStringLiteral("SELECT DISTINCT IDTSCD FROM %1").arg(qualified(schema, "chitietNGHM")));
+    bool stepped = false;
+    while ((stepped = keys.step()) && keys.hasRow())
+        assets.emplace_back(sqlite3_value_dup(keys.value(0)), sqlite3_value_free);
+    if (!keys.isValid() || !stepped) {
+        if (error)
+            *error = keys.error();
+        return false;
+    }
+    return inOnePass(db, schema, QStringLiteral("WHERE IDTSCD IS ?1 ORDER BY ngayctchuan, id"), error,
                      [&](SqliteStatement &q, AssetPass &pass, QString &why) {
-                         std::vector<Row> all;
-                         all.reserve(size_t(qMax<qint64>(0, lines)));
-                         while (q.step() && q.hasRow())
-                             all.push_back(readRow(q));
-                         q.reset();
-                         for (size_t i = 0; i < all.size();) {
-                             size_t j = i;
-                             while (j < all.size() && all[j].idtscd == all[i].idtscd)
-                                 ++j;
-                             const std::span<Row> rows(all.data() + i, j - i);
+                         std::vector<Row> rows;
+                         for (const Value &asset : assets) {
+                             const bool whole = sqlite3_value_type(asset.get()) == SQLITE_INTEGER;
+                             const qint64 id = sqlite3_value_int64(asset.get());
+                             q.bindValue(1, asset.get());
+                             if (!readAsset(q, rows)) {
+                                 why = q.error();
+                                 return false;
+                             }
+                             // Rows a mended date moves are written and read again in their order.
+                             const bool moved = extras && extras->repair
+                                 && repairRows(rows, whole ? &id : nullptr, *extras);
                              AssetRecompute out;
-                             if (!pass.run(rows, rows.front().idtscd, kiemtra, out)) {
+                             if ((moved && (!pass.writeRows(rows) || !readAsset(q, rows)))
+                                 || (!rows.empty()
+                                     && !pass.run(rows, whole ? std::optional(id) : std::nullopt, kiemtra, out))) {
                                  why = pass.error();
                                  return false;
                              }
-                             if (out.status == AssetRecompute::NegativeQuantity && negative)
-                                 negative->append(rows.front().idtscd);
-                             i = j;
+                             if (extras && whole && out.status == AssetRecompute::NegativeQuantity)
+                                 extras->negative.append(id);
+                             if (extras && whole && std::any_of(rows.begin(), rows.end(), [](const Row &r) {
+                                     return endsMarked(r.kind);
+                                 }))
+                                 extras->marked.append(id);
                          }
                          return true;
                      });
