@@ -84,6 +84,20 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
+bool isAscii(std::string_view s)
+{
+    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// The digits "dd/mm/yyyy" as "yyyymmdd", what Chuanhoangay makes of them.
+std::optional<std::string> digitDate(const std::string &d)
+{
+    if (d.size() == 10 && d[2] == '/' && d[5] == '/' && isDigit(d[0]) && isDigit(d[1]) && isDigit(d[3])
+        && isDigit(d[4]) && std::all_of(d.begin() + 6, d.end(), isDigit))
+        return std::string{d[6], d[7], d[8], d[9], d[3], d[4], d[0], d[1]};
+    return std::nullopt;
+}
+
 // A date "dd/mm/yyyy" (the window's shape) as its sortable key; other texts
 // of that shape go through Chuanhoangay.
 std::optional<std::string> standardDate(const Text &ngayct)
@@ -91,13 +105,11 @@ std::optional<std::string> standardDate(const Text &ngayct)
     if (!ngayct)
         return std::nullopt;
     const std::string &d = *ngayct;
-    const bool ascii = std::all_of(d.begin(), d.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (ascii) {
+    if (isAscii(d)) {
         if (d.size() != 10 || d[2] != '/' || d[5] != '/')
             return std::nullopt;
-        if (isDigit(d[0]) && isDigit(d[1]) && isDigit(d[3]) && isDigit(d[4])
-            && std::all_of(d.begin() + 6, d.end(), isDigit))
-            return d.substr(6, 4) + d.substr(3, 2) + d.substr(0, 2);
+        if (auto key = digitDate(d))
+            return key;
     }
     const QString q = qtext(ngayct);
     if (q.size() != 10 || q.at(2) != QLatin1Char('/') || q.at(5) != QLatin1Char('/'))
@@ -154,9 +166,10 @@ QString selectColumns()
 
 Text columnText(const SqliteStatement &q, int c)
 {
-    if (q.isNull(c))
+    const std::string_view v = q.view(c);
+    if (v.data() == nullptr && q.isNull(c))
         return std::nullopt;
-    return std::string(q.view(c));
+    return std::string(v);
 }
 
 Row readRow(const SqliteStatement &q)
@@ -259,9 +272,10 @@ public:
                 decDate = r.ngayct;
                 decReason = r.lydo;
             }
-            if (const auto key = standardDate(r.ngayct)) {
-                r.ngayctchuan = *key;
-                r.nam = utf8(qtext(r.ngayctchuan).left(4));
+            if (auto key = standardDate(r.ngayct)) {
+                r.nam = key->size() >= 4 && isAscii(std::string_view(*key).substr(0, 4)) ? key->substr(0, 4)
+                                                                                         : utf8(qtext(key).left(4));
+                r.ngayctchuan = std::move(key);
             }
             setTwin(r, SLtang);
             setTwin(r, SLgiam);
@@ -363,17 +377,26 @@ public:
 
         SqliteStatement &c = *m_card;
         const bool tang = !isEmpty(firstNo) || !isEmpty(firstDate);
-        const QString firstStd = Chuanhoangay(qtext(firstDate));
+        const std::optional<std::string> firstKey = firstDate ? digitDate(*firstDate) : std::nullopt;
+        const QString firstStd = firstKey ? QString() : Chuanhoangay(qtext(firstDate));
         c.bind(1, qint64(tang));
         bindText(c, 2, firstNo);
         bindText(c, 3, firstDate);
-        c.bind(4, firstStd);
-        c.bind(5, firstStd.left(4).toLongLong());
+        if (firstKey) {
+            c.bindUtf8(4, *firstKey);
+            c.bind(5, std::stoll(firstKey->substr(0, 4)));
+        } else {
+            c.bind(4, firstStd);
+            c.bind(5, firstStd.left(4).toLongLong());
+        }
         const bool giam = !isEmpty(decNo);
         c.bind(6, qint64(giam));
         bindText(c, 7, decNo);
         bindText(c, 8, decDate);
-        c.bind(9, Chuanhoangay(qtext(decDate)));
+        if (const auto decKey = decDate ? digitDate(*decDate) : std::nullopt)
+            c.bindUtf8(9, *decKey);
+        else
+            c.bind(9, Chuanhoangay(qtext(decDate)));
         bindText(c, 10, decReason);
         const int pairs[][2] = {{SLcuoi, 11}, {NGcuoi, 13}, {DGcuoi, 15}, {HMluyke, 19}, {GTCL, 21}};
         for (const auto &p : pairs) {
@@ -400,10 +423,11 @@ private:
     {
         char buf[kTwinMax];
         const char *t = twinBytes0(r.n[i], buf);
-        if (t == buf + kTwinMax)
+        const std::string_view twin(t, size_t(buf + kTwinMax - t));
+        if (twin.empty())
             r.twin[i] = std::nullopt;
-        else
-            r.twin[i] = std::string(t, size_t(buf + kTwinMax - t));
+        else if (!r.twin[i] || *r.twin[i] != twin)
+            r.twin[i] = std::string(twin);
     }
 
     // The stored twins of a row; keepIn: the quantity in and out twins stay.
