@@ -164,31 +164,40 @@ QString selectColumns()
     return c.join(QStringLiteral(", "));
 }
 
-Text columnText(const SqliteStatement &q, int c)
+// The text column into t, whose room is reused.
+void readText(const SqliteStatement &q, int c, Text &t)
 {
     const std::string_view v = q.view(c);
     if (v.data() == nullptr && q.isNull(c))
-        return std::nullopt;
-    return std::string(v);
+        t.reset();
+    else if (t)
+        t->assign(v);
+    else
+        t.emplace(v);
+}
+
+void readRow(const SqliteStatement &q, Row &r)
+{
+    r.id = q.integer(0);
+    r.idtscd = q.integer(1);
+    readText(q, 2, r.sohieuct);
+    readText(q, 3, r.ngayct);
+    readText(q, 4, r.ngayctchuan);
+    readText(q, 5, r.nam);
+    readText(q, 6, r.lydo);
+    readText(q, 7, r.kind);
+    r.dongcuoi = q.integer(8);
+    for (int i = 0; i < NumCount; ++i) {
+        r.n[i] = q.integer(9 + i);
+        readText(q, 9 + NumCount + i, r.twin[i]);
+    }
+    r.stored = r;
 }
 
 Row readRow(const SqliteStatement &q)
 {
     Row r;
-    r.id = q.integer(0);
-    r.idtscd = q.integer(1);
-    r.sohieuct = columnText(q, 2);
-    r.ngayct = columnText(q, 3);
-    r.ngayctchuan = columnText(q, 4);
-    r.nam = columnText(q, 5);
-    r.lydo = columnText(q, 6);
-    r.kind = columnText(q, 7);
-    r.dongcuoi = q.integer(8);
-    for (int i = 0; i < NumCount; ++i) {
-        r.n[i] = q.integer(9 + i);
-        r.twin[i] = columnText(q, 9 + NumCount + i);
-    }
-    r.stored = r;
+    readRow(q, r);
     return r;
 }
 
@@ -559,19 +568,25 @@ namespace {
 
 using Value = std::unique_ptr<sqlite3_value, void (*)(sqlite3_value *)>;
 
-// The rows of the asset bound to q, in pass order; false on a failure.
-bool readAsset(SqliteStatement &q, std::vector<Row> &rows)
+// The rows of the asset bound to q, in pass order, read into the rows of
+// pool (kept from one asset to the next); nullopt on a failure.
+std::optional<std::span<Row>> readAsset(SqliteStatement &q, std::vector<Row> &pool)
 {
-    rows.clear();
+    size_t n = 0;
     bool stepped = false;
-    while ((stepped = q.step()) && q.hasRow())
-        rows.push_back(readRow(q));
+    while ((stepped = q.step()) && q.hasRow()) {
+        if (n == pool.size())
+            pool.emplace_back();
+        readRow(q, pool[n++]);
+    }
     q.reset();
-    return stepped;
+    if (!stepped)
+        return std::nullopt;
+    return std::span<Row>(pool.data(), n);
 }
 
 // Mends the rows' texts; true when a date it changed may move a row.
-bool repairRows(std::vector<Row> &rows, const qint64 *asset, const AssetPassExtras &extras)
+bool repairRows(std::span<Row> rows, const qint64 *asset, const AssetPassExtras &extras)
 {
     bool moved = false;
     for (Row &r : rows) {
@@ -606,22 +621,27 @@ bool TinhlaiTSCDAll(Database &db, int kiemtra, QString *error, AssetPassExtras *
     }
     return inOnePass(db, schema, QStringLiteral("WHERE IDTSCD IS ?1 ORDER BY ngayctchuan, id"), error,
                      [&](SqliteStatement &q, AssetPass &pass, QString &why) {
-                         std::vector<Row> rows;
+                         std::vector<Row> pool;
                          for (const Value &asset : assets) {
                              const bool whole = sqlite3_value_type(asset.get()) == SQLITE_INTEGER;
                              const qint64 id = sqlite3_value_int64(asset.get());
                              q.bindValue(1, asset.get());
-                             if (!readAsset(q, rows)) {
+                             auto read = readAsset(q, pool);
+                             if (!read) {
                                  why = q.error();
                                  return false;
                              }
+                             std::span<Row> rows = *read;
                              // Rows a mended date moves are written and read again in their order.
                              const bool moved = extras && extras->repair
                                  && repairRows(rows, whole ? &id : nullptr, *extras);
+                             if (moved && (!pass.writeRows(rows) || !(read = readAsset(q, pool)))) {
+                                 why = pass.error();
+                                 return false;
+                             }
+                             rows = *read;
                              AssetRecompute out;
-                             if ((moved && (!pass.writeRows(rows) || !readAsset(q, rows)))
-                                 || (!rows.empty()
-                                     && !pass.run(rows, whole ? std::optional(id) : std::nullopt, kiemtra, out))) {
+                             if (!rows.empty() && !pass.run(rows, whole ? std::optional(id) : std::nullopt, kiemtra, out)) {
                                  why = pass.error();
                                  return false;
                              }
