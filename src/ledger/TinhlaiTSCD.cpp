@@ -1,7 +1,7 @@
 #include "ledger/TinhlaiTSCD.h"
 
-#include "common/DateText.h"
 #include "common/NumberText.h"
+#include "ledger/AssetDateKey.h"
 #include "ledger/Savepoint.h"
 #include "ledger/SqliteStatement.h"
 #include "ledger/TwinText.h"
@@ -61,14 +61,6 @@ QString qtext(const Text &t)
     return t ? QString::fromUtf8(t->data(), qsizetype(t->size())) : QString();
 }
 
-Text utf8(const QString &s)
-{
-    if (s.isNull())
-        return std::nullopt;
-    const QByteArray b = s.toUtf8();
-    return std::string(b.constData(), size_t(b.size()));
-}
-
 bool isEmpty(const Text &t)
 {
     return !t || t->empty();
@@ -77,44 +69,6 @@ bool isEmpty(const Text &t)
 qint64 whole(double v)
 {
     return std::isfinite(v) ? qint64(std::nearbyint(v)) : 0;
-}
-
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-bool isAscii(std::string_view s)
-{
-    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-// The digits "dd/mm/yyyy" as "yyyymmdd", what Chuanhoangay makes of them.
-std::optional<std::string> digitDate(const std::string &d)
-{
-    if (d.size() == 10 && d[2] == '/' && d[5] == '/' && isDigit(d[0]) && isDigit(d[1]) && isDigit(d[3])
-        && isDigit(d[4]) && std::all_of(d.begin() + 6, d.end(), isDigit))
-        return std::string{d[6], d[7], d[8], d[9], d[3], d[4], d[0], d[1]};
-    return std::nullopt;
-}
-
-// A date "dd/mm/yyyy" (the window's shape) as its sortable key; other texts
-// of that shape go through Chuanhoangay.
-std::optional<std::string> standardDate(const Text &ngayct)
-{
-    if (!ngayct)
-        return std::nullopt;
-    const std::string &d = *ngayct;
-    if (isAscii(d)) {
-        if (d.size() != 10 || d[2] != '/' || d[5] != '/')
-            return std::nullopt;
-        if (auto key = digitDate(d))
-            return key;
-    }
-    const QString q = qtext(ngayct);
-    if (q.size() != 10 || q.at(2) != QLatin1Char('/') || q.at(5) != QLatin1Char('/'))
-        return std::nullopt;
-    return *utf8(Chuanhoangay(q));
 }
 
 void mark(Row &r)
@@ -281,9 +235,8 @@ public:
                 decDate = r.ngayct;
                 decReason = r.lydo;
             }
-            if (auto key = standardDate(r.ngayct)) {
-                r.nam = key->size() >= 4 && isAscii(std::string_view(*key).substr(0, 4)) ? key->substr(0, 4)
-                                                                                         : utf8(qtext(key).left(4));
+            if (auto key = historyDateKey(r.ngayct)) {
+                r.nam = keyYear(*key);
                 r.ngayctchuan = std::move(key);
             }
             setTwin(r, SLtang);
@@ -386,26 +339,17 @@ public:
 
         SqliteStatement &c = *m_card;
         const bool tang = !isEmpty(firstNo) || !isEmpty(firstDate);
-        const std::optional<std::string> firstKey = firstDate ? digitDate(*firstDate) : std::nullopt;
-        const QString firstStd = firstKey ? QString() : Chuanhoangay(qtext(firstDate));
+        const Text firstKey = cardDateKey(firstDate);
         c.bind(1, qint64(tang));
         bindText(c, 2, firstNo);
         bindText(c, 3, firstDate);
-        if (firstKey) {
-            c.bindUtf8(4, *firstKey);
-            c.bind(5, std::stoll(firstKey->substr(0, 4)));
-        } else {
-            c.bind(4, firstStd);
-            c.bind(5, firstStd.left(4).toLongLong());
-        }
+        bindText(c, 4, firstKey);
+        c.bind(5, firstKey ? qtext(keyYear(*firstKey)).toLongLong() : 0);
         const bool giam = !isEmpty(decNo);
         c.bind(6, qint64(giam));
         bindText(c, 7, decNo);
         bindText(c, 8, decDate);
-        if (const auto decKey = decDate ? digitDate(*decDate) : std::nullopt)
-            c.bindUtf8(9, *decKey);
-        else
-            c.bind(9, Chuanhoangay(qtext(decDate)));
+        bindText(c, 9, cardDateKey(decDate));
         bindText(c, 10, decReason);
         const int pairs[][2] = {{SLcuoi, 11}, {NGcuoi, 13}, {DGcuoi, 15}, {HMluyke, 19}, {GTCL, 21}};
         for (const auto &p : pairs) {
