@@ -336,7 +336,7 @@ int main(int argc, char **argv)
                 median(search.clicks) / median(search.statements));
     std::printf("ratio statement / scan of the three tables  %8.2f   (target <= 10)\n",
                 median(search.statements) / median(search.scans));
-    std::printf("ratio search / (statement + plain UPDATE)   %8.2f\n",
+    std::printf("ratio search / (statement + plain UPDATE)   %8.2f   (target <= 1.5)\n",
                 median(search.clicks) / (median(search.statements) + median(search.writes)));
     return 0;
 }
