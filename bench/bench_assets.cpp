@@ -161,6 +161,92 @@ std::vector<double> timed(int runs, F &&f)
     return t;
 }
 
+// The asset search of the benchmark: history lines dated in 2015, "thay" in
+// a repair note, "kho" in the unit receiving a transfer.
+AssetSearchForm searchForm()
+{
+    AssetSearchForm form;
+    form.boxes.insert(QStringLiteral("Txtngayct1"), QStringLiteral("01/01/2015"));
+    form.boxes.insert(QStringLiteral("Txtngayct2"), QStringLiteral("31/12/2015"));
+    form.boxes.insert(QStringLiteral("TxtghichusuaTS"), QStringLiteral("thay"));
+    form.boxes.insert(QStringLiteral("TxtTenphongbannhan"), QStringLiteral("kho"));
+    return form;
+}
+
+// The same search written plainly, as a join.
+const char *const kPlainFound =
+    "CREATE TEMP TABLE plainfound AS SELECT DISTINCT t.id FROM tscd AS t JOIN chitietNGHM AS h ON h.IDTSCD = t.id "
+    "JOIN SuachuaTSCD AS s ON s.IDTSCD = t.id JOIN ChuyengiaoTSCD AS c ON c.IDTSCD = t.id "
+    "WHERE t.soluong > 0 AND h.ngayctchuan BETWEEN '20150101' AND '20151231' AND s.Ghichu LIKE '%thay%' "
+    "AND c.Tenphongbannhan LIKE '%kho%'";
+
+struct SearchFigures {
+    std::vector<double> clicks;       // statement built, marks written and committed
+    std::vector<double> statements;   // the click's statement run as a plain SELECT
+    std::vector<double> scans;        // every row of the three tables it reads
+    std::vector<double> writes;       // the same marks by one plain UPDATE, committed
+    int found = 0;
+};
+
+bool click(Database &vtts, int *found)
+{
+    const AssetSearchBuild b = Taocautracuuts(searchForm());
+    const AssetMarkOutcome o = markFoundAssets(vtts, b.found);
+    *found = o.found;
+    return b.ok && o.status == AssetMarkOutcome::Status::Marked;
+}
+
+// The marks equal the plain join's result: 1 on exactly its assets.
+bool marksAsPlain(Database &vtts, int found)
+{
+    const int plain = vtts.scalar(QStringLiteral("SELECT count(*) FROM temp.plainfound")).toInt();
+    const int wrong = vtts.scalar(QStringLiteral("SELECT count(*) FROM tscd WHERE (id IN (SELECT id FROM "
+                                                 "temp.plainfound)) <> (idcu IS 1)"))
+                          .toInt();
+    if (plain > 0 && found == plain && wrong == 0)
+        return true;
+    std::fprintf(stderr, "search marked %d assets, %d marks wrong; the plain join finds %d\n", found, wrong, plain);
+    return false;
+}
+
+// Each figure five times, in turns; every click and plain write starts from
+// no marks. Then one click over stale marks, checked against the plain join.
+bool benchSearch(Database &vtts, SearchFigures &f)
+{
+    sqlite3 *db = vtts.handle();
+    const AssetSearchBuild statement = Taocautracuuts(searchForm());
+    const QString select = QStringLiteral("SELECT count(*) FROM (") + statement.found.sql + QStringLiteral(")");
+    const QString scan = QStringLiteral("SELECT (SELECT count(ngayctchuan) FROM chitietNGHM NOT INDEXED) "
+                                        "+ (SELECT count(Ghichu) FROM SuachuaTSCD NOT INDEXED) "
+                                        "+ (SELECT count(Tenphongbannhan) FROM ChuyengiaoTSCD NOT INDEXED)");
+    if (!exec(db, kPlainFound))
+        return false;
+    const QByteArray cache = "PRAGMA cache_size = " + vtts.scalar(QStringLiteral("PRAGMA cache_size")).toByteArray();
+    for (int run = 0; run < 5; ++run) {
+        if (!exec(db, "UPDATE tscd SET idcu = 0"))
+            return false;
+        const std::vector<double> clicks = timed(1, [&] { return click(vtts, &f.found); });
+        const std::vector<double> statements =
+            timed(1, [&] { return vtts.scalar(select, statement.found.values).isValid(); });
+        const std::vector<double> scans = timed(1, [&] { return vtts.scalar(scan).isValid(); });
+        // The plain write with a page cache that holds the whole table.
+        if (!exec(db, "UPDATE tscd SET idcu = 0") || !exec(db, "PRAGMA cache_size = -65536"))
+            return false;
+        const std::vector<double> writes = timed(1, [&] {
+            return exec(db, "BEGIN") && exec(db, "UPDATE tscd SET idcu = 1 WHERE id IN (SELECT id FROM temp.plainfound)")
+                   && exec(db, "COMMIT");
+        });
+        if (!exec(db, cache.constData()) || clicks.empty() || statements.empty() || scans.empty() || writes.empty())
+            return false;
+        f.clicks.push_back(clicks.front());
+        f.statements.push_back(statements.front());
+        f.scans.push_back(scans.front());
+        f.writes.push_back(writes.front());
+    }
+    int found = 0;
+    return exec(db, "UPDATE tscd SET idcu = CASE WHEN id % 3 = 0 THEN 1 ELSE 0 END") && click(vtts, &found)
+           && marksAsPlain(vtts, found);
+}
 } // namespace
 
 int main(int argc, char **argv)
@@ -201,32 +287,10 @@ int main(int argc, char **argv)
         return b.ok;
     });
 
-    AssetSearchForm form;
-    form.boxes.insert(QStringLiteral("Txtngayct1"), QStringLiteral("01/01/2015"));
-    form.boxes.insert(QStringLiteral("Txtngayct2"), QStringLiteral("31/12/2015"));
-    form.boxes.insert(QStringLiteral("TxtghichusuaTS"), QStringLiteral("thay"));
-    form.boxes.insert(QStringLiteral("TxtTenphongbannhan"), QStringLiteral("kho"));
-    int found = 0;
-    std::vector<double> searches;
-    for (int run = 0; run < 5; ++run) {
-        vtts.exec(QStringLiteral("UPDATE tscd SET idcu = 0"));
-        const std::vector<double> one = timed(1, [&] {
-            const AssetSearchBuild b = Taocautracuuts(form);
-            const AssetMarkOutcome o = markFoundAssets(vtts, b.found);
-            found = o.found;
-            return b.ok && o.status == AssetMarkOutcome::Status::Marked;
-        });
-        if (one.empty())
-            return 1;
-        searches.push_back(one.front());
-    }
-    const AssetSearchBuild statement = Taocautracuuts(form);
-    const std::vector<double> reads = timed(5, [&] {
-        return vtts.scalar(QStringLiteral("SELECT count(*) FROM (") + statement.found.sql + QStringLiteral(")"),
-                           statement.found.values)
-            .isValid();
-    });
-    if (sums.empty() || counts.empty() || builds.empty() || reads.empty())
+    SearchFigures search;
+    if (!benchSearch(vtts, search))
+        return 1;
+    if (sums.empty() || counts.empty() || builds.empty())
         return 1;
 
     // The recompute of a saved year's table: 5,000 assets of 12 history lines.
@@ -258,12 +322,21 @@ int main(int argc, char **argv)
     std::printf("SELECT sum(giatriconlai) FROM chitietNGHM   %8.1f ms\n", median(sums));
     std::printf("SELECT count(*) FROM chitietNGHM            %8.1f ms\n", median(counts));
     std::printf("Taobanghaomon 2016, work table written      %8.1f ms   (%d rows)\n", median(builds), rows);
-    std::printf("search on history, repairs, transfers       %8.1f ms   (%d assets marked)\n", median(searches), found);
-    std::printf("  of which the search statement alone       %8.1f ms\n", median(reads));
+    std::printf("search on history, repairs, transfers       %8.1f ms   (%d assets marked, as the plain join)\n",
+                median(search.clicks), search.found);
+    std::printf("  of which the search statement alone       %8.1f ms\n", median(search.statements));
+    std::printf("  scan of history, repairs, transfers       %8.1f ms\n", median(search.scans));
+    std::printf("  the same marks by one plain UPDATE        %8.1f ms   (committed)\n", median(search.writes));
     std::printf("5,000 assets x 12 lines: GROUP BY IDTSCD      %8.1f ms\n", median(groups));
     std::printf("  table of 2016 saved, assets recomputed    %8.1f ms   (%d assets)\n", median(saves), recomputed);
     std::printf("ratio save / group by                       %8.2f   (target <= 20)\n", median(saves) / median(groups));
     std::printf("ratio build / sum                           %8.2f   (target <= 30)\n", median(builds) / median(sums));
-    std::printf("ratio search / count                        %8.2f   (target <= 10)\n", median(searches) / median(counts));
+    std::printf("ratio search / count                        %8.2f   (target <= 10)\n", median(search.clicks) / median(counts));
+    std::printf("ratio search / statement alone              %8.2f   (target <= 2)\n",
+                median(search.clicks) / median(search.statements));
+    std::printf("ratio statement / scan of the three tables  %8.2f   (target <= 10)\n",
+                median(search.statements) / median(search.scans));
+    std::printf("ratio search / (statement + plain UPDATE)   %8.2f   (target <= 1.5)\n",
+                median(search.clicks) / (median(search.statements) + median(search.writes)));
     return 0;
 }

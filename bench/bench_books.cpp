@@ -184,13 +184,12 @@ void benchNhatky(double b)
             }
             QVariantList thamso;
             const QString sql = Nguonnhatky(tap.cot, &thamso);
-            QStringList cot;
-            QSqlQuery dau = app().DulieuHT.query(report::ReportRows::narrowedSql(sql, {}) + QStringLiteral(" LIMIT 0"), thamso);
-            for (int k = 0; k < dau.record().count(); ++k)
-                if (tpl.usedNames().contains(dau.record().fieldName(k).toLower()))
-                    cot << dau.record().fieldName(k);
-            QSqlQuery q = app().DulieuHT.query(report::ReportRows::narrowedSql(sql, cot), thamso);
-            doc += report::ReportRows::fromQuery(q).count();
+            report::ReportRows rows;
+            if (!report::ReportRows::fromSql(app().DulieuHT, sql, thamso, tpl.usedNames(), &rows, &loi)) {
+                std::fprintf(stderr, "journal-ledger rows: %s\n", qPrintable(loi));
+                std::exit(1);
+            }
+            doc += rows.count();
         }
         reads.push_back(t.nsecsElapsed() / 1e9);
     }

@@ -137,8 +137,25 @@ bool benchStockBook(const QString &dir)
         }
         base.push_back(seconds(t));
     }
+    // The summary against the plain sums of the opening stock and the lines.
+    const QString plain = QStringLiteral(
+        "SELECT tenkho, tenvtts, masovtts, dongia, donvitinh, matk, sum(q), sum(v) FROM ("
+        " SELECT tenkho, tenvtts, masovtts, dongia, donvitinh, matk, soluongnhap - soluongxuat AS q,"
+        "  SotienVNDnhap - SotienVNDxuat AS v FROM vattuHH"
+        " UNION ALL SELECT tenkho, tenvtts, masovtts, dongia, donvitinh, matk, soluongton, sotienvndton FROM vattuHHdaunam)"
+        " GROUP BY 1, 2, 3, 4, 5, 6 HAVING sum(q) <> 0 OR sum(v) <> 0");
+    const QString summary = QStringLiteral("SELECT tenkho, tenvtts, masovtts, dongia, donvitinh, matk, soluongton,"
+                                           " sotienvndton FROM tonghopvattuHH");
+    const qint64 differ =
+        s.DulieuTCCD.scalar(QStringLiteral("SELECT (SELECT count(*) FROM (%1 EXCEPT %2)) + (SELECT count(*) FROM (%2 EXCEPT %1))")
+                                .arg(plain, summary))
+            .toLongLong();
+    if (differ != 0) {
+        std::fprintf(stderr, "stock book: %lld summary rows differ from the plain sums\n", differ);
+        return false;
+    }
     const qint64 rows = s.DulieuTCCD.scalar(QStringLiteral("SELECT count(*) FROM vattuHH")).toLongLong();
-    std::printf("stock book rebuild, %lld rows of 2000 items: GROUP BY %.3f s, rebuild %.3f s (%.2fx, target <= 5x)\n",
+    std::printf("stock book rebuild, %lld rows of 2000 items: GROUP BY %.3f s, rebuild %.3f s (%.2fx, target <= 4x)\n",
                 rows, median(base), median(rebuild), median(rebuild) / median(base));
     s.DulieuTCCD.close();
     return true;
@@ -207,8 +224,43 @@ bool benchAssetCheck(const QString &dir)
         }
         base.push_back(seconds(t));
     }
-    std::printf("asset check, 5000 assets of 10 rows: GROUP BY %.3f s, check %.3f s (%.2fx, target <= 5x)\n",
-                median(base), median(check), median(check) / median(base));
+    // Each card's figures against the plain sums of its history.
+    const qint64 differ = s.DulieuVTTS.scalar(QStringLiteral(
+        "SELECT count(*) FROM TSCD AS t JOIN (SELECT IDTSCD, sum(soluongtang - Soluonggiam) AS q,"
+        " sum(Nguyengiatang - Nguyengiagiam) AS v, sum(Sohaomontang - Sohaomongiam) AS d FROM chitietNGHM"
+        " GROUP BY IDTSCD) AS h ON h.IDTSCD = t.id"
+        " WHERE t.soluong <> h.q OR t.Nguyengia <> h.v OR t.Sotienhaomonluyke <> h.d OR t.Giatriconlai <> h.v - h.d"))
+                             .toLongLong();
+    if (differ != 0) {
+        std::fprintf(stderr, "asset check: %lld cards differ from the plain sums of their history\n", differ);
+        return false;
+    }
+    // What the check cannot do without: the history columns it recomputes
+    // and compares, read in its order.
+    std::vector<double> read;
+    for (int i = 0; i < 3; ++i) {
+        t.start();
+        Statement all(s.DulieuVTTS.handle(),
+                      "SELECT id, sohieuct, ngayct, ngayctchuan, nam, lydotanggiam, LoaichitietNGHM, dongcuoi,"
+                      " soluongtang, Soluonggiam, Soluongcuoinam, Dongiatang, Dongiagiam, Dongiacuoinam, Nguyengiatang,"
+                      " Nguyengiagiam, Nguyengiacuoinam, Sohaomontang, Sohaomongiam, Sohaomonluyke, giatriconlai,"
+                      " Strsoluongtang, Strsoluonggiam, Strsoluongcuoinam, Strdongiatang, Strdongiagiam,"
+                      " Strdongiacuoinam, Strnguyengiatang, Strnguyengiagiam, Strnguyengiacuoinam, Strsohaomontang,"
+                      " Strsohaomongiam, Strsohaomonluyke, strgiatriconlai FROM chitietNGHM"
+                      " ORDER BY IDTSCD, ngayctchuan, id");
+        qint64 touched = 0;
+        while (sqlite3_step(all.s) == SQLITE_ROW)
+            for (int c = 0; c < sqlite3_column_count(all.s); ++c)
+                touched += sqlite3_column_type(all.s, c) == SQLITE_TEXT ? sqlite3_column_bytes(all.s, c)
+                                                                        : sqlite3_column_int64(all.s, c);
+        read.push_back(seconds(t));
+        if (touched == 0)
+            return false;
+    }
+    std::printf("asset check, 5000 assets of 10 rows: GROUP BY %.3f s, check %.3f s (%.2fx, target <= 5x);"
+                " plain read of the history columns it compares %.3f s (%.2fx GROUP BY, check %.2fx it)\n",
+                median(base), median(check), median(check) / median(base), median(read), median(read) / median(base),
+                median(check) / median(read));
     return true;
 }
 

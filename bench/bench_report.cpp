@@ -110,7 +110,7 @@ int cashBook(const QString &folder)
     }
     const qint64 peak = statusKb("VmHWM:");
     const qint64 b = std::max<qint64>(1, median(scan));
-    std::printf("cash book, %d rows, %d pages: scan B %lld ms; layout median %lld ms (%.1fx B, limit 15x); "
+    std::printf("cash book, %d rows, %d pages: scan B %lld ms; layout median %lld ms (%.1fx B, limit 10x); "
                 "first preview page %lld ms (limit 1000 ms); peak memory growth %lld MB (limit 300 MB)\n",
                 rows, pages, median(scan), median(layout), double(median(layout)) / double(b), median(firstPage),
                 (peak - rssBefore) / 1024);

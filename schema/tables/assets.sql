@@ -109,6 +109,7 @@ CREATE TABLE chitietNGHM (
 );
 CREATE INDEX chitietNGHM_IDTSCD ON chitietNGHM (IDTSCD, ngayctchuan);
 CREATE INDEX chitietNGHM_linkCTTS ON chitietNGHM (linkCTTS);
+CREATE INDEX chitietNGHM_ngayctchuan ON chitietNGHM (ngayctchuan, IDTSCD);
 
 -- Transfers between units.
 CREATE TABLE ChuyengiaoTSCD (

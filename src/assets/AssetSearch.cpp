@@ -197,9 +197,32 @@ AssetListQuery wrongRateIds()
 
 namespace {
 
-// Inside the caller's transaction: the marks of the listed assets; false
-// when the statement fails. found is 0 when it lists none (nothing changed).
-bool markListed(Database &vtts, const AssetListQuery &query, int *found)
+// While marks are written: a page cache that holds the whole assets table,
+// so that no page of it goes to the file before the commit (marks scattered
+// over the table otherwise have every page written twice).
+class MarkCache {
+public:
+    explicit MarkCache(Database &db) : m_db(db), m_size(db.scalar(QStringLiteral("PRAGMA main.cache_size")).toString())
+    {
+        if (!m_size.isEmpty())
+            m_db.exec(QStringLiteral("PRAGMA main.cache_size = -65536"));
+    }
+    ~MarkCache()
+    {
+        if (!m_size.isEmpty())
+            m_db.exec(QStringLiteral("PRAGMA main.cache_size = ") + m_size);
+    }
+    MarkCache(const MarkCache &) = delete;
+    MarkCache &operator=(const MarkCache &) = delete;
+
+private:
+    Database &m_db;
+    QString m_size;
+};
+
+// Inside the caller's transaction: the ids the statement lists into
+// temp.tstimthay; false when it fails.
+bool listFound(Database &vtts, const AssetListQuery &query, int *found)
 {
     *found = 0;
     if (!vtts.exec(QStringLiteral("DROP TABLE IF EXISTS temp.tstimthay"))
@@ -207,15 +230,18 @@ bool markListed(Database &vtts, const AssetListQuery &query, int *found)
         || !vtts.exec(QStringLiteral("INSERT OR IGNORE INTO temp.tstimthay (id) ") + query.sql, query.values))
         return false;
     const QVariant n = vtts.scalar(QStringLiteral("SELECT count(*) FROM temp.tstimthay"));
-    if (!n.isValid())
-        return false;
     *found = n.toInt();
-    if (*found == 0)
-        return true;
+    return n.isValid();
+}
+
+// Inside the caller's transaction: idcu 1 on the assets of temp.tstimthay,
+// 0 on the others; only the marks that change are written.
+bool writeMarks(Database &vtts)
+{
     return vtts.exec(QStringLiteral("UPDATE tscd SET idcu = 0 WHERE coalesce(idcu, 0) <> 0 "
                                     "AND id NOT IN (SELECT id FROM temp.tstimthay)"))
-           && vtts.exec(QStringLiteral("UPDATE tscd SET idcu = 1 WHERE coalesce(idcu, 0) <> 1 "
-                                       "AND id IN (SELECT id FROM temp.tstimthay)"));
+           && vtts.exec(QStringLiteral("UPDATE tscd SET idcu = 1 WHERE id IN (SELECT id FROM temp.tstimthay) "
+                                       "AND coalesce(idcu, 0) <> 1"));
 }
 
 AssetMarkOutcome failedOutcome(Database &db)
@@ -231,7 +257,7 @@ AssetMarkOutcome markFoundAssets(Database &vtts, const AssetListQuery &query)
 {
     Transaction t(vtts);
     int found = 0;
-    if (!t.isActive() || !markListed(vtts, query, &found))
+    if (!t.isActive() || !listFound(vtts, query, &found))
         return failedOutcome(vtts);
     AssetMarkOutcome o;
     o.found = found;
@@ -239,7 +265,8 @@ AssetMarkOutcome markFoundAssets(Database &vtts, const AssetListQuery &query)
         o.status = AssetMarkOutcome::Status::NothingFound;
         return o;
     }
-    if (!t.commit())
+    const MarkCache cache(vtts);
+    if (!writeMarks(vtts) || !t.commit())
         return failedOutcome(vtts);
     o.status = AssetMarkOutcome::Status::Marked;
     return o;
@@ -259,6 +286,7 @@ AssetMarkOutcome Lapdshaomonsai(Database &vtts, Database &reference)
     while (q.next())
         types.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toLongLong()});
 
+    const MarkCache cache(vtts);
     Transaction t(vtts);
     if (!t.isActive()
         || !vtts.exec(QStringLiteral("UPDATE tscd SET nam9 = CASE WHEN substr(maloaits, 1, 1) <= '6' THEN 9999 ELSE 0 "
@@ -281,7 +309,7 @@ AssetMarkOutcome Lapdshaomonsai(Database &vtts, Database &reference)
         o.ratesChanged += std::max(0, changed.numRowsAffected());
     }
     int found = 0;
-    if (!markListed(vtts, wrongRateIds(), &found))
+    if (!listFound(vtts, wrongRateIds(), &found) || (found > 0 && !writeMarks(vtts)))
         return failedOutcome(vtts);
     if (o.ratesChanged > 0) {
         int due = 0;

@@ -2,10 +2,16 @@
 
 #include "common/ChangeStamp.h"
 #include "common/SortKey.h"
+#include "ledger/SqliteStatement.h"
 #include "ledger/TinhlaiTSCD.h"
 #include "platform/db/Database.h"
+#include "platform/text/Wildcard.h"
 
 #include <QSqlQuery>
+
+#include <algorithm>
+#include <memory>
+#include <unordered_map>
 
 namespace {
 
@@ -16,6 +22,108 @@ struct Category {
     QString ma, ten, strtyle;
     qint64 tyle = 0;
 };
+
+using Text = std::optional<std::string>;
+
+// The increase voucher of a card.
+struct Increase {
+    Text sohieuct, ngayct, ngayctchuan;
+};
+
+// Where the n-th character (from 0) of UTF-8 text starts, counted as SQL's
+// length() and substr() count them: up to a NUL.
+size_t characterAt(std::string_view s, qsizetype n)
+{
+    size_t p = 0;
+    for (; p < s.size() && s[p] != '\0' && n > 0; --n)
+        if (static_cast<unsigned char>(s[p++]) >= 0xC0)
+            while (p < s.size() && (static_cast<unsigned char>(s[p]) & 0xC0) == 0x80)
+                ++p;
+    return p;
+}
+
+qsizetype characters(std::string_view s)
+{
+    qsizetype n = 0;
+    for (size_t p = 0; p < s.size() && s[p] != '\0'; p = characterAt(s.substr(p), 1) + p)
+        ++n;
+    return n;
+}
+
+// substr(s, from, count) of SQL, from counted from 1.
+std::string part(std::string_view s, qsizetype from, qsizetype count)
+{
+    const size_t a = characterAt(s, from - 1);
+    return std::string(s.substr(a, characterAt(s.substr(a), count)));
+}
+
+bool isEmptyText(const Text &t)
+{
+    return t && characters(*t) == 0;
+}
+
+// The history repairs, row by row, in the order they are made: the shown
+// date and the year from an 8-character sortable date where they are "";
+// an increase row without voucher number or date takes the card's increase
+// voucher; the old marks "(L)" go.
+class HistoryRepairs {
+public:
+    explicit HistoryRepairs(std::unordered_map<qint64, Increase> cards) : m_cards(std::move(cards)) {}
+    bool hasCard(qint64 id) const { return m_cards.contains(id); }
+
+    void operator()(const qint64 *asset, AssetRowTexts &r) const
+    {
+        const bool dated = r.ngayctchuan && characters(*r.ngayctchuan) == 8;
+        if (dated && r.ngayct && r.ngayct->empty())
+            r.ngayct = part(*r.ngayctchuan, 7, 2) + '/' + part(*r.ngayctchuan, 5, 2) + '/' + part(*r.ngayctchuan, 1, 4);
+        if (dated && r.nam && r.nam->empty())
+            r.nam = part(*r.ngayctchuan, 1, 4);
+        if (asset && (isEmptyText(r.sohieuct) || isEmptyText(r.ngayctchuan)) && r.kind
+            && m_increase.matches(QString::fromUtf8(r.kind->data(), qsizetype(r.kind->size())))) {
+            if (const auto card = m_cards.find(*asset); card != m_cards.end()) {
+                r.sohieuct = card->second.sohieuct;
+                r.ngayct = card->second.ngayct;
+                r.ngayctchuan = card->second.ngayctchuan;
+            }
+        }
+        if (r.kind) {
+            const std::string_view k(r.kind->c_str());
+            if (k.ends_with("(L)") || k.ends_with("(l)"))
+                r.kind = without(without(*r.kind, "(L)"), "(l)");
+        }
+    }
+
+private:
+    static std::string without(const std::string &s, std::string_view mark)
+    {
+        std::string out;
+        for (size_t p = 0;;) {
+            const size_t hit = s.find(mark, p);
+            out.append(s, p, hit == std::string::npos ? std::string::npos : hit - p);
+            if (hit == std::string::npos)
+                return out;
+            p = hit + mark.size();
+        }
+    }
+
+    std::unordered_map<qint64, Increase> m_cards;
+    JetPattern m_increase{QStringLiteral("Ghi t?ng TS")};
+};
+
+Text textAt(const SqliteStatement &q, int c)
+{
+    return q.isNull(c) ? Text() : Text(std::string(q.view(c)));
+}
+
+// Every card's increase voucher, by id.
+bool readCards(Database &vtts, std::unordered_map<qint64, Increase> &cards)
+{
+    SqliteStatement q(vtts.handle(), QStringLiteral("SELECT id, Sohieucttang, Ngaycttang, Ngaycttangchuan FROM TSCD"));
+    bool stepped = false;
+    while ((stepped = q.step()) && q.hasRow())
+        cards.emplace(q.integer(0), Increase{textAt(q, 1), textAt(q, 2), textAt(q, 3)});
+    return q.isValid() && stepped;
+}
 
 // Free texts over 253 characters: all three cut and cleaned, a null kept.
 bool cutLongTexts(Database &vtts)
@@ -39,27 +147,12 @@ bool cutLongTexts(Database &vtts)
     return true;
 }
 
-bool repairs(Database &vtts, const QList<Category> &categories)
+// The card repairs; the history's are made in the recomputing pass.
+bool cardRepairs(Database &vtts, const QList<Category> &categories)
 {
-    const QStringList statements = {
-        QStringLiteral("UPDATE chitietNGHM SET ngayct = substr(ngayctchuan, 7) || '/' || substr(ngayctchuan, 5, 2)"
-                       " || '/' || substr(ngayctchuan, 1, 4) WHERE length(ngayctchuan) = 8 AND ngayct = ''"),
-        QStringLiteral("UPDATE chitietNGHM SET nam = substr(ngayctchuan, 1, 4) WHERE length(ngayctchuan) = 8"
-                       " AND nam = ''"),
-        QStringLiteral("UPDATE chitietNGHM SET sohieuct = t.sohieucttang, ngayct = t.ngaycttang,"
-                       " ngayctchuan = t.ngaycttangchuan FROM TSCD AS t WHERE chitietNGHM.IDTSCD = t.ID"
-                       " AND (length(chitietNGHM.sohieuct) = 0 OR length(chitietNGHM.ngayctchuan) = 0)"
-                       " AND jetlike(chitietNGHM.LoaichitietNGHM, 'Ghi t?ng TS')"
-                       " AND (chitietNGHM.sohieuct IS NOT t.sohieucttang COLLATE BINARY"
-                       " OR chitietNGHM.ngayct IS NOT t.ngaycttang COLLATE BINARY"
-                       " OR chitietNGHM.ngayctchuan IS NOT t.ngaycttangchuan COLLATE BINARY)"),
-        QStringLiteral("UPDATE chitietNGHM SET LoaichitietNGHM = replace(replace(LoaichitietNGHM, '(L)', ''), '(l)', '')"
-                       " WHERE ") + kMarked,
-        QStringLiteral("UPDATE TSCD SET maloaiTS = substr(maloaiTS, 1, instr(maloaiTS, '-') - 1)"
-                       " WHERE maloaiTS GLOB '?*-*' AND instr(maloaiTS, '-') > 1")};
-    for (const QString &s : statements)
-        if (!vtts.exec(s))
-            return false;
+    if (!vtts.exec(QStringLiteral("UPDATE TSCD SET maloaiTS = substr(maloaiTS, 1, instr(maloaiTS, '-') - 1)"
+                                  " WHERE maloaiTS GLOB '?*-*' AND instr(maloaiTS, '-') > 1")))
+        return false;
     for (const Category &c : categories) {
         if (!vtts.exec(QStringLiteral("UPDATE TSCD SET tenloaiTS = ? WHERE maloaiTS = ? AND tenloaiTS <> ?"),
                        {c.ten, c.ma, c.ten}))
@@ -93,18 +186,19 @@ AssetCheckResult Kiemtradulieutaisan(Database &vtts, Database &reference)
         r.error = why.isEmpty() ? vtts.lastError() : why;
         return r;
     };
-    if (!t.isActive() || !repairs(vtts, categories))
+    std::unordered_map<qint64, Increase> cards;
+    if (!t.isActive() || !cardRepairs(vtts, categories) || !readCards(vtts, cards))
         return fail(QString());
+    const auto history = std::make_shared<const HistoryRepairs>(std::move(cards));
+    AssetPassExtras pass;
+    pass.repair = [history](const qint64 *asset, AssetRowTexts &row) { (*history)(asset, row); };
     QString why;
-    if (!TinhlaiTSCDAll(vtts, 10, &why))
+    if (!TinhlaiTSCDAll(vtts, 10, &why, &pass))
         return fail(why);
-    QSqlQuery f = vtts.query(QStringLiteral("SELECT DISTINCT t.id FROM TSCD AS t JOIN chitietNGHM AS h ON h.IDTSCD = t.id"
-                                            " WHERE ") + kMarked + QStringLiteral(" ORDER BY t.id"));
-    if (!f.isActive())
-        return fail(QString());
-    while (f.next())
-        r.faulty << f.value(0).toLongLong();
-    f.finish();
+    for (qint64 id : std::as_const(pass.marked))
+        if (history->hasCard(id))
+            r.faulty << id;
+    std::sort(r.faulty.begin(), r.faulty.end());
     if (!r.faulty.isEmpty()
         && !vtts.exec(QStringLiteral("UPDATE TSCD SET idcu = CASE WHEN id IN (SELECT IDTSCD FROM chitietNGHM WHERE ")
                       + kMarked + QStringLiteral(") THEN 1 ELSE 0 END")))

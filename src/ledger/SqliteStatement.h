@@ -24,6 +24,7 @@ public:
     void bindNull(int i) { sqlite3_bind_null(m_s, i); }
     void bindUtf8(int i, std::string_view v) { sqlite3_bind_text(m_s, i, v.data(), int(v.size()), SQLITE_TRANSIENT); }
     void bindReal(int i, double v) { sqlite3_bind_double(m_s, i, v); }
+    void bindValue(int i, const sqlite3_value *v) { sqlite3_bind_value(m_s, i, v); }
     // Steps once: true on a row (queries) or on completion (writes).
     bool step();
     bool hasRow() const { return m_row; }
@@ -32,6 +33,8 @@ public:
     double real(int c) const { return sqlite3_column_double(m_s, c); }
     bool isNull(int c) const { return sqlite3_column_type(m_s, c) == SQLITE_NULL; }
     int type(int c) const { return sqlite3_column_type(m_s, c); }
+    // The column as it is, valid until the next step.
+    sqlite3_value *value(int c) const { return sqlite3_column_value(m_s, c); }
     QString text(int c) const;              // NULL gives a null QString
     QByteArray bytes(int c) const
     {

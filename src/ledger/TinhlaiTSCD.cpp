@@ -1,7 +1,7 @@
 #include "ledger/TinhlaiTSCD.h"
 
-#include "common/DateText.h"
 #include "common/NumberText.h"
+#include "ledger/AssetDateKey.h"
 #include "ledger/Savepoint.h"
 #include "ledger/SqliteStatement.h"
 #include "ledger/TwinText.h"
@@ -61,14 +61,6 @@ QString qtext(const Text &t)
     return t ? QString::fromUtf8(t->data(), qsizetype(t->size())) : QString();
 }
 
-Text utf8(const QString &s)
-{
-    if (s.isNull())
-        return std::nullopt;
-    const QByteArray b = s.toUtf8();
-    return std::string(b.constData(), size_t(b.size()));
-}
-
 bool isEmpty(const Text &t)
 {
     return !t || t->empty();
@@ -77,32 +69,6 @@ bool isEmpty(const Text &t)
 qint64 whole(double v)
 {
     return std::isfinite(v) ? qint64(std::nearbyint(v)) : 0;
-}
-
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-// A date "dd/mm/yyyy" (the window's shape) as its sortable key; other texts
-// of that shape go through Chuanhoangay.
-std::optional<std::string> standardDate(const Text &ngayct)
-{
-    if (!ngayct)
-        return std::nullopt;
-    const std::string &d = *ngayct;
-    const bool ascii = std::all_of(d.begin(), d.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (ascii) {
-        if (d.size() != 10 || d[2] != '/' || d[5] != '/')
-            return std::nullopt;
-        if (isDigit(d[0]) && isDigit(d[1]) && isDigit(d[3]) && isDigit(d[4])
-            && std::all_of(d.begin() + 6, d.end(), isDigit))
-            return d.substr(6, 4) + d.substr(3, 2) + d.substr(0, 2);
-    }
-    const QString q = qtext(ngayct);
-    if (q.size() != 10 || q.at(2) != QLatin1Char('/') || q.at(5) != QLatin1Char('/'))
-        return std::nullopt;
-    return *utf8(Chuanhoangay(q));
 }
 
 void mark(Row &r)
@@ -152,30 +118,40 @@ QString selectColumns()
     return c.join(QStringLiteral(", "));
 }
 
-Text columnText(const SqliteStatement &q, int c)
+// The text column into t, whose room is reused.
+void readText(const SqliteStatement &q, int c, Text &t)
 {
-    if (q.isNull(c))
-        return std::nullopt;
-    return std::string(q.view(c));
+    const std::string_view v = q.view(c);
+    if (v.data() == nullptr && q.isNull(c))
+        t.reset();
+    else if (t)
+        t->assign(v);
+    else
+        t.emplace(v);
+}
+
+void readRow(const SqliteStatement &q, Row &r)
+{
+    r.id = q.integer(0);
+    r.idtscd = q.integer(1);
+    readText(q, 2, r.sohieuct);
+    readText(q, 3, r.ngayct);
+    readText(q, 4, r.ngayctchuan);
+    readText(q, 5, r.nam);
+    readText(q, 6, r.lydo);
+    readText(q, 7, r.kind);
+    r.dongcuoi = q.integer(8);
+    for (int i = 0; i < NumCount; ++i) {
+        r.n[i] = q.integer(9 + i);
+        readText(q, 9 + NumCount + i, r.twin[i]);
+    }
+    r.stored = r;
 }
 
 Row readRow(const SqliteStatement &q)
 {
     Row r;
-    r.id = q.integer(0);
-    r.idtscd = q.integer(1);
-    r.sohieuct = columnText(q, 2);
-    r.ngayct = columnText(q, 3);
-    r.ngayctchuan = columnText(q, 4);
-    r.nam = columnText(q, 5);
-    r.lydo = columnText(q, 6);
-    r.kind = columnText(q, 7);
-    r.dongcuoi = q.integer(8);
-    for (int i = 0; i < NumCount; ++i) {
-        r.n[i] = q.integer(9 + i);
-        r.twin[i] = columnText(q, 9 + NumCount + i);
-    }
-    r.stored = r;
+    readRow(q, r);
     return r;
 }
 
@@ -238,8 +214,9 @@ public:
     QString error() const { return !m_row->isValid() ? m_row->error() : m_card->error(); }
 
     // rows: the asset's history in pass order, not empty. A row keeps its
-    // stored twins where the pass stops before it.
-    bool run(std::span<Row> rows, qint64 cardId, int kiemtra, AssetRecompute &out)
+    // stored twins where the pass stops before it; a row it does not reach
+    // is written only when its texts were mended. No card: none written.
+    bool run(std::span<Row> rows, std::optional<qint64> cardId, int kiemtra, AssetRecompute &out)
     {
         const bool check = kiemtra == 10;
         const Row &first = rows.front();
@@ -249,6 +226,7 @@ public:
         qint64 qtyDec = 0, valDec = 0;
         qint64 runQ = 0, runP = 0, runCost = 0, runDep = 0;
 
+        size_t reached = rows.size();
         for (size_t i = 0; i < rows.size(); ++i) {
             Row &r = rows[i];
             qint64 *n = r.n;
@@ -257,9 +235,9 @@ public:
                 decDate = r.ngayct;
                 decReason = r.lydo;
             }
-            if (const auto key = standardDate(r.ngayct)) {
-                r.ngayctchuan = *key;
-                r.nam = utf8(qtext(r.ngayctchuan).left(4));
+            if (auto key = historyDateKey(r.ngayct)) {
+                r.nam = keyYear(*key);
+                r.ngayctchuan = std::move(key);
             }
             setTwin(r, SLtang);
             setTwin(r, SLgiam);
@@ -288,6 +266,7 @@ public:
                 out.rowId = r.id;
                 out.sohieuct = qtext(r.sohieuct);
                 out.ngayct = qtext(r.ngayct);
+                reached = i + 1;
                 break;
             }
             setTwin(r, SLcuoi);
@@ -335,6 +314,10 @@ public:
                 return false;
         }
 
+        for (size_t i = reached; i + 1 < rows.size(); ++i)
+            if (!writeRow(rows[i]))
+                return false;
+
         // Close the true last row.
         Row &last = rows.back();
         qint64 *n = last.n;
@@ -351,20 +334,22 @@ public:
             mark(last);
         if (!writeRow(last))
             return false;
+        if (!cardId)
+            return true;
 
         SqliteStatement &c = *m_card;
         const bool tang = !isEmpty(firstNo) || !isEmpty(firstDate);
-        const QString firstStd = Chuanhoangay(qtext(firstDate));
+        const Text firstKey = cardDateKey(firstDate);
         c.bind(1, qint64(tang));
         bindText(c, 2, firstNo);
         bindText(c, 3, firstDate);
-        c.bind(4, firstStd);
-        c.bind(5, firstStd.left(4).toLongLong());
+        bindText(c, 4, firstKey);
+        c.bind(5, firstKey ? qtext(keyYear(*firstKey)).toLongLong() : 0);
         const bool giam = !isEmpty(decNo);
         c.bind(6, qint64(giam));
         bindText(c, 7, decNo);
         bindText(c, 8, decDate);
-        c.bind(9, Chuanhoangay(qtext(decDate)));
+        bindText(c, 9, cardDateKey(decDate));
         bindText(c, 10, decReason);
         const int pairs[][2] = {{SLcuoi, 11}, {NGcuoi, 13}, {DGcuoi, 15}, {HMluyke, 19}, {GTCL, 21}};
         for (const auto &p : pairs) {
@@ -377,8 +362,13 @@ public:
         c.bind(24, twinText0(qtyDec));
         c.bind(25, valDec);
         c.bind(26, twinText0(valDec));
-        c.bind(27, cardId);
+        c.bind(27, *cardId);
         return c.step();
+    }
+
+    bool writeRows(std::span<const Row> rows)
+    {
+        return std::all_of(rows.begin(), rows.end(), [this](const Row &r) { return writeRow(r); });
     }
 
 private:
@@ -386,10 +376,11 @@ private:
     {
         char buf[kTwinMax];
         const char *t = twinBytes0(r.n[i], buf);
-        if (t == buf + kTwinMax)
+        const std::string_view twin(t, size_t(buf + kTwinMax - t));
+        if (twin.empty())
             r.twin[i] = std::nullopt;
-        else
-            r.twin[i] = std::string(t, size_t(buf + kTwinMax - t));
+        else if (!r.twin[i] || *r.twin[i] != twin)
+            r.twin[i] = std::string(twin);
     }
 
     // The stored twins of a row; keepIn: the quantity in and out twins stay.
@@ -517,30 +508,93 @@ bool TinhlaiTSCDList(Database &db, const QList<qint64> &ids, QString *error,
                      });
 }
 
-bool TinhlaiTSCDAll(Database &db, int kiemtra, QString *error, QList<qint64> *negative, const QString &schema)
+namespace {
+
+using Value = std::unique_ptr<sqlite3_value, void (*)(sqlite3_value *)>;
+
+// The rows of the asset bound to q, in pass order, read into the rows of
+// pool (kept from one asset to the next); nullopt on a failure.
+std::optional<std::span<Row>> readAsset(SqliteStatement &q, std::vector<Row> &pool)
 {
-    const qint64 lines =
-        db.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(qualified(schema, "chitietNGHM"))).toLongLong();
-    return inOnePass(db, schema, QStringLiteral("ORDER BY IDTSCD, ngayctchuan, id"), error,
+    size_t n = 0;
+    bool stepped = false;
+    while ((stepped = q.step()) && q.hasRow()) {
+        if (n == pool.size())
+            pool.emplace_back();
+        readRow(q, pool[n++]);
+    }
+    q.reset();
+    if (!stepped)
+        return std::nullopt;
+    return std::span<Row>(pool.data(), n);
+}
+
+// Mends the rows' texts; true when a date it changed may move a row.
+bool repairRows(std::span<Row> rows, const qint64 *asset, const AssetPassExtras &extras)
+{
+    bool moved = false;
+    for (Row &r : rows) {
+        AssetRowTexts texts{r.sohieuct, r.ngayct, r.ngayctchuan, r.nam, r.kind};
+        extras.repair(asset, texts);
+        moved = moved || r.ngayctchuan != r.stored.ngayctchuan;
+    }
+    return moved;
+}
+
+// As SQL reads it: the text up to a NUL ends in "(L)" or "(l)".
+bool endsMarked(const Text &kind)
+{
+    const std::string_view k = kind ? std::string_view(kind->c_str()) : std::string_view();
+    return k.ends_with("(L)") || k.ends_with("(l)");
+}
+
+} // namespace
+
+bool TinhlaiTSCDAll(Database &db, int kiemtra, QString *error, AssetPassExtras *extras, const QString &schema)
+{
+    // One statement per asset keeps the rows of one asset in memory at a time.
+    std::vector<Value> assets;
+    SqliteStatement keys(db.handle(), QStringLiteral("SELECT DISTINCT IDTSCD FROM %1").arg(qualified(schema, "chitietNGHM")));
+    bool stepped = false;
+    while ((stepped = keys.step()) && keys.hasRow())
+        assets.emplace_back(sqlite3_value_dup(keys.value(0)), sqlite3_value_free);
+    if (!keys.isValid() || !stepped) {
+        if (error)
+            *error = keys.error();
+        return false;
+    }
+    return inOnePass(db, schema, QStringLiteral("WHERE IDTSCD IS ?1 ORDER BY ngayctchuan, id"), error,
                      [&](SqliteStatement &q, AssetPass &pass, QString &why) {
-                         std::vector<Row> all;
-                         all.reserve(size_t(qMax<qint64>(0, lines)));
-                         while (q.step() && q.hasRow())
-                             all.push_back(readRow(q));
-                         q.reset();
-                         for (size_t i = 0; i < all.size();) {
-                             size_t j = i;
-                             while (j < all.size() && all[j].idtscd == all[i].idtscd)
-                                 ++j;
-                             const std::span<Row> rows(all.data() + i, j - i);
-                             AssetRecompute out;
-                             if (!pass.run(rows, rows.front().idtscd, kiemtra, out)) {
+                         std::vector<Row> pool;
+                         for (const Value &asset : assets) {
+                             const bool whole = sqlite3_value_type(asset.get()) == SQLITE_INTEGER;
+                             const qint64 id = sqlite3_value_int64(asset.get());
+                             q.bindValue(1, asset.get());
+                             auto read = readAsset(q, pool);
+                             if (!read) {
+                                 why = q.error();
+                                 return false;
+                             }
+                             std::span<Row> rows = *read;
+                             // Rows a mended date moves are written and read again in their order.
+                             const bool moved = extras && extras->repair
+                                 && repairRows(rows, whole ? &id : nullptr, *extras);
+                             if (moved && (!pass.writeRows(rows) || !(read = readAsset(q, pool)))) {
                                  why = pass.error();
                                  return false;
                              }
-                             if (out.status == AssetRecompute::NegativeQuantity && negative)
-                                 negative->append(rows.front().idtscd);
-                             i = j;
+                             rows = *read;
+                             AssetRecompute out;
+                             if (!rows.empty() && !pass.run(rows, whole ? std::optional(id) : std::nullopt, kiemtra, out)) {
+                                 why = pass.error();
+                                 return false;
+                             }
+                             if (extras && whole && out.status == AssetRecompute::NegativeQuantity)
+                                 extras->negative.append(id);
+                             if (extras && whole && std::any_of(rows.begin(), rows.end(), [](const Row &r) {
+                                     return endsMarked(r.kind);
+                                 }))
+                                 extras->marked.append(id);
                          }
                          return true;
                      });

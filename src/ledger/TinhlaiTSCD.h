@@ -4,6 +4,8 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
+#include <string>
 
 class Database;
 
@@ -42,8 +44,22 @@ bool TinhlaiTSCDList(Database &db, const QList<qint64> &ids, QString *error = nu
                      const std::function<void(int, int)> &progress = {},
                      const QString &schema = QStringLiteral("main"));
 
-// Every asset of the schema's chitietNGHM, in one pass and one transaction
-// (the data check, the bench). The assets whose pass ended at a negative
-// quantity are added to *negative.
-bool TinhlaiTSCDAll(Database &db, int kiemtra, QString *error = nullptr, QList<qint64> *negative = nullptr,
+// The texts of a history row, UTF-8 (nullopt for NULL), as the asset data
+// check mends them before the asset is recomputed.
+struct AssetRowTexts {
+    std::optional<std::string> &sohieuct, &ngayct, &ngayctchuan, &nam, &kind;
+};
+
+// What a pass over every asset does besides the recomputation, and what it found.
+struct AssetPassExtras {
+    // Called on each row before its asset is recomputed; asset is the rows'
+    // IDTSCD, null when that is not a whole number.
+    std::function<void(const qint64 *asset, AssetRowTexts &row)> repair;
+    QList<qint64> negative;   // assets whose pass ended at a negative quantity
+    QList<qint64> marked;     // assets left with a row whose kind ends in "(L)"
+};
+
+// Every asset of the schema's chitietNGHM (each value of IDTSCD), in one
+// pass and one savepoint (the data check, the bench).
+bool TinhlaiTSCDAll(Database &db, int kiemtra, QString *error = nullptr, AssetPassExtras *extras = nullptr,
                     const QString &schema = QStringLiteral("main"));

@@ -1,3 +1,4 @@
+#include "KeyboardWindow.h"
 #include "TestFolder.h"
 
 #include "app/Login.h"
@@ -308,14 +309,8 @@ void TestFrmLogin::keyboardStartsInTheName()
 {
     // The administrator check, asked from a box of a window, has the keyboard
     // in its name box and gives it back to the box.
-    QWidget window;
-    auto *box = new QLineEdit(&window);
-    new QLineEdit(&window);
-    window.show();
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-    box->setFocus();
-    QTRY_VERIFY(box->hasFocus());
+    KeyboardWindow w;
+    QVERIFY(w.giveKeyboardTo(w.first));
     QString focused;
     QTimer::singleShot(0, [&] {
         auto *dlg = QApplication::activeModalWidget();
@@ -324,10 +319,10 @@ void TestFrmLogin::keyboardStartsInTheName()
         focused = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dlg, Qt::Key_Escape);
     });
-    FrmLogin::runAdminLogin(&window);
+    FrmLogin::runAdminLogin(&w.window);
     QCOMPARE(focused, QStringLiteral("txtUserName"));
-    QTRY_COMPARE(QApplication::activeWindow(), &window);
-    QTRY_COMPARE(QApplication::focusWidget(), box);
+    QTRY_COMPARE(QApplication::activeWindow(), &w.window);
+    QTRY_COMPARE(QApplication::focusWidget(), w.first);
 }
 
 QTEST_MAIN(TestFrmLogin)

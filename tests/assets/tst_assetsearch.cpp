@@ -20,6 +20,7 @@ private slots:
     void refusals_data();
     void refusals();
     void nothingFoundKeepsMarks();
+    void refusedWriteKeepsMarks();
     void wrongRateList();
 
 private:
@@ -201,6 +202,24 @@ void TestAssetSearch::nothingFoundKeepsMarks()
     const AssetMarkOutcome o = markFoundAssets(app().DulieuVTTS, {QStringLiteral("SELECT id FROM nosuchtable"), {}});
     QCOMPARE(o.status, AssetMarkOutcome::Status::Failed);
     QCOMPARE(marked(), QList<qint64>{3});
+}
+
+// A mark the file refuses undoes the whole click; the page cache is back
+// to its size either way.
+void TestAssetSearch::refusedWriteKeepsMarks()
+{
+    Database &vtts = app().DulieuVTTS;
+    const QString cache = QStringLiteral("PRAGMA main.cache_size");
+    QVERIFY(DataSetFixture::run(vtts, cache + QStringLiteral(" = -3000")));
+    QCOMPARE(search({{QStringLiteral("Txttents"), QStringLiteral("Ô tô")}}).status, AssetMarkOutcome::Status::Marked);
+    QCOMPARE(vtts.scalar(cache).toInt(), -3000);
+    QVERIFY(DataSetFixture::run(vtts, QStringLiteral("CREATE TRIGGER stop BEFORE UPDATE OF idcu ON tscd "
+                                                     "WHEN new.idcu = 1 BEGIN SELECT RAISE(ABORT, 'stop'); END")));
+    const AssetMarkOutcome o = search({{QStringLiteral("Txttents"), QStringLiteral("Máy")}});
+    QCOMPARE(o.status, AssetMarkOutcome::Status::Failed);
+    QVERIFY(o.error.contains(QStringLiteral("stop")));
+    QCOMPARE(marked(), QList<qint64>{3});
+    QCOMPARE(vtts.scalar(cache).toInt(), -3000);
 }
 
 void TestAssetSearch::wrongRateList()

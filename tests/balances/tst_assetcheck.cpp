@@ -21,6 +21,8 @@ private slots:
     void marksAndShowsFaultyAssets();
     void failureKeepsEverything();
     void secondRunWritesNothing();
+    void mendedDateReordersTheRows();
+    void repairsReachEveryRow();
 
 private:
     Database &vtts() { return app().DulieuVTTS; }
@@ -138,6 +140,43 @@ void TestAssetCheck::secondRunWritesNothing()
                                         "INSERT INTO writes VALUES (2); END"));
     QVERIFY(Kiemtradulieutaisan(vtts(), app().DulieuHTTK).ok);
     QCOMPARE(value("SELECT count(*) FROM temp.writes").toInt(), 0);
+}
+
+// An increase row that takes the card's voucher date comes after a row
+// dated before it, which is then the first row and faulty.
+void TestAssetCheck::mendedDateReordersTheRows()
+{
+    QVERIFY(DataSetFixture::run(vtts(), "INSERT INTO TSCD (id, Sohieucttang, Ngaycttang, Ngaycttangchuan)"
+                                        " VALUES (5, 'PN 9', '20/03/2026', '20260320')"));
+    QVERIFY(DataSetFixture::run(vtts(), "INSERT INTO chitietNGHM (IDTSCD, sohieuct, ngayct, ngayctchuan,"
+                                        " LoaichitietNGHM, soluongtang) VALUES (5, '', '', '', 'Ghi tăng TS', 1000),"
+                                        " (5, 'HM', '01/03/2026', '20260301', 'Ghi tăng hao mòn', 0)"));
+    const AssetCheckResult r = Kiemtradulieutaisan(vtts(), app().DulieuHTTK);
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(r.faulty, QList<qint64>{5});
+    QCOMPARE(value("SELECT group_concat(sohieuct || ' ' || LoaichitietNGHM, '|') FROM"
+                   " (SELECT * FROM chitietNGHM WHERE IDTSCD = 5 ORDER BY ngayctchuan)").toString(),
+             QStringLiteral("HM Ghi tăng hao mòn(L)|PN 9 Ghi tăng TS"));
+}
+
+// Rows past a negative quantity, and rows of no asset, are mended too.
+void TestAssetCheck::repairsReachEveryRow()
+{
+    QVERIFY(DataSetFixture::run(vtts(), "INSERT INTO TSCD (id) VALUES (6)"));
+    QVERIFY(DataSetFixture::run(vtts(), "INSERT INTO chitietNGHM (IDTSCD, sohieuct, ngayct, ngayctchuan, nam,"
+                                        " LoaichitietNGHM, soluongtang, Soluonggiam) VALUES"
+                                        " (6, 'PN', '01/01/2026', '20260101', '2026', 'Ghi tăng TS', 1000, 0),"
+                                        " (6, 'PX', '01/02/2026', '20260201', '2026', 'ĐC giảm số lượng', 0, 2000),"
+                                        " (6, 'DC', '', '20260301', '', 'ĐC tăng nguyên giá(L)', 0, 0),"
+                                        " (6, 'HM', '01/04/2026', '20260401', '2026', 'Ghi tăng hao mòn', 0, 0),"
+                                        " (NULL, 'X', '', '20260505', '', 'x', 0, 0)"));
+    QVERIFY(Kiemtradulieutaisan(vtts(), app().DulieuHTTK).ok);
+    QCOMPARE(value("SELECT ngayct || ' ' || nam || ' ' || LoaichitietNGHM FROM chitietNGHM WHERE sohieuct = 'DC'")
+                 .toString(),
+             QStringLiteral("01/03/2026 2026 ĐC tăng nguyên giá"));
+    QCOMPARE(value("SELECT ngayct || ' ' || nam FROM chitietNGHM WHERE sohieuct = 'X'").toString(),
+             QStringLiteral("05/05/2026 2026"));
+    QVERIFY(value("SELECT LoaichitietNGHM FROM chitietNGHM WHERE sohieuct = 'PX'").toString().endsWith("(L)"));
 }
 
 QTEST_MAIN(TestAssetCheck)

@@ -1,3 +1,4 @@
+#include "KeyboardWindow.h"
 #include "common/ui/FileChooser.h"
 
 #include <QApplication>
@@ -33,14 +34,8 @@ void TestFileChooser::vietnameseDialog()
     QFETCH(bool, save);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    QWidget window;
-    auto *box = new QLineEdit(&window);
-    new QLineEdit(&window);
-    window.show();
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-    box->setFocus();
-    QTRY_VERIFY(box->hasFocus());
+    KeyboardWindow w;
+    QVERIFY(w.giveKeyboardTo(w.first));
 
     FileChoice choice;
     choice.title = QStringLiteral("Chọn file báo cáo tài chính");
@@ -70,7 +65,7 @@ void TestFileChooser::vietnameseDialog()
         dlg->reject();
     };
     QTimer::singleShot(0, look);
-    QCOMPARE(chooseFile(&window, choice), QString());
+    QCOMPARE(chooseFile(&w.window, choice), QString());
     QVERIFY(tookKeyboard);
     QCOMPARE(title, choice.title);
     QCOMPARE(folder, QDir(dir.path()).absolutePath());
@@ -81,8 +76,8 @@ void TestFileChooser::vietnameseDialog()
     QVERIFY(tips.contains(QStringLiteral("Tạo thư mục mới")));
     QTEST(acceptText, "accept");
     QCOMPARE(rejectText, QStringLiteral("&Thôi"));
-    QTRY_COMPARE(QApplication::activeWindow(), &window);
-    QTRY_COMPARE(QApplication::focusWidget(), box);
+    QTRY_COMPARE(QApplication::activeWindow(), &w.window);
+    QTRY_COMPARE(QApplication::focusWidget(), w.first);
 }
 
 QTEST_MAIN(TestFileChooser)

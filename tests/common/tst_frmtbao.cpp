@@ -1,3 +1,5 @@
+#include "EventCounter.h"
+#include "KeyboardWindow.h"
 #include "common/LastError.h"
 #include "common/ui/FrmTbao.h"
 #include "session/AppState.h"
@@ -62,6 +64,8 @@ private slots:
     void keyboardComesBack_data();
     void keyboardComesBack();
     void noticeGivesTheKeyboardBack();
+    void answeringKeyEndsInTheBox_data();
+    void answeringKeyEndsInTheBox();
     void keyboardComesBackToTheMainWindow();
     void linesShowWhole();
 };
@@ -252,15 +256,8 @@ void TestFrmTbao::keyboardComesBack()
     // A window with the focus in its second box raises the box.
     QFETCH(QString, kind);
     QFETCH(int, key);
-    QWidget window;
-    auto *first = new QLineEdit(&window);
-    auto *second = new QLineEdit(&window);
-    second->move(0, 40);
-    window.show();
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-    second->setFocus();
-    QTRY_VERIFY(second->hasFocus());
+    KeyboardWindow w;
+    QVERIFY(w.giveKeyboardTo(w.second));
     QString title;
     bool tookKeyboard = false;
     Qt::WindowFlags flags;
@@ -278,27 +275,57 @@ void TestFrmTbao::keyboardComesBack()
     QVERIFY(tookKeyboard);
     QCOMPARE(title, QStringLiteral("Thông báo"));
     QVERIFY(flags & Qt::WindowTitleHint);
-    QTRY_COMPARE(QApplication::activeWindow(), &window);
-    QTRY_COMPARE(QApplication::focusWidget(), second);
-    QVERIFY(!first->hasFocus());
+    QTRY_COMPARE(QApplication::activeWindow(), &w.window);
+    QTRY_COMPARE(QApplication::focusWidget(), w.second);
+    QVERIFY(!w.first->hasFocus());
 }
 
 void TestFrmTbao::noticeGivesTheKeyboardBack()
 {
-    QWidget window;
-    auto *box = new QLineEdit(&window);
-    new QLineEdit(&window);
-    window.show();
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-    box->setFocus();
-    QTRY_VERIFY(box->hasFocus());
+    KeyboardWindow w;
+    QVERIFY(w.giveKeyboardTo(w.first));
     Hienthongbao(QStringLiteral("Đang kiểm tra dữ liệu..."), QStringLiteral("thong bao"));
     FrmTbao::notice()->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(FrmTbao::notice()));
     closeNotice();
-    QTRY_COMPARE(QApplication::activeWindow(), &window);
-    QTRY_COMPARE(QApplication::focusWidget(), box);
+    QTRY_COMPARE(QApplication::activeWindow(), &w.window);
+    QTRY_COMPARE(QApplication::focusWidget(), w.first);
+}
+
+void TestFrmTbao::answeringKeyEndsInTheBox_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("key");
+    QTest::newRow("ok, Enter") << "ok" << int(Qt::Key_Return);
+    QTest::newRow("question, Enter") << "yesno" << int(Qt::Key_Return);
+    QTest::newRow("question, Esc") << "yesno" << int(Qt::Key_Escape);
+}
+
+void TestFrmTbao::answeringKeyEndsInTheBox()
+{
+    // The message closes on the press of its key; the release comes after it
+    // is gone, to the control that has the keyboard back, and is not that control's.
+    QFETCH(QString, kind);
+    QFETCH(int, key);
+    KeyboardWindow w;
+    QVERIFY(w.giveKeyboardTo(w.second));
+    EventCounter releases(QEvent::KeyRelease);
+    w.second->installEventFilter(&releases);
+    whenShown([&](QWidget *dlg) {
+        (void)QTest::qWaitFor([dlg] { return dlg->isAncestorOf(QApplication::focusWidget()); }, 2000);
+        QTest::keyPress(QApplication::focusWidget() ? QApplication::focusWidget() : dlg, Qt::Key(key));
+        if (dlg->isVisible())
+            static_cast<QDialog *>(dlg)->done(0);   // fails below instead of hanging
+    });
+    Hienthongbao(QStringLiteral("Một câu hỏi"), kind);
+    QTRY_COMPARE(QApplication::focusWidget(), w.second);
+    QTest::keyRelease(w.second, Qt::Key(key));
+    QCOMPARE(releases.count, 0);
+    // The next keystrokes reach the control again.
+    QTest::keyClick(w.second, Qt::Key_X);
+    QTest::keyClick(w.second, Qt::Key(key));
+    QCOMPARE(w.second->text(), QStringLiteral("x"));
+    QCOMPARE(releases.count, 2);
 }
 
 void TestFrmTbao::keyboardComesBackToTheMainWindow()
@@ -329,7 +356,7 @@ void TestFrmTbao::linesShowWhole()
     // Each message on a line of its own, nothing cut.
     FrmTbao dlg;
     const QString text = QStringLiteral("(căn trái)Dòng 1 :\r\n- Phải nhập nội dung diễn giải. \r\n"
-                                        "- Khi áp mục 22 NSCĐ : Phải chọn tiểu mục 01, 021 ..., không dùng tiểu mục '00'\r\n");
+                                        "- áp mục 22 NSCĐ : Phải chọn tiểu mục 01, 021 ..., không dùng tiểu mục '00'\r\n");
     dlg.prepare(text, QStringLiteral("ok"));
     auto *label = dlg.findChild<QLabel *>(QStringLiteral("Label1"));
     QCOMPARE(label->text(), text.mid(10));

@@ -1,3 +1,4 @@
+#include "KeyboardWindow.h"
 #include "common/ui/KeyboardReturn.h"
 
 #include <QApplication>
@@ -19,17 +20,10 @@ void TestKeyboardReturn::modalDialogGivesTheKeyboardBack()
 {
     // A connection the watcher asks for and Qt refuses is only a warning.
     QTest::failOnWarning(QRegularExpression(QStringLiteral("QObject::connect")));
-    QWidget window;
-    new QLineEdit(&window);
-    auto *second = new QLineEdit(&window);
-    second->move(0, 40);
-    window.show();
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-    second->setFocus();
-    QTRY_VERIFY(second->hasFocus());
+    KeyboardWindow w;
+    QVERIFY(w.giveKeyboardTo(w.second));
 
-    QDialog list(&window);
+    QDialog list(&w.window);
     auto *search = new QLineEdit(&list);
     bool tookKeyboard = false;
     QTimer::singleShot(0, [&] {
@@ -38,8 +32,8 @@ void TestKeyboardReturn::modalDialogGivesTheKeyboardBack()
     });
     list.exec();
     QVERIFY(tookKeyboard);
-    QTRY_COMPARE(QApplication::activeWindow(), &window);
-    QTRY_COMPARE(QApplication::focusWidget(), second);
+    QTRY_COMPARE(QApplication::activeWindow(), &w.window);
+    QTRY_COMPARE(QApplication::focusWidget(), w.second);
 }
 
 QTEST_MAIN(TestKeyboardReturn)

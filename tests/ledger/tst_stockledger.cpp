@@ -177,6 +177,7 @@ void TestStockLedger::summary()
     row("Mực", "1.000", 1000000, "20260107", 4, 1, 1, 0, "x", "153");
     row("Thước", "1.000", 1000000, "20260107", 5, 1, 2, 0);
     row("Thước", "1.000", 1000000, "20260108", 5, 2, 0, 2);
+    row("Bút", "2.000", 2000000, "20260110", 6, 1, 9, 0, "Tồn đầu năm");   // the ledger's own opening row
     QVERIFY(DataSetFixture::run(tc(), "UPDATE vattuHH SET SotienVNDnhap = 7000 WHERE idct = 2"));
     QString error;
     QVERIFY2(LaptonghopvattuHH(tc(), "2026", "0101", den, dieukien, cot, &error), qPrintable(error));

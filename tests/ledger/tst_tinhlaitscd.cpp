@@ -18,6 +18,7 @@ private slots:
     void costAdjustment();
     void negativeQuantityStops();
     void checkMarks();
+    void separatorsAloneAreNoDate();
     void allAssetsMatchOneByOne();
     void yearlyFigures();
     void numbering_data();
@@ -145,6 +146,16 @@ void TestTinhlaiTSCD::checkMarks()
              QStringLiteral("Ghi tăng hao mòn(L)|Ghi tăng TS|Ghi tăng hao mòn(L)"));
     QCOMPARE(TinhlaiTSCD(vtts(), 5, 0).status, AssetRecompute::Ok);
     QCOMPARE(vtts().scalar("SELECT count(*) FROM chitietNGHM WHERE LoaichitietNGHM LIKE '%(L)(L)'").toInt(), 0);
+}
+
+// A shown date of separators alone leaves an empty sortable date and year.
+void TestTinhlaiTSCD::separatorsAloneAreNoDate()
+{
+    card(6);
+    hist(6, "//////////", "Ghi tăng TS", 1000, 1000, 0);
+    QCOMPARE(TinhlaiTSCD(vtts(), 6).status, AssetRecompute::Ok);
+    QCOMPARE(vtts().scalar("SELECT ngayctchuan || '|' || nam FROM chitietNGHM WHERE IDTSCD = 6").toString(),
+             QStringLiteral("|"));
 }
 
 void TestTinhlaiTSCD::allAssetsMatchOneByOne()

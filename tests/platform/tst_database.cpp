@@ -94,6 +94,13 @@ void TestDatabase::jetFunctions_data()
     QTest::newRow("jetlike empty set skipped") << "jetlike('ab', 'a[]b')" << "1";
     QTest::newRow("jetlike sql wildcards literal") << "jetlike('a%b', 'a%b') + jetlike('axxb', 'a%b')" << "1";
     QTest::newRow("jetlike whole text") << "jetlike('abc', 'ab')" << "0";
+    QTest::newRow("jetlike length of accented text")
+        << "jetlike('Tồn đầu năm', 'T?n ??u n?m') || jetlike('Tồn đầu năm.', 'T?n ??u n?m')" << "10";
+    QTest::newRow("jetlike pair of units") << "jetlike('a😀', 'a??') || jetlike('a😀', 'a?')" << "10";
+    QTest::newRow("jetlike two stars") << "jetlike('abc', '*b*') || jetlike('b', '*b*') || jetlike('ac', '*b*')" << "110";
+    QTest::newRow("jetlike pattern kept over rows")
+        << "(SELECT group_concat(jetlike(v, 'a?'), '') FROM (SELECT 'ab' AS v UNION ALL SELECT 'abc' UNION ALL SELECT 'AX'))"
+        << "101";
     QTest::newRow("jetlike null") << "coalesce(jetlike(NULL, '*'), 'null')" << "null";
 }
 

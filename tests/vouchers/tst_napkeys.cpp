@@ -1,3 +1,4 @@
+#include "EventCounter.h"
 #include "VoucherWindowHarness.h"
 
 #include "common/FormState.h"
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QScrollBar>
 #include <QPushButton>
 #include <QTableView>
@@ -39,6 +41,8 @@ private slots:
     void f4OnTheRateKeepsTheAmount();
     void clickLeavesTheScrollingAlone();
     void keysAfterAQuestionGoToTheCell();
+    void postingTypeListGivesTheGridTheKeyboard_data();
+    void postingTypeListGivesTheGridTheKeyboard();
 
 private:
     QString cell(int row, LineColumn column) const;
@@ -329,6 +333,33 @@ void TestNapKeys::keysAfterAQuestionGoToTheCell()
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("abc"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QCOMPARE(cell(0, LineColumn::TKco), QStringLiteral("1111"));
+}
+
+void TestNapKeys::postingTypeListGivesTheGridTheKeyboard_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Enter") << int(Qt::Key_Return);
+    QTest::newRow("Esc") << int(Qt::Key_Escape);
+}
+
+void TestNapKeys::postingTypeListGivesTheGridTheKeyboard()
+{
+    // The list goes and the grid has the keyboard, which passes through no
+    // header box on its way (the first one would take and select its text).
+    QFETCH(int, key);
+    EventCounter typeBox(QEvent::FocusIn);
+    child<QLineEdit>("TxtloaiCT")->installEventFilter(&typeBox);
+    m_grid->setFocus();
+    m_grid->setCurrentIndex(m_grid->model()->index(0, int(LineColumn::LoaibuttoanTS)));
+    QTest::keyClick(m_grid, Qt::Key_F5);
+    auto *kinds = child<QListWidget>("ListloaibuttoanTS");
+    QVERIFY(kinds && kinds->isVisible());
+    QTRY_VERIFY(kinds->hasFocus());
+    kinds->setCurrentRow(0);
+    QTest::keyClick(kinds, Qt::Key(key));
+    QVERIFY(!kinds->isVisible());
+    QVERIFY(m_grid->hasFocus());
+    QCOMPARE(typeBox.count, 0);
 }
 
 QTEST_MAIN(TestNapKeys)

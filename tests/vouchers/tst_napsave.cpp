@@ -2,12 +2,14 @@
 
 #include "assets/Depreciation.h"
 #include "common/NumberText.h"
+#include "common/ui/FrmTbao.h"
 #include "session/AppState.h"
 #include "vouchers/PaymentOrderPick.h"
 #include "vouchers/VoucherLinesModel.h"
 #include "vouchers/ui/FrmNap.h"
 #include "vouchers/ui/NapLineGrid.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
@@ -27,6 +29,7 @@ private slots:
     void assetPurchaseDepreciatesAtItsCategoryRate_data();
     void assetPurchaseDepreciatesAtItsCategoryRate();
     void refusedLineTakesTheKeyboardBack();
+    void refusalAnsweredWithEnterKeepsTheCell();
 
 private:
     NapLineGrid *m_grid = nullptr;
@@ -212,6 +215,41 @@ void TestNapSave::refusedLineTakesTheKeyboardBack()
     QTRY_VERIFY(m_grid->hasFocus());
     QCOMPARE(m_grid->currentIndex().row(), 1);
     QCOMPARE(m_grid->currentIndex().column(), int(LineColumn::Diengiai));
+}
+
+void TestNapSave::refusalAnsweredWithEnterKeepsTheCell()
+{
+    // The real message, answered by the press of Enter; the release comes to
+    // the grid after the message is gone and leaves the cursor in its cell.
+    QVERIFY(type(0, LineColumn::TKno, QStringLiteral("6612")));
+    QVERIFY(type(0, LineColumn::TKco, QStringLiteral("1111")));
+    QVERIFY(type(0, LineColumn::SotienVND, QStringLiteral("5.000")));
+    QVERIFY(type(0, LineColumn::Diengiai, QStringLiteral("Hội nghị")));
+    QVERIFY(type(0, LineColumn::MucCD, QStringLiteral("22")));
+    QVERIFY(type(0, LineColumn::TieumucCD, QStringLiteral("00")));
+    m_grid->setFocus();
+    m_grid->setCurrentIndex(m_grid->model()->index(0, int(LineColumn::TieumucCD)));
+    FrmTbao::install();
+    QString shown;
+    std::function<void()> answer = [&] {
+        QWidget *dlg = QApplication::activeModalWidget();
+        if (!dlg || dlg->objectName() != QLatin1String("frmtbao")) {
+            QTimer::singleShot(10, answer);
+            return;
+        }
+        shown = dlg->findChild<QLabel *>(QStringLiteral("Label1"))->text();
+        (void)QTest::qWaitFor([dlg] { return dlg->isAncestorOf(QApplication::focusWidget()); }, 2000);
+        QTest::keyPress(QApplication::focusWidget() ? QApplication::focusWidget() : dlg, Qt::Key_Return);
+        if (dlg->isVisible())
+            static_cast<QDialog *>(dlg)->done(0);   // fails below instead of hanging
+    };
+    QTimer::singleShot(0, answer);
+    QTest::mouseClick(button("cmdUpdate"), Qt::LeftButton);
+    QVERIFY2(shown.contains(QStringLiteral("- áp mục 22 NSCĐ")), qPrintable(shown));
+    QTRY_VERIFY(m_grid->hasFocus());
+    QTest::keyRelease(m_grid, Qt::Key_Return);
+    QCOMPARE(m_grid->currentIndex().column(), int(LineColumn::TieumucCD));
+    QCOMPARE(child<QLineEdit>("Txtchedorieng")->text(), QStringLiteral("nap"));
 }
 
 QTEST_MAIN(TestNapSave)

@@ -258,11 +258,11 @@ void TestVoucherSave::lineRules_data()
                                  << "- Phải dùng F5 để điền loại bút toán phù hợp vào cột 'Loại bút toán TS'. \r\n"
                                     "- Phải chọn loại tài sản trong các nhóm 1-5. \r\n" << "";
     QTest::newRow("item 22 sub-item 00") << "6612" << "1111" << "2026" << "" << ""
-                                         << "- Khi áp mục 22 NSCĐ : Phải chọn tiểu mục 01, 021 ..., không dùng "
+                                         << "- áp mục 22 NSCĐ : Phải chọn tiểu mục 01, 021 ..., không dùng "
                                             "tiểu mục '00'\r\n"
                                          << "22/00";
     QTest::newRow("item 29 sub-item 00") << "6612" << "1111" << "2026" << "" << ""
-                                         << "- Khi áp mục 29 NSCĐ : Phải chọn tiểu mục 01, 02 ..., không dùng "
+                                         << "- áp mục 29 NSCĐ : Phải chọn tiểu mục 01, 02 ..., không dùng "
                                             "tiểu mục '00'\r\n"
                                          << "29/00";
     QTest::newRow("2131 group 1") << "2131" << "1111" << "2026" << "" << ""

@@ -5,7 +5,9 @@
 #include <QDialog>
 #include <QEvent>
 #include <QHash>
+#include <QKeyEvent>
 #include <QMainWindow>
+#include <QSet>
 #include <QTimer>
 
 namespace {
@@ -75,6 +77,52 @@ private:
     static constexpr const char *watchedKey = "keyboardReturnWatched";
     QHash<QObject *, KeyboardReturn> m_returns;
 };
+
+// Keys pressed in a dialog and still down when it closes: the keystroke
+// belongs to the dialog, so their releases (and the repeats while they are
+// held) do not reach the window that gets the keyboard back.
+class HeldKeys : public QObject {
+public:
+    explicit HeldKeys(QDialog *dialog) : m_dialog(dialog) { qApp->installEventFilter(this); }
+
+    void dialogClosed()
+    {
+        m_dialog = nullptr;
+        if (m_held.isEmpty())
+            deleteLater();
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if ((type != QEvent::KeyPress && type != QEvent::KeyRelease) || !watched->isWidgetType())
+            return false;
+        auto *k = static_cast<QKeyEvent *>(event);
+        const bool press = type == QEvent::KeyPress;
+        if (m_dialog) {
+            if (static_cast<QWidget *>(watched)->window() == m_dialog && !k->isAutoRepeat()) {
+                if (press)
+                    m_held.insert(k->key());
+                else
+                    m_held.remove(k->key());
+            }
+            return false;
+        }
+        if (!m_held.contains(k->key()) || (press && !k->isAutoRepeat())) {
+            // A new keystroke of a held key: its release went elsewhere.
+            if (press && m_held.remove(k->key()) && m_held.isEmpty())
+                deleteLater();
+            return false;
+        }
+        if (!press && !k->isAutoRepeat() && m_held.remove(k->key()) && m_held.isEmpty())
+            deleteLater();
+        return true;
+    }
+
+private:
+    QDialog *m_dialog;
+    QSet<int> m_held;
+};
 } // namespace
 
 KeyboardReturn KeyboardReturn::now(QWidget *fallback)
@@ -141,7 +189,9 @@ int execKeepingKeyboard(QDialog &dialog)
 {
     const KeyboardReturn back = KeyboardReturn::now(dialog.parentWidget());
     takeKeyboardWhenShown(&dialog);
+    auto *held = new HeldKeys(&dialog);
     const int result = dialog.exec();
+    held->dialogClosed();
     back.restore();
     return result;
 }

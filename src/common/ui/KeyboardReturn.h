@@ -30,5 +30,6 @@ void takeKeyboardWhenShown(QDialog *dialog);
 void keepKeyboardAroundDialogs();
 
 // Runs a modal dialog that takes the keyboard when it opens and, once closed,
-// gives the keyboard back to the control that had it.
+// gives the keyboard back to the control that had it. A key that closed it
+// ends there: its release does not reach the control given the keyboard.
 int execKeepingKeyboard(QDialog &dialog);

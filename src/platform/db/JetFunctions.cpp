@@ -81,10 +81,45 @@ void fnLike(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     sqlite3_result_int(ctx, likeFoldedUtf8(pat, np, str, ns, esc) ? 1 : 0);
 }
 
+// The UTF-16 length of well-formed UTF-8; -1 for anything else, whose
+// length only the conversion knows.
+qsizetype utf16Length(const unsigned char *p, int bytes)
+{
+    qsizetype units = 0;
+    for (const unsigned char *end = p + bytes; p < end; ++units) {
+        const unsigned char c = *p++;
+        if (c < 0x80)
+            continue;
+        const int more = c >= 0xC2 && c <= 0xDF ? 1 : c >= 0xE0 && c <= 0xEF ? 2 : c >= 0xF0 && c <= 0xF4 ? 3 : -1;
+        if (more < 0 || end - p < more)
+            return -1;
+        const unsigned char c1 = p[0];
+        if ((c == 0xE0 && c1 < 0xA0) || (c == 0xED && c1 >= 0xA0) || (c == 0xF0 && c1 < 0x90) || (c == 0xF4 && c1 >= 0x90))
+            return -1;
+        for (int k = 0; k < more; ++k)
+            if ((p[k] & 0xC0) != 0x80)
+                return -1;
+        p += more;
+        units += more == 3;   // a surrogate pair
+    }
+    return units;
+}
+
+// The pattern is read once per statement; a text of a length it cannot
+// match is refused before it is decoded.
 void fnJetLike(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     if (isNull(argv[0]) || isNull(argv[1])) { sqlite3_result_null(ctx); return; }
-    sqlite3_result_int(ctx, matchesPattern(argText(argv[0]), argText(argv[1])) ? 1 : 0);
+    auto *pattern = static_cast<JetPattern *>(sqlite3_get_auxdata(ctx, 1));
+    const bool kept = pattern != nullptr;
+    if (!kept)
+        pattern = new JetPattern(argText(argv[1]));
+    const auto *text = sqlite3_value_text(argv[0]);
+    const qsizetype units = utf16Length(text, sqlite3_value_bytes(argv[0]));
+    const bool hit = (units < 0 || pattern->fitsLength(units)) && pattern->matches(argText(argv[0]));
+    if (!kept)
+        sqlite3_set_auxdata(ctx, 1, pattern, [](void *p) { delete static_cast<JetPattern *>(p); });
+    sqlite3_result_int(ctx, hit ? 1 : 0);
 }
 
 void fnLower(sqlite3_context *ctx, int, sqlite3_value **argv)

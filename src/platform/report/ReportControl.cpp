@@ -1,7 +1,6 @@
 #include "platform/report/ReportControl.h"
 
 #include "platform/db/Database.h"
-#include "platform/db/EngineError.h"
 #include "platform/db/Recordset.h"
 #include "platform/report/ReportFormula.h"
 #include "platform/report/ReportLayout.h"
@@ -12,8 +11,6 @@
 #include <QDebug>
 #include <QFileInfo>
 #include <QPointer>
-#include <QSqlError>
-#include <QSqlRecord>
 
 #include <cmath>
 
@@ -94,29 +91,10 @@ void ReportControl::bindQuery(Database &db, const QString &sql, const QVariantLi
 {
     Database *d = &db;
     m_source = [d, sql, params](ReportRows *out, QString *error, const QSet<QString> &used) {
-        // The query's columns first (no row is read), then only those in use.
-        QString narrowed = sql;
-        {
-            QSqlQuery probe = d->query(ReportRows::narrowedSql(sql, QStringList()) + QStringLiteral(" LIMIT 0"), params);
-            if (probe.isActive()) {
-                const QSqlRecord rec = probe.record();
-                QStringList keep;
-                for (int i = 0; i < rec.count(); ++i)
-                    if (used.contains(rec.fieldName(i).toLower()))
-                        keep << rec.fieldName(i);
-                if (keep.isEmpty() && rec.count() > 0)
-                    keep << rec.fieldName(0);
-                if (keep.size() < rec.count())
-                    narrowed = ReportRows::narrowedSql(sql, keep);
-            }
-        }
-        QSqlQuery q = d->query(narrowed, params);
-        if (!q.isActive()) {
-            *error = QStringLiteral("Lỗi đọc dữ liệu báo cáo: %1").arg(engineErrorText(q.lastError().nativeErrorCode().toInt(), q.lastError().text()));
-            return false;
-        }
-        *out = ReportRows::fromQuery(q);
-        return true;
+        if (ReportRows::fromSql(*d, sql, params, used, out, error))
+            return true;
+        *error = QStringLiteral("Lỗi đọc dữ liệu báo cáo: %1").arg(*error);
+        return false;
     };
 }
 
@@ -219,6 +197,7 @@ bool ReportControl::build(PageModel *out)
         in.sectionShown.insert(parts[0].trimmed().toUpper(), show == QLatin1String("T"));
     }
 
+    *out = PageModel();   // the last report's rows go before the next are read
     ReportRows rows;
     if (m_source && !m_source(&rows, &why, tpl.usedNames()))
         return fail(why);

@@ -1,36 +1,151 @@
 #include "platform/report/ReportRows.h"
 
+#include "platform/db/Database.h"
+#include "platform/db/EngineError.h"
 #include "platform/db/Recordset.h"
 
 #include <QAbstractItemModel>
-#include <QSqlQuery>
-#include <QSqlRecord>
+#include <QDateTime>
+
+#include <sqlite3.h>
 
 namespace report {
 
-ReportRows::ReportRows(const QStringList &columns, QVector<QVariantList> rows)
-    : m_columns(columns), m_rows(std::move(rows))
+namespace {
+
+// A prepared statement that finalizes itself.
+struct Statement {
+    sqlite3_stmt *s = nullptr;
+    ~Statement() { sqlite3_finalize(s); }
+};
+
+bool prepare(sqlite3 *db, const QString &sql, Statement *st)
 {
+    const QByteArray u = sql.toUtf8();
+    return sqlite3_prepare_v2(db, u.constData(), int(u.size()), &st->s, nullptr) == SQLITE_OK;
+}
+
+// A value bound the way the Qt driver binds it.
+void bind(sqlite3_stmt *s, int i, const QVariant &v)
+{
+    const int type = v.typeId();
+    const bool null = v.isNull() || (type == QMetaType::QString && v.toString().isNull())
+                      || (type == QMetaType::QByteArray && v.toByteArray().isNull())
+                      || (type == QMetaType::QDate && !v.toDate().isValid())
+                      || (type == QMetaType::QDateTime && !v.toDateTime().isValid())
+                      || (type == QMetaType::QTime && !v.toTime().isValid());
+    if (null) {
+        sqlite3_bind_null(s, i);
+        return;
+    }
+    switch (type) {
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        sqlite3_bind_blob(s, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        return;
+    }
+    case QMetaType::Int:
+    case QMetaType::Bool:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+        sqlite3_bind_int64(s, i, type == QMetaType::Int || type == QMetaType::Bool ? v.toInt() : v.toLongLong());
+        return;
+    case QMetaType::Double:
+        sqlite3_bind_double(s, i, v.toDouble());
+        return;
+    default:
+        break;
+    }
+    const QString text = type == QMetaType::QDateTime ? v.toDateTime().toString(Qt::ISODateWithMs)
+                         : type == QMetaType::QTime   ? v.toTime().toString(QStringLiteral("hh:mm:ss.zzz"))
+                                                      : v.toString();
+    const QByteArray u = text.toUtf8();
+    sqlite3_bind_text(s, i, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+}
+
+QVariant cell(sqlite3_stmt *s, int c)
+{
+    switch (sqlite3_column_type(s, c)) {
+    case SQLITE_INTEGER:
+        return qint64(sqlite3_column_int64(s, c));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(s, c);
+    case SQLITE_NULL:
+        return QVariant(QMetaType::fromType<QString>());
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char *>(sqlite3_column_blob(s, c)), sqlite3_column_bytes(s, c));
+    default: {
+        const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(s, c));
+        const QString t = QString::fromUtf8(p, sqlite3_column_bytes(s, c));
+        return t.isNull() ? QString(QLatin1String("")) : t;
+    }
+    }
+}
+
+QString columnName(sqlite3_stmt *s, int c)
+{
+    return QString::fromUtf8(sqlite3_column_name(s, c)).remove(QLatin1Char('"'));
+}
+
+} // namespace
+
+ReportRows::ReportRows(const QStringList &columns, QVector<QVariantList> rows) : m_columns(columns)
+{
+    int width = int(columns.size());
+    for (const QVariantList &r : std::as_const(rows))
+        width = std::max(width, int(r.size()));
+    setWidth(width);
+    for (QVariantList &r : rows)
+        std::move(r.begin(), r.end(), append());
+    index();
+}
+
+void ReportRows::setWidth(int width)
+{
+    m_width = width;
+    m_shift = 0;
+    while ((2 << m_shift) * std::max(1, width) <= 4096)
+        ++m_shift;
+}
+
+QVariant *ReportRows::append()
+{
+    const qsizetype at = qsizetype(m_count & ((1 << m_shift) - 1)) * m_width;
+    if (at == 0)
+        m_blocks.append(QVector<QVariant>(qsizetype(m_width) << m_shift));
+    ++m_count;
+    return m_blocks.last().data() + at;
+}
+
+void ReportRows::index()
+{
+    m_index.clear();
     for (int i = 0; i < m_columns.size(); ++i)
         if (!m_index.contains(m_columns[i].toLower()))
             m_index.insert(m_columns[i].toLower(), i);
 }
 
-QVariant ReportRows::value(int row, int column) const
+const QVariant &ReportRows::value(int row, int column) const
 {
-    if (row < 0 || row >= m_rows.size() || column < 0)
-        return {};
-    const QVariantList &r = m_rows[row];
-    return column < r.size() ? r[column] : QVariant();
+    static const QVariant none;
+    if (row < 0 || row >= m_count || column < 0 || column >= m_width)
+        return none;
+    return m_blocks[row >> m_shift][qsizetype(row & ((1 << m_shift) - 1)) * m_width + column];
 }
 
 void ReportRows::reorder(const QVector<int> &order)
 {
-    QVector<QVariantList> rows;
-    rows.reserve(order.size());
-    for (int i : order)
-        rows << m_rows.value(i);
-    m_rows = std::move(rows);
+    ReportRows to;
+    to.setWidth(m_width);
+    for (const int r : order) {
+        QVariant *cells = to.append();
+        if (r >= 0 && r < m_count) {
+            const QVariant *from = &value(r, 0);
+            std::copy(from, from + m_width, cells);
+        }
+    }
+    m_blocks = std::move(to.m_blocks);
+    m_count = to.m_count;
 }
 
 QString ReportRows::narrowedSql(const QString &sql, const QStringList &columns)
@@ -45,21 +160,71 @@ QString ReportRows::narrowedSql(const QString &sql, const QStringList &columns)
     return QStringLiteral("SELECT ") + list + QStringLiteral(" FROM (") + inner + QStringLiteral("\n)");
 }
 
-ReportRows ReportRows::fromQuery(QSqlQuery &query)
+bool ReportRows::fromSql(Database &db, const QString &sql, const QVariantList &params, const QSet<QString> &used,
+                         ReportRows *out, QString *error)
 {
-    const QSqlRecord rec = query.record();
-    QStringList cols;
-    for (int i = 0; i < rec.count(); ++i)
-        cols << rec.fieldName(i);
-    QVector<QVariantList> rows;
-    while (query.next()) {
-        QVariantList r;
-        r.reserve(cols.size());
-        for (int i = 0; i < cols.size(); ++i)
-            r << query.value(i);
-        rows << r;
+    *out = ReportRows();
+    sqlite3 *h = db.handle();
+    if (!h) {
+        *error = QStringLiteral("File dữ liệu chưa được mở");
+        return false;
     }
-    return ReportRows(cols, std::move(rows));
+    // The query's columns first (nothing is read), then only those in use.
+    QString narrowed = sql;
+    {
+        Statement probe;
+        if (prepare(h, narrowedSql(sql, QStringList()), &probe)) {
+            const int n = sqlite3_column_count(probe.s);
+            QStringList keep;
+            for (int i = 0; i < n; ++i)
+                if (used.contains(columnName(probe.s, i).toLower()))
+                    keep << columnName(probe.s, i);
+            if (keep.isEmpty() && n > 0)
+                keep << columnName(probe.s, 0);
+            if (keep.size() < n)
+                narrowed = narrowedSql(sql, keep);
+        }
+    }
+    Statement st;
+    if (!prepare(h, narrowed, &st)) {
+        *error = engineErrorText(h);
+        return false;
+    }
+    if (sqlite3_bind_parameter_count(st.s) != params.size()) {
+        *error = QStringLiteral("Số giá trị (%1) không khớp số tham số của câu lệnh (%2)")
+                     .arg(params.size())
+                     .arg(sqlite3_bind_parameter_count(st.s));
+        return false;
+    }
+    for (int i = 0; i < params.size(); ++i)
+        bind(st.s, i + 1, params.at(i));
+    const int n = sqlite3_column_count(st.s);
+    for (int i = 0; i < n; ++i)
+        out->m_columns << columnName(st.s, i);
+    out->setWidth(n);
+    int rc;
+    const QVariant *above = nullptr;
+    while ((rc = sqlite3_step(st.s)) == SQLITE_ROW) {
+        QVariant *cells = out->append();
+        for (int i = 0; i < n; ++i) {
+            // A text equal to the one above shares it (sorted rows repeat dates, codes, names).
+            if (above && above[i].typeId() == QMetaType::QString && sqlite3_column_type(st.s, i) == SQLITE_TEXT
+                && QAnyStringView::equal(*static_cast<const QString *>(above[i].constData()),
+                                         QUtf8StringView(reinterpret_cast<const char *>(sqlite3_column_text(st.s, i)),
+                                                         sqlite3_column_bytes(st.s, i))))
+                cells[i] = above[i];
+            else
+                cells[i] = cell(st.s, i);
+        }
+        above = cells;
+    }
+    if (rc != SQLITE_DONE) {
+        *error = engineErrorText(h);
+        *out = ReportRows();
+        return false;
+    }
+    out->index();
+    return true;
 }
 
 ReportRows ReportRows::fromRecordset(const Recordset &rs)

@@ -21,6 +21,7 @@ constexpr double kMeasureDpi = 1200;
 constexpr double kPxToMm = 25.4 / kMeasureDpi;
 constexpr double kLinePad = 0.6;   // mm above and below a block of lines
 constexpr double kEps = 0.01;
+constexpr char16_t kCachedLetters = 0x2000;   // Latin and Vietnamese letters, punctuation
 
 QImage &measureDevice()
 {
@@ -206,26 +207,48 @@ double SectionHost::textWidth(const QString &text, int font)
     return (*it)->horizontalAdvance(text) * kPxToMm;
 }
 
-// A cheap test that a line fits: the sum of the letters' own advances with
-// room to spare; a text near the edge is measured properly.
-bool SectionHost::surelyFits(const QString &text, int font, double widthMm)
+// A cheap test whether a line fits: the sum of the letters' own advances
+// with room to spare either way; a text near the edge, or with marks that
+// join the letter before, is measured properly.
+SectionHost::Fit SectionHost::guessFit(const QString &text, int font, double widthMm)
 {
     double w = 0;
-    QHash<QChar, double> *cache = font < 2 ? &m_charWidth[font] : nullptr;
+    if (m_charWidth.size() <= font)
+        m_charWidth.resize(font + 1);
+    QVector<double> &cache = m_charWidth[font];
+    if (cache.isEmpty())
+        cache.fill(-1, kCachedLetters);
     for (const QChar ch : text) {
-        if (ch.isSurrogate() || ch == QLatin1Char('\n') || !cache)
-            return false;
-        auto it = cache->constFind(ch);
-        if (it == cache->constEnd())
-            it = cache->insert(ch, textWidth(QString(ch), font));
-        w += *it;
+        const char16_t u = ch.unicode();
+        if (u >= kCachedLetters || u == u'\n' || ch.isMark())
+            return Fit::Unsure;
+        double &a = cache[u];
+        if (a < 0)
+            a = textWidth(QString(ch), font);
+        w += a;
     }
-    return w * 1.1 + 0.5 <= widthMm;
+    if (w * 1.1 + 0.5 <= widthMm)
+        return Fit::Fits;
+    return w * 0.8 > widthMm + 0.5 ? Fit::TooWide : Fit::Unsure;
+}
+
+// A field's value whose text has no line break, whatever its format.
+bool SectionHost::singleLine(const QVariant &v, const ValueFormat &f)
+{
+    return v.typeId() == QMetaType::QString && !f.words && !f.zeroText.contains(QLatin1Char('\n'))
+           && !v.toString().contains(QLatin1Char('\n'));
 }
 
 QStringList SectionHost::wrapLines(const QString &text, int font, double widthMm)
 {
-    QStringList out;
+    // Texts come back often (the same description on many rows).
+    const QString key = QString::number(font) + QLatin1Char('|') + QString::number(widthMm, 'g', 17) + QLatin1Char('|') + text;
+    const auto known = m_wrapped.constFind(key);
+    if (known != m_wrapped.constEnd())
+        return *known;
+    if (m_wrapped.size() >= 4096)
+        m_wrapped.clear();
+    QStringList &out = m_wrapped[key];
     const FontSpec &f = m_fonts[font];
     const QFont qf = makeFont(f, f.size);
     for (const QString &para : text.split(QLatin1Char('\n'))) {
@@ -382,18 +405,25 @@ Prepared SectionHost::prepare(const SectionSpec &s, const Ctx &c, bool items)
             continue;
         }
         const bool bold = !it.boldWhen.isEmpty() && it.boldWhen.test(RowEnv(this, &it, &s, c));
-        Block b{&it, {}, fontIndex(it.font, bold)};
+        int &font = it.fontAt[bold ? 1 : 0];
+        if (font < 0)
+            font = fontIndex(it.font, bold);
+        Block b{&it, {}, font};
         // Sums, counts and computed values are one line; so is a number of
-        // the rows. Their text matters only when the items are made.
+        // the rows, and a text without a line break that does not wrap.
+        // Their text matters only when the items are made.
+        static const QVariant none;
+        const QVariant &v = it.kind == ItemKind::Field ? m_rows.value(c.row, it.column) : none;
         const bool oneLine = !it.wrap && (it.kind == ItemKind::Sum || it.kind == ItemKind::Count || it.kind == ItemKind::Calc
-                                          || (it.kind == ItemKind::Field && m_rows.value(c.row, it.column).typeId() != QMetaType::QString));
-        if (oneLine && !items) {
+                                          || (it.kind == ItemKind::Field && v.typeId() != QMetaType::QString));
+        if (!items && (oneLine || (!it.wrap && it.kind == ItemKind::Field && singleLine(v, it.fmt)))) {
             blocks << b;
             continue;
         }
         const QString text = itemText(it, s, c);
         const double inner = it.w - 2 * it.pad;
-        if (it.wrap && (surelyFits(text, b.font, inner) || (!text.contains(QLatin1Char('\n')) && textWidth(text, b.font) <= inner)))
+        const Fit fit = it.wrap ? guessFit(text, b.font, inner) : Fit::Unsure;
+        if (it.wrap && (fit == Fit::Fits || (fit == Fit::Unsure && !text.contains(QLatin1Char('\n')) && textWidth(text, b.font) <= inner)))
             b.lines = QStringList(text);   // fits: no line breaking needed
         else if (oneLine)
             b.lines = QStringList(text);
@@ -408,10 +438,6 @@ Prepared SectionHost::prepare(const SectionSpec &s, const Ctx &c, bool items)
         blocks << b;
     }
     // An item below a grown one moves down by that growth.
-    QVector<int> byTop(blocks.size());
-    for (int i = 0; i < blocks.size(); ++i)
-        byTop[i] = i;
-    std::stable_sort(byTop.begin(), byTop.end(), [&](int a, int b) { return blocks[a].spec->y < blocks[b].spec->y; });
     auto shiftAt = [&](double y) {
         double sh = 0;
         for (const Block &b : std::as_const(blocks))
@@ -422,9 +448,14 @@ Prepared SectionHost::prepare(const SectionSpec &s, const Ctx &c, bool items)
     bool anyGrow = false;
     for (const Block &b : std::as_const(blocks))
         anyGrow = anyGrow || b.grow > 0;
-    if (anyGrow)
+    if (anyGrow) {
+        QVector<int> byTop(blocks.size());
+        for (int i = 0; i < blocks.size(); ++i)
+            byTop[i] = i;
+        std::stable_sort(byTop.begin(), byTop.end(), [&](int a, int b) { return blocks[a].spec->y < blocks[b].spec->y; });
         for (int i : std::as_const(byTop))
             blocks[i].shift = shiftAt(blocks[i].spec->y);
+    }
     for (const Block &b : std::as_const(blocks))
         if (b.lh > 0)
             p.height = std::max(p.height, b.spec->y + b.shift + b.lines.size() * b.lh + 2 * kLinePad);

@@ -68,7 +68,9 @@ private:
     int fontIndex(const QString &name, bool bold);
     double lineHeight(int font);
     double textWidth(const QString &text, int font);
-    bool surelyFits(const QString &text, int font, double widthMm);
+    enum class Fit { Fits, TooWide, Unsure };
+    Fit guessFit(const QString &text, int font, double widthMm);
+    static bool singleLine(const QVariant &v, const ValueFormat &f);
     QStringList wrapLines(const QString &text, int font, double widthMm);
     void findGroups();
 
@@ -83,7 +85,8 @@ private:
     QVector<int> m_firstChange;              // per row: outermost level that changes
     QVector<QVector<int>> m_groupStart, m_groupEnd;  // [level-1][row]
     QHash<QPair<int, const void *>, Prefix> m_prefix;   // column + test -> sums from the first row
-    QHash<QChar, double> m_charWidth[2];     // advance per letter of the first two fonts
+    QVector<QVector<double>> m_charWidth;    // per font: advance per letter, -1 not yet known
+    QHash<QString, QStringList> m_wrapped;   // font, width and text -> its lines
 };
 
 } // namespace report

@@ -49,6 +49,7 @@ struct ItemSpec {
     double shade = 0;        // percent of grey behind the item
     int line = 0;            // line in the file, for messages
     int column = -1;         // fields and sums: the rows' column (set by the layout)
+    mutable int fontAt[2] = {-1, -1};   // font index, plain and bold (set by the layout)
 };
 
 enum class SectionKind { ReportHeader, PageHeader, GroupHeader, Detail, GroupFooter, PageFooter, ReportFooter };

@@ -3,35 +3,38 @@
 #include <QList>
 #include <QPair>
 
-namespace {
-
 // Jet Like: "*" any run, "?" one character, "#" one digit, "[...]" one
 // character of a set ("[!...]" not of it, "a-z" ranges); case folded. An
 // unclosed "[" stands for itself; "[]" matches nothing and is skipped.
-struct JetToken {
+struct JetPattern::Token {
     enum Kind { Star, Any, Digit, Literal, Set } kind;
     QChar ch;
     bool negated = false;
     QList<QPair<QChar, QChar>> ranges;
 };
 
+namespace {
+
+using JetToken = JetPattern::Token;
+using JetTokens = std::vector<JetToken>;
+
 QChar folded(QChar c)
 {
     return c.toCaseFolded();
 }
 
-QList<JetToken> parseJetPattern(const QString &pat)
+JetTokens parseJetPattern(const QString &pat)
 {
-    QList<JetToken> tokens;
+    JetTokens tokens;
     for (int i = 0; i < pat.size(); ++i) {
         const QChar c = pat.at(i);
         if (c == QLatin1Char('*')) {
-            if (tokens.isEmpty() || tokens.last().kind != JetToken::Star)
-                tokens.append({JetToken::Star, {}, false, {}});
+            if (tokens.empty() || tokens.back().kind != JetToken::Star)
+                tokens.push_back({JetToken::Star, {}, false, {}});
         } else if (c == QLatin1Char('?')) {
-            tokens.append({JetToken::Any, {}, false, {}});
+            tokens.push_back({JetToken::Any, {}, false, {}});
         } else if (c == QLatin1Char('#')) {
-            tokens.append({JetToken::Digit, {}, false, {}});
+            tokens.push_back({JetToken::Digit, {}, false, {}});
         } else if (c == QLatin1Char('[') && pat.indexOf(QLatin1Char(']'), i + 1) > i) {
             const int close = int(pat.indexOf(QLatin1Char(']'), i + 1));
             QString body = pat.mid(i + 1, close - i - 1);
@@ -51,9 +54,9 @@ QList<JetToken> parseJetPattern(const QString &pat)
                     t.ranges.append({folded(body.at(k)), folded(body.at(k))});
                 }
             }
-            tokens.append(t);
+            tokens.push_back(t);
         } else {
-            tokens.append({JetToken::Literal, folded(c), false, {}});
+            tokens.push_back({JetToken::Literal, folded(c), false, {}});
         }
     }
     return tokens;
@@ -79,14 +82,15 @@ bool tokenMatches(const JetToken &t, QChar c)
 
 // Every token but "*" takes one character: greedy match with backtracking
 // to the last "*".
-bool jetLikeMatch(const QString &str, const QList<JetToken> &tokens)
+bool jetLikeMatch(const QString &str, const JetTokens &tokens)
 {
-    int s = 0, t = 0, starT = -1, starS = 0;
+    qsizetype s = 0, t = 0, starT = -1, starS = 0;
+    const qsizetype count = qsizetype(tokens.size());
     while (s < str.size()) {
-        if (t < tokens.size() && tokens.at(t).kind == JetToken::Star) {
+        if (t < count && tokens[size_t(t)].kind == JetToken::Star) {
             starT = t++;
             starS = s;
-        } else if (t < tokens.size() && tokenMatches(tokens.at(t), str.at(s))) {
+        } else if (t < count && tokenMatches(tokens[size_t(t)], str.at(s))) {
             ++t;
             ++s;
         } else if (starT >= 0) {
@@ -96,9 +100,9 @@ bool jetLikeMatch(const QString &str, const QList<JetToken> &tokens)
             return false;
         }
     }
-    while (t < tokens.size() && tokens.at(t).kind == JetToken::Star)
+    while (t < count && tokens[size_t(t)].kind == JetToken::Star)
         ++t;
-    return t == tokens.size();
+    return t == count;
 }
 
 } // namespace
@@ -106,6 +110,25 @@ bool jetLikeMatch(const QString &str, const QList<JetToken> &tokens)
 bool matchesPattern(const QString &text, const QString &pattern)
 {
     return jetLikeMatch(text, parseJetPattern(pattern));
+}
+
+JetPattern::JetPattern(const QString &pattern)
+    : m_tokens(parseJetPattern(pattern))
+{
+    for (const Token &t : m_tokens)
+        (t.kind == Token::Star ? m_star : m_units) += 1;
+}
+
+JetPattern::~JetPattern() = default;
+
+bool JetPattern::matches(const QString &text) const
+{
+    return jetLikeMatch(text, m_tokens);
+}
+
+bool JetPattern::fitsLength(qsizetype units) const
+{
+    return m_star ? units >= m_units : units == m_units;
 }
 
 QString likeContains(QString text)

@@ -207,10 +207,10 @@ QString lineErrors(const VoucherLine &l, const LineRuleContext &c)
         add(QStringLiteral("- Phải chọn loại tài sản nhóm 6 (TSCĐ vô hình). "));
     const bool subItem00 = tieumuc == QLatin1String("00");
     if (!c.DonviDNHCSN && (muc == QLatin1String("22") || muc == QLatin1String("24")) && subItem00)
-        add(QStringLiteral("- Khi áp mục ") + muc
+        add(QStringLiteral("- áp mục ") + muc
             + QStringLiteral(" NSCĐ : Phải chọn tiểu mục 01, 021 ..., không dùng tiểu mục '00'"));
     if ((muc == QLatin1String("29") || muc == QLatin1String("53")) && subItem00)
-        add(QStringLiteral("- Khi áp mục ") + muc
+        add(QStringLiteral("- áp mục ") + muc
             + QStringLiteral(" NSCĐ : Phải chọn tiểu mục 01, 02 ..., không dùng tiểu mục '00'"));
     const QString state = QStringLiteral("Kinh ph? Nh? n??c");
     auto stateFunded = [&](const QString &account, const QString &source) {

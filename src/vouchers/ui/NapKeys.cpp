@@ -193,9 +193,9 @@ void NapKeys::perform(NapKeyAction action, QWidget *focused, int key)
         m_lines->Xoadongchungtu();
         break;
     case NapKeyAction::FocusGrid:
+        m_grid->setFocus();
         if (auto *list = m_w->findChild<QListWidget *>(QStringLiteral("ListloaibuttoanTS")))
             list->hide();
-        m_grid->setFocus();
         break;
     case NapKeyAction::HideLookupGrid:
         if (focused)

@@ -134,7 +134,8 @@ void NapKeys::choosePostingType()
         m_grid->setCurrentIndex(m_grid->lines()->index(row, int(C::LoaibuttoanTS)));
         m_lines->applyLine(row, int(C::LoaibuttoanTS), line);
     }
+    // The grid first: a list hidden with the keyboard would hand it to the next box.
+    m_grid->setFocus();
     if (list)
         list->hide();
-    m_grid->setFocus();
 }

@@ -3,8 +3,10 @@
 #include "platform/db/Database.h"
 #include "platform/report/ReportControl.h"
 #include "platform/report/ReportFormula.h"
+#include "platform/report/ReportRows.h"
 
 #include <QFile>
+#include <QSqlRecord>
 #include <QtTest>
 
 using report::PageItem;
@@ -22,6 +24,8 @@ private slots:
     void computedValues();
     void tallRowSplitsAndWrappedTextPushesDown();
     void feedReadsOnlyUsedColumns();
+    void rowsReadAsTheDriverGivesThem_data();
+    void rowsReadAsTheDriverGivesThem();
     void pagesLaidOutOnDemandAgree();
     void examplesToPdf();
 private:
@@ -279,6 +283,51 @@ void TestReportBooks::feedReadsOnlyUsedColumns()
                                        QStringLiteral("section detail height=6 when=\"sotien > 0\"\n  field diengiai 0 0 50 6\n")));
     QVERIFY(!rc.renderPages(nullptr));
     QVERIFY2(rc.lastError().contains(QStringLiteral("sotien")), qPrintable(rc.lastError()));
+}
+
+void TestReportBooks::rowsReadAsTheDriverGivesThem_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QVariantList>("params");
+    QTest::newRow("book") << QStringLiteral("SELECT * FROM soquy ORDER BY ngayctchuan, stt") << QVariantList();
+    QTest::newRow("kinds") << QStringLiteral("SELECT 1, 2.5, 3.0, NULL, '', x'00ff', 'Tiền mặt' AS \"ten\"") << QVariantList();
+    QTest::newRow("bound") << QStringLiteral("SELECT ? AS a, ? AS b, ? AS c, ? AS d, ? AS e, ? AS f, ? AS g, ? || 'x' AS h")
+                           << QVariantList{QStringLiteral("Thu"), 7, qint64(1) << 40, 0.25, QVariant(), QString(),
+                                           QStringLiteral(""), true};
+}
+
+// The rows a report reads straight from the engine are the Qt driver's:
+// the same names, value kinds and values, cell by cell.
+void TestReportBooks::rowsReadAsTheDriverGivesThem()
+{
+    QFETCH(QString, sql);
+    QFETCH(QVariantList, params);
+    report::ReportRows rows;
+    QString error;
+    QVERIFY2(report::ReportRows::fromSql(m_db, sql, params, {}, &rows, &error), qPrintable(error));
+    QSqlQuery q = m_db.query(sql, params);
+    QVERIFY(q.isActive());
+    QStringList names;
+    for (int c = 0; c < q.record().count(); ++c)
+        names << q.record().fieldName(c);
+    // No column in use: the first alone.
+    QCOMPARE(rows.columns(), names.mid(0, 1));
+    QSet<QString> all;
+    for (const QString &n : std::as_const(names))
+        all.insert(n.toLower());
+    QVERIFY2(report::ReportRows::fromSql(m_db, sql, params, all, &rows, &error), qPrintable(error));
+    QCOMPARE(rows.columns(), names);
+    int r = 0;
+    for (; q.next(); ++r)
+        for (int c = 0; c < names.size(); ++c) {
+            const QVariant a = rows.value(r, c), b = q.value(c);
+            QVERIFY2(a.typeId() == b.typeId() && a.isNull() == b.isNull() && a == b,
+                     qPrintable(QStringLiteral("row %1 column %2: %3 / %4").arg(r).arg(names[c], a.toString(), b.toString())));
+        }
+    QCOMPARE(rows.count(), r);
+    // A count of values the statement does not take is refused.
+    QVERIFY(!report::ReportRows::fromSql(m_db, sql, params + QVariantList{1}, all, &rows, &error));
+    QVERIFY(!error.isEmpty());
 }
 
 void TestReportBooks::pagesLaidOutOnDemandAgree()
