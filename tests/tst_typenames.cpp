@@ -81,7 +81,7 @@ QList<Definition> definitions(const QString &text)
         QStringLiteral("(?:^|[;{}\\s])(?:inline\\s+)?namespace\\s*([\\w:]*)\\s*$"));
     static const QRegularExpression typeHead(QStringLiteral(
         "\\b(?:class|struct|union|enum(?:\\s+(?:class|struct))?)\\s+(?:\\[\\[[^\\]]*\\]\\]\\s*)?"
-        "(?:\\w+\\s+)*?(\\w+)\\s*(?:final\\s*)?(?::[^;{}]*)?$"));
+        "(?:\\w+\\s+)*?(\\w+(?:::\\w+)*)\\s*(?:final\\s*)?(?::[^;{}]*)?$"));
     static const QRegularExpression externC(QStringLiteral("\\bextern\\s*\"\"\\s*$"));
     enum Kind { NamedNamespace, UnnamedNamespace, Transparent, Other };
     struct Scope { Kind kind; QString name; };
@@ -176,6 +176,8 @@ private slots:
         QTest::newRow("comment and string") << "// struct A {\nconst char *s = \"struct B {\";\n/* class C { */"
                                             << QStringList{};
         QTest::newRow("after a macro") << "Q_DECLARE_METATYPE(Foo)\nstruct Bar final {\n};" << QStringList{"Bar"};
+        QTest::newRow("nested type defined outside its class") << "struct Pattern::Token {\n int a;\n};"
+                                                               << QStringList{"Pattern::Token"};
         QTest::newRow("template") << "template <typename T>\nstruct Box {\n T v;\n};" << QStringList{"Box"};
         QTest::newRow("function returning a struct") << "struct Row makeRow(int a)\n{\n return {};\n}"
                                                      << QStringList{};
