@@ -434,8 +434,8 @@ bool closing(const QString &dir)
 
 // The plain copy of a received file's lines: one INSERT ... SELECT of the
 // same columns into the finance file on a connection of its own with the
-// file attached, as the import has, checking nothing; committed. What any
-// import of the file does at the least.
+// file attached and the page cache the import has, checking nothing;
+// committed. What any import of the file does at the least.
 double plainCopy(Database &f, const QString &file)
 {
     QStringList columns, values;
@@ -455,7 +455,8 @@ double plainCopy(Database &f, const QString &file)
     const double t = saves::timed(
         [&] {
             Database c;
-            ok = ok && c.open(f.path()) && c.exec(QStringLiteral("ATTACH DATABASE ? AS x"), {immutableUri(file)})
+            ok = ok && c.open(f.path()) && c.exec(QStringLiteral("PRAGMA main.cache_size = -65536"))
+              && c.exec(QStringLiteral("ATTACH DATABASE ? AS x"), {immutableUri(file)})
               && c.exec(QStringLiteral("BEGIN IMMEDIATE")) && c.exec(insert, {2}) && c.exec(QStringLiteral("COMMIT"));
         },
         3, [&] { saves::run(f, QStringLiteral("DELETE FROM chitietTHSNCT")); });

@@ -194,8 +194,11 @@ NhapfileResult Nhapfilebaocao(const QString &chosen, const QString &workingUnit,
     const QString refusal = file.kiemtra(copy, c.db(), workingUnit, &r);
     if (!refusal.isEmpty())
         return drop(result(NhapfileOutcome::Refused, refusal));
-    // The lines are read from the copy attached read-only (outside any transaction).
-    if (!dangkyKiemtraDong(c.db().handle()) || !c.db().exec(QStringLiteral("ATTACH DATABASE ? AS nhan"), {immutableUri(copy)}))
+    // The lines are read from the copy attached read-only (outside any
+    // transaction); the page cache holds them until the commit, so no page
+    // is written before it (the connection ends with the import).
+    if (!dangkyKiemtraDong(c.db().handle()) || !c.db().exec(QStringLiteral("PRAGMA main.cache_size = -65536"))
+        || !c.db().exec(QStringLiteral("ATTACH DATABASE ? AS nhan"), {immutableUri(copy)}))
         return drop(result(NhapfileOutcome::Failed, QStringLiteral("Gặp lỗi khi truy cập dữ liệu:") + c.lastError()));
     auto failed = [&] {
         const QString why = c.lastError().isEmpty() ? QString::fromUtf8(sqlite3_errmsg(c.db().handle())) : c.lastError();
