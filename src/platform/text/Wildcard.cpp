@@ -1,18 +1,5 @@
 #include "platform/text/Wildcard.h"
 
-#include <QList>
-#include <QPair>
-
-// Jet Like: "*" any run, "?" one character, "#" one digit, "[...]" one
-// character of a set ("[!...]" not of it, "a-z" ranges); case folded. An
-// unclosed "[" stands for itself; "[]" matches nothing and is skipped.
-struct JetPattern::Token {
-    enum Kind { Star, Any, Digit, Literal, Set } kind;
-    QChar ch;
-    bool negated = false;
-    QList<QPair<QChar, QChar>> ranges;
-};
-
 namespace {
 
 using JetToken = JetPattern::Token;
@@ -23,6 +10,9 @@ QChar folded(QChar c)
     return c.toCaseFolded();
 }
 
+// Jet Like: "*" any run, "?" one character, "#" one digit, "[...]" one
+// character of a set ("[!...]" not of it, "a-z" ranges); case folded. An
+// unclosed "[" stands for itself; "[]" matches nothing and is skipped.
 JetTokens parseJetPattern(const QString &pat)
 {
     JetTokens tokens;

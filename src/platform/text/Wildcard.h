@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QString>
 
 #include <vector>
@@ -20,7 +22,14 @@ public:
     // takes exactly one unit per token).
     bool fitsLength(qsizetype units) const;
 
-    struct Token;   // one step of the match
+    // One step of the match: "*" any run, "?" one character, "#" one digit,
+    // a folded character, or a set of ranges.
+    struct Token {
+        enum Kind { Star, Any, Digit, Literal, Set } kind;
+        QChar ch;
+        bool negated = false;
+        QList<QPair<QChar, QChar>> ranges;
+    };
 
 private:
     std::vector<Token> m_tokens;
