@@ -63,6 +63,7 @@ CREATE TABLE TSCD (
     nam10 INTEGER DEFAULT 0
 );
 CREATE INDEX TSCD_IDCTtang ON TSCD (IDCTtang);
+CREATE INDEX TSCD_idcu ON TSCD (idcu);
 
 -- Asset history: one row per event of an asset.
 CREATE TABLE chitietNGHM (

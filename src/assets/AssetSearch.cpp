@@ -235,10 +235,11 @@ bool listFound(Database &vtts, const AssetListQuery &query, int *found)
 }
 
 // Inside the caller's transaction: idcu 1 on the assets of temp.tstimthay,
-// 0 on the others; only the marks that change are written.
+// 0 on the others; only the marks that change are written, and the marked
+// assets are found through the index on idcu, not by reading every card.
 bool writeMarks(Database &vtts)
 {
-    return vtts.exec(QStringLiteral("UPDATE tscd SET idcu = 0 WHERE coalesce(idcu, 0) <> 0 "
+    return vtts.exec(QStringLiteral("UPDATE tscd SET idcu = 0 WHERE (idcu < 0 OR idcu > 0) "
                                     "AND id NOT IN (SELECT id FROM temp.tstimthay)"))
            && vtts.exec(QStringLiteral("UPDATE tscd SET idcu = 1 WHERE id IN (SELECT id FROM temp.tstimthay) "
                                        "AND coalesce(idcu, 0) <> 1"));

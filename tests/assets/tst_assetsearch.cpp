@@ -20,6 +20,7 @@ private slots:
     void refusals_data();
     void refusals();
     void nothingFoundKeepsMarks();
+    void staleMarksCleared();
     void refusedWriteKeepsMarks();
     void wrongRateList();
 
@@ -202,6 +203,19 @@ void TestAssetSearch::nothingFoundKeepsMarks()
     const AssetMarkOutcome o = markFoundAssets(app().DulieuVTTS, {QStringLiteral("SELECT id FROM nosuchtable"), {}});
     QCOMPARE(o.status, AssetMarkOutcome::Status::Failed);
     QCOMPARE(marked(), QList<qint64>{3});
+}
+
+// Marks of an earlier search and an import's old ids all give way to 0.
+void TestAssetSearch::staleMarksCleared()
+{
+    Database &vtts = app().DulieuVTTS;
+    QVERIFY(DataSetFixture::run(vtts, QStringLiteral("UPDATE tscd SET idcu = CASE id WHEN 2 THEN 1 WHEN 4 THEN 7 "
+                                                     "WHEN 6 THEN -1 ELSE 0 END")));
+    QCOMPARE(search({{QStringLiteral("Txttents"), QStringLiteral("Ô tô")}}).status, AssetMarkOutcome::Status::Marked);
+    QCOMPARE(vtts.scalar(QStringLiteral("SELECT group_concat(id || ':' || idcu) FROM (SELECT id, idcu FROM tscd "
+                                        "WHERE idcu <> 0 ORDER BY id)"))
+                 .toString(),
+             QStringLiteral("3:1"));
 }
 
 // A mark the file refuses undoes the whole click; the page cache is back
