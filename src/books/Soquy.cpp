@@ -381,16 +381,6 @@ private:
 
 } // namespace
 
-void Lamviecnhanh(Database &ht)
-{
-    // The work file holds only rows that every print rebuilds, and start-up
-    // replaces it when damaged: no sync to disk, the journal in memory, and
-    // room for a whole book in the page cache.
-    ht.exec(QStringLiteral("PRAGMA main.synchronous = OFF"));
-    ht.exec(QStringLiteral("PRAGMA main.journal_mode = MEMORY"));
-    ht.exec(QStringLiteral("PRAGMA main.cache_size = -32768"));
-}
-
 bool KetquaSo::rong() const
 {
     return sodong == 0 && Dunodauvnd == 0 && Ducodauvnd == 0 && Sodudauvnd == 0 && Dunodaunt == 0 && Ducodaunt == 0

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/WorkFile.h"
+
 #include <QString>
 #include <QVariantList>
 
@@ -51,9 +53,6 @@ QString Nguonsoquy(const KetquaSo &kq, qint16 maso, QVariantList *thamso);
 // order (64-bit, one statement).
 bool Danhsothututsoquy(QString *loi = nullptr);
 
-// Sets the work database's connection for building books fast.
-class Database;
-void Lamviecnhanh(Database &ht);
 
 // Empties the work tables of the book window.
 bool Xoabangtamso(QString *loi = nullptr);

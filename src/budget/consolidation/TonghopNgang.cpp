@@ -113,9 +113,10 @@ QStringList tu(const char *prefix, int from, int to)
     return l;
 }
 
-// B21-: one row per asset line. The rows are many, so they go straight into
-// the work table, their ids following their numbers; the copied rows (in the
-// stage) are numbered with them and written after.
+// B21-: one row per asset line. The rows are many: they are put in their
+// order once, in a narrow table whose row ids are their numbers, and go
+// from there straight into the work table, their ids following their
+// numbers; the copied rows (in the stage) are numbered with them.
 bool bangTaisan(Database &work, const QString &type, const BoundQuery &phamvi, const QString &table,
                 const QStringList &cols)
 {
@@ -128,15 +129,20 @@ bool bangTaisan(Database &work, const QString &type, const BoundQuery &phamvi, c
         blanks << QStringLiteral("'' AS ") + texts.at(i);
     }
     const qint64 copies = work.scalar(QStringLiteral("SELECT count(*) FROM temp.ngang")).toLongLong();
-    // Every row with its number; src 0 the built rows, 1 the copies.
-    const QString numbered =
-        QStringLiteral("SELECT row_number() OVER (ORDER BY strtongthuhdtx COLLATE VN, tendonvi COLLATE VN, src, t1, t2) "
-                       "AS rn, src, ref, %1, %2 FROM (%3%4)")
-            .arg(names, blanks.join(QStringLiteral(", ")), chonDongTaisan(phamvi),
-                 copies == 0 ? QString()
-                             : QStringLiteral(" UNION ALL SELECT 1, id, tendonvi, tendonvibc, strtongthuhdtx, "
-                                              "strtongchihdtx, %1, id, 0 FROM temp.ngang")
-                                   .arg(zeros.join(QStringLiteral(", "))));
+    // Every row in its order; src 0 the built rows, 1 the copies.
+    const QString rows =
+        chonDongTaisan(phamvi)
+        + (copies == 0 ? QString()
+                       : QStringLiteral(" UNION ALL SELECT 1, id, tendonvi, tendonvibc, strtongthuhdtx, strtongchihdtx, "
+                                        "%1, id, 0 FROM temp.ngang")
+                             .arg(zeros.join(QStringLiteral(", "))));
+    if (!work.exec(QStringLiteral("DROP TABLE IF EXISTS temp.thututaisan"))
+        || !work.exec(QStringLiteral("CREATE TEMP TABLE thututaisan (rn INTEGER PRIMARY KEY, src, ref, %1)").arg(names))
+        || !work.exec(QStringLiteral("INSERT INTO temp.thututaisan (src, ref, %1) SELECT src, ref, %1 FROM (%2) "
+                                     "ORDER BY strtongthuhdtx COLLATE VN, tendonvi COLLATE VN, src, t1, t2")
+                          .arg(names, rows),
+                      phamvi.values))
+        return false;
     const qint64 base = work.scalar(QStringLiteral("SELECT max(coalesce((SELECT seq FROM main.sqlite_sequence WHERE "
                                                    "lower(name) = lower(?)), 0), coalesce((SELECT max(id) FROM main.%1), 0))")
                                         .arg(table),
@@ -146,23 +152,22 @@ bool bangTaisan(Database &work, const QString &type, const BoundQuery &phamvi, c
     QStringList built;
     for (const QString &t : texts)
         built << twins.value(t.toLower(), t);
-    if (!work.exec(QStringLiteral("INSERT INTO main.%1 (id, STT, %2, %3) SELECT %4 + rn, rn, %2, %5 FROM (%6) "
-                                  "WHERE src = 0")
+    if (!work.exec(QStringLiteral("INSERT INTO main.%1 (id, STT, %2, %3) SELECT %4 + rn, rn, %2, %5 FROM "
+                                  "(SELECT *, %6 FROM temp.thututaisan WHERE src = 0) ORDER BY rn")
                        .arg(table, names, texts.join(QStringLiteral(", ")))
                        .arg(base)
-                       .arg(built.join(QStringLiteral(", ")), numbered),
-                   phamvi.values))
+                       .arg(built.join(QStringLiteral(", ")), blanks.join(QStringLiteral(", ")))))
         return false;
     QStringList into, from;
     chepCot(cols, twins, into, from);
     return (copies == 0
             || work.exec(QStringLiteral("INSERT INTO main.%1 (id, STT, %2) SELECT %3 + k.knr, k.knr, %4 FROM temp.ngang n "
-                                        "JOIN (SELECT rn AS knr, ref AS kref FROM (%5) WHERE src = 1) k ON n.id = k.kref")
+                                        "JOIN (SELECT rn AS knr, ref AS kref FROM temp.thututaisan WHERE src = 1) k "
+                                        "ON n.id = k.kref")
                              .arg(table, into.join(QStringLiteral(", ")))
                              .arg(base)
-                             .arg(from.join(QStringLiteral(", ")), numbered),
-                         phamvi.values))
-           && work.exec(QStringLiteral("DROP TABLE temp.ngang"));
+                             .arg(from.join(QStringLiteral(", ")))))
+           && work.exec(QStringLiteral("DROP TABLE temp.thututaisan")) && work.exec(QStringLiteral("DROP TABLE temp.ngang"));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "budget/consolidation/Tonghopbaocao.h"
 
 #include "app/TableCopy.h"
+#include "app/WorkFile.h"
 #include "budget/NSCDContext.h"
 #include "budget/NSCDEntryChecks.h"
 #include "budget/NSCDWorkTables.h"
@@ -13,6 +14,7 @@
 #include "budget/lines/LineEngine.h"
 #include "common/LastError.h"
 #include "ledger/NumberTextSql.h"
+#include "ledger/SqliteStatement.h"
 #include "platform/db/Database.h"
 #include "platform/db/JetFunctions.h"
 #include "platform/text/Wildcard.h"
@@ -274,7 +276,7 @@ private:
 };
 
 // The chosen reports with their earliest/latest/own flags.
-bool napCand(Database &work, const NguonTonghop &src, const QString &period, const QString &me)
+bool napCand(Database &work, const NguonTonghop &src, const QString &period, const QString &me, QString &error)
 {
     if (!work.exec(QStringLiteral("DROP TABLE IF EXISTS temp.cand"))
         || !work.exec(QStringLiteral("CREATE TEMP TABLE cand (id INTEGER PRIMARY KEY, ma TEXT, tendonvi TEXT, "
@@ -295,16 +297,24 @@ bool napCand(Database &work, const NguonTonghop &src, const QString &period, con
     }
     q.finish();
     const ChosenReports chosen = Chonbaocaodauvao(all, period);
-    for (qsizetype i = 0; i < all.size(); ++i) {
+    SqliteStatement in(work.handle(), QStringLiteral("INSERT INTO temp.cand (id, ma, tendonvi, loaidonvi, dau, cuoi, rieng) "
+                                                     "VALUES (?, ?, ?, ?, ?, ?, ?)"));
+    bool ok = in.isValid();
+    for (qsizetype i = 0; ok && i < all.size(); ++i) {
         const InputReport &r = all.at(i);
-        if (!work.exec(QStringLiteral("INSERT INTO temp.cand (id, ma, tendonvi, loaidonvi, dau, cuoi, rieng) "
-                                      "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                       {r.id, maLoai(r.loaibaocao).toUpper(), r.tendonvi, types.at(i),
-                        int(ChosenReports::contains(chosen.DsIDdau, r.id)),
-                        int(ChosenReports::contains(chosen.DsIDcuoi, r.id)), int(same(r.tendonvi, me))}))
-            return false;
+        in.reset();
+        in.bind(1, r.id);
+        in.bind(2, maLoai(r.loaibaocao).toUpper());
+        in.bind(3, r.tendonvi);
+        in.bind(4, types.at(i));
+        in.bind(5, qint64(ChosenReports::contains(chosen.DsIDdau, r.id)));
+        in.bind(6, qint64(ChosenReports::contains(chosen.DsIDcuoi, r.id)));
+        in.bind(7, qint64(same(r.tendonvi, me)));
+        ok = in.step();
     }
-    return true;
+    if (!ok)
+        error = in.error();
+    return ok;
 }
 
 } // namespace
@@ -447,10 +457,14 @@ bool Tonghopbaocao(NSCDContext &ctx, Database &work, Database &finance, const QS
     QString reason;
     QStringList dropped;
     bool ok = true;
-    // A horizontal summary may rewrite many wide rows: a larger page cache for the run.
+    // A horizontal summary may rewrite many wide rows and order as many in
+    // a temporary table: larger page caches for the run.
+    Lamviecnhanh(work);
     const QString cache = work.scalar(QStringLiteral("PRAGMA main.cache_size")).toString();
+    const QString tempCache = work.scalar(QStringLiteral("PRAGMA temp.cache_size")).toString();
     if (ngang) {
         work.exec(QStringLiteral("PRAGMA main.cache_size = -65536"));
+        work.exec(QStringLiteral("PRAGMA temp.cache_size = -65536"));
         bangNgang(ctx.Txtkieudulieu, ctx.Txtloaibaocao, ctx.Bangtam, ctx.Banggoc);
         ok = (work.hasTable(ctx.Bangtam) || Copycautrucbang(finance, work, ctx.Banggoc, ctx.Bangtam))
              && registerNumberText(work) && work.attach(referenceFile, QString::fromLatin1(kReference));
@@ -464,7 +478,7 @@ bool Tonghopbaocao(NSCDContext &ctx, Database &work, Database &finance, const QS
     if (ok) {
         ok = work.exec(QStringLiteral("BEGIN"));
         if (ok) {
-            ok = napCand(work, src, ctx.Txtkybaocao, ctx.profile.tendonvi);
+            ok = napCand(work, src, ctx.Txtkybaocao, ctx.profile.tendonvi, reason);
             bool built = false;
             if (ngang) {
                 ok = ok && tonghopNgang(work, ctx.Txtloaibaocao, src.phamvi, ctx.Bangtam, reason);
@@ -489,7 +503,7 @@ bool Tonghopbaocao(NSCDContext &ctx, Database &work, Database &finance, const QS
         } else {
             reason = work.lastError();
         }
-        for (const char *t : {"temp.cand", "temp.stage", "temp.ngang", "temp.gop", "temp.donvigop"})
+        for (const char *t : {"temp.cand", "temp.stage", "temp.ngang", "temp.thututaisan", "temp.gop", "temp.donvigop"})
             work.exec(QStringLiteral("DROP TABLE IF EXISTS ") + QLatin1String(t));
         work.detach(QString::fromLatin1(kFinance));
     }
@@ -497,6 +511,8 @@ bool Tonghopbaocao(NSCDContext &ctx, Database &work, Database &finance, const QS
         work.detach(QString::fromLatin1(kReference));
     if (ngang && !cache.isEmpty())
         work.exec(QStringLiteral("PRAGMA main.cache_size = ") + cache);
+    if (ngang && !tempCache.isEmpty())
+        work.exec(QStringLiteral("PRAGMA temp.cache_size = ") + tempCache);
     closeNotice();
     if (ok && !renamed.isEmpty())
         ctx.Mtxttendonvi = ctx.header.Txttendonvi = renamed;
