@@ -53,27 +53,24 @@ bool LaptonghopvattuHH(Database &tc, const QString &niendo, const QString &tu, c
     const QString group = cols.join(QStringLiteral(", "));
     const QString start = niendo + tu, end = niendo + den;
 
-    // One pass over vattuHH gives both the lines before the period and those
-    // in it, per item key; the opening stock of the year joins the former.
-    const QString before = QStringLiteral("ngayctchuan < '%1' AND (soluongnhap > 0 OR soluongxuat > 0)").arg(start);
+    // One pass over vattuHH gives, per item key, the lines before the period
+    // and those in it (grouped apart by the date); the opening stock of the
+    // year joins the former.
+    const QString before = QStringLiteral("ngayctchuan < '%1'").arg(start);
     const QString during = QStringLiteral("ngayctchuan >= '%1' AND ngayctchuan <= '%2'"
                                           " AND NOT jetlike(diengiai, 'T?n ??u n?m')").arg(start, end);
     const QString sql = QStringLiteral(
         "WITH dong AS MATERIALIZED ("
-        " SELECT %1,"
-        "  count(*) FILTER (WHERE %3) AS sotruoc,"
-        "  sum(soluongnhap) FILTER (WHERE %3) - sum(soluongxuat) FILTER (WHERE %3) AS sltruoc,"
-        "  sum(SotienVNDnhap) FILTER (WHERE %3) - sum(SotienVNDxuat) FILTER (WHERE %3) AS sttruoc,"
-        "  count(*) FILTER (WHERE %4) AS sotrong,"
-        "  sum(soluongnhap) FILTER (WHERE %4) AS n, sum(SotienVNDnhap) FILTER (WHERE %4) AS tn,"
-        "  sum(soluongxuat) FILTER (WHERE %4) AS x, sum(SotienVNDxuat) FILTER (WHERE %4) AS tx"
-        "  FROM vattuHH NOT INDEXED WHERE %2 AND ((%3) OR (%4)) GROUP BY %1),"
+        " SELECT %1, %3 AS truoc, sum(soluongnhap) AS n, sum(SotienVNDnhap) AS tn, sum(soluongxuat) AS x,"
+        "  sum(SotienVNDxuat) AS tx"
+        "  FROM vattuHH NOT INDEXED WHERE %2 AND ((%3 AND (soluongnhap > 0 OR soluongxuat > 0)) OR (%4))"
+        "  GROUP BY %1, %3),"
         " dauky (%1, qrsoluongtondauky, qrsotienvndtondauky) AS ("
-        " SELECT %1, sltruoc, sttruoc FROM dong WHERE sotruoc > 0"
+        " SELECT %1, n - x, tn - tx FROM dong WHERE truoc"
         " UNION ALL"
         " SELECT %1, sum(soluongton), sum(sotienvndton) FROM vattuHHdaunam WHERE %2 GROUP BY %1),"
         " ky (%1, a, b, n, tn, x, tx) AS ("
-        " SELECT %1, 0, 0, n, tn, x, tx FROM dong WHERE sotrong > 0"
+        " SELECT %1, 0, 0, n, tn, x, tx FROM dong WHERE NOT truoc"
         " UNION ALL"
         " SELECT %1, sum(qrsoluongtondauky), sum(qrsotienvndtondauky), 0, 0, 0, 0 FROM dauky WHERE %2 GROUP BY %1)"
         " INSERT INTO tonghopvattuHH (%5, soluongtondauky, sotienvndtondauky, sumsoluongnhap, sumsotienvndnhap,"
