@@ -209,8 +209,9 @@ bool marksAsPlain(Database &vtts, int found)
     return false;
 }
 
-// Each figure five times, in turns; every click and plain write starts from
-// no marks. Then one click over stale marks, checked against the plain join.
+// Each figure nine times, in turns (the commits vary most); every click and
+// plain write starts from no marks. Then one click over stale marks, checked
+// against the plain join.
 bool benchSearch(Database &vtts, SearchFigures &f)
 {
     sqlite3 *db = vtts.handle();
@@ -221,22 +222,20 @@ bool benchSearch(Database &vtts, SearchFigures &f)
                                         "+ (SELECT count(Tenphongbannhan) FROM ChuyengiaoTSCD NOT INDEXED)");
     if (!exec(db, kPlainFound))
         return false;
-    const QByteArray cache = "PRAGMA cache_size = " + vtts.scalar(QStringLiteral("PRAGMA cache_size")).toByteArray();
-    for (int run = 0; run < 5; ++run) {
-        if (!exec(db, "UPDATE tscd SET idcu = 0"))
+    for (int run = 0; run < 9; ++run) {
+        if (!exec(db, "UPDATE tscd SET idcu = 0 WHERE idcu <> 0"))
             return false;
         const std::vector<double> clicks = timed(1, [&] { return click(vtts, &f.found); });
         const std::vector<double> statements =
             timed(1, [&] { return vtts.scalar(select, statement.found.values).isValid(); });
         const std::vector<double> scans = timed(1, [&] { return vtts.scalar(scan).isValid(); });
-        // The plain write with a page cache that holds the whole table.
-        if (!exec(db, "UPDATE tscd SET idcu = 0") || !exec(db, "PRAGMA cache_size = -65536"))
+        if (!exec(db, "UPDATE tscd SET idcu = 0 WHERE idcu <> 0"))
             return false;
         const std::vector<double> writes = timed(1, [&] {
             return exec(db, "BEGIN") && exec(db, "UPDATE tscd SET idcu = 1 WHERE id IN (SELECT id FROM temp.plainfound)")
                    && exec(db, "COMMIT");
         });
-        if (!exec(db, cache.constData()) || clicks.empty() || statements.empty() || scans.empty() || writes.empty())
+        if (clicks.empty() || statements.empty() || scans.empty() || writes.empty())
             return false;
         f.clicks.push_back(clicks.front());
         f.statements.push_back(statements.front());
@@ -247,6 +246,7 @@ bool benchSearch(Database &vtts, SearchFigures &f)
     return exec(db, "UPDATE tscd SET idcu = CASE WHEN id % 3 = 0 THEN 1 ELSE 0 END") && click(vtts, &found)
            && marksAsPlain(vtts, found);
 }
+
 } // namespace
 
 int main(int argc, char **argv)

@@ -197,29 +197,6 @@ AssetListQuery wrongRateIds()
 
 namespace {
 
-// While marks are written: a page cache that holds the whole assets table,
-// so that no page of it goes to the file before the commit (marks scattered
-// over the table otherwise have every page written twice).
-class MarkCache {
-public:
-    explicit MarkCache(Database &db) : m_db(db), m_size(db.scalar(QStringLiteral("PRAGMA main.cache_size")).toString())
-    {
-        if (!m_size.isEmpty())
-            m_db.exec(QStringLiteral("PRAGMA main.cache_size = -65536"));
-    }
-    ~MarkCache()
-    {
-        if (!m_size.isEmpty())
-            m_db.exec(QStringLiteral("PRAGMA main.cache_size = ") + m_size);
-    }
-    MarkCache(const MarkCache &) = delete;
-    MarkCache &operator=(const MarkCache &) = delete;
-
-private:
-    Database &m_db;
-    QString m_size;
-};
-
 // Inside the caller's transaction: the ids the statement lists into
 // temp.tstimthay; false when it fails.
 bool listFound(Database &vtts, const AssetListQuery &query, int *found)
@@ -266,7 +243,6 @@ AssetMarkOutcome markFoundAssets(Database &vtts, const AssetListQuery &query)
         o.status = AssetMarkOutcome::Status::NothingFound;
         return o;
     }
-    const MarkCache cache(vtts);
     if (!writeMarks(vtts) || !t.commit())
         return failedOutcome(vtts);
     o.status = AssetMarkOutcome::Status::Marked;
@@ -287,7 +263,6 @@ AssetMarkOutcome Lapdshaomonsai(Database &vtts, Database &reference)
     while (q.next())
         types.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toLongLong()});
 
-    const MarkCache cache(vtts);
     Transaction t(vtts);
     if (!t.isActive()
         || !vtts.exec(QStringLiteral("UPDATE tscd SET nam9 = CASE WHEN substr(maloaits, 1, 1) <= '6' THEN 9999 ELSE 0 "

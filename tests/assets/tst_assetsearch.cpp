@@ -218,22 +218,17 @@ void TestAssetSearch::staleMarksCleared()
              QStringLiteral("3:1"));
 }
 
-// A mark the file refuses undoes the whole click; the page cache is back
-// to its size either way.
+// A mark the file refuses undoes the whole click.
 void TestAssetSearch::refusedWriteKeepsMarks()
 {
     Database &vtts = app().DulieuVTTS;
-    const QString cache = QStringLiteral("PRAGMA main.cache_size");
-    QVERIFY(DataSetFixture::run(vtts, cache + QStringLiteral(" = -3000")));
     QCOMPARE(search({{QStringLiteral("Txttents"), QStringLiteral("Ô tô")}}).status, AssetMarkOutcome::Status::Marked);
-    QCOMPARE(vtts.scalar(cache).toInt(), -3000);
     QVERIFY(DataSetFixture::run(vtts, QStringLiteral("CREATE TRIGGER stop BEFORE UPDATE OF idcu ON tscd "
                                                      "WHEN new.idcu = 1 BEGIN SELECT RAISE(ABORT, 'stop'); END")));
     const AssetMarkOutcome o = search({{QStringLiteral("Txttents"), QStringLiteral("Máy")}});
     QCOMPARE(o.status, AssetMarkOutcome::Status::Failed);
     QVERIFY(o.error.contains(QStringLiteral("stop")));
     QCOMPARE(marked(), QList<qint64>{3});
-    QCOMPARE(vtts.scalar(cache).toInt(), -3000);
 }
 
 void TestAssetSearch::wrongRateList()
