@@ -23,6 +23,8 @@ private slots:
     void secondRunWritesNothing();
     void mendedDateReordersTheRows();
     void repairsReachEveryRow();
+    void cardColumnPutBack_data();
+    void cardColumnPutBack();
 
 private:
     Database &vtts() { return app().DulieuVTTS; }
@@ -177,6 +179,53 @@ void TestAssetCheck::repairsReachEveryRow()
     QCOMPARE(value("SELECT ngayct || ' ' || nam FROM chitietNGHM WHERE sohieuct = 'X'").toString(),
              QStringLiteral("05/05/2026 2026"));
     QVERIFY(value("SELECT LoaichitietNGHM FROM chitietNGHM WHERE sohieuct = 'PX'").toString().endsWith("(L)"));
+}
+
+void TestAssetCheck::cardColumnPutBack_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("wrong");
+    QTest::newRow("increase voucher") << "Sohieucttang" << "'PN 0'";
+    QTest::newRow("increase date key") << "Ngaycttangchuan" << "NULL";
+    QTest::newRow("decrease id") << "IDchitietctgiam" << "0";
+    QTest::newRow("decrease voucher") << "Sohieuctgiam" << "''";
+    QTest::newRow("decrease reason") << "Lydogiam" << "'x'";
+    QTest::newRow("quantity") << "soluong" << "9";
+    QTest::newRow("quantity text") << "Strsoluong" << "'9'";
+    QTest::newRow("cost text") << "Strnguyengia" << "'1.000.001'";
+    QTest::newRow("opening depreciation") << "Sotienhaomondauso" << "5";
+    QTest::newRow("residual") << "Giatriconlai" << "-1";
+    QTest::newRow("residual as text") << "Giatriconlai" << "'abc'";
+    QTest::newRow("decrease value") << "Giatrigiam" << "7";
+    QTest::newRow("decrease value text") << "StrGiatrigiam" << "'x'";
+}
+
+// A card that differs from its history in any one column it is given is
+// written again; the others are left as they are.
+void TestAssetCheck::cardColumnPutBack()
+{
+    QFETCH(QString, column);
+    QFETCH(QString, wrong);
+    QVERIFY(DataSetFixture::run(vtts(), "UPDATE chitietNGHM SET sohieuct = 'PN 1', ngayct = '05/01/2026',"
+                                        " LoaichitietNGHM = 'Ghi tăng TS' WHERE IDTSCD = 1"));
+    QVERIFY(DataSetFixture::run(vtts(), "INSERT INTO chitietNGHM (IDTSCD, sohieuct, ngayct, ngayctchuan, nam,"
+                                        " LoaichitietNGHM, lydotanggiam, Soluonggiam) SELECT 1, 'PX 4', '01/07/2026',"
+                                        " '20260701', '2026', 'Ghi giảm GT còn lại', 'Thanh lý', soluongtang"
+                                        " FROM chitietNGHM WHERE IDTSCD = 1"));
+    const QString card = QStringLiteral(
+        "SELECT quote(Sohieucttang) || quote(Ngaycttang) || quote(Ngaycttangchuan) || quote(IDchitietctgiam)"
+        " || quote(Sohieuctgiam) || quote(Ngayctgiam) || quote(Ngayctgiamchuan) || quote(Lydogiam) || quote(soluong)"
+        " || quote(Strsoluong) || quote(Nguyengia) || quote(Strnguyengia) || quote(dongia) || quote(Strdongia)"
+        " || quote(Sotienhaomondauso) || quote(Strsotienhaomondauso) || quote(Sotienhaomonluyke)"
+        " || quote(Strsotienhaomonluyke) || quote(Giatriconlai) || quote(StrGiatriconlai) || quote(Soluonggiam)"
+        " || quote(Strsoluonggiam) || quote(Giatrigiam) || quote(StrGiatrigiam) FROM TSCD WHERE id = 1");
+    QVERIFY(Kiemtradulieutaisan(vtts(), app().DulieuHTTK).ok);
+    const QString right = value(card).toString();
+    QVERIFY2(right.contains(QStringLiteral("'PX 4'")) && right.contains(QStringLiteral("'Thanh lý'")), qPrintable(right));
+    QVERIFY(DataSetFixture::run(vtts(), "UPDATE TSCD SET " + column + " = " + wrong + " WHERE id = 1"));
+    QVERIFY(value(card).toString() != right);
+    QVERIFY(Kiemtradulieutaisan(vtts(), app().DulieuHTTK).ok);
+    QCOMPARE(value(card).toString(), right);
 }
 
 QTEST_MAIN(TestAssetCheck)
