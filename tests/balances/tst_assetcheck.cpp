@@ -200,8 +200,8 @@ void TestAssetCheck::cardColumnPutBack_data()
     QTest::newRow("decrease value text") << "StrGiatrigiam" << "'x'";
 }
 
-// A card that differs from its history in any one column it is given is
-// written again; the others are left as they are.
+// A card that differs from its history in any one column the check writes
+// is written again.
 void TestAssetCheck::cardColumnPutBack()
 {
     QFETCH(QString, column);
