@@ -141,10 +141,13 @@ int compareFoldedUtf8(const char *a, std::size_t na, const char *b, std::size_t 
                 --p, --q;
             if (p > sp && p[-1] >= 0xC0)
                 --p, --q;
-            const char32_t x = decode(p, pe), y = decode(q, qe);
+            // decoded through copies, so that p and q stay in registers
+            const Byte *dp = p, *dq = q;
+            const char32_t x = decode(dp, pe), y = decode(dq, qe);
             const char32_t fx = utf16Order(fold(x)), fy = utf16Order(fold(y));
             if (fx != fy)
                 return fx < fy ? -1 : 1;
+            p = dp, q = dq;
         }
         sp = p;
     }
