@@ -45,7 +45,8 @@ void TestNapSave::init()
                && DataSetFixture::run(ht, "INSERT INTO qhetaikhoan (matkno, matkco) VALUES ('661', '111'), ('211', '111')")
                && DataSetFixture::run(ht, "INSERT INTO loaits (maloaits, tenloaits, strtylehaomon, tylehaomon, donvitinh,"
                                           " lachitiet) VALUES ('404', 'Máy vi tính', '20', 20000, 'cái', 'CT'),"
-                                          " ('405', 'Máy in', '12,5', 12500, 'cái', 'CT')");
+                                          " ('405', 'Máy in', '12,5', 12500, 'cái', 'CT'),"
+                                          " ('1-01', 'Máy photocopy', '25', 25000, 'chiếc', 'CT')");
     };
     QVERIFY(start({.seed = seed, .area = {1200, 800}, .activeArea = true, .thisYear = true}));
     QVERIFY(DataSetFixture::run(app().DulieuTCCD, "INSERT INTO chungtu (loaict, soct, sohieuct, ngayct, ngayctchuan) "
@@ -143,6 +144,7 @@ void TestNapSave::assetPurchaseDepreciatesAtItsCategoryRate_data()
     QTest::addColumn<qint64>("yearAmount");
     QTest::newRow("20 %") << "404" << "Máy vi tính" << qint64(20000) << "20" << qint64(3000000000);
     QTest::newRow("12,5 %") << "405" << "Máy in" << qint64(12500) << "12,5" << qint64(1875000000);
+    QTest::newRow("code with a hyphen") << "1-01" << "Máy photocopy" << qint64(25000) << "25" << qint64(3750000000);
 }
 
 void TestNapSave::assetPurchaseDepreciatesAtItsCategoryRate()
@@ -171,6 +173,8 @@ void TestNapSave::assetPurchaseDepreciatesAtItsCategoryRate()
     QTest::keyClick(m_grid, Qt::Key_F5);
     QVERIFY(chose);
     QCOMPARE(m_grid->model()->index(0, int(LineColumn::SotienVND)).data().toString(), QStringLiteral("15.000.000"));
+    // The pick marks the line for a new card.
+    QCOMPARE(app().DulieuHT.scalar("SELECT IDloaitien FROM chitietcttemp").toLongLong(), 6666);
     m_messages->texts.clear();   // the cash-balance warning of the typing
     button("cmdUpdate")->click();
     QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join('\n')));
