@@ -22,8 +22,10 @@ private slots:
     void cleanup();
     void oneCardOfTheCategory_data();
     void oneCardOfTheCategory();
+    void unknownCodeIsSentToTheCategoryList();
 
 private:
+    static VoucherLine purchase(const QString &code, const QString &name);
     static SaveRequest request();
     static SaveResult saveAgain(qint64 id, const QString &amount = {});
     DataSetFixture *m_set = nullptr;
@@ -63,6 +65,23 @@ void TestNewAssetSave::cleanup()
     vouchers() = VoucherState();
 }
 
+// A payment of 15.000.000 for one asset, debit 2111, credit 1111.
+VoucherLine TestNewAssetSave::purchase(const QString &code, const QString &name)
+{
+    VoucherLine l;
+    l.cell(LineColumn::TKno) = QStringLiteral("2111");
+    l.cell(LineColumn::TKco) = QStringLiteral("1111");
+    l.cell(LineColumn::SotienVND) = QStringLiteral("15.000.000");
+    l.cell(LineColumn::Diengiai) = QStringLiteral("Mua tài sản");
+    l.cell(LineColumn::Loaitien) = QStringLiteral("Đồng Việt Nam");
+    l.cell(LineColumn::KPno) = l.cell(LineColumn::KPco) = QStringLiteral("Kinh phí CĐ");
+    l.cell(LineColumn::LoaibuttoanTS) = QStringLiteral("Ghi tăng TS");
+    l.cell(LineColumn::MasoVTTS) = code;
+    l.cell(LineColumn::TenVTTS) = name;
+    l.cell(LineColumn::Soluong) = QStringLiteral("1");
+    return l;
+}
+
 SaveRequest TestNewAssetSave::request()
 {
     SaveRequest r;
@@ -83,14 +102,16 @@ SaveResult TestNewAssetSave::saveAgain(qint64 id, const QString &amount)
     SaveRequest r = request();
     r.mode = QStringLiteral("sua");
     r.header.id = id;
-    QString error;
-    if (!copyLinesForEdit(s.DulieuTCCD, s.DulieuHT, id, false, &error, &r.editBase))
-        qWarning() << error;
+    SaveResult failed;
+    failed.outcome = SaveResult::Outcome::Failed;
+    QVector<VoucherLine> lines;
+    if (!copyLinesForEdit(s.DulieuTCCD, s.DulieuHT, id, false, &failed.message, &r.editBase)
+        || !readWorkLines(s.DulieuHT, &lines, &failed.message) || lines.size() != 1)
+        return failed;
     if (!amount.isEmpty()) {
-        QVector<VoucherLine> lines;
-        readWorkLines(s.DulieuHT, &lines);
         lines[0].cell(LineColumn::SotienVND) = amount;
-        writeWorkLine(s.DulieuHT, lines[0]);
+        if (!writeWorkLine(s.DulieuHT, lines[0], &failed.message))
+            return failed;
     }
     ChannelSaveDialog dialog;
     return Ghichungtu(r, dialog);
@@ -117,23 +138,10 @@ void TestNewAssetSave::oneCardOfTheCategory()
     QFETCH(qint64, rate);
     QFETCH(qint64, yearAmount);
     AppState &s = app();
-    VoucherLine l;
-    l.cell(LineColumn::TKno) = QStringLiteral("2111");
-    l.cell(LineColumn::TKco) = QStringLiteral("1111");
-    l.cell(LineColumn::SotienVND) = QStringLiteral("15.000.000");
-    l.cell(LineColumn::Diengiai) = QStringLiteral("Mua tài sản");
-    l.cell(LineColumn::Loaitien) = QStringLiteral("Đồng Việt Nam");
-    l.cell(LineColumn::KPno) = l.cell(LineColumn::KPco) = QStringLiteral("Kinh phí CĐ");
-    l.cell(LineColumn::LoaibuttoanTS) = QStringLiteral("Ghi tăng TS");
-    l.cell(LineColumn::MasoVTTS) = code;
-    l.cell(LineColumn::Soluong) = QStringLiteral("1");
-    if (picked) {
-        // What the category list writes, then F5's own part.
-        l.cell(LineColumn::TenVTTS) = category;
+    VoucherLine l = purchase(code, picked ? category : QStringLiteral("Máy mua mới"));
+    if (picked) {   // what F5 adds to the cells the category list wrote
         takeAssetType(l, category, Dinhdangso(rate / 1000.0, 103));
         QCOMPARE(l.IDloaitien, qint64(6666));
-    } else {
-        l.cell(LineColumn::TenVTTS) = QStringLiteral("Máy mua mới");
     }
     QVERIFY(writeWorkLine(s.DulieuHT, l));
     QCOMPARE(num(s.DulieuHT, "SELECT IDloaitien FROM chitietcttemp"), picked ? 6666 : 0);
@@ -170,6 +178,35 @@ void TestNewAssetSave::oneCardOfTheCategory()
     QCOMPARE(num(vtts, "SELECT count(*) FROM TSCD"), 1);
     QCOMPARE(num(vtts, "SELECT count(*) FROM chitietNGHM"), 1);
     QCOMPARE(vtts.scalar("SELECT Strnguyengia FROM TSCD").toString(), QStringLiteral("20.000.000"));
+    QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join('\n')));
+}
+
+// A code that names neither a category nor an asset: the save is refused
+// and sends the user to F5 on the name, which lists the categories; the
+// category chosen there makes the card.
+void TestNewAssetSave::unknownCodeIsSentToTheCategoryList()
+{
+    AppState &s = app();
+    VoucherLine l = purchase(QStringLiteral("1-99"), QStringLiteral("Máy photocopy Ricoh"));
+    QVERIFY(writeWorkLine(s.DulieuHT, l));
+    ChannelSaveDialog dialog;
+    m_messages->answers = {QStringLiteral("no")};   // not to choose an asset in use
+    QCOMPARE(int(Ghichungtu(request(), dialog).outcome), int(SaveResult::Outcome::Refused));
+    QVERIFY2(m_messages->texts.last().endsWith(
+                 QStringLiteral("Cần chọn lại loại tài sản cho dòng này (F5 ở cột tên tài sản).")),
+             qPrintable(m_messages->texts.last()));
+    QCOMPARE(num(s.DulieuVTTS, "SELECT count(*) FROM TSCD"), 0);
+
+    const GridLookupPlan plan = gridLookup(l, int(LineColumn::TenVTTS));
+    QCOMPARE(plan.key, QStringLiteral("BangloaiTS"));
+    QVERIFY(plan.newAssetType);
+    l.cell(LineColumn::TenVTTS) = QStringLiteral("Máy photocopy");
+    l.cell(LineColumn::MasoVTTS) = QStringLiteral("1-01");
+    takeAssetType(l, QStringLiteral("Máy photocopy"), QStringLiteral("12,5"));
+    QVERIFY(writeWorkLine(s.DulieuHT, l));
+    m_messages->texts.clear();
+    QCOMPARE(int(Ghichungtu(request(), dialog).outcome), int(SaveResult::Outcome::Saved));
+    QCOMPARE(s.DulieuVTTS.scalar("SELECT SohieuTS FROM TSCD").toString(), QStringLiteral("1-01-0001"));
     QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join('\n')));
 }
 
