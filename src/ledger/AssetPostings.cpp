@@ -26,6 +26,25 @@ bool createsAsset(const QString &loaibuttoanTS)
     return matchesPattern(loaibuttoanTS, QStringLiteral("Ghi t?ng TS"));
 }
 
+std::optional<AssetCategory> assetCategory(Database &db, const QString &schema, const QString &code)
+{
+    if (code.isEmpty() || (schema != QLatin1String("main") && !db.isAttached(schema)))
+        return std::nullopt;
+    QSqlQuery q = db.query(QStringLiteral("SELECT maloaits, tenloaits, donvitinh, tylehaomon FROM %1 WHERE maloaits = ?"
+                                          " ORDER BY id LIMIT 1")
+                               .arg(table(schema, "loaits")),
+                           {code});
+    if (!q.next())
+        return std::nullopt;
+    return AssetCategory{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toLongLong()};
+}
+
+bool isCategoryCode(Database &db, const QString &schema, const QString &code)
+{
+    const QString c = code.trimmed();
+    return !c.isEmpty() && (!c.contains(QLatin1Char('-')) || assetCategory(db, schema, c).has_value());
+}
+
 bool Masotaisanmoi(Database &db, const QString &schema, const QString &maloai, QString *code, QString *error)
 {
     const QVariant top = db.scalar(QStringLiteral("SELECT max(SoTS) FROM %1 WHERE MaloaiTS = ?").arg(table(schema, "TSCD")),
@@ -111,10 +130,10 @@ QString Cauhoixoadong(const QString &matkno, const QString &matkco, const QStrin
     return assetSentence ? QStringLiteral("Dòng này là bút toán tăng giảm TS. ") + text : text;
 }
 
-QString lineWithoutCardMessage(qint64 chitietctid, const QString &tenvtts, const QString &masovtts)
+QString lineWithoutCardMessage(qint64 chitietctid, const QString &tenvtts, const QString &masovtts, bool increase)
 {
     return QStringLiteral("Dòng %1 (%2) không khớp với tài sản nào trong danh mục tài sản: chứng từ chưa được ghi. "
-                          "Cần chọn lại tài sản cho dòng này (F5 ở cột tên tài sản).")
-        .arg(chitietctid)
-        .arg((tenvtts.trimmed() + QLatin1Char(' ') + masovtts.trimmed()).trimmed());
+                          "Cần chọn lại %3 cho dòng này (F5 ở cột tên tài sản).")
+        .arg(QString::number(chitietctid), (tenvtts.trimmed() + QLatin1Char(' ') + masovtts.trimmed()).trimmed(),
+             increase ? QStringLiteral("loại tài sản") : QStringLiteral("tài sản"));
 }

@@ -3,7 +3,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class Database;
+
+// The pending card action a voucher line carries in IDloaitien.
+constexpr qint64 kCategoryPicked = 6666;   // a category picked: a new card is to be made
+constexpr qint64 kAssetPicked = 9999;      // an existing card picked
 
 // The asset columns of a voucher line.
 struct AssetLine {
@@ -15,6 +21,18 @@ struct AssetLine {
 bool isAssetLine(const AssetLine &line);
 // The posting type that made the asset ("Ghi tăng TS").
 bool createsAsset(const QString &loaibuttoanTS);
+
+// A row of the asset-category catalog (loaits).
+struct AssetCategory {
+    QString maloaits, tenloaits, donvitinh;
+    qint64 tylehaomon = 0;   // yearly rate, thousandths of a percent
+};
+// The category whose code is exactly `code`, in loaits of the reference
+// file as `schema` holds it; nullopt when there is none or no catalog.
+std::optional<AssetCategory> assetCategory(Database &db, const QString &schema, const QString &code);
+// The code of an asset-increase line names a category rather than an
+// asset: a code without "-", or exactly the code of a category.
+bool isCategoryCode(Database &db, const QString &schema, const QString &code);
 
 // The code of the next asset of category maloai ("K-0001", then the largest
 // sots + 1). False with a message in *error when the category has used its
@@ -42,5 +60,7 @@ bool Xoabuttoantaisan(Database &db, const QString &schema, const QStringList &li
 QString Cauhoixoadong(const QString &matkno, const QString &matkco, const QString &diengiai,
                       const QString &strsotienvnd, bool assetSentence);
 
-// The refusal of a voucher line whose asset no card holds.
-QString lineWithoutCardMessage(qint64 chitietctid, const QString &tenvtts, const QString &masovtts);
+// The refusal of a voucher line whose asset no card holds; F5 on the name
+// picks the category of a new asset (increase) or an asset in use.
+QString lineWithoutCardMessage(qint64 chitietctid, const QString &tenvtts, const QString &masovtts,
+                               bool increase = false);

@@ -17,6 +17,7 @@
 namespace {
 
 const QString kSchema = QStringLiteral("vtts");
+const QString kReference = QStringLiteral("tk");
 
 class Posting {
 public:
@@ -38,6 +39,7 @@ private:
     bool readVoucher();
     bool reverseDropped();
     bool storeLine(const AssetPostingLine &l);
+    bool numberNewAsset(AssetPostingLine &l);
     bool postLine(AssetPostingLine &l);
     bool writeCard(AssetPostingLine &l, bool isNew, qint64 cardId);
     bool chooseHistoryRow(AssetPostingLine &l, qint64 *rowId, bool *isNew);
@@ -149,10 +151,28 @@ bool Posting::reverseDropped()
 bool Posting::storeLine(const AssetPostingLine &l)
 {
     return m_db.exec(QStringLiteral("UPDATE main.chitietct SET MasoVTTS = ?, IDloaitien = ?, IDTSCD = ?, linkCTTS = ?, "
-                                    "Sotienvnd = ?, soluong = ? WHERE rowid = ?"),
+                                    "Sotienvnd = ?, soluong = ?, tenloaiVTTS = ?, tylehaomon = ? WHERE rowid = ?"),
                      {storedText(l.maso), l.idloaitien, l.idtscd, storedText(l.link), l.sotien, l.soluong,
-                      l.rowid})
+                      storedText(l.tenloai), l.tylehaomon, l.rowid})
         || fail();
+}
+
+// A category code on an increase line: the next asset number of the
+// category. A line whose category details are not that category's (a
+// typed code) takes its name and rate from the catalog.
+bool Posting::numberNewAsset(AssetPostingLine &l)
+{
+    const QString maloai = l.maso.trimmed();
+    if (const auto c = assetCategory(m_db, kReference, maloai);
+        c && l.tenloai.trimmed().compare(c->tenloaits.trimmed(), Qt::CaseInsensitive) != 0) {
+        l.tenloai = c->tenloaits;
+        l.tylehaomon = c->tylehaomon;
+    }
+    QString code;
+    if (!Masotaisanmoi(m_db, kSchema, maloai, &code, &error))
+        return fail();
+    l.maso = code;
+    return storeLine(l);
 }
 
 bool Posting::writeCard(AssetPostingLine &l, bool isNew, qint64 cardId)
@@ -231,18 +251,10 @@ bool Posting::writeHistory(AssetPostingLine &l, qint64 cardId, qint64 rowId)
 bool Posting::postLine(AssetPostingLine &l)
 {
     const bool increase = matchesPattern(l.loai, QStringLiteral("Ghi t?ng TS*"));
-    bool numbered = false;
-    // A bare category code: the next asset number of the category.
-    if (increase && !l.maso.trimmed().isEmpty() && !l.maso.contains(QLatin1Char('-'))) {
-        QString code;
-        if (!Masotaisanmoi(m_db, kSchema, l.maso.trimmed(), &code, &error))
-            return fail();
-        l.maso = code;
-        numbered = true;
-        if (!storeLine(l))
-            return false;
-    }
-    if (increase && (l.idloaitien == 6666 || numbered)) {
+    const bool numbered = increase && isCategoryCode(m_db, kReference, l.maso);
+    if (numbered && !numberNewAsset(l))
+        return false;
+    if (increase && (l.idloaitien == kCategoryPicked || numbered)) {
         qint64 card = cardByLink(l.idtscd);
         const bool isNew = card == 0;
         if (isNew)
@@ -251,7 +263,7 @@ bool Posting::postLine(AssetPostingLine &l)
         if (!storeLine(l) || !writeCard(l, isNew, card))
             return false;
     }
-    if (l.idloaitien == 9999 && !l.link.isEmpty()) {
+    if (l.idloaitien == kAssetPicked && !l.link.isEmpty()) {
         QSqlQuery q = m_db.query(QStringLiteral("SELECT DISTINCT IDTSCD FROM vtts.chitietNGHM WHERE linkCTTS = ?"), {l.link});
         while (q.next())
             m_cards.insert(q.value(0).toLongLong());
@@ -264,7 +276,7 @@ bool Posting::postLine(AssetPostingLine &l)
     }
     const qint64 card = cardByLink(l.idtscd);
     if (card == 0)
-        return fail(lineWithoutCardMessage(l.chitietctid, l.ten, l.maso));
+        return fail(lineWithoutCardMessage(l.chitietctid, l.ten, l.maso, increase));
     qint64 rowId = 0;
     bool isNew = true;
     if (!chooseHistoryRow(l, &rowId, &isNew))

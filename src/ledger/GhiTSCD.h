@@ -13,13 +13,16 @@ struct GhiTSCDReport {
 };
 
 // Fixed-asset rows of a saved voucher (chungtu.id = idct, its lines in
-// chitietct), on the fixed-assets file attached as "vtts": an asset-increase
-// line with a bare category code is numbered and opens its card, every asset
-// line writes its history row (two lines of one asset with different kinds
-// share one), and the touched cards are recomputed. History rows of lines
-// the voucher no longer has are reversed first, so saving again repeats
-// nothing. A line whose asset no card holds fails the whole posting, with
-// a message naming it. The lines keep their asset code, link number and link key.
+// chitietct), on the fixed-assets file attached as "vtts". An asset-increase
+// line whose code names a category (a code without "-", or exactly a code of
+// loaits in the reference file attached as "tk") is numbered and opens its
+// card, as does one marked with a picked category (IDloaitien 6666, reset to
+// 0). Every asset line writes its history row (two lines of one asset with
+// different kinds share one), and the touched cards are recomputed. History
+// rows of lines the voucher no longer has are reversed first, so saving
+// again repeats nothing. A line whose asset no card holds fails the whole
+// posting, with a message naming it. The lines keep their asset code, link
+// number and link key.
 // Inside the caller's transaction when it has one; on a failure nothing
 // changes and the reason is in *error.
 bool GhiTSCD(Database &tc, qint64 idct, const QString &niendo, QString *error = nullptr);

@@ -2,6 +2,7 @@
 
 #include "common/NumberText.h"
 #include "common/SortKey.h"
+#include "ledger/AssetPostings.h"
 #include "platform/text/Wildcard.h"
 
 namespace {
@@ -114,6 +115,7 @@ void takeAssetType(VoucherLine &line, const QString &name, const QString &shownR
 {
     line.tenloaiVTTS = name;
     line.tylehaomon = wholeThousandths(shownRate);
+    line.IDloaitien = kCategoryPicked;
 }
 
 QString needsPostingMessage()

@@ -27,7 +27,8 @@ struct GridLookupPlan {
 GridLookupPlan gridLookup(const VoucherLine &line, int column);
 
 // The line of a new asset takes the picked category beside the cells the
-// pick wrote: its name for the card's category and its rate (as shown).
+// pick wrote: its name for the card's category, its rate (as shown), and
+// the mark that has the save make the card.
 void takeAssetType(VoucherLine &line, const QString &name, const QString &shownRate);
 
 // The message of F5 on a material or asset cell of a line without such accounts.

@@ -3,6 +3,7 @@
 #include "common/ChangeStamp.h"
 #include "common/Expression.h"
 #include "common/FormState.h"
+#include "ledger/AssetPostings.h"
 #include "ledger/TwinText.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
@@ -83,6 +84,7 @@ AssetPickRules fillFromAsset(VoucherLine &l, const AssetPick &p, const QString &
         rules = AssetPickRules::None;
     }
     l.dongia = wholeThousandths(l.cell(C::Dongia));
+    l.IDloaitien = kAssetPicked;
     return rules;
 }
 

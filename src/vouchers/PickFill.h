@@ -30,7 +30,7 @@ enum class AssetPickRules { None, Amount };
 // The line of an asset posting (kind = its posting type) takes the card:
 // name, code, unit, quantity and, by the kind, the remaining value or the
 // accumulated depreciation as amount with its share per unit as price, or
-// the card's unit price.
+// the card's unit price; the line is marked as picked from a card (9999).
 AssetPickRules fillFromAsset(VoucherLine &line, const AssetPick &p, const QString &kind);
 
 // The link key a picked card gives its line: its own key when voucher

@@ -96,6 +96,7 @@ VoucherLine VoucherLine::fromRecord(const QSqlRecord &r)
     l.idNSCD = int(number(r, "idNSCD"));
     l.idNSNN = int(number(r, "idNSNN"));
     l.tylehaomon = number(r, "tylehaomon");
+    l.IDloaitien = number(r, "IDloaitien");
     l.Sotienvnd = number(r, "Sotienvnd");
     l.Tygia = number(r, "Tygia");
     l.Sotienngoaite = number(r, "Sotienngoaite");

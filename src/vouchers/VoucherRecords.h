@@ -47,6 +47,9 @@ struct VoucherLine {
     QString ChitieuNSCD, MucNSNN, TieumucNSNN, ChitieuNSNN, Loai, Khoan, Chitieuloaikhoan, tenloaiVTTS;
     int idNSCD = 0, idNSNN = 0;
     qint64 tylehaomon = 0;
+    // Pending asset-card action the save takes: 6666 a category was picked
+    // (a new card), 9999 an existing card was picked, 0 none.
+    qint64 IDloaitien = 0;
     // Numeric twins of the amount cells, in thousandths.
     qint64 Sotienvnd = 0, Tygia = 0, Sotienngoaite = 0, soluong = 0, dongia = 0;
 

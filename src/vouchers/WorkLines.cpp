@@ -9,8 +9,8 @@
 namespace {
 // The columns a line writes besides its 25 cells.
 const char *const kOther[] = {"ChitieuNSCD", "MucNSNN", "TieumucNSNN", "ChitieuNSNN", "Loai", "Khoan",
-                              "Chitieuloaikhoan", "tenloaiVTTS", "idNSCD", "idNSNN", "tylehaomon", "Sotienvnd",
-                              "Tygia", "Sotienngoaite", "soluong", "dongia"};
+                              "Chitieuloaikhoan", "tenloaiVTTS", "idNSCD", "idNSNN", "tylehaomon", "IDloaitien",
+                              "Sotienvnd", "Tygia", "Sotienngoaite", "soluong", "dongia"};
 
 QStringList columnNames()
 {
@@ -30,7 +30,7 @@ QVariantList values(const VoucherLine &l)
     for (const QString *t : {&l.ChitieuNSCD, &l.MucNSNN, &l.TieumucNSNN, &l.ChitieuNSNN, &l.Loai, &l.Khoan,
                              &l.Chitieuloaikhoan, &l.tenloaiVTTS})
         v << storedText(*t);
-    v << l.idNSCD << l.idNSNN << l.tylehaomon << l.Sotienvnd << l.Tygia << l.Sotienngoaite
+    v << l.idNSCD << l.idNSNN << l.tylehaomon << l.IDloaitien << l.Sotienvnd << l.Tygia << l.Sotienngoaite
       << l.soluong << l.dongia;
     return v;
 }

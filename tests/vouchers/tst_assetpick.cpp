@@ -173,7 +173,7 @@ void TestAssetPick::saveQuestions()
     ScriptedDialog d;
     d.answer = answer;
     d.picked = picked;
-    const QString message = Hoitaisanchungtu(work(), vtts(), d, 60);
+    const QString message = Hoitaisanchungtu(work(), vtts(), app().DulieuHTTK, d, 60);
     QCOMPARE(d.asked.size(), 1);
     QCOMPARE(!message.isEmpty(), refused);
     if (refused)

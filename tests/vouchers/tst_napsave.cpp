@@ -28,12 +28,33 @@ private slots:
     void editedVoucherUsesOnlyItsPickedOrders();
     void assetPurchaseDepreciatesAtItsCategoryRate_data();
     void assetPurchaseDepreciatesAtItsCategoryRate();
+    void assetOfHyphenCategoryBoughtFromTheKeyboard();
     void refusedLineTakesTheKeyboardBack();
     void refusalAnsweredWithEnterKeepsTheCell();
 
 private:
+    // Keys to whatever has the keyboard, as a user types them.
+    static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    static void typeKeys(const char *text);
     NapLineGrid *m_grid = nullptr;
 };
+
+void TestNapSave::press(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QWidget *w = QApplication::focusWidget();
+    QVERIFY(w);
+    QTest::keyClick(w, key, modifiers);
+    QCoreApplication::processEvents();
+}
+
+void TestNapSave::typeKeys(const char *text)
+{
+    for (const char *c = text; *c; ++c) {
+        QWidget *w = QApplication::focusWidget();
+        QVERIFY(w);
+        QTest::keyClick(w, *c);
+    }
+}
 
 void TestNapSave::init()
 {
@@ -45,7 +66,8 @@ void TestNapSave::init()
                && DataSetFixture::run(ht, "INSERT INTO qhetaikhoan (matkno, matkco) VALUES ('661', '111'), ('211', '111')")
                && DataSetFixture::run(ht, "INSERT INTO loaits (maloaits, tenloaits, strtylehaomon, tylehaomon, donvitinh,"
                                           " lachitiet) VALUES ('404', 'Máy vi tính', '20', 20000, 'cái', 'CT'),"
-                                          " ('405', 'Máy in', '12,5', 12500, 'cái', 'CT')");
+                                          " ('405', 'Máy in', '12,5', 12500, 'cái', 'CT'),"
+                                          " ('1-01', 'Máy photocopy', '25', 25000, 'chiếc', 'CT')");
     };
     QVERIFY(start({.seed = seed, .area = {1200, 800}, .activeArea = true, .thisYear = true}));
     QVERIFY(DataSetFixture::run(app().DulieuTCCD, "INSERT INTO chungtu (loaict, soct, sohieuct, ngayct, ngayctchuan) "
@@ -143,6 +165,7 @@ void TestNapSave::assetPurchaseDepreciatesAtItsCategoryRate_data()
     QTest::addColumn<qint64>("yearAmount");
     QTest::newRow("20 %") << "404" << "Máy vi tính" << qint64(20000) << "20" << qint64(3000000000);
     QTest::newRow("12,5 %") << "405" << "Máy in" << qint64(12500) << "12,5" << qint64(1875000000);
+    QTest::newRow("code with a hyphen") << "1-01" << "Máy photocopy" << qint64(25000) << "25" << qint64(3750000000);
 }
 
 void TestNapSave::assetPurchaseDepreciatesAtItsCategoryRate()
@@ -171,6 +194,8 @@ void TestNapSave::assetPurchaseDepreciatesAtItsCategoryRate()
     QTest::keyClick(m_grid, Qt::Key_F5);
     QVERIFY(chose);
     QCOMPARE(m_grid->model()->index(0, int(LineColumn::SotienVND)).data().toString(), QStringLiteral("15.000.000"));
+    // The pick marks the line for a new card.
+    QCOMPARE(app().DulieuHT.scalar("SELECT IDloaitien FROM chitietcttemp").toLongLong(), 6666);
     m_messages->texts.clear();   // the cash-balance warning of the typing
     button("cmdUpdate")->click();
     QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join('\n')));
@@ -193,6 +218,66 @@ void TestNapSave::assetPurchaseDepreciatesAtItsCategoryRate()
              yearAmount);
     QCOMPARE(Tinhtonghaomon(app().DulieuHT, QStringLiteral("haomontscdtemp"), app().Niendo),
              Dinhdangso(yearAmount / 1000.0, 0));
+}
+
+// The purchase of a photocopier of category "1-01" from the keyboard alone:
+// F5 on the posting type, the code typed, F5 on the name, the save.
+void TestNapSave::assetOfHyphenCategoryBoughtFromTheKeyboard()
+{
+    press(Qt::Key_Return);   // from the date box into the grid
+    press(Qt::Key_Return);
+    QTRY_VERIFY(m_grid->hasFocus());
+    QCOMPARE(m_grid->currentIndex().column(), int(LineColumn::TKno));
+    // Right until the cell of the column (hidden columns are stepped over).
+    auto rightTo = [this](LineColumn c) {
+        for (int i = 0; i < kLineColumns && m_grid->currentIndex().column() < int(c); ++i)
+            press(Qt::Key_Right);
+        QCOMPARE(m_grid->currentIndex().column(), int(c));
+    };
+    typeKeys("211");
+    press(Qt::Key_Return);
+    rightTo(LineColumn::TKco);
+    typeKeys("1111");
+    press(Qt::Key_Return);
+    rightTo(LineColumn::Diengiai);
+    typeKeys("Mua may photocopy");
+    press(Qt::Key_Return);
+    rightTo(LineColumn::SotienVND);
+    typeKeys("15000000");
+    press(Qt::Key_Return);
+    rightTo(LineColumn::LoaibuttoanTS);
+    press(Qt::Key_F5);
+    QTRY_VERIFY(child<QListWidget>("ListloaibuttoanTS")->hasFocus());
+    press(Qt::Key_Return);
+    QTRY_VERIFY(m_grid->hasFocus());
+    rightTo(LineColumn::MasoVTTS);
+    typeKeys("1-01");
+    press(Qt::Key_Return);
+    press(Qt::Key_Left);
+    QCOMPARE(m_grid->currentIndex().column(), int(LineColumn::TenVTTS));
+    bool chose = false;
+    chooseInNextPickList(&chose);
+    press(Qt::Key_F5);
+    QVERIFY(chose);
+    // Without a window manager the hidden list stays the active window.
+    m_grid->window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_grid->window()));
+    QTRY_VERIFY(m_grid->hasFocus());
+    QCOMPARE(m_grid->model()->index(0, int(LineColumn::TenVTTS)).data().toString(), QStringLiteral("Máy photocopy"));
+    QCOMPARE(m_grid->model()->index(0, int(LineColumn::SotienVND)).data().toString(), QStringLiteral("15.000.000"));
+    m_messages->texts.clear();   // the pair and cash warnings of the typing
+    // "&Ghi đĩa", through the window system so that the shortcut is seen
+    press(Qt::Key_G, Qt::AltModifier);   // "&Ghi đĩa"
+    QTRY_COMPARE(child<QLineEdit>("Txtchedorieng")->text(), QStringLiteral("xem"));
+    QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join('\n')));
+
+    QSqlQuery card = app().DulieuVTTS.query("SELECT SohieuTS, TenloaiTS, Tylehaomon, Strnguyengia FROM TSCD");
+    QVERIFY(card.next());
+    QCOMPARE(card.value(0).toString(), QStringLiteral("1-01-0001"));
+    QCOMPARE(card.value(1).toString(), QStringLiteral("Máy photocopy"));
+    QCOMPARE(card.value(2).toLongLong(), 25000);
+    QCOMPARE(card.value(3).toString(), QStringLiteral("15.000.000"));
+    QVERIFY(!card.next());
 }
 
 void TestNapSave::refusedLineTakesTheKeyboardBack()

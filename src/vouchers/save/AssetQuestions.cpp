@@ -21,7 +21,7 @@ bool hasCard(Database &vtts, qint64 key)
 
 } // namespace
 
-QString Hoitaisanchungtu(Database &work, Database &vtts, SaveDialog &dialog, qint64 idct)
+QString Hoitaisanchungtu(Database &work, Database &vtts, Database &reference, SaveDialog &dialog, qint64 idct)
 {
     QSqlQuery q = work.query(QStringLiteral("SELECT rowid, chitietctid, IDTSCD, IDloaitien, LoaibuttoanTS, TenVTTS, MasoVTTS"
                                             " FROM chitietcttemp WHERE trim(ifnull(LoaibuttoanTS, '')) <> ''"
@@ -32,9 +32,10 @@ QString Hoitaisanchungtu(Database &work, Database &vtts, SaveDialog &dialog, qin
                       q.value(4).toString(), q.value(5).toString(), q.value(6).toString()});
     q.finish();
     for (const AssetWorkLine &l : std::as_const(lines)) {
-        const bool creates = matchesPattern(l.kind, QStringLiteral("Ghi t?ng TS*"))
-            && (l.idloaitien == 6666 || (!l.maso.trimmed().isEmpty() && !l.maso.contains(QLatin1Char('-'))));
-        const QString refused = lineWithoutCardMessage(l.chitietctid, l.ten, l.maso);
+        const bool increase = matchesPattern(l.kind, QStringLiteral("Ghi t?ng TS*"));
+        const bool creates = increase
+            && (l.idloaitien == kCategoryPicked || isCategoryCode(reference, QStringLiteral("main"), l.maso));
+        const QString refused = lineWithoutCardMessage(l.chitietctid, l.ten, l.maso, increase);
         if (creates) {
             if (l.idtscd <= 0 || hasCard(vtts, l.idtscd))
                 continue;
@@ -52,8 +53,8 @@ QString Hoitaisanchungtu(Database &work, Database &vtts, SaveDialog &dialog, qin
         const qint64 key = dialog.pickAsset(idct);
         if (key <= 0)
             return refused;
-        work.exec(QStringLiteral("UPDATE chitietcttemp SET IDTSCD = ?, IDloaitien = 9999 WHERE rowid = ?"),
-                  {key, l.rowid});
+        work.exec(QStringLiteral("UPDATE chitietcttemp SET IDTSCD = ?, IDloaitien = ? WHERE rowid = ?"),
+                  {key, kAssetPicked, l.rowid});
     }
     return {};
 }

@@ -144,7 +144,7 @@ SaveResult Ghichungtu(const SaveRequest &r, SaveDialog &dialog)
             const qint64 idct = editing ? r.header.id
                                         : app().DulieuTCCD.scalar(QStringLiteral("SELECT ifnull(max(id), 0) + 1 FROM chungtu"))
                                               .toLongLong();
-            message = Hoitaisanchungtu(work, app().DulieuVTTS, dialog, idct);
+            message = Hoitaisanchungtu(work, app().DulieuVTTS, app().DulieuHTTK, dialog, idct);
             if (!message.isEmpty())
                 return stop(SaveResult::Outcome::Refused, message);
         }

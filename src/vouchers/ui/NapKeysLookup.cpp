@@ -4,6 +4,7 @@
 #include "common/NumberText.h"
 #include "common/Thamkhao.h"
 #include "common/ui/Chonthamkhao.h"
+#include "ledger/AssetPostings.h"
 #include "session/Thongbao.h"
 #include "vouchers/GridLookup.h"
 #include "vouchers/NapRules.h"
@@ -64,9 +65,13 @@ void NapKeys::gridLookup()
             }
         }
         if (plan.newAssetType) {
-            if (chosen && isInEntry(m_w->state().Txtchedorieng)) {
+            if (chosen) {
+                // Marked in any state; the category itself only where the pick wrote it.
                 VoucherLine l = m_lines->currentLine();
-                takeAssetType(l, f.Ketqua1, f.Ketqua6);
+                if (isInEntry(m_w->state().Txtchedorieng))
+                    takeAssetType(l, f.Ketqua1, f.Ketqua6);
+                else
+                    l.IDloaitien = kCategoryPicked;
                 m_grid->lines()->setLine(row, l);
             }
             m_grid->setCurrentIndex(m_grid->lines()->index(row, int(C::Dongia)));

@@ -35,10 +35,9 @@ QString warehouseUnit(const QString &kho)
     return unit;
 }
 
-void markAsset(qint64 rowid, qint64 key)
+void linkAsset(qint64 rowid, qint64 key)
 {
-    app().DulieuHT.exec(QStringLiteral("UPDATE chitietcttemp SET IDTSCD = ?, IDloaitien = 9999 WHERE rowid = ?"),
-                        {key, rowid});
+    app().DulieuHT.exec(QStringLiteral("UPDATE chitietcttemp SET IDTSCD = ? WHERE rowid = ?"), {key, rowid});
 }
 } // namespace
 
@@ -82,6 +81,6 @@ void NapKeys::pickAsset(int row, const GridLookupPlan &plan)
     m_grid->setCurrentIndex(m_grid->lines()->index(row, int(C::TenVTTS)));
     if (m_lines->applyLine(row, column, line))
         if (const VoucherLine *written = m_grid->lines()->line(row))
-            markAsset(written->rowid, key);
+            linkAsset(written->rowid, key);
     m_grid->setFocus();
 }
