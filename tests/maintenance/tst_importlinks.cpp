@@ -122,6 +122,44 @@ private slots:
         QCOMPARE(messages.kinds.filter("yesno").size(), 0);
     }
 
+    // After one machine's file, another machine's file with the same tables
+    // and other first rows is imported too: it was never imported before.
+    void anotherMachinesFileIsImported_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("otherFirstRow");
+        QTest::addColumn<QString>("counted");
+        QTest::newRow("assets") << "TSCD" << "UPDATE TSCD SET tents = 'Xe', sohieuts = '2-0009' WHERE id = 1"
+                                << "SELECT count(*) FROM TSCD";
+        QTest::newRow("vouchers") << "chungtu" << "UPDATE chungtu SET sohieuct = 'PC11', Strtsovnd = '7.100' WHERE id = 1"
+                                  << "SELECT count(*) FROM chungtu";
+    }
+    void anotherMachinesFileIsImported()
+    {
+        QFETCH(QString, what);
+        QFETCH(QString, otherFirstRow);
+        QFETCH(QString, counted);
+        DataSetFixture data;
+        MessageRecorder messages;
+        QVERIFY(fillTarget());
+        const bool assets = what == QLatin1String("TSCD");
+        const QString target = assets ? app().FileVTTS : app().FileTCCD;
+        Source first, second(QStringLiteral("maythuba"));
+        QVERIFY(first.ok && second.ok);
+        QVERIFY(onFile(assets ? second.assets : second.finance, {otherFirstRow}));
+        auto import = [&](const Source &src) {
+            int done = 0;
+            return assets ? NhapdulieuTSCD(src.assets, target, 0, done) : Nhapdulieuketoan(src.finance, target, 0, done);
+        };
+        const qint64 before = count(target, counted);
+        QCOMPARE(import(first).failure, QString());
+        const StepOutcome o = import(second);
+        QCOMPARE(o.failure, QString());
+        QVERIFY(!o.alreadyImported);
+        QCOMPARE(o.notes.filter(QStringLiteral("đã được nhập trước đây")), QStringList());
+        QCOMPARE(count(target, counted), before + 4);
+    }
+
     // A received report of the same unit, type and period is not imported again; its lines are not counted as lost.
     void receivedReportIsNotImportedAgain()
     {

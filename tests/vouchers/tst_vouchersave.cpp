@@ -1,4 +1,5 @@
 #include "DataSetFixture.h"
+#include "FileLock.h"
 #include "FullDisk.h"
 
 #include "common/Dsthamkhao.h"
@@ -50,6 +51,7 @@ private slots:
     void editOfChangedVoucherWritesNothing_data();
     void editOfChangedVoucherWritesNothing();
     void failedCommitTellsItsReason();
+    void saveWaitsForAnotherWriter();
 
 private:
     static VoucherLine line(const QString &no, const QString &co, const QString &amount,
@@ -840,6 +842,22 @@ void TestVoucherSave::failedCommitTellsItsReason()
     QVERIFY2(shown.contains(QStringLiteral("database or disk is full")), qPrintable(shown));
     QVERIFY2(!shown.contains(QStringLiteral("cannot rollback")), qPrintable(shown));
     QCOMPARE(snapshot(), before);
+}
+
+// Another machine holds the finance file's write lock for a moment while a
+// voucher is saved: the save waits for it and is written.
+void TestVoucherSave::saveWaitsForAnotherWriter()
+{
+    addLine(line("6612", "1111", "1.000"));
+    FileLock other(app().DulieuTCCD.path(), FileLock::Write);
+    QVERIFY2(other.isHeld(), qPrintable(other.error()));
+    other.release(400);
+    ChannelSaveDialog dialog;
+    const SaveResult res = Ghichungtu(request(), dialog);
+    QCOMPARE(int(res.outcome), int(SaveResult::Outcome::Saved));
+    QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join('\n')));
+    QCOMPARE(count(app().DulieuTCCD, "SELECT count(*) FROM chungtu WHERE sohieuct = 'PC 1'"), 1);
+    QCOMPARE(count(app().DulieuTCCD, "SELECT count(*) FROM chitietct WHERE idct = ?", {res.id}), 1);
 }
 
 QTEST_MAIN(TestVoucherSave)
