@@ -246,7 +246,7 @@ void TestFrmNSCD::viewOnlyCommandsDoNothing()
     m_h.messages->answers = QStringList(8, QStringLiteral("yes"));
     const QStringList before = DataSetFixture::snapshot({&app().DulieuTCCD});
     FrmNSCD *w = m_h.window;
-    if (command == QLatin1String("&Xoá"))
+    if (command == QStringLiteral("&Xoá"))
         w->saveCommands()->cmdDelete_Click();
     else if (command == QStringLiteral("BC ĐV chưa QT"))
         w->saveCommands()->CmdlapBCchuaQT_Click();
@@ -254,8 +254,10 @@ void TestFrmNSCD::viewOnlyCommandsDoNothing()
         w->saveCommands()->Ghilaitatca();
     else if (command == QStringLiteral("Nhập file BC"))
         w->entry()->Cmdnhapfile_Click();
-    else
+    else if (command == QStringLiteral("&Dữ liệu KT"))
         w->entry()->Cmdcapnhatdulieu_Click();
+    else
+        QFAIL("no such command");
     NSCDExchangeCommands::setFileChooser({});
     QCOMPARE(m_h.messages->texts.join(QStringLiteral(" | ")), QString());
     QVERIFY(!chosen);

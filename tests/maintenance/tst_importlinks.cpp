@@ -127,17 +127,20 @@ private slots:
     void anotherMachinesFileIsImported_data()
     {
         QTest::addColumn<QString>("what");
-        QTest::addColumn<QString>("otherFirstRow");
+        QTest::addColumn<QStringList>("otherFirstRows");
         QTest::addColumn<QString>("counted");
-        QTest::newRow("assets") << "TSCD" << "UPDATE TSCD SET tents = 'Xe', sohieuts = '2-0009' WHERE id = 1"
+        QTest::newRow("assets") << "TSCD" << QStringList{"UPDATE TSCD SET tents = 'Xe', sohieuts = '2-0009' WHERE id = 1"}
                                 << "SELECT count(*) FROM TSCD";
-        QTest::newRow("vouchers") << "chungtu" << "UPDATE chungtu SET sohieuct = 'PC11', Strtsovnd = '7.100' WHERE id = 1"
+        QTest::newRow("vouchers") << "chungtu"
+                                  << QStringList{"UPDATE chungtu SET sohieuct = 'PC11', Strtsovnd = '7.100' WHERE id = 1",
+                                                 "UPDATE UNC SET sohieuct = 'UNC11' WHERE id = 1",
+                                                 "UPDATE baocaoNSCD SET tendonvi = 'CD C' WHERE id = 1"}
                                   << "SELECT count(*) FROM chungtu";
     }
     void anotherMachinesFileIsImported()
     {
         QFETCH(QString, what);
-        QFETCH(QString, otherFirstRow);
+        QFETCH(QStringList, otherFirstRows);
         QFETCH(QString, counted);
         DataSetFixture data;
         MessageRecorder messages;
@@ -146,7 +149,7 @@ private slots:
         const QString target = assets ? app().FileVTTS : app().FileTCCD;
         Source first, second(QStringLiteral("maythuba"));
         QVERIFY(first.ok && second.ok);
-        QVERIFY(onFile(assets ? second.assets : second.finance, {otherFirstRow}));
+        QVERIFY(onFile(assets ? second.assets : second.finance, otherFirstRows));
         auto import = [&](const Source &src) {
             int done = 0;
             return assets ? NhapdulieuTSCD(src.assets, target, 0, done) : Nhapdulieuketoan(src.finance, target, 0, done);
