@@ -12,6 +12,14 @@ using namespace importtest;
 class TestImportLinks : public QObject {
     Q_OBJECT
 
+    // The asset step, or the accounting step, from a source into the active data set.
+    static StepOutcome importStep(bool assets, const Source &src, int ask)
+    {
+        int done = 0;
+        return assets ? NhapdulieuTSCD(src.assets, app().FileVTTS, ask, done)
+                      : Nhapdulieuketoan(src.finance, app().FileTCCD, ask, done);
+    }
+
 private slots:
     // Assets come first; a line whose card did not come loses its key, and that is told.
     void assetOfAVoucherLine_data()
@@ -102,10 +110,7 @@ private slots:
         QVERIFY(run(assets ? app().DulieuVTTS : app().DulieuTCCD, {likeness}));
         Source src;
         QVERIFY(src.ok);
-        auto import = [&](int ask) {
-            int done = 0;
-            return assets ? NhapdulieuTSCD(src.assets, target, ask, done) : Nhapdulieuketoan(src.finance, target, ask, done);
-        };
+        auto import = [&](int ask) { return importStep(assets, src, ask); };
         const qint64 before = count(target, counted);
         StepOutcome o = import(0);
         QCOMPARE(o.failure, QString());
@@ -150,13 +155,9 @@ private slots:
         Source first, second(QStringLiteral("maythuba"));
         QVERIFY(first.ok && second.ok);
         QVERIFY(onFile(assets ? second.assets : second.finance, otherFirstRows));
-        auto import = [&](const Source &src) {
-            int done = 0;
-            return assets ? NhapdulieuTSCD(src.assets, target, 0, done) : Nhapdulieuketoan(src.finance, target, 0, done);
-        };
         const qint64 before = count(target, counted);
-        QCOMPARE(import(first).failure, QString());
-        const StepOutcome o = import(second);
+        QCOMPARE(importStep(assets, first, 0).failure, QString());
+        const StepOutcome o = importStep(assets, second, 0);
         QCOMPARE(o.failure, QString());
         QVERIFY(!o.alreadyImported);
         QCOMPARE(o.notes.filter(QStringLiteral("đã được nhập trước đây")), QStringList());
