@@ -39,9 +39,10 @@ struct NSCDHeaderText {
 // The mode of the report window: viewing, adding a report, editing one.
 enum class NSCDMode { Xem, Nap, Sua };
 
-// What the budget report window holds that the window-free routines, the
-// line engine, the consolidation and the printing read. The window keeps
-// it up to date from its controls.
+// What the report session (NSCDSession) holds of the report on show, which
+// the window-free routines, the line engine, the consolidation and the
+// printing read. The budget report window keeps it up to date from its
+// controls.
 struct NSCDContext {
     QString Txtchedorieng = QStringLiteral("xem");      // "xem", "nap", "sua"
     QString Txtkieudulieu = QStringLiteral("baocaoNSCD");
@@ -68,9 +69,9 @@ struct NSCDContext {
     NSCDHeaderText header;          // kept from the boxes while adding or editing
     QString Bangtam, Banggoc;       // horizontal work table and its permanent table
     // Line engine: header boxes it fills, the recalculation flag
-    // ("tinhlaidong40" asks for the total rows) and the recalculation asked
-    // of the hook: scope "tatca" (whole report) or the edited line's id,
-    // item and sub-item.
+    // ("tinhlaidong40" asks for the total rows) and the recalculation the
+    // session asks of the total rows: scope "tatca" (the whole report) or
+    // "donghienhanh" with the typed line's id, item and sub-item.
     QString Txtloaidonvi, Txttendonvi, TxttencaptrenTT, TxtTendonvicap2, TxtTendonvicap3;
     QString Trangthai;
     QString Phamvitinh = QStringLiteral("tatca"), Mucsua, Tieumucsua;

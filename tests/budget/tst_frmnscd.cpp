@@ -6,6 +6,8 @@
 #include "budget/ui/FrmNSCD.h"
 #include "budget/ui/NSCDCommands.h"
 #include "budget/ui/NSCDEntryCommands.h"
+#include "budget/ui/NSCDExchangeCommands.h"
+#include "budget/ui/NSCDSaveCommands.h"
 #include "common/ui/WorkArea.h"
 #include "session/AppState.h"
 
@@ -34,6 +36,8 @@ private slots:
     void positionOutsideLeavesTheRegister_data();
     void positionOutsideLeavesTheRegister();
     void viewOnlyUserViewsOnly();
+    void viewOnlyCommandsDoNothing_data();
+    void viewOnlyCommandsDoNothing();
     void switchKeepsEachPlace();
     void filterPanel();
     void closingRefusedOutsideViewing();
@@ -218,6 +222,48 @@ void TestFrmNSCD::viewOnlyUserViewsOnly()
     QTest::keyClick(m_h.child<QTableView>("DBGrid1"), Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(m_h.messages->texts.join(QStringLiteral(" | ")), QString());
     QCOMPARE(rows("DBGrid1"), 5);
+}
+
+void TestFrmNSCD::viewOnlyCommandsDoNothing_data()
+{
+    QTest::addColumn<QString>("command");
+    for (const char *c : {"&Xoá", "BC ĐV chưa QT", "ghi lại tất cả", "Nhập file BC", "&Dữ liệu KT"})
+        QTest::newRow(c) << QString::fromUtf8(c);
+}
+
+// The writing commands of a user who may only view, reached without their
+// buttons: nothing is asked, no file is chosen, nothing changes.
+void TestFrmNSCD::viewOnlyCommandsDoNothing()
+{
+    QFETCH(QString, command);
+    m_h.close();
+    installNSCDCommands();
+    QVERIFY(m_h.open(QStringLiteral("QKx-Tx-Nx")));
+    bool chosen = false;
+    NSCDExchangeCommands::setFileChooser([&] { return chosen = true, QString(); });
+    m_h.typeRecord(QStringLiteral("1"));
+    m_h.messages->texts.clear();
+    m_h.messages->answers = QStringList(8, QStringLiteral("yes"));
+    const QStringList before = DataSetFixture::snapshot({&app().DulieuTCCD});
+    FrmNSCD *w = m_h.window;
+    if (command == QStringLiteral("&Xoá"))
+        w->saveCommands()->cmdDelete_Click();
+    else if (command == QStringLiteral("BC ĐV chưa QT"))
+        w->saveCommands()->CmdlapBCchuaQT_Click();
+    else if (command == QStringLiteral("ghi lại tất cả"))
+        w->saveCommands()->Ghilaitatca();
+    else if (command == QStringLiteral("Nhập file BC"))
+        w->entry()->Cmdnhapfile_Click();
+    else if (command == QStringLiteral("&Dữ liệu KT"))
+        w->entry()->Cmdcapnhatdulieu_Click();
+    else
+        QFAIL("no such command");
+    NSCDExchangeCommands::setFileChooser({});
+    QCOMPARE(m_h.messages->texts.join(QStringLiteral(" | ")), QString());
+    QVERIFY(!chosen);
+    QCOMPARE(m_h.text("Txtchedorieng"), QStringLiteral("xem"));
+    QCOMPARE(rows("DBGrid1"), 5);
+    QCOMPARE(DataSetFixture::snapshot({&app().DulieuTCCD}), before);
 }
 
 void TestFrmNSCD::switchKeepsEachPlace()

@@ -32,7 +32,6 @@ private slots:
     void failureKeepsLines();
     void staffLine_data();
     void staffLine();
-    void gridRowUpdates();
 
 private:
     Database &work() { return app().DulieuHT; }
@@ -310,24 +309,6 @@ void TestLineBuilder::staffLine()
         }
     }
     QCOMPARE(got.join(';'), written);
-}
-
-void TestLineBuilder::gridRowUpdates()
-{
-    // "B20-": the categories above the edited line, each from its direct children.
-    QVERIFY(putLines(work(), "4/=0;404/=0;40401/=0;40402/=3;499/=2;5/=9", "Sodutoan"));
-    const qint64 id = lineId(work(), "40401/");
-    QVERIFY(work().exec("UPDATE chitieuNSCDtemp SET StrSodutoan = '5' WHERE id = ?", {id}));
-    NSCDContext ctx = context("B20-");
-    QVERIFY(capnhatDongTSCD(ctx, work(), id));
-    QCOMPARE(readLines(work(), "Sodutoan").join(';'), QStringLiteral("4/=10;404/=8;40401/=5;40402/=3;499/=2;5/=9"));
-    // "B05-": item 29 from its sub-items.
-    QVERIFY(putLines(work(), "29/00=0;29/01=0;29/02=3"));
-    const qint64 line = lineId(work(), "29/01");
-    QVERIFY(work().exec("UPDATE chitieuNSCDtemp SET StrSoquyettoan = '4' WHERE id = ?", {line}));
-    ctx = context("B05-");
-    QVERIFY(capnhatDongKhoanchi(ctx, work(), line));
-    QCOMPARE(readLines(work()).join(';'), QStringLiteral("29/00=7;29/01=4;29/02=3"));
 }
 
 QTEST_MAIN(TestLineBuilder)

@@ -30,6 +30,7 @@ private slots:
     void failedWriteChangesNothing_data();
     void failedWriteChangesNothing();
     void chosenFromReceivedFolder();
+    void copyNotKeptIsTold();
     void longTextIsNotSent();
 
 private:
@@ -322,6 +323,25 @@ void TestNSCDExchange::chosenFromReceivedFolder()
     QVERIFY(QFileInfo::exists(copy));
     QCOMPARE(digest(copy), content);
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM chitieuNSCD")), 2);
+}
+
+// A folder stands where the copy would be kept: the report is imported, the
+// message says the copy was not kept, and no temporary copy is left.
+void TestNSCDExchange::copyNotKeptIsTold()
+{
+    const QString path = sent("B07-");
+    const QDir received(app().Thumucchuongtrinh + QStringLiteral("/BCnhan/2026"));
+    const QString kept = received.filePath(QFileInfo(path).fileName());
+    QVERIFY(QDir().mkpath(kept + QStringLiteral("/trong")));
+    const NhapfileResult r = Nhapfilebaocao(path, kWorking, {});
+    QCOMPARE(r.outcome, NhapfileOutcome::Imported);
+    QVERIFY2(r.message.startsWith(QStringLiteral("Đã nhập xong dữ liệu trong file báo cáo được chọn!\r\n(Không lưu được bản sao "
+                                                 "của file vào ")
+                                  + kept),
+             qPrintable(r.message));
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM chitieuNSCD WHERE IDdonvi = ?"), {r.id}), 2);
+    QVERIFY(QFileInfo(kept).isDir());
+    QCOMPARE(received.entryList(QDir::Files), QStringList());
 }
 
 // A header the level above would refuse is not sent: the field and its length are named.

@@ -34,6 +34,7 @@ private slots:
     void crossChecks_data();
     void crossChecks();
     void savesNewReport();
+    void duplicateRefusedBeforeReview();
     void temporaryMark_data();
     void temporaryMark();
     void failureLeavesEverything_data();
@@ -367,6 +368,25 @@ void TestNSCDSave::savesNewReport()
              QStringList({QStringLiteral("22:1234500:CĐ Trường A"), QStringLiteral("23:2000000:CĐ Trường A")}));
     QCOMPARE(count(f, QStringLiteral("SELECT solanupdate FROM khoa")), 4);
     QVERIFY(closingVouchers().isEmpty());
+}
+
+// A report the unit has already, whose cross-checks find something: the
+// duplicate is told, and the review question is never asked.
+void TestNSCDSave::duplicateRefusedBeforeReview()
+{
+    const QString unit = QStringLiteral("CĐ Trường A");
+    storedReport(kBaocaoNSCD, "B07-", QStringLiteral("Quý II"), unit, kGrassroots);
+    QVERIFY(line(1, QStringLiteral("22"), QStringLiteral("00"), QStringLiteral("5")));
+    QVERIFY(line(2, QStringLiteral("49"), QStringLiteral("00"), QString()));   // a finding of the cross-checks
+    const QStringList before = DataSetFixture::snapshot({&app().DulieuTCCD});
+    QStringList asked;
+    const NSCDSaveResult r = Ghibaocao(context("nap", "B07-", QStringLiteral("Quý II"), unit), header(kGrassroots),
+                                       {[&](const QString &text) { return asked << text, true; }});
+    QCOMPARE(int(r.outcome), int(NSCDSaveOutcome::Refused));
+    QVERIFY2(r.message.startsWith(QStringLiteral("Đã có báo cáo '") + ten("B07-") + QStringLiteral("' trùng tên đơn vị")),
+             qPrintable(r.message));
+    QCOMPARE(asked, QStringList());
+    QCOMPARE(DataSetFixture::snapshot({&app().DulieuTCCD}), before);
 }
 
 void TestNSCDSave::temporaryMark_data()

@@ -25,6 +25,7 @@ private slots:
     void horizontalRow();
     void viewingTakesNothing();
     void failedRollUpKeepsEverything();
+    void commitRefusedByReader();
 
 private:
     Database &work() { return app().DulieuHT; }
@@ -99,8 +100,14 @@ void TestNSCDSession::typedCell_data()
     QTest::newRow("lump sum: item 29 from its sub-items")
         << "B05-" << "29/00=0;29/01=0;29/02=300" << "Soquyettoan" << "29/01" << 5 << "1200" << ""
         << "29/00=1500;29/01=1200;29/02=300";
+    QTest::newRow("lump sum: any row written rolls item 29 up")
+        << "B05-" << "29/00=0;29/01=4;29/02=3;30/00=0" << "Soquyettoan" << "30/00" << 5 << "1" << ""
+        << "29/00=7;29/01=4;29/02=3;30/00=1";
     QTest::newRow("assets: categories from their children")
         << "B20-" << kAssets << "Soquyettoan" << "2110101/" << 5 << "7" << "" << "2/=35;211/=15;21101/=10;2110101/=7";
+    QTest::newRow("assets: a sibling category counts, another type stays")
+        << "B20-" << "4/=0;404/=0;40401/=0;40402/=3;499/=2;5/=9" << "Sodutoan" << "40401/" << 4 << "5" << ""
+        << "4/=10;404/=8;40401/=5;40402/=3;499/=2;5/=9";
     QTest::newRow("consolidated: a detail row rolls up")
         << "B15-" << kConsolidated << "Sodutoan" << "22/021" << 5 << "4" << ""
         << "22/00=17;22/02=7;22/021=4;I/A=17";
@@ -207,6 +214,33 @@ void TestNSCDSession::failedRollUpKeepsEverything()
     QCOMPARE(s.context().Trangthai, QStringLiteral("datinhlaidong40"));
     QCOMPARE(s.context().Iddongsua, qint64(0));
     QCOMPARE(s.rowTexts(row).value(4), was);
+}
+
+// Another machine reads the work file: the COMMIT of a typed cell cannot
+// take it. Nothing is written, the failure is told, and the row and the
+// totals stay as they were.
+void TestNSCDSession::commitRefusedByReader()
+{
+    NSCDSession s;
+    start(s, QStringLiteral("B07-"), QString::fromLatin1(kGeneral), QStringLiteral("Soquyettoan"));
+    const int row = rowOf(s, QStringLiteral("23/00"));
+    const QStringList shown = s.rowTexts(row);
+    const QStringList before = readLines(work());
+    NSCDCellOutcome o;
+    {
+        FileReader reader(work().path());
+        QVERIFY(reader.isValid());
+        QVERIFY(work().exec(QStringLiteral("PRAGMA busy_timeout = 100")));
+        o = s.acceptCell(row, 4, QStringLiteral("200"));
+    }
+    QVERIFY(work().exec(QStringLiteral("PRAGMA busy_timeout = 5000")));
+    QVERIFY(!o.written);
+    QVERIFY(!o.error.isEmpty());
+    QCOMPARE(s.rowTexts(row), shown);
+    QCOMPARE(readLines(work()), before);
+    Database other;
+    QVERIFY(other.open(work().path()));
+    QCOMPARE(readLines(other), before);
 }
 
 QTEST_MAIN(TestNSCDSession)

@@ -1,4 +1,5 @@
 #include "DataSetFixture.h"
+#include "FileLock.h"
 #include "NSCDWorkTables.h"
 #include "SecondMachine.h"
 
@@ -29,6 +30,7 @@ private slots:
     void editOfReportChangedElsewhere_data();
     void editOfReportChangedElsewhere();
     void newReportSavedElsewhere();
+    void newReportSavedUnderAnotherLock();
     void fileReceivedElsewhere();
     void deleteOfReportGoneElsewhere();
 
@@ -209,6 +211,27 @@ void TestNSCDTwoMachines::newReportSavedElsewhere()
                                              "đơn vị, kỳ báo cáo  để không bị trùng báo cáo!"));
     QCOMPARE(reportsOf(kUnit), 1);
     QCOMPARE(count(app().DulieuTCCD, QStringLiteral("SELECT Soquyettoan FROM chitieuNSCD WHERE masomuc = '22'")), 6000);
+}
+
+// The other machine is writing the same new report when this one saves: its
+// write lock is let go only after this save's checks have read the file.
+// The save waits for the lock and finds the duplicate under its own.
+void TestNSCDTwoMachines::newReportSavedUnderAnotherLock()
+{
+    QVERIFY(line(1, QStringLiteral("22"), QStringLiteral("00"), QStringLiteral("5")));
+    auto quoted = [](QString t) {
+        return QLatin1Char('\'') + t.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+    };
+    FileLock theirs(app().DulieuTCCD.path(), FileLock::Write,
+                    QStringLiteral("INSERT INTO baocaoNSCD (loaibaocao, kybaocao, tendonvi, loaidonvi) VALUES (%1, %2, %3, %4);")
+                        .arg(quoted(ten("B07-")), quoted(QStringLiteral("Quý II")), quoted(kUnit), quoted(kGrassroots)));
+    QVERIFY2(theirs.isHeld(), qPrintable(theirs.error()));
+    theirs.release(500);
+    const NSCDSaveResult r = Ghibaocao(context("nap", kUnit, QStringLiteral("Quý II")), header(), {});
+    QCOMPARE(int(r.outcome), int(NSCDSaveOutcome::Refused));
+    QVERIFY2(r.message.startsWith(QStringLiteral("Đã có báo cáo '")), qPrintable(r.message));
+    QCOMPARE(reportsOf(kUnit), 1);
+    QCOMPARE(count(app().DulieuTCCD, QStringLiteral("SELECT count(*) FROM chitieuNSCD")), 0);
 }
 
 // Both machines receive the same settlement file of a unit that sent it

@@ -12,6 +12,14 @@ using namespace importtest;
 class TestImportLinks : public QObject {
     Q_OBJECT
 
+    // The asset step, or the accounting step, from a source into the active data set.
+    static StepOutcome importStep(bool assets, const Source &src, int ask)
+    {
+        int done = 0;
+        return assets ? NhapdulieuTSCD(src.assets, app().FileVTTS, ask, done)
+                      : Nhapdulieuketoan(src.finance, app().FileTCCD, ask, done);
+    }
+
 private slots:
     // Assets come first; a line whose card did not come loses its key, and that is told.
     void assetOfAVoucherLine_data()
@@ -102,10 +110,7 @@ private slots:
         QVERIFY(run(assets ? app().DulieuVTTS : app().DulieuTCCD, {likeness}));
         Source src;
         QVERIFY(src.ok);
-        auto import = [&](int ask) {
-            int done = 0;
-            return assets ? NhapdulieuTSCD(src.assets, target, ask, done) : Nhapdulieuketoan(src.finance, target, ask, done);
-        };
+        auto import = [&](int ask) { return importStep(assets, src, ask); };
         const qint64 before = count(target, counted);
         StepOutcome o = import(0);
         QCOMPARE(o.failure, QString());
@@ -120,6 +125,43 @@ private slots:
         QCOMPARE(o.notes.filter(said).size(), 1);
         QCOMPARE(messages.texts.filter(said).size(), 1);
         QCOMPARE(messages.kinds.filter("yesno").size(), 0);
+    }
+
+    // After one machine's file, another machine's file with the same tables
+    // and other first rows is imported too: it was never imported before.
+    void anotherMachinesFileIsImported_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QStringList>("otherFirstRows");
+        QTest::addColumn<QString>("counted");
+        QTest::newRow("assets") << "TSCD" << QStringList{"UPDATE TSCD SET tents = 'Xe', sohieuts = '2-0009' WHERE id = 1"}
+                                << "SELECT count(*) FROM TSCD";
+        QTest::newRow("vouchers") << "chungtu"
+                                  << QStringList{"UPDATE chungtu SET sohieuct = 'PC11', Strtsovnd = '7.100' WHERE id = 1",
+                                                 "UPDATE UNC SET sohieuct = 'UNC11' WHERE id = 1",
+                                                 "UPDATE baocaoNSCD SET tendonvi = 'CD C' WHERE id = 1"}
+                                  << "SELECT count(*) FROM chungtu";
+    }
+    void anotherMachinesFileIsImported()
+    {
+        QFETCH(QString, what);
+        QFETCH(QStringList, otherFirstRows);
+        QFETCH(QString, counted);
+        DataSetFixture data;
+        MessageRecorder messages;
+        QVERIFY(fillTarget());
+        const bool assets = what == QLatin1String("TSCD");
+        const QString target = assets ? app().FileVTTS : app().FileTCCD;
+        Source first, second(QStringLiteral("maythuba"));
+        QVERIFY(first.ok && second.ok);
+        QVERIFY(onFile(assets ? second.assets : second.finance, otherFirstRows));
+        const qint64 before = count(target, counted);
+        QCOMPARE(importStep(assets, first, 0).failure, QString());
+        const StepOutcome o = importStep(assets, second, 0);
+        QCOMPARE(o.failure, QString());
+        QVERIFY(!o.alreadyImported);
+        QCOMPARE(o.notes.filter(QStringLiteral("đã được nhập trước đây")), QStringList());
+        QCOMPARE(count(target, counted), before + 4);
     }
 
     // A received report of the same unit, type and period is not imported again; its lines are not counted as lost.

@@ -14,6 +14,8 @@ class TestDatabase : public QObject {
     Q_OBJECT
 private slots:
     void init();
+    // First: the timeout is the program's default only until a test sets it.
+    void defaultTimeoutWaitsForAnotherConnection();
     void vietnameseCaseFolding_data();
     void vietnameseCaseFolding();
     void jetFunctions_data();
@@ -45,6 +47,18 @@ void TestDatabase::init()
     QVERIFY(db.execScript(QStringLiteral(
         "CREATE TABLE ds (id INTEGER PRIMARY KEY AUTOINCREMENT, ten VARCHAR(50) COLLATE VN, so INTEGER);"
         "INSERT INTO ds (ten, so) VALUES ('Đức', 1), ('Ấn Độ', 2), ('an', 3), ('Bảo', 4);")));
+}
+
+// Another connection holds a file for about a second: a connection opened
+// meanwhile, with the timeout no one has set, waits for it and reads.
+void TestDatabase::defaultTimeoutWaitsForAnotherConnection()
+{
+    FileLock lock(m_file, FileLock::Exclusive, "UPDATE ds SET so = 10 WHERE id = 1;");
+    QVERIFY2(lock.isHeld(), qPrintable(lock.error()));
+    lock.release(1000);
+    Database db;
+    QVERIFY2(db.open(m_file), qPrintable(db.lastError()));
+    QCOMPARE(db.scalar("SELECT so FROM ds WHERE id = 1").toInt(), 10);
 }
 
 void TestDatabase::vietnameseCaseFolding_data()

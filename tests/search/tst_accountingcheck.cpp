@@ -17,6 +17,8 @@ private slots:
     void noVoucher();
     void repairsAndFaultyLines();
     void noFaultAfterRepairs();
+    void accounts343And344ByYear_data();
+    void accounts343And344ByYear();
     void failedRepairChangesNothing();
     void failureTellsWhatWasKept_data();
     void failureTellsWhatWasKept();
@@ -123,6 +125,31 @@ void TestAccountingCheck::noFaultAfterRepairs()
     const CheckOutcome o = Kiemtradulieuketoan(app());
     QCOMPARE(int(o.status), int(CheckOutcome::Status::NoFault));
     QCOMPARE(o.message, QStringLiteral("Không tìm thấy chứng từ nào có sai sót!"));
+}
+
+void TestAccountingCheck::accounts343And344ByYear_data()
+{
+    QTest::addColumn<QString>("year");
+    QTest::addColumn<QString>("left");   // accounts 343 and 344 in the reference file afterwards
+    QTest::newRow("before 2007 they stay") << "2006" << "343,344";
+    QTest::newRow("from 2007 they go") << "2007" << "";
+    QTest::newRow("a later year") << "2026" << "";
+}
+
+void TestAccountingCheck::accounts343And344ByYear()
+{
+    QFETCH(QString, year);
+    QFETCH(QString, left);
+    app().Niendo = year;
+    voucher(1, QStringLiteral("Phiếu thu"), QStringLiteral("05/03/2026"), QStringLiteral("20260305"));
+    line(1, 1, QStringLiteral("1111"), QStringLiteral("511"));
+    QVERIFY(DataSetFixture::run(app().DulieuHTTK, QStringLiteral("DELETE FROM taikhoan WHERE mataikhoan IN ('343', '344')")));
+    QVERIFY(DataSetFixture::run(app().DulieuHTTK, QStringLiteral("INSERT INTO taikhoan (mataikhoan) VALUES ('343'), ('344')")));
+    const CheckOutcome o = Kiemtradulieuketoan(app());
+    QCOMPARE(int(o.status), int(CheckOutcome::Status::NoFault));
+    QCOMPARE(value(app().DulieuHTTK, QStringLiteral("SELECT ifnull(group_concat(mataikhoan), '') FROM (SELECT mataikhoan "
+                                                    "FROM taikhoan WHERE mataikhoan IN ('343', '344') ORDER BY mataikhoan)")),
+             left);
 }
 
 void TestAccountingCheck::failedRepairChangesNothing()

@@ -1,4 +1,5 @@
 #include "DataSetFixture.h"
+#include "FileLock.h"
 #include "FullDisk.h"
 
 #include "common/Dsthamkhao.h"
@@ -50,6 +51,8 @@ private slots:
     void editOfChangedVoucherWritesNothing_data();
     void editOfChangedVoucherWritesNothing();
     void failedCommitTellsItsReason();
+    void saveWaitsForAnotherWriter_data();
+    void saveWaitsForAnotherWriter();
 
 private:
     static VoucherLine line(const QString &no, const QString &co, const QString &amount,
@@ -840,6 +843,42 @@ void TestVoucherSave::failedCommitTellsItsReason()
     QVERIFY2(shown.contains(QStringLiteral("database or disk is full")), qPrintable(shown));
     QVERIFY2(!shown.contains(QStringLiteral("cannot rollback")), qPrintable(shown));
     QCOMPARE(snapshot(), before);
+}
+
+void TestVoucherSave::saveWaitsForAnotherWriter_data()
+{
+    QTest::addColumn<bool>("editing");
+    QTest::newRow("new voucher") << false;
+    QTest::newRow("edit") << true;   // the voucher opened is read again under the lock
+}
+
+// Another machine holds the finance file's write lock for a moment while a
+// voucher is saved: the save waits for it and is written.
+void TestVoucherSave::saveWaitsForAnotherWriter()
+{
+    QFETCH(bool, editing);
+    AppState &s = app();
+    addLine(line("6612", "1111", "1.000"));
+    ChannelSaveDialog dialog;
+    SaveRequest r = request();
+    if (editing) {
+        const SaveResult first = Ghichungtu(r, dialog);
+        QCOMPARE(int(first.outcome), int(SaveResult::Outcome::Saved));
+        r.mode = "sua";
+        r.header.id = first.id;
+        QString error;
+        QVERIFY2(copyLinesForEdit(s.DulieuTCCD, s.DulieuHT, first.id, false, &error, &r.editBase), qPrintable(error));
+        QVERIFY(DataSetFixture::run(s.DulieuHT, "UPDATE chitietcttemp SET Sotienvnd = 5000000, StrSotienvnd = '5.000'"));
+    }
+    FileLock other(s.DulieuTCCD.path(), FileLock::Write);
+    QVERIFY2(other.isHeld(), qPrintable(other.error()));
+    other.release(400);
+    const SaveResult res = Ghichungtu(r, dialog);
+    QCOMPARE(int(res.outcome), int(SaveResult::Outcome::Saved));
+    QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join('\n')));
+    QCOMPARE(count(s.DulieuTCCD, "SELECT count(*) FROM chungtu WHERE sohieuct = 'PC 1'"), 1);
+    QCOMPARE(count(s.DulieuTCCD, "SELECT group_concat(Sotienvnd) FROM chitietct WHERE idct = ?", {res.id}),
+             editing ? 5000000 : 1000000);
 }
 
 QTEST_MAIN(TestVoucherSave)

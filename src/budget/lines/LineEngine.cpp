@@ -117,44 +117,6 @@ bool chayKhoitaodongcanbo(NSCDContext &ctx, Database &work, Database &reference)
     return runEntry(ctx, work, isB20(ctx), [&](LineTable &lines) { return Khoitaodongcanbo(ctx, lines, reference); });
 }
 
-bool capnhatDongKhoanchi(NSCDContext &ctx, Database &work, qint64 lineId)
-{
-    return runEntry(ctx, work, false, [&](LineTable &lines) {
-        return lines.Docsodoc(lineId)
-               && Congtieumuc(lines, QStringLiteral("29"), QStringLiteral("01"), QStringLiteral("tatca"));
-    });
-}
-
-bool capnhatDongTSCD(NSCDContext &ctx, Database &work, qint64 lineId)
-{
-    return runEntry(ctx, work, true, [&](LineTable &lines) {
-        if (!lines.Docsodoc(lineId))
-            return false;
-        const QString code =
-            work.scalar(QStringLiteral("SELECT masomuc FROM chitieuNSCDtemp WHERE id = ?"), {lineId}).toString();
-        QStringList codes;
-        if (!lines.items(&codes))
-            return false;
-        // Each category above the line, deepest first, from its direct children:
-        // the lines below it with no other line between.
-        for (int len = int(code.size()) - 1; len >= 1; --len) {
-            const QString parent = code.left(len);
-            auto child = [&](const QString &m, const QString &) {
-                if (m.size() <= len || !m.startsWith(parent))
-                    return false;
-                for (const QString &c : std::as_const(codes))
-                    if (c.size() > len && c.size() < m.size() && m.startsWith(c))
-                        return false;
-                return true;
-            };
-            SumRow sum{};
-            if (!lines.sumsWhere(child, &sum) || !Ghitongvaodong(lines, parent, sum, kZeroSums, QStringLiteral("tatca")))
-                return false;
-        }
-        return true;
-    });
-}
-
 QString summaryFailedMessage(const QString &reason)
 {
     return QStringLiteral("Máy tính không lập được bảng tổng hợp tài khoản của kỳ báo cáo, "

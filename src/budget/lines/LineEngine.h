@@ -24,11 +24,6 @@ bool chayTrichsolieuTSCD(NSCDContext &ctx, Database &work, Database &vtts, const
                          const QString &nam);
 // The header defaults and the staff line.
 bool chayKhoitaodongcanbo(NSCDContext &ctx, Database &work, Database &reference);
-// The row update of the "B05-" grid: the line read back from its twins, item 29 rolled up.
-bool capnhatDongKhoanchi(NSCDContext &ctx, Database &work, qint64 lineId);
-// The row update of the "B20-" grid: the line read back from its twins, the
-// category lines above it rewritten from their children.
-bool capnhatDongTSCD(NSCDContext &ctx, Database &work, qint64 lineId);
 
 // The working unit's own report from its books: the account summary of the
 // period (a failed summary leaves the lines and says why), then the book

@@ -180,15 +180,6 @@ bool LineTable::sumsDifference(const LineFilter &filter, const LineFilter &minus
     return true;
 }
 
-bool LineTable::items(QStringList *codes)
-{
-    if (!load())
-        return false;
-    for (const Line &l : std::as_const(m_lines))
-        codes->append(l.muc);
-    return true;
-}
-
 bool LineTable::writeAmounts(qint64 id, const SumRow &amounts)
 {
     static const QString sql = QStringLiteral("UPDATE chitieuNSCDtemp SET %1 WHERE id = ?").arg(joined("%c=?, Str%c=?", ", "));

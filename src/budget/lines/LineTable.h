@@ -40,8 +40,6 @@ public:
     bool sumsDifference(const LineFilter &filter, const LineFilter &minus, SumRow *row);
     // The sums over the lines a test of item and sub-item takes.
     bool sumsWhere(const std::function<bool(const QString &, const QString &)> &take, SumRow *row);
-    // The items of every line, in layout order.
-    bool items(QStringList *codes);
     // Writes the twelve amounts of a line and their text twins.
     bool writeAmounts(qint64 id, const SumRow &amounts);
     // The same into the first line of a key, when there is one.
