@@ -479,8 +479,8 @@ bool import(const QString &dir)
         saves::run(f, QStringLiteral("INSERT INTO baocaoNSCD (id, loaibaocao, kybaocao, tendonvi) VALUES (1, '%1', 'Quý I', "
                                      "'Huyện A')").arg(type))
         && saves::run(f, saves::counter(20000) + QStringLiteral(
-                             "INSERT INTO chitietTHSNCT (IDdonvi, tendonvibc, fIA, strfIA, f05, strf05, fIIA, f36) SELECT 1, "
-                             "'Đơn vị ' || i, i * 1000, i, i * 2000, i * 2, i * 500, i FROM n"));
+                             "INSERT INTO chitietTHSNCT (IDdonvi, tendonvibc, fIA, strfIA, f05, strf05, fIIA, strfIIA, f36, "
+                             "strf36) SELECT 1, 'Đơn vị ' || i, i * 1000, i, i * 2000, i * 2, i * 500, i / 2, i * 1000, i FROM n"));
     const GuifileResult sent = Guifilebaocao(QStringLiteral("Huyện A"), type, QStringLiteral("Quý I"), 1, kBaocaoNSCD);
     if (!filled || !sent.ok || !saves::run(f, QStringLiteral("DELETE FROM baocaoNSCD"))
         || !saves::run(f, QStringLiteral("DELETE FROM chitietTHSNCT")))

@@ -21,8 +21,9 @@ bool Khoiphuctudbgoc(const QString &path, const QString &kind, const QString &fl
 // locked.
 void Thaydulieu(const QString &current, const QString &chosen, const QString &kind, const QString &savePath);
 
-// Compacts a file through path + "TMP", swapped in only when complete.
-// Closes the five databases first. Leaves "loicompact" in Noidungthongbao
+// Compacts a file in place under the engine's lock (a temporary file
+// path + "TMP" left by an earlier version is removed). Closes the five
+// databases first. Leaves "loicompact" in Noidungthongbao
 // on failure, with the original file untouched; Busy when another program
 // held it locked.
 dbfile::Result compactMDB(const QString &path, const QString &mode);

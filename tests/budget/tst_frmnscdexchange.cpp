@@ -39,8 +39,8 @@ void TestFrmNSCDExchange::initTestCase()
     QVERIFY(f.exec(QStringLiteral("INSERT INTO baocaoNSCD (id, loaibaocao, kybaocao, tendonvi, loaidonvi) VALUES "
                                   "(1, ?, 'Cả năm', 'CĐ Trường A', 'Cơ sở HCSN TW'), (3, ?, 'Quý I', 'CĐ Trường B', '')"),
                    {tenLoaiTheoMa(QStringLiteral("B14-")), tenLoaiTheoMa(QStringLiteral("B07-"))}));
-    QVERIFY(f.exec(QStringLiteral("INSERT INTO chitieuNSCD (IDdonvi, ploaibc, STT, masomuc, masotieumuc, Soquyettoan) VALUES "
-                                  "(3, '1', 1, '22', '00', 2000), (3, '1', 2, '23', '00', 1000)")));
+    QVERIFY(f.exec(QStringLiteral("INSERT INTO chitieuNSCD (IDdonvi, ploaibc, STT, masomuc, masotieumuc, Soquyettoan, "
+                                  "StrSoquyettoan) VALUES (3, '1', 1, '22', '00', 2000, '2'), (3, '1', 2, '23', '00', 1000, '1')")));
     app().Quyennguoidung = QStringLiteral("QKs-Ts-Ns");
     app().Dungtaikhoan = true;
 }

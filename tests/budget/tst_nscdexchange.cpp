@@ -27,6 +27,8 @@ private slots:
     void importAndReplace();
     void damagedFiles_data();
     void damagedFiles();
+    void shownAmountsAsWritten_data();
+    void shownAmountsAsWritten();
     void failedWriteChangesNothing_data();
     void failedWriteChangesNothing();
     void chosenFromReceivedFolder();
@@ -246,6 +248,54 @@ void TestNSCDExchange::damagedFiles_data()
     QTest::newRow("unit name longer than its column")
         << "B07-" << "UPDATE tonghopbaocaoNSCD SET tendonvi = 'CĐ ' || printf('%.117c', 'x')"
         << "File báo cáo này không nhập được: Tên đơn vị (tendonvi) dài 120 ký tự, quá độ dài 100 ký tự cho phép.";
+    QTest::newRow("item code longer than its column")
+        << "B07-" << "UPDATE chitieutonghopNSCD SET masomuc = printf('%.5000c', '9') WHERE masomuc = '23'"
+        << "dòng thứ 2 (mục 9999999999999999999999999999999999999999, tiểu mục 00), cột masomuc dài 5000 ký tự, "
+           "quá độ dài 20 ký tự cho phép.";
+    QTest::newRow("unit of a line longer than its column")
+        << "B12-" << "UPDATE tonghopchitietTHSNCT SET tendonvibc = printf('%.300c', 'x')"
+        << "cột tendonvibc dài 300 ký tự, quá độ dài 255 ký tự cho phép, 2 dòng như vậy.";
+    QTest::newRow("shown amount in words")
+        << "B07-" << "UPDATE chitieutonghopNSCD SET StrSoquyettoan = 'mười' WHERE masomuc = '23'"
+        << "dòng thứ 2 (mục 23, tiểu mục 00), cột StrSoquyettoan ghi \"mười\", không đúng với số 3 của cột Soquyettoan.";
+    QTest::newRow("shown amount of another number")
+        << "B12-" << "UPDATE tonghopchitietTHSNCT SET strfIA = '7.001' WHERE tendonvibc = 'B'"
+        << "dòng thứ 2 (B), cột strfIA ghi \"7.001\", không đúng với số 7 của cột fIA.";
+    QTest::newRow("amount shown empty")
+        << "B07-" << "UPDATE chitieutonghopNSCD SET StrSoquyettoan = NULL WHERE masomuc = '22'"
+        << "dòng thứ 1 (mục 22, tiểu mục 00), cột StrSoquyettoan ghi \"\", không đúng với số 7 của cột Soquyettoan.";
+}
+
+void TestNSCDExchange::shownAmountsAsWritten_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<qint64>("total");
+    QTest::newRow("rounded to whole units") << "B07-"
+                                            << "UPDATE chitieutonghopNSCD SET Soquyettoan = 3499 WHERE masomuc = '23'"
+                                            << qint64(10499);
+    QTest::newRow("decimals") << "B07-" << "UPDATE chitieutonghopNSCD SET Soquyettoan = 3250, StrSoquyettoan = '3,25' "
+                                           "WHERE masomuc = '23'"
+                              << qint64(10250);
+    QTest::newRow("note in the approved column")
+        << "B07-" << "UPDATE chitieutonghopNSCD SET StrSoduyetquyettoan = 'Đã duyệt', Soduyetquyettoan = 0" << qint64(10000);
+}
+
+// What the program itself writes beside an amount is received.
+void TestNSCDExchange::shownAmountsAsWritten()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, change);
+    QFETCH(qint64, total);
+    const QString path = sent(code.toLatin1().constData());
+    {
+        Database file;
+        QVERIFY(file.open(path));
+        QVERIFY2(file.exec(change), qPrintable(file.lastError()));
+    }
+    const NhapfileResult r = Nhapfilebaocao(path, kWorking, {});
+    QVERIFY2(r.outcome == NhapfileOutcome::Imported, qPrintable(r.message));
+    QCOMPARE(count(QStringLiteral("SELECT sum(Soquyettoan) FROM chitieuNSCD WHERE IDdonvi = ?"), {r.id}), total);
 }
 
 void TestNSCDExchange::damagedFiles()

@@ -1,5 +1,6 @@
 #include "BackupTestData.h"
 #include "DataSetFixture.h"
+#include "FileLock.h"
 #include "app/ActivityLog.h"
 #include "maintenance/ExitSequence.h"
 #include "maintenance/GuardedCopy.h"
@@ -107,6 +108,32 @@ private slots:
         QCOMPARE(db.scalar("SELECT sizeTClocal FROM size WHERE nam = '2026'").toLongLong(),
                  compacted ? QFileInfo(s.FileTCCD).size() : size - margin);
         QCOMPARE(db.scalar("SELECT sizeVTTSlocal FROM size WHERE nam = '2026'").toLongLong(), 7);
+    }
+
+    // Another machine on this data folder commits while the exit compacts the grown file: its voucher stays.
+    void anotherMachinesCommitSurvivesTheCompaction()
+    {
+        DataSetFixture data("data");
+        AppState &s = app();
+        closeDataSet();
+        QVERIFY(addVouchers(s.FileTCCD, 2000, "20260301"));
+        std::unique_ptr<FileLock> other;
+        dbfile::setCompactionHook([&](const QString &path) {
+            if (path != s.FileTCCD)
+                return;
+            other = std::make_unique<FileLock>(path, FileLock::Write,
+                                               "INSERT INTO chungtu (soct, sohieuct) VALUES (1007, 'PC1007');");
+            QVERIFY2(other->isHeld(), qPrintable(other->error()));
+            other->release(300);
+        });
+        exitFileWork(readStoredSizes());
+        dbfile::setCompactionHook({});
+        QVERIFY(other);
+        other.reset();
+        QCOMPARE(vouchers(s.FileTCCD), 2001);
+        Database db;
+        QVERIFY(db.open(s.FileTCCD, Database::Mode::ReadOnly));
+        QCOMPARE(db.scalar("SELECT count(*) FROM chungtu WHERE sohieuct = 'PC1007'").toInt(), 1);
     }
 
     void firstExitOfAYearAddsItsRow()

@@ -1,3 +1,4 @@
+#include "FileLock.h"
 #include "ImportTestData.h"
 #include "maintenance/import/ImportRun.h"
 #include "maintenance/import/ImportSteps.h"
@@ -161,6 +162,47 @@ private slots:
         }
         QCOMPARE(column(app().FileTCCD, "SELECT matk FROM sodudaunam ORDER BY id"), QStringList({"111", "112"}));
         QCOMPARE(column(app().FileTCCD, "SELECT tenvtts FROM vattuHHdaunam"), QStringList{"Muc in"});
+    }
+
+    // After a step the target is compacted while another machine writes to it: the other
+    // machine's voucher stays, whether it commits during the compaction or holds its lock past
+    // the wait (then the file is left as it is); the step is told as imported either way.
+    void anotherMachineWritesDuringTheCompaction_data()
+    {
+        QTest::addColumn<int>("wait");         // the compaction's wait for a lock, ms
+        QTest::addColumn<int>("releaseAfter"); // the other machine commits after this, ms
+        QTest::newRow("commits while it waits") << 5000 << 300;
+        QTest::newRow("holds its lock past the wait") << 100 << -1;
+    }
+    void anotherMachineWritesDuringTheCompaction()
+    {
+        QFETCH(int, wait);
+        QFETCH(int, releaseAfter);
+        DataSetFixture data;
+        MessageRecorder messages;
+        Source src;
+        QVERIFY(src.ok);
+        std::unique_ptr<FileLock> other;
+        dbfile::setCompactionHook([&](const QString &path) {
+            other = std::make_unique<FileLock>(path, FileLock::Write,
+                                               "INSERT INTO chungtu (soct, sohieuct, ngayct, ngayctchuan, Strtsovnd, "
+                                               "IDloaict) VALUES (1007, 'PC1007', '09/01/2026', '20260109', '1', 2);");
+            QVERIFY2(other->isHeld(), qPrintable(other->error()));
+            if (releaseAfter >= 0)
+                other->release(releaseAfter);
+        });
+        Database::setBusyTimeout(wait);
+        int done = 0;
+        const StepOutcome o = Nhapdulieuketoan(src.finance, app().FileTCCD, 0, done);
+        dbfile::setCompactionHook({});
+        Database::setBusyTimeout(5000);
+        QVERIFY(other);
+        other.reset();
+        QCOMPARE(o.failure, QString());
+        QVERIFY(o.imported);
+        QCOMPARE(done, -1);
+        QCOMPARE(column(app().FileTCCD, "SELECT sohieuct FROM chungtu ORDER BY id"), QStringList({"PC01", "PC02", "PC1007"}));
+        QCOMPARE(column(app().FileTCCD, "PRAGMA quick_check"), QStringList{"ok"});
     }
 
     // The program killed in the middle of a step: the next opening of the file rolls the step back.

@@ -53,6 +53,28 @@ private slots:
         QVERIFY(!assets || o.notes.isEmpty());
     }
 
+    // Two sources whose first cards are alike: the second source's assets count as imported
+    // before, and its lines keep only the keys of cards that are the ones the first import
+    // brought; a line naming a card of its own loses its key, and that is told.
+    void assetsOfAnotherSourceAreNotLinked()
+    {
+        DataSetFixture data;
+        MessageRecorder messages;
+        Source first(QStringLiteral("mayA")), second(QStringLiteral("mayB"));
+        QVERIFY(first.ok && second.ok);
+        for (const Source *src : {&first, &second})
+            QVERIFY(onFile(src->assets, {"UPDATE TSCD SET IDCTtang = id"}));
+        QVERIFY(onFile(second.assets, {"UPDATE TSCD SET tents = 'Xe của nguồn B' WHERE id = 2"}));
+        QVERIFY(onFile(second.finance, {"UPDATE chitietct SET IDTSCD = chitietctid WHERE idct = 1"}));
+        int done = 0;
+        QCOMPARE(NhapdulieuTSCD(first.assets, app().FileVTTS, 0, done).failure, QString());
+        QVERIFY(NhapdulieuTSCD(second.assets, app().FileVTTS, 0, done).alreadyImported);
+        const StepOutcome o = Nhapdulieuketoan(second.finance, app().FileTCCD, 0, done);
+        QCOMPARE(o.failure, QString());
+        QCOMPARE(cardsOfLines("PC01"), QStringList({"O'to", "-"}));
+        QCOMPARE(o.notes.filter("Bảng chitietct: 1 dòng ghi tài sản không có tài sản tương ứng").size(), 1);
+    }
+
     // Horizontal lines of this program's layout come with their report; a report whose lines cannot come is refused.
     void horizontalReportLines_data()
     {

@@ -25,6 +25,8 @@ private slots:
     void compactKeepsDataAndReplacesAtomically();
     void compactFailingAfterWritingKeepsFile_data();
     void compactFailingAfterWritingKeepsFile();
+    void compactKeepsAnotherConnectionsCommit_data();
+    void compactKeepsAnotherConnectionsCommit();
     void busyTimeoutWaitsForAnotherConnection();
     void garbageFileDoesNotOpen();
     void attachWithQuoteInPath();
@@ -187,43 +189,42 @@ void TestDatabase::compactKeepsDataAndReplacesAtomically()
 
 void TestDatabase::compactFailingAfterWritingKeepsFile_data()
 {
-    QTest::addColumn<bool>("damageCopy");
+    QTest::addColumn<bool>("diskFull");
     QTest::addColumn<int>("result");
-    QTest::newRow("compacted copy damaged") << true << int(dbfile::Result::Failed);
+    QTest::newRow("disk full while writing") << true << int(dbfile::Result::Failed);
     QTest::newRow("another connection writing") << false << int(dbfile::Result::Busy);
 }
 
-// The copy is written; then its check fails, or the file cannot take it back
-// because another connection is in the middle of a write.
+// The compaction cannot write the file: the disk is full, or another
+// connection is in the middle of a write and keeps it past the wait.
 void TestDatabase::compactFailingAfterWritingKeepsFile()
 {
-    QFETCH(bool, damageCopy);
+    QFETCH(bool, diskFull);
     QFETCH(int, result);
     Database::setBusyTimeout(100);
+    {
+        Database db;   // room for the compaction to give back
+        QVERIFY(db.open(m_file));
+        QVERIFY(db.exec("INSERT INTO ds (ten, so) SELECT ten || so, so FROM ds"));
+        QVERIFY(db.exec("DELETE FROM ds WHERE id > 4"));
+    }
     QFile original(m_file);
     QVERIFY(original.open(QIODevice::ReadOnly));
     const QByteArray before = original.readAll();
     original.close();
-    bool copyWritten = false;
-    dbfile::setCompactedCopyHook([&](const QString &tmp) {
-        copyWritten = QFileInfo(tmp).size() > 0;
-        if (!damageCopy)
-            return;
-        QFile f(tmp);
-        QVERIFY(f.open(QIODevice::ReadWrite));
-        f.seek(4096);
-        f.write(QByteArray(4096, 'z'));
-    });
+    std::unique_ptr<FullDisk> disk;
     std::unique_ptr<FileLock> writer;
-    if (!damageCopy) {
+    if (diskFull) {
+        disk = std::make_unique<FullDisk>(QStringLiteral("t.db"));
+        disk->arm();
+    } else {
         writer = std::make_unique<FileLock>(m_file, FileLock::Write, "INSERT INTO ds (ten, so) VALUES ('khác', 9);");
         QVERIFY2(writer->isHeld(), qPrintable(writer->error()));
     }
     QString err;
     QCOMPARE(int(dbfile::compact(m_file, &err)), result);
-    dbfile::setCompactedCopyHook({});
-    QVERIFY(copyWritten);
-    QVERIFY(!QFile::exists(m_file + "TMP"));
+    QVERIFY(!err.isEmpty());
+    disk.reset();
     QVERIFY(original.open(QIODevice::ReadOnly));
     QCOMPARE(original.readAll(), before);
     original.close();
@@ -231,8 +232,39 @@ void TestDatabase::compactFailingAfterWritingKeepsFile()
     writer.reset();
     Database db;
     QVERIFY(db.open(m_file));
-    QCOMPARE(db.scalar("SELECT count(*) FROM ds").toInt(), damageCopy ? 4 : 5);
+    QCOMPARE(db.scalar("SELECT count(*) FROM ds").toInt(), diskFull ? 4 : 5);
+    QCOMPARE(db.scalar("PRAGMA quick_check").toString(), QString("ok"));
     Database::setBusyTimeout(5000);
+}
+
+void TestDatabase::compactKeepsAnotherConnectionsCommit_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("writer commits") << int(FileLock::Write);
+    QTest::newRow("reader lets go") << int(FileLock::Read);
+}
+
+// Another connection holds the file as the compaction begins and lets go
+// while it waits: what that connection committed stays in the file.
+void TestDatabase::compactKeepsAnotherConnectionsCommit()
+{
+    QFETCH(int, kind);
+    std::unique_ptr<FileLock> other;
+    dbfile::setCompactionHook([&](const QString &path) {
+        const QString sql = kind == FileLock::Write ? "INSERT INTO ds (ten, so) VALUES ('khác', 9);" : "";
+        other = std::make_unique<FileLock>(path, FileLock::Kind(kind), sql);
+        QVERIFY2(other->isHeld(), qPrintable(other->error()));
+        other->release(300);
+    });
+    QString err;
+    const dbfile::Result result = dbfile::compact(m_file, &err);
+    dbfile::setCompactionHook({});
+    QVERIFY2(result == dbfile::Result::Ok, qPrintable(err));
+    other.reset();
+    Database db;
+    QVERIFY(db.open(m_file));
+    QCOMPARE(db.scalar("SELECT count(*) FROM ds").toInt(), kind == FileLock::Write ? 5 : 4);
+    QCOMPARE(db.scalar("SELECT count(*) FROM ds WHERE ten = 'khác'").toInt(), kind == FileLock::Write ? 1 : 0);
 }
 
 void TestDatabase::busyTimeoutWaitsForAnotherConnection()

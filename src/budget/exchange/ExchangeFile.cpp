@@ -2,17 +2,20 @@
 
 #include "budget/HeaderLengths.h"
 #include "budget/ReportTypes.h"
+#include "budget/save/NumberColumns.h"
 #include "common/NumberText.h"
 #include "platform/db/Database.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <QUrl>
 
 #include <sqlite3.h>
 
 #include <functional>
+#include <vector>
 
 const QString kFileKhongdung = QStringLiteral("File báo cáo này không có các bảng dữ liệu cần nhập, không dùng được!");
 
@@ -266,17 +269,14 @@ QString ExchangeFile::checkLines(Database &finance, BaocaoNhan *out)
     });
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     QList<FieldDef> used;
-    QList<bool> integer;
     for (const QString &c : fileColumns) {
         if (!plain.match(c).hasMatch())
             return refuse(QStringLiteral("tên cột không hợp lệ"));
         if (c.compare(QLatin1String("id"), Qt::CaseInsensitive) == 0)
             continue;
         for (const FieldDef &f : target)
-            if (f.name.compare(c, Qt::CaseInsensitive) == 0) {
+            if (f.name.compare(c, Qt::CaseInsensitive) == 0)
                 used << f;
-                integer << isInteger(f);
-            }
     }
     bool linked = false;
     for (const FieldDef &f : used)
@@ -309,54 +309,127 @@ QString ExchangeFile::checkLines(Database &finance, BaocaoNhan *out)
         if (twice)
             return refuse(QStringLiteral("có mục trùng nhau hoặc thiếu mã mục"));
     }
+    // Each text twin right after its number, so that one call of the check sees both.
+    auto twinOf = [&](int i) {
+        if (!isInteger(used.at(i)))
+            return -1;
+        for (int j = 0; j < used.size(); ++j)
+            if (!isInteger(used.at(j)) && used.at(j).name.compare(QStringLiteral("Str") + used.at(i).name, Qt::CaseInsensitive) == 0)
+                return j;
+        return -1;
+    };
+    QList<int> twins;
+    for (int i = 0; i < used.size(); ++i)
+        twins << twinOf(i);
+    auto add = [&](const FieldDef &f, QChar kind) {
+        out->lineColumns << f.name;
+        out->lineKinds += kind;
+        out->lineSizes << (kind == QLatin1Char('T') || kind == QLatin1Char('S') ? (f.size > 0 ? qMin(f.size, kMaxText) : kMaxText)
+                                                                                : 0);
+    };
     for (int i = 0; i < used.size(); ++i) {
-        out->lineColumns << used.at(i).name;
-        out->lineKinds += used.at(i).name.compare(QLatin1String("IDdonvi"), Qt::CaseInsensitive) == 0 ? QLatin1Char('L')
-                          : integer.at(i)                                                      ? QLatin1Char('I')
-                                                                                               : QLatin1Char('T');
+        if (twins.contains(i))
+            continue;
+        const FieldDef &f = used.at(i);
+        add(f, f.name.compare(QLatin1String("IDdonvi"), Qt::CaseInsensitive) == 0 ? QLatin1Char('L')
+               : isInteger(f)                                                   ? QLatin1Char('I')
+                                                                                : QLatin1Char('T'));
+        if (twins.at(i) >= 0)
+            add(used.at(twins.at(i)), QLatin1Char('S'));
     }
+    // A vertical line is found by its item (both columns are there), a horizontal one by its unit.
+    if (!out->ngang)
+        out->lineNames << named(fileColumns, QStringLiteral("masomuc")) << named(fileColumns, QStringLiteral("masotieumuc"));
+    else if (!named(fileColumns, QStringLiteral("tendonvibc")).isEmpty())
+        out->lineNames << named(fileColumns, QStringLiteral("tendonvibc"));
     return {};
 }
 
 namespace {
 // A call takes at most this many values (the engine's limit of arguments is 127).
 constexpr int kValuesPerCall = 120;
+// The code of a failed check: the check times this, plus the column's place.
+constexpr int kCheckStep = 1000;
+enum LineCheck { BadValue = 0, TooLong = 1, ShownOtherwise = 2 };
 
-// loidongnhan(link, kinds, first, value...): 0, -1, or first + the 1-based
-// place among the values of the first bad one.
+// The sizes argument ("20,0,50"), read once a statement.
+const std::vector<int> *sizesOf(sqlite3_context *ctx, sqlite3_value *arg)
+{
+    if (const auto *kept = static_cast<const std::vector<int> *>(sqlite3_get_auxdata(ctx, 2)))
+        return kept;
+    thread_local std::vector<int> sizes;
+    sizes.clear();
+    const auto *p = reinterpret_cast<const char *>(sqlite3_value_text(arg));
+    for (const QByteArray &n : QByteArray(p ? p : "").split(','))
+        sizes.push_back(n.toInt());
+    sqlite3_set_auxdata(ctx, 2, new std::vector<int>(sizes), [](void *v) { delete static_cast<std::vector<int> *>(v); });
+    return &sizes;
+}
+
+// A text longer than `size` characters (UTF-8: one byte a character is no continuation byte).
+bool tooLong(sqlite3_value *v, int size)
+{
+    const int bytes = sqlite3_value_bytes(v);
+    if (bytes <= size)
+        return false;
+    const auto *p = sqlite3_value_text(v);
+    int chars = 0;
+    for (int k = 0; k < bytes; ++k)
+        chars += (p[k] & 0xC0) != 0x80;
+    return chars > size;
+}
+
+// A shown amount agrees with its number when it reads, as the save reads
+// it, as the number or as the number rounded to whole units (NULL as '',
+// and as 0).
+bool shownAs(sqlite3_value *twin, sqlite3_value *number)
+{
+    qint64 shown = 0;
+    if (!docsoThousandths(sqlite3_value_text(twin), sqlite3_value_bytes(twin), &shown))
+        return false;
+    const qint64 value = sqlite3_value_type(number) == SQLITE_NULL ? 0 : sqlite3_value_int64(number);
+    return shown >= value - 500 && shown <= value + 500;
+}
+
+// loidongnhan(link, kinds, sizes, first, value...): 0, -1, or the check
+// that failed times kCheckStep plus first + the 1-based place among the
+// values of the first bad one.
 void loidongnhan(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     const auto *kinds = reinterpret_cast<const char *>(sqlite3_value_text(argv[1]));
-    const int n = argc - 3;
-    if (!kinds || n < 0 || sqlite3_value_bytes(argv[1]) != n) {
+    const int n = argc - 4;
+    const std::vector<int> *sizes = n >= 0 ? sizesOf(ctx, argv[2]) : nullptr;
+    if (!kinds || !sizes || sqlite3_value_bytes(argv[1]) != n || int(sizes->size()) != n) {
         sqlite3_result_error(ctx, "loidongnhan: wrong arguments", -1);
         return;
     }
     const sqlite3_int64 link = sqlite3_value_int64(argv[0]);
-    const int first = sqlite3_value_int(argv[2]);
+    const int first = sqlite3_value_int(argv[3]);
     for (int i = 0; i < n; ++i) {
-        sqlite3_value *v = argv[i + 3];
+        sqlite3_value *v = argv[i + 4];
         const int type = sqlite3_value_type(v);
-        bool ok = true;
+        int failed = -1;
         if (kinds[i] == 'L') {
-            ok = type == SQLITE_INTEGER && sqlite3_value_int64(v) == link;
+            if (type != SQLITE_INTEGER || sqlite3_value_int64(v) != link) {
+                sqlite3_result_int(ctx, -1);
+                return;
+            }
         } else if (type == SQLITE_NULL) {
-            ok = true;
+            // Stored as '' or 0: a twin must still agree with its number.
+            if (kinds[i] == 'S' && i > 0 && !shownAs(v, argv[i + 3]))
+                failed = ShownOtherwise;
         } else if (kinds[i] == 'I') {
-            ok = type == SQLITE_INTEGER && sqlite3_value_int64(v) >= -kAmountLimit && sqlite3_value_int64(v) <= kAmountLimit;
+            if (type != SQLITE_INTEGER || sqlite3_value_int64(v) < -kAmountLimit || sqlite3_value_int64(v) > kAmountLimit)
+                failed = BadValue;
         } else if (type == SQLITE_BLOB) {
-            ok = false;
-        } else if (sqlite3_value_bytes(v) > kMaxText) {
-            // Characters, not bytes: each UTF-8 character has one byte that is no continuation byte.
-            const auto *p = sqlite3_value_text(v);
-            const int bytes = sqlite3_value_bytes(v);
-            int chars = 0;
-            for (int k = 0; k < bytes; ++k)
-                chars += (p[k] & 0xC0) != 0x80;
-            ok = chars <= kMaxText;
+            failed = BadValue;
+        } else if (tooLong(v, (*sizes)[i])) {
+            failed = TooLong;
+        } else if (kinds[i] == 'S' && i > 0 && !shownAs(v, argv[i + 3])) {
+            failed = ShownOtherwise;
         }
-        if (!ok) {
-            sqlite3_result_int(ctx, kinds[i] == 'L' ? -1 : first + i + 1);
+        if (failed >= 0) {
+            sqlite3_result_int(ctx, failed * kCheckStep + first + i + 1);
             return;
         }
     }
@@ -374,22 +447,66 @@ bool dangkyKiemtraDong(sqlite3 *db)
 QString bieuthucKiemtraDong(const BaocaoNhan &r)
 {
     QStringList calls;
-    for (int first = 0; first < r.lineColumns.size(); first += kValuesPerCall) {
-        const QStringList part = r.lineColumns.mid(first, kValuesPerCall);
-        QStringList args{QString::number(r.fileId), QLatin1Char('\'') + r.lineKinds.mid(first, part.size()) + QLatin1Char('\''),
-                         QString::number(first)};
-        for (const QString &c : part)
+    const int n = int(r.lineColumns.size());
+    for (int first = 0; first < n;) {
+        int size = qMin(kValuesPerCall, n - first);
+        if (first + size < n && r.lineKinds.at(first + size) == QLatin1Char('S'))
+            --size;   // a twin goes with its number
+        QStringList sizes;
+        for (int i = first; i < first + size; ++i)
+            sizes << QString::number(r.lineSizes.at(i));
+        QStringList args{QString::number(r.fileId), QLatin1Char('\'') + r.lineKinds.mid(first, size) + QLatin1Char('\''),
+                         QLatin1Char('\'') + sizes.join(QLatin1Char(',')) + QLatin1Char('\''), QString::number(first)};
+        for (const QString &c : r.lineColumns.mid(first, size))
             args << q(c);
         calls << QStringLiteral("nullif(loidongnhan(%1), 0)").arg(args.join(QLatin1Char(',')));
+        first += size;
     }
     return QStringLiteral("coalesce(%1, 0)").arg(calls.join(QLatin1Char(',')));
 }
 
-QString loiDong(const BaocaoNhan &r, int code, qint64 rows)
+QString loiDong(Database &db, const BaocaoNhan &r, const QString &schema)
 {
-    if (code < 1 || code > r.lineColumns.size())
+    const QString table = schema + QLatin1Char('.') + q(r.lineTable);
+    const QString check = bieuthucKiemtraDong(r);
+    QSqlQuery failed = db.query(QStringLiteral("SELECT %1 AS loi, count(*) FROM %2 NOT INDEXED WHERE loi <> 0 "
+                                               "GROUP BY loi ORDER BY loi LIMIT 1")
+                                    .arg(check, table));
+    const int code = failed.next() ? failed.value(0).toInt() : -1;
+    const qint64 rows = failed.value(1).toLongLong();
+    failed.finish();
+    const int column = code % kCheckStep - 1, kind = code / kCheckStep;
+    if (code < 1 || column >= r.lineColumns.size() || (kind == ShownOtherwise && column < 1))
         return refuse(QStringLiteral("có dòng không thuộc báo cáo"));
-    return refuse(QStringLiteral("giá trị không hợp lệ ở cột %1 (%2 dòng)").arg(r.lineColumns.at(code - 1)).arg(rows));
+    const QString name = r.lineColumns.at(column);
+    if (kind == BadValue)
+        return refuse(QStringLiteral("giá trị không hợp lệ ở cột %1 (%2 dòng)").arg(name).arg(rows));
+    // The first line that failed, as the user finds it: its place in the file and its item or unit.
+    QStringList select{QStringLiteral("(SELECT count(*) FROM %1 AS o NOT INDEXED WHERE o.rowid <= l.rowid)").arg(table),
+                       QStringLiteral("length(l.%1)").arg(q(name)), QStringLiteral("l.%1").arg(q(name)),
+                       QStringLiteral("l.%1").arg(q(r.lineColumns.at(qMax(0, column - 1))))};
+    for (const QString &c : r.lineNames)
+        select << QStringLiteral("substr(l.%1, 1, 40)").arg(q(c));
+    QSqlQuery line = db.query(QStringLiteral("SELECT %1 FROM %2 AS l NOT INDEXED WHERE %3 = ? ORDER BY l.rowid LIMIT 1")
+                                  .arg(select.join(QLatin1Char(',')), table, check),
+                              {code});
+    if (!line.next())
+        return refuse(QStringLiteral("giá trị không hợp lệ ở cột %1 (%2 dòng)").arg(name).arg(rows));
+    QString where = QStringLiteral("dòng thứ %1").arg(line.value(0).toLongLong());
+    if (r.ngang && r.lineNames.size() == 1)
+        where += QStringLiteral(" (%1)").arg(line.value(4).toString());
+    else if (!r.ngang && r.lineNames.size() == 2)
+        where += QStringLiteral(" (mục %1, tiểu mục %2)").arg(line.value(4).toString(), line.value(5).toString());
+    const QString more = rows > 1 ? QStringLiteral(", %1 dòng như vậy").arg(rows) : QString();
+    if (kind == TooLong)
+        return QStringLiteral("File báo cáo này không nhập được: %1, cột %2 dài %3 ký tự, quá độ dài %4 ký tự cho phép%5.")
+            .arg(where, name)
+            .arg(line.value(1).toLongLong())
+            .arg(r.lineSizes.at(column))
+            .arg(more);
+    return QStringLiteral("File báo cáo này không nhập được: %1, cột %2 ghi \"%3\", không đúng với số %4 của cột %5%6.")
+        .arg(where, name, line.value(2).toString().left(40),
+             Dinhdangso(double(line.value(3).toLongLong()) / 1000.0, 103), r.lineColumns.at(column - 1), more);
 }
 
 QString ExchangeFile::kiemtra(const QString &path, Database &finance, const QString &workingUnit, BaocaoNhan *out)

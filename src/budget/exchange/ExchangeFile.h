@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -30,18 +31,24 @@ struct BaocaoNhan {
     bool ngang = false;          // horizontal lines (tonghopchitietTHSNCT)
     QString lineTable;           // the line table's name in the file
     QStringList lineColumns;     // the target's names of the columns copied (IDdonvi included)
-    QString lineKinds;           // one letter a column: L the link, I a whole number, T a text
+    // One letter a column: L the link, I a whole number, T a text, S the text
+    // twin of the number just before it (shown amount: it must read back as it).
+    QString lineKinds;
+    QList<int> lineSizes;        // most characters of a text column, 0 for the others
+    QStringList lineNames;       // the file's columns that name a line to the user
     qint64 lines = 0;
 };
 
 // The checks of every line's link and values as one SQL condition over the
 // file's line table: an expression that gives 0 for a sound line, -1 for a
-// line of another report, n for a bad value in the n-th column of
-// lineColumns. Its function is registered on `db` first.
+// line of another report, else the check and the column that failed (see
+// loiDong). Its function is registered on `db` first.
 bool dangkyKiemtraDong(sqlite3 *db);
 QString bieuthucKiemtraDong(const BaocaoNhan &r);
-// The refusal for a failed check (its code and the lines that failed it).
-QString loiDong(const BaocaoNhan &r, int code, qint64 rows);
+// The refusal for the lines of the file (attached to `db` as `schema`) that
+// failed the check: the first check failed, the first line that failed it
+// and how many did.
+QString loiDong(Database &db, const BaocaoNhan &r, const QString &schema);
 
 class ExchangeFile {
 public:

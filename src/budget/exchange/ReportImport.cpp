@@ -119,9 +119,7 @@ bool chepDong(NSCDConnection &c, const BaocaoNhan &r, qint64 id, QString *refusa
         return false;
     if (sqlite3_changes64(c.db().handle()) == r.lines)
         return true;
-    QSqlQuery q = c.db().query(QStringLiteral("SELECT %1 AS loi, count(*) FROM %2 WHERE loi <> 0 GROUP BY loi ORDER BY loi LIMIT 1")
-                                   .arg(check, lines));
-    *refusal = q.next() ? loiDong(r, q.value(0).toInt(), q.value(1).toLongLong()) : loiDong(r, -1, 0);
+    *refusal = loiDong(c.db(), r, QStringLiteral("nhan"));
     return false;
 }
 

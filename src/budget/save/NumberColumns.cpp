@@ -52,16 +52,8 @@ void fnDocso(sqlite3_context *ctx, int, sqlite3_value **argv)
         sqlite3_result_null(ctx);
         return;
     }
-    const auto *bytes = sqlite3_value_text(argv[0]);
-    qint64 plain = 0;
-    if (plainThousandths(bytes, sqlite3_value_bytes(argv[0]), plain)) {
-        sqlite3_result_int64(ctx, plain);
-        return;
-    }
-    const auto *text = reinterpret_cast<const char *>(bytes);
-    bool ok = true;
-    const qint64 value = wholeThousandths(QString::fromUtf8(text), &ok);
-    if (!ok) {
+    qint64 value = 0;
+    if (!docsoThousandths(sqlite3_value_text(argv[0]), sqlite3_value_bytes(argv[0]), &value)) {
         sqlite3_result_error(ctx, "số quá lớn", -1);
         return;
     }
@@ -77,6 +69,15 @@ QStringList range(int from, int to)
 }
 
 } // namespace
+
+bool docsoThousandths(const unsigned char *text, int size, qint64 *value)
+{
+    if (plainThousandths(text, size, *value))
+        return true;
+    bool ok = true;
+    *value = wholeThousandths(QString::fromUtf8(reinterpret_cast<const char *>(text), size), &ok);
+    return ok;
+}
 
 bool registerDocso(Database &db)
 {

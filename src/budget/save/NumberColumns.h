@@ -5,6 +5,10 @@
 
 class Database;
 
+// The whole thousandths of a text (UTF-8 bytes) as the save reads a text
+// twin into its number; false when the value is beyond the amount limit.
+bool docsoThousandths(const unsigned char *text, int size, qint64 *value);
+
 // Registers docso1000(text) on the connection: the whole thousandths of a
 // text in Vietnamese notation (as the cells read it), NULL for NULL; a value
 // beyond the amount limit raises an error. Safe to call again.

@@ -20,6 +20,19 @@ bool attachedHas(ImportRun &run, const QString &schema, const QString &table)
                .toInt()
            > 0;
 }
+
+// The card of the source and the one the earlier import made of a card of
+// that id are the same card: equal on the columns that name a card.
+QString sameCardCondition(ImportRun &run)
+{
+    const QStringList there = run.columns(QStringLiteral("srcts"), kCards);
+    const QStringList here = run.columns(QStringLiteral("tgtts"), kCards);
+    QString condition;
+    for (const QString &c : {QStringLiteral("tents"), QStringLiteral("sohieuts"), QStringLiteral("Ngaycttangchuan")})
+        if (there.contains(c, Qt::CaseInsensitive) && here.contains(c, Qt::CaseInsensitive))
+            condition += QStringLiteral(" AND coalesce(s.%1, '') = coalesce(t.%1, '')").arg(dbfile::quoteIdent(c));
+    return condition;
+}
 } // namespace
 
 bool rekeyImportedCards(ImportRun &run)
@@ -63,7 +76,8 @@ bool prepareAssetKeys(ImportRun &run)
                        QStringLiteral("INSERT OR IGNORE INTO temp.assetkeys (old, new) SELECT s.IDCTtang, t.IDCTtang "
                                       "FROM srcts.TSCD AS s JOIN tgtts.importmap AS m ON m.source = ? AND m.tablename = ? "
                                       "AND m.oldid = s.id JOIN tgtts.TSCD AS t ON t.id = m.newid "
-                                      "WHERE coalesce(s.IDCTtang, 0) <> 0 AND coalesce(t.IDCTtang, 0) <> 0 ORDER BY s.id"),
+                                      "WHERE coalesce(s.IDCTtang, 0) <> 0 AND coalesce(t.IDCTtang, 0) <> 0%1 ORDER BY s.id")
+                           .arg(sameCardCondition(run)),
                        {identity, kCards.toLower()});
 }
 

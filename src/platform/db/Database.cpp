@@ -3,7 +3,6 @@
 #include "platform/db/EngineError.h"
 #include "platform/db/JetFunctions.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDriver>
@@ -17,7 +16,7 @@ namespace {
 std::atomic<int> connectionCounter{0};
 std::atomic<int> busyTimeoutMs{5000};
 
-std::function<void(const QString &)> &compactedCopyHook()
+std::function<void(const QString &)> &compactionHook()
 {
     static std::function<void(const QString &)> hook;
     return hook;
@@ -385,44 +384,24 @@ Result lockFree(const QString &path, QString *error)
     return Result::Ok;
 }
 
-void setCompactedCopyHook(std::function<void(const QString &)> hook)
+void setCompactionHook(std::function<void(const QString &)> hook)
 {
-    compactedCopyHook() = std::move(hook);
+    compactionHook() = std::move(hook);
 }
 
 Result compact(const QString &path, QString *error)
 {
-    const QString tmp = path + QStringLiteral("TMP");
-    auto failWith = [&](Result result, const QString &message) {
-        if (error) *error = message;
-        QFile::remove(tmp);
-        return result;
-    };
-    QFile::remove(tmp);
     Database db;
-    if (!db.open(path, Database::Mode::ReadWrite) || !db.exec(QStringLiteral("VACUUM INTO ?"), {tmp}))
-        return failWith(db.lastErrorWasBusy() ? Result::Busy : Result::Failed, db.lastError());
-    if (compactedCopyHook())
-        compactedCopyHook()(tmp);
-    QString err;
-    if (const Result checked = verify(tmp, &err); checked != Result::Ok)
-        return failWith(Result::Failed, err);
-    // Written back page by page under the engine's own locks: a connection
-    // of another program keeps seeing the file it has open.
-    Database copy;
-    if (!copy.open(tmp, Database::Mode::ReadOnly))
-        return failWith(Result::Failed, copy.lastError());
-    sqlite3_backup *backup = sqlite3_backup_init(db.handle(), "main", copy.handle(), "main");
-    if (!backup)
-        return failWith(Result::Failed, engineErrorText(db.handle()));
-    const int rc = sqlite3_backup_step(backup, -1);
-    sqlite3_backup_finish(backup);
-    copy.close();
-    if (rc != SQLITE_DONE) {
-        const QString message = engineErrorText(rc, QString::fromUtf8(sqlite3_errstr(rc)));
-        return failWith(isBusyCode(rc & 0xff) ? Result::Busy : Result::Failed, message);
+    bool ok = db.open(path, Database::Mode::ReadWrite);
+    if (ok && compactionHook())
+        compactionHook()(path);
+    // In place, in one transaction of the engine's: no other connection
+    // writes between the reading and the writing, and a failure rolls back.
+    ok = ok && db.execScript(QStringLiteral("VACUUM"));
+    if (!ok) {
+        if (error) *error = db.lastError();
+        return db.lastErrorWasBusy() ? Result::Busy : Result::Failed;
     }
-    QFile::remove(tmp);
     return Result::Ok;
 }
 

@@ -131,10 +131,10 @@ Result verify(const QString &path, QString *error = nullptr);
 // busy timeout); Failed when it cannot be locked for another reason
 // (missing, not a database, not writable).
 Result lockFree(const QString &path, QString *error = nullptr);
-// Compacts into path+"TMP", checks the copy and writes it back into the
-// file through the database engine, so other connections see the new
-// content. The original stays untouched when anything fails.
+// Compacts the file in place (VACUUM) under the engine's lock: Busy when
+// another connection's lock outlasts the busy timeout; on any failure the
+// file stays as it was.
 Result compact(const QString &path, QString *error = nullptr);
-// Called with the temporary copy's path between writing and checking it.
-void setCompactedCopyHook(std::function<void(const QString &)> hook);
+// Called with the file's path as a compaction begins, before it locks.
+void setCompactionHook(std::function<void(const QString &)> hook);
 }
