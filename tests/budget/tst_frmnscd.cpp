@@ -9,6 +9,7 @@
 #include "common/ui/WorkArea.h"
 #include "session/AppState.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,8 +38,11 @@ private slots:
     void switchKeepsEachPlace();
     void filterPanel();
     void closingRefusedOutsideViewing();
+    void accessKeysAreDistinct();
 
 private:
+    // The access keys of the window's shown buttons: a clash fails.
+    QMap<QKeySequence, QString> accessKeys() const;
     int rows(const char *grid) const { return m_h.child<QTableView>(grid)->model()->rowCount(); }
     DataSetFixture *m_data = nullptr;
     BudgetWindowHarness m_h;
@@ -126,7 +130,7 @@ void TestFrmNSCD::opensFromToolbar()
     QCOMPARE(m_h.text("mrecnum"), QStringLiteral("1/5"));
     QCOMPARE(m_h.text("Txtloaibaocao"), ten("B07-"));
     QCOMPARE(m_h.child<QLabel>("lbltrangthai")->text(), QStringLiteral("Nhập BC của cấp dưới"));
-    QCOMPARE(m_h.child<QPushButton>("cmdchon")->text(), QStringLiteral("Chọn báo cáo"));
+    QCOMPARE(m_h.child<QPushButton>("cmdchon")->text(), QStringLiteral("&Chọn báo cáo"));
 }
 
 void TestFrmNSCD::recordBoxShowsEachReport_data()
@@ -252,7 +256,7 @@ void TestFrmNSCD::filterPanel()
     m_h.typeRecord(QStringLiteral("2"));
     m_h.child<QPushButton>("cmdchon")->click();
     QVERIFY(m_h.child<QWidget>("Framedieukiendonvidutoan")->isVisibleTo(m_h.window));
-    QCOMPARE(m_h.child<QPushButton>("cmdchon")->text(), QStringLiteral("Đóng cửa sổ"));
+    QCOMPARE(m_h.child<QPushButton>("cmdchon")->text(), QStringLiteral("Đóng &cửa sổ"));
     m_h.child<QCheckBox>("CheckDVchuaQT")->click();
     QVERIFY(m_h.child<QCheckBox>("Checkloc")->isChecked());
     QCOMPARE(rows("DBGrid1"), 1);
@@ -295,6 +299,33 @@ void TestFrmNSCD::closingRefusedOutsideViewing()
     QVERIFY(!app().DangmoNSCD);
     // The chart views of the window go with it.
     QVERIFY(!app().DulieuTCCD.query(QStringLiteral("select 1 from QrchitieuNSCD")).isActive());
+}
+
+QMap<QKeySequence, QString> TestFrmNSCD::accessKeys() const
+{
+    QMap<QKeySequence, QString> keys;
+    for (QAbstractButton *b : m_h.window->findChildren<QAbstractButton *>()) {
+        const QKeySequence key = QKeySequence::mnemonic(b->text());
+        if (!b->isVisibleTo(m_h.window) || key.isEmpty())
+            continue;
+        if (keys.contains(key))
+            qWarning("%s: %s and %s", qPrintable(key.toString()), qPrintable(keys.value(key)), qPrintable(b->objectName()));
+        keys.insert(key, keys.contains(key) ? QStringLiteral("clash") : b->objectName());
+    }
+    return keys;
+}
+
+// The commands a keyboard user needs each have an access key of their own.
+void TestFrmNSCD::accessKeysAreDistinct()
+{
+    for (bool panelOpen : {false, true}) {
+        if (panelOpen)
+            m_h.child<QPushButton>("cmdchon")->click();
+        const QMap<QKeySequence, QString> keys = accessKeys();
+        QVERIFY(!keys.values().contains(QStringLiteral("clash")));
+        for (const char *name : {"Cmdchuyenchedo", "Cmdxuatfile", "Cmdnhapfile", "cmdchon"})
+            QVERIFY2(keys.values().contains(QLatin1String(name)), name);
+    }
 }
 
 QTEST_MAIN(TestFrmNSCD)

@@ -100,8 +100,8 @@ FrmNSCD::FrmNSCD()
     m_stateLabel->setFont(bold);
     top->addWidget(m_stateLabel1);
     top->addWidget(m_stateLabel);
-    m_switch = button(this, "Cmdchuyenchedo", QStringLiteral("Chuyển chế độ"));
-    m_chon = button(this, "cmdchon", QStringLiteral("Chọn báo cáo"));
+    m_switch = button(this, "Cmdchuyenchedo", QStringLiteral("Ch&uyển chế độ"));
+    m_chon = button(this, "cmdchon", QStringLiteral("&Chọn báo cáo"));
     m_checkloc = new QCheckBox(QStringLiteral("Lọc"), this);
     m_checkloc->setObjectName(QStringLiteral("Checkloc"));
     top->addWidget(m_switch);
@@ -478,10 +478,10 @@ void FrmNSCD::Hienkhungloc(bool show)
         if (!m_ctx.receivedBook() || !m_ctx.viewing() || !m_filter->isHidden())
             return;
         m_filter->show();
-        m_chon->setText(QStringLiteral("Đóng cửa sổ"));
+        m_chon->setText(QStringLiteral("Đóng &cửa sổ"));
     } else {
         m_filter->hide();
-        m_chon->setText(QStringLiteral("Chọn báo cáo"));
+        m_chon->setText(QStringLiteral("&Chọn báo cáo"));
     }
 }
 

@@ -110,6 +110,11 @@ void NSCDSaveCommands::cmdUpdate_Click()
     switch (r.outcome) {
     case NSCDSaveOutcome::Refused:
         Hienthongbao(r.message, QStringLiteral("ok"));
+        // A refused unit name is mended in its box, where F5 lists the units.
+        if (r.message.startsWith(QLatin1String("Tên đơn vị không chính xác"))
+            || r.message.startsWith(QLatin1String("Phải điền tên đơn vị")))
+            if (auto *unit = m_window->findChild<QLineEdit *>(QStringLiteral("Mtxttendonvi")))
+                unit->setFocus();
         return;
     case NSCDSaveOutcome::Review:
         return;

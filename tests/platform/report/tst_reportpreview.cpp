@@ -20,6 +20,8 @@ private slots:
     void eachRunOpensItsOwnPlacedWindow();
     void navigationZoomAndGroupTree();
     void printerAndPdfDrawThePages();
+    void keysClose_data();
+    void keysClose();
 private:
     QList<ReportPreview *> previews() const;
     ReportControl control(const QString &title);
@@ -147,6 +149,28 @@ void TestReportPreview::printerAndPdfDrawThePages()
     MessageRecorder rec;
     QVERIFY(!p->exportPdf(m_folder.path() + QStringLiteral("/khongco/xuat.pdf")));
     QCOMPARE(rec.texts.size(), 1);
+}
+
+void TestReportPreview::keysClose_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Esc") << int(Qt::Key_Escape) << int(Qt::NoModifier);
+    QTest::newRow("Alt+N, the access key of Đóng") << int(Qt::Key_N) << int(Qt::AltModifier);
+}
+
+void TestReportPreview::keysClose()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    ReportControl rc = control(QStringLiteral("Danh sach"));
+    QVERIFY(rc.run());
+    QPointer<ReportPreview> p = previews().value(0);
+    QVERIFY(p);
+    p->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(p));
+    QTest::keyClick(p->findChild<QSpinBox *>(QStringLiteral("txtPage")), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QTRY_VERIFY(!p || !p->isVisible());
 }
 
 QTEST_MAIN(TestReportPreview)

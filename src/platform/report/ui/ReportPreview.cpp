@@ -96,6 +96,7 @@ ReportPreview::ReportPreview(const report::PageModel &model, QWidget *parent)
     new QShortcut(QKeySequence(Qt::Key_PageUp), this, this, &ReportPreview::previousPage);
     new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Home), this, this, &ReportPreview::firstPage);
     new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_End), this, this, &ReportPreview::lastPage);
+    new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &QWidget::close);
     resize(m_view->sizeHint().width() + (m_model.groupTree ? 260 : 60), 760);
 }
 
