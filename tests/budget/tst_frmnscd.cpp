@@ -39,6 +39,7 @@ private slots:
     void filterPanel();
     void closingRefusedOutsideViewing();
     void accessKeysAreDistinct();
+    void emptyRegisterShowsNoReport();
 
 private:
     // The access keys of the window's shown buttons: a clash fails.
@@ -326,6 +327,37 @@ void TestFrmNSCD::accessKeysAreDistinct()
         for (const char *name : {"Cmdchuyenchedo", "Cmdxuatfile", "Cmdnhapfile", "cmdchon"})
             QVERIFY2(keys.values().contains(QLatin1String(name)), name);
     }
+}
+
+// A register left empty by its filter, and "Huỷ nhập" there, show no
+// unit, type or period of a report that was shown before.
+void TestFrmNSCD::emptyRegisterShowsNoReport()
+{
+    const char *boxes[] = {"Txtloaibaocao", "Txtkybaocao", "Mtxttendonvi", "MtxtMadonvi", "Txtloaidonvi", "TxtTendonvicap2"};
+    auto allEmpty = [&] {
+        for (const char *b : boxes)
+            if (!m_h.text(b).isEmpty())
+                return QString::fromLatin1(b) + QStringLiteral(": ") + m_h.text(b);
+        return QString();
+    };
+    m_h.typeRecord(QStringLiteral("2"));
+    m_h.box("Txtloaidonvi")->setText(QStringLiteral("Cơ sở HCSN TW"));   // as a stored report shows it
+    m_h.box("TxtTendonvicap2")->setText(QStringLiteral("Tỉnh X"));
+    QVERIFY(!m_h.text("Mtxttendonvi").isEmpty());
+    m_h.child<QPushButton>("cmdchon")->click();
+    auto *name = m_h.child<QLineEdit>("Mtendonvidanhap");
+    name->setFocus();
+    name->setText(QStringLiteral("không có đơn vị này"));
+    name->setModified(true);
+    QTest::keyClick(name, Qt::Key_Return);
+    QCOMPARE(rows("DBGrid1"), 0);
+    QCOMPARE(allEmpty(), QString());
+
+    m_h.click("cmdAdd");
+    m_h.box("Mtxttendonvi")->setText(QStringLiteral("CĐ Trường D"));
+    m_h.click("cmdAdd");   // "&Huỷ nhập"
+    QCOMPARE(m_h.text("Txtchedorieng"), QStringLiteral("xem"));
+    QCOMPARE(allEmpty(), QString());
 }
 
 QTEST_MAIN(TestFrmNSCD)

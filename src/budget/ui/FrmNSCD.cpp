@@ -203,6 +203,10 @@ FrmNSCD::FrmNSCD()
     m_notes = new NSCDNotes(this);
     installCellRules();
     m_keys = new NSCDKeys(this);
+    QList<QWidget *> grids;
+    for (QTableView *g : m_grids->findChildren<QTableView *>(Qt::FindDirectChildrenOnly))
+        grids << g;
+    m_header->chainTabs(grids);
     // The unit rows of an own summary book follow the chosen order.
     connect(m_byCode, &QRadioButton::toggled, this, [this](bool byCode) {
         m_ctx.Optionmadonvi = byCode;
@@ -390,7 +394,8 @@ void FrmNSCD::Data1_Reposition()
     if (!m_ctx.viewing())
         return;
     if (count == 0) {
-        m_header->clearType();
+        // Nothing of the report shown last stays, the unit included.
+        m_header->clear();
         m_ctx.Txtloaibaocao.clear();
         m_grids->Lammoiluoi(m_ctx.Tenluoihientai, false);
         m_session.clearRows();

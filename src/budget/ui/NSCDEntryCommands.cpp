@@ -78,8 +78,9 @@ void NSCDEntryCommands::setEntryCaptions()
 
 void NSCDEntryCommands::watchHeader()
 {
-    // Abbreviations of the block and the superior's name.
+    // Abbreviations of the unit type, the block and the superior's name.
     const std::pair<const char *, std::function<void(QLineEdit *)>> expand[] = {
+        {"Txtloaidonvi", [](QLineEdit *b) { Thaychutat(b, PhimTaicho, ds().Dsloaidonvi, QStringLiteral("loaidonvi"), {}); }},
         {"Txtkhoidonvi", [](QLineEdit *b) { Thaychutat(b, PhimTaicho, ds().Dskhoidonvi, QStringLiteral("khoidonvi"), {}); }},
         {"TxttencaptrenTT", [](QLineEdit *b) { Thaychutat(b, PhimTaicho, ds().Dschutat, QStringLiteral("chudu"), {}); }}};
     for (const auto &[name, run] : expand) {
