@@ -690,6 +690,8 @@ void TestFrmNSCDEntry::refusedUnitTakesTheKeyboard()
     m_h.box("Mtxttendonvi")->setText(QStringLiteral("CĐ không có"));
     m_h.box("Txtloaidonvi")->setText(QStringLiteral("Cơ sở HCSN TW"));
     m_h.box("Txtkybaocao")->setText(QStringLiteral("Quý II"));
+    m_h.shownReportGrid()->setFocus();   // the figures typed last
+    QTRY_VERIFY(m_h.shownReportGrid()->hasFocus());
     m_h.click("cmdUpdate");
     QVERIFY2(m_h.messages->texts.value(0).startsWith(QStringLiteral("Tên đơn vị không chính xác")),
              qPrintable(m_h.messages->texts.join(QLatin1Char('|'))));

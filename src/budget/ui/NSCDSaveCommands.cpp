@@ -109,12 +109,13 @@ void NSCDSaveCommands::cmdUpdate_Click()
     setNormalPointer();
     switch (r.outcome) {
     case NSCDSaveOutcome::Refused:
-        Hienthongbao(r.message, QStringLiteral("ok"));
         // A refused unit name is mended in its box, where F5 lists the units.
-        if (r.message.startsWith(QLatin1String("Tên đơn vị không chính xác"))
-            || r.message.startsWith(QLatin1String("Phải điền tên đơn vị")))
+        // The cursor goes there first: the window gives it back after the message.
+        if (r.message.startsWith(QStringLiteral("Tên đơn vị không chính xác"))
+            || r.message.startsWith(QStringLiteral("Phải điền tên đơn vị")))
             if (auto *unit = m_window->findChild<QLineEdit *>(QStringLiteral("Mtxttendonvi")))
                 unit->setFocus();
+        Hienthongbao(r.message, QStringLiteral("ok"));
         return;
     case NSCDSaveOutcome::Review:
         return;
