@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QPrinter>
+#include <QScreen>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -22,6 +23,7 @@ private slots:
     void printerAndPdfDrawThePages();
     void keysClose_data();
     void keysClose();
+    void wideReportFitsTheScreen();
 private:
     QList<ReportPreview *> previews() const;
     ReportControl control(const QString &title);
@@ -171,6 +173,29 @@ void TestReportPreview::keysClose()
     QVERIFY(QTest::qWaitForWindowActive(p));
     QTest::keyClick(p->findChild<QSpinBox *>(QStringLiteral("txtPage")), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QTRY_VERIFY(!p || !p->isVisible());
+}
+
+// A sheet wider than the screen: the window stays within the screen's
+// width, its close button with it.
+void TestReportPreview::wideReportFitsTheScreen()
+{
+    const QString wide = m_folder.path() + QStringLiteral("/report/brrong.rpt");
+    QFile f(wide);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("paper A3 landscape\nsection detail height=10\n  field ten 0 0 400 8\n");
+    f.close();
+    ReportControl rc = control(QStringLiteral("Rong"));
+    rc.setReportFileName(wide);
+    rc.setWindowLeft(300);
+    QVERIFY(rc.setAction(1));
+    ReportPreview *p = previews().value(0);
+    QVERIFY(p);
+    const QRect room = p->screen()->availableGeometry();
+    QVERIFY2(p->x() >= room.left() && p->x() + p->width() <= room.right() + 1,
+             qPrintable(QStringLiteral("%1 + %2").arg(p->x()).arg(p->width())));
+    auto *close = p->findChild<QToolButton *>(QStringLiteral("cmdClose"));
+    QVERIFY(close->isVisible());
+    QVERIFY(p->rect().contains(close->geometry()));
 }
 
 QTEST_MAIN(TestReportPreview)
