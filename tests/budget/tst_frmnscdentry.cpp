@@ -674,6 +674,9 @@ void TestFrmNSCDEntry::keyboardWalkThroughTheHeader()
     auto *notes = m_h.child<QPlainTextEdit>("Txtthuyetminh");
     notes->setFocus();
     QTest::keyClicks(notes, QStringLiteral("ghi"));
+    QTest::keyClick(notes, Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(notes->toPlainText(), QStringLiteral("ghi"));
+    notes->setFocus();
     QCOMPARE(tab(), QStringLiteral("Txtnhanxet"));
     QCOMPARE(notes->toPlainText(), QStringLiteral("ghi"));
     QCOMPARE(tab(), m_h.shownReportGrid()->objectName());
