@@ -319,9 +319,12 @@ QMap<QKeySequence, QString> TestFrmNSCD::accessKeys() const
 // The commands a keyboard user needs each have an access key of their own.
 void TestFrmNSCD::accessKeysAreDistinct()
 {
-    for (bool panelOpen : {false, true}) {
-        if (panelOpen)
+    // The received register, with its filter panel open, then the own summaries.
+    for (int step = 0; step < 3; ++step) {
+        if (step == 1)
             m_h.child<QPushButton>("cmdchon")->click();
+        if (step == 2)
+            m_h.click("Cmdchuyenchedo");
         const QMap<QKeySequence, QString> keys = accessKeys();
         QVERIFY(!keys.values().contains(QStringLiteral("clash")));
         for (const char *name : {"Cmdchuyenchedo", "Cmdxuatfile", "Cmdnhapfile", "cmdchon"})
