@@ -53,8 +53,9 @@ QString amountEntry(VoucherLine &line, int column, const QString &Tonkhochon)
     QString &text = line.cell(column);
     text = amountCellText(text);
     if (C(column) == C::Soluong && line.cell(C::TKco).startsWith(QLatin1String("15"))) {
+        // "" means no stock known (no limit); "0" is a stock of none.
         const double stock = Docso(Tonkhochon, 1);
-        if (stock > 0 && Docso(text, 1) - stock > 0) {
+        if (!Tonkhochon.trimmed().isEmpty() && Docso(text, 1) - stock > 0) {
             text = Tonkhochon;
             return QStringLiteral("Không được xuất quá số lượng tồn kho!");
         }

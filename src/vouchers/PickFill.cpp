@@ -7,6 +7,7 @@
 #include "ledger/TwinText.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/StoredText.h"
 #include "platform/text/Wildcard.h"
 #include "session/AppState.h"
 
@@ -124,10 +125,12 @@ QString Tonkhocuadong(Database &tc, const VoucherLine &l, qint64 voucherId)
 {
     if (!l.cell(C::TKco).startsWith(QLatin1String("15")))
         return {};
-    const QString kho = l.cell(C::Doituongco), ten = l.cell(C::TenVTTS), ma = l.cell(C::MasoVTTS);
+    // A cell never typed in is a null text: bound as '' so it matches the stored ''.
+    const QString kho = storedText(l.cell(C::Doituongco)), ten = storedText(l.cell(C::TenVTTS)),
+                  ma = storedText(l.cell(C::MasoVTTS));
     if ((ten + ma).trimmed().isEmpty())
         return {};
-    const QString price = l.cell(C::Dongia).trimmed();
+    const QString price = storedText(l.cell(C::Dongia).trimmed());
     const QString item = QStringLiteral("tenkho = ? AND tenvtts = ? AND masovtts = ? AND (? = '' OR strdongia = ?)");
     const QVariantList keys{kho, ten, ma, price, price};
     const QVariant q = tc.scalar(
@@ -138,5 +141,7 @@ QString Tonkhocuadong(Database &tc, const VoucherLine &l, qint64 voucherId)
         keys + keys + QVariantList{voucherId});
     if (!q.isValid())
         return {};
-    return twinText2(q.toLongLong());
+    // Nothing left (or less, from older data) reads "0": a limit, not "no stock known".
+    const qint64 stock = q.toLongLong();
+    return stock > 0 ? twinText2(stock) : QStringLiteral("0");
 }

@@ -48,6 +48,7 @@ qint64 Khoataisandachon(qint64 idct, QString *error = nullptr);
 
 // Quantity in stock of the item an issue line draws on (credit party as
 // warehouse, name, code, and price text when typed), from the opening stock
-// and the movements of the other vouchers; "" when the line credits no
-// stock account or names no item.
+// and the stored movements, less those of voucherId (the voucher edited; 0
+// for a new one); "0" when none is left, "" when the line credits no stock
+// account or names no item.
 QString Tonkhocuadong(Database &tc, const VoucherLine &line, qint64 voucherId);

@@ -225,6 +225,13 @@ void TestVattu::stockCountsOpeningOnce()
     l.cell(LineColumn::Dongia) = QStringLiteral("5.000");
     QCOMPARE(Tonkhocuadong(tc(), l, 2), QStringLiteral("6"));
     QCOMPARE(Tonkhocuadong(tc(), l, 1), QStringLiteral("10"));
+    // A new voucher (0) leaves out nothing; a price cell never typed is ''.
+    l.cell(LineColumn::Dongia) = QString();
+    QCOMPARE(Tonkhocuadong(tc(), l, 0), QStringLiteral("6"));
+    // Nothing left is a limit of "0", not "no stock known".
+    voucherLine(2, 1, "6612", "1521", "", "Kho A", "Giấy A4", "G01", "5.000", 6);
+    QVERIFY2(Tinhlaibangvattu(tc(), app().Niendo, &error), qPrintable(error));
+    QCOMPARE(Tonkhocuadong(tc(), l, 0), QStringLiteral("0"));
 }
 
 void TestVattu::cellRules_data()

@@ -11,6 +11,7 @@
 #include "common/ui/WorkArea.h"
 #include "session/AppState.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,8 +42,12 @@ private slots:
     void switchKeepsEachPlace();
     void filterPanel();
     void closingRefusedOutsideViewing();
+    void accessKeysAreDistinct();
+    void emptyRegisterShowsNoReport();
 
 private:
+    // The access keys of the window's shown buttons: a clash fails.
+    QMap<QKeySequence, QString> accessKeys() const;
     int rows(const char *grid) const { return m_h.child<QTableView>(grid)->model()->rowCount(); }
     DataSetFixture *m_data = nullptr;
     BudgetWindowHarness m_h;
@@ -130,7 +135,7 @@ void TestFrmNSCD::opensFromToolbar()
     QCOMPARE(m_h.text("mrecnum"), QStringLiteral("1/5"));
     QCOMPARE(m_h.text("Txtloaibaocao"), ten("B07-"));
     QCOMPARE(m_h.child<QLabel>("lbltrangthai")->text(), QStringLiteral("Nhập BC của cấp dưới"));
-    QCOMPARE(m_h.child<QPushButton>("cmdchon")->text(), QStringLiteral("Chọn báo cáo"));
+    QCOMPARE(m_h.child<QPushButton>("cmdchon")->text(), QStringLiteral("&Chọn báo cáo"));
 }
 
 void TestFrmNSCD::recordBoxShowsEachReport_data()
@@ -298,7 +303,7 @@ void TestFrmNSCD::filterPanel()
     m_h.typeRecord(QStringLiteral("2"));
     m_h.child<QPushButton>("cmdchon")->click();
     QVERIFY(m_h.child<QWidget>("Framedieukiendonvidutoan")->isVisibleTo(m_h.window));
-    QCOMPARE(m_h.child<QPushButton>("cmdchon")->text(), QStringLiteral("Đóng cửa sổ"));
+    QCOMPARE(m_h.child<QPushButton>("cmdchon")->text(), QStringLiteral("Đóng &cửa sổ"));
     m_h.child<QCheckBox>("CheckDVchuaQT")->click();
     QVERIFY(m_h.child<QCheckBox>("Checkloc")->isChecked());
     QCOMPARE(rows("DBGrid1"), 1);
@@ -341,6 +346,67 @@ void TestFrmNSCD::closingRefusedOutsideViewing()
     QVERIFY(!app().DangmoNSCD);
     // The chart views of the window go with it.
     QVERIFY(!app().DulieuTCCD.query(QStringLiteral("select 1 from QrchitieuNSCD")).isActive());
+}
+
+QMap<QKeySequence, QString> TestFrmNSCD::accessKeys() const
+{
+    QMap<QKeySequence, QString> keys;
+    for (QAbstractButton *b : m_h.window->findChildren<QAbstractButton *>()) {
+        const QKeySequence key = QKeySequence::mnemonic(b->text());
+        if (!b->isVisibleTo(m_h.window) || key.isEmpty())
+            continue;
+        if (keys.contains(key))
+            qWarning("%s: %s and %s", qPrintable(key.toString()), qPrintable(keys.value(key)), qPrintable(b->objectName()));
+        keys.insert(key, keys.contains(key) ? QStringLiteral("clash") : b->objectName());
+    }
+    return keys;
+}
+
+// The commands a keyboard user needs each have an access key of their own.
+void TestFrmNSCD::accessKeysAreDistinct()
+{
+    // The received register, with its filter panel open, then the own summaries.
+    for (int step = 0; step < 3; ++step) {
+        if (step == 1)
+            m_h.child<QPushButton>("cmdchon")->click();
+        if (step == 2)
+            m_h.click("Cmdchuyenchedo");
+        const QMap<QKeySequence, QString> keys = accessKeys();
+        QVERIFY(!keys.values().contains(QStringLiteral("clash")));
+        for (const char *name : {"Cmdchuyenchedo", "Cmdxuatfile", "Cmdnhapfile", "cmdchon"})
+            QVERIFY2(keys.values().contains(QLatin1String(name)), name);
+    }
+}
+
+// A register left empty by its filter, and "Huỷ nhập" there, show no
+// unit, type or period of a report that was shown before.
+void TestFrmNSCD::emptyRegisterShowsNoReport()
+{
+    const char *boxes[] = {"Txtloaibaocao", "Txtkybaocao", "Mtxttendonvi", "MtxtMadonvi", "Txtloaidonvi", "TxtTendonvicap2"};
+    auto allEmpty = [&] {
+        for (const char *b : boxes)
+            if (!m_h.text(b).isEmpty())
+                return QString::fromLatin1(b) + QStringLiteral(": ") + m_h.text(b);
+        return QString();
+    };
+    m_h.typeRecord(QStringLiteral("2"));
+    m_h.box("Txtloaidonvi")->setText(QStringLiteral("Cơ sở HCSN TW"));   // as a stored report shows it
+    m_h.box("TxtTendonvicap2")->setText(QStringLiteral("Tỉnh X"));
+    QVERIFY(!m_h.text("Mtxttendonvi").isEmpty());
+    m_h.child<QPushButton>("cmdchon")->click();
+    auto *name = m_h.child<QLineEdit>("Mtendonvidanhap");
+    name->setFocus();
+    name->setText(QStringLiteral("không có đơn vị này"));
+    name->setModified(true);
+    QTest::keyClick(name, Qt::Key_Return);
+    QCOMPARE(rows("DBGrid1"), 0);
+    QCOMPARE(allEmpty(), QString());
+
+    m_h.click("cmdAdd");
+    m_h.box("Mtxttendonvi")->setText(QStringLiteral("CĐ Trường D"));
+    m_h.click("cmdAdd");   // "&Huỷ nhập"
+    QCOMPARE(m_h.text("Txtchedorieng"), QStringLiteral("xem"));
+    QCOMPARE(allEmpty(), QString());
 }
 
 QTEST_MAIN(TestFrmNSCD)

@@ -12,6 +12,8 @@
 #include "common/ui/WorkArea.h"
 #include "session/AppState.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -57,6 +59,8 @@ private slots:
     void browsingKeys();
     void resaveAllAsks();
     void previousReportKeys();
+    void keyboardWalkThroughTheHeader();
+    void refusedUnitTakesTheKeyboard();
 
 private:
     void choose(const char *combo, const QString &entry);
@@ -433,9 +437,9 @@ void TestFrmNSCDEntry::sendAndReadFiles()
     m_h.click("Cmdnhapfile");
     QCOMPARE(m_chosen, 1);
     QCOMPARE(m_h.child<QPushButton>("Cmdcapnhatdulieu")->text(), QStringLiteral("&T.hợp BC"));
-    // An empty own-summary book: no type.
+    // An empty own-summary book: no unit, no type.
     m_h.click("Cmdxuatfile");
-    QCOMPARE(m_h.messages->texts, QStringList{QStringLiteral("Cần phải bổ sung :  - Loại báo cáo")});
+    QCOMPARE(m_h.messages->texts, QStringList{QStringLiteral("Cần phải bổ sung : Tên đơn vị  - Loại báo cáo")});
 }
 
 void TestFrmNSCDEntry::notesEditor()
@@ -638,6 +642,64 @@ QStringList TestFrmNSCDEntry::workLines()
     while (q.next())
         out << q.value(0).toString();
     return out;
+}
+
+// Tab goes from the period box to its list, through the notes (Tab is no
+// character there) to the report grid; the unit type takes its
+// abbreviation; Alt+Down opens the list beside the box.
+void TestFrmNSCDEntry::keyboardWalkThroughTheHeader()
+{
+    m_h.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_h.window));
+    m_h.click("cmdAdd");
+    auto tab = [] {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+    };
+    m_h.box("Txtkybaocao")->setFocus();
+    QCOMPARE(tab(), QStringLiteral("Combotenkybaocao"));
+
+    QLineEdit *unitType = m_h.box("Txtloaidonvi");
+    unitType->setFocus();
+    unitType->clear();
+    QTest::keyClicks(unitType, QStringLiteral("DNNN"));
+    QCOMPARE(tab(), QStringLiteral("Txtkhoidonvi"));
+    QCOMPARE(unitType->text(), QStringLiteral("Doanh nghiệp Nhà nước"));
+    unitType->setFocus();
+    auto *types = m_h.child<QComboBox>("DBCombotenloaidonvi");
+    QTest::keyClick(unitType, Qt::Key_Down, Qt::AltModifier);
+    QTRY_VERIFY(types->view()->isVisible());
+    types->hidePopup();
+
+    auto *notes = m_h.child<QPlainTextEdit>("Txtthuyetminh");
+    notes->setFocus();
+    QTest::keyClicks(notes, QStringLiteral("ghi"));
+    QTest::keyClick(notes, Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(notes->toPlainText(), QStringLiteral("ghi"));
+    notes->setFocus();
+    QCOMPARE(tab(), QStringLiteral("Txtnhanxet"));
+    QCOMPARE(notes->toPlainText(), QStringLiteral("ghi"));
+    QCOMPARE(tab(), m_h.shownReportGrid()->objectName());
+    m_h.click("cmdAdd");   // "&Huỷ nhập"
+}
+
+// A received report refused for its unit name: the keyboard is in the unit
+// box, where F5 lists the units.
+void TestFrmNSCDEntry::refusedUnitTakesTheKeyboard()
+{
+    m_h.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_h.window));
+    m_h.click("cmdAdd");
+    m_h.box("Mtxttendonvi")->setText(QStringLiteral("CĐ không có"));
+    m_h.box("Txtloaidonvi")->setText(QStringLiteral("Cơ sở HCSN TW"));
+    m_h.box("Txtkybaocao")->setText(QStringLiteral("Quý II"));
+    m_h.shownReportGrid()->setFocus();   // the figures typed last
+    QTRY_VERIFY(m_h.shownReportGrid()->hasFocus());
+    m_h.click("cmdUpdate");
+    QVERIFY2(m_h.messages->texts.value(0).startsWith(QStringLiteral("Tên đơn vị không chính xác")),
+             qPrintable(m_h.messages->texts.join(QLatin1Char('|'))));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(m_h.box("Mtxttendonvi")));
+    m_h.click("cmdAdd");   // "&Huỷ nhập"
 }
 
 QTEST_MAIN(TestFrmNSCDEntry)

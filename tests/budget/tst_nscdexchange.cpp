@@ -236,10 +236,15 @@ void TestNSCDExchange::damagedFiles_data()
     QTest::newRow("duplicate items") << "B07-" << "UPDATE chitieutonghopNSCD SET masomuc = '22'" << "trùng";
     QTest::newRow("wrong line table") << "B12-"
                                       << "CREATE TABLE chitieutonghopNSCD (IDdonvi INTEGER, masomuc TEXT)" << "không đúng";
-    QTest::newRow("unknown type") << "B07-" << "UPDATE tonghopbaocaoNSCD SET loaibaocao = 'X99-Báo cáo'" << "loại báo cáo";
+    QTest::newRow("unknown type")
+        << "B07-" << "UPDATE tonghopbaocaoNSCD SET loaibaocao = 'X99-Báo cáo'"
+        << "File báo cáo này không nhập được: loại báo cáo 'X99-Báo cáo' không có trong danh sách.";
     QTest::newRow("known code, other name")
         << "B07-" << "UPDATE tonghopbaocaoNSCD SET loaibaocao = 'B07-'' OR 1=1; DROP TABLE chungtu; --'" << "loại báo cáo";
-    QTest::newRow("unknown period") << "B07-" << "UPDATE tonghopbaocaoNSCD SET kybaocao = 'Quý V'" << "kỳ báo cáo";
+    QTest::newRow("unknown period") << "B07-" << "UPDATE tonghopbaocaoNSCD SET kybaocao = 'Quý V'"
+                                    << "File báo cáo này không nhập được: kỳ báo cáo 'Quý V' không có trong danh sách.";
+    QTest::newRow("no type") << "B07-" << "UPDATE tonghopbaocaoNSCD SET loaibaocao = ' '"
+                             << "File báo cáo này không nhập được: thiếu tên đơn vị hoặc loại báo cáo.";
     QTest::newRow("own unit") << "B07-" << "UPDATE tonghopbaocaoNSCD SET tendonvi = 'lđlđ huyện nam'" << "chính đơn vị";
     QTest::newRow("no header table") << "B07-" << "DROP TABLE tonghopbaocaoNSCD" << "không có các bảng";
     QTest::newRow("jet file") << "B07-" << "jet" << "không có các bảng";
@@ -330,6 +335,9 @@ void TestNSCDExchange::damagedFiles()
     const NhapfileResult r = Nhapfilebaocao(path, kWorking, yes);
     QCOMPARE(r.outcome, NhapfileOutcome::Refused);
     QVERIFY2(r.message.contains(refusal), qPrintable(r.message));
+    // A refusal of the values leads with its reason.
+    if (refusal.startsWith(QLatin1String("File báo cáo")))
+        QCOMPARE(r.message, refusal);
     QCOMPARE(digest(finance), before);
     // The copy received before stays as it was, and nothing of the refused file.
     QCOMPARE(received.entryList(QDir::Files), QStringList{QFileInfo(kept).fileName()});

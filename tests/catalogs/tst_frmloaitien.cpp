@@ -3,6 +3,7 @@
 #include "catalogs/ui/FrmLoaitien.h"
 #include "session/AppState.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -24,6 +25,7 @@ private slots:
     void firstUserIsAdministrator();
     void usersListNeverLeftWithoutAdministrator();
     void emptyUsersListMeansBuiltInUser();
+    void rightsTickedWhileAddingAreSaved();
 
 private:
     void open(bool users);
@@ -216,6 +218,33 @@ void TestFrmLoaitien::emptyUsersListMeansBuiltInUser()
     QVERIFY(!m_w->isVisible());
     QCOMPARE(app().Tennguoidung, QString("Bất kỳ ai"));
     QCOMPARE(app().Quyennguoidung, QString("QKs-Ts-Ns"));
+}
+
+// Alt+N, a name, then the mouse and the keyboard on the rights boxes: the
+// user is saved with the rights the boxes show.
+void TestFrmLoaitien::rightsTickedWhileAddingAreSaved()
+{
+    QVERIFY(db().exec("INSERT INTO nguoidung (hoten, tentrenmang, matkhau, quyenhan) VALUES ('A', 'a', '', 'Q-Ks-Ts-Ns')"));
+    open(true);
+    m_w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_w));
+    QTest::keyClick(m_w, Qt::Key_N, Qt::AltModifier);
+    QTRY_COMPARE(child<QPushButton>("cmdAdd")->text(), QString("&Huỷ nạp"));
+    QTRY_COMPARE(QApplication::focusWidget(), child<QLineEdit>("Mloaitien"));
+    QTest::keyClicks(QApplication::focusWidget(), "Tran Thi B");
+    for (const char *name : {"Checknapketoan", "Checknaptaisan", "ChecknapNSCD"}) {
+        auto *box = child<QCheckBox>(name);
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+    }
+    auto *view = child<QCheckBox>("CheckxemNSCD");
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Space);
+    QVERIFY(view->isChecked());
+    QCOMPARE(child<QLineEdit>("Mmatt")->text(), QString("-Kx-Nx"));
+    click("cmdUpdate");
+    QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join('\n')));
+    QCOMPARE(db().scalar("SELECT quyenhan FROM nguoidung WHERE hoten = 'Tran Thi B'").toString(), QString("-Kx-Nx"));
+    QVERIFY(!child<QGroupBox>("Framequyenhan")->isEnabled());
 }
 
 QTEST_MAIN(TestFrmLoaitien)

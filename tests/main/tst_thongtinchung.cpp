@@ -19,6 +19,7 @@
 #include <QScopeGuard>
 #include <QSqlRecord>
 #include <QStyleFactory>
+#include <QTabWidget>
 #include <QToolTip>
 #include <QtTest>
 
@@ -55,6 +56,7 @@ private slots:
     void pickers();
     void pickerListKeepsToAFewRows();
     void tabGoesBoxToBox();
+    void opensInTheFirstBox();
     void unitTypeAbbreviation_data();
     void unitTypeAbbreviation();
     void separatorInAddressIsTold();
@@ -412,6 +414,25 @@ void TestThongtinchung::tabGoesBoxToBox()
     QTest::keyClick(province, Qt::Key_F5);
     QTRY_VERIFY(provinces->view()->isVisible());
     provinces->hidePopup();
+}
+
+// Opened again on another page, the window still starts in its first box.
+void TestThongtinchung::opensInTheFirstBox()
+{
+    QStringList focused;
+    auto look = [&focused] {
+        FrmThongtinchung *f = FrmThongtinchung::instance();
+        if (!f || !f->isVisible())
+            return;
+        focused << (f->focusWidget() ? f->focusWidget()->objectName() : QStringLiteral("none"));
+        f->findChild<QTabWidget *>(QStringLiteral("SSTab1"))->setCurrentIndex(2);
+        f->findChild<QPushButton *>(QStringLiteral("cmdclose"))->click();
+    };
+    QTimer::singleShot(0, this, look);
+    FrmThongtinchung::open(nullptr);
+    QTimer::singleShot(0, this, look);
+    FrmThongtinchung::open(nullptr);
+    QCOMPARE(focused, QStringList({"Txttentinhnganh", "Txttentinhnganh"}));
 }
 
 // An abbreviation or a unit type's beginning typed in the unit type box

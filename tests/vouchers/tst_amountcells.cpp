@@ -95,6 +95,7 @@ void TestAmountCells::entry_data()
     QTest::newRow("grouping") << int(C::SotienVND) << "" << "" << "1234567" << "1.234.567" << "";
     QTest::newRow("issue over stock") << int(C::Soluong) << "1521" << "10" << "12" << "10" << over;
     QTest::newRow("issue within stock") << int(C::Soluong) << "1521" << "10" << "8" << "8" << "";
+    QTest::newRow("no stock left") << int(C::Soluong) << "1521" << "0" << "3" << "0" << over;
     QTest::newRow("no stock picked, no limit") << int(C::Soluong) << "1521" << "" << "12" << "12" << "";
     QTest::newRow("receipt, no limit") << int(C::Soluong) << "331" << "10" << "12" << "12" << "";
 }

@@ -11,8 +11,11 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QScrollBar>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QTimer>
 #include <QtTest>
@@ -38,6 +41,7 @@ private slots:
     void amountDigitsRegroupWhileTyped();
     void f5PicksTheCurrencyIntoTheLine();
     void resizedColumnBringsTheGroupBack();
+    void cutDescriptionShowsItsStart();
 
 private:
     qint64 stored(const char *field, int row);
@@ -270,6 +274,26 @@ void TestNapLineEntry::resizedColumnBringsTheGroupBack()
     QVERIFY(bar->value() > 0);
     QVERIFY(m_grid->columnViewportPosition(int(LineColumn::TenVTTS)) >= 0);
     QVERIFY(m_grid->columnViewportPosition(last) + m_grid->columnWidth(last) <= m_grid->viewport()->width());
+}
+
+// Scrolled sideways until the description is cut by the grid's left edge,
+// the cell still shows its text from the start.
+void TestNapLineEntry::cutDescriptionShowsItsStart()
+{
+    QVERIFY(type(0, LineColumn::Diengiai, QStringLiteral("Mua văn phòng phẩm cho phòng kế toán")));
+    const QModelIndex at = m_grid->model()->index(0, int(LineColumn::Diengiai));
+    auto draw = [&](const QRect &cell) {
+        QImage image(160, m_grid->rowHeight(0), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        QStyleOptionViewItem option;
+        option.initFrom(m_grid->viewport());
+        option.rect = cell;
+        m_grid->itemDelegate(at)->paint(&p, option, at);
+        return image;
+    };
+    const int h = m_grid->rowHeight(0);
+    QCOMPARE(draw(QRect(-140, 0, 300, h)), draw(QRect(0, 0, 160, h)));
 }
 
 QTEST_MAIN(TestNapLineEntry)

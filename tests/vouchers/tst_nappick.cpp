@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
 #include <QTimer>
 #include <QtTest>
@@ -26,6 +27,7 @@ private slots:
     void stockPickFillsTheLine();
     void closingThePickChangesNothing();
     void typedItemIsHeldToItsStock();
+    void newIssueIsHeldToTheStockOfTheVoucherShownBefore();
     void assetPickFillsTheLineAndKeysTheCard_data();
     void assetPickFillsTheLineAndKeysTheCard();
     void newAssetTypePickKeepsAmountAndCarriesRate_data();
@@ -173,6 +175,35 @@ void TestNapPick::typedItemIsHeldToItsStock()
     QVERIFY(type(0, LineColumn::Soluong, QStringLiteral("4")));
     QVERIFY(!m_messages->texts.join(QLatin1Char('|')).contains(QStringLiteral("tồn kho")));
     QCOMPARE(cell(0, LineColumn::Soluong), QStringLiteral("4"));
+}
+
+// A receipt on screen, then "Nhập mới": the issue typed from scratch (its
+// price cell never touched) draws on the stock that receipt brought in.
+void TestNapPick::newIssueIsHeldToTheStockOfTheVoucherShownBefore()
+{
+    Database &tc = app().DulieuTCCD;
+    QVERIFY(DataSetFixture::run(tc, "INSERT INTO chungtu (loaict, soct, sohieuct, ngayct, ngayctchuan) "
+                                    "VALUES ('Phiếu chi', 1, 'PC 1', '02/01/2026', '20260102')"));
+    const qint64 receipt = tc.scalar("SELECT id FROM chungtu").toLongLong();
+    QVERIFY(DataSetFixture::run(tc, "INSERT INTO vattuHH (idct, IDchitietct, tenkho, tenvtts, masovtts, matk, dongia,"
+                                    " strdongia, soluongnhap, strsoluongnhap) VALUES (?, 1, 'Kho A', 'Bút bi', 'B01',"
+                                    " '152', 50000000, '50.000', 10000, '10')",
+                                {receipt}));
+    QVERIFY(openWindow());
+    QCOMPARE(m_window->state().IDctdangxem.toLongLong(), receipt);
+    button("cmdAdd")->click();
+    QCOMPARE(text("Txtchedorieng"), QStringLiteral("nap"));
+    m_grid = lineGrid();
+    QVERIFY(type(0, LineColumn::TKno, QStringLiteral("6612")));
+    QVERIFY(type(0, LineColumn::TKco, QStringLiteral("152")));
+    QVERIFY(type(0, LineColumn::Doituongco, QStringLiteral("Kho A")));
+    QVERIFY(type(0, LineColumn::TenVTTS, QStringLiteral("Bút bi")));
+    QVERIFY(type(0, LineColumn::MasoVTTS, QStringLiteral("B01")));
+    m_messages->texts.clear();
+    QVERIFY(type(0, LineColumn::Soluong, QStringLiteral("12")));
+    QVERIFY2(m_messages->texts.join(QLatin1Char('|')).contains(QStringLiteral("Không được xuất quá số lượng tồn kho!")),
+             qPrintable(m_messages->texts.join(QLatin1Char('|'))));
+    QCOMPARE(cell(0, LineColumn::Soluong), QStringLiteral("10"));
 }
 
 void TestNapPick::assetPickFillsTheLineAndKeysTheCard_data()

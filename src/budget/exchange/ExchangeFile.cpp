@@ -47,6 +47,12 @@ QString refuse(const QString &why)
     return kFileKhongdung + QStringLiteral("\r\n(") + why + QLatin1Char(')');
 }
 
+// A file of the right shape whose values cannot be taken: the reason leads.
+QString notImported(const QString &why)
+{
+    return QStringLiteral("File báo cáo này không nhập được: ") + why + QLatin1Char('.');
+}
+
 QString q(const QString &name)
 {
     return dbfile::quoteIdent(name);
@@ -223,7 +229,7 @@ QString ExchangeFile::readHeader(Database &finance, const QString &workingUnit, 
                  if (kind == QLatin1String("blob") || value.size() > kMaxText)
                      problem = refuse(QStringLiteral("giá trị không hợp lệ ở cột ") + name);
                  else if (!over.isEmpty() && problem.isEmpty())
-                     problem = QStringLiteral("File báo cáo này không nhập được: ") + over + QLatin1Char('.');
+                     problem = notImported(over);
                  out->header << value;
              }
              return false;
@@ -235,17 +241,18 @@ QString ExchangeFile::readHeader(Database &finance, const QString &workingUnit, 
     out->loaibaocao = out->header.at(at).toString();
     out->kybaocao = out->header.at(at + 1).toString();
     if (out->tendonvi.trimmed().isEmpty() || out->loaibaocao.trimmed().isEmpty())
-        return refuse(QStringLiteral("thiếu tên đơn vị hoặc loại báo cáo"));
+        return notImported(QStringLiteral("thiếu tên đơn vị hoặc loại báo cáo"));
     // Only the exact name of a type: the name goes into the register and
     // into the consolidation's conditions on the types.
     const QString type = known(Tenloaibaocao(), out->loaibaocao);
     if (type.isEmpty())
-        return refuse(QStringLiteral("loại báo cáo không có trong danh sách"));
+        return notImported(QStringLiteral("loại báo cáo '") + out->loaibaocao
+                           + QStringLiteral("' không có trong danh sách"));
     out->loaibaocao = type;
     out->header[at] = type;
     const QString period = known(Kybaocao(), out->kybaocao);
     if (period.isEmpty())
-        return refuse(QStringLiteral("kỳ báo cáo không có trong danh sách"));
+        return notImported(QStringLiteral("kỳ báo cáo '") + out->kybaocao + QStringLiteral("' không có trong danh sách"));
     out->kybaocao = period;
     out->header[at + 1] = period;
     if (out->tendonvi.trimmed().compare(workingUnit.trimmed(), Qt::CaseInsensitive) == 0)

@@ -100,8 +100,8 @@ FrmNSCD::FrmNSCD()
     m_stateLabel->setFont(bold);
     top->addWidget(m_stateLabel1);
     top->addWidget(m_stateLabel);
-    m_switch = button(this, "Cmdchuyenchedo", QStringLiteral("Chuyển chế độ"));
-    m_chon = button(this, "cmdchon", QStringLiteral("Chọn báo cáo"));
+    m_switch = button(this, "Cmdchuyenchedo", QStringLiteral("Ch&uyển chế độ"));
+    m_chon = button(this, "cmdchon", QStringLiteral("&Chọn báo cáo"));
     m_checkloc = new QCheckBox(QStringLiteral("Lọc"), this);
     m_checkloc->setObjectName(QStringLiteral("Checkloc"));
     top->addWidget(m_switch);
@@ -203,6 +203,10 @@ FrmNSCD::FrmNSCD()
     m_notes = new NSCDNotes(this);
     installCellRules();
     m_keys = new NSCDKeys(this);
+    QList<QWidget *> grids;
+    for (QTableView *g : m_grids->findChildren<QTableView *>(Qt::FindDirectChildrenOnly))
+        grids << g;
+    m_header->chainTabs(grids);
     // The unit rows of an own summary book follow the chosen order.
     connect(m_byCode, &QRadioButton::toggled, this, [this](bool byCode) {
         m_ctx.Optionmadonvi = byCode;
@@ -390,7 +394,8 @@ void FrmNSCD::Data1_Reposition()
     if (!m_ctx.viewing())
         return;
     if (count == 0) {
-        m_header->clearType();
+        // Nothing of the report shown last stays, the unit included.
+        m_header->clear();
         m_ctx.Txtloaibaocao.clear();
         m_grids->Lammoiluoi(m_ctx.Tenluoihientai, false);
         m_session.clearRows();
@@ -478,10 +483,10 @@ void FrmNSCD::Hienkhungloc(bool show)
         if (!m_ctx.receivedBook() || !m_ctx.viewing() || !m_filter->isHidden())
             return;
         m_filter->show();
-        m_chon->setText(QStringLiteral("Đóng cửa sổ"));
+        m_chon->setText(QStringLiteral("Đóng &cửa sổ"));
     } else {
         m_filter->hide();
-        m_chon->setText(QStringLiteral("Chọn báo cáo"));
+        m_chon->setText(QStringLiteral("&Chọn báo cáo"));
     }
 }
 

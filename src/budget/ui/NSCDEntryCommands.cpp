@@ -57,8 +57,8 @@ void NSCDEntryCommands::buildEntryCommands()
     add("cmdAdd", QStringLiteral("&Nhập mới"), &NSCDEntryCommands::cmdAdd_Click);
     add("cmdsua", QStringLiteral("&Sửa"), &NSCDEntryCommands::cmdsua_Click);
     add("Cmdcapnhatdulieu", QStringLiteral("&Dữ liệu KT"), &NSCDEntryCommands::Cmdcapnhatdulieu_Click);
-    add("Cmdxuatfile", QStringLiteral("Gửi file BC"), &NSCDEntryCommands::Cmdxuatfile_Click);
-    add("Cmdnhapfile", QStringLiteral("Nhập file BC"), &NSCDEntryCommands::Cmdnhapfile_Click);
+    add("Cmdxuatfile", QStringLiteral("Gửi &file BC"), &NSCDEntryCommands::Cmdxuatfile_Click);
+    add("Cmdnhapfile", QStringLiteral("Nhậ&p file BC"), &NSCDEntryCommands::Cmdnhapfile_Click);
     row->addStretch(1);
     for (auto [name, caption] : {std::pair{"CmdSLcoban", "Số liệu cơ bản"}, {"Cmdthu", "Phần thu"}, {"Cmdchi", "Phần chi"}}) {
         auto *b = new QPushButton(QString::fromUtf8(caption), m_w);
@@ -78,8 +78,9 @@ void NSCDEntryCommands::setEntryCaptions()
 
 void NSCDEntryCommands::watchHeader()
 {
-    // Abbreviations of the block and the superior's name.
+    // Abbreviations of the unit type, the block and the superior's name.
     const std::pair<const char *, std::function<void(QLineEdit *)>> expand[] = {
+        {"Txtloaidonvi", [](QLineEdit *b) { Thaychutat(b, PhimTaicho, ds().Dsloaidonvi, QStringLiteral("loaidonvi"), {}); }},
         {"Txtkhoidonvi", [](QLineEdit *b) { Thaychutat(b, PhimTaicho, ds().Dskhoidonvi, QStringLiteral("khoidonvi"), {}); }},
         {"TxttencaptrenTT", [](QLineEdit *b) { Thaychutat(b, PhimTaicho, ds().Dschutat, QStringLiteral("chudu"), {}); }}};
     for (const auto &[name, run] : expand) {

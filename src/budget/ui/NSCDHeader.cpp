@@ -73,6 +73,8 @@ NSCDHeader::NSCDHeader(QWidget *parent) : QWidget(parent)
         edit->setReadOnly(true);
         edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         edit->setFixedHeight(44);
+        // Tab leaves the note (its line breaks come from Enter).
+        edit->setTabChangesFocus(true);
         grid->addWidget(label, 4, column);
         grid->addWidget(edit, 4, column + 1, 1, span);
         return edit;
@@ -124,6 +126,19 @@ void NSCDHeader::attachList(const char *boxName, QWidget *list)
     row->addWidget(list);
 }
 
+void NSCDHeader::chainTabs(const QList<QWidget *> &next)
+{
+    QList<QWidget *> chain;
+    for (const char *name : {"Txtloaibaocao", "Combotenloaibaocao", "Txtkybaocao", "Combotenkybaocao", "Mtxttendonvi",
+                             "MtxtMadonvi", "Txtloaidonvi", "Txtkhoidonvi", "TxttencaptrenTT", "TxtTendonvicap2",
+                             "TxtTendonvicap3", "TxtloaiTS", "Txtmargin", "Txtthuyetminh", "Txtnhanxet"})
+        if (auto *w = findChild<QWidget *>(QLatin1String(name)))
+            chain << w;
+    chain << next;
+    for (int i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain.at(i - 1), chain.at(i));
+}
+
 void NSCDHeader::showRow(const Recordset &r)
 {
     auto text = [&](const char *field) { return r.value(QLatin1String(field)).toString(); };
@@ -149,9 +164,15 @@ void NSCDHeader::showRow(const Recordset &r)
         e->setCursorPosition(0);
 }
 
-void NSCDHeader::clearType()
+void NSCDHeader::clear()
 {
-    m_loaibaocao->clear();
+    for (QLineEdit *e : {m_loaibaocao, m_kybaocao, m_tendonvi, m_madonvi, m_loaidonvi, m_khoidonvi, m_captren, m_cap2,
+                         m_cap3, m_loaiTS, m_tenbound, m_matt})
+        e->clear();
+    m_thuyetminh->clear();
+    m_nhanxet->clear();
+    m_daduyet->setChecked(false);
+    m_types->setCurrentIndex(-1);
 }
 
 void NSCDHeader::setTypeList(const QStringList &types)

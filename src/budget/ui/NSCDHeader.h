@@ -17,9 +17,9 @@ class NSCDHeader : public QWidget {
     Q_OBJECT
 public:
     explicit NSCDHeader(QWidget *parent = nullptr);
-    // Shows the register's current row; an empty register clears the type only.
+    // Shows the register's current row; clear() is an empty register's header.
     void showRow(const Recordset &row);
-    void clearType();
+    void clear();
     void setTypeList(const QStringList &types);
     QString type() const;
     // The bound header boxes, read and written as one.
@@ -28,6 +28,10 @@ public:
 
     // Puts a pick list beside the box `boxName`.
     void attachList(const char *boxName, QWidget *list);
+    // Tab goes through the boxes in reading order (each list after its
+    // box), then on to the widgets `next` (the report grids; a hidden one
+    // is passed over).
+    void chainTabs(const QList<QWidget *> &next);
 
 private:
     QLineEdit *box(const char *name, const QString &caption, int row, int column, int span = 1);

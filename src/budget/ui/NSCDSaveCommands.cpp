@@ -109,6 +109,12 @@ void NSCDSaveCommands::cmdUpdate_Click()
     setNormalPointer();
     switch (r.outcome) {
     case NSCDSaveOutcome::Refused:
+        // A refused unit name is mended in its box, where F5 lists the units.
+        // The cursor goes there first: the window gives it back after the message.
+        if (r.message.startsWith(QStringLiteral("Tên đơn vị không chính xác"))
+            || r.message.startsWith(QStringLiteral("Phải điền tên đơn vị")))
+            if (auto *unit = m_window->findChild<QLineEdit *>(QStringLiteral("Mtxttendonvi")))
+                unit->setFocus();
         Hienthongbao(r.message, QStringLiteral("ok"));
         return;
     case NSCDSaveOutcome::Review:

@@ -44,6 +44,8 @@ NSCDUnitLists::NSCDUnitLists(QWidget *window, NSCDHeader *header, std::function<
             pick(list, target, kept.isValid() ? kept.toString() : list->itemText(at));
         });
     m_cap2->installEventFilter(this);
+    for (QLineEdit *b : {m_loaidonvi, m_khoidonvi, m_cap3})
+        b->installEventFilter(this);
 
     m_grid = new QTableView(window);
     m_grid->setObjectName(QStringLiteral("DBGridtinhnganh"));
@@ -144,6 +146,16 @@ void NSCDUnitLists::chooseLevel2()
 
 bool NSCDUnitLists::eventFilter(QObject *watched, QEvent *event)
 {
+    // Alt+Down in a box opens the list beside it, as in a drop-down list.
+    if (event->type() == QEvent::KeyPress && (watched == m_loaidonvi || watched == m_khoidonvi || watched == m_cap3)) {
+        const auto *k = static_cast<QKeyEvent *>(event);
+        if ((k->key() != Qt::Key_Down && k->key() != Qt::Key_Up) || k->modifiers() != Qt::AltModifier)
+            return false;
+        QComboBox *list = watched == m_loaidonvi ? m_loaidonviList : watched == m_khoidonvi ? m_khoidonviList : m_quanhuyenList;
+        if (list->count() > 0)
+            list->showPopup();
+        return true;
+    }
     if (watched == m_cap2) {
         if (event->type() == QEvent::FocusIn)
             m_cap2Entered = m_cap2->text();

@@ -20,6 +20,15 @@ void CellCommitDelegate::setModelData(QWidget *editor, QAbstractItemModel *, con
     }
 }
 
+void CellCommitDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    if (option.rect.left() >= 0 || option.rect.right() < 0)
+        return QStyledItemDelegate::paint(painter, option, index);
+    QStyleOptionViewItem shown = option;
+    shown.rect.setLeft(0);
+    QStyledItemDelegate::paint(painter, shown, index);
+}
+
 void CellCommitDelegate::closeOpenEditor(bool commit)
 {
     QWidget *w = m_editor;

@@ -16,6 +16,9 @@ public:
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                           const QModelIndex &index) const override;
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
+    // A cell cut by the view's left edge (the grid scrolled sideways) shows
+    // its text from that edge, from the text's start.
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
     // The open cell editor, if any.
     QWidget *editor() const { return m_editor; }

@@ -302,6 +302,10 @@ void FrmThongtinchung::open(QWidget *parent)
     s_instance->loadOptions();
     ensureGeneralInfoRow(app().DulieuHTTK);
     s_instance->showRow();
+    // The keyboard starts in the first box, not on the page tabs.
+    if (auto *tabs = s_instance->findChild<QTabWidget *>(QStringLiteral("SSTab1")))
+        tabs->setCurrentIndex(0);
+    s_instance->m_province->setFocus();
     s_instance->exec();
 }
 

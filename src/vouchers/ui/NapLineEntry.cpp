@@ -119,9 +119,10 @@ bool NapLineEntry::applyLine(int row, int column, VoucherLine line, bool quantit
     const bool isNew = !model->line(row);
     CellContext ctx = m_context ? m_context() : CellContext();
     ctx.quantityPicked = quantityPicked;
-    // An issue from stock is held to the stock of its item, picked or typed.
+    // An issue from stock is held to the stock of its item, picked or typed;
+    // only a voucher edited leaves its own stored lines out.
     if (line.cell(LineColumn::TKco).startsWith(QLatin1String("15")))
-        ctx.Tonkhochon = Tonkhocuadong(app().DulieuTCCD, line, ctx.voucherId);
+        ctx.Tonkhochon = Tonkhocuadong(app().DulieuTCCD, line, isEditing(ctx.mode) ? ctx.voucherId : 0);
     forms().Khongdinhdang = false;
     const CellOutcome out = Kiemtraoluoi(line, column, ctx, *m_catalogs);
     if (!out.notice.isEmpty())

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QPrinter>
+#include <QScreen>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -20,6 +21,9 @@ private slots:
     void eachRunOpensItsOwnPlacedWindow();
     void navigationZoomAndGroupTree();
     void printerAndPdfDrawThePages();
+    void keysClose_data();
+    void keysClose();
+    void wideReportFitsTheScreen();
 private:
     QList<ReportPreview *> previews() const;
     ReportControl control(const QString &title);
@@ -147,6 +151,51 @@ void TestReportPreview::printerAndPdfDrawThePages()
     MessageRecorder rec;
     QVERIFY(!p->exportPdf(m_folder.path() + QStringLiteral("/khongco/xuat.pdf")));
     QCOMPARE(rec.texts.size(), 1);
+}
+
+void TestReportPreview::keysClose_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Esc") << int(Qt::Key_Escape) << int(Qt::NoModifier);
+    QTest::newRow("Alt+N, the access key of Đóng") << int(Qt::Key_N) << int(Qt::AltModifier);
+}
+
+void TestReportPreview::keysClose()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    ReportControl rc = control(QStringLiteral("Danh sach"));
+    QVERIFY(rc.run());
+    QPointer<ReportPreview> p = previews().value(0);
+    QVERIFY(p);
+    p->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(p));
+    QTest::keyClick(p->findChild<QSpinBox *>(QStringLiteral("txtPage")), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QTRY_VERIFY(!p || !p->isVisible());
+}
+
+// A sheet wider than the screen: the window stays within the screen's
+// width, its close button with it.
+void TestReportPreview::wideReportFitsTheScreen()
+{
+    const QString wide = m_folder.path() + QStringLiteral("/report/brrong.rpt");
+    QFile f(wide);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("paper A3 landscape\nsection detail height=10\n  field ten 0 0 400 8\n");
+    f.close();
+    ReportControl rc = control(QStringLiteral("Rong"));
+    rc.setReportFileName(wide);
+    rc.setWindowLeft(300);
+    QVERIFY(rc.setAction(1));
+    ReportPreview *p = previews().value(0);
+    QVERIFY(p);
+    const QRect room = p->screen()->availableGeometry();
+    QVERIFY2(p->x() >= room.left() && p->x() + p->width() <= room.right() + 1,
+             qPrintable(QStringLiteral("%1 + %2").arg(p->x()).arg(p->width())));
+    auto *close = p->findChild<QToolButton *>(QStringLiteral("cmdClose"));
+    QVERIFY(close->isVisible());
+    QVERIFY(p->rect().contains(close->geometry()));
 }
 
 QTEST_MAIN(TestReportPreview)

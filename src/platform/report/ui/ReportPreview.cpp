@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QSpinBox>
@@ -19,10 +20,18 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 void ReportPreview::install()
 {
     ReportControl::setPreviewOpener([](const report::PageModel &pages, int left, int top) {
         auto *w = new ReportPreview(pages);
+        // Placed as asked, but never past the screen's right edge: the
+        // buttons at the right end stay in reach.
+        if (const QScreen *screen = w->screen()) {
+            const QRect room = screen->availableGeometry();
+            left = std::clamp(left, room.left(), std::max(room.left(), room.right() + 1 - w->width()));
+        }
         w->move(left, top);
         w->show();
     });
@@ -96,7 +105,11 @@ ReportPreview::ReportPreview(const report::PageModel &model, QWidget *parent)
     new QShortcut(QKeySequence(Qt::Key_PageUp), this, this, &ReportPreview::previousPage);
     new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Home), this, this, &ReportPreview::firstPage);
     new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_End), this, this, &ReportPreview::lastPage);
-    resize(m_view->sizeHint().width() + (m_model.groupTree ? 260 : 60), 760);
+    new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &QWidget::close);
+    int width = m_view->sizeHint().width() + (m_model.groupTree ? 260 : 60);
+    if (const QScreen *s = screen())
+        width = std::min(width, s->availableGeometry().width());
+    resize(width, 760);
 }
 
 void ReportPreview::buildGroupTree()
