@@ -6,6 +6,8 @@
 #include "budget/lines/LineColumns.h"
 #include "budget/lines/LineTable.h"
 #include "budget/lines/Thamchieu.h"
+#include "budget/lines/Tongmuc4344.h"
+#include "common/DateText.h"
 #include "budget/save/NSCDConnection.h"
 #include "session/AppState.h"
 
@@ -32,8 +34,13 @@ const QString kCandidates = QStringLiteral(
 // balances, items 43 and 44 of the books, the cumulative figures), as the
 // unit box of a new report fills them: each report's lines go through the
 // work table and back, on the batch's connection.
-bool Trichsolieutam(NSCDConnection &c, const QList<qint64> &ids, const QString &year)
+bool Trichsolieutam(NSCDConnection &c, const QList<qint64> &ids, const QString &period, const QString &year)
 {
+    // Items 43 and 44 of every unit of the period in one pass over the books.
+    Muc4344ByUnit items(c.db());
+    const PeriodDates d = Ngaydaucuoiky(period, year);
+    if (!items.make(d.firstKey, d.lastKey))
+        return false;
     Hosodonvi profile;
     Napthongtindonvi(app().DulieuHTTK, profile);
     QStringList amounts;
@@ -62,7 +69,7 @@ bool Trichsolieutam(NSCDConnection &c, const QList<qint64> &ids, const QString &
                                       "WHERE IDdonvi = ? ORDER BY STT, rowid")
                            .arg(columns),
                        {id})
-            || !Trichsolieukytruoc(ctx, lines, c.db(), year, QStringLiteral("dutoan-sodu-muc4344-luyke"))
+            || !Trichsolieukytruoc(ctx, lines, c.db(), year, QStringLiteral("dutoan-sodu-muc4344-luyke"), &items)
             || !c.exec(QStringLiteral("UPDATE main.chitieuNSCD SET %1 FROM ht.ChitieuNSCDtemp t "
                                       "WHERE chitieuNSCD.rowid = t.id AND chitieuNSCD.IDdonvi = ?")
                            .arg(set.join(QStringLiteral(", "))),
@@ -150,7 +157,7 @@ NSCDTemporaryResult LapbaocaotamNSCD(const QString &period, const QString &super
         while (q.next())
             made << q.value(0).toLongLong();
     }
-    ok = ok && (made.isEmpty() || (Trichsolieutam(c, made, app().Niendo) && c.stamp())) && c.commit();
+    ok = ok && (made.isEmpty() || (Trichsolieutam(c, made, p, app().Niendo) && c.stamp())) && c.commit();
     if (!ok) {
         r.error = c.lastError();
         c.rollback();
