@@ -294,10 +294,14 @@ bool b1(const QString &dir)
                       "CASE WHEN i % 10 < 3 THEN CASE i % 2 WHEN 0 THEN '43' ELSE '44' END ELSE '22' END, "
                       "CASE WHEN i % 10 < 3 AND i % 2 = 0 THEN 'Đơn vị ' || ((i / 10) % 450 + 1) ELSE '' END, "
                       "CASE WHEN i % 10 < 3 AND i % 2 = 1 THEN 'Đơn vị ' || ((i / 10) % 450 + 1) ELSE 'Khác' END, i FROM n"))
+        // A unit has one report of a type and period: Quý II for the first
+        // hundred, then Quý I and periods that end after Quý II.
         && run(f, counter(2000) + QStringLiteral(
                       "INSERT INTO baocaoNSCD (loaibaocao, kybaocao, tendonvi) SELECT CASE WHEN i <= 100 THEN "
                       "CASE i % 4 WHEN 0 THEN 'B08-' WHEN 1 THEN 'B07-' WHEN 2 THEN 'B08b' ELSE 'B07-' END ELSE 'B07-' END, "
-                      "CASE WHEN i <= 100 THEN 'Quý II' ELSE 'Quý I' END, 'Đơn vị ' || ((i - 1) % 400 + 1) FROM n"))
+                      "CASE WHEN i <= 100 THEN 'Quý II' ELSE CASE (i - 101) / 400 WHEN 0 THEN 'Quý I' WHEN 1 THEN 'Quý III' "
+                      "WHEN 2 THEN 'Quý IV' WHEN 3 THEN 'Cả năm' ELSE '6 tháng cuối năm' END END, "
+                      "'Đơn vị ' || ((i - 1) % 400 + 1) FROM n"))
         && run(f, QStringLiteral("COMMIT"));
     if (!filled)
         return false;
