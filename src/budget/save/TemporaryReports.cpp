@@ -50,6 +50,8 @@ bool Trichsolieutam(NSCDConnection &c, const QList<qint64> &ids, const QString &
     for (const QString &a : std::as_const(amounts))
         set << a + QStringLiteral(" = t.") + a;
     const QString columns = QStringLiteral("IDdonvi, tendonvi, ploaibc, STT, masomuc, masotieumuc");
+    // One table of lines for the batch: its statements are prepared once.
+    LineTable lines(c.db());
     for (qint64 id : ids) {
         QSqlQuery h = c.db().query(
             QStringLiteral("SELECT loaibaocao, kybaocao, tendonvi, loaidonvi FROM main.baocaoNSCD WHERE id = ?"), {id});
@@ -63,7 +65,7 @@ bool Trichsolieutam(NSCDConnection &c, const QList<qint64> &ids, const QString &
         ctx.header.Txtloaidonvi = h.value(3).toString();
         ctx.profile = profile;
         h.finish();
-        LineTable lines(c.db());
+        lines.reread();
         if (!c.exec(QStringLiteral("DELETE FROM ht.ChitieuNSCDtemp"))
             || !c.exec(QStringLiteral("INSERT INTO ht.ChitieuNSCDtemp (id, %1) SELECT rowid, %1 FROM main.chitieuNSCD "
                                       "WHERE IDdonvi = ? ORDER BY STT, rowid")
