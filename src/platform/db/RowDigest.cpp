@@ -6,15 +6,16 @@
 
 #include <sqlite3.h>
 
+#include <charconv>
 #include <vector>
 
 // Each value goes in as the Qt SQL driver would hand it over as a QVariant
 // (type id, ':', the variant's text), read straight from the statement.
 namespace {
-constexpr int kIntegerType = QMetaType::LongLong;
-constexpr int kRealType = QMetaType::Double;
-constexpr int kTextType = QMetaType::QString;
-constexpr int kBlobType = QMetaType::QByteArray;
+// The type ids of the variants, with the ':' after them.
+static_assert(QMetaType::LongLong == 4 && QMetaType::Double == 6 && QMetaType::QString == 10
+              && QMetaType::QByteArray == 12);
+constexpr char kInteger[] = "4:", kReal[] = "6:", kText[] = "10:", kBlob[] = "12:";
 
 // Whether the bytes are well-formed UTF-8 (no overlong form, surrogate or
 // code point past U+10FFFF): then the driver's trip through UTF-16 and back
@@ -86,11 +87,12 @@ void bindAll(sqlite3_stmt *st, const QVariantList &params)
     }
 }
 
-void addTyped(QByteArray &out, int type, const QByteArray &text)
+void addInteger(QByteArray &out, qint64 v)
 {
-    out += QByteArray::number(type);
-    out += ':';
-    out += text;
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+    out += kInteger;
+    out.append(digits, end - digits);
 }
 } // namespace
 
@@ -130,22 +132,22 @@ bool addRowsToDigest(Database &db, QCryptographicHash &hash, char tag, const QSt
                 row += '\x01';
                 break;
             case SQLITE_INTEGER:
-                addTyped(row, kIntegerType, QByteArray::number(sqlite3_column_int64(st, i)));
+                addInteger(row, sqlite3_column_int64(st, i));
                 break;
             case SQLITE_FLOAT:
-                addTyped(row, kRealType,
-                         QString::number(sqlite3_column_double(st, i), 'g', QLocale::FloatingPointShortest).toUtf8());
+                row += kReal;
+                row += QString::number(sqlite3_column_double(st, i), 'g', QLocale::FloatingPointShortest).toUtf8();
                 break;
             case SQLITE_BLOB: {
                 const QByteArray blob(static_cast<const char *>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i));
-                addTyped(row, kBlobType, QString::fromUtf8(blob).toUtf8());
+                row += kBlob;
+                row += QString::fromUtf8(blob).toUtf8();
                 break;
             }
             default: {
                 const auto *p = sqlite3_column_text(st, i);
                 const int n = sqlite3_column_bytes(st, i);
-                row += QByteArray::number(kTextType);
-                row += ':';
+                row += kText;
                 if (wellFormedUtf8(p, n)) {
                     row.append(reinterpret_cast<const char *>(p), n);
                 } else {
