@@ -7,8 +7,8 @@
 #include "budget/lines/LineTable.h"
 #include "budget/lines/Thamchieu.h"
 #include "budget/lines/Tongmuc4344.h"
-#include "common/DateText.h"
 #include "budget/save/NSCDConnection.h"
+#include "common/DateText.h"
 #include "session/AppState.h"
 
 #include <QSqlQuery>
