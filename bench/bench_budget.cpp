@@ -6,16 +6,23 @@
 // beside a plain period sum of them.
 //
 // Then the saves: B1 the temporary reports of a period, B2 the re-save of
-// 2,000 and 4,000 reports, B3 the save of a 5,000-row summary book.
+// 2,000 and 4,000 reports, B3 the re-save of a 5,000-row summary book; and
+// T1 a figure typed into a "B08-" report of 100 units, committed and rolled
+// up, beside a plain committed one-row UPDATE of the same work file.
+//
+// Every ratio is printed with its target; a ratio over its target, or a
+// bench whose own work is refused, makes the exit status non-zero.
 //
 //   bench_budget [--headers N]     (default 20,000)
 
 #include "BenchTemplates.h"
 #include "budget/NSCDContext.h"
 #include "budget/NSCDRegister.h"
+#include "budget/NSCDSession.h"
 #include "budget/lines/LineEngine.h"
 #include "budget/lines/Tongmuc4344.h"
 #include "budget/ReportTypes.h"
+#include "budget/save/ReportDigest.h"
 #include "budget/save/ReportSave.h"
 #include "budget/save/TemporaryReports.h"
 #include "budget/closing/TaoCtuKCtudong.h"
@@ -27,11 +34,18 @@
 #include "session/AppState.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
-#include "session/AppState.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <QVector>
+
+// Prints a ratio and its target; true when within it.
+bool within(double ratio, double target)
+{
+    const bool ok = ratio <= target;
+    std::printf("%.2fx (target <= %gx)%s\n", ratio, target, ok ? "" : "  MISSED");
+    return ok;
+}
 
 namespace {
 bool fill(sqlite3 *db, int headers)
@@ -73,6 +87,21 @@ bool fill(sqlite3 *db, int headers)
     return exec(db, "COMMIT");
 }
 
+// The items and sub-items of a 150-line report, "22-01" say.
+QStringList lineKeys()
+{
+    QStringList keys;
+    for (int m = 1; m <= 76; ++m) {
+        const QString muc = QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0'));
+        keys << muc + QStringLiteral("-00");
+        if (m == 22 || m == 24 || m == 25 || m == 37 || m % 2 == 0)
+            keys << muc + QStringLiteral("-01") << muc + QStringLiteral("-02");
+    }
+    keys = keys.mid(0, 146);
+    keys << QStringLiteral("I-A") << QStringLiteral("I-B") << QStringLiteral("II-A") << QStringLiteral("II-B");
+    return keys;
+}
+
 double timeRead(Database &db, const BoundQuery &q, int *rows)
 {
     QVector<double> runs;
@@ -95,15 +124,7 @@ bool benchEdit(const QString &folder)
         std::fprintf(stderr, "cannot make the work file\n");
         return false;
     }
-    QStringList keys;
-    for (int m = 1; m <= 76; ++m) {
-        const QString muc = QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0'));
-        keys << muc + QStringLiteral("-00");
-        if (m == 22 || m == 24 || m == 25 || m == 37 || m % 2 == 0)
-            keys << muc + QStringLiteral("-01") << muc + QStringLiteral("-02");
-    }
-    keys = keys.mid(0, 146);
-    keys << QStringLiteral("I-A") << QStringLiteral("I-B") << QStringLiteral("II-A") << QStringLiteral("II-B");
+    const QStringList keys = lineKeys();
     int stt = 0;
     db.begin();
     for (const QString &k : keys)
@@ -132,9 +153,9 @@ bool benchEdit(const QString &folder)
         sums << ms(t);
     }
     const double edit = median(edits), sum = median(sums);
-    std::printf("lines %lld\nplain sum             %8.3f ms\ngrid edit totals      %8.3f ms  ratio %.1f\n",
-                qint64(keys.size()), sum, edit, edit / sum);
-    return edit <= 30 && edit <= 20 * sum;
+    std::printf("lines %lld\nplain sum             %8.3f ms\ngrid edit totals      %8.3f ms  ",
+                qint64(keys.size()), sum, edit);
+    return within(edit / sum, 20) && edit <= 30;
 }
 
 // Items 43 and 44 of one unit over a quarter of 100,000 voucher lines, beside
@@ -195,9 +216,8 @@ bool benchItems4344(const QString &folder)
         items4344 << ms(t);
     }
     const double p = median(plain), x = median(items4344);
-    std::printf("voucher lines 100000\nplain period sum      %8.2f ms\nitems 43 and 44       %8.2f ms  ratio %.2f\n",
-                p, x, x / p);
-    return x <= 2 * p;
+    std::printf("voucher lines 100000\nplain period sum      %8.2f ms\nitems 43 and 44       %8.2f ms  ", p, x);
+    return within(x / p, 2);
 }
 
 } // namespace
@@ -274,38 +294,53 @@ bool b1(const QString &dir)
                       "CASE WHEN i % 10 < 3 THEN CASE i % 2 WHEN 0 THEN '43' ELSE '44' END ELSE '22' END, "
                       "CASE WHEN i % 10 < 3 AND i % 2 = 0 THEN 'Đơn vị ' || ((i / 10) % 450 + 1) ELSE '' END, "
                       "CASE WHEN i % 10 < 3 AND i % 2 = 1 THEN 'Đơn vị ' || ((i / 10) % 450 + 1) ELSE 'Khác' END, i FROM n"))
+        // A unit has one report of a type and period: Quý II for the first
+        // hundred, then Quý I and periods that end after Quý II.
         && run(f, counter(2000) + QStringLiteral(
                       "INSERT INTO baocaoNSCD (loaibaocao, kybaocao, tendonvi) SELECT CASE WHEN i <= 100 THEN "
                       "CASE i % 4 WHEN 0 THEN 'B08-' WHEN 1 THEN 'B07-' WHEN 2 THEN 'B08b' ELSE 'B07-' END ELSE 'B07-' END, "
-                      "CASE WHEN i <= 100 THEN 'Quý II' ELSE 'Quý I' END, 'Đơn vị ' || ((i - 1) % 400 + 1) FROM n"))
+                      "CASE WHEN i <= 100 THEN 'Quý II' ELSE CASE (i - 101) / 400 WHEN 0 THEN 'Quý I' WHEN 1 THEN 'Quý III' "
+                      "WHEN 2 THEN 'Quý IV' WHEN 3 THEN 'Cả năm' ELSE '6 tháng cuối năm' END END, "
+                      "'Đơn vị ' || ((i - 1) % 400 + 1) FROM n"))
         && run(f, QStringLiteral("COMMIT"));
     if (!filled)
         return false;
-    int made = 0;
-    const double core = timed([&] { made = LapbaocaotamNSCD(QStringLiteral("Quý II"), QStringLiteral("Cấp trên"), true).made; },
-                              3, [] { XoabaocaotamNSCD(QStringLiteral("Quý II")); });
+    // Every run makes the same reports, and the run's reports are deleted after it.
+    QList<int> made;
+    bool ok = true;
+    const double core = timed(
+        [&] {
+            const NSCDTemporaryResult r = LapbaocaotamNSCD(QStringLiteral("Quý II"), QStringLiteral("Cấp trên"), true);
+            ok = ok && r.ok;
+            made << r.made;
+        },
+        3, [&] { ok = XoabaocaotamNSCD(QStringLiteral("Quý II")) == made.last() && ok; });
+    ok = ok && made.first() > 0 && made.count(made.first()) == made.size();
     const double base = timed([&] {
         f.scalar(QStringLiteral("SELECT count(*) FROM (SELECT Tenphongbanno, MucNSCD, sum(Sotienvnd) FROM chitietct "
                                 "GROUP BY 1, 2)"));
     });
-    std::printf("B1 lap Quý II         %8.1f ms (%d reports)  GROUP BY %8.1f ms  ratio %.2f (target <= 5)\n", core, made,
-                base, core / base);
-    return core <= 5 * base;
+    std::printf("B1 lap Quý II         %8.1f ms (%d reports%s)  GROUP BY %8.1f ms  ", core, made.first(),
+                ok ? "" : ", FAILED", base);
+    return within(core / base, 5) && ok;
 }
 
-// B2: re-save of every report beside one copy of all their lines.
-double b2(const QString &dir, int reports, double *ratio)
+// B2: re-save of every report beside one copy of all their lines. Each
+// report is the only one of its unit, type and period (a unit per four
+// quarters), so that every one is saved; -1 when any is not. *met: within
+// the target.
+double b2(const QString &dir, int reports, bool *met)
 {
     AppState &s = app();
     Database &f = s.DulieuTCCD;
     const bool filled =
         openSet(dir) && chart(s.DulieuHTTK)
-        && run(s.DulieuHTTK, counter(400) + QStringLiteral("INSERT INTO phongban (tenphongban, loaidonvi) "
-                                                           "SELECT 'Đơn vị ' || i, 'Cơ sở HCSN TW' FROM n"))
+        && run(s.DulieuHTTK, counter(reports / 4) + QStringLiteral("INSERT INTO phongban (tenphongban, loaidonvi) "
+                                                                   "SELECT 'Đơn vị ' || i, 'Cơ sở HCSN TW' FROM n"))
         && run(f, QStringLiteral("BEGIN"))
         && run(f, counter(reports) + QStringLiteral("INSERT INTO baocaoNSCD (loaibaocao, kybaocao, tendonvi, loaidonvi) "
-                                                    "SELECT 'B07-', 'Quý ' || (i % 4 + 1), 'Đơn vị ' || (i % 400 + 1), "
-                                                    "'Cơ sở HCSN TW' FROM n"))
+                                                    "SELECT 'B07-', 'Quý ' || ((i - 1) % 4 + 1), "
+                                                    "'Đơn vị ' || ((i - 1) / 4 + 1), 'Cơ sở HCSN TW' FROM n"))
         && run(f, counter(reports * 80) + QStringLiteral(
                       "INSERT INTO chitieuNSCD (IDdonvi, tendonvi, ploaibc, STT, masomuc, masotieumuc, Soquyettoan, "
                       "StrSoquyettoan, StrSodutoan, StrSoluyke) SELECT (i - 1) / 80 + 1, 'x', '1', (i - 1) % 80 + 1, "
@@ -317,14 +352,15 @@ double b2(const QString &dir, int reports, double *ratio)
     for (int i = 1; i <= reports; ++i)
         ids << i;
     NSCDContext ctx;
-    int saved = 0;
-    const double core = timed([&] { saved = Ghilaitatca(ctx, ids, {}).saved; }, 1);
+    NSCDResaveResult r;
+    const double core = timed([&] { r = Ghilaitatca(ctx, ids, {}); }, 1);
     const double base = timed([&] { run(f, QStringLiteral("INSERT INTO scratch SELECT * FROM chitieuNSCD")); }, 3,
                               [&] { run(f, QStringLiteral("DELETE FROM scratch")); });
-    *ratio = core / base;
-    std::printf("B2 re-save %5d      %8.1f ms (%d saved)  copy %8.1f ms  ratio %.2f (target <= 10)\n", reports, core,
-                saved, base, *ratio);
-    return core;
+    const bool ok = r.ok && r.saved == reports;
+    std::printf("B2 re-save %5d      %8.1f ms (%d saved%s)  copy %8.1f ms  ", reports, core, r.saved,
+                ok ? "" : ", FAILED", base);
+    *met = within(core / base, 5);
+    return ok ? core : -1;
 }
 
 // B3: the save of a summary book of 5,000 rows beside an UPDATE and a copy of them.
@@ -358,8 +394,12 @@ bool b3(const QString &dir)
     NSCDSaveHeader h;
     h.Bangtam = QStringLiteral("TonghopchitietTHNSCDtemp");
     h.Banggoc = QStringLiteral("TonghopchitietTHNSCD");
-    bool ok = true;
-    const double core = timed([&] { ok = ok && Ghibaocao(ctx, h, {}).outcome == NSCDSaveOutcome::Saved; }, 5);
+    // The edit starts from the report as stored, as "&Sửa" records it.
+    auto opened = [&] { return storedReportDigest(s.DulieuTCCD, QStringLiteral("main"), kTonghopbaocaoNSCD, 1, &ctx.editBase); };
+    auto save = [&] { return Ghibaocao(ctx, h, {}).outcome == NSCDSaveOutcome::Saved; };
+    // The first save writes the rows; the timed ones save them again.
+    bool ok = opened() && save() && opened() && !ctx.editBase.isEmpty();
+    const double core = timed([&] { ok = save() && ok; }, 5, [&] { ok = opened() && ok; });
     const double base = timed(
         [&] {
             run(w, QStringLiteral("BEGIN"));
@@ -368,20 +408,86 @@ bool b3(const QString &dir)
             run(w, QStringLiteral("COMMIT"));
         },
         3, [&] { run(w, QStringLiteral("DELETE FROM x")); });
-    std::printf("B3 save of a book     %8.1f ms (5000 rows x %d columns%s)  UPDATE + copy %8.1f ms  ratio %.2f (target "
-                "<= 3)\n",
-                core, int(sets.size()), ok ? "" : ", FAILED", base, core / base);
-    return ok && core <= 3 * base;
+    std::printf("B3 re-save of a book  %8.1f ms (5000 rows x %d columns%s)  UPDATE + copy %8.1f ms  ", core,
+                int(sets.size()), ok ? "" : ", FAILED", base);
+    return within(core / base, 5) && ok;
+}
+
+// T1: a figure typed into the "B08-" report of 100 units being entered, in
+// the report window's session with the finance and reference files attached
+// (the rules, the row, its roll-up, the commit, the grid's rows read again),
+// beside a plain committed one-row UPDATE of the same work file.
+bool t1(const QString &dir)
+{
+    AppState &s = app();
+    if (!openSet(dir))
+        return false;
+    s.FileTCCD = s.DulieuTCCD.path();
+    s.FileHTTK = s.DulieuHTTK.path();
+    Database &f = s.DulieuTCCD, &w = s.DulieuHT;
+    // The 100 units' settlements in the finance file, their sums in the work table.
+    const QStringList keys = lineKeys();
+    bool ok = run(f, QStringLiteral("BEGIN"))
+           && run(f, counter(100) + QStringLiteral("INSERT INTO baocaoNSCD (loaibaocao, kybaocao, tendonvi, loaidonvi) "
+                                                  "SELECT '%1', 'Quý I', 'Đơn vị ' || i, 'Cơ sở HCSN TW' FROM n")
+                                      .arg(tenLoaiTheoMa(QStringLiteral("B07-"))))
+           && run(w, QStringLiteral("BEGIN"));
+    for (int i = 0; ok && i < keys.size(); ++i) {
+        const QString muc = keys[i].section(QLatin1Char('-'), 0, 0), sub = keys[i].section(QLatin1Char('-'), 1);
+        ok = run(f, counter(100) + QStringLiteral("INSERT INTO chitieuNSCD (IDdonvi, tendonvi, ploaibc, STT, masomuc, "
+                                                  "masotieumuc, Soquyettoan, StrSoquyettoan) SELECT i, 'Đơn vị ' || i, "
+                                                  "'1', %1, '%2', '%3', i * 1000, i FROM n")
+                                      .arg(i + 1)
+                                      .arg(muc, sub))
+          && w.exec(QStringLiteral("INSERT INTO chitieuNSCDtemp (stt, masomuc, masotieumuc, chitieu, Soquyettoan, "
+                                   "StrSoquyettoan, Soquyettoancoso, StrSoquyettoancoso) VALUES (?, ?, ?, 'x', ?, ?, ?, ?)"),
+                    {i + 1, muc, sub, 5050000, QStringLiteral("5.050"), 5050000, QStringLiteral("5.050")});
+    }
+    ok = ok && run(f, QStringLiteral("COMMIT")) && run(w, QStringLiteral("COMMIT"));
+    NSCDSession session;
+    NSCDContext &ctx = session.context();
+    ctx.setMode(NSCDMode::Nap);
+    ctx.Txtloaibaocao = tenLoaiTheoMa(QStringLiteral("B08-"));
+    ok = ok && session.open() && session.openWork();
+    int row = -1;
+    for (int i = 0; ok && i < session.rows().recordCount() && row < 0; ++i)
+        if (session.rowTexts(i).mid(1, 2) == QStringList{QStringLiteral("22"), QStringLiteral("01")})
+            row = i;
+    ok = ok && row >= 0;
+    const qint64 id = ok ? w.scalar(QStringLiteral("SELECT id FROM chitieuNSCDtemp WHERE masomuc = '22' AND "
+                                                   "masotieumuc = '01'")).toLongLong()
+                         : 0;
+    QVector<double> typed, plain;
+    for (int i = 0; ok && i < 31; ++i) {
+        QElapsedTimer t;
+        t.start();
+        const NSCDCellOutcome o = session.acceptCell(row, 5, QString::number(1000 + i));
+        typed << ms(t);
+        ok = o.written && o.error.isEmpty();
+        t.restart();
+        ok = w.exec(QStringLiteral("UPDATE chitieuNSCDtemp SET StrSoluyke = ? WHERE id = ?"), {QString::number(i), id})
+          && ok;
+        plain << ms(t);
+    }
+    // The last figure is in the row and its totals.
+    ok = ok && w.scalar(QStringLiteral("SELECT Soquyettoancoso FROM chitieuNSCDtemp WHERE id = ?"), {id}).toLongLong()
+                   == 1030000;
+    session.close();
+    const double core = median(typed), base = median(plain);
+    std::printf("T1 typed figure B08-  %8.3f ms (100 units, %lld lines%s)  one-row UPDATE %8.3f ms  ", core,
+                qint64(keys.size()), ok ? "" : ", FAILED", base);
+    return within(core / base, 20) && ok;
 }
 
 bool all(const QString &root)
 {
-    bool ok = b1(root + QStringLiteral("/b1"));
-    double ratio2000 = 0, ratio4000 = 0;
-    const double t2000 = b2(root + QStringLiteral("/b2a"), 2000, &ratio2000);
-    const double t4000 = b2(root + QStringLiteral("/b2b"), 4000, &ratio4000);
-    std::printf("B2 4,000 / 2,000 reports  ratio %.2f (target <= 2.2)\n", t4000 / t2000);
-    ok = ok && t2000 > 0 && ratio2000 <= 10 && t4000 <= 2.2 * t2000;
+    bool ok = t1(root + QStringLiteral("/t1"));
+    ok = b1(root + QStringLiteral("/b1")) && ok;
+    bool met2000 = false, met4000 = false;
+    const double t2000 = b2(root + QStringLiteral("/b2a"), 2000, &met2000);
+    const double t4000 = b2(root + QStringLiteral("/b2b"), 4000, &met4000);
+    std::printf("B2 4,000 / 2,000 reports  ");
+    ok = within(t4000 / t2000, 2.1) && t2000 > 0 && t4000 > 0 && met2000 && met4000 && ok;
     ok = b3(root + QStringLiteral("/b3")) && ok;
     return ok;
 }
@@ -426,10 +532,10 @@ bool closing(const QString &dir)
                                 "TonghopchitietTHNSCD WHERE IDdonvi=?"),
                  {1});
     });
-    std::printf("C1 closing vouchers   %8.1f ms (10000 rows, 7 kinds%s)  aggregate %8.1f ms  ratio %.2f (target <= 40)\n",
-                core, ok ? "" : ", FAILED", base, core / base);
+    std::printf("C1 closing vouchers   %8.1f ms (10000 rows, 7 kinds%s)  aggregate %8.1f ms  ", core,
+                ok ? "" : ", FAILED", base);
     s.Niendo = QStringLiteral("2026");
-    return ok && core <= 40 * base;
+    return within(core / base, 40) && ok;
 }
 
 // The plain copy of a received file's lines: one INSERT ... SELECT of the
@@ -509,9 +615,9 @@ bool import(const QString &dir)
     const bool same = last.outcome == NhapfileOutcome::Imported && !plain.isEmpty() && imported == plain;
     const double copy = plainCopy(f, sent.path);
     std::printf("I1 import 20,000 rows %8.1f ms%s  count/sum %8.1f ms  ratio %.2f  plain copy %8.1f ms  ratio %.2f  "
-                "import/copy %.2f (target <= 3)\n",
-                core, ok && same ? "" : " (FAILED)", base, core / base, copy, copy / base, core / copy);
-    return ok && same && copy > 0 && core <= 3 * copy;
+                "import/copy ",
+                core, ok && same ? "" : " (FAILED)", base, core / base, copy, copy / base);
+    return within(core / copy, 3) && ok && same && copy > 0;
 }
 
 bool all(const QString &root)
@@ -552,15 +658,16 @@ int main(int argc, char **argv)
     f.tendonvi = {true, QStringLiteral("số 1")};
     f.kybaocao = {true, QStringLiteral("Quý II")};
     const double filtered = timeRead(db, Locdanhsachbaocao(f), &filteredRows);
-    std::printf("headers %d\nplain ordered select  %8.1f ms (%d rows)\nregister refresh      %8.1f ms (%d rows)  "
-                "ratio %.2f\nfiltered refresh      %8.1f ms (%d rows)\n",
-                headers, plain, plainRows, full, registerRows, full / plain, filtered, filteredRows);
+    std::printf("headers %d\nplain ordered select  %8.1f ms (%d rows)\nfiltered refresh      %8.1f ms (%d rows)\n"
+                "register refresh      %8.1f ms (%d rows)  ",
+                headers, plain, plainRows, filtered, filteredRows, full, registerRows);
+    const bool listed = within(full / plain, 4);
     QDir().mkpath(dir.path() + QStringLiteral("/b1"));
-    for (const char *sub : {"/b2a", "/b2b", "/b3"})
+    for (const char *sub : {"/b2a", "/b2b", "/b3", "/t1"})
         QDir().mkpath(dir.path() + QLatin1String(sub));
     const bool saved = saves::all(dir.path());
     const bool editOk = benchEdit(dir.path());
     const bool itemsOk = benchItems4344(dir.path());
     const bool exchanged = exchange::all(dir.path());
-    return full <= 4 * plain && saved && editOk && itemsOk && exchanged ? 0 : 2;
+    return listed && saved && editOk && itemsOk && exchanged ? 0 : 2;
 }

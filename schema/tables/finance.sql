@@ -232,6 +232,7 @@ CREATE TABLE baocaoNSCD (
     nhanxet TEXT COLLATE VN,
     idcu INTEGER DEFAULT 0
 );
+CREATE INDEX baocaoNSCD_tendonvi ON baocaoNSCD (tendonvi, kybaocao, loaibaocao);
 
 CREATE TABLE chitieuNSCD (
     IDdonvi INTEGER DEFAULT 0,

@@ -184,7 +184,10 @@ NSCDCellOutcome NSCDSession::acceptCell(int row, int column, const QString &type
     const NSCDContext kept = m_ctx;
     QString error;
     m_rows.setBookmark(row);
-    bool ok = work.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    // A deferred transaction: each statement locks only the file it touches,
+    // and the cell and its roll-up touch the work file alone (BEGIN IMMEDIATE
+    // would reserve the attached finance and reference files too).
+    bool ok = work.exec(QStringLiteral("BEGIN"));
     ok = ok && write(row, before, r.row, &error) && rollUp(int(r.after), r.row, &error);
     ok = ok && work.exec(QStringLiteral("COMMIT"));
     if (!ok) {

@@ -54,9 +54,10 @@ public:
     bool typable(int column) const;
     // A typed cell: the cell rules, the row written, the roll-up the rules
     // ask for (total rows and item 49, sub-items of 29, the asset
-    // categories), all in one transaction on the work database; on failure
-    // nothing is written and the context is as before. `lastMessage` is
-    // the message last shown (the hint of a rule is given once).
+    // categories), all in one transaction that locks the work file alone
+    // (never the attached shared files); on failure nothing is written and
+    // the context is as before. `lastMessage` is the message last shown
+    // (the hint of a rule is given once).
     NSCDCellOutcome acceptCell(int row, int column, const QString &typed, const QString &lastMessage = {});
 
     // Starting a new report: the header buffer of the register in use.

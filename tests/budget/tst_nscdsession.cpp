@@ -1,4 +1,5 @@
 #include "DataSetFixture.h"
+#include "FileLock.h"
 #include "ReportLines.h"
 
 #include "app/TableCopy.h"
@@ -26,6 +27,7 @@ private slots:
     void viewingTakesNothing();
     void failedRollUpKeepsEverything();
     void commitRefusedByReader();
+    void sharedFilesLockedElsewhere();
 
 private:
     Database &work() { return app().DulieuHT; }
@@ -241,6 +243,32 @@ void TestNSCDSession::commitRefusedByReader()
     Database other;
     QVERIFY(other.open(work().path()));
     QCOMPARE(readLines(other), before);
+}
+
+void TestNSCDSession::sharedFilesLockedElsewhere()
+{
+    // The window's work connection has the finance and reference files
+    // attached; another machine holds the finance file's write lock (shutting
+    // out even readers) and the reference file's: a figure is typed and rolled
+    // up all the same, on the work file alone.
+    NSCDSession s;
+    QString error;
+    QVERIFY2(s.open(&error), qPrintable(error));
+    start(s, QStringLiteral("B08-"), QString::fromLatin1(kConsolidated), QStringLiteral("Soquyettoan"));
+    const int row = rowOf(s, QStringLiteral("22/021"));
+    NSCDCellOutcome o;
+    {
+        FileLock finance(app().FileTCCD, FileLock::Exclusive, QStringLiteral("INSERT INTO chungtu (soct) VALUES ('PT9');"));
+        FileLock reference(app().FileHTTK, FileLock::Write);
+        QVERIFY2(finance.isHeld() && reference.isHeld(), qPrintable(finance.error() + reference.error()));
+        o = s.acceptCell(row, 5, QStringLiteral("4"));
+    }
+    s.close();
+    QVERIFY2(o.written, qPrintable(o.error));
+    QCOMPARE(readLines(work(), QStringLiteral("Soquyettoan"), {"22/00", "22/02", "22/021", "I/A"}),
+             QStringList({"22/00=17", "22/02=7", "22/021=4", "I/A=17"}));
+    // The other machine's change went in after it let go.
+    QCOMPARE(app().DulieuTCCD.scalar(QStringLiteral("SELECT count(*) FROM chungtu WHERE soct = 'PT9'")).toInt(), 1);
 }
 
 QTEST_MAIN(TestNSCDSession)

@@ -46,7 +46,8 @@ void TestReportSources::initTestCase()
     } lines[] = {{1, "CĐ Trường A", "", "44", 0, 1000},     {2, "", "cđ trường a", "44", 0, 200},
                  {3, "CĐ Trường A", "", "44", 0, 9999},     {4, "CĐ Trường A", "CĐ Trường A", "43", 0, 50},
                  {4, "CĐ Trường A", "", "43", 1, 80},       {4, "CĐ Trường A Xa", "", "43", 0, 7},
-                 {4, "CĐ Trường B", "", "43", 1, 30},       {4, "CĐ Trường A", "", "30", 0, 5}};
+                 {4, "CĐ Trường B", "", "43", 1, 30},       {4, "CĐ Trường A", "", "30", 0, 5},
+                 {4, "CĐ Trường D", "CĐ Trường E", "44", 0, 4}, {4, "CĐ Trường E", "cđ trường e", "43", 0, 6}};
     for (const auto &l : lines)
         QVERIFY(DataSetFixture::run(tc,
                                     "INSERT INTO chitietct (idct, Tenphongbanno, Tenphongbanco, mucNSCD, idNSCD, Sotienvnd) "
@@ -72,6 +73,8 @@ void TestReportSources::items4344_data()
     QTest::newRow("only reductions") << "CĐ Trường B" << "20260101" << "20261231" << qint64(-30) << qint64(0);
     QTest::newRow("unknown unit") << "CĐ O'Brien" << "20260101" << "20261231" << qint64(0) << qint64(0);
     QTest::newRow("second quarter") << "CĐ Trường A" << "20260401" << "20260630" << qint64(0) << qint64(9999);
+    QTest::newRow("a line of two units: debit") << "CĐ Trường D" << "20260101" << "20260331" << qint64(0) << qint64(4);
+    QTest::newRow("a line of two units: credit") << "cĐ trường e" << "20260101" << "20260331" << qint64(6) << qint64(4);
 }
 
 void TestReportSources::items4344()
@@ -86,6 +89,14 @@ void TestReportSources::items4344()
     QVERIFY2(Tongmuc4344(app().DulieuTCCD, unit, start, end, &m, &error), qPrintable(error));
     QCOMPARE(m.muc43, muc43);
     QCOMPARE(m.muc44, muc44);
+    // The sums of every unit of the period, made in one pass, are the same.
+    Muc4344ByUnit batch(app().DulieuTCCD);
+    QVERIFY2(batch.make(start, end, &error), qPrintable(error));
+    QVERIFY(batch.covers(start, end) && !batch.covers(start, "20991231"));
+    Muc4344 b{7, 7};
+    QVERIFY2(batch.unit(unit, &b, &error), qPrintable(error));
+    QCOMPARE(b.muc43, muc43);
+    QCOMPARE(b.muc44, muc44);
 }
 
 void TestReportSources::periodBounds_data()

@@ -237,15 +237,22 @@ bool LineTable::writeTwins(const QStringList &columns)
         QStringLiteral("SELECT id, %1, %2 FROM chitieuNSCDtemp").arg(columns.join(','), twins.join(',')), {});
     if (!s)
         return false;
-    // Each twin from its number; a Null number keeps its twin.
+    // Each twin from its number; a Null number keeps its twin. A line whose
+    // twins already read so is left as it is.
     const int n = int(columns.size());
     QList<QVariantList> rows;
     while (s->step() && s->hasRow()) {
         QVariantList row;
-        for (int i = 0; i < n; ++i)
-            row << (s->isNull(1 + i) ? QVariant(storedText(s->text(1 + n + i))) : QVariant(storedText(twinText0(s->integer(1 + i)))));
+        bool same = true;
+        for (int i = 0; i < n; ++i) {
+            const QString was = s->text(1 + n + i);
+            const QString twin = s->isNull(1 + i) ? storedText(was) : storedText(twinText0(s->integer(1 + i)));
+            same = same && s->type(1 + n + i) == SQLITE_TEXT && was == twin;
+            row << twin;
+        }
         row << s->integer(0);
-        rows.append(row);
+        if (!same)
+            rows.append(row);
     }
     const int rc = sqlite3_errcode(m_db.handle());
     s->reset();

@@ -28,6 +28,9 @@ public:
     Database &db() { return m_db; }
     const QString &error() const { return m_error; }
     bool fail(const QString &reason);
+    // The lines are read again at their next use (after a statement run
+    // on the database outside this table); the prepared statements stay.
+    void reread() { m_loaded = false; }
 
     bool exec(const QString &sql, const QVariantList &params = {});
     // Number of lines; -1 on failure.

@@ -24,14 +24,17 @@ bool asks(const QString &request, const char *word)
 
 const QString kRecalc = QStringLiteral("tinhlaidong40");
 
-bool items4344(NSCDContext &ctx, LineTable &lines, Database &finance, const PeriodDates &d)
+bool items4344(NSCDContext &ctx, LineTable &lines, Database &finance, const PeriodDates &d, const Muc4344ByUnit *batch)
 {
     const QString &t = ctx.Txtloaibaocao;
     if (!laMotLoai(t, {"B07-", "B08b", "B08-", "B09-"}))
         return true;
     Muc4344 m;
     QString error;
-    if (!Tongmuc4344(finance, ctx.Mtxttendonvi, d.firstKey, d.lastKey, &m, &error))
+    const bool summed = batch && batch->covers(d.firstKey, d.lastKey)
+                            ? batch->unit(ctx.Mtxttendonvi, &m, &error)
+                            : Tongmuc4344(finance, ctx.Mtxttendonvi, d.firstKey, d.lastKey, &m, &error);
+    if (!summed)
         return lines.fail(error);
     if (m.muc43 <= 0 && m.muc44 <= 0)
         return true;
@@ -127,11 +130,11 @@ QString kiemtraThamchieu(const NSCDContext &ctx, const QString &year)
 }
 
 bool Trichsolieukytruoc(NSCDContext &ctx, LineTable &lines, Database &finance, const QString &year,
-                        const QString &request)
+                        const QString &request, const Muc4344ByUnit *batch)
 {
     const PeriodDates d = Ngaydaucuoiky(ctx.Txtkybaocao, year);
     ctx.Trangthai.clear();
-    if (asks(request, "muc4344") && !items4344(ctx, lines, finance, d))
+    if (asks(request, "muc4344") && !items4344(ctx, lines, finance, d, batch))
         return false;
     if (asks(request, "dutoan") && !approvedEstimate(ctx, lines, finance))
         return false;

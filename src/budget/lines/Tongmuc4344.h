@@ -2,7 +2,10 @@
 
 #include <QString>
 
+#include <memory>
+
 class Database;
+class QSqlQuery;
 
 // Items 43 and 44 of a unit over a period from the books: the voucher lines
 // (chitietct with their voucher's date, "yyyymmdd", both ends included) that
@@ -16,3 +19,25 @@ struct Muc4344 {
 // False with the reason in *error when the books cannot be read.
 bool Tongmuc4344(Database &finance, const QString &unit, const QString &start, const QString &end, Muc4344 *out,
                  QString *error = nullptr);
+
+// The same sums for every unit the lines of a period name, made in one pass
+// over the lines into a temporary table of the connection, for a batch of
+// reports of that period: unit() then gives what Tongmuc4344 gives.
+class Muc4344ByUnit {
+public:
+    explicit Muc4344ByUnit(Database &finance);
+    ~Muc4344ByUnit();
+    Muc4344ByUnit(const Muc4344ByUnit &) = delete;
+    Muc4344ByUnit &operator=(const Muc4344ByUnit &) = delete;
+
+    bool make(const QString &start, const QString &end, QString *error = nullptr);
+    // Whether the sums were made over that period.
+    bool covers(const QString &start, const QString &end) const;
+    bool unit(const QString &name, Muc4344 *out, QString *error = nullptr) const;
+
+private:
+    Database &m_db;
+    QString m_start, m_end;
+    bool m_made = false;
+    std::unique_ptr<QSqlQuery> m_lookup;
+};

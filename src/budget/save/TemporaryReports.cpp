@@ -6,7 +6,9 @@
 #include "budget/lines/LineColumns.h"
 #include "budget/lines/LineTable.h"
 #include "budget/lines/Thamchieu.h"
+#include "budget/lines/Tongmuc4344.h"
 #include "budget/save/NSCDConnection.h"
+#include "common/DateText.h"
 #include "session/AppState.h"
 
 #include <QSqlQuery>
@@ -32,8 +34,13 @@ const QString kCandidates = QStringLiteral(
 // balances, items 43 and 44 of the books, the cumulative figures), as the
 // unit box of a new report fills them: each report's lines go through the
 // work table and back, on the batch's connection.
-bool Trichsolieutam(NSCDConnection &c, const QList<qint64> &ids, const QString &year)
+bool Trichsolieutam(NSCDConnection &c, const QList<qint64> &ids, const QString &period, const QString &year)
 {
+    // Items 43 and 44 of every unit of the period in one pass over the books.
+    Muc4344ByUnit items(c.db());
+    const PeriodDates d = Ngaydaucuoiky(period, year);
+    if (!items.make(d.firstKey, d.lastKey))
+        return false;
     Hosodonvi profile;
     Napthongtindonvi(app().DulieuHTTK, profile);
     QStringList amounts;
@@ -43,6 +50,8 @@ bool Trichsolieutam(NSCDConnection &c, const QList<qint64> &ids, const QString &
     for (const QString &a : std::as_const(amounts))
         set << a + QStringLiteral(" = t.") + a;
     const QString columns = QStringLiteral("IDdonvi, tendonvi, ploaibc, STT, masomuc, masotieumuc");
+    // One table of lines for the batch: its statements are prepared once.
+    LineTable lines(c.db());
     for (qint64 id : ids) {
         QSqlQuery h = c.db().query(
             QStringLiteral("SELECT loaibaocao, kybaocao, tendonvi, loaidonvi FROM main.baocaoNSCD WHERE id = ?"), {id});
@@ -56,13 +65,13 @@ bool Trichsolieutam(NSCDConnection &c, const QList<qint64> &ids, const QString &
         ctx.header.Txtloaidonvi = h.value(3).toString();
         ctx.profile = profile;
         h.finish();
-        LineTable lines(c.db());
+        lines.reread();
         if (!c.exec(QStringLiteral("DELETE FROM ht.ChitieuNSCDtemp"))
             || !c.exec(QStringLiteral("INSERT INTO ht.ChitieuNSCDtemp (id, %1) SELECT rowid, %1 FROM main.chitieuNSCD "
                                       "WHERE IDdonvi = ? ORDER BY STT, rowid")
                            .arg(columns),
                        {id})
-            || !Trichsolieukytruoc(ctx, lines, c.db(), year, QStringLiteral("dutoan-sodu-muc4344-luyke"))
+            || !Trichsolieukytruoc(ctx, lines, c.db(), year, QStringLiteral("dutoan-sodu-muc4344-luyke"), &items)
             || !c.exec(QStringLiteral("UPDATE main.chitieuNSCD SET %1 FROM ht.ChitieuNSCDtemp t "
                                       "WHERE chitieuNSCD.rowid = t.id AND chitieuNSCD.IDdonvi = ?")
                            .arg(set.join(QStringLiteral(", "))),
@@ -150,7 +159,7 @@ NSCDTemporaryResult LapbaocaotamNSCD(const QString &period, const QString &super
         while (q.next())
             made << q.value(0).toLongLong();
     }
-    ok = ok && (made.isEmpty() || (Trichsolieutam(c, made, app().Niendo) && c.stamp())) && c.commit();
+    ok = ok && (made.isEmpty() || (Trichsolieutam(c, made, p, app().Niendo) && c.stamp())) && c.commit();
     if (!ok) {
         r.error = c.lastError();
         c.rollback();

@@ -64,6 +64,13 @@ void Database::noteError(const QSqlError &error)
     m_code = code & 0xff;
 }
 
+bool Database::noteEngineFailure(int rc)
+{
+    sqlite3 *h = handle();
+    return fail(engineErrorText(rc, h ? QString::fromUtf8(sqlite3_errmsg(h)) : QStringLiteral("File dữ liệu chưa được mở")),
+                rc & 0xff);
+}
+
 bool Database::lastErrorWasBusy() const
 {
     return isBusyCode(m_code);

@@ -53,6 +53,9 @@ public:
     int lastErrorCode() const { return m_code; }
     // The last failure came from a lock another connection holds.
     bool lastErrorWasBusy() const;
+    // Keeps the failure `rc` of a statement run on handle() directly as the
+    // last failure; returns false.
+    bool noteEngineFailure(int rc);
 
     // How long a statement waits for another connection's lock (ms);
     // applies to connections opened afterwards.
