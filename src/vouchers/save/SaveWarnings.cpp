@@ -1,6 +1,7 @@
 #include "vouchers/save/SaveWarnings.h"
 
 #include "ledger/Ktradinhkhoan.h"
+#include "ledger/Savepoint.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/text/Wildcard.h"
@@ -13,7 +14,7 @@ const QString kCheckAgain = QStringLiteral("Có muốn kiểm tra lại trước
 const QString kDong = QStringLiteral("Đồng Việt Nam");
 } // namespace
 
-bool fillLineDefaults(Database &work, QVector<VoucherLine> &lines, const QString &Nguonmacdinh, QString *error)
+bool fillLineDefaults(QVector<VoucherLine> &lines, const QString &Nguonmacdinh)
 {
     bool changed = false;
     for (VoucherLine &l : lines)
@@ -22,16 +23,19 @@ bool fillLineDefaults(Database &work, QVector<VoucherLine> &lines, const QString
                 l.cell(c) = c == LineColumn::Loaitien ? kDong : Nguonmacdinh;
                 changed = true;
             }
-    if (!changed)
-        return true;
-    Transaction t(work);
-    const bool ok = t.isActive()
+    return changed;
+}
+
+bool writeLineDefaults(Database &work, const QString &Nguonmacdinh, QString *error)
+{
+    Savepoint sp(work, "linedefaults");
+    const bool ok = sp.isActive()
         && work.exec(QStringLiteral("UPDATE chitietcttemp SET tennguonkinhphino = ? WHERE trim(ifnull(tennguonkinhphino, '')) = ''"),
                      {Nguonmacdinh})
         && work.exec(QStringLiteral("UPDATE chitietcttemp SET Tennguonkinhphico = ? WHERE trim(ifnull(Tennguonkinhphico, '')) = ''"),
                      {Nguonmacdinh})
         && work.exec(QStringLiteral("UPDATE chitietcttemp SET Loaitien = ? WHERE trim(ifnull(Loaitien, '')) = ''"), {kDong})
-        && t.commit();
+        && sp.release();
     if (!ok && error)
         *error = work.lastError();
     return ok;

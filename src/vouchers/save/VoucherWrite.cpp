@@ -15,6 +15,7 @@
 #include "vouchers/PaymentOrderPick.h"
 #include "vouchers/VoucherDigest.h"
 #include "vouchers/WorkLines.h"
+#include "vouchers/save/SaveWarnings.h"
 
 #include <QDate>
 #include <QFileInfo>
@@ -80,19 +81,28 @@ bool stampSql(Database &db, const QString &schema)
                    {QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))});
 }
 
-// One connection on the finance file with the other files attached, and
-// one transaction over all of them.
+// One connection on the finance file with the files the save writes
+// attached, and one transaction over them. The work file takes part with
+// its journal in memory and no sync, as its tables are rebuilt by every
+// command: only the shared files the voucher writes are synced, and a
+// voucher that writes the finance file alone commits it alone.
 class SaveConnection {
 public:
-    bool open(bool withAssets)
+    bool open()
     {
         AppState &s = app();
-        if (!m_db.open(s.DulieuTCCD.path()) || !m_db.attach(s.DulieuHT.path(), kWork)
-            || !m_db.attach(s.DulieuHTTK.path(), kReference))
-            return false;
-        const QString assets = s.DulieuVTTS.path();
-        m_assets = withAssets && !assets.isEmpty() && QFileInfo::exists(assets) && m_db.attach(assets, kAssets);
-        if (!registerNumberText(m_db))
+        return m_db.open(s.DulieuTCCD.path()) && m_db.attach(s.DulieuHT.path(), kWork)
+            && m_db.exec(QStringLiteral("PRAGMA ht.journal_mode = MEMORY"))
+            && m_db.exec(QStringLiteral("PRAGMA ht.synchronous = OFF")) && registerNumberText(m_db);
+    }
+    // The files written besides these two, attached before the write lock
+    // is taken on every attached file.
+    bool begin(bool assets, bool reference)
+    {
+        AppState &s = app();
+        const QString assetFile = s.DulieuVTTS.path();
+        m_assets = assets && !assetFile.isEmpty() && QFileInfo::exists(assetFile) && m_db.attach(assetFile, kAssets);
+        if (reference && !m_db.attach(s.DulieuHTTK.path(), kReference))
             return false;
         m_inTransaction = m_db.exec(QStringLiteral("BEGIN IMMEDIATE"));
         return m_inTransaction;
@@ -195,6 +205,21 @@ bool exists(Database &db, const QString &sql, qint64 id)
     return db.scalar(sql, {id}).isValid();
 }
 
+const QString kStoredAssetLine = QStringLiteral("SELECT 1 FROM main.chitietct WHERE idct = ? AND "
+                                                "trim(ifnull(LoaibuttoanTS, '')) <> '' LIMIT 1");
+
+// Whether the voucher's lines, new or stored, post to the fixed-assets file.
+// Read before the lock; the edit's digest, compared under it, holds the
+// stored lines to what was read.
+bool writesAssets(Database &db, const VoucherWrite &w)
+{
+    if (w.simplified ? hasAssetLine({w.generated})
+                     : db.scalar(QStringLiteral("SELECT 1 FROM ht.chitietcttemp WHERE "
+                                                "trim(ifnull(LoaibuttoanTS, '')) <> '' LIMIT 1")).isValid())
+        return true;
+    return w.editing && exists(db, kStoredAssetLine, w.header.id);
+}
+
 } // namespace
 
 void setVoucherWriteStepHook(std::function<bool(const QString &)> hook)
@@ -210,7 +235,9 @@ bool writeVoucher(const VoucherWrite &w, qint64 *id, QString *error)
     Database &db = c.db();
     Steps step(db, error);
     QString reason;
-    if (!step(QStringLiteral("mở tệp"), [&] { return c.open(!order); }))
+    if (!step(QStringLiteral("mở tệp"), [&] {
+            return c.open() && c.begin(!order && writesAssets(db, w), !w.newPairs.isEmpty());
+        }))
         return step.finish(false);
     if (w.editing
         && !step(QStringLiteral("đối chiếu"),
@@ -218,7 +245,10 @@ bool writeVoucher(const VoucherWrite &w, qint64 *id, QString *error)
                            || step.fail(reason); }))
         return step.finish(false);
 
-    bool ok = step(QStringLiteral("qhetaikhoan"), [&] {
+    bool ok = !w.fillDefaults || step(QStringLiteral("chitietcttemp"), [&] {
+        return writeLineDefaults(db, w.Nguonmacdinh, &reason) || step.fail(reason);
+    });
+    ok = ok && step(QStringLiteral("qhetaikhoan"), [&] {
         for (const auto &pair : w.newPairs)
             if (!db.exec(QStringLiteral("INSERT INTO tk.qhetaikhoan (matkno, matkco) VALUES (?, ?)"),
                          {pair.first, pair.second}))
@@ -269,10 +299,7 @@ bool writeVoucher(const VoucherWrite &w, qint64 *id, QString *error)
         });
         if (ok && !order) {
             oldMaterials = exists(db, QStringLiteral("SELECT 1 FROM main.vattuHH WHERE idct = ? LIMIT 1"), voucher);
-            oldAssets = exists(db,
-                               QStringLiteral("SELECT 1 FROM main.chitietct WHERE idct = ? AND "
-                                              "trim(ifnull(LoaibuttoanTS, '')) <> '' LIMIT 1"),
-                               voucher);
+            oldAssets = exists(db, kStoredAssetLine, voucher);
         }
         ok = ok && step(QStringLiteral("xoá dòng cũ"), [&] {
             return db.exec(QStringLiteral("DELETE FROM main.%1 WHERE idct = ?").arg(lineTable), {voucher});
@@ -341,7 +368,7 @@ bool writeSummaryRows(qint64 id, const QByteArray &editBase, QString *error)
     Database &db = c.db();
     Steps step(db, error);
     QString reason;
-    const bool ok = step(QStringLiteral("mở tệp"), [&] { return c.open(false); })
+    const bool ok = step(QStringLiteral("mở tệp"), [&] { return c.open() && c.begin(false, false); })
                  && step(QStringLiteral("đối chiếu"),
                          [&] { return voucherUnchanged(db, QStringLiteral("main"), false, id, editBase, &reason)
                                    || step.fail(reason); })
