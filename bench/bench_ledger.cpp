@@ -378,8 +378,8 @@ bool benchCarry(const QString &dir, const std::function<bool()> &scan)
     auto carry = [&] {
         CarryPlan plan;
         QList<CarriedBalance> rows;
-        const bool ok = makeCarryPlan(s.DulieuTCCD, s.DulieuHTTK, plan, &error)
-                        && closingBalances(plan, s.Niendo, rows, &error) && writeCarriedBalances(target, rows, &error);
+        const bool ok = makeCarryPlan(s.DulieuTCCD, s.DulieuHTTK, s.Niendo, plan, &error)
+                        && closingBalances(plan, rows, &error) && writeCarriedBalances(target, rows, &error);
         carried = rows.size();
         return ok;
     };
