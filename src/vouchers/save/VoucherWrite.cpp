@@ -81,19 +81,45 @@ bool stampSql(Database &db, const QString &schema)
                    {QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))});
 }
 
-// One connection on the finance file with the files the save writes
-// attached, and one transaction over them. The work file takes part with
-// its journal in memory and no sync, as its tables are rebuilt by every
+// The save's connection: the finance file with the work file attached, its
+// journal in memory and no sync, as the work tables are rebuilt by every
 // command: only the shared files the voucher writes are synced, and a
-// voucher that writes the finance file alone commits it alone.
+// voucher that writes the finance file alone commits it alone. Kept from
+// one save to the next while the session's finance and work connections
+// are the ones it was opened beside; never destroyed, as Qt SQL ends first.
+struct KeptSaveDatabase {
+    Database db;
+    QString finance, work;   // the session's connections it was opened beside
+};
+
+KeptSaveDatabase &keptSaveDatabase()
+{
+    static auto *kept = new KeptSaveDatabase;
+    return *kept;
+}
+
+// One transaction over the files the save writes.
 class SaveConnection {
 public:
+    SaveConnection() : m_db(keptSaveDatabase().db) {}
     bool open()
     {
         AppState &s = app();
-        return m_db.open(s.DulieuTCCD.path()) && m_db.attach(s.DulieuHT.path(), kWork)
-            && m_db.exec(QStringLiteral("PRAGMA ht.journal_mode = MEMORY"))
-            && m_db.exec(QStringLiteral("PRAGMA ht.synchronous = OFF")) && registerNumberText(m_db);
+        KeptSaveDatabase &kept = keptSaveDatabase();
+        if (m_db.isOpen() && kept.finance == s.DulieuTCCD.connectionName()
+            && kept.work == s.DulieuHT.connectionName() && !kept.finance.isEmpty() && !kept.work.isEmpty())
+            return true;
+        kept.finance.clear();
+        kept.work.clear();
+        if (!m_db.open(s.DulieuTCCD.path()) || !m_db.attach(s.DulieuHT.path(), kWork)
+            || !m_db.exec(QStringLiteral("PRAGMA ht.journal_mode = MEMORY"))
+            || !m_db.exec(QStringLiteral("PRAGMA ht.synchronous = OFF")) || !registerNumberText(m_db)) {
+            m_db.close();
+            return false;
+        }
+        kept.finance = s.DulieuTCCD.connectionName();
+        kept.work = s.DulieuHT.connectionName();
+        return true;
     }
     // The files written besides these two, attached before the write lock
     // is taken on every attached file.
@@ -102,7 +128,8 @@ public:
         AppState &s = app();
         const QString assetFile = s.DulieuVTTS.path();
         m_assets = assets && !assetFile.isEmpty() && QFileInfo::exists(assetFile) && m_db.attach(assetFile, kAssets);
-        if (reference && !m_db.attach(s.DulieuHTTK.path(), kReference))
+        m_reference = reference && m_db.attach(s.DulieuHTTK.path(), kReference);
+        if (reference && !m_reference)
             return false;
         m_inTransaction = m_db.exec(QStringLiteral("BEGIN IMMEDIATE"));
         return m_inTransaction;
@@ -111,6 +138,11 @@ public:
     {
         if (m_inTransaction)
             m_db.undo(QStringLiteral("ROLLBACK"));
+        // The next save locks only what it writes.
+        if (m_assets)
+            m_db.detach(kAssets);
+        if (m_reference)
+            m_db.detach(kReference);
     }
     bool commit()
     {
@@ -126,8 +158,8 @@ public:
     bool hasAssets() const { return m_assets; }
 
 private:
-    Database m_db;
-    bool m_assets = false;
+    Database &m_db;
+    bool m_assets = false, m_reference = false;
     bool m_inTransaction = false;
 };
 
