@@ -1,7 +1,6 @@
 #include "vouchers/save/SaveWarnings.h"
 
 #include "ledger/Ktradinhkhoan.h"
-#include "ledger/Savepoint.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/text/Wildcard.h"
@@ -28,14 +27,15 @@ bool fillLineDefaults(QVector<VoucherLine> &lines, const QString &Nguonmacdinh)
 
 bool writeLineDefaults(Database &work, const QString &Nguonmacdinh, QString *error)
 {
-    Savepoint sp(work, "linedefaults");
-    const bool ok = sp.isActive()
-        && work.exec(QStringLiteral("UPDATE chitietcttemp SET tennguonkinhphino = ? WHERE trim(ifnull(tennguonkinhphino, '')) = ''"),
-                     {Nguonmacdinh})
-        && work.exec(QStringLiteral("UPDATE chitietcttemp SET Tennguonkinhphico = ? WHERE trim(ifnull(Tennguonkinhphico, '')) = ''"),
-                     {Nguonmacdinh})
-        && work.exec(QStringLiteral("UPDATE chitietcttemp SET Loaitien = ? WHERE trim(ifnull(Loaitien, '')) = ''"), {kDong})
-        && sp.release();
+    // One statement: all or nothing without a transaction of its own.
+    const bool ok = work.exec(QStringLiteral(
+        "UPDATE chitietcttemp SET "
+        "tennguonkinhphino = CASE WHEN trim(ifnull(tennguonkinhphino, '')) = '' THEN ? ELSE tennguonkinhphino END, "
+        "Tennguonkinhphico = CASE WHEN trim(ifnull(Tennguonkinhphico, '')) = '' THEN ? ELSE Tennguonkinhphico END, "
+        "Loaitien = CASE WHEN trim(ifnull(Loaitien, '')) = '' THEN ? ELSE Loaitien END "
+        "WHERE trim(ifnull(tennguonkinhphino, '')) = '' OR trim(ifnull(Tennguonkinhphico, '')) = '' "
+        "OR trim(ifnull(Loaitien, '')) = ''"),
+                              {Nguonmacdinh, Nguonmacdinh, kDong});
     if (!ok && error)
         *error = work.lastError();
     return ok;

@@ -16,8 +16,8 @@ struct VoucherKindFlags {
 // with "Đồng Việt Nam" in the lines; true when any was blank.
 bool fillLineDefaults(QVector<VoucherLine> &lines, const QString &Nguonmacdinh);
 
-// The same in the work table chitietcttemp, inside the caller's transaction
-// when it has one. False with the reason when the table cannot be written.
+// The same in the work table chitietcttemp, in one statement. False with
+// the reason when the table cannot be written.
 bool writeLineDefaults(Database &work, const QString &Nguonmacdinh, QString *error = nullptr);
 
 VoucherKindFlags voucherKindFlags(const QVector<VoucherLine> &lines);

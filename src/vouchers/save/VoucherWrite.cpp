@@ -6,6 +6,7 @@
 #include "ledger/GhivattuHH.h"
 #include "ledger/NumberTextSql.h"
 #include "platform/db/Database.h"
+#include "platform/db/EngineError.h"
 #include "platform/db/StoredText.h"
 #include "platform/text/Wildcard.h"
 #include "session/AppState.h"
@@ -19,6 +20,7 @@
 
 #include <QDate>
 #include <QFileInfo>
+#include <QSqlError>
 #include <QSqlRecord>
 
 
@@ -197,12 +199,15 @@ private:
 
 // Numbers the lines in their order (1, 2, ... where a line has none or
 // repeats an earlier one's number) and takes every amount number from its
-// text. Returns whether a line moves materials.
-bool settleLines(Database &db, QVector<VoucherLine> &lines, bool *ok)
+// text. Returns whether a line moves materials; *ok false with the reason
+// when a line cannot be written.
+bool settleLines(Database &db, QVector<VoucherLine> &lines, bool *ok, QString *error)
 {
     bool materials = false;
     qint64 last = 0;
-    *ok = true;
+    QSqlQuery settle(db.sql());
+    *ok = settle.prepare(QStringLiteral("UPDATE ht.chitietcttemp SET chitietctid = ?, Sotienvnd = ?, Tygia = ?, "
+                                        "Sotienngoaite = ?, soluong = ?, dongia = ? WHERE rowid = ?"));
     for (VoucherLine &l : lines) {
         if (l.chitietctid <= last)
             l.chitietctid = last + 1;
@@ -212,14 +217,21 @@ bool settleLines(Database &db, QVector<VoucherLine> &lines, bool *ok)
         l.Sotienngoaite = wholeThousandths(l.cell(LineColumn::Sotienngoaite));
         l.soluong = wholeThousandths(l.cell(LineColumn::Soluong));
         l.dongia = wholeThousandths(l.cell(LineColumn::Dongia));
-        *ok = *ok
-            && db.exec(QStringLiteral("UPDATE ht.chitietcttemp SET chitietctid = ?, Sotienvnd = ?, Tygia = ?, "
-                                      "Sotienngoaite = ?, soluong = ?, dongia = ? WHERE rowid = ?"),
-                       {l.chitietctid, l.Sotienvnd, l.Tygia, l.Sotienngoaite, l.soluong, l.dongia, l.rowid});
+        if (*ok) {
+            int at = 0;
+            for (const QVariant &v : QVariantList{l.chitietctid, l.Sotienvnd, l.Tygia, l.Sotienngoaite, l.soluong,
+                                                  l.dongia, l.rowid})
+                settle.bindValue(at++, v);
+            *ok = settle.exec();
+        }
         const bool stock = l.cell(LineColumn::TKno).startsWith(QLatin1String("15"))
                         || l.cell(LineColumn::TKco).startsWith(QLatin1String("15"));
         const QString item = (l.cell(LineColumn::MasoVTTS) + l.cell(LineColumn::TenVTTS)).trimmed();
         materials |= stock && !item.isEmpty() && l.dongia > 0 && l.soluong > 0;
+    }
+    if (!*ok) {
+        const QSqlError e = settle.lastError();
+        *error = engineErrorText(e.nativeErrorCode().toInt(), e.databaseText().isEmpty() ? e.text() : e.databaseText());
     }
     return materials;
 }
@@ -299,8 +311,8 @@ bool writeVoucher(const VoucherWrite &w, qint64 *id, QString *error)
         if (!readWorkLines(db, &lines, &reason))
             return step.fail(reason);
         bool settled = false;
-        materials = settleLines(db, lines, &settled);
-        return settled;
+        materials = settleLines(db, lines, &settled, &reason);
+        return settled || step.fail(reason);
     });
     if (!ok)
         return step.finish(false);
