@@ -1,6 +1,8 @@
 // Groups and filters 1,000,000 rows by text columns declared COLLATE VN and prints the time of each
-// statement as a ratio against the same statement in BINARY (or GLOB for LIKE), run on the same rows.
+// statement as a ratio against the same statement in BINARY (or GLOB for LIKE), run on the same rows,
+// with its target; a ratio over its target ends with a non-zero status.
 // Usage: bench_collation [rows]
+#include "BenchTargets.h"
 #include "platform/db/Database.h"
 
 #include <QCoreApplication>
@@ -13,23 +15,23 @@
 
 namespace {
 
-// Best of three runs of a statement, stepped to the end, in milliseconds.
+constexpr int kRuns = 5;
+
+// One run of a statement, stepped to the end, in milliseconds; -1 when it
+// cannot be prepared.
 double timeStatement(sqlite3 *db, const char *sql)
 {
-    double best = 1e300;
-    for (int run = 0; run < 3; ++run) {
-        sqlite3_stmt *st = nullptr;
-        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
-            std::fprintf(stderr, "%s: %s\n", sql, sqlite3_errmsg(db));
-            return -1;
-        }
-        QElapsedTimer t;
-        t.start();
-        while (sqlite3_step(st) == SQLITE_ROW) {}
-        best = std::min(best, t.nsecsElapsed() / 1e6);
-        sqlite3_finalize(st);
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "%s: %s\n", sql, sqlite3_errmsg(db));
+        return -1;
     }
-    return best;
+    QElapsedTimer t;
+    t.start();
+    while (sqlite3_step(st) == SQLITE_ROW) {}
+    const double ms = t.nsecsElapsed() / 1e6;
+    sqlite3_finalize(st);
+    return ms;
 }
 
 bool fill(sqlite3 *db, int rows)
@@ -69,24 +71,31 @@ int main(int argc, char *argv[])
     }
     struct Pair {
         const char *what, *vn, *plain;
+        double target;
     };
     const Pair pairs[] = {
         {"GROUP BY code (ASCII)", "SELECT ma, sum(sotien) FROM t GROUP BY ma",
-         "SELECT ma, sum(sotien) FROM t GROUP BY ma COLLATE BINARY"},
+         "SELECT ma, sum(sotien) FROM t GROUP BY ma COLLATE BINARY", 1.5},
         {"GROUP BY name (Vietnamese)", "SELECT ten, sum(sotien) FROM t GROUP BY ten",
-         "SELECT ten, sum(sotien) FROM t GROUP BY ten COLLATE BINARY"},
-        {"LIKE code prefix, GLOB", "SELECT count(*) FROM t WHERE ma LIKE 'TK1%'",
-         "SELECT count(*) FROM t WHERE ma GLOB 'TK1*'"},
-        {"LIKE Vietnamese prefix, GLOB", "SELECT count(*) FROM t WHERE ten LIKE 'nguyễn%'",
-         "SELECT count(*) FROM t WHERE ten GLOB 'Nguyễn*'"},
+         "SELECT ten, sum(sotien) FROM t GROUP BY ten COLLATE BINARY", 1.5},
+        {"LIKE code prefix / GLOB", "SELECT count(*) FROM t WHERE ma LIKE 'TK1%'",
+         "SELECT count(*) FROM t WHERE ma GLOB 'TK1*'", 2},
+        {"LIKE Vietnamese prefix / GLOB", "SELECT count(*) FROM t WHERE ten LIKE 'nguyễn%'",
+         "SELECT count(*) FROM t WHERE ten GLOB 'Nguyễn*'", 2},
     };
-    std::printf("%d rows\n", rows);
+    std::printf("%d rows, best of %d runs of each statement, the two taking turns\n", rows, kRuns);
+    bool met = true;
     for (const Pair &p : pairs) {
-        const double vn = timeStatement(db.handle(), p.vn);
-        const double plain = timeStatement(db.handle(), p.plain);
-        if (vn < 0 || plain < 0)
-            return 1;
-        std::printf("%-30s VN %8.1f ms  plain %8.1f ms  ratio %.2f\n", p.what, vn, plain, vn / plain);
+        double vn = 1e300, plain = 1e300;
+        for (int run = 0; run < kRuns; ++run) {
+            const double a = timeStatement(db.handle(), p.vn), b = timeStatement(db.handle(), p.plain);
+            if (a < 0 || b < 0)
+                return 1;
+            vn = std::min(vn, a);
+            plain = std::min(plain, b);
+        }
+        std::printf("%-30s VN %8.1f ms  plain %8.1f ms\n", p.what, vn, plain);
+        met = reportRatio(p.what, vn / plain, p.target) && met;
     }
-    return 0;
+    return met ? 0 : 1;
 }

@@ -1,6 +1,8 @@
 // Times the account summary, and the carry of the closing balances into the
 // next year, against one plain grouped scan of the voucher lines on a made
-// data set of one year.
+// data set of one year; the stock card and the asset recompute against
+// plain statements over their rows. Each ratio is printed with its target;
+// a ratio over it, or a failed step, ends with a non-zero status.
 //
 //   bench_ledger [--lines N] [--keep DIR]
 //
@@ -8,6 +10,7 @@
 // --keep: make the data set in DIR (TCCD2025.MDB, HT2025.MDB, HT.MDB) and
 // leave it there.
 
+#include "BenchTargets.h"
 #include "BenchTemplates.h"
 #include "balances/CarryPlan.h"
 #include "balances/YearEndCarry.h"
@@ -49,6 +52,9 @@ struct Statement {
 };
 
 QByteArray u8(const QString &s) { return s.toUtf8(); }
+
+// Whether every ratio so far is within its target.
+bool allMet = true;
 
 // 20 account pairs as a unit posts them over a year.
 struct Pair { const char *no, *co; bool foreign; };
@@ -200,13 +206,55 @@ bool benchStockCard(const QString &dir)
         }
     }
     db.exec(QStringLiteral("COMMIT"));
-    // Copies of the fresh rows, for the first write alone.
-    QStringList floorFiles;
-    for (int i = 0; i < 3; ++i) {
-        floorFiles << dir + QStringLiteral("/TCCDfloor%1.MDB").arg(i);
-        QFile::remove(floorFiles.last());
-        if (!QFile::copy(file, floorFiles.last()))
+    // The first pass over fresh rows writes every one of them: timed on
+    // copies of the fresh file, each beside a plain UPDATE writing the same
+    // four columns of another copy with figures and texts of the size the
+    // card gives them.
+    const int copies = 5;
+    std::vector<double> first, plain;
+    QElapsedTimer t;
+    QString error;
+    for (int i = 0; i < copies; ++i) {
+        const QString cardFile = dir + QStringLiteral("/TCCDfirst%1.MDB").arg(i);
+        const QString plainFile = dir + QStringLiteral("/TCCDplain%1.MDB").arg(i);
+        for (const QString &f : {cardFile, plainFile}) {
+            QFile::remove(f);
+            if (!QFile::copy(file, f))
+                return false;
+        }
+        Database card, update;
+        if (!card.open(cardFile) || !update.open(plainFile))
             return false;
+        const qint64 before = sqlite3_total_changes64(card.handle());
+        t.start();
+        if (!TinhthekhoAll(card, &error)) {
+            std::fprintf(stderr, "stock card: %s\n", qPrintable(error));
+            return false;
+        }
+        first.push_back(seconds(t));
+        // Every row but those whose stock is nil (as they were) is written.
+        const qint64 written = sqlite3_total_changes64(card.handle()) - before;
+        const qint64 nil = card.scalar(QStringLiteral("SELECT count(*) FROM vattuHH WHERE Soluongton = 0 AND "
+                                                      "SotienVNDton = 0")).toLongLong();
+        if (written + nil < 100000) {
+            std::fprintf(stderr, "stock card: the first pass wrote %lld of the 100000 rows\n", written);
+            return false;
+        }
+        t.start();
+        if (!update.exec(QStringLiteral("BEGIN"))
+            || !update.exec(QStringLiteral("UPDATE vattuHH SET Soluongton = soluongnhap + 40000, "
+                                           "strsoluongton = printf('%d', (soluongnhap + 40000) / 1000), "
+                                           "SotienVNDton = SotienVNDnhap + 40000000, "
+                                           "strsotienVNDton = printf('%,d', (SotienVNDnhap + 40000000) / 1000)"))
+            || !update.exec(QStringLiteral("COMMIT")))
+            return false;
+        plain.push_back(seconds(t));
+    }
+    // Later passes find the rows right, on the file every item or the
+    // listed ones; beside one GROUP BY on the item key.
+    if (!TinhthekhoAll(db, &error)) {
+        std::fprintf(stderr, "stock card: %s\n", qPrintable(error));
+        return false;
     }
     QList<StockItem> items;
     QSqlQuery q = db.query(QStringLiteral("SELECT DISTINCT tenkho, tenvtts, masovtts, strdongia, donvitinh FROM vattuHH"));
@@ -215,8 +263,6 @@ bool benchStockCard(const QString &dir)
                       q.value(4).toString()});
     q.finish();
     std::vector<double> base, all, listed;
-    QElapsedTimer t;
-    QString error;
     for (int i = 0; i < 3; ++i) {
         t.start();
         QSqlQuery g = db.query(QStringLiteral("SELECT tenkho, tenvtts, masovtts, strdongia, donvitinh, "
@@ -237,53 +283,13 @@ bool benchStockCard(const QString &dir)
         }
         listed.push_back(seconds(t));
     }
-    // The first run writes every row; the later ones find them right.
-    std::printf("stock card, %lld items over 100000 rows: GROUP BY %.2f s, every item %.2f s first (%.2fx), "
-                "%.2f s again (%.2fx), items listed %.2f s (%.2fx)\n",
-                qint64(items.size()), median(base), all.front(), all.front() / median(base), median(all),
-                median(all) / median(base), median(listed), median(listed) / median(base));
-    // Writing every row again, against one UPDATE writing the same columns of every row.
-    std::vector<double> plain, rewrite;
-    for (int i = 0; i < 3; ++i) {
-        t.start();
-        if (!db.exec(QStringLiteral("BEGIN"))
-            || !db.exec(QStringLiteral("UPDATE vattuHH SET Soluongton = Soluongton + 1, strsoluongton = "
-                                       "strsoluongton || '1', SotienVNDton = SotienVNDton + 1, strsotienVNDton = "
-                                       "strsotienVNDton || '1'"))
-            || !db.exec(QStringLiteral("COMMIT")))
-            return false;
-        plain.push_back(seconds(t));
-        t.start();
-        if (!TinhthekhoAll(db, &error)) {
-            std::fprintf(stderr, "stock card: %s\n", qPrintable(error));
-            return false;
-        }
-        rewrite.push_back(seconds(t));
-    }
-    std::printf("stock card rewriting every row: one UPDATE %.2f s, every item %.2f s (%.2fx of the UPDATE, "
-                "%.2fx of the GROUP BY)\n",
-                median(plain), median(rewrite), median(rewrite) / median(plain), median(rewrite) / median(base));
-    // Writing alone, first time: one UPDATE writing the four columns of the
-    // fresh rows (a copy of the file each time) with figures and texts of
-    // the size the card gives them.
-    std::vector<double> fresh;
-    for (const QString &f : floorFiles) {
-        Database floorDb;
-        if (!floorDb.open(f))
-            return false;
-        t.start();
-        if (!floorDb.exec(QStringLiteral("BEGIN"))
-            || !floorDb.exec(QStringLiteral("UPDATE vattuHH SET Soluongton = soluongnhap + 40000, "
-                                            "strsoluongton = printf('%d', (soluongnhap + 40000) / 1000), "
-                                            "SotienVNDton = SotienVNDnhap + 40000000, "
-                                            "strsotienVNDton = printf('%,d', (SotienVNDnhap + 40000000) / 1000)"))
-            || !floorDb.exec(QStringLiteral("COMMIT")))
-            return false;
-        fresh.push_back(seconds(t));
-    }
-    std::printf("stock card first write alone: one UPDATE writing the four columns of the fresh rows %.2f s "
-                "(%.2fx of the GROUP BY; the card's first write %.2fx of it)\n",
-                median(fresh), median(fresh) / median(base), all.front() / median(fresh));
+    std::printf("stock card, %lld items over 100000 rows: first pass %.2f s, plain UPDATE of the same columns %.2f s; "
+                "GROUP BY %.2f s, every item again %.2f s, items listed %.2f s (medians)\n",
+                qint64(items.size()), median(first), median(plain), median(base), median(all), median(listed));
+    bool met = reportRatio("stock card, first pass / plain UPDATE", median(first) / median(plain), 1.5);
+    met = reportRatio("stock card, every item again / GROUP BY", median(all) / median(base), 3) && met;
+    met = reportRatio("stock card, items listed / GROUP BY", median(listed) / median(base), 3) && met;
+    allMet = met && allMet;
     return true;
 }
 
@@ -347,8 +353,9 @@ bool benchAssetRecompute(const QString &dir)
         }
         all.push_back(seconds(t));
     }
-    std::printf("asset recompute, 10000 cards of 10 rows: one UPDATE %.2f s, every card %.2f s (%.2fx)\n",
-                median(base), median(all), median(all) / median(base));
+    std::printf("asset recompute, 10000 cards of 10 rows: one UPDATE %.2f s, every card %.2f s (medians)\n",
+                median(base), median(all));
+    allMet = reportRatio("asset recompute / one UPDATE", median(all) / median(base), 2.5) && allMet;
     return true;
 }
 
@@ -378,8 +385,8 @@ bool benchCarry(const QString &dir, const std::function<bool()> &scan)
     auto carry = [&] {
         CarryPlan plan;
         QList<CarriedBalance> rows;
-        const bool ok = makeCarryPlan(s.DulieuTCCD, s.DulieuHTTK, plan, &error)
-                        && closingBalances(plan, s.Niendo, rows, &error) && writeCarriedBalances(target, rows, &error);
+        const bool ok = makeCarryPlan(s.DulieuTCCD, s.DulieuHTTK, s.Niendo, plan, &error)
+                        && closingBalances(plan, rows, &error) && writeCarriedBalances(target, rows, &error);
         carried = rows.size();
         return ok;
     };
@@ -399,7 +406,7 @@ bool benchCarry(const QString &dir, const std::function<bool()> &scan)
     }
     std::printf("carry: %lld accounts, %lld balances carried; one scan: %.2f s, carry: %.2f s (medians)\n",
                 accounts, carried, median(scans), median(carries));
-    std::printf("carry: %.2fx of one scan\n", median(carries) / median(scans));
+    allMet = reportRatio("carry / one scan", median(carries) / median(scans), 2) && allMet;
     s.DulieuHTTK.close();
     return true;
 }
@@ -437,7 +444,7 @@ int main(int argc, char **argv)
     }
 
     if (postingsOnly)
-        return benchStockCard(dir) && benchAssetRecompute(dir) ? 0 : 1;
+        return benchStockCard(dir) && benchAssetRecompute(dir) && allMet ? 0 : 1;
     AppState &s = app();
     s.Niendo = QStringLiteral("2025");
     s.FileTCCD = dir + QStringLiteral("/TCCD2025.MDB");
@@ -497,8 +504,8 @@ int main(int argc, char **argv)
     const double base = median(scans);
     std::printf("one scan: %.2f s, account summary: %.2f s, cash check: %.2f s (medians)\n", base, median(summaries),
                 median(cashes));
-    std::printf("account summary: %.2fx of one scan\n", median(summaries) / base);
-    std::printf("cash check: %.2fx of one scan\n", median(cashes) / base);
+    allMet = reportRatio("account summary / one scan", median(summaries) / base, 1.5) && allMet;
+    allMet = reportRatio("cash check / one scan", median(cashes) / base, 1.5) && allMet;
     if (!benchStockCard(dir) || !benchAssetRecompute(dir)) {
         std::fprintf(stderr, "stock or asset bench failed\n");
         return 1;
@@ -509,5 +516,5 @@ int main(int argc, char **argv)
     }
     s.DulieuTCCD.close();
     s.DulieuHT.close();
-    return 0;
+    return allMet ? 0 : 1;
 }

@@ -1,10 +1,13 @@
 // Times the save of a 5-line voucher (checks, questions, the write in one
 // transaction) on a finance file with few and with many stored vouchers,
 // beside a plain transaction that inserts one header and five lines into the
-// same file; counts the commits each save makes on the finance file.
+// same file; counts the commits each save makes on the finance file. A save
+// that does not complete ends the benchmark with a failure, and so does a
+// ratio over its target.
 //
 //   bench_vouchersave [--few N] [--many N] [--rounds N]   (default 500, 50,000, 20)
 
+#include "BenchTargets.h"
 #include "BenchTemplates.h"
 #include "common/Dsthamkhao.h"
 #include "session/AppState.h"
@@ -127,6 +130,7 @@ void workLines()
 
 struct Figures {
     double save = 0, plain = 0, commits = 0;
+    bool valid = false;   // every save completed
 };
 
 Figures measure(const QString &dir, int stored, int rounds)
@@ -140,6 +144,7 @@ Figures measure(const QString &dir, int stored, int rounds)
     SilentDialog dialog;
     QVector<double> saves, plains;
     quint32 commits = 0;
+    f.valid = true;
     for (int i = 0; i < rounds; ++i) {
         workLines();
         SaveRequest r;
@@ -154,8 +159,11 @@ Figures measure(const QString &dir, int stored, int rounds)
         const SaveResult res = Ghichungtu(r, dialog);
         saves << t.nsecsElapsed() / 1e6;
         commits += changeCounter(s.FileTCCD) - before;
-        if (res.outcome != SaveResult::Outcome::Saved)
-            std::fprintf(stderr, "save %d did not complete\n", i);
+        if (res.outcome != SaveResult::Outcome::Saved) {
+            std::fprintf(stderr, "save %d did not complete: %s\n", i, qPrintable(res.message));
+            f.valid = false;
+            return f;
+        }
 
         // The plain statement: one header and five lines in one transaction.
         t.restart();
@@ -189,13 +197,17 @@ int main(int argc, char **argv)
     const Figures a = measure(dir.path() + QStringLiteral("/few"), few, rounds);
     const Figures b = measure(dir.path() + QStringLiteral("/many"), many, rounds);
     std::printf("5-line voucher save, median of %d\n", rounds);
-    std::printf("%7d vouchers: save %8.3f ms, plain insert %8.3f ms, ratio %6.2f, commits per save %.2f\n", few, a.save,
-                a.plain, a.save / a.plain, a.commits);
-    std::printf("%7d vouchers: save %8.3f ms, plain insert %8.3f ms, ratio %6.2f, commits per save %.2f\n", many,
-                b.save, b.plain, b.save / b.plain, b.commits);
-    std::printf("save with %d / save with %d: %.2f\n", many, few, b.save / a.save);
+    bool met = a.valid && b.valid;
+    for (const auto &[stored, f] : {std::pair{few, a}, std::pair{many, b}}) {
+        if (!f.valid)
+            continue;
+        std::printf("%7d vouchers: save %8.3f ms, plain insert %8.3f ms, commits per save %.2f\n", stored, f.save,
+                    f.plain, f.commits);
+        const QByteArray what = QByteArray::number(stored) + " vouchers, save / plain insert";
+        met = reportRatio(what.constData(), f.save / f.plain, 2) && met;
+    }
     AppState &s = app();
     for (Database *db : {&s.DulieuTCCD, &s.DulieuHTTK, &s.DulieuHTTKlocal, &s.DulieuVTTS, &s.DulieuHT})
         db->close();
-    return 0;
+    return met ? 0 : 1;
 }

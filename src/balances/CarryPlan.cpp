@@ -1,9 +1,13 @@
 #include "balances/CarryPlan.h"
 
 #include "platform/db/Database.h"
+#include "platform/text/FoldedText.h"
 
 #include <QHash>
 #include <QSqlQuery>
+
+#include <algorithm>
+#include <unordered_set>
 
 namespace {
 
@@ -24,10 +28,12 @@ const ChartRow *chartRowFor(const QHash<QString, ChartRow> &chart, const QString
 
 } // namespace
 
-bool makeCarryPlan(Database &finance, Database &reference, CarryPlan &plan, QString *error)
+bool makeCarryPlan(Database &finance, Database &reference, const QString &year, CarryPlan &plan, QString *error)
 {
     plan = CarryPlan();
     QHash<QString, ChartRow> chart;
+    QHash<QString, int> byFirstThree;   // the details of the chart rows by their first three characters
+    int chartDetails = 0;
     {
         QSqlQuery q = reference.query(QStringLiteral(
             "SELECT mataikhoan, chuyensodu, phongban, doituong, nganhang, loaitien, nguonkinhphi, MLNSNN "
@@ -47,25 +53,55 @@ bool makeCarryPlan(Database &finance, Database &reference, CarryPlan &plan, QStr
             const QString code = fold(q.value(0).toString());
             if (!chart.contains(code))
                 chart.insert(code, r);
+            chartDetails |= r.details;
+            if (code.size() >= 3)
+                byFirstThree[code.left(3)] |= r.details;
         }
     }
-    // Every spelling of the accounts in one pass (binary, cheap), each marked
-    // when it is the first of its group under the text order of the data.
-    QSqlQuery q = finance.query(QStringLiteral(
-        "SELECT m, row_number() OVER (PARTITION BY m COLLATE VN ORDER BY m) FROM ("
-        "SELECT DISTINCT m COLLATE BINARY AS m FROM ("
-        "SELECT matkno AS m FROM chitietct WHERE matkno<>'' "
-        "UNION ALL SELECT matkco FROM chitietct WHERE matkco<>'' "
-        "UNION ALL SELECT matk FROM sodudaunam WHERE matk<>'')) ORDER BY m COLLATE VN, m"));
-    if (!q.isActive()) {
-        if (error)
-            *error = finance.lastError();
+    // The key of an account is opened by an account of the chart row it
+    // begins with, or of a row that shares its first three characters: the
+    // details of those rows are all it may keep.
+    auto detailsOf = [&](const QString &account) {
+        int details = byFirstThree.value(fold(account.left(3)));
+        for (int n = 1; n <= account.size(); ++n) {
+            auto it = chart.constFind(fold(account.left(n)));
+            if (it != chart.constEnd())
+                details |= it->details;
+        }
+        return details;
+    };
+    if (!readCarryLines(finance, year, chartDetails, detailsOf, plan.lines, error))
         return false;
+    // Every spelling of the accounts, the lines' and the opening balances',
+    // in the text order of the data (spellings it takes as equal in binary
+    // order); the first of each group names the account.
+    std::vector<std::string> spellings = plan.lines.spellings;
+    {
+        std::unordered_set<std::string> seen(spellings.begin(), spellings.end());
+        QSqlQuery q = finance.query(QStringLiteral("SELECT DISTINCT matk COLLATE BINARY FROM sodudaunam WHERE matk<>''"));
+        if (!q.isActive()) {
+            if (error)
+                *error = finance.lastError();
+            return false;
+        }
+        while (q.next()) {
+            std::string s = q.value(0).toString().toStdString();
+            if (seen.insert(s).second)
+                spellings.push_back(std::move(s));
+        }
     }
-    while (q.next()) {
-        plan.spellings << q.value(0).toString();
-        if (q.value(1).toLongLong() == 1)
-            plan.accounts << q.value(0).toString();
+    auto textOrder = [](const std::string &a, const std::string &b) {
+        return compareFoldedUtf8(a.data(), a.size(), b.data(), b.size());
+    };
+    std::sort(spellings.begin(), spellings.end(), [&](const std::string &a, const std::string &b) {
+        const int c = textOrder(a, b);
+        return c != 0 ? c < 0 : a < b;
+    });
+    for (size_t i = 0; i < spellings.size(); ++i) {
+        const QString s = QString::fromStdString(spellings[i]);
+        plan.spellings << s;
+        if (i == 0 || textOrder(spellings[i - 1], spellings[i]) != 0)
+            plan.accounts << s;
     }
 
     QString previous = QStringLiteral(" ");

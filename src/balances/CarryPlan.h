@@ -1,5 +1,7 @@
 #pragma once
 
+#include "balances/CarryLines.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -31,12 +33,14 @@ struct CarryPlan {
     QString unevenPairs;       // "\r\n- 331, 3311" lines, empty when none
     QString shortenedNotes;    // "\r\n- Chuyển số dư 3 chữ số cho TK 3311" lines
     QList<CarryKey> keys;      // one per carried prefix, in account order
+    CarryLines lines;          // the year's lines, summed as the keys may need them
 };
 
-// Reads the account list of the finance file and the chart of the reference
-// file and makes the plan. False with the reason in *error when either
-// cannot be read.
-bool makeCarryPlan(Database &finance, Database &reference, CarryPlan &plan, QString *error = nullptr);
+// Reads the chart of the reference file, and the accounts and the year's
+// lines of the finance file in one read of the line table, and makes the
+// plan. False with the reason in *error when either cannot be read.
+bool makeCarryPlan(Database &finance, Database &reference, const QString &year, CarryPlan &plan,
+                   QString *error = nullptr);
 
 // The key whose prefix begins the account (case-insensitive), -1 when none;
 // the first such key in carry order wins, so no balance is carried twice.

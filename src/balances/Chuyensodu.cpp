@@ -99,14 +99,14 @@ void chuyensodu(const QString &kind)
         return;
     }
     CarryPlan plan;
-    if (!makeCarryPlan(s.DulieuTCCD, s.DulieuHTTK, plan, &error)) {
+    if (!makeCarryPlan(s.DulieuTCCD, s.DulieuHTTK, year, plan, &error)) {
         carryFailed(nextYear, error);
         return;
     }
     if (!confirmCarry(next, nextYear, plan))
         return;
     QList<CarriedBalance> rows;
-    if (!closingBalances(plan, year, rows, &error) || !writeCarriedBalances(next, rows, &error)) {
+    if (!closingBalances(plan, rows, &error) || !writeCarriedBalances(next, rows, &error)) {
         carryFailed(nextYear, error);
         return;
     }

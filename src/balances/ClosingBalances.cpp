@@ -1,6 +1,5 @@
 #include "balances/YearEndCarry.h"
 
-#include "ledger/Laptonghoptaikhoan.h"
 #include "ledger/SqliteStatement.h"
 #include "platform/db/Database.h"
 #include "platform/db/StoredText.h"
@@ -15,25 +14,8 @@ namespace {
 
 const QString kFinance = QStringLiteral("carry_tc");
 const QString kVnd = QStringLiteral("Đồng Việt Nam");
-constexpr int kDetailCount = 8;
-
-// Detail columns of sodudaunam with the flag that keeps them and their
-// columns on a voucher line (debit side, credit side).
-struct DetailColumn {
-    const char *name;
-    int flag;
-    const char *debit, *credit;
-};
-const DetailColumn kDetails[kDetailCount] = {
-    {"tenphongban", ByUnit, "Tenphongbanno", "Tenphongbanco"},
-    {"tendoituong", ByParty, "Tendoituongno", "Tendoituongco"},
-    {"loaitien", ByCurrency, "Loaitien", "Loaitien"},
-    {"tennguonkinhphi", ByFunding, "tennguonkinhphino", "Tennguonkinhphico"},
-    {"tennganhang", ByBank, "Tennganhangno", "Tennganhangco"},
-    {"SHtaikhoannganhang", ByBank, "SHtaikhoannganhangno", "SHtaikhoannganhangco"},
-    {"mucNSNN", ByBudgetItem, "mucNSNN", "mucNSNN"},
-    {"tieumucNSNN", ByBudgetItem, "tieumucNSNN", "tieumucNSNN"},
-};
+constexpr int kDetailCount = kCarryDetailCount;
+const auto &kDetails = kCarryDetails;
 
 bool fail(QString *error, const QString &text)
 {
@@ -45,7 +27,7 @@ bool fail(QString *error, const QString &text)
 QString detailNames()
 {
     QStringList names;
-    for (const DetailColumn &c : kDetails)
+    for (const CarryDetailColumn &c : kDetails)
         names << QLatin1String(c.name);
     return names.join(QLatin1String(", "));
 }
@@ -77,7 +59,7 @@ bool mapAccounts(Database &work, const CarryPlan &plan, QString *error)
 QString keptOpeningColumns()
 {
     QStringList picked;
-    for (const DetailColumn &c : kDetails)
+    for (const CarryDetailColumn &c : kDetails)
         picked << QStringLiteral("CASE WHEN m.d & %1 THEN ifnull(o.%2, '') ELSE '' END").arg(c.flag).arg(QLatin1String(c.name));
     return picked.join(QLatin1String(", "));
 }
@@ -103,83 +85,56 @@ std::string_view leftChars(std::string_view text, qint64 n)
 }
 
 // The signed sums (debit positive) of both sides of the year's lines, by key
-// and kept details, in one read of the lines. A line that exchanges VND cash
-// for foreign cash counts as VND on both sides when a key keeps the currency,
-// as the account summary counts it (and is left out where that test has no
-// value).
-bool sumLines(Database &work, bool byCurrency, const QString &year,
-              std::unordered_map<std::string, Group> &groups, QString *error)
+// and kept details, from the plan's sums of the lines. A line that exchanges
+// VND cash for foreign cash counts as VND on both sides when a key keeps the
+// currency, as the account summary counts it (and is left out where that
+// test has no value).
+void sumLines(const CarryPlan &plan, bool byCurrency, std::unordered_map<std::string, Group> &groups)
 {
-    QStringList columns, exchanges;
-    for (const bool debit : {true, false}) {
-        for (const DetailColumn &c : kDetails)
-            columns << QStringLiteral("l.") + QLatin1String(debit ? c.debit : c.credit);
-        exchanges << (byCurrency ? cashExchangeTest(debit, QStringLiteral("l.Matkno"), QStringLiteral("l.Matkco"),
-                                                    QStringLiteral("l.Loaitien"))
-                                 : QStringLiteral("0"));
-    }
-    // 0-2: debit key (ord, n, d), 3-5: credit key, 6-7: accounts, 8-9: exchange
-    // tests, 10-11: amounts, 12-19: debit details, 20-27: credit details.
-    SqliteStatement read(work.handle(), QStringLiteral(
-        "SELECT a.ord, a.n, a.d, b.ord, b.n, b.d, l.Matkno, l.Matkco, %1, %2, l.Sotienvnd, l.Sotienngoaite, %3 "
-        "FROM %4.chitietct l CROSS JOIN %4.chungtu c ON c.id = l.idct "
-        "LEFT JOIN temp.carry_map a ON a.matk = l.Matkno COLLATE BINARY "
-        "LEFT JOIN temp.carry_map b ON b.matk = l.Matkco COLLATE BINARY "
-        "WHERE c.ngayctchuan COLLATE BINARY >= ?1 AND c.ngayctchuan COLLATE BINARY <= ?2")
-                                            .arg(exchanges.at(0), exchanges.at(1), columns.join(QLatin1String(", ")),
-                                                 kFinance));
-    if (!read.isValid())
-        return fail(error, read.error());
-    read.bind(1, year + QStringLiteral("0101"));
-    read.bind(2, year + QStringLiteral("1231"));
     const std::string vnd = kVnd.toStdString();
+    std::unordered_map<std::string, int> keyOf;
     std::string key;
     std::string_view texts[1 + kDetailCount];
-    while (true) {
-        if (!read.step())
-            return fail(error, read.error());
-        if (!read.hasRow())
-            break;
-        for (int side = 0; side < 2; ++side) {
-            const int keyAt = side * 3;
-            if (read.isNull(keyAt) || read.isNull(8 + side))
-                continue;
-            const bool exchange = read.integer(8 + side) != 0;
-            const qint64 ord = read.integer(keyAt), digits = read.integer(keyAt + 1), kept = read.integer(keyAt + 2);
-            texts[0] = leftChars(read.view(6 + side), digits);
-            for (int c = 0; c < kDetailCount; ++c) {
-                if (!(kept & kDetails[c].flag))
-                    texts[c + 1] = std::string_view();
-                else if (kDetails[c].flag == ByCurrency && exchange)
-                    texts[c + 1] = vnd;
-                else
-                    texts[c + 1] = read.view(12 + side * kDetailCount + c);   // NULL reads as ""
-            }
-            key.assign(reinterpret_cast<const char *>(&ord), sizeof ord);
-            for (int c = 0; c < 1 + kDetailCount; ++c) {
-                // Length-prefixed: no two keys collide.
-                const int size = int(texts[c].size());
-                key.append(reinterpret_cast<const char *>(&size), sizeof size);
-                key.append(texts[c]);
-            }
-            auto [it, made] = groups.try_emplace(key);
-            Group &g = it->second;
-            if (made) {
-                g.ord = ord;
-                for (int c = 0; c < 1 + kDetailCount; ++c)
-                    g.texts[c] = std::string(texts[c]);
-            }
-            const qint64 sign = side == 0 ? 1 : -1;
-            g.v += sign * read.integer(10);
-            if (!exchange)
-                g.f += sign * read.integer(11);
+    for (const CarryLineSum &s : plan.lines.sums) {
+        auto found = keyOf.find(s.account);
+        if (found == keyOf.end())
+            found = keyOf.emplace(s.account, carryKeyFor(plan.keys, QString::fromStdString(s.account))).first;
+        const qint64 ord = found->second;
+        if (ord < 0 || (byCurrency && s.exchange < 0))
+            continue;
+        const bool exchange = byCurrency && s.exchange == 1;
+        const CarryKey &k = plan.keys.at(int(ord));
+        texts[0] = leftChars(s.account, k.digits);
+        for (int c = 0; c < kDetailCount; ++c) {
+            if (!(k.details & kDetails[c].flag))
+                texts[c + 1] = std::string_view();
+            else if (kDetails[c].flag == ByCurrency && exchange)
+                texts[c + 1] = vnd;
+            else
+                texts[c + 1] = s.texts[c];
         }
+        key.assign(reinterpret_cast<const char *>(&ord), sizeof ord);
+        for (int c = 0; c < 1 + kDetailCount; ++c) {
+            // Length-prefixed: no two keys collide.
+            const int size = int(texts[c].size());
+            key.append(reinterpret_cast<const char *>(&size), sizeof size);
+            key.append(texts[c]);
+        }
+        auto [it, made] = groups.try_emplace(key);
+        Group &g = it->second;
+        if (made) {
+            g.ord = ord;
+            for (int c = 0; c < 1 + kDetailCount; ++c)
+                g.texts[c] = std::string(texts[c]);
+        }
+        g.v += s.v;
+        if (!exchange)
+            g.f += s.f;
     }
-    return true;
 }
 
 // Opening balances and the line pass's groups into temp.carry_rows.
-bool sumSources(Database &work, const CarryPlan &plan, const QString &year, QString *error)
+bool sumSources(Database &work, const CarryPlan &plan, QString *error)
 {
     bool byCurrency = false;
     for (const CarryKey &k : plan.keys)
@@ -200,8 +155,7 @@ bool sumSources(Database &work, const CarryPlan &plan, const QString &year, QStr
         return fail(error, work.lastError());
 
     std::unordered_map<std::string, Group> groups;
-    if (!sumLines(work, byCurrency, year, groups, error))
-        return false;
+    sumLines(plan, byCurrency, groups);
     Transaction t(work);
     if (!t.isActive())
         return fail(error, work.lastError());
@@ -224,7 +178,7 @@ bool sumSources(Database &work, const CarryPlan &plan, const QString &year, QStr
 
 } // namespace
 
-bool closingBalances(const CarryPlan &plan, const QString &year, QList<CarriedBalance> &rows, QString *error)
+bool closingBalances(const CarryPlan &plan, QList<CarriedBalance> &rows, QString *error)
 {
     rows.clear();
     if (plan.keys.isEmpty())
@@ -235,11 +189,11 @@ bool closingBalances(const CarryPlan &plan, const QString &year, QList<CarriedBa
         return fail(error, QStringLiteral("Dữ liệu chưa được mở"));
     if (!work.attach(s.DulieuTCCD.path(), kFinance))
         return fail(error, work.lastError());
-    bool ok = mapAccounts(work, plan, error) && sumSources(work, plan, year, error);
+    bool ok = mapAccounts(work, plan, error) && sumSources(work, plan, error);
     if (ok) {
         // The last grouping merges what the data's text order takes as equal.
         QStringList picked;
-        for (const DetailColumn &c : kDetails)
+        for (const CarryDetailColumn &c : kDetails)
             picked << QStringLiteral("%1 COLLATE VN").arg(QLatin1String(c.name));
         QSqlQuery q = work.query(QStringLiteral("SELECT ord, matk COLLATE VN, %1, sum(v), sum(f) "
                                                 "FROM temp.carry_rows GROUP BY 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 "

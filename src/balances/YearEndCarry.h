@@ -20,11 +20,10 @@ struct CarriedBalance {
     qint64 vndno = 0, vndco = 0, ngoaiteno = 0, ngoaiteco = 0;
 };
 
-// The closing balances to carry, computed in one pass over each side of the
-// year's lines and the opening balances, grouped by the plan's keys and the
-// detail columns each key keeps: the rows whose VND balance is not zero.
-bool closingBalances(const CarryPlan &plan, const QString &year, QList<CarriedBalance> &rows,
-                     QString *error = nullptr);
+// The closing balances to carry, from the plan's sums of the year's lines
+// and the opening balances, grouped by the plan's keys and the detail
+// columns each key keeps: the rows whose VND balance is not zero.
+bool closingBalances(const CarryPlan &plan, QList<CarriedBalance> &rows, QString *error = nullptr);
 
 // Writes the next year's opening balances in one transaction: the rows it
 // replaces (when there are any) go to sodudaunamluu first. False with the

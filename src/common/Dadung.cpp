@@ -3,6 +3,8 @@
 
 #include "session/AppState.h"
 
+#include <QSet>
+
 
 namespace {
 std::function<void(const QString &)> &pickerReset()
@@ -63,12 +65,21 @@ const char *kQrphongbanNSCD =
     " select Tenphongban from qrphongbannscdDadung) ";
 
 // The queries live as temporary views of the reference file's connection:
-// they go with the connection and are made again for every data set.
+// they go with the connection and are made again for every data set. A
+// view this connection already has as written is kept.
 bool writeView(Database &db, const QString &name, const char *sql)
 {
+    static QSet<QString> made;   // connection, view and text, as made here
     const QString ident = dbfile::quoteIdent(name);
-    return db.exec(QStringLiteral("DROP VIEW IF EXISTS temp.%1").arg(ident))
-           && db.exec(QStringLiteral("CREATE TEMP VIEW %1 AS %2").arg(ident, QString::fromLatin1(sql)));
+    const QString body = QStringLiteral("%1 AS %2").arg(ident, QString::fromLatin1(sql));
+    const QString key = db.connectionName() + QLatin1Char('/') + body;
+    if (made.contains(key))
+        return true;
+    const bool ok = db.exec(QStringLiteral("DROP VIEW IF EXISTS temp.%1").arg(ident))
+                    && db.exec(QStringLiteral("CREATE TEMP VIEW ") + body);
+    if (ok)
+        made.insert(key);
+    return ok;
 }
 
 bool eq(const QString &a, const char *b)

@@ -27,6 +27,7 @@ private slots:
     void secondCarryKeepsFirstResult();
     void missingNextYear();
     void settledPayableOfEmptyPartyCarriesNothing();
+    void keyOpenedByAnotherAccountKeepsItsDetail();
     void shippedChartKeepsDetail();
     void busyNextYearIsNotDamaged();
     void stockCarry_data();
@@ -325,6 +326,32 @@ void TestYearEnd::settledPayableOfEmptyPartyCarriesNothing()
     chuyensodu(QStringLiteral("taikhoan"));
     QCOMPARE(m.texts, QStringList{"Đã chuyển xong số dư năm 2026 sang năm sau!"});
     QCOMPARE(rowsOf(m_next, QStringLiteral("sodudaunam")), QStringList());
+}
+
+// 33110, on a line of the previous year only, opens the key 3311 with its
+// own row's detail (party); 33111 has no row and the rows its beginnings
+// have keep none, yet its balances are carried under 3311 by party. The
+// previous year's line is not summed.
+void TestYearEnd::keyOpenedByAnotherAccountKeepsItsDetail()
+{
+    Database &ht = app().DulieuHTTK;
+    QVERIFY(DataSetFixture::run(ht, "DELETE FROM taikhoan"));
+    QVERIFY(DataSetFixture::run(ht, "INSERT INTO taikhoan (mataikhoan, chuyensodu, doituong) "
+                                    "VALUES ('331', NULL, 0), ('33110', 4, 1)"));
+    addLine("20251231", "33110", "1111", 7000, {{"Tendoituongno", "Công ty C"}});
+    addLine("20260310", "33111", "1111", 100000, {{"Tendoituongno", "Công ty A"}});
+    addLine("20260311", "33111", "1111", 50000, {{"Tendoituongno", "Công ty B"}});
+    addLine("20260312", "33111", "1111", 20000, {{"Tendoituongno", "Công ty A"}});
+    MessageRecorder m;
+    m.answers = {QStringLiteral("yes"), QStringLiteral("yes")};
+    chuyensodu(QStringLiteral("taikhoan"));
+    QCOMPARE(m.texts.last(), QStringLiteral("Đã chuyển xong số dư năm 2026 sang năm sau!"));
+    QStringList rows;
+    QSqlQuery q = m_next.query("SELECT matk, tendoituong, sodudaunamvndno - sodudaunamvndco FROM sodudaunam "
+                               "ORDER BY matk, tendoituong");
+    while (q.next())
+        rows << QStringLiteral("%1/%2/%3").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString());
+    QCOMPARE(rows, (QStringList{"111//-170000", "3311/Công ty A/120000", "3311/Công ty B/50000"}));
 }
 
 // The chart of accounts the program ships: a small year carried and next

@@ -56,6 +56,11 @@ void TestFoldedText::orderIsQStringCaseInsensitive_data()
     QTest::newRow("long, one a prefix") << "Tài sản số 12345678" << "TÀI SẢN SỐ 123456789";
     QTest::newRow("long, toned letter after eight bytes") << "abcdefghxạy" << "ABCDEFGHXẢY";
     QTest::newRow("long, differing in a later block") << "Phòng hành chính tổng hợp A" << "Phòng hành chính tổng hợp Ă";
+    QTest::newRow("eight bytes of case, then order") << "ABCDEFGHij" << "abcdefghIK";
+    QTest::newRow("signs beside the capitals") << "@[`{abcdEFGH@" << "@[`{ABCDefgh[";
+    QTest::newRow("Z against the sign after it") << "ZZZZZZZZ[" << "zzzzzzzz@";
+    QTest::newRow("short, signs beside the capitals") << "Tk@" << "tK[";
+    QTest::newRow("short, case then a toned letter") << "tKấ" << "TKẤn";
 }
 
 void TestFoldedText::orderIsQStringCaseInsensitive()

@@ -53,6 +53,8 @@ private slots:
     void failedCommitTellsItsReason();
     void saveWaitsForAnotherWriter_data();
     void saveWaitsForAnotherWriter();
+    void savesWhileUnwrittenFilesAreLocked_data();
+    void savesWhileUnwrittenFilesAreLocked();
 
 private:
     static VoucherLine line(const QString &no, const QString &co, const QString &amount,
@@ -879,6 +881,39 @@ void TestVoucherSave::saveWaitsForAnotherWriter()
     QCOMPARE(count(s.DulieuTCCD, "SELECT count(*) FROM chungtu WHERE sohieuct = 'PC 1'"), 1);
     QCOMPARE(count(s.DulieuTCCD, "SELECT group_concat(Sotienvnd) FROM chitietct WHERE idct = ?", {res.id}),
              editing ? 5000000 : 1000000);
+}
+
+void TestVoucherSave::savesWhileUnwrittenFilesAreLocked_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("reference file") << "HTTK";
+    QTest::newRow("assets file") << "VTTS";
+}
+
+// A voucher without new account pairs or asset lines writes neither the
+// reference file nor the assets file, and so does not wait for another
+// machine's write lock on them; its blank funding source gets the default
+// in the same write.
+void TestVoucherSave::savesWhileUnwrittenFilesAreLocked()
+{
+    QFETCH(QString, file);
+    AppState &s = app();
+    VoucherLine l = line("6612", "1111", "1.000");
+    l.cell(LineColumn::KPno).clear();
+    addLine(l);
+    Database other;
+    QVERIFY(other.open(file == "HTTK" ? s.DulieuHTTK.path() : s.DulieuVTTS.path()));
+    QVERIFY(other.exec("BEGIN IMMEDIATE"));
+    const int wait = Database::busyTimeout();
+    Database::setBusyTimeout(200);
+    ChannelSaveDialog dialog;
+    const SaveResult res = Ghichungtu(request(), dialog);
+    Database::setBusyTimeout(wait);
+    other.exec("ROLLBACK");
+    QCOMPARE(int(res.outcome), int(SaveResult::Outcome::Saved));
+    QCOMPARE(s.DulieuTCCD.scalar("SELECT tennguonkinhphino FROM chitietct WHERE idct = ?", {res.id}).toString(),
+             QStringLiteral("Kinh phí CĐ"));
+    QCOMPARE(s.DulieuHT.scalar("SELECT tennguonkinhphino FROM chitietcttemp").toString(), QStringLiteral("Kinh phí CĐ"));
 }
 
 QTEST_MAIN(TestVoucherSave)

@@ -47,6 +47,8 @@ public:
     // Exchanges the connections of two handles.
     void swap(Database &other) noexcept;
     QString path() const { return m_path; }
+    // The name of this open connection, never given to another; empty when closed.
+    QString connectionName() const { return m_connection; }
     // The last failure as the user reads it (engineErrorText).
     QString lastError() const { return m_error; }
     // Primary SQLite result code of the last failure (0 when none known).

@@ -87,6 +87,24 @@ inline std::size_t sameBytes(const Byte *a, const Byte *b, std::size_t n)
     return x == y ? n : n - 8 + firstDifference(x, y);
 }
 
+constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHigh = kOnes * 0x80;
+
+// The ASCII capitals of a word of ASCII bytes made small, all at once.
+inline std::uint64_t foldAsciiWord(std::uint64_t w)
+{
+    const std::uint64_t fromA = w + kOnes * (0x80 - 'A'), pastZ = w + kOnes * (0x80 - 'Z' - 1);
+    return w | ((fromA & ~pastZ & kHigh) >> 2);
+}
+
+// Up to eight bytes as a word, the first in the lowest byte.
+inline std::uint64_t lowFirst(const Byte *p, std::size_t n)
+{
+    std::uint64_t w = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        w |= std::uint64_t(p[i]) << (8 * i);
+    return w;
+}
+
 bool like(const Byte *p, const Byte *pe, const Byte *s, const Byte *se, char32_t esc)
 {
     while (p < pe) {
@@ -127,7 +145,19 @@ int compareFoldedUtf8(const char *a, std::size_t na, const char *b, std::size_t 
     const Byte *q = reinterpret_cast<const Byte *>(b), *qe = q + nb;
     const Byte *sp = p;   // a character start; from it to p, a and b hold the same bytes
     for (;;) {
-        const std::size_t same = sameBytes(p, q, std::min(std::size_t(pe - p), std::size_t(qe - q)));
+        const std::size_t rest = std::min(std::size_t(pe - p), std::size_t(qe - q));
+        if (rest < 8) {
+            // The last bytes of the shorter text at once when they are ASCII.
+            const std::uint64_t x = lowFirst(p, rest), y = lowFirst(q, rest);
+            if (!((x | y) & kHigh)) {
+                const std::uint64_t d = foldAsciiWord(x) ^ foldAsciiWord(y);
+                if (d == 0)
+                    return (std::size_t(pe - p) > rest) - (std::size_t(qe - q) > rest);
+                const std::size_t at = std::size_t(std::countr_zero(d)) / 8;
+                return foldAscii(p[at]) < foldAscii(q[at]) ? -1 : 1;
+            }
+        }
+        const std::size_t same = sameBytes(p, q, rest);
         p += same, q += same;
         if (p == pe || q == qe)
             return (p < pe) - (q < qe);

@@ -13,7 +13,7 @@ const QString kCheckAgain = QStringLiteral("Có muốn kiểm tra lại trước
 const QString kDong = QStringLiteral("Đồng Việt Nam");
 } // namespace
 
-bool fillLineDefaults(Database &work, QVector<VoucherLine> &lines, const QString &Nguonmacdinh, QString *error)
+bool fillLineDefaults(QVector<VoucherLine> &lines, const QString &Nguonmacdinh)
 {
     bool changed = false;
     for (VoucherLine &l : lines)
@@ -22,16 +22,20 @@ bool fillLineDefaults(Database &work, QVector<VoucherLine> &lines, const QString
                 l.cell(c) = c == LineColumn::Loaitien ? kDong : Nguonmacdinh;
                 changed = true;
             }
-    if (!changed)
-        return true;
-    Transaction t(work);
-    const bool ok = t.isActive()
-        && work.exec(QStringLiteral("UPDATE chitietcttemp SET tennguonkinhphino = ? WHERE trim(ifnull(tennguonkinhphino, '')) = ''"),
-                     {Nguonmacdinh})
-        && work.exec(QStringLiteral("UPDATE chitietcttemp SET Tennguonkinhphico = ? WHERE trim(ifnull(Tennguonkinhphico, '')) = ''"),
-                     {Nguonmacdinh})
-        && work.exec(QStringLiteral("UPDATE chitietcttemp SET Loaitien = ? WHERE trim(ifnull(Loaitien, '')) = ''"), {kDong})
-        && t.commit();
+    return changed;
+}
+
+bool writeLineDefaults(Database &work, const QString &Nguonmacdinh, QString *error)
+{
+    // One statement: all or nothing without a transaction of its own.
+    const bool ok = work.exec(QStringLiteral(
+        "UPDATE chitietcttemp SET "
+        "tennguonkinhphino = CASE WHEN trim(ifnull(tennguonkinhphino, '')) = '' THEN ? ELSE tennguonkinhphino END, "
+        "Tennguonkinhphico = CASE WHEN trim(ifnull(Tennguonkinhphico, '')) = '' THEN ? ELSE Tennguonkinhphico END, "
+        "Loaitien = CASE WHEN trim(ifnull(Loaitien, '')) = '' THEN ? ELSE Loaitien END "
+        "WHERE trim(ifnull(tennguonkinhphino, '')) = '' OR trim(ifnull(Tennguonkinhphico, '')) = '' "
+        "OR trim(ifnull(Loaitien, '')) = ''"),
+                              {Nguonmacdinh, Nguonmacdinh, kDong});
     if (!ok && error)
         *error = work.lastError();
     return ok;

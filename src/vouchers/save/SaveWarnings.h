@@ -13,10 +13,12 @@ struct VoucherKindFlags {
 };
 
 // Fills blank funding sources with the unit's default and blank currencies
-// with "Đồng Việt Nam", in the lines and in the work table (one
-// transaction). False with the reason when the table cannot be written.
-bool fillLineDefaults(Database &work, QVector<VoucherLine> &lines, const QString &Nguonmacdinh,
-                      QString *error = nullptr);
+// with "Đồng Việt Nam" in the lines; true when any was blank.
+bool fillLineDefaults(QVector<VoucherLine> &lines, const QString &Nguonmacdinh);
+
+// The same in the work table chitietcttemp, in one statement. False with
+// the reason when the table cannot be written.
+bool writeLineDefaults(Database &work, const QString &Nguonmacdinh, QString *error = nullptr);
 
 VoucherKindFlags voucherKindFlags(const QVector<VoucherLine> &lines);
 

@@ -131,22 +131,30 @@ SaveResult Ghichungtu(const SaveRequest &r, SaveDialog &dialog)
             message = voucherTotalMessage(lines);
         if (!message.isEmpty())
             return stop(SaveResult::Outcome::Refused, message);
-        if (!fillLineDefaults(work, lines, set.Nguonmacdinh, &reason))
-            return stop(SaveResult::Outcome::Failed, writeFailedMessage(reason));
+        // The defaults go into the work table with the voucher; a save
+        // that goes back to the lines writes them there first.
+        w.fillDefaults = fillLineDefaults(lines, set.Nguonmacdinh);
+        w.Nguonmacdinh = set.Nguonmacdinh;
+        auto backToLines = [&](const QString &message, bool tell) {
+            if (w.fillDefaults && !writeLineDefaults(work, w.Nguonmacdinh, &reason))
+                return stop(SaveResult::Outcome::Failed, writeFailedMessage(reason));
+            if (tell)
+                return stop(SaveResult::Outcome::Refused, message);
+            res.outcome = SaveResult::Outcome::Refused;
+            res.message = message;
+            return res;
+        };
         for (const QString &question : {warningQuestion(work, lines),
                                         voucherKindQuestion(r.header.loaict, voucherKindFlags(lines), set.Dungtaikhoan)})
-            if (!question.isEmpty() && dialog.wantsToCheck(question)) {
-                res.outcome = SaveResult::Outcome::Refused;
-                res.message = question;
-                return res;
-            }
+            if (!question.isEmpty() && dialog.wantsToCheck(question))
+                return backToLines(question, false);
         if (!isPaymentOrderType(r.header.loaict)) {
             const qint64 idct = editing ? r.header.id
                                         : app().DulieuTCCD.scalar(QStringLiteral("SELECT ifnull(max(id), 0) + 1 FROM chungtu"))
                                               .toLongLong();
             message = Hoitaisanchungtu(work, app().DulieuVTTS, app().DulieuHTTK, dialog, idct);
             if (!message.isEmpty())
-                return stop(SaveResult::Outcome::Refused, message);
+                return backToLines(message, true);
         }
         if (!r.Quanhedacanhbao.isEmpty() && set.Dungtaikhoan)
             w.newPairs = unknownPairs(lines);
@@ -154,8 +162,12 @@ SaveResult Ghichungtu(const SaveRequest &r, SaveDialog &dialog)
 
     qint64 id = 0;
     QString reason;
-    if (!writeVoucher(w, &id, &reason))
+    if (!writeVoucher(w, &id, &reason)) {
+        QString ignored;
+        if (w.fillDefaults)
+            writeLineDefaults(app().DulieuHT, w.Nguonmacdinh, &ignored);
         return stop(SaveResult::Outcome::Failed, writeFailedMessage(reason));
+    }
     res.outcome = SaveResult::Outcome::Saved;
     res.id = id;
     if (!w.newPairs.isEmpty())

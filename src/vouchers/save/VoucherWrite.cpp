@@ -6,6 +6,7 @@
 #include "ledger/GhivattuHH.h"
 #include "ledger/NumberTextSql.h"
 #include "platform/db/Database.h"
+#include "platform/db/EngineError.h"
 #include "platform/db/StoredText.h"
 #include "platform/text/Wildcard.h"
 #include "session/AppState.h"
@@ -15,9 +16,11 @@
 #include "vouchers/PaymentOrderPick.h"
 #include "vouchers/VoucherDigest.h"
 #include "vouchers/WorkLines.h"
+#include "vouchers/save/SaveWarnings.h"
 
 #include <QDate>
 #include <QFileInfo>
+#include <QSqlError>
 #include <QSqlRecord>
 
 
@@ -80,19 +83,55 @@ bool stampSql(Database &db, const QString &schema)
                    {QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))});
 }
 
-// One connection on the finance file with the other files attached, and
-// one transaction over all of them.
+// The save's connection: the finance file with the work file attached, its
+// journal in memory and no sync, as the work tables are rebuilt by every
+// command: only the shared files the voucher writes are synced, and a
+// voucher that writes the finance file alone commits it alone. Kept from
+// one save to the next while the session's finance and work connections
+// are the ones it was opened beside; never destroyed, as Qt SQL ends first.
+struct KeptSaveDatabase {
+    Database db;
+    QString finance, work;   // the session's connections it was opened beside
+};
+
+KeptSaveDatabase &keptSaveDatabase()
+{
+    static auto *kept = new KeptSaveDatabase;
+    return *kept;
+}
+
+// One transaction over the files the save writes.
 class SaveConnection {
 public:
-    bool open(bool withAssets)
+    SaveConnection() : m_db(keptSaveDatabase().db) {}
+    bool open()
     {
         AppState &s = app();
+        KeptSaveDatabase &kept = keptSaveDatabase();
+        if (m_db.isOpen() && kept.finance == s.DulieuTCCD.connectionName()
+            && kept.work == s.DulieuHT.connectionName() && !kept.finance.isEmpty() && !kept.work.isEmpty())
+            return true;
+        kept.finance.clear();
+        kept.work.clear();
         if (!m_db.open(s.DulieuTCCD.path()) || !m_db.attach(s.DulieuHT.path(), kWork)
-            || !m_db.attach(s.DulieuHTTK.path(), kReference))
+            || !m_db.exec(QStringLiteral("PRAGMA ht.journal_mode = MEMORY"))
+            || !m_db.exec(QStringLiteral("PRAGMA ht.synchronous = OFF")) || !registerNumberText(m_db)) {
+            m_db.close();
             return false;
-        const QString assets = s.DulieuVTTS.path();
-        m_assets = withAssets && !assets.isEmpty() && QFileInfo::exists(assets) && m_db.attach(assets, kAssets);
-        if (!registerNumberText(m_db))
+        }
+        kept.finance = s.DulieuTCCD.connectionName();
+        kept.work = s.DulieuHT.connectionName();
+        return true;
+    }
+    // The files written besides these two, attached before the write lock
+    // is taken on every attached file.
+    bool begin(bool assets, bool reference)
+    {
+        AppState &s = app();
+        const QString assetFile = s.DulieuVTTS.path();
+        m_assets = assets && !assetFile.isEmpty() && QFileInfo::exists(assetFile) && m_db.attach(assetFile, kAssets);
+        m_reference = reference && m_db.attach(s.DulieuHTTK.path(), kReference);
+        if (reference && !m_reference)
             return false;
         m_inTransaction = m_db.exec(QStringLiteral("BEGIN IMMEDIATE"));
         return m_inTransaction;
@@ -101,6 +140,11 @@ public:
     {
         if (m_inTransaction)
             m_db.undo(QStringLiteral("ROLLBACK"));
+        // The next save locks only what it writes.
+        if (m_assets)
+            m_db.detach(kAssets);
+        if (m_reference)
+            m_db.detach(kReference);
     }
     bool commit()
     {
@@ -116,8 +160,8 @@ public:
     bool hasAssets() const { return m_assets; }
 
 private:
-    Database m_db;
-    bool m_assets = false;
+    Database &m_db;
+    bool m_assets = false, m_reference = false;
     bool m_inTransaction = false;
 };
 
@@ -155,12 +199,15 @@ private:
 
 // Numbers the lines in their order (1, 2, ... where a line has none or
 // repeats an earlier one's number) and takes every amount number from its
-// text. Returns whether a line moves materials.
-bool settleLines(Database &db, QVector<VoucherLine> &lines, bool *ok)
+// text. Returns whether a line moves materials; *ok false with the reason
+// when a line cannot be written.
+bool settleLines(Database &db, QVector<VoucherLine> &lines, bool *ok, QString *error)
 {
     bool materials = false;
     qint64 last = 0;
-    *ok = true;
+    QSqlQuery settle(db.sql());
+    *ok = settle.prepare(QStringLiteral("UPDATE ht.chitietcttemp SET chitietctid = ?, Sotienvnd = ?, Tygia = ?, "
+                                        "Sotienngoaite = ?, soluong = ?, dongia = ? WHERE rowid = ?"));
     for (VoucherLine &l : lines) {
         if (l.chitietctid <= last)
             l.chitietctid = last + 1;
@@ -170,14 +217,21 @@ bool settleLines(Database &db, QVector<VoucherLine> &lines, bool *ok)
         l.Sotienngoaite = wholeThousandths(l.cell(LineColumn::Sotienngoaite));
         l.soluong = wholeThousandths(l.cell(LineColumn::Soluong));
         l.dongia = wholeThousandths(l.cell(LineColumn::Dongia));
-        *ok = *ok
-            && db.exec(QStringLiteral("UPDATE ht.chitietcttemp SET chitietctid = ?, Sotienvnd = ?, Tygia = ?, "
-                                      "Sotienngoaite = ?, soluong = ?, dongia = ? WHERE rowid = ?"),
-                       {l.chitietctid, l.Sotienvnd, l.Tygia, l.Sotienngoaite, l.soluong, l.dongia, l.rowid});
+        if (*ok) {
+            int at = 0;
+            for (const QVariant &v : QVariantList{l.chitietctid, l.Sotienvnd, l.Tygia, l.Sotienngoaite, l.soluong,
+                                                  l.dongia, l.rowid})
+                settle.bindValue(at++, v);
+            *ok = settle.exec();
+        }
         const bool stock = l.cell(LineColumn::TKno).startsWith(QLatin1String("15"))
                         || l.cell(LineColumn::TKco).startsWith(QLatin1String("15"));
         const QString item = (l.cell(LineColumn::MasoVTTS) + l.cell(LineColumn::TenVTTS)).trimmed();
         materials |= stock && !item.isEmpty() && l.dongia > 0 && l.soluong > 0;
+    }
+    if (!*ok) {
+        const QSqlError e = settle.lastError();
+        *error = engineErrorText(e.nativeErrorCode().toInt(), e.databaseText().isEmpty() ? e.text() : e.databaseText());
     }
     return materials;
 }
@@ -195,6 +249,21 @@ bool exists(Database &db, const QString &sql, qint64 id)
     return db.scalar(sql, {id}).isValid();
 }
 
+const QString kStoredAssetLine = QStringLiteral("SELECT 1 FROM main.chitietct WHERE idct = ? AND "
+                                                "trim(ifnull(LoaibuttoanTS, '')) <> '' LIMIT 1");
+
+// Whether the voucher's lines, new or stored, post to the fixed-assets file.
+// Read before the lock; the edit's digest, compared under it, holds the
+// stored lines to what was read.
+bool writesAssets(Database &db, const VoucherWrite &w)
+{
+    if (w.simplified ? hasAssetLine({w.generated})
+                     : db.scalar(QStringLiteral("SELECT 1 FROM ht.chitietcttemp WHERE "
+                                                "trim(ifnull(LoaibuttoanTS, '')) <> '' LIMIT 1")).isValid())
+        return true;
+    return w.editing && exists(db, kStoredAssetLine, w.header.id);
+}
+
 } // namespace
 
 void setVoucherWriteStepHook(std::function<bool(const QString &)> hook)
@@ -210,7 +279,9 @@ bool writeVoucher(const VoucherWrite &w, qint64 *id, QString *error)
     Database &db = c.db();
     Steps step(db, error);
     QString reason;
-    if (!step(QStringLiteral("mở tệp"), [&] { return c.open(!order); }))
+    if (!step(QStringLiteral("mở tệp"), [&] {
+            return c.open() && c.begin(!order && writesAssets(db, w), !w.newPairs.isEmpty());
+        }))
         return step.finish(false);
     if (w.editing
         && !step(QStringLiteral("đối chiếu"),
@@ -218,7 +289,10 @@ bool writeVoucher(const VoucherWrite &w, qint64 *id, QString *error)
                            || step.fail(reason); }))
         return step.finish(false);
 
-    bool ok = step(QStringLiteral("qhetaikhoan"), [&] {
+    bool ok = !w.fillDefaults || step(QStringLiteral("chitietcttemp"), [&] {
+        return writeLineDefaults(db, w.Nguonmacdinh, &reason) || step.fail(reason);
+    });
+    ok = ok && step(QStringLiteral("qhetaikhoan"), [&] {
         for (const auto &pair : w.newPairs)
             if (!db.exec(QStringLiteral("INSERT INTO tk.qhetaikhoan (matkno, matkco) VALUES (?, ?)"),
                          {pair.first, pair.second}))
@@ -237,8 +311,8 @@ bool writeVoucher(const VoucherWrite &w, qint64 *id, QString *error)
         if (!readWorkLines(db, &lines, &reason))
             return step.fail(reason);
         bool settled = false;
-        materials = settleLines(db, lines, &settled);
-        return settled;
+        materials = settleLines(db, lines, &settled, &reason);
+        return settled || step.fail(reason);
     });
     if (!ok)
         return step.finish(false);
@@ -269,10 +343,7 @@ bool writeVoucher(const VoucherWrite &w, qint64 *id, QString *error)
         });
         if (ok && !order) {
             oldMaterials = exists(db, QStringLiteral("SELECT 1 FROM main.vattuHH WHERE idct = ? LIMIT 1"), voucher);
-            oldAssets = exists(db,
-                               QStringLiteral("SELECT 1 FROM main.chitietct WHERE idct = ? AND "
-                                              "trim(ifnull(LoaibuttoanTS, '')) <> '' LIMIT 1"),
-                               voucher);
+            oldAssets = exists(db, kStoredAssetLine, voucher);
         }
         ok = ok && step(QStringLiteral("xoá dòng cũ"), [&] {
             return db.exec(QStringLiteral("DELETE FROM main.%1 WHERE idct = ?").arg(lineTable), {voucher});
@@ -341,7 +412,7 @@ bool writeSummaryRows(qint64 id, const QByteArray &editBase, QString *error)
     Database &db = c.db();
     Steps step(db, error);
     QString reason;
-    const bool ok = step(QStringLiteral("mở tệp"), [&] { return c.open(false); })
+    const bool ok = step(QStringLiteral("mở tệp"), [&] { return c.open() && c.begin(false, false); })
                  && step(QStringLiteral("đối chiếu"),
                          [&] { return voucherUnchanged(db, QStringLiteral("main"), false, id, editBase, &reason)
                                    || step.fail(reason); })

@@ -18,15 +18,18 @@ struct VoucherWrite {
     bool simplified = false;           // the generated line replaces the work lines
     VoucherLine generated;
     QVector<QPair<QString, QString>> newPairs;   // account-pair register rows (3-character prefixes)
+    bool fillDefaults = false;         // blank funding sources and currencies of the work lines
+    QString Nguonmacdinh;              // get their defaults first
     QVector<PaymentOrderKey> picked;   // payment-order lines taken into the voucher
     QByteArray editBase;               // editing: the stored voucher's digest when the edit began
     QString Niendo;
 };
 
 // Writes the voucher of the work tables into the finance file in one
-// transaction on one connection: the finance file is main, the work file,
-// the reference file and the fixed-assets file are attached as "ht", "tk"
-// and "vtts" (the postings GhivattuHH and GhiTSCD run on it). It writes
+// transaction on one connection: the finance file is main, the work file is
+// attached as "ht", and the reference file and the fixed-assets file as
+// "tk" and "vtts" when the voucher writes them (new account pairs, asset
+// lines); the postings GhivattuHH and GhiTSCD run on it. It writes
 // the register rows, the header (new: inserted, its id taken from the
 // insert; edited: updated), the lines (numbered, amount numbers taken from
 // their texts), the asset and materials postings, the summary rows by
