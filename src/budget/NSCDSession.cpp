@@ -1,5 +1,6 @@
 #include "budget/NSCDSession.h"
 
+#include "budget/HeaderLengths.h"
 #include "budget/NSCDCellRules.h"
 #include "budget/NSCDRegister.h"
 #include "budget/ReportGrids.h"
@@ -14,6 +15,31 @@
 #include "session/AppState.h"
 
 #include <sqlite3.h>
+
+namespace {
+
+// A typed text longer than its column is refused where it is typed, as the
+// save and the level above would refuse it; "" when every changed text fits.
+QString tooLongText(Database &work, const QString &table, const GridDef &def, const QStringList &before,
+                    const QStringList &after)
+{
+    QList<FieldDef> fields;
+    for (int i = 0; i < def.columns.size(); ++i) {
+        if (after.value(i) == before.value(i))
+            continue;
+        if (fields.isEmpty())
+            fields = work.fields(table);
+        const int size = doDaiCot(fields, def.columns[i].field);
+        if (size > 0 && after.value(i).size() > size)
+            return QStringLiteral("%1 dài %2 ký tự, quá độ dài %3 ký tự cho phép. Cần sửa lại cho ngắn hơn!")
+                .arg(def.columns[i].caption.simplified())
+                .arg(after.value(i).size())
+                .arg(size);
+    }
+    return {};
+}
+
+} // namespace
 
 bool NSCDSession::open(QString *error)
 {
@@ -184,6 +210,11 @@ NSCDCellOutcome NSCDSession::acceptCell(int row, int column, const QString &type
     const NSCDContext kept = m_ctx;
     QString error;
     m_rows.setBookmark(row);
+    if (const QString over = tooLongText(work, workTable(), *gridDef(m_ctx.Tenluoihientai), before, r.row);
+        !over.isEmpty()) {
+        o.message = over;
+        return o;
+    }
     // A deferred transaction: each statement locks only the file it touches,
     // and the cell and its roll-up touch the work file alone (BEGIN IMMEDIATE
     // would reserve the attached finance and reference files too).

@@ -105,6 +105,10 @@ void TestNSCDSession::typedCell_data()
     QTest::newRow("lump sum: any row written rolls item 29 up")
         << "B05-" << "29/00=0;29/01=4;29/02=3;30/00=0" << "Soquyettoan" << "30/00" << 5 << "1" << ""
         << "29/00=7;29/01=4;29/02=3;30/00=1";
+    QTest::newRow("a text longer than its column refused")
+        << "B05-" << "29/00=0;29/01=4;29/02=3" << "Soquyettoan" << "29/01" << 5 << QString(60, QLatin1Char('a'))
+        << "Quyết toán chi dài 60 ký tự, quá độ dài 50 ký tự cho phép. Cần sửa lại cho ngắn hơn!"
+        << "29/00=0;29/01=4;29/02=3";
     QTest::newRow("assets: categories from their children")
         << "B20-" << kAssets << "Soquyettoan" << "2110101/" << 5 << "7" << "" << "2/=35;211/=15;21101/=10;2110101/=7";
     QTest::newRow("assets: a sibling category counts, another type stays")

@@ -280,7 +280,11 @@ bool writeVoucher(const VoucherWrite &w, qint64 *id, QString *error)
     Steps step(db, error);
     QString reason;
     if (!step(QStringLiteral("mở tệp"), [&] {
-            return c.open() && c.begin(!order && writesAssets(db, w), !w.newPairs.isEmpty());
+            if (!c.open())
+                return false;
+            // The asset posting reads the category catalog of the reference file.
+            const bool assets = !order && writesAssets(db, w);
+            return c.begin(assets, assets || !w.newPairs.isEmpty());
         }))
         return step.finish(false);
     if (w.editing
