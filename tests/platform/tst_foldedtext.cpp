@@ -60,6 +60,9 @@ void TestFoldedText::orderIsQStringCaseInsensitive_data()
     QTest::newRow("signs beside the capitals") << "@[`{abcdEFGH@" << "@[`{ABCDefgh[";
     QTest::newRow("Z against the sign after it") << "ZZZZZZZZ[" << "zzzzzzzz@";
     QTest::newRow("short, signs beside the capitals") << "Tk@" << "tK[";
+    QTest::newRow("two bytes, last differs") << "Ab" << "aC";
+    QTest::newRow("seven bytes, last differs") << "TK11121" << "tk1112@";
+    QTest::newRow("seven bytes, first differs") << "UK11121" << "tk11121";
     QTest::newRow("short, case then a toned letter") << "tKấ" << "TKẤn";
 }
 

@@ -96,13 +96,36 @@ inline std::uint64_t foldAsciiWord(std::uint64_t w)
     return w | ((fromA & ~pastZ & kHigh) >> 2);
 }
 
-// Up to eight bytes as a word, the first in the lowest byte.
+inline std::uint64_t load16(const Byte *p)
+{
+    std::uint16_t w;
+    std::memcpy(&w, p, 2);
+    return w;
+}
+
+inline std::uint64_t load32(const Byte *p)
+{
+    std::uint32_t w;
+    std::memcpy(&w, p, 4);
+    return w;
+}
+
+// Up to seven bytes as a word, the first in the lowest byte, from two loads
+// that may overlap (the overlapping bytes are the same in both).
 inline std::uint64_t lowFirst(const Byte *p, std::size_t n)
 {
-    std::uint64_t w = 0;
-    for (std::size_t i = 0; i < n; ++i)
-        w |= std::uint64_t(p[i]) << (8 * i);
-    return w;
+    if constexpr (std::endian::native == std::endian::little) {
+        if (n >= 4)
+            return load32(p) | load32(p + n - 4) << (8 * (n - 4));
+        if (n >= 2)
+            return load16(p) | load16(p + n - 2) << (8 * (n - 2));
+        return n ? p[0] : 0;
+    } else {
+        std::uint64_t w = 0;
+        for (std::size_t i = 0; i < n; ++i)
+            w |= std::uint64_t(p[i]) << (8 * i);
+        return w;
+    }
 }
 
 bool like(const Byte *p, const Byte *pe, const Byte *s, const Byte *se, char32_t esc)
