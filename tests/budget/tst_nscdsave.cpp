@@ -2,6 +2,7 @@
 #include "NSCDWorkTables.h"
 
 #include "budget/ReportTypes.h"
+#include "budget/lines/Tongmuc4344.h"
 #include "budget/save/ClosingVoucher.h"
 #include "budget/save/NSCDConnection.h"
 #include "budget/save/NumberColumns.h"
@@ -332,6 +333,17 @@ void TestNSCDSave::crossChecks()
     NSCDConnection c;
     QVERIFY(c.open());
     QCOMPARE(Kiemtracheo(c.db(), ctx, h, kWorking, QStringLiteral("2026")), findings);
+    // The same lines stored, read where they lie, the sums by a batch's statement.
+    QVERIFY(c.exec(QStringLiteral("INSERT INTO main.chitieuNSCD (IDdonvi, STT, masomuc, masotieumuc, StrSoquyettoan, "
+                                  "Soquyettoan, StrSoquyettoancqqh, StrSoquyettoancqtn) SELECT 99, STT, masomuc, "
+                                  "masotieumuc, StrSoquyettoan, Soquyettoan, StrSoquyettoancqqh, StrSoquyettoancqtn "
+                                  "FROM ht.ChitieuNSCDtemp ORDER BY id")));
+    QVERIFY(c.exec(QStringLiteral("DELETE FROM ht.ChitieuNSCDtemp")));
+    Muc4344Query sums(c.db());
+    for (int i = 0; i < 2; ++i)
+        QCOMPARE(Kiemtracheo(c.db(), ctx, h, kWorking, QStringLiteral("2026"), storedLines(QStringLiteral("chitieuNSCD"), 99),
+                             &sums),
+                 findings);
 }
 
 void TestNSCDSave::savesNewReport()
@@ -701,7 +713,7 @@ void TestNSCDSave::resaveFailureKeepsTheReport()
         storedReport(kBaocaoNSCD, "B14-", QStringLiteral("Cả năm"), QStringLiteral("CĐ Công ty D"), QStringLiteral("Doanh nghiệp khác"));
     int inserts = 0;
     setNSCDWriteHook([&](const QString &sql) {
-        return !(sql.startsWith(QLatin1String("INSERT INTO main.chitieuNSCD")) && ++inserts == 2);
+        return !(sql.startsWith(QLatin1String("UPDATE main.\"chitieuNSCD\"")) && ++inserts == 2);
     });
     const NSCDResaveResult r = Ghilaitatca(context("xem", "", QString(), QString()), {first, second}, {});
     setNSCDWriteHook({});

@@ -1,6 +1,7 @@
 #include "budget/lines/Tongmuc4344.h"
 
 #include "platform/db/Database.h"
+#include "platform/db/EngineError.h"
 #include "platform/db/StoredText.h"
 
 namespace {
@@ -16,23 +17,50 @@ const QString kLines = QStringLiteral(
     "SELECT c.Tenphongbanno AS no, c.Tenphongbanco AS co, c.mucnscd AS m, c.IDNSCD AS k, c.sotienvnd AS v "
     "FROM chitietct c JOIN chungtu t ON t.id = c.idct "
     "WHERE t.ngayctchuan >= ? AND t.ngayctchuan <= ? AND c.mucnscd IN ('43', '44')");
+
+QString errorOf(const QSqlQuery &q)
+{
+    const QSqlError e = q.lastError();
+    return engineErrorText(e.nativeErrorCode().toInt(), e.databaseText().isEmpty() ? e.text() : e.databaseText());
+}
 } // namespace
 
 bool Tongmuc4344(Database &finance, const QString &unit, const QString &start, const QString &end, Muc4344 *out,
                  QString *error)
 {
+    return Muc4344Query(finance).sum(unit, start, end, out, error);
+}
+
+Muc4344Query::Muc4344Query(Database &finance) : m_db(finance) {}
+
+Muc4344Query::~Muc4344Query() = default;
+
+bool Muc4344Query::sum(const QString &unit, const QString &start, const QString &end, Muc4344 *out, QString *error)
+{
     *out = Muc4344{};
-    QSqlQuery q = finance.query(QStringLiteral("SELECT ") + kSums + QStringLiteral(" FROM (") + kLines
-                                    + QStringLiteral(" AND (c.Tenphongbanno = ? OR c.Tenphongbanco = ?))"),
-                                {storedText(start), storedText(end), storedText(unit), storedText(unit)});
-    if (!q.isActive() || !q.next()) {
-        if (error)
-            *error = finance.lastError();
-        return false;
+    if (!m_query) {
+        auto q = std::make_unique<QSqlQuery>(m_db.sql());
+        if (!q->prepare(QStringLiteral("SELECT ") + kSums + QStringLiteral(" FROM (") + kLines
+                        + QStringLiteral(" AND (c.Tenphongbanno = ? OR c.Tenphongbanco = ?))"))) {
+            if (error)
+                *error = errorOf(*q);
+            return false;
+        }
+        m_query = std::move(q);
     }
-    out->muc43 = q.value(0).toLongLong();
-    out->muc44 = q.value(1).toLongLong();
-    return true;
+    QSqlQuery &q = *m_query;
+    const QVariantList params = {storedText(start), storedText(end), storedText(unit), storedText(unit)};
+    for (int i = 0; i < params.size(); ++i)
+        q.bindValue(i, params.at(i));
+    const bool ok = q.exec() && q.next();
+    if (ok) {
+        out->muc43 = q.value(0).toLongLong();
+        out->muc44 = q.value(1).toLongLong();
+    } else if (error) {
+        *error = errorOf(q);
+    }
+    q.finish();
+    return ok;
 }
 
 Muc4344ByUnit::Muc4344ByUnit(Database &finance) : m_db(finance) {}

@@ -20,6 +20,22 @@ struct Muc4344 {
 bool Tongmuc4344(Database &finance, const QString &unit, const QString &start, const QString &end, Muc4344 *out,
                  QString *error = nullptr);
 
+// Tongmuc4344 with its statement prepared once, for a batch of reports of
+// any periods.
+class Muc4344Query {
+public:
+    explicit Muc4344Query(Database &finance);
+    ~Muc4344Query();
+    Muc4344Query(const Muc4344Query &) = delete;
+    Muc4344Query &operator=(const Muc4344Query &) = delete;
+
+    bool sum(const QString &unit, const QString &start, const QString &end, Muc4344 *out, QString *error = nullptr);
+
+private:
+    Database &m_db;
+    std::unique_ptr<QSqlQuery> m_query;
+};
+
 // The same sums for every unit the lines of a period name, made in one pass
 // over the lines into a temporary table of the connection, for a batch of
 // reports of that period: unit() then gives what Tongmuc4344 gives.

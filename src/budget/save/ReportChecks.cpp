@@ -8,6 +8,8 @@
 
 #include <QSqlQuery>
 
+const QString kWorkLines = QStringLiteral("ht.ChitieuNSCDtemp");
+
 namespace {
 bool like(const QString &text, const char *pattern)
 {
@@ -28,15 +30,20 @@ bool found(Database &db, const QString &sql, const QVariantList &params)
 const QString kQT = QStringLiteral("coalesce(docso1000(StrSoquyettoan), Soquyettoan)");
 
 // First work line of an item (and sub-item): its amount, or nothing.
-QVariant lineAmount(Database &db, const QString &item, const QString &sub = {})
+QVariant lineAmount(Database &db, const QString &lines, const QString &item, const QString &sub = {})
 {
-    return db.scalar(QStringLiteral("SELECT ") + kQT
-                         + QStringLiteral(" FROM ht.ChitieuNSCDtemp WHERE masomuc = ?")
+    return db.scalar(QStringLiteral("SELECT ") + kQT + QStringLiteral(" FROM ") + lines
+                         + QStringLiteral(" WHERE masomuc = ?")
                          + (sub.isEmpty() ? QString() : QStringLiteral(" AND masotieumuc = ?"))
                          + QStringLiteral(" ORDER BY STT, id LIMIT 1"),
                      sub.isEmpty() ? QVariantList{item} : QVariantList{item, sub});
 }
 } // namespace
+
+QString storedLines(const QString &table, qint64 id)
+{
+    return QStringLiteral("(SELECT rowid AS id, * FROM main.%1 WHERE IDdonvi = %2)").arg(dbfile::quoteIdent(table)).arg(id);
+}
 
 QString Kiemtradauvao(Database &db, const NSCDContext &ctx, NSCDSaveHeader &h, const QString &workingUnit,
                       const std::function<QString()> &duplicate)
@@ -90,7 +97,7 @@ QString Kiemtradauvao(Database &db, const NSCDContext &ctx, NSCDSaveHeader &h, c
 }
 
 QString Kiemtracheo(Database &db, const NSCDContext &ctx, const NSCDSaveHeader &h, const QString &workingUnit,
-                    const QString &year)
+                    const QString &year, const QString &lines, Muc4344Query *sums)
 {
     QString findings;
     const QString type = ctx.Txtloaibaocao;
@@ -111,16 +118,17 @@ QString Kiemtracheo(Database &db, const NSCDContext &ctx, const NSCDSaveHeader &
     qint64 tongmuc43 = 0, tongmuc44 = 0;
     if (is("B08-") || is("B07-")) {
         const PeriodDates days = Ngaydaucuoiky(ctx.Txtkybaocao, year);
-        Muc4344 sums;
+        Muc4344 m;
         QString error;
-        if (!Tongmuc4344(db, h.Txttendonvi, days.firstKey, days.lastKey, &sums, &error))
+        if (!(sums ? sums->sum(h.Txttendonvi, days.firstKey, days.lastKey, &m, &error)
+                   : Tongmuc4344(db, h.Txttendonvi, days.firstKey, days.lastKey, &m, &error)))
             return QStringLiteral("Gặp lỗi khi truy cập dữ liệu:") + error;
-        tongmuc43 = sums.muc43;
-        tongmuc44 = sums.muc44;
+        tongmuc43 = m.muc43;
+        tongmuc44 = m.muc44;
         const QString sub = is("B08-") ? QStringLiteral(" AND masotieumuc = '01'") : QString();
         auto hasLine = [&](const char *item, qint64 amount) {
             return found(db,
-                         QStringLiteral("SELECT 1 FROM ht.ChitieuNSCDtemp WHERE ") + kQT
+                         QStringLiteral("SELECT 1 FROM ") + lines + QStringLiteral(" WHERE ") + kQT
                              + QStringLiteral(" = ? AND masomuc = '") + QLatin1String(item) + QLatin1Char('\'') + sub
                              + QStringLiteral(" LIMIT 1"),
                          {amount});
@@ -131,21 +139,21 @@ QString Kiemtracheo(Database &db, const NSCDContext &ctx, const NSCDSaveHeader &
             findings += crlf + QStringLiteral("- Chưa nhập đúng số kinh phí đã nộp cấp trên trong phần kế toán.");
     }
     if ((is("B08c") || is("B08-")) && !sameText(h.Txttendonvi, workingUnit)) {
-        if (const QVariant v = lineAmount(db, QStringLiteral("43")); v.isValid())
+        if (const QVariant v = lineAmount(db, lines, QStringLiteral("43")); v.isValid())
             tongmuc43 = v.toLongLong();
-        if (const QVariant v = lineAmount(db, QStringLiteral("44")); v.isValid())
+        if (const QVariant v = lineAmount(db, lines, QStringLiteral("44")); v.isValid())
             tongmuc44 = v.toLongLong();
-        const QVariant l2502 = lineAmount(db, QStringLiteral("25"), QStringLiteral("02"));
+        const QVariant l2502 = lineAmount(db, lines, QStringLiteral("25"), QStringLiteral("02"));
         if (l2502.isValid() && l2502.toLongLong() != tongmuc43)
             findings += crlf + QStringLiteral("- Mục 43 không khớp với mục 25.02 !");
-        const QVariant l3702 = lineAmount(db, QStringLiteral("37"), QStringLiteral("02"));
+        const QVariant l3702 = lineAmount(db, lines, QStringLiteral("37"), QStringLiteral("02"));
         if (l3702.isValid() && l3702.toLongLong() != tongmuc44)
             findings += crlf + QStringLiteral("- Mục 44 không khớp với mục 37.02 !");
     }
     if (is("B07b") || is("B08-") || is("B07-")) {
         QSqlQuery q = db.query(QStringLiteral("SELECT ifnull(StrSoquyettoan, ''), ifnull(StrSoquyettoancqqh, ''), "
-                                              "ifnull(StrSoquyettoancqtn, '') FROM ht.ChitieuNSCDtemp "
-                                              "WHERE masomuc = '49' ORDER BY STT, id LIMIT 1"));
+                                              "ifnull(StrSoquyettoancqtn, '') FROM ")
+                                   + lines + QStringLiteral(" WHERE masomuc = '49' ORDER BY STT, id LIMIT 1"));
         if (q.next()) {
             const bool empty = is("B08-") ? q.value(1).toString().trimmed().isEmpty()
                                                 && q.value(2).toString().trimmed().isEmpty()

@@ -5,6 +5,7 @@
 #include <QVariantMap>
 
 class Database;
+class Muc4344Query;
 
 // The header of the report being saved as the window's boxes hold it,
 // beside the context (type, period, typed unit name, mode, register).
@@ -28,9 +29,14 @@ QString Kiemtradauvao(Database &db, const NSCDContext &ctx, NSCDSaveHeader &h, c
 
 // The cross-checks of a report with the ledger and its own lines: the
 // findings, one per line, "" when none. Lines are read as their texts show
-// them. `db` has the work database attached as "ht".
+// them, from `lines` (a table or subquery with the work table's columns, id
+// in the lines' order). `db` has the work database attached as "ht".
+// The stored lines of a report of line table `table`, as Kiemtracheo reads lines.
+QString storedLines(const QString &table, qint64 id);
+// `sums`, when given, sums items 43 and 44 (a batch's prepared statement).
+extern const QString kWorkLines;   // "ht.ChitieuNSCDtemp"
 QString Kiemtracheo(Database &db, const NSCDContext &ctx, const NSCDSaveHeader &h, const QString &workingUnit,
-                    const QString &year);
+                    const QString &year, const QString &lines = kWorkLines, Muc4344Query *sums = nullptr);
 
 // The review question over the findings.
 QString cauhoiKiemtra(const QString &findings);

@@ -4,6 +4,7 @@
 #include "budget/NSCDEntryChecks.h"
 #include "budget/NSCDRegister.h"
 #include "budget/ReportTypes.h"
+#include "budget/lines/Tongmuc4344.h"
 #include "budget/save/ClosingVoucher.h"
 #include "budget/save/NSCDConnection.h"
 #include "budget/save/NumberColumns.h"
@@ -136,6 +137,16 @@ bool writeLines(NSCDConnection &c, const NSCDContext &ctx, const NSCDSaveHeader 
                       .arg(lines, list));
 }
 
+// A stored report saved again as it is: its lines' numbers read again from
+// their texts where they lie, and its unit's name set on them.
+bool rewriteStoredLines(NSCDConnection &c, const NSCDContext &ctx, const NSCDSaveHeader &h, qint64 id)
+{
+    const QString lines = bangDong(ctx.Txtkieudulieu, ctx.Txtloaibaocao, h.Banggoc);
+    QString update = DocsongangSql(QStringLiteral("main"), lines, ctx.Txtloaibaocao, c.columns(QStringLiteral("main"), lines));
+    update = update.isEmpty() ? QStringLiteral("UPDATE main.%1 SET ").arg(dbfile::quoteIdent(lines)) : update + QStringLiteral(", ");
+    return c.exec(update + QStringLiteral("tendonvi = ? WHERE IDdonvi = ?"), {storedText(h.Txttendonvi), id});
+}
+
 // Settles the temporary mark before the write.
 void settleMark(const NSCDContext &ctx, NSCDSaveHeader &h, const NSCDSaveQuestions &ask)
 {
@@ -164,22 +175,24 @@ QString workingUnitName()
 }
 
 // Checks, cross-checks and questions on an open connection: Saved when the
-// save may write.
+// save may write. `bookFields`: the columns of the register's table;
+// `lines`: where the report's lines are read.
 NSCDSaveResult prepare(NSCDConnection &c, const NSCDContext &ctx, NSCDSaveHeader &h, const QString &workingUnit,
-                       const NSCDSaveQuestions &ask)
+                       const NSCDSaveQuestions &ask, const QList<FieldDef> &bookFields,
+                       const QString &lines = kWorkLines, Muc4344Query *sums = nullptr)
 {
     NSCDSaveResult r;
     QString refusal = Kiemtradauvao(c.db(), ctx, h, workingUnit, [&] { return trungBaocaoTrenManhinh(c.db(), ctx); });
     // The level above refuses a report whose texts are longer than their columns.
     if (refusal.isEmpty() && validBook(ctx.Txtkieudulieu))
-        refusal = kiemtraDodaiTieude(c.db().fields(ctx.Txtkieudulieu), headerValues(ctx, h, ctx.isMode("nap")));
+        refusal = kiemtraDodaiTieude(bookFields, headerValues(ctx, h, ctx.isMode("nap")));
     if (!refusal.isEmpty()) {
         r.outcome = NSCDSaveOutcome::Refused;
         r.message = refusal;
         return r;
     }
     if (!h.Cotaochungtu) {
-        const QString findings = Kiemtracheo(c.db(), ctx, h, workingUnit, app().Niendo);
+        const QString findings = Kiemtracheo(c.db(), ctx, h, workingUnit, app().Niendo, lines, sums);
         if (!findings.isEmpty() && ask.ask(cauhoiKiemtra(findings))) {
             r.outcome = NSCDSaveOutcome::Review;
             return r;
@@ -237,9 +250,12 @@ QString bangDong(const QString &book, const QString &type, const QString &banggo
 }
 
 bool ghiBaocao(NSCDConnection &c, const NSCDContext &ctx, const NSCDSaveHeader &h, const QString &workingUnit,
-               qint64 &id, QString *notice, bool stamp)
+               qint64 &id, QString *notice, bool stamp, NSCDLinesFrom from)
 {
-    if (!validBook(ctx.Txtkieudulieu) || !writeHeader(c, ctx, h, id) || !writeLines(c, ctx, h, id))
+    if (!validBook(ctx.Txtkieudulieu) || !writeHeader(c, ctx, h, id))
+        return false;
+    const bool inPlace = from == NSCDLinesFrom::Stored && ctx.isMode("sua") && !laNgang(ctx.Txtloaibaocao);
+    if (!(inPlace ? rewriteStoredLines(c, ctx, h, id) : writeLines(c, ctx, h, id)))
         return false;
     const QString year = app().Niendo;
     const QString type = ctx.Txtloaibaocao;
@@ -268,7 +284,7 @@ NSCDSaveResult Ghibaocao(const NSCDContext &ctx, NSCDSaveHeader h, const NSCDSav
     if (!c.open())
         return failed(c);
     const QString workingUnit = workingUnitName();
-    NSCDSaveResult r = prepare(c, ctx, h, workingUnit, ask);
+    NSCDSaveResult r = prepare(c, ctx, h, workingUnit, ask, c.db().fields(ctx.Txtkieudulieu));
     if (r.outcome != NSCDSaveOutcome::Saved)
         return r;
     qint64 id = ctx.isMode("nap") ? 0 : ctx.IDbaocao;
@@ -304,6 +320,8 @@ NSCDResaveResult Ghilaitatca(const NSCDContext &ctx, const QList<qint64> &ids, c
         r.error = book;
         return r;
     }
+    const QList<FieldDef> bookFields = c.db().fields(book);
+    Muc4344Query sums(c.db());
     QHash<qint64, QSqlRecord> headers;
     {
         QSqlQuery q = c.db().query(QStringLiteral("SELECT * FROM main.%1").arg(book));
@@ -328,26 +346,21 @@ NSCDResaveResult Ghilaitatca(const NSCDContext &ctx, const QList<qint64> &ids, c
         h.Txtloaidonvi = row.value(QStringLiteral("loaidonvi")).toString();
         h.TxtIDphongban = row.value(QStringLiteral("IDphongban")).toLongLong();
         const QString name = maLoai(one.Txtloaibaocao) + QLatin1Char(' ') + one.Mtxttendonvi;
-        const QString lines = bangDong(book, one.Txtloaibaocao);
-        const bool built = c.savepoint(QStringLiteral("baocao"))
-                        && c.exec(QStringLiteral("DELETE FROM ht.ChitieuNSCDtemp"))
-                        && c.exec(QStringLiteral("INSERT INTO ht.ChitieuNSCDtemp (%1) SELECT %1 FROM main.%2 "
-                                                 "WHERE IDdonvi = ? ORDER BY rowid")
-                                      .arg(kLineColumns.join(QStringLiteral(", ")), lines),
-                                  {id});
-        if (!built) {
-            c.rollbackTo(QStringLiteral("baocao"));
+        if (!c.savepoint(QStringLiteral("baocao"))) {
             r.failed << name;
             continue;
         }
-        const NSCDSaveResult checked = prepare(c, one, h, workingUnit, ask);
+        // The checks read the report's stored lines where they lie.
+        const NSCDSaveResult checked = prepare(c, one, h, workingUnit, ask, bookFields,
+                                               storedLines(bangDong(book, one.Txtloaibaocao), id), &sums);
         if (checked.outcome != NSCDSaveOutcome::Saved) {
             c.rollbackTo(QStringLiteral("baocao"));
             r.refused << name;
             continue;
         }
         qint64 saved = id;
-        if (ghiBaocao(c, one, h, workingUnit, saved, nullptr, false) && c.release(QStringLiteral("baocao"))) {
+        if (ghiBaocao(c, one, h, workingUnit, saved, nullptr, false, NSCDLinesFrom::Stored)
+            && c.release(QStringLiteral("baocao"))) {
             ++r.saved;
         } else {
             c.rollbackTo(QStringLiteral("baocao"));

@@ -34,10 +34,14 @@ struct NSCDSaveResult {
 // on the session's data set. Nothing is written unless the outcome is Saved.
 NSCDSaveResult Ghibaocao(const NSCDContext &ctx, NSCDSaveHeader h, const NSCDSaveQuestions &ask);
 
+// Where a save takes the report's lines from: the work table, or (a stored
+// vertical report saved again as it is) the stored lines themselves.
+enum class NSCDLinesFrom { Work, Stored };
+
 // The writes of a save on an open transaction (id: the report of "sua",
 // set to the new report of "nap"); `stamp` counts the change of the file.
 bool ghiBaocao(NSCDConnection &c, const NSCDContext &ctx, const NSCDSaveHeader &h, const QString &workingUnit,
-               qint64 &id, QString *notice, bool stamp = true);
+               qint64 &id, QString *notice, bool stamp = true, NSCDLinesFrom from = NSCDLinesFrom::Work);
 
 // The line table of the finance file of a register and type.
 QString bangDong(const QString &book, const QString &type, const QString &banggoc = {});
