@@ -325,10 +325,10 @@ bool b1(const QString &dir)
     return within(core / base, 5) && ok;
 }
 
-// B2: re-save of every report beside one copy of all their lines. Each
-// report is the only one of its unit, type and period (a unit per four
-// quarters), so that every one is saved; -1 when any is not. *met: within
-// the target.
+// B2: re-save of every report (median of three) beside one copy of all
+// their lines. Each report is the only one of its unit, type and period (a
+// unit per four quarters), so that every one is saved; -1 when any is not.
+// *met: within the target.
 double b2(const QString &dir, int reports, bool *met)
 {
     AppState &s = app();
@@ -352,12 +352,17 @@ double b2(const QString &dir, int reports, bool *met)
     for (int i = 1; i <= reports; ++i)
         ids << i;
     NSCDContext ctx;
-    NSCDResaveResult r;
-    const double core = timed([&] { r = Ghilaitatca(ctx, ids, {}); }, 1);
+    bool ok = true;
+    // Every run finds the numbers out of step with their texts again.
+    const double core = timed(
+        [&] {
+            const NSCDResaveResult r = Ghilaitatca(ctx, ids, {});
+            ok = ok && r.ok && r.saved == reports;
+        },
+        3, [&] { ok = run(f, QStringLiteral("UPDATE chitieuNSCD SET Soquyettoan = 0, Sodutoan = 0")) && ok; });
     const double base = timed([&] { run(f, QStringLiteral("INSERT INTO scratch SELECT * FROM chitieuNSCD")); }, 3,
                               [&] { run(f, QStringLiteral("DELETE FROM scratch")); });
-    const bool ok = r.ok && r.saved == reports;
-    std::printf("B2 re-save %5d      %8.1f ms (%d saved%s)  copy %8.1f ms  ", reports, core, r.saved,
+    std::printf("B2 re-save %5d      %8.1f ms (%d reports%s)  copy %8.1f ms  ", reports, core, reports,
                 ok ? "" : ", FAILED", base);
     *met = within(core / base, 5);
     return ok ? core : -1;

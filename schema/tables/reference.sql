@@ -240,6 +240,7 @@ CREATE TABLE phongban (
     loaidonvi VARCHAR(150) COLLATE VN DEFAULT '',
     khoidonvi VARCHAR(100) COLLATE VN DEFAULT ''
 );
+CREATE INDEX phongban_tenphongban ON phongban (tenphongban);
 
 -- Bank and treasury accounts.
 CREATE TABLE nganhang (

@@ -84,6 +84,8 @@ QStringList missingIndexes(Database &db, const QString &path)
         templateName = QStringLiteral("/TCCDgoc.MDB");
     else if (matchesPattern(p, QStringLiteral("*vtts.mdb")))
         templateName = QStringLiteral("/VTTSgoc.mdb");
+    else if (matchesPattern(QFileInfo(p).fileName(), QStringLiteral("ht????.mdb")))
+        templateName = QStringLiteral("/HTTKgoc.MDB");
     const QString templatePath = app().Thumucdata + templateName;
     if (templateName.isEmpty() || !fileExists(templatePath))
         return {};

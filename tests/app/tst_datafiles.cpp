@@ -150,6 +150,7 @@ void TestDataFiles::upgradeAddsMissingIndexes_data()
     QTest::addColumn<QString>("kind");
     QTest::newRow("finance") << "TCCDgoc.MDB" << "TCCD2013.MDB" << "TC";
     QTest::newRow("assets") << "VTTSgoc.mdb" << "VTTS.MDB" << "VTTS";
+    QTest::newRow("reference") << "HTTKgoc.MDB" << "HT2026.MDB" << "HTTK";
 }
 
 // A file made before an index came gets it, with the rows kept.

@@ -8,8 +8,6 @@
 
 #include <QSqlQuery>
 
-const QString kWorkLines = QStringLiteral("ht.ChitieuNSCDtemp");
-
 namespace {
 bool like(const QString &text, const char *pattern)
 {
@@ -30,19 +28,26 @@ bool found(Database &db, const QString &sql, const QVariantList &params)
 const QString kQT = QStringLiteral("coalesce(docso1000(StrSoquyettoan), Soquyettoan)");
 
 // First work line of an item (and sub-item): its amount, or nothing.
-QVariant lineAmount(Database &db, const QString &lines, const QString &item, const QString &sub = {})
+// "SELECT <what> FROM <the lines> WHERE <the filter> <condition>"
+QString fromLines(const QString &what, const NSCDCheckLines &lines, const QString &condition)
 {
-    return db.scalar(QStringLiteral("SELECT ") + kQT + QStringLiteral(" FROM ") + lines
-                         + QStringLiteral(" WHERE masomuc = ?")
+    return QStringLiteral("SELECT ") + what + QStringLiteral(" FROM ") + lines.table + QStringLiteral(" WHERE ")
+         + (lines.filter.isEmpty() ? QString() : lines.filter + QStringLiteral(" AND ")) + condition;
+}
+
+QVariant lineAmount(Database &db, const NSCDCheckLines &lines, const QString &item, const QString &sub = {})
+{
+    return db.scalar(fromLines(kQT, lines, QStringLiteral("masomuc = ?"))
                          + (sub.isEmpty() ? QString() : QStringLiteral(" AND masotieumuc = ?"))
-                         + QStringLiteral(" ORDER BY STT, id LIMIT 1"),
+                         + QStringLiteral(" ORDER BY ") + lines.order + QStringLiteral(" LIMIT 1"),
                      sub.isEmpty() ? QVariantList{item} : QVariantList{item, sub});
 }
 } // namespace
 
-QString storedLines(const QString &table, qint64 id)
+NSCDCheckLines storedLines(const QString &table, qint64 id)
 {
-    return QStringLiteral("(SELECT rowid AS id, * FROM main.%1 WHERE IDdonvi = %2)").arg(dbfile::quoteIdent(table)).arg(id);
+    return {QStringLiteral("main.") + dbfile::quoteIdent(table), QStringLiteral("IDdonvi = %1").arg(id),
+            QStringLiteral("STT, rowid")};
 }
 
 QString Kiemtradauvao(Database &db, const NSCDContext &ctx, NSCDSaveHeader &h, const QString &workingUnit,
@@ -97,7 +102,7 @@ QString Kiemtradauvao(Database &db, const NSCDContext &ctx, NSCDSaveHeader &h, c
 }
 
 QString Kiemtracheo(Database &db, const NSCDContext &ctx, const NSCDSaveHeader &h, const QString &workingUnit,
-                    const QString &year, const QString &lines, Muc4344Query *sums)
+                    const QString &year, const NSCDCheckLines &lines, Muc4344Query *sums)
 {
     QString findings;
     const QString type = ctx.Txtloaibaocao;
@@ -128,7 +133,7 @@ QString Kiemtracheo(Database &db, const NSCDContext &ctx, const NSCDSaveHeader &
         const QString sub = is("B08-") ? QStringLiteral(" AND masotieumuc = '01'") : QString();
         auto hasLine = [&](const char *item, qint64 amount) {
             return found(db,
-                         QStringLiteral("SELECT 1 FROM ") + lines + QStringLiteral(" WHERE ") + kQT
+                         fromLines(QStringLiteral("1"), lines, kQT)
                              + QStringLiteral(" = ? AND masomuc = '") + QLatin1String(item) + QLatin1Char('\'') + sub
                              + QStringLiteral(" LIMIT 1"),
                          {amount});
@@ -151,9 +156,10 @@ QString Kiemtracheo(Database &db, const NSCDContext &ctx, const NSCDSaveHeader &
             findings += crlf + QStringLiteral("- Mục 44 không khớp với mục 37.02 !");
     }
     if (is("B07b") || is("B08-") || is("B07-")) {
-        QSqlQuery q = db.query(QStringLiteral("SELECT ifnull(StrSoquyettoan, ''), ifnull(StrSoquyettoancqqh, ''), "
-                                              "ifnull(StrSoquyettoancqtn, '') FROM ")
-                                   + lines + QStringLiteral(" WHERE masomuc = '49' ORDER BY STT, id LIMIT 1"));
+        QSqlQuery q = db.query(fromLines(QStringLiteral("ifnull(StrSoquyettoan, ''), ifnull(StrSoquyettoancqqh, ''), "
+                                                        "ifnull(StrSoquyettoancqtn, '')"),
+                                         lines, QStringLiteral("masomuc = '49'"))
+                               + QStringLiteral(" ORDER BY ") + lines.order + QStringLiteral(" LIMIT 1"));
         if (q.next()) {
             const bool empty = is("B08-") ? q.value(1).toString().trimmed().isEmpty()
                                                 && q.value(2).toString().trimmed().isEmpty()

@@ -27,16 +27,24 @@ struct NSCDSaveHeader {
 QString Kiemtradauvao(Database &db, const NSCDContext &ctx, NSCDSaveHeader &h, const QString &workingUnit,
                       const std::function<QString()> &duplicate);
 
+// Where the checks read a report's lines: a table, the condition that picks
+// them ("" for all) and the lines' order.
+struct NSCDCheckLines {
+    QString table = QStringLiteral("ht.ChitieuNSCDtemp");
+    QString filter;
+    QString order = QStringLiteral("STT, id");
+};
+
+// The stored lines of a report in line table `table`.
+NSCDCheckLines storedLines(const QString &table, qint64 id);
+
 // The cross-checks of a report with the ledger and its own lines: the
 // findings, one per line, "" when none. Lines are read as their texts show
-// them, from `lines` (a table or subquery with the work table's columns, id
-// in the lines' order). `db` has the work database attached as "ht".
-// The stored lines of a report of line table `table`, as Kiemtracheo reads lines.
-QString storedLines(const QString &table, qint64 id);
-// `sums`, when given, sums items 43 and 44 (a batch's prepared statement).
-extern const QString kWorkLines;   // "ht.ChitieuNSCDtemp"
+// them, the work table's unless `lines` says otherwise; `sums`, when given,
+// sums items 43 and 44 (a batch's prepared statement). `db` has the work
+// database attached as "ht".
 QString Kiemtracheo(Database &db, const NSCDContext &ctx, const NSCDSaveHeader &h, const QString &workingUnit,
-                    const QString &year, const QString &lines = kWorkLines, Muc4344Query *sums = nullptr);
+                    const QString &year, const NSCDCheckLines &lines = {}, Muc4344Query *sums = nullptr);
 
 // The review question over the findings.
 QString cauhoiKiemtra(const QString &findings);

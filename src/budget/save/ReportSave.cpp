@@ -179,7 +179,7 @@ QString workingUnitName()
 // `lines`: where the report's lines are read.
 NSCDSaveResult prepare(NSCDConnection &c, const NSCDContext &ctx, NSCDSaveHeader &h, const QString &workingUnit,
                        const NSCDSaveQuestions &ask, const QList<FieldDef> &bookFields,
-                       const QString &lines = kWorkLines, Muc4344Query *sums = nullptr)
+                       const NSCDCheckLines &lines = {}, Muc4344Query *sums = nullptr)
 {
     NSCDSaveResult r;
     QString refusal = Kiemtradauvao(c.db(), ctx, h, workingUnit, [&] { return trungBaocaoTrenManhinh(c.db(), ctx); });
