@@ -138,6 +138,10 @@ void TestThamchieu::items4344_data()
     QTest::newRow("B08 district") << "B08-" << "Cơ quan LĐLĐ quận Hai" << "Soquyettoancqqh"
                                   << "22/00=5;25/00=1;25/01=1;37/01=1" << "22/00=0;25/00=50;25/01=50;37/01=0"
                                   << "22/00=0;25/00=57;25/01=57;37/01=0";
+    // A line above item 22 keeps its total.
+    QTest::newRow("B08 line above item 22") << "B08-" << "Cơ quan LĐLĐ quận Hai" << "Soquyettoancqqh"
+                                            << "21/00=3;22/00=5;25/01=1" << "21/00=3;22/00=0;25/01=50"
+                                            << "21/00=0;22/00=0;25/01=57";
 }
 
 void TestThamchieu::items4344()

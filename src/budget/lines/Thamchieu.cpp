@@ -93,10 +93,9 @@ bool levelTotals(NSCDContext &ctx, LineTable &lines)
     const QString total = b08 ? QStringLiteral("Soquyettoan") : QStringLiteral("Sodutoan");
     const QString parts = b08 ? QStringLiteral("Soquyettoancoso + Soquyettoancqqh + Soquyettoancqtn + Soduyetquyettoan")
                               : QStringLiteral("Sodutoancoso + Sodutoancqqh + Sodutoancqtn + Soduyetdutoan");
-    return lines.exec(QStringLiteral("WITH f AS (SELECT STT AS s, id AS i FROM chitieuNSCDtemp WHERE masomuc = '22' "
-                                     "ORDER BY STT, id LIMIT 1) "
-                                     "UPDATE chitieuNSCDtemp SET %1 = %2 "
-                                     "WHERE EXISTS (SELECT 1 FROM f WHERE STT > s OR (STT = s AND id >= i))")
+    // The first line of item 22 found once, not once per line.
+    return lines.exec(QStringLiteral("UPDATE chitieuNSCDtemp SET %1 = %2 WHERE (STT, id) >= (SELECT STT, id FROM "
+                                     "chitieuNSCDtemp WHERE masomuc = '22' ORDER BY STT, id LIMIT 1)")
                           .arg(total, parts))
            && lines.writeTwins({total});
 }
