@@ -2,8 +2,11 @@
 
 #include <QSqlRecord>
 #include <QString>
+#include <QVector>
 
 #include <array>
+
+class QSqlQuery;
 
 // One voucher header, a row of chungtu (or UNC for payment orders).
 struct VoucherHeader {
@@ -58,6 +61,8 @@ struct VoucherLine {
     QString cell(int c) const { return cells[size_t(c)]; }
     QString &cell(int c) { return cells[size_t(c)]; }
     static VoucherLine fromRecord(const QSqlRecord &r);
+    // Every row of an active query, each as fromRecord reads it.
+    static QVector<VoucherLine> allFrom(QSqlQuery &q);
 };
 
 // The eight asset posting types, in list order.

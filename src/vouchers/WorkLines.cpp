@@ -4,7 +4,6 @@
 #include "platform/db/StoredText.h"
 #include "vouchers/DbFailed.h"
 
-#include <QSqlRecord>
 
 namespace {
 // The columns a line writes besides its 25 cells.
@@ -43,8 +42,7 @@ bool readWorkLines(Database &db, QVector<VoucherLine> *lines, QString *error, co
                            + QStringLiteral(" ORDER BY chitietctid, rowid"));
     if (!q.isActive())
         return dbFailed(db, error);
-    while (q.next())
-        lines->append(VoucherLine::fromRecord(q.record()));
+    *lines = VoucherLine::allFrom(q);
     return true;
 }
 

@@ -59,6 +59,17 @@ QVector<QPair<QString, QString>> unknownPairs(const QVector<VoucherLine> &lines)
     return pairs;
 }
 
+// Whether a line has an asset posting type, as the asset questions read
+// the work table: a type that is more than spaces.
+bool hasAssetPosting(const QVector<VoucherLine> &lines)
+{
+    for (const VoucherLine &l : lines)
+        for (const QChar c : l.cell(LineColumn::LoaibuttoanTS))
+            if (c != QLatin1Char(' '))
+                return true;
+    return false;
+}
+
 } // namespace
 
 SaveResult Ghichungtu(const SaveRequest &r, SaveDialog &dialog)
@@ -148,7 +159,7 @@ SaveResult Ghichungtu(const SaveRequest &r, SaveDialog &dialog)
                                         voucherKindQuestion(r.header.loaict, voucherKindFlags(lines), set.Dungtaikhoan)})
             if (!question.isEmpty() && dialog.wantsToCheck(question))
                 return backToLines(question, false);
-        if (!isPaymentOrderType(r.header.loaict)) {
+        if (!isPaymentOrderType(r.header.loaict) && hasAssetPosting(lines)) {
             const qint64 idct = editing ? r.header.id
                                         : app().DulieuTCCD.scalar(QStringLiteral("SELECT ifnull(max(id), 0) + 1 FROM chungtu"))
                                               .toLongLong();
