@@ -1,6 +1,5 @@
 #include "vouchers/VoucherRecords.h"
 
-#include <QSqlQuery>
 #include <QVariant>
 
 namespace {
@@ -119,20 +118,25 @@ VoucherLine VoucherLine::fromRecord(const QSqlRecord &r)
     return lineOf([&](const char *f) { return r.value(QLatin1String(f)); });
 }
 
-QVector<VoucherLine> VoucherLine::allFrom(QSqlQuery &q)
+QVector<VoucherLine> VoucherLine::fromRows(const QStringList &columns, const QVector<QVariantList> &rows)
 {
     // lineOf asks for the columns in the same order on every row: their
-    // positions are found on the first.
-    const QSqlRecord fields = q.record();
+    // positions (the first of that name, case ignored) are found once.
     QVector<int> positions;
+    auto position = [&](const char *f) {
+        for (int i = 0; i < columns.size(); ++i)
+            if (columns.at(i).compare(QLatin1String(f), Qt::CaseInsensitive) == 0)
+                return i;
+        return -1;
+    };
     QVector<VoucherLine> lines;
-    while (q.next()) {
+    for (const QVariantList &row : rows) {
         int asked = 0;
         lines.append(lineOf([&](const char *f) {
             if (asked == positions.size())
-                positions << int(fields.indexOf(QLatin1String(f)));
+                positions << position(f);
             const int at = positions.at(asked++);
-            return at < 0 ? QVariant() : q.value(at);
+            return at < 0 || at >= row.size() ? QVariant() : row.at(at);
         }));
     }
     return lines;

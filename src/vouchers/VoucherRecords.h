@@ -2,11 +2,11 @@
 
 #include <QSqlRecord>
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
 #include <QVector>
 
 #include <array>
-
-class QSqlQuery;
 
 // One voucher header, a row of chungtu (or UNC for payment orders).
 struct VoucherHeader {
@@ -61,8 +61,8 @@ struct VoucherLine {
     QString cell(int c) const { return cells[size_t(c)]; }
     QString &cell(int c) { return cells[size_t(c)]; }
     static VoucherLine fromRecord(const QSqlRecord &r);
-    // Every row of an active query, each as fromRecord reads it.
-    static QVector<VoucherLine> allFrom(QSqlQuery &q);
+    // Rows with the named columns, each as fromRecord reads it.
+    static QVector<VoucherLine> fromRows(const QStringList &columns, const QVector<QVariantList> &rows);
 };
 
 // The eight asset posting types, in list order.

@@ -82,9 +82,8 @@ QStringList reductionMarkWarnings(const VoucherLine &l)
     return out;
 }
 
-QString warningQuestion(Database &work, const QVector<VoucherLine> &lines)
+QString warningQuestion(Recordset &rs, const QVector<VoucherLine> &lines)
 {
-    Recordset rs = Recordset::fromQuery(work, QStringLiteral("SELECT * FROM chitietcttemp ORDER BY chitietctid, rowid"));
     QString list;
     for (int i = 0; i < lines.size(); ++i) {
         const QString head = kBreak + QStringLiteral("- Dòng ") + QString::number(i + 1) + QStringLiteral(": ");

@@ -7,6 +7,7 @@
 #include <QVector>
 
 class Database;
+class Recordset;
 
 // The cash and stock postings a voucher's lines hold.
 struct VoucherKindFlags {
@@ -32,8 +33,9 @@ QStringList reductionMarkWarnings(const VoucherLine &l);
 
 // The warnings of every line (marks and the posting checks), as the
 // question that asks whether to go back; empty when there is none. The
-// posting checks read the lines of the work table.
-QString warningQuestion(Database &work, const QVector<VoucherLine> &lines);
+// posting checks read the rows of the work table the lines were read from
+// (workLineRows).
+QString warningQuestion(Recordset &rows, const QVector<VoucherLine> &lines);
 
 // A receipt, payment, goods receipt or goods issue without its cash or
 // stock line: the question; empty when the voucher is of its kind.

@@ -4,6 +4,7 @@
 #include "common/DateText.h"
 #include "common/Dsthamkhao.h"
 #include "ledger/KtraTaikhoan.h"
+#include "platform/db/Recordset.h"
 #include "session/AppState.h"
 #include "session/Thongbao.h"
 #include "vouchers/NapRules.h"
@@ -124,10 +125,11 @@ SaveResult Ghichungtu(const SaveRequest &r, SaveDialog &dialog)
         w.generated = t.line;
     } else {
         Database &work = app().DulieuHT;
-        QVector<VoucherLine> lines;
+        Recordset rows = workLineRows(work);
+        if (!rows.isOpen())
+            return stop(SaveResult::Outcome::Failed, writeFailedMessage(rows.lastError()));
+        QVector<VoucherLine> lines = linesOf(rows);
         QString reason;
-        if (!readWorkLines(work, &lines, &reason))
-            return stop(SaveResult::Outcome::Failed, writeFailedMessage(reason));
         if (lines.isEmpty())
             return stop(SaveResult::Outcome::NoLines, {});
         QString message;
@@ -155,7 +157,7 @@ SaveResult Ghichungtu(const SaveRequest &r, SaveDialog &dialog)
             res.message = message;
             return res;
         };
-        for (const QString &question : {warningQuestion(work, lines),
+        for (const QString &question : {warningQuestion(rows, lines),
                                         voucherKindQuestion(r.header.loaict, voucherKindFlags(lines), set.Dungtaikhoan)})
             if (!question.isEmpty() && dialog.wantsToCheck(question))
                 return backToLines(question, false);

@@ -6,13 +6,11 @@
 #include "ledger/GhivattuHH.h"
 #include "ledger/NumberTextSql.h"
 #include "platform/db/Database.h"
-#include "platform/db/EngineError.h"
 #include "platform/db/StoredText.h"
 #include "platform/text/Wildcard.h"
 #include "session/AppState.h"
 #include "vouchers/GridRules.h"
 #include "vouchers/Numbering.h"
-#include "vouchers/PairSummary.h"
 #include "vouchers/PaymentOrderPick.h"
 #include "vouchers/VoucherDigest.h"
 #include "vouchers/WorkLines.h"
@@ -22,7 +20,6 @@
 
 #include <QDate>
 #include <QFileInfo>
-#include <QSqlError>
 
 #include <sqlite3.h>
 
@@ -237,6 +234,27 @@ bool settleLines(KeptStatements &kept, Database &db, QVector<VoucherLine> &lines
     return materials;
 }
 
+// The work lines as readWorkLines reads them, on the save's connection.
+bool readSavedLines(KeptStatements &kept, Database &db, QVector<VoucherLine> *lines)
+{
+    QStringList columns;
+    QVector<QVariantList> rows;
+    const bool ok = kept.run(db, QStringLiteral("SELECT rowid, * FROM \"chitietcttemp\" ORDER BY chitietctid, rowid"), {},
+                             [&](sqlite3_stmt *s) {
+                                 const int n = sqlite3_column_count(s);
+                                 if (columns.isEmpty())
+                                     for (int i = 0; i < n; ++i)
+                                         columns << QString::fromUtf8(sqlite3_column_name(s, i));
+                                 QVariantList row;
+                                 row.reserve(n);
+                                 for (int i = 0; i < n; ++i)
+                                     row << KeptStatements::value(s, i);
+                                 rows << row;
+                             });
+    *lines = VoucherLine::fromRows(columns, rows);
+    return ok;
+}
+
 bool hasAssetLine(const QVector<VoucherLine> &lines)
 {
     for (const VoucherLine &l : lines)
@@ -316,8 +334,8 @@ bool writeVoucher(const VoucherWrite &w, qint64 *id, QString *error)
     QVector<VoucherLine> lines;
     bool materials = false;
     ok = ok && step(QStringLiteral("chitietcttemp"), [&] {
-        if (!readWorkLines(db, &lines, &reason))
-            return step.fail(reason);
+        if (!readSavedLines(kept, db, &lines))
+            return false;
         bool settled = false;
         materials = settleLines(kept, db, lines, &settled, &reason);
         return settled || step.fail(reason);
