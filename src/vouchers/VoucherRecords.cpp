@@ -78,33 +78,68 @@ VoucherHeader VoucherHeader::fromRecord(const QSqlRecord &r)
     return h;
 }
 
+namespace {
+// A line from its columns by name; `value` answers an invalid variant for
+// a column the row lacks.
+template <class Value>
+VoucherLine lineOf(Value &&value)
+{
+    auto text = [&](const char *f) { return value(f).toString(); };
+    auto number = [&](const char *f) { return value(f).toLongLong(); };
+    VoucherLine l;
+    l.idct = number("idct");
+    l.chitietctid = number("chitietctid");
+    for (int i = 0; i < kLineColumns; ++i)
+        l.cells[size_t(i)] = text(kColumns[i].field);
+    l.ChitieuNSCD = text("ChitieuNSCD");
+    l.MucNSNN = text("MucNSNN");
+    l.TieumucNSNN = text("TieumucNSNN");
+    l.ChitieuNSNN = text("ChitieuNSNN");
+    l.Loai = text("Loai");
+    l.Khoan = text("Khoan");
+    l.Chitieuloaikhoan = text("Chitieuloaikhoan");
+    l.tenloaiVTTS = text("tenloaiVTTS");
+    l.idNSCD = int(number("idNSCD"));
+    l.idNSNN = int(number("idNSNN"));
+    l.tylehaomon = number("tylehaomon");
+    l.IDloaitien = number("IDloaitien");
+    l.Sotienvnd = number("Sotienvnd");
+    l.Tygia = number("Tygia");
+    l.Sotienngoaite = number("Sotienngoaite");
+    l.soluong = number("soluong");
+    l.dongia = number("dongia");
+    l.rowid = number("rowid");
+    return l;
+}
+} // namespace
+
 VoucherLine VoucherLine::fromRecord(const QSqlRecord &r)
 {
-    VoucherLine l;
-    l.idct = number(r, "idct");
-    l.chitietctid = number(r, "chitietctid");
-    for (int i = 0; i < kLineColumns; ++i)
-        l.cells[size_t(i)] = text(r, kColumns[i].field);
-    l.ChitieuNSCD = text(r, "ChitieuNSCD");
-    l.MucNSNN = text(r, "MucNSNN");
-    l.TieumucNSNN = text(r, "TieumucNSNN");
-    l.ChitieuNSNN = text(r, "ChitieuNSNN");
-    l.Loai = text(r, "Loai");
-    l.Khoan = text(r, "Khoan");
-    l.Chitieuloaikhoan = text(r, "Chitieuloaikhoan");
-    l.tenloaiVTTS = text(r, "tenloaiVTTS");
-    l.idNSCD = int(number(r, "idNSCD"));
-    l.idNSNN = int(number(r, "idNSNN"));
-    l.tylehaomon = number(r, "tylehaomon");
-    l.IDloaitien = number(r, "IDloaitien");
-    l.Sotienvnd = number(r, "Sotienvnd");
-    l.Tygia = number(r, "Tygia");
-    l.Sotienngoaite = number(r, "Sotienngoaite");
-    l.soluong = number(r, "soluong");
-    l.dongia = number(r, "dongia");
-    if (r.contains(QStringLiteral("rowid")))
-        l.rowid = number(r, "rowid");
-    return l;
+    return lineOf([&](const char *f) { return r.value(QLatin1String(f)); });
+}
+
+QVector<VoucherLine> VoucherLine::fromRows(const QStringList &columns, const QVector<QVariantList> &rows)
+{
+    // lineOf asks for the columns in the same order on every row: their
+    // positions (the first of that name, case ignored) are found once.
+    QVector<int> positions;
+    auto position = [&](const char *f) {
+        for (int i = 0; i < columns.size(); ++i)
+            if (columns.at(i).compare(QLatin1String(f), Qt::CaseInsensitive) == 0)
+                return i;
+        return -1;
+    };
+    QVector<VoucherLine> lines;
+    for (const QVariantList &row : rows) {
+        int asked = 0;
+        lines.append(lineOf([&](const char *f) {
+            if (asked == positions.size())
+                positions << position(f);
+            const int at = positions.at(asked++);
+            return at < 0 || at >= row.size() ? QVariant() : row.at(at);
+        }));
+    }
+    return lines;
 }
 
 const std::array<QString, 8> &assetPostingTypes()

@@ -2,6 +2,9 @@
 
 #include <QSqlRecord>
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QVector>
 
 #include <array>
 
@@ -58,6 +61,8 @@ struct VoucherLine {
     QString cell(int c) const { return cells[size_t(c)]; }
     QString &cell(int c) { return cells[size_t(c)]; }
     static VoucherLine fromRecord(const QSqlRecord &r);
+    // Rows with the named columns, each as fromRecord reads it.
+    static QVector<VoucherLine> fromRows(const QStringList &columns, const QVector<QVariantList> &rows);
 };
 
 // The eight asset posting types, in list order.

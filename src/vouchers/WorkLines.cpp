@@ -1,10 +1,10 @@
 #include "vouchers/WorkLines.h"
 
 #include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
 #include "platform/db/StoredText.h"
 #include "vouchers/DbFailed.h"
 
-#include <QSqlRecord>
 
 namespace {
 // The columns a line writes besides its 25 cells.
@@ -36,15 +36,35 @@ QVariantList values(const VoucherLine &l)
 }
 } // namespace
 
+Recordset workLineRows(Database &db, const QString &table)
+{
+    return Recordset::fromQuery(db, QStringLiteral("SELECT rowid, * FROM ") + dbfile::quoteIdent(table)
+                                        + QStringLiteral(" ORDER BY chitietctid, rowid"));
+}
+
+QVector<VoucherLine> linesOf(Recordset &rows)
+{
+    const QStringList columns = rows.fieldNames();
+    QVector<QVariantList> values;
+    for (int r = 0; r < rows.recordCount(); ++r) {
+        rows.setBookmark(r);
+        QVariantList row;
+        for (int c = 0; c < columns.size(); ++c)
+            row << rows.value(c);
+        values << row;
+    }
+    rows.moveFirst();
+    return VoucherLine::fromRows(columns, values);
+}
+
 bool readWorkLines(Database &db, QVector<VoucherLine> *lines, QString *error, const QString &table)
 {
-    lines->clear();
-    QSqlQuery q = db.query(QStringLiteral("SELECT rowid, * FROM ") + dbfile::quoteIdent(table)
-                           + QStringLiteral(" ORDER BY chitietctid, rowid"));
-    if (!q.isActive())
+    Recordset rows = workLineRows(db, table);
+    if (!rows.isOpen()) {
+        lines->clear();
         return dbFailed(db, error);
-    while (q.next())
-        lines->append(VoucherLine::fromRecord(q.record()));
+    }
+    *lines = linesOf(rows);
     return true;
 }
 

@@ -55,6 +55,8 @@ private slots:
     void saveWaitsForAnotherWriter();
     void savesWhileUnwrittenFilesAreLocked_data();
     void savesWhileUnwrittenFilesAreLocked();
+    void savesAfterDataSetOrColumnsChange_data();
+    void savesAfterDataSetOrColumnsChange();
 
 private:
     static VoucherLine line(const QString &no, const QString &co, const QString &amount,
@@ -914,6 +916,60 @@ void TestVoucherSave::savesWhileUnwrittenFilesAreLocked()
     QCOMPARE(s.DulieuTCCD.scalar("SELECT tennguonkinhphino FROM chitietct WHERE idct = ?", {res.id}).toString(),
              QStringLiteral("Kinh phí CĐ"));
     QCOMPARE(s.DulieuHT.scalar("SELECT tennguonkinhphino FROM chitietcttemp").toString(), QStringLiteral("Kinh phí CĐ"));
+}
+
+void TestVoucherSave::savesAfterDataSetOrColumnsChange_data()
+{
+    QTest::addColumn<bool>("another");
+    QTest::newRow("another data set opened") << true;
+    QTest::newRow("columns added") << false;
+}
+
+// The save keeps its connection, its statements and its column lists from
+// one save to the next: a voucher saved after another data set is opened
+// goes into that set, and columns the line and summary tables gained
+// meanwhile are written.
+void TestVoucherSave::savesAfterDataSetOrColumnsChange()
+{
+    QFETCH(bool, another);
+    AppState &s = app();
+    addLine(line("6612", "1111", "1.000"));
+    ChannelSaveDialog dialog;
+    QCOMPARE(int(Ghichungtu(request(), dialog).outcome), int(SaveResult::Outcome::Saved));
+    const QString first = s.DulieuTCCD.path();
+    if (another) {
+        QVERIFY(m_set->openAnother(QStringLiteral("khác")));
+        QVERIFY(DataSetFixture::run(s.DulieuHTTK, "INSERT INTO taikhoan (mataikhoan, tentaikhoan, lachitiet) "
+                                                  "VALUES ('6612', 'x', 'CT')"));
+        QVERIFY(Mobangthamkhao());
+    } else {
+        for (Database *db : {&s.DulieuTCCD, &s.DulieuHT})
+            for (const char *table : {"chitietct", "tonghopchitietct"}) {
+                const QString name = QString::fromLatin1(table) + (db == &s.DulieuHT ? "temp" : "");
+                QVERIFY(DataSetFixture::run(*db, "ALTER TABLE " + name + " ADD COLUMN Ghichumoi TEXT DEFAULT '"
+                                                     + (db == &s.DulieuHT ? "tạm" : "sổ") + "'"));
+            }
+    }
+    QVERIFY(DataSetFixture::run(s.DulieuHT, "DELETE FROM chitietcttemp"));
+    addLine(line("6612", "1111", "2.000"));
+    if (!another)
+        QVERIFY(DataSetFixture::run(s.DulieuHT, "UPDATE chitietcttemp SET Ghichumoi = 'dòng'"));
+    const SaveResult res = Ghichungtu(request(QStringLiteral("Phiếu chi"), QStringLiteral("PC 2")), dialog);
+    QCOMPARE(int(res.outcome), int(SaveResult::Outcome::Saved));
+    Database &tc = s.DulieuTCCD;
+    QCOMPARE(count(tc, "SELECT sum(Sotienvnd) FROM chitietct WHERE idct = ?", {res.id}), 2000000);
+    QCOMPARE(count(tc, "SELECT sum(Sotienvnd) FROM tonghopchitietct WHERE idct = ?", {res.id}), 2000000);
+    if (another) {
+        QVERIFY(tc.path() != first);
+        QCOMPARE(count(tc, "SELECT count(*) FROM chungtu"), 1);
+        Database old;
+        QVERIFY(old.open(first));
+        QCOMPARE(count(old, "SELECT count(*) FROM chungtu WHERE sohieuct = 'PC 2'"), 0);
+    } else {
+        QCOMPARE(tc.scalar("SELECT Ghichumoi FROM chitietct WHERE idct = ?", {res.id}).toString(), QStringLiteral("dòng"));
+        QCOMPARE(tc.scalar("SELECT Ghichumoi FROM tonghopchitietct WHERE idct = ?", {res.id}).toString(),
+                 QStringLiteral("tạm"));
+    }
 }
 
 QTEST_MAIN(TestVoucherSave)

@@ -297,11 +297,12 @@ bool Database::attach(const QString &file, const QString &schema)
 {
     if (!QFileInfo(file).isFile())
         return fail(QStringLiteral("Không tìm thấy file dữ liệu %1").arg(file));
-    const QString held = scalar(QStringLiteral("SELECT file FROM pragma_database_list WHERE name = ? COLLATE NOCASE"),
-                                {schema})
-                             .toString();
+    // The file held under that name (names compare case-blind), without a statement.
+    sqlite3 *h = handle();
+    const char *heldFile = h ? sqlite3_db_filename(h, schema.toUtf8().constData()) : nullptr;
+    const QString held = heldFile ? QString::fromUtf8(heldFile) : QString();
     if (!held.isEmpty()) {
-        if (QFileInfo(held).canonicalFilePath() == QFileInfo(file).canonicalFilePath())
+        if (held == file || QFileInfo(held).canonicalFilePath() == QFileInfo(file).canonicalFilePath())
             return true;
         if (!detach(schema))
             return false;

@@ -25,17 +25,26 @@ bool fillLineDefaults(QVector<VoucherLine> &lines, const QString &Nguonmacdinh)
     return changed;
 }
 
-bool writeLineDefaults(Database &work, const QString &Nguonmacdinh, QString *error)
+QString lineDefaultsSql()
 {
-    // One statement: all or nothing without a transaction of its own.
-    const bool ok = work.exec(QStringLiteral(
+    return QStringLiteral(
         "UPDATE chitietcttemp SET "
         "tennguonkinhphino = CASE WHEN trim(ifnull(tennguonkinhphino, '')) = '' THEN ? ELSE tennguonkinhphino END, "
         "Tennguonkinhphico = CASE WHEN trim(ifnull(Tennguonkinhphico, '')) = '' THEN ? ELSE Tennguonkinhphico END, "
         "Loaitien = CASE WHEN trim(ifnull(Loaitien, '')) = '' THEN ? ELSE Loaitien END "
         "WHERE trim(ifnull(tennguonkinhphino, '')) = '' OR trim(ifnull(Tennguonkinhphico, '')) = '' "
-        "OR trim(ifnull(Loaitien, '')) = ''"),
-                              {Nguonmacdinh, Nguonmacdinh, kDong});
+        "OR trim(ifnull(Loaitien, '')) = ''");
+}
+
+QVariantList lineDefaultsValues(const QString &Nguonmacdinh)
+{
+    return {Nguonmacdinh, Nguonmacdinh, kDong};
+}
+
+bool writeLineDefaults(Database &work, const QString &Nguonmacdinh, QString *error)
+{
+    // One statement: all or nothing without a transaction of its own.
+    const bool ok = work.exec(lineDefaultsSql(), lineDefaultsValues(Nguonmacdinh));
     if (!ok && error)
         *error = work.lastError();
     return ok;
@@ -73,9 +82,8 @@ QStringList reductionMarkWarnings(const VoucherLine &l)
     return out;
 }
 
-QString warningQuestion(Database &work, const QVector<VoucherLine> &lines)
+QString warningQuestion(Recordset &rs, const QVector<VoucherLine> &lines)
 {
-    Recordset rs = Recordset::fromQuery(work, QStringLiteral("SELECT * FROM chitietcttemp ORDER BY chitietctid, rowid"));
     QString list;
     for (int i = 0; i < lines.size(); ++i) {
         const QString head = kBreak + QStringLiteral("- Dòng ") + QString::number(i + 1) + QStringLiteral(": ");

@@ -3,9 +3,11 @@
 #include "vouchers/VoucherRecords.h"
 
 #include <QString>
+#include <QVariantList>
 #include <QVector>
 
 class Database;
+class Recordset;
 
 // The cash and stock postings a voucher's lines hold.
 struct VoucherKindFlags {
@@ -19,6 +21,9 @@ bool fillLineDefaults(QVector<VoucherLine> &lines, const QString &Nguonmacdinh);
 // The same in the work table chitietcttemp, in one statement. False with
 // the reason when the table cannot be written.
 bool writeLineDefaults(Database &work, const QString &Nguonmacdinh, QString *error = nullptr);
+// That statement and its values.
+QString lineDefaultsSql();
+QVariantList lineDefaultsValues(const QString &Nguonmacdinh);
 
 VoucherKindFlags voucherKindFlags(const QVector<VoucherLine> &lines);
 
@@ -28,8 +33,9 @@ QStringList reductionMarkWarnings(const VoucherLine &l);
 
 // The warnings of every line (marks and the posting checks), as the
 // question that asks whether to go back; empty when there is none. The
-// posting checks read the lines of the work table.
-QString warningQuestion(Database &work, const QVector<VoucherLine> &lines);
+// posting checks read the rows of the work table the lines were read from
+// (workLineRows).
+QString warningQuestion(Recordset &rows, const QVector<VoucherLine> &lines);
 
 // A receipt, payment, goods receipt or goods issue without its cash or
 // stock line: the question; empty when the voucher is of its kind.

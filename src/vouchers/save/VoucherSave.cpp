@@ -4,6 +4,7 @@
 #include "common/DateText.h"
 #include "common/Dsthamkhao.h"
 #include "ledger/KtraTaikhoan.h"
+#include "platform/db/Recordset.h"
 #include "session/AppState.h"
 #include "session/Thongbao.h"
 #include "vouchers/NapRules.h"
@@ -57,6 +58,17 @@ QVector<QPair<QString, QString>> unknownPairs(const QVector<VoucherLine> &lines)
             pairs << pair;
     }
     return pairs;
+}
+
+// Whether a line has an asset posting type, as the asset questions read
+// the work table: a type that is more than spaces.
+bool hasAssetPosting(const QVector<VoucherLine> &lines)
+{
+    for (const VoucherLine &l : lines)
+        for (const QChar c : l.cell(LineColumn::LoaibuttoanTS))
+            if (c != QLatin1Char(' '))
+                return true;
+    return false;
 }
 
 } // namespace
@@ -113,10 +125,11 @@ SaveResult Ghichungtu(const SaveRequest &r, SaveDialog &dialog)
         w.generated = t.line;
     } else {
         Database &work = app().DulieuHT;
-        QVector<VoucherLine> lines;
+        Recordset rows = workLineRows(work);
+        if (!rows.isOpen())
+            return stop(SaveResult::Outcome::Failed, writeFailedMessage(rows.lastError()));
+        QVector<VoucherLine> lines = linesOf(rows);
         QString reason;
-        if (!readWorkLines(work, &lines, &reason))
-            return stop(SaveResult::Outcome::Failed, writeFailedMessage(reason));
         if (lines.isEmpty())
             return stop(SaveResult::Outcome::NoLines, {});
         QString message;
@@ -144,11 +157,11 @@ SaveResult Ghichungtu(const SaveRequest &r, SaveDialog &dialog)
             res.message = message;
             return res;
         };
-        for (const QString &question : {warningQuestion(work, lines),
+        for (const QString &question : {warningQuestion(rows, lines),
                                         voucherKindQuestion(r.header.loaict, voucherKindFlags(lines), set.Dungtaikhoan)})
             if (!question.isEmpty() && dialog.wantsToCheck(question))
                 return backToLines(question, false);
-        if (!isPaymentOrderType(r.header.loaict)) {
+        if (!isPaymentOrderType(r.header.loaict) && hasAssetPosting(lines)) {
             const qint64 idct = editing ? r.header.id
                                         : app().DulieuTCCD.scalar(QStringLiteral("SELECT ifnull(max(id), 0) + 1 FROM chungtu"))
                                               .toLongLong();

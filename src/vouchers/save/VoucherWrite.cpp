@@ -6,23 +6,22 @@
 #include "ledger/GhivattuHH.h"
 #include "ledger/NumberTextSql.h"
 #include "platform/db/Database.h"
-#include "platform/db/EngineError.h"
 #include "platform/db/StoredText.h"
 #include "platform/text/Wildcard.h"
 #include "session/AppState.h"
 #include "vouchers/GridRules.h"
 #include "vouchers/Numbering.h"
-#include "vouchers/PairSummary.h"
 #include "vouchers/PaymentOrderPick.h"
 #include "vouchers/VoucherDigest.h"
 #include "vouchers/WorkLines.h"
+#include "vouchers/save/SaveStatements.h"
+#include "vouchers/save/SaveSummary.h"
 #include "vouchers/save/SaveWarnings.h"
 
 #include <QDate>
 #include <QFileInfo>
-#include <QSqlError>
-#include <QSqlRecord>
 
+#include <sqlite3.h>
 
 namespace {
 
@@ -72,15 +71,17 @@ QString copySql(Database &db, const QString &toSchema, const QString &to, const 
     for (const QString &c : columnsOf(db, toSchema, to))
         if (source.contains(c, Qt::CaseInsensitive))
             both << c;
+    if (both.isEmpty())
+        return {};
     const QString list = both.join(QStringLiteral(", "));
     return QStringLiteral("INSERT INTO %1.%2 (%3) SELECT %3 FROM %4.%5").arg(toSchema, to, list, fromSchema, from);
 }
 
-bool stampSql(Database &db, const QString &schema)
+bool stampSql(KeptStatements &kept, Database &db, const QString &schema)
 {
-    return db.exec(QStringLiteral("UPDATE ") + schema
-                       + QStringLiteral(".khoa SET solanupdate = ifnull(solanupdate, 0) + 1, ngaycapnhatchuan = ?"),
-                   {QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))});
+    return kept.run(db, QStringLiteral("UPDATE ") + schema
+                           + QStringLiteral(".khoa SET solanupdate = ifnull(solanupdate, 0) + 1, ngaycapnhatchuan = ?"),
+                    {QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))});
 }
 
 // The save's connection: the finance file with the work file attached, its
@@ -92,6 +93,7 @@ bool stampSql(Database &db, const QString &schema)
 struct KeptSaveDatabase {
     Database db;
     QString finance, work;   // the session's connections it was opened beside
+    KeptStatements statements;
 };
 
 KeptSaveDatabase &keptSaveDatabase()
@@ -103,7 +105,7 @@ KeptSaveDatabase &keptSaveDatabase()
 // One transaction over the files the save writes.
 class SaveConnection {
 public:
-    SaveConnection() : m_db(keptSaveDatabase().db) {}
+    SaveConnection() : m_db(keptSaveDatabase().db), m_kept(keptSaveDatabase().statements) {}
     bool open()
     {
         AppState &s = app();
@@ -113,6 +115,7 @@ public:
             return true;
         kept.finance.clear();
         kept.work.clear();
+        m_kept.clear();   // before the connection they belong to closes
         if (!m_db.open(s.DulieuTCCD.path()) || !m_db.attach(s.DulieuHT.path(), kWork)
             || !m_db.exec(QStringLiteral("PRAGMA ht.journal_mode = MEMORY"))
             || !m_db.exec(QStringLiteral("PRAGMA ht.synchronous = OFF")) || !registerNumberText(m_db)) {
@@ -133,8 +136,8 @@ public:
         m_reference = reference && m_db.attach(s.DulieuHTTK.path(), kReference);
         if (reference && !m_reference)
             return false;
-        m_inTransaction = m_db.exec(QStringLiteral("BEGIN IMMEDIATE"));
-        return m_inTransaction;
+        m_inTransaction = m_kept.run(m_db, QStringLiteral("BEGIN IMMEDIATE"));
+        return m_inTransaction && m_kept.checkSchemas(m_db);
     }
     ~SaveConnection()
     {
@@ -149,7 +152,7 @@ public:
     bool commit()
     {
         m_inTransaction = false;
-        if (m_db.exec(QStringLiteral("COMMIT")))
+        if (m_kept.run(m_db, QStringLiteral("COMMIT")))
             return true;
         // The reason is the COMMIT's, not that of a ROLLBACK that finds
         // the transaction already ended.
@@ -157,10 +160,12 @@ public:
         return false;
     }
     Database &db() { return m_db; }
+    KeptStatements &kept() { return m_kept; }
     bool hasAssets() const { return m_assets; }
 
 private:
     Database &m_db;
+    KeptStatements &m_kept;
     bool m_assets = false, m_reference = false;
     bool m_inTransaction = false;
 };
@@ -201,13 +206,13 @@ private:
 // repeats an earlier one's number) and takes every amount number from its
 // text. Returns whether a line moves materials; *ok false with the reason
 // when a line cannot be written.
-bool settleLines(Database &db, QVector<VoucherLine> &lines, bool *ok, QString *error)
+bool settleLines(KeptStatements &kept, Database &db, QVector<VoucherLine> &lines, bool *ok, QString *error)
 {
     bool materials = false;
     qint64 last = 0;
-    QSqlQuery settle(db.sql());
-    *ok = settle.prepare(QStringLiteral("UPDATE ht.chitietcttemp SET chitietctid = ?, Sotienvnd = ?, Tygia = ?, "
-                                        "Sotienngoaite = ?, soluong = ?, dongia = ? WHERE rowid = ?"));
+    const QString settle = QStringLiteral("UPDATE ht.chitietcttemp SET chitietctid = ?, Sotienvnd = ?, Tygia = ?, "
+                                          "Sotienngoaite = ?, soluong = ?, dongia = ? WHERE rowid = ?");
+    *ok = true;
     for (VoucherLine &l : lines) {
         if (l.chitietctid <= last)
             l.chitietctid = last + 1;
@@ -217,23 +222,37 @@ bool settleLines(Database &db, QVector<VoucherLine> &lines, bool *ok, QString *e
         l.Sotienngoaite = wholeThousandths(l.cell(LineColumn::Sotienngoaite));
         l.soluong = wholeThousandths(l.cell(LineColumn::Soluong));
         l.dongia = wholeThousandths(l.cell(LineColumn::Dongia));
-        if (*ok) {
-            int at = 0;
-            for (const QVariant &v : QVariantList{l.chitietctid, l.Sotienvnd, l.Tygia, l.Sotienngoaite, l.soluong,
-                                                  l.dongia, l.rowid})
-                settle.bindValue(at++, v);
-            *ok = settle.exec();
-        }
+        if (*ok)
+            *ok = kept.run(db, settle, {l.chitietctid, l.Sotienvnd, l.Tygia, l.Sotienngoaite, l.soluong, l.dongia, l.rowid});
         const bool stock = l.cell(LineColumn::TKno).startsWith(QLatin1String("15"))
                         || l.cell(LineColumn::TKco).startsWith(QLatin1String("15"));
         const QString item = (l.cell(LineColumn::MasoVTTS) + l.cell(LineColumn::TenVTTS)).trimmed();
         materials |= stock && !item.isEmpty() && l.dongia > 0 && l.soluong > 0;
     }
-    if (!*ok) {
-        const QSqlError e = settle.lastError();
-        *error = engineErrorText(e.nativeErrorCode().toInt(), e.databaseText().isEmpty() ? e.text() : e.databaseText());
-    }
+    if (!*ok)
+        *error = db.lastError();
     return materials;
+}
+
+// The work lines as readWorkLines reads them, on the save's connection.
+bool readSavedLines(KeptStatements &kept, Database &db, QVector<VoucherLine> *lines)
+{
+    QStringList columns;
+    QVector<QVariantList> rows;
+    const bool ok = kept.run(db, QStringLiteral("SELECT rowid, * FROM \"chitietcttemp\" ORDER BY chitietctid, rowid"), {},
+                             [&](sqlite3_stmt *s) {
+                                 const int n = sqlite3_column_count(s);
+                                 if (columns.isEmpty())
+                                     for (int i = 0; i < n; ++i)
+                                         columns << QString::fromUtf8(sqlite3_column_name(s, i));
+                                 QVariantList row;
+                                 row.reserve(n);
+                                 for (int i = 0; i < n; ++i)
+                                     row << KeptStatements::value(s, i);
+                                 rows << row;
+                             });
+    *lines = VoucherLine::fromRows(columns, rows);
+    return ok;
 }
 
 bool hasAssetLine(const QVector<VoucherLine> &lines)
@@ -244,9 +263,11 @@ bool hasAssetLine(const QVector<VoucherLine> &lines)
     return false;
 }
 
-bool exists(Database &db, const QString &sql, qint64 id)
+// Whether the query finds a row; false too when it cannot run.
+bool exists(KeptStatements &kept, Database &db, const QString &sql, const QVariantList &values = {})
 {
-    return db.scalar(sql, {id}).isValid();
+    bool found = false;
+    return kept.run(db, sql, values, [&](sqlite3_stmt *) { found = true; }) && found;
 }
 
 const QString kStoredAssetLine = QStringLiteral("SELECT 1 FROM main.chitietct WHERE idct = ? AND "
@@ -255,13 +276,13 @@ const QString kStoredAssetLine = QStringLiteral("SELECT 1 FROM main.chitietct WH
 // Whether the voucher's lines, new or stored, post to the fixed-assets file.
 // Read before the lock; the edit's digest, compared under it, holds the
 // stored lines to what was read.
-bool writesAssets(Database &db, const VoucherWrite &w)
+bool writesAssets(KeptStatements &kept, Database &db, const VoucherWrite &w)
 {
     if (w.simplified ? hasAssetLine({w.generated})
-                     : db.scalar(QStringLiteral("SELECT 1 FROM ht.chitietcttemp WHERE "
-                                                "trim(ifnull(LoaibuttoanTS, '')) <> '' LIMIT 1")).isValid())
+                     : exists(kept, db, QStringLiteral("SELECT 1 FROM ht.chitietcttemp WHERE "
+                                                       "trim(ifnull(LoaibuttoanTS, '')) <> '' LIMIT 1")))
         return true;
-    return w.editing && exists(db, kStoredAssetLine, w.header.id);
+    return w.editing && exists(kept, db, kStoredAssetLine, {w.header.id});
 }
 
 } // namespace
@@ -277,13 +298,14 @@ bool writeVoucher(const VoucherWrite &w, qint64 *id, QString *error)
     const bool order = isPaymentOrderType(h.loaict);
     SaveConnection c;
     Database &db = c.db();
+    KeptStatements &kept = c.kept();
     Steps step(db, error);
     QString reason;
     if (!step(QStringLiteral("mở tệp"), [&] {
             if (!c.open())
                 return false;
             // The asset posting reads the category catalog of the reference file.
-            const bool assets = !order && writesAssets(db, w);
+            const bool assets = !order && writesAssets(kept, db, w);
             return c.begin(assets, assets || !w.newPairs.isEmpty());
         }))
         return step.finish(false);
@@ -294,7 +316,7 @@ bool writeVoucher(const VoucherWrite &w, qint64 *id, QString *error)
         return step.finish(false);
 
     bool ok = !w.fillDefaults || step(QStringLiteral("chitietcttemp"), [&] {
-        return writeLineDefaults(db, w.Nguonmacdinh, &reason) || step.fail(reason);
+        return kept.run(db, lineDefaultsSql(), lineDefaultsValues(w.Nguonmacdinh));
     });
     ok = ok && step(QStringLiteral("qhetaikhoan"), [&] {
         for (const auto &pair : w.newPairs)
@@ -312,10 +334,10 @@ bool writeVoucher(const VoucherWrite &w, qint64 *id, QString *error)
     QVector<VoucherLine> lines;
     bool materials = false;
     ok = ok && step(QStringLiteral("chitietcttemp"), [&] {
-        if (!readWorkLines(db, &lines, &reason))
-            return step.fail(reason);
+        if (!readSavedLines(kept, db, &lines))
+            return false;
         bool settled = false;
-        materials = settleLines(db, lines, &settled, &reason);
+        materials = settleLines(kept, db, lines, &settled, &reason);
         return settled || step.fail(reason);
     });
     if (!ok)
@@ -342,53 +364,56 @@ bool writeVoucher(const VoucherWrite &w, qint64 *id, QString *error)
                 cols.removeAll(kept);
             }
             v << voucher;
-            return db.exec(QStringLiteral("UPDATE main.%1 SET %2 = ? WHERE id = ?").arg(table, cols.join(QStringLiteral(" = ?, "))),
-                           v);
+            return kept.run(db, QStringLiteral("UPDATE main.%1 SET %2 = ? WHERE id = ?").arg(table, cols.join(QStringLiteral(" = ?, "))),
+                            v);
         });
         if (ok && !order) {
-            oldMaterials = exists(db, QStringLiteral("SELECT 1 FROM main.vattuHH WHERE idct = ? LIMIT 1"), voucher);
-            oldAssets = exists(db, kStoredAssetLine, voucher);
+            oldMaterials = exists(kept, db, QStringLiteral("SELECT 1 FROM main.vattuHH WHERE idct = ? LIMIT 1"), {voucher});
+            oldAssets = exists(kept, db, kStoredAssetLine, {voucher});
         }
         ok = ok && step(QStringLiteral("xoá dòng cũ"), [&] {
-            return db.exec(QStringLiteral("DELETE FROM main.%1 WHERE idct = ?").arg(lineTable), {voucher});
+            return kept.run(db, QStringLiteral("DELETE FROM main.%1 WHERE idct = ?").arg(lineTable), {voucher});
         });
     } else {
         ok = step(QStringLiteral("chungtu"), [&] {
-            QSqlQuery q = db.query(QStringLiteral("INSERT INTO main.%1 (%2) VALUES (%3)")
-                                       .arg(table, kHeaderColumns.join(QStringLiteral(", ")),
-                                            QStringList(kHeaderColumns.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
-                                   headerValues(header, w.ngaynhapchuan));
-            voucher = q.isActive() ? q.lastInsertId().toLongLong() : 0;
+            const bool inserted = kept.run(
+                db, QStringLiteral("INSERT INTO main.%1 (%2) VALUES (%3)")
+                        .arg(table, kHeaderColumns.join(QStringLiteral(", ")),
+                             QStringList(kHeaderColumns.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+                headerValues(header, w.ngaynhapchuan));
+            voucher = inserted ? sqlite3_last_insert_rowid(db.handle()) : 0;
             return voucher > 0;
         });
         if (ok && !order)
             ok = step(QStringLiteral("IDloaict"), [&] {
-                return db.exec(QStringLiteral("UPDATE main.chungtu SET IDloaict = id WHERE id = ?"), {voucher});
+                return kept.run(db, QStringLiteral("UPDATE main.chungtu SET IDloaict = id WHERE id = ?"), {voucher});
             });
     }
 
     const bool closing = matchesPattern(h.loaict, QStringLiteral("Ch?ng t? k?t chuy?n"));
     const bool settlement = matchesPattern(h.loaict, QStringLiteral("Ch?ng t? quy?t to?n kho?n chi"));
     ok = ok && step(QStringLiteral("idct"), [&] {
-        return db.exec(QStringLiteral("UPDATE ht.chitietcttemp SET idct = ?"), {voucher});
+        return kept.run(db, QStringLiteral("UPDATE ht.chitietcttemp SET idct = ?"), {voucher});
     });
     if (ok && order)
         ok = step(QStringLiteral("dấu UNC"), [&] {
-            return db.exec(QStringLiteral("UPDATE ht.chitietcttemp SET donvitinh = CASE WHEN donvitinh = '1' THEN '1' "
-                                          "ELSE '' END, tenloaivtts = ?, linkctts = ?"),
-                           {h.sohieuct + QStringLiteral(" (") + h.ngayct.left(5) + QLatin1Char(')'),
-                            Chuanhoangay(h.ngayct)});
+            return kept.run(db, QStringLiteral("UPDATE ht.chitietcttemp SET donvitinh = CASE WHEN donvitinh = '1' THEN '1' "
+                                               "ELSE '' END, tenloaivtts = ?, linkctts = ?"),
+                            {h.sohieuct + QStringLiteral(" (") + h.ngayct.left(5) + QLatin1Char(')'),
+                             Chuanhoangay(h.ngayct)});
         });
     if (ok && (closing || settlement))
         ok = step(QStringLiteral("kết chuyển"),
-                  [&] { return db.exec(QStringLiteral("UPDATE ht.chitietcttemp SET IDnganhangno = 9999")); });
+                  [&] { return kept.run(db, QStringLiteral("UPDATE ht.chitietcttemp SET IDnganhangno = 9999")); });
     ok = ok && step(QStringLiteral("chitietct"), [&] {
-        return db.exec(copySql(db, QStringLiteral("main"), lineTable, kWork, QStringLiteral("chitietcttemp")));
+        return kept.run(db, kept.text(lineTable, [&] {
+            return copySql(db, QStringLiteral("main"), lineTable, kWork, QStringLiteral("chitietcttemp"));
+        }));
     });
     if (ok && !order && (oldAssets || hasAssetLine(lines)))
         ok = step(QStringLiteral("TSCĐ"), [&] {
             return (GhiTSCD(db, voucher, w.Niendo, &reason) || step.fail(reason))
-                && (!c.hasAssets() || stampSql(db, kAssets));
+                && (!c.hasAssets() || stampSql(kept, db, kAssets));
         });
     if (ok && !order && (materials || oldMaterials))
         ok = step(QStringLiteral("vattuHH"),
@@ -397,13 +422,13 @@ bool writeVoucher(const VoucherWrite &w, qint64 *id, QString *error)
     // summary and payment-order routines find them on this connection.
     if (ok && !order)
         ok = step(QStringLiteral("tonghopchitietct"), [&] {
-            return (rebuildWorkSummary(db, &reason) && storeSummary(db, db, voucher, closing, &reason))
+            return (rebuildSavedSummary(kept, db, &reason) && storeSavedSummary(kept, db, voucher, closing, &reason))
                 || step.fail(reason);
         });
     if (ok && !w.picked.isEmpty())
         ok = step(QStringLiteral("chitietUNC"),
                   [&] { return usePaymentOrderLines(db, w.picked, &reason) || step.fail(reason); });
-    ok = ok && step(QStringLiteral("khoá"), [&] { return stampSql(db, QStringLiteral("main")); });
+    ok = ok && step(QStringLiteral("khoá"), [&] { return stampSql(kept, db, QStringLiteral("main")); });
     ok = ok && step(QStringLiteral("ghi"), [&] { return c.commit(); });
     if (ok && id)
         *id = voucher;
@@ -421,8 +446,8 @@ bool writeSummaryRows(qint64 id, const QByteArray &editBase, QString *error)
                          [&] { return voucherUnchanged(db, QStringLiteral("main"), false, id, editBase, &reason)
                                    || step.fail(reason); })
                  && step(QStringLiteral("tonghopchitietct"),
-                         [&] { return storeSummary(db, db, id, false, &reason) || step.fail(reason); })
-                 && step(QStringLiteral("khoá"), [&] { return stampSql(db, QStringLiteral("main")); })
+                         [&] { return storeSavedSummary(c.kept(), db, id, false, &reason) || step.fail(reason); })
+                 && step(QStringLiteral("khoá"), [&] { return stampSql(c.kept(), db, QStringLiteral("main")); })
                  && step(QStringLiteral("ghi"), [&] { return c.commit(); });
     return step.finish(ok);
 }
