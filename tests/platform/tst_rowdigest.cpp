@@ -98,6 +98,8 @@ void TestRowDigest::anyChangeChangesIt_data()
     QTest::newRow("real to its text") << "UPDATE t SET x = '3.0' WHERE id = 2";
     QTest::newRow("text to blob") << "UPDATE t SET y = CAST('ab' AS BLOB) WHERE id = 3";
     QTest::newRow("amount") << "UPDATE t SET so = 1234568 WHERE id = 1";
+    QTest::newRow("sign of an amount") << "UPDATE t SET so = -so WHERE id = 1";
+    QTest::newRow("amount past 2^63 / 2") << "UPDATE t SET so = so + 4611686018427387904 WHERE id = 1";
     QTest::newRow("last digit of a real") << "UPDATE t SET tien = 0.1 + 1e-16 WHERE id = 1";
     QTest::newRow("blob byte") << "UPDATE t SET b = x'6162fe' WHERE id = 1";
     QTest::newRow("values swap columns") << "UPDATE t SET \"ten dv\" = y, y = \"ten dv\" WHERE id = 1";

@@ -9,10 +9,10 @@
 #include <vector>
 
 // The bytes hashed: per query its tag and column names, then per row a
-// mark and each value as its storage type and its bytes as stored, a
-// text or blob after its length; the number of rows closes the query.
-// Every value being delimited, two different sets of rows never give the
-// same bytes.
+// mark and each value as its storage type and then an integer as a
+// number, a real as its 8 bytes, a text or blob as its length and its
+// bytes as stored; the number of rows closes the query. Every value being
+// delimited, two different sets of rows never give the same bytes.
 namespace {
 void bindAll(sqlite3_stmt *st, const QVariantList &params)
 {
@@ -47,17 +47,20 @@ void bindAll(sqlite3_stmt *st, const QVariantList &params)
     }
 }
 
-template <typename T>
-void put(std::string &out, T value)
+// A whole number in groups of 7 bits, all but the last with the high bit set.
+void putNumber(std::string &out, quint64 v)
 {
-    char bytes[sizeof value];
-    std::memcpy(bytes, &value, sizeof value);
-    out.append(bytes, sizeof value);
+    char bytes[10];
+    int n = 0;
+    for (; v >= 0x80; v >>= 7)
+        bytes[n++] = char(v | 0x80);
+    bytes[n++] = char(v);
+    out.append(bytes, size_t(n));
 }
 
 void putBytes(std::string &out, const void *p, int n)
 {
-    put<qint32>(out, n);
+    putNumber(out, quint64(n));
     if (n > 0)
         out.append(static_cast<const char *>(p), size_t(n));
 }
@@ -94,39 +97,47 @@ bool RowDigest::addRows(Database &db, char tag, const QString &sql, const QVaria
         columns.push_back(i);
         putBytes(out, name, int(std::strlen(name)));
     }
-    put<qint32>(out, qint32(columns.size()));
+    putNumber(out, columns.size());
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         ++*rows;
         m_hash.addData(out);
         out.assign(1, '\x1e');
+        // Each value read once; a connection is used by one thread at a time.
         for (const int i : columns) {
-            const int type = sqlite3_column_type(st, i);
+            sqlite3_value *v = sqlite3_column_value(st, i);
+            const int type = sqlite3_value_type(v);
             out += char(type);
             switch (type) {
             case SQLITE_NULL:
                 break;
-            case SQLITE_INTEGER:
-                put<qint64>(out, sqlite3_column_int64(st, i));
+            case SQLITE_INTEGER: {
+                const qint64 n = sqlite3_value_int64(v);
+                putNumber(out, (quint64(n) << 1) ^ quint64(n >> 63));   // small negatives stay short
                 break;
-            case SQLITE_FLOAT:
-                put<double>(out, sqlite3_column_double(st, i));
+            }
+            case SQLITE_FLOAT: {
+                const double d = sqlite3_value_double(v);
+                char bytes[sizeof d];
+                std::memcpy(bytes, &d, sizeof d);
+                out.append(bytes, sizeof d);
                 break;
+            }
             case SQLITE_BLOB: {
-                const void *p = sqlite3_column_blob(st, i);
-                putBytes(out, p, sqlite3_column_bytes(st, i));
+                const void *p = sqlite3_value_blob(v);
+                putBytes(out, p, sqlite3_value_bytes(v));
                 break;
             }
             default: {
-                const unsigned char *p = sqlite3_column_text(st, i);
-                putBytes(out, p, sqlite3_column_bytes(st, i));
+                const unsigned char *p = sqlite3_value_text(v);
+                putBytes(out, p, sqlite3_value_bytes(v));
                 break;
             }
             }
         }
     }
     out += '\x1d';
-    put<qint32>(out, *rows);
+    putNumber(out, quint64(*rows));
     m_hash.addData(out);
     if (rc != SQLITE_DONE)
         db.noteEngineFailure(rc);
