@@ -4,16 +4,13 @@
 #include "platform/db/RowDigest.h"
 #include "vouchers/DbFailed.h"
 
-#include <QCryptographicHash>
-
 namespace {
 
 // Every row of a query into the hash, but the marks of the search and the
 // data check (idcu), which are not an edit.
-bool addRows(Database &db, QCryptographicHash &hash, char tag, const QString &sql, qint64 id, int *rows,
-             QString *error)
+bool addRows(Database &db, RowDigest &hash, char tag, const QString &sql, qint64 id, int *rows, QString *error)
 {
-    return addRowsToDigest(db, hash, tag, sql, {id}, rows, {QStringLiteral("idcu")}) || dbFailed(db, error);
+    return hash.addRows(db, tag, sql, {id}, rows, {QStringLiteral("idcu")}) || dbFailed(db, error);
 }
 
 } // namespace
@@ -25,7 +22,7 @@ bool storedVoucherDigest(Database &db, const QString &schema, bool paymentOrder,
     const QString s = dbfile::quoteIdent(schema) + QLatin1Char('.');
     const QString header = s + (paymentOrder ? QStringLiteral("UNC") : QStringLiteral("chungtu"));
     const QString lines = s + (paymentOrder ? QStringLiteral("chitietUNC") : QStringLiteral("chitietct"));
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    RowDigest hash;
     int rows = 0;
     if (!addRows(db, hash, 'H', QStringLiteral("SELECT * FROM ") + header + QStringLiteral(" WHERE id = ?"), id, &rows,
                  error))

@@ -3,12 +3,10 @@
 #include "budget/NSCDContext.h"
 #include "budget/save/ClosingVoucher.h"
 #include "budget/save/NSCDConnection.h"
-#include "common/NumberText.h"
+#include "common/ThousandthsText.h"
 #include "session/AppState.h"
 
 #include <QHash>
-
-#include <functional>
 
 #include <sqlite3.h>
 
@@ -18,60 +16,65 @@ enum Col { fIA, fIIA, fIIB, f36, f45, f46, f47, f49, kCols };
 struct Row {
     QString bc, code;
     qint64 v[kCols] = {};
+    // Worked out once for all kinds: the name as stored, "name (code)",
+    // the name folded, the row of its grassroots twin, whether it is the
+    // working unit's own row.
+    QByteArray name, unit;
+    QString folded;
+    int twin = -1;
+    bool own = false;
 };
 
+// The line description of a unit: head, then "name (code)" when withUnit, then tail.
 struct Kind {
-    QString voucher;                       // the voucher description
-    std::function<QString(const Row &)> line;   // the line description of a unit (per-unit kinds)
+    QString voucher;   // the voucher description
+    QByteArray head, tail;
     const char *debit, *credit;
     bool single = false;
+    bool withUnit = true;
 };
-
-QString unitText(const Row &r)
-{
-    return r.bc + QStringLiteral(" (") + r.code + QLatin1Char(')');
-}
 
 Kind kindOf(int kind, const QString &P, bool upTo2011)
 {
-    auto of = [](const QString &head, const QString &tail = {}) {
-        return [head, tail](const Row &r) { return head + QStringLiteral(" của ") + unitText(r) + tail; };
+    auto of = [](const QString &voucher, const QString &head, const char *debit, const char *credit,
+                 const QString &tail = {}) {
+        return Kind{voucher, (head + QStringLiteral(" của ")).toUtf8(), tail.toUtf8(), debit, credit};
+    };
+    auto single = [](const QString &voucher, const char *debit, const char *credit) {
+        return Kind{voucher, {}, {}, debit, credit, true};
     };
     switch (kind) {
     case 1:
         if (upTo2011) {
             const QString d = QStringLiteral("Tổng hợp quyết toán thu ") + P + QStringLiteral(", số KP cấp dưới được sử dụng");
-            return {d, [d](const Row &) { return d; }, "341", "511"};
+            return {d, d.toUtf8(), {}, "341", "511", false, false};
         }
-        return {QStringLiteral("Tổng hợp quyết toán thu ") + P + QStringLiteral(" của công đoàn cấp dưới"),
-                of(QStringLiteral("Tổng hợp quyết toán thu ") + P, QStringLiteral(".")), "341", "461"};
+        return of(QStringLiteral("Tổng hợp quyết toán thu ") + P + QStringLiteral(" của công đoàn cấp dưới"),
+                  QStringLiteral("Tổng hợp quyết toán thu ") + P, "341", "461", QStringLiteral("."));
     case 2:
         return {QStringLiteral("Tổng hợp quyết toán thu ") + P + QStringLiteral(", số KP cấp dưới phải nộp"),
-                [P](const Row &r) {
-                    return QStringLiteral("Tổng hợp quyết toán thu ") + P + QStringLiteral(", số ") + unitText(r)
-                         + QStringLiteral(" phải nộp.");
-                },
-                "354", "511"};
+                (QStringLiteral("Tổng hợp quyết toán thu ") + P + QStringLiteral(", số ")).toUtf8(),
+                QStringLiteral(" phải nộp.").toUtf8(), "354", "511"};
     case 3:
-        return {QStringLiteral("Kết chuyển số thu ") + P + QStringLiteral(" sang nguồn KP, số được sử dụng"), {}, "511", "461", true};
+        return single(QStringLiteral("Kết chuyển số thu ") + P + QStringLiteral(" sang nguồn KP, số được sử dụng"), "511", "461");
     case 4:
-        return {QStringLiteral("Kết chuyển số thu ") + P + QStringLiteral(", số phải nộp cấp trên"), {}, "511", "353", true};
+        return single(QStringLiteral("Kết chuyển số thu ") + P + QStringLiteral(", số phải nộp cấp trên"), "511", "353");
     case 5:
-        return {QStringLiteral("Tổng hợp quyết toán chi ") + P + QStringLiteral(" của cấp dưới, kết chuyển giảm nguồn KP"),
-                of(QStringLiteral("Tổng hợp quyết toán chi ") + P, QStringLiteral(", kết chuyển giảm nguồn KP.")), "461", "341"};
+        return of(QStringLiteral("Tổng hợp quyết toán chi ") + P + QStringLiteral(" của cấp dưới, kết chuyển giảm nguồn KP"),
+                  QStringLiteral("Tổng hợp quyết toán chi ") + P, "461", "341", QStringLiteral(", kết chuyển giảm nguồn KP."));
     case 6:
-        return {QStringLiteral("Tổng hợp thu KP ") + P + QStringLiteral(" của đơn vị chỉ đạo phối hợp"),
-                of(QStringLiteral("Tổng hợp thu KP chỉ đạo phối hợp ") + P), "341", "461"};
+        return of(QStringLiteral("Tổng hợp thu KP ") + P + QStringLiteral(" của đơn vị chỉ đạo phối hợp"),
+                  QStringLiteral("Tổng hợp thu KP chỉ đạo phối hợp ") + P, "341", "461");
     case 7:
-        return {QStringLiteral("Tổng hợp nộp KP chỉ đạo phối hợp ") + P, of(QStringLiteral("Tổng hợp nộp KP chỉ đạo phối hợp ") + P),
-                "461", "341"};
+        return of(QStringLiteral("Tổng hợp nộp KP chỉ đạo phối hợp ") + P, QStringLiteral("Tổng hợp nộp KP chỉ đạo phối hợp ") + P,
+                  "461", "341");
     case 8:
-        return {QStringLiteral("Tổng hợp nhận số dư bàn giao ") + P, of(QStringLiteral("Tổng hợp nhận số dư bàn giao ") + P), "341",
-                "461"};
+        return of(QStringLiteral("Tổng hợp nhận số dư bàn giao ") + P, QStringLiteral("Tổng hợp nhận số dư bàn giao ") + P, "341",
+                  "461");
     case 9:
-        return {QStringLiteral("Tổng hợp bàn giao số dư ") + P, of(QStringLiteral("Tổng hợp bàn giao số dư ") + P), "461", "341"};
+        return of(QStringLiteral("Tổng hợp bàn giao số dư ") + P, QStringLiteral("Tổng hợp bàn giao số dư ") + P, "461", "341");
     default:
-        return {QStringLiteral("Kết chuyển số chi ") + P + QStringLiteral(" sang nguồn kinh phí"), {}, "461", "661", true};
+        return single(QStringLiteral("Kết chuyển số chi ") + P + QStringLiteral(" sang nguồn kinh phí"), "461", "661");
     }
 }
 
@@ -91,7 +94,7 @@ qint64 amountOf(int kind, const Row &r, bool upTo2011)
 
 QString shown(qint64 amount)
 {
-    return Dinhdangso(double(amount) / 1000.0, 0);
+    return thousandthsText(amount);
 }
 
 bool readRows(sqlite3 *db, qint64 id, bool byCode, QList<Row> *rows)
@@ -148,9 +151,10 @@ public:
                                   -1, &m_line, nullptr)
             == SQLITE_OK;
     }
-    bool line(const QString &text, const char *debit, const char *credit, const QString &no, const QString &co, qint64 amount)
+    bool line(const QByteArray &t, const char *debit, const char *credit, const QByteArray &n, const QByteArray &k,
+              qint64 amount)
     {
-        const QByteArray t = text.toUtf8(), n = no.toUtf8(), k = co.toUtf8(), s = shown(amount).toUtf8();
+        const QByteArray s = shown(amount).toUtf8();
         sqlite3_bind_int64(m_line, 1, m_nextLine++);
         sqlite3_bind_int64(m_line, 2, m_id);
         sqlite3_bind_int64(m_line, 3, ++m_lines);
@@ -192,11 +196,8 @@ struct Book {
     KyKetchuyen ky;
     bool upTo2011 = false;
     QList<Row> rows;
-    QHash<QString, int> twins;
     int own = -1;
     qint64 totalIA = 0, nextLine = 0;
-    QString working;
-    bool isOwn(const Row &r) const { return r.bc.trimmed().compare(working, Qt::CaseInsensitive) == 0; }
 };
 
 const QString kGrassroots = QStringLiteral("cđcs-");
@@ -208,15 +209,23 @@ bool readBook(NSCDConnection &c, const NSCDContext &ctx, Book *b)
     b->ky = kyKetchuyen(ctx.Txtkybaocao, year);
     if (b->ky.ngay.isEmpty() || !readRows(c.db().handle(), ctx.IDbaocao, ctx.Optionmadonvi, &b->rows))
         return false;
-    b->working = c.scalar(QStringLiteral("SELECT ifnull(tendonvi, '') FROM tk.thongtinchung LIMIT 1")).toString().trimmed();
+    const QString working =
+        c.scalar(QStringLiteral("SELECT ifnull(tendonvi, '') FROM tk.thongtinchung LIMIT 1")).toString().trimmed();
+    QHash<QString, int> twins;
     for (int i = 0; i < b->rows.size(); ++i) {
-        const QString folded = b->rows.at(i).bc.toLower();
-        if (folded.startsWith(kGrassroots) && !b->twins.contains(folded))
-            b->twins.insert(folded, i);
-        if (b->own < 0 && b->isOwn(b->rows.at(i)))
+        Row &r = b->rows[i];
+        r.folded = r.bc.toLower();
+        r.name = r.bc.toUtf8();
+        r.unit = (r.bc + QStringLiteral(" (") + r.code + QLatin1Char(')')).toUtf8();
+        r.own = r.bc.trimmed().compare(working, Qt::CaseInsensitive) == 0;
+        if (r.folded.startsWith(kGrassroots) && !twins.contains(r.folded))
+            twins.insert(r.folded, i);
+        if (b->own < 0 && r.own)
             b->own = i;
-        b->totalIA += b->rows.at(i).v[fIA];
+        b->totalIA += r.v[fIA];
     }
+    for (Row &r : b->rows)
+        r.twin = twins.value(kGrassroots + r.folded, -1);
     return true;
 }
 
@@ -233,7 +242,7 @@ bool runKind(NSCDConnection &c, int kind, Book &book)
         const Kind k = kindOf(kind, book.ky.tu, upTo2011);
         qint64 passTotal = 0;
         bool wrote = false;
-        auto write = [&](const QString &text, const QString &no, const QString &co, qint64 amount) {
+        auto write = [&](const QByteArray &text, const QByteArray &no, const QByteArray &co, qint64 amount) {
             if (!voucher.id() && !voucher.make(k.voucher))
                 return false;
             passTotal += amount;
@@ -243,20 +252,26 @@ bool runKind(NSCDConnection &c, int kind, Book &book)
         if (k.single) {
             const qint64 ownF49 = own ? own->v[f49] : 0;
             const qint64 amount = kind == 3 ? book.totalIA - ownF49 : kind == 4 ? ownF49 : own ? own->v[fIIB] : 0;
-            if (!write(k.voucher, {}, {}, amount))
+            if (!write(k.voucher.toUtf8(), {}, {}, amount))
                 return false;
         } else {
             const bool onDebit = QLatin1String(k.credit) != QLatin1String("341");
+            QByteArray text;
+            text.reserve(256);
             for (const Row &r : std::as_const(book.rows)) {
-                const QString folded = r.bc.toLower();
-                if (book.isOwn(r) || folded.startsWith(kGrassroots))
+                if (r.own || r.folded.startsWith(kGrassroots))
                     continue;
                 qint64 amount = amountOf(kind, r, upTo2011);
-                if (const auto t = book.twins.constFind(kGrassroots + folded); t != book.twins.cend())
-                    amount += amountOf(kind, book.rows.at(*t), upTo2011);
+                if (r.twin >= 0)
+                    amount += amountOf(kind, book.rows.at(r.twin), upTo2011);
                 if (amount == 0)
                     continue;
-                if (!write(k.line(r), onDebit ? r.bc : QString(), onDebit ? QString() : r.bc, amount))
+                text.truncate(0);
+                text += k.head;
+                if (k.withUnit)
+                    text += r.unit;
+                text += k.tail;
+                if (!write(text, onDebit ? r.name : QByteArray(), onDebit ? QByteArray() : r.name, amount))
                     return false;
             }
         }

@@ -5,8 +5,6 @@
 #include "platform/db/Database.h"
 #include "platform/db/RowDigest.h"
 
-#include <QCryptographicHash>
-
 bool storedReportDigest(Database &db, const QString &schema, const QString &book, qint64 id, QByteArray *digest)
 {
     digest->clear();
@@ -14,18 +12,18 @@ bool storedReportDigest(Database &db, const QString &schema, const QString &book
         return false;
     const QString s = dbfile::quoteIdent(schema) + QLatin1Char('.');
     const QString type = db.scalar(QStringLiteral("SELECT loaibaocao FROM %1%2 WHERE id = ?").arg(s, book), {id}).toString();
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    RowDigest rowDigest;
     int rows = 0;
-    if (!addRowsToDigest(db, hash, 'H', QStringLiteral("SELECT * FROM %1%2 WHERE id = ?").arg(s, book), {id}, &rows,
-                         {QStringLiteral("idcu")}))
+    if (!rowDigest.addRows(db, 'H', QStringLiteral("SELECT * FROM %1%2 WHERE id = ?").arg(s, book), {id}, &rows,
+                           {QStringLiteral("idcu")}))
         return false;
     if (rows == 0)
         return true;
-    if (!addRowsToDigest(db, hash, 'L',
-                         QStringLiteral("SELECT * FROM %1%2 WHERE IDdonvi = ? ORDER BY rowid").arg(s, bangDong(book, type)),
-                         {id}, &rows))
+    if (!rowDigest.addRows(db, 'L',
+                           QStringLiteral("SELECT * FROM %1%2 WHERE IDdonvi = ? ORDER BY rowid").arg(s, bangDong(book, type)),
+                           {id}, &rows))
         return false;
-    *digest = hash.result();
+    *digest = rowDigest.result();
     return true;
 }
 

@@ -2,58 +2,18 @@
 
 #include "platform/db/Database.h"
 
-#include <QCryptographicHash>
-
 #include <sqlite3.h>
 
-#include <charconv>
+#include <cstring>
+#include <string>
 #include <vector>
 
-// Each value goes in as the Qt SQL driver would hand it over as a QVariant
-// (type id, ':', the variant's text), read straight from the statement.
+// The bytes hashed: per query its tag and column names, then per row a
+// mark and each value as its storage type and then an integer as a
+// number, a real as its 8 bytes, a text or blob as its length and its
+// bytes as stored; the number of rows closes the query. Every value being
+// delimited, two different sets of rows never give the same bytes.
 namespace {
-// The type ids of the variants, with the ':' after them.
-static_assert(QMetaType::LongLong == 4 && QMetaType::Double == 6 && QMetaType::QString == 10
-              && QMetaType::QByteArray == 12);
-constexpr char kInteger[] = "4:", kReal[] = "6:", kText[] = "10:", kBlob[] = "12:";
-
-// Whether the bytes are well-formed UTF-8 (no overlong form, surrogate or
-// code point past U+10FFFF): then the driver's trip through UTF-16 and back
-// gives the same bytes.
-bool wellFormedUtf8(const unsigned char *p, int n)
-{
-    const unsigned char *end = p + n;
-    while (p < end) {
-        const unsigned char c = *p;
-        if (c < 0x80) {
-            ++p;
-            continue;
-        }
-        int more = 0;
-        unsigned int cp = 0, min = 0;
-        if ((c & 0xE0) == 0xC0) {
-            more = 1, cp = c & 0x1F, min = 0x80;
-        } else if ((c & 0xF0) == 0xE0) {
-            more = 2, cp = c & 0x0F, min = 0x800;
-        } else if ((c & 0xF8) == 0xF0) {
-            more = 3, cp = c & 0x07, min = 0x10000;
-        } else {
-            return false;
-        }
-        if (end - p <= more)
-            return false;
-        for (int i = 1; i <= more; ++i) {
-            if ((p[i] & 0xC0) != 0x80)
-                return false;
-            cp = (cp << 6) | (p[i] & 0x3F);
-        }
-        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
-        p += more + 1;
-    }
-    return true;
-}
-
 void bindAll(sqlite3_stmt *st, const QVariantList &params)
 {
     for (int i = 0; i < params.size(); ++i) {
@@ -87,18 +47,36 @@ void bindAll(sqlite3_stmt *st, const QVariantList &params)
     }
 }
 
-void addInteger(QByteArray &out, qint64 v)
+// A whole number in groups of 7 bits, all but the last with the high bit set.
+void putNumber(std::string &out, quint64 v)
 {
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
-    out += kInteger;
-    out.append(digits, end - digits);
+    char bytes[10];
+    int n = 0;
+    for (; v >= 0x80; v >>= 7)
+        bytes[n++] = char(v | 0x80);
+    bytes[n++] = char(v);
+    out.append(bytes, size_t(n));
+}
+
+void putBytes(std::string &out, const void *p, int n)
+{
+    putNumber(out, quint64(n));
+    if (n > 0)
+        out.append(static_cast<const char *>(p), size_t(n));
 }
 } // namespace
 
-bool addRowsToDigest(Database &db, QCryptographicHash &hash, char tag, const QString &sql, const QVariantList &params,
-                     int *rows, const QStringList &skipped)
+RowDigest::RowDigest() : m_hash(QCryptographicHash::Blake2b_256) {}
+
+QByteArray RowDigest::result() const
 {
+    return m_hash.resultView().toByteArray();
+}
+
+bool RowDigest::addRows(Database &db, char tag, const QString &sql, const QVariantList &params, int *rows,
+                        const QStringList &skipped)
+{
+    *rows = 0;
     sqlite3 *h = db.handle();
     if (!h)
         return db.noteEngineFailure(SQLITE_MISUSE);
@@ -110,57 +88,57 @@ bool addRowsToDigest(Database &db, QCryptographicHash &hash, char tag, const QSt
         return false;
     }
     bindAll(st, params);
-    // The columns taken, each with its "name=" as the driver names it.
-    std::vector<std::pair<int, QByteArray>> columns;
+    std::string out(1, tag);
+    std::vector<int> columns;
     for (int i = 0; i < sqlite3_column_count(st); ++i) {
-        QByteArray name(sqlite3_column_name(st, i));
-        name.replace('"', QByteArray());
-        if (!skipped.contains(QString::fromUtf8(name), Qt::CaseInsensitive))
-            columns.emplace_back(i, name + '=');
+        const char *name = sqlite3_column_name(st, i);
+        if (skipped.contains(QString::fromUtf8(name), Qt::CaseInsensitive))
+            continue;
+        columns.push_back(i);
+        putBytes(out, name, int(std::strlen(name)));
     }
-    *rows = 0;
-    QByteArray row;
+    putNumber(out, columns.size());
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         ++*rows;
-        row.resize(0);
-        row += tag;
-        for (const auto &[i, name] : columns) {
-            row += name;
-            switch (sqlite3_column_type(st, i)) {
+        m_hash.addData(out);
+        out.assign(1, '\x1e');
+        // Each value read once; a connection is used by one thread at a time.
+        for (const int i : columns) {
+            sqlite3_value *v = sqlite3_column_value(st, i);
+            const int type = sqlite3_value_type(v);
+            out += char(type);
+            switch (type) {
             case SQLITE_NULL:
-                row += '\x01';
                 break;
-            case SQLITE_INTEGER:
-                addInteger(row, sqlite3_column_int64(st, i));
+            case SQLITE_INTEGER: {
+                const qint64 n = sqlite3_value_int64(v);
+                putNumber(out, (quint64(n) << 1) ^ quint64(n >> 63));   // small negatives stay short
                 break;
-            case SQLITE_FLOAT:
-                row += kReal;
-                row += QString::number(sqlite3_column_double(st, i), 'g', QLocale::FloatingPointShortest).toUtf8();
+            }
+            case SQLITE_FLOAT: {
+                const double d = sqlite3_value_double(v);
+                char bytes[sizeof d];
+                std::memcpy(bytes, &d, sizeof d);
+                out.append(bytes, sizeof d);
                 break;
+            }
             case SQLITE_BLOB: {
-                const QByteArray blob(static_cast<const char *>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i));
-                row += kBlob;
-                row += QString::fromUtf8(blob).toUtf8();
+                const void *p = sqlite3_value_blob(v);
+                putBytes(out, p, sqlite3_value_bytes(v));
                 break;
             }
             default: {
-                const auto *p = sqlite3_column_text(st, i);
-                const int n = sqlite3_column_bytes(st, i);
-                row += kText;
-                if (wellFormedUtf8(p, n)) {
-                    row.append(reinterpret_cast<const char *>(p), n);
-                } else {
-                    const auto *w = static_cast<const QChar *>(sqlite3_column_text16(st, i));
-                    row += QString(w, sqlite3_column_bytes16(st, i) / int(sizeof(QChar))).toUtf8();
-                }
+                const unsigned char *p = sqlite3_value_text(v);
+                putBytes(out, p, sqlite3_value_bytes(v));
                 break;
             }
             }
-            row += '\x1f';
         }
-        hash.addData(row);
     }
+    out += '\x1d';
+    putNumber(out, quint64(*rows));
+    m_hash.addData(out);
     if (rc != SQLITE_DONE)
         db.noteEngineFailure(rc);
     sqlite3_finalize(st);

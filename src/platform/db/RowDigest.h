@@ -1,15 +1,28 @@
 #pragma once
 
+#include <QCryptographicHash>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
 
 class Database;
-class QCryptographicHash;
 
-// Adds every row of a query to a hash: a tag, then each value with its
-// column name and type, so that any change of a stored row changes the
-// hash. Columns named in `skipped` (case ignored) are left out. The number
-// of rows read goes to *rows. False when the query cannot be read.
-bool addRowsToDigest(Database &db, QCryptographicHash &hash, char tag, const QString &sql, const QVariantList &params,
-                     int *rows, const QStringList &skipped = {});
+// A digest of the rows of queries, to tell whether stored rows changed
+// since it was taken: compared only with another digest this program
+// took the same way, never kept in a file.
+class RowDigest {
+public:
+    RowDigest();
+    // Adds every row of a query: a tag, the names of its columns once,
+    // then each value with its storage type, so that any change of a
+    // value, of its type (NULL, '', 0, 1 or 1.0 or '1'), of the rows'
+    // number or order changes the digest. Columns named in `skipped`
+    // (case ignored) are left out. The number of rows read goes to *rows.
+    // False when the query cannot be read.
+    bool addRows(Database &db, char tag, const QString &sql, const QVariantList &params, int *rows,
+                 const QStringList &skipped = {});
+    QByteArray result() const;
+
+private:
+    QCryptographicHash m_hash;
+};
