@@ -39,6 +39,8 @@
 #include <QTemporaryDir>
 #include <QVector>
 
+#include <unistd.h>
+
 // Prints a ratio and its target; true when within it.
 bool within(double ratio, double target)
 {
@@ -325,7 +327,7 @@ bool b1(const QString &dir)
     return within(core / base, 5) && ok;
 }
 
-// B2: re-save of every report (median of three) beside one copy of all
+// B2: re-save of every report (median of five) beside one copy of all
 // their lines. Each report is the only one of its unit, type and period (a
 // unit per four quarters), so that every one is saved; -1 when any is not.
 // *met: within the target.
@@ -353,15 +355,21 @@ double b2(const QString &dir, int reports, bool *met)
         ids << i;
     NSCDContext ctx;
     bool ok = true;
-    // Every run finds the numbers out of step with their texts again.
+    // Every run finds the numbers out of step with their texts again, and
+    // the disk done with writing that out.
     const double core = timed(
         [&] {
             const NSCDResaveResult r = Ghilaitatca(ctx, ids, {});
             ok = ok && r.ok && r.saved == reports;
         },
-        3, [&] { ok = run(f, QStringLiteral("UPDATE chitieuNSCD SET Soquyettoan = 0, Sodutoan = 0")) && ok; });
-    const double base = timed([&] { run(f, QStringLiteral("INSERT INTO scratch SELECT * FROM chitieuNSCD")); }, 3,
-                              [&] { run(f, QStringLiteral("DELETE FROM scratch")); });
+        5, [&] {
+            ok = run(f, QStringLiteral("UPDATE chitieuNSCD SET Soquyettoan = 0, Sodutoan = 0")) && ok;
+            ::sync();
+        });
+    const double base = timed([&] { run(f, QStringLiteral("INSERT INTO scratch SELECT * FROM chitieuNSCD")); }, 5, [&] {
+        run(f, QStringLiteral("DELETE FROM scratch"));
+        ::sync();
+    });
     std::printf("B2 re-save %5d      %8.1f ms (%d reports%s)  copy %8.1f ms  ", reports, core, reports,
                 ok ? "" : ", FAILED", base);
     *met = within(core / base, 5);

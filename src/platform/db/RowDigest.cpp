@@ -103,7 +103,8 @@ bool RowDigest::addRows(Database &db, char tag, const QString &sql, const QVaria
         ++*rows;
         m_hash.addData(out);
         out.assign(1, '\x1e');
-        // Each value read once; a connection is used by one thread at a time.
+        // Each value read once: the connections are opened without a mutex,
+        // so a column's value may be read as it stands.
         for (const int i : columns) {
             sqlite3_value *v = sqlite3_column_value(st, i);
             const int type = sqlite3_value_type(v);

@@ -19,8 +19,9 @@ public:
     // Finalizes every statement and forgets every text.
     void clear();
     // Runs a statement with bound values (bound as Qt SQL binds them: a
-    // null text as NULL; values past its parameters are left out); each row it returns goes to `row`. On a failure
-    // the engine's reason becomes the connection's last error.
+    // null text as NULL; values past its parameters are left out); each
+    // row it returns goes to `row`. On a failure the engine's reason
+    // becomes the connection's last error.
     bool run(Database &db, const QString &sql, const QVariantList &values = {},
              const std::function<void(sqlite3_stmt *)> &row = {});
     // A column of the current row, as Qt SQL reads it.
