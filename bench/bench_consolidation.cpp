@@ -7,10 +7,11 @@
 //   H2  the "B21-" summary of the 1,000 "B20-" reports.
 // First it checks, on 100 units of its own, the "B08-" lines and the "S84-"
 // rows against a literal row-by-row consolidation (ConsolidationLiteral.h);
-// a difference makes the exit code 2.
+// a difference makes the exit code 2, a time over its target 1.
 //
 //   bench_consolidation [--units N]     (default 1,000)
 
+#include "BenchTargets.h"
 #include "BenchTemplates.h"
 #include "ConsolidationLiteralH.h"
 #include "ConsolidationLiteralV.h"
@@ -28,6 +29,14 @@
 #include <QVector>
 
 namespace {
+// A time against the one-second limit of a consolidation.
+bool withinSecond(const char *what, double ms)
+{
+    const bool met = ms < 1000;
+    std::printf("%s: %.1f ms (limit < 1000 ms)%s\n", what, ms, met ? "" : "  MISSED");
+    return met;
+}
+
 
 bool run(Database &db, const QString &sql)
 {
@@ -323,19 +332,27 @@ int main(int argc, char **argv)
     }
     const qint64 lines = s.DulieuHT.scalar(QStringLiteral("SELECT count(*) FROM chitieuNSCDtemp")).toLongLong();
     std::printf("units %d, reports %d\nB  plain join sum          %8.1f ms\n"
-                "V  B08- \"Cả năm\" summary    %8.1f ms (%lld lines)  ratio %.2f (target <= 5, < 1 s)\n",
-                units, units * 7, b, vm, lines, vm / b);
+                "V  B08- \"Cả năm\" summary    %8.1f ms (%lld lines)\n",
+                units, units * 7, b, vm, lines);
+    bool met = reportRatio("V summary / plain join", vm / b, 5);
+    met = withinSecond("V summary", vm) && met;
     std::fflush(stdout);
     const double hm = timed([] { return consolidate(kS84); });
     const qint64 rows = s.DulieuHT.scalar(QStringLiteral("SELECT count(*) FROM TonghopchitietTHNSCDtemp")).toLongLong();
-    if (hm >= 0)
-        std::printf("H  S84- \"Cả năm\" book       %8.1f ms (%lld rows)  ratio %.2f (target <= 8, < 1 s)\n", hm, rows,
-                    hm / b);
+    if (hm >= 0) {
+        std::printf("H  S84- \"Cả năm\" book       %8.1f ms (%lld rows)\n", hm, rows);
+        met = reportRatio("H book / plain join", hm / b, 8) && met;
+        met = withinSecond("H book", hm) && met;
+    }
     std::fflush(stdout);
     const double h2 = timed([] { return consolidate(kB21); });
     const qint64 assets = s.DulieuHT.scalar(QStringLiteral("SELECT count(*) FROM chitietTHSNCTtemp")).toLongLong();
-    if (h2 >= 0)
-        std::printf("H2 B21- from B20- reports  %8.1f ms (%lld rows)  ratio %.2f (target <= 3)\n", h2, assets, h2 / b);
+    if (h2 >= 0) {
+        std::printf("H2 B21- from B20- reports  %8.1f ms (%lld rows)\n", h2, assets);
+        met = reportRatio("H2 assets book / plain join", h2 / b, 3) && met;
+    }
     closeSet();
-    return equal && hm >= 0 && h2 >= 0 ? 0 : 2;
+    if (!equal || hm < 0 || h2 < 0)
+        return 2;
+    return met ? 0 : 1;
 }

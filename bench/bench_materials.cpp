@@ -7,7 +7,9 @@
 // Stock book: 2,000 items in four warehouses, their opening stock and
 // 98,000 voucher lines receiving into or issuing from them (100,000 rows of
 // vattuHH once rebuilt). Asset check: 5,000 assets of 10 history rows each.
+// Each ratio is printed with its target; one over it ends with status 1.
 
+#include "BenchTargets.h"
 #include "BenchTemplates.h"
 #include "balances/AssetCheck.h"
 #include "balances/Vattu.h"
@@ -111,7 +113,7 @@ bool makeStock(Database &tc)
     return exec(db, "COMMIT");
 }
 
-bool benchStockBook(const QString &dir)
+bool benchStockBook(const QString &dir, bool *met)
 {
     AppState &s = app();
     s.Niendo = QStringLiteral("2025");
@@ -155,8 +157,9 @@ bool benchStockBook(const QString &dir)
         return false;
     }
     const qint64 rows = s.DulieuTCCD.scalar(QStringLiteral("SELECT count(*) FROM vattuHH")).toLongLong();
-    std::printf("stock book rebuild, %lld rows of 2000 items: GROUP BY %.3f s, rebuild %.3f s (%.2fx, target <= 4x)\n",
-                rows, median(base), median(rebuild), median(rebuild) / median(base));
+    std::printf("stock book rebuild, %lld rows of 2000 items: GROUP BY %.3f s, rebuild %.3f s\n", rows, median(base),
+                median(rebuild));
+    *met = reportRatio("stock book rebuild / GROUP BY", median(rebuild) / median(base), 4) && *met;
     s.DulieuTCCD.close();
     return true;
 }
@@ -196,7 +199,7 @@ bool makeAssets(Database &vtts)
     return exec(db, "COMMIT");
 }
 
-bool benchAssetCheck(const QString &dir)
+bool benchAssetCheck(const QString &dir, bool *met)
 {
     AppState &s = app();
     const QString file = dir + QStringLiteral("/VTTS.MDB"), ref = dir + QStringLiteral("/HT2025.MDB");
@@ -257,10 +260,12 @@ bool benchAssetCheck(const QString &dir)
         if (touched == 0)
             return false;
     }
-    std::printf("asset check, 5000 assets of 10 rows: GROUP BY %.3f s, check %.3f s (%.2fx, target <= 5x);"
-                " plain read of the history columns it compares %.3f s (%.2fx GROUP BY, check %.2fx it)\n",
-                median(base), median(check), median(check) / median(base), median(read), median(read) / median(base),
-                median(check) / median(read));
+    // The check reads and compares every column it keeps: it is held to a
+    // plain read of those columns rather than to the GROUP BY.
+    std::printf("asset check, 5000 assets of 10 rows: GROUP BY %.3f s, check %.3f s (%.2fx GROUP BY); plain read of "
+                "the history columns it compares %.3f s (%.2fx GROUP BY)\n",
+                median(base), median(check), median(check) / median(base), median(read), median(read) / median(base));
+    *met = reportRatio("asset check / plain read of its columns", median(check) / median(read), 2.5) && *met;
     return true;
 }
 
@@ -285,8 +290,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot make %s\n", qPrintable(dir));
         return 1;
     }
-    const bool ok = benchStockBook(dir) && benchAssetCheck(dir);
+    bool met = true;
+    const bool ok = benchStockBook(dir, &met) && benchAssetCheck(dir, &met);
     for (Database *db : {&app().DulieuTCCD, &app().DulieuVTTS, &app().DulieuHTTK})
         db->close();
-    return ok ? 0 : 1;
+    return ok && met ? 0 : 1;
 }

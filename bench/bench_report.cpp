@@ -1,7 +1,9 @@
 // Renders a 1,000-row list (every name wraps to two lines) through the generic list template to PDF and
 // prints the time of each run; then lays out a 100,000-row cash book (running balance, page carry
 // lines) and prints its time against one SQLite scan of the rows, the peak memory growth and the
-// time to the first preview page. Usage: bench_report [template] [png-folder]
+// time to the first preview page, each against its limit (one over it: status 1).
+// Usage: bench_report [template] [png-folder]
+#include "BenchTargets.h"
 #include "platform/db/Database.h"
 #include "platform/report/ReportControl.h"
 #include "platform/report/ReportPainter.h"
@@ -110,11 +112,16 @@ int cashBook(const QString &folder)
     }
     const qint64 peak = statusKb("VmHWM:");
     const qint64 b = std::max<qint64>(1, median(scan));
-    std::printf("cash book, %d rows, %d pages: scan B %lld ms; layout median %lld ms (%.1fx B, limit 10x); "
-                "first preview page %lld ms (limit 1000 ms); peak memory growth %lld MB (limit 300 MB)\n",
-                rows, pages, median(scan), median(layout), double(median(layout)) / double(b), median(firstPage),
-                (peak - rssBefore) / 1024);
-    return 0;
+    const qint64 growth = (peak - rssBefore) / 1024;
+    std::printf("cash book, %d rows, %d pages: scan B %lld ms; layout median %lld ms; first preview page %lld ms; "
+                "peak memory growth %lld MB\n",
+                rows, pages, median(scan), median(layout), median(firstPage), growth);
+    bool met = reportRatio("cash book layout / scan", double(median(layout)) / double(b), 10);
+    const bool quick = median(firstPage) <= 1000, small = growth <= 300;
+    std::printf("first preview page: %lld ms (limit 1000 ms)%s\n", median(firstPage), quick ? "" : "  MISSED");
+    std::printf("peak memory growth: %lld MB (limit 300 MB)%s\n", growth, small ? "" : "  MISSED");
+    met = met && quick && small;
+    return met ? 0 : 1;
 }
 
 } // namespace
