@@ -14,7 +14,6 @@
 #include "session/AppState.h"
 
 #include <QSqlQuery>
-#include <QSqlRecord>
 
 const QString kNSCDSaveFailed = QStringLiteral("Có lỗi khi đang lưu dữ liệu. Nên kiểm tra lại dữ liệu vừa nhập, sửa.");
 
@@ -322,29 +321,36 @@ NSCDResaveResult Ghilaitatca(const NSCDContext &ctx, const QList<qint64> &ids, c
     }
     const QList<FieldDef> bookFields = c.db().fields(book);
     Muc4344Query sums(c.db());
-    QHash<qint64, QSqlRecord> headers;
+    struct Stored {
+        QString type, period, unit, unitType;
+        qint64 mark = 0;
+    };
+    QHash<qint64, Stored> headers;
     {
-        QSqlQuery q = c.db().query(QStringLiteral("SELECT * FROM main.%1").arg(book));
+        QSqlQuery q = c.db().query(
+            QStringLiteral("SELECT id, loaibaocao, kybaocao, tendonvi, loaidonvi, IDphongban FROM main.%1").arg(book));
         while (q.next())
-            headers.insert(q.value(QStringLiteral("id")).toLongLong(), q.record());
+            headers.insert(q.value(0).toLongLong(), {q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                                                     q.value(4).toString(), q.value(5).toLongLong()});
     }
     for (qint64 id : ids) {
-        if (!headers.contains(id))
+        const auto found = headers.constFind(id);
+        if (found == headers.cend())
             continue;
-        const QSqlRecord row = headers.value(id);
+        const Stored &row = *found;
         NSCDContext one = ctx;
         one.Txtchedorieng = QStringLiteral("sua");
         one.IDbaocao = id;
-        one.Txtloaibaocao = row.value(QStringLiteral("loaibaocao")).toString();
-        one.Txtkybaocao = row.value(QStringLiteral("kybaocao")).toString();
-        one.Mtxttendonvi = row.value(QStringLiteral("tendonvi")).toString();
-        one.CheckDaduyet = row.value(QStringLiteral("IDphongban")).toLongLong() != 0;
+        one.Txtloaibaocao = row.type;
+        one.Txtkybaocao = row.period;
+        one.Mtxttendonvi = row.unit;
+        one.CheckDaduyet = row.mark != 0;
         if (laNgang(one.Txtloaibaocao))
             continue;
         NSCDSaveHeader h;
         h.Txttendonvi = one.Mtxttendonvi;
-        h.Txtloaidonvi = row.value(QStringLiteral("loaidonvi")).toString();
-        h.TxtIDphongban = row.value(QStringLiteral("IDphongban")).toLongLong();
+        h.Txtloaidonvi = row.unitType;
+        h.TxtIDphongban = row.mark;
         const QString name = maLoai(one.Txtloaibaocao) + QLatin1Char(' ') + one.Mtxttendonvi;
         if (!c.savepoint(QStringLiteral("baocao"))) {
             r.failed << name;
