@@ -340,10 +340,13 @@ void TestNSCDSave::crossChecks()
                                   "FROM ht.ChitieuNSCDtemp ORDER BY id")));
     QVERIFY(c.exec(QStringLiteral("DELETE FROM ht.ChitieuNSCDtemp")));
     Muc4344Query sums(c.db());
-    for (int i = 0; i < 2; ++i)
-        QCOMPARE(Kiemtracheo(c.db(), ctx, h, kWorking, QStringLiteral("2026"), storedLines(QStringLiteral("chitieuNSCD"), 99),
-                             &sums),
-                 findings);
+    QHash<QString, QSqlQuery> kept;
+    // Prepared each time, then kept and used again, as a batch does.
+    for (QHash<QString, QSqlQuery> *statements : {(QHash<QString, QSqlQuery> *)nullptr, &kept, &kept}) {
+        NSCDCheckLines stored = storedLines(QStringLiteral("chitieuNSCD"), 99);
+        stored.kept = statements;
+        QCOMPARE(Kiemtracheo(c.db(), ctx, h, kWorking, QStringLiteral("2026"), stored, &sums), findings);
+    }
 }
 
 void TestNSCDSave::savesNewReport()

@@ -24,6 +24,33 @@ bool found(Database &db, const QString &sql, const QVariantList &params)
     return db.scalar(sql, params).isValid();
 }
 
+// A query over the lines: the filter's values bound first; prepared once
+// when the lines keep their statements.
+QSqlQuery linesQuery(Database &db, const NSCDCheckLines &lines, const QString &sql, const QVariantList &params = {})
+{
+    const QVariantList values = lines.filterValues + params;
+    if (!lines.kept)
+        return db.query(sql, values);
+    auto it = lines.kept->find(sql);
+    if (it == lines.kept->end()) {
+        QSqlQuery q(db.sql());
+        q.setForwardOnly(true);
+        q.prepare(sql);
+        it = lines.kept->insert(sql, q);
+    }
+    QSqlQuery &q = *it;
+    q.finish();
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, values.at(i));
+    q.exec();
+    return q;
+}
+
+QVariant firstValue(QSqlQuery q)
+{
+    return q.isActive() && q.next() ? q.value(0) : QVariant();
+}
+
 // The settlement amount of a work line as its text shows it.
 const QString kQT = QStringLiteral("coalesce(docso1000(StrSoquyettoan), Soquyettoan)");
 
@@ -37,16 +64,17 @@ QString fromLines(const QString &what, const NSCDCheckLines &lines, const QStrin
 
 QVariant lineAmount(Database &db, const NSCDCheckLines &lines, const QString &item, const QString &sub = {})
 {
-    return db.scalar(fromLines(kQT, lines, QStringLiteral("masomuc = ?"))
-                         + (sub.isEmpty() ? QString() : QStringLiteral(" AND masotieumuc = ?"))
-                         + QStringLiteral(" ORDER BY ") + lines.order + QStringLiteral(" LIMIT 1"),
-                     sub.isEmpty() ? QVariantList{item} : QVariantList{item, sub});
+    return firstValue(linesQuery(db, lines,
+                                 fromLines(kQT, lines, QStringLiteral("masomuc = ?"))
+                                     + (sub.isEmpty() ? QString() : QStringLiteral(" AND masotieumuc = ?"))
+                                     + QStringLiteral(" ORDER BY ") + lines.order + QStringLiteral(" LIMIT 1"),
+                                 sub.isEmpty() ? QVariantList{item} : QVariantList{item, sub}));
 }
 } // namespace
 
 NSCDCheckLines storedLines(const QString &table, qint64 id)
 {
-    return {QStringLiteral("main.") + dbfile::quoteIdent(table), QStringLiteral("IDdonvi = %1").arg(id),
+    return {QStringLiteral("main.") + dbfile::quoteIdent(table), QStringLiteral("IDdonvi = ?"), {id},
             QStringLiteral("STT, rowid")};
 }
 
@@ -132,11 +160,11 @@ QString Kiemtracheo(Database &db, const NSCDContext &ctx, const NSCDSaveHeader &
         tongmuc44 = m.muc44;
         const QString sub = is("B08-") ? QStringLiteral(" AND masotieumuc = '01'") : QString();
         auto hasLine = [&](const char *item, qint64 amount) {
-            return found(db,
-                         fromLines(QStringLiteral("1"), lines, kQT)
-                             + QStringLiteral(" = ? AND masomuc = '") + QLatin1String(item) + QLatin1Char('\'') + sub
-                             + QStringLiteral(" LIMIT 1"),
-                         {amount});
+            return firstValue(linesQuery(db, lines,
+                                         fromLines(QStringLiteral("1"), lines, kQT) + QStringLiteral(" = ? AND masomuc = '")
+                                             + QLatin1String(item) + QLatin1Char('\'') + sub + QStringLiteral(" LIMIT 1"),
+                                         {amount}))
+                .isValid();
         };
         if (tongmuc43 > 0 && !hasLine("25", tongmuc43))
             findings += crlf + QStringLiteral("- Chưa nhập đúng số kinh phí cấp trên cấp trong phần kế toán.");
@@ -156,11 +184,12 @@ QString Kiemtracheo(Database &db, const NSCDContext &ctx, const NSCDSaveHeader &
             findings += crlf + QStringLiteral("- Mục 44 không khớp với mục 37.02 !");
     }
     if (is("B07b") || is("B08-") || is("B07-")) {
-        QSqlQuery q = db.query(fromLines(QStringLiteral("ifnull(StrSoquyettoan, ''), ifnull(StrSoquyettoancqqh, ''), "
-                                                        "ifnull(StrSoquyettoancqtn, '')"),
-                                         lines, QStringLiteral("masomuc = '49'"))
-                               + QStringLiteral(" ORDER BY ") + lines.order + QStringLiteral(" LIMIT 1"));
-        if (q.next()) {
+        QSqlQuery q = linesQuery(db, lines,
+                                 fromLines(QStringLiteral("ifnull(StrSoquyettoan, ''), ifnull(StrSoquyettoancqqh, ''), "
+                                                          "ifnull(StrSoquyettoancqtn, '')"),
+                                           lines, QStringLiteral("masomuc = '49'"))
+                                     + QStringLiteral(" ORDER BY ") + lines.order + QStringLiteral(" LIMIT 1"));
+        if (q.isActive() && q.next()) {
             const bool empty = is("B08-") ? q.value(1).toString().trimmed().isEmpty()
                                                 && q.value(2).toString().trimmed().isEmpty()
                                           : q.value(0).toString().trimmed().isEmpty();

@@ -2,6 +2,8 @@
 
 #include "budget/NSCDContext.h"
 
+#include <QHash>
+#include <QSqlQuery>
 #include <QVariantMap>
 
 class Database;
@@ -28,11 +30,14 @@ QString Kiemtradauvao(Database &db, const NSCDContext &ctx, NSCDSaveHeader &h, c
                       const std::function<QString()> &duplicate);
 
 // Where the checks read a report's lines: a table, the condition that picks
-// them ("" for all) and the lines' order.
+// them ("" for all) with the values it binds, and the lines' order. `kept`,
+// when given, keeps the checks' statements prepared for a batch of reports.
 struct NSCDCheckLines {
     QString table = QStringLiteral("ht.ChitieuNSCDtemp");
     QString filter;
+    QVariantList filterValues;
     QString order = QStringLiteral("STT, id");
+    QHash<QString, QSqlQuery> *kept = nullptr;
 };
 
 // The stored lines of a report in line table `table`.

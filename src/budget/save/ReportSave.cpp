@@ -321,6 +321,7 @@ NSCDResaveResult Ghilaitatca(const NSCDContext &ctx, const QList<qint64> &ids, c
     }
     const QList<FieldDef> bookFields = c.db().fields(book);
     Muc4344Query sums(c.db());
+    QHash<QString, QSqlQuery> kept;
     struct Stored {
         QString type, period, unit, unitType;
         qint64 mark = 0;
@@ -357,8 +358,9 @@ NSCDResaveResult Ghilaitatca(const NSCDContext &ctx, const QList<qint64> &ids, c
             continue;
         }
         // The checks read the report's stored lines where they lie.
-        const NSCDSaveResult checked = prepare(c, one, h, workingUnit, ask, bookFields,
-                                               storedLines(bangDong(book, one.Txtloaibaocao), id), &sums);
+        NSCDCheckLines lines = storedLines(bangDong(book, one.Txtloaibaocao), id);
+        lines.kept = &kept;
+        const NSCDSaveResult checked = prepare(c, one, h, workingUnit, ask, bookFields, lines, &sums);
         if (checked.outcome != NSCDSaveOutcome::Saved) {
             c.rollbackTo(QStringLiteral("baocao"));
             r.refused << name;
