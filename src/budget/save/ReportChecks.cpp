@@ -54,7 +54,6 @@ QVariant firstValue(QSqlQuery q)
 // The settlement amount of a work line as its text shows it.
 const QString kQT = QStringLiteral("coalesce(docso1000(StrSoquyettoan), Soquyettoan)");
 
-// First work line of an item (and sub-item): its amount, or nothing.
 // "SELECT <what> FROM <the lines> WHERE <the filter> <condition>"
 QString fromLines(const QString &what, const NSCDCheckLines &lines, const QString &condition)
 {
@@ -62,6 +61,7 @@ QString fromLines(const QString &what, const NSCDCheckLines &lines, const QStrin
          + (lines.filter.isEmpty() ? QString() : lines.filter + QStringLiteral(" AND ")) + condition;
 }
 
+// First line of an item (and sub-item): its amount, or nothing.
 QVariant lineAmount(Database &db, const NSCDCheckLines &lines, const QString &item, const QString &sub = {})
 {
     return firstValue(linesQuery(db, lines,
