@@ -1,11 +1,9 @@
 #include "vouchers/PairSummary.h"
 
 #include "common/NumberText.h"
-#include "ledger/Savepoint.h"
 #include "platform/db/Database.h"
 #include "session/AppState.h"
 #include "vouchers/DbFailed.h"
-#include "vouchers/RowCopy.h"
 
 namespace {
 constexpr int kLongest = 250;
@@ -84,42 +82,6 @@ bool insertPairSummary(Database &db, const QString &table, const QVector<PairSum
                            Dinhdangso(double(r.SotienVND) / 1000.0, 0), r.diengiai}))
             return dbFailed(db, error);
     return true;
-}
-
-bool rebuildWorkSummary(Database &work, QString *error)
-{
-    QVector<PairSummaryRow> rows;
-    if (!buildPairSummary(work, QStringLiteral("chitietcttemp"), nullptr, &rows, error))
-        return false;
-    Savepoint sp(work, "worksummary");
-    if (!sp.isActive() || !work.exec(QStringLiteral("DELETE FROM tonghopchitietcttemp")))
-        return dbFailed(work, error);
-    if (!insertPairSummary(work, QStringLiteral("tonghopchitietcttemp"), rows, error))
-        return false;
-    return sp.release() || dbFailed(work, error);
-}
-
-bool storeSummary(Database &finance, Database &work, qint64 idct, bool closingVoucher, QString *error)
-{
-    const QString from = QStringLiteral("tonghopchitietcttemp"), to = QStringLiteral("tonghopchitietct");
-    const QStringList columns = sharedColumns(work, from, finance, to);
-    QVector<QVariantList> rows;
-    if (!readRows(work, from, columns, QStringLiteral("1 = 1"), {}, &rows, error))
-        return false;
-    const int idAt = columnIndex(columns, QStringLiteral("idct"));
-    const int bankAt = columnIndex(columns, QStringLiteral("IDnganhangno"));
-    for (QVariantList &row : rows) {
-        if (idAt >= 0)
-            row[idAt] = idct;
-        if (closingVoucher && bankAt >= 0)
-            row[bankAt] = 9999;
-    }
-    Savepoint sp(finance, "storesummary");
-    if (!sp.isActive() || !finance.exec(QStringLiteral("DELETE FROM tonghopchitietct WHERE idct = ?"), {idct}))
-        return dbFailed(finance, error);
-    if (!insertRows(finance, to, columns, rows, error))
-        return false;
-    return sp.release() || dbFailed(finance, error);
 }
 
 bool rebuildSummaries(Database &finance, const QVector<qint64> &ids, QString *error)

@@ -30,17 +30,6 @@ bool buildPairSummary(Database &db, const QString &linesTable, const QVector<qin
 bool insertPairSummary(Database &db, const QString &table, const QVector<PairSummaryRow> &rows,
                        QString *error = nullptr);
 
-// Rebuilds the work table tonghopchitietcttemp from the lines in
-// chitietcttemp. Inside the caller's transaction when there is one,
-// otherwise in one of its own; nothing changes when it fails.
-bool rebuildWorkSummary(Database &work, QString *error = nullptr);
-
-// Replaces a voucher's rows of tonghopchitietct by the rows of the work
-// table tonghopchitietcttemp, which take the voucher's id; a closing
-// voucher's rows get IDnganhangno 9999. Inside the caller's transaction
-// when there is one, otherwise in one of its own.
-bool storeSummary(Database &finance, Database &work, qint64 idct, bool closingVoucher, QString *error = nullptr);
-
 // Builds and stores the summaries of the listed vouchers from their lines
 // in the line table of the finance file, replacing the rows they had, in
 // one transaction. Nothing changes when it fails.

@@ -5,6 +5,8 @@
 #include "session/AppState.h"
 #include "vouchers/PairSummary.h"
 #include "vouchers/VoucherEdit.h"
+#include "vouchers/save/SaveStatements.h"
+#include "vouchers/save/SaveSummary.h"
 
 #include <QtTest>
 
@@ -123,7 +125,9 @@ void TestVoucherEdit::summaryOfTheWorkLines()
     QVERIFY(DataSetFixture::run(work, "UPDATE chitietcttemp SET Tendoituongno = 'X' WHERE chitietctid = 2"));
     QVERIFY(DataSetFixture::run(work, "INSERT INTO tonghopchitietcttemp (idct, matkno) VALUES (1, 'stale')"));
 
-    QVERIFY(rebuildWorkSummary(work));
+    KeptStatements kept;
+    QVERIFY(rebuildSavedSummary(kept, work, nullptr));
+    kept.clear();
     QSqlQuery q = work.query("SELECT matkno, matkco, idct, SotienVND, tylehaomon, StrsotienVND, diengiai "
                              "FROM tonghopchitietcttemp ORDER BY matkno");
     QStringList rows;
@@ -166,7 +170,12 @@ void TestVoucherEdit::storeReplacesTheVoucherRows()
     QVERIFY(DataSetFixture::run(fin, "INSERT INTO tonghopchitietct (idct, diengiai) VALUES (5, 'old'), (6, 'kept')"));
     QVERIFY(DataSetFixture::run(work, "INSERT INTO tonghopchitietcttemp (idct, matkno, diengiai) "
                                       "VALUES (0, '6612', 'new 1'), (0, '3311', 'new 2')"));
-    QVERIFY(storeSummary(fin, work, 5, true));
+    // On one connection with the work file attached, as the save has it.
+    QVERIFY(fin.attach(work.path(), QStringLiteral("ht")));
+    KeptStatements kept;
+    QVERIFY(storeSavedSummary(kept, fin, 5, true, nullptr));
+    kept.clear();
+    QVERIFY(fin.detach(QStringLiteral("ht")));
     QCOMPARE(count(fin, "SELECT count(*) FROM tonghopchitietct WHERE idct = 5 AND IDnganhangno = 9999"), 2);
     QCOMPARE(count(fin, "SELECT count(*) FROM tonghopchitietct WHERE diengiai = 'old'"), 0);
     QCOMPARE(count(fin, "SELECT count(*) FROM tonghopchitietct WHERE idct = 6"), 1);

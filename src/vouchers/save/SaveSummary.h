@@ -7,8 +7,7 @@ class KeptStatements;
 
 // The summary rows by account pair, written on the save's connection (the
 // finance file main, the work file attached as "ht") with its kept
-// statements, inside the save's transaction. The same rows as
-// rebuildWorkSummary and storeSummary write.
+// statements, inside the save's transaction.
 
 // The work table tonghopchitietcttemp rebuilt from the work lines.
 bool rebuildSavedSummary(KeptStatements &kept, Database &db, QString *error);
