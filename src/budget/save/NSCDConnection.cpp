@@ -29,11 +29,12 @@ NSCDConnection::~NSCDConnection()
 bool NSCDConnection::open()
 {
     AppState &s = app();
-    // A save may rewrite a whole book: room for it in the page cache, so
-    // that no page is written out before the commit.
+    // A bounded page cache whose pages are reused: a batch that rewrites
+    // more than it holds writes pages out before the commit (the journal
+    // synced first) instead of asking the system for fresh memory per page.
     return m_db.open(s.DulieuTCCD.path()) && m_db.attach(s.DulieuHT.path(), QStringLiteral("ht"))
         && m_db.attach(s.DulieuHTTK.path(), QStringLiteral("tk"))
-        && m_db.exec(QStringLiteral("PRAGMA main.cache_size = -65536"))
+        && m_db.exec(QStringLiteral("PRAGMA main.cache_size = -8192"))
         && m_db.exec(QStringLiteral("PRAGMA ht.cache_size = -32768")) && registerDocso(m_db) && registerNumberText(m_db);
 }
 
