@@ -33,6 +33,7 @@
 #include <cstdio>
 #include <random>
 #include <sqlite3.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -222,6 +223,8 @@ bool benchStockCard(const QString &dir)
             if (!QFile::copy(file, f))
                 return false;
         }
+        // The copies on the disk before either is timed.
+        ::sync();
         Database card, update;
         if (!card.open(cardFile) || !update.open(plainFile))
             return false;
