@@ -383,6 +383,8 @@ bool benchCarry(const QString &dir, const std::function<bool()> &scan)
     Database target;
     if (!target.open(next))
         return false;
+    // The set-up's writes on the disk before anything is timed.
+    ::sync();
     QString error;
     qint64 carried = 0;
     auto carry = [&] {
