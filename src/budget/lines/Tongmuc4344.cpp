@@ -17,12 +17,6 @@ const QString kLines = QStringLiteral(
     "SELECT c.Tenphongbanno AS no, c.Tenphongbanco AS co, c.mucnscd AS m, c.IDNSCD AS k, c.sotienvnd AS v "
     "FROM chitietct c JOIN chungtu t ON t.id = c.idct "
     "WHERE t.ngayctchuan >= ? AND t.ngayctchuan <= ? AND c.mucnscd IN ('43', '44')");
-
-QString errorOf(const QSqlQuery &q)
-{
-    const QSqlError e = q.lastError();
-    return engineErrorText(e.nativeErrorCode().toInt(), e.databaseText().isEmpty() ? e.text() : e.databaseText());
-}
 } // namespace
 
 bool Tongmuc4344(Database &finance, const QString &unit, const QString &start, const QString &end, Muc4344 *out,
@@ -43,7 +37,7 @@ bool Muc4344Query::sum(const QString &unit, const QString &start, const QString 
         if (!q->prepare(QStringLiteral("SELECT ") + kSums + QStringLiteral(" FROM (") + kLines
                         + QStringLiteral(" AND (c.Tenphongbanno = ? OR c.Tenphongbanco = ?))"))) {
             if (error)
-                *error = errorOf(*q);
+                *error = engineErrorText(q->lastError());
             return false;
         }
         m_query = std::move(q);
@@ -57,7 +51,7 @@ bool Muc4344Query::sum(const QString &unit, const QString &start, const QString 
         out->muc43 = q.value(0).toLongLong();
         out->muc44 = q.value(1).toLongLong();
     } else if (error) {
-        *error = errorOf(q);
+        *error = engineErrorText(q.lastError());
     }
     q.finish();
     return ok;

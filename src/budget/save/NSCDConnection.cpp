@@ -105,8 +105,7 @@ bool NSCDConnection::exec(const QString &sql, const QVariantList &params)
 
 bool NSCDConnection::failed(const QSqlQuery &q)
 {
-    const QSqlError e = q.lastError();
-    m_error = engineErrorText(e.nativeErrorCode().toInt(), e.databaseText().isEmpty() ? e.text() : e.databaseText());
+    m_error = engineErrorText(q.lastError());
     return false;
 }
 

@@ -58,10 +58,8 @@ bool Database::fail(const QString &message, int code)
 
 void Database::noteError(const QSqlError &error)
 {
-    const int code = error.nativeErrorCode().toInt();
-    // The engine's own words; the driver's ("Unable to fetch row") add nothing for support.
-    m_error = engineErrorText(code, error.databaseText().isEmpty() ? error.text() : error.databaseText());
-    m_code = code & 0xff;
+    m_error = engineErrorText(error);
+    m_code = error.nativeErrorCode().toInt() & 0xff;
 }
 
 bool Database::noteEngineFailure(int rc)

@@ -1,5 +1,7 @@
 #include "platform/db/EngineError.h"
 
+#include <QSqlError>
+
 #include <sqlite3.h>
 
 namespace {
@@ -50,6 +52,13 @@ QString engineErrorText(int code, const QString &engineText)
     const QString words = wordsFor(code & 0xff);
     const QString text = engineText.trimmed();
     return text.isEmpty() ? words : words + QStringLiteral(" (") + text + QLatin1Char(')');
+}
+
+QString engineErrorText(const QSqlError &error)
+{
+    // The engine's own words; the driver's ("Unable to fetch row") add nothing for support.
+    return engineErrorText(error.nativeErrorCode().toInt(),
+                           error.databaseText().isEmpty() ? error.text() : error.databaseText());
 }
 
 QString engineErrorText(sqlite3 *db)

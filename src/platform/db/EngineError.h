@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QSqlError;
 struct sqlite3;
 
 // What the user reads of a database engine error: Vietnamese words for the
@@ -11,3 +12,6 @@ QString engineErrorText(int code, const QString &engineText);
 
 // The same for the last error of a raw connection.
 QString engineErrorText(sqlite3 *db);
+
+// The same for an error the Qt driver reports.
+QString engineErrorText(const QSqlError &error);
