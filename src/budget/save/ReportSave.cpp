@@ -111,6 +111,14 @@ bool writeHeader(NSCDConnection &c, const NSCDContext &ctx, const NSCDSaveHeader
     return c.scalar(QStringLiteral("SELECT changes()")).toLongLong() == 1;
 }
 
+// "UPDATE <table> SET <numbers from their texts>, " ready for more columns.
+QString updateFromTexts(NSCDConnection &c, const QString &schema, const QString &table, const QString &type)
+{
+    const QString update = DocsongangSql(schema, table, type, c.columns(schema, table));
+    return update.isEmpty() ? QStringLiteral("UPDATE %1.%2 SET ").arg(schema, dbfile::quoteIdent(table))
+                            : update + QStringLiteral(", ");
+}
+
 bool writeLines(NSCDConnection &c, const NSCDContext &ctx, const NSCDSaveHeader &h, qint64 id)
 {
     const QString type = ctx.Txtloaibaocao;
@@ -122,8 +130,7 @@ bool writeLines(NSCDConnection &c, const NSCDContext &ctx, const NSCDSaveHeader 
     if (!workHas(c, work))
         return true;
     // Numbers from their texts and the report's id (and unit name) in one pass.
-    QString update = DocsongangSql(QStringLiteral("ht"), work, type, c.columns(QStringLiteral("ht"), work));
-    update = update.isEmpty() ? QStringLiteral("UPDATE ht.%1 SET ").arg(dbfile::quoteIdent(work)) : update + QStringLiteral(", ");
+    const QString update = updateFromTexts(c, QStringLiteral("ht"), work, type);
     if (horizontal) {
         const QString list = commonColumns(c, QStringLiteral("main"), lines, QStringLiteral("ht"), work);
         return c.exec(update + QStringLiteral("IDdonvi = ?"), {id})
@@ -141,9 +148,9 @@ bool writeLines(NSCDConnection &c, const NSCDContext &ctx, const NSCDSaveHeader 
 bool rewriteStoredLines(NSCDConnection &c, const NSCDContext &ctx, const NSCDSaveHeader &h, qint64 id)
 {
     const QString lines = bangDong(ctx.Txtkieudulieu, ctx.Txtloaibaocao, h.Banggoc);
-    QString update = DocsongangSql(QStringLiteral("main"), lines, ctx.Txtloaibaocao, c.columns(QStringLiteral("main"), lines));
-    update = update.isEmpty() ? QStringLiteral("UPDATE main.%1 SET ").arg(dbfile::quoteIdent(lines)) : update + QStringLiteral(", ");
-    return c.exec(update + QStringLiteral("tendonvi = ? WHERE IDdonvi = ?"), {storedText(h.Txttendonvi), id});
+    return c.exec(updateFromTexts(c, QStringLiteral("main"), lines, ctx.Txtloaibaocao)
+                      + QStringLiteral("tendonvi = ? WHERE IDdonvi = ?"),
+                  {storedText(h.Txttendonvi), id});
 }
 
 // Settles the temporary mark before the write.
