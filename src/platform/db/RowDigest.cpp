@@ -1,6 +1,7 @@
 #include "platform/db/RowDigest.h"
 
 #include "platform/db/Database.h"
+#include "platform/db/QtValues.h"
 
 #include <sqlite3.h>
 
@@ -14,39 +15,6 @@
 // bytes as stored; the number of rows closes the query. Every value being
 // delimited, two different sets of rows never give the same bytes.
 namespace {
-void bindAll(sqlite3_stmt *st, const QVariantList &params)
-{
-    for (int i = 0; i < params.size(); ++i) {
-        const QVariant &v = params.at(i);
-        const int at = i + 1;
-        if (v.isNull()) {
-            sqlite3_bind_null(st, at);
-            continue;
-        }
-        switch (v.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::Bool:
-            sqlite3_bind_int64(st, at, v.toLongLong());
-            break;
-        case QMetaType::Double:
-            sqlite3_bind_double(st, at, v.toDouble());
-            break;
-        case QMetaType::QByteArray: {
-            const QByteArray b = v.toByteArray();
-            sqlite3_bind_blob(st, at, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        default: {
-            const QByteArray u = v.toString().toUtf8();
-            sqlite3_bind_text(st, at, u.constData(), int(u.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        }
-    }
-}
-
 // A whole number in groups of 7 bits, all but the last with the high bit set.
 void putNumber(std::string &out, quint64 v)
 {
@@ -87,7 +55,8 @@ bool RowDigest::addRows(Database &db, char tag, const QString &sql, const QVaria
         sqlite3_finalize(st);
         return false;
     }
-    bindAll(st, params);
+    for (int i = 0; i < params.size(); ++i)
+        bindQtValue(st, i + 1, params.at(i));
     std::string out(1, tag);
     std::vector<int> columns;
     for (int i = 0; i < sqlite3_column_count(st); ++i) {

@@ -2,6 +2,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/EngineError.h"
+#include "platform/db/QtValues.h"
 #include "platform/db/Recordset.h"
 
 #include <QAbstractItemModel>
@@ -23,63 +24,6 @@ bool prepare(sqlite3 *db, const QString &sql, Statement *st)
 {
     const QByteArray u = sql.toUtf8();
     return sqlite3_prepare_v2(db, u.constData(), int(u.size()), &st->s, nullptr) == SQLITE_OK;
-}
-
-// A value bound the way the Qt driver binds it.
-void bind(sqlite3_stmt *s, int i, const QVariant &v)
-{
-    const int type = v.typeId();
-    const bool null = v.isNull() || (type == QMetaType::QString && v.toString().isNull())
-                      || (type == QMetaType::QByteArray && v.toByteArray().isNull())
-                      || (type == QMetaType::QDate && !v.toDate().isValid())
-                      || (type == QMetaType::QDateTime && !v.toDateTime().isValid())
-                      || (type == QMetaType::QTime && !v.toTime().isValid());
-    if (null) {
-        sqlite3_bind_null(s, i);
-        return;
-    }
-    switch (type) {
-    case QMetaType::QByteArray: {
-        const QByteArray b = v.toByteArray();
-        sqlite3_bind_blob(s, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-        return;
-    }
-    case QMetaType::Int:
-    case QMetaType::Bool:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-        sqlite3_bind_int64(s, i, type == QMetaType::Int || type == QMetaType::Bool ? v.toInt() : v.toLongLong());
-        return;
-    case QMetaType::Double:
-        sqlite3_bind_double(s, i, v.toDouble());
-        return;
-    default:
-        break;
-    }
-    const QString text = type == QMetaType::QDateTime ? v.toDateTime().toString(Qt::ISODateWithMs)
-                         : type == QMetaType::QTime   ? v.toTime().toString(QStringLiteral("hh:mm:ss.zzz"))
-                                                      : v.toString();
-    const QByteArray u = text.toUtf8();
-    sqlite3_bind_text(s, i, u.constData(), int(u.size()), SQLITE_TRANSIENT);
-}
-
-QVariant cell(sqlite3_stmt *s, int c)
-{
-    switch (sqlite3_column_type(s, c)) {
-    case SQLITE_INTEGER:
-        return qint64(sqlite3_column_int64(s, c));
-    case SQLITE_FLOAT:
-        return sqlite3_column_double(s, c);
-    case SQLITE_NULL:
-        return QVariant(QMetaType::fromType<QString>());
-    case SQLITE_BLOB:
-        return QByteArray(static_cast<const char *>(sqlite3_column_blob(s, c)), sqlite3_column_bytes(s, c));
-    default: {
-        const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(s, c));
-        const QString t = QString::fromUtf8(p, sqlite3_column_bytes(s, c));
-        return t.isNull() ? QString(QLatin1String("")) : t;
-    }
-    }
 }
 
 QString columnName(sqlite3_stmt *s, int c)
@@ -197,7 +141,7 @@ bool ReportRows::fromSql(Database &db, const QString &sql, const QVariantList &p
         return false;
     }
     for (int i = 0; i < params.size(); ++i)
-        bind(st.s, i + 1, params.at(i));
+        bindQtValue(st.s, i + 1, params.at(i));
     const int n = sqlite3_column_count(st.s);
     for (int i = 0; i < n; ++i)
         out->m_columns << columnName(st.s, i);
@@ -214,7 +158,7 @@ bool ReportRows::fromSql(Database &db, const QString &sql, const QVariantList &p
                                                          sqlite3_column_bytes(st.s, i))))
                 cells[i] = above[i];
             else
-                cells[i] = cell(st.s, i);
+                cells[i] = columnQtValue(st.s, i);
         }
         above = cells;
     }

@@ -1,50 +1,9 @@
 #include "vouchers/save/SaveStatements.h"
 
 #include "platform/db/Database.h"
-
-#include <QByteArray>
+#include "platform/db/QtValues.h"
 
 #include <sqlite3.h>
-
-namespace {
-
-// Null as Qt SQL takes it: no value, a null text or a null byte array.
-bool boundAsNull(const QVariant &v)
-{
-    if (v.isNull())
-        return true;
-    if (v.typeId() == QMetaType::QString)
-        return static_cast<const QString *>(v.constData())->isNull();
-    if (v.typeId() == QMetaType::QByteArray)
-        return static_cast<const QByteArray *>(v.constData())->isNull();
-    return false;
-}
-
-int bind(sqlite3_stmt *s, int at, const QVariant &v)
-{
-    if (boundAsNull(v))
-        return sqlite3_bind_null(s, at);
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::Bool:
-        return sqlite3_bind_int(s, at, v.toInt());
-    case QMetaType::Double:
-        return sqlite3_bind_double(s, at, v.toDouble());
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-        return sqlite3_bind_int64(s, at, v.toLongLong());
-    case QMetaType::QByteArray: {
-        const QByteArray b = v.toByteArray();
-        return sqlite3_bind_blob(s, at, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-    }
-    default: {
-        const QString t = v.toString();
-        return sqlite3_bind_text16(s, at, t.utf16(), int(t.size() * sizeof(QChar)), SQLITE_TRANSIENT);
-    }
-    }
-}
-
-} // namespace
 
 void KeptStatements::clear()
 {
@@ -87,7 +46,7 @@ bool KeptStatements::run(Database &db, const QString &sql, const QVariantList &v
         return db.noteEngineFailure(rc);
     const int bound = qMin(int(values.size()), sqlite3_bind_parameter_count(s));
     for (int i = 0; i < bound && rc == SQLITE_OK; ++i)
-        rc = bind(s, i + 1, values.at(i));
+        rc = bindQtValue(s, i + 1, values.at(i));
     if (rc == SQLITE_OK) {
         while ((rc = sqlite3_step(s)) == SQLITE_ROW)
             if (row)
@@ -97,23 +56,6 @@ bool KeptStatements::run(Database &db, const QString &sql, const QVariantList &v
     sqlite3_reset(s);
     sqlite3_clear_bindings(s);
     return ok;
-}
-
-QVariant KeptStatements::value(sqlite3_stmt *row, int column)
-{
-    switch (sqlite3_column_type(row, column)) {
-    case SQLITE_INTEGER:
-        return qint64(sqlite3_column_int64(row, column));
-    case SQLITE_FLOAT:
-        return sqlite3_column_double(row, column);
-    case SQLITE_NULL:
-        return QVariant(QMetaType::fromType<QString>());
-    case SQLITE_BLOB:
-        return QByteArray(static_cast<const char *>(sqlite3_column_blob(row, column)), sqlite3_column_bytes(row, column));
-    default:
-        return QString(static_cast<const QChar *>(sqlite3_column_text16(row, column)),
-                       sqlite3_column_bytes16(row, column) / int(sizeof(QChar)));
-    }
 }
 
 bool KeptStatements::checkSchemas(Database &db)

@@ -24,8 +24,6 @@ public:
     // becomes the connection's last error.
     bool run(Database &db, const QString &sql, const QVariantList &values = {},
              const std::function<void(sqlite3_stmt *)> &row = {});
-    // A column of the current row, as Qt SQL reads it.
-    static QVariant value(sqlite3_stmt *row, int column);
     // Forgets the kept texts when a schema changed since the last call;
     // meant to run under the write lock.
     bool checkSchemas(Database &db);

@@ -2,6 +2,7 @@
 
 #include "common/NumberText.h"
 #include "platform/db/Database.h"
+#include "platform/db/QtValues.h"
 #include "vouchers/DbFailed.h"
 #include "vouchers/PairSummary.h"
 #include "vouchers/RowCopy.h"
@@ -17,10 +18,10 @@ bool rebuildSavedSummary(KeptStatements &kept, Database &db, QString *error)
                                                  "GROUP BY idct, matkno, matkco ORDER BY idct, matkno, matkco"),
                                   {}, [&](sqlite3_stmt *s) {
                                       PairSummaryRow r;
-                                      r.idct = KeptStatements::value(s, 0);
-                                      r.matkno = KeptStatements::value(s, 1);
-                                      r.matkco = KeptStatements::value(s, 2);
-                                      r.SotienVND = KeptStatements::value(s, 3).toLongLong();
+                                      r.idct = columnQtValue(s, 0);
+                                      r.matkno = columnQtValue(s, 1);
+                                      r.matkco = columnQtValue(s, 2);
+                                      r.SotienVND = columnQtValue(s, 3).toLongLong();
                                       rows << r;
                                   });
     if (!grouped)
@@ -30,7 +31,7 @@ bool rebuildSavedSummary(KeptStatements &kept, Database &db, QString *error)
     for (PairSummaryRow &r : rows) {
         QStringList descriptions;
         if (!kept.run(db, lines, {r.idct, r.matkno, r.matkco},
-                      [&](sqlite3_stmt *s) { descriptions << KeptStatements::value(s, 0).toString(); }))
+                      [&](sqlite3_stmt *s) { descriptions << columnQtValue(s, 0).toString(); }))
             return dbFailed(db, error);
         r.diengiai = joinDescriptions(descriptions);
     }

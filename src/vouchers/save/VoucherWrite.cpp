@@ -6,6 +6,7 @@
 #include "ledger/GhivattuHH.h"
 #include "ledger/NumberTextSql.h"
 #include "platform/db/Database.h"
+#include "platform/db/QtValues.h"
 #include "platform/db/StoredText.h"
 #include "platform/text/Wildcard.h"
 #include "session/AppState.h"
@@ -248,7 +249,7 @@ bool readSavedLines(KeptStatements &kept, Database &db, QVector<VoucherLine> *li
                                  QVariantList row;
                                  row.reserve(n);
                                  for (int i = 0; i < n; ++i)
-                                     row << KeptStatements::value(s, i);
+                                     row << columnQtValue(s, i);
                                  rows << row;
                              });
     *lines = VoucherLine::fromRows(columns, rows);
