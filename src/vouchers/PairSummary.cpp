@@ -5,40 +5,59 @@
 #include "session/AppState.h"
 #include "vouchers/DbFailed.h"
 
+#include <QSqlRecord>
+
 namespace {
 constexpr int kLongest = 250;
 
-bool pairsOf(Database &db, const QString &table, const QString &where, const QVariantList &params,
-             QVector<PairSummaryRow> *rows, QString *error)
+bool pairsOf(const SummaryRun &run, const QString &table, const QString &where, const QVariantList &params,
+             QVector<PairSummaryRow> *rows)
 {
     const QString t = dbfile::quoteIdent(table);
-    QSqlQuery q = db.query(QStringLiteral("SELECT idct, matkno, matkco, sum(Sotienvnd) FROM ") + t + where
-                               + QStringLiteral(" GROUP BY idct, matkno, matkco ORDER BY idct, matkno, matkco"),
-                           params);
-    if (!q.isActive())
-        return dbFailed(db, error);
     QVector<PairSummaryRow> found;
-    while (q.next()) {
-        PairSummaryRow r;
-        r.idct = q.value(0);
-        r.matkno = q.value(1);
-        r.matkco = q.value(2);
-        r.SotienVND = q.value(3).toLongLong();
-        found << r;
-    }
+    const bool grouped = run(QStringLiteral("SELECT idct, matkno, matkco, sum(Sotienvnd) FROM ") + t + where
+                                 + QStringLiteral(" GROUP BY idct, matkno, matkco ORDER BY idct, matkno, matkco"),
+                             params, [&](const QVariantList &v) {
+                                 PairSummaryRow r;
+                                 r.idct = v.at(0);
+                                 r.matkno = v.at(1);
+                                 r.matkco = v.at(2);
+                                 r.SotienVND = v.at(3).toLongLong();
+                                 found << r;
+                             });
+    if (!grouped)
+        return false;
     const QString lines = QStringLiteral("SELECT diengiai FROM ") + t
                         + QStringLiteral(" WHERE idct IS ? AND matkno IS ? AND matkco IS ? ORDER BY chitietctid, rowid");
     for (PairSummaryRow &r : found) {
-        QSqlQuery d = db.query(lines, {r.idct, r.matkno, r.matkco});
-        if (!d.isActive())
-            return dbFailed(db, error);
         QStringList descriptions;
-        while (d.next())
-            descriptions << d.value(0).toString();
+        auto add = [&](const QVariantList &v) { descriptions << v.at(0).toString(); };
+        if (!run(lines, {r.idct, r.matkno, r.matkco}, add))
+            return false;
         r.diengiai = joinDescriptions(descriptions);
     }
     *rows += found;
     return true;
+}
+
+// The statements of a Database.
+SummaryRun summaryRunOf(Database &db)
+{
+    return [&db](const QString &sql, const QVariantList &values, const std::function<void(const QVariantList &)> &row) {
+        if (!row)
+            return db.exec(sql, values);
+        QSqlQuery q = db.query(sql, values);
+        if (!q.isActive())
+            return false;
+        const int columns = q.record().count();
+        while (q.next()) {
+            QVariantList v;
+            for (int i = 0; i < columns; ++i)
+                v << q.value(i);
+            row(v);
+        }
+        return true;
+    };
 }
 } // namespace
 
@@ -60,27 +79,29 @@ QString joinDescriptions(const QStringList &descriptions)
     return joined;
 }
 
-bool buildPairSummary(Database &db, const QString &linesTable, const QVector<qint64> *ids,
-                      QVector<PairSummaryRow> *rows, QString *error)
+bool buildPairSummary(const SummaryRun &run, const QString &linesTable, const QVector<qint64> *ids,
+                      QVector<PairSummaryRow> *rows)
 {
     rows->clear();
     if (!ids)
-        return pairsOf(db, linesTable, {}, {}, rows, error);
+        return pairsOf(run, linesTable, {}, {}, rows);
     for (qint64 id : *ids)
-        if (!pairsOf(db, linesTable, QStringLiteral(" WHERE idct = ?"), {id}, rows, error))
+        if (!pairsOf(run, linesTable, QStringLiteral(" WHERE idct = ?"), {id}, rows))
             return false;
     return true;
 }
 
-bool insertPairSummary(Database &db, const QString &table, const QVector<PairSummaryRow> &rows, QString *error)
+bool insertPairSummary(const SummaryRun &run, const QString &table, const QVector<PairSummaryRow> &rows)
 {
     const QString sql = QStringLiteral("INSERT INTO ") + dbfile::quoteIdent(table)
                       + QStringLiteral(" (matkno, matkco, idct, tylehaomon, SotienVND, StrsotienVND, diengiai)"
                                        " VALUES (?, ?, ?, ?, ?, ?, ?)");
     for (const PairSummaryRow &r : rows)
-        if (!db.exec(sql, {r.matkno, r.matkco, r.idct, r.SotienVND, r.SotienVND,
-                           Dinhdangso(double(r.SotienVND) / 1000.0, 0), r.diengiai}))
-            return dbFailed(db, error);
+        if (!run(sql,
+                 {r.matkno, r.matkco, r.idct, r.SotienVND, r.SotienVND, Dinhdangso(double(r.SotienVND) / 1000.0, 0),
+                  r.diengiai},
+                 {}))
+            return false;
     return true;
 }
 
@@ -90,12 +111,13 @@ bool rebuildSummaries(Database &finance, const QVector<qint64> &ids, QString *er
     Transaction t(finance);
     if (!t.isActive())
         return dbFailed(finance, error);
-    if (!buildPairSummary(finance, app().Tenbangchitiet, &ids, &rows, error))
-        return false;
+    const SummaryRun run = summaryRunOf(finance);
+    if (!buildPairSummary(run, app().Tenbangchitiet, &ids, &rows))
+        return dbFailed(finance, error);
     for (qint64 id : ids)
         if (!finance.exec(QStringLiteral("DELETE FROM tonghopchitietct WHERE idct = ?"), {id}))
             return dbFailed(finance, error);
-    if (!insertPairSummary(finance, QStringLiteral("tonghopchitietct"), rows, error))
-        return false;
+    if (!insertPairSummary(run, QStringLiteral("tonghopchitietct"), rows))
+        return dbFailed(finance, error);
     return t.commit() || dbFailed(finance, error);
 }

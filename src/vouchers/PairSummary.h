@@ -5,6 +5,8 @@
 #include <QVariant>
 #include <QVector>
 
+#include <functional>
+
 class Database;
 
 // The summary of a voucher by account pair: one row per voucher and
@@ -21,14 +23,19 @@ struct PairSummaryRow {
 // (case ignored); cut to 250 characters and "..." once longer.
 QString joinDescriptions(const QStringList &descriptions);
 
+// Runs a statement with its bound values and hands each row it returns to
+// `row` (when given); false when it fails, the reason being the
+// connection's last error.
+using SummaryRun = std::function<bool(const QString &sql, const QVariantList &values,
+                                      const std::function<void(const QVariantList &row)> &row)>;
+
 // The summary rows of the lines of a table: of the listed vouchers, or of
 // every line when ids is null.
-bool buildPairSummary(Database &db, const QString &linesTable, const QVector<qint64> *ids,
-                      QVector<PairSummaryRow> *rows, QString *error = nullptr);
+bool buildPairSummary(const SummaryRun &run, const QString &linesTable, const QVector<qint64> *ids,
+                      QVector<PairSummaryRow> *rows);
 
 // Inserts summary rows (the caller holds the transaction).
-bool insertPairSummary(Database &db, const QString &table, const QVector<PairSummaryRow> &rows,
-                       QString *error = nullptr);
+bool insertPairSummary(const SummaryRun &run, const QString &table, const QVector<PairSummaryRow> &rows);
 
 // Builds and stores the summaries of the listed vouchers from their lines
 // in the line table of the finance file, replacing the rows they had, in

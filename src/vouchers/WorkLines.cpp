@@ -36,10 +36,15 @@ QVariantList values(const VoucherLine &l)
 }
 } // namespace
 
+QString workLinesSql(const QString &table)
+{
+    return QStringLiteral("SELECT rowid, * FROM ") + dbfile::quoteIdent(table)
+         + QStringLiteral(" ORDER BY chitietctid, rowid");
+}
+
 Recordset workLineRows(Database &db, const QString &table)
 {
-    return Recordset::fromQuery(db, QStringLiteral("SELECT rowid, * FROM ") + dbfile::quoteIdent(table)
-                                        + QStringLiteral(" ORDER BY chitietctid, rowid"));
+    return Recordset::fromQuery(db, workLinesSql(table));
 }
 
 QVector<VoucherLine> linesOf(Recordset &rows)

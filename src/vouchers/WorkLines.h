@@ -14,8 +14,11 @@ class Recordset;
 bool readWorkLines(Database &db, QVector<VoucherLine> *lines, QString *error = nullptr,
                    const QString &table = QStringLiteral("chitietcttemp"));
 
-// The rows readWorkLines reads (rowid first), for checks that read them
-// as a recordset, and the lines they hold.
+// The statement readWorkLines reads them with (rowid first).
+QString workLinesSql(const QString &table = QStringLiteral("chitietcttemp"));
+
+// The rows readWorkLines reads, for checks that read them as a recordset,
+// and the lines they hold.
 Recordset workLineRows(Database &db, const QString &table = QStringLiteral("chitietcttemp"));
 QVector<VoucherLine> linesOf(Recordset &rows);
 

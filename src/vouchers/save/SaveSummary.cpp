@@ -1,6 +1,5 @@
 #include "vouchers/save/SaveSummary.h"
 
-#include "common/NumberText.h"
 #include "platform/db/Database.h"
 #include "platform/db/QtValues.h"
 #include "vouchers/DbFailed.h"
@@ -10,40 +9,26 @@
 
 #include <QVector>
 
+#include <sqlite3.h>
+
 bool rebuildSavedSummary(KeptStatements &kept, Database &db, QString *error)
 {
+    const SummaryRun run = [&](const QString &sql, const QVariantList &values,
+                               const std::function<void(const QVariantList &)> &row) {
+        return kept.run(db, sql, values, [&](sqlite3_stmt *s) {
+            if (!row)
+                return;
+            QVariantList v;
+            for (int i = 0; i < sqlite3_column_count(s); ++i)
+                v << columnQtValue(s, i);
+            row(v);
+        });
+    };
     QVector<PairSummaryRow> rows;
-    const bool grouped = kept.run(db,
-                                  QStringLiteral("SELECT idct, matkno, matkco, sum(Sotienvnd) FROM \"chitietcttemp\" "
-                                                 "GROUP BY idct, matkno, matkco ORDER BY idct, matkno, matkco"),
-                                  {}, [&](sqlite3_stmt *s) {
-                                      PairSummaryRow r;
-                                      r.idct = columnQtValue(s, 0);
-                                      r.matkno = columnQtValue(s, 1);
-                                      r.matkco = columnQtValue(s, 2);
-                                      r.SotienVND = columnQtValue(s, 3).toLongLong();
-                                      rows << r;
-                                  });
-    if (!grouped)
-        return dbFailed(db, error);
-    const QString lines = QStringLiteral("SELECT diengiai FROM \"chitietcttemp\" WHERE idct IS ? AND matkno IS ? "
-                                         "AND matkco IS ? ORDER BY chitietctid, rowid");
-    for (PairSummaryRow &r : rows) {
-        QStringList descriptions;
-        if (!kept.run(db, lines, {r.idct, r.matkno, r.matkco},
-                      [&](sqlite3_stmt *s) { descriptions << columnQtValue(s, 0).toString(); }))
-            return dbFailed(db, error);
-        r.diengiai = joinDescriptions(descriptions);
-    }
-    if (!kept.run(db, QStringLiteral("DELETE FROM tonghopchitietcttemp")))
-        return dbFailed(db, error);
-    const QString insert = QStringLiteral("INSERT INTO \"tonghopchitietcttemp\" (matkno, matkco, idct, tylehaomon, "
-                                          "SotienVND, StrsotienVND, diengiai) VALUES (?, ?, ?, ?, ?, ?, ?)");
-    for (const PairSummaryRow &r : rows)
-        if (!kept.run(db, insert, {r.matkno, r.matkco, r.idct, r.SotienVND, r.SotienVND,
-                                   Dinhdangso(double(r.SotienVND) / 1000.0, 0), r.diengiai}))
-            return dbFailed(db, error);
-    return true;
+    return (buildPairSummary(run, QStringLiteral("chitietcttemp"), nullptr, &rows)
+            && kept.run(db, QStringLiteral("DELETE FROM tonghopchitietcttemp"))
+            && insertPairSummary(run, QStringLiteral("tonghopchitietcttemp"), rows))
+        || dbFailed(db, error);
 }
 
 bool storeSavedSummary(KeptStatements &kept, Database &db, qint64 idct, bool closingVoucher, QString *error)

@@ -240,7 +240,7 @@ bool readSavedLines(KeptStatements &kept, Database &db, QVector<VoucherLine> *li
 {
     QStringList columns;
     QVector<QVariantList> rows;
-    const bool ok = kept.run(db, QStringLiteral("SELECT rowid, * FROM \"chitietcttemp\" ORDER BY chitietctid, rowid"), {},
+    const bool ok = kept.run(db, workLinesSql(), {},
                              [&](sqlite3_stmt *s) {
                                  const int n = sqlite3_column_count(s);
                                  if (columns.isEmpty())
