@@ -12,3 +12,12 @@ inline bool reportRatio(const char *what, double ratio, double target)
     std::printf("%s: %.2fx (target <= %gx)%s\n", what, ratio, target, met ? "" : "  MISSED");
     return met;
 }
+
+// A figure against its limit, printed as "<what>: <value> <unit> (limit
+// <limit> <unit>)", with "MISSED" when it is over; false then.
+inline bool reportLimit(const char *what, double value, double limit, const char *unit)
+{
+    const bool met = value == value && value <= limit;
+    std::printf("%s: %.1f %s (limit %g %s)%s\n", what, value, unit, limit, unit, met ? "" : "  MISSED");
+    return met;
+}

@@ -29,15 +29,6 @@
 #include <QVector>
 
 namespace {
-// A time against the one-second limit of a consolidation.
-bool withinSecond(const char *what, double ms)
-{
-    const bool met = ms < 1000;
-    std::printf("%s: %.1f ms (limit < 1000 ms)%s\n", what, ms, met ? "" : "  MISSED");
-    return met;
-}
-
-
 bool run(Database &db, const QString &sql)
 {
     if (db.exec(sql))
@@ -335,14 +326,14 @@ int main(int argc, char **argv)
                 "V  B08- \"Cả năm\" summary    %8.1f ms (%lld lines)\n",
                 units, units * 7, b, vm, lines);
     bool met = reportRatio("V summary / plain join", vm / b, 5);
-    met = withinSecond("V summary", vm) && met;
+    met = reportLimit("V summary", vm, 1000, "ms") && met;
     std::fflush(stdout);
     const double hm = timed([] { return consolidate(kS84); });
     const qint64 rows = s.DulieuHT.scalar(QStringLiteral("SELECT count(*) FROM TonghopchitietTHNSCDtemp")).toLongLong();
     if (hm >= 0) {
         std::printf("H  S84- \"Cả năm\" book       %8.1f ms (%lld rows)\n", hm, rows);
         met = reportRatio("H book / plain join", hm / b, 8) && met;
-        met = withinSecond("H book", hm) && met;
+        met = reportLimit("H book", hm, 1000, "ms") && met;
     }
     std::fflush(stdout);
     const double h2 = timed([] { return consolidate(kB21); });

@@ -117,10 +117,8 @@ int cashBook(const QString &folder)
                 "peak memory growth %lld MB\n",
                 rows, pages, median(scan), median(layout), median(firstPage), growth);
     bool met = reportRatio("cash book layout / scan", double(median(layout)) / double(b), 10);
-    const bool quick = median(firstPage) <= 1000, small = growth <= 300;
-    std::printf("first preview page: %lld ms (limit 1000 ms)%s\n", median(firstPage), quick ? "" : "  MISSED");
-    std::printf("peak memory growth: %lld MB (limit 300 MB)%s\n", growth, small ? "" : "  MISSED");
-    met = met && quick && small;
+    met = reportLimit("first preview page", double(median(firstPage)), 1000, "ms") && met;
+    met = reportLimit("peak memory growth", double(growth), 300, "MB") && met;
     return met ? 0 : 1;
 }
 
