@@ -29,8 +29,8 @@ struct Hosodonvi {
         TenThutruong, Khoidonvi, chucdanhphutrachketoan, dekybc1, dekybc2, dekybc3, tennguoikybc;
 };
 
-// The header boxes of the report being added or edited (the bound boxes of
-// the register row, or of the new report's buffer row).
+// The bound header boxes of the report on show (the register row's, or the
+// new report's buffer row): what the save writes into the header row.
 struct NSCDHeaderText {
     QString Txttendonvi, Txtloaidonvi, Txtkhoidonvi, Txtmadonvi, txtmatt, TxttencaptrenTT, TxtTendonvicap2,
         TxtTendonvicap3, Txtthuyetminh, Txtnhanxet;
@@ -49,10 +49,14 @@ struct NSCDContext {
     bool Duocsua = false;
     bool Dungtaikhoan = true;
 
-    // Header of the report on show
-    QString Txtloaibaocao, Txtkybaocao, Mtxttendonvi, MtxtMadonvi, TxtloaiTS;
-    qint64 IDbaocao = 0;
+    // Header of the report on show: its one home. The window's header boxes
+    // show these values and write what is typed straight back; an engine
+    // step that sets one (the unit's profile, a year-long period, a renamed
+    // unit) is shown by the boxes after the step and written by the save.
+    QString Txtloaibaocao, Txtkybaocao, Mtxttendonvi, TxtloaiTS;
+    NSCDHeaderText header;          // the bound boxes (MtxtMadonvi is header.Txtmadonvi)
     bool CheckDaduyet = false;      // "Chưa quyết toán"
+    qint64 IDbaocao = 0;
     QByteArray editBase;            // digest of the stored report when its edit began
 
     // Register
@@ -66,13 +70,11 @@ struct NSCDContext {
     Hosodonvi profile;
     QString Dieukienky, Dieukiendonvi;  // period and unit conditions of the engines
 
-    NSCDHeaderText header;          // kept from the boxes while adding or editing
     QString Bangtam, Banggoc;       // horizontal work table and its permanent table
-    // Line engine: header boxes it fills, the recalculation flag
-    // ("tinhlaidong40" asks for the total rows) and the recalculation the
-    // session asks of the total rows: scope "tatca" (the whole report) or
-    // "donghienhanh" with the typed line's id, item and sub-item.
-    QString Txtloaidonvi, Txttendonvi, TxttencaptrenTT, TxtTendonvicap2, TxtTendonvicap3;
+    // Line engine: the recalculation flag ("tinhlaidong40" asks for the
+    // total rows) and the recalculation the session asks of the total rows:
+    // scope "tatca" (the whole report) or "donghienhanh" with the typed
+    // line's id, item and sub-item.
     QString Trangthai;
     QString Phamvitinh = QStringLiteral("tatca"), Mucsua, Tieumucsua;
     qint64 Iddongsua = 0;

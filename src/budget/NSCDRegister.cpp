@@ -16,6 +16,9 @@ const char kRegisterSelect[] =
 const char kRegisterOrder[] = " order by loaibaocao,idphongban,loaidonvi,khoidonvi,madonvi,matt,kybaocao,id";
 const char kReference[] = "nscdhttk";
 const char kFinance[] = "nscdtccd";
+// Sessions that made the views and have not closed: a window closed late
+// (its unload after the next window's opening) leaves the views to the other.
+int s_viewUsers = 0;
 
 void add(QString &where, const QString &condition)
 {
@@ -199,7 +202,7 @@ bool Taoquerynscd(Database &finance, Database &work, const QString &financeFile,
 {
     const QString ref = QString::fromLatin1(kReference) + QLatin1Char('.');
     const QString fin = QString::fromLatin1(kFinance) + QLatin1Char('.');
-    return attachAs(finance, referenceFile, kReference)
+    const bool made = attachAs(finance, referenceFile, kReference)
            && view(finance, "QrchitieuNSCD", QStringLiteral("select * from ") + ref + QStringLiteral("MLNSCD"))
            && view(finance, "QrchitieuTSCD",
                    QStringLiteral("select maloaits, tenloaits, donvitinh from ") + ref + QStringLiteral("loaits"))
@@ -208,10 +211,15 @@ bool Taoquerynscd(Database &finance, Database &work, const QString &financeFile,
            && view(work, "Qrdonvi", QStringLiteral("select * from ") + ref + QStringLiteral("phongban"))
            && view(work, "qrMLNSCD", QStringLiteral("select * from ") + ref + QStringLiteral("MLNSCD"))
            && view(work, "QrloaiTS", QStringLiteral("select * from ") + ref + QStringLiteral("loaits"));
+    if (made)
+        ++s_viewUsers;
+    return made;
 }
 
 void Xoaquerynscd(Database &finance, Database &work)
 {
+    if (s_viewUsers > 0 && --s_viewUsers > 0)
+        return;
     for (const char *v : {"QrchitieuNSCD", "QrchitieuTSCD"})
         finance.exec(QStringLiteral("DROP VIEW IF EXISTS temp.") + QLatin1String(v));
     for (const char *v : {"QrbaocaoNSCD", "Qrdonvi", "qrMLNSCD", "QrloaiTS"})

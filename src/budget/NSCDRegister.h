@@ -43,5 +43,6 @@ bool Napthongtindonvi(Database &reference, Hosodonvi &profile);
 // Qrdonvi, qrMLNSCD, QrloaiTS). Each is a temporary view, made again on
 // every opening so it reads the data set in use.
 bool Taoquerynscd(Database &finance, Database &work, const QString &financeFile, const QString &referenceFile);
-// Drops those views and detaches the files again (the window's closing).
+// Drops those views and detaches the files again (the window's closing),
+// once every opening that made them has closed.
 void Xoaquerynscd(Database &finance, Database &work);

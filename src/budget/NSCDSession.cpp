@@ -245,55 +245,78 @@ bool NSCDSession::writeNewHeader(QString *error)
     return m_ctx.mode() != NSCDMode::Nap || Ghitieudetam(app().DulieuHT, m_ctx, error);
 }
 
+template <class Step> bool NSCDSession::engineStep(Step step)
+{
+    const bool ok = step();
+    if (m_headerSet)
+        m_headerSet();
+    return ok;
+}
+
 WorkTablesResult NSCDSession::buildLines(qint64 id)
 {
-    WorkTablesResult r = Taobangtamchitieu(app().DulieuTCCD, app().DulieuHT, m_ctx, id);
-    if (r.error.isEmpty())
-        openWork(&r.error);
+    WorkTablesResult r;
+    engineStep([&] {
+        r = Taobangtamchitieu(app().DulieuTCCD, app().DulieuHT, m_ctx, id);
+        if (r.error.isEmpty())
+            openWork(&r.error);
+        return r.error.isEmpty();
+    });
     return r;
 }
 
 bool NSCDSession::recalcAll()
 {
-    m_ctx.Trangthai = QStringLiteral("tinhlaidong40");
-    m_ctx.Phamvitinh = QStringLiteral("tatca");
-    m_ctx.Iddongsua = 0;
-    const bool ok = chayTinhlaidongtong(m_ctx, app().DulieuHT, m_ctx.Phamvitinh, m_ctx.Mucsua, m_ctx.Tieumucsua, 0);
-    reloadRows();
-    return ok;
+    return engineStep([&] {
+        m_ctx.Trangthai = QStringLiteral("tinhlaidong40");
+        m_ctx.Phamvitinh = QStringLiteral("tatca");
+        m_ctx.Iddongsua = 0;
+        const bool ok = chayTinhlaidongtong(m_ctx, app().DulieuHT, m_ctx.Phamvitinh, m_ctx.Mucsua, m_ctx.Tieumucsua, 0);
+        reloadRows();
+        return ok;
+    });
 }
 
 bool NSCDSession::fillReferences(const QString &request)
 {
-    const bool ok = chayTrichsolieukytruoc(m_ctx, app().DulieuHT, app().DulieuTCCD, app().Niendo, request);
-    reloadRows();
-    return ok;
+    return engineStep([&] {
+        const bool ok = chayTrichsolieukytruoc(m_ctx, app().DulieuHT, app().DulieuTCCD, app().Niendo, request);
+        reloadRows();
+        return ok;
+    });
 }
 
 bool NSCDSession::staffLine()
 {
-    const bool ok = chayKhoitaodongcanbo(m_ctx, app().DulieuHT, app().DulieuHTTK);
-    reloadRows();
-    return ok;
+    return engineStep([&] {
+        const bool ok = chayKhoitaodongcanbo(m_ctx, app().DulieuHT, app().DulieuHTTK);
+        reloadRows();
+        return ok;
+    });
 }
 
 bool NSCDSession::takeFromBooks()
 {
-    AppState &s = app();
-    // Each step tells its own failure; the next one does not run.
-    bool ok = chayTrichdulieuketoan(m_ctx, s.DulieuHT, s.Niendo) && chayKhoitaodongcanbo(m_ctx, s.DulieuHT, s.DulieuHTTK);
-    m_ctx.Khoathamchieu.clear();
-    ok = ok && chayTrichsolieukytruoc(m_ctx, s.DulieuHT, s.DulieuTCCD, s.Niendo, QStringLiteral("luyke"));
-    openWork();
-    return ok;
+    return engineStep([&] {
+        AppState &s = app();
+        // Each step tells its own failure; the next one does not run.
+        bool ok = chayTrichdulieuketoan(m_ctx, s.DulieuHT, s.Niendo)
+                  && chayKhoitaodongcanbo(m_ctx, s.DulieuHT, s.DulieuHTTK);
+        m_ctx.Khoathamchieu.clear();
+        ok = ok && chayTrichsolieukytruoc(m_ctx, s.DulieuHT, s.DulieuTCCD, s.Niendo, QStringLiteral("luyke"));
+        openWork();
+        return ok;
+    });
 }
 
 bool NSCDSession::consolidate()
 {
-    AppState &s = app();
-    const bool ok = Tonghopbaocao(m_ctx, s.DulieuHT, s.DulieuTCCD, s.FileTCCD, s.FileHTTK);
-    openWork();
-    return ok;
+    return engineStep([&] {
+        AppState &s = app();
+        const bool ok = Tonghopbaocao(m_ctx, s.DulieuHT, s.DulieuTCCD, s.FileTCCD, s.FileHTTK);
+        openWork();
+        return ok;
+    });
 }
 
 QString NSCDSession::workingUnit()

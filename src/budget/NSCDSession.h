@@ -10,6 +10,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 struct NSCDCellContext;
 
 // What became of a typed cell.
@@ -30,6 +32,10 @@ class NSCDSession {
 public:
     NSCDContext &context() { return m_ctx; }
     const NSCDContext &context() const { return m_ctx; }
+    // Called after every engine step (work lines, total rows, reference
+    // columns, staff line, figures from the books, consolidation): the step
+    // may have set header values in the context, which the header shows.
+    void onHeaderSet(std::function<void()> show) { m_headerSet = std::move(show); }
 
     // The queries of the register and lines, made when the window opens and
     // dropped when it closes.
@@ -104,6 +110,10 @@ private:
     QString workTable() const;
     QString workingUnit();
 
+    // Runs an engine step, then tells who shows the header.
+    template <class Step> bool engineStep(Step step);
+
     NSCDContext m_ctx;
     Recordset m_rows;
+    std::function<void()> m_headerSet;
 };

@@ -12,6 +12,7 @@
 #include "session/AppState.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -44,6 +45,7 @@ private slots:
     void closingRefusedOutsideViewing();
     void accessKeysAreDistinct();
     void emptyRegisterShowsNoReport();
+    void roundTripThroughOwnSummaries();
 
 private:
     // The access keys of the window's shown buttons: a clash fails.
@@ -378,21 +380,25 @@ void TestFrmNSCD::accessKeysAreDistinct()
     }
 }
 
-// A register left empty by its filter, and "Huỷ nhập" there, show no
-// unit, type or period of a report that was shown before.
+// A register left empty by its filter, and "Huỷ nhập" there, empty the type
+// and the boxes of the register row and hide the grid; the unit name, its
+// code and "Chưa quyết toán" keep what they showed.
 void TestFrmNSCD::emptyRegisterShowsNoReport()
 {
-    const char *boxes[] = {"Txtloaibaocao", "Txtkybaocao", "Mtxttendonvi", "MtxtMadonvi", "Txtloaidonvi", "TxtTendonvicap2"};
+    const char *boxes[] = {"Txtloaibaocao", "Txtkybaocao", "Txtloaidonvi", "TxtTendonvicap2"};
     auto allEmpty = [&] {
         for (const char *b : boxes)
             if (!m_h.text(b).isEmpty())
                 return QString::fromLatin1(b) + QStringLiteral(": ") + m_h.text(b);
         return QString();
     };
-    m_h.typeRecord(QStringLiteral("2"));
+    auto *mark = m_h.child<QCheckBox>("CheckDaduyet");
+    m_h.typeRecord(QStringLiteral("2"));   // a temporary report
     m_h.box("Txtloaidonvi")->setText(QStringLiteral("Cơ sở HCSN TW"));   // as a stored report shows it
     m_h.box("TxtTendonvicap2")->setText(QStringLiteral("Tỉnh X"));
-    QVERIFY(!m_h.text("Mtxttendonvi").isEmpty());
+    m_h.box("MtxtMadonvi")->setText(QStringLiteral("M02"));
+    QCOMPARE(m_h.text("Mtxttendonvi"), QStringLiteral("CĐ Trường B"));
+    QVERIFY(mark->isChecked());
     m_h.child<QPushButton>("cmdchon")->click();
     auto *name = m_h.child<QLineEdit>("Mtendonvidanhap");
     name->setFocus();
@@ -401,12 +407,47 @@ void TestFrmNSCD::emptyRegisterShowsNoReport()
     QTest::keyClick(name, Qt::Key_Return);
     QCOMPARE(rows("DBGrid1"), 0);
     QCOMPARE(allEmpty(), QString());
+    QVERIFY(!m_h.shownReportGrid());
+    QCOMPARE(m_h.text("Mtxttendonvi"), QStringLiteral("CĐ Trường B"));
+    QCOMPARE(m_h.text("MtxtMadonvi"), QStringLiteral("M02"));
+    QVERIFY(mark->isChecked());
 
     m_h.click("cmdAdd");
     m_h.box("Mtxttendonvi")->setText(QStringLiteral("CĐ Trường D"));
     m_h.click("cmdAdd");   // "&Huỷ nhập"
     QCOMPARE(m_h.text("Txtchedorieng"), QStringLiteral("xem"));
     QCOMPARE(allEmpty(), QString());
+    QVERIFY(!m_h.shownReportGrid());
+    QCOMPARE(m_h.text("Mtxttendonvi"), QStringLiteral("CĐ Trường D"));
+    QVERIFY(!mark->isChecked());   // as the new report had it
+}
+
+// "Nhập mới" and "Huỷ nhập" in the own summaries, then back: "Nhập file BC"
+// is offered again, and the window closes and opens again without a word.
+void TestFrmNSCD::roundTripThroughOwnSummaries()
+{
+    int chosen = 0;
+    NSCDExchangeCommands::setFileChooser([&] { return ++chosen, QString(); });
+    m_h.typeRecord(QStringLiteral("1"));
+    m_h.click("Cmdchuyenchedo");
+    m_h.click("cmdAdd");
+    QCOMPARE(QApplication::focusWidget(), m_h.box("Mtxttendonvi"));
+    m_h.click("cmdAdd");   // "&Huỷ nhập"
+    m_h.click("Cmdchuyenchedo");
+    QVERIFY(m_h.child<QPushButton>("Cmdnhapfile")->isEnabled());
+    QTest::keyClick(m_h.window, Qt::Key_P, Qt::AltModifier);
+    QCOMPARE(chosen, 1);
+    NSCDExchangeCommands::setFileChooser({});
+    m_h.box("Mtxttendonvi")->setFocus();
+    m_h.click("cmdclose");
+    QTRY_VERIFY(!m_h.window);
+    QVERIFY2(m_h.messages->texts.isEmpty(), qPrintable(m_h.messages->texts.join('|')));
+    QVERIFY(runCommand(QStringLiteral("NSCD")));
+    m_h.window = FrmNSCD::current();
+    QVERIFY(m_h.window);
+    m_h.typeRecord(QStringLiteral("1"));
+    QCOMPARE(m_h.shownReportGrid()->model()->rowCount(), 3);
+    QVERIFY2(m_h.messages->texts.isEmpty(), qPrintable(m_h.messages->texts.join('|')));
 }
 
 QTEST_MAIN(TestFrmNSCD)

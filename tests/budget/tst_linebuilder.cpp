@@ -95,7 +95,7 @@ NSCDContext TestLineBuilder::context(const char *code, const char *mode)
     NSCDContext ctx;
     ctx.Txtloaibaocao = tenLoaiTheoMa(QString::fromLatin1(code));
     ctx.Txtchedorieng = QString::fromLatin1(mode);
-    ctx.Txtloaidonvi = QStringLiteral("Cơ sở HCSN TW");
+    ctx.header.Txtloaidonvi = QStringLiteral("Cơ sở HCSN TW");
     return ctx;
 }
 
@@ -296,9 +296,9 @@ void TestLineBuilder::staffLine()
     ctx.Mtxttendonvi = reportUnit;
     QVERIFY(chayKhoitaodongcanbo(ctx, work(), app().DulieuHTTK));
     const bool own = reportUnit.compare(QStringLiteral("CĐ Trường A"), Qt::CaseInsensitive) == 0;
-    QCOMPARE(ctx.Txttendonvi, own ? QStringLiteral("CĐ Trường A") : QString());
-    QCOMPARE(ctx.TxtTendonvicap2, own ? QStringLiteral("LĐLĐ Tỉnh X") : QString());
-    QCOMPARE(ctx.Txtloaidonvi, own ? unitType : QStringLiteral("Cơ sở HCSN TW"));
+    QCOMPARE(ctx.header.Txttendonvi, own ? QStringLiteral("CĐ Trường A") : QString());
+    QCOMPARE(ctx.header.TxtTendonvicap2, own ? QStringLiteral("LĐLĐ Tỉnh X") : QString());
+    QCOMPARE(ctx.header.Txtloaidonvi, own ? unitType : QStringLiteral("Cơ sở HCSN TW"));
     QStringList got;
     for (const char *col : {"Sodutoan", "Soquyettoan"}) {
         QSqlQuery q = work().query(QStringLiteral("SELECT masomuc, %1, Str%1 FROM chitieuNSCDtemp WHERE %1 <> 0").arg(col));

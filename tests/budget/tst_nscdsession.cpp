@@ -1,6 +1,7 @@
 #include "DataSetFixture.h"
 #include "FileLock.h"
 #include "ReportLines.h"
+#include "TestFolder.h"
 
 #include "app/TableCopy.h"
 #include "budget/NSCDSession.h"
@@ -28,6 +29,9 @@ private slots:
     void failedRollUpKeepsEverything();
     void commitRefusedByReader();
     void sharedFilesLockedElsewhere();
+    void engineStepsShowTheHeader_data();
+    void engineStepsShowTheHeader();
+    void viewsOutliveAnEarlierSession();
 
 private:
     Database &work() { return app().DulieuHT; }
@@ -273,6 +277,70 @@ void TestNSCDSession::sharedFilesLockedElsewhere()
              QStringList({"22/00=17", "22/02=7", "22/021=4", "I/A=17"}));
     // The other machine's change went in after it let go.
     QCOMPARE(app().DulieuTCCD.scalar(QStringLiteral("SELECT count(*) FROM chungtu WHERE soct = 'PT9'")).toInt(), 1);
+}
+
+// Every engine step tells who shows the header, once, with what the step
+// set in the context (the working unit's profile, for the unit's own report).
+void TestNSCDSession::engineStepsShowTheHeader_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<bool>("profile");   // the step fills the header from the profile
+    for (auto [step, profile] : {std::pair{"work lines", false}, std::pair{"total rows", false},
+                                 std::pair{"reference columns", false}, std::pair{"staff line", true},
+                                 std::pair{"figures from the books", true}, std::pair{"consolidation", false}})
+        QTest::newRow(step) << QString::fromLatin1(step) << profile;
+}
+
+void TestNSCDSession::engineStepsShowTheHeader()
+{
+    QFETCH(QString, step);
+    QFETCH(bool, profile);
+    QVERIFY(DataSetFixture::run(app().DulieuHTTK,
+                                "UPDATE thongtinchung SET tendonvi = 'CĐ Trường A', loaidonvi = 'Cơ sở HCSN TW', "
+                                "tencaptrenTT = 'LĐLĐ Huyện 1', tentinhnganh = 'Tỉnh X', tenquanhuyen = 'Huyện 1'"));
+    MessageRecorder messages;
+    NSCDSession s;
+    QString error;
+    QVERIFY2(s.open(&error), qPrintable(error));
+    start(s, QStringLiteral("B07-"), QStringLiteral("17/00=0;22/00=0"), QStringLiteral("Soquyettoan"));
+    NSCDContext &ctx = s.context();
+    ctx.Txtkybaocao = QStringLiteral("Cả năm");
+    ctx.Mtxttendonvi = QStringLiteral("CĐ Trường A");
+    int told = 0;
+    NSCDHeaderText shown;
+    s.onHeaderSet([&] { ++told, shown = s.context().header; });
+    if (step == QLatin1String("work lines"))
+        s.buildLines(0);
+    else if (step == QLatin1String("total rows"))
+        s.recalcAll();
+    else if (step == QLatin1String("reference columns"))
+        s.fillReferences(QStringLiteral("luyke"));
+    else if (step == QLatin1String("staff line"))
+        s.staffLine();
+    else if (step == QLatin1String("figures from the books"))
+        s.takeFromBooks();
+    else
+        s.consolidate();
+    s.close();
+    QCOMPARE(told, 1);
+    QCOMPARE(shown.TxttencaptrenTT + QLatin1Char('|') + shown.Txtloaidonvi,
+             profile ? QStringLiteral("LĐLĐ Huyện 1|Cơ sở HCSN TW") : QStringLiteral("|"));
+}
+
+// A window closed after the next one opened leaves that one its views.
+void TestNSCDSession::viewsOutliveAnEarlierSession()
+{
+    auto viewsThere = [] { return app().DulieuTCCD.query(QStringLiteral("select 1 from QrchitieuNSCD")).isActive(); };
+    NSCDSession first, second;
+    QVERIFY(first.open());
+    QVERIFY(second.open());
+    first.close();
+    QVERIFY(viewsThere());
+    second.context().Txtloaibaocao = tenLoaiTheoMa(QStringLiteral("B07-"));
+    QString error;
+    QVERIFY2(second.openStored(1, &error), qPrintable(error));
+    second.close();
+    QVERIFY(!viewsThere());
 }
 
 QTEST_MAIN(TestNSCDSession)

@@ -63,7 +63,7 @@ NSCDContext TestThamchieu::context(const QString &code, const QString &unitType)
     ctx.Txtloaibaocao = tenLoaiTheoMa(code);
     ctx.Txtkybaocao = QStringLiteral("Cả năm");
     ctx.Mtxttendonvi = QStringLiteral("CĐCS Trường A");
-    ctx.Txtloaidonvi = unitType;
+    ctx.header.Txtloaidonvi = unitType;
     return ctx;
 }
 

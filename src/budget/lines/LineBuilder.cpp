@@ -157,7 +157,7 @@ bool Taodongchitieu(NSCDContext &ctx, LineTable &lines, const QString &t, QStrin
                 && !lines.exec(QStringLiteral("INSERT INTO chitieuNSCDtemp2 (sumsodutoan, sumsoquyettoancqtn, loaidonvi, "
                                               "masomuc, masotieumuc) SELECT coalesce(sodutoan,0), coalesce(soquyettoancqtn,0), "
                                               "?, masomuc, masotieumuc FROM main.\"temp\""),
-                               {storedText(ctx.Txtloaidonvi.trimmed())}))
+                               {storedText(ctx.header.Txtloaidonvi.trimmed())}))
                 return false;
             if (!lines.exec(QStringLiteral("INSERT INTO chitieuNSCDtemp (masomuc, masotieumuc, %1) "
                                            "SELECT masomuc, masotieumuc, %2 FROM chitieuNSCDtemp2 GROUP BY masomuc, masotieumuc")

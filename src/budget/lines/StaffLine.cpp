@@ -31,11 +31,11 @@ bool Khoitaodongcanbo(NSCDContext &ctx, LineTable &lines, Database &reference)
     const Hosodonvi &p = ctx.profile;
     if (ctx.Mtxttendonvi.compare(p.tendonvi, Qt::CaseInsensitive) != 0)
         return true;
-    ctx.Txttendonvi = ctx.Mtxttendonvi = p.tendonvi;
-    ctx.TxttencaptrenTT = p.tencaptrenTT;
-    ctx.TxtTendonvicap2 = p.tentinhnganh;
-    ctx.TxtTendonvicap3 = p.tenquanhuyen;
-    ctx.Txtloaidonvi = p.loaidonvi;
+    ctx.header.Txttendonvi = ctx.Mtxttendonvi = p.tendonvi;
+    ctx.header.TxttencaptrenTT = p.tencaptrenTT;
+    ctx.header.TxtTendonvicap2 = p.tentinhnganh;
+    ctx.header.TxtTendonvicap3 = p.tenquanhuyen;
+    ctx.header.Txtloaidonvi = p.loaidonvi;
     const QString muc = dongCanbo(ctx.Txtloaibaocao, p.loaidonvi);
     if (muc.isEmpty())
         return true;

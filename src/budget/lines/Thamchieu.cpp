@@ -39,9 +39,7 @@ bool items4344(NSCDContext &ctx, LineTable &lines, Database &finance, const Peri
     if (m.muc43 <= 0 && m.muc44 <= 0)
         return true;
     const bool b08 = laMotLoai(t, {"B08-"}), b09 = laMotLoai(t, {"B09-"});
-    // The header box as the window keeps it, else as the header defaults set it.
-    const QString &unitType = ctx.header.Txtloaidonvi.isEmpty() ? ctx.Txtloaidonvi : ctx.header.Txtloaidonvi;
-    const QString col = b08 ? cotCapTheoLoaidonvi(unitType) : QStringLiteral("Soquyettoan");
+    const QString col = b08 ? cotCapTheoLoaidonvi(ctx.header.Txtloaidonvi) : QStringLiteral("Soquyettoan");
     auto write = [&](qint64 v, const char *item, const char *itemB09) {
         const QString sql = QStringLiteral("UPDATE chitieuNSCDtemp SET %1 = ? WHERE masomuc = ?").arg(col)
                             + (b08 ? QStringLiteral(" AND masotieumuc = '01'") : QString());

@@ -141,6 +141,9 @@ FrmNSCD::FrmNSCD()
     m_filter = new NSCDFilterPanel(right);
     m_filter->hide();
     m_header = new NSCDHeader(right);
+    m_header->bind(&m_ctx);
+    // What an engine step set in the header is shown at once.
+    m_session.onHeaderSet([this] { m_header->showContext(); });
     m_unitLists = new NSCDUnitLists(this, m_header, [this] { return !m_ctx.viewing(); });
     m_grids = new NSCDReportGrids(right);
     rightColumn->addWidget(m_filter);
@@ -379,7 +382,8 @@ void FrmNSCD::moveTo(int row)
 
 void FrmNSCD::Data1_Reposition()
 {
-    if (m_ctx.mode() == NSCDMode::Nap)
+    // A closed window's queries are gone: a late event shows nothing.
+    if (m_unloaded || m_ctx.mode() == NSCDMode::Nap)
         return;
     const int count = m_register.recordCount();
     if (count > 0 && (m_register.bof() || m_register.eof()))
@@ -394,9 +398,7 @@ void FrmNSCD::Data1_Reposition()
     if (!m_ctx.viewing())
         return;
     if (count == 0) {
-        // Nothing of the report shown last stays, the unit included.
-        m_header->clear();
-        m_ctx.Txtloaibaocao.clear();
+        m_header->clearRow();
         m_grids->Lammoiluoi(m_ctx.Tenluoihientai, false);
         m_session.clearRows();
         return;
@@ -445,6 +447,9 @@ void FrmNSCD::Cmdchuyenchedo_Click()
         if (m_ctx.Trangthaikhungloc == QLatin1String("mo"))
             Hienkhungloc(true);
     }
+    // Either way "Nhập file BC" is offered again to a user who may change reports.
+    if (auto *b = findChild<QPushButton *>(QStringLiteral("Cmdnhapfile")))
+        b->setEnabled(m_ctx.Duocsua);
     Napdsloaibaocao();
 }
 

@@ -82,8 +82,11 @@ public:
     NSCDNotes *notes() const { return m_notes; }
     // The status labels of a report being added or edited.
     void showEditing(const QString &caption);
-    // Copies the header boxes into the context (what the save and engines read).
-    void docTieude();
+    // The header of a new report into its buffer row (the boxes write the
+    // context themselves).
+    void ghiTieudetam();
+    // The window was closed: its queries are gone, its handlers do nothing.
+    bool unloaded() const { return m_unloaded; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -1,18 +1,14 @@
-// The header boxes and the typed figures of the budget report window go to
-// the report session: the grid hands each typed value to it and shows what
-// it returns.
+// The typed figures of the budget report window go to the report session:
+// the grid hands each typed value to it and shows what it returns.
 #include "budget/ui/FrmNSCD.h"
 
 #include "budget/ReportGrids.h"
-#include "budget/ui/NSCDHeader.h"
 #include "budget/ui/NSCDReportGrids.h"
 #include "common/FormState.h"
 #include "common/ui/Maytinh.h"
 #include "session/AppState.h"
 #include "session/Thongbao.h"
 
-#include <QCheckBox>
-#include <QLineEdit>
 #include <QTableView>
 
 void FrmNSCD::installCellRules()
@@ -31,7 +27,7 @@ void FrmNSCD::installCellRules()
 
 bool FrmNSCD::ghiO(int row, int column, const QString &typed)
 {
-    docTieude();
+    ghiTieudetam();
     const NSCDCellOutcome o = m_session.acceptCell(row, column, typed, app().Noidungthongbao);
     if (!o.message.isEmpty()) {
         Hienthongbao(o.message, QStringLiteral("ok"));
@@ -48,15 +44,8 @@ bool FrmNSCD::ghiO(int row, int column, const QString &typed)
     return true;
 }
 
-void FrmNSCD::docTieude()
+void FrmNSCD::ghiTieudetam()
 {
-    auto text = [this](const char *name) { return m_header->findChild<QLineEdit *>(QLatin1String(name))->text(); };
-    m_ctx.header = m_header->values();
-    m_ctx.Txtloaibaocao = text("Txtloaibaocao");
-    m_ctx.Txtkybaocao = text("Txtkybaocao");
-    m_ctx.Mtxttendonvi = text("Mtxttendonvi");
-    m_ctx.MtxtMadonvi = text("MtxtMadonvi");
-    m_ctx.CheckDaduyet = m_header->findChild<QCheckBox *>(QStringLiteral("CheckDaduyet"))->isChecked();
     QString error;
     if (!m_session.writeNewHeader(&error))
         Hienthongbao(QStringLiteral("Gặp lỗi khi truy cập dữ liệu:") + error, QStringLiteral("ok"));

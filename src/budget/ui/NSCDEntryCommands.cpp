@@ -114,7 +114,7 @@ void NSCDEntryCommands::setEntryBoxes(bool editing)
 
 bool NSCDEntryCommands::Taobangtamchitieu()
 {
-    m_w->docTieude();
+    m_w->ghiTieudetam();
     m_w->repaint();
     const qint64 id = m_ctx.mode() == NSCDMode::Sua ? m_IDhientai : 0;
     const WorkTablesResult r = m_session.buildLines(id);
@@ -261,7 +261,7 @@ void NSCDEntryCommands::cmdsua_Click()
 
 bool NSCDEntryCommands::trungBaocao()
 {
-    m_w->docTieude();
+    m_w->ghiTieudetam();
     NSCDContext ctx = m_ctx;
     if (ctx.mode() == NSCDMode::Sua)
         ctx.IDbaocao = m_w->currentReportId();
@@ -272,14 +272,15 @@ bool NSCDEntryCommands::trungBaocao()
     return true;
 }
 
-void NSCDEntryCommands::capnhatThamchieu(const QString &request)
+void NSCDEntryCommands::capnhatThamchieu(const QString &request, bool tellMissing)
 {
-    m_w->docTieude();
-    if (!m_ctx.Txtloaibaocao.isEmpty() && !m_ctx.Mtxttendonvi.isEmpty() && !m_ctx.Txtkybaocao.isEmpty()) {
-        m_session.fillReferences(request);
-        if (QTableView *g = m_grids->shown())
-            g->viewport()->update();
-    }
+    m_w->ghiTieudetam();
+    // Without unit, type or period the engine tells what is missing.
+    if (!tellMissing && (m_ctx.Txtloaibaocao.isEmpty() || m_ctx.Mtxttendonvi.isEmpty() || m_ctx.Txtkybaocao.isEmpty()))
+        return;
+    m_session.fillReferences(request);
+    if (QTableView *g = m_grids->shown())
+        g->viewport()->update();
 }
 
 void NSCDEntryCommands::Combotenloaibaocao_Click(const QString &chosen)
@@ -314,13 +315,13 @@ void NSCDEntryCommands::Combotenloaibaocao_Click(const QString &chosen)
             period->setText(Kybaocao().first());
         if (trungBaocao()) {
             typeBox->setText(saved);
-            m_w->docTieude();
+            m_w->ghiTieudetam();
             unit->setFocus();
             return;
         }
         if (!Taobangtamchitieu()) {
             typeBox->setText(saved);
-            m_w->docTieude();
+            m_w->ghiTieudetam();
             return;
         }
         capnhatThamchieu(QStringLiteral("dutoan-sodu-muc4344-luyke"));
@@ -345,7 +346,7 @@ void NSCDEntryCommands::Combotenkybaocao_Click(const QString &chosen)
         period->setText(saved);
         auto *periods = m_header->findChild<QComboBox *>(QStringLiteral("Combotenkybaocao"));
         periods->setCurrentIndex(periods->findText(saved, Qt::MatchFixedString));
-        m_w->docTieude();
+        m_w->ghiTieudetam();
         period->setFocus();
         return;
     }
@@ -358,7 +359,7 @@ void NSCDEntryCommands::Cmdcapnhatdulieu_Click()
         return;
     m_w->repaint();
     Napthongtindonvi(app().DulieuHTTK, m_ctx.profile);
-    m_w->docTieude();
+    m_w->ghiTieudetam();
     const Hosodonvi &me = m_ctx.profile;
     if (const QString refusal = kiemtraCapnhatdulieu(m_ctx, me); !refusal.isEmpty()) {
         Hienthongbao(refusal, QStringLiteral("ok"));
@@ -388,28 +389,18 @@ void NSCDEntryCommands::Cmdcapnhatdulieu_Click()
     // The header becomes the working unit's, except a summary made for a unit named in it.
     const QString named = m_ctx.header.Txttendonvi.trimmed();
     if (received || named.isEmpty() || same(named, me.tendonvi)) {
-        NSCDHeaderText h = m_header->values();
-        h.Txttendonvi = me.tendonvi;
+        NSCDHeaderText &h = m_ctx.header;
+        h.Txttendonvi = m_ctx.Mtxttendonvi = me.tendonvi;
         h.TxttencaptrenTT = me.tencaptrenTT;
         h.TxtTendonvicap2 = me.tentinhnganh;
         h.TxtTendonvicap3 = me.tenquanhuyen;
         h.Txtloaidonvi = me.loaidonvi;
-        m_header->setValues(h);
-        m_header->findChild<QLineEdit *>(QStringLiteral("Mtxttendonvi"))->setText(me.tendonvi);
-        m_w->docTieude();
+        m_header->showContext();
+        m_w->ghiTieudetam();
     }
     auto done = [this] { showWorkLines(); };
     if (!received) {
         m_session.consolidate();
-        // The block the summary was made for, added to the unit's name.
-        auto *unit = m_header->findChild<QLineEdit *>(QStringLiteral("Mtxttendonvi"));
-        if (unit->text() != m_ctx.Mtxttendonvi) {
-            NSCDHeaderText h = m_header->values();
-            h.Txttendonvi = m_ctx.Mtxttendonvi;
-            m_header->setValues(h);
-            unit->setText(m_ctx.Mtxttendonvi);
-            m_w->docTieude();
-        }
         return done();
     }
     switch (cachTrichdulieu(m_ctx.Txtloaibaocao)) {
@@ -438,7 +429,7 @@ void NSCDEntryCommands::Cmdxuatfile_Click()
 {
     if (!m_ctx.Duocsua)
         return;
-    m_w->docTieude();
+    m_w->ghiTieudetam();
     m_ctx.IDbaocao = m_w->currentReportId();
     if (const QString missing = kiemtraGuifile(m_ctx.header.Txttendonvi, m_ctx.Txtloaibaocao); !missing.isEmpty()) {
         Hienthongbao(missing, QStringLiteral("ok"));

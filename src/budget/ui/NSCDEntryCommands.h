@@ -33,8 +33,9 @@ public:
     void showWorkLines();
     // The duplicate check of the header on screen; true (and told) on a duplicate.
     bool trungBaocao();
-    // The reference columns of a request, once unit, type and period are given.
-    void capnhatThamchieu(const QString &request);
+    // The reference columns of a request, once unit, type and period are
+    // given; `tellMissing` (F5 in a report grid) says which one is not.
+    void capnhatThamchieu(const QString &request, bool tellMissing = false);
 
     // The header of the report that was current when adding began (F6).
     const NSCDHeaderText &rememberedHeader() const { return m_remembered; }

@@ -164,15 +164,69 @@ void NSCDHeader::showRow(const Recordset &r)
         e->setCursorPosition(0);
 }
 
-void NSCDHeader::clear()
+void NSCDHeader::clearRow()
 {
-    for (QLineEdit *e : {m_loaibaocao, m_kybaocao, m_tendonvi, m_madonvi, m_loaidonvi, m_khoidonvi, m_captren, m_cap2,
-                         m_cap3, m_loaiTS, m_tenbound, m_matt})
+    for (QLineEdit *e : {m_loaibaocao, m_kybaocao, m_loaidonvi, m_khoidonvi, m_captren, m_cap2, m_cap3, m_loaiTS,
+                         m_tenbound, m_matt})
         e->clear();
     m_thuyetminh->clear();
     m_nhanxet->clear();
-    m_daduyet->setChecked(false);
     m_types->setCurrentIndex(-1);
+}
+
+QList<std::pair<QLineEdit *, NSCDHeader::ContextText>> NSCDHeader::boundBoxes() const
+{
+    return {
+        {m_loaibaocao, [](NSCDContext &c) -> QString & { return c.Txtloaibaocao; }},
+        {m_kybaocao, [](NSCDContext &c) -> QString & { return c.Txtkybaocao; }},
+        {m_tendonvi, [](NSCDContext &c) -> QString & { return c.Mtxttendonvi; }},
+        {m_loaiTS, [](NSCDContext &c) -> QString & { return c.TxtloaiTS; }},
+        {m_tenbound, [](NSCDContext &c) -> QString & { return c.header.Txttendonvi; }},
+        {m_madonvi, [](NSCDContext &c) -> QString & { return c.header.Txtmadonvi; }},
+        {m_matt, [](NSCDContext &c) -> QString & { return c.header.txtmatt; }},
+        {m_loaidonvi, [](NSCDContext &c) -> QString & { return c.header.Txtloaidonvi; }},
+        {m_khoidonvi, [](NSCDContext &c) -> QString & { return c.header.Txtkhoidonvi; }},
+        {m_captren, [](NSCDContext &c) -> QString & { return c.header.TxttencaptrenTT; }},
+        {m_cap2, [](NSCDContext &c) -> QString & { return c.header.TxtTendonvicap2; }},
+        {m_cap3, [](NSCDContext &c) -> QString & { return c.header.TxtTendonvicap3; }},
+    };
+}
+
+QList<std::pair<QPlainTextEdit *, NSCDHeader::ContextText>> NSCDHeader::boundNotes() const
+{
+    return {{m_thuyetminh, [](NSCDContext &c) -> QString & { return c.header.Txtthuyetminh; }},
+            {m_nhanxet, [](NSCDContext &c) -> QString & { return c.header.Txtnhanxet; }}};
+}
+
+void NSCDHeader::bind(NSCDContext *ctx)
+{
+    m_ctx = ctx;
+    for (auto [edit, field] : boundBoxes()) {
+        field(*ctx) = edit->text();
+        connect(edit, &QLineEdit::textChanged, this, [this, field](const QString &text) { field(*m_ctx) = text; });
+    }
+    for (auto [note, field] : boundNotes()) {
+        field(*ctx) = note->toPlainText();
+        connect(note, &QPlainTextEdit::textChanged, this, [this, note, field] { field(*m_ctx) = note->toPlainText(); });
+    }
+    ctx->CheckDaduyet = m_daduyet->isChecked();
+    connect(m_daduyet, &QCheckBox::toggled, this, [this](bool on) { m_ctx->CheckDaduyet = on; });
+}
+
+void NSCDHeader::showContext()
+{
+    if (!m_ctx)
+        return;
+    // Each box takes its value from a copy: showing one box writes the context back.
+    NSCDContext shown = *m_ctx;
+    for (auto [edit, field] : boundBoxes())
+        if (const QString &v = field(shown); edit->text() != v)
+            edit->setText(v);
+    for (auto [note, field] : boundNotes())
+        if (const QString &v = field(shown); note->toPlainText() != v)
+            note->setPlainText(v);
+    if (m_daduyet->isChecked() != shown.CheckDaduyet)
+        m_daduyet->setChecked(shown.CheckDaduyet);
 }
 
 void NSCDHeader::setTypeList(const QStringList &types)

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <utility>
+
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -12,14 +14,20 @@ class Recordset;
 
 // The header of the report on show (Framedonvi): type, period, unit and its
 // place, the "Chưa quyết toán" mark and the header's type list. In view
-// mode every box is read-only.
+// mode every box is read-only. The boxes show the report's context, the
+// header's one home: whatever sets a box (typing, the window) writes the
+// context at once, and showContext() shows what an engine step set there.
 class NSCDHeader : public QWidget {
     Q_OBJECT
 public:
     explicit NSCDHeader(QWidget *parent = nullptr);
-    // Shows the register's current row; clear() is an empty register's header.
+    void bind(NSCDContext *ctx);
+    void showContext();
+    // Shows the register's current row; clearRow() is an empty register's
+    // header: the type and the boxes bound to the row are emptied, the unit
+    // name, its code and "Chưa quyết toán" keep what they show.
     void showRow(const Recordset &row);
-    void clear();
+    void clearRow();
     void setTypeList(const QStringList &types);
     QString type() const;
     // The bound header boxes, read and written as one.
@@ -34,6 +42,11 @@ public:
     void chainTabs(const QList<QWidget *> &next);
 
 private:
+    using ContextText = QString &(*)(NSCDContext &);
+    // Each text box and the context value it shows; the notes apart.
+    QList<std::pair<QLineEdit *, ContextText>> boundBoxes() const;
+    QList<std::pair<QPlainTextEdit *, ContextText>> boundNotes() const;
+    NSCDContext *m_ctx = nullptr;
     QLineEdit *box(const char *name, const QString &caption, int row, int column, int span = 1);
     QLineEdit *m_loaibaocao, *m_kybaocao, *m_tendonvi, *m_madonvi, *m_loaidonvi, *m_khoidonvi, *m_captren, *m_cap2,
         *m_cap3, *m_loaiTS;

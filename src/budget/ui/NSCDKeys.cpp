@@ -96,7 +96,7 @@ bool NSCDKeys::Form_KeyDown(QWidget *focus, int key, Qt::KeyboardModifiers mods)
             return false;
         // A row of a horizontal report being edited; never a whole report.
         if (editing && laNgang(m_ctx.Txtloaibaocao)) {
-            m_w->docTieude();
+            m_w->ghiTieudetam();
             m_w->saveCommands()->cmdDelete_Click();
             m_w->entry()->showWorkLines();
         }
@@ -213,7 +213,7 @@ bool NSCDKeys::phimF5(const QString &name, bool onGrid)
     const QString &t = m_ctx.Txtloaibaocao;
     auto la = [&](const char *code) { return laLoai(t, QLatin1String(code)); };
     if (same(grid, "DBGriddutoan") || same(grid, "DBGridtonghopdutoan")) {
-        m_w->entry()->capnhatThamchieu(QString());
+        m_w->entry()->capnhatThamchieu(QString(), true);
         return true;
     }
     if (m_ctx.viewing() || !m_ctx.receivedBook())
@@ -221,9 +221,9 @@ bool NSCDKeys::phimF5(const QString &name, bool onGrid)
     if ((same(grid, "DBGridquyettoan") && column < 5 && (la("B07-") || la("B08b")))
         || (same(grid, "DBGridquyettoanDVSN") && column < 4 && la("B09-"))
         || (same(grid, "DBGridtonghopquyettoan") && column < 8 && la("B08-")))
-        m_w->entry()->capnhatThamchieu(QStringLiteral("dutoan-sodu-muc4344"));
+        m_w->entry()->capnhatThamchieu(QStringLiteral("dutoan-sodu-muc4344"), true);
     else if (same(grid, "DBGridquyettoan") && column == 5 && (la("B07-") || la("B07b")))
-        m_w->entry()->capnhatThamchieu(QStringLiteral("luyke"));
+        m_w->entry()->capnhatThamchieu(QStringLiteral("luyke"), true);
     return true;
 }
 

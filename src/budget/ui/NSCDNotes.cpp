@@ -63,7 +63,7 @@ void NSCDNotes::dongGhichu()
         c.setPosition(m_Txtto->textCursor().position());
         note->setTextCursor(c);
         note->setFocus();
-        m_w->docTieude();
+        m_w->ghiTieudetam();
     }
     m_Txtto->clear();
 }

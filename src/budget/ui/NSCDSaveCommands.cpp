@@ -55,42 +55,25 @@ void NSCDSaveCommands::showBook(bool received)
     m_temporary->setEnabled(true);
 }
 
-NSCDContext NSCDSaveCommands::screenContext() const
-{
-    NSCDContext ctx = m_window->context();
-    auto text = [&](const char *name, const QString &otherwise) {
-        auto *box = m_window->findChild<QLineEdit *>(QLatin1String(name));
-        return box ? box->text() : otherwise;
-    };
-    ctx.Txtloaibaocao = text("Txtloaibaocao", ctx.Txtloaibaocao);
-    ctx.Txtkybaocao = text("Txtkybaocao", ctx.Txtkybaocao);
-    ctx.Mtxttendonvi = text("Mtxttendonvi", ctx.Mtxttendonvi);
-    if (auto *mark = m_window->findChild<QCheckBox *>(QStringLiteral("CheckDaduyet")))
-        ctx.CheckDaduyet = mark->isChecked();
-    return ctx;
-}
-
-NSCDSaveHeader NSCDSaveCommands::screenHeader(const NSCDContext &ctx) const
+NSCDSaveHeader NSCDSaveCommands::headerToSave(const NSCDContext &ctx) const
 {
     NSCDSaveHeader h;
-    auto text = [&](const char *name) {
-        auto *box = m_window->findChild<QLineEdit *>(QLatin1String(name));
-        return box ? box->text() : QString();
-    };
-    auto *stored = m_window->findChild<QLineEdit *>(QStringLiteral("Txttendonvi"));
-    h.Txttendonvi = stored ? stored->text() : ctx.Mtxttendonvi;
-    h.Txtloaidonvi = text("Txtloaidonvi");
-    auto *periods = m_window->findChild<QComboBox *>(QStringLiteral("Combotenkybaocao"));
-    h.Combotenkybaocao = periods ? periods->currentText() : ctx.Txtkybaocao;
+    const NSCDHeaderText &t = ctx.header;
+    h.Txttendonvi = t.Txttendonvi;
+    h.Txtloaidonvi = t.Txtloaidonvi;
+    h.Combotenkybaocao = ctx.Txtkybaocao;
     const Recordset &row = m_window->reports();
     if (ctx.mode() == NSCDMode::Sua && !row.bof() && !row.eof())
         h.TxtIDphongban = row.value(QStringLiteral("IDphongban")).toLongLong();
-    const QPair<const char *, const char *> fields[] = {
-        {"MtxtMadonvi", "Madonvi"},         {"Txtkhoidonvi", "khoidonvi"},       {"TxttencaptrenTT", "tencaptrenTT"},
-        {"TxtTendonvicap2", "tendonvicap2"}, {"TxtTendonvicap3", "tendonvicap3"}, {"TxtloaiTS", "loaits"}};
-    for (const auto &[box, column] : fields)
-        if (m_window->findChild<QLineEdit *>(QLatin1String(box)))
-            h.fields.insert(QLatin1String(column), text(box));
+    // Every other box bound to the header row.
+    const std::pair<const char *, QString> fields[] = {
+        {"Madonvi", t.Txtmadonvi},           {"matt", t.txtmatt},
+        {"khoidonvi", t.Txtkhoidonvi},       {"tencaptrenTT", t.TxttencaptrenTT},
+        {"tendonvicap2", t.TxtTendonvicap2}, {"tendonvicap3", t.TxtTendonvicap3},
+        {"loaits", ctx.TxtloaiTS},           {"thuyetminh", t.Txtthuyetminh},
+        {"nhanxet", t.Txtnhanxet}};
+    for (const auto &[column, value] : fields)
+        h.fields.insert(QLatin1String(column), value);
     const bool book = laLoai(ctx.Txtloaibaocao, QStringLiteral("S84-")) || laLoai(ctx.Txtloaibaocao, QStringLiteral("S83-"));
     if (!ctx.receivedBook() && book)
         h.Bangtam = QStringLiteral("TonghopchitietTHNSCDtemp");
@@ -102,10 +85,9 @@ void NSCDSaveCommands::cmdUpdate_Click()
 {
     if (m_window->context().viewing())
         return;
-    m_window->docTieude();
-    const NSCDContext ctx = screenContext();
+    m_window->ghiTieudetam();
     setHourglass();
-    const NSCDSaveResult r = m_window->session().save(screenHeader(ctx), kAsk);
+    const NSCDSaveResult r = m_window->session().save(headerToSave(m_window->context()), kAsk);
     setNormalPointer();
     switch (r.outcome) {
     case NSCDSaveOutcome::Refused:
@@ -136,7 +118,7 @@ void NSCDSaveCommands::cmdUpdate_Click()
 
 void NSCDSaveCommands::cmdDelete_Click()
 {
-    const NSCDContext ctx = screenContext();
+    const NSCDContext &ctx = m_window->context();
     if (!ctx.viewing())
         return Xoadongbaocao();
     if (!ctx.Duocsua)
@@ -162,7 +144,7 @@ void NSCDSaveCommands::cmdDelete_Click()
 
 void NSCDSaveCommands::Xoadongbaocao()
 {
-    const NSCDContext ctx = screenContext();
+    const NSCDContext &ctx = m_window->context();
     QTableView *grid = m_window->shownGrid();
     if (!laNgang(ctx.Txtloaibaocao) || !grid || !grid->currentIndex().isValid())
         return;
@@ -176,7 +158,7 @@ void NSCDSaveCommands::Xoadongbaocao()
     const Recordset &rows = m_window->lines();
     const qint64 id = m_window->lineValue(r, QStringLiteral("id")).toLongLong();
     QString error;
-    if (rows.recordCount() == 0 || !m_window->session().deleteRow(screenHeader(ctx).Bangtam, id, &error))
+    if (rows.recordCount() == 0 || !m_window->session().deleteRow(headerToSave(ctx).Bangtam, id, &error))
         return;
     m_window->reloadLines();
 }
@@ -225,7 +207,7 @@ void NSCDSaveCommands::lapBaocaotam()
 
 void NSCDSaveCommands::CTketchuyen()
 {
-    NSCDContext ctx = screenContext();
+    NSCDContext ctx = m_window->context();
     ctx.IDbaocao = m_window->currentReportId();
     const QString year = app().Niendo;
     NSCDConnection c;
@@ -264,7 +246,7 @@ void NSCDSaveCommands::Ghilaitatca()
     for (int i = 0; i < rows.recordCount(); ++i)
         ids << m_window->reportValue(i, QStringLiteral("id")).toLongLong();
     setHourglass();
-    m_window->docTieude();
+    m_window->ghiTieudetam();
     const NSCDResaveResult r = m_window->session().resaveAll(ids, kAsk);
     setNormalPointer();
     if (!r.ok)

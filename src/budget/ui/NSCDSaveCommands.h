@@ -28,9 +28,8 @@ public:
     void Ghilaitatca();
 
 private:
-    // The context and header as the window's boxes hold them now.
-    NSCDContext screenContext() const;
-    NSCDSaveHeader screenHeader(const NSCDContext &ctx) const;
+    // What the save writes of the report's header: the context's values.
+    NSCDSaveHeader headerToSave(const NSCDContext &ctx) const;
     void Xoadongbaocao();
     void lapBaocaotam();
     void CTketchuyen();

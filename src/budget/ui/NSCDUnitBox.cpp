@@ -61,6 +61,8 @@ void NSCDUnitBox::Mtxttendonvi_GotFocus()
 
 void NSCDUnitBox::Mtxttendonvi_LostFocus()
 {
+    if (m_w->unloaded())
+        return;
     auto *unit = m_header->findChild<QLineEdit *>(QStringLiteral("Mtxttendonvi"));
     if (m_Chuoitim == QLatin1String("F5") || m_register.bookmark() != m_Vitritimcu) {
         m_Chuoitim.clear();
@@ -86,7 +88,7 @@ void NSCDUnitBox::Mtxttendonvi_LostFocus()
     Dienthongtindonvi();
     if (!m_ctx.viewing()) {
         Napthongtindonvi(app().DulieuHTTK, m_ctx.profile);
-        m_w->docTieude();
+        m_w->ghiTieudetam();
         m_session.staffLine();
     }
 }
@@ -132,7 +134,7 @@ void NSCDUnitBox::Dienthongtindonvi()
     h.Txtmadonvi = f.Ketqua3;
     h.txtmatt = f.Ketqua4;
     m_header->setValues(h);
-    m_w->docTieude();
+    m_w->ghiTieudetam();
     static const char *const referenced[] = {"DBGridquyettoan", "DBGridquyettoanDVSN", "DBGridtonghopquyettoan",
                                              "DBGriddutoan", "DBGridtonghopdutoan"};
     const QString grid = m_ctx.Tenluoihientai;
