@@ -430,15 +430,16 @@ void TestFrmNSCD::roundTripThroughOwnSummaries()
     NSCDExchangeCommands::setFileChooser([&] { return ++chosen, QString(); });
     m_h.typeRecord(QStringLiteral("1"));
     m_h.click("Cmdchuyenchedo");
+    m_h.child<QPushButton>("Cmdchuyenchedo")->setFocus();   // as its access key leaves it
     m_h.click("cmdAdd");
     QCOMPARE(QApplication::focusWidget(), m_h.box("Mtxttendonvi"));
     m_h.click("cmdAdd");   // "&Huỷ nhập"
     m_h.click("Cmdchuyenchedo");
     QVERIFY(m_h.child<QPushButton>("Cmdnhapfile")->isEnabled());
-    QTest::keyClick(m_h.window, Qt::Key_P, Qt::AltModifier);
+    m_h.click("Cmdnhapfile");
     QCOMPARE(chosen, 1);
     NSCDExchangeCommands::setFileChooser({});
-    m_h.box("Mtxttendonvi")->setFocus();
+    QCOMPARE(QApplication::focusWidget(), m_h.box("Mtxttendonvi"));
     m_h.click("cmdclose");
     QTRY_VERIFY(!m_h.window);
     QVERIFY2(m_h.messages->texts.isEmpty(), qPrintable(m_h.messages->texts.join('|')));

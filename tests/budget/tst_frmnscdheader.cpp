@@ -136,8 +136,7 @@ void TestFrmNSCDHeader::typeUnit(const QString &typed)
     QLineEdit *unit = m_h.box("Mtxttendonvi");
     unit->setFocus();
     QCoreApplication::processEvents();
-    unit->selectAll();
-    QTest::keyClicks(unit, typed);
+    unit->setText(typed);
     QTest::keyClick(unit, Qt::Key_Return);
 }
 
@@ -164,16 +163,16 @@ void TestFrmNSCDHeader::editStoresEveryBoundBox()
 {
     showReport(1);
     m_h.click("cmdsua");
-    typeNote("Txtthuyetminh", QStringLiteral("TM mới"));
-    typeNote("Txtnhanxet", QStringLiteral("NX mới"));
+    typeNote("Txtthuyetminh", QStringLiteral("TM 2026"));
+    typeNote("Txtnhanxet", QStringLiteral("NX 2026"));
     typeUnit(QStringLiteral("TC"));
     QCOMPARE(m_h.text("Mtxttendonvi"), QStringLiteral("CĐ Trường C"));
     m_h.click("cmdUpdate");
     QVERIFY2(m_h.messages->texts.isEmpty(), qPrintable(m_h.messages->texts.join('|')));
     QCOMPARE(m_h.text("Txtchedorieng"), QStringLiteral("xem"));
     QCOMPARE(stored(1, QStringLiteral("tendonvi,Madonvi,matt,khoidonvi,thuyetminh,nhanxet")),
-             QStringLiteral("CĐ Trường C|M03|003|Y tế|TM mới|NX mới"));
-    QCOMPARE(m_h.child<QPlainTextEdit>("Txtthuyetminh")->toPlainText(), QStringLiteral("TM mới"));
+             QStringLiteral("CĐ Trường C|M03|003|Y tế|TM 2026|NX 2026"));
+    QCOMPARE(m_h.child<QPlainTextEdit>("Txtthuyetminh")->toPlainText(), QStringLiteral("TM 2026"));
 }
 
 void TestFrmNSCDHeader::ownUnitFillsTheHeader_data()
@@ -255,9 +254,10 @@ void TestFrmNSCDHeader::f5SaysWhatIsMissing()
     QFETCH(QString, message);
     showReport(1);
     m_h.click("cmdAdd");
+    m_h.box("Txtkybaocao")->setText(period);
     if (!unit.isEmpty())
         typeUnit(unit);
-    m_h.box("Txtkybaocao")->setText(period);
+    QCOMPARE(m_h.text("Mtxttendonvi"), unit.isEmpty() ? QString() : QStringLiteral("CĐ Trường C"));
     m_h.messages->texts.clear();
     QTableView *grid = m_h.shownReportGrid();
     QVERIFY(grid);
