@@ -482,6 +482,7 @@ int programMain(int argc, char **argv)
     std::cout << "ready" << std::endl;
     std::string line;
     std::getline(std::cin, line);
+    closeDataSet();
     return 0;
 }
 
