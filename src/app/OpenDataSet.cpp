@@ -2,12 +2,12 @@
 
 #include "app/ActivityLog.h"
 #include "app/DataFileCheck.h"
-#include "session/DataSetPresence.h"
 #include "common/DateText.h"
 #include "platform/db/Recordset.h"
 #include "platform/text/Val.h"
 #include "platform/text/Wildcard.h"
 #include "session/AppState.h"
+#include "session/DataSetPresence.h"
 
 #include <QFileInfo>
 

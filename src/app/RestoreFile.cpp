@@ -3,9 +3,9 @@
 #include "app/BackupCopies.h"
 #include "app/DataFileCheck.h"
 #include "app/DataFileRepair.h"
-#include "session/DataSetPresence.h"
 #include "app/DataSetFiles.h"
 #include "session/AppState.h"
+#include "session/DataSetPresence.h"
 #include "session/Thongbao.h"
 
 #include <QDir>

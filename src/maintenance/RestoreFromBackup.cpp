@@ -4,11 +4,11 @@
 #include "app/BackupCopies.h"
 #include "app/DataFileCheck.h"
 #include "app/DataFileRepair.h"
-#include "session/DataSetPresence.h"
 #include "app/DataSetFiles.h"
 #include "app/RestoreMarker.h"
 #include "maintenance/DataFileCopy.h"
 #include "session/AppState.h"
+#include "session/DataSetPresence.h"
 #include "session/Thongbao.h"
 
 #include <QFile>
