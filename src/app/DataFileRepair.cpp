@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 
 QString templatePath(const QString &kind)
@@ -123,13 +124,24 @@ void Thaydulieu(const QString &current, const QString &chosen, const QString &ki
         Ghilog(QStringLiteral("Sub Thaydulieu, kiem tra file du lieu cu : ") + chosen + QStringLiteral(" : ") + why);
         return;
     }
+    // The chosen copy, under the current file's name, is checked and brought
+    // up to date apart: the copy itself stays as it is.
+    QTemporaryDir stage;
+    const QString staged = stage.path() + QLatin1Char('/') + QFileInfo(current).fileName();
+    if (!stage.isValid() || !QFile::copy(chosen, staged)) {
+        Ghilog(QStringLiteral("Co loi khi dang copy file tu ") + chosen + QStringLiteral(" den ") + staged
+               + QStringLiteral(" -  Sub Thaydulieu, kiem tra file du lieu cu"));
+        return;
+    }
+    if (!KiemtraMDB(staged, kind, QStringLiteral("Sub Thaydulieu, kiem tra file du lieu cu")))
+        return;
     if (!waitWhileBusy(current, QStringLiteral("Sub Thaydulieu, file dang dung")))
         return;
     if (!savePath.isEmpty()
         && !Copyxoafile(current, savePath, QStringLiteral("copy"),
                         QStringLiteral("Sub thay du lieu, copy luu file dang dung voi duoi TMP")))
         return;
-    if (Copyxoafile(chosen, current, QStringLiteral("copy"),
+    if (Copyxoafile(staged, current, QStringLiteral("copy"),
                     QStringLiteral("Sub thay du lieu, copy file cu thanh file hien hanh")))
         app().Timthay = true;
 }

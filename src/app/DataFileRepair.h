@@ -16,9 +16,11 @@ QString templatePath(const QString &kind);
 bool Khoiphuctudbgoc(const QString &path, const QString &kind, const QString &flag, const QString &context);
 
 // Replaces a data file by a chosen copy after checking the copy, keeping the
-// current file at savePath first when one is given. Sets Timthay only when
-// the file really was replaced; never replaces a file another program holds
-// locked.
+// current file at savePath first when one is given. The copy is checked and
+// upgraded (KiemtraMDB) under the current file's name in a folder of its
+// own, so the current file receives it up to date and the chosen copy is
+// left as it is. Sets Timthay only when the file really was replaced; never
+// replaces a file another program holds locked.
 void Thaydulieu(const QString &current, const QString &chosen, const QString &kind, const QString &savePath);
 
 // Compacts a file in place under the engine's lock (a temporary file

@@ -1,11 +1,15 @@
 #include "app/OpenDataSet.h"
 
+#include "app/ActivityLog.h"
 #include "app/DataFileCheck.h"
 #include "common/DateText.h"
 #include "platform/db/Recordset.h"
 #include "platform/text/Val.h"
 #include "platform/text/Wildcard.h"
 #include "session/AppState.h"
+#include "session/DataSetPresence.h"
+
+#include <QFileInfo>
 
 
 namespace {
@@ -25,6 +29,10 @@ bool openInto(Database &handle, const QString &path)
 bool Mofiledulieu()
 {
     AppState &s = app();
+    QString why;
+    if (!s.FileTCCD.isEmpty() && !markDataSetInUse(QFileInfo(s.FileTCCD).absolutePath(), &why))
+        Ghilog(QStringLiteral("Khong danh dau duoc du lieu dang dung trong thu muc ")
+               + QFileInfo(s.FileTCCD).absolutePath() + QStringLiteral(" : ") + why);
     bool failed = !openInto(s.DulieuTCCD, s.FileTCCD);
     Napkhoaso();
     failed = !openInto(s.DulieuHTTK, s.FileHTTK) || failed;

@@ -6,7 +6,8 @@
 // reference, active fixed-assets, work database) from the paths of the
 // state, reads the book lock and the print orientation and sets the status
 // text. A handle whose opening fails keeps what it held. False when any of
-// the five failed to open.
+// the five failed to open. Marks the active data set's folder as in use by
+// this program (DataSetPresence.h).
 bool Mofiledulieu();
 
 // Reads the lock date from the finance file (creating table khoa when

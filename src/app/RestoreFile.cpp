@@ -5,9 +5,11 @@
 #include "app/DataFileRepair.h"
 #include "app/DataSetFiles.h"
 #include "session/AppState.h"
+#include "session/DataSetPresence.h"
 #include "session/Thongbao.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace {
 void reopenOrEnd()
@@ -67,6 +69,12 @@ RestoreResult Khoiphucfile(const QString &mode, const QString &chosenText)
     }
     const QString source = restoreSourcePath(chosenText);
 
+    // Another program with the data set open would go on in a file no longer in place.
+    const QString folder = QFileInfo(target.current).absolutePath();
+    if (!claimDataSetAlone(folder)) {
+        Hienthongbao(dataSetInUseText(folder), QStringLiteral("ok"));
+        return RestoreResult::InUse;
+    }
     s.Timthay = false;
     closeDataSet();
     if (!waitWhileBusy(target.current, QStringLiteral("Sub Khoiphucfile, file dang dung"))) {

@@ -19,9 +19,10 @@ QStringList restoreListLines(int row);
 // The path in a chosen line: the text before its last " (".
 QString restoreSourcePath(const QString &line);
 
-enum class RestoreResult { NothingChosen, WrongYear, BadCopy, Busy, Restored };
+enum class RestoreResult { NothingChosen, WrongYear, InUse, BadCopy, Busy, Restored };
 
 // Replaces the mode's file with the chosen copy while the databases are
 // closed, keeping the current file first, and opens the databases again
-// (also after a refused copy). Shows the outcome's message.
+// (also after a refused copy). Refused, with nothing closed or changed,
+// while another program has the data set open. Shows the outcome's message.
 RestoreResult Khoiphucfile(const QString &mode, const QString &chosenText);

@@ -36,12 +36,16 @@ bool failWith(QString *error, const QString &message)
 // Stamp and count on an open connection (inside its current transaction).
 bool factsOf(Database &db, const QString &kind, DataFileFacts &facts, QString *error)
 {
-    const QString stampTable = dbfile::quoteIdent(stampTableOf(kind));
-    QSqlQuery q = db.query(QStringLiteral("SELECT ngaycapnhatchuan FROM %1 LIMIT 1").arg(stampTable));
-    if (!q.isActive())
-        return failWith(error, db.lastError());
-    facts.stamp = q.next() ? q.value(0).toString() : QString();
-    q.finish();
+    const QString stampTable = stampTableOf(kind);
+    facts.stamp.clear();
+    // A file made before the stamp column has no stamp (the data-file check adds it).
+    if (db.hasField(stampTable, QStringLiteral("ngaycapnhatchuan"))) {
+        QSqlQuery q = db.query(
+            QStringLiteral("SELECT ngaycapnhatchuan FROM %1 LIMIT 1").arg(dbfile::quoteIdent(stampTable)));
+        if (!q.isActive())
+            return failWith(error, db.lastError());
+        facts.stamp = q.next() ? q.value(0).toString() : QString();
+    }
     const QVariant count =
         db.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(dbfile::quoteIdent(countTableOf(kind))));
     if (!count.isValid())

@@ -2,11 +2,13 @@
 
 #include "app/ActivityLog.h"
 #include "app/BackupCopies.h"
+#include "app/DataFileCheck.h"
 #include "app/DataFileRepair.h"
 #include "app/DataSetFiles.h"
 #include "app/RestoreMarker.h"
 #include "maintenance/DataFileCopy.h"
 #include "session/AppState.h"
+#include "session/DataSetPresence.h"
 #include "session/Thongbao.h"
 
 #include <QFile>
@@ -17,6 +19,14 @@ namespace {
 struct FileStep {
     QString active, backup, kind, checkContext, question;
 };
+
+// Gives up the sole claim on the data set when the restore ends.
+struct SharedAgain {
+    QString folder;
+    ~SharedAgain() { markDataSetInUse(folder); }
+};
+
+const QString kRestoredCheck = QStringLiteral("Sub Mnukhoiphucdulieu, kiem tra file da khoi phuc");
 
 QString unitNameOf(const QString &referenceFile)
 {
@@ -75,6 +85,13 @@ void Khoiphucdulieu()
                          + QStringLiteral("/data của chương trình, việc khôi phục sẽ không thực hiện được ")
                          + QStringLiteral("nếu còn có một máy tính khác cũng đang dùng các file dữ liệu này!"),
                      QStringLiteral("ok"));
+    // The files are replaced only while no other program has them open.
+    const QString dataFolder = QFileInfo(s.FileTCCD).absolutePath();
+    if (!claimDataSetAlone(dataFolder)) {
+        Hienthongbao(dataSetInUseText(dataFolder), QStringLiteral("ok"));
+        return;
+    }
+    const SharedAgain shared{dataFolder};
     const QString activeUnit = unitNameOf(s.FileHTTK);
 
     const FileStep steps[] = {
@@ -111,8 +128,10 @@ void Khoiphucdulieu()
         if (!refusal.isEmpty()) {
             Ghilog(QStringLiteral("File backup ") + step.backup + QStringLiteral(" khong dung duoc : ") + refusal
                    + QStringLiteral(" -  ") + step.checkContext);
-            notes << QStringLiteral("File ") + step.backup
-                         + QStringLiteral(" bị lỗi hoặc không đúng niên độ, không khôi phục được.");
+            // Told before the next question: the user decides on the others knowing it.
+            Hienthongbao(QStringLiteral("File ") + step.backup
+                             + QStringLiteral(" bị lỗi hoặc không đúng niên độ, không khôi phục được."),
+                         QStringLiteral("ok"));
             continue;
         }
         if (Hienthongbao(step.question, QStringLiteral("yesno")) != QLatin1String("yes"))
@@ -128,7 +147,14 @@ void Khoiphucdulieu()
                        != QLatin1String("yes"))
                 continue;
         }
-        const SwapResult r = swapInBackup(step.active, step.backup, step.kind, [&] { markFile(i, "dang"); });
+        SwapResult r = swapInBackup(step.active, step.backup, step.kind, [&] { markFile(i, "dang"); });
+        // An older backup gains what later versions added, as at the start.
+        if (r == SwapResult::Swapped && !KiemtraMDB(step.active, step.kind, kRestoredCheck)) {
+            r = Copyxoafile(step.active + QStringLiteral("cu"), step.active, QStringLiteral("copy"),
+                            QStringLiteral("Sub Mnukhoiphucdulieu, tra lai file dang dung tu file luu"))
+                    ? SwapResult::Failed
+                    : SwapResult::Swapped;
+        }
         if (r == SwapResult::Swapped) {
             markFile(i, "xong");
             swapped << step.active;
@@ -165,8 +191,12 @@ void Khoiphucdulieu()
         return;
     }
     removeRestoreMarker();
-    QString done = QStringLiteral("Đã thực hiện xong việc khôi phục dữ liệu từ thư mục backup ") + set.folder;
-    if (!notes.isEmpty())
-        done += QLatin1Char('\n') + notes.join(QLatin1Char('\n'));
-    Hienthongbao(done, QStringLiteral("ok"));
+    // Done only when every file the user asked for was restored.
+    if (notes.isEmpty())
+        Hienthongbao(QStringLiteral("Đã thực hiện xong việc khôi phục dữ liệu từ thư mục backup ") + set.folder,
+                     QStringLiteral("ok"));
+    else
+        Hienthongbao(QStringLiteral("Việc khôi phục dữ liệu từ thư mục backup ") + set.folder
+                         + QStringLiteral(" chưa thực hiện xong:") + QLatin1Char('\n') + notes.join(QLatin1Char('\n')),
+                     QStringLiteral("ok"));
 }

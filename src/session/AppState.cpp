@@ -1,5 +1,7 @@
 #include "session/AppState.h"
 
+#include "session/DataSetPresence.h"
+
 #include <QCoreApplication>
 #include <QDir>
 
@@ -48,6 +50,7 @@ void closeDataSet()
     AppState &s = app();
     for (Database *db : {&s.DulieuTCCD, &s.DulieuHTTK, &s.DulieuHTTKlocal, &s.DulieuVTTS, &s.DulieuHT})
         db->close();
+    releaseDataSetMark();
 }
 
 QString programFolder()

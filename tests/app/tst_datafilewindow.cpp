@@ -7,9 +7,12 @@
 #include "app/ui/FrmChondulieu.h"
 #include "app/ui/FrmLogin.h"
 #include "main/ui/FrmMain.h"
+#include "platform/os/PresenceLock.h"
 #include "session/AppState.h"
+#include "session/DataSetPresence.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
@@ -23,6 +26,12 @@
 
 namespace {
 // Answers the login window as soon as it is shown.
+QByteArray sha(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256) : QByteArray();
+}
+
 void onLogin(std::function<void(FrmLogin *)> f)
 {
     QTimer::singleShot(0, [f] {
@@ -58,6 +67,9 @@ private slots:
     void refusedLoginFallsBack();
     void restoreFromBackupCopy();
     void badCopyLeavesFileAndReopens();
+    void restoreWaitsForAnotherProgram();
+    void olderCopyIsBroughtUpToDate_data();
+    void olderCopyIsBroughtUpToDate();
 
 private:
     QPointer<FrmChondulieu> choose(const QString &file);
@@ -312,6 +324,76 @@ void TestDataFileWindow::badCopyLeavesFileAndReopens()
     for (Database *db : {&s.DulieuTCCD, &s.DulieuHTTK, &s.DulieuHTTKlocal, &s.DulieuVTTS, &s.DulieuHT})
         QVERIFY(db->isOpen());
     QVERIFY(s.DulieuTCCD.hasTable(QStringLiteral("hientai")));
+}
+
+// Another program has the data set open: the restore of a file refuses and
+// changes nothing; once that program has ended, the same click restores.
+void TestDataFileWindow::restoreWaitsForAnotherProgram()
+{
+    AppState &s = app();
+    const QString copy = m_folder->path() + "/TCCD" + s.Niendo + ".MDB";
+    QVERIFY(m_folder->copyTemplate(QStringLiteral("TCCDgoc.MDB"), copy));
+    const QString folder = QFileInfo(s.FileTCCD).absolutePath();
+    PresenceLock other;
+    QCOMPARE(int(other.lock(presenceFileOf(folder), PresenceLock::Mode::Shared)), int(PresenceLock::Result::Ok));
+    const QByteArray before = sha(s.FileTCCD);
+
+    QPointer<FrmChondulieu> w = FrmChondulieu::open(QStringLiteral("khoiphucdulieuTCCD"));
+    w->findChild<QLineEdit *>(QStringLiteral("Txttenfileluuduocchon"))->setText(copy);
+    auto *restore = w->findChild<QPushButton *>(QStringLiteral("Cmdkhoiphuc"));
+    QTest::mouseClick(restore, Qt::LeftButton);
+    QCOMPARE(m_messages->texts, QStringList{dataSetInUseText(folder)});
+    QVERIFY(w);
+    QCOMPARE(sha(s.FileTCCD), before);
+    QVERIFY(!QFileInfo::exists(s.Thumucchuongtrinh + "/Luudulieu/TCCD" + s.Niendo + ".MDBCU"));
+    for (Database *db : {&s.DulieuTCCD, &s.DulieuHTTK, &s.DulieuHTTKlocal, &s.DulieuVTTS, &s.DulieuHT})
+        QVERIFY(db->isOpen());
+
+    other.unlock();
+    QTest::mouseClick(restore, Qt::LeftButton);
+    QCOMPARE(m_messages->texts.value(1), QStringLiteral("Đã thực hiện xong việc khôi phục dữ liệu!"));
+    QVERIFY(sha(s.FileTCCD) != before);
+}
+
+void TestDataFileWindow::olderCopyIsBroughtUpToDate_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("name");       // the file's name less the year and ".MDB"
+    QTest::addColumn<QString>("older");      // makes the copy as an older version left it
+    QTest::addColumn<QString>("write");      // a write that needs what the upgrade adds
+    QTest::newRow("finance") << "khoiphucdulieuTCCD" << "TCCD" << "ALTER TABLE khoa DROP COLUMN ngaycapnhatchuan"
+                             << "UPDATE khoa SET ngaycapnhatchuan = '20260305'";
+    QTest::newRow("reference") << "khoiphucdulieuHT" << "HT" << "ALTER TABLE phongban DROP COLUMN masonsnn"
+                               << "INSERT INTO phongban (tenphongban, masonsnn) VALUES ('Tổ A', '123')";
+}
+
+// An older copy picked with "Chọn File khác": the restored file is brought up
+// to date, the copy itself is left as it was.
+void TestDataFileWindow::olderCopyIsBroughtUpToDate()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, name);
+    QFETCH(QString, older);
+    QFETCH(QString, write);
+    AppState &s = app();
+    QVERIFY(QDir().mkpath(m_folder->path() + "/cu"));
+    const QString copy = m_folder->path() + "/cu/" + name + s.Niendo + ".MDB";
+    QVERIFY(m_folder->copyTemplate(name == "HT" ? QStringLiteral("HTTKgoc.MDB") : QStringLiteral("TCCDgoc.MDB"), copy));
+    {
+        Database db;
+        QVERIFY(db.open(copy));
+        QVERIFY2(db.exec(older), qPrintable(db.lastError()));
+    }
+    const QByteArray copied = sha(copy);
+
+    QPointer<FrmChondulieu> w = FrmChondulieu::open(mode);
+    w->findChild<QLineEdit *>(QStringLiteral("Txttenfileluuduocchon"))->setText(copy);
+    QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("Cmdkhoiphuc")), Qt::LeftButton);
+    QCOMPARE(m_messages->texts, QStringList{QStringLiteral("Đã thực hiện xong việc khôi phục dữ liệu!")});
+    QCOMPARE(sha(copy), copied);
+    Database &restored = name == "HT" ? s.DulieuHTTK : s.DulieuTCCD;
+    QVERIFY(restored.isOpen());
+    QVERIFY2(restored.exec(write), qPrintable(restored.lastError()));
 }
 
 QTEST_MAIN(TestDataFileWindow)

@@ -6,6 +6,7 @@
 #include "app/RestoreMarker.h"
 #include "maintenance/RestoreFromBackup.h"
 #include "session/AppState.h"
+#include "session/DataSetPresence.h"
 #include "session/Thongbao.h"
 
 #include <QFileInfo>
@@ -42,6 +43,14 @@ class TestRestore : public QObject {
         QCOMPARE(writer.readLine().trimmed(), QByteArray("ready"));
     }
     bool open() const { return app().DulieuTCCD.isOpen() && app().DulieuHTTK.isOpen() && app().DulieuVTTS.isOpen(); }
+    // Another program with this data set open, as the program opens it.
+    void startProgram(QProcess &other)
+    {
+        other.start(QCoreApplication::applicationFilePath(),
+                    {"--program", app().Thumucchuongtrinh, m_data->folder(), QString()});
+        QVERIFY(other.waitForReadyRead(10000));
+        QCOMPARE(other.readLine().trimmed(), QByteArray("ready"));
+    }
 
 private slots:
     void init()
@@ -155,6 +164,8 @@ private slots:
             QCOMPARE(vouchers(s.FileTCCD), 6);
             QVERIFY(hasVoucher(s.FileTCCD, 4242));
             QVERIFY(texts.last().contains("đang được một chương trình khác sử dụng, chưa khôi phục"));
+            QVERIFY(texts.last().startsWith("Việc khôi phục dữ liệu từ thư mục backup " + m_backup
+                                            + " chưa thực hiện xong:"));
         } else {
             QCOMPARE(vouchers(s.FileTCCD), 7);
             QCOMPARE(vouchers(s.FileTCCD + "cu"), 6);
@@ -163,19 +174,82 @@ private slots:
         QVERIFY(!QFileInfo::exists(restoreMarkerPath()));
     }
 
-    // A program that has the file open and writes after the restore: its
-    // change lands in the restored file, never in a file no longer in place.
+    // Another program with the data set open, idle: the restore refuses and
+    // changes nothing; once that program has ended, or was killed, it runs.
+    void otherProgramStopsTheRestore_data()
+    {
+        QTest::addColumn<QString>("other");
+        QTest::newRow("open") << "open";
+        QTest::newRow("ended") << "ended";
+        QTest::newRow("killed") << "killed";
+    }
+    void otherProgramStopsTheRestore()
+    {
+        QFETCH(QString, other);
+        AppState &s = app();
+        QProcess program;
+        startProgram(program);
+        if (other == "ended") {
+            program.write("end\n");
+            QVERIFY(program.waitForFinished(10000));
+            QCOMPARE(program.exitCode(), 0);
+        } else if (other == "killed") {
+            program.kill();
+            QVERIFY(program.waitForFinished(10000));
+        }
+        const QByteArray tc = sha(s.FileTCCD), ht = sha(s.FileHTTK), vt = sha(s.FileVTTS);
+        MessageRecorder messages;
+        messages.answers = {"ok", "yes", "yes", "yes"};
+        Khoiphucdulieu();
+        QVERIFY(open());
+        QVERIFY(!QFileInfo::exists(restoreMarkerPath()));
+        if (other == "open") {
+            QCOMPARE(messages.texts.size(), 2);
+            QCOMPARE(messages.texts.at(1), dataSetInUseText(m_data->folder()));
+            QCOMPARE(sha(s.FileTCCD), tc);
+            QCOMPARE(sha(s.FileHTTK), ht);
+            QCOMPARE(sha(s.FileVTTS), vt);
+            for (const QString &file : {s.FileTCCD, s.FileHTTK, s.FileVTTS})
+                QVERIFY(!QFileInfo::exists(file + "cu"));
+            program.write("end\n");
+            QVERIFY(program.waitForFinished(10000));
+        } else {
+            QCOMPARE(vouchers(s.FileTCCD), 7);
+            QCOMPARE(vouchers(s.FileTCCD + "cu"), 5);
+            QVERIFY(messages.texts.last().startsWith("Đã thực hiện xong việc khôi phục dữ liệu từ thư mục backup "));
+        }
+    }
+
+    // A change of another program racing the restore is never lost: a
+    // program with the data set open keeps the restore from running, and a
+    // connection opened without the mark (a program that began while the
+    // restore held the data set) writes into the restored file, never into a
+    // file no longer in place.
+    void laterChangeOfAnotherProgramIsKept_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("program") << "lateprogram";
+        QTest::newRow("connection only") << "late";
+    }
     void laterChangeOfAnotherProgramIsKept()
     {
+        QFETCH(QString, mode);
         AppState &s = app();
         QProcess writer;
-        startWriter(writer, "late");
+        startWriter(writer, mode);
         MessageRecorder messages;
         messages.answers = {"ok", "yes", "no", "no"};
         Khoiphucdulieu();
         QVERIFY(writer.waitForFinished(20000));
         QCOMPARE(writer.exitCode(), 0);
         QCOMPARE(s.DulieuTCCD.scalar("PRAGMA quick_check").toString(), QStringLiteral("ok"));
+        if (mode == "lateprogram") {
+            QCOMPARE(messages.texts.value(1), dataSetInUseText(m_data->folder()));
+            QVERIFY(hasVoucher(s.FileTCCD, 4343));
+            QCOMPARE(vouchers(s.FileTCCD), 6);
+            QVERIFY(!QFileInfo::exists(s.FileTCCD + "cu"));
+            return;
+        }
         // Written after the restore (the usual case) or, on a slow machine, before it.
         const bool after = hasVoucher(s.FileTCCD, 4343);
         QVERIFY(after != hasVoucher(s.FileTCCD + "cu", 4343));
@@ -221,6 +295,7 @@ private slots:
         QCOMPARE(sha(s.FileTCCD), active);
         QVERIFY(open());
         QVERIFY(messages.texts.last().contains("file đang dùng được giữ nguyên"));
+        QVERIFY(!messages.texts.last().startsWith("Đã thực hiện xong"));
     }
 
     void refusedBackupIsLeftAsItWas_data() { addDamageRows(); }
@@ -237,7 +312,36 @@ private slots:
         QCOMPARE(sha(s.FileTCCD), active);
         QCOMPARE(messages.kinds.count("yesno"), 2);   // no question for the finance file
         QVERIFY(open());
-        QVERIFY(messages.texts.last().contains("bị lỗi hoặc không đúng niên độ"));
+        // Told when found, before the question on the assets file.
+        QCOMPARE(messages.texts.at(1), "File " + backupOf("TCCD2026.MDB")
+                                           + " bị lỗi hoặc không đúng niên độ, không khôi phục được.");
+        QVERIFY(messages.texts.at(2).startsWith("Có muốn khôi phục dữ liệu về tài sản"));
+    }
+
+    // Backups made before later versions added their columns: the restored
+    // files gain them, as at the start, and the backups stay as they were.
+    void olderBackupIsBroughtUpToDate()
+    {
+        MessageRecorder messages;
+        AppState &s = app();
+        for (const auto &[file, sql] : {std::pair{backupOf("TCCD2026.MDB"), "ALTER TABLE khoa DROP COLUMN ngaycapnhatchuan"},
+                                        std::pair{backupOf("HT2026.MDB"), "ALTER TABLE phongban DROP COLUMN masonsnn"}}) {
+            Database db;
+            QVERIFY(db.open(file));
+            QVERIFY2(db.exec(sql), qPrintable(db.lastError()));
+        }
+        const QByteArray tc = sha(backupOf("TCCD2026.MDB")), ht = sha(backupOf("HT2026.MDB"));
+        messages.answers = {"ok", "yes", "no", "yes"};
+        Khoiphucdulieu();
+        QVERIFY(open());
+        QVERIFY2(messages.texts.last().startsWith("Đã thực hiện xong"), qPrintable(messages.texts.join('\n')));
+        QCOMPARE(vouchers(s.FileTCCD), 7);
+        QCOMPARE(sha(backupOf("TCCD2026.MDB")), tc);
+        QCOMPARE(sha(backupOf("HT2026.MDB")), ht);
+        // The writes that need the columns: a voucher's stamp, a unit.
+        QVERIFY2(s.DulieuTCCD.exec("UPDATE khoa SET ngaycapnhatchuan = '20260305'"), qPrintable(s.DulieuTCCD.lastError()));
+        QVERIFY2(s.DulieuHTTK.exec("INSERT INTO phongban (tenphongban, masonsnn) VALUES ('Tổ A', '123')"),
+                 qPrintable(s.DulieuHTTK.lastError()));
     }
 
     void financeOfAnotherYearIsRefused()
@@ -333,7 +437,10 @@ int writerMain(int argc, char **argv)
 {
     QCoreApplication a(argc, argv);
     Database db;
-    if (!db.open(QString::fromLocal8Bit(argv[2])))
+    const QString file = QString::fromLocal8Bit(argv[2]);
+    if (qstrcmp(argv[3], "lateprogram") == 0 && !markDataSetInUse(QFileInfo(file).absolutePath()))
+        return 6;
+    if (!db.open(file))
         return 2;
     if (qstrcmp(argv[3], "hold") == 0) {
         if (!db.exec("BEGIN IMMEDIATE") || !db.exec("INSERT INTO chungtu (soct, ngayctchuan) VALUES (4242, '20260201')"))
@@ -349,11 +456,9 @@ int writerMain(int argc, char **argv)
     return db.exec("INSERT INTO chungtu (soct, ngayctchuan) VALUES (4343, '20260201')") ? 0 : 5;
 }
 
-// The restore of a data set, killed when the second file is about to be replaced.
-int restoreMain(int argc, char **argv)
+// Opens the data set of a program folder and a data folder as the program does.
+bool openAsProgram(const QStringList &args)
 {
-    QCoreApplication a(argc, argv);
-    const QStringList args = a.arguments();
     AppState &s = app();
     s.Thumucchuongtrinh = args.value(2);
     s.Thumucdata = s.Thumucchuongtrinh + "/data";
@@ -365,7 +470,27 @@ int restoreMain(int argc, char **argv)
     s.FileHTTKlocal = s.Thumucdata + "/HT2026.MDB";
     s.FileHT = s.Thumucdata + "/HT.MDB";
     s.Dsthumucbackup = args.value(4);
-    if (!Mofiledulieu())
+    return Mofiledulieu();
+}
+
+// Another program with the data set open, idle until told to end.
+int programMain(int argc, char **argv)
+{
+    QCoreApplication a(argc, argv);
+    if (!openAsProgram(a.arguments()))
+        return 2;
+    std::cout << "ready" << std::endl;
+    std::string line;
+    std::getline(std::cin, line);
+    closeDataSet();
+    return 0;
+}
+
+// The restore of a data set, killed when the second file is about to be replaced.
+int restoreMain(int argc, char **argv)
+{
+    QCoreApplication a(argc, argv);
+    if (!openAsProgram(a.arguments()))
         return 2;
     MessageRecorder messages;
     messages.answers = {"ok", "yes", "yes", "yes"};
@@ -384,6 +509,8 @@ int main(int argc, char **argv)
         return writerMain(argc, argv);
     if (argc == 5 && qstrcmp(argv[1], "--restore") == 0)
         return restoreMain(argc, argv);
+    if (argc == 5 && qstrcmp(argv[1], "--program") == 0)
+        return programMain(argc, argv);
     if (argc == 3 && qstrcmp(argv[1], "--child") == 0) {
         // Deletes every voucher with a tiny cache, so pages reach the file, then dies.
         QCoreApplication a(argc, argv);

@@ -53,6 +53,8 @@ private slots:
     void failedCommitTellsItsReason();
     void saveWaitsForAnotherWriter_data();
     void saveWaitsForAnotherWriter();
+    void codeStoredElsewhereUnderTheLock_data();
+    void codeStoredElsewhereUnderTheLock();
     void savesWhileUnwrittenFilesAreLocked_data();
     void savesWhileUnwrittenFilesAreLocked();
     void savesAfterDataSetOrColumnsChange_data();
@@ -883,6 +885,48 @@ void TestVoucherSave::saveWaitsForAnotherWriter()
     QCOMPARE(count(s.DulieuTCCD, "SELECT count(*) FROM chungtu WHERE sohieuct = 'PC 1'"), 1);
     QCOMPARE(count(s.DulieuTCCD, "SELECT group_concat(Sotienvnd) FROM chitietct WHERE idct = ?", {res.id}),
              editing ? 5000000 : 1000000);
+}
+
+void TestVoucherSave::codeStoredElsewhereUnderTheLock_data()
+{
+    QTest::addColumn<bool>("editing");
+    QTest::newRow("new voucher") << false;
+    QTest::newRow("edit to a code") << true;
+}
+
+// Another machine stores a voucher with the same code between this save's
+// check and its write: the code is read again under the write lock, the
+// save is refused with the duplicate-code message and one voucher holds it.
+void TestVoucherSave::codeStoredElsewhereUnderTheLock()
+{
+    QFETCH(bool, editing);
+    AppState &s = app();
+    addLine(line("6612", "1111", "1.000"));
+    ChannelSaveDialog dialog;
+    SaveRequest r = request(QStringLiteral("Phiếu chi"), QStringLiteral("PC 12"));
+    if (editing) {
+        SaveRequest first = request(QStringLiteral("Phiếu chi"), QStringLiteral("PC 11"));
+        const SaveResult saved = Ghichungtu(first, dialog);
+        QCOMPARE(int(saved.outcome), int(SaveResult::Outcome::Saved));
+        r.mode = "sua";
+        r.header.id = saved.id;
+        QString error;
+        QVERIFY2(copyLinesForEdit(s.DulieuTCCD, s.DulieuHT, saved.id, false, &error, &r.editBase), qPrintable(error));
+    }
+    const QStringList before = DataSetFixture::snapshot({&s.DulieuTCCD});
+    FileLock other(s.DulieuTCCD.path(), FileLock::Write,
+                   QStringLiteral("INSERT INTO chungtu (loaict, sohieuct, soct) VALUES ('Phiếu chi', 'PC 12', 12);"));
+    QVERIFY2(other.isHeld(), qPrintable(other.error()));
+    other.release(400);
+    const SaveResult res = Ghichungtu(r, dialog);
+    QCOMPARE(int(res.outcome), int(SaveResult::Outcome::Refused));
+    QCOMPARE(m_messages->texts, QStringList{"Đã có chứng từ dùng số hiệu 'PC 12'.\r\nCần dùng số chứng từ khác hoặc "
+                                            "thêm chữ a, b... vào đuôi số hiệu CT đang dùng, ví dụ PC 12a."});
+    QCOMPARE(count(s.DulieuTCCD, "SELECT count(*) FROM chungtu WHERE sohieuct = 'PC 12'"), 1);
+    // Only the other machine's voucher was added.
+    QStringList after = DataSetFixture::snapshot({&s.DulieuTCCD});
+    QCOMPARE(after.size(), before.size() + 1);
+    QCOMPARE(count(s.DulieuHT, "SELECT count(*) FROM chitietcttemp"), 1);
 }
 
 void TestVoucherSave::savesWhileUnwrittenFilesAreLocked_data()

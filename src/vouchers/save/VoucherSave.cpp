@@ -148,6 +148,7 @@ SaveResult Ghichungtu(const SaveRequest &r, SaveDialog &dialog)
         // that goes back to the lines writes them there first.
         w.fillDefaults = fillLineDefaults(lines, set.Nguonmacdinh);
         w.Nguonmacdinh = set.Nguonmacdinh;
+        w.checkCode = true;
         auto backToLines = [&](const QString &message, bool tell) {
             if (w.fillDefaults && !writeLineDefaults(work, w.Nguonmacdinh, &reason))
                 return stop(SaveResult::Outcome::Failed, writeFailedMessage(reason));
@@ -174,11 +175,13 @@ SaveResult Ghichungtu(const SaveRequest &r, SaveDialog &dialog)
     }
 
     qint64 id = 0;
-    QString reason;
-    if (!writeVoucher(w, &id, &reason)) {
+    QString reason, taken;
+    if (!writeVoucher(w, &id, &reason, &taken)) {
         QString ignored;
         if (w.fillDefaults)
             writeLineDefaults(app().DulieuHT, w.Nguonmacdinh, &ignored);
+        if (!taken.isEmpty())
+            return stop(SaveResult::Outcome::Refused, taken);
         return stop(SaveResult::Outcome::Failed, writeFailedMessage(reason));
     }
     res.outcome = SaveResult::Outcome::Saved;

@@ -15,6 +15,7 @@
 #include "vouchers/PaymentOrderPick.h"
 #include "vouchers/VoucherDigest.h"
 #include "vouchers/WorkLines.h"
+#include "vouchers/save/SaveChecks.h"
 #include "vouchers/save/SaveStatements.h"
 #include "vouchers/save/SaveSummary.h"
 #include "vouchers/save/SaveWarnings.h"
@@ -293,7 +294,7 @@ void setVoucherWriteStepHook(std::function<bool(const QString &)> hook)
     stepHook() = std::move(hook);
 }
 
-bool writeVoucher(const VoucherWrite &w, qint64 *id, QString *error)
+bool writeVoucher(const VoucherWrite &w, qint64 *id, QString *error, QString *refusal)
 {
     const VoucherHeader &h = w.header;
     const bool order = isPaymentOrderType(h.loaict);
@@ -315,6 +316,20 @@ bool writeVoucher(const VoucherWrite &w, qint64 *id, QString *error)
                  [&] { return voucherUnchanged(db, QStringLiteral("main"), order, h.id, w.editBase, &reason)
                            || step.fail(reason); }))
         return step.finish(false);
+    // Another machine may have stored the code since the save's own check.
+    if (w.checkCode) {
+        QString taken;
+        if (!step(QStringLiteral("số hiệu"), [&] {
+                return duplicateCodeMessage(db, h.loaict, h.sohieuct, w.editing ? h.id : 0, &taken, &reason)
+                    || step.fail(reason);
+            }))
+            return step.finish(false);
+        if (!taken.isEmpty()) {
+            if (refusal)
+                *refusal = taken;
+            return step.finish(step.fail(taken));
+        }
+    }
 
     bool ok = !w.fillDefaults || step(QStringLiteral("chitietcttemp"), [&] {
         return kept.run(db, lineDefaultsSql(), lineDefaultsValues(w.Nguonmacdinh));

@@ -22,6 +22,7 @@ struct VoucherWrite {
     QString Nguonmacdinh;              // get their defaults first
     QVector<PaymentOrderKey> picked;   // payment-order lines taken into the voucher
     QByteArray editBase;               // editing: the stored voucher's digest when the edit began
+    bool checkCode = false;            // refused when another voucher of the type has the code
     QString Niendo;
 };
 
@@ -37,8 +38,10 @@ struct VoucherWrite {
 // writes only when the stored voucher is still what the edit began from
 // (editBase, compared under the write lock): deleted or changed by another
 // machine, nothing is written. On any failure every file is left as it
-// was, false is returned with the reason.
-bool writeVoucher(const VoucherWrite &w, qint64 *id, QString *error = nullptr);
+// was, false is returned with the reason. With checkCode, a code another
+// voucher of the type holds, read under the write lock, writes nothing:
+// false with the duplicate-code message in *refusal.
+bool writeVoucher(const VoucherWrite &w, qint64 *id, QString *error = nullptr, QString *refusal = nullptr);
 
 // The summary-table edit: the voucher's summary rows replaced by those of
 // the work table tonghopchitietcttemp, and the finance file stamped; only

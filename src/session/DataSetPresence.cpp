@@ -1,0 +1,65 @@
+#include "session/DataSetPresence.h"
+
+#include "platform/os/PresenceLock.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QThread>
+
+namespace {
+PresenceLock &presence()
+{
+    static PresenceLock lock;
+    return lock;
+}
+
+int &presenceWait()
+{
+    static int ms = 5000;
+    return ms;
+}
+} // namespace
+
+QString presenceFileOf(const QString &dataFolder)
+{
+    return QDir::cleanPath(dataFolder) + QStringLiteral("/inuse.lck");
+}
+
+bool markDataSetInUse(const QString &dataFolder, QString *error)
+{
+    const QString file = presenceFileOf(dataFolder);
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        const PresenceLock::Result r = presence().lock(file, PresenceLock::Mode::Shared, error);
+        if (r == PresenceLock::Result::Ok)
+            return true;
+        if (r == PresenceLock::Result::Failed || waited.elapsed() >= presenceWait())
+            return false;
+        QThread::msleep(50);
+    }
+}
+
+void releaseDataSetMark()
+{
+    if (presence().mode() == PresenceLock::Mode::Shared)
+        presence().unlock();
+}
+
+bool claimDataSetAlone(const QString &dataFolder)
+{
+    return presence().lock(presenceFileOf(dataFolder), PresenceLock::Mode::Exclusive) == PresenceLock::Result::Ok;
+}
+
+QString dataSetInUseText(const QString &dataFolder)
+{
+    return QStringLiteral("Các file dữ liệu trong thư mục ") + QDir::cleanPath(dataFolder)
+           + QStringLiteral(" đang được một chương trình khác (trên máy tính này hoặc một máy tính khác) sử dụng, ")
+           + QStringLiteral("việc khôi phục dữ liệu không thực hiện được. Cần thoát chương trình trên các máy đó ")
+           + QStringLiteral("rồi thực hiện lại.");
+}
+
+void setPresenceWait(int ms)
+{
+    presenceWait() = ms;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+// Every running program marks the data set it has open by a shared lock on
+// a file in the data set's folder; a command that replaces whole data files
+// holds that lock alone while it runs. The lock vanishes with the program,
+// also when it is killed, and is seen from every machine sharing the folder.
+
+// "<folder>/inuse.lck": the file whose lock marks the folder's data set.
+QString presenceFileOf(const QString &dataFolder);
+
+// Marks the folder's data set as open in this program, moving the mark from
+// another folder. A replacement running elsewhere is waited for a moment;
+// false (with the reason) when the program goes on unmarked.
+bool markDataSetInUse(const QString &dataFolder, QString *error = nullptr);
+// Drops the mark of the data set when it is closed; a sole claim stays.
+void releaseDataSetMark();
+
+// The folder's data set for this program alone while no other program has
+// it open: false, with nothing changed, when another program has (or the
+// folder cannot be locked). Ends by markDataSetInUse, or with the program.
+bool claimDataSetAlone(const QString &dataFolder);
+
+// "Các file dữ liệu trong thư mục <folder> đang được ..." : why a whole data
+// file is not replaced while another program has the data set open.
+QString dataSetInUseText(const QString &dataFolder);
+
+// How long markDataSetInUse waits for a replacement running elsewhere (tests).
+void setPresenceWait(int ms);
