@@ -144,13 +144,16 @@ SaveResult Ghichungtu(const SaveRequest &r, SaveDialog &dialog)
             message = voucherTotalMessage(lines);
         if (!message.isEmpty())
             return stop(SaveResult::Outcome::Refused, message);
-        // The defaults go into the work table with the voucher; a save
-        // that goes back to the lines writes them there first.
-        w.fillDefaults = fillLineDefaults(lines, set.Nguonmacdinh);
-        w.Nguonmacdinh = set.Nguonmacdinh;
-        auto backToLines = [&](const QString &message, bool tell) {
-            if (w.fillDefaults && !writeLineDefaults(work, w.Nguonmacdinh, &reason))
+        // Blank funding sources and currencies get their defaults in the
+        // work table before any check reads the lines, so the posting checks
+        // see them and a second press finds the lines as the first left them.
+        if (fillLineDefaults(lines, set.Nguonmacdinh)) {
+            if (!writeLineDefaults(work, set.Nguonmacdinh, &reason))
                 return stop(SaveResult::Outcome::Failed, writeFailedMessage(reason));
+            if (!rows.requery())
+                return stop(SaveResult::Outcome::Failed, writeFailedMessage(rows.lastError()));
+        }
+        auto backToLines = [&](const QString &message, bool tell) {
             if (tell)
                 return stop(SaveResult::Outcome::Refused, message);
             res.outcome = SaveResult::Outcome::Refused;
@@ -175,12 +178,8 @@ SaveResult Ghichungtu(const SaveRequest &r, SaveDialog &dialog)
 
     qint64 id = 0;
     QString reason;
-    if (!writeVoucher(w, &id, &reason)) {
-        QString ignored;
-        if (w.fillDefaults)
-            writeLineDefaults(app().DulieuHT, w.Nguonmacdinh, &ignored);
+    if (!writeVoucher(w, &id, &reason))
         return stop(SaveResult::Outcome::Failed, writeFailedMessage(reason));
-    }
     res.outcome = SaveResult::Outcome::Saved;
     res.id = id;
     if (!w.newPairs.isEmpty())
