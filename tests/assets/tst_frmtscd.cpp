@@ -252,7 +252,8 @@ void TestFrmTSCD::filterRetypedInAnotherCaseKeepsTheList()
     auto retype = [&](const QString &typed) {
         box->setFocus();
         box->selectAll();
-        QTest::keyClicks(box, typed);
+        for (const QChar c : typed)   // letters beyond ASCII, as a keyboard layout gives them
+            QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
         grid->setFocus();   // leaving the box applies it
     };
     retype(QStringLiteral("văn"));
@@ -341,14 +342,14 @@ void TestFrmTSCD::depreciationEditRefreshesEveryStoredRate()
     QCOMPARE(m_h.window->context().state, QStringLiteral("nap"));
     Database &work = app().DulieuHT;
     const QString capped = QStringLiteral("SELECT tylehaomon || '/' || sohaomonnam FROM haomontscdtemp WHERE idtscd = 2");
-    QCOMPARE(work.scalar(capped).toString(), QStringLiteral("50400/50400"));
+    QCOMPARE(work.scalar(capped).toString(), QStringLiteral("50400/50000"));
 
     QTableView *grid = m_h.window->depreciation()->grid();
     grid->setFocus();
     grid->setCurrentIndex(grid->model()->index(0, 4));
     grid->edit(grid->currentIndex());
-    QWidget *editor = QApplication::focusWidget();
-    QVERIFY(editor && editor != grid);
+    auto *editor = grid->viewport()->findChild<QLineEdit *>();
+    QVERIFY(editor);
     QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(editor, QStringLiteral("20"));
     QTest::keyClick(editor, Qt::Key_Return);

@@ -156,7 +156,9 @@ void TestFrmSodudaunam::partyAbbreviationAndTheUnit()
     auto typeInto = [&](int column, const QString &text) {
         grid->setCurrentIndex(m_w->model()->index(row, column));
         grid->edit(grid->currentIndex());
-        QTest::keyClicks(QApplication::focusWidget(), text);
+        for (const QChar c : text)   // letters beyond ASCII, as a keyboard layout gives them
+            QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), c == ' ' ? Qt::Key_Space : Qt::Key_unknown,
+                                QString(c), Qt::NoModifier);
     };
     auto pressEnter = [&] {
         QTest::keyPress(QApplication::focusWidget(), Qt::Key_Return);
@@ -172,9 +174,7 @@ void TestFrmSodudaunam::partyAbbreviationAndTheUnit()
     typeInto(CotDoituong, "an");
     if (enter)
         pressEnter();
-    grid->setCurrentIndex(m_w->model()->index(row, CotVndco));   // leaves the cell
-    grid->edit(grid->currentIndex());
-    QTest::keyClicks(QApplication::focusWidget(), "500");
+    typeInto(CotVndco, QStringLiteral("500"));
     pressEnter();
     QCOMPARE(m_w->model()->dong(row).tendoituong, QStringLiteral("Nguyễn Văn An"));
     QCOMPARE(m_w->model()->dong(row).tenphongban, stored);
