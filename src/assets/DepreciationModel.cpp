@@ -1,6 +1,7 @@
 #include "assets/DepreciationModel.h"
 
 #include "assets/AssetList.h"
+#include "common/NumberText.h"
 #include "platform/db/Database.h"
 
 #include <QSqlQuery>
@@ -103,21 +104,34 @@ bool DepreciationModel::setData(const QModelIndex &index, const QVariant &value,
 {
     if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable) || !m_db)
         return false;
-    DepreciationRow r = m_rows.at(index.row());
-    const DepreciationCellEdit e = depreciationCellEdited(r, index.column(), value.toString());
-    const QVariantList values = {r.texts[0], r.texts[1], r.texts[2], r.texts[3], r.texts[4], r.texts[5], r.texts[6],
-                                 r.tylehaomon, r.sohaomonnam, r.rowid};
-    if (!m_db->exec(QStringLiteral("UPDATE haomontscdtemp SET tents = ?, sohieuts = ?, strnguyengia = ?, "
-                                   "strgiatriconlai = ?, strtylehaomon = ?, strsohaomonnam = ?, Ghichu = ?, "
-                                   "tylehaomon = ?, sohaomonnam = ? WHERE rowid = ?"),
-                    values)) {
+    QVector<DepreciationRow> rows = m_rows;
+    const DepreciationCellEdit e = depreciationCellEdited(rows[index.row()], index.column(), value.toString());
+    // The edited row is written, and every row's stored rate and amount
+    // follow their texts.
+    Transaction t(*m_db);
+    bool ok = t.isActive();
+    for (int i = 0; ok && i < rows.size(); ++i) {
+        DepreciationRow &r = rows[i];
+        const qint64 rate = wholeThousandths(r.texts[4]), amount = wholeThousandths(r.texts[5]);
+        if (i != index.row() && rate == r.tylehaomon && amount == r.sohaomonnam)
+            continue;
+        r.tylehaomon = rate;
+        r.sohaomonnam = amount;
+        ok = m_db->exec(QStringLiteral("UPDATE haomontscdtemp SET tents = ?, sohieuts = ?, strnguyengia = ?, "
+                                       "strgiatriconlai = ?, strtylehaomon = ?, strsohaomonnam = ?, Ghichu = ?, "
+                                       "tylehaomon = ?, sohaomonnam = ? WHERE rowid = ?"),
+                        {r.texts[0], r.texts[1], r.texts[2], r.texts[3], r.texts[4], r.texts[5], r.texts[6],
+                         r.tylehaomon, r.sohaomonnam, r.rowid});
+    }
+    if (!ok || !t.commit()) {
         emit writeFailed(m_db->lastError());
         return false;
     }
-    m_rows[index.row()] = r;
-    emit dataChanged(this->index(index.row(), 0), this->index(index.row(), kColumns - 1));
+    m_rows = rows;
+    emit dataChanged(this->index(0, 0), this->index(int(m_rows.size()) - 1, kColumns - 1));
     if (e.overResidual)
         emit refused(kOverResidual);
     emit totalChanged(Tinhtonghaomon(*m_db, QStringLiteral("haomontscdtemp"), QString()));
     return true;
 }
+

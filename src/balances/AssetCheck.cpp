@@ -147,12 +147,11 @@ bool cutLongTexts(Database &vtts)
     return true;
 }
 
-// The card repairs; the history's are made in the recomputing pass.
+// The card repairs; the history's are made in the recomputing pass. Names
+// and missing rates follow the stored category code before it is cut at
+// its dash.
 bool cardRepairs(Database &vtts, const QList<Category> &categories)
 {
-    if (!vtts.exec(QStringLiteral("UPDATE TSCD SET maloaiTS = substr(maloaiTS, 1, instr(maloaiTS, '-') - 1)"
-                                  " WHERE maloaiTS GLOB '?*-*' AND instr(maloaiTS, '-') > 1")))
-        return false;
     for (const Category &c : categories) {
         if (!vtts.exec(QStringLiteral("UPDATE TSCD SET tenloaiTS = ? WHERE maloaiTS = ? AND tenloaiTS <> ?"),
                        {c.ten, c.ma, c.ten}))
@@ -163,7 +162,9 @@ bool cardRepairs(Database &vtts, const QList<Category> &categories)
                           {c.tyle, c.strtyle, c.ma}))
             return false;
     }
-    return cutLongTexts(vtts);
+    return vtts.exec(QStringLiteral("UPDATE TSCD SET maloaiTS = substr(maloaiTS, 1, instr(maloaiTS, '-') - 1)"
+                                    " WHERE maloaiTS GLOB '?*-*' AND instr(maloaiTS, '-') > 1"))
+        && cutLongTexts(vtts);
 }
 
 } // namespace

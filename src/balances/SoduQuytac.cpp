@@ -35,7 +35,7 @@ bool timMucNSCD(DongSodu &row)
     return app().Timthay;
 }
 
-QString nhapOSodu(DongSodu &row, int column, const QString &typed)
+QString nhapOSodu(DongSodu &row, int column, const QString &typed, bool byEnter)
 {
     Dsthamkhao &d = ds();
     app().Timthay = false;
@@ -58,7 +58,7 @@ QString nhapOSodu(DongSodu &row, int column, const QString &typed)
         row.tenphongban = text;
         break;
     case CotDoituong:
-        if (expand(text, d.Dsdoituong, QStringLiteral("tendoituong")))
+        if (expand(text, d.Dsdoituong, QStringLiteral("tendoituong")) && !(byEnter && !row.tenphongban.isEmpty()))
             row.tenphongban = foundText(d.Dsdoituong, "tenphongban");
         row.tendoituong = text;
         break;

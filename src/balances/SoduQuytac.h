@@ -12,8 +12,10 @@
 // cell and its companion cells. Returns the message to show (an account
 // missing from the chart, whose cell is then emptied; an amount that does
 // not read within range, which the row does not take), else "".
-// app().Timthay tells whether an abbreviation or item was found.
-QString nhapOSodu(DongSodu &row, int column, const QString &text);
+// app().Timthay tells whether an abbreviation or item was found. A party
+// found on leaving the cell replaces the unit; on Enter (byEnter) it fills
+// only an empty unit cell.
+QString nhapOSodu(DongSodu &row, int column, const QString &text, bool byEnter = false);
 
 // Looks up the union budget item of the row's item and sub-item (an empty
 // sub-item becomes "00") and fills its name; true when found.

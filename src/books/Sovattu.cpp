@@ -1,5 +1,6 @@
 #include "books/Sovattu.h"
 
+#include "books/Intonghop.h"
 #include "ledger/LaptonghopvattuHH.h"
 #include "platform/db/Database.h"
 #include "platform/report/ReportControl.h"
@@ -201,7 +202,7 @@ bool Datbaocaosovattu(ReportControl &r, const DieukienSo &dk, const KetquaSo &kq
         return true;
     }
     r.setFormula(0, congthuc(QStringLiteral("tieudethoigian"), kyin));
-    r.setFormula(1, congthuc(QStringLiteral("lbltaikhoan"), QStringLiteral("Tài khoản : ") + taikhoan3(dk)));
+    r.setFormula(1, congthuc(QStringLiteral("lbltaikhoan"), QStringLiteral("Tài khoản ") + Tentaikhoanin(dk.taikhoan)));
     if (m == maso::Tonghopvattu) {
         r.bindQuery(app().DulieuTCCD, QStringLiteral("SELECT * FROM tonghopvattuHH ORDER BY tenvtts"));
         return true;

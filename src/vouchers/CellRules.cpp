@@ -40,21 +40,23 @@ bool outside(const QString &item, const char *low, const char *high)
 
 QString itemRules(const VoucherLine &l, const QString &item, bool ticked)
 {
+    // Of each group only the first check whose account fits is made; a
+    // failing check of the second group replaces the first group's message.
     const QString andTick = QStringLiteral("đồng thời phải đánh dấu ghi giảm NSCĐ.");
+    QString m;
     if (begins(l, C::TKno, "661")) {
         if (outside(item, "27", "35"))
-            return QStringLiteral("Cần áp các mục chi từ 27 đến 35 ứng với tài khoản nợ 661.");
+            m = QStringLiteral("Cần áp các mục chi từ 27 đến 35 ứng với tài khoản nợ 661.");
     } else if (begins(l, C::TKco, "661")) {
         if (outside(item, "27", "35") || !ticked)
-            return QStringLiteral("Cần áp các mục chi từ 27 đến 35 ứng với tài khoản có 661, ") + andTick;
+            m = QStringLiteral("Cần áp các mục chi từ 27 đến 35 ứng với tài khoản có 661, ") + andTick;
     } else if (begins(l, C::TKco, "511")) {
         if (outside(item, "22", "24"))
-            return QStringLiteral("Cần áp các mục thu từ 22 đến 24 ứng với tài khoản có 511.");
+            m = QStringLiteral("Cần áp các mục thu từ 22 đến 24 ứng với tài khoản có 511.");
     } else if (begins(l, C::TKno, "511")) {
         if (outside(item, "22", "24") || !ticked)
-            return QStringLiteral("Cần áp các mục thu từ 22 đến 24 ứng với tài khoản nợ 511, ") + andTick;
+            m = QStringLiteral("Cần áp các mục thu từ 22 đến 24 ứng với tài khoản nợ 511, ") + andTick;
     }
-    QString m;
     if (begins(l, C::TKco, "354") && begins(l, C::TKno, "11")) {
         if (item != QLatin1String("44"))
             m = QStringLiteral("Cần áp mục cấp dưới nộp lên 44 ứng với tài khoản có 354.");

@@ -42,7 +42,9 @@ private slots:
     void unitBoxEnteredAgainOnEachAsset_data();
     void unitBoxEnteredAgainOnEachAsset();
     void filters();
+    void filterRetypedInAnotherCaseKeepsTheList();
     void depreciationTable();
+    void depreciationEditRefreshesEveryStoredRate();
     void depreciationSaveAndDelete();
     void depreciationPanesKeepTheAssetInView();
     void deleteCard();
@@ -239,6 +241,32 @@ void TestFrmTSCD::filters()
     QCOMPARE(text("Txttents"), QStringLiteral("Tài sản 4"));
 }
 
+void TestFrmTSCD::filterRetypedInAnotherCaseKeepsTheList()
+{
+    seed();
+    QVERIFY(open(QStringLiteral("tscd")));
+    m_h.area->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_h.area));
+    auto *box = child<QLineEdit>("Txtchonphongban");
+    auto *grid = child<QTableView>("DBGrid1");
+    auto retype = [&](const QString &typed) {
+        box->setFocus();
+        box->selectAll();
+        for (const QChar c : typed)   // letters beyond ASCII, as a keyboard layout gives them
+            QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        grid->setFocus();   // leaving the box applies it
+    };
+    retype(QStringLiteral("văn"));
+    QTRY_COMPARE(listRows(), 2);
+    QCOMPARE(text("Txttents"), QStringLiteral("Tài sản 3"));
+    grid->setCurrentIndex(grid->model()->index(0, 0));
+    QCOMPARE(text("Txttents"), QStringLiteral("Tài sản 1"));
+    retype(QStringLiteral("VĂN"));
+    QVERIFY(child<QCheckBox>("Checkphongban")->isChecked());
+    QCOMPARE(listRows(), 2);
+    QCOMPARE(text("Txttents"), QStringLiteral("Tài sản 1"));
+}
+
 void TestFrmTSCD::depreciationTable()
 {
     seed();
@@ -300,6 +328,35 @@ void TestFrmTSCD::depreciationTable()
     QCOMPARE(m_h.messages->texts.size(), shown + 1);
     QVERIFY(m_h.messages->texts.last().startsWith(QStringLiteral("Số hao mòn của năm 2026 đã được tính")));
     QCOMPARE(m_h.window->context().state, QStringLiteral("xem"));
+}
+
+// A row capped at its residual keeps a fraction in its stored rate until
+// an edit of any row brings every row's numbers in line with its texts.
+void TestFrmTSCD::depreciationEditRefreshesEveryStoredRate()
+{
+    seed();
+    QVERIFY(DataSetFixture::run(app().DulieuVTTS, QStringLiteral("UPDATE tscd SET giatriconlai = 50400, "
+                                                                 "strgiatriconlai = '50,4' WHERE id = 2")));
+    QVERIFY(open(QStringLiteral("haomon")));
+    button("cmdAdd")->click();
+    QCOMPARE(m_h.window->context().state, QStringLiteral("nap"));
+    Database &work = app().DulieuHT;
+    const QString capped = QStringLiteral("SELECT tylehaomon || '/' || sohaomonnam FROM haomontscdtemp WHERE idtscd = 2");
+    QCOMPARE(work.scalar(capped).toString(), QStringLiteral("50400/50000"));
+
+    QTableView *grid = m_h.window->depreciation()->grid();
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(0, 4));
+    grid->edit(grid->currentIndex());
+    auto *editor = grid->viewport()->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("20"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(grid->model()->index(0, 5).data().toString(), QStringLiteral("200.000"));
+    QCOMPARE(work.scalar("SELECT strtylehaomon FROM haomontscdtemp WHERE idtscd = 2").toString(), QStringLiteral("50"));
+    QCOMPARE(work.scalar(capped).toString(), QStringLiteral("50000/50000"));
+    QCOMPARE(work.scalar("SELECT tylehaomon FROM haomontscdtemp WHERE idtscd = 1").toLongLong(), qint64(20000));
 }
 
 void TestFrmTSCD::depreciationSaveAndDelete()

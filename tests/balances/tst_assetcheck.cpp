@@ -58,7 +58,10 @@ void TestAssetCheck::cleanup()
 
 void TestAssetCheck::repairsTheHistoryAndCards()
 {
-    QVERIFY(DataSetFixture::run(vtts(), "UPDATE TSCD SET maloaiTS = '211-A', sohieucttang = 'PN 3', ngaycttang = '05/01/2026',"
+    // A category of its own under 211: the card follows it, then its code is cut.
+    QVERIFY(DataSetFixture::run(app().DulieuHTTK, "INSERT INTO loaits (maloaits, tenloaits, tylehaomon, strtylehaomon)"
+                                                  " VALUES ('211-01', 'Nhà làm việc', 4000, '4')"));
+    QVERIFY(DataSetFixture::run(vtts(), "UPDATE TSCD SET maloaiTS = '211-01', sohieucttang = 'PN 3', ngaycttang = '05/01/2026',"
                                         " ngaycttangchuan = '20260105', quycach = ?, phukien = 'Dây \"nguồn\"' WHERE id = 1",
                                 {QString(300, QLatin1Char('x'))}));
     QVERIFY(DataSetFixture::run(vtts(), "UPDATE chitietNGHM SET ngayct = '', nam = '', ngayctchuan = '20260105',"
@@ -80,9 +83,10 @@ void TestAssetCheck::repairsTheHistoryAndCards()
     QVERIFY(value("SELECT ngayct FROM chitietNGHM WHERE IDTSCD = 4").isNull());   // null stays null
     QCOMPARE(value("SELECT maloaiTS FROM TSCD WHERE id = 1").toString(), QStringLiteral("211"));
     QCOMPARE(value("SELECT maloaiTS FROM TSCD WHERE id = 2").toString(), QStringLiteral("-X"));
-    QCOMPARE(value("SELECT tenloaiTS FROM TSCD WHERE id = 1").toString(), QStringLiteral("Máy móc"));
-    QCOMPARE(value("SELECT tylehaomon FROM TSCD WHERE id = 1").toLongLong(), 10000LL);
-    QCOMPARE(value("SELECT strtylehaomon FROM TSCD WHERE id = 1").toString(), QStringLiteral("10"));
+    QCOMPARE(value("SELECT tenloaiTS FROM TSCD WHERE id = 1").toString(), QStringLiteral("Nhà làm việc"));
+    QCOMPARE(value("SELECT tylehaomon FROM TSCD WHERE id = 1").toLongLong(), 4000LL);
+    QCOMPARE(value("SELECT strtylehaomon FROM TSCD WHERE id = 1").toString(), QStringLiteral("4"));
+    QCOMPARE(value("SELECT tenloaiTS FROM TSCD WHERE id = 4").toString(), QStringLiteral("Máy móc"));
     QCOMPARE(value("SELECT tylehaomon FROM TSCD WHERE id = 3").toLongLong(), 0LL);
     QCOMPARE(value("SELECT tylehaomon FROM TSCD WHERE id = 4").toLongLong(), 5000LL);
     QCOMPARE(value("SELECT length(quycach) FROM TSCD WHERE id = 1").toInt(), 253);

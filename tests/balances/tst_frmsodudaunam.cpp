@@ -23,6 +23,8 @@ private slots:
     void init();
     void cleanup();
     void addTypedInTheGridIsSavedWithDefaults();
+    void partyAbbreviationAndTheUnit_data();
+    void partyAbbreviationAndTheUnit();
     void refusedSaveKeepsTheAdd();
     void cancelAndCloseKeepNothing();
     void cancelledEditRestoresDeletedRows();
@@ -124,6 +126,61 @@ void TestFrmSodudaunam::addTypedInTheGridIsSavedWithDefaults()
     QCOMPARE(q.value(2).toString(), QStringLiteral("Đồng Việt Nam"));
     QCOMPARE(q.value(3).toString(), QStringLiteral("Kinh phí CĐ"));
     QCOMPARE(m_w->model()->dong(grid->currentIndex().row()).matk, QStringLiteral("1111"));
+}
+
+// A party's abbreviation brings its unit: on Enter only into an empty unit
+// cell, on leaving the cell in its place.
+void TestFrmSodudaunam::partyAbbreviationAndTheUnit_data()
+{
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<bool>("enter");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("Enter keeps a typed unit") << "Phòng Kế toán" << true << "Phòng Kế toán";
+    QTest::newRow("Enter fills an empty unit") << "" << true << "Phòng Hành chính";
+    QTest::newRow("leaving replaces the unit") << "Phòng Kế toán" << false << "Phòng Hành chính";
+}
+
+void TestFrmSodudaunam::partyAbbreviationAndTheUnit()
+{
+    QFETCH(QString, unit);
+    QFETCH(bool, enter);
+    QFETCH(QString, stored);
+    QVERIFY(DataSetFixture::run(app().DulieuHTTK, "insert into doituong (tendoituong, tenphongban, chutat) "
+                                                  "values ('Nguyễn Văn An','Phòng Hành chính','an')"));
+    QVERIFY(Mobangthamkhao());
+    open();
+    click("cmdAdd");
+    QTableView *grid = m_w->grid();
+    const int row = grid->currentIndex().row();
+    grid->setFocus();
+    auto typeInto = [&](int column, const QString &text) {
+        grid->setCurrentIndex(m_w->model()->index(row, column));
+        grid->edit(grid->currentIndex());
+        for (const QChar c : text)   // letters beyond ASCII, as a keyboard layout gives them
+            QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), c == ' ' ? Qt::Key_Space : Qt::Key_unknown,
+                                QString(c), Qt::NoModifier);
+    };
+    auto pressEnter = [&] {
+        QTest::keyPress(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Return);
+    };
+    typeInto(CotMatk, "331");
+    pressEnter();
+    if (!unit.isEmpty()) {
+        typeInto(CotPhongban, unit);
+        pressEnter();
+    }
+    typeInto(CotDoituong, "an");
+    if (enter)
+        pressEnter();
+    typeInto(CotVndco, QStringLiteral("500"));
+    pressEnter();
+    QCOMPARE(m_w->model()->dong(row).tendoituong, QStringLiteral("Nguyễn Văn An"));
+    QCOMPARE(m_w->model()->dong(row).tenphongban, stored);
+    click("cmdUpdate");
+    QCOMPARE(mode(), QStringLiteral("xem"));
+    QCOMPARE(app().DulieuTCCD.scalar("select tenphongban from sodudaunam where matk = '331'").toString(), stored);
 }
 
 void TestFrmSodudaunam::refusedSaveKeepsTheAdd()

@@ -28,6 +28,8 @@ private slots:
     void init();
     void cleanup();
     void addTypedRowIsCheckedAndSaved();
+    void emptiedPriceOrQuantityEmptiesTheValue_data();
+    void emptiedPriceOrQuantityEmptiesTheValue();
     void cancelledAddLeavesTheTable();
     void cancelledEditBringsBackDeletedRows();
     void stockBookRebuildsFiltersAndPrints_data();
@@ -159,6 +161,26 @@ void TestFrmVattu::addTypedRowIsCheckedAndSaved()
     QCOMPARE(tc.scalar("SELECT count(*) FROM vattuHH WHERE diengiai = 'Tồn đầu năm'").toInt(), 2);
     QVERIFY(!tc.scalar("SELECT 1 FROM sqlite_master WHERE name = 'vattuHHdaunamtemp'").isValid());
     QCOMPARE(m_w->rows().value(QStringLiteral("tenvtts")).toString(), QStringLiteral("Giấy A4"));
+}
+
+void TestFrmVattu::emptiedPriceOrQuantityEmptiesTheValue_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::newRow("price") << 5;
+    QTest::newRow("quantity") << 6;
+}
+
+void TestFrmVattu::emptiedPriceOrQuantityEmptiesTheValue()
+{
+    QFETCH(int, column);
+    seedRow("Kho A", "Bút bi", "B01", "2.000", "5");
+    m_w = FrmVattu::openDaunam();
+    click("cmdsua");
+    QCOMPARE(mode(), QStringLiteral("sua"));
+    QCOMPARE(m_w->grid()->model()->index(0, 7).data().toString(), QStringLiteral("10000"));
+    typeCell(0, column, QString());
+    QTRY_COMPARE(m_w->grid()->model()->index(0, 7).data().toString(), QString());
+    QCOMPARE(app().DulieuTCCD.scalar("SELECT strsotienvndton FROM vattuHHdaunam").toString(), QString());
 }
 
 void TestFrmVattu::cancelledAddLeavesTheTable()

@@ -17,6 +17,8 @@ private slots:
     void summaryHasOneRowPerItemName();
     void printsEachBook_data();
     void printsEachBook();
+    void materialsBooksHeadTheirAccount_data();
+    void materialsBooksHeadTheirAccount();
     void stockBookNamesItsAccountItemAndStock_data();
     void stockBookNamesItsAccountItemAndStock();
 
@@ -168,6 +170,37 @@ void TestSovattu::printsEachBook()
     const QString pdf = qEnvironmentVariable("DUMARET_PDF_DIR");
     if (!pdf.isEmpty())
         QVERIFY2(rc.renderPdf(pdf + "/" + QTest::currentDataTag() + ".pdf"), qPrintable(rc.lastError()));
+}
+
+// The detail and summary books head the chosen account with its names.
+void TestSovattu::materialsBooksHeadTheirAccount_data()
+{
+    QTest::addColumn<int>("book");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("account");
+    QTest::addColumn<QString>("heading");
+    QTest::newRow("detail, 152") << int(maso::Chitietvattu) << "brsochitietvattuhh2.rpt" << "152"
+                                 << "Tài khoản 152 : Nguyên liệu, vật liệu";
+    QTest::newRow("summary, 1521") << int(maso::Tonghopvattu) << "brsothopvattuhh2.rpt" << "1521"
+                                   << "Tài khoản 1521 : Nguyên liệu, vật liệu - Vật liệu chính";
+}
+
+void TestSovattu::materialsBooksHeadTheirAccount()
+{
+    QFETCH(int, book);
+    QFETCH(QString, file);
+    QFETCH(QString, account);
+    QFETCH(QString, heading);
+    QVERIFY(DataSetFixture::run(app().DulieuHTTK, "INSERT INTO taikhoan (mataikhoan, tentaikhoan, lachitiet) "
+                                                  "VALUES ('1521', 'Vật liệu chính', 'CT')"));
+    QVERIFY(chepMau(file));
+    ReportControl rc;
+    report::PageModel pages;
+    inThang3(period(qint16(book), "0301", "0331", account), rc, pages);
+    if (QTest::currentTestFailed())
+        return;
+    const QStringList texts = pages.pageTexts(0);
+    QVERIFY2(texts.contains(heading), qPrintable(texts.join('|')));
 }
 
 // The stock book's heading names the stock accounts of its lines (and the

@@ -659,21 +659,23 @@ void TestNSCDPrint::printButton()
 }
 
 // The signature block prints its titles, the signer's captions (or the head
-// of the unit's title) and the signer (or the head); the unit type prints
-// with its label.
+// of the unit's title) and the signer (left blank for a signature by hand
+// when the unit names none); the unit type prints with its label.
 void TestNSCDPrint::signatureBlockAndUnitType_data()
 {
     QTest::addColumn<QString>("captions");   // DekyBC1 to 3, separated by "|"
     QTest::addColumn<QString>("signer");
     QTest::addColumn<QString>("accountantTitle");
     QTest::addColumn<QStringList>("seen");
+    QTest::addColumn<QString>("unseen");
     QTest::newRow("nothing for the print set") << "||" << "" << ""
-        << QStringList{"NGƯỜI LẬP BIỂU", "KẾ TOÁN TRƯỞNG", "THỦ TRƯỞNG ĐƠN VỊ", "Nguyễn Thị Lan", "Trần Văn Bình",
-                       "Phạm Minh Đức"};
+        << QStringList{"NGƯỜI LẬP BIỂU", "KẾ TOÁN TRƯỞNG", "THỦ TRƯỞNG ĐƠN VỊ", "Nguyễn Thị Lan", "Trần Văn Bình"}
+        << "Phạm Minh Đức";
     QTest::newRow("captions and a signer") << "TM. BAN CHẤP HÀNH|KT. CHỦ TỊCH|PHÓ CHỦ TỊCH" << "Lê Văn Cường"
                                            << "Phụ trách kế toán"
         << QStringList{"NGƯỜI LẬP BIỂU", "Phụ trách kế toán", "TM. BAN CHẤP HÀNH", "KT. CHỦ TỊCH", "PHÓ CHỦ TỊCH",
-                       "Lê Văn Cường"};
+                       "Lê Văn Cường"}
+        << "Phạm Minh Đức";
 }
 
 void TestNSCDPrint::signatureBlockAndUnitType()
@@ -682,6 +684,7 @@ void TestNSCDPrint::signatureBlockAndUnitType()
     QFETCH(QString, signer);
     QFETCH(QString, accountantTitle);
     QFETCH(QStringList, seen);
+    QFETCH(QString, unseen);
     Database &ref = app().DulieuHTTK;
     const QStringList c = captions.split(QLatin1Char('|'));
     QVERIFY(ref.exec(QStringLiteral("update thongtinchung set DekyBC1 = ?, DekyBC2 = ?, DekyBC3 = ?, TennguoikyBC = ?, "
@@ -701,6 +704,7 @@ void TestNSCDPrint::signatureBlockAndUnitType()
     for (const QString &t : seen)
         QVERIFY2(texts.contains(t), qPrintable(t + QStringLiteral(" not in ") + texts.join(QLatin1Char('|'))));
     QCOMPARE(texts.count(QStringLiteral("Nguyễn Thị Lan")), 1);
+    QVERIFY2(!texts.contains(unseen), qPrintable(texts.join(QLatin1Char('|'))));
     const int label = texts.indexOf(QStringLiteral("Loại đơn vị:"));
     QVERIFY2(label >= 0, qPrintable(texts.join(QLatin1Char('|'))));
     QCOMPARE(texts.value(label + 1), QStringLiteral("Cơ sở HCSN địa phương"));

@@ -30,6 +30,7 @@ private slots:
     void refusedSearchShowsNoRows();
     void nothingFound();
     void rangeKeptOnEnter();
+    void decimalCommaHoldsOnlyItsBox();
     void abbreviationsExpand();
     void openingMarksAndShowsVouchers();
     void fromVoucherWindowMovesToTheVoucher();
@@ -145,6 +146,21 @@ void TestSearchWindows::rangeKeptOnEnter()
     QCOMPARE(amount->text(), QStringLiteral("300"));
     QTest::keyClick(amount, Qt::Key_F4);
     QCOMPARE(amount->text(), QString());
+    QTest::keyClicks(amount, QStringLiteral("1200000"));
+    QCOMPARE(amount->text(), QStringLiteral("1.200.000"));
+}
+
+// After a decimal comma in one amount box the next box groups its digits again.
+void TestSearchWindows::decimalCommaHoldsOnlyItsBox()
+{
+    QLineEdit *rate = search()->box(QStringLiteral("Txttygia"));
+    QLineEdit *amount = search()->box(QStringLiteral("Txtsotienvnd"));
+    rate->clear();
+    amount->clear();
+    rate->setFocus();
+    QTest::keyClicks(rate, QStringLiteral("1,5"));
+    QCOMPARE(rate->text(), QStringLiteral("1,5"));
+    amount->setFocus();
     QTest::keyClicks(amount, QStringLiteral("1200000"));
     QCOMPARE(amount->text(), QStringLiteral("1.200.000"));
 }

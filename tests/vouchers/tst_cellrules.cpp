@@ -97,6 +97,15 @@ void TestCellRules::lineChecks_data()
                                    << false << "Cần áp mục cấp dưới nộp lên 44 ứng với tài khoản có 354.";
     QTest::newRow("debit 341 item 40") << "0=Kinh phí CĐ;5=341;15=40" << "Phiếu chi" << "" << false << false << false
                                        << "Cần áp mục kinh phí cấp cho cấp dưới 43 ứng với tài khoản nợ 341.";
+    QTest::newRow("341 message replaces the 661 one")
+        << "0=Kinh phí CĐ;5=3411;6=6612;15=50" << "Phiếu chi" << "" << false << false << false
+        << "Cần áp mục kinh phí cấp cho cấp dưới 43 ứng với tài khoản nợ 341.";
+    QTest::newRow("341 message replaces the 511 one")
+        << "0=Kinh phí CĐ;5=5111;6=3411;15=50" << "Phiếu chi" << "" << false << false << false
+        << "Cần áp mục kinh phí cấp cho cấp dưới 43 ứng với tài khoản có 341, đồng thời phải đánh dấu ghi giảm NSCĐ.";
+    QTest::newRow("661 message stays when 341 fits")
+        << "0=Kinh phí CĐ;5=6612;6=3411;15=43" << "Phiếu chi" << "" << true << false << false
+        << "Cần áp các mục chi từ 27 đến 35 ứng với tài khoản nợ 661.";
     QTest::newRow("closing voucher skips the account rules") << "0=Kinh phí CĐ;5=6612;15=36" << closing << "" << false
                                                              << false << false << "";
     QTest::newRow("service unit skips the account rules") << "0=Kinh phí CĐ;5=6612;15=36" << "Phiếu chi" << ""

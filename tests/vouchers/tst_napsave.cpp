@@ -24,6 +24,8 @@ private slots:
     void init();
     void cleanup();
     void savesTypedVoucherAndShowsIt();
+    void defaultFundingSourceIsCheckedOnEveryPress();
+    void itemMessageOfTheLaterRule();
     void voucherWithoutLinesCancels();
     void editedVoucherUsesOnlyItsPickedOrders();
     void assetPurchaseDepreciatesAtItsCategoryRate_data();
@@ -112,6 +114,47 @@ void TestNapSave::savesTypedVoucherAndShowsIt()
     QCOMPARE(button("cmdAdd")->text(), QStringLiteral("&Nhập mới"));
     QVERIFY(!button("cmdUpdate")->isEnabled());
     QCOMPARE(m_grid->model()->index(0, int(LineColumn::TKno)).data().toString(), QStringLiteral("6612"));
+}
+
+// A unit with one funding source leaves the line's source blank: the save
+// writes the default first and checks the line with it, on every press.
+void TestNapSave::defaultFundingSourceIsCheckedOnEveryPress()
+{
+    app().Nguonmacdinh = QStringLiteral("Kinh phí CĐ");
+    QVERIFY(type(0, LineColumn::TKno, QStringLiteral("6612")));
+    QVERIFY(type(0, LineColumn::TKco, QStringLiteral("1111")));
+    QVERIFY(type(0, LineColumn::SotienVND, QStringLiteral("5.000")));
+    QVERIFY(type(0, LineColumn::Diengiai, QStringLiteral("Chi hội nghị")));
+    const QString question = QStringLiteral("(căn trái)\r\n- Dòng 1: Thiếu mã số mục, tiểu mục, chỉ tiêu ngân sách CĐ; "
+                                            "\r\n\r\nCó muốn kiểm tra lại trước khi ghi đĩa không ?");
+    m_messages->texts.clear();
+    m_messages->answers = {QStringLiteral("yes")};
+    button("cmdUpdate")->click();
+    QCOMPARE(m_messages->texts, QStringList{question});
+    QCOMPARE(child<QLineEdit>("Txtchedorieng")->text(), QStringLiteral("nap"));
+    QCOMPARE(app().DulieuHT.scalar("SELECT tennguonkinhphino || '/' || tennguonkinhphico FROM chitietcttemp").toString(),
+             QStringLiteral("Kinh phí CĐ/Kinh phí CĐ"));
+
+    m_messages->texts.clear();
+    m_messages->answers = {QStringLiteral("no")};
+    button("cmdUpdate")->click();
+    QCOMPARE(m_messages->texts, QStringList{question});
+    QCOMPARE(child<QLineEdit>("Txtchedorieng")->text(), QStringLiteral("xem"));
+    QCOMPARE(app().DulieuTCCD.scalar("SELECT tennguonkinhphino FROM chitietct").toString(), QStringLiteral("Kinh phí CĐ"));
+}
+
+// A line pairing 661 with 341 whose item suits neither: the 341 rule's
+// message is the one shown when the item is typed.
+void TestNapSave::itemMessageOfTheLaterRule()
+{
+    app().Nguonmacdinh = QStringLiteral("Kinh phí CĐ");
+    QVERIFY(type(0, LineColumn::TKno, QStringLiteral("3411")));
+    QVERIFY(type(0, LineColumn::TKco, QStringLiteral("6612")));
+    QVERIFY(type(0, LineColumn::SotienVND, QStringLiteral("5.000")));
+    m_messages->texts.clear();
+    QVERIFY(type(0, LineColumn::MucCD, QStringLiteral("50")));
+    QVERIFY(!m_messages->texts.isEmpty());
+    QCOMPARE(m_messages->texts.first(), QStringLiteral("Cần áp mục kinh phí cấp cho cấp dưới 43 ứng với tài khoản nợ 341."));
 }
 
 void TestNapSave::voucherWithoutLinesCancels()

@@ -191,7 +191,8 @@ void TestVoucherPrint::amounts_data()
     QTest::newRow("half to even up") << qint64(3500) << 0 << "4";
     QTest::newRow("zero") << qint64(0) << 0 << "";
     QTest::newRow("cents") << qint64(1234500) << 2 << "1.234,50";
-    QTest::newRow("whole units keep ,00") << qint64(7000) << 2 << "7,00";
+    QTest::newRow("whole units without decimals") << qint64(7000) << 2 << "7";
+    QTest::newRow("cents rounded to whole units") << qint64(6996) << 2 << "7";
     QTest::newRow("negative") << qint64(-1500000) << 0 << "-1.500";
 }
 
@@ -386,7 +387,7 @@ void TestVoucherPrint::everyFormRendersOnItsTemplate()
          {"PHIẾU THU", "1.500.000 đồng", "Một triệu, năm trăm nghìn đồng.", "Hoàng Minh Em", "Phạm Thu Dung"}},
         {"Phiếu thu", {{"1112", "5111", "Thu tiền tài trợ bằng ngoại tệ của Quỹ hỗ trợ giáo dục cho chương trình học bổng "
                         "dành cho con đoàn viên có hoàn cảnh khó khăn năm học 2025-2026", 2500000000, usd}},
-         {"PHIẾU THU", "(Ngoại tệ)", "100,00 USD", "Một trăm USD", "2.500.000"}},
+         {"PHIẾU THU", "(Ngoại tệ)", "100 USD", "Một trăm USD", "2.500.000"}},
         {"Phiếu chi", {{"6612", "1111", "Chi hội nghị", 500000000}, {"152", "1111", "Mua giấy", 800000000, kStock}},
          {"PHIẾU CHI", "1.300.000 đồng", "Trần Thị Bình", "Lê Văn Cường", "PHIẾU NHẬP KHO", "Giấy A4", "800.000"}},
         {"Phiếu xuất", {{"6612", "152", "Xuất giấy", 800000000, kStock}}, {"PHIẾU XUẤT KHO", "Đỗ Văn Giang", "Gram"}},

@@ -272,7 +272,7 @@ void FrmTSCD::Napdanhsachts()
         Hienthongbao(b.message, QStringLiteral("ok"));
     if (!m_ctx.chon)
         m_filter->chosenBox()->setEnabled(false);
-    if (!b.query.sameAs(m_ctx.Nguondanhsach)) {
+    if (!b.query.sameTextAs(m_ctx.Nguondanhsach)) {
         // The list on show and the list last opened always agree: a list that
         // cannot be opened leaves both as they were.
         if (m_list.open(s.DulieuVTTS, b.query)) {

@@ -124,5 +124,6 @@ private:
     QHash<QString, QString> m_dongtrenHop;  // the six budget boxes of the row above
     bool m_napHop = false;                  // the boxes are being filled from the row
     bool m_timthayO = false;                // the last committed cell found its entry
+    bool m_enterO = false;                  // Enter is committing the open cell
     bool m_dangDong = false;
 };

@@ -4,6 +4,7 @@
 
 #include "balances/SoduQuytac.h"
 #include "common/Dsthamkhao.h"
+#include "common/ui/CellCommitDelegate.h"
 #include "common/Thaychutat.h"
 #include "common/ui/ThaychutatDieukhien.h"
 #include "ledger/Timmuclucns.h"
@@ -40,7 +41,8 @@ void FrmSodudaunam::nhapO(int row, int column, const QString &text)
     if (row < 0 || row >= m_model->rowCount())
         return;
     DongSodu r = m_model->dong(row);
-    const QString message = nhapOSodu(r, column, text);
+    const QString message = nhapOSodu(r, column, text, m_enterO);
+    m_enterO = false;
     m_timthayO = app().Timthay;
     m_model->datDong(row, r);
     m_dieukhienhientai = m_grid;
@@ -263,6 +265,13 @@ bool FrmSodudaunam::eventFilter(QObject *watched, QEvent *event)
                 hopRa(b);
         } else if (watched == m_grid && event->type() == QEvent::FocusIn) {
             m_noidungkhivao = m_grid->objectName() + m_grid->currentIndex().data().toString();
+        }
+        break;
+    case QEvent::KeyPress:
+        // The cell editor commits after the press of Enter, before the key rules run.
+        if (watched == m_delegate->editor()) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            m_enterO = key == Qt::Key_Return || key == Qt::Key_Enter;
         }
         break;
     case QEvent::KeyRelease:

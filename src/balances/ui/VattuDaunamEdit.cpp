@@ -235,8 +235,8 @@ void VattuDaunamEdit::nhapO(int row, int column, const QString &typed)
     if (ok && (column == 5 || column == 6)) {
         const QString price = column == 5 ? text : m_w->giatri(row, QStringLiteral("strdongia"));
         const QString qty = column == 6 ? text : m_w->giatri(row, QStringLiteral("strsoluongton"));
-        if (!price.isEmpty() && !qty.isEmpty())
-            ghi(id, 7, Tinhbieuthuc(price + QStringLiteral(" * ") + qty, 0));
+        // An emptied price or quantity leaves no product: the value empties too.
+        ghi(id, 7, price.isEmpty() || qty.isEmpty() ? QString() : Tinhbieuthuc(price + QStringLiteral(" * ") + qty, 0));
     }
     if (!refusal.isEmpty())
         QMetaObject::invokeMethod(

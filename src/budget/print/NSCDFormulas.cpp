@@ -40,13 +40,12 @@ QString congthucIn(const QString &name, const QString &value)
 
 QList<QPair<int, QString>> Congthucchuky(const Hosodonvi &p, const ChoKy &o)
 {
-    const QString signer = p.tennguoikybc.trimmed().isEmpty() ? p.TenThutruong : p.tennguoikybc;
     return {{o.deky1, congthucIn(QStringLiteral("Deky1"), p.dekybc1)},
             {o.deky2, congthucIn(QStringLiteral("Deky2"), p.dekybc2)},
             {o.deky3, congthucIn(QStringLiteral("Deky3"), p.dekybc3)},
             {o.nguoilap, congthucIn(QStringLiteral("nguoilapso"), p.Nguoilapbaocao)},
             {o.ketoan, congthucIn(QStringLiteral("phutrachketoan"), p.Phutrachketoan)},
-            {o.nguoiky, congthucIn(QStringLiteral("Tennguoiky"), signer)},
+            {o.nguoiky, congthucIn(QStringLiteral("Tennguoiky"), p.tennguoikybc)},
             {59, congthucIn(QStringLiteral("chucdanhphutrachketoan"), p.chucdanhphutrachketoan.trimmed())}};
 }
 

@@ -42,8 +42,8 @@ struct ChoKy {
     int deky1, deky2, deky3, nguoilap, ketoan, nguoiky;
 };
 // The working unit's signature block in those slots, and the chief
-// accountant's title (chucdanhphutrachketoan) in slot 59. The head of the
-// unit signs when the profile names no signer.
+// accountant's title (chucdanhphutrachketoan) in slot 59. With no signer
+// named the signer's place stays blank, to be signed by hand.
 QList<QPair<int, QString>> Congthucchuky(const Hosodonvi &profile, const ChoKy &cho);
 
 // Splits a note into at most ten lines of at most `width` characters into

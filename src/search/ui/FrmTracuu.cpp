@@ -455,8 +455,12 @@ bool FrmTracuu::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyRelease) {
         auto *k = static_cast<QKeyEvent *>(event);
         FormState &f = forms();
+        // A decimal comma holds the grouping in its own box only.
+        if (name.compare(m_Tenosotien, Qt::CaseInsensitive) != 0)
+            f.Khongdinhdang = false;
         if (named(name, kAmountBoxes) && k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter
             && !f.Khongdinhdang) {
+            m_Tenosotien = name;
             GosoText(b, k->modifiers(), k->key(), f.Khongdinhdang);
             if (f.Daxulyphim)
                 return true;

@@ -41,4 +41,5 @@ private:
     QCheckBox *m_chuadinhkhoan = nullptr, *m_ghigiamNSCD = nullptr, *m_ghigiamNSNN = nullptr,
               *m_bangtonghop = nullptr;
     QString m_dateBefore;
+    QString m_Tenosotien;   // the amount box last typed into
 };

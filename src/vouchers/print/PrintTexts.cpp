@@ -57,7 +57,7 @@ QString printedAmount(qint64 thousandths, int decimals)
     const bool negative = units < 0;
     const quint64 a = negative ? quint64(-(units + 1)) + 1 : quint64(units);
     QString s = QString::number(a / quint64(scale));
-    if (scale > 1)
+    if (scale > 1 && a % quint64(scale) != 0)
         s += QStringLiteral(",%1").arg(a % quint64(scale), 2, 10, QLatin1Char('0'));
     return Phancachnghin((negative ? QStringLiteral("-") : QString()) + s);
 }

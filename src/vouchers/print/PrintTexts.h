@@ -25,7 +25,8 @@ QString printedDate(const QString &ngayct, const QString &prefix = QStringLitera
 
 // An amount kept in whole thousandths as printed: rounded to `decimals`
 // (0 or 2) on the integer itself, halves to the even neighbour, in
-// Vietnamese notation ("1.234,50"); "" for zero.
+// Vietnamese notation ("1.234,50", a whole amount without decimals: "100");
+// "" for zero.
 QString printedAmount(qint64 thousandths, int decimals);
 
 // The amount in words of a printed VND amount text, followed by " đồng.".

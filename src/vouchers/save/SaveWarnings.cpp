@@ -11,6 +11,17 @@ namespace {
 const QString kBreak = QStringLiteral("\r\n");
 const QString kCheckAgain = QStringLiteral("Có muốn kiểm tra lại trước khi ghi đĩa không ?");
 const QString kDong = QStringLiteral("Đồng Việt Nam");
+
+QString lineDefaultsSql()
+{
+    return QStringLiteral(
+        "UPDATE chitietcttemp SET "
+        "tennguonkinhphino = CASE WHEN trim(ifnull(tennguonkinhphino, '')) = '' THEN ? ELSE tennguonkinhphino END, "
+        "Tennguonkinhphico = CASE WHEN trim(ifnull(Tennguonkinhphico, '')) = '' THEN ? ELSE Tennguonkinhphico END, "
+        "Loaitien = CASE WHEN trim(ifnull(Loaitien, '')) = '' THEN ? ELSE Loaitien END "
+        "WHERE trim(ifnull(tennguonkinhphino, '')) = '' OR trim(ifnull(Tennguonkinhphico, '')) = '' "
+        "OR trim(ifnull(Loaitien, '')) = ''");
+}
 } // namespace
 
 bool fillLineDefaults(QVector<VoucherLine> &lines, const QString &Nguonmacdinh)
@@ -25,26 +36,10 @@ bool fillLineDefaults(QVector<VoucherLine> &lines, const QString &Nguonmacdinh)
     return changed;
 }
 
-QString lineDefaultsSql()
-{
-    return QStringLiteral(
-        "UPDATE chitietcttemp SET "
-        "tennguonkinhphino = CASE WHEN trim(ifnull(tennguonkinhphino, '')) = '' THEN ? ELSE tennguonkinhphino END, "
-        "Tennguonkinhphico = CASE WHEN trim(ifnull(Tennguonkinhphico, '')) = '' THEN ? ELSE Tennguonkinhphico END, "
-        "Loaitien = CASE WHEN trim(ifnull(Loaitien, '')) = '' THEN ? ELSE Loaitien END "
-        "WHERE trim(ifnull(tennguonkinhphino, '')) = '' OR trim(ifnull(Tennguonkinhphico, '')) = '' "
-        "OR trim(ifnull(Loaitien, '')) = ''");
-}
-
-QVariantList lineDefaultsValues(const QString &Nguonmacdinh)
-{
-    return {Nguonmacdinh, Nguonmacdinh, kDong};
-}
-
 bool writeLineDefaults(Database &work, const QString &Nguonmacdinh, QString *error)
 {
     // One statement: all or nothing without a transaction of its own.
-    const bool ok = work.exec(lineDefaultsSql(), lineDefaultsValues(Nguonmacdinh));
+    const bool ok = work.exec(lineDefaultsSql(), {Nguonmacdinh, Nguonmacdinh, kDong});
     if (!ok && error)
         *error = work.lastError();
     return ok;

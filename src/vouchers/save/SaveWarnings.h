@@ -3,7 +3,6 @@
 #include "vouchers/VoucherRecords.h"
 
 #include <QString>
-#include <QVariantList>
 #include <QVector>
 
 class Database;
@@ -21,9 +20,6 @@ bool fillLineDefaults(QVector<VoucherLine> &lines, const QString &Nguonmacdinh);
 // The same in the work table chitietcttemp, in one statement. False with
 // the reason when the table cannot be written.
 bool writeLineDefaults(Database &work, const QString &Nguonmacdinh, QString *error = nullptr);
-// That statement and its values.
-QString lineDefaultsSql();
-QVariantList lineDefaultsValues(const QString &Nguonmacdinh);
 
 VoucherKindFlags voucherKindFlags(const QVector<VoucherLine> &lines);
 

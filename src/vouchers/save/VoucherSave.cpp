@@ -144,14 +144,17 @@ SaveResult Ghichungtu(const SaveRequest &r, SaveDialog &dialog)
             message = voucherTotalMessage(lines);
         if (!message.isEmpty())
             return stop(SaveResult::Outcome::Refused, message);
-        // The defaults go into the work table with the voucher; a save
-        // that goes back to the lines writes them there first.
-        w.fillDefaults = fillLineDefaults(lines, set.Nguonmacdinh);
-        w.Nguonmacdinh = set.Nguonmacdinh;
+        // Blank funding sources and currencies get their defaults in the
+        // work table before any check reads the lines, so the posting checks
+        // see them and a second press finds the lines as the first left them.
         w.checkCode = true;
-        auto backToLines = [&](const QString &message, bool tell) {
-            if (w.fillDefaults && !writeLineDefaults(work, w.Nguonmacdinh, &reason))
+        if (fillLineDefaults(lines, set.Nguonmacdinh)) {
+            if (!writeLineDefaults(work, set.Nguonmacdinh, &reason))
                 return stop(SaveResult::Outcome::Failed, writeFailedMessage(reason));
+            if (!rows.requery())
+                return stop(SaveResult::Outcome::Failed, writeFailedMessage(rows.lastError()));
+        }
+        auto backToLines = [&](const QString &message, bool tell) {
             if (tell)
                 return stop(SaveResult::Outcome::Refused, message);
             res.outcome = SaveResult::Outcome::Refused;
@@ -177,9 +180,6 @@ SaveResult Ghichungtu(const SaveRequest &r, SaveDialog &dialog)
     qint64 id = 0;
     QString reason, taken;
     if (!writeVoucher(w, &id, &reason, &taken)) {
-        QString ignored;
-        if (w.fillDefaults)
-            writeLineDefaults(app().DulieuHT, w.Nguonmacdinh, &ignored);
         if (!taken.isEmpty())
             return stop(SaveResult::Outcome::Refused, taken);
         return stop(SaveResult::Outcome::Failed, writeFailedMessage(reason));

@@ -331,10 +331,7 @@ bool writeVoucher(const VoucherWrite &w, qint64 *id, QString *error, QString *re
         }
     }
 
-    bool ok = !w.fillDefaults || step(QStringLiteral("chitietcttemp"), [&] {
-        return kept.run(db, lineDefaultsSql(), lineDefaultsValues(w.Nguonmacdinh));
-    });
-    ok = ok && step(QStringLiteral("qhetaikhoan"), [&] {
+    bool ok = step(QStringLiteral("qhetaikhoan"), [&] {
         for (const auto &pair : w.newPairs)
             if (!db.exec(QStringLiteral("INSERT INTO tk.qhetaikhoan (matkno, matkco) VALUES (?, ?)"),
                          {pair.first, pair.second}))

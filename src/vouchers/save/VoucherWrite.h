@@ -18,8 +18,6 @@ struct VoucherWrite {
     bool simplified = false;           // the generated line replaces the work lines
     VoucherLine generated;
     QVector<QPair<QString, QString>> newPairs;   // account-pair register rows (3-character prefixes)
-    bool fillDefaults = false;         // blank funding sources and currencies of the work lines
-    QString Nguonmacdinh;              // get their defaults first
     QVector<PaymentOrderKey> picked;   // payment-order lines taken into the voucher
     QByteArray editBase;               // editing: the stored voucher's digest when the edit began
     bool checkCode = false;            // refused when another voucher of the type has the code
