@@ -363,6 +363,7 @@ void TestNapSave::reductionTickStoredInTheLine()
     QVERIFY(type(0, LineColumn::TKno, QStringLiteral("6612")));
     QVERIFY(type(0, LineColumn::TKco, QStringLiteral("1111")));
     QVERIFY(type(0, LineColumn::SotienVND, QStringLiteral("5.000")));
+    QVERIFY(type(0, LineColumn::Diengiai, QStringLiteral("Hoàn chi")));
     auto *box = m_window->findChild<QLineEdit *>(itemBox);
     box->setFocus();
     QTest::keyClicks(box, item);
@@ -376,8 +377,9 @@ void TestNapSave::reductionTickStoredInTheLine()
     QVERIFY(tick->isChecked());
     QCOMPARE(app().DulieuHT.scalar(work).toInt(), 1);
     m_messages->answers = {QStringLiteral("yes"), QStringLiteral("yes")};
+    m_messages->texts.clear();
     button("cmdUpdate")->click();
-    QCOMPARE(child<QLineEdit>("Txtchedorieng")->text(), QStringLiteral("xem"));
+    QVERIFY2(child<QLineEdit>("Txtchedorieng")->text() == QStringLiteral("xem"), qPrintable(m_messages->texts.join('|')));
     QCOMPARE(app().DulieuTCCD.scalar(stored).toInt(), 1);
     QVERIFY(tick->isChecked());
 
