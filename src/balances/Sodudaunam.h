@@ -51,9 +51,13 @@ struct DongSodu {
 struct Boloc {
     QString phongban, doituong, taikhoan;
     bool isEmpty() const { return phongban.isEmpty() && doituong.isEmpty() && taikhoan.isEmpty(); }
+    // The same filter when the texts differ only in letter case: they select
+    // the same rows.
     bool operator==(const Boloc &o) const
     {
-        return phongban == o.phongban && doituong == o.doituong && taikhoan == o.taikhoan;
+        return phongban.compare(o.phongban, Qt::CaseInsensitive) == 0
+               && doituong.compare(o.doituong, Qt::CaseInsensitive) == 0
+               && taikhoan.compare(o.taikhoan, Qt::CaseInsensitive) == 0;
     }
     // The WHERE condition (empty without a filter) with its bound values.
     QString dieukien(QVariantList *params) const;

@@ -114,6 +114,9 @@ void TestFrmTSCDKeys::clearAndPreviousValues()
     QCOMPARE(text("Txtstrsoluong"), QStringLiteral("2"));
     QTest::keyClick(focusBox("Txtbophan"), Qt::Key_F6);
     QVERIFY(text("Txtbophan").isEmpty());
+    // The type code box takes no typing, but F6 empties it all the same.
+    QTest::keyClick(focusBox("TxtMaloaiTS"), Qt::Key_F6);
+    QVERIFY(text("TxtMaloaiTS").isEmpty());
     // F9 pastes while editing.
     QApplication::clipboard()->setText(QStringLiteral("dán"));
     QLineEdit *name = focusBox("Txttents");

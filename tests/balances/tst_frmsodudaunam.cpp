@@ -35,6 +35,7 @@ private slots:
     void doubleClickOpensCalculator_data();
     void doubleClickOpensCalculator();
     void columnCaptionsShowWhole();
+    void sameFilterInOtherCaseKeepsTheList();
 
 private:
     void open();
@@ -370,6 +371,28 @@ void TestFrmSodudaunam::columnCaptionsShowWhole()
     for (int c = 0; c < grid->model()->columnCount(); ++c)
         QVERIFY2(grid->columnWidth(c) >= grid->horizontalHeader()->sectionSizeHint(c),
                  qPrintable(grid->model()->headerData(c, Qt::Horizontal).toString()));
+}
+
+// A unit filter retyped in capitals selects the same rows: the list is not
+// opened again and stays on its row.
+void TestFrmSodudaunam::sameFilterInOtherCaseKeepsTheList()
+{
+    QVERIFY(DataSetFixture::run(app().DulieuTCCD, "insert into sodudaunam (matk, tenphongban) values "
+                                                  "('1111', 'Công đoàn A'), ('1121', 'Công đoàn B'), ('331', 'Xã C')"));
+    open();
+    QLineEdit *unit = child<QLineEdit>("Mphongbandanhap");
+    unit->setText(QStringLiteral("công đoàn"));
+    QTest::mouseClick(child<QCheckBox>("Checkphongban"), Qt::LeftButton);
+    QCOMPARE(m_w->model()->rowCount(), 2);
+    m_w->grid()->setFocus();
+    m_w->grid()->setCurrentIndex(m_w->model()->index(1, CotMatk));
+    QCOMPARE(child<QLineEdit>("mrecnum")->text(), QStringLiteral("2/2"));
+    unit->setFocus();
+    unit->setText(QStringLiteral("CÔNG ĐOÀN"));
+    m_w->grid()->setFocus();   // the box's leave rule filters
+    QCOMPARE(m_w->model()->rowCount(), 2);
+    QCOMPARE(m_w->grid()->currentIndex().row(), 1);
+    QCOMPARE(child<QLineEdit>("mrecnum")->text(), QStringLiteral("2/2"));
 }
 
 QTEST_MAIN(TestFrmSodudaunam)

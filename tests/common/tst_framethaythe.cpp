@@ -1,5 +1,7 @@
 #include "DataSetFixture.h"
 
+#include "common/FormState.h"
+#include "common/ui/Chonthamkhao.h"
 #include "common/ui/FrameThaythe.h"
 #include "session/AppState.h"
 
@@ -14,6 +16,7 @@ private slots:
     void chooseAndReplace();
     void blankValueRefused_data();
     void blankValueRefused();
+    void oneF5OneList();
 };
 
 void TestFrameThaythe::chooseAndReplace()
@@ -101,6 +104,38 @@ void TestFrameThaythe::blankValueRefused()
     // the boxes keep what the user entered
     QCOMPARE(oldValue->currentText(), oldText);
     QCOMPARE(newValue->text(), newText);
+}
+
+// F5 in the old-value box: one pick list, closed without a choice or not.
+void TestFrameThaythe::oneF5OneList()
+{
+    DataSetFixture set;
+    QVERIFY(set.isValid());
+    MessageRecorder messages;
+    QStringList calls;
+    QString chosen;   // empty: the list is closed without a choice
+    setPickerRunner([&](const QString &mode, const Dieukien &c) {
+        calls << mode + QLatin1Char(' ') + c.pattern();
+        if (!chosen.isEmpty()) {
+            forms().Ketqua1 = QStringLiteral("1");
+            forms().Ketqua2 = chosen;
+        }
+    });
+    QFrame host;
+    FrameThaythe frame(&host);
+    auto *catalog = frame.findChild<QComboBox *>("Combotenbangthamkhao");
+    auto *oldValue = frame.findChild<QComboBox *>("DBCombo1");
+    catalog->setCurrentIndex(catalog->findText("Danh sách đơn vị, phòng ban"));
+    frame.Combotenbangthamkhao_Click();
+    oldValue->setEditText("An");
+    QTest::keyClick(oldValue->lineEdit(), Qt::Key_F5);
+    QCOMPARE(calls, QStringList{"phongbanKT *An*"});
+    QCOMPARE(oldValue->currentText(), QString("An"));
+    chosen = QStringLiteral("Xã An Phú");
+    QTest::keyClick(oldValue->lineEdit(), Qt::Key_F5);
+    QCOMPARE(calls, QStringList({"phongbanKT *An*", "phongbanKT *An*"}));
+    QCOMPARE(oldValue->currentText(), chosen);
+    setPickerRunner({});
 }
 
 QTEST_MAIN(TestFrameThaythe)

@@ -180,6 +180,13 @@ void TestNapBoxes::headerAndDetailBoxesExpand()
     QCOMPARE(grid->model()->index(0, int(LineColumn::TaikhoanNHco)).data().toString(), QStringLiteral("7100"));
     QCOMPARE(app().DulieuHT.scalar("SELECT shtaikhoannganhangco FROM chitietcttemp").toString(),
              QStringLiteral("7100"));
+    // After other words only the last one is expanded; the words before it stay.
+    QLineEdit *debitBank = box("TxtTennganhangno");
+    fill(debitBank, "CN Hà Nội vtb");
+    QCOMPARE(debitBank->text(), QStringLiteral("CN Hà Nội Ngân hàng Công thương"));
+    QCOMPARE(box("TxtSHtaikhoannganhangno")->text(), QStringLiteral("7100"));
+    QCOMPARE(app().DulieuHT.scalar("SELECT tennganhangno || '/' || shtaikhoannganhangno FROM chitietcttemp").toString(),
+             QStringLiteral("CN Hà Nội Ngân hàng Công thương/7100"));
     clickAdd();
 }
 

@@ -9,6 +9,7 @@
 #include "vouchers/ui/FrmNap.h"
 #include "vouchers/ui/NapLineGrid.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -33,6 +34,8 @@ private slots:
     void assetOfHyphenCategoryBoughtFromTheKeyboard();
     void refusedLineTakesTheKeyboardBack();
     void refusalAnsweredWithEnterKeepsTheCell();
+    void reductionTickStoredInTheLine_data();
+    void reductionTickStoredInTheLine();
 
 private:
     // Keys to whatever has the keyboard, as a user types them.
@@ -69,7 +72,8 @@ void TestNapSave::init()
                && DataSetFixture::run(ht, "INSERT INTO loaits (maloaits, tenloaits, strtylehaomon, tylehaomon, donvitinh,"
                                           " lachitiet) VALUES ('404', 'Máy vi tính', '20', 20000, 'cái', 'CT'),"
                                           " ('405', 'Máy in', '12,5', 12500, 'cái', 'CT'),"
-                                          " ('1-01', 'Máy photocopy', '25', 25000, 'chiếc', 'CT')");
+                                          " ('1-01', 'Máy photocopy', '25', 25000, 'chiếc', 'CT')")
+               && DataSetFixture::run(ht, "INSERT INTO MLNSNN (muc, tieumuc, chitieu) VALUES ('6000', '6001', 'Lương')");
     };
     QVERIFY(start({.seed = seed, .area = {1200, 800}, .activeArea = true, .thisYear = true}));
     QVERIFY(DataSetFixture::run(app().DulieuTCCD, "INSERT INTO chungtu (loaict, soct, sohieuct, ngayct, ngayctchuan) "
@@ -378,6 +382,62 @@ void TestNapSave::refusalAnsweredWithEnterKeepsTheCell()
     QTest::keyRelease(m_grid, Qt::Key_Return);
     QCOMPARE(m_grid->currentIndex().column(), int(LineColumn::TieumucCD));
     QCOMPARE(child<QLineEdit>("Txtchedorieng")->text(), QStringLiteral("nap"));
+}
+
+// A reduction box ticked and cleared from the keyboard, on a new voucher's
+// line and on an edited one's: the flag goes into the work line at once and
+// is stored with the voucher.
+void TestNapSave::reductionTickStoredInTheLine_data()
+{
+    QTest::addColumn<QString>("check");
+    QTest::addColumn<QString>("itemBox");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("flag");
+    QTest::newRow("union budget") << "CheckghigiamNSCD" << "TxtmucNSCD" << "31" << "idNSCD";
+    QTest::newRow("state budget") << "CheckghigiamNSNN" << "TxtmucNSNN" << "6000" << "idNSNN";
+}
+
+void TestNapSave::reductionTickStoredInTheLine()
+{
+    QFETCH(QString, check);
+    QFETCH(QString, itemBox);
+    QFETCH(QString, item);
+    QFETCH(QString, flag);
+    QVERIFY(type(0, LineColumn::TKno, QStringLiteral("6612")));
+    QVERIFY(type(0, LineColumn::TKco, QStringLiteral("1111")));
+    QVERIFY(type(0, LineColumn::SotienVND, QStringLiteral("5.000")));
+    QVERIFY(type(0, LineColumn::Diengiai, QStringLiteral("Hoàn chi")));
+    auto *box = m_window->findChild<QLineEdit *>(itemBox);
+    box->setFocus();
+    QTest::keyClicks(box, item);
+    auto *tick = m_window->findChild<QCheckBox *>(check);
+    tick->setFocus();   // the item box is left: its rule runs
+    QCOMPARE(box->text(), item);
+    const QString work = QStringLiteral("SELECT %1 FROM chitietcttemp").arg(flag);
+    const QString stored = QStringLiteral("SELECT %1 FROM chitietct WHERE idct = "
+                                          "(SELECT id FROM chungtu WHERE sohieuct = 'PC 2')").arg(flag);
+    QTest::keyClick(tick, Qt::Key_Space);
+    QVERIFY(tick->isChecked());
+    QCOMPARE(app().DulieuHT.scalar(work).toInt(), 1);
+    m_messages->answers = {QStringLiteral("yes"), QStringLiteral("yes")};
+    m_messages->texts.clear();
+    button("cmdUpdate")->click();
+    QVERIFY2(child<QLineEdit>("Txtchedorieng")->text() == QStringLiteral("xem"), qPrintable(m_messages->texts.join('|')));
+    QCOMPARE(app().DulieuTCCD.scalar(stored).toInt(), 1);
+    QVERIFY(tick->isChecked());
+
+    button("cmdsua")->click();
+    QCOMPARE(child<QLineEdit>("Txtchedorieng")->text(), QStringLiteral("sua"));
+    QVERIFY(tick->isChecked());
+    tick->setFocus();
+    QTest::keyClick(tick, Qt::Key_Space);
+    QVERIFY(!tick->isChecked());
+    QCOMPARE(app().DulieuHT.scalar(work).toInt(), 0);
+    m_messages->answers = {QStringLiteral("yes"), QStringLiteral("yes")};
+    button("cmdUpdate")->click();
+    QCOMPARE(child<QLineEdit>("Txtchedorieng")->text(), QStringLiteral("xem"));
+    QCOMPARE(app().DulieuTCCD.scalar(stored).toInt(), 0);
+    QVERIFY(!tick->isChecked());
 }
 
 QTEST_MAIN(TestNapSave)

@@ -309,6 +309,13 @@ void TSCDKeys::previousValue(QWidget *c, QWidget *focused)
     for (const auto &b : boxes)
         if (is(c, b[0]))
             value = m_w->context().Thetruoc.value(QLatin1String(b[1])).toString();
+    // The type code box takes no typing, yet F6 empties it as it does the
+    // other boxes of the card.
+    if (auto *code = qobject_cast<QLineEdit *>(focused); code && c == focused && is(c, "TxtMaloaiTS")) {
+        code->clear();
+        code->setModified(true);
+        return;
+    }
     if (c == focused && (qobject_cast<QLineEdit *>(focused) || qobject_cast<CardTextBox *>(focused))) {
         typeIntoCardBox(focused, value, true);
         return;

@@ -148,7 +148,9 @@ bool FrameThaythe::eventFilter(QObject *watched, QEvent *event)
         m_bang->setFocus();
         return true;
     }
-    if (event->type() == QEvent::KeyPress) {
+    // A key typed in the old-value box reaches its edit box first and then
+    // the combo box itself: it is handled once, at the edit box.
+    if (event->type() == QEvent::KeyPress && watched != m_cu) {
         QWidget *active = qobject_cast<QWidget *>(watched);
         if (active == m_cu->lineEdit())
             active = m_cu;

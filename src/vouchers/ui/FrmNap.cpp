@@ -162,6 +162,7 @@ FrmNap::FrmNap(QWidget *parent) : QWidget(parent)
     connect(m_commands->button("cmdUpdate"), &QPushButton::clicked, save, &NapSaveCommand::cmdUpdate_Click);
     m_rules = new NapBoxRules(this);
     m_rules->install();
+    connect(m_detail, &NapLineDetail::reductionTicked, m_rules, &NapBoxRules::storeDetail);
     (new NapBoxLookups(this))->install();
     new NapBoxKeys(this);
     new NapEditCommand(this);

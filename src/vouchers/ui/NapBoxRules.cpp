@@ -282,10 +282,13 @@ void NapBoxRules::storeDetail()
     line.Loai = text("Txtloai");
     line.Khoan = text("Txtkhoan");
     line.Chitieuloaikhoan = text("Txtchitieuloaikhoan");
+    line.idNSCD = text("txtidNSCD").toInt();
+    line.idNSNN = text("TxtidNSNN").toInt();
     if (line.cells == current->cells && line.ChitieuNSCD == current->ChitieuNSCD && line.MucNSNN == current->MucNSNN
         && line.TieumucNSNN == current->TieumucNSNN && line.ChitieuNSNN == current->ChitieuNSNN
         && line.Loai == current->Loai && line.Khoan == current->Khoan
-        && line.Chitieuloaikhoan == current->Chitieuloaikhoan)
+        && line.Chitieuloaikhoan == current->Chitieuloaikhoan && line.idNSCD == current->idNSCD
+        && line.idNSNN == current->idNSNN)
         return;
     QString error;
     if (!writeWorkLine(app().DulieuHT, line, &error)) {
@@ -388,7 +391,9 @@ void NapBoxRules::bankLeft(QLineEdit *b)
     const bool debit = b->objectName().endsWith(QLatin1String("no"));
     QLineEdit *name = box(debit ? "TxtTennganhangno" : "TxtTennganhangco");
     QLineEdit *account = box(debit ? "TxtSHtaikhoannganhangno" : "TxtSHtaikhoannganhangco");
-    name->setText(banks.value(QStringLiteral("tennganhang")).toString());
+    // In the name box only the abbreviation itself was replaced.
+    if (b != name)
+        name->setText(banks.value(QStringLiteral("tennganhang")).toString());
     account->setText(banks.value(QStringLiteral("sohieutaikhoannganhang")).toString());
     QTimer::singleShot(0, account, [account] { account->setFocus(); });
 }

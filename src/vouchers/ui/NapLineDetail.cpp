@@ -58,10 +58,14 @@ NapLineDetail::NapLineDetail(QWidget *parent) : QFrame(parent)
         hidden->setObjectName(QLatin1String(name));
         hidden->hide();
     }
-    connect(m_reductionCD, &QCheckBox::clicked, this,
-            [this] { reductionClicked(m_reductionCD, "TxtmucNSCD", "txtidNSCD"); });
-    connect(m_reductionNN, &QCheckBox::clicked, this,
-            [this] { reductionClicked(m_reductionNN, "TxtmucNSNN", "TxtidNSNN"); });
+    connect(m_reductionCD, &QCheckBox::clicked, this, [this] {
+        reductionClicked(m_reductionCD, "TxtmucNSCD", "txtidNSCD");
+        emit reductionTicked();
+    });
+    connect(m_reductionNN, &QCheckBox::clicked, this, [this] {
+        reductionClicked(m_reductionNN, "TxtmucNSNN", "TxtidNSNN");
+        emit reductionTicked();
+    });
     setLocked(true);
     showLine(nullptr, -1);
 }

@@ -20,6 +20,11 @@ public:
     // While held, showLine leaves the boxes as they are.
     void setHeld(bool held) { m_held = held; }
 
+signals:
+    // The user ticked or cleared a reduction box: its flag box may have
+    // changed and belongs in the current line.
+    void reductionTicked();
+
 private:
     void reductionClicked(QCheckBox *box, const char *itemBox, const char *flagBox);
     QLineEdit *box(const char *name) const;
