@@ -120,7 +120,9 @@ QStringList TestFrmNSCDConsolidation::summarize(const char *code, const QString 
     types->setCurrentIndex(at);
     emit types->activated(at);
     m_h.child<QLineEdit>("Txtkybaocao")->setText(period);
+    // The unit the summary is made for, in the box and its bound twin.
     m_h.child<QLineEdit>("Mtxttendonvi")->setText(unit);
+    m_h.child<QLineEdit>("Txttendonvi")->setText(unit);
     m_h.messages->texts.clear();
     m_h.messages->kinds.clear();
     m_h.click("Cmdcapnhatdulieu");

@@ -288,9 +288,11 @@ void TestFrmNSCDSave::resaveAll()
         before[id] = stored(id);
     // The failing report's lines are the n-th written, n its place in the register.
     int place = 0, inserts = 0;
-    for (int i = 0; failing && i < m_h.window->reports().recordCount(); ++i)
-        if (m_h.window->reportValue(i, QStringLiteral("id")).toLongLong() <= failing)
-            ++place;
+    for (int i = 0; failing && i < m_h.window->reports().recordCount(); ++i) {
+        ++place;
+        if (m_h.window->reportValue(i, QStringLiteral("id")).toLongLong() == failing)
+            break;
+    }
     setNSCDWriteHook([&](const QString &sql) {
         return !(sql.startsWith(QLatin1String("INSERT INTO main.chitieuNSCD")) && ++inserts == place);
     });
