@@ -5,8 +5,9 @@
 // one sum over the same lines, and items 43 and 44 from 100,000 voucher lines
 // beside a plain period sum of them.
 //
-// Then the saves: B1 the temporary reports of a period, B2 the re-save of
-// 2,000 and 4,000 reports, B3 the re-save of a 5,000-row summary book; and
+// Then the saves: B1 the temporary reports of a period, B2 Ctrl+S over
+// 2,000 and 4,000 reports beside their single edit-and-saves, B3 the
+// re-save of a 5,000-row summary book; and
 // T1 a figure typed into a "B08-" report of 100 units, committed and rolled
 // up, beside a plain committed one-row UPDATE of the same work file.
 //
@@ -327,8 +328,10 @@ bool b1(const QString &dir)
     return within(core / base, 5) && ok;
 }
 
-// B2: re-save of every report (median of five) beside one copy of all
-// their lines. Each report is the only one of its unit, type and period (a
+// B2: Ctrl+S over every report (each edited and saved as "&Sửa" and
+// "&Ghi đĩa" do) beside the sum of the same reports' single edit-and-save
+// through the session, each timed alone; medians of three, the two taken
+// in turn. Each report is the only one of its unit, type and period (a
 // unit per four quarters), so that every one is saved; -1 when any is not.
 // *met: within the target.
 double b2(const QString &dir, int reports, bool *met)
@@ -347,32 +350,57 @@ double b2(const QString &dir, int reports, bool *met)
                       "INSERT INTO chitieuNSCD (IDdonvi, tendonvi, ploaibc, STT, masomuc, masotieumuc, Soquyettoan, "
                       "StrSoquyettoan, StrSodutoan, StrSoluyke) SELECT (i - 1) / 80 + 1, 'x', '1', (i - 1) % 80 + 1, "
                       "printf('%03d', (i - 1) % 80 + 1), '00', 0, '1.234', '5.678,5', '' FROM n"))
-        && run(f, QStringLiteral("CREATE TABLE scratch AS SELECT * FROM chitieuNSCD WHERE 0")) && run(f, QStringLiteral("COMMIT"));
+        && run(f, QStringLiteral("COMMIT"));
     if (!filled)
         return -1;
+    s.FileTCCD = f.path();
+    s.FileHTTK = s.DulieuHTTK.path();
+    s.FileHT = s.DulieuHT.path();
     QList<qint64> ids;
     for (int i = 1; i <= reports; ++i)
         ids << i;
-    NSCDContext ctx;
-    bool ok = true;
-    // Every run finds the numbers out of step with their texts again, and
-    // the disk done with writing that out.
-    const double core = timed(
-        [&] {
-            const NSCDResaveResult r = Ghilaitatca(ctx, ids, {});
-            ok = ok && r.ok && r.saved == reports;
-        },
-        5, [&] {
-            ok = run(f, QStringLiteral("UPDATE chitieuNSCD SET Soquyettoan = 0, Sodutoan = 0")) && ok;
-            ::sync();
-        });
-    const double base = timed([&] { run(f, QStringLiteral("INSERT INTO scratch SELECT * FROM chitieuNSCD")); }, 5, [&] {
-        run(f, QStringLiteral("DELETE FROM scratch"));
+    NSCDSession session;
+    bool ok = session.open();
+    auto resave = [&] {
+        const NSCDResaveResult r = session.resaveAll(ids, {});
+        ok = ok && r.ok && r.saved == reports;
+    };
+    // One report as the window edits and saves it: the register row into
+    // the boxes, "&Sửa", "&Ghi đĩa".
+    auto single = [&](qint64 id) {
+        NSCDContext &ctx = session.context();
+        ctx = NSCDContext();
+        NSCDSaveHeader h;
+        ok = napTieudeLuu(f, id, ctx, h) && ok;
+        ctx.setMode(NSCDMode::Sua);
+        ok = session.buildLines(id).error.isEmpty() && session.recalcAll()
+          && session.save(h, {}).outcome == NSCDSaveOutcome::Saved && ok;
+        ctx.setMode(NSCDMode::Xem);
+    };
+    // The first re-save brings every report to the chart's lines; the
+    // timed runs then find the same reports.
+    resave();
+    QVector<double> whole, singles;
+    for (int run = 0; run < 3; ++run) {
         ::sync();
-    });
-    std::printf("B2 re-save %5d      %8.1f ms (%d reports%s)  copy %8.1f ms  ", reports, core, reports,
+        QElapsedTimer t;
+        t.start();
+        resave();
+        whole << ms(t);
+        ::sync();
+        double sum = 0;
+        for (qint64 id : std::as_const(ids)) {
+            t.restart();
+            single(id);
+            sum += ms(t);
+        }
+        singles << sum;
+    }
+    session.close();
+    const double core = median(whole), base = median(singles);
+    std::printf("B2 re-save %5d      %8.1f ms (%d reports%s)  single edit-and-saves %8.1f ms  ", reports, core, reports,
                 ok ? "" : ", FAILED", base);
-    *met = within(core / base, 5);
+    *met = within(core / base, 1.5);
     return ok ? core : -1;
 }
 

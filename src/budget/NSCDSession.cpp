@@ -347,7 +347,41 @@ bool NSCDSession::deleteRow(const QString &table, qint64 rowId, QString *error)
 
 NSCDResaveResult NSCDSession::resaveAll(const QList<qint64> &ids, const NSCDSaveQuestions &ask)
 {
-    return Ghilaitatca(m_ctx, ids, ask);
+    NSCDResaveResult r;
+    const NSCDContext kept = m_ctx;
+    for (qint64 id : ids) {
+        m_ctx = kept;
+        NSCDSaveHeader h;
+        // A report another machine deleted meanwhile is passed over.
+        if (!napTieudeLuu(app().DulieuTCCD, id, m_ctx, h) || laNgang(m_ctx.Txtloaibaocao))
+            continue;
+        const QString name = maLoai(m_ctx.Txtloaibaocao) + QLatin1Char(' ') + m_ctx.Mtxttendonvi;
+        // "&Sửa": the stored lines merged with the chart, the totals recalculated.
+        m_ctx.setMode(NSCDMode::Sua);
+        QString error = buildLines(id).error;
+        if (error.isEmpty() && tinhlaiKhiSua(m_ctx.Txtloaibaocao) && !recalcAll())
+            error = app().DulieuHT.lastError();
+        // "&Ghi đĩa"; a refused or stopped save leaves the report as stored.
+        NSCDSaveResult saved;
+        if (error.isEmpty())
+            saved = save(h, ask);
+        else
+            saved.error = error;
+        if (saved.outcome == NSCDSaveOutcome::Saved) {
+            ++r.saved;
+        } else if (saved.outcome == NSCDSaveOutcome::Failed) {
+            r.failed << name;
+            if (r.error.isEmpty())
+                r.error = saved.error;
+        } else {
+            r.refused << name;
+        }
+    }
+    // The last edit is abandoned: the window shows the register again.
+    m_ctx = kept;
+    clearRows();
+    r.ok = r.failed.isEmpty();
+    return r;
 }
 
 NSCDTemporaryResult NSCDSession::makeTemporary(const QString &period)

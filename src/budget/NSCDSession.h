@@ -94,7 +94,10 @@ public:
     bool deleteReport(qint64 id, QString *error = nullptr, bool *gone = nullptr);
     // A row of the horizontal report being entered (its work-table id).
     bool deleteRow(const QString &table, qint64 rowId, QString *error = nullptr);
-    // Ctrl+S: the vertical reports `ids` of the register in use saved again.
+    // Ctrl+S: each vertical report of `ids` (register order) edited and
+    // saved as "&Sửa" and "&Ghi đĩa" do, each save its own transaction; a
+    // refused or failed save leaves its report as stored and the next goes
+    // on. The context is as before afterwards, the lines on show cleared.
     NSCDResaveResult resaveAll(const QList<qint64> &ids, const NSCDSaveQuestions &ask);
     // "BC ĐV chưa QT": the temporary reports of a period made, or deleted.
     NSCDTemporaryResult makeTemporary(const QString &period);

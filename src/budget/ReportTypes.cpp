@@ -109,6 +109,11 @@ bool laNgang(const QString &type)
     return false;
 }
 
+bool tinhlaiKhiSua(const QString &type)
+{
+    return !laNgang(type) && !laLoai(type, QStringLiteral("B20-"));
+}
+
 QString Kieubaocao(const QString &type)
 {
     return laNgang(type) ? QStringLiteral("ngang") : QStringLiteral("doc");

@@ -27,6 +27,8 @@ QString maLoai(const QString &type);
 // "ngang" for the six horizontal types, else "doc" (an empty type included).
 QString Kieubaocao(const QString &type);
 bool laNgang(const QString &type);
+// Whether an edit of the type recalculates its total rows (every vertical type but B20-).
+bool tinhlaiKhiSua(const QString &type);
 
 // The two registers (Txtkieudulieu).
 extern const QString kBaocaoNSCD;        // "baocaoNSCD": received reports

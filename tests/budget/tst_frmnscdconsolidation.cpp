@@ -2,6 +2,7 @@
 #include "DataSetFixture.h"
 
 #include "budget/ReportTypes.h"
+#include "budget/consolidation/Tonghopbaocao.h"
 #include "budget/ui/FrmNSCD.h"
 #include "budget/ui/NSCDCommands.h"
 #include "session/AppState.h"
@@ -13,7 +14,8 @@
 #include <QtTest>
 
 // "&T.hợp BC" from the budget report window: a summary book of the
-// subordinate units' settlements shows in its grid, numbered.
+// subordinate units' settlements shows in its grid, numbered; a grassroots
+// report's item 22 counts once; the own B07- summary reads the own reports.
 class TestFrmNSCDConsolidation : public QObject {
     Q_OBJECT
 private slots:
@@ -22,8 +24,18 @@ private slots:
     void init();
     void cleanup();
     void settlementBookShows();
+    void itemTwentyTwoOnce_data();
+    void itemTwentyTwoOnce();
+    void ownSettlementSummary_data();
+    void ownSettlementSummary();
 
 private:
+    // A new summary of a type and period built by "&T.hợp BC"; the messages
+    // it gave.
+    QStringList summarize(const char *code, const QString &period, const QString &unit = {});
+    // The figure of a column summed over the lines on show whose item and
+    // sub-item are given ("" any).
+    qint64 shown(const char *column, const char *item = "", const char *sub = "");
     DataSetFixture *m_data = nullptr;
     BudgetWindowHarness m_h;
 };
@@ -44,7 +56,39 @@ void TestFrmNSCDConsolidation::initTestCase()
                && DataSetFixture::run(s.DulieuTCCD,
                                       QStringLiteral("insert into chitieuNSCD (IDdonvi, masomuc, masotieumuc, "
                                                      "soquyettoan) values (1, '30', '00', 7000), (2, '30', '00', "
-                                                     "1234000)"));
+                                                     "1234000)"))
+               // Quý II: three grassroots unions that reported 40, 20 and 20
+               // million at item 22, two of them broken down by sub-item.
+               && DataSetFixture::run(s.DulieuTCCD,
+                                      QStringLiteral("insert into baocaoNSCD (id, loaibaocao, tendonvi, loaidonvi, "
+                                                     "kybaocao, IDphongban) values "
+                                                     "(11, ?, 'CĐ Sở A', 'Cơ sở HCSN TW', 'Quý II', 0), "
+                                                     "(12, ?, 'CĐ Công ty B', 'Doanh nghiệp Nhà nước', 'Quý II', 0), "
+                                                     "(13, ?, 'CĐ Công ty C', 'Doanh nghiệp khác', 'Quý II', 0)"),
+                                      {b07, b07, b07})
+               && DataSetFixture::run(s.DulieuTCCD,
+                                      QStringLiteral("insert into chitieuNSCD (IDdonvi, masomuc, masotieumuc, "
+                                                     "soquyettoan) values (11, '22', '00', 40000000000), "
+                                                     "(11, '22', '01', 40000000000), (11, '23', '00', 5000000000), "
+                                                     "(12, '22', '00', 20000000000), (12, '22', '021', 20000000000), "
+                                                     "(12, '23', '00', 5000000000), (13, '22', '00', 20000000000), "
+                                                     "(13, '23', '00', 5000000000)"))
+               // Quý III: two units' settlements; Quý IV: the same and the
+               // working unit's own.
+               && DataSetFixture::run(s.DulieuTCCD,
+                                      QStringLiteral("insert into baocaoNSCD (id, loaibaocao, tendonvi, loaidonvi, "
+                                                     "kybaocao, IDphongban) values "
+                                                     "(21, ?, 'CĐ Trường A', 'Cơ sở HCSN TW', 'Quý III', 0), "
+                                                     "(22, ?, 'CĐ Trường B', 'Doanh nghiệp khác', 'Quý III', 0), "
+                                                     "(31, ?, 'CĐ Trường A', 'Cơ sở HCSN TW', 'Quý IV', 0), "
+                                                     "(32, ?, 'CĐ Trường B', 'Doanh nghiệp khác', 'Quý IV', 0), "
+                                                     "(33, ?, 'LĐLĐ Tỉnh T', 'Cơ quan LĐLĐ tỉnh', 'Quý IV', 0)"),
+                                      {b07, b07, b07, b07, b07})
+               && DataSetFixture::run(s.DulieuTCCD,
+                                      QStringLiteral("insert into chitieuNSCD (IDdonvi, masomuc, masotieumuc, "
+                                                     "soquyettoan) select id, '26', '00', 10000 from baocaoNSCD "
+                                                     "where id > 20 union all select id, '05', '00', 1000 from "
+                                                     "baocaoNSCD where id > 20"));
     });
     QVERIFY(m_data->isValid());
 }
@@ -63,6 +107,94 @@ void TestFrmNSCDConsolidation::init()
 void TestFrmNSCDConsolidation::cleanup()
 {
     m_h.close();
+}
+
+QStringList TestFrmNSCDConsolidation::summarize(const char *code, const QString &period, const QString &unit)
+{
+    m_h.click("Cmdchuyenchedo");
+    m_h.click("cmdAdd");
+    auto *types = m_h.child<QComboBox>("Combotenloaibaocao");
+    const int at = types->findText(tenLoaiTheoMa(QLatin1String(code)));
+    if (at < 0)
+        return {QStringLiteral("no type ") + QLatin1String(code)};
+    types->setCurrentIndex(at);
+    emit types->activated(at);
+    m_h.child<QLineEdit>("Txtkybaocao")->setText(period);
+    // The unit the summary is made for, in the box and its bound twin.
+    m_h.child<QLineEdit>("Mtxttendonvi")->setText(unit);
+    m_h.child<QLineEdit>("Txttendonvi")->setText(unit);
+    m_h.messages->texts.clear();
+    m_h.messages->kinds.clear();
+    m_h.click("Cmdcapnhatdulieu");
+    QStringList told;
+    for (int i = 0; i < m_h.messages->texts.size(); ++i)
+        if (m_h.messages->kinds.value(i) == QLatin1String("ok"))
+            told << m_h.messages->texts.at(i);
+    return told;
+}
+
+qint64 TestFrmNSCDConsolidation::shown(const char *column, const char *item, const char *sub)
+{
+    qint64 sum = 0;
+    for (int r = 0; r < m_h.window->lines().recordCount(); ++r) {
+        if (*item && m_h.window->lineValue(r, QStringLiteral("masomuc")).toString() != QLatin1String(item))
+            continue;
+        if (*sub && m_h.window->lineValue(r, QStringLiteral("masotieumuc")).toString() != QLatin1String(sub))
+            continue;
+        sum += m_h.window->lineValue(r, QLatin1String(column)).toLongLong();
+    }
+    return sum / 1000;
+}
+
+void TestFrmNSCDConsolidation::itemTwentyTwoOnce_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::newRow("settlement summary") << "B08-";
+    QTest::newRow("settlement book") << "S84-";
+}
+
+// Each grassroots report's item 22 counts once: its item line where it
+// holds a figure, else its sub-item lines.
+void TestFrmNSCDConsolidation::itemTwentyTwoOnce()
+{
+    QFETCH(QString, code);
+    const QStringList told = summarize(qPrintable(code), QStringLiteral("Quý II"));
+    QVERIFY2(told.isEmpty(), qPrintable(told.join(QStringLiteral(" | "))));
+    if (code == QLatin1String("B08-")) {
+        QCOMPARE(shown("Soquyettoan", "22", "00"), qint64(80000000));
+        QCOMPARE(shown("Soquyettoan", "I", "A"), qint64(95000000));
+        QCOMPARE(shown("Soquyettoan", "22", "01"), qint64(40000000));
+    } else {
+        QCOMPARE(m_h.window->lines().recordCount(), 3);
+        QCOMPARE(shown("f22"), qint64(80000000));
+        QCOMPARE(shown("fIA"), qint64(95000000));
+        QCOMPARE(shown("f2201"), qint64(40000000));
+    }
+}
+
+void TestFrmNSCDConsolidation::ownSettlementSummary_data()
+{
+    QTest::addColumn<QString>("period");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<qint64>("item26");
+    QTest::addColumn<qint64>("item05");
+    QTest::newRow("no own report") << "Quý III" << kKhongcodauvao << qint64(0) << qint64(0);
+    QTest::newRow("the own report only") << "Quý IV" << "" << qint64(10) << qint64(1);
+}
+
+// The working unit's own B07- summary reads its own B07- reports only.
+void TestFrmNSCDConsolidation::ownSettlementSummary()
+{
+    QFETCH(QString, period);
+    QFETCH(QString, message);
+    QFETCH(qint64, item26);
+    QFETCH(qint64, item05);
+    const QStringList told = summarize("B07-", period, QStringLiteral("LĐLĐ Tỉnh T"));
+    QCOMPARE(told, message.isEmpty() ? QStringList() : QStringList{message});
+    if (!message.isEmpty())
+        return;
+    QCOMPARE(shown("Soquyettoan", "26", "00"), item26);
+    QCOMPARE(shown("Soquyettoan", "05", "00"), item05);
 }
 
 void TestFrmNSCDConsolidation::settlementBookShows()

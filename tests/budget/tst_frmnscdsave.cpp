@@ -14,13 +14,14 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPushButton>
+#include <QSqlRecord>
 #include <QtTest>
 
 using namespace nscdwork;
 
 // The budget report window's commands that write: "&Ghi đĩa" on the report
 // being edited, "&Xoá" of the current report, "BC ĐV chưa QT" and the
-// caption "CT kết chuyển" of the own summaries.
+// caption "CT kết chuyển" of the own summaries, Ctrl+S over every report.
 class TestFrmNSCDSave : public QObject {
     Q_OBJECT
 private slots:
@@ -35,11 +36,16 @@ private slots:
     void saveOfReportChangedElsewhere();
     void deleteCurrentReport();
     void temporaryReports();
+    void resaveAll_data();
+    void resaveAll();
+    void resaveNotWhileEditing();
 
 private:
     QString registerText() const;
     void moveToId(qint64 id);
     void editHere();
+    // A stored report whole: its header row and its lines (without their ids).
+    QStringList stored(qint64 id) const;
     DataSetFixture *m_data = nullptr;
     BudgetWindowHarness m_h;
 };
@@ -235,6 +241,121 @@ void TestFrmNSCDSave::temporaryReports()
     m_h.child<QPushButton>("CmdlapBCchuaQT")->click();
     QCOMPARE(m_h.messages->texts.last(),
              QStringLiteral("Phải chọn sổ tổng hợp quyết toán của kỳ báo cáo định kết chuyển trước!"));
+}
+
+QStringList TestFrmNSCDSave::stored(qint64 id) const
+{
+    QStringList out;
+    for (const char *sql : {"SELECT * FROM baocaoNSCD WHERE id = ?", "SELECT * FROM chitieuNSCD WHERE IDdonvi = ? ORDER BY rowid"}) {
+        QSqlQuery q = app().DulieuTCCD.query(QLatin1String(sql), {id});
+        while (q.next()) {
+            QStringList row;
+            // The lines' own ids are new at every save.
+            for (int i = 0; i < q.record().count(); ++i)
+                if (out.isEmpty() || q.record().fieldName(i).compare(QLatin1String("id"), Qt::CaseInsensitive) != 0)
+                    row << q.value(i).toString();
+            out << row.join(QLatin1Char('|'));
+        }
+    }
+    return out;
+}
+
+void TestFrmNSCDSave::resaveAll_data()
+{
+    QTest::addColumn<QString>("review");   // the answer to the B07- review question
+    QTest::addColumn<qint64>("failing");   // the report whose lines cannot be written (0 none)
+    QTest::addColumn<qint64>("kept");      // the report left as stored (0 none)
+    QTest::addColumn<QString>("named");
+    QTest::newRow("every report saved") << "no" << qint64(0) << qint64(0) << "";
+    QTest::newRow("stopped for review") << "yes" << qint64(0) << qint64(3) << "Không ghi lại được: B07- CĐ Trường B";
+    QTest::newRow("a write fails half-way") << "no" << qint64(2) << qint64(2) << "Không ghi lại được: B14- CĐ Trường B";
+}
+
+// Ctrl+S: every report edited ("&Sửa": the chart's lines, the totals) and
+// saved ("&Ghi đĩa": its checks and question), a refused, stopped or failed
+// one left exactly as stored while the next goes on; back to the report
+// that was current.
+void TestFrmNSCDSave::resaveAll()
+{
+    QFETCH(QString, review);
+    QFETCH(qint64, failing);
+    QFETCH(qint64, kept);
+    QFETCH(QString, named);
+    moveToId(2);
+    const qint64 stamps = count(app().DulieuTCCD, QStringLiteral("SELECT solanupdate FROM khoa"));
+    QMap<qint64, QStringList> before;
+    for (qint64 id : {1, 2, 3})
+        before[id] = stored(id);
+    // The failing report's lines are the n-th written, n its place in the register.
+    int place = 0, inserts = 0;
+    for (int i = 0; failing && i < m_h.window->reports().recordCount(); ++i) {
+        ++place;
+        if (m_h.window->reportValue(i, QStringLiteral("id")).toLongLong() == failing)
+            break;
+    }
+    setNSCDWriteHook([&](const QString &sql) {
+        return !(sql.startsWith(QLatin1String("INSERT INTO main.chitieuNSCD")) && ++inserts == place);
+    });
+    m_h.messages->answers = QStringList{QStringLiteral("yes"), review};
+    m_h.box("Mtxttendonvi")->setFocus();
+    QTest::keyClick(m_h.box("Mtxttendonvi"), Qt::Key_S, Qt::ControlModifier);
+    setNSCDWriteHook({});
+    QCOMPARE(m_h.messages->texts.size(), named.isEmpty() ? 2 : 3);
+    QVERIFY(m_h.messages->texts.at(1).contains(QStringLiteral("mục 49")));
+    QCOMPARE(named.isEmpty() ? QString() : m_h.messages->texts.last(), named);
+    QCOMPARE(m_h.window->context().Txtchedorieng, QStringLiteral("xem"));
+    QCOMPARE(m_h.window->currentReportId(), 2);
+    QCOMPARE(m_h.text("Mtxttendonvi"), QStringLiteral("CĐ Trường B"));
+    Database &f = app().DulieuTCCD;
+    for (qint64 id : {1, 2, 3}) {
+        if (id == kept) {
+            QCOMPARE(stored(id), before[id]);
+            continue;
+        }
+        // The chart's lines of the form, the stored figure kept.
+        QVERIFY(count(f, QStringLiteral("SELECT count(*) FROM chitieuNSCD WHERE IDdonvi = ?"), {id}) > 10);
+        QVERIFY(count(f, QStringLiteral("SELECT count(*) FROM chitieuNSCD WHERE IDdonvi = ? AND masomuc = '49'"), {id}) == 1
+                || id != 3);
+    }
+    if (kept != 1)
+        QCOMPARE(count(f, QStringLiteral("SELECT Soquyettoan FROM chitieuNSCD WHERE IDdonvi = 1 AND masomuc = '22' "
+                                         "AND masotieumuc = '00'")),
+                 1000);
+    // Each save counts its change of the file.
+    QCOMPARE(count(f, QStringLiteral("SELECT solanupdate FROM khoa")), stamps + (kept ? 2 : 3));
+    // A report saved again by "&Sửa" and "&Ghi đĩa" stays as Ctrl+S left it.
+    if (kept == 0) {
+        moveToId(1);
+        const QStringList resaved = stored(1);
+        m_h.messages->texts.clear();
+        m_h.click("cmdsua");
+        QCOMPARE(m_h.window->context().Txtchedorieng, QStringLiteral("sua"));
+        m_h.click("cmdUpdate");
+        QVERIFY2(m_h.messages->texts.isEmpty(), qPrintable(m_h.messages->texts.join(QLatin1Char('\n'))));
+        QCOMPARE(m_h.window->context().Txtchedorieng, QStringLiteral("xem"));
+        QCOMPARE(stored(1), resaved);
+    }
+}
+
+// Ctrl+S while a report is being edited does not touch its work lines.
+void TestFrmNSCDSave::resaveNotWhileEditing()
+{
+    moveToId(1);
+    m_h.click("cmdsua");
+    QCOMPARE(m_h.window->context().Txtchedorieng, QStringLiteral("sua"));
+    QVERIFY(app().DulieuHT.exec(QStringLiteral("UPDATE ChitieuNSCDtemp SET StrSoquyettoan = '8' WHERE masomuc = '22' "
+                                               "AND masotieumuc = '00'")));
+    const QStringList work = DataSetFixture::snapshot({&app().DulieuHT});
+    const QStringList finance = DataSetFixture::snapshot({&app().DulieuTCCD});
+    m_h.messages->texts.clear();
+    m_h.messages->answers = QStringList{QStringLiteral("yes"), QStringLiteral("no")};
+    m_h.box("Mtxttendonvi")->setFocus();
+    QTest::keyClick(m_h.box("Mtxttendonvi"), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(m_h.messages->texts, QStringList());
+    QCOMPARE(m_h.window->context().Txtchedorieng, QStringLiteral("sua"));
+    QCOMPARE(DataSetFixture::snapshot({&app().DulieuHT}), work);
+    QCOMPARE(DataSetFixture::snapshot({&app().DulieuTCCD}), finance);
+    m_h.click("cmdsua");
 }
 
 QTEST_MAIN(TestFrmNSCDSave)

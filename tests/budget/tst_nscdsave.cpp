@@ -1,6 +1,7 @@
 #include "DataSetFixture.h"
 #include "NSCDWorkTables.h"
 
+#include "budget/NSCDSession.h"
 #include "budget/ReportTypes.h"
 #include "budget/lines/Tongmuc4344.h"
 #include "budget/save/ClosingVoucher.h"
@@ -12,6 +13,7 @@
 #include "budget/save/SummaryClosing.h"
 #include "budget/save/TemporaryReports.h"
 
+#include <QSqlRecord>
 #include <QtTest>
 
 using namespace nscdwork;
@@ -689,45 +691,78 @@ void TestNSCDSave::summaryClosing()
     QCOMPARE(count(f, QStringLiteral("SELECT count(*) FROM chitietct")), existing.size() - replaced.size());
 }
 
+namespace {
+// Ctrl+S on the register of the received reports, through the session.
+NSCDResaveResult resave(const QList<qint64> &ids)
+{
+    NSCDSession s;
+    s.context() = context("xem", "", QString(), QString());
+    if (!s.open())
+        return {};
+    const NSCDResaveResult r = s.resaveAll(ids, {});
+    s.close();
+    return r;
+}
+
+const QString kItem22 = QStringLiteral(" AND masomuc = '22' AND masotieumuc = '00'");
+} // namespace
+
 void TestNSCDSave::resaveAll()
 {
     Database &f = app().DulieuTCCD;
     const qint64 good = storedReport(kBaocaoNSCD, "B14-", QStringLiteral("Cả năm"), QStringLiteral("CĐ Trường A"), kGrassroots);
     const qint64 refused = storedReport(kBaocaoNSCD, "B07-", QStringLiteral("Cả năm"), QStringLiteral("CĐ Trường A"), kDistrict);
     const qint64 across = storedReport(kBaocaoNSCD, "B12-", QStringLiteral("Cả năm"), QStringLiteral("LĐLĐ Huyện Bắc"), kDistrict);
-    const NSCDResaveResult r = Ghilaitatca(context("xem", "", QString(), QString()), {good, refused, across}, {});
+    const NSCDResaveResult r = resave({good, refused, across});
     QVERIFY2(r.ok, qPrintable(r.error));
     QCOMPARE(r.saved, 1);
     QCOMPARE(r.refused, QStringList{QStringLiteral("B07- CĐ Trường A")});
     QVERIFY(r.failed.isEmpty());
     // The saved report's numbers follow their texts; the refused one is as it was.
-    QCOMPARE(count(f, QStringLiteral("SELECT Soquyettoan FROM chitieuNSCD WHERE IDdonvi = ?"), {good}), 7000);
+    QCOMPARE(count(f, QStringLiteral("SELECT Soquyettoan FROM chitieuNSCD WHERE IDdonvi = ?") + kItem22, {good}), 7000);
+    QCOMPARE(count(f, QStringLiteral("SELECT count(*) FROM chitieuNSCD WHERE IDdonvi = ?"), {refused}), 1);
     QCOMPARE(count(f, QStringLiteral("SELECT Soquyettoan FROM chitieuNSCD WHERE IDdonvi = ?"), {refused}), 1);
     QCOMPARE(count(f, QStringLiteral("SELECT solanupdate FROM khoa")), 4);
 }
 
-// A report whose write fails half-way is left as it was, while the batch
-// saves the others.
+// A report whose write fails half-way (its lines deleted, the new ones
+// refused) is left as it was, while the others are saved.
 void TestNSCDSave::resaveFailureKeepsTheReport()
 {
     Database &f = app().DulieuTCCD;
     const qint64 first = storedReport(kBaocaoNSCD, "B14-", QStringLiteral("Cả năm"), QStringLiteral("CĐ Trường A"), kGrassroots);
     const qint64 second =
         storedReport(kBaocaoNSCD, "B14-", QStringLiteral("Cả năm"), QStringLiteral("CĐ Công ty D"), QStringLiteral("Doanh nghiệp khác"));
+    // The second report whole: its header row and its lines.
+    auto stored = [&] {
+        QStringList out;
+        for (const char *sql : {"SELECT * FROM baocaoNSCD WHERE id = ?", "SELECT * FROM chitieuNSCD WHERE IDdonvi = ?"}) {
+            QSqlQuery q = f.query(QLatin1String(sql), {second});
+            while (q.next())
+                for (int i = 0; i < q.record().count(); ++i)
+                    out << q.value(i).toString();
+        }
+        return out;
+    };
+    const QStringList before = stored();
+    QVERIFY(before.size() > 2);
     int inserts = 0;
     setNSCDWriteHook([&](const QString &sql) {
-        return !(sql.startsWith(QLatin1String("UPDATE main.\"chitieuNSCD\"")) && ++inserts == 2);
+        return !(sql.startsWith(QLatin1String("INSERT INTO main.chitieuNSCD")) && ++inserts == 2);
     });
-    const NSCDResaveResult r = Ghilaitatca(context("xem", "", QString(), QString()), {first, second}, {});
+    const NSCDResaveResult r = resave({first, second});
     setNSCDWriteHook({});
-    QVERIFY2(r.ok, qPrintable(r.error));
+    QVERIFY(!r.ok);
+    QVERIFY(r.error.contains(QStringLiteral("lỗi thử")));
     QCOMPARE(r.saved, 1);
     QCOMPARE(r.failed, QStringList{QStringLiteral("B14- CĐ Công ty D")});
     QVERIFY(r.refused.isEmpty());
-    QCOMPARE(count(f, QStringLiteral("SELECT Soquyettoan FROM chitieuNSCD WHERE IDdonvi = ?"), {first}), 7000);
-    // Its line neither deleted nor rewritten.
+    QCOMPARE(count(f, QStringLiteral("SELECT Soquyettoan FROM chitieuNSCD WHERE IDdonvi = ?") + kItem22, {first}), 7000);
+    QVERIFY(count(f, QStringLiteral("SELECT count(*) FROM chitieuNSCD WHERE IDdonvi = ?"), {first}) > 1);
+    // Its line neither deleted nor rewritten, its header as stored.
     QCOMPARE(count(f, QStringLiteral("SELECT count(*) FROM chitieuNSCD WHERE IDdonvi = ?"), {second}), 1);
     QCOMPARE(count(f, QStringLiteral("SELECT Soquyettoan FROM chitieuNSCD WHERE IDdonvi = ?"), {second}), 1);
+    QCOMPARE(stored(), before);
     QCOMPARE(count(f, QStringLiteral("SELECT solanupdate FROM khoa")), 4);
 }
 

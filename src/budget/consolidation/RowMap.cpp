@@ -135,6 +135,28 @@ void anhxaSocai(const DongVao &line, const BaocaoVao &r, DongCap &rows, const QS
     }
 }
 
+bool holdOnce(const DongVao &line, const BaocaoVao &report)
+{
+    const int n = soMuc(line.masomuc);
+    return coso(report.level) && (n == 22 || n == 24 || n == 25);
+}
+
+void anhxaMotLan(const QList<DongVao> &held, const BaocaoVao &report, DongCap &rows, const QSet<QString> &columns)
+{
+    auto itemLine = [](const DongVao &l) {
+        const QString sub = l.masotieumuc.trimmed();
+        return sub.isEmpty() || sub == QLatin1String("00");
+    };
+    for (const int n : {22, 24, 25}) {
+        bool figure = false;
+        for (const DongVao &l : held)
+            figure = figure || (soMuc(l.masomuc) == n && itemLine(l) && l.so.tong != 0);
+        for (const DongVao &l : held)
+            if (soMuc(l.masomuc) == n && itemLine(l) == figure)
+                anhxaSocai(l, report, rows, columns);
+    }
+}
+
 void anhxaSNCT(const DongVao &line, DongSocai &own, const QSet<QString> &columns)
 {
     static const QHash<QString, QString> keys{{"0500", "f05"}, {"7700", "f70"}, {"0101", "chikddv"}, {"0102", "f50"},

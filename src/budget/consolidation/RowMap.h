@@ -2,6 +2,7 @@
 
 #include "budget/consolidation/Tachcapbaocao.h"
 
+#include <QList>
 #include <QSet>
 #include <QString>
 
@@ -42,6 +43,13 @@ QString tenCot(const QString &masomuc, const QString &masotieumuc);
 // expense line to the level split; lines outside the rules are left out.
 // columns: the work table's columns (lower case); a missing one takes nothing.
 void anhxaSocai(const DongVao &line, const BaocaoVao &report, DongCap &rows, const QSet<QString> &columns);
+
+// Items 22, 24 and 25 of a grassroots report count once: the item line
+// where it holds a figure, else the sum of its sub-item lines. Their lines
+// are held while the report is read (holdOnce) and mapped when it ends
+// (anhxaMotLan).
+bool holdOnce(const DongVao &line, const BaocaoVao &report);
+void anhxaMotLan(const QList<DongVao> &held, const BaocaoVao &report, DongCap &rows, const QSet<QString> &columns);
 
 // Public-service map (B09-, B17- inputs): the line's amount written into the
 // column of its key; item 26 and keys outside the map are left out.

@@ -22,7 +22,7 @@ struct Nhom {
 
 } // namespace
 
-bool napStage(Database &work, const QStringList &amounts, QString &error)
+bool napStage(Database &work, const QStringList &amounts, QString &error, const QString &skip)
 {
     const int n = int(amounts.size());
     QStringList sel, cols, marks;
@@ -41,9 +41,10 @@ bool napStage(Database &work, const QStringList &amounts, QString &error)
     }
     SqliteStatement in(work.handle(),
                        QStringLiteral("SELECT k.ma, k.dau, k.cuoi, k.rieng, k.loaidonvi, c.masomuc, c.masotieumuc, "
-                                      "c.ploaibc, %1 FROM temp.cand k JOIN tc.chitieuNSCD c ON c.IDdonvi = k.id "
+                                      "c.ploaibc, %1 FROM temp.cand k JOIN tc.chitieuNSCD c ON c.IDdonvi = k.id %2"
                                       "ORDER BY k.id, c.rowid")
-                           .arg(sel.join(QStringLiteral(", "))));
+                           .arg(sel.join(QStringLiteral(", ")),
+                                skip.isEmpty() ? QString() : QStringLiteral("WHERE NOT (%1) ").arg(skip)));
     SqliteStatement out(work.handle(),
                         QStringLiteral("INSERT INTO temp.stage VALUES (%1)").arg(marks.join(QLatin1Char(','))));
     if (!in.isValid() || !out.isValid()) {

@@ -9,5 +9,7 @@ class Database;
 // with the finance file's chitieuNSCD, attached as "tc") summed per report
 // class (type code, earliest/latest/own flags, unit type) and line key
 // (item, sub-item, class), the given amount columns summed. One streamed
-// read, summed in memory: the keys are compared as stored bytes.
-bool napStage(Database &work, const QStringList &amounts, QString &error);
+// read, summed in memory: the keys are compared as stored bytes. `skip`,
+// when given, is a condition over the line `c` and its report `k` that
+// leaves the line out.
+bool napStage(Database &work, const QStringList &amounts, QString &error, const QString &skip = {});

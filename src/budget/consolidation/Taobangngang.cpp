@@ -109,9 +109,12 @@ bool Taobangngang(Database &work, const QString &inputCode, const BoundQuery &ph
     bool open = false;
     BaocaoVao r;
     DongCap rows;
+    QList<DongVao> held;
     auto flush = [&]() {
         if (!open)
             return true;
+        anhxaMotLan(held, r, rows, have);
+        held.clear();
         if (!out.ghi(rows.own))
             return false;
         if (!book)
@@ -168,7 +171,9 @@ bool Taobangngang(Database &work, const QString &inputCode, const BoundQuery &ph
         line.masomuc = in.text(11);
         line.masotieumuc = in.text(12);
         line.so = {in.integer(13), in.integer(14), in.integer(15), in.integer(16), in.integer(17)};
-        if (book)
+        if (book && holdOnce(line, r))
+            held << line;
+        else if (book)
             anhxaSocai(line, r, rows, have);
         else
             anhxaSNCT(line, rows.own, have);

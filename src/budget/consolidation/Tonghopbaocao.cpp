@@ -91,9 +91,9 @@ public:
                                     "c.sodutoan, c.soquyettoan, c.sodutoancoso, c.soquyettoancoso, c.sodutoancqqh, "
                                     "c.soquyettoancqqh, c.sodutoancqtn, c.soquyettoancqtn FROM tc.chitieuNSCD c "
                                     "JOIN temp.cand k ON c.IDdonvi = k.id WHERE k.ma = 'B20-' ORDER BY k.id, c.rowid"));
-        if (!stage())
-            return false;
         const bool b25 = m_code == QLatin1String("B25-"), b07 = m_code == QLatin1String("B07-");
+        if (!stage(!b25 && !b07))
+            return false;
         const QString above21 = QStringLiteral("val(c.masomuc) > 0 AND c.masomuc > '21' AND c.masomuc NOT IN "
                                                "('26','25','37','49')");
         if (!x(QStringLiteral("UPDATE main.chitieuNSCDtemp SET masotieumuc = masotieumuc || 'x' "
@@ -123,7 +123,19 @@ public:
 private:
     bool x(const QString &sql, const QVariantList &v = {}) { return m_work.exec(sql, v); }
 
-    bool stage() { return napStage(m_work, QString::fromLatin1(kStageColumns).split(QStringLiteral(", ")), m_loi); }
+    // Items 22 and 24 of a grassroots report, whose lines all go to the
+    // sub-item of the unit's type (table R1), count once: the item line
+    // where it holds a figure, else its sub-item lines.
+    bool stage(bool byUnitType)
+    {
+        const QString once = QStringLiteral(
+            "k.ma IN (%1) AND c.masomuc IN ('22','24') AND coalesce(c.masotieumuc, '') NOT IN ('', '00') "
+            "AND EXISTS (SELECT 1 FROM tc.chitieuNSCD i WHERE i.IDdonvi = c.IDdonvi AND i.masomuc = c.masomuc "
+            "AND coalesce(i.masotieumuc, '') IN ('', '00') AND coalesce(i.%2, 0) <> 0)")
+                                 .arg(m_g, m_q);
+        return napStage(m_work, QString::fromLatin1(kStageColumns).split(QStringLiteral(", ")), m_loi,
+                        byUnitType ? once : QString());
+    }
 
     bool skeleton()
     {
@@ -388,7 +400,9 @@ NguonTonghop nguonTonghop(const NSCDContext &ctx)
         scope << QStringLiteral("khoidonvi = ?");
         out.phamvi.values << out.block;
     }
-    if (out.namedUnit) {
+    // A B07- summary reads the B07- reports of its own unit only, the
+    // working unit's as well as a named one's.
+    if (out.namedUnit || maLoai(ctx.Txtloaibaocao).toUpper() == QLatin1String("B07-")) {
         scope << QStringLiteral("tendonvi = ?");
         out.phamvi.values << unit;
     }

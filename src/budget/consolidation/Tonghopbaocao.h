@@ -9,8 +9,9 @@ class Database;
 struct NSCDContext;
 
 // The input reports a summary reads: the where clause over baocaoNSCD
-// (source types, period, block and, for a named unit, the unit; values
-// bound) and whether the summary is made for a unit named in the header.
+// (source types, period, block and, for a named unit or a B07- summary,
+// the unit; values bound) and whether the summary is made for a unit named
+// in the header.
 struct NguonTonghop {
     BoundQuery dieukien;
     BoundQuery phamvi;  // the same without the types

@@ -14,6 +14,7 @@
 #include "session/AppState.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 const QString kNSCDSaveFailed = QStringLiteral("Có lỗi khi đang lưu dữ liệu. Nên kiểm tra lại dữ liệu vừa nhập, sửa.");
 
@@ -143,16 +144,6 @@ bool writeLines(NSCDConnection &c, const NSCDContext &ctx, const NSCDSaveHeader 
                       .arg(lines, list));
 }
 
-// A stored report saved again as it is: its lines' numbers read again from
-// their texts where they lie, and its unit's name set on them.
-bool rewriteStoredLines(NSCDConnection &c, const NSCDContext &ctx, const NSCDSaveHeader &h, qint64 id)
-{
-    const QString lines = bangDong(ctx.Txtkieudulieu, ctx.Txtloaibaocao, h.Banggoc);
-    return c.exec(updateFromTexts(c, QStringLiteral("main"), lines, ctx.Txtloaibaocao)
-                      + QStringLiteral("tendonvi = ? WHERE IDdonvi = ?"),
-                  {storedText(h.Txttendonvi), id});
-}
-
 // Settles the temporary mark before the write.
 void settleMark(const NSCDContext &ctx, NSCDSaveHeader &h, const NSCDSaveQuestions &ask)
 {
@@ -181,11 +172,9 @@ QString workingUnitName()
 }
 
 // Checks, cross-checks and questions on an open connection: Saved when the
-// save may write. `bookFields`: the columns of the register's table;
-// `lines`: where the report's lines are read.
+// save may write. `bookFields`: the columns of the register's table.
 NSCDSaveResult prepare(NSCDConnection &c, const NSCDContext &ctx, NSCDSaveHeader &h, const QString &workingUnit,
-                       const NSCDSaveQuestions &ask, const QList<FieldDef> &bookFields,
-                       const NSCDCheckLines &lines = {}, Muc4344Query *sums = nullptr)
+                       const NSCDSaveQuestions &ask, const QList<FieldDef> &bookFields)
 {
     NSCDSaveResult r;
     QString refusal = Kiemtradauvao(c.db(), ctx, h, workingUnit, [&] { return trungBaocaoTrenManhinh(c.db(), ctx); });
@@ -198,7 +187,7 @@ NSCDSaveResult prepare(NSCDConnection &c, const NSCDContext &ctx, NSCDSaveHeader
         return r;
     }
     if (!h.Cotaochungtu) {
-        const QString findings = Kiemtracheo(c.db(), ctx, h, workingUnit, app().Niendo, lines, sums);
+        const QString findings = Kiemtracheo(c.db(), ctx, h, workingUnit, app().Niendo);
         if (!findings.isEmpty() && ask.ask(cauhoiKiemtra(findings))) {
             r.outcome = NSCDSaveOutcome::Review;
             return r;
@@ -256,12 +245,9 @@ QString bangDong(const QString &book, const QString &type, const QString &banggo
 }
 
 bool ghiBaocao(NSCDConnection &c, const NSCDContext &ctx, const NSCDSaveHeader &h, const QString &workingUnit,
-               qint64 &id, QString *notice, bool stamp, NSCDLinesFrom from)
+               qint64 &id, QString *notice)
 {
-    if (!validBook(ctx.Txtkieudulieu) || !writeHeader(c, ctx, h, id))
-        return false;
-    const bool inPlace = from == NSCDLinesFrom::Stored && ctx.isMode("sua") && !laNgang(ctx.Txtloaibaocao);
-    if (!(inPlace ? rewriteStoredLines(c, ctx, h, id) : writeLines(c, ctx, h, id)))
+    if (!validBook(ctx.Txtkieudulieu) || !writeHeader(c, ctx, h, id) || !writeLines(c, ctx, h, id))
         return false;
     const QString year = app().Niendo;
     const QString type = ctx.Txtloaibaocao;
@@ -281,7 +267,7 @@ bool ghiBaocao(NSCDConnection &c, const NSCDContext &ctx, const NSCDSaveHeader &
                 return false;
         }
     }
-    return !stamp || c.stamp();
+    return c.stamp();
 }
 
 NSCDSaveResult Ghibaocao(const NSCDContext &ctx, NSCDSaveHeader h, const NSCDSaveQuestions &ask)
@@ -312,79 +298,45 @@ NSCDSaveResult Ghibaocao(const NSCDContext &ctx, NSCDSaveHeader h, const NSCDSav
     return r;
 }
 
-NSCDResaveResult Ghilaitatca(const NSCDContext &ctx, const QList<qint64> &ids, const NSCDSaveQuestions &ask)
+bool napTieudeLuu(Database &finance, qint64 id, NSCDContext &ctx, NSCDSaveHeader &h)
 {
-    NSCDResaveResult r;
-    NSCDConnection c;
-    if (!c.open() || !c.begin()) {
-        r.error = c.lastError();
-        return r;
-    }
-    const QString workingUnit = workingUnitName();
-    const QString book = ctx.Txtkieudulieu;
-    if (!validBook(book)) {
-        r.error = book;
-        return r;
-    }
-    const QList<FieldDef> bookFields = c.db().fields(book);
-    Muc4344Query sums(c.db());
-    QHash<QString, QSqlQuery> kept;
-    struct Stored {
-        QString type, period, unit, unitType;
-        qint64 mark = 0;
+    if (!validBook(ctx.Txtkieudulieu))
+        return false;
+    QSqlQuery q = finance.query(QStringLiteral("SELECT * FROM %1 WHERE id = ?").arg(ctx.Txtkieudulieu), {id});
+    if (!q.next())
+        return false;
+    const QSqlRecord row = q.record();
+    auto text = [&](const char *column) {
+        const int i = row.indexOf(QLatin1String(column));
+        return i < 0 ? QString() : row.value(i).toString();
     };
-    QHash<qint64, Stored> headers;
-    {
-        QSqlQuery q = c.db().query(
-            QStringLiteral("SELECT id, loaibaocao, kybaocao, tendonvi, loaidonvi, IDphongban FROM main.%1").arg(book));
-        while (q.next())
-            headers.insert(q.value(0).toLongLong(), {q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
-                                                     q.value(4).toString(), q.value(5).toLongLong()});
-    }
-    for (qint64 id : ids) {
-        const auto found = headers.constFind(id);
-        if (found == headers.cend())
-            continue;
-        const Stored &row = *found;
-        NSCDContext one = ctx;
-        one.Txtchedorieng = QStringLiteral("sua");
-        one.IDbaocao = id;
-        one.Txtloaibaocao = row.type;
-        one.Txtkybaocao = row.period;
-        one.Mtxttendonvi = row.unit;
-        one.CheckDaduyet = row.mark != 0;
-        if (laNgang(one.Txtloaibaocao))
-            continue;
-        NSCDSaveHeader h;
-        h.Txttendonvi = one.Mtxttendonvi;
-        h.Txtloaidonvi = row.unitType;
-        h.TxtIDphongban = row.mark;
-        const QString name = maLoai(one.Txtloaibaocao) + QLatin1Char(' ') + one.Mtxttendonvi;
-        if (!c.savepoint(QStringLiteral("baocao"))) {
-            r.failed << name;
-            continue;
-        }
-        // The checks read the report's stored lines where they lie.
-        NSCDCheckLines lines = storedLines(bangDong(book, one.Txtloaibaocao), id);
-        lines.kept = &kept;
-        const NSCDSaveResult checked = prepare(c, one, h, workingUnit, ask, bookFields, lines, &sums);
-        if (checked.outcome != NSCDSaveOutcome::Saved) {
-            c.rollbackTo(QStringLiteral("baocao"));
-            r.refused << name;
-            continue;
-        }
-        qint64 saved = id;
-        if (ghiBaocao(c, one, h, workingUnit, saved, nullptr, false, NSCDLinesFrom::Stored)
-            && c.release(QStringLiteral("baocao"))) {
-            ++r.saved;
-        } else {
-            c.rollbackTo(QStringLiteral("baocao"));
-            r.failed << name;
-        }
-    }
-    // One change of the file for the whole batch.
-    r.ok = (r.saved == 0 || c.stamp()) && c.commit();
-    if (!r.ok)
-        r.error = c.lastError();
-    return r;
+    ctx.IDbaocao = id;
+    ctx.Txtloaibaocao = text("loaibaocao");
+    ctx.Txtkybaocao = text("kybaocao");
+    ctx.Mtxttendonvi = text("tendonvi");
+    ctx.MtxtMadonvi = text("Madonvi");
+    ctx.TxtloaiTS = text("loaits");
+    NSCDHeaderText &b = ctx.header;
+    b.Txttendonvi = ctx.Mtxttendonvi;
+    b.Txtloaidonvi = text("loaidonvi");
+    b.Txtkhoidonvi = text("khoidonvi");
+    b.Txtmadonvi = ctx.MtxtMadonvi;
+    b.txtmatt = text("matt");
+    b.TxttencaptrenTT = text("tencaptrenTT");
+    b.TxtTendonvicap2 = text("tendonvicap2");
+    b.TxtTendonvicap3 = text("tendonvicap3");
+    b.Txtthuyetminh = text("thuyetminh");
+    b.Txtnhanxet = text("nhanxet");
+    h.Txttendonvi = b.Txttendonvi;
+    h.Txtloaidonvi = b.Txtloaidonvi;
+    h.Combotenkybaocao = ctx.Txtkybaocao;
+    h.TxtIDphongban = text("IDphongban").toLongLong();
+    ctx.CheckDaduyet = h.TxtIDphongban != 0;
+    // The bound boxes write back what they show.
+    for (const char *column : {"Madonvi", "matt", "khoidonvi", "tencaptrenTT", "tendonvicap2", "tendonvicap3",
+                               "loaits", "thuyetminh", "nhanxet"})
+        if (row.indexOf(QLatin1String(column)) >= 0)
+            h.fields.insert(QLatin1String(column), text(column));
+    h.Banggoc = bangDong(ctx.Txtkieudulieu, ctx.Txtloaibaocao);
+    return true;
 }

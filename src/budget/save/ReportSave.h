@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class Database;
 class NSCDConnection;
 
 // "Có lỗi khi đang lưu dữ liệu. Nên kiểm tra lại dữ liệu vừa nhập, sửa."
@@ -34,25 +35,24 @@ struct NSCDSaveResult {
 // on the session's data set. Nothing is written unless the outcome is Saved.
 NSCDSaveResult Ghibaocao(const NSCDContext &ctx, NSCDSaveHeader h, const NSCDSaveQuestions &ask);
 
-// Where a save takes the report's lines from: the work table, or (a stored
-// vertical report saved again as it is) the stored lines themselves.
-enum class NSCDLinesFrom { Work, Stored };
-
 // The writes of a save on an open transaction (id: the report of "sua",
-// set to the new report of "nap"); `stamp` counts the change of the file.
+// set to the new report of "nap"), the stamp of the file last.
 bool ghiBaocao(NSCDConnection &c, const NSCDContext &ctx, const NSCDSaveHeader &h, const QString &workingUnit,
-               qint64 &id, QString *notice, bool stamp = true, NSCDLinesFrom from = NSCDLinesFrom::Work);
+               qint64 &id, QString *notice);
 
 // The line table of the finance file of a register and type.
 QString bangDong(const QString &book, const QString &type, const QString &banggoc = {});
 
-// Re-saves every vertical report of a register (ids in register order) in
-// one transaction, one savepoint per report: a refused or failed report is
-// left as it was and named; the others are saved.
+// The stored header of report `id` of the context's register as the edit
+// opens it: the context's type, period, unit, mark and header boxes, and
+// the header the save writes back. False when the report is not there.
+bool napTieudeLuu(Database &finance, qint64 id, NSCDContext &ctx, NSCDSaveHeader &h);
+
+// What Ctrl+S did: reports saved, and the names ("<type> <unit>") of those
+// refused (or stopped for review) and of those whose save failed.
 struct NSCDResaveResult {
-    bool ok = false;        // the batch was committed
+    bool ok = false;        // no report failed
     int saved = 0;
     QStringList refused, failed;
-    QString error;
+    QString error;          // the first failure
 };
-NSCDResaveResult Ghilaitatca(const NSCDContext &ctx, const QList<qint64> &ids, const NSCDSaveQuestions &ask);

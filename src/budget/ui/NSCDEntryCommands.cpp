@@ -252,7 +252,7 @@ void NSCDEntryCommands::cmdsua_Click()
         if (auto *b = m_w->findChild<QWidget *>(QLatin1String(off)))
             b->setEnabled(false);
     setEntryBoxes(true);
-    if (!laNgang(m_ctx.Txtloaibaocao) && !laLoai(m_ctx.Txtloaibaocao, QStringLiteral("B20-"))) {
+    if (tinhlaiKhiSua(m_ctx.Txtloaibaocao)) {
         m_session.recalcAll();
         showWorkLines();
     }

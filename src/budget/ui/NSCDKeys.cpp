@@ -67,7 +67,8 @@ bool NSCDKeys::Form_KeyDown(QWidget *focus, int key, Qt::KeyboardModifiers mods)
     const Qt::KeyboardModifiers shift = mods & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
 
     if (key == Qt::Key_S && shift == Qt::ControlModifier) {
-        if (m_register.recordCount() > 0 && m_ctx.Duocsua
+        // Not while a report is entered: the re-save edits every report in the work tables.
+        if (!editing && m_register.recordCount() > 0 && m_ctx.Duocsua
             && Hienthongbao(QStringLiteral("Có muốn sửa lại các báo cáo vừa nhập từ dữ liệu cũ không ?"),
                             QStringLiteral("yesno"))
                    == QLatin1String("yes"))

@@ -239,20 +239,19 @@ void NSCDSaveCommands::CTketchuyen()
 
 void NSCDSaveCommands::Ghilaitatca()
 {
-    if (!m_window->context().Duocsua)
+    if (!m_window->context().Duocsua || !m_window->context().viewing())
         return;
     const Recordset &rows = m_window->reports();
     QList<qint64> ids;
     for (int i = 0; i < rows.recordCount(); ++i)
         ids << m_window->reportValue(i, QStringLiteral("id")).toLongLong();
+    const qint64 current = m_window->currentReportId();
     setHourglass();
     m_window->ghiTieudetam();
     const NSCDResaveResult r = m_window->session().resaveAll(ids, kAsk);
     setNormalPointer();
-    if (!r.ok)
-        Hienthongbao(kNSCDSaveFailed, QStringLiteral("ok"));
-    else if (!r.refused.isEmpty() || !r.failed.isEmpty())
+    if (!r.refused.isEmpty() || !r.failed.isEmpty())
         Hienthongbao(QStringLiteral("Không ghi lại được: ") + (r.refused + r.failed).join(QStringLiteral(", ")),
                      QStringLiteral("ok"));
-    m_window->reopenRegister(m_window->currentReportId());
+    m_window->reopenRegister(current);
 }
