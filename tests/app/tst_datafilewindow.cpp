@@ -354,8 +354,8 @@ void TestDataFileWindow::restoreFromTheKeyboard()
     bool asked = false;
     setFileChooserHook([&](const FileChoice &) { return asked = true, QString(); });
     press(Qt::Key_F, Qt::AltModifier);
+    QTRY_VERIFY(asked);
     setFileChooserHook({});
-    QVERIFY(asked);
     QCOMPARE(chosen->text(), QString());
     list->setFocus();
     press(Qt::Key_Down);
@@ -363,7 +363,7 @@ void TestDataFileWindow::restoreFromTheKeyboard()
     QCOMPARE(chosen->text(), list->item(1)->text());
     const QString table = list->item(1)->text().contains(QLatin1String(".MDB01")) ? "dauvet01" : "dauvet02";
     press(Qt::Key_P, Qt::AltModifier);
-    QCOMPARE(m_messages->texts, QStringList{QStringLiteral("Đã thực hiện xong việc khôi phục dữ liệu!")});
+    QTRY_COMPARE(m_messages->texts, QStringList{QStringLiteral("Đã thực hiện xong việc khôi phục dữ liệu!")});
     QTRY_VERIFY(!w);
     QVERIFY(s.DulieuTCCD.hasTable(table));
 }
