@@ -160,18 +160,23 @@ void TestTSCDPrint::depreciationTableNeedsAYear()
     QCOMPARE(m_pos.size(), 1);
 }
 
-// A print command from the keyboard in the card list: once its previews are
-// closed (Esc), the keyboard is back in the card list.
+// A print command from the keyboard: its access key in the card list, or
+// Space on the button reached with Tab. Once its previews are closed (Esc),
+// the keyboard is back in the card list.
 void TestTSCDPrint::previewsClosedGiveTheListBack_data()
 {
+    QTest::addColumn<QString>("button");
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("previews");
-    QTest::newRow("In &Thẻ TS") << int(Qt::Key_T) << 3;
-    QTest::newRow("In &Danh mục TS") << int(Qt::Key_D) << 1;
+    QTest::newRow("Alt+T") << "" << int(Qt::Key_T) << 3;
+    QTest::newRow("Alt+D") << "" << int(Qt::Key_D) << 1;
+    QTest::newRow("Space on In Thẻ TS") << "Cmdin" << int(Qt::Key_Space) << 3;
+    QTest::newRow("Space on In Danh mục TS") << "Cmdindanhmuc" << int(Qt::Key_Space) << 1;
 }
 
 void TestTSCDPrint::previewsClosedGiveTheListBack()
 {
+    QFETCH(QString, button);
     QFETCH(int, key);
     QFETCH(int, previews);
     ReportPreview::install();
@@ -190,7 +195,13 @@ void TestTSCDPrint::previewsClosedGiveTheListBack()
                 open << w;
         return open;
     };
-    QTest::keyClick(list, Qt::Key(key), Qt::AltModifier);
+    if (button.isEmpty()) {
+        QTest::keyClick(list, Qt::Key(key), Qt::AltModifier);
+    } else {
+        QPushButton *b = this->button(button.toLatin1().constData());
+        b->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(b, Qt::Key(key));
+    }
     QTRY_COMPARE(shown().size(), previews);
     for (int i = 0; i < previews; ++i) {
         QWidget *preview = shown().constLast();
