@@ -1,6 +1,9 @@
 #include "budget/HeaderLengths.h"
 
+#include "budget/ReportGrids.h"
+
 namespace {
+// The caption of a header column; "" when it has none.
 QString caption(const QString &column)
 {
     static const QList<QPair<QString, QString>> captions = {
@@ -16,13 +19,37 @@ QString caption(const QString &column)
         {QStringLiteral("loaibaocao"), QStringLiteral("Loại báo cáo")},
         {QStringLiteral("kybaocao"), QStringLiteral("Kỳ báo cáo")},
         {QStringLiteral("matt"), QStringLiteral("Mã sắp xếp")},
+        {QStringLiteral("thuyetminh"), QStringLiteral("Thuyết minh")},
+        {QStringLiteral("nhanxet"), QStringLiteral("Nhận xét")},
     };
     for (const auto &[c, text] : captions)
         if (c.compare(column, Qt::CaseInsensitive) == 0)
             return text;
-    return column;
+    return {};
+}
+
+// The caption of a line column in the grid that shows the type; an amount
+// takes the caption of its text twin. "" when the grid does not show it.
+QString gridCaption(const QString &column, const QString &type)
+{
+    const GridDef *grid = type.isEmpty() ? nullptr : gridDef(Hienluoibaocao(type).grid);
+    if (!grid)
+        return {};
+    for (const GridColumn &c : grid->columns)
+        if (c.field.compare(column, Qt::CaseInsensitive) == 0
+            || c.field.compare(QStringLiteral("Str") + column, Qt::CaseInsensitive) == 0)
+            return c.caption.simplified();
+    return {};
 }
 } // namespace
+
+QString shownColumnName(const QString &column, const QString &type)
+{
+    QString text = gridCaption(column, type);
+    if (text.isEmpty())
+        text = caption(column);
+    return text.isEmpty() ? column : text + QStringLiteral(" (") + column + QLatin1Char(')');
+}
 
 const QList<QPair<QString, QString>> &oTieudeBaocao()
 {
@@ -52,8 +79,8 @@ QString vuotDodai(const QList<FieldDef> &fields, const QString &column, const QS
     const int size = doDaiCot(fields, column);
     if (size <= 0 || value.size() <= size)
         return {};
-    return QStringLiteral("%1 (%2) dài %3 ký tự, quá độ dài %4 ký tự cho phép")
-        .arg(caption(column), column)
+    return QStringLiteral("%1 dài %2 ký tự, quá độ dài %3 ký tự cho phép")
+        .arg(shownColumnName(column))
         .arg(value.size())
         .arg(size);
 }

@@ -18,6 +18,11 @@ const QList<QPair<QString, QString>> &oTieudeBaocao();
 // Size of a column among `fields` (compared without regard to case); 0 when none.
 int doDaiCot(const QList<FieldDef> &fields, const QString &column);
 
+// A report column as the user knows it: its caption with its name after it
+// ("Tên đơn vị (tendonvi)"), the name alone when no caption is known. A line
+// column of a report of `type` is named as the grid of that type shows it.
+QString shownColumnName(const QString &column, const QString &type = QString());
+
 // "<caption> (<column>) dài <n> ký tự, quá độ dài <size> ký tự cho phép"; "" when it fits.
 QString vuotDodai(const QList<FieldDef> &fields, const QString &column, const QString &value);
 

@@ -364,7 +364,7 @@ NSCDResaveResult NSCDSession::resaveAll(const QList<qint64> &ids, const NSCDSave
         // "&Ghi đĩa"; a refused or stopped save leaves the report as stored.
         NSCDSaveResult saved;
         if (error.isEmpty())
-            saved = save(h, ask);
+            saved = save(tieudeGhi(m_ctx, h.TxtIDphongban), ask);
         else
             saved.error = error;
         if (saved.outcome == NSCDSaveOutcome::Saved) {

@@ -6,6 +6,7 @@
 #include "app/Startup.h"
 #include "app/ui/FrmChondulieu.h"
 #include "app/ui/FrmLogin.h"
+#include "common/ui/FileChooser.h"
 #include "main/ui/FrmMain.h"
 #include "platform/os/PresenceLock.h"
 #include "session/AppState.h"
@@ -70,6 +71,8 @@ private slots:
     void restoreWaitsForAnotherProgram();
     void olderCopyIsBroughtUpToDate_data();
     void olderCopyIsBroughtUpToDate();
+    void restoreFromTheKeyboard();
+    void closeFromTheKeyboard();
 
 private:
     QPointer<FrmChondulieu> choose(const QString &file);
@@ -394,6 +397,69 @@ void TestDataFileWindow::olderCopyIsBroughtUpToDate()
     Database &restored = name == "HT" ? s.DulieuHTTK : s.DulieuTCCD;
     QVERIFY(restored.isOpen());
     QVERIFY2(restored.exec(write), qPrintable(restored.lastError()));
+}
+
+// The restore of one file with the keyboard alone: the window opens with the
+// cursor in its list, the arrows choose a copy, Enter takes the line the
+// cursor stands on, Alt+F asks for another file, Alt+P restores.
+void TestDataFileWindow::restoreFromTheKeyboard()
+{
+    AppState &s = app();
+    const QString folder = s.Thumucchuongtrinh + "/Luudulieu/" + backupLocationKey(s.Thumucdulieu);
+    QVERIFY(QDir().mkpath(folder));
+    for (const char *n : {"01", "02"}) {
+        const QString copy = folder + "/TCCD" + s.Niendo + ".MDB" + n;
+        QVERIFY(m_folder->copyTemplate(QStringLiteral("TCCDgoc.MDB"), copy));
+        Database db;
+        QVERIFY(db.open(copy));
+        QVERIFY(db.exec(QStringLiteral("CREATE TABLE dauvet%1 (x INTEGER)").arg(QLatin1String(n))));
+    }
+    QPointer<FrmChondulieu> w = FrmChondulieu::open(QStringLiteral("khoiphucdulieuTCCD"),
+                                                    QStringLiteral("Khôi phục file TCCD20xx.MDB"));
+    w->window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w->window()));
+    auto *list = w->findChild<QListWidget *>(QStringLiteral("Listkhoiphuc"));
+    auto *chosen = w->findChild<QLineEdit *>(QStringLiteral("Txttenfileluuduocchon"));
+    QCOMPARE(list->count(), 2);
+    QTRY_COMPARE(QApplication::focusWidget(), list);
+    auto press = [](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    };
+    press(Qt::Key_Down);
+    press(Qt::Key_Down);
+    QCOMPARE(list->currentRow(), 1);
+    QCOMPARE(chosen->text(), list->item(1)->text());
+    press(Qt::Key_Up);
+    QCOMPARE(chosen->text(), list->item(0)->text());
+    // Another file asked for and the dialog cancelled: the box is empty, and
+    // Enter in the list takes its line again.
+    bool asked = false;
+    setFileChooserHook([&](const FileChoice &) { return asked = true, QString(); });
+    press(Qt::Key_F, Qt::AltModifier);
+    QTRY_VERIFY(asked);
+    setFileChooserHook({});
+    QCOMPARE(chosen->text(), QString());
+    list->setFocus();
+    press(Qt::Key_Down);
+    press(Qt::Key_Return);
+    QCOMPARE(chosen->text(), list->item(1)->text());
+    const QString table = list->item(1)->text().contains(QLatin1String(".MDB01")) ? "dauvet01" : "dauvet02";
+    press(Qt::Key_P, Qt::AltModifier);
+    QTRY_COMPARE(m_messages->texts, QStringList{QStringLiteral("Đã thực hiện xong việc khôi phục dữ liệu!")});
+    QTRY_VERIFY(!w);
+    QVERIFY(s.DulieuTCCD.hasTable(table));
+}
+
+void TestDataFileWindow::closeFromTheKeyboard()
+{
+    QPointer<FrmChondulieu> w = FrmChondulieu::open(QStringLiteral("khoiphucdulieuVTTS"),
+                                                    QStringLiteral("Khôi phục file VTTS.MDB"));
+    w->window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w->window()));
+    QTRY_VERIFY(w->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_K, Qt::AltModifier);
+    QTRY_VERIFY(!w);
+    QVERIFY(m_messages->texts.isEmpty());
 }
 
 QTEST_MAIN(TestDataFileWindow)

@@ -6,6 +6,7 @@
 #include "assets/ui/TSCDDepreciationView.h"
 #include "common/ui/WorkArea.h"
 #include "platform/report/ReportControl.h"
+#include "platform/report/ui/ReportPreview.h"
 #include "session/AppState.h"
 
 #include <QComboBox>
@@ -15,6 +16,7 @@
 #include <QMdiArea>
 #include <QPointer>
 #include <QPushButton>
+#include <QTableView>
 #include <QtTest>
 
 // The print buttons of the asset window and its margin box.
@@ -28,6 +30,8 @@ private slots:
     void papersNameTheAssetAndItsYearDepreciation();
     void listPrintsTheOfficeBook();
     void depreciationTableNeedsAYear();
+    void previewsClosedGiveTheListBack_data();
+    void previewsClosedGiveTheListBack();
 
 private:
     QPushButton *button(const char *name) const { return m_h.window->findChild<QPushButton *>(QLatin1String(name)); }
@@ -154,6 +158,60 @@ void TestTSCDPrint::depreciationTableNeedsAYear()
     m_h.window->depreciation()->setYearText(QString());
     QTest::mouseClick(button("Cmdindanhmuc"), Qt::LeftButton);
     QCOMPARE(m_pos.size(), 1);
+}
+
+// A print command from the keyboard: its access key in the card list, or
+// Space on the button reached with Tab. Once its previews are closed (Esc),
+// the keyboard is back in the card list.
+void TestTSCDPrint::previewsClosedGiveTheListBack_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("previews");
+    QTest::newRow("Alt+T") << "" << int(Qt::Key_T) << 3;
+    QTest::newRow("Alt+D") << "" << int(Qt::Key_D) << 1;
+    QTest::newRow("Space on In Thẻ TS") << "Cmdin" << int(Qt::Key_Space) << 3;
+    QTest::newRow("Space on In Danh mục TS") << "Cmdindanhmuc" << int(Qt::Key_Space) << 1;
+}
+
+void TestTSCDPrint::previewsClosedGiveTheListBack()
+{
+    QFETCH(QString, button);
+    QFETCH(int, key);
+    QFETCH(int, previews);
+    ReportPreview::install();
+    m_h.window = FrmTSCD::open(QStringLiteral("tscd"));
+    QVERIFY(m_h.window);
+    QWidget *top = m_h.window->window();
+    top->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(top));
+    auto *list = m_h.window->findChild<QTableView *>(QStringLiteral("DBGrid1"));
+    list->setFocus();
+    QTRY_VERIFY(list->hasFocus());
+    auto shown = [] {
+        QList<QWidget *> open;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("frmReportPreview") && w->isVisible())
+                open << w;
+        return open;
+    };
+    if (button.isEmpty()) {
+        QTest::keyClick(list, Qt::Key(key), Qt::AltModifier);
+    } else {
+        QPushButton *b = this->button(button.toLatin1().constData());
+        b->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(b, Qt::Key(key));
+    }
+    QTRY_COMPARE(shown().size(), previews);
+    for (int i = 0; i < previews; ++i) {
+        QWidget *preview = shown().constLast();
+        preview->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(preview));
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : preview, Qt::Key_Escape);
+        QTRY_VERIFY(!preview->isVisible());
+    }
+    QTRY_VERIFY(QApplication::activeWindow() == top);
+    QTRY_VERIFY2(list->hasFocus(), QApplication::focusWidget() ? qPrintable(QApplication::focusWidget()->objectName()) : "none");
 }
 
 QTEST_MAIN(TestTSCDPrint)

@@ -11,6 +11,7 @@
 #include "session/AppState.h"
 
 #include <QDir>
+#include <QFile>
 #include <QMdiArea>
 #include <QPushButton>
 #include <QtTest>
@@ -24,9 +25,13 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void sendAndReceive();
+    void refusalNamesTheColumnByItsCaption();
 
 private:
     template <class T> T *child(const char *name) const { return m_window->findChild<T *>(QLatin1String(name)); }
+    // Opens the window in `area` standing on the report of that unit.
+    bool openOn(QMdiArea &area, const QString &unit);
+    void closeWindow();
     DataSetFixture *m_data = nullptr;
     QPointer<FrmNSCD> m_window;
 };
@@ -51,20 +56,35 @@ void TestFrmNSCDExchange::cleanupTestCase()
     delete m_data;
 }
 
-void TestFrmNSCDExchange::sendAndReceive()
+bool TestFrmNSCDExchange::openOn(QMdiArea &area, const QString &unit)
 {
-    MessageRecorder messages;
-    QMdiArea area;
     area.resize(1260, 900);
     area.show();
     setWorkArea(&area);
     installNSCDCommands();
-    QVERIFY(runCommand(QStringLiteral("NSCD")));
-    m_window = FrmNSCD::current();
-    QVERIFY(m_window);
+    if (!runCommand(QStringLiteral("NSCD")) || !(m_window = FrmNSCD::current()))
+        return false;
     for (int i = 0; i < m_window->reports().recordCount(); ++i)
-        if (m_window->reportValue(i, QStringLiteral("id")).toLongLong() == 3)
+        if (m_window->reportValue(i, QStringLiteral("tendonvi")).toString() == unit) {
             m_window->moveTo(i);
+            return true;
+        }
+    return false;
+}
+
+void TestFrmNSCDExchange::closeWindow()
+{
+    m_window->closeWindow();
+    QVERIFY(QTest::qWaitFor([this] { return !m_window; }));
+    setWorkArea(nullptr);
+    setCommandOpener(QStringLiteral("NSCD"), {});
+}
+
+void TestFrmNSCDExchange::sendAndReceive()
+{
+    MessageRecorder messages;
+    QMdiArea area;
+    QVERIFY(openOn(area, QStringLiteral("CĐ Trường B")));
     QCOMPARE(m_window->currentReportId(), 3);
     child<QPushButton>("Cmdxuatfile")->click();
     QVERIFY(messages.texts.value(0).startsWith(QStringLiteral("Đã chuyển xong báo cáo đang xem vào file có tên là ")));
@@ -101,9 +121,35 @@ void TestFrmNSCDExchange::sendAndReceive()
         QTest::qWait(300);
         area.grab().save(qEnvironmentVariable("I55_SHOT"));
     }
-    m_window->closeWindow();
-    setWorkArea(nullptr);
-    setCommandOpener(QStringLiteral("NSCD"), {});
+    closeWindow();
+}
+
+// A received file whose shown amount disagrees with its number: the refusal
+// names the column as the report shows it, with its name after it.
+void TestFrmNSCDExchange::refusalNamesTheColumnByItsCaption()
+{
+    MessageRecorder messages;
+    QMdiArea area;
+    QVERIFY(openOn(area, QStringLiteral("CĐ Trường B")));
+    const QDir folder(app().Thumucchuongtrinh + QStringLiteral("/BCgui/2026"));
+    for (const QString &f : folder.entryList(QDir::Files))
+        QVERIFY(QFile::remove(folder.filePath(f)));
+    child<QPushButton>("Cmdxuatfile")->click();
+    const QString path = folder.filePath(folder.entryList(QDir::Files).value(0));
+    {
+        Database file;
+        QVERIFY(file.open(path));
+        QVERIFY(file.exec(QStringLiteral("UPDATE chitieutonghopNSCD SET StrSoquyettoan = 'mười' WHERE masomuc = '23'")));
+    }
+    messages.texts.clear();
+    messages.answers = {QStringLiteral("yes")};   // the report received before is to be replaced
+    NSCDExchangeCommands::setFileChooser([&] { return path; });
+    child<QPushButton>("Cmdnhapfile")->click();
+    QCOMPARE(messages.texts.size(), 2);
+    QVERIFY2(messages.texts.last().contains(QStringLiteral("cột Số quyết toán (StrSoquyettoan) ghi \"mười\", không đúng "
+                                                            "với số 1 của cột Số quyết toán (Soquyettoan).")),
+             qPrintable(messages.texts.last()));
+    closeWindow();
 }
 
 QTEST_MAIN(TestFrmNSCDExchange)

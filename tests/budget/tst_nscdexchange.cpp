@@ -228,8 +228,8 @@ void TestNSCDExchange::damagedFiles_data()
         << "B07-" << "ALTER TABLE chitieutonghopNSCD ADD COLUMN \"Soquyettoan\"\", (SELECT 1) AS \"\"x\" INTEGER"
         << "tên cột";
     QTest::newRow("text in amounts") << "B07-" << "UPDATE chitieutonghopNSCD SET Soquyettoan = 'abc' WHERE masomuc = '23'"
-                                     << "cột Soquyettoan (1 dòng)";
-    QTest::newRow("real in amounts") << "B12-" << "UPDATE tonghopchitietTHSNCT SET fIA = 12.5" << "cột fIA (2 dòng)";
+                                     << "cột Số quyết toán (Soquyettoan), 1 dòng";
+    QTest::newRow("real in amounts") << "B12-" << "UPDATE tonghopchitietTHSNCT SET fIA = 12.5" << "cột fIA, 2 dòng";
     QTest::newRow("huge amounts") << "B12-" << "UPDATE tonghopchitietTHSNCT SET fIA = 9000000000000000000" << "fIA";
     QTest::newRow("lines of another report") << "B07-" << "UPDATE chitieutonghopNSCD SET IDdonvi = IDdonvi + 1 WHERE masomuc = '23'"
                                              << "không thuộc";
@@ -255,20 +255,22 @@ void TestNSCDExchange::damagedFiles_data()
         << "File báo cáo này không nhập được: Tên đơn vị (tendonvi) dài 120 ký tự, quá độ dài 100 ký tự cho phép.";
     QTest::newRow("item code longer than its column")
         << "B07-" << "UPDATE chitieutonghopNSCD SET masomuc = printf('%.5000c', '9') WHERE masomuc = '23'"
-        << "dòng thứ 2 (mục 9999999999999999999999999999999999999999, tiểu mục 00), cột masomuc dài 5000 ký tự, "
+        << "dòng thứ 2 (mục 9999999999999999999999999999999999999999, tiểu mục 00), cột Mục (masomuc) dài 5000 ký tự, "
            "quá độ dài 20 ký tự cho phép.";
     QTest::newRow("unit of a line longer than its column")
         << "B12-" << "UPDATE tonghopchitietTHSNCT SET tendonvibc = printf('%.300c', 'x')"
-        << "cột tendonvibc dài 300 ký tự, quá độ dài 255 ký tự cho phép, 2 dòng như vậy.";
+        << "cột Tên đơn vị (tendonvibc) dài 300 ký tự, quá độ dài 255 ký tự cho phép, 2 dòng như vậy.";
     QTest::newRow("shown amount in words")
         << "B07-" << "UPDATE chitieutonghopNSCD SET StrSoquyettoan = 'mười' WHERE masomuc = '23'"
-        << "dòng thứ 2 (mục 23, tiểu mục 00), cột StrSoquyettoan ghi \"mười\", không đúng với số 3 của cột Soquyettoan.";
+        << "dòng thứ 2 (mục 23, tiểu mục 00), cột Số quyết toán (StrSoquyettoan) ghi \"mười\", không đúng với số 3 của "
+           "cột Số quyết toán (Soquyettoan).";
     QTest::newRow("shown amount of another number")
         << "B12-" << "UPDATE tonghopchitietTHSNCT SET strfIA = '7.001' WHERE tendonvibc = 'B'"
         << "dòng thứ 2 (B), cột strfIA ghi \"7.001\", không đúng với số 7 của cột fIA.";
     QTest::newRow("amount shown empty")
         << "B07-" << "UPDATE chitieutonghopNSCD SET StrSoquyettoan = NULL WHERE masomuc = '22'"
-        << "dòng thứ 1 (mục 22, tiểu mục 00), cột StrSoquyettoan ghi \"\", không đúng với số 7 của cột Soquyettoan.";
+        << "dòng thứ 1 (mục 22, tiểu mục 00), cột Số quyết toán (StrSoquyettoan) ghi \"\", không đúng với số 7 của "
+           "cột Số quyết toán (Soquyettoan).";
 }
 
 void TestNSCDExchange::shownAmountsAsWritten_data()

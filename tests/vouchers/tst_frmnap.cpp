@@ -4,17 +4,20 @@
 #include "session/AppState.h"
 #include "vouchers/ui/FrmNap.h"
 #include "vouchers/ui/NapCommandBar.h"
+#include "vouchers/ui/NapLineGrid.h"
 #include "vouchers/ui/VoucherCommands.h"
 #include "vouchers/VoucherState.h"
 
 #include <QAbstractItemModel>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QToolButton>
 #include <QtTest>
@@ -36,6 +39,7 @@ private slots:
     void closesOnlyWhenViewing();
     void failedOpeningShowsItsError();
     void searchHandsOver();
+    void cutDescriptionShowsItsStartWhileViewing();
 
 private:
     bool enabled(const char *name) { return button(name)->isEnabled(); }
@@ -270,6 +274,33 @@ void TestFrmNap::searchHandsOver()
     QVERIFY(!app().Dangmonap && app().Dangmohopthoai);
     QVERIFY(!m_window->parentWidget()->isVisible());
     app().Dangmohopthoai = false;
+}
+
+// A voucher viewed with its grid scrolled sideways until the description is
+// half off the left edge: the cell shows its text from the start, as when
+// the cell starts at the edge.
+void TestFrmNap::cutDescriptionShowsItsStartWhileViewing()
+{
+    QVERIFY(DataSetFixture::run(app().DulieuTCCD, "UPDATE chitietct SET Diengiai = 'Thu kinh phí công đoàn của các đơn vị "
+                                                  "Quý I' WHERE idct = 4 AND chitietctid = 1"));
+    QVERIFY(openWindow());
+    QCOMPARE(text("Txtchedorieng"), QStringLiteral("xem"));
+    NapLineGrid *grid = lineGrid();
+    QVERIFY(QTest::qWaitForWindowExposed(grid));
+    const int column = int(LineColumn::Diengiai);
+    const int start = grid->horizontalHeader()->sectionPosition(column);
+    const int width = grid->columnWidth(column);
+    QVERIFY(width >= 120);
+    QScrollBar *bar = grid->horizontalScrollBar();
+    QVERIFY(bar->maximum() >= start + width / 2);
+    // The left of the row's first cell as the scroll leaves it.
+    auto shown = [&](int scroll) {
+        bar->setValue(scroll);
+        QCoreApplication::processEvents();
+        return grid->viewport()->grab(QRect(0, grid->rowViewportPosition(0), 30, grid->rowHeight(0))).toImage();
+    };
+    const QImage atEdge = shown(start);
+    QCOMPARE(shown(start + width / 2), atEdge);
 }
 
 QTEST_MAIN(TestFrmNap)

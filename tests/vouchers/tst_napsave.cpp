@@ -36,6 +36,7 @@ private slots:
     void refusalAnsweredWithEnterKeepsTheCell();
     void reductionTickStoredInTheLine_data();
     void reductionTickStoredInTheLine();
+    void stockRefusalStopsTheSave();
 
 private:
     // Keys to whatever has the keyboard, as a user types them.
@@ -69,6 +70,8 @@ void TestNapSave::init()
         return DataSetFixture::run(ht, "INSERT INTO taikhoan (mataikhoan, tentaikhoan, lachitiet) "
                                        "VALUES ('6612', 'Chi', 'CT')")
                && DataSetFixture::run(ht, "INSERT INTO qhetaikhoan (matkno, matkco) VALUES ('661', '111'), ('211', '111')")
+               && DataSetFixture::run(ht, "INSERT INTO doituong (tendoituong, tenphongban, chutat) "
+                                          "VALUES ('Kho A', 'Phòng hành chính', 'ka')")
                && DataSetFixture::run(ht, "INSERT INTO loaits (maloaits, tenloaits, strtylehaomon, tylehaomon, donvitinh,"
                                           " lachitiet) VALUES ('404', 'Máy vi tính', '20', 20000, 'cái', 'CT'),"
                                           " ('405', 'Máy in', '12,5', 12500, 'cái', 'CT'),"
@@ -438,6 +441,47 @@ void TestNapSave::reductionTickStoredInTheLine()
     QCOMPARE(child<QLineEdit>("Txtchedorieng")->text(), QStringLiteral("xem"));
     QCOMPARE(app().DulieuTCCD.scalar(stored).toInt(), 0);
     QVERIFY(!tick->isChecked());
+}
+
+// "12" typed into the quantity of an issue from a stock of 10 and "Ghi đĩa"
+// at once: the refusal puts the stock back, and the save stops there so
+// that the user sees the line; the next "Ghi đĩa" saves it.
+void TestNapSave::stockRefusalStopsTheSave()
+{
+    Database &tc = app().DulieuTCCD;
+    QVERIFY(DataSetFixture::run(tc, "INSERT INTO vattuHHdaunam (tenkho, tenvtts, masovtts, donvitinh, matk, dongia, "
+                                    "strdongia, soluongton, strsoluongton, sotienvndton, strsotienvndton) VALUES "
+                                    "('Kho A', 'Giấy A4', 'G01', 'Ram', '152', 5000000, '5.000', 10000, '10', 50000000, "
+                                    "'50.000')"));
+    QVERIFY(type(0, LineColumn::TKno, QStringLiteral("6612")));
+    QVERIFY(type(0, LineColumn::TKco, QStringLiteral("152")));
+    QVERIFY(type(0, LineColumn::Diengiai, QStringLiteral("Xuất giấy")));
+    QVERIFY(type(0, LineColumn::Dongia, QStringLiteral("5.000")));
+    QVERIFY(type(0, LineColumn::Doituongco, QStringLiteral("Kho A")));
+    QVERIFY(type(0, LineColumn::TenVTTS, QStringLiteral("Giấy A4")));
+    QVERIFY(type(0, LineColumn::MasoVTTS, QStringLiteral("G01")));
+    QLineEdit *editor = openEditor(0, LineColumn::Soluong);
+    QVERIFY(editor);
+    typeKeys("12");
+    QCOMPARE(editor->text(), QStringLiteral("12"));
+    m_messages->texts.clear();
+    // The button takes the keyboard, the cell is finished, then the click.
+    press(Qt::Key_G, Qt::AltModifier);   // "&Ghi đĩa"
+    QTRY_VERIFY(m_grid->hasFocus());
+    QCOMPARE(m_messages->texts, QStringList{QStringLiteral("Không được xuất quá số lượng tồn kho!")});
+    QCOMPARE(child<QLineEdit>("Txtchedorieng")->text(), QStringLiteral("nap"));
+    QCOMPARE(tc.scalar("SELECT count(*) FROM chungtu").toInt(), 1);
+    QCOMPARE(m_grid->currentIndex(), m_grid->model()->index(0, int(LineColumn::Soluong)));
+    QCOMPARE(m_grid->currentIndex().data().toString(), QStringLiteral("10"));
+
+    m_messages->texts.clear();
+    press(Qt::Key_G, Qt::AltModifier);
+    QTRY_COMPARE(child<QLineEdit>("Txtchedorieng")->text(), QStringLiteral("xem"));
+    QVERIFY2(!m_messages->texts.join('|').contains(QStringLiteral("tồn kho")), qPrintable(m_messages->texts.join('|')));
+    const qint64 id = tc.scalar("SELECT id FROM chungtu WHERE sohieuct = 'PC 2'").toLongLong();
+    QVERIFY(id > 0);
+    QCOMPARE(tc.scalar("SELECT soluong FROM chitietct WHERE idct = ?", {id}).toLongLong(), 10000);
+    QCOMPARE(tc.scalar("SELECT Sotienvnd FROM chitietct WHERE idct = ?", {id}).toLongLong(), 50000000);
 }
 
 QTEST_MAIN(TestNapSave)

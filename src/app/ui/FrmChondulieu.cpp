@@ -181,17 +181,25 @@ void FrmChondulieu::buildRestore()
     m_copies->setObjectName(QStringLiteral("Listkhoiphuc"));
     connect(m_copies, &QListWidget::itemClicked, this,
             [this](QListWidgetItem *item) { m_copyChosen->setText(item->text()); });
+    // From the keyboard: the arrows select a line as a click does, Enter
+    // takes the line the cursor stands on.
+    connect(m_copies, &QListWidget::itemSelectionChanged, this, [this] {
+        const QList<QListWidgetItem *> chosen = m_copies->selectedItems();
+        if (!chosen.isEmpty())
+            m_copyChosen->setText(chosen.first()->text());
+    });
+    m_copies->installEventFilter(this);
     caption(QStringLiteral("File được chọn:"), m_frame2, 300, 2500, 1500);
     m_copyChosen = new QLineEdit(m_frame2);
     m_copyChosen->setObjectName(QStringLiteral("Txttenfileluuduocchon"));
 
-    auto *other = new QPushButton(QStringLiteral("Chọn File khác"), m_frame2);
+    auto *other = new QPushButton(QStringLiteral("Chọn &File khác"), m_frame2);
     other->setObjectName(QStringLiteral("Cmdchonfilekhac"));
     connect(other, &QPushButton::clicked, this, &FrmChondulieu::onRestoreFindFile);
-    auto *restore = new QPushButton(QStringLiteral("Khôi phục"), m_frame2);
+    auto *restore = new QPushButton(QStringLiteral("Khôi &phục"), m_frame2);
     restore->setObjectName(QStringLiteral("Cmdkhoiphuc"));
     connect(restore, &QPushButton::clicked, this, &FrmChondulieu::onRestore);
-    auto *cancel = new QPushButton(QStringLiteral("Không khôi phục"), m_frame2);
+    auto *cancel = new QPushButton(QStringLiteral("&Không khôi phục"), m_frame2);
     cancel->setObjectName(QStringLiteral("Cmdhuykhoiphuc"));
     connect(cancel, &QPushButton::clicked, this, &FrmChondulieu::closeWindow);
     other->setGeometry(tw(600), tw(3200), tw(1800), tw(420));
@@ -207,6 +215,7 @@ void FrmChondulieu::loadRestoreMode(const QString &title)
         resize(area->viewport()->size() - QSize(tw(30), tw(30)));
     layoutRestoreFrame();
     m_frame2->show();
+    m_copies->setFocus();
 
     Timbansaoluu();
     m_copies->clear();
@@ -295,6 +304,15 @@ bool FrmChondulieu::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
+        if (watched == m_copies) {
+            if (key != Qt::Key_Return && key != Qt::Key_Enter)
+                return false;
+            if (QListWidgetItem *item = m_copies->currentItem()) {
+                item->setSelected(true);
+                m_copyChosen->setText(item->text());
+            }
+            return true;
+        }
         if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter)
             return true;
     }

@@ -11,11 +11,25 @@
 #include "session/AppState.h"
 #include "session/Thongbao.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+
+#include <memory>
+
+namespace {
+QList<QWidget *> openPreviews()
+{
+    QList<QWidget *> open;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("frmReportPreview") && w->isVisible())
+            open << w;
+    return open;
+}
+} // namespace
 
 TSCDPrintCommands::TSCDPrintCommands(FrmTSCD *window) : QObject(window), m_window(window)
 {
@@ -44,7 +58,42 @@ void TSCDPrintCommands::correctMargin()
         m_margin->setText(QStringLiteral("30"));
 }
 
+void TSCDPrintCommands::listAfterPreviews(const QList<QWidget *> &before)
+{
+    // Once the last of the previews this command opened is closed, the
+    // keyboard goes back to the list of the window.
+    auto left = std::make_shared<int>(0);
+    for (QWidget *preview : openPreviews()) {
+        if (before.contains(preview))
+            continue;
+        ++*left;
+        connect(preview, &QObject::destroyed, this, [this, left] {
+            if (--*left > 0 || !m_window->isVisible())
+                return;
+            const char *name = m_window->context().depreciationMode() ? "DBGridhaomon" : "DBGrid1";
+            if (auto *list = m_window->findChild<QWidget *>(QLatin1String(name)); list && list->isEnabled()) {
+                list->activateWindow();
+                list->setFocus(Qt::OtherFocusReason);
+            }
+        });
+    }
+}
+
 void TSCDPrintCommands::Cmdin_Click()
+{
+    const QList<QWidget *> before = openPreviews();
+    printCard();
+    listAfterPreviews(before);
+}
+
+void TSCDPrintCommands::Cmdindanhmuc_Click()
+{
+    const QList<QWidget *> before = openPreviews();
+    printList();
+    listAfterPreviews(before);
+}
+
+void TSCDPrintCommands::printCard()
 {
     AssetList &list = m_window->list();
     // With no asset listed there is nothing to print.
@@ -64,7 +113,7 @@ void TSCDPrintCommands::Cmdin_Click()
     m_report.setAction(1);
 }
 
-void TSCDPrintCommands::Cmdindanhmuc_Click()
+void TSCDPrintCommands::printList()
 {
     AppState &s = app();
     TSCDContext &ctx = m_window->context();

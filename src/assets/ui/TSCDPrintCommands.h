@@ -2,10 +2,12 @@
 
 #include "platform/report/ReportControl.h"
 
+#include <QList>
 #include <QObject>
 
 class FrmTSCD;
 class QLineEdit;
+class QWidget;
 
 // The asset window's print buttons and its margin box "Đặt lề (mm)":
 // "In &Thẻ TS" prints the card, repairs and transfers of the asset on show;
@@ -20,6 +22,9 @@ public:
     const ReportControl &report() const { return m_report; }
 
 private:
+    void printCard();
+    void printList();
+    void listAfterPreviews(const QList<QWidget *> &before);
     void correctMargin();
     FrmTSCD *m_window;
     QLineEdit *m_margin;

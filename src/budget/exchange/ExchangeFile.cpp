@@ -203,7 +203,7 @@ QString ExchangeFile::readHeader(Database &finance, const QString &workingUnit, 
     });
     for (const QString &c : cotTieudeNhan() + QStringList{QStringLiteral("id")})
         if (named(have, c).isEmpty())
-            return refuse(QStringLiteral("thiếu cột ") + c);
+            return refuse(QStringLiteral("thiếu cột ") + shownColumnName(c));
     qint64 rows = 0;
     each(m_db, QStringLiteral("SELECT count(*) FROM ") + q(header), {}, [&](sqlite3_stmt *st) {
         rows = sqlite3_column_int64(st, 0);
@@ -227,7 +227,7 @@ QString ExchangeFile::readHeader(Database &finance, const QString &workingUnit, 
                  // A text longer than the receiver's column: the field and the length are named.
                  const QString over = vuotDodai(target, name, value);
                  if (kind == QLatin1String("blob") || value.size() > kMaxText)
-                     problem = refuse(QStringLiteral("giá trị không hợp lệ ở cột ") + name);
+                     problem = refuse(QStringLiteral("giá trị không hợp lệ ở cột ") + shownColumnName(name));
                  else if (!over.isEmpty() && problem.isEmpty())
                      problem = notImported(over);
                  out->header << value;
@@ -303,7 +303,7 @@ QString ExchangeFile::checkLines(Database &finance, BaocaoNhan *out)
     if (!out->ngang) {
         for (const char *c : {"masomuc", "masotieumuc", "ploaibc"})
             if (named(fileColumns, QLatin1String(c)).isEmpty())
-                return refuse(QStringLiteral("thiếu cột ") + QLatin1String(c));
+                return refuse(QStringLiteral("thiếu cột ") + shownColumnName(QLatin1String(c), out->loaibaocao));
         bool twice = false;
         each(m_db,
              QStringLiteral("SELECT 1 FROM ") + q(out->lineTable)
@@ -485,9 +485,9 @@ QString loiDong(Database &db, const BaocaoNhan &r, const QString &schema)
     const int column = code % kCheckStep - 1, kind = code / kCheckStep;
     if (code < 1 || column >= r.lineColumns.size() || (kind == ShownOtherwise && column < 1))
         return refuse(QStringLiteral("có dòng không thuộc báo cáo"));
-    const QString name = r.lineColumns.at(column);
+    const QString name = r.lineColumns.at(column), shown = shownColumnName(name, r.loaibaocao);
     if (kind == BadValue)
-        return refuse(QStringLiteral("giá trị không hợp lệ ở cột %1 (%2 dòng)").arg(name).arg(rows));
+        return refuse(QStringLiteral("giá trị không hợp lệ ở cột %1, %2 dòng").arg(shown).arg(rows));
     // The first line that failed, as the user finds it: its place in the file and its item or unit.
     QStringList select{QStringLiteral("(SELECT count(*) FROM %1 AS o NOT INDEXED WHERE o.rowid <= l.rowid)").arg(table),
                        QStringLiteral("length(l.%1)").arg(q(name)), QStringLiteral("l.%1").arg(q(name)),
@@ -498,7 +498,7 @@ QString loiDong(Database &db, const BaocaoNhan &r, const QString &schema)
                                   .arg(select.join(QLatin1Char(',')), table, check),
                               {code});
     if (!line.next())
-        return refuse(QStringLiteral("giá trị không hợp lệ ở cột %1 (%2 dòng)").arg(name).arg(rows));
+        return refuse(QStringLiteral("giá trị không hợp lệ ở cột %1, %2 dòng").arg(shown).arg(rows));
     QString where = QStringLiteral("dòng thứ %1").arg(line.value(0).toLongLong());
     if (r.ngang && r.lineNames.size() == 1)
         where += QStringLiteral(" (%1)").arg(line.value(4).toString());
@@ -507,13 +507,14 @@ QString loiDong(Database &db, const BaocaoNhan &r, const QString &schema)
     const QString more = rows > 1 ? QStringLiteral(", %1 dòng như vậy").arg(rows) : QString();
     if (kind == TooLong)
         return QStringLiteral("File báo cáo này không nhập được: %1, cột %2 dài %3 ký tự, quá độ dài %4 ký tự cho phép%5.")
-            .arg(where, name)
+            .arg(where, shown)
             .arg(line.value(1).toLongLong())
             .arg(r.lineSizes.at(column))
             .arg(more);
     return QStringLiteral("File báo cáo này không nhập được: %1, cột %2 ghi \"%3\", không đúng với số %4 của cột %5%6.")
-        .arg(where, name, line.value(2).toString().left(40),
-             Dinhdangso(double(line.value(3).toLongLong()) / 1000.0, 103), r.lineColumns.at(column - 1), more);
+        .arg(where, shown, line.value(2).toString().left(40),
+             Dinhdangso(double(line.value(3).toLongLong()) / 1000.0, 103),
+             shownColumnName(r.lineColumns.at(column - 1), r.loaibaocao), more);
 }
 
 QString ExchangeFile::kiemtra(const QString &path, Database &finance, const QString &workingUnit, BaocaoNhan *out)

@@ -298,6 +298,30 @@ NSCDSaveResult Ghibaocao(const NSCDContext &ctx, NSCDSaveHeader h, const NSCDSav
     return r;
 }
 
+NSCDSaveHeader tieudeGhi(const NSCDContext &ctx, qint64 IDphongban)
+{
+    NSCDSaveHeader h;
+    const NSCDHeaderText &t = ctx.header;
+    h.Txttendonvi = t.Txttendonvi;
+    h.Txtloaidonvi = t.Txtloaidonvi;
+    h.Combotenkybaocao = ctx.Txtkybaocao;
+    h.TxtIDphongban = IDphongban;
+    // Every other box bound to the header row.
+    const std::pair<const char *, QString> fields[] = {
+        {"Madonvi", t.Txtmadonvi},           {"matt", t.txtmatt},
+        {"khoidonvi", t.Txtkhoidonvi},       {"tencaptrenTT", t.TxttencaptrenTT},
+        {"tendonvicap2", t.TxtTendonvicap2}, {"tendonvicap3", t.TxtTendonvicap3},
+        {"loaits", ctx.TxtloaiTS},           {"thuyetminh", t.Txtthuyetminh},
+        {"nhanxet", t.Txtnhanxet}};
+    for (const auto &[column, value] : fields)
+        h.fields.insert(QLatin1String(column), value);
+    const bool book = laLoai(ctx.Txtloaibaocao, QStringLiteral("S84-")) || laLoai(ctx.Txtloaibaocao, QStringLiteral("S83-"));
+    if (!ctx.receivedBook() && book)
+        h.Bangtam = QStringLiteral("TonghopchitietTHNSCDtemp");
+    h.Banggoc = bangDong(ctx.Txtkieudulieu, ctx.Txtloaibaocao);
+    return h;
+}
+
 bool napTieudeLuu(Database &finance, qint64 id, NSCDContext &ctx, NSCDSaveHeader &h)
 {
     if (!validBook(ctx.Txtkieudulieu))
@@ -314,29 +338,19 @@ bool napTieudeLuu(Database &finance, qint64 id, NSCDContext &ctx, NSCDSaveHeader
     ctx.Txtloaibaocao = text("loaibaocao");
     ctx.Txtkybaocao = text("kybaocao");
     ctx.Mtxttendonvi = text("tendonvi");
-    ctx.MtxtMadonvi = text("Madonvi");
     ctx.TxtloaiTS = text("loaits");
     NSCDHeaderText &b = ctx.header;
     b.Txttendonvi = ctx.Mtxttendonvi;
     b.Txtloaidonvi = text("loaidonvi");
     b.Txtkhoidonvi = text("khoidonvi");
-    b.Txtmadonvi = ctx.MtxtMadonvi;
+    b.Txtmadonvi = text("Madonvi");
     b.txtmatt = text("matt");
     b.TxttencaptrenTT = text("tencaptrenTT");
     b.TxtTendonvicap2 = text("tendonvicap2");
     b.TxtTendonvicap3 = text("tendonvicap3");
     b.Txtthuyetminh = text("thuyetminh");
     b.Txtnhanxet = text("nhanxet");
-    h.Txttendonvi = b.Txttendonvi;
-    h.Txtloaidonvi = b.Txtloaidonvi;
-    h.Combotenkybaocao = ctx.Txtkybaocao;
-    h.TxtIDphongban = text("IDphongban").toLongLong();
+    h = tieudeGhi(ctx, text("IDphongban").toLongLong());
     ctx.CheckDaduyet = h.TxtIDphongban != 0;
-    // The bound boxes write back what they show.
-    for (const char *column : {"Madonvi", "matt", "khoidonvi", "tencaptrenTT", "tendonvicap2", "tendonvicap3",
-                               "loaits", "thuyetminh", "nhanxet"})
-        if (row.indexOf(QLatin1String(column)) >= 0)
-            h.fields.insert(QLatin1String(column), text(column));
-    h.Banggoc = bangDong(ctx.Txtkieudulieu, ctx.Txtloaibaocao);
     return true;
 }

@@ -43,6 +43,10 @@ bool ghiBaocao(NSCDConnection &c, const NSCDContext &ctx, const NSCDSaveHeader &
 // The line table of the finance file of a register and type.
 QString bangDong(const QString &book, const QString &type, const QString &banggoc = {});
 
+// The header the save writes, from the context's header; `IDphongban`: the
+// stored report's temporary mark (0 for a new report).
+NSCDSaveHeader tieudeGhi(const NSCDContext &ctx, qint64 IDphongban);
+
 // The stored header of report `id` of the context's register as the edit
 // opens it: the context's type, period, unit, mark and header boxes, and
 // the header the save writes back. False when the report is not there.

@@ -57,28 +57,11 @@ void NSCDSaveCommands::showBook(bool received)
 
 NSCDSaveHeader NSCDSaveCommands::headerToSave(const NSCDContext &ctx) const
 {
-    NSCDSaveHeader h;
-    const NSCDHeaderText &t = ctx.header;
-    h.Txttendonvi = t.Txttendonvi;
-    h.Txtloaidonvi = t.Txtloaidonvi;
-    h.Combotenkybaocao = ctx.Txtkybaocao;
+    qint64 IDphongban = 0;
     const Recordset &row = m_window->reports();
     if (ctx.mode() == NSCDMode::Sua && !row.bof() && !row.eof())
-        h.TxtIDphongban = row.value(QStringLiteral("IDphongban")).toLongLong();
-    // Every other box bound to the header row.
-    const std::pair<const char *, QString> fields[] = {
-        {"Madonvi", t.Txtmadonvi},           {"matt", t.txtmatt},
-        {"khoidonvi", t.Txtkhoidonvi},       {"tencaptrenTT", t.TxttencaptrenTT},
-        {"tendonvicap2", t.TxtTendonvicap2}, {"tendonvicap3", t.TxtTendonvicap3},
-        {"loaits", ctx.TxtloaiTS},           {"thuyetminh", t.Txtthuyetminh},
-        {"nhanxet", t.Txtnhanxet}};
-    for (const auto &[column, value] : fields)
-        h.fields.insert(QLatin1String(column), value);
-    const bool book = laLoai(ctx.Txtloaibaocao, QStringLiteral("S84-")) || laLoai(ctx.Txtloaibaocao, QStringLiteral("S83-"));
-    if (!ctx.receivedBook() && book)
-        h.Bangtam = QStringLiteral("TonghopchitietTHNSCDtemp");
-    h.Banggoc = bangDong(ctx.Txtkieudulieu, ctx.Txtloaibaocao);
-    return h;
+        IDphongban = row.value(QStringLiteral("IDphongban")).toLongLong();
+    return tieudeGhi(ctx, IDphongban);
 }
 
 void NSCDSaveCommands::cmdUpdate_Click()

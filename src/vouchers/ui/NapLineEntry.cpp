@@ -15,6 +15,7 @@
 #include "vouchers/WorkLines.h"
 #include "vouchers/ui/NapLineGrid.h"
 
+#include <QApplication>
 #include <QLineEdit>
 
 namespace {
@@ -27,6 +28,9 @@ NapLineEntry::NapLineEntry(NapLineGrid *grid, NapState &state, Context context, 
       m_catalogs(std::make_unique<LineCatalogs>())
 {
     m_delegate = new CellCommitDelegate([this](int r, int c, const QString &t) { commitCell(r, c, t); }, this);
+    // Its painting serves the viewing too: a cell cut by the left edge shows
+    // its text from the start. The grid opens no editor while viewing.
+    grid->setItemDelegate(m_delegate);
     connect(grid, &NapLineGrid::cellMoved, this, &NapLineEntry::cellMoved);
 }
 
@@ -61,6 +65,11 @@ QLineEdit *NapLineEntry::editor() const
 void NapLineEntry::closeEditor(bool commit)
 {
     m_delegate->closeOpenEditor(commit);
+}
+
+bool NapLineEntry::ruleChangedAsFocusWentTo(const QWidget *control) const
+{
+    return control && m_ruleChangeFocus == control;
 }
 
 VoucherLine NapLineEntry::currentLine(int *row, int *column) const
@@ -124,7 +133,15 @@ bool NapLineEntry::applyLine(int row, int column, VoucherLine line, bool quantit
     if (line.cell(LineColumn::TKco).startsWith(QLatin1String("15")))
         ctx.Tonkhochon = Tonkhocuadong(app().DulieuTCCD, line, isEditing(ctx.mode) ? ctx.voucherId : 0);
     forms().Khongdinhdang = false;
+    const QString typed = line.cell(column);
     const CellOutcome out = Kiemtraoluoi(line, column, ctx, *m_catalogs);
+    // A cell committed as its editor loses the keyboard: the focus already
+    // stands on the control that takes it.
+    m_ruleChangeFocus = nullptr;
+    if (!out.message.isEmpty() && (out.refused || line.cell(column) != typed)) {
+        ++m_ruleChanges;
+        m_ruleChangeFocus = QApplication::focusWidget();
+    }
     if (!out.notice.isEmpty())
         Hienthongbao(out.notice);
     if (out.reachedBalance())

@@ -5,6 +5,7 @@
 #include "vouchers/LineCatalogs.h"
 
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -12,6 +13,7 @@
 class CellCommitDelegate;
 class NapLineGrid;
 class QLineEdit;
+class QWidget;
 struct NapState;
 
 // Typing lines into the line grid: a committed cell runs the cell rules,
@@ -48,6 +50,12 @@ public:
     void closeEditor(bool commit);
     // The current line with the editor's pending text in its cell.
     VoucherLine currentLine(int *row = nullptr, int *column = nullptr) const;
+    // How many typed cells a rule refused or changed, with its message: a
+    // command that finishes the cell being typed sees whether it stood.
+    int ruleChanges() const { return m_ruleChanges; }
+    // Whether the last cell committed was refused or changed by a rule as
+    // `control` took the keyboard from its editor.
+    bool ruleChangedAsFocusWentTo(const QWidget *control) const;
 
     // Enter in the grid: the cell's last word completed; on a match the
     // cursor moves one column on. Space and comma expand the description.
@@ -74,4 +82,6 @@ private:
     Context m_context;
     CellCommitDelegate *m_delegate = nullptr;
     std::unique_ptr<LineCatalogs> m_catalogs;
+    int m_ruleChanges = 0;
+    QPointer<QWidget> m_ruleChangeFocus;   // where the keyboard went as it happened
 };

@@ -13,6 +13,7 @@
 #include "vouchers/save/VoucherSave.h"
 #include "vouchers/ui/FrmNap.h"
 #include "vouchers/ui/NapBusinessPanels.h"
+#include "vouchers/ui/NapLineEntry.h"
 #include "vouchers/ui/NapLineGrid.h"
 
 #include <QApplication>
@@ -148,9 +149,19 @@ void NapSaveCommand::cmdUpdate_Click()
     auto *cells = grid ? qobject_cast<CellCommitDelegate *>(grid->itemDelegate()) : nullptr;
     const bool wasInGrid = grid && (grid->hasFocus() || (cells && cells->editor() && cells->editor()->hasFocus()));
     QPointer<QWidget> before = wasInGrid ? grid : QApplication::focusWidget();
+    auto *update = m_w->findChild<QPushButton *>(QStringLiteral("cmdUpdate"));
+    // A rule that did not keep the cell as typed, as this button took the
+    // keyboard or as the cell is finished here, stops the save: the user
+    // sees the line as it now stands and saves again.
+    auto *entry = m_w->findChild<NapLineEntry *>();
+    const int changes = entry ? entry->ruleChanges() : 0;
+    const bool changedAsFocusCame = entry && entry->ruleChangedAsFocusWentTo(update);
     if (cells && cells->editor() && cells->editor()->isVisible())
         cells->closeOpenEditor(true);
-    auto *update = m_w->findChild<QPushButton *>(QStringLiteral("cmdUpdate"));
+    if (changedAsFocusCame || (entry && entry->ruleChanges() != changes)) {
+        grid->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     update->setFocus();
     setHourglass();
     NapSaveDialog dialog(m_w);
