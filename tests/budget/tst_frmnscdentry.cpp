@@ -63,8 +63,6 @@ private slots:
     void refusedUnitTakesTheKeyboard();
 
 private:
-    void choose(const char *combo, const QString &entry);
-    void typeUnit(const QString &typed);
     QStringList gridColumn(int column) const;
     DataSetFixture *m_data = nullptr;
     BudgetWindowHarness m_h;
@@ -139,24 +137,6 @@ void TestFrmNSCDEntry::cleanup()
     m_h.close();
 }
 
-void TestFrmNSCDEntry::choose(const char *combo, const QString &entry)
-{
-    auto *c = m_h.child<QComboBox>(combo);
-    const int i = c->findText(entry);
-    QVERIFY2(i >= 0, qPrintable(entry));
-    c->setCurrentIndex(i);
-    emit c->activated(i);
-}
-
-void TestFrmNSCDEntry::typeUnit(const QString &typed)
-{
-    QLineEdit *unit = m_h.box("Mtxttendonvi");
-    unit->setFocus();
-    QCoreApplication::processEvents();
-    unit->setText(typed);
-    QTest::keyClick(unit, Qt::Key_Return);
-}
-
 QStringList TestFrmNSCDEntry::gridColumn(int column) const
 {
     QStringList out;
@@ -184,15 +164,15 @@ void TestFrmNSCDEntry::newReportFromChart()
     QVERIFY(m_h.child<QComboBox>("Combotenkybaocao")->isEnabled());
     QCOMPARE(gridColumn(0), (QStringList{"Số CĐCS", "Thu KPCĐ", "Chi lương"}));
     // A yearly type keeps its period; B07- rebuilds the lines from its own order.
-    choose("Combotenloaibaocao", ten("B07-"));
+    QVERIFY(m_h.choose("Combotenloaibaocao", ten("B07-")));
     QCOMPARE(m_h.text("Txtloaibaocao"), ten("B07-"));
     QCOMPARE(m_h.shownReportGrid()->objectName(), QStringLiteral("DBGridquyettoan"));
     QCOMPARE(gridColumn(0), (QStringList{"Số CĐCS", "Thu KPCĐ", "Chi lương"}));
     m_h.box("Txtkybaocao")->clear();
-    choose("Combotenloaibaocao", ten("B14-"));
+    QVERIFY(m_h.choose("Combotenloaibaocao", ten("B14-")));
     QCOMPARE(m_h.text("Txtkybaocao"), QStringLiteral("Cả năm"));
     // The header of the new report is in the work database's buffer.
-    choose("Combotenkybaocao", QStringLiteral("Quý II"));
+    QVERIFY(m_h.choose("Combotenkybaocao", QStringLiteral("Quý II")));
     QCOMPARE(app().DulieuHT.scalar(QStringLiteral("select loaibaocao || '/' || kybaocao from baocaoNSCDtemp")).toString(),
              ten("B14-") + QStringLiteral("/Quý II"));
     QVERIFY(m_h.messages->texts.isEmpty());
@@ -233,7 +213,7 @@ void TestFrmNSCDEntry::unitByAbbreviationOrCode()
     QFETCH(QString, unit);
     QFETCH(QString, code);
     m_h.click("cmdAdd");
-    typeUnit(typed);
+    m_h.typeUnit(typed);
     QCOMPARE(m_h.text("Mtxttendonvi"), unit.isEmpty() ? typed : unit);
     QCOMPARE(m_h.text("Txttendonvi"), unit);
     QCOMPARE(m_h.text("MtxtMadonvi"), code);
@@ -250,12 +230,12 @@ void TestFrmNSCDEntry::duplicateTypeRefused()
 {
     m_h.typeRecord(QStringLiteral("2"));    // B07-, Quý I
     m_h.click("cmdAdd");
-    choose("Combotenkybaocao", QStringLiteral("Cả năm"));
-    choose("Combotenloaibaocao", ten("B14-"));
-    typeUnit(QStringLiteral("TA"));
+    QVERIFY(m_h.choose("Combotenkybaocao", QStringLiteral("Cả năm")));
+    QVERIFY(m_h.choose("Combotenloaibaocao", ten("B14-")));
+    m_h.typeUnit(QStringLiteral("TA"));
     QCOMPARE(m_h.text("Txttendonvi"), QStringLiteral("CĐ Trường A"));
     m_h.messages->texts.clear();
-    choose("Combotenloaibaocao", ten("B07-"));
+    QVERIFY(m_h.choose("Combotenloaibaocao", ten("B07-")));
     QCOMPARE(m_h.messages->texts,
              QStringList{QStringLiteral("Đã có báo cáo '") + ten("B07-")
                          + QStringLiteral("' trùng tên đơn vị (CĐ Trường A), kỳ báo cáo (Cả năm). Cần kiểm tra, sửa lại "
@@ -284,11 +264,11 @@ void TestFrmNSCDEntry::duplicatePeriodRefused()
 {
     m_h.typeRecord(QStringLiteral("2"));
     m_h.click("cmdAdd");
-    typeUnit(QStringLiteral("CĐ Nhà O'Brien"));   // a free name with an apostrophe: still checked
+    m_h.typeUnit(QStringLiteral("CĐ Nhà O'Brien"));   // a free name with an apostrophe: still checked
     QVERIFY(m_h.messages->texts.isEmpty());
-    choose("Combotenkybaocao", QStringLiteral("Quý II"));
+    QVERIFY(m_h.choose("Combotenkybaocao", QStringLiteral("Quý II")));
     QVERIFY(m_h.messages->texts.isEmpty());
-    choose("Combotenkybaocao", QStringLiteral("Quý I"));
+    QVERIFY(m_h.choose("Combotenkybaocao", QStringLiteral("Quý I")));
     QCOMPARE(m_h.messages->texts.size(), 1);
     QVERIFY(m_h.messages->texts.first().startsWith(QStringLiteral("Đã có báo cáo '")));
     QCOMPARE(m_h.text("Txtkybaocao"), QStringLiteral("Quý II"));
@@ -299,7 +279,7 @@ void TestFrmNSCDEntry::cancelStoresNothing()
     const QStringList before = DataSetFixture::snapshot({&app().DulieuTCCD});
     m_h.typeRecord(QStringLiteral("2"));
     m_h.click("cmdAdd");
-    typeUnit(QStringLiteral("TC"));
+    m_h.typeUnit(QStringLiteral("TC"));
     m_h.click("cmdAdd");   // "&Huỷ nhập"
     QCOMPARE(m_h.text("Txtchedorieng"), QStringLiteral("xem"));
     QCOMPARE(m_h.child<QPushButton>("cmdAdd")->text(), QStringLiteral("&Nhập mới"));
@@ -323,8 +303,8 @@ void TestFrmNSCDEntry::editMergesAndTellsOnce()
     QCOMPARE(gridColumn(0), (QStringList{"Số CĐCS", "Thu KPCĐ", "Chi lương", tenDongNgoaiMucluc("99", "00")}));
     QCOMPARE(m_h.messages->texts, QStringList{thongbaoDongNgoaiMucluc(1)});
     // The report itself is no duplicate of itself.
-    choose("Combotenkybaocao", QStringLiteral("Quý I"));
-    choose("Combotenkybaocao", QStringLiteral("Cả năm"));
+    QVERIFY(m_h.choose("Combotenkybaocao", QStringLiteral("Quý I")));
+    QVERIFY(m_h.choose("Combotenkybaocao", QStringLiteral("Cả năm")));
     QCOMPARE(m_h.messages->texts.size(), 1);
 }
 
@@ -378,10 +358,10 @@ void TestFrmNSCDEntry::takeFigures()
     QFETCH(QString, message);
     QFETCH(bool, taken);
     m_h.click("cmdAdd");
-    choose("Combotenloaibaocao", tenLoaiTheoMa(code));
+    QVERIFY(m_h.choose("Combotenloaibaocao", tenLoaiTheoMa(code)));
     m_h.box("Txtkybaocao")->setText(period);
     if (!unit.isEmpty())
-        typeUnit(unit);
+        m_h.typeUnit(unit);
     const QStringList before = workLines();
     m_h.messages->texts.clear();
     m_h.messages->answers = answers;
@@ -497,12 +477,12 @@ void TestFrmNSCDEntry::columnJumps()
 
 void TestFrmNSCDEntry::viewSearch()
 {
-    typeUnit(QStringLiteral("tỉnh x"));
+    m_h.typeUnit(QStringLiteral("tỉnh x"));
     QCOMPARE(m_h.text("mrecnum"), QStringLiteral("3/3"));
     QCOMPARE(m_h.text("Mtxttendonvi"), QStringLiteral("LĐLĐ Tỉnh X"));
-    typeUnit(QStringLiteral("nhà brien"));
+    m_h.typeUnit(QStringLiteral("nhà brien"));
     QCOMPARE(m_h.text("mrecnum"), QStringLiteral("2/3"));
-    typeUnit(QStringLiteral("không có"));
+    m_h.typeUnit(QStringLiteral("không có"));
     QCOMPARE(m_h.text("mrecnum"), QStringLiteral("2/3"));
     QCOMPARE(m_h.text("Mtxttendonvi"), QStringLiteral("CĐ Nhà O'Brien"));
 }
@@ -549,7 +529,7 @@ void TestFrmNSCDEntry::typingInGrid()
 void TestFrmNSCDEntry::lockedTotalRow()
 {
     m_h.click("cmdAdd");
-    choose("Combotenloaibaocao", ten("B15-"));
+    QVERIFY(m_h.choose("Combotenloaibaocao", ten("B15-")));
     QTableView *g = m_h.shownReportGrid();
     QCOMPARE(g->objectName(), QStringLiteral("DBGridtonghopdutoan"));
     QCOMPARE(g->model()->index(1, 1).data().toString(), QStringLiteral("22"));
@@ -576,7 +556,7 @@ void TestFrmNSCDEntry::browsingKeys()
     QTest::keyClick(unit, Qt::Key_PageUp);
     QCOMPARE(m_h.text("mrecnum"), QStringLiteral("1/3"));
     // F3 searches on with the words of the last search.
-    typeUnit(QStringLiteral("cđ"));
+    m_h.typeUnit(QStringLiteral("cđ"));
     QCOMPARE(m_h.text("mrecnum"), QStringLiteral("1/3"));
     QTest::keyClick(unit, Qt::Key_F3);
     QCOMPARE(m_h.text("mrecnum"), QStringLiteral("2/3"));

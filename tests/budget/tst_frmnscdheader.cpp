@@ -35,8 +35,6 @@ private slots:
 
 private:
     void showReport(qint64 id);
-    void choose(const char *combo, const QString &entry);
-    void typeUnit(const QString &typed);
     void typeNote(const char *name, const QString &typed);
     // Columns of stored report `id`, joined by '|'.
     static QString stored(qint64 id, const QString &columns);
@@ -122,24 +120,6 @@ void TestFrmNSCDHeader::showReport(qint64 id)
     QFAIL("no such report");
 }
 
-void TestFrmNSCDHeader::choose(const char *combo, const QString &entry)
-{
-    auto *c = m_h.child<QComboBox>(combo);
-    const int i = c->findText(entry);
-    QVERIFY2(i >= 0, qPrintable(entry));
-    c->setCurrentIndex(i);
-    emit c->activated(i);
-}
-
-void TestFrmNSCDHeader::typeUnit(const QString &typed)
-{
-    QLineEdit *unit = m_h.box("Mtxttendonvi");
-    unit->setFocus();
-    QCoreApplication::processEvents();
-    unit->setText(typed);
-    QTest::keyClick(unit, Qt::Key_Return);
-}
-
 void TestFrmNSCDHeader::typeNote(const char *name, const QString &typed)
 {
     auto *note = m_h.child<QPlainTextEdit>(name);
@@ -165,7 +145,7 @@ void TestFrmNSCDHeader::editStoresEveryBoundBox()
     m_h.click("cmdsua");
     typeNote("Txtthuyetminh", QStringLiteral("TM 2026"));
     typeNote("Txtnhanxet", QStringLiteral("NX 2026"));
-    typeUnit(QStringLiteral("TC"));
+    m_h.typeUnit(QStringLiteral("TC"));
     QCOMPARE(m_h.text("Mtxttendonvi"), QStringLiteral("CĐ Trường C"));
     m_h.click("cmdUpdate");
     QVERIFY2(m_h.messages->texts.isEmpty(), qPrintable(m_h.messages->texts.join('|')));
@@ -197,10 +177,10 @@ void TestFrmNSCDHeader::ownUnitFillsTheHeader()
         m_h.click("cmdsua");
     } else {
         m_h.click("cmdAdd");
-        choose("Combotenloaibaocao", tenLoaiTheoMa(code));
-        choose("Combotenkybaocao", period);
+        QVERIFY(m_h.choose("Combotenloaibaocao", tenLoaiTheoMa(code)));
+        QVERIFY(m_h.choose("Combotenkybaocao", period));
     }
-    typeUnit(QString::fromUtf8(kOwn));
+    m_h.typeUnit(QString::fromUtf8(kOwn));
     const QString profile = QString::fromUtf8(kProfile);
     QStringList shown;
     for (const char *box : {"Txtloaidonvi", "TxttencaptrenTT", "TxtTendonvicap2", "TxtTendonvicap3"})
@@ -223,7 +203,7 @@ void TestFrmNSCDHeader::assetReportIsYearLong()
     showReport(3);
     m_h.click("cmdAdd");
     QCOMPARE(m_h.text("Txtkybaocao"), QStringLiteral("Quý I"));
-    choose("Combotenloaibaocao", ten("B20-"));
+    QVERIFY(m_h.choose("Combotenloaibaocao", ten("B20-")));
     QCOMPARE(m_h.text("Txtkybaocao"), QStringLiteral("Quý I"));
     m_h.messages->answers = QStringList{QStringLiteral("yes")};
     m_h.click("Cmdcapnhatdulieu");
@@ -256,7 +236,7 @@ void TestFrmNSCDHeader::f5SaysWhatIsMissing()
     m_h.click("cmdAdd");
     m_h.box("Txtkybaocao")->setText(period);
     if (!unit.isEmpty())
-        typeUnit(unit);
+        m_h.typeUnit(unit);
     QCOMPARE(m_h.text("Mtxttendonvi"), unit.isEmpty() ? QString() : QStringLiteral("CĐ Trường C"));
     m_h.messages->texts.clear();
     QTableView *grid = m_h.shownReportGrid();

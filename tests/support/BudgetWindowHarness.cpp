@@ -4,6 +4,8 @@
 #include "common/ui/WorkArea.h"
 #include "session/AppState.h"
 
+#include <QComboBox>
+#include <QCoreApplication>
 #include <QMdiArea>
 #include <QTableView>
 #include <QTest>
@@ -46,6 +48,26 @@ void BudgetWindowHarness::typeRecord(const QString &position) const
     record->setFocus();
     record->setText(position);
     QTest::keyClick(record, Qt::Key_Return);
+}
+
+bool BudgetWindowHarness::choose(const char *combo, const QString &entry) const
+{
+    auto *c = child<QComboBox>(combo);
+    const int i = c->findText(entry);
+    if (i < 0)
+        return false;
+    c->setCurrentIndex(i);
+    emit c->activated(i);
+    return true;
+}
+
+void BudgetWindowHarness::typeUnit(const QString &typed) const
+{
+    QLineEdit *unit = box("Mtxttendonvi");
+    unit->setFocus();
+    QCoreApplication::processEvents();
+    unit->setText(typed);
+    QTest::keyClick(unit, Qt::Key_Return);
 }
 
 QTableView *BudgetWindowHarness::shownReportGrid() const

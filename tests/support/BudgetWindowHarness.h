@@ -27,6 +27,10 @@ struct BudgetWindowHarness {
     void click(const char *name) const { child<QPushButton>(name)->click(); }
     // Types a position into the record box mrecnum and Enter.
     void typeRecord(const QString &position) const;
+    // Picks `entry` in a combo box as the user does; false when it is not listed.
+    bool choose(const char *combo, const QString &entry) const;
+    // Types a unit name into Mtxttendonvi and Enter.
+    void typeUnit(const QString &typed) const;
     // The report grid on show (null when none).
     QTableView *shownReportGrid() const;
 
