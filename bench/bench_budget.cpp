@@ -374,7 +374,7 @@ double b2(const QString &dir, int reports, bool *met)
         ok = napTieudeLuu(f, id, ctx, h) && ok;
         ctx.setMode(NSCDMode::Sua);
         ok = session.buildLines(id).error.isEmpty() && session.recalcAll()
-          && session.save(h, {}).outcome == NSCDSaveOutcome::Saved && ok;
+          && session.save(tieudeGhi(ctx, h.TxtIDphongban), {}).outcome == NSCDSaveOutcome::Saved && ok;
         ctx.setMode(NSCDMode::Xem);
     };
     // The first re-save brings every report to the chart's lines; the
