@@ -335,20 +335,6 @@ void TestNSCDSave::crossChecks()
     NSCDConnection c;
     QVERIFY(c.open());
     QCOMPARE(Kiemtracheo(c.db(), ctx, h, kWorking, QStringLiteral("2026")), findings);
-    // The same lines stored, read where they lie, the sums by a batch's statement.
-    QVERIFY(c.exec(QStringLiteral("INSERT INTO main.chitieuNSCD (IDdonvi, STT, masomuc, masotieumuc, StrSoquyettoan, "
-                                  "Soquyettoan, StrSoquyettoancqqh, StrSoquyettoancqtn) SELECT 99, STT, masomuc, "
-                                  "masotieumuc, StrSoquyettoan, Soquyettoan, StrSoquyettoancqqh, StrSoquyettoancqtn "
-                                  "FROM ht.ChitieuNSCDtemp ORDER BY id")));
-    QVERIFY(c.exec(QStringLiteral("DELETE FROM ht.ChitieuNSCDtemp")));
-    Muc4344Query sums(c.db());
-    QHash<QString, QSqlQuery> kept;
-    // Prepared each time, then kept and used again, as a batch does.
-    for (QHash<QString, QSqlQuery> *statements : {(QHash<QString, QSqlQuery> *)nullptr, &kept, &kept}) {
-        NSCDCheckLines stored = storedLines(QStringLiteral("chitieuNSCD"), 99);
-        stored.kept = statements;
-        QCOMPARE(Kiemtracheo(c.db(), ctx, h, kWorking, QStringLiteral("2026"), stored, &sums), findings);
-    }
 }
 
 void TestNSCDSave::savesNewReport()

@@ -24,28 +24,6 @@ bool found(Database &db, const QString &sql, const QVariantList &params)
     return db.scalar(sql, params).isValid();
 }
 
-// A query over the lines: the filter's values bound first; prepared once
-// when the lines keep their statements.
-QSqlQuery linesQuery(Database &db, const NSCDCheckLines &lines, const QString &sql, const QVariantList &params = {})
-{
-    const QVariantList values = lines.filterValues + params;
-    if (!lines.kept)
-        return db.query(sql, values);
-    auto it = lines.kept->find(sql);
-    if (it == lines.kept->end()) {
-        QSqlQuery q(db.sql());
-        q.setForwardOnly(true);
-        q.prepare(sql);
-        it = lines.kept->insert(sql, q);
-    }
-    QSqlQuery &q = *it;
-    q.finish();
-    for (int i = 0; i < values.size(); ++i)
-        q.bindValue(i, values.at(i));
-    q.exec();
-    return q;
-}
-
 QVariant firstValue(QSqlQuery q)
 {
     return q.isActive() && q.next() ? q.value(0) : QVariant();
@@ -54,29 +32,21 @@ QVariant firstValue(QSqlQuery q)
 // The settlement amount of a work line as its text shows it.
 const QString kQT = QStringLiteral("coalesce(docso1000(StrSoquyettoan), Soquyettoan)");
 
-// "SELECT <what> FROM <the lines> WHERE <the filter> <condition>"
-QString fromLines(const QString &what, const NSCDCheckLines &lines, const QString &condition)
+// "SELECT <what> FROM <the report's work lines> WHERE <condition>"
+QString fromLines(const QString &what, const QString &condition)
 {
-    return QStringLiteral("SELECT ") + what + QStringLiteral(" FROM ") + lines.table + QStringLiteral(" WHERE ")
-         + (lines.filter.isEmpty() ? QString() : lines.filter + QStringLiteral(" AND ")) + condition;
+    return QStringLiteral("SELECT ") + what + QStringLiteral(" FROM ht.ChitieuNSCDtemp WHERE ") + condition;
 }
 
 // First line of an item (and sub-item): its amount, or nothing.
-QVariant lineAmount(Database &db, const NSCDCheckLines &lines, const QString &item, const QString &sub = {})
+QVariant lineAmount(Database &db, const QString &item, const QString &sub = {})
 {
-    return firstValue(linesQuery(db, lines,
-                                 fromLines(kQT, lines, QStringLiteral("masomuc = ?"))
-                                     + (sub.isEmpty() ? QString() : QStringLiteral(" AND masotieumuc = ?"))
-                                     + QStringLiteral(" ORDER BY ") + lines.order + QStringLiteral(" LIMIT 1"),
-                                 sub.isEmpty() ? QVariantList{item} : QVariantList{item, sub}));
+    return firstValue(db.query(fromLines(kQT, QStringLiteral("masomuc = ?"))
+                                   + (sub.isEmpty() ? QString() : QStringLiteral(" AND masotieumuc = ?"))
+                                   + QStringLiteral(" ORDER BY STT, id LIMIT 1"),
+                               sub.isEmpty() ? QVariantList{item} : QVariantList{item, sub}));
 }
 } // namespace
-
-NSCDCheckLines storedLines(const QString &table, qint64 id)
-{
-    return {QStringLiteral("main.") + dbfile::quoteIdent(table), QStringLiteral("IDdonvi = ?"), {id},
-            QStringLiteral("STT, rowid")};
-}
 
 QString Kiemtradauvao(Database &db, const NSCDContext &ctx, NSCDSaveHeader &h, const QString &workingUnit,
                       const std::function<QString()> &duplicate)
@@ -130,7 +100,7 @@ QString Kiemtradauvao(Database &db, const NSCDContext &ctx, NSCDSaveHeader &h, c
 }
 
 QString Kiemtracheo(Database &db, const NSCDContext &ctx, const NSCDSaveHeader &h, const QString &workingUnit,
-                    const QString &year, const NSCDCheckLines &lines, Muc4344Query *sums)
+                    const QString &year)
 {
     QString findings;
     const QString type = ctx.Txtloaibaocao;
@@ -153,17 +123,15 @@ QString Kiemtracheo(Database &db, const NSCDContext &ctx, const NSCDSaveHeader &
         const PeriodDates days = Ngaydaucuoiky(ctx.Txtkybaocao, year);
         Muc4344 m;
         QString error;
-        if (!(sums ? sums->sum(h.Txttendonvi, days.firstKey, days.lastKey, &m, &error)
-                   : Tongmuc4344(db, h.Txttendonvi, days.firstKey, days.lastKey, &m, &error)))
+        if (!Tongmuc4344(db, h.Txttendonvi, days.firstKey, days.lastKey, &m, &error))
             return QStringLiteral("Gặp lỗi khi truy cập dữ liệu:") + error;
         tongmuc43 = m.muc43;
         tongmuc44 = m.muc44;
         const QString sub = is("B08-") ? QStringLiteral(" AND masotieumuc = '01'") : QString();
         auto hasLine = [&](const char *item, qint64 amount) {
-            return firstValue(linesQuery(db, lines,
-                                         fromLines(QStringLiteral("1"), lines, kQT) + QStringLiteral(" = ? AND masomuc = '")
-                                             + QLatin1String(item) + QLatin1Char('\'') + sub + QStringLiteral(" LIMIT 1"),
-                                         {amount}))
+            return firstValue(db.query(fromLines(QStringLiteral("1"), kQT) + QStringLiteral(" = ? AND masomuc = '")
+                                           + QLatin1String(item) + QLatin1Char('\'') + sub + QStringLiteral(" LIMIT 1"),
+                                       {amount}))
                 .isValid();
         };
         if (tongmuc43 > 0 && !hasLine("25", tongmuc43))
@@ -172,23 +140,22 @@ QString Kiemtracheo(Database &db, const NSCDContext &ctx, const NSCDSaveHeader &
             findings += crlf + QStringLiteral("- Chưa nhập đúng số kinh phí đã nộp cấp trên trong phần kế toán.");
     }
     if ((is("B08c") || is("B08-")) && !sameText(h.Txttendonvi, workingUnit)) {
-        if (const QVariant v = lineAmount(db, lines, QStringLiteral("43")); v.isValid())
+        if (const QVariant v = lineAmount(db, QStringLiteral("43")); v.isValid())
             tongmuc43 = v.toLongLong();
-        if (const QVariant v = lineAmount(db, lines, QStringLiteral("44")); v.isValid())
+        if (const QVariant v = lineAmount(db, QStringLiteral("44")); v.isValid())
             tongmuc44 = v.toLongLong();
-        const QVariant l2502 = lineAmount(db, lines, QStringLiteral("25"), QStringLiteral("02"));
+        const QVariant l2502 = lineAmount(db, QStringLiteral("25"), QStringLiteral("02"));
         if (l2502.isValid() && l2502.toLongLong() != tongmuc43)
             findings += crlf + QStringLiteral("- Mục 43 không khớp với mục 25.02 !");
-        const QVariant l3702 = lineAmount(db, lines, QStringLiteral("37"), QStringLiteral("02"));
+        const QVariant l3702 = lineAmount(db, QStringLiteral("37"), QStringLiteral("02"));
         if (l3702.isValid() && l3702.toLongLong() != tongmuc44)
             findings += crlf + QStringLiteral("- Mục 44 không khớp với mục 37.02 !");
     }
     if (is("B07b") || is("B08-") || is("B07-")) {
-        QSqlQuery q = linesQuery(db, lines,
-                                 fromLines(QStringLiteral("ifnull(StrSoquyettoan, ''), ifnull(StrSoquyettoancqqh, ''), "
-                                                          "ifnull(StrSoquyettoancqtn, '')"),
-                                           lines, QStringLiteral("masomuc = '49'"))
-                                     + QStringLiteral(" ORDER BY ") + lines.order + QStringLiteral(" LIMIT 1"));
+        QSqlQuery q = db.query(fromLines(QStringLiteral("ifnull(StrSoquyettoan, ''), ifnull(StrSoquyettoancqqh, ''), "
+                                                        "ifnull(StrSoquyettoancqtn, '')"),
+                                         QStringLiteral("masomuc = '49'"))
+                               + QStringLiteral(" ORDER BY STT, id LIMIT 1"));
         if (q.isActive() && q.next()) {
             const bool empty = is("B08-") ? q.value(1).toString().trimmed().isEmpty()
                                                 && q.value(2).toString().trimmed().isEmpty()

@@ -2,12 +2,10 @@
 
 #include "budget/NSCDContext.h"
 
-#include <QHash>
 #include <QSqlQuery>
 #include <QVariantMap>
 
 class Database;
-class Muc4344Query;
 
 // The header of the report being saved as the window's boxes hold it,
 // beside the context (type, period, typed unit name, mode, register).
@@ -29,27 +27,11 @@ struct NSCDSaveHeader {
 QString Kiemtradauvao(Database &db, const NSCDContext &ctx, NSCDSaveHeader &h, const QString &workingUnit,
                       const std::function<QString()> &duplicate);
 
-// Where the checks read a report's lines: a table, the condition that picks
-// them ("" for all) with the values it binds, and the lines' order. `kept`,
-// when given, keeps the checks' statements prepared for a batch of reports.
-struct NSCDCheckLines {
-    QString table = QStringLiteral("ht.ChitieuNSCDtemp");
-    QString filter;
-    QVariantList filterValues;
-    QString order = QStringLiteral("STT, id");
-    QHash<QString, QSqlQuery> *kept = nullptr;
-};
-
-// The stored lines of a report in line table `table`.
-NSCDCheckLines storedLines(const QString &table, qint64 id);
-
 // The cross-checks of a report with the ledger and its own lines: the
-// findings, one per line, "" when none. Lines are read as their texts show
-// them, the work table's unless `lines` says otherwise; `sums`, when given,
-// sums items 43 and 44 (a batch's prepared statement). `db` has the work
-// database attached as "ht".
+// findings, one per line, "" when none. The work lines are read as their
+// texts show them. `db` has the work database attached as "ht".
 QString Kiemtracheo(Database &db, const NSCDContext &ctx, const NSCDSaveHeader &h, const QString &workingUnit,
-                    const QString &year, const NSCDCheckLines &lines = {}, Muc4344Query *sums = nullptr);
+                    const QString &year);
 
 // The review question over the findings.
 QString cauhoiKiemtra(const QString &findings);

@@ -67,9 +67,11 @@ void NapLineEntry::closeEditor(bool commit)
     m_delegate->closeOpenEditor(commit);
 }
 
-bool NapLineEntry::ruleChangedAsFocusWentTo(const QWidget *control) const
+bool NapLineEntry::ruleChangedAsFocusWentTo(const QWidget *control)
 {
-    return control && m_ruleChangeFocus == control;
+    const bool changed = control && m_ruleChangeFocus == control;
+    m_ruleChangeFocus = nullptr;   // told once
+    return changed;
 }
 
 VoucherLine NapLineEntry::currentLine(int *row, int *column) const

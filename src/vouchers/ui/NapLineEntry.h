@@ -54,8 +54,8 @@ public:
     // command that finishes the cell being typed sees whether it stood.
     int ruleChanges() const { return m_ruleChanges; }
     // Whether the last cell committed was refused or changed by a rule as
-    // `control` took the keyboard from its editor.
-    bool ruleChangedAsFocusWentTo(const QWidget *control) const;
+    // `control` took the keyboard from its editor; asked once per change.
+    bool ruleChangedAsFocusWentTo(const QWidget *control);
 
     // Enter in the grid: the cell's last word completed; on a match the
     // cursor moves one column on. Space and comma expand the description.
