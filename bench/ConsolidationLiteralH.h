@@ -163,8 +163,28 @@ inline QList<Row> bookS84(const Data &d, const QList<Unit> &units, const QSet<QS
                 add(own, F, l.a.value(P));
             }
         };
+        // A grassroots report's items 22, 24 and 25 count once: the item
+        // line where it holds a figure, else its sub-item lines.
+        auto itemLine = [](const Line &l) {
+            const QString t = l.masotieumuc.trimmed();
+            return t.isEmpty() || t == QLatin1String("00");
+        };
+        auto itemNo = [](const Line &l) {
+            const QString m = l.masomuc.trimmed();
+            qsizetype k = 0;
+            while (k < m.size() && m.at(k).isDigit())
+                ++k;
+            return m.left(k).toInt();
+        };
+        QSet<int> filled;
+        for (const Line &l : lines)
+            if (grassroots && itemLine(l) && l.a.value(P) != 0)
+                filled.insert(itemNo(l));
         for (const Line &l : lines) {
             const QString m = l.masomuc.trimmed(), t = l.masotieumuc.trimmed();
+            if (grassroots && (itemNo(l) == 22 || itemNo(l) == 24 || itemNo(l) == 25)
+                && itemLine(l) != filled.contains(itemNo(l)))
+                continue;
             const QString name = QStringLiteral("f") + m + (t == QLatin1String("00") || t.isEmpty() ? QString() : t);
             qsizetype k = 0;
             while (k < m.size() && m.at(k).isDigit())

@@ -65,9 +65,21 @@ inline QList<Raw> rawB08(const Data &d, const QList<Raw> &skeleton, const QStrin
     // Items 25 and 37 of the skeleton marked.
     update([&](const Raw &r) { return mucIn(r.masomuc, {"25", "37"}); }, [](Raw &r) { r.masotieumuc += QLatin1Char('x'); });
     // Items above 21 but 25, 26, 37, 49, of every grassroots report.
+    // Items 22 and 24 count once: the item line where it holds a figure,
+    // else its sub-item lines.
+    auto itemLine = [](const Line &l) { return l.masotieumuc.trimmed().isEmpty() || same(l.masotieumuc, QStringLiteral("00")); };
+    auto countedByItem = [&](const Header &h, const Line &l) {
+        if (!mucIn(l.masomuc, {"22", "24"}) || itemLine(l))
+            return false;
+        for (const Line &i : d.lines.value(h.id))
+            if (same(i.masomuc, l.masomuc) && itemLine(i) && i.a.value(QStringLiteral("soquyettoan")) != 0)
+                return true;
+        return false;
+    };
     each(G,
-         [&](const Header &, const Line &l) {
-             return val(l.masomuc) > 0 && cmp(l.masomuc, QStringLiteral("21")) > 0 && !mucIn(l.masomuc, {"26", "25", "37", "49"});
+         [&](const Header &h, const Line &l) {
+             return val(l.masomuc) > 0 && cmp(l.masomuc, QStringLiteral("21")) > 0 && !mucIn(l.masomuc, {"26", "25", "37", "49"})
+                    && !countedByItem(h, l);
          },
          into(QStringLiteral("soquyettoancoso")));
     // Sub-items of items 22 and 24 by the unit's type.

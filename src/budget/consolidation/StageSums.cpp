@@ -11,6 +11,7 @@ namespace {
 
 // ma, dau, cuoi, rieng, loaidonvi, masomuc, masotieumuc, ploaibc
 constexpr int kKeys = 8;
+constexpr int kMuc = 5, kTieumuc = 6;
 
 struct Nhom {
     std::vector<std::string> key;   // the key values as stored
@@ -20,9 +21,158 @@ struct Nhom {
     std::vector<char> seen, isReal;
 };
 
+// One line as read: its key and amounts.
+struct DongDoc {
+    std::string key;                // the values joined, nulls marked
+    std::vector<std::string> part;
+    std::vector<char> partNull;
+    std::vector<int> type;
+    std::vector<qint64> whole;
+    std::vector<double> real;
+
+    void doc(const SqliteStatement &in, int n)
+    {
+        key.clear();
+        part.resize(kKeys);
+        partNull.resize(kKeys);
+        for (int i = 0; i < kKeys; ++i) {
+            // NULL and '' stay apart, as they do in a GROUP BY.
+            partNull[size_t(i)] = in.isNull(i);
+            part[size_t(i)].assign(in.view(i));
+            key += partNull[size_t(i)] ? '\x01' : '\x02';
+            key += part[size_t(i)];
+            key += '\x1f';
+        }
+        type.resize(size_t(n));
+        whole.resize(size_t(n));
+        real.resize(size_t(n));
+        for (int j = 0; j < n; ++j) {
+            const int c = kKeys + j;
+            type[size_t(j)] = in.type(c);
+            if (type[size_t(j)] == SQLITE_INTEGER)
+                whole[size_t(j)] = in.integer(c);
+            else if (type[size_t(j)] != SQLITE_NULL)
+                real[size_t(j)] = in.real(c);
+        }
+    }
+};
+
+class Tong {
+public:
+    explicit Tong(int n) : m_n(n) {}
+
+    void cong(const DongDoc &d)
+    {
+        auto [it, added] = m_at.try_emplace(d.key, m_groups.size());
+        if (added) {
+            Nhom g;
+            g.key = d.part;
+            g.keyNull = d.partNull;
+            g.whole.assign(size_t(m_n), 0);
+            g.real.assign(size_t(m_n), 0.0);
+            g.seen.assign(size_t(m_n), 0);
+            g.isReal.assign(size_t(m_n), 0);
+            m_groups.push_back(std::move(g));
+        }
+        Nhom &g = m_groups[it->second];
+        for (size_t j = 0; j < size_t(m_n); ++j) {
+            if (d.type[j] == SQLITE_NULL)
+                continue;
+            if (d.type[j] == SQLITE_INTEGER) {
+                g.whole[j] += d.whole[j];
+            } else {
+                g.real[j] += d.real[j];
+                g.isReal[j] = 1;
+            }
+            g.seen[j] = 1;
+        }
+    }
+
+    bool ghi(SqliteStatement &out, QString &error) const
+    {
+        for (const Nhom &g : m_groups) {
+            out.reset();
+            for (int i = 0; i < kKeys; ++i) {
+                if (g.keyNull[size_t(i)])
+                    out.bindNull(i + 1);
+                else
+                    out.bind(i + 1, QString::fromUtf8(g.key[size_t(i)].data(), qsizetype(g.key[size_t(i)].size())));
+            }
+            for (int j = 0; j < m_n; ++j) {
+                const size_t k = size_t(j);
+                if (!g.seen[k])
+                    out.bindNull(kKeys + j + 1);
+                else if (g.isReal[k])
+                    out.bindReal(kKeys + j + 1, g.real[k] + double(g.whole[k]));
+                else
+                    out.bind(kKeys + j + 1, g.whole[k]);
+            }
+            if (!out.step()) {
+                error = out.error();
+                return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    int m_n;
+    std::unordered_map<std::string, size_t> m_at;
+    std::vector<Nhom> m_groups;   // in the order first met
+};
+
+// Items 22 and 24 of one report counted once: its sub-item lines wait
+// until the report ends and are summed only if the item line held no figure.
+class MotLan {
+public:
+    void moi(qint64 report)
+    {
+        m_report = report;
+        m_filled[0] = m_filled[1] = false;
+        m_held.clear();
+    }
+    qint64 report() const { return m_report; }
+
+    // True when the line is held back.
+    bool giu(const DongDoc &d, bool figure)
+    {
+        const int k = muc(d);
+        if (k < 0)
+            return false;
+        const std::string &sub = d.part[kTieumuc];
+        if (d.partNull[kTieumuc] || sub.empty() || sub == "00") {
+            m_filled[k] = m_filled[k] || figure;
+            return false;
+        }
+        m_held.push_back(d);
+        return true;
+    }
+
+    void xong(Tong &tong) const
+    {
+        for (const DongDoc &d : m_held)
+            if (!m_filled[muc(d)])
+                tong.cong(d);
+    }
+
+private:
+    static int muc(const DongDoc &d)
+    {
+        if (d.partNull[kMuc])
+            return -1;
+        const std::string &m = d.part[kMuc];
+        return m == "22" ? 0 : m == "24" ? 1 : -1;
+    }
+
+    qint64 m_report = 0;
+    bool m_filled[2] = {false, false};
+    std::vector<DongDoc> m_held;
+};
+
 } // namespace
 
-bool napStage(Database &work, const QStringList &amounts, QString &error, const QString &skip)
+bool napStage(Database &work, const QStringList &amounts, QString &error, const QString &onceCodes,
+              const QString &onceColumn)
 {
     const int n = int(amounts.size());
     QStringList sel, cols, marks;
@@ -39,21 +189,23 @@ bool napStage(Database &work, const QStringList &amounts, QString &error, const 
         error = work.lastError();
         return false;
     }
+    const bool once = !onceCodes.isEmpty();
+    const QString onceCols = once ? QStringLiteral("k.id, k.ma IN (%1), coalesce(c.%2, 0) <> 0").arg(onceCodes, onceColumn)
+                                  : QStringLiteral("k.id, 0, 0");
     SqliteStatement in(work.handle(),
                        QStringLiteral("SELECT k.ma, k.dau, k.cuoi, k.rieng, k.loaidonvi, c.masomuc, c.masotieumuc, "
-                                      "c.ploaibc, %1 FROM temp.cand k JOIN tc.chitieuNSCD c ON c.IDdonvi = k.id %2"
+                                      "c.ploaibc, %1, %2 FROM temp.cand k JOIN tc.chitieuNSCD c ON c.IDdonvi = k.id "
                                       "ORDER BY k.id, c.rowid")
-                           .arg(sel.join(QStringLiteral(", ")),
-                                skip.isEmpty() ? QString() : QStringLiteral("WHERE NOT (%1) ").arg(skip)));
+                           .arg(sel.join(QStringLiteral(", ")), onceCols));
     SqliteStatement out(work.handle(),
                         QStringLiteral("INSERT INTO temp.stage VALUES (%1)").arg(marks.join(QLatin1Char(','))));
     if (!in.isValid() || !out.isValid()) {
         error = in.isValid() ? out.error() : in.error();
         return false;
     }
-    std::unordered_map<std::string, size_t> at;
-    std::vector<Nhom> groups;   // in the order first met
-    std::string key;
+    Tong tong(n);
+    MotLan motLan;
+    DongDoc d;
     for (;;) {
         if (!in.step()) {
             error = in.error();
@@ -61,62 +213,15 @@ bool napStage(Database &work, const QStringList &amounts, QString &error, const 
         }
         if (!in.hasRow())
             break;
-        key.clear();
-        for (int i = 0; i < kKeys; ++i) {
-            // NULL and '' stay apart, as they do in a GROUP BY.
-            key += in.isNull(i) ? '\x01' : '\x02';
-            key.append(in.view(i));
-            key += '\x1f';
+        d.doc(in, n);
+        const qint64 report = in.integer(kKeys + n);
+        if (report != motLan.report()) {
+            motLan.xong(tong);
+            motLan.moi(report);
         }
-        auto [it, added] = at.try_emplace(key, groups.size());
-        if (added) {
-            Nhom g;
-            for (int i = 0; i < kKeys; ++i) {
-                g.key.emplace_back(in.view(i));
-                g.keyNull.push_back(in.isNull(i));
-            }
-            g.whole.assign(size_t(n), 0);
-            g.real.assign(size_t(n), 0.0);
-            g.seen.assign(size_t(n), 0);
-            g.isReal.assign(size_t(n), 0);
-            groups.push_back(std::move(g));
-        }
-        Nhom &g = groups[it->second];
-        for (int j = 0; j < n; ++j) {
-            const int c = kKeys + j;
-            const int type = in.type(c);
-            if (type == SQLITE_NULL)
-                continue;
-            if (type == SQLITE_INTEGER) {
-                g.whole[size_t(j)] += in.integer(c);
-            } else {
-                g.real[size_t(j)] += in.real(c);
-                g.isReal[size_t(j)] = 1;
-            }
-            g.seen[size_t(j)] = 1;
-        }
+        if (!(in.integer(kKeys + n + 1) != 0 && motLan.giu(d, in.integer(kKeys + n + 2) != 0)))
+            tong.cong(d);
     }
-    for (const Nhom &g : groups) {
-        out.reset();
-        for (int i = 0; i < kKeys; ++i) {
-            if (g.keyNull[size_t(i)])
-                out.bindNull(i + 1);
-            else
-                out.bind(i + 1, QString::fromUtf8(g.key[size_t(i)].data(), qsizetype(g.key[size_t(i)].size())));
-        }
-        for (int j = 0; j < n; ++j) {
-            const size_t k = size_t(j);
-            if (!g.seen[k])
-                out.bindNull(kKeys + j + 1);
-            else if (g.isReal[k])
-                out.bindReal(kKeys + j + 1, g.real[k] + double(g.whole[k]));
-            else
-                out.bind(kKeys + j + 1, g.whole[k]);
-        }
-        if (!out.step()) {
-            error = out.error();
-            return false;
-        }
-    }
-    return true;
+    motLan.xong(tong);
+    return tong.ghi(out, error);
 }

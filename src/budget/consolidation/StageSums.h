@@ -9,7 +9,9 @@ class Database;
 // with the finance file's chitieuNSCD, attached as "tc") summed per report
 // class (type code, earliest/latest/own flags, unit type) and line key
 // (item, sub-item, class), the given amount columns summed. One streamed
-// read, summed in memory: the keys are compared as stored bytes. `skip`,
-// when given, is a condition over the line `c` and its report `k` that
-// leaves the line out.
-bool napStage(Database &work, const QStringList &amounts, QString &error, const QString &skip = {});
+// read, summed in memory: the keys are compared as stored bytes. With
+// `onceCodes` (an SQL list of type codes), items 22 and 24 of those reports
+// count once: the item line where its `onceColumn` holds a figure, else its
+// sub-item lines.
+bool napStage(Database &work, const QStringList &amounts, QString &error, const QString &onceCodes = {},
+              const QString &onceColumn = {});

@@ -128,13 +128,8 @@ private:
     // where it holds a figure, else its sub-item lines.
     bool stage(bool byUnitType)
     {
-        const QString once = QStringLiteral(
-            "k.ma IN (%1) AND c.masomuc IN ('22','24') AND coalesce(c.masotieumuc, '') NOT IN ('', '00') "
-            "AND EXISTS (SELECT 1 FROM tc.chitieuNSCD i WHERE i.IDdonvi = c.IDdonvi AND i.masomuc = c.masomuc "
-            "AND coalesce(i.masotieumuc, '') IN ('', '00') AND coalesce(i.%2, 0) <> 0)")
-                                 .arg(m_g, m_q);
         return napStage(m_work, QString::fromLatin1(kStageColumns).split(QStringLiteral(", ")), m_loi,
-                        byUnitType ? once : QString());
+                        byUnitType ? m_g : QString(), m_q);
     }
 
     bool skeleton()
