@@ -163,12 +163,10 @@ inline QList<Row> bookS84(const Data &d, const QList<Unit> &units, const QSet<QS
                 add(own, F, l.a.value(P));
             }
         };
-        // A grassroots report's items 22, 24 and 25 count once: the item
-        // line where it holds a figure, else its sub-item lines.
-        auto itemLine = [](const Line &l) {
-            const QString t = l.masotieumuc.trimmed();
-            return t.isEmpty() || t == QLatin1String("00");
-        };
+        // A grassroots report's items 22, 24, 25 and 37, a directly attached
+        // unit's "B08b" items 25 and 37, count once: the item line where it
+        // holds a figure, else its sub-item lines (each where it holds a
+        // figure, else its three-digit lines).
         auto itemNo = [](const Line &l) {
             const QString m = l.masomuc.trimmed();
             qsizetype k = 0;
@@ -176,15 +174,27 @@ inline QList<Row> bookS84(const Data &d, const QList<Unit> &units, const QSet<QS
                 ++k;
             return m.left(k).toInt();
         };
-        QSet<int> filled;
+        auto subOf = [](const Line &l) {
+            const QString t = l.masotieumuc.trimmed();
+            return t == QLatin1String("00") ? QString() : t;
+        };
+        QSet<QPair<int, QString>> filled;
         for (const Line &l : lines)
-            if (grassroots && itemLine(l) && l.a.value(P) != 0)
-                filled.insert(itemNo(l));
+            if (l.a.value(P) != 0)
+                filled.insert({itemNo(l), subOf(l)});
+        const bool b08b = code == QLatin1String("dvtt") && isType(h.loaibaocao, QStringLiteral("B08b"));
         for (const Line &l : lines) {
             const QString m = l.masomuc.trimmed(), t = l.masotieumuc.trimmed();
-            if (grassroots && (itemNo(l) == 22 || itemNo(l) == 24 || itemNo(l) == 25)
-                && itemLine(l) != filled.contains(itemNo(l)))
-                continue;
+            const int no = itemNo(l);
+            const bool once = (grassroots && (no == 22 || no == 24 || no == 25 || no == 37)) || (b08b && (no == 25 || no == 37));
+            if (once) {
+                const QString s = subOf(l);
+                const bool take = filled.contains({no, QString()})
+                                      ? s.isEmpty()
+                                      : !s.isEmpty() && (s.size() <= 2 || !filled.contains({no, s.left(2)}));
+                if (!take)
+                    continue;
+            }
             const QString name = QStringLiteral("f") + m + (t == QLatin1String("00") || t.isEmpty() ? QString() : t);
             qsizetype k = 0;
             while (k < m.size() && m.at(k).isDigit())

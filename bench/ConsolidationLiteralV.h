@@ -65,21 +65,27 @@ inline QList<Raw> rawB08(const Data &d, const QList<Raw> &skeleton, const QStrin
     // Items 25 and 37 of the skeleton marked.
     update([&](const Raw &r) { return mucIn(r.masomuc, {"25", "37"}); }, [](Raw &r) { r.masotieumuc += QLatin1Char('x'); });
     // Items above 21 but 25, 26, 37, 49, of every grassroots report.
-    // Items 22 and 24 count once: the item line where it holds a figure,
-    // else its sub-item lines.
+    // A report's items count once: the item line where it holds a figure,
+    // else its sub-item lines (each where it holds a figure, else its
+    // three-digit lines). Whether a line is left out by that rule.
     auto itemLine = [](const Line &l) { return l.masotieumuc.trimmed().isEmpty() || same(l.masotieumuc, QStringLiteral("00")); };
-    auto countedByItem = [&](const Header &h, const Line &l) {
-        if (!mucIn(l.masomuc, {"22", "24"}) || itemLine(l))
-            return false;
+    auto hasFigure = [&](const Header &h, const Line &l, const QString &sub) {
         for (const Line &i : d.lines.value(h.id))
-            if (same(i.masomuc, l.masomuc) && itemLine(i) && i.a.value(QStringLiteral("soquyettoan")) != 0)
+            if (same(i.masomuc, l.masomuc) && (sub.isEmpty() ? itemLine(i) : same(i.masotieumuc.trimmed(), sub))
+                && i.a.value(QStringLiteral("soquyettoan")) != 0)
                 return true;
         return false;
+    };
+    auto countedByItem = [&](const Header &h, const Line &l, std::initializer_list<const char *> items) {
+        if (!mucIn(l.masomuc, items) || itemLine(l))
+            return false;
+        const QString t = l.masotieumuc.trimmed();
+        return hasFigure(h, l, QString()) || (t.size() == 3 && hasFigure(h, l, t.left(2)));
     };
     each(G,
          [&](const Header &h, const Line &l) {
              return val(l.masomuc) > 0 && cmp(l.masomuc, QStringLiteral("21")) > 0 && !mucIn(l.masomuc, {"26", "25", "37", "49"})
-                    && !countedByItem(h, l);
+                    && !countedByItem(h, l, {"22", "24"});
          },
          into(QStringLiteral("soquyettoancoso")));
     // Sub-items of items 22 and 24 by the unit's type.
@@ -93,7 +99,9 @@ inline QList<Raw> rawB08(const Data &d, const QList<Raw> &skeleton, const QStrin
     each(G, [&](const Header &h, const Line &l) { return ch.earliest.contains(h.id) && same(l.masomuc, QStringLiteral("26")); },
          into(QStringLiteral("soquyettoancoso")));
     // Subordinate levels.
-    each(G, [&](const Header &, const Line &l) { return mucIn(l.masomuc, {"25", "37"}); }, into(QStringLiteral("soquyettoancoso")));
+    each(G,
+         [&](const Header &h, const Line &l) { return mucIn(l.masomuc, {"25", "37"}) && !countedByItem(h, l, {"25", "37"}); },
+         into(QStringLiteral("soquyettoancoso")));
     auto to02 = [&](const char *from) {
         update([&](const Raw &r) { return mucIn(r.masomuc, {"25", "37"}) && same(r.masotieumuc, QString::fromLatin1(from)); },
                [](Raw &r) { r.masotieumuc = QStringLiteral("02"); });
@@ -104,6 +112,8 @@ inline QList<Raw> rawB08(const Data &d, const QList<Raw> &skeleton, const QStrin
     auto in01to21 = [&](const QString &m) { return cmp(m, QStringLiteral("01")) >= 0 && cmp(m, QStringLiteral("21")) <= 0; };
     each(P,
          [&](const Header &h, const Line &l) {
+             if (countedByItem(h, l, {"25", "37"}))
+                 return false;
              if (same(l.masomuc, QStringLiteral("26")))
                  return ch.earliest.contains(h.id);
              if (in01to21(l.masomuc))

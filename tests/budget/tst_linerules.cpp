@@ -174,9 +174,10 @@ void TestLineRules::rules_data()
     QTest::newRow("consolidated whole") << "B08c" << kConsolidated << "tatca" << "" << ""
                                         << "05/01=3;05/02=0;05/00=3;17/00=8;22/02=4;22/00=14;24/00=50;37/00=6;"
                                            "I/A=64;II/B=6;48/00=58";
-    // Single subtotal: I and II over every line of their items, empty II is 0.
+    // Single subtotal: I and II over their items, each item once (22/00
+    // holds the 100 that 22/01 breaks down), empty II is 0.
     QTest::newRow("B08b") << "B08b" << kSingle << "donghienhanh" << "27/00" << "30"
-                          << "I/=150;II/=35;48/00=115";
+                          << "I/=110;II/=35;48/00=75";
     QTest::newRow("B15b empty II") << "B15b" << "22/00=100;I/=1;II/=7;48/00=0" << "donghienhanh" << "22/00" << "100"
                                    << "I/=100;II/=0;48/00=100";
     // Public-service unit: 03 = 01 - 02, 04 = 03 - items 72..76, subtotals left alone.

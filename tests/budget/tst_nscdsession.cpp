@@ -46,6 +46,10 @@ const char kGeneral[] = "22/00=1000;23/00=0;24/00=0;25/00=50;26/00=0;44/00=0;27/
                         "43/00=0;I/A=5;I/B=6;II/A=7;II/B=9;48/00=1;49/00=0";
 const char kConsolidated[] = "22/00=0;22/01=10;22/02=0;22/021=1;22/022=0;22/023=3;I/A=5;I/B=6;48/00=0";
 const char kService[] = "01/00=0;01/01=60;01/02=40;02/00=30;03/00=0;04/00=0;72/00=5;75/00=5;I/A=8";
+// Items 22, 24, 25 and 37 typed into their item lines and again into the
+// sub-item lines the layout shows.
+const char kSingleOnce[] = "22/00=50;22/02=50;22/021=50;23/00=10;24/00=20;24/01=20;25/00=10;25/01=5;25/02=5;26/00=20;"
+                           "I/00=0;27/00=0;37/00=20;37/01=20;II/00=0;48/00=0";
 const char kAssets[] = "2/=0;211/=0;21101/=0;2110101/=0;2110102/=3;21102/=5;212/=20";
 } // namespace
 
@@ -130,6 +134,11 @@ void TestNSCDSession::typedCell_data()
         << "B09-" << kService << "Soquyettoan" << "01/02" << 4 << "40" << "" << "01/00=100;01/02=40;03/00=70;04/00=60";
     QTest::newRow("consolidated settlement: a level column")
         << "B08-" << kConsolidated << "Soquyettoan" << "22/021" << 5 << "4" << "" << "22/00=17;22/02=7;22/021=4;I/A=17";
+    QTest::newRow("single subtotal: each item once")
+        << "B08b" << kSingleOnce << "Soquyettoan" << "27/00" << 4 << "30" << "" << "I/00=110;II/00=50;48/00=60";
+    QTest::newRow("single subtotal: sub-items only")
+        << "B08b" << "22/01=40;22/021=30;23/00=10;I/00=0;27/00=0;II/00=0;48/00=0" << "Soquyettoan" << "27/00" << 4 << "5"
+        << "" << "I/00=80;II/00=5;48/00=75";
     QTest::newRow("an item column refused") << "B07-" << kGeneral << "Soquyettoan" << "22/00" << 1 << "99" << ""
                                             << "22/00=1000;I/A=5";
 }

@@ -138,22 +138,34 @@ void anhxaSocai(const DongVao &line, const BaocaoVao &r, DongCap &rows, const QS
 bool holdOnce(const DongVao &line, const BaocaoVao &report)
 {
     const int n = soMuc(line.masomuc);
-    return coso(report.level) && (n == 22 || n == 24 || n == 25);
+    const bool b2537 = n == 25 || n == 37;
+    return (coso(report.level) && (b2537 || n == 22 || n == 24))
+           || (b2537 && report.level == QLatin1String("dvtt") && matchesPattern(report.loaibaocao, QStringLiteral("B08b*")));
 }
 
 void anhxaMotLan(const QList<DongVao> &held, const BaocaoVao &report, DongCap &rows, const QSet<QString> &columns)
 {
-    auto itemLine = [](const DongVao &l) {
-        const QString sub = l.masotieumuc.trimmed();
-        return sub.isEmpty() || sub == QLatin1String("00");
+    auto sub = [](const DongVao &l) {
+        const QString t = l.masotieumuc.trimmed();
+        return t == QLatin1String("00") ? QString() : t;
     };
-    for (const int n : {22, 24, 25}) {
-        bool figure = false;
+    // Whether the line of item n and sub-item t ("" the item line) holds a figure.
+    auto figure = [&](int n, const QString &t) {
         for (const DongVao &l : held)
-            figure = figure || (soMuc(l.masomuc) == n && itemLine(l) && l.so.tong != 0);
-        for (const DongVao &l : held)
-            if (soMuc(l.masomuc) == n && itemLine(l) == figure)
+            if (soMuc(l.masomuc) == n && sub(l) == t && l.so.tong != 0)
+                return true;
+        return false;
+    };
+    for (const int n : {22, 24, 25, 37}) {
+        const bool item = figure(n, QString());
+        for (const DongVao &l : held) {
+            if (soMuc(l.masomuc) != n)
+                continue;
+            const QString t = sub(l);
+            const bool take = item ? t.isEmpty() : !t.isEmpty() && (t.size() <= 2 || !figure(n, t.left(2)));
+            if (take)
                 anhxaSocai(l, report, rows, columns);
+        }
     }
 }
 

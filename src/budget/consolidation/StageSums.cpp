@@ -121,58 +121,80 @@ private:
     std::vector<Nhom> m_groups;   // in the order first met
 };
 
-// Items 22 and 24 of one report counted once: its sub-item lines wait
-// until the report ends and are summed only if the item line held no figure.
+// A report's items counted once: the item line where it holds a figure,
+// else its sub-item lines, each of those its own line where it holds a
+// figure, else its three-digit lines. The lines of the items wait until the
+// report ends.
 class MotLan {
 public:
     void moi(qint64 report)
     {
         m_report = report;
-        m_filled[0] = m_filled[1] = false;
         m_held.clear();
     }
     qint64 report() const { return m_report; }
 
-    // True when the line is held back.
-    bool giu(const DongDoc &d, bool figure)
+    // True when the line is held back: items 22, 24, 25 and 37 of an
+    // `every` report, 25 and 37 of a `late` one.
+    bool giu(const DongDoc &d, bool every, bool late, bool figure)
     {
-        const int k = muc(d);
-        if (k < 0)
+        if (d.partNull[kMuc])
             return false;
-        const std::string &sub = d.part[kTieumuc];
-        if (d.partNull[kTieumuc] || sub.empty() || sub == "00") {
-            m_filled[k] = m_filled[k] || figure;
+        const std::string &m = d.part[kMuc];
+        const bool b2537 = m == "25" || m == "37";
+        if (!((every && (b2537 || m == "22" || m == "24")) || (late && b2537)))
             return false;
-        }
-        m_held.push_back(d);
+        m_held.push_back({d, figure});
         return true;
     }
 
     void xong(Tong &tong) const
     {
-        for (const DongDoc &d : m_held)
-            if (!m_filled[muc(d)])
-                tong.cong(d);
+        for (const Giu &g : m_held) {
+            const std::string &sub = tieumuc(g.d);
+            const std::string &m = g.d.part[kMuc];
+            if (sub.empty() || sub == "00") {
+                tong.cong(g.d);
+                continue;
+            }
+            if (co(m, {}))
+                continue;
+            if (sub.size() <= 2 || !co(m, sub.substr(0, 2)))
+                tong.cong(g.d);
+        }
     }
 
 private:
-    static int muc(const DongDoc &d)
+    struct Giu {
+        DongDoc d;
+        bool figure = false;
+    };
+    static const std::string &tieumuc(const DongDoc &d)
     {
-        if (d.partNull[kMuc])
-            return -1;
-        const std::string &m = d.part[kMuc];
-        return m == "22" ? 0 : m == "24" ? 1 : -1;
+        static const std::string none;
+        return d.partNull[kTieumuc] ? none : d.part[kTieumuc];
+    }
+    // Whether the line of item m and sub-item s ("" the item line) holds a figure.
+    bool co(const std::string &m, const std::string &s) const
+    {
+        for (const Giu &g : m_held) {
+            if (!g.figure || g.d.part[kMuc] != m)
+                continue;
+            const std::string &t = tieumuc(g.d);
+            if (s.empty() ? (t.empty() || t == "00") : t == s)
+                return true;
+        }
+        return false;
     }
 
     qint64 m_report = 0;
-    bool m_filled[2] = {false, false};
-    std::vector<DongDoc> m_held;
+    std::vector<Giu> m_held;
 };
 
 } // namespace
 
 bool napStage(Database &work, const QStringList &amounts, QString &error, const QString &onceCodes,
-              const QString &onceColumn)
+              const QString &onceColumn, const QString &lateCodes)
 {
     const int n = int(amounts.size());
     QStringList sel, cols, marks;
@@ -189,9 +211,11 @@ bool napStage(Database &work, const QStringList &amounts, QString &error, const 
         error = work.lastError();
         return false;
     }
-    const bool once = !onceCodes.isEmpty();
-    const QString onceCols = once ? QStringLiteral("k.id, k.ma IN (%1), coalesce(c.%2, 0) <> 0").arg(onceCodes, onceColumn)
-                                  : QStringLiteral("k.id, 0, 0");
+    const QString onceCols = QStringLiteral("k.id, %1, %2, %3")
+                                 .arg(onceCodes.isEmpty() ? QStringLiteral("0") : QStringLiteral("k.ma IN (%1)").arg(onceCodes),
+                                      lateCodes.isEmpty() ? QStringLiteral("0") : QStringLiteral("k.ma IN (%1)").arg(lateCodes),
+                                      onceColumn.isEmpty() ? QStringLiteral("0")
+                                                           : QStringLiteral("coalesce(c.%1, 0) <> 0").arg(onceColumn));
     SqliteStatement in(work.handle(),
                        QStringLiteral("SELECT k.ma, k.dau, k.cuoi, k.rieng, k.loaidonvi, c.masomuc, c.masotieumuc, "
                                       "c.ploaibc, %1, %2 FROM temp.cand k JOIN tc.chitieuNSCD c ON c.IDdonvi = k.id "
@@ -219,7 +243,8 @@ bool napStage(Database &work, const QStringList &amounts, QString &error, const 
             motLan.xong(tong);
             motLan.moi(report);
         }
-        if (!(in.integer(kKeys + n + 1) != 0 && motLan.giu(d, in.integer(kKeys + n + 2) != 0)))
+        if (!motLan.giu(d, in.integer(kKeys + n + 1) != 0, in.integer(kKeys + n + 2) != 0,
+                        in.integer(kKeys + n + 3) != 0))
             tong.cong(d);
     }
     motLan.xong(tong);

@@ -9,9 +9,10 @@ class Database;
 // with the finance file's chitieuNSCD, attached as "tc") summed per report
 // class (type code, earliest/latest/own flags, unit type) and line key
 // (item, sub-item, class), the given amount columns summed. One streamed
-// read, summed in memory: the keys are compared as stored bytes. With
-// `onceCodes` (an SQL list of type codes), items 22 and 24 of those reports
-// count once: the item line where its `onceColumn` holds a figure, else its
-// sub-item lines.
+// read, summed in memory: the keys are compared as stored bytes. Items 22,
+// 24, 25 and 37 of the reports of `onceCodes` (an SQL list of type codes),
+// items 25 and 37 of those of `lateCodes`, count once: the item line where
+// its `onceColumn` holds a figure, else its sub-item lines (each of those
+// where it holds a figure, else its three-digit lines).
 bool napStage(Database &work, const QStringList &amounts, QString &error, const QString &onceCodes = {},
-              const QString &onceColumn = {});
+              const QString &onceColumn = {}, const QString &lateCodes = {});

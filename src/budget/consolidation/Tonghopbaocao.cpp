@@ -123,13 +123,14 @@ public:
 private:
     bool x(const QString &sql, const QVariantList &v = {}) { return m_work.exec(sql, v); }
 
-    // Items 22 and 24 of a grassroots report, whose lines all go to the
-    // sub-item of the unit's type (table R1), count once: the item line
-    // where it holds a figure, else its sub-item lines.
+    // A grassroots report's items 22 and 24 (whose lines all go to the
+    // sub-item of the unit's type, table R1), 25 and 37, and a public-service
+    // report's items 25 and 37 count once: the item line where it holds a
+    // figure, else its sub-item lines.
     bool stage(bool byUnitType)
     {
         return napStage(m_work, QString::fromLatin1(kStageColumns).split(QStringLiteral(", ")), m_loi,
-                        byUnitType ? m_g : QString(), m_q);
+                        byUnitType ? m_g : QString(), m_q, byUnitType ? m_p : QString());
     }
 
     bool skeleton()

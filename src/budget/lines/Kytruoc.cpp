@@ -63,24 +63,27 @@ bool cumulative(NSCDContext &ctx, LineTable &lines, Database &finance, const Ear
         Hienthongbao(overlapMessage(found.overlapping), QStringLiteral("ok"));
         return true;
     }
+    // Every line from item 22 on but 26 starts again from 0.
+    if (!lines.exec(QStringLiteral("UPDATE chitieuNSCDtemp SET Soluyke = 0 WHERE masomuc > '21' AND masomuc <> '26'")))
+        return false;
     if (earlier) {
-        // Earlier settlements by item; item 26 from the earliest report.
+        // Earlier settlements by item and sub-item (the subtotal lines are
+        // left to the total rules); item 26 from the earliest report.
         QSqlQuery q = finance.query(
-            QStringLiteral("SELECT masomuc, sum(Soquyettoan) FROM chitieuNSCD WHERE IDdonvi IN (%1) AND masomuc > '21' "
-                           "AND masomuc <> '26' AND masotieumuc = '00' GROUP BY masomuc "
-                           "UNION ALL SELECT masomuc, sum(Soquyettoan) FROM chitieuNSCD WHERE IDdonvi = ? "
-                           "AND masomuc = '26' AND masotieumuc = '00' GROUP BY masomuc")
+            QStringLiteral("SELECT masomuc, masotieumuc, sum(Soquyettoan) FROM chitieuNSCD WHERE IDdonvi IN (%1) "
+                           "AND masomuc > '21' AND masomuc <> '26' AND (masotieumuc = '00' OR (masomuc GLOB '[0-9]*' "
+                           "AND masotieumuc GLOB '[0-9]*')) GROUP BY masomuc, masotieumuc "
+                           "UNION ALL SELECT masomuc, masotieumuc, sum(Soquyettoan) FROM chitieuNSCD WHERE IDdonvi = ? "
+                           "AND masomuc = '26' AND masotieumuc = '00' GROUP BY masomuc, masotieumuc")
                 .arg(joinIds(found.all)),
             {found.earliest});
         if (!q.isActive())
             return lines.fail(finance.lastError());
         while (q.next())
-            if (!lines.exec(QStringLiteral("UPDATE chitieuNSCDtemp SET Soluyke = ? WHERE masomuc = ? AND STT > 0"),
-                            {q.value(1).toLongLong(), q.value(0)}))
+            if (!lines.exec(QStringLiteral("UPDATE chitieuNSCDtemp SET Soluyke = ? WHERE masomuc = ? AND masotieumuc = ? "
+                                           "AND STT > 0"),
+                            {q.value(2).toLongLong(), q.value(0), q.value(1)}))
                 return false;
-    } else if (!lines.exec(QStringLiteral("UPDATE chitieuNSCDtemp SET Soluyke = 0 WHERE masomuc > '21' "
-                                          "AND masomuc <> '26'"))) {
-        return false;
     }
     if (!lines.exec(QStringLiteral("UPDATE chitieuNSCDtemp SET Soluyke = coalesce(Soluyke, 0) + coalesce(Soquyettoan, 0) "
                                    "WHERE masomuc > '21' AND masomuc <> '26'"))
@@ -97,23 +100,30 @@ bool openingBalance(NSCDContext &ctx, LineTable &lines, Database &finance, Datab
         const bool b07 = laMotLoai(ctx.Txtloaibaocao, {"B07-", "B07b", "B08-"});
         const QString from = b07 ? QStringLiteral("48") : QStringLiteral("64");
         const QString to = b07 ? QStringLiteral("26") : QStringLiteral("54");
+        // The total and the level columns; in a "B08-" the confederation's
+        // column is a level too (elsewhere it is a note).
+        const bool confederation = laMotLoai(ctx.Txtloaibaocao, {"B08-"});
+        const QString duyet = confederation ? QStringLiteral(", Soduyetquyettoan, StrSoduyetquyettoan") : QString();
         QSqlQuery q = source->query(QStringLiteral("SELECT Soquyettoan, StrSoquyettoan, Soquyettoancoso, StrSoquyettoancoso, "
                                                    "Soquyettoancqqh, StrSoquyettoancqqh, Soquyettoancqtn, "
-                                                   "StrSoquyettoancqtn FROM chitieuNSCD WHERE IDdonvi = ? AND masomuc = ? "
-                                                   "ORDER BY rowid LIMIT 1"),
+                                                   "StrSoquyettoancqtn%1 FROM chitieuNSCD WHERE IDdonvi = ? AND masomuc = ? "
+                                                   "ORDER BY rowid LIMIT 1")
+                                        .arg(duyet),
                                     {found.chosen, from});
         if (!q.isActive())
             return lines.fail(source->lastError());
         if (!q.next())
             return true;
         QVariantList v;
-        for (int i = 0; i < 8; ++i)
+        for (int i = 0; i < (confederation ? 10 : 8); ++i)
             v << (i % 2 ? QVariant(q.value(i).toString()) : QVariant(q.value(i).toLongLong()));
         v << to;
         if (!lines.exec(QStringLiteral("UPDATE chitieuNSCDtemp SET Soquyettoan = ?, StrSoquyettoan = ?, "
                                        "Soquyettoancoso = ?, StrSoquyettoancoso = ?, Soquyettoancqqh = ?, "
-                                       "StrSoquyettoancqqh = ?, Soquyettoancqtn = ?, StrSoquyettoancqtn = ? "
-                                       "WHERE masomuc = ? AND STT > 0"),
+                                       "StrSoquyettoancqqh = ?, Soquyettoancqtn = ?, StrSoquyettoancqtn = ?%1 "
+                                       "WHERE masomuc = ? AND STT > 0")
+                            .arg(confederation ? QStringLiteral(", Soduyetquyettoan = ?, StrSoduyetquyettoan = ?")
+                                               : QString()),
                         v))
             return false;
         ctx.Trangthai = kRecalc;

@@ -104,13 +104,18 @@ bool assetBranch(NSCDContext &ctx, LineTable &lines)
 
 } // namespace
 
-QString droppedFiguresMessage(const QStringList &dropped)
+QString droppedFiguresMessage(const QStringList &dropped, const QStringList &onItemLine)
 {
-    if (dropped.isEmpty())
-        return QString();
-    return QStringLiteral("Các số liệu sau không có dòng trong mục lục NSCĐ của loại báo cáo này nên không được đưa "
-                          "vào báo cáo (cần bổ sung mục, tiểu mục vào mục lục NSCĐ rồi lấy lại số liệu):\n")
-           + dropped.join(QLatin1Char('\n'));
+    QStringList parts;
+    if (!dropped.isEmpty())
+        parts << QStringLiteral("Các số liệu sau không có dòng trong mục lục NSCĐ của loại báo cáo này nên không được "
+                                "đưa vào báo cáo (cần bổ sung mục, tiểu mục vào mục lục NSCĐ rồi lấy lại số liệu):\n")
+                     + dropped.join(QLatin1Char('\n'));
+    if (!onItemLine.isEmpty())
+        parts << QStringLiteral("Các số liệu sau được hạch toán vào dòng mục, dòng này của báo cáo là tổng các tiểu mục "
+                                "nên không được đưa vào báo cáo (cần hạch toán lại vào tiểu mục rồi lấy lại số liệu):\n")
+                     + onItemLine.join(QLatin1Char('\n'));
+    return parts.join(QLatin1Char('\n'));
 }
 
 QString amountSumList()

@@ -13,8 +13,10 @@ struct NSCDContext;
 // report ("Mục 25, tiểu mục 01: 2.000.000").
 bool Taodongchitieu(NSCDContext &ctx, LineTable &lines, const QString &t, QStringList *dropped = nullptr);
 
-// The one message that names the figures left out of a report, "" when none.
-QString droppedFiguresMessage(const QStringList &dropped);
+// The one message that names the figures left out of a report, "" when none:
+// those without a chart line, and those booked on an item line that is the
+// sum of its sub-items (`onItemLine`).
+QString droppedFiguresMessage(const QStringList &dropped, const QStringList &onItemLine = {});
 
 // The amount-sum list (" coalesce(sum(x),0) as sumx, ...") and the re-sum
 // list (the sum columns summed back into the amount columns).

@@ -141,10 +141,11 @@ bool chayTrichdulieuketoan(NSCDContext &ctx, Database &work, const QString &year
         Hienthongbao(summaryFailedMessage(error), QStringLiteral("ok"));
         return false;
     }
-    QStringList dropped;
+    QStringList dropped, onItemLine;
     const bool ok = runEntry(ctx, work, false, [&](LineTable &lines) {
         dropped.clear();
-        if (!Trichdulieuketoan(ctx, lines, plan))
+        onItemLine.clear();
+        if (!Trichdulieuketoan(ctx, lines, plan, &onItemLine))
             return false;
         if (laMotLoai(ctx.Txtloaibaocao, {"B07-", "B07b", "B08-", "B08c"})) {
             ctx.Hoi = QStringLiteral("khonghoi");
@@ -154,8 +155,8 @@ bool chayTrichdulieuketoan(NSCDContext &ctx, Database &work, const QString &year
         }
         return Taodongchitieu(ctx, lines, ctx.Txtloaibaocao, &dropped);
     });
-    if (ok && !dropped.isEmpty())
-        Hienthongbao(droppedFiguresMessage(dropped), QStringLiteral("ok"));
+    if (ok && (!dropped.isEmpty() || !onItemLine.isEmpty()))
+        Hienthongbao(droppedFiguresMessage(dropped, onItemLine), QStringLiteral("ok"));
     return ok;
 }
 

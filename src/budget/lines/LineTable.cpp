@@ -37,6 +37,13 @@ void bindValue(SqliteStatement &s, int i, const QVariant &v)
     }
 }
 
+// The sums of one item's lines: its own line, and per two-digit sub-item
+// that line and the three-digit lines under it.
+struct ItemOnce {
+    SumRow own{};
+    QHash<QString, std::pair<SumRow, SumRow>> under;
+};
+
 } // namespace
 
 LineTable::LineTable(Database &work, bool byCode)
@@ -169,6 +176,40 @@ bool LineTable::sumsWhere(const std::function<bool(const QString &, const QStrin
 bool LineTable::sums(const LineFilter &filter, SumRow *row)
 {
     return sumsWhere([&](const QString &m, const QString &t) { return filter.matches(m, t); }, row);
+}
+
+bool LineTable::sumsOnce(const LineFilter &items, SumRow *row)
+{
+    *row = kZeroSums;
+    if (!load())
+        return false;
+    QHash<QString, ItemOnce> byItem;
+    QStringList order;
+    for (const Line &l : std::as_const(m_lines)) {
+        if (l.nullKey || !items.matches(l.muc, l.tieumuc))
+            continue;
+        const QString m = l.muc.trimmed().toUpper(), t = l.tieumuc.trimmed();
+        if (!byItem.contains(m))
+            order << m;
+        ItemOnce &it = byItem[m];
+        SumRow *to = &it.own;
+        if (!t.isEmpty() && t != QLatin1String("00"))
+            to = t.size() <= 2 ? &it.under[t].first : &it.under[t.left(2)].second;
+        for (int i = 0; i < kSoCotTien; ++i)
+            (*to)[size_t(i)] += l.amounts[size_t(i)];
+    }
+    for (const QString &m : std::as_const(order)) {
+        const ItemOnce &it = byItem[m];
+        for (int i = 0; i < kSoCotTien; ++i) {
+            const size_t c = size_t(i);
+            qint64 v = it.own[c];
+            if (v == 0)
+                for (const auto &[line, below] : it.under)
+                    v += line[c] != 0 ? line[c] : below[c];
+            (*row)[c] += v;
+        }
+    }
+    return true;
 }
 
 bool LineTable::sumsDifference(const LineFilter &filter, const LineFilter &minus, SumRow *row)

@@ -39,6 +39,10 @@ public:
     bool findLine(const LineKey &key, qint64 *id);
     // Laytongtheodieukien: the sums over the lines a filter takes (0 over none).
     bool sums(const LineFilter &filter, SumRow *row);
+    // The sums over the items a filter takes, each item once per column: its
+    // item line where that holds a figure, else its sub-item lines (each of
+    // those where it holds a figure, else its three-digit lines).
+    bool sumsOnce(const LineFilter &items, SumRow *row);
     // The sums of one filter minus those of another.
     bool sumsDifference(const LineFilter &filter, const LineFilter &minus, SumRow *row);
     // The sums over the lines a test of item and sub-item takes.

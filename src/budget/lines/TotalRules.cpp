@@ -159,9 +159,12 @@ bool Tinhlaidongtong(NSCDContext &ctx, LineTable &lines, const QString &p, const
                && writeFrom(lines, QStringLiteral("04-00"), own("03"), itemRange(s("72"), s("76")));
     }
     if (family == RuleFamily::SingleSubtotal) {
-        const LineFilter in = itemRange(s("22"), s("26")), out = itemRange(s("27"), s("37"));
-        return writeFrom(lines, QStringLiteral("I"), in) && writeFrom(lines, QStringLiteral("II"), out)
-               && writeFrom(lines, QStringLiteral("48-00"), in, out);
+        // Items 22 to 26 and 27 to 37, each item once.
+        SumRow in{}, out{};
+        return lines.sumsOnce(itemRange(s("22"), s("26")), &in) && lines.sumsOnce(itemRange(s("27"), s("37")), &out)
+               && Ghitongvaodong(lines, QStringLiteral("I"), in, kZeroSums, qt)
+               && Ghitongvaodong(lines, QStringLiteral("II"), out, kZeroSums, qt)
+               && Ghitongvaodong(lines, QStringLiteral("48-00"), in, out, qt);
     }
 
     bool d1 = false, d3 = false;

@@ -5,8 +5,11 @@
 #include "budget/lines/LineTable.h"
 #include "budget/lines/Thamchieu.h"
 #include "common/DateText.h"
+#include "common/NumberText.h"
 #include "ledger/Laptonghoptaikhoan.h"
 #include "platform/db/Database.h"
+
+#include <QSqlQuery>
 
 const QString kKyKhongHopLe = QStringLiteral("Cần chọn kỳ báo cáo hợp lệ!");
 
@@ -73,6 +76,22 @@ bool derivedCells(LineTable &lines)
            && lines.exec(QStringLiteral("DELETE FROM chitieuNSCDtemp WHERE masomuc >= '72' AND masotieumuc > '00'"));
 }
 
+// The amounts booked on the item lines 22/00 and 24/00, which the roll-up
+// of their sub-items replaces.
+bool bookedOnItemLine(LineTable &lines, const QString &column, QStringList *out)
+{
+    QSqlQuery q = lines.db().query(QStringLiteral("SELECT masomuc, sum(%1) FROM chitieuNSCDtemp WHERE masomuc IN "
+                                                  "('22', '24') AND masotieumuc = '00' GROUP BY masomuc "
+                                                  "HAVING sum(%1) <> 0 ORDER BY masomuc")
+                                       .arg(column));
+    if (!q.isActive())
+        return lines.fail(lines.db().lastError());
+    while (q.next())
+        *out << QStringLiteral("Mục %1, tiểu mục 00: %2")
+                    .arg(q.value(0).toString(), Dinhdangso(double(q.value(1).toLongLong()) / 1000.0, 0));
+    return true;
+}
+
 } // namespace
 
 BookPlan bookPlan(const NSCDContext &ctx, const QString &year)
@@ -107,7 +126,7 @@ bool Tonghopsachketoan(const BookPlan &plan, QString *error)
                               error, {plan.itemFrom, plan.itemTo});
 }
 
-bool Trichdulieuketoan(NSCDContext &ctx, LineTable &lines, const BookPlan &plan)
+bool Trichdulieuketoan(NSCDContext &ctx, LineTable &lines, const BookPlan &plan, QStringList *onItemLine)
 {
     const QString &t = ctx.Txtloaibaocao;
     const QString &col = plan.column;
@@ -131,6 +150,7 @@ bool Trichdulieuketoan(NSCDContext &ctx, LineTable &lines, const BookPlan &plan)
     else if (laMotLoai(t, {"B08-", "B08c"}))
         ok = bookLines(lines, col, false, QStringLiteral("mucNSCD <> '22' AND mucNSCD <> '24'"))
              && bookLines(lines, col, true, QStringLiteral("mucNSCD = '22' OR mucNSCD = '24'"))
+             && (!onItemLine || bookedOnItemLine(lines, col, onItemLine))
              && lines.exec(QStringLiteral("UPDATE chitieuNSCDtemp SET masotieumuc = '01' "
                                           "WHERE masomuc = '25' OR masomuc = '37'"));
     else if (laMotLoai(t, {"B09-"}))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class LineTable;
 struct NSCDContext;
@@ -22,7 +23,10 @@ bool Tonghopsachketoan(const BookPlan &plan, QString *error);
 
 // The report's work lines from the account summary already in
 // tonghoptaikhoan: the previous lines' keys kept, the book lines by item,
-// the "B09-" cells, the unit type of the profile on every book line.
-bool Trichdulieuketoan(NSCDContext &ctx, LineTable &lines, const BookPlan &plan);
+// the "B09-" cells, the unit type of the profile on every book line. For
+// "B08-"/"B08c", whose lines 22/00 and 24/00 are the sums of their
+// sub-items, `onItemLine` receives the amounts booked on those item lines
+// ("Mục 22, tiểu mục 00: 30"), which the report cannot place.
+bool Trichdulieuketoan(NSCDContext &ctx, LineTable &lines, const BookPlan &plan, QStringList *onItemLine = nullptr);
 
 extern const QString kKyKhongHopLe;

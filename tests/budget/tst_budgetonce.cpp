@@ -1,0 +1,295 @@
+#include "DataSetFixture.h"
+#include "ReportLines.h"
+#include "TestFolder.h"
+
+#include "budget/NSCDSession.h"
+#include "budget/ReportTypes.h"
+#include "platform/db/Database.h"
+#include "session/AppState.h"
+
+#include <QtTest>
+
+// Every amount of a budget report counted once, through the report session:
+// items 25 and 37 of the subordinate reports in a vertical summary and in
+// the settlement book, the figures the books put on an item line, the
+// cumulative column of sub-item lines and the balance a confederation
+// office brings forward.
+class TestBudgetOnce : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void summaryItems25And37();
+    void settlementBook();
+    void bookedOnItemLine_data();
+    void bookedOnItemLine();
+    void cumulativeBySubItem();
+    void balanceBroughtForward_data();
+    void balanceBroughtForward();
+
+private:
+    Database &work() { return app().DulieuHT; }
+    Database &finance() { return app().DulieuTCCD; }
+    // A new report of a type and period of `unit`, the working unit, in a register.
+    void begin(NSCDSession &s, const char *code, const char *period, const QString &unit, const QString &unitType,
+               const QString &book, bool withLines = true);
+    qint64 report(const char *unit, const char *unitType, const char *code, const char *period);
+    // Lines "item/sub-item=amount;..." of a stored report in a column.
+    void lines(qint64 id, const char *spec, const char *column = "soquyettoan");
+    qint64 bookSum(const char *column, const char *unit = nullptr);
+    DataSetFixture *m_set = nullptr;
+};
+
+namespace {
+const char *const kProvince = "Cơ quan LĐLĐ tỉnh, thành phố, CĐ ngành TW";
+const char *const kDistrict = "Cơ quan LĐLĐ quận, huyện, thị xã, thành phố";
+const char *const kConfederation = "Varonia (Cơ quan)";
+const char *const kAttached = "Đơn vị trực thuộc (đơn vị sự nghiệp)";
+const char *const kMe = "LĐLĐ tỉnh A";
+
+QStringList split(const char *text)
+{
+    return QString::fromUtf8(text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+} // namespace
+
+void TestBudgetOnce::initTestCase()
+{
+    m_set = new DataSetFixture;
+    QVERIFY(m_set->isValid());
+    // Quý III: four grassroots unions and a directly attached unit. A, B and C
+    // typed items 25 and 37 into the item line and again into its
+    // sub-items, D into the sub-items only.
+    lines(report("CĐ A", "Cơ sở HCSN TW", "B07-", "Quý III"),
+          "25/00=10;25/01=10;25/02=10;37/00=4;37/01=4;37/02=4;30/00=1");
+    lines(report("CĐ B", "Doanh nghiệp Nhà nước", "B07-", "Quý III"), "25/00=6;25/02=6;37/00=3;37/02=3");
+    lines(report("CĐ C", "Doanh nghiệp khác", "B07-", "Quý III"), "25/00=5;37/00=2");
+    lines(report("CĐ D", "Cơ sở HCSN địa phương", "B07-", "Quý III"), "25/01=3;25/02=4;37/01=1");
+    lines(report("Đơn vị E", kAttached, "B08b", "Quý III"), "25/00=8;25/01=8;37/00=2;37/02=2");
+    // A union's Quý I settlement, broken down by sub-item.
+    lines(report("CĐ K", "Cơ sở HCSN TW", "B07-", "Quý I"), "22/00=100;22/01=70;22/02=30;23/00=10");
+    // Two offices' Quý I summaries: the closing balance in the own level's column.
+    const qint64 v = report("Varonia", kConfederation, "B08-", "Quý I");
+    lines(v, "48/00=100");
+    lines(v, "48/00=100", "soduyetquyettoan");
+    const qint64 p = report("LĐLĐ tỉnh P", kProvince, "B08-", "Quý I");
+    lines(p, "48/00=80");
+    lines(p, "48/00=80", "soquyettoancqtn");
+}
+
+void TestBudgetOnce::cleanupTestCase()
+{
+    delete m_set;
+}
+
+void TestBudgetOnce::begin(NSCDSession &s, const char *code, const char *period, const QString &unit,
+                           const QString &unitType, const QString &book, bool withLines)
+{
+    QVERIFY(DataSetFixture::run(app().DulieuHTTK, "UPDATE thongtinchung SET tendonvi = ?, loaidonvi = ?",
+                                {unit, unitType}));
+    QString error;
+    QVERIFY2(s.open(&error), qPrintable(error));
+    NSCDContext &ctx = s.context();
+    ctx.setMode(NSCDMode::Nap);
+    ctx.Txtkieudulieu = book;
+    ctx.Txtloaibaocao = tenLoaiTheoMa(QString::fromLatin1(code));
+    ctx.Txtkybaocao = QString::fromUtf8(period);
+    ctx.profile.tendonvi = ctx.header.Txttendonvi = ctx.Mtxttendonvi = unit;
+    ctx.profile.loaidonvi = ctx.header.Txtloaidonvi = unitType;
+    if (withLines) {
+        const WorkTablesResult r = s.buildLines(0);
+        QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
+    }
+}
+
+qint64 TestBudgetOnce::report(const char *unit, const char *unitType, const char *code, const char *period)
+{
+    [&] {
+        QVERIFY(finance().exec("INSERT INTO baocaoNSCD (tendonvi, loaidonvi, loaibaocao, kybaocao, khoidonvi, IDphongban) "
+                               "VALUES (?, ?, ?, ?, '', 0)",
+                               {QString::fromUtf8(unit), QString::fromUtf8(unitType),
+                                tenLoaiTheoMa(QString::fromLatin1(code)), QString::fromUtf8(period)}));
+    }();
+    return finance().scalar("SELECT max(id) FROM baocaoNSCD").toLongLong();
+}
+
+void TestBudgetOnce::lines(qint64 id, const char *spec, const char *column)
+{
+    for (const QString &l : QString::fromLatin1(spec).split(QLatin1Char(';'))) {
+        const QString key = l.section(QLatin1Char('='), 0, 0);
+        const qint64 amount = l.section(QLatin1Char('='), 1).toLongLong() * 1000;
+        const QString muc = key.section(QLatin1Char('/'), 0, 0), sub = key.section(QLatin1Char('/'), 1);
+        const bool there = finance().scalar("SELECT count(*) FROM chitieuNSCD WHERE IDdonvi = ? AND masomuc = ? AND "
+                                            "masotieumuc = ?",
+                                            {id, muc, sub})
+                               .toInt()
+                           > 0;
+        QVERIFY(finance().exec(there ? QStringLiteral("UPDATE chitieuNSCD SET %1 = ? WHERE IDdonvi = ? AND masomuc = ? "
+                                                      "AND masotieumuc = ?")
+                                           .arg(QLatin1String(column))
+                                     : QStringLiteral("INSERT INTO chitieuNSCD (%1, IDdonvi, masomuc, masotieumuc, ploaibc) "
+                                                      "VALUES (?, ?, ?, ?, 'T')")
+                                           .arg(QLatin1String(column)),
+                               {amount, id, muc, sub}));
+    }
+}
+
+qint64 TestBudgetOnce::bookSum(const char *column, const char *unit)
+{
+    QString sql = QStringLiteral("SELECT coalesce(sum(%1), 0) FROM TonghopchitietTHNSCDtemp").arg(QLatin1String(column));
+    QVariantList v;
+    if (unit) {
+        sql += QStringLiteral(" WHERE tendonvibc = ?");
+        v << QString::fromUtf8(unit);
+    }
+    return work().scalar(sql, v).toLongLong() / 1000;
+}
+
+// "&T.hợp BC" of a province office's B08-: each report's item 25 and 37
+// once, a public-service report's too; a report with sub-item lines only
+// gives their sum.
+void TestBudgetOnce::summaryItems25And37()
+{
+    MessageRecorder messages;
+    NSCDSession s;
+    begin(s, "B08-", "Quý III", QString::fromUtf8(kMe), QString::fromUtf8(kProvince), kTonghopbaocaoNSCD);
+    QVERIFY2(s.consolidate(), qPrintable(messages.texts.join(" | ")));
+    s.close();
+    // 25: A 10, B 6, C 5 (item lines), D 3 + 4, E 8 (province column), all
+    // under sub-item 02 as the subordinate units' figures.
+    QCOMPARE(readLines(work(), QStringLiteral("Soquyettoan"), split("25/00 25/01 25/02 37/00 37/01 37/02")),
+             split("25/00=36 25/01=0 25/02=36 37/00=12 37/01=0 37/02=12"));
+    QCOMPARE(readLines(work(), QStringLiteral("Soquyettoancqtn"), split("25/02 37/02")), split("25/02=8 37/02=2"));
+}
+
+// "&T.hợp BC" of the settlement book: a grassroots union's item 37 once in
+// f3701 and in the totals after it; a directly attached unit's B08b items 25
+// and 37 once in f2502 and f3702.
+void TestBudgetOnce::settlementBook()
+{
+    MessageRecorder messages;
+    NSCDSession s;
+    begin(s, "S84-", "Quý III", QString::fromUtf8(kMe), QString::fromUtf8(kProvince), kTonghopbaocaoNSCD, false);
+    QVERIFY2(s.consolidate(), qPrintable(messages.texts.join(" | ")));
+    s.close();
+    QCOMPARE(bookSum("f3701", "CĐ A"), qint64(4));
+    QCOMPARE(bookSum("fIIB", "CĐ A"), qint64(5));
+    QCOMPARE(bookSum("f48", "CĐ A"), qint64(5));
+    QCOMPARE(bookSum("f2501", "CĐ D"), qint64(7));
+    QCOMPARE(bookSum("f3701", "CĐ D"), qint64(1));
+    QCOMPARE(bookSum("f2501"), qint64(28));
+    QCOMPARE(bookSum("f3701"), qint64(10));
+    QCOMPARE(bookSum("f2502"), qint64(8));
+    QCOMPARE(bookSum("f3702"), qint64(2));
+    QCOMPARE(bookSum("f48"), qint64(36 - 13));
+}
+
+void TestBudgetOnce::bookedOnItemLine_data()
+{
+    QTest::addColumn<QString>("vouchers");   // item/sub-item=amount
+    QTest::addColumn<QString>("told");       // the figures the notice names ("" no notice)
+    QTest::newRow("on the item lines") << "22/01=100;22/021=40;22/00=30;24/00=7;24/01=5"
+                                       << "Mục 22, tiểu mục 00: 30\nMục 24, tiểu mục 00: 7";
+    QTest::newRow("on sub-items only") << "22/01=100;22/021=40;24/01=5" << "";
+}
+
+// "&Dữ liệu KT" of a district office's B08-: lines 22/00 and 24/00 stay the
+// sums of their sub-items; an amount booked on them is named in the notice.
+void TestBudgetOnce::bookedOnItemLine()
+{
+    QFETCH(QString, vouchers);
+    QFETCH(QString, told);
+    QVERIFY(finance().exec("DELETE FROM chitietct"));
+    QVERIFY(finance().exec("DELETE FROM chungtu"));
+    int id = 0;
+    for (const QString &v : vouchers.split(QLatin1Char(';'))) {
+        ++id;
+        const QString key = v.section(QLatin1Char('='), 0, 0);
+        QVERIFY(finance().exec("INSERT INTO chungtu (id, soct, ngayctchuan, loaict) VALUES (?, ?, '20260315', 'PC')",
+                               {id, QString::number(id)}));
+        QVERIFY(finance().exec("INSERT INTO chitietct (idct, Matkno, Matkco, Loaitien, Sotienvnd, MucNSCD, TieumucNSCD, "
+                               "ChitieuNSCD, idNSCD, IDnganhangno) VALUES (?, '6612', '1111', 'Đồng Việt Nam', ?, ?, ?, "
+                               "'', 0, 0)",
+                               {id, v.section(QLatin1Char('='), 1).toLongLong() * 1000, key.section(QLatin1Char('/'), 0, 0),
+                                key.section(QLatin1Char('/'), 1)}));
+    }
+    MessageRecorder messages;
+    NSCDSession s;
+    begin(s, "B08-", "Quý I", QStringLiteral("LĐLĐ quận Q"), QString::fromUtf8(kDistrict), kBaocaoNSCD);
+    s.context().Hoi = QStringLiteral("khonghoi");
+    QVERIFY2(s.takeFromBooks(), qPrintable(messages.texts.join(" | ")));
+    s.close();
+    QCOMPARE(readLines(work(), QStringLiteral("Soquyettoancqqh"), split("22/00 22/01 22/02 24/00 I/A")),
+             split("22/00=140 22/01=100 22/02=40 24/00=5 I/A=145"));
+    QStringList notices;
+    for (int i = 0; i < messages.texts.size(); ++i)
+        if (messages.kinds.value(i) == QLatin1String("ok"))
+            notices << messages.texts.at(i);
+    if (told.isEmpty()) {
+        QCOMPARE(notices, QStringList());
+    } else {
+        QCOMPARE(notices.size(), 1);
+        QVERIFY2(notices.first().endsWith(QLatin1Char('\n') + told), qPrintable(notices.first()));
+    }
+}
+
+// F5 on a B07- "Quý II": each sub-item line's cumulative figure is the
+// earlier reports' figure of that sub-item plus its own; the item line
+// keeps the item's; asked again, the figures stay.
+void TestBudgetOnce::cumulativeBySubItem()
+{
+    MessageRecorder messages;
+    NSCDSession s;
+    begin(s, "B07-", "Quý II", QStringLiteral("CĐ K"), QStringLiteral("Cơ sở HCSN TW"), kBaocaoNSCD);
+    QVERIFY(work().exec("UPDATE chitieuNSCDtemp SET Soquyettoan = 50000 WHERE masomuc = '22' AND masotieumuc IN "
+                        "('00', '01')"));
+    QVERIFY(work().exec("UPDATE chitieuNSCDtemp SET Soquyettoan = 5000 WHERE masomuc = '27'"));
+    s.context().Hoi = QStringLiteral("khonghoi");
+    for (int run = 0; run < 2; ++run) {
+        s.context().Khoathamchieu.clear();
+        QVERIFY2(s.fillReferences(QStringLiteral("luyke")), qPrintable(messages.texts.join(" | ")));
+        QCOMPARE(readLines(work(), QStringLiteral("Soluyke"), split("22/00 22/01 22/02 23/00 I/A 27/00")),
+                 split("22/00=150 22/01=120 22/02=30 23/00=10 I/A=160 27/00=5"));
+    }
+    s.close();
+}
+
+void TestBudgetOnce::balanceBroughtForward_data()
+{
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QString>("unitType");
+    QTest::addColumn<bool>("fromBooks");   // "&Dữ liệu KT", else F5
+    QTest::addColumn<QString>("column");   // the level column of the unit
+    QTest::addColumn<qint64>("carried");
+    for (const bool books : {false, true}) {
+        const char *way = books ? "Dữ liệu KT" : "F5";
+        QTest::newRow(qPrintable(QStringLiteral("confederation office, %1").arg(QString::fromUtf8(way))))
+            << "Varonia" << QString::fromUtf8(kConfederation) << books << "Soduyetquyettoan" << qint64(100);
+        QTest::newRow(qPrintable(QStringLiteral("province office, %1").arg(QString::fromUtf8(way))))
+            << "LĐLĐ tỉnh P" << QString::fromUtf8(kProvince) << books << "Soquyettoancqtn" << qint64(80);
+    }
+}
+
+// A B08- "Quý II" brings item 48 of the office's "Quý I" into item 26, in
+// the office's own level column and in the total.
+void TestBudgetOnce::balanceBroughtForward()
+{
+    QFETCH(QString, unit);
+    QFETCH(QString, unitType);
+    QFETCH(bool, fromBooks);
+    QFETCH(QString, column);
+    QFETCH(qint64, carried);
+    MessageRecorder messages;
+    NSCDSession s;
+    begin(s, "B08-", "Quý II", unit, unitType, kBaocaoNSCD);
+    s.context().Hoi = QStringLiteral("khonghoi");
+    QVERIFY2(fromBooks ? s.takeFromBooks() : s.fillReferences(QStringLiteral("dutoan-luyke-sodu-")),
+             qPrintable(messages.texts.join(" | ")));
+    s.close();
+    const QString shown = QStringLiteral("26/00=%1").arg(carried);
+    QCOMPARE(readLines(work(), QStringLiteral("Soquyettoan"), {QStringLiteral("26/00")}), QStringList{shown});
+    QCOMPARE(readLines(work(), column, {QStringLiteral("26/00")}), QStringList{shown});
+}
+
+QTEST_MAIN(TestBudgetOnce)
+#include "tst_budgetonce.moc"
