@@ -5,6 +5,7 @@
 #include "app/OpenDataSet.h"
 #include "app/SessionHooks.h"
 #include "app/SettingsFiles.h"
+#include "platform/os/FileFlush.h"
 #include "session/AppState.h"
 #include "session/Thongbao.h"
 
@@ -78,12 +79,18 @@ bool copyOver(const QString &source, const QString &target)
     if (!QFile::copy(source, temp))
         return false;
     QFile::setPermissions(temp, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    // A copy the disk did not take whole never takes the target's place.
+    if (!flushToDisk(temp)) {
+        QFile::remove(temp);
+        return false;
+    }
     std::error_code ec;
     std::filesystem::rename(QFile::encodeName(temp).toStdString(), QFile::encodeName(target).toStdString(), ec);
     if (ec) {
         QFile::remove(temp);
         return false;
     }
+    flushToDisk(QFileInfo(target).absolutePath());
     return true;
 }
 

@@ -17,7 +17,8 @@ QString dataFolderOf(const QString &financeFile);
 // The reference file beside a finance file: HT<yyyy>.MDB in its folder.
 QString referenceFileOf(const QString &financeFile);
 // Copies source over target through a temporary file beside the target that
-// is renamed over it, so a failed copy leaves the target whole.
+// is flushed to the disk and renamed over it, so a failed copy (a write or
+// flush error, a full disk) leaves the target whole.
 bool copyOver(const QString &source, const QString &target);
 // Why this user cannot write the file (or, for an empty file name, create
 // one in its folder): the system's text and the path; "" when it can.
