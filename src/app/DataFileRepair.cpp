@@ -101,9 +101,12 @@ bool Khoiphuctudbgoc(const QString &path, const QString &kind, const QString &fl
         requestProgramEnd(0);
         return false;
     }
-    if (!Copyxoafile(tpl, path, QStringLiteral("copy"),
-                     QStringLiteral("Sub Khoiphuctudbgoc, copy tao file moi tu file goc -  ") + context))
+    // No journal of the damaged file stays to be rolled into the new one.
+    if (!copyOver(tpl, path, true)) {
+        Ghilog(QStringLiteral("Co loi khi dang copy file tu ") + tpl + QStringLiteral(" den ") + path
+               + QStringLiteral(" -  Sub Khoiphuctudbgoc, copy tao file moi tu file goc -  ") + context);
         return false;
+    }
     SuaReadonly(path);
     if (flag.compare(QLatin1String("landau"), Qt::CaseInsensitive) == 0)
         return true;
@@ -147,9 +150,11 @@ ReplaceResult Thaydulieu(const QString &current, const QString &chosen, const QS
         && !Copyxoafile(current, keepAs, QStringLiteral("copy"),
                         QStringLiteral("Sub thay du lieu, copy luu file dang dung voi duoi TMP")))
         return ReplaceResult::WriteFailed;
-    if (!Copyxoafile(staged, current, QStringLiteral("copy"),
-                     QStringLiteral("Sub thay du lieu, copy file cu thanh file hien hanh")))
+    if (!copyOver(staged, current, true)) {
+        Ghilog(QStringLiteral("Co loi khi dang copy file tu ") + staged + QStringLiteral(" den ") + current
+               + QStringLiteral(" -  Sub thay du lieu, copy file cu thanh file hien hanh"));
         return ReplaceResult::WriteFailed;
+    }
     app().Timthay = true;
     return ReplaceResult::Replaced;
 }

@@ -72,7 +72,7 @@ QString referenceFileOf(const QString &financeFile)
     return dataFolderOf(financeFile) + QLatin1Char('/') + name;
 }
 
-bool copyOver(const QString &source, const QString &target)
+bool copyOver(const QString &source, const QString &target, bool inPlace)
 {
     const QString temp = target + QStringLiteral(".tmp");
     QFile::remove(temp);
@@ -84,6 +84,12 @@ bool copyOver(const QString &source, const QString &target)
         QFile::remove(temp);
         return false;
     }
+    if (inPlace)
+        for (const char *suffix : {"-journal", "-wal", "-shm"})
+            if (QFile::exists(target + QLatin1String(suffix)) && !QFile::remove(target + QLatin1String(suffix))) {
+                QFile::remove(temp);
+                return false;
+            }
     std::error_code ec;
     std::filesystem::rename(QFile::encodeName(temp).toStdString(), QFile::encodeName(target).toStdString(), ec);
     if (ec) {
