@@ -4,6 +4,7 @@
 #include "FullDisk.h"
 #include "maintenance/DataFileCopy.h"
 #include "app/OpenDataSet.h"
+#include "app/Startup.h"
 #include "platform/os/PresenceLock.h"
 #include "app/RestoreMarker.h"
 #include "maintenance/RestoreFromBackup.h"
@@ -224,15 +225,20 @@ private slots:
 
     // A program that opens the data set while a restore holds it never works
     // on it unmarked: it says why it waits and opens once the restore has
-    // ended, holding its mark; or the user gives up and nothing is opened.
+    // ended, holding its mark; or the user gives up and nothing is opened
+    // (a program starting then ends).
     void programOpenedDuringARestoreWaits_data()
     {
+        QTest::addColumn<bool>("starting");
         QTest::addColumn<QString>("answer");
-        QTest::newRow("waits") << "yes";
-        QTest::newRow("gives up") << "no";
+        QTest::newRow("opening, waits") << false << "yes";
+        QTest::newRow("opening, gives up") << false << "no";
+        QTest::newRow("starting, waits") << true << "yes";
+        QTest::newRow("starting, gives up") << true << "no";
     }
     void programOpenedDuringARestoreWaits()
     {
+        QFETCH(bool, starting);
         QFETCH(QString, answer);
         AppState &s = app();
         const QString folder = QFileInfo(s.FileTCCD).absolutePath();
@@ -256,10 +262,13 @@ private slots:
                 ended = letRestoreEnd();
             return answer;
         });
-        const bool opened = Mofiledulieu();
+        const bool opened = starting ? checkAndOpenDataSet() : Mofiledulieu();
         setMessagePresenter(before);
         setPresenceWait(5000);
-        QCOMPARE(asked, QStringList{restoreRunningText(folder, "(Chọn 'Không' để không mở các file dữ liệu này.)")});
+        QCOMPARE(asked, QStringList{restoreRunningText(folder, starting ? "(Chọn 'Không' để kết thúc chương trình.)"
+                                                                        : "(Chọn 'Không' để không mở các file dữ liệu này.)")});
+        QCOMPARE(m_ends->codes, starting && answer == "no" ? QList<int>{0} : QList<int>{});
+        m_ends->codes.clear();
         if (answer == "no")
             QVERIFY(letRestoreEnd());
         QVERIFY(ended || answer == "no");
