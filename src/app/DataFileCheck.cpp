@@ -268,6 +268,17 @@ bool dataFileReadable(const QString &path, const QString &kind, QString *error)
     return true;
 }
 
+bool holdsUpgradeTables(const QString &path, const QString &asNamed)
+{
+    Database db;
+    if (!db.open(path, Database::Mode::ReadOnly))
+        return false;
+    for (const Upgrade &u : upgradesFor(asNamed))
+        if (!Cobang(u.table, db))
+            return false;
+    return true;
+}
+
 bool dataFileHoldsKind(Database &db, const QString &kind)
 {
     return kindHolds(db, kind);

@@ -31,6 +31,11 @@ QString busyFileText(const QString &path);
 // Asks whether to try a busy file again; logs the refusal. True for "yes".
 bool askRetryBusyFile(const QString &path, const QString &context);
 
+// Whether a file holds the tables the upgrades of a file named like asNamed
+// need (any error: false). A check that fails on a readable file holding
+// them failed to write.
+bool holdsUpgradeTables(const QString &path, const QString &asNamed);
+
 // Whether an open file holds the tables of a kind ("TC", "VTTS", "HT", "HTTK").
 bool dataFileHoldsKind(Database &db, const QString &kind);
 

@@ -3,6 +3,7 @@
 #include "app/ActivityLog.h"
 #include "app/DataFileCheck.h"
 #include "app/DataSetFiles.h"
+#include "platform/os/FileFlush.h"
 #include "session/AppState.h"
 #include "session/Thongbao.h"
 
@@ -30,8 +31,9 @@ bool isWritableFile(const QString &path)
     return QFile::permissions(path) & QFileDevice::WriteOwner;
 }
 
-// path + "ddmmyy", or with "_2", "_3"... when a copy of that day exists.
-QString safetyCopyName(const QString &path)
+} // namespace
+
+QString datedCopyName(const QString &path)
 {
     const QString base = path + QDate::currentDate().toString(QStringLiteral("ddMMyy"));
     QString name = base;
@@ -39,7 +41,6 @@ QString safetyCopyName(const QString &path)
         name = base + QStringLiteral("_%1").arg(n);
     return name;
 }
-} // namespace
 
 bool Copyxoafile(const QString &source, const QString &target, const QString &mode, const QString &context)
 {
@@ -80,7 +81,7 @@ bool Khoiphuctudbgoc(const QString &path, const QString &kind, const QString &fl
         return false;
     QString damagedCopy;
     if (!Timfile(path).isEmpty()) {
-        damagedCopy = safetyCopyName(path);
+        damagedCopy = datedCopyName(path);
         if (!Copyxoafile(path, damagedCopy,
                          QStringLiteral("copy"),
                          QStringLiteral("Sub Khoiphuctudbgoc, copy luu file hong -  ") + context)) {
@@ -100,9 +101,12 @@ bool Khoiphuctudbgoc(const QString &path, const QString &kind, const QString &fl
         requestProgramEnd(0);
         return false;
     }
-    if (!Copyxoafile(tpl, path, QStringLiteral("copy"),
-                     QStringLiteral("Sub Khoiphuctudbgoc, copy tao file moi tu file goc -  ") + context))
+    // No journal of the damaged file stays to be rolled into the new one.
+    if (!copyOver(tpl, path, true)) {
+        Ghilog(QStringLiteral("Co loi khi dang copy file tu ") + tpl + QStringLiteral(" den ") + path
+               + QStringLiteral(" -  Sub Khoiphuctudbgoc, copy tao file moi tu file goc -  ") + context);
         return false;
+    }
     SuaReadonly(path);
     if (flag.compare(QLatin1String("landau"), Qt::CaseInsensitive) == 0)
         return true;
@@ -117,33 +121,42 @@ bool Khoiphuctudbgoc(const QString &path, const QString &kind, const QString &fl
     return true;
 }
 
-void Thaydulieu(const QString &current, const QString &chosen, const QString &kind, const QString &savePath)
+ReplaceResult Thaydulieu(const QString &current, const QString &chosen, const QString &kind, const QString &savePath)
 {
     QString why;
     if (!dataFileReadable(chosen, kind, &why)) {
         Ghilog(QStringLiteral("Sub Thaydulieu, kiem tra file du lieu cu : ") + chosen + QStringLiteral(" : ") + why);
-        return;
+        return ReplaceResult::BadCopy;
     }
     // The chosen copy, under the current file's name, is checked and brought
     // up to date apart: the copy itself stays as it is.
     QTemporaryDir stage;
     const QString staged = stage.path() + QLatin1Char('/') + QFileInfo(current).fileName();
-    if (!stage.isValid() || !QFile::copy(chosen, staged)) {
+    if (!stage.isValid() || !QFile::copy(chosen, staged) || !flushToDisk(staged)) {
         Ghilog(QStringLiteral("Co loi khi dang copy file tu ") + chosen + QStringLiteral(" den ") + staged
                + QStringLiteral(" -  Sub Thaydulieu, kiem tra file du lieu cu"));
-        return;
+        return ReplaceResult::WriteFailed;
     }
     if (!KiemtraMDB(staged, kind, QStringLiteral("Sub Thaydulieu, kiem tra file du lieu cu")))
-        return;
+        return holdsUpgradeTables(chosen, staged) ? ReplaceResult::WriteFailed : ReplaceResult::BadCopy;
     if (!waitWhileBusy(current, QStringLiteral("Sub Thaydulieu, file dang dung")))
-        return;
-    if (!savePath.isEmpty()
-        && !Copyxoafile(current, savePath, QStringLiteral("copy"),
+        return ReplaceResult::Busy;
+    QString keepAs = savePath;
+    // A damaged current file never takes the place of the copy kept before.
+    if (!keepAs.isEmpty() && QFileInfo::exists(keepAs) && QFileInfo::exists(current)
+        && !dataFileReadable(current, kind))
+        keepAs = datedCopyName(current);
+    if (!keepAs.isEmpty()
+        && !Copyxoafile(current, keepAs, QStringLiteral("copy"),
                         QStringLiteral("Sub thay du lieu, copy luu file dang dung voi duoi TMP")))
-        return;
-    if (Copyxoafile(staged, current, QStringLiteral("copy"),
-                    QStringLiteral("Sub thay du lieu, copy file cu thanh file hien hanh")))
-        app().Timthay = true;
+        return ReplaceResult::WriteFailed;
+    if (!copyOver(staged, current, true)) {
+        Ghilog(QStringLiteral("Co loi khi dang copy file tu ") + staged + QStringLiteral(" den ") + current
+               + QStringLiteral(" -  Sub thay du lieu, copy file cu thanh file hien hanh"));
+        return ReplaceResult::WriteFailed;
+    }
+    app().Timthay = true;
+    return ReplaceResult::Replaced;
 }
 
 dbfile::Result compactMDB(const QString &path, const QString &mode)

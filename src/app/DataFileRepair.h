@@ -20,8 +20,19 @@ bool Khoiphuctudbgoc(const QString &path, const QString &kind, const QString &fl
 // upgraded (KiemtraMDB) under the current file's name in a folder of its
 // own, so the current file receives it up to date and the chosen copy is
 // left as it is. Sets Timthay only when the file really was replaced; never
-// replaces a file another program holds locked.
-void Thaydulieu(const QString &current, const QString &chosen, const QString &kind, const QString &savePath);
+// replaces a file another program holds locked. A current file that fails
+// the check never goes over an existing kept copy: it is kept under its
+// dated name instead. Unless Replaced, the current file is as it was.
+enum class ReplaceResult {
+    Replaced,
+    BadCopy,       // the chosen copy fails the check
+    Busy,          // another program holds the current file
+    WriteFailed,   // a write or flush failed (a full disk, a disk error)
+};
+ReplaceResult Thaydulieu(const QString &current, const QString &chosen, const QString &kind, const QString &savePath);
+
+// path + "ddmmyy" (today), or with "_2", "_3"... when a file of that name exists.
+QString datedCopyName(const QString &path);
 
 // Compacts a file in place under the engine's lock (a temporary file
 // path + "TMP" left by an earlier version is removed). Closes the five

@@ -5,6 +5,7 @@
 #include "app/OpenDataSet.h"
 #include "app/SessionHooks.h"
 #include "app/SettingsFiles.h"
+#include "platform/os/FileFlush.h"
 #include "session/AppState.h"
 #include "session/Thongbao.h"
 
@@ -71,19 +72,31 @@ QString referenceFileOf(const QString &financeFile)
     return dataFolderOf(financeFile) + QLatin1Char('/') + name;
 }
 
-bool copyOver(const QString &source, const QString &target)
+bool copyOver(const QString &source, const QString &target, bool inPlace)
 {
     const QString temp = target + QStringLiteral(".tmp");
     QFile::remove(temp);
     if (!QFile::copy(source, temp))
         return false;
     QFile::setPermissions(temp, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    // A copy the disk did not take whole never takes the target's place.
+    if (!flushToDisk(temp)) {
+        QFile::remove(temp);
+        return false;
+    }
+    if (inPlace)
+        for (const char *suffix : {"-journal", "-wal", "-shm"})
+            if (QFile::exists(target + QLatin1String(suffix)) && !QFile::remove(target + QLatin1String(suffix))) {
+                QFile::remove(temp);
+                return false;
+            }
     std::error_code ec;
     std::filesystem::rename(QFile::encodeName(temp).toStdString(), QFile::encodeName(target).toStdString(), ec);
     if (ec) {
         QFile::remove(temp);
         return false;
     }
+    flushToDisk(QFileInfo(target).absolutePath());
     return true;
 }
 

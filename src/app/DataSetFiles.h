@@ -17,8 +17,11 @@ QString dataFolderOf(const QString &financeFile);
 // The reference file beside a finance file: HT<yyyy>.MDB in its folder.
 QString referenceFileOf(const QString &financeFile);
 // Copies source over target through a temporary file beside the target that
-// is renamed over it, so a failed copy leaves the target whole.
-bool copyOver(const QString &source, const QString &target);
+// is flushed to the disk and renamed over it, so a failed copy (a write or
+// flush error, a full disk) leaves the target whole. inPlace: a data file
+// put back in place, whose journal, WAL and shared-memory files of an
+// earlier attempt go just before the copy takes its place.
+bool copyOver(const QString &source, const QString &target, bool inPlace = false);
 // Why this user cannot write the file (or, for an empty file name, create
 // one in its folder): the system's text and the path; "" when it can.
 QString writeProblemOf(const QString &path);

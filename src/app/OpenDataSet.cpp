@@ -8,7 +8,9 @@
 #include "platform/text/Wildcard.h"
 #include "session/AppState.h"
 #include "session/DataSetPresence.h"
+#include "session/Thongbao.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 
@@ -26,13 +28,49 @@ bool openInto(Database &handle, const QString &path)
 
 } // namespace
 
+QString restoreRunningText(const QString &dataFolder, const QString &giveUp)
+{
+    return QStringLiteral("Các file dữ liệu trong thư mục ") + QDir::cleanPath(dataFolder)
+           + QStringLiteral(" đang được khôi phục (trên máy tính này hoặc một máy tính khác), chưa mở được.")
+           + QLatin1Char('\n') + QStringLiteral("Có muốn đợi việc khôi phục dữ liệu xong rồi mở các file dữ liệu này không ? ")
+           + giveUp;
+}
+
+bool takeDataSetMark(const QString &dataFolder, const QString &giveUp)
+{
+    if (holdsDataSetAlone(dataFolder))
+        return true;
+    for (;;) {
+        QString why;
+        switch (tryMarkDataSetInUse(dataFolder, &why)) {
+        case DataSetMark::Marked:
+            return true;
+        case DataSetMark::Failed:
+            // A folder that cannot be locked cannot be claimed by a restore either.
+            if (QFileInfo(dataFolder).isDir())
+                Ghilog(QStringLiteral("Khong danh dau duoc du lieu dang dung trong thu muc ") + dataFolder
+                       + QStringLiteral(" : ") + why);
+            return true;
+        case DataSetMark::HeldByRestore:
+            break;
+        }
+        const QString answer = Hienthongbao(restoreRunningText(dataFolder, giveUp), QStringLiteral("yesno"));
+        app().Noidungthongbao.clear();
+        if (answer.compare(QLatin1String("yes"), Qt::CaseInsensitive) != 0) {
+            Ghilog(QStringLiteral("Khong mo du lieu trong thu muc ") + dataFolder
+                   + QStringLiteral(" : dang khoi phuc du lieu"));
+            return false;
+        }
+    }
+}
+
 bool Mofiledulieu()
 {
     AppState &s = app();
-    QString why;
-    if (!s.FileTCCD.isEmpty() && !markDataSetInUse(QFileInfo(s.FileTCCD).absolutePath(), &why))
-        Ghilog(QStringLiteral("Khong danh dau duoc du lieu dang dung trong thu muc ")
-               + QFileInfo(s.FileTCCD).absolutePath() + QStringLiteral(" : ") + why);
+    if (!s.FileTCCD.isEmpty()
+        && !takeDataSetMark(QFileInfo(s.FileTCCD).absolutePath(),
+                            QStringLiteral("(Chọn 'Không' để không mở các file dữ liệu này.)")))
+        return false;
     bool failed = !openInto(s.DulieuTCCD, s.FileTCCD);
     Napkhoaso();
     failed = !openInto(s.DulieuHTTK, s.FileHTTK) || failed;

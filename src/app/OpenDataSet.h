@@ -7,8 +7,17 @@
 // state, reads the book lock and the print orientation and sets the status
 // text. A handle whose opening fails keeps what it held. False when any of
 // the five failed to open. Marks the active data set's folder as in use by
-// this program (DataSetPresence.h).
+// this program first (DataSetPresence.h); false, with nothing opened, when
+// the user gave up waiting for a restore that holds the data set.
 bool Mofiledulieu();
+
+// Marks a data set's folder as in use by this program. While a restore
+// holds the data set, asks whether to wait for its end ("Có") or to give up
+// (false); giveUp says what "Không" does. A sole claim of this program on
+// the folder is kept: the restore holding it ends it.
+bool takeDataSetMark(const QString &dataFolder, const QString &giveUp);
+// The question asked while a restore holds the data set of a folder.
+QString restoreRunningText(const QString &dataFolder, const QString &giveUp);
 
 // Reads the lock date from the finance file (creating table khoa when
 // missing) and rebuilds the lock menu's caption; "Taocaption" only rebuilds

@@ -71,7 +71,8 @@ RestoreResult Khoiphucfile(const QString &mode, const QString &chosenText)
 
     // Another program with the data set open would go on in a file no longer in place.
     const QString folder = QFileInfo(target.current).absolutePath();
-    if (!claimDataSetAlone(folder)) {
+    DataSetClaim claim;
+    if (!claim.claim(folder)) {
         Hienthongbao(dataSetInUseText(folder), QStringLiteral("ok"));
         return RestoreResult::InUse;
     }
@@ -82,15 +83,31 @@ RestoreResult Khoiphucfile(const QString &mode, const QString &chosenText)
         return RestoreResult::Busy;
     }
     QDir().mkpath(s.Thumucchuongtrinh + QStringLiteral("/Luudulieu"));
-    Thaydulieu(target.current, source, target.kind, target.keptCopy);
+    const ReplaceResult replaced = Thaydulieu(target.current, source, target.kind, target.keptCopy);
     // The program never runs on with its databases closed.
     reopenOrEnd();
     if (s.endRequested)
-        return s.Timthay ? RestoreResult::Restored : RestoreResult::BadCopy;
-    if (s.Timthay) {
+        return replaced == ReplaceResult::Replaced ? RestoreResult::Restored : RestoreResult::BadCopy;
+    switch (replaced) {
+    case ReplaceResult::Replaced:
         Hienthongbao(QStringLiteral("Đã thực hiện xong việc khôi phục dữ liệu!"), QStringLiteral("ok"));
         return RestoreResult::Restored;
+    case ReplaceResult::Busy:
+        Hienthongbao(busyFileText(target.current) + QStringLiteral(" Chưa khôi phục dữ liệu, file đang dùng được giữ nguyên."),
+                     QStringLiteral("ok"));
+        return RestoreResult::Busy;
+    case ReplaceResult::WriteFailed:
+        Hienthongbao(writeFailedText(target.current), QStringLiteral("ok"));
+        return RestoreResult::WriteFailed;
+    case ReplaceResult::BadCopy:
+        break;
     }
     Hienthongbao(QStringLiteral("File dữ liệu được chọn có lỗi, cần chọn file khác."), QStringLiteral("ok"));
     return RestoreResult::BadCopy;
+}
+
+QString writeFailedText(const QString &current)
+{
+    return QStringLiteral("Gặp lỗi khi đang ghi file (đĩa đầy hoặc lỗi ghi đĩa), việc khôi phục dữ liệu chưa thực hiện được. ")
+           + QStringLiteral("File dữ liệu đang dùng ") + current + QStringLiteral(" được giữ nguyên (xem file log.txt).");
 }

@@ -19,10 +19,14 @@ QStringList restoreListLines(int row);
 // The path in a chosen line: the text before its last " (".
 QString restoreSourcePath(const QString &line);
 
-enum class RestoreResult { NothingChosen, WrongYear, InUse, BadCopy, Busy, Restored };
+enum class RestoreResult { NothingChosen, WrongYear, InUse, BadCopy, Busy, WriteFailed, Restored };
 
 // Replaces the mode's file with the chosen copy while the databases are
 // closed, keeping the current file first, and opens the databases again
 // (also after a refused copy). Refused, with nothing closed or changed,
-// while another program has the data set open. Shows the outcome's message.
+// while another program has the data set open. Shows the outcome's message:
+// a failed write is told as that, with the current file kept as it was.
 RestoreResult Khoiphucfile(const QString &mode, const QString &chosenText);
+
+// What a restore of one file tells when a write or flush failed.
+QString writeFailedText(const QString &current);

@@ -138,6 +138,12 @@ bool checkAndOpenDataSet()
     AppState &s = app();
     bool localVerified = false;
     for (int fallbacks = 0;; ++fallbacks) {
+        // Nothing of the data set is checked or repaired while a restore holds it.
+        if (!takeDataSetMark(QFileInfo(s.FileTCCD).absolutePath(),
+                             QStringLiteral("(Chọn 'Không' để kết thúc chương trình.)"))) {
+            requestProgramEnd(0);
+            return false;
+        }
         const QString firstRun =
             (!fileExists(s.FileHT) && !fileExists(s.FileVTTSlocal)) ? QStringLiteral("landau") : QString();
 

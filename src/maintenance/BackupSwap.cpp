@@ -105,7 +105,7 @@ enum class Written { Done, Busy, Failed };
 // Under one lock of the active file: keep it, then write the backup's pages
 // into it. The engine's journal rolls a cut-short write back.
 Written writeThrough(int fd, const QString &active, const QString &backup, const QString &kind,
-                     const std::function<void()> &kept, QString *why)
+                     const std::function<void(const QString &)> &kept, QString *why)
 {
     auto fail = [why](const QString &message) {
         *why = message;
@@ -133,7 +133,7 @@ Written writeThrough(int fd, const QString &active, const QString &backup, const
     }
     faultPoint("kept-copy");
     if (kept)
-        kept();
+        kept(active + QStringLiteral("cu"));
     bool first = true;
     while (rc == SQLITE_OK) {
         rc = sqlite3_backup_step(b, kPagesPerStep);
@@ -147,21 +147,25 @@ Written writeThrough(int fd, const QString &active, const QString &backup, const
 }
 
 // A file that does not open as a database cannot be in use: kept as it
-// lies, then replaced by a checked copy of the backup.
+// lies (never over the copy an earlier restore kept), then replaced by a
+// checked copy of the backup.
 SwapResult swapDamaged(const QString &active, const QString &backup, const QString &kind,
-                       const std::function<void()> &kept)
+                       const std::function<void(const QString &)> &kept)
 {
-    if (!Copyxoafile(active, active + QStringLiteral("cu"), QStringLiteral("copy"), kContext))
+    QString keptAs = active + QStringLiteral("cu");
+    if (QFileInfo::exists(keptAs))
+        keptAs = datedCopyName(active);
+    if (!Copyxoafile(active, keptAs, QStringLiteral("copy"), kContext))
         return SwapResult::Failed;
     faultPoint("kept-copy");
     if (kept)
-        kept();
-    return copyDataFile(backup, active, kind, kContext) ? SwapResult::Swapped : SwapResult::Failed;
+        kept(keptAs);
+    return putDataFileInPlace(backup, active, kind, kContext) ? SwapResult::Swapped : SwapResult::Failed;
 }
 } // namespace
 
 SwapResult swapInBackup(const QString &active, const QString &backup, const QString &kind,
-                        const std::function<void()> &kept)
+                        const std::function<void(const QString &keptAs)> &kept)
 {
     auto failed = [&](const QString &why) {
         Ghilog(QStringLiteral("Co loi khi dang khoi phuc file ") + active + QStringLiteral(" tu file ") + backup
@@ -169,7 +173,7 @@ SwapResult swapInBackup(const QString &active, const QString &backup, const QStr
         return SwapResult::Failed;
     };
     if (!QFileInfo::exists(active)) {
-        if (!copyDataFile(backup, active, kind, kContext))
+        if (!putDataFileInPlace(backup, active, kind, kContext))
             return SwapResult::Failed;
         faultPoint("swapped");
         return SwapResult::Swapped;

@@ -18,7 +18,10 @@ enum class SwapResult {
 // byte for byte as path + "cu" and overwritten through the database engine
 // under that one lock, so a program that still has it open neither loses a
 // later change nor writes into a file no longer in place. A damaged file is
-// kept as it lies and replaced by a checked copy renamed over it.
-// kept runs once the old file is safely kept, before it is overwritten.
+// kept as it lies and replaced by a checked copy renamed over it (with no
+// journal of the old file left beside it); it never takes the place of an
+// existing kept copy: it is kept under its dated name instead.
+// kept runs with the kept file's path once the old file is safely kept,
+// before it is overwritten.
 SwapResult swapInBackup(const QString &active, const QString &backup, const QString &kind,
-                        const std::function<void()> &kept = {});
+                        const std::function<void(const QString &keptAs)> &kept = {});

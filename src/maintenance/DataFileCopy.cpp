@@ -4,6 +4,7 @@
 #include "app/DataFileCheck.h"
 #include "platform/db/Database.h"
 #include "platform/db/EngineError.h"
+#include "platform/os/FileFlush.h"
 #include "platform/text/Wildcard.h"
 
 #include <QDir>
@@ -171,8 +172,19 @@ bool verifyDataFile(const QString &path, const QString &kind, DataFileFacts *fac
     return true;
 }
 
-bool copyDataFile(const QString &source, const QString &target, const QString &kind, const QString &context,
-                  QString *error)
+namespace {
+bool removeJournalsOf(const QString &path, QString *error)
+{
+    for (const char *suffix : {"-journal", "-wal", "-shm"}) {
+        QFile f(path + QLatin1String(suffix));
+        if (f.exists() && !f.remove())
+            return failWith(error, f.errorString() + QStringLiteral(": ") + f.fileName());
+    }
+    return true;
+}
+
+bool copyInto(const QString &source, const QString &target, const QString &kind, const QString &context,
+              bool inPlace, QString *error)
 {
     const QString tmp = target + QStringLiteral(".tmp");
     QString why;
@@ -212,20 +224,30 @@ bool copyDataFile(const QString &source, const QString &target, const QString &k
     if (!syncPath(tmp))
         return fail(QStringLiteral("Cannot flush %1").arg(tmp));
     faultPoint("before-rename");
+    if (inPlace && !removeJournalsOf(target, &why))
+        return fail(why);
     if (!renameOver(tmp, target, &why))
         return fail(why);
     syncPath(folder);
     return true;
 }
+} // namespace
+
+bool copyDataFile(const QString &source, const QString &target, const QString &kind, const QString &context,
+                  QString *error)
+{
+    return copyInto(source, target, kind, context, false, error);
+}
+
+bool putDataFileInPlace(const QString &source, const QString &target, const QString &kind, const QString &context,
+                        QString *error)
+{
+    return copyInto(source, target, kind, context, true, error);
+}
 
 bool syncPath(const QString &path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
+    return flushToDisk(path);
 }
 
 void setFaultHook(FaultHook hook)

@@ -38,6 +38,13 @@ bool verifyDataFile(const QString &path, const QString &kind, DataFileFacts *fac
 bool copyDataFile(const QString &source, const QString &target, const QString &kind, const QString &context,
                   QString *error = nullptr);
 
+// copyDataFile for a data file put back in place (a restore, or the kept
+// file after a failed one): the target's journal, WAL and shared-memory files
+// of the attempt before go just before the copy takes the target's place, so
+// the next opening never rolls them into the file put back.
+bool putDataFileInPlace(const QString &source, const QString &target, const QString &kind, const QString &context,
+                        QString *error = nullptr);
+
 // Flushes a file, or a folder's entries, to the disk.
 bool syncPath(const QString &path);
 

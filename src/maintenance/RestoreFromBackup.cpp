@@ -20,12 +20,6 @@ struct FileStep {
     QString active, backup, kind, checkContext, question;
 };
 
-// Gives up the sole claim on the data set when the restore ends.
-struct SharedAgain {
-    QString folder;
-    ~SharedAgain() { markDataSetInUse(folder); }
-};
-
 const QString kRestoredCheck = QStringLiteral("Sub Mnukhoiphucdulieu, kiem tra file da khoi phuc");
 
 QString unitNameOf(const QString &referenceFile)
@@ -87,11 +81,11 @@ void Khoiphucdulieu()
                      QStringLiteral("ok"));
     // The files are replaced only while no other program has them open.
     const QString dataFolder = QFileInfo(s.FileTCCD).absolutePath();
-    if (!claimDataSetAlone(dataFolder)) {
+    DataSetClaim claim;
+    if (!claim.claim(dataFolder)) {
         Hienthongbao(dataSetInUseText(dataFolder), QStringLiteral("ok"));
         return;
     }
-    const SharedAgain shared{dataFolder};
     const QString activeUnit = unitNameOf(s.FileHTTK);
 
     const FileStep steps[] = {
@@ -119,7 +113,17 @@ void Khoiphucdulieu()
         writeRestoreMarker(marker);
     };
 
-    QStringList swapped, notes;
+    // Puts the file a step kept back in place, with no journal of the attempt beside it.
+    auto putBack = [&](int i) {
+        if (!putDataFileInPlace(marker.files[i].kept, steps[i].active, steps[i].kind,
+                                QStringLiteral("Sub Mnukhoiphucdulieu, tra lai file dang dung tu file luu")))
+            return false;
+        markFile(i, "chua");
+        return true;
+    };
+
+    QList<int> swapped;
+    QStringList notes;
     for (int i = 0; i < 3; ++i) {
         const FileStep &step = steps[i];
         if (!QFileInfo::exists(step.backup))
@@ -128,10 +132,11 @@ void Khoiphucdulieu()
         if (!refusal.isEmpty()) {
             Ghilog(QStringLiteral("File backup ") + step.backup + QStringLiteral(" khong dung duoc : ") + refusal
                    + QStringLiteral(" -  ") + step.checkContext);
+            const QString text = QStringLiteral("File ") + step.backup
+                                 + QStringLiteral(" bị lỗi hoặc không đúng niên độ, không khôi phục được.");
             // Told before the next question: the user decides on the others knowing it.
-            Hienthongbao(QStringLiteral("File ") + step.backup
-                             + QStringLiteral(" bị lỗi hoặc không đúng niên độ, không khôi phục được."),
-                         QStringLiteral("ok"));
+            Hienthongbao(text, QStringLiteral("ok"));
+            notes << text;
             continue;
         }
         if (Hienthongbao(step.question, QStringLiteral("yesno")) != QLatin1String("yes"))
@@ -147,17 +152,25 @@ void Khoiphucdulieu()
                        != QLatin1String("yes"))
                 continue;
         }
-        SwapResult r = swapInBackup(step.active, step.backup, step.kind, [&] { markFile(i, "dang"); });
-        // An older backup gains what later versions added, as at the start.
-        if (r == SwapResult::Swapped && !KiemtraMDB(step.active, step.kind, kRestoredCheck)) {
-            r = Copyxoafile(step.active + QStringLiteral("cu"), step.active, QStringLiteral("copy"),
-                            QStringLiteral("Sub Mnukhoiphucdulieu, tra lai file dang dung tu file luu"))
-                    ? SwapResult::Failed
-                    : SwapResult::Swapped;
-        }
+        const SwapResult r = swapInBackup(step.active, step.backup, step.kind, [&](const QString &keptAs) {
+            marker.files[i].kept = keptAs;
+            markFile(i, "dang");
+        });
         if (r == SwapResult::Swapped) {
             markFile(i, "xong");
-            swapped << step.active;
+            // An older backup gains what later versions added, as at the start.
+            if (KiemtraMDB(step.active, step.kind, kRestoredCheck)) {
+                swapped << i;
+            } else if (putBack(i)) {
+                notes << QStringLiteral("Không khôi phục được file ") + step.active
+                             + QStringLiteral(", file đang dùng được giữ nguyên (xem file log.txt).");
+            } else {
+                swapped << i;
+                notes << QStringLiteral("File ") + step.active
+                             + QStringLiteral(" đã được thay bằng file backup nhưng không kiểm tra, nâng cấp được ")
+                             + QStringLiteral("(xem file log.txt); file cũ được giữ lại là ") + marker.files[i].kept
+                             + QLatin1Char('.');
+            }
             continue;
         }
         markFile(i, "chua");
@@ -173,9 +186,12 @@ void Khoiphucdulieu()
     faultPoint("before-reopen");
     if (!reopenDataSet()) {
         closeDataSet();
-        for (const QString &active : swapped)
-            Copyxoafile(active + QStringLiteral("cu"), active, QStringLiteral("copy"),
-                        QStringLiteral("Sub Mnukhoiphucdulieu, tra lai file dang dung tu file luu"));
+        QStringList notBack;
+        for (int i : swapped)
+            if (!putBack(i))
+                notBack << QStringLiteral("File ") + steps[i].active
+                               + QStringLiteral(" chưa trả lại được, file cũ được giữ lại là ") + marker.files[i].kept
+                               + QLatin1Char('.');
         if (swapped.isEmpty() || !reopenDataSet()) {
             Hienthongbao(QStringLiteral("Gặp lỗi khi đang khôi phục dữ liệu từ thư mục backup ") + set.folder
                              + QLatin1Char('\n') + QStringLiteral("Cần chạy lại chương trình thực hiện lại việc khôi phục dữ liệu."),
@@ -186,7 +202,9 @@ void Khoiphucdulieu()
         }
         removeRestoreMarker();
         Hienthongbao(QStringLiteral("Gặp lỗi khi đang mở các file dữ liệu đã khôi phục từ thư mục backup ") + set.folder
-                         + QLatin1Char('\n') + QStringLiteral("Các file dữ liệu đã được trả lại như trước khi khôi phục."),
+                         + QLatin1Char('\n')
+                         + (notBack.isEmpty() ? QStringLiteral("Các file dữ liệu đã được trả lại như trước khi khôi phục.")
+                                              : notBack.join(QLatin1Char('\n'))),
                      QStringLiteral("ok"));
         return;
     }

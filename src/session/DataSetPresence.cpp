@@ -25,7 +25,7 @@ QString presenceFileOf(const QString &dataFolder)
     return QDir::cleanPath(dataFolder) + QStringLiteral("/inuse.lck");
 }
 
-bool markDataSetInUse(const QString &dataFolder, QString *error)
+DataSetMark tryMarkDataSetInUse(const QString &dataFolder, QString *error)
 {
     const QString file = presenceFileOf(dataFolder);
     QElapsedTimer waited;
@@ -33,11 +33,18 @@ bool markDataSetInUse(const QString &dataFolder, QString *error)
     for (;;) {
         const PresenceLock::Result r = presence().lock(file, PresenceLock::Mode::Shared, error);
         if (r == PresenceLock::Result::Ok)
-            return true;
-        if (r == PresenceLock::Result::Failed || waited.elapsed() >= presenceWait())
-            return false;
+            return DataSetMark::Marked;
+        if (r == PresenceLock::Result::Failed)
+            return DataSetMark::Failed;
+        if (waited.elapsed() >= presenceWait())
+            return DataSetMark::HeldByRestore;
         QThread::msleep(50);
     }
+}
+
+bool markDataSetInUse(const QString &dataFolder, QString *error)
+{
+    return tryMarkDataSetInUse(dataFolder, error) == DataSetMark::Marked;
 }
 
 void releaseDataSetMark()
@@ -49,6 +56,26 @@ void releaseDataSetMark()
 bool claimDataSetAlone(const QString &dataFolder)
 {
     return presence().lock(presenceFileOf(dataFolder), PresenceLock::Mode::Exclusive) == PresenceLock::Result::Ok;
+}
+
+bool holdsDataSetAlone(const QString &dataFolder)
+{
+    return presence().isLocked() && presence().mode() == PresenceLock::Mode::Exclusive
+           && presence().file() == presenceFileOf(dataFolder);
+}
+
+DataSetClaim::~DataSetClaim()
+{
+    if (!m_folder.isEmpty())
+        markDataSetInUse(m_folder);
+}
+
+bool DataSetClaim::claim(const QString &dataFolder)
+{
+    if (!claimDataSetAlone(dataFolder))
+        return false;
+    m_folder = dataFolder;
+    return true;
 }
 
 QString dataSetInUseText(const QString &dataFolder)

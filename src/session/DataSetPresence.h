@@ -11,8 +11,13 @@
 QString presenceFileOf(const QString &dataFolder);
 
 // Marks the folder's data set as open in this program, moving the mark from
-// another folder. A replacement running elsewhere is waited for a moment;
-// false (with the reason) when the program goes on unmarked.
+// another folder (a sole claim on it becomes a mark). A replacement running
+// elsewhere is waited for a moment. HeldByRestore: a restore still holds the
+// data set alone; Failed: the folder cannot be locked at all (the reason in
+// error). The mark held before stays when it is not Marked.
+enum class DataSetMark { Marked, HeldByRestore, Failed };
+DataSetMark tryMarkDataSetInUse(const QString &dataFolder, QString *error = nullptr);
+// tryMarkDataSetInUse() == Marked.
 bool markDataSetInUse(const QString &dataFolder, QString *error = nullptr);
 // Drops the mark of the data set when it is closed; a sole claim stays.
 void releaseDataSetMark();
@@ -21,6 +26,23 @@ void releaseDataSetMark();
 // it open: false, with nothing changed, when another program has (or the
 // folder cannot be locked). Ends by markDataSetInUse, or with the program.
 bool claimDataSetAlone(const QString &dataFolder);
+
+// Whether this program holds the folder's data set alone.
+bool holdsDataSetAlone(const QString &dataFolder);
+
+// Holds the folder's data set alone from claim() to its end; then the data
+// set is marked as in use again (also when the program went on with it open).
+class DataSetClaim {
+public:
+    DataSetClaim() = default;
+    ~DataSetClaim();
+    DataSetClaim(const DataSetClaim &) = delete;
+    DataSetClaim &operator=(const DataSetClaim &) = delete;
+    bool claim(const QString &dataFolder);   // claimDataSetAlone
+
+private:
+    QString m_folder;
+};
 
 // "Các file dữ liệu trong thư mục <folder> đang được ..." : why a whole data
 // file is not replaced while another program has the data set open.

@@ -1,13 +1,16 @@
 #include "EndRecorder.h"
+#include "FullDisk.h"
 #include "TestFolder.h"
 
 #include "app/BackupCopies.h"
+#include "app/RestoreFile.h"
 #include "app/SettingsFiles.h"
 #include "app/Startup.h"
 #include "app/ui/FrmChondulieu.h"
 #include "app/ui/FrmLogin.h"
 #include "common/ui/FileChooser.h"
 #include "main/ui/FrmMain.h"
+#include "platform/os/FileFlush.h"
 #include "platform/os/PresenceLock.h"
 #include "session/AppState.h"
 #include "session/DataSetPresence.h"
@@ -69,6 +72,8 @@ private slots:
     void restoreFromBackupCopy();
     void badCopyLeavesFileAndReopens();
     void restoreWaitsForAnotherProgram();
+    void failedWriteIsToldAndKeepsTheFile_data();
+    void failedWriteIsToldAndKeepsTheFile();
     void olderCopyIsBroughtUpToDate_data();
     void olderCopyIsBroughtUpToDate();
     void restoreFromTheKeyboard();
@@ -356,6 +361,52 @@ void TestDataFileWindow::restoreWaitsForAnotherProgram()
     QTest::mouseClick(restore, Qt::LeftButton);
     QCOMPARE(m_messages->texts.value(1), QStringLiteral("Đã thực hiện xong việc khôi phục dữ liệu!"));
     QVERIFY(sha(s.FileTCCD) != before);
+}
+
+void TestDataFileWindow::failedWriteIsToldAndKeepsTheFile_data()
+{
+    QTest::addColumn<QString>("unflushed");   // the end of the path whose flush fails, "" for a full disk
+    QTest::newRow("kept copy not flushed") << "MDBCU.tmp";
+    QTest::newRow("copy not flushed") << "MDB.tmp";
+    QTest::newRow("full disk") << "";
+}
+
+// A write that fails while a file is restored is told as that, not as done
+// nor as a bad copy, and the current file stays as it was.
+void TestDataFileWindow::failedWriteIsToldAndKeepsTheFile()
+{
+    QFETCH(QString, unflushed);
+    AppState &s = app();
+    const QString name = "TCCD" + s.Niendo + ".MDB";
+    QVERIFY(QDir().mkpath(m_folder->path() + "/cu"));
+    const QString copy = m_folder->path() + "/cu/" + name;
+    QVERIFY(m_folder->copyTemplate(QStringLiteral("TCCDgoc.MDB"), copy));
+    {
+        // An older copy: its upgrade writes.
+        Database db;
+        QVERIFY(db.open(copy));
+        QVERIFY(db.exec(QStringLiteral("ALTER TABLE khoa DROP COLUMN ngaycapnhatchuan")));
+    }
+    QVERIFY(s.DulieuTCCD.exec(QStringLiteral("CREATE TABLE hientai (x INTEGER)")));
+    const QByteArray before = sha(s.FileTCCD);
+    std::unique_ptr<FullDisk> disk;
+    if (unflushed.isEmpty()) {
+        disk = std::make_unique<FullDisk>(name);
+        disk->arm();
+    } else {
+        setFlushFault([unflushed](const QString &path) { return path.endsWith(unflushed); });
+    }
+    QPointer<FrmChondulieu> w = FrmChondulieu::open(QStringLiteral("khoiphucdulieuTCCD"));
+    w->findChild<QLineEdit *>(QStringLiteral("Txttenfileluuduocchon"))->setText(copy);
+    QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("Cmdkhoiphuc")), Qt::LeftButton);
+    setFlushFault({});
+    disk.reset();
+    QCOMPARE(m_messages->texts, QStringList{writeFailedText(s.FileTCCD)});
+    QVERIFY(w);
+    QCOMPARE(sha(s.FileTCCD), before);
+    for (Database *db : {&s.DulieuTCCD, &s.DulieuHTTK, &s.DulieuHTTKlocal, &s.DulieuVTTS, &s.DulieuHT})
+        QVERIFY(db->isOpen());
+    QVERIFY(s.DulieuTCCD.hasTable(QStringLiteral("hientai")));
 }
 
 void TestDataFileWindow::olderCopyIsBroughtUpToDate_data()

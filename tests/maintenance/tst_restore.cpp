@@ -1,8 +1,11 @@
 #include "BackupTestData.h"
 #include "DataSetFixture.h"
 #include "EndRecorder.h"
+#include "FullDisk.h"
 #include "maintenance/DataFileCopy.h"
 #include "app/OpenDataSet.h"
+#include "app/Startup.h"
+#include "platform/os/PresenceLock.h"
 #include "app/RestoreMarker.h"
 #include "maintenance/RestoreFromBackup.h"
 #include "session/AppState.h"
@@ -220,6 +223,70 @@ private slots:
         }
     }
 
+    // A program that opens the data set while a restore holds it never works
+    // on it unmarked: it says why it waits and opens once the restore has
+    // ended, holding its mark; or the user gives up and nothing is opened
+    // (a program starting then ends).
+    void programOpenedDuringARestoreWaits_data()
+    {
+        QTest::addColumn<bool>("starting");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("opening, waits") << false << "yes";
+        QTest::newRow("opening, gives up") << false << "no";
+        QTest::newRow("starting, waits") << true << "yes";
+        QTest::newRow("starting, gives up") << true << "no";
+    }
+    void programOpenedDuringARestoreWaits()
+    {
+        QFETCH(bool, starting);
+        QFETCH(QString, answer);
+        AppState &s = app();
+        const QString folder = QFileInfo(s.FileTCCD).absolutePath();
+        closeDataSet();
+        releaseDataSetMark();
+        QProcess restoring;
+        restoring.start(QCoreApplication::applicationFilePath(),
+                        {"--restoring", s.Thumucchuongtrinh, m_data->folder(), s.Dsthumucbackup});
+        QVERIFY(restoring.waitForReadyRead(10000));
+        QCOMPARE(restoring.readLine().trimmed(), QByteArray("asking"));   // sits on its first question
+        auto letRestoreEnd = [&restoring] {
+            restoring.write("go\n");
+            return restoring.waitForReadyRead(20000) && restoring.readLine().trimmed() == "restored";
+        };
+        setPresenceWait(300);
+        QStringList asked;
+        bool ended = false;
+        const MessagePresenter before = setMessagePresenter([&](const QString &text, const QString &) {
+            asked << text;
+            if (answer == "yes")
+                ended = letRestoreEnd();
+            return answer;
+        });
+        const bool opened = starting ? checkAndOpenDataSet() : Mofiledulieu();
+        setMessagePresenter(before);
+        setPresenceWait(5000);
+        QCOMPARE(asked, QStringList{restoreRunningText(folder, starting ? "(Chọn 'Không' để kết thúc chương trình.)"
+                                                                        : "(Chọn 'Không' để không mở các file dữ liệu này.)")});
+        QCOMPARE(m_ends->codes, starting && answer == "no" ? QList<int>{0} : QList<int>{});
+        m_ends->codes.clear();
+        if (answer == "no")
+            QVERIFY(letRestoreEnd());
+        QVERIFY(ended || answer == "no");
+        restoring.write("end\n");
+        QVERIFY(restoring.waitForFinished(10000));
+        QCOMPARE(restoring.exitCode(), 0);
+        QCOMPARE(opened, answer == "yes");
+        for (Database *db : {&s.DulieuTCCD, &s.DulieuHTTK, &s.DulieuHTTKlocal, &s.DulieuVTTS, &s.DulieuHT})
+            QCOMPARE(db->isOpen(), opened);
+        if (opened) {
+            QCOMPARE(s.DulieuTCCD.scalar("SELECT count(*) FROM chungtu").toInt(), 7);   // the restored file
+            // Marked: no restore can take the data set from under it.
+            PresenceLock other;
+            QCOMPARE(int(other.lock(presenceFileOf(folder), PresenceLock::Mode::Exclusive)),
+                     int(PresenceLock::Result::HeldElsewhere));
+        }
+    }
+
     // A change of another program racing the restore is never lost: a
     // program with the data set open keeps the restore from running, and a
     // connection opened without the mark (a program that began while the
@@ -316,6 +383,9 @@ private slots:
         QCOMPARE(messages.texts.at(1), "File " + backupOf("TCCD2026.MDB")
                                            + " bị lỗi hoặc không đúng niên độ, không khôi phục được.");
         QVERIFY(messages.texts.at(2).startsWith("Có muốn khôi phục dữ liệu về tài sản"));
+        // The closing box does not tell the restore as done.
+        QCOMPARE(messages.texts.last(), "Việc khôi phục dữ liệu từ thư mục backup " + m_backup
+                                            + " chưa thực hiện xong:\n" + messages.texts.at(1));
     }
 
     // Backups made before later versions added their columns: the restored
@@ -409,6 +479,84 @@ private slots:
         QCOMPARE(vouchers(s.FileTCCD + "cu"), 2005);
     }
 
+    // The upgrade of a restored older backup fails on a write: the kept file
+    // goes back whole, with no journal of the failed upgrade beside it.
+    void failedUpgradePutsTheOldFileBackWhole()
+    {
+        MessageRecorder messages;
+        AppState &s = app();
+        {
+            Database db;
+            QVERIFY(db.open(backupOf("TCCD2026.MDB")));
+            QVERIFY(db.exec("ALTER TABLE khoa DROP COLUMN ngaycapnhatchuan"));
+        }
+        FullDisk disk("TCCD2026.MDB");
+        bool journalLeft = true;
+        setFaultHook([&](const char *point) {
+            if (qstrcmp(point, "swapped") == 0)
+                disk.arm(true);
+            if (qstrcmp(point, "before-reopen") == 0) {
+                disk.arm(false);
+                journalLeft = QFileInfo::exists(s.FileTCCD + "-journal") || QFileInfo::exists(s.FileTCCD + "-wal");
+            }
+        });
+        messages.answers = {"ok", "yes", "no", "no"};
+        Khoiphucdulieu();
+        setFaultHook({});
+        QVERIFY(!journalLeft);
+        QVERIFY(open());
+        QCOMPARE(s.DulieuTCCD.scalar("PRAGMA integrity_check").toString(), QStringLiteral("ok"));
+        QCOMPARE(s.DulieuTCCD.scalar("SELECT count(*) FROM chungtu").toInt(), 5);
+        QCOMPARE(messages.texts.last(), "Việc khôi phục dữ liệu từ thư mục backup " + m_backup
+                                            + " chưa thực hiện xong:\nKhông khôi phục được file " + s.FileTCCD
+                                            + ", file đang dùng được giữ nguyên (xem file log.txt).");
+    }
+
+    // A damaged active file is kept under its dated name: the copy an
+    // earlier restore kept stays as it was.
+    void damagedFileNeverReplacesTheKeptCopy()
+    {
+        MessageRecorder messages;
+        AppState &s = app();
+        s.DulieuTCCD.close();
+        QVERIFY(QFile::copy(s.FileTCCD, s.FileTCCD + "cu"));
+        const QByteArray kept = sha(s.FileTCCD + "cu");
+        QVERIFY(damage(*m_templates, s.FileTCCD, "text"));
+        const QByteArray damaged = sha(s.FileTCCD);
+        messages.answers = {"ok", "yes", "no", "no"};
+        Khoiphucdulieu();
+        QVERIFY(open());
+        QCOMPARE(vouchers(s.FileTCCD), 7);
+        QCOMPARE(sha(s.FileTCCD + "cu"), kept);
+        QCOMPARE(sha(s.FileTCCD + QDate::currentDate().toString("ddMMyy")), damaged);
+        QVERIFY(messages.texts.last().startsWith("Đã thực hiện xong"));
+    }
+
+    // The reopening fails twice: the restored file is put back, and the
+    // next start does not tell it as restored.
+    void filesPutBackAreNotToldAsRestored()
+    {
+        MessageRecorder messages;
+        AppState &s = app();
+        messages.answers = {"ok", "yes", "no", "no"};
+        setFaultHook([&](const char *point) {
+            if (qstrcmp(point, "before-reopen") == 0) {
+                damage(*m_templates, s.FileTCCD, "text");
+                damage(*m_templates, s.FileHT, "text");   // not restored, so not put back
+            }
+        });
+        Khoiphucdulieu();
+        setFaultHook({});
+        QCOMPARE(m_ends->codes, QList<int>{0});
+        m_ends->codes.clear();
+        QVERIFY(messages.texts.last().startsWith("Gặp lỗi khi đang khôi phục dữ liệu từ thư mục backup "));
+        QCOMPARE(vouchers(s.FileTCCD), 5);
+        RestoreMarker marker;
+        QVERIFY(readRestoreMarker(marker));
+        QCOMPARE(marker.files.value(0).state, QStringLiteral("chua"));
+        QCOMPARE(interruptedRestoreText(marker), QString());
+    }
+
     void failedReopenPutsTheFilesBack()
     {
         MessageRecorder messages;
@@ -486,6 +634,33 @@ int programMain(int argc, char **argv)
     return 0;
 }
 
+// A restore of the finance file that waits on its first question until told
+// to go on, then tells when it has ended.
+int restoringMain(int argc, char **argv)
+{
+    QCoreApplication a(argc, argv);
+    if (!openAsProgram(a.arguments()))
+        return 2;
+    int questions = 0;
+    setMessagePresenter([&questions](const QString &, const QString &kind) {
+        if (kind != "yesno")
+            return QString("ok");
+        if (++questions == 1) {
+            std::cout << "asking" << std::endl;
+            std::string line;
+            std::getline(std::cin, line);
+            return QString("yes");
+        }
+        return QString("no");
+    });
+    Khoiphucdulieu();
+    std::cout << "restored" << std::endl;
+    std::string line;
+    std::getline(std::cin, line);
+    closeDataSet();
+    return 0;
+}
+
 // The restore of a data set, killed when the second file is about to be replaced.
 int restoreMain(int argc, char **argv)
 {
@@ -511,6 +686,8 @@ int main(int argc, char **argv)
         return restoreMain(argc, argv);
     if (argc == 5 && qstrcmp(argv[1], "--program") == 0)
         return programMain(argc, argv);
+    if (argc == 5 && qstrcmp(argv[1], "--restoring") == 0)
+        return restoringMain(argc, argv);
     if (argc == 3 && qstrcmp(argv[1], "--child") == 0) {
         // Deletes every voucher with a tiny cache, so pages reach the file, then dies.
         QCoreApplication a(argc, argv);

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+// Flushes a file, or a folder's entries, to the disk. False when the
+// system reports an error (a disk error, a full disk on a delayed write).
+bool flushToDisk(const QString &path);
+
+// Tests: flushes of the paths for which fails answers true fail as on a
+// disk error. An empty function ends it.
+void setFlushFault(std::function<bool(const QString &path)> fails);
