@@ -26,7 +26,7 @@ CopyOutcome Saoluufile(const QString &source, const QString &copy, int threshold
             const bool financeFifth =
                 matchesPattern(copy.toLower(), QStringLiteral("*tccd????.mdb05")) && src.rows - old.rows > 2;
             const bool behind = stampNumber(src.stamp) - stampNumber(old.stamp) >= threshold;
-            const bool notLarger = old.rows * 8 / 10 <= src.rows;
+            const bool notLarger = old.rows * 8 <= src.rows * 10;
             if (!financeFifth && !(behind && notLarger)) {
                 const bool later = stampNumber(old.stamp) > stampNumber(src.stamp);
                 return (later || !notLarger) ? CopyOutcome::Kept : CopyOutcome::Current;

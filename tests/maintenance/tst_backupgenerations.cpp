@@ -57,6 +57,9 @@ private slots:
         QTest::newRow("older source") << "05" << 0 << "20260301" << 5 << "20260305" << 5 << kept;
         QTest::newRow("80 of 100 rows") << "05" << 1 << "20260302" << 80 << "20260301" << 100 << copied;
         QTest::newRow("79 of 100 rows") << "05" << 1 << "20260302" << 79 << "20260301" << 100 << kept;
+        QTest::newRow("79 of 99 rows") << "03" << 1 << "20260302" << 79 << "20260301" << 99 << kept;
+        QTest::newRow("39 of 49 rows") << "03" << 1 << "20260302" << 39 << "20260301" << 49 << kept;
+        QTest::newRow("40 of 50 rows") << "03" << 1 << "20260302" << 40 << "20260301" << 50 << copied;
         QTest::newRow("empty copy") << "04" << 4 << "20260305" << 0 << "20260301" << 0 << copied;
         QTest::newRow("finance 5th, 3 more") << "05" << 1 << "20260301" << 8 << "20260301" << 5 << copied;
         QTest::newRow("finance 5th, 2 more") << "05" << 1 << "20260301" << 7 << "20260301" << 5 << current;

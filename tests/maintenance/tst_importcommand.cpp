@@ -1,6 +1,8 @@
 #include "FileLock.h"
 #include "ImportTestData.h"
 #include "maintenance/import/ImportDriver.h"
+#include "app/BackupCopies.h"
+#include "maintenance/GuardedCopy.h"
 #include "maintenance/import/ImportSteps.h"
 
 #include <QtTest>
@@ -102,6 +104,49 @@ private slots:
         QVERIFY(app().DulieuTCCD.isOpen());
     }
 
+    // A backup generation of the data set's own files chosen as another machine's: nothing is added
+    // (vouchers, lines, balances, reports, consolidated reports, cards), nothing asked, and the user is told.
+    void backupGenerationChangesNothing_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("told");
+        QTest::newRow("finance") << "TCCD" << "TCCD2026.MDB01"
+                                 << QStringList{"Dữ liệu kế toán, vật tư (1 chứng từ): dữ liệu này đã được nhập trước đây, "
+                                                "không nhập lại. Đã có trong dữ liệu: chứng từ PT01 - 02/01/2026 - 5.000.",
+                                                "Dữ liệu báo cáo tài chính (1 báo cáo): dữ liệu này đã được nhập trước đây, "
+                                                "không nhập lại. Đã có trong dữ liệu: báo cáo CD A - B07-Quyet toan."};
+        QTest::newRow("assets") << "VTTS" << "VTTS.MDB01"
+                                << QStringList{"Dữ liệu tài sản cố định (1 tài sản): dữ liệu này đã được nhập trước đây, "
+                                               "không nhập lại. Đã có trong dữ liệu: tài sản May in - 1-0001."};
+    }
+    void backupGenerationChangesNothing()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, file);
+        QFETCH(QStringList, told);
+        DataSetFixture data;
+        MessageRecorder messages;
+        QVERIFY(fillTarget());
+        QVERIFY(run(app().DulieuTCCD, {"INSERT INTO TonghopbaocaoNSCD (id, loaibaocao) VALUES (1, 'B08-Tong hop')",
+                                       "INSERT INTO chitieutonghopNSCD (IDdonvi, masomuc) VALUES (1, '01')"}));
+        QVERIFY(QDir().mkpath(generationFolder()));
+        Tudongsaoluu(kind, backupLocationKey(app().Thumucdulieu));
+        const QString generation = generationFolder() + QLatin1Char('/') + file;
+        QVERIFY(QFile::exists(generation));
+        const QStringList before = targetSnapshot();
+        messages.answers = {"yes", "yes", "yes", "yes"};
+        QStringList paths{generation};
+        mnunhapdata_Click(chooser(&paths));
+        QCOMPARE(targetSnapshot(), before);
+        QCOMPARE(messages.kinds.filter("yesno"), QStringList());
+        QCOMPARE(messages.texts.filter("Đã nhập xong"), QStringList());
+        const QString shown = messages.texts.join(QLatin1Char('\n'));
+        for (const QString &text : told)
+            QVERIFY2(shown.contains(text), qPrintable(shown));
+        QVERIFY(app().DulieuTCCD.isOpen());
+    }
+
     // The finance file held by another program: the step fails, and the user is asked before the rest.
     void failedStepAsksBeforeGoingOn()
     {
@@ -145,7 +190,7 @@ private slots:
         Source src;
         QVERIFY(src.ok && sharedAssetKey(src.finance, src.assets) && horizontalReport(src.finance));
         QVERIFY(run(app().DulieuTCCD, {"INSERT INTO baocaoNSCD (tendonvi, loaidonvi, kybaocao, loaibaocao) VALUES "
-                                       "('CD B', 'HCSN', 'Nam 2026', 'B07-Quyet toan')"}));
+                                       "('CD B', 'HCSN', '6 thang', 'B14-Du toan')"}));
         int done = 0;
         QCOMPARE(NhapdulieuTSCD(src.assets, app().FileVTTS, 0, done).failure, QString());
         const QStringList assets = fileSnapshot(app().FileVTTS);
@@ -161,7 +206,7 @@ private slots:
         const QStringList reports = messages.texts.filter("Đã nhập xong dữ liệu báo cáo tài chính!");
         QCOMPARE(reports.size(), 1);
         QVERIFY(reports.first().contains("1 báo cáo đã có trong dữ liệu (cùng đơn vị, loại báo cáo và kỳ báo cáo), "
-                                         "không nhập lại: B07-Quyet toan - CD B - Nam 2026"));
+                                         "không nhập lại: B14-Du toan - CD B - 6 thang"));
         // Lines the source holds without their voucher or report are told as left out.
         QVERIFY(reports.first().contains("chitietct: 1") && reports.first().contains("vattuHH: 2"));
         QCOMPARE(messages.texts.filter("Đã nhập xong các bảng tham khảo!").size(), 1);
@@ -173,9 +218,9 @@ private slots:
         QCOMPARE(column(tc, vouchers), column(src.finance, vouchers));
         QCOMPARE(cardsOfLines("PC01"), QStringList({"O'to", "-"}));
         QCOMPARE(b12Lines(tc), b12Lines(src.finance));
-        QCOMPARE(count(tc, "SELECT count(*) FROM baocaoNSCD WHERE tendonvi = 'CD B' AND loaibaocao = 'B07-Quyet toan'"), 1);
+        QCOMPARE(count(tc, "SELECT count(*) FROM baocaoNSCD WHERE tendonvi = 'CD B' AND loaibaocao = 'B14-Du toan'"), 1);
         QCOMPARE(column(tc, "SELECT loaibaocao FROM baocaoNSCD WHERE idcu > 0 ORDER BY id"),
-                 QStringList({"B14-Du toan", tenLoaiTheoMa("B12-")}));
+                 QStringList({"B07-Quyet toan", tenLoaiTheoMa("B12-")}));
     }
 };
 

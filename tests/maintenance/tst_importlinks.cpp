@@ -1,6 +1,7 @@
 #include "ImportTestData.h"
 #include "maintenance/import/ImportDriver.h"
 #include "maintenance/import/ImportSteps.h"
+#include "session/Thongbao.h"
 
 #include <QtTest>
 
@@ -105,20 +106,36 @@ private slots:
         QVERIFY(o.leftOut.isEmpty() || !o.leftOut.contains("chitietTHSNCT"));
     }
 
-    // A first row equal to one of the target's own rows is no sign of an earlier import; a second import is, and is told.
-    void importedBeforeBySourceNotByLikeness_data()
+    // A file counts as imported before when the target holds its first row (a copy of the target's own
+    // file has no import record) or a record of its import: nothing asked or added, and said with the count.
+    void importedBeforeIsTold_data()
     {
         QTest::addColumn<QString>("what");
         QTest::addColumn<QString>("likeness");
         QTest::addColumn<QString>("counted");
         QTest::addColumn<QString>("note");
-        QTest::newRow("assets") << "TSCD" << "UPDATE TSCD SET tents = 'O''to', sohieuts = '2-0001'"
-                                << "SELECT count(*) FROM TSCD" << "Dữ liệu tài sản cố định (2 tài sản)";
-        QTest::newRow("vouchers") << "chungtu"
-                                  << "UPDATE chungtu SET sohieuct = 'PC01', ngayct = '05/01/2026', Strtsovnd = '7.000'"
-                                  << "SELECT count(*) FROM chungtu" << "Dữ liệu kế toán, vật tư (3 chứng từ)";
+        QTest::newRow("assets, first card held") << "TSCD" << "UPDATE TSCD SET tents = 'O''TO', sohieuts = '2-0001'"
+                                                 << "SELECT count(*) FROM TSCD"
+                                                 << "Dữ liệu tài sản cố định (2 tài sản): dữ liệu này đã được nhập trước "
+                                                    "đây, không nhập lại. Đã có trong dữ liệu: tài sản O'to - 2-0001.";
+        QTest::newRow("vouchers, first voucher held")
+            << "chungtu" << "UPDATE chungtu SET sohieuct = 'PC01', ngayct = '05/01/2026', Strtsovnd = '7.000'"
+            << "SELECT count(*) FROM chungtu"
+            << "Dữ liệu kế toán, vật tư (3 chứng từ): dữ liệu này đã được nhập trước đây, không nhập lại. "
+               "Đã có trong dữ liệu: chứng từ PC01 - 05/01/2026 - 7.000.";
+        QTest::newRow("reports, first report held")
+            << "baocaoNSCD" << "UPDATE baocaoNSCD SET tendonvi = 'CD B', loaidonvi = 'HCSN', kybaocao = 'Nam 2026'"
+            << "SELECT count(*) FROM baocaoNSCD"
+            << "Dữ liệu báo cáo tài chính (2 báo cáo): dữ liệu này đã được nhập trước đây, không nhập lại. "
+               "Đã có trong dữ liệu: báo cáo CD B - HCSN - Nam 2026 - B07-Quyet toan.";
+        QTest::newRow("assets, imported before") << "TSCD" << "" << "SELECT count(*) FROM TSCD"
+                                                 << "Dữ liệu tài sản cố định (2 tài sản): dữ liệu này đã được nhập trước "
+                                                    "đây, không nhập lại.";
+        QTest::newRow("vouchers, imported before") << "chungtu" << "" << "SELECT count(*) FROM chungtu"
+                                                   << "Dữ liệu kế toán, vật tư (3 chứng từ): dữ liệu này đã được nhập "
+                                                      "trước đây, không nhập lại.";
     }
-    void importedBeforeBySourceNotByLikeness()
+    void importedBeforeIsTold()
     {
         QFETCH(QString, what);
         QFETCH(QString, likeness);
@@ -128,25 +145,61 @@ private slots:
         MessageRecorder messages;
         QVERIFY(fillTarget());
         const bool assets = what == QLatin1String("TSCD");
-        const QString target = assets ? app().FileVTTS : app().FileTCCD;
-        QVERIFY(run(assets ? app().DulieuVTTS : app().DulieuTCCD, {likeness}));
         Source src;
         QVERIFY(src.ok);
         auto import = [&](int ask) { return importStep(assets, src, ask); };
+        if (likeness.isEmpty()) {
+            const StepOutcome first = import(0);
+            QCOMPARE(first.failure, QString());
+            QVERIFY(!first.alreadyImported);
+        } else {
+            QVERIFY(run(assets ? app().DulieuVTTS : app().DulieuTCCD, {likeness}));
+        }
+        const QString target = assets ? app().FileVTTS : app().FileTCCD;
         const qint64 before = count(target, counted);
-        StepOutcome o = import(0);
+        const QString table = "SELECT * FROM " + what + " ORDER BY id";
+        const QStringList rows = column(target, table);
+        messages.answers = {"yes", "yes"};
+        const StepOutcome o = import(-1);
         QCOMPARE(o.failure, QString());
-        QVERIFY(!o.alreadyImported);
-        QCOMPARE(count(target, counted), before + 2);
-        // The same file again: nothing asked, nothing added, and said with the count.
-        const QStringList rows = targetSnapshot();
-        o = import(-1);
         QVERIFY(o.alreadyImported);
-        QCOMPARE(targetSnapshot(), rows);
-        const QString said = note + QStringLiteral(": dữ liệu này đã được nhập trước đây, không nhập lại.");
-        QCOMPARE(o.notes.filter(said).size(), 1);
-        QCOMPARE(messages.texts.filter(said).size(), 1);
-        QCOMPARE(messages.kinds.filter("yesno").size(), 0);
+        QCOMPARE(count(target, counted), before);
+        QCOMPARE(column(target, table), rows);
+        QCOMPARE(o.notes.filter(note).size(), 1);
+        QCOMPARE(messages.texts.filter(note).size(), 1);
+        QCOMPARE(messages.texts.filter("Có nhập dữ liệu " + QString(assets ? "tài sản" : what == "chungtu" ? "kế toán" : "báo cáo")),
+                 QStringList());
+    }
+
+    // Another machine imports the same file while the user answers the question: the check is made
+    // again under the write lock, and the vouchers are not added twice.
+    void importedMeanwhileIsNotAddedAgain()
+    {
+        DataSetFixture data;
+        Source src;
+        QVERIFY(src.ok);
+        QStringList texts;
+        const MessagePresenter before = setMessagePresenter([&](const QString &text, const QString &kind) {
+            texts << text;
+            if (text == QStringLiteral("Có nhập dữ liệu kế toán, vật tư không?")) {
+                Database other;
+                if (!other.open(app().FileTCCD)
+                    || !run(other, {"INSERT INTO chungtu (soct, sohieuct, ngayct, ngayctchuan, Strtsovnd) "
+                                    "VALUES (9, 'PC01', '05/01/2026', '20260105', '7.000')"}))
+                    return QStringLiteral("no");
+            }
+            return kind == QLatin1String("yesno") ? QStringLiteral("yes") : QStringLiteral("ok");
+        });
+        int done = 0;
+        const StepOutcome o = Nhapdulieuketoan(src.finance, app().FileTCCD, -1, done);
+        setMessagePresenter(before);
+        QCOMPARE(o.failure, QString());
+        QCOMPARE(count(app().FileTCCD, "SELECT count(*) FROM chungtu"), 1);
+        QCOMPARE(count(app().FileTCCD, "SELECT count(*) FROM baocaoNSCD"), 2);
+        const QStringList closing = texts.filter("Đã nhập xong");
+        QCOMPARE(closing.size(), 1);
+        QVERIFY(closing.first().startsWith("Đã nhập xong dữ liệu báo cáo tài chính!"));
+        QVERIFY(closing.first().contains("Đã có trong dữ liệu: chứng từ PC01 - 05/01/2026 - 7.000."));
     }
 
     // After one machine's file, another machine's file with the same tables
@@ -192,7 +245,7 @@ private slots:
         DataSetFixture data;
         MessageRecorder messages;
         QVERIFY(run(app().DulieuTCCD, {"INSERT INTO baocaoNSCD (id, tendonvi, loaidonvi, kybaocao, loaibaocao) VALUES "
-                                       "(1, 'cd b', 'HCSN', 'Nam 2026', 'B07-QUYET TOAN')",
+                                       "(1, 'cd b', 'HCSN', '6 THANG', 'B14-DU TOAN')",
                                        "INSERT INTO chitieuNSCD (IDdonvi, masomuc) VALUES (1, '99')"}));
         Source src;
         QVERIFY(src.ok);
@@ -200,10 +253,10 @@ private slots:
         const StepOutcome o = Nhapdulieuketoan(src.finance, app().FileTCCD, 0, done);
         QCOMPARE(o.failure, QString());
         QCOMPARE(column(app().FileTCCD, "SELECT loaibaocao || '/' || kybaocao FROM baocaoNSCD ORDER BY id"),
-                 QStringList({"B07-QUYET TOAN/Nam 2026", "B14-Du toan/6 thang"}));
-        QCOMPARE(column(app().FileTCCD, "SELECT masomuc FROM chitieuNSCD ORDER BY rowid"), QStringList({"99", "31"}));
+                 QStringList({"B14-DU TOAN/6 THANG", "B07-Quyet toan/Nam 2026"}));
+        QCOMPARE(column(app().FileTCCD, "SELECT masomuc FROM chitieuNSCD ORDER BY rowid"), QStringList({"99", "22"}));
         QCOMPARE(o.notes.filter("1 báo cáo đã có trong dữ liệu (cùng đơn vị, loại báo cáo và kỳ báo cáo), không nhập lại: "
-                                "B07-Quyet toan - CD B - Nam 2026")
+                                "B14-Du toan - CD B - 6 thang")
                      .size(),
                  1);
         QCOMPARE(o.leftOut.value("chitieuNSCD"), 1);   // the line of report 7, which the source lacks

@@ -36,6 +36,8 @@ private slots:
     void refusalAnsweredWithEnterKeepsTheCell();
     void reductionTickStoredInTheLine_data();
     void reductionTickStoredInTheLine();
+    void refusedTickIsUndone_data();
+    void refusedTickIsUndone();
     void stockRefusalStopsTheSave();
 
 private:
@@ -440,6 +442,58 @@ void TestNapSave::reductionTickStoredInTheLine()
     button("cmdUpdate")->click();
     QCOMPARE(child<QLineEdit>("Txtchedorieng")->text(), QStringLiteral("xem"));
     QCOMPARE(app().DulieuTCCD.scalar(stored).toInt(), 0);
+    QVERIFY(!tick->isChecked());
+}
+
+// The work line refuses the tick (a write error): the message is shown, the
+// box and the line's flag go back to what the line holds, and "Ghi đĩa"
+// stores what the box shows.
+void TestNapSave::refusedTickIsUndone_data()
+{
+    QTest::addColumn<QString>("check");
+    QTest::addColumn<QString>("itemBox");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("flagBox");
+    QTest::addColumn<QString>("flag");
+    QTest::newRow("union budget") << "CheckghigiamNSCD" << "TxtmucNSCD" << "31" << "txtidNSCD" << "idNSCD";
+    QTest::newRow("state budget") << "CheckghigiamNSNN" << "TxtmucNSNN" << "6000" << "TxtidNSNN" << "idNSNN";
+}
+
+void TestNapSave::refusedTickIsUndone()
+{
+    QFETCH(QString, check);
+    QFETCH(QString, itemBox);
+    QFETCH(QString, item);
+    QFETCH(QString, flagBox);
+    QFETCH(QString, flag);
+    QVERIFY(type(0, LineColumn::TKno, QStringLiteral("6612")));
+    QVERIFY(type(0, LineColumn::TKco, QStringLiteral("1111")));
+    QVERIFY(type(0, LineColumn::SotienVND, QStringLiteral("5.000")));
+    QVERIFY(type(0, LineColumn::Diengiai, QStringLiteral("Hoàn chi")));
+    auto *box = m_window->findChild<QLineEdit *>(itemBox);
+    box->setFocus();
+    QTest::keyClicks(box, item);
+    auto *tick = m_window->findChild<QCheckBox *>(check);
+    tick->setFocus();
+    QCOMPARE(app().DulieuHT.scalar("SELECT count(*) FROM chitietcttemp WHERE " + itemBox.mid(3) + " = ?", {item}).toInt(), 1);
+    QVERIFY(DataSetFixture::run(app().DulieuHT, "CREATE TRIGGER full BEFORE UPDATE ON chitietcttemp "
+                                                "BEGIN SELECT RAISE(ABORT, 'đĩa đầy'); END"));
+    m_messages->texts.clear();
+    QTest::keyClick(tick, Qt::Key_Space);
+    QCOMPARE(m_messages->texts.size(), 1);
+    QVERIFY2(m_messages->texts.first().startsWith(QStringLiteral("Không ghi được dòng chứng từ: ")),
+             qPrintable(m_messages->texts.first()));
+    QVERIFY(!tick->isChecked());
+    QCOMPARE(m_window->findChild<QLineEdit *>(flagBox)->text(), QStringLiteral("0"));
+    const QString work = QStringLiteral("SELECT %1 FROM chitietcttemp").arg(flag);
+    QCOMPARE(app().DulieuHT.scalar(work).toInt(), 0);
+    QVERIFY(DataSetFixture::run(app().DulieuHT, "DROP TRIGGER full"));
+    m_messages->answers = {QStringLiteral("yes"), QStringLiteral("yes")};
+    button("cmdUpdate")->click();
+    QVERIFY2(child<QLineEdit>("Txtchedorieng")->text() == QStringLiteral("xem"), qPrintable(m_messages->texts.join('|')));
+    QCOMPARE(app().DulieuTCCD.scalar(QStringLiteral("SELECT %1 FROM chitietct WHERE idct = "
+                                                    "(SELECT id FROM chungtu WHERE sohieuct = 'PC 2')").arg(flag)).toInt(),
+             0);
     QVERIFY(!tick->isChecked());
 }
 

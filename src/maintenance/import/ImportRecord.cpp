@@ -21,6 +21,17 @@ QStringList identityColumns(const QString &table)
             QStringLiteral("loaibaocao")};
 }
 
+// Columns on which the target holding the source's first row is tested.
+QStringList heldColumns(const QString &table)
+{
+    const QString t = table.toLower();
+    if (t == QLatin1String("chungtu"))
+        return {QStringLiteral("sohieuct"), QStringLiteral("ngayct"), QStringLiteral("strtsovnd")};
+    if (t == QLatin1String("tscd"))
+        return {QStringLiteral("tents"), QStringLiteral("sohieuts")};
+    return {QStringLiteral("tendonvi"), QStringLiteral("loaidonvi"), QStringLiteral("kybaocao"), QStringLiteral("loaibaocao")};
+}
+
 bool ensureImportMap(ImportRun &run)
 {
     return run.exec(QStringLiteral("importmap"),
@@ -69,6 +80,43 @@ bool importedBefore(ImportRun &run, const QString &identity, const QString &tabl
     return ok;
 }
 
+bool firstRowHeld(ImportRun &run, const QString &table, bool *found, QString *row)
+{
+    *found = false;
+    row->clear();
+    const QStringList columns = heldColumns(table);
+    for (const QString &schema : {QStringLiteral("src"), QStringLiteral("main")}) {
+        const QStringList there = run.columns(schema, table);
+        for (const QString &c : columns)
+            if (!there.contains(c, Qt::CaseInsensitive))
+                return run.fail(table, QStringLiteral("không có cột %1 để kiểm tra dữ liệu đã nhập trước đây chưa").arg(c));
+    }
+    QSqlQuery first = run.db().query(QStringLiteral("SELECT %1 FROM src.%2 ORDER BY id, rowid LIMIT 1")
+                                         .arg(quotedList(columns), dbfile::quoteIdent(table)));
+    if (!first.isActive())
+        return run.fail(table, run.db().lastError());
+    if (!first.next())
+        return true;
+    QStringList tests, values;
+    QVariantList params;
+    for (int i = 0; i < columns.size(); ++i) {
+        // An empty text is '' here and may be NULL in older files; letter case does not count.
+        tests << QStringLiteral("coalesce(%1, '') COLLATE VN = coalesce(?, '')").arg(dbfile::quoteIdent(columns.at(i)));
+        params << first.value(i);
+        if (!first.value(i).toString().isEmpty())
+            values << first.value(i).toString();
+    }
+    bool ok = false;
+    *found = run.scalar(table,
+                        QStringLiteral("SELECT 1 FROM main.%1 WHERE %2 LIMIT 1")
+                            .arg(dbfile::quoteIdent(table), tests.join(QStringLiteral(" AND "))),
+                        params, &ok)
+                 .isValid();
+    if (*found)
+        *row = values.join(QStringLiteral(" - "));
+    return ok;
+}
+
 bool recordImport(ImportRun &run, const QString &identity, const QString &parentTable)
 {
     if (identity.isEmpty())
@@ -86,7 +134,10 @@ qint64 sourceRowCount(ImportRun &run, const QString &table)
     return run.db().scalar(QStringLiteral("SELECT count(*) FROM src.%1").arg(dbfile::quoteIdent(table))).toLongLong();
 }
 
-QString alreadyImportedText(const QString &what, qint64 rows, const QString &unit)
+QString alreadyImportedText(const QString &what, qint64 rows, const QString &unit, const QString &held)
 {
-    return QStringLiteral("%1 (%2 %3): dữ liệu này đã được nhập trước đây, không nhập lại.").arg(what).arg(rows).arg(unit);
+    QString text = QStringLiteral("%1 (%2 %3): dữ liệu này đã được nhập trước đây, không nhập lại.").arg(what).arg(rows).arg(unit);
+    if (!held.isEmpty())
+        text += QStringLiteral(" Đã có trong dữ liệu: %1 %2.").arg(unit, held);
+    return text;
 }

@@ -21,27 +21,43 @@ StepOutcome NhapdulieuTSCD(const QString &source, const QString &target, int ask
         return outcome;
     const QString cards = QStringLiteral("TSCD");
     QString identity;
-    bool found = false;
-    if (!sourceIdentity(run, QStringLiteral("src"), cards, &identity) || !importedBefore(run, identity, cards, &found)) {
+    // Recorded as imported, or the source's first card already here; asked
+    // before the question and again under the write lock.
+    auto checkBefore = [&](bool *found) {
+        QString held;
+        if (!sourceIdentity(run, QStringLiteral("src"), cards, &identity) || !importedBefore(run, identity, cards, found)
+            || (!identity.isEmpty() && !*found && !firstRowHeld(run, cards, found, &held)))
+            return false;
+        if (*found) {
+            outcome.alreadyImported = true;
+            outcome.notes << alreadyImportedText(QStringLiteral("Dữ liệu tài sản cố định"), sourceRowCount(run, cards),
+                                                 QStringLiteral("tài sản"), held);
+            if (ask)
+                Hienthongbao(outcome.notes.join(QLatin1Char('\n')), QStringLiteral("ok"));
+        }
+        return true;
+    };
+    auto failed = [&] {
         outcome.failure = run.failure();
         if (ask)
             Hienthongbao(outcome.failure, QStringLiteral("ok"));
         return outcome;
-    }
-    if (identity.isEmpty())
+    };
+    bool found = false;
+    if (!checkBefore(&found))
+        return failed();
+    if (identity.isEmpty() || found)
         return outcome;
-    if (found) {
-        outcome.alreadyImported = true;
-        outcome.notes << alreadyImportedText(QStringLiteral("Dữ liệu tài sản cố định"), sourceRowCount(run, cards),
-                                             QStringLiteral("tài sản"));
-        if (ask)
-            Hienthongbao(outcome.notes.join(QLatin1Char('\n')), QStringLiteral("ok"));
-        return outcome;
-    }
     if (ask && !askYes(QStringLiteral("Có nhập dữ liệu tài sản cố định không?")))
         return outcome;
-    if (run.begin() && Chepbangdoiid(run, QStringLiteral("tscd")) && rekeyImportedCards(run))
-        recordImport(run, identity, cards);
+    if (run.begin()) {
+        if (!checkBefore(&found))
+            return failed();
+        if (identity.isEmpty() || found)
+            return outcome;
+        if (Chepbangdoiid(run, QStringLiteral("tscd")) && rekeyImportedCards(run))
+            recordImport(run, identity, cards);
+    }
     finishStep(run, QStringLiteral("khoa"), outcome, done);
     if (ask)
         Hienthongbao(outcome.imported ? QStringLiteral("Đã nhập xong dữ liệu tài sản cố định!") + leftOutText(outcome.leftOut)

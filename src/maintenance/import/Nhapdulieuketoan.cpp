@@ -110,17 +110,53 @@ bool reportsPart(ImportRun &run)
                || recordImport(run, reports, QStringLiteral("TonghopbaocaoNSCD")));
 }
 
-// Whether the source's table was imported before; noted with its rows when it was.
+// Whether the source's table was imported before: recorded as imported, or
+// its first row already in the target. Noted with its rows when it was.
 bool checkImportedBefore(ImportRun &run, const QString &table, const QString &what, const QString &unit,
                          StepOutcome &outcome, bool *rows, bool *found)
 {
-    QString identity;
+    QString identity, held;
     if (!sourceIdentity(run, QStringLiteral("src"), table, &identity) || !importedBefore(run, identity, table, found))
         return false;
     *rows = !identity.isEmpty();
+    if (*rows && !*found && !firstRowHeld(run, table, found, &held))
+        return false;
     if (*found) {
         outcome.alreadyImported = true;
-        outcome.notes << alreadyImportedText(what, sourceRowCount(run, table), unit);
+        outcome.notes << alreadyImportedText(what, sourceRowCount(run, table), unit, held);
+    }
+    return true;
+}
+
+const QString kVouchers = QStringLiteral("chungtu");
+const QString kReports = QStringLiteral("baocaoNSCD");
+
+bool checkVouchers(ImportRun &run, StepOutcome &outcome, bool *rows, bool *found)
+{
+    return checkImportedBefore(run, kVouchers, QStringLiteral("Dữ liệu kế toán, vật tư"), QStringLiteral("chứng từ"),
+                               outcome, rows, found);
+}
+
+bool checkReports(ImportRun &run, StepOutcome &outcome, bool *rows, bool *found)
+{
+    return checkImportedBefore(run, kReports, QStringLiteral("Dữ liệu báo cáo tài chính"), QStringLiteral("báo cáo"),
+                               outcome, rows, found);
+}
+
+// The same checks again under the write lock: another machine may have
+// imported the file since the questions. A part found imported is dropped.
+bool checkAgain(ImportRun &run, StepOutcome &outcome, bool *accounting, bool *reports)
+{
+    bool rows = false, found = false;
+    if (*accounting && run.sourceHas(kVouchers)) {
+        if (!checkVouchers(run, outcome, &rows, &found))
+            return false;
+        *accounting = !found;
+    }
+    if (*reports) {
+        if (!checkReports(run, outcome, &rows, &found))
+            return false;
+        *reports = !found;
     }
     return true;
 }
@@ -153,29 +189,36 @@ StepOutcome Nhapdulieuketoan(const QString &source, const QString &target, int a
         return outcome;
     }
     bool accounting = false, vouchers = false, reports = false;
-    if (run.sourceHas(QStringLiteral("chungtu"))) {
+    if (run.sourceHas(kVouchers)) {
         bool found = false;
-        if (!checkImportedBefore(run, QStringLiteral("chungtu"), QStringLiteral("Dữ liệu kế toán, vật tư"),
-                                 QStringLiteral("chứng từ"), outcome, &vouchers, &found))
+        if (!checkVouchers(run, outcome, &vouchers, &found))
             return failed();
         accounting = !found && (!ask || askYes(QStringLiteral("Có nhập dữ liệu kế toán, vật tư không?")));
     }
-    if (run.sourceHas(QStringLiteral("baocaonscd"))) {
+    if (run.sourceHas(kReports)) {
         bool found = false, rows = false;
-        if (!checkImportedBefore(run, QStringLiteral("baocaoNSCD"), QStringLiteral("Dữ liệu báo cáo tài chính"),
-                                 QStringLiteral("báo cáo"), outcome, &rows, &found))
+        if (!checkReports(run, outcome, &rows, &found))
             return failed();
         reports = rows && !found && (!ask || askYes(QStringLiteral("Có nhập dữ liệu báo cáo tài chính không?")));
     }
-    if (!accounting && !reports) {
+    auto nothingToDo = [&] {
         if (ask && !outcome.notes.isEmpty())
             Hienthongbao(outcome.notes.join(QLatin1Char('\n')), QStringLiteral("ok"));
         return outcome;
-    }
+    };
+    if (!accounting && !reports)
+        return nothingToDo();
     if (accounting && !attachAssetFiles(run, source, target))
         return failed();
-    if (run.begin())
+    if (run.begin()) {
+        if (!checkAgain(run, outcome, &accounting, &reports))
+            return failed();
+        if (!accounting && !reports) {
+            run.close();
+            return nothingToDo();
+        }
         importAccountingRows(run, accounting, vouchers, reports);
+    }
     finishStep(run, QStringLiteral("khoa"), outcome, done);
     if (!ask)
         return outcome;

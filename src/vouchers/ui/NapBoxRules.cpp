@@ -15,6 +15,7 @@
 #include "vouchers/WorkLines.h"
 #include "session/Thongbao.h"
 #include "vouchers/ui/FrmNap.h"
+#include "vouchers/ui/NapLineDetail.h"
 #include "vouchers/ui/NapLineGrid.h"
 
 #include <QEvent>
@@ -292,6 +293,9 @@ void NapBoxRules::storeDetail()
         return;
     QString error;
     if (!writeWorkLine(app().DulieuHT, line, &error)) {
+        // The boxes and ticks go back to what the line holds: a save stores what they show.
+        if (auto *detail = m_w->findChild<NapLineDetail *>())
+            detail->showLine(current, row);
         Hienthongbao(QStringLiteral("Không ghi được dòng chứng từ: ") + error);
         return;
     }
