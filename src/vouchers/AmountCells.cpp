@@ -84,8 +84,8 @@ void amountCompute(VoucherLine &l, int column, bool keepWithoutPrice)
         break;
     case C::Sotienngoaite:
         writeF(l);
-        // An emptied foreign amount leaves the amount in đồng as it is.
-        if (l.Tygia > 0 && !l.cell(C::Sotienngoaite).trimmed().isEmpty())
+        // An emptied foreign amount gives 0: an empty amount in đồng.
+        if (l.Tygia > 0)
             vndFrom(l, l.Tygia, l.Sotienngoaite);
         break;
     case C::Soluong:

@@ -40,6 +40,11 @@ bool isInEntry(const QString &mode)
     return isEntering(mode) || isEditing(mode);
 }
 
+bool isSummaryEdit(const QString &mode)
+{
+    return mode.endsWith(QLatin1String("suatonghopct"), Qt::CaseInsensitive);
+}
+
 bool isMarkedListOrigin(const QString &origin)
 {
     return origin.compare(QLatin1String("kiemtra"), Qt::CaseInsensitive) == 0

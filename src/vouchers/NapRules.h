@@ -17,6 +17,7 @@ bool isViewing(const QString &mode);
 bool isEntering(const QString &mode);   // "nap"
 bool isEditing(const QString &mode);    // "sua"
 bool isInEntry(const QString &mode);    // either of these
+bool isSummaryEdit(const QString &mode);   // the summary's descriptions: ends in "suatonghopct"
 // A list of marked vouchers: "kiemtra" (the data check) or "tracuu" (the search).
 bool isMarkedListOrigin(const QString &origin);
 

@@ -31,6 +31,8 @@ private slots:
     void menuEditorAnswersNoPick();
     void usedNamesListAndRelink();
     void printsTheCatalog();
+    void enterGoesOnInViewing_data();
+    void enterGoesOnInViewing();
 
 private:
     void openMenuEditor();
@@ -231,6 +233,31 @@ void TestFrmDoituong::printsTheCatalog()
     m_messages->texts.clear();
     QVERIFY(!printList("brdoituong", app().DulieuHTTK, "select * from doituong"));
     QCOMPARE(m_messages->texts.size(), 1);
+}
+
+// Enter in an entry box goes on to the next one in viewing too; in the
+// name box it searches there.
+void TestFrmDoituong::enterGoesOnInViewing_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::newRow("unit") << "Mphongban" << "Mloaidoituong";
+    QTest::newRow("type") << "Mloaidoituong" << "Mtendoituong";
+    QTest::newRow("name searches") << "Mtendoituong" << "DBGrid1";
+}
+
+void TestFrmDoituong::enterGoesOnInViewing()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    openMenuEditor();
+    QVERIFY(m_w->mode().isEmpty());
+    auto *box = m_w->findChild<QWidget *>(from);
+    box->setFocus();
+    QTRY_VERIFY(box->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_COMPARE(QApplication::focusWidget()->objectName(), to);
+    QVERIFY(m_w->mode().isEmpty());
 }
 
 QTEST_MAIN(TestFrmDoituong)

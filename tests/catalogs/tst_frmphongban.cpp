@@ -31,6 +31,10 @@ private slots:
     void voucherUnitsRelink();
     void printsTheUnits();
     void longTextsShowWhole();
+    void pickReadsTheStoredRow_data();
+    void pickReadsTheStoredRow();
+    void f4EmptiesTheNameFilter_data();
+    void f4EmptiesTheNameFilter();
 
 private:
     void openMenuEditor();
@@ -240,6 +244,75 @@ void TestFrmPhongban::longTextsShowWhole()
         auto *box = child<QLineEdit>(name);
         QVERIFY(!box->text().isEmpty());
         QVERIFY2(box->fontMetrics().horizontalAdvance(box->text()) + 10 <= box->width(), name);
+    }
+}
+
+// What a search typed into the name or code box in viewing leaves there
+// is not the unit: a pick hands back the row as stored.
+void TestFrmPhongban::pickReadsTheStoredRow_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("nothing typed") << "Mtenphongban" << "";
+    QTest::newRow("a name typed") << "Mtenphongban" << "Tru";
+    QTest::newRow("a code typed") << "Mmaphongban" << "QQ";
+}
+
+void TestFrmPhongban::pickReadsTheStoredRow()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    pick("bangthamkhao", Dieukien::chua("tenphongban", "trường"), [&](FrmPhongban *w) {
+        QVERIFY(w->mode().isEmpty());
+        // Only the name and the code take typing in viewing.
+        for (const char *name : {"Mdiachi", "Mtennganhang", "Mtaikhoan", "MMasoNSNN", "Mmakhobac", "Mloaidonvi",
+                                 "Mkhoidonvi"})
+            QVERIFY2(w->findChild<QLineEdit *>(name)->isReadOnly(), name);
+        auto *b = w->findChild<QLineEdit *>(box);
+        QVERIFY(!b->isReadOnly());
+        b->setFocus();
+        QTRY_VERIFY(b->hasFocus());
+        b->selectAll();
+        QTest::keyClicks(b, typed);
+        auto *grid = w->findChild<QTableView *>("DBGrid1");
+        grid->setFocus();
+        QTRY_VERIFY(grid->hasFocus());
+        QCOMPARE(w->rows().value("tenphongban").toString(), QString("Trường A"));
+        QTest::keyClick(grid, Qt::Key_Return);
+        QVERIFY(!w->isVisible());
+    });
+    FormState &f = forms();
+    QCOMPARE(f.Ketqua1, QString("Số 1; 931; KB Huyện; 1001; 0011"));
+    QCOMPARE(f.Ketqua2, QString("Trường A"));
+    QCOMPARE(f.Ketqua3, QString("ZA"));
+    QCOMPARE(f.Ketqua5, QString("Loại 1"));
+    QCOMPARE(f.Ketqua6, QString("Giáo dục"));
+}
+
+void TestFrmPhongban::f4EmptiesTheNameFilter_data()
+{
+    QTest::addColumn<bool>("fromMenu");
+    QTest::newRow("editor") << true;
+    QTest::newRow("pick list") << false;
+}
+
+void TestFrmPhongban::f4EmptiesTheNameFilter()
+{
+    QFETCH(bool, fromMenu);
+    const auto act = [](FrmPhongban *w) {
+        QVERIFY(w->mode().isEmpty());
+        auto *filter = w->findChild<QLineEdit *>("Txtphongbandanhap");
+        filter->setText("trường");
+        filter->setFocus();
+        QTRY_VERIFY(filter->hasFocus());
+        QTest::keyClick(filter, Qt::Key_F4);
+        QCOMPARE(filter->text(), QString());
+    };
+    if (fromMenu) {
+        openMenuEditor();
+        act(m_w);
+    } else {
+        pick("bangthamkhao", {}, act);
     }
 }
 

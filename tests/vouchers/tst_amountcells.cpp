@@ -58,6 +58,8 @@ void TestAmountCells::compute_data()
     QTest::newRow("foreign amount with a rate")
         << QStringList{"", "25.000", "", "", ""} << int(C::Sotienngoaite) << "10,5" << "262.500" << "10,5"
         << 262500000LL << 10500LL;
+    QTest::newRow("foreign amount emptied with a rate empties dong")
+        << QStringList{"262.500", "25.000", "10,5", "", ""} << int(C::Sotienngoaite) << "" << "" << "" << 0LL << 0LL;
     QTest::newRow("quantity times price")
         << QStringList{"", "", "", "", "12.500"} << int(C::Soluong) << "3" << "37.500" << "" << 37500000LL << 0LL;
     QTest::newRow("quantity without price empties dong")

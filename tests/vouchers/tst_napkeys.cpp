@@ -37,8 +37,8 @@ private slots:
     void f5FillsTheBankPair();
     void deleteButtonInANewVoucher();
     void typingEditsTheDescription();
-    void f4OnTheRateKeepsTheAmount_data();
-    void f4OnTheRateKeepsTheAmount();
+    void f4OnTheRateOrTheForeignAmount_data();
+    void f4OnTheRateOrTheForeignAmount();
     void clickLeavesTheScrollingAlone();
     void keysAfterAQuestionGoToTheCell();
     void postingTypeListGivesTheGridTheKeyboard_data();
@@ -250,15 +250,17 @@ void TestNapKeys::typingEditsTheDescription()
     QCOMPARE(editor->text(), QStringLiteral("6"));
 }
 
-void TestNapKeys::f4OnTheRateKeepsTheAmount_data()
+void TestNapKeys::f4OnTheRateOrTheForeignAmount_data()
 {
     QTest::addColumn<int>("column");
     QTest::addColumn<QString>("rate");
-    QTest::newRow("rate") << int(LineColumn::Tygia) << "";
-    QTest::newRow("foreign amount") << int(LineColumn::Sotienngoaite) << "23.500";
+    QTest::addColumn<QString>("vnd");   // the rate emptied keeps the amount; the foreign amount, 0 times the rate
+    QTest::addColumn<qint64>("V");
+    QTest::newRow("rate") << int(LineColumn::Tygia) << "" << "2.350.000" << qint64(2350000000);
+    QTest::newRow("foreign amount") << int(LineColumn::Sotienngoaite) << "23.500" << "" << qint64(0);
 }
 
-void TestNapKeys::f4OnTheRateKeepsTheAmount()
+void TestNapKeys::f4OnTheRateOrTheForeignAmount()
 {
     QFETCH(int, column);
     QVERIFY(DataSetFixture::run(app().DulieuHT, "UPDATE chitietcttemp SET Loaitien = 'Đô la Mỹ', strtygia = '23.500', "
@@ -272,8 +274,8 @@ void TestNapKeys::f4OnTheRateKeepsTheAmount()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
     QCOMPARE(cell(0, LineColumn::Sotienngoaite), QString());
     QTEST(cell(0, LineColumn::Tygia), "rate");
-    QCOMPARE(cell(0, LineColumn::SotienVND), QStringLiteral("2.350.000"));
-    QCOMPARE(stored("Sotienvnd", 0).toLongLong(), qint64(2350000000));
+    QTEST(cell(0, LineColumn::SotienVND), "vnd");
+    QTEST(stored("Sotienvnd", 0).toLongLong(), "V");
 }
 
 void TestNapKeys::clickLeavesTheScrollingAlone()

@@ -13,6 +13,7 @@
 #include "common/FormState.h"
 #include "common/Thaychutat.h"
 #include "common/ui/AmountBox.h"
+#include "common/ui/KeyWrite.h"
 #include "common/ui/Maytinh.h"
 #include "common/ui/ThaychutatDieukhien.h"
 #include "session/Thongbao.h"
@@ -88,8 +89,9 @@ bool NSCDKeys::Form_KeyDown(QWidget *focus, int key, Qt::KeyboardModifiers mods)
             const QString pasted = QApplication::clipboard()->text();
             if (!inCellEditor)
                 grid->edit(grid->currentIndex());
-            if (auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget()))
-                editor->insert(pasted);
+            // Into the cell's editor only: a cell that opens none is locked.
+            if (QWidget *editor = QApplication::focusWidget(); editor && grid->isAncestorOf(editor))
+                keyInsert(editor, pasted);
         }
         return true;
     case Qt::Key_D:
@@ -235,7 +237,8 @@ void NSCDKeys::laySocu(QWidget *focus, bool onGrid)
         QTableView *g = m_grids->shown();
         const QModelIndex at = g->currentIndex();
         if (at.isValid() && at.column() >= 4) {
-            g->model()->setData(at, at.sibling(at.row(), at.column() - 1).data().toString());
+            if (g->model()->flags(at) & Qt::ItemIsEditable)
+                g->model()->setData(at, at.sibling(at.row(), at.column() - 1).data().toString());
             return;
         }
     }
@@ -250,12 +253,16 @@ void NSCDKeys::laySocu(QWidget *focus, bool onGrid)
     for (const auto &[box, v] : remembered)
         if (same(name, box))
             value = v;
-    if (auto *edit = qobject_cast<QLineEdit *>(focus))
-        edit->setText(value);
-    else if (auto *note = qobject_cast<QPlainTextEdit *>(focus); note && !note->isReadOnly())
-        note->setPlainText(value);
-    else if (onGrid)
-        m_grids->shown()->model()->setData(m_grids->shown()->currentIndex(), QString());
+    // A locked box keeps its text (the type and the period of a report
+    // are chosen in their lists, which build its lines).
+    if (qobject_cast<QLineEdit *>(focus) || qobject_cast<QPlainTextEdit *>(focus)) {
+        if (!keySetText(focus, value))
+            return;
+    } else if (onGrid) {
+        QTableView *g = m_grids->shown();
+        if (g->model()->flags(g->currentIndex()) & Qt::ItemIsEditable)
+            g->model()->setData(g->currentIndex(), QString());
+    }
     if (!same(name, "Mtxttendonvi"))
         return;
     // The rest of the unit follows, then the unit is applied.

@@ -105,6 +105,12 @@ bool FilterFrame::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_F4) {
+            for (const Filter &f : m_filters)
+                if (f.box == watched && f.clearsOnF4)
+                    f.box->clear();
+            return false;
+        }
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             for (int i = 0; i < m_filters.size(); ++i)
                 if (m_filters[i].box == watched)

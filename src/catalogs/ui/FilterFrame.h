@@ -21,6 +21,8 @@ public:
     QString text(int index) const;
     void setChoices(int index, const QStringList &values);
     QLineEdit *input(int index) const;
+    // F4 in the filter's text box empties it.
+    void clearOnF4(int index) { m_filters[index].clearsOnF4 = true; }
 
 signals:
     void changed();   // the list is to be built again
@@ -35,6 +37,7 @@ private:
         QLineEdit *box = nullptr;
         QComboBox *combo = nullptr;
         QString last;
+        bool clearsOnF4 = false;
     };
     int add(QCheckBox *check, QWidget *input, QLineEdit *box, QComboBox *combo);
     void left(int index);

@@ -56,7 +56,7 @@ FrmDoituong::FrmDoituong(const QString &kind, bool fromMenu, QWidget *parent)
     pickInto(m_units, m_unit, m_unitId);
     pickInto(m_types, m_type, m_typeId);
     setKeyBoxes(name, abbr);
-    setEntryOrder({m_unit, m_type, name, abbr});
+    setEntryOrder({m_unit, m_type, name, abbr}, true);
     bind(m_unit, kUnit);
     bind(m_type, kType);
     bind(name, kName);

@@ -121,6 +121,7 @@ FrmPhongban::FrmPhongban(const QString &kind, bool fromMenu, QWidget *parent) : 
     m_blockFilter = filters->addCombo("Checkkhoinganh", QStringLiteral("Chọn khối ngành"), "DBCombokhoinganhdanhap");
     m_nameFilter = filters->addText("Checkphongban", QStringLiteral("Chọn tên ĐV"), "Txtphongbandanhap", 100);
     filters->input(m_nameFilter)->setStyleSheet(QStringLiteral("QLineEdit { background: rgb(255,255,192); }"));
+    filters->clearOnF4(m_nameFilter);
     addListParts(filters, "CmdTinhlaidata1", QStringLiteral("&Lập lại danh sách đơn vị"), true);
     setStatus(statusText(QString()));
 }
@@ -324,14 +325,17 @@ void FrmPhongban::deleteRow()
 
 void FrmPhongban::pick()
 {
+    // The row as stored: the name and code boxes also take a search typed in viewing.
     FormState &f = forms();
-    f.Ketqua2 = m_nameBox->text();
-    f.Ketqua1 = m_address->text() + QStringLiteral("; ") + m_account->text() + QStringLiteral("; ") + m_bank->text()
-                + QStringLiteral("; ") + m_budgetCode->text() + QStringLiteral("; ") + m_treasury->text();
-    f.Ketqua5 = m_type->text();
-    f.Ketqua6 = m_block->text();
-    f.Ketqua3 = m_code->text();
-    f.Ketqua4 = current(QStringLiteral("matt")).toString();
+    const auto stored = [this](const char *field) { return current(QLatin1String(field)).toString(); };
+    f.Ketqua2 = stored("tenphongban");
+    f.Ketqua1 = stored("diachi") + QStringLiteral("; ") + stored("taikhoan") + QStringLiteral("; ")
+                + stored("tennganhang") + QStringLiteral("; ") + stored("masonsnn") + QStringLiteral("; ")
+                + stored("makhobac");
+    f.Ketqua5 = stored("loaidonvi");
+    f.Ketqua6 = stored("khoidonvi");
+    f.Ketqua3 = stored("maphongban");
+    f.Ketqua4 = stored("matt");
 }
 
 void FrmPhongban::print()

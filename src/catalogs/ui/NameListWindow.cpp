@@ -149,7 +149,7 @@ void NameListWindow::keyReleased(QObject *watched, QKeyEvent *event)
         return;
     }
     const int at = m_order.indexOf(qobject_cast<QLineEdit *>(watched));
-    if (!mode().isEmpty() && at >= 0) {
+    if ((m_orderInViewing || !mode().isEmpty()) && at >= 0) {
         if (at + 1 < m_order.size())
             m_order.at(at + 1)->setFocus();
         else if (QPushButton *b = button("cmdUpdate"))

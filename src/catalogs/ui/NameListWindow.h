@@ -30,7 +30,13 @@ protected:
     void addListParts(FilterFrame *filters, const char *relinkName, const QString &relinkCaption,
                       bool relinkInCatalog);
     FilterFrame *filters() const { return m_filters; }
-    void setEntryOrder(const QList<QLineEdit *> &boxes) { m_order = boxes; }
+    // Enter in one of these boxes goes on to the next, then to "&Ghi đĩa";
+    // in viewing too when inViewing (the name box's search aside).
+    void setEntryOrder(const QList<QLineEdit *> &boxes, bool inViewing = false)
+    {
+        m_order = boxes;
+        m_orderInViewing = inViewing;
+    }
 
     // The table the list reads: the catalog, or for the used names a
     // temporary copy of the used-names query, made once per opening so that
@@ -71,4 +77,5 @@ private:
     FilterFrame *m_filters = nullptr;
     QPushButton *m_print = nullptr, *m_relink = nullptr;
     QList<QLineEdit *> m_order;
+    bool m_orderInViewing = false;
 };

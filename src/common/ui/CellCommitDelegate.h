@@ -26,6 +26,8 @@ public:
     int caret() const { return m_caret; }
     // Closes the open editor, committing its text or not.
     void closeOpenEditor(bool commit);
+    // A cell's new text set by a key (F4, F5), committed as a typed one.
+    void commitText(int row, int column, const QString &text) const { m_commit(row, column, text); }
 
 private:
     Commit m_commit;

@@ -2,6 +2,7 @@
 
 #include "common/FormState.h"
 #include "common/ui/Chonthamkhao.h"
+#include "common/ui/KeyWrite.h"
 #include "session/AppState.h"
 #include "vouchers/BoxLookup.h"
 #include "vouchers/NapRules.h"
@@ -85,13 +86,13 @@ void NapBoxLookups::pressF5(QLineEdit *focus, bool shiftOnly)
     case LookupAction::NextNumber: {
         const ProposedNumber p = Taosohieuct(app().DulieuTCCD, -1, in.loaict.trimmed());
         if (p.ok) {
-            box(QStringLiteral("Txtsoct"))->setText(QString::number(p.soct));
-            box(QStringLiteral("txtSohieuct"))->setText(p.sohieuct);
+            keySetText(box(QStringLiteral("Txtsoct")), QString::number(p.soct));
+            keySetText(box(QStringLiteral("txtSohieuct")), p.sohieuct);
         }
         return;
     }
     case LookupAction::Today:
-        focus->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+        keySetText(focus, QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
         commonEnd(focus);
         return;
     case LookupAction::None:
@@ -105,7 +106,7 @@ void NapBoxLookups::pressF5(QLineEdit *focus, bool shiftOnly)
     QLineEdit *payer = box(QStringLiteral("Txtnguoigiaodich"));
     QLineEdit *address = box(QStringLiteral("Txtdiachidienthoai"));
     if (look.payerToHeaderFirst && entry)
-        payer->setText(focus->text());
+        keySetText(payer, focus->text());
     if (!look.budgetPart.isEmpty())
         app().Noidungthongbao = look.budgetPart;
     FormState &f = forms();
@@ -126,22 +127,20 @@ void NapBoxLookups::pressF5(QLineEdit *focus, bool shiftOnly)
             unitFill();
             return;
         case LookupWrite::UnitName:
-            focus->setText(f.Ketqua2);
+            keySetText(focus, f.Ketqua2);
             return;
         case LookupWrite::Party:
-            payer->setText(f.Ketqua1);
-            address->setText(f.Ketqua2);
+            keySetText(payer, f.Ketqua1);
+            keySetText(address, f.Ketqua2);
             if (isPanelBox(name)) {
-                if (QLineEdit *b = box(QStringLiteral("Mtxtnguoigiaodich")))
-                    b->setText(payer->text());
-                if (QLineEdit *b = box(QStringLiteral("Mtxtdiachidienthoai")))
-                    b->setText(address->text());
+                keySetText(box(QStringLiteral("Mtxtnguoigiaodich")), payer->text());
+                keySetText(box(QStringLiteral("Mtxtdiachidienthoai")), address->text());
             }
             break;
         case LookupWrite::PartyToCounterpart:
-            payer->setText(f.Ketqua1);
-            address->setText(f.Ketqua2);
-            focus->setText(f.Ketqua1);
+            keySetText(payer, f.Ketqua1);
+            keySetText(address, f.Ketqua2);
+            keySetText(focus, f.Ketqua1);
             break;
         case LookupWrite::Picker:
             if (!isPanelBox(name) && !name.startsWith(QLatin1String("Txtnguoi")))
@@ -166,16 +165,14 @@ void NapBoxLookups::unitFill()
         {"Txttennganhang", u.bank},      {"Txtmasonsnn", u.budgetCode},     {"Txtmakhobac", u.treasury},
     };
     for (const auto &[name, text] : header)
-        if (QLineEdit *b = box(QLatin1String(name)))
-            b->setText(text);
+        keySetText(box(QLatin1String(name)), text);
     const char *const panel[][2] = {{"Mtxtnguoigiaodich", "Txtnguoigiaodich"},
                                     {"Mtxtdiachidienthoai", "Txtdiachidienthoai"},
                                     {"MtxttaikhoanNH", "Txttaikhoan"},
                                     {"Mtxttennganhang", "Txttennganhang"},
                                     {"Mtxtmasonsnn", "Txtmasonsnn"}};
     for (const auto &p : panel)
-        if (QLineEdit *to = box(QLatin1String(p[0])))
-            to->setText(boxText(QLatin1String(p[1])));
+        keySetText(box(QLatin1String(p[0])), boxText(QLatin1String(p[1])));
 }
 
 void NapBoxLookups::commonEnd(QWidget *focus)

@@ -18,6 +18,7 @@
 #include "vouchers/ui/NapLineDetail.h"
 #include "vouchers/ui/NapLineGrid.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -199,8 +200,18 @@ bool NapBoxRules::changed(QLineEdit *b) const
     return m_w->state().Giatricu.compare(now, Qt::CaseInsensitive) != 0;
 }
 
+bool NapBoxRules::ruleSentFocusBackAs(const QWidget *control)
+{
+    const bool refused = control && m_refusedAs == control;
+    m_refusedAs = nullptr;   // told once
+    return refused;
+}
+
 void NapBoxRules::left(QLineEdit *b, Qt::FocusReason reason)
 {
+    // The control taking the keyboard, before any message of the rules.
+    QWidget *taking = QApplication::focusWidget();
+    m_refusedAs = nullptr;
     const QString name = b->objectName();
     const QString &mode = m_w->state().Txtchedorieng;
     if (b == m_grown)
@@ -230,8 +241,10 @@ void NapBoxRules::left(QLineEdit *b, Qt::FocusReason reason)
         b->setText(d.date);
         if (!d.date.isEmpty())
             box("Txtngaynhap")->setText(d.date);
-        if (d.moved)
+        if (d.moved) {
+            m_refusedAs = taking != b ? taking : nullptr;
             QTimer::singleShot(0, b, [b] { b->setFocus(); });
+        }
         return;
     }
     if (name == QLatin1String("Txtngaynhap")) {
@@ -328,6 +341,8 @@ void NapBoxRules::numberLeft(QLineEdit *b)
     if (!b->isModified())
         return;
     const QString &mode = m_w->state().Txtchedorieng;
+    if (isSummaryEdit(mode))
+        return;   // the summary is stored for the voucher it was opened on
     if (!isEntering(mode) && !isEditing(mode)) {
         // Viewing: the number typed finds the voucher of the list.
         const QString typed = b->text();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 class FrmNap;
@@ -23,6 +24,9 @@ public:
     bool Diennguoigiaodich(int keyCode = 0);
     // The detail boxes into the grid's current line (they show that line).
     void storeDetail();
+    // Whether a box's leave rule refused what was typed and took the
+    // keyboard back as `control` took it; asked once per refusal.
+    bool ruleSentFocusBackAs(const QWidget *control);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -44,4 +48,5 @@ private:
     QLineEdit *m_grown = nullptr;     // the header box shown grown
     QLabel *m_growth = nullptr;       // its text, wrapped over three lines
     QMetaObject::Connection m_growing;
+    QPointer<QWidget> m_refusedAs;    // the control that took the keyboard from a refused box
 };

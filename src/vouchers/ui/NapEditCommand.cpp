@@ -133,6 +133,8 @@ bool NapEditCommand::start(bool summary)
         // Only the descriptions of the summary rows are stored: nothing else is open.
         m_w->m_header->setLocked(true);
         m_w->m_detail->setLocked(true);
+        // The voucher whose summary is edited stays the one shown.
+        m_w->findChild<QLineEdit *>(QStringLiteral("Txtsoct"))->setReadOnly(true);
     }
     m_w->m_header->typeBox()->setReadOnly(true);
     if (auto *types = m_w->findChild<QWidget *>(QStringLiteral("DBComboloaiCT")))

@@ -141,6 +141,7 @@ void NapHeaderBoxes::setLocked(bool locked)
 {
     lockNapBoxes(this, lockedBoxes(), locked);
     box("TxtTsoVND")->setReadOnly(true);
+    box("Txtsoct")->setReadOnly(false);   // typed in entry, finds a voucher in viewing
     if (locked) {
         m_loaiCT->setReadOnly(false);
         m_typeList->setEnabled(true);

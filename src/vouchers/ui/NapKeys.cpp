@@ -3,6 +3,7 @@
 #include "common/FormState.h"
 #include "common/Thaychutat.h"
 #include "common/ui/AmountBox.h"
+#include "common/ui/KeyWrite.h"
 #include "common/ui/Maytinh.h"
 #include "session/AppState.h"
 #include "vouchers/NapRules.h"
@@ -173,6 +174,8 @@ void NapKeys::perform(NapKeyAction action, QWidget *focused, int key)
 {
     const QString &mode = m_w->state().Txtchedorieng;
     const bool onGrid = controlName(focused) == m_grid->objectName();
+    if (onGrid && isSummaryEdit(mode) && summaryKey(action, key))
+        return;
     switch (action) {
     case NapKeyAction::None:
         break;
@@ -265,10 +268,7 @@ void NapKeys::paste(QWidget *focused)
             m_grid->edit(m_grid->currentIndex());
         focused = m_lines->editor();
     }
-    if (auto *box = qobject_cast<QLineEdit *>(focused))
-        box->insert(text);
-    else if (auto *edit = qobject_cast<QPlainTextEdit *>(focused))
-        edit->insertPlainText(text);
+    keyInsert(focused, text);
     m_w->update();
 }
 
@@ -280,9 +280,10 @@ void NapKeys::clear(QWidget *focused)
             clearGridCells(m_grid->currentIndex().column());
         return;
     }
-    if (auto *box = qobject_cast<QLineEdit *>(focused); box && !box->isReadOnly())
-        box->clear();
-    clearBoxGroup(name);
+    keySetText(qobject_cast<QLineEdit *>(focused), QString());
+    // The summary's rows are all the summary state may change.
+    if (!isSummaryEdit(m_w->state().Txtchedorieng))
+        clearBoxGroup(name);
 }
 
 void NapKeys::clearGridCells(int column)

@@ -58,6 +58,8 @@ private:
     void pickStock(int row);
     void pickAsset(int row, const GridLookupPlan &plan);
     void page(bool next);
+    // The summary-table state: true when the key was handled there.
+    bool summaryKey(NapKeyAction action, int key);
 
     FrmNap *m_w;
     NapLineGrid *m_grid;

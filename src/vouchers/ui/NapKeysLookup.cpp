@@ -39,7 +39,11 @@ void NapKeys::gridLookup()
     const bool stored = m_grid->lines()->line(row) != nullptr;
     if (stored && line.cell(C::Loaitien).trimmed().isEmpty()) {
         line.cell(C::Loaitien) = QStringLiteral("Đồng Việt Nam");
-        m_lines->writeLine(row, line);
+        // Only the lines being entered or edited are written; viewing shows it.
+        if (isInEntry(m_w->state().Txtchedorieng))
+            m_lines->writeLine(row, line);
+        else
+            m_grid->lines()->setLine(row, line);
     }
     const GridLookupPlan plan = ::gridLookup(line, column);
     f.Capnhatluoi.clear();

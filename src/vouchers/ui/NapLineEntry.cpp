@@ -207,7 +207,9 @@ void NapLineEntry::cellMoved(int previousRow, int previousColumn, int row, int c
     if (column >= 0)
         m_state.Giatricu = m_grid->objectName() + QStringLiteral("COT") + QString::number(column)
                          + QStringLiteral("COT") + m_grid->currentIndex().data().toString();
-    if (isViewing(m_state.Txtchedorieng) || !m_grid->hasFocus() || !m_grid->lines()->entry())
+    // The currency default and the account checks are for lines being
+    // entered or edited: neither viewing nor the summary's rows.
+    if (!isInEntry(m_state.Txtchedorieng) || !m_grid->hasFocus() || !m_grid->lines()->entry())
         return;
     VoucherLinesModel *model = m_grid->lines();
     forms().Khongdinhdang = false;
@@ -284,7 +286,7 @@ void NapLineEntry::reload(qint64 rowid, int column)
 
 void NapLineEntry::moveLine(bool up)
 {
-    if (isViewing(m_state.Txtchedorieng) || !m_grid->lines()->entry())
+    if (!isInEntry(m_state.Txtchedorieng) || !m_grid->lines()->entry())
         return;
     const QModelIndex at = m_grid->currentIndex();
     closeEditor(true);

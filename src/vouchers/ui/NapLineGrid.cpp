@@ -3,6 +3,7 @@
 #include "common/ui/Maytinh.h"
 #include "vouchers/VoucherLinesModel.h"
 
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QScrollBar>
 
@@ -103,6 +104,14 @@ void NapLineGrid::mousePressEvent(QMouseEvent *event)
     QTableView::mousePressEvent(event);
     setAutoScroll(scrolls);
     m_clicking = false;
+}
+
+void NapLineGrid::focusInEvent(QFocusEvent *event)
+{
+    QTableView::focusInEvent(event);
+    // The current column's group comes into view; a click keeps the cell under the mouse.
+    if (event->reason() != Qt::MouseFocusReason)
+        Hiennhomcot();
 }
 
 void NapLineGrid::setEditable(bool editable)

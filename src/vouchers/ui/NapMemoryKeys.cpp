@@ -2,6 +2,7 @@
 
 #include "common/FormState.h"
 #include "common/ui/Chonthamkhao.h"
+#include "common/ui/KeyWrite.h"
 #include "session/AppState.h"
 #include "session/Thongbao.h"
 #include "vouchers/LineMemory.h"
@@ -52,6 +53,9 @@ void NapMemoryKeys::f6(QWidget *focus)
     NapState &st = m_w->m_state;
     if (!isInEntry(st.Txtchedorieng))
         return;
+    // A locked box takes nothing; a box filled brings the rest of its group.
+    if (qobject_cast<QLineEdit *>(focus) && !m_w->m_grid->isAncestorOf(focus) && !keyMayWrite(focus))
+        return;
     const QString name = focus ? focus->objectName() : QString();
     if (f6Header(name) || f6Panel(name))
         return;
@@ -75,15 +79,12 @@ bool NapMemoryKeys::f6Header(const QString &focus)
     const QVector<Fill> fills = f6HeaderFill(st, focus, &number);
     if (number) {
         const ProposedNumber p = Taosohieuct(app().DulieuTCCD, 0, m_w->m_header->chosenType(), st.Nhodauphieu[8]);
-        if (auto *box = m_w->findChild<QLineEdit *>(QStringLiteral("Txtsoct")))
-            box->setText(QString::number(p.soct));
-        if (auto *box = m_w->findChild<QLineEdit *>(QStringLiteral("txtSohieuct")))
-            box->setText(p.sohieuct);
+        keySetText(m_w->findChild<QLineEdit *>(QStringLiteral("Txtsoct")), QString::number(p.soct));
+        keySetText(m_w->findChild<QLineEdit *>(QStringLiteral("txtSohieuct")), p.sohieuct);
         return true;
     }
     for (const Fill &f : fills)
-        if (auto *box = m_w->findChild<QLineEdit *>(f.target))
-            box->setText(f.text);
+        keySetText(m_w->findChild<QLineEdit *>(f.target), f.text);
     return !fills.isEmpty();
 }
 

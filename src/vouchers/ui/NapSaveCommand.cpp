@@ -12,6 +12,7 @@
 #include "vouchers/VoucherLinesModel.h"
 #include "vouchers/save/VoucherSave.h"
 #include "vouchers/ui/FrmNap.h"
+#include "vouchers/ui/NapBoxRules.h"
 #include "vouchers/ui/NapBusinessPanels.h"
 #include "vouchers/ui/NapLineEntry.h"
 #include "vouchers/ui/NapLineGrid.h"
@@ -113,6 +114,8 @@ SaveRequest NapSaveCommand::request() const
     VoucherHeader &h = r.header;
     if (!isEntering(r.mode) && m_w->list().count() > 0)
         m_w->list().current(&h);   // the voucher edited: its id and business
+    if (isSummaryEdit(r.mode))
+        h.id = st.IDctdangxem.trimmed().toLongLong();   // the voucher whose summary was opened
     h.loaict = text("TxtloaiCT");
     h.sohieuct = text("txtSohieuct");
     h.ngayct = text("Txtngayct");
@@ -156,6 +159,10 @@ void NapSaveCommand::cmdUpdate_Click()
     auto *entry = m_w->findChild<NapLineEntry *>();
     const int changes = entry ? entry->ruleChanges() : 0;
     const bool changedAsFocusCame = entry && entry->ruleChangedAsFocusWentTo(update);
+    // So does a header box whose rule refused its text and took the keyboard back.
+    auto *rules = m_w->findChild<NapBoxRules *>();
+    if (rules && rules->ruleSentFocusBackAs(update))
+        return;
     if (cells && cells->editor() && cells->editor()->isVisible())
         cells->closeOpenEditor(true);
     if (changedAsFocusCame || (entry && entry->ruleChanges() != changes)) {
