@@ -14,9 +14,25 @@
 #include "platform/db/StoredText.h"
 #include "session/AppState.h"
 
+#include <QRegularExpression>
+
 #include <sqlite3.h>
 
 namespace {
+
+// A refusal, or the findings of a review, on one line: "- " items joined by "; ".
+QString motDong(const QString &message)
+{
+    QStringList parts;
+    for (QString part : message.split(QRegularExpression(QStringLiteral("[\r\n]+")))) {
+        part = part.trimmed();
+        if (part.startsWith(QLatin1String("- ")))
+            part = part.mid(2).trimmed();
+        if (!part.isEmpty())
+            parts << part;
+    }
+    return parts.join(QStringLiteral("; "));
+}
 
 // A typed text longer than its column is refused where it is typed, as the
 // save and the level above would refuse it; "" when every changed text fits.
@@ -369,12 +385,16 @@ NSCDResaveResult NSCDSession::resaveAll(const QList<qint64> &ids, const NSCDSave
             saved.error = error;
         if (saved.outcome == NSCDSaveOutcome::Saved) {
             ++r.saved;
-        } else if (saved.outcome == NSCDSaveOutcome::Failed) {
+            continue;
+        }
+        if (saved.outcome == NSCDSaveOutcome::Failed) {
             r.failed << name;
             if (r.error.isEmpty())
                 r.error = saved.error;
+            r.reasons << name + QStringLiteral(": ") + kNSCDSaveFailed;
         } else {
             r.refused << name;
+            r.reasons << name + QStringLiteral(": ") + motDong(saved.message);
         }
     }
     // The last edit is abandoned: the window shows the register again.

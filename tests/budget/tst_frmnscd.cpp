@@ -8,8 +8,11 @@
 #include "budget/ui/NSCDEntryCommands.h"
 #include "budget/ui/NSCDExchangeCommands.h"
 #include "budget/ui/NSCDSaveCommands.h"
+#include "common/FormState.h"
 #include "common/ui/WorkArea.h"
 #include "session/AppState.h"
+#include "session/MainFrame.h"
+#include "platform/db/Database.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -46,6 +49,8 @@ private slots:
     void accessKeysAreDistinct();
     void emptyRegisterShowsNoReport();
     void roundTripThroughOwnSummaries();
+    void emptyOwnBookNamesNoUnit();
+    void statusNamesTheFileWhileOpen();
 
 private:
     // The access keys of the window's shown buttons: a clash fails.
@@ -439,7 +444,8 @@ void TestFrmNSCD::roundTripThroughOwnSummaries()
     m_h.click("Cmdnhapfile");
     QCOMPARE(chosen, 1);
     NSCDExchangeCommands::setFileChooser({});
-    QCOMPARE(QApplication::focusWidget(), m_h.box("Mtxttendonvi"));
+    // The switch left the keyboard in the type box; no file chosen, it stays there.
+    QCOMPARE(QApplication::focusWidget(), m_h.box("Txtloaibaocao"));
     m_h.click("cmdclose");
     QTRY_VERIFY(!m_h.window);
     QVERIFY2(m_h.messages->texts.isEmpty(), qPrintable(m_h.messages->texts.join('|')));
@@ -449,6 +455,85 @@ void TestFrmNSCD::roundTripThroughOwnSummaries()
     m_h.typeRecord(QStringLiteral("1"));
     QCOMPARE(m_h.shownReportGrid()->model()->rowCount(), 3);
     QVERIFY2(m_h.messages->texts.isEmpty(), qPrintable(m_h.messages->texts.join('|')));
+}
+
+// The own summaries deleted one by one, then the books switched: "&Sửa" is
+// off on the empty register, the empty book names no unit, and each switch
+// leaves the keyboard in the type box.
+void TestFrmNSCD::emptyOwnBookNamesNoUnit()
+{
+    // The shared own summaries come back whatever happens here.
+    const auto restore = qScopeGuard([] {
+        Database &f = app().DulieuTCCD;
+        DataSetFixture::run(f, QStringLiteral("delete from TonghopbaocaoNSCD"));
+        DataSetFixture::run(f, QStringLiteral("delete from TonghopchitietTHNSCD"));
+        DataSetFixture::run(f, QStringLiteral("insert into TonghopbaocaoNSCD (id, loaibaocao, kybaocao) values (1, ?, "
+                                              "'Cả năm'), (2, ?, 'Cả năm'), (3, ?, 'Quý I')"),
+                            {ten("B08-"), ten("B14-"), ten("S84-")});
+        DataSetFixture::run(f, QStringLiteral("insert into TonghopchitietTHNSCD (IDdonvi, tendonvi, tinhnganh, "
+                                              "tendonvibc) values (3, '02', 'A', 'Hai'), (3, '01', 'B', 'Một')"));
+    });
+    auto *sua = m_h.child<QPushButton>("cmdsua");
+    auto *change = m_h.child<QPushButton>("Cmdchuyenchedo");
+    m_h.typeRecord(QStringLiteral("1"));
+    change->setFocus();   // as a click leaves it
+    change->click();
+    QCOMPARE(m_h.text("mrecnum"), QStringLiteral("1/3"));
+    QCOMPARE(QApplication::focusWidget(), m_h.box("Txtloaibaocao"));
+    for (int left = 2; left >= 0; --left) {
+        QVERIFY(sua->isEnabled());
+        m_h.messages->answers = QStringList{QStringLiteral("yes")};
+        m_h.click("cmdDelete");
+        QCOMPARE(m_h.text("mrecnum"), left ? QStringLiteral("1/%1").arg(left) : QStringLiteral("0/0"));
+    }
+    QVERIFY(!sua->isEnabled());
+    change->setFocus();
+    change->click();
+    QCOMPARE(m_h.text("Mtxttendonvi"), QStringLiteral("CĐ Trường A"));
+    QVERIFY(sua->isEnabled());
+    QCOMPARE(QApplication::focusWidget(), m_h.box("Txtloaibaocao"));
+    change->setFocus();
+    change->click();
+    QCOMPARE(m_h.text("mrecnum"), QStringLiteral("0/0"));
+    QCOMPARE(m_h.text("Mtxttendonvi"), QString());
+    QCOMPARE(m_h.text("Txtloaibaocao"), QString());
+    QVERIFY(!m_h.shownReportGrid());
+    QVERIFY(!sua->isEnabled());
+    QCOMPARE(QApplication::focusWidget(), m_h.box("Txtloaibaocao"));
+    // "&Sửa" reached anyway does nothing.
+    m_h.window->entry()->cmdsua_Click();
+    QCOMPARE(m_h.text("Txtchedorieng"), QStringLiteral("xem"));
+}
+
+// The main status bar names the data file from the opening of the window
+// until it closes, then shows the standing text again. Opening on another
+// data set names its file, and clears a typing flag left set elsewhere (on
+// its empty register no report grid clears it), and "&Sửa" is off.
+void TestFrmNSCD::statusNamesTheFileWhileOpen()
+{
+    const QString busy = QStringLiteral("Đang dùng file dữ liệu : ") + app().FileTCCD;
+    QCOMPARE(app().statusText, busy);
+    m_h.typeRecord(QStringLiteral("4"));
+    m_h.click("Cmdchuyenchedo");
+    m_h.click("Cmdchuyenchedo");
+    m_h.click("cmdchon");
+    QCOMPARE(app().statusText, busy);
+    m_h.click("cmdclose");
+    QTRY_VERIFY(!m_h.window);
+    QCOMPARE(app().statusText, idleStatusText());
+
+    m_h.close();
+    const QString before = app().FileTCCD;
+    QVERIFY(m_data->openAnother(QStringLiteral("khac")));
+    QVERIFY(app().FileTCCD != before);
+    forms().Khongdinhdang = true;
+    installNSCDCommands();
+    QVERIFY(m_h.open());
+    QCOMPARE(app().statusText, QStringLiteral("Đang dùng file dữ liệu : ") + app().FileTCCD);
+    QCOMPARE(m_h.text("mrecnum"), QStringLiteral("0/0"));
+    QVERIFY(!m_h.shownReportGrid());
+    QVERIFY(!forms().Khongdinhdang);
+    QVERIFY(!m_h.child<QPushButton>("cmdsua")->isEnabled());
 }
 
 QTEST_MAIN(TestFrmNSCD)

@@ -61,6 +61,7 @@ private slots:
     void previousReportKeys();
     void keyboardWalkThroughTheHeader();
     void refusedUnitTakesTheKeyboard();
+    void previousUnitTellsWhatIsMissing();
 
 private:
     QStringList gridColumn(int column) const;
@@ -581,11 +582,17 @@ void TestFrmNSCDEntry::resaveAllAsks()
     m_h.box("Mtxttendonvi")->setFocus();
     QTest::keyClick(m_h.box("Mtxttendonvi"), Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(m_h.messages->texts, QStringList{question});
-    // "yes": every report of the register is saved again; those without a unit type are named.
+    // "yes": every report of the register is saved again; those without a
+    // unit type are named, each with its refusal.
     m_h.messages->answers = QStringList{QStringLiteral("yes")};
     QTest::keyClick(m_h.box("Mtxttendonvi"), Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(m_h.messages->texts.size(), 3);
-    QVERIFY2(m_h.messages->texts.last().startsWith(QStringLiteral("Không ghi lại được: B07- CĐ Trường A")),
+    QVERIFY2(m_h.messages->texts.last().startsWith(
+                 QStringLiteral("(căn trái)Không ghi lại được:\r\nB07- CĐ Trường A: Đây là báo cáo của cơ sở, phải chọn "
+                                "loại đơn vị là cơ sở HCSN hoặc doanh nghiệp ...")),
+             qPrintable(m_h.messages->texts.last()));
+    QVERIFY2(m_h.messages->texts.last().contains(
+                 QStringLiteral("\r\nB15- LĐLĐ Tỉnh X: Đây là báo cáo của cấp trên cơ sở, phải chọn loại đơn vị")),
              qPrintable(m_h.messages->texts.last()));
 }
 
@@ -679,6 +686,29 @@ void TestFrmNSCDEntry::refusedUnitTakesTheKeyboard()
     QVERIFY2(m_h.messages->texts.value(0).startsWith(QStringLiteral("Tên đơn vị không chính xác")),
              qPrintable(m_h.messages->texts.join(QLatin1Char('|'))));
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(m_h.box("Mtxttendonvi")));
+    m_h.click("cmdAdd");   // "&Huỷ nhập"
+}
+
+// F6 in the unit box of a new report begun on an empty register: there is
+// no unit to put back, and the reference columns say what is missing, as
+// F5 in a report grid does.
+void TestFrmNSCDEntry::previousUnitTellsWhatIsMissing()
+{
+    m_h.click("cmdchon");
+    auto *name = m_h.child<QLineEdit>("Mtendonvidanhap");
+    name->setFocus();
+    name->setText(QStringLiteral("không có đơn vị này"));
+    name->setModified(true);
+    m_h.box("Mtxttendonvi")->setFocus();
+    QCOMPARE(m_h.text("mrecnum"), QStringLiteral("0/0"));
+    m_h.click("cmdAdd");
+    QCOMPARE(m_h.text("Txtchedorieng"), QStringLiteral("nap"));
+    QCOMPARE(m_h.text("Txtloaibaocao"), ten("B07-"));
+    QCOMPARE(QApplication::focusWidget(), m_h.box("Mtxttendonvi"));
+    QVERIFY(m_h.messages->texts.isEmpty());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+    QCOMPARE(m_h.text("Mtxttendonvi"), QString());
+    QCOMPARE(m_h.messages->texts, QStringList{QStringLiteral("Cần nhập tên đơn vị.")});
     m_h.click("cmdAdd");   // "&Huỷ nhập"
 }
 

@@ -9,6 +9,7 @@
 #include "common/ui/WorkArea.h"
 #include "session/AppState.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
@@ -32,6 +33,9 @@ private slots:
     void leavingUnchangedDoesNotFilter();
     void levelListsFollowTheTypedText();
     void typedListValueTicksItsCondition();
+    void registerReturnsToTheReportShown();
+    void enterGoesToTheTypeCondition_data();
+    void enterGoesToTheTypeCondition();
 
 private:
     int rows() const { return m_h.child<QTableView>("DBGrid1")->model()->rowCount(); }
@@ -161,6 +165,61 @@ void TestFrmNSCDFilter::typedListValueTicksItsCondition()
     block->lineEdit()->setFocus();
     m_h.child<QLineEdit>("Mtendonvidanhap")->setFocus();
     QCOMPARE(rows(), 2);
+    QVERIFY(m_h.messages->texts.isEmpty());
+}
+
+// However the conditions change, the register goes back to the report that
+// was on screen when the panel was opened, once that report passes again.
+void TestFrmNSCDFilter::registerReturnsToTheReportShown()
+{
+    m_h.click("cmdchon");
+    m_h.typeRecord(QStringLiteral("2"));
+    QCOMPARE(m_h.text("Mtxttendonvi"), QStringLiteral("CĐ Trường B"));
+    m_h.click("cmdchon");
+    QVERIFY(m_h.choose("Combokhoidonvidanhap", QStringLiteral("Giáo dục")));
+    QVERIFY(m_h.child<QCheckBox>("Checkkhoidonvi")->isChecked());
+    QCOMPARE(rows(), 1);
+    QCOMPARE(m_h.text("Mtxttendonvi"), QStringLiteral("CĐ Trường A"));
+    m_h.child<QCheckBox>("Checkkhoidonvi")->click();
+    QCOMPARE(rows(), 3);
+    QCOMPARE(m_h.text("mrecnum"), QStringLiteral("2/3"));
+    QCOMPARE(m_h.text("Mtxttendonvi"), QStringLiteral("CĐ Trường B"));
+}
+
+void TestFrmNSCDFilter::enterGoesToTheTypeCondition_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("reports");
+    QTest::newRow("unit name") << "Mtendonvidanhap" << "Trường" << 2;
+    QTest::newRow("level 2") << "Mtentinhnganhdanhap" << "Tỉnh Hà Nam" << 1;
+    QTest::newRow("level 3") << "Mtenquanhuyendanhap" << "" << 3;
+    QTest::newRow("block") << "Combokhoidonvidanhap" << "Y tế" << 2;
+    QTest::newRow("unit type") << "Comboloaidonvidanhap" << "Cơ sở SXKD" << 1;
+    QTest::newRow("report type") << "Comboloaibaocaodanhap" << "" << 3;
+    QTest::newRow("period") << "Combokybaocaodanhap" << "" << 3;
+}
+
+// Enter in a box of the panel leaves it for the box "Loại báo cáo"; what was
+// typed there takes effect as on leaving the box.
+void TestFrmNSCDFilter::enterGoesToTheTypeCondition()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(int, reports);
+    auto *w = m_h.window->findChild<QWidget *>(box);
+    QVERIFY(w);
+    w->setFocus();
+    QTRY_VERIFY(w->hasFocus());
+    if (auto *c = qobject_cast<QComboBox *>(w); c && !typed.isEmpty()) {
+        c->setEditText(typed);
+    } else if (auto *e = qobject_cast<QLineEdit *>(w); e && !typed.isEmpty()) {
+        e->setText(typed);
+        e->setModified(true);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), m_h.child<QWidget>("Checkloaibaocao"));
+    QCOMPARE(rows(), reports);
     QVERIFY(m_h.messages->texts.isEmpty());
 }
 

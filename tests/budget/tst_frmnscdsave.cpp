@@ -265,22 +265,33 @@ void TestFrmNSCDSave::resaveAll_data()
     QTest::addColumn<QString>("review");   // the answer to the B07- review question
     QTest::addColumn<qint64>("failing");   // the report whose lines cannot be written (0 none)
     QTest::addColumn<qint64>("kept");      // the report left as stored (0 none)
-    QTest::addColumn<QString>("named");
-    QTest::newRow("every report saved") << "no" << qint64(0) << qint64(0) << "";
-    QTest::newRow("stopped for review") << "yes" << qint64(0) << qint64(3) << "Không ghi lại được: B07- CĐ Trường B";
-    QTest::newRow("a write fails half-way") << "no" << qint64(2) << qint64(2) << "Không ghi lại được: B14- CĐ Trường B";
+    QTest::addColumn<bool>("untyped");     // report 3 stored without its unit type
+    QTest::addColumn<QString>("named");    // each report not saved, with its reason
+    const QString notSaved = QStringLiteral("(căn trái)Không ghi lại được:\r\n");
+    QTest::newRow("every report saved") << "no" << qint64(0) << qint64(0) << false << "";
+    QTest::newRow("stopped for review")
+        << "yes" << qint64(0) << qint64(3) << false
+        << notSaved + "B07- CĐ Trường B: Chưa nhập số KP phải nộp cấp trên trực tiếp (mục 49)";
+    QTest::newRow("refused") << "no" << qint64(0) << qint64(3) << true
+                             << notSaved + "B07- CĐ Trường B: Đây là báo cáo của cơ sở, phải chọn loại đơn vị là cơ sở "
+                                           "HCSN hoặc doanh nghiệp ...";
+    QTest::newRow("a write fails half-way") << "no" << qint64(2) << qint64(2) << false
+                                            << notSaved + "B14- CĐ Trường B: " + kNSCDSaveFailed;
 }
 
 // Ctrl+S: every report edited ("&Sửa": the chart's lines, the totals) and
 // saved ("&Ghi đĩa": its checks and question), a refused, stopped or failed
-// one left exactly as stored while the next goes on; back to the report
-// that was current.
+// one left exactly as stored while the next goes on, and named at the end
+// with the reason its save gave; back to the report that was current.
 void TestFrmNSCDSave::resaveAll()
 {
     QFETCH(QString, review);
     QFETCH(qint64, failing);
     QFETCH(qint64, kept);
+    QFETCH(bool, untyped);
     QFETCH(QString, named);
+    if (untyped)
+        QVERIFY(app().DulieuTCCD.exec(QStringLiteral("UPDATE baocaoNSCD SET loaidonvi = '' WHERE id = 3")));
     moveToId(2);
     const qint64 stamps = count(app().DulieuTCCD, QStringLiteral("SELECT solanupdate FROM khoa"));
     QMap<qint64, QStringList> before;
@@ -300,8 +311,9 @@ void TestFrmNSCDSave::resaveAll()
     m_h.box("Mtxttendonvi")->setFocus();
     QTest::keyClick(m_h.box("Mtxttendonvi"), Qt::Key_S, Qt::ControlModifier);
     setNSCDWriteHook({});
-    QCOMPARE(m_h.messages->texts.size(), named.isEmpty() ? 2 : 3);
-    QVERIFY(m_h.messages->texts.at(1).contains(QStringLiteral("mục 49")));
+    // The question, the review question of report 3 unless it is refused first, the reports not saved.
+    QCOMPARE(m_h.messages->texts.size(), 1 + (untyped ? 0 : 1) + (named.isEmpty() ? 0 : 1));
+    QVERIFY(untyped || m_h.messages->texts.at(1).contains(QStringLiteral("mục 49")));
     QCOMPARE(named.isEmpty() ? QString() : m_h.messages->texts.last(), named);
     QCOMPARE(m_h.window->context().Txtchedorieng, QStringLiteral("xem"));
     QCOMPARE(m_h.window->currentReportId(), 2);

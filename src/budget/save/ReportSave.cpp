@@ -190,6 +190,7 @@ NSCDSaveResult prepare(NSCDConnection &c, const NSCDContext &ctx, NSCDSaveHeader
         const QString findings = Kiemtracheo(c.db(), ctx, h, workingUnit, app().Niendo);
         if (!findings.isEmpty() && ask.ask(cauhoiKiemtra(findings))) {
             r.outcome = NSCDSaveOutcome::Review;
+            r.message = findings;
             return r;
         }
     }

@@ -24,7 +24,7 @@ enum class NSCDSaveOutcome { Saved, Refused, Review, Failed };
 
 struct NSCDSaveResult {
     NSCDSaveOutcome outcome = NSCDSaveOutcome::Failed;
-    QString message;   // the refusal or kNSCDSaveFailed
+    QString message;   // the refusal, the findings sent back for review, or kNSCDSaveFailed
     QString notice;    // a refusal of the book's closing vouchers, shown after the save
     QString error;     // the reason of a failure
     qint64 id = 0;     // the saved report
@@ -58,5 +58,6 @@ struct NSCDResaveResult {
     bool ok = false;        // no report failed
     int saved = 0;
     QStringList refused, failed;
+    QStringList reasons;    // "<type> <unit>: <why>" of each report not saved, in register order
     QString error;          // the first failure
 };

@@ -16,6 +16,7 @@
 #include "budget/ui/NSCDUnitBox.h"
 #include "budget/ui/NSCDUnitLists.h"
 #include "common/Dadung.h"
+#include "common/FormState.h"
 #include "common/RecordsetModel.h"
 #include "common/ui/MousePointer.h"
 #include "common/ui/WorkArea.h"
@@ -245,7 +246,9 @@ void FrmNSCD::Form_Load()
     AppState &s = app();
     m_ctx.Duocsua = s.Quyennguoidung.contains(QLatin1String("Ns"), Qt::CaseInsensitive);
     m_ctx.Dungtaikhoan = s.Dungtaikhoan;
+    // The data file in use is named in the status bar until the window closes.
     showBusyStatus();
+    forms().Khongdinhdang = false;
     if (QString error; !m_session.open(&error))
         Data1_Error(error);
     Napthongtindonvi(s.DulieuHTTK, m_ctx.profile);
@@ -260,7 +263,6 @@ void FrmNSCD::Form_Load()
     showBook();
     Locdanhsachbaocao();
     setMode(NSCDMode::Xem);
-    showIdleStatus();
 }
 
 void FrmNSCD::setMode(NSCDMode mode)
@@ -302,6 +304,19 @@ void FrmNSCD::Datchedonhap()
     }
     if (xem)
         showBook();
+    enableEdit();
+}
+
+void FrmNSCD::enableEdit()
+{
+    // Nothing to edit in an empty register.
+    auto *sua = findChild<QPushButton *>(QStringLiteral("cmdsua"));
+    if (!sua)
+        return;
+    if (m_register.recordCount() == 0)
+        sua->setEnabled(false);
+    else if (m_ctx.viewing() && m_ctx.Duocsua)
+        sua->setEnabled(true);
 }
 
 void FrmNSCD::showBook()
@@ -389,6 +404,7 @@ void FrmNSCD::Data1_Reposition()
     if (count > 0 && (m_register.bof() || m_register.eof()))
         m_register.moveLast();
     m_record->showPosition(count ? m_register.bookmark() : -1, count);
+    enableEdit();
     QTableView *list = m_ctx.receivedBook() ? m_received : m_own;
     if (count > 0 && list->currentIndex().row() != m_register.bookmark()) {
         const QSignalBlocker block(list->selectionModel());
@@ -435,6 +451,8 @@ void FrmNSCD::Cmdchuyenchedo_Click()
         if (!m_filter->isHidden())
             Hienkhungloc(false);
         m_ctx.IDtrove = currentId();
+        // The unit box names no unit of the book left.
+        m_header->findChild<QLineEdit *>(QStringLiteral("Mtxttendonvi"))->clear();
         if (!switchBook(kTonghopbaocaoNSCD, danhsachTonghop(), m_ctx.IDtrovetonghop)) {
             if (m_ctx.Trangthaikhungloc == QLatin1String("mo"))
                 Hienkhungloc(true);
@@ -451,6 +469,7 @@ void FrmNSCD::Cmdchuyenchedo_Click()
     if (auto *b = findChild<QPushButton *>(QStringLiteral("Cmdnhapfile")))
         b->setEnabled(m_ctx.Duocsua);
     Napdsloaibaocao();
+    m_header->findChild<QLineEdit *>(QStringLiteral("Txtloaibaocao"))->setFocus();
 }
 
 bool FrmNSCD::switchBook(const QString &book, const BoundQuery &q, qint64 returnTo)
@@ -514,7 +533,7 @@ void FrmNSCD::Datchonloc()
     const bool wanted = m_filter->anyTicked();
     if (m_checkloc->isChecked() != wanted)
         m_checkloc->setChecked(wanted);
-    m_ctx.IDtrove = currentId();
+    // The register goes back to the report shown when the panel opened (IDtrove).
     Locdanhsachbaocao();
 }
 

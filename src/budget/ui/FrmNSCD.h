@@ -101,6 +101,8 @@ private:
     void Napdsloaibaocao();
     // Puts the controls into the state of the mode in Txtchedorieng.
     void Datchedonhap();
+    // "&Sửa" follows the register: disabled when it is empty.
+    void enableEdit();
     void Checkloc_Click();
     void Datchonloc();
     qint64 currentId() const;

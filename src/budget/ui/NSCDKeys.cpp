@@ -31,6 +31,15 @@ bool same(const QString &a, const char *b)
 {
     return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
 }
+
+bool filterBox(const QString &name)
+{
+    for (const char *box : {"Comboloaibaocaodanhap", "Combokybaocaodanhap", "Mtendonvidanhap", "Comboloaidonvidanhap",
+                            "Combokhoidonvidanhap", "Mtentinhnganhdanhap", "Mtenquanhuyendanhap"})
+        if (same(name, box))
+            return true;
+    return false;
+}
 } // namespace
 
 NSCDKeys::NSCDKeys(FrmNSCD *window)
@@ -133,6 +142,12 @@ bool NSCDKeys::Form_KeyDown(QWidget *focus, int key, Qt::KeyboardModifiers mods)
         return editing;
     case Qt::Key_Return:
     case Qt::Key_Enter:
+        // From a filter box on to the report-type condition.
+        if (!editing && filterBox(name)) {
+            if (auto *next = m_w->findChild<QWidget *>(QStringLiteral("Checkloaibaocao")))
+                next->setFocus();
+            return true;
+        }
         if (editing && same(name, "Txtkhoidonvi")) {
             Thaychutat(focus, PhimTaicho, ds().Dskhoidonvi, QStringLiteral("khoidonvi"), {});
             return true;
@@ -274,5 +289,5 @@ void NSCDKeys::laySocu(QWidget *focus, bool onGrid)
     m_header->setValues(h);
     m_w->unitBox()->Mtxttendonvi_LostFocus();
     m_ctx.Khoathamchieu.clear();
-    m_w->entry()->capnhatThamchieu(QStringLiteral("dutoan-sodu-muc4344"));
+    m_w->entry()->capnhatThamchieu(QStringLiteral("dutoan-sodu-muc4344"), true);
 }

@@ -233,8 +233,9 @@ void NSCDSaveCommands::Ghilaitatca()
     m_window->ghiTieudetam();
     const NSCDResaveResult r = m_window->session().resaveAll(ids, kAsk);
     setNormalPointer();
-    if (!r.refused.isEmpty() || !r.failed.isEmpty())
-        Hienthongbao(QStringLiteral("Không ghi lại được: ") + (r.refused + r.failed).join(QStringLiteral(", ")),
+    // Each report not saved, with the reason its save gave.
+    if (!r.reasons.isEmpty())
+        Hienthongbao(QStringLiteral("(căn trái)Không ghi lại được:\r\n") + r.reasons.join(QStringLiteral("\r\n")),
                      QStringLiteral("ok"));
     m_window->reopenRegister(current);
 }
