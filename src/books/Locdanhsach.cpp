@@ -100,3 +100,19 @@ QStringList Danhsachdoituong(const LocDanhsach &l, bool phongban, QString *loi)
         out << q.value(0).toString();
     return out;
 }
+
+QStringList Danhsachphongbantaisan(QString *loi)
+{
+    Database &ts = app().DulieuVTTS;
+    QSqlQuery q = ts.query(QStringLiteral("SELECT DISTINCT trim(tenphongban) AS ten FROM tscd WHERE "
+                                          "trim(coalesce(tenphongban, '')) <> '' ORDER BY ten COLLATE VN"));
+    QStringList out;
+    if (!q.isActive()) {
+        if (loi)
+            *loi = ts.lastError();
+        return out;
+    }
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}

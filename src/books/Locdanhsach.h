@@ -21,3 +21,7 @@ LocDanhsach Locmacdinh(qint16 maso, const QString &nganhang);
 // The distinct party (or unit) names of the lines and opening balances that
 // pass the filter, in order; empty with *loi set on failure.
 QStringList Danhsachdoituong(const LocDanhsach &loc, bool phongban, QString *loi = nullptr);
+
+// The distinct unit names of the asset register (the asset books' unit list),
+// in order; empty with *loi set on failure.
+QStringList Danhsachphongbantaisan(QString *loi = nullptr);

@@ -227,10 +227,9 @@ private:
     {
         if (m_nn)
             return m_db.exec(QStringLiteral("UPDATE soquytienmat SET tennganhang = coalesce((SELECT trim(m.chitieu) FROM "
-                                            "%1.MLNSNN m WHERE m.muc = soquytienmat.mucnsnn ORDER BY (m.tieumuc = '00' "
-                                            "OR m.tieumuc LIKE ?) DESC, m.tieumuc, m.id LIMIT 1), '')")
-                                 .arg(kDanhmuc),
-                             {QStringLiteral("%000")});
+                                            "%1.MLNSNN m WHERE m.muc = soquytienmat.mucnsnn AND m.tieumuc = '00' ORDER BY "
+                                            "m.id LIMIT 1), '')")
+                                 .arg(kDanhmuc));
         return m_db.exec(QStringLiteral("UPDATE soquytienmat SET tennganhang = coalesce((SELECT trim(m.chitieu) FROM "
                                         "%1.MLNSCD m WHERE m.muc = soquytienmat.mucnscd AND m.tieumuc = '00' AND (m.ketoan "
                                         "> 0 OR m.ketoansnct > 0) ORDER BY m.id LIMIT 1), '')")

@@ -110,11 +110,8 @@ private:
         const qint16 m = m_dk.maso;
         const QString ben = no ? QStringLiteral("no") : QStringLiteral("co");
         const QString doi = no ? QStringLiteral("co") : QStringLiteral("no");
-        auto nhanCot = [&](const QString &cot) {
-            // The book side's name, else the other side's.
-            return QStringLiteral("CASE WHEN trim(coalesce(l.%1%2, '')) <> '' THEN l.%1%2 ELSE coalesce(l.%1%3, '') END")
-                .arg(cot, ben, doi);
-        };
+        // The unit or party of the book's side of the line.
+        auto nhanCot = [&](const QString &cot) { return QStringLiteral("coalesce(l.%1%2, '')").arg(cot, ben); };
         // A value into the book side's column, the empty value into the other.
         const auto vaoBen = [&](const QString &gtri, const QString &cot, const QString &rong) {
             return no ? QStringLiteral("%1 AS %2no, %3 AS %2co").arg(gtri, cot, rong)
@@ -166,8 +163,8 @@ private:
         auto loc = [&](const QString &cotloc, const QString &text) {
             if (text.trimmed().isEmpty())
                 return;
-            w += QStringLiteral(" AND (l.%1no LIKE ? ESCAPE '\\' OR l.%1co LIKE ? ESCAPE '\\')").arg(cotloc);
-            *p << likeContains(text.trimmed()) << likeContains(text.trimmed());
+            w += QStringLiteral(" AND l.%1%2 LIKE ? ESCAPE '\\'").arg(cotloc, ben);
+            *p << likeContains(text.trimmed());
         };
         loc(QStringLiteral("Tendoituong"), m_doituong);
         loc(QStringLiteral("Tenphongban"), m_phongban);

@@ -20,8 +20,9 @@ struct KetquaChitiet {
 // sotienvndno, credit side in sotienvndco, the counter account in
 // sohieuctco), labelled by unit and party (8, 9) or by budget item and
 // sub-item (10, 11, 30), and an opening row "Số dư đầu kỳ" per group from
-// the account summary (none for 30). A party or unit text keeps the lines
-// whose party (unit) on either side contains it, and the opening rows of
+// the account summary (none for 30). A line is labelled and filtered by the
+// party and unit of its side of the account: a party or unit text keeps the
+// lines whose party (unit) on that side contains it, and the opening rows of
 // that party (unit). Amounts stay in thousandths. One transaction: on failure
 // nothing is kept, the reason is in *loi and the result is false.
 bool Lapsochitiet(const DieukienSo &dk, KetquaChitiet *kq, QString *loi);

@@ -185,10 +185,9 @@ bool Datbaocaosovattu(ReportControl &r, const DieukienSo &dk, const KetquaSo &kq
         : m == maso::Chitietvattu         ? QStringLiteral("brsochitietvattuhh2.rpt")
                                           : QStringLiteral("brsothopvattuhh2.rpt");
     r.setReportFileName(app().Thumucchuongtrinh + QStringLiteral("/report/") + file);
-    r.setWindowTitle(m == maso::Sokho ? QStringLiteral("So kho")
-                     : m == maso::Chitietvattu ? QStringLiteral("So chi tiet vat tu hang hoa")
-                                               : QStringLiteral("Bang tong hop chi tiet vat tu hang hoa"));
-    r.setGroupingFlag(m == maso::Chitietvattu);
+    r.setWindowTitle(m == maso::Sokho ? QStringLiteral("So kho vat tu hang hoa")
+                     : m == maso::Chitietvattu ? QStringLiteral("So chi tiet vat lieu, hang hoa")
+                                               : QStringLiteral("Bang tong hop chi tiet vat lieu, hang hoa"));
     if (!r.testTemplate())
         return false;
     const QString kyin = lc.Tenkyin.trimmed();

@@ -31,6 +31,8 @@ private slots:
     void failedSaveStaysInEdit();
     void lockDateLeavesOnlyDelete();
     void guidedEntryByKind();
+    void guidedDeletionIsFinal_data();
+    void guidedDeletionIsFinal();
     void filterTotalsAndPrint();
     void doubleClickOpensCalculator_data();
     void doubleClickOpensCalculator();
@@ -300,6 +302,36 @@ void TestFrmSodudaunam::guidedEntryByKind()
     m_w->grid()->setCurrentIndex(m_w->model()->index(0, 0));
     QCOMPARE(child<QLabel>("lblff")->text(), QStringLiteral("Số dư tiền phải trả"));
     QCOMPARE(child<QLineEdit>("MtxtStrsotienvnd")->text(), QStringLiteral("4"));
+}
+
+void TestFrmSodudaunam::guidedDeletionIsFinal_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("while adding") << "cmdAdd";
+    QTest::newRow("while editing") << "cmdsua";
+}
+
+// Guided entry: a balance deleted during "&Nhập mới" or "&Sửa" is gone from
+// the table at once, and "&Huỷ" does not bring it back.
+void TestFrmSodudaunam::guidedDeletionIsFinal()
+{
+    QFETCH(QString, command);
+    app().Dungtaikhoan = false;
+    seed("1111", 1000);
+    seed("331", 0, 2000);
+    open();
+    m_w->grid()->setCurrentIndex(m_w->model()->index(1, 0));
+    click(qPrintable(command));
+    m_messages->answers << "yes";
+    click("cmdDelete");
+    QCOMPARE(count(), 1);
+    QCOMPARE(m_w->model()->rowCount(), 1);
+    click(qPrintable(command));
+    QCOMPARE(mode(), QStringLiteral("xem"));
+    QCOMPARE(m_w->model()->rowCount(), 1);
+    QCOMPARE(count(), 1);
+    QCOMPARE(app().DulieuTCCD.scalar("select matk from sodudaunam").toString(), QStringLiteral("1111"));
+    QCOMPARE(child<QLineEdit>("Txtducovnd")->text(), QString());
 }
 
 void TestFrmSodudaunam::filterTotalsAndPrint()

@@ -1,5 +1,6 @@
 #include "DataSetFixture.h"
 
+#include "balances/Vattu.h"
 #include "books/ui/FrmInso.h"
 #include "platform/report/ReportControl.h"
 #include "session/AppState.h"
@@ -14,6 +15,7 @@
 #include <QRadioButton>
 #include <QDir>
 #include <QFile>
+#include <QSqlQuery>
 #include <QtTest>
 
 // The book window driven as the user does: choose a book, type a period,
@@ -41,8 +43,18 @@ private slots:
     void f4EmptiesTheBox();
     void assetBooksNeedNoPeriod();
     void periodHintStandsApart();
+    void typedDatesPrintTheirPeriod();
+    void assetBooksListTheRegistersUnits();
+    void closingFrameOfTheBooks_data();
+    void closingFrameOfTheBooks();
+    void materialsBooksTitles_data();
+    void materialsBooksTitles();
+    void detailBookGroupsByItsSide();
+    void itemNameOnlyFromTheItemsRow();
 
 private:
+    QStringList items(const char *name);
+    void copyTemplates(const QStringList &names);
     template <class T>
     T *c(const char *name) { return m_w->findChild<T *>(QLatin1String(name)); }
     void chon(const QString &title);
@@ -474,6 +486,218 @@ void TestFrmInso::periodHintStandsApart()
     QVERIFY2(hint->mapTo(m_w, text.bottomLeft()).y() + gap < option->mapTo(m_w, QPoint(0, 0)).y(),
              qPrintable(QStringLiteral("%1 / %2").arg(hint->mapTo(m_w, text.bottomLeft()).y())
                             .arg(option->mapTo(m_w, QPoint(0, 0)).y())));
+}
+
+QStringList TestFrmInso::items(const char *name)
+{
+    QStringList t;
+    auto *ds = c<QComboBox>(name);
+    for (int i = 0; i < ds->count(); ++i)
+        t << ds->itemText(i);
+    return t;
+}
+
+void TestFrmInso::copyTemplates(const QStringList &names)
+{
+    const QString dir = app().Thumucchuongtrinh + "/report/";
+    for (const QString &mau : names) {
+        QFile::remove(dir + mau);
+        QVERIFY(QFile::copy(DUMARET_PROGRAM_DIR "/report/" + mau, dir + mau));
+    }
+}
+
+// Dates typed after a named period print the dates: leaving the period box
+// unchanged, and "&In", keep "Tùy chọn".
+void TestFrmInso::typedDatesPrintTheirPeriod()
+{
+    m_w->show();
+    m_w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_w));
+    chon("Sổ quỹ tiền mặt đồng Việt Nam");
+    typeQ2();
+    auto *ngay1 = c<QLineEdit>("Txtngay1");
+    auto *ngay2 = c<QLineEdit>("Txtngay2");
+    ngay1->setFocus();
+    QTest::keyClicks(ngay1, "01/05/2026");
+    ngay2->setFocus();
+    QTest::keyClicks(ngay2, "31/05/2026");
+    auto *thang = c<QLineEdit>("Txtthang");
+    thang->setFocus();
+    QTRY_VERIFY(thang->hasFocus());
+    QVERIFY(c<QRadioButton>("Optiontuychon")->isChecked());
+    auto *in = c<QPushButton>("Cmdin");
+    in->setFocus();
+    QTRY_VERIFY(in->hasFocus());
+    QVERIFY(c<QRadioButton>("Optiontuychon")->isChecked());
+    QTest::mouseClick(in, Qt::LeftButton);
+    QCOMPARE(m_messages->texts, QStringList());
+    QCOMPARE(m_previews, 1);
+    const QString page = m_page.join(' ');
+    QVERIFY2(page.contains("( Từ 01/05/2026 đến 31/05/2026)"), qPrintable(page));
+    QVERIFY(!page.contains("Quý II - 2026"));
+    QVERIFY(c<QRadioButton>("Optiontuychon")->isChecked());
+    // A changed period name chooses the named period again.
+    thang->setFocus();
+    QTRY_VERIFY(thang->hasFocus());
+    thang->selectAll();
+    QTest::keyClicks(thang, "t5");
+    in->setFocus();
+    QTRY_VERIFY(in->hasFocus());
+    QCOMPARE(thang->text(), QString("Tháng 5"));
+    QVERIFY(c<QRadioButton>("Optionthang")->isChecked());
+}
+
+// The asset books list the units of the asset register; the party list
+// stays as it was.
+void TestFrmInso::assetBooksListTheRegistersUnits()
+{
+    QVERIFY(DataSetFixture::run(app().DulieuVTTS, "INSERT INTO tscd (sohieuts, tents, tenphongban) VALUES "
+                                                  "('211-0001', 'Máy tính', 'Phòng Kế toán'), ('211-0002', 'Bàn', "
+                                                  "'Phòng Kế toán'), ('211-0003', 'Ghế', 'Ban Nữ công')"));
+    QVERIFY(DataSetFixture::run(app().DulieuTCCD, "UPDATE chitietct SET Tenphongbanno = 'Phòng 1', "
+                                                  "Tendoituongno = 'Ông A'"));
+    reopen(true);
+    chon("Sổ quỹ tiền mặt đồng Việt Nam");
+    QCOMPARE(items("DBCombophongban"), QStringList{"Phòng 1"});
+    chon("Sổ theo dõi tài sản cơ quan");
+    QCOMPARE(items("DBCombophongban"), QStringList({"Ban Nữ công", "Phòng Kế toán"}));
+    QCOMPARE(items("DBCombodoituong"), QStringList{"Ông A"});
+    auto *ds = c<QComboBox>("DBCombophongban");
+    ds->setCurrentIndex(1);
+    emit ds->activated(1);
+    QCOMPARE(c<QLineEdit>("Txtphongban")->text(), QString("Phòng Kế toán"));
+    chon("Sổ quỹ tiền mặt đồng Việt Nam");
+    QCOMPARE(items("DBCombophongban"), QStringList{"Phòng 1"});
+}
+
+void TestFrmInso::closingFrameOfTheBooks_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("detail") << "Sổ chi tiết các tài khoản" << true;
+    QTest::newRow("detail by union item") << "Sổ chi tiết các tài khoản theo MLNS CĐ" << false;
+    QTest::newRow("summary") << "Sổ tổng hợp tài khoản" << true;
+    QTest::newRow("trial balance") << "Bảng cân đối tài khoản" << true;
+}
+
+// The closing-voucher frame goes with the detail book, the summary and the
+// trial balance only.
+void TestFrmInso::closingFrameOfTheBooks()
+{
+    QFETCH(QString, title);
+    QFETCH(bool, shown);
+    chon("Sổ chi tiết các tài khoản");
+    chon(title);
+    QCOMPARE(c<QWidget>("Frameketchuyen")->isVisibleTo(m_w), shown);
+}
+
+void TestFrmInso::materialsBooksTitles_data()
+{
+    QTest::addColumn<QString>("book");
+    QTest::addColumn<QString>("account");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("stock book") << "Sổ kho" << "" << "So kho vat tu hang hoa";
+    QTest::newRow("detail") << "Sổ chi tiết Vật liệu,DC,SP,HH" << "152" << "So chi tiet vat lieu, hang hoa";
+    QTest::newRow("summary") << "Bảng tổng hợp chi tiết Vật liệu,DC,SP,HH" << "152"
+                             << "Bang tong hop chi tiet vat lieu, hang hoa";
+}
+
+// The materials books print under their titles, without the group tree.
+void TestFrmInso::materialsBooksTitles()
+{
+    QFETCH(QString, book);
+    QFETCH(QString, account);
+    QFETCH(QString, title);
+    copyTemplates({"brsokho.rpt", "brsochitietvattuhh2.rpt", "brsothopvattuhh2.rpt"});
+    Database &tc = app().DulieuTCCD;
+    QVERIFY(DataSetFixture::run(tc, "INSERT INTO chungtu (ngayct, ngayctchuan, IDloaict, sohieuct) "
+                                    "VALUES ('05/05/2026', '20260505', 1, 'PN01')"));
+    QVERIFY(DataSetFixture::run(tc, "INSERT INTO chitietct (idct, chitietctid, Matkno, Matkco, Diengiai, Sotienvnd, "
+                                    "Strsotienvnd, TenVTTS, MasoVTTS, Donvitinh, dongia, StrDongia, soluong, "
+                                    "StrSoluong, Tendoituongno) SELECT max(id), 1, '1521', '3311', 'Nhập giấy', "
+                                    "20000000, '20.000', 'Giấy A4', 'G01', 'Ram', 5000000, '5.000', 4000, '4', "
+                                    "'Kho A' FROM chungtu"));
+    QString error;
+    QVERIFY2(Tinhlaibangvattu(tc, app().Niendo, &error), qPrintable(error));
+    reopen(true);
+    chon(book);
+    if (!account.isEmpty()) {
+        auto *tk = c<QComboBox>("DBCombotaikhoan");
+        tk->setCurrentIndex(tk->findText(account));
+        QVERIFY(tk->currentIndex() >= 0);
+        emit tk->activated(tk->currentIndex());
+    }
+    typeQ2();
+    QVERIFY(c<QPushButton>("Cmdin")->isEnabled());
+    QTest::mouseClick(c<QPushButton>("Cmdin"), Qt::LeftButton);
+    QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join('|')));
+    QCOMPARE(m_previews, 1);
+    QCOMPARE(m_w->report().windowTitle(), title);
+    QVERIFY(!m_w->report().groupingFlag());
+}
+
+// Book 8 by unit: a line is labelled and kept by the unit of the book's side,
+// not by the other side's.
+void TestFrmInso::detailBookGroupsByItsSide()
+{
+    copyTemplates({"brchitiettk1.rpt"});
+    Database &tc = app().DulieuTCCD;
+    QVERIFY(DataSetFixture::run(tc, "INSERT INTO chungtu (ngayct, ngayctchuan, IDloaict, sohieuct) "
+                                    "VALUES ('20/05/2026', '20260520', 2, 'PC10')"));
+    QVERIFY(DataSetFixture::run(tc, "INSERT INTO chitietct (idct, chitietctid, Matkno, Matkco, Diengiai, Sotienvnd, "
+                                    "Tenphongbanno, Tenphongbanco) SELECT max(id), 1, '3111', '1111', 'Tạm ứng Tổ B', "
+                                    "4000000, 'Tổ B', '' FROM chungtu UNION ALL SELECT max(id), 2, '3111', '3311', "
+                                    "'Tạm ứng chung', 2000000, '', 'Tổ B' FROM chungtu"));
+    reopen(true);
+    chon("Sổ chi tiết các tài khoản");
+    c<QComboBox>("DBCombotaikhoan")->setEditText("311");
+    c<QCheckBox>("Checkphongban")->setChecked(true);
+    typeQ2();
+    QTest::mouseClick(c<QPushButton>("Cmdin"), Qt::LeftButton);
+    QCOMPARE(m_messages->texts, QStringList());
+    QCOMPARE(m_previews, 1);
+    const auto nhan = [] {
+        QStringList t;
+        QSqlQuery q = app().DulieuHT.query("SELECT diengiai || '|' || strsotienngoaiteno FROM soquytienmat "
+                                           "WHERE ngayct <> ''");
+        while (q.next())
+            t << q.value(0).toString();
+        t.sort();
+        return t;
+    };
+    QCOMPARE(nhan(), QStringList({"Tạm ứng Tổ B|    -Tổ B", "Tạm ứng chung|"}));
+    // Tổ B's book keeps its own lines only.
+    c<QLineEdit>("Txtphongban")->setText("Tổ B");
+    QTest::mouseClick(c<QPushButton>("Cmdin"), Qt::LeftButton);
+    QCOMPARE(m_previews, 2);
+    QCOMPARE(nhan(), QStringList{"Tạm ứng Tổ B|    -Tổ B"});
+}
+
+// Books 21 and 23 name a state-budget item from its own "00" row only.
+void TestFrmInso::itemNameOnlyFromTheItemsRow()
+{
+    copyTemplates({"brchitietchihdgrppban.rpt", "brchitietchihdgrppban2.rpt", "brchitietchihdgrppban3.rpt"});
+    QVERIFY(DataSetFixture::run(app().DulieuHTTK, "INSERT INTO MLNSNN (muc, tieumuc, chitieu) VALUES "
+                                                  "('6000', '6001', 'Lương chính'), ('6050', '00', 'Tiền công'), "
+                                                  "('6050', '6051', 'Tiền công hợp đồng')"));
+    Database &tc = app().DulieuTCCD;
+    QVERIFY(DataSetFixture::run(tc, "INSERT INTO chungtu (ngayct, ngayctchuan, IDloaict, sohieuct) "
+                                    "VALUES ('20/05/2026', '20260520', 2, 'PC11')"));
+    QVERIFY(DataSetFixture::run(tc, "INSERT INTO chitietct (idct, chitietctid, Matkno, Matkco, Diengiai, Sotienvnd, "
+                                    "MucNSNN, TieumucNSNN) SELECT max(id), 1, '6612', '1111', 'Lương', 3000000, "
+                                    "'6000', '6001' FROM chungtu UNION ALL SELECT max(id), 2, '6612', '1111', "
+                                    "'Tiền công', 1000000, '6050', '6051' FROM chungtu"));
+    reopen(true);
+    chon("Sổ chi tiết chi hoạt động NSNN");
+    typeQ2();
+    QTest::mouseClick(c<QPushButton>("Cmdin"), Qt::LeftButton);
+    QCOMPARE(m_messages->texts, QStringList());
+    QCOMPARE(m_previews, 3);
+    QStringList ten;
+    QSqlQuery q = app().DulieuHT.query("SELECT DISTINCT mucnsnn || '|' || tennganhang FROM soquytienmat ORDER BY 1");
+    while (q.next())
+        ten << q.value(0).toString();
+    QCOMPARE(ten, QStringList({"6000|", "6050|Tiền công"}));
 }
 
 QTEST_MAIN(TestFrmInso)

@@ -8,6 +8,7 @@
 #include "session/AppState.h"
 
 #include <QComboBox>
+#include <QScopeGuard>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -28,6 +29,7 @@ private slots:
     void itemTwentyTwoOnce();
     void ownSettlementSummary_data();
     void ownSettlementSummary();
+    void closingVoucherNamesBothPasses();
 
 private:
     // A new summary of a type and period built by "&T.hợp BC"; the messages
@@ -233,6 +235,31 @@ void TestFrmNSCDConsolidation::settlementBookShows()
                                         "(select * from TonghopchitietTHNSCD order by STT)"))
                  .toString(),
              QStringLiteral("1:CĐ Trường A:1.234|2:CĐ Trường B:7"));
+}
+
+// A settlement book saved in a year up to 2011 writes its closing vouchers:
+// the revenue voucher names its second pass, of the amounts to hand up,
+// though that pass writes no line.
+void TestFrmNSCDConsolidation::closingVoucherNamesBothPasses()
+{
+    const QString year = app().Niendo;
+    app().Niendo = QStringLiteral("2011");
+    auto back = qScopeGuard([year] { app().Niendo = year; });
+    const QStringList told = summarize("S84-", QStringLiteral("Quý II"));
+    QVERIFY2(told.isEmpty(), qPrintable(told.join(QStringLiteral(" | "))));
+    m_h.messages->answers = QStringList{QStringLiteral("yes")};
+    m_h.click("cmdUpdate");
+    const QString d1 = QStringLiteral("Tổng hợp quyết toán thu Quý II, số KP cấp dưới được sử dụng");
+    const QString d2 = QStringLiteral("Tổng hợp quyết toán thu Quý II, số KP cấp dưới phải nộp");
+    QCOMPARE(app().DulieuTCCD
+                 .scalar(QStringLiteral("select group_concat(noidunggiaodich, '|') from chungtu where "
+                                        "noidunggiaodich like 'Tổng hợp quyết toán thu%'"))
+                 .toString(),
+             d1 + QStringLiteral(" + ") + d2);
+    QCOMPARE(app().DulieuTCCD.scalar(QStringLiteral("select count(*) from chitietct where Matkno = '354'")).toInt(), 0);
+    QCOMPARE(app().DulieuTCCD.scalar(QStringLiteral("select count(*) from chitietct where Matkno = '341' and "
+                                                    "Matkco = '511'")).toInt(),
+             3);
 }
 
 QTEST_MAIN(TestFrmNSCDConsolidation)

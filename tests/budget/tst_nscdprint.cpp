@@ -44,6 +44,7 @@ private slots:
     void everyTypePrints_data();
     void everyTypePrints();
     void printButton();
+    void accountantTitleLeftToTheTemplate();
     void signatureBlockAndUnitType_data();
     void signatureBlockAndUnitType();
     void consolidatedStatistics();
@@ -667,15 +668,16 @@ void TestNSCDPrint::signatureBlockAndUnitType_data()
     QTest::addColumn<QString>("signer");
     QTest::addColumn<QString>("accountantTitle");
     QTest::addColumn<QStringList>("seen");
-    QTest::addColumn<QString>("unseen");
+    QTest::addColumn<QStringList>("unseen");
     QTest::newRow("nothing for the print set") << "||" << "" << ""
         << QStringList{"NGƯỜI LẬP BIỂU", "KẾ TOÁN TRƯỞNG", "THỦ TRƯỞNG ĐƠN VỊ", "Nguyễn Thị Lan", "Trần Văn Bình"}
-        << "Phạm Minh Đức";
+        << QStringList{"Phạm Minh Đức"};
+    // The chief accountant's title is the books' only: the report keeps its own.
     QTest::newRow("captions and a signer") << "TM. BAN CHẤP HÀNH|KT. CHỦ TỊCH|PHÓ CHỦ TỊCH" << "Lê Văn Cường"
                                            << "Phụ trách kế toán"
-        << QStringList{"NGƯỜI LẬP BIỂU", "Phụ trách kế toán", "TM. BAN CHẤP HÀNH", "KT. CHỦ TỊCH", "PHÓ CHỦ TỊCH",
+        << QStringList{"NGƯỜI LẬP BIỂU", "KẾ TOÁN TRƯỞNG", "TM. BAN CHẤP HÀNH", "KT. CHỦ TỊCH", "PHÓ CHỦ TỊCH",
                        "Lê Văn Cường"}
-        << "Phạm Minh Đức";
+        << QStringList{"Phạm Minh Đức", "Phụ trách kế toán"};
 }
 
 void TestNSCDPrint::signatureBlockAndUnitType()
@@ -684,7 +686,7 @@ void TestNSCDPrint::signatureBlockAndUnitType()
     QFETCH(QString, signer);
     QFETCH(QString, accountantTitle);
     QFETCH(QStringList, seen);
-    QFETCH(QString, unseen);
+    QFETCH(QStringList, unseen);
     Database &ref = app().DulieuHTTK;
     const QStringList c = captions.split(QLatin1Char('|'));
     QVERIFY(ref.exec(QStringLiteral("update thongtinchung set DekyBC1 = ?, DekyBC2 = ?, DekyBC3 = ?, TennguoikyBC = ?, "
@@ -704,10 +706,46 @@ void TestNSCDPrint::signatureBlockAndUnitType()
     for (const QString &t : seen)
         QVERIFY2(texts.contains(t), qPrintable(t + QStringLiteral(" not in ") + texts.join(QLatin1Char('|'))));
     QCOMPARE(texts.count(QStringLiteral("Nguyễn Thị Lan")), 1);
-    QVERIFY2(!texts.contains(unseen), qPrintable(texts.join(QLatin1Char('|'))));
+    for (const QString &t : unseen)
+        QVERIFY2(!texts.contains(t), qPrintable(texts.join(QLatin1Char('|'))));
     const int label = texts.indexOf(QStringLiteral("Loại đơn vị:"));
     QVERIFY2(label >= 0, qPrintable(texts.join(QLatin1Char('|'))));
     QCOMPARE(texts.value(label + 1), QStringLiteral("Cơ sở HCSN địa phương"));
+}
+
+// A report printed from the window leaves the chief accountant's title of
+// the unit's profile to the books: the template prints its own caption.
+void TestNSCDPrint::accountantTitleLeftToTheTemplate()
+{
+    Database &ref = app().DulieuHTTK;
+    QVERIFY(ref.exec(QStringLiteral("update thongtinchung set Chucdanhphutrachketoan = 'Phụ trách kế toán'")));
+    auto restore = qScopeGuard([&ref] { ref.exec(QStringLiteral("update thongtinchung set Chucdanhphutrachketoan = ''")); });
+    app().Quyennguoidung = QStringLiteral("QKs-Ts-Ns");
+    QMdiArea area;
+    area.resize(1260, 900);
+    area.show();
+    setWorkArea(&area);
+    installNSCDCommands();
+    QVERIFY(runCommand(QStringLiteral("NSCD")));
+    QPointer<FrmNSCD> w = FrmNSCD::current();
+    QVERIFY(w);
+    // The B14- of a unit, which prints the working unit's signature block.
+    for (int i = 0; i < w->reports().recordCount(); ++i)
+        if (w->reportValue(i, QStringLiteral("id")).toLongLong() == 2)
+            w->moveTo(i);
+    QCOMPARE(w->currentReportId(), qint64(2));
+    QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("Cmdin")), Qt::LeftButton);
+    QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join('\n')));
+    QVERIFY(!m_pages.isEmpty());
+    QStringList texts;
+    for (const report::PageModel &pages : std::as_const(m_pages))
+        for (int p = 0; p < pages.pageCount(); ++p)
+            texts << pages.pageTexts(p);
+    QVERIFY2(texts.contains(QStringLiteral("KẾ TOÁN TRƯỞNG")), qPrintable(texts.join(QLatin1Char('|'))));
+    QVERIFY2(!texts.contains(QStringLiteral("Phụ trách kế toán")), qPrintable(texts.join(QLatin1Char('|'))));
+    w->closeWindow();
+    setWorkArea(nullptr);
+    setCommandOpener(QStringLiteral("NSCD"), {});
 }
 
 // Three grassroots reports consolidated into a settlement summary: the

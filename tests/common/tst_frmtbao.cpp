@@ -11,6 +11,9 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QtTest>
 
@@ -68,6 +71,7 @@ private slots:
     void answeringKeyEndsInTheBox();
     void keyboardComesBackToTheMainWindow();
     void linesShowWhole();
+    void veryLongTextStaysOnScreen();
 };
 
 void TestFrmTbao::kindsAndAnswers_data()
@@ -371,6 +375,41 @@ void TestFrmTbao::linesShowWhole()
     auto *longOk = longOne.findChild<QPushButton *>(QStringLiteral("cmdOK"));
     QVERIFY(longLabel->y() + longLabel->heightForWidth(longLabel->width()) < longOk->y());
     QVERIFY(longOk->geometry().bottom() < longOne.height());
+}
+
+// A message too long for the screen: the window stays on the screen with
+// its button, and the text scrolls above it.
+void TestFrmTbao::veryLongTextStaysOnScreen()
+{
+    QString text;
+    for (int i = 1; text.size() < 14000; ++i)
+        text += QStringLiteral("Dòng %1: chứng từ PC%1 có tài khoản chưa dùng được trong năm tài chính.\r\n").arg(i);
+    QRect frame, free, area, button;
+    QString shown;
+    int scroll = 0;
+    whenShown([&](QWidget *dlg) {
+        frame = dlg->frameGeometry();
+        free = dlg->screen()->availableGeometry();
+        auto *label = dlg->findChild<QLabel *>(QStringLiteral("Label1"));
+        auto *ok = dlg->findChild<QPushButton *>(QStringLiteral("cmdOK"));
+        shown = label->text();
+        button = ok->geometry();
+        for (QWidget *w = label->parentWidget(); w && w != dlg; w = w->parentWidget())
+            if (auto *a = qobject_cast<QScrollArea *>(w)) {
+                area = a->geometry();
+                QTest::keyClick(ok, Qt::Key_PageDown);
+                scroll = a->verticalScrollBar()->value();
+            }
+        QVERIFY(dlg->rect().contains(button));
+        QTest::mouseClick(ok, Qt::LeftButton);
+    });
+    QCOMPARE(Hienthongbao(text), QStringLiteral("ok"));
+    QVERIFY2(free.contains(frame), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(frame.x()).arg(frame.y())
+                                                 .arg(frame.width()).arg(frame.height())));
+    QCOMPARE(shown, text);
+    QVERIFY(area.isValid());
+    QVERIFY(area.bottom() < button.top());
+    QVERIFY(scroll > 0);
 }
 
 QTEST_MAIN(TestFrmTbao)

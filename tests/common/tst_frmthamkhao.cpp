@@ -32,11 +32,11 @@ private slots:
     void escapeChoosesNothingAndKeepsThePosition();
     void leafRefusalInTheWindow();
     void assetsInUseFromTheWindow();
-    void listsShowTheirColumnsWhole_data();
-    void listsShowTheirColumnsWhole();
-    void besideBox_data();
-    void besideBox();
-    void listOpensBesideItsBox();
+    void listsKeepTheirSize_data();
+    void listsKeepTheirSize();
+    void keepOnScreen_data();
+    void keepOnScreen();
+    void listOpensWhereTheLastClosed();
     void calculatorValues_data();
     void calculatorValues();
     void calculatorButtonsAndStore();
@@ -193,7 +193,7 @@ void TestFrmThamkhao::assetsInUseFromTheWindow()
     QVERIFY(grid->model()->index(0, 20).data().toString().isEmpty());
 }
 
-void TestFrmThamkhao::listsShowTheirColumnsWhole_data()
+void TestFrmThamkhao::listsKeepTheirSize_data()
 {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("grid");
@@ -203,21 +203,21 @@ void TestFrmThamkhao::listsShowTheirColumnsWhole_data()
     QTest::newRow("asset categories") << "BangloaiTS" << "DBGridloaits";
 }
 
-// Every column of a pick list is as wide as its caption and its texts,
-// inside the window and the screen.
-void TestFrmThamkhao::listsShowTheirColumnsWhole()
+// Every pick list opens 6645 by 3345 twips with its grid 6400 twips wide at
+// its corner, whole rows high, its columns no wider than the grid.
+void TestFrmThamkhao::listsKeepTheirSize()
 {
     QFETCH(QString, key);
     QFETCH(QString, grid);
     pick(key, "bangthamkhao", {}, m_caller, nullptr, [&](FrmThamkhao *w) {
         QTableView *view = w->luoi(grid);
         QVERIFY(view && view->isVisibleTo(w));
-        for (int c = 0; c < view->model()->columnCount(); ++c) {
-            const int needed = qMax(static_cast<QAbstractItemView *>(view)->sizeHintForColumn(c), view->horizontalHeader()->sectionSizeHint(c));
-            QVERIFY2(view->columnWidth(c) >= needed, qPrintable(QStringLiteral("column %1: %2 < %3")
-                                                                    .arg(c).arg(view->columnWidth(c)).arg(needed)));
-        }
-        QCOMPARE(view->horizontalScrollBar()->maximum(), 0);
+        QCOMPARE(w->size(), QSize(6645 / 15, 3345 / 15));
+        QCOMPARE(view->geometry().topLeft(), QPoint(60 / 15, 90 / 15));
+        QCOMPARE(view->width(), 6400 / 15);
+        QVERIFY(view->height() <= 2390 / 15 + 1);
+        for (int c = 0; c < view->model()->columnCount(); ++c)
+            QVERIFY(view->columnWidth(c) <= view->width());
         QVERIFY(w->rect().contains(view->geometry()));
         auto *close = w->findChild<QPushButton *>(QStringLiteral("cmdCancel"));
         QVERIFY(w->rect().contains(close->geometry()));
@@ -225,31 +225,29 @@ void TestFrmThamkhao::listsShowTheirColumnsWhole()
     });
 }
 
-// Under the box, above it when the screen has no room below, whole on the
-// screen.
-void TestFrmThamkhao::besideBox_data()
+// A remembered position that would put the list off the screen is moved
+// back onto it.
+void TestFrmThamkhao::keepOnScreen_data()
 {
-    QTest::addColumn<QRect>("box");
-    QTest::addColumn<QSize>("list");
     QTest::addColumn<QPoint>("at");
-    const QSize list(400, 300);
-    QTest::newRow("room below") << QRect(100, 200, 150, 20) << list << QPoint(100, 220);
-    QTest::newRow("near the bottom: above") << QRect(100, 650, 150, 20) << list << QPoint(100, 350);
-    QTest::newRow("near the right edge") << QRect(900, 200, 100, 20) << list << QPoint(624, 220);
-    QTest::newRow("no room either way") << QRect(100, 250, 150, 20) << QSize(400, 600) << QPoint(100, 168);
-    QTest::newRow("left of the screen") << QRect(-50, 10, 100, 20) << list << QPoint(0, 30);
+    QTest::addColumn<QPoint>("kept");
+    const QSize list(443, 223);
+    QTest::newRow("on the screen") << QPoint(100, 200) << QPoint(100, 200);
+    QTest::newRow("the first list: the corner") << QPoint(0, 0) << QPoint(0, 0);
+    QTest::newRow("past the right edge") << QPoint(900, 200) << QPoint(581, 200);
+    QTest::newRow("past the bottom") << QPoint(100, 700) << QPoint(100, 545);
+    QTest::newRow("left of and above the screen") << QPoint(-50, -10) << QPoint(0, 0);
 }
 
-void TestFrmThamkhao::besideBox()
+void TestFrmThamkhao::keepOnScreen()
 {
-    QFETCH(QRect, box);
-    QFETCH(QSize, list);
     QFETCH(QPoint, at);
-    QCOMPARE(::besideBox(box, list, QRect(0, 0, 1024, 768)), at);
+    QFETCH(QPoint, kept);
+    QCOMPARE(::keepOnScreen(at, QSize(443, 223), QRect(0, 0, 1024, 768)), kept);
 }
 
-// The list opens under the box that asked for it, not where the last one was.
-void TestFrmThamkhao::listOpensBesideItsBox()
+// The list opens where the last one was closed, whatever box asked for it.
+void TestFrmThamkhao::listOpensWhereTheLastClosed()
 {
     m_caller->resize(600, 300);
     m_caller->move(150, 120);
@@ -257,10 +255,11 @@ void TestFrmThamkhao::listOpensBesideItsBox()
     QVERIFY(QTest::qWaitForWindowExposed(m_caller));
     auto *target = m_caller->findChild<QLineEdit *>("TxtmucNSCD");
     target->setGeometry(80, 60, 200, 24);
-    forms().Vitritren = forms().Vitritrai = 0;
+    forms().Vitritren = 600;
+    forms().Vitritrai = 750;
     QPoint opened;
     pick("BangloaiTS", "bangthamkhao", {}, m_caller, target, [&](FrmThamkhao *w) { opened = w->pos(); });
-    QCOMPARE(opened, target->mapToGlobal(QPoint(0, target->height())));
+    QCOMPARE(opened, QPoint(50, 40));
 }
 
 void TestFrmThamkhao::calculatorValues_data()

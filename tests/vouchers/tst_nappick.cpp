@@ -3,6 +3,7 @@
 
 #include "common/FormState.h"
 #include "common/NumberText.h"
+#include "common/ui/FrmThamkhao.h"
 #include "session/AppState.h"
 #include "vouchers/VoucherLinesModel.h"
 #include "vouchers/ui/FrmNap.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
@@ -32,6 +34,8 @@ private slots:
     void assetPickFillsTheLineAndKeysTheCard();
     void newAssetTypePickKeepsAmountAndCarriesRate_data();
     void newAssetTypePickKeepsAmountAndCarriesRate();
+    void pickListOpensWhereTheLastClosed();
+    void materialsRefusalEscRunsTheCloseCommand();
 
 private:
     bool openWithLine(const QString &tkno, const QString &tkco, const QString &kind = QString());
@@ -50,6 +54,8 @@ void TestNapPick::init()
         return DataSetFixture::run(app().DulieuHTTK, "DELETE FROM qhetaikhoan")
             && DataSetFixture::run(app().DulieuHTTK, "INSERT INTO doituong (tendoituong, tenphongban, chutat) "
                                                      "VALUES ('Kho A', 'Phòng hành chính', 'ka')")
+            && DataSetFixture::run(app().DulieuHTTK, "INSERT INTO loaivattu (mavt, tenvt, donvitinh, lachitiet) VALUES "
+                                                     "('1', 'Vật liệu', '', 'TH'), ('101', 'Giấy in', 'Ram', 'CT')")
             && DataSetFixture::run(app().DulieuHTTK, "INSERT INTO loaits (maloaits, tenloaits, strtylehaomon, tylehaomon,"
                                                      " donvitinh, lachitiet) VALUES ('404', 'Máy vi tính', '12,5', 12500,"
                                                      " 'cái', 'CT')");
@@ -275,6 +281,105 @@ void TestNapPick::newAssetTypePickKeepsAmountAndCarriesRate()
     QCOMPARE(stored("tenloaiVTTS").toString(), QStringLiteral("Máy vi tính"));
     QCOMPARE(stored("tylehaomon").toLongLong(), 12500LL);
     QCOMPARE(child<QLineEdit>("TxtTsoVND")->text(), amount);
+}
+
+// The materials list of a receipt line opens where the last pick list was
+// closed, at its own size, and stores where it is closed.
+void TestNapPick::pickListOpensWhereTheLastClosed()
+{
+    QVERIFY(openWithLine(QStringLiteral("1521"), QStringLiteral("3311")));
+    m_grid->setFocus();
+    m_grid->setCurrentIndex(m_grid->model()->index(0, int(LineColumn::TenVTTS)));
+    forms().Vitritren = 1500;
+    forms().Vitritrai = 3000;
+    QPoint opened, second;
+    QSize size;
+    int gridWidth = 0;
+    QTimer::singleShot(0, [&] {
+        auto *w = qobject_cast<FrmThamkhao *>(QApplication::activeModalWidget());
+        QVERIFY(w);
+        opened = w->pos();
+        size = w->size();
+        QTableView *list = w->luoi(QStringLiteral("DBGridLoaiVT"));
+        QVERIFY(list && list->isVisibleTo(w));
+        gridWidth = list->width();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        w->move(120, 90);
+        QTRY_COMPARE(w->pos(), QPoint(120, 90));
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QTRY_COMPARE(QApplication::focusWidget(), list);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        if (w->isVisible())
+            w->done(0);
+    });
+    QTest::keyClick(m_grid, Qt::Key_F5);
+    QCOMPARE(opened, QPoint(200, 100));
+    QCOMPARE(size, QSize(6645 / 15, 3345 / 15));
+    QCOMPARE(gridWidth, 6400 / 15);
+    QCOMPARE(forms().Vitritren, 90 * 15);
+    QCOMPARE(forms().Vitritrai, 120 * 15);
+    // Back in the line grid, F5 again.
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    m_grid->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), m_grid);
+    QTimer::singleShot(0, [&] {
+        auto *w = qobject_cast<FrmThamkhao *>(QApplication::activeModalWidget());
+        QVERIFY(w);
+        second = w->pos();
+        w->done(0);
+    });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+    QCOMPARE(second, QPoint(120, 90));
+}
+
+// A group of materials refused while adding: Esc in the message runs the
+// close command, which stores the position and hides the message; the list
+// stays open and closes on the next Esc.
+void TestNapPick::materialsRefusalEscRunsTheCloseCommand()
+{
+    QVERIFY(openWithLine(QStringLiteral("1521"), QStringLiteral("3311")));
+    m_grid->setFocus();
+    m_grid->setCurrentIndex(m_grid->model()->index(0, int(LineColumn::TenVTTS)));
+    forms().Vitritren = forms().Vitritrai = 0;
+    bool refused = false, hidden = false, open = false, closed = false;
+    QString mode;
+    int top = -1;
+    QTimer::singleShot(0, [&] {
+        auto *w = qobject_cast<FrmThamkhao *>(QApplication::activeModalWidget());
+        QVERIFY(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QTableView *list = w->luoi(QStringLiteral("DBGridLoaiVT"));
+        QTRY_COMPARE(QApplication::focusWidget(), list);
+        list->setCurrentIndex(list->model()->index(0, 0));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        auto *message = w->findChild<QPlainTextEdit *>(QStringLiteral("Txtthongbao"));
+        refused = message->isVisible() && QApplication::focusWidget() == message
+            && message->toPlainText().contains(QStringLiteral("Phải chọn mã chi tiết vật tư hàng hoá !"));
+        w->move(60, 45);
+        QTRY_COMPARE(w->pos(), QPoint(60, 45));
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        hidden = !message->isVisible();
+        open = w->isVisible();
+        mode = w->chedo();
+        top = forms().Vitritren;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        closed = !w->isVisible();
+        if (w->isVisible())
+            w->done(0);
+    });
+    QTest::keyClick(m_grid, Qt::Key_F5);
+    QVERIFY(refused);
+    QVERIFY(hidden);
+    QVERIFY(open);
+    QCOMPARE(mode, QStringLiteral("dong"));
+    QCOMPARE(top, 45 * 15);
+    QVERIFY(closed);
+    QCOMPARE(forms().Ketqua1, QStringLiteral("frmthamkhaodat"));
+    QVERIFY(cell(0, LineColumn::TenVTTS).isEmpty());
 }
 
 QTEST_MAIN(TestNapPick)

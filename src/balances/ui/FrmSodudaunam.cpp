@@ -651,8 +651,9 @@ void FrmSodudaunam::cmdDeleteClick()
         && Hienthongbao(QStringLiteral("Có thực sự muốn xoá bản ghi này không ?"), QStringLiteral("yesno"))
                == QLatin1String("yes")) {
         const QString mode = chedo();
-        if (mode == kNap || mode == kSua) {
-            // Part of the add or edit: "&Huỷ" brings it back.
+        if (m_luoi && (mode == kNap || mode == kSua)) {
+            // Part of the grid's add or edit: "&Huỷ" brings it back. Guided
+            // entry keeps nothing to undo: its deletion is written at once.
             m_delegate->closeOpenEditor(false);
             m_model->xoaDong(row);
             if (mode == kNap)

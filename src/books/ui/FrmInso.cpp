@@ -358,7 +358,7 @@ void FrmInso::Datdieukienso()
     if (tk && !std::exchange(m_coTaikhoan, true))
         napTaikhoan();
     m_ketchuyen->setVisible(m == maso::Candoitaikhoan || (m == maso::Tonghoptaikhoan && dung)
-                            || (m == maso::Chitiettaikhoan && dung) || m == maso::ChitietMLNSCD);
+                            || (m == maso::Chitiettaikhoan && dung));
     if (m_ketchuyen->isVisibleTo(this))
         m_layketchuyen->setChecked(true);
     m_tapnhatky->setVisible(m == maso::Nhatkysocai);
@@ -381,14 +381,22 @@ void FrmInso::Datdieukienso()
     Datnutin();
 }
 
+// Leaving the period box: a shortcut becomes its period name, and a text
+// changed since the box got the focus chooses the named period.
 void FrmInso::roiKy()
+{
+    Thaykytatky();
+    const QString t = m_thang->text();
+    if (t != m_kyvao && !t.trimmed().isEmpty())
+        m_optthang->setChecked(true);
+    Datnutin();
+}
+
+void FrmInso::Thaykytatky()
 {
     const QString t = Thaykytat(m_thang->text());
     if (t != m_thang->text())
         m_thang->setText(t);
-    if (!t.trimmed().isEmpty())
-        m_optthang->setChecked(true);
-    Datnutin();
 }
 
 void FrmInso::roiLetren()
@@ -472,7 +480,7 @@ void FrmInso::CmdinClick()
     dk.maso = m;
     LuachonIn lc;
     QString loi;
-    roiKy();
+    Thaykytatky();
     roiLetren();
     if (laSotaisan(m)) {
         DieukienTaisan ts;

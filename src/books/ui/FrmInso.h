@@ -52,6 +52,7 @@ private:
     void inChitiet(DieukienSo dk, LuachonIn lc);
     void inTonghop(DieukienSo dk, LuachonIn lc);
     void roiKy();
+    void Thaykytatky();
     void roiLetren();
 
     QVector<MucSo> m_so;
@@ -60,8 +61,9 @@ private:
     bool m_coLoaitien = false, m_coNganhang = false, m_coTaikhoan = false;
     // What narrows the party and unit lists, and the filter they were last read with.
     LocDanhsach m_locds;
-    QString m_nguonds;
+    QString m_nguondt, m_nguonpb;
     bool m_dangbao = false;   // the wrong-account message is showing
+    QString m_kyvao;          // the period box's text when it got the focus
     ReportControl m_report;
     QListWidget *m_list;
     QLineEdit *m_tenso, *m_thang, *m_ngay1, *m_ngay2, *m_doituong, *m_phongban, *m_letren;

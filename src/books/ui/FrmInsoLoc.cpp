@@ -62,25 +62,39 @@ void FrmInso::Datsanso(qint16 m)
 }
 
 // The party and unit lists narrowed by the account, currency or bank
-// account of the book; read again only when the filter changes. A unit
-// without double-entry accounts has no unit box and no lists.
+// account of the book; each read again only when its source changes. The
+// asset books list the units of the asset register and leave the party list
+// as it is. A unit without double-entry accounts has no unit box and no lists.
 void FrmInso::Napdsdoituongphongban()
 {
     if (!app().Dungtaikhoan)
         return;
-    const LocDanhsach &l = m_locds;
-    const QString nguon = l.taikhoan.join(QLatin1Char(',')) + QLatin1Char('|') + QString::number(l.ngoaite)
-        + QLatin1Char('|') + QString::number(int(l.tien)) + QLatin1Char('|') + l.loaitien + QLatin1Char('|')
-        + l.nganhang;
-    if (nguon == m_nguonds)
-        return;
-    m_nguonds = nguon;
-    QString loi;
-    for (QComboBox *ds : {m_dsdoituong, m_dsphongban}) {
-        const QStringList ten = Danhsachdoituong(l, ds == m_dsphongban, &loi);
+    const auto nap = [](QComboBox *ds, const QStringList &ten) {
         ds->clear();
         ds->addItems(ten);
         ds->setCurrentIndex(-1);
+    };
+    QString loi;
+    const qint16 m = masoChon();
+    if (m >= 35 && m <= 40) {
+        const QString nguon = QStringLiteral("tscd");
+        if (nguon != m_nguonpb) {
+            m_nguonpb = nguon;
+            nap(m_dsphongban, Danhsachphongbantaisan(&loi));
+        }
+    } else {
+        const LocDanhsach &l = m_locds;
+        const QString nguon = l.taikhoan.join(QLatin1Char(',')) + QLatin1Char('|') + QString::number(l.ngoaite)
+            + QLatin1Char('|') + QString::number(int(l.tien)) + QLatin1Char('|') + l.loaitien + QLatin1Char('|')
+            + l.nganhang;
+        if (nguon != m_nguondt) {
+            m_nguondt = nguon;
+            nap(m_dsdoituong, Danhsachdoituong(l, false, &loi));
+        }
+        if (nguon != m_nguonpb) {
+            m_nguonpb = nguon;
+            nap(m_dsphongban, Danhsachdoituong(l, true, &loi));
+        }
     }
     if (!loi.isEmpty())
         Hienthongbao(QStringLiteral("Không đọc được danh sách đối tượng, đơn vị.\n") + loi);
@@ -155,6 +169,8 @@ void FrmInso::chonDoituong(QLineEdit *box)
 
 bool FrmInso::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_thang && event->type() == QEvent::FocusIn)
+        m_kyvao = m_thang->text();
     if (watched == m_taikhoan && event->type() == QEvent::FocusOut && !m_dangbao && m_taikhoan->isVisibleTo(this)
         && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
         roiTaikhoan();

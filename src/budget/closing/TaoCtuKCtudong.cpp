@@ -240,13 +240,14 @@ bool runKind(NSCDConnection &c, int kind, Book &book)
     qint64 voucherTotal = 0;
     for (bool second = false;; second = true) {
         const Kind k = kindOf(kind, book.ky.tu, upTo2011);
+        // The pass's description joins the voucher's as the pass starts,
+        // whether or not the pass writes a line.
+        stored = voucher.id() ? stored + QStringLiteral(" + ") + k.voucher : k.voucher;
         qint64 passTotal = 0;
-        bool wrote = false;
         auto write = [&](const QByteArray &text, const QByteArray &no, const QByteArray &co, qint64 amount) {
-            if (!voucher.id() && !voucher.make(k.voucher))
+            if (!voucher.id() && !voucher.make(stored))
                 return false;
             passTotal += amount;
-            wrote = true;
             return voucher.line(text, k.debit, k.credit, no, co, amount);
         };
         if (k.single) {
@@ -275,8 +276,7 @@ bool runKind(NSCDConnection &c, int kind, Book &book)
                     return false;
             }
         }
-        if (wrote) {
-            stored = stored.isEmpty() ? k.voucher : stored + QStringLiteral(" + ") + k.voucher;
+        if (voucher.id()) {
             voucherTotal += passTotal;
             if (!c.exec(QStringLiteral("UPDATE main.chungtu SET noidunggiaodich = ?, tsovnd = ?, Strtsovnd = ? WHERE id = ?"),
                         {stored, voucherTotal, shown(voucherTotal), voucher.id()}))

@@ -45,8 +45,7 @@ QList<QPair<int, QString>> Congthucchuky(const Hosodonvi &p, const ChoKy &o)
             {o.deky3, congthucIn(QStringLiteral("Deky3"), p.dekybc3)},
             {o.nguoilap, congthucIn(QStringLiteral("nguoilapso"), p.Nguoilapbaocao)},
             {o.ketoan, congthucIn(QStringLiteral("phutrachketoan"), p.Phutrachketoan)},
-            {o.nguoiky, congthucIn(QStringLiteral("Tennguoiky"), p.tennguoikybc)},
-            {59, congthucIn(QStringLiteral("chucdanhphutrachketoan"), p.chucdanhphutrachketoan.trimmed())}};
+            {o.nguoiky, congthucIn(QStringLiteral("Tennguoiky"), p.tennguoikybc)}};
 }
 
 bool Docthongke(Database &work, const QString &type, const QString &textColumn, SolieuIn *out)

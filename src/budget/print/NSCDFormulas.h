@@ -41,9 +41,8 @@ QString congthucIn(const QString &name, const QString &value);
 struct ChoKy {
     int deky1, deky2, deky3, nguoilap, ketoan, nguoiky;
 };
-// The working unit's signature block in those slots, and the chief
-// accountant's title (chucdanhphutrachketoan) in slot 59. With no signer
-// named the signer's place stays blank, to be signed by hand.
+// The working unit's signature block in those slots. With no signer named
+// the signer's place stays blank, to be signed by hand.
 QList<QPair<int, QString>> Congthucchuky(const Hosodonvi &profile, const ChoKy &cho);
 
 // Splits a note into at most ten lines of at most `width` characters into

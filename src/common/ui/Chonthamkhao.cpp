@@ -7,7 +7,6 @@
 #include "common/ui/FrmThamkhao.h"
 #include "session/AppState.h"
 
-#include <QAbstractItemView>
 #include <QLineEdit>
 #include <QPointer>
 #include <QScreen>
@@ -28,20 +27,6 @@ QPointer<FrmThamkhao> &lastWindow()
 bool eq(const QString &a, const char *b)
 {
     return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
-}
-
-// The global rectangle of the box a list serves: a grid's current cell, a
-// box itself; empty when it is not on the screen.
-QRect boxRect(QWidget *box)
-{
-    if (!box || !box->isVisible())
-        return {};
-    if (auto *view = qobject_cast<QAbstractItemView *>(box)) {
-        const QRect cell = view->visualRect(view->currentIndex());
-        if (cell.isValid())
-            return {view->viewport()->mapToGlobal(cell.topLeft()), cell.size()};
-    }
-    return {box->mapToGlobal(QPoint(0, 0)), box->size()};
 }
 
 void pickPartyOrUnit(const QString &key, const QString &scope, const Dieukien &c1, QWidget *caller)
@@ -106,14 +91,11 @@ void Chonthamkhao(const QString &key, const QString &scope, const Dieukien &c1, 
             win->setChedoriengfrmgoi(state->text());
     win->hienDanhsach(std::move(list));
     win->setChedo(QStringLiteral("bangthamkhao"));
-    // Beside the box that asked; without one where the last list closed.
+    // Where the last list was closed (the screen's corner at first), whole
+    // on the screen.
     QPoint at(s.Vitritrai / 15, s.Vitritren / 15);
-    const QRect box = boxRect(target ? target : caller ? caller->focusWidget() : nullptr);
-    if (const QScreen *screen = win->screen()) {
-        const QRect free = screen->availableGeometry();
-        const QSize size = win->frameGeometry().size().expandedTo(win->size());
-        at = box.isValid() ? besideBox(box, size, free) : besideBox(QRect(at, QSize(1, 0)), size, free);
-    }
+    if (const QScreen *screen = win->screen())
+        at = keepOnScreen(at, win->frameGeometry().size().expandedTo(win->size()), screen->availableGeometry());
     win->move(at);
     win->setModal(true);
     win->exec();
@@ -130,11 +112,9 @@ void Chonthamkhao(const QString &key, const QString &scope, const Dieukien &c1, 
     }
 }
 
-QPoint besideBox(const QRect &box, const QSize &list, const QRect &screen)
+QPoint keepOnScreen(const QPoint &at, const QSize &window, const QRect &screen)
 {
-    int y = box.bottom() + 1;
-    if (y + list.height() > screen.bottom() + 1 && box.top() - list.height() >= screen.top())
-        y = box.top() - list.height();
-    const int x = qMax(screen.left(), qMin(box.left(), screen.right() + 1 - list.width()));
-    return {x, qMax(screen.top(), qMin(y, screen.bottom() + 1 - list.height()))};
+    const int x = qMax(screen.left(), qMin(at.x(), screen.right() + 1 - window.width()));
+    const int y = qMax(screen.top(), qMin(at.y(), screen.bottom() + 1 - window.height()));
+    return {x, y};
 }

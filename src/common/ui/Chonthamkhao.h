@@ -29,7 +29,6 @@ void Chonthamkhao(const QString &key, const QString &scope, const Dieukien &c1, 
 // The pick-list window of the last call (kept until the next call).
 FrmThamkhao *Cuasothamkhao();
 
-// Where a pick list of the given size opens beside a box (global
-// rectangles): under the box, or above it when the screen has no room
-// below, kept whole on the screen.
-QPoint besideBox(const QRect &box, const QSize &list, const QRect &screen);
+// Where a window of the given size placed at `at` (global) stands once
+// kept whole on the screen's free area.
+QPoint keepOnScreen(const QPoint &at, const QSize &window, const QRect &screen);

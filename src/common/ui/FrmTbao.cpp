@@ -15,6 +15,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace {
 // Layout measures are kept in twips; 15 twips make one pixel.
@@ -24,6 +26,9 @@ int tw(double twips)
 }
 
 const QString kLeftPrefix = QStringLiteral("(căn trái)");
+
+// What a window's title bar and border may take of the screen's height.
+const int kFrameRoom = tw(600);
 
 bool sameKind(const QString &a, const char *b)
 {
@@ -157,6 +162,8 @@ void FrmTbao::prepare(const QString &text, const QString &kind)
         s.Noidungthongbao = s.Noidungthongbao.mid(kLeftPrefix.size());
     }
     m_label->setText(s.Noidungthongbao);
+    if (m_scroll)
+        m_label->resize(m_label->width(), m_label->heightForWidth(m_label->width()));
     repaint();
     setNormalPointer();
     m_saved.clear();
@@ -167,6 +174,7 @@ void FrmTbao::sizeToText()
 {
     const QString text = app().Noidungthongbao;
     const int screenHeight = screen() ? screen()->geometry().height() : 768;
+    const int screenWidth = (screen() ? screen()->availableGeometry().width() : 1024) - kFrameRoom / 4;
     int n = 0;
     for (;;) {
         m_label->setText(text);
@@ -180,19 +188,30 @@ void FrmTbao::sizeToText()
         n += 2;
         const double f = 1.0 + n / 10.0;
         const double g = 1.0 + (n - 1) / 10.0;
-        setFixedSize(tw(5355 * g), tw(2760 * f));
-        m_label->resize(tw(4860 * g), m_label->height());
-        m_no->move(tw(2790 * g), m_no->y());
-        m_yes->move(tw(1440 * g), m_yes->y());
-        m_ok->move(tw(2115 * g), m_ok->y());
-        for (QPushButton *b : {m_no, m_yes, m_ok})
-            b->move(b->x(), tw(2250 * f));
-        if (!(screenHeight * 6 / 10 > height())) {
-            // At the limit the text still shows whole: the buttons go below it.
+        // A window as wide as the screen grows no further.
+        const bool wide = tw(5355 * g) > screenWidth;
+        if (!wide) {
+            setFixedSize(tw(5355 * g), tw(2760 * f));
+            m_label->resize(tw(4860 * g), m_label->height());
+            m_no->move(tw(2790 * g), m_no->y());
+            m_yes->move(tw(1440 * g), m_yes->y());
+            m_ok->move(tw(2115 * g), m_ok->y());
+            for (QPushButton *b : {m_no, m_yes, m_ok})
+                b->move(b->x(), tw(2250 * f));
+        }
+        if (wide || !(screenHeight * 6 / 10 > height())) {
+            // At the limit the text still shows whole: the buttons go below
+            // it, and the window stays within the screen, where a text taller
+            // than the room left scrolls.
             const int h2 = m_label->heightForWidth(m_label->width());
             m_label->resize(m_label->width(), h2);
-            const int top = m_label->y() + h2 + tw(200);
+            int top = m_label->y() + h2 + tw(200);
             if (top > m_ok->y()) {
+                const int most = roomOnScreen();
+                if (top + m_ok->height() + tw(300) > most) {
+                    top = most - m_ok->height() - tw(300);
+                    scrollText(top - tw(200) - m_label->y());
+                }
                 for (QPushButton *b : {m_no, m_yes, m_ok})
                     b->move(b->x(), top);
                 setFixedSize(width(), top + m_ok->height() + tw(300));
@@ -200,6 +219,32 @@ void FrmTbao::sizeToText()
             return;
         }
     }
+}
+
+int FrmTbao::roomOnScreen() const
+{
+    const int free = screen() ? screen()->availableGeometry().height() : 768;
+    return free - kFrameRoom;
+}
+
+void FrmTbao::scrollText(int height)
+{
+    // The label moves into a frameless scrolling area of its place, as wide
+    // as before, its lines wrapped beside the scroll bar.
+    const QRect place(m_label->x(), m_label->y(), m_label->width(), qMax(height, tw(330)));
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("Label1cuon"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setFocusPolicy(Qt::NoFocus);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_scroll->setWidgetResizable(false);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_scroll->setGeometry(place);
+    m_scroll->setWidget(m_label);
+    const int w = place.width() - m_scroll->verticalScrollBar()->sizeHint().width();
+    m_label->resize(w, m_label->heightForWidth(w));
+    m_scroll->show();
 }
 
 void FrmTbao::focusFirstButton()
@@ -259,7 +304,8 @@ void FrmTbao::toggleErrorDetail()
     }
     const int len = int(s.Noidungthongbao.trimmed().size());
     const int top = len < 60 ? 850 : len < 120 ? 700 : len < 180 ? 550 : len < 240 ? 400 : 200;
-    m_label->move(m_label->x(), tw(top));
+    if (!m_scroll)
+        m_label->move(m_label->x(), tw(top));
     m_label->setText(s.Noidungthongbao);
     m_label->resize(m_label->width(), m_label->heightForWidth(m_label->width()));
     setNormalPointer();
@@ -279,6 +325,15 @@ bool FrmTbao::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
         escape();
         return true;
+    }
+    if (event->type() == QEvent::KeyPress && m_scroll) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_PageDown || key == Qt::Key_PageUp) {
+            QScrollBar *bar = m_scroll->verticalScrollBar();
+            bar->triggerAction(key == Qt::Key_PageDown ? QAbstractSlider::SliderPageStepAdd
+                                                       : QAbstractSlider::SliderPageStepSub);
+            return true;
+        }
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -347,8 +402,7 @@ QString FrmTbao::present(const QString &text, const QString &kind)
     if (isModalKind(kind)) {
         FrmTbao dlg(ownerForModal());
         dlg.prepare(text, kind);
-        if (const QScreen *sc = dlg.screen())
-            dlg.move(sc->geometry().center() - dlg.rect().center());
+        dlg.centreOnScreen();
         execKeepingKeyboard(dlg);
         return dlg.answered() ? dlg.answer() : previous;
     }
@@ -356,14 +410,24 @@ QString FrmTbao::present(const QString &text, const QString &kind)
     s_notice = new FrmTbao(mainWindow());
     s_notice->setAttribute(Qt::WA_DeleteOnClose);
     s_notice->prepare(text, kind);
-    if (const QScreen *sc = s_notice->screen())
-        s_notice->move(sc->geometry().center() - s_notice->rect().center());
+    s_notice->centreOnScreen();
     s_notice->setModal(false);
     s_notice->show();
     s_notice->raise();
     s_notice->repaint();
     QCoreApplication::processEvents();
     return previous;
+}
+
+void FrmTbao::centreOnScreen()
+{
+    const QScreen *sc = screen();
+    if (!sc)
+        return;
+    QPoint at = sc->geometry().center() - rect().center();
+    const QRect free = sc->availableGeometry();
+    at.setY(qMax(free.top(), qMin(at.y(), free.top() + roomOnScreen() - height())));
+    move(at);
 }
 
 void FrmTbao::closeNotice()

@@ -8,6 +8,7 @@
 class QComboBox;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 
 // The message and question dialog. Modal kinds "ok", "yesno" and
 // "chonkybaocao" answer through their buttons; any other kind is a notice
@@ -48,6 +49,12 @@ private:
     void onOk();
     void onNo();
     void sizeToText();
+    // The height a window may take on its screen, its frame included.
+    int roomOnScreen() const;
+    // Puts the text into a scrolling area of the given height.
+    void scrollText(int height);
+    // Centred on the screen, its buttons kept on it.
+    void centreOnScreen();
     void toggleErrorDetail();
     void focusFirstButton();
     void escape();
@@ -57,6 +64,7 @@ private:
     QPushButton *m_ok;
     QPushButton *m_no;
     QComboBox *m_period;
+    QScrollArea *m_scroll = nullptr;   // holds the text when it is taller than the screen allows
     QString m_kind;
     QString m_saved;
     bool m_answered = false;

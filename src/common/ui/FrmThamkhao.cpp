@@ -125,7 +125,7 @@ void FrmThamkhao::hienDanhsach(DanhsachThamkhao &&list)
     grid->raise();
     const int rowTwips = grid->verticalHeader()->defaultSectionSize() * kTwips;
     grid->setGeometry(60 / kTwips, 90 / kTwips, 6400 / kTwips, chieucaoLuoi(rowTwips, 1) / kTwips);
-    fitToColumns(grid);
+    fitColumns(grid);
     if (current >= 0 && current < rs->recordCount()) {
         grid->setCurrentIndex(m_model->index(current, 0));
         rs->setBookmark(current);
@@ -133,26 +133,16 @@ void FrmThamkhao::hienDanhsach(DanhsachThamkhao &&list)
     grid->setFocus();
 }
 
-void FrmThamkhao::fitToColumns(QTableView *grid)
+void FrmThamkhao::fitColumns(QTableView *grid)
 {
-    const QScreen *screen = this->screen();
-    const int room = screen ? screen->availableGeometry().width() - 40 : 1200;
+    // Each column as wide as its texts, none wider than the grid.
     grid->resizeColumnsToContents();
-    int columns = 0;
-    for (int c = 0; c < grid->model()->columnCount(); ++c) {
-        if (grid->isColumnHidden(c))
-            continue;
-        grid->setColumnWidth(c, qMin(grid->columnWidth(c) + 8, room / 2));
-        columns += grid->columnWidth(c);
-    }
-    const int needed = columns + grid->verticalHeader()->width() + grid->verticalScrollBar()->sizeHint().width()
-                     + 2 * grid->frameWidth() + 2;
-    const int gridWidth = qMin(qMax(6400 / kTwips, needed), room - 20);
-    grid->resize(gridWidth, grid->height());
-    // The window keeps its margins around the grid, and the close button its corner.
-    constexpr int margin = (6645 - 6400) / kTwips;
-    resize(qMax(6645 / kTwips, gridWidth + margin), height());
-    m_cancel->move(width() - 110, m_cancel->y());
+    const QHeaderView *rows = grid->verticalHeader();
+    const int most = grid->width() - 2 * grid->frameWidth() - (rows->isHidden() ? 0 : rows->sizeHint().width())
+        - grid->verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+        if (!grid->isColumnHidden(c))
+            grid->setColumnWidth(c, qMin(grid->columnWidth(c) + 8, most));
 }
 
 void FrmThamkhao::syncCurrentRow(QTableView *grid)
@@ -278,6 +268,10 @@ bool FrmThamkhao::eventFilter(QObject *watched, QEvent *event)
 bool FrmThamkhao::Form_KeyUp(QWidget *focus, int key, Qt::KeyboardModifiers)
 {
     if (focus == m_thongbao) {
+        // Esc is the close command's key: the command runs, and the closing
+        // it asks for is refused while the message shows.
+        if (key == Qt::Key_Escape)
+            cmdCancel_Click();
         m_thongbao->hide();
         if (m_returnGrid)
             m_returnGrid->setFocus();

@@ -50,8 +50,8 @@ protected:
 
 private:
     void buildGrids();
-    // Widens the grid, and the window with it, so its columns show whole.
-    void fitToColumns(QTableView *grid);
+    // Sizes the columns to their texts within the grid's width.
+    void fitColumns(QTableView *grid);
     void buildAssetsFrame();
     void buildCalculator();
     bool Form_KeyUp(QWidget *focus, int key, Qt::KeyboardModifiers mods);
