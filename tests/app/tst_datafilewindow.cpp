@@ -497,9 +497,9 @@ void TestDataFileWindow::closeFromTheKeyboard()
 }
 
 // The replacement of a used value with the keyboard alone: the window opens
-// with the cursor on the catalog list; in the old-value box (the combo box
-// holds the keyboard) F5 opens the pick list once, F4 empties the box and
-// Alt+Down opens its list on a row.
+// with the cursor on the catalog list, whose list Alt+Down opens on a row; in
+// the old-value box (the combo box holds the keyboard) F5 opens the pick list
+// once, F4 empties the box and Alt+Down opens its list on a row.
 void TestDataFileWindow::replacementFromTheKeyboard()
 {
     QVERIFY(app().DulieuTCCD.exec(QStringLiteral("INSERT INTO chitietct (id, tenphongbanno, tenphongbanco) "
@@ -521,10 +521,14 @@ void TestDataFileWindow::replacementFromTheKeyboard()
     QVERIFY(QTest::qWaitForWindowActive(w->window()));
     auto *catalog = w->findChild<QComboBox *>(QStringLiteral("Combotenbangthamkhao"));
     auto *oldValue = w->findChild<QComboBox *>(QStringLiteral("DBCombo1"));
-    QTRY_COMPARE(QApplication::focusWidget(), catalog);
     auto press = [](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QTest::keyClick(QApplication::focusWidget(), key, modifiers);
     };
+    QTRY_COMPARE(QApplication::focusWidget(), catalog);
+    press(Qt::Key_Down, Qt::AltModifier);
+    QTRY_VERIFY(catalog->view()->isVisible());
+    QCOMPARE(catalog->view()->selectionModel()->selectedRows(), QModelIndexList{catalog->model()->index(0, 0)});
+    catalog->hidePopup();
     press(Qt::Key_Down);   // the first catalog, the units
     QCOMPARE(catalog->currentText(), QStringLiteral("Danh sách đơn vị, phòng ban"));
     QTRY_COMPARE(QApplication::focusWidget(), oldValue);
@@ -538,7 +542,7 @@ void TestDataFileWindow::replacementFromTheKeyboard()
     QVERIFY(!oldValue->view()->isVisible());
     press(Qt::Key_Down, Qt::AltModifier);
     QTRY_VERIFY(oldValue->view()->isVisible());
-    QVERIFY(oldValue->view()->currentIndex().isValid());
+    QCOMPARE(oldValue->view()->selectionModel()->selectedRows().size(), 1);
     oldValue->hidePopup();
     setPickerRunner({});
     QCOMPARE(calls.size(), 1);

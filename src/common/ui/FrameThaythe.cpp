@@ -8,12 +8,13 @@
 #include "session/AppState.h"
 #include "session/Thongbao.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QAbstractItemView>
 
 namespace {
 constexpr int kTwips = 15;
@@ -31,10 +32,11 @@ public:
     void showPopup() override
     {
         QComboBox::showPopup();
-        if (count() == 0 || view()->currentIndex().isValid())
+        if (count() == 0 || view()->selectionModel()->hasSelection())
             return;
         const int at = currentText().isEmpty() ? -1 : findText(currentText(), Qt::MatchStartsWith);
-        view()->setCurrentIndex(model()->index(qMax(at, 0), modelColumn(), rootModelIndex()));
+        view()->selectionModel()->setCurrentIndex(model()->index(qMax(at, 0), modelColumn(), rootModelIndex()),
+                                                  QItemSelectionModel::ClearAndSelect);
     }
 };
 
