@@ -107,10 +107,13 @@ bool orderCategoriesInUse(Database &reference, Database &assets, QString *error)
         return true;
     if (!reference.exec(QStringLiteral("BEGIN IMMEDIATE")))
         return fail(reference);
-    bool ok = true, changed = false;
-    qint64 next = reference.scalar(QStringLiteral("SELECT coalesce(max(TSCD), 0) FROM loaits")).toLongLong();
+    bool changed = false;
+    const QVariant top = reference.scalar(QStringLiteral("SELECT coalesce(max(TSCD), 0) FROM loaits"));
+    bool ok = top.isValid();
+    qint64 next = top.toLongLong();
     const QString folded = QStringLiteral("SELECT %1 FROM (SELECT ? AS masomuc)").arg(foldedCodeSql());
-    for (const QString &code : inUse) {
+    for (int i = 0; ok && i < inUse.size(); ++i) {
+        const QString &code = inUse.at(i);
         const QVariant gap = reference.scalar(folded, {code});
         if (!(ok = gap.isValid()))
             break;
