@@ -1,9 +1,12 @@
 -- Reference file HT<yyyy>.MDB: built-in rows (cothesua 'K').
 
--- The one row of general information, with the defaults of a new unit.
+-- The one row of general information, with the defaults of a new unit. A
+-- union unit's lines are funded by the union's own funds unless they say
+-- otherwise: the default funding source is the first of the list below.
 INSERT INTO thongtinchung (Codungtaikhoan, Ladonvichung, LadonviSNCT, Inphieutonghop, InphieuUNC,
-                           DungnhieunguonKP, inchungtuA5ngang, Capdutoan, pin, Chucdanhthutruong)
-VALUES (1, 0, 0, 0, 0, 0, 0, 'ConhapngayCT=1', '1', '');
+                           DungnhieunguonKP, inchungtuA5ngang, Capdutoan, pin, Chucdanhthutruong,
+                           NguonKPmacdinh)
+VALUES (1, 0, 0, 0, 0, 0, 0, 'ConhapngayCT=1', '1', '', 'Kinh phí CĐ');
 
 -- One row of sizes, so that the exit stores the sizes of each year it compacts.
 INSERT INTO size (nam, sizeTClocal, sizeVTTSlocal, sizeHTTkhaolocal) VALUES ('0000', 0, 0, 0);

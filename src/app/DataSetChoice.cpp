@@ -150,8 +150,9 @@ DataSetChoiceResult Chondulieu(const QString &chosen, const QStringList &recentF
         return DataSetChoiceResult::WentBack;
     }
 
-    openReferenceSets();
+    // The options first: the budget-item list is filtered by the unit's kind.
     Napthongtinchung();
+    openReferenceSets();
     if (!writeRecentFilesAfterChoice(chosen, recentFiles))
         Hienthongbao(QStringLiteral("Không ghi được danh sách file dữ liệu đã dùng vào file ") + sysmem2Path()
                          + QStringLiteral(" (thư mục chỉ đọc hoặc đĩa đầy)."),

@@ -6,6 +6,7 @@
 #include "budget/ReportGrids.h"
 #include "budget/ReportTypes.h"
 #include "budget/consolidation/Tonghopbaocao.h"
+#include "budget/lines/AssetLines.h"
 #include "budget/lines/LineEngine.h"
 #include "budget/lines/LineTable.h"
 #include "budget/lines/TotalRules.h"
@@ -273,6 +274,10 @@ WorkTablesResult NSCDSession::buildLines(qint64 id)
 {
     WorkTablesResult r;
     engineStep([&] {
+        // The asset categories in use come into the layout; a failure leaves
+        // the orders as they are (the assets left out are named later).
+        if (laLoai(m_ctx.Txtloaibaocao, QStringLiteral("B20-")))
+            orderCategoriesInUse(app().DulieuHTTK, app().DulieuVTTS);
         r = Taobangtamchitieu(app().DulieuTCCD, app().DulieuHT, m_ctx, id);
         if (r.error.isEmpty())
             openWork(&r.error);

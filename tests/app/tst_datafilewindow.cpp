@@ -5,17 +5,24 @@
 #include "app/BackupCopies.h"
 #include "app/RestoreFile.h"
 #include "app/SettingsFiles.h"
+#include "app/SessionHooks.h"
 #include "app/Startup.h"
 #include "app/ui/FrmChondulieu.h"
 #include "app/ui/FrmLogin.h"
+#include "common/Dsthamkhao.h"
+#include "common/FormState.h"
+#include "common/ui/Chonthamkhao.h"
 #include "common/ui/FileChooser.h"
+#include "common/ui/FrameThaythe.h"
 #include "main/ui/FrmMain.h"
 #include "platform/os/FileFlush.h"
 #include "platform/os/PresenceLock.h"
 #include "session/AppState.h"
 #include "session/DataSetPresence.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QLineEdit>
@@ -24,6 +31,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QtTest>
 
 #include <memory>
@@ -66,6 +74,7 @@ private slots:
     void refusals();
     void chooseAnotherDataSet();
     void chooseDataSetOfAnotherYear();
+    void newUnitsOptionsFilterItsLists();
     void checkThatCompactedReopensDataSet();
     void refusedLoginFallsBack_data();
     void refusedLoginFallsBack();
@@ -78,6 +87,7 @@ private slots:
     void olderCopyIsBroughtUpToDate();
     void restoreFromTheKeyboard();
     void closeFromTheKeyboard();
+    void replacementFromTheKeyboard();
 
 private:
     QPointer<FrmChondulieu> choose(const QString &file);
@@ -220,6 +230,30 @@ void TestDataFileWindow::chooseDataSetOfAnotherYear()
 
 // A chosen file that fails its first check is compacted, which closes the
 // data set in use; it is open again after the refusal.
+// The lists are built for the unit just chosen: a combined unit keeps the
+// budget items of public-service accounting.
+void TestDataFileWindow::newUnitsOptionsFilterItsLists()
+{
+    setReferenceSetsOpener([] { Mobangthamkhao(); });
+    QVERIFY(Mobangthamkhao());
+    QVERIFY(!app().Donvichung);
+    Database ht;
+    QVERIFY(ht.open(m_other + "/HT" + app().Niendo + ".MDB"));
+    QVERIFY(ht.exec(QStringLiteral("UPDATE thongtinchung SET Ladonvichung = 1, LadonviSNCT = 1")));
+    QVERIFY(ht.exec(QStringLiteral("INSERT INTO MLNSCD (muc, tieumuc, chitieu, ketoan, ketoansnct) "
+                                   "VALUES ('60', '01', 'Chi sự nghiệp', 0, 1)")));
+    ht.close();
+    onLogin([](FrmLogin *dlg) { typeLogin(dlg, QStringLiteral("mai"), QStringLiteral("m1")); });
+    QPointer<FrmChondulieu> w = choose(m_otherFile);
+    QTRY_VERIFY(!w);
+    setReferenceSetsOpener({});
+    QVERIFY(app().Donvichung);
+    QVERIFY(ds().DsMLNSCD.findFirst([](const Recordset &r) {
+        return r.value(QStringLiteral("muc")).toString() == QLatin1String("60")
+               && r.value(QStringLiteral("tieumuc")).toString() == QLatin1String("01");
+    }));
+}
+
 void TestDataFileWindow::checkThatCompactedReopensDataSet()
 {
     AppState &s = app();
@@ -511,6 +545,58 @@ void TestDataFileWindow::closeFromTheKeyboard()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_K, Qt::AltModifier);
     QTRY_VERIFY(!w);
     QVERIFY(m_messages->texts.isEmpty());
+}
+
+// The replacement of a used value with the keyboard alone: the window opens
+// with the cursor on the catalog list, whose list Alt+Down opens on a row; in
+// the old-value box (the combo box holds the keyboard) F5 opens the pick list
+// once, F4 empties the box and Alt+Down opens its list on a row.
+void TestDataFileWindow::replacementFromTheKeyboard()
+{
+    QVERIFY(app().DulieuTCCD.exec(QStringLiteral("INSERT INTO chitietct (id, tenphongbanno, tenphongbanco) "
+                                                 "VALUES (1, 'Xã An Phú', 'Xã Bình Minh')")));
+    FrmChondulieu::setReplacementModeLoader([](FrmChondulieu &w) {
+        auto *layout = new QVBoxLayout(w.replacementFrame());
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(new FrameThaythe(w.replacementFrame()));
+    });
+    QStringList calls;
+    setPickerRunner([&](const QString &mode, const Dieukien &c) {
+        calls << mode + QLatin1Char(' ') + c.pattern();
+        forms().Ketqua1 = QStringLiteral("1");
+        forms().Ketqua2 = QStringLiteral("Xã An Phú");
+    });
+    QPointer<FrmChondulieu> w = FrmChondulieu::open(QStringLiteral("thaydulieuketoan"));
+    FrmChondulieu::setReplacementModeLoader({});
+    w->window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w->window()));
+    auto *catalog = w->findChild<QComboBox *>(QStringLiteral("Combotenbangthamkhao"));
+    auto *oldValue = w->findChild<QComboBox *>(QStringLiteral("DBCombo1"));
+    auto press = [](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    };
+    QTRY_COMPARE(QApplication::focusWidget(), catalog);
+    press(Qt::Key_Down, Qt::AltModifier);
+    QTRY_VERIFY(catalog->view()->isVisible());
+    QCOMPARE(catalog->view()->selectionModel()->selectedRows(), QModelIndexList{catalog->model()->index(0, 0)});
+    catalog->hidePopup();
+    press(Qt::Key_Down);   // the first catalog, the units
+    QCOMPARE(catalog->currentText(), QStringLiteral("Danh sách đơn vị, phòng ban"));
+    QTRY_COMPARE(QApplication::focusWidget(), oldValue);
+    QCOMPARE(oldValue->count(), 2);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("An"));
+    press(Qt::Key_F5);
+    QCOMPARE(calls, QStringList{QStringLiteral("phongbanKT *An*")});
+    QCOMPARE(oldValue->currentText(), QStringLiteral("Xã An Phú"));
+    press(Qt::Key_F4);
+    QCOMPARE(oldValue->currentText(), QString());
+    QVERIFY(!oldValue->view()->isVisible());
+    press(Qt::Key_Down, Qt::AltModifier);
+    QTRY_VERIFY(oldValue->view()->isVisible());
+    QCOMPARE(oldValue->view()->selectionModel()->selectedRows().size(), 1);
+    oldValue->hidePopup();
+    setPickerRunner({});
+    QCOMPARE(calls.size(), 1);
 }
 
 QTEST_MAIN(TestDataFileWindow)

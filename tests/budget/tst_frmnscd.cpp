@@ -40,6 +40,8 @@ private slots:
     void recordBoxShowsEachReport();
     void positionOutsideLeavesTheRegister_data();
     void positionOutsideLeavesTheRegister();
+    void pageKeysMoveOneRow();
+    void settlementMarkReachedByTab();
     void viewOnlyUserViewsOnly();
     void viewOnlyCommandsDoNothing_data();
     void viewOnlyCommandsDoNothing();
@@ -201,6 +203,41 @@ void TestFrmNSCD::positionOutsideLeavesTheRegister()
     QCOMPARE(m_h.text("mrecnum"), QStringLiteral("3/5"));
     QCOMPARE(m_h.text("Txtloaibaocao"), type);
     QVERIFY(m_h.child<QLineEdit>("Mtxttendonvi")->hasFocus());
+}
+
+// PgDn and PgUp in the register: one report on, one back, and the list shows
+// the one row it stands on (it is told of every row it leaves).
+void TestFrmNSCD::pageKeysMoveOneRow()
+{
+    auto *list = m_h.child<QTableView>("DBGrid1");
+    list->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), list);
+    QSignalSpy changes(list->selectionModel(), &QItemSelectionModel::selectionChanged);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageUp);
+    QCOMPARE(m_h.text("mrecnum"), QStringLiteral("2/5"));
+    QCOMPARE(list->selectionModel()->selectedRows(), QModelIndexList{list->model()->index(1, 0)});
+    QCOMPARE(changes.size(), 3);
+    const auto left = changes.last().at(1).value<QItemSelection>();
+    QVERIFY(left.contains(list->model()->index(2, 0)));
+}
+
+// "Chưa quyết toán" is reached with Tab from the unit box while editing,
+// and Space marks it.
+void TestFrmNSCD::settlementMarkReachedByTab()
+{
+    m_h.typeRecord(QStringLiteral("1"));
+    m_h.click("cmdsua");
+    auto *mark = m_h.child<QCheckBox>("CheckDaduyet");
+    QVERIFY(!mark->isChecked());
+    QLineEdit *unit = m_h.box("Mtxttendonvi");
+    unit->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), unit);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), mark);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QVERIFY(mark->isChecked());
 }
 
 void TestFrmNSCD::viewOnlyUserViewsOnly()

@@ -9,6 +9,7 @@
 #include "common/Dsthamkhao.h"
 #include "session/AppState.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -29,6 +30,7 @@ private slots:
     void editStoresEveryBoundBox();
     void ownUnitFillsTheHeader_data();
     void ownUnitFillsTheHeader();
+    void nextOwnReportFillsTheHeader();
     void assetReportIsYearLong();
     void f5SaysWhatIsMissing_data();
     void f5SaysWhatIsMissing();
@@ -58,7 +60,8 @@ void TestFrmNSCDHeader::initTestCase()
         AppState &s = app();
         const char *headers[][5] = {{"1", "B07-", "CĐ Trường A", "Cả năm", "M01"},
                                     {"2", "B14-", "Đơn vị cũ", "Cả năm", ""},
-                                    {"3", "B07-", "CĐ Trường B", "Quý I", "M02"}};
+                                    {"3", "B07-", "CĐ Trường B", "Quý I", "M02"},
+                                    {"4", "B14-", kOwn, "Quý I", ""}};
         for (auto &h : headers)
             if (!DataSetFixture::run(s.DulieuTCCD,
                                      QStringLiteral("insert into baocaoNSCD (id, loaibaocao, tendonvi, kybaocao, Madonvi, "
@@ -194,6 +197,30 @@ void TestFrmNSCDHeader::ownUnitFillsTheHeader()
     QVERIFY(!edited || id == edited);
     QCOMPARE(stored(id, QStringLiteral("loaidonvi,tencaptrenTT,tendonvicap2,tendonvicap3")), profile);
     QCOMPARE(stored(id, QStringLiteral("tendonvi,kybaocao")), QString::fromUtf8(kOwn) + QLatin1Char('|') + period);
+}
+
+// The unit's own report shown and the keyboard in "Tên đơn vị": Alt+N, the
+// own name typed again and Tab fill the new report's header.
+void TestFrmNSCDHeader::nextOwnReportFillsTheHeader()
+{
+    showReport(4);
+    QLineEdit *unit = m_h.box("Mtxttendonvi");
+    QCOMPARE(unit->text(), QString::fromUtf8(kOwn));
+    unit->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), unit);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::AltModifier);
+    QTRY_COMPARE(m_h.text("Txtchedorieng"), QStringLiteral("nap"));
+    QTRY_COMPARE(QApplication::focusWidget(), unit);
+    QCOMPARE(unit->text(), QString());
+    for (const QChar c : QString::fromUtf8(kOwn))
+        QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(QApplication::focusWidget() != unit);
+    QStringList shown;
+    for (const char *box : {"Txtloaidonvi", "TxttencaptrenTT", "TxtTendonvicap2", "TxtTendonvicap3"})
+        shown << m_h.text(box);
+    QCOMPARE(shown.join(QLatin1Char('|')), QString::fromUtf8(kProfile));
+    QVERIFY2(m_h.messages->texts.isEmpty(), qPrintable(m_h.messages->texts.join('|')));
 }
 
 // "Dữ liệu KT" on a B20- makes the report year-long: the box shows it and

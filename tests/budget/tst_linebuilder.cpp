@@ -32,6 +32,7 @@ private slots:
     void failureKeepsLines();
     void staffLine_data();
     void staffLine();
+    void categoryOrderWaitsForItsFile();
 
 private:
     Database &work() { return app().DulieuHT; }
@@ -309,6 +310,36 @@ void TestLineBuilder::staffLine()
         }
     }
     QCOMPARE(got.join(';'), written);
+}
+
+// A category in use gets its order in one write of the reference file: while
+// another machine reads that file the write gives way and changes nothing.
+void TestLineBuilder::categoryOrderWaitsForItsFile()
+{
+    Database &reference = app().DulieuHTTK;
+    QVERIFY(DataSetFixture::run(reference, "INSERT INTO loaits (maloaits, tenloaits, TSCD) VALUES ('302', 'Xe tải', 0)"));
+    AssetCard c;
+    c.id = 60;
+    c.maloaits = QStringLiteral("302");
+    QVERIFY(addAsset(c));
+    const QString stamp = "SELECT solanupdate FROM thongtinchung";
+    const QVariant stamped = reference.scalar(stamp);
+    {
+        FileReader reader(reference.path());
+        QVERIFY(reader.isValid());
+        QString error;
+        QVERIFY(!orderCategoriesInUse(reference, app().DulieuVTTS, &error));
+        QVERIFY(!error.isEmpty());
+    }
+    QCOMPARE(reference.scalar("SELECT TSCD FROM loaits WHERE maloaits = '302'").toInt(), 0);
+    QCOMPARE(reference.scalar(stamp), stamped);
+    QVERIFY(orderCategoriesInUse(reference, app().DulieuVTTS));
+    QCOMPARE(reference.scalar("SELECT TSCD FROM loaits WHERE maloaits = '302'").toInt(), 11);
+    QCOMPARE(reference.scalar("SELECT group_concat(TSCD, ',') FROM (SELECT TSCD FROM loaits WHERE maloaits <> '302' "
+                              "ORDER BY id)").toString(),
+             QStringLiteral("1,2,3,4,5,6,7,8,10"));
+    QVERIFY(DataSetFixture::run(app().DulieuVTTS, "DELETE FROM TSCD WHERE id = 60"));
+    QVERIFY(DataSetFixture::run(reference, "DELETE FROM loaits WHERE maloaits = '302'"));
 }
 
 QTEST_MAIN(TestLineBuilder)

@@ -5,6 +5,7 @@
 #include "common/ui/FrameThaythe.h"
 #include "session/AppState.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -128,11 +129,16 @@ void TestFrameThaythe::oneF5OneList()
     catalog->setCurrentIndex(catalog->findText("Danh sách đơn vị, phòng ban"));
     frame.Combotenbangthamkhao_Click();
     oldValue->setEditText("An");
-    QTest::keyClick(oldValue->lineEdit(), Qt::Key_F5);
+    // The keys go where the keyboard is: the combo box itself.
+    host.show();
+    host.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&host));
+    QTRY_COMPARE(QApplication::focusWidget(), oldValue);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
     QCOMPARE(calls, QStringList{"phongbanKT *An*"});
     QCOMPARE(oldValue->currentText(), QString("An"));
     chosen = QStringLiteral("Xã An Phú");
-    QTest::keyClick(oldValue->lineEdit(), Qt::Key_F5);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
     QCOMPARE(calls, QStringList({"phongbanKT *An*", "phongbanKT *An*"}));
     QCOMPARE(oldValue->currentText(), chosen);
     setPickerRunner({});

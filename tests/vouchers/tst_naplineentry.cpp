@@ -33,6 +33,8 @@ private slots:
     void leavingTheCreditAccountWarnsOnce();
     void viewingIsReadOnly();
     void enterCompletesAndMovesOn();
+    void arrowsLeaveTheCellBeingTyped_data();
+    void arrowsLeaveTheCellBeingTyped();
     void amountOnACashLineWarnsOfTheBalance();
     void ctrlXMovesTheLineDown();
     void deletingTheOnlyLineEmptiesTheTotal();
@@ -45,6 +47,9 @@ private slots:
 
 private:
     qint64 stored(const char *field, int row);
+    // Keys to whatever has the keyboard, as a user types them.
+    static void typeKeys(const QString &text);
+    int shownColumnBeside(int column, int step) const;
 
     NapLineGrid *m_grid = nullptr;
 };
@@ -157,6 +162,63 @@ void TestNapLineEntry::enterCompletesAndMovesOn()
     QTest::keyClick(m_grid, Qt::Key_Return);
     QCOMPARE(m_grid->currentIndex().column(), int(LineColumn::Diengiai));
     QVERIFY(m_messages->texts.isEmpty());
+}
+
+void TestNapLineEntry::typeKeys(const QString &text)
+{
+    for (const QChar c : text)
+        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+}
+
+int TestNapLineEntry::shownColumnBeside(int column, int step) const
+{
+    for (int c = column + step; c >= 0 && c < kLineColumns; c += step)
+        if (!m_grid->isColumnHidden(c))
+            return c;
+    return column;
+}
+
+void TestNapLineEntry::arrowsLeaveTheCellBeingTyped_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("shown");     // the cell left, as the rules made it
+    QTest::addColumn<QString>("message");   // the start of what the move said ("" not looked at)
+    QTest::newRow("right from the credit account") << int(LineColumn::TKco) << "1121" << int(Qt::Key_Right) << "1121"
+                                                   << "";
+    QTest::newRow("right from a summary debit account")
+        << int(LineColumn::TKno) << "111" << int(Qt::Key_Right) << "111" << "Không dùng tài khoản 111 được";
+    QTest::newRow("right from the amount") << int(LineColumn::SotienVND) << "2000000" << int(Qt::Key_Right)
+                                           << "2.000.000" << "";
+    QTest::newRow("left from the description") << int(LineColumn::Diengiai) << "Mua" << int(Qt::Key_Left) << "ChiMua"
+                                               << "";
+}
+
+// Left and Right in a cell being typed take its text through the cell rules
+// and move to the cell beside it; the next keys type there.
+void TestNapLineEntry::arrowsLeaveTheCellBeingTyped()
+{
+    QFETCH(int, column);
+    QFETCH(QString, typed);
+    QFETCH(int, key);
+    QFETCH(QString, shown);
+    QFETCH(QString, message);
+    m_grid->setFocus();
+    m_grid->setCurrentIndex(m_grid->model()->index(0, column));
+    m_messages->texts.clear();
+    typeKeys(typed);
+    QVERIFY(m_grid->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+    const int beside = shownColumnBeside(column, key == Qt::Key_Right ? 1 : -1);
+    QCOMPARE(m_grid->currentIndex(), m_grid->model()->index(0, beside));
+    QCOMPARE(QApplication::focusWidget(), m_grid);
+    QCOMPARE(m_grid->model()->index(0, column).data().toString(), shown);
+    QCOMPARE(m_messages->texts.join(QLatin1Char('|')).left(message.size()), message);
+    typeKeys(QStringLiteral("32"));
+    QCOMPARE(m_grid->model()->index(0, column).data().toString(), shown);
+    QVERIFY(m_grid->isAncestorOf(QApplication::focusWidget()));
+    QCOMPARE(m_grid->currentIndex().column(), beside);
 }
 
 void TestNapLineEntry::amountOnACashLineWarnsOfTheBalance()

@@ -1,5 +1,6 @@
 #include "VoucherWindowHarness.h"
 
+#include "app/OpenDataSet.h"
 #include "assets/Depreciation.h"
 #include "common/NumberText.h"
 #include "common/ui/FrmTbao.h"
@@ -26,6 +27,7 @@ private slots:
     void cleanup();
     void savesTypedVoucherAndShowsIt();
     void defaultFundingSourceIsCheckedOnEveryPress();
+    void newUnitChecksItsSpendingLines();
     void itemMessageOfTheLaterRule();
     void voucherWithoutLinesCancels();
     void editedVoucherUsesOnlyItsPickedOrders();
@@ -150,6 +152,25 @@ void TestNapSave::defaultFundingSourceIsCheckedOnEveryPress()
     QCOMPARE(m_messages->texts, QStringList{question});
     QCOMPARE(child<QLineEdit>("Txtchedorieng")->text(), QStringLiteral("xem"));
     QCOMPARE(app().DulieuTCCD.scalar("SELECT tennguonkinhphino FROM chitietct").toString(), QStringLiteral("Kinh phí CĐ"));
+}
+
+// A new unit's options as the start-up reads them from the shipped file: a
+// spending line without a budget item is not saved without a question.
+void TestNapSave::newUnitChecksItsSpendingLines()
+{
+    Napthongtinchung();
+    QVERIFY(type(0, LineColumn::TKno, QStringLiteral("6612")));
+    QVERIFY(type(0, LineColumn::TKco, QStringLiteral("1111")));
+    QVERIFY(type(0, LineColumn::SotienVND, QStringLiteral("5.000.000")));
+    QVERIFY(type(0, LineColumn::Diengiai, QStringLiteral("Chi bồi dưỡng")));
+    m_messages->texts.clear();
+    m_messages->answers = {QStringLiteral("yes")};
+    button("cmdUpdate")->click();
+    QCOMPARE(m_messages->texts, QStringList{QStringLiteral("(căn trái)\r\n- Dòng 1: Thiếu mã số mục, tiểu mục, chỉ tiêu "
+                                                           "ngân sách CĐ; \r\n\r\nCó muốn kiểm tra lại trước khi ghi "
+                                                           "đĩa không ?")});
+    QCOMPARE(child<QLineEdit>("Txtchedorieng")->text(), QStringLiteral("nap"));
+    QCOMPARE(app().DulieuTCCD.scalar("SELECT count(*) FROM chitietct").toInt(), 0);
 }
 
 // A line pairing 661 with 341 whose item suits neither: the 341 rule's

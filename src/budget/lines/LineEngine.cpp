@@ -102,13 +102,17 @@ bool chayTrichsolieuTSCD(NSCDContext &ctx, Database &work, Database &vtts, const
         return false;
     }
     bool noAssets = false;
+    QStringList dropped;
     const bool ok = runEntry(ctx, work, true, [&](LineTable &lines) {
-        return TrichsolieuTSCD(ctx, lines, vtts, nam, &noAssets)
+        dropped.clear();
+        return TrichsolieuTSCD(ctx, lines, vtts, nam, &noAssets, &dropped)
                && (noAssets || Taodongchitieu(ctx, lines, ctx.Txtloaibaocao));
     });
     work.detach(QString::fromLatin1(kAssetSchema));
     if (ok && noAssets)
         Hienthongbao(kNoAssetsMessage, QStringLiteral("ok"));
+    if (ok && !dropped.isEmpty())
+        Hienthongbao(droppedAssetsMessage(dropped), QStringLiteral("ok"));
     return ok;
 }
 

@@ -406,8 +406,9 @@ void FrmNSCD::Data1_Reposition()
     m_record->showPosition(count ? m_register.bookmark() : -1, count);
     enableEdit();
     QTableView *list = m_ctx.receivedBook() ? m_received : m_own;
+    // The list's own signals go out, so that it repaints the rows it
+    // unselects; its row-change handler sees the register already there.
     if (count > 0 && list->currentIndex().row() != m_register.bookmark()) {
-        const QSignalBlocker block(list->selectionModel());
         list->setCurrentIndex(list->model()->index(m_register.bookmark(), 0));
         list->scrollTo(list->currentIndex());
     }

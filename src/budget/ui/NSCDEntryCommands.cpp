@@ -11,6 +11,7 @@
 #include "budget/ui/NSCDHeader.h"
 #include "budget/ui/NSCDNotes.h"
 #include "budget/ui/NSCDReportGrids.h"
+#include "budget/ui/NSCDUnitBox.h"
 #include "common/Dsthamkhao.h"
 #include "common/Thaychutat.h"
 #include "common/ui/ThaychutatDieukhien.h"
@@ -216,6 +217,7 @@ void NSCDEntryCommands::cmdAdd_Click()
     if (received)
         m_header->findChild<QLineEdit *>(QStringLiteral("MtxtMadonvi"))->clear();
     Taobangtamchitieu();
+    m_w->unitBox()->addBegan();
 }
 
 void NSCDEntryCommands::cmdsua_Click()

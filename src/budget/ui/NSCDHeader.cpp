@@ -130,7 +130,7 @@ void NSCDHeader::chainTabs(const QList<QWidget *> &next)
 {
     QList<QWidget *> chain;
     for (const char *name : {"Txtloaibaocao", "Combotenloaibaocao", "Txtkybaocao", "Combotenkybaocao", "Mtxttendonvi",
-                             "MtxtMadonvi", "Txtloaidonvi", "Txtkhoidonvi", "TxttencaptrenTT", "TxtTendonvicap2",
+                             "CheckDaduyet", "MtxtMadonvi", "Txtloaidonvi", "Txtkhoidonvi", "TxttencaptrenTT", "TxtTendonvicap2",
                              "TxtTendonvicap3", "TxtloaiTS", "Txtmargin", "Txtthuyetminh", "Txtnhanxet"})
         if (auto *w = findChild<QWidget *>(QLatin1String(name)))
             chain << w;

@@ -59,6 +59,14 @@ void NSCDUnitBox::Mtxttendonvi_GotFocus()
     m_Vitritimcu = m_register.bookmark();
 }
 
+void NSCDUnitBox::addBegan()
+{
+    auto *unit = m_header->findChild<QLineEdit *>(QStringLiteral("Mtxttendonvi"));
+    m_entered = unit->objectName() + unit->text();
+    m_Chuoitim.clear();
+    m_Vitritimcu = m_register.bookmark();
+}
+
 void NSCDUnitBox::Mtxttendonvi_LostFocus()
 {
     if (m_w->unloaded())

@@ -24,6 +24,8 @@ public:
     // F3: the next report of the words searched last.
     void timTiep();
     void clearSearch() { m_Chuoitim.clear(); }
+    // A new report began: leaving the box compares it with what it holds now.
+    void addBegan();
 
 private:
     FrmNSCD *m_w;

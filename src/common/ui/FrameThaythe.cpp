@@ -8,7 +8,9 @@
 #include "session/AppState.h"
 #include "session/Thongbao.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +23,22 @@ QRect twips(int left, int top, int width, int height)
 {
     return QRect(left / kTwips, top / kTwips, width / kTwips, height / kTwips);
 }
+
+// A value list whose drop-down opens on a row: the one the box's text
+// begins, else the first.
+class ValueCombo : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    void showPopup() override
+    {
+        QComboBox::showPopup();
+        if (count() == 0 || view()->selectionModel()->hasSelection())
+            return;
+        const int at = currentText().isEmpty() ? -1 : findText(currentText(), Qt::MatchStartsWith);
+        view()->selectionModel()->setCurrentIndex(model()->index(qMax(at, 0), modelColumn(), rootModelIndex()),
+                                                  QItemSelectionModel::ClearAndSelect);
+    }
+};
 
 void fill(QComboBox *combo, Recordset &rs)
 {
@@ -59,7 +77,7 @@ FrameThaythe::FrameThaythe(QWidget *parent) : QFrame(parent)
     label("Label6", QStringLiteral("Chọn nội dung cũ cần thay"), twips(180, 2160, 2895, 330));
     label("Label7", QStringLiteral("Chọn nội dung mới sẽ thay"), twips(180, 2610, 2940, 330));
 
-    m_bang = new QComboBox(this);
+    m_bang = new ValueCombo(this);
     m_bang->setObjectName(QStringLiteral("Combotenbangthamkhao"));
     m_bang->setGeometry(twips(2970, 1680, 5685, 345));
     const QStringList titles = Dsbangthamkhao();
@@ -68,13 +86,13 @@ FrameThaythe::FrameThaythe(QWidget *parent) : QFrame(parent)
             m_bang->addItem(titles.at(i));
     m_bang->setCurrentIndex(-1);
 
-    m_cu = new QComboBox(this);
+    m_cu = new ValueCombo(this);
     m_cu->setObjectName(QStringLiteral("DBCombo1"));
     m_cu->setEditable(true);
     m_cu->setInsertPolicy(QComboBox::NoInsert);
     m_cu->setGeometry(twips(2970, 2115, 5685, 345));
 
-    m_moi = new QComboBox(this);
+    m_moi = new ValueCombo(this);
     m_moi->setObjectName(QStringLiteral("DBCombo2"));
     m_moi->setGeometry(twips(2970, 2580, 5685, 345));
     m_thaythe = new QLineEdit(this);
@@ -96,6 +114,9 @@ FrameThaythe::FrameThaythe(QWidget *parent) : QFrame(parent)
 
     for (QWidget *w : findChildren<QWidget *>())
         w->installEventFilter(this);
+    // The window opens with the keyboard on the catalog list.
+    setFocusProxy(m_bang);
+    m_bang->setFocus();
 }
 
 QString FrameThaythe::tenBang() const
@@ -148,13 +169,16 @@ bool FrameThaythe::eventFilter(QObject *watched, QEvent *event)
         m_bang->setFocus();
         return true;
     }
-    // A key typed in the old-value box reaches its edit box first and then
-    // the combo box itself: it is handled once, at the edit box.
-    if (event->type() == QEvent::KeyPress && watched != m_cu) {
-        QWidget *active = qobject_cast<QWidget *>(watched);
-        if (active == m_cu->lineEdit())
-            active = m_cu;
-        Form_KeyUp(active, static_cast<QKeyEvent *>(event)->key());
+    // The keyboard of the old-value box is the combo box itself, which hands
+    // the keys to its edit box; a key the edit box leaves comes back to the
+    // combo box. Each key is handled once, at the combo box.
+    if (event->type() == QEvent::KeyPress && watched != m_cu->lineEdit()) {
+        auto *active = qobject_cast<QWidget *>(watched);
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        Form_KeyUp(active, key);
+        // F4 and F5 are the window's in the value boxes, not the drop-down's.
+        if ((key == Qt::Key_F4 || key == Qt::Key_F5) && (active == m_cu || active == m_moi))
+            return true;
     }
     return QFrame::eventFilter(watched, event);
 }

@@ -102,6 +102,17 @@ bool NapKeys::eventFilter(QObject *watched, QEvent *event)
             QApplication::sendEvent(m_grid, &tab);
             return true;
         }
+        // Left and Right leave a cell being typed for the cell beside it,
+        // once its text stood the cell rules.
+        if (inGrid && focused != m_grid && (e->key() == Qt::Key_Left || e->key() == Qt::Key_Right)
+            && shiftSum(e->modifiers()) == 0) {
+            if (m_lines->leaveCell()) {
+                m_grid->setFocus();
+                QKeyEvent arrow(QEvent::KeyPress, e->key(), Qt::NoModifier);
+                QApplication::sendEvent(m_grid, &arrow);
+            }
+            return true;
+        }
         if (inGrid && !isViewing(m_w->state().Txtchedorieng) && shiftSum(e->modifiers()) == CtrlKey
             && (e->key() == Qt::Key_L || e->key() == Qt::Key_X))
             return true;

@@ -67,6 +67,17 @@ void NapLineEntry::closeEditor(bool commit)
     m_delegate->closeOpenEditor(commit);
 }
 
+bool NapLineEntry::leaveCell()
+{
+    QLineEdit *e = editor();
+    const QModelIndex at = m_grid->currentIndex();
+    if (!e || !at.isValid())
+        return true;
+    const QString text = e->text();
+    closeEditor(false);
+    return commitCell(at.row(), at.column(), text);
+}
+
 bool NapLineEntry::ruleChangedAsFocusWentTo(const QWidget *control)
 {
     const bool changed = control && m_ruleChangeFocus == control;

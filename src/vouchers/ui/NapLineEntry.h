@@ -48,6 +48,9 @@ public:
     QLineEdit *editor() const;
     // Closes the cell editor, committing its text or not.
     void closeEditor(bool commit);
+    // Closes the cell editor and runs the cell rules on its text: false when
+    // they refused it (the cursor stays in the cell).
+    bool leaveCell();
     // The current line with the editor's pending text in its cell.
     VoucherLine currentLine(int *row = nullptr, int *column = nullptr) const;
     // How many typed cells a rule refused or changed, with its message: a

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QPrinter>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -23,6 +25,7 @@ private slots:
     void printerAndPdfDrawThePages();
     void keysClose_data();
     void keysClose();
+    void keysTurnAndScrollThePages();
     void wideReportFitsTheScreen();
 private:
     QList<ReportPreview *> previews() const;
@@ -173,6 +176,31 @@ void TestReportPreview::keysClose()
     QVERIFY(QTest::qWaitForWindowActive(p));
     QTest::keyClick(p->findChild<QSpinBox *>(QStringLiteral("txtPage")), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QTRY_VERIFY(!p || !p->isVisible());
+}
+
+// The keyboard starts on the page: Down scrolls it, PgDn and Ctrl+End turn
+// the pages; the page-number box changes only with them.
+void TestReportPreview::keysTurnAndScrollThePages()
+{
+    ReportControl rc = control(QStringLiteral("Danh sach"));
+    QVERIFY(rc.run());
+    QPointer<ReportPreview> p = previews().value(0);
+    QVERIFY(p);
+    p->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(p));
+    auto *scroll = p->findChild<QScrollArea *>();
+    QTRY_VERIFY(QApplication::focusWidget() == scroll || scroll->isAncestorOf(QApplication::focusWidget()));
+    auto *pageBox = p->findChild<QSpinBox *>(QStringLiteral("txtPage"));
+    QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QVERIFY(scroll->verticalScrollBar()->value() > 0);
+    QCOMPARE(p->page(), 0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+    QCOMPARE(p->page(), 1);
+    QCOMPARE(pageBox->value(), 2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(p->page(), p->pages().pageCount() - 1);
+    QCOMPARE(pageBox->value(), p->pages().pageCount());
 }
 
 // A sheet wider than the screen: the window stays within the screen's

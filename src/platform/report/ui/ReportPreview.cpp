@@ -106,6 +106,10 @@ ReportPreview::ReportPreview(const report::PageModel &model, QWidget *parent)
     new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Home), this, this, &ReportPreview::firstPage);
     new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_End), this, this, &ReportPreview::lastPage);
     new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &QWidget::close);
+    // The keyboard starts on the page: the arrows scroll it and the page keys
+    // turn the pages; the page-number box takes them only when chosen.
+    m_scroll->setFocusPolicy(Qt::StrongFocus);
+    m_scroll->setFocus();
     int width = m_view->sizeHint().width() + (m_model.groupTree ? 260 : 60);
     if (const QScreen *s = screen())
         width = std::min(width, s->availableGeometry().width());
