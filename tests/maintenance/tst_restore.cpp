@@ -347,9 +347,9 @@ private slots:
         });
         setMessagePresenter(presenter);
         setPresenceWait(5000);
+        QVERIFY(untouched);
         QCOMPARE(asked, QStringList{restoreRunningText(
                             folder, "(Chọn 'Không' để tiếp tục dùng các file dữ liệu đang dùng.)")});
-        QVERIFY(untouched);
         if (answer == "no") {
             QCOMPARE(digests(), before);
             QVERIFY(letRestoreEnd());
