@@ -4,6 +4,7 @@
 #include "FullDisk.h"
 #include "maintenance/DataFileCopy.h"
 #include "app/DataSetChoice.h"
+#include "app/FiscalYear.h"
 #include "app/OpenDataSet.h"
 #include "app/Startup.h"
 #include "platform/os/PresenceLock.h"
@@ -369,6 +370,67 @@ private slots:
         PresenceLock other;
         QCOMPARE(int(other.lock(presenceFileOf(QFileInfo(s.FileTCCD).absolutePath()), PresenceLock::Mode::Exclusive)),
                  int(PresenceLock::Result::HeldElsewhere));
+    }
+
+    // A change of the fiscal year marks its data set before it makes or
+    // checks the year's files: while a restore holds the data set it asks,
+    // and makes nothing until the restore has ended.
+    void changingTheYearDuringARestoreWaits_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("waits") << "yes";
+        QTest::newRow("gives up") << "no";
+    }
+    void changingTheYearDuringARestoreWaits()
+    {
+        QFETCH(QString, answer);
+        AppState &s = app();
+        const QString folder = m_data->folder();
+        const QString year = QString::number(s.Niendo.toInt() - 1);
+        const QString yearFile = folder + "/TCCD" + year + ".MDB";
+        QVERIFY(QFile::copy(s.FileTCCD, yearFile));
+        QVERIFY(QFile::copy(s.FileHTTK, folder + "/HT" + year + ".MDB"));
+        {
+            // An older file of that year: its check adds the index.
+            Database tc;
+            QVERIFY(tc.open(yearFile));
+            const QString index =
+                tc.scalar("SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL").toString();
+            QVERIFY(!index.isEmpty());
+            QVERIFY(tc.exec("DROP INDEX \"" + index + "\""));
+        }
+        const QByteArray before = sha(yearFile);
+        releaseDataSetMark();   // the program's mark is elsewhere
+        QProcess restoring;
+        restoring.start(QCoreApplication::applicationFilePath(),
+                        {"--restoring", s.Thumucchuongtrinh, folder, s.Dsthumucbackup});
+        QVERIFY(restoring.waitForReadyRead(10000));
+        QCOMPARE(restoring.readLine().trimmed(), QByteArray("asking"));
+        setPresenceWait(300);
+        QStringList asked;
+        bool untouched = false, ended = false;
+        const MessagePresenter presenter = setMessagePresenter([&](const QString &text, const QString &) {
+            asked << text;
+            untouched = sha(yearFile) == before;
+            if (answer == "yes") {
+                restoring.write("go\n");
+                ended = restoring.waitForReadyRead(20000) && restoring.readLine().trimmed() == "restored";
+            }
+            return answer;
+        });
+        const FiscalYearResult result = Thaydoiniendo(year);
+        setMessagePresenter(presenter);
+        setPresenceWait(5000);
+        QVERIFY(untouched);
+        QCOMPARE(asked, QStringList{restoreRunningText(folder, "(Chọn 'Không' để không chuyển niên độ kế toán.)")});
+        QVERIFY(ended || answer == "no");
+        restoring.write(answer == "no" ? "go\nend\n" : "end\n");
+        QVERIFY(restoring.waitForFinished(20000));
+        QCOMPARE(restoring.exitCode(), 0);
+        QCOMPARE(int(result), int(answer == "yes" ? FiscalYearResult::Finished : FiscalYearResult::Unchanged));
+        QCOMPARE(sha(yearFile) == before, answer == "no");
+        QCOMPARE(s.Niendo, answer == "yes" ? year : QString("2026"));
+        QVERIFY(s.DulieuTCCD.isOpen());
     }
 
     // A change of another program racing the restore is never lost: a
