@@ -165,7 +165,9 @@ dbfile::Result compactMDB(const QString &path, const QString &mode)
     AppState &s = app();
     s.Noidungthongbao.clear();
     QFile::remove(path + QStringLiteral("TMP"));
-    closeDataSet();
+    // The program goes on with its data set: its databases close, its mark stays.
+    for (Database *db : {&s.DulieuTCCD, &s.DulieuHTTK, &s.DulieuHTTKlocal, &s.DulieuVTTS, &s.DulieuHT})
+        db->close();
     QString error;
     const dbfile::Result result = dbfile::compact(path, &error);
     if (result != dbfile::Result::Ok) {

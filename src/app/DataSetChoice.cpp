@@ -8,7 +8,10 @@
 #include "app/SettingsFiles.h"
 #include "platform/text/Wildcard.h"
 #include "session/AppState.h"
+#include "session/DataSetPresence.h"
 #include "session/Thongbao.h"
+
+#include <QFileInfo>
 
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
@@ -50,7 +53,7 @@ QString yearOfDataFile(const QString &chosen)
     return chosen.mid(chosen.lastIndexOf(QLatin1Char('/')) + 5, 4);
 }
 
-QString checkChosenDataFile(const QString &chosen)
+QString chosenFileRefusal(const QString &chosen)
 {
     AppState &s = app();
     if (chosen.trimmed().isEmpty() || !matchesPattern(chosen, QStringLiteral("*tccd????.mdb")))
@@ -60,6 +63,11 @@ QString checkChosenDataFile(const QString &chosen)
     if (!fileExists(chosen))
         return QStringLiteral("Không tìm thấy file dữ liệu vừa chọn! ") + kCrLf
                + QStringLiteral("Cần dùng chức năng 'Tìm file mới' để tìm file dữ liệu định dùng!");
+    return QString();
+}
+
+QString checkChosenDataFile(const QString &chosen)
+{
     const QString folder = folderOf(chosen);
     struct Check {
         QString path;
@@ -96,7 +104,16 @@ DataSetChoiceResult Chondulieu(const QString &chosen, const QStringList &recentF
 {
     AppState &s = app();
     s.Noidungthongbao.clear();
-    const QString refusal = checkChosenDataFile(chosen);
+    QString refusal = chosenFileRefusal(chosen);
+    // The chosen data set is marked from its checks through its opening: no
+    // restore replaces its files meanwhile, and none runs under the checks.
+    DataSetMarkHold mark;
+    if (refusal.isEmpty()) {
+        if (!takeDataSetMark(QFileInfo(chosen).absolutePath(),
+                             QStringLiteral("(Chọn 'Không' để tiếp tục dùng các file dữ liệu đang dùng.)"), &mark))
+            return DataSetChoiceResult::Refused;
+        refusal = checkChosenDataFile(chosen);
+    }
     if (!refusal.isEmpty()) {
         Hienthongbao(refusal, QStringLiteral("ok"));
         return DataSetChoiceResult::Refused;

@@ -7,8 +7,12 @@
 
 // Choosing another data set by its finance file "TCCDyyyy.MDB".
 
+// The refusal message for the name of a chosen finance file (not a finance
+// file, the file in use, no such file), or "" when its files may be checked.
+QString chosenFileRefusal(const QString &chosen);
 // The refusal message for a chosen finance file, or "" when it may be used.
-// Verifies the three files of its folder.
+// Verifies (and upgrades) the three files of its folder: the caller holds
+// that data set's mark.
 QString checkChosenDataFile(const QString &chosen);
 // The fiscal year in the chosen file's name (the four characters after "TCCD").
 QString yearOfDataFile(const QString &chosen);

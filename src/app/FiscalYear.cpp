@@ -9,6 +9,7 @@
 #include "app/SettingsFiles.h"
 #include "common/DateText.h"
 #include "session/AppState.h"
+#include "session/DataSetPresence.h"
 #include "session/Thongbao.h"
 
 #include <QDate>
@@ -233,10 +234,16 @@ FiscalYearResult Thaydoiniendo(const QString &yearText)
     QString message;
     Outcome outcome = Outcome::None;
     YearFiles y{yearText, {}, {}};
+    // The year's files are checked, made and set aside under the data set's
+    // mark, held through the reopening.
+    DataSetMarkHold mark;
     if (!fiscalYearAcceptable(yearText)) {
         message = QStringLiteral("Phải nhập niên độ kế toán có nghĩa !");
         outcome = Outcome::AskAgain;
     } else {
+        if (!takeDataSetMark(s.Thumucdulieu, QStringLiteral("(Chọn 'Không' để không chuyển niên độ kế toán.)"),
+                             &mark))
+            return FiscalYearResult::Unchanged;
         y.finance = s.Thumucdulieu + QStringLiteral("/TCCD") + yearText + QStringLiteral(".MDB");
         y.reference = s.Thumucdulieu + QStringLiteral("/HT") + yearText + QStringLiteral(".MDB");
         const DataFileState finance = checkDataFile(

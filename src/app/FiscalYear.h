@@ -29,5 +29,6 @@ enum class FiscalYearResult {
 // Switches the active data set to the typed year, creating the year's finance
 // and reference files when missing and setting damaged ones aside (local data
 // set only), then reopens the databases and rewrites sysmem. Ends the program
-// when even the previous year cannot be reopened.
+// when even the previous year cannot be reopened. Unchanged also when the
+// user gave up waiting for a restore that holds the data set.
 FiscalYearResult Thaydoiniendo(const QString &yearText);

@@ -36,13 +36,13 @@ QString restoreRunningText(const QString &dataFolder, const QString &giveUp)
            + giveUp;
 }
 
-bool takeDataSetMark(const QString &dataFolder, const QString &giveUp)
+bool takeDataSetMark(const QString &dataFolder, const QString &giveUp, DataSetMarkHold *hold)
 {
     if (holdsDataSetAlone(dataFolder))
         return true;
     for (;;) {
         QString why;
-        switch (tryMarkDataSetInUse(dataFolder, &why)) {
+        switch (hold ? hold->take(dataFolder, &why) : tryMarkDataSetInUse(dataFolder, &why)) {
         case DataSetMark::Marked:
             return true;
         case DataSetMark::Failed:

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class DataSetMarkHold;
+
 // Opens the five databases (active finance, active reference, local
 // reference, active fixed-assets, work database) from the paths of the
 // state, reads the book lock and the print orientation and sets the status
@@ -14,8 +16,9 @@ bool Mofiledulieu();
 // Marks a data set's folder as in use by this program. While a restore
 // holds the data set, asks whether to wait for its end ("Có") or to give up
 // (false); giveUp says what "Không" does. A sole claim of this program on
-// the folder is kept: the restore holding it ends it.
-bool takeDataSetMark(const QString &dataFolder, const QString &giveUp);
+// the folder is kept: the restore holding it ends it. With hold, the mark is
+// taken into it and the program's own mark stays where it is.
+bool takeDataSetMark(const QString &dataFolder, const QString &giveUp, DataSetMarkHold *hold = nullptr);
 // The question asked while a restore holds the data set of a folder.
 QString restoreRunningText(const QString &dataFolder, const QString &giveUp);
 

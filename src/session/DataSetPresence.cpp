@@ -1,7 +1,5 @@
 #include "session/DataSetPresence.h"
 
-#include "platform/os/PresenceLock.h"
-
 #include <QDir>
 #include <QElapsedTimer>
 #include <QThread>
@@ -18,6 +16,24 @@ int &presenceWait()
     static int ms = 5000;
     return ms;
 }
+
+// Takes a shared lock on the folder's mark, waiting a moment for a replacement.
+DataSetMark markWith(PresenceLock &lock, const QString &dataFolder, QString *error)
+{
+    const QString file = presenceFileOf(dataFolder);
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        const PresenceLock::Result r = lock.lock(file, PresenceLock::Mode::Shared, error);
+        if (r == PresenceLock::Result::Ok)
+            return DataSetMark::Marked;
+        if (r == PresenceLock::Result::Failed)
+            return DataSetMark::Failed;
+        if (waited.elapsed() >= presenceWait())
+            return DataSetMark::HeldByRestore;
+        QThread::msleep(50);
+    }
+}
 } // namespace
 
 QString presenceFileOf(const QString &dataFolder)
@@ -27,19 +43,12 @@ QString presenceFileOf(const QString &dataFolder)
 
 DataSetMark tryMarkDataSetInUse(const QString &dataFolder, QString *error)
 {
-    const QString file = presenceFileOf(dataFolder);
-    QElapsedTimer waited;
-    waited.start();
-    for (;;) {
-        const PresenceLock::Result r = presence().lock(file, PresenceLock::Mode::Shared, error);
-        if (r == PresenceLock::Result::Ok)
-            return DataSetMark::Marked;
-        if (r == PresenceLock::Result::Failed)
-            return DataSetMark::Failed;
-        if (waited.elapsed() >= presenceWait())
-            return DataSetMark::HeldByRestore;
-        QThread::msleep(50);
-    }
+    return markWith(presence(), dataFolder, error);
+}
+
+DataSetMark DataSetMarkHold::take(const QString &dataFolder, QString *error)
+{
+    return markWith(m_lock, dataFolder, error);
 }
 
 bool markDataSetInUse(const QString &dataFolder, QString *error)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/os/PresenceLock.h"
+
 #include <QString>
 
 // Every running program marks the data set it has open by a shared lock on
@@ -21,6 +23,20 @@ DataSetMark tryMarkDataSetInUse(const QString &dataFolder, QString *error = null
 bool markDataSetInUse(const QString &dataFolder, QString *error = nullptr);
 // Drops the mark of the data set when it is closed; a sole claim stays.
 void releaseDataSetMark();
+
+// A mark of its own on a data set, held from take() to its end beside the
+// program's mark: a data set about to be opened stays marked from its checks
+// to its opening, while the program's mark still names the one open now.
+class DataSetMarkHold {
+public:
+    DataSetMarkHold() = default;
+    DataSetMarkHold(const DataSetMarkHold &) = delete;
+    DataSetMarkHold &operator=(const DataSetMarkHold &) = delete;
+    DataSetMark take(const QString &dataFolder, QString *error = nullptr);   // as tryMarkDataSetInUse
+
+private:
+    PresenceLock m_lock;
+};
 
 // The folder's data set for this program alone while no other program has
 // it open: false, with nothing changed, when another program has (or the

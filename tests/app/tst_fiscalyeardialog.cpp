@@ -6,7 +6,10 @@
 #include "app/SettingsFiles.h"
 #include "app/Startup.h"
 #include "app/ui/FrmNiendoketoan.h"
+#include "platform/os/PresenceLock.h"
 #include "session/AppState.h"
+#include "session/DataSetPresence.h"
+#include "session/Thongbao.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -192,8 +195,20 @@ void TestFiscalYearDialog::damagedYearIsSetAsideAndRemade()
     f.write("not a data file");
     f.close();
 
+    // The compaction of the damaged file closes the databases, never the
+    // data set's mark: no restore can take the folder while its year's files
+    // are set aside and made again.
+    QList<int> restoreCouldClaim;
+    const MessagePresenter recorder = setMessagePresenter({});
+    setMessagePresenter([&](const QString &text, const QString &kind) {
+        PresenceLock restore;
+        restoreCouldClaim << int(restore.lock(presenceFileOf(m_folder->data()), PresenceLock::Mode::Exclusive));
+        return recorder(text, kind);
+    });
     FrmNiendoketoan dlg;
     press(dlg, prev);
+    setMessagePresenter(recorder);
+    QCOMPARE(restoreCouldClaim, QList<int>{int(PresenceLock::Result::HeldElsewhere)});
     const QString kept = damaged + QDate::currentDate().toString(QStringLiteral("ddMMyyyy"));
     QVERIFY(QFile::exists(kept));
     QFile keptFile(kept);

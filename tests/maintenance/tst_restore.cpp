@@ -3,6 +3,8 @@
 #include "EndRecorder.h"
 #include "FullDisk.h"
 #include "maintenance/DataFileCopy.h"
+#include "app/DataSetChoice.h"
+#include "app/FiscalYear.h"
 #include "app/OpenDataSet.h"
 #include "app/Startup.h"
 #include "platform/os/PresenceLock.h"
@@ -285,6 +287,150 @@ private slots:
             QCOMPARE(int(other.lock(presenceFileOf(folder), PresenceLock::Mode::Exclusive)),
                      int(PresenceLock::Result::HeldElsewhere));
         }
+    }
+
+    // Choosing a data set that a restore holds checks, upgrades or opens
+    // none of its files before the restore has ended; giving up keeps the
+    // data set in use open and marked as it was.
+    void choosingADataSetDuringARestoreWaits_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("waits") << "yes";
+        QTest::newRow("gives up") << "no";
+    }
+    void choosingADataSetDuringARestoreWaits()
+    {
+        QFETCH(QString, answer);
+        AppState &s = app();
+        const QString folder = m_data->folder();
+        const QString chosen = s.FileTCCD;
+        const QString backups = s.Dsthumucbackup;
+        const QStringList files{s.FileTCCD, s.FileHTTK, s.FileVTTS};
+        {
+            // An older fixed-assets file: the check of the choice adds its index.
+            Database vt;
+            QVERIFY(vt.open(s.FileVTTS));
+            const QString index =
+                vt.scalar("SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL").toString();
+            QVERIFY(!index.isEmpty());
+            QVERIFY(vt.exec("DROP INDEX \"" + index + "\""));
+        }
+        QVERIFY(m_data->openAnother("khac"));   // the data set in use is another one
+        const QString current = s.FileTCCD;
+        QProcess restoring;
+        restoring.start(QCoreApplication::applicationFilePath(), {"--restoring", s.Thumucchuongtrinh, folder, backups});
+        QVERIFY(restoring.waitForReadyRead(10000));
+        QCOMPARE(restoring.readLine().trimmed(), QByteArray("asking"));   // sits on its first question
+        auto letRestoreEnd = [&restoring] {
+            restoring.write("go\n");
+            return restoring.waitForReadyRead(20000) && restoring.readLine().trimmed() == "restored";
+        };
+        auto digests = [&files] {
+            QList<QByteArray> out;
+            for (const QString &f : files)
+                out << sha(f);
+            return out;
+        };
+        const QList<QByteArray> before = digests();
+        setPresenceWait(300);
+        QStringList asked;
+        bool untouched = false, ended = false;
+        const MessagePresenter presenter = setMessagePresenter([&](const QString &text, const QString &) {
+            asked << text;
+            untouched = digests() == before;
+            if (answer == "yes")
+                ended = letRestoreEnd();
+            return answer;
+        });
+        const DataSetChoiceResult result = Chondulieu(chosen, {}, [] {
+            app().Tennguoidung = "Kế toán";
+            app().Quyennguoidung = "Ks";
+        });
+        setMessagePresenter(presenter);
+        setPresenceWait(5000);
+        QVERIFY(untouched);
+        QCOMPARE(asked, QStringList{restoreRunningText(
+                            folder, "(Chọn 'Không' để tiếp tục dùng các file dữ liệu đang dùng.)")});
+        if (answer == "no") {
+            QCOMPARE(digests(), before);
+            QVERIFY(letRestoreEnd());
+        }
+        QVERIFY(ended || answer == "no");
+        restoring.write("end\n");
+        QVERIFY(restoring.waitForFinished(10000));
+        QCOMPARE(restoring.exitCode(), 0);
+        for (Database *db : {&s.DulieuTCCD, &s.DulieuHTTK, &s.DulieuHTTKlocal, &s.DulieuVTTS, &s.DulieuHT})
+            QVERIFY(db->isOpen());
+        QCOMPARE(int(result), int(answer == "yes" ? DataSetChoiceResult::Accepted : DataSetChoiceResult::Refused));
+        QCOMPARE(s.FileTCCD, answer == "yes" ? chosen : current);
+        QCOMPARE(s.DulieuTCCD.path(), s.FileTCCD);
+        if (answer == "yes")
+            QCOMPARE(s.DulieuTCCD.scalar("SELECT count(*) FROM chungtu").toInt(), 7);   // the restored file
+        // The data set open is marked: no restore can take it.
+        PresenceLock other;
+        QCOMPARE(int(other.lock(presenceFileOf(QFileInfo(s.FileTCCD).absolutePath()), PresenceLock::Mode::Exclusive)),
+                 int(PresenceLock::Result::HeldElsewhere));
+    }
+
+    // A change of the fiscal year marks its data set before it makes or
+    // checks the year's files: while a restore holds the data set it asks,
+    // and makes nothing until the restore has ended.
+    void changingTheYearDuringARestoreWaits_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("waits") << "yes";
+        QTest::newRow("gives up") << "no";
+    }
+    void changingTheYearDuringARestoreWaits()
+    {
+        QFETCH(QString, answer);
+        AppState &s = app();
+        const QString folder = m_data->folder();
+        const QString year = QString::number(s.Niendo.toInt() - 1);
+        const QString yearFile = folder + "/TCCD" + year + ".MDB";
+        QVERIFY(QFile::copy(s.FileTCCD, yearFile));
+        QVERIFY(QFile::copy(s.FileHTTK, folder + "/HT" + year + ".MDB"));
+        {
+            // An older file of that year: its check adds the index.
+            Database tc;
+            QVERIFY(tc.open(yearFile));
+            const QString index =
+                tc.scalar("SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL").toString();
+            QVERIFY(!index.isEmpty());
+            QVERIFY(tc.exec("DROP INDEX \"" + index + "\""));
+        }
+        const QByteArray before = sha(yearFile);
+        releaseDataSetMark();   // the program's mark is elsewhere
+        QProcess restoring;
+        restoring.start(QCoreApplication::applicationFilePath(),
+                        {"--restoring", s.Thumucchuongtrinh, folder, s.Dsthumucbackup});
+        QVERIFY(restoring.waitForReadyRead(10000));
+        QCOMPARE(restoring.readLine().trimmed(), QByteArray("asking"));
+        setPresenceWait(300);
+        QStringList asked;
+        bool untouched = false, ended = false;
+        const MessagePresenter presenter = setMessagePresenter([&](const QString &text, const QString &) {
+            asked << text;
+            untouched = sha(yearFile) == before;
+            if (answer == "yes") {
+                restoring.write("go\n");
+                ended = restoring.waitForReadyRead(20000) && restoring.readLine().trimmed() == "restored";
+            }
+            return answer;
+        });
+        const FiscalYearResult result = Thaydoiniendo(year);
+        setMessagePresenter(presenter);
+        setPresenceWait(5000);
+        QVERIFY(untouched);
+        QCOMPARE(asked, QStringList{restoreRunningText(folder, "(Chọn 'Không' để không chuyển niên độ kế toán.)")});
+        QVERIFY(ended || answer == "no");
+        restoring.write(answer == "no" ? "go\nend\n" : "end\n");
+        QVERIFY(restoring.waitForFinished(20000));
+        QCOMPARE(restoring.exitCode(), 0);
+        QCOMPARE(int(result), int(answer == "yes" ? FiscalYearResult::Finished : FiscalYearResult::Unchanged));
+        QCOMPARE(sha(yearFile) == before, answer == "no");
+        QCOMPARE(s.Niendo, answer == "yes" ? year : QString("2026"));
+        QVERIFY(s.DulieuTCCD.isOpen());
     }
 
     // A change of another program racing the restore is never lost: a
