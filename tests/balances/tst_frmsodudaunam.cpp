@@ -33,6 +33,7 @@ private slots:
     void guidedEntryByKind();
     void guidedDeletionIsFinal_data();
     void guidedDeletionIsFinal();
+    void guidedEditOfDeletedRowWritesNoOther();
     void filterTotalsAndPrint();
     void doubleClickOpensCalculator_data();
     void doubleClickOpensCalculator();
@@ -332,6 +333,42 @@ void TestFrmSodudaunam::guidedDeletionIsFinal()
     QCOMPARE(count(), 1);
     QCOMPARE(app().DulieuTCCD.scalar("select matk from sodudaunam").toString(), QStringLiteral("1111"));
     QCOMPARE(child<QLineEdit>("Txtducovnd")->text(), QString());
+}
+
+// Guided entry: once the balance being edited is deleted, "&Ghi đĩa" fails
+// and ends the edit; the typed amount lands on no other balance.
+void TestFrmSodudaunam::guidedEditOfDeletedRowWritesNoOther()
+{
+    app().Dungtaikhoan = false;
+    seed("1111", 1000);
+    seed("331", 0, 2000);
+    open();
+    m_w->grid()->setCurrentIndex(m_w->model()->index(0, 0));
+    click("cmdsua");
+    auto *amount = child<QLineEdit>("MtxtStrsotienvnd");
+    amount->setFocus();
+    amount->selectAll();
+    QTest::keyClicks(QApplication::focusWidget(), "5");
+    QCOMPARE(amount->text(), QStringLiteral("5"));
+    m_messages->answers << "yes";
+    click("cmdDelete");
+    QCOMPARE(count(), 1);
+    click("cmdUpdate");
+    QCOMPARE(m_messages->texts.last(),
+             QStringLiteral("Có lỗi khi đang lưu dữ liệu. Nên kiểm tra lại dữ liệu vừa nhập, sửa."));
+    QCOMPARE(mode(), QStringLiteral("xem"));
+    QSqlQuery q = app().DulieuTCCD.query(
+        "select matk, coalesce(sodudaunamvndno,0), coalesce(strsodudaunamvndno,''), sodudaunamvndco from sodudaunam");
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("331"));
+    QCOMPARE(q.value(1).toLongLong(), 0);
+    QCOMPARE(q.value(2).toString(), QString());
+    QCOMPARE(q.value(3).toLongLong(), 2000);
+    QVERIFY(!q.next());
+    QCOMPARE(child<QLabel>("lblff")->text(), QStringLiteral("Số dư tiền phải trả"));
+    QCOMPARE(amount->text(), QStringLiteral("2"));
+    QVERIFY(child<QPushButton>("cmdsua")->isEnabled());
+    QCOMPARE(child<QPushButton>("cmdsua")->text(), QStringLiteral("&Sửa"));
 }
 
 void TestFrmSodudaunam::filterTotalsAndPrint()

@@ -523,6 +523,7 @@ void FrmSodudaunam::cmdsuaClick()
     m_model->setEditable(m_luoi);
     m_grid->setFocus();
     if (!m_luoi) {
+        m_dongdangsua = m_model->dong(qMax(0, dongHientai())).id;
         m_list1->setEnabled(false);
         m_grid->setEnabled(false);
         for (QLineEdit *b : {m_ten, m_SHtaikhoan, m_tennganhang, m_sotien})
@@ -608,8 +609,15 @@ void FrmSodudaunam::cmdUpdateClick()
             return;
         }
         const bool moi = mode == kNap;
-        int row = dongHientai();
-        DongSodu r = moi || row < 0 ? DongSodu{} : m_model->dong(row);
+        int row = moi ? dongHientai() : dongCoId(m_dongdangsua);
+        if (!moi && row < 0) {
+            // The balance being edited was deleted: its boxes belong to no row.
+            Hienthongbao(QStringLiteral("Có lỗi khi đang lưu dữ liệu. Nên kiểm tra ") + QStringLiteral("lại dữ liệu vừa nhập, sửa."),
+                         QStringLiteral("ok"));
+            huySua();
+            return;
+        }
+        DongSodu r = moi ? DongSodu{} : m_model->dong(row);
         ghiTheoLoai(r, kind, hop, moi);
         if (moi)
             row = m_model->themDong(r);
@@ -630,6 +638,14 @@ void FrmSodudaunam::cmdUpdateClick()
     m_model->nap(app().DulieuTCCD, m_model->boloc());
     Trolaivitricu();
     Chedoxem();
+}
+
+int FrmSodudaunam::dongCoId(qint64 id) const
+{
+    for (int i = 0; i < m_model->rowCount(); ++i)
+        if (m_model->dong(i).id == id)
+            return i;
+    return -1;
 }
 
 bool FrmSodudaunam::luuThaydoi()

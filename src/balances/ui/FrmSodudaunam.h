@@ -72,6 +72,7 @@ private:
     void hopNganSachDoi(QLineEdit *box);
     void Trolaivitricu();
     int dongHientai() const;
+    int dongCoId(qint64 id) const;
     void diDenDong(int row, int column = -1);
     void baoSau(const QString &text);
     bool luuThaydoi();
@@ -117,6 +118,7 @@ private:
 
     QString m_taikhoancu, m_sodunocu, m_soducocu;
     int m_dongdangnhap = -1;
+    qint64 m_dongdangsua = 0;               // id of the balance a guided edit writes
     int m_solanchuyendong = 0;
     QString m_noidungkhivao;
     QWidget *m_dieukhienhientai = nullptr;
