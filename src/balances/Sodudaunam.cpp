@@ -220,8 +220,13 @@ bool ghiSodu(Database &db, QVector<DongSodu> &changed, const QVector<qint64> &de
         } else {
             QVariantList v = values(r);
             v << r.id;
-            if (!db.exec(update, v))
+            QSqlQuery q = db.query(update, v);
+            if (!q.isActive())
                 return fail(error, db.lastError());
+            // A balance deleted meanwhile (on another machine) is not there to take the edit.
+            if (q.numRowsAffected() == 0)
+                return fail(error, QStringLiteral("Số dư tài khoản ") + r.matk
+                                       + QStringLiteral(" đã bị xoá trên máy khác, không ghi được."));
         }
     }
     int due = 0;

@@ -28,6 +28,7 @@ private slots:
     void kindsOfAccounts();
     void guidedSaveByKind();
     void saveIsOneTransaction();
+    void editOfABalanceDeletedElsewhere();
     void pendingChangesStayOutOfTheFile();
     void emptyCellsStoreEmptyTexts();
 
@@ -303,6 +304,24 @@ void TestSodudaunam::saveIsOneTransaction()
     QCOMPARE(tccd().scalar("select sodudaunamvndno from sodudaunam").toLongLong(), 5000);
     QCOMPARE(tccd().scalar("select solanupdate from khoa").toLongLong(), stamp + 1);
     QVERIFY(!model.coThaydoi());
+}
+
+void TestSodudaunam::editOfABalanceDeletedElsewhere()
+{
+    seed("1111", "A", 1000);
+    SoduModel model;
+    QVERIFY(model.nap(tccd(), {}));
+    model.setData(model.index(0, CotVndno), "5");
+    DongSodu added;
+    added.matk = "331";
+    model.themDong(added);
+    // Another machine deletes the balance being edited.
+    QVERIFY(DataSetFixture::run(tccd(), "delete from sodudaunam"));
+    QString error;
+    QVERIFY(!model.luu(tccd(), &error));
+    QVERIFY2(error.contains(QStringLiteral("1111 đã bị xoá trên máy khác")), qPrintable(error));
+    QCOMPARE(tccd().scalar("select count(*) from sodudaunam").toInt(), 0);
+    QVERIFY(model.coThaydoi());
 }
 
 void TestSodudaunam::pendingChangesStayOutOfTheFile()
