@@ -75,6 +75,21 @@ QString dieukien(const LocDanhsach &l, const QString &ben, QVariantList *p)
     return w;
 }
 
+// The first column of every row of a query, or an empty list and the error.
+QStringList firstColumn(Database &db, const QString &sql, const QVariantList &params, QString *loi)
+{
+    QSqlQuery q = db.query(sql, params);
+    QStringList out;
+    if (!q.isActive()) {
+        if (loi)
+            *loi = db.lastError();
+        return out;
+    }
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
 } // namespace
 
 QStringList Danhsachdoituong(const LocDanhsach &l, bool phongban, QString *loi)
@@ -88,31 +103,14 @@ QStringList Danhsachdoituong(const LocDanhsach &l, bool phongban, QString *loi)
                     .arg(cot, ben, dieukien(l, ben, &p));
     phan << QStringLiteral("SELECT trim(%1) AS ten FROM sodudaunam WHERE trim(coalesce(%1, '')) <> ''%2")
                 .arg(ten, dieukien(l, QString(), &p));
-    Database &tc = app().DulieuTCCD;
-    QSqlQuery q = tc.query(phan.join(QLatin1String(" UNION ")) + QStringLiteral(" ORDER BY ten COLLATE VN"), p);
-    QStringList out;
-    if (!q.isActive()) {
-        if (loi)
-            *loi = tc.lastError();
-        return out;
-    }
-    while (q.next())
-        out << q.value(0).toString();
-    return out;
+    return firstColumn(app().DulieuTCCD, phan.join(QLatin1String(" UNION ")) + QStringLiteral(" ORDER BY ten COLLATE VN"),
+                       p, loi);
 }
 
 QStringList Danhsachphongbantaisan(QString *loi)
 {
-    Database &ts = app().DulieuVTTS;
-    QSqlQuery q = ts.query(QStringLiteral("SELECT DISTINCT trim(tenphongban) AS ten FROM tscd WHERE "
-                                          "trim(coalesce(tenphongban, '')) <> '' ORDER BY ten COLLATE VN"));
-    QStringList out;
-    if (!q.isActive()) {
-        if (loi)
-            *loi = ts.lastError();
-        return out;
-    }
-    while (q.next())
-        out << q.value(0).toString();
-    return out;
+    return firstColumn(app().DulieuVTTS,
+                       QStringLiteral("SELECT DISTINCT trim(tenphongban) AS ten FROM tscd WHERE "
+                                      "trim(coalesce(tenphongban, '')) <> '' ORDER BY ten COLLATE VN"),
+                       {}, loi);
 }
