@@ -132,7 +132,7 @@ ReplaceResult Thaydulieu(const QString &current, const QString &chosen, const QS
     // up to date apart: the copy itself stays as it is.
     QTemporaryDir stage;
     const QString staged = stage.path() + QLatin1Char('/') + QFileInfo(current).fileName();
-    if (!stage.isValid() || !QFile::copy(chosen, staged) || !flushToDisk(staged)) {
+    if (!stage.isValid() || !copyOver(chosen, staged)) {
         Ghilog(QStringLiteral("Co loi khi dang copy file tu ") + chosen + QStringLiteral(" den ") + staged
                + QStringLiteral(" -  Sub Thaydulieu, kiem tra file du lieu cu"));
         return ReplaceResult::WriteFailed;
@@ -150,9 +150,16 @@ ReplaceResult Thaydulieu(const QString &current, const QString &chosen, const QS
         && !Copyxoafile(current, keepAs, QStringLiteral("copy"),
                         QStringLiteral("Sub thay du lieu, copy luu file dang dung voi duoi TMP")))
         return ReplaceResult::WriteFailed;
-    if (!copyOver(staged, current, true)) {
+    bool replaced = false;
+    if (!copyOver(staged, current, true, &replaced)) {
         Ghilog(QStringLiteral("Co loi khi dang copy file tu ") + staged + QStringLiteral(" den ") + current
                + QStringLiteral(" -  Sub thay du lieu, copy file cu thanh file hien hanh"));
+        // Replaced but not known to be on the disk: the kept file goes back.
+        if (replaced
+            && (keepAs.isEmpty()
+                || !Copyxoafile(keepAs, current, QStringLiteral("copy"),
+                                QStringLiteral("Sub thay du lieu, tra lai file dang dung tu file luu"))))
+            return ReplaceResult::Unflushed;
         return ReplaceResult::WriteFailed;
     }
     app().Timthay = true;

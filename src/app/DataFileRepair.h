@@ -28,6 +28,7 @@ enum class ReplaceResult {
     BadCopy,       // the chosen copy fails the check
     Busy,          // another program holds the current file
     WriteFailed,   // a write or flush failed (a full disk, a disk error)
+    Unflushed,     // the current file holds the copy, but its flush failed and the file was not put back
 };
 ReplaceResult Thaydulieu(const QString &current, const QString &chosen, const QString &kind, const QString &savePath);
 

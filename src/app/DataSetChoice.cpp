@@ -77,11 +77,17 @@ QString checkChosenDataFile(const QString &chosen)
         {chosen, "TC", "Sub Thay du lieu dang dung, kiem tra file Tai chinh duoc chon"},
         {referenceFileOf(chosen), "HTTK", "Sub Thay du lieu dang dung, kiem tra file HT tham khao duoc chon"},
         {folder + QStringLiteral("VTTS.MDB"), "VTTS", "Sub Thay du lieu dang dung, kiem tra file VTTS duoc chon"}};
-    bool ok = true, busy = false, readOnly = false;
+    bool damaged = false, busy = false, readOnly = false, unwritten = false;
     for (const Check &c : checks) {
         const DataFileState st = checkDataFile(c.path, QLatin1String(c.kind), QLatin1String(c.context));
-        ok = st == DataFileState::Usable && ok;
         readOnly = readOnly || st == DataFileState::ReadOnly;
+        if (st == DataFileState::Unusable) {
+            // A sound file whose check failed could not be written (a full disk).
+            if (dataFileReadable(c.path, QLatin1String(c.kind)) && holdsUpgradeTables(c.path, c.path))
+                unwritten = true;
+            else
+                damaged = true;
+        }
         if ((busy = st == DataFileState::Busy))
             break;
     }
@@ -94,8 +100,11 @@ QString checkChosenDataFile(const QString &chosen)
     if (readOnly)
         return QStringLiteral("Các file dữ liệu trong thư mục vừa chọn chỉ đọc được, không ghi được, ")
                + QStringLiteral("chưa chuyển sang dùng được. ");
-    if (!ok)
+    if (damaged)
         return QStringLiteral("Một trong các file dữ liệu trong thư mục vừa chọn bị lỗi, không sử dụng được. ");
+    if (unwritten)
+        return QStringLiteral("Gặp lỗi khi đang ghi vào các file dữ liệu trong thư mục vừa chọn ")
+               + QStringLiteral("(đĩa đầy hoặc lỗi ghi đĩa), chưa chuyển sang dùng được. ");
     return QString();
 }
 

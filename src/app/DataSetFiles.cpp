@@ -17,6 +17,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -72,15 +73,65 @@ QString referenceFileOf(const QString &financeFile)
     return dataFolderOf(financeFile) + QLatin1Char('/') + name;
 }
 
-bool copyOver(const QString &source, const QString &target, bool inPlace)
+bool writeFileFrom(int fd, const QString &target, QString *why)
 {
+    auto fail = [why](int error) {
+        if (why)
+            *why = QString::fromLocal8Bit(std::strerror(error));
+        return false;
+    };
+    const int out = ::open(QFile::encodeName(target).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (out < 0)
+        return fail(errno);
+    QByteArray buffer(1 << 20, '\0');
+    off_t at = 0;
+    for (;;) {
+        const ssize_t n = ::pread(fd, buffer.data(), size_t(buffer.size()), at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                break;
+            const int error = errno;
+            ::close(out);
+            return fail(error);
+        }
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t w = ::write(out, buffer.constData() + done, size_t(n - done));
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0) {
+                const int error = w < 0 ? errno : ENOSPC;
+                ::close(out);
+                return fail(error);
+            }
+            done += w;
+        }
+        at += n;
+    }
+    // A write the disk refused later is reported to the descriptor that made it.
+    errno = 0;
+    if (!flushDescriptor(out, target)) {
+        const int error = errno ? errno : EIO;
+        ::close(out);
+        return fail(error);
+    }
+    return ::close(out) == 0 || fail(errno);
+}
+
+bool copyOver(const QString &source, const QString &target, bool inPlace, bool *replaced)
+{
+    if (replaced)
+        *replaced = false;
     const QString temp = target + QStringLiteral(".tmp");
     QFile::remove(temp);
-    if (!QFile::copy(source, temp))
+    const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
         return false;
-    QFile::setPermissions(temp, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     // A copy the disk did not take whole never takes the target's place.
-    if (!flushToDisk(temp)) {
+    const bool written = writeFileFrom(in, temp);
+    ::close(in);
+    if (!written) {
         QFile::remove(temp);
         return false;
     }
@@ -96,8 +147,9 @@ bool copyOver(const QString &source, const QString &target, bool inPlace)
         QFile::remove(temp);
         return false;
     }
-    flushToDisk(QFileInfo(target).absolutePath());
-    return true;
+    if (replaced)
+        *replaced = true;
+    return flushToDisk(QFileInfo(target).absolutePath());
 }
 
 QString writeProblemOf(const QString &path)

@@ -16,12 +16,18 @@ bool samePath(const QString &a, const QString &b);
 QString dataFolderOf(const QString &financeFile);
 // The reference file beside a finance file: HT<yyyy>.MDB in its folder.
 QString referenceFileOf(const QString &financeFile);
+// Writes the bytes of the open file fd, from its start, into target (made
+// or emptied) and flushes them through the descriptor that wrote them.
+// False, with the system's reason in why, on a read, write or flush error.
+bool writeFileFrom(int fd, const QString &target, QString *why = nullptr);
 // Copies source over target through a temporary file beside the target that
 // is flushed to the disk and renamed over it, so a failed copy (a write or
 // flush error, a full disk) leaves the target whole. inPlace: a data file
 // put back in place, whose journal, WAL and shared-memory files of an
-// earlier attempt go just before the copy takes its place.
-bool copyOver(const QString &source, const QString &target, bool inPlace = false);
+// earlier attempt go just before the copy takes its place. A failed flush of
+// the folder after the rename fails it too: replaced then tells that the
+// target holds the copy, not known to be on the disk.
+bool copyOver(const QString &source, const QString &target, bool inPlace = false, bool *replaced = nullptr);
 // Why this user cannot write the file (or, for an empty file name, create
 // one in its folder): the system's text and the path; "" when it can.
 QString writeProblemOf(const QString &path);

@@ -14,12 +14,13 @@
 
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QSqlQuery>
 
 namespace {
 
-enum class Outcome { None, AskAgain, Refused, TemplateMissing, SetAside, Switch };
+enum class Outcome { None, AskAgain, Refused, TemplateMissing, WriteFailed, SetAside, Switch };
 
 struct SavedYear {
     QString fileTCCD, fileHTTK, fileTCCDlocal, fileHTTKlocal, niendo;
@@ -48,25 +49,40 @@ Outcome createYearFiles(const YearFiles &y, const SavedYear &saved, bool driveTe
         }
     }
     Outcome outcome = Outcome::Switch;
+    // The files this call made, removed again when one of them failed to be written.
+    QStringList made;
+    bool written = true;
     if (!fileExists(y.finance)) {
         if (KiemtraMDB(s.FileTCCDgoc, QStringLiteral("TC"), QStringLiteral("Sub Thay nien do KT, kiem tra DB goc"))) {
-            copyOver(s.FileTCCDgoc, y.finance);
+            written = copyOver(s.FileTCCDgoc, y.finance);
+            made << y.finance;
         } else {
             message = templateBrokenMessage(s.FileTCCDgoc);
             outcome = Outcome::TemplateMissing;
         }
     }
-    if (!fileExists(y.reference)) {
+    if (written && !fileExists(y.reference)) {
         const QString referenceTemplate = s.Thumucchuongtrinh + QStringLiteral("/data/HTTKgoc.MDB");
         if (saved.niendo.toInt() < y.year.toInt()) {
-            Copyxoafile(saved.fileHTTK, y.reference, QStringLiteral("copy"),
-                        QStringLiteral("Sub thay nien do ke toan, copy file HT tham khao sang nien do moi"));
+            written = Copyxoafile(saved.fileHTTK, y.reference, QStringLiteral("copy"),
+                                  QStringLiteral("Sub thay nien do ke toan, copy file HT tham khao sang nien do moi"));
+            made << y.reference;
         } else if (fileExists(referenceTemplate)) {
-            copyOver(referenceTemplate, y.reference);
+            written = copyOver(referenceTemplate, y.reference);
+            made << y.reference;
         } else {
             message = templateBrokenMessage(referenceTemplate);
             outcome = Outcome::TemplateMissing;
         }
+    }
+    if (!written) {
+        for (const QString &path : made)
+            QFile::remove(path);
+        Ghilog(QStringLiteral("Khong tao duoc file du lieu nien do ") + y.year
+               + QStringLiteral(" -  Sub thay nien do ke toan, copy file nien do moi"));
+        message = QStringLiteral("Không tạo được các file dữ liệu của niên độ ") + y.year
+                  + QStringLiteral(" (đĩa đầy hoặc lỗi ghi đĩa). Niên độ kế toán không thay đổi.");
+        return Outcome::WriteFailed;
     }
     if (outcome == Outcome::Switch) {
         const QString target = Laythumucbackup(saved.fileTCCD);
@@ -283,6 +299,7 @@ FiscalYearResult Thaydoiniendo(const QString &yearText)
         return FiscalYearResult::AskAgain;
     case Outcome::Refused:
     case Outcome::TemplateMissing:
+    case Outcome::WriteFailed:
         reopenYear(saved, true);
         break;
     case Outcome::None:

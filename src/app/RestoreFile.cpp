@@ -99,6 +99,9 @@ RestoreResult Khoiphucfile(const QString &mode, const QString &chosenText)
     case ReplaceResult::WriteFailed:
         Hienthongbao(writeFailedText(target.current), QStringLiteral("ok"));
         return RestoreResult::WriteFailed;
+    case ReplaceResult::Unflushed:
+        Hienthongbao(unflushedText(target.current, target.keptCopy), QStringLiteral("ok"));
+        return RestoreResult::WriteFailed;
     case ReplaceResult::BadCopy:
         break;
     }
@@ -110,4 +113,11 @@ QString writeFailedText(const QString &current)
 {
     return QStringLiteral("Gặp lỗi khi đang ghi file (đĩa đầy hoặc lỗi ghi đĩa), việc khôi phục dữ liệu chưa thực hiện được. ")
            + QStringLiteral("File dữ liệu đang dùng ") + current + QStringLiteral(" được giữ nguyên (xem file log.txt).");
+}
+
+QString unflushedText(const QString &current, const QString &kept)
+{
+    return QStringLiteral("Gặp lỗi khi đang ghi file (đĩa đầy hoặc lỗi ghi đĩa): file dữ liệu đang dùng ") + current
+           + QStringLiteral(" đã được thay bằng file được chọn nhưng chưa ghi chắc chắn xuống đĩa. ")
+           + QStringLiteral("File cũ được giữ lại là ") + kept + QStringLiteral(" (xem file log.txt).");
 }

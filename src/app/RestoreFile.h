@@ -30,3 +30,5 @@ RestoreResult Khoiphucfile(const QString &mode, const QString &chosenText);
 
 // What a restore of one file tells when a write or flush failed.
 QString writeFailedText(const QString &current);
+// ... when the file was replaced but its flush failed and it could not go back.
+QString unflushedText(const QString &current, const QString &kept);

@@ -14,6 +14,8 @@ QString restoreMarkerPath()
 bool writeRestoreMarker(const RestoreMarker &marker)
 {
     QList<QStringList> lines{{marker.folder}};
+    if (marker.told)
+        lines[0] << QStringLiteral("dabao");
     for (const RestoreMarkerFile &f : marker.files)
         lines << QStringList{f.state, f.active, f.kept};
     return writeSettingsFile(restoreMarkerPath(), lines);
@@ -26,6 +28,7 @@ bool readRestoreMarker(RestoreMarker &marker)
     const QList<QStringList> lines = readSettingsFile(restoreMarkerPath());
     marker = {};
     marker.folder = lines.value(0).value(0);
+    marker.told = lines.value(0).value(1) == QLatin1String("dabao");
     for (const QStringList &values : lines.mid(1))
         if (values.size() >= 3)
             marker.files << RestoreMarkerFile{values.at(1), values.at(2), values.at(0)};
@@ -62,10 +65,14 @@ QString interruptedRestoreText(const RestoreMarker &marker)
 void tellInterruptedRestore()
 {
     RestoreMarker marker;
-    if (!readRestoreMarker(marker))
+    if (!readRestoreMarker(marker) || marker.told)
         return;
     const QString text = interruptedRestoreText(marker);
-    if (!text.isEmpty())
-        Hienthongbao(QStringLiteral("(căn trái)") + text, QStringLiteral("ok"));
-    removeRestoreMarker();
+    if (text.isEmpty()) {
+        removeRestoreMarker();
+        return;
+    }
+    Hienthongbao(QStringLiteral("(căn trái)") + text, QStringLiteral("ok"));
+    marker.told = true;
+    writeRestoreMarker(marker);
 }

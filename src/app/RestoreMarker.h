@@ -13,6 +13,7 @@ struct RestoreMarkerFile {
 struct RestoreMarker {
     QString folder;   // the backup folder
     QList<RestoreMarkerFile> files;
+    bool told = false;   // the user was told of it at a start
 };
 
 QString restoreMarkerPath();   // data/khoiphuc
@@ -25,6 +26,7 @@ void removeRestoreMarker();
 // The message about a restore cut short ("" when no file was restored or
 // being restored).
 QString interruptedRestoreText(const RestoreMarker &marker);
-// At start: tells the user of a restore that did not finish, then removes
-// the marker.
+// At start: tells the user once of a restore that did not finish. A marker
+// naming a file restored or being restored stays until a restore ends: the
+// next restore keeps the copies that one kept.
 void tellInterruptedRestore();

@@ -3,6 +3,7 @@
 #include "app/ActivityLog.h"
 #include "app/DataFileCheck.h"
 #include "app/DataFileRepair.h"
+#include "app/DataSetFiles.h"
 #include "maintenance/DataFileCopy.h"
 #include "platform/db/Database.h"
 
@@ -56,36 +57,12 @@ bool failWith(QString *why, const QString &message)
     return false;
 }
 
-// The bytes of an open file into a new file, flushed to the disk.
-bool copyBytes(int fd, const QString &target, QString *why)
-{
-    QFile out(target);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return failWith(why, out.errorString());
-    QByteArray buffer(1 << 20, '\0');
-    off_t at = 0;
-    for (;;) {
-        const ssize_t n = ::pread(fd, buffer.data(), size_t(buffer.size()), at);
-        if (n < 0)
-            return failWith(why, QString::fromLocal8Bit(std::strerror(errno)));
-        if (n == 0)
-            break;
-        if (out.write(buffer.constData(), n) != n)
-            return failWith(why, out.errorString());
-        at += n;
-    }
-    if (!out.flush())
-        return failWith(why, out.errorString());
-    out.close();
-    return syncPath(target) || failWith(why, QStringLiteral("Cannot flush %1").arg(target));
-}
-
 // Keeps the active file, read through fd, as kept (through kept + ".tmp").
 bool keepActive(int fd, const QString &kept, const QString &kind, QString *why)
 {
     const QString tmp = kept + QStringLiteral(".tmp");
     QFile::remove(tmp);
-    if (!copyBytes(fd, tmp, why) || !verifyDataFile(tmp, kind, nullptr, why)) {
+    if (!writeFileFrom(fd, tmp, why) || !verifyDataFile(tmp, kind, nullptr, why)) {
         QFile::remove(tmp);
         return false;
     }
@@ -96,8 +73,9 @@ bool keepActive(int fd, const QString &kept, const QString &kind, QString *why)
         QFile::remove(tmp);
         return failWith(why, QString::fromStdString(ec.message()));
     }
-    syncPath(QFileInfo(kept).absolutePath());
-    return true;
+    // A kept copy not known to be on the disk is no reason to overwrite the file.
+    return syncPath(QFileInfo(kept).absolutePath())
+           || failWith(why, QStringLiteral("Cannot flush %1").arg(QFileInfo(kept).absolutePath()));
 }
 
 enum class Written { Done, Busy, Failed };
@@ -105,7 +83,7 @@ enum class Written { Done, Busy, Failed };
 // Under one lock of the active file: keep it, then write the backup's pages
 // into it. The engine's journal rolls a cut-short write back.
 Written writeThrough(int fd, const QString &active, const QString &backup, const QString &kind,
-                     const std::function<void(const QString &)> &kept, QString *why)
+                     const QString &keepAs, const std::function<void(const QString &)> &kept, QString *why)
 {
     auto fail = [why](const QString &message) {
         *why = message;
@@ -127,13 +105,13 @@ Written writeThrough(int fd, const QString &active, const QString &backup, const
             return Written::Busy;
         return fail(QString::fromUtf8(sqlite3_errstr(rc)));
     }
-    if (!keepActive(fd, active + QStringLiteral("cu"), kind, why)) {
+    if (!keepActive(fd, keepAs, kind, why)) {
         sqlite3_backup_finish(b);
         return Written::Failed;
     }
     faultPoint("kept-copy");
     if (kept)
-        kept(active + QStringLiteral("cu"));
+        kept(keepAs);
     bool first = true;
     while (rc == SQLITE_OK) {
         rc = sqlite3_backup_step(b, kPagesPerStep);
@@ -149,10 +127,10 @@ Written writeThrough(int fd, const QString &active, const QString &backup, const
 // A file that does not open as a database cannot be in use: kept as it
 // lies (never over the copy an earlier restore kept), then replaced by a
 // checked copy of the backup.
-SwapResult swapDamaged(const QString &active, const QString &backup, const QString &kind,
+SwapResult swapDamaged(const QString &active, const QString &backup, const QString &kind, const QString &keepAs,
                        const std::function<void(const QString &)> &kept)
 {
-    QString keptAs = active + QStringLiteral("cu");
+    QString keptAs = keepAs;
     if (QFileInfo::exists(keptAs))
         keptAs = datedCopyName(active);
     if (!Copyxoafile(active, keptAs, QStringLiteral("copy"), kContext))
@@ -164,7 +142,7 @@ SwapResult swapDamaged(const QString &active, const QString &backup, const QStri
 }
 } // namespace
 
-SwapResult swapInBackup(const QString &active, const QString &backup, const QString &kind,
+SwapResult swapInBackup(const QString &active, const QString &backup, const QString &kind, const QString &keepAs,
                         const std::function<void(const QString &keptAs)> &kept)
 {
     auto failed = [&](const QString &why) {
@@ -186,7 +164,7 @@ SwapResult swapInBackup(const QString &active, const QString &backup, const QStr
             continue;
         }
         if (held == Held::Unusable || !verifyDataFile(active, kind)) {
-            const SwapResult r = swapDamaged(active, backup, kind, kept);
+            const SwapResult r = swapDamaged(active, backup, kind, keepAs, kept);
             if (r == SwapResult::Swapped)
                 faultPoint("swapped");
             return r;
@@ -197,7 +175,7 @@ SwapResult swapInBackup(const QString &active, const QString &backup, const QStr
         if (fd < 0)
             return failed(QString::fromLocal8Bit(std::strerror(errno)));
         QString why;
-        const Written w = writeThrough(fd, active, backup, kind, kept, &why);
+        const Written w = writeThrough(fd, active, backup, kind, keepAs, kept, &why);
         ::close(fd);
         if (w == Written::Failed)
             return failed(why);

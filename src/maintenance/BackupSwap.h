@@ -15,7 +15,7 @@ enum class SwapResult {
 // program holds (a lock, or a journal of a transaction still open) is
 // waited for within the busy time, then the user is asked whether to try
 // again; "Không" leaves it untouched. A usable file is then locked, kept
-// byte for byte as path + "cu" and overwritten through the database engine
+// byte for byte as keepAs and overwritten through the database engine
 // under that one lock, so a program that still has it open neither loses a
 // later change nor writes into a file no longer in place. A damaged file is
 // kept as it lies and replaced by a checked copy renamed over it (with no
@@ -23,5 +23,5 @@ enum class SwapResult {
 // existing kept copy: it is kept under its dated name instead.
 // kept runs with the kept file's path once the old file is safely kept,
 // before it is overwritten.
-SwapResult swapInBackup(const QString &active, const QString &backup, const QString &kind,
+SwapResult swapInBackup(const QString &active, const QString &backup, const QString &kind, const QString &keepAs,
                         const std::function<void(const QString &keptAs)> &kept = {});

@@ -98,9 +98,18 @@ void Khoiphucdulieu()
          QStringLiteral("Sub Mnukhoiphucdulieu, kiem tra file HT tham khao backup"),
          QStringLiteral("Có muốn khôi phục dữ liệu thông tin hệ thống và các bảng tham khảo không ?")},
     };
+    // A restore that did not end left its marker: the copies it kept hold the
+    // data from before it and are never overwritten; the files are kept under
+    // their dated names instead.
+    RestoreMarker unfinished;
+    const bool rerun = readRestoreMarker(unfinished);
     RestoreMarker marker{set.folder, {}};
-    for (const FileStep &step : steps)
-        marker.files << RestoreMarkerFile{step.active, step.active + QStringLiteral("cu"), QStringLiteral("chua")};
+    for (const FileStep &step : steps) {
+        QString keepAs = step.active + QStringLiteral("cu");
+        if (rerun && QFileInfo::exists(keepAs))
+            keepAs = datedCopyName(step.active);
+        marker.files << RestoreMarkerFile{step.active, keepAs, QStringLiteral("chua")};
+    }
     if (!writeRestoreMarker(marker)) {
         Hienthongbao(QStringLiteral("Không ghi được file ") + restoreMarkerPath()
                          + QStringLiteral(", việc khôi phục dữ liệu không thực hiện."),
@@ -152,7 +161,8 @@ void Khoiphucdulieu()
                        != QLatin1String("yes"))
                 continue;
         }
-        const SwapResult r = swapInBackup(step.active, step.backup, step.kind, [&](const QString &keptAs) {
+        const SwapResult r = swapInBackup(step.active, step.backup, step.kind, marker.files[i].kept,
+                                          [&](const QString &keptAs) {
             marker.files[i].kept = keptAs;
             markFile(i, "dang");
         });

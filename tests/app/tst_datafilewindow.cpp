@@ -1,8 +1,10 @@
 #include "EndRecorder.h"
 #include "FullDisk.h"
+#include "SmallDisk.h"
 #include "TestFolder.h"
 
 #include "app/BackupCopies.h"
+#include "app/DataSetChoice.h"
 #include "app/RestoreFile.h"
 #include "app/SettingsFiles.h"
 #include "app/SessionHooks.h"
@@ -73,6 +75,7 @@ private slots:
     void refusals_data();
     void refusals();
     void chooseAnotherDataSet();
+    void chosenDataSetOnAFullDisk();
     void chooseDataSetOfAnotherYear();
     void newUnitsOptionsFilterItsLists();
     void checkThatCompactedReopensDataSet();
@@ -188,6 +191,39 @@ void TestDataFileWindow::refusals()
     w = choose(before);
     QCOMPARE(m_messages->texts, QStringList{"File dữ liệu vừa chọn chính là file đang dùng ! (" + before + ")."});
     QVERIFY(w->findChild<QLineEdit *>(QStringLiteral("filechon"))->text().isEmpty());
+}
+
+// The chosen data set's upgrade cannot be written: told as a full disk,
+// not as a damaged file, and the data set in use stays.
+void TestDataFileWindow::chosenDataSetOnAFullDisk()
+{
+    AppState &s = app();
+    SmallDisk disk(8 * 1024 * 1024);
+    if (!disk.isValid())
+        QSKIP(qPrintable(disk.why()));
+    const QString folder = disk.path() + "/khac";
+    QVERIFY(QDir().mkpath(folder));
+    for (const QString &name : QDir(m_other).entryList(QDir::Files))
+        QVERIFY(QFile::copy(m_other + "/" + name, folder + "/" + name));
+    const QString chosen = folder + "/TCCD" + s.Niendo + ".MDB";
+    {
+        // An older finance file: its check writes the column later versions added.
+        Database db;
+        QVERIFY(db.open(chosen));
+        QVERIFY(db.exec(QStringLiteral("ALTER TABLE khoa DROP COLUMN ngaycapnhatchuan")));
+    }
+    const QByteArray before = sha(chosen);
+    QVERIFY(disk.leaveFree(0));
+    const QString active = s.FileTCCD;
+    bool loggedIn = false;
+    QCOMPARE(Chondulieu(chosen, {}, [&] { loggedIn = true; }), DataSetChoiceResult::Refused);
+    QVERIFY(!loggedIn);
+    QCOMPARE(m_messages->texts, QStringList{QStringLiteral("Gặp lỗi khi đang ghi vào các file dữ liệu trong thư mục "
+                                                           "vừa chọn (đĩa đầy hoặc lỗi ghi đĩa), chưa chuyển sang "
+                                                           "dùng được. ")});
+    QCOMPARE(s.FileTCCD, active);
+    QVERIFY(s.DulieuTCCD.isOpen() && s.DulieuHTTK.isOpen() && s.DulieuVTTS.isOpen());
+    QCOMPARE(sha(chosen), before);
 }
 
 void TestDataFileWindow::chooseAnotherDataSet()

@@ -1,7 +1,9 @@
 #include "EndRecorder.h"
 #include "FileLock.h"
+#include "SmallDisk.h"
 #include "TestFolder.h"
 
+#include "app/DataSetFiles.h"
 #include "app/FiscalYear.h"
 #include "app/SettingsFiles.h"
 #include "app/Startup.h"
@@ -35,6 +37,8 @@ private slots:
     void yearRangeBounds();
     void switchCreatesNewYearFiles();
     void damagedYearIsSetAsideAndRemade();
+    void newYearOnAFullDisk_data();
+    void newYearOnAFullDisk();
     void yearFileIsKept_data();
     void yearFileIsKept();
     void lockDateList_data();
@@ -183,6 +187,45 @@ void TestFiscalYearDialog::switchCreatesNewYearFiles()
     press(back, m_year);
     QCOMPARE(s.Niendo, m_year);
     QCOMPARE(s.DulieuTCCD.path(), m_folder->data() + "/TCCD" + m_year + ".MDB");
+}
+
+void TestFiscalYearDialog::newYearOnAFullDisk_data()
+{
+    QTest::addColumn<int>("freeKb");
+    for (int kb : {20, 100, 300})
+        QTest::newRow(qPrintable(QString::number(kb) + " KB free")) << kb;
+}
+
+// The new year's files do not fit on the disk: told as that, nothing of the
+// year left behind, the old year still in use.
+void TestFiscalYearDialog::newYearOnAFullDisk()
+{
+    QFETCH(int, freeKb);
+    AppState &s = app();
+    const qint64 used = QFileInfo(s.FileTCCD).size() + QFileInfo(s.FileHTTK).size() + QFileInfo(s.FileVTTS).size();
+    SmallDisk disk(used + 2 * 1024 * 1024);
+    if (!disk.isValid())
+        QSKIP(qPrintable(disk.why()));
+    const QString folder = disk.path() + "/dulieu";
+    QVERIFY(QDir().mkpath(folder));
+    closeDataSet();
+    for (QString *file : {&s.FileTCCD, &s.FileHTTK, &s.FileVTTS}) {
+        const QString moved = folder + "/" + QFileInfo(*file).fileName();
+        QVERIFY(QFile::copy(*file, moved));
+        *file = moved;
+    }
+    s.Thumucdulieu = folder;
+    QVERIFY(reopenDataSet());
+    QVERIFY(disk.leaveFree(qint64(freeKb) * 1024));
+    const QString next = QString::number(m_year.toInt() + 1);
+    QCOMPARE(Thaydoiniendo(next), FiscalYearResult::Finished);
+    QCOMPARE(m_messages->texts, QStringList{"Không tạo được các file dữ liệu của niên độ " + next
+                                            + " (đĩa đầy hoặc lỗi ghi đĩa). Niên độ kế toán không thay đổi."});
+    QCOMPARE(s.Niendo, m_year);
+    QCOMPARE(s.DulieuTCCD.path(), folder + "/TCCD" + m_year + ".MDB");
+    QVERIFY(s.DulieuTCCD.isOpen() && s.DulieuHTTK.isOpen());
+    QCOMPARE(QDir(folder).entryList({"*" + next + "*", "*.tmp"}, QDir::Files | QDir::Hidden), QStringList());
+    closeDataSet();
 }
 
 void TestFiscalYearDialog::damagedYearIsSetAsideAndRemade()

@@ -1,3 +1,4 @@
+#include "ChildProgram.h"
 #include "DataSetFixture.h"
 #include "NSCDWorkTables.h"
 
@@ -13,8 +14,11 @@
 #include "budget/save/SummaryClosing.h"
 #include "budget/save/TemporaryReports.h"
 
+#include <QApplication>
 #include <QSqlRecord>
 #include <QtTest>
+
+#include <iostream>
 
 using namespace nscdwork;
 
@@ -50,6 +54,7 @@ private slots:
     void summaryClosing();
     void resaveAll();
     void resaveFailureKeepsTheReport();
+    void resaveCountsWhatIsStored();
     void commitRefusedByReader_data();
     void commitRefusedByReader();
     void temporaryReports();
@@ -752,6 +757,49 @@ void TestNSCDSave::resaveFailureKeepsTheReport()
     QCOMPARE(count(f, QStringLiteral("SELECT solanupdate FROM khoa")), 4);
 }
 
+// The flush of the data folder fails once, in turn at each of its flushes,
+// while another program re-saves two reports: a report is told as not
+// saved exactly when its save is not stored.
+void TestNSCDSave::resaveCountsWhatIsStored()
+{
+    if (!straceAvailable())
+        QSKIP("strace cannot run here");
+    AppState &s = app();
+    Database &f = s.DulieuTCCD;
+    const qint64 first = storedReport(kBaocaoNSCD, "B14-", QStringLiteral("Cả năm"), QStringLiteral("CĐ Trường A"), kGrassroots);
+    const qint64 second =
+        storedReport(kBaocaoNSCD, "B14-", QStringLiteral("Cả năm"), QStringLiteral("CĐ Công ty D"), QStringLiteral("Doanh nghiệp khác"));
+    const QString folder = QFileInfo(s.FileTCCD).absolutePath();
+    int failures = 0;
+    for (int n = 1;; ++n) {
+        QVERIFY(f.exec(QStringLiteral("UPDATE khoa SET solanupdate = 3")));
+        const ChildRun run = runUnderStrace({"--resave", s.Thumucchuongtrinh, folder, QString::number(first),
+                                             QString::number(second)},
+                                            QStringLiteral("fdatasync"), n, QStringLiteral("error=EIO"), {folder});
+        QVERIFY(run.finished);
+        QCOMPARE(run.exitCode, 0);
+        const QStringList out = QString::fromUtf8(run.output).split(QLatin1Char('\n'));
+        const int stored = count(f, QStringLiteral("SELECT solanupdate FROM khoa")) - 3;
+        const QString at = QStringLiteral("fdatasync %1: ").arg(n) + run.trace.split(QLatin1Char('\n')).filter("INJECTED").value(0);
+        QVERIFY2(out.value(0) == QStringLiteral("saved=%1").arg(stored), qPrintable(at + " | " + out.join(" | ")));
+        // What the user is told names each report not stored.
+        const QString told = out.mid(1).join(QLatin1Char('\n')).trimmed();
+        if (stored == 2)
+            QVERIFY2(told.isEmpty(), qPrintable(at + " | " + told));
+        else
+            QVERIFY2(told.startsWith(QStringLiteral("(căn trái)Không ghi lại được:"))
+                         && told.count(kNSCDSaveFailed) == 2 - stored,
+                     qPrintable(at + " | " + told));
+        if (!run.injected) {
+            QCOMPARE(stored, 2);
+            break;
+        }
+        ++failures;
+    }
+    QVERIFY(failures > 0);
+    qInfo() << failures << "flushes of the folder failed in turn";
+}
+
 void TestNSCDSave::commitRefusedByReader_data()
 {
     QTest::addColumn<QString>("command");
@@ -863,5 +911,29 @@ void TestNSCDSave::temporaryReportsCarryReferences()
     QVERIFY(r.exec(QStringLiteral("DELETE FROM MLNSCD")));
 }
 
-QTEST_MAIN(TestNSCDSave)
+// Re-saves the reports of the ids given, in another program; prints how
+// many were saved, then what the user is told.
+int resaveMain(int argc, char **argv)
+{
+    QCoreApplication a(argc, argv);
+    const QStringList args = a.arguments();
+    if (!openDataSetAsProgram(args.value(2), args.value(3)))
+        return 2;
+    QList<qint64> ids;
+    for (const QString &id : args.mid(4))
+        ids << id.toLongLong();
+    const NSCDResaveResult r = resave(ids);
+    std::cout << "saved=" << r.saved << std::endl << thongbaoGhilai(r).toStdString() << std::endl;
+    closeDataSet();
+    return 0;
+}
+
+int main(int argc, char **argv)
+{
+    if (argc >= 5 && qstrcmp(argv[1], "--resave") == 0)
+        return resaveMain(argc, argv);
+    QApplication a(argc, argv);
+    TestNSCDSave t;
+    return QTest::qExec(&t, argc, argv);
+}
 #include "tst_nscdsave.moc"

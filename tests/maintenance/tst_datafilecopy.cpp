@@ -189,7 +189,7 @@ int childMain(int argc, char **argv)
                 ::raise(SIGKILL);
         });
         const bool ok = mode == "copy" ? copyDataFile(args.value(3), args.value(4), "TC", "child")
-                                       : swapInBackup(args.value(3), args.value(4), "TC") == SwapResult::Swapped;
+                                       : swapInBackup(args.value(3), args.value(4), "TC", args.value(3) + "cu") == SwapResult::Swapped;
         return ok ? 0 : 1;
     }
     if (mode == "full") {

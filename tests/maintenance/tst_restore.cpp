@@ -1,9 +1,11 @@
 #include "BackupTestData.h"
+#include "ChildProgram.h"
 #include "DataSetFixture.h"
 #include "EndRecorder.h"
 #include "FullDisk.h"
 #include "maintenance/DataFileCopy.h"
 #include "app/DataSetChoice.h"
+#include "app/DataSetFiles.h"
 #include "app/FiscalYear.h"
 #include "app/OpenDataSet.h"
 #include "app/Startup.h"
@@ -55,6 +57,47 @@ class TestRestore : public QObject {
                     {"--program", app().Thumucchuongtrinh, m_data->folder(), QString()});
         QVERIFY(other.waitForReadyRead(10000));
         QCOMPARE(other.readLine().trimmed(), QByteArray("ready"));
+    }
+
+    // Marks the data of each active file from before the restore.
+    void markDataFromBefore()
+    {
+        AppState &s = app();
+        closeDataSet();
+        for (const QString &file : {s.FileTCCD, s.FileVTTS, s.FileHTTK}) {
+            Database db;
+            QVERIFY(db.open(file));
+            QVERIFY(db.exec("CREATE TABLE truockhoiphuc (x TEXT)"));
+        }
+    }
+    static bool holdsDataFromBefore(const QString &path)
+    {
+        Database db;
+        return db.open(path, Database::Mode::ReadOnly) && db.hasTable("truockhoiphuc");
+    }
+    // A copy of the file in its folder that holds the data from before the
+    // restore: its kept copy "...cu" or a dated copy.
+    static QString keptDataFromBefore(const QString &active)
+    {
+        const QFileInfo info(active);
+        for (const QString &name : info.dir().entryList({info.fileName() + "?*"}, QDir::Files)) {
+            if (name.endsWith(".tmp") || name.endsWith("-journal") || name.endsWith("-wal") || name.endsWith("-shm"))
+                continue;
+            if (holdsDataFromBefore(info.dir().filePath(name)))
+                return name;
+        }
+        return {};
+    }
+    // The restore of the three files in another program, killed by the
+    // system at the n-th call of `call`. False when it ran to its end.
+    bool restoreKilledAt(const QString &call, int n)
+    {
+        AppState &s = app();
+        const ChildRun run = runUnderStrace({"--restoreall", s.Thumucchuongtrinh, m_data->folder(), s.Dsthumucbackup},
+                                            call, n, "signal=KILL");
+        if (!run.finished)
+            qFatal("restore child hangs");
+        return run.killed;
     }
 
 private slots:
@@ -492,9 +535,82 @@ private slots:
         QVERIFY(text.contains(s.FileTCCD + " : đã khôi phục, file cũ được giữ lại là " + s.FileTCCD + "cu"));
         QVERIFY(text.contains(s.FileVTTS + " : chưa khôi phục"));
         QVERIFY(text.contains(s.FileHTTK + " : chưa khôi phục"));
-        QVERIFY(!QFileInfo::exists(restoreMarkerPath()));
+        // Told once; it stays for the restore run again.
+        QVERIFY(QFileInfo::exists(restoreMarkerPath()));
         tellInterruptedRestore();
         QCOMPARE(messages.texts.size(), 1);
+    }
+
+    // One restore that runs to its end keeps each file as "...cu".
+    void restoreKeepsTheDataFromBeforeAsCu()
+    {
+        AppState &s = app();
+        markDataFromBefore();
+        QVERIFY(reopenDataSet());
+        MessageRecorder messages;
+        messages.answers = {"ok", "yes", "yes", "yes"};
+        Khoiphucdulieu();
+        QVERIFY(messages.texts.last().startsWith("Đã thực hiện xong việc khôi phục dữ liệu từ thư mục backup "));
+        for (const QString &file : {s.FileTCCD, s.FileVTTS, s.FileHTTK}) {
+            QVERIFY(!holdsDataFromBefore(file));
+            QVERIFY2(holdsDataFromBefore(file + "cu"), qPrintable(file));
+        }
+        QCOMPARE(vouchers(s.FileTCCD), 7);
+    }
+
+    void rerunAfterAKillKeepsTheDataFromBefore_data()
+    {
+        QTest::addColumn<QString>("call");
+        for (const char *call : {"fsync", "fdatasync", "rename"})
+            QTest::newRow(call) << QString::fromLatin1(call);
+    }
+    // The restore killed at each flush or rename, then run again as the next
+    // start tells: the data of each file from before is still in the folder.
+    void rerunAfterAKillKeepsTheDataFromBefore()
+    {
+        QFETCH(QString, call);
+        if (!straceAvailable())
+            QSKIP("strace cannot run here");
+        AppState &s = app();
+        markDataFromBefore();
+        const QString pristine = m_data->folder() + "/../truoc";
+        QVERIFY(QDir().mkpath(pristine));
+        const QStringList files{s.FileTCCD, s.FileVTTS, s.FileHTTK};
+        for (const QString &file : files)
+            QVERIFY(QFile::copy(file, pristine + "/" + QFileInfo(file).fileName()));
+        int killed = 0;
+        for (int n = 1;; ++n) {
+            closeDataSet();
+            QDir data(m_data->folder());
+            for (const QString &name : data.entryList(QDir::Files))
+                QVERIFY(data.remove(name));
+            for (const QString &file : files)
+                QVERIFY(QFile::copy(pristine + "/" + QFileInfo(file).fileName(), file));
+            QFile::remove(restoreMarkerPath());
+            if (!restoreKilledAt(call, n))
+                break;
+            ++killed;
+            const QString at = call + QString(" %1").arg(n);
+            // The next start, then the restore again.
+            MessageRecorder messages;
+            QVERIFY2(reopenDataSet(), qPrintable(at));
+            tellInterruptedRestore();
+            messages.texts.clear();
+            messages.answers = {"ok", "yes", "yes", "yes"};
+            Khoiphucdulieu();
+            QVERIFY2(messages.texts.last().startsWith("Đã thực hiện xong việc khôi phục dữ liệu từ thư mục backup "),
+                     qPrintable(at + ": " + messages.texts.join(" | ")));
+            QCOMPARE(vouchers(s.FileTCCD), 7);
+            for (const QString &file : files) {
+                QVERIFY2(!holdsDataFromBefore(file), qPrintable(at + " " + file));
+                QVERIFY2(!keptDataFromBefore(file).isEmpty(),
+                         qPrintable(at + " " + file + " lost: " + QDir(m_data->folder()).entryList(QDir::Files).join(", ")
+                                    + " | " + messages.texts.join(" | ")));
+            }
+        }
+        qInfo() << call << "killed at" << killed << "points";
+        if (call == "fsync" || call == "rename")
+            QVERIFY(killed > 0);
     }
 
     void failedKeptCopyLeavesTheActiveFile()
@@ -750,21 +866,9 @@ int writerMain(int argc, char **argv)
     return db.exec("INSERT INTO chungtu (soct, ngayctchuan) VALUES (4343, '20260201')") ? 0 : 5;
 }
 
-// Opens the data set of a program folder and a data folder as the program does.
 bool openAsProgram(const QStringList &args)
 {
-    AppState &s = app();
-    s.Thumucchuongtrinh = args.value(2);
-    s.Thumucdata = s.Thumucchuongtrinh + "/data";
-    s.Thumucdulieu = args.value(3);
-    s.Niendo = "2026";
-    s.FileTCCD = s.Thumucdulieu + "/TCCD2026.MDB";
-    s.FileHTTK = s.Thumucdulieu + "/HT2026.MDB";
-    s.FileVTTS = s.Thumucdulieu + "/VTTS.MDB";
-    s.FileHTTKlocal = s.Thumucdata + "/HT2026.MDB";
-    s.FileHT = s.Thumucdata + "/HT.MDB";
-    s.Dsthumucbackup = args.value(4);
-    return Mofiledulieu();
+    return openDataSetAsProgram(args.value(2), args.value(3), args.value(4));
 }
 
 // Another program with the data set open, idle until told to end.
@@ -824,8 +928,23 @@ int restoreMain(int argc, char **argv)
     return 3;
 }
 
+// The restore of the three files, every question answered "yes".
+int restoreAllMain(int argc, char **argv)
+{
+    QCoreApplication a(argc, argv);
+    if (!openAsProgram(a.arguments()))
+        return 2;
+    MessageRecorder messages;
+    messages.answers = {"ok", "yes", "yes", "yes"};
+    Khoiphucdulieu();
+    closeDataSet();
+    return messages.texts.last().startsWith("Đã thực hiện xong") ? 0 : 3;
+}
+
 int main(int argc, char **argv)
 {
+    if (argc == 5 && qstrcmp(argv[1], "--restoreall") == 0)
+        return restoreAllMain(argc, argv);
     if (argc == 4 && qstrcmp(argv[1], "--writer") == 0)
         return writerMain(argc, argv);
     if (argc == 5 && qstrcmp(argv[1], "--restore") == 0)

@@ -199,6 +199,23 @@ NSCDSaveResult prepare(NSCDConnection &c, const NSCDContext &ctx, NSCDSaveHeader
     return r;
 }
 
+// What a save leaves in the finance file: the change count of its stamp
+// and the report's digest.
+struct WrittenReport {
+    QVariant count;
+    QByteArray digest;
+    bool operator==(const WrittenReport &o) const { return count == o.count && digest == o.digest; }
+};
+
+WrittenReport daGhi(Database &db, const QString &schema, const QString &book, qint64 id)
+{
+    WrittenReport w;
+    w.count = db.scalar(QStringLiteral("SELECT solanupdate FROM %1.khoa LIMIT 1").arg(schema));
+    if (!w.count.isValid() || !storedReportDigest(db, schema, book, id, &w.digest))
+        w.digest.clear();
+    return w;
+}
+
 NSCDSaveResult failed(NSCDConnection &c)
 {
     NSCDSaveResult r;
@@ -290,9 +307,21 @@ NSCDSaveResult Ghibaocao(const NSCDContext &ctx, NSCDSaveHeader h, const NSCDSav
         c.rollback();
         return locked;
     }
-    if (!ghiBaocao(c, ctx, h, workingUnit, id, &r.notice) || !c.commit()) {
+    if (!ghiBaocao(c, ctx, h, workingUnit, id, &r.notice)) {
         NSCDSaveResult f = failed(c);
         c.rollback();
+        return f;
+    }
+    const WrittenReport written = daGhi(c.db(), QStringLiteral("main"), ctx.Txtkieudulieu, id);
+    if (!c.commit()) {
+        NSCDSaveResult f = failed(c);
+        c.rollback();
+        // A commit may fail after the point that stores it (a flush of the
+        // folder): the report counts by what the file holds.
+        if (!written.digest.isEmpty() && daGhi(c.db(), QStringLiteral("main"), ctx.Txtkieudulieu, id) == written) {
+            r.id = id;
+            return r;
+        }
         return f;
     }
     r.id = id;
@@ -354,4 +383,11 @@ bool napTieudeLuu(Database &finance, qint64 id, NSCDContext &ctx, NSCDSaveHeader
     h = tieudeGhi(ctx, text("IDphongban").toLongLong());
     ctx.CheckDaduyet = h.TxtIDphongban != 0;
     return true;
+}
+
+QString thongbaoGhilai(const NSCDResaveResult &r)
+{
+    if (r.reasons.isEmpty())
+        return {};
+    return QStringLiteral("(căn trái)Không ghi lại được:\r\n") + r.reasons.join(QStringLiteral("\r\n"));
 }

@@ -61,3 +61,6 @@ struct NSCDResaveResult {
     QStringList reasons;    // "<type> <unit>: <why>" of each report not saved, in register order
     QString error;          // the first failure
 };
+// What Ctrl+S tells: each report not saved with its reason; "" when every
+// report was saved.
+QString thongbaoGhilai(const NSCDResaveResult &r);

@@ -234,8 +234,7 @@ void NSCDSaveCommands::Ghilaitatca()
     const NSCDResaveResult r = m_window->session().resaveAll(ids, kAsk);
     setNormalPointer();
     // Each report not saved, with the reason its save gave.
-    if (!r.reasons.isEmpty())
-        Hienthongbao(QStringLiteral("(căn trái)Không ghi lại được:\r\n") + r.reasons.join(QStringLiteral("\r\n")),
-                     QStringLiteral("ok"));
+    if (const QString notice = thongbaoGhilai(r); !notice.isEmpty())
+        Hienthongbao(notice, QStringLiteral("ok"));
     m_window->reopenRegister(current);
 }

@@ -18,8 +18,14 @@ bool flushToDisk(const QString &path)
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
-    bool ok = ::fsync(fd) == 0;
+    const bool ok = flushDescriptor(fd, path);
     ::close(fd);
+    return ok;
+}
+
+bool flushDescriptor(int fd, const QString &path)
+{
+    bool ok = ::fsync(fd) == 0;
     if (flushFault() && flushFault()(path))
         ok = false;
     return ok;
