@@ -75,6 +75,13 @@ private:
     // Keys as the keyboard sends them, to the widget that has the focus.
     void showActive();
     void into(const char *box);
+    // Types into a box, then the key that applies or leaves it.
+    void enter(const char *box, const QString &text, int then)
+    {
+        into(box);
+        type(text);
+        key(then);
+    }
     static void key(int k, Qt::KeyboardModifiers m = Qt::NoModifier)
     {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(k), m);
@@ -200,9 +207,7 @@ void TestFrmInso::unknownPeriodRefused()
 {
     showActive();
     chon("Sổ quỹ tiền mặt đồng Việt Nam");
-    into("Txtthang");
-    type("abc");
-    key(Qt::Key_Tab);
+    enter("Txtthang", "abc", Qt::Key_Tab);
     QVERIFY(c<QRadioButton>("Optionthang")->isChecked());
     key(Qt::Key_I, Qt::AltModifier);
     QTRY_COMPARE(m_messages->texts, QStringList{"Cần phải chọn thời gian để in sổ kế toán!"});
@@ -213,9 +218,7 @@ void TestFrmInso::noVoucherNoReport()
 {
     showActive();
     chon("Sổ quỹ tiền mặt ngoại tệ");
-    into("Txtthang");
-    type("t3");
-    key(Qt::Key_Return);
+    enter("Txtthang", "t3", Qt::Key_Return);
     QVERIFY(!c<QPushButton>("Cmdin")->isEnabled());   // no currency yet
     auto *loaitien = m_w->findChild<QComboBox *>("DBComboloaitien");
     loaitien->setFocus(Qt::MouseFocusReason);
@@ -556,15 +559,9 @@ void TestFrmInso::typedDatesPrintTheirPeriod()
 {
     showActive();
     chon("Sổ quỹ tiền mặt đồng Việt Nam");
-    into("Txtthang");
-    type("q2");
-    key(Qt::Key_Return);
-    into("Txtngay1");
-    type("01/05/2026");
-    key(Qt::Key_Tab);
-    into("Txtngay2");
-    type("31/05/2026");
-    key(Qt::Key_Tab);
+    enter("Txtthang", "q2", Qt::Key_Return);
+    enter("Txtngay1", "01/05/2026", Qt::Key_Tab);
+    enter("Txtngay2", "31/05/2026", Qt::Key_Tab);
     into("Txtthang");
     key(Qt::Key_Tab);
     QVERIFY(c<QRadioButton>("Optiontuychon")->isChecked());
@@ -743,16 +740,10 @@ void TestFrmInso::periodModeChosenWhenABoxIsLeft()
 {
     showActive();
     chon("Sổ quỹ tiền mặt đồng Việt Nam");
-    into("Txtngay1");
-    type("01/05/2026");
-    key(Qt::Key_Tab);
-    into("Txtngay2");
-    type("31/05/2026");
-    key(Qt::Key_Tab);
+    enter("Txtngay1", "01/05/2026", Qt::Key_Tab);
+    enter("Txtngay2", "31/05/2026", Qt::Key_Tab);
     QVERIFY(c<QRadioButton>("Optiontuychon")->isChecked());
-    into("Txtthang");
-    type("q2");
-    key(Qt::Key_Return);
+    enter("Txtthang", "q2", Qt::Key_Return);
     QVERIFY(c<QRadioButton>("Optionthang")->isChecked());
     // A character typed and deleted again.
     into("Txtngay1");
@@ -832,9 +823,7 @@ void TestFrmInso::materialsBooksPrintWithAStockAccount()
     reopen(true);
     showActive();
     chon("Sổ chi tiết Vật liệu,DC,SP,HH");
-    into("Txtthang");
-    type("q2");
-    key(Qt::Key_Return);
+    enter("Txtthang", "q2", Qt::Key_Return);
     auto *in = c<QPushButton>("Cmdin");
     QVERIFY(!in->isEnabled());
     auto *tk = c<QComboBox>("DBCombotaikhoan");

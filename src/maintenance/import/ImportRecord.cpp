@@ -67,9 +67,13 @@ QString textOf(const QString &alias, const QString &column)
     return QStringLiteral("coalesce(%1, '')").arg(v);
 }
 
-// A voucher's lines (accounts and amount), sorted, joined.
-QString linesKey(ImportRun &run, const QString &lines, const QString &alias, const QString &schema)
+// The columns of a voucher's lines that its key joins (accounts and
+// amount); empty when the files cannot give them.
+QStringList lineParts(ImportRun &run, const QString &table)
 {
+    const QString lines = keyColumns(table).lines;
+    if (lines.isEmpty() || !run.sourceHas(lines) || !run.targetHas(lines))
+        return {};
     const QStringList src = run.columns(QStringLiteral("src"), lines), main = run.columns(QStringLiteral("main"), lines);
     if (!hasColumn(src, QStringLiteral("idct")) || !hasColumn(main, QStringLiteral("idct")))
         return {};
@@ -79,11 +83,17 @@ QString linesKey(ImportRun &run, const QString &lines, const QString &alias, con
             parts << textOf(QStringLiteral("l"), c);
     if (hasColumn(src, QStringLiteral("Sotienvnd")) && hasColumn(main, QStringLiteral("Sotienvnd")))
         parts << QStringLiteral("printf('%d', coalesce(l.Sotienvnd, 0))");
-    if (parts.isEmpty())
+    return parts;
+}
+
+// Only the target's rows whose first key column a source row shares need
+// their key made (a voucher's number, a card's number, ...).
+QString sameFirstColumn(ImportRun &run, const QString &table)
+{
+    const QString first = keyColumns(table).columns.value(0);
+    if (!hasColumn(run.columns(QStringLiteral("src"), table), first))
         return {};
-    return QStringLiteral("coalesce((SELECT group_concat(x, ';') FROM (SELECT %1 AS x FROM %2.%3 AS l "
-                          "WHERE l.idct = %4.id ORDER BY x)), '')")
-        .arg(parts.join(QStringLiteral(" || '/' || ")), schema, dbfile::quoteIdent(lines), alias);
+    return QStringLiteral(" WHERE t.%1 IN (SELECT s.%1 FROM src.%2 AS s)").arg(dbfile::quoteIdent(first), dbfile::quoteIdent(table));
 }
 
 bool ensureImportMap(ImportRun &run)
@@ -145,11 +155,12 @@ QString rowKey(ImportRun &run, const QString &table, const QString &alias, const
     for (const QString &c : key.columns)
         if (hasColumn(src, c) && hasColumn(main, c))
             parts << textOf(alias, c);
-    if (!key.lines.isEmpty() && run.sourceHas(key.lines) && run.targetHas(key.lines)) {
-        const QString lines = linesKey(run, key.lines, alias, schema);
-        if (!lines.isEmpty())
-            parts << lines;
-    }
+    // A voucher's lines, sorted and joined.
+    const QStringList lines = lineParts(run, table);
+    if (!lines.isEmpty())
+        parts << QStringLiteral("coalesce((SELECT group_concat(x, ';') FROM (SELECT %1 AS x FROM %2.%3 AS l "
+                                "WHERE l.idct = %4.id ORDER BY x)), '')")
+                     .arg(lines.join(QStringLiteral(" || '/' || ")), schema, dbfile::quoteIdent(key.lines), alias);
     return parts.join(QStringLiteral(" || char(31) || "));
 }
 
@@ -164,7 +175,8 @@ bool countHeld(ImportRun &run, const QString &table, HeldCount *count)
     bool ok = false;
     if (!run.exec(table, QStringLiteral("DROP TABLE IF EXISTS temp.heldkeys"))
         || !run.exec(table, QStringLiteral("CREATE TEMP TABLE heldkeys (k TEXT COLLATE VN)"))
-        || !run.exec(table, QStringLiteral("INSERT INTO temp.heldkeys (k) SELECT %1 FROM main.%2 AS t").arg(target, t))
+        || !run.exec(table, QStringLiteral("INSERT INTO temp.heldkeys (k) SELECT %1 FROM main.%2 AS t%3")
+                                .arg(target, t, sameFirstColumn(run, table)))
         || !run.exec(table, QStringLiteral("CREATE INDEX temp.heldkeys_k ON heldkeys (k)")))
         return false;
     count->rows = run.scalar(table, QStringLiteral("SELECT count(*) FROM src.%1").arg(t), {}, &ok).toLongLong();
