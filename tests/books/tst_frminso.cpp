@@ -56,6 +56,9 @@ private slots:
     void spaceAndCommaApplyTheShortcut();
     void currenciesWithForeignAmounts();
     void materialsBooksPrintWithAStockAccount();
+    void printShortcutLeavesTheBox_data();
+    void printShortcutLeavesTheBox();
+    void printShortcutChecksTheTypedAccount();
 
 private:
     QStringList items(const char *name);
@@ -835,6 +838,83 @@ void TestFrmInso::materialsBooksPrintWithAStockAccount()
     key(Qt::Key_Backspace);
     QCOMPARE(tk->currentText(), QString());
     QVERIFY(!in->isEnabled());
+}
+
+void TestFrmInso::printShortcutLeavesTheBox_data()
+{
+    QTest::addColumn<QString>("start");   // the period mode before the typing
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("printed");   // empty: nothing printed
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("period shortcut") << "Optiontuychon" << "Txtthang" << "q2" << "Quý II - 2026" << "Optionthang";
+    QTest::newRow("date") << "Optionthang" << "Txtngay2" << "31/05/2026" << "( Từ 01/01/2026 đến 31/05/2026)"
+                          << "Optiontuychon";
+    QTest::newRow("short date") << "Optionthang" << "Txtngay2" << "31/5" << "( Từ 01/01/2026 đến 31/05/2026)"
+                                << "Optiontuychon";
+    QTest::newRow("invalid date") << "Optionthang" << "Txtngay2" << "32/13" << "" << "Optionthang";
+}
+
+// "&In" by Alt+I with the caret still in the period or a date box first
+// applies that box's leaving rule, then prints the period shown.
+void TestFrmInso::printShortcutLeavesTheBox()
+{
+    QFETCH(QString, start);
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, printed);
+    QFETCH(QString, mode);
+    showActive();
+    chon("Sổ quỹ tiền mặt đồng Việt Nam");
+    const auto datesThen = [&] {
+        enter("Txtngay1", "01/01/2026", Qt::Key_Tab);
+        enter("Txtngay2", "31/01/2026", Qt::Key_Tab);
+    };
+    if (start == "Optiontuychon")
+        enter("Txtthang", "t1", Qt::Key_Return);
+    datesThen();
+    if (start == "Optionthang")
+        enter("Txtthang", "t1", Qt::Key_Return);
+    QVERIFY(c<QRadioButton>(start.toLatin1())->isChecked());
+    QVERIFY(c<QPushButton>("Cmdin")->isEnabled());
+    into(box.toLatin1());
+    key(Qt::Key_A, Qt::ControlModifier);
+    type(typed);
+    key(Qt::Key_I, Qt::AltModifier);
+    auto *e = c<QLineEdit>(box.toLatin1());
+    if (printed.isEmpty()) {
+        QTRY_COMPARE(m_messages->texts, QStringList{"Cần nhập lại ngày tháng năm cho đúng!"});
+        QTRY_COMPARE(QApplication::focusWidget(), e);
+        QCOMPARE(e->text(), QString());
+        QTest::qWait(200);
+        QCOMPARE(m_previews, 0);
+    } else {
+        QTRY_COMPARE(m_previews, 1);
+        QCOMPARE(m_messages->texts, QStringList());
+        const QString page = m_page.join(' ');
+        QVERIFY2(page.contains(printed), qPrintable(page));
+    }
+    QVERIFY(c<QRadioButton>(mode.toLatin1())->isChecked());
+}
+
+// An account typed that is not in use is refused by Alt+I as by leaving the
+// box: nothing printed, the caret stays.
+void TestFrmInso::printShortcutChecksTheTypedAccount()
+{
+    showActive();
+    chon("Sổ chi tiết các tài khoản");
+    enter("Txtthang", "q2", Qt::Key_Return);
+    auto *tk = c<QComboBox>("DBCombotaikhoan");
+    tk->setFocus(Qt::MouseFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(tk));
+    type("999");
+    QVERIFY(c<QPushButton>("Cmdin")->isEnabled());
+    key(Qt::Key_I, Qt::AltModifier);
+    QTRY_COMPARE(m_messages->texts, QStringList{"Phải chọn đúng tài khoản đã sử dụng !"});
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(tk));
+    QCOMPARE(tk->currentText(), QString("999"));
+    QTest::qWait(200);
+    QCOMPARE(m_previews, 0);
 }
 
 QTEST_MAIN(TestFrmInso)

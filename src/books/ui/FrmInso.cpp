@@ -377,13 +377,14 @@ void FrmInso::roiKy()
 
 // Leaving a date box with a changed text: a valid date is written out in
 // full and chooses "Tùy chọn"; an invalid one is told, emptied and keeps the
-// focus, the mode as it was.
-void FrmInso::roiNgay(QLineEdit *box)
+// focus, the mode as it was. False for an invalid date.
+bool FrmInso::roiNgay(QLineEdit *box)
 {
     QString t = box->text();
     if (t == m_ngayvao || t.trimmed().isEmpty())
-        return;
-    if (Ktrangay(t, QString(), QString(), QString(), 0).isEmpty()) {
+        return true;
+    const bool hople = !Ktrangay(t, QString(), QString(), QString(), 0).isEmpty();
+    if (!hople) {
         box->clear();
         QTimer::singleShot(0, box, [box] { box->setFocus(); });
     } else {
@@ -391,6 +392,28 @@ void FrmInso::roiNgay(QLineEdit *box)
         m_opttuychon->setChecked(true);
     }
     Datnutin();
+    return hople;
+}
+
+// "&In" pressed by its shortcut leaves the caret in its box: that box's
+// leaving rule runs first, and the box counts as left and entered again.
+// False when the box refuses its text or Print is no longer possible.
+bool FrmInso::roiOdangnhap()
+{
+    QWidget *f = focusWidget();
+    if (f == m_thang) {
+        roiKy();
+        m_kyvao = m_thang->text();
+    } else if (f == m_ngay1 || f == m_ngay2) {
+        auto *box = static_cast<QLineEdit *>(f);
+        if (!roiNgay(box))
+            return false;
+        m_ngayvao = box->text();
+    } else if (f == m_taikhoan && m_taikhoan->isVisibleTo(this)) {
+        if (!roiTaikhoan())
+            return false;
+    }
+    return m_in->isEnabled();
 }
 
 void FrmInso::Thaykytatky()
@@ -477,6 +500,8 @@ void inSochi(ReportControl &report, const DieukienSo &dk, const LuachonIn &lc)
 
 void FrmInso::CmdinClick()
 {
+    if (!roiOdangnhap())
+        return;
     const qint16 m = masoChon();
     if (!inDuoc(m))
         return;

@@ -52,7 +52,8 @@ private:
     void inChitiet(DieukienSo dk, LuachonIn lc);
     void inTonghop(DieukienSo dk, LuachonIn lc);
     void roiKy();
-    void roiNgay(QLineEdit *box);
+    bool roiNgay(QLineEdit *box);
+    bool roiOdangnhap();
     void Thaykytatky();
     void roiLetren();
 

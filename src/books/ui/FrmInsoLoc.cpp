@@ -177,7 +177,7 @@ bool FrmInso::eventFilter(QObject *watched, QEvent *event)
         // Leaving for another window or a pop-up is no leaving.
         const auto why = event->type() == QEvent::FocusOut ? static_cast<QFocusEvent *>(event)->reason() : Qt::OtherFocusReason;
         if (event->type() == QEvent::FocusOut && why != Qt::PopupFocusReason && why != Qt::ActiveWindowFocusReason)
-            ngay ? roiNgay(box) : roiKy();
+            ngay ? void(roiNgay(box)) : roiKy();
         // Enter, Space and comma apply the box's rule as leaving it does; a
         // date takes no blank or comma, the period's shortcut stays typed.
         if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
@@ -185,7 +185,7 @@ bool FrmInso::eventFilter(QObject *watched, QEvent *event)
             const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
             const bool tach = key == Qt::Key_Space || key == Qt::Key_Comma;
             if (event->type() == QEvent::KeyPress && (enter || (ngay && tach))) {
-                ngay ? roiNgay(box) : roiKy();
+                ngay ? void(roiNgay(box)) : roiKy();
                 return true;
             }
             if (event->type() == QEvent::KeyRelease && tach && !ngay)
