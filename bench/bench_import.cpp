@@ -3,6 +3,7 @@
 // file already holding 50,000 vouchers, timed to the commit (compaction
 // excluded), against a plain sum over the source's lines.
 #include "BenchTemplates.h"
+#include "maintenance/import/ImportRecord.h"
 #include "maintenance/import/ImportRun.h"
 #include "maintenance/import/ImportSteps.h"
 #include "platform/db/Database.h"
@@ -81,11 +82,24 @@ int main(int argc, char *argv[])
         ImportRun run(QStringLiteral("bench"));
         QElapsedTimer t;
         t.start();
-        if (!run.open(source, target) || !run.begin() || !importAccountingRows(run, true, true, true) || !run.commit()) {
+        if (!run.open(source, target) || !run.begin() || !importAccountingRows(run, true, true) || !run.commit()) {
             std::fprintf(stderr, "%s\n", qPrintable(run.failure()));
             return 1;
         }
         imports.push_back(ms(t));
+    }
+    // How many of the source's vouchers the target holds, as the step asks before it imports.
+    std::vector<double> counts;
+    HeldCount held;
+    for (int round = 0; round < 3; ++round) {
+        ImportRun run(QStringLiteral("bench"));
+        QElapsedTimer t;
+        t.start();
+        if (!run.open(source, pristine) || !countHeld(run, QStringLiteral("chungtu"), &held)) {
+            std::fprintf(stderr, "%s\n", qPrintable(run.failure()));
+            return 1;
+        }
+        counts.push_back(ms(t));
     }
     Database check;
     check.open(target, Database::Mode::ReadOnly);
@@ -99,5 +113,7 @@ int main(int argc, char *argv[])
                 check.scalar(QStringLiteral("SELECT count(*) FROM vattuHH")).toLongLong(),
                 check.scalar(QStringLiteral("SELECT count(*) FROM chitieuNSCD")).toLongLong());
     std::printf("ratio import / sum                            %8.2f   (target <= 40)\n", median(imports) / median(sums));
+    std::printf("vouchers of the source the target holds      %8.1f ms   (%lld of %lld)\n", median(counts), held.held,
+                held.rows);
     return 0;
 }

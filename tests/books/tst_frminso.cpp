@@ -51,6 +51,14 @@ private slots:
     void materialsBooksTitles();
     void detailBookGroupsByItsSide();
     void itemNameOnlyFromTheItemsRow();
+    void periodModeChosenWhenABoxIsLeft();
+    void spaceAndCommaApplyTheShortcut_data();
+    void spaceAndCommaApplyTheShortcut();
+    void currenciesWithForeignAmounts();
+    void materialsBooksPrintWithAStockAccount();
+    void printShortcutLeavesTheBox_data();
+    void printShortcutLeavesTheBox();
+    void printShortcutChecksTheTypedAccount();
 
 private:
     QStringList items(const char *name);
@@ -64,9 +72,40 @@ private:
     int m_previews = 0;
     QStringList m_page;
     QList<QPoint> m_pos;
-    void typeQ2();
+    void typePeriod(const QString &period);
+    void typeQ2() { typePeriod(QStringLiteral("q2")); }
     void reopen(bool dungtaikhoan);
+    // Keys as the keyboard sends them, to the widget that has the focus.
+    void showActive();
+    void into(const char *box);
+    // Types into a box, then the key that applies or leaves it.
+    void enter(const char *box, const QString &text, int then)
+    {
+        into(box);
+        type(text);
+        key(then);
+    }
+    static void key(int k, Qt::KeyboardModifiers m = Qt::NoModifier)
+    {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(k), m);
+    }
+    static void type(const QString &text) { QTest::keyClicks(QApplication::focusWidget(), text); }
 };
+
+void TestFrmInso::showActive()
+{
+    m_w->show();
+    m_w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_w));
+}
+
+// The user puts the caret into a box.
+void TestFrmInso::into(const char *box)
+{
+    auto *e = c<QLineEdit>(box);
+    e->setFocus(Qt::MouseFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), e);
+}
 
 void TestFrmInso::init()
 {
@@ -169,24 +208,28 @@ void TestFrmInso::cashBookFromQuarterShortcut()
 
 void TestFrmInso::unknownPeriodRefused()
 {
+    showActive();
     chon("Sổ quỹ tiền mặt đồng Việt Nam");
-    auto *thang = c<QLineEdit>("Txtthang");
-    QTest::keyClicks(thang, "abc");
-    QTest::mouseClick(c<QPushButton>("Cmdin"), Qt::LeftButton);
-    QCOMPARE(m_messages->texts, QStringList{"Cần phải chọn thời gian để in sổ kế toán!"});
+    enter("Txtthang", "abc", Qt::Key_Tab);
+    QVERIFY(c<QRadioButton>("Optionthang")->isChecked());
+    key(Qt::Key_I, Qt::AltModifier);
+    QTRY_COMPARE(m_messages->texts, QStringList{"Cần phải chọn thời gian để in sổ kế toán!"});
     QCOMPARE(m_previews, 0);
 }
 
 void TestFrmInso::noVoucherNoReport()
 {
+    showActive();
     chon("Sổ quỹ tiền mặt ngoại tệ");
-    QTest::keyClicks(c<QLineEdit>("Txtthang"), "t3");
+    enter("Txtthang", "t3", Qt::Key_Return);
     QVERIFY(!c<QPushButton>("Cmdin")->isEnabled());   // no currency yet
     auto *loaitien = m_w->findChild<QComboBox *>("DBComboloaitien");
-    loaitien->setEditText("USD");
+    loaitien->setFocus(Qt::MouseFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(loaitien));
+    type("USD");
     QVERIFY(c<QPushButton>("Cmdin")->isEnabled());
-    QTest::mouseClick(c<QPushButton>("Cmdin"), Qt::LeftButton);
-    QCOMPARE(m_messages->texts, QStringList{"Không tìm thấy chứng từ nào như điều kiện đặt ra!"});
+    key(Qt::Key_I, Qt::AltModifier);
+    QTRY_COMPARE(m_messages->texts, QStringList{"Không tìm thấy chứng từ nào như điều kiện đặt ra!"});
     QCOMPARE(m_previews, 0);
 }
 
@@ -196,7 +239,7 @@ void TestFrmInso::trialBalanceAndAccountSummary()
     QVERIFY(c<QWidget>("Frameketchuyen")->isVisibleTo(m_w));
     QVERIFY(c<QRadioButton>("OptionLayCTketchuyen")->isChecked());
     QVERIFY(!c<QWidget>("Framedkdoituongphongban")->isVisibleTo(m_w));
-    QTest::keyClicks(c<QLineEdit>("Txtthang"), "cn");
+    typePeriod("cn");
     QTest::mouseClick(c<QPushButton>("Cmdin"), Qt::LeftButton);
     QCOMPARE(m_messages->texts, QStringList());
     QCOMPARE(m_previews, 1);
@@ -237,11 +280,11 @@ void TestFrmInso::receiptsBookPrintsThreeVolumes()
     QCOMPARE(m_pos, QList<QPoint>({QPoint(150, 80), QPoint(190, 130), QPoint(230, 180)}));
 }
 
-void TestFrmInso::typeQ2()
+void TestFrmInso::typePeriod(const QString &period)
 {
     auto *thang = c<QLineEdit>("Txtthang");
     thang->setFocus();
-    QTest::keyClicks(thang, "q2");
+    QTest::keyClicks(thang, period);
     QTest::keyClick(thang, Qt::Key_Return);
 }
 
@@ -414,27 +457,34 @@ void TestFrmInso::wrongAccountRefused()
 void TestFrmInso::f4EmptiesTheBox_data()
 {
     QTest::addColumn<QString>("box");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("period") << "Txtthang" << "Quý II";
-    QTest::newRow("start date") << "Txtngay1" << "01/04/2026";
-    QTest::newRow("end date") << "Txtngay2" << "30/06/2026";
-    QTest::newRow("party") << "Txtdoituong" << "Ông A";
-    QTest::newRow("unit") << "Txtphongban" << "Phòng 1";
-    QTest::newRow("margin") << "TxtLetren" << "10";
+    QTest::addColumn<QString>("text");   // typed
+    QTest::addColumn<QString>("left");   // the text once the emptied box is left
+    QTest::newRow("period") << "Txtthang" << "q2" << "";
+    QTest::newRow("start date") << "Txtngay1" << "01/04/2026" << "";
+    QTest::newRow("end date") << "Txtngay2" << "30/06/2026" << "";
+    QTest::newRow("party") << "Txtdoituong" << "OngA" << "";
+    QTest::newRow("unit") << "Txtphongban" << "Phong1" << "";
+    QTest::newRow("margin, as loaded") << "TxtLetren" << "" << "10";
 }
 
 void TestFrmInso::f4EmptiesTheBox()
 {
     QFETCH(QString, box);
     QFETCH(QString, text);
+    QFETCH(QString, left);
+    showActive();
     chon("Sổ quỹ tiền mặt đồng Việt Nam");
-    auto *e = m_w->findChild<QLineEdit *>(box);
-    QVERIFY(e);
-    e->setText(text);
-    QTest::keyClick(e, Qt::Key_F4);
+    into(box.toLatin1());
+    type(text);   // into the empty box; the margin holds "10" from the start
+    auto *e = c<QLineEdit>(box.toLatin1());
+    QVERIFY(!e->text().isEmpty());
+    key(Qt::Key_F4);
     QCOMPARE(e->text(), QString());
     if (box == "Txtthang")
         QVERIFY(!c<QPushButton>("Cmdin")->isEnabled());
+    key(Qt::Key_Tab);
+    QTRY_VERIFY(QApplication::focusWidget() != e);
+    QCOMPARE(e->text(), left);
 }
 
 void TestFrmInso::assetBooksNeedNoPeriod()
@@ -510,40 +560,27 @@ void TestFrmInso::copyTemplates(const QStringList &names)
 // unchanged, and "&In", keep "Tùy chọn".
 void TestFrmInso::typedDatesPrintTheirPeriod()
 {
-    m_w->show();
-    m_w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_w));
+    showActive();
     chon("Sổ quỹ tiền mặt đồng Việt Nam");
-    typeQ2();
-    auto *ngay1 = c<QLineEdit>("Txtngay1");
-    auto *ngay2 = c<QLineEdit>("Txtngay2");
-    ngay1->setFocus();
-    QTest::keyClicks(ngay1, "01/05/2026");
-    ngay2->setFocus();
-    QTest::keyClicks(ngay2, "31/05/2026");
-    auto *thang = c<QLineEdit>("Txtthang");
-    thang->setFocus();
-    QTRY_VERIFY(thang->hasFocus());
+    enter("Txtthang", "q2", Qt::Key_Return);
+    enter("Txtngay1", "01/05/2026", Qt::Key_Tab);
+    enter("Txtngay2", "31/05/2026", Qt::Key_Tab);
+    into("Txtthang");
+    key(Qt::Key_Tab);
     QVERIFY(c<QRadioButton>("Optiontuychon")->isChecked());
-    auto *in = c<QPushButton>("Cmdin");
-    in->setFocus();
-    QTRY_VERIFY(in->hasFocus());
-    QVERIFY(c<QRadioButton>("Optiontuychon")->isChecked());
-    QTest::mouseClick(in, Qt::LeftButton);
+    key(Qt::Key_I, Qt::AltModifier);
+    QTRY_COMPARE(m_previews, 1);
     QCOMPARE(m_messages->texts, QStringList());
-    QCOMPARE(m_previews, 1);
     const QString page = m_page.join(' ');
     QVERIFY2(page.contains("( Từ 01/05/2026 đến 31/05/2026)"), qPrintable(page));
     QVERIFY(!page.contains("Quý II - 2026"));
     QVERIFY(c<QRadioButton>("Optiontuychon")->isChecked());
     // A changed period name chooses the named period again.
-    thang->setFocus();
-    QTRY_VERIFY(thang->hasFocus());
-    thang->selectAll();
-    QTest::keyClicks(thang, "t5");
-    in->setFocus();
-    QTRY_VERIFY(in->hasFocus());
-    QCOMPARE(thang->text(), QString("Tháng 5"));
+    into("Txtthang");
+    key(Qt::Key_A, Qt::ControlModifier);
+    type("t5");
+    key(Qt::Key_Tab);
+    QCOMPARE(c<QLineEdit>("Txtthang")->text(), QString("Tháng 5"));
     QVERIFY(c<QRadioButton>("Optionthang")->isChecked());
 }
 
@@ -698,6 +735,186 @@ void TestFrmInso::itemNameOnlyFromTheItemsRow()
     while (q.next())
         ten << q.value(0).toString();
     QCOMPARE(ten, QStringList({"6000|", "6050|Tiền công"}));
+}
+
+// The mode follows the box the user leaves: a date box left as it was, or
+// left with an invalid date, keeps the named period and its Print.
+void TestFrmInso::periodModeChosenWhenABoxIsLeft()
+{
+    showActive();
+    chon("Sổ quỹ tiền mặt đồng Việt Nam");
+    enter("Txtngay1", "01/05/2026", Qt::Key_Tab);
+    enter("Txtngay2", "31/05/2026", Qt::Key_Tab);
+    QVERIFY(c<QRadioButton>("Optiontuychon")->isChecked());
+    enter("Txtthang", "q2", Qt::Key_Return);
+    QVERIFY(c<QRadioButton>("Optionthang")->isChecked());
+    // A character typed and deleted again.
+    into("Txtngay1");
+    key(Qt::Key_End);
+    type("5");
+    QVERIFY(c<QRadioButton>("Optionthang")->isChecked());
+    key(Qt::Key_Backspace);
+    key(Qt::Key_Tab);
+    QVERIFY(c<QRadioButton>("Optionthang")->isChecked());
+    // An invalid date: told, emptied, the caret back in the box; the period stays.
+    into("Txtngay2");
+    key(Qt::Key_F4);
+    type("32/13");
+    QVERIFY(c<QPushButton>("Cmdin")->isEnabled());
+    key(Qt::Key_Tab);
+    QCOMPARE(m_messages->texts, QStringList{"Cần nhập lại ngày tháng năm cho đúng!"});
+    QTRY_COMPARE(QApplication::focusWidget(), c<QLineEdit>("Txtngay2"));
+    QCOMPARE(c<QLineEdit>("Txtngay2")->text(), QString());
+    QVERIFY(c<QRadioButton>("Optionthang")->isChecked());
+    QVERIFY(c<QPushButton>("Cmdin")->isEnabled());
+    key(Qt::Key_I, Qt::AltModifier);
+    QTRY_COMPARE(m_previews, 1);
+    QVERIFY2(m_page.join(' ').contains("Quý II - 2026"), qPrintable(m_page.join(' ')));
+}
+
+void TestFrmInso::spaceAndCommaApplyTheShortcut_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("separator");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("period, space") << "Txtthang" << "q3" << int(Qt::Key_Space) << "Quý III" << "Optionthang";
+    QTest::newRow("period, comma") << "Txtthang" << "t12" << int(Qt::Key_Comma) << "Tháng 12" << "Optionthang";
+    QTest::newRow("date, comma") << "Txtngay1" << "15/3" << int(Qt::Key_Comma) << "15/03/2026" << "Optiontuychon";
+    QTest::newRow("date, space") << "Txtngay2" << "15/3" << int(Qt::Key_Space) << "15/03/2026" << "Optiontuychon";
+}
+
+// Space or comma in the period and date boxes applies the shortcut at once;
+// the caret stays in the box.
+void TestFrmInso::spaceAndCommaApplyTheShortcut()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(int, separator);
+    QFETCH(QString, text);
+    QFETCH(QString, mode);
+    showActive();
+    chon("Sổ quỹ tiền mặt đồng Việt Nam");
+    into(box.toLatin1());
+    type(typed);
+    key(separator);
+    auto *e = c<QLineEdit>(box.toLatin1());
+    QCOMPARE(e->text(), text);
+    QCOMPARE(QApplication::focusWidget(), e);
+    QVERIFY(c<QRadioButton>(mode.toLatin1())->isChecked());
+}
+
+// The currency list holds the currencies of foreign amounts only.
+void TestFrmInso::currenciesWithForeignAmounts()
+{
+    Database &tc = app().DulieuTCCD;
+    QVERIFY(DataSetFixture::run(tc, "INSERT INTO chitietct (idct, chitietctid, Matkno, Matkco, Sotienvnd, Loaitien, "
+                                    "Sotienngoaite) SELECT max(id), 2, '1112', '5111', 2500000, 'USD', 100000 FROM chungtu "
+                                    "UNION ALL SELECT max(id), 3, '1112', '5111', 1000000, 'EUR', 0 FROM chungtu"));
+    QVERIFY(DataSetFixture::run(tc, "INSERT INTO sodudaunam (matk, loaitien, sodudaunamvndno, sodudaunamngoaiteno, "
+                                    "sodudaunamngoaiteco) VALUES ('1112', 'JPY', 1000000, 0, 0), ('1112', 'GBP', 0, 0, 5000)"));
+    reopen(true);
+    chon("Sổ quỹ tiền mặt ngoại tệ");
+    QCOMPARE(items("DBComboloaitien"), QStringList({"GBP", "USD"}));
+}
+
+// The materials books print once a stock account is in the account box.
+void TestFrmInso::materialsBooksPrintWithAStockAccount()
+{
+    QVERIFY(DataSetFixture::run(app().DulieuTCCD, "INSERT INTO sodudaunam (matk, sodudaunamvndno) VALUES ('1521', 1000)"));
+    reopen(true);
+    showActive();
+    chon("Sổ chi tiết Vật liệu,DC,SP,HH");
+    enter("Txtthang", "q2", Qt::Key_Return);
+    auto *in = c<QPushButton>("Cmdin");
+    QVERIFY(!in->isEnabled());
+    auto *tk = c<QComboBox>("DBCombotaikhoan");
+    tk->setFocus(Qt::MouseFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(tk));
+    type("152");
+    QVERIFY(in->isEnabled());
+    key(Qt::Key_A, Qt::ControlModifier);
+    key(Qt::Key_Backspace);
+    QCOMPARE(tk->currentText(), QString());
+    QVERIFY(!in->isEnabled());
+}
+
+void TestFrmInso::printShortcutLeavesTheBox_data()
+{
+    QTest::addColumn<QString>("start");   // the period mode before the typing
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("printed");   // empty: nothing printed
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("period shortcut") << "Optiontuychon" << "Txtthang" << "q2" << "Quý II - 2026" << "Optionthang";
+    QTest::newRow("date") << "Optionthang" << "Txtngay2" << "31/05/2026" << "( Từ 01/01/2026 đến 31/05/2026)"
+                          << "Optiontuychon";
+    QTest::newRow("short date") << "Optionthang" << "Txtngay2" << "31/5" << "( Từ 01/01/2026 đến 31/05/2026)"
+                                << "Optiontuychon";
+    QTest::newRow("invalid date") << "Optionthang" << "Txtngay2" << "32/13" << "" << "Optionthang";
+}
+
+// "&In" by Alt+I with the caret still in the period or a date box first
+// applies that box's leaving rule, then prints the period shown.
+void TestFrmInso::printShortcutLeavesTheBox()
+{
+    QFETCH(QString, start);
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, printed);
+    QFETCH(QString, mode);
+    showActive();
+    chon("Sổ quỹ tiền mặt đồng Việt Nam");
+    const auto datesThen = [&] {
+        enter("Txtngay1", "01/01/2026", Qt::Key_Tab);
+        enter("Txtngay2", "31/01/2026", Qt::Key_Tab);
+    };
+    if (start == "Optiontuychon")
+        enter("Txtthang", "t1", Qt::Key_Return);
+    datesThen();
+    if (start == "Optionthang")
+        enter("Txtthang", "t1", Qt::Key_Return);
+    QVERIFY(c<QRadioButton>(start.toLatin1())->isChecked());
+    QVERIFY(c<QPushButton>("Cmdin")->isEnabled());
+    into(box.toLatin1());
+    key(Qt::Key_A, Qt::ControlModifier);
+    type(typed);
+    key(Qt::Key_I, Qt::AltModifier);
+    auto *e = c<QLineEdit>(box.toLatin1());
+    if (printed.isEmpty()) {
+        QTRY_COMPARE(m_messages->texts, QStringList{"Cần nhập lại ngày tháng năm cho đúng!"});
+        QTRY_COMPARE(QApplication::focusWidget(), e);
+        QCOMPARE(e->text(), QString());
+        QTest::qWait(200);
+        QCOMPARE(m_previews, 0);
+    } else {
+        QTRY_COMPARE(m_previews, 1);
+        QCOMPARE(m_messages->texts, QStringList());
+        const QString page = m_page.join(' ');
+        QVERIFY2(page.contains(printed), qPrintable(page));
+    }
+    QVERIFY(c<QRadioButton>(mode.toLatin1())->isChecked());
+}
+
+// An account typed that is not in use is refused by Alt+I as by leaving the
+// box: nothing printed, the caret stays.
+void TestFrmInso::printShortcutChecksTheTypedAccount()
+{
+    showActive();
+    chon("Sổ chi tiết các tài khoản");
+    enter("Txtthang", "q2", Qt::Key_Return);
+    auto *tk = c<QComboBox>("DBCombotaikhoan");
+    tk->setFocus(Qt::MouseFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(tk));
+    type("999");
+    QVERIFY(c<QPushButton>("Cmdin")->isEnabled());
+    key(Qt::Key_I, Qt::AltModifier);
+    QTRY_COMPARE(m_messages->texts, QStringList{"Phải chọn đúng tài khoản đã sử dụng !"});
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(tk));
+    QCOMPARE(tk->currentText(), QString("999"));
+    QTest::qWait(200);
+    QCOMPARE(m_previews, 0);
 }
 
 QTEST_MAIN(TestFrmInso)

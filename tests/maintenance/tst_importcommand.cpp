@@ -112,13 +112,15 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QStringList>("told");
         QTest::newRow("finance") << "TCCD" << "TCCD2026.MDB01"
-                                 << QStringList{"Dữ liệu kế toán, vật tư (1 chứng từ): dữ liệu này đã được nhập trước đây, "
-                                                "không nhập lại. Đã có trong dữ liệu: chứng từ PT01 - 02/01/2026 - 5.000.",
-                                                "Dữ liệu báo cáo tài chính (1 báo cáo): dữ liệu này đã được nhập trước đây, "
-                                                "không nhập lại. Đã có trong dữ liệu: báo cáo CD A - B07-Quyet toan."};
+                                 << QStringList{"Dữ liệu kế toán, vật tư (1 chứng từ): 1 chứng từ đã có trong dữ liệu "
+                                                "(cùng số, ngày, tài khoản và số tiền), dữ liệu này đã được nhập trước đây, "
+                                                "không nhập lại.",
+                                                "Dữ liệu báo cáo tài chính (1 báo cáo): 1 báo cáo đã có trong dữ liệu (cùng "
+                                                "đơn vị, kỳ và loại báo cáo), dữ liệu này đã được nhập trước đây, không nhập "
+                                                "lại."};
         QTest::newRow("assets") << "VTTS" << "VTTS.MDB01"
-                                << QStringList{"Dữ liệu tài sản cố định (1 tài sản): dữ liệu này đã được nhập trước đây, "
-                                               "không nhập lại. Đã có trong dữ liệu: tài sản May in - 1-0001."};
+                                << QStringList{"Dữ liệu tài sản cố định (1 tài sản): 1 tài sản đã có trong dữ liệu (cùng số "
+                                               "hiệu và tên), dữ liệu này đã được nhập trước đây, không nhập lại."};
     }
     void backupGenerationChangesNothing()
     {
@@ -200,8 +202,8 @@ private slots:
         mnunhapdata_Click(chooser(&paths));
         QCOMPARE(messages.kinds.filter("yesno").size(), 3);
         QCOMPARE(messages.texts.filter("Có nhập dữ liệu tài sản cố định không?").size(), 0);
-        QCOMPARE(messages.texts.filter("Dữ liệu tài sản cố định (2 tài sản): dữ liệu này đã được nhập trước đây, "
-                                       "không nhập lại.").size(),
+        QCOMPARE(messages.texts.filter("Dữ liệu tài sản cố định (2 tài sản): 2 tài sản đã có trong dữ liệu (cùng số "
+                                       "hiệu và tên), dữ liệu này đã được nhập trước đây, không nhập lại.").size(),
                  1);
         const QStringList reports = messages.texts.filter("Đã nhập xong dữ liệu báo cáo tài chính!");
         QCOMPARE(reports.size(), 1);

@@ -54,9 +54,9 @@ private slots:
         QVERIFY(!assets || o.notes.isEmpty());
     }
 
-    // Two sources whose first cards are alike: the second source's assets count as imported
-    // before, and its lines keep only the keys of cards that are the ones the first import
-    // brought; a line naming a card of its own loses its key, and that is told.
+    // Two sources sharing a card: the user, told how many of the second source's cards are held,
+    // does not import them, and its lines keep only the keys of cards that are the ones the first
+    // import brought; a line naming a card of its own loses its key, and that is told.
     void assetsOfAnotherSourceAreNotLinked()
     {
         DataSetFixture data;
@@ -69,7 +69,8 @@ private slots:
         QVERIFY(onFile(second.finance, {"UPDATE chitietct SET IDTSCD = chitietctid WHERE idct = 1"}));
         int done = 0;
         QCOMPARE(NhapdulieuTSCD(first.assets, app().FileVTTS, 0, done).failure, QString());
-        QVERIFY(NhapdulieuTSCD(second.assets, app().FileVTTS, 0, done).alreadyImported);
+        QVERIFY(!NhapdulieuTSCD(second.assets, app().FileVTTS, 0, done).imported);
+        QCOMPARE(messages.texts.filter("Dữ liệu tài sản cố định (2 tài sản): 1 tài sản đã có trong dữ liệu").size(), 1);
         const StepOutcome o = Nhapdulieuketoan(second.finance, app().FileTCCD, 0, done);
         QCOMPARE(o.failure, QString());
         QCOMPARE(cardsOfLines("PC01"), QStringList({"O'to", "-"}));
@@ -106,40 +107,21 @@ private slots:
         QVERIFY(o.leftOut.isEmpty() || !o.leftOut.contains("chitietTHSNCT"));
     }
 
-    // A file counts as imported before when the target holds its first row (a copy of the target's own
-    // file has no import record) or a record of its import: nothing asked or added, and said with the count.
+    // A file imported once counts as imported before: nothing asked or added, and said with the count.
     void importedBeforeIsTold_data()
     {
         QTest::addColumn<QString>("what");
-        QTest::addColumn<QString>("likeness");
-        QTest::addColumn<QString>("counted");
         QTest::addColumn<QString>("note");
-        QTest::newRow("assets, first card held") << "TSCD" << "UPDATE TSCD SET tents = 'O''TO', sohieuts = '2-0001'"
-                                                 << "SELECT count(*) FROM TSCD"
-                                                 << "Dữ liệu tài sản cố định (2 tài sản): dữ liệu này đã được nhập trước "
-                                                    "đây, không nhập lại. Đã có trong dữ liệu: tài sản O'to - 2-0001.";
-        QTest::newRow("vouchers, first voucher held")
-            << "chungtu" << "UPDATE chungtu SET sohieuct = 'PC01', ngayct = '05/01/2026', Strtsovnd = '7.000'"
-            << "SELECT count(*) FROM chungtu"
-            << "Dữ liệu kế toán, vật tư (3 chứng từ): dữ liệu này đã được nhập trước đây, không nhập lại. "
-               "Đã có trong dữ liệu: chứng từ PC01 - 05/01/2026 - 7.000.";
-        QTest::newRow("reports, first report held")
-            << "baocaoNSCD" << "UPDATE baocaoNSCD SET tendonvi = 'CD B', loaidonvi = 'HCSN', kybaocao = 'Nam 2026'"
-            << "SELECT count(*) FROM baocaoNSCD"
-            << "Dữ liệu báo cáo tài chính (2 báo cáo): dữ liệu này đã được nhập trước đây, không nhập lại. "
-               "Đã có trong dữ liệu: báo cáo CD B - HCSN - Nam 2026 - B07-Quyet toan.";
-        QTest::newRow("assets, imported before") << "TSCD" << "" << "SELECT count(*) FROM TSCD"
-                                                 << "Dữ liệu tài sản cố định (2 tài sản): dữ liệu này đã được nhập trước "
-                                                    "đây, không nhập lại.";
-        QTest::newRow("vouchers, imported before") << "chungtu" << "" << "SELECT count(*) FROM chungtu"
-                                                   << "Dữ liệu kế toán, vật tư (3 chứng từ): dữ liệu này đã được nhập "
-                                                      "trước đây, không nhập lại.";
+        QTest::newRow("assets") << "TSCD"
+                                << "Dữ liệu tài sản cố định (2 tài sản): 2 tài sản đã có trong dữ liệu (cùng số hiệu và "
+                                   "tên), dữ liệu này đã được nhập trước đây, không nhập lại.";
+        QTest::newRow("vouchers") << "chungtu"
+                                  << "Dữ liệu kế toán, vật tư (3 chứng từ): 2 chứng từ đã có trong dữ liệu (cùng số, ngày, "
+                                     "tài khoản và số tiền), dữ liệu này đã được nhập trước đây, không nhập lại.";
     }
     void importedBeforeIsTold()
     {
         QFETCH(QString, what);
-        QFETCH(QString, likeness);
-        QFETCH(QString, counted);
         QFETCH(QString, note);
         DataSetFixture data;
         MessageRecorder messages;
@@ -148,27 +130,20 @@ private slots:
         Source src;
         QVERIFY(src.ok);
         auto import = [&](int ask) { return importStep(assets, src, ask); };
-        if (likeness.isEmpty()) {
-            const StepOutcome first = import(0);
-            QCOMPARE(first.failure, QString());
-            QVERIFY(!first.alreadyImported);
-        } else {
-            QVERIFY(run(assets ? app().DulieuVTTS : app().DulieuTCCD, {likeness}));
-        }
+        const StepOutcome first = import(0);
+        QCOMPARE(first.failure, QString());
+        QVERIFY(!first.alreadyImported);
         const QString target = assets ? app().FileVTTS : app().FileTCCD;
-        const qint64 before = count(target, counted);
         const QString table = "SELECT * FROM " + what + " ORDER BY id";
         const QStringList rows = column(target, table);
         messages.answers = {"yes", "yes"};
         const StepOutcome o = import(-1);
         QCOMPARE(o.failure, QString());
         QVERIFY(o.alreadyImported);
-        QCOMPARE(count(target, counted), before);
         QCOMPARE(column(target, table), rows);
         QCOMPARE(o.notes.filter(note).size(), 1);
         QCOMPARE(messages.texts.filter(note).size(), 1);
-        QCOMPARE(messages.texts.filter("Có nhập dữ liệu " + QString(assets ? "tài sản" : what == "chungtu" ? "kế toán" : "báo cáo")),
-                 QStringList());
+        QCOMPARE(messages.kinds.filter("yesno"), QStringList());
     }
 
     // Another machine imports the same file while the user answers the question: the check is made
@@ -184,8 +159,11 @@ private slots:
             if (text == QStringLiteral("Có nhập dữ liệu kế toán, vật tư không?")) {
                 Database other;
                 if (!other.open(app().FileTCCD)
-                    || !run(other, {"INSERT INTO chungtu (soct, sohieuct, ngayct, ngayctchuan, Strtsovnd) "
-                                    "VALUES (9, 'PC01', '05/01/2026', '20260105', '7.000')"}))
+                    || !run(other, {"INSERT INTO chungtu (id, soct, sohieuct, ngayct, ngayctchuan, Strtsovnd) VALUES "
+                                    "(9, 9, 'PC01', '05/01/2026', '20260105', '7.000'), "
+                                    "(10, 10, 'PC02', '06/01/2026', '20260106', '3.000')",
+                                    "INSERT INTO chitietct (id, idct, chitietctid, Sotienvnd) VALUES "
+                                    "(9, 9, 1, 4000000), (10, 9, 2, 3000000), (11, 10, 1, 3000000)"}))
                     return QStringLiteral("no");
             }
             return kind == QLatin1String("yesno") ? QStringLiteral("yes") : QStringLiteral("ok");
@@ -194,25 +172,25 @@ private slots:
         const StepOutcome o = Nhapdulieuketoan(src.finance, app().FileTCCD, -1, done);
         setMessagePresenter(before);
         QCOMPARE(o.failure, QString());
-        QCOMPARE(count(app().FileTCCD, "SELECT count(*) FROM chungtu"), 1);
+        QCOMPARE(count(app().FileTCCD, "SELECT count(*) FROM chungtu"), 2);
         QCOMPARE(count(app().FileTCCD, "SELECT count(*) FROM baocaoNSCD"), 2);
         const QStringList closing = texts.filter("Đã nhập xong");
         QCOMPARE(closing.size(), 1);
         QVERIFY(closing.first().startsWith("Đã nhập xong dữ liệu báo cáo tài chính!"));
-        QVERIFY(closing.first().contains("Đã có trong dữ liệu: chứng từ PC01 - 05/01/2026 - 7.000."));
+        QVERIFY(closing.first().contains("Dữ liệu kế toán, vật tư (3 chứng từ): 2 chứng từ đã có trong dữ liệu"));
     }
 
     // After one machine's file, another machine's file with the same tables
-    // and other first rows is imported too: it was never imported before.
+    // and other rows is imported too: it was never imported before.
     void anotherMachinesFileIsImported_data()
     {
         QTest::addColumn<QString>("what");
         QTest::addColumn<QStringList>("otherFirstRows");
         QTest::addColumn<QString>("counted");
-        QTest::newRow("assets") << "TSCD" << QStringList{"UPDATE TSCD SET tents = 'Xe', sohieuts = '2-0009' WHERE id = 1"}
+        QTest::newRow("assets") << "TSCD" << QStringList{"UPDATE TSCD SET sohieuts = sohieuts || 'B'"}
                                 << "SELECT count(*) FROM TSCD";
         QTest::newRow("vouchers") << "chungtu"
-                                  << QStringList{"UPDATE chungtu SET sohieuct = 'PC11', Strtsovnd = '7.100' WHERE id = 1",
+                                  << QStringList{"UPDATE chungtu SET sohieuct = sohieuct || 'B'",
                                                  "UPDATE UNC SET sohieuct = 'UNC11' WHERE id = 1",
                                                  "UPDATE baocaoNSCD SET tendonvi = 'CD C' WHERE id = 1"}
                                   << "SELECT count(*) FROM chungtu";

@@ -33,6 +33,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -245,27 +246,10 @@ FrmInso::FrmInso(QWidget *parent) : QWidget(parent)
         m_optthang->setChecked(true);
         Datnutin();
     });
-    connect(m_thang, &QLineEdit::editingFinished, this, &FrmInso::roiKy);
-    connect(m_thang, &QLineEdit::textEdited, this, [this] {
-        m_optthang->setChecked(true);
-        Datnutin();
-    });
-    for (QLineEdit *d : {m_ngay1, m_ngay2}) {
-        connect(d, &QLineEdit::textEdited, this, [this] {
-            m_opttuychon->setChecked(true);
-            Datnutin();
-        });
-        connect(d, &QLineEdit::editingFinished, this, [this, d] {
-            if (d->text().trimmed().isEmpty())
-                return;
-            QString t = d->text();
-            if (Ktrangay(t, QString(), QString(), QString(), 0).isEmpty())
-                d->clear();
-            else
-                d->setText(t);
-            Datnutin();
-        });
-    }
+    // The boxes choose their period mode only when left (see eventFilter);
+    // typing only sets the Print button.
+    for (QLineEdit *d : {m_thang, m_ngay1, m_ngay2})
+        connect(d, &QLineEdit::textEdited, this, &FrmInso::Datnutin);
     connect(m_optthang, &QRadioButton::toggled, this, &FrmInso::Datnutin);
     connect(m_opttuychon, &QRadioButton::toggled, this, &FrmInso::Datnutin);
     connect(m_loaitien, &QComboBox::currentTextChanged, this, &FrmInso::Datnutin);
@@ -304,7 +288,6 @@ FrmInso::FrmInso(QWidget *parent) : QWidget(parent)
     });
     for (QLineEdit *e : {m_thang, m_ngay1, m_ngay2, m_doituong, m_phongban, m_letren})
         e->installEventFilter(this);
-    connect(m_letren, &QLineEdit::editingFinished, this, &FrmInso::roiLetren);
     connect(m_in, &QPushButton::clicked, this, &FrmInso::CmdinClick);
     connect(m_close, &QPushButton::clicked, this, &FrmInso::cmdcloseClick);
     setMainToolbarEnabled(false);
@@ -392,6 +375,47 @@ void FrmInso::roiKy()
     Datnutin();
 }
 
+// Leaving a date box with a changed text: a valid date is written out in
+// full and chooses "Tùy chọn"; an invalid one is told, emptied and keeps the
+// focus, the mode as it was. False for an invalid date.
+bool FrmInso::roiNgay(QLineEdit *box)
+{
+    QString t = box->text();
+    if (t == m_ngayvao || t.trimmed().isEmpty())
+        return true;
+    const bool hople = !Ktrangay(t, QString(), QString(), QString(), 0).isEmpty();
+    if (!hople) {
+        box->clear();
+        QTimer::singleShot(0, box, [box] { box->setFocus(); });
+    } else {
+        box->setText(t);
+        m_opttuychon->setChecked(true);
+    }
+    Datnutin();
+    return hople;
+}
+
+// "&In" pressed by its shortcut leaves the caret in its box: that box's
+// leaving rule runs first, and the box counts as left and entered again.
+// False when the box refuses its text or Print is no longer possible.
+bool FrmInso::roiOdangnhap()
+{
+    QWidget *f = focusWidget();
+    if (f == m_thang) {
+        roiKy();
+        m_kyvao = m_thang->text();
+    } else if (f == m_ngay1 || f == m_ngay2) {
+        auto *box = static_cast<QLineEdit *>(f);
+        if (!roiNgay(box))
+            return false;
+        m_ngayvao = box->text();
+    } else if (f == m_taikhoan && m_taikhoan->isVisibleTo(this)) {
+        if (!roiTaikhoan())
+            return false;
+    }
+    return m_in->isEnabled();
+}
+
 void FrmInso::Thaykytatky()
 {
     const QString t = Thaykytat(m_thang->text());
@@ -427,6 +451,9 @@ void FrmInso::Datnutin()
         on = on && m_nganhang->currentIndex() >= 0;
     if (canTaikhoan(m))
         on = on && !m_taikhoan->currentText().trimmed().isEmpty();
+    // The materials books print one stock account.
+    if (laSovattu(m))
+        on = on && m_taikhoan->currentText().trimmed().startsWith(QLatin1String("15"));
     if (m == maso::Chitietngoaite)
         on = on && !m_loaitien->currentText().trimmed().isEmpty();
     if (m == maso::Nhatkysocai)
@@ -473,6 +500,8 @@ void inSochi(ReportControl &report, const DieukienSo &dk, const LuachonIn &lc)
 
 void FrmInso::CmdinClick()
 {
+    if (!roiOdangnhap())
+        return;
     const qint16 m = masoChon();
     if (!inDuoc(m))
         return;

@@ -52,6 +52,8 @@ private:
     void inChitiet(DieukienSo dk, LuachonIn lc);
     void inTonghop(DieukienSo dk, LuachonIn lc);
     void roiKy();
+    bool roiNgay(QLineEdit *box);
+    bool roiOdangnhap();
     void Thaykytatky();
     void roiLetren();
 
@@ -64,6 +66,7 @@ private:
     QString m_nguondt, m_nguonpb;
     bool m_dangbao = false;   // the wrong-account message is showing
     QString m_kyvao;          // the period box's text when it got the focus
+    QString m_ngayvao;        // the text of the date box that got the focus last, as it was then
     ReportControl m_report;
     QListWidget *m_list;
     QLineEdit *m_tenso, *m_thang, *m_ngay1, *m_ngay2, *m_doituong, *m_phongban, *m_letren;

@@ -169,12 +169,34 @@ void FrmInso::chonDoituong(QLineEdit *box)
 
 bool FrmInso::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_thang && event->type() == QEvent::FocusIn)
-        m_kyvao = m_thang->text();
+    auto *box = qobject_cast<QLineEdit *>(watched);
+    const bool ngay = box && (box == m_ngay1 || box == m_ngay2);
+    if (box && (box == m_thang || ngay)) {
+        if (event->type() == QEvent::FocusIn)
+            (ngay ? m_ngayvao : m_kyvao) = box->text();
+        // Leaving for another window or a pop-up is no leaving.
+        const auto why = event->type() == QEvent::FocusOut ? static_cast<QFocusEvent *>(event)->reason() : Qt::OtherFocusReason;
+        if (event->type() == QEvent::FocusOut && why != Qt::PopupFocusReason && why != Qt::ActiveWindowFocusReason)
+            ngay ? void(roiNgay(box)) : roiKy();
+        // Enter, Space and comma apply the box's rule as leaving it does; a
+        // date takes no blank or comma, the period's shortcut stays typed.
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+            const bool tach = key == Qt::Key_Space || key == Qt::Key_Comma;
+            if (event->type() == QEvent::KeyPress && (enter || (ngay && tach))) {
+                ngay ? void(roiNgay(box)) : roiKy();
+                return true;
+            }
+            if (event->type() == QEvent::KeyRelease && tach && !ngay)
+                roiKy();
+        }
+    }
+    if (box == m_letren && event->type() == QEvent::FocusOut)
+        roiLetren();
     if (watched == m_taikhoan && event->type() == QEvent::FocusOut && !m_dangbao && m_taikhoan->isVisibleTo(this)
         && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
         roiTaikhoan();
-    auto *box = qobject_cast<QLineEdit *>(watched);
     if (box && event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F4) {
         box->clear();
         Datnutin();
@@ -210,8 +232,9 @@ bool FrmInso::eventFilter(QObject *watched, QEvent *event)
 void FrmInso::napLoaitien()
 {
     QSqlQuery q = app().DulieuTCCD.query(
-        QStringLiteral("SELECT DISTINCT trim(Loaitien) AS t FROM chitietct WHERE trim(Loaitien) <> '' AND "
-                       "Loaitien NOT LIKE '%t nam%' UNION SELECT DISTINCT trim(loaitien) FROM sodudaunam WHERE "
+        QStringLiteral("SELECT DISTINCT trim(Loaitien) AS t FROM chitietct WHERE Sotienngoaite <> 0 AND "
+                       "trim(Loaitien) <> '' AND Loaitien NOT LIKE '%t nam%' UNION SELECT DISTINCT trim(loaitien) "
+                       "FROM sodudaunam WHERE (sodudaunamngoaiteno <> 0 OR sodudaunamngoaiteco <> 0) AND "
                        "trim(loaitien) <> '' AND loaitien NOT LIKE '%t nam%' ORDER BY t"));
     while (q.isActive() && q.next())
         m_loaitien->addItem(q.value(0).toString());

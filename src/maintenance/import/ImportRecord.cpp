@@ -2,6 +2,8 @@
 
 #include "maintenance/import/Chepbangdoiid.h"
 #include "maintenance/import/ImportRun.h"
+#include "maintenance/import/ImportSteps.h"
+#include "maintenance/import/StepFinish.h"
 
 #include <QCryptographicHash>
 #include <QSqlQuery>
@@ -21,15 +23,77 @@ QStringList identityColumns(const QString &table)
             QStringLiteral("loaibaocao")};
 }
 
-// Columns on which the target holding the source's first row is tested.
-QStringList heldColumns(const QString &table)
+// The columns a row is known by; those required must be in both files.
+struct KeyColumns {
+    QStringList columns, required;
+    QString lines;   // a voucher's line table, "" for none
+};
+
+KeyColumns keyColumns(const QString &table)
 {
     const QString t = table.toLower();
-    if (t == QLatin1String("chungtu"))
-        return {QStringLiteral("sohieuct"), QStringLiteral("ngayct"), QStringLiteral("strtsovnd")};
+    if (t == QLatin1String("chungtu") || t == QLatin1String("unc"))
+        return {{QStringLiteral("sohieuct"), QStringLiteral("ngayct")},
+                {QStringLiteral("id"), QStringLiteral("sohieuct"), QStringLiteral("ngayct")},
+                t == QLatin1String("unc") ? QStringLiteral("chitietUNC") : QStringLiteral("chitietct")};
     if (t == QLatin1String("tscd"))
-        return {QStringLiteral("tents"), QStringLiteral("sohieuts")};
-    return {QStringLiteral("tendonvi"), QStringLiteral("loaidonvi"), QStringLiteral("kybaocao"), QStringLiteral("loaibaocao")};
+        return {{QStringLiteral("sohieuts"), QStringLiteral("tents")}, {QStringLiteral("sohieuts"), QStringLiteral("tents")}, {}};
+    if (t == QLatin1String("sodudaunam"))
+        return {{QStringLiteral("matk"), QStringLiteral("tenphongban"), QStringLiteral("tendoituong"), QStringLiteral("loaitien"),
+                 QStringLiteral("tennguonkinhphi"), QStringLiteral("tennganhang"), QStringLiteral("SHtaikhoannganhang"),
+                 QStringLiteral("mucNSCD"), QStringLiteral("tieumucNSCD"), QStringLiteral("mucNSNN"), QStringLiteral("tieumucNSNN")},
+                {QStringLiteral("matk")},
+                {}};
+    if (t == QLatin1String("vattuhhdaunam"))
+        return {{QStringLiteral("tenkho"), QStringLiteral("tenvtts"), QStringLiteral("masovtts"), QStringLiteral("donvitinh")},
+                {QStringLiteral("tenvtts")},
+                {}};
+    return {{QStringLiteral("tendonvi"), QStringLiteral("kybaocao"), QStringLiteral("loaibaocao")},
+            {QStringLiteral("tendonvi"), QStringLiteral("kybaocao"), QStringLiteral("loaibaocao")},
+            {}};
+}
+
+bool hasColumn(const QStringList &columns, const QString &name)
+{
+    return columns.contains(name, Qt::CaseInsensitive);
+}
+
+QString textOf(const QString &alias, const QString &column)
+{
+    const QString v = QStringLiteral("CAST(%1.%2 AS TEXT)").arg(alias, dbfile::quoteIdent(column));
+    // An empty currency is the dong, as an imported balance gets it.
+    if (column.compare(QLatin1String("loaitien"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("coalesce(nullif(%1, ''), 'Đồng Việt Nam')").arg(v);
+    return QStringLiteral("coalesce(%1, '')").arg(v);
+}
+
+// The columns of a voucher's lines that its key joins (accounts and
+// amount); empty when the files cannot give them.
+QStringList lineParts(ImportRun &run, const QString &table)
+{
+    const QString lines = keyColumns(table).lines;
+    if (lines.isEmpty() || !run.sourceHas(lines) || !run.targetHas(lines))
+        return {};
+    const QStringList src = run.columns(QStringLiteral("src"), lines), main = run.columns(QStringLiteral("main"), lines);
+    if (!hasColumn(src, QStringLiteral("idct")) || !hasColumn(main, QStringLiteral("idct")))
+        return {};
+    QStringList parts;
+    for (const QString &c : {QStringLiteral("Matkno"), QStringLiteral("Matkco")})
+        if (hasColumn(src, c) && hasColumn(main, c))
+            parts << textOf(QStringLiteral("l"), c);
+    if (hasColumn(src, QStringLiteral("Sotienvnd")) && hasColumn(main, QStringLiteral("Sotienvnd")))
+        parts << QStringLiteral("printf('%d', coalesce(l.Sotienvnd, 0))");
+    return parts;
+}
+
+// Only the target's rows whose first key column a source row shares need
+// their key made (a voucher's number, a card's number, ...).
+QString sameFirstColumn(ImportRun &run, const QString &table)
+{
+    const QString first = keyColumns(table).columns.value(0);
+    if (!hasColumn(run.columns(QStringLiteral("src"), table), first))
+        return {};
+    return QStringLiteral(" WHERE t.%1 IN (SELECT s.%1 FROM src.%2 AS s)").arg(dbfile::quoteIdent(first), dbfile::quoteIdent(table));
 }
 
 bool ensureImportMap(ImportRun &run)
@@ -66,57 +130,6 @@ bool sourceIdentity(ImportRun &run, const QString &schema, const QString &table,
     return true;
 }
 
-bool importedBefore(ImportRun &run, const QString &identity, const QString &table, bool *found)
-{
-    *found = false;
-    if (identity.isEmpty() || !run.targetHas(QStringLiteral("importmap")))
-        return true;
-    bool ok = false;
-    // Failing, the check is told as a failure on the table it was about.
-    *found = run.scalar(table,
-                        QStringLiteral("SELECT 1 FROM main.importmap WHERE source = ? AND tablename = ? LIMIT 1"),
-                        {identity, table.toLower()}, &ok)
-                 .isValid();
-    return ok;
-}
-
-bool firstRowHeld(ImportRun &run, const QString &table, bool *found, QString *row)
-{
-    *found = false;
-    row->clear();
-    const QStringList columns = heldColumns(table);
-    for (const QString &schema : {QStringLiteral("src"), QStringLiteral("main")}) {
-        const QStringList there = run.columns(schema, table);
-        for (const QString &c : columns)
-            if (!there.contains(c, Qt::CaseInsensitive))
-                return run.fail(table, QStringLiteral("không có cột %1 để kiểm tra dữ liệu đã nhập trước đây chưa").arg(c));
-    }
-    QSqlQuery first = run.db().query(QStringLiteral("SELECT %1 FROM src.%2 ORDER BY id, rowid LIMIT 1")
-                                         .arg(quotedList(columns), dbfile::quoteIdent(table)));
-    if (!first.isActive())
-        return run.fail(table, run.db().lastError());
-    if (!first.next())
-        return true;
-    QStringList tests, values;
-    QVariantList params;
-    for (int i = 0; i < columns.size(); ++i) {
-        // An empty text is '' here and may be NULL in older files; letter case does not count.
-        tests << QStringLiteral("coalesce(%1, '') COLLATE VN = coalesce(?, '')").arg(dbfile::quoteIdent(columns.at(i)));
-        params << first.value(i);
-        if (!first.value(i).toString().isEmpty())
-            values << first.value(i).toString();
-    }
-    bool ok = false;
-    *found = run.scalar(table,
-                        QStringLiteral("SELECT 1 FROM main.%1 WHERE %2 LIMIT 1")
-                            .arg(dbfile::quoteIdent(table), tests.join(QStringLiteral(" AND "))),
-                        params, &ok)
-                 .isValid();
-    if (*found)
-        *row = values.join(QStringLiteral(" - "));
-    return ok;
-}
-
 bool recordImport(ImportRun &run, const QString &identity, const QString &parentTable)
 {
     if (identity.isEmpty())
@@ -129,15 +142,96 @@ bool recordImport(ImportRun &run, const QString &identity, const QString &parent
                        {identity, parentTable.toLower()});
 }
 
-qint64 sourceRowCount(ImportRun &run, const QString &table)
+QString rowKey(ImportRun &run, const QString &table, const QString &alias, const QString &schema)
 {
-    return run.db().scalar(QStringLiteral("SELECT count(*) FROM src.%1").arg(dbfile::quoteIdent(table))).toLongLong();
+    const KeyColumns key = keyColumns(table);
+    const QStringList src = run.columns(QStringLiteral("src"), table), main = run.columns(QStringLiteral("main"), table);
+    for (const QString &c : key.required)
+        if (!hasColumn(src, c) || !hasColumn(main, c)) {
+            run.fail(table, QStringLiteral("không có cột %1 để kiểm tra dữ liệu đã nhập trước đây chưa").arg(c));
+            return {};
+        }
+    QStringList parts;
+    for (const QString &c : key.columns)
+        if (hasColumn(src, c) && hasColumn(main, c))
+            parts << textOf(alias, c);
+    // A voucher's lines, sorted and joined.
+    const QStringList lines = lineParts(run, table);
+    if (!lines.isEmpty())
+        parts << QStringLiteral("coalesce((SELECT group_concat(x, ';') FROM (SELECT %1 AS x FROM %2.%3 AS l "
+                                "WHERE l.idct = %4.id ORDER BY x)), '')")
+                     .arg(lines.join(QStringLiteral(" || '/' || ")), schema, dbfile::quoteIdent(key.lines), alias);
+    return parts.join(QStringLiteral(" || char(31) || "));
 }
 
-QString alreadyImportedText(const QString &what, qint64 rows, const QString &unit, const QString &held)
+bool countHeld(ImportRun &run, const QString &table, HeldCount *count)
 {
-    QString text = QStringLiteral("%1 (%2 %3): dữ liệu này đã được nhập trước đây, không nhập lại.").arg(what).arg(rows).arg(unit);
-    if (!held.isEmpty())
-        text += QStringLiteral(" Đã có trong dữ liệu: %1 %2.").arg(unit, held);
-    return text;
+    *count = {};
+    const QString source = rowKey(run, table, QStringLiteral("s"), QStringLiteral("src"));
+    const QString target = rowKey(run, table, QStringLiteral("t"), QStringLiteral("main"));
+    if (source.isEmpty() || target.isEmpty())
+        return run.fail(table, QStringLiteral("không có cột để kiểm tra dữ liệu đã nhập trước đây chưa"));
+    const QString t = dbfile::quoteIdent(table);
+    bool ok = false;
+    if (!run.exec(table, QStringLiteral("DROP TABLE IF EXISTS temp.heldkeys"))
+        || !run.exec(table, QStringLiteral("CREATE TEMP TABLE heldkeys (k TEXT COLLATE VN)"))
+        || !run.exec(table, QStringLiteral("INSERT INTO temp.heldkeys (k) SELECT %1 FROM main.%2 AS t%3")
+                                .arg(target, t, sameFirstColumn(run, table)))
+        || !run.exec(table, QStringLiteral("CREATE INDEX temp.heldkeys_k ON heldkeys (k)")))
+        return false;
+    count->rows = run.scalar(table, QStringLiteral("SELECT count(*) FROM src.%1").arg(t), {}, &ok).toLongLong();
+    if (!ok)
+        return false;
+    count->held = run.scalar(table,
+                             QStringLiteral("SELECT count(*) FROM src.%1 AS s WHERE EXISTS "
+                                            "(SELECT 1 FROM temp.heldkeys AS h WHERE h.k = %2)")
+                                 .arg(t, source),
+                             {}, &ok)
+                      .toLongLong();
+    return ok && run.exec(table, QStringLiteral("DROP TABLE temp.heldkeys"));
+}
+
+QString alreadyImportedText(const HeldPart &part, const HeldCount &count)
+{
+    return QStringLiteral("%1 (%2 %3): %4 %3 đã có trong dữ liệu %5, dữ liệu này đã được nhập trước đây, không nhập lại.")
+        .arg(part.what)
+        .arg(count.rows)
+        .arg(part.unit)
+        .arg(count.held)
+        .arg(part.likeness);
+}
+
+bool decideHeldPart(const HeldPart &part, bool ask, StepOutcome &outcome)
+{
+    const HeldCount &c = part.count;
+    if (c.held * 2 > c.rows) {
+        outcome.alreadyImported = true;
+        outcome.notes << alreadyImportedText(part, c);
+        return false;
+    }
+    if (c.held == 0 || (!ask && !part.heldAddedAgain))
+        return !ask || askYes(part.question);
+    return askYes(QStringLiteral("%1 (%2 %3): %4 %3 đã có trong dữ liệu %5.%6\n%7")
+                      .arg(part.what)
+                      .arg(c.rows)
+                      .arg(part.unit)
+                      .arg(c.held)
+                      .arg(part.likeness, part.whenSome, part.question));
+}
+
+bool stillToImport(const HeldPart &part, const HeldCount &now, StepOutcome &outcome)
+{
+    if (now.held <= part.count.held)
+        return true;
+    if (now.held * 2 > now.rows) {
+        outcome.alreadyImported = true;
+        outcome.notes << alreadyImportedText(part, now);
+        return false;
+    }
+    outcome.notes << QStringLiteral("%1: trong lúc chờ trả lời, dữ liệu đã có thêm %2 của file nguồn (có %3 trong số %4 %2), "
+                                    "phần này chưa nhập. Có thể nhập lại.")
+                         .arg(part.what, part.unit)
+                         .arg(now.held)
+                         .arg(now.rows);
+    return false;
 }

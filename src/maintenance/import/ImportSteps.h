@@ -13,7 +13,7 @@
 
 struct StepOutcome {
     bool imported = false;            // committed rows
-    bool alreadyImported = false;     // the source's first row is in the target
+    bool alreadyImported = false;     // most of the source's rows are in the target
     QString failure;                  // names the step and the table; "" when none
     QMap<QString, qint64> leftOut;    // child rows without an appended parent, by table
     QStringList notes;                // rows skipped (imported before, duplicates, ...) or links cleared
@@ -33,7 +33,7 @@ StepOutcome Nhapdulieuketoan(const QString &source, const QString &target, int a
 // accounting part (balances, vouchers, materials, payment orders) and the
 // budget reports, as asked.
 class ImportRun;
-bool importAccountingRows(ImportRun &run, bool accounting, bool sourceHasVouchers, bool reports);
+bool importAccountingRows(ImportRun &run, bool accounting, bool reports);
 
 // " (<n> dòng của bảng <t> không có chứng từ gốc ...)" text of left-out rows, "" when none.
 QString leftOutText(const QMap<QString, qint64> &leftOut);

@@ -20,42 +20,38 @@ StepOutcome NhapdulieuTSCD(const QString &source, const QString &target, int ask
     if (!run.sourceHas(QStringLiteral("tscd")))
         return outcome;
     const QString cards = QStringLiteral("TSCD");
-    QString identity;
-    // Recorded as imported, or the source's first card already here; asked
-    // before the question and again under the write lock.
-    auto checkBefore = [&](bool *found) {
-        QString held;
-        if (!sourceIdentity(run, QStringLiteral("src"), cards, &identity) || !importedBefore(run, identity, cards, found)
-            || (!identity.isEmpty() && !*found && !firstRowHeld(run, cards, found, &held)))
-            return false;
-        if (*found) {
-            outcome.alreadyImported = true;
-            outcome.notes << alreadyImportedText(QStringLiteral("Dữ liệu tài sản cố định"), sourceRowCount(run, cards),
-                                                 QStringLiteral("tài sản"), held);
-            if (ask)
-                Hienthongbao(outcome.notes.join(QLatin1Char('\n')), QStringLiteral("ok"));
-        }
-        return true;
-    };
+    HeldPart part{QStringLiteral("Dữ liệu tài sản cố định"), QStringLiteral("tài sản"), QStringLiteral("(cùng số hiệu và tên)"),
+                  QStringLiteral("Có nhập dữ liệu tài sản cố định không?"),
+                  QStringLiteral(" Nhập thì các tài sản này có hai lần trong dữ liệu."), true, {}};
     auto failed = [&] {
         outcome.failure = run.failure();
         if (ask)
             Hienthongbao(outcome.failure, QStringLiteral("ok"));
         return outcome;
     };
-    bool found = false;
-    if (!checkBefore(&found))
+    auto told = [&] {
+        if (ask && !outcome.notes.isEmpty())
+            Hienthongbao(outcome.notes.join(QLatin1Char('\n')), QStringLiteral("ok"));
+        return outcome;
+    };
+    // Decided by how many of the source's cards are here; counted again under the write lock.
+    if (!countHeld(run, cards, &part.count))
         return failed();
-    if (identity.isEmpty() || found)
+    if (part.count.rows == 0)
         return outcome;
-    if (ask && !askYes(QStringLiteral("Có nhập dữ liệu tài sản cố định không?")))
-        return outcome;
+    if (!decideHeldPart(part, ask, outcome))
+        return told();
     if (run.begin()) {
-        if (!checkBefore(&found))
+        HeldCount now;
+        if (!countHeld(run, cards, &now))
             return failed();
-        if (identity.isEmpty() || found)
-            return outcome;
-        if (Chepbangdoiid(run, QStringLiteral("tscd")) && rekeyImportedCards(run))
+        if (!stillToImport(part, now, outcome)) {
+            run.close();
+            return told();
+        }
+        QString identity;
+        if (sourceIdentity(run, QStringLiteral("src"), cards, &identity) && Chepbangdoiid(run, QStringLiteral("tscd"))
+            && rekeyImportedCards(run))
             recordImport(run, identity, cards);
     }
     finishStep(run, QStringLiteral("khoa"), outcome, done);

@@ -1,18 +1,32 @@
+#include "ledger/LaptonghopvattuHH.h"
 #include "maintenance/import/AssetLinks.h"
 #include "maintenance/import/Chepbangdoiid.h"
 #include "maintenance/import/ImportRecord.h"
 #include "maintenance/import/ImportRun.h"
 #include "maintenance/import/SourceValues.h"
 #include "maintenance/import/StepFinish.h"
+#include "session/AppState.h"
 #include "session/Thongbao.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlQuery>
 
 namespace {
 
 const QString kDong = QStringLiteral("Đồng Việt Nam");
 
-// Opening balances; a source without vouchers adds only the balances the
-// target does not hold yet, so a second import adds nothing.
-bool copyOpeningBalances(ImportRun &run, bool sourceHasVouchers)
+// Source rows of a table whose key no row of the target holds.
+QString notHeldHere(ImportRun &run, const QString &t)
+{
+    return QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM main.%1 AS t WHERE (%2) COLLATE VN = %3)")
+        .arg(dbfile::quoteIdent(t), rowKey(run, t, QStringLiteral("t"), QStringLiteral("main")),
+             rowKey(run, t, QStringLiteral("s"), QStringLiteral("src")));
+}
+
+// Opening balances: only those whose key (account, unit, party, currency,
+// funding, bank account, budget items) the target does not hold yet.
+bool copyOpeningBalances(ImportRun &run)
 {
     const QString t = QStringLiteral("sodudaunam");
     if (!run.sourceHas(t))
@@ -22,17 +36,19 @@ bool copyOpeningBalances(ImportRun &run, bool sourceHasVouchers)
         overrides.insert(QStringLiteral("loaitien"),
                          QStringLiteral("CASE WHEN coalesce(s.loaitien, '') = '' THEN '%1' ELSE s.loaitien END").arg(kDong));
     const ImportRun::ColumnCopy cols = run.columnCopy(t, t, QStringLiteral("s"), overrides);
-    QString where;
-    if (!sourceHasVouchers) {
-        QStringList same;
-        for (int i = 0; i < cols.targets.size(); ++i)
-            same << QStringLiteral("t.%1 IS %2").arg(dbfile::quoteIdent(cols.targets.at(i)), cols.values.at(i));
-        where = QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM main.sodudaunam AS t WHERE %1)")
-                    .arg(same.join(QStringLiteral(" AND ")));
-    }
-    return checkWholeNumbers(run, t, QStringLiteral("src.sodudaunam"), QStringLiteral("s"), cols)
-           && run.exec(t, QStringLiteral("INSERT INTO main.sodudaunam (%1) SELECT %2 FROM src.sodudaunam AS s%3 ORDER BY s.rowid")
-                           .arg(quotedList(cols.targets), cols.values.join(QStringLiteral(", ")), where));
+    const QString where = notHeldHere(run, t);
+    bool ok = false;
+    const qint64 total = run.scalar(t, QStringLiteral("SELECT count(*) FROM src.sodudaunam"), {}, &ok).toLongLong();
+    if (!ok || run.failed() || !checkWholeNumbers(run, t, QStringLiteral("src.sodudaunam"), QStringLiteral("s"), cols)
+        || !run.exec(t, QStringLiteral("INSERT INTO main.sodudaunam (%1) SELECT %2 FROM src.sodudaunam AS s%3 ORDER BY s.rowid")
+                            .arg(quotedList(cols.targets), cols.values.join(QStringLiteral(", ")), where)))
+        return false;
+    const qint64 held = total - run.changes();
+    if (held > 0)
+        run.note(QStringLiteral("%1 số dư đầu năm đã có trong dữ liệu (cùng tài khoản, đơn vị, đối tượng, loại tiền, "
+                                "nguồn kinh phí, ngân hàng và mục), không nhập lại.")
+                     .arg(held));
+    return true;
 }
 
 // Materials movements follow their voucher line: the voucher's new id, the
@@ -63,40 +79,123 @@ bool copyMaterials(ImportRun &run)
     return true;
 }
 
-// A table the source's rows replace (stock summary, opening stock).
-bool replaceRows(ImportRun &run, const QString &t)
+// Opening stock: rows of items the target lacks are added; an item the
+// target holds keeps its own figures, and those that differ are told.
+bool mergeOpeningStock(ImportRun &run)
 {
+    const QString t = QStringLiteral("vattuHHdaunam");
     if (!run.sourceHas(t))
         return true;
     const ImportRun::ColumnCopy cols = run.columnCopy(t, t, QStringLiteral("s"));
-    return checkWholeNumbers(run, t, QStringLiteral("src.") + dbfile::quoteIdent(t), QStringLiteral("s"), cols)
-           && run.exec(t, QStringLiteral("DELETE FROM main.%1").arg(t))
-           && run.exec(t, QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM src.%1 AS s ORDER BY s.rowid")
-                              .arg(t, quotedList(cols.targets), cols.values.join(QStringLiteral(", "))));
+    const QString where = notHeldHere(run, t);
+    if (run.failed())
+        return false;
+    QStringList differ;
+    for (const QString &c : {QStringLiteral("soluongton"), QStringLiteral("sotienvndton"), QStringLiteral("dongia")})
+        if (cols.targets.contains(c, Qt::CaseInsensitive))
+            differ << QStringLiteral("coalesce(t.%1, 0) <> coalesce(s.%1, 0)").arg(c);
+    if (!differ.isEmpty()) {
+        const QString sql =
+            QStringLiteral("SELECT t.tenkho, t.tenvtts, t.strsoluongton, %4 FROM src.vattuHHdaunam AS s "
+                           "JOIN main.vattuHHdaunam AS t ON (%1) COLLATE VN = %2 WHERE %3 ORDER BY s.rowid")
+                .arg(rowKey(run, t, QStringLiteral("t"), QStringLiteral("main")),
+                     rowKey(run, t, QStringLiteral("s"), QStringLiteral("src")), differ.join(QStringLiteral(" OR ")),
+                     cols.targets.contains(QStringLiteral("strsoluongton"), Qt::CaseInsensitive)
+                         ? QStringLiteral("s.strsoluongton")
+                         : QStringLiteral("''"));
+        QSqlQuery q = run.db().query(sql);
+        if (!q.isActive())
+            return run.fail(t, run.db().lastError());
+        QStringList kept;
+        while (q.next())
+            kept << QStringLiteral("%1 - %2 (đang có %3, file nguồn %4)")
+                        .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString());
+        q.finish();
+        if (!kept.isEmpty()) {
+            const qsizetype n = kept.size();
+            if (n > 5)
+                kept = kept.mid(0, 5) << QStringLiteral("...");
+            run.note(QStringLiteral("%1 vật tư tồn kho đầu năm đã có trong dữ liệu với số khác file nguồn, giữ nguyên số đang "
+                                    "có: ")
+                         .arg(n)
+                     + kept.join(QStringLiteral("; ")));
+        }
+    }
+    return checkWholeNumbers(run, t, QStringLiteral("src.vattuHHdaunam"), QStringLiteral("s"), cols)
+           && run.exec(t, QStringLiteral("INSERT INTO main.vattuHHdaunam (%1) SELECT %2 FROM src.vattuHHdaunam AS s%3 "
+                                         "ORDER BY s.rowid")
+                              .arg(quotedList(cols.targets), cols.values.join(QStringLiteral(", ")), where));
 }
 
-bool accountingPart(ImportRun &run, bool sourceHasVouchers)
+// The stock summary made again from the target's movements and opening
+// stock, in the year the target's file belongs to.
+bool rebuildStockSummary(ImportRun &run)
+{
+    const QString t = QStringLiteral("tonghopvattuHH");
+    if (!run.targetHas(t) || run.failed())
+        return !run.failed();
+    static const QRegularExpression named(QStringLiteral("^TCCD(\\d{4})\\.MDB"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = named.match(QFileInfo(run.targetPath()).fileName());
+    const QString year = m.hasMatch() ? m.captured(1) : app().Niendo;
+    QString error;
+    if (!LaptonghopvattuHH(run.db(), year, QStringLiteral("0101"), QStringLiteral("1231"), QStringLiteral("true"), QString(),
+                           &error))
+        return run.fail(t, error);
+    return true;
+}
+
+// Voucher-like parts, each known by its rows' content.
+HeldPart voucherPart()
+{
+    return {QStringLiteral("Dữ liệu kế toán, vật tư"), QStringLiteral("chứng từ"),
+            QStringLiteral("(cùng số, ngày, tài khoản và số tiền)"), QStringLiteral("Có nhập dữ liệu kế toán, vật tư không?"),
+            QStringLiteral(" Nhập thì các chứng từ này có hai lần trong dữ liệu."), true, {}};
+}
+
+HeldPart openingPart()
+{
+    return {QStringLiteral("Dữ liệu kế toán, vật tư"), QStringLiteral("dòng số dư và tồn kho đầu năm"),
+            QStringLiteral("(cùng tài khoản, đối tượng, loại tiền hoặc cùng kho, vật tư)"),
+            QStringLiteral("Có nhập dữ liệu kế toán, vật tư không?"), QStringLiteral(" Chỉ nhập các dòng chưa có."), false, {}};
+}
+
+HeldPart ordersPart()
+{
+    return {QStringLiteral("Ủy nhiệm chi"), QStringLiteral("ủy nhiệm chi"), QStringLiteral("(cùng số, ngày, tài khoản và số tiền)"),
+            {}, {}, true, {}};
+}
+
+HeldPart reportsPartTexts()
+{
+    return {QStringLiteral("Dữ liệu báo cáo tài chính"), QStringLiteral("báo cáo"), QStringLiteral("(cùng đơn vị, kỳ và loại báo cáo)"),
+            QStringLiteral("Có nhập dữ liệu báo cáo tài chính không?"), QStringLiteral(" Các báo cáo này không nhập lại."), false,
+            {}};
+}
+
+bool accountingPart(ImportRun &run)
 {
     QString vouchers;
     if (run.sourceHas(QStringLiteral("chungtu")) && !sourceIdentity(run, QStringLiteral("src"), QStringLiteral("chungtu"), &vouchers))
         return false;
-    if (!copyOpeningBalances(run, sourceHasVouchers) || !prepareAssetKeys(run) || !Chepbangdoiid(run, QStringLiteral("chungtu"))
-        || !recordImport(run, vouchers, QStringLiteral("chungtu")) || !copyMaterials(run)
-        || !replaceRows(run, QStringLiteral("tonghopvattuHH")) || !replaceRows(run, QStringLiteral("vattuHHdaunam")))
+    if (!copyOpeningBalances(run) || !prepareAssetKeys(run) || !Chepbangdoiid(run, QStringLiteral("chungtu"))
+        || !recordImport(run, vouchers, QStringLiteral("chungtu")) || !copyMaterials(run) || !mergeOpeningStock(run)
+        || !rebuildStockSummary(run))
         return false;
     if (!run.sourceHas(QStringLiteral("UNC")))
         return true;
-    // Payment orders of a file imported before are not added again.
-    QString orders;
-    bool found = false;
-    if (!sourceIdentity(run, QStringLiteral("src"), QStringLiteral("UNC"), &orders)
-        || !importedBefore(run, orders, QStringLiteral("UNC"), &found))
+    // Payment orders most of which are here already are not added again.
+    HeldCount orders;
+    if (!countHeld(run, QStringLiteral("UNC"), &orders))
         return false;
-    if (found)
-        run.note(alreadyImportedText(QStringLiteral("Ủy nhiệm chi"), sourceRowCount(run, QStringLiteral("UNC")),
-                                     QStringLiteral("ủy nhiệm chi")));
-    return orders.isEmpty() || found
-           || (Chepbangdoiid(run, QStringLiteral("UNC")) && recordImport(run, orders, QStringLiteral("UNC")));
+    if (orders.rows == 0)
+        return true;
+    if (orders.held * 2 > orders.rows) {
+        run.note(alreadyImportedText(ordersPart(), orders));
+        return true;
+    }
+    QString identity;
+    return sourceIdentity(run, QStringLiteral("src"), QStringLiteral("UNC"), &identity)
+           && Chepbangdoiid(run, QStringLiteral("UNC")) && recordImport(run, identity, QStringLiteral("UNC"));
 }
 
 bool reportsPart(ImportRun &run)
@@ -110,62 +209,64 @@ bool reportsPart(ImportRun &run)
                || recordImport(run, reports, QStringLiteral("TonghopbaocaoNSCD")));
 }
 
-// Whether the source's table was imported before: recorded as imported, or
-// its first row already in the target. Noted with its rows when it was.
-bool checkImportedBefore(ImportRun &run, const QString &table, const QString &what, const QString &unit,
-                         StepOutcome &outcome, bool *rows, bool *found)
+const QString kVouchers = QStringLiteral("chungtu");
+const QString kReports = QStringLiteral("baocaoNSCD");
+
+// The accounting part is known by its vouchers; a source without vouchers
+// by its opening balances and opening stock.
+bool countAccounting(ImportRun &run, HeldPart *part)
 {
-    QString identity, held;
-    if (!sourceIdentity(run, QStringLiteral("src"), table, &identity) || !importedBefore(run, identity, table, found))
+    HeldCount vouchers;
+    if (!countHeld(run, kVouchers, &vouchers))
         return false;
-    *rows = !identity.isEmpty();
-    if (*rows && !*found && !firstRowHeld(run, table, found, &held))
-        return false;
-    if (*found) {
-        outcome.alreadyImported = true;
-        outcome.notes << alreadyImportedText(what, sourceRowCount(run, table), unit, held);
+    if (vouchers.rows > 0) {
+        *part = voucherPart();
+        part->count = vouchers;
+        return true;
+    }
+    *part = openingPart();
+    for (const QString &t : {QStringLiteral("sodudaunam"), QStringLiteral("vattuHHdaunam")}) {
+        HeldCount c;
+        if (run.sourceHas(t) && !countHeld(run, t, &c))
+            return false;
+        part->count += c;
     }
     return true;
 }
 
-const QString kVouchers = QStringLiteral("chungtu");
-const QString kReports = QStringLiteral("baocaoNSCD");
-
-bool checkVouchers(ImportRun &run, StepOutcome &outcome, bool *rows, bool *found)
+// Whether the source holds a row of the table.
+bool sourceHolds(ImportRun &run, const QString &table)
 {
-    return checkImportedBefore(run, kVouchers, QStringLiteral("Dữ liệu kế toán, vật tư"), QStringLiteral("chứng từ"),
-                               outcome, rows, found);
+    bool ok = false;
+    return run.sourceHas(table)
+           && run.scalar(table, QStringLiteral("SELECT 1 FROM src.%1 LIMIT 1").arg(dbfile::quoteIdent(table)), {}, &ok).isValid();
 }
 
-bool checkReports(ImportRun &run, StepOutcome &outcome, bool *rows, bool *found)
+// The counts again under the write lock: another machine may have
+// imported the file since the questions. A part held more now is dropped.
+bool checkAgain(ImportRun &run, const HeldPart &accountingRows, const HeldPart &reportRows, StepOutcome &outcome,
+                bool *accounting, bool *reports)
 {
-    return checkImportedBefore(run, kReports, QStringLiteral("Dữ liệu báo cáo tài chính"), QStringLiteral("báo cáo"),
-                               outcome, rows, found);
-}
-
-// The same checks again under the write lock: another machine may have
-// imported the file since the questions. A part found imported is dropped.
-bool checkAgain(ImportRun &run, StepOutcome &outcome, bool *accounting, bool *reports)
-{
-    bool rows = false, found = false;
-    if (*accounting && run.sourceHas(kVouchers)) {
-        if (!checkVouchers(run, outcome, &rows, &found))
+    if (*accounting) {
+        HeldPart now;
+        if (!countAccounting(run, &now))
             return false;
-        *accounting = !found;
+        *accounting = stillToImport(accountingRows, now.count, outcome);
     }
     if (*reports) {
-        if (!checkReports(run, outcome, &rows, &found))
+        HeldCount now;
+        if (!countHeld(run, kReports, &now))
             return false;
-        *reports = !found;
+        *reports = stillToImport(reportRows, now, outcome);
     }
     return true;
 }
 
 } // namespace
 
-bool importAccountingRows(ImportRun &run, bool accounting, bool sourceHasVouchers, bool reports)
+bool importAccountingRows(ImportRun &run, bool accounting, bool reports)
 {
-    if (accounting && !accountingPart(run, sourceHasVouchers))
+    if (accounting && !accountingPart(run))
         return false;
     return !reports || reportsPart(run);
 }
@@ -188,18 +289,20 @@ StepOutcome Nhapdulieuketoan(const QString &source, const QString &target, int a
                          QStringLiteral("ok"));
         return outcome;
     }
-    bool accounting = false, vouchers = false, reports = false;
+    bool accounting = false, reports = false;
+    HeldPart accountingRows = voucherPart(), reportRows = reportsPartTexts();
     if (run.sourceHas(kVouchers)) {
-        bool found = false;
-        if (!checkVouchers(run, outcome, &vouchers, &found))
+        if (!countAccounting(run, &accountingRows))
             return failed();
-        accounting = !found && (!ask || askYes(QStringLiteral("Có nhập dữ liệu kế toán, vật tư không?")));
+        const bool any = accountingRows.count.rows > 0 || sourceHolds(run, QStringLiteral("UNC"));
+        if (run.failed())
+            return failed();
+        accounting = any && decideHeldPart(accountingRows, ask, outcome);
     }
     if (run.sourceHas(kReports)) {
-        bool found = false, rows = false;
-        if (!checkReports(run, outcome, &rows, &found))
+        if (!countHeld(run, kReports, &reportRows.count))
             return failed();
-        reports = rows && !found && (!ask || askYes(QStringLiteral("Có nhập dữ liệu báo cáo tài chính không?")));
+        reports = reportRows.count.rows > 0 && decideHeldPart(reportRows, ask, outcome);
     }
     auto nothingToDo = [&] {
         if (ask && !outcome.notes.isEmpty())
@@ -211,13 +314,13 @@ StepOutcome Nhapdulieuketoan(const QString &source, const QString &target, int a
     if (accounting && !attachAssetFiles(run, source, target))
         return failed();
     if (run.begin()) {
-        if (!checkAgain(run, outcome, &accounting, &reports))
+        if (!checkAgain(run, accountingRows, reportRows, outcome, &accounting, &reports))
             return failed();
         if (!accounting && !reports) {
             run.close();
             return nothingToDo();
         }
-        importAccountingRows(run, accounting, vouchers, reports);
+        importAccountingRows(run, accounting, reports);
     }
     finishStep(run, QStringLiteral("khoa"), outcome, done);
     if (!ask)
