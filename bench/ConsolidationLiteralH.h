@@ -182,16 +182,21 @@ inline QList<Row> bookS84(const Data &d, const QList<Unit> &units, const QSet<QS
         for (const Line &l : lines)
             if (l.a.value(P) != 0)
                 filled.insert({itemNo(l), subOf(l)});
-        const bool b08b = code == QLatin1String("dvtt") && isType(h.loaibaocao, QStringLiteral("B08b"));
+        const bool dvtt = code == QLatin1String("dvtt");
+        const bool b08b = dvtt && isType(h.loaibaocao, QStringLiteral("B08b"));
         for (const Line &l : lines) {
             const QString m = l.masomuc.trimmed(), t = l.masotieumuc.trimmed();
             const int no = itemNo(l);
-            const bool once = (grassroots && (no == 22 || no == 24 || no == 25 || no == 37)) || (b08b && (no == 25 || no == 37));
+            // An attached unit's items 22 and 24: the item line, else every sub-item line.
+            const bool allSubs = dvtt && (no == 22 || no == 24);
+            const bool once = (grassroots && (no == 22 || no == 24 || no == 25 || no == 37)) || (b08b && (no == 25 || no == 37))
+                              || allSubs;
+            const bool itemLine = subOf(l).isEmpty();
             if (once) {
                 const QString s = subOf(l);
                 const bool take = filled.contains({no, QString()})
                                       ? s.isEmpty()
-                                      : !s.isEmpty() && (s.size() <= 2 || !filled.contains({no, s.left(2)}));
+                                      : !s.isEmpty() && (allSubs || s.size() <= 2 || !filled.contains({no, s.left(2)}));
                 if (!take)
                     continue;
             }
@@ -225,14 +230,14 @@ inline QList<Row> bookS84(const Data &d, const QList<Unit> &units, const QSet<QS
                     write(name, l.a.value(P));
                 }
             } else if (n == 22) {
-                if (like(code, QStringLiteral("cosohc*")))
+                if (like(code, QStringLiteral("cosohc*")) || (dvtt && itemLine))
                     split(l, QStringLiteral("f2201"));
                 else if (code == QLatin1String("cosocty") || code == QLatin1String("cosovdt") || code == QLatin1String("cosodnk"))
                     split(l, QStringLiteral("f22") + counter.value(code).mid(3));
                 else if (same(sub, QStringLiteral("01")) || cmp(sub, QStringLiteral("021")) >= 0)
                     split(l, name);
             } else if (n == 24) {
-                if (grassroots)
+                if (grassroots || (dvtt && itemLine))
                     split(l, QStringLiteral("f2402"));
                 else if (cmp(sub, QStringLiteral("01")) >= 0)
                     split(l, name);

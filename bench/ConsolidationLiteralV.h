@@ -110,9 +110,19 @@ inline QList<Raw> rawB08(const Data &d, const QList<Raw> &skeleton, const QStrin
     const QString level = like(myType, QStringLiteral("C? quan L?L? t?nh*")) ? QStringLiteral("soquyettoancqtn")
                                                                             : QStringLiteral("soquyettoancqqh");
     auto in01to21 = [&](const QString &m) { return cmp(m, QStringLiteral("01")) >= 0 && cmp(m, QStringLiteral("21")) <= 0; };
+    // An attached unit's items 22 and 24: the item line where it holds a
+    // figure, under the sub-item of a public body's union; else the sub-items.
+    auto intoLevel = [&](const Header &h, const Line &l) {
+        Line m = l;
+        if (mucIn(m.masomuc, {"22", "24"}) && itemLine(m))
+            m.masotieumuc = same(m.masomuc, QStringLiteral("22")) ? QStringLiteral("01") : QStringLiteral("02");
+        put(h, m, {{level, m.a.value(QStringLiteral("soquyettoan"))}}, h.tendonvi);
+    };
     each(P,
          [&](const Header &h, const Line &l) {
              if (countedByItem(h, l, {"25", "37"}))
+                 return false;
+             if (mucIn(l.masomuc, {"22", "24"}) && !itemLine(l) && hasFigure(h, l, QString()))
                  return false;
              if (same(l.masomuc, QStringLiteral("26")))
                  return ch.earliest.contains(h.id);
@@ -120,7 +130,7 @@ inline QList<Raw> rawB08(const Data &d, const QList<Raw> &skeleton, const QStrin
                  return ch.latest.contains(h.id);
              return true;
          },
-         into(level));
+         intoLevel);
     to02("00");
     auto sameType = [&](const Header &h, const Line &l) {
         QHash<QString, qint64> a;

@@ -3,6 +3,7 @@
 #include "assets/AttachedFiles.h"
 
 #include "common/NumberText.h"
+#include "ledger/OwnLineDefaults.h"
 #include "ledger/TinhlaiTSCD.h"
 #include "platform/db/Database.h"
 
@@ -102,13 +103,15 @@ bool addVoucher(Database &db, const QString &schema, const QString &year, const 
     const QVariant id = db.scalar(QStringLiteral("SELECT last_insert_rowid()"));
     if (!id.isValid())
         return false;
-    for (const auto &[table, credit] : {std::pair{"chitietct", "2141"}, std::pair{"tonghopchitietct", "214"}})
-        if (!db.exec(QStringLiteral("INSERT INTO %1.%2 (IDCT, diengiai, matkno, matkco, sotienvnd, Strsotienvnd) "
-                                    "VALUES (?, ?, '466', ?, ?, ?)")
-                         .arg(schema, QLatin1String(table)),
-                     {id, text, QLatin1String(credit), amount, total}))
-            return false;
-    return true;
+    // The line fills what a typed line gets by default; the pair summary as the save writes it.
+    return db.exec(QStringLiteral("INSERT INTO %1.chitietct (IDCT, diengiai, matkno, matkco, sotienvnd, Strsotienvnd%2) "
+                                  "VALUES (?, ?, '466', '2141', ?, ?, ?, ?, ?)")
+                       .arg(schema, ownLineColumns()),
+                   QVariantList{id, text, amount, total} + ownLineValues())
+           && db.exec(QStringLiteral("INSERT INTO %1.tonghopchitietct (IDCT, diengiai, matkno, matkco, sotienvnd, "
+                                     "Strsotienvnd) VALUES (?, ?, '466', '214', ?, ?)")
+                          .arg(schema),
+                      {id, text, amount, total});
 }
 
 } // namespace

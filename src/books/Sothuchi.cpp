@@ -20,7 +20,7 @@ bool dong(Database &db, const DieukienSo &dk, const QString &phongban)
     QString w = QStringLiteral("l.MucNSCD >= '22' AND l.MucNSCD < '40' AND h.ngayctchuan COLLATE BINARY BETWEEN ? AND ?");
     QVariantList p = {dk.ngaydau, dk.ngaycuoi};
     if (!phongban.isEmpty()) {
-        w += QStringLiteral(" AND (trim(l.Tenphongbanno) = ? OR trim(l.Tenphongbanco) = ?)");
+        w += QStringLiteral(" AND (trim(l.Tenphongbanno) COLLATE VN = ? OR trim(l.Tenphongbanco) COLLATE VN = ?)");
         p << phongban << phongban;
     }
     return db.exec(

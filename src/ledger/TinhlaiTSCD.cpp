@@ -224,7 +224,8 @@ public:
         const qint64 openingDep = first.n[HMluyke];
         Text decNo, decDate, decReason;
         qint64 qtyDec = 0, valDec = 0;
-        qint64 runQ = 0, runP = 0, runCost = 0, runDep = 0;
+        qint64 runQ = 0, runCost = 0, runDep = 0;
+        double runP = 0;   // unit prices stay unrounded in the pass
 
         size_t reached = rows.size();
         for (size_t i = 0; i < rows.size(); ++i) {
@@ -270,27 +271,35 @@ public:
                 break;
             }
             setTwin(r, SLcuoi);
+            double up = double(n[DGtang]), down = double(n[DGgiam]);
             if (m_kinds.has(r.kind, RecomputePrice)
                 && ((m_kinds.has(r.kind, IncreaseCost) && n[NGtang] > 0)
                     || (m_kinds.has(r.kind, DecreaseCost) && n[NGgiam] > 0))
                 && n[SLcuoi] > 0) {
-                n[DGtang] = whole(double(n[NGtang]) / double(n[SLcuoi]) * 1000.0);
-                n[DGgiam] = whole(double(n[NGgiam]) / double(n[SLcuoi]) * 1000.0);
+                up = double(n[NGtang]) / double(n[SLcuoi]) * 1000.0;
+                down = double(n[NGgiam]) / double(n[SLcuoi]) * 1000.0;
+                n[DGtang] = whole(up);
+                n[DGgiam] = whole(down);
             }
             setTwin(r, DGtang);
             setTwin(r, DGgiam);
-            n[DGcuoi] = runP + n[DGtang] - n[DGgiam];
-            runP = n[DGcuoi];
+            runP += up - down;
+            n[DGcuoi] = whole(runP);
             setTwin(r, DGcuoi);
-            if (n[SLtang] > 0 && n[DGtang] > 0)
-                n[NGtang] = whole(double(n[SLtang]) * double(n[DGtang]) / 1000.0);
+            if (n[SLtang] > 0 && up > 0)
+                n[NGtang] = whole(double(n[SLtang]) * up / 1000.0);
             else if (n[SLtang] > 0)
-                n[NGtang] = whole(double(n[SLtang]) * double(n[DGcuoi]) / 1000.0);
-            else if (n[DGtang] > 0)
-                n[NGtang] = whole(double(n[SLcuoi]) * double(n[DGtang]) / 1000.0);
+                n[NGtang] = whole(double(n[SLtang]) * runP / 1000.0);
+            else if (up > 0)
+                n[NGtang] = whole(double(n[SLcuoi]) * up / 1000.0);
             setTwin(r, NGtang);
-            if (n[SLgiam] > 0)
-                n[NGgiam] = whole(double(n[SLgiam]) * double(n[DGcuoi]) / 1000.0);
+            if (n[SLgiam] > 0) {
+                n[NGgiam] = whole(double(n[SLgiam]) * runP / 1000.0);
+                // The last units take the cost left, rounding remainder and all.
+                const qint64 left = runCost + n[NGtang];
+                if (n[SLcuoi] == 0 && std::abs(n[NGgiam] - left) < 1000)
+                    n[NGgiam] = left;
+            }
             setTwin(r, NGgiam);
             if (m_kinds.has(r.kind, ResidualDecrease)) {
                 const qint64 before = n[SLcuoi] + n[SLgiam];

@@ -1,9 +1,16 @@
 #include "DataSetFixture.h"
 #include "FileLock.h"
 
+#include "AssetRows.h"
+
+#include "app/OpenDataSet.h"
 #include "app/TableCopy.h"
+#include "assets/DepreciationSave.h"
 #include "balances/BookLock.h"
 #include "balances/YearEndCarry.h"
+#include "budget/save/ClosingVoucher.h"
+#include "budget/save/NSCDConnection.h"
+#include "ledger/TinhlaiTSCD.h"
 #include "platform/db/Database.h"
 #include "session/AppState.h"
 
@@ -29,6 +36,7 @@ private slots:
     void settledPayableOfEmptyPartyCarriesNothing();
     void keyOpenedByAnotherAccountKeepsItsDetail();
     void shippedChartKeepsDetail();
+    void ownVouchersNetWithTypedLines();
     void busyNextYearIsNotDamaged();
     void stockCarry_data();
     void stockCarry();
@@ -41,6 +49,7 @@ private slots:
 private:
     bool makeNextYear();
     void seedYear();
+    void useShippedChart();
     QMap<QString, qint64> expectedClosing();
     static QMap<QString, qint64> balancesOf(Database &db, const QString &table);
     static QStringList rowsOf(Database &db, const QString &table);
@@ -357,7 +366,7 @@ void TestYearEnd::keyOpenedByAnotherAccountKeepsItsDetail()
 // The chart of accounts the program ships: a small year carried and next
 // year's opening balances read back, each on a detail account a voucher
 // takes, with the detail its books need.
-void TestYearEnd::shippedChartKeepsDetail()
+void TestYearEnd::useShippedChart()
 {
     Database &ht = app().DulieuHTTK;
     QVERIFY(ht.exec("DELETE FROM taikhoan"));
@@ -367,6 +376,12 @@ void TestYearEnd::shippedChartKeepsDetail()
                     "phongban, doituong, nganhang, loaitien, nguonkinhphi, MLNSNN, lachitiet, cothesua "
                     "FROM goc.taikhoan"));
     ht.detach(QStringLiteral("goc"));
+}
+
+void TestYearEnd::shippedChartKeepsDetail()
+{
+    useShippedChart();
+    Database &ht = app().DulieuHTTK;
     const QVariantMap cd = {{"Tennguonkinhphico", "Kinh phí CĐ"}};
     addLine("20260105", "1111", "4612", 10000000000, cd);
     addLine("20260106", "1112", "4612", 2500000000, {{"Tennguonkinhphico", "Kinh phí CĐ"}, {"Loaitien", "USD"},
@@ -413,6 +428,71 @@ void TestYearEnd::shippedChartKeepsDetail()
     for (const QString &r : rows)
         QCOMPARE(ht.scalar("SELECT lachitiet FROM taikhoan WHERE mataikhoan = ?", {r.section('|', 0, 0)}).toString(),
                  QStringLiteral("CT"));
+}
+
+// A new unit's year on the shipped chart: typed lines carry the profile's
+// default funding source, and so do the depreciation voucher and the
+// closing voucher of the own B07- "Cả năm"; each account carries one row,
+// the closed expense account nothing.
+void TestYearEnd::ownVouchersNetWithTypedLines()
+{
+    useShippedChart();
+    Napthongtinchung();   // the unit's profile, as the program loads it at start
+    const QString cd = QStringLiteral("Kinh phí CĐ");
+    QCOMPARE(app().Nguonmacdinh, cd);
+    const QVariantMap typed = {{"tennguonkinhphino", cd}, {"Tennguonkinhphico", cd}};
+    QVariantMap item = typed;
+    item.insert("MucNSCD", "30");
+    item.insert("TieumucNSCD", "00");
+    addLine("20260105", "1111", "4612", 100000000, typed);
+    addLine("20260210", "661", "1111", 30000000, item);
+    addLine("20260301", "211", "1111", 20000000, typed);
+    addLine("20260301", "661", "466", 20000000, typed);
+    // The asset bought, depreciated by 2.000 in the year's table.
+    AssetCard a;
+    a.id = 1;
+    a.tents = QStringLiteral("Máy tính");
+    a.nguyengia = a.giatriconlai = 20000;
+    a.tylehaomon = 10;
+    QVERIFY(addAsset(a));
+    QVERIFY(addHistory(1, QStringLiteral("20260301"), 1, 20000, 20000, 1, 20000, QStringLiteral("Ghi tăng TS")));
+    QVERIFY(DataSetFixture::run(app().DulieuVTTS, "UPDATE chitietNGHM SET dongiatang = 20000000 WHERE IDTSCD = 1"));
+    QCOMPARE(TinhlaiTSCD(app().DulieuVTTS, 1).status, AssetRecompute::Ok);
+    QVERIFY(DataSetFixture::run(app().DulieuHT, "DELETE FROM haomontscdtemp"));
+    QVERIFY(DataSetFixture::run(app().DulieuHT,
+                                "INSERT INTO haomontscdtemp (namhaomon, idtscd, tents, nguyengia, giatriconlai, "
+                                "sohaomonnam, strsohaomonnam) VALUES ('2026', 1, 'Máy tính', 20000000, 20000000, "
+                                "2000000, '2.000')"));
+    QVERIFY(Ghibanghaomon(app().DulieuVTTS, app().DulieuHT.path(), app().DulieuTCCD.path(), "2026", false, true).ok);
+    // The own settlement of the year: spending (II-A) 50.000 closed 461/661.
+    Database &tc = app().DulieuTCCD;
+    QVERIFY(tc.exec("INSERT INTO baocaoNSCD (id, tendonvi, loaibaocao, kybaocao) VALUES (7, 'CĐ A', "
+                    "'B07-Báo cáo quyết toán', 'Cả năm')"));
+    QVERIFY(tc.exec("INSERT INTO chitieuNSCD (IDdonvi, masomuc, masotieumuc, soquyettoan) VALUES (7, 'II', 'A', "
+                    "50000000)"));
+    {
+        NSCDConnection c;
+        QVERIFY(c.open() && c.begin());
+        QVERIFY(Ghichungtuketchuyen(c, QStringLiteral("Cả năm"), QStringLiteral("2026"), 7));
+        QVERIFY(c.commit());
+    }
+    MessageRecorder m;
+    m.answers = {QStringLiteral("yes"), QStringLiteral("yes")};
+    chuyensodu(QStringLiteral("taikhoan"));
+    QCOMPARE(m.texts.last(), QStringLiteral("Đã chuyển xong số dư năm 2026 sang năm sau!"));
+    QStringList rows;
+    QSqlQuery q = m_next.query("SELECT matk, tennguonkinhphi, sodudaunamvndno, sodudaunamvndco FROM sodudaunam");
+    while (q.next())
+        rows << QStringLiteral("%1|%2|%3|%4").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                                                  q.value(3).toString());
+    QStringList want{"1111||50000000|0", "211||20000000|0", "2141||0|2000000", "461|Kinh phí CĐ|50000000|0",
+                     "4612|Kinh phí CĐ|0|100000000", "466|Kinh phí CĐ|0|18000000"};
+    rows.sort();
+    want.sort();
+    QCOMPARE(rows, want);
+    // The closing trial balance: 120.000 on each side.
+    QCOMPARE(m_next.scalar("SELECT sum(sodudaunamvndno) || '/' || sum(sodudaunamvndco) FROM sodudaunam").toString(),
+             QStringLiteral("120000000/120000000"));
 }
 
 // Another program holds next year's file and the user stops waiting: the

@@ -117,6 +117,8 @@ void TestSothuchi::unitFilterEitherSide_data()
     QTest::addColumn<QStringList>("chungtu");
     QTest::newRow("credit side, apostrophe") << " Tổ O'Hara " << QStringList{"", "PT03"};
     QTest::newRow("debit side") << "Tổ B" << QStringList{"", "PC03"};
+    QTest::newRow("other letter case") << "tổ o'HARA" << QStringList{"", "PT03"};
+    QTest::newRow("other case, Vietnamese capitals") << "TỔ B" << QStringList{"", "PC03"};
     QTest::newRow("wildcard taken literally") << "Tổ %" << QStringList{""};
     QTest::newRow("empty box") << "" << QStringList{"", "PT04", "PT03", "PC03", "PC04"};
 }

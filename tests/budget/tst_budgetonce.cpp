@@ -26,6 +26,11 @@ private slots:
     void cumulativeBySubItem();
     void balanceBroughtForward_data();
     void balanceBroughtForward();
+    void attachedUnitItems22And24_data();
+    void attachedUnitItems22And24();
+    void attachedUnitBookRow_data();
+    void attachedUnitBookRow();
+    void confederationColumn();
 
 private:
     Database &work() { return app().DulieuHT; }
@@ -51,6 +56,16 @@ QStringList split(const char *text)
 {
     return QString::fromUtf8(text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
+
+// The modal messages ("ok") among those shown.
+QStringList okNotices(const MessageRecorder &m)
+{
+    QStringList out;
+    for (int i = 0; i < m.texts.size(); ++i)
+        if (m.kinds.value(i) == QLatin1String("ok"))
+            out << m.texts.at(i);
+    return out;
+}
 } // namespace
 
 void TestBudgetOnce::initTestCase()
@@ -75,6 +90,16 @@ void TestBudgetOnce::initTestCase()
     const qint64 p = report("LĐLĐ tỉnh P", kProvince, "B08-", "Quý I");
     lines(p, "48/00=80");
     lines(p, "48/00=80", "soquyettoancqtn");
+    // Quý IV: a grassroots union with items 22 and 24 on the item lines and
+    // again on a sub-item; an attached unit's report as "&Dữ liệu KT" makes
+    // it, items 22 and 24 on their item lines only.
+    for (const bool estimate : {false, true}) {
+        const char *column = estimate ? "sodutoan" : "soquyettoan";
+        lines(report("CĐ F", "Cơ sở HCSN TW", estimate ? "B14-" : "B07-", "Quý IV"),
+              "22/00=5;22/01=5;23/00=11;24/00=2;24/02=2", column);
+        lines(report("Đơn vị G", kAttached, estimate ? "B15b" : "B08b", "Quý IV"),
+              "22/00=50;24/00=7;30/00=3;I/00=57;II/00=3;48/00=54", column);
+    }
 }
 
 void TestBudgetOnce::cleanupTestCase()
@@ -221,10 +246,7 @@ void TestBudgetOnce::bookedOnItemLine()
     s.close();
     QCOMPARE(readLines(work(), QStringLiteral("Soquyettoancqqh"), split("22/00 22/01 22/02 24/00 I/A")),
              split("22/00=140 22/01=100 22/02=40 24/00=5 I/A=145"));
-    QStringList notices;
-    for (int i = 0; i < messages.texts.size(); ++i)
-        if (messages.kinds.value(i) == QLatin1String("ok"))
-            notices << messages.texts.at(i);
+    const QStringList notices = okNotices(messages);
     if (told.isEmpty()) {
         QCOMPARE(notices, QStringList());
     } else {
@@ -289,6 +311,94 @@ void TestBudgetOnce::balanceBroughtForward()
     const QString shown = QStringLiteral("26/00=%1").arg(carried);
     QCOMPARE(readLines(work(), QStringLiteral("Soquyettoan"), {QStringLiteral("26/00")}), QStringList{shown});
     QCOMPARE(readLines(work(), column, {QStringLiteral("26/00")}), QStringList{shown});
+}
+
+void TestBudgetOnce::attachedUnitItems22And24_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("total");
+    QTest::addColumn<QString>("level");   // the province office's column of its attached units
+    QTest::newRow("B08-") << "B08-" << "Soquyettoan" << "Soquyettoancqtn";
+    QTest::newRow("B15-") << "B15-" << "Sodutoan" << "Sodutoancqtn";
+}
+
+// "&T.hợp BC" of a province office: the attached unit's items 22 (50) and
+// 24 (7) held on its item lines join the union's 5 and 2 on the sub-item
+// lines the item lines sum, and no subtotal line is told as dropped.
+void TestBudgetOnce::attachedUnitItems22And24()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, total);
+    QFETCH(QString, level);
+    MessageRecorder messages;
+    NSCDSession s;
+    begin(s, code.toLatin1().constData(), "Quý IV", QString::fromUtf8(kMe), QString::fromUtf8(kProvince),
+          kTonghopbaocaoNSCD);
+    QVERIFY2(s.consolidate(), qPrintable(messages.texts.join(" | ")));
+    s.close();
+    QCOMPARE(readLines(work(), total, split("22/00 22/01 23/00 24/00 24/02 I/A")),
+             split("22/00=55 22/01=55 23/00=11 24/00=9 24/02=9 I/A=75"));
+    QCOMPARE(readLines(work(), level, split("22/01 24/02")), split("22/01=50 24/02=7"));
+    QCOMPARE(okNotices(messages), QStringList());
+}
+
+void TestBudgetOnce::attachedUnitBookRow_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::newRow("S84-") << "S84-";
+    QTest::newRow("S83-") << "S83-";
+}
+
+// The settlement and estimate books: the attached unit's row holds its
+// items 22 and 24 as its own report does (I-A 57, closing 57 - 3).
+void TestBudgetOnce::attachedUnitBookRow()
+{
+    QFETCH(QString, code);
+    MessageRecorder messages;
+    NSCDSession s;
+    begin(s, code.toLatin1().constData(), "Quý IV", QString::fromUtf8(kMe), QString::fromUtf8(kProvince),
+          kTonghopbaocaoNSCD, false);
+    QVERIFY2(s.consolidate(), qPrintable(messages.texts.join(" | ")));
+    s.close();
+    QCOMPARE(bookSum("f2201", "Đơn vị G"), qint64(50));
+    QCOMPARE(bookSum("f2402", "Đơn vị G"), qint64(7));
+    QCOMPARE(bookSum("fIA", "Đơn vị G"), qint64(57));
+    QCOMPARE(bookSum("f48", "Đơn vị G"), qint64(54));
+    QCOMPARE(bookSum("fIA"), qint64(75));
+}
+
+// The confederation's B15c: its own level column shows on the detail
+// lines, and a figure typed in another column of the line keeps it.
+void TestBudgetOnce::confederationColumn()
+{
+    MessageRecorder messages;
+    NSCDSession s;
+    begin(s, "B15c", "Quý IV", QStringLiteral("Varonia"), QString::fromUtf8(kConfederation), kTonghopbaocaoNSCD);
+    QVERIFY2(s.consolidate(), qPrintable(messages.texts.join(" | ")));
+    auto twin = [&](const char *column) {
+        return work()
+            .scalar(QStringLiteral("SELECT Str%1 FROM chitieuNSCDtemp WHERE masomuc = '22' AND masotieumuc = '01'")
+                        .arg(QLatin1String(column)))
+            .toString();
+    };
+    QCOMPARE(twin("Soduyetdutoan"), QStringLiteral("50"));
+    QCOMPARE(readLines(work(), QStringLiteral("Sodutoan"), split("22/01")), split("22/01=55"));
+    QString error;
+    QVERIFY2(s.openWork(&error), qPrintable(error));
+    int row = -1;
+    for (int r = 0; r < s.rows().recordCount() && row < 0; ++r)
+        if (s.rowTexts(r).value(1) == QLatin1String("22") && s.rowTexts(r).value(2) == QLatin1String("01"))
+            row = r;
+    QVERIFY(row >= 0);
+    QCOMPARE(s.rowTexts(row).value(8), QStringLiteral("50"));
+    const int coso = 5;   // "Số dự toán CĐ cơ sở"
+    QVERIFY(s.typable(coso));
+    const NSCDCellOutcome o = s.acceptCell(row, coso, QStringLiteral("6"));
+    QVERIFY2(o.written, qPrintable(o.error + o.message));
+    s.close();
+    QCOMPARE(readLines(work(), QStringLiteral("Soduyetdutoan"), split("22/01")), split("22/01=50"));
+    QCOMPARE(readLines(work(), QStringLiteral("Sodutoan"), split("22/01")), split("22/01=56"));
+    QCOMPARE(twin("Soduyetdutoan"), QStringLiteral("50"));
 }
 
 QTEST_MAIN(TestBudgetOnce)

@@ -16,6 +16,8 @@ private slots:
     void cleanup();
     void decreaseToZeroWritesOff();
     void costAdjustment();
+    void unitPriceUnrounded_data();
+    void unitPriceUnrounded();
     void negativeQuantityStops();
     void checkMarks();
     void separatorsAloneAreNoDate();
@@ -113,6 +115,56 @@ void TestTinhlaiTSCD::costAdjustment()
     QCOMPARE(q.value(4).toString(), Dinhdangso(500000, 0));
     QCOMPARE(cardValue(2, "Nguyengia").toLongLong(), 1006000000);
     QCOMPARE(cardValue(2, "dongia").toLongLong(), 503000000);
+}
+
+void TestTinhlaiTSCD::unitPriceUnrounded_data()
+{
+    QTest::addColumn<qint64>("units");       // opening quantity
+    QTest::addColumn<bool>("raise");         // cost raised, else lowered
+    QTest::addColumn<qint64>("adjustment");  // the cost adjustment
+    QTest::addColumn<QList<qint64>>("removed");
+    QTest::addColumn<qint64>("cost");        // the card's cost and residual value after
+    // Opening unit price 10.000 (stored 10.000.000); all figures stored thousandths.
+    QTest::newRow("3 units, 1.000 added") << qint64(3000) << true << qint64(1000000) << QList<qint64>{}
+                                          << qint64(31000000);
+    QTest::newRow("3.000 units, 1.000.001 added") << qint64(3000000) << true << qint64(1000001000) << QList<qint64>{}
+                                                  << qint64(31000001000);
+    QTest::newRow("3.000 units, 1.000.001 added, all removed") << qint64(3000000) << true << qint64(1000001000)
+                                                               << QList<qint64>{3000000} << qint64(0);
+    QTest::newRow("3 units, 1.000 added, removed one by one") << qint64(3000) << true << qint64(1000000)
+                                                              << QList<qint64>{1000, 1000, 1000} << qint64(0);
+    QTest::newRow("3 units, 1.000 taken off") << qint64(3000) << false << qint64(1000000) << QList<qint64>{}
+                                              << qint64(29000000);
+    QTest::newRow("3 units, 1.000 taken off, all removed") << qint64(3000) << false << qint64(1000000)
+                                                           << QList<qint64>{3000} << qint64(0);
+    QTest::newRow("3 units, 1.000 taken off, 1 removed") << qint64(3000) << false << qint64(1000000)
+                                                         << QList<qint64>{1000} << qint64(19333333);
+}
+
+// A cost adjustment moves the cost by exactly its amount; a card with no
+// units left has no cost and no residual value.
+void TestTinhlaiTSCD::unitPriceUnrounded()
+{
+    QFETCH(qint64, units);
+    QFETCH(bool, raise);
+    QFETCH(qint64, adjustment);
+    QFETCH(QList<qint64>, removed);
+    QFETCH(qint64, cost);
+    card(4);
+    hist(4, "01/02/2026", "Ghi tăng TS", units, 10000000, 0);
+    hist(4, "01/03/2026", raise ? "ĐC tăng nguyên giá" : "ĐC giảm nguyên giá", 0, 0, 0, 0, raise ? adjustment : 0,
+         "DC");
+    if (!raise)
+        QVERIFY(DataSetFixture::run(vtts(), "UPDATE chitietNGHM SET Nguyengiagiam = ? WHERE sohieuct = 'DC'",
+                                    {adjustment}));
+    int day = 1;
+    for (const qint64 q : removed)
+        hist(4, QStringLiteral("%1/04/2026").arg(day++, 2, 10, QLatin1Char('0')), "ĐC giảm số lượng", 0, 0, q);
+    QCOMPARE(TinhlaiTSCD(vtts(), 4).status, AssetRecompute::Ok);
+    QCOMPARE(vtts().scalar("SELECT Nguyengiatang + Nguyengiagiam FROM chitietNGHM WHERE sohieuct = 'DC'").toLongLong(),
+             adjustment);
+    QCOMPARE(cardValue(4, "Nguyengia").toLongLong(), cost);
+    QCOMPARE(cardValue(4, "giatriconlai").toLongLong(), cost);
 }
 
 void TestTinhlaiTSCD::negativeQuantityStops()

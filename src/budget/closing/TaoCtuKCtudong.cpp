@@ -4,6 +4,7 @@
 #include "budget/save/ClosingVoucher.h"
 #include "budget/save/NSCDConnection.h"
 #include "common/ThousandthsText.h"
+#include "ledger/OwnLineDefaults.h"
 #include "session/AppState.h"
 
 #include <QHash>
@@ -145,11 +146,18 @@ public:
         m_id = m_c.lastInsertId();
         if (m_nextLine <= 0)
             m_nextLine = m_c.scalar(QStringLiteral("SELECT ifnull(max(id), 0) + 1 FROM main.chitietct")).toLongLong();
-        return sqlite3_prepare_v2(m_c.db().handle(),
-                                  "INSERT INTO main.chitietct (id, idct, chitietctid, Diengiai, Matkno, Matkco, Tenphongbanno, "
-                                  "Tenphongbanco, IDnganhangno, Sotienvnd, Strsotienvnd) VALUES (?,?,?,?,?,?,?,?,9999,?,?)",
-                                  -1, &m_line, nullptr)
-            == SQLITE_OK;
+        const QByteArray sql = QByteArray("INSERT INTO main.chitietct (id, idct, chitietctid, Diengiai, Matkno, Matkco, "
+                                          "Tenphongbanno, Tenphongbanco, IDnganhangno, Sotienvnd, Strsotienvnd")
+                               + ownLineColumns().toUtf8() + ") VALUES (?,?,?,?,?,?,?,?,9999,?,?,?,?,?)";
+        if (sqlite3_prepare_v2(m_c.db().handle(), sql.constData(), -1, &m_line, nullptr) != SQLITE_OK)
+            return false;
+        // The defaults of a typed line, the same on every line.
+        int at = 11;
+        for (const QVariant &v : ownLineValues()) {
+            const QByteArray t = v.toString().toUtf8();
+            sqlite3_bind_text(m_line, at++, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        }
+        return true;
     }
     bool line(const QByteArray &t, const char *debit, const char *credit, const QByteArray &n, const QByteArray &k,
               qint64 amount)

@@ -86,6 +86,8 @@ void anhxaSocai(const DongVao &line, const BaocaoVao &r, DongCap &rows, const QS
     const QString col = tenCot(line.masomuc, line.masotieumuc);
     const int n = soMuc(muc);
     const bool goc = coso(r.level), cq = r.level.startsWith(QLatin1String("cq"));
+    const bool dvtt = r.level == QLatin1String("dvtt");
+    const bool itemLine = sub.trimmed().isEmpty() || sub.trimmed() == QLatin1String("00");
     if (muc == QLatin1String("26")) {
         if (r.dau)
             tach(line, r, rows, QStringLiteral("f26"), columns);
@@ -108,14 +110,15 @@ void anhxaSocai(const DongVao &line, const BaocaoVao &r, DongCap &rows, const QS
             ghi(rows.own, col, line.so.tong, columns);
         }
     } else if (n == 22) {
-        if (r.level.startsWith(QLatin1String("cosohc")))
+        // An attached unit's item line goes where a public body's union puts it.
+        if (r.level.startsWith(QLatin1String("cosohc")) || (dvtt && itemLine))
             tach(line, r, rows, QStringLiteral("f2201"), columns);
         else if (goc)
             tach(line, r, rows, QStringLiteral("f22") + hauto(r.level), columns);
         else if (sub == QLatin1String("01") || sub >= QLatin1String("021"))
             tach(line, r, rows, col, columns);
     } else if (n == 24) {
-        if (goc)
+        if (goc || (dvtt && itemLine))
             tach(line, r, rows, QStringLiteral("f2402"), columns);
         else if (sub >= QLatin1String("01"))
             tach(line, r, rows, col, columns);
@@ -139,8 +142,9 @@ bool holdOnce(const DongVao &line, const BaocaoVao &report)
 {
     const int n = soMuc(line.masomuc);
     const bool b2537 = n == 25 || n == 37;
-    return (coso(report.level) && (b2537 || n == 22 || n == 24))
-           || (b2537 && report.level == QLatin1String("dvtt") && matchesPattern(report.loaibaocao, QStringLiteral("B08b*")));
+    const bool dvtt = report.level == QLatin1String("dvtt");
+    return (coso(report.level) && (b2537 || n == 22 || n == 24)) || (dvtt && (n == 22 || n == 24))
+           || (b2537 && dvtt && matchesPattern(report.loaibaocao, QStringLiteral("B08b*")));
 }
 
 void anhxaMotLan(const QList<DongVao> &held, const BaocaoVao &report, DongCap &rows, const QSet<QString> &columns)
@@ -156,13 +160,18 @@ void anhxaMotLan(const QList<DongVao> &held, const BaocaoVao &report, DongCap &r
                 return true;
         return false;
     };
+    // An attached unit's items 22 and 24 without an item figure: every
+    // sub-item line the map takes.
+    const bool dvtt = report.level == QLatin1String("dvtt");
     for (const int n : {22, 24, 25, 37}) {
         const bool item = figure(n, QString());
+        const bool allSubs = dvtt && (n == 22 || n == 24);
         for (const DongVao &l : held) {
             if (soMuc(l.masomuc) != n)
                 continue;
             const QString t = sub(l);
-            const bool take = item ? t.isEmpty() : !t.isEmpty() && (t.size() <= 2 || !figure(n, t.left(2)));
+            const bool take = item ? t.isEmpty()
+                                   : !t.isEmpty() && (allSubs || t.size() <= 2 || !figure(n, t.left(2)));
             if (take)
                 anhxaSocai(l, report, rows, columns);
         }

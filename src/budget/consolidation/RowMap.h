@@ -44,11 +44,12 @@ QString tenCot(const QString &masomuc, const QString &masotieumuc);
 // columns: the work table's columns (lower case); a missing one takes nothing.
 void anhxaSocai(const DongVao &line, const BaocaoVao &report, DongCap &rows, const QSet<QString> &columns);
 
-// Items 22, 24, 25 and 37 of a grassroots report, 25 and 37 of a directly
-// attached unit's "B08b", count once: the item line where it holds a
-// figure, else its sub-item lines (each of those where it holds a figure,
-// else its three-digit lines). Their lines are held while the report is
-// read (holdOnce) and mapped when it ends (anhxaMotLan).
+// Items 22, 24, 25 and 37 of a grassroots report, 22 and 24 of a directly
+// attached unit's report, 25 and 37 of its "B08b", count once: the item line
+// where it holds a figure, else its sub-item lines (each of those where it
+// holds a figure, else its three-digit lines; an attached unit's 22 and 24:
+// all of them). Their lines are held while the report is read (holdOnce) and
+// mapped when it ends (anhxaMotLan).
 bool holdOnce(const DongVao &line, const BaocaoVao &report);
 void anhxaMotLan(const QList<DongVao> &held, const BaocaoVao &report, DongCap &rows, const QSet<QString> &columns);
 

@@ -123,8 +123,9 @@ private:
 
 // A report's items counted once: the item line where it holds a figure,
 // else its sub-item lines, each of those its own line where it holds a
-// figure, else its three-digit lines. The lines of the items wait until the
-// report ends.
+// figure, else its three-digit lines (items 22 and 24 of a `late` report:
+// all its sub-item lines, which the roll-ups sum again). The lines of the
+// items wait until the report ends.
 class MotLan {
 public:
     void moi(qint64 report)
@@ -135,16 +136,16 @@ public:
     qint64 report() const { return m_report; }
 
     // True when the line is held back: items 22, 24, 25 and 37 of an
-    // `every` report, 25 and 37 of a `late` one.
+    // `every` or a `late` report.
     bool giu(const DongDoc &d, bool every, bool late, bool figure)
     {
         if (d.partNull[kMuc])
             return false;
         const std::string &m = d.part[kMuc];
-        const bool b2537 = m == "25" || m == "37";
-        if (!((every && (b2537 || m == "22" || m == "24")) || (late && b2537)))
+        const bool b2224 = m == "22" || m == "24";
+        if (!((every || late) && (b2224 || m == "25" || m == "37")))
             return false;
-        m_held.push_back({d, figure});
+        m_held.push_back({d, figure, late && !every && b2224});
         return true;
     }
 
@@ -159,7 +160,7 @@ public:
             }
             if (co(m, {}))
                 continue;
-            if (sub.size() <= 2 || !co(m, sub.substr(0, 2)))
+            if (g.allSubs || sub.size() <= 2 || !co(m, sub.substr(0, 2)))
                 tong.cong(g.d);
         }
     }
@@ -168,6 +169,7 @@ private:
     struct Giu {
         DongDoc d;
         bool figure = false;
+        bool allSubs = false;
     };
     static const std::string &tieumuc(const DongDoc &d)
     {

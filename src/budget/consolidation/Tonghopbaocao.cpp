@@ -92,7 +92,7 @@ public:
                                     "c.soquyettoancqqh, c.sodutoancqtn, c.soquyettoancqtn FROM tc.chitieuNSCD c "
                                     "JOIN temp.cand k ON c.IDdonvi = k.id WHERE k.ma = 'B20-' ORDER BY k.id, c.rowid"));
         const bool b25 = m_code == QLatin1String("B25-"), b07 = m_code == QLatin1String("B07-");
-        if (!stage(!b25 && !b07))
+        if (!stage(!b25 && !b07) || (!b25 && !b07 && !muc2224Donvi()))
             return false;
         const QString above21 = QStringLiteral("val(c.masomuc) > 0 AND c.masomuc > '21' AND c.masomuc NOT IN "
                                                "('26','25','37','49')");
@@ -131,6 +131,17 @@ private:
     {
         return napStage(m_work, QString::fromLatin1(kStageColumns).split(QStringLiteral(", ")), m_loi,
                         byUnitType ? m_g : QString(), m_q, byUnitType ? m_p : QString());
+    }
+
+    // A public-service report's items 22 and 24 held on their item lines go
+    // to the sub-items a public body's grassroots union fills (table R1),
+    // which the roll-ups sum into the item lines.
+    bool muc2224Donvi()
+    {
+        return x(QStringLiteral("UPDATE temp.stage SET masotieumuc = CASE masomuc WHEN '22' THEN '01' ELSE '02' END "
+                                "WHERE ma IN (%1) AND masomuc IN ('22','24') AND trim(coalesce(masotieumuc, '')) "
+                                "IN ('', '00')")
+                     .arg(m_p));
     }
 
     bool skeleton()

@@ -38,7 +38,7 @@ QString chartColumn(const QString &t)
 QStringList twinColumns(const QString &t)
 {
     if (laMotLoai(t, {"B15-", "B15c"}))
-        return {"Sodutoan", "Sodutoancoso", "Sodutoancqqh", "Sodutoancqtn", "SouocTHnamtruoc"};
+        return {"Sodutoan", "Sodutoancoso", "Sodutoancqqh", "Sodutoancqtn", "SouocTHnamtruoc", "Soduyetdutoan"};
     if (laMotLoai(t, {"B07-", "B07b", "B25-", "B08b", "B08-", "B08c", "B09-", "B05-"}))
         return {"Soquyettoan", "Soquyettoancoso", "Soquyettoancqqh", "Soquyettoancqtn", "Soluyke", "Sodutoan",
                 "Soduyetquyettoan"};
@@ -48,7 +48,8 @@ QStringList twinColumns(const QString &t)
     return {};
 }
 
-// The lines the chart did not name that carry a figure, one text apiece:
+// The item lines the chart did not name that carry a figure (a subtotal
+// line is worked out again from its items), one text apiece:
 // "Mục 25, tiểu mục 01: 2.000.000". The figure shown is the settlement (its
 // total, else the sum of its levels), else the estimate, else the others.
 bool unnamedFigures(Database &db, QStringList *dropped)
@@ -62,7 +63,7 @@ bool unnamedFigures(Database &db, QStringList *dropped)
     QSqlQuery q = db.query(
         QStringLiteral("SELECT masomuc, masotieumuc, coalesce(nullif(%1,0), nullif(%2,0), nullif(coalesce(soluyke,0),0), "
                        "coalesce(souocthnamtruoc,0)) AS figure FROM chitieuNSCDtemp WHERE coalesce(chitieu, '') = '' "
-                       "ORDER BY masomuc, masotieumuc")
+                       "AND masomuc GLOB '[0-9]*' ORDER BY masomuc, masotieumuc")
             .arg(settlement, estimate));
     if (!q.isActive())
         return false;

@@ -3,6 +3,7 @@
 #include "budget/ReportTypes.h"
 #include "budget/save/NSCDConnection.h"
 #include "common/NumberText.h"
+#include "ledger/OwnLineDefaults.h"
 #include "platform/db/StoredText.h"
 #include "platform/text/Wildcard.h"
 
@@ -129,9 +130,10 @@ bool Ghichungtuketchuyen(NSCDConnection &c, const QString &period, const QString
     const qint64 voucher = c.lastInsertId();
     const QString lineColumns = QStringLiteral("(id, idct, chitietctid, Diengiai, Matkno, Matkco, IDnganhangno, "
                                                "Sotienvnd, Strsotienvnd) ");
-    if (!c.exec(QStringLiteral("INSERT INTO main.chitietct ") + lineColumns
-                    + QStringLiteral("SELECT ifnull(max(id), 0) + 1, ?, 1, ?, '461', '661', 9999, ?, ? FROM main.chitietct"),
-                {voucher, description, value, storedText(text)}))
+    if (!c.exec(QStringLiteral("INSERT INTO main.chitietct ") + lineColumns.chopped(2) + ownLineColumns()
+                    + QStringLiteral(") SELECT ifnull(max(id), 0) + 1, ?, 1, ?, '461', '661', 9999, ?, ?, ?, ?, ? "
+                                     "FROM main.chitietct"),
+                QVariantList{voucher, description, value, storedText(text)} + ownLineValues()))
         return false;
     if (value > 0
         && !c.exec(QStringLiteral("INSERT INTO main.tonghopchitietct ") + lineColumns
