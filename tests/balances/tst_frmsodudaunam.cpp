@@ -90,7 +90,8 @@ void TestFrmSodudaunam::typeKeys(const QString &text)
 bool TestFrmSodudaunam::command(const char *name, Qt::Key letter)
 {
     QSignalSpy pressed(child<QPushButton>(name), &QPushButton::clicked);
-    QWidget *w = QApplication::focusWidget();
+    // With no control holding the keyboard the key goes to the active window.
+    QWidget *w = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
     if (!w)
         return false;
     QTest::keyClick(w, letter, Qt::AltModifier);
@@ -348,19 +349,22 @@ void TestFrmSodudaunam::guidedEntryByKind()
     auto *list = child<QListWidget>("List1");
     auto *name = child<QLineEdit>("Mtxtnguoigiaodich");
 
-    click("cmdAdd");
+    QVERIFY(command("cmdAdd", Qt::Key_N));
     QVERIFY(!m_w->grid()->isEnabled());
-    click("cmdUpdate");
+    QVERIFY(command("cmdUpdate", Qt::Key_G));
     QCOMPARE(m_messages->texts.value(0), QStringLiteral("Cần chọn loại số dư trước!"));
 
-    list->setFocus();
-    list->setCurrentRow(5);
+    clickKind(5);
     QCOMPARE(child<QLabel>("lblff")->text(), QStringLiteral("Số dư quỹ xã hội"));
+    QCOMPARE(list->currentRow(), 5);
     QVERIFY(name->isEnabled());
     QVERIFY(!child<QLineEdit>("MtxtSHtaikhoannganhangnoco")->isEnabled());
-    name->setText("Quỹ tương trợ");
-    child<QLineEdit>("MtxtStrsotienvnd")->setText("2.000");
-    click("cmdUpdate");
+    clickBox("Mtxtnguoigiaodich");
+    typeKeys(QStringLiteral("Quỹ tương trợ"));
+    clickBox("MtxtStrsotienvnd");
+    typeKeys(QStringLiteral("2000"));
+    QCOMPARE(child<QLineEdit>("MtxtStrsotienvnd")->text(), QStringLiteral("2.000"));
+    QVERIFY(command("cmdUpdate", Qt::Key_G));
     QCOMPARE(mode(), QStringLiteral("xem"));
     QSqlQuery q = app().DulieuTCCD.query("select tendoituong, sodudaunamvndco from sodudaunam where matk='4624'");
     QVERIFY(q.next());
