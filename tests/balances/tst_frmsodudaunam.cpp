@@ -1,5 +1,6 @@
 #include "DataSetFixture.h"
 #include "NextPickList.h"
+#include "Typing.h"
 
 #include "balances/ui/FrmSodudaunam.h"
 #include "common/Dsthamkhao.h"
@@ -52,7 +53,6 @@ private:
     void click(const char *name) { QTest::mouseClick(child<QPushButton>(name), Qt::LeftButton); }
     // Keys to whatever has the keyboard, as a user types them.
     static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
-    static void typeKeys(const QString &text);
     // A command by its Alt+letter; true once its button was pressed.
     [[nodiscard]] bool command(const char *name, Qt::Key letter);
     // The mouse on a box, its text selected for the typing that follows.
@@ -73,18 +73,6 @@ void TestFrmSodudaunam::press(Qt::Key key, Qt::KeyboardModifiers modifiers)
     QVERIFY(w);
     QTest::keyClick(w, key, modifiers);
     QCoreApplication::processEvents();
-}
-
-void TestFrmSodudaunam::typeKeys(const QString &text)
-{
-    for (const QChar c : text) {
-        QWidget *w = QApplication::focusWidget();
-        QVERIFY(w);
-        if (c.unicode() < 128)
-            QTest::keyClick(w, char(c.unicode()));
-        else
-            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
 }
 
 bool TestFrmSodudaunam::command(const char *name, Qt::Key letter)
@@ -360,9 +348,9 @@ void TestFrmSodudaunam::guidedEntryByKind()
     QVERIFY(name->isEnabled());
     QVERIFY(!child<QLineEdit>("MtxtSHtaikhoannganhangnoco")->isEnabled());
     clickBox("Mtxtnguoigiaodich");
-    typeKeys(QStringLiteral("Quỹ tương trợ"));
+    typeIntoFocus(QStringLiteral("Quỹ tương trợ"));
     clickBox("MtxtStrsotienvnd");
-    typeKeys(QStringLiteral("2000"));
+    typeIntoFocus(QStringLiteral("2000"));
     QCOMPARE(child<QLineEdit>("MtxtStrsotienvnd")->text(), QStringLiteral("2.000"));
     QVERIFY(command("cmdUpdate", Qt::Key_G));
     QCOMPARE(mode(), QStringLiteral("xem"));
@@ -456,7 +444,7 @@ void TestFrmSodudaunam::balanceDeletedOnAnotherMachineIsNamed()
     clickRow(0);
     QVERIFY(command("cmdsua", Qt::Key_S));
     clickBox("MtxtStrsotienvnd");
-    typeKeys("5");
+    typeIntoFocus("5");
     QVERIFY(DataSetFixture::run(app().DulieuTCCD, "delete from sodudaunam where matk = '1111'"));
     QVERIFY(command("cmdUpdate", Qt::Key_G));
     QCOMPARE(m_messages->texts.size(), 1);
@@ -495,9 +483,9 @@ void TestFrmSodudaunam::lockedItemBoxTakesNoKey()
     QCOMPARE(mode(), QStringLiteral("nap"));
     clickKind(3);
     clickBox("Mtxtnguoigiaodich");
-    typeKeys("Cong ty A");
+    typeIntoFocus("Cong ty A");
     clickBox("MtxtStrsotienvnd");
-    typeKeys("500");
+    typeIntoFocus("500");
     auto *item = child<QLineEdit>("TxtmucNSCD");
     QVERIFY(item->isReadOnly());
     QTest::mouseClick(item, Qt::LeftButton);
@@ -555,7 +543,7 @@ void TestFrmSodudaunam::guidedEditKeepsTheSideShown()
     QCOMPARE(child<QLineEdit>("MtxtStrsotienvnd")->text(), QString::number((no ? no : co) / 1000));
     QVERIFY(command("cmdsua", Qt::Key_S));
     clickBox("MtxtStrsotienvnd");
-    typeKeys("600");
+    typeIntoFocus("600");
     QVERIFY(command("cmdUpdate", Qt::Key_G));
     QCOMPARE(mode(), QStringLiteral("xem"));
     QSqlQuery q = app().DulieuTCCD.query("select coalesce(sodudaunamvndno,0), coalesce(sodudaunamvndco,0) from sodudaunam");

@@ -1,4 +1,5 @@
 #include "MessageKeys.h"
+#include "Typing.h"
 #include "VoucherWindowHarness.h"
 
 #include "app/OpenDataSet.h"
@@ -49,8 +50,6 @@ private:
     // Keys to whatever has the keyboard, as a user types them.
     static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     static void typeKeys(const char *text);
-    // Text typed into whatever has the keyboard, letters beyond ASCII too.
-    static void typeText(const QString &text);
     void save() { QVERIFY(pressCommand("cmdUpdate", Qt::Key_G)); }
     NapLineGrid *m_grid = nullptr;
 };
@@ -69,18 +68,6 @@ void TestNapSave::typeKeys(const char *text)
         QWidget *w = QApplication::focusWidget();
         QVERIFY(w);
         QTest::keyClick(w, *c);
-    }
-}
-
-void TestNapSave::typeText(const QString &text)
-{
-    for (const QChar c : text) {
-        QWidget *w = QApplication::focusWidget();
-        QVERIFY(w);
-        if (c.unicode() < 128)
-            QTest::keyClick(w, char(c.unicode()));
-        else
-            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
 }
 
@@ -119,7 +106,7 @@ void TestNapSave::cleanup()
 void TestNapSave::savesTypedVoucherAndShowsIt()
 {
     QTest::mouseClick(child<QLineEdit>("Txtnguoigiaodich"), Qt::LeftButton);
-    typeText(QStringLiteral("Nguyễn Văn An"));
+    typeIntoFocus(QStringLiteral("Nguyễn Văn An"));
     QVERIFY(type(0, LineColumn::TKno, QStringLiteral("6612")));
     QVERIFY(type(0, LineColumn::TKco, QStringLiteral("1111")));
     QVERIFY(type(0, LineColumn::SotienVND, QStringLiteral("5.000")));
@@ -127,7 +114,7 @@ void TestNapSave::savesTypedVoucherAndShowsIt()
     // The description is still being typed when the command comes, and not by a click.
     QLineEdit *editor = openEditor(0, LineColumn::Diengiai);
     QVERIFY(editor);
-    typeText(QStringLiteral("Mua văn phòng phẩm"));
+    typeIntoFocus(QStringLiteral("Mua văn phòng phẩm"));
     QCOMPARE(editor->text(), QStringLiteral("Mua văn phòng phẩm"));
     save();
     QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join('\n')));
