@@ -108,10 +108,26 @@ QString ktraTheoLoai(int kind, const HopTheoLoai &hop)
     return lines;
 }
 
+namespace {
+// The side an edit writes back: the one hopCuaDong showed, the kind's when
+// neither side holds anything.
+bool benCoCuaDong(const DongSodu &row, int kind)
+{
+    if (row.vndno > 0)
+        return false;
+    if (row.vndco != 0 || !row.strvndco.trimmed().isEmpty())
+        return true;
+    if (row.vndno != 0 || !row.strvndno.trimmed().isEmpty())
+        return false;
+    return loaiBenCo(kind);
+}
+} // namespace
+
 void ghiTheoLoai(DongSodu &row, int kind, const HopTheoLoai &hop, bool moi)
 {
     if (!valid(kind))
         return;
+    const bool co = moi ? loaiBenCo(kind) : benCoCuaDong(row, kind);
     if (moi) {
         row.matk = QString::fromLatin1(kLoai[kind].matk);
         if (kind == kNguonKP) {
@@ -130,7 +146,7 @@ void ghiTheoLoai(DongSodu &row, int kind, const HopTheoLoai &hop, bool moi)
         row.tennganhang = hop.tennganhang;
         row.SHtaikhoannganhang = hop.SHtaikhoan;
     }
-    row.datCot(loaiBenCo(kind) ? CotVndco : CotVndno, hop.sotien);
+    row.datCot(co ? CotVndco : CotVndno, hop.sotien);
 }
 
 bool laSotienKhong(const QString &text)

@@ -31,7 +31,8 @@ HopTheoLoai hopCuaDong(const DongSodu &row, int kind);
 QString ktraTheoLoai(int kind, const HopTheoLoai &hop);
 
 // Writes the boxes into a row of the kind; a new row also gets the kind's
-// account, currency and funding source.
+// account, currency and funding source. A new row's amount goes on its
+// kind's side, an edited row's back on the side it was shown from.
 void ghiTheoLoai(DongSodu &row, int kind, const HopTheoLoai &hop, bool moi);
 
 // A typed amount that reads as zero ("0", "0,5", "-0", "abc") or blank.

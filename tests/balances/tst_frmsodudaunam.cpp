@@ -1,4 +1,6 @@
 #include "DataSetFixture.h"
+#include "NextPickList.h"
+#include "Typing.h"
 
 #include "balances/ui/FrmSodudaunam.h"
 #include "common/Dsthamkhao.h"
@@ -34,6 +36,11 @@ private slots:
     void guidedDeletionIsFinal_data();
     void guidedDeletionIsFinal();
     void guidedEditOfDeletedRowWritesNoOther();
+    void balanceDeletedOnAnotherMachineIsNamed();
+    void lockedItemBoxTakesNoKey_data();
+    void lockedItemBoxTakesNoKey();
+    void guidedEditKeepsTheSideShown_data();
+    void guidedEditKeepsTheSideShown();
     void filterTotalsAndPrint();
     void doubleClickOpensCalculator_data();
     void doubleClickOpensCalculator();
@@ -44,6 +51,14 @@ private:
     void open();
     template <class T> T *child(const char *name) { return m_w->findChild<T *>(QLatin1String(name)); }
     void click(const char *name) { QTest::mouseClick(child<QPushButton>(name), Qt::LeftButton); }
+    // Keys to whatever has the keyboard, as a user types them.
+    static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // A command by its Alt+letter; true once its button was pressed.
+    [[nodiscard]] bool command(const char *name, Qt::Key letter);
+    // The mouse on a box, its text selected for the typing that follows.
+    void clickBox(const char *name);
+    void clickRow(int row);
+    void clickKind(int kind);
     QString mode() { return child<QLineEdit>("Txtchedorieng")->text(); }
     int count() { return app().DulieuTCCD.scalar("select count(*) from sodudaunam").toInt(); }
     static void seed(const char *matk, qint64 no, qint64 co = 0);
@@ -51,6 +66,49 @@ private:
     std::unique_ptr<MessageRecorder> m_messages;
     QPointer<FrmSodudaunam> m_w;
 };
+
+void TestFrmSodudaunam::press(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QWidget *w = QApplication::focusWidget();
+    QVERIFY(w);
+    QTest::keyClick(w, key, modifiers);
+    QCoreApplication::processEvents();
+}
+
+bool TestFrmSodudaunam::command(const char *name, Qt::Key letter)
+{
+    QSignalSpy pressed(child<QPushButton>(name), &QPushButton::clicked);
+    // With no control holding the keyboard the key goes to the active window.
+    QWidget *w = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+    if (!w)
+        return false;
+    QTest::keyClick(w, letter, Qt::AltModifier);
+    return QTest::qWaitFor([&pressed] { return pressed.count() > 0; }, 5000);
+}
+
+void TestFrmSodudaunam::clickBox(const char *name)
+{
+    auto *b = child<QLineEdit>(name);
+    QVERIFY(b);
+    QTest::mouseClick(b, Qt::LeftButton);
+    QTRY_VERIFY(b->hasFocus());
+    press(Qt::Key_Home);
+    press(Qt::Key_End, Qt::ShiftModifier);
+}
+
+void TestFrmSodudaunam::clickRow(int row)
+{
+    QTableView *grid = m_w->grid();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(m_w->model()->index(row, CotMatk)).center());
+    QCOMPARE(grid->currentIndex().row(), row);
+}
+
+void TestFrmSodudaunam::clickKind(int kind)
+{
+    auto *list = child<QListWidget>("List1");
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(kind)).center());
+    QCOMPARE(child<QLabel>("lblff")->text(), list->item(kind)->text());
+}
 
 void TestFrmSodudaunam::init()
 {
@@ -248,8 +306,9 @@ void TestFrmSodudaunam::failedSaveStaysInEdit()
     click("cmdsua");
     m_w->nhapO(0, CotVndno, "5");
     click("cmdUpdate");
-    QCOMPARE(m_messages->texts.value(0),
-             QStringLiteral("Có lỗi khi đang lưu dữ liệu. Nên kiểm tra lại dữ liệu vừa nhập, sửa."));
+    QVERIFY(m_messages->texts.value(0).startsWith(
+        QStringLiteral("Có lỗi khi đang lưu dữ liệu. Nên kiểm tra lại dữ liệu vừa nhập, sửa.\r\n")));
+    QVERIFY2(m_messages->texts.value(0).contains(QStringLiteral("refused")), qPrintable(m_messages->texts.value(0)));
     QCOMPARE(mode(), QStringLiteral("sua"));
     QCOMPARE(m_w->model()->dong(0).vndno, 5000);
     click("cmdsua");
@@ -278,19 +337,22 @@ void TestFrmSodudaunam::guidedEntryByKind()
     auto *list = child<QListWidget>("List1");
     auto *name = child<QLineEdit>("Mtxtnguoigiaodich");
 
-    click("cmdAdd");
+    QVERIFY(command("cmdAdd", Qt::Key_N));
     QVERIFY(!m_w->grid()->isEnabled());
-    click("cmdUpdate");
+    QVERIFY(command("cmdUpdate", Qt::Key_G));
     QCOMPARE(m_messages->texts.value(0), QStringLiteral("Cần chọn loại số dư trước!"));
 
-    list->setFocus();
-    list->setCurrentRow(5);
+    clickKind(5);
     QCOMPARE(child<QLabel>("lblff")->text(), QStringLiteral("Số dư quỹ xã hội"));
+    QCOMPARE(list->currentRow(), 5);
     QVERIFY(name->isEnabled());
     QVERIFY(!child<QLineEdit>("MtxtSHtaikhoannganhangnoco")->isEnabled());
-    name->setText("Quỹ tương trợ");
-    child<QLineEdit>("MtxtStrsotienvnd")->setText("2.000");
-    click("cmdUpdate");
+    clickBox("Mtxtnguoigiaodich");
+    typeIntoFocus(QStringLiteral("Quỹ tương trợ"));
+    clickBox("MtxtStrsotienvnd");
+    typeIntoFocus(QStringLiteral("2000"));
+    QCOMPARE(child<QLineEdit>("MtxtStrsotienvnd")->text(), QStringLiteral("2.000"));
+    QVERIFY(command("cmdUpdate", Qt::Key_G));
     QCOMPARE(mode(), QStringLiteral("xem"));
     QSqlQuery q = app().DulieuTCCD.query("select tendoituong, sodudaunamvndco from sodudaunam where matk='4624'");
     QVERIFY(q.next());
@@ -369,6 +431,126 @@ void TestFrmSodudaunam::guidedEditOfDeletedRowWritesNoOther()
     QCOMPARE(amount->text(), QStringLiteral("2"));
     QVERIFY(child<QPushButton>("cmdsua")->isEnabled());
     QCOMPARE(child<QPushButton>("cmdsua")->text(), QStringLiteral("&Sửa"));
+}
+
+// Guided entry: the balance being edited is deleted on another machine
+// meanwhile; the save says so and writes nothing.
+void TestFrmSodudaunam::balanceDeletedOnAnotherMachineIsNamed()
+{
+    app().Dungtaikhoan = false;
+    seed("1111", 1000);
+    seed("331", 0, 2000);
+    open();
+    clickRow(0);
+    QVERIFY(command("cmdsua", Qt::Key_S));
+    clickBox("MtxtStrsotienvnd");
+    typeIntoFocus("5");
+    QVERIFY(DataSetFixture::run(app().DulieuTCCD, "delete from sodudaunam where matk = '1111'"));
+    QVERIFY(command("cmdUpdate", Qt::Key_G));
+    QCOMPARE(m_messages->texts.size(), 1);
+    QVERIFY2(m_messages->texts.first().contains(QStringLiteral("Số dư tài khoản 1111 đã bị xoá trên máy khác, không ghi được.")),
+             qPrintable(m_messages->texts.first()));
+    QCOMPARE(count(), 1);
+    QCOMPARE(app().DulieuTCCD.scalar("select sodudaunamvndco from sodudaunam").toLongLong(), 2000);
+}
+
+// Guided "&Nhập mới": the item boxes show the balance that was current and
+// are locked; F6, F5 with a pick, Enter and F4 there write neither the box
+// nor that balance, and the save stores the new balance alone.
+void TestFrmSodudaunam::lockedItemBoxTakesNoKey_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("F6") << int(Qt::Key_F6);
+    QTest::newRow("F5") << int(Qt::Key_F5);
+    QTest::newRow("Enter") << int(Qt::Key_Return);
+    QTest::newRow("F4") << int(Qt::Key_F4);
+}
+
+void TestFrmSodudaunam::lockedItemBoxTakesNoKey()
+{
+    QFETCH(int, key);
+    app().Dungtaikhoan = false;
+    QVERIFY(DataSetFixture::run(app().DulieuHTTK, "insert into MLNSCD (muc, tieumuc, chitieu) values "
+                                                  "('31', '00', 'Chi hoạt động'), ('32', '00', 'Chi khác')"));
+    QVERIFY(Mobangthamkhao());
+    seed("1111", 1000);
+    seed("331", 0, 2000);
+    QVERIFY(DataSetFixture::run(app().DulieuTCCD, "update sodudaunam set mucnscd = '31', tieumucnscd = '00' "
+                                                  "where matk = '1111'"));
+    open();
+    clickRow(1);
+    QVERIFY(command("cmdAdd", Qt::Key_N));
+    QCOMPARE(mode(), QStringLiteral("nap"));
+    clickKind(3);
+    clickBox("Mtxtnguoigiaodich");
+    typeIntoFocus("Cong ty A");
+    clickBox("MtxtStrsotienvnd");
+    typeIntoFocus("500");
+    auto *item = child<QLineEdit>("TxtmucNSCD");
+    QVERIFY(item->isReadOnly());
+    QTest::mouseClick(item, Qt::LeftButton);
+    QTRY_VERIFY(item->hasFocus());
+    const QString shown = item->text();
+    bool chose = false;
+    if (key == Qt::Key_F5)
+        chooseInNextPickList(&chose);
+    press(Qt::Key(key));
+    QCOMPARE(item->text(), shown);
+    QCOMPARE(child<QLineEdit>("TxttieumucNSCD")->text(), QString());
+    QCOMPARE(m_w->model()->dong(1).mucNSCD, QString());
+    // Without a window manager a pick list closed stays the active window.
+    m_w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_w));
+    QTRY_VERIFY(item->hasFocus());
+    QVERIFY(command("cmdUpdate", Qt::Key_G));
+    QCOMPARE(mode(), QStringLiteral("xem"));
+    QSqlQuery q = app().DulieuTCCD.query("select matk, coalesce(tendoituong,''), coalesce(mucnscd,''), "
+                                         "coalesce(tieumucnscd,''), sodudaunamvndco from sodudaunam order by id");
+    const QStringList expected = {"1111||31|00|0", "331||||2000", "331|Cong ty A|||500000"};
+    QStringList rows;
+    while (q.next())
+        rows << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                            q.value(3).toString(), QString::number(q.value(4).toLongLong())}.join('|');
+    QCOMPARE(rows, expected);
+}
+
+// Guided "&Sửa" of a balance held on the other side of its kind (a payable
+// in debit, a lower union's balance in credit): the amount goes back on the
+// side it was shown from; a new balance takes its kind's side.
+void TestFrmSodudaunam::guidedEditKeepsTheSideShown_data()
+{
+    QTest::addColumn<QString>("matk");
+    QTest::addColumn<qint64>("no");
+    QTest::addColumn<qint64>("co");
+    QTest::addColumn<qint64>("savedNo");
+    QTest::addColumn<qint64>("savedCo");
+    QTest::newRow("payable in debit") << "331" << qint64(500000) << qint64(0) << qint64(600000) << qint64(0);
+    QTest::newRow("payable in credit") << "331" << qint64(0) << qint64(500000) << qint64(0) << qint64(600000);
+    QTest::newRow("lower union in credit") << "341" << qint64(0) << qint64(700000) << qint64(0) << qint64(600000);
+    QTest::newRow("cash in debit") << "1111" << qint64(500000) << qint64(0) << qint64(600000) << qint64(0);
+}
+
+void TestFrmSodudaunam::guidedEditKeepsTheSideShown()
+{
+    QFETCH(QString, matk);
+    QFETCH(qint64, no);
+    QFETCH(qint64, co);
+    app().Dungtaikhoan = false;
+    seed(qPrintable(matk), no, co);
+    QVERIFY(DataSetFixture::run(app().DulieuTCCD, "update sodudaunam set tendoituong = 'Công ty A'"));
+    open();
+    clickRow(0);
+    QCOMPARE(child<QLineEdit>("MtxtStrsotienvnd")->text(), QString::number((no ? no : co) / 1000));
+    QVERIFY(command("cmdsua", Qt::Key_S));
+    clickBox("MtxtStrsotienvnd");
+    typeIntoFocus("600");
+    QVERIFY(command("cmdUpdate", Qt::Key_G));
+    QCOMPARE(mode(), QStringLiteral("xem"));
+    QSqlQuery q = app().DulieuTCCD.query("select coalesce(sodudaunamvndno,0), coalesce(sodudaunamvndco,0) from sodudaunam");
+    QVERIFY(q.next());
+    QTEST(q.value(0).toLongLong(), "savedNo");
+    QTEST(q.value(1).toLongLong(), "savedCo");
+    QVERIFY(!q.next());
 }
 
 void TestFrmSodudaunam::filterTotalsAndPrint()

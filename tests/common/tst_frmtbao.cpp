@@ -1,5 +1,6 @@
 #include "EventCounter.h"
 #include "KeyboardWindow.h"
+#include "MessageKeys.h"
 #include "common/LastError.h"
 #include "common/ui/FrmTbao.h"
 #include "session/AppState.h"
@@ -67,6 +68,8 @@ private slots:
     void keyboardComesBack_data();
     void keyboardComesBack();
     void noticeGivesTheKeyboardBack();
+    void escLeavesAQuestionOpen_data();
+    void escLeavesAQuestionOpen();
     void answeringKeyEndsInTheBox_data();
     void answeringKeyEndsInTheBox();
     void keyboardComesBackToTheMainWindow();
@@ -251,8 +254,9 @@ void TestFrmTbao::keyboardComesBack_data()
     QTest::newRow("ok, Enter") << "ok" << int(Qt::Key_Return) << "ok";
     QTest::newRow("ok, Esc") << "ok" << int(Qt::Key_Escape) << "ok";
     QTest::newRow("question, Enter") << "yesno" << int(Qt::Key_Return) << "no";
-    QTest::newRow("question, Esc") << "yesno" << int(Qt::Key_Escape) << "no";
-    QTest::newRow("period chooser, Esc") << "chonkybaocao" << int(Qt::Key_Escape) << "no";
+    QTest::newRow("question, Alt+K") << "yesno" << (Qt::ALT | Qt::Key_K).toCombined() << "no";
+    QTest::newRow("question, Alt+C") << "yesno" << (Qt::ALT | Qt::Key_C).toCombined() << "yes";
+    QTest::newRow("period chooser, Enter") << "chonkybaocao" << int(Qt::Key_Return) << "no";
 }
 
 void TestFrmTbao::keyboardComesBack()
@@ -271,8 +275,11 @@ void TestFrmTbao::keyboardComesBack()
         tookKeyboard = QTest::qWaitFor([dlg] {
             return QApplication::activeWindow() == dlg && dlg->isAncestorOf(QApplication::focusWidget());
         }, 2000);
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dlg, Qt::Key(key));
-        if (dlg->isVisible())
+        const QKeyCombination pressed = QKeyCombination::fromCombined(key);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dlg, pressed.key(),
+                        pressed.keyboardModifiers());
+        // A button's shortcut presses it a moment later.
+        if (!QTest::qWaitFor([dlg] { return !dlg->isVisible(); }, 1000))
             static_cast<QDialog *>(dlg)->done(0);   // fails below instead of hanging
     });
     QTEST(Hienthongbao(QStringLiteral("Một câu hỏi"), kind), "answer");
@@ -296,13 +303,44 @@ void TestFrmTbao::noticeGivesTheKeyboardBack()
     QTRY_COMPARE(QApplication::focusWidget(), w.first);
 }
 
+// Esc is no answer: a question stays open until one of its buttons is
+// chosen; a message of one button closes.
+void TestFrmTbao::escLeavesAQuestionOpen_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("answerKey");   // pressed after Esc while still open
+    QTest::addColumn<QList<bool>>("openAfter");
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("message") << "ok" << int(Qt::Key_Return) << QList<bool>{false} << "ok";
+    QTest::newRow("question, then Alt+C") << "yesno" << (Qt::ALT | Qt::Key_C).toCombined() << QList<bool>{true, false}
+                                          << "yes";
+    QTest::newRow("question, then Alt+K") << "yesno" << (Qt::ALT | Qt::Key_K).toCombined() << QList<bool>{true, false}
+                                          << "no";
+    QTest::newRow("period chooser, then Enter") << "chonkybaocao" << int(Qt::Key_Return) << QList<bool>{true, false}
+                                                << "no";
+}
+
+void TestFrmTbao::escLeavesAQuestionOpen()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, answerKey);
+    KeyboardWindow w;
+    QVERIFY(w.giveKeyboardTo(w.second));
+    app().Traloi = QStringLiteral("x");
+    MessageKeys seen;
+    keysToNextMessage({QKeyCombination(Qt::Key_Escape), QKeyCombination::fromCombined(answerKey)}, &seen);
+    QTEST(Hienthongbao(QStringLiteral("Một câu hỏi"), kind), "answer");
+    QTEST(seen.openAfter, "openAfter");
+    QCOMPARE(seen.text, QStringLiteral("Một câu hỏi"));
+}
+
 void TestFrmTbao::answeringKeyEndsInTheBox_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<int>("key");
     QTest::newRow("ok, Enter") << "ok" << int(Qt::Key_Return);
     QTest::newRow("question, Enter") << "yesno" << int(Qt::Key_Return);
-    QTest::newRow("question, Esc") << "yesno" << int(Qt::Key_Escape);
+    QTest::newRow("period chooser, Enter") << "chonkybaocao" << int(Qt::Key_Return);
 }
 
 void TestFrmTbao::answeringKeyEndsInTheBox()

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 
@@ -133,6 +134,22 @@ QLineEdit *VoucherWindowHarness::panelBox(const char *name) const
 void VoucherWindowHarness::chooseInNextPickList(bool *chose)
 {
     ::chooseInNextPickList(chose);
+}
+
+bool VoucherWindowHarness::pressCommand(const char *name, Qt::Key letter)
+{
+    QPushButton *b = button(name);
+    QWidget *focus = QApplication::focusWidget();
+    if (!b || !focus) {
+        qWarning() << "no button or no keyboard for" << name << focus << QApplication::activeWindow();
+        return false;
+    }
+    QSignalSpy pressed(b, &QPushButton::clicked);
+    QTest::keyClick(focus, letter, Qt::AltModifier);
+    const bool ok = QTest::qWaitFor([&pressed] { return pressed.count() > 0; }, 5000);
+    if (!ok)
+        qWarning() << "not pressed:" << name << focus << QApplication::activeWindow() << b->isEnabled() << b->isVisible();
+    return ok;
 }
 
 void VoucherWindowHarness::enter(QWidget *w)

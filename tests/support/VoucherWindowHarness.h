@@ -51,6 +51,9 @@ protected:
     QPushButton *button(const char *name) const;
     // The box of the business panel now shown.
     QLineEdit *panelBox(const char *name) const;
+    // A command pressed by its Alt+letter from whatever has the keyboard, as
+    // a user presses it; true once the button was pressed and its command ran.
+    [[nodiscard]] bool pressCommand(const char *name, Qt::Key letter);
     static void enter(QWidget *w);
     // The next pick list that opens takes the row it stands on (*chose tells).
     static void chooseInNextPickList(bool *chose);

@@ -29,6 +29,7 @@ private slots:
     void headerAndDetailBoxesExpand();
     void panelPayerFilledFromAUnit();
     void panelFollowsTheSavedVouchers();
+    void panelOwnAccountTakesTheCaretBack();
     void unionItemWrittenIntoTheLine();
     void f5PicksAUnitForThePayer();
     void yearWarningOncePerOpening();
@@ -238,6 +239,32 @@ void TestNapBoxes::panelFollowsTheSavedVouchers()
     QCOMPARE(panelBox("MtxtSHtaikhoannganhangnoco")->text(), QStringLiteral("7100"));
     QCOMPARE(panelBox("Mtxtnoidunggiaodich")->text(), QStringLiteral("Nội dung 2"));
     QVERIFY(panelBox("Mtxtnguoigiaodich")->isReadOnly());
+}
+
+// The unit's own account in a deposit panel, typed as an abbreviation and
+// left with Tab: bank and number filled, the caret back in the account.
+void TestNapBoxes::panelOwnAccountTakesTheCaretBack()
+{
+    app().Dungtaikhoan = false;
+    QVERIFY(DataSetFixture::run(app().DulieuTCCD,
+                                "INSERT INTO nghiepvu (stt, manv, tennv, loaict, tkno, tkco) VALUES "
+                                "(1, 'CKPTG', 'Chi kinh phí bằng tiền gửi', 'Phiếu chi', '6612', '1121')"));
+    QVERIFY(openWindow());
+    m_area->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_area));
+    clickAdd();
+    QCOMPARE(m_window->state().Manghiepvu, QStringLiteral("CKPTG"));
+    QLineEdit *account = panelBox("MtxtSHtaikhoannganhangnoco");
+    QVERIFY(account && account->isVisible());
+    QTest::mouseClick(account, Qt::LeftButton);
+    QTRY_VERIFY(account->hasFocus());
+    for (const char c : {'v', 't', 'b'})
+        QTest::keyClick(QApplication::focusWidget(), c);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(account->text(), QStringLiteral("7100"));
+    QCOMPARE(panelBox("Mtxttennganhangnoco")->text(), QStringLiteral("Ngân hàng Công thương"));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(account));
+    clickAdd();
 }
 
 void TestNapBoxes::unionItemWrittenIntoTheLine()

@@ -1,9 +1,13 @@
+#include "MessageKeys.h"
 #include "VoucherWindowHarness.h"
+
+#include "common/ui/FrmTbao.h"
 
 #include "session/AppState.h"
 #include "vouchers/ui/FrmNap.h"
 #include "vouchers/ui/NapLineGrid.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -16,6 +20,8 @@ private slots:
     void cleanup();
     void deletesTheVoucherShown();
     void answerNoKeepsIt();
+    void escLeavesTheQuestionOpen_data();
+    void escLeavesTheQuestionOpen();
     void lineDeleteWhileEntering();
 
 private:
@@ -70,6 +76,33 @@ void TestNapDelete::answerNoKeepsIt()
     click();
     QCOMPARE(count("SELECT count(*) FROM chungtu"), 3);
     QCOMPARE(shownCode(), QStringLiteral("PC 2"));
+}
+
+// The real question, answered from the keyboard: Esc answers nothing, the
+// question waits for "&Có" or "&Không".
+void TestNapDelete::escLeavesTheQuestionOpen_data()
+{
+    QTest::addColumn<int>("answerKey");
+    QTest::addColumn<int>("left");
+    QTest::newRow("then Alt+K") << int(Qt::Key_K) << 3;
+    QTest::newRow("then Alt+C") << int(Qt::Key_C) << 2;
+}
+
+void TestNapDelete::escLeavesTheQuestionOpen()
+{
+    QFETCH(int, answerKey);
+    FrmTbao::install();
+    MessageKeys seen;
+    keysToNextMessage({QKeyCombination(Qt::Key_Escape), QKeyCombination(Qt::ALT, Qt::Key(answerKey))}, &seen);
+    QSignalSpy pressed(button("cmdDelete"), &QPushButton::clicked);
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY(focus);
+    QTest::keyClick(focus, Qt::Key_X, Qt::AltModifier);   // "&Xoá"
+    QTRY_COMPARE(pressed.count(), 1);
+    QVERIFY2(seen.text.contains(QStringLiteral("Có chắc chắn muốn xoá chứng từ này không ?")), qPrintable(seen.text));
+    QCOMPARE(seen.openAfter, (QList<bool>{true, false}));
+    QFETCH(int, left);
+    QCOMPARE(count("SELECT count(*) FROM chungtu"), left);
 }
 
 void TestNapDelete::lineDeleteWhileEntering()

@@ -122,11 +122,13 @@ void TestNapLocks::keysLeaveLockedBoxesAlone()
 }
 
 // The date's leave rule moves a date before the lock date past it and
-// takes the keyboard back: the save that took the keyboard stops.
+// takes the keyboard back: the save that came with the date typed stops,
+// whether Alt+G pressed the button (which leaves the keyboard in the date
+// until the save moves it) or the mouse did.
 void TestNapLocks::refusedDateStopsTheSave_data()
 {
-    QTest::addColumn<bool>("shortcut");   // Alt+G as the main window gives it, else a click
-    QTest::newRow("click") << false;
+    QTest::addColumn<bool>("shortcut");   // Alt+G, else a click of the mouse
+    QTest::newRow("mouse") << false;
     QTest::newRow("Alt+G") << true;
 }
 
@@ -137,25 +139,34 @@ void TestNapLocks::refusedDateStopsTheSave()
     app().Ngaykhoaso = "31/03/" + year;
     typeLine();
     auto *date = child<QLineEdit>("Txtngayct");
-    date->setFocus();
+    QTest::mouseClick(date, Qt::LeftButton);
     QTRY_VERIFY(date->hasFocus());
-    date->selectAll();
-    QTest::keyClicks(date, "15/03/" + year);
+    press(Qt::Key_Home);
+    press(Qt::Key_End, Qt::ShiftModifier);
+    for (const QChar c : QString("15/03/" + year))
+        press(c == '/' ? Qt::Key_Slash : Qt::Key(Qt::Key_0 + c.digitValue()));
+    QCOMPARE(date->text(), "15/03/" + year);
     QPushButton *update = button("cmdUpdate");
-    if (shortcut) {
-        update->setFocus(Qt::ShortcutFocusReason);
-        update->click();
-    } else {
+    QSignalSpy pressed(update, &QPushButton::clicked);
+    auto save = [&] {
+        if (shortcut) {
+            QVERIFY(pressCommand("cmdUpdate", Qt::Key_G));
+            return;
+        }
         QTest::mouseClick(update, Qt::LeftButton);
-    }
+        QTRY_COMPARE(pressed.count(), 1);
+        pressed.clear();
+    };
+    save();
     QCOMPARE(m_messages->texts, QStringList{"Chỉ được nhập ngày chứng từ sau ngày khoá sổ kế toán 31/03/" + year});
     QCOMPARE(text("Txtchedorieng"), QStringLiteral("nap"));
     QCOMPARE(app().DulieuTCCD.scalar("SELECT count(*) FROM chungtu").toInt(), 1);
     QTRY_VERIFY(date->hasFocus());
     QCOMPARE(date->text(), "01/04/" + year);
+    QCOMPARE(text("Txtngaynhap"), "01/04/" + year);
     // Seen, the date is saved with the next press.
     m_messages->texts.clear();
-    QTest::mouseClick(update, Qt::LeftButton);
+    save();
     QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join('\n')));
     QCOMPARE(text("Txtchedorieng"), QStringLiteral("xem"));
     QCOMPARE(app().DulieuTCCD.scalar("SELECT ngayct FROM chungtu WHERE sohieuct = 'PC 2'").toString(),

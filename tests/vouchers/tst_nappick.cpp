@@ -197,7 +197,7 @@ void TestNapPick::newIssueIsHeldToTheStockOfTheVoucherShownBefore()
                                 {receipt}));
     QVERIFY(openWindow());
     QCOMPARE(m_window->state().IDctdangxem.toLongLong(), receipt);
-    button("cmdAdd")->click();
+    QVERIFY(pressCommand("cmdAdd", Qt::Key_N));   // "&Nhập mới"
     QCOMPARE(text("Txtchedorieng"), QStringLiteral("nap"));
     m_grid = lineGrid();
     QVERIFY(type(0, LineColumn::TKno, QStringLiteral("6612")));

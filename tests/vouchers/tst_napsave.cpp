@@ -1,3 +1,5 @@
+#include "MessageKeys.h"
+#include "Typing.h"
 #include "VoucherWindowHarness.h"
 
 #include "app/OpenDataSet.h"
@@ -28,6 +30,8 @@ private slots:
     void savesTypedVoucherAndShowsIt();
     void defaultFundingSourceIsCheckedOnEveryPress();
     void newUnitChecksItsSpendingLines();
+    void escLeavesTheSaveQuestionOpen_data();
+    void escLeavesTheSaveQuestionOpen();
     void itemMessageOfTheLaterRule();
     void voucherWithoutLinesCancels();
     void editedVoucherUsesOnlyItsPickedOrders();
@@ -46,6 +50,7 @@ private:
     // Keys to whatever has the keyboard, as a user types them.
     static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     static void typeKeys(const char *text);
+    void save() { QVERIFY(pressCommand("cmdUpdate", Qt::Key_G)); }
     NapLineGrid *m_grid = nullptr;
 };
 
@@ -100,7 +105,8 @@ void TestNapSave::cleanup()
 
 void TestNapSave::savesTypedVoucherAndShowsIt()
 {
-    child<QLineEdit>("Txtnguoigiaodich")->setText(QStringLiteral("Nguyễn Văn An"));
+    QTest::mouseClick(child<QLineEdit>("Txtnguoigiaodich"), Qt::LeftButton);
+    typeIntoFocus(QStringLiteral("Nguyễn Văn An"));
     QVERIFY(type(0, LineColumn::TKno, QStringLiteral("6612")));
     QVERIFY(type(0, LineColumn::TKco, QStringLiteral("1111")));
     QVERIFY(type(0, LineColumn::SotienVND, QStringLiteral("5.000")));
@@ -108,8 +114,9 @@ void TestNapSave::savesTypedVoucherAndShowsIt()
     // The description is still being typed when the command comes, and not by a click.
     QLineEdit *editor = openEditor(0, LineColumn::Diengiai);
     QVERIFY(editor);
-    editor->setText(QStringLiteral("Mua văn phòng phẩm"));
-    button("cmdUpdate")->click();
+    typeIntoFocus(QStringLiteral("Mua văn phòng phẩm"));
+    QCOMPARE(editor->text(), QStringLiteral("Mua văn phòng phẩm"));
+    save();
     QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join('\n')));
 
     Database &tc = app().DulieuTCCD;
@@ -140,7 +147,7 @@ void TestNapSave::defaultFundingSourceIsCheckedOnEveryPress()
                                             "\r\n\r\nCó muốn kiểm tra lại trước khi ghi đĩa không ?");
     m_messages->texts.clear();
     m_messages->answers = {QStringLiteral("yes")};
-    button("cmdUpdate")->click();
+    save();
     QCOMPARE(m_messages->texts, QStringList{question});
     QCOMPARE(child<QLineEdit>("Txtchedorieng")->text(), QStringLiteral("nap"));
     QCOMPARE(app().DulieuHT.scalar("SELECT tennguonkinhphino || '/' || tennguonkinhphico FROM chitietcttemp").toString(),
@@ -148,7 +155,7 @@ void TestNapSave::defaultFundingSourceIsCheckedOnEveryPress()
 
     m_messages->texts.clear();
     m_messages->answers = {QStringLiteral("no")};
-    button("cmdUpdate")->click();
+    save();
     QCOMPARE(m_messages->texts, QStringList{question});
     QCOMPARE(child<QLineEdit>("Txtchedorieng")->text(), QStringLiteral("xem"));
     QCOMPARE(app().DulieuTCCD.scalar("SELECT tennguonkinhphino FROM chitietct").toString(), QStringLiteral("Kinh phí CĐ"));
@@ -165,12 +172,41 @@ void TestNapSave::newUnitChecksItsSpendingLines()
     QVERIFY(type(0, LineColumn::Diengiai, QStringLiteral("Chi bồi dưỡng")));
     m_messages->texts.clear();
     m_messages->answers = {QStringLiteral("yes")};
-    button("cmdUpdate")->click();
+    save();
     QCOMPARE(m_messages->texts, QStringList{QStringLiteral("(căn trái)\r\n- Dòng 1: Thiếu mã số mục, tiểu mục, chỉ tiêu "
                                                            "ngân sách CĐ; \r\n\r\nCó muốn kiểm tra lại trước khi ghi "
                                                            "đĩa không ?")});
     QCOMPARE(child<QLineEdit>("Txtchedorieng")->text(), QStringLiteral("nap"));
     QCOMPARE(app().DulieuTCCD.scalar("SELECT count(*) FROM chitietct").toInt(), 0);
+}
+
+// The real question of a line without its budget item: Esc answers
+// nothing, the question waits; "&Có" goes back to the voucher, "&Không" saves.
+void TestNapSave::escLeavesTheSaveQuestionOpen_data()
+{
+    QTest::addColumn<int>("answerKey");
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<int>("stored");
+    QTest::newRow("then Alt+C") << int(Qt::Key_C) << "nap" << 0;
+    QTest::newRow("then Alt+K") << int(Qt::Key_K) << "xem" << 1;
+}
+
+void TestNapSave::escLeavesTheSaveQuestionOpen()
+{
+    QFETCH(int, answerKey);
+    app().Nguonmacdinh = QStringLiteral("Kinh phí CĐ");
+    QVERIFY(type(0, LineColumn::TKno, QStringLiteral("6612")));
+    QVERIFY(type(0, LineColumn::TKco, QStringLiteral("1111")));
+    QVERIFY(type(0, LineColumn::SotienVND, QStringLiteral("5.000")));
+    QVERIFY(type(0, LineColumn::Diengiai, QStringLiteral("Chi hội nghị")));
+    FrmTbao::install();
+    MessageKeys seen;
+    keysToNextMessage({QKeyCombination(Qt::Key_Escape), QKeyCombination(Qt::ALT, Qt::Key(answerKey))}, &seen);
+    save();
+    QVERIFY2(seen.text.contains(QStringLiteral("Có muốn kiểm tra lại trước khi ghi đĩa không ?")), qPrintable(seen.text));
+    QCOMPARE(seen.openAfter, (QList<bool>{true, false}));
+    QTEST(child<QLineEdit>("Txtchedorieng")->text(), "mode");
+    QTEST(app().DulieuTCCD.scalar("SELECT count(*) FROM chitietct").toInt(), "stored");
 }
 
 // A line pairing 661 with 341 whose item suits neither: the 341 rule's
@@ -206,17 +242,21 @@ void TestNapSave::editedVoucherUsesOnlyItsPickedOrders()
                                     " diengiai, loaitien, tenvtts, donvitinh) VALUES (50, 1, '6612', '1111', '2.000', "
                                     "2000000, 'UNC một', 'Đồng Việt Nam', 'x', ''), (51, 1, '6612', '1111', '3.000', "
                                     "3000000, 'UNC hai', 'Đồng Việt Nam', '', '2')"));
-    button("cmdAdd")->click();   // the entry cancelled: PC 1 shown
+    QVERIFY(pressCommand("cmdAdd", Qt::Key_H));   // "&Huỷ nhập": PC 1 shown
     QCOMPARE(child<QLineEdit>("Txtchedorieng")->text(), QStringLiteral("xem"));
-    button("cmdsua")->click();
+    QVERIFY(pressCommand("cmdsua", Qt::Key_S));
     QCOMPARE(child<QLineEdit>("Txtchedorieng")->text(), QStringLiteral("sua"));
-    child<QLineEdit>("Txtngaynhap")->setText(QStringLiteral("02/01/2026"));
+    QTest::mouseClick(child<QLineEdit>("Txtngaynhap"), Qt::LeftButton);
+    press(Qt::Key_Home);
+    press(Qt::Key_End, Qt::ShiftModifier);
+    typeKeys("02/01/2026");
+    QCOMPARE(child<QLineEdit>("Txtngaynhap")->text(), QStringLiteral("02/01/2026"));
     // What F7 leaves: the picked line copied into the voucher and kept by it.
     NapState &st = m_window->entryState();
     QVERIFY(takePickedPaymentOrderLines(tc, s.DulieuHT, &st.UNCdalay));
     st.DachonUNC = true;
     m_messages->texts.clear();
-    button("cmdUpdate")->click();
+    save();
     QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join('\n')));
     QCOMPARE(child<QLineEdit>("Txtchedorieng")->text(), QStringLiteral("xem"));
     QCOMPARE(tc.scalar("SELECT count(*) FROM chitietct").toInt(), 2);
@@ -269,8 +309,12 @@ void TestNapSave::assetPurchaseDepreciatesAtItsCategoryRate()
     QCOMPARE(m_grid->model()->index(0, int(LineColumn::SotienVND)).data().toString(), QStringLiteral("15.000.000"));
     // The pick marks the line for a new card.
     QCOMPARE(app().DulieuHT.scalar("SELECT IDloaitien FROM chitietcttemp").toLongLong(), 6666);
+    // Without a window manager the hidden list stays the active window.
+    m_grid->window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_grid->window()));
+    QTRY_VERIFY(m_grid->hasFocus());
     m_messages->texts.clear();   // the cash-balance warning of the typing
-    button("cmdUpdate")->click();
+    save();
     QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join('\n')));
     QCOMPARE(child<QLineEdit>("Txtchedorieng")->text(), QStringLiteral("xem"));
 
@@ -447,12 +491,12 @@ void TestNapSave::reductionTickStoredInTheLine()
     QCOMPARE(app().DulieuHT.scalar(work).toInt(), 1);
     m_messages->answers = {QStringLiteral("yes"), QStringLiteral("yes")};
     m_messages->texts.clear();
-    button("cmdUpdate")->click();
+    save();
     QVERIFY2(child<QLineEdit>("Txtchedorieng")->text() == QStringLiteral("xem"), qPrintable(m_messages->texts.join('|')));
     QCOMPARE(app().DulieuTCCD.scalar(stored).toInt(), 1);
     QVERIFY(tick->isChecked());
 
-    button("cmdsua")->click();
+    QVERIFY(pressCommand("cmdsua", Qt::Key_S));
     QCOMPARE(child<QLineEdit>("Txtchedorieng")->text(), QStringLiteral("sua"));
     QVERIFY(tick->isChecked());
     tick->setFocus();
@@ -460,7 +504,7 @@ void TestNapSave::reductionTickStoredInTheLine()
     QVERIFY(!tick->isChecked());
     QCOMPARE(app().DulieuHT.scalar(work).toInt(), 0);
     m_messages->answers = {QStringLiteral("yes"), QStringLiteral("yes")};
-    button("cmdUpdate")->click();
+    save();
     QCOMPARE(child<QLineEdit>("Txtchedorieng")->text(), QStringLiteral("xem"));
     QCOMPARE(app().DulieuTCCD.scalar(stored).toInt(), 0);
     QVERIFY(!tick->isChecked());
@@ -510,7 +554,7 @@ void TestNapSave::refusedTickIsUndone()
     QCOMPARE(app().DulieuHT.scalar(work).toInt(), 0);
     QVERIFY(DataSetFixture::run(app().DulieuHT, "DROP TRIGGER full"));
     m_messages->answers = {QStringLiteral("yes"), QStringLiteral("yes")};
-    button("cmdUpdate")->click();
+    save();
     QVERIFY2(child<QLineEdit>("Txtchedorieng")->text() == QStringLiteral("xem"), qPrintable(m_messages->texts.join('|')));
     QCOMPARE(app().DulieuTCCD.scalar(QStringLiteral("SELECT %1 FROM chitietct WHERE idct = "
                                                     "(SELECT id FROM chungtu WHERE sohieuct = 'PC 2')").arg(flag)).toInt(),

@@ -624,8 +624,8 @@ void FrmSodudaunam::cmdUpdateClick()
         else
             m_model->datDong(row, r);
         m_taikhoancu = r.matk;
-        m_sodunocu = loaiBenCo(kind) ? QString() : hop.sotien;
-        m_soducocu = loaiBenCo(kind) ? hop.sotien : QString();
+        m_sodunocu = r.strvndno;
+        m_soducocu = r.strvndco;
         if (!luuThaydoi()) {
             if (moi)
                 m_model->xoaDong(row);
@@ -654,9 +654,12 @@ bool FrmSodudaunam::luuThaydoi()
     if (m_model->luu(app().DulieuTCCD, &error))
         return true;
     // Nothing was written; the add or edit stays open so it can be
-    // corrected or cancelled.
-    Hienthongbao(QStringLiteral("Có lỗi khi đang lưu dữ liệu. Nên kiểm tra ") + QStringLiteral("lại dữ liệu vừa nhập, sửa."),
-                 QStringLiteral("ok"));
+    // corrected or cancelled. The cause (a balance deleted on another
+    // machine, a locked file) follows on its own line.
+    QString text = QStringLiteral("Có lỗi khi đang lưu dữ liệu. Nên kiểm tra ") + QStringLiteral("lại dữ liệu vừa nhập, sửa.");
+    if (!error.trimmed().isEmpty())
+        text += QStringLiteral("\r\n") + error.trimmed();
+    Hienthongbao(text, QStringLiteral("ok"));
     return false;
 }
 

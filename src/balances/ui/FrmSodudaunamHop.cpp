@@ -5,6 +5,7 @@
 #include "balances/SoduQuytac.h"
 #include "common/Dsthamkhao.h"
 #include "common/ui/CellCommitDelegate.h"
+#include "common/ui/KeyWrite.h"
 #include "common/Thaychutat.h"
 #include "common/ui/ThaychutatDieukhien.h"
 #include "ledger/Timmuclucns.h"
@@ -96,7 +97,7 @@ void FrmSodudaunam::hopNganSachDoi(QLineEdit *box)
 {
     // The budget boxes are bound to the current row.
     const int row = dongHientai();
-    if (m_napHop || row < 0 || !editing(chedo()))
+    if (m_napHop || row < 0 || !editing(chedo()) || !keyMayWrite(box))
         return;
     DongSodu r = m_model->dong(row);
     *r.hopNganSach(box->objectName()) = box->text();
@@ -218,7 +219,7 @@ void FrmSodudaunam::hopRa(QLineEdit *box)
             Locsodu();
         return;
     }
-    if (!editing(chedo()))
+    if (!editing(chedo()) || !keyMayWrite(box))
         return;
     if (box == m_ten) {
         Capnhatdonvidoituong();

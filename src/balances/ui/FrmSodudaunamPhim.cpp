@@ -10,6 +10,7 @@
 #include "common/Thaychutat.h"
 #include "common/ui/AmountBox.h"
 #include "common/ui/Chonthamkhao.h"
+#include "common/ui/KeyWrite.h"
 #include "common/ui/Maytinh.h"
 #include "common/ui/ThaychutatDieukhien.h"
 #include "session/AppState.h"
@@ -77,9 +78,7 @@ void FrmSodudaunam::phim(QKeyEvent *event)
             f.Khongdinhdang = true;
             if (laLuoi(focus) && !m_delegate->editor() && m_model->editable())
                 m_grid->edit(m_grid->currentIndex());
-            QLineEdit *target = qobject_cast<QLineEdit *>(laLuoi(focus) ? m_delegate->editor() : focus);
-            if (target && !target->isReadOnly())
-                target->insert(QApplication::clipboard()->text());
+            keyInsert(laLuoi(focus) ? m_delegate->editor() : focus, QApplication::clipboard()->text());
             update();
         }
         break;
@@ -137,7 +136,7 @@ void FrmSodudaunam::phimF4(QWidget *focus)
         return;
     }
     auto *box = qobject_cast<QLineEdit *>(focus);
-    if (!box || box->isReadOnly())
+    if (!box || !keyMayWrite(box))
         return;
     box->clear();
     if (box == m_mucNSCD || box == m_tieumucNSCD || box == m_chitieuNSCD) {
@@ -241,7 +240,7 @@ void FrmSodudaunam::phimF5(QWidget *focus)
             r.datCot(column, chosen);
             m_model->datDong(row, r);
         } else if (!grid) {
-            m_ten->setText(chosen);
+            keySetText(m_ten, chosen);
         }
     }
     if (f.Capnhatluoi == QLatin1String("cancapnhatdbgrid")) {
@@ -254,6 +253,9 @@ void FrmSodudaunam::phimF5(QWidget *focus)
 
 void FrmSodudaunam::phimF6(QWidget *focus)
 {
+    // A locked box takes nothing from the row above, nor does the row behind it.
+    if (!laLuoi(focus) && !keyMayWrite(focus))
+        return;
     const int row = dongHientai();
     const int top = m_grid->rowAt(0);
     if (row < 0 || row - qMax(0, top) < 1)
@@ -323,6 +325,8 @@ void FrmSodudaunam::phimEnter(QWidget *focus, int code)
         if (code == PhimEnter && expands && m_timthayO && column != CotTieumucNSCD)
             m_grid->setCurrentIndex(m_model->index(m_grid->currentIndex().row(), column + 1));
         m_timthayO = false;
+    } else if (!laLuoi(focus) && !keyMayWrite(focus)) {
+        return;
     } else if (code == PhimEnter && (focus == m_mucNSCD || focus == m_tieumucNSCD || focus == m_chitieuNSCD)) {
         if (focus != m_mucNSCD || hopDoi(m_mucNSCD) || m_tieumucNSCD->text().isEmpty()) {
             m_chitieuNSCD->clear();

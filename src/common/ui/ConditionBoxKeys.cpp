@@ -1,6 +1,7 @@
 #include "common/ui/ConditionBoxKeys.h"
 
 #include "common/FormState.h"
+#include "common/ui/KeyWrite.h"
 #include "common/ui/Maytinh.h"
 
 #include <QApplication>
@@ -12,7 +13,7 @@ bool conditionBoxKey(QLineEdit *box, const QKeyEvent *key)
 {
     switch (key->key()) {
     case Qt::Key_F4:
-        box->clear();
+        keySetText(box, QString());
         forms().Khongdinhdang = false;
         return true;
     case Qt::Key_F8:
@@ -20,7 +21,7 @@ bool conditionBoxKey(QLineEdit *box, const QKeyEvent *key)
         return true;
     case Qt::Key_F9:
         forms().Khongdinhdang = true;
-        box->insert(QApplication::clipboard()->text());
+        keyInsert(box, QApplication::clipboard()->text());
         return true;
     default:
         return false;

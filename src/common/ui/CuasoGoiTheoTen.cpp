@@ -1,5 +1,7 @@
 #include "common/ui/CuasoGoiTheoTen.h"
 
+#include "common/ui/KeyWrite.h"
+
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
@@ -8,7 +10,15 @@
 
 namespace {
 const QString kGrid = QStringLiteral("DBGridchitietct");
+
+// A grid's cell takes a pick only where the user could type into it.
+bool writable(const QAbstractItemView *grid, const QModelIndex &at)
+{
+    return grid && grid->isEnabled() && grid->model() && at.isValid()
+           && (grid->model()->flags(at) & Qt::ItemIsEditable)
+           && grid->editTriggers() != QAbstractItemView::NoEditTriggers;
 }
+} // namespace
 
 QWidget *CuasoGoiTheoTen::tim(const QString &name, int index) const
 {
@@ -58,20 +68,20 @@ QString CuasoGoiTheoTen::textCua(const QString &name, int index) const
 
 bool CuasoGoiTheoTen::datText(const QString &name, const QString &text, int index)
 {
+    // A locked box or grid takes no pick, as it takes no key.
     QWidget *w = tim(name, index);
-    if (auto *box = qobject_cast<QLineEdit *>(w))
-        box->setText(text);
-    else if (auto *combo = qobject_cast<QComboBox *>(w); combo && combo->isEditable())
-        combo->setEditText(text);
-    else if (auto *edit = qobject_cast<QPlainTextEdit *>(w))
+    if (qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w) || qobject_cast<QPlainTextEdit *>(w))
+        return keySetText(w, text);
+    if (auto *edit = qobject_cast<QTextEdit *>(w)) {
+        if (!edit->isEnabled() || edit->isReadOnly())
+            return false;
         edit->setPlainText(text);
-    else if (auto *edit = qobject_cast<QTextEdit *>(w))
-        edit->setPlainText(text);
-    else if (auto *grid = qobject_cast<QAbstractItemView *>(w); grid && grid->model() && grid->currentIndex().isValid())
-        return grid->model()->setData(grid->currentIndex(), text);
-    else
-        return false;
-    return true;
+        return true;
+    }
+    if (auto *grid = qobject_cast<QAbstractItemView *>(w))
+        return writable(grid, grid ? grid->currentIndex() : QModelIndex())
+               && grid->model()->setData(grid->currentIndex(), text);
+    return false;
 }
 
 int CuasoGoiTheoTen::cotHientai() const
@@ -85,7 +95,8 @@ bool CuasoGoiTheoTen::datCotLuoi(int column, const QString &text)
     auto *grid = qobject_cast<QAbstractItemView *>(tim(kGrid));
     if (!grid || !grid->model() || !grid->currentIndex().isValid() || column >= grid->model()->columnCount())
         return false;
-    return grid->model()->setData(grid->model()->index(grid->currentIndex().row(), column), text);
+    const QModelIndex at = grid->model()->index(grid->currentIndex().row(), column);
+    return writable(grid, at) && grid->model()->setData(at, text);
 }
 
 void CuasoGoiTheoTen::datFocus(const QString &name, int index)

@@ -349,11 +349,10 @@ void FrmTbao::keyPressEvent(QKeyEvent *event)
 
 void FrmTbao::escape()
 {
-    // Esc answers as the button that does nothing: OK, "no", "Thôi"; a notice stays.
+    // Esc closes a message of one button; a question stays open until one
+    // of its answers is chosen (no answer is the cancel), a notice stays.
     if (sameKind(m_kind, "ok"))
         onOk();
-    else if (isModalKind(m_kind))
-        onNo();
 }
 
 void FrmTbao::paintEvent(QPaintEvent *event)
@@ -386,8 +385,8 @@ void FrmTbao::done(int result)
 
 void FrmTbao::closeEvent(QCloseEvent *event)
 {
-    // A notice is closed by the program only.
-    if (!isModalKind(m_kind)) {
+    // A notice is closed by the program only, a question by one of its answers.
+    if (!sameKind(m_kind, "ok")) {
         event->ignore();
         return;
     }

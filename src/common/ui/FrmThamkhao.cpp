@@ -1,6 +1,8 @@
 #include "common/FormState.h"
 #include "common/ui/FrmThamkhao.h"
 
+#include "common/ui/KeyWrite.h"
+
 #include "common/NumberText.h"
 #include "common/ui/Maytinh.h"
 #include "session/AppState.h"
@@ -287,8 +289,7 @@ bool FrmThamkhao::Form_KeyUp(QWidget *focus, int key, Qt::KeyboardModifiers)
         return true;
     case Qt::Key_F9:
         forms().Khongdinhdang = true;
-        if (auto *box = qobject_cast<QLineEdit *>(focus))
-            box->insert(QApplication::clipboard()->text());
+        keyInsert(qobject_cast<QLineEdit *>(focus), QApplication::clipboard()->text());
         return true;
     case Qt::Key_F3:
         if (!Dieukientim().isEmpty() && m_model->source()) {

@@ -25,6 +25,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 
 namespace {
 
@@ -430,6 +431,8 @@ void NapBusinessPanels::panelLeft(QLineEdit *b)
             if (QLineEdit *bank = el("Mtxttennganhangnoco"))
                 bank->setText(banks.value(QStringLiteral("tennganhang")).toString());
             b->setText(banks.value(QStringLiteral("sohieutaikhoannganhang")).toString());
+            // The caret comes back to the account, as in the line's bank boxes.
+            QTimer::singleShot(0, b, [b] { b->setFocus(); });
             checkBalance(QStringLiteral("1121"), b->text(), {});
         }
     } else if ((name == QLatin1String("Mtxtnguoigiaodich") || name == QLatin1String("Mtxttendoituongnoco"))

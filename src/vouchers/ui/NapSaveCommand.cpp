@@ -169,7 +169,11 @@ void NapSaveCommand::cmdUpdate_Click()
         grid->setFocus(Qt::OtherFocusReason);
         return;
     }
+    // With Alt+G the button is pressed without taking the keyboard: the box
+    // left here runs its rule now, and a refusal stops this save too.
     update->setFocus();
+    if (rules && rules->ruleSentFocusBackAs(update))
+        return;
     setHourglass();
     NapSaveDialog dialog(m_w);
     const SaveRequest r = request();
