@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QCompleter>
 #include <QEvent>
 #include <QGridLayout>
@@ -139,7 +140,8 @@ NSCDFilterPanel::NSCDFilterPanel(QWidget *parent) : QWidget(parent)
 
 bool NSCDFilterPanel::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusIn)
+    // Back from a list's pop-up is no new entry: what was typed before it still counts.
+    if (event->type() == QEvent::FocusIn && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
         if (auto *edit = qobject_cast<QLineEdit *>(watched))
             m_entered[edit] = edit->text();
     return QWidget::eventFilter(watched, event);
