@@ -7,7 +7,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QCompleter>
 #include <QEvent>
 #include <QGridLayout>
@@ -140,8 +139,7 @@ NSCDFilterPanel::NSCDFilterPanel(QWidget *parent) : QWidget(parent)
 
 bool NSCDFilterPanel::eventFilter(QObject *watched, QEvent *event)
 {
-    // Back from a list's pop-up is no new entry: what was typed before it still counts.
-    if (event->type() == QEvent::FocusIn && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
+    if (event->type() == QEvent::FocusIn)
         if (auto *edit = qobject_cast<QLineEdit *>(watched))
             m_entered[edit] = edit->text();
     return QWidget::eventFilter(watched, event);
