@@ -196,15 +196,17 @@ bool NSCDSession::dropBlankAdded(QString *error)
         if (added.contains(id) && std::all_of(texts.begin() + 1, texts.end(), [](const QString &t) { return t.trimmed().isEmpty(); }))
             blank << id;
     }
+    if (blank.isEmpty())
+        return true;
+    // One statement: all of them or none.
     Database &work = app().DulieuHT;
-    for (const QVariant &id : blank)
-        if (!work.exec(QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(workTable()), {id})) {
-            if (error)
-                *error = work.lastError();
-            return false;
-        }
-    if (!blank.isEmpty())
-        reloadRows();
+    const QStringList marks(blank.size(), QStringLiteral("?"));
+    if (!work.exec(QStringLiteral("DELETE FROM %1 WHERE id IN (%2)").arg(workTable(), marks.join(QLatin1Char(','))), blank)) {
+        if (error)
+            *error = work.lastError();
+        return false;
+    }
+    reloadRows();
     return true;
 }
 

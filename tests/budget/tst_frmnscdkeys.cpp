@@ -28,6 +28,7 @@ private slots:
     void cleanup();
     void cellKeysActOnTheCellTyped_data();
     void cellKeysActOnTheCellTyped();
+    void periodListByKeyboard_data();
     void periodListByKeyboard();
     void cancelLeavesTheKeyboardInTheUnitBox_data();
     void cancelLeavesTheKeyboardInTheUnitBox();
@@ -158,16 +159,24 @@ void TestFrmNSCDKeys::cellKeysActOnTheCellTyped()
     QVERIFY2(m_h.messages->texts.isEmpty(), qPrintable(m_h.messages->texts.join('|')));
 }
 
-// While a report is added the period list follows the period box in the Tab
-// chain; Alt+Down opens it and Enter takes the period as a pick does.
+void TestFrmNSCDKeys::periodListByKeyboard_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::newRow("adding") << "cmdAdd";
+    QTest::newRow("editing") << "cmdsua";
+}
+
+// While a report is added or edited the period list follows the period box
+// in the Tab chain; Alt+Down opens it and Enter takes the period as a pick does.
 void TestFrmNSCDKeys::periodListByKeyboard()
 {
+    QFETCH(QString, button);
     auto *periods = m_h.child<QComboBox>("Combotenkybaocao");
     m_h.typeRecord(QStringLiteral("1"));
     QVERIFY(m_h.clickInto("Txtkybaocao"));
     m_h.key(Qt::Key_Tab);
     QVERIFY(QApplication::focusWidget() != periods);   // not while viewing
-    QVERIFY(m_h.press("cmdAdd"));
+    QVERIFY(m_h.press(button.toLatin1().constData()));
     QCOMPARE(m_h.text("Txtkybaocao"), QStringLiteral("Cả năm"));
     QVERIFY(m_h.clickInto("Txtkybaocao"));
     m_h.key(Qt::Key_Tab);
@@ -180,8 +189,12 @@ void TestFrmNSCDKeys::periodListByKeyboard()
     m_h.key(Qt::Key_Return);
     QTRY_VERIFY(!periods->view()->isVisible());
     QCOMPARE(m_h.text("Txtkybaocao"), QStringLiteral("Quý II"));
-    QCOMPARE(app().DulieuHT.scalar(QStringLiteral("SELECT kybaocao FROM baocaoNSCDtemp")).toString(), QStringLiteral("Quý II"));
-    QCOMPARE(m_h.text("Txtchedorieng"), QStringLiteral("nap"));
+    QCOMPARE(m_h.window->context().Txtkybaocao, QStringLiteral("Quý II"));
+    if (button == QLatin1String("cmdAdd"))
+        QCOMPARE(app().DulieuHT.scalar(QStringLiteral("SELECT kybaocao FROM baocaoNSCDtemp")).toString(),
+                 QStringLiteral("Quý II"));
+    QVERIFY(m_h.text("Txtchedorieng") != QStringLiteral("xem"));
+    QVERIFY2(m_h.messages->texts.isEmpty(), qPrintable(m_h.messages->texts.join('|')));
 }
 
 void TestFrmNSCDKeys::cancelLeavesTheKeyboardInTheUnitBox_data()
