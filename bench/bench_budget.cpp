@@ -721,10 +721,10 @@ bool import(const QString &dir)
     };
     bool ok = true;
     const double core = saves::timed(
-        [&] { ok = ok && Nhapfilebaocao(sent.path, QStringLiteral("Cấp trên"), {}).outcome == NhapfileOutcome::Imported; }, 3,
+        [&] { ok = ok && Nhapfilebaocao(sent.path, {}).outcome == NhapfileOutcome::Imported; }, 3,
         empty);
     // The lines received are the file's: as many, and the same total.
-    const NhapfileResult last = Nhapfilebaocao(sent.path, QStringLiteral("Cấp trên"), {});
+    const NhapfileResult last = Nhapfilebaocao(sent.path, {});
     QSqlQuery received = f.query(QStringLiteral("SELECT count(*) || '/' || sum(fIA) FROM chitietTHSNCT WHERE IDdonvi = ?"), {last.id});
     const QString imported = received.next() ? received.value(0).toString() : QString();
     received.finish();

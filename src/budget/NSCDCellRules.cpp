@@ -160,6 +160,11 @@ bool laOGo(const NSCDCellContext &c, const QStringList &row, int column)
     return column >= 3;
 }
 
+bool xoaThongbaoTruoc(const QString &grid)
+{
+    return is(grid, "DBGridquyettoanDVSN") || is(grid, "DBGridtonghopdutoan") || is(grid, "DBGridtonghopquyettoan");
+}
+
 NSCDCellResult chapnhanO(const NSCDCellContext &c, const QStringList &row, int column, const QString &typed)
 {
     const QString &g = c.grid;

@@ -44,6 +44,11 @@ extern const QString kNhapDongChitiet;
 // Accepts `typed` into column `column` of `row`.
 NSCDCellResult chapnhanO(const NSCDCellContext &c, const QStringList &row, int column, const QString &typed);
 
+// Whether the rules of a grid start with the message channel emptied (the
+// public-service settlement and the consolidated grids), so that a hint
+// shown before is shown again.
+bool xoaThongbaoTruoc(const QString &grid);
+
 // The amount rule: an expression replaced by its value, then regrouped.
 QString quytacSotien(const QString &typed, bool *evaluated = nullptr);
 

@@ -17,6 +17,9 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <utility>
+
 #include <sqlite3.h>
 
 namespace {
@@ -154,6 +157,59 @@ bool NSCDSession::typable(int column) const
     return laOGo(c, {}, column);
 }
 
+bool NSCDSession::acceptsNewRow() const
+{
+    return !m_ctx.viewing() && laNgang(m_ctx.Txtloaibaocao) && laLuoiNgang(m_ctx.Tenluoihientai) && m_rows.isOpen()
+           && !m_ctx.Bangtam.isEmpty();
+}
+
+int NSCDSession::addRow(QString *error)
+{
+    if (!acceptsNewRow())
+        return -1;
+    Database &work = app().DulieuHT;
+    const QString table = workTable();
+    if (!work.exec(QStringLiteral("INSERT INTO %1 (STT) SELECT ifnull(max(STT), 0) + 1 FROM %1").arg(table))) {
+        if (error)
+            *error = work.lastError();
+        return -1;
+    }
+    m_added << work.scalar(QStringLiteral("SELECT last_insert_rowid()")).toLongLong();
+    reloadRows();
+    m_rows.setBookmark(m_rows.recordCount() - 1);
+    return m_rows.recordCount() - 1;
+}
+
+bool NSCDSession::dropBlankAdded(QString *error)
+{
+    const QList<qint64> added = std::exchange(m_added, {});
+    if (added.isEmpty() || !laNgang(m_ctx.Txtloaibaocao))
+        return true;
+    QVariantList blank;
+    for (int row = 0; row < m_rows.recordCount(); ++row) {
+        const QStringList texts = rowTexts(row);
+        const qint64 id = [&] {
+            m_rows.setBookmark(row);
+            return m_rows.value(QStringLiteral("id")).toLongLong();
+        }();
+        // Nothing typed but the number the row was given.
+        if (added.contains(id) && std::all_of(texts.begin() + 1, texts.end(), [](const QString &t) { return t.trimmed().isEmpty(); }))
+            blank << id;
+    }
+    if (blank.isEmpty())
+        return true;
+    // One statement: all of them or none.
+    Database &work = app().DulieuHT;
+    const QStringList marks(blank.size(), QStringLiteral("?"));
+    if (!work.exec(QStringLiteral("DELETE FROM %1 WHERE id IN (%2)").arg(workTable(), marks.join(QLatin1Char(','))), blank)) {
+        if (error)
+            *error = work.lastError();
+        return false;
+    }
+    reloadRows();
+    return true;
+}
+
 bool NSCDSession::write(int row, const QStringList &before, const QStringList &after, QString *error)
 {
     const GridDef *def = gridDef(m_ctx.Tenluoihientai);
@@ -218,7 +274,10 @@ NSCDCellOutcome NSCDSession::acceptCell(int row, int column, const QString &type
     const QStringList before = rowTexts(row);
     if (before.isEmpty())
         return o;
-    const NSCDCellResult r = chapnhanO(cellContext(lastMessage), before, column, typed);
+    const NSCDCellContext cell = cellContext(lastMessage);
+    if (xoaThongbaoTruoc(m_ctx.Tenluoihientai))
+        app().Noidungthongbao.clear();
+    const NSCDCellResult r = chapnhanO(cell, before, column, typed);
     o.message = r.message;
     o.noRegroup = r.noRegroup;
     if (!r.accepted)
@@ -273,6 +332,7 @@ template <class Step> bool NSCDSession::engineStep(Step step)
 WorkTablesResult NSCDSession::buildLines(qint64 id)
 {
     WorkTablesResult r;
+    m_added.clear();
     engineStep([&] {
         // The asset categories in use come into the layout; a failure leaves
         // the orders as they are (the assets left out are named later).
@@ -348,6 +408,13 @@ QString NSCDSession::workingUnit()
 
 NSCDSaveResult NSCDSession::save(const NSCDSaveHeader &h, const NSCDSaveQuestions &ask)
 {
+    if (QString error; !dropBlankAdded(&error)) {
+        NSCDSaveResult failed;
+        failed.outcome = NSCDSaveOutcome::Failed;
+        failed.message = kNSCDSaveFailed;
+        failed.error = error;
+        return failed;
+    }
     const NSCDSaveResult r = Ghibaocao(m_ctx, h, ask);
     if (r.outcome == NSCDSaveOutcome::Saved)
         m_ctx.IDbaocao = r.id;
@@ -426,5 +493,5 @@ GuifileResult NSCDSession::send(qint64 id, const QString &unit, const QString &p
 
 NhapfileResult NSCDSession::receive(const QString &file, const NhapfileQuestion &ask)
 {
-    return Nhapfilebaocao(file, workingUnit(), ask);
+    return Nhapfilebaocao(file, ask);
 }

@@ -56,6 +56,13 @@ public:
     // The texts of a row in the column order of the grid on show.
     QStringList rowTexts(int row) const;
 
+    // Whether the report being entered takes a new row at its end (a
+    // horizontal one); addRow() appends a blank one and returns its row
+    // (-1 and the reason when it cannot). A row added and left blank is
+    // not stored by the save.
+    bool acceptsNewRow() const;
+    int addRow(QString *error = nullptr);
+
     // Whether a column of the grid on show takes typing now.
     bool typable(int column) const;
     // A typed cell: the cell rules, the row written, the roll-up the rules
@@ -111,6 +118,7 @@ private:
     bool rollUp(int after, const QStringList &row, QString *error);
     NSCDCellContext cellContext(const QString &lastMessage) const;
     QString workTable() const;
+    bool dropBlankAdded(QString *error);
     QString workingUnit();
 
     // Runs an engine step, then tells who shows the header.
@@ -118,5 +126,6 @@ private:
 
     NSCDContext m_ctx;
     Recordset m_rows;
+    QList<qint64> m_added;   // rows appended to the horizontal work table
     std::function<void()> m_headerSet;
 };

@@ -86,6 +86,10 @@ void TestFrmNSCD::initTestCase()
                                      {++id, ten(h[0]), QString::fromUtf8(h[1]), QString::fromUtf8(h[2]),
                                       QString::fromLatin1(h[3]).toInt()}))
                 return false;
+        // The temporary report shows its unit's place and code.
+        if (!DataSetFixture::run(s.DulieuTCCD, QStringLiteral("update baocaoNSCD set loaidonvi = 'Cơ sở HCSN TW', "
+                                                              "tendonvicap2 = 'Tỉnh X', Madonvi = 'M02' where id = 2")))
+            return false;
         const char *chart[][3] = {{"01", "00", "Số CĐCS"}, {"22", "00", "Thu KPCĐ"}, {"23", "00", "Đoàn phí"}};
         for (auto &c : chart)
             if (!DataSetFixture::run(s.DulieuHTTK,
@@ -210,12 +214,11 @@ void TestFrmNSCD::positionOutsideLeavesTheRegister()
 void TestFrmNSCD::pageKeysMoveOneRow()
 {
     auto *list = m_h.child<QTableView>("DBGrid1");
-    list->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), list);
+    QVERIFY(m_h.clickInto(list));
     QSignalSpy changes(list->selectionModel(), &QItemSelectionModel::selectionChanged);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageUp);
+    m_h.key(Qt::Key_PageDown);
+    m_h.key(Qt::Key_PageDown);
+    m_h.key(Qt::Key_PageUp);
     QCOMPARE(m_h.text("mrecnum"), QStringLiteral("2/5"));
     QCOMPARE(list->selectionModel()->selectedRows(), QModelIndexList{list->model()->index(1, 0)});
     QCOMPARE(changes.size(), 3);
@@ -228,15 +231,13 @@ void TestFrmNSCD::pageKeysMoveOneRow()
 void TestFrmNSCD::settlementMarkReachedByTab()
 {
     m_h.typeRecord(QStringLiteral("1"));
-    m_h.click("cmdsua");
+    QVERIFY(m_h.press("cmdsua"));
     auto *mark = m_h.child<QCheckBox>("CheckDaduyet");
     QVERIFY(!mark->isChecked());
-    QLineEdit *unit = m_h.box("Mtxttendonvi");
-    unit->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), unit);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(m_h.clickInto("Mtxttendonvi"));
+    m_h.key(Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), mark);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    m_h.key(Qt::Key_Space);
     QVERIFY(mark->isChecked());
 }
 
@@ -258,17 +259,17 @@ void TestFrmNSCD::viewOnlyUserViewsOnly()
     QCOMPARE(allOff(), QString());
     m_h.typeRecord(QStringLiteral("2"));
     QCOMPARE(allOff(), QString());
-    m_h.child<QPushButton>("Cmdchuyenchedo")->click();
+    QVERIFY(m_h.press("Cmdchuyenchedo"));
     QCOMPARE(allOff(), QString());
-    m_h.child<QPushButton>("Cmdchuyenchedo")->click();
+    QVERIFY(m_h.press("Cmdchuyenchedo"));
     QCOMPARE(allOff(), QString());
     // Nor do the commands change anything when reached another way.
     m_h.messages->answers = QStringList{QStringLiteral("yes")};
     m_h.window->entry()->cmdAdd_Click();
     m_h.window->entry()->cmdsua_Click();
     QCOMPARE(m_h.text("Txtchedorieng"), QStringLiteral("xem"));
-    m_h.child<QTableView>("DBGrid1")->setFocus();
-    QTest::keyClick(m_h.child<QTableView>("DBGrid1"), Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(m_h.clickInto("DBGrid1"));
+    m_h.key(Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(m_h.messages->texts.join(QStringLiteral(" | ")), QString());
     QCOMPARE(rows("DBGrid1"), 5);
 }
@@ -318,7 +319,7 @@ void TestFrmNSCD::viewOnlyCommandsDoNothing()
 void TestFrmNSCD::switchKeepsEachPlace()
 {
     m_h.typeRecord(QStringLiteral("3"));
-    m_h.child<QPushButton>("Cmdchuyenchedo")->click();
+    QVERIFY(m_h.press("Cmdchuyenchedo"));
     QCOMPARE(m_h.text("Txtkieudulieu"), QStringLiteral("TonghopbaocaoNSCD"));
     QVERIFY(m_h.child<QTableView>("DBGrid2")->isVisibleTo(m_h.window));
     QVERIFY(!m_h.child<QTableView>("DBGrid1")->isVisibleTo(m_h.window));
@@ -328,52 +329,49 @@ void TestFrmNSCD::switchKeepsEachPlace()
     m_h.typeRecord(QStringLiteral("2"));
     QCOMPARE(m_h.text("Txtloaibaocao"), ten("B14-"));
     QCOMPARE(m_h.shownReportGrid()->palette().color(QPalette::Base), QColor(255, 255, 128));
-    m_h.child<QPushButton>("Cmdchuyenchedo")->click();
+    QVERIFY(m_h.press("Cmdchuyenchedo"));
     QCOMPARE(m_h.text("mrecnum"), QStringLiteral("3/5"));
     QCOMPARE(m_h.text("Txtloaibaocao"), ten("B08b"));
-    m_h.child<QPushButton>("Cmdchuyenchedo")->click();
+    QVERIFY(m_h.press("Cmdchuyenchedo"));
     QCOMPARE(m_h.text("mrecnum"), QStringLiteral("2/3"));
     // A summary book's unit rows by code, or by name on request.
     m_h.typeRecord(QStringLiteral("3"));
     QTableView *book = m_h.shownReportGrid();
     QCOMPARE(book->objectName(), QStringLiteral("DBGridsotonghopQTNSCD"));
     QCOMPARE(book->model()->index(0, 1).data().toString(), QStringLiteral("01"));
-    m_h.child<QRadioButton>("Optiontendonvi")->click();
+    QVERIFY(m_h.press("Optiontendonvi"));
     QCOMPARE(book->model()->index(0, 1).data().toString(), QStringLiteral("02"));
 }
 
 void TestFrmNSCD::filterPanel()
 {
     m_h.typeRecord(QStringLiteral("2"));
-    m_h.child<QPushButton>("cmdchon")->click();
+    QVERIFY(m_h.press("cmdchon"));
     QVERIFY(m_h.child<QWidget>("Framedieukiendonvidutoan")->isVisibleTo(m_h.window));
     QCOMPARE(m_h.child<QPushButton>("cmdchon")->text(), QStringLiteral("Đóng &cửa sổ"));
-    m_h.child<QCheckBox>("CheckDVchuaQT")->click();
+    QVERIFY(m_h.press("CheckDVchuaQT"));
     QVERIFY(m_h.child<QCheckBox>("Checkloc")->isChecked());
     QCOMPARE(rows("DBGrid1"), 1);
     QCOMPARE(m_h.text("Mtxttendonvi"), QStringLiteral("CĐ Trường B"));
-    m_h.child<QCheckBox>("CheckDVchuaQT")->click();
+    QVERIFY(m_h.press("CheckDVchuaQT"));
     QVERIFY(!m_h.child<QCheckBox>("Checkloc")->isChecked());
     QCOMPARE(rows("DBGrid1"), 5);
     // A typed unit name narrows the register; the report on show stays when it passes.
-    auto *name = m_h.child<QLineEdit>("Mtendonvidanhap");
-    name->setFocus();
-    name->setText(QStringLiteral("trường"));
-    name->setModified(true);
-    QTest::keyClick(name, Qt::Key_Return);
+    m_h.retype("Mtendonvidanhap", QStringLiteral("trường"));
+    m_h.key(Qt::Key_Return);
     QVERIFY(m_h.child<QCheckBox>("Checktendonvi")->isChecked());
     QCOMPARE(rows("DBGrid1"), 2);
     QCOMPARE(m_h.text("mrecnum"), QStringLiteral("2/2"));
     // Closing the panel keeps the filter on.
-    m_h.child<QPushButton>("cmdchon")->click();
+    QVERIFY(m_h.press("cmdchon"));
     QVERIFY(!m_h.child<QWidget>("Framedieukiendonvidutoan")->isVisibleTo(m_h.window));
     QCOMPARE(rows("DBGrid1"), 2);
 }
 
 void TestFrmNSCD::closingRefusedOutsideViewing()
 {
-    m_h.child<QPushButton>("cmdchon")->click();
-    m_h.window->setMode(NSCDMode::Nap);
+    QVERIFY(m_h.press("cmdchon"));
+    QVERIFY(m_h.press("cmdAdd"));
     // Editing closes the filter panel and holds the register still.
     QVERIFY(!m_h.child<QWidget>("Framedieukiendonvidutoan")->isVisibleTo(m_h.window));
     QVERIFY(!m_h.child<QLineEdit>("mrecnum")->isEnabled());
@@ -382,10 +380,10 @@ void TestFrmNSCD::closingRefusedOutsideViewing()
     QVERIFY(m_h.window);
     QCOMPARE(m_h.messages->texts.value(0), kNSCDUnfinished);
     QVERIFY(!m_h.child<QPushButton>("Cmdchuyenchedo")->isEnabled());
-    m_h.window->setMode(NSCDMode::Xem);
+    QVERIFY(m_h.press("cmdAdd"));   // "&Huỷ nhập"
     QVERIFY(m_h.child<QWidget>("Framedieukiendonvidutoan")->isVisibleTo(m_h.window));
     QVERIFY(m_h.child<QLineEdit>("mrecnum")->isEnabled());
-    QVERIFY(m_h.window->closeWindow());
+    QVERIFY(m_h.press("cmdclose"));
     QTRY_VERIFY(!m_h.window);
     QVERIFY(!app().DangmoNSCD);
     // The chart views of the window go with it.
@@ -412,9 +410,9 @@ void TestFrmNSCD::accessKeysAreDistinct()
     // The received register, with its filter panel open, then the own summaries.
     for (int step = 0; step < 3; ++step) {
         if (step == 1)
-            m_h.child<QPushButton>("cmdchon")->click();
+            QVERIFY(m_h.press("cmdchon"));
         if (step == 2)
-            m_h.click("Cmdchuyenchedo");
+            QVERIFY(m_h.press("Cmdchuyenchedo"));
         const QMap<QKeySequence, QString> keys = accessKeys();
         QVERIFY(!keys.values().contains(QStringLiteral("clash")));
         for (const char *name : {"Cmdchuyenchedo", "Cmdxuatfile", "Cmdnhapfile", "cmdchon"})
@@ -436,17 +434,14 @@ void TestFrmNSCD::emptyRegisterShowsNoReport()
     };
     auto *mark = m_h.child<QCheckBox>("CheckDaduyet");
     m_h.typeRecord(QStringLiteral("2"));   // a temporary report
-    m_h.box("Txtloaidonvi")->setText(QStringLiteral("Cơ sở HCSN TW"));   // as a stored report shows it
-    m_h.box("TxtTendonvicap2")->setText(QStringLiteral("Tỉnh X"));
-    m_h.box("MtxtMadonvi")->setText(QStringLiteral("M02"));
+    QCOMPARE(m_h.text("Txtloaidonvi"), QStringLiteral("Cơ sở HCSN TW"));
+    QCOMPARE(m_h.text("TxtTendonvicap2"), QStringLiteral("Tỉnh X"));
+    QCOMPARE(m_h.text("MtxtMadonvi"), QStringLiteral("M02"));
     QCOMPARE(m_h.text("Mtxttendonvi"), QStringLiteral("CĐ Trường B"));
     QVERIFY(mark->isChecked());
-    m_h.child<QPushButton>("cmdchon")->click();
-    auto *name = m_h.child<QLineEdit>("Mtendonvidanhap");
-    name->setFocus();
-    name->setText(QStringLiteral("không có đơn vị này"));
-    name->setModified(true);
-    QTest::keyClick(name, Qt::Key_Return);
+    QVERIFY(m_h.press("cmdchon"));
+    m_h.retype("Mtendonvidanhap", QStringLiteral("không có đơn vị này"));
+    m_h.key(Qt::Key_Return);
     QCOMPARE(rows("DBGrid1"), 0);
     QCOMPARE(allEmpty(), QString());
     QVERIFY(!m_h.shownReportGrid());
@@ -454,9 +449,9 @@ void TestFrmNSCD::emptyRegisterShowsNoReport()
     QCOMPARE(m_h.text("MtxtMadonvi"), QStringLiteral("M02"));
     QVERIFY(mark->isChecked());
 
-    m_h.click("cmdAdd");
-    m_h.box("Mtxttendonvi")->setText(QStringLiteral("CĐ Trường D"));
-    m_h.click("cmdAdd");   // "&Huỷ nhập"
+    QVERIFY(m_h.press("cmdAdd"));
+    m_h.retype("Mtxttendonvi", QStringLiteral("CĐ Trường D"));
+    QVERIFY(m_h.press("cmdAdd"));   // "&Huỷ nhập"
     QCOMPARE(m_h.text("Txtchedorieng"), QStringLiteral("xem"));
     QCOMPARE(allEmpty(), QString());
     QVERIFY(!m_h.shownReportGrid());
@@ -471,19 +466,18 @@ void TestFrmNSCD::roundTripThroughOwnSummaries()
     int chosen = 0;
     NSCDExchangeCommands::setFileChooser([&] { return ++chosen, QString(); });
     m_h.typeRecord(QStringLiteral("1"));
-    m_h.click("Cmdchuyenchedo");
-    m_h.child<QPushButton>("Cmdchuyenchedo")->setFocus();   // as its access key leaves it
-    m_h.click("cmdAdd");
+    QVERIFY(m_h.press("Cmdchuyenchedo"));
+    QVERIFY(m_h.press("cmdAdd"));
     QCOMPARE(QApplication::focusWidget(), m_h.box("Mtxttendonvi"));
-    m_h.click("cmdAdd");   // "&Huỷ nhập"
-    m_h.click("Cmdchuyenchedo");
+    QVERIFY(m_h.press("cmdAdd"));   // "&Huỷ nhập"
+    QVERIFY(m_h.press("Cmdchuyenchedo"));
     QVERIFY(m_h.child<QPushButton>("Cmdnhapfile")->isEnabled());
-    m_h.click("Cmdnhapfile");
+    QVERIFY(m_h.press("Cmdnhapfile"));
     QCOMPARE(chosen, 1);
     NSCDExchangeCommands::setFileChooser({});
     // The switch left the keyboard in the type box; no file chosen, it stays there.
     QCOMPARE(QApplication::focusWidget(), m_h.box("Txtloaibaocao"));
-    m_h.click("cmdclose");
+    QVERIFY(m_h.press("cmdclose"));
     QTRY_VERIFY(!m_h.window);
     QVERIFY2(m_h.messages->texts.isEmpty(), qPrintable(m_h.messages->texts.join('|')));
     QVERIFY(runCommand(QStringLiteral("NSCD")));
@@ -511,26 +505,22 @@ void TestFrmNSCD::emptyOwnBookNamesNoUnit()
                                               "tendonvibc) values (3, '02', 'A', 'Hai'), (3, '01', 'B', 'Một')"));
     });
     auto *sua = m_h.child<QPushButton>("cmdsua");
-    auto *change = m_h.child<QPushButton>("Cmdchuyenchedo");
     m_h.typeRecord(QStringLiteral("1"));
-    change->setFocus();   // as a click leaves it
-    change->click();
+    QVERIFY(m_h.press("Cmdchuyenchedo"));
     QCOMPARE(m_h.text("mrecnum"), QStringLiteral("1/3"));
     QCOMPARE(QApplication::focusWidget(), m_h.box("Txtloaibaocao"));
     for (int left = 2; left >= 0; --left) {
         QVERIFY(sua->isEnabled());
         m_h.messages->answers = QStringList{QStringLiteral("yes")};
-        m_h.click("cmdDelete");
+        QVERIFY(m_h.press("cmdDelete"));
         QCOMPARE(m_h.text("mrecnum"), left ? QStringLiteral("1/%1").arg(left) : QStringLiteral("0/0"));
     }
     QVERIFY(!sua->isEnabled());
-    change->setFocus();
-    change->click();
+    QVERIFY(m_h.press("Cmdchuyenchedo"));
     QCOMPARE(m_h.text("Mtxttendonvi"), QStringLiteral("CĐ Trường A"));
     QVERIFY(sua->isEnabled());
     QCOMPARE(QApplication::focusWidget(), m_h.box("Txtloaibaocao"));
-    change->setFocus();
-    change->click();
+    QVERIFY(m_h.press("Cmdchuyenchedo"));
     QCOMPARE(m_h.text("mrecnum"), QStringLiteral("0/0"));
     QCOMPARE(m_h.text("Mtxttendonvi"), QString());
     QCOMPARE(m_h.text("Txtloaibaocao"), QString());
@@ -551,11 +541,11 @@ void TestFrmNSCD::statusNamesTheFileWhileOpen()
     const QString busy = QStringLiteral("Đang dùng file dữ liệu : ") + app().FileTCCD;
     QCOMPARE(app().statusText, busy);
     m_h.typeRecord(QStringLiteral("4"));
-    m_h.click("Cmdchuyenchedo");
-    m_h.click("Cmdchuyenchedo");
-    m_h.click("cmdchon");
+    QVERIFY(m_h.press("Cmdchuyenchedo"));
+    QVERIFY(m_h.press("Cmdchuyenchedo"));
+    QVERIFY(m_h.press("cmdchon"));
     QCOMPARE(app().statusText, busy);
-    m_h.click("cmdclose");
+    QVERIFY(m_h.press("cmdclose"));
     QTRY_VERIFY(!m_h.window);
     QCOMPARE(app().statusText, idleStatusText());
 

@@ -84,10 +84,10 @@ void TestFrmNSCDAssets::categoriesInUseComeIn()
     installNSCDCommands();
     QVERIFY(m_h.open());
 
-    m_h.click("cmdAdd");
+    m_h.press("cmdAdd");
     QVERIFY(m_h.choose("Combotenloaibaocao", tenLoaiTheoMa(QStringLiteral("B20-"))));
     m_h.messages->texts.clear();
-    m_h.click("Cmdcapnhatdulieu");
+    m_h.press("Cmdcapnhatdulieu");
     const QString said = m_h.messages->texts.join(QLatin1Char('|'));
     QVERIFY2(said.contains(QStringLiteral("Các tài sản sau")) == !notice.isEmpty(), qPrintable(said));
     QVERIFY2(notice.isEmpty() || said.endsWith(QLatin1Char('\n') + notice), qPrintable(said));
@@ -96,7 +96,7 @@ void TestFrmNSCDAssets::categoriesInUseComeIn()
                  .toString(),
              orders);
     m_h.messages->texts.clear();
-    m_h.click("cmdUpdate");
+    m_h.press("cmdUpdate");
     QVERIFY2(m_h.messages->texts.isEmpty(), qPrintable(m_h.messages->texts.join('|')));
     QCOMPARE(s.DulieuTCCD.scalar(QStringLiteral("select group_concat(masomuc || '=' || (coalesce(soquyettoancqtn, 0) / 1000), ',') "
                                                 "from (select masomuc, soquyettoancqtn from chitieuNSCD where "

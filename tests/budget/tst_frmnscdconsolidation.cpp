@@ -113,8 +113,8 @@ void TestFrmNSCDConsolidation::cleanup()
 
 QStringList TestFrmNSCDConsolidation::summarize(const char *code, const QString &period, const QString &unit)
 {
-    m_h.click("Cmdchuyenchedo");
-    m_h.click("cmdAdd");
+    m_h.press("Cmdchuyenchedo");
+    m_h.press("cmdAdd");
     auto *types = m_h.child<QComboBox>("Combotenloaibaocao");
     const int at = types->findText(tenLoaiTheoMa(QLatin1String(code)));
     if (at < 0)
@@ -127,7 +127,7 @@ QStringList TestFrmNSCDConsolidation::summarize(const char *code, const QString 
     m_h.child<QLineEdit>("Txttendonvi")->setText(unit);
     m_h.messages->texts.clear();
     m_h.messages->kinds.clear();
-    m_h.click("Cmdcapnhatdulieu");
+    m_h.press("Cmdcapnhatdulieu");
     QStringList told;
     for (int i = 0; i < m_h.messages->texts.size(); ++i)
         if (m_h.messages->kinds.value(i) == QLatin1String("ok"))
@@ -201,9 +201,9 @@ void TestFrmNSCDConsolidation::ownSettlementSummary()
 
 void TestFrmNSCDConsolidation::settlementBookShows()
 {
-    m_h.click("Cmdchuyenchedo");
+    m_h.press("Cmdchuyenchedo");
     QCOMPARE(m_h.child<QPushButton>("Cmdcapnhatdulieu")->text(), QStringLiteral("&T.hợp BC"));
-    m_h.click("cmdAdd");
+    m_h.press("cmdAdd");
     auto *types = m_h.child<QComboBox>("Combotenloaibaocao");
     const int at = types->findText(tenLoaiTheoMa(QStringLiteral("S84-")));
     QVERIFY(at >= 0);
@@ -211,7 +211,7 @@ void TestFrmNSCDConsolidation::settlementBookShows()
     emit types->activated(at);
     m_h.child<QLineEdit>("Txtkybaocao")->setText(QStringLiteral("Quý I"));
     m_h.messages->texts.clear();
-    m_h.click("Cmdcapnhatdulieu");
+    m_h.press("Cmdcapnhatdulieu");
     QVERIFY2(!m_h.messages->kinds.contains(QStringLiteral("ok")), qPrintable(m_h.messages->texts.join(" | ")));
     QTableView *grid = m_h.window->shownGrid();
     QVERIFY(grid);
@@ -229,7 +229,7 @@ void TestFrmNSCDConsolidation::settlementBookShows()
     QCOMPARE(m_h.child<QLineEdit>("Mtxttendonvi")->text(), QStringLiteral("LĐLĐ Tỉnh T"));
     // Saved, the book keeps its rows, numbers and texts.
     m_h.messages->answers = QStringList{QStringLiteral("yes")};
-    m_h.click("cmdUpdate");
+    m_h.press("cmdUpdate");
     QCOMPARE(app().DulieuTCCD
                  .scalar(QStringLiteral("select group_concat(STT || ':' || tendonvibc || ':' || strf30, '|') from "
                                         "(select * from TonghopchitietTHNSCD order by STT)"))
@@ -248,7 +248,7 @@ void TestFrmNSCDConsolidation::closingVoucherNamesBothPasses()
     const QStringList told = summarize("S84-", QStringLiteral("Quý II"));
     QVERIFY2(told.isEmpty(), qPrintable(told.join(QStringLiteral(" | "))));
     m_h.messages->answers = QStringList{QStringLiteral("yes")};
-    m_h.click("cmdUpdate");
+    m_h.press("cmdUpdate");
     const QString d1 = QStringLiteral("Tổng hợp quyết toán thu Quý II, số KP cấp dưới được sử dụng");
     const QString d2 = QStringLiteral("Tổng hợp quyết toán thu Quý II, số KP cấp dưới phải nộp");
     QCOMPARE(app().DulieuTCCD

@@ -96,14 +96,14 @@ void TestFrmNSCDData::unreadableLinesLeaveTheWindowUsable()
     m_h.typeRecord(QStringLiteral("1"));
     QCOMPARE(m_h.window->shownGrid()->model()->rowCount(), 1);
     QCOMPARE(m_h.messages->texts.size(), 1);
-    QVERIFY(m_h.window->closeWindow());
+    QVERIFY(m_h.press("cmdclose"));
 }
 
 void TestFrmNSCDData::unreadableBookKeepsTheBookInUse()
 {
     m_h.typeRecord(QStringLiteral("2"));
     QVERIFY(rename("TonghopbaocaoNSCD", "TonghopbaocaoNSCDx"));
-    m_h.child<QPushButton>("Cmdchuyenchedo")->click();
+    QVERIFY(m_h.press("Cmdchuyenchedo"));
     QVERIFY(rename("TonghopbaocaoNSCDx", "TonghopbaocaoNSCD"));
     QCOMPARE(m_h.messages->texts.size(), 1);
     QVERIFY(m_h.messages->texts.first().startsWith(QStringLiteral("Gặp lỗi khi truy cập dữ liệu:")));
@@ -114,10 +114,10 @@ void TestFrmNSCDData::unreadableBookKeepsTheBookInUse()
     QCOMPARE(m_h.text("mrecnum"), QStringLiteral("2/2"));
     QCOMPARE(m_h.text("Mtxttendonvi"), QStringLiteral("CĐ Trường B"));
     // The switch works again once the book reads.
-    m_h.child<QPushButton>("Cmdchuyenchedo")->click();
+    QVERIFY(m_h.press("Cmdchuyenchedo"));
     QCOMPARE(m_h.text("Txtkieudulieu"), QStringLiteral("TonghopbaocaoNSCD"));
     QCOMPARE(m_h.text("mrecnum"), QStringLiteral("1/1"));
-    m_h.child<QPushButton>("Cmdchuyenchedo")->click();
+    QVERIFY(m_h.press("Cmdchuyenchedo"));
     QCOMPARE(m_h.text("mrecnum"), QStringLiteral("2/2"));
 }
 

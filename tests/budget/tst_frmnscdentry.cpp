@@ -150,7 +150,7 @@ QStringList TestFrmNSCDEntry::gridColumn(int column) const
 void TestFrmNSCDEntry::newReportFromChart()
 {
     m_h.typeRecord(QStringLiteral("3"));
-    m_h.click("cmdAdd");
+    m_h.press("cmdAdd");
     QCOMPARE(m_h.text("Txtchedorieng"), QStringLiteral("nap"));
     QCOMPARE(m_h.child<QPushButton>("cmdAdd")->text(), QStringLiteral("&Huỷ nhập"));
     QVERIFY(!m_h.child<QPushButton>("cmdsua")->isEnabled());
@@ -189,13 +189,13 @@ void TestFrmNSCDEntry::periodListShowsTheBox()
     QLineEdit *unitType = m_h.box("Txtloaidonvi");
     unitType->setText(QStringLiteral("Cơ quan LĐLĐ quận, huyện, thị xã, thành phố"));
     QCOMPARE(unitType->cursorPosition(), 0);
-    m_h.click("cmdAdd");
+    m_h.press("cmdAdd");
     QCOMPARE(periods->currentText(), m_h.text("Txtkybaocao"));
     m_h.box("Txtkybaocao")->clear();
     QCOMPARE(periods->currentIndex(), -1);
     m_h.box("Txtkybaocao")->setText(QStringLiteral("Quý III"));
     QCOMPARE(periods->currentText(), QStringLiteral("Quý III"));
-    m_h.click("cmdAdd");   // "&Huỷ nhập"
+    m_h.press("cmdAdd");   // "&Huỷ nhập"
 }
 
 void TestFrmNSCDEntry::unitByAbbreviationOrCode_data()
@@ -213,7 +213,7 @@ void TestFrmNSCDEntry::unitByAbbreviationOrCode()
     QFETCH(QString, typed);
     QFETCH(QString, unit);
     QFETCH(QString, code);
-    m_h.click("cmdAdd");
+    m_h.press("cmdAdd");
     m_h.typeUnit(typed);
     QCOMPARE(m_h.text("Mtxttendonvi"), unit.isEmpty() ? typed : unit);
     QCOMPARE(m_h.text("Txttendonvi"), unit);
@@ -230,7 +230,7 @@ void TestFrmNSCDEntry::unitByAbbreviationOrCode()
 void TestFrmNSCDEntry::duplicateTypeRefused()
 {
     m_h.typeRecord(QStringLiteral("2"));    // B07-, Quý I
-    m_h.click("cmdAdd");
+    m_h.press("cmdAdd");
     QVERIFY(m_h.choose("Combotenkybaocao", QStringLiteral("Cả năm")));
     QVERIFY(m_h.choose("Combotenloaibaocao", ten("B14-")));
     m_h.typeUnit(QStringLiteral("TA"));
@@ -250,7 +250,7 @@ void TestFrmNSCDEntry::duplicateTypeRefused()
 // A header box takes no more characters than its column holds.
 void TestFrmNSCDEntry::overLongTextRefusedWhereTyped()
 {
-    m_h.click("cmdAdd");
+    m_h.press("cmdAdd");
     for (const auto &[name, size] : {qMakePair("Mtxttendonvi", 100), qMakePair("Txtloaidonvi", 150)}) {
         QLineEdit *edit = m_h.box(name);
         QVERIFY(!edit->isReadOnly());
@@ -258,13 +258,13 @@ void TestFrmNSCDEntry::overLongTextRefusedWhereTyped()
         QTest::keyClicks(edit, QString(size + 5, QLatin1Char('a')));
         QCOMPARE(edit->text().size(), size);
     }
-    m_h.click("cmdAdd");   // "&Huỷ nhập"
+    m_h.press("cmdAdd");   // "&Huỷ nhập"
 }
 
 void TestFrmNSCDEntry::duplicatePeriodRefused()
 {
     m_h.typeRecord(QStringLiteral("2"));
-    m_h.click("cmdAdd");
+    m_h.press("cmdAdd");
     m_h.typeUnit(QStringLiteral("CĐ Nhà O'Brien"));   // a free name with an apostrophe: still checked
     QVERIFY(m_h.messages->texts.isEmpty());
     QVERIFY(m_h.choose("Combotenkybaocao", QStringLiteral("Quý II")));
@@ -279,16 +279,16 @@ void TestFrmNSCDEntry::cancelStoresNothing()
 {
     const QStringList before = DataSetFixture::snapshot({&app().DulieuTCCD});
     m_h.typeRecord(QStringLiteral("2"));
-    m_h.click("cmdAdd");
+    m_h.press("cmdAdd");
     m_h.typeUnit(QStringLiteral("TC"));
-    m_h.click("cmdAdd");   // "&Huỷ nhập"
+    m_h.press("cmdAdd");   // "&Huỷ nhập"
     QCOMPARE(m_h.text("Txtchedorieng"), QStringLiteral("xem"));
     QCOMPARE(m_h.child<QPushButton>("cmdAdd")->text(), QStringLiteral("&Nhập mới"));
     QCOMPARE(m_h.text("mrecnum"), QStringLiteral("2/3"));
     QCOMPARE(m_h.text("Mtxttendonvi"), QStringLiteral("CĐ Nhà O'Brien"));
-    m_h.click("cmdsua");
+    m_h.press("cmdsua");
     m_h.box("TxttencaptrenTT")->setText(QStringLiteral("đổi"));
-    m_h.click("cmdsua");   // "&Huỷ sửa"
+    m_h.press("cmdsua");   // "&Huỷ sửa"
     QCOMPARE(m_h.text("Txtchedorieng"), QStringLiteral("xem"));
     QCOMPARE(m_h.text("TxttencaptrenTT"), QString());
     QCOMPARE(DataSetFixture::snapshot({&app().DulieuTCCD}), before);
@@ -296,7 +296,7 @@ void TestFrmNSCDEntry::cancelStoresNothing()
 
 void TestFrmNSCDEntry::editMergesAndTellsOnce()
 {
-    m_h.click("cmdsua");
+    m_h.press("cmdsua");
     QCOMPARE(m_h.text("Txtchedorieng"), QStringLiteral("sua"));
     QCOMPARE(m_h.child<QPushButton>("cmdsua")->text(), QStringLiteral("&Huỷ sửa"));
     QVERIFY(!m_h.child<QComboBox>("Combotenloaibaocao")->isEnabled());
@@ -313,7 +313,7 @@ void TestFrmNSCDEntry::editFailureStaysViewing()
 {
     // The chart's work table cannot be written.
     QVERIFY(app().DulieuHT.exec(QStringLiteral("alter table ChitieuNSCDtemp2 rename to ChitieuNSCDtemp2x")));
-    m_h.click("cmdsua");
+    m_h.press("cmdsua");
     QVERIFY(app().DulieuHT.exec(QStringLiteral("alter table ChitieuNSCDtemp2x rename to ChitieuNSCDtemp2")));
     QCOMPARE(m_h.text("Txtchedorieng"), QStringLiteral("xem"));
     QCOMPARE(m_h.child<QPushButton>("cmdsua")->text(), QStringLiteral("&Sửa"));
@@ -358,7 +358,7 @@ void TestFrmNSCDEntry::takeFigures()
     QFETCH(QStringList, answers);
     QFETCH(QString, message);
     QFETCH(bool, taken);
-    m_h.click("cmdAdd");
+    m_h.press("cmdAdd");
     QVERIFY(m_h.choose("Combotenloaibaocao", tenLoaiTheoMa(code)));
     m_h.box("Txtkybaocao")->setText(period);
     if (!unit.isEmpty())
@@ -366,7 +366,7 @@ void TestFrmNSCDEntry::takeFigures()
     const QStringList before = workLines();
     m_h.messages->texts.clear();
     m_h.messages->answers = answers;
-    m_h.click("Cmdcapnhatdulieu");
+    m_h.press("Cmdcapnhatdulieu");
     QCOMPARE(m_h.messages->texts, message.isEmpty() ? QStringList{} : QStringList{message});
     if (!taken)
         QCOMPARE(workLines(), before);
@@ -379,11 +379,11 @@ void TestFrmNSCDEntry::takeFiguresQuestionInEdit()
     // The working unit's own B07- report with lines: the answer "no" leaves them.
     QVERIFY(app().DulieuHTTK.exec(QStringLiteral("update thongtinchung set tendonvi = 'CĐ Trường A', loaidonvi = "
                                                  "'Cơ sở HCSN TW'")));
-    m_h.click("cmdsua");
+    m_h.press("cmdsua");
     m_h.messages->texts.clear();
     m_h.messages->answers = QStringList{QStringLiteral("no")};
     const QStringList before = workLines();
-    m_h.click("Cmdcapnhatdulieu");
+    m_h.press("Cmdcapnhatdulieu");
     QVERIFY(app().DulieuHTTK.exec(QStringLiteral("update thongtinchung set tendonvi = 'LĐLĐ Huyện 1', loaidonvi = "
                                                  "'Cơ quan LĐLĐ quận'")));
     QCOMPARE(m_h.messages->texts, QStringList{QStringLiteral("Các số liệu hiện có của báo cáo này sẽ bị xoá và máy tính "
@@ -391,12 +391,12 @@ void TestFrmNSCDEntry::takeFiguresQuestionInEdit()
                                                            "không ?")});
     QCOMPARE(workLines(), before);
     // Another unit's report in edit mode points at F5 of the settlement column.
-    m_h.click("cmdsua");
+    m_h.press("cmdsua");
     m_h.typeRecord(QStringLiteral("2"));
-    m_h.click("cmdsua");
+    m_h.press("cmdsua");
     m_h.messages->texts.clear();
     const QStringList other = workLines();
-    m_h.click("Cmdcapnhatdulieu");
+    m_h.press("Cmdcapnhatdulieu");
     QCOMPARE(m_h.messages->texts.size(), 1);
     QVERIFY(m_h.messages->texts.first().endsWith(QStringLiteral("\r\nĐối với các báo cáo của đơn vị cấp dưới cần đưa con "
                                                               "trỏ vào cột quyết toán và gõ phím F5 để cập nhật số "
@@ -407,19 +407,19 @@ void TestFrmNSCDEntry::takeFiguresQuestionInEdit()
 void TestFrmNSCDEntry::sendAndReadFiles()
 {
     // The report on show goes into its file; the file dialog of a received one.
-    m_h.click("Cmdxuatfile");
+    m_h.press("Cmdxuatfile");
     QCOMPARE(m_h.messages->texts.size(), 1);
     QVERIFY(!m_h.messages->texts.first().startsWith(QStringLiteral("Cần phải bổ sung")));
     m_h.messages->texts.clear();
     m_chosen = 0;
-    m_h.click("Cmdnhapfile");
+    m_h.press("Cmdnhapfile");
     QCOMPARE(m_chosen, 1);
-    m_h.click("Cmdchuyenchedo");
-    m_h.click("Cmdnhapfile");
+    m_h.press("Cmdchuyenchedo");
+    m_h.press("Cmdnhapfile");
     QCOMPARE(m_chosen, 1);
     QCOMPARE(m_h.child<QPushButton>("Cmdcapnhatdulieu")->text(), QStringLiteral("&T.hợp BC"));
     // An empty own-summary book: no unit, no type.
-    m_h.click("Cmdxuatfile");
+    m_h.press("Cmdxuatfile");
     QCOMPARE(m_h.messages->texts, QStringList{QStringLiteral("Cần phải bổ sung : Tên đơn vị  - Loại báo cáo")});
 }
 
@@ -439,7 +439,7 @@ void TestFrmNSCDEntry::notesEditor()
     QVERIFY(m_h.shownReportGrid());
     QCOMPARE(note->toPlainText(), QStringLiteral("ghi chú"));
     // Adding: the typed note with its line break reaches the box it came from.
-    m_h.click("cmdAdd");
+    m_h.press("cmdAdd");
     QTest::mouseDClick(note->viewport(), Qt::LeftButton);
     QVERIFY(!editor->isReadOnly());
     QTest::keyClicks(editor, QStringLiteral("dong 1"));
@@ -466,12 +466,12 @@ void TestFrmNSCDEntry::marginRule()
 
 void TestFrmNSCDEntry::columnJumps()
 {
-    m_h.click("cmdAdd");
-    m_h.click("Cmdthu");
+    m_h.press("cmdAdd");
+    m_h.press("Cmdthu");
     QCOMPARE(m_h.shownReportGrid()->currentIndex().row(), 1);   // "Thu KPCĐ"
-    m_h.click("CmdSLcoban");
+    m_h.press("CmdSLcoban");
     QCOMPARE(m_h.shownReportGrid()->currentIndex().row(), 0);
-    m_h.click("Cmdchi");
+    m_h.press("Cmdchi");
     QCOMPARE(m_h.shownReportGrid()->currentIndex().row(), 2);   // "Chi lương"
     QVERIFY(m_h.shownReportGrid()->hasFocus());
 }
@@ -492,7 +492,7 @@ void TestFrmNSCDEntry::typingInGrid()
 {
     QTableView *g = m_h.shownReportGrid();
     QVERIFY(!(g->model()->flags(g->model()->index(1, 4)) & Qt::ItemIsEditable));
-    m_h.click("cmdAdd");
+    m_h.press("cmdAdd");
     g = m_h.shownReportGrid();
     QCOMPARE(g->objectName(), QStringLiteral("DBGridquyettoan"));
     QVERIFY(!(g->model()->flags(g->model()->index(1, 1)) & Qt::ItemIsEditable));
@@ -529,7 +529,7 @@ void TestFrmNSCDEntry::typingInGrid()
 
 void TestFrmNSCDEntry::lockedTotalRow()
 {
-    m_h.click("cmdAdd");
+    m_h.press("cmdAdd");
     QVERIFY(m_h.choose("Combotenloaibaocao", ten("B15-")));
     QTableView *g = m_h.shownReportGrid();
     QCOMPARE(g->objectName(), QStringLiteral("DBGridtonghopdutoan"));
@@ -599,7 +599,7 @@ void TestFrmNSCDEntry::resaveAllAsks()
 void TestFrmNSCDEntry::previousReportKeys()
 {
     m_h.typeRecord(QStringLiteral("2"));
-    m_h.click("cmdAdd");
+    m_h.press("cmdAdd");
     QLineEdit *unit = m_h.box("Mtxttendonvi");
     unit->setFocus();
     QTest::keyClick(unit, Qt::Key_F6);
@@ -638,7 +638,7 @@ void TestFrmNSCDEntry::keyboardWalkThroughTheHeader()
 {
     m_h.window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_h.window));
-    m_h.click("cmdAdd");
+    m_h.press("cmdAdd");
     auto tab = [] {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
@@ -667,7 +667,7 @@ void TestFrmNSCDEntry::keyboardWalkThroughTheHeader()
     QCOMPARE(tab(), QStringLiteral("Txtnhanxet"));
     QCOMPARE(notes->toPlainText(), QStringLiteral("ghi"));
     QCOMPARE(tab(), m_h.shownReportGrid()->objectName());
-    m_h.click("cmdAdd");   // "&Huỷ nhập"
+    m_h.press("cmdAdd");   // "&Huỷ nhập"
 }
 
 // A received report refused for its unit name: the keyboard is in the unit
@@ -676,17 +676,17 @@ void TestFrmNSCDEntry::refusedUnitTakesTheKeyboard()
 {
     m_h.window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_h.window));
-    m_h.click("cmdAdd");
+    m_h.press("cmdAdd");
     m_h.box("Mtxttendonvi")->setText(QStringLiteral("CĐ không có"));
     m_h.box("Txtloaidonvi")->setText(QStringLiteral("Cơ sở HCSN TW"));
     m_h.box("Txtkybaocao")->setText(QStringLiteral("Quý II"));
     m_h.shownReportGrid()->setFocus();   // the figures typed last
     QTRY_VERIFY(m_h.shownReportGrid()->hasFocus());
-    m_h.click("cmdUpdate");
+    m_h.press("cmdUpdate");
     QVERIFY2(m_h.messages->texts.value(0).startsWith(QStringLiteral("Tên đơn vị không chính xác")),
              qPrintable(m_h.messages->texts.join(QLatin1Char('|'))));
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(m_h.box("Mtxttendonvi")));
-    m_h.click("cmdAdd");   // "&Huỷ nhập"
+    m_h.press("cmdAdd");   // "&Huỷ nhập"
 }
 
 // F6 in the unit box of a new report begun on an empty register: there is
@@ -694,14 +694,14 @@ void TestFrmNSCDEntry::refusedUnitTakesTheKeyboard()
 // F5 in a report grid does.
 void TestFrmNSCDEntry::previousUnitTellsWhatIsMissing()
 {
-    m_h.click("cmdchon");
+    m_h.press("cmdchon");
     auto *name = m_h.child<QLineEdit>("Mtendonvidanhap");
     name->setFocus();
     name->setText(QStringLiteral("không có đơn vị này"));
     name->setModified(true);
     m_h.box("Mtxttendonvi")->setFocus();
     QCOMPARE(m_h.text("mrecnum"), QStringLiteral("0/0"));
-    m_h.click("cmdAdd");
+    m_h.press("cmdAdd");
     QCOMPARE(m_h.text("Txtchedorieng"), QStringLiteral("nap"));
     QCOMPARE(m_h.text("Txtloaibaocao"), ten("B07-"));
     QCOMPARE(QApplication::focusWidget(), m_h.box("Mtxttendonvi"));
@@ -709,7 +709,7 @@ void TestFrmNSCDEntry::previousUnitTellsWhatIsMissing()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
     QCOMPARE(m_h.text("Mtxttendonvi"), QString());
     QCOMPARE(m_h.messages->texts, QStringList{QStringLiteral("Cần nhập tên đơn vị.")});
-    m_h.click("cmdAdd");   // "&Huỷ nhập"
+    m_h.press("cmdAdd");   // "&Huỷ nhập"
 }
 
 QTEST_MAIN(TestFrmNSCDEntry)

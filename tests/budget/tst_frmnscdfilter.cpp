@@ -43,17 +43,6 @@ private:
     BudgetWindowHarness m_h;
 };
 
-namespace {
-// Types text a key at a time, letters beyond Latin-1 included.
-void typeText(QWidget *w, const QString &text)
-{
-    for (const QChar c : text) {
-        QTest::sendKeyEvent(QTest::Press, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
-        QTest::sendKeyEvent(QTest::Release, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-}
-} // namespace
-
 void TestFrmNSCDFilter::initTestCase()
 {
     m_data = new DataSetFixture(QStringLiteral("dulieu"), [] {
@@ -87,7 +76,7 @@ void TestFrmNSCDFilter::init()
 {
     installNSCDCommands();
     QVERIFY(m_h.open());
-    m_h.child<QPushButton>("cmdchon")->click();
+    QVERIFY(m_h.press("cmdchon"));
     QCOMPARE(rows(), 3);
 }
 
@@ -113,9 +102,9 @@ void TestFrmNSCDFilter::unitAbbreviationBecomesItsName()
     QFETCH(QString, shown);
     QFETCH(int, reports);
     auto *name = m_h.child<QLineEdit>("Mtendonvidanhap");
-    name->setFocus();
-    typeText(name, typed);
-    m_h.child<QLineEdit>("Mtentinhnganhdanhap")->setFocus();
+    QVERIFY(m_h.clickInto(name));
+    m_h.typeKeys(typed);
+    QVERIFY(m_h.clickInto("Mtentinhnganhdanhap"));
     QCOMPARE(name->text(), shown);
     QVERIFY(m_h.child<QCheckBox>("Checktendonvi")->isChecked());
     QVERIFY(m_h.child<QCheckBox>("Checkloc")->isChecked());
@@ -124,9 +113,8 @@ void TestFrmNSCDFilter::unitAbbreviationBecomesItsName()
 
 void TestFrmNSCDFilter::leavingUnchangedDoesNotFilter()
 {
-    auto *name = m_h.child<QLineEdit>("Mtendonvidanhap");
-    name->setFocus();
-    m_h.child<QLineEdit>("Mtentinhnganhdanhap")->setFocus();
+    QVERIFY(m_h.clickInto("Mtendonvidanhap"));
+    QVERIFY(m_h.clickInto("Mtentinhnganhdanhap"));
     QVERIFY(!m_h.child<QCheckBox>("Checktendonvi")->isChecked());
     QVERIFY(!m_h.child<QCheckBox>("Checkloc")->isChecked());
     QCOMPARE(rows(), 3);
@@ -137,15 +125,13 @@ void TestFrmNSCDFilter::levelListsFollowTheTypedText()
     auto *box = m_h.child<QLineEdit>("Mtentinhnganhdanhap");
     auto *list = m_h.child<QComboBox>("DBCombotinhnganhdanhap");
     QCOMPARE(list->count(), 3);
-    box->setFocus();
-    typeText(box, QStringLiteral("nam đ"));
+    m_h.retype("Mtentinhnganhdanhap", QStringLiteral("nam đ"));
     QCOMPARE(list->currentText(), QStringLiteral("Tỉnh Nam Định"));
-    box->clear();
-    typeText(box, QStringLiteral("ngành"));
+    m_h.retype("Mtentinhnganhdanhap", QStringLiteral("ngành"));
     QCOMPARE(list->currentText(), QStringLiteral("Ngành Giáo dục"));
     // The pop-up offers every entry holding the typed text.
-    box->clear();
-    typeText(box, QStringLiteral("nam"));
+    m_h.retype("Mtentinhnganhdanhap", QStringLiteral("nam"));
+    QCOMPARE(box->text(), QStringLiteral("nam"));
     QCOMPARE(box->completer()->completionCount(), 2);
     // Typing alone filters nothing; picking from the list does.
     QVERIFY(!m_h.child<QCheckBox>("Checkcap2")->isChecked());
@@ -156,14 +142,16 @@ void TestFrmNSCDFilter::typedListValueTicksItsCondition()
 {
     auto *block = m_h.child<QComboBox>("Combokhoidonvidanhap");
     QVERIFY(block->count() == 2);
-    block->lineEdit()->setFocus();
-    block->setEditText(QStringLiteral("Y tế"));
-    m_h.child<QLineEdit>("Mtendonvidanhap")->setFocus();
+    QVERIFY(m_h.clickInto(block->lineEdit()));
+    m_h.key(Qt::Key_A, Qt::ControlModifier);
+    m_h.typeKeys(QStringLiteral("Y tế"));
+    QVERIFY(m_h.clickInto("Mtendonvidanhap"));
+
     QVERIFY(m_h.child<QCheckBox>("Checkkhoidonvi")->isChecked());
     QCOMPARE(rows(), 2);
     // Leaving it again unchanged reads nothing more.
-    block->lineEdit()->setFocus();
-    m_h.child<QLineEdit>("Mtendonvidanhap")->setFocus();
+    QVERIFY(m_h.clickInto(block->lineEdit()));
+    QVERIFY(m_h.clickInto("Mtendonvidanhap"));
     QCOMPARE(rows(), 2);
     QVERIFY(m_h.messages->texts.isEmpty());
 }
@@ -172,15 +160,15 @@ void TestFrmNSCDFilter::typedListValueTicksItsCondition()
 // was on screen when the panel was opened, once that report passes again.
 void TestFrmNSCDFilter::registerReturnsToTheReportShown()
 {
-    m_h.click("cmdchon");
+    m_h.press("cmdchon");
     m_h.typeRecord(QStringLiteral("2"));
     QCOMPARE(m_h.text("Mtxttendonvi"), QStringLiteral("CĐ Trường B"));
-    m_h.click("cmdchon");
+    m_h.press("cmdchon");
     QVERIFY(m_h.choose("Combokhoidonvidanhap", QStringLiteral("Giáo dục")));
     QVERIFY(m_h.child<QCheckBox>("Checkkhoidonvi")->isChecked());
     QCOMPARE(rows(), 1);
     QCOMPARE(m_h.text("Mtxttendonvi"), QStringLiteral("CĐ Trường A"));
-    m_h.child<QCheckBox>("Checkkhoidonvi")->click();
+    QVERIFY(m_h.press("Checkkhoidonvi"));
     QCOMPARE(rows(), 3);
     QCOMPARE(m_h.text("mrecnum"), QStringLiteral("2/3"));
     QCOMPARE(m_h.text("Mtxttendonvi"), QStringLiteral("CĐ Trường B"));
@@ -209,15 +197,16 @@ void TestFrmNSCDFilter::enterGoesToTheTypeCondition()
     QFETCH(int, reports);
     auto *w = m_h.window->findChild<QWidget *>(box);
     QVERIFY(w);
-    w->setFocus();
-    QTRY_VERIFY(w->hasFocus());
-    if (auto *c = qobject_cast<QComboBox *>(w); c && !typed.isEmpty()) {
-        c->setEditText(typed);
-    } else if (auto *e = qobject_cast<QLineEdit *>(w); e && !typed.isEmpty()) {
-        e->setText(typed);
-        e->setModified(true);
+    auto *c = qobject_cast<QComboBox *>(w);
+    QVERIFY(m_h.clickInto(c ? c->lineEdit() : w));
+    if (!typed.isEmpty()) {
+        m_h.key(Qt::Key_A, Qt::ControlModifier);
+        m_h.typeKeys(typed);
     }
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    // The first Enter closes the list of suggestions the typing opened.
+    if (QApplication::activePopupWidget())
+        m_h.key(Qt::Key_Return);
+    m_h.key(Qt::Key_Return);
     QCOMPARE(QApplication::focusWidget(), m_h.child<QWidget>("Checkloaibaocao"));
     QCOMPARE(rows(), reports);
     QVERIFY(m_h.messages->texts.isEmpty());

@@ -145,12 +145,12 @@ QString TestFrmNSCDHeader::stored(qint64 id, const QString &columns)
 void TestFrmNSCDHeader::editStoresEveryBoundBox()
 {
     showReport(1);
-    m_h.click("cmdsua");
+    m_h.press("cmdsua");
     typeNote("Txtthuyetminh", QStringLiteral("TM 2026"));
     typeNote("Txtnhanxet", QStringLiteral("NX 2026"));
     m_h.typeUnit(QStringLiteral("TC"));
     QCOMPARE(m_h.text("Mtxttendonvi"), QStringLiteral("CĐ Trường C"));
-    m_h.click("cmdUpdate");
+    m_h.press("cmdUpdate");
     QVERIFY2(m_h.messages->texts.isEmpty(), qPrintable(m_h.messages->texts.join('|')));
     QCOMPARE(m_h.text("Txtchedorieng"), QStringLiteral("xem"));
     QCOMPARE(stored(1, QStringLiteral("tendonvi,Madonvi,matt,khoidonvi,thuyetminh,nhanxet")),
@@ -177,9 +177,9 @@ void TestFrmNSCDHeader::ownUnitFillsTheHeader()
     QFETCH(QString, period);
     showReport(edited ? edited : 1);
     if (edited) {
-        m_h.click("cmdsua");
+        m_h.press("cmdsua");
     } else {
-        m_h.click("cmdAdd");
+        m_h.press("cmdAdd");
         QVERIFY(m_h.choose("Combotenloaibaocao", tenLoaiTheoMa(code)));
         QVERIFY(m_h.choose("Combotenkybaocao", period));
     }
@@ -190,7 +190,7 @@ void TestFrmNSCDHeader::ownUnitFillsTheHeader()
         shown << m_h.text(box);
     QCOMPARE(shown.join(QLatin1Char('|')), profile);
     QVERIFY2(m_h.messages->texts.isEmpty(), qPrintable(m_h.messages->texts.join('|')));
-    m_h.click("cmdUpdate");
+    m_h.press("cmdUpdate");
     QVERIFY2(m_h.messages->texts.isEmpty(), qPrintable(m_h.messages->texts.join('|')));
     QCOMPARE(m_h.text("Txtchedorieng"), QStringLiteral("xem"));
     const qint64 id = m_h.window->currentReportId();
@@ -228,16 +228,16 @@ void TestFrmNSCDHeader::nextOwnReportFillsTheHeader()
 void TestFrmNSCDHeader::assetReportIsYearLong()
 {
     showReport(3);
-    m_h.click("cmdAdd");
+    m_h.press("cmdAdd");
     QCOMPARE(m_h.text("Txtkybaocao"), QStringLiteral("Quý I"));
     QVERIFY(m_h.choose("Combotenloaibaocao", ten("B20-")));
     QCOMPARE(m_h.text("Txtkybaocao"), QStringLiteral("Quý I"));
     m_h.messages->answers = QStringList{QStringLiteral("yes")};
-    m_h.click("Cmdcapnhatdulieu");
+    m_h.press("Cmdcapnhatdulieu");
     QCOMPARE(m_h.text("Txtkybaocao"), QStringLiteral("Cả năm"));
     QCOMPARE(m_h.child<QComboBox>("Combotenkybaocao")->currentText(), QStringLiteral("Cả năm"));
     m_h.messages->texts.clear();
-    m_h.click("cmdUpdate");
+    QVERIFY(m_h.press("cmdUpdate"));
     QVERIFY2(m_h.messages->texts.isEmpty(), qPrintable(m_h.messages->texts.join('|')));
     QCOMPARE(stored(m_h.window->currentReportId(), QStringLiteral("loaibaocao,kybaocao")),
              ten("B20-") + QStringLiteral("|Cả năm"));
@@ -260,7 +260,7 @@ void TestFrmNSCDHeader::f5SaysWhatIsMissing()
     QFETCH(QString, period);
     QFETCH(QString, message);
     showReport(1);
-    m_h.click("cmdAdd");
+    m_h.press("cmdAdd");
     m_h.box("Txtkybaocao")->setText(period);
     if (!unit.isEmpty())
         m_h.typeUnit(unit);
@@ -274,7 +274,7 @@ void TestFrmNSCDHeader::f5SaysWhatIsMissing()
     QTest::keyClick(grid, Qt::Key_F5);
     QCOMPARE(m_h.messages->texts, QStringList{message});
     QCOMPARE(m_h.window->context().Khoathamchieu, QString());
-    m_h.click("cmdAdd");   // "&Huỷ nhập"
+    m_h.press("cmdAdd");   // "&Huỷ nhập"
 }
 
 QTEST_MAIN(TestFrmNSCDHeader)

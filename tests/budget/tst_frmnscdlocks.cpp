@@ -68,10 +68,10 @@ void TestFrmNSCDLocks::init()
     QVERIFY(m_h.open());
     // A new report begun on the B15- report and given up: its header is remembered.
     m_h.typeRecord(QStringLiteral("2"));
-    m_h.click("cmdAdd");
-    m_h.click("cmdAdd");
+    m_h.press("cmdAdd");
+    m_h.press("cmdAdd");
     m_h.typeRecord(QStringLiteral("1"));
-    m_h.click("cmdsua");
+    m_h.press("cmdsua");
     QCOMPARE(m_h.text("Txtchedorieng"), QStringLiteral("sua"));
     m_h.messages->texts.clear();
 }

@@ -44,6 +44,7 @@ private:
     QString registerText() const;
     void moveToId(qint64 id);
     void editHere();
+    void typeEstimate(const QString &item, const QString &typed);
     // A stored report whole: its header row and its lines (without their ids).
     QStringList stored(qint64 id) const;
     DataSetFixture *m_data = nullptr;
@@ -112,34 +113,42 @@ void TestFrmNSCDSave::moveToId(qint64 id)
 {
     for (int i = 0; i < m_h.window->reports().recordCount(); ++i)
         if (m_h.window->reportValue(i, QStringLiteral("id")).toLongLong() == id)
-            m_h.window->moveTo(i);
+            m_h.typeRecord(QString::number(i + 1));
     QCOMPARE(m_h.window->currentReportId(), id);
 }
 
-// The edit mode as "&Sửa" leaves it, with what it remembered of the report.
+// "&Sửa" on the current report; its note on stored lines outside the chart is passed over.
 void TestFrmNSCDSave::editHere()
 {
-    m_h.window->setMode(NSCDMode::Sua);
-    NSCDContext &ctx = m_h.window->context();
-    QVERIFY(storedReportDigest(app().DulieuTCCD, QStringLiteral("main"), kBaocaoNSCD, m_h.window->currentReportId(),
-                               &ctx.editBase));
+    QVERIFY(m_h.press("cmdsua"));
+    QCOMPARE(m_h.window->context().Txtchedorieng, QStringLiteral("sua"));
+    m_h.messages->texts.clear();
+}
+
+// Types a figure into the estimate column of an item of the B14- being edited.
+void TestFrmNSCDSave::typeEstimate(const QString &item, const QString &typed)
+{
+    const int row = m_h.itemRow(item);
+    QVERIFY(row >= 0);
+    QVERIFY(m_h.typeCell(row, 4, typed));
+    QVERIFY2(m_h.messages->texts.isEmpty(), qPrintable(m_h.messages->texts.join(QLatin1Char('\n'))));
 }
 
 void TestFrmNSCDSave::saveEditedReport()
 {
     moveToId(2);
     QVERIFY(!m_h.child<QPushButton>("cmdUpdate")->isEnabled());
-    // The edit command builds the work lines and enables "&Ghi đĩa"; here the fixture does.
     editHere();
-    m_h.child<QPushButton>("cmdUpdate")->setEnabled(true);
-    QVERIFY(line(1, QStringLiteral("22"), QStringLiteral("00"), QStringLiteral("4.321")));
-    QVERIFY(line(2, QStringLiteral("23"), QStringLiteral("00"), QStringLiteral("5")));
-    m_h.child<QPushButton>("cmdUpdate")->click();
+    typeEstimate(QStringLiteral("22"), QStringLiteral("4321"));
+    typeEstimate(QStringLiteral("23"), QStringLiteral("5"));
+    QVERIFY(m_h.press("cmdUpdate"));
     QVERIFY2(m_h.messages->texts.isEmpty(), qPrintable(m_h.messages->texts.join(QLatin1Char('\n'))));
     QCOMPARE(m_h.window->context().Txtchedorieng, QStringLiteral("xem"));
     QCOMPARE(m_h.window->currentReportId(), 2);
-    QCOMPARE(m_h.window->lines().recordCount(), 2);   // both lines are items of the chart
-    QCOMPARE(m_h.window->lineValue(0, QStringLiteral("Soquyettoan")).toLongLong(), 4321000);
+    QCOMPARE(app().DulieuTCCD.scalar(QStringLiteral("SELECT group_concat(masomuc || ':' || StrSodutoan || '/' || Sodutoan, "
+                                                     "' ') FROM chitieuNSCD WHERE IDdonvi = 2 AND masotieumuc = '00' "
+                                                     "AND masomuc IN ('22', '23')")).toString(),
+             QStringLiteral("22:4.321/4321000 23:5/5000"));
     QVERIFY(!m_h.child<QPushButton>("cmdUpdate")->isEnabled());
 }
 
@@ -147,15 +156,18 @@ void TestFrmNSCDSave::failedSaveStaysInEditing()
 {
     moveToId(1);
     editHere();
-    QVERIFY(line(1, QStringLiteral("22"), QStringLiteral("00"), QStringLiteral("9")));
-    m_h.child<QPushButton>("cmdUpdate")->setEnabled(true);
+    typeEstimate(QStringLiteral("22"), QStringLiteral("9"));
     setNSCDWriteHook([](const QString &sql) { return !sql.startsWith(QLatin1String("INSERT INTO main.chitieuNSCD")); });
-    m_h.child<QPushButton>("cmdUpdate")->click();
+    QVERIFY(m_h.press("cmdUpdate"));
     QCOMPARE(m_h.messages->texts, QStringList{kNSCDSaveFailed});
     QCOMPARE(m_h.window->context().Txtchedorieng, QStringLiteral("sua"));
-    // The stored lines are as they were, the typed ones still in the work table.
-    QCOMPARE(count(app().DulieuTCCD, QStringLiteral("SELECT Soquyettoan FROM chitieuNSCD WHERE IDdonvi = 1")), 1000);
-    QCOMPARE(count(app().DulieuHT, QStringLiteral("SELECT count(*) FROM ChitieuNSCDtemp")), 1);
+    // The stored lines are as they were, the typed figure still in the work table.
+    QCOMPARE(app().DulieuTCCD.scalar(QStringLiteral("SELECT group_concat(Soquyettoan || '/' || Sodutoan) FROM chitieuNSCD "
+                                                     "WHERE IDdonvi = 1")).toString(),
+             QStringLiteral("1000/0"));
+    QCOMPARE(app().DulieuHT.scalar(QStringLiteral("SELECT StrSodutoan FROM ChitieuNSCDtemp WHERE masomuc = '22' AND "
+                                                   "masotieumuc = '00'")).toString(),
+             QStringLiteral("9"));
 }
 
 void TestFrmNSCDSave::duplicateSaveRefused()
@@ -163,9 +175,9 @@ void TestFrmNSCDSave::duplicateSaveRefused()
     // Report 2 edited to the unit of report 1 (same type and period).
     moveToId(2);
     editHere();
-    m_h.child<QPushButton>("cmdUpdate")->setEnabled(true);
-    m_h.child<QLineEdit>("Mtxttendonvi")->setText(QStringLiteral("CĐ Trường A"));
-    m_h.child<QPushButton>("cmdUpdate")->click();
+    m_h.typeUnit(QStringLiteral("CĐ Trường A"));
+    m_h.messages->texts.clear();
+    QVERIFY(m_h.press("cmdUpdate"));
     QCOMPARE(m_h.messages->texts.size(), 1);
     QVERIFY2(m_h.messages->texts.first().startsWith(QStringLiteral("Đã có báo cáo")), qPrintable(m_h.messages->texts.first()));
     QCOMPARE(m_h.window->context().Txtchedorieng, QStringLiteral("sua"));
@@ -185,31 +197,30 @@ void TestFrmNSCDSave::saveOfReportChangedElsewhere()
 {
     QFETCH(bool, elsewhere);
     moveToId(2);
-    m_h.child<QPushButton>("cmdsua")->click();
-    QCOMPARE(m_h.window->context().Txtchedorieng, QStringLiteral("sua"));
-    m_h.messages->texts.clear();   // the note on lines outside the chart
-    QVERIFY(app().DulieuHT.exec(QStringLiteral("UPDATE ChitieuNSCDtemp SET StrSoquyettoan = '8' WHERE masomuc = '22'")));
+    editHere();
+    typeEstimate(QStringLiteral("22"), QStringLiteral("8"));
     if (elsewhere) {
         Database other;
         QVERIFY(other.open(app().DulieuTCCD.path()));
         QVERIFY(other.exec(QStringLiteral("UPDATE chitieuNSCD SET StrSoquyettoan = '7', Soquyettoan = 7000 WHERE IDdonvi = 2")));
     }
-    m_h.child<QPushButton>("cmdUpdate")->click();
+    QVERIFY(m_h.press("cmdUpdate"));
     QCOMPARE(m_h.messages->texts, elsewhere ? QStringList{reportChangedMessage()} : QStringList());
     QCOMPARE(m_h.window->context().Txtchedorieng, elsewhere ? QStringLiteral("sua") : QStringLiteral("xem"));
-    QCOMPARE(count(app().DulieuTCCD, QStringLiteral("SELECT Soquyettoan FROM chitieuNSCD WHERE IDdonvi = 2 AND masomuc = '22'")),
-             elsewhere ? 7000 : 8000);
+    QCOMPARE(app().DulieuTCCD.scalar(QStringLiteral("SELECT Soquyettoan || '/' || Sodutoan FROM chitieuNSCD WHERE "
+                                                     "IDdonvi = 2 AND masomuc = '22' AND masotieumuc = '00'")).toString(),
+             elsewhere ? QStringLiteral("7000/0") : QStringLiteral("2000/8000"));
 }
 
 void TestFrmNSCDSave::deleteCurrentReport()
 {
     moveToId(1);
     m_h.messages->answers = {QStringLiteral("no")};
-    m_h.child<QPushButton>("cmdDelete")->click();
+    QVERIFY(m_h.press("cmdDelete"));
     QCOMPARE(m_h.messages->texts.value(0), QStringLiteral("Có thực sự muốn xoá báo cáo này không ?"));
     QCOMPARE(m_h.window->reports().recordCount(), 3);
     m_h.messages->answers = {QStringLiteral("yes")};
-    m_h.child<QPushButton>("cmdDelete")->click();
+    QVERIFY(m_h.press("cmdDelete"));
     QCOMPARE(m_h.window->reports().recordCount(), 2);
     QVERIFY(!registerText().contains(QStringLiteral("CĐ Trường A/Cả năm")));
     QCOMPARE(count(app().DulieuTCCD, QStringLiteral("SELECT count(*) FROM chitieuNSCD WHERE IDdonvi = 1")), 0);
@@ -223,7 +234,7 @@ void TestFrmNSCDSave::temporaryReports()
                                                  "('43', 'CĐ Trường A'), ('44', 'CĐ Ai')")));
     QCOMPARE(m_h.child<QPushButton>("CmdlapBCchuaQT")->text(), QStringLiteral("BC ĐV chưa QT"));
     m_h.messages->answers = {QStringLiteral("lap Quý II"), QStringLiteral("ok")};
-    m_h.child<QPushButton>("CmdlapBCchuaQT")->click();
+    QVERIFY(m_h.press("CmdlapBCchuaQT"));
     QCOMPARE(m_h.messages->kinds.value(0), QStringLiteral("chonkybaocao"));
     QVERIFY(m_h.messages->texts.last().startsWith(
         QStringLiteral("Đã lập xong các báo cáo tạm thời cho các đơn vị chưa có BC quyết toán.")));
@@ -231,14 +242,14 @@ void TestFrmNSCDSave::temporaryReports()
     QCOMPARE(m_h.window->reports().recordCount(), 4);
     QVERIFY(registerText().contains(QStringLiteral("CĐ Trường A/Quý II")));
     m_h.messages->answers = {QStringLiteral("xoa Quý II"), QStringLiteral("yes"), QStringLiteral("ok")};
-    m_h.child<QPushButton>("CmdlapBCchuaQT")->click();
+    QVERIFY(m_h.press("CmdlapBCchuaQT"));
     QCOMPARE(m_h.messages->texts.last(), QStringLiteral("Đã xoá xong các báo cáo tạm thời được chọn."));
     QCOMPARE(m_h.window->reports().recordCount(), 3);
-    m_h.child<QPushButton>("Cmdchuyenchedo")->click();
+    QVERIFY(m_h.press("Cmdchuyenchedo"));
     QCOMPARE(m_h.child<QPushButton>("CmdlapBCchuaQT")->text(), QStringLiteral("CT kết chuyển"));
     QVERIFY(m_h.child<QPushButton>("CmdlapBCchuaQT")->isEnabled());
     m_h.messages->answers = {QStringLiteral("ok")};
-    m_h.child<QPushButton>("CmdlapBCchuaQT")->click();
+    QVERIFY(m_h.press("CmdlapBCchuaQT"));
     QCOMPARE(m_h.messages->texts.last(),
              QStringLiteral("Phải chọn sổ tổng hợp quyết toán của kỳ báo cáo định kết chuyển trước!"));
 }
@@ -308,8 +319,8 @@ void TestFrmNSCDSave::resaveAll()
         return !(sql.startsWith(QLatin1String("INSERT INTO main.chitieuNSCD")) && ++inserts == place);
     });
     m_h.messages->answers = QStringList{QStringLiteral("yes"), review};
-    m_h.box("Mtxttendonvi")->setFocus();
-    QTest::keyClick(m_h.box("Mtxttendonvi"), Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(m_h.clickInto("Mtxttendonvi"));
+    m_h.key(Qt::Key_S, Qt::ControlModifier);
     setNSCDWriteHook({});
     // The question, the review question of report 3 unless it is refused first, the reports not saved.
     QCOMPARE(m_h.messages->texts.size(), 1 + (untyped ? 0 : 1) + (named.isEmpty() ? 0 : 1));
@@ -340,9 +351,9 @@ void TestFrmNSCDSave::resaveAll()
         moveToId(1);
         const QStringList resaved = stored(1);
         m_h.messages->texts.clear();
-        m_h.click("cmdsua");
+        QVERIFY(m_h.press("cmdsua"));
         QCOMPARE(m_h.window->context().Txtchedorieng, QStringLiteral("sua"));
-        m_h.click("cmdUpdate");
+        QVERIFY(m_h.press("cmdUpdate"));
         QVERIFY2(m_h.messages->texts.isEmpty(), qPrintable(m_h.messages->texts.join(QLatin1Char('\n'))));
         QCOMPARE(m_h.window->context().Txtchedorieng, QStringLiteral("xem"));
         QCOMPARE(stored(1), resaved);
@@ -353,21 +364,19 @@ void TestFrmNSCDSave::resaveAll()
 void TestFrmNSCDSave::resaveNotWhileEditing()
 {
     moveToId(1);
-    m_h.click("cmdsua");
-    QCOMPARE(m_h.window->context().Txtchedorieng, QStringLiteral("sua"));
-    QVERIFY(app().DulieuHT.exec(QStringLiteral("UPDATE ChitieuNSCDtemp SET StrSoquyettoan = '8' WHERE masomuc = '22' "
-                                               "AND masotieumuc = '00'")));
+    editHere();
+    typeEstimate(QStringLiteral("22"), QStringLiteral("8"));
     const QStringList work = DataSetFixture::snapshot({&app().DulieuHT});
     const QStringList finance = DataSetFixture::snapshot({&app().DulieuTCCD});
     m_h.messages->texts.clear();
     m_h.messages->answers = QStringList{QStringLiteral("yes"), QStringLiteral("no")};
-    m_h.box("Mtxttendonvi")->setFocus();
-    QTest::keyClick(m_h.box("Mtxttendonvi"), Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(m_h.clickInto("Mtxttendonvi"));
+    m_h.key(Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(m_h.messages->texts, QStringList());
     QCOMPARE(m_h.window->context().Txtchedorieng, QStringLiteral("sua"));
     QCOMPARE(DataSetFixture::snapshot({&app().DulieuHT}), work);
     QCOMPARE(DataSetFixture::snapshot({&app().DulieuTCCD}), finance);
-    m_h.click("cmdsua");
+    QVERIFY(m_h.press("cmdsua"));
 }
 
 QTEST_MAIN(TestFrmNSCDSave)

@@ -186,27 +186,27 @@ void TestNSCDExchange::importAndReplace()
 {
     const QString path = sent("B07-");
     QVERIFY(!path.isEmpty());
-    NhapfileResult r = Nhapfilebaocao(path, kWorking, {});
+    NhapfileResult r = Nhapfilebaocao(path, {});
     QVERIFY2(r.outcome == NhapfileOutcome::Imported, qPrintable(r.message));
     QCOMPARE(r.message, QStringLiteral("Đã nhập xong dữ liệu trong file báo cáo được chọn!"));
     QCOMPARE(count(QStringLiteral("SELECT sum(Soquyettoan) FROM chitieuNSCD WHERE IDdonvi = ?"), {r.id}), 10000);
     QVERIFY(QFileInfo::exists(app().Thumucchuongtrinh + QStringLiteral("/BCnhan/2026/") + QFileInfo(path).fileName()));
     // The unit's name with an apostrophe finds its earlier copy; "no" keeps it.
     QStringList asked;
-    r = Nhapfilebaocao(path, kWorking, [&](const QString &t) { return asked << t, false; });
+    r = Nhapfilebaocao(path, [&](const QString &t) { return asked << t, false; });
     QCOMPARE(r.outcome, NhapfileOutcome::Declined);
     QCOMPARE(asked, QStringList{QStringLiteral("Đã có báo cáo ") + ten("B07-") + QStringLiteral(" của đơn vị ") + kUnit
                                 + QStringLiteral(". Có tiếp tục nhập báo cáo này và xoá báo cáo cũ không ?")});
     const qint64 first = r.id;
-    r = Nhapfilebaocao(path, kWorking, yes);
+    r = Nhapfilebaocao(path, yes);
     QCOMPARE(r.outcome, NhapfileOutcome::Imported);
     QVERIFY(r.id != first);
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM baocaoNSCD")), 1);
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM chitieuNSCD")), 2);
     // A horizontal report lands in the horizontal lines; B25 is kept as a B07 settlement.
-    r = Nhapfilebaocao(sent("B12-", QStringLiteral("Quý II"), QStringLiteral("Bệnh viện C")), kWorking, {});
+    r = Nhapfilebaocao(sent("B12-", QStringLiteral("Quý II"), QStringLiteral("Bệnh viện C")), {});
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM chitietTHSNCT WHERE IDdonvi = ?"), {r.id}), 2);
-    r = Nhapfilebaocao(sent("B25-", QStringLiteral("Quý III"), QStringLiteral("CĐ Khác")), kWorking, {});
+    r = Nhapfilebaocao(sent("B25-", QStringLiteral("Quý III"), QStringLiteral("CĐ Khác")), {});
     QCOMPARE(app().DulieuTCCD.scalar(QStringLiteral("SELECT loaibaocao FROM baocaoNSCD WHERE id = ?"), {r.id}).toString(), ten("B07-"));
 }
 
@@ -245,7 +245,6 @@ void TestNSCDExchange::damagedFiles_data()
                                     << "File báo cáo này không nhập được: kỳ báo cáo 'Quý V' không có trong danh sách.";
     QTest::newRow("no type") << "B07-" << "UPDATE tonghopbaocaoNSCD SET loaibaocao = ' '"
                              << "File báo cáo này không nhập được: thiếu tên đơn vị hoặc loại báo cáo.";
-    QTest::newRow("own unit") << "B07-" << "UPDATE tonghopbaocaoNSCD SET tendonvi = 'lđlđ huyện nam'" << "chính đơn vị";
     QTest::newRow("no header table") << "B07-" << "DROP TABLE tonghopbaocaoNSCD" << "không có các bảng";
     QTest::newRow("jet file") << "B07-" << "jet" << "không có các bảng";
     QTest::newRow("truncated file") << "B07-" << "truncate" << "không có các bảng";
@@ -300,7 +299,7 @@ void TestNSCDExchange::shownAmountsAsWritten()
         QVERIFY(file.open(path));
         QVERIFY2(file.exec(change), qPrintable(file.lastError()));
     }
-    const NhapfileResult r = Nhapfilebaocao(path, kWorking, {});
+    const NhapfileResult r = Nhapfilebaocao(path, {});
     QVERIFY2(r.outcome == NhapfileOutcome::Imported, qPrintable(r.message));
     QCOMPARE(count(QStringLiteral("SELECT sum(Soquyettoan) FROM chitieuNSCD WHERE IDdonvi = ?"), {r.id}), total);
 }
@@ -312,7 +311,7 @@ void TestNSCDExchange::damagedFiles()
     QFETCH(QString, refusal);
     // An earlier copy is there to be replaced: a refusal must leave it.
     QString path = sent(code.toLatin1().constData());
-    const NhapfileResult first = Nhapfilebaocao(path, kWorking, {});
+    const NhapfileResult first = Nhapfilebaocao(path, {});
     QVERIFY2(first.outcome == NhapfileOutcome::Imported, qPrintable(first.message));
     const QDir received(app().Thumucchuongtrinh + QStringLiteral("/BCnhan/2026"));
     const QString kept = received.filePath(QFileInfo(path).fileName());
@@ -334,7 +333,7 @@ void TestNSCDExchange::damagedFiles()
     }
     const QString finance = app().DulieuTCCD.path();
     const QByteArray before = digest(finance);
-    const NhapfileResult r = Nhapfilebaocao(path, kWorking, yes);
+    const NhapfileResult r = Nhapfilebaocao(path, yes);
     QCOMPARE(r.outcome, NhapfileOutcome::Refused);
     QVERIFY2(r.message.contains(refusal), qPrintable(r.message));
     // A refusal of the values leads with its reason.
@@ -359,14 +358,14 @@ void TestNSCDExchange::failedWriteChangesNothing()
 {
     QFETCH(QString, refused);
     const QString path = sent("B07-");
-    QVERIFY(Nhapfilebaocao(path, kWorking, {}).outcome == NhapfileOutcome::Imported);
+    QVERIFY(Nhapfilebaocao(path, {}).outcome == NhapfileOutcome::Imported);
     if (refused == QLatin1String("header"))
         setNSCDWriteHook([](const QString &sql) { return !sql.startsWith(QLatin1String("INSERT INTO main.baocaoNSCD")); });
     else
         QVERIFY(app().DulieuTCCD.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON chitieuNSCD WHEN "
                                                      "NEW.masomuc = '23' BEGIN SELECT RAISE(ABORT, 'refused'); END")));
     const QByteArray before = digest(app().DulieuTCCD.path());
-    const NhapfileResult r = Nhapfilebaocao(path, kWorking, yes);
+    const NhapfileResult r = Nhapfilebaocao(path, yes);
     setNSCDWriteHook({});
     QCOMPARE(r.outcome, NhapfileOutcome::Failed);
     QCOMPARE(digest(app().DulieuTCCD.path()), before);
@@ -375,10 +374,10 @@ void TestNSCDExchange::failedWriteChangesNothing()
 void TestNSCDExchange::chosenFromReceivedFolder()
 {
     const QString path = sent("B07-");
-    QVERIFY(Nhapfilebaocao(path, kWorking, {}).outcome == NhapfileOutcome::Imported);
+    QVERIFY(Nhapfilebaocao(path, {}).outcome == NhapfileOutcome::Imported);
     const QString copy = app().Thumucchuongtrinh + QStringLiteral("/BCnhan/2026/") + QFileInfo(path).fileName();
     const QByteArray content = digest(copy);
-    const NhapfileResult r = Nhapfilebaocao(copy, kWorking, yes);
+    const NhapfileResult r = Nhapfilebaocao(copy, yes);
     QCOMPARE(r.outcome, NhapfileOutcome::Imported);
     QVERIFY(QFileInfo::exists(copy));
     QCOMPARE(digest(copy), content);
@@ -393,7 +392,7 @@ void TestNSCDExchange::copyNotKeptIsTold()
     const QDir received(app().Thumucchuongtrinh + QStringLiteral("/BCnhan/2026"));
     const QString kept = received.filePath(QFileInfo(path).fileName());
     QVERIFY(QDir().mkpath(kept + QStringLiteral("/trong")));
-    const NhapfileResult r = Nhapfilebaocao(path, kWorking, {});
+    const NhapfileResult r = Nhapfilebaocao(path, {});
     QCOMPARE(r.outcome, NhapfileOutcome::Imported);
     QVERIFY2(r.message.startsWith(QStringLiteral("Đã nhập xong dữ liệu trong file báo cáo được chọn!\r\n(Không lưu được bản sao "
                                                  "của file vào ")

@@ -250,10 +250,10 @@ void TestNSCDTwoMachines::fileReceivedElsewhere()
     const GuifileResult file = Guifilebaocao(kUnit, ten("B07-"), QStringLiteral("Quý I"), sentId, kBaocaoNSCD, QDate(2026, 4, 2));
     QVERIFY2(file.ok, qPrintable(file.message));
     QStringList asked;
-    const NhapfileResult r = Nhapfilebaocao(file.path, kWorking, [&](const QString &text) {
+    const NhapfileResult r = Nhapfilebaocao(file.path, [&](const QString &text) {
         if (asked.isEmpty())
             m_other->run([&] {
-                const NhapfileResult theirs = Nhapfilebaocao(file.path, kWorking, [](const QString &) { return true; });
+                const NhapfileResult theirs = Nhapfilebaocao(file.path, [](const QString &) { return true; });
                 QCOMPARE(theirs.outcome, NhapfileOutcome::Imported);
             });
         asked << text;

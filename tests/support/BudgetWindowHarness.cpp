@@ -4,16 +4,19 @@
 #include "common/ui/WorkArea.h"
 #include "session/AppState.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
+#include <QSignalSpy>
 #include <QCoreApplication>
 #include <QMdiArea>
 #include <QTableView>
 #include <QTest>
 
-bool BudgetWindowHarness::open(const QString &rights)
+bool BudgetWindowHarness::open(const QString &rights, bool doubleEntry)
 {
     app().Quyennguoidung = rights;
-    app().Dungtaikhoan = true;
+    app().Dungtaikhoan = doubleEntry;
     messages = new MessageRecorder;
     area = new QMdiArea;
     area->resize(1260, 900);
@@ -42,32 +45,136 @@ void BudgetWindowHarness::close()
     setCommandOpener(QStringLiteral("NSCD"), {});
 }
 
+namespace {
+// Where the keyboard's keys go: the focus widget, or an open pop-up (a
+// list's completions) that does not hold it. A closed pop-up gives the
+// window its activation back, as a window manager does (offscreen does not).
+QWidget *keyTarget(QMdiArea *area)
+{
+    if (QWidget *active = QApplication::activeWindow(); area && active && !active->isVisible())
+        QApplication::setActiveWindow(area);
+    QWidget *at = QApplication::focusWidget();
+    if (QWidget *popup = QApplication::activePopupWidget(); popup && !(at && (at == popup || popup->isAncestorOf(at))))
+        return popup;
+    return at ? at : QApplication::activeWindow();
+}
+} // namespace
+
+void BudgetWindowHarness::key(int key, Qt::KeyboardModifiers mods) const
+{
+    QTest::keyClick(keyTarget(area), Qt::Key(key), mods);
+}
+
+void BudgetWindowHarness::typeKeys(const QString &text) const
+{
+    // A key at a time, letters beyond Latin-1 included.
+    for (const QChar c : text) {
+        QWidget *at = keyTarget(area);
+        QTest::sendKeyEvent(QTest::Press, at, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, at, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+bool BudgetWindowHarness::clickInto(QWidget *box) const
+{
+    if (!box || !box->isVisible() || !box->isEnabled())
+        return false;
+    // A click outside an open pop-up closes it first.
+    if (QWidget *popup = QApplication::activePopupWidget(); popup && popup != box && !popup->isAncestorOf(box)) {
+        QTest::mouseClick(popup, Qt::LeftButton, {}, QPoint(-4, -4));
+        QTest::qWaitFor([popup] { return !popup->isVisible(); }, 500);
+    }
+    // A list is clicked on the row it stands on, which leaves it there.
+    if (auto *list = qobject_cast<QAbstractItemView *>(box); list && list->currentIndex().isValid())
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->currentIndex()).center());
+    else
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(qMin(8, box->width() / 2), box->height() / 2));
+    // A box whose keyboard goes to another (an editable list's line) counts as it.
+    return QTest::qWaitFor(
+        [box] {
+            QWidget *at = QApplication::focusWidget();
+            return at && (at == box || at == box->focusProxy() || at->focusProxy() == box);
+        },
+        1000);
+}
+
+void BudgetWindowHarness::retype(const char *name, const QString &typed) const
+{
+    QVERIFY2(clickInto(name), name);
+    key(Qt::Key_A, Qt::ControlModifier);
+    if (typed.isEmpty())
+        key(Qt::Key_Delete);
+    else
+        typeKeys(typed);
+}
+
+bool BudgetWindowHarness::press(const char *name) const
+{
+    auto *b = child<QAbstractButton>(name);
+    if (!b || !b->isVisible() || !b->isEnabled())
+        return false;
+    QSignalSpy pressed(b, &QAbstractButton::clicked);
+    const QKeySequence access = QKeySequence::mnemonic(b->text());
+    if (access.isEmpty())
+        QTest::mouseClick(b, Qt::LeftButton);
+    else
+        key(access[0].key(), access[0].keyboardModifiers());
+    return !pressed.isEmpty() || pressed.wait(1000);
+}
+
 void BudgetWindowHarness::typeRecord(const QString &position) const
 {
-    QLineEdit *record = box("mrecnum");
-    record->setFocus();
-    record->setText(position);
-    QTest::keyClick(record, Qt::Key_Return);
+    retype("mrecnum", position);
+    key(Qt::Key_Return);
 }
 
 bool BudgetWindowHarness::choose(const char *combo, const QString &entry) const
 {
     auto *c = child<QComboBox>(combo);
-    const int i = c->findText(entry);
-    if (i < 0)
+    const int i = c ? c->findText(entry) : -1;
+    if (i < 0 || !c->isEnabled())
         return false;
-    c->setCurrentIndex(i);
-    emit c->activated(i);
-    return true;
+    if (c->isEditable()) {
+        if (!clickInto(c->lineEdit()))
+            return false;
+    } else {
+        QWidget *before = c->previousInFocusChain();
+        while (before && before != c && !(before->isVisible() && before->isEnabled() && (before->focusPolicy() & Qt::TabFocus)))
+            before = before->previousInFocusChain();
+        if (!before || !clickInto(before))
+            return false;
+        key(Qt::Key_Tab);
+        if (QApplication::focusWidget() != c)
+            return false;
+    }
+    key(Qt::Key_Down, Qt::AltModifier);
+    if (!QTest::qWaitFor([c] { return c->view()->isVisible(); }, 1000))
+        return false;
+    key(Qt::Key_Home);
+    for (int k = 0; k < i; ++k)
+        key(Qt::Key_Down);
+    // The pick is the list's; its handler may refuse it and show the former entry.
+    QSignalSpy picked(c, &QComboBox::activated);
+    key(Qt::Key_Return);
+    return QTest::qWaitFor([c] { return !c->view()->isVisible(); }, 1000) && picked.size() == 1
+           && picked.first().first().toInt() == i;
 }
 
 void BudgetWindowHarness::typeUnit(const QString &typed) const
 {
-    QLineEdit *unit = box("Mtxttendonvi");
-    unit->setFocus();
-    QCoreApplication::processEvents();
-    unit->setText(typed);
-    QTest::keyClick(unit, Qt::Key_Return);
+    retype("Mtxttendonvi", typed);
+    key(Qt::Key_Return);
+}
+
+bool BudgetWindowHarness::clickCell(int row, int column) const
+{
+    QTableView *g = shownReportGrid();
+    if (!g)
+        return false;
+    const QModelIndex at = g->model()->index(row, column);
+    g->scrollTo(at);
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(at).center());
+    return g->currentIndex() == at && QApplication::focusWidget() == g;
 }
 
 QTableView *BudgetWindowHarness::shownReportGrid() const
@@ -77,4 +184,24 @@ QTableView *BudgetWindowHarness::shownReportGrid() const
             && g->isVisibleTo(window))
             return g;
     return nullptr;
+}
+
+bool BudgetWindowHarness::typeCell(int row, int column, const QString &typed) const
+{
+    if (!clickCell(row, column))
+        return false;
+    typeKeys(typed);
+    key(Qt::Key_Return);
+    // The grid takes Enter's text in once the key's event is done.
+    QTableView *g = shownReportGrid();
+    return QTest::qWaitFor([g] { return QApplication::focusWidget() == g; }, 1000);
+}
+
+int BudgetWindowHarness::itemRow(const QString &item, const QString &subItem) const
+{
+    QTableView *g = shownReportGrid();
+    for (int r = 0; g && r < g->model()->rowCount(); ++r)
+        if (g->model()->index(r, 1).data().toString() == item && g->model()->index(r, 2).data().toString() == subItem)
+            return r;
+    return -1;
 }

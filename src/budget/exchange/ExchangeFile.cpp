@@ -190,7 +190,7 @@ QString ExchangeFile::checkSchema()
     return {};
 }
 
-QString ExchangeFile::readHeader(Database &finance, const QString &workingUnit, BaocaoNhan *out)
+QString ExchangeFile::readHeader(Database &finance, BaocaoNhan *out)
 {
     const QString header = named(m_tables, kHeaderTable);
     const QString vertical = named(m_tables, kVertical), horizontal = named(m_tables, kHorizontal);
@@ -255,9 +255,6 @@ QString ExchangeFile::readHeader(Database &finance, const QString &workingUnit, 
         return notImported(QStringLiteral("kỳ báo cáo '") + out->kybaocao + QStringLiteral("' không có trong danh sách"));
     out->kybaocao = period;
     out->header[at + 1] = period;
-    if (out->tendonvi.trimmed().compare(workingUnit.trimmed(), Qt::CaseInsensitive) == 0)
-        return QStringLiteral("File báo cáo này là báo cáo của chính đơn vị đang làm kế toán (") + out->tendonvi
-             + QStringLiteral("), không nhập được!");
     // The line table is the one the type asks for; a file with both or the other is refused.
     out->ngang = laNgang(out->loaibaocao);
     out->lineTable = out->ngang ? horizontal : vertical;
@@ -517,7 +514,7 @@ QString loiDong(Database &db, const BaocaoNhan &r, const QString &schema)
              shownColumnName(r.lineColumns.at(column - 1), r.loaibaocao), more);
 }
 
-QString ExchangeFile::kiemtra(const QString &path, Database &finance, const QString &workingUnit, BaocaoNhan *out)
+QString ExchangeFile::kiemtra(const QString &path, Database &finance, BaocaoNhan *out)
 {
     close();
     m_tables.clear();
@@ -526,7 +523,7 @@ QString ExchangeFile::kiemtra(const QString &path, Database &finance, const QStr
     if (refusal.isEmpty())
         refusal = checkSchema();
     if (refusal.isEmpty())
-        refusal = readHeader(finance, workingUnit, out);
+        refusal = readHeader(finance, out);
     if (refusal.isEmpty())
         refusal = checkLines(finance, out);
     return refusal;

@@ -58,9 +58,8 @@ public:
     ExchangeFile &operator=(const ExchangeFile &) = delete;
 
     // Opens the file and runs every check against the finance file's tables
-    // (`finance`) and the working unit's name; "" when the file may be
-    // imported, else the refusal to show.
-    QString kiemtra(const QString &path, Database &finance, const QString &workingUnit, BaocaoNhan *out);
+    // (`finance`); "" when the file may be imported, else the refusal to show.
+    QString kiemtra(const QString &path, Database &finance, BaocaoNhan *out);
     sqlite3 *handle() const { return m_db; }
     void close();
 
@@ -71,7 +70,7 @@ public:
 private:
     QString openChecked(const QString &path);
     QString checkSchema();
-    QString readHeader(Database &finance, const QString &workingUnit, BaocaoNhan *out);
+    QString readHeader(Database &finance, BaocaoNhan *out);
     QString checkLines(Database &finance, BaocaoNhan *out);
     sqlite3 *m_db = nullptr;
     QStringList m_tables;        // the file's tables, as named in it

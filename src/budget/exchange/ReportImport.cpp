@@ -160,7 +160,7 @@ bool trungNiendo(const QString &path, const QString &year)
     return !m.hasMatch() || m.captured(1) == year;
 }
 
-NhapfileResult Nhapfilebaocao(const QString &chosen, const QString &workingUnit, const NhapfileQuestion &ask)
+NhapfileResult Nhapfilebaocao(const QString &chosen, const NhapfileQuestion &ask)
 {
     AppState &s = app();
     if (chosen.trimmed().isEmpty())
@@ -189,7 +189,7 @@ NhapfileResult Nhapfilebaocao(const QString &chosen, const QString &workingUnit,
     if (!c.open())
         return drop(result(NhapfileOutcome::Failed, QStringLiteral("Gặp lỗi khi truy cập dữ liệu:") + c.lastError()));
     BaocaoNhan r;
-    const QString refusal = file.kiemtra(copy, c.db(), workingUnit, &r);
+    const QString refusal = file.kiemtra(copy, c.db(), &r);
     if (!refusal.isEmpty())
         return drop(result(NhapfileOutcome::Refused, refusal));
     // The lines are read from the copy attached read-only (outside any

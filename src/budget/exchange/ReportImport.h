@@ -25,9 +25,9 @@ struct NhapfileResult {
 // Asks a yes/no question; unset answers "no".
 using NhapfileQuestion = std::function<bool(const QString &text)>;
 
-// Imports the file at `chosen` into the session's data set; `workingUnit` is
-// the working unit's name (a file of its own name is refused).
-NhapfileResult Nhapfilebaocao(const QString &chosen, const QString &workingUnit, const NhapfileQuestion &ask);
+// Imports the file at `chosen` into the session's data set (a report of the
+// working unit itself too: its earlier copy is replaced after the question).
+NhapfileResult Nhapfilebaocao(const QString &chosen, const NhapfileQuestion &ask);
 
 // The year test: the fiscal year's last two digits occur in the path and,
 // when the file name carries "-yyyy" before ".mdb", that year is the fiscal year.

@@ -284,6 +284,9 @@ void FrmNSCD::Datchedonhap()
     }
     const QMap<QString, ControlState> states = ::Datchedonhap(m_ctx);
     for (auto it = states.cbegin(); it != states.cend(); ++it) {
+        // New rows follow the type being entered, which a pick may change (NSCDSession::acceptsNewRow).
+        if (it.key() == QLatin1String("LuoibaocaoAddNew"))
+            continue;
         if (it.key() == QLatin1String("Luoibaocao") || it.key() == QLatin1String("mrecnum")) {
             QWidget *w = it.key() == QLatin1String("mrecnum") ? static_cast<QWidget *>(m_record) : m_grids;
             if (it->enabled)
@@ -302,8 +305,10 @@ void FrmNSCD::Datchedonhap()
         if (it->caption && it.key() != QLatin1String("lbltrangthai"))
             w->setProperty("text", *it->caption);
     }
-    if (xem)
+    if (xem) {
         showBook();
+        m_header->findChild<QLineEdit *>(QStringLiteral("Mtxttendonvi"))->setFocus();
+    }
     enableEdit();
 }
 
@@ -595,6 +600,25 @@ void FrmNSCD::reloadLines()
         return Data1_Reposition();
     m_session.reloadRows();
     m_ctx.Tenluoihientai = m_grids->show(m_ctx.Txtloaibaocao, &m_lines, mauLuoi(m_ctx.Txtkieudulieu));
+}
+
+void FrmNSCD::themDong()
+{
+    QTableView *g = m_grids->shown();
+    const int column = g ? g->currentIndex().column() : 1;
+    QString error;
+    const int row = m_session.addRow(&error);
+    if (row < 0) {
+        if (!error.isEmpty())
+            Data1_Error(error);
+        return;
+    }
+    reloadLines();
+    if ((g = m_grids->shown())) {
+        g->setCurrentIndex(g->model()->index(row, qMax(column, 1)));
+        g->scrollTo(g->currentIndex());
+        g->setFocus();
+    }
 }
 
 bool FrmNSCD::closeWindow()

@@ -70,6 +70,8 @@ public:
     void reopenRegister(qint64 returnTo, int row = -1);
     // Reads the lines on show again.
     void reloadLines();
+    // A new row at the end of the horizontal report being entered, made current.
+    void themDong();
     NSCDSaveCommands *saveCommands() const { return m_save; }
     NSCDExchangeCommands *exchangeCommands() const { return m_exchange; }
     // The parts of the window, for its jobs.

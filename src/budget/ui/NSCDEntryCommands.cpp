@@ -200,7 +200,8 @@ void NSCDEntryCommands::cmdAdd_Click()
     for (const char *on : {"cmdUpdate", "Cmdcapnhatdulieu"})
         if (auto *b = m_w->findChild<QWidget *>(QLatin1String(on)))
             b->setEnabled(true);
-    for (const char *off : {"cmdsua", "cmdclose", "Cmdin", "Cmdchuyenchedo", "cmdchon", "Cmdnhapfile", "Cmdxuatfile"})
+    // The mode sets the others ("Nhập file BC" stays on without double-entry accounts).
+    for (const char *off : {"cmdsua", "cmdclose", "Cmdin"})
         if (auto *b = m_w->findChild<QWidget *>(QLatin1String(off)))
             b->setEnabled(false);
 
@@ -442,6 +443,24 @@ void NSCDEntryCommands::Cmdxuatfile_Click()
 
 void NSCDEntryCommands::Cmdnhapfile_Click()
 {
-    if (m_ctx.receivedBook() && m_ctx.Duocsua)
-        m_w->exchangeCommands()->Cmdnhapfile_Click();
+    if (!m_ctx.receivedBook() || !m_ctx.Duocsua)
+        return;
+    // The import shows the register again: the report being entered is dropped first, when the user agrees.
+    if (!m_ctx.viewing()) {
+        const bool adding = m_ctx.mode() == NSCDMode::Nap;
+        if (Hienthongbao(adding ? QStringLiteral("Báo cáo đang nhập chưa ghi đĩa. Có huỷ nhập báo cáo này để nhập file "
+                                                 "báo cáo không ?")
+                                : QStringLiteral("Báo cáo đang sửa chưa ghi đĩa. Có huỷ sửa báo cáo này để nhập file "
+                                                 "báo cáo không ?"),
+                         QStringLiteral("yesno"))
+            != QLatin1String("yes"))
+            return;
+        if (adding)
+            cmdAdd_Click();
+        else
+            cmdsua_Click();
+        if (!m_ctx.viewing())
+            return;
+    }
+    m_w->exchangeCommands()->Cmdnhapfile_Click();
 }

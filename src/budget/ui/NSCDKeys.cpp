@@ -18,6 +18,7 @@
 #include "common/ui/ThaychutatDieukhien.h"
 #include "session/Thongbao.h"
 
+#include <QAbstractItemDelegate>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -85,7 +86,26 @@ bool NSCDKeys::Form_KeyDown(QWidget *focus, int key, Qt::KeyboardModifiers mods)
             m_w->saveCommands()->Ghilaitatca();
         return true;
     }
-    if (inCellEditor && key != Qt::Key_F9)
+    // F4 and F6 drop what is being typed in a cell, F8 takes it in first:
+    // each then acts on the cell as on the grid.
+    if (inCellEditor && (key == Qt::Key_F4 || key == Qt::Key_F6 || key == Qt::Key_F8)) {
+        dongO(focus, key == Qt::Key_F8);
+        focus = grid;
+    } else if (inCellEditor && key != Qt::Key_F9 && !(key == Qt::Key_Down && shift == Qt::NoModifier)) {
+        return false;
+    }
+    // A horizontal report takes a new row at its end: Down on the last row, or Insert.
+    if (onGrid && (key == Qt::Key_Insert || key == Qt::Key_Down) && shift == Qt::NoModifier
+        && m_w->session().acceptsNewRow()) {
+        const bool last = grid->currentIndex().row() == grid->model()->rowCount() - 1;
+        if (key == Qt::Key_Insert || last) {
+            if (inCellEditor)
+                dongO(focus, true);
+            m_w->themDong();
+            return true;
+        }
+    }
+    if (inCellEditor)
         return false;
     switch (key) {
     case Qt::Key_F8:
@@ -177,6 +197,18 @@ void NSCDKeys::Form_KeyUp(QWidget *focus, int key, Qt::KeyboardModifiers mods)
         return;
     }
     GosoText(editor, mods, key, noRegroup);
+}
+
+void NSCDKeys::dongO(QWidget *editor, bool keep)
+{
+    QTableView *grid = m_grids->shown();
+    while (editor->parentWidget() && editor->parentWidget() != grid->viewport())
+        editor = editor->parentWidget();
+    QAbstractItemDelegate *d = grid->itemDelegateForIndex(grid->currentIndex());
+    if (keep)
+        emit d->commitData(editor);
+    emit d->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    grid->setFocus();
 }
 
 bool NSCDKeys::xoaO(QWidget *focus, bool onGrid)

@@ -25,6 +25,8 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
+    // Closes the open cell editor, taking its text in (`keep`) or dropping it.
+    void dongO(QWidget *editor, bool keep);
     bool xoaO(QWidget *focus, bool onGrid);
     bool phimF5(const QString &name, bool onGrid);
     void laySocu(QWidget *focus, bool onGrid);
