@@ -6,6 +6,8 @@
 
 namespace userkeys {
 
+bool activeWindowOf(QWidget *w);
+
 bool press(int key, Qt::KeyboardModifiers modifiers)
 {
     QWidget *w = QApplication::focusWidget();
@@ -72,7 +74,7 @@ namespace userkeys {
 
 bool pressButton(QPushButton *button)
 {
-    if (!button)
+    if (!button || !activeWindowOf(button))
         return false;
     const QString caption = button->text();
     const qsizetype amp = caption.indexOf(QLatin1Char('&'));
@@ -82,9 +84,19 @@ bool pressButton(QPushButton *button)
     return tabTo(button) && press(Qt::Key_Space);
 }
 
+// The window of w made active when it is not (a modal dialog just opened).
+bool activeWindowOf(QWidget *w)
+{
+    QWidget *window = w->window();
+    if (QApplication::activeWindow() == window)
+        return true;
+    window->activateWindow();
+    return QTest::qWaitForWindowActive(window);
+}
+
 bool clickInto(QWidget *box)
 {
-    if (!box)
+    if (!box || !activeWindowOf(box))
         return false;
     if (QApplication::focusWidget() != box) {
         // Pressed and released apart, so that no click counts as a double one.
