@@ -1,4 +1,5 @@
 #include "EndRecorder.h"
+#include "UserKeys.h"
 #include "TestFolder.h"
 
 #include "app/MainCommands.h"
