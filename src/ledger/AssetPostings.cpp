@@ -17,8 +17,7 @@ QString table(const QString &schema, const char *name)
 
 bool isAssetLine(const AssetLine &l)
 {
-    return (isAssetAccount(l.matkno) || isAssetAccount(l.matkco)) && !(l.masovtts + l.tenvtts).trimmed().isEmpty()
-        && !l.linkCTTS.isEmpty() && !l.loaibuttoanTS.isEmpty();
+    return !(l.masovtts + l.tenvtts).trimmed().isEmpty() && !l.linkCTTS.isEmpty() && !l.loaibuttoanTS.isEmpty();
 }
 
 bool createsAsset(const QString &loaibuttoanTS)
@@ -88,6 +87,55 @@ bool Xoataisan(Database &db, const QString &schema, qint64 card)
         if (!db.exec(QStringLiteral("DELETE FROM %1 WHERE IDTSCD = ?").arg(table(schema, t)), {card}))
             return false;
     return db.exec(QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(table(schema, "TSCD")), {card});
+}
+
+QString purchaseKeptMessage(Database &db, const QString &schema, qint64 card, const QList<qint64> &ownRows)
+{
+    QStringList held;
+    int typed = 0;
+    QSqlQuery q = db.query(QStringLiteral("SELECT id, trim(ifnull(sohieuct, '')), trim(ifnull(ngayct, '')) FROM %1 "
+                                          "WHERE IDTSCD = ? ORDER BY ngayctchuan, id")
+                               .arg(table(schema, "chitietNGHM")),
+                           {card});
+    if (!q.isActive())
+        return db.lastError();
+    QStringList vouchers;
+    while (q.next()) {
+        if (ownRows.contains(q.value(0).toLongLong()))
+            continue;
+        const QString code = q.value(1).toString(), date = q.value(2).toString();
+        if (code.isEmpty()) {
+            ++typed;
+            continue;
+        }
+        const QString ref = code + (date.isEmpty() ? QString() : QStringLiteral(" (") + date + QLatin1Char(')'));
+        if (!vouchers.contains(ref))
+            vouchers << ref;
+    }
+    if (!vouchers.isEmpty())
+        held << QStringLiteral("bút toán của các chứng từ ") + vouchers.join(QStringLiteral(", "));
+    if (typed > 0)
+        held << QStringLiteral("%1 dòng tăng giảm, hao mòn ghi trong danh mục tài sản").arg(typed);
+    const QList<QPair<const char *, QString>> others{{"SuachuaTSCD", QStringLiteral("%1 lần sửa chữa")},
+                                                     {"ChuyengiaoTSCD", QStringLiteral("%1 lần chuyển giao")}};
+    for (const auto &[name, text] : others) {
+        const QVariant n = db.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE IDTSCD = ?").arg(table(schema, name)),
+                                     {card});
+        if (!n.isValid())
+            return db.lastError();
+        if (n.toLongLong() > 0)
+            held << text.arg(n.toLongLong());
+    }
+    if (held.isEmpty())
+        return {};
+    QSqlQuery c = db.query(QStringLiteral("SELECT trim(ifnull(SohieuTS, '')), trim(ifnull(tents, '')) FROM %1 WHERE id = ?")
+                               .arg(table(schema, "TSCD")),
+                           {card});
+    const QString name = c.next() ? (c.value(0).toString() + QLatin1Char(' ') + c.value(1).toString()).trimmed()
+                                  : QString::number(card);
+    return QStringLiteral("Không bỏ được dòng ghi tăng tài sản %1: thẻ tài sản này còn có ").arg(name)
+        + held.join(QStringLiteral("; "))
+        + QStringLiteral(". Cần xoá các ghi chép đó trước.");
 }
 
 bool Xoabuttoantaisan(Database &db, const QString &schema, const QStringList &links, QString *error)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -16,8 +17,9 @@ struct AssetLine {
     QString matkno, matkco, masovtts, tenvtts, linkCTTS, loaibuttoanTS;
 };
 
-// A line that posted to an asset's history: a 211/213/005 account on either
-// side, an item, a history link and a posting type.
+// A line that posted to an asset's history, whatever its accounts (a
+// depreciation line posts to 214 only): an item, a history link and a
+// posting type.
 bool isAssetLine(const AssetLine &line);
 // The posting type that made the asset ("Ghi tăng TS").
 bool createsAsset(const QString &loaibuttoanTS);
@@ -47,6 +49,12 @@ QString Khoalienketmoi(Database &db, const QString &schema, qint64 idct, qint64 
 
 // Removes an asset with its repairs, transfers and whole history.
 bool Xoataisan(Database &db, const QString &schema, qint64 card);
+
+// The refusal of taking back an asset's purchase while its card holds
+// other records: the history rows but the given ones (other vouchers,
+// rows typed for the card), its repairs and transfers. Empty when the card
+// holds nothing else; a failed read refuses with its reason.
+QString purchaseKeptMessage(Database &db, const QString &schema, qint64 card, const QList<qint64> &ownRows);
 
 // Removes the history rows that the link keys made (the first row of each)
 // and recomputes each asset from what remains. Inside the caller's

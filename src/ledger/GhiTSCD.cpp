@@ -40,6 +40,7 @@ private:
     bool reverseDropped();
     bool storeLine(const AssetPostingLine &l);
     bool numberNewAsset(AssetPostingLine &l);
+    bool relinkPicked();
     bool postLine(AssetPostingLine &l);
     bool writeCard(AssetPostingLine &l, bool isNew, qint64 cardId);
     bool chooseHistoryRow(AssetPostingLine &l, qint64 *rowId, bool *isNew);
@@ -101,7 +102,7 @@ bool Posting::readVoucher()
 
 // History rows this voucher's lines made whose line is gone (deleted or
 // relinked in an edit): removed, their assets recomputed; an asset such a
-// line made goes with its history unless other vouchers posted to it.
+// line made goes with them unless its card holds anything else.
 bool Posting::reverseDropped()
 {
     const QString prefix = QString::number(m_idct) + QLatin1Char('-');
@@ -125,19 +126,10 @@ bool Posting::reverseDropped()
     }
     q.finish();
     for (qint64 card : std::as_const(made)) {
-        QSqlQuery o = m_db.query(QStringLiteral("SELECT DISTINCT sohieuct, ngayct FROM vtts.chitietNGHM WHERE IDTSCD = ?"
-                                                " AND ifnull(linkCTTS, '') <> '' AND substr(linkCTTS, 1, ?) <> ?"),
-                                 {card, prefix.size(), prefix});
-        if (!o.isActive())
-            return fail();
-        QStringList others;
-        while (o.next())
-            others << o.value(0).toString().trimmed() + QStringLiteral(" (") + o.value(1).toString().trimmed()
-                    + QLatin1Char(')');
-        if (!others.isEmpty())
-            return fail(QStringLiteral("Không bỏ được dòng ghi tăng tài sản: tài sản này còn có bút toán của các "
-                                       "chứng từ khác: ")
-                        + others.join(QStringLiteral("; ")) + QStringLiteral(". Cần xoá các bút toán đó trước."));
+        // The card goes with its purchase only when it holds nothing else.
+        const QString refusal = purchaseKeptMessage(m_db, kSchema, card, rows);
+        if (!refusal.isEmpty())
+            return fail(refusal);
         if (!Xoataisan(m_db, kSchema, card))
             return fail();
         m_cards.remove(card);
@@ -248,6 +240,32 @@ bool Posting::writeHistory(AssetPostingLine &l, qint64 cardId, qint64 rowId)
     return (ok || fail()) && storeLine(l);
 }
 
+// A line picked again from a card drops the history row of its earlier
+// link. Every such row goes before any line posts, so that no line drops
+// a row another line of this save has just written under that key.
+bool Posting::relinkPicked()
+{
+    QSet<QString> dropped;
+    for (AssetPostingLine &l : m_lines) {
+        if (l.idloaitien != kAssetPicked || l.link.isEmpty())
+            continue;
+        if (!dropped.contains(l.link.toLower())) {
+            QSqlQuery q = m_db.query(QStringLiteral("SELECT DISTINCT IDTSCD FROM vtts.chitietNGHM WHERE linkCTTS = ?"),
+                                     {l.link});
+            while (q.next())
+                m_cards.insert(q.value(0).toLongLong());
+            if (!q.isActive() || !m_db.exec(QStringLiteral("DELETE FROM vtts.chitietNGHM WHERE linkCTTS = ?"), {l.link}))
+                return fail();
+            dropped.insert(l.link.toLower());
+        }
+        l.idloaitien = 0;
+        l.link.clear();
+        if (!storeLine(l))
+            return false;
+    }
+    return true;
+}
+
 bool Posting::postLine(AssetPostingLine &l)
 {
     const bool increase = matchesPattern(l.loai, QStringLiteral("Ghi t?ng TS*"));
@@ -261,17 +279,6 @@ bool Posting::postLine(AssetPostingLine &l)
             l.idtscd = Solienkettaisanmoi(m_db, kSchema);
         l.idloaitien = 0;
         if (!storeLine(l) || !writeCard(l, isNew, card))
-            return false;
-    }
-    if (l.idloaitien == kAssetPicked && !l.link.isEmpty()) {
-        QSqlQuery q = m_db.query(QStringLiteral("SELECT DISTINCT IDTSCD FROM vtts.chitietNGHM WHERE linkCTTS = ?"), {l.link});
-        while (q.next())
-            m_cards.insert(q.value(0).toLongLong());
-        if (!q.isActive() || !m_db.exec(QStringLiteral("DELETE FROM vtts.chitietNGHM WHERE linkCTTS = ?"), {l.link}))
-            return fail();
-        l.idloaitien = 0;
-        l.link.clear();
-        if (!storeLine(l))
             return false;
     }
     const qint64 card = cardByLink(l.idtscd);
@@ -302,7 +309,7 @@ bool Posting::run()
         return fail(QStringLiteral("Không mở được file tài sản để ghi các bút toán tài sản của chứng từ này!"));
     }
     Savepoint sp(m_db, "ghitscd");
-    if (!sp.isActive() || !reverseDropped())
+    if (!sp.isActive() || !reverseDropped() || !relinkPicked())
         return fail();
     for (AssetPostingLine &l : m_lines)
         if (!postLine(l))

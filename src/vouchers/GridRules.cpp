@@ -2,6 +2,7 @@
 
 #include "common/NumberText.h"
 #include "ledger/KtraTaikhoan.h"
+#include "ledger/AssetPostings.h"
 #include "ledger/KtrabuttoanVTTS.h"
 #include "vouchers/AmountCells.h"
 
@@ -113,10 +114,8 @@ void completeLine(VoucherLine &l, int column, bool severalFundingSources)
 
 bool isAssetPostingLine(const VoucherLine &l, const QString &linkCTTS)
 {
-    const QString type = l.cell(C::LoaibuttoanTS);
-    return (isAssetAccount(l.cell(C::TKno)) || isAssetAccount(l.cell(C::TKco)))
-        && !(l.cell(C::MasoVTTS).trimmed().isEmpty() && l.cell(C::TenVTTS).trimmed().isEmpty())
-        && !linkCTTS.isEmpty() && !type.isEmpty() && type != QStringLiteral("Ghi tăng TS");
+    return isAssetLine({l.cell(C::TKno), l.cell(C::TKco), l.cell(C::MasoVTTS), l.cell(C::TenVTTS), linkCTTS,
+                        l.cell(C::LoaibuttoanTS)});
 }
 
 bool changesTotal(int column)

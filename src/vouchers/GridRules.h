@@ -40,8 +40,9 @@ std::optional<BalanceCall> lineBalanceCall(const VoucherLine &line);
 // funding sources, one side's source is copied to an empty other side.
 void completeLine(VoucherLine &line, int column, bool severalFundingSources);
 
-// A saved line of an asset movement (not a new asset): its history row
-// goes with it when the line is deleted in an edit.
+// A saved line that posted to an asset's history (the test of a voucher
+// delete): what it wrote there is taken back when the line is deleted in
+// an edit and the edit saved.
 bool isAssetPostingLine(const VoucherLine &line, const QString &linkCTTS);
 
 // A change of this column changes the voucher total.

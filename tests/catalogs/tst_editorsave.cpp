@@ -1,4 +1,5 @@
 #include "DataSetFixture.h"
+#include "UserKeys.h"
 
 #include "catalogs/ui/FrmDoituong.h"
 #include "catalogs/ui/FrmKhoidonvi.h"
@@ -64,8 +65,7 @@ ListEditorWindow *TestEditorSave::open(const QString &editor)
         w->load();
         m_w = w;
     }
-    m_w->show();
-    return QTest::qWaitForWindowActive(m_w) ? m_w.data() : nullptr;
+    return userkeys::activate(m_w) ? m_w.data() : nullptr;
 }
 
 void TestEditorSave::accessKeySaveLeavesTheBoxFirst_data()
@@ -102,14 +102,13 @@ void TestEditorSave::accessKeySaveLeavesTheBoxFirst()
     QFETCH(QString, message);
     ListEditorWindow *w = open(editor);
     QVERIFY(w);
-    QTest::mouseClick(w->findChild<QPushButton *>("cmdAdd"), Qt::LeftButton);
+    QVERIFY(userkeys::pressButton(w->findChild<QPushButton *>("cmdAdd")));
     QCOMPARE(w->mode(), QString("nap"));
     if (!name.isEmpty())
-        w->findChild<QLineEdit *>(nameBox)->setText(name);
+        QVERIFY(userkeys::typeInto(w->findChild<QLineEdit *>(nameBox), name));
     auto *b = w->findChild<QLineEdit *>(box);
-    b->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), b);
-    b->selectAll();
+    QVERIFY(userkeys::clickInto(b));
+    QVERIFY(userkeys::press(Qt::Key_A, Qt::ControlModifier));
     for (const QChar c : typed)   // typed as keys: the box counts as edited
         QTest::sendKeyEvent(QTest::Click, b, c == ' ' ? Qt::Key_Space : Qt::Key_unknown, QString(c), Qt::NoModifier);
     QTest::keyClick(b, Qt::Key_G, Qt::AltModifier);

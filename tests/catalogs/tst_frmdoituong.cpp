@@ -1,4 +1,5 @@
 #include "DataSetFixture.h"
+#include "UserKeys.h"
 
 #include "catalogs/ListPrint.h"
 #include "catalogs/ui/FrmDoituong.h"
@@ -37,12 +38,12 @@ private slots:
 private:
     void openMenuEditor();
     template <class T> T *child(const char *name) { return m_w->findChild<T *>(QLatin1String(name)); }
-    void click(const char *name) { QTest::mouseClick(child<QPushButton>(name), Qt::LeftButton); }
+    void click(const char *name) { QVERIFY(userkeys::pressButton(child<QPushButton>(name))); }
+    // Typed over and left with Tab, as its leave rules and filters expect.
     void type(const char *box, const QString &text)
     {
-        auto *b = child<QLineEdit>(box);
-        b->setText(text);
-        emit b->editingFinished();
+        QVERIFY(userkeys::typeInto(child<QLineEdit>(box), text));
+        QVERIFY(userkeys::press(Qt::Key_Tab));
     }
     static QString all(Database &db, const QString &sql)
     {
@@ -85,7 +86,7 @@ void TestFrmDoituong::openMenuEditor()
 {
     m_w = new FrmDoituong(QString(), true);
     QVERIFY(m_w->load());
-    m_w->show();
+    QVERIFY(userkeys::activate(m_w));
     QVERIFY(QTest::qWaitForWindowActive(m_w));
 }
 
@@ -117,12 +118,12 @@ void TestFrmDoituong::renameOfAUsedPartyIsCarried()
     const int stamp = tc.scalar("select coalesce(solanupdate, 0) from khoa").toInt();
     openMenuEditor();
     click("cmdsua");
-    type("Mtendoituong", "Nguyễn Văn An");
+    type("Mtendoituong", "Nguyễn Văn Anh");   // not ending in its abbreviation "an", which Tab passes
     m_messages->answers = {"yes", "yes"};
     click("cmdUpdate");
     QCOMPARE(m_messages->kinds, QStringList({"yesno", "yesno"}));
     QVERIFY(m_messages->texts.at(1).contains("'Nguyễn An'"));
-    QCOMPARE(all(tc, "select tendoituongno as v from chitietct"), QString("Nguyễn Văn An"));
+    QCOMPARE(all(tc, "select tendoituongno as v from chitietct"), QString("Nguyễn Văn Anh"));
     QCOMPARE(tc.scalar("select solanupdate from khoa").toInt(), stamp + 1);
 }
 
@@ -172,15 +173,14 @@ void TestFrmDoituong::pickFromTheCatalog()
 {
     pick("bangthamkhao", Dieukien::chua("tendoituong", "bình"), [](FrmDoituong *w) {
         QCOMPARE(w->rows().value("tendoituong").toString(), QString("Trần Bình"));
-        auto *grid = w->findChild<QTableView *>("DBGrid1");
-        grid->setFocus();
-        QTest::keyClick(grid, Qt::Key_Return);
+        QVERIFY(userkeys::clickInto(w->findChild<QTableView *>("DBGrid1")));
+        QVERIFY(userkeys::press(Qt::Key_Return));
         QVERIFY(!w->isVisible());
     });
     QCOMPARE(forms().Ketqua1, QString("Trần Bình"));
     QCOMPARE(forms().Ketqua2, QString("Phòng B"));
     // Closed without a choice: the marker stays.
-    pick("bangthamkhao", {}, [](FrmDoituong *w) { w->findChild<QPushButton *>("cmdclose")->click(); });
+    pick("bangthamkhao", {}, [](FrmDoituong *w) { QVERIFY(userkeys::pressButton(w->findChild<QPushButton *>("cmdclose"))); });
     QCOMPARE(forms().Ketqua1, QString("frmthamkhaodat"));
 }
 
@@ -188,9 +188,8 @@ void TestFrmDoituong::menuEditorAnswersNoPick()
 {
     forms().Ketqua1 = "frmthamkhaodat";
     openMenuEditor();
-    auto *grid = child<QTableView>("DBGrid1");
-    grid->setFocus();
-    QTest::keyClick(grid, Qt::Key_Return);
+    QVERIFY(userkeys::clickInto(child<QTableView>("DBGrid1")));
+    QVERIFY(userkeys::press(Qt::Key_Return));
     QVERIFY(m_w->isVisible());
     QCOMPARE(forms().Ketqua1, QString("frmthamkhaodat"));
 }
@@ -207,7 +206,7 @@ void TestFrmDoituong::usedNamesListAndRelink()
                  QString("Khách lạ/|trần bình/"));
         auto *relink = w->findChild<QPushButton *>("CmdCapnhatdanhsach");
         QVERIFY(relink->isVisible());
-        relink->click();
+        QVERIFY(userkeys::pressButton(relink));
         QCOMPARE(all(tc, "select iddoituongno||'/'||iddoituongco as v from chitietct"), QString("2/0"));
         QCOMPARE(w->rows().recordCount(), 2);
         w->rows().moveLast();
@@ -252,10 +251,8 @@ void TestFrmDoituong::enterGoesOnInViewing()
     QFETCH(QString, to);
     openMenuEditor();
     QVERIFY(m_w->mode().isEmpty());
-    auto *box = m_w->findChild<QWidget *>(from);
-    box->setFocus();
-    QTRY_VERIFY(box->hasFocus());
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(userkeys::clickInto(m_w->findChild<QWidget *>(from)));
+    QVERIFY(userkeys::press(Qt::Key_Return));
     QTRY_COMPARE(QApplication::focusWidget()->objectName(), to);
     QVERIFY(m_w->mode().isEmpty());
 }

@@ -1,4 +1,5 @@
 #include "TestFolder.h"
+#include "UserKeys.h"
 
 #include "app/MainCommands.h"
 #include "catalogs/ui/FrmKhoidonvi.h"
@@ -31,7 +32,7 @@ private slots:
 private:
     void open(bool voucherTypes);
     template <class T> T *child(const char *name) { return m_w->findChild<T *>(QLatin1String(name)); }
-    void click(const char *name) { QTest::mouseClick(child<QPushButton>(name), Qt::LeftButton); }
+    void click(const char *name) { QVERIFY(userkeys::pressButton(child<QPushButton>(name))); }
     QString order(const QString &table);
     std::unique_ptr<TestFolder> m_folder;
     std::unique_ptr<MessageRecorder> m_messages;
@@ -75,7 +76,7 @@ void TestFrmKhoidonvi::open(bool voucherTypes)
                           voucherTypes ? "select id, chutat, matt, loaict as khoidonvi, cothesua   from loaict "
                                          "order by matt"
                                        : "select * from khoidonvi order by matt"));
-    m_w->show();
+    QVERIFY(userkeys::activate(m_w));
 }
 
 void TestFrmKhoidonvi::addsAtPositionAndMoves()
@@ -86,9 +87,9 @@ void TestFrmKhoidonvi::addsAtPositionAndMoves()
     click("cmdAdd");
     QCOMPARE(child<QLabel>("lbltrangthai")->text(), QString("Nạp danh mục khối đơn vị"));
     QCOMPARE(child<QLineEdit>("Mmatt")->text(), QString::number(n + 1));
-    child<QLineEdit>("Mkhoidonvi")->setText("Khối mới");
-    child<QLineEdit>("Mchutat")->setText("KM");
-    child<QLineEdit>("Mmatt")->setText("1");
+    QVERIFY(userkeys::typeInto(child<QLineEdit>("Mkhoidonvi"), "Khối mới"));
+    QVERIFY(userkeys::typeInto(child<QLineEdit>("Mchutat"), "KM"));
+    QVERIFY(userkeys::typeInto(child<QLineEdit>("Mmatt"), "1"));
     click("cmdUpdate");
     QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join('\n')));
     QCOMPARE(order("khoidonvi").section(' ', 0, 0), QString("KM:1"));
@@ -96,7 +97,7 @@ void TestFrmKhoidonvi::addsAtPositionAndMoves()
 
     // Moved to the end, and an emptied position puts it last as well.
     click("cmdsua");
-    child<QLineEdit>("Mmatt")->setText("99");
+    QVERIFY(userkeys::typeInto(child<QLineEdit>("Mmatt"), "99"));
     click("cmdUpdate");
     QCOMPARE(order("khoidonvi"), before + QString(" KM:%1").arg(n + 1));
     click("cmdDelete");
@@ -114,8 +115,8 @@ void TestFrmKhoidonvi::templateVoucherType()
     QVERIFY(child<QLineEdit>("Mkhoidonvi")->isReadOnly());
     QVERIFY(!child<QLineEdit>("Mchutat")->isReadOnly());
     QVERIFY(!child<QLineEdit>("Mmatt")->isReadOnly());
-    child<QLineEdit>("Mchutat")->setText("TC");
-    child<QLineEdit>("Mmatt")->setText("2");
+    QVERIFY(userkeys::typeInto(child<QLineEdit>("Mchutat"), "TC"));
+    QVERIFY(userkeys::typeInto(child<QLineEdit>("Mmatt"), "2"));
     click("cmdUpdate");
     QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join('\n')));
     QCOMPARE(app().DulieuHTTK.scalar("SELECT chutat FROM loaict WHERE matt = 2").toString(), QString("TC"));
@@ -135,7 +136,7 @@ void TestFrmKhoidonvi::reservedNameOnlyForVoucherTypes()
     const QString table = voucherTypes ? "loaict" : "khoidonvi";
     const int n = app().DulieuHTTK.scalar("SELECT count(*) FROM " + table).toInt();
     click("cmdAdd");
-    child<QLineEdit>("Mkhoidonvi")->setText("lập phiếu unc");
+    QVERIFY(userkeys::typeInto(child<QLineEdit>("Mkhoidonvi"), "lập phiếu unc"));
     click("cmdUpdate");
     const int after = app().DulieuHTTK.scalar("SELECT count(*) FROM " + table).toInt();
     if (voucherTypes) {
@@ -153,8 +154,8 @@ void TestFrmKhoidonvi::badPositionIsRefused()
     open(false);
     const QString before = order("khoidonvi");
     click("cmdAdd");
-    child<QLineEdit>("Mkhoidonvi")->setText("Khối khác");
-    child<QLineEdit>("Mmatt")->setText("2a");
+    QVERIFY(userkeys::typeInto(child<QLineEdit>("Mkhoidonvi"), "Khối khác"));
+    QVERIFY(userkeys::typeInto(child<QLineEdit>("Mmatt"), "2a"));
     click("cmdUpdate");
     QCOMPARE(m_messages->texts.size(), 1);
     QCOMPARE(m_w->mode(), QString("nap"));
@@ -175,11 +176,11 @@ void TestFrmKhoidonvi::menuItemOpensAndRefreshesTheSharedList()
         auto *w = qobject_cast<FrmKhoidonvi *>(QApplication::activeModalWidget());
         QVERIFY(w);
         QCOMPARE(w->findChild<QLineEdit *>("Mkhoidonvi")->maxLength(), 50);
-        w->findChild<QPushButton *>("cmdAdd")->click();
-        w->findChild<QLineEdit *>("Mkhoidonvi")->setText("Phiếu khác");
-        w->findChild<QLineEdit *>("Mmatt")->setText("2");
-        w->findChild<QPushButton *>("cmdUpdate")->click();
-        w->findChild<QPushButton *>("cmdclose")->click();
+        QVERIFY(userkeys::pressButton(w->findChild<QPushButton *>("cmdAdd")));
+        QVERIFY(userkeys::typeInto(w->findChild<QLineEdit *>("Mkhoidonvi"), "Phiếu khác"));
+        QVERIFY(userkeys::typeInto(w->findChild<QLineEdit *>("Mmatt"), "2"));
+        QVERIFY(userkeys::pressButton(w->findChild<QPushButton *>("cmdUpdate")));
+        QVERIFY(userkeys::pressButton(w->findChild<QPushButton *>("cmdclose")));
     });
     QVERIFY(runCommand("mnuloaict"));
     app().Dangmonap = false;

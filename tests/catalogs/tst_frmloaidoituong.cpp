@@ -1,4 +1,5 @@
 #include "TestFolder.h"
+#include "UserKeys.h"
 
 #include "catalogs/ui/FrmLoaidoituong.h"
 #include "catalogs/ui/ListOpeners.h"
@@ -30,7 +31,7 @@ private slots:
 private:
     void open(const ListTable &table, Database &db, const QString &sql);
     template <class T> T *child(const char *name) { return m_w->findChild<T *>(QLatin1String(name)); }
-    void click(const char *name) { QTest::mouseClick(child<QPushButton>(name), Qt::LeftButton); }
+    void click(const char *name) { QVERIFY(userkeys::pressButton(child<QPushButton>(name))); }
     QString caption() { return child<QWidget>("Data1")->findChild<QLabel *>()->text(); }
     int stamp() { return app().DulieuHTTK.scalar("SELECT solanupdate FROM thongtinchung").toInt(); }
     std::unique_ptr<TestFolder> m_folder;
@@ -66,7 +67,7 @@ void TestFrmLoaidoituong::open(const ListTable &table, Database &db, const QStri
     m_w->setListName(table.table == "chutat" ? "chữ tắt" : "nguồn kinh phí");
     m_w->setLabelText("Lblloaidoituong", table.table == "chutat" ? "Chữ đủ" : "Nguồn kinh phí");
     QVERIFY(m_w->openList(db, table, app().DulieuHTTK, sql));
-    m_w->show();
+    QVERIFY(userkeys::activate(m_w));
     QVERIFY(QTest::qWaitForWindowActive(m_w));
 }
 
@@ -84,9 +85,10 @@ void TestFrmLoaidoituong::addsEditsAndDeletes()
     QCOMPARE(child<QPushButton>("cmdAdd")->text(), QString("&Huỷ nạp"));
     QVERIFY(!child<QPushButton>("cmdclose")->isEnabled());
     QVERIFY(!child<QTableView>("DBGrid1")->isEnabled());
-    child<QLineEdit>("Mloaidoituong")->insert("  Quỹ  'xã hội' ");
-    child<QLineEdit>("Mchutat")->setFocus();   // leaving the name box cleans it
-    QTest::keyClicks(child<QLineEdit>("Mchutat"), " QXH ");
+    QVERIFY(userkeys::clickInto(child<QLineEdit>("Mloaidoituong")));
+    QVERIFY(userkeys::typeText("  Quỹ  'xã hội' "));
+    QVERIFY(userkeys::clickInto(child<QLineEdit>("Mchutat")));   // leaving the name box cleans it
+    QVERIFY(userkeys::typeText(" QXH "));
     click("cmdUpdate");
     QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join('\n')));
     QCOMPARE(m_w->mode(), QString());
@@ -98,7 +100,7 @@ void TestFrmLoaidoituong::addsEditsAndDeletes()
 
     click("cmdsua");
     QCOMPARE(m_w->mode(), QString("sua"));
-    child<QLineEdit>("Mloaidoituong")->setText("Quỹ từ thiện");
+    QVERIFY(userkeys::typeInto(child<QLineEdit>("Mloaidoituong"), "Quỹ từ thiện"));
     click("cmdUpdate");
     QCOMPARE(app().DulieuHTTK.scalar("SELECT count(*) FROM nguonkp WHERE nguonkp = 'Quỹ từ thiện' AND chutat = 'QXH'")
                  .toInt(), 1);
@@ -115,8 +117,8 @@ void TestFrmLoaidoituong::duplicateAbbreviationKeepsTypedValues()
     open({"nguonkp", "nguonkp"}, app().DulieuHTTK,
          "select id, chutat, matt, nguonkp as loaidoituong, cothesua   from nguonkp order by matt");
     click("cmdAdd");
-    child<QLineEdit>("Mloaidoituong")->setText("Kinh phí khác");
-    child<QLineEdit>("Mchutat")->setText("kpcđ ");
+    QVERIFY(userkeys::typeInto(child<QLineEdit>("Mloaidoituong"), "Kinh phí khác"));
+    QVERIFY(userkeys::typeInto(child<QLineEdit>("Mchutat"), "kpcđ "));
     click("cmdUpdate");
     QCOMPARE(m_messages->texts, QStringList{"Chữ tắt  'KPCĐ'  đã dùng cho chữ  'Kinh phí CĐ' .\r\nCần phải dùng chữ khác!"});
     QCOMPARE(m_w->mode(), QString("nap"));
@@ -148,8 +150,8 @@ void TestFrmLoaidoituong::refusedWriteKeepsTypedValues()
     QVERIFY(app().DulieuHTTK.exec("CREATE TRIGGER refuse BEFORE INSERT ON nguonkp BEGIN SELECT RAISE(ABORT, 'khoá'); END"));
     const int n = m_w->rows().recordCount();
     click("cmdAdd");
-    child<QLineEdit>("Mloaidoituong")->setText("Quỹ mới");
-    child<QLineEdit>("Mchutat")->setText("QM");
+    QVERIFY(userkeys::typeInto(child<QLineEdit>("Mloaidoituong"), "Quỹ mới"));
+    QVERIFY(userkeys::typeInto(child<QLineEdit>("Mchutat"), "QM"));
     click("cmdUpdate");
     QCOMPARE(m_messages->texts.size(), 1);
     QVERIFY2(m_messages->texts.at(0).startsWith("Không ghi được"), qPrintable(m_messages->texts.at(0)));
@@ -168,17 +170,17 @@ void TestFrmLoaidoituong::emptyNameAndKeys()
     click("cmdsua");   // an empty list: stays in viewing
     QCOMPARE(m_w->mode(), QString());
     click("cmdAdd");
-    child<QLineEdit>("Mloaidoituong")->setText("   ");
+    QVERIFY(userkeys::typeInto(child<QLineEdit>("Mloaidoituong"), "   "));
     click("cmdUpdate");
     QCOMPARE(m_messages->texts.value(0), QString("Phải điền nội dung ô Chữ đủ, không được để ô trắng !"));
     QCOMPARE(m_w->mode(), QString("nap"));
     QTest::keyClick(m_w, Qt::Key_Escape);   // the close button is disabled while adding
     QVERIFY(m_w->isVisible());
-    child<QLineEdit>("Mloaidoituong")->setText("ví dụ");
+    QVERIFY(userkeys::typeInto(child<QLineEdit>("Mloaidoituong"), "ví dụ"));
     QTest::keyClick(child<QLineEdit>("Mloaidoituong"), Qt::Key_F4);
     QCOMPARE(child<QLineEdit>("Mloaidoituong")->text(), QString());
-    child<QLineEdit>("Mloaidoituong")->setText("ví dụ");
-    child<QLineEdit>("Mchutat")->setText("vd");
+    QVERIFY(userkeys::typeInto(child<QLineEdit>("Mloaidoituong"), "ví dụ"));
+    QVERIFY(userkeys::typeInto(child<QLineEdit>("Mchutat"), "vd"));
     click("cmdUpdate");
     QCOMPARE(caption(), QString("1/1"));
     QCOMPARE(stamp(), 4);   // the active file, though the list is the local one
@@ -195,11 +197,11 @@ void TestFrmLoaidoituong::abbreviationExpandsAfterTheMenuEditorCloses()
         auto *w = qobject_cast<FrmLoaidoituong *>(QApplication::activeModalWidget());
         QVERIFY(w);
         QCOMPARE(w->findChild<QLabel *>("lbltrangthai")->text(), QString("Xem danh sách chữ tắt"));
-        w->findChild<QPushButton *>("cmdAdd")->click();
-        w->findChild<QLineEdit *>("Mloaidoituong")->setText("ví dụ");
-        w->findChild<QLineEdit *>("Mchutat")->setText("vd");
-        w->findChild<QPushButton *>("cmdUpdate")->click();
-        w->findChild<QPushButton *>("cmdclose")->click();
+        QVERIFY(userkeys::pressButton(w->findChild<QPushButton *>("cmdAdd")));
+        QVERIFY(userkeys::typeInto(w->findChild<QLineEdit *>("Mloaidoituong"), "ví dụ"));
+        QVERIFY(userkeys::typeInto(w->findChild<QLineEdit *>("Mchutat"), "vd"));
+        QVERIFY(userkeys::pressButton(w->findChild<QPushButton *>("cmdUpdate")));
+        QVERIFY(userkeys::pressButton(w->findChild<QPushButton *>("cmdclose")));
         driven = true;
     });
     Napsuachutat();

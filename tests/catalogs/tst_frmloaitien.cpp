@@ -1,4 +1,5 @@
 #include "TestFolder.h"
+#include "UserKeys.h"
 
 #include "catalogs/ui/FrmLoaitien.h"
 #include "session/AppState.h"
@@ -30,7 +31,7 @@ private slots:
 private:
     void open(bool users);
     template <class T> T *child(const char *name) { return m_w->findChild<T *>(QLatin1String(name)); }
-    void click(const char *name) { QTest::mouseClick(child<QPushButton>(name), Qt::LeftButton); }
+    void click(const char *name) { QVERIFY(userkeys::pressButton(child<QPushButton>(name))); }
     Database &db() { return app().DulieuHTTK; }
     std::unique_ptr<TestFolder> m_folder;
     std::unique_ptr<MessageRecorder> m_messages;
@@ -62,7 +63,7 @@ void TestFrmLoaitien::open(bool users)
         t = {"nguoidung", "hoten", "tentrenmang", ListTable::Order::None};
     }
     QVERIFY(m_w->openList(db(), t, db(), users ? "select * from nguoidung" : "select * from loaitien order by matt"));
-    m_w->show();
+    QVERIFY(userkeys::activate(m_w));
 }
 
 void TestFrmLoaitien::currencyRateAndPositions()
@@ -73,7 +74,7 @@ void TestFrmLoaitien::currencyRateAndPositions()
     QTest::keyClick(child<QTableView>("DBGrid1"), Qt::Key_Down);
     click("cmdsua");   // USD, a template row: its name stays locked
     QVERIFY(child<QLineEdit>("Mloaitien")->isReadOnly());
-    child<QLineEdit>("Mstygia")->setText("24.500");
+    QVERIFY(userkeys::typeInto(child<QLineEdit>("Mstygia"), "24.500"));
     click("cmdUpdate");
     QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join('\n')));
     QSqlQuery q = db().query("SELECT Stygia, Tygia, matt FROM loaitien WHERE chutat = 'USD'");
@@ -86,14 +87,14 @@ void TestFrmLoaitien::currencyRateAndPositions()
     click("cmdAdd");
     QCOMPARE(child<QLabel>("lbltrangthai")->text(), QString("Nạp tên loại tiền mới"));
     QCOMPARE(child<QLineEdit>("Mmatt")->text(), QString("3"));
-    child<QLineEdit>("Mloaitien")->setText("Euro");
-    child<QLineEdit>("Mchutat")->setText("usd");
+    QVERIFY(userkeys::typeInto(child<QLineEdit>("Mloaitien"), "Euro"));
+    QVERIFY(userkeys::typeInto(child<QLineEdit>("Mchutat"), "usd"));
     click("cmdUpdate");
     QCOMPARE(m_messages->texts.value(0),
              QString("Chữ tắt  'USD'  đã dùng cho chữ  'Đô la Mỹ' .\r\nCần phải dùng chữ khác!"));
-    child<QLineEdit>("Mchutat")->setText("EUR");
-    child<QLineEdit>("Mmatt")->setText("1");
-    child<QLineEdit>("Mstygia")->setText("27.000,5");
+    QVERIFY(userkeys::typeInto(child<QLineEdit>("Mchutat"), "EUR"));
+    QVERIFY(userkeys::typeInto(child<QLineEdit>("Mmatt"), "1"));
+    QVERIFY(userkeys::typeInto(child<QLineEdit>("Mstygia"), "27.000,5"));
     click("cmdUpdate");
     QCOMPARE(db().scalar("SELECT group_concat(chutat, ' ') FROM (SELECT chutat FROM loaitien ORDER BY matt)").toString(),
              QString("EUR VNĐ USD"));
@@ -110,7 +111,7 @@ void TestFrmLoaitien::homeCurrencyKeepsNoRateOnDirectEdit()
 {
     open(false);
     click("cmdsua");
-    child<QLineEdit>("Mstygia")->setText("5");
+    QVERIFY(userkeys::typeInto(child<QLineEdit>("Mstygia"), "5"));
     click("cmdUpdate");
     QSqlQuery q = db().query("SELECT Stygia, Tygia FROM loaitien WHERE chutat = 'VNĐ'");
     QVERIFY(q.next());
@@ -141,14 +142,14 @@ void TestFrmLoaitien::firstUserIsAdministrator()
     click("cmdAdd");
     QCOMPARE(child<QLineEdit>("Mmatt")->text(), QString("Q-Ks-Ts-Ns"));
     QVERIFY(child<QLineEdit>("Mmatt")->isReadOnly());
-    child<QCheckBox>("Checkquantri")->click();
-    child<QLineEdit>("Mloaitien")->setText("Nguyễn Văn A");
+    QVERIFY(userkeys::setTicked(child<QCheckBox>("Checkquantri"), !child<QCheckBox>("Checkquantri")->isChecked()));
+    QVERIFY(userkeys::typeInto(child<QLineEdit>("Mloaitien"), "Nguyễn Văn A"));
     click("cmdUpdate");
     QCOMPARE(m_messages->texts.value(0), QString("Phải nhập người dùng đầu tiên là người có quyền quản trị "
                                                  "(đánh dấu ô 'Quyền quản trị') !"));
-    child<QCheckBox>("Checkquantri")->click();
-    child<QLineEdit>("Mchutat")->setText("nva");
-    child<QLineEdit>("Mstygia")->setText("Abc1");
+    QVERIFY(userkeys::setTicked(child<QCheckBox>("Checkquantri"), !child<QCheckBox>("Checkquantri")->isChecked()));
+    QVERIFY(userkeys::typeInto(child<QLineEdit>("Mchutat"), "nva"));
+    QVERIFY(userkeys::typeInto(child<QLineEdit>("Mstygia"), "Abc1"));
     click("cmdUpdate");
     QCOMPARE(m_messages->texts.size(), 1);
     QCOMPARE(child<QLabel>("lbltrangthai")->text(), QString("Quản lý người dùng"));
@@ -164,12 +165,12 @@ void TestFrmLoaitien::firstUserIsAdministrator()
     click("cmdAdd");
     QVERIFY(!child<QCheckBox>("Checkquantri")->isChecked());
     QVERIFY(child<QCheckBox>("Checkxemketoan")->isChecked());
-    child<QCheckBox>("Checknapketoan")->setChecked(false);
-    child<QCheckBox>("Checknaptaisan")->setChecked(false);
-    child<QCheckBox>("ChecknapNSCD")->setChecked(false);
+    QVERIFY(userkeys::setTicked(child<QCheckBox>("Checknapketoan"), false));
+    QVERIFY(userkeys::setTicked(child<QCheckBox>("Checknaptaisan"), false));
+    QVERIFY(userkeys::setTicked(child<QCheckBox>("ChecknapNSCD"), false));
     QCOMPARE(child<QLineEdit>("Mmatt")->text(), QString("-Kx"));
-    child<QLineEdit>("Mloaitien")->setText("O'Brien");
-    child<QLineEdit>("Mchutat")->setText("NVA");
+    QVERIFY(userkeys::typeInto(child<QLineEdit>("Mloaitien"), "O'Brien"));
+    QVERIFY(userkeys::typeInto(child<QLineEdit>("Mchutat"), "NVA"));
     click("cmdUpdate");
     QCOMPARE(m_messages->texts.value(1),
              QString("Không được đặt tên trên mạng là NVA vì tên này đã được dùng! Phải đặt lại tên khác."));
@@ -185,7 +186,7 @@ void TestFrmLoaitien::usersListNeverLeftWithoutAdministrator()
     QVERIFY(child<QCheckBox>("Checkquantri")->isChecked());
     QVERIFY(!child<QGroupBox>("Framequyenhan")->isEnabled());
     click("cmdsua");
-    child<QCheckBox>("Checkquantri")->click();
+    QVERIFY(userkeys::setTicked(child<QCheckBox>("Checkquantri"), !child<QCheckBox>("Checkquantri")->isChecked()));
     click("cmdUpdate");
     QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join('\n')));
     QCOMPARE(db().scalar("SELECT quyenhan FROM nguoidung").toString(), QString("-Ks-Ts-Ns"));
@@ -200,7 +201,7 @@ void TestFrmLoaitien::usersListNeverLeftWithoutAdministrator()
     QCOMPARE(m_messages->texts.value(1), refusal);
 
     click("cmdsua");
-    child<QCheckBox>("Checkquantri")->click();
+    QVERIFY(userkeys::setTicked(child<QCheckBox>("Checkquantri"), !child<QCheckBox>("Checkquantri")->isChecked()));
     click("cmdUpdate");
     click("cmdclose");
     QVERIFY(!m_w->isVisible());
@@ -228,18 +229,15 @@ void TestFrmLoaitien::rightsTickedWhileAddingAreSaved()
     open(true);
     m_w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_w));
-    QTest::keyClick(m_w, Qt::Key_N, Qt::AltModifier);
+    QVERIFY(userkeys::alt('N'));
     QTRY_COMPARE(child<QPushButton>("cmdAdd")->text(), QString("&Huỷ nạp"));
     QTRY_COMPARE(QApplication::focusWidget(), child<QLineEdit>("Mloaitien"));
     QTest::keyClicks(QApplication::focusWidget(), "Tran Thi B");
     for (const char *name : {"Checknapketoan", "Checknaptaisan", "ChecknapNSCD"}) {
         auto *box = child<QCheckBox>(name);
-        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+        QVERIFY(userkeys::setTicked(box, !box->isChecked()));
     }
-    auto *view = child<QCheckBox>("CheckxemNSCD");
-    view->setFocus();
-    QTest::keyClick(view, Qt::Key_Space);
-    QVERIFY(view->isChecked());
+    QVERIFY(userkeys::setTicked(child<QCheckBox>("CheckxemNSCD"), true));
     QCOMPARE(child<QLineEdit>("Mmatt")->text(), QString("-Kx-Nx"));
     click("cmdUpdate");
     QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join('\n')));

@@ -1,8 +1,10 @@
 #include "DataSetFixture.h"
+#include "UserKeys.h"
 
 #include "catalogs/ui/FrmMLNSNN.h"
 #include "session/AppState.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
@@ -19,6 +21,8 @@ private slots:
     void newUnionItemIsUsableAtOnce();
     void pairHiddenByTheListIsRefused();
     void renamedUsedItemIsCarried();
+    void editStartsFromTheRow_data();
+    void editStartsFromTheRow();
     void usedItemDeleteAsks();
     void enterAndF3Search();
     void missingTemplateIsTold();
@@ -28,8 +32,8 @@ private slots:
 private:
     void open(const QString &title, const QString &source);
     template <class T> T *child(const char *name) { return m_w->findChild<T *>(QLatin1String(name)); }
-    void click(const char *name) { QTest::mouseClick(child<QPushButton>(name), Qt::LeftButton); }
-    void type(const char *box, const QString &text) { child<QLineEdit>(box)->setText(text); }
+    void click(const char *name) { QVERIFY(userkeys::pressButton(child<QPushButton>(name))); }
+    void type(const char *box, const QString &text) { QVERIFY(userkeys::typeInto(child<QLineEdit>(box), text)); }
     std::unique_ptr<DataSetFixture> m_set;
     std::unique_ptr<MessageRecorder> m_messages;
     QPointer<FrmMLNSNN> m_w;
@@ -60,7 +64,7 @@ void TestFrmMLNSNN::open(const QString &title, const QString &source)
     m_w = new FrmMLNSNN;
     m_w->setTitle(title);
     QVERIFY(m_w->openList(app().DulieuHTTK, budgetListTable(m_w->kind()), app().DulieuHTTK, source));
-    m_w->show();
+    QVERIFY(userkeys::activate(m_w));
 }
 
 void TestFrmMLNSNN::newUnionItemIsUsableAtOnce()
@@ -81,14 +85,20 @@ void TestFrmMLNSNN::newUnionItemIsUsableAtOnce()
     QCOMPARE(m_w->rows().recordCount(), 3);
     QCOMPARE(m_w->rows().value("muc").toString(), QString("49"));
     QVERIFY(app().DulieuHTTK.scalar("SELECT solanupdate FROM thongtinchung") != stamp);
-    // Item codes of another length are refused in the union index.
+    // Item codes of another length are refused in the union index, as
+    // the box is left and again by the save.
     click("cmdAdd");
-    type("Mmuc", "4");
     type("Mtieumuc", "02");
     type("Mchitieu", "x");
+    type("Mmuc", "4");
+    QVERIFY(userkeys::press(Qt::Key_Tab));
+    QTRY_COMPARE(m_messages->texts.size(), 1);
+    QCOMPARE(m_messages->texts.last(), QString("Chỉ nhập mã mục của Mục lục NSCĐ là số có 2 chữ số !"));
+    QTRY_COMPARE(QApplication::focusWidget(), child<QWidget>("Mmuc"));
     click("cmdUpdate");
     QCOMPARE(m_messages->texts.last(), QString("Chỉ nhập mã mục của Mục lục NSCĐ là số có 2 chữ số !"));
     QCOMPARE(m_w->mode(), QString("nap"));
+    QCOMPARE(app().DulieuHTTK.scalar("SELECT count(*) FROM MLNSCD").toInt(), 4);
 }
 
 void TestFrmMLNSNN::pairHiddenByTheListIsRefused()
@@ -117,12 +127,12 @@ void TestFrmMLNSNN::renamedUsedItemIsCarried()
     QVERIFY(DataSetFixture::run(tc, "INSERT INTO sodudaunam (mucNSCD, tieumucNSCD, chitieuNSCD) VALUES ('32', '00', 'Chi hoạt động')"));
     const QVariant stamp = tc.scalar("SELECT solanupdate FROM khoa");
     open("Mục lục ngân sách CĐ", "select * from MLNSCD where ketoan>0 order by muc, tieumuc ");
-    QTest::mouseClick(child<QPushButton>("cmdsua"), Qt::LeftButton);   // on 31/00, built in
+    click("cmdsua");                                                  // on 31/00, built in
     QVERIFY(child<QLineEdit>("Mchitieu")->isReadOnly());
     QVERIFY(!child<QLineEdit>("Mchutat")->isReadOnly());
     click("cmdsua");                                                  // cancel
-    m_w->findChild<QWidget *>("DBGrid1")->setFocus();
-    QTest::keyClick(m_w->findChild<QWidget *>("DBGrid1"), Qt::Key_Down);
+    QVERIFY(userkeys::clickInto(child<QWidget>("Mmuc")));
+    QVERIFY(userkeys::press(Qt::Key_Down));
     QCOMPARE(m_w->rows().value("muc").toString(), QString("32"));
     click("cmdsua");
     type("Mtieumuc", "01");
@@ -133,9 +143,49 @@ void TestFrmMLNSNN::renamedUsedItemIsCarried()
     QVERIFY(m_messages->texts.value(1).startsWith("Có muốn cập nhật các nội dung vừa sửa cho mục và tiểu mục '32-00'"));
     for (const char *table : {"chitietct", "sodudaunam"})
         QCOMPARE(tc.scalar(QString("SELECT mucNSCD || tieumucNSCD || chitieuNSCD FROM %1").arg(table)).toString(),
-                 QString("3201Chi hoạt động O'K"));
+                 QString("3201Chi hoạt động OK"));   // the name box drops quotes as it is left
     QVERIFY(tc.scalar("SELECT solanupdate FROM khoa") != stamp);
     QCOMPARE(m_w->rows().value("tieumuc").toString(), QString("01"));
+}
+
+// Text typed into a search box and left there is not what "&Sửa" edits:
+// the edit starts from the row; a built-in entry keeps its codes and name.
+// After the save the item box has the keyboard.
+void TestFrmMLNSNN::editStartsFromTheRow_data()
+{
+    QTest::addColumn<int>("down");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("built-in 31/00, item typed") << 0 << "Mmuc" << "9" << "31:00:Chi lương:x";
+    QTest::newRow("built-in 31/00, name typed") << 0 << "Mchitieu" << "Chi khác" << "31:00:Chi lương:x";
+    QTest::newRow("user's 32/00, item typed") << 1 << "Mmuc" << "9" << "32:00:Chi hoạt động:x";
+}
+
+void TestFrmMLNSNN::editStartsFromTheRow()
+{
+    QFETCH(int, down);
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    open("Mục lục ngân sách CĐ", "select * from MLNSCD where ketoan>0 order by muc, tieumuc ");
+    QVERIFY(userkeys::clickInto(child<QWidget>("Mmuc")));
+    for (int i = 0; i < down; ++i)
+        QVERIFY(userkeys::press(Qt::Key_Down));
+    type(box.toLatin1(), typed);   // a search never finished with Enter
+    QVERIFY(userkeys::alt('S'));
+    QCOMPARE(m_w->mode(), QString("sua"));
+    QCOMPARE(child<QLineEdit>("Mmuc")->text(), stored.section(':', 0, 0));
+    QCOMPARE(child<QLineEdit>("Mchitieu")->text(), stored.section(':', 2, 2));
+    type("Mchutat", "x");
+    QVERIFY(userkeys::alt('G'));
+    QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join('|')));
+    QCOMPARE(m_w->mode(), QString());
+    QCOMPARE(app().DulieuHTTK.scalar("SELECT group_concat(muc || ':' || tieumuc || ':' || chitieu || ':' || chutat) "
+                                     "FROM MLNSCD WHERE chutat = 'x'").toString(),
+             stored);
+    QCOMPARE(app().DulieuHTTK.scalar("SELECT count(*) FROM MLNSCD").toInt(), 3);
+    QCOMPARE(QApplication::focusWidget(), child<QWidget>("Mmuc"));
 }
 
 void TestFrmMLNSNN::usedItemDeleteAsks()
@@ -143,7 +193,8 @@ void TestFrmMLNSNN::usedItemDeleteAsks()
     QVERIFY(DataSetFixture::run(app().DulieuTCCD, "INSERT INTO chitietct (mucNSCD, tieumucNSCD) VALUES ('32', '00')"));
     open("Mục lục ngân sách CĐ", "select * from MLNSCD where ketoan>0 order by muc, tieumuc ");
     QVERIFY(!child<QPushButton>("cmdDelete")->isEnabled());   // built-in row
-    QTest::keyClick(m_w->findChild<QWidget *>("DBGrid1"), Qt::Key_Down);
+    QVERIFY(userkeys::clickInto(child<QWidget>("Mmuc")));
+    QVERIFY(userkeys::press(Qt::Key_Down));
     m_messages->answers = QStringList{"no"};
     click("cmdDelete");
     QCOMPARE(m_messages->texts.value(0), QString("Chú ý : Cặp Mục - Tiểu mục 32-00 đã được sử dụng!\r\n\r\n"
@@ -158,19 +209,16 @@ void TestFrmMLNSNN::usedItemDeleteAsks()
 void TestFrmMLNSNN::enterAndF3Search()
 {
     open("Mục lục ngân sách CĐ", "select * from MLNSCD where ketoansnct>0 or ketoan>0 order by muc, tieumuc ");
-    auto *name = child<QLineEdit>("Mchitieu");
-    name->setFocus();
-    name->setText("CHI");
-    QTest::keyClick(name, Qt::Key_Return);
+    type("Mchitieu", "CHI");
+    QVERIFY(userkeys::press(Qt::Key_Return));
     QCOMPARE(m_w->rows().value("muc").toString(), QString("31"));
-    QTest::keyClick(m_w->findChild<QWidget *>("DBGrid1"), Qt::Key_F3);
+    QCOMPARE(QApplication::focusWidget(), child<QWidget>("DBGrid1"));
+    QVERIFY(userkeys::press(Qt::Key_F3));
     QCOMPARE(m_w->rows().value("muc").toString(), QString("32"));
-    QTest::keyClick(m_w->findChild<QWidget *>("DBGrid1"), Qt::Key_F3);   // no further match
+    QVERIFY(userkeys::press(Qt::Key_F3));   // no further match
     QCOMPARE(m_w->rows().value("muc").toString(), QString("32"));
-    auto *item = child<QLineEdit>("Mmuc");
-    item->setFocus();
-    item->setText("5");
-    QTest::keyClick(item, Qt::Key_Return);
+    type("Mmuc", "5");
+    QVERIFY(userkeys::press(Qt::Key_Return));
     QCOMPARE(m_w->rows().value("muc").toString(), QString("50"));
 }
 

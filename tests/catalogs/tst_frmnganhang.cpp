@@ -1,4 +1,5 @@
 #include "DataSetFixture.h"
+#include "UserKeys.h"
 
 #include "catalogs/ui/FrmNganhang.h"
 #include "catalogs/ui/ListOpeners.h"
@@ -27,15 +28,15 @@ private slots:
 private:
     // Opens the editor through its opener and acts on it.
     void withEditor(const std::function<void(FrmNganhang *)> &act);
+    // Typed over and left with Tab, as its leave rules expect.
     static void type(FrmNganhang *w, const char *box, const QString &text)
     {
-        auto *b = w->findChild<QLineEdit *>(QLatin1String(box));
-        b->setText(text);
-        emit b->editingFinished();
+        QVERIFY(userkeys::typeInto(w->findChild<QLineEdit *>(QLatin1String(box)), text));
+        QVERIFY(userkeys::press(Qt::Key_Tab));
     }
     static void click(FrmNganhang *w, const char *name)
     {
-        QTest::mouseClick(w->findChild<QPushButton *>(QLatin1String(name)), Qt::LeftButton);
+        QVERIFY(userkeys::pressButton(w->findChild<QPushButton *>(QLatin1String(name))));
     }
     static QString all(Database &db, const QString &sql)
     {

@@ -1,4 +1,5 @@
 #include "DataSetFixture.h"
+#include "UserKeys.h"
 
 #include "catalogs/ListPrint.h"
 #include "catalogs/ui/FrmPhongban.h"
@@ -39,12 +40,12 @@ private slots:
 private:
     void openMenuEditor();
     template <class T> T *child(const char *name) { return m_w->findChild<T *>(QLatin1String(name)); }
-    void click(const char *name) { QTest::mouseClick(child<QPushButton>(name), Qt::LeftButton); }
+    void click(const char *name) { QVERIFY(userkeys::pressButton(child<QPushButton>(name))); }
+    // Typed over and left with Tab, as its leave rules and filters expect.
     void type(const char *box, const QString &text)
     {
-        auto *b = child<QLineEdit>(box);
-        b->setText(text);
-        emit b->editingFinished();
+        QVERIFY(userkeys::typeInto(child<QLineEdit>(box), text));
+        QVERIFY(userkeys::press(Qt::Key_Tab));
     }
     static QString all(Database &db, const QString &sql)
     {
@@ -82,7 +83,7 @@ void TestFrmPhongban::openMenuEditor()
 {
     m_w = new FrmPhongban(QString(), true);
     QVERIFY(m_w->load());
-    m_w->show();
+    QVERIFY(userkeys::activate(m_w));
     QVERIFY(QTest::qWaitForWindowActive(m_w));
 }
 
@@ -140,7 +141,7 @@ void TestFrmPhongban::sortOptionsAndFilters()
                                                   "values ('Ấp Bắc', 'ZZ', 'Loại 1', 'ap bac')"));
     openMenuEditor();
     QCOMPARE(m_w->rows().value("maphongban").toString(), QString("AB"));
-    child<QRadioButton>("Optiontendonvi")->setChecked(true);
+    QVERIFY(userkeys::setTicked(child<QRadioButton>("Optiontendonvi"), true));
     QCOMPARE(m_w->rows().value("maphongban").toString(), QString("ZZ"));
     type("Txtphongbandanhap", "y TẾ");
     QCOMPARE(m_w->rows().recordCount(), 1);
@@ -150,8 +151,9 @@ void TestFrmPhongban::sortOptionsAndFilters()
     // Filters combine: the type and the name.
     auto *types = child<QComboBox>("DBComboloaidonvidanhap");
     QCOMPARE(types->count(), 2);
-    types->setEditText("loại 1");
-    emit types->lineEdit()->editingFinished();
+    QVERIFY(userkeys::clickInto(types));
+    QVERIFY(userkeys::retype("loại 1"));
+    QVERIFY(userkeys::press(Qt::Key_Tab));
     QCOMPARE(m_w->rows().recordCount(), 2);
     type("Txtphongbandanhap", "trường");
     QCOMPARE(m_w->rows().recordCount(), 1);
@@ -177,7 +179,10 @@ void TestFrmPhongban::pickHandsTheUnitsDetails()
     forms().Ketqua3 = "trước";
     pick("bangthamkhao", Dieukien::chua("tenphongban", "trường"), [](FrmPhongban *w) {
         auto *grid = w->findChild<QTableView *>("DBGrid1");
-        emit grid->doubleClicked(grid->currentIndex());
+        const QPoint at = grid->visualRect(grid->currentIndex()).center();
+        QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
         QVERIFY(!w->isVisible());
     });
     FormState &f = forms();
@@ -197,7 +202,7 @@ void TestFrmPhongban::voucherUnitsRelink()
     pick("dadung", {}, [&](FrmPhongban *w) {
         QCOMPARE(w->listKind(), QString("qrphongbantrongchitietct"));
         QVERIFY(!w->findChild<QPushButton *>("cmdUpdate")->isVisible());
-        w->findChild<QPushButton *>("CmdTinhlaidata1")->click();
+        QVERIFY(userkeys::pressButton(w->findChild<QPushButton *>("CmdTinhlaidata1")));
         QCOMPARE(all(tc, "select idphongbanno||'/'||idphongbanco as v from chitietct"), QString("3/0"));
         w->rows().moveFirst();
         QCOMPARE(w->rows().recordCount(), 2);
@@ -270,15 +275,10 @@ void TestFrmPhongban::pickReadsTheStoredRow()
             QVERIFY2(w->findChild<QLineEdit *>(name)->isReadOnly(), name);
         auto *b = w->findChild<QLineEdit *>(box);
         QVERIFY(!b->isReadOnly());
-        b->setFocus();
-        QTRY_VERIFY(b->hasFocus());
-        b->selectAll();
-        QTest::keyClicks(b, typed);
-        auto *grid = w->findChild<QTableView *>("DBGrid1");
-        grid->setFocus();
-        QTRY_VERIFY(grid->hasFocus());
+        QVERIFY(userkeys::typeInto(b, typed));
+        QVERIFY(userkeys::clickInto(w->findChild<QTableView *>("DBGrid1")));
         QCOMPARE(w->rows().value("tenphongban").toString(), QString("Trường A"));
-        QTest::keyClick(grid, Qt::Key_Return);
+        QVERIFY(userkeys::press(Qt::Key_Return));
         QVERIFY(!w->isVisible());
     });
     FormState &f = forms();
@@ -302,10 +302,8 @@ void TestFrmPhongban::f4EmptiesTheNameFilter()
     const auto act = [](FrmPhongban *w) {
         QVERIFY(w->mode().isEmpty());
         auto *filter = w->findChild<QLineEdit *>("Txtphongbandanhap");
-        filter->setText("trường");
-        filter->setFocus();
-        QTRY_VERIFY(filter->hasFocus());
-        QTest::keyClick(filter, Qt::Key_F4);
+        QVERIFY(userkeys::typeInto(filter, "trường"));
+        QVERIFY(userkeys::press(Qt::Key_F4));
         QCOMPARE(filter->text(), QString());
     };
     if (fromMenu) {

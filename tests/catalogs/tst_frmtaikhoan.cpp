@@ -1,4 +1,5 @@
 #include "DataSetFixture.h"
+#include "UserKeys.h"
 
 #include "catalogs/ui/FrmTaikhoan.h"
 #include "session/AppState.h"
@@ -17,6 +18,8 @@ private slots:
     void init();
     void cleanup();
     void groupSettingsAndLeafFlags();
+    void editStartsFromTheRow_data();
+    void editStartsFromTheRow();
     void duplicateCodeIsRefused();
     void categoryRateAndAbbreviation();
     void cancelledAddShowsTwoDecimals_data();
@@ -29,8 +32,9 @@ private:
     void open(const QString &table, const QString &source);
     void find(const QString &code);
     template <class T> T *child(const char *name) { return m_w->findChild<T *>(QLatin1String(name)); }
-    void click(const char *name) { QTest::mouseClick(child<QPushButton>(name), Qt::LeftButton); }
-    void type(const char *box, const QString &text) { child<QLineEdit>(box)->setText(text); }
+    void click(const char *name) { QVERIFY(userkeys::pressButton(child<QPushButton>(name))); }
+    void type(const char *box, const QString &text) { QVERIFY(userkeys::typeInto(child<QLineEdit>(box), text)); }
+    void tick(const char *name) { QVERIFY(userkeys::setTicked(child<QCheckBox>(name), true)); }
     QString flag(const QString &code);
     std::unique_ptr<DataSetFixture> m_set;
     std::unique_ptr<MessageRecorder> m_messages;
@@ -56,15 +60,13 @@ void TestFrmTaikhoan::open(const QString &table, const QString &source)
     m_w = new FrmTaikhoan;
     m_w->setList(table);
     QVERIFY(m_w->openList(app().DulieuHTTK, codeListStoreTable(m_w->kind()), app().DulieuHTTK, source));
-    m_w->show();
+    QVERIFY(userkeys::activate(m_w));
 }
 
 void TestFrmTaikhoan::find(const QString &code)
 {
-    auto *box = child<QLineEdit>("Mmataikhoan");
-    box->setFocus();
-    box->setText(code);
-    QTest::keyClick(box, Qt::Key_Return);
+    type("Mmataikhoan", code);
+    QVERIFY(userkeys::press(Qt::Key_Return));
     QCOMPARE(m_w->rows().value("Mataikhoan").toString(), code);
 }
 
@@ -80,8 +82,8 @@ void TestFrmTaikhoan::groupSettingsAndLeafFlags()
     click("cmdsua");
     type("Msonhom", "4");
     type("Mchutat", "5");
-    child<QCheckBox>("Checkphongban")->setChecked(true);
-    child<QCheckBox>("Checkdoituong")->setChecked(true);
+    tick("Checkphongban");
+    tick("Checkdoituong");
     click("cmdUpdate");
     QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join('|')));
     QCOMPARE(app().DulieuHTTK.scalar("SELECT group_concat(mataikhoan || ':' || chuyensodu || chutat || phongban || "
@@ -96,7 +98,7 @@ void TestFrmTaikhoan::groupSettingsAndLeafFlags()
     QCOMPARE(child<QLineEdit>("Mmataikhoan")->text(), QString("1111"));
     type("Mmataikhoan", "11111");
     type("Mtentaikhoan", "Tiền Việt Nam tại quỹ");
-    child<QCheckBox>("Checknganhang")->setChecked(true);
+    tick("Checknganhang");
     click("cmdUpdate");
     QCOMPARE(app().DulieuHTTK.scalar("SELECT phongban || nganhang || cothesua FROM taikhoan WHERE mataikhoan = '11111'")
                  .toString(),
@@ -112,6 +114,43 @@ void TestFrmTaikhoan::groupSettingsAndLeafFlags()
     QCOMPARE(flag("1111"), QString("K"));
     QCOMPARE(flag("11111"), QString("CT"));
     QCOMPARE(flag("112"), QString("K"));
+}
+
+// A code typed into the search box without Enter is not what "&Sửa" edits:
+// the edit starts from the row, and a box locked in editing keeps its value.
+void TestFrmTaikhoan::editStartsFromTheRow_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("locked");
+    QTest::newRow("built-in 005") << "005" << "9" << "Dụng cụ lâu bền đang sử dụng" << true;
+    QTest::newRow("user's 9991") << "9991" << "8" << "Tài khoản riêng" << false;
+}
+
+void TestFrmTaikhoan::editStartsFromTheRow()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, typed);
+    QFETCH(QString, name);
+    QFETCH(bool, locked);
+    QVERIFY(DataSetFixture::run(app().DulieuHTTK, "INSERT INTO taikhoan (mataikhoan, tentaikhoan, chuyensodu, "
+                                                  "lachitiet, cothesua) VALUES ('9991', 'Tài khoản riêng', 3, 'CT', 'C')"));
+    open("taikhoan", "select * from taikhoan order by mataikhoan");
+    find(code);
+    type("Mmataikhoan", typed);   // a search never finished with Enter
+    QVERIFY(userkeys::alt('S'));
+    QCOMPARE(m_w->mode(), QString("sua"));
+    QCOMPARE(child<QLineEdit>("Mmataikhoan")->text(), code);
+    QCOMPARE(child<QLineEdit>("Mmataikhoan")->isReadOnly(), locked);
+    type("Msonhom", "2");
+    QVERIFY(userkeys::alt('G'));
+    QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join('|')));
+    QCOMPARE(m_w->mode(), QString());
+    QCOMPARE(app().DulieuHTTK.scalar("SELECT tentaikhoan || ':' || chuyensodu FROM taikhoan WHERE mataikhoan = ?",
+                                     {code}).toString(),
+             name + ":2.0");
+    QCOMPARE(app().DulieuHTTK.scalar("SELECT count(*) FROM taikhoan WHERE mataikhoan = ?", {typed}).toInt(), 0);
 }
 
 void TestFrmTaikhoan::duplicateCodeIsRefused()
@@ -191,14 +230,11 @@ void TestFrmTaikhoan::cancelledAddShowsTwoDecimals()
 void TestFrmTaikhoan::f3GoesToTheNextRowInTheGrid()
 {
     open("taikhoan", "select * from taikhoan order by mataikhoan");
-    QVERIFY(QTest::qWaitForWindowActive(m_w));
     find("111");
     auto *grid = child<QWidget>("DBGrid1");
     QTRY_COMPARE(QApplication::focusWidget(), grid);
-    auto *box = child<QLineEdit>("Mmataikhoan");
-    box->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), box);
-    QTest::keyClick(box, Qt::Key_F3);
+    QVERIFY(userkeys::clickInto(child<QLineEdit>("Mmataikhoan")));
+    QVERIFY(userkeys::press(Qt::Key_F3));
     QCOMPARE(m_w->rows().value("Mataikhoan").toString(), QString("1111"));
     QCOMPARE(QApplication::focusWidget(), grid);
 }

@@ -16,6 +16,7 @@ private slots:
     void decreaseOnExistingAsset();
     void twoKindsShareOneRow();
     void droppedLineIsReversed();
+    void droppedPurchaseOfAHeldCardIsRefused();
     void failureChangesNothing();
     void lastNumberRefused();
     void lineWithoutCardIsRefused();
@@ -167,6 +168,27 @@ void TestGhiTSCD::droppedLineIsReversed()
     QCOMPARE(num("SELECT Nguyengia FROM vtts.TSCD WHERE id = 1"), 4000000000);
     QCOMPARE(num("SELECT count(*) FROM vtts.TSCD"), 1);
     QCOMPARE(num("SELECT count(*) FROM vtts.chitietNGHM"), 1);
+}
+
+// A purchase line dropped while its card holds records the voucher did not
+// write (a depreciation row typed for the card): the save is refused with
+// the card named, nothing changed.
+void TestGhiTSCD::droppedPurchaseOfAHeldCardIsRefused()
+{
+    line(1, "2111", "1111", "Ghi tăng TS", "Máy chiếu", "K", "1", "3.000.000");
+    QVERIFY(post());
+    const qint64 card = num("SELECT id FROM vtts.TSCD WHERE sohieuts = 'K-0042'");
+    QVERIFY(card > 0);
+    QVERIFY(DataSetFixture::run(tc(), "INSERT INTO vtts.chitietNGHM (IDTSCD, LoaichitietNGHM, nam, Sohaomontang) "
+                                      "VALUES (?, 'haomonnam2026', '2026', 300000000)", {card}));
+    QVERIFY(DataSetFixture::run(tc(), "DELETE FROM chitietct"));
+    const QStringList before = DataSetFixture::snapshot({&vtts()});
+    QString error;
+    QVERIFY(!post(50, &error));
+    QVERIFY2(error.startsWith(QStringLiteral("Không bỏ được dòng ghi tăng tài sản K-0042 Máy chiếu: thẻ tài sản này "
+                                             "còn có 1 dòng tăng giảm, hao mòn")),
+             qPrintable(error));
+    QCOMPARE(DataSetFixture::snapshot({&vtts()}), before);
 }
 
 void TestGhiTSCD::failureChangesNothing()

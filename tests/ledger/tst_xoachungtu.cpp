@@ -198,7 +198,8 @@ void TestXoachungtu::lineQuestion()
     QVERIFY(Cauhoixoadong("2111", "1111", "x", "1", true).startsWith(QStringLiteral("Dòng này là bút toán tăng giảm TS. ")));
     QVERIFY(isAssetLine({"2111", "1111", "K-0001", "", "41-10002", "ĐC tăng nguyên giá"}));
     QVERIFY(!isAssetLine({"2111", "1111", "K-0001", "", "", "ĐC tăng nguyên giá"}));
-    QVERIFY(!isAssetLine({"6612", "1111", "K-0001", "", "41-1", "ĐC tăng nguyên giá"}));
+    QVERIFY(isAssetLine({"466", "2141", "K-0001", "", "41-1", "Ghi tăng hao mòn"}));
+    QVERIFY(!isAssetLine({"466", "2141", "K-0001", "", "41-1", ""}));
 }
 
 void TestXoachungtu::savedLineDeletion()

@@ -1,4 +1,5 @@
 #include "TestFolder.h"
+#include "UserKeys.h"
 
 #include "app/MainCommands.h"
 #include "app/OpenDataSet.h"
@@ -104,7 +105,7 @@ FrmThongtinchung *TestThongtinchung::openForm()
 {
     m_form = new FrmThongtinchung;
     m_form->loadRow();
-    m_form->show();
+    userkeys::activate(m_form);
     return m_form;
 }
 
@@ -214,7 +215,7 @@ void TestThongtinchung::firstUseOnEmptyTable()
             chosen << QStringLiteral("Checkinphieuhachtoan");
         chosen << "KP:" + f->findChild<QLineEdit *>(QStringLiteral("TxttyleKP"))->text();
         chosen << "name:" + f->findChild<QLineEdit *>(QStringLiteral("Txttendonvi"))->text();
-        f->findChild<QPushButton *>(QStringLiteral("cmdclose"))->click();
+        QVERIFY(userkeys::pressButton(f->findChild<QPushButton *>(QStringLiteral("cmdclose"))));
     });
     installMainWindowCommands();
     QVERIFY(runCommand(QStringLiteral("mnuttinchung")));
@@ -274,23 +275,23 @@ void TestThongtinchung::loadsEditsAndWritesBackEveryField()
 
     // F4 empties the focused box.
     QLineEdit *name = child<QLineEdit>("Txttendonvi");
-    name->setFocus();
-    QTest::keyClick(m_form, Qt::Key_F4);
+    QVERIFY(userkeys::clickInto(name));
+    QVERIFY(userkeys::press(Qt::Key_F4));
     QVERIFY(name->text().isEmpty());
 
     for (const GeneralInfoField &f : generalInfoFields())
-        child<QLineEdit>(f.box)->setText(QStringLiteral("mới %1").arg(QLatin1String(f.column)));
-    child<QLineEdit>("Txtloaidonvi")->setText(QStringLiteral("Doanh nghiệp khác"));
-    child<QLineEdit>("Txtdiachidienthoai")->setText(QStringLiteral(" 9 Lê Lợi; ĐT 0511 "));
-    child<QLineEdit>("TxtmasoDVSDNS")->setText(QStringLiteral(" 1054321 "));
-    child<QLineEdit>("TxttyleKP")->setText(QStringLiteral("30"));
-    child<QLineEdit>("TxttyleDP")->setText(QStringLiteral("70"));
-    child<QLineEdit>("Txtnguoilapphieu")->setText(QStringLiteral("Lê Thị Lập"));
+        QVERIFY(userkeys::typeInto(child<QLineEdit>(f.box), QStringLiteral("mới %1").arg(QLatin1String(f.column))));
+    QVERIFY(userkeys::typeInto(child<QLineEdit>("Txtloaidonvi"), QStringLiteral("Doanh nghiệp khác")));
+    QVERIFY(userkeys::typeInto(child<QLineEdit>("Txtdiachidienthoai"), QStringLiteral(" 9 Lê Lợi; ĐT 0511 ")));
+    QVERIFY(userkeys::typeInto(child<QLineEdit>("TxtmasoDVSDNS"), QStringLiteral(" 1054321 ")));
+    QVERIFY(userkeys::typeInto(child<QLineEdit>("TxttyleKP"), QStringLiteral("30")));
+    QVERIFY(userkeys::typeInto(child<QLineEdit>("TxttyleDP"), QStringLiteral("70")));
+    QVERIFY(userkeys::typeInto(child<QLineEdit>("Txtnguoilapphieu"), QStringLiteral("Lê Thị Lập")));
     for (const char *option : {"OptionkhongdungTK", "Optioncongayct", "Optiondonvikhac",
                                "OptionInphieuhachtoan1CT", "OptionInphieuUNC", "OptiondungnhieunguonKP"})
-        child<QRadioButton>(option)->setChecked(true);
-    child<QCheckBox>("Checkinphieuhachtoan")->setChecked(true);
-    child<QPushButton>("cmdclose")->click();
+        QVERIFY(userkeys::setTicked(child<QRadioButton>(option), true));
+    QVERIFY(userkeys::setTicked(child<QCheckBox>("Checkinphieuhachtoan"), true));
+    QVERIFY(userkeys::pressButton(child<QPushButton>("cmdclose")));
     QVERIFY(!m_form->isVisible());
 
     const QVariantMap r = row(s.DulieuHTTK);
@@ -300,7 +301,8 @@ void TestThongtinchung::loadsEditsAndWritesBackEveryField()
                                      : QStringLiteral("mới %1").arg(QLatin1String(f.column));
         QCOMPARE(r.value(QString::fromLatin1(f.column).toLower()).toString(), expected);
     }
-    QCOMPARE(r.value("diachidienthoai").toString(), QStringLiteral("9 Lê Lợi ĐT 0511;1054321"));
+    // The ";" typed became "," as it was typed; the code follows after the one ";".
+    QCOMPARE(r.value("diachidienthoai").toString(), QStringLiteral("9 Lê Lợi, ĐT 0511;1054321"));
     QCOMPARE(r.value("chucdanhthutruong").toString(), QStringLiteral("30 - 70"));
     QCOMPARE(r.value("capdutoan").toString(), QStringLiteral("ConhapngayCT=1"));
     QCOMPARE(r.value("pin").toString(), QStringLiteral("0"));
@@ -328,7 +330,7 @@ void TestThongtinchung::loadsEditsAndWritesBackEveryField()
 
     // Loaded again, the form shows what was saved.
     openForm();
-    QCOMPARE(child<QLineEdit>("Txtdiachidienthoai")->text(), QStringLiteral("9 Lê Lợi ĐT 0511"));
+    QCOMPARE(child<QLineEdit>("Txtdiachidienthoai")->text(), QStringLiteral("9 Lê Lợi, ĐT 0511"));
     QCOMPARE(child<QLineEdit>("TxtmasoDVSDNS")->text(), QStringLiteral("1054321"));
     QVERIFY(child<QRadioButton>("Optioncongayct")->isChecked());
 }
@@ -339,7 +341,7 @@ void TestThongtinchung::rateBoxes()
     openForm();
     QLineEdit *kp = child<QLineEdit>("TxttyleKP");
     QPushButton *close = child<QPushButton>("cmdclose");
-    kp->setText(QStringLiteral("101"));
+    QVERIFY(userkeys::typeInto(kp, QStringLiteral("101")));
     QVERIFY(!close->isEnabled());
     QTest::keyClick(m_form, Qt::Key_Escape);   // Esc does nothing while the button is disabled
     QVERIFY(m_form->isVisible());
@@ -349,9 +351,9 @@ void TestThongtinchung::rateBoxes()
     QCOMPARE(rec.texts, QStringList{kRateMessage});
     QVERIFY(close->isEnabled());
 
-    kp->setText(QStringLiteral("12,5"));
+    QVERIFY(userkeys::typeInto(kp, QStringLiteral("12,5")));
     QApplication::sendEvent(kp, &leave);
-    child<QLineEdit>("TxttyleDP")->setText(QStringLiteral("7.5"));
+    QVERIFY(userkeys::typeInto(child<QLineEdit>("TxttyleDP"), QStringLiteral("7.5")));
     QCOMPARE(rec.texts.size(), 1);
     QTest::keyClick(m_form, Qt::Key_Escape);   // Esc presses the close button
     QVERIFY(!m_form->isVisible());
@@ -372,7 +374,7 @@ void TestThongtinchung::pickers()
     QVERIFY(provinces->count() > 1);
     QCOMPARE(provinces->itemText(provinces->count() - 1), QStringLiteral("Tỉnh O'Neil"));
 
-    child<QLineEdit>("Txtdiachidienthoai")->setText(QStringLiteral("gõ dở"));
+    QVERIFY(userkeys::typeInto(child<QLineEdit>("Txtdiachidienthoai"), QStringLiteral("gõ dở")));
     emit provinces->activated(provinces->count() - 1);
     QCOMPARE(child<QLineEdit>("Txttentinhnganh")->text(), QStringLiteral("Tỉnh O'Neil"));
     QCOMPARE(child<QLineEdit>("Txtdiachidienthoai")->text(), QStringLiteral("Số 1"));
@@ -400,8 +402,8 @@ void TestThongtinchung::tabGoesBoxToBox()
     m_form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_form));
     QLineEdit *province = child<QLineEdit>("Txttentinhnganh");
-    province->setFocus();
-    QTest::keyClick(province, Qt::Key_Tab);
+    QVERIFY(userkeys::clickInto(province));
+    QVERIFY(userkeys::press(Qt::Key_Tab));
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(child<QLineEdit>("Txtquanhuyen")));
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Huyen X"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -410,8 +412,8 @@ void TestThongtinchung::tabGoesBoxToBox()
     QCOMPARE(child<QLineEdit>("Txttentinhnganh")->text(), QString());
 
     QComboBox *provinces = child<QComboBox>("DBCombotinhnganh");
-    province->setFocus();
-    QTest::keyClick(province, Qt::Key_F5);
+    QVERIFY(userkeys::clickInto(province));
+    QVERIFY(userkeys::press(Qt::Key_F5));
     QTRY_VERIFY(provinces->view()->isVisible());
     provinces->hidePopup();
 }
@@ -426,7 +428,7 @@ void TestThongtinchung::opensInTheFirstBox()
             return;
         focused << (f->focusWidget() ? f->focusWidget()->objectName() : QStringLiteral("none"));
         f->findChild<QTabWidget *>(QStringLiteral("SSTab1"))->setCurrentIndex(2);
-        f->findChild<QPushButton *>(QStringLiteral("cmdclose"))->click();
+        QVERIFY(userkeys::pressButton(f->findChild<QPushButton *>(QStringLiteral("cmdclose"))));
     };
     QTimer::singleShot(0, this, look);
     FrmThongtinchung::open(nullptr);
@@ -458,7 +460,7 @@ void TestThongtinchung::unitTypeAbbreviation()
     m_form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_form));
     QLineEdit *unitType = child<QLineEdit>("Txtloaidonvi");
-    unitType->setFocus();
+    QVERIFY(userkeys::clickInto(unitType));
     QTest::keyClicks(unitType, typed);
     QTest::keyClick(unitType, Qt::Key_Tab);
     QCOMPARE(unitType->text(), shown);
@@ -473,13 +475,13 @@ void TestThongtinchung::separatorInAddressIsTold()
     m_form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_form));
     QLineEdit *address = child<QLineEdit>("Txtdiachidienthoai");
-    address->setFocus();
+    QVERIFY(userkeys::clickInto(address));
     QTest::keyClicks(address, QStringLiteral("So 5; ngo 3"));
     QCOMPARE(address->text(), QStringLiteral("So 5, ngo 3"));
     QVERIFY(messages.texts.isEmpty());   // no dialog takes the keys typed after it
     QCOMPARE(QToolTip::text(), FrmThongtinchung::separatorHint());
-    child<QLineEdit>("TxtmasoDVSDNS")->setText(QStringLiteral("77"));
-    child<QPushButton>("cmdclose")->click();
+    QVERIFY(userkeys::typeInto(child<QLineEdit>("TxtmasoDVSDNS"), QStringLiteral("77")));
+    QVERIFY(userkeys::pressButton(child<QPushButton>("cmdclose")));
     QCOMPARE(row(app().DulieuHTTK).value(QStringLiteral("diachidienthoai")).toString(), QStringLiteral("So 5, ngo 3;77"));
 }
 
@@ -529,9 +531,9 @@ void TestThongtinchung::closeBoxKeepsOptionsNotTexts()
     AppState &s = app();
     const QString before = row(s.DulieuHTTK).value("tendonvi").toString();
     openForm();
-    child<QLineEdit>("Txttendonvi")->setText(QStringLiteral("Không lưu"));
-    child<QRadioButton>("OptionkhongdungTK")->setChecked(true);
-    child<QLineEdit>("Txtnguoilapphieu")->setText(QStringLiteral("Người lập"));
+    QVERIFY(userkeys::typeInto(child<QLineEdit>("Txttendonvi"), QStringLiteral("Không lưu")));
+    QVERIFY(userkeys::setTicked(child<QRadioButton>("OptionkhongdungTK"), true));
+    QVERIFY(userkeys::typeInto(child<QLineEdit>("Txtnguoilapphieu"), QStringLiteral("Người lập")));
     m_form->close();
     const QVariantMap r = row(s.DulieuHTTK);
     QCOMPARE(r.value("tendonvi").toString(), before);
@@ -546,8 +548,8 @@ void TestThongtinchung::preparerBelongsToTheMachine()
     QVERIFY(s.DulieuHTTKlocal.exec(QStringLiteral("DELETE FROM thongtinchung")));
     openForm();
     QCOMPARE(child<QLineEdit>("Txtnguoilapphieu")->text(), QStringLiteral("Của tệp"));
-    child<QLineEdit>("Txtnguoilapphieu")->setText(QStringLiteral("Của máy"));
-    child<QPushButton>("cmdclose")->click();
+    QVERIFY(userkeys::typeInto(child<QLineEdit>("Txtnguoilapphieu"), QStringLiteral("Của máy")));
+    QVERIFY(userkeys::pressButton(child<QPushButton>("cmdclose")));
     QCOMPARE(row(s.DulieuHTTKlocal).value("nguoilapphieu").toString(), QStringLiteral("Của máy"));
     QCOMPARE(row(s.DulieuHTTK).value("nguoilapphieu").toString(), QStringLiteral("Của tệp"));
     openForm();
@@ -561,15 +563,15 @@ void TestThongtinchung::failedWriteIsReportedAndKeepsValues()
                                              "BEGIN SELECT RAISE(ABORT, 'khong ghi duoc'); END")));
     MessageRecorder messages;
     openForm();
-    child<QLineEdit>("Txttendonvi")->setText(QStringLiteral("Tên mới"));
-    child<QPushButton>("cmdclose")->click();
+    QVERIFY(userkeys::typeInto(child<QLineEdit>("Txttendonvi"), QStringLiteral("Tên mới")));
+    QVERIFY(userkeys::pressButton(child<QPushButton>("cmdclose")));
     QCOMPARE(messages.texts.size(), 1);
     QVERIFY(messages.texts.first().startsWith(QStringLiteral("Không ghi được thông tin chung vào file dữ liệu")));
     QVERIFY(messages.texts.first().contains(s.DulieuHTTK.path()));
     QVERIFY(m_form && m_form->isVisible());
     QCOMPARE(child<QLineEdit>("Txttendonvi")->text(), QStringLiteral("Tên mới"));
     // Told once; closing again leaves without the change.
-    child<QPushButton>("cmdclose")->click();
+    QVERIFY(userkeys::pressButton(child<QPushButton>("cmdclose")));
     QVERIFY(!m_form || !m_form->isVisible());
     QCOMPARE(messages.texts.size(), 1);
 }
@@ -597,9 +599,9 @@ void TestThongtinchung::budgetIndexListOnClose()
         "INSERT INTO MLNSCD (muc, tieumuc, ketoan, ketoansnct) VALUES "
         "('60', '00', 0, 1), ('43', '00', 4, 0), ('33', '00', 3, 0), ('32', '00', 2, 0), ('31', '00', 1, 0)")));
     openForm();
-    child<QLineEdit>("Txtloaidonvi")->setText(unitType);
-    child<QRadioButton>(combined ? "OptiondonviSNCT" : "Optiondonvikhac")->setChecked(true);
-    child<QPushButton>("cmdclose")->click();
+    QVERIFY(userkeys::typeInto(child<QLineEdit>("Txtloaidonvi"), unitType));
+    QVERIFY(userkeys::setTicked(child<QRadioButton>(combined ? "OptiondonviSNCT" : "Optiondonvikhac"), true));
+    QVERIFY(userkeys::pressButton(child<QPushButton>("cmdclose")));
     QStringList got;
     QSqlQuery q = s.DulieuHTTK.query(m_reloaded);
     while (q.next())

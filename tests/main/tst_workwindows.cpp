@@ -1,4 +1,5 @@
 #include "EndRecorder.h"
+#include "UserKeys.h"
 #include "TestFolder.h"
 
 #include "app/MainCommands.h"
@@ -203,8 +204,7 @@ void TestWorkWindows::accessKeysOfTheWindowComeFirst()
     outside.show();
     QWidget *focus = focusInWindow ? window->findChild<QWidget *>(QStringLiteral("DBGridchitietct")) : &outside;
     QVERIFY(focus);
-    focus->setFocus();
-    QTRY_VERIFY(focus->hasFocus());
+    QVERIFY(userkeys::clickInto(focus));
     QTest::keyClick(focus, Qt::Key_N, Qt::AltModifier);
     QCOMPARE(m_messages->texts, QStringList());
     QCOMPARE(area->subWindowList().size(), 1);

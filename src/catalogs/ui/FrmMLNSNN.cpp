@@ -260,6 +260,7 @@ void FrmMLNSNN::save()
                         && same(e.tieunhom, current(QStringLiteral("tieunhom")).toString());
         if (unchanged) {
             enterViewing(true);
+            (pairs() ? m_loai : m_muc)->setFocus();
             return;
         }
         const bool codeChanged = !same(e.code1, old1) || !same(e.code2, old2);
@@ -304,6 +305,7 @@ void FrmMLNSNN::save()
                      + app().DulieuTCCD.path() + QStringLiteral(" (dữ liệu kế toán chưa thay đổi): ") + error);
     requery(id, row);
     enterViewing(true);
+    (pairs() ? m_loai : m_muc)->setFocus();
 }
 
 void FrmMLNSNN::deleteRow()

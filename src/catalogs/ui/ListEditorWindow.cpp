@@ -376,6 +376,11 @@ void ListEditorWindow::rowChanged()
                               : QStringLiteral("%1/%2").arg(m_rows.bookmark() + 1).arg(n));
     if (!m_mode.isEmpty())
         return;
+    showRow();
+}
+
+void ListEditorWindow::showRow()
+{
     for (const auto &[box, field] : std::as_const(m_bound))
         box->setText(current(field).toString());
     lockRow(isTemplateRow());
@@ -420,6 +425,7 @@ void ListEditorWindow::syncGrid()
 
 void ListEditorWindow::startAdd()
 {
+    showRow();
     m_mode = kNap;
     setModeLook(m_mode);
     m_status->setText(statusText(m_mode));
@@ -435,6 +441,8 @@ void ListEditorWindow::startEdit()
         m_nameBox->setFocus();
         return;
     }
+    // An edit starts from the row, not from a search typed into its boxes.
+    showRow();
     m_mode = kSua;
     setModeLook(m_mode);
     m_status->setText(statusText(m_mode));

@@ -145,6 +145,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
     void rowChanged();
+    // The current row in the bound boxes, whatever they hold.
+    void showRow();
     void moveTo(int row);
     // Search of the coded lists: from the first row (or the row after the
     // current one), back to the starting row when none matches.

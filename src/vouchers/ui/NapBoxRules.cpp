@@ -327,6 +327,10 @@ void NapBoxRules::typeLeft(QLineEdit *b)
         return;
     Recordset &types = ds().Dsloaict;
     if (types.isOpen() && types.findFirst(QStringLiteral("loaict"), b->text().trimmed())) {
+        // The box holds the catalogue's own name, as every later step compares it.
+        const QString own = types.value(QStringLiteral("loaict")).toString();
+        if (b->text() != own)
+            b->setText(own);
         m_w->Chonloaict();
         return;
     }

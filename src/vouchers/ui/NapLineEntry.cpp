@@ -17,11 +17,30 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QSqlQuery>
 
 namespace {
 const QString kPlaceCursor = QStringLiteral(
     "Cần đưa con trỏ đánh máy vào dòng định xoá và bấm nút 'Xoá' hoặc gõ Ctrl+Shift+D để xoá.");
+
+// A saved purchase line takes its card with it at the save: refused (the
+// reason) while the card holds anything the voucher did not write.
+QString purchaseRefusal(const QString &link)
+{
+    Database &vtts = app().DulieuVTTS;
+    QSqlQuery q = vtts.query(QStringLiteral("SELECT id, IDTSCD FROM chitietNGHM WHERE linkCTTS = ? ORDER BY id"), {link});
+    if (!q.isActive())
+        return QStringLiteral("Không đọc được file tài sản: ") + vtts.lastError();
+    QList<qint64> rows;
+    qint64 card = 0;
+    while (q.next()) {
+        rows << q.value(0).toLongLong();
+        if (!card)
+            card = q.value(1).toLongLong();
+    }
+    return card ? purchaseKeptMessage(vtts, QStringLiteral("main"), card, rows) : QString();
 }
+} // namespace
 
 NapLineEntry::NapLineEntry(NapLineGrid *grid, NapState &state, Context context, QObject *parent)
     : QObject(parent), m_grid(grid), m_state(state), m_context(std::move(context)),
@@ -331,6 +350,13 @@ void NapLineEntry::Xoadongchungtu()
         app().DulieuHT.scalar(QStringLiteral("SELECT linkCTTS FROM chitietcttemp WHERE rowid = ?"), {line.rowid})
             .toString();
     const bool assetSide = isEditing(m_state.Txtchedorieng) && isAssetPostingLine(line, link);
+    if (assetSide && createsAsset(line.cell(LineColumn::LoaibuttoanTS))) {
+        const QString refusal = purchaseRefusal(link);
+        if (!refusal.isEmpty()) {
+            Hienthongbao(refusal);
+            return;
+        }
+    }
     const QString question = Cauhoixoadong(line.cell(LineColumn::TKno), line.cell(LineColumn::TKco),
                                            line.cell(LineColumn::Diengiai), line.cell(LineColumn::SotienVND), assetSide);
     if (Hienthongbao(question, QStringLiteral("yesno")) != QLatin1String("yes"))

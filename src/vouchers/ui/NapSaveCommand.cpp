@@ -116,7 +116,7 @@ SaveRequest NapSaveCommand::request() const
         m_w->list().current(&h);   // the voucher edited: its id and business
     if (isSummaryEdit(r.mode))
         h.id = st.IDctdangxem.trimmed().toLongLong();   // the voucher whose summary was opened
-    h.loaict = text("TxtloaiCT");
+    h.loaict = text("TxtloaiCT").trimmed();
     h.sohieuct = text("txtSohieuct");
     h.ngayct = text("Txtngayct");
     h.Ngaynhap = text("Txtngaynhap");
