@@ -442,8 +442,14 @@ void TestFrmTSCDCard::transfersAndRepairsTyped()
              QStringLiteral("20260603|2500000|2.500"));
     type(repairs, 1, 7, QStringLiteral("abc"));
     QCOMPARE(work("SELECT sotiensua FROM suachuaTSCDtemp ORDER BY id DESC"), QStringLiteral("2500000"));
+    // A note still being typed when Alt+G comes is saved with the line.
+    AssetWindowHarness::clickCell(repairs, 1, 8);
+    press(Qt::Key_F2);
+    AssetWindowHarness::typeKeys(QStringLiteral("thay dầu"));
     alt("cmdUpdate");
+    QCOMPARE(state(), QStringLiteral("xem"));
     QCOMPARE(count("SELECT count(*) FROM SuachuaTSCD WHERE IDTSCD = 3 AND sotiensua = 2500000"), qint64(1));
+    QCOMPARE(count("SELECT count(*) FROM SuachuaTSCD WHERE IDTSCD = 3 AND Ghichu = 'thay dầu'"), qint64(1));
 }
 
 void TestFrmTSCDCard::freeTextExpandsAtTheCaret_data()
