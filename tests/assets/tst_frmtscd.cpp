@@ -66,9 +66,7 @@ private:
     // Clicks into a box and types its new text over the old one.
     void retype(const char *name, const QString &typed) const
     {
-        AssetWindowHarness::clickInto(child<QWidget>(name));
-        press(Qt::Key_A, Qt::ControlModifier);
-        typeKeys(typed);
+        AssetWindowHarness::typeOver(child<QWidget>(name), typed);
     }
     // Types a cell of a grid and commits it with Enter.
     static void typeCell(QTableView *grid, int row, int column, const QString &text)

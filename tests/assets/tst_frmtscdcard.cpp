@@ -63,12 +63,7 @@ private:
     // Clicks into a box and types its new text over the old one.
     void typeInto(const char *name, const QString &typed) const
     {
-        AssetWindowHarness::clickInto(child<QWidget>(name));
-        press(Qt::Key_A, Qt::ControlModifier);
-        if (typed.isEmpty())
-            press(Qt::Key_Delete);
-        else
-            AssetWindowHarness::typeKeys(typed);
+        AssetWindowHarness::typeOver(child<QWidget>(name), typed);
     }
     // Types a cell of a grid through its editor and commits it with Enter.
     static void type(QTableView *grid, int row, int column, const QString &text)

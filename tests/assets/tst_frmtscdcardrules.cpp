@@ -50,14 +50,9 @@ private:
         typeInto(name, typed);
         press(Qt::Key_Tab);
     }
-    void typeInto(const char *name, const QString &typed)
+    void typeInto(const char *name, const QString &typed) const
     {
-        AssetWindowHarness::clickInto(child<QWidget>(name));
-        press(Qt::Key_A, Qt::ControlModifier);
-        if (typed.isEmpty())
-            press(Qt::Key_Delete);
-        else
-            AssetWindowHarness::typeKeys(typed);
+        AssetWindowHarness::typeOver(child<QWidget>(name), typed);
     }
 
     AssetWindowHarness m_h;

@@ -77,6 +77,16 @@ void AssetWindowHarness::typeKeys(const QString &text)
     }
 }
 
+void AssetWindowHarness::typeOver(QWidget *box, const QString &typed)
+{
+    clickInto(box);
+    press(Qt::Key_A, Qt::ControlModifier);
+    if (typed.isEmpty())
+        press(Qt::Key_Delete);
+    else
+        typeKeys(typed);
+}
+
 void AssetWindowHarness::clickInto(QWidget *box)
 {
     QVERIFY(box);

@@ -25,6 +25,8 @@ struct AssetWindowHarness {
     static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     static void command(Qt::Key letter);
     static void typeKeys(const QString &text);
+    // A box clicked into, its text selected and typed over (emptied for "").
+    static void typeOver(QWidget *box, const QString &typed);
     // The mouse as a user has it: a box clicked, or a cell of a grid.
     static void clickInto(QWidget *box);
     static void clickCell(QAbstractItemView *grid, int row, int column);

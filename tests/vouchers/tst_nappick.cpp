@@ -45,6 +45,8 @@ private:
     void pickRowOfNextMaterialsWindow(int row, bool *chose);
     // F5 on the item of the first line; the list shown takes its current row.
     bool pickItemFromList();
+    // Card 7 "211-0007": 3 units, cost 12.000.000, remaining 10.000.000.
+    static bool addPhotocopier();
 
     NapLineGrid *m_grid = nullptr;
 };
@@ -126,6 +128,18 @@ bool TestNapPick::pickItemFromList()
     chooseInNextPickList(&chose);
     QTest::keyClick(m_grid, Qt::Key_F5);
     return chose;
+}
+
+bool TestNapPick::addPhotocopier()
+{
+    AssetCard card;
+    card.id = 7;
+    card.sohieuts = QStringLiteral("211-0007");
+    card.tents = QStringLiteral("Máy photocopy");
+    card.soluong = 3;
+    card.nguyengia = 12000000;
+    card.giatriconlai = 10000000;
+    return addAsset(card);
 }
 
 void TestNapPick::stockPickFillsTheLine()
@@ -228,14 +242,7 @@ void TestNapPick::assetPickFillsTheLineAndKeysTheCard()
     QFETCH(QString, kind);
     QFETCH(QString, amount);
     QFETCH(QString, price);
-    AssetCard card;
-    card.id = 7;
-    card.sohieuts = QStringLiteral("211-0007");
-    card.tents = QStringLiteral("Máy photocopy");
-    card.soluong = 3;
-    card.nguyengia = 12000000;
-    card.giatriconlai = 10000000;
-    QVERIFY(addAsset(card));
+    QVERIFY(addPhotocopier());
     QVERIFY(DataSetFixture::run(app().DulieuVTTS, "UPDATE tscd SET strdongia = '4.000.000', donvitinh = 'Cái' WHERE id = 7"));
     QVERIFY(openWithLine(QStringLiteral("466"), QStringLiteral("211"), kind));
     QVERIFY(pickItemFromList());
@@ -255,14 +262,7 @@ void TestNapPick::assetPickFillsTheLineAndKeysTheCard()
 // asset cells emptied, no link.
 void TestNapPick::assetPickedAfterThisYearsDepreciationIsRefused()
 {
-    AssetCard card;
-    card.id = 7;
-    card.sohieuts = QStringLiteral("211-0007");
-    card.tents = QStringLiteral("Máy photocopy");
-    card.soluong = 3;
-    card.nguyengia = 12000000;
-    card.giatriconlai = 10000000;
-    QVERIFY(addAsset(card));
+    QVERIFY(addPhotocopier());
     QVERIFY(addHistory(7, app().Niendo + QStringLiteral("1231"), 3, 12000000, 9000000, 0, 0,
                        QStringLiteral("haomonnam")));
     QVERIFY(openWithLine(QStringLiteral("466"), QStringLiteral("211"), QStringLiteral("Ghi giảm GT còn lại")));
