@@ -87,14 +87,20 @@ bool checkNumber(Database &vtts, qint64 id, const QVariantMap &card, CardWrite &
     if (taken.toLongLong() == 0)
         return true;
     const QString type = text(card, "maloaits");
+    const QString used = QStringLiteral("Số hiệu tài sản ") + w.sohieuts + QStringLiteral(" đã có ở tài sản khác.");
     if (w.sohieuts != formatAssetNumber(type, w.sots)) {
-        w.warning = QStringLiteral("Số hiệu tài sản ") + w.sohieuts + QStringLiteral(" đã có ở tài sản khác.");
+        w.warning = used;
         return true;
     }
     QString error;
     const qint64 next = nextAssetSequence(vtts, text(card, "tenloaits"), type, id, &error);
     if (next <= 0)
         return false;
+    if (formatAssetNumber(type, next) == w.sohieuts) {
+        // The type's next number is this one: the number stays as it was.
+        w.warning = used;
+        return true;
+    }
     const QString old = w.sohieuts;
     w.sots = next;
     w.sohieuts = formatAssetNumber(type, next);

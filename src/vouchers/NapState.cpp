@@ -5,6 +5,25 @@ void NapState::reset()
     *this = NapState();
 }
 
+void NapState::takeMemories(const NapMemories &kept, bool doubleEntry)
+{
+    Nhodauphieu = kept.Nhodauphieu;
+    Bangnhodong = kept.Bangnhodong;
+    Nhophu = kept.Nhophu;
+    Nhophucu = kept.Nhophucu;
+    Dongnhocu = kept.Dongnhocu;
+    if (!doubleEntry)
+        return;
+    Nhodauphieu.fill(QString());
+    for (size_t i = 0; i < 25; ++i)
+        Bangnhodong[i].clear();
+}
+
+NapMemories NapState::memories() const
+{
+    return {Nhodauphieu, Bangnhodong, Nhophu, Nhophucu, Dongnhocu};
+}
+
 GridWidths gridWidths(int gridWidthTwips, bool severalFundingSources)
 {
     GridWidths g;

@@ -3,6 +3,7 @@
 #include "vouchers/Ktrasodutien.h"
 #include "vouchers/PaymentOrderPick.h"
 #include "vouchers/VoucherRecords.h"
+#include "vouchers/VoucherState.h"
 
 #include <QByteArray>
 #include <QString>
@@ -45,6 +46,11 @@ struct NapState {
 
     // The starting values of a load.
     void reset();
+    // The F6 memories of the run put back at a load; a unit keeping
+    // double-entry accounts starts with an empty header memory and line
+    // slots 0 to 24, the simplified entry keeps them all.
+    void takeMemories(const NapMemories &kept, bool doubleEntry);
+    NapMemories memories() const;
 };
 
 // Grid widths of a load: funding-source columns shown or not, and the

@@ -282,22 +282,29 @@ void TestCardSave::takenNumber_data()
 {
     QTest::addColumn<QString>("number");
     QTest::addColumn<qint64>("sots");
+    QTest::addColumn<bool>("olderName");   // a card of the type kept under an older name holds the number
     QTest::addColumn<QString>("stored");
     QTest::addColumn<qint64>("storedSots");
-    QTest::addColumn<bool>("warned");
-    QTest::newRow("free") << "211-0003" << qint64(3) << "211-0003" << qint64(3) << false;
-    QTest::newRow("taken: the next of the type") << "211-0001" << qint64(1) << "211-0010" << qint64(10) << true;
-    QTest::newRow("taken, typed: kept") << "A-1" << qint64(1) << "A-1" << qint64(1) << true;
-    QTest::newRow("no number") << "" << qint64(0) << "" << qint64(0) << false;
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("free") << "211-0003" << qint64(3) << false << "211-0003" << qint64(3) << "";
+    QTest::newRow("taken: the next of the type")
+        << "211-0001" << qint64(1) << false << "211-0010" << qint64(10)
+        << "Số hiệu tài sản 211-0001 đã được dùng cho tài sản khác, tài sản này được ghi với số hiệu 211-0010.";
+    QTest::newRow("taken, typed: kept") << "A-1" << qint64(1) << false << "A-1" << qint64(1)
+                                        << "Số hiệu tài sản A-1 đã có ở tài sản khác.";
+    QTest::newRow("taken, the next of the type is this one: kept")
+        << "211-0010" << qint64(10) << true << "211-0010" << qint64(10) << "Số hiệu tài sản 211-0010 đã có ở tài sản khác.";
+    QTest::newRow("no number") << "" << qint64(0) << false << "" << qint64(0) << "";
 }
 
 void TestCardSave::takenNumber()
 {
     QFETCH(QString, number);
     QFETCH(qint64, sots);
+    QFETCH(bool, olderName);
     QFETCH(QString, stored);
     QFETCH(qint64, storedSots);
-    QFETCH(bool, warned);
+    QFETCH(QString, warning);
     // Another machine saved cards of the type meanwhile.
     AssetCard other;
     other.id = 5;
@@ -307,6 +314,12 @@ void TestCardSave::takenNumber()
     other.sohieuts = "A-1";
     QVERIFY(addAsset(other));
     QVERIFY(DataSetFixture::run(app().DulieuVTTS, "UPDATE TSCD SET SoTS = 9 WHERE id = 6"));
+    if (olderName) {
+        other.id = 7;
+        other.sohieuts = "211-0010";
+        other.tenloaits = "Máy móc";
+        QVERIFY(addAsset(other));
+    }
     QVariantMap card = newCard();
     card["sohieuts"] = number;
     card["sots"] = sots;
@@ -316,9 +329,7 @@ void TestCardSave::takenNumber()
     QCOMPARE(app().DulieuVTTS.scalar("SELECT SohieuTS FROM TSCD WHERE id = ?", {w.id}).toString(), stored);
     QCOMPARE(app().DulieuVTTS.scalar("SELECT SoTS FROM TSCD WHERE id = ?", {w.id}).toLongLong(), storedSots);
     QCOMPARE(w.sohieuts, stored);
-    QCOMPARE(!w.warning.isEmpty(), warned);
-    if (warned)
-        QVERIFY(w.warning.contains(number));
+    QCOMPARE(w.warning, warning);
 }
 
 QTEST_MAIN(TestCardSave)

@@ -46,6 +46,7 @@ private slots:
     void depreciationTable();
     void depreciationEditRefreshesEveryStoredRate();
     void depreciationSaveAndDelete();
+    void depreciationDeleteNeedsAStoredTable();
     void depreciationPanesKeepTheAssetInView();
     void deleteCard();
     void closingRefusedWhileEditing();
@@ -59,6 +60,32 @@ private:
     QString text(const char *name) const { return child<QLineEdit>(name)->text(); }
     QPushButton *button(const char *name) const { return child<QPushButton>(name); }
     int listRows() const { return child<QTableView>("DBGrid1")->model()->rowCount(); }
+    static void press(Qt::Key key, Qt::KeyboardModifiers m = Qt::NoModifier) { AssetWindowHarness::press(key, m); }
+    static void command(Qt::Key letter) { AssetWindowHarness::command(letter); }
+    static void typeKeys(const QString &text) { AssetWindowHarness::typeKeys(text); }
+    // Clicks into a box and types its new text over the old one.
+    void retype(const char *name, const QString &typed) const
+    {
+        AssetWindowHarness::typeOver(child<QWidget>(name), typed);
+    }
+    // Types a cell of a grid and commits it with Enter.
+    static void typeCell(QTableView *grid, int row, int column, const QString &text)
+    {
+        AssetWindowHarness::clickCell(grid, row, column);
+        typeKeys(text);
+        press(Qt::Key_Return);
+    }
+    // The year list: a year chosen with the arrow keys.
+    void chooseYear(int index) const
+    {
+        auto *years = child<QComboBox>("Combonamhaomon");
+        QTest::mouseClick(years->lineEdit(), Qt::LeftButton);
+        QTRY_VERIFY(years->hasFocus() || years->isAncestorOf(QApplication::focusWidget()));
+        while (years->currentIndex() < index)
+            press(Qt::Key_Down);
+        while (years->currentIndex() > index)
+            press(Qt::Key_Up);
+    }
 
     AssetWindowHarness m_h;
 };
@@ -76,6 +103,8 @@ void TestFrmTSCD::cleanup()
 FrmTSCD *TestFrmTSCD::open(const QString &mode)
 {
     m_h.window = FrmTSCD::open(mode);
+    if (m_h.window && !m_h.activate())
+        return nullptr;
     return m_h.window;
 }
 
@@ -141,7 +170,7 @@ void TestFrmTSCD::registerShowsAssetsInUse()
     QCOMPARE(history->index(0, 0).data().toString(), QStringLiteral("first"));
     QCOMPARE(child<QTableView>("DBGridsuachua")->model()->rowCount(), 1);
     // The panes follow the list; each pane is shown by its option.
-    child<QTableView>("DBGrid1")->setCurrentIndex(child<QTableView>("DBGrid1")->model()->index(0, 0));
+    AssetWindowHarness::clickCell(child<QTableView>("DBGrid1"), 0, 0);
     QCOMPARE(text("mrecnum"), QStringLiteral("1/3"));
     QCOMPARE(text("Txttents"), QStringLiteral("Tài sản 1"));
     QCOMPARE(history->rowCount(), 0);
@@ -158,7 +187,7 @@ void TestFrmTSCD::emptyRegister()
     QVERIFY(!button("cmdsua")->isEnabled());
     QVERIFY(text("Txttents").isEmpty());
     // The search does nothing on an empty list.
-    button("cmdtracuu")->click();
+    QTest::mouseClick(button("cmdtracuu"), Qt::LeftButton);
     QVERIFY(!FrmtracuuTS::current() || !FrmtracuuTS::current()->isVisible());
 }
 
@@ -179,8 +208,8 @@ void TestFrmTSCD::recordBox()
     seed();
     QVERIFY(open(QStringLiteral("tscd")));
     QLineEdit *box = child<QLineEdit>("mrecnum");
-    box->setText(typed);
-    QTest::keyClick(box, Qt::Key_Return);
+    retype("mrecnum", typed);
+    press(Qt::Key_Return);
     QCOMPARE(box->text(), shown);
     QCOMPARE(text("Txttents"), QStringLiteral("Tài sản %1").arg(shown.left(1)));
 }
@@ -198,14 +227,11 @@ void TestFrmTSCD::unitBoxEnteredAgainOnEachAsset()
     seed();
     QVERIFY(open(QStringLiteral("tscd")));
     app().DangmoTSCD = flagSet;
-    m_h.area->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_h.area));
     QLineEdit *unit = child<QLineEdit>("txtTenphongban");
-    unit->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), unit);
+    AssetWindowHarness::clickInto(unit);
     QTest::qWait(20);   // the entering rule's selection settles
-    unit->deselect();
-    QTest::keyClick(unit, Qt::Key_PageUp);
+    press(Qt::Key_End);
+    press(Qt::Key_PageUp);
     QCOMPARE(text("Txttents"), QStringLiteral("Tài sản 2"));
     // Entered again, the box selects the unit of the asset now shown.
     QTest::qWait(20);
@@ -217,25 +243,26 @@ void TestFrmTSCD::filters()
 {
     seed();
     QVERIFY(open(QStringLiteral("tscd")));
-    child<QLineEdit>("Txtchonphongban")->setText(QStringLiteral("kho"));
-    child<QCheckBox>("Checkphongban")->setChecked(true);
+    // A filter typed and left is applied, its box ticked.
+    retype("Txtchonphongban", QStringLiteral("kho"));
+    press(Qt::Key_Tab);
+    QVERIFY(child<QCheckBox>("Checkphongban")->isChecked());
     QCOMPARE(listRows(), 1);
     QCOMPARE(text("Txttents"), QStringLiteral("Tài sản 2"));
     // The unit list holds the units of the list kind.
     QCOMPARE(child<QComboBox>("DBCombophongban")->count(), 2);
     // A cost filter that reads as nothing is left out, with a message.
-    child<QLineEdit>("Txtchonnguyengia")->setText(QStringLiteral("<>"));
-    child<QCheckBox>("Checknguyengia")->setChecked(true);
+    retype("Txtchonnguyengia", QStringLiteral("<>"));
+    press(Qt::Key_Tab);
     QVERIFY(m_h.messages->texts.last().contains(QStringLiteral("không hợp lệ")));
     QCOMPARE(listRows(), 1);
-    child<QLineEdit>("Txtchonnguyengia")->setText(QStringLiteral("<5"));
-    child<QCheckBox>("Checknguyengia")->setChecked(false);
-    child<QCheckBox>("Checknguyengia")->setChecked(true);
+    retype("Txtchonnguyengia", QStringLiteral("<5"));
+    press(Qt::Key_Tab);
     QCOMPARE(listRows(), 0);
     QCOMPARE(text("mrecnum"), QStringLiteral("0/0"));
     // The disposed assets.
-    child<QCheckBox>("Checkphongban")->setChecked(false);
-    child<QCheckBox>("Checknguyengia")->setChecked(false);
+    QTest::mouseClick(child<QCheckBox>("Checkphongban"), Qt::LeftButton);
+    QTest::mouseClick(child<QCheckBox>("Checknguyengia"), Qt::LeftButton);
     QTest::mouseClick(child<QWidget>("Optiondathanhly"), Qt::LeftButton);
     QCOMPARE(listRows(), 1);
     QCOMPARE(text("Txttents"), QStringLiteral("Tài sản 4"));
@@ -245,23 +272,21 @@ void TestFrmTSCD::filterRetypedInAnotherCaseKeepsTheList()
 {
     seed();
     QVERIFY(open(QStringLiteral("tscd")));
-    m_h.area->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_h.area));
     auto *box = child<QLineEdit>("Txtchonphongban");
     auto *grid = child<QTableView>("DBGrid1");
-    auto retype = [&](const QString &typed) {
-        box->setFocus();
-        box->selectAll();
+    auto retypeFilter = [&](const QString &typed) {
+        AssetWindowHarness::clickInto(box);
+        press(Qt::Key_A, Qt::ControlModifier);
         for (const QChar c : typed)   // letters beyond ASCII, as a keyboard layout gives them
-            QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
-        grid->setFocus();   // leaving the box applies it
+            QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+        press(Qt::Key_Tab);   // leaving the box applies it
     };
-    retype(QStringLiteral("văn"));
+    retypeFilter(QStringLiteral("văn"));
     QTRY_COMPARE(listRows(), 2);
     QCOMPARE(text("Txttents"), QStringLiteral("Tài sản 3"));
-    grid->setCurrentIndex(grid->model()->index(0, 0));
+    AssetWindowHarness::clickCell(grid, 0, 0);
     QCOMPARE(text("Txttents"), QStringLiteral("Tài sản 1"));
-    retype(QStringLiteral("VĂN"));
+    retypeFilter(QStringLiteral("VĂN"));
     QVERIFY(child<QCheckBox>("Checkphongban")->isChecked());
     QCOMPARE(listRows(), 2);
     QCOMPARE(text("Txttents"), QStringLiteral("Tài sản 1"));
@@ -284,13 +309,13 @@ void TestFrmTSCD::depreciationTable()
     QCOMPARE(years->currentText(), QStringLiteral("2025"));
     QCOMPARE(view->grid()->model()->rowCount(), 2);
     QCOMPARE(text("Txttonggiatrihaomon"), QStringLiteral("300.000"));
-    years->setCurrentIndex(1);
-    emit years->activated(1);
+    chooseYear(1);
+    QCOMPARE(years->currentText(), QStringLiteral("2024"));
     QCOMPARE(view->grid()->model()->rowCount(), 1);
     QCOMPARE(text("Txttonggiatrihaomon"), QStringLiteral("100.000"));
 
     // A new table of the fiscal year (2026): assets 1 to 3 in use.
-    button("cmdAdd")->click();
+    command(Qt::Key_N);
     QCOMPARE(m_h.window->context().state, QStringLiteral("nap"));
     QCOMPARE(button("cmdAdd")->text(), QStringLiteral("&Huỷ nhập"));
     QCOMPARE(years->currentText(), QStringLiteral("2026"));
@@ -301,21 +326,21 @@ void TestFrmTSCD::depreciationTable()
     QCOMPARE(grid->rowCount(), 3);
     QCOMPARE(text("Txttonggiatrihaomon"), QStringLiteral("600.000"));
     // A rate corrected: the amount and the total follow.
-    QVERIFY(grid->setData(grid->index(0, 4), QStringLiteral("10*2")));
+    typeCell(view->grid(), 0, 4, QStringLiteral("10*2"));
     QCOMPARE(grid->index(0, 4).data().toString(), QStringLiteral("20"));
     QCOMPARE(grid->index(0, 5).data().toString(), QStringLiteral("200.000"));
     QCOMPARE(text("Txttonggiatrihaomon"), QStringLiteral("700.000"));
     QCOMPARE(app().DulieuHT.scalar(QStringLiteral("SELECT sohaomonnam FROM haomontscdtemp WHERE idtscd = 1")).toLongLong(),
              qint64(200000000));
     // Above the residual: the message, the amount stays.
-    QVERIFY(grid->setData(grid->index(0, 4), QStringLiteral("95")));
+    typeCell(view->grid(), 0, 4, QStringLiteral("95"));
     QCOMPARE(m_h.messages->texts.last(), QStringLiteral("Mức hao mòn lớn hơn giá trị còn lại của tài sản. Cần Sửa lại!"));
     QCOMPARE(grid->index(0, 5).data().toString(), QStringLiteral("200.000"));
     // Recompute in the adding state rebuilds at once.
-    view->recomputeButton()->click();
+    QTest::mouseClick(view->recomputeButton(), Qt::LeftButton);
     QCOMPARE(grid->index(0, 5).data().toString(), QStringLiteral("100.000"));
     // Abandoned: the year shown before comes back.
-    button("cmdAdd")->click();
+    command(Qt::Key_H);   // "&Huỷ nhập"
     QCOMPARE(m_h.window->context().state, QStringLiteral("xem"));
     QCOMPARE(years->currentText(), QStringLiteral("2024"));
     QCOMPARE(grid->rowCount(), 1);
@@ -324,7 +349,7 @@ void TestFrmTSCD::depreciationTable()
     // The fiscal year's table saved already: refused.
     QVERIFY(addSavedDepreciation("2026", 1, "211", 10, 100000));
     const int shown = m_h.messages->texts.size();
-    button("cmdAdd")->click();
+    command(Qt::Key_N);
     QCOMPARE(m_h.messages->texts.size(), shown + 1);
     QVERIFY(m_h.messages->texts.last().startsWith(QStringLiteral("Số hao mòn của năm 2026 đã được tính")));
     QCOMPARE(m_h.window->context().state, QStringLiteral("xem"));
@@ -338,21 +363,14 @@ void TestFrmTSCD::depreciationEditRefreshesEveryStoredRate()
     QVERIFY(DataSetFixture::run(app().DulieuVTTS, QStringLiteral("UPDATE tscd SET giatriconlai = 50400, "
                                                                  "strgiatriconlai = '50,4' WHERE id = 2")));
     QVERIFY(open(QStringLiteral("haomon")));
-    button("cmdAdd")->click();
+    command(Qt::Key_N);
     QCOMPARE(m_h.window->context().state, QStringLiteral("nap"));
     Database &work = app().DulieuHT;
     const QString capped = QStringLiteral("SELECT tylehaomon || '/' || sohaomonnam FROM haomontscdtemp WHERE idtscd = 2");
     QCOMPARE(work.scalar(capped).toString(), QStringLiteral("50400/50000"));
 
     QTableView *grid = m_h.window->depreciation()->grid();
-    grid->setFocus();
-    grid->setCurrentIndex(grid->model()->index(0, 4));
-    grid->edit(grid->currentIndex());
-    auto *editor = grid->viewport()->findChild<QLineEdit *>();
-    QVERIFY(editor);
-    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(editor, QStringLiteral("20"));
-    QTest::keyClick(editor, Qt::Key_Return);
+    typeCell(grid, 0, 4, QStringLiteral("20"));
     QTRY_COMPARE(grid->model()->index(0, 5).data().toString(), QStringLiteral("200.000"));
     QCOMPARE(work.scalar("SELECT strtylehaomon FROM haomontscdtemp WHERE idtscd = 2").toString(), QStringLiteral("50"));
     QCOMPARE(work.scalar(capped).toString(), QStringLiteral("50000/50000"));
@@ -366,21 +384,21 @@ void TestFrmTSCD::depreciationSaveAndDelete()
     QVERIFY(open(QStringLiteral("haomon")));
     TSCDDepreciationView *view = m_h.window->depreciation();
     QComboBox *years = child<QComboBox>("Combonamhaomon");
-    button("cmdAdd")->click();
+    command(Qt::Key_N);
     QCOMPARE(m_h.window->context().state, QStringLiteral("nap"));
     QVERIFY(button("cmdUpdate")->isEnabled());
     // An amount above the residual: cleared, told, and the total follows.
     QVERIFY(DataSetFixture::run(app().DulieuHT,
                                 QStringLiteral("UPDATE haomontscdtemp SET sohaomonnam = giatriconlai + 1000 "
                                                "WHERE idtscd = 3")));
-    button("cmdUpdate")->click();
+    command(Qt::Key_G);
     QCOMPARE(m_h.messages->texts.last(), kOverResidualSaved);
     QCOMPARE(m_h.window->context().state, QStringLiteral("nap"));
     QCOMPARE(text("Txttonggiatrihaomon"), QStringLiteral("300.000"));
     QCOMPARE(app().DulieuVTTS.scalar("SELECT count(*) FROM haomonTSCD WHERE namhaomon = '2026'").toInt(), 0);
 
     m_h.messages->answers = {QStringLiteral("yes")};
-    button("cmdUpdate")->click();
+    command(Qt::Key_G);
     QVERIFY(m_h.messages->texts.contains(QStringLiteral("Có muốn lập chứng từ tính hao mòn cho năm 2026 không?")));
     QCOMPARE(m_h.messages->texts.last(), QStringLiteral("Đã cập nhật xong hao mòn vào dữ liệu tài sản!"));
     QCOMPARE(m_h.window->context().state, QStringLiteral("xem"));
@@ -395,24 +413,27 @@ void TestFrmTSCD::depreciationSaveAndDelete()
 
     // Edited, then cancelled: the saved amounts come back.
     QAbstractItemModel *grid = view->grid()->model();
-    button("cmdsua")->click();
+    command(Qt::Key_S);
     QCOMPARE(m_h.window->context().state, QStringLiteral("sua"));
     QCOMPARE(button("cmdsua")->text(), QStringLiteral("&Huỷ sửa"));
     QVERIFY(button("cmdUpdate")->isEnabled());
     QVERIFY(!button("cmdAdd")->isEnabled());
     QVERIFY(!years->isEnabled());
     QCOMPARE(child<QLabel>("lbltrangthai")->text(), QStringLiteral("Sửa bảng tính hao mòn TSCĐ"));
-    QVERIFY(grid->setData(grid->index(0, 4), QStringLiteral("20")));
+    typeCell(view->grid(), 0, 4, QStringLiteral("20"));
     QCOMPARE(text("Txttonggiatrihaomon"), QStringLiteral("400.000"));
-    button("cmdsua")->click();
+    command(Qt::Key_H);   // "&Huỷ sửa"
     QCOMPARE(m_h.window->context().state, QStringLiteral("xem"));
     QCOMPARE(text("Txttonggiatrihaomon"), QStringLiteral("300.000"));
     QCOMPARE(grid->index(0, 5).data().toString(), QStringLiteral("100.000"));
     // Edited and saved: one table, one line per asset, the voucher replaced.
-    button("cmdsua")->click();
-    QVERIFY(grid->setData(grid->index(0, 4), QStringLiteral("20")));
+    // The rate is still being typed when Alt+G comes: it is taken all the same.
+    command(Qt::Key_S);
+    AssetWindowHarness::clickCell(view->grid(), 0, 4);
+    typeKeys(QStringLiteral("20"));
+    QVERIFY(qobject_cast<QLineEdit *>(QApplication::focusWidget()));
     m_h.messages->answers = {QStringLiteral("yes")};
-    button("cmdUpdate")->click();
+    command(Qt::Key_G);
     QVERIFY(m_h.messages->texts.contains(QStringLiteral("Có muốn sửa lại chứng từ tính hao mòn cho năm 2026 không?")));
     QCOMPARE(m_h.window->context().state, QStringLiteral("xem"));
     QCOMPARE(text("Txttonggiatrihaomon"), QStringLiteral("400.000"));
@@ -422,22 +443,20 @@ void TestFrmTSCD::depreciationSaveAndDelete()
              QStringLiteral("400.000"));
 
     // Another year than the fiscal year is not deleted.
-    years->setCurrentIndex(1);
-    emit years->activated(1);
-    button("cmdDelete")->click();
+    chooseYear(1);
+    command(Qt::Key_X);
     QCOMPARE(m_h.messages->texts.last(),
              QStringLiteral("Phải chuyển niên độ KT về năm 2025 mới xoá được bảng hao mòn này."));
     QCOMPARE(app().DulieuVTTS.scalar("SELECT count(*) FROM haomonTSCD WHERE namhaomon = '2025'").toInt(), 1);
 
     // "No" keeps everything.
-    years->setCurrentIndex(0);
-    emit years->activated(0);
-    button("cmdDelete")->click();
+    chooseYear(0);
+    command(Qt::Key_X);
     QCOMPARE(m_h.messages->texts.last(), QStringLiteral("Có thực sự muốn xoá bảng tính hao mòn năm 2026 không ?"));
     QCOMPARE(app().DulieuVTTS.scalar("SELECT count(*) FROM haomonTSCD WHERE namhaomon = '2026'").toInt(), 3);
 
     m_h.messages->answers = {QStringLiteral("yes"), QStringLiteral("ok"), QStringLiteral("ok"), QStringLiteral("yes")};
-    button("cmdDelete")->click();
+    command(Qt::Key_X);
     QVERIFY(m_h.messages->texts.contains(QStringLiteral("Đã xoá bảng hao mòn năm 2026 và cập nhật lại dữ liệu tài sản!")));
     QCOMPARE(m_h.messages->texts.last(), QStringLiteral("Có muốn xoá chứng từ tính hao mòn của năm 2026 không?"));
     QCOMPARE(app().DulieuVTTS.scalar("SELECT count(*) FROM haomonTSCD WHERE namhaomon = '2026'").toInt(), 0);
@@ -446,6 +465,47 @@ void TestFrmTSCD::depreciationSaveAndDelete()
     QCOMPARE(years->count(), 1);
     QCOMPARE(years->currentText(), QStringLiteral("2025"));
     QCOMPARE(view->grid()->model()->rowCount(), 1);
+    QVERIFY(button("cmdsua")->isEnabled());
+}
+
+// "&Xoá" on a year without a stored table asks nothing and deletes nothing;
+// once the last table is deleted "&Sửa" has nothing to edit.
+void TestFrmTSCD::depreciationDeleteNeedsAStoredTable()
+{
+    seed();
+    QVERIFY(addSavedDepreciation("2025", 1, "211", 10, 100000));
+    QVERIFY(DataSetFixture::run(app().DulieuVTTS, QStringLiteral(
+        "INSERT INTO chitietNGHM (IDTSCD, nam, ngayctchuan, ngayct, LoaichitietNGHM, sohaomontang, strsohaomontang) "
+        "VALUES (2, '2026', '20261231', '31/12/2026', 'haomonnam', 5000, '5')")));
+    QVERIFY(open(QStringLiteral("haomon")));
+    QComboBox *years = child<QComboBox>("Combonamhaomon");
+    // The fiscal year typed into the year box: it has no table.
+    AssetWindowHarness::clickInto(years->lineEdit());
+    press(Qt::Key_A, Qt::ControlModifier);
+    typeKeys(QStringLiteral("2026"));
+    press(Qt::Key_Tab);
+    QCOMPARE(m_h.window->depreciation()->grid()->model()->rowCount(), 0);
+    const int shown = m_h.messages->texts.size();
+    m_h.messages->answers = {QStringLiteral("yes")};
+    command(Qt::Key_X);
+    QCOMPARE(m_h.messages->texts.size(), shown);
+    QCOMPARE(app().DulieuVTTS.scalar("SELECT count(*) FROM chitietNGHM WHERE nam = '2026'").toInt(), 1);
+    m_h.messages->answers.clear();
+    command(Qt::Key_K);   // "&Kết thúc"
+    QTRY_VERIFY(!m_h.window);
+
+    // The last table deleted: nothing left to edit.
+    QVERIFY(DataSetFixture::run(app().DulieuVTTS, QStringLiteral("DELETE FROM haomonTSCD")));
+    QVERIFY(addSavedDepreciation("2026", 1, "211", 10, 100000));
+    QVERIFY(open(QStringLiteral("haomon")));
+    years = child<QComboBox>("Combonamhaomon");
+    QCOMPARE(years->currentText(), QStringLiteral("2026"));
+    QVERIFY(button("cmdsua")->isEnabled());
+    m_h.messages->answers = {QStringLiteral("yes"), QStringLiteral("ok"), QStringLiteral("no")};
+    command(Qt::Key_X);
+    QCOMPARE(app().DulieuVTTS.scalar("SELECT count(*) FROM haomonTSCD").toInt(), 0);
+    QCOMPARE(years->count(), 0);
+    QVERIFY(!button("cmdsua")->isEnabled());
 }
 
 void TestFrmTSCD::depreciationPanesKeepTheAssetInView()
@@ -471,9 +531,7 @@ void TestFrmTSCD::depreciationPanesKeepTheAssetInView()
     }
     // Down to a row far below, then along to the note: the asset's name stays
     // beside the row's figures.
-    figures->setFocus();
-    figures->setCurrentIndex(figures->model()->index(55, 6));
-    figures->scrollTo(figures->currentIndex());
+    AssetWindowHarness::clickCell(figures, 55, 6);
     QVERIFY(figures->verticalScrollBar()->value() > 0);
     QCOMPARE(names->verticalScrollBar()->value(), figures->verticalScrollBar()->value());
     QCOMPARE(names->currentIndex().row(), 55);
@@ -481,8 +539,8 @@ void TestFrmTSCD::depreciationPanesKeepTheAssetInView()
     QCOMPARE(names->columnViewportPosition(0), 0);
     QVERIFY(names->rowViewportPosition(55) + names->rowHeight(55) <= names->viewport()->height());
     // The arrow keys cross between the panes.
-    figures->setCurrentIndex(figures->model()->index(55, 4));
-    QTest::keyClick(figures, Qt::Key_Left);
+    AssetWindowHarness::clickCell(figures, 55, 4);
+    press(Qt::Key_Left);
     QCOMPARE(figures->currentIndex().column(), 3);
 }
 
@@ -493,12 +551,12 @@ void TestFrmTSCD::deleteCard()
     QCOMPARE(listRows(), 3);
     QCOMPARE(m_h.window->list().currentId(), qint64(3));
     const qint64 stamp = app().DulieuVTTS.scalar(QStringLiteral("SELECT solanupdate FROM khoa")).toLongLong();
-    button("cmdDelete")->click();
+    command(Qt::Key_X);
     QCOMPARE(m_h.messages->texts.last(), QStringLiteral("Có thực sự muốn xoá bản ghi này không ?"));
     QCOMPARE(listRows(), 3);
     // The last card deleted: the new last card is shown.
     m_h.messages->answers = {QStringLiteral("yes")};
-    button("cmdDelete")->click();
+    command(Qt::Key_X);
     QCOMPARE(listRows(), 2);
     QCOMPARE(m_h.window->list().currentId(), qint64(2));
     QCOMPARE(text("Txttents"), QStringLiteral("Tài sản 2"));
@@ -508,17 +566,17 @@ void TestFrmTSCD::deleteCard()
     QCOMPARE(v.scalar(QStringLiteral("SELECT count(*) FROM SuachuaTSCD WHERE IDTSCD = 3")).toInt(), 0);
     QCOMPARE(v.scalar(QStringLiteral("SELECT solanupdate FROM khoa")).toLongLong(), stamp + 1);
     // The first card deleted: the next one takes its place; then the list empties.
-    m_h.window->list().moveTo(0);
+    AssetWindowHarness::clickCell(child<QTableView>("DBGrid1"), 0, 0);
     m_h.messages->answers = {QStringLiteral("yes")};
-    button("cmdDelete")->click();
+    command(Qt::Key_X);
     QCOMPARE(m_h.window->list().currentId(), qint64(2));
     m_h.messages->answers = {QStringLiteral("yes")};
-    button("cmdDelete")->click();
+    command(Qt::Key_X);
     QCOMPARE(listRows(), 0);
     QVERIFY(!button("cmdsua")->isEnabled());
     QCOMPARE(text("Txttents"), QString());
     const int shown = m_h.messages->texts.size();
-    button("cmdDelete")->click();
+    command(Qt::Key_X);
     QCOMPARE(m_h.messages->texts.size(), shown);
 }
 
@@ -527,7 +585,7 @@ void TestFrmTSCD::closingRefusedWhileEditing()
     seed();
     app().DangmoTSCD = true;
     QVERIFY(open(QStringLiteral("haomon")));
-    button("cmdAdd")->click();
+    command(Qt::Key_N);
     QCOMPARE(m_h.window->context().state, QStringLiteral("nap"));
     auto *sub = qobject_cast<QMdiSubWindow *>(m_h.window->parentWidget());
     QVERIFY(sub);
@@ -538,9 +596,10 @@ void TestFrmTSCD::closingRefusedWhileEditing()
     QVERIFY(m_h.window);
     QVERIFY(m_h.window->isVisible());
     QVERIFY(app().DangmoTSCD);
-    button("cmdAdd")->click();   // "&Huỷ nhập"
+    QVERIFY(m_h.activate());
+    command(Qt::Key_H);   // "&Huỷ nhập"
     QVERIFY(button("cmdclose")->isEnabled());
-    button("cmdclose")->click();
+    command(Qt::Key_K);   // "&Kết thúc"
     QTRY_VERIFY(!m_h.window);
     QVERIFY(!app().DangmoTSCD);
 }
@@ -558,14 +617,19 @@ void TestFrmTSCD::searchHandsOverChosenAssets()
             return;
         types = s->list(QStringLiteral("DBComboloaits"))->count();
         inUse = s->inUseOption()->isChecked();
-        s->box(QStringLiteral("Txtphongban"))->setText(QStringLiteral("văn phòng"));
-        s->box(QStringLiteral("txtSohieuct"))->setText(QStringLiteral("second"));
-        s->findChild<QPushButton *>(QStringLiteral("cmdtracuu"))->click();
+        QApplication::setActiveWindow(s);   // without a window manager the opener stays active
+        if (!QTest::qWaitForWindowActive(s))
+            return;
+        AssetWindowHarness::clickInto(s->box(QStringLiteral("Txtphongban")));
+        typeKeys(QStringLiteral("văn phòng"));
+        AssetWindowHarness::clickInto(s->box(QStringLiteral("txtSohieuct")));
+        typeKeys(QStringLiteral("second"));
+        command(Qt::Key_T);   // "&Tra cứu"
         stayed = s->isVisible();
         if (stayed)
-            s->cmdclose_Click();
+            command(Qt::Key_K);
     });
-    button("cmdtracuu")->click();
+    QTest::mouseClick(button("cmdtracuu"), Qt::LeftButton);
     QCOMPARE(types, 1);
     QVERIFY(inUse);
     QVERIFY(!stayed);
@@ -579,10 +643,14 @@ void TestFrmTSCD::searchHandsOverChosenAssets()
     QTimer::singleShot(0, this, [&] {
         if (FrmtracuuTS *s = FrmtracuuTS::current()) {
             kept = s->box(QStringLiteral("txtSohieuct"))->text();
-            s->cmdclose_Click();
+            QApplication::setActiveWindow(s);
+            if (!QTest::qWaitForWindowActive(s))
+                return;
+            AssetWindowHarness::clickInto(s->box(QStringLiteral("txtSohieuct")));
+            command(Qt::Key_K);   // "&Kết thúc"
         }
     });
-    button("cmdtracuu")->click();
+    QTest::mouseClick(button("cmdtracuu"), Qt::LeftButton);
     QCOMPARE(kept, QStringLiteral("second"));
     QVERIFY(!child<QCheckBox>("Checkloc")->isChecked());
     QVERIFY(!child<QCheckBox>("Checkloc")->isEnabled());

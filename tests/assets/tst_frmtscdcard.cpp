@@ -10,6 +10,7 @@
 #include "platform/db/Database.h"
 #include "session/AppState.h"
 
+#include <QClipboard>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -46,29 +47,44 @@ private:
     template <class T> T *child(const char *name) const { return m_h.window->findChild<T *>(QLatin1String(name)); }
     QLineEdit *box(const char *name) const { return child<QLineEdit>(name); }
     QString text(const char *name) const { return cardBoxText(child<QWidget>(name)); }
-    void click(const char *name) const { child<QPushButton>(name)->click(); }
+    // A command button pressed by its Alt+letter.
+    void alt(const char *name) const { AssetWindowHarness::command(accessKey(child<QPushButton>(name)->text())); }
+    static Qt::Key accessKey(const QString &caption)
+    {
+        const int at = int(caption.indexOf(QLatin1Char('&')));
+        return at < 0 ? Qt::Key_unknown : Qt::Key(caption.at(at + 1).toUpper().unicode());
+    }
     QString state() const { return m_h.window->context().state; }
     static qint64 count(const QString &sql, const QVariantList &values = {})
     {
         return app().DulieuVTTS.scalar(sql, values).toLongLong();
     }
-    // Types a cell of a grid through its editor and commits it.
+    static void press(Qt::Key key, Qt::KeyboardModifiers m = Qt::NoModifier) { AssetWindowHarness::press(key, m); }
+    // Clicks into a box and types its new text over the old one.
+    void typeInto(const char *name, const QString &typed) const
+    {
+        AssetWindowHarness::typeOver(child<QWidget>(name), typed);
+    }
+    // Types a cell of a grid through its editor and commits it with Enter.
     static void type(QTableView *grid, int row, int column, const QString &text)
     {
-        const QModelIndex at = grid->model()->index(row, column);
-        grid->setCurrentIndex(at);
-        grid->edit(at);
-        auto *editor = grid->viewport()->findChild<QLineEdit *>();
-        QVERIFY(editor);
-        editor->setText(text);
-        QTest::keyClick(editor, Qt::Key_Return);
+        AssetWindowHarness::clickCell(grid, row, column);
+        press(Qt::Key_F2);
+        QVERIFY(grid->viewport()->findChild<QLineEdit *>());
+        press(Qt::Key_A, Qt::ControlModifier);
+        if (text.isEmpty())
+            press(Qt::Key_Delete);
+        else
+            AssetWindowHarness::typeKeys(text);
+        press(Qt::Key_Return);
         // The delegate commits queued, and the rules run after the editor closed.
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
     }
     static QString work(const QString &sql) { return app().DulieuHT.scalar(sql).toString(); }
     // Selects a row of a grid by its record selector.
-    static void selectRow(QTableView *grid, int row) { grid->selectRow(row); }
+    static void selectRow(QTableView *grid, int row) { AssetWindowHarness::clickRowSelector(grid, row); }
+    void showListRow(int row) const { AssetWindowHarness::clickCell(child<QTableView>("DBGrid1"), row, 0); }
 
     AssetWindowHarness m_h;
 };
@@ -87,6 +103,7 @@ void TestFrmTSCDCard::open()
 {
     m_h.window = FrmTSCD::open(QStringLiteral("tscd"));
     QVERIFY(m_h.window);
+    QVERIFY(m_h.activate());
 }
 
 void TestFrmTSCDCard::seed()
@@ -120,7 +137,7 @@ void TestFrmTSCDCard::newCardIsNumberedAndPrefilled()
     open();
     QCOMPARE(text("Txttents"), QStringLiteral("Tài sản 3"));
     QTest::mouseClick(child<QRadioButton>("Optionsuachua"), Qt::LeftButton);
-    click("cmdAdd");
+    alt("cmdAdd");
     QCOMPARE(state(), QStringLiteral("nap"));
     QCOMPARE(child<QPushButton>("cmdAdd")->text(), QStringLiteral("&Huỷ nhập"));
     QCOMPARE(child<QLabel>("lbltrangthai")->text(), QStringLiteral("Nhập tài sản"));
@@ -156,18 +173,18 @@ void TestFrmTSCDCard::newCardSavedOrAbandoned()
     seed();
     open();
     const qint64 stamp = count("SELECT solanupdate FROM khoa");
-    click("cmdAdd");
-    box("TxtloaiTS")->clear();
+    alt("cmdAdd");
+    typeInto("TxtloaiTS", QString());
     // The checks, all in one message, nothing written.
-    box("Txtdonvitinh")->clear();
-    click("cmdUpdate");
+    typeInto("Txtdonvitinh", QString());
+    alt("cmdUpdate");
     QCOMPARE(m_h.messages->texts.last(),
              QStringLiteral("(căn trái)\r\n - Phải dùng F5 để nhập đủ tên loại TS và mã loại TS;\r\n - Phải nhập tên TS;"
                             "\r\n - Phải nhập nguyên giá của tài sản;\r\n - Phải nhập đơn vị tính tài sản;"));
     QCOMPARE(state(), QStringLiteral("nap"));
     QCOMPARE(count("SELECT count(*) FROM tscd"), qint64(3));
     // Abandoned: back on card 3, nothing written.
-    click("cmdAdd");
+    alt("cmdAdd");
     QCOMPARE(state(), QStringLiteral("xem"));
     QCOMPARE(child<QPushButton>("cmdAdd")->text(), QStringLiteral("&Nhập mới"));
     QCOMPARE(text("Txttents"), QStringLiteral("Tài sản 3"));
@@ -175,14 +192,13 @@ void TestFrmTSCDCard::newCardSavedOrAbandoned()
     QCOMPARE(count("SELECT count(*) FROM tscd"), qint64(3));
 
     // Entered again and saved: the card, its opening line, recompute, stamp.
-    m_h.window->list().moveTo(0);
-    m_h.window->Data1_Reposition();
-    click("cmdAdd");
+    showListRow(0);
+    alt("cmdAdd");
     QCOMPARE(text("Txtsohieuts"), QStringLiteral("211-0004"));
-    box("Txttents")->setText(QStringLiteral("Máy in"));
-    box("Txtstrsoluong")->setText(QStringLiteral("2"));
-    box("Txtstrnguyengia")->setText(QStringLiteral("3.000.000"));
-    click("cmdUpdate");
+    typeInto("Txttents", QStringLiteral("Máy in"));
+    typeInto("Txtstrsoluong", QStringLiteral("2"));
+    typeInto("Txtstrnguyengia", QStringLiteral("3000000"));
+    alt("cmdUpdate");
     QVERIFY2(state() == QLatin1String("xem"), qPrintable(m_h.messages->texts.last()));
     const qint64 id = count("SELECT id FROM tscd WHERE tents = 'Máy in'");
     QVERIFY(id > 3);
@@ -207,9 +223,8 @@ void TestFrmTSCDCard::editCancelledLeavesTheFile()
     seed();
     open();
     const QStringList before = DataSetFixture::snapshot({&app().DulieuVTTS});
-    m_h.window->list().moveTo(1);
-    m_h.window->Data1_Reposition();
-    click("cmdsua");
+    showListRow(1);
+    alt("cmdsua");
     QCOMPARE(state(), QStringLiteral("sua"));
     QCOMPARE(child<QPushButton>("cmdsua")->text(), QStringLiteral("&Huỷ sửa"));
     QCOMPARE(child<QLabel>("lbltrangthai")->text(), QStringLiteral("Sửa tài sản"));
@@ -217,21 +232,20 @@ void TestFrmTSCDCard::editCancelledLeavesTheFile()
     QVERIFY(child<QPushButton>("cmdUpdate")->isEnabled());
     // F6 offers the card before it in the list.
     QCOMPARE(m_h.window->context().Thetruoc.value("tents").toString(), QStringLiteral("Tài sản 1"));
-    box("Txttents")->setText(QStringLiteral("Đổi tên"));
-    box("Txtstrsoluong")->setText(QStringLiteral("7"));
+    typeInto("Txttents", QStringLiteral("Đổi tên"));
+    typeInto("Txtstrsoluong", QStringLiteral("7"));
     QCOMPARE(DataSetFixture::snapshot({&app().DulieuVTTS}), before);
-    click("cmdsua");
+    alt("cmdsua");
     QCOMPARE(state(), QStringLiteral("xem"));
     QCOMPARE(child<QPushButton>("cmdsua")->text(), QStringLiteral("&Sửa"));
     QCOMPARE(text("Txttents"), QStringLiteral("Tài sản 2"));
     QCOMPARE(text("Txtstrsoluong"), QStringLiteral("1"));
     QCOMPARE(DataSetFixture::snapshot({&app().DulieuVTTS}), before);
     // The first card: nothing to remember.
-    m_h.window->list().moveTo(0);
-    m_h.window->Data1_Reposition();
-    click("cmdsua");
+    showListRow(0);
+    alt("cmdsua");
     QVERIFY(m_h.window->context().Thetruoc.value("tents").toString().isEmpty());
-    click("cmdsua");
+    alt("cmdsua");
 }
 
 void TestFrmTSCDCard::editDeletesAHistoryLineAndSaves()
@@ -239,29 +253,29 @@ void TestFrmTSCDCard::editDeletesAHistoryLineAndSaves()
     seed();
     open();
     const qint64 stamp = count("SELECT solanupdate FROM khoa");
-    click("cmdsua");
+    alt("cmdsua");
     QTableView *history = child<QTableView>("DBGridchitietNGHM");
     QCOMPARE(history->model()->rowCount(), 3);   // two lines and the new-line row
     QCOMPARE(history->currentIndex().row(), 1);
     // No row chosen by its selector: told, nothing deleted.
-    history->clearSelection();
-    click("cmdDelete");
+    AssetWindowHarness::clickCell(history, 0, 2);
+    alt("cmdDelete");
     QCOMPARE(m_h.messages->texts.last(), QStringLiteral("Phải chọn dòng định xoá trước."));
     // "No" keeps the line.
     selectRow(history, 1);
-    click("cmdDelete");
+    alt("cmdDelete");
     QCOMPARE(m_h.messages->texts.last(),
              QStringLiteral("Có thực sự muốn xoá dòng này không ?\r\n( second, 01/03/2020, , 1,  )"));
     QCOMPARE(history->model()->rowCount(), 3);
     // "Yes": the line leaves the work copy and the card is recomputed there.
     selectRow(history, 1);
     m_h.messages->answers = {QStringLiteral("yes")};
-    click("cmdDelete");
+    alt("cmdDelete");
     QCOMPARE(history->model()->rowCount(), 2);
     QVERIFY2(text("Txtstrnguyengia") == QLatin1String("3.000.000"), qPrintable(m_h.messages->texts.join("|")));
     QCOMPARE(count("SELECT count(*) FROM chitietNGHM WHERE IDTSCD = 3"), qint64(2));
-    box("Txttents")->setText(QStringLiteral("Đổi tên"));
-    click("cmdUpdate");
+    typeInto("Txttents", QStringLiteral("Đổi tên"));
+    alt("cmdUpdate");
     QCOMPARE(state(), QStringLiteral("xem"));
     QCOMPARE(count("SELECT count(*) FROM chitietNGHM WHERE IDTSCD = 3"), qint64(1));
     QCOMPARE(count("SELECT Nguyengia FROM tscd WHERE id = 3"), qint64(3000000000));
@@ -278,17 +292,17 @@ void TestFrmTSCDCard::transfersEditedAlone()
     seed();
     open();
     QTest::mouseClick(child<QRadioButton>("Optionchuyengiao"), Qt::LeftButton);
-    click("cmdsua");
+    alt("cmdsua");
     QVERIFY(!child<QWidget>("Frameloaichitiet")->isEnabled());
     QTableView *transfers = child<QTableView>("DBGridchuyengiao");
     QCOMPARE(transfers->model()->rowCount(), 2);
     selectRow(transfers, 0);
     m_h.messages->answers = {QStringLiteral("yes")};
-    click("cmdDelete");
+    alt("cmdDelete");
     QCOMPARE(m_h.messages->texts.last(),
              QStringLiteral("Có thực sự muốn xoá dòng này không ?\r\n( , Kho, Văn phòng,  )"));
     QCOMPARE(transfers->model()->rowCount(), 1);
-    click("cmdUpdate");
+    alt("cmdUpdate");
     QCOMPARE(state(), QStringLiteral("xem"));
     QCOMPARE(count("SELECT count(*) FROM ChuyengiaoTSCD WHERE IDTSCD = 3"), qint64(0));
     QCOMPARE(count("SELECT count(*) FROM chitietNGHM WHERE IDTSCD = 3"), qint64(2));
@@ -299,12 +313,12 @@ void TestFrmTSCDCard::failedSaveKeepsTheEntry()
 {
     seed();
     open();
-    click("cmdsua");
-    box("Txttents")->setText(QStringLiteral("Đổi tên"));
+    alt("cmdsua");
+    typeInto("Txttents", QStringLiteral("Đổi tên"));
     QVERIFY(DataSetFixture::run(app().DulieuVTTS, QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON khoa "
                                                                  "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
     const QStringList before = DataSetFixture::snapshot({&app().DulieuVTTS});
-    click("cmdUpdate");
+    alt("cmdUpdate");
     QVERIFY(m_h.messages->texts.last().startsWith(kCardSaveFailed));
     QVERIFY2(m_h.messages->texts.last().contains(QStringLiteral("refused")), qPrintable(m_h.messages->texts.last()));
     QCOMPARE(DataSetFixture::snapshot({&app().DulieuVTTS}), before);
@@ -312,7 +326,7 @@ void TestFrmTSCDCard::failedSaveKeepsTheEntry()
     QCOMPARE(text("Txttents"), QStringLiteral("Đổi tên"));
     // Saved once the file takes it.
     QVERIFY(DataSetFixture::run(app().DulieuVTTS, QStringLiteral("DROP TRIGGER refuse")));
-    click("cmdUpdate");
+    alt("cmdUpdate");
     QCOMPARE(state(), QStringLiteral("xem"));
     QCOMPARE(app().DulieuVTTS.scalar("SELECT tents FROM tscd WHERE id = 3").toString(), QStringLiteral("Đổi tên"));
 }
@@ -321,25 +335,25 @@ void TestFrmTSCDCard::failedLineDeleteIsTold()
 {
     seed();
     open();
-    click("cmdsua");
+    alt("cmdsua");
     QVERIFY(DataSetFixture::run(app().DulieuHT, QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON chitietNGHMtemp "
                                                                "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
     QTableView *history = child<QTableView>("DBGridchitietNGHM");
     selectRow(history, 0);
     m_h.messages->answers = {QStringLiteral("yes")};
-    click("cmdDelete");
+    alt("cmdDelete");
     QVERIFY(m_h.messages->texts.last().startsWith(QStringLiteral("Không xoá được dòng này:")));
     QCOMPARE(history->model()->rowCount(), 3);
     QVERIFY(DataSetFixture::run(app().DulieuHT, QStringLiteral("DROP TRIGGER refuse")));
-    click("cmdsua");
+    alt("cmdsua");
 }
 
 void TestFrmTSCDCard::historyTyped()
 {
     seed();
     open();
-    click("cmdAdd");
-    box("Txttents")->setText(QStringLiteral("Máy chiếu"));
+    alt("cmdAdd");
+    typeInto("Txttents", QStringLiteral("Máy chiếu"));
     QTableView *history = child<QTableView>("DBGridchitietNGHM");
     // A date completed with the fiscal year; the new line takes it.
     type(history, 0, 1, QStringLiteral("12/3"));
@@ -368,7 +382,7 @@ void TestFrmTSCDCard::historyTyped()
     QCOMPARE(m_h.messages->texts.last(), QStringLiteral("Cần nhập lại ngày tháng năm cho đúng!"));
     // Saved: the typed lines take the opening line's place.
     type(history, 0, 1, QStringLiteral("1/1"));
-    click("cmdUpdate");
+    alt("cmdUpdate");
     QCOMPARE(state(), QStringLiteral("xem"));
     const qint64 id = count("SELECT id FROM tscd WHERE tents = 'Máy chiếu'");
     QCOMPARE(count("SELECT count(*) FROM chitietNGHM WHERE IDTSCD = ?", {id}), qint64(2));
@@ -381,7 +395,7 @@ void TestFrmTSCDCard::decreaseRefusedAfterDepreciation()
     seed();
     QVERIFY(addHistory(3, "20261231", 2, 5000000, 4500000, 0, 0, QStringLiteral("haomonnam")));
     open();
-    click("cmdsua");
+    alt("cmdsua");
     QTableView *history = child<QTableView>("DBGridchitietNGHM");
     type(history, 1, 4, QStringLiteral("1"));
     QCOMPARE(m_h.messages->texts.last(),
@@ -391,7 +405,7 @@ void TestFrmTSCDCard::decreaseRefusedAfterDepreciation()
     // Less than one unit is not tested.
     type(history, 1, 4, QStringLiteral("0,5"));
     QCOMPARE(app().DulieuHT.scalar("SELECT count(*) FROM chitietNGHMtemp WHERE soluonggiam = 500").toInt(), 1);
-    click("cmdsua");
+    alt("cmdsua");
 }
 
 void TestFrmTSCDCard::transfersAndRepairsTyped()
@@ -399,7 +413,7 @@ void TestFrmTSCDCard::transfersAndRepairsTyped()
     seed();
     open();
     QTest::mouseClick(child<QRadioButton>("Optionchuyengiao"), Qt::LeftButton);
-    click("cmdsua");
+    alt("cmdsua");
     QTableView *transfers = child<QTableView>("DBGridchuyengiao");
     type(transfers, 1, 0, QStringLiteral("5/7"));
     QCOMPARE(work("SELECT ngaygiao || '|' || ngaygiaochuan FROM ChuyengiaoTSCDtemp ORDER BY id DESC"),
@@ -408,13 +422,13 @@ void TestFrmTSCDCard::transfersAndRepairsTyped()
     QCOMPARE(text("txtTenphongban"), QStringLiteral("Kho B"));
     type(transfers, 1, 2, QString());
     QCOMPARE(text("txtTenphongban"), QStringLiteral("Kho B"));
-    click("cmdUpdate");
+    alt("cmdUpdate");
     QCOMPARE(state(), QStringLiteral("xem"));
     QCOMPARE(count("SELECT count(*) FROM ChuyengiaoTSCD WHERE IDTSCD = 3"), qint64(2));
     QCOMPARE(app().DulieuVTTS.scalar("SELECT tenphongban FROM tscd WHERE id = 3").toString(), QStringLiteral("Kho B"));
 
     QTest::mouseClick(child<QRadioButton>("Optionsuachua"), Qt::LeftButton);
-    click("cmdsua");
+    alt("cmdsua");
     QTableView *repairs = child<QTableView>("DBGridsuachua");
     type(repairs, 1, 3, QStringLiteral("1/6"));
     type(repairs, 1, 4, QStringLiteral("3/6"));
@@ -423,8 +437,14 @@ void TestFrmTSCDCard::transfersAndRepairsTyped()
              QStringLiteral("20260603|2500000|2.500"));
     type(repairs, 1, 7, QStringLiteral("abc"));
     QCOMPARE(work("SELECT sotiensua FROM suachuaTSCDtemp ORDER BY id DESC"), QStringLiteral("2500000"));
-    click("cmdUpdate");
+    // A note still being typed when Alt+G comes is saved with the line.
+    AssetWindowHarness::clickCell(repairs, 1, 8);
+    press(Qt::Key_F2);
+    AssetWindowHarness::typeKeys(QStringLiteral("thay dầu"));
+    alt("cmdUpdate");
+    QCOMPARE(state(), QStringLiteral("xem"));
     QCOMPARE(count("SELECT count(*) FROM SuachuaTSCD WHERE IDTSCD = 3 AND sotiensua = 2500000"), qint64(1));
+    QCOMPARE(count("SELECT count(*) FROM SuachuaTSCD WHERE IDTSCD = 3 AND Ghichu = 'thay dầu'"), qint64(1));
 }
 
 void TestFrmTSCDCard::freeTextExpandsAtTheCaret_data()
@@ -453,17 +473,16 @@ void TestFrmTSCDCard::freeTextExpandsAtTheCaret()
     seed();
     open();
     QTest::mouseClick(child<QRadioButton>(option.toLatin1()), Qt::LeftButton);
-    click("cmdsua");
+    alt("cmdsua");
     auto *view = child<QTableView>(grid.toLatin1());
     // The caret left after the abbreviation, before the last word.
-    const QModelIndex at = view->model()->index(view->model()->rowCount() - 1, column);
-    view->setCurrentIndex(at);
-    view->edit(at);
-    auto *editor = view->viewport()->findChild<QLineEdit *>();
-    QVERIFY(editor);
-    editor->setText(QStringLiteral("bh máy"));
-    editor->setCursorPosition(2);
-    QTest::keyClick(editor, Qt::Key_Return);
+    AssetWindowHarness::clickCell(view, view->model()->rowCount() - 1, column);
+    QApplication::clipboard()->setText(QStringLiteral("bh máy"));
+    press(Qt::Key_F9);   // pasted: no key ended the abbreviation
+    QVERIFY(view->viewport()->findChild<QLineEdit *>());
+    for (int i = 0; i < 4; ++i)
+        press(Qt::Key_Left);
+    press(Qt::Key_Return);
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     QCOMPARE(work(stored), QStringLiteral("bảo hành máy"));

@@ -12,7 +12,9 @@
 #include "platform/db/Database.h"
 #include "session/AppState.h"
 
+#include <QClipboard>
 #include <QLineEdit>
+#include <QSqlQuery>
 #include <QMdiArea>
 #include <QPushButton>
 #include <QRadioButton>
@@ -31,6 +33,7 @@ private slots:
     void typeByAbbreviation();
     void unitFreeTextAndYearBoxes();
     void amountBoxes();
+    void typedAmountsReachTheHistory();
     void typeFromThePickList();
     void freeTextBoxesGrowWhileFocused_data();
     void freeTextBoxesGrowWhileFocused();
@@ -39,25 +42,17 @@ private:
     template <class T> T *child(const char *name) const { return m_h.window->findChild<T *>(QLatin1String(name)); }
     QLineEdit *box(const char *name) const { return child<QLineEdit>(name); }
     QString text(const char *name) const { return cardBoxText(child<QWidget>(name)); }
-    void click(const char *name) const { child<QPushButton>(name)->click(); }
-    // Types a box's text as a user would and leaves it.
+    static void press(Qt::Key key, Qt::KeyboardModifiers m = Qt::NoModifier) { AssetWindowHarness::press(key, m); }
+    static void command(Qt::Key letter) { AssetWindowHarness::command(letter); }
+    // Clicks into a box, types its new text over the old one and leaves it with Tab.
     void typeAndLeave(const char *name, const QString &typed)
     {
-        auto *b = child<QWidget>(name);
-        b->setFocus();
-        QFocusEvent in(QEvent::FocusIn);
-        QApplication::sendEvent(b, &in);
-        // As typed: the caret at its end, the box marked changed.
-        if (auto *line = qobject_cast<QLineEdit *>(b)) {
-            line->setText(typed);
-            line->setModified(true);
-        } else if (auto *free = qobject_cast<CardTextBox *>(b)) {
-            free->setText(typed);
-            free->moveCursor(QTextCursor::End);
-            free->setModified(true);
-        }
-        QFocusEvent out(QEvent::FocusOut);
-        QApplication::sendEvent(b, &out);
+        typeInto(name, typed);
+        press(Qt::Key_Tab);
+    }
+    void typeInto(const char *name, const QString &typed) const
+    {
+        AssetWindowHarness::typeOver(child<QWidget>(name), typed);
     }
 
     AssetWindowHarness m_h;
@@ -87,6 +82,7 @@ void TestFrmTSCDCardRules::init()
     QVERIFY(addHistory(1, "20200101", 1, 1000000, 1000000, 1, 1000000, QStringLiteral("Ghi tăng TS")));
     m_h.window = FrmTSCD::open(QStringLiteral("tscd"));
     QVERIFY(m_h.window);
+    QVERIFY(m_h.activate());
 }
 
 void TestFrmTSCDCardRules::cleanup()
@@ -96,7 +92,7 @@ void TestFrmTSCDCardRules::cleanup()
 
 void TestFrmTSCDCardRules::typeByAbbreviation()
 {
-    click("cmdAdd");
+    command(Qt::Key_N);   // "&Nhập mới"
     QCOMPARE(text("Txtsohieuts"), QStringLiteral("211-0008"));
     // A group type: told, nothing else changes.
     typeAndLeave("TxtloaiTS", QStringLiteral("NC"));
@@ -121,14 +117,15 @@ void TestFrmTSCDCardRules::typeByAbbreviation()
     QCOMPARE(text("TxtloaiTS"), QStringLiteral("xyz"));
     QCOMPARE(text("TxtMaloaiTS"), QStringLiteral("211"));
     // After F5 the next leave skips its rule once.
-    m_h.window->findChild<TSCDCardRules *>()->noteF5();
+    AssetWindowHarness::clickInto(box("Txttents"));
+    press(Qt::Key_F5);
     typeAndLeave("TxtloaiTS", QStringLiteral("MK"));
     QCOMPARE(text("TxtloaiTS"), QStringLiteral("MK"));
 }
 
 void TestFrmTSCDCardRules::unitFreeTextAndYearBoxes()
 {
-    click("cmdsua");
+    command(Qt::Key_S);   // "&Sửa"
     typeAndLeave("Txtbophan", QStringLiteral("P01"));
     QCOMPARE(text("Txtbophan"), QStringLiteral("Văn phòng công đoàn"));
     typeAndLeave("txtTenphongban", QStringLiteral("VP"));
@@ -149,7 +146,8 @@ void TestFrmTSCDCardRules::unitFreeTextAndYearBoxes()
              QStringLiteral("Cần nhập đúng năm tài sản này được nhập sổ (ví dụ 2000,2010...) hoặc để số 0!"));
     typeAndLeave("TxtIDchitietctgiam", QStringLiteral("3000"));
     QCOMPARE(text("TxtIDchitietctgiam"), QStringLiteral("3000"));
-    click("cmdUpdate");
+    command(Qt::Key_G);   // "&Ghi đĩa"
+    QVERIFY(m_h.window->context().viewing());
     QCOMPARE(app().DulieuVTTS.scalar("SELECT Baohanh || '|' || Quycach || '|' || IDchitietctgiam || '|' || "
                                      "Tenphongban FROM tscd").toString(),
              QStringLiteral("12 tháng bảo hành|loại A mới|3000|Nơi khác"));
@@ -158,58 +156,84 @@ void TestFrmTSCDCardRules::unitFreeTextAndYearBoxes()
 void TestFrmTSCDCardRules::amountBoxes()
 {
     // A card made here has no "tang" line: its cost is refused from the card.
-    click("cmdsua");
-    typeAndLeave("Txtstrnguyengia", QStringLiteral("5.000"));
+    command(Qt::Key_S);
+    typeAndLeave("Txtstrnguyengia", QStringLiteral("5000"));
     QCOMPARE(m_h.messages->texts.last(), QStringLiteral("Không nhập sửa ô này đối với các tài sản do phần kế toán tạo ra ! "));
     QCOMPARE(text("Txtstrnguyengia"), QStringLiteral("1.000.000"));
-    click("cmdsua");
+    command(Qt::Key_H);   // "&Huỷ sửa"
     // With another pane shown: told, the stored cost shown again.
     QTest::mouseClick(child<QRadioButton>("Optionsuachua"), Qt::LeftButton);
-    click("cmdsua");
-    typeAndLeave("Txtstrnguyengia", QStringLiteral("5.000"));
+    command(Qt::Key_S);
+    typeAndLeave("Txtstrnguyengia", QStringLiteral("5000"));
     QCOMPARE(m_h.messages->texts.last(), QStringLiteral("Chỉ sửa ô này khi đang dùng bảng chi tiết nguyên giá, hao mòn!"));
     QCOMPARE(text("Txtstrnguyengia"), QStringLiteral("1.000.000"));
-    click("cmdsua");
-    // A new card: the cost makes the first history line, the card follows it.
+    command(Qt::Key_H);
     QTest::mouseClick(child<QRadioButton>("OptionchitietNGHM"), Qt::LeftButton);
-    click("cmdAdd");
-    box("Txtstrsoluong")->setText(QStringLiteral("2"));
-    typeAndLeave("Txtstrnguyengia", QStringLiteral("5.000"));
+}
+
+void TestFrmTSCDCardRules::typedAmountsReachTheHistory()
+{
+    // A new card: the quantity makes the first history line, the cost typed
+    // (and regrouped as typed) is carried into it, the cursor on its column.
+    command(Qt::Key_N);
+    typeAndLeave("Txtstrsoluong", QStringLiteral("2"));
+    typeInto("Txtstrnguyengia", QStringLiteral("5000"));
+    QCOMPARE(text("Txtstrnguyengia"), QStringLiteral("5.000"));
+    press(Qt::Key_Tab);
     QTableView *history = child<QTableView>("DBGridchitietNGHM");
     QCOMPARE(history->model()->rowCount(), 2);
     QCOMPARE(history->model()->index(0, 9).data().toString(), QStringLiteral("5.000"));
     QCOMPARE(history->model()->index(0, 6).data().toString(), QStringLiteral("2.500"));
-    QCOMPARE(text("Txtstrnguyengia"), QStringLiteral("5.000"));
+    QCOMPARE(history->currentIndex(), history->model()->index(0, 9));
     QCOMPARE(text("Txtstrsoluong"), QStringLiteral("2"));
-    box("Txttents")->setText(QStringLiteral("Bàn ghế"));
-    click("cmdUpdate");
+    typeAndLeave("TxtStrsotienhaomondauso", QStringLiteral("1000"));
+    QCOMPARE(history->currentIndex(), history->model()->index(0, 12));
+    typeAndLeave("Txttents", QStringLiteral("Bàn ghế"));
+    command(Qt::Key_G);
+    QVERIFY(m_h.window->context().viewing());
+    QSqlQuery card = app().DulieuVTTS.query(
+        QStringLiteral("SELECT Nguyengia, Soluong, Sotienhaomonluyke FROM tscd WHERE tents = 'Bàn ghế'"));
+    QVERIFY(card.next());
+    QCOMPARE(card.value(0).toLongLong(), qint64(5000000));
+    QCOMPARE(card.value(1).toLongLong(), qint64(2000));
+    QCOMPARE(card.value(2).toLongLong(), qint64(1000000));
     QCOMPARE(app().DulieuVTTS.scalar("SELECT count(*) FROM chitietNGHM h JOIN tscd t ON t.id = h.IDTSCD "
                                      "WHERE t.tents = 'Bàn ghế'").toInt(),
              1);
-    QCOMPARE(app().DulieuVTTS.scalar("SELECT Nguyengia FROM tscd WHERE tents = 'Bàn ghế'").toLongLong(),
-             qint64(5000000));
+    // An imported card: a cost typed on the card is carried into its opening
+    // line and stored, the box left by the save itself.
+    QVERIFY(DataSetFixture::run(app().DulieuVTTS, QStringLiteral("UPDATE chitietNGHM SET lydotanggiam = 'Nhập TS cũ' "
+                                                                 "WHERE IDTSCD = 1")));
+    AssetWindowHarness::clickCell(child<QTableView>("DBGrid1"), 0, 1);
+    QTRY_COMPARE(text("Txttents"), QStringLiteral("Máy cũ"));
+    command(Qt::Key_S);
+    typeInto("Txtstrnguyengia", QStringLiteral("7000000"));
+    QCOMPARE(text("Txtstrnguyengia"), QStringLiteral("7.000.000"));
+    command(Qt::Key_G);
+    QVERIFY(m_h.window->context().viewing());
+    QCOMPARE(app().DulieuVTTS.scalar("SELECT Nguyengia FROM tscd WHERE id = 1").toLongLong(), qint64(7000000000));
+    QCOMPARE(app().DulieuVTTS.scalar("SELECT Nguyengiatang FROM chitietNGHM WHERE IDTSCD = 1").toLongLong(),
+             qint64(7000000000));
 }
 
 void TestFrmTSCDCardRules::typeFromThePickList()
 {
-    QVERIFY(QTest::qWaitForWindowActive(m_h.area));
-    click("cmdAdd");
-    QLineEdit *type = box("TxtloaiTS");
-    type->setFocus();
-    type->setText(QStringLiteral("khác"));
+    command(Qt::Key_N);
+    typeInto("TxtloaiTS", QStringLiteral("khác"));
     QTimer::singleShot(0, this, [] {
         if (FrmThamkhao *list = Cuasothamkhao())
             list->chonTrongLuoi(list->luoiDangHien());
     });
-    QTest::keyClick(type, Qt::Key_F5);
+    press(Qt::Key_F5);
     QCOMPARE(text("TxtloaiTS"), QStringLiteral("Máy móc khác"));
     QCOMPARE(text("TxtMaloaiTS"), QStringLiteral("212"));
     QCOMPARE(text("Txtdonvitinh"), QStringLiteral("Bộ"));
     QCOMPARE(text("Txtsohieuts"), QStringLiteral("212-0001"));
     // The leave after F5 does not choose again.
-    box("Txttents")->setFocus();
+    QVERIFY(m_h.activate());
+    AssetWindowHarness::clickInto(box("Txttents"));
     QCOMPARE(text("TxtloaiTS"), QStringLiteral("Máy móc khác"));
-    click("cmdAdd");
+    command(Qt::Key_H);   // "&Huỷ nhập"
 }
 
 void TestFrmTSCDCardRules::freeTextBoxesGrowWhileFocused_data()
@@ -226,27 +250,25 @@ void TestFrmTSCDCardRules::freeTextBoxesGrowWhileFocused()
 {
     QFETCH(QString, name);
     QFETCH(int, times);
-    m_h.area->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_h.area));
-    click("cmdsua");
+    command(Qt::Key_S);
     const int line = box("Txttents")->height();
     auto *free = child<CardTextBox>(name.toLatin1());
     QCOMPARE(free->height(), line);
-    free->setFocus();
-    QTRY_VERIFY(free->hasFocus());
+    AssetWindowHarness::clickInto(free);
     QCOMPARE(free->height(), line * times);
     // In front of the boxes it covers.
     QWidget *card = free->parentWidget();
     const QPoint low = free->geometry().bottomLeft() + QPoint(free->width() / 2, -line / 2);
     QVERIFY(free->isAncestorOf(card->childAt(low)));
-    // Enter types no line break; a line break pasted becomes a blank on leaving.
-    free->setPlainText(QStringLiteral("dòng một"));
-    free->moveCursor(QTextCursor::End);
-    QTest::keyClick(free, Qt::Key_Return);
+    // Enter types no line break; a line break pasted (F9) becomes a blank on leaving.
+    press(Qt::Key_A, Qt::ControlModifier);
+    AssetWindowHarness::typeKeys(QStringLiteral("dòng một"));
+    press(Qt::Key_Return);
     QCOMPARE(free->toPlainText(), QStringLiteral("dòng một"));
-    free->insertPlainText(QStringLiteral("\ndòng hai"));
-    box("Txttents")->setFocus();
-    QTRY_VERIFY(!free->hasFocus());
+    QApplication::clipboard()->setText(QStringLiteral("\ndòng hai"));
+    press(Qt::Key_F9);
+    QCOMPARE(free->toPlainText(), QStringLiteral("dòng một\ndòng hai"));
+    AssetWindowHarness::clickInto(box("Txttents"));
     QCOMPARE(free->height(), line);
     QCOMPARE(text(name.toLatin1()), QStringLiteral("dòng một dòng hai"));
 }

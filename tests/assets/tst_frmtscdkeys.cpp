@@ -38,12 +38,15 @@ private:
     template <class T> T *child(const char *name) const { return m_h.window->findChild<T *>(QLatin1String(name)); }
     QLineEdit *box(const char *name) const { return child<QLineEdit>(name); }
     QString text(const char *name) const { return box(name)->text(); }
-    void click(const char *name) const { child<QPushButton>(name)->click(); }
+    static void press(Qt::Key key, Qt::KeyboardModifiers m = Qt::NoModifier) { AssetWindowHarness::press(key, m); }
+    static void command(Qt::Key letter) { AssetWindowHarness::command(letter); }
+    static void typeKeys(const QString &text) { AssetWindowHarness::typeKeys(text); }
+    // Clicks into a box, the caret then at its end.
     QLineEdit *focusBox(const char *name) const
     {
         QLineEdit *b = box(name);
-        b->setFocus();
-        b->end(false);
+        AssetWindowHarness::clickInto(b);
+        press(Qt::Key_End);
         return b;
     }
 
@@ -70,7 +73,7 @@ void TestFrmTSCDKeys::init()
     }
     m_h.window = FrmTSCD::open(QStringLiteral("tscd"));
     QVERIFY(m_h.window);
-    QVERIFY(QTest::qWaitForWindowActive(m_h.area));
+    QVERIFY(m_h.activate());
 }
 
 void TestFrmTSCDKeys::cleanup()
@@ -80,14 +83,14 @@ void TestFrmTSCDKeys::cleanup()
 
 void TestFrmTSCDKeys::amountTyping()
 {
-    click("cmdAdd");
+    command(Qt::Key_N);
     QLineEdit *cost = focusBox("Txtstrnguyengia");
-    QTest::keyClicks(cost, QStringLiteral("1234567"));
+    typeKeys(QStringLiteral("1234567"));
     QCOMPARE(cost->text(), QStringLiteral("1.234.567"));
-    QTest::keyClicks(cost, QStringLiteral(",55"));
+    typeKeys(QStringLiteral(",55"));
     QCOMPARE(cost->text(), QStringLiteral("1.234.567,55"));
     // Viewing: no regrouping in a card box.
-    click("cmdAdd");
+    command(Qt::Key_H);   // "&Huỷ nhập"
     QVERIFY(m_h.window->context().viewing());
 }
 
@@ -95,92 +98,102 @@ void TestFrmTSCDKeys::clearAndPreviousValues()
 {
     // F4 in a filter box empties it while viewing.
     QLineEdit *filter = focusBox("Txtchonphongban");
-    filter->setText(QStringLiteral("kho"));
-    QTest::keyClick(filter, Qt::Key_F4);
+    typeKeys(QStringLiteral("kho"));
+    press(Qt::Key_F4);
     QVERIFY(filter->text().isEmpty());
     // F4 in a card box while viewing: kept.
-    QTest::keyClick(focusBox("Txttents"), Qt::Key_F4);
+    focusBox("Txttents");
+    press(Qt::Key_F4);
     QCOMPARE(text("Txttents"), QStringLiteral("Tài sản 3"));
-    click("cmdsua");
-    QTest::keyClick(focusBox("Txttents"), Qt::Key_F4);
+    command(Qt::Key_S);
+    focusBox("Txttents");
+    press(Qt::Key_F4);
     QVERIFY(text("Txttents").isEmpty());
     // F4 in a locked box keeps its text.
-    QTest::keyClick(focusBox("TxtMaloaiTS"), Qt::Key_F4);
+    focusBox("TxtMaloaiTS");
+    press(Qt::Key_F4);
     QCOMPARE(text("TxtMaloaiTS"), QStringLiteral("211"));
     // F6: the previous card's values; a box without one is emptied.
-    QTest::keyClick(focusBox("Txttents"), Qt::Key_F6);
+    focusBox("Txttents");
+    press(Qt::Key_F6);
     QCOMPARE(text("Txttents"), QStringLiteral("Tài sản 2"));
-    QTest::keyClick(focusBox("Txtstrsoluong"), Qt::Key_F6);
-    QCOMPARE(text("Txtstrsoluong"), QStringLiteral("2"));
-    QTest::keyClick(focusBox("Txtbophan"), Qt::Key_F6);
+    focusBox("Txtbophan");
+    press(Qt::Key_F6);
     QVERIFY(text("Txtbophan").isEmpty());
     // The type code box takes no typing, but F6 empties it all the same.
-    QTest::keyClick(focusBox("TxtMaloaiTS"), Qt::Key_F6);
+    focusBox("TxtMaloaiTS");
+    press(Qt::Key_F6);
     QVERIFY(text("TxtMaloaiTS").isEmpty());
     // F9 pastes while editing.
     QApplication::clipboard()->setText(QStringLiteral("dán"));
     QLineEdit *name = focusBox("Txttents");
-    QTest::keyClick(name, Qt::Key_F9);
+    press(Qt::Key_F9);
     QCOMPARE(name->text(), QStringLiteral("Tài sản 2dán"));
-    click("cmdsua");
-    QTest::keyClick(focusBox("Txttents"), Qt::Key_F9);
+    focusBox("Txtstrsoluong");
+    press(Qt::Key_F6);
+    QCOMPARE(text("Txtstrsoluong"), QStringLiteral("2"));
+    command(Qt::Key_H);   // "&Huỷ sửa"
+    focusBox("Txttents");
+    press(Qt::Key_F9);
     QCOMPARE(text("Txttents"), QStringLiteral("Tài sản 3"));
 }
 
 void TestFrmTSCDKeys::pagesAndFilters()
 {
     QCOMPARE(m_h.window->list().position(), 2);
-    QTest::keyClick(focusBox("Txttents"), Qt::Key_PageUp);
+    focusBox("Txttents");
+    press(Qt::Key_PageUp);
     QCOMPARE(m_h.window->list().position(), 1);
     QCOMPARE(text("Txttents"), QStringLiteral("Tài sản 2"));
-    QTest::keyClick(focusBox("Txttents"), Qt::Key_PageDown);
-    QTest::keyClick(focusBox("Txttents"), Qt::Key_PageDown);
+    press(Qt::Key_PageDown);
+    press(Qt::Key_PageDown);
     QCOMPARE(m_h.window->list().position(), 2);
-    QTest::keyClick(focusBox("Txtchonphongban"), Qt::Key_Return);
+    focusBox("Txtchonphongban");
+    press(Qt::Key_Return);
     QCOMPARE(QApplication::focusWidget(), child<QWidget>("DBGrid1"));
     // Not while editing.
-    click("cmdsua");
-    QTest::keyClick(focusBox("Txttents"), Qt::Key_PageUp);
+    command(Qt::Key_S);
+    focusBox("Txttents");
+    press(Qt::Key_PageUp);
     QCOMPARE(m_h.window->list().position(), 2);
-    click("cmdsua");
+    command(Qt::Key_H);
 }
 
 void TestFrmTSCDKeys::arithmeticAndAbbreviations()
 {
-    click("cmdsua");
+    command(Qt::Key_S);
     QLineEdit *rate = focusBox("TxtStrtylehaomon");
-    rate->setText(QStringLiteral("1.000.000*12/100"));
-    rate->end(false);
-    QTest::keyClick(rate, Qt::Key_Return);
+    press(Qt::Key_A, Qt::ControlModifier);
+    typeKeys(QStringLiteral("1000000*12/100"));
+    press(Qt::Key_Return);
     QCOMPARE(rate->text(), QStringLiteral("120.000"));
     auto *origin = child<CardTextBox>("Txtxuatxu");
-    origin->setFocus();
-    origin->moveCursor(QTextCursor::End);
-    QTest::keyClicks(origin, QStringLiteral("vn "));
+    AssetWindowHarness::clickInto(origin);
+    press(Qt::Key_End, Qt::ControlModifier);
+    typeKeys(QStringLiteral("vn "));
     QCOMPARE(origin->text(), QStringLiteral("Việt Nam "));
-    click("cmdsua");
+    command(Qt::Key_H);
 }
 
 void TestFrmTSCDKeys::gridKeys()
 {
-    click("cmdsua");
+    command(Qt::Key_S);
     QTableView *history = child<QTableView>("DBGridchitietNGHM");
-    history->setFocus();
     // F5 on the date cell of the new-line row: today's date, then the next column.
-    history->setCurrentIndex(history->model()->index(1, 1));
-    QTest::keyClick(history, Qt::Key_F5);
+    AssetWindowHarness::clickCell(history, 1, 1);
+    press(Qt::Key_F5);
     QCOMPARE(app().DulieuHT.scalar("SELECT count(*) FROM chitietNGHMtemp WHERE ngayct = ?",
                                    {Ngaythangso(QDate::currentDate())}).toInt(), 1);
     QCOMPARE(history->currentIndex().column(), 2);
     // Ctrl+Shift+D offers the selected line.
-    history->selectRow(0);
-    QTest::keyClick(history, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    AssetWindowHarness::clickRowSelector(history, 0);
+    press(Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
     QVERIFY(m_h.messages->texts.last().startsWith(QStringLiteral("Có thực sự muốn xoá dòng này không ?")));
     // F6 on a cell empties it.
-    history->setCurrentIndex(history->model()->index(0, 0));
-    QTest::keyClick(history, Qt::Key_F6);
+    AssetWindowHarness::clickCell(history, 0, 0);
+    press(Qt::Key_F6);
     QCOMPARE(app().DulieuHT.scalar("SELECT count(*) FROM chitietNGHMtemp WHERE sohieuct = 'L3'").toInt(), 0);
-    click("cmdsua");
+    command(Qt::Key_H);
 }
 
 void TestFrmTSCDKeys::depreciationKeys()
@@ -189,22 +202,36 @@ void TestFrmTSCDKeys::depreciationKeys()
                                                                  "strtylehaomon = '10', giatriconlai = 1000000000")));
     m_h.window = FrmTSCD::open(QStringLiteral("haomon"));
     QVERIFY(m_h.window);
-    QVERIFY(QTest::qWaitForWindowActive(m_h.area));
-    click("cmdAdd");
+    QVERIFY(m_h.activate());
+    command(Qt::Key_N);
     TSCDDepreciationView *view = m_h.window->depreciation();
     QTableView *grid = view->grid();
     QCOMPARE(grid->model()->rowCount(), 3);
     const QString total = view->totalBox()->text();
-    grid->setFocus();
-    grid->selectRow(1);
+    AssetWindowHarness::clickCell(grid, 1, 4);
+    AssetWindowHarness::clickRowSelector(view->namesPane(), 1);
     m_h.messages->answers = {QStringLiteral("yes")};
-    QTest::keyClick(grid, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    press(Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
     QVERIFY(m_h.messages->texts.last().startsWith(QStringLiteral("Có thực sự muốn xoá dòng này không ?\r\n( Tài sản 2")));
     QCOMPARE(grid->model()->rowCount(), 2);
     QCOMPARE(app().DulieuHT.scalar("SELECT count(*) FROM haomontscdtemp").toInt(), 2);
     QVERIFY(view->totalBox()->text() != total);
+    // F4 empties the current cell, F9 pastes into it, an abbreviation expands.
+    AssetWindowHarness::clickCell(grid, 0, 6);
+    typeKeys(QStringLiteral("ghi"));
+    press(Qt::Key_F4);
+    QApplication::clipboard()->setText(QStringLiteral("dán"));
+    press(Qt::Key_F9);
+    typeKeys(QStringLiteral(" vn"));
+    press(Qt::Key_Return);
+    QCOMPARE(grid->model()->index(0, 6).data().toString(), QStringLiteral("dán Việt Nam"));
+    // F4 on a cell not being typed: it opens and is emptied.
+    AssetWindowHarness::clickCell(grid, 0, 6);
+    press(Qt::Key_F4);
+    press(Qt::Key_Return);
+    QCOMPARE(grid->model()->index(0, 6).data().toString(), QString());
     // Abandoned; while viewing PageUp and PageDown move through the table.
-    click("cmdAdd");
+    command(Qt::Key_H);
     QVERIFY(m_h.window->context().viewing());
 }
 

@@ -3,7 +3,16 @@
 #include "common/ui/WorkArea.h"
 #include "session/AppState.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QHeaderView>
 #include <QMdiArea>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
+#include <QtTest>
+
+#include <algorithm>
 
 bool AssetWindowHarness::start()
 {
@@ -33,4 +42,81 @@ void AssetWindowHarness::finish()
     delete data;
     data = nullptr;
     app().DangmoTSCD = false;
+}
+
+void AssetWindowHarness::press(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QWidget *w = QApplication::focusWidget();
+    QVERIFY(w);
+    QTest::keyClick(w, key, modifiers);
+    QCoreApplication::processEvents();
+}
+
+void AssetWindowHarness::command(Qt::Key letter)
+{
+    press(letter, Qt::AltModifier);
+    // The button pressed shows down until its animated click.
+    QList<QPointer<QPushButton>> down;
+    if (QWidget *top = QApplication::activeWindow())
+        for (QPushButton *b : top->findChildren<QPushButton *>())
+            if (b->isDown())
+                down << b;
+    QTRY_VERIFY(std::none_of(down.begin(), down.end(), [](const QPointer<QPushButton> &b) { return b && b->isDown(); }));
+    QCoreApplication::processEvents();
+}
+
+void AssetWindowHarness::typeKeys(const QString &text)
+{
+    for (const QChar c : text) {
+        QWidget *w = QApplication::focusWidget();
+        QVERIFY(w);
+        if (c.unicode() < 128)
+            QTest::keyClicks(w, QString(c));
+        else   // letters beyond ASCII, as a keyboard layout gives them
+            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+void AssetWindowHarness::typeOver(QWidget *box, const QString &typed)
+{
+    clickInto(box);
+    press(Qt::Key_A, Qt::ControlModifier);
+    if (typed.isEmpty())
+        press(Qt::Key_Delete);
+    else
+        typeKeys(typed);
+}
+
+void AssetWindowHarness::clickInto(QWidget *box)
+{
+    QVERIFY(box);
+    QTest::mouseClick(box, Qt::LeftButton);
+    // The box, or the list box it is the text of.
+    QTRY_VERIFY(box->hasFocus() || (QApplication::focusWidget() && QApplication::focusWidget()->isAncestorOf(box)));
+}
+
+void AssetWindowHarness::clickCell(QAbstractItemView *grid, int row, int column)
+{
+    QVERIFY(grid);
+    const QModelIndex at = grid->model()->index(row, column);
+    grid->scrollTo(at);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(at).center());
+    QTRY_VERIFY(grid->hasFocus());
+    QCOMPARE(grid->currentIndex(), at);
+}
+
+void AssetWindowHarness::clickRowSelector(QTableView *grid, int row)
+{
+    QVERIFY(grid);
+    QHeaderView *rows = grid->verticalHeader();
+    QVERIFY(rows->isVisible());
+    const QPoint at(rows->width() / 2, rows->sectionViewportPosition(row) + rows->sectionSize(row) / 2);
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, at);
+    QVERIFY(grid->selectionModel()->isRowSelected(row, QModelIndex()));
+}
+
+bool AssetWindowHarness::activate()
+{
+    area->activateWindow();
+    return QTest::qWaitForWindowActive(area);
 }

@@ -5,8 +5,12 @@
 #include "assets/ui/FrmTSCD.h"
 
 #include <QPointer>
+#include <QtCore/qnamespace.h>
 
+class QAbstractItemView;
 class QMdiArea;
+class QTableView;
+class QWidget;
 
 // What the asset window tests share: a temporary data set, a user with the
 // asset rights, recorded messages and a work area of the main window's size.
@@ -15,6 +19,21 @@ struct AssetWindowHarness {
     bool start();
     // Closes the window (leaving any editing first) and frees everything.
     void finish();
+
+    // The keyboard as a user has it: each key goes to the focus widget.
+    // A command's Alt+letter waits for the button's animated click.
+    static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    static void command(Qt::Key letter);
+    static void typeKeys(const QString &text);
+    // A box clicked into, its text selected and typed over (emptied for "").
+    static void typeOver(QWidget *box, const QString &typed);
+    // The mouse as a user has it: a box clicked, or a cell of a grid.
+    static void clickInto(QWidget *box);
+    static void clickCell(QAbstractItemView *grid, int row, int column);
+    // A row selected by its record selector (the grid's row header).
+    static void clickRowSelector(QTableView *grid, int row);
+    // The window's work area made the active window (keys reach it only then).
+    bool activate();
 
     DataSetFixture *data = nullptr;
     MessageRecorder *messages = nullptr;

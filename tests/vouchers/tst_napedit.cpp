@@ -4,6 +4,7 @@
 #include "common/ui/Chonthamkhao.h"
 #include "common/ui/FrmThamkhao.h"
 #include "session/AppState.h"
+#include "vouchers/NapState.h"
 #include "vouchers/VoucherState.h"
 #include "vouchers/ui/FrmNap.h"
 
@@ -27,11 +28,26 @@ private slots:
     void summaryRowsOpenForTheirDescriptions();
     void listedVouchersGetTheirSummaries();
     void editStartsFromTheStoredVoucher();
+    void memoriesLastAcrossReopening();
+    void budgetItemRepeatedIsStoredAsShown();
 
 private:
     void voucher(qint64 id, const QString &manv = {});
     void openOn(qint64 id);
     static void releaseF6(QWidget *w, int key = Qt::Key_F6);
+    static void press(Qt::Key key, Qt::KeyboardModifiers m = Qt::NoModifier)
+    {
+        QWidget *w = QApplication::focusWidget();
+        QVERIFY(w);
+        QTest::keyClick(w, key, m);
+        QCoreApplication::processEvents();
+    }
+    // A command button's Alt+letter, the animated click waited for.
+    static void command(Qt::Key letter)
+    {
+        press(letter, Qt::AltModifier);
+        QTest::qWait(250);   // the animated click
+    }
 };
 
 void TestNapEdit::init()
@@ -222,6 +238,58 @@ void TestNapEdit::editStartsFromTheStoredVoucher()
     QCOMPARE(child<QTableView>("DBGridchitietct")->model()->index(0, int(LineColumn::Diengiai)).data().toString(),
              QStringLiteral("Sửa ở máy B"));
     QVERIFY(!m_window->state().editBase.isEmpty());
+}
+
+// The F6 memories belong to the run: closing the window and opening it
+// again keeps them; a unit keeping double-entry accounts starts the window
+// with an empty header memory and line slots, the simplified entry with all.
+void TestNapEdit::memoriesLastAcrossReopening()
+{
+    openOn(2);
+    m_area->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_area));
+    command(Qt::Key_S);   // "&Sửa": the memories load
+    QCOMPARE(text("Txtchedorieng"), QStringLiteral("sua"));
+    command(Qt::Key_H);   // "&Huỷ sửa"
+    command(Qt::Key_K);   // "&Kết thúc"
+    QTRY_VERIFY(!m_window);
+    for (const bool doubleEntry : {false, true}) {
+        app().Dungtaikhoan = doubleEntry;
+        QVERIFY(openWindow());
+        const NapState &st = m_window->state();
+        QCOMPARE(st.Dongnhocu[12], QStringLiteral("Chi 2.2"));
+        QCOMPARE(st.Bangnhodong[12], doubleEntry ? QString() : QStringLiteral("Chi 2.2"));
+        QCOMPARE(st.Nhodauphieu[7], doubleEntry ? QString() : QStringLiteral("Người 1"));
+        QVERIFY(m_window->closeWindow());
+        QTRY_VERIFY(!m_window);
+    }
+    app().Dungtaikhoan = true;
+}
+
+// F6 on the budget item of a line repeats the item remembered, also one the
+// unit's index does not hold: the line stores the item, sub-item and
+// target the boxes show.
+void TestNapEdit::budgetItemRepeatedIsStoredAsShown()
+{
+    QVERIFY(DataSetFixture::run(app().DulieuTCCD, "UPDATE chitietct SET mucNSCD = '31', tieumucNSCD = '77', "
+                                                  "chitieuNSCD = 'Riêng' WHERE idct = 2 AND chitietctid = 2"));
+    openOn(2);
+    m_area->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_area));
+    command(Qt::Key_S);
+    QCOMPARE(text("Txtchedorieng"), QStringLiteral("sua"));
+    auto *lines = child<QTableView>("DBGridchitietct");
+    const QModelIndex at = lines->model()->index(0, int(LineColumn::MucCD));
+    lines->scrollTo(at);
+    QTest::mouseClick(lines->viewport(), Qt::LeftButton, {}, lines->visualRect(at).center());
+    QTRY_VERIFY(lines->hasFocus());
+    QCOMPARE(lines->currentIndex(), at);
+    press(Qt::Key_F6);
+    QCOMPARE(text("TxtchitieuNSCD"), QStringLiteral("Riêng"));
+    QCOMPARE(app().DulieuHT.scalar("SELECT mucNSCD || '|' || tieumucNSCD || '|' || chitieuNSCD FROM chitietcttemp "
+                                   "ORDER BY chitietctid LIMIT 1").toString(),
+             QStringLiteral("31|77|Riêng"));
+    command(Qt::Key_H);
 }
 
 QTEST_MAIN(TestNapEdit)

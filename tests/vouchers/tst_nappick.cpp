@@ -32,6 +32,7 @@ private slots:
     void newIssueIsHeldToTheStockOfTheVoucherShownBefore();
     void assetPickFillsTheLineAndKeysTheCard_data();
     void assetPickFillsTheLineAndKeysTheCard();
+    void assetPickedAfterThisYearsDepreciationIsRefused();
     void newAssetTypePickKeepsAmountAndCarriesRate_data();
     void newAssetTypePickKeepsAmountAndCarriesRate();
     void pickListOpensWhereTheLastClosed();
@@ -44,6 +45,8 @@ private:
     void pickRowOfNextMaterialsWindow(int row, bool *chose);
     // F5 on the item of the first line; the list shown takes its current row.
     bool pickItemFromList();
+    // Card 7 "211-0007": 3 units, cost 12.000.000, remaining 10.000.000.
+    static bool addPhotocopier();
 
     NapLineGrid *m_grid = nullptr;
 };
@@ -125,6 +128,18 @@ bool TestNapPick::pickItemFromList()
     chooseInNextPickList(&chose);
     QTest::keyClick(m_grid, Qt::Key_F5);
     return chose;
+}
+
+bool TestNapPick::addPhotocopier()
+{
+    AssetCard card;
+    card.id = 7;
+    card.sohieuts = QStringLiteral("211-0007");
+    card.tents = QStringLiteral("Máy photocopy");
+    card.soluong = 3;
+    card.nguyengia = 12000000;
+    card.giatriconlai = 10000000;
+    return addAsset(card);
 }
 
 void TestNapPick::stockPickFillsTheLine()
@@ -227,14 +242,7 @@ void TestNapPick::assetPickFillsTheLineAndKeysTheCard()
     QFETCH(QString, kind);
     QFETCH(QString, amount);
     QFETCH(QString, price);
-    AssetCard card;
-    card.id = 7;
-    card.sohieuts = QStringLiteral("211-0007");
-    card.tents = QStringLiteral("Máy photocopy");
-    card.soluong = 3;
-    card.nguyengia = 12000000;
-    card.giatriconlai = 10000000;
-    QVERIFY(addAsset(card));
+    QVERIFY(addPhotocopier());
     QVERIFY(DataSetFixture::run(app().DulieuVTTS, "UPDATE tscd SET strdongia = '4.000.000', donvitinh = 'Cái' WHERE id = 7"));
     QVERIFY(openWithLine(QStringLiteral("466"), QStringLiteral("211"), kind));
     QVERIFY(pickItemFromList());
@@ -247,6 +255,31 @@ void TestNapPick::assetPickFillsTheLineAndKeysTheCard()
     QVERIFY(key > 0);
     QCOMPARE(stored("IDTSCD").toLongLong(), key);
     QCOMPARE(stored("IDloaitien").toLongLong(), 9999LL);
+}
+
+// An asset whose depreciation of the fiscal year is recorded cannot have
+// its remaining value written off, picked with F5 as typed: told, the
+// asset cells emptied, no link.
+void TestNapPick::assetPickedAfterThisYearsDepreciationIsRefused()
+{
+    QVERIFY(addPhotocopier());
+    QVERIFY(addHistory(7, app().Niendo + QStringLiteral("1231"), 3, 12000000, 9000000, 0, 0,
+                       QStringLiteral("haomonnam")));
+    QVERIFY(openWithLine(QStringLiteral("466"), QStringLiteral("211"), QStringLiteral("Ghi giảm GT còn lại")));
+    const QModelIndex at = m_grid->model()->index(0, int(LineColumn::TenVTTS));
+    m_grid->scrollTo(at);
+    QTest::mouseClick(m_grid->viewport(), Qt::LeftButton, {}, m_grid->visualRect(at).center());
+    QTRY_VERIFY(m_grid->hasFocus() || m_grid->isAncestorOf(QApplication::focusWidget()));
+    bool chose = false;
+    chooseInNextPickList(&chose);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+    QVERIFY(chose);
+    QVERIFY2(m_messages->texts.join(QLatin1Char('|')).contains(QStringLiteral(" đã tính hao mòn năm ") + app().Niendo),
+             qPrintable(m_messages->texts.join(QLatin1Char('|'))));
+    QCOMPARE(cell(0, LineColumn::TenVTTS), QString());
+    QCOMPARE(cell(0, LineColumn::MasoVTTS), QString());
+    QCOMPARE(stored("tenvtts").toString(), QString());
+    QCOMPARE(stored("IDTSCD").toLongLong(), 0LL);
 }
 
 // The category picked for a new asset: its name and rate go with the line

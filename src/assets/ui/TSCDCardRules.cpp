@@ -19,6 +19,7 @@
 
 #include <QEvent>
 #include <QLineEdit>
+#include <QTableView>
 #include <QTimer>
 
 namespace {
@@ -171,6 +172,7 @@ void TSCDCardRules::yearBoxLeft(QLineEdit *box)
     Hienthongbao(QStringLiteral("Cần nhập đúng năm tài sản này được nhập sổ (ví dụ 2000,2010...) hoặc để số 0!"),
                  QStringLiteral("ok"));
     box->setText(QStringLiteral("0"));
+    ++m_refusals;
     QTimer::singleShot(0, box, [box] { box->setFocus(); });
 }
 
@@ -188,6 +190,7 @@ void TSCDCardRules::amountBoxLeft(QLineEdit *box)
                      : stored == 0 ? QString()
                                    : Dinhdangso(roundHalfEven(stored / 1000.0, 0), 0));
         box->setModified(false);
+        ++m_refusals;
         QTimer::singleShot(0, box, [box] { box->setFocus(); });
     };
     if (w->panes()->current() != TSCDDetailPanes::History) {
@@ -217,11 +220,19 @@ void TSCDCardRules::amountBoxLeft(QLineEdit *box)
         Hienthongbao(QStringLiteral("Gặp lỗi khi ghi dòng chi tiết:") + QStringLiteral("\r\n") + c.message,
                      QStringLiteral("ok"));
         break;
-    case OpeningCarry::Carried:
+    case OpeningCarry::Carried: {
         if (auto *editor = w->findChild<TSCDDetailEditor *>())
             editor->recomputeCard();
-        w->panes()->showWork(app().DulieuHT);
+        TSCDDetailPanes *panes = w->panes();
+        panes->showWork(app().DulieuHT);
+        // The line carried into, at the column of the changed figure.
+        const int column = named(box, "Txtstrsoluong") ? 3 : named(box, "Txtstrnguyengia") ? 9 : 12;
+        QTableView *history = panes->grid(TSCDDetailPanes::History);
+        const int row = panes->rowOf(c.lineId);
+        if (row >= 0)
+            history->setCurrentIndex(history->model()->index(row, column));
         break;
+    }
     case OpeningCarry::Skipped:
         break;
     }

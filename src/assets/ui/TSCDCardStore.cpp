@@ -4,14 +4,17 @@
 #include "assets/CardWork.h"
 #include "assets/ui/FrmTSCD.h"
 #include "assets/ui/TSCDCard.h"
+#include "assets/ui/TSCDCardRules.h"
 #include "assets/ui/TSCDCommandBar.h"
 #include "assets/ui/TSCDDetailEditor.h"
 #include "assets/ui/TSCDDetailPanes.h"
 #include "session/AppState.h"
 #include "session/Thongbao.h"
 
+#include <QApplication>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
 
 namespace {
@@ -31,6 +34,8 @@ void TSCDCardStore::cmdUpdate_Click()
     TSCDContext &ctx = w->context();
     const bool adding = ctx.isState(QStringLiteral("nap"));
     if (!adding && !ctx.isState(QStringLiteral("sua")))
+        return;
+    if (!finishTyping())
         return;
     TSCDCard *boxes = w->card();
     QVariantMap card = boxes->readCard(ctx.theDangsua);
@@ -57,6 +62,22 @@ void TSCDCardStore::cmdUpdate_Click()
     w->NapdslocTSCD();
     if (!r.warning.isEmpty())
         Hienthongbao(r.warning, QStringLiteral("ok"));
+}
+
+bool TSCDCardStore::finishTyping()
+{
+    FrmTSCD *w = m_window;
+    if (w->panes()->finishCell())
+        return true;
+    // A card box keeps the keyboard when the command came by its key: it is
+    // left, so that its rule runs; a rule that refused the text stops the save.
+    QWidget *focused = QApplication::focusWidget();
+    auto *rules = w->findChild<TSCDCardRules *>();
+    if (!focused || !rules || !w->card()->isAncestorOf(focused))
+        return true;
+    const int refusals = rules->refusals();
+    w->commands()->button(QStringLiteral("cmdUpdate"))->setFocus(Qt::OtherFocusReason);
+    return rules->refusals() == refusals;
 }
 
 void TSCDCardStore::cmdDelete_Click()

@@ -19,6 +19,9 @@ public:
     void Xoadongchitiet();
 
 private:
+    // The cell being typed committed, or the card box being typed left;
+    // false when the box's rule refused its text.
+    bool finishTyping();
     void deleteCard();
     FrmTSCD *m_window;
     TSCDDetailEditor *m_editor;

@@ -5,13 +5,17 @@
 #include "assets/ui/FrmTSCD.h"
 #include "assets/ui/TSCDDepreciationView.h"
 #include "assets/ui/TSCDKeys.h"
+#include "common/Dsthamkhao.h"
 #include "common/FormState.h"
+#include "common/Thaychutat.h"
 #include "common/ui/AmountBox.h"
 #include "common/ui/Maytinh.h"
+#include "common/ui/ThaychutatDieukhien.h"
 #include "session/AppState.h"
 #include "session/Thongbao.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -65,7 +69,33 @@ void TSCDDepreciationKeys::Form_KeyUp(int key, Qt::KeyboardModifiers modifiers, 
             deleteRow();
     } else if (key == Qt::Key_F6 && editing && onGrid && grid->currentIndex().isValid()) {
         grid->model()->setData(grid->currentIndex(), QString());
+    } else if ((key == Qt::Key_F4 || key == Qt::Key_F9) && editing && onGrid) {
+        // F4 empties the current cell, F9 types the clipboard into it.
+        if (key == Qt::Key_F9)
+            fs.Khongdinhdang = true;
+        if (QLineEdit *cell = openCell(focused)) {
+            if (key == Qt::Key_F4)
+                cell->clear();
+            else
+                cell->insert(QApplication::clipboard()->text());
+            cell->setModified(true);
+        }
+    } else if ((enter || key == Qt::Key_Space || key == Qt::Key_Comma) && editing && onGrid) {
+        const int code = enter ? PhimEnter : key == Qt::Key_Space ? PhimSpace : PhimComma;
+        Thaychutat(focused, code, ds().Dschutat, QStringLiteral("chudu"), QString());
     }
+}
+
+QLineEdit *TSCDDepreciationKeys::openCell(QWidget *focused)
+{
+    if (auto *cell = qobject_cast<QLineEdit *>(focused))
+        return cell;
+    auto *pane = qobject_cast<QTableView *>(focused);
+    if (!pane || !pane->currentIndex().isValid())
+        return nullptr;
+    pane->edit(pane->currentIndex());
+    auto *cell = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    return cell && pane->isAncestorOf(cell) ? cell : nullptr;
 }
 
 void TSCDDepreciationKeys::deleteRow()

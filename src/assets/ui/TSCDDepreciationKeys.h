@@ -3,12 +3,14 @@
 #include <QObject>
 
 class FrmTSCD;
+class QLineEdit;
 class QWidget;
 
 // The depreciation table's keys: amount typing in the amount and note
 // columns, PageUp/PageDown through the table while viewing, Ctrl+Shift+D
 // (a row of the table being entered or edited deleted after its question),
-// F6 (the current cell emptied) and F8 (the calculator).
+// F4 and F6 (the current cell emptied), F8 (the calculator), F9 (the
+// clipboard typed into the current cell) and abbreviations expanded.
 class TSCDDepreciationKeys : public QObject {
     Q_OBJECT
 public:
@@ -22,5 +24,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The editor of the current cell, opened when the pane has none.
+    static QLineEdit *openCell(QWidget *focused);
     FrmTSCD *m_w;
 };

@@ -56,6 +56,8 @@ void TSCDDepreciationStore::cmdUpdate_Click()
         return;
     AppState &s = app();
     TSCDDepreciationView *view = w->depreciation();
+    // Whatever way the command came, the cell being typed is finished first.
+    view->finishCell();
     const QString year = view->yearText().trimmed();
     const OverResidualCheck check = clearOverResidual(s.DulieuHT);
     if (!check.ok) {
@@ -113,7 +115,8 @@ void TSCDDepreciationStore::cmdDelete_Click()
     AppState &s = app();
     TSCDDepreciationView *view = w->depreciation();
     const QString year = view->yearText().trimmed();
-    if (year.isEmpty())
+    // A year without a stored table has nothing to delete.
+    if (year.isEmpty() || view->model()->rowCount() == 0)
         return;
     if (!sameYear(year, s.Niendo)) {
         Hienthongbao(QStringLiteral("Phải chuyển niên độ KT về năm ") + year
@@ -166,6 +169,7 @@ void TSCDDepreciationStore::showStored(bool refillYears)
         w->depreciation()->setYears(years);
     }
     w->setState(QStringLiteral("xem"));
-    w->Napdanhsachts();
+    // Viewing first: the list then says whether "&Sửa" has a table to edit.
     w->DatchedoTSCD(QStringLiteral("xem"));
+    w->Napdanhsachts();
 }

@@ -5,6 +5,7 @@
 #include "common/ui/Maytinh.h"
 #include "session/Thongbao.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
@@ -131,6 +132,19 @@ void TSCDDepreciationView::setEditable(bool editable)
         pane->setEditTriggers(editable ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                                              | QAbstractItemView::AnyKeyPressed
                                        : QAbstractItemView::NoEditTriggers);
+}
+
+void TSCDDepreciationView::finishCell()
+{
+    QWidget *editor = QApplication::focusWidget();
+    for (QTableView *pane : {m_names, m_grid}) {
+        if (!editor || editor == pane || !pane->isAncestorOf(editor))
+            continue;
+        QAbstractItemDelegate *cells = pane->itemDelegateForIndex(pane->currentIndex());
+        emit cells->commitData(editor);
+        emit cells->closeEditor(editor, QAbstractItemDelegate::NoHint);
+        return;
+    }
 }
 
 bool TSCDDepreciationView::holds(const QWidget *w) const

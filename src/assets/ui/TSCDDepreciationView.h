@@ -30,6 +30,8 @@ public:
     void setYearText(const QString &year);
     // The grid accepts typing (outside viewing).
     void setEditable(bool editable);
+    // The cell being typed, in either pane, is committed and its editor closed.
+    void finishCell();
 
 signals:
     // The year list's text was chosen or typed and left.

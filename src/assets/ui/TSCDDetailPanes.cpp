@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -188,6 +189,21 @@ void TSCDDetailPanes::setEditing(bool editing)
                                              | QAbstractItemView::AnyKeyPressed
                                        : QAbstractItemView::NoEditTriggers);
     }
+}
+
+bool TSCDDetailPanes::finishCell()
+{
+    CellCommitDelegate *cells = m_delegates[m_current];
+    auto *editor = qobject_cast<QLineEdit *>(cells->editor());
+    if (!editor)
+        return false;
+    const QModelIndex at = m_grids[m_current]->currentIndex();
+    const QString text = editor->text();
+    const int caret = editor->cursorPosition();
+    cells->closeOpenEditor(false);
+    if (at.isValid())
+        emit cellCommitted(at.row(), at.column(), text, caret);
+    return true;
 }
 
 void TSCDDetailPanes::choose(Pane pane)

@@ -37,6 +37,9 @@ public:
     // with a new-line row at its end; the others stay read-only.
     void setEditing(bool editing);
     bool editing() const { return m_editing; }
+    // The cell being typed in the pane in use is committed at once, its
+    // editor closed; false when no cell was being typed.
+    bool finishCell();
 
     Pane current() const { return m_current; }
     // Shows a pane (the options' click rule).

@@ -35,8 +35,12 @@ BoxText read(const QLineEdit *edit)
 
 void write(QLineEdit *edit, const BoxText &box)
 {
-    if (edit->text() != box.text)
+    if (edit->text() != box.text) {
+        // A regrouped box stays changed: its leave rules rely on the flag.
+        const bool modified = edit->isModified();
         edit->setText(box.text);
+        edit->setModified(modified);
+    }
     edit->deselect();
     edit->setCursorPosition(box.caret);
 }

@@ -204,6 +204,7 @@ void FrmNap::Form_Load()
 {
     AppState &s = app();
     m_state.reset();
+    m_state.takeMemories(vouchers().memories, s.Dungtaikhoan);
     for (int i = 0; i < kLineColumns; ++i)
         m_state.Dorongcot[size_t(i)] = lineColumn(i).width;
     bool yearLocked = false;
@@ -516,6 +517,7 @@ void FrmNap::Form_Unload()
     if (m_unloaded)
         return;
     m_unloaded = true;
+    vouchers().memories = m_state.memories();
     app().Dangmonap = false;
     m_state.Txtkiemtra.clear();
     m_originBox->clear();

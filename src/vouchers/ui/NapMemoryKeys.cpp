@@ -158,4 +158,23 @@ void NapMemoryKeys::f6Grid()
     for (const Fill &b : g.boxes)
         if (auto *box = m_w->findChild<QLineEdit *>(b.target))
             box->setText(b.text);
+    // The budget boxes are the line's own fields: the line stores the item
+    // they now show, also one the unit's index does not hold.
+    const int column = at.column();
+    const VoucherLine *now = m_w->m_lines->line(row);
+    if ((column == int(LineColumn::MucCD) || column == int(LineColumn::TieumucCD)) && now) {
+        VoucherLine shown = *now;
+        for (const Fill &b : g.boxes) {
+            if (b.target == QLatin1String("TxtmucNSCD"))
+                shown.cell(LineColumn::MucCD) = b.text;
+            else if (b.target == QLatin1String("TxttieumucNSCD"))
+                shown.cell(LineColumn::TieumucCD) = b.text;
+            else if (b.target == QLatin1String("TxtchitieuNSCD"))
+                shown.ChitieuNSCD = b.text;
+        }
+        if (shown.cell(LineColumn::MucCD) != now->cell(LineColumn::MucCD)
+            || shown.cell(LineColumn::TieumucCD) != now->cell(LineColumn::TieumucCD)
+            || shown.ChitieuNSCD != now->ChitieuNSCD)
+            m_w->m_lineEntry->writeLine(row, shown);
+    }
 }

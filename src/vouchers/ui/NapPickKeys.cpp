@@ -77,10 +77,21 @@ void NapKeys::pickAsset(int row, const GridLookupPlan &plan)
     const AssetPick p = AssetPick::fromRecordset(f.VTTSdachon);
     const AssetPickRules rules = fillFromAsset(line, p, line.cell(C::LoaibuttoanTS));
     m_w->setPickedStock(p.strsoluong);
-    const int column = rules == AssetPickRules::Amount ? int(C::SotienVND) : int(C::TenVTTS);
     m_grid->setCurrentIndex(m_grid->lines()->index(row, int(C::TenVTTS)));
-    if (m_lines->applyLine(row, column, line))
-        if (const VoucherLine *written = m_grid->lines()->line(row))
-            linkAsset(written->rowid, key);
+    // The asset's own rules first (in use, this year's depreciation not
+    // recorded); a line they empty takes no amount and no link.
+    bool applied = m_lines->applyLine(row, int(C::TenVTTS), line);
+    const VoucherLine *written = m_grid->lines()->line(row);
+    if (applied && written && written->cell(C::TenVTTS).isEmpty() && written->cell(C::MasoVTTS).isEmpty()) {
+        m_grid->setFocus();
+        return;
+    }
+    if (applied && written && rules == AssetPickRules::Amount) {
+        const VoucherLine filled = *written;
+        applied = m_lines->applyLine(row, int(C::SotienVND), filled);
+        written = m_grid->lines()->line(row);
+    }
+    if (applied && written)
+        linkAsset(written->rowid, key);
     m_grid->setFocus();
 }
