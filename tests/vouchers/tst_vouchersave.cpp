@@ -59,6 +59,8 @@ private slots:
     void savesWhileUnwrittenFilesAreLocked();
     void savesAfterDataSetOrColumnsChange_data();
     void savesAfterDataSetOrColumnsChange();
+    void defaultsInTheRowsReadAsInTheTable_data();
+    void defaultsInTheRowsReadAsInTheTable();
 
 private:
     static VoucherLine line(const QString &no, const QString &co, const QString &amount,
@@ -1014,6 +1016,41 @@ void TestVoucherSave::savesAfterDataSetOrColumnsChange()
         QCOMPARE(tc.scalar("SELECT Ghichumoi FROM tonghopchitietct WHERE idct = ?", {res.id}).toString(),
                  QStringLiteral("tạm"));
     }
+}
+
+void TestVoucherSave::defaultsInTheRowsReadAsInTheTable_data()
+{
+    QTest::addColumn<QVariant>("source");
+    QTest::addColumn<QVariant>("currency");
+    QTest::newRow("empty") << QVariant(QString()) << QVariant(QStringLiteral("Đồng Việt Nam"));
+    QTest::newRow("spaces") << QVariant(QStringLiteral("   ")) << QVariant(QStringLiteral(" "));
+    QTest::newRow("tab and line break") << QVariant(QStringLiteral("\t")) << QVariant(QStringLiteral("\r\n"));
+    QTest::newRow("null") << QVariant() << QVariant();
+    QTest::newRow("written") << QVariant(QStringLiteral(" Kinh phí khác")) << QVariant(QStringLiteral("USD"));
+}
+
+// The posting checks read the rows as the defaults leave them in the table.
+void TestVoucherSave::defaultsInTheRowsReadAsInTheTable()
+{
+    QFETCH(QVariant, source);
+    QFETCH(QVariant, currency);
+    addLine(line("6612", "1111", "1.000"));
+    addLine(line("6612", "1111", "2.000"));
+    QVERIFY(DataSetFixture::run(app().DulieuHT,
+                                "UPDATE chitietcttemp SET tennguonkinhphino = ?, Loaitien = ? WHERE chitietctid = 2",
+                                {source, currency}));
+    QStringList columns, after;
+    QVector<QVariantList> rows, written;
+    QString error;
+    QVERIFY2(readSaveWorkLines(&columns, &rows, &error), qPrintable(error));
+    fillRowDefaults(columns, rows, QStringLiteral("Kinh phí CĐ"));
+    QVERIFY2(writeSaveLineDefaults(QStringLiteral("Kinh phí CĐ"), &error), qPrintable(error));
+    QVERIFY2(readSaveWorkLines(&after, &written, &error), qPrintable(error));
+    QCOMPARE(after, columns);
+    QCOMPARE(written, rows);
+    QCOMPARE(app().DulieuHT.scalar("SELECT count(*) FROM chitietcttemp WHERE chitietctid = 1 AND "
+                                   "tennguonkinhphino = 'Kinh phí CĐ' AND Loaitien = 'Đồng Việt Nam'").toInt(),
+             1);
 }
 
 QTEST_MAIN(TestVoucherSave)

@@ -12,6 +12,15 @@ Recordset Recordset::fromQuery(Database &db, const QString &sql, const QVariantL
     return rs;
 }
 
+Recordset Recordset::fromRows(const QStringList &fields, const QVector<QVariantList> &rows)
+{
+    Recordset rs;
+    rs.m_fields = fields;
+    rs.m_rows = rows;
+    rs.m_open = true;
+    return rs;
+}
+
 Recordset Recordset::fromTable(Database &db, const QString &table, const QString &where,
                                const QVariantList &params, const QString &orderBy)
 {
@@ -32,6 +41,7 @@ bool Recordset::load()
 {
     m_open = false;
     m_fields.clear();
+    m_fieldAt.clear();
     m_rows.clear();
     m_rowids.clear();
     m_pos = 0;
@@ -65,10 +75,15 @@ bool Recordset::requery()
 
 int Recordset::fieldIndex(const QString &name) const
 {
-    for (int i = 0; i < m_fields.size(); ++i)
+    // Callers ask by the same few names row after row.
+    if (const auto known = m_fieldAt.constFind(name); known != m_fieldAt.constEnd())
+        return *known;
+    int at = -1;
+    for (int i = 0; i < m_fields.size() && at < 0; ++i)
         if (m_fields.at(i).compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
+            at = i;
+    m_fieldAt.insert(name, at);
+    return at;
 }
 
 QVariant Recordset::value(int column) const

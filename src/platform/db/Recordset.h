@@ -18,6 +18,8 @@ public:
 
     // Rows of any query (read only).
     static Recordset fromQuery(Database &db, const QString &sql, const QVariantList &params = {});
+    // Rows already read, with their column names (read only; no requery).
+    static Recordset fromRows(const QStringList &fields, const QVector<QVariantList> &rows);
     // Rows of one table, optionally filtered and ordered (writable).
     static Recordset fromTable(Database &db, const QString &table, const QString &where = {},
                                const QVariantList &params = {}, const QString &orderBy = {});
@@ -72,6 +74,7 @@ private:
     bool m_open = false;
     QString m_error;
     QStringList m_fields;          // without the hidden rowid column
+    mutable QHash<QString, int> m_fieldAt;   // fieldIndex's answers, by the name as asked
     QVector<qint64> m_rowids;
     QVector<QVariantList> m_rows;
     int m_pos = 0;

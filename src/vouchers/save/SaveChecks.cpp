@@ -9,6 +9,7 @@
 #include "platform/text/Wildcard.h"
 #include "vouchers/NameIn.h"
 #include "vouchers/Numbering.h"
+#include "vouchers/save/SaveStatements.h"
 
 namespace {
 
@@ -115,24 +116,24 @@ QString panelCheckMessage(const PanelInput &p, const QString &code, const QStrin
     return QStringLiteral("(căn trái)") + kBreak + items.join(kBreak);
 }
 
-bool duplicateCodeMessage(Database &finance, const QString &loaict, const QString &sohieuct, qint64 exceptId,
-                          QString *message, QString *error)
+bool duplicateCodeMessage(KeptStatements &kept, Database &finance, const QString &loaict, const QString &sohieuct,
+                          qint64 exceptId, QString *message, QString *error)
 {
     message->clear();
     const QString table = isPaymentOrderType(loaict) ? QStringLiteral("UNC") : QStringLiteral("chungtu");
-    QString sql = QStringLiteral("SELECT 1 FROM ") + table + QStringLiteral(" WHERE loaict = ? AND sohieuct = ?");
+    QString sql = QStringLiteral("SELECT 1 FROM main.") + table + QStringLiteral(" WHERE loaict = ? AND sohieuct = ?");
     QVariantList params{loaict, sohieuct};
     if (exceptId != 0) {
         sql += QStringLiteral(" AND id <> ?");
         params << exceptId;
     }
-    QSqlQuery q = finance.query(sql + QStringLiteral(" LIMIT 1"), params);
-    if (!q.isActive()) {
+    bool found = false;
+    if (!kept.run(finance, sql + QStringLiteral(" LIMIT 1"), params, [&](sqlite3_stmt *) { found = true; })) {
         if (error)
             *error = finance.lastError();
         return false;
     }
-    if (q.next())
+    if (found)
         *message = QStringLiteral("Đã có chứng từ dùng số hiệu '") + sohieuct + QStringLiteral("'.") + kBreak
                  + QStringLiteral("Cần dùng số chứng từ khác hoặc thêm")
                  + QStringLiteral(" chữ a, b... vào đuôi số hiệu CT đang dùng, ví dụ ") + sohieuct

@@ -7,6 +7,7 @@
 #include <QVector>
 
 class Database;
+class KeptStatements;
 
 // The checks that refuse a save. Each gives the message to show, empty
 // when the voucher passes.
@@ -19,10 +20,11 @@ QString headerCheckMessage(const VoucherHeader &h, const QString &soct, const QS
 QString panelCheckMessage(const PanelInput &p, const QString &code, const QString &name, bool DonviDNHCSN);
 
 // Another voucher of the same type (payment orders among payment orders)
-// with the same code; exceptId: the voucher being edited, 0 for none.
-// False when the file cannot be read (*error).
-bool duplicateCodeMessage(Database &finance, const QString &loaict, const QString &sohieuct, qint64 exceptId,
-                          QString *message, QString *error = nullptr);
+// with the same code, read with a kept statement on a connection whose
+// main file is the finance file; exceptId: the voucher being edited, 0 for
+// none. False when the file cannot be read (*error).
+bool duplicateCodeMessage(KeptStatements &kept, Database &finance, const QString &loaict, const QString &sohieuct,
+                          qint64 exceptId, QString *message, QString *error = nullptr);
 
 // What the line rules need besides the line.
 struct LineRuleContext {

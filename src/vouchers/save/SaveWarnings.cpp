@@ -11,16 +11,12 @@ namespace {
 const QString kBreak = QStringLiteral("\r\n");
 const QString kCheckAgain = QStringLiteral("Có muốn kiểm tra lại trước khi ghi đĩa không ?");
 const QString kDong = QStringLiteral("Đồng Việt Nam");
+// The cells that get a default when blank.
+const LineColumn kDefaulted[] = {LineColumn::KPno, LineColumn::KPco, LineColumn::Loaitien};
 
-QString lineDefaultsSql()
+QString defaultOf(LineColumn c, const QString &Nguonmacdinh)
 {
-    return QStringLiteral(
-        "UPDATE chitietcttemp SET "
-        "tennguonkinhphino = CASE WHEN trim(ifnull(tennguonkinhphino, '')) = '' THEN ? ELSE tennguonkinhphino END, "
-        "Tennguonkinhphico = CASE WHEN trim(ifnull(Tennguonkinhphico, '')) = '' THEN ? ELSE Tennguonkinhphico END, "
-        "Loaitien = CASE WHEN trim(ifnull(Loaitien, '')) = '' THEN ? ELSE Loaitien END "
-        "WHERE trim(ifnull(tennguonkinhphino, '')) = '' OR trim(ifnull(Tennguonkinhphico, '')) = '' "
-        "OR trim(ifnull(Loaitien, '')) = ''");
+    return c == LineColumn::Loaitien ? kDong : Nguonmacdinh;
 }
 } // namespace
 
@@ -28,21 +24,42 @@ bool fillLineDefaults(QVector<VoucherLine> &lines, const QString &Nguonmacdinh)
 {
     bool changed = false;
     for (VoucherLine &l : lines)
-        for (LineColumn c : {LineColumn::KPno, LineColumn::KPco, LineColumn::Loaitien})
+        for (LineColumn c : kDefaulted)
             if (l.cell(c).trimmed().isEmpty()) {
-                l.cell(c) = c == LineColumn::Loaitien ? kDong : Nguonmacdinh;
+                l.cell(c) = defaultOf(c, Nguonmacdinh);
                 changed = true;
             }
     return changed;
 }
 
-bool writeLineDefaults(Database &work, const QString &Nguonmacdinh, QString *error)
+void fillRowDefaults(const QStringList &columns, QVector<QVariantList> &rows, const QString &Nguonmacdinh)
+{
+    for (LineColumn c : kDefaulted) {
+        qsizetype at = 0;
+        while (at < columns.size() && columns.at(at).compare(QLatin1String(lineColumn(c).field), Qt::CaseInsensitive) != 0)
+            ++at;
+        for (QVariantList &row : rows)
+            if (at < row.size() && row.at(at).toString().trimmed().isEmpty())
+                row[at] = defaultOf(c, Nguonmacdinh);
+    }
+}
+
+QString lineDefaultsSql()
 {
     // One statement: all or nothing without a transaction of its own.
-    const bool ok = work.exec(lineDefaultsSql(), {Nguonmacdinh, Nguonmacdinh, kDong});
-    if (!ok && error)
-        *error = work.lastError();
-    return ok;
+    return QStringLiteral(
+        "UPDATE ht.chitietcttemp SET "
+        "tennguonkinhphino = CASE WHEN trim(ifnull(tennguonkinhphino, '')) = '' THEN ? ELSE tennguonkinhphino END, "
+        "Tennguonkinhphico = CASE WHEN trim(ifnull(Tennguonkinhphico, '')) = '' THEN ? ELSE Tennguonkinhphico END, "
+        "Loaitien = CASE WHEN trim(ifnull(Loaitien, '')) = '' THEN ? ELSE Loaitien END "
+        "WHERE trim(ifnull(tennguonkinhphino, '')) = '' OR trim(ifnull(Tennguonkinhphico, '')) = '' "
+        "OR trim(ifnull(Loaitien, '')) = ''");
+}
+
+QVariantList lineDefaultsValues(const QString &Nguonmacdinh)
+{
+    return {defaultOf(LineColumn::KPno, Nguonmacdinh), defaultOf(LineColumn::KPco, Nguonmacdinh),
+            defaultOf(LineColumn::Loaitien, Nguonmacdinh)};
 }
 
 VoucherKindFlags voucherKindFlags(const QVector<VoucherLine> &lines)

@@ -3,6 +3,7 @@
 #include "vouchers/VoucherRecords.h"
 
 #include <QString>
+#include <QVariantList>
 #include <QVector>
 
 class Database;
@@ -17,9 +18,13 @@ struct VoucherKindFlags {
 // with "Đồng Việt Nam" in the lines; true when any was blank.
 bool fillLineDefaults(QVector<VoucherLine> &lines, const QString &Nguonmacdinh);
 
-// The same in the work table chitietcttemp, in one statement. False with
-// the reason when the table cannot be written.
-bool writeLineDefaults(Database &work, const QString &Nguonmacdinh, QString *error = nullptr);
+// The same in rows read from the work table, with their column names.
+void fillRowDefaults(const QStringList &columns, QVector<QVariantList> &rows, const QString &Nguonmacdinh);
+
+// The same in the work table (attached as "ht"), in one statement, and its
+// values.
+QString lineDefaultsSql();
+QVariantList lineDefaultsValues(const QString &Nguonmacdinh);
 
 VoucherKindFlags voucherKindFlags(const QVector<VoucherLine> &lines);
 
@@ -30,7 +35,7 @@ QStringList reductionMarkWarnings(const VoucherLine &l);
 // The warnings of every line (marks and the posting checks), as the
 // question that asks whether to go back; empty when there is none. The
 // posting checks read the rows of the work table the lines were read from
-// (workLineRows).
+// (workLineRows or readSaveWorkLines).
 QString warningQuestion(Recordset &rows, const QVector<VoucherLine> &lines);
 
 // A receipt, payment, goods receipt or goods issue without its cash or

@@ -11,7 +11,6 @@
 #include "vouchers/Numbering.h"
 #include "vouchers/VoucherEdit.h"
 #include "vouchers/VoucherState.h"
-#include "vouchers/WorkLines.h"
 #include "vouchers/save/AssetQuestions.h"
 #include "vouchers/save/SaveChecks.h"
 #include "vouchers/save/SaveWarnings.h"
@@ -124,17 +123,18 @@ SaveResult Ghichungtu(const SaveRequest &r, SaveDialog &dialog)
         w.simplified = true;
         w.generated = t.line;
     } else {
-        Database &work = app().DulieuHT;
-        Recordset rows = workLineRows(work);
-        if (!rows.isOpen())
-            return stop(SaveResult::Outcome::Failed, writeFailedMessage(rows.lastError()));
-        QVector<VoucherLine> lines = linesOf(rows);
+        // The lines read once, on the write's connection; the checks read
+        // them as read, the posting checks with their defaults.
+        QStringList columns;
+        QVector<QVariantList> values;
         QString reason;
+        if (!readSaveWorkLines(&columns, &values, &reason))
+            return stop(SaveResult::Outcome::Failed, writeFailedMessage(reason));
+        QVector<VoucherLine> lines = VoucherLine::fromRows(columns, values);
         if (lines.isEmpty())
             return stop(SaveResult::Outcome::NoLines, {});
         QString message;
-        if (!duplicateCodeMessage(app().DulieuTCCD, r.header.loaict, r.header.sohieuct, editing ? r.header.id : 0,
-                                  &message, &reason))
+        if (!savedCodeMessage(r.header.loaict, r.header.sohieuct, editing ? r.header.id : 0, &message, &reason))
             return stop(SaveResult::Outcome::Failed, writeFailedMessage(reason));
         if (!message.isEmpty())
             return stop(SaveResult::Outcome::Refused, message);
@@ -149,11 +149,11 @@ SaveResult Ghichungtu(const SaveRequest &r, SaveDialog &dialog)
         // see them and a second press finds the lines as the first left them.
         w.checkCode = true;
         if (fillLineDefaults(lines, set.Nguonmacdinh)) {
-            if (!writeLineDefaults(work, set.Nguonmacdinh, &reason))
+            if (!writeSaveLineDefaults(set.Nguonmacdinh, &reason))
                 return stop(SaveResult::Outcome::Failed, writeFailedMessage(reason));
-            if (!rows.requery())
-                return stop(SaveResult::Outcome::Failed, writeFailedMessage(rows.lastError()));
+            fillRowDefaults(columns, values, set.Nguonmacdinh);
         }
+        Recordset rows = Recordset::fromRows(columns, values);
         auto backToLines = [&](const QString &message, bool tell) {
             if (tell)
                 return stop(SaveResult::Outcome::Refused, message);
@@ -169,7 +169,7 @@ SaveResult Ghichungtu(const SaveRequest &r, SaveDialog &dialog)
             const qint64 idct = editing ? r.header.id
                                         : app().DulieuTCCD.scalar(QStringLiteral("SELECT ifnull(max(id), 0) + 1 FROM chungtu"))
                                               .toLongLong();
-            message = Hoitaisanchungtu(work, app().DulieuVTTS, app().DulieuHTTK, dialog, idct);
+            message = Hoitaisanchungtu(app().DulieuHT, app().DulieuVTTS, app().DulieuHTTK, dialog, idct);
             if (!message.isEmpty())
                 return backToLines(message, true);
         }

@@ -236,23 +236,30 @@ bool settleLines(KeptStatements &kept, Database &db, QVector<VoucherLine> &lines
     return materials;
 }
 
-// The work lines as readWorkLines reads them, on the save's connection.
+// The work lines as readWorkLines reads them, on the save's connection:
+// their column names (rowid first) and their values.
+bool readSavedRows(KeptStatements &kept, Database &db, QStringList *columns, QVector<QVariantList> *rows)
+{
+    columns->clear();
+    rows->clear();
+    return kept.run(db, workLinesSql(), {}, [&](sqlite3_stmt *s) {
+        const int n = sqlite3_column_count(s);
+        if (columns->isEmpty())
+            for (int i = 0; i < n; ++i)
+                *columns << QString::fromUtf8(sqlite3_column_name(s, i));
+        QVariantList row;
+        row.reserve(n);
+        for (int i = 0; i < n; ++i)
+            row << columnQtValue(s, i);
+        *rows << row;
+    });
+}
+
 bool readSavedLines(KeptStatements &kept, Database &db, QVector<VoucherLine> *lines)
 {
     QStringList columns;
     QVector<QVariantList> rows;
-    const bool ok = kept.run(db, workLinesSql(), {},
-                             [&](sqlite3_stmt *s) {
-                                 const int n = sqlite3_column_count(s);
-                                 if (columns.isEmpty())
-                                     for (int i = 0; i < n; ++i)
-                                         columns << QString::fromUtf8(sqlite3_column_name(s, i));
-                                 QVariantList row;
-                                 row.reserve(n);
-                                 for (int i = 0; i < n; ++i)
-                                     row << columnQtValue(s, i);
-                                 rows << row;
-                             });
+    const bool ok = readSavedRows(kept, db, &columns, &rows);
     *lines = VoucherLine::fromRows(columns, rows);
     return ok;
 }
@@ -320,7 +327,7 @@ bool writeVoucher(const VoucherWrite &w, qint64 *id, QString *error, QString *re
     if (w.checkCode) {
         QString taken;
         if (!step(QStringLiteral("số hiệu"), [&] {
-                return duplicateCodeMessage(db, h.loaict, h.sohieuct, w.editing ? h.id : 0, &taken, &reason)
+                return duplicateCodeMessage(kept, db, h.loaict, h.sohieuct, w.editing ? h.id : 0, &taken, &reason)
                     || step.fail(reason);
             }))
             return step.finish(false);
@@ -446,6 +453,38 @@ bool writeVoucher(const VoucherWrite &w, qint64 *id, QString *error, QString *re
     if (ok && id)
         *id = voucher;
     return step.finish(ok);
+}
+
+bool readSaveWorkLines(QStringList *columns, QVector<QVariantList> *rows, QString *error)
+{
+    SaveConnection c;
+    if (c.open() && readSavedRows(c.kept(), c.db(), columns, rows))
+        return true;
+    if (error)
+        *error = c.db().lastError();
+    return false;
+}
+
+bool writeSaveLineDefaults(const QString &Nguonmacdinh, QString *error)
+{
+    SaveConnection c;
+    if (c.open() && c.kept().run(c.db(), lineDefaultsSql(), lineDefaultsValues(Nguonmacdinh)))
+        return true;
+    if (error)
+        *error = c.db().lastError();
+    return false;
+}
+
+bool savedCodeMessage(const QString &loaict, const QString &sohieuct, qint64 exceptId, QString *message,
+                      QString *error)
+{
+    SaveConnection c;
+    if (c.open())
+        return duplicateCodeMessage(c.kept(), c.db(), loaict, sohieuct, exceptId, message, error);
+    message->clear();
+    if (error)
+        *error = c.db().lastError();
+    return false;
 }
 
 bool writeSummaryRows(qint64 id, const QByteArray &editBase, QString *error)

@@ -4,6 +4,8 @@
 
 #include <QPair>
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
 #include <QVector>
 
 #include <functional>
@@ -40,6 +42,20 @@ struct VoucherWrite {
 // voucher of the type holds, read under the write lock, writes nothing:
 // false with the duplicate-code message in *refusal.
 bool writeVoucher(const VoucherWrite &w, qint64 *id, QString *error = nullptr, QString *refusal = nullptr);
+
+// The reads and the work-table write of the checks before the voucher's
+// transaction, on the write's connection with its kept statements, each
+// in a statement of its own. False with the reason when the file cannot
+// be read or written.
+// The work lines as readWorkLines reads them: the column names (rowid
+// first) and the rows.
+bool readSaveWorkLines(QStringList *columns, QVector<QVariantList> *rows, QString *error = nullptr);
+// Blank funding sources and currencies of the work lines get their
+// defaults (lineDefaultsSql), the work file written as the write writes it.
+bool writeSaveLineDefaults(const QString &Nguonmacdinh, QString *error = nullptr);
+// duplicateCodeMessage on the finance file.
+bool savedCodeMessage(const QString &loaict, const QString &sohieuct, qint64 exceptId, QString *message,
+                      QString *error = nullptr);
 
 // The summary-table edit: the voucher's summary rows replaced by those of
 // the work table tonghopchitietcttemp, and the finance file stamped; only
