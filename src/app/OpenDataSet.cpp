@@ -2,6 +2,7 @@
 
 #include "app/ActivityLog.h"
 #include "app/DataFileCheck.h"
+#include "app/datafiles/RestoreMarker.h"
 #include "common/DateText.h"
 #include "platform/db/Recordset.h"
 #include "platform/text/Val.h"
@@ -44,12 +45,14 @@ bool takeDataSetMark(const QString &dataFolder, const QString &giveUp, DataSetMa
         QString why;
         switch (hold ? hold->take(dataFolder, &why) : tryMarkDataSetInUse(dataFolder, &why)) {
         case DataSetMark::Marked:
+            tellInterruptedRestore(dataFolder);
             return true;
         case DataSetMark::Failed:
             // A folder that cannot be locked cannot be claimed by a restore either.
             if (QFileInfo(dataFolder).isDir())
                 Ghilog(QStringLiteral("Khong danh dau duoc du lieu dang dung trong thu muc ") + dataFolder
                        + QStringLiteral(" : ") + why);
+            tellInterruptedRestore(dataFolder);
             return true;
         case DataSetMark::HeldByRestore:
             break;

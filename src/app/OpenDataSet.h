@@ -17,7 +17,8 @@ bool Mofiledulieu();
 // holds the data set, asks whether to wait for its end ("Có") or to give up
 // (false); giveUp says what "Không" does. A sole claim of this program on
 // the folder is kept: the restore holding it ends it. With hold, the mark is
-// taken into it and the program's own mark stays where it is.
+// taken into it and the program's own mark stays where it is. A restore of
+// the data set that did not end is told once the mark is taken.
 bool takeDataSetMark(const QString &dataFolder, const QString &giveUp, DataSetMarkHold *hold = nullptr);
 // The question asked while a restore holds the data set of a folder.
 QString restoreRunningText(const QString &dataFolder, const QString &giveUp);

@@ -4,7 +4,7 @@
 #include "app/BackupCopies.h"
 #include "app/DataFileRepair.h"
 #include "common/ChangeStamp.h"
-#include "maintenance/DataFileCopy.h"
+#include "app/datafiles/DataFileCopy.h"
 #include "maintenance/FolderBackup.h"
 #include "maintenance/GuardedCopy.h"
 #include "session/AppState.h"

@@ -1,7 +1,7 @@
 #include "maintenance/ExportData.h"
 
 #include "common/SortKey.h"
-#include "maintenance/DataFileCopy.h"
+#include "app/datafiles/DataFileCopy.h"
 #include "session/AppState.h"
 #include "session/Thongbao.h"
 

@@ -2,7 +2,7 @@
 
 #include "app/ActivityLog.h"
 #include "app/BackupCopies.h"
-#include "maintenance/DataFileCopy.h"
+#include "app/datafiles/DataFileCopy.h"
 #include "platform/text/Wildcard.h"
 #include "session/AppState.h"
 

@@ -5,8 +5,8 @@
 #include "app/DataFileCheck.h"
 #include "app/DataFileRepair.h"
 #include "app/DataSetFiles.h"
-#include "app/RestoreMarker.h"
-#include "maintenance/DataFileCopy.h"
+#include "app/datafiles/RestoreMarker.h"
+#include "app/datafiles/DataFileCopy.h"
 #include "session/AppState.h"
 #include "session/DataSetPresence.h"
 #include "session/Thongbao.h"
@@ -98,36 +98,49 @@ void Khoiphucdulieu()
          QStringLiteral("Sub Mnukhoiphucdulieu, kiem tra file HT tham khao backup"),
          QStringLiteral("Có muốn khôi phục dữ liệu thông tin hệ thống và các bảng tham khảo không ?")},
     };
-    // A restore that did not end left its marker: the copies it kept hold the
-    // data from before it and are never overwritten; the files are kept under
-    // their dated names instead.
-    RestoreMarker unfinished;
-    const bool rerun = readRestoreMarker(unfinished);
+    // A restore that did not end left its marker beside the data set: the
+    // copies it kept hold the data from before it and are carried forward. A
+    // file it replaced is kept under its dated name, never over them.
+    RestoreMarker earlier;
+    const bool rerun = readRestoreMarker(dataFolder, earlier);
     RestoreMarker marker{set.folder, {}};
     for (const FileStep &step : steps) {
-        QString keepAs = step.active + QStringLiteral("cu");
-        if (rerun && QFileInfo::exists(keepAs))
-            keepAs = datedCopyName(step.active);
-        marker.files << RestoreMarkerFile{step.active, keepAs, QStringLiteral("chua")};
+        RestoreMarkerFile file{step.active, QStringLiteral("chua"), {}, {}};
+        for (const RestoreMarkerFile &e : earlier.files)
+            if (rerun && e.restored() && samePath(e.active, step.active)) {
+                file = e;
+                file.active = step.active;
+            }
+        marker.files << file;
     }
-    if (!writeRestoreMarker(marker)) {
-        Hienthongbao(QStringLiteral("Không ghi được file ") + restoreMarkerPath()
+    const QList<RestoreMarkerFile> before = marker.files;   // each file's state before this run
+    const bool carried = marker.hasRestored();
+    if (!writeRestoreMarker(dataFolder, marker)) {
+        Hienthongbao(QStringLiteral("Không ghi được file ") + restoreMarkerPath(dataFolder)
                          + QStringLiteral(", việc khôi phục dữ liệu không thực hiện."),
                      QStringLiteral("ok"));
         return;
     }
     closeDataSet();
-    auto markFile = [&marker](int i, const char *state) {
+    auto markFile = [&](int i, const char *state) {
         marker.files[i].state = QLatin1String(state);
-        writeRestoreMarker(marker);
+        return writeRestoreMarker(dataFolder, marker);
+    };
+    // Back to the state before this run: the file in use was not replaced.
+    auto unmark = [&](int i) {
+        marker.files[i] = before[i];
+        writeRestoreMarker(dataFolder, marker);
     };
 
-    // Puts the file a step kept back in place, with no journal of the attempt beside it.
+    // This run's copy of each file in use, put back when its restore fails.
+    QString keptNow[3];
+    // Puts that copy back in place, with no journal of the attempt beside it.
     auto putBack = [&](int i) {
-        if (!putDataFileInPlace(marker.files[i].kept, steps[i].active, steps[i].kind,
-                                QStringLiteral("Sub Mnukhoiphucdulieu, tra lai file dang dung tu file luu")))
+        if (keptNow[i].isEmpty()
+            || !putDataFileInPlace(keptNow[i], steps[i].active, steps[i].kind,
+                                   QStringLiteral("Sub Mnukhoiphucdulieu, tra lai file dang dung tu file luu")))
             return false;
-        markFile(i, "chua");
+        unmark(i);
         return true;
     };
 
@@ -161,10 +174,16 @@ void Khoiphucdulieu()
                        != QLatin1String("yes"))
                 continue;
         }
-        const SwapResult r = swapInBackup(step.active, step.backup, step.kind, marker.files[i].kept,
-                                          [&](const QString &keptAs) {
-            marker.files[i].kept = keptAs;
-            markFile(i, "dang");
+        // A file a restore before replaced: its kept copy holds the data from before.
+        const bool again = before[i].restored();
+        const QString keepAs = again ? datedCopyName(step.active) : step.active + QStringLiteral("cu");
+        const SwapResult r = swapInBackup(step.active, step.backup, step.kind, keepAs, [&](const QString &keptAs) {
+            keptNow[i] = keptAs;
+            if (again)
+                marker.files[i].later << keptAs;
+            else
+                marker.files[i].kept = keptAs;
+            return markFile(i, "dang");
         });
         if (r == SwapResult::Swapped) {
             markFile(i, "xong");
@@ -178,12 +197,11 @@ void Khoiphucdulieu()
                 swapped << i;
                 notes << QStringLiteral("File ") + step.active
                              + QStringLiteral(" đã được thay bằng file backup nhưng không kiểm tra, nâng cấp được ")
-                             + QStringLiteral("(xem file log.txt); file cũ được giữ lại là ") + marker.files[i].kept
-                             + QLatin1Char('.');
+                             + QStringLiteral("(xem file log.txt).");
             }
             continue;
         }
-        markFile(i, "chua");
+        unmark(i);
         if (r == SwapResult::Busy)
             notes << QStringLiteral("File ") + step.active
                          + QStringLiteral(" đang được một chương trình khác sử dụng, chưa khôi phục, ")
@@ -210,21 +228,27 @@ void Khoiphucdulieu()
             requestProgramEnd(0);
             return;
         }
-        removeRestoreMarker();
+        if (!marker.hasRestored())
+            removeRestoreMarker(dataFolder);
+        if (notBack.isEmpty())
+            notBack << QStringLiteral("Các file dữ liệu đã được trả lại như trước khi khôi phục.");
         Hienthongbao(QStringLiteral("Gặp lỗi khi đang mở các file dữ liệu đã khôi phục từ thư mục backup ") + set.folder
-                         + QLatin1Char('\n')
-                         + (notBack.isEmpty() ? QStringLiteral("Các file dữ liệu đã được trả lại như trước khi khôi phục.")
-                                              : notBack.join(QLatin1Char('\n'))),
+                         + QLatin1Char('\n') + (notBack + restoreMarkerLines(marker, true)).join(QLatin1Char('\n')),
                      QStringLiteral("ok"));
         return;
     }
-    removeRestoreMarker();
-    // Done only when every file the user asked for was restored.
+    // Only a restore of every file the user asked for ends the one before it;
+    // a part-done one keeps the marker with each file's state.
+    if (notes.isEmpty() || !marker.hasRestored())
+        removeRestoreMarker(dataFolder);
     if (notes.isEmpty())
-        Hienthongbao(QStringLiteral("Đã thực hiện xong việc khôi phục dữ liệu từ thư mục backup ") + set.folder,
+        Hienthongbao(QStringLiteral("Đã thực hiện xong việc khôi phục dữ liệu từ thư mục backup ") + set.folder
+                         + (carried ? QLatin1Char('\n') + restoreMarkerLines(marker, true).join(QLatin1Char('\n'))
+                                    : QString()),
                      QStringLiteral("ok"));
     else
         Hienthongbao(QStringLiteral("Việc khôi phục dữ liệu từ thư mục backup ") + set.folder
-                         + QStringLiteral(" chưa thực hiện xong:") + QLatin1Char('\n') + notes.join(QLatin1Char('\n')),
+                         + QStringLiteral(" chưa thực hiện xong:") + QLatin1Char('\n')
+                         + (notes + restoreMarkerLines(marker, true)).join(QLatin1Char('\n')),
                      QStringLiteral("ok"));
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "maintenance/BackupSwap.h"
+#include "app/datafiles/BackupSwap.h"
 
 #include <QString>
 

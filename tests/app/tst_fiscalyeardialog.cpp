@@ -252,17 +252,33 @@ void TestFiscalYearDialog::damagedYearIsSetAsideAndRemade()
     press(dlg, prev);
     setMessagePresenter(recorder);
     QCOMPARE(restoreCouldClaim, QList<int>{int(PresenceLock::Result::HeldElsewhere)});
-    const QString kept = damaged + QDate::currentDate().toString(QStringLiteral("ddMMyyyy"));
-    QVERIFY(QFile::exists(kept));
-    QFile keptFile(kept);
-    QVERIFY(keptFile.open(QIODevice::ReadOnly));
-    QCOMPARE(keptFile.readAll(), QByteArray("not a data file"));
+    const QString kept = damaged + QDate::currentDate().toString(QStringLiteral("ddMMyy"));
+    auto contentOf = [](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    QCOMPARE(contentOf(kept), QByteArray("not a data file"));
     QCOMPARE(m_messages->texts.value(0),
              "File TCCD" + prev + ".MDB đã bị lỗi và đã được đổi tên và lưu trong thư mục Data."
                  + " Dùng chức năng khôi phục dữ liệu để khôi phục lại dữ liệu kế toán và các bảng tham khảo.");
     QCOMPARE(app().Niendo, prev);
     QVERIFY(app().DulieuTCCD.isOpen());
     QCOMPARE(app().DulieuTCCD.path(), damaged);
+
+    // Damaged again the same day: set aside beside the first, which stays.
+    FrmNiendoketoan back;
+    press(back, m_year);
+    QCOMPARE(app().Niendo, m_year);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("damaged again");
+    f.close();
+    m_messages->texts.clear();
+    FrmNiendoketoan again;
+    press(again, prev);
+    QCOMPARE(app().Niendo, prev);
+    QCOMPARE(contentOf(kept), QByteArray("not a data file"));
+    QCOMPARE(contentOf(kept + "_2"), QByteArray("damaged again"));
+    QVERIFY(m_messages->texts.value(0).startsWith("File TCCD" + prev + ".MDB đã bị lỗi"));
 }
 
 void TestFiscalYearDialog::yearFileIsKept_data()
@@ -291,7 +307,7 @@ void TestFiscalYearDialog::yearFileIsKept()
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("not a data file");
     }
-    const QString kept = file + QDate::currentDate().toString(QStringLiteral("ddMMyyyy"));
+    const QString kept = file + QDate::currentDate().toString(QStringLiteral("ddMMyy"));
     QVERIFY(QDir().mkpath(kept + ".tmp/x"));
     QFile f(file);
     QVERIFY(f.open(QIODevice::ReadOnly));

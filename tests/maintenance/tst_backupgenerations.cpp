@@ -3,7 +3,7 @@
 #include "app/ActivityLog.h"
 #include "app/BackupCopies.h"
 #include "app/SettingsFiles.h"
-#include "maintenance/DataFileCopy.h"
+#include "app/datafiles/DataFileCopy.h"
 #include "maintenance/ExitSequence.h"
 #include "maintenance/FolderBackup.h"
 #include "maintenance/GuardedCopy.h"

@@ -1,7 +1,7 @@
 #include "BackupTestData.h"
 #include "TestFolder.h"
 #include "app/ActivityLog.h"
-#include "maintenance/DataFileCopy.h"
+#include "app/datafiles/DataFileCopy.h"
 #include "maintenance/RestoreFromBackup.h"
 #include "session/AppState.h"
 

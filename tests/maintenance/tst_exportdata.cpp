@@ -1,10 +1,14 @@
 #include "BackupTestData.h"
+#include "ChildProgram.h"
 #include "DataSetFixture.h"
 #include "maintenance/ExportData.h"
 #include "session/AppState.h"
+#include "session/Thongbao.h"
 
 #include <QFileInfo>
 #include <QtTest>
+
+#include <iostream>
 
 using namespace backuptest;
 
@@ -80,7 +84,65 @@ private slots:
         QVERIFY(messages.texts.first().startsWith("Không chuyển được các file dữ liệu sau"));
         QVERIFY(messages.texts.first().contains("HT2026.MDB, TCCD2026.MDB, VTTS.MDB"));
     }
+
+    // Each flush in turn fails in another program exporting: the export is
+    // told as done only when no flush failed, the folder's after a rename too.
+    void failedFlushIsNotToldAsDone()
+    {
+        if (!straceAvailable())
+            QSKIP("strace cannot run here");
+        DataSetFixture data;
+        setUnit("Công đoàn Cơ quan");
+        AppState &s = app();
+        closeDataSet();
+        const QString folder = s.Thumucchuongtrinh + "/XuatDL/CongdoanCoquan2026";
+        const QString done = "Đã chuyển xong các file dữ liệu vào thư mục \n" + folder;
+        int failures = 0, folderFlushes = 0;
+        for (int n = 1;; ++n) {
+            QDir(s.Thumucchuongtrinh + "/XuatDL").removeRecursively();
+            const ChildRun run = runUnderStrace({"--export", s.Thumucchuongtrinh, data.folder()}, "fsync", n,
+                                                "error=EIO");
+            QVERIFY(run.finished);
+            QCOMPARE(run.exitCode, 0);
+            const QString told = QString::fromUtf8(run.output).trimmed();
+            if (!run.injected) {
+                QCOMPARE(told, done);
+                break;
+            }
+            ++failures;
+            const QString at = run.trace.split('\n').filter("INJECTED").value(0);
+            if (at.contains("<" + folder + ">"))
+                ++folderFlushes;
+            QVERIFY2(told.startsWith("Không chuyển được các file dữ liệu sau vào thư mục "),
+                     qPrintable(at + " | " + told));
+        }
+        QVERIFY(folderFlushes >= 3);
+        qInfo() << failures << "flushes failed in turn," << folderFlushes << "of the folder";
+    }
 };
 
-QTEST_GUILESS_MAIN(TestExportData)
+// The export in another program; prints the message it shows.
+int exportMain(int argc, char **argv)
+{
+    QCoreApplication a(argc, argv);
+    const QStringList args = a.arguments();
+    if (!openDataSetAsProgram(args.value(2), args.value(3)))
+        return 2;
+    setMessagePresenter([](const QString &text, const QString &) {
+        std::cout << text.toStdString() << std::endl;
+        return QStringLiteral("ok");
+    });
+    Xuatdulieu();
+    closeDataSet();
+    return 0;
+}
+
+int main(int argc, char **argv)
+{
+    if (argc == 4 && qstrcmp(argv[1], "--export") == 0)
+        return exportMain(argc, argv);
+    QCoreApplication a(argc, argv);
+    TestExportData t;
+    return QTest::qExec(&t, argc, argv);
+}
 #include "tst_exportdata.moc"

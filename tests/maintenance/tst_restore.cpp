@@ -3,14 +3,14 @@
 #include "DataSetFixture.h"
 #include "EndRecorder.h"
 #include "FullDisk.h"
-#include "maintenance/DataFileCopy.h"
+#include "app/datafiles/DataFileCopy.h"
 #include "app/DataSetChoice.h"
 #include "app/DataSetFiles.h"
 #include "app/FiscalYear.h"
 #include "app/OpenDataSet.h"
 #include "app/Startup.h"
 #include "platform/os/PresenceLock.h"
-#include "app/RestoreMarker.h"
+#include "app/datafiles/RestoreMarker.h"
 #include "maintenance/RestoreFromBackup.h"
 #include "session/AppState.h"
 #include "session/DataSetPresence.h"
@@ -172,7 +172,7 @@ private slots:
         QVERIFY(sha(s.FileTCCD) != old);
         QVERIFY(!QFileInfo::exists(s.FileVTTS + "cu"));
         QVERIFY(!QFileInfo::exists(s.FileHTTK + "cu"));
-        QVERIFY(!QFileInfo::exists(restoreMarkerPath()));
+        QVERIFY(!QFileInfo::exists(restoreMarkerPath(m_data->folder())));
     }
 
     // Another program in the middle of a change holds the finance file: the
@@ -219,7 +219,7 @@ private slots:
             QCOMPARE(vouchers(s.FileTCCD + "cu"), 6);
             QVERIFY(hasVoucher(s.FileTCCD + "cu", 4242));
         }
-        QVERIFY(!QFileInfo::exists(restoreMarkerPath()));
+        QVERIFY(!QFileInfo::exists(restoreMarkerPath(m_data->folder())));
     }
 
     // Another program with the data set open, idle: the restore refuses and
@@ -250,7 +250,7 @@ private slots:
         messages.answers = {"ok", "yes", "yes", "yes"};
         Khoiphucdulieu();
         QVERIFY(open());
-        QVERIFY(!QFileInfo::exists(restoreMarkerPath()));
+        QVERIFY(!QFileInfo::exists(restoreMarkerPath(m_data->folder())));
         if (other == "open") {
             QCOMPARE(messages.texts.size(), 2);
             QCOMPARE(messages.texts.at(1), dataSetInUseText(m_data->folder()));
@@ -524,11 +524,11 @@ private slots:
                     {"--restore", s.Thumucchuongtrinh, m_data->folder(), s.Dsthumucbackup});
         QVERIFY(child.waitForFinished(30000));
         QCOMPARE(child.exitStatus(), QProcess::CrashExit);
-        QVERIFY(QFileInfo::exists(restoreMarkerPath()));
+        QVERIFY(QFileInfo::exists(restoreMarkerPath(m_data->folder())));
         QCOMPARE(vouchers(s.FileTCCD), 7);
         QCOMPARE(vouchers(s.FileTCCD + "cu"), 5);
         MessageRecorder messages;
-        tellInterruptedRestore();
+        tellInterruptedRestore(m_data->folder());
         QCOMPARE(messages.texts.size(), 1);
         const QString text = messages.texts.first();
         QVERIFY(text.startsWith("(căn trái)Lần trước việc khôi phục dữ liệu từ thư mục backup " + m_backup));
@@ -536,8 +536,8 @@ private slots:
         QVERIFY(text.contains(s.FileVTTS + " : chưa khôi phục"));
         QVERIFY(text.contains(s.FileHTTK + " : chưa khôi phục"));
         // Told once; it stays for the restore run again.
-        QVERIFY(QFileInfo::exists(restoreMarkerPath()));
-        tellInterruptedRestore();
+        QVERIFY(QFileInfo::exists(restoreMarkerPath(m_data->folder())));
+        tellInterruptedRestore(m_data->folder());
         QCOMPARE(messages.texts.size(), 1);
     }
 
@@ -586,7 +586,7 @@ private slots:
                 QVERIFY(data.remove(name));
             for (const QString &file : files)
                 QVERIFY(QFile::copy(pristine + "/" + QFileInfo(file).fileName(), file));
-            QFile::remove(restoreMarkerPath());
+            QFile::remove(restoreMarkerPath(m_data->folder()));
             if (!restoreKilledAt(call, n))
                 break;
             ++killed;
@@ -594,7 +594,7 @@ private slots:
             // The next start, then the restore again.
             MessageRecorder messages;
             QVERIFY2(reopenDataSet(), qPrintable(at));
-            tellInterruptedRestore();
+            tellInterruptedRestore(m_data->folder());
             messages.texts.clear();
             messages.answers = {"ok", "yes", "yes", "yes"};
             Khoiphucdulieu();
@@ -645,9 +645,18 @@ private slots:
         QCOMPARE(messages.texts.at(1), "File " + backupOf("TCCD2026.MDB")
                                            + " bị lỗi hoặc không đúng niên độ, không khôi phục được.");
         QVERIFY(messages.texts.at(2).startsWith("Có muốn khôi phục dữ liệu về tài sản"));
-        // The closing box does not tell the restore as done.
+        // The closing box does not tell the restore as done, and names the
+        // files that hold the data from before; the marker stays.
         QCOMPARE(messages.texts.last(), "Việc khôi phục dữ liệu từ thư mục backup " + m_backup
-                                            + " chưa thực hiện xong:\n" + messages.texts.at(1));
+                                            + " chưa thực hiện xong:\n" + messages.texts.at(1) + "\n- " + s.FileVTTS
+                                            + " : đã khôi phục, file cũ được giữ lại là " + s.FileVTTS + "cu\n- "
+                                            + s.FileHTTK + " : đã khôi phục, file cũ được giữ lại là " + s.FileHTTK
+                                            + "cu");
+        RestoreMarker marker;
+        QVERIFY(readRestoreMarker(m_data->folder(), marker));
+        QCOMPARE(marker.files.value(0).state, QString("chua"));
+        QCOMPARE(marker.files.value(1).state, QString("xong"));
+        QCOMPARE(marker.files.value(2).state, QString("xong"));
     }
 
     // Backups made before later versions added their columns: the restored
@@ -814,7 +823,7 @@ private slots:
         QVERIFY(messages.texts.last().startsWith("Gặp lỗi khi đang khôi phục dữ liệu từ thư mục backup "));
         QCOMPARE(vouchers(s.FileTCCD), 5);
         RestoreMarker marker;
-        QVERIFY(readRestoreMarker(marker));
+        QVERIFY(readRestoreMarker(m_data->folder(), marker));
         QCOMPARE(marker.files.value(0).state, QStringLiteral("chua"));
         QCOMPARE(interruptedRestoreText(marker), QString());
     }

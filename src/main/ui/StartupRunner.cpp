@@ -3,7 +3,6 @@
 #include "app/ActivityLog.h"
 #include "app/BackupCopies.h"
 #include "app/OpenDataSet.h"
-#include "app/RestoreMarker.h"
 #include "app/SessionHooks.h"
 #include "app/Startup.h"
 #include "app/ui/FrmLogin.h"
@@ -26,7 +25,6 @@ bool runStartup()
     Datfonthethong(QStringLiteral("VK Sans Serif"));
     if (!checkAndOpenDataSet() || s.endRequested)
         return false;
-    tellInterruptedRestore();
     Timbansaoluu();
 
     FrmLogin::runUserLogin();

@@ -1,4 +1,4 @@
-#include "maintenance/DataFileCopy.h"
+#include "app/datafiles/DataFileCopy.h"
 
 #include "app/ActivityLog.h"
 #include "app/DataFileCheck.h"
@@ -228,7 +228,10 @@ bool copyInto(const QString &source, const QString &target, const QString &kind,
         return fail(why);
     if (!renameOver(tmp, target, &why))
         return fail(why);
-    syncPath(folder);
+    // The target holds the copy, but a rename not known to be on the disk
+    // may be undone by a crash: not a copy made.
+    if (!syncPath(folder))
+        return fail(QStringLiteral("Cannot flush %1").arg(folder));
     return true;
 }
 } // namespace

@@ -1,10 +1,10 @@
-#include "maintenance/BackupSwap.h"
+#include "app/datafiles/BackupSwap.h"
 
 #include "app/ActivityLog.h"
 #include "app/DataFileCheck.h"
 #include "app/DataFileRepair.h"
 #include "app/DataSetFiles.h"
-#include "maintenance/DataFileCopy.h"
+#include "app/datafiles/DataFileCopy.h"
 #include "platform/db/Database.h"
 
 #include <QFile>
@@ -83,7 +83,7 @@ enum class Written { Done, Busy, Failed };
 // Under one lock of the active file: keep it, then write the backup's pages
 // into it. The engine's journal rolls a cut-short write back.
 Written writeThrough(int fd, const QString &active, const QString &backup, const QString &kind,
-                     const QString &keepAs, const std::function<void(const QString &)> &kept, QString *why)
+                     const QString &keepAs, const KeptHook &kept, QString *why)
 {
     auto fail = [why](const QString &message) {
         *why = message;
@@ -110,8 +110,10 @@ Written writeThrough(int fd, const QString &active, const QString &backup, const
         return Written::Failed;
     }
     faultPoint("kept-copy");
-    if (kept)
-        kept(keepAs);
+    if (kept && !kept(keepAs)) {
+        sqlite3_backup_finish(b);
+        return fail(QStringLiteral("Cannot record the kept copy ") + keepAs);
+    }
     bool first = true;
     while (rc == SQLITE_OK) {
         rc = sqlite3_backup_step(b, kPagesPerStep);
@@ -128,7 +130,7 @@ Written writeThrough(int fd, const QString &active, const QString &backup, const
 // lies (never over the copy an earlier restore kept), then replaced by a
 // checked copy of the backup.
 SwapResult swapDamaged(const QString &active, const QString &backup, const QString &kind, const QString &keepAs,
-                       const std::function<void(const QString &)> &kept)
+                       const KeptHook &kept)
 {
     QString keptAs = keepAs;
     if (QFileInfo::exists(keptAs))
@@ -136,14 +138,14 @@ SwapResult swapDamaged(const QString &active, const QString &backup, const QStri
     if (!Copyxoafile(active, keptAs, QStringLiteral("copy"), kContext))
         return SwapResult::Failed;
     faultPoint("kept-copy");
-    if (kept)
-        kept(keptAs);
+    if (kept && !kept(keptAs))
+        return SwapResult::Failed;
     return putDataFileInPlace(backup, active, kind, kContext) ? SwapResult::Swapped : SwapResult::Failed;
 }
 } // namespace
 
 SwapResult swapInBackup(const QString &active, const QString &backup, const QString &kind, const QString &keepAs,
-                        const std::function<void(const QString &keptAs)> &kept)
+                        const KeptHook &kept)
 {
     auto failed = [&](const QString &why) {
         Ghilog(QStringLiteral("Co loi khi dang khoi phuc file ") + active + QStringLiteral(" tu file ") + backup

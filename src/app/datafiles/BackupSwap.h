@@ -22,6 +22,8 @@ enum class SwapResult {
 // journal of the old file left beside it); it never takes the place of an
 // existing kept copy: it is kept under its dated name instead.
 // kept runs with the kept file's path once the old file is safely kept,
-// before it is overwritten.
+// before it is overwritten; when it returns false (the kept copy could not
+// be recorded) the file is not overwritten and the swap fails.
+using KeptHook = std::function<bool(const QString &keptAs)>;
 SwapResult swapInBackup(const QString &active, const QString &backup, const QString &kind, const QString &keepAs,
-                        const std::function<void(const QString &keptAs)> &kept = {});
+                        const KeptHook &kept = {});
