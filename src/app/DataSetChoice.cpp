@@ -6,6 +6,7 @@
 #include "app/OpenDataSet.h"
 #include "app/SessionHooks.h"
 #include "app/SettingsFiles.h"
+#include "app/datafiles/DataFileCopy.h"
 #include "platform/text/Wildcard.h"
 #include "session/AppState.h"
 #include "session/DataSetPresence.h"
@@ -82,8 +83,11 @@ QString checkChosenDataFile(const QString &chosen)
         const DataFileState st = checkDataFile(c.path, QLatin1String(c.kind), QLatin1String(c.context));
         readOnly = readOnly || st == DataFileState::ReadOnly;
         if (st == DataFileState::Unusable) {
-            // A sound file whose check failed could not be written (a full disk).
-            if (dataFileReadable(c.path, QLatin1String(c.kind)) && holdsUpgradeTables(c.path, c.path))
+            // A file that reads whole and whose check failed could not be written (a full disk).
+            const auto whole = [&c](const QString &readable) {
+                return dataFileReadable(readable, QLatin1String(c.kind)) && holdsUpgradeTables(readable, c.path);
+            };
+            if (readsWholeAsTheEngine(c.path, whole))
                 unwritten = true;
             else
                 damaged = true;

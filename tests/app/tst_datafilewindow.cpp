@@ -75,6 +75,7 @@ private slots:
     void refusals_data();
     void refusals();
     void chooseAnotherDataSet();
+    void chosenDataSetOnAFullDisk_data();
     void chosenDataSetOnAFullDisk();
     void chooseDataSetOfAnotherYear();
     void newUnitsOptionsFilterItsLists();
@@ -193,10 +194,18 @@ void TestDataFileWindow::refusals()
     QVERIFY(w->findChild<QLineEdit *>(QStringLiteral("filechon"))->text().isEmpty());
 }
 
+void TestDataFileWindow::chosenDataSetOnAFullDisk_data()
+{
+    QTest::addColumn<int>("freeKb");
+    for (int kb : {0, 4, 8, 12, 16, 24, 32, 48, 64, 96, 128, 160, 200, 256, 320, 400, 500, 600})
+        QTest::addRow("%d KB free", kb) << kb;
+}
+
 // The chosen data set's upgrade cannot be written: told as a full disk,
-// not as a damaged file, and the data set in use stays.
+// not as a damaged file, whatever room is left, and the data set in use stays.
 void TestDataFileWindow::chosenDataSetOnAFullDisk()
 {
+    QFETCH(int, freeKb);
     AppState &s = app();
     SmallDisk disk(8 * 1024 * 1024);
     if (!disk.isValid())
@@ -211,9 +220,24 @@ void TestDataFileWindow::chosenDataSetOnAFullDisk()
         Database db;
         QVERIFY(db.open(chosen));
         QVERIFY(db.exec(QStringLiteral("ALTER TABLE khoa DROP COLUMN ngaycapnhatchuan")));
+        // Lines written before empty texts were stored as '': their upgrade rewrites every page.
+        QVERIFY(db.exec(QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 3000) "
+                                       "INSERT INTO chitietct (Matkno, Tendoituongco) "
+                                       "SELECT NULL, hex(randomblob(100)) FROM n")));
+        QVERIFY(db.exec(QStringLiteral("PRAGMA user_version = 0")));
     }
-    const QByteArray before = sha(chosen);
-    QVERIFY(disk.leaveFree(0));
+    {
+        // Older reference and asset files too: a column and an index to add.
+        Database ht, vt;
+        QVERIFY(ht.open(folder + "/HT" + s.Niendo + ".MDB"));
+        QVERIFY(ht.exec(QStringLiteral("ALTER TABLE phongban DROP COLUMN masonsnn")));
+        QVERIFY(vt.open(folder + "/VTTS.MDB"));
+        const QString index =
+            vt.scalar("SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL").toString();
+        QVERIFY(!index.isEmpty());
+        QVERIFY(vt.exec("DROP INDEX \"" + index + "\""));
+    }
+    QVERIFY(disk.leaveFree(qint64(freeKb) * 1024));
     const QString active = s.FileTCCD;
     bool loggedIn = false;
     QCOMPARE(Chondulieu(chosen, {}, [&] { loggedIn = true; }), DataSetChoiceResult::Refused);
@@ -223,7 +247,11 @@ void TestDataFileWindow::chosenDataSetOnAFullDisk()
                                                            "dùng được. ")});
     QCOMPARE(s.FileTCCD, active);
     QVERIFY(s.DulieuTCCD.isOpen() && s.DulieuHTTK.isOpen() && s.DulieuVTTS.isOpen());
-    QCOMPARE(sha(chosen), before);
+    // The file reads whole and holds what it held (an upgrade step may have been written).
+    Database db;
+    QVERIFY(db.open(chosen, Database::Mode::ReadOnly));
+    QCOMPARE(db.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM chitietct")).toInt(), 3000);
 }
 
 void TestDataFileWindow::chooseAnotherDataSet()
@@ -456,6 +484,11 @@ void TestDataFileWindow::failedWriteIsToldAndKeepsTheFile()
         Database db;
         QVERIFY(db.open(copy));
         QVERIFY(db.exec(QStringLiteral("ALTER TABLE khoa DROP COLUMN ngaycapnhatchuan")));
+        // Lines written before empty texts were stored as '': their upgrade rewrites every page.
+        QVERIFY(db.exec(QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 3000) "
+                                       "INSERT INTO chitietct (Matkno, Tendoituongco) "
+                                       "SELECT NULL, hex(randomblob(100)) FROM n")));
+        QVERIFY(db.exec(QStringLiteral("PRAGMA user_version = 0")));
     }
     QVERIFY(s.DulieuTCCD.exec(QStringLiteral("CREATE TABLE hientai (x INTEGER)")));
     const QByteArray before = sha(s.FileTCCD);

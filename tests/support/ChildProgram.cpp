@@ -37,11 +37,17 @@ bool straceAvailable()
 ChildRun runUnderStrace(const QStringList &args, const QString &calls, int n, const QString &fault,
                         const QStringList &paths)
 {
+    return runUnderStrace(args, calls, QString::number(n), fault, paths);
+}
+
+ChildRun runUnderStrace(const QStringList &args, const QString &calls, const QString &when, const QString &fault,
+                        const QStringList &paths)
+{
     ChildRun run;
     QTemporaryDir dir;
     const QString trace = dir.path() + "/trace";
     QStringList straceArgs{"-f", "-qq", "-y", "-o", trace, "-e", "trace=" + calls, "-e",
-                           QString("inject=%1:%2:when=%3").arg(calls, fault).arg(n)};
+                           QString("inject=%1:%2:when=%3").arg(calls, fault, when)};
     for (const QString &path : paths)
         straceArgs << "-P" << path;
     QProcess child;

@@ -28,3 +28,6 @@ struct ChildRun {
 // paths: only the calls on these paths count, when given.
 ChildRun runUnderStrace(const QStringList &args, const QString &calls, int n, const QString &fault,
                         const QStringList &paths = {});
+// The same with strace's own "when" ("5+": the 5th call and every later one).
+ChildRun runUnderStrace(const QStringList &args, const QString &calls, const QString &when, const QString &fault,
+                        const QStringList &paths = {});

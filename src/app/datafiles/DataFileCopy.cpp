@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
+#include <QTemporaryDir>
 
 #include <fcntl.h>
 #include <filesystem>
@@ -170,6 +171,33 @@ bool verifyDataFile(const QString &path, const QString &kind, DataFileFacts *fac
     if (facts)
         *facts = read;
     return true;
+}
+
+bool dataFileReadsWhole(const QString &path, const QString &kind)
+{
+    return readsWholeAsTheEngine(path, [&kind](const QString &readable) { return dataFileReadable(readable, kind); });
+}
+
+bool readsWholeAsTheEngine(const QString &path, const std::function<bool(const QString &readable)> &judge)
+{
+    if (judge(path))
+        return true;
+    if (!QFileInfo::exists(path + QStringLiteral("-journal")))
+        return false;
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        return false;
+    const QString copy = dir.filePath(QFileInfo(path).fileName());
+    if (!QFile::copy(path, copy) || !QFile::copy(path + QStringLiteral("-journal"), copy + QStringLiteral("-journal")))
+        return false;
+    {
+        // The first read rolls the journal back into the copy.
+        Database db;
+        if (!db.open(copy, Database::Mode::ReadWrite)
+            || !db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master")).isValid())
+            return false;
+    }
+    return judge(copy);
 }
 
 namespace {

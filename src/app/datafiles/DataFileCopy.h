@@ -30,6 +30,15 @@ bool readDataFileFacts(const QString &path, const QString &kind, DataFileFacts &
 bool verifyDataFile(const QString &path, const QString &kind, DataFileFacts *facts = nullptr,
                     QString *error = nullptr);
 
+// Whether a data file reads whole, judged as the engine reads it: a write
+// cut short (a full disk) may have left a journal that could not be rolled
+// back; the file is then judged on a copy of it and its journal, rolled back
+// elsewhere. judge reads the file (or that copy) without changing it.
+// Never changes the file.
+bool readsWholeAsTheEngine(const QString &path, const std::function<bool(const QString &readable)> &judge);
+// readsWholeAsTheEngine with dataFileReadable of the kind.
+bool dataFileReadsWhole(const QString &path, const QString &kind);
+
 // The one way a data file is copied: the online backup of a read-only
 // connection into target + ".tmp" (one snapshot), checked (quick_check, the
 // kind's tables, the stamp and count equal to the source's), flushed and
