@@ -237,6 +237,63 @@ private slots:
         QVERIFY(!hasVoucher(s.FileTCCD, 4444));
     }
 
+    // After a killed restore, the restore run again fails at a flush or a
+    // write in turn (a disk error, a full disk): the marker stays, and the
+    // restore run once more keeps and names the data from before.
+    void failedRerunKeepsTheMarker_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<int>("step");
+        QTest::newRow("fsync EIO") << "fsync" << "error=EIO" << 1;
+        QTest::newRow("pwrite64 ENOSPC") << "pwrite64" << "error=ENOSPC" << 23;
+    }
+    void failedRerunKeepsTheMarker()
+    {
+        QFETCH(QString, call);
+        QFETCH(QString, fault);
+        QFETCH(int, step);
+        if (!straceAvailable())
+            QSKIP("strace cannot run here");
+        AppState &s = app();
+        const QString pristine = m_data->folder() + "/../truoc";
+        QVERIFY(QDir().mkpath(pristine));
+        for (const QString &file : files())
+            QVERIFY(QFile::copy(file, pristine + "/" + QFileInfo(file).fileName()));
+        int failed = 0;
+        for (int n = 1;; n += step) {
+            closeDataSet();
+            QDir data(m_data->folder());
+            for (const QString &name : data.entryList(QDir::Files))
+                QVERIFY(data.remove(name));
+            for (const QString &file : files())
+                QVERIFY(QFile::copy(pristine + "/" + QFileInfo(file).fileName(), file));
+            restoreKilledAtKeptCopy(2);
+            const ChildRun run = runUnderStrace({"--rerun", s.Thumucchuongtrinh, m_data->folder(), s.Dsthumucbackup},
+                                                call, n, fault);
+            QVERIFY(run.finished);
+            if (!run.injected)
+                break;
+            const QString at = QString("%1 %2: ").arg(call).arg(n);
+            const QString told = QString::fromUtf8(run.output).trimmed();
+            if (told.startsWith("Đã thực hiện xong")) {
+                toldWhereTheDataIs(told);
+                continue;
+            }
+            ++failed;
+            QVERIFY2(QFileInfo::exists(restoreMarkerPath(m_data->folder())), qPrintable(at + told));
+            QVERIFY2(reopenDataSet(), qPrintable(at));
+            MessageRecorder messages;
+            messages.answers = {"ok", "yes", "yes", "yes"};
+            Khoiphucdulieu();
+            const QString again = messages.texts.last();
+            QVERIFY2(again.startsWith("Đã thực hiện xong"), qPrintable(at + again));
+            toldWhereTheDataIs(again);
+        }
+        QVERIFY(failed > 0);
+        qInfo() << failed << "runs again failed at" << call;
+    }
+
     // The restore run again is itself cut short: the next opening names the
     // copies of the first restore as holding the data from before, and the
     // dated copies beside them.
@@ -301,6 +358,21 @@ int restoreMain(int argc, char **argv)
     return 3;
 }
 
+// The restore run again, every question "yes"; prints its last message.
+int rerunMain(int argc, char **argv)
+{
+    QCoreApplication a(argc, argv);
+    const QStringList args = a.arguments();
+    if (!openDataSetAsProgram(args.value(2), args.value(3), args.value(4)))
+        return 2;
+    MessageRecorder messages;
+    messages.answers = {"ok", "yes", "yes", "yes"};
+    Khoiphucdulieu();
+    std::cout << messages.texts.value(messages.texts.size() - 1).toStdString() << std::endl;
+    closeDataSet();
+    return 0;
+}
+
 // Another machine opens the data set, prints what it is told and saves a voucher.
 int otherMachineMain(int argc, char **argv)
 {
@@ -324,6 +396,8 @@ int main(int argc, char **argv)
         return writerMain(argc, argv);
     if (argc == 6 && qstrcmp(argv[1], "--restore") == 0)
         return restoreMain(argc, argv);
+    if (argc == 5 && qstrcmp(argv[1], "--rerun") == 0)
+        return rerunMain(argc, argv);
     if (argc == 4 && qstrcmp(argv[1], "--othermachine") == 0)
         return otherMachineMain(argc, argv);
     QCoreApplication a(argc, argv);
