@@ -1,7 +1,7 @@
 // Backs up a finance file of about 100 MB through the checked copy and compares
 // the time with cp of the same file; also times a guarded copy with nothing due.
 // Usage: bench_backup [megabytes]
-#include "maintenance/DataFileCopy.h"
+#include "app/datafiles/DataFileCopy.h"
 #include "maintenance/GuardedCopy.h"
 #include "platform/db/Database.h"
 #include "session/AppState.h"
