@@ -20,3 +20,7 @@ bool Chepbangdoiid(ImportRun &run, const QString &group);
 // The map of a group's parents after a copy: TEMP table "map_<parent>"
 // with columns old (source id, key) and new (target id).
 QString parentMap(const QString &parentTable);
+
+// Parents a copy left out on purpose (refused, or held by the target):
+// TEMP table "skip_<parent>" with column old (source id).
+QString skippedParents(const QString &parentTable);
