@@ -113,6 +113,17 @@ QString sameFirstColumn(ImportRun &run, const QString &table)
     return QStringLiteral(" WHERE t.%1 IN (SELECT s.%1 FROM src.%2 AS s)").arg(dbfile::quoteIdent(first), dbfile::quoteIdent(table));
 }
 
+// Likewise only the source's rows whose first key column a row of the
+// target shares: " WHERE ..." or "".
+QString sharedFirstColumn(ImportRun &run, const QString &table)
+{
+    const QString first = keyColumns(table).columns.value(0);
+    if (!hasColumn(run.columns(QStringLiteral("src"), table), first))
+        return {};
+    return QStringLiteral(" WHERE (s.%1 COLLATE VN) IN (SELECT t.%1 FROM main.%2 AS t)")
+        .arg(dbfile::quoteIdent(first), dbfile::quoteIdent(table));
+}
+
 // Rows of a source table that an import can bring, under alias s: a
 // voucher only with its lines. " WHERE ..." or "".
 QString importable(ImportRun &run, const QString &table)
@@ -238,8 +249,8 @@ bool countHeld(ImportRun &run, const QString &table, HeldCount *count)
         || !run.exec(table, QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(held))
         || !run.exec(table, QStringLiteral("CREATE TEMP TABLE %1 (old INTEGER PRIMARY KEY, new INTEGER)").arg(held))
         || !run.exec(table, QStringLiteral("INSERT OR IGNORE INTO temp.%1 (old, new) SELECT %2, min(h.id) FROM src.%3 AS s "
-                                           "JOIN temp.heldkeys AS h ON h.k = %4 GROUP BY %2")
-                                .arg(held, sourceId, t, source)))
+                                           "JOIN temp.heldkeys AS h ON h.k = %4%5 GROUP BY %2")
+                                .arg(held, sourceId, t, source, sharedFirstColumn(run, table))))
         return false;
     const QString rows = importable(run, table);
     count->rows = run.scalar(table, QStringLiteral("SELECT count(*) FROM src.%1 AS s%2").arg(t, rows), {}, &ok).toLongLong();
