@@ -33,6 +33,9 @@ bool takeWorkFileLock(const QString &dataFolder, QString *error)
         reason = workFileBusyText(dataFolder);
         break;
     case PresenceLock::Result::Failed:
+        reason = QStringLiteral("Không khóa được các bảng làm việc trong thư mục ")
+                 + QDir::toNativeSeparators(QDir::cleanPath(dataFolder)) + QStringLiteral(" (") + reason
+                 + QStringLiteral("). Chương trình không thể tiếp tục được !");
         break;
     }
     if (error)
