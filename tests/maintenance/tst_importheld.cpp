@@ -309,6 +309,36 @@ private slots:
                  qPrintable(messages.texts.join('\n')));
         QCOMPARE(messages.texts.filter("nhập trước đây"), QStringList());
     }
+
+    // Balances left out are named five at most, then "...".
+    void manyHeldBalancesNamedFive()
+    {
+        DataSetFixture data;
+        MessageRecorder messages;
+        QStringList ours, theirs;
+        for (int a = 111; a <= 117; ++a) {
+            ours << QStringLiteral("('%1', 'Đồng Việt Nam', %2)").arg(a).arg(a * 1000);
+            theirs << QStringLiteral("('%1', '', 0)").arg(a);
+        }
+        theirs << "('3388', '', 5000)";
+        QVERIFY(run(app().DulieuTCCD, {"INSERT INTO sodudaunam (matk, loaitien, sodudaunamvndno) VALUES " + ours.join(", ")}));
+        Source src;
+        QVERIFY(src.ok);
+        QVERIFY(onFile(src.finance, {"DELETE FROM chungtu", "DELETE FROM UNC", "DELETE FROM vattuHHdaunam", "DELETE FROM sodudaunam",
+                                     "INSERT INTO sodudaunam (matk, loaitien, sodudaunamvndno) VALUES " + theirs.join(", ")}));
+        int done = 0;
+        messages.answers = {"yes"};
+        const StepOutcome o = Nhapdulieuketoan(src.finance, app().FileTCCD, 0, done);
+        QCOMPARE(o.failure, QString());
+        QVERIFY2(messages.texts.value(0).contains("Chưa có trong dữ liệu: 1 dòng số dư đầu năm (3388)."), qPrintable(messages.texts.value(0)));
+        QCOMPARE(count(app().FileTCCD, "SELECT count(*) FROM sodudaunam"), 8);
+        QVERIFY2(o.notes.join('\n').contains("7 số dư đầu năm đã có trong dữ liệu (cùng tài khoản, đơn vị, đối tượng, loại tiền, "
+                                             "nguồn kinh phí, ngân hàng và mục), không nhập lại, giữ số đang có: 111 (đang có Nợ "
+                                             "111, file nguồn 0); 112 (đang có Nợ 112, file nguồn 0); 113 (đang có Nợ 113, file "
+                                             "nguồn 0); 114 (đang có Nợ 114, file nguồn 0); 115 (đang có Nợ 115, file nguồn 0); "
+                                             "...\n"),
+                 qPrintable(o.notes.join('\n')));
+    }
 };
 
 QTEST_MAIN(TestImportHeld)
