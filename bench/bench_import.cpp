@@ -14,18 +14,21 @@
 
 namespace {
 
-bool fill(const QString &path, bool withMaterialsAndReports)
+// Vouchers numbered <prefix>1, <prefix>2, ...
+bool fill(const QString &path, bool withMaterialsAndReports, const QString &prefix)
 {
     Database handle;
     if (!handle.open(path))
         return false;
     sqlite3 *db = handle.handle();
+    const std::string vouchers =
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50000) "
+        "INSERT INTO chungtu (id, soct, loaict, sohieuct, ngayct, ngayctchuan, nguoigiaodich, noidunggiaodich, "
+        "tsovnd, Strtsovnd, IDloaict) SELECT i, i, 'Phiếu chi', '" + prefix.toStdString() + "' || i, '05/01/2026', '20260105', "
+        "'Nguyễn Văn ' || i, 'Chi tiền mặt ' || i, 21000000, '21.000', i FROM n";
     const bool ok =
         exec(db, "BEGIN")
-        && exec(db, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50000) "
-                    "INSERT INTO chungtu (id, soct, loaict, sohieuct, ngayct, ngayctchuan, nguoigiaodich, noidunggiaodich, "
-                    "tsovnd, Strtsovnd, IDloaict) SELECT i, i, 'Phiếu chi', 'PC' || i, '05/01/2026', '20260105', "
-                    "'Nguyễn Văn ' || i, 'Chi tiền mặt ' || i, 21000000, '21.000', i FROM n")
+        && exec(db, vouchers.c_str())
         && exec(db, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50000), "
                     "k(j) AS (VALUES (1), (2), (3), (4), (5), (6)) "
                     "INSERT INTO chitietct (id, idct, chitietctid, Matkno, Matkco, Diengiai, Sotienvnd, Strsotienvnd, "
@@ -56,12 +59,12 @@ int main(int argc, char *argv[])
     const QString source = dir.path() + QStringLiteral("/maykhac/TCCD2026.MDB");
     const QString target = dir.path() + QStringLiteral("/TCCD2026.MDB");
     QDir().mkpath(dir.path() + QStringLiteral("/maykhac"));
-    if (!copyTemplate(QStringLiteral("TCCDgoc.MDB"), source) || !fill(source, true)) {
+    if (!copyTemplate(QStringLiteral("TCCDgoc.MDB"), source) || !fill(source, true, QStringLiteral("PC"))) {
         std::fprintf(stderr, "cannot make the source in %s\n", qPrintable(templateFolder()));
         return 1;
     }
     const QString pristine = dir.path() + QStringLiteral("/target.MDB");
-    if (!copyTemplate(QStringLiteral("TCCDgoc.MDB"), pristine) || !fill(pristine, false))
+    if (!copyTemplate(QStringLiteral("TCCDgoc.MDB"), pristine) || !fill(pristine, false, QStringLiteral("PT")))
         return 1;
 
     std::vector<double> sums, imports;
@@ -88,14 +91,17 @@ int main(int argc, char *argv[])
         }
         imports.push_back(ms(t));
     }
-    // How many of the source's vouchers the target holds, as the step asks before it imports.
+    // How many of the source's vouchers a target holding them all holds, as the step asks before it imports.
+    const QString holding = dir.path() + QStringLiteral("/holding.MDB");
+    if (!QFile::copy(source, holding))
+        return 1;
     std::vector<double> counts;
     HeldCount held;
     for (int round = 0; round < 3; ++round) {
         ImportRun run(QStringLiteral("bench"));
         QElapsedTimer t;
         t.start();
-        if (!run.open(source, pristine) || !countHeld(run, QStringLiteral("chungtu"), &held)) {
+        if (!run.open(source, holding) || !countHeld(run, QStringLiteral("chungtu"), &held)) {
             std::fprintf(stderr, "%s\n", qPrintable(run.failure()));
             return 1;
         }
@@ -104,7 +110,7 @@ int main(int argc, char *argv[])
     Database check;
     check.open(target, Database::Mode::ReadOnly);
     std::printf("source 50,000 vouchers, 300,000 lines, 30,000 movements, 2,000 reports x 60 lines; "
-                "target 50,000 vouchers\n");
+                "target 50,000 other vouchers\n");
     std::printf("SELECT sum(sotienvnd) FROM chitietct (source) %8.1f ms   (%lld)\n", median(sums), lines);
     std::printf("accounting and reports imported, committed    %8.1f ms   (%lld vouchers, %lld lines, %lld movements, "
                 "%lld report lines)\n",

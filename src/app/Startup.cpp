@@ -5,6 +5,7 @@
 #include "app/DataSetFiles.h"
 #include "app/OpenDataSet.h"
 #include "app/SettingsFiles.h"
+#include "app/WorkFile.h"
 #include "common/DateText.h"
 #include "session/AppState.h"
 #include "session/Thongbao.h"
@@ -136,6 +137,13 @@ void readSettingsFiles()
 bool checkAndOpenDataSet()
 {
     AppState &s = app();
+    // A second program on this program folder would share its work tables.
+    QString busy;
+    if (!takeWorkFileLock(s.Thumucdata, &busy)) {
+        Hienthongbao(busy, QStringLiteral("ok"));
+        requestProgramEnd(0);
+        return false;
+    }
     bool localVerified = false;
     for (int fallbacks = 0;; ++fallbacks) {
         // Nothing of the data set is checked or repaired while a restore holds it.
@@ -154,7 +162,10 @@ bool checkAndOpenDataSet()
             requestProgramEnd(0);
             return false;
         case DataFileState::Usable:
-            state = QFileInfo(s.FileHT).size() >= 1000000 ? QStringLiteral("copyHTgoc") : QStringLiteral("coHTtot");
+            // A work file kept is checked whole, not only quickly.
+            state = QFileInfo(s.FileHT).size() >= 1000000 ? QStringLiteral("copyHTgoc")
+                    : workFileWhole(s.FileHT)            ? QStringLiteral("coHTtot")
+                                                         : QStringLiteral("HongHTlocal");
             break;
         case DataFileState::ReadOnly:
             state = QStringLiteral("coHTtot");

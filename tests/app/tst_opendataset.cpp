@@ -22,6 +22,7 @@ private slots:
     void busyFinanceFileEndsStartWithoutRepair();
     void oversizedWorkDatabaseIsReplaced_data();
     void oversizedWorkDatabaseIsReplaced();
+    void workDatabaseMissingIndexRowsIsReplaced();
     void missingWorkTemplateEndsProgram();
     void otherFolderFailingFallsBackOnYes();
     void otherFolderFailingEndsOnNo();
@@ -149,6 +150,36 @@ void TestOpenDataSet::oversizedWorkDatabaseIsReplaced()
     QVERIFY(f.resize(size));   // SQLite ignores trailing bytes past its pages
     startLocal();
     QCOMPARE(QFileInfo(ht).size() != size, replaced);
+}
+
+// A work file whose index lacks rows (as a kill during a write with its
+// journal in memory left it) passes the quick check: the start checks it
+// whole and replaces it by its template.
+void TestOpenDataSet::workDatabaseMissingIndexRowsIsReplaced()
+{
+    const QString ht = m_folder->data() + "/HT.MDB";
+    QVERIFY(m_folder->copyTemplate("HTgoc.MDB", ht));
+    {
+        Database db;
+        QVERIFY(db.open(ht));
+        QVERIFY(db.exec("CREATE TABLE hong (a INTEGER, b INTEGER)"));
+        QVERIFY(db.exec("CREATE INDEX hong_a ON hong (a)"));
+        QVERIFY(db.exec("INSERT INTO hong (a, b) VALUES (1, 10), (2, 20)"));
+        // The index now claims to hold b, while its entries hold a.
+        QVERIFY(db.exec("PRAGMA writable_schema = ON"));
+        QVERIFY(db.exec("UPDATE sqlite_master SET sql = 'CREATE INDEX hong_a ON hong (b)' WHERE name = 'hong_a'"));
+    }
+    {
+        Database db;
+        QVERIFY(db.open(ht, Database::Mode::ReadOnly));
+        QCOMPARE(db.scalar("PRAGMA quick_check").toString(), QString("ok"));
+        QVERIFY(db.scalar("PRAGMA integrity_check").toString() != QLatin1String("ok"));
+    }
+    startLocal();
+    Database db;
+    QVERIFY(db.open(ht, Database::Mode::ReadOnly));
+    QCOMPARE(db.scalar("PRAGMA integrity_check").toString(), QString("ok"));
+    QCOMPARE(db.scalar("SELECT count(*) FROM sqlite_master WHERE name = 'hong'").toInt(), 0);
 }
 
 void TestOpenDataSet::missingWorkTemplateEndsProgram()

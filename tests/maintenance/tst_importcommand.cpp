@@ -112,15 +112,15 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QStringList>("told");
         QTest::newRow("finance") << "TCCD" << "TCCD2026.MDB01"
-                                 << QStringList{"Dữ liệu kế toán, vật tư (1 chứng từ): 1 chứng từ đã có trong dữ liệu "
-                                                "(cùng số, ngày, tài khoản và số tiền), dữ liệu này đã được nhập trước đây, "
-                                                "không nhập lại.",
-                                                "Dữ liệu báo cáo tài chính (1 báo cáo): 1 báo cáo đã có trong dữ liệu (cùng "
-                                                "đơn vị, kỳ và loại báo cáo), dữ liệu này đã được nhập trước đây, không nhập "
-                                                "lại."};
+                                 << QStringList{"Dữ liệu kế toán, vật tư (1 chứng từ, 1 dòng số dư đầu năm): 1 chứng từ đã "
+                                                "có trong dữ liệu (cùng số, ngày, tài khoản và số tiền); 1 dòng số dư đầu năm "
+                                                "đã có trong dữ liệu (cùng tài khoản, đối tượng, loại tiền), không nhập lại.",
+                                                "Dữ liệu báo cáo tài chính (1 báo cáo, 1 báo cáo tổng hợp): 1 báo cáo đã có "
+                                                "trong dữ liệu (cùng đơn vị, kỳ và loại báo cáo); 1 báo cáo tổng hợp đã có "
+                                                "trong dữ liệu (cùng đơn vị, kỳ và loại báo cáo), không nhập lại."};
         QTest::newRow("assets") << "VTTS" << "VTTS.MDB01"
                                 << QStringList{"Dữ liệu tài sản cố định (1 tài sản): 1 tài sản đã có trong dữ liệu (cùng số "
-                                               "hiệu và tên), dữ liệu này đã được nhập trước đây, không nhập lại."};
+                                               "hiệu, tên và ngày ghi tăng), không nhập lại."};
     }
     void backupGenerationChangesNothing()
     {
@@ -203,12 +203,12 @@ private slots:
         QCOMPARE(messages.kinds.filter("yesno").size(), 3);
         QCOMPARE(messages.texts.filter("Có nhập dữ liệu tài sản cố định không?").size(), 0);
         QCOMPARE(messages.texts.filter("Dữ liệu tài sản cố định (2 tài sản): 2 tài sản đã có trong dữ liệu (cùng số "
-                                       "hiệu và tên), dữ liệu này đã được nhập trước đây, không nhập lại.").size(),
+                                       "hiệu, tên và ngày ghi tăng), không nhập lại.").size(),
                  1);
         const QStringList reports = messages.texts.filter("Đã nhập xong dữ liệu báo cáo tài chính!");
         QCOMPARE(reports.size(), 1);
-        QVERIFY(reports.first().contains("1 báo cáo đã có trong dữ liệu (cùng đơn vị, loại báo cáo và kỳ báo cáo), "
-                                         "không nhập lại: B14-Du toan - CD B - 6 thang"));
+        QVERIFY(reports.first().contains("không nhập lại 1 báo cáo đã có trong dữ liệu (cùng đơn vị, kỳ và loại báo cáo): "
+                                         "B14-Du toan - CD B - 6 thang"));
         // Lines the source holds without their voucher or report are told as left out.
         QVERIFY(reports.first().contains("chitietct: 1") && reports.first().contains("vattuHH: 2"));
         QCOMPARE(messages.texts.filter("Đã nhập xong các bảng tham khảo!").size(), 1);

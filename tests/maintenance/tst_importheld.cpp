@@ -41,34 +41,30 @@ class TestImportHeld : public QObject {
     }
 
 private slots:
+    // A copy that holds only rows the target holds adds nothing and asks nothing, and says the rows are held.
     void ownCopyAddsNothing_data()
     {
         QTest::addColumn<bool>("vouchers");
         QTest::addColumn<bool>("assets");
         QTest::addColumn<QStringList>("since");
         QTest::addColumn<QString>("told");
-        QTest::newRow("first voucher's amount corrected")
-            << true << false
-            << QStringList{"UPDATE chitietct SET Sotienvnd = 5500000, Strsotienvnd = '5.500' WHERE idct = 1",
-                           "UPDATE chungtu SET Strtsovnd = '5.500' WHERE id = 1"}
-            << "Dữ liệu kế toán, vật tư (3 chứng từ): 2 chứng từ đã có trong dữ liệu (cùng số, ngày, tài khoản và số "
-               "tiền), dữ liệu này đã được nhập trước đây, không nhập lại.";
-        QTest::newRow("first voucher deleted")
-            << true << false
-            << QStringList{"DELETE FROM vattuHH WHERE idct = 1", "DELETE FROM chitietct WHERE idct = 1",
-                           "DELETE FROM chungtu WHERE id = 1"}
-            << "Dữ liệu kế toán, vật tư (3 chứng từ): 2 chứng từ đã có trong dữ liệu";
-        QTest::newRow("first card renamed")
-            << true << true << QStringList{"UPDATE TSCD SET tents = 'May in laser' WHERE id = 1"}
-            << "Dữ liệu tài sản cố định (3 tài sản): 2 tài sản đã có trong dữ liệu (cùng số hiệu và tên), dữ liệu này "
-               "đã được nhập trước đây, không nhập lại.";
+        QTest::newRow("vouchers, balances and stock as they were")
+            << true << false << QStringList{}
+            << "Dữ liệu kế toán, vật tư (3 chứng từ, 2 dòng số dư đầu năm, 2 dòng tồn kho đầu năm): 3 chứng từ đã có trong "
+               "dữ liệu (cùng số, ngày, tài khoản và số tiền); 2 dòng số dư đầu năm đã có trong dữ liệu (cùng tài khoản, "
+               "đối tượng, loại tiền); 2 dòng tồn kho đầu năm đã có trong dữ liệu (cùng kho, vật tư), không nhập lại.";
+        QTest::newRow("cards as they were")
+            << true << true << QStringList{}
+            << "Dữ liệu tài sản cố định (3 tài sản): 3 tài sản đã có trong dữ liệu (cùng số hiệu, tên và ngày ghi tăng), "
+               "không nhập lại.";
         QTest::newRow("no voucher; a balance and a stock corrected, a material added")
             << false << false
             << QStringList{"UPDATE sodudaunam SET sodudaunamvndno = 7000000 WHERE matk = '111'",
                            "UPDATE vattuHHdaunam SET soluongton = 12000, strsoluongton = '12' WHERE tenvtts = 'Giay'",
                            "INSERT INTO vattuHHdaunam (tenkho, tenvtts, soluongton) VALUES ('Kho', 'Muc', 1000)"}
-            << "Dữ liệu kế toán, vật tư (4 dòng số dư và tồn kho đầu năm): 4 dòng số dư và tồn kho đầu năm đã có trong "
-               "dữ liệu";
+            << "Dữ liệu kế toán, vật tư (2 dòng số dư đầu năm, 2 dòng tồn kho đầu năm): 2 dòng số dư đầu năm đã có trong "
+               "dữ liệu (cùng tài khoản, đối tượng, loại tiền); 2 dòng tồn kho đầu năm đã có trong dữ liệu (cùng kho, vật "
+               "tư), không nhập lại.";
     }
     void ownCopyAddsNothing()
     {
@@ -92,32 +88,125 @@ private slots:
         QCOMPARE(targetSnapshot(), before);
         QCOMPARE(messages.kinds.filter("yesno"), QStringList());
         QVERIFY2(messages.texts.join('\n').contains(told), qPrintable(messages.texts.join('\n')));
+        QCOMPARE(messages.texts.filter("nhập trước đây"), QStringList());
     }
 
-    // Another unit's file holding a voucher and a card equal to ours: asked with the count, then imported.
+    // A copy of ours that also holds rows we lack (changed or deleted here since, or made on the
+    // other machine): asked about those with their count and first numbers, even by a step that
+    // asks nothing otherwise; "yes" adds only them, never a held row again, and tells both.
+    void ownCopyWithRowsWeLack_data()
+    {
+        QTest::addColumn<bool>("assets");
+        QTest::addColumn<QStringList>("here");
+        QTest::addColumn<QStringList>("onCopy");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("asked");
+        QTest::addColumn<QStringList>("after");
+        const QStringList ours{"PT01", "PC01", "PC02"};
+        const QStringList twoNew{
+            "INSERT INTO chungtu (id, soct, sohieuct, ngayct, ngayctchuan, Strtsovnd, IDloaict) VALUES "
+            "(4, 4, 'PC03', '09/01/2026', '20260109', '1.000', 4), (5, 5, 'PC04', '10/01/2026', '20260110', '2.000', 5)",
+            "INSERT INTO chitietct (id, idct, chitietctid, Matkno, Matkco, Sotienvnd) VALUES "
+            "(5, 4, 1, '6612', '1111', 1000000), (6, 5, 1, '6612', '1111', 2000000)"};
+        QTest::newRow("two vouchers made on the other machine, yes")
+            << false << QStringList{} << twoNew << "yes" << "Chưa có trong dữ liệu: 2 chứng từ (PC03 09/01/2026; PC04 10/01/2026)."
+            << (QStringList(ours) << "PC03" << "PC04");
+        QTest::newRow("two vouchers made on the other machine, no")
+            << false << QStringList{} << twoNew << "no" << "Chưa có trong dữ liệu: 2 chứng từ (PC03 09/01/2026; PC04 10/01/2026)."
+            << ours;
+        QTest::newRow("first voucher's amount corrected here, yes")
+            << false
+            << QStringList{"UPDATE chitietct SET Sotienvnd = 5500000, Strsotienvnd = '5.500' WHERE idct = 1",
+                           "UPDATE chungtu SET Strtsovnd = '5.500' WHERE id = 1"}
+            << QStringList{} << "yes" << "Chưa có trong dữ liệu: 1 chứng từ (PT01 02/01/2026)."
+            << (QStringList(ours) << "PT01");
+        QTest::newRow("first voucher deleted here, no")
+            << false
+            << QStringList{"DELETE FROM vattuHH WHERE idct = 1", "DELETE FROM chitietct WHERE idct = 1",
+                           "DELETE FROM chungtu WHERE id = 1"}
+            << QStringList{} << "no" << "Chưa có trong dữ liệu: 1 chứng từ (PT01 02/01/2026)." << QStringList{"PC01", "PC02"};
+        QTest::newRow("first card renamed here, yes")
+            << true << QStringList{"UPDATE TSCD SET tents = 'May in laser' WHERE id = 1"} << QStringList{} << "yes"
+            << "Dữ liệu tài sản cố định (3 tài sản): 2 tài sản đã có trong dữ liệu (cùng số hiệu, tên và ngày ghi tăng), "
+               "không nhập lại. Chưa có trong dữ liệu: 1 tài sản (1-0001 May in).\nCó nhập các dữ liệu chưa có này không?"
+            << QStringList{"May in laser", "Ban", "Ghe", "May in"};
+    }
+    void ownCopyWithRowsWeLack()
+    {
+        QFETCH(bool, assets);
+        QFETCH(QStringList, here);
+        QFETCH(QStringList, onCopy);
+        QFETCH(QString, answer);
+        QFETCH(QString, asked);
+        QFETCH(QStringList, after);
+        DataSetFixture data;
+        MessageRecorder messages;
+        QVERIFY(ownData(true));
+        const QString folder = app().Thumucchuongtrinh + QStringLiteral("/saoluu");
+        QVERIFY(ownCopy(folder));
+        QVERIFY(run(assets ? app().DulieuVTTS : app().DulieuTCCD, here));
+        QVERIFY(onFile(folder + "/TCCD2026.MDB", onCopy));
+        const QStringList before = targetSnapshot();
+        int done = 0;
+        messages.answers = {answer};
+        // Silent, as the import of a whole folder runs it: asked all the same.
+        const StepOutcome o = assets ? NhapdulieuTSCD(folder + "/VTTS.MDB", app().FileVTTS, 0, done)
+                                     : Nhapdulieuketoan(folder + "/TCCD2026.MDB", app().FileTCCD, 0, done);
+        QCOMPARE(o.failure, QString());
+        QCOMPARE(messages.kinds.filter("yesno").size(), 1);
+        QVERIFY2(messages.texts.value(0).contains(asked), qPrintable(messages.texts.value(0)));
+        const QString target = assets ? app().FileVTTS : app().FileTCCD;
+        QCOMPARE(column(target, assets ? "SELECT tents FROM TSCD ORDER BY id" : "SELECT sohieuct FROM chungtu ORDER BY id"), after);
+        if (answer == QLatin1String("no")) {
+            QCOMPARE(targetSnapshot(), before);
+            QVERIFY(!o.imported);
+            return;
+        }
+        QVERIFY(o.imported);
+        // Lines of held vouchers are not doubled either.
+        if (!assets)
+            QCOMPARE(count(target, "SELECT count(*) FROM chitietct"),
+                     count(folder + "/TCCD2026.MDB", "SELECT count(*) FROM chitietct") + (here.isEmpty() ? 0 : 1));
+        const QString told = o.notes.join('\n');
+        QVERIFY2(told.contains(assets ? "đã nhập 1 tài sản; không nhập lại 2 tài sản đã có trong dữ liệu (cùng số hiệu, tên "
+                                        "và ngày ghi tăng): 7-0001 Ban; 7-0002 Ghe"
+                                      : "không nhập lại"),
+                 qPrintable(told));
+    }
+
+    // Another unit's file holding a voucher and a card equal to ours: asked with the count, and
+    // "yes" imports only the others; a card with our number and name but another increase date
+    // is another card.
     void anotherUnitsDataIsImported_data()
     {
         QTest::addColumn<QString>("ours");
         QTest::addColumn<QString>("question");
-        QTest::newRow("first voucher and first card equal to ours")
+        QTest::addColumn<QStringList>("vouchers");
+        QTest::newRow("first voucher equal to ours")
             << "INSERT INTO chitietct (idct, chitietctid, Sotienvnd) VALUES (9, 1, 4000000), (9, 2, 3000000)"
-            << "Dữ liệu kế toán, vật tư (3 chứng từ): 1 chứng từ đã có trong dữ liệu (cùng số, ngày, tài khoản và số "
-               "tiền). Nhập thì các chứng từ này có hai lần trong dữ liệu.\nCó nhập dữ liệu kế toán, vật tư không?";
+            << "Dữ liệu kế toán, vật tư (2 chứng từ, 1 ủy nhiệm chi, 1 dòng số dư đầu năm, 1 dòng tồn kho đầu năm): 1 chứng "
+               "từ đã có trong dữ liệu (cùng số, ngày, tài khoản và số tiền), không nhập lại. Chưa có trong dữ liệu: 1 chứng "
+               "từ (PC02 06/01/2026), 1 ủy nhiệm chi (UNC01 08/01/2026), 1 dòng số dư đầu năm (112), 1 dòng tồn kho đầu năm "
+               "(Muc in).\nCó nhập các dữ liệu chưa có này không?"
+            << QStringList{"PT01", "PC01", "PC02"};
         QTest::newRow("first voucher's number, date and amount text equal, not its lines")
             << "INSERT INTO chitietct (idct, chitietctid, Sotienvnd) VALUES (9, 1, 7000000)"
-            << "Có nhập dữ liệu kế toán, vật tư không?";
+            << "Có nhập dữ liệu kế toán, vật tư không?" << QStringList{"PT01", "PC01", "PC01", "PC02"};
     }
     void anotherUnitsDataIsImported()
     {
         QFETCH(QString, ours);
         QFETCH(QString, question);
+        QFETCH(QStringList, vouchers);
         DataSetFixture data;
         MessageRecorder messages;
         QVERIFY(fillTarget());
         QVERIFY(run(app().DulieuTCCD, {"INSERT INTO chungtu (id, soct, sohieuct, ngayct, ngayctchuan, Strtsovnd, IDloaict) "
                                        "VALUES (9, 9, 'PC01', '05/01/2026', '20260105', '7.000', 2)",
                                        ours}));
-        QVERIFY(run(app().DulieuVTTS, {"INSERT INTO TSCD (tents, sohieuts, soluong) VALUES ('O''to', '2-0001', 3000)"}));
+        // Our "O'to" is the file's card; our "Ban" has its number and name, bought on another day.
+        QVERIFY(run(app().DulieuVTTS, {"INSERT INTO TSCD (tents, sohieuts, soluong, Ngaycttangchuan) VALUES "
+                                       "('O''to', '2-0001', 3000, '20200101'), ('Ban', '7-0001', 2000, '20150601')"}));
         Source src;
         QVERIFY(src.ok);
         int done = 0;
@@ -126,23 +215,60 @@ private slots:
         QCOMPARE(cards.failure, QString());
         QVERIFY(!cards.alreadyImported);
         QCOMPARE(messages.texts.value(0), "Dữ liệu tài sản cố định (2 tài sản): 1 tài sản đã có trong dữ liệu (cùng số "
-                                          "hiệu và tên). Nhập thì các tài sản này có hai lần trong dữ liệu.\nCó nhập "
-                                          "dữ liệu tài sản cố định không?");
-        QCOMPARE(column(app().FileVTTS, "SELECT tents FROM TSCD ORDER BY id"), QStringList({"May in", "O'to", "O'to", "Ban"}));
+                                          "hiệu, tên và ngày ghi tăng), không nhập lại. Chưa có trong dữ liệu: 1 tài sản "
+                                          "(7-0001 Ban).\nCó nhập các dữ liệu chưa có này không?");
+        QCOMPARE(column(app().FileVTTS, "SELECT tents || '/' || Ngaycttangchuan FROM TSCD ORDER BY id"),
+                 QStringList({"May in/", "O'to/20200101", "Ban/20150601", "Ban/20210101"}));
+        QVERIFY2(messages.texts.value(1).contains("đã nhập 1 tài sản; không nhập lại 1 tài sản đã có trong dữ liệu (cùng số "
+                                                  "hiệu, tên và ngày ghi tăng): 2-0001 O'to"),
+                 qPrintable(messages.texts.value(1)));
         messages.texts.clear();
         messages.answers = {"yes", "yes", "ok", "ok"};
-        const StepOutcome vouchers = Nhapdulieuketoan(src.finance, app().FileTCCD, -1, done);
-        QCOMPARE(vouchers.failure, QString());
-        QVERIFY(!vouchers.alreadyImported);
+        const StepOutcome o = Nhapdulieuketoan(src.finance, app().FileTCCD, -1, done);
+        QCOMPARE(o.failure, QString());
+        QVERIFY(!o.alreadyImported);
         QCOMPARE(messages.texts.value(0), question);
-        QCOMPARE(column(app().FileTCCD, "SELECT sohieuct FROM chungtu ORDER BY id"), QStringList({"PT01", "PC01", "PC01", "PC02"}));
+        QCOMPARE(column(app().FileTCCD, "SELECT sohieuct FROM chungtu ORDER BY id"), vouchers);
+        QCOMPARE(count(app().FileTCCD, "SELECT count(*) FROM chitietct"), vouchers.size() == 3 ? 4 : 5);
         QCOMPARE(count(app().FileTCCD, "SELECT count(*) FROM baocaoNSCD"), 3);
     }
 
-    // A file without vouchers that is not a copy of ours: balances come for the keys the target
-    // lacks, stock for the items it lacks; the items it holds keep their figures, and that is told.
+    // A file without vouchers: balances come for the keys the target lacks, stock for the items
+    // it lacks; those it holds keep their figures and are named with ours and the file's. Mostly
+    // held, it is asked about even when the step asks nothing; wholly held, it says so.
+    void fileWithoutVouchersAddsWhatIsMissing_data()
+    {
+        QTest::addColumn<int>("ask");
+        QTest::addColumn<QStringList>("balances");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<QStringList>("after");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("a few held, asked")
+            << -1
+            << QStringList{"('111', '', '', 9000000, 0)", "('112', '', 'Đồng Việt Nam', 1000000, 0)", "('331', 'Cty B', '', 0, 0)"}
+            << "Dữ liệu kế toán, vật tư (3 dòng số dư đầu năm, 2 dòng tồn kho đầu năm): 1 dòng số dư đầu năm đã có trong "
+               "dữ liệu (cùng tài khoản, đối tượng, loại tiền); 1 dòng tồn kho đầu năm đã có trong dữ liệu (cùng kho, vật "
+               "tư), không nhập lại. Chưa có trong dữ liệu: 2 dòng số dư đầu năm (112; 331 - Cty B), 1 dòng tồn kho đầu năm "
+               "(Kho - Muc).\nCó nhập các dữ liệu chưa có này không?"
+            << QStringList{"111//0", "331/Cty A/0", "112//1000000", "331/Cty B/0"}
+            << "1 số dư đầu năm đã có trong dữ liệu (cùng tài khoản, đơn vị, đối tượng, loại tiền, nguồn kinh phí, ngân hàng "
+               "và mục), không nhập lại, giữ số đang có: 111 (đang có 0, file nguồn Nợ 9.000)";
+        QTest::newRow("mostly our accounts, silent")
+            << 0
+            << QStringList{"('111', '', '', 9000000, 0)", "('331', 'Cty A', '', 0, 2500000)", "('3388', '', '', 0, 400000)"}
+            << "Chưa có trong dữ liệu: 1 dòng số dư đầu năm (3388), 1 dòng tồn kho đầu năm (Kho - Muc)."
+            << QStringList{"111//0", "331/Cty A/0", "3388//0"}
+            << "2 số dư đầu năm đã có trong dữ liệu (cùng tài khoản, đơn vị, đối tượng, loại tiền, nguồn kinh phí, ngân hàng "
+               "và mục), không nhập lại, giữ số đang có: 111 (đang có 0, file nguồn Nợ 9.000); 331 - Cty A (đang có Có "
+               "2.000, file nguồn Có 2.500)";
+    }
     void fileWithoutVouchersAddsWhatIsMissing()
     {
+        QFETCH(int, ask);
+        QFETCH(QStringList, balances);
+        QFETCH(QString, question);
+        QFETCH(QStringList, after);
+        QFETCH(QString, kept);
         DataSetFixture data;
         MessageRecorder messages;
         QVERIFY(ownData(true));
@@ -150,29 +276,68 @@ private slots:
         QVERIFY(src.ok);
         QVERIFY(onFile(src.finance,
                        {"DELETE FROM chungtu", "DELETE FROM UNC", "DELETE FROM vattuHHdaunam", "DELETE FROM sodudaunam",
-                        "INSERT INTO sodudaunam (matk, tendoituong, loaitien, sodudaunamvndno) VALUES "
-                        "('111', '', '', 9000000), ('112', '', 'Đồng Việt Nam', 1000000), ('331', 'Cty B', '', 0)",
+                        "INSERT INTO sodudaunam (matk, tendoituong, loaitien, sodudaunamvndno, sodudaunamvndco) VALUES "
+                            + balances.join(", "),
                         "INSERT INTO vattuHHdaunam (tenkho, tenvtts, masovtts, donvitinh, matk, soluongton, strsoluongton) "
                         "VALUES ('Kho', 'Giay', 'G1', 'Ram', '152', 8000, '8'), ('Kho', 'Muc', 'M1', 'Hop', '152', 3000, '3')"}));
         int done = 0;
         messages.answers = {"yes", "no", "ok"};
-        const StepOutcome o = Nhapdulieuketoan(src.finance, app().FileTCCD, -1, done);
+        const StepOutcome o = Nhapdulieuketoan(src.finance, app().FileTCCD, ask, done);
         QCOMPARE(o.failure, QString());
-        QCOMPARE(messages.texts.value(0),
-                 "Dữ liệu kế toán, vật tư (5 dòng số dư và tồn kho đầu năm): 2 dòng số dư và tồn kho đầu năm đã có trong "
-                 "dữ liệu (cùng tài khoản, đối tượng, loại tiền hoặc cùng kho, vật tư). Chỉ nhập các dòng chưa có.\nCó "
-                 "nhập dữ liệu kế toán, vật tư không?");
+        QVERIFY2(messages.texts.value(0).contains(question), qPrintable(messages.texts.value(0)));
         const QString tc = app().FileTCCD;
-        QCOMPARE(column(tc, "SELECT matk || '/' || tendoituong || '/' || sodudaunamvndno FROM sodudaunam ORDER BY id"),
-                 QStringList({"111//0", "331/Cty A/0", "112//1000000", "331/Cty B/0"}));
+        QCOMPARE(column(tc, "SELECT matk || '/' || tendoituong || '/' || sodudaunamvndno FROM sodudaunam ORDER BY id"), after);
         QCOMPARE(column(tc, "SELECT tenvtts || '/' || soluongton FROM vattuHHdaunam ORDER BY id"),
                  QStringList({"Giay/10000", "But/5000", "Muc/3000"}));
         // The stock summary is made from the stock held, not taken from the file.
         QCOMPARE(column(tc, "SELECT tenvtts || '/' || soluongton FROM tonghopvattuHH ORDER BY tenvtts"),
                  QStringList({"But/5000", "Giay/10000", "Muc/3000"}));
-        const QString closing = messages.texts.filter("Đã nhập xong dữ liệu kế toán, vật tư!").value(0);
-        QVERIFY2(closing.contains("1 số dư đầu năm đã có trong dữ liệu") && closing.contains("Kho - Giay (đang có 10, file nguồn 8)"),
+        const QString closing = o.notes.join('\n');
+        QVERIFY2(closing.contains(kept) && closing.contains("Kho - Giay (đang có 10, file nguồn 8)"), qPrintable(closing));
+        QVERIFY2(closing.contains("đã nhập " + QString::number(after.size() - 2) + " dòng số dư đầu năm, 1 dòng tồn kho đầu năm"),
                  qPrintable(closing));
+        if (ask)
+            QVERIFY(messages.texts.filter("Đã nhập xong dữ liệu kế toán, vật tư!").value(0).contains(kept));
+        // The same file again: every row is held now, and it is told as held.
+        messages.texts.clear();
+        const QStringList before = targetSnapshot();
+        const StepOutcome again = Nhapdulieuketoan(src.finance, app().FileTCCD, -1, done);
+        QVERIFY(again.alreadyImported);
+        QCOMPARE(targetSnapshot(), before);
+        QVERIFY2(messages.texts.join('\n').contains("Dữ liệu kế toán, vật tư (3 dòng số dư đầu năm, 2 dòng tồn kho đầu năm): 3 "
+                                                   "dòng số dư đầu năm đã có trong dữ liệu"),
+                 qPrintable(messages.texts.join('\n')));
+        QCOMPARE(messages.texts.filter("nhập trước đây"), QStringList());
+    }
+
+    // Balances left out are named five at most, then "...".
+    void manyHeldBalancesNamedFive()
+    {
+        DataSetFixture data;
+        MessageRecorder messages;
+        QStringList ours, theirs;
+        for (int a = 111; a <= 117; ++a) {
+            ours << QStringLiteral("('%1', 'Đồng Việt Nam', %2)").arg(a).arg(a * 1000);
+            theirs << QStringLiteral("('%1', '', 0)").arg(a);
+        }
+        theirs << "('3388', '', 5000)";
+        QVERIFY(run(app().DulieuTCCD, {"INSERT INTO sodudaunam (matk, loaitien, sodudaunamvndno) VALUES " + ours.join(", ")}));
+        Source src;
+        QVERIFY(src.ok);
+        QVERIFY(onFile(src.finance, {"DELETE FROM chungtu", "DELETE FROM UNC", "DELETE FROM vattuHHdaunam", "DELETE FROM sodudaunam",
+                                     "INSERT INTO sodudaunam (matk, loaitien, sodudaunamvndno) VALUES " + theirs.join(", ")}));
+        int done = 0;
+        messages.answers = {"yes"};
+        const StepOutcome o = Nhapdulieuketoan(src.finance, app().FileTCCD, 0, done);
+        QCOMPARE(o.failure, QString());
+        QVERIFY2(messages.texts.value(0).contains("Chưa có trong dữ liệu: 1 dòng số dư đầu năm (3388)."), qPrintable(messages.texts.value(0)));
+        QCOMPARE(count(app().FileTCCD, "SELECT count(*) FROM sodudaunam"), 8);
+        QVERIFY2(o.notes.join('\n').contains("7 số dư đầu năm đã có trong dữ liệu (cùng tài khoản, đơn vị, đối tượng, loại tiền, "
+                                             "nguồn kinh phí, ngân hàng và mục), không nhập lại, giữ số đang có: 111 (đang có Nợ "
+                                             "111, file nguồn 0); 112 (đang có Nợ 112, file nguồn 0); 113 (đang có Nợ 113, file "
+                                             "nguồn 0); 114 (đang có Nợ 114, file nguồn 0); 115 (đang có Nợ 115, file nguồn 0); "
+                                             "...\n"),
+                 qPrintable(o.notes.join('\n')));
     }
 };
 

@@ -3,6 +3,7 @@
 #include "maintenance/import/ImportSteps.h"
 #include "session/Thongbao.h"
 
+#include <QDir>
 #include <QtTest>
 
 using namespace importtest;
@@ -69,12 +70,42 @@ private slots:
         QVERIFY(onFile(second.finance, {"UPDATE chitietct SET IDTSCD = chitietctid WHERE idct = 1"}));
         int done = 0;
         QCOMPARE(NhapdulieuTSCD(first.assets, app().FileVTTS, 0, done).failure, QString());
-        QVERIFY(!NhapdulieuTSCD(second.assets, app().FileVTTS, 0, done).imported);
+        messages.answers = {"no"};
+        QVERIFY(!NhapdulieuTSCD(second.assets, app().FileVTTS, -1, done).imported);
         QCOMPARE(messages.texts.filter("Dữ liệu tài sản cố định (2 tài sản): 1 tài sản đã có trong dữ liệu").size(), 1);
         const StepOutcome o = Nhapdulieuketoan(second.finance, app().FileTCCD, 0, done);
         QCOMPARE(o.failure, QString());
         QCOMPARE(cardsOfLines("PC01"), QStringList({"O'to", "-"}));
         QCOMPARE(o.notes.filter("Bảng chitietct: 1 dòng ghi tài sản không có tài sản tương ứng").size(), 1);
+    }
+
+    // A voucher made on the other machine in a copy of our files names a card we hold: its line
+    // keeps that card, though no card came with the copy.
+    void heldCardOfANewVoucherIsLinked()
+    {
+        DataSetFixture data;
+        MessageRecorder messages;
+        QVERIFY(fillTarget());
+        AppState &s = app();
+        QVERIFY(run(s.DulieuVTTS, {"UPDATE TSCD SET IDCTtang = 1, Ngaycttangchuan = '20250301'"}));
+        const QString folder = s.Thumucchuongtrinh + QStringLiteral("/saoluu");
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(s.DulieuTCCD.exec(QStringLiteral("VACUUM INTO ?"), {folder + "/TCCD2026.MDB"}));
+        QVERIFY(s.DulieuVTTS.exec(QStringLiteral("VACUUM INTO ?"), {folder + "/VTTS.MDB"}));
+        QVERIFY(onFile(folder + "/TCCD2026.MDB",
+                       {"INSERT INTO chungtu (id, soct, sohieuct, ngayct, ngayctchuan, Strtsovnd, IDloaict) VALUES "
+                        "(9, 9, 'PC09', '09/01/2026', '20260109', '1.000', 9)",
+                        "INSERT INTO chitietct (id, idct, chitietctid, Matkno, Matkco, Sotienvnd, IDTSCD) VALUES "
+                        "(9, 9, 1, '2111', '1111', 1000000, 1)"}));
+        int done = 0;
+        const StepOutcome cards = NhapdulieuTSCD(folder + "/VTTS.MDB", s.FileVTTS, 0, done);
+        QVERIFY(cards.alreadyImported);
+        messages.answers = {"yes"};
+        const StepOutcome o = Nhapdulieuketoan(folder + "/TCCD2026.MDB", s.FileTCCD, 0, done);
+        QCOMPARE(o.failure, QString());
+        QCOMPARE(column(s.FileTCCD, "SELECT sohieuct FROM chungtu ORDER BY id"), QStringList({"PT01", "PC09"}));
+        QCOMPARE(cardsOfLines("PC09"), QStringList{"May in"});
+        QCOMPARE(o.notes.filter("bỏ liên kết tài sản"), QStringList());
     }
 
     // Horizontal lines of this program's layout come with their report; a report whose lines cannot come is refused.
@@ -113,11 +144,14 @@ private slots:
         QTest::addColumn<QString>("what");
         QTest::addColumn<QString>("note");
         QTest::newRow("assets") << "TSCD"
-                                << "Dữ liệu tài sản cố định (2 tài sản): 2 tài sản đã có trong dữ liệu (cùng số hiệu và "
-                                   "tên), dữ liệu này đã được nhập trước đây, không nhập lại.";
+                                << "Dữ liệu tài sản cố định (2 tài sản): 2 tài sản đã có trong dữ liệu (cùng số hiệu, tên "
+                                   "và ngày ghi tăng), không nhập lại.";
         QTest::newRow("vouchers") << "chungtu"
-                                  << "Dữ liệu kế toán, vật tư (3 chứng từ): 2 chứng từ đã có trong dữ liệu (cùng số, ngày, "
-                                     "tài khoản và số tiền), dữ liệu này đã được nhập trước đây, không nhập lại.";
+                                  << "Dữ liệu kế toán, vật tư (2 chứng từ, 1 ủy nhiệm chi, 1 dòng số dư đầu năm, 1 dòng tồn "
+                                     "kho đầu năm): 2 chứng từ đã có trong dữ liệu (cùng số, ngày, tài khoản và số tiền); 1 ủy "
+                                     "nhiệm chi đã có trong dữ liệu (cùng số, ngày, tài khoản và số tiền); 1 dòng số dư đầu năm "
+                                     "đã có trong dữ liệu (cùng tài khoản, đối tượng, loại tiền); 1 dòng tồn kho đầu năm đã có "
+                                     "trong dữ liệu (cùng kho, vật tư), không nhập lại.";
     }
     void importedBeforeIsTold()
     {
@@ -173,11 +207,16 @@ private slots:
         setMessagePresenter(before);
         QCOMPARE(o.failure, QString());
         QCOMPARE(count(app().FileTCCD, "SELECT count(*) FROM chungtu"), 2);
+        QCOMPARE(count(app().FileTCCD, "SELECT count(*) FROM chitietct"), 3);
+        QCOMPARE(count(app().FileTCCD, "SELECT count(*) FROM UNC"), 1);
         QCOMPARE(count(app().FileTCCD, "SELECT count(*) FROM baocaoNSCD"), 2);
+        // The rows it still lacks come; the vouchers now held are left out, and named.
         const QStringList closing = texts.filter("Đã nhập xong");
-        QCOMPARE(closing.size(), 1);
-        QVERIFY(closing.first().startsWith("Đã nhập xong dữ liệu báo cáo tài chính!"));
-        QVERIFY(closing.first().contains("Dữ liệu kế toán, vật tư (3 chứng từ): 2 chứng từ đã có trong dữ liệu"));
+        QCOMPARE(closing.size(), 2);
+        QVERIFY2(closing.last().contains("Dữ liệu kế toán, vật tư: đã nhập 1 ủy nhiệm chi, 1 dòng số dư đầu năm, 1 dòng tồn "
+                                         "kho đầu năm; không nhập lại 2 chứng từ đã có trong dữ liệu (cùng số, ngày, tài khoản "
+                                         "và số tiền): PC01 05/01/2026; PC02 06/01/2026."),
+                 qPrintable(closing.last()));
     }
 
     // After one machine's file, another machine's file with the same tables
@@ -233,7 +272,7 @@ private slots:
         QCOMPARE(column(app().FileTCCD, "SELECT loaibaocao || '/' || kybaocao FROM baocaoNSCD ORDER BY id"),
                  QStringList({"B14-DU TOAN/6 THANG", "B07-Quyet toan/Nam 2026"}));
         QCOMPARE(column(app().FileTCCD, "SELECT masomuc FROM chitieuNSCD ORDER BY rowid"), QStringList({"99", "22"}));
-        QCOMPARE(o.notes.filter("1 báo cáo đã có trong dữ liệu (cùng đơn vị, loại báo cáo và kỳ báo cáo), không nhập lại: "
+        QCOMPARE(o.notes.filter("không nhập lại 1 báo cáo đã có trong dữ liệu (cùng đơn vị, kỳ và loại báo cáo): "
                                 "B14-Du toan - CD B - 6 thang")
                      .size(),
                  1);

@@ -33,6 +33,17 @@ QString sameCardCondition(ImportRun &run)
             condition += QStringLiteral(" AND coalesce(s.%1, '') = coalesce(t.%1, '')").arg(dbfile::quoteIdent(c));
     return condition;
 }
+// The same columns as one text, of the card under `alias`.
+QString sameCardKey(ImportRun &run, const QString &alias)
+{
+    const QStringList there = run.columns(QStringLiteral("srcts"), kCards);
+    const QStringList here = run.columns(QStringLiteral("tgtts"), kCards);
+    QStringList parts;
+    for (const QString &c : {QStringLiteral("tents"), QStringLiteral("sohieuts"), QStringLiteral("Ngaycttangchuan")})
+        if (there.contains(c, Qt::CaseInsensitive) && here.contains(c, Qt::CaseInsensitive))
+            parts << QStringLiteral("coalesce(%1.%2, '')").arg(alias, dbfile::quoteIdent(c));
+    return parts.join(QStringLiteral(" || char(31) || "));
+}
 } // namespace
 
 bool rekeyImportedCards(ImportRun &run)
@@ -66,19 +77,37 @@ bool prepareAssetKeys(ImportRun &run)
         || !run.exec(kCards, QStringLiteral("CREATE TEMP TABLE assetkeys (old INTEGER PRIMARY KEY, new INTEGER NOT NULL)")))
         return false;
     if (!run.db().isAttached(QStringLiteral("srcts")) || !attachedHas(run, QStringLiteral("srcts"), kCards)
-        || !attachedHas(run, QStringLiteral("tgtts"), QStringLiteral("importmap")))
+        || !attachedHas(run, QStringLiteral("tgtts"), kCards))
         return true;
-    QString identity;
-    if (!sourceIdentity(run, QStringLiteral("srcts"), kCards, &identity))
-        return false;
-    return identity.isEmpty()
-           || run.exec(kCards,
-                       QStringLiteral("INSERT OR IGNORE INTO temp.assetkeys (old, new) SELECT s.IDCTtang, t.IDCTtang "
-                                      "FROM srcts.TSCD AS s JOIN tgtts.importmap AS m ON m.source = ? AND m.tablename = ? "
-                                      "AND m.oldid = s.id JOIN tgtts.TSCD AS t ON t.id = m.newid "
-                                      "WHERE coalesce(s.IDCTtang, 0) <> 0 AND coalesce(t.IDCTtang, 0) <> 0%1 ORDER BY s.id")
-                           .arg(sameCardCondition(run)),
-                       {identity, kCards.toLower()});
+    const QString same = sameCardCondition(run);
+    if (attachedHas(run, QStringLiteral("tgtts"), QStringLiteral("importmap"))) {
+        QString identity;
+        if (!sourceIdentity(run, QStringLiteral("srcts"), kCards, &identity))
+            return false;
+        if (!identity.isEmpty()
+            && !run.exec(kCards,
+                         QStringLiteral("INSERT OR IGNORE INTO temp.assetkeys (old, new) SELECT s.IDCTtang, t.IDCTtang "
+                                        "FROM srcts.TSCD AS s JOIN tgtts.importmap AS m ON m.source = ? AND m.tablename = ? "
+                                        "AND m.oldid = s.id JOIN tgtts.TSCD AS t ON t.id = m.newid "
+                                        "WHERE coalesce(s.IDCTtang, 0) <> 0 AND coalesce(t.IDCTtang, 0) <> 0%1 ORDER BY s.id")
+                             .arg(same),
+                         {identity, kCards.toLower()}))
+            return false;
+    }
+    // A card held here with the same number, name and increase date is the
+    // same card, whether or not an import brought it.
+    if (!same.contains(QLatin1String("tents")) || !same.contains(QLatin1String("sohieuts")))
+        return true;
+    return run.exec(kCards, QStringLiteral("DROP TABLE IF EXISTS temp.cardshere"))
+           && run.exec(kCards, QStringLiteral("CREATE TEMP TABLE cardshere (k TEXT PRIMARY KEY, key INTEGER NOT NULL)"))
+           && run.exec(kCards, QStringLiteral("INSERT OR IGNORE INTO temp.cardshere (k, key) SELECT %1, t.IDCTtang "
+                                              "FROM tgtts.TSCD AS t WHERE coalesce(t.IDCTtang, 0) <> 0 ORDER BY t.id")
+                                   .arg(sameCardKey(run, QStringLiteral("t"))))
+           && run.exec(kCards, QStringLiteral("INSERT OR IGNORE INTO temp.assetkeys (old, new) SELECT s.IDCTtang, h.key "
+                                              "FROM srcts.TSCD AS s JOIN temp.cardshere AS h ON h.k = %1 "
+                                              "WHERE coalesce(s.IDCTtang, 0) <> 0 ORDER BY s.id")
+                                   .arg(sameCardKey(run, QStringLiteral("s"))))
+           && run.exec(kCards, QStringLiteral("DROP TABLE temp.cardshere"));
 }
 
 QString assetKeyExpression(const QString &column)

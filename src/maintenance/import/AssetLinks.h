@@ -9,7 +9,8 @@ class ImportRun;
 // first: an imported card whose key a card of the target already holds gets
 // a new key. The accounting step then carries each imported line's key
 // through the record of the cards imported from the assets file beside its
-// source (importmap of the assets file beside its target); a key whose card
+// source (importmap of the assets file beside its target), or to the card
+// the target holds with the same number, name and increase date; a key whose card
 // did not come is cleared and counted, so a line never names an unrelated card.
 
 // Asset step, after the copy: new keys for the cards just appended (map of

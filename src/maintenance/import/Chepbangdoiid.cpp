@@ -1,6 +1,7 @@
 #include "maintenance/import/Chepbangdoiid.h"
 
 #include "maintenance/import/AssetLinks.h"
+#include "maintenance/import/ImportRecord.h"
 #include "maintenance/import/ImportRun.h"
 #include "maintenance/import/OlderData.h"
 #include "maintenance/import/SourceValues.h"
@@ -60,7 +61,7 @@ QString sourceColumn(ImportRun &run, const QString &table, const QString &name)
 // neither appended nor counted as left out.
 QString skipTable(const QString &parentTable)
 {
-    return QStringLiteral("skip_") + parentTable.toLower();
+    return skippedParents(parentTable);
 }
 
 // Whether the lines of a child table can be copied: both files have it
@@ -70,6 +71,22 @@ bool canCome(ImportRun &run, const Child &child)
     const QString c = QLatin1String(child.table);
     return run.sourceHas(c) && run.targetHas(c) && !sourceColumn(run, c, QLatin1String(child.link)).isEmpty()
            && run.columns(QStringLiteral("main"), c).contains(QLatin1String(child.link), Qt::CaseInsensitive);
+}
+
+// Parents the target holds with the same key are never added again (the
+// caller's count under the write lock, else counted here).
+bool skipHeldParents(ImportRun &run, const QString &p)
+{
+    if (!canKnowHeld(run, p))
+        return true;
+    const bool counted = run.db()
+                             .scalar(QStringLiteral("SELECT count(*) FROM temp.sqlite_master WHERE type = 'table' AND name = ?"),
+                                     {heldRows(p)})
+                             .toInt()
+                         > 0;
+    HeldCount held;
+    return (counted || countHeld(run, p, &held))
+           && run.exec(p, QStringLiteral("INSERT OR IGNORE INTO temp.%1 (old) SELECT old FROM temp.%2").arg(skipTable(p), heldRows(p)));
 }
 
 // Horizontal reports whose lines cannot come are not imported: said, and skipped.
@@ -238,6 +255,11 @@ bool copyChild(ImportRun &run, const Group &g, const Child &child, const QString
 
 } // namespace
 
+QString skippedParents(const QString &parentTable)
+{
+    return QStringLiteral("skip_") + parentTable.toLower();
+}
+
 QString parentMap(const QString &parentTable)
 {
     return QStringLiteral("map_") + parentTable.toLower();
@@ -263,7 +285,7 @@ bool Chepbangdoiid(ImportRun &run, const QString &group)
         || !run.exec(p, QStringLiteral("CREATE TEMP TABLE %1 (old INTEGER PRIMARY KEY)").arg(skipTable(p)))
         || (g->lines && !run.exec(p, QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS assetkeys "
                                                     "(old INTEGER PRIMARY KEY, new INTEGER NOT NULL)")))
-        || (g->reports && !refuseHorizontalWithoutLines(run, *g)))
+        || (g->reports && !refuseHorizontalWithoutLines(run, *g)) || !skipHeldParents(run, p))
         return false;
     qint64 before = 0;
     if (!appendParents(run, *g, withoutHistory, &before))

@@ -10,7 +10,8 @@ class ImportRun;
 // new ids, their source id kept in idcu (0 in every earlier row); child rows
 // are re-linked through an old-to-new map, given new ids where the table
 // numbers its rows, and left out (counted) when their parent was not
-// appended. Horizontal reports whose lines cannot come, and received reports
+// appended. Parents the target holds with the same key (countHeld) are
+// never appended again. Horizontal reports whose lines cannot come, and received reports
 // the target already holds for the same unit, type and period, are left out
 // and noted on the run; voucher lines take the key of their imported asset
 // card (temp.assetkeys) or none. Data of older layouts is converted on the
@@ -20,3 +21,7 @@ bool Chepbangdoiid(ImportRun &run, const QString &group);
 // The map of a group's parents after a copy: TEMP table "map_<parent>"
 // with columns old (source id, key) and new (target id).
 QString parentMap(const QString &parentTable);
+
+// Parents a copy left out on purpose (refused, or held by the target):
+// TEMP table "skip_<parent>" with column old (source id).
+QString skippedParents(const QString &parentTable);

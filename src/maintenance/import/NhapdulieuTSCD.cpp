@@ -20,9 +20,8 @@ StepOutcome NhapdulieuTSCD(const QString &source, const QString &target, int ask
     if (!run.sourceHas(QStringLiteral("tscd")))
         return outcome;
     const QString cards = QStringLiteral("TSCD");
-    HeldPart part{QStringLiteral("Dữ liệu tài sản cố định"), QStringLiteral("tài sản"), QStringLiteral("(cùng số hiệu và tên)"),
-                  QStringLiteral("Có nhập dữ liệu tài sản cố định không?"),
-                  QStringLiteral(" Nhập thì các tài sản này có hai lần trong dữ liệu."), true, {}};
+    HeldPart part{QStringLiteral("Dữ liệu tài sản cố định"), QStringLiteral("Có nhập dữ liệu tài sản cố định không?"),
+                  {{cards, QStringLiteral("tài sản"), QStringLiteral("(cùng số hiệu, tên và ngày ghi tăng)"), {}, {}, {}}}};
     auto failed = [&] {
         outcome.failure = run.failure();
         if (ask)
@@ -34,25 +33,30 @@ StepOutcome NhapdulieuTSCD(const QString &source, const QString &target, int ask
             Hienthongbao(outcome.notes.join(QLatin1Char('\n')), QStringLiteral("ok"));
         return outcome;
     };
-    // Decided by how many of the source's cards are here; counted again under the write lock.
-    if (!countHeld(run, cards, &part.count))
+    // Cards the target holds never come again; the others when the user agrees.
+    if (!countPart(run, &part))
         return failed();
-    if (part.count.rows == 0)
+    if (part.total().rows == 0)
         return outcome;
     if (!decideHeldPart(part, ask, outcome))
         return told();
     if (run.begin()) {
-        HeldCount now;
-        if (!countHeld(run, cards, &now))
+        // Counted again under the write lock: another machine may have imported them meanwhile.
+        if (!countPart(run, &part))
             return failed();
-        if (!stillToImport(part, now, outcome)) {
+        if (!stillToImport(part, outcome)) {
             run.close();
             return told();
         }
         QString identity;
-        if (sourceIdentity(run, QStringLiteral("src"), cards, &identity) && Chepbangdoiid(run, QStringLiteral("tscd"))
-            && rekeyImportedCards(run))
-            recordImport(run, identity, cards);
+        bool ok = false;
+        const qint64 before = run.scalar(cards, QStringLiteral("SELECT count(*) FROM main.TSCD"), {}, &ok).toLongLong();
+        if (ok && sourceIdentity(run, QStringLiteral("src"), cards, &identity) && Chepbangdoiid(run, QStringLiteral("tscd"))
+            && rekeyImportedCards(run) && recordImport(run, identity, cards)) {
+            const qint64 after = run.scalar(cards, QStringLiteral("SELECT count(*) FROM main.TSCD"), {}, &ok).toLongLong();
+            if (ok && part.total().held > 0)
+                noteHeldLeftOut(run, part, QStringLiteral("%1 tài sản").arg(after - before));
+        }
     }
     finishStep(run, QStringLiteral("khoa"), outcome, done);
     if (ask)

@@ -1,3 +1,4 @@
+#include "common/NumberText.h"
 #include "ledger/LaptonghopvattuHH.h"
 #include "maintenance/import/AssetLinks.h"
 #include "maintenance/import/Chepbangdoiid.h"
@@ -24,6 +25,53 @@ QString notHeldHere(ImportRun &run, const QString &t)
              rowKey(run, t, QStringLiteral("s"), QStringLiteral("src")));
 }
 
+// "Nợ 9.000, Có 2.000" of a balance's figures in dong; "0" for none.
+QString balanceFigures(qint64 debit, qint64 credit)
+{
+    QStringList parts;
+    if (debit != 0)
+        parts << QStringLiteral("Nợ ") + Dinhdangso(debit / 1000.0, 103);
+    if (credit != 0)
+        parts << QStringLiteral("Có ") + Dinhdangso(credit / 1000.0, 103);
+    return parts.isEmpty() ? QStringLiteral("0") : parts.join(QStringLiteral(", "));
+}
+
+// The balances left out as held, named with the figures held and the file's.
+bool nameHeldBalances(ImportRun &run, qint64 held)
+{
+    const QString t = QStringLiteral("sodudaunam");
+    const QStringList src = run.columns(QStringLiteral("src"), t);
+    auto figure = [&](const QString &alias, const QString &c) {
+        return src.contains(c, Qt::CaseInsensitive) ? QStringLiteral("coalesce(%1.%2, 0)").arg(alias, c) : QStringLiteral("0");
+    };
+    const QString sourceId = src.contains(QStringLiteral("id"), Qt::CaseInsensitive) ? QStringLiteral("s.id") : QStringLiteral("s.rowid");
+    QSqlQuery q = run.db().query(
+        QStringLiteral("SELECT coalesce(t.matk, ''), coalesce(t.tendoituong, ''), coalesce(t.sodudaunamvndno, 0), "
+                       "coalesce(t.sodudaunamvndco, 0), %1, %2 FROM temp.%3 AS h JOIN src.sodudaunam AS s ON %4 = h.old "
+                       "JOIN main.sodudaunam AS t ON t.id = h.new ORDER BY s.rowid LIMIT 6")
+            .arg(figure(QStringLiteral("s"), QStringLiteral("sodudaunamvndno")),
+                 figure(QStringLiteral("s"), QStringLiteral("sodudaunamvndco")), heldRows(t), sourceId));
+    if (!q.isActive())
+        return run.fail(t, run.db().lastError());
+    QStringList named;
+    while (q.next()) {
+        if (named.size() == 5) {
+            named << QStringLiteral("...");
+            break;
+        }
+        const QString party = q.value(1).toString().trimmed();
+        named << QStringLiteral("%1 (đang có %2, file nguồn %3)")
+                     .arg(party.isEmpty() ? q.value(0).toString() : q.value(0).toString() + QStringLiteral(" - ") + party,
+                          balanceFigures(q.value(2).toLongLong(), q.value(3).toLongLong()),
+                          balanceFigures(q.value(4).toLongLong(), q.value(5).toLongLong()));
+    }
+    run.note(QStringLiteral("%1 số dư đầu năm đã có trong dữ liệu (cùng tài khoản, đơn vị, đối tượng, loại tiền, "
+                            "nguồn kinh phí, ngân hàng và mục), không nhập lại, giữ số đang có: ")
+                 .arg(held)
+             + named.join(QStringLiteral("; ")));
+    return true;
+}
+
 // Opening balances: only those whose key (account, unit, party, currency,
 // funding, bank account, budget items) the target does not hold yet.
 bool copyOpeningBalances(ImportRun &run)
@@ -45,9 +93,7 @@ bool copyOpeningBalances(ImportRun &run)
         return false;
     const qint64 held = total - run.changes();
     if (held > 0)
-        run.note(QStringLiteral("%1 số dư đầu năm đã có trong dữ liệu (cùng tài khoản, đơn vị, đối tượng, loại tiền, "
-                                "nguồn kinh phí, ngân hàng và mục), không nhập lại.")
-                     .arg(held));
+        return nameHeldBalances(run, held);
     return true;
 }
 
@@ -67,7 +113,13 @@ bool copyMaterials(ImportRun &run)
     bool ok = false;
     if (!checkWholeNumbers(run, t, QStringLiteral("src.vattuHH"), QStringLiteral("v"), cols))
         return false;
-    const qint64 total = run.scalar(t, QStringLiteral("SELECT count(*) FROM src.vattuHH"), {}, &ok).toLongLong();
+    // Movements of vouchers left out on purpose (held here) are not counted as lost.
+    const qint64 total = run.scalar(t,
+                                    QStringLiteral("SELECT count(*) FROM src.vattuHH AS v WHERE NOT EXISTS "
+                                                   "(SELECT 1 FROM temp.%1 AS k WHERE k.old = v.idct)")
+                                        .arg(skippedParents(QStringLiteral("chungtu"))),
+                                    {}, &ok)
+                             .toLongLong();
     if (!ok
         || !run.exec(t, QStringLiteral("INSERT INTO main.vattuHH (%1) SELECT %2 FROM src.vattuHH AS v "
                                        "JOIN temp.%3 AS m ON m.old = v.idct WHERE EXISTS (SELECT 1 FROM src.chitietct AS c "
@@ -144,120 +196,120 @@ bool rebuildStockSummary(ImportRun &run)
     return true;
 }
 
-// Voucher-like parts, each known by its rows' content.
-HeldPart voucherPart()
-{
-    return {QStringLiteral("Dữ liệu kế toán, vật tư"), QStringLiteral("chứng từ"),
-            QStringLiteral("(cùng số, ngày, tài khoản và số tiền)"), QStringLiteral("Có nhập dữ liệu kế toán, vật tư không?"),
-            QStringLiteral(" Nhập thì các chứng từ này có hai lần trong dữ liệu."), true, {}};
-}
-
-HeldPart openingPart()
-{
-    return {QStringLiteral("Dữ liệu kế toán, vật tư"), QStringLiteral("dòng số dư và tồn kho đầu năm"),
-            QStringLiteral("(cùng tài khoản, đối tượng, loại tiền hoặc cùng kho, vật tư)"),
-            QStringLiteral("Có nhập dữ liệu kế toán, vật tư không?"), QStringLiteral(" Chỉ nhập các dòng chưa có."), false, {}};
-}
-
-HeldPart ordersPart()
-{
-    return {QStringLiteral("Ủy nhiệm chi"), QStringLiteral("ủy nhiệm chi"), QStringLiteral("(cùng số, ngày, tài khoản và số tiền)"),
-            {}, {}, true, {}};
-}
-
-HeldPart reportsPartTexts()
-{
-    return {QStringLiteral("Dữ liệu báo cáo tài chính"), QStringLiteral("báo cáo"), QStringLiteral("(cùng đơn vị, kỳ và loại báo cáo)"),
-            QStringLiteral("Có nhập dữ liệu báo cáo tài chính không?"), QStringLiteral(" Các báo cáo này không nhập lại."), false,
-            {}};
-}
-
-bool accountingPart(ImportRun &run)
-{
-    QString vouchers;
-    if (run.sourceHas(QStringLiteral("chungtu")) && !sourceIdentity(run, QStringLiteral("src"), QStringLiteral("chungtu"), &vouchers))
-        return false;
-    if (!copyOpeningBalances(run) || !prepareAssetKeys(run) || !Chepbangdoiid(run, QStringLiteral("chungtu"))
-        || !recordImport(run, vouchers, QStringLiteral("chungtu")) || !copyMaterials(run) || !mergeOpeningStock(run)
-        || !rebuildStockSummary(run))
-        return false;
-    if (!run.sourceHas(QStringLiteral("UNC")))
-        return true;
-    // Payment orders most of which are here already are not added again.
-    HeldCount orders;
-    if (!countHeld(run, QStringLiteral("UNC"), &orders))
-        return false;
-    if (orders.rows == 0)
-        return true;
-    if (orders.held * 2 > orders.rows) {
-        run.note(alreadyImportedText(ordersPart(), orders));
-        return true;
-    }
-    QString identity;
-    return sourceIdentity(run, QStringLiteral("src"), QStringLiteral("UNC"), &identity)
-           && Chepbangdoiid(run, QStringLiteral("UNC")) && recordImport(run, identity, QStringLiteral("UNC"));
-}
-
-bool reportsPart(ImportRun &run)
-{
-    QString reports;
-    if (!sourceIdentity(run, QStringLiteral("src"), QStringLiteral("baocaoNSCD"), &reports))
-        return false;
-    return Chepbangdoiid(run, QStringLiteral("baoCaoNSCD")) && recordImport(run, reports, QStringLiteral("baocaoNSCD"))
-           && Chepbangdoiid(run, QStringLiteral("tonghopbaocaoNSCD"))
-           && (!run.sourceHas(QStringLiteral("TonghopbaocaoNSCD"))
-               || recordImport(run, reports, QStringLiteral("TonghopbaocaoNSCD")));
-}
-
 const QString kVouchers = QStringLiteral("chungtu");
 const QString kReports = QStringLiteral("baocaoNSCD");
 
-// The accounting part is known by its vouchers; a source without vouchers
-// by its opening balances and opening stock.
-bool countAccounting(ImportRun &run, HeldPart *part)
+// The accounting part: vouchers, payment orders, opening balances and stock.
+HeldPart accountingRowsPart()
 {
-    HeldCount vouchers;
-    if (!countHeld(run, kVouchers, &vouchers))
-        return false;
-    if (vouchers.rows > 0) {
-        *part = voucherPart();
-        part->count = vouchers;
-        return true;
-    }
-    *part = openingPart();
-    for (const QString &t : {QStringLiteral("sodudaunam"), QStringLiteral("vattuHHdaunam")}) {
-        HeldCount c;
-        if (run.sourceHas(t) && !countHeld(run, t, &c))
+    const QString voucherLike = QStringLiteral("(cùng số, ngày, tài khoản và số tiền)");
+    return {QStringLiteral("Dữ liệu kế toán, vật tư"),
+            QStringLiteral("Có nhập dữ liệu kế toán, vật tư không?"),
+            {{kVouchers, QStringLiteral("chứng từ"), voucherLike, {}, {}, {}},
+             {QStringLiteral("UNC"), QStringLiteral("ủy nhiệm chi"), voucherLike, {}, {}, {}},
+             {QStringLiteral("sodudaunam"), QStringLiteral("dòng số dư đầu năm"),
+              QStringLiteral("(cùng tài khoản, đối tượng, loại tiền)"), {}, {}, {}},
+             {QStringLiteral("vattuHHdaunam"), QStringLiteral("dòng tồn kho đầu năm"), QStringLiteral("(cùng kho, vật tư)"), {},
+              {}, {}}}};
+}
+
+HeldPart reportRowsPart()
+{
+    const QString like = QStringLiteral("(cùng đơn vị, kỳ và loại báo cáo)");
+    return {QStringLiteral("Dữ liệu báo cáo tài chính"),
+            QStringLiteral("Có nhập dữ liệu báo cáo tài chính không?"),
+            {{kReports, QStringLiteral("báo cáo"), like, {}, {}, {}},
+             {QStringLiteral("TonghopbaocaoNSCD"), QStringLiteral("báo cáo tổng hợp"), like, {}, {}, {}}}};
+}
+
+// Rows of the target's tables, to tell what an import added.
+bool rowsHere(ImportRun &run, const HeldPart &part, QList<qint64> *rows)
+{
+    rows->clear();
+    for (const HeldTable &t : part.tables) {
+        bool ok = !run.targetHas(t.table);
+        const qint64 n = ok ? 0
+                            : run.scalar(t.table, QStringLiteral("SELECT count(*) FROM main.%1").arg(dbfile::quoteIdent(t.table)),
+                                         {}, &ok)
+                                  .toLongLong();
+        if (!ok)
             return false;
-        part->count += c;
+        *rows << n;
     }
     return true;
 }
 
-// Whether the source holds a row of the table.
-bool sourceHolds(ImportRun &run, const QString &table)
+// What came ("2 chứng từ, 1 dòng số dư đầu năm") and what was left out as
+// held; balances and stock tell their own rows held.
+bool tellAdded(ImportRun &run, const HeldPart &part, const QList<qint64> &before)
 {
-    bool ok = false;
-    return run.sourceHas(table)
-           && run.scalar(table, QStringLiteral("SELECT 1 FROM src.%1 LIMIT 1").arg(dbfile::quoteIdent(table)), {}, &ok).isValid();
+    QList<qint64> after;
+    if (!rowsHere(run, part, &after))
+        return false;
+    QStringList added;
+    HeldPart told = part;
+    told.tables.clear();
+    for (int i = 0; i < part.tables.size(); ++i) {
+        const HeldTable &t = part.tables.at(i);
+        if (after.value(i) > before.value(i))
+            added << QStringLiteral("%1 %2").arg(after.value(i) - before.value(i)).arg(t.unit);
+        if (t.table.compare(QLatin1String("sodudaunam"), Qt::CaseInsensitive) != 0
+            && t.table.compare(QLatin1String("vattuHHdaunam"), Qt::CaseInsensitive) != 0)
+            told.tables << t;
+    }
+    // Told when rows were left out as held; otherwise the closing message says it all.
+    if (part.total().held > 0)
+        noteHeldLeftOut(run, told, added.join(QStringLiteral(", ")));
+    return true;
+}
+
+bool accountingPart(ImportRun &run, const HeldPart &part)
+{
+    QList<qint64> before;
+    QString vouchers;
+    if (!rowsHere(run, part, &before)
+        || (run.sourceHas(kVouchers) && !sourceIdentity(run, QStringLiteral("src"), kVouchers, &vouchers)))
+        return false;
+    if (!copyOpeningBalances(run) || !prepareAssetKeys(run) || !Chepbangdoiid(run, kVouchers)
+        || !recordImport(run, vouchers, kVouchers) || !copyMaterials(run) || !mergeOpeningStock(run)
+        || !rebuildStockSummary(run))
+        return false;
+    if (run.sourceHas(QStringLiteral("UNC"))) {
+        QString identity;
+        if (!sourceIdentity(run, QStringLiteral("src"), QStringLiteral("UNC"), &identity)
+            || !Chepbangdoiid(run, QStringLiteral("UNC")) || !recordImport(run, identity, QStringLiteral("UNC")))
+            return false;
+    }
+    return tellAdded(run, part, before);
+}
+
+bool reportsPart(ImportRun &run, const HeldPart &part)
+{
+    QList<qint64> before;
+    QString reports;
+    if (!rowsHere(run, part, &before) || !sourceIdentity(run, QStringLiteral("src"), kReports, &reports))
+        return false;
+    return Chepbangdoiid(run, QStringLiteral("baoCaoNSCD")) && recordImport(run, reports, kReports)
+           && Chepbangdoiid(run, QStringLiteral("tonghopbaocaoNSCD"))
+           && (!run.sourceHas(QStringLiteral("TonghopbaocaoNSCD"))
+               || recordImport(run, reports, QStringLiteral("TonghopbaocaoNSCD")))
+           && tellAdded(run, part, before);
 }
 
 // The counts again under the write lock: another machine may have
-// imported the file since the questions. A part held more now is dropped.
-bool checkAgain(ImportRun &run, const HeldPart &accountingRows, const HeldPart &reportRows, StepOutcome &outcome,
-                bool *accounting, bool *reports)
+// imported the file since the questions. A part now wholly held is dropped.
+bool checkAgain(ImportRun &run, HeldPart &accountingRows, HeldPart &reportRows, StepOutcome &outcome, bool *accounting,
+                bool *reports)
 {
     if (*accounting) {
-        HeldPart now;
-        if (!countAccounting(run, &now))
+        if (!countPart(run, &accountingRows))
             return false;
-        *accounting = stillToImport(accountingRows, now.count, outcome);
+        *accounting = stillToImport(accountingRows, outcome);
     }
     if (*reports) {
-        HeldCount now;
-        if (!countHeld(run, kReports, &now))
+        if (!countPart(run, &reportRows))
             return false;
-        *reports = stillToImport(reportRows, now, outcome);
+        *reports = stillToImport(reportRows, outcome);
     }
     return true;
 }
@@ -266,9 +318,10 @@ bool checkAgain(ImportRun &run, const HeldPart &accountingRows, const HeldPart &
 
 bool importAccountingRows(ImportRun &run, bool accounting, bool reports)
 {
-    if (accounting && !accountingPart(run))
+    HeldPart accountingRows = accountingRowsPart(), reportRows = reportRowsPart();
+    if (accounting && (!countPart(run, &accountingRows) || !accountingPart(run, accountingRows)))
         return false;
-    return !reports || reportsPart(run);
+    return !reports || (countPart(run, &reportRows) && reportsPart(run, reportRows));
 }
 
 StepOutcome Nhapdulieuketoan(const QString &source, const QString &target, int ask, int &done)
@@ -290,19 +343,16 @@ StepOutcome Nhapdulieuketoan(const QString &source, const QString &target, int a
         return outcome;
     }
     bool accounting = false, reports = false;
-    HeldPart accountingRows = voucherPart(), reportRows = reportsPartTexts();
+    HeldPart accountingRows = accountingRowsPart(), reportRows = reportRowsPart();
     if (run.sourceHas(kVouchers)) {
-        if (!countAccounting(run, &accountingRows))
+        if (!countPart(run, &accountingRows))
             return failed();
-        const bool any = accountingRows.count.rows > 0 || sourceHolds(run, QStringLiteral("UNC"));
-        if (run.failed())
-            return failed();
-        accounting = any && decideHeldPart(accountingRows, ask, outcome);
+        accounting = decideHeldPart(accountingRows, ask, outcome);
     }
     if (run.sourceHas(kReports)) {
-        if (!countHeld(run, kReports, &reportRows.count))
+        if (!countPart(run, &reportRows))
             return failed();
-        reports = reportRows.count.rows > 0 && decideHeldPart(reportRows, ask, outcome);
+        reports = decideHeldPart(reportRows, ask, outcome);
     }
     auto nothingToDo = [&] {
         if (ask && !outcome.notes.isEmpty())
@@ -320,7 +370,10 @@ StepOutcome Nhapdulieuketoan(const QString &source, const QString &target, int a
             run.close();
             return nothingToDo();
         }
-        importAccountingRows(run, accounting, reports);
+        if (accounting)
+            accountingPart(run, accountingRows);
+        if (reports)
+            reportsPart(run, reportRows);
     }
     finishStep(run, QStringLiteral("khoa"), outcome, done);
     if (!ask)

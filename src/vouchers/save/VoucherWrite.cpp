@@ -118,8 +118,9 @@ public:
         kept.finance.clear();
         kept.work.clear();
         m_kept.clear();   // before the connection they belong to closes
+        // The work file keeps its journal on disk, so a kill during the
+        // commit leaves it whole; it is not synced (the start checks it whole).
         if (!m_db.open(s.DulieuTCCD.path()) || !m_db.attach(s.DulieuHT.path(), kWork)
-            || !m_db.exec(QStringLiteral("PRAGMA ht.journal_mode = MEMORY"))
             || !m_db.exec(QStringLiteral("PRAGMA ht.synchronous = OFF")) || !registerNumberText(m_db)) {
             m_db.close();
             return false;
@@ -356,6 +357,9 @@ bool writeVoucher(const VoucherWrite &w, qint64 *id, QString *error, QString *re
     ok = ok && step(QStringLiteral("chitietcttemp"), [&] {
         if (!readSavedLines(kept, db, &lines))
             return false;
+        // Read again under the lock: a voucher is never stored without its lines.
+        if (lines.isEmpty())
+            return step.fail(QStringLiteral("chứng từ không còn dòng chi tiết nào trong bảng làm việc"));
         bool settled = false;
         materials = settleLines(kept, db, lines, &settled, &reason);
         return settled || step.fail(reason);
@@ -449,7 +453,21 @@ bool writeVoucher(const VoucherWrite &w, qint64 *id, QString *error, QString *re
         ok = step(QStringLiteral("chitietUNC"),
                   [&] { return usePaymentOrderLines(db, w.picked, &reason) || step.fail(reason); });
     ok = ok && step(QStringLiteral("khoá"), [&] { return stampSql(kept, db, QStringLiteral("main")); });
-    ok = ok && step(QStringLiteral("ghi"), [&] { return c.commit(); });
+    ok = ok && step(QStringLiteral("ghi"), [&] {
+        QByteArray written;
+        if (!storedVoucherDigest(db, QStringLiteral("main"), order, voucher, &written, &reason))
+            return step.fail(reason);
+        if (c.commit())
+            return true;
+        // A commit may fail after the point that stores it (a flush of the
+        // folder): the save counts by what the file holds.
+        const QString failure = db.lastError();
+        QByteArray stored;
+        if (!written.isEmpty() && storedVoucherDigest(db, QStringLiteral("main"), order, voucher, &stored)
+            && stored == written)
+            return true;
+        return step.fail(failure);
+    });
     if (ok && id)
         *id = voucher;
     return step.finish(ok);
