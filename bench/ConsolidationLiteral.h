@@ -88,6 +88,33 @@ struct Data {
     QHash<qint64, QList<Line>> lines;    // per report, in stored order
 };
 
+// A report's lines as the summaries with roll-ups count them: an item line
+// of 22, 24, 25 or 37 that holds a figure (in column `figure`) with no
+// sub-item line holding one is read as 22/01, 24/02, 25/02 or 37/02; a 22/02
+// that holds one with no three-digit line holding one as 22/023.
+inline QList<Line> countedLines(const QList<Line> &lines, const QString &figure)
+{
+    auto filled = [&](const QString &m, const std::function<bool(const QString &)> &sub) {
+        for (const Line &l : lines)
+            if (l.masomuc.trimmed() == m && l.a.value(figure) != 0 && sub(l.masotieumuc.trimmed()))
+                return true;
+        return false;
+    };
+    auto itemLine = [](const QString &t) { return t.isEmpty() || t == QLatin1String("00"); };
+    QList<Line> out = lines;
+    for (Line &l : out) {
+        const QString m = l.masomuc.trimmed(), t = l.masotieumuc.trimmed();
+        if (l.a.value(figure) == 0 || !QStringList{"22", "24", "25", "37"}.contains(m))
+            continue;
+        if (itemLine(t) && !filled(m, [&](const QString &s) { return !itemLine(s); }))
+            l.masotieumuc = m == QLatin1String("22") ? QStringLiteral("01") : QStringLiteral("02");
+        else if (m == QLatin1String("22") && t == QLatin1String("02")
+                 && !filled(m, [](const QString &s) { return s.size() == 3 && s.startsWith(QLatin1String("02")); }))
+            l.masotieumuc = QStringLiteral("023");
+    }
+    return out;
+}
+
 inline Data load(Database &finance)
 {
     Data d;

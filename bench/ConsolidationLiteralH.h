@@ -83,7 +83,7 @@ inline QList<Row> bookS84(const Data &d, const QList<Unit> &units, const QSet<QS
         if (!anyType(h.loaibaocao, codes) || !periodTaken(period, h.kybaocao))
             continue;
         const QString code = levelCode(h.loaidonvi);
-        const QList<Line> lines = d.lines.value(h.id);
+        const QList<Line> lines = countedLines(d.lines.value(h.id), P);
         if (lines.isEmpty())
             continue;
         const bool cq = code.startsWith(QLatin1String("cq")), grassroots = code.startsWith(QLatin1String("coso"));

@@ -14,9 +14,12 @@ struct Raw {
 // The raw lines of a "B08-" summary of every subordinate unit (no block,
 // not a named unit) after the skeleton `skeleton`, for working unit `me` of
 // type `myType`.
-inline QList<Raw> rawB08(const Data &d, const QList<Raw> &skeleton, const QString &period, const QString &me,
+inline QList<Raw> rawB08(const Data &stored, const QList<Raw> &skeleton, const QString &period, const QString &me,
                          const QString &myType)
 {
+    Data d = stored;
+    for (auto it = d.lines.begin(); it != d.lines.end(); ++it)
+        it.value() = countedLines(it.value(), QStringLiteral("soquyettoan"));
     QList<Raw> raw = skeleton;
     for (Raw &r : raw)
         for (const QString &n : amountNames())

@@ -245,7 +245,8 @@ void TestBudgetChart::consolidationOfThreeUnions()
 void TestBudgetChart::figuresWithoutLineAreTold()
 {
     // Sub-item 05 of item 25 is in no chart: the builder names it and its
-    // figure in one message and the totals stay those of the named lines.
+    // figure in one message and the totals stay those of the named lines
+    // (item 22 by its sub-item 01).
     QVERIFY(work().exec("DELETE FROM chitieuNSCDtemp"));
     QVERIFY(putLines(work(), QStringLiteral("22/00=0;22/01=1000;25/00=0;25/05=2000000;30/00=300;I/A=0;I/B=0;II/A=0;"
                                             "II/B=0;48/00=0")));
@@ -257,7 +258,7 @@ void TestBudgetChart::figuresWithoutLineAreTold()
     QVERIFY(droppedFiguresMessage(dropped).endsWith(QStringLiteral("\nMục 25, tiểu mục 05: 2.000.000")));
     QCOMPARE(droppedFiguresMessage({}), QString());
     QCOMPARE(readLines(work(), QStringLiteral("Soquyettoan"), split("22/01 25/00 30/00 I/B II/B 48/00")),
-             split("22/01=1000 25/00=0 I/B=0 30/00=300 II/B=300 48/00=-300"));
+             split("22/01=1000 25/00=0 I/B=1000 30/00=300 II/B=300 48/00=700"));
     QCOMPARE(work().scalar("SELECT count(*) FROM chitieuNSCDtemp WHERE masotieumuc = '05'").toInt(), 0);
 }
 

@@ -31,6 +31,8 @@ private slots:
     void attachedUnitBookRow_data();
     void attachedUnitBookRow();
     void confederationColumn();
+    void countedOnceMatrix_data();
+    void countedOnceMatrix();
 
 private:
     Database &work() { return app().DulieuHT; }
@@ -42,6 +44,8 @@ private:
     // Lines "item/sub-item=amount;..." of a stored report in a column.
     void lines(qint64 id, const char *spec, const char *column = "soquyettoan");
     qint64 bookSum(const char *column, const char *unit = nullptr);
+    // Drops the stored reports of a period with their lines.
+    void dropReports(const char *period);
     DataSetFixture *m_set = nullptr;
 };
 
@@ -168,6 +172,13 @@ qint64 TestBudgetOnce::bookSum(const char *column, const char *unit)
         v << QString::fromUtf8(unit);
     }
     return work().scalar(sql, v).toLongLong() / 1000;
+}
+
+void TestBudgetOnce::dropReports(const char *period)
+{
+    QVERIFY(finance().exec("DELETE FROM chitieuNSCD WHERE IDdonvi IN (SELECT id FROM baocaoNSCD WHERE kybaocao = ?)",
+                           {QString::fromUtf8(period)}));
+    QVERIFY(finance().exec("DELETE FROM baocaoNSCD WHERE kybaocao = ?", {QString::fromUtf8(period)}));
 }
 
 // "&T.hợp BC" of a province office's B08-: each report's item 25 and 37
@@ -399,6 +410,83 @@ void TestBudgetOnce::confederationColumn()
     QCOMPARE(readLines(work(), QStringLiteral("Soduyetdutoan"), split("22/01")), split("22/01=50"));
     QCOMPARE(readLines(work(), QStringLiteral("Sodutoan"), split("22/01")), split("22/01=56"));
     QCOMPARE(twin("Soduyetdutoan"), QStringLiteral("50"));
+}
+
+void TestBudgetOnce::countedOnceMatrix_data()
+{
+    QTest::addColumn<QString>("code");       // the summary or book
+    QTest::addColumn<QString>("unitType");   // the subordinate unit's
+    QTest::addColumn<QString>("input");      // its report's type
+    QTest::addColumn<QString>("level");      // its own level column ("" none)
+    QTest::addColumn<QString>("spec");
+    // Items 22 (60), 24 (7), 25 (11), 37 (3) and 30 (8): on the item lines,
+    // on the sub-item lines (22/02 without lines under it), or on both with
+    // 22/02 broken down.
+    const char *const items = "22/00=60;24/00=7;25/00=11;37/00=3;30/00=8";
+    const char *const subs = "22/01=10;22/02=50;24/01=3;24/02=4;25/01=5;25/02=6;37/01=1;37/02=2;30/00=8";
+    const QList<std::pair<const char *, QString>> levels{
+        {"item lines", QString::fromLatin1(items)},
+        {"sub-items", QString::fromLatin1(subs)},
+        {"both", QString::fromLatin1(items) + ';' + subs + ";22/021=20;22/023=30"}};
+    for (const char *code : {"B08-", "B08c", "S84-", "B15-", "B15c", "S83-"}) {
+        const bool estimate = code[1] == '1' || code[2] == '3';
+        const bool confederation = code[3] == 'c';
+        const struct {
+            const char *name, *type, *input, *level;
+        } units[] = {{"grassroots", "Cơ sở HCSN TW", estimate ? "B14-" : "B07-", ""},
+                     {"attached", kAttached, estimate ? "B15b" : "B08b", ""},
+                     {"superior", confederation ? kProvince : kDistrict, estimate ? "B15-" : "B08-",
+                      confederation ? "cqtn" : "cqqh"}};
+        for (const auto &u : units)
+            for (const auto &[level, spec] : levels)
+                QTest::newRow(qPrintable(QStringLiteral("%1 %2 %3").arg(QLatin1String(code), QLatin1String(u.name),
+                                                                          QLatin1String(level))))
+                    << code << QString::fromUtf8(u.type) << u.input << u.level << spec;
+    }
+}
+
+// "&T.hợp BC" of each summary and book over one subordinate report: its
+// items 22, 24, 25 and 37 and the rows I and II hold each amount once,
+// whatever the unit and the lines it typed.
+void TestBudgetOnce::countedOnceMatrix()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, unitType);
+    QFETCH(QString, input);
+    QFETCH(QString, level);
+    QFETCH(QString, spec);
+    const char *const period = "Quý II";
+    dropReports(period);
+    const bool estimate = code == QLatin1String("B15-") || code == QLatin1String("B15c") || code == QLatin1String("S83-");
+    const char *const column = estimate ? "sodutoan" : "soquyettoan";
+    const qint64 id = report("Đơn vị X", unitType.toUtf8().constData(), input.toLatin1().constData(), period);
+    lines(id, spec.toLatin1().constData(), column);
+    if (!level.isEmpty())
+        lines(id, spec.toLatin1().constData(), (QByteArray(column) + level.toLatin1()).constData());
+    const bool confederation = code.endsWith(QLatin1Char('c'));
+    const bool book = code.startsWith(QLatin1Char('S'));
+    MessageRecorder messages;
+    NSCDSession s;
+    begin(s, code.toLatin1().constData(), period, confederation ? QStringLiteral("Varonia") : QString::fromUtf8(kMe),
+          QString::fromUtf8(confederation ? kConfederation : kProvince), kTonghopbaocaoNSCD, !book);
+    QVERIFY2(s.consolidate(), qPrintable(messages.texts.join(" | ")));
+    s.close();
+    dropReports(period);
+    if (book) {
+        const QStringList got{QStringLiteral("22=%1").arg(bookSum("f22")),
+                              QStringLiteral("24=%1").arg(bookSum("f2401+f2402")),
+                              QStringLiteral("25=%1").arg(bookSum("f2501+f2502")),
+                              QStringLiteral("37=%1").arg(bookSum("f3701+f3702")),
+                              QStringLiteral("IA=%1").arg(bookSum("fIA")),
+                              QStringLiteral("IB=%1").arg(bookSum("fIB")),
+                              QStringLiteral("IIB=%1").arg(bookSum("fIIB")),
+                              QStringLiteral("48=%1").arg(bookSum("f48"))};
+        QCOMPARE(got, split("22=60 24=7 25=11 37=3 IA=67 IB=78 IIB=11 48=67"));
+    } else {
+        QCOMPARE(readLines(work(), QString::fromLatin1(estimate ? "Sodutoan" : "Soquyettoan"),
+                           split("22/00 24/00 I/A 25/00 I/B II/A 37/00 II/B 48/00")),
+                 split("22/00=60 24/00=7 I/A=67 25/00=11 I/B=78 II/A=8 37/00=3 II/B=11 48/00=67"));
+    }
 }
 
 QTEST_MAIN(TestBudgetOnce)

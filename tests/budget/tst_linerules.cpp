@@ -134,6 +134,8 @@ void TestLineRules::nullsKept()
 namespace {
 const char kGeneral[] = "22/00=1000;23/00=0;24/00=0;25/00=50;26/00=0;44/00=0;27/00=300;30/00=0;36/00=0;37/00=0;"
                         "43/00=0;I/A=5;I/B=6;II/A=7;II/B=9;48/00=1;49/00=0";
+const char kGeneralSubs[] = "22/00=30;23/00=6;24/00=0;24/01=0;24/02=2;25/00=0;25/01=5;25/02=0;31/00=10;37/00=0;"
+                           "37/01=12;37/02=0;I/A=0;I/B=0;II/A=0;II/B=0;48/00=0;49/00=0";
 const char kConsolidated[] = "05/00=0;05/01=0;05/011=3;05/012=0;05/02=10;17/00=99;18/00=1;19/00=0;20/00=3;21/00=4;"
                              "22/00=0;22/01=10;22/02=0;22/021=1;22/022=0;22/023=3;23/00=0;24/00=0;24/01=30;24/02=20;"
                              "37/00=0;37/01=0;37/02=6;I/A=5;I/B=6;II/A=0;II/B=0;48/00=0";
@@ -158,6 +160,17 @@ void TestLineRules::rules_data()
                                     << "I/A=1200;48/00=1241;49/00=0";
     QTest::newRow("B07 whole") << "B07-" << kGeneral << "tatca" << "" << ""
                                << "I/A=1000;I/B=1050;II/A=300;II/B=300;48/00=750;49/00=20";
+    // A received B07- typed on sub-item lines: each item once, its item line
+    // where that holds a figure (22, 23), else its sub-item lines.
+    QTest::newRow("B07 on sub-items whole") << "B07-" << kGeneralSubs << "tatca" << "" << ""
+                                            << "I/A=38;I/B=43;II/A=10;II/B=22;48/00=21";
+    QTest::newRow("B07 on sub-items, 37/01 typed") << "B07-" << kGeneralSubs << "donghienhanh" << "37/01" << "12"
+                                                   << "I/A=0;I/B=0;II/A=0;II/B=22;48/00=-22";
+    QTest::newRow("B07 on sub-items, 24/02 typed") << "B07-" << kGeneralSubs << "donghienhanh" << "24/02" << "2"
+                                                   << "I/A=38;I/B=43;II/A=0;II/B=0;48/00=43";
+    QTest::newRow("B07 item and sub-items") << "B07-" << "25/00=5;25/01=5;25/02=0;37/00=0;37/01=4;37/02=3;I/A=0;"
+                                                         "I/B=0;II/A=0;II/B=0;48/00=0"
+                                            << "tatca" << "" << "" << "I/B=5;II/B=7;48/00=-2";
     // Consolidated: items 01-11 roll up only, 12-21 recompute 17 only.
     QTest::newRow("sub-sub-item") << "B08-" << kConsolidated << "donghienhanh" << "05/012" << "4"
                                   << "05/00=17;05/01=7;17/00=99;I/A=5";

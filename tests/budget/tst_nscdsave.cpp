@@ -53,6 +53,7 @@ private slots:
     void summaryClosing_data();
     void summaryClosing();
     void resaveAll();
+    void resavedOnSubItems();
     void resaveFailureKeepsTheReport();
     void resaveCountsWhatIsStored();
     void commitRefusedByReader_data();
@@ -714,6 +715,36 @@ void TestNSCDSave::resaveAll()
     QCOMPARE(count(f, QStringLiteral("SELECT count(*) FROM chitieuNSCD WHERE IDdonvi = ?"), {refused}), 1);
     QCOMPARE(count(f, QStringLiteral("SELECT Soquyettoan FROM chitieuNSCD WHERE IDdonvi = ?"), {refused}), 1);
     QCOMPARE(count(f, QStringLiteral("SELECT solanupdate FROM khoa")), 4);
+}
+
+// A received B07- typed on sub-item lines, saved again: its totals take
+// each item once, the item line where it holds a figure, else its
+// sub-item lines (the totals it came with were 36, 36, 10 and 26).
+void TestNSCDSave::resavedOnSubItems()
+{
+    Database &f = app().DulieuTCCD;
+    const qint64 id = storedReport(kBaocaoNSCD, "B07-", QStringLiteral("Cả năm"), QStringLiteral("CĐ Trường A"), kGrassroots);
+    QVERIFY(f.exec(QStringLiteral("DELETE FROM chitieuNSCD WHERE IDdonvi = ?"), {id}));
+    const char *const lines[][3] = {{"22", "00", "30"}, {"23", "00", "6"},  {"24", "02", "2"},  {"25", "01", "5"},
+                                    {"31", "00", "10"}, {"37", "01", "12"}, {"I", "A", "36"},   {"I", "B", "36"},
+                                    {"II", "A", "10"},  {"II", "B", "10"},  {"48", "00", "26"}};
+    for (const auto &l : lines)
+        QVERIFY(f.exec(QStringLiteral("INSERT INTO chitieuNSCD (IDdonvi, masomuc, masotieumuc, StrSoquyettoan, "
+                                      "Soquyettoan) VALUES (?, ?, ?, ?, ?)"),
+                       {id, l[0], l[1], l[2], QString::fromLatin1(l[2]).toLongLong() * 1000}));
+    const NSCDResaveResult r = resave({id});
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(r.saved, 1);
+    QStringList got;
+    for (const char *key : {"I/A", "I/B", "II/A", "II/B", "48/00"}) {
+        const QString k = QString::fromLatin1(key);
+        got << k + QLatin1Char('=')
+                   + QString::number(count(f, QStringLiteral("SELECT Soquyettoan FROM chitieuNSCD WHERE IDdonvi = ? AND "
+                                                             "masomuc = ? AND masotieumuc = ?"),
+                                           {id, k.section(QLatin1Char('/'), 0, 0), k.section(QLatin1Char('/'), 1)})
+                                     / 1000);
+    }
+    QCOMPARE(got, QStringList({"I/A=38", "I/B=43", "II/A=10", "II/B=22", "48/00=21"}));
 }
 
 // A report whose write fails half-way (its lines deleted, the new ones

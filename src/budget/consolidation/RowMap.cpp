@@ -1,5 +1,6 @@
 #include "budget/consolidation/RowMap.h"
 
+#include "budget/consolidation/SubItemCount.h"
 #include "platform/text/Wildcard.h"
 
 namespace {
@@ -44,6 +45,12 @@ QString hauto(const QString &level)
     if (level == QLatin1String("cosohcdp"))
         return QStringLiteral("012");
     return {};
+}
+
+// A public-service unit's own union-budget report: "B08b" or "B15b".
+bool laBaocaoDonvi(const QString &loaibaocao)
+{
+    return matchesPattern(loaibaocao, QStringLiteral("B08b*")) || matchesPattern(loaibaocao, QStringLiteral("B15b*"));
 }
 
 } // namespace
@@ -127,8 +134,10 @@ void anhxaSocai(const DongVao &line, const BaocaoVao &r, DongCap &rows, const QS
         if (goc)
             tach(line, r, rows, (QStringLiteral("f") + muc + QStringLiteral("01")).toLower(), columns);
         else if (r.level == QLatin1String("dvtt")) {
-            if (matchesPattern(r.loaibaocao, QStringLiteral("B08b*"))
-                || (sub12 && matchesPattern(r.loaibaocao, QStringLiteral("B08*"))))
+            // The estimate book takes a B15b as the settlement book a B08b.
+            if (laBaocaoDonvi(r.loaibaocao)
+                || (sub12 && (matchesPattern(r.loaibaocao, QStringLiteral("B08*"))
+                              || matchesPattern(r.loaibaocao, QStringLiteral("B15*")))))
                 tach(line, r, rows, (QStringLiteral("f") + muc + QStringLiteral("02")).toLower(), columns);
         } else if (sub12) {
             tach(line, r, rows, col, columns);
@@ -144,18 +153,31 @@ bool holdOnce(const DongVao &line, const BaocaoVao &report)
     const bool b2537 = n == 25 || n == 37;
     const bool dvtt = report.level == QLatin1String("dvtt");
     return (coso(report.level) && (b2537 || n == 22 || n == 24)) || (dvtt && (n == 22 || n == 24))
-           || (b2537 && dvtt && matchesPattern(report.loaibaocao, QStringLiteral("B08b*")));
+           || (b2537 && dvtt && laBaocaoDonvi(report.loaibaocao));
 }
 
-void anhxaMotLan(const QList<DongVao> &held, const BaocaoVao &report, DongCap &rows, const QSet<QString> &columns)
+void anhxaMotLan(const QList<DongVao> &lines, const BaocaoVao &report, DongCap &rows, const QSet<QString> &columns)
 {
+    // Each line on the sub-item it counts on.
+    QList<DongVao> held = lines;
+    {
+        QList<QPair<QString, QString>> keys;
+        QList<bool> filled;
+        for (const DongVao &l : std::as_const(held)) {
+            keys.append({l.masomuc, l.masotieumuc});
+            filled.append(l.so.tong != 0);
+        }
+        const QStringList to = tieumucCong(keys, filled);
+        for (qsizetype i = 0; i < held.size(); ++i)
+            held[i].masotieumuc = to.at(i);
+    }
     auto sub = [](const DongVao &l) {
         const QString t = l.masotieumuc.trimmed();
         return t == QLatin1String("00") ? QString() : t;
     };
     // Whether the line of item n and sub-item t ("" the item line) holds a figure.
     auto figure = [&](int n, const QString &t) {
-        for (const DongVao &l : held)
+        for (const DongVao &l : std::as_const(held))
             if (soMuc(l.masomuc) == n && sub(l) == t && l.so.tong != 0)
                 return true;
         return false;
@@ -166,12 +188,13 @@ void anhxaMotLan(const QList<DongVao> &held, const BaocaoVao &report, DongCap &r
     for (const int n : {22, 24, 25, 37}) {
         const bool item = figure(n, QString());
         const bool allSubs = dvtt && (n == 22 || n == 24);
-        for (const DongVao &l : held) {
+        for (const DongVao &l : std::as_const(held)) {
             if (soMuc(l.masomuc) != n)
                 continue;
             const QString t = sub(l);
-            const bool take = item ? t.isEmpty()
-                                   : !t.isEmpty() && (allSubs || t.size() <= 2 || !figure(n, t.left(2)));
+            const bool take = !holdOnce(l, report)
+                              || (item ? t.isEmpty()
+                                       : !t.isEmpty() && (allSubs || t.size() <= 2 || !figure(n, t.left(2))));
             if (take)
                 anhxaSocai(l, report, rows, columns);
         }

@@ -44,14 +44,15 @@ QString tenCot(const QString &masomuc, const QString &masotieumuc);
 // columns: the work table's columns (lower case); a missing one takes nothing.
 void anhxaSocai(const DongVao &line, const BaocaoVao &report, DongCap &rows, const QSet<QString> &columns);
 
-// Items 22, 24, 25 and 37 of a grassroots report, 22 and 24 of a directly
-// attached unit's report, 25 and 37 of its "B08b", count once: the item line
-// where it holds a figure, else its sub-item lines (each of those where it
-// holds a figure, else its three-digit lines; an attached unit's 22 and 24:
-// all of them). Their lines are held while the report is read (holdOnce) and
-// mapped when it ends (anhxaMotLan).
+// Items 22, 24, 25 and 37 of a report are held while it is read and mapped
+// when it ends (anhxaMotLan), each line on the sub-item it counts on
+// (tieumucCong). Of a grassroots report, of a directly attached unit's
+// report (22, 24) and of its "B08b" or "B15b" (25, 37) they count once
+// (holdOnce): the item line where it holds a figure, else its sub-item lines
+// (each of those where it holds a figure, else its three-digit lines; an
+// attached unit's 22 and 24: all of them).
 bool holdOnce(const DongVao &line, const BaocaoVao &report);
-void anhxaMotLan(const QList<DongVao> &held, const BaocaoVao &report, DongCap &rows, const QSet<QString> &columns);
+void anhxaMotLan(const QList<DongVao> &lines, const BaocaoVao &report, DongCap &rows, const QSet<QString> &columns);
 
 // Public-service map (B09-, B17- inputs): the line's amount written into the
 // column of its key; item 26 and keys outside the map are left out.

@@ -1,5 +1,6 @@
 #include "budget/consolidation/StageSums.h"
 
+#include "budget/consolidation/SubItemCount.h"
 #include "ledger/SqliteStatement.h"
 #include "platform/db/Database.h"
 
@@ -32,17 +33,13 @@ struct DongDoc {
 
     void doc(const SqliteStatement &in, int n)
     {
-        key.clear();
         part.resize(kKeys);
         partNull.resize(kKeys);
         for (int i = 0; i < kKeys; ++i) {
-            // NULL and '' stay apart, as they do in a GROUP BY.
             partNull[size_t(i)] = in.isNull(i);
             part[size_t(i)].assign(in.view(i));
-            key += partNull[size_t(i)] ? '\x01' : '\x02';
-            key += part[size_t(i)];
-            key += '\x1f';
         }
+        khoa();
         type.resize(size_t(n));
         whole.resize(size_t(n));
         real.resize(size_t(n));
@@ -53,6 +50,25 @@ struct DongDoc {
                 whole[size_t(j)] = in.integer(c);
             else if (type[size_t(j)] != SQLITE_NULL)
                 real[size_t(j)] = in.real(c);
+        }
+    }
+
+    void datTieumuc(const QString &t)
+    {
+        part[size_t(kTieumuc)] = t.toStdString();
+        partNull[size_t(kTieumuc)] = 0;
+        khoa();
+    }
+
+private:
+    void khoa()
+    {
+        key.clear();
+        for (int i = 0; i < kKeys; ++i) {
+            // NULL and '' stay apart, as they do in a GROUP BY.
+            key += partNull[size_t(i)] ? '\x01' : '\x02';
+            key += part[size_t(i)];
+            key += '\x1f';
         }
     }
 };
@@ -124,10 +140,13 @@ private:
 // A report's items counted once: the item line where it holds a figure,
 // else its sub-item lines, each of those its own line where it holds a
 // figure, else its three-digit lines (items 22 and 24 of a `late` report:
-// all its sub-item lines, which the roll-ups sum again). The lines of the
-// items wait until the report ends.
+// all its sub-item lines, which the roll-ups sum again). Where roll-ups
+// follow, the lines of every report are first placed by tieumucCong. The
+// lines of the items wait until the report ends.
 class MotLan {
 public:
+    explicit MotLan(bool rollUps) : m_rollUps(rollUps) {}
+
     void moi(qint64 report)
     {
         m_report = report;
@@ -136,25 +155,27 @@ public:
     qint64 report() const { return m_report; }
 
     // True when the line is held back: items 22, 24, 25 and 37 of an
-    // `every` or a `late` report.
+    // `every` or a `late` report, or of any report where roll-ups follow.
     bool giu(const DongDoc &d, bool every, bool late, bool figure)
     {
         if (d.partNull[kMuc])
             return false;
         const std::string &m = d.part[kMuc];
         const bool b2224 = m == "22" || m == "24";
-        if (!((every || late) && (b2224 || m == "25" || m == "37")))
+        if (!((every || late || m_rollUps) && (b2224 || m == "25" || m == "37")))
             return false;
-        m_held.push_back({d, figure, late && !every && b2224});
+        m_held.push_back({d, figure, late && !every && b2224, every || late});
         return true;
     }
 
-    void xong(Tong &tong) const
+    void xong(Tong &tong)
     {
+        if (m_rollUps)
+            datCho();
         for (const Giu &g : m_held) {
             const std::string &sub = tieumuc(g.d);
             const std::string &m = g.d.part[kMuc];
-            if (sub.empty() || sub == "00") {
+            if (!g.once || sub.empty() || sub == "00") {
                 tong.cong(g.d);
                 continue;
             }
@@ -170,7 +191,22 @@ private:
         DongDoc d;
         bool figure = false;
         bool allSubs = false;
+        bool once = false;
     };
+    // The sub-items the held lines count on where roll-ups follow.
+    void datCho()
+    {
+        QList<QPair<QString, QString>> keys;
+        QList<bool> filled;
+        for (const Giu &g : m_held) {
+            keys.append({QString::fromStdString(g.d.part[kMuc]), QString::fromStdString(tieumuc(g.d))});
+            filled.append(g.figure);
+        }
+        const QStringList to = tieumucCong(keys, filled);
+        for (qsizetype i = 0; i < to.size(); ++i)
+            if (to.at(i) != keys.at(i).second)
+                m_held[size_t(i)].d.datTieumuc(to.at(i));
+    }
     static const std::string &tieumuc(const DongDoc &d)
     {
         static const std::string none;
@@ -189,6 +225,7 @@ private:
         return false;
     }
 
+    bool m_rollUps = false;
     qint64 m_report = 0;
     std::vector<Giu> m_held;
 };
@@ -196,7 +233,7 @@ private:
 } // namespace
 
 bool napStage(Database &work, const QStringList &amounts, QString &error, const QString &onceCodes,
-              const QString &onceColumn, const QString &lateCodes)
+              const QString &onceColumn, const QString &lateCodes, bool rollUps)
 {
     const int n = int(amounts.size());
     QStringList sel, cols, marks;
@@ -230,7 +267,7 @@ bool napStage(Database &work, const QStringList &amounts, QString &error, const 
         return false;
     }
     Tong tong(n);
-    MotLan motLan;
+    MotLan motLan(rollUps);
     DongDoc d;
     for (;;) {
         if (!in.step()) {

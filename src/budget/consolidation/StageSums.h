@@ -13,6 +13,9 @@ class Database;
 // 24, 25 and 37 of the reports of `onceCodes` (an SQL list of type codes),
 // items 25 and 37 of those of `lateCodes`, count once: the item line where
 // its `onceColumn` holds a figure, else its sub-item lines (each of those
-// where it holds a figure, else its three-digit lines).
+// where it holds a figure, else its three-digit lines). rollUps: the
+// summary's roll-ups make the item lines and 22/02 from the lines under
+// them, and each report's lines of those items count as tieumucCong places
+// them.
 bool napStage(Database &work, const QStringList &amounts, QString &error, const QString &onceCodes = {},
-              const QString &onceColumn = {}, const QString &lateCodes = {});
+              const QString &onceColumn = {}, const QString &lateCodes = {}, bool rollUps = false);

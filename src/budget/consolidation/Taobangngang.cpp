@@ -1,6 +1,7 @@
 #include "budget/consolidation/Taobangngang.h"
 
 #include "budget/consolidation/RowMap.h"
+#include "budget/consolidation/SubItemCount.h"
 #include "ledger/SqliteStatement.h"
 #include "platform/db/Database.h"
 
@@ -171,7 +172,7 @@ bool Taobangngang(Database &work, const QString &inputCode, const BoundQuery &ph
         line.masomuc = in.text(11);
         line.masotieumuc = in.text(12);
         line.so = {in.integer(13), in.integer(14), in.integer(15), in.integer(16), in.integer(17)};
-        if (book && holdOnce(line, r))
+        if (book && laMucCong(line.masomuc))
             held << line;
         else if (book)
             anhxaSocai(line, r, rows, have);

@@ -126,11 +126,12 @@ private:
     // A grassroots report's items 22 and 24 (whose lines all go to the
     // sub-item of the unit's type, table R1), 25 and 37, and a public-service
     // report's items 25 and 37 count once: the item line where it holds a
-    // figure, else its sub-item lines.
+    // figure, else its sub-item lines. Where the roll-ups follow, a figure
+    // with none under it counts on a line they keep (tieumucCong).
     bool stage(bool byUnitType)
     {
         return napStage(m_work, QString::fromLatin1(kStageColumns).split(QStringLiteral(", ")), m_loi,
-                        byUnitType ? m_g : QString(), m_q, byUnitType ? m_p : QString());
+                        byUnitType ? m_g : QString(), m_q, byUnitType ? m_p : QString(), byUnitType);
     }
 
     // A public-service report's items 22 and 24 held on their item lines go

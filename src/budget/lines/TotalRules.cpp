@@ -43,6 +43,13 @@ bool writeFrom(LineTable &lines, const QString &key, const LineFilter &filter, c
     return lines.sumsDifference(filter, minus, &a) && Ghitongvaodong(lines, key, a, kZeroSums, QStringLiteral("quyettoan"));
 }
 
+// Writes line key from the items a filter takes, each item once.
+bool writeOnce(LineTable &lines, const QString &key, const LineFilter &items)
+{
+    SumRow a{};
+    return lines.sumsOnce(items, &a) && Ghitongvaodong(lines, key, a, kZeroSums, QStringLiteral("quyettoan"));
+}
+
 QString s(const char *text)
 {
     return QString::fromLatin1(text);
@@ -167,22 +174,32 @@ bool Tinhlaidongtong(NSCDContext &ctx, LineTable &lines, const QString &p, const
                && Ghitongvaodong(lines, QStringLiteral("48-00"), in, out, qt);
     }
 
+    // A general report's subtotals take each item once: its item line where
+    // that holds a figure, else its sub-item lines. A consolidated report's
+    // item lines are its roll-ups: the subtotals read them alone.
+    const bool once = family == RuleFamily::General;
+    auto subtotal = [&](const char *key, LineFilter items) {
+        if (once)
+            return writeOnce(lines, QString::fromLatin1(key), items);
+        items.sub = LineFilter::Exact;
+        items.subArg = s("00");
+        return writeFrom(lines, QString::fromLatin1(key), items);
+    };
     bool d1 = false, d3 = false;
     if (occursIn(q, "22,23,24") || all) {
         d1 = true;
-        if (!writeFrom(lines, QStringLiteral("I - A"), itemRange(s("22"), s("24"), LineFilter::Exact, s("00"))))
+        if (!subtotal("I - A", itemRange(s("22"), s("24"))))
             return false;
     }
-    if ((occursIn(q, "25,26,44,45,46") || d1)
-        && !writeFrom(lines, QStringLiteral("I - B"), [] {
-               LineFilter f = itemRange(s("44"), s("46"), LineFilter::Exact, s("00"));
-               f.ranges.append({s("22"), s("26")});
-               return f;
-           }()))
+    if ((occursIn(q, "25,26,44,45,46") || d1) && !subtotal("I - B", [] {
+            LineFilter f = itemRange(s("44"), s("46"));
+            f.ranges.append({s("22"), s("26")});
+            return f;
+        }()))
         return false;
     if ((atLeast(q, "27") && lessOrEqual(q, "35")) || all) {
         d3 = true;
-        if (!writeFrom(lines, QStringLiteral("II- A"), itemRange(s("27"), s("35"), LineFilter::Exact, s("00"))))
+        if (!subtotal("II- A", itemRange(s("27"), s("35"))))
             return false;
     }
     if (occursIn(q, "36,37,43,47") || d3) {
@@ -190,9 +207,9 @@ bool Tinhlaidongtong(NSCDContext &ctx, LineTable &lines, const QString &p, const
             && !rollUp("37", QStringLiteral("01"), QStringLiteral("tatca")))
             return false;
         // Items 27 to 35 and every item that is a part of "-36-37-43-47-".
-        LineFilter f = itemRange(s("27"), s("35"), LineFilter::Exact, s("00"));
+        LineFilter f = itemRange(s("27"), s("35"));
         f.inList = s("-36-37-43-47-");
-        if (!writeFrom(lines, QStringLiteral("II- B"), f))
+        if (!subtotal("II- B", f))
             return false;
     }
     if (laMotLoai(type, {"B25-", "B07b", "B07-"}) && !Tinhmuc49(ctx, lines))
