@@ -169,7 +169,8 @@ bool cardRepairs(Database &vtts, const QList<Category> &categories)
 
 } // namespace
 
-AssetCheckResult Kiemtradulieutaisan(Database &vtts, Database &reference)
+AssetCheckResult Kiemtradulieutaisan(Database &vtts, Database &reference,
+                                     const std::function<void(int position, int count)> &progress)
 {
     AssetCheckResult r;
     QList<Category> categories;
@@ -193,6 +194,7 @@ AssetCheckResult Kiemtradulieutaisan(Database &vtts, Database &reference)
     const auto history = std::make_shared<const HistoryRepairs>(std::move(cards));
     AssetPassExtras pass;
     pass.repair = [history](const qint64 *asset, AssetRowTexts &row) { (*history)(asset, row); };
+    pass.progress = progress;
     QString why;
     if (!TinhlaiTSCDAll(vtts, 10, &why, &pass))
         return fail(why);

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class Database;
 
 // What the asset data check came to.
@@ -20,5 +22,7 @@ struct AssetCheckResult {
 // category codes at their dash and the long free texts, clears the old
 // fault marks, recomputes every asset marking its faulty rows, and marks the
 // faulty assets (idcu) for the register to show. One transaction with the
-// change stamp.
-AssetCheckResult Kiemtradulieutaisan(Database &vtts, Database &reference);
+// change stamp. progress is called before each asset is recomputed, with its
+// position from 1 and the count.
+AssetCheckResult Kiemtradulieutaisan(Database &vtts, Database &reference,
+                                     const std::function<void(int position, int count)> &progress = {});

@@ -21,6 +21,22 @@ QString laMoDau()
     return QStringLiteral("(diengiai = ? AND ngayct = '')");
 }
 
+// Book 43: a row that shows a fund balance (an opening row or a line with an
+// amount; one bound value), and that balance, credit minus debit from the
+// party's opening row (two bound values).
+QString coSoduXahoi()
+{
+    return QStringLiteral("(%1 OR sotienvndno <> 0 OR sotienvndco <> 0)").arg(laMoDau());
+}
+
+QString soduXahoi()
+{
+    return QStringLiteral("sum(CASE WHEN %1 THEN sotienngoaiteco - sotienngoaiteno ELSE sotienvndco - sotienvndno END) "
+                          "OVER (PARTITION BY strsotienngoaiteno ORDER BY CASE WHEN %1 THEN 0 ELSE 1 END, ngayctchuan "
+                          "COLLATE BINARY, sodudauky, chitietctid, rowid)")
+        .arg(laMoDau());
+}
+
 // The columns of soquytienmat the cash, bank and social-fund books print.
 const char *const kCotso =
     "ngaynhap, sodudauky, ngayct, ngayctchuan, sohieuct, sohieuctno, sohieuctco, tenphongban, tendoituong, diengiai, "
@@ -359,16 +375,17 @@ private:
             m_kq.sodong = 1;
         }
         if (m_dk.maso == maso::Quyxahoi) {
-            // The fund balance after the last printed row: that of the last party.
-            const QVariant b = m_db.scalar(
-                QStringLiteral("SELECT sum(CASE WHEN %1 THEN sotienngoaiteco - sotienngoaiteno ELSE sotienvndco - "
-                               "sotienvndno END) FROM soquytienmat WHERE strsotienngoaiteno = (SELECT "
-                               "max(strsotienngoaiteno) FROM soquytienmat WHERE ngayctchuan <> '') AND ngayctchuan <> ''")
-                    .arg(laMoDau()),
-                {kModau});
-            if (!b.isValid())
+            // The fund balance after the last printed row that shows one.
+            QSqlQuery q = m_db.query(
+                QStringLiteral("SELECT soduvnd FROM (SELECT tendoituong, ngayctchuan, sodudauky, chitietctid, rowid AS "
+                               "r, %1 AS thuc, %2 AS soduvnd FROM soquytienmat WHERE ngayctchuan <> '') WHERE thuc "
+                               "ORDER BY tendoituong DESC, ngayctchuan COLLATE BINARY DESC, sodudauky DESC, chitietctid "
+                               "DESC, r DESC LIMIT 1")
+                    .arg(coSoduXahoi(), soduXahoi()),
+                {kModau, kModau, kModau});
+            if (!q.isActive())
                 return false;
-            m_kq.Sodudauvnd = b.toLongLong();
+            m_kq.Sodudauvnd = q.next() ? q.value(0).toLongLong() : 0;
         }
         return true;
     }
@@ -405,10 +422,7 @@ QString Nguonsoquy(const KetquaSo &kq, qint16 m, QVariantList *thamso)
     if (m == maso::Quyxahoi) {
         // Fund balance: credit minus debit, from each party's opening row; the
         // carry rows show none.
-        sodu = QStringLiteral("CASE WHEN %1 OR sotienvndno <> 0 OR sotienvndco <> 0 THEN sum(CASE WHEN %1 THEN "
-                              "sotienngoaiteco - sotienngoaiteno ELSE sotienvndco - sotienvndno END) OVER (PARTITION "
-                              "BY strsotienngoaiteno ORDER BY CASE WHEN %1 THEN 0 ELSE 1 END, %2) ELSE 0 END AS soduvnd")
-                   .arg(laMoDau(), thutu);
+        sodu = QStringLiteral("CASE WHEN %1 THEN %2 ELSE 0 END AS soduvnd").arg(coSoduXahoi(), soduXahoi());
         *thamso = {kModau, kModau, kModau};
     } else if (m == maso::Quytienmatnt || m == maso::Tienguint) {
         sodu = QStringLiteral("? + sum(sotienvndno - sotienvndco) OVER w AS soduvnd, ? + sum(sotienngoaiteno - "

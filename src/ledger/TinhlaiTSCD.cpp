@@ -575,7 +575,10 @@ bool TinhlaiTSCDAll(Database &db, int kiemtra, QString *error, AssetPassExtras *
     return inOnePass(db, schema, QStringLiteral("WHERE IDTSCD IS ?1 ORDER BY ngayctchuan, id"), error,
                      [&](SqliteStatement &q, AssetPass &pass, QString &why) {
                          std::vector<Row> pool;
+                         int position = 0;
                          for (const Value &asset : assets) {
+                             if (extras && extras->progress)
+                                 extras->progress(++position, int(assets.size()));
                              const bool whole = sqlite3_value_type(asset.get()) == SQLITE_INTEGER;
                              const qint64 id = sqlite3_value_int64(asset.get());
                              q.bindValue(1, asset.get());

@@ -29,7 +29,7 @@ struct NapState {
     std::array<int, 4> Cottrainhom{-1, -1, -1, -1};  // first column shown per column group
     QString Giatricu;                                // focused box's name and text
     QString Tenophim;                                // control remembered by the key handler
-    QString Capdacanhbao;                            // account pairs already warned about
+    QString Capdacanhbao;                            // account pairs warned about while the window is open
     std::array<QString, 11> Nhodauphieu;             // header when new/edit began
     std::array<QString, 26> Bangnhodong;             // previous-line memory (Dongnho), slot 25 its tag
     std::array<QString, 10> Nhophu, Nhophucu;        // bank and budget memory, and its backup

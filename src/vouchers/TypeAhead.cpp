@@ -4,9 +4,12 @@
 #include "common/NumberText.h"
 #include "common/Thaychutat.h"
 #include "ledger/Timmuclucns.h"
+#include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/text/Wildcard.h"
 #include "session/AppState.h"
+
+#include <QSqlQuery>
 
 namespace {
 using C = LineColumn;
@@ -39,6 +42,23 @@ bool isNumber(const QString &text)
     return ok;
 }
 
+// A sub-item the accounts' list leaves out, of an item the list holds
+// (25/01 under 25, say): its row of the budget index, read into the texts.
+bool unlistedSubItem(Recordset &list, QString &muc, QString &tieumuc, QString &chitieu)
+{
+    if (!list.findFirst(QStringLiteral("muc"), muc))
+        return false;
+    QSqlQuery q = app().DulieuHTTK.query(
+        QStringLiteral("SELECT muc, tieumuc, chitieu FROM MLNSCD WHERE muc = ? AND tieumuc = ? ORDER BY id LIMIT 1"),
+        {muc.trimmed(), tieumuc.trimmed()});
+    if (!q.next())
+        return false;
+    muc = q.value(0).toString();
+    tieumuc = q.value(1).toString();
+    chitieu = q.value(2).toString();
+    return true;
+}
+
 bool budgetItem(VoucherLine &l, int column, TypeAheadResult &r)
 {
     Recordset &rs = ds().DsMLNSCD;
@@ -58,6 +78,8 @@ bool budgetItem(VoucherLine &l, int column, TypeAheadResult &r)
     QString tieumuc = l.cell(C::TieumucCD), chitieu;
     int caret = 0;
     Timmuclucns(muc, QStringLiteral("TxtmucNSCD"), tieumuc, chitieu, caret, rs);
+    if (!app().Timthay && unlistedSubItem(rs, muc, tieumuc, chitieu))
+        app().Timthay = true;
     l.ChitieuNSCD = chitieu;
     if (app().Timthay) {
         l.cell(C::MucCD) = muc;

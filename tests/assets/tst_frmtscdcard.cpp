@@ -10,6 +10,7 @@
 #include "platform/db/Database.h"
 #include "session/AppState.h"
 
+#include <QCheckBox>
 #include <QClipboard>
 #include <QHeaderView>
 #include <QLabel>
@@ -30,6 +31,8 @@ private slots:
     void cleanup();
     void newCardIsNumberedAndPrefilled();
     void newCardSavedOrAbandoned();
+    void chosenListKeepsItsLabel_data();
+    void chosenListKeepsItsLabel();
     void editCancelledLeavesTheFile();
     void editDeletesAHistoryLineAndSaves();
     void transfersEditedAlone();
@@ -216,6 +219,53 @@ void TestFrmTSCDCard::newCardSavedOrAbandoned()
     QVERIFY(child<QPushButton>("cmdclose")->isEnabled());
     QVERIFY(child<QTableView>("DBGrid1")->isEnabled());
     QVERIFY(box("Txttents")->isReadOnly());
+}
+
+// A new card abandoned or saved while the search's chosen assets are listed:
+// the label still tells the chosen list, and unticking "Chọn" lists all.
+void TestFrmTSCDCard::chosenListKeepsItsLabel_data()
+{
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<int>("allRows");
+    QTest::newRow("abandoned") << false << 3;
+    QTest::newRow("saved") << true << 4;
+}
+
+void TestFrmTSCDCard::chosenListKeepsItsLabel()
+{
+    QFETCH(bool, saved);
+    QFETCH(int, allRows);
+    seed();
+    open();
+    QVERIFY(DataSetFixture::run(app().DulieuVTTS, QStringLiteral("UPDATE tscd SET idcu = CASE WHEN id >= 2 THEN 1 ELSE 0 END")));
+    m_h.window->showChosenAssets();   // as the asset search hands its result over
+    QTableView *list = child<QTableView>("DBGrid1");
+    QCOMPARE(list->model()->rowCount(), 2);
+    QCOMPARE(m_h.window->stateLabel()->text(), QStringLiteral("Xem tài sản đã chọn"));
+    alt("cmdAdd");
+    QCOMPARE(state(), QStringLiteral("nap"));
+    if (saved) {
+        typeInto("Txttents", QStringLiteral("Máy in"));
+        typeInto("Txtstrnguyengia", QStringLiteral("3000000"));
+        alt("cmdUpdate");
+    } else {
+        alt("cmdAdd");   // "&Huỷ nhập"
+    }
+    QCOMPARE(state(), QStringLiteral("xem"));
+    auto *chon = child<QCheckBox>("Checkloc");
+    QVERIFY(chon->isChecked());
+    QCOMPARE(m_h.window->stateLabel()->text(), QStringLiteral("Xem tài sản đã chọn"));
+    QCOMPARE(list->model()->rowCount(), 2);
+    chon->setFocus();
+    press(Qt::Key_Space);
+    QVERIFY(!chon->isChecked());
+    QCOMPARE(list->model()->rowCount(), allRows);
+    QVERIFY(!chon->isEnabled());
+    // A later cancel finds "Chọn" clear: the whole list is named.
+    alt("cmdAdd");
+    alt("cmdAdd");
+    QCOMPARE(m_h.window->stateLabel()->text(), QStringLiteral("Xem danh mục TSCĐ"));
+    QCOMPARE(list->model()->rowCount(), allRows);
 }
 
 void TestFrmTSCDCard::editCancelledLeavesTheFile()

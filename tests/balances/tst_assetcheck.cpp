@@ -25,6 +25,7 @@ private slots:
     void repairsReachEveryRow();
     void cardColumnPutBack_data();
     void cardColumnPutBack();
+    void noticeNamesTheAssetChecked();
 
 private:
     Database &vtts() { return app().DulieuVTTS; }
@@ -230,6 +231,37 @@ void TestAssetCheck::cardColumnPutBack()
     QVERIFY(value(card).toString() != right);
     QVERIFY(Kiemtradulieutaisan(vtts(), app().DulieuHTTK).ok);
     QCOMPARE(value(card).toString(), right);
+}
+
+// The notice counts the assets as the check reaches them: shown again at the
+// 1st, 101st and 201st, each time naming that asset.
+void TestAssetCheck::noticeNamesTheAssetChecked()
+{
+    QVERIFY(DataSetFixture::run(vtts(), "WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < 201) "
+                                        "INSERT INTO TSCD (id, sohieuts, tents) SELECT i, 'TS' || i, 'Tài sản' FROM n"));
+    QVERIFY(DataSetFixture::run(vtts(), "INSERT INTO chitietNGHM (IDTSCD, ngayctchuan, LoaichitietNGHM, soluongtang) "
+                                        "SELECT id, '20260105', 'Ghi tăng TS', 1 FROM TSCD WHERE id > 1"));
+    QList<int> positions;
+    int counted = 0;
+    QVERIFY(Kiemtradulieutaisan(vtts(), app().DulieuHTTK, [&](int position, int count) {
+                positions << position;
+                counted = count;
+            }).ok);
+    QCOMPARE(positions.size(), 201);
+    QCOMPARE(positions.first(), 1);
+    QCOMPARE(positions.last(), 201);
+    QCOMPARE(counted, 201);
+
+    MessageRecorder messages;
+    mnuktraTS_Click();
+    QStringList notices;
+    for (int i = 0; i < messages.texts.size(); ++i)
+        if (messages.kinds.at(i) == QLatin1String("thong bao"))
+            notices << messages.texts.at(i);
+    const QString checking = QStringLiteral("Đang kiểm tra sửa lỗi dữ liệu tài sản...");
+    QCOMPARE(notices, (QStringList{checking, checking + QStringLiteral("\r\n\r\nTài sản 1..."),
+                                   checking + QStringLiteral("\r\n\r\nTài sản 101..."),
+                                   checking + QStringLiteral("\r\n\r\nTài sản 201...")}));
 }
 
 QTEST_MAIN(TestAssetCheck)

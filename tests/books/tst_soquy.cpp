@@ -25,6 +25,8 @@ private slots:
     void foreignCashKeepsThousandths();
     void openingOnlyAndEmptyBook();
     void socialFundPerParty();
+    void socialFundEndsAtTheLastRow_data();
+    void socialFundEndsAtTheLastRow();
     void failedBuildChangesNothing();
     void numberingIs64Bit();
     void periodRefusals_data();
@@ -234,6 +236,36 @@ void TestSoquy::socialFundPerParty()
     QCOMPARE(got, (QStringList{"Quỹ P1|Số dư đầu kỳ|400000", "Quỹ P1|Dòng PC03|250000",
                                "Quỹ P2|Số dư đầu kỳ|100000", "Quỹ P2|Dòng PT04|160000"}));
     QCOMPARE(kq.Sodudauvnd, qint64(160000));
+}
+
+// The fund balance after the last row printed: the quarter carry of a period
+// that starts inside the quarter covers every party, the filter or not.
+void TestSoquy::socialFundEndsAtTheLastRow_data()
+{
+    QTest::addColumn<QString>("party");
+    QTest::addColumn<qint64>("balance");
+    QTest::newRow("every party") << QString() << qint64(160000);
+    QTest::newRow("first party") << QStringLiteral("Quỹ P1") << qint64(250000);
+    QTest::newRow("last party") << QStringLiteral("Quỹ P2") << qint64(160000);
+}
+
+void TestSoquy::socialFundEndsAtTheLastRow()
+{
+    QFETCH(QString, party);
+    QFETCH(qint64, balance);
+    DieukienSo dk = dieukien(maso::Quyxahoi, "20260705", "20260930");
+    dk.locDoituong = !party.isEmpty();
+    dk.doituong = party;
+    const KetquaSo kq = lap(dk);
+    QCOMPARE(kq.Sodudauvnd, balance);
+    // The last row that shows a balance, in print order, shows the same.
+    QSqlQuery q = nguon(kq, maso::Quyxahoi);
+    qint64 last = -1;
+    while (q.next())
+        if (q.value("diengiai").toString() == QStringLiteral("Số dư đầu kỳ") || q.value("sotienvndno").toLongLong()
+            || q.value("sotienvndco").toLongLong())
+            last = q.value("soduvnd").toLongLong();
+    QCOMPARE(last, balance);
 }
 
 void TestSoquy::failedBuildChangesNothing()

@@ -45,14 +45,25 @@ private slots:
     void refusedTickIsUndone_data();
     void refusedTickIsUndone();
     void stockRefusalStopsTheSave();
+    void subItemTypedAfterItsItem();
+    void pairWarnedOnceForTheWindow();
 
 private:
     // Keys to whatever has the keyboard, as a user types them.
     static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     static void typeKeys(const char *text);
     void save() { QVERIFY(pressCommand("cmdUpdate", Qt::Key_G)); }
+    int nextShownColumn(LineColumn column) const;
     NapLineGrid *m_grid = nullptr;
 };
+
+int TestNapSave::nextShownColumn(LineColumn column) const
+{
+    int c = int(column) + 1;
+    while (c < kLineColumns && m_grid->isColumnHidden(c))
+        ++c;
+    return c;
+}
 
 void TestNapSave::press(Qt::Key key, Qt::KeyboardModifiers modifiers)
 {
@@ -601,6 +612,63 @@ void TestNapSave::stockRefusalStopsTheSave()
     QVERIFY(id > 0);
     QCOMPARE(tc.scalar("SELECT soluong FROM chitietct WHERE idct = ?", {id}).toLongLong(), 10000);
     QCOMPARE(tc.scalar("SELECT Sotienvnd FROM chitietct WHERE idct = ?", {id}).toLongLong(), 50000000);
+}
+
+
+// The item taken with Enter, then its sub-item typed and taken with Enter:
+// the name comes from the index and the cursor moves on.
+void TestNapSave::subItemTypedAfterItsItem()
+{
+    Napthongtinchung();   // a spending line must name its budget item
+    QVERIFY(type(0, LineColumn::TKno, QStringLiteral("6612")));
+    QVERIFY(type(0, LineColumn::TKco, QStringLiteral("1111")));
+    QVERIFY(type(0, LineColumn::SotienVND, QStringLiteral("5.000")));
+    QVERIFY(type(0, LineColumn::Diengiai, QStringLiteral("Chi hội nghị")));
+    QVERIFY(openEditor(0, LineColumn::MucCD));
+    typeKeys("25");
+    press(Qt::Key_Return);
+    QCOMPARE(m_grid->currentIndex().column(), int(LineColumn::TieumucCD));
+    QCOMPARE(text("TxtchitieuNSCD"), QStringLiteral("25"));
+    typeKeys("02");
+    press(Qt::Key_Return);
+    const QString name = QStringLiteral("KP cấp cho ĐV không TT BCQT");
+    QCOMPARE(text("TxtchitieuNSCD"), name);
+    QCOMPARE(m_grid->currentIndex().column(), nextShownColumn(LineColumn::TieumucCD));
+    QCOMPARE(app().DulieuHT.scalar("SELECT MucNSCD || '/' || TieumucNSCD || '/' || ChitieuNSCD FROM chitietcttemp")
+                 .toString(),
+             QStringLiteral("25/02/") + name);
+    m_messages->texts.clear();
+    m_messages->answers = {QStringLiteral("no")};
+    save();
+    QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join('\n')));
+    QCOMPARE(app().DulieuTCCD.scalar("SELECT ChitieuNSCD FROM chitietct").toString(), name);
+}
+
+// A pair missing from the register is warned about once while the window
+// is open, whatever voucher it comes in, and a save records it.
+void TestNapSave::pairWarnedOnceForTheWindow()
+{
+    const QString warning = QStringLiteral("(TK nợ : 6612; TK có : 331)");
+    auto typeLine = [this] {
+        QVERIFY(type(0, LineColumn::TKno, QStringLiteral("6612")));
+        QVERIFY(type(0, LineColumn::TKco, QStringLiteral("331")));
+        QVERIFY(type(0, LineColumn::SotienVND, QStringLiteral("5.000")));
+        QVERIFY(type(0, LineColumn::Diengiai, QStringLiteral("Mua chịu")));
+    };
+    typeLine();
+    QVERIFY2(m_messages->texts.join('\n').contains(warning), qPrintable(m_messages->texts.join('\n')));
+    QVERIFY(pressCommand("cmdAdd", Qt::Key_H));   // "&Huỷ nhập"
+    QCOMPARE(child<QLineEdit>("Txtchedorieng")->text(), QStringLiteral("xem"));
+    QVERIFY(pressCommand("cmdAdd", Qt::Key_N));   // "&Nhập mới"
+    QCOMPARE(child<QLineEdit>("Txtchedorieng")->text(), QStringLiteral("nap"));
+    m_messages->texts.clear();
+    typeLine();
+    QVERIFY2(!m_messages->texts.join('\n').contains(warning), qPrintable(m_messages->texts.join('\n')));
+    m_messages->texts.clear();
+    save();
+    QCOMPARE(child<QLineEdit>("Txtchedorieng")->text(), QStringLiteral("xem"));
+    QCOMPARE(app().DulieuHTTK.scalar("SELECT count(*) FROM qhetaikhoan WHERE matkno = '661' AND matkco = '331'").toInt(),
+             1);
 }
 
 QTEST_MAIN(TestNapSave)

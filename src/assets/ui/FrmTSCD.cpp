@@ -406,7 +406,8 @@ void FrmTSCD::DatchedoTSCD(const QString &state)
             m_haomon->years()->setEnabled(true);
             showStatus(kXembanghaomon, true);
         } else {
-            showStatus(matchesChosenCaption(m_stateLabel->text()) ? kXemdachon : kXemdanhmuc, true);
+            // The label follows the list: the chosen assets while "Chọn" is ticked.
+            showStatus(m_filter->chosenBox()->isChecked() ? kXemdachon : kXemdanhmuc, true);
         }
         setState(QStringLiteral("xem"));
     }

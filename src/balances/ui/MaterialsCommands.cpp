@@ -3,16 +3,36 @@
 #include "app/MainCommands.h"
 #include "assets/ui/FrmTSCD.h"
 #include "balances/AssetCheck.h"
+#include "common/ui/FrmTbao.h"
 #include "common/ui/MousePointer.h"
 #include "session/AppState.h"
 #include "session/Thongbao.h"
 
+#include <QElapsedTimer>
+
 void mnuktraTS_Click()
 {
     AppState &s = app();
-    Hienthongbao(QStringLiteral("Đang kiểm tra sửa lỗi dữ liệu tài sản..."), QStringLiteral("thong bao"));
+    const QString checking = QStringLiteral("Đang kiểm tra sửa lỗi dữ liệu tài sản...");
+    Hienthongbao(checking, QStringLiteral("thong bao"));
     setHourglass();
-    const AssetCheckResult r = Kiemtradulieutaisan(s.DulieuVTTS, s.DulieuHTTK);
+    // The notice names the asset being checked: shown again every hundred
+    // assets, its text brought up to date at most every 100 ms between.
+    QElapsedTimer clock;
+    const auto progress = [&](int position, int) {
+        const QString text = checking + QStringLiteral("\r\n\r\nTài sản ") + QString::number(position)
+            + QStringLiteral("...");
+        if ((position - 1) % 100 == 0) {
+            closeNotice();
+            Hienthongbao(text, QStringLiteral("thong bao"));
+        } else if (clock.elapsed() < 100) {
+            return;
+        } else {
+            FrmTbao::setNoticeText(text);
+        }
+        clock.restart();
+    };
+    const AssetCheckResult r = Kiemtradulieutaisan(s.DulieuVTTS, s.DulieuHTTK, progress);
     setNormalPointer();
     closeNotice();
     if (!r.ok) {

@@ -115,7 +115,6 @@ bool NapEditCommand::start(bool summary)
     }
     vouchers().IDhientai = h.id;
     st.IDctdangxem = QLatin1Char(' ') + QString::number(h.id);
-    st.Capdacanhbao.clear();
 
     m_w->setMode(QStringLiteral("sua"));
     m_w->showStateLabel();

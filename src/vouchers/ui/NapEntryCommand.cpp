@@ -71,7 +71,6 @@ void NapEntryCommand::start()
     // simplified entry disable it again).
     bar->button("cmdDelete")->setEnabled(true);
     m_w->Datchedochungtu(QStringLiteral("nap"));
-    st.Capdacanhbao.clear();
 
     // The voucher shown: where the cancel returns, and what F6 repeats.
     vouchers().IDhientai = m_w->m_list.count() > 0 ? m_w->m_list.currentId() : 0;
