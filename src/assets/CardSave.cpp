@@ -166,6 +166,9 @@ QVariantMap Taodongghitang(const QVariantMap &card, const QString &kind)
     }
     line[QStringLiteral("dongiatang")] = price;
     line[QStringLiteral("strdongiatang")] = shown;
+    // The cost as typed; the recompute keeps it where the unit price gives it back.
+    line[QStringLiteral("nguyengiatang")] = number(card, "nguyengia");
+    line[QStringLiteral("strnguyengiatang")] = text(card, "strnguyengia");
     line[QStringLiteral("sohaomontang")] = number(card, "sotienhaomondauso");
     line[QStringLiteral("strsohaomontang")] = text(card, "strsotienhaomondauso");
     line[QStringLiteral("loaichitietnghm")] = kind;

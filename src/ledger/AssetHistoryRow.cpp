@@ -38,6 +38,7 @@ void postToHistoryRow(AssetPostingLine &l, AssetHistoryRow &r)
         r.slTang = l.soluong;
         r.strSlTang = l.strsoluong;
         r.dgTang = price;
+        r.ngTang = l.sotien;   // the cost as bought, whatever the quantity
     } else if (matchesPattern(l.loai, QStringLiteral("Ghi gi?m GT c?n l?i"))) {
         r.slGiam = l.soluong;
         r.strSlGiam = l.strsoluong;

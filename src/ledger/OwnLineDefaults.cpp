@@ -9,6 +9,10 @@ QString ownLineColumns()
 
 QVariantList ownLineValues()
 {
-    const QString source = app().Nguonmacdinh.trimmed();
+    return ownLineValues(app().Nguonmacdinh.trimmed());
+}
+
+QVariantList ownLineValues(const QString &source)
+{
     return {source, source, QStringLiteral("Đồng Việt Nam")};
 }

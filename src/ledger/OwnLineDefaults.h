@@ -10,3 +10,5 @@
 // ownLineColumns() starts with ", " to follow a column list.
 QString ownLineColumns();
 QVariantList ownLineValues();
+// The same with the funding source given (a closing line per source).
+QVariantList ownLineValues(const QString &source);

@@ -224,7 +224,7 @@ public:
         const qint64 openingDep = first.n[HMluyke];
         Text decNo, decDate, decReason;
         qint64 qtyDec = 0, valDec = 0;
-        qint64 runQ = 0, runCost = 0, runDep = 0;
+        qint64 runQ = 0, runCost = 0, runDep = 0, qtyIn = 0;
         double runP = 0;   // unit prices stay unrounded in the pass
 
         size_t reached = rows.size();
@@ -272,6 +272,7 @@ public:
             }
             setTwin(r, SLcuoi);
             double up = double(n[DGtang]), down = double(n[DGgiam]);
+            bool keptCost = false;
             if (m_kinds.has(r.kind, RecomputePrice)
                 && ((m_kinds.has(r.kind, IncreaseCost) && n[NGtang] > 0)
                     || (m_kinds.has(r.kind, DecreaseCost) && n[NGgiam] > 0))
@@ -280,24 +281,34 @@ public:
                 down = double(n[NGgiam]) / double(n[SLcuoi]) * 1000.0;
                 n[DGtang] = whole(up);
                 n[DGgiam] = whole(down);
+            } else if (keepsCost(n)) {
+                // A purchase keeps the cost its voucher says; its unit price
+                // is that cost shared out, unrounded.
+                up = double(n[NGtang]) / double(n[SLtang]) * 1000.0;
+                keptCost = true;
             }
             setTwin(r, DGtang);
             setTwin(r, DGgiam);
             runP += up - down;
             n[DGcuoi] = whole(runP);
             setTwin(r, DGcuoi);
-            if (n[SLtang] > 0 && up > 0)
+            if (keptCost) {
+                // the cost as bought stays
+            } else if (n[SLtang] > 0 && up > 0) {
                 n[NGtang] = whole(double(n[SLtang]) * up / 1000.0);
-            else if (n[SLtang] > 0)
+            } else if (n[SLtang] > 0) {
                 n[NGtang] = whole(double(n[SLtang]) * runP / 1000.0);
-            else if (up > 0)
+            } else if (up > 0) {
                 n[NGtang] = whole(double(n[SLcuoi]) * up / 1000.0);
+            }
             setTwin(r, NGtang);
+            qtyIn += std::max<qint64>(n[SLtang], 0);
             if (n[SLgiam] > 0) {
                 n[NGgiam] = whole(double(n[SLgiam]) * runP / 1000.0);
-                // The last units take the cost left, rounding remainder and all.
+                // The last units take the cost left, rounding remainder and
+                // all: up to half a thousandth per unit the asset took in.
                 const qint64 left = runCost + n[NGtang];
-                if (n[SLcuoi] == 0 && std::abs(n[NGgiam] - left) < 1000)
+                if (n[SLcuoi] == 0 && std::abs(n[NGgiam] - left) <= 1000 + qtyIn / 2000)
                     n[NGgiam] = left;
             }
             setTwin(r, NGgiam);
@@ -381,6 +392,16 @@ public:
     }
 
 private:
+    // An increase whose stored cost its rounded unit price multiplies back
+    // to, within that price's rounding: the cost as bought, kept.
+    static bool keepsCost(const qint64 *n)
+    {
+        if (n[SLtang] <= 0 || n[DGtang] <= 0 || n[NGtang] <= 0)
+            return false;
+        const double product = double(n[SLtang]) * double(n[DGtang]) / 1000.0;
+        return std::abs(double(n[NGtang]) - product) <= double(n[SLtang]) / 2000.0 + 1.0;
+    }
+
     static void setTwin(Row &r, Num i)
     {
         char buf[kTwinMax];

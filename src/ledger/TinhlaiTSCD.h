@@ -24,6 +24,8 @@ struct AssetRecompute {
 // derived unit prices and costs, running quantity, unit price, cost,
 // depreciation and residual value with their twins, the close of the last
 // row, and the card's current figures. kiemtra 10 marks faulty rows "(L)".
+// An increase keeps a stored cost that its rounded unit price gives back
+// (the cost as bought); the last units decreased take the cost left.
 //
 // nguon "tructiep": the asset's rows of chitietNGHM and its card in TSCD of
 // the schema given (the fixed-assets file, or its attached name); any other

@@ -21,6 +21,8 @@ private slots:
     void numbersFromTexts_data();
     void numbersFromTexts();
     void newCardGetsOpeningLineRecomputeAndStamp();
+    void newCardKeepsItsCost_data();
+    void newCardKeepsItsCost();
     void editReplacesOnlyTheDetailInUse();
     void deleteIsAllOrNothing_data();
     void deleteIsAllOrNothing();
@@ -182,6 +184,44 @@ void TestCardSave::newCardGetsOpeningLineRecomputeAndStamp()
     QCOMPARE(app().DulieuVTTS.scalar("SELECT group_concat(sohieuct) FROM chitietNGHM WHERE IDTSCD = ?",
                                      {second.id}).toString(),
              QStringLiteral("typed"));
+}
+
+void TestCardSave::newCardKeepsItsCost_data()
+{
+    QTest::addColumn<QString>("quantity");
+    QTest::addColumn<QString>("cost");
+    QTest::addColumn<qint64>("typed");   // the cost, stored thousandths
+    QTest::addColumn<qint64>("price");   // stored thousandths, rounded
+    // 1.000.000 / 3.000 = 333,333...; 100.000.000 / 3 = 33.333.333,333...
+    QTest::newRow("1.000.000 for 3.000") << "3.000" << "1.000.000" << qint64(1000000000) << qint64(333333);
+    QTest::newRow("100.000.000 for 3") << "3" << "100.000.000" << qint64(100000000000) << qint64(33333333333);
+}
+
+// A new card's cost stays as typed when its unit price does not divide it.
+void TestCardSave::newCardKeepsItsCost()
+{
+    QFETCH(QString, quantity);
+    QFETCH(QString, cost);
+    QFETCH(qint64, typed);
+    QFETCH(qint64, price);
+    QVariantMap card = newCard();
+    card["strsoluong"] = quantity;
+    card["strnguyengia"] = cost;
+    card["strgiatriconlai"] = cost;
+    Chuanbithetscd(card, true);
+    const CardWrite w = Ghithetscd(app().DulieuVTTS, app().DulieuHT.path(), card, 0, "chitietNGHM", "chitietNGHMtemp");
+    QVERIFY2(w.ok, qPrintable(w.error));
+    QSqlQuery q = app().DulieuVTTS.query(
+        QStringLiteral("SELECT c.Nguyengia, c.Strnguyengia, c.dongia, c.giatriconlai, h.nguyengiatang, h.Nguyengiacuoinam "
+                       "FROM TSCD c JOIN chitietNGHM h ON h.IDTSCD = c.id WHERE c.id = ?"),
+        {w.id});
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toLongLong(), typed);
+    QCOMPARE(q.value(1).toString(), cost);
+    QCOMPARE(q.value(2).toLongLong(), price);
+    QCOMPARE(q.value(3).toLongLong(), typed);
+    QCOMPARE(q.value(4).toLongLong(), typed);
+    QCOMPARE(q.value(5).toLongLong(), typed);
 }
 
 void TestCardSave::editReplacesOnlyTheDetailInUse()

@@ -37,6 +37,8 @@ private slots:
     void keyOpenedByAnotherAccountKeepsItsDetail();
     void shippedChartKeepsDetail();
     void ownVouchersNetWithTypedLines();
+    void closingBySourceNets_data();
+    void closingBySourceNets();
     void busyNextYearIsNotDamaged();
     void stockCarry_data();
     void stockCarry();
@@ -493,6 +495,88 @@ void TestYearEnd::ownVouchersNetWithTypedLines()
     // The closing trial balance: 120.000 on each side.
     QCOMPARE(m_next.scalar("SELECT sum(sodudaunamvndno) || '/' || sum(sodudaunamvndco) FROM sodudaunam").toString(),
              QStringLiteral("120000000/120000000"));
+}
+
+void TestYearEnd::closingBySourceNets_data()
+{
+    QTest::addColumn<qint64>("kp");   // spent on 661 from "Kinh phí CĐ" (the default), thousandths
+    QTest::addColumn<qint64>("dp");   // spent on 661 from "Đoàn phí CĐ"
+    QTest::newRow("both sources") << qint64(30000000) << qint64(20000000);
+    QTest::newRow("the other source only") << qint64(0) << qint64(50000000);
+    QTest::newRow("the default only") << qint64(50000000) << qint64(0);
+}
+
+// 661 spent from two funding sources and closed by the own B07- "Cả năm"
+// (II-A 50.000): one closing line per source, so 661 carries nothing and
+// 461 carries each source's spending. Income 100.000 (KP) + 40.000 (ĐP)
+// into 1111, spending 50.000 out of it: the trial balance is 140.000 a side.
+void TestYearEnd::closingBySourceNets()
+{
+    QFETCH(qint64, kp);
+    QFETCH(qint64, dp);
+    useShippedChart();
+    Napthongtinchung();
+    const QString kpName = QStringLiteral("Kinh phí CĐ"), dpName = QStringLiteral("Đoàn phí CĐ");
+    QCOMPARE(app().Nguonmacdinh, kpName);
+    auto typed = [](const QString &source) {
+        return QVariantMap{{"tennguonkinhphino", source}, {"Tennguonkinhphico", source}};
+    };
+    addLine("20260105", "1111", "4612", 100000000, typed(kpName));
+    addLine("20260106", "1111", "4612", 40000000, typed(dpName));
+    QVariantMap item = typed(kpName);
+    item.insert("MucNSCD", "30");
+    item.insert("TieumucNSCD", "00");
+    if (kp)
+        addLine("20260210", "661", "1111", kp, item);
+    item.insert("tennguonkinhphino", dpName);
+    item.insert("Tennguonkinhphico", dpName);
+    if (dp)
+        addLine("20260520", "661", "1111", dp, item);
+    Database &tc = app().DulieuTCCD;
+    QVERIFY(tc.exec("INSERT INTO baocaoNSCD (id, tendonvi, loaibaocao, kybaocao) VALUES (7, 'CĐ A', "
+                    "'B07-Báo cáo quyết toán', 'Cả năm')"));
+    QVERIFY(tc.exec("INSERT INTO chitieuNSCD (IDdonvi, masomuc, masotieumuc, soquyettoan) VALUES (7, 'II', 'A', ?)",
+                    {kp + dp}));
+    {
+        NSCDConnection c;
+        QVERIFY(c.open() && c.begin());
+        QVERIFY(Ghichungtuketchuyen(c, QStringLiteral("Cả năm"), QStringLiteral("2026"), 7));
+        QVERIFY(c.commit());
+    }
+    QStringList lines;
+    QSqlQuery l = tc.query("SELECT Matkno, Matkco, tennguonkinhphino, Tennguonkinhphico, Sotienvnd, Loaitien "
+                           "FROM chitietct WHERE IDnganhangno = 9999 ORDER BY chitietctid");
+    while (l.next())
+        lines << QStringLiteral("%1/%2|%3|%4|%5|%6").arg(l.value(0).toString(), l.value(1).toString(),
+                                                          l.value(2).toString(), l.value(3).toString(),
+                                                          l.value(4).toString(), l.value(5).toString());
+    QStringList wantLines;
+    if (kp)
+        wantLines << QStringLiteral("461/661|%1|%1|%2|%3").arg(kpName).arg(kp).arg(kVnd);
+    if (dp)
+        wantLines << QStringLiteral("461/661|%1|%1|%2|%3").arg(dpName).arg(dp).arg(kVnd);
+    QCOMPARE(lines, wantLines);
+
+    MessageRecorder m;
+    m.answers = {QStringLiteral("yes"), QStringLiteral("yes")};
+    chuyensodu(QStringLiteral("taikhoan"));
+    QCOMPARE(m.texts.last(), QStringLiteral("Đã chuyển xong số dư năm 2026 sang năm sau!"));
+    QStringList rows;
+    QSqlQuery q = m_next.query("SELECT matk, tennguonkinhphi, sodudaunamvndno, sodudaunamvndco FROM sodudaunam");
+    while (q.next())
+        rows << QStringLiteral("%1|%2|%3|%4").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                                                  q.value(3).toString());
+    QStringList want{QStringLiteral("1111||%1|0").arg(140000000 - kp - dp), "4612|Kinh phí CĐ|0|100000000",
+                     "4612|Đoàn phí CĐ|0|40000000"};
+    if (kp)
+        want << QStringLiteral("461|%1|%2|0").arg(kpName).arg(kp);
+    if (dp)
+        want << QStringLiteral("461|%1|%2|0").arg(dpName).arg(dp);
+    rows.sort();
+    want.sort();
+    QCOMPARE(rows, want);
+    QCOMPARE(m_next.scalar("SELECT sum(sodudaunamvndno) || '/' || sum(sodudaunamvndco) FROM sodudaunam").toString(),
+             QStringLiteral("140000000/140000000"));
 }
 
 // Another program holds next year's file and the user stops waiting: the

@@ -48,6 +48,8 @@ private slots:
     void failureLeavesEverything();
     void closingVoucher_data();
     void closingVoucher();
+    void closingVoucherExpenditure_data();
+    void closingVoucherExpenditure();
     void deleteReport_data();
     void deleteReport();
     void summaryClosing_data();
@@ -583,6 +585,48 @@ void TestNSCDSave::closingVoucher()
     QCOMPARE(q.value(8).toLongLong(), value);
     QCOMPARE(q.value(10).toString(), description);
     QCOMPARE(count(f, QStringLiteral("SELECT count(*) FROM tonghopchitietct")), value ? 1 : 0);
+}
+
+void TestNSCDSave::closingVoucherExpenditure_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("unitType");
+    QTest::addColumn<QStringList>("rows");   // "item sub-item text" of the report's lines
+    QTest::addColumn<qint64>("amount");      // closed 461/661, thousandths
+    const QString attached = QStringLiteral("Đơn vị trực thuộc (đơn vị sự nghiệp)");
+    // An attached unit's own B08b holds its spending in row II, never in II-A.
+    QTest::newRow("B08b: row II") << "B08b" << attached << QStringList{"I 00 80.000.000", "II 00 50.600.000"}
+                                  << qint64(50600000000);
+    // A B07- closes row II-A even beside a row II.
+    QTest::newRow("B07-: row II-A") << "B07-" << kGrassroots
+                                    << QStringList{"II 00 7.000", "II A 50.600.000", "I A 80.000.000"}
+                                    << qint64(50600000000);
+}
+
+// Saving the unit's own settlement closes the report's expenditure.
+void TestNSCDSave::closingVoucherExpenditure()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, unitType);
+    QFETCH(QStringList, rows);
+    QFETCH(qint64, amount);
+    int stt = 0;
+    for (const QString &r : rows)
+        QVERIFY(line(++stt, r.section(QLatin1Char(' '), 0, 0), r.section(QLatin1Char(' '), 1, 1),
+                     r.section(QLatin1Char(' '), 2)));
+    const NSCDSaveResult r = Ghibaocao(context("nap", type.toLatin1().constData(), QStringLiteral("Cả năm"), kWorking),
+                                       header(unitType), {});
+    QCOMPARE(int(r.outcome), int(NSCDSaveOutcome::Saved));
+    Database &f = app().DulieuTCCD;
+    QCOMPARE(closingVouchers(), QStringList{"1 " + kKetchuyenchidonvi + " năm " + app().Niendo});
+    QSqlQuery q = f.query(QStringLiteral("SELECT c.tsovnd, sum(l.Sotienvnd), group_concat(l.Matkno || '/' || l.Matkco), "
+                                         "(SELECT sum(sotienvnd) FROM tonghopchitietct) FROM chungtu c "
+                                         "JOIN chitietct l ON l.idct = c.id"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toLongLong(), amount);
+    QCOMPARE(q.value(1).toLongLong(), amount);
+    QCOMPARE(q.value(2).toString(), QStringLiteral("461/661"));
+    QCOMPARE(q.value(3).toLongLong(), amount);
 }
 
 void TestNSCDSave::deleteReport_data()

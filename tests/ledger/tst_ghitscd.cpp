@@ -1,5 +1,6 @@
 #include "DataSetFixture.h"
 
+#include "common/NumberText.h"
 #include "ledger/GhiTSCD.h"
 #include "session/AppState.h"
 
@@ -20,9 +21,12 @@ private slots:
     void failureChangesNothing();
     void lastNumberRefused();
     void lineWithoutCardIsRefused();
+    void costAsBought_data();
+    void costAsBought();
 
 private:
     DataSetFixture *m_set = nullptr;
+    qint64 m_idct = 50;   // the voucher line() writes to
     Database &tc() { return app().DulieuTCCD; }
     Database &vtts() { return app().DulieuVTTS; }
     qint64 num(const QString &sql, const QVariantList &p = {}) { return tc().scalar(sql, p).toLongLong(); }
@@ -52,6 +56,7 @@ void TestGhiTSCD::init()
 
 void TestGhiTSCD::cleanup()
 {
+    m_idct = 50;
     tc().detach("vtts");
     delete m_set;
     m_set = nullptr;
@@ -63,8 +68,8 @@ void TestGhiTSCD::line(int n, const char *no, const char *co, const char *kind, 
     QVERIFY(DataSetFixture::run(
         tc(), "INSERT INTO chitietct (idct, chitietctid, Matkno, Matkco, LoaibuttoanTS, TenVTTS, MasoVTTS, StrSoluong, "
               "Strsotienvnd, Diengiai, IDTSCD, IDloaitien, Tenphongbanno, tenloaiVTTS, Donvitinh, tylehaomon) "
-              "VALUES (50, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'Văn phòng', 'Máy móc', 'cái', 12500)",
-        {n, no, co, kind, name, code, qty, amount, desc, idtscd, idloaitien}));
+              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'Văn phòng', 'Máy móc', 'cái', 12500)",
+        {m_idct, n, no, co, kind, name, code, qty, amount, desc, idtscd, idloaitien}));
 }
 
 void TestGhiTSCD::newAssetFromCategory_data()
@@ -231,6 +236,62 @@ void TestGhiTSCD::lineWithoutCardIsRefused()
     // The line of asset 1 written before is undone with the rest.
     QCOMPARE(num("SELECT count(*) FROM vtts.chitietNGHM"), 1);
     QCOMPARE(text("SELECT linkCTTS FROM chitietct WHERE chitietctid = 1"), QString());
+}
+
+void TestGhiTSCD::costAsBought_data()
+{
+    QTest::addColumn<QString>("quantity");
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("kind");               // of the sales
+    QTest::addColumn<QStringList>("sold");            // quantity texts, one voucher each
+    QTest::addColumn<QList<qint64>>("taken");         // cost each sale takes, stored thousandths
+    // 1.000.000 / 3.000 = 333,333...: the rounded unit price gives back 999.999.
+    QTest::newRow("1.000.000 for 3.000") << "3.000" << "1.000.000" << "" << QStringList() << QList<qint64>();
+    // Shares of 100.000.000.000 thousandths: 1/3 -> 33.333.333.333 (66.666.666.667 left),
+    // 1/2 -> 33.333.333.333,5 to even 33.333.333.334, the last the 33.333.333.333 left.
+    QTest::newRow("100.000.000 for 3, sold 1, 1, 1")
+        << "3" << "100.000.000" << "Ghi giảm GT còn lại" << QStringList{"1", "1", "1"}
+        << QList<qint64>{33333333333, 33333333334, 33333333333};
+    // At the unit price 333,333333...: 333.333.333,3 each, the last the 333.333.334 left.
+    QTest::newRow("1.000.000 for 3.000, 1.000 off thrice")
+        << "3.000" << "1.000.000" << "ĐC giảm số lượng" << QStringList{"1.000", "1.000", "1.000"}
+        << QList<qint64>{333333333, 333333333, 333333334};
+}
+
+// The purchase enters the history and the card at the voucher's amount;
+// each sale takes its share and the last units take what is left.
+void TestGhiTSCD::costAsBought()
+{
+    QFETCH(QString, quantity);
+    QFETCH(QString, amount);
+    QFETCH(QString, kind);
+    QFETCH(QStringList, sold);
+    QFETCH(QList<qint64>, taken);
+    line(1, "2111", "1111", "Ghi tăng TS", "Máy chủ", "K", quantity.toUtf8(), amount.toUtf8(), "Mua máy");
+    QString error;
+    QVERIFY2(post(50, &error), qPrintable(error));
+    const qint64 cost = wholeThousandths(amount);
+    const QString card = "SELECT Nguyengia || '|' || Strnguyengia || '|' || giatriconlai FROM vtts.TSCD WHERE IDCTtang = 501";
+    QCOMPARE(text(card), QStringLiteral("%1|%2|%1").arg(cost).arg(amount));
+    QCOMPARE(text("SELECT Nguyengiatang || '|' || Strnguyengiatang || '|' || Nguyengiacuoinam FROM vtts.chitietNGHM "
+                  "WHERE linkCTTS LIKE '50-%'"),
+             QStringLiteral("%1|%2|%1").arg(cost).arg(amount));
+    const QString code = text("SELECT MasoVTTS FROM chitietct WHERE idct = 50");
+    qint64 left = cost;
+    for (int i = 0; i < sold.size(); ++i) {
+        m_idct = 51 + i;
+        QVERIFY(DataSetFixture::run(tc(), "INSERT INTO chungtu (id, ngayct, ngayctchuan, loaict, sohieuct) "
+                                          "VALUES (?, ?, ?, 'Phiếu thu', ?)",
+                                    {m_idct, QStringLiteral("10/0%1/2026").arg(4 + i),
+                                     QStringLiteral("20260") + QString::number(4 + i) + QStringLiteral("10"), QStringLiteral("PT %1").arg(i + 1)}));
+        line(1, "466", "2111", kind.toUtf8(), "Máy chủ", code.toUtf8(), sold.at(i).toUtf8(), "", "Bán", 501, 9999);
+        QVERIFY2(post(m_idct, &error), qPrintable(error));
+        QCOMPARE(num("SELECT Nguyengiagiam FROM vtts.chitietNGHM WHERE sohieuct = ?", {QStringLiteral("PT %1").arg(i + 1)}),
+                 taken.at(i));
+        left -= taken.at(i);
+        QCOMPARE(num("SELECT Nguyengia FROM vtts.TSCD WHERE IDCTtang = 501"), left);
+    }
+    QCOMPARE(left, sold.isEmpty() ? cost : 0);
 }
 
 QTEST_GUILESS_MAIN(TestGhiTSCD)

@@ -70,8 +70,9 @@ private slots:
                               "1|haomonnam|Tính hao mòn TS năm 2025|2025|31/12/2025|0",
                               "2|Ghi tăng TS|Nhập TS cũ|2021|01/01/2021|500000",
                               "2|Ghi giảm GT còn lại|Thanh ly|2026|30/06/2026|0"}));
+        // The card keeps its cost 1.000,001, not the 1.000 its rounded unit price gives back.
         QCOMPARE(column(f, "SELECT idcu, Sotienhaomonluyke, Giatriconlai FROM TSCD WHERE idcu > 0 ORDER BY idcu"),
-                 QStringList({"1|100000|900000", "2|0|0"}));
+                 QStringList({"1|100000|900001", "2|0|0"}));
     }
 
     void olderFinanceFileIsUpgraded()

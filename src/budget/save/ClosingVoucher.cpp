@@ -6,8 +6,11 @@
 #include "ledger/OwnLineDefaults.h"
 #include "platform/db/StoredText.h"
 #include "platform/text/Wildcard.h"
+#include "session/AppState.h"
 
 #include <QSqlQuery>
+
+#include <algorithm>
 
 const QString kChungtuketchuyen = QStringLiteral("Chứng từ kết chuyển");
 const QString kKetchuyenchidonvi = QStringLiteral("Kết chuyển chi của đơn vị");
@@ -37,6 +40,46 @@ QString lastDay(const QString &period)
     if (same(period, "Quý IV") || same(period, "6 tháng cuối năm") || same(period, "Cả năm"))
         return QStringLiteral("31/12");
     return {};
+}
+
+struct SourceAmount {
+    QString source;
+    qint64 amount = 0;
+};
+
+// The closing amount split by funding source: each source other than the
+// default closes what it spent on 661 up to the date key and left open, as
+// far as the total goes; the default source takes the rest. One part with
+// the whole total when 661 holds no other source.
+bool closedBySource(NSCDConnection &c, const QString &key, qint64 total, QList<SourceAmount> *parts)
+{
+    const QString fallback = app().Nguonmacdinh.trimmed();
+    QSqlQuery q = c.db().query(
+        QStringLiteral("SELECT src, sum(v) FROM ("
+                       "SELECT trim(ifnull(l.tennguonkinhphino, '')) AS src, ifnull(l.Sotienvnd, 0) AS v "
+                       "FROM main.chitietct l JOIN main.chungtu h ON h.id = l.idct "
+                       "WHERE substr(l.Matkno, 1, 3) = '661' AND ifnull(h.ngayctchuan, '') <= ? "
+                       "UNION ALL SELECT trim(ifnull(l.Tennguonkinhphico, '')), -ifnull(l.Sotienvnd, 0) "
+                       "FROM main.chitietct l JOIN main.chungtu h ON h.id = l.idct "
+                       "WHERE substr(l.Matkco, 1, 3) = '661' AND ifnull(h.ngayctchuan, '') <= ?) "
+                       "GROUP BY src COLLATE VN HAVING sum(v) > 0 ORDER BY src COLLATE VN"),
+        {key, key});
+    if (!q.isActive())
+        return false;
+    qint64 rest = total;
+    while (q.next()) {
+        const QString source = q.value(0).toString();
+        if (source.compare(fallback, Qt::CaseInsensitive) == 0)
+            continue;
+        const qint64 part = std::min(q.value(1).toLongLong(), rest);
+        if (part <= 0)
+            continue;
+        parts->append({source, part});
+        rest -= part;
+    }
+    if (rest != 0 || parts->isEmpty())
+        parts->prepend({fallback, rest});
+    return true;
 }
 } // namespace
 
@@ -110,13 +153,20 @@ bool Ghichungtuketchuyen(NSCDConnection &c, const QString &period, const QString
     const QString description = own(tenKyKetchuyen(p, year));
     const QString date = day + QLatin1Char('/') + year;
     const QString key = year + day.mid(3, 2) + day.left(2);
+    // The report's expenditure: row II-A, else row II (a B08b has no II-A).
     QSqlQuery amount = c.db().query(QStringLiteral("SELECT Soquyettoan FROM main.chitieuNSCD WHERE IDdonvi = ? AND "
-                                                   "masomuc = 'II' AND masotieumuc = 'A' LIMIT 1"),
+                                                   "masomuc = 'II' AND masotieumuc IN ('A', '00') "
+                                                   "ORDER BY masotieumuc = 'A' DESC, rowid LIMIT 1"),
                                     {reportId});
+    if (!amount.isActive())
+        return false;
     const bool hasAmount = amount.next();
     const qint64 value = hasAmount ? amount.value(0).toLongLong() : 0;
     const QString text = hasAmount ? Dinhdangso(value / 1000.0, 0) : QString();
     amount.finish();
+    QList<SourceAmount> parts;
+    if (!closedBySource(c, key, value, &parts))
+        return false;
     // The number follows the last closing voucher, read inside the transaction.
     const qint64 n = c.scalar(QStringLiteral("SELECT ifnull(max(soct), 0) + 1 FROM main.chungtu WHERE ") + kIsClosing)
                          .toLongLong();
@@ -130,11 +180,16 @@ bool Ghichungtuketchuyen(NSCDConnection &c, const QString &period, const QString
     const qint64 voucher = c.lastInsertId();
     const QString lineColumns = QStringLiteral("(id, idct, chitietctid, Diengiai, Matkno, Matkco, IDnganhangno, "
                                                "Sotienvnd, Strsotienvnd) ");
-    if (!c.exec(QStringLiteral("INSERT INTO main.chitietct ") + lineColumns.chopped(2) + ownLineColumns()
-                    + QStringLiteral(") SELECT ifnull(max(id), 0) + 1, ?, 1, ?, '461', '661', 9999, ?, ?, ?, ?, ? "
-                                     "FROM main.chitietct"),
-                QVariantList{voucher, description, value, storedText(text)} + ownLineValues()))
-        return false;
+    qint64 lineNo = 0;
+    for (const SourceAmount &part : std::as_const(parts)) {
+        const QString shown = hasAmount ? Dinhdangso(part.amount / 1000.0, 0) : QString();
+        if (!c.exec(QStringLiteral("INSERT INTO main.chitietct ") + lineColumns.chopped(2) + ownLineColumns()
+                        + QStringLiteral(") SELECT ifnull(max(id), 0) + 1, ?, ?, ?, '461', '661', 9999, ?, ?, ?, ?, ? "
+                                         "FROM main.chitietct"),
+                    QVariantList{voucher, ++lineNo, description, part.amount, storedText(shown)}
+                        + ownLineValues(part.source)))
+            return false;
+    }
     if (value > 0
         && !c.exec(QStringLiteral("INSERT INTO main.tonghopchitietct ") + lineColumns
                        + QStringLiteral("SELECT ifnull(max(id), 0) + 1, ?, 1, ?, '461', '661', 9999, ?, ? "

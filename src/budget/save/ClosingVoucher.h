@@ -24,8 +24,9 @@ bool xoaChungtu(NSCDConnection &c, const QString &where, const QVariantList &par
 
 // The closing voucher of the unit's own settlement of a period: skipped when
 // a longer period's voucher covers it; replaces the vouchers of the period
-// and of the shorter periods it covers; 461/661 by row II-A of report
-// `reportId`. Runs inside the caller's transaction.
+// and of the shorter periods it covers; 461/661 by the expenditure of report
+// `reportId` (row II-A, else row II), one line per funding source that 661
+// holds open up to the period's end. Runs inside the caller's transaction.
 bool Ghichungtuketchuyen(NSCDConnection &c, const QString &period, const QString &year, qint64 reportId);
 
 // Removes the unit's own closing vouchers of a period (a deleted report).
