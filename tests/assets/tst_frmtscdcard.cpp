@@ -378,7 +378,7 @@ void TestFrmTSCDCard::historyTyped()
     type(history, 1, 3, QStringLiteral("1"));
     QCOMPARE(int(m_h.messages->texts.size()), told);
     QCOMPARE(history->model()->rowCount(), 3);
-    type(history, 1, 6, QStringLiteral("1.000"));
+    type(history, history->currentIndex().row(), 6, QStringLiteral("1.000"));
     QCOMPARE(m_h.messages->texts.last(), QStringLiteral("Phải nhập ngày chứng từ để xếp thứ tự các dòng chi tiết tăng "
                                                       "giảm nguyên giá, hao mòn"));
     QCOMPARE(history->currentIndex().column(), 2);   // the line's date is next

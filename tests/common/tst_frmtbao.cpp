@@ -462,17 +462,19 @@ void TestFrmTbao::questionIsNeverMinimised()
     KeyboardWindow w;
     QVERIFY(w.giveKeyboardTo(w.first));
     bool cameBack = false;
+    bool answerable = false;
     whenShown([&](QWidget *dlg) {
         dlg->setWindowState(dlg->windowState() | Qt::WindowMinimized);
         cameBack = QTest::qWaitFor([dlg] { return !(dlg->windowState() & Qt::WindowMinimized) && dlg->isVisible(); },
                                    2000);
-        QTest::qWaitFor([dlg] { return dlg->isAncestorOf(QApplication::focusWidget()); }, 2000);
+        answerable = QTest::qWaitFor([dlg] { return dlg->isAncestorOf(QApplication::focusWidget()); }, 2000);
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dlg, Qt::Key_C, Qt::AltModifier);
         if (!QTest::qWaitFor([dlg] { return !dlg->isVisible(); }, 1000))
             static_cast<QDialog *>(dlg)->done(0);
     });
     QCOMPARE(Hienthongbao(QStringLiteral("Có xoá không ?"), QStringLiteral("yesno")), QStringLiteral("yes"));
     QVERIFY(cameBack);
+    QVERIFY(answerable);
 }
 
 QTEST_MAIN(TestFrmTbao)

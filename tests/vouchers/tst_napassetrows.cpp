@@ -299,14 +299,15 @@ void TestNapAssetRows::purchaseLineAfterItsVouchersOtherLine()
     const QModelIndex second = grid->model()->index(1, int(LineColumn::Diengiai));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(second).center());
     QTRY_COMPARE(grid->currentIndex().row(), 1);
-    m_messages->answers << QStringLiteral("yes") << QStringLiteral("yes");
+    m_messages->answers = {QStringLiteral("yes")};
     QVERIFY(userkeys::press(Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier));
     QCOMPARE(num(app().DulieuHT, "SELECT count(*) FROM chitietcttemp"), 1);
     QTRY_COMPARE(grid->currentIndex().row(), 0);
+    m_messages->answers = {QStringLiteral("yes")};   // the purchase line's question
     QVERIFY(userkeys::press(Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier));
     for (const QString &t : std::as_const(m_messages->texts))
         QVERIFY2(!t.startsWith(QStringLiteral("Không bỏ được")), qPrintable(t));
-    QCOMPARE(num(app().DulieuHT, "SELECT count(*) FROM chitietcttemp"), 0);
+    QVERIFY2(num(app().DulieuHT, "SELECT count(*) FROM chitietcttemp") == 0, qPrintable(m_messages->texts.join('|')));
     QVERIFY(userkeys::alt('H'));   // "&Huỷ sửa"
     QCOMPARE(text("Txtchedorieng"), QStringLiteral("xem"));
 }
