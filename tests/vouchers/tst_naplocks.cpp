@@ -27,6 +27,7 @@ private slots:
     void refusedDateStopsTheSave();
     void expandedBankStopsTheSave_data();
     void expandedBankStopsTheSave();
+    void filledBudgetItemStopsTheSave();
     void emptiedForeignAmountEmptiesDong_data();
     void emptiedForeignAmountEmptiesDong();
     void gridFocusShowsTheColumnsGroup_data();
@@ -55,7 +56,10 @@ void TestNapLocks::init()
                && DataSetFixture::run(ht, "INSERT INTO qhetaikhoan (matkno, matkco) VALUES ('661', '111'), "
                                           "('661', '112')")
                && DataSetFixture::run(ht, "INSERT INTO nganhang (tennganhang, sohieutaikhoannganhang, chutat) "
-                                          "VALUES ('Ngân hàng Công thương', '7100', 'vtb')");
+                                          "VALUES ('Ngân hàng Công thương', '7100', 'vtb')")
+               && DataSetFixture::run(ht, "DELETE FROM MLNSCD")
+               && DataSetFixture::run(ht, "INSERT INTO MLNSCD (muc, tieumuc, chitieu, ketoan) VALUES "
+                                          "('31', '00', 'Chi lương', 1), ('31', '02', 'Phụ cấp', 1)");
     };
     QVERIFY(start({.seed = seed, .area = {1200, 800}, .activeArea = true, .thisYear = true}));
     QVERIFY(DataSetFixture::run(app().DulieuTCCD, "INSERT INTO chungtu (loaict, soct, sohieuct, ngayct, ngayctchuan, "
@@ -273,6 +277,38 @@ void TestNapLocks::expandedBankStopsTheSave()
     QTRY_COMPARE(text("Txtchedorieng"), QStringLiteral("xem"));
     QCOMPARE(app().DulieuTCCD.scalar("SELECT Tennganhangco || '/' || SHtaikhoannganhangco FROM chitietct").toString(),
              QStringLiteral("Ngân hàng Công thương/7100"));
+}
+
+// A union sub-item typed into its box and found in the index as Alt+G
+// leaves it: its name is filled, the caret goes to the line's item and the
+// save stops; the next Alt+G saves what is shown.
+void TestNapLocks::filledBudgetItemStopsTheSave()
+{
+    typeLine();
+    auto *item = child<QLineEdit>("TxtmucNSCD");
+    auto *subItem = child<QLineEdit>("TxttieumucNSCD");
+    for (QLineEdit *b : {item, subItem}) {
+        QTest::mouseClick(b, Qt::LeftButton);
+        QTRY_VERIFY(b->hasFocus());
+        QTest::qWait(20);   // the box selects its text as it takes the keyboard
+        for (const QChar c : QString(b == item ? "31" : "02"))
+            press(Qt::Key(Qt::Key_0 + c.digitValue()));
+    }
+    QCOMPARE(item->text(), QStringLiteral("31"));
+    QCOMPARE(subItem->text(), QStringLiteral("02"));
+    m_messages->texts.clear();
+    QVERIFY(pressCommand("cmdUpdate", Qt::Key_G));
+    QCOMPARE(text("Txtchedorieng"), QStringLiteral("nap"));
+    QCOMPARE(app().DulieuTCCD.scalar("SELECT count(*) FROM chungtu").toInt(), 1);
+    QCOMPARE(text("TxtchitieuNSCD"), QStringLiteral("Phụ cấp"));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(m_grid));
+    QCOMPARE(m_grid->currentIndex().column(), int(LineColumn::MucCD));
+    m_messages->answers = {QStringLiteral("no"), QStringLiteral("no")};
+    QVERIFY(pressCommand("cmdUpdate", Qt::Key_G));
+    QTRY_COMPARE(text("Txtchedorieng"), QStringLiteral("xem"));
+    QCOMPARE(app().DulieuTCCD.scalar("SELECT mucNSCD || '/' || tieumucNSCD || '/' || chitieuNSCD FROM chitietct")
+                 .toString(),
+             QStringLiteral("31/02/Phụ cấp"));
 }
 
 QTEST_MAIN(TestNapLocks)
