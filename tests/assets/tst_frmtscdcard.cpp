@@ -422,14 +422,29 @@ void TestFrmTSCDCard::historyTyped()
     type(history, 0, 12, QStringLiteral("1,2,3"));
     QVERIFY(!m_h.messages->texts.last().isEmpty());
     QCOMPARE(work("SELECT sohaomontang FROM chitietNGHMtemp"), QStringLiteral("0"));
-    // A line typed without its date: the warning.
+    // A line typed without its date: the warning comes on its next cell,
+    // not on the first one that starts the line.
+    const int told = int(m_h.messages->texts.size());
     type(history, 1, 3, QStringLiteral("1"));
+    QCOMPARE(int(m_h.messages->texts.size()), told);
+    QCOMPARE(history->model()->rowCount(), 3);
+    type(history, history->currentIndex().row(), 6, QStringLiteral("1.000"));
     QCOMPARE(m_h.messages->texts.last(), QStringLiteral("Phải nhập ngày chứng từ để xếp thứ tự các dòng chi tiết tăng "
                                                       "giảm nguyên giá, hao mòn"));
+    QCOMPARE(history->currentIndex().column(), 2);   // the line's date is next
     QCOMPARE(history->model()->rowCount(), 3);
     // A refused date leaves the cell empty.
     type(history, 0, 1, QStringLiteral("31/2"));
     QCOMPARE(m_h.messages->texts.last(), QStringLiteral("Cần nhập lại ngày tháng năm cho đúng!"));
+    // A refused amount being typed when Alt+G comes stops the save.
+    AssetWindowHarness::clickCell(history, 0, 12);
+    press(Qt::Key_F2);
+    press(Qt::Key_A, Qt::ControlModifier);
+    AssetWindowHarness::typeKeys(QStringLiteral("12x"));
+    alt("cmdUpdate");
+    QCOMPARE(state(), QStringLiteral("nap"));
+    QTRY_VERIFY(history->hasFocus());
+    QCOMPARE(work("SELECT sohaomontang FROM chitietNGHMtemp ORDER BY id LIMIT 1"), QStringLiteral("0"));
     // Saved: the typed lines take the opening line's place.
     type(history, 0, 1, QStringLiteral("1/1"));
     alt("cmdUpdate");
@@ -487,6 +502,18 @@ void TestFrmTSCDCard::transfersAndRepairsTyped()
              QStringLiteral("20260603|2500000|2.500"));
     type(repairs, 1, 7, QStringLiteral("abc"));
     QCOMPARE(work("SELECT sotiensua FROM suachuaTSCDtemp ORDER BY id DESC"), QStringLiteral("2500000"));
+    // An amount still being typed when Alt+G comes, refused by its rule,
+    // stops the save: the keyboard is back in the grid.
+    AssetWindowHarness::clickCell(repairs, 1, 7);
+    press(Qt::Key_F2);
+    press(Qt::Key_A, Qt::ControlModifier);
+    AssetWindowHarness::typeKeys(QStringLiteral("12x"));
+    alt("cmdUpdate");
+    QVERIFY2(m_h.messages->texts.last().startsWith(QStringLiteral("'12x' không phải là số!")),
+             qPrintable(m_h.messages->texts.last()));
+    QCOMPARE(state(), QStringLiteral("sua"));
+    QTRY_VERIFY(repairs->hasFocus());
+    QCOMPARE(count("SELECT count(*) FROM SuachuaTSCD WHERE IDTSCD = 3 AND sotiensua = 2500000"), qint64(0));
     // A note still being typed when Alt+G comes is saved with the line.
     AssetWindowHarness::clickCell(repairs, 1, 8);
     press(Qt::Key_F2);

@@ -34,6 +34,7 @@ private slots:
     void cancelledEditBringsBackDeletedRows();
     void stockBookRebuildsFiltersAndPrints_data();
     void stockBookRebuildsFiltersAndPrints();
+    void typedFilterAppliesNothing();
     void leftCellsCompleteFromTheLists_data();
     void leftCellsCompleteFromTheLists();
     void f5PicksIntoTheRow_data();
@@ -51,6 +52,9 @@ private:
     // The reference rows the opening stock is completed from, with its lists read again.
     void seedLists();
     void activate();
+    // An entry taken from a drop-down list by keys: the caret put in its box
+    // with the mouse, Alt+Down, the arrows and Enter.
+    static bool chooseFromList(QComboBox *combo, const QString &entry);
     // Columns 0 to 3 of the first row as shown.
     QStringList shownCells() const
     {
@@ -254,8 +258,7 @@ void TestFrmVattu::stockBookRebuildsFiltersAndPrints()
     // The warehouse filter: choosing from the list ticks the box.
     auto *kho = child<QComboBox>("DBCombotenkhodanhap");
     QCOMPARE(kho->count(), 2);
-    kho->setCurrentIndex(1);
-    emit kho->activated(1);
+    QVERIFY(chooseFromList(kho, kho->itemText(1)));
     QVERIFY(child<QCheckBox>("Checktenkhodanhap")->isChecked());
     QCOMPARE(m_w->rows().recordCount(), 1);
     if (!answer.isEmpty())
@@ -369,6 +372,57 @@ void TestFrmVattu::calculatorOnDoubleClickAndF8()
     QCOMPARE(calc->findChild<QLineEdit *>("Txttinhtoan")->text(), QStringLiteral("5"));
     calc->hide();
     forms().Dangmobangtinh = false;
+}
+
+bool TestFrmVattu::chooseFromList(QComboBox *combo, const QString &entry)
+{
+    const int i = combo->findText(entry);
+    if (i < 0 || !combo->lineEdit())
+        return false;
+    combo->window()->activateWindow();
+    if (!QTest::qWaitForWindowActive(combo->window()))
+        return false;
+    QTest::mouseClick(combo->lineEdit(), Qt::LeftButton);
+    if (!QTest::qWaitFor([combo] { return combo->lineEdit()->hasFocus(); }, 1000))
+        return false;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::AltModifier);
+    if (!QTest::qWaitFor([combo] { return combo->view()->isVisible(); }, 1000))
+        return false;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+    for (int k = 0; k < i; ++k)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    return QTest::qWaitFor([combo] { return !combo->view()->isVisible(); }, 1000) && combo->currentText() == entry;
+}
+
+// A warehouse typed into the filter box and left with Tab applies nothing;
+// ticking the box then filters by it, as does a choice from the list.
+void TestFrmVattu::typedFilterAppliesNothing()
+{
+    seedRow("Kho A", "Bút bi", "B01", "2.000", "5");
+    seedRow("Kho B", "Giấy A4", "G01", "5.000", "10");
+    m_w = FrmVattu::openSokho();
+    QVERIFY(m_w);
+    auto *kho = child<QComboBox>("DBCombotenkhodanhap");
+    auto *check = child<QCheckBox>("Checktenkhodanhap");
+    m_w->window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_w->window()));
+    QTest::mouseClick(kho->lineEdit(), Qt::LeftButton);
+    QTRY_VERIFY(kho->lineEdit()->hasFocus());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Kho B"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(!kho->lineEdit()->hasFocus());
+    QVERIFY(!check->isChecked());
+    QCOMPARE(m_w->rows().recordCount(), 2);
+    // The box ticked: the typed warehouse filters.
+    QTest::mouseClick(check, Qt::LeftButton);
+    QVERIFY(check->isChecked());
+    QCOMPARE(m_w->rows().recordCount(), 1);
+    // Another warehouse from the list.
+    QVERIFY(chooseFromList(kho, QStringLiteral("Kho A")));
+    QVERIFY(check->isChecked());
+    QCOMPARE(m_w->rows().recordCount(), 1);
+    QCOMPARE(m_w->rows().value(QStringLiteral("tenkho")).toString(), QStringLiteral("Kho A"));
 }
 
 QTEST_MAIN(TestFrmVattu)

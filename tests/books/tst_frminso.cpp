@@ -59,6 +59,7 @@ private slots:
     void printShortcutLeavesTheBox_data();
     void printShortcutLeavesTheBox();
     void printShortcutChecksTheTypedAccount();
+    void noBookChosenUntilClickOrEnter();
 
 private:
     QStringList items(const char *name);
@@ -152,7 +153,10 @@ void TestFrmInso::chon(const QString &title)
     auto *list = c<QListWidget>("List1");
     const auto found = list->findItems(title, Qt::MatchExactly);
     QCOMPARE(found.size(), 1);
-    list->setCurrentItem(found.first());
+    // Clicked, as a user chooses a book.
+    list->scrollToItem(found.first());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
+    QCOMPARE(list->currentItem(), found.first());
 }
 
 void TestFrmInso::shortAndFullList_data()
@@ -915,6 +919,34 @@ void TestFrmInso::printShortcutChecksTheTypedAccount()
     QCOMPARE(tk->currentText(), QString("999"));
     QTest::qWait(200);
     QCOMPARE(m_previews, 0);
+}
+
+// Opened, no book is chosen and "In" is off, also once the list has the
+// keyboard and a period is typed; Enter on a book chooses it.
+void TestFrmInso::noBookChosenUntilClickOrEnter()
+{
+    showActive();
+    auto *list = c<QListWidget>("List1");
+    auto *in = c<QPushButton>("Cmdin");
+    list->setFocus(Qt::TabFocusReason);   // the keyboard comes to the list
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(list));
+    QCOMPARE(c<QLineEdit>("Txttenso")->text(), QString());
+    QVERIFY(!in->isEnabled());
+    into("Txtthang");
+    QTest::keyClicks(QApplication::focusWidget(), "cn");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(!c<QLineEdit>("Txtthang")->text().isEmpty());   // the year's shortcut taken
+    QCOMPARE(c<QLineEdit>("Txttenso")->text(), QString());
+    QVERIFY(!in->isEnabled());
+    // Back in the list: Down and Enter choose the second book.
+    list->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(list));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCOMPARE(c<QLineEdit>("Txttenso")->text(), QString());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(c<QLineEdit>("Txttenso")->text(), list->item(list->currentRow())->text());
+    QVERIFY(!c<QLineEdit>("Txttenso")->text().isEmpty());
+    QVERIFY(in->isEnabled());
 }
 
 QTEST_MAIN(TestFrmInso)

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPushButton>
+#include <QTableView>
 #include <QSqlRecord>
 #include <QtTest>
 
@@ -39,6 +40,8 @@ private slots:
     void resaveAll_data();
     void resaveAll();
     void resaveNotWhileEditing();
+    void figureBeingTypedIsSaved_data();
+    void figureBeingTypedIsSaved();
 
 private:
     QString registerText() const;
@@ -377,6 +380,53 @@ void TestFrmNSCDSave::resaveNotWhileEditing()
     QCOMPARE(DataSetFixture::snapshot({&app().DulieuHT}), work);
     QCOMPARE(DataSetFixture::snapshot({&app().DulieuTCCD}), finance);
     QVERIFY(m_h.press("cmdsua"));
+}
+
+void TestFrmNSCDSave::figureBeingTypedIsSaved_data()
+{
+    QTest::addColumn<qint64>("id");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("B14-") << qint64(2) << "B14-" << "StrSodutoan" << "4321" << "4.321";
+    QTest::newRow("B07-") << qint64(3) << "B07-" << "StrSoquyettoan" << "4321" << "4.321";
+    QTest::newRow("B08b") << qint64(3) << "B08b" << "StrSoquyettoan" << "4321" << "4.321";
+}
+
+// A figure typed into a cell and saved by Alt+G without Enter is finished
+// by its cell rules first, in every grid; a refused figure stops the save.
+void TestFrmNSCDSave::figureBeingTypedIsSaved()
+{
+    QFETCH(qint64, id);
+    QFETCH(QString, type);
+    QFETCH(QString, column);
+    QFETCH(QString, stored);
+    QVERIFY(app().DulieuTCCD.exec(QStringLiteral("UPDATE baocaoNSCD SET loaibaocao = ? WHERE id = 3"), {ten(type.toLatin1())}));
+    m_h.close();
+    installNSCDCommands();
+    QVERIFY(m_h.open());
+    moveToId(id);
+    editHere();
+    const int row = m_h.itemRow(QStringLiteral("23"));
+    QVERIFY(row >= 0);
+    QTableView *grid = m_h.shownReportGrid();
+    const int at = 4;   // "Dự toán năm nay" of B14-, "Số quyết toán" of B07- and B08b
+    QVERIFY(m_h.clickCell(row, at));
+    QFETCH(QString, typed);
+    m_h.typeKeys(typed);
+    QVERIFY(grid->isAncestorOf(QApplication::focusWidget()));   // the cell editor
+    m_h.messages->answers = {QStringLiteral("no")};
+    m_h.key(Qt::Key_G, Qt::AltModifier);
+    QTest::qWait(250);   // the button's animated click
+    const QString value = app().DulieuTCCD.scalar(QStringLiteral("SELECT ") + column + QStringLiteral(
+                                                      " FROM chitieuNSCD WHERE IDdonvi = ? AND masomuc = '23' "
+                                                      "AND masotieumuc = '00'"), {id}).toString();
+    // Only the review question of the settlement's cross-checks may come ("no": saved).
+    for (const QString &t : std::as_const(m_h.messages->texts))
+        QVERIFY2(t.startsWith(QStringLiteral("(căn trái)")), qPrintable(t));
+    QCOMPARE(m_h.window->context().Txtchedorieng, QStringLiteral("xem"));
+    QCOMPARE(value, stored);
 }
 
 QTEST_MAIN(TestFrmNSCDSave)

@@ -27,6 +27,7 @@ private slots:
     void f3GoesToTheNextRowInTheGrid();
     void gridHeadingsAreTheCaptions_data();
     void gridHeadingsAreTheCaptions();
+    void altLettersOfNoCommandTypeNothing();
 
 private:
     void open(const QString &table, const QString &source);
@@ -272,6 +273,24 @@ void TestFrmTaikhoan::gridHeadingsAreTheCaptions()
         if (!grid->isColumnHidden(c))
             shown << grid->model()->headerData(c, Qt::Horizontal).toString();
     QCOMPARE(shown, headings);
+}
+
+// While adding, Alt+N ("Nhập mới" is off) and Alt+K (no command) type
+// nothing into the selected code.
+void TestFrmTaikhoan::altLettersOfNoCommandTypeNothing()
+{
+    open("taikhoan", "select * from taikhoan order by mataikhoan");
+    click("cmdAdd");
+    const QString mode = m_w->mode();
+    type("Mmataikhoan", "1111");
+    auto *code = child<QLineEdit>("Mmataikhoan");
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(code));
+    QVERIFY(userkeys::press(Qt::Key_A, Qt::ControlModifier));
+    QVERIFY(userkeys::press(Qt::Key_N, Qt::AltModifier));
+    QVERIFY(userkeys::press(Qt::Key_K, Qt::AltModifier));
+    QCOMPARE(code->text(), QString("1111"));
+    QCOMPARE(m_w->mode(), mode);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(code));
 }
 
 QTEST_MAIN(TestFrmTaikhoan)

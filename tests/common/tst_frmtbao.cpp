@@ -75,6 +75,7 @@ private slots:
     void keyboardComesBackToTheMainWindow();
     void linesShowWhole();
     void veryLongTextStaysOnScreen();
+    void questionIsNeverMinimised();
 };
 
 void TestFrmTbao::kindsAndAnswers_data()
@@ -284,8 +285,12 @@ void TestFrmTbao::keyboardComesBack()
     });
     QTEST(Hienthongbao(QStringLiteral("Một câu hỏi"), kind), "answer");
     QVERIFY(tookKeyboard);
-    QCOMPARE(title, QStringLiteral("Thông báo"));
-    QVERIFY(flags & Qt::WindowTitleHint);
+    // No title bar and no window button: a border only.
+    QVERIFY(title.isEmpty());
+    QVERIFY(flags & Qt::CustomizeWindowHint);
+    for (Qt::WindowType hint : {Qt::WindowTitleHint, Qt::WindowSystemMenuHint, Qt::WindowMinimizeButtonHint,
+                                Qt::WindowMaximizeButtonHint, Qt::WindowCloseButtonHint, Qt::WindowContextHelpButtonHint})
+        QVERIFY(!(flags & hint));
     QTRY_COMPARE(QApplication::activeWindow(), &w.window);
     QTRY_COMPARE(QApplication::focusWidget(), w.second);
     QVERIFY(!w.first->hasFocus());
@@ -448,6 +453,28 @@ void TestFrmTbao::veryLongTextStaysOnScreen()
     QVERIFY(area.isValid());
     QVERIFY(area.bottom() < button.top());
     QVERIFY(scroll > 0);
+}
+
+void TestFrmTbao::questionIsNeverMinimised()
+{
+    // The window manager minimises the question: it comes back and the
+    // keyboard still answers it.
+    KeyboardWindow w;
+    QVERIFY(w.giveKeyboardTo(w.first));
+    bool cameBack = false;
+    bool answerable = false;
+    whenShown([&](QWidget *dlg) {
+        dlg->setWindowState(dlg->windowState() | Qt::WindowMinimized);
+        cameBack = QTest::qWaitFor([dlg] { return !(dlg->windowState() & Qt::WindowMinimized) && dlg->isVisible(); },
+                                   2000);
+        answerable = QTest::qWaitFor([dlg] { return dlg->isAncestorOf(QApplication::focusWidget()); }, 2000);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dlg, Qt::Key_C, Qt::AltModifier);
+        if (!QTest::qWaitFor([dlg] { return !dlg->isVisible(); }, 1000))
+            static_cast<QDialog *>(dlg)->done(0);
+    });
+    QCOMPARE(Hienthongbao(QStringLiteral("Có xoá không ?"), QStringLiteral("yesno")), QStringLiteral("yes"));
+    QVERIFY(cameBack);
+    QVERIFY(answerable);
 }
 
 QTEST_MAIN(TestFrmTbao)

@@ -23,6 +23,7 @@ private slots:
     void resaveKeepsEveryLinesPart();
     void purchaseLineDeletedInAnEdit_data();
     void purchaseLineDeletedInAnEdit();
+    void purchaseLineAfterItsVouchersOtherLine();
     void depreciationLineDeleted_data();
     void depreciationLineDeleted();
 
@@ -278,6 +279,37 @@ void TestNapAssetRows::depreciationLineDeleted()
     QCOMPARE(num(vtts(), "SELECT count(*) FROM chitietNGHM WHERE linkCTTS = '12-10007'"), 0);
     QCOMPARE(num(vtts(), "SELECT Sotienhaomonluyke FROM TSCD WHERE id = 1"), 0);
     QCOMPARE(num(vtts(), "SELECT Nguyengia FROM TSCD WHERE id = 1"), 10000000000);
+}
+
+// Another asset line of the same voucher deleted earlier in the edit: its
+// history row counts as the voucher's own, and the purchase line goes too.
+void TestNapAssetRows::purchaseLineAfterItsVouchersOtherLine()
+{
+    QVERIFY(DataSetFixture::run(vtts(), "INSERT INTO TSCD (id, tents, sohieuts, MaloaiTS, SoTS, IDCTtang) "
+                                        "VALUES (2, 'Máy chiếu', '4-0002', '4', 2, 600)"));
+    QVERIFY(voucher(7, "Phiếu chi", "PC 7",
+                    {{1, "211", "1111", "15.000.000", "Ghi tăng TS", "4-0002", "Máy chiếu", 0, "7-10001"},
+                     {2, "466", "2141", "1.000.000", "Ghi tăng hao mòn", "4-0002", "Máy chiếu", 0, "7-20001"}}));
+    QVERIFY(history(2, "7-10001", "PC 7", "Ghi tăng TS", 15000000000, 0, 1000));
+    QVERIFY(history(2, "7-20001", "PC 7", "Ghi tăng hao mòn", 0, 1000000000));
+    QVERIFY(openOn(7));
+    QVERIFY(userkeys::alt('S'));
+    QCOMPARE(text("Txtchedorieng"), QStringLiteral("sua"));
+    NapLineGrid *grid = lineGrid();
+    const QModelIndex second = grid->model()->index(1, int(LineColumn::Diengiai));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(second).center());
+    QTRY_COMPARE(grid->currentIndex().row(), 1);
+    m_messages->answers = {QStringLiteral("yes")};
+    QVERIFY(userkeys::press(Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier));
+    QCOMPARE(num(app().DulieuHT, "SELECT count(*) FROM chitietcttemp"), 1);
+    QTRY_COMPARE(grid->currentIndex().row(), 0);
+    m_messages->answers = {QStringLiteral("yes")};   // the purchase line's question
+    QVERIFY(userkeys::press(Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier));
+    for (const QString &t : std::as_const(m_messages->texts))
+        QVERIFY2(!t.startsWith(QStringLiteral("Không bỏ được")), qPrintable(t));
+    QVERIFY2(num(app().DulieuHT, "SELECT count(*) FROM chitietcttemp") == 0, qPrintable(m_messages->texts.join('|')));
+    QVERIFY(userkeys::alt('H'));   // "&Huỷ sửa"
+    QCOMPARE(text("Txtchedorieng"), QStringLiteral("xem"));
 }
 
 QTEST_MAIN(TestNapAssetRows)

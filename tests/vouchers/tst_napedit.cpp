@@ -30,6 +30,7 @@ private slots:
     void editStartsFromTheStoredVoucher();
     void memoriesLastAcrossReopening();
     void budgetItemRepeatedIsStoredAsShown();
+    void newVoucherRepeatsTheVoucherShown();
 
 private:
     void voucher(qint64 id, const QString &manv = {});
@@ -290,6 +291,35 @@ void TestNapEdit::budgetItemRepeatedIsStoredAsShown()
                                    "ORDER BY chitietctid LIMIT 1").toString(),
              QStringLiteral("31|77|Riêng"));
     command(Qt::Key_H);
+}
+
+// "Nhập mới" over a shown voucher: F6 on the first line repeats that
+// voucher's last line, not a line of the voucher edited before it.
+void TestNapEdit::newVoucherRepeatsTheVoucherShown()
+{
+    openOn(2);
+    m_area->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_area));
+    command(Qt::Key_S);   // "&Sửa" and "&Huỷ sửa": the work table holds voucher 2
+    QCOMPARE(text("Txtchedorieng"), QStringLiteral("sua"));
+    command(Qt::Key_H);
+    QCOMPARE(text("Txtchedorieng"), QStringLiteral("xem"));
+    QVERIFY(m_window->list().findId(1));
+    m_window->Data1_Reposition();
+    command(Qt::Key_N);   // "&Nhập mới"
+    QCOMPARE(text("Txtchedorieng"), QStringLiteral("nap"));
+    auto *lines = child<QTableView>("DBGridchitietct");
+    const QModelIndex at = lines->model()->index(0, int(LineColumn::Diengiai));
+    QVERIFY(at.isValid());
+    lines->scrollTo(at);
+    QTest::mouseClick(lines->viewport(), Qt::LeftButton, {}, lines->visualRect(at).center());
+    QTRY_VERIFY(lines->hasFocus());
+    press(Qt::Key_F6);
+    QCOMPARE(lines->model()->index(0, int(LineColumn::Diengiai)).data().toString(), QStringLiteral("Chi 1.2"));
+    QCOMPARE(app().DulieuHT.scalar("SELECT group_concat(diengiai, ',') FROM chitietcttemp").toString(),
+             QStringLiteral("Chi 1.2"));
+    QCOMPARE(QApplication::focusWidget(), lines);
+    command(Qt::Key_H);   // "&Huỷ nhập"
 }
 
 QTEST_MAIN(TestNapEdit)

@@ -25,6 +25,9 @@ private slots:
     void keysLeaveLockedBoxesAlone();
     void refusedDateStopsTheSave_data();
     void refusedDateStopsTheSave();
+    void expandedBankStopsTheSave_data();
+    void expandedBankStopsTheSave();
+    void filledBudgetItemStopsTheSave();
     void emptiedForeignAmountEmptiesDong_data();
     void emptiedForeignAmountEmptiesDong();
     void gridFocusShowsTheColumnsGroup_data();
@@ -50,7 +53,13 @@ void TestNapLocks::init()
         Database &ht = app().DulieuHTTK;
         return DataSetFixture::run(ht, "INSERT INTO taikhoan (mataikhoan, tentaikhoan, lachitiet) "
                                        "VALUES ('6612', 'Chi', 'CT')")
-               && DataSetFixture::run(ht, "INSERT INTO qhetaikhoan (matkno, matkco) VALUES ('661', '111')");
+               && DataSetFixture::run(ht, "INSERT INTO qhetaikhoan (matkno, matkco) VALUES ('661', '111'), "
+                                          "('661', '112')")
+               && DataSetFixture::run(ht, "INSERT INTO nganhang (tennganhang, sohieutaikhoannganhang, chutat) "
+                                          "VALUES ('Ngân hàng Công thương', '7100', 'vtb')")
+               && DataSetFixture::run(ht, "DELETE FROM MLNSCD")
+               && DataSetFixture::run(ht, "INSERT INTO MLNSCD (muc, tieumuc, chitieu, ketoan) VALUES "
+                                          "('31', '00', 'Chi lương', 1), ('31', '02', 'Phụ cấp', 1)");
     };
     QVERIFY(start({.seed = seed, .area = {1200, 800}, .activeArea = true, .thisYear = true}));
     QVERIFY(DataSetFixture::run(app().DulieuTCCD, "INSERT INTO chungtu (loaict, soct, sohieuct, ngayct, ngayctchuan, "
@@ -220,6 +229,86 @@ void TestNapLocks::gridFocusShowsTheColumnsGroup()
     QTRY_VERIFY(m_grid->hasFocus());
     QCOMPARE(m_grid->currentIndex().column(), int(LineColumn::TKno));
     QCOMPARE(bar->value(), shown);
+}
+
+// A bank's abbreviation typed into the line's bank box and expanded as the
+// save leaves the box: the caret goes to the account and the save stops,
+// so that the user sees the bank first; the next press saves it.
+void TestNapLocks::expandedBankStopsTheSave_data()
+{
+    QTest::addColumn<bool>("shortcut");   // Alt+G, else a click of the mouse
+    QTest::newRow("mouse") << false;
+    QTest::newRow("Alt+G") << true;
+}
+
+void TestNapLocks::expandedBankStopsTheSave()
+{
+    QFETCH(bool, shortcut);
+    QVERIFY(type(0, LineColumn::TKno, QStringLiteral("6612")));
+    QVERIFY(type(0, LineColumn::TKco, QStringLiteral("1121")));
+    QVERIFY(type(0, LineColumn::SotienVND, QStringLiteral("5.000")));
+    QVERIFY(type(0, LineColumn::Diengiai, QStringLiteral("Chuyển khoản")));
+    auto *bank = child<QLineEdit>("TxtTennganhangco");
+    QVERIFY(bank->isEnabled() && !bank->isReadOnly());
+    QTest::mouseClick(bank, Qt::LeftButton);
+    QTRY_VERIFY(bank->hasFocus());
+    for (const Qt::Key k : {Qt::Key_V, Qt::Key_T, Qt::Key_B})
+        press(k);
+    QCOMPARE(bank->text(), QStringLiteral("vtb"));
+    m_messages->texts.clear();
+    QPushButton *update = button("cmdUpdate");
+    auto save = [&] {
+        if (shortcut) {
+            QVERIFY(pressCommand("cmdUpdate", Qt::Key_G));
+            return;
+        }
+        QSignalSpy pressed(update, &QPushButton::clicked);
+        QTest::mouseClick(update, Qt::LeftButton);
+        QTRY_COMPARE(pressed.count(), 1);
+    };
+    save();
+    QCOMPARE(text("Txtchedorieng"), QStringLiteral("nap"));
+    QCOMPARE(app().DulieuTCCD.scalar("SELECT count(*) FROM chungtu").toInt(), 1);
+    QCOMPARE(bank->text(), QStringLiteral("Ngân hàng Công thương"));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(child<QLineEdit>("TxtSHtaikhoannganhangco")));
+    // Seen, the bank is saved with the next press.
+    m_messages->answers = {QStringLiteral("no"), QStringLiteral("no")};
+    save();
+    QTRY_COMPARE(text("Txtchedorieng"), QStringLiteral("xem"));
+    QCOMPARE(app().DulieuTCCD.scalar("SELECT Tennganhangco || '/' || SHtaikhoannganhangco FROM chitietct").toString(),
+             QStringLiteral("Ngân hàng Công thương/7100"));
+}
+
+// A union sub-item typed into its box and found in the index as Alt+G
+// leaves it: its name is filled, the caret goes to the line's item and the
+// save stops; the next Alt+G saves what is shown.
+void TestNapLocks::filledBudgetItemStopsTheSave()
+{
+    typeLine();
+    auto *item = child<QLineEdit>("TxtmucNSCD");
+    auto *subItem = child<QLineEdit>("TxttieumucNSCD");
+    for (QLineEdit *b : {item, subItem}) {
+        QTest::mouseClick(b, Qt::LeftButton);
+        QTRY_VERIFY(b->hasFocus());
+        QTest::qWait(20);   // the box selects its text as it takes the keyboard
+        for (const QChar c : QString(b == item ? "31" : "02"))
+            press(Qt::Key(Qt::Key_0 + c.digitValue()));
+    }
+    QCOMPARE(item->text(), QStringLiteral("31"));
+    QCOMPARE(subItem->text(), QStringLiteral("02"));
+    m_messages->texts.clear();
+    QVERIFY(pressCommand("cmdUpdate", Qt::Key_G));
+    QCOMPARE(text("Txtchedorieng"), QStringLiteral("nap"));
+    QCOMPARE(app().DulieuTCCD.scalar("SELECT count(*) FROM chungtu").toInt(), 1);
+    QCOMPARE(text("TxtchitieuNSCD"), QStringLiteral("Phụ cấp"));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(m_grid));
+    QCOMPARE(m_grid->currentIndex().column(), int(LineColumn::MucCD));
+    m_messages->answers = {QStringLiteral("no"), QStringLiteral("no")};
+    QVERIFY(pressCommand("cmdUpdate", Qt::Key_G));
+    QTRY_COMPARE(text("Txtchedorieng"), QStringLiteral("xem"));
+    QCOMPARE(app().DulieuTCCD.scalar("SELECT mucNSCD || '/' || tieumucNSCD || '/' || chitieuNSCD FROM chitietct")
+                 .toString(),
+             QStringLiteral("31/02/Phụ cấp"));
 }
 
 QTEST_MAIN(TestNapLocks)

@@ -46,8 +46,12 @@ void TestNapTypeTyped::typeWithBlank_data()
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("code");
     QTest::addColumn<qint64>("mark");
-    QTest::newRow("Phiếu chi") << "Phiếu chi " << "Phiếu chi" << "PC 2" << qint64(0);
-    QTest::newRow("closing, other case") << "chứng từ kết chuyển " << "Chứng từ kết chuyển" << "KC 2" << qint64(9999);
+    QTest::addColumn<QString>("before");   // a type typed and left first
+    QTest::newRow("Phiếu chi") << "Phiếu chi " << "Phiếu chi" << "PC 2" << qint64(0) << "";
+    QTest::newRow("closing, other case") << "chứng từ kết chuyển " << "Chứng từ kết chuyển" << "KC 2" << qint64(9999)
+                                         << "";
+    QTest::newRow("small letters over the same type") << "phiếu chi" << "Phiếu chi" << "PC 2" << qint64(0)
+                                                      << "Phiếu chi";
 }
 
 void TestNapTypeTyped::typeWithBlank()
@@ -59,6 +63,12 @@ void TestNapTypeTyped::typeWithBlank()
     QVERIFY(userkeys::alt('N'));
     QCOMPARE(text("Txtchedorieng"), QStringLiteral("nap"));
     auto *box = child<QLineEdit>("TxtloaiCT");
+    QFETCH(QString, before);
+    if (!before.isEmpty()) {
+        QVERIFY(userkeys::typeInto(box, before));
+        QVERIFY(userkeys::press(Qt::Key_Tab));
+        QTRY_COMPARE(box->text(), before);
+    }
     QVERIFY(userkeys::typeInto(box, typed));
     QVERIFY(userkeys::press(Qt::Key_Tab));
     QTRY_COMPARE(box->text(), type);

@@ -13,6 +13,7 @@
 #include "common/SortKey.h"
 #include "common/Thaychutat.h"
 #include "common/ui/Maytinh.h"
+#include "common/ui/RuleRefusal.h"
 #include "common/ui/ThaychutatDieukhien.h"
 #include "session/AppState.h"
 #include "session/Thongbao.h"
@@ -172,8 +173,7 @@ void TSCDCardRules::yearBoxLeft(QLineEdit *box)
     Hienthongbao(QStringLiteral("Cần nhập đúng năm tài sản này được nhập sổ (ví dụ 2000,2010...) hoặc để số 0!"),
                  QStringLiteral("ok"));
     box->setText(QStringLiteral("0"));
-    ++m_refusals;
-    QTimer::singleShot(0, box, [box] { box->setFocus(); });
+    sendCaretBack(box);
 }
 
 void TSCDCardRules::amountBoxLeft(QLineEdit *box)
@@ -190,8 +190,7 @@ void TSCDCardRules::amountBoxLeft(QLineEdit *box)
                      : stored == 0 ? QString()
                                    : Dinhdangso(roundHalfEven(stored / 1000.0, 0), 0));
         box->setModified(false);
-        ++m_refusals;
-        QTimer::singleShot(0, box, [box] { box->setFocus(); });
+        sendCaretBack(box);
     };
     if (w->panes()->current() != TSCDDetailPanes::History) {
         Hienthongbao(QStringLiteral("Chỉ sửa ô này khi đang dùng bảng chi tiết nguyên giá, hao mòn!"),

@@ -25,8 +25,6 @@ public:
     void unitBoxLeft(QLineEdit *box, int keyCode = 9999);
     // F5 pressed: the type box's next leave skips its rule once.
     void noteF5() { m_DabamF5 = QStringLiteral("F5"); }
-    // How many times a leave rule refused its box's text and took the keyboard back.
-    int refusals() const { return m_refusals; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -42,5 +40,4 @@ private:
     FrmTSCD *m_window;
     QString m_Giatrivao;   // the entry stamp: the box's name and its text
     QString m_DabamF5;
-    int m_refusals = 0;
 };

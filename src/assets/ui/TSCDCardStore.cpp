@@ -8,6 +8,7 @@
 #include "assets/ui/TSCDCommandBar.h"
 #include "assets/ui/TSCDDetailEditor.h"
 #include "assets/ui/TSCDDetailPanes.h"
+#include "common/ui/RuleRefusal.h"
 #include "session/AppState.h"
 #include "session/Thongbao.h"
 
@@ -67,17 +68,18 @@ void TSCDCardStore::cmdUpdate_Click()
 bool TSCDCardStore::finishTyping()
 {
     FrmTSCD *w = m_window;
+    const RefusalWatch cell;
     if (w->panes()->finishCell())
-        return true;
+        return !cell.refused();   // a refused cell stops the save
     // A card box keeps the keyboard when the command came by its key: it is
     // left, so that its rule runs; a rule that refused the text stops the save.
     QWidget *focused = QApplication::focusWidget();
     auto *rules = w->findChild<TSCDCardRules *>();
     if (!focused || !rules || !w->card()->isAncestorOf(focused))
         return true;
-    const int refusals = rules->refusals();
+    const RefusalWatch box;
     w->commands()->button(QStringLiteral("cmdUpdate"))->setFocus(Qt::OtherFocusReason);
-    return rules->refusals() == refusals;
+    return !box.refused();
 }
 
 void TSCDCardStore::cmdDelete_Click()

@@ -10,6 +10,7 @@
 #include "common/FormState.h"
 #include "common/NumberText.h"
 #include "common/ui/Maytinh.h"
+#include "common/ui/RuleRefusal.h"
 #include "common/Thaychutat.h"
 #include "platform/text/Val.h"
 #include "session/AppState.h"
@@ -79,7 +80,10 @@ QString TSCDDetailEditor::checkedDate(const QString &text)
     QString date = text.trimmed();
     if (date.isEmpty())
         return {};
-    return Ktrangay(date, QString(), QString(), QString(), 0);
+    const QString checked = Ktrangay(date, QString(), QString(), QString(), 0);
+    if (checked.isEmpty())
+        noteRefusal();
+    return checked;
 }
 
 bool TSCDDetailEditor::write(qint64 *id, const QVariantMap &changes)
@@ -148,6 +152,7 @@ void TSCDDetailEditor::historyCell(qint64 id, int column, QString text, int care
             QString error;
             if (yearDepreciated(s.DulieuVTTS, cardId(), s.Niendo, &error)) {
                 Hienthongbao(decreaseRefusal(s.Niendo), QStringLiteral("ok"));
+                noteRefusal();
                 text.clear();
             } else if (!error.isEmpty()) {
                 Hienthongbao(QStringLiteral("Gặp lỗi khi truy cập dữ liệu:") + error, QStringLiteral("ok"));
@@ -159,6 +164,7 @@ void TSCDDetailEditor::historyCell(qint64 id, int column, QString text, int care
         QString problem;
         if (!applyHistoryAmount(line, column, text, &problem)) {
             Hienthongbao(problem, QStringLiteral("ok"));
+            noteRefusal();
             showLine(id, column);
             return;
         }
@@ -166,12 +172,15 @@ void TSCDDetailEditor::historyCell(qint64 id, int column, QString text, int care
             if (before.value(it.key()) != it.value() || !before.contains(it.key()))
                 changes.insert(it.key(), it.value());
     }
+    // A new line is written by its first typed cell; the date warning comes
+    // from the next cell on, as the line is written again.
+    const bool newLine = id == 0;
     if (!write(&id, changes))
         return;
     if (recompute)
         recomputeCard();
     const QVariantMap written = readWorkLine(s.DulieuHT, table, id);
-    if (column > 1 && written.value(QStringLiteral("ngayct")).toString().isEmpty()
+    if (!newLine && column > 1 && written.value(QStringLiteral("ngayct")).toString().isEmpty()
         && !written.value(QStringLiteral("strsoluongcuoinam")).toString().isEmpty()) {
         Hienthongbao(QStringLiteral("Phải nhập ngày chứng từ để xếp thứ tự các dòng chi tiết tăng giảm nguyên giá, hao mòn"),
                      QStringLiteral("ok"));
@@ -214,6 +223,7 @@ void TSCDDetailEditor::repairCell(qint64 id, int column, QString text, int caret
         qint64 amount = 0;
         if (readAmount(text, &amount) != AmountReading::Ok) {
             Hienthongbao(amountProblem(text), QStringLiteral("ok"));
+            noteRefusal();
             showLine(id, column);
             return;
         }

@@ -6,6 +6,7 @@
 #include "common/FormState.h"
 #include "common/RecordsetModel.h"
 #include "common/ui/CellCommitDelegate.h"
+#include "common/ui/ListChoice.h"
 #include "common/ui/WorkArea.h"
 #include "ledger/LaptonghopvattuHH.h"
 #include "session/AppState.h"
@@ -247,8 +248,9 @@ void FrmVattu::build()
         if (!m_cboVattu->currentText().isEmpty())
             Datnguonvattu();
     });
+    // A choice from the list applies the filter; typing alone applies nothing.
     for (auto [box, check] : {std::pair{m_cboKho, m_chkKho}, std::pair{m_cboVattu, m_chkVattu}})
-        connect(box, &QComboBox::activated, this, [this, check = check] {
+        onListChoice(box, this, [this, check = check](int) {
             if (check->isChecked())
                 Datnguonvattu();
             else

@@ -12,6 +12,7 @@
 #include "books/Sotonghop.h"
 #include "books/Sotaisan.h"
 #include "common/DateText.h"
+#include "common/ui/ListChoice.h"
 #include "common/ui/WorkArea.h"
 #include "session/AppState.h"
 #include "session/MainFrame.h"
@@ -240,7 +241,10 @@ FrmInso::FrmInso(QWidget *parent) : QWidget(parent)
         w->hide();
     m_in->setEnabled(false);
 
-    connect(m_list, &QListWidget::currentRowChanged, this, &FrmInso::chonSo);
+    // A book is chosen by a click or Enter on it; the row the list stands on
+    // when it takes the keyboard chooses nothing.
+    connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem *i) { chonSo(m_list->row(i)); });
+    connect(m_list, &QListWidget::itemActivated, this, [this](QListWidgetItem *i) { chonSo(m_list->row(i)); });
     connect(m_combothang, &QComboBox::activated, this, [this](int i) {
         m_thang->setText(m_combothang->itemText(i));
         m_optthang->setChecked(true);
@@ -253,7 +257,7 @@ FrmInso::FrmInso(QWidget *parent) : QWidget(parent)
     connect(m_optthang, &QRadioButton::toggled, this, &FrmInso::Datnutin);
     connect(m_opttuychon, &QRadioButton::toggled, this, &FrmInso::Datnutin);
     connect(m_loaitien, &QComboBox::currentTextChanged, this, &FrmInso::Datnutin);
-    connect(m_loaitien, &QComboBox::activated, this, [this] {
+    onListChoice(m_loaitien, this, [this](int) {
         m_locds.tien = LocDanhsach::ChuaTen;
         m_locds.loaitien = m_loaitien->currentText().trimmed();
         Napdsdoituongphongban();

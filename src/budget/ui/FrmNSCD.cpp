@@ -19,6 +19,7 @@
 #include "common/FormState.h"
 #include "common/RecordsetModel.h"
 #include "common/ui/MousePointer.h"
+#include "common/ui/RuleRefusal.h"
 #include "common/ui/WorkArea.h"
 #include "platform/text/Val.h"
 #include "session/AppState.h"
@@ -623,6 +624,8 @@ void FrmNSCD::themDong()
 
 bool FrmNSCD::closeWindow()
 {
+    if (!finishCellBeingTyped())
+        return false;
     if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
         return sub->close();
     return close();

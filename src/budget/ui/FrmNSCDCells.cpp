@@ -6,6 +6,7 @@
 #include "budget/ui/NSCDReportGrids.h"
 #include "common/FormState.h"
 #include "common/ui/Maytinh.h"
+#include "common/ui/RuleRefusal.h"
 #include "session/AppState.h"
 #include "session/Thongbao.h"
 
@@ -36,8 +37,10 @@ bool FrmNSCD::ghiO(int row, int column, const QString &typed)
     }
     if (!o.error.isEmpty())
         Hienthongbao(QStringLiteral("Gặp lỗi khi truy cập dữ liệu:") + o.error, QStringLiteral("ok"));
-    if (!o.written)
+    if (!o.written) {
+        noteRefusal();   // a command finishing this cell stops
         return false;
+    }
     forms().Khongdinhdang = o.noRegroup;
     if (!o.rowMessage.isEmpty())
         Hienthongbao(o.rowMessage, QStringLiteral("ok"));

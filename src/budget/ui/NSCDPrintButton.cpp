@@ -6,6 +6,7 @@
 #include "budget/ui/FrmNSCD.h"
 #include "budget/ui/NSCDBookPrintCommand.h"
 #include "common/ui/MousePointer.h"
+#include "common/ui/RuleRefusal.h"
 #include "platform/report/ReportControl.h"
 
 #include <QLineEdit>
@@ -34,6 +35,8 @@ QPushButton *makeNSCDPrintButton(FrmNSCD *window)
 
 void Cmdin_Click(FrmNSCD *w)
 {
+    if (!finishCellBeingTyped())
+        return;
     const Recordset &row = w->reports();
     if (!row.isOpen() || row.recordCount() == 0 || row.bof() || row.eof())
         return;

@@ -10,6 +10,7 @@
 #include "budget/ui/FrmNSCD.h"
 #include "common/Dadung.h"
 #include "common/ui/MousePointer.h"
+#include "common/ui/RuleRefusal.h"
 #include "session/AppState.h"
 #include "session/Thongbao.h"
 
@@ -67,6 +68,9 @@ NSCDSaveHeader NSCDSaveCommands::headerToSave(const NSCDContext &ctx) const
 void NSCDSaveCommands::cmdUpdate_Click()
 {
     if (m_window->context().viewing())
+        return;
+    // The cell being typed is finished by its rules first; a refused cell stops the save.
+    if (!finishCellBeingTyped())
         return;
     m_window->ghiTieudetam();
     setHourglass();

@@ -1,6 +1,7 @@
 #include "catalogs/ui/FilterFrame.h"
 
 #include "common/SortKey.h"
+#include "common/ui/ListChoice.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -46,7 +47,8 @@ int FilterFrame::addCombo(const char *check, const QString &caption, const char 
     cb->setEditable(true);
     cb->setInsertPolicy(QComboBox::NoInsert);
     const int index = add(c, cb, cb->lineEdit(), cb);
-    connect(cb, &QComboBox::activated, this, [this, index] {
+    // A pick from the list, not a typed text left with Tab (left() handles that).
+    onListChoice(cb, this, [this, index](int) {
         Filter &f = m_filters[index];
         f.last = f.box->text();
         if (f.check->isChecked())

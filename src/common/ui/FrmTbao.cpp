@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QTimer>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -62,10 +63,10 @@ QPointer<FrmTbao> FrmTbao::s_notice;
 KeyboardReturn FrmTbao::s_noticeReturn;
 
 FrmTbao::FrmTbao(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    // A border and nothing else: no title bar, no window buttons.
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint)
 {
     setObjectName(QStringLiteral("frmtbao"));
-    setWindowTitle(QStringLiteral("Thông báo"));
     setFixedSize(tw(6105), tw(2670));
 
     QFont textFont = font();
@@ -381,6 +382,22 @@ void FrmTbao::done(int result)
     m_no->hide();
     setNormalPointer();
     QDialog::done(result);
+}
+
+void FrmTbao::changeEvent(QEvent *event)
+{
+    // Minimised by the window manager, it comes straight back: a question
+    // hidden from the user would hold the whole program.
+    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized))
+        QTimer::singleShot(0, this, [this] {
+            if (!(windowState() & Qt::WindowMinimized))
+                return;
+            setWindowState(windowState() & ~Qt::WindowMinimized);
+            show();
+            raise();
+            activateWindow();
+        });
+    QDialog::changeEvent(event);
 }
 
 void FrmTbao::closeEvent(QCloseEvent *event)

@@ -8,6 +8,7 @@
 #include "app/ui/FrmLogin.h"
 #include "common/ui/FileChooser.h"
 #include "common/ui/KeyboardReturn.h"
+#include "common/ui/StrayAltKeys.h"
 #include "common/ui/MousePointer.h"
 #include "main/ui/FrmMain.h"
 #include "main/ui/SessionWindows.h"
@@ -54,6 +55,7 @@ int runProgram(QApplication &application)
     QApplication::setApplicationName(QStringLiteral("dumaret"));
     installVietnameseTexts();
     keepKeyboardAroundDialogs();
+    ignoreStrayAltLetters();
     ReportPreview::install();
     installSessionWindows();
     const int code = runStartup() ? application.exec() : 0;

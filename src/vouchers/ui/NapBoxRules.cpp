@@ -4,6 +4,7 @@
 #include "common/Dsthamkhao.h"
 #include "common/SortKey.h"
 #include "common/Thaychutat.h"
+#include "common/ui/RuleRefusal.h"
 #include "common/ui/ThaychutatDieukhien.h"
 #include "ledger/Timmuclucns.h"
 #include "session/AppState.h"
@@ -200,6 +201,12 @@ bool NapBoxRules::changed(QLineEdit *b) const
     return m_w->state().Giatricu.compare(now, Qt::CaseInsensitive) != 0;
 }
 
+void NapBoxRules::sendBack(QWidget *to)
+{
+    m_refusedAs = m_taking;
+    sendCaretBack(to);
+}
+
 bool NapBoxRules::ruleSentFocusBackAs(const QWidget *control)
 {
     const bool refused = control && m_refusedAs == control;
@@ -212,6 +219,7 @@ void NapBoxRules::left(QLineEdit *b, Qt::FocusReason reason)
     // The control taking the keyboard, before any message of the rules.
     QWidget *taking = QApplication::focusWidget();
     m_refusedAs = nullptr;
+    m_taking = taking != b ? taking : nullptr;
     const QString name = b->objectName();
     const QString &mode = m_w->state().Txtchedorieng;
     if (b == m_grown)
@@ -241,10 +249,8 @@ void NapBoxRules::left(QLineEdit *b, Qt::FocusReason reason)
         b->setText(d.date);
         if (!d.date.isEmpty())
             box("Txtngaynhap")->setText(d.date);
-        if (d.moved) {
-            m_refusedAs = taking != b ? taking : nullptr;
-            QTimer::singleShot(0, b, [b] { b->setFocus(); });
-        }
+        if (d.moved)
+            sendBack(b);
         return;
     }
     if (name == QLatin1String("Txtngaynhap")) {
@@ -320,17 +326,23 @@ void NapBoxRules::typeLeft(QLineEdit *b)
     const QString &mode = m_w->state().Txtchedorieng;
     if (!isEntering(mode) && !isViewing(mode))
         return;
-    if (!changed(b) || !b->isModified())
+    if (!b->isModified())
+        return;
+    // An accepted type: the box holds the catalogue's own name, as every
+    // later step compares and the save stores it (also over the same type).
+    Recordset &types = ds().Dsloaict;
+    const bool listed = types.isOpen() && types.findFirst(QStringLiteral("loaict"), b->text().trimmed());
+    if (listed) {
+        const QString own = types.value(QStringLiteral("loaict")).toString();
+        if (b->text() != own)
+            b->setText(own);
+    }
+    if (!changed(b))
         return;
     const QString header = box("Mloaict")->text();
     if (b->text().compare(header, Qt::CaseInsensitive) == 0)
         return;
-    Recordset &types = ds().Dsloaict;
-    if (types.isOpen() && types.findFirst(QStringLiteral("loaict"), b->text().trimmed())) {
-        // The box holds the catalogue's own name, as every later step compares it.
-        const QString own = types.value(QStringLiteral("loaict")).toString();
-        if (b->text() != own)
-            b->setText(own);
+    if (listed) {
         m_w->Chonloaict();
         return;
     }
@@ -418,7 +430,8 @@ void NapBoxRules::bankLeft(QLineEdit *b)
     if (b != name)
         name->setText(banks.value(QStringLiteral("tennganhang")).toString());
     account->setText(banks.value(QStringLiteral("sohieutaikhoannganhang")).toString());
-    QTimer::singleShot(0, account, [account] { account->setFocus(); });
+    // The user sees the expanded bank before anything is saved.
+    sendBack(account);
 }
 
 void NapBoxRules::budgetLeft(QLineEdit *b)
@@ -454,11 +467,14 @@ void NapBoxRules::budgetLeft(QLineEdit *b)
     auto *grid = m_w->findChild<NapLineGrid *>(QStringLiteral("DBGridchitietct"));
     if (!grid || !grid->currentIndex().isValid() || isDescription)
         return;
-    if (!isFirst && grid->isVisible() && grid->isEnabled())
+    if (!isFirst && grid->isVisible() && grid->isEnabled()) {
+        // The caret goes back to the line's item: a save the same key started stops.
+        m_refusedAs = m_taking;
+        noteRefusal();
         QTimer::singleShot(0, grid, [grid] {
             grid->setFocus();
             grid->goToColumn(LineColumn::MucCD);
         });
-    else
+    } else
         grid->goToColumn(LineColumn::MucCD);
 }

@@ -40,6 +40,8 @@ private:
     void numberLeft(QLineEdit *box);
     void bankLeft(QLineEdit *box);
     void budgetLeft(QLineEdit *box);
+    // A rule sends the caret back to `to`: a save that the same key started stops.
+    void sendBack(QWidget *to);
     // The eight one-line header boxes show their whole text while focused.
     void grow(QLineEdit *box);
     void shrink();
@@ -49,4 +51,5 @@ private:
     QLabel *m_growth = nullptr;       // its text, wrapped over three lines
     QMetaObject::Connection m_growing;
     QPointer<QWidget> m_refusedAs;    // the control that took the keyboard from a refused box
+    QPointer<QWidget> m_taking;       // the control taking the keyboard from the box being left
 };

@@ -4,6 +4,7 @@
 #include "common/FormState.h"
 #include "common/NumberText.h"
 #include "common/Thaychutat.h"
+#include "common/ui/RuleRefusal.h"
 #include "common/ui/ThaychutatDieukhien.h"
 #include "ledger/Timmuclucns.h"
 #include "platform/text/Wildcard.h"
@@ -432,7 +433,7 @@ void NapBusinessPanels::panelLeft(QLineEdit *b)
                 bank->setText(banks.value(QStringLiteral("tennganhang")).toString());
             b->setText(banks.value(QStringLiteral("sohieutaikhoannganhang")).toString());
             // The caret comes back to the account, as in the line's bank boxes.
-            QTimer::singleShot(0, b, [b] { b->setFocus(); });
+            sendCaretBack(b);
             checkBalance(QStringLiteral("1121"), b->text(), {});
         }
     } else if ((name == QLatin1String("Mtxtnguoigiaodich") || name == QLatin1String("Mtxttendoituongnoco"))

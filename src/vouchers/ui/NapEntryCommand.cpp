@@ -49,6 +49,12 @@ void NapEntryCommand::start()
             st.Dacanhbaonam = true;
         }
     }
+    // The voucher shown, read before the work table is emptied and the grid
+    // reloaded: where the cancel returns, and what F6 repeats.
+    const qint64 shownId = m_w->m_list.count() > 0 ? m_w->m_list.currentId() : 0;
+    VoucherHeader shown;
+    const bool hasShown = m_w->m_list.count() > 0 && m_w->m_list.current(&shown);
+    const QVector<VoucherLine> shownLines = hasShown ? m_w->m_lines->lines() : QVector<VoucherLine>();
     // The work tables first: without them emptied the entry does not start.
     QString error;
     if (!prepareEntryTables(s.DulieuTCCD, s.DulieuHT, &error)) {
@@ -72,14 +78,12 @@ void NapEntryCommand::start()
     bar->button("cmdDelete")->setEnabled(true);
     m_w->Datchedochungtu(QStringLiteral("nap"));
 
-    // The voucher shown: where the cancel returns, and what F6 repeats.
-    vouchers().IDhientai = m_w->m_list.count() > 0 ? m_w->m_list.currentId() : 0;
-    VoucherHeader shown;
-    if (m_w->m_list.count() > 0 && m_w->m_list.current(&shown)) {
+    vouchers().IDhientai = shownId;
+    if (hasShown) {
         st.Nhodauphieu = headerMemory(shown);
         vouchers().Manvtruoc = shown.manv;
-        if (!m_w->m_lines->lines().isEmpty())
-            prepareLineMemory(st, m_w->m_lines->lines().last());
+        if (!shownLines.isEmpty())
+            prepareLineMemory(st, shownLines.last());
     }
     m_savedList = m_w->m_list.query();
 

@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QSet>
 #include <QSqlQuery>
 
 namespace {
@@ -24,8 +25,9 @@ const QString kPlaceCursor = QStringLiteral(
     "Cần đưa con trỏ đánh máy vào dòng định xoá và bấm nút 'Xoá' hoặc gõ Ctrl+Shift+D để xoá.");
 
 // A saved purchase line takes its card with it at the save: refused (the
-// reason) while the card holds anything the voucher did not write.
-QString purchaseRefusal(const QString &link)
+// reason) while the card holds anything the voucher did not write. The rows
+// of this voucher's lines deleted earlier in the edit go with it too.
+QString purchaseRefusal(const QString &link, qint64 rowid)
 {
     Database &vtts = app().DulieuVTTS;
     QSqlQuery q = vtts.query(QStringLiteral("SELECT id, IDTSCD FROM chitietNGHM WHERE linkCTTS = ? ORDER BY id"), {link});
@@ -38,7 +40,26 @@ QString purchaseRefusal(const QString &link)
         if (!card)
             card = q.value(1).toLongLong();
     }
-    return card ? purchaseKeptMessage(vtts, QStringLiteral("main"), card, rows) : QString();
+    q.finish();
+    if (!card)
+        return {};
+    // The voucher's links start with its id; those of the lines still in
+    // the work table are kept by the save.
+    const QString prefix = link.section(QLatin1Char('-'), 0, 0) + QLatin1Char('-');
+    QSet<QString> kept;
+    QSqlQuery w = app().DulieuHT.query(
+        QStringLiteral("SELECT linkCTTS FROM chitietcttemp WHERE rowid <> ? AND ifnull(linkCTTS, '') <> ''"), {rowid});
+    while (w.next())
+        kept.insert(w.value(0).toString().toLower());
+    QSqlQuery own = vtts.query(QStringLiteral("SELECT id, linkCTTS FROM chitietNGHM WHERE IDTSCD = ? "
+                                              "AND substr(linkCTTS, 1, ?) = ?"),
+                               {card, prefix.size(), prefix});
+    if (!own.isActive())
+        return QStringLiteral("Không đọc được file tài sản: ") + vtts.lastError();
+    while (own.next())
+        if (!kept.contains(own.value(1).toString().toLower()) && !rows.contains(own.value(0).toLongLong()))
+            rows << own.value(0).toLongLong();
+    return purchaseKeptMessage(vtts, QStringLiteral("main"), card, rows);
 }
 } // namespace
 
@@ -351,7 +372,7 @@ void NapLineEntry::Xoadongchungtu()
             .toString();
     const bool assetSide = isEditing(m_state.Txtchedorieng) && isAssetPostingLine(line, link);
     if (assetSide && createsAsset(line.cell(LineColumn::LoaibuttoanTS))) {
-        const QString refusal = purchaseRefusal(link);
+        const QString refusal = purchaseRefusal(link, line.rowid);
         if (!refusal.isEmpty()) {
             Hienthongbao(refusal);
             return;

@@ -4,6 +4,7 @@
 #include "common/ui/CellCommitDelegate.h"
 #include "common/ui/Chonthamkhao.h"
 #include "common/ui/MousePointer.h"
+#include "common/ui/RuleRefusal.h"
 #include "session/AppState.h"
 #include "session/Thongbao.h"
 #include "vouchers/NapRules.h"
@@ -171,8 +172,9 @@ void NapSaveCommand::cmdUpdate_Click()
     }
     // With Alt+G the button is pressed without taking the keyboard: the box
     // left here runs its rule now, and a refusal stops this save too.
+    const RefusalWatch leaving;
     update->setFocus();
-    if (rules && rules->ruleSentFocusBackAs(update))
+    if ((rules && rules->ruleSentFocusBackAs(update)) || leaving.refused())
         return;
     setHourglass();
     NapSaveDialog dialog(m_w);

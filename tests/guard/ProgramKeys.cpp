@@ -1,0 +1,14 @@
+// Linked into every test program: the application-wide key rules the
+// program installs at its start hold in the tests too.
+#include "common/ui/StrayAltKeys.h"
+
+#include <QCoreApplication>
+
+namespace {
+void installProgramKeys()
+{
+    ignoreStrayAltLetters();
+}
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(installProgramKeys)
