@@ -42,7 +42,7 @@ private:
                const QString &book, bool withLines = true);
     qint64 report(const char *unit, const char *unitType, const char *code, const char *period);
     // Lines "item/sub-item=amount;..." of a stored report in a column.
-    void lines(qint64 id, const char *spec, const char *column = "soquyettoan");
+    void lines(qint64 id, const char *figures, const char *column = "soquyettoan");
     qint64 bookSum(const char *column, const char *unit = nullptr);
     // Drops the stored reports of a period with their lines.
     void dropReports(const char *period);
@@ -142,9 +142,9 @@ qint64 TestBudgetOnce::report(const char *unit, const char *unitType, const char
     return finance().scalar("SELECT max(id) FROM baocaoNSCD").toLongLong();
 }
 
-void TestBudgetOnce::lines(qint64 id, const char *spec, const char *column)
+void TestBudgetOnce::lines(qint64 id, const char *figures, const char *column)
 {
-    for (const QString &l : QString::fromLatin1(spec).split(QLatin1Char(';'))) {
+    for (const QString &l : QString::fromLatin1(figures).split(QLatin1Char(';'))) {
         const QString key = l.section(QLatin1Char('='), 0, 0);
         const qint64 amount = l.section(QLatin1Char('='), 1).toLongLong() * 1000;
         const QString muc = key.section(QLatin1Char('/'), 0, 0), sub = key.section(QLatin1Char('/'), 1);
@@ -418,7 +418,7 @@ void TestBudgetOnce::countedOnceMatrix_data()
     QTest::addColumn<QString>("unitType");   // the subordinate unit's
     QTest::addColumn<QString>("input");      // its report's type
     QTest::addColumn<QString>("level");      // its own level column ("" none)
-    QTest::addColumn<QString>("spec");
+    QTest::addColumn<QString>("figures");
     // Items 22 (60), 24 (7), 25 (11), 37 (3) and 30 (8): on the item lines,
     // on the sub-item lines (22/02 without lines under it), or on both with
     // 22/02 broken down.
@@ -438,10 +438,10 @@ void TestBudgetOnce::countedOnceMatrix_data()
                      {"superior", confederation ? kProvince : kDistrict, estimate ? "B15-" : "B08-",
                       confederation ? "cqtn" : "cqqh"}};
         for (const auto &u : units)
-            for (const auto &[level, spec] : levels)
+            for (const auto &[level, figures] : levels)
                 QTest::newRow(qPrintable(QStringLiteral("%1 %2 %3").arg(QLatin1String(code), QLatin1String(u.name),
                                                                           QLatin1String(level))))
-                    << code << QString::fromUtf8(u.type) << u.input << u.level << spec;
+                    << code << QString::fromUtf8(u.type) << u.input << u.level << figures;
     }
 }
 
@@ -454,15 +454,15 @@ void TestBudgetOnce::countedOnceMatrix()
     QFETCH(QString, unitType);
     QFETCH(QString, input);
     QFETCH(QString, level);
-    QFETCH(QString, spec);
+    QFETCH(QString, figures);
     const char *const period = "Quý II";
     dropReports(period);
     const bool estimate = code == QLatin1String("B15-") || code == QLatin1String("B15c") || code == QLatin1String("S83-");
     const char *const column = estimate ? "sodutoan" : "soquyettoan";
     const qint64 id = report("Đơn vị X", unitType.toUtf8().constData(), input.toLatin1().constData(), period);
-    lines(id, spec.toLatin1().constData(), column);
+    lines(id, figures.toLatin1().constData(), column);
     if (!level.isEmpty())
-        lines(id, spec.toLatin1().constData(), (QByteArray(column) + level.toLatin1()).constData());
+        lines(id, figures.toLatin1().constData(), (QByteArray(column) + level.toLatin1()).constData());
     const bool confederation = code.endsWith(QLatin1Char('c'));
     const bool book = code.startsWith(QLatin1Char('S'));
     MessageRecorder messages;
