@@ -101,6 +101,11 @@ protected:
     // After "&Huỷ nạp" has shown the current row again.
     virtual void addCancelled() {}
     virtual void enteringEdit() {}
+    // Where the keyboard goes on entering a mode ("nap", "sua"; none: it
+    // stays where it was) and on the return to viewing from a mode (after a
+    // save when saved).
+    virtual QWidget *entryFocus(const QString &mode) const;
+    virtual QWidget *viewFocus(const QString &fromMode, bool saved) const;
     virtual void rowShown() {}
     virtual bool canClose() { return true; }
     virtual void keyReleased(QObject *watched, QKeyEvent *event);
@@ -111,6 +116,8 @@ protected:
     virtual void save();
     virtual void deleteRow();
     void enterViewing(bool saved);
+    // The keyboard given to a control by a command (none: left where it is).
+    void giveFocus(QWidget *w);
     // Reads the rows again and stands on row id (or on the row at fallbackRow).
     void requery(qint64 id, int fallbackRow);
     // Shows the rows of another record source, standing on its first row.
