@@ -1,4 +1,5 @@
 #include "catalogs/ui/ListEditorWindow.h"
+#include "catalogs/ui/WrappingNameBox.h"
 
 #include "common/Dadung.h"
 #include "common/SortKey.h"
@@ -51,9 +52,23 @@ QLineEdit *ListEditorWindow::addSettingBox(const char *name)
 QLineEdit *ListEditorWindow::addEntryBox(const char *name, const char *labelName, const QString &caption,
                                          int maxLength, int row, int column, int span)
 {
+    return placeEntryBox(new QLineEdit(this), name, labelName, caption, maxLength, row, column, span);
+}
+
+QLineEdit *ListEditorWindow::addNameBox(const char *name, const char *labelName, const QString &caption,
+                                        int maxLength, int row)
+{
+    auto *box = placeEntryBox(new WrappingNameBox(3, this), name, labelName, caption, maxLength, row, 0, 1);
+    if (QWidget *lbl = label(labelName))
+        m_entries->setAlignment(lbl, Qt::AlignTop);
+    return box;
+}
+
+QLineEdit *ListEditorWindow::placeEntryBox(QLineEdit *box, const char *name, const char *labelName,
+                                           const QString &caption, int maxLength, int row, int column, int span)
+{
     auto *lbl = new QLabel(caption, this);
     lbl->setObjectName(QLatin1String(labelName));
-    auto *box = new QLineEdit(this);
     box->setObjectName(QLatin1String(name));
     if (maxLength > 0)
         box->setMaxLength(maxLength);

@@ -54,6 +54,8 @@ protected:
     // may stretch over the pairs to its right (span).
     QLineEdit *addEntryBox(const char *name, const char *labelName, const QString &caption, int maxLength, int row,
                            int column = 0, int span = 1);
+    // The name box of a short list: several lines high, a long name wraps.
+    QLineEdit *addNameBox(const char *name, const char *labelName, const QString &caption, int maxLength, int row);
     QTableView *addGrid(const char *name, const QList<CotThamkhao> &columns);
     // The grid's column headings are the captions of these labels, in
     // column order, whatever the opener or the list kind makes them (a
@@ -161,6 +163,8 @@ protected:
     QLineEdit *m_nameBox = nullptr, *m_abbrBox = nullptr, *m_positionBox = nullptr;
 
 private:
+    QLineEdit *placeEntryBox(QLineEdit *box, const char *name, const char *labelName, const QString &caption,
+                             int maxLength, int row, int column, int span);
     void startAdd();
     void startEdit();
     void write(bool direct);
