@@ -165,7 +165,7 @@ DepreciationWrite Ghibanghaomon(Database &vtts, const QString &workPath, const Q
     if (!sum.isValid())
         return failed(vtts);
     DepreciationWrite w;
-    w.total = sum.toLongLong() == 0 ? QString() : Dinhdangso(sum.toLongLong() / 1000.0, 0);
+    w.total = sum.toLongLong() == 0 ? QStringLiteral("") : Dinhdangso(sum.toLongLong() / 1000.0, 0);
 
     Transaction tr(vtts);
     if (!tr.isActive())

@@ -117,7 +117,7 @@ QString Dinhdangso(double value, int decimals)
         if (nonZero)
             result += QLatin1Char(',') + digits;
     }
-    return result == QLatin1String("0") ? QString() : result;
+    return result == QLatin1String("0") ? QStringLiteral("") : result;
 }
 
 qint64 wholeThousandths(const QString &text, bool *ok)

@@ -2,6 +2,7 @@
 
 #include "common/NumberText.h"
 #include "platform/db/Database.h"
+#include "platform/db/StoredText.h"
 #include "session/AppState.h"
 #include "vouchers/DbFailed.h"
 
@@ -98,7 +99,7 @@ bool insertPairSummary(const SummaryRun &run, const QString &table, const QVecto
                                        " VALUES (?, ?, ?, ?, ?, ?, ?)");
     for (const PairSummaryRow &r : rows)
         if (!run(sql,
-                 {r.matkno, r.matkco, r.idct, r.SotienVND, r.SotienVND, Dinhdangso(double(r.SotienVND) / 1000.0, 0),
+                 {r.matkno, r.matkco, r.idct, r.SotienVND, r.SotienVND, storedText(Dinhdangso(double(r.SotienVND) / 1000.0, 0)),
                   r.diengiai},
                  {}))
             return false;

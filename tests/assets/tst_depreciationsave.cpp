@@ -18,6 +18,7 @@ private slots:
     void cleanup();
     void overResidualAmountsAreCleared();
     void saveStoresTableLinesRecomputeAndVoucher();
+    void zeroTotalIsTheEmptyText();
     void savingAgainReplacesAndRecomputesVanishedLines();
     void failedStepChangesNothing_data();
     void failedStepChangesNothing();
@@ -170,6 +171,16 @@ void TestDepreciationSave::saveStoresTableLinesRecomputeAndVoucher()
     QCOMPARE(v.value(14).toString(), QString(""));
     QVERIFY(!v.next());
     QCOMPARE(count(tc, "SELECT count(*) FROM chitietct WHERE idct NOT IN (SELECT id FROM chungtu)"), 0);
+}
+
+// A year without depreciation: the voucher's amount text is '', not NULL.
+void TestDepreciationSave::zeroTotalIsTheEmptyText()
+{
+    fill(0, 0);
+    const DepreciationWrite w = Ghibanghaomon(app().DulieuVTTS, app().DulieuHT.path(), app().DulieuTCCD.path(),
+                                              m_year, false, true, [](int, int) {});
+    QVERIFY2(w.ok, qPrintable(w.error));
+    QCOMPARE(count(app().DulieuTCCD, "SELECT count(*) FROM chungtu WHERE Strtsovnd = ''"), 1);
 }
 
 void TestDepreciationSave::savingAgainReplacesAndRecomputesVanishedLines()

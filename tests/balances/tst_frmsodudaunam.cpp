@@ -1,4 +1,5 @@
 #include "DataSetFixture.h"
+#include "FocusSteps.h"
 #include "NextPickList.h"
 #include "Typing.h"
 
@@ -46,6 +47,8 @@ private slots:
     void doubleClickOpensCalculator();
     void columnCaptionsShowWhole();
     void sameFilterInOtherCaseKeepsTheList();
+    void keyboardAfterEachStep_data();
+    void keyboardAfterEachStep();
 
 private:
     void open();
@@ -644,6 +647,37 @@ void TestFrmSodudaunam::sameFilterInOtherCaseKeepsTheList()
     QCOMPARE(m_w->model()->rowCount(), 2);
     QCOMPARE(m_w->grid()->currentIndex().row(), 1);
     QCOMPARE(child<QLineEdit>("mrecnum")->text(), QStringLiteral("2/2"));
+}
+
+// Where the keyboard lands after each command, in grid entry, from the
+// window just opened on two balances.
+void TestFrmSodudaunam::keyboardAfterEachStep_data()
+{
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QStringList>("answers");   // to the questions asked
+    QTest::addColumn<QString>("focus");
+    const QStringList none;
+    QTest::newRow("add") << "Alt+N" << none << "DBGridchitietct";
+    QTest::newRow("edit") << "Alt+S" << none << "DBGridchitietct";
+    QTest::newRow("cancel edit") << "Alt+S Alt+H" << none << "DBGridchitietct";
+    QTest::newRow("save of an edit") << "Alt+S Alt+G" << none << "DBGridchitietct";
+    QTest::newRow("save of an empty row") << "Alt+N Alt+G" << none << "DBGridchitietct";
+    QTest::newRow("delete, no") << "Alt+X" << QStringList{"no"} << "DBGridchitietct";
+    QTest::newRow("delete, yes") << "Alt+X" << QStringList{"yes"} << "DBGridchitietct";
+}
+
+void TestFrmSodudaunam::keyboardAfterEachStep()
+{
+    QFETCH(QString, steps);
+    QFETCH(QStringList, answers);
+    QFETCH(QString, focus);
+    seed("1111", 1000000);
+    seed("331", 0, 2000000);
+    open();
+    m_messages->answers = answers;
+    QString error;
+    QVERIFY2(focussteps::run(steps, &error), qPrintable(error));
+    QTRY_COMPARE(focussteps::focusName(), focus);
 }
 
 QTEST_MAIN(TestFrmSodudaunam)

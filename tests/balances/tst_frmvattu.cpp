@@ -1,4 +1,5 @@
 #include "DataSetFixture.h"
+#include "FocusSteps.h"
 #include "NextPickList.h"
 
 #include "balances/ui/FrmVattu.h"
@@ -40,6 +41,8 @@ private slots:
     void f5PicksIntoTheRow_data();
     void f5PicksIntoTheRow();
     void calculatorOnDoubleClickAndF8();
+    void keyboardAfterEachStep_data();
+    void keyboardAfterEachStep();
 
 private:
     template <class T> T *child(const char *name) { return m_w->findChild<T *>(QLatin1String(name)); }
@@ -423,6 +426,37 @@ void TestFrmVattu::typedFilterAppliesNothing()
     QVERIFY(check->isChecked());
     QCOMPARE(m_w->rows().recordCount(), 1);
     QCOMPARE(m_w->rows().value(QStringLiteral("tenkho")).toString(), QStringLiteral("Kho A"));
+}
+
+// Where the keyboard lands after each command of the opening stock, from
+// two stored rows ("grid": the grid on show).
+void TestFrmVattu::keyboardAfterEachStep_data()
+{
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<bool>("selected");
+    QTest::newRow("add") << "Alt+N" << "grid" << false;
+    QTest::newRow("cancel edit") << "Alt+S Alt+H" << "grid" << false;
+    QTest::newRow("save of an empty row") << "Alt+N Alt+G" << "grid" << false;
+    QTest::newRow("record number selects") << "click:mrecnum" << "mrecnum" << true;
+}
+
+void TestFrmVattu::keyboardAfterEachStep()
+{
+    QFETCH(QString, steps);
+    QFETCH(QString, focus);
+    QFETCH(bool, selected);
+    seedRow("Kho A", "Bút bi", "B01", "2.000", "5");
+    seedRow("Kho A", "Giấy A4", "G01", "5.000", "10");
+    m_w = FrmVattu::openDaunam();
+    activate();
+    if (focus == QLatin1String("grid"))
+        focus = m_w->grid()->objectName();
+    QString error;
+    QVERIFY2(focussteps::run(steps, &error), qPrintable(error));
+    QTRY_COMPARE(focussteps::focusName(), focus);
+    if (selected)
+        QVERIFY(focussteps::wholeTextSelected());
 }
 
 QTEST_MAIN(TestFrmVattu)

@@ -1,4 +1,5 @@
 #include "DataSetFixture.h"
+#include "FocusSteps.h"
 
 #include "balances/Vattu.h"
 #include "books/ui/FrmInso.h"
@@ -60,6 +61,8 @@ private slots:
     void printShortcutLeavesTheBox();
     void printShortcutChecksTheTypedAccount();
     void noBookChosenUntilClickOrEnter();
+    void keyboardAfterEachStep_data();
+    void keyboardAfterEachStep();
 
 private:
     QStringList items(const char *name);
@@ -947,6 +950,31 @@ void TestFrmInso::noBookChosenUntilClickOrEnter()
     QCOMPARE(c<QLineEdit>("Txttenso")->text(), list->item(list->currentRow())->text());
     QVERIFY(!c<QLineEdit>("Txttenso")->text().isEmpty());
     QVERIFY(in->isEnabled());
+}
+
+// Where the keyboard lands after a box is left, on the detail book of the
+// accounts.
+void TestFrmInso::keyboardAfterEachStep_data()
+{
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<bool>("selected");
+    QTest::newRow("invalid date kept") << "click:Txtngay1 Ctrl+A type:32/13/2026 Tab" << "Txtngay1" << true;
+    QTest::newRow("wrong account kept") << "click:DBCombotaikhoan Ctrl+A type:999 Tab" << "DBCombotaikhoan" << false;
+}
+
+void TestFrmInso::keyboardAfterEachStep()
+{
+    QFETCH(QString, steps);
+    QFETCH(QString, focus);
+    QFETCH(bool, selected);
+    chon("Sổ chi tiết các tài khoản");
+    showActive();
+    QString error;
+    QVERIFY2(focussteps::run(steps, &error), qPrintable(error));
+    QTRY_COMPARE(focussteps::focusName(), focus);
+    if (selected)
+        QVERIFY(focussteps::wholeTextSelected());
 }
 
 QTEST_MAIN(TestFrmInso)

@@ -1,4 +1,5 @@
 #include "DataSetFixture.h"
+#include "FocusSteps.h"
 #include "UserKeys.h"
 
 #include "catalogs/ListPrint.h"
@@ -34,6 +35,8 @@ private slots:
     void printsTheCatalog();
     void enterGoesOnInViewing_data();
     void enterGoesOnInViewing();
+    void keyboardAfterEachStep_data();
+    void keyboardAfterEachStep();
 
 private:
     void openMenuEditor();
@@ -255,6 +258,47 @@ void TestFrmDoituong::enterGoesOnInViewing()
     QVERIFY(userkeys::press(Qt::Key_Return));
     QTRY_COMPARE(QApplication::focusWidget()->objectName(), to);
     QVERIFY(m_w->mode().isEmpty());
+}
+
+// Where the keyboard lands after each command and key, from the viewing
+// of the first party (Nguyễn An, not used in the data).
+void TestFrmDoituong::keyboardAfterEachStep_data()
+{
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<bool>("selected");
+    QTest::newRow("add") << "Alt+N" << "Mtendoituong" << true;
+    QTest::newRow("cancel add") << "Alt+N Alt+H" << "Mtendoituong" << true;
+    QTest::newRow("edit") << "Alt+S" << "Mphongban" << true;
+    QTest::newRow("cancel edit") << "Alt+S Alt+H" << "Mphongban" << true;
+    QTest::newRow("unchanged save") << "Alt+S Alt+G" << "DBGrid1" << false;
+    QTest::newRow("save of a new party") << "Alt+N type:Công_ty_Z Alt+G" << "DBGrid1" << false;
+    QTest::newRow("save of an edit") << "Alt+S Enter Enter type:Nguyễn_An_B Alt+G" << "DBGrid1" << false;
+    QTest::newRow("save without a type") << "Alt+S Enter Delete Alt+G" << "Mtendoituong" << true;
+    QTest::newRow("edit, Enter to type") << "Alt+S Enter" << "Mloaidoituong" << true;
+    QTest::newRow("edit, Enter to name") << "Alt+S Enter Enter" << "Mtendoituong" << true;
+    QTest::newRow("edit, Enter to abbreviation") << "Alt+S Enter Enter Enter" << "Mchutat" << true;
+    QTest::newRow("edit, Enter to save") << "Alt+S Enter Enter Enter type:ng Enter" << "cmdUpdate" << false;
+    // "an" ends the name "Nguyễn An": refused on leaving, emptied, kept.
+    QTest::newRow("edit, Enter past a refused abbreviation") << "Alt+S Enter Enter Enter Enter" << "Mchutat" << true;
+    QTest::newRow("abbreviation with a blank") << "Alt+N type:Công_ty_Z Enter type:c_z Enter" << "Mchutat" << true;
+    QTest::newRow("abbreviation taken") << "Alt+N type:Công_ty_Z Enter type:an Alt+G" << "Mchutat" << true;
+    QTest::newRow("delete") << "Alt+X" << "Mtendoituong" << true;
+    QTest::newRow("search") << "Alt+S Alt+H Enter Enter type:Bình Enter" << "DBGrid1" << false;
+}
+
+void TestFrmDoituong::keyboardAfterEachStep()
+{
+    QFETCH(QString, steps);
+    QFETCH(QString, focus);
+    QFETCH(bool, selected);
+    openMenuEditor();
+    QVERIFY(userkeys::clickInto(m_w->findChild<QWidget *>("DBGrid1")));
+    QString error;
+    QVERIFY2(focussteps::run(steps, &error), qPrintable(error));
+    QTRY_COMPARE(focussteps::focusName(), focus);
+    if (selected)
+        QVERIFY(focussteps::wholeTextSelected());
 }
 
 QTEST_MAIN(TestFrmDoituong)

@@ -3,6 +3,7 @@
 
 #include "app/MainCommands.h"
 #include "catalogs/ui/FrmKhoidonvi.h"
+#include "catalogs/ui/WrappingNameBox.h"
 #include "catalogs/ui/ListOpeners.h"
 #include "common/Dsthamkhao.h"
 #include "session/AppState.h"
@@ -28,6 +29,7 @@ private slots:
     void badPositionIsRefused();
     void menuItemOpensAndRefreshesTheSharedList();
     void headingsAreTheCaptions();
+    void longNameWrapsInTheNameBox();
 
 private:
     void open(bool voucherTypes);
@@ -200,6 +202,21 @@ void TestFrmKhoidonvi::headingsAreTheCaptions()
     for (int c = 0; c < grid->model()->columnCount(); ++c)
         headings << grid->model()->headerData(c, Qt::Horizontal).toString();
     QCOMPARE(headings, QStringList({"Loại chứng từ", "Chữ tắt", "Thứ tự"}));
+}
+
+// The name box is several lines high and a long name wraps over them.
+void TestFrmKhoidonvi::longNameWrapsInTheNameBox()
+{
+    open(false);
+    auto *box = qobject_cast<WrappingNameBox *>(m_w->findChild<QLineEdit *>("Mkhoidonvi"));
+    QVERIFY(box);
+    QVERIFY(box->height() >= 3 * box->fontMetrics().lineSpacing());
+    QVERIFY(userkeys::pressButton(m_w->findChild<QPushButton *>("cmdAdd")));
+    const QString name = QString("Khối các đơn vị sự nghiệp giáo dục và đào tạo ").repeated(4).left(150);
+    QVERIFY(userkeys::typeInto(box, name));
+    QCOMPARE(box->text(), name);
+    QVERIFY(box->lineCount() > 1);
+    QVERIFY(box->lineCount() <= box->visibleLines());
 }
 
 QTEST_MAIN(TestFrmKhoidonvi)

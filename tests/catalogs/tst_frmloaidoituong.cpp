@@ -2,6 +2,7 @@
 #include "UserKeys.h"
 
 #include "catalogs/ui/FrmLoaidoituong.h"
+#include "catalogs/ui/WrappingNameBox.h"
 #include "catalogs/ui/ListOpeners.h"
 #include "common/Dsthamkhao.h"
 #include "common/Thaychutat.h"
@@ -27,6 +28,7 @@ private slots:
     void refusedWriteKeepsTypedValues();
     void emptyNameAndKeys();
     void abbreviationExpandsAfterTheMenuEditorCloses();
+    void longNameWrapsInTheNameBox();
 
 private:
     void open(const ListTable &table, Database &db, const QString &sql);
@@ -210,6 +212,23 @@ void TestFrmLoaidoituong::abbreviationExpandsAfterTheMenuEditorCloses()
     int caret = text.size();
     QVERIFY(Thaychutat(text, caret, PhimSpace, ds().Dschutat, "chudu", QString()));
     QCOMPARE(text, QString("xem ví dụ "));
+}
+
+// The name box is several lines high and a long name, typed in full,
+// wraps over its lines instead of scrolling out of sight.
+void TestFrmLoaidoituong::longNameWrapsInTheNameBox()
+{
+    open({"nguonkp", "nguonkp"}, app().DulieuHTTK,
+         "select id, chutat, matt, nguonkp as loaidoituong, cothesua   from nguonkp order by matt");
+    auto *box = qobject_cast<WrappingNameBox *>(child<QLineEdit>("Mloaidoituong"));
+    QVERIFY(box);
+    QVERIFY(box->height() >= 3 * box->fontMetrics().lineSpacing());
+    click("cmdAdd");
+    const QString name = QString("Kinh phí hỗ trợ hoạt động của công đoàn cơ sở ").repeated(3).left(100);
+    QVERIFY(userkeys::typeInto(box, name));
+    QCOMPARE(box->text(), name);
+    QVERIFY(box->lineCount() > 1);
+    QVERIFY(box->lineCount() <= box->visibleLines());
 }
 
 QTEST_MAIN(TestFrmLoaidoituong)

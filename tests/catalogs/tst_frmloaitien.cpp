@@ -1,3 +1,4 @@
+#include "FocusSteps.h"
 #include "TestFolder.h"
 #include "UserKeys.h"
 
@@ -27,6 +28,8 @@ private slots:
     void usersListNeverLeftWithoutAdministrator();
     void emptyUsersListMeansBuiltInUser();
     void rightsTickedWhileAddingAreSaved();
+    void keyboardAfterEachStep_data();
+    void keyboardAfterEachStep();
 
 private:
     void open(bool users);
@@ -243,6 +246,31 @@ void TestFrmLoaitien::rightsTickedWhileAddingAreSaved()
     QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join('\n')));
     QCOMPARE(db().scalar("SELECT quyenhan FROM nguoidung WHERE hoten = 'Tran Thi B'").toString(), QString("-Kx-Nx"));
     QVERIFY(!child<QGroupBox>("Framequyenhan")->isEnabled());
+}
+
+// Where the keyboard lands after each command of the currencies, from the
+// list on its first currency.
+void TestFrmLoaitien::keyboardAfterEachStep_data()
+{
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("add") << "Alt+N" << "Mloaitien";
+    QTest::newRow("cancel add") << "Alt+N Alt+H" << "Mloaitien";
+    QTest::newRow("edit") << "Alt+S" << "Mloaitien";
+    QTest::newRow("cancel edit") << "Alt+S Alt+H" << "Mloaitien";
+    QTest::newRow("save without a name") << "Alt+N Alt+G" << "Mloaitien";
+    QTest::newRow("unchanged save") << "Alt+S Alt+G" << "Mloaitien";
+}
+
+void TestFrmLoaitien::keyboardAfterEachStep()
+{
+    QFETCH(QString, steps);
+    QFETCH(QString, focus);
+    open(false);
+    QVERIFY(userkeys::clickInto(child<QWidget>("DBGrid1")));
+    QString error;
+    QVERIFY2(focussteps::run(steps, &error), qPrintable(error));
+    QTRY_COMPARE(focussteps::focusName(), focus);
 }
 
 QTEST_MAIN(TestFrmLoaitien)

@@ -1,4 +1,5 @@
 #include "DataSetFixture.h"
+#include "FocusSteps.h"
 #include "UserKeys.h"
 
 #include "catalogs/ui/FrmMLNSNN.h"
@@ -28,6 +29,8 @@ private slots:
     void missingTemplateIsTold();
     void statusLineNamesTheList_data();
     void statusLineNamesTheList();
+    void keyboardAfterEachStep_data();
+    void keyboardAfterEachStep();
 
 private:
     void open(const QString &title, const QString &source);
@@ -271,6 +274,49 @@ void TestFrmMLNSNN::statusLineNamesTheList()
     click("cmdUpdate");
     QCOMPARE(m_w->mode(), QString());
     QCOMPARE(status(), "Xem " + title);
+}
+
+// Where the keyboard lands after each command and key in the union index,
+// from the list on its first entry (31-00, built in); `muc` is the entry
+// current afterwards when told.
+void TestFrmMLNSNN::keyboardAfterEachStep_data()
+{
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<bool>("selected");
+    QTest::addColumn<QString>("muc");
+    QTest::newRow("add") << "Alt+N" << "Mtieumuc" << false << "";
+    QTest::newRow("cancel add") << "Alt+N Alt+H" << "Mtieumuc" << false << "";
+    QTest::newRow("edit") << "Alt+S" << "Mtieumuc" << false << "";
+    QTest::newRow("cancel edit") << "Alt+S Alt+H" << "Mtieumuc" << false << "";
+    QTest::newRow("unchanged save") << "Alt+S Alt+G" << "Mmuc" << true << "31";
+    QTest::newRow("digits after a save search") << "Alt+S Alt+G type:50 Enter" << "DBGrid1" << false << "50";
+    QTest::newRow("save of a new entry") << "Alt+N type:05 Tab type:Chi_khác Alt+G" << "Mmuc" << true << "31";
+    QTest::newRow("digits after a new entry search")
+        << "Alt+N type:05 Tab type:Chi_khác Alt+G type:32 Enter" << "DBGrid1" << false << "32";
+    QTest::newRow("save with an empty box") << "Alt+N Alt+G" << "Mtieumuc" << false << "";
+    QTest::newRow("pair taken") << "Alt+N type:00 Tab type:Chi_khác Alt+G" << "Mtieumuc" << true << "";
+    QTest::newRow("Tab into the item") << "Alt+S Alt+H Shift+Tab" << "Mmuc" << true << "";
+    QTest::newRow("Tab into the name") << "Alt+S Alt+H Tab" << "Mchitieu" << true << "";
+    QTest::newRow("delete") << "Down Alt+X" << "Mtieumuc" << false << "50";
+    QTest::newRow("search by the name") << "Alt+S Alt+H Tab type:thu Enter" << "DBGrid1" << false << "50";
+}
+
+void TestFrmMLNSNN::keyboardAfterEachStep()
+{
+    QFETCH(QString, steps);
+    QFETCH(QString, focus);
+    QFETCH(bool, selected);
+    QFETCH(QString, muc);
+    open("Mục lục ngân sách CĐ", "select * from MLNSCD where ketoansnct>0 or ketoan>0 order by muc, tieumuc ");
+    QVERIFY(userkeys::clickInto(child<QWidget>("DBGrid1")));
+    QString error;
+    QVERIFY2(focussteps::run(steps, &error), qPrintable(error));
+    QTRY_COMPARE(focussteps::focusName(), focus);
+    if (selected)
+        QVERIFY(focussteps::wholeTextSelected());
+    if (!muc.isEmpty())
+        QCOMPARE(m_w->rows().value("muc").toString(), muc);
 }
 
 QTEST_MAIN(TestFrmMLNSNN)

@@ -1,4 +1,5 @@
 #include "DataSetFixture.h"
+#include "FocusSteps.h"
 #include "UserKeys.h"
 
 #include "catalogs/ui/FrmNganhang.h"
@@ -24,6 +25,8 @@ private slots:
     void abbreviationsAndTemplates();
     void abbreviationIsTrimmed_data();
     void abbreviationIsTrimmed();
+    void keyboardAfterEachStep_data();
+    void keyboardAfterEachStep();
 
 private:
     // Opens the editor through its opener and acts on it.
@@ -180,6 +183,32 @@ void TestFrmNganhang::abbreviationIsTrimmed()
         QCOMPARE(w->findChild<QLineEdit *>("Mchutat")->text(), typed.trimmed());
     });
     QCOMPARE(all(app().DulieuHTTK, "select chutat as v from nganhang where chutat <> '' order by chutat collate VN"), stored);
+}
+
+// Where the keyboard lands after each command of the bank editor, from
+// its one account (no entry of a box selects its text here).
+void TestFrmNganhang::keyboardAfterEachStep_data()
+{
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("add") << "Alt+N" << "Mtennganhang";
+    QTest::newRow("cancel add") << "Alt+N Alt+H" << "Mtennganhang";
+    QTest::newRow("edit") << "Alt+S" << "Mtennganhang";
+    QTest::newRow("cancel edit") << "Alt+S Alt+H" << "Mtennganhang";
+    QTest::newRow("unchanged save") << "Alt+S Alt+G" << "Mtennganhang";
+    QTest::newRow("delete") << "Alt+X" << "Mtennganhang";
+}
+
+void TestFrmNganhang::keyboardAfterEachStep()
+{
+    QFETCH(QString, steps);
+    QFETCH(QString, focus);
+    withEditor([&](FrmNganhang *w) {
+        QVERIFY(userkeys::clickInto(w->findChild<QWidget *>("DBGrid1")));
+        QString error;
+        QVERIFY2(focussteps::run(steps, &error), qPrintable(error));
+        QTRY_COMPARE(focussteps::focusName(), focus);
+    });
 }
 
 QTEST_MAIN(TestFrmNganhang)

@@ -1,4 +1,5 @@
 #include "DataSetFixture.h"
+#include "FocusSteps.h"
 #include "UserKeys.h"
 
 #include "catalogs/ListPrint.h"
@@ -36,6 +37,8 @@ private slots:
     void pickReadsTheStoredRow();
     void f4EmptiesTheNameFilter_data();
     void f4EmptiesTheNameFilter();
+    void keyboardAfterEachStep_data();
+    void keyboardAfterEachStep();
 
 private:
     void openMenuEditor();
@@ -312,6 +315,39 @@ void TestFrmPhongban::f4EmptiesTheNameFilter()
     } else {
         pick("bangthamkhao", {}, act);
     }
+}
+
+// Where the keyboard lands after each command and key, from the list on
+// its first unit (Trường A, not used in the data).
+void TestFrmPhongban::keyboardAfterEachStep_data()
+{
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<bool>("selected");
+    QTest::newRow("add") << "Alt+N" << "Mtenphongban" << true;
+    QTest::newRow("cancel add") << "Alt+N Alt+H" << "DBGrid1" << false;
+    QTest::newRow("edit gives no box the keyboard") << "Alt+S" << "cmdsua" << false;
+    QTest::newRow("cancel edit") << "Alt+S Alt+H" << "DBGrid1" << false;
+    QTest::newRow("unchanged save") << "Alt+S Alt+G" << "DBGrid1" << false;
+    QTest::newRow("save of a new unit") << "Alt+N type:Trường_C Alt+G" << "DBGrid1" << false;
+    QTest::newRow("save without a name") << "Alt+N Alt+G" << "Mtenphongban" << true;
+    QTest::newRow("code taken") << "Alt+N type:Trường_C Enter type:AB Alt+G" << "Mmaphongban" << true;
+    QTest::newRow("add, Enter to the code") << "Alt+N Enter" << "Mmaphongban" << true;
+    QTest::newRow("delete") << "Alt+X" << "DBGrid1" << false;
+}
+
+void TestFrmPhongban::keyboardAfterEachStep()
+{
+    QFETCH(QString, steps);
+    QFETCH(QString, focus);
+    QFETCH(bool, selected);
+    openMenuEditor();
+    QVERIFY(userkeys::clickInto(m_w->findChild<QWidget *>("DBGrid1")));
+    QString error;
+    QVERIFY2(focussteps::run(steps, &error), qPrintable(error));
+    QTRY_COMPARE(focussteps::focusName(), focus);
+    if (selected)
+        QVERIFY(focussteps::wholeTextSelected());
 }
 
 QTEST_MAIN(TestFrmPhongban)

@@ -1,4 +1,5 @@
 #include "DataSetFixture.h"
+#include "FocusSteps.h"
 #include "UserKeys.h"
 
 #include "catalogs/ui/FrmTaikhoan.h"
@@ -28,6 +29,8 @@ private slots:
     void gridHeadingsAreTheCaptions_data();
     void gridHeadingsAreTheCaptions();
     void altLettersOfNoCommandTypeNothing();
+    void keyboardAfterEachStep_data();
+    void keyboardAfterEachStep();
 
 private:
     void open(const QString &table, const QString &source);
@@ -291,6 +294,39 @@ void TestFrmTaikhoan::altLettersOfNoCommandTypeNothing()
     QCOMPARE(code->text(), QString("1111"));
     QCOMPARE(m_w->mode(), mode);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(code));
+}
+
+// Where the keyboard lands after each command and key of the chart of
+// accounts, from the list standing on account 1111.
+void TestFrmTaikhoan::keyboardAfterEachStep_data()
+{
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<bool>("selected");
+    QTest::newRow("add") << "Alt+N" << "Mtentaikhoan" << true;
+    QTest::newRow("cancel add") << "Alt+N Alt+H" << "Mtentaikhoan" << true;
+    QTest::newRow("edit") << "Alt+S" << "Mtentaikhoan" << true;
+    QTest::newRow("cancel edit") << "Alt+S Alt+H" << "Mtentaikhoan" << true;
+    QTest::newRow("unchanged save") << "Alt+S Alt+G" << "Mtentaikhoan" << true;
+    QTest::newRow("save without a name") << "Alt+N Alt+G" << "Mtentaikhoan" << true;
+    QTest::newRow("code taken") << "Alt+N type:Quỹ_mới Alt+G" << "Mmataikhoan" << true;
+    QTest::newRow("search by the code") << "Alt+N Alt+H click:Mmataikhoan Ctrl+A type:112 Enter" << "DBGrid1"
+                                        << false;
+    QTest::newRow("code box entered") << "Alt+N Alt+H click:Mtentaikhoan Tab" << "Mmataikhoan" << true;
+}
+
+void TestFrmTaikhoan::keyboardAfterEachStep()
+{
+    QFETCH(QString, steps);
+    QFETCH(QString, focus);
+    QFETCH(bool, selected);
+    open("taikhoan", "select * from taikhoan order by mataikhoan");
+    find("1111");
+    QString error;
+    QVERIFY2(focussteps::run(steps, &error), qPrintable(error));
+    QTRY_COMPARE(focussteps::focusName(), focus);
+    if (selected)
+        QVERIFY(focussteps::wholeTextSelected());
 }
 
 QTEST_MAIN(TestFrmTaikhoan)

@@ -77,6 +77,8 @@ void TestNumberText::dinhdangso()
     QFETCH(int, decimals);
     QFETCH(QString, result);
     QCOMPARE(Dinhdangso(value, decimals), result);
+    // A zero is the empty text, which a text column stores as '', not NULL.
+    QVERIFY(!Dinhdangso(value, decimals).isNull());
 }
 
 // The SQL function writes what Dinhdangso writes.

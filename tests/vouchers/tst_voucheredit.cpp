@@ -138,6 +138,8 @@ void TestVoucherEdit::summaryOfTheWorkLines()
         rows << r.join('|');
     }
     QCOMPARE(rows, (QStringList{"3311|1111|7|0|0||Trả nợ", "6612|1111|7|3500000|3500000|3.500|Mua VPP"}));
+    // The zero sum's text is the empty text, not NULL.
+    QCOMPARE(count(work, "SELECT count(*) FROM tonghopchitietcttemp WHERE StrsotienVND = ''"), 1);
 }
 
 void TestVoucherEdit::rebuildReplacesAndIsAllOrNothing()

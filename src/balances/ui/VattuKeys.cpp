@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QTimer>
 #include <QLineEdit>
 #include <QTableView>
 
@@ -48,6 +49,9 @@ bool VattuKeys::inGrid(const QWidget *w, const QTableView *grid) const
 
 bool VattuKeys::eventFilter(QObject *watched, QEvent *event)
 {
+    // Entering the record box selects its whole text (after a click has placed the caret).
+    if (event->type() == QEvent::FocusIn && watched == m_w->recordBox())
+        QTimer::singleShot(0, m_w->recordBox(), [box = m_w->recordBox()] { box->selectAll(); });
     if (event->type() == QEvent::KeyPress)
         return pressed(watched, static_cast<QKeyEvent *>(event));
     if (event->type() == QEvent::KeyRelease && watched == QApplication::focusWidget()

@@ -110,11 +110,16 @@ void NSCDSaveCommands::cmdDelete_Click()
         return Xoadongbaocao();
     if (!ctx.Duocsua)
         return;
+    // However the delete ends, the keyboard goes to the unit's name.
+    const auto toUnit = [this] {
+        if (auto *unit = m_window->findChild<QLineEdit *>(QStringLiteral("Mtxttendonvi")))
+            unit->setFocus();
+    };
     const Recordset &row = m_window->reports();
     if (row.recordCount() == 0 || row.bof() || row.eof())
-        return;
+        return toUnit();
     if (!yes(QStringLiteral("Có thực sự muốn xoá báo cáo này không ?")))
-        return;
+        return toUnit();
     const qint64 id = row.value(QStringLiteral("id")).toLongLong();
     const int at = row.bookmark();
     QString error;
@@ -123,10 +128,11 @@ void NSCDSaveCommands::cmdDelete_Click()
         Hienthongbao(gone ? error : QStringLiteral("Gặp lỗi khi truy cập dữ liệu:") + error, QStringLiteral("ok"));
         if (gone)
             m_window->reopenRegister(0, at);
-        return;
+        return toUnit();
     }
     // The next report, or the last when the deleted one was the last.
     m_window->reopenRegister(0, at);
+    toUnit();
 }
 
 void NSCDSaveCommands::Xoadongbaocao()

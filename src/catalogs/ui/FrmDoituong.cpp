@@ -295,3 +295,17 @@ void FrmDoituong::relink()
         Hienthongbao(QStringLiteral("Không cập nhật được danh sách, dữ liệu kế toán chưa thay đổi: ") + error);
     afterRelink();
 }
+
+// The keyboard goes to the unit on an edit and on its cancel, to the list
+// after a save.
+QWidget *FrmDoituong::entryFocus(const QString &mode) const
+{
+    return mode == QLatin1String("sua") ? m_unit : m_nameBox;
+}
+
+QWidget *FrmDoituong::viewFocus(const QString &fromMode, bool saved) const
+{
+    if (saved)
+        return grid();
+    return fromMode == QLatin1String("sua") ? m_unit : m_nameBox;
+}

@@ -22,6 +22,8 @@ protected:
     QVariantMap rowValues(bool direct) const override;
     void lockRow(bool templateRow) override;
     void enteringAdd() override;
+    QWidget *entryFocus(const QString &mode) const override;
+    QWidget *viewFocus(const QString &fromMode, bool saved) const override;
     void save() override;
     void deleteRow() override;
     QString catalogTable() const override { return QStringLiteral("doituong"); }

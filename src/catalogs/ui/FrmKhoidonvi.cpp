@@ -21,7 +21,7 @@ FrmKhoidonvi::FrmKhoidonvi(QWidget *parent) : ListEditorWindow(parent)
     addGrid("DBGrid1", {{QStringLiteral("Khối đơn vị"), QStringLiteral("khoidonvi")},
                         {QStringLiteral("chutat"), QStringLiteral("chutat")},
                         {QStringLiteral("Thứ tự"), QStringLiteral("Matt")}});
-    QLineEdit *name = addEntryBox("Mkhoidonvi", "Lblloaidoituong", QStringLiteral("Khối đơn vị"), 150, 0);
+    QLineEdit *name = addNameBox("Mkhoidonvi", "Lblloaidoituong", QStringLiteral("Khối đơn vị"), 150, 0);
     QLineEdit *abbr = addEntryBox("Mchutat", "Label1", QStringLiteral("Chữ tắt"), 10, 1);
     QLineEdit *position = addEntryBox("Mmatt", "Label3", QStringLiteral("Thứ tự"), 10, 2);
     headingsFromLabels(grid(), {"Lblloaidoituong", "Label1", "Label3"});

@@ -9,7 +9,7 @@ FrmLoaidoituong::FrmLoaidoituong(QWidget *parent) : ListEditorWindow(parent)
     resize(560, 460);
     addGrid("DBGrid1", {{QStringLiteral("Loại đối tượng"), QStringLiteral("Loaidoituong")},
                         {QStringLiteral("Chữ tắt"), QStringLiteral("chutat")}});
-    QLineEdit *name = addEntryBox("Mloaidoituong", "Lblloaidoituong", QStringLiteral("Loại đối tượng"), 100, 0);
+    QLineEdit *name = addNameBox("Mloaidoituong", "Lblloaidoituong", QStringLiteral("Loại đối tượng"), 100, 0);
     QLineEdit *abbr = addEntryBox("Mchutat", "Lblchutat", QStringLiteral("Chữ tắt"), 10, 1);
     headingsFromLabels(grid(), {"Lblloaidoituong", "Lblchutat"});
     abbr->setMaximumWidth(160);

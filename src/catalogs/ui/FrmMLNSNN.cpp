@@ -190,6 +190,18 @@ void FrmMLNSNN::enteringEdit()
     Datchedomucluc(kSua);
 }
 
+// The sub-item box takes the keyboard on an add, an edit and their cancels,
+// the item box after a save; the type/section layout keeps it in the type.
+QWidget *FrmMLNSNN::entryFocus(const QString &) const
+{
+    return pairs() ? m_loai : m_tieumuc;
+}
+
+QWidget *FrmMLNSNN::viewFocus(const QString &, bool saved) const
+{
+    return pairs() ? m_loai : saved ? m_muc : m_tieumuc;
+}
+
 bool FrmMLNSNN::itemLengthRefused()
 {
     if (kind() != BudgetIndexKind::Union || mode().isEmpty() || m_muc->text().trimmed().size() == 2)
@@ -352,8 +364,13 @@ void FrmMLNSNN::keyReleased(QObject *watched, QKeyEvent *event)
 
 bool FrmMLNSNN::eventFilter(QObject *watched, QEvent *event)
 {
-    if ((watched == m_muc || watched == m_chitieu) && event->type() == QEvent::FocusIn)
-        QTimer::singleShot(0, watched, [box = static_cast<QLineEdit *>(watched)] { box->selectAll(); });
+    if ((watched == m_muc || watched == m_chitieu) && event->type() == QEvent::FocusIn) {
+        // At once, for keys typed straight after; again after a click has placed the caret.
+        auto *box = static_cast<QLineEdit *>(watched);
+        box->selectAll();
+        if (static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason)
+            QTimer::singleShot(0, box, [box] { box->selectAll(); });
+    }
     if (watched == m_muc && event->type() == QEvent::FocusOut) {
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
         // A click on a button leaves the test to that command (the save repeats it).

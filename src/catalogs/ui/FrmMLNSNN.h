@@ -27,6 +27,8 @@ protected:
     void lockRow(bool templateRow) override;
     void enteringAdd() override;
     void enteringEdit() override;
+    QWidget *entryFocus(const QString &mode) const override;
+    QWidget *viewFocus(const QString &fromMode, bool saved) const override;
     void keyReleased(QObject *watched, QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 

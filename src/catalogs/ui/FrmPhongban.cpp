@@ -357,3 +357,17 @@ void FrmPhongban::relink()
         Hienthongbao(QStringLiteral("Không lập lại được danh sách, dữ liệu chưa thay đổi: ") + error);
     afterRelink();
 }
+
+// An edit gives no entry box the keyboard: it stays on "&Sửa" (the list
+// that may have held it is disabled); a cancel or a save gives it to the list.
+QWidget *FrmPhongban::entryFocus(const QString &mode) const
+{
+    if (mode == QLatin1String("sua"))
+        return button("cmdsua");
+    return m_nameBox;
+}
+
+QWidget *FrmPhongban::viewFocus(const QString &, bool) const
+{
+    return grid();
+}

@@ -22,6 +22,8 @@ protected:
     QVariantMap rowValues(bool direct) const override;
     void lockRow(bool) override {}
     void enteringAdd() override;
+    QWidget *entryFocus(const QString &mode) const override;
+    QWidget *viewFocus(const QString &fromMode, bool saved) const override;
     void modeApplied(const QString &mode) override;
     void keyReleased(QObject *watched, QKeyEvent *event) override;
     void save() override;

@@ -1,4 +1,5 @@
 #include "catalogs/ui/ListEditorWindow.h"
+#include "catalogs/ui/WrappingNameBox.h"
 
 #include "common/Dadung.h"
 #include "common/SortKey.h"
@@ -51,9 +52,23 @@ QLineEdit *ListEditorWindow::addSettingBox(const char *name)
 QLineEdit *ListEditorWindow::addEntryBox(const char *name, const char *labelName, const QString &caption,
                                          int maxLength, int row, int column, int span)
 {
+    return placeEntryBox(new QLineEdit(this), name, labelName, caption, maxLength, row, column, span);
+}
+
+QLineEdit *ListEditorWindow::addNameBox(const char *name, const char *labelName, const QString &caption,
+                                        int maxLength, int row)
+{
+    auto *box = placeEntryBox(new WrappingNameBox(3, this), name, labelName, caption, maxLength, row, 0, 1);
+    if (QWidget *lbl = label(labelName))
+        m_entries->setAlignment(lbl, Qt::AlignTop);
+    return box;
+}
+
+QLineEdit *ListEditorWindow::placeEntryBox(QLineEdit *box, const char *name, const char *labelName,
+                                           const QString &caption, int maxLength, int row, int column, int span)
+{
     auto *lbl = new QLabel(caption, this);
     lbl->setObjectName(QLatin1String(labelName));
-    auto *box = new QLineEdit(this);
     box->setObjectName(QLatin1String(name));
     if (maxLength > 0)
         box->setMaxLength(maxLength);
@@ -208,6 +223,10 @@ ListEditorWindow::~ListEditorWindow()
 {
     for (RecordsetModel *m : std::as_const(m_models))
         m->setSource(nullptr, {});
+    // The box that has the keyboard is left while the children go: its
+    // leave rules must not reach this window, whose members are gone by then.
+    for (QObject *child : findChildren<QObject *>())
+        disconnect(child, nullptr, this, nullptr);
 }
 
 void ListEditorWindow::setLabelText(const char *name, const QString &text)
@@ -432,7 +451,7 @@ void ListEditorWindow::startAdd()
     for (QLineEdit *box : std::as_const(m_entryBoxes))
         box->clear();
     enteringAdd();
-    m_nameBox->setFocus();
+    giveFocus(entryFocus(m_mode));
 }
 
 void ListEditorWindow::startEdit()
@@ -447,16 +466,44 @@ void ListEditorWindow::startEdit()
     setModeLook(m_mode);
     m_status->setText(statusText(m_mode));
     enteringEdit();
-    m_nameBox->setFocus();
+    giveFocus(entryFocus(m_mode));
+}
+
+void ListEditorWindow::giveFocus(QWidget *w)
+{
+    if (!w)
+        return;
+    if (!w->hasFocus()) {
+        w->setFocus();
+        return;
+    }
+    // A box that kept the keyboard through the command is entered again,
+    // so that its enter rules (selecting its text) run as on any entry.
+    QFocusEvent in(QEvent::FocusIn, Qt::OtherFocusReason);
+    QCoreApplication::sendEvent(w, &in);
+}
+
+QWidget *ListEditorWindow::entryFocus(const QString &mode) const
+{
+    Q_UNUSED(mode);
+    return m_nameBox;
+}
+
+QWidget *ListEditorWindow::viewFocus(const QString &fromMode, bool saved) const
+{
+    Q_UNUSED(fromMode);
+    Q_UNUSED(saved);
+    return m_nameBox;
 }
 
 void ListEditorWindow::enterViewing(bool saved)
 {
+    const QString from = m_mode;
     m_mode.clear();
     setModeLook(m_mode);
     m_status->setText(saved ? statusAfterSave() : statusText(m_mode));
     rowChanged();
-    m_nameBox->setFocus();
+    giveFocus(viewFocus(from, saved));
 }
 
 bool ListEditorWindow::checkEntry()

@@ -54,6 +54,8 @@ protected:
     // may stretch over the pairs to its right (span).
     QLineEdit *addEntryBox(const char *name, const char *labelName, const QString &caption, int maxLength, int row,
                            int column = 0, int span = 1);
+    // The name box of a short list: several lines high, a long name wraps.
+    QLineEdit *addNameBox(const char *name, const char *labelName, const QString &caption, int maxLength, int row);
     QTableView *addGrid(const char *name, const QList<CotThamkhao> &columns);
     // The grid's column headings are the captions of these labels, in
     // column order, whatever the opener or the list kind makes them (a
@@ -101,6 +103,11 @@ protected:
     // After "&Huỷ nạp" has shown the current row again.
     virtual void addCancelled() {}
     virtual void enteringEdit() {}
+    // Where the keyboard goes on entering a mode ("nap", "sua"; none: it
+    // stays where it was) and on the return to viewing from a mode (after a
+    // save when saved).
+    virtual QWidget *entryFocus(const QString &mode) const;
+    virtual QWidget *viewFocus(const QString &fromMode, bool saved) const;
     virtual void rowShown() {}
     virtual bool canClose() { return true; }
     virtual void keyReleased(QObject *watched, QKeyEvent *event);
@@ -111,6 +118,8 @@ protected:
     virtual void save();
     virtual void deleteRow();
     void enterViewing(bool saved);
+    // The keyboard given to a control by a command (none: left where it is).
+    void giveFocus(QWidget *w);
     // Reads the rows again and stands on row id (or on the row at fallbackRow).
     void requery(qint64 id, int fallbackRow);
     // Shows the rows of another record source, standing on its first row.
@@ -154,6 +163,8 @@ protected:
     QLineEdit *m_nameBox = nullptr, *m_abbrBox = nullptr, *m_positionBox = nullptr;
 
 private:
+    QLineEdit *placeEntryBox(QLineEdit *box, const char *name, const char *labelName, const QString &caption,
+                             int maxLength, int row, int column, int span);
     void startAdd();
     void startEdit();
     void write(bool direct);

@@ -159,6 +159,13 @@ void NameListWindow::keyReleased(QObject *watched, QKeyEvent *event)
 
 bool NameListWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    // Enter reaches no box (it would count as leaving it): the window acts
+    // on its release, and the box's leave rules run when the keyboard moves on.
+    if (event->type() == QEvent::KeyPress && qobject_cast<QLineEdit *>(watched)) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            return true;
+    }
     if (event->type() == QEvent::FocusIn)
         if (auto *box = qobject_cast<QLineEdit *>(watched))
             if (m_order.contains(box))

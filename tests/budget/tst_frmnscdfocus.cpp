@@ -1,0 +1,114 @@
+#include "BudgetWindowHarness.h"
+#include "DataSetFixture.h"
+#include "FocusSteps.h"
+#include "NSCDWorkTables.h"
+
+#include "budget/ReportTypes.h"
+#include "budget/ui/FrmNSCD.h"
+#include "budget/ui/NSCDCommands.h"
+
+#include <QApplication>
+#include <QtTest>
+
+using namespace nscdwork;
+
+// Where the keyboard lands after each command and key of the budget report
+// window, from the register of received reports on its first report.
+class TestFrmNSCDFocus : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void keyboardAfterEachStep_data();
+    void keyboardAfterEachStep();
+
+private:
+    DataSetFixture *m_data = nullptr;
+    BudgetWindowHarness m_h;
+};
+
+void TestFrmNSCDFocus::initTestCase()
+{
+    m_data = new DataSetFixture(QStringLiteral("dulieu"), [] {
+        AppState &s = app();
+        return DataSetFixture::run(s.DulieuHTTK, QStringLiteral("INSERT INTO phongban (tenphongban, loaidonvi) VALUES "
+                                                                "('CĐ Trường A', 'Cơ sở HCSN TW'), "
+                                                                "('CĐ Trường B', 'Doanh nghiệp khác')"))
+            && DataSetFixture::run(s.DulieuHTTK, QStringLiteral("INSERT INTO MLNSCD (muc, tieumuc, chitieu, ploaibc, "
+                                                                "quyettoan) VALUES ('22', '00', 'Thu', '1', 1)"))
+            && makeTables();
+    });
+    QVERIFY(m_data->isValid());
+}
+
+void TestFrmNSCDFocus::cleanupTestCase()
+{
+    delete m_data;
+}
+
+void TestFrmNSCDFocus::init()
+{
+    Database &f = app().DulieuTCCD;
+    for (const char *t : {"baocaoNSCD", "chitieuNSCD", "TonghopbaocaoNSCD"})
+        QVERIFY(f.exec(QStringLiteral("DELETE FROM ") + QLatin1String(t)));
+    QVERIFY(f.exec(QStringLiteral("INSERT INTO baocaoNSCD (id, loaibaocao, kybaocao, tendonvi, loaidonvi) VALUES "
+                                  "(1, ?, 'Cả năm', 'CĐ Trường A', 'Cơ sở HCSN TW'), "
+                                  "(2, ?, 'Cả năm', 'CĐ Trường B', 'Doanh nghiệp khác')"),
+                   {tenLoaiTheoMa(QStringLiteral("B14-")), tenLoaiTheoMa(QStringLiteral("B14-"))}));
+    QVERIFY(clear());
+    installNSCDCommands();
+    QVERIFY(m_h.open());
+}
+
+void TestFrmNSCDFocus::cleanup()
+{
+    m_h.close();
+}
+
+void TestFrmNSCDFocus::keyboardAfterEachStep_data()
+{
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QStringList>("answers");   // to the questions asked
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<bool>("selected");
+    const QStringList none;
+    QTest::newRow("add") << "Alt+N" << none << "Mtxttendonvi" << true;
+    QTest::newRow("cancel add") << "Alt+N Alt+H" << none << "Mtxttendonvi" << false;
+    QTest::newRow("edit") << "Alt+S" << none << "Mtxttendonvi" << false;
+    QTest::newRow("cancel edit") << "Alt+S Alt+H" << none << "Mtxttendonvi" << false;
+    QTest::newRow("save of an edit") << "Alt+S Alt+G" << none << "Mtxttendonvi" << false;
+    QTest::newRow("delete, no") << "click:mrecnum Alt+X" << QStringList{"no"} << "Mtxttendonvi" << false;
+    QTest::newRow("delete, yes") << "click:mrecnum Alt+X" << QStringList{"yes"} << "Mtxttendonvi" << false;
+    QTest::newRow("delete on an empty register")
+        << "click:mrecnum Alt+X" << QStringList{"yes", "yes", "yes"} << "Mtxttendonvi" << false;
+    QTest::newRow("record number") << "click:mrecnum Ctrl+A type:2 Enter" << none << "Mtxttendonvi" << false;
+    QTest::newRow("record number selects") << "Alt+S Alt+H click:mrecnum" << none << "mrecnum" << true;
+    QTest::newRow("book switch") << "Alt+U" << none << "Txtloaibaocao" << false;
+    QTest::newRow("F3 without a search") << "click:mrecnum F3" << none << "Mtxttendonvi" << false;
+}
+
+void TestFrmNSCDFocus::keyboardAfterEachStep()
+{
+    QFETCH(QString, steps);
+    QFETCH(QStringList, answers);
+    QFETCH(QString, focus);
+    QFETCH(bool, selected);
+    m_h.messages->answers = answers;
+    QString error;
+    if (answers.size() > 1) {
+        // The register emptied first, one delete a report.
+        for (int i = 1; i < answers.size(); ++i) {
+            QVERIFY2(focussteps::run(steps, &error), qPrintable(error));
+        }
+        QCOMPARE(m_h.window->reports().recordCount(), 0);
+    }
+    QVERIFY2(focussteps::run(steps, &error), qPrintable(error));
+    QTRY_COMPARE(focussteps::focusName(), focus);
+    if (selected)
+        QVERIFY(focussteps::wholeTextSelected());
+}
+
+QTEST_MAIN(TestFrmNSCDFocus)
+#include "tst_frmnscdfocus.moc"

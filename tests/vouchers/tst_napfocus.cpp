@@ -1,0 +1,78 @@
+#include "FocusSteps.h"
+#include "VoucherWindowHarness.h"
+
+#include "session/AppState.h"
+#include "vouchers/ui/FrmNap.h"
+
+#include <QApplication>
+#include <QtTest>
+
+// Where the keyboard lands after each command and key of the voucher
+// window, from the viewing of the second of three payment vouchers.
+class TestNapFocus : public QObject, protected VoucherWindowHarness {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void keyboardAfterEachStep_data();
+    void keyboardAfterEachStep();
+};
+
+void TestNapFocus::init()
+{
+    QVERIFY(start({.activeArea = true}));
+    Database &tc = app().DulieuTCCD;
+    QVERIFY(DataSetFixture::run(tc, "INSERT INTO chungtu (id, ngayct, ngayctchuan, ngaynhap, ngaynhapchuan, loaict, "
+                                    "soct, sohieuct) VALUES "
+                                    "(1, '02/01/2026', '20260102', '02/01/2026', '20260102', 'Phiếu chi', '1', 'PC 1'), "
+                                    "(2, '03/01/2026', '20260103', '03/01/2026', '20260103', 'Phiếu chi', '2', 'PC 2'), "
+                                    "(3, '04/01/2026', '20260104', '04/01/2026', '20260104', 'Phiếu chi', '3', 'PC 3')"));
+    QVERIFY(DataSetFixture::run(tc, "INSERT INTO chitietct (idct, chitietctid, Matkno, Matkco, Strsotienvnd, Sotienvnd) "
+                                    "VALUES (1, 1, '6612', '1111', '1.000', 1000000), (2, 1, '6612', '1111', '2.000', "
+                                    "2000000), (3, 1, '6612', '1111', '3.000', 3000000)"));
+    QVERIFY(openWindow());
+    m_window->list().moveTo(1);
+    m_window->Data1_Reposition();
+    QCOMPARE(text("txtSohieuct"), QStringLiteral("PC 2"));
+}
+
+void TestNapFocus::cleanup()
+{
+    finish();
+}
+
+void TestNapFocus::keyboardAfterEachStep_data()
+{
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QStringList>("answers");   // to the questions asked
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<bool>("selected");
+    const QStringList none;
+    const QString grid = QStringLiteral("DBGridchitietct");
+    QTest::newRow("new voucher") << "click:mrecnum Alt+N" << none << "Txtngayct" << true;
+    QTest::newRow("cancel new") << "click:mrecnum Alt+N Alt+H" << none << grid << false;
+    QTest::newRow("edit") << "click:mrecnum Alt+S" << none << grid << false;
+    QTest::newRow("cancel edit") << "click:mrecnum Alt+S Alt+H" << none << grid << false;
+    QTest::newRow("record number") << "click:mrecnum Ctrl+A type:3 Enter" << none << "Txtngayct" << true;
+    QTest::newRow("record number selects") << "click:Txtngayct click:mrecnum" << none << "mrecnum" << true;
+    QTest::newRow("delete, no") << "click:mrecnum Alt+X" << QStringList{"no"} << "mrecnum" << false;
+    QTest::newRow("delete, yes") << "click:mrecnum Alt+X" << QStringList{"yes"} << "txtSohieuct" << false;
+    QTest::newRow("Tab into the date") << "click:txtSohieuct Tab" << none << "Txtngayct" << true;
+}
+
+void TestNapFocus::keyboardAfterEachStep()
+{
+    QFETCH(QString, steps);
+    QFETCH(QStringList, answers);
+    QFETCH(QString, focus);
+    QFETCH(bool, selected);
+    m_messages->answers = answers;
+    QString error;
+    QVERIFY2(focussteps::run(steps, &error), qPrintable(error));
+    QTRY_COMPARE(focussteps::focusName(), focus);
+    if (selected)
+        QVERIFY(focussteps::wholeTextSelected());
+}
+
+QTEST_MAIN(TestNapFocus)
+#include "tst_napfocus.moc"
