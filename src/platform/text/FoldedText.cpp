@@ -196,9 +196,16 @@ int compareFoldedUtf8(const char *a, std::size_t na, const char *b, std::size_t 
             p += 8, q += 8, rest -= 8;
         }
         // The first byte that differs, then, past a difference of case
-        // only, the first that counts.
+        // only, the first that counts; 8 when none does.
         std::size_t at = 8;
-        if (x != y) {
+        if (x != y && !((x | y) & kHigh)) {
+            // ASCII only: both words folded at once
+            const std::uint64_t fx = foldAsciiWord(x), fy = foldAsciiWord(y);
+            if (fx != fy) {
+                const std::size_t bit = 8 * (std::size_t(std::countr_zero(fx ^ fy)) / 8);
+                return Byte(fx >> bit) < Byte(fy >> bit) ? -1 : 1;
+            }
+        } else if (x != y) {
             at = std::size_t(std::countr_zero(x ^ y)) / 8;
             if (((x | y) >> (8 * at) & 0x80) == 0) {
                 const Byte bx = foldAscii(Byte(x >> (8 * at))), by = foldAscii(Byte(y >> (8 * at)));
