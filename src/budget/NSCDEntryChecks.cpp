@@ -175,3 +175,8 @@ QString Sualemargin(const QString &text)
         return QStringLiteral("10");
     return text;
 }
+
+double printedMargin(const QString &text)
+{
+    return Val(Sualemargin(text).trimmed());
+}

@@ -49,3 +49,6 @@ QString kiemtraGuifile(const QString &unit, const QString &type);
 // Margin of printed reports after leaving its box: the leading number, above 30
 // gives "30", 0 or less "10", otherwise the text as typed.
 QString Sualemargin(const QString &text);
+// The margin a print takes from the box, in mm: the leading number of the
+// text the box keeps once left ("5," gives 5, "9a" 9, "" 10, "45" 30).
+double printedMargin(const QString &text);

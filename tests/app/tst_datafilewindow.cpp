@@ -66,6 +66,10 @@ void typeLogin(FrmLogin *dlg, const QString &name, const QString &password)
 }
 } // namespace
 
+// The full-disk tests mount a small disk; without root that needs a user
+// namespace, entered before Qt starts its threads.
+[[maybe_unused]] static const bool s_smallDisks = SmallDisk::enterNamespaces();
+
 class TestDataFileWindow : public QObject {
     Q_OBJECT
 private slots:

@@ -24,6 +24,10 @@
 
 #include <memory>
 
+// The full-disk tests mount a small disk; without root that needs a user
+// namespace, entered before Qt starts its threads.
+[[maybe_unused]] static const bool s_smallDisks = SmallDisk::enterNamespaces();
+
 class TestFiscalYearDialog : public QObject {
     Q_OBJECT
 private slots:

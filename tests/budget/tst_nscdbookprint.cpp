@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 #include <QtTest>
 
 // Printing of the horizontal reports and summary books: the work table of
@@ -28,6 +29,7 @@ private slots:
 
 private:
     DataSetFixture *m_data = nullptr;
+    QTemporaryDir m_pdf;   // the rendered books, of this run only
 };
 
 namespace {
@@ -131,9 +133,9 @@ void TestNSCDBookPrint::summaryBook()
     QCOMPARE(Congthucsotonghop(in, {}, QStringLiteral("2026"), false).value(56), QString());
     if (!grouping)
         return;
-    QVERIFY(r.renderPdf(QDir::tempPath() + QStringLiteral("/i55-s84-6.pdf")));
+    QVERIFY(r.renderPdf(m_pdf.filePath(QStringLiteral("i55-s84-6.pdf"))));
     r.setReportFileName(app().Thumucchuongtrinh + QStringLiteral("/report/brsothopqtoanthuchinscdn.rpt"));
-    QVERIFY(r.renderPdf(QDir::tempPath() + QStringLiteral("/i55-s84-1.pdf")));
+    QVERIFY(r.renderPdf(m_pdf.filePath(QStringLiteral("i55-s84-1.pdf"))));
 }
 
 void TestNSCDBookPrint::otherBooks_data()
@@ -166,7 +168,7 @@ void TestNSCDBookPrint::otherBooks()
     QCOMPARE(r.reportFileName(), app().Thumucchuongtrinh + QLatin1Char('/') + template_);
     QCOMPARE(s_shown.size(), code == QLatin1String("B21-") ? 1 : 2);
     QCOMPARE(r.formula(40), QStringLiteral("Deky1 = 'Người lập'"));
-    QVERIFY(r.renderPdf(QDir::tempPath() + QStringLiteral("/i55-%1.pdf").arg(code.left(3))));
+    QVERIFY(r.renderPdf(m_pdf.filePath(QStringLiteral("i55-%1.pdf").arg(code.left(3)))));
 }
 
 void TestNSCDBookPrint::missingTemplate()

@@ -1,3 +1,4 @@
+#include "BudgetWindowHarness.h"
 #include "DataSetFixture.h"
 
 #include "app/MainCommands.h"
@@ -48,6 +49,8 @@ private slots:
     void signatureBlockAndUnitType_data();
     void signatureBlockAndUnitType();
     void consolidatedStatistics();
+    void marginOfBothPrints_data();
+    void marginOfBothPrints();
 
 private:
     static QStringList column(const QString &sql, int col = 0);
@@ -215,7 +218,8 @@ void TestNSCDPrint::initTestCase()
     const QString dir = s.Thumucchuongtrinh + QStringLiteral("/report/");
     QDir().mkpath(dir);
     const QDir source(QStringLiteral(DUMARET_SOURCE_DIR "/report"));
-    for (const QString &f : source.entryList({QStringLiteral("brbc*.rpt"), QStringLiteral("brthongbao*.rpt")})) {
+    for (const QString &f :
+         source.entryList({QStringLiteral("brbc*.rpt"), QStringLiteral("brthongbao*.rpt"), QStringLiteral("brthop*.rpt")})) {
         QFile::remove(dir + f);
         QVERIFY(QFile::copy(source.filePath(f), dir + f));
     }
@@ -800,6 +804,62 @@ void TestNSCDPrint::consolidatedStatistics()
     QCOMPARE(r.formula(2), QStringLiteral("f0101  = '3'"));
     QCOMPARE(r.formula(3), QStringLiteral("f01011  = '3'"));
     QVERIFY(m_pages.first().pageTexts(0).contains(QStringLiteral("3")));
+}
+
+// A margin typed into the box prints the same in a vertical report and in a
+// horizontal one: its leading number, kept within 1 to 30 as the box keeps it.
+void TestNSCDPrint::marginOfBothPrints_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("twips");   // the printed margin
+    QTest::newRow("5,") << "5," << 288;
+    QTest::newRow("9a") << "9a" << 518;
+    QTest::newRow("empty") << "" << 576;
+    QTest::newRow("45") << "45" << 1728;
+    QTest::newRow("12.5: the box takes two characters") << "12.5" << 691;
+}
+
+void TestNSCDPrint::marginOfBothPrints()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, twips);
+    // A received B13- beside the vertical B07- (id 1).
+    Database &f = app().DulieuTCCD;
+    QVERIFY(f.exec(QStringLiteral("insert into baocaoNSCD (id, loaibaocao, kybaocao, tendonvi, TencaptrenTT) "
+                                  "values (15, ?, 'Cả năm', 'CĐ Công ty May Hoà Bình', ?)"),
+                   {tenLoaiTheoMa(QStringLiteral("B13-")), QString::fromUtf8(kOwn)}));
+    QVERIFY(f.exec(QStringLiteral("insert into chitietTHSNCT (IDdonvi, tendonvibc, f01, f55) values (15, 'Đơn vị X', 5000, 7000)")));
+    auto restore = qScopeGuard([&f] {
+        f.exec(QStringLiteral("delete from chitietTHSNCT where IDdonvi = 15"));
+        f.exec(QStringLiteral("delete from baocaoNSCD where id = 15"));
+    });
+    installNSCDCommands();
+    BudgetWindowHarness h;
+    QVERIFY(h.open());
+    auto close = qScopeGuard([&h] { h.close(); });
+    // The top of the first page's first line, with the margin box holding `margin`.
+    auto top = [&](qint64 id, const QString &margin) {
+        for (int i = 0; i < h.window->reports().recordCount(); ++i)
+            if (h.window->reportValue(i, QStringLiteral("id")).toLongLong() == id)
+                h.window->moveTo(i);
+        m_pages.clear();
+        if (h.window->currentReportId() != id || !h.clickInto("Txtmargin"))
+            return -1.0;
+        h.retype("Txtmargin", margin);
+        if (!h.press("Cmdin") || m_pages.isEmpty() || m_pages.first().pageCount() == 0)
+            return -1.0;
+        double y = 1e9;
+        for (const report::PageItem &item : m_pages.first().page(0).items)
+            y = std::min(y, item.rect.normalized().top());
+        return y;
+    };
+    const double tenMm = 576 * 25.4 / 1440;
+    for (const qint64 id : {1, 15}) {
+        const double atTen = top(id, QStringLiteral("10")), atTyped = top(id, typed);
+        QVERIFY2(atTen >= 0 && atTyped >= 0, qPrintable(h.messages->texts.join(QLatin1Char('\n'))));
+        QVERIFY2(qAbs(atTyped - atTen + tenMm - twips * 25.4 / 1440) < 0.001,
+                 qPrintable(QStringLiteral("report %1: %2 mm").arg(id).arg(atTyped - atTen + tenMm)));
+    }
 }
 
 QTEST_MAIN(TestNSCDPrint)

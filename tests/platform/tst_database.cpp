@@ -31,6 +31,7 @@ private slots:
     void garbageFileDoesNotOpen();
     void attachWithQuoteInPath();
     void attachOverAnEarlierAttachment();
+    void attachNeverMakesAFile();
     void engineErrorsInVietnamese_data();
     void engineErrorsInVietnamese();
     void failedCommitKeepsItsReason();
@@ -331,6 +332,28 @@ void TestDatabase::attachOverAnEarlierAttachment()
     QCOMPARE(db.scalar("SELECT count(*) FROM tc.ds").toInt(), 0);
     QVERIFY(db.detach("tc"));
     QVERIFY(!db.detach("tc"));
+}
+
+// An attach opens a file that is there: a missing one is told by its name
+// and none is made; a read-only connection attaches a file too.
+void TestDatabase::attachNeverMakesAFile()
+{
+    Database db;
+    QVERIFY(db.open(m_file));
+    for (const char *name : {"/TCCD.MDB", "/dữ liệu #1?.MDB", "/khác/TCCD.MDB"}) {
+        const QString missing = m_dir.path() + QString::fromUtf8(name);
+        QVERIFY(!db.attach(missing, "tc"));
+        QVERIFY2(db.lastError().contains(missing), qPrintable(db.lastError()));
+        QVERIFY(!QFile::exists(missing));
+        QVERIFY(!db.isAttached("tc"));
+    }
+    const QString other = m_dir.path() + "/dữ liệu #2.MDB";
+    QFile::remove(other);
+    QVERIFY(QFile::copy(m_file, other));
+    Database ro;
+    QVERIFY(ro.open(m_file, Database::Mode::ReadOnly));
+    QVERIFY2(ro.attach(other, "tc"), qPrintable(ro.lastError()));
+    QCOMPARE(ro.scalar("SELECT count(*) FROM tc.ds").toInt(), 4);
 }
 
 // Each engine failure reaches the user in Vietnamese, the engine's own

@@ -64,6 +64,11 @@ void TestFoldedText::orderIsQStringCaseInsensitive_data()
     QTest::newRow("seven bytes, last differs") << "TK11121" << "tk1112@";
     QTest::newRow("seven bytes, first differs") << "UK11121" << "tk11121";
     QTest::newRow("short, case then a toned letter") << "tKấ" << "TKẤn";
+    QTest::newRow("a letter across eight bytes, case before") << "abcdefgễx" << "ABCDEFGỄY";
+    QTest::newRow("case and letters, then the last bytes read again") << "Nguyễn Văn An 12" << "NGUYỄN VĂN AN 13";
+    QTest::newRow("last bytes read again after a letter") << "ĐỨC ANH xy" << "đức anh XZ";
+    QTest::newRow("after letters of another length") << "\u212Aelvin sign ab" << "kelvin sign AC";
+    QTest::newRow("case only, then longer") << "Công Đoàn Cơ Sở" << "CÔNG ĐOÀN CƠ SỞ 1";
 }
 
 void TestFoldedText::orderIsQStringCaseInsensitive()

@@ -2,11 +2,10 @@
 
 #include "budget/print/BookPrint.h"
 #include "budget/ui/FrmNSCD.h"
+#include "budget/ui/NSCDPrintButton.h"
 #include "common/ui/MousePointer.h"
 #include "platform/report/ReportControl.h"
 #include "session/Thongbao.h"
-
-#include <QLineEdit>
 
 void Insotonghop(FrmNSCD *w)
 {
@@ -22,8 +21,7 @@ void Insotonghop(FrmNSCD *w)
     in.tendonvi = row.value(QStringLiteral("tendonvi")).toString();
     in.tencaptrenTT = row.value(QStringLiteral("TencaptrenTT")).toString();
     in.optionmadonvi = ctx.Optionmadonvi;
-    if (const auto *box = w->findChild<QLineEdit *>(QStringLiteral("Txtmargin")); box && box->text().toDouble() > 0)
-        in.margin = box->text().toDouble();
+    in.margin = Lemargin(w);
     static ReportControl report;
     setHourglass();
     Insotonghop(report, in, [](const QString &question) {

@@ -1,5 +1,6 @@
 #include "budget/ui/NSCDPrintButton.h"
 
+#include "budget/NSCDEntryChecks.h"
 #include "budget/print/NSCDFormulas.h"
 #include "budget/ReportTypes.h"
 #include "budget/print/NSCDPrint.h"
@@ -11,19 +12,12 @@
 
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 
-namespace {
-// The margin box's leading number, 10 when the window has none.
-double margin(FrmNSCD *w)
+double Lemargin(FrmNSCD *w)
 {
     const auto *box = w->findChild<QLineEdit *>(QStringLiteral("Txtmargin"));
-    if (!box)
-        return 10;
-    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("^\\s*(\\d+)")).match(box->text());
-    return m.hasMatch() ? m.captured(1).toDouble() : 10;
+    return printedMargin(box ? box->text() : QString());
 }
-} // namespace
 
 QPushButton *makeNSCDPrintButton(FrmNSCD *window)
 {
@@ -55,7 +49,7 @@ void Cmdin_Click(FrmNSCD *w)
     bc.loaidonvi = text("loaidonvi");
     bc.thuyetminh = text("thuyetminh");
     bc.nhanxet = text("nhanxet");
-    bc.margin = margin(w);
+    bc.margin = Lemargin(w);
     static ReportControl report;
     setHourglass();
     Inbaocaodoc(report, bc);

@@ -4,6 +4,7 @@
 #include "platform/db/JetFunctions.h"
 
 #include <QFileInfo>
+#include <QUrl>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -94,7 +95,8 @@ bool Database::open(const QString &path, Mode mode)
     m_connection = QStringLiteral("dumaret-%1").arg(++connectionCounter);
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
     m_db.setDatabaseName(path);
-    QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeout());
+    // file: names as URIs, so that an attach can open a file without making it
+    QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1;QSQLITE_OPEN_URI").arg(busyTimeout());
     if (mode == Mode::ReadOnly)
         options += QStringLiteral(";QSQLITE_OPEN_READONLY");
     m_db.setConnectOptions(options);
@@ -305,7 +307,16 @@ bool Database::attach(const QString &file, const QString &schema)
         if (!detach(schema))
             return false;
     }
-    return exec(QStringLiteral("ATTACH DATABASE ? AS %1").arg(dbfile::quoteIdent(schema)), {file});
+    // Opened as an existing file only: one taken away since the check above
+    // is not made again, empty, by the attach.
+    const bool readOnly = h && sqlite3_db_readonly(h, "main") == 1;
+    const QString uri = QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()).toString(QUrl::FullyEncoded)
+                      + (readOnly ? QStringLiteral("?mode=ro") : QStringLiteral("?mode=rw"));
+    if (exec(QStringLiteral("ATTACH DATABASE ? AS %1").arg(dbfile::quoteIdent(schema)), {uri}))
+        return true;
+    if (!QFileInfo(file).isFile())
+        return fail(QStringLiteral("Không tìm thấy file dữ liệu %1").arg(file));
+    return false;
 }
 
 bool Database::isAttached(const QString &schema)

@@ -25,6 +25,29 @@ char32_t decode(const Byte *&p, const Byte *end)
     return c;
 }
 
+inline bool continues(const Byte *p, const Byte *end)
+{
+    return p < end && (*p & 0xC0) == 0x80;
+}
+
+// decode() for the two- and three-byte letters of Vietnamese text, done in
+// place; anything else through decode().
+inline char32_t decodeLetter(const Byte *&p, const Byte *end)
+{
+    const Byte c = p[0];
+    if (c >= 0xC2 && c < 0xE0 && continues(p + 1, end) && !continues(p + 2, end)) {
+        const char32_t r = char32_t(c & 0x1F) << 6 | (p[1] & 0x3F);
+        p += 2;
+        return r;
+    }
+    if (c >= 0xE1 && c < 0xED && continues(p + 1, end) && continues(p + 2, end) && !continues(p + 3, end)) {
+        const char32_t r = char32_t(c & 0x0F) << 12 | char32_t(p[1] & 0x3F) << 6 | (p[2] & 0x3F);
+        p += 3;
+        return r;
+    }
+    return decode(p, end);
+}
+
 inline Byte foldAscii(Byte c)
 {
     return Byte(c - 'A') < 26 ? Byte(c + 32) : c;
@@ -51,40 +74,14 @@ inline char32_t utf16Order(char32_t c)
     return c >= 0xE000 && c < 0x10000 ? c + 0x110000 : c;
 }
 
+// Eight bytes as a word, the first in the lowest byte.
 inline std::uint64_t word(const Byte *p)
 {
     std::uint64_t w;
     std::memcpy(&w, p, 8);
+    if constexpr (std::endian::native == std::endian::big)
+        w = __builtin_bswap64(w);
     return w;
-}
-
-// The place of the first byte that differs in two unequal words.
-inline std::size_t firstDifference(std::uint64_t x, std::uint64_t y)
-{
-    const std::uint64_t d = x ^ y;
-    return std::size_t(std::endian::native == std::endian::little ? std::countr_zero(d) : std::countl_zero(d)) / 8;
-}
-
-// How many bytes a and b share from their start, up to n; eight at a time.
-inline std::size_t sameBytes(const Byte *a, const Byte *b, std::size_t n)
-{
-    if (n < 8) {
-        std::size_t i = 0;
-        while (i < n && a[i] == b[i])
-            ++i;
-        return i;
-    }
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        const std::uint64_t x = word(a + i), y = word(b + i);
-        if (x != y)
-            return i + firstDifference(x, y);
-    }
-    if (i == n)
-        return n;
-    // the last eight bytes, over some already compared
-    const std::uint64_t x = word(a + n - 8), y = word(b + n - 8);
-    return x == y ? n : n - 8 + firstDifference(x, y);
 }
 
 constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHigh = kOnes * 0x80;
@@ -128,6 +125,15 @@ inline std::uint64_t lowFirst(const Byte *p, std::size_t n)
     }
 }
 
+// The bytes of two words that may make the texts differ: ASCII bytes that
+// differ once folded, and other bytes that differ at all. Zero when the
+// words hold the same letters but for the case of ASCII ones.
+inline std::uint64_t foldedDifference(std::uint64_t x, std::uint64_t y)
+{
+    const std::uint64_t other = (((x | y) & kHigh) >> 7) * 0xFF;   // not ASCII in one of the two
+    return (foldAsciiWord(x & ~other) ^ foldAsciiWord(y & ~other)) | ((x ^ y) & other);
+}
+
 bool like(const Byte *p, const Byte *pe, const Byte *s, const Byte *se, char32_t esc)
 {
     while (p < pe) {
@@ -166,42 +172,70 @@ int compareFoldedUtf8(const char *a, std::size_t na, const char *b, std::size_t 
 {
     const Byte *p = reinterpret_cast<const Byte *>(a), *pe = p + na;
     const Byte *q = reinterpret_cast<const Byte *>(b), *qe = q + nb;
-    const Byte *sp = p;   // a character start; from it to p, a and b hold the same bytes
+    // A character start; from it to p and to q the two texts hold the same
+    // bytes but for the case of ASCII letters.
+    const Byte *sp = p;
     for (;;) {
-        const std::size_t rest = std::min(std::size_t(pe - p), std::size_t(qe - q));
-        if (rest < 8) {
-            // The last bytes of the shorter text at once when they are ASCII.
-            const std::uint64_t x = lowFirst(p, rest), y = lowFirst(q, rest);
-            if (!((x | y) & kHigh)) {
-                const std::uint64_t d = foldAsciiWord(x) ^ foldAsciiWord(y);
-                if (d == 0)
-                    return (std::size_t(pe - p) > rest) - (std::size_t(qe - q) > rest);
-                const std::size_t at = std::size_t(std::countr_zero(d)) / 8;
-                return foldAscii(p[at]) < foldAscii(q[at]) ? -1 : 1;
+        std::size_t rest = std::min(std::size_t(pe - p), std::size_t(qe - q));
+        std::uint64_t x, y;
+        std::size_t before = 0;   // bytes of the word that lie before p
+        for (;;) {
+            if (rest < 8) {
+                if (std::size_t(p - sp) >= 8 - rest) {
+                    // the last eight bytes, over some already compared
+                    before = 8 - rest;
+                    x = word(p - before), y = word(q - before);
+                } else {
+                    x = lowFirst(p, rest), y = lowFirst(q, rest);
+                }
+                break;
+            }
+            x = word(p), y = word(q);
+            if (x != y)
+                break;
+            p += 8, q += 8, rest -= 8;
+        }
+        // The first byte that differs, then, past a difference of case
+        // only, the first that counts; 8 when none does.
+        std::size_t at = 8;
+        if (x != y && !((x | y) & kHigh)) {
+            // ASCII only: both words folded at once
+            const std::uint64_t fx = foldAsciiWord(x), fy = foldAsciiWord(y);
+            if (fx != fy) {
+                const std::size_t bit = 8 * (std::size_t(std::countr_zero(fx ^ fy)) / 8);
+                return Byte(fx >> bit) < Byte(fy >> bit) ? -1 : 1;
+            }
+        } else if (x != y) {
+            at = std::size_t(std::countr_zero(x ^ y)) / 8;
+            if (((x | y) >> (8 * at) & 0x80) == 0) {
+                const Byte bx = foldAscii(Byte(x >> (8 * at))), by = foldAscii(Byte(y >> (8 * at)));
+                if (bx != by)
+                    return bx < by ? -1 : 1;
+                const std::uint64_t d = foldedDifference(x, y);
+                at = d ? std::size_t(std::countr_zero(d)) / 8 : 8;
             }
         }
-        const std::size_t same = sameBytes(p, q, rest);
-        p += same, q += same;
-        if (p == pe || q == qe)
-            return (p < pe) - (q < qe);
-        if ((*p | *q) < 0x80) {
-            const Byte x = foldAscii(*p++), y = foldAscii(*q++);
-            if (x != y)
-                return x < y ? -1 : 1;
-        } else {
-            // back to the start of the character the difference falls in
-            while (p > sp && (p[-1] & 0xC0) == 0x80)
-                --p, --q;
-            if (p > sp && p[-1] >= 0xC0)
-                --p, --q;
-            // decoded through copies, so that p and q stay in registers
-            const Byte *dp = p, *dq = q;
-            const char32_t x = decode(dp, pe), y = decode(dq, qe);
-            const char32_t fx = utf16Order(fold(x)), fy = utf16Order(fold(y));
-            if (fx != fy)
-                return fx < fy ? -1 : 1;
-            p = dp, q = dq;
+        if (at == 8) {
+            if (rest < 8)
+                return (std::size_t(pe - p) > rest) - (std::size_t(qe - q) > rest);
+            p += 8, q += 8;
+            continue;
         }
+        p += at - before, q += at - before;
+        if ((*p | *q) < 0x80)
+            return foldAscii(*p) < foldAscii(*q) ? -1 : 1;
+        // back to the start of the character the difference falls in
+        while (p > sp && (p[-1] & 0xC0) == 0x80)
+            --p, --q;
+        if (p > sp && p[-1] >= 0xC0)
+            --p, --q;
+        // decoded through copies, so that p and q stay in registers
+        const Byte *dp = p, *dq = q;
+        const char32_t cx = decodeLetter(dp, pe), cy = decodeLetter(dq, qe);
+        const char32_t fx = utf16Order(fold(cx)), fy = utf16Order(fold(cy));
+        if (fx != fy)
+            return fx < fy ? -1 : 1;
+        p = dp, q = dq;
         sp = p;
     }
 }
