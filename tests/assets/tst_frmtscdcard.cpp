@@ -41,6 +41,8 @@ private slots:
     void historyTyped();
     void decreaseRefusedAfterDepreciation();
     void transfersAndRepairsTyped();
+    void refusedCellStopsSaveByMouse_data();
+    void refusedCellStopsSaveByMouse();
     void freeTextExpandsAtTheCaret_data();
     void freeTextExpandsAtTheCaret();
 
@@ -522,6 +524,80 @@ void TestFrmTSCDCard::transfersAndRepairsTyped()
     QCOMPARE(state(), QStringLiteral("xem"));
     QCOMPARE(count("SELECT count(*) FROM SuachuaTSCD WHERE IDTSCD = 3 AND sotiensua = 2500000"), qint64(1));
     QCOMPARE(count("SELECT count(*) FROM SuachuaTSCD WHERE IDTSCD = 3 AND Ghichu = 'thay dầu'"), qint64(1));
+}
+
+void TestFrmTSCDCard::refusedCellStopsSaveByMouse_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("dateColumn");   // typed first on a new line, -1: none
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("good");
+    QTest::addColumn<QString>("stored");   // counts 1 once the good text is saved
+    QTest::addColumn<bool>("pause");      // the button held down while events run, as a hand does
+    for (const bool pause : {false, true}) {
+        const char *how = pause ? "pressed, released" : "clicked";
+        QTest::addRow("history, %s", how) << "OptionchitietNGHM" << "DBGridchitietNGHM" << 1 << -1 << 12 << "7"
+                                          << "SELECT count(*) FROM chitietNGHM WHERE IDTSCD = 3 AND sohaomontang = 7000"
+                                          << pause;
+        QTest::addRow("repairs, %s", how) << "Optionsuachua" << "DBGridsuachua" << 1 << 3 << 7 << "2.500"
+                                          << "SELECT count(*) FROM SuachuaTSCD WHERE IDTSCD = 3 AND sotiensua = 2500000"
+                                          << pause;
+    }
+}
+
+// A cell still being typed when "Ghi đĩa" is clicked goes through its rule
+// before the save: refused, it stops the save as Alt+G does; accepted, it
+// is saved with the card.
+void TestFrmTSCDCard::refusedCellStopsSaveByMouse()
+{
+    QFETCH(QString, option);
+    QFETCH(QString, grid);
+    QFETCH(int, row);
+    QFETCH(int, dateColumn);
+    QFETCH(int, column);
+    QFETCH(QString, good);
+    QFETCH(QString, stored);
+    QFETCH(bool, pause);
+    seed();
+    open();
+    QTest::mouseClick(child<QRadioButton>(option.toLatin1().constData()), Qt::LeftButton);
+    alt("cmdsua");
+    auto *lines = child<QTableView>(grid.toLatin1().constData());
+    if (dateColumn >= 0)
+        type(lines, row, dateColumn, QStringLiteral("1/6"));
+    auto typeOpen = [&](const QString &text) {
+        AssetWindowHarness::clickCell(lines, row, column);
+        press(Qt::Key_F2);
+        QVERIFY(lines->viewport()->findChild<QLineEdit *>());
+        press(Qt::Key_A, Qt::ControlModifier);
+        AssetWindowHarness::typeKeys(text);
+    };
+    auto *save = child<QPushButton>("cmdUpdate");
+    auto click = [&] {
+        if (!pause)
+            return QTest::mouseClick(save, Qt::LeftButton);
+        QTest::mousePress(save, Qt::LeftButton);
+        QTest::qWait(20);
+        QTest::mouseRelease(save, Qt::LeftButton);
+    };
+    typeOpen(QStringLiteral("12x"));
+    const int told = int(m_h.messages->texts.size());
+    click();
+    QCOMPARE(int(m_h.messages->texts.size()), told + 1);   // told once
+    QVERIFY2(m_h.messages->texts.last().startsWith(QStringLiteral("'12x' không phải là số!")),
+             qPrintable(m_h.messages->texts.join(QLatin1Char('|'))));
+    QCOMPARE(state(), QStringLiteral("sua"));
+    QTRY_VERIFY(lines->hasFocus());
+    QCoreApplication::processEvents();
+    QCOMPARE(int(m_h.messages->texts.size()), told + 1);   // and only once
+    QCOMPARE(count(stored), qint64(0));
+    // The same cell typed right and clicked away: saved with its text.
+    typeOpen(good);
+    click();
+    QCOMPARE(state(), QStringLiteral("xem"));
+    QCOMPARE(count(stored), qint64(1));
 }
 
 void TestFrmTSCDCard::freeTextExpandsAtTheCaret_data()

@@ -42,6 +42,8 @@ private slots:
     void resaveNotWhileEditing();
     void figureBeingTypedIsSaved_data();
     void figureBeingTypedIsSaved();
+    void refusedCellStopsTheSave_data();
+    void refusedCellStopsTheSave();
 
 private:
     QString registerText() const;
@@ -427,6 +429,52 @@ void TestFrmNSCDSave::figureBeingTypedIsSaved()
         QVERIFY2(t.startsWith(QStringLiteral("(căn trái)")), qPrintable(t));
     QCOMPARE(m_h.window->context().Txtchedorieng, QStringLiteral("xem"));
     QCOMPARE(value, stored);
+}
+
+void TestFrmNSCDSave::refusedCellStopsTheSave_data()
+{
+    QTest::addColumn<qint64>("id");
+    QTest::addColumn<QString>("column");
+    QTest::newRow("B14-") << qint64(2) << "StrSodutoan";
+    QTest::newRow("B07-") << qint64(3) << "StrSoquyettoan";
+}
+
+// A figure being typed into a subtotal row ("I - A"), which its cell rule
+// refuses, stops Alt+G: told, the keyboard back in the grid, the report
+// still being edited and nothing of it stored, not even a figure typed
+// earlier with Enter.
+void TestFrmNSCDSave::refusedCellStopsTheSave()
+{
+    QFETCH(qint64, id);
+    QFETCH(QString, column);
+    Database &layout = app().DulieuHTTK;
+    QVERIFY(layout.exec(QStringLiteral("INSERT INTO MLNSCD (muc, tieumuc, chitieu, ploaibc, quyettoan) VALUES "
+                                       "('I', 'A', 'Cộng thu', '1', 3)")));
+    const auto restore = qScopeGuard([&] { layout.exec(QStringLiteral("DELETE FROM MLNSCD WHERE muc = 'I'")); });
+    m_h.close();
+    installNSCDCommands();
+    QVERIFY(m_h.open());
+    moveToId(id);
+    editHere();
+    QTableView *grid = m_h.shownReportGrid();
+    const int at = 4;   // "Dự toán năm nay" of B14-, "Số quyết toán" of B07-
+    QVERIFY(m_h.typeCell(m_h.itemRow(QStringLiteral("23")), at, QStringLiteral("555")));
+    const int row = m_h.itemRow(QStringLiteral("I"), QStringLiteral("A"));
+    QVERIFY(row >= 0);
+    QVERIFY(m_h.clickCell(row, at));
+    m_h.typeKeys(QStringLiteral("4321"));
+    QVERIFY(grid->isAncestorOf(QApplication::focusWidget()));   // the cell editor
+    m_h.messages->answers = {QStringLiteral("no")};
+    m_h.key(Qt::Key_G, Qt::AltModifier);
+    QTest::qWait(250);   // the button's animated click
+    QCOMPARE(m_h.messages->texts, QStringList{QStringLiteral("Không nhập số liệu vào ô này!")});
+    QCOMPARE(m_h.window->context().Txtchedorieng, QStringLiteral("sua"));
+    QTRY_COMPARE(QApplication::focusWidget(), grid);
+    QCOMPARE(app().DulieuTCCD.scalar(QStringLiteral("SELECT count(*) FROM chitieuNSCD WHERE IDdonvi = ? AND (")
+                                         + column + QStringLiteral(" IN ('555', '4.321') OR masomuc = 'I')"),
+                                     {id})
+                 .toInt(),
+             0);
 }
 
 QTEST_MAIN(TestFrmNSCDSave)

@@ -29,6 +29,8 @@ private slots:
     void rules();
     void item49_data();
     void item49();
+    void item49EachItemOnce_data();
+    void item49EachItemOnce();
     void flagGates();
     void lineKeys_data();
     void lineKeys();
@@ -269,6 +271,34 @@ void TestLineRules::item49()
     LineTable lines(work());
     QVERIFY(Tinhmuc49(ctx, lines));
     QCOMPARE(work().scalar("SELECT Soquyettoan FROM chitieuNSCDtemp WHERE masomuc = '49'").toLongLong(), item49);
+}
+
+void TestLineRules::item49EachItemOnce_data()
+{
+    QTest::addColumn<QString>("lines");    // whole units
+    QTest::addColumn<qint64>("item49");    // units
+    // Rates 2 and 1.5: 2% of 1.000.000 + 1,5% of 200.000 = 23.000 each time.
+    QTest::newRow("22 on sub-items only") << "22/00=0;22/01=600000;22/02=400000;23/00=200000;49/00=0" << qint64(23000);
+    QTest::newRow("22 on its item line and sub-items")
+        << "22/00=1000000;22/01=600000;22/02=400000;23/00=200000;49/00=0" << qint64(23000);
+    QTest::newRow("22/02 on three-digit lines")
+        << "22/00=0;22/01=600000;22/02=0;22/021=300000;22/022=100000;23/00=200000;49/00=0" << qint64(23000);
+    QTest::newRow("23 on sub-items only") << "22/00=1000000;23/00=0;23/01=150000;23/02=50000;49/00=0" << qint64(23000);
+}
+
+// A grassroots B07- typed on sub-item lines: item 49 takes items 22 and 23
+// each once, as the subtotals do.
+void TestLineRules::item49EachItemOnce()
+{
+    QFETCH(QString, lines);
+    QFETCH(qint64, item49);
+    QVERIFY(putLines(work(), lines));
+    NSCDContext ctx;
+    ctx.Txtloaibaocao = tenLoaiTheoMa("B07-");
+    ctx.Txtchedorieng = QStringLiteral("nap");
+    ctx.Trangthai = QStringLiteral("tinhlaidong40");
+    QVERIFY(chayTinhlaidongtong(ctx, work(), "tatca", "", ""));
+    QCOMPARE(readLines(work(), QStringLiteral("Soquyettoan"), {"49/00"}), QStringList{QStringLiteral("49/00=%1").arg(item49)});
 }
 
 void TestLineRules::flagGates()

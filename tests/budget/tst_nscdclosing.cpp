@@ -24,6 +24,8 @@ private slots:
     void workedExample();
     void chainedUpTo2011();
     void singleLineKinds();
+    void spendingClosedBySource_data();
+    void spendingClosedBySource();
     void orderAndNumbering();
     void allOrNothing();
 
@@ -164,6 +166,70 @@ void TestNSCDClosing::singleLineKinds()
     QCOMPARE(lines("tonghopchitietct").size(), 2);
     QVERIFY(run(book(QStringLiteral("Quý I")), {1}));
     QVERIFY(!lines().join(QLatin1Char('\n')).contains(QStringLiteral("(00)")));
+}
+
+void TestNSCDClosing::spendingClosedBySource_data()
+{
+    QTest::addColumn<qint64>("kp");   // 661 spent from "Kinh phí CĐ" (the default) in the period, units
+    QTest::addColumn<qint64>("dp");   // 661 spent from "Đoàn phí CĐ" in the period
+    QTest::newRow("both sources") << qint64(30000) << qint64(20000);
+    QTest::newRow("the other source only") << qint64(0) << qint64(50000);
+    QTest::newRow("the default only") << qint64(50000) << qint64(0);
+}
+
+// Kind 10 closes 661 per funding source: the own row's fIIB (the period's
+// spending) in one 461/661 line per source 661 holds open at the period's
+// end, so 661 nets to 0 per source and 461 takes each source's spending.
+// A 661 line after the end (7.000 "Đoàn phí CĐ" in April) stays open.
+void TestNSCDClosing::spendingClosedBySource()
+{
+    QFETCH(qint64, kp);
+    QFETCH(qint64, dp);
+    const QString kpName = QStringLiteral("Kinh phí CĐ"), dpName = QStringLiteral("Đoàn phí CĐ");
+    const QString before = app().Nguonmacdinh;
+    app().Nguonmacdinh = kpName;
+    Database &f = app().DulieuTCCD;
+    auto spent = [&](const char *day, const QString &source, qint64 units) {
+        if (!f.exec(QStringLiteral("INSERT INTO chungtu (loaict, soct, ngayctchuan) VALUES ('Phiếu chi', 1, ?)"),
+                    {QLatin1String(day)}))
+            return false;
+        return f.exec(QStringLiteral("INSERT INTO chitietct (idct, Matkno, Matkco, tennguonkinhphino, Tennguonkinhphico, "
+                                     "Sotienvnd) VALUES (?, '661', '1111', ?, ?, ?)"),
+                      {f.scalar(QStringLiteral("SELECT max(id) FROM chungtu")), source, source, units * 1000});
+    };
+    if (kp)
+        QVERIFY(spent("20120210", kpName, kp));
+    if (dp)
+        QVERIFY(spent("20120315", dpName, dp));
+    QVERIFY(spent("20120410", dpName, 7000));
+    QVERIFY(unit(kWorking, QStringLiteral("00"), QString(), 0, 0, 0, kp + dp));
+    QVERIFY(run(book(QStringLiteral("Quý I")), {10}));
+    app().Nguonmacdinh = before;
+    QStringList want;
+    if (kp)
+        want << QStringLiteral("461|661|%1|%1|%2").arg(kpName).arg(kp * 1000);
+    if (dp)
+        want << QStringLiteral("461|661|%1|%1|%2").arg(dpName).arg(dp * 1000);
+    QCOMPARE(rows(QStringLiteral("SELECT Matkno, Matkco, tennguonkinhphino, Tennguonkinhphico, Sotienvnd FROM chitietct "
+                                 "WHERE IDnganhangno = 9999 ORDER BY id")),
+             want);
+    QCOMPARE(rows(QStringLiteral("SELECT sohieuct, noidunggiaodich, tsovnd, Strtsovnd FROM chungtu WHERE soct > 1 OR "
+                                 "loaict <> 'Phiếu chi'")),
+             QStringList{"KC 1|Kết chuyển số chi Quý I sang nguồn kinh phí|50000000|50.000"});
+    // Balances per account and source up to the end of the quarter.
+    want.clear();
+    if (kp)
+        want << QStringLiteral("461|%1|%2").arg(kpName).arg(kp * 1000) << QStringLiteral("661|%1|0").arg(kpName);
+    if (dp)
+        want << QStringLiteral("461|%1|%2").arg(dpName).arg(dp * 1000) << QStringLiteral("661|%1|0").arg(dpName);
+    want.sort();
+    QCOMPARE(rows(QStringLiteral("SELECT tk, src, sum(v) FROM (SELECT l.Matkno AS tk, l.tennguonkinhphino AS src, l.Sotienvnd AS v "
+                                 "FROM chitietct l JOIN chungtu h ON h.id = l.idct WHERE h.ngayctchuan <= '20120331' "
+                                 "UNION ALL SELECT l.Matkco, l.Tennguonkinhphico, -l.Sotienvnd FROM chitietct l "
+                                 "JOIN chungtu h ON h.id = l.idct WHERE h.ngayctchuan <= '20120331') "
+                                 "WHERE tk IN ('461', '661') GROUP BY tk, src HAVING sum(v) <> 0 OR tk = '661' "
+                                 "ORDER BY tk, src")),
+             want);
 }
 
 void TestNSCDClosing::orderAndNumbering()

@@ -16,6 +16,7 @@
 #include "session/AppState.h"
 #include "session/Thongbao.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLineEdit>
@@ -104,7 +105,10 @@ void TSCDDetailEditor::showLine(qint64 id, int column)
     const int row = panes->rowOf(id);
     const int at = row >= 0 ? row : std::max(0, panes->lineCount() - 1);
     grid->setCurrentIndex(grid->model()->index(at, column));
-    grid->setFocus();
+    // A click elsewhere that closed the cell keeps the keyboard it took.
+    QWidget *focused = QApplication::focusWidget();
+    if (!focused || panes->isAncestorOf(focused))
+        grid->setFocus();
 }
 
 void TSCDDetailEditor::cellCommitted(int row, int column, const QString &text, int caret)
@@ -114,6 +118,7 @@ void TSCDDetailEditor::cellCommitted(int row, int column, const QString &text, i
         return;
     TSCDDetailPanes *panes = m_window->panes();
     const qint64 id = panes->lineId(row);
+    const RefusalWatch refusal;
     switch (panes->current()) {
     case TSCDDetailPanes::History:
         historyCell(id, column, text, caret);
@@ -125,6 +130,9 @@ void TSCDDetailEditor::cellCommitted(int row, int column, const QString &text, i
         repairCell(id, column, text, caret);
         break;
     }
+    // A refused cell takes the keyboard back, wherever a click had put it.
+    if (refusal.refused())
+        panes->currentGrid()->setFocus();
 }
 
 void TSCDDetailEditor::historyCell(qint64 id, int column, QString text, int caret)

@@ -102,11 +102,11 @@ TSCDDetailPanes::TSCDDetailPanes(QWidget *parent) : QWidget(parent)
         m_grids[i]->setModel(m_models[i]);
         m_delegates[i] = new CellCommitDelegate(
             [this, i](int row, int column, const QString &text) {
-                // After the editor has closed: the rules reload the pane.
-                const int caret = m_delegates[i]->caret();
-                QMetaObject::invokeMethod(
-                    this, [this, row, column, text, caret] { emit cellCommitted(row, column, text, caret); },
-                    Qt::QueuedConnection);
+                // After the editor has closed: the rules reload the pane. A
+                // command that comes first (a click on "Ghi đĩa" took the
+                // keyboard from the editor) runs it in finishCell().
+                m_pending = {row, column, text, m_delegates[i]->caret(), true};
+                QMetaObject::invokeMethod(this, [this] { runPending(); }, Qt::QueuedConnection);
             },
             this);
         m_grids[i]->setItemDelegate(m_delegates[i]);
@@ -191,11 +191,24 @@ void TSCDDetailPanes::setEditing(bool editing)
     }
 }
 
+bool TSCDDetailPanes::runPending()
+{
+    if (!m_pending.waiting)
+        return false;
+    const PendingCommit c = m_pending;
+    m_pending = {};
+    emit cellCommitted(c.row, c.column, c.text, c.caret);
+    return true;
+}
+
 bool TSCDDetailPanes::finishCell()
 {
+    if (runPending())
+        return true;
     CellCommitDelegate *cells = m_delegates[m_current];
     auto *editor = qobject_cast<QLineEdit *>(cells->editor());
-    if (!editor)
+    // An editor the grid closed itself is hidden until it is deleted.
+    if (!editor || editor->isHidden())
         return false;
     const QModelIndex at = m_grids[m_current]->currentIndex();
     const QString text = editor->text();

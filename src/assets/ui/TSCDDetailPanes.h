@@ -38,7 +38,8 @@ public:
     void setEditing(bool editing);
     bool editing() const { return m_editing; }
     // The cell being typed in the pane in use is committed at once, its
-    // editor closed; false when no cell was being typed.
+    // editor closed, or a commit still queued runs now; false when no cell
+    // was being typed.
     bool finishCell();
 
     Pane current() const { return m_current; }
@@ -58,6 +59,16 @@ signals:
     void cellCommitted(int row, int column, const QString &text, int caret);
 
 private:
+    // A committed cell whose rules have not run yet.
+    struct PendingCommit {
+        int row = 0, column = 0;
+        QString text;
+        int caret = -1;
+        bool waiting = false;
+    };
+    bool runPending();
+
+    PendingCommit m_pending;
     QGroupBox *m_frame = nullptr;
     QRadioButton *m_options[3] = {};
     QTableView *m_grids[3] = {};

@@ -151,18 +151,19 @@ public:
                                + ownLineColumns().toUtf8() + ") VALUES (?,?,?,?,?,?,?,?,9999,?,?,?,?,?)";
         if (sqlite3_prepare_v2(m_c.db().handle(), sql.constData(), -1, &m_line, nullptr) != SQLITE_OK)
             return false;
-        // The defaults of a typed line, the same on every line.
-        int at = 11;
-        for (const QVariant &v : ownLineValues()) {
-            const QByteArray t = v.toString().toUtf8();
-            sqlite3_bind_text(m_line, at++, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-        }
         return true;
     }
+    // A line on the default funding source, or on `source` when it is not null.
     bool line(const QByteArray &t, const char *debit, const char *credit, const QByteArray &n, const QByteArray &k,
-              qint64 amount)
+              qint64 amount, const QString &source = QString())
     {
         const QByteArray s = shown(amount).toUtf8();
+        // The defaults of a typed line.
+        int at = 11;
+        for (const QVariant &v : source.isNull() ? ownLineValues() : ownLineValues(source)) {
+            const QByteArray d = v.toString().toUtf8();
+            sqlite3_bind_text(m_line, at++, d.constData(), int(d.size()), SQLITE_TRANSIENT);
+        }
         sqlite3_bind_int64(m_line, 1, m_nextLine++);
         sqlite3_bind_int64(m_line, 2, m_id);
         sqlite3_bind_int64(m_line, 3, ++m_lines);
@@ -252,15 +253,26 @@ bool runKind(NSCDConnection &c, int kind, Book &book)
         // whether or not the pass writes a line.
         stored = voucher.id() ? stored + QStringLiteral(" + ") + k.voucher : k.voucher;
         qint64 passTotal = 0;
-        auto write = [&](const QByteArray &text, const QByteArray &no, const QByteArray &co, qint64 amount) {
+        auto write = [&](const QByteArray &text, const QByteArray &no, const QByteArray &co, qint64 amount,
+                         const QString &source = QString()) {
             if (!voucher.id() && !voucher.make(stored))
                 return false;
             passTotal += amount;
-            return voucher.line(text, k.debit, k.credit, no, co, amount);
+            return voucher.line(text, k.debit, k.credit, no, co, amount, source);
         };
-        if (k.single) {
+        if (kind == 10) {
+            // 661 closed per funding source it holds open at the period's end.
+            const QString key = book.ky.ngay.right(4) + book.ky.ngay.mid(3, 2) + book.ky.ngay.left(2);
+            QList<ClosedSourcePart> parts;
+            if (!closedBySource(c, key, own ? own->v[fIIB] : 0, &parts))
+                return false;
+            const QByteArray text = k.voucher.toUtf8();
+            for (const ClosedSourcePart &part : std::as_const(parts))
+                if (!write(text, {}, {}, part.amount, part.source))
+                    return false;
+        } else if (k.single) {
             const qint64 ownF49 = own ? own->v[f49] : 0;
-            const qint64 amount = kind == 3 ? book.totalIA - ownF49 : kind == 4 ? ownF49 : own ? own->v[fIIB] : 0;
+            const qint64 amount = kind == 3 ? book.totalIA - ownF49 : ownF49;
             if (!write(k.voucher.toUtf8(), {}, {}, amount))
                 return false;
         } else {

@@ -372,21 +372,3 @@ bool LineTable::Ghisodoc(qint64 id)
     return run(QStringLiteral("UPDATE chitieuNSCDtemp SET %1 WHERE id = ?").arg(sets.join(',')), params);
 }
 
-bool LineTable::firstAmounts(const QString &column, const QString &muc1, const QString &muc2, qint64 *v1, bool *has1,
-                             qint64 *v2, bool *has2)
-{
-    if (!load())
-        return false;
-    int at = 0;
-    while (at < kSoCotTien && cotTien()[size_t(at)].compare(column, Qt::CaseInsensitive) != 0)
-        ++at;
-    if (at == kSoCotTien)
-        return fail(column);
-    const std::pair<const QString *, std::pair<qint64 *, bool *>> wanted[] = {{&muc1, {v1, has1}}, {&muc2, {v2, has2}}};
-    for (const auto &[muc, out] : wanted) {
-        const Line *l = firstLine(LineKey{*muc, QString(), false});
-        *out.second = l && !l->nulls[size_t(at)];
-        *out.first = *out.second ? l->amounts[size_t(at)] : 0;
-    }
-    return true;
-}

@@ -60,9 +60,6 @@ public:
     bool Docsodoc(qint64 id);
     // Writes the twins of a line from its numbers (a Null number keeps its twin).
     bool Ghisodoc(qint64 id);
-    // A column of the first line of each of two items (Null or no line: false in has).
-    bool firstAmounts(const QString &column, const QString &muc1, const QString &muc2, qint64 *v1, bool *has1,
-                      qint64 *v2, bool *has2);
 
 private:
     // The statement prepared and bound, or nullptr (error noted).

@@ -6,6 +6,7 @@
 #include "platform/text/Val.h"
 #include "session/AppState.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -93,17 +94,12 @@ bool Tinhmuc49(const NSCDContext &ctx, LineTable &lines)
 {
     if (!ctx.isMode("nap") && !ctx.isMode("sua"))
         return true;
-    // The first line of items 22 and 23, in one read.
-    qint64 a22 = 0, a23 = 0;
-    bool has22 = false, has23 = false;
-    if (!lines.firstAmounts(QStringLiteral("Soquyettoan"), QStringLiteral("22"), QStringLiteral("23"), &a22, &has22, &a23,
-                            &has23))
+    // Items 22 and 23 each once: the item line where it holds a figure, else its sub-item lines.
+    SumRow a22{}, a23{};
+    if (!lines.sumsOnce(itemRange(s("22"), s("22")), &a22) || !lines.sumsOnce(itemRange(s("23"), s("23")), &a23))
         return false;
-    double v = 0;
-    if (has22)
-        v = double(a22) * Val(app().Tylemuc22) / 100.0;
-    if (has23)
-        v += double(a23) * Val(app().Tylemuc23) / 100.0;
+    const size_t at = size_t(std::find(cotTien().begin(), cotTien().end(), QStringLiteral("Soquyettoan")) - cotTien().begin());
+    const double v = double(a22[at]) * Val(app().Tylemuc22) / 100.0 + double(a23[at]) * Val(app().Tylemuc23) / 100.0;
     if (!(v > 0))
         return true;
     // Stored in whole thousandths, halves to the even neighbour; every twin refreshed.

@@ -42,16 +42,9 @@ QString lastDay(const QString &period)
     return {};
 }
 
-struct SourceAmount {
-    QString source;
-    qint64 amount = 0;
-};
+} // namespace
 
-// The closing amount split by funding source: each source other than the
-// default closes what it spent on 661 up to the date key and left open, as
-// far as the total goes; the default source takes the rest. One part with
-// the whole total when 661 holds no other source.
-bool closedBySource(NSCDConnection &c, const QString &key, qint64 total, QList<SourceAmount> *parts)
+bool closedBySource(NSCDConnection &c, const QString &key, qint64 total, QList<ClosedSourcePart> *parts)
 {
     const QString fallback = app().Nguonmacdinh.trimmed();
     QSqlQuery q = c.db().query(
@@ -81,7 +74,6 @@ bool closedBySource(NSCDConnection &c, const QString &key, qint64 total, QList<S
         parts->prepend({fallback, rest});
     return true;
 }
-} // namespace
 
 QString tenKyKetchuyen(const QString &period, const QString &year)
 {
@@ -164,7 +156,7 @@ bool Ghichungtuketchuyen(NSCDConnection &c, const QString &period, const QString
     const qint64 value = hasAmount ? amount.value(0).toLongLong() : 0;
     const QString text = hasAmount ? Dinhdangso(value / 1000.0, 0) : QString();
     amount.finish();
-    QList<SourceAmount> parts;
+    QList<ClosedSourcePart> parts;
     if (!closedBySource(c, key, value, &parts))
         return false;
     // The number follows the last closing voucher, read inside the transaction.
@@ -181,7 +173,7 @@ bool Ghichungtuketchuyen(NSCDConnection &c, const QString &period, const QString
     const QString lineColumns = QStringLiteral("(id, idct, chitietctid, Diengiai, Matkno, Matkco, IDnganhangno, "
                                                "Sotienvnd, Strsotienvnd) ");
     qint64 lineNo = 0;
-    for (const SourceAmount &part : std::as_const(parts)) {
+    for (const ClosedSourcePart &part : std::as_const(parts)) {
         const QString shown = hasAmount ? Dinhdangso(part.amount / 1000.0, 0) : QString();
         if (!c.exec(QStringLiteral("INSERT INTO main.chitietct ") + lineColumns.chopped(2) + ownLineColumns()
                         + QStringLiteral(") SELECT ifnull(max(id), 0) + 1, ?, ?, ?, '461', '661', 9999, ?, ?, ?, ?, ? "

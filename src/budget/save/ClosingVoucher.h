@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QVariantList>
 
@@ -17,6 +18,18 @@ QString tenKyKetchuyen(const QString &period, const QString &year);
 // the unit is the working unit (case ignored).
 bool laQuyettoanDonvi(const QString &book, const QString &year, const QString &type, const QString &unit,
                       const QString &workingUnit);
+
+// One funding source's share of a 461/661 closing.
+struct ClosedSourcePart {
+    QString source;
+    qint64 amount = 0;
+};
+
+// The closing amount `total` split by funding source: each source other than
+// the default closes what it spent on 661 up to the date key "yyyymmdd" and
+// left open, as far as the total goes; the default source takes the rest.
+// One part with the whole total when 661 holds no other source.
+bool closedBySource(NSCDConnection &c, const QString &key, qint64 total, QList<ClosedSourcePart> *parts);
 
 // Deletes the closing vouchers that match `where` (a condition on chungtu,
 // with its bound values) with their lines and summary rows.

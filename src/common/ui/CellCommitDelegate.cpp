@@ -32,9 +32,10 @@ void CellCommitDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
 void CellCommitDelegate::closeOpenEditor(bool commit)
 {
     QWidget *w = m_editor;
-    if (!w)
-        return;
     m_editor = nullptr;
+    // One the grid closed itself is hidden until it is deleted.
+    if (!w || w->isHidden())
+        return;
     if (commit)
         emit commitData(w);
     emit closeEditor(w, QAbstractItemDelegate::NoHint);
