@@ -69,6 +69,10 @@ void TestFoldedText::orderIsQStringCaseInsensitive_data()
     QTest::newRow("last bytes read again after a letter") << "ĐỨC ANH xy" << "đức anh XZ";
     QTest::newRow("after letters of another length") << "\u212Aelvin sign ab" << "kelvin sign AC";
     QTest::newRow("case only, then longer") << "Công Đoàn Cơ Sở" << "CÔNG ĐOÀN CƠ SỞ 1";
+    QTest::newRow("letters of case only, then order") << "Nguyễn Văn Ĩt 12" << "NGUYỄN VĂN ĩt 13";
+    QTest::newRow("letter of case only at the end") << "Ŋy" << "ŋY";
+    QTest::newRow("neighbours by the last bit, not capitals") << "xẞ" << "Xẟ";
+    QTest::newRow("neighbours by the last bit, another block") << "Ḁx" << "ḁX";
 }
 
 void TestFoldedText::orderIsQStringCaseInsensitive()

@@ -134,6 +134,29 @@ inline std::uint64_t foldedDifference(std::uint64_t x, std::uint64_t y)
     return (foldAsciiWord(x & ~other) ^ foldAsciiWord(y & ~other)) | ((x ^ y) & other);
 }
 
+// Whether the bytes at p and q, which differ, end two well-formed letters
+// that fold alike by their low bit: U+0100..U+012F, U+014A..U+0177 and
+// U+1EA0..U+1EFF. From sp, a character start, the texts hold the same bytes
+// but for the case of ASCII letters.
+inline bool caseOfLetterOnly(const Byte *p, const Byte *q, const Byte *sp, const Byte *pe, const Byte *qe)
+{
+    if ((*p ^ *q) != 1 || (*p & 0xC0) != 0x80 || continues(p + 1, pe) || continues(q + 1, qe) || p - 1 < sp)
+        return false;
+    const Byte b = *p | 1;
+    switch (p[-1]) {
+    case 0xC4:
+        return b <= 0xAF;
+    case 0xC5:
+        return b >= 0x8B && b <= 0xB7;
+    case 0xBA:
+        return p - 2 >= sp && p[-2] == 0xE1 && b >= 0xA1;
+    case 0xBB:
+        return p - 2 >= sp && p[-2] == 0xE1;
+    default:
+        return false;
+    }
+}
+
 bool like(const Byte *p, const Byte *pe, const Byte *s, const Byte *se, char32_t esc)
 {
     while (p < pe) {
@@ -211,8 +234,14 @@ int compareFoldedUtf8(const char *a, std::size_t na, const char *b, std::size_t 
                 const Byte bx = foldAscii(Byte(x >> (8 * at))), by = foldAscii(Byte(y >> (8 * at)));
                 if (bx != by)
                     return bx < by ? -1 : 1;
-                const std::uint64_t d = foldedDifference(x, y);
+            }
+            // Past differences of case only, Vietnamese letters too.
+            std::uint64_t d = foldedDifference(x, y);
+            for (;;) {
                 at = d ? std::size_t(std::countr_zero(d)) / 8 : 8;
+                if (at == 8 || !caseOfLetterOnly(p + at - before, q + at - before, sp, pe, qe))
+                    break;
+                d &= ~(std::uint64_t(0xFF) << (8 * at));
             }
         }
         if (at == 8) {
