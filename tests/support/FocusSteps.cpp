@@ -2,6 +2,7 @@
 #include "UserKeys.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QHash>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -57,6 +58,8 @@ QString focusName()
 bool wholeTextSelected()
 {
     QWidget *w = QApplication::focusWidget();
+    if (auto *list = qobject_cast<QComboBox *>(w); list && list->lineEdit())
+        w = list->lineEdit();
     if (auto *box = qobject_cast<QLineEdit *>(w))
         return box->text().isEmpty() || box->selectedText() == box->text();
     if (auto *edit = qobject_cast<QPlainTextEdit *>(w))
