@@ -1,6 +1,7 @@
 #include "FocusSteps.h"
 #include "UserKeys.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QComboBox>
 #include <QHash>
@@ -27,6 +28,13 @@ bool run(const QString &steps, QString *error)
             QWidget *top = QApplication::activeWindow();
             QWidget *box = top ? top->findChild<QWidget *>(step.mid(6)) : nullptr;
             ok = box && userkeys::clickInto(box);
+        } else if (step.startsWith(QLatin1String("dblclick:"))) {
+            QWidget *top = QApplication::activeWindow();
+            QWidget *box = top ? top->findChild<QWidget *>(step.mid(9)) : nullptr;
+            auto *area = qobject_cast<QAbstractScrollArea *>(box);
+            ok = box && box->isVisible();
+            if (ok)
+                QTest::mouseDClick(area ? area->viewport() : box, Qt::LeftButton);
         } else if (step.startsWith(QLatin1String("type:")))
             ok = userkeys::typeText(step.mid(5).replace(QLatin1Char('_'), QLatin1Char(' ')));
         else if (step.startsWith(QLatin1String("Alt+")) && step.size() == 5)
