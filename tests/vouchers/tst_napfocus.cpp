@@ -58,6 +58,18 @@ void TestNapFocus::keyboardAfterEachStep_data()
     QTest::newRow("delete, no") << "click:mrecnum Alt+X" << QStringList{"no"} << "mrecnum" << false;
     QTest::newRow("delete, yes") << "click:mrecnum Alt+X" << QStringList{"yes"} << "txtSohieuct" << false;
     QTest::newRow("Tab into the date") << "click:txtSohieuct Tab" << none << "Txtngayct" << true;
+    const QString add = QStringLiteral("click:mrecnum Alt+N ");
+    QTest::newRow("date unchanged, Enter") << add + "Enter" << none << "Txtngayct" << false;
+    QTest::newRow("date typed, Enter") << add + "type:05/01 Enter" << none << "Txtngaynhap" << true;
+    QTest::newRow("date, Enter twice") << add + "Enter Enter" << none << grid << false;
+    QTest::newRow("entry date typed, Enter") << add + "click:Txtngaynhap type:05/01 Enter" << none << "Txtnguoigiaodich"
+                                             << false;
+    QTest::newRow("number typed, Enter") << add + "click:Txtsoct type:7 Enter" << none << "txtSohieuct" << false;
+    QTest::newRow("number selects") << add + "click:Txtsoct" << none << "Txtsoct" << true;
+    QTest::newRow("type box selects") << add + "click:TxtloaiCT" << none << "TxtloaiCT" << true;
+    QTest::newRow("F4 in the payer") << add + "click:Txtnguoigiaodich type:An F4" << none << "Txtnguoigiaodich" << false;
+    QTest::newRow("payer, Enter") << add + "click:Txtnguoigiaodich type:An Enter" << none << "Txtnguoigiaodich" << false;
+    QTest::newRow("save of a voucher without lines") << add + "Alt+G" << QStringList{"ok", "ok", "ok"} << grid << false;
 }
 
 void TestNapFocus::keyboardAfterEachStep()
