@@ -69,6 +69,12 @@ void TestNapFocus::keyboardAfterEachStep_data()
     QTest::newRow("type box selects") << add + "click:TxtloaiCT" << none << "TxtloaiCT" << true;
     QTest::newRow("F4 in the payer") << add + "click:Txtnguoigiaodich type:An F4" << none << "Txtnguoigiaodich" << false;
     QTest::newRow("payer, Enter") << add + "click:Txtnguoigiaodich type:An Enter" << none << "Txtnguoigiaodich" << false;
+    QTest::newRow("budget item, Enter") << add + "click:TxtmucNSCD type:22 Enter" << none << "TxtchitieuNSCD" << false;
+    QTest::newRow("budget item name, Enter") << add + "click:TxtchitieuNSCD Enter" << none << "TxttieumucNSCD" << false;
+    QTest::newRow("state item, Enter") << add + "click:TxtmucNSNN type:6000 Enter" << none << "TxtchitieuNSNN" << false;
+    QTest::newRow("state item name, Enter") << add + "click:TxtchitieuNSNN Enter" << none << "TxttieumucNSNN" << false;
+    QTest::newRow("budget item selects") << add + "click:TxtmucNSCD type:22 Tab Shift+Tab" << none << "TxtmucNSCD" << true;
+    QTest::newRow("edit, date Enter twice") << "click:mrecnum Alt+S click:Txtngayct Enter Enter" << none << grid << false;
     QTest::newRow("save of a voucher without lines") << add + "Alt+G" << QStringList{"ok", "ok", "ok"} << grid << false;
 }
 
