@@ -63,6 +63,9 @@ void TestFrmTSCDDepFocus::keyboardAfterEachStep_data()
     QTest::newRow("delete, yes") << grid + "Alt+X" << QStringList{"yes", "ok", "ok", "no"} << "DBGridhaomon" << false;
     QTest::newRow("year list Esc after F5") << grid + "F5 click:Combonamhaomon Esc" << none << "DBGridhaomon" << false;
     QTest::newRow("year list Esc") << "click:Combonamhaomon Esc" << none << "DBGridhaomon" << false;
+    QTest::newRow("PageDown in the table") << grid + "PageDown" << none << "DBGridhaomon" << false;
+    QTest::newRow("F4 in the table, editing") << grid + "Alt+S click:DBGridhaomon F4" << none << "DBGridhaomon" << false;
+    QTest::newRow("F6 in the table, editing") << grid + "Alt+S click:DBGridhaomon F6" << none << "DBGridhaomon" << false;
     QTest::newRow("record box selects") << "click:mrecnum" << none << "mrecnum" << true;
     QTest::newRow("record number") << "click:mrecnum Ctrl+A type:2 Enter" << none << "mrecnum" << false;
 }

@@ -21,7 +21,8 @@ bool run(const QString &steps, QString *error)
         {QStringLiteral("F5"), Qt::Key_F5},        {QStringLiteral("F6"), Qt::Key_F6},
         {QStringLiteral("F9"), Qt::Key_F9},        {QStringLiteral("Up"), Qt::Key_Up},
         {QStringLiteral("Down"), Qt::Key_Down},    {QStringLiteral("Delete"), Qt::Key_Delete},
-        {QStringLiteral("Home"), Qt::Key_Home},    {QStringLiteral("End"), Qt::Key_End}};
+        {QStringLiteral("Home"), Qt::Key_Home},    {QStringLiteral("End"), Qt::Key_End},
+        {QStringLiteral("PageUp"), Qt::Key_PageUp},  {QStringLiteral("PageDown"), Qt::Key_PageDown}};
     for (const QString &step : steps.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         bool ok = false;
         if (step.startsWith(QLatin1String("click:"))) {
