@@ -75,6 +75,8 @@ void TestNapFocus::keyboardAfterEachStep_data()
     QTest::newRow("state item name, Enter") << add + "click:TxtchitieuNSNN Enter" << none << "TxttieumucNSNN" << false;
     QTest::newRow("budget item selects") << add + "click:TxtmucNSCD type:22 Tab Shift+Tab" << none << "TxtmucNSCD" << true;
     QTest::newRow("edit, date Enter twice") << "click:mrecnum Alt+S click:Txtngayct Enter Enter" << none << grid << false;
+    QTest::newRow("F4 in the type box") << add + "click:TxtloaiCT F4" << none << "TxtloaiCT" << true;
+    QTest::newRow("Esc in the grid") << "click:mrecnum Alt+S click:DBGridchitietct Esc" << none << grid << false;
     QTest::newRow("save of a voucher without lines") << add + "Alt+G" << QStringList{"ok", "ok", "ok"} << grid << false;
 }
 
