@@ -1,4 +1,5 @@
 #include "EndRecorder.h"
+#include "FocusSteps.h"
 #include "FullDisk.h"
 #include "SmallDisk.h"
 #include "TestFolder.h"
@@ -96,6 +97,8 @@ private slots:
     void restoreFromTheKeyboard();
     void closeFromTheKeyboard();
     void replacementFromTheKeyboard();
+    void keyboardAfterEachStep_data();
+    void keyboardAfterEachStep();
 
 private:
     QPointer<FrmChondulieu> choose(const QString &file);
@@ -670,6 +673,39 @@ void TestDataFileWindow::replacementFromTheKeyboard()
     oldValue->hidePopup();
     setPickerRunner({});
     QCOMPARE(calls.size(), 1);
+}
+
+// Where the keyboard lands after each key of the data-file window: Enter and
+// Esc are dropped, so the keyboard stays where it was and the window open.
+void TestDataFileWindow::keyboardAfterEachStep_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("focus");
+    const QString choose = QStringLiteral("chonfiledulieu"), restore = QStringLiteral("khoiphucdulieuTCCD");
+    QTest::newRow("Esc in the used files") << choose << "click:List1 Esc" << "List1";
+    QTest::newRow("Enter in the used files") << choose << "click:List1 Enter" << "List1";
+    QTest::newRow("Esc in the chosen file") << choose << "click:filechon Esc" << "filechon";
+    QTest::newRow("Enter in the chosen file") << choose << "click:filechon Enter" << "filechon";
+    QTest::newRow("Esc in the copies") << restore << "click:Listkhoiphuc Esc" << "Listkhoiphuc";
+    QTest::newRow("Enter in the copy chosen") << restore << "click:Txttenfileluuduocchon Enter"
+                                              << "Txttenfileluuduocchon";
+}
+
+void TestDataFileWindow::keyboardAfterEachStep()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, steps);
+    QFETCH(QString, focus);
+    QPointer<FrmChondulieu> w = FrmChondulieu::open(mode, QStringLiteral("Khôi phục file TCCD.MDB"));
+    w->window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w->window()));
+    QTRY_VERIFY(w->isAncestorOf(QApplication::focusWidget()));
+    QString error;
+    QVERIFY2(focussteps::run(steps, &error), qPrintable(error));
+    QTRY_COMPARE(focussteps::focusName(), focus);
+    QVERIFY(w);
+    QVERIFY(m_messages->texts.isEmpty());
 }
 
 QTEST_MAIN(TestDataFileWindow)

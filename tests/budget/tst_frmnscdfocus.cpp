@@ -23,6 +23,7 @@ private slots:
     void cleanup();
     void keyboardAfterEachStep_data();
     void keyboardAfterEachStep();
+    void commandKeyLeavesTheNotesEditor();
 
 private:
     DataSetFixture *m_data = nullptr;
@@ -87,6 +88,14 @@ void TestFrmNSCDFocus::keyboardAfterEachStep_data()
     QTest::newRow("record number selects") << "Alt+S Alt+H click:mrecnum" << none << "mrecnum" << true;
     QTest::newRow("book switch") << "Alt+U" << none << "Txtloaibaocao" << false;
     QTest::newRow("F3 without a search") << "click:mrecnum F3" << none << "Mtxttendonvi" << false;
+    QTest::newRow("notes editor, viewing") << "dblclick:Txtthuyetminh" << none << "Txtto" << false;
+    QTest::newRow("notes editor, editing") << "Alt+S dblclick:Txtnhanxet" << none << "Txtto" << false;
+    QTest::newRow("notes editor, Enter") << "Alt+S dblclick:Txtthuyetminh type:ab Enter type:c" << none << "Txtto" << false;
+    QTest::newRow("notes editor left, viewing") << "dblclick:Txtthuyetminh click:Txtmargin" << none << "Txtmargin" << false;
+    QTest::newRow("notes editor left, editing") << "Alt+S dblclick:Txtthuyetminh Tab" << none << "Txtthuyetminh"
+                                                << false;
+    QTest::newRow("remark editor left, editing") << "Alt+S dblclick:Txtnhanxet Tab" << none << "Txtnhanxet"
+                                                 << false;
 }
 
 void TestFrmNSCDFocus::keyboardAfterEachStep()
@@ -108,6 +117,18 @@ void TestFrmNSCDFocus::keyboardAfterEachStep()
     QTRY_COMPARE(focussteps::focusName(), focus);
     if (selected)
         QVERIFY(focussteps::wholeTextSelected());
+}
+
+// A save by its Alt+letter with the notes editor open takes the typed note,
+// as a click on the button does.
+void TestFrmNSCDFocus::commandKeyLeavesTheNotesEditor()
+{
+    QString error;
+    QVERIFY2(focussteps::run(QStringLiteral("Alt+S dblclick:Txtthuyetminh type:xyz Enter type:2 Alt+G"), &error),
+             qPrintable(error));
+    QTRY_VERIFY(m_h.window->context().viewing());
+    QCOMPARE(app().DulieuTCCD.scalar(QStringLiteral("SELECT thuyetminh FROM baocaoNSCD WHERE id = 1")).toString(),
+             QStringLiteral("xyz\n2"));
 }
 
 QTEST_MAIN(TestFrmNSCDFocus)

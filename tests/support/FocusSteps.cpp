@@ -1,7 +1,9 @@
 #include "FocusSteps.h"
 #include "UserKeys.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
+#include <QComboBox>
 #include <QHash>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -19,13 +21,21 @@ bool run(const QString &steps, QString *error)
         {QStringLiteral("F5"), Qt::Key_F5},        {QStringLiteral("F6"), Qt::Key_F6},
         {QStringLiteral("F9"), Qt::Key_F9},        {QStringLiteral("Up"), Qt::Key_Up},
         {QStringLiteral("Down"), Qt::Key_Down},    {QStringLiteral("Delete"), Qt::Key_Delete},
-        {QStringLiteral("Home"), Qt::Key_Home},    {QStringLiteral("End"), Qt::Key_End}};
+        {QStringLiteral("Home"), Qt::Key_Home},    {QStringLiteral("End"), Qt::Key_End},
+        {QStringLiteral("PageUp"), Qt::Key_PageUp},  {QStringLiteral("PageDown"), Qt::Key_PageDown}};
     for (const QString &step : steps.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         bool ok = false;
         if (step.startsWith(QLatin1String("click:"))) {
             QWidget *top = QApplication::activeWindow();
             QWidget *box = top ? top->findChild<QWidget *>(step.mid(6)) : nullptr;
             ok = box && userkeys::clickInto(box);
+        } else if (step.startsWith(QLatin1String("dblclick:"))) {
+            QWidget *top = QApplication::activeWindow();
+            QWidget *box = top ? top->findChild<QWidget *>(step.mid(9)) : nullptr;
+            auto *area = qobject_cast<QAbstractScrollArea *>(box);
+            ok = box && box->isVisible();
+            if (ok)
+                QTest::mouseDClick(area ? area->viewport() : box, Qt::LeftButton);
         } else if (step.startsWith(QLatin1String("type:")))
             ok = userkeys::typeText(step.mid(5).replace(QLatin1Char('_'), QLatin1Char(' ')));
         else if (step.startsWith(QLatin1String("Alt+")) && step.size() == 5)
@@ -57,6 +67,8 @@ QString focusName()
 bool wholeTextSelected()
 {
     QWidget *w = QApplication::focusWidget();
+    if (auto *list = qobject_cast<QComboBox *>(w); list && list->lineEdit())
+        w = list->lineEdit();
     if (auto *box = qobject_cast<QLineEdit *>(w))
         return box->text().isEmpty() || box->selectedText() == box->text();
     if (auto *edit = qobject_cast<QPlainTextEdit *>(w))

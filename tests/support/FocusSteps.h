@@ -8,8 +8,10 @@ class QWidget;
 // where the keyboard is and whether its text is selected whole.
 namespace focussteps {
 // Steps separated by blanks: "Alt+S", "Enter", "Tab", "Esc", "F3", "F4",
-// "Up", "Down", "Ctrl+A", "type:TEXT" (no blank in TEXT; "_" stands for one),
-// "click:NAME" (a click into that control of the active window).
+// "Up", "Down", "PageUp", "PageDown", "Ctrl+A",
+// "Shift+Tab", "type:TEXT" (no blank in TEXT; "_" stands for one),
+// "click:NAME" (a click into that control of the active window),
+// "dblclick:NAME" (a double-click on it).
 // False (why in *error) when a step names no key or nothing has the keyboard.
 bool run(const QString &steps, QString *error = nullptr);
 // The name of the control that has the keyboard: the focus widget or, for a

@@ -58,6 +58,26 @@ void TestNapFocus::keyboardAfterEachStep_data()
     QTest::newRow("delete, no") << "click:mrecnum Alt+X" << QStringList{"no"} << "mrecnum" << false;
     QTest::newRow("delete, yes") << "click:mrecnum Alt+X" << QStringList{"yes"} << "txtSohieuct" << false;
     QTest::newRow("Tab into the date") << "click:txtSohieuct Tab" << none << "Txtngayct" << true;
+    const QString add = QStringLiteral("click:mrecnum Alt+N ");
+    QTest::newRow("date unchanged, Enter") << add + "Enter" << none << "Txtngayct" << false;
+    QTest::newRow("date typed, Enter") << add + "type:05/01 Enter" << none << "Txtngaynhap" << true;
+    QTest::newRow("date, Enter twice") << add + "Enter Enter" << none << grid << false;
+    QTest::newRow("entry date typed, Enter") << add + "click:Txtngaynhap type:05/01 Enter" << none << "Txtnguoigiaodich"
+                                             << false;
+    QTest::newRow("number typed, Enter") << add + "click:Txtsoct type:7 Enter" << none << "txtSohieuct" << false;
+    QTest::newRow("number selects") << add + "click:Txtsoct" << none << "Txtsoct" << true;
+    QTest::newRow("type box selects") << add + "click:TxtloaiCT" << none << "TxtloaiCT" << true;
+    QTest::newRow("F4 in the payer") << add + "click:Txtnguoigiaodich type:An F4" << none << "Txtnguoigiaodich" << false;
+    QTest::newRow("payer, Enter") << add + "click:Txtnguoigiaodich type:An Enter" << none << "Txtnguoigiaodich" << false;
+    QTest::newRow("budget item, Enter") << add + "click:TxtmucNSCD type:22 Enter" << none << "TxtchitieuNSCD" << false;
+    QTest::newRow("budget item name, Enter") << add + "click:TxtchitieuNSCD Enter" << none << "TxttieumucNSCD" << false;
+    QTest::newRow("state item, Enter") << add + "click:TxtmucNSNN type:6000 Enter" << none << "TxtchitieuNSNN" << false;
+    QTest::newRow("state item name, Enter") << add + "click:TxtchitieuNSNN Enter" << none << "TxttieumucNSNN" << false;
+    QTest::newRow("budget item selects") << add + "click:TxtmucNSCD type:22 Tab Shift+Tab" << none << "TxtmucNSCD" << true;
+    QTest::newRow("edit, date Enter twice") << "click:mrecnum Alt+S click:Txtngayct Enter Enter" << none << grid << false;
+    QTest::newRow("F4 in the type box") << add + "click:TxtloaiCT F4" << none << "TxtloaiCT" << true;
+    QTest::newRow("Esc in the grid") << "click:mrecnum Alt+S click:DBGridchitietct Esc" << none << grid << false;
+    QTest::newRow("save of a voucher without lines") << add + "Alt+G" << QStringList{"ok", "ok", "ok"} << grid << false;
 }
 
 void TestNapFocus::keyboardAfterEachStep()

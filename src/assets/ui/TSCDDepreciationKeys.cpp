@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -56,7 +57,13 @@ void TSCDDepreciationKeys::Form_KeyUp(int key, Qt::KeyboardModifiers modifiers, 
         if (fs.Daxulyphim)
             return;
     }
-    if (key == Qt::Key_F8) {
+    if (key == Qt::Key_F5) {
+        m_Oluctruoc = onGrid ? static_cast<QWidget *>(grid) : focused;
+    } else if (key == Qt::Key_Escape) {
+        QWidget *to = m_Oluctruoc ? m_Oluctruoc.data() : grid;
+        if (m_w->depreciation()->years()->isAncestorOf(focused) || focused == m_w->depreciation()->years())
+            to->setFocus();
+    } else if (key == Qt::Key_F8) {
         Copymomaytinh(focused);
         m_w->activateWindow();
     } else if ((key == Qt::Key_PageUp || key == Qt::Key_PageDown) && ctx.viewing()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 
 class FrmTSCD;
 class QLineEdit;
@@ -10,7 +11,8 @@ class QWidget;
 // columns, PageUp/PageDown through the table while viewing, Ctrl+Shift+D
 // (a row of the table being entered or edited deleted after its question),
 // F4 and F6 (the current cell emptied), F8 (the calculator), F9 (the
-// clipboard typed into the current cell) and abbreviations expanded.
+// clipboard typed into the current cell), abbreviations expanded, and Esc
+// in the year list back to the control of the last F5 (the table at first).
 class TSCDDepreciationKeys : public QObject {
     Q_OBJECT
 public:
@@ -27,4 +29,5 @@ private:
     // The editor of the current cell, opened when the pane has none.
     static QLineEdit *openCell(QWidget *focused);
     FrmTSCD *m_w;
+    QPointer<QWidget> m_Oluctruoc;
 };

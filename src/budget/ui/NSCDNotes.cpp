@@ -9,6 +9,7 @@
 #include "budget/ui/NSCDReportGrids.h"
 #include "platform/text/Wildcard.h"
 
+#include <QAbstractButton>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -22,12 +23,17 @@ NSCDNotes::NSCDNotes(FrmNSCD *window)
     m_Txtto = new QPlainTextEdit(m_grids->parentWidget());
     m_Txtto->setObjectName(QStringLiteral("Txtto"));
     m_Txtto->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Tab leaves the editor, as it leaves the note boxes.
+    m_Txtto->setTabChangesFocus(true);
     m_Txtto->hide();
     for (const char *name : {"Txtthuyetminh", "Txtnhanxet"}) {
         auto *note = m_header->findChild<QPlainTextEdit *>(QLatin1String(name));
         (new NSCDBoxWatch(note, this))->doubleClick = [this, n = QString::fromLatin1(name)] { moGhichu(n); };
     }
     (new NSCDBoxWatch(m_Txtto, this))->lostFocus = [this] { dongGhichu(); };
+    // A command pressed by its Alt+letter leaves the editor first, as a click does.
+    for (QAbstractButton *b : m_w->findChildren<QAbstractButton *>())
+        connect(b, &QAbstractButton::pressed, this, &NSCDNotes::dongGhichu);
     (new NSCDBoxWatch(m_header->findChild<QLineEdit *>(QStringLiteral("Txtmargin")), this))->lostFocus = [this] {
         Txtmargin_LostFocus();
     };

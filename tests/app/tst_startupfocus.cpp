@@ -1,0 +1,123 @@
+#include "FocusSteps.h"
+#include "TestFolder.h"
+
+#include "app/DataSetFiles.h"
+#include "app/SettingsFiles.h"
+#include "app/Startup.h"
+#include "app/ui/FrmLogin.h"
+#include "app/ui/FrmNiendoketoan.h"
+#include "session/AppState.h"
+#include "session/Thongbao.h"
+
+#include <QtTest>
+
+#include <memory>
+
+// Where the keyboard lands in the login window and the fiscal-year dialog
+// after each key, from the window just opened.
+class TestStartupFocus : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void loginKeyboard_data();
+    void loginKeyboard();
+    void fiscalYearKeyboard_data();
+    void fiscalYearKeyboard();
+
+private:
+    static void check(const QString &steps, const QString &focus, bool selected);
+    TestFolder *m_folder = nullptr;
+    MessageRecorder *m_messages = nullptr;
+    QStringList m_boxes;
+    QByteArray m_user;
+};
+
+void TestStartupFocus::init()
+{
+    m_user = qgetenv("USER");
+    m_folder = new TestFolder;
+    m_messages = new MessageRecorder;
+    initRunState();
+    readSettingsFiles();
+    QVERIFY(checkAndOpenDataSet());
+    Database &users = app().DulieuHTTK;
+    QVERIFY(users.exec(QStringLiteral("DELETE FROM nguoidung")));
+    QVERIFY(users.exec(QStringLiteral("INSERT INTO nguoidung (hoten, tentrenmang, matkhau, quyenhan) "
+                                      "VALUES ('Nguyễn Văn An', 'an', 'abcXYZ', 'QKs-Ts-Ns')")));
+    FrmLogin::setMessageBoxHandler([this](QWidget *, const QString &text) { m_boxes << text; });
+    qputenv("USER", "an");
+}
+
+void TestStartupFocus::cleanup()
+{
+    qputenv("USER", m_user);
+    AppState &s = app();
+    for (Database *db : {&s.DulieuTCCD, &s.DulieuHTTK, &s.DulieuHTTKlocal, &s.DulieuVTTS, &s.DulieuHT})
+        db->close();
+    delete m_messages;
+    delete m_folder;
+}
+
+void TestStartupFocus::check(const QString &steps, const QString &focus, bool selected)
+{
+    QString error;
+    QVERIFY2(focussteps::run(steps, &error), qPrintable(error));
+    QTRY_COMPARE(focussteps::focusName(), focus);
+    if (selected)
+        QTRY_VERIFY(focussteps::wholeTextSelected());
+}
+
+void TestStartupFocus::loginKeyboard_data()
+{
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<bool>("selected");
+    QTest::newRow("opening") << "" << "txtUserName" << true;
+    QTest::newRow("name to password") << "Tab type:abc Shift+Tab Tab" << "txtPassword" << true;
+    QTest::newRow("password to name") << "Tab type:abc Shift+Tab" << "txtUserName" << true;
+    QTest::newRow("wrong password") << "Tab type:zz Enter" << "txtPassword" << false;
+    QTest::newRow("unknown name") << "type:nobody Enter" << "txtUserName" << false;
+}
+
+void TestStartupFocus::loginKeyboard()
+{
+    QFETCH(QString, steps);
+    QFETCH(QString, focus);
+    QFETCH(bool, selected);
+    FrmLogin dlg;
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dlg));
+    check(steps, focus, selected);
+    QVERIFY(dlg.isVisible());
+}
+
+void TestStartupFocus::fiscalYearKeyboard_data()
+{
+    QTest::addColumn<bool>("lockMode");
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<bool>("selected");
+    QTest::newRow("year, opening") << false << "" << "Combonamlamviec" << true;
+    QTest::newRow("lock date, opening") << true << "" << "Combonamlamviec" << true;
+    QTest::newRow("back from the button") << false << "type:20 Tab Shift+Tab" << "Combonamlamviec" << true;
+    QTest::newRow("lock date refused") << true << "type:abc Enter" << "Combonamlamviec" << true;
+}
+
+void TestStartupFocus::fiscalYearKeyboard()
+{
+    QFETCH(bool, lockMode);
+    QFETCH(QString, steps);
+    QFETCH(QString, focus);
+    QFETCH(bool, selected);
+    m_messages->answers = {QStringLiteral("ok")};
+    app().Ngaykhoaso = lockMode ? QStringLiteral("datlaikhoasoketoan") : QStringLiteral(" ");
+    FrmNiendoketoan dlg;
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dlg));
+    check(steps, focus, selected);
+    QVERIFY(dlg.isVisible());
+}
+
+QTEST_MAIN(TestStartupFocus)
+#include "tst_startupfocus.moc"
