@@ -7,7 +7,7 @@ class QWidget;
 // A row of a focus table: keys sent as a keyboard user presses them, then
 // where the keyboard is and whether its text is selected whole.
 namespace focussteps {
-// Steps separated by blanks: "Alt+S", "Enter", "Tab", "Esc", "F3", "F4",
+// Steps separated by blanks: "Alt+S", "Enter", "Tab", "Esc", "F3", "F4", "F8",
 // "Up", "Down", "Ctrl+A", "type:TEXT" (no blank in TEXT; "_" stands for one),
 // "click:NAME" (a click into that control of the active window).
 // False (why in *error) when a step names no key or nothing has the keyboard.
