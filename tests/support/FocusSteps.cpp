@@ -33,6 +33,8 @@ bool run(const QString &steps, QString *error)
             ok = userkeys::alt(step.at(4).toLatin1());
         else if (step == QLatin1String("Ctrl+A"))
             ok = userkeys::press(Qt::Key_A, Qt::ControlModifier);
+        else if (step == QLatin1String("Ctrl+Tab"))
+            ok = userkeys::press(Qt::Key_Tab, Qt::ControlModifier);
         else if (step == QLatin1String("Shift+Tab"))
             ok = userkeys::press(Qt::Key_Backtab, Qt::ShiftModifier);
         else if (keys.contains(step))

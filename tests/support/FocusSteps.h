@@ -8,7 +8,7 @@ class QWidget;
 // where the keyboard is and whether its text is selected whole.
 namespace focussteps {
 // Steps separated by blanks: "Alt+S", "Enter", "Tab", "Esc", "F3", "F4", "F8",
-// "Up", "Down", "Ctrl+A", "type:TEXT" (no blank in TEXT; "_" stands for one),
+// "Up", "Down", "Ctrl+A", "Ctrl+Tab", "type:TEXT" (no blank in TEXT; "_" stands for one),
 // "click:NAME" (a click into that control of the active window).
 // False (why in *error) when a step names no key or nothing has the keyboard.
 bool run(const QString &steps, QString *error = nullptr);
