@@ -30,6 +30,8 @@ private slots:
     void rightsTickedWhileAddingAreSaved();
     void keyboardAfterEachStep_data();
     void keyboardAfterEachStep();
+    void usersKeyboardAfterEachStep_data();
+    void usersKeyboardAfterEachStep();
 
 private:
     void open(bool users);
@@ -271,6 +273,47 @@ void TestFrmLoaitien::keyboardAfterEachStep()
     QString error;
     QVERIFY2(focussteps::run(steps, &error), qPrintable(error));
     QTRY_COMPARE(focussteps::focusName(), focus);
+}
+
+// The same in the users mode, from one stored user with the given rights.
+void TestFrmLoaitien::usersKeyboardAfterEachStep_data()
+{
+    QTest::addColumn<QString>("rights");
+    QTest::addColumn<QString>("locked");   // cothesua of the stored user
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("focus");
+    const QString name = QStringLiteral("Mloaitien");
+    QTest::newRow("add") << "Q-Ks" << "C" << "Alt+N" << name;
+    QTest::newRow("cancel add") << "Q-Ks" << "C" << "Alt+N Alt+H" << name;
+    QTest::newRow("edit") << "Q-Ks" << "C" << "Alt+S" << name;
+    QTest::newRow("edit, name locked") << "Q-Ks" << "K" << "Alt+S" << name;
+    QTest::newRow("cancel edit") << "Q-Ks" << "C" << "Alt+S Alt+H" << name;
+    QTest::newRow("save without a name") << "Q-Ks" << "C" << "Alt+N Alt+G" << name;
+    QTest::newRow("password refused") << "Q-Ks" << "C" << "Alt+N type:Tran_B click:Mstygia type:đ Alt+G" << name;
+    QTest::newRow("login name taken") << "Q-Ks" << "C" << "Alt+N type:Tran_B click:Mchutat type:a Alt+G" << name;
+    QTest::newRow("name taken") << "Q-Ks" << "C" << "Alt+N type:a click:Mchutat type:b Alt+G" << name;
+    QTest::newRow("saved") << "Q-Ks" << "C" << "Alt+N type:Tran_B Alt+G" << name;
+    QTest::newRow("unchanged save") << "Q-Ks" << "C" << "Alt+S Alt+G" << name;
+    QTest::newRow("delete") << "Q-Ks" << "C" << "Alt+X" << name;
+    QTest::newRow("close without an administrator") << "-Kx" << "C" << "click:DBGrid2 Alt+K" << name;
+    QTest::newRow("Esc without an administrator") << "-Kx" << "C" << "click:DBGrid2 Esc" << name;
+    QTest::newRow("F4 while adding") << "Q-Ks" << "C" << "Alt+N type:Tran F4" << name;
+}
+
+void TestFrmLoaitien::usersKeyboardAfterEachStep()
+{
+    QFETCH(QString, rights);
+    QFETCH(QString, locked);
+    QFETCH(QString, steps);
+    QFETCH(QString, focus);
+    QVERIFY(db().exec("INSERT INTO nguoidung (hoten, tentrenmang, matkhau, quyenhan, cothesua) VALUES ('A', 'a', '', ?, ?)",
+                      {rights, locked}));
+    open(true);
+    QVERIFY(userkeys::clickInto(child<QWidget>("DBGrid2")));
+    QString error;
+    QVERIFY2(focussteps::run(steps, &error), qPrintable(error));
+    QTRY_COMPARE(focussteps::focusName(), focus);
+    QVERIFY(m_w->isVisible());
 }
 
 QTEST_MAIN(TestFrmLoaitien)

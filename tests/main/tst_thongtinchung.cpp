@@ -1,3 +1,4 @@
+#include "FocusSteps.h"
 #include "TestFolder.h"
 #include "UserKeys.h"
 
@@ -66,6 +67,10 @@ private slots:
     void failedWriteIsReportedAndKeepsValues();
     void budgetIndexListOnClose_data();
     void budgetIndexListOnClose();
+    void keyboardAfterEachStep_data();
+    void keyboardAfterEachStep();
+    void boxLengths_data();
+    void boxLengths();
 
 private:
     FrmThongtinchung *openForm();
@@ -609,6 +614,76 @@ void TestThongtinchung::budgetIndexListOnClose()
     QCOMPARE(got, items);
     QCOMPARE(s.Donvichung, combined);
     QCOMPARE(s.DonviSNCT, combined);
+}
+
+// Where the keyboard lands after each key, from the stored rates 1 and 2.
+void TestThongtinchung::keyboardAfterEachStep_data()
+{
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<bool>("selected");
+    const QString kp = QStringLiteral("TxttyleKP");
+    QTest::newRow("rate box clicked") << "click:Txttendonvi Ctrl+Tab click:TxttyleKP" << kp << true;
+    QTest::newRow("rate box by Tab") << "click:Txttendonvi Ctrl+Tab click:TxttyleKP Tab" << "TxttyleDP" << true;
+    QTest::newRow("rate box by Shift+Tab") << "click:Txttendonvi Ctrl+Tab click:TxttyleDP Shift+Tab" << kp << true;
+    QTest::newRow("rate above 100") << "click:Txttendonvi Ctrl+Tab click:TxttyleKP type:150 Tab" << kp << true;
+    QTest::newRow("rate below 0") << "click:Txttendonvi Ctrl+Tab click:TxttyleDP type:-5 Shift+Tab" << "TxttyleDP"
+                                  << true;
+    QTest::newRow("rate kept") << "click:Txttendonvi Ctrl+Tab click:TxttyleKP type:50 Tab" << "TxttyleDP" << true;
+    QTest::newRow("F4") << "click:Txttendonvi type:Hội F4" << "Txttendonvi" << true;
+    QTest::newRow("F4 in a rate box") << "click:Txttendonvi Ctrl+Tab click:TxttyleKP F4" << kp << true;
+}
+
+void TestThongtinchung::keyboardAfterEachStep()
+{
+    QFETCH(QString, steps);
+    QFETCH(QString, focus);
+    QFETCH(bool, selected);
+    QVERIFY(app().DulieuHTTK.exec(QStringLiteral("UPDATE thongtinchung SET Chucdanhthutruong = '1 - 2'")));
+    openForm();
+    QVERIFY(QTest::qWaitForWindowActive(m_form));
+    QString error;
+    QVERIFY2(focussteps::run(steps, &error), qPrintable(error));
+    QTRY_COMPARE(focussteps::focusName(), focus);
+    if (selected)
+        QVERIFY(focussteps::wholeTextSelected());
+}
+
+// Each box keeps as many characters as its column holds; typing on is lost.
+void TestThongtinchung::boxLengths_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<int>("length");
+    for (const char *name : {"TxttencaptrenTT", "Txttendonvi", "Txttentinhnganh", "Txtquanhuyen", "Txtloaidonvi",
+                             "TxtsocanboCDCT"})
+        QTest::newRow(name) << name << 0 << 100;
+    for (const char *name : {"Txtdiachidienthoai", "TxtmasoDVSDNS"})
+        QTest::newRow(name) << name << 0 << 255;
+    for (const char *name : {"TxtTenthutruong", "Txtphutrachketoan", "Txtnguoilapbaocao", "Txtthuquy",
+                             "Txtnguoikythay", "Txtnguoilapphieu"})
+        QTest::newRow(name) << name << 0 << 50;
+    QTest::newRow("Txtdiadanh") << "Txtdiadanh" << 2 << 100;
+    for (const char *name : {"Text4", "Text3", "Text5", "Text2"})
+        QTest::newRow(name) << name << 2 << 50;
+    QTest::newRow("Text6") << "Text6" << 2 << 400;
+}
+
+void TestThongtinchung::boxLengths()
+{
+    QFETCH(QString, box);
+    QFETCH(int, tab);
+    QFETCH(int, length);
+    openForm();
+    QVERIFY(QTest::qWaitForWindowActive(m_form));
+    QVERIFY(userkeys::clickInto(child<QLineEdit>("Txttendonvi")));
+    for (int i = 0; i < tab; ++i)
+        QVERIFY(userkeys::press(Qt::Key_Tab, Qt::ControlModifier));
+    auto *b = m_form->findChild<QLineEdit *>(box);
+    QVERIFY(b);
+    QVERIFY(userkeys::clickInto(b));
+    QVERIFY(userkeys::retype(QString(length + 1, QLatin1Char('a'))));
+    QCOMPARE(b->text().size(), box == QLatin1String("Text6") ? length + 1 : length);
 }
 
 QTEST_MAIN(TestThongtinchung)

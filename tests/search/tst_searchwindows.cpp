@@ -1,3 +1,5 @@
+#include "FocusSteps.h"
+#include "UserKeys.h"
 #include "VoucherWindowHarness.h"
 
 #include "common/Dsthamkhao.h"
@@ -41,6 +43,10 @@ private slots:
     void recordBoxSelectsItsTextOnFocus();
     void spaceWorksOutTheSum_data();
     void spaceWorksOutTheSum();
+    void searchKeyboardAfterEachStep_data();
+    void searchKeyboardAfterEachStep();
+    void resultsKeyboardAfterEachStep_data();
+    void resultsKeyboardAfterEachStep();
 
 private:
     FrmTracuu *search();
@@ -57,7 +63,7 @@ bool TestSearchWindows::visible(QWidget *w)
 
 void TestSearchWindows::init()
 {
-    QVERIFY(start({.area = {1400, 900}}));
+    QVERIFY(start({.area = {1400, 900}, .activeArea = true}));
     installSearchCommands();
     Database &tc = app().DulieuTCCD;
     const QStringList types = {QStringLiteral("Phiếu thu"), QStringLiteral("Phiếu chi"), QStringLiteral("Phiếu thu")};
@@ -310,6 +316,79 @@ void TestSearchWindows::spaceWorksOutTheSum()
     QTest::keyClicks(b, typed);
     QTest::keyClick(b, Qt::Key_Space);
     QCOMPARE(b->text(), shown);
+}
+
+// Where the keyboard lands in the search window after each command and key.
+void TestSearchWindows::searchKeyboardAfterEachStep_data()
+{
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<bool>("selected");
+    QTest::newRow("clear conditions") << "click:Txtdiengiai type:thu Alt+X" << "Txtngaynhap1" << true;
+    QTest::newRow("entry dates reversed")
+        << "click:Txtngaynhap1 type:10/03/2026 click:Txtngaynhap2 type:01/03/2026 click:Txtdiengiai Alt+T"
+        << "Txtngaynhap1" << false;
+    QTest::newRow("voucher dates reversed")
+        << "click:Txtngayct1 type:10/03/2026 click:Txtngayct2 type:01/03/2026 click:Txtdiengiai Alt+T"
+        << "Txtngayct1" << false;
+    QTest::newRow("both pairs reversed")
+        << "click:Txtngayct1 type:10/03/2026 click:Txtngayct2 type:01/03/2026 click:Txtngaynhap1 type:10/03/2026 "
+           "click:Txtngaynhap2 type:01/03/2026 click:Txtdiengiai Alt+T"
+        << "Txtngaynhap1" << false;
+    QTest::newRow("unreadable date") << "click:Txtngayct1 type:45/45 Tab" << "Txtngayct1" << true;
+    QTest::newRow("emptied date left") << "click:Txtngayct1 type:45/45 Tab click:Txtdiengiai"
+                                       << "Txtdiengiai" << false;
+    QTest::newRow("F4") << "click:Txtdiengiai type:thu F4" << "Txtdiengiai" << true;
+    QTest::newRow("F5 in a date box") << "click:Txtngayct2 F5" << "Txtngayct2" << false;
+    QTest::newRow("F8") << "click:Txtsotienvnd type:12 F8" << "Txtsotienvnd" << false;
+    QTest::newRow("F9") << "click:Txtdiengiai F9" << "Txtdiengiai" << false;
+    QTest::newRow("Enter in a text box") << "click:Txtdiengiai type:thu Enter" << "Txtdiengiai" << false;
+    QTest::newRow("Esc") << "click:Txtdiengiai Esc" << "Txtdiengiai" << false;
+}
+
+void TestSearchWindows::searchKeyboardAfterEachStep()
+{
+    QFETCH(QString, steps);
+    QFETCH(QString, focus);
+    QFETCH(bool, selected);
+    QApplication::clipboard()->setText(QStringLiteral("ab"));
+    QVERIFY(userkeys::activate(search()->window()));
+    QString error;
+    QVERIFY2(focussteps::run(steps, &error), qPrintable(error));
+    QTRY_COMPARE(focussteps::focusName(), focus);
+    if (selected)
+        QVERIFY(focussteps::wholeTextSelected());
+}
+
+// The same for the results window of a search.
+void TestSearchWindows::resultsKeyboardAfterEachStep_data()
+{
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<bool>("selected");
+    const QString grid = QStringLiteral("DBGridchitietct");
+    QTest::newRow("record box clicked") << "click:Txtdiengiai click:mrecnum" << "mrecnum" << true;
+    QTest::newRow("record number") << "click:mrecnum type:2 Enter" << grid << false;
+    QTest::newRow("record number 0") << "click:mrecnum type:0 Enter" << grid << false;
+    QTest::newRow("record number too big") << "click:mrecnum type:9 Enter" << grid << false;
+    QTest::newRow("F8 in the grid") << "click:DBGridchitietct F8" << grid << false;
+    QTest::newRow("F8 in the record box") << "click:mrecnum F8" << "mrecnum" << false;
+    QTest::newRow("Esc") << "click:mrecnum Esc" << "mrecnum" << false;
+}
+
+void TestSearchWindows::resultsKeyboardAfterEachStep()
+{
+    QFETCH(QString, steps);
+    QFETCH(QString, focus);
+    QFETCH(bool, selected);
+    FrmKetquatracuu *r = searchFor(QStringLiteral("Txtmatknohoacco"), QStringLiteral("111"));
+    QVERIFY(r);
+    QVERIFY(userkeys::activate(r->window()));
+    QString error;
+    QVERIFY2(focussteps::run(steps, &error), qPrintable(error));
+    QTRY_COMPARE(focussteps::focusName(), focus);
+    if (selected)
+        QVERIFY(focussteps::wholeTextSelected());
 }
 
 QTEST_MAIN(TestSearchWindows)

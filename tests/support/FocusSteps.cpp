@@ -19,10 +19,11 @@ bool run(const QString &steps, QString *error)
         {QStringLiteral("Esc"), Qt::Key_Escape},   {QStringLiteral("F2"), Qt::Key_F2},
         {QStringLiteral("F3"), Qt::Key_F3},        {QStringLiteral("F4"), Qt::Key_F4},
         {QStringLiteral("F5"), Qt::Key_F5},        {QStringLiteral("F6"), Qt::Key_F6},
-        {QStringLiteral("F9"), Qt::Key_F9},        {QStringLiteral("Up"), Qt::Key_Up},
-        {QStringLiteral("Down"), Qt::Key_Down},    {QStringLiteral("Delete"), Qt::Key_Delete},
-        {QStringLiteral("Home"), Qt::Key_Home},    {QStringLiteral("End"), Qt::Key_End},
-        {QStringLiteral("PageUp"), Qt::Key_PageUp},  {QStringLiteral("PageDown"), Qt::Key_PageDown}};
+        {QStringLiteral("F8"), Qt::Key_F8},        {QStringLiteral("F9"), Qt::Key_F9},
+        {QStringLiteral("Up"), Qt::Key_Up},        {QStringLiteral("Down"), Qt::Key_Down},
+        {QStringLiteral("Delete"), Qt::Key_Delete}, {QStringLiteral("Home"), Qt::Key_Home},
+        {QStringLiteral("End"), Qt::Key_End},      {QStringLiteral("PageUp"), Qt::Key_PageUp},
+        {QStringLiteral("PageDown"), Qt::Key_PageDown}};
     for (const QString &step : steps.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         bool ok = false;
         if (step.startsWith(QLatin1String("click:"))) {
@@ -42,6 +43,8 @@ bool run(const QString &steps, QString *error)
             ok = userkeys::alt(step.at(4).toLatin1());
         else if (step == QLatin1String("Ctrl+A"))
             ok = userkeys::press(Qt::Key_A, Qt::ControlModifier);
+        else if (step == QLatin1String("Ctrl+Tab"))
+            ok = userkeys::press(Qt::Key_Tab, Qt::ControlModifier);
         else if (step == QLatin1String("Shift+Tab"))
             ok = userkeys::press(Qt::Key_Backtab, Qt::ShiftModifier);
         else if (keys.contains(step))

@@ -7,8 +7,8 @@ class QWidget;
 // A row of a focus table: keys sent as a keyboard user presses them, then
 // where the keyboard is and whether its text is selected whole.
 namespace focussteps {
-// Steps separated by blanks: "Alt+S", "Enter", "Tab", "Esc", "F3", "F4",
-// "Up", "Down", "PageUp", "PageDown", "Ctrl+A",
+// Steps separated by blanks: "Alt+S", "Enter", "Tab", "Esc", "F3", "F4", "F8",
+// "Up", "Down", "PageUp", "PageDown", "Ctrl+A", "Ctrl+Tab",
 // "Shift+Tab", "type:TEXT" (no blank in TEXT; "_" stands for one),
 // "click:NAME" (a click into that control of the active window),
 // "dblclick:NAME" (a double-click on it).
