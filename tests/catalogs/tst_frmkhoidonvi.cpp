@@ -1,3 +1,4 @@
+#include "FocusSteps.h"
 #include "TestFolder.h"
 #include "UserKeys.h"
 
@@ -30,6 +31,8 @@ private slots:
     void menuItemOpensAndRefreshesTheSharedList();
     void headingsAreTheCaptions();
     void longNameWrapsInTheNameBox();
+    void keyboardAfterEachStep_data();
+    void keyboardAfterEachStep();
 
 private:
     void open(bool voucherTypes);
@@ -217,6 +220,38 @@ void TestFrmKhoidonvi::longNameWrapsInTheNameBox()
     QCOMPARE(box->text(), name);
     QVERIFY(box->lineCount() > 1);
     QVERIFY(box->lineCount() <= box->visibleLines());
+}
+
+void TestFrmKhoidonvi::keyboardAfterEachStep_data()
+{
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<bool>("selected");
+    QTest::newRow("add") << "Alt+N" << "Mkhoidonvi" << true;
+    QTest::newRow("cancel add") << "Alt+N Alt+H" << "Mkhoidonvi" << false;
+    QTest::newRow("edit") << "Alt+S" << "Mkhoidonvi" << false;
+    QTest::newRow("cancel edit") << "Alt+S Alt+H" << "Mkhoidonvi" << false;
+    QTest::newRow("unchanged save") << "Alt+S Alt+G" << "Mkhoidonvi" << false;
+    QTest::newRow("save without a name") << "Alt+N Alt+G" << "Mkhoidonvi" << true;
+    QTest::newRow("save") << "Alt+N type:Mới Alt+G" << "Mkhoidonvi" << false;
+    QTest::newRow("abbreviation taken") << "Alt+N type:Mới Tab type:zq Alt+G Alt+N type:Khác Tab type:zq Alt+G"
+                                        << "Mchutat" << true;
+    QTest::newRow("delete") << "Alt+N type:Mới Alt+G Alt+X" << "Mkhoidonvi" << false;
+    QTest::newRow("position box entered") << "Alt+N type:Mới Tab Tab" << "Mmatt" << true;
+    QTest::newRow("bad position") << "Alt+N type:Mới Tab Tab type:x Alt+G" << "Mmatt" << false;
+}
+
+void TestFrmKhoidonvi::keyboardAfterEachStep()
+{
+    QFETCH(QString, steps);
+    QFETCH(QString, focus);
+    QFETCH(bool, selected);
+    open(false);
+    QString error;
+    QVERIFY2(focussteps::run(steps, &error), qPrintable(error));
+    QTRY_COMPARE(focussteps::focusName(), focus);
+    if (selected)
+        QVERIFY(focussteps::wholeTextSelected());
 }
 
 QTEST_MAIN(TestFrmKhoidonvi)

@@ -1,3 +1,4 @@
+#include "FocusSteps.h"
 #include "TestFolder.h"
 #include "UserKeys.h"
 
@@ -29,6 +30,8 @@ private slots:
     void emptyNameAndKeys();
     void abbreviationExpandsAfterTheMenuEditorCloses();
     void longNameWrapsInTheNameBox();
+    void keyboardAfterEachStep_data();
+    void keyboardAfterEachStep();
 
 private:
     void open(const ListTable &table, Database &db, const QString &sql);
@@ -229,6 +232,38 @@ void TestFrmLoaidoituong::longNameWrapsInTheNameBox()
     QCOMPARE(box->text(), name);
     QVERIFY(box->lineCount() > 1);
     QVERIFY(box->lineCount() <= box->visibleLines());
+}
+
+void TestFrmLoaidoituong::keyboardAfterEachStep_data()
+{
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<bool>("selected");
+    QTest::newRow("add") << "Alt+N" << "Mloaidoituong" << true;
+    QTest::newRow("cancel add") << "Alt+N Alt+H" << "Mloaidoituong" << false;
+    QTest::newRow("edit locked row") << "Alt+S" << "DBGrid1" << false;
+    QTest::newRow("edit") << "Alt+N type:Mới Alt+G Alt+S" << "Mloaidoituong" << false;
+    QTest::newRow("cancel edit") << "Alt+N type:Mới Alt+G Alt+S Alt+H" << "Mloaidoituong" << false;
+    QTest::newRow("unchanged save") << "Alt+N type:Mới Alt+G Alt+S Alt+G" << "Mloaidoituong" << false;
+    QTest::newRow("save without a name") << "Alt+N Alt+G" << "Mloaidoituong" << true;
+    QTest::newRow("save") << "Alt+N type:Mới Alt+G" << "Mloaidoituong" << false;
+    QTest::newRow("abbreviation taken") << "Alt+N type:Mới Tab type:zq Alt+G Alt+N type:Khác Tab type:zq Alt+G"
+                                        << "Mchutat" << true;
+    QTest::newRow("delete") << "Alt+N type:Mới Alt+G Alt+X" << "Mloaidoituong" << false;
+}
+
+void TestFrmLoaidoituong::keyboardAfterEachStep()
+{
+    QFETCH(QString, steps);
+    QFETCH(QString, focus);
+    QFETCH(bool, selected);
+    open({"nguonkp", "nguonkp"}, app().DulieuHTTK,
+         "select id, chutat, matt, nguonkp as loaidoituong, cothesua   from nguonkp order by matt");
+    QString error;
+    QVERIFY2(focussteps::run(steps, &error), qPrintable(error));
+    QTRY_COMPARE(focussteps::focusName(), focus);
+    if (selected)
+        QVERIFY(focussteps::wholeTextSelected());
 }
 
 QTEST_MAIN(TestFrmLoaidoituong)
