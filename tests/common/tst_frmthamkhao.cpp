@@ -1,4 +1,5 @@
 #include "DataSetFixture.h"
+#include "FocusSteps.h"
 #include "common/FormState.h"
 
 #include "common/Dsthamkhao.h"
@@ -40,6 +41,8 @@ private slots:
     void calculatorValues_data();
     void calculatorValues();
     void calculatorButtonsAndStore();
+    void keyboardAfterEachStep_data();
+    void keyboardAfterEachStep();
 
 private:
     // Runs the pick and acts on the modal window while it shows.
@@ -354,6 +357,38 @@ void TestFrmThamkhao::calculatorButtonsAndStore()
     Copymomaytinh(&other);
     QCOMPARE(expr->text(), QString("7 + 25"));
     calc->findChild<QPushButton *>("cmdCancel")->click();
+}
+
+void TestFrmThamkhao::keyboardAfterEachStep_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("scope");
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<bool>("open");
+    QTest::newRow("find next") << "Bangtaikhoan" << "bangthamkhao" << "F3" << "DBGridtaikhoan" << true;
+    QTest::newRow("group type refused") << "BangloaiTS" << "bangthamkhao" << "Enter" << "DBGridloaits" << true;
+    QTest::newRow("message put away") << "BangloaiTS" << "bangthamkhao" << "Enter Esc" << "DBGridloaits" << true;
+    QTest::newRow("asset filter entered") << "BangloaiTS" << "dadung" << "click:Txtchonloaits type:12 Enter"
+                                          << "DBGrid1" << true;
+}
+
+void TestFrmThamkhao::keyboardAfterEachStep()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, scope);
+    QFETCH(QString, steps);
+    QFETCH(QString, focus);
+    QFETCH(bool, open);
+    auto *grid = m_caller->findChild<QTableView *>("DBGridchitietct");
+    const Dieukien c = key == "BangloaiTS" && scope == "bangthamkhao" ? Dieukien::bang("maloaits", "1") : Dieukien();
+    pick(key, scope, c, m_caller, grid, [&](FrmThamkhao *w) {
+        QTRY_VERIFY(QApplication::focusWidget());   // the list takes the keyboard once shown
+        QString error;
+        QVERIFY2(focussteps::run(steps, &error), qPrintable(error));
+        QTRY_COMPARE(focussteps::focusName(), focus);
+        QCOMPARE(w->isVisible(), open);
+    });
 }
 
 QTEST_MAIN(TestFrmThamkhao)
