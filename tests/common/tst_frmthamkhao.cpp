@@ -63,6 +63,7 @@ static bool fill()
                              "('111', 'Tiền mặt'), ('5111', 'Thu A'), ('5112', 'Thu B')")
         && run(s.DulieuHTTK, "INSERT INTO loaits (maloaits, tenloaits, donvitinh, lachitiet) VALUES "
                              "('1', 'Nhà cửa', '', 'TH'), ('101', 'Nhà làm việc', 'cái', 'CT')")
+        && run(s.DulieuHTTK, "INSERT INTO loaivattu (mavt, tenvt, lachitiet) VALUES ('1', 'Văn phòng phẩm', 'TH')")
         && run(s.DulieuVTTS, "INSERT INTO TSCD (sohieuts, tents, soluong, tenphongban) VALUES "
                              "('0012', 'Máy tính', 1, 'Phòng 1'), ('0003', 'Ô tô', 2, 'Ban B')")
         && run(s.DulieuHTTK, "INSERT INTO nganhang (tennganhang, tentaikhoannganhang, sohieutaikhoannganhang) "
@@ -369,6 +370,9 @@ void TestFrmThamkhao::keyboardAfterEachStep_data()
     QTest::newRow("find next") << "Bangtaikhoan" << "bangthamkhao" << "F3" << "DBGridtaikhoan" << true;
     QTest::newRow("group type refused") << "BangloaiTS" << "bangthamkhao" << "Enter" << "DBGridloaits" << true;
     QTest::newRow("message put away") << "BangloaiTS" << "bangthamkhao" << "Enter Esc" << "DBGridloaits" << true;
+    QTest::newRow("group material refused") << "BangloaiVT" << "bangthamkhao" << "Enter" << "Txtthongbao" << true;
+    QTest::newRow("material message put away") << "BangloaiVT" << "bangthamkhao" << "Enter Esc" << "DBGridLoaiVT"
+                                               << true;
     QTest::newRow("asset filter entered") << "BangloaiTS" << "dadung" << "click:Txtchonloaits type:12 Enter"
                                           << "DBGrid1" << true;
 }
