@@ -1,4 +1,5 @@
 #include "EventCounter.h"
+#include "FocusSteps.h"
 #include "KeyboardWindow.h"
 #include "MessageKeys.h"
 #include "common/LastError.h"
@@ -76,6 +77,8 @@ private slots:
     void linesShowWhole();
     void veryLongTextStaysOnScreen();
     void questionIsNeverMinimised();
+    void keyboardAfterEachStep_data();
+    void keyboardAfterEachStep();
 };
 
 void TestFrmTbao::kindsAndAnswers_data()
@@ -475,6 +478,40 @@ void TestFrmTbao::questionIsNeverMinimised()
     QCOMPARE(Hienthongbao(QStringLiteral("Có xoá không ?"), QStringLiteral("yesno")), QStringLiteral("yes"));
     QVERIFY(cameBack);
     QVERIFY(answerable);
+}
+
+void TestFrmTbao::keyboardAfterEachStep_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("message opens") << "ok" << "" << "cmdOK";
+    QTest::newRow("question opens") << "yesno" << "" << "cmdno";
+    QTest::newRow("question, Tab") << "yesno" << "Tab" << "cmdyes";
+    QTest::newRow("question, Tab Tab") << "yesno" << "Tab Tab" << "cmdno";
+    QTest::newRow("period chooser opens") << "chonkybaocao" << "" << "cmdno";
+    QTest::newRow("period chooser, Tab") << "chonkybaocao" << "Tab" << "cmdOK";
+    QTest::newRow("period chooser, Tab Tab") << "chonkybaocao" << "Tab Tab" << "cmdyes";
+    QTest::newRow("period chooser, Tab Tab Tab") << "chonkybaocao" << "Tab Tab Tab" << "Combokybaocaodanhap";
+}
+
+void TestFrmTbao::keyboardAfterEachStep()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, steps);
+    QFETCH(QString, focus);
+    QString error = QStringLiteral("not shown"), seen;
+    bool sent = false;
+    whenShown([&](QWidget *dlg) {
+        if (QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }))
+            sent = focussteps::run(steps, &error);
+        QTest::qWaitFor([&] { return focussteps::focusName() == focus; }, 1000);
+        seen = focussteps::focusName();
+        QTest::mouseClick(dlg->findChild<QPushButton *>(kind == "ok" ? "cmdOK" : "cmdno"), Qt::LeftButton);
+    });
+    Hienthongbao(QStringLiteral("Một câu hỏi"), kind);
+    QVERIFY2(sent, qPrintable(error));
+    QCOMPARE(seen, focus);
 }
 
 QTEST_MAIN(TestFrmTbao)
