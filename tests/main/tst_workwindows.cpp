@@ -1,4 +1,6 @@
+#include "DataSetFixture.h"
 #include "EndRecorder.h"
+#include "FocusSteps.h"
 #include "UserKeys.h"
 #include "TestFolder.h"
 
@@ -6,6 +8,8 @@
 #include "app/Rights.h"
 #include "app/SettingsFiles.h"
 #include "app/Startup.h"
+#include "common/ui/FrmThamkhao.h"
+#include "common/ui/Maytinh.h"
 #include "main/ui/FrmMain.h"
 #include "main/ui/SessionWindows.h"
 #include "session/AppState.h"
@@ -14,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTableView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QtTest>
@@ -36,6 +41,8 @@ private slots:
     void closesWithItsFrame();
     void accessKeysOfTheWindowComeFirst_data();
     void accessKeysOfTheWindowComeFirst();
+    void keyboardAfterEachStep_data();
+    void keyboardAfterEachStep();
 
 private:
     TestFolder *m_folder = nullptr;
@@ -214,6 +221,54 @@ void TestWorkWindows::accessKeysOfTheWindowComeFirst()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_H, Qt::AltModifier);
     QTRY_COMPARE(window->findChild<QLineEdit *>(QStringLiteral("Txtchedorieng"))->text(), QStringLiteral("xem"));
     QCOMPARE(m_messages->texts, QStringList());
+}
+
+void TestWorkWindows::keyboardAfterEachStep_data()
+{
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("column");
+    QTest::newRow("voucher entry") << "Alt+N" << "DBGridchitietct" << 5;
+    QTest::newRow("calculator") << "Alt+M" << "Txttinhtoan" << -1;
+}
+
+// Each toolbar command from the keyboard leaves the keyboard where the
+// window it opens takes it.
+void TestWorkWindows::keyboardAfterEachStep()
+{
+    QFETCH(QString, steps);
+    QFETCH(QString, focus);
+    QFETCH(int, column);
+    // One voucher with one line, so the line grid has a cell to stand on.
+    const QString year = app().Niendo;
+    QVERIFY(DataSetFixture::run(app().DulieuTCCD,
+                                "INSERT INTO chungtu (id, loaict, soct, sohieuct, ngayct, ngayctchuan, noidunggiaodich) "
+                                "VALUES (900, 'Phiếu thu', 1, 'PT 1', ?, ?, 'Thu')",
+                                {QStringLiteral("02/01/") + year, year + QStringLiteral("0102")}));
+    QVERIFY(DataSetFixture::run(app().DulieuTCCD, "INSERT INTO chitietct (idct, chitietctid, Matkno, Matkco) "
+                                                  "VALUES (900, 1, '111', '5111')"));
+    FrmMain *main = FrmMain::current();
+    main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(main));
+    QLineEdit outside(main->statusBar());   // the main window's own box has the keyboard
+    outside.show();
+    QVERIFY(userkeys::clickInto(&outside));
+    QString error;
+    const bool sent = focussteps::run(steps, &error);
+    QTest::qWaitFor([&] { return focussteps::focusName() == focus; }, 2000);
+    const QString seen = focussteps::focusName();
+    auto *grid = qobject_cast<QTableView *>(QApplication::focusWidget());
+    const int current = grid ? grid->currentIndex().column() : -1;
+    if (Bangtinh() && Bangtinh()->isVisible())
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    FrmMain::current()->workArea()->closeAllSubWindows();
+    QVERIFY(DataSetFixture::run(app().DulieuTCCD, "DELETE FROM chitietct WHERE idct = 900"));
+    QVERIFY(DataSetFixture::run(app().DulieuTCCD, "DELETE FROM chungtu WHERE id = 900"));
+    QVERIFY2(sent, qPrintable(error));
+    QCOMPARE(m_messages->texts, QStringList());
+    QCOMPARE(seen, focus);
+    if (column >= 0)
+        QCOMPARE(current, column);
 }
 
 QTEST_MAIN(TestWorkWindows)
