@@ -112,7 +112,7 @@ Written writeThrough(int fd, const QString &active, const QString &backup, const
     faultPoint("kept-copy");
     if (kept && !kept(keepAs)) {
         sqlite3_backup_finish(b);
-        return fail(QStringLiteral("Cannot record the kept copy ") + keepAs);
+        return fail(QStringLiteral("Không ghi được tên bản giữ lại vào dấu khôi phục: ") + keepAs);
     }
     bool first = true;
     while (rc == SQLITE_OK) {
