@@ -931,8 +931,13 @@ void TestFrmInso::noBookChosenUntilClickOrEnter()
     showActive();
     auto *list = c<QListWidget>("List1");
     auto *in = c<QPushButton>("Cmdin");
-    list->setFocus(Qt::TabFocusReason);   // the keyboard comes to the list
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(list));
+    // The keyboard comes to the list by Tab.
+    const auto tabToList = [list] {
+        for (int i = 0; i < 40 && QApplication::focusWidget() != list; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        return QApplication::focusWidget() == list;
+    };
+    QVERIFY(tabToList());
     QCOMPARE(c<QLineEdit>("Txttenso")->text(), QString());
     QVERIFY(!in->isEnabled());
     into("Txtthang");
@@ -942,8 +947,7 @@ void TestFrmInso::noBookChosenUntilClickOrEnter()
     QCOMPARE(c<QLineEdit>("Txttenso")->text(), QString());
     QVERIFY(!in->isEnabled());
     // Back in the list: Down and Enter choose the second book.
-    list->setFocus(Qt::TabFocusReason);
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(list));
+    QVERIFY(tabToList());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
     QCOMPARE(c<QLineEdit>("Txttenso")->text(), QString());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
