@@ -224,7 +224,7 @@ public:
         const qint64 openingDep = first.n[HMluyke];
         Text decNo, decDate, decReason;
         qint64 qtyDec = 0, valDec = 0;
-        qint64 runQ = 0, runCost = 0, runDep = 0, qtyIn = 0;
+        qint64 runQ = 0, runCost = 0, runDep = 0;
         double runP = 0;   // unit prices stay unrounded in the pass
 
         size_t reached = rows.size();
@@ -289,7 +289,13 @@ public:
             }
             setTwin(r, DGtang);
             setTwin(r, DGgiam);
-            runP += up - down;
+            const qint64 held = runQ + n[SLgiam];   // the units after the increase
+            if (keptCost && held > 0) {
+                // The units held share the cost held, the purchase's included.
+                runP = double(runCost + n[NGtang]) / double(held) * 1000.0;
+            } else {
+                runP += up - down;
+            }
             n[DGcuoi] = whole(runP);
             setTwin(r, DGcuoi);
             if (keptCost) {
@@ -302,23 +308,20 @@ public:
                 n[NGtang] = whole(double(n[SLcuoi]) * up / 1000.0);
             }
             setTwin(r, NGtang);
-            qtyIn += std::max<qint64>(n[SLtang], 0);
-            if (n[SLgiam] > 0) {
+            if (n[SLgiam] > 0)
                 n[NGgiam] = whole(double(n[SLgiam]) * runP / 1000.0);
-                // The last units take the cost left, rounding remainder and
-                // all: up to half a thousandth per unit the asset took in.
-                const qint64 left = runCost + n[NGtang];
-                if (n[SLcuoi] == 0 && std::abs(n[NGgiam] - left) <= 1000 + qtyIn / 2000)
-                    n[NGgiam] = left;
-            }
-            setTwin(r, NGgiam);
-            if (m_kinds.has(r.kind, ResidualDecrease)) {
+            const bool residual = m_kinds.has(r.kind, ResidualDecrease);
+            if (residual) {
                 const qint64 before = n[SLcuoi] + n[SLgiam];
                 // No units before the row: nothing to take a share of.
                 n[NGgiam] = before != 0 ? whole(double(n[SLgiam]) * double(runCost) / double(before)) : 0;
-                setTwin(r, NGgiam);
-                valDec += n[NGgiam];
             }
+            // The last units take all the cost left: no units, no cost.
+            if (n[SLgiam] > 0 && n[SLcuoi] == 0)
+                n[NGgiam] = runCost + n[NGtang];
+            setTwin(r, NGgiam);
+            if (residual)
+                valDec += n[NGgiam];
             n[NGcuoi] = runCost + n[NGtang] - n[NGgiam];
             runCost = n[NGcuoi];
             setTwin(r, NGcuoi);

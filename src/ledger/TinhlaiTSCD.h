@@ -25,7 +25,8 @@ struct AssetRecompute {
 // depreciation and residual value with their twins, the close of the last
 // row, and the card's current figures. kiemtra 10 marks faulty rows "(L)".
 // An increase keeps a stored cost that its rounded unit price gives back
-// (the cost as bought); the last units decreased take the cost left.
+// (the cost as bought), and the running unit price then shares the cost held
+// over the units held; the last units decreased take all the cost left.
 //
 // nguon "tructiep": the asset's rows of chitietNGHM and its card in TSCD of
 // the schema given (the fixed-assets file, or its attached name); any other

@@ -499,44 +499,56 @@ void TestYearEnd::ownVouchersNetWithTypedLines()
 
 void TestYearEnd::closingBySourceNets_data()
 {
-    QTest::addColumn<qint64>("kp");   // spent on 661 from "Kinh phí CĐ" (the default), thousandths
-    QTest::addColumn<qint64>("dp");   // spent on 661 from "Đoàn phí CĐ"
-    QTest::newRow("both sources") << qint64(30000000) << qint64(20000000);
-    QTest::newRow("the other source only") << qint64(0) << qint64(50000000);
-    QTest::newRow("the default only") << qint64(50000000) << qint64(0);
+    // What 661 holds from each source at the year's end, thousandths; a
+    // negative figure is a recovery larger than the spending (a net credit).
+    QTest::addColumn<qint64>("kp");   // "Kinh phí CĐ", the default
+    QTest::addColumn<qint64>("dp");   // "Đoàn phí CĐ"
+    QTest::addColumn<qint64>("np");   // "Kinh phí Nhà nước"
+    QTest::newRow("both sources") << qint64(30000000) << qint64(20000000) << qint64(0);
+    QTest::newRow("the other source only") << qint64(0) << qint64(50000000) << qint64(0);
+    QTest::newRow("the default only") << qint64(50000000) << qint64(0) << qint64(0);
+    QTest::newRow("three sources, one a net credit") << qint64(30000000) << qint64(20000000) << qint64(-5000000);
+    QTest::newRow("the default a net credit") << qint64(-5000000) << qint64(20000000) << qint64(10000000);
 }
 
-// 661 spent from two funding sources and closed by the own B07- "Cả năm"
-// (II-A 50.000): one closing line per source, so 661 carries nothing and
-// 461 carries each source's spending. Income 100.000 (KP) + 40.000 (ĐP)
-// into 1111, spending 50.000 out of it: the trial balance is 140.000 a side.
+// 661 spent from funding sources and closed by the own B07- "Cả năm"
+// (II-A: what 661 holds): one closing line per source, a negative one for
+// a net credit, so 661 carries nothing and 461 carries each source's net
+// spending. Income 100.000 (KP) + 40.000 (ĐP) into 1111, the spending out
+// of it: the trial balance is 140.000 a side and the net credits.
 void TestYearEnd::closingBySourceNets()
 {
     QFETCH(qint64, kp);
     QFETCH(qint64, dp);
+    QFETCH(qint64, np);
     useShippedChart();
     Napthongtinchung();
-    const QString kpName = QStringLiteral("Kinh phí CĐ"), dpName = QStringLiteral("Đoàn phí CĐ");
+    const QString kpName = QStringLiteral("Kinh phí CĐ"), dpName = QStringLiteral("Đoàn phí CĐ"),
+                  npName = QStringLiteral("Kinh phí Nhà nước");
     QCOMPARE(app().Nguonmacdinh, kpName);
     auto typed = [](const QString &source) {
         return QVariantMap{{"tennguonkinhphino", source}, {"Tennguonkinhphico", source}};
     };
     addLine("20260105", "1111", "4612", 100000000, typed(kpName));
     addLine("20260106", "1111", "4612", 40000000, typed(dpName));
-    QVariantMap item = typed(kpName);
-    item.insert("MucNSCD", "30");
-    item.insert("TieumucNSCD", "00");
-    if (kp)
-        addLine("20260210", "661", "1111", kp, item);
-    item.insert("tennguonkinhphino", dpName);
-    item.insert("Tennguonkinhphico", dpName);
-    if (dp)
-        addLine("20260520", "661", "1111", dp, item);
+    // The default first, then the others by name, as the closing lines run.
+    const QList<std::pair<QString, qint64>> sources = {{kpName, kp}, {npName, np}, {dpName, dp}};
+    for (const auto &[source, net] : sources) {
+        QVariantMap item = typed(source);
+        item.insert("MucNSCD", "30");
+        item.insert("TieumucNSCD", "00");
+        if (net > 0)
+            addLine("20260210", "661", "1111", net, item);
+        if (net < 0) {
+            addLine("20260210", "661", "1111", 10000000, item);
+            addLine("20260520", "1111", "661", 10000000 - net, item);
+        }
+    }
     Database &tc = app().DulieuTCCD;
     QVERIFY(tc.exec("INSERT INTO baocaoNSCD (id, tendonvi, loaibaocao, kybaocao) VALUES (7, 'CĐ A', "
                     "'B07-Báo cáo quyết toán', 'Cả năm')"));
     QVERIFY(tc.exec("INSERT INTO chitieuNSCD (IDdonvi, masomuc, masotieumuc, soquyettoan) VALUES (7, 'II', 'A', ?)",
-                    {kp + dp}));
+                    {kp + dp + np}));
     {
         NSCDConnection c;
         QVERIFY(c.open() && c.begin());
@@ -551,10 +563,9 @@ void TestYearEnd::closingBySourceNets()
                                                           l.value(2).toString(), l.value(3).toString(),
                                                           l.value(4).toString(), l.value(5).toString());
     QStringList wantLines;
-    if (kp)
-        wantLines << QStringLiteral("461/661|%1|%1|%2|%3").arg(kpName).arg(kp).arg(kVnd);
-    if (dp)
-        wantLines << QStringLiteral("461/661|%1|%1|%2|%3").arg(dpName).arg(dp).arg(kVnd);
+    for (const auto &[source, net] : sources)
+        if (net)
+            wantLines << QStringLiteral("461/661|%1|%1|%2|%3").arg(source).arg(net).arg(kVnd);
     QCOMPARE(lines, wantLines);
 
     MessageRecorder m;
@@ -566,17 +577,21 @@ void TestYearEnd::closingBySourceNets()
     while (q.next())
         rows << QStringLiteral("%1|%2|%3|%4").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
                                                   q.value(3).toString());
-    QStringList want{QStringLiteral("1111||%1|0").arg(140000000 - kp - dp), "4612|Kinh phí CĐ|0|100000000",
+    QStringList want{QStringLiteral("1111||%1|0").arg(140000000 - kp - dp - np), "4612|Kinh phí CĐ|0|100000000",
                      "4612|Đoàn phí CĐ|0|40000000"};
-    if (kp)
-        want << QStringLiteral("461|%1|%2|0").arg(kpName).arg(kp);
-    if (dp)
-        want << QStringLiteral("461|%1|%2|0").arg(dpName).arg(dp);
+    qint64 credits = 0;
+    for (const auto &[source, net] : sources) {
+        if (net > 0)
+            want << QStringLiteral("461|%1|%2|0").arg(source).arg(net);
+        if (net < 0)
+            want << QStringLiteral("461|%1|0|%2").arg(source).arg(-net);
+        credits += std::max<qint64>(-net, 0);
+    }
     rows.sort();
     want.sort();
     QCOMPARE(rows, want);
     QCOMPARE(m_next.scalar("SELECT sum(sodudaunamvndno) || '/' || sum(sodudaunamvndco) FROM sodudaunam").toString(),
-             QStringLiteral("140000000/140000000"));
+             QStringLiteral("%1/%1").arg(140000000 + credits));
 }
 
 // Another program holds next year's file and the user stops waiting: the

@@ -170,58 +170,73 @@ void TestNSCDClosing::singleLineKinds()
 
 void TestNSCDClosing::spendingClosedBySource_data()
 {
-    QTest::addColumn<qint64>("kp");   // 661 spent from "Kinh phí CĐ" (the default) in the period, units
-    QTest::addColumn<qint64>("dp");   // 661 spent from "Đoàn phí CĐ" in the period
-    QTest::newRow("both sources") << qint64(30000) << qint64(20000);
-    QTest::newRow("the other source only") << qint64(0) << qint64(50000);
-    QTest::newRow("the default only") << qint64(50000) << qint64(0);
+    // 661 held from each source at the period's end, units; a negative
+    // figure is a recovery larger than the spending (a net credit).
+    QTest::addColumn<qint64>("kp");   // "Kinh phí CĐ", the default
+    QTest::addColumn<qint64>("dp");   // "Đoàn phí CĐ"
+    QTest::addColumn<qint64>("np");   // "Kinh phí Nhà nước"
+    QTest::newRow("both sources") << qint64(30000) << qint64(20000) << qint64(0);
+    QTest::newRow("the other source only") << qint64(0) << qint64(50000) << qint64(0);
+    QTest::newRow("the default only") << qint64(50000) << qint64(0) << qint64(0);
+    QTest::newRow("three sources, one a net credit") << qint64(30000) << qint64(20000) << qint64(-5000);
+    QTest::newRow("the default a net credit") << qint64(-5000) << qint64(20000) << qint64(10000);
 }
 
 // Kind 10 closes 661 per funding source: the own row's fIIB (the period's
 // spending) in one 461/661 line per source 661 holds open at the period's
-// end, so 661 nets to 0 per source and 461 takes each source's spending.
-// A 661 line after the end (7.000 "Đoàn phí CĐ" in April) stays open.
+// end, a negative one for a net credit, so 661 nets to 0 per source and 461
+// takes each source's net spending. A 661 line after the end (7.000 "Đoàn
+// phí CĐ" in April) stays open.
 void TestNSCDClosing::spendingClosedBySource()
 {
     QFETCH(qint64, kp);
     QFETCH(qint64, dp);
-    const QString kpName = QStringLiteral("Kinh phí CĐ"), dpName = QStringLiteral("Đoàn phí CĐ");
+    QFETCH(qint64, np);
+    const QString kpName = QStringLiteral("Kinh phí CĐ"), dpName = QStringLiteral("Đoàn phí CĐ"),
+                  npName = QStringLiteral("Kinh phí Nhà nước");
     const QString before = app().Nguonmacdinh;
     app().Nguonmacdinh = kpName;
     Database &f = app().DulieuTCCD;
-    auto spent = [&](const char *day, const QString &source, qint64 units) {
+    auto spent = [&](const char *day, const QString &source, qint64 units, bool recovered = false) {
         if (!f.exec(QStringLiteral("INSERT INTO chungtu (loaict, soct, ngayctchuan) VALUES ('Phiếu chi', 1, ?)"),
                     {QLatin1String(day)}))
             return false;
         return f.exec(QStringLiteral("INSERT INTO chitietct (idct, Matkno, Matkco, tennguonkinhphino, Tennguonkinhphico, "
-                                     "Sotienvnd) VALUES (?, '661', '1111', ?, ?, ?)"),
-                      {f.scalar(QStringLiteral("SELECT max(id) FROM chungtu")), source, source, units * 1000});
+                                     "Sotienvnd) VALUES (?, ?, ?, ?, ?, ?)"),
+                      {f.scalar(QStringLiteral("SELECT max(id) FROM chungtu")), recovered ? "1111" : "661",
+                       recovered ? "661" : "1111", source, source, units * 1000});
     };
-    if (kp)
-        QVERIFY(spent("20120210", kpName, kp));
-    if (dp)
-        QVERIFY(spent("20120315", dpName, dp));
+    // The default first, then the others by name, as the closing lines run.
+    const QList<std::pair<QString, qint64>> sources = {{kpName, kp}, {npName, np}, {dpName, dp}};
+    for (const auto &[source, net] : sources) {
+        if (net > 0)
+            QVERIFY(spent("20120210", source, net));
+        if (net < 0)
+            QVERIFY(spent("20120210", source, 10000) && spent("20120315", source, 10000 - net, true));
+    }
     QVERIFY(spent("20120410", dpName, 7000));
-    QVERIFY(unit(kWorking, QStringLiteral("00"), QString(), 0, 0, 0, kp + dp));
+    QVERIFY(unit(kWorking, QStringLiteral("00"), QString(), 0, 0, 0, kp + dp + np));
     QVERIFY(run(book(QStringLiteral("Quý I")), {10}));
     app().Nguonmacdinh = before;
     QStringList want;
-    if (kp)
-        want << QStringLiteral("461|661|%1|%1|%2").arg(kpName).arg(kp * 1000);
-    if (dp)
-        want << QStringLiteral("461|661|%1|%1|%2").arg(dpName).arg(dp * 1000);
+    for (const auto &[source, net] : sources)
+        if (net)
+            want << QStringLiteral("461|661|%1|%1|%2").arg(source).arg(net * 1000);
     QCOMPARE(rows(QStringLiteral("SELECT Matkno, Matkco, tennguonkinhphino, Tennguonkinhphico, Sotienvnd FROM chitietct "
                                  "WHERE IDnganhangno = 9999 ORDER BY id")),
              want);
+    const qint64 total = kp + dp + np;
     QCOMPARE(rows(QStringLiteral("SELECT sohieuct, noidunggiaodich, tsovnd, Strtsovnd FROM chungtu WHERE soct > 1 OR "
                                  "loaict <> 'Phiếu chi'")),
-             QStringList{"KC 1|Kết chuyển số chi Quý I sang nguồn kinh phí|50000000|50.000"});
+             QStringList{QStringLiteral("KC 1|Kết chuyển số chi Quý I sang nguồn kinh phí|%1|%2")
+                             .arg(total * 1000)
+                             .arg(total / 1000)
+                         + QStringLiteral(".000")});
     // Balances per account and source up to the end of the quarter.
     want.clear();
-    if (kp)
-        want << QStringLiteral("461|%1|%2").arg(kpName).arg(kp * 1000) << QStringLiteral("661|%1|0").arg(kpName);
-    if (dp)
-        want << QStringLiteral("461|%1|%2").arg(dpName).arg(dp * 1000) << QStringLiteral("661|%1|0").arg(dpName);
+    for (const auto &[source, net] : sources)
+        if (net)
+            want << QStringLiteral("461|%1|%2").arg(source).arg(net * 1000) << QStringLiteral("661|%1|0").arg(source);
     want.sort();
     QCOMPARE(rows(QStringLiteral("SELECT tk, src, sum(v) FROM (SELECT l.Matkno AS tk, l.tennguonkinhphino AS src, l.Sotienvnd AS v "
                                  "FROM chitietct l JOIN chungtu h ON h.id = l.idct WHERE h.ngayctchuan <= '20120331' "

@@ -50,6 +50,8 @@ private slots:
     void closingVoucher();
     void closingVoucherExpenditure_data();
     void closingVoucherExpenditure();
+    void closingVoucherWithoutSubtotalA_data();
+    void closingVoucherWithoutSubtotalA();
     void deleteReport_data();
     void deleteReport();
     void summaryClosing_data();
@@ -594,9 +596,12 @@ void TestNSCDSave::closingVoucherExpenditure_data()
     QTest::addColumn<QStringList>("rows");   // "item sub-item text" of the report's lines
     QTest::addColumn<qint64>("amount");      // closed 461/661, thousandths
     const QString attached = QStringLiteral("Đơn vị trực thuộc (đơn vị sự nghiệp)");
-    // An attached unit's own B08b holds its spending in row II, never in II-A.
-    QTest::newRow("B08b: row II") << "B08b" << attached << QStringList{"I 00 80.000.000", "II 00 50.600.000"}
-                                  << qint64(50600000000);
+    // An attached unit's own B08b has no row II-A: its spending is items 27
+    // to 35; row II also holds item 37, paid upward.
+    QTest::newRow("B08b: items 27 to 35") << "B08b" << attached
+                                          << QStringList{"I 00 80.000.000", "27 00 50.000.000", "35 00 600.000",
+                                                         "37 00 7.000", "II 00 50.607.000"}
+                                          << qint64(50600000000);
     // A B07- closes row II-A even beside a row II.
     QTest::newRow("B07-: row II-A") << "B07-" << kGrassroots
                                     << QStringList{"II 00 7.000", "II A 50.600.000", "I A 80.000.000"}
@@ -627,6 +632,61 @@ void TestNSCDSave::closingVoucherExpenditure()
     QCOMPARE(q.value(1).toLongLong(), amount);
     QCOMPARE(q.value(2).toString(), QStringLiteral("461/661"));
     QCOMPARE(q.value(3).toLongLong(), amount);
+}
+
+void TestNSCDSave::closingVoucherWithoutSubtotalA_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QStringList>("rows");   // "item sub-item amount" of the report's lines, units
+    // 10.000 spent on 661 (items 27 to 35); 2.000 paid to the coordinating
+    // unit (36) and 5.000 paid upward (37) are no spending on 661.
+    const QStringList own{"27 00 6000", "35 00 4000", "36 00 2000", "37 00 5000", "37 01 5000", "II 00 17000"};
+    QTest::newRow("B08b") << "B08b" << own;
+    QTest::newRow("B15b") << "B15b" << own;
+    // Each item once: 29 on its sub-item lines, 30 on its own line and its
+    // sub-item line, 34 on a three-digit line under an empty sub-item line.
+    QTest::newRow("B08b, items on their sub-item lines")
+        << "B08b"
+        << QStringList{"29 01 3000", "29 02 1000", "30 00 2000", "30 01 2000", "34 01 0", "34 011 4000",
+                       "37 02 5000", "II 00 15000"};
+}
+
+// A report without row II-A closes what II-A holds in the other layouts:
+// 661 ends the year at 0.
+void TestNSCDSave::closingVoucherWithoutSubtotalA()
+{
+    QFETCH(QString, type);
+    QFETCH(QStringList, rows);
+    Database &f = app().DulieuTCCD;
+    const QString year = app().Niendo;
+    auto booked = [&](const char *debit, qint64 units) {
+        return f.exec(QStringLiteral("INSERT INTO chungtu (loaict, soct, ngayct, ngayctchuan) VALUES ('Phiếu chi', 1, ?, ?)"),
+                      {QStringLiteral("10/05/") + year, year + QStringLiteral("0510")})
+            && f.exec(QStringLiteral("INSERT INTO chitietct (idct, Matkno, Matkco, Sotienvnd) VALUES (?, ?, '1111', ?)"),
+                      {f.scalar(QStringLiteral("SELECT max(id) FROM chungtu")), QLatin1String(debit), units * 1000});
+    };
+    QVERIFY(booked("661", 10000));
+    QVERIFY(booked("4612", 5000));
+    QVERIFY(f.exec(QStringLiteral("INSERT INTO baocaoNSCD (id, tendonvi, loaibaocao, kybaocao) VALUES (9, ?, ?, 'Cả năm')"),
+                   {kWorking, ten(type.toLatin1().constData())}));
+    for (const QString &r : rows) {
+        const QStringList p = r.split(QLatin1Char(' '));
+        QVERIFY(f.exec(QStringLiteral("INSERT INTO chitieuNSCD (IDdonvi, masomuc, masotieumuc, Soquyettoan) VALUES (9, ?, ?, ?)"),
+                       {p.at(0), p.at(1), p.at(2).toLongLong() * 1000}));
+    }
+    {
+        NSCDConnection c;
+        QVERIFY(c.open() && c.begin());
+        QVERIFY(Ghichungtuketchuyen(c, QStringLiteral("Cả năm"), year, 9));
+        QVERIFY(c.commit());
+    }
+    QCOMPARE(f.scalar(QStringLiteral("SELECT tsovnd || '|' || Strtsovnd FROM chungtu WHERE loaict = ?"), {kChungtuketchuyen})
+                 .toString(),
+             QStringLiteral("10000000|10.000"));
+    QCOMPARE(f.scalar(QStringLiteral("SELECT sum(CASE WHEN Matkno = '661' THEN Sotienvnd ELSE 0 END) - "
+                                     "sum(CASE WHEN Matkco = '661' THEN Sotienvnd ELSE 0 END) FROM chitietct"))
+                 .toLongLong(),
+             0LL);
 }
 
 void TestNSCDSave::deleteReport_data()

@@ -1,9 +1,12 @@
 #include "DataSetFixture.h"
 
+#include "books/Sotaisan.h"
 #include "common/NumberText.h"
 #include "ledger/GhiTSCD.h"
 #include "session/AppState.h"
 
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QtTest>
 
 // Asset cards and history rows from the asset lines of a saved voucher.
@@ -23,6 +26,8 @@ private slots:
     void lineWithoutCardIsRefused();
     void costAsBought_data();
     void costAsBought();
+    void secondPurchaseAtAnotherPrice_data();
+    void secondPurchaseAtAnotherPrice();
 
 private:
     DataSetFixture *m_set = nullptr;
@@ -292,6 +297,90 @@ void TestGhiTSCD::costAsBought()
         QCOMPARE(num("SELECT Nguyengia FROM vtts.TSCD WHERE IDCTtang = 501"), left);
     }
     QCOMPARE(left, sold.isEmpty() ? cost : 0);
+}
+
+void TestGhiTSCD::secondPurchaseAtAnotherPrice_data()
+{
+    QTest::addColumn<QStringList>("moves");       // "kind|quantity|amount" texts, one voucher each
+    QTest::addColumn<QList<qint64>>("taken");     // cost each takes, stored thousandths
+    // 2 units for 20.000.000, then 1 for 7.000.000: 27.000.000 for 3 units,
+    // 9.000.000 a unit, whatever way they go.
+    QTest::newRow("one at its share, the last two at the unit price")
+        << QStringList{"Ghi giảm GT còn lại|1|", "ĐC giảm số lượng|2|"} << QList<qint64>{9000000000, 18000000000};
+    QTest::newRow("the last two at their share")
+        << QStringList{"ĐC giảm số lượng|1|", "Ghi giảm GT còn lại|2|"} << QList<qint64>{9000000000, 18000000000};
+    QTest::newRow("one by one at the unit price")
+        << QStringList{"ĐC giảm số lượng|1|", "ĐC giảm số lượng|1|", "ĐC giảm số lượng|1|"}
+        << QList<qint64>{9000000000, 9000000000, 9000000000};
+    QTest::newRow("all at once") << QStringList{"Ghi giảm GT còn lại|3|"} << QList<qint64>{27000000000};
+    // 4.000.000 off the 2 units left: 7.000.000 a unit.
+    QTest::newRow("cost lowered in between")
+        << QStringList{"ĐC giảm số lượng|1|", "ĐC giảm nguyên giá||4.000.000", "ĐC giảm số lượng|1|",
+                       "Ghi giảm GT còn lại|1|"}
+        << QList<qint64>{9000000000, 4000000000, 7000000000, 7000000000};
+}
+
+// A second purchase at another price on the same card: the unit price is
+// the cost held over the units held, each decrease takes its share at it,
+// and the asset with no units left holds no cost on its card, in the
+// register and in the cost book.
+void TestGhiTSCD::secondPurchaseAtAnotherPrice()
+{
+    QFETCH(QStringList, moves);
+    QFETCH(QList<qint64>, taken);
+    auto voucher = [this](qint64 id, int month) {
+        m_idct = id;
+        QVERIFY(DataSetFixture::run(tc(), "INSERT INTO chungtu (id, ngayct, ngayctchuan, loaict, sohieuct) "
+                                          "VALUES (?, ?, ?, 'Phiếu thu', ?)",
+                                    {id, QStringLiteral("10/%1/2026").arg(month, 2, 10, QLatin1Char('0')),
+                                     QStringLiteral("2026%1").arg(month, 2, 10, QLatin1Char('0')) + QStringLiteral("10"),
+                                     QStringLiteral("CT %1").arg(id)}));
+    };
+    line(1, "2111", "1111", "Ghi tăng TS", "Máy chiếu", "211", "2", "20.000.000", "Mua máy");
+    QString error;
+    QVERIFY2(post(50, &error), qPrintable(error));
+    const QByteArray code = text("SELECT MasoVTTS FROM chitietct WHERE idct = 50").toUtf8();
+    const qint64 link = num("SELECT IDTSCD FROM chitietct WHERE idct = 50");
+    const QString card = QStringLiteral("SELECT %1 FROM vtts.TSCD WHERE IDCTtang = ") + QString::number(link);
+    voucher(51, 4);
+    line(1, "2111", "1111", "Ghi tăng TS", "Máy chiếu", code, "1", "7.000.000", "Mua thêm", link, 9999);
+    QVERIFY2(post(51, &error), qPrintable(error));
+    QCOMPARE(text(card.arg("soluong || '|' || Nguyengia || '|' || dongia")),
+             QStringLiteral("3000|27000000000|9000000000"));
+    qint64 units = 3000, cost = 27000000000;
+    for (int i = 0; i < moves.size(); ++i) {
+        const QStringList m = moves.at(i).split(QLatin1Char('|'));
+        voucher(52 + i, 5 + i);
+        line(1, "466", "2111", m.at(0).toUtf8(), "Máy chiếu", code, m.at(1).toUtf8(), m.at(2).toUtf8(), "Bán", link, 9999);
+        QVERIFY2(post(m_idct, &error), qPrintable(error));
+        QCOMPARE(num("SELECT Nguyengiagiam FROM vtts.chitietNGHM WHERE sohieuct = ?", {QStringLiteral("CT %1").arg(m_idct)}),
+                 taken.at(i));
+        units -= m.at(1).toLongLong() * 1000;
+        cost -= taken.at(i);
+        QCOMPARE(text(card.arg("soluong || '|' || Nguyengia")), QStringLiteral("%1|%2").arg(units).arg(cost));
+    }
+    QCOMPARE(text(card.arg("soluong || '|' || Nguyengia || '|' || giatriconlai")), QStringLiteral("0|0|0"));
+    // The register and the cost book of the year.
+    const QString number = text(card.arg("sohieuts"));
+    auto book = [&](qint16 maso, const QString &columns) {
+        DieukienTaisan dk;
+        dk.maso = maso;
+        dk.nam = QStringLiteral("2026");
+        if (!Lapsotaisan(dk, nullptr, &error))
+            return error;
+        const BoundQuery q = Nguonsotaisan(dk);
+        QSqlQuery r = Tepsotaisan(maso).query(QStringLiteral("SELECT %1 FROM (%2) WHERE SohieuTS = ?").arg(columns, q.sql),
+                                              q.values + QVariantList{number});
+        QStringList got;
+        while (r.next())
+            for (int c = 0; c < r.record().count(); ++c)
+                got << r.value(c).toString();
+        return got.join(QLatin1Char(' '));
+    };
+    QCOMPARE(book(maso::Taisancodinh, QStringLiteral("Soluong, Nguyengia, giatriconlai")), QStringLiteral("0 0 0"));
+    // Start, increase, decrease and end, each quantity and cost.
+    QCOMPARE(book(maso::Theodoinguyengia, QStringLiteral("nam1, nam2, nam3, nam4, nam5, nam6, nam7, nam8")),
+             QStringLiteral("0 0 3000 27000000000 3000 27000000000 0 0"));
 }
 
 QTEST_GUILESS_MAIN(TestGhiTSCD)

@@ -18,6 +18,7 @@ private slots:
     void costAdjustment();
     void unitPriceUnrounded_data();
     void unitPriceUnrounded();
+    void secondPurchaseUnnamedDecreases();
     void negativeQuantityStops();
     void checkMarks();
     void separatorsAloneAreNoDate();
@@ -165,6 +166,32 @@ void TestTinhlaiTSCD::unitPriceUnrounded()
              adjustment);
     QCOMPARE(cardValue(4, "Nguyengia").toLongLong(), cost);
     QCOMPARE(cardValue(4, "giatriconlai").toLongLong(), cost);
+}
+
+// After a second purchase at another price, a decrease of an empty kind
+// (made "Ghi giảm GT còn lại") takes its share of the cost and one of no
+// kind the running unit price, 27.000.000 / 3 units; the last unit takes
+// the cost left and the card holds no cost.
+void TestTinhlaiTSCD::secondPurchaseUnnamedDecreases()
+{
+    card(7);
+    hist(7, "01/02/2026", "Ghi tăng TS", 2000, 10000000000, 0, 0, 20000000000, "PN 1");
+    hist(7, "01/03/2026", "Ghi tăng TS", 1000, 7000000000, 0, 0, 7000000000, "PN 2");
+    hist(7, "01/04/2026", "", 0, 0, 1000, 0, 0, "PX 1");
+    hist(7, "01/05/2026", "", 0, 0, 1000, 0, 0, "PX 2");
+    hist(7, "01/06/2026", "ĐC giảm số lượng", 0, 0, 1000, 0, 0, "PX 3");
+    QVERIFY(DataSetFixture::run(vtts(), "UPDATE chitietNGHM SET LoaichitietNGHM = NULL WHERE sohieuct = 'PX 2'"));
+    QCOMPARE(TinhlaiTSCD(vtts(), 7).status, AssetRecompute::Ok);
+    QCOMPARE(vtts().scalar("SELECT group_concat(ifnull(LoaichitietNGHM, 'NULL') || ':' || Dongiacuoinam || ':' || "
+                           "Nguyengiagiam || ':' || Nguyengiacuoinam, ' | ') FROM (SELECT * FROM chitietNGHM "
+                           "WHERE IDTSCD = 7 ORDER BY ngayctchuan)")
+                 .toString(),
+             QStringLiteral("Ghi tăng TS:10000000000:0:20000000000 | Ghi tăng TS:9000000000:0:27000000000 | "
+                            "Ghi giảm GT còn lại:9000000000:9000000000:18000000000 | NULL:9000000000:9000000000:"
+                            "9000000000 | ĐC giảm số lượng:9000000000:9000000000:0"));
+    QCOMPARE(cardValue(7, "Nguyengia").toLongLong(), 0);
+    QCOMPARE(cardValue(7, "giatriconlai").toLongLong(), 0);
+    QCOMPARE(cardValue(7, "Giatrigiam").toLongLong(), 9000000000);
 }
 
 void TestTinhlaiTSCD::negativeQuantityStops()

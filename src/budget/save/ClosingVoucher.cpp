@@ -1,6 +1,7 @@
 #include "budget/save/ClosingVoucher.h"
 
 #include "budget/ReportTypes.h"
+#include "budget/lines/LineColumns.h"
 #include "budget/save/NSCDConnection.h"
 #include "common/NumberText.h"
 #include "ledger/OwnLineDefaults.h"
@@ -11,6 +12,8 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <map>
+#include <utility>
 
 const QString kChungtuketchuyen = QStringLiteral("Chứng từ kết chuyển");
 const QString kKetchuyenchidonvi = QStringLiteral("Kết chuyển chi của đơn vị");
@@ -42,6 +45,67 @@ QString lastDay(const QString &period)
     return {};
 }
 
+// One item's lines: its own line, and per sub-item its line and its
+// three-digit lines.
+struct SpentItem {
+    qint64 own = 0;
+    std::map<QString, std::pair<qint64, qint64>> under;
+};
+
+// The own spending of a report's stored lines: row II-A; in a layout that
+// has none (B08b, B15b: one row II) what II-A holds in the others, items 27
+// to 35, each item once: its own line where that holds a figure, else its
+// sub-item lines (each where it holds one, else its three-digit lines).
+// *found false: no such row (no line at all), no amount.
+bool ownSpending(NSCDConnection &c, qint64 reportId, bool *found, qint64 *value)
+{
+    QSqlQuery type = c.db().query(QStringLiteral("SELECT loaibaocao FROM main.baocaoNSCD WHERE id = ?"), {reportId});
+    if (!type.isActive())
+        return false;
+    const bool single = type.next() && ruleFamily(type.value(0).toString()) == RuleFamily::SingleSubtotal;
+    type.finish();
+    QSqlQuery q = c.db().query(QStringLiteral("SELECT trim(ifnull(masomuc, '')), trim(ifnull(masotieumuc, '')), "
+                                              "ifnull(Soquyettoan, 0) FROM main.chitieuNSCD WHERE IDdonvi = ? ORDER BY rowid"),
+                               {reportId});
+    if (!q.isActive())
+        return false;
+    std::map<int, SpentItem> items;
+    *found = false;
+    *value = 0;
+    while (q.next()) {
+        const QString m = q.value(0).toString().toUpper(), t = q.value(1).toString().toUpper();
+        const qint64 v = q.value(2).toLongLong();
+        if (!single) {
+            if (m == QLatin1String("II") && t == QLatin1String("A")) {
+                *found = true;
+                *value = v;
+                return true;
+            }
+            continue;
+        }
+        *found = true;
+        bool number = false;
+        const int n = m.toInt(&number);
+        if (!number || m.size() != 2 || n < 27 || n > 35)
+            continue;
+        SpentItem &it = items[n];
+        if (t.isEmpty() || t == QLatin1String("00"))
+            it.own += v;
+        else if (t.size() <= 2)
+            it.under[t].first += v;
+        else
+            it.under[t.left(2)].second += v;
+    }
+    for (const auto &[n, it] : items) {
+        qint64 v = it.own;
+        if (v == 0)
+            for (const auto &[sub, lines] : it.under)
+                v += lines.first != 0 ? lines.first : lines.second;
+        *value += v;
+    }
+    return true;
+}
+
 } // namespace
 
 bool closedBySource(NSCDConnection &c, const QString &key, qint64 total, QList<ClosedSourcePart> *parts)
@@ -55,21 +119,35 @@ bool closedBySource(NSCDConnection &c, const QString &key, qint64 total, QList<C
                        "UNION ALL SELECT trim(ifnull(l.Tennguonkinhphico, '')), -ifnull(l.Sotienvnd, 0) "
                        "FROM main.chitietct l JOIN main.chungtu h ON h.id = l.idct "
                        "WHERE substr(l.Matkco, 1, 3) = '661' AND ifnull(h.ngayctchuan, '') <= ?) "
-                       "GROUP BY src COLLATE VN HAVING sum(v) > 0 ORDER BY src COLLATE VN"),
+                       "GROUP BY src COLLATE VN HAVING sum(v) <> 0 ORDER BY src COLLATE VN"),
         {key, key});
     if (!q.isActive())
         return false;
-    qint64 rest = total;
+    QList<ClosedSourcePart> open;
+    qint64 credits = 0, fallbackCredit = 0;
     while (q.next()) {
-        const QString source = q.value(0).toString();
-        if (source.compare(fallback, Qt::CaseInsensitive) == 0)
-            continue;
-        const qint64 part = std::min(q.value(1).toLongLong(), rest);
-        if (part <= 0)
-            continue;
-        parts->append({source, part});
-        rest -= part;
+        const ClosedSourcePart o{q.value(0).toString(), q.value(1).toLongLong()};
+        const bool isFallback = o.source.compare(fallback, Qt::CaseInsensitive) == 0;
+        if (o.amount < 0) {
+            credits += o.amount;
+            if (isFallback)
+                fallbackCredit = o.amount;
+        }
+        if (!isFallback)
+            open.append(o);
     }
+    // A source whose 661 is a credit closes it whole, by a negative line;
+    // one whose 661 is a debit closes it as far as the total goes.
+    qint64 rest = total - credits;
+    for (ClosedSourcePart &o : open) {
+        if (o.amount > 0) {
+            o.amount = std::max<qint64>(std::min(o.amount, rest), 0);
+            rest -= o.amount;
+        }
+        if (o.amount != 0)
+            parts->append(o);
+    }
+    rest += fallbackCredit;
     if (rest != 0 || parts->isEmpty())
         parts->prepend({fallback, rest});
     return true;
@@ -145,19 +223,15 @@ bool Ghichungtuketchuyen(NSCDConnection &c, const QString &period, const QString
     const QString description = own(tenKyKetchuyen(p, year));
     const QString date = day + QLatin1Char('/') + year;
     const QString key = year + day.mid(3, 2) + day.left(2);
-    // The report's expenditure: row II-A, else row II (a B08b has no II-A).
-    QSqlQuery amount = c.db().query(QStringLiteral("SELECT Soquyettoan FROM main.chitieuNSCD WHERE IDdonvi = ? AND "
-                                                   "masomuc = 'II' AND masotieumuc IN ('A', '00') "
-                                                   "ORDER BY masotieumuc = 'A' DESC, rowid LIMIT 1"),
-                                    {reportId});
-    if (!amount.isActive())
+    bool hasAmount = false;
+    qint64 value = 0;
+    if (!ownSpending(c, reportId, &hasAmount, &value))
         return false;
-    const bool hasAmount = amount.next();
-    const qint64 value = hasAmount ? amount.value(0).toLongLong() : 0;
     const QString text = hasAmount ? Dinhdangso(value / 1000.0, 0) : QString();
-    amount.finish();
     QList<ClosedSourcePart> parts;
-    if (!closedBySource(c, key, value, &parts))
+    if (!hasAmount)
+        parts.append({app().Nguonmacdinh.trimmed(), 0});
+    else if (!closedBySource(c, key, value, &parts))
         return false;
     // The number follows the last closing voucher, read inside the transaction.
     const qint64 n = c.scalar(QStringLiteral("SELECT ifnull(max(soct), 0) + 1 FROM main.chungtu WHERE ") + kIsClosing)

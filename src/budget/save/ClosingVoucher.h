@@ -25,10 +25,11 @@ struct ClosedSourcePart {
     qint64 amount = 0;
 };
 
-// The closing amount `total` split by funding source: each source other than
-// the default closes what it spent on 661 up to the date key "yyyymmdd" and
-// left open, as far as the total goes; the default source takes the rest.
-// One part with the whole total when 661 holds no other source.
+// The closing amount `total` split by funding source, by what 661 holds open
+// for each up to the date key "yyyymmdd": a source other than the default
+// whose 661 is a credit closes it whole (a negative part), one whose 661 is
+// a debit closes it as far as the total goes; the default source takes the
+// rest. One part with the whole total when 661 holds no other source.
 bool closedBySource(NSCDConnection &c, const QString &key, qint64 total, QList<ClosedSourcePart> *parts);
 
 // Deletes the closing vouchers that match `where` (a condition on chungtu,
@@ -37,9 +38,10 @@ bool xoaChungtu(NSCDConnection &c, const QString &where, const QVariantList &par
 
 // The closing voucher of the unit's own settlement of a period: skipped when
 // a longer period's voucher covers it; replaces the vouchers of the period
-// and of the shorter periods it covers; 461/661 by the expenditure of report
-// `reportId` (row II-A, else row II), one line per funding source that 661
-// holds open up to the period's end. Runs inside the caller's transaction.
+// and of the shorter periods it covers; 461/661 by the own spending of report
+// `reportId` (row II-A; in a layout without it, items 27 to 35), one line per
+// funding source that 661 holds open up to the period's end. Runs inside the
+// caller's transaction.
 bool Ghichungtuketchuyen(NSCDConnection &c, const QString &period, const QString &year, qint64 reportId);
 
 // Removes the unit's own closing vouchers of a period (a deleted report).
