@@ -224,17 +224,27 @@ void TestBudgetOnce::bookedOnItemLine_data()
 {
     QTest::addColumn<QString>("vouchers");   // item/sub-item=amount
     QTest::addColumn<QString>("told");       // the figures the notice names ("" no notice)
+    QTest::addColumn<QString>("shown");      // 22/02, 22/021, 22/023, 22/00 and I/A
     QTest::newRow("on the item lines") << "22/01=100;22/021=40;22/00=30;24/00=7;24/01=5"
-                                       << "Mục 22, tiểu mục 00: 30\nMục 24, tiểu mục 00: 7";
-    QTest::newRow("on sub-items only") << "22/01=100;22/021=40;24/01=5" << "";
+                                       << "Mục 22, tiểu mục 00: 30\nMục 24, tiểu mục 00: 7"
+                                       << "22/02=40 22/021=40 22/023=0 22/00=140 I/A=145";
+    QTest::newRow("on sub-items only") << "22/01=100;22/021=40;24/01=5" << ""
+                                       << "22/02=40 22/021=40 22/023=0 22/00=140 I/A=145";
+    // An amount booked on 22/02 itself is kept, under 22/023.
+    QTest::newRow("on 22/02 alone") << "22/01=100;22/02=40;24/01=5" << ""
+                                    << "22/02=40 22/021=0 22/023=40 22/00=140 I/A=145";
+    QTest::newRow("on 22/02 and under it") << "22/01=100;22/02=25;22/021=40;22/023=5;24/01=5" << ""
+                                           << "22/02=70 22/021=40 22/023=30 22/00=170 I/A=175";
 }
 
-// "&Dữ liệu KT" of a district office's B08-: lines 22/00 and 24/00 stay the
-// sums of their sub-items; an amount booked on them is named in the notice.
+// "&Dữ liệu KT" of a district office's B08-: lines 22/00, 22/02 and 24/00
+// stay the sums of the lines under them; an amount booked on 22/00 or 24/00
+// is named in the notice, one booked on 22/02 counts under 22/023.
 void TestBudgetOnce::bookedOnItemLine()
 {
     QFETCH(QString, vouchers);
     QFETCH(QString, told);
+    QFETCH(QString, shown);
     QVERIFY(finance().exec("DELETE FROM chitietct"));
     QVERIFY(finance().exec("DELETE FROM chungtu"));
     int id = 0;
@@ -255,8 +265,14 @@ void TestBudgetOnce::bookedOnItemLine()
     s.context().Hoi = QStringLiteral("khonghoi");
     QVERIFY2(s.takeFromBooks(), qPrintable(messages.texts.join(" | ")));
     s.close();
-    QCOMPARE(readLines(work(), QStringLiteral("Soquyettoancqqh"), split("22/00 22/01 22/02 24/00 I/A")),
-             split("22/00=140 22/01=100 22/02=40 24/00=5 I/A=145"));
+    QCOMPARE(readLines(work(), QStringLiteral("Soquyettoancqqh"), split("22/01 24/00")), split("22/01=100 24/00=5"));
+    // The total column as the level's.
+    for (const char *column : {"Soquyettoancqqh", "Soquyettoan"}) {
+        QStringList got;
+        for (const QString &key : shown.split(QLatin1Char(' ')))
+            got << readLines(work(), QString::fromLatin1(column), {key.section(QLatin1Char('='), 0, 0)});
+        QCOMPARE(got.join(QLatin1Char(' ')), shown);
+    }
     const QStringList notices = okNotices(messages);
     if (told.isEmpty()) {
         QCOMPARE(notices, QStringList());

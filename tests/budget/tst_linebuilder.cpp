@@ -271,11 +271,12 @@ void TestLineBuilder::staffLine_data()
     QTest::addColumn<QString>("unitType");
     QTest::addColumn<QString>("reportUnit");
     QTest::addColumn<QString>("written");   // "line column", "" for none
-    QTest::newRow("B15 district") << "B15-" << "Cơ quan LĐLĐ quận, huyện" << "cđ trường a" << "19 Sodutoan";
-    QTest::newRow("B15 province") << "B15-" << "Cơ quan LĐLĐ tỉnh, thành phố" << "CĐ Trường A" << "18 Sodutoan";
-    QTest::newRow("B15c confederation") << "B15c" << "Varonia (Cơ quan)" << "CĐ Trường A" << "18 Sodutoan";
+    // Line 17 of a summary form is the total of lines 18 to 21.
+    QTest::newRow("B15 district") << "B15-" << "Cơ quan LĐLĐ quận, huyện" << "cđ trường a" << "17 Sodutoan;19 Sodutoan";
+    QTest::newRow("B15 province") << "B15-" << "Cơ quan LĐLĐ tỉnh, thành phố" << "CĐ Trường A" << "17 Sodutoan;18 Sodutoan";
+    QTest::newRow("B15c confederation") << "B15c" << "Varonia (Cơ quan)" << "CĐ Trường A" << "17 Sodutoan;18 Sodutoan";
     QTest::newRow("B15 grassroots") << "B15-" << "Cơ sở HCSN TW" << "CĐ Trường A" << "17 Sodutoan";
-    QTest::newRow("B08 province") << "B08-" << "Cơ quan LĐLĐ tỉnh, thành phố" << "CĐ Trường A" << "18 Soquyettoan";
+    QTest::newRow("B08 province") << "B08-" << "Cơ quan LĐLĐ tỉnh, thành phố" << "CĐ Trường A" << "17 Soquyettoan;18 Soquyettoan";
     QTest::newRow("B07") << "B07-" << "Cơ sở HCSN TW" << "CĐ Trường A" << "17 Soquyettoan";
     QTest::newRow("B14") << "B14-" << "Cơ sở HCSN TW" << "CĐ Trường A" << "17 Sodutoan";
     QTest::newRow("B09 none") << "B09-" << "Cơ sở HCSN TW" << "CĐ Trường A" << "";
@@ -301,11 +302,13 @@ void TestLineBuilder::staffLine()
     QCOMPARE(ctx.header.TxtTendonvicap2, own ? QStringLiteral("LĐLĐ Tỉnh X") : QString());
     QCOMPARE(ctx.header.Txtloaidonvi, own ? unitType : QStringLiteral("Cơ sở HCSN TW"));
     QStringList got;
+    const QString staffLine = written.section(QLatin1Char(';'), -1).section(QLatin1Char(' '), 0, 0);
     for (const char *col : {"Sodutoan", "Soquyettoan"}) {
         QSqlQuery q = work().query(QStringLiteral("SELECT masomuc, %1, Str%1 FROM chitieuNSCDtemp WHERE %1 <> 0").arg(col));
         while (q.next()) {
             QCOMPARE(q.value(1).toLongLong(), qint64(3500));
-            QCOMPARE(q.value(2).toString(), QStringLiteral("3,5"));   // the twin keeps the profile's text
+            if (q.value(0).toString() == staffLine)
+                QCOMPARE(q.value(2).toString(), QStringLiteral("3,5"));   // the twin keeps the profile's text
             got << q.value(0).toString() + QLatin1Char(' ') + QLatin1String(col);
         }
     }

@@ -15,6 +15,7 @@
 #include "budget/save/TemporaryReports.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QSqlRecord>
 #include <QtTest>
 
@@ -60,6 +61,8 @@ private slots:
     void resavedOnSubItems();
     void resaveFailureKeepsTheReport();
     void resaveCountsWhatIsStored();
+    void ownReportSavedAgain_data();
+    void ownReportSavedAgain();
     void commitRefusedByReader_data();
     void commitRefusedByReader();
     void temporaryReports();
@@ -933,6 +936,86 @@ void TestNSCDSave::resaveCountsWhatIsStored()
     }
     QVERIFY(failures > 0);
     qInfo() << failures << "flushes of the folder failed in turn";
+}
+
+void TestNSCDSave::ownReportSavedAgain_data()
+{
+    QTest::addColumn<QString>("unitType");
+    QTest::addColumn<QString>("staffLine");   // the line of the office's own officers
+    QTest::newRow("district office") << kDistrict << "19";
+    QTest::newRow("province office") << QStringLiteral("Cơ quan LĐLĐ tỉnh, thành phố, CĐ ngành TW") << "18";
+}
+
+// An office's own B08- "Quý I" from its books, saved, then saved again by
+// Ctrl+S: both store the same lines, the officers on the office's own line
+// and in line 17, the total of lines 18 to 21.
+void TestNSCDSave::ownReportSavedAgain()
+{
+    QFETCH(QString, unitType);
+    QFETCH(QString, staffLine);
+    Database &f = app().DulieuTCCD;
+    Database &reference = app().DulieuHTTK;
+    const QVariant type = reference.scalar(QStringLiteral("SELECT loaidonvi FROM thongtinchung"));
+    const QVariant staff = reference.scalar(QStringLiteral("SELECT Khoidonvi FROM thongtinchung"));
+    QVERIFY(DataSetFixture::run(reference, QStringLiteral("UPDATE thongtinchung SET loaidonvi = ?, Khoidonvi = '4'"),
+                                {unitType}));
+    const auto profileBack = qScopeGuard([&] {
+        DataSetFixture::run(reference, QStringLiteral("UPDATE thongtinchung SET loaidonvi = ?, Khoidonvi = ?"),
+                            {type, staff});
+    });
+    const char *const booked[][3] = {{"22", "01", "100"}, {"22", "02", "25"}, {"22", "021", "40"}, {"23", "00", "10"},
+                                     {"30", "00", "60"}};
+    for (const auto &b : booked) {
+        QVERIFY(f.exec(QStringLiteral("INSERT INTO chungtu (soct, ngayctchuan, loaict) VALUES ('PC1', '20260210', 'PC')")));
+        QVERIFY(f.exec(QStringLiteral("INSERT INTO chitietct (idct, Matkno, Matkco, Loaitien, Sotienvnd, MucNSCD, "
+                                      "TieumucNSCD, ChitieuNSCD, idNSCD, IDnganhangno) VALUES (last_insert_rowid(), "
+                                      "'6612', '1111', 'Đồng Việt Nam', ?, ?, ?, '', 0, 0)"),
+                       {QString::fromLatin1(b[2]).toLongLong() * 1000, b[0], b[1]}));
+    }
+    qint64 id = 0;
+    {
+        NSCDSession s;
+        QVERIFY(s.open());
+        NSCDContext &ctx = s.context();
+        ctx = context("nap", "B08-", QStringLiteral("Quý I"), kWorking);
+        ctx.profile.tendonvi = ctx.header.Txttendonvi = kWorking;
+        ctx.profile.loaidonvi = ctx.header.Txtloaidonvi = unitType;
+        ctx.Hoi = QStringLiteral("khonghoi");
+        const WorkTablesResult built = s.buildLines(0);
+        QVERIFY2(built.error.isEmpty(), qPrintable(built.error));
+        QVERIFY(s.takeFromBooks());
+        const NSCDSaveResult r = s.save(tieudeGhi(ctx, 0), {});
+        QCOMPARE(int(r.outcome), int(NSCDSaveOutcome::Saved));
+        id = r.id;
+        s.close();
+    }
+    auto stored = [&] {
+        QStringList out;
+        QSqlQuery q = f.query(QStringLiteral("SELECT * FROM chitieuNSCD WHERE IDdonvi = ? ORDER BY STT, masomuc, "
+                                             "masotieumuc"),
+                              {id});
+        while (q.next()) {
+            QStringList values;
+            for (int i = 0; i < q.record().count(); ++i)
+                if (q.record().fieldName(i).compare(QLatin1String("id"), Qt::CaseInsensitive) != 0)
+                    values << q.value(i).toString();
+            out << values.join(QLatin1Char('|'));
+        }
+        return out;
+    };
+    auto settled = [&](const char *muc, const char *sub) {
+        return count(f, QStringLiteral("SELECT Soquyettoan FROM chitieuNSCD WHERE IDdonvi = ? AND masomuc = ? AND "
+                                       "masotieumuc = ?"),
+                     {id, QString::fromLatin1(muc), QString::fromLatin1(sub)});
+    };
+    const QStringList first = stored();
+    QVERIFY(first.size() > 10);
+    QCOMPARE(settled(staffLine.toLatin1().constData(), "00"), qint64(4000));
+    QCOMPARE(settled("17", "00"), qint64(4000));
+    QCOMPARE(settled("22", "00"), qint64(165000));
+    const NSCDResaveResult r = resave({id});
+    QVERIFY2(r.ok && r.saved == 1, qPrintable(r.error + r.reasons.join(" | ")));
+    QCOMPARE(stored(), first);
 }
 
 void TestNSCDSave::commitRefusedByReader_data()

@@ -122,13 +122,14 @@ void TestTrichdulieuketoan::bookLines_data()
                                    << "22/00=150;23/00=-20;25/00=9;30/00=40;48/00=0";
     QTest::newRow("B08b half") << "B08b" << "Cơ sở" << base << "" << "Soquyettoan"
                                << "22/00=150;23/00=50;25/00=9;30/00=40";
-    // "B08-": 22 and 24 by sub-item, 25 and 37 under "01"; the column by unit type.
+    // "B08-": 22 and 24 by sub-item (22/02 itself under "023"), 25 and 37 under
+    // "01"; the column by unit type.
     QTest::newRow("B08 district") << "B08-" << "Cơ quan LĐLĐ quận Ba Đình" << base << "" << "Soquyettoancqqh"
-                                  << "23/00=50;25/01=9;30/00=40;22/01=100;22/02=50";
+                                  << "23/00=50;25/01=9;30/00=40;22/01=100;22/023=50";
     QTest::newRow("B08c confederation") << "B08c" << "Varonia toàn quốc" << base << "" << "Soduyetquyettoan"
-                                        << "23/00=50;25/01=9;30/00=40;22/01=100;22/02=50";
+                                        << "23/00=50;25/01=9;30/00=40;22/01=100;22/023=50";
     QTest::newRow("B08 province") << "B08-" << "LĐLĐ tỉnh" << base << "" << "Soquyettoancqtn"
-                                  << "23/00=50;25/01=9;30/00=40;22/01=100;22/02=50";
+                                  << "23/00=50;25/01=9;30/00=40;22/01=100;22/023=50";
     // "B05-": items 27 to 35 only, 29 by voucher line, closing vouchers left out.
     QTest::newRow("B05") << "B05-" << "Cơ sở"
                          << "20260105 27/00 10;20260106 27/00 5;20260107 29/01 3;20260108 29/01 4;"

@@ -2,6 +2,7 @@
 
 #include "budget/NSCDContext.h"
 #include "budget/NSCDRegister.h"
+#include "budget/lines/TotalRules.h"
 #include "common/NumberText.h"
 #include "platform/db/Database.h"
 #include "platform/db/StoredText.h"
@@ -50,6 +51,14 @@ bool Khoitaodongcanbo(NSCDContext &ctx, LineTable &lines, Database &reference)
         return lines.fail(amountProblem(p.Khoidonvi));
     const QString col = laMotLoai(ctx.Txtloaibaocao, {"B08c", "B07b", "B08-", "B07-"}) ? QStringLiteral("Soquyettoan")
                                                                                         : QStringLiteral("Sodutoan");
-    return lines.exec(QStringLiteral("UPDATE chitieuNSCDtemp SET Str%1 = ?, %1 = ? WHERE id = ?").arg(col),
-                      {storedText(p.Khoidonvi), staff, id});
+    if (!lines.exec(QStringLiteral("UPDATE chitieuNSCDtemp SET Str%1 = ?, %1 = ? WHERE id = ?").arg(col),
+                    {storedText(p.Khoidonvi), staff, id}))
+        return false;
+    if (muc == QLatin1String("17"))
+        return true;
+    // Line 17 is the total of lines 18 to 21: it follows the figure at once,
+    // as the whole-report rules would make it.
+    SumRow officers{};
+    return lines.sums(itemRange(QStringLiteral("18"), QStringLiteral("21")), &officers)
+           && Ghitongvaodong(lines, QStringLiteral("17-00"), officers, kZeroSums, QStringLiteral("quyettoan"));
 }

@@ -151,6 +151,11 @@ bool Trichdulieuketoan(NSCDContext &ctx, LineTable &lines, const BookPlan &plan,
         ok = bookLines(lines, col, false, QStringLiteral("mucNSCD <> '22' AND mucNSCD <> '24'"))
              && bookLines(lines, col, true, QStringLiteral("mucNSCD = '22' OR mucNSCD = '24'"))
              && (!onItemLine || bookedOnItemLine(lines, col, onItemLine))
+             // 22/02 is rolled up from its three-digit lines: an amount booked
+             // on 22/02 itself goes on 22/023, where the summaries put a 22/02
+             // with nothing under it.
+             && lines.exec(QStringLiteral("UPDATE chitieuNSCDtemp SET masotieumuc = '023' "
+                                          "WHERE masomuc = '22' AND masotieumuc = '02'"))
              && lines.exec(QStringLiteral("UPDATE chitieuNSCDtemp SET masotieumuc = '01' "
                                           "WHERE masomuc = '25' OR masomuc = '37'"));
     else if (laMotLoai(t, {"B09-"}))
