@@ -10,8 +10,10 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -115,15 +117,42 @@ Text textAt(const SqliteStatement &q, int c)
     return q.isNull(c) ? Text() : Text(std::string(q.view(c)));
 }
 
-// Every card's increase voucher, by id.
-bool readCards(Database &vtts, std::unordered_map<qint64, Increase> &cards)
+// Every card's increase voucher, by id; ids: the cards in id order.
+bool readCards(Database &vtts, std::unordered_map<qint64, Increase> &cards, std::vector<qint64> &ids)
 {
-    SqliteStatement q(vtts.handle(), QStringLiteral("SELECT id, Sohieucttang, Ngaycttang, Ngaycttangchuan FROM TSCD"));
+    SqliteStatement q(vtts.handle(),
+                      QStringLiteral("SELECT id, Sohieucttang, Ngaycttang, Ngaycttangchuan FROM TSCD ORDER BY id"));
     bool stepped = false;
-    while ((stepped = q.step()) && q.hasRow())
-        cards.emplace(q.integer(0), Increase{textAt(q, 1), textAt(q, 2), textAt(q, 3)});
+    while ((stepped = q.step()) && q.hasRow()) {
+        ids.push_back(q.integer(0));
+        cards.emplace(ids.back(), Increase{textAt(q, 1), textAt(q, 2), textAt(q, 3)});
+    }
     return q.isValid() && stepped;
 }
+
+// The cards counted in id order as the pass reaches them: a card without
+// history rows counts when the pass goes past its id.
+class CardCount {
+public:
+    CardCount(std::vector<qint64> ids, std::function<void(int, int)> progress)
+        : m_ids(std::move(ids)), m_progress(std::move(progress))
+    {
+    }
+    void reach(qint64 id)
+    {
+        while (m_next < m_ids.size() && m_ids[m_next] <= id) {
+            ++m_next;
+            if (m_progress)
+                m_progress(int(m_next), int(m_ids.size()));
+        }
+    }
+    void finish() { reach(std::numeric_limits<qint64>::max()); }
+
+private:
+    std::vector<qint64> m_ids;
+    size_t m_next = 0;
+    std::function<void(int, int)> m_progress;
+};
 
 // Free texts over 253 characters: all three cut and cleaned, a null kept.
 bool cutLongTexts(Database &vtts)
@@ -189,15 +218,21 @@ AssetCheckResult Kiemtradulieutaisan(Database &vtts, Database &reference,
         return r;
     };
     std::unordered_map<qint64, Increase> cards;
-    if (!t.isActive() || !cardRepairs(vtts, categories) || !readCards(vtts, cards))
+    std::vector<qint64> ids;
+    if (!t.isActive() || !cardRepairs(vtts, categories) || !readCards(vtts, cards, ids))
         return fail(QString());
     const auto history = std::make_shared<const HistoryRepairs>(std::move(cards));
+    CardCount counted(std::move(ids), progress);
     AssetPassExtras pass;
     pass.repair = [history](const qint64 *asset, AssetRowTexts &row) { (*history)(asset, row); };
-    pass.progress = progress;
+    pass.starting = [&counted](const qint64 *asset) {
+        if (asset)
+            counted.reach(*asset);
+    };
     QString why;
     if (!TinhlaiTSCDAll(vtts, 10, &why, &pass))
         return fail(why);
+    counted.finish();
     for (qint64 id : std::as_const(pass.marked))
         if (history->hasCard(id))
             r.faulty << id;

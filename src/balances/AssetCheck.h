@@ -22,7 +22,8 @@ struct AssetCheckResult {
 // category codes at their dash and the long free texts, clears the old
 // fault marks, recomputes every asset marking its faulty rows, and marks the
 // faulty assets (idcu) for the register to show. One transaction with the
-// change stamp. progress is called before each asset is recomputed, with its
-// position from 1 and the count.
+// change stamp. progress is called for every card in id order, before it
+// is recomputed (a card without history too), with its position from 1 and
+// the number of cards.
 AssetCheckResult Kiemtradulieutaisan(Database &vtts, Database &reference,
                                      const std::function<void(int position, int count)> &progress = {});

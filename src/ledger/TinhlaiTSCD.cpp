@@ -587,7 +587,8 @@ bool TinhlaiTSCDAll(Database &db, int kiemtra, QString *error, AssetPassExtras *
 {
     // One statement per asset keeps the rows of one asset in memory at a time.
     std::vector<Value> assets;
-    SqliteStatement keys(db.handle(), QStringLiteral("SELECT DISTINCT IDTSCD FROM %1").arg(qualified(schema, "chitietNGHM")));
+    SqliteStatement keys(db.handle(), QStringLiteral("SELECT DISTINCT IDTSCD FROM %1 ORDER BY IDTSCD")
+                                          .arg(qualified(schema, "chitietNGHM")));
     bool stepped = false;
     while ((stepped = keys.step()) && keys.hasRow())
         assets.emplace_back(sqlite3_value_dup(keys.value(0)), sqlite3_value_free);
@@ -599,12 +600,11 @@ bool TinhlaiTSCDAll(Database &db, int kiemtra, QString *error, AssetPassExtras *
     return inOnePass(db, schema, QStringLiteral("WHERE IDTSCD IS ?1 ORDER BY ngayctchuan, id"), error,
                      [&](SqliteStatement &q, AssetPass &pass, QString &why) {
                          std::vector<Row> pool;
-                         int position = 0;
                          for (const Value &asset : assets) {
-                             if (extras && extras->progress)
-                                 extras->progress(++position, int(assets.size()));
                              const bool whole = sqlite3_value_type(asset.get()) == SQLITE_INTEGER;
                              const qint64 id = sqlite3_value_int64(asset.get());
+                             if (extras && extras->starting)
+                                 extras->starting(whole ? &id : nullptr);
                              q.bindValue(1, asset.get());
                              auto read = readAsset(q, pool);
                              if (!read) {

@@ -58,8 +58,9 @@ struct AssetPassExtras {
     // Called on each row before its asset is recomputed; asset is the rows'
     // IDTSCD, null when that is not a whole number.
     std::function<void(const qint64 *asset, AssetRowTexts &row)> repair;
-    // Called before each asset with its position from 1 and the count.
-    std::function<void(int position, int count)> progress;
+    // Called before each asset is read, with its IDTSCD (null when that is
+    // not a whole number); the assets come in the order of IDTSCD.
+    std::function<void(const qint64 *asset)> starting;
     QList<qint64> negative;   // assets whose pass ended at a negative quantity
     QList<qint64> marked;     // assets left with a row whose kind ends in "(L)"
 };

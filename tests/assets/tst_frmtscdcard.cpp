@@ -45,6 +45,10 @@ private slots:
     void refusedCellStopsSaveByMouse();
     void freeTextExpandsAtTheCaret_data();
     void freeTextExpandsAtTheCaret();
+    void lineAskedAboutIsTheLineDeleted_data();
+    void lineAskedAboutIsTheLineDeleted();
+    void typingAddsToTheCellText_data();
+    void typingAddsToTheCellText();
 
 private:
     void open();
@@ -639,6 +643,119 @@ void TestFrmTSCDCard::freeTextExpandsAtTheCaret()
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     QCOMPARE(work(stored), QStringLiteral("bảo hành máy"));
+}
+
+void TestFrmTSCDCard::lineAskedAboutIsTheLineDeleted_data()
+{
+    QTest::addColumn<bool>("byAlt");   // "&Xoá" by Alt+X, else Ctrl+Shift+D in the grid
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("Alt+X, yes") << true << "yes";
+    QTest::newRow("Alt+X, no") << true << "no";
+    QTest::newRow("Ctrl+Shift+D, yes") << false << "yes";
+    QTest::newRow("Ctrl+Shift+D, no") << false << "no";
+}
+
+// A date still being typed on the selected line goes through its rule
+// before the question, though it sorts the line after the other one: the
+// question names that line and "yes" deletes it; "no" keeps the date.
+void TestFrmTSCDCard::lineAskedAboutIsTheLineDeleted()
+{
+    QFETCH(bool, byAlt);
+    QFETCH(QString, answer);
+    seed();
+    open();
+    alt("cmdsua");
+    QTableView *history = child<QTableView>("DBGridchitietNGHM");
+    AssetWindowHarness::clickCell(history, 0, 1);
+    selectRow(history, 0);   // "first", the line on 01/01/2020
+    press(Qt::Key_Right, Qt::ControlModifier);   // to its date, the row kept selected
+    QCOMPARE(history->currentIndex(), history->model()->index(0, 1));
+    QVERIFY(history->selectionModel()->isRowSelected(0, QModelIndex()));
+    AssetWindowHarness::typeKeys(QStringLiteral("1/6"));
+    QVERIFY(history->viewport()->findChild<QLineEdit *>());
+    m_h.messages->answers = {answer};
+    if (byAlt)
+        alt("cmdDelete");
+    else
+        press(Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(m_h.messages->texts.last(),
+             QStringLiteral("Có thực sự muốn xoá dòng này không ?\r\n( first, 01/06/2026, , 1,  )"));
+    if (answer == QLatin1String("yes")) {
+        QCOMPARE(work("SELECT group_concat(sohieuct) FROM chitietNGHMtemp"), QStringLiteral("second"));
+        QCOMPARE(history->model()->rowCount(), 2);
+    } else {
+        QCOMPARE(work("SELECT group_concat(sohieuct || ' ' || ngayct, '|') FROM"
+                      " (SELECT * FROM chitietNGHMtemp ORDER BY ngayctchuan, id)"),
+                 QStringLiteral("second 01/03/2020|first 01/06/2026"));
+        QCOMPARE(history->model()->index(1, 0).data().toString(), QStringLiteral("first"));
+    }
+    alt("cmdUpdate");
+    QCOMPARE(state(), QStringLiteral("xem"));
+    QCOMPARE(count("SELECT count(*) FROM chitietNGHM WHERE IDTSCD = 3 AND sohieuct = 'second'"), qint64(1));
+    QCOMPARE(count("SELECT count(*) FROM chitietNGHM WHERE IDTSCD = 3 AND sohieuct = 'first'"
+                   " AND ngayctchuan = '20260601'"),
+             qint64(answer == QLatin1String("yes") ? 0 : 1));
+}
+
+void TestFrmTSCDCard::typingAddsToTheCellText_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("field");
+    const struct {
+        const char *option, *grid, *table;
+        int column;
+        const char *field;
+    } cells[] = {
+        {"Optionchuyengiao", "DBGridchuyengiao", "ChuyengiaoTSCD", 1, "Tenphongbangiao"},
+        {"Optionchuyengiao", "DBGridchuyengiao", "ChuyengiaoTSCD", 2, "Tenphongbannhan"},
+        {"Optionchuyengiao", "DBGridchuyengiao", "ChuyengiaoTSCD", 3, "Ghichu"},
+        {"Optionsuachua", "DBGridsuachua", "SuachuaTSCD", 0, "Sohieuctsua"},
+        {"Optionsuachua", "DBGridsuachua", "SuachuaTSCD", 1, "Noisua"},
+        {"Optionsuachua", "DBGridsuachua", "SuachuaTSCD", 2, "Noidungsua"},
+        {"Optionsuachua", "DBGridsuachua", "SuachuaTSCD", 5, "Noidungnhiemthu"},
+        {"Optionsuachua", "DBGridsuachua", "SuachuaTSCD", 6, "Tennguoinghiemthu"},
+        {"Optionsuachua", "DBGridsuachua", "SuachuaTSCD", 8, "Ghichu"},
+    };
+    for (const auto &c : cells)
+        QTest::addRow("%s %s", c.table, c.field) << c.option << c.grid << c.column << c.table << c.field;
+}
+
+// A letter typed on a transfer or repair cell goes after the cell's text,
+// and the save stores the whole text.
+void TestFrmTSCDCard::typingAddsToTheCellText()
+{
+    QFETCH(QString, option);
+    QFETCH(QString, grid);
+    QFETCH(int, column);
+    QFETCH(QString, table);
+    QFETCH(QString, field);
+    seed();
+    QVERIFY(DataSetFixture::run(app().DulieuVTTS, QStringLiteral("UPDATE ChuyengiaoTSCD SET Ghichu = 'Giao mới'")));
+    QVERIFY(DataSetFixture::run(app().DulieuVTTS,
+                                QStringLiteral("UPDATE SuachuaTSCD SET Sohieuctsua = 'SC 1', Noisua = 'Cty A',"
+                                               " Noidungsua = 'Thay dầu', Noidungnhiemthu = 'Đạt',"
+                                               " Tennguoinghiemthu = 'Anh Ba'")));
+    const QString before = app().DulieuVTTS.scalar("SELECT " + field + " FROM " + table).toString();
+    QVERIFY(!before.isEmpty());
+    open();
+    QTest::mouseClick(child<QRadioButton>(option.toLatin1()), Qt::LeftButton);
+    alt("cmdsua");
+    auto *view = child<QTableView>(grid.toLatin1());
+    AssetWindowHarness::clickCell(view, 0, column);
+    AssetWindowHarness::typeKeys(QStringLiteral("x"));
+    auto *editor = view->viewport()->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    QCOMPARE(editor->text(), before + QLatin1Char('x'));
+    press(Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    QCOMPARE(work("SELECT " + field + " FROM " + table + "temp"), before + QLatin1Char('x'));
+    alt("cmdUpdate");
+    QCOMPARE(state(), QStringLiteral("xem"));
+    QCOMPARE(app().DulieuVTTS.scalar("SELECT " + field + " FROM " + table).toString(), before + QLatin1Char('x'));
 }
 
 QTEST_MAIN(TestFrmTSCDCard)

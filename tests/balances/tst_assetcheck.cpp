@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QMainWindow>
 #include <QtTest>
 
 // The asset data check: its repairs, the recomputation with the fault
@@ -25,6 +26,7 @@ private slots:
     void repairsReachEveryRow();
     void cardColumnPutBack_data();
     void cardColumnPutBack();
+    void noticeNamesTheAssetChecked_data();
     void noticeNamesTheAssetChecked();
 
 private:
@@ -233,35 +235,77 @@ void TestAssetCheck::cardColumnPutBack()
     QCOMPARE(value(card).toString(), right);
 }
 
-// The notice counts the assets as the check reaches them: shown again at the
-// 1st, 101st and 201st, each time naming that asset.
+void TestAssetCheck::noticeNamesTheAssetChecked_data()
+{
+    QTest::addColumn<int>("cards");
+    QTest::addColumn<bool>("gaps");   // card 1 and every third card without history
+    QTest::addColumn<QStringList>("hundreds");
+    QTest::newRow("201, each with history") << 201 << false << QStringList{"1", "101", "201"};
+    QTest::newRow("101, some without history") << 101 << true << QStringList{"1", "101"};
+    QTest::newRow("201, some without history") << 201 << true << QStringList{"1", "101", "201"};
+}
+
+// The notice counts every card in id order, with or without history, as
+// the check reaches it: at the 1st, 101st and 201st the notice is closed,
+// the main window drawn again and the notice shown again naming that card.
 void TestAssetCheck::noticeNamesTheAssetChecked()
 {
-    QVERIFY(DataSetFixture::run(vtts(), "WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < 201) "
-                                        "INSERT INTO TSCD (id, sohieuts, tents) SELECT i, 'TS' || i, 'Tài sản' FROM n"));
+    QFETCH(int, cards);
+    QFETCH(bool, gaps);
+    QFETCH(QStringList, hundreds);
+    QVERIFY(DataSetFixture::run(vtts(), "WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                                        "INSERT INTO TSCD (id, sohieuts, tents) SELECT i, 'TS' || i, 'Tài sản' FROM n",
+                                {cards}));
     QVERIFY(DataSetFixture::run(vtts(), "INSERT INTO chitietNGHM (IDTSCD, ngayctchuan, LoaichitietNGHM, soluongtang) "
                                         "SELECT id, '20260105', 'Ghi tăng TS', 1 FROM TSCD WHERE id > 1"));
+    if (gaps)
+        QVERIFY(DataSetFixture::run(vtts(), "DELETE FROM chitietNGHM WHERE IDTSCD = 1 OR IDTSCD % 3 = 0"));
     QList<int> positions;
     int counted = 0;
     QVERIFY(Kiemtradulieutaisan(vtts(), app().DulieuHTTK, [&](int position, int count) {
                 positions << position;
                 counted = count;
             }).ok);
-    QCOMPARE(positions.size(), 201);
+    QCOMPARE(positions.size(), cards);
     QCOMPARE(positions.first(), 1);
-    QCOMPARE(positions.last(), 201);
-    QCOMPARE(counted, 201);
+    QCOMPARE(positions.last(), cards);
+    QCOMPARE(counted, cards);
 
+    QMainWindow main;
+    main.setObjectName(QStringLiteral("frmmain"));
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    QCoreApplication::processEvents();
     MessageRecorder messages;
+    // Each drawing of the main window, by the number of messages shown before it.
+    struct Drawings : QObject {
+        const QStringList *shown = nullptr;
+        QList<int> at;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::Paint)
+                at << int(shown->size());
+            return false;
+        }
+    } drawn;
+    drawn.shown = &messages.texts;
+    main.installEventFilter(&drawn);
     mnuktraTS_Click();
+    main.removeEventFilter(&drawn);
+    QCOMPARE(messages.texts.last(), QStringLiteral("Đã kiểm tra xong dữ liệu tài sản !"));
     QStringList notices;
     for (int i = 0; i < messages.texts.size(); ++i)
         if (messages.kinds.at(i) == QLatin1String("thong bao"))
             notices << messages.texts.at(i);
     const QString checking = QStringLiteral("Đang kiểm tra sửa lỗi dữ liệu tài sản...");
-    QCOMPARE(notices, (QStringList{checking, checking + QStringLiteral("\r\n\r\nTài sản 1..."),
-                                   checking + QStringLiteral("\r\n\r\nTài sản 101..."),
-                                   checking + QStringLiteral("\r\n\r\nTài sản 201...")}));
+    QStringList expected{checking};
+    QList<int> drawings;
+    for (const QString &n : hundreds) {
+        drawings << int(expected.size());   // between the notice closed and shown again
+        expected << checking + QStringLiteral("\r\n\r\nTài sản ") + n + QStringLiteral("...");
+    }
+    QCOMPARE(notices, expected);
+    QCOMPARE(drawn.at, drawings);
 }
 
 QTEST_MAIN(TestAssetCheck)

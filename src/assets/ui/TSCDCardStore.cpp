@@ -115,32 +115,38 @@ void TSCDCardStore::Xoadongchitiet()
 {
     TSCDDetailPanes *panes = m_window->panes();
     QTableView *grid = panes->currentGrid();
+    // The line chosen is held by its id: the cell being typed, finished
+    // first, may write a date that sorts the lines again.
+    const QModelIndexList selected = grid->selectionModel()->selectedRows();
+    const qint64 chosen = selected.isEmpty() ? 0 : panes->lineId(selected.first().row());
+    const RefusalWatch refusal;
+    panes->finishCell();
     grid->setFocus();
-    QAbstractItemModel *model = grid->model();
+    if (refusal.refused())
+        return;   // the cell or box refused stays to be typed again
     if (panes->lineCount() == 0)
         return;
-    const QModelIndexList selected = grid->selectionModel()->selectedRows();
-    if (selected.isEmpty() || panes->lineId(selected.first().row()) == 0) {
+    const int row = chosen ? panes->rowOf(chosen) : -1;
+    if (row < 0) {
         Hienthongbao(QStringLiteral("Phải chọn dòng định xoá trước."), QStringLiteral("ok"));
         return;
     }
-    // The first selected row only.
-    const int row = selected.first().row();
-    grid->selectionModel()->setCurrentIndex(model->index(row, 0), QItemSelectionModel::NoUpdate);
+    // The first selected line only, shown as the line asked about.
+    grid->selectRow(row);
     const QString question = QStringLiteral("Có thực sự muốn xoá dòng này không ?") + kBreak + QStringLiteral("( ")
                              + panes->rowTexts(row, 5).join(QStringLiteral(", ")) + QStringLiteral(" )");
     if (Hienthongbao(question, QStringLiteral("yesno")) != QLatin1String("yes"))
         return;
     Database &ht = app().DulieuHT;
     QString error;
-    if (!deleteWorkLine(ht, panes->Bangchitiettam(), panes->lineId(row), &error)) {
+    if (!deleteWorkLine(ht, panes->Bangchitiettam(), chosen, &error)) {
         Hienthongbao(QStringLiteral("Không xoá được dòng này:") + kBreak + error, QStringLiteral("ok"));
         return;
     }
     if (!panes->showWork(ht))
         Hienthongbao(QStringLiteral("Gặp lỗi khi truy cập dữ liệu:") + panes->lastError(), QStringLiteral("ok"));
     if (panes->lineCount() > 0)
-        grid->setCurrentIndex(model->index(0, 0));
+        grid->setCurrentIndex(grid->model()->index(0, 0));
     if (panes->current() == TSCDDetailPanes::History)
         m_editor->recomputeCard();
 }

@@ -109,6 +109,8 @@ TSCDDetailPanes::TSCDDetailPanes(QWidget *parent) : QWidget(parent)
                 QMetaObject::invokeMethod(this, [this] { runPending(); }, Qt::QueuedConnection);
             },
             this);
+        // A transfer or repair cell typed on keeps its text: the caret at its end.
+        m_delegates[i]->setCaretAtEnd(i != History);
         m_grids[i]->setItemDelegate(m_delegates[i]);
         column->addWidget(m_grids[i], 1);
     }

@@ -8,7 +8,20 @@
 #include "session/AppState.h"
 #include "session/Thongbao.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
+
+namespace {
+// The main window drawn again behind the notice: the check does not yield.
+void showMainWindow()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName().compare(QLatin1String("frmmain"), Qt::CaseInsensitive) == 0) {
+            w->show();
+            w->repaint();
+        }
+}
+} // namespace
 
 void mnuktraTS_Click()
 {
@@ -16,14 +29,16 @@ void mnuktraTS_Click()
     const QString checking = QStringLiteral("Đang kiểm tra sửa lỗi dữ liệu tài sản...");
     Hienthongbao(checking, QStringLiteral("thong bao"));
     setHourglass();
-    // The notice names the asset being checked: shown again every hundred
-    // assets, its text brought up to date at most every 100 ms between.
+    // The notice names the asset being checked: shown again in front of the
+    // main window every hundred assets, its text brought up to date at most
+    // every 100 ms between.
     QElapsedTimer clock;
     const auto progress = [&](int position, int) {
         const QString text = checking + QStringLiteral("\r\n\r\nTài sản ") + QString::number(position)
             + QStringLiteral("...");
         if ((position - 1) % 100 == 0) {
             closeNotice();
+            showMainWindow();
             Hienthongbao(text, QStringLiteral("thong bao"));
         } else if (clock.elapsed() < 100) {
             return;

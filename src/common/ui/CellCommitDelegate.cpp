@@ -1,5 +1,6 @@
 #include "common/ui/CellCommitDelegate.h"
 
+#include <QEvent>
 #include <QLineEdit>
 
 CellCommitDelegate::CellCommitDelegate(Commit commit, QObject *parent) : QStyledItemDelegate(parent), m_commit(std::move(commit)) {}
@@ -27,6 +28,17 @@ void CellCommitDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     QStyleOptionViewItem shown = option;
     shown.rect.setLeft(0);
     QStyledItemDelegate::paint(painter, shown, index);
+}
+
+bool CellCommitDelegate::eventFilter(QObject *object, QEvent *event)
+{
+    // The view selects the whole text of a new editor before showing it.
+    if (m_caretAtEnd && event->type() == QEvent::Show && object == m_editor)
+        if (auto *box = qobject_cast<QLineEdit *>(object)) {
+            box->deselect();
+            box->end(false);
+        }
+    return QStyledItemDelegate::eventFilter(object, event);
 }
 
 void CellCommitDelegate::closeOpenEditor(bool commit)

@@ -28,9 +28,16 @@ public:
     void closeOpenEditor(bool commit);
     // A cell's new text set by a key (F4, F5), committed as a typed one.
     void commitText(int row, int column, const QString &text) const { m_commit(row, column, text); }
+    // Editors open with nothing of the cell's text selected and the caret at
+    // its end, so that typing adds to the text instead of replacing it.
+    void setCaretAtEnd(bool atEnd) { m_caretAtEnd = atEnd; }
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override;
 
 private:
     Commit m_commit;
+    bool m_caretAtEnd = false;
     mutable QPointer<QWidget> m_editor;
     mutable int m_caret = -1;
 };
