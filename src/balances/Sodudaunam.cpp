@@ -2,6 +2,7 @@
 
 #include "common/ChangeStamp.h"
 #include "common/NumberText.h"
+#include "common/SortKey.h"
 #include "platform/db/Database.h"
 #include "platform/db/StoredText.h"
 
@@ -165,13 +166,14 @@ QString Boloc::dieukien(QVariantList *params) const
 Boloc taoBoloc(bool chonPhongban, const QString &phongban, bool chonDoituong, const QString &doituong,
                bool chonTaikhoan, const QString &taikhoan)
 {
+    // Cleaned as typed filters are: no quotes, single blanks.
     Boloc b;
     if (chonPhongban)
-        b.phongban = phongban.trimmed();
+        b.phongban = Chuanhoachuoi(phongban);
     if (chonDoituong)
-        b.doituong = doituong.trimmed();
+        b.doituong = Chuanhoachuoi(doituong);
     if (chonTaikhoan)
-        b.taikhoan = taikhoan.trimmed();
+        b.taikhoan = Chuanhoachuoi(taikhoan);
     return b;
 }
 

@@ -63,7 +63,8 @@ struct Boloc {
     QString dieukien(QVariantList *params) const;
 };
 
-// The filter of the three check boxes and their text boxes.
+// The filter of the three check boxes and their text boxes, each text
+// cleaned: quotes dropped, runs of blanks made one, trimmed.
 Boloc taoBoloc(bool chonPhongban, const QString &phongban, bool chonDoituong, const QString &doituong,
                bool chonTaikhoan, const QString &taikhoan);
 
