@@ -145,15 +145,26 @@ bool DongSodu::operator==(const DongSodu &o) const
     return id == o.id && values(*this) == values(o);
 }
 
+namespace {
+// A name column cleaned as the filter texts are (quotes dropped, runs of
+// blanks shortened), so that a cleaned text finds the names typed with them.
+QString cleanedColumn(const char *column)
+{
+    return QStringLiteral("replace(replace(replace(replace(replace(%1, '''', ''), '\"', ''), char(13) || char(10), ' '), "
+                          "'   ', ' '), '  ', ' ')")
+        .arg(QLatin1String(column));
+}
+} // namespace
+
 QString Boloc::dieukien(QVariantList *params) const
 {
     QStringList parts;
     if (!phongban.isEmpty()) {
-        parts << QStringLiteral("instr(lower(tenphongban), lower(?)) > 0");
+        parts << QStringLiteral("instr(lower(%1), lower(?)) > 0").arg(cleanedColumn("tenphongban"));
         *params << phongban;
     }
     if (!doituong.isEmpty()) {
-        parts << QStringLiteral("instr(lower(tendoituong), lower(?)) > 0");
+        parts << QStringLiteral("instr(lower(%1), lower(?)) > 0").arg(cleanedColumn("tendoituong"));
         *params << doituong;
     }
     if (!taikhoan.isEmpty()) {

@@ -12,6 +12,7 @@
 #include "session/AppState.h"
 #include "session/Thongbao.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -203,8 +204,10 @@ bool FrmInso::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
+    // Its own list opened, or another window, is no leaving.
     if (watched == m_taikhoan && event->type() == QEvent::FocusOut && !m_dangbao && m_taikhoan->isVisibleTo(this)
-        && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
+        && !m_taikhoan->view()->isVisible() && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason
+        && static_cast<QFocusEvent *>(event)->reason() != Qt::ActiveWindowFocusReason)
         roiTaikhoan();
     if (box && event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F4) {
         box->clear();
