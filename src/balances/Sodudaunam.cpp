@@ -2,6 +2,7 @@
 
 #include "common/ChangeStamp.h"
 #include "common/NumberText.h"
+#include "common/SortKey.h"
 #include "platform/db/Database.h"
 #include "platform/db/StoredText.h"
 
@@ -144,15 +145,26 @@ bool DongSodu::operator==(const DongSodu &o) const
     return id == o.id && values(*this) == values(o);
 }
 
+namespace {
+// A name column cleaned as the filter texts are (quotes dropped, runs of
+// blanks shortened), so that a cleaned text finds the names typed with them.
+QString cleanedColumn(const char *column)
+{
+    return QStringLiteral("replace(replace(replace(replace(replace(%1, '''', ''), '\"', ''), char(13) || char(10), ' '), "
+                          "'   ', ' '), '  ', ' ')")
+        .arg(QLatin1String(column));
+}
+} // namespace
+
 QString Boloc::dieukien(QVariantList *params) const
 {
     QStringList parts;
     if (!phongban.isEmpty()) {
-        parts << QStringLiteral("instr(lower(tenphongban), lower(?)) > 0");
+        parts << QStringLiteral("instr(lower(%1), lower(?)) > 0").arg(cleanedColumn("tenphongban"));
         *params << phongban;
     }
     if (!doituong.isEmpty()) {
-        parts << QStringLiteral("instr(lower(tendoituong), lower(?)) > 0");
+        parts << QStringLiteral("instr(lower(%1), lower(?)) > 0").arg(cleanedColumn("tendoituong"));
         *params << doituong;
     }
     if (!taikhoan.isEmpty()) {
@@ -165,13 +177,14 @@ QString Boloc::dieukien(QVariantList *params) const
 Boloc taoBoloc(bool chonPhongban, const QString &phongban, bool chonDoituong, const QString &doituong,
                bool chonTaikhoan, const QString &taikhoan)
 {
+    // Cleaned as typed filters are: no quotes, single blanks.
     Boloc b;
     if (chonPhongban)
-        b.phongban = phongban.trimmed();
+        b.phongban = Chuanhoachuoi(phongban);
     if (chonDoituong)
-        b.doituong = doituong.trimmed();
+        b.doituong = Chuanhoachuoi(doituong);
     if (chonTaikhoan)
-        b.taikhoan = taikhoan.trimmed();
+        b.taikhoan = Chuanhoachuoi(taikhoan);
     return b;
 }
 

@@ -46,8 +46,9 @@ struct DongSodu {
 };
 
 // The filter of the list: each text applies when not empty. Units and
-// parties match when their name contains the text, accounts when they
-// begin with it; letter case is ignored and the text is taken literally.
+// parties match when their name, cleaned as the texts are, contains the
+// text, accounts when they begin with it; letter case is ignored and
+// wildcards are taken literally.
 struct Boloc {
     QString phongban, doituong, taikhoan;
     bool isEmpty() const { return phongban.isEmpty() && doituong.isEmpty() && taikhoan.isEmpty(); }
@@ -63,7 +64,8 @@ struct Boloc {
     QString dieukien(QVariantList *params) const;
 };
 
-// The filter of the three check boxes and their text boxes.
+// The filter of the three check boxes and their text boxes, each text
+// cleaned: quotes dropped, runs of blanks made one, trimmed.
 Boloc taoBoloc(bool chonPhongban, const QString &phongban, bool chonDoituong, const QString &doituong,
                bool chonTaikhoan, const QString &taikhoan);
 

@@ -11,12 +11,14 @@
 #include "session/AppState.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableView>
+#include <QWheelEvent>
 #include <QtTest>
 
 // The opening-balance window driven through its controls.
@@ -43,6 +45,12 @@ private slots:
     void guidedEditKeepsTheSideShown_data();
     void guidedEditKeepsTheSideShown();
     void filterTotalsAndPrint();
+    void refusedAmountStopsTheSave_data();
+    void refusedAmountStopsTheSave();
+    void filterTextsAreCleaned_data();
+    void filterTextsAreCleaned();
+    void wheelOverAPickerChoosesNothing_data();
+    void wheelOverAPickerChoosesNothing();
     void doubleClickOpensCalculator_data();
     void doubleClickOpensCalculator();
     void columnCaptionsShowWhole();
@@ -580,6 +588,154 @@ void TestFrmSodudaunam::filterTotalsAndPrint()
     QVERIFY(texts.contains("Số dư đầu năm 2026"));
     QVERIFY(texts.contains("1121"));
     QVERIFY(!texts.contains("331"));
+}
+
+
+void TestFrmSodudaunam::refusedAmountStopsTheSave_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Alt+G") << "alt";
+    QTest::newRow("a click on the button") << "click";
+    QTest::newRow("the button pressed, then released") << "pause";
+}
+
+// An amount its rule refuses, still being typed when the save comes: told
+// at once and before anything else, the caret back on the cell, the edit
+// still open and nothing written; typed right, it is saved.
+void TestFrmSodudaunam::refusedAmountStopsTheSave()
+{
+    QFETCH(QString, how);
+    seed("1111", 1000000);
+    seed("331", 0, 2000000);
+    open();
+    QVERIFY(command("cmdsua", Qt::Key_S));
+    QCOMPARE(mode(), QStringLiteral("sua"));
+    QTableView *grid = m_w->grid();
+    const QModelIndex cell = m_w->model()->index(0, CotVndno);
+    const QString before = cell.data().toString();
+    auto typeAmount = [&](const QString &text) {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+        QTRY_COMPARE(grid->currentIndex(), cell);
+        typeIntoFocus(text);
+        QVERIFY(grid->isAncestorOf(QApplication::focusWidget()));   // the cell editor
+    };
+    auto *save = child<QPushButton>("cmdUpdate");
+    auto saveBy = [&] {
+        if (how == QLatin1String("alt")) {
+            QVERIFY(command("cmdUpdate", Qt::Key_G));
+        } else if (how == QLatin1String("click")) {
+            QTest::mouseClick(save, Qt::LeftButton);
+        } else {
+            QTest::mousePress(save, Qt::LeftButton);
+            QTest::qWait(20);
+            QTest::mouseRelease(save, Qt::LeftButton);
+        }
+    };
+    typeAmount(QStringLiteral("12x"));
+    saveBy();
+    QCOMPARE(m_messages->texts.size(), 1);
+    QVERIFY2(m_messages->texts.first().startsWith(QStringLiteral("'12x' không phải là số!")),
+             qPrintable(m_messages->texts.join('|')));
+    QCOMPARE(mode(), QStringLiteral("sua"));
+    QTRY_VERIFY(grid->hasFocus());
+    QCOMPARE(grid->currentIndex(), cell);
+    QTest::qWait(50);
+    QCOMPARE(m_messages->texts.size(), 1);   // and only once
+    QCOMPARE(mode(), QStringLiteral("sua"));
+    QCOMPARE(cell.data().toString(), before);
+    QCOMPARE(app().DulieuTCCD.scalar("select sodudaunamvndno from sodudaunam where matk = '1111'").toLongLong(),
+             1000000);
+
+    typeAmount(QStringLiteral("2000"));
+    saveBy();
+    QTRY_COMPARE(mode(), QStringLiteral("xem"));
+    QCOMPARE(m_messages->texts.size(), 1);
+    QCOMPARE(app().DulieuTCCD.scalar("select sodudaunamvndno from sodudaunam where matk = '1111'").toLongLong(),
+             2000000);
+}
+
+void TestFrmSodudaunam::filterTextsAreCleaned_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("check");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("accounts");
+    QTest::newRow("unit, a quote") << "Mphongbandanhap" << "Checkphongban" << "tài'" << QStringList{"1111"};
+    QTest::newRow("unit, a doubled blank") << "Mphongbandanhap" << "Checkphongban" << "tài  vụ" << QStringList{"1111"};
+    QTest::newRow("party, a doubled blank") << "Mdoituongdanhap" << "Checkloaidoituong" << "Văn  An"
+                                            << QStringList{"1121"};
+    QTest::newRow("party, quotes") << "Mdoituongdanhap" << "Checkloaidoituong" << "\"Bà B'" << QStringList{"331"};
+    QTest::newRow("account, a quote") << "Mtaikhoandanhap" << "Checktaikhoan" << "11'" << QStringList{"1111", "1121"};
+}
+
+// A filter typed with a stray quote or a doubled blank, then Enter: the text
+// is cleaned as typed filters are, and the list shows the balances it names.
+void TestFrmSodudaunam::filterTextsAreCleaned()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, check);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, accounts);
+    QVERIFY(DataSetFixture::run(app().DulieuTCCD, "insert into sodudaunam (matk, tenphongban, tendoituong) values "
+                                                  "('1111', 'Phòng tài vụ', 'Công ty A'), "
+                                                  "('1121', 'Phòng hành chính', 'Nguyễn Văn An'), "
+                                                  "('331', 'Xã C', 'Bà B')"));
+    open();
+    clickBox(qPrintable(box));
+    typeIntoFocus(typed);
+    press(Qt::Key_Return);
+    QVERIFY(child<QCheckBox>(qPrintable(check))->isChecked());
+    QStringList shown;
+    for (const DongSodu &r : m_w->model()->dong())
+        shown << r.matk;
+    QCOMPARE(shown, accounts);
+}
+
+void TestFrmSodudaunam::wheelOverAPickerChoosesNothing_data()
+{
+    QTest::addColumn<QString>("picker");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("check");
+    QTest::newRow("account") << "DBCombotaikhoandanhap" << "Mtaikhoandanhap" << "Checktaikhoan";
+    QTest::newRow("unit") << "DBCombophongbandanhap" << "Mphongbandanhap" << "Checkphongban";
+    QTest::newRow("party") << "DBComboloaidoituongdanhap" << "Mdoituongdanhap" << "Checkloaidoituong";
+}
+
+// One wheel notch over a closed filter picker fills nothing, ticks nothing
+// and filters nothing; an entry taken from its list does all three.
+void TestFrmSodudaunam::wheelOverAPickerChoosesNothing()
+{
+    QFETCH(QString, picker);
+    QFETCH(QString, box);
+    QFETCH(QString, check);
+    QVERIFY(DataSetFixture::run(app().DulieuTCCD, "insert into sodudaunam (matk, tenphongban, tendoituong) values "
+                                                  "('1111', 'Phòng hành chính', 'Bà B'), "
+                                                  "('1121', 'Phòng tài vụ', 'Công ty A'), "
+                                                  "('331', 'Xã C', 'Nguyễn Văn An')"));
+    open();
+    auto *combo = child<QComboBox>(qPrintable(picker));
+    auto *text = child<QLineEdit>(qPrintable(box));
+    auto *ticked = child<QCheckBox>(qPrintable(check));
+    QVERIFY(combo->count() >= 3);
+    const QPoint at = combo->rect().center();
+    QWheelEvent notch(at, combo->mapToGlobal(at), QPoint(), QPoint(0, -QWheelEvent::DefaultDeltasPerStep),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(combo, &notch);
+    QCoreApplication::processEvents();
+    QCOMPARE(text->text(), QString());
+    QVERIFY(!ticked->isChecked());
+    QCOMPARE(m_w->model()->rowCount(), 3);
+
+    // The first entry of the list chosen: the box takes it, is ticked and filters.
+    QTest::mouseClick(combo, Qt::LeftButton);
+    QTRY_VERIFY(combo->view()->isVisible());
+    press(Qt::Key_Home);
+    press(Qt::Key_Return);
+    QTRY_VERIFY(!combo->view()->isVisible());
+    QCOMPARE(text->text(), combo->itemText(0));
+    QVERIFY(ticked->isChecked());
+    QCOMPARE(m_w->model()->rowCount(), 1);
+    QCOMPARE(m_w->model()->dong(0).matk, QStringLiteral("1111"));
 }
 
 

@@ -40,6 +40,7 @@ private slots:
     void summaryEntriesOfTheDetailBook();
     void partyListsFollowTheAccount();
     void wrongAccountRefused();
+    void accountEnterKeepsTheListAndLeavingChecks();
     void f4EmptiesTheBox_data();
     void f4EmptiesTheBox();
     void assetBooksNeedNoPeriod();
@@ -70,6 +71,8 @@ private:
     template <class T>
     T *c(const char *name) { return m_w->findChild<T *>(QLatin1String(name)); }
     void chon(const QString &title);
+    // An entry taken from a combo's list as a user does: Alt+Down, the keys, Enter.
+    [[nodiscard]] bool chooseFromList(QComboBox *combo, const QString &entry);
     std::unique_ptr<DataSetFixture> m_set;
     std::unique_ptr<MessageRecorder> m_messages;
     FrmInso *m_w = nullptr;
@@ -160,6 +163,27 @@ void TestFrmInso::chon(const QString &title)
     list->scrollToItem(found.first());
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
     QCOMPARE(list->currentItem(), found.first());
+}
+
+bool TestFrmInso::chooseFromList(QComboBox *combo, const QString &entry)
+{
+    const int i = combo->findText(entry);
+    if (i < 0 || !combo->lineEdit())
+        return false;
+    combo->window()->activateWindow();
+    if (!QTest::qWaitForWindowActive(combo->window()))
+        return false;
+    QTest::mouseClick(combo->lineEdit(), Qt::LeftButton);
+    if (!QTest::qWaitFor([combo] { return combo->hasFocus(); }, 1000))
+        return false;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::AltModifier);
+    if (!QTest::qWaitFor([combo] { return combo->view()->isVisible(); }, 1000))
+        return false;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+    for (int k = 0; k < i; ++k)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    return QTest::qWaitFor([combo] { return !combo->view()->isVisible(); }, 1000) && combo->currentText() == entry;
 }
 
 void TestFrmInso::shortAndFullList_data()
@@ -428,9 +452,7 @@ void TestFrmInso::partyListsFollowTheAccount()
     QCOMPARE(ten("DBCombodoituong"), QStringList({"Bà B", "Ông A"}));
     QCOMPARE(ten("DBCombophongban"), QStringList({"Phòng 1"}));
     chon("Sổ chi tiết các tài khoản");
-    auto *tk = c<QComboBox>("DBCombotaikhoan");
-    tk->setCurrentIndex(tk->findText("5111"));
-    emit tk->activated(tk->currentIndex());
+    QVERIFY(chooseFromList(c<QComboBox>("DBCombotaikhoan"), "5111"));
     QCOMPARE(ten("DBCombodoituong"), QStringList({"Cty X"}));
     QCOMPARE(ten("DBCombophongban"), QStringList());
     auto *ds = c<QComboBox>("DBCombodoituong");
@@ -456,9 +478,47 @@ void TestFrmInso::wrongAccountRefused()
     // A materials book takes a stock account.
     chon("Sổ chi tiết Vật liệu,DC,SP,HH");
     QVERIFY(tk->isVisibleTo(m_w));
-    tk->setCurrentIndex(tk->findText("5111"));
-    emit tk->activated(tk->currentIndex());
+    QVERIFY(chooseFromList(tk, "5111"));
     QCOMPARE(m_messages->texts.last(), QString("Cần chọn tài khoản 152 hoặc 155 cho các sổ vật tư, dụng cụ, hàng hoá !"));
+}
+
+// Enter in the account box keeps an account not in use out of the list and
+// the caret in the box; leaving the box refuses it and brings the caret
+// back; a listed account typed is taken when the box is left.
+void TestFrmInso::accountEnterKeepsTheListAndLeavingChecks()
+{
+    showActive();
+    chon("Sổ chi tiết các tài khoản");
+    enter("Txtthang", "q2", Qt::Key_Return);
+    auto *tk = c<QComboBox>("DBCombotaikhoan");
+    auto *in = c<QPushButton>("Cmdin");
+    const QStringList accounts = items("DBCombotaikhoan");
+    QVERIFY(!accounts.contains("9999"));
+    QTest::mouseClick(tk->lineEdit(), Qt::LeftButton);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(tk));
+    type("9999");
+    key(Qt::Key_Return);
+    QCOMPARE(items("DBCombotaikhoan"), accounts);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(tk));
+    QCOMPARE(tk->currentText(), QString("9999"));
+    QCOMPARE(m_messages->texts, QStringList());
+    key(Qt::Key_Tab);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(tk));
+    QCOMPARE(m_messages->texts, QStringList{"Phải chọn đúng tài khoản đã sử dụng !"});
+    QCOMPARE(tk->currentText(), QString("9999"));
+    QCOMPARE(items("DBCombotaikhoan"), accounts);
+    QVERIFY(!in->isEnabled());
+
+    key(Qt::Key_A, Qt::ControlModifier);
+    type("5111");
+    key(Qt::Key_Return);
+    key(Qt::Key_Tab);
+    QTRY_VERIFY(QApplication::focusWidget() != static_cast<QWidget *>(tk));
+    QTest::qWait(20);
+    QCOMPARE(m_messages->texts.size(), 1);
+    QCOMPARE(tk->currentText(), QString("5111"));
+    QCOMPARE(items("DBCombotaikhoan"), accounts);
+    QVERIFY(in->isEnabled());
 }
 
 void TestFrmInso::f4EmptiesTheBox_data()
@@ -666,10 +726,7 @@ void TestFrmInso::materialsBooksTitles()
     reopen(true);
     chon(book);
     if (!account.isEmpty()) {
-        auto *tk = c<QComboBox>("DBCombotaikhoan");
-        tk->setCurrentIndex(tk->findText(account));
-        QVERIFY(tk->currentIndex() >= 0);
-        emit tk->activated(tk->currentIndex());
+        QVERIFY(chooseFromList(c<QComboBox>("DBCombotaikhoan"), account));
     }
     typeQ2();
     QVERIFY(c<QPushButton>("Cmdin")->isEnabled());

@@ -3,8 +3,10 @@
 #include "balances/InSodudaunam.h"
 #include "balances/SoduQuytac.h"
 #include "common/ui/CellCommitDelegate.h"
+#include "common/ui/ListChoice.h"
 #include "common/ui/Maytinh.h"
 #include "common/ui/MousePointer.h"
+#include "common/ui/RuleRefusal.h"
 #include "common/ui/WorkArea.h"
 #include "session/AppState.h"
 #include "session/MainFrame.h"
@@ -149,7 +151,8 @@ void FrmSodudaunam::buildFilter()
         connect(chk, &QCheckBox::clicked, this, [this] { Locsodu(); });
         QCheckBox *c = chk;
         QLineEdit *t = text;
-        connect(combo, &QComboBox::activated, this, [this, combo, c, t](int i) {
+        // Only an entry taken from the list counts (not a wheel notch over the closed box).
+        onListChoice(combo, this, [this, combo, c, t](int i) {
             t->setText(combo->itemText(i));
             if (c->isChecked())
                 Locsodu();
@@ -572,10 +575,17 @@ HopTheoLoai FrmSodudaunam::hopTheoLoai() const
 void FrmSodudaunam::cmdUpdateClick()
 {
     m_grid->setEnabled(true);
+    // The cell being typed goes through its rules first; one they refused
+    // (also when a click on the button closed it) stops the save.
+    const RefusalWatch refusal;
     m_delegate->closeOpenEditor(true);
     const QString mode = chedo();
     if (mode != kNap && mode != kSua)
         return;
+    if (baoTuchoi() || refusal.refused()) {
+        m_grid->setFocus();
+        return;
+    }
     if (m_luoi) {
         for (int row : m_model->dongThaydoi()) {
             DongSodu r = m_model->dong(row);

@@ -75,6 +75,7 @@ private:
     int dongCoId(qint64 id) const;
     void diDenDong(int row, int column = -1);
     void baoSau(const QString &text);
+    bool baoTuchoi();
     bool luuThaydoi();
     int loaiDangChon() const;
     HopTheoLoai hopTheoLoai() const;
@@ -128,4 +129,6 @@ private:
     bool m_timthayO = false;                // the last committed cell found its entry
     bool m_enterO = false;                  // Enter is committing the open cell
     bool m_dangDong = false;
+    QString m_tuchoi;                       // a refused cell's message not shown yet
+    int m_tuchoiDong = -1, m_tuchoiCot = -1;
 };

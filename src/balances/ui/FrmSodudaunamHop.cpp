@@ -6,6 +6,7 @@
 #include "common/Dsthamkhao.h"
 #include "common/ui/CellCommitDelegate.h"
 #include "common/ui/KeyWrite.h"
+#include "common/ui/RuleRefusal.h"
 #include "common/Thaychutat.h"
 #include "common/ui/ThaychutatDieukhien.h"
 #include "ledger/Timmuclucns.h"
@@ -19,6 +20,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTableView>
+#include <QTimer>
+
+#include <utility>
 
 namespace {
 const QColor kGrey(128, 128, 128);
@@ -48,8 +52,28 @@ void FrmSodudaunam::nhapO(int row, int column, const QString &text)
     m_model->datDong(row, r);
     m_dieukhienhientai = m_grid;
     hienHopNganSach();
-    if (!message.isEmpty())
-        baoSau(message);
+    if (message.isEmpty())
+        return;
+    // A refused cell: a command finishing it (the save) stops and shows the
+    // message at once; otherwise it is shown once the grid is done.
+    noteRefusal();
+    m_tuchoi = message;
+    m_tuchoiDong = row;
+    m_tuchoiCot = column;
+    QTimer::singleShot(0, this, [this] { baoTuchoi(); });
+}
+
+bool FrmSodudaunam::baoTuchoi()
+{
+    if (m_tuchoi.isEmpty())
+        return false;
+    const QString message = std::exchange(m_tuchoi, QString());
+    Hienthongbao(message, QStringLiteral("ok"));
+    // The caret back on the refused cell, wherever a click had put it.
+    if (m_tuchoiDong >= 0 && m_tuchoiDong < m_model->rowCount())
+        diDenDong(m_tuchoiDong, m_tuchoiCot);
+    m_grid->setFocus();
+    return true;
 }
 
 void FrmSodudaunam::dongHientaiDoi(const QModelIndex &current, const QModelIndex &previous)

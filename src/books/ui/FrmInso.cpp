@@ -192,6 +192,8 @@ FrmInso::FrmInso(QWidget *parent) : QWidget(parent)
     m_lbltaikhoan = named(new QLabel(QStringLiteral("Chọn số hiệu tài khoản")), "lbltaikhoan");
     m_taikhoan = named(new QComboBox, "DBCombotaikhoan");
     m_taikhoan->setEditable(true);
+    // A typed account never joins the list of the accounts in use.
+    m_taikhoan->setInsertPolicy(QComboBox::NoInsert);
     auto *g3 = new QGridLayout;
     g3->addWidget(m_lbltaikhoan, 2, 0);
     g3->addWidget(m_taikhoan, 2, 1);
@@ -269,8 +271,12 @@ FrmInso::FrmInso(QWidget *parent) : QWidget(parent)
         Napdsdoituongphongban();
         Datnutin();
     });
-    connect(m_taikhoan, &QComboBox::currentTextChanged, this, &FrmInso::Datnutin);
-    connect(m_taikhoan, &QComboBox::activated, this, &FrmInso::chonTaikhoan);
+    connect(m_taikhoan, &QComboBox::currentTextChanged, this, [this](const QString &t) {
+        m_taikhoango = t;
+        Datnutin();
+    });
+    // Only a choice from the list applies an account; a typed one is checked when the box is left.
+    onListChoice(m_taikhoan, this, [this](int) { chonTaikhoan(); });
     m_taikhoan->installEventFilter(this);
     connect(m_dsdoituong, &QComboBox::activated, this, [this](int i) {
         m_doituong->setText(m_dsdoituong->itemText(i));

@@ -12,6 +12,7 @@
 #include "session/AppState.h"
 #include "session/Thongbao.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -125,6 +126,7 @@ bool FrmInso::roiTaikhoan()
         Hienthongbao(QStringLiteral("Phải chọn đúng tài khoản đã sử dụng !"));
         m_dangbao = false;
         QTimer::singleShot(0, m_taikhoan, [this] { m_taikhoan->setFocus(); });
+        m_in->setEnabled(false);
         return false;
     }
     chonTaikhoan();
@@ -194,8 +196,18 @@ bool FrmInso::eventFilter(QObject *watched, QEvent *event)
     }
     if (box == m_letren && event->type() == QEvent::FocusOut)
         roiLetren();
+    // Enter in the account box puts the typed text back and keeps the caret there.
+    if (watched == m_taikhoan && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            m_taikhoan->setEditText(m_taikhoango);
+            return true;
+        }
+    }
+    // Its own list opened, or another window, is no leaving.
     if (watched == m_taikhoan && event->type() == QEvent::FocusOut && !m_dangbao && m_taikhoan->isVisibleTo(this)
-        && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
+        && !m_taikhoan->view()->isVisible() && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason
+        && static_cast<QFocusEvent *>(event)->reason() != Qt::ActiveWindowFocusReason)
         roiTaikhoan();
     if (box && event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F4) {
         box->clear();
