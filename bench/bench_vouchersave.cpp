@@ -204,7 +204,7 @@ int main(int argc, char **argv)
         std::printf("%7d vouchers: save %8.3f ms, plain insert %8.3f ms, commits per save %.2f\n", stored, f.save,
                     f.plain, f.commits);
         const QByteArray what = QByteArray::number(stored) + " vouchers, save / plain insert";
-        met = reportRatio(what.constData(), f.save / f.plain, 2) && met;
+        met = reportRatio(what.constData(), f.save / f.plain, 1.5) && met;
     }
     AppState &s = app();
     for (Database *db : {&s.DulieuTCCD, &s.DulieuHTTK, &s.DulieuHTTKlocal, &s.DulieuVTTS, &s.DulieuHT})

@@ -8,15 +8,21 @@ namespace {
 
 // Every row of a query into the hash, but the marks of the search and the
 // data check (idcu), which are not an edit.
-bool addRows(Database &db, RowDigest &hash, char tag, const QString &sql, qint64 id, int *rows, QString *error)
+bool addRows(Database &db, RowDigest &hash, char tag, const QString &sql, qint64 id, int *rows, QString *error,
+             const DigestStatements &kept)
 {
-    return hash.addRows(db, tag, sql, {id}, rows, {QStringLiteral("idcu")}) || dbFailed(db, error);
+    const QStringList skipped{QStringLiteral("idcu")};
+    if (!kept)
+        return hash.addRows(db, tag, sql, {id}, rows, skipped) || dbFailed(db, error);
+    *rows = 0;
+    sqlite3_stmt *st = kept(sql);
+    return (st && hash.addRows(db, st, tag, {id}, rows, skipped)) || dbFailed(db, error);
 }
 
 } // namespace
 
 bool storedVoucherDigest(Database &db, const QString &schema, bool paymentOrder, qint64 id, QByteArray *digest,
-                         QString *error)
+                         QString *error, const DigestStatements &kept)
 {
     digest->clear();
     const QString s = dbfile::quoteIdent(schema) + QLatin1Char('.');
@@ -25,17 +31,17 @@ bool storedVoucherDigest(Database &db, const QString &schema, bool paymentOrder,
     RowDigest hash;
     int rows = 0;
     if (!addRows(db, hash, 'H', QStringLiteral("SELECT * FROM ") + header + QStringLiteral(" WHERE id = ?"), id, &rows,
-                 error))
+                 error, kept))
         return false;
     if (rows == 0)
         return true;
     if (!addRows(db, hash, 'L', QStringLiteral("SELECT * FROM ") + lines + QStringLiteral(" WHERE idct = ? ORDER BY rowid"),
-                 id, &rows, error))
+                 id, &rows, error, kept))
         return false;
     if (!paymentOrder
         && !addRows(db, hash, 'S',
                     QStringLiteral("SELECT * FROM ") + s + QStringLiteral("tonghopchitietct WHERE idct = ? ORDER BY rowid"),
-                    id, &rows, error))
+                    id, &rows, error, kept))
         return false;
     *digest = hash.result();
     return true;
@@ -54,10 +60,10 @@ QString voucherChangedMessage()
 }
 
 bool voucherUnchanged(Database &db, const QString &schema, bool paymentOrder, qint64 id, const QByteArray &base,
-                      QString *reason)
+                      QString *reason, const DigestStatements &kept)
 {
     QByteArray now;
-    if (!storedVoucherDigest(db, schema, paymentOrder, id, &now, reason))
+    if (!storedVoucherDigest(db, schema, paymentOrder, id, &now, reason, kept))
         return false;
     if (now.isEmpty()) {
         *reason = voucherGoneMessage();

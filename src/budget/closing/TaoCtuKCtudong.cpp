@@ -151,6 +151,7 @@ public:
                                + ownLineColumns().toUtf8() + ") VALUES (?,?,?,?,?,?,?,?,9999,?,?,?,?,?)";
         if (sqlite3_prepare_v2(m_c.db().handle(), sql.constData(), -1, &m_line, nullptr) != SQLITE_OK)
             return false;
+        m_defaultSource = app().Nguonmacdinh.trimmed();
         return true;
     }
     // A line on the default funding source, or on `source` when it is not null.
@@ -158,11 +159,16 @@ public:
               qint64 amount, const QString &source = QString())
     {
         const QByteArray s = shown(amount).toUtf8();
-        // The defaults of a typed line.
-        int at = 11;
-        for (const QVariant &v : source.isNull() ? ownLineValues() : ownLineValues(source)) {
-            const QByteArray d = v.toString().toUtf8();
-            sqlite3_bind_text(m_line, at++, d.constData(), int(d.size()), SQLITE_TRANSIENT);
+        // The defaults of a typed line, bound again only when the source changes.
+        const QString &lineSource = source.isNull() ? m_defaultSource : source;
+        if (!m_defaultsBound || lineSource != m_boundSource) {
+            int at = 11;
+            for (const QVariant &v : ownLineValues(lineSource)) {
+                const QByteArray d = v.toString().toUtf8();
+                sqlite3_bind_text(m_line, at++, d.constData(), int(d.size()), SQLITE_TRANSIENT);
+            }
+            m_boundSource = lineSource;
+            m_defaultsBound = true;
         }
         sqlite3_bind_int64(m_line, 1, m_nextLine++);
         sqlite3_bind_int64(m_line, 2, m_id);
@@ -185,6 +191,8 @@ private:
     qint64 m_id = 0, m_lines = 0;
     qint64 &m_nextLine;
     sqlite3_stmt *m_line = nullptr;
+    QString m_defaultSource, m_boundSource;
+    bool m_defaultsBound = false;
 };
 } // namespace
 

@@ -55,6 +55,15 @@ bool RowDigest::addRows(Database &db, char tag, const QString &sql, const QVaria
         sqlite3_finalize(st);
         return false;
     }
+    const bool ok = addRows(db, st, tag, params, rows, skipped);
+    sqlite3_finalize(st);
+    return ok;
+}
+
+bool RowDigest::addRows(Database &db, sqlite3_stmt *st, char tag, const QVariantList &params, int *rows,
+                        const QStringList &skipped)
+{
+    *rows = 0;
     for (int i = 0; i < params.size(); ++i)
         bindQtValue(st, i + 1, params.at(i));
     std::string out(1, tag);
@@ -111,6 +120,7 @@ bool RowDigest::addRows(Database &db, char tag, const QString &sql, const QVaria
     m_hash.addData(out);
     if (rc != SQLITE_DONE)
         db.noteEngineFailure(rc);
-    sqlite3_finalize(st);
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
     return rc == SQLITE_DONE;
 }

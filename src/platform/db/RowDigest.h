@@ -6,6 +6,7 @@
 #include <QVariantList>
 
 class Database;
+struct sqlite3_stmt;
 
 // A digest of the rows of queries, to tell whether stored rows changed
 // since it was taken: compared only with another digest this program
@@ -20,6 +21,10 @@ public:
     // (case ignored) are left out. The number of rows read goes to *rows.
     // False when the query cannot be read.
     bool addRows(Database &db, char tag, const QString &sql, const QVariantList &params, int *rows,
+                 const QStringList &skipped = {});
+    // The same through a statement of the query that the caller keeps
+    // prepared on db: bound here, stepped, then reset and its values cleared.
+    bool addRows(Database &db, sqlite3_stmt *statement, char tag, const QVariantList &params, int *rows,
                  const QStringList &skipped = {});
     QByteArray result() const;
 

@@ -37,6 +37,15 @@ sqlite3_stmt *KeptStatements::prepared(Database &db, const QString &sql, int *rc
     return s;
 }
 
+sqlite3_stmt *KeptStatements::statement(Database &db, const QString &sql)
+{
+    int rc = SQLITE_OK;
+    sqlite3_stmt *s = prepared(db, sql, &rc);
+    if (!s)
+        db.noteEngineFailure(rc);
+    return s;
+}
+
 bool KeptStatements::run(Database &db, const QString &sql, const QVariantList &values,
                          const std::function<void(sqlite3_stmt *)> &row)
 {

@@ -24,6 +24,9 @@ public:
     // becomes the connection's last error.
     bool run(Database &db, const QString &sql, const QVariantList &values = {},
              const std::function<void(sqlite3_stmt *)> &row = {});
+    // The statement of a text, prepared once; nullptr when it cannot be
+    // prepared, the engine's reason then the connection's last error.
+    sqlite3_stmt *statement(Database &db, const QString &sql);
     // Forgets the kept texts when a schema changed since the last call;
     // meant to run under the write lock.
     bool checkSchemas(Database &db);

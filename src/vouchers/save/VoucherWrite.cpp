@@ -86,9 +86,9 @@ bool stampSql(KeptStatements &kept, Database &db, const QString &schema)
                     {QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))});
 }
 
-// The save's connection: the finance file with the work file attached, its
-// journal in memory and no sync, as the work tables are rebuilt by every
-// command: only the shared files the voucher writes are synced, and a
+// The save's connection: the finance file with the work file attached, the
+// work file's journal on disk but not synced, as the work tables are rebuilt
+// by every command: only the shared files the voucher writes are synced, and a
 // voucher that writes the finance file alone commits it alone. Kept from
 // one save to the next while the session's finance and work connections
 // are the ones it was opened beside; never destroyed, as Qt SQL ends first.
@@ -119,9 +119,11 @@ public:
         kept.work.clear();
         m_kept.clear();   // before the connection they belong to closes
         // The work file keeps its journal on disk, so a kill during the
-        // commit leaves it whole; it is not synced (the start checks it whole).
+        // commit leaves it whole; it is not synced (the start checks it whole),
+        // and it is emptied rather than deleted at each commit.
         if (!m_db.open(s.DulieuTCCD.path()) || !m_db.attach(s.DulieuHT.path(), kWork)
-            || !m_db.exec(QStringLiteral("PRAGMA ht.synchronous = OFF")) || !registerNumberText(m_db)) {
+            || !m_db.exec(QStringLiteral("PRAGMA ht.synchronous = OFF"))
+            || !m_db.exec(QStringLiteral("PRAGMA ht.journal_mode = TRUNCATE")) || !registerNumberText(m_db)) {
             m_db.close();
             return false;
         }
@@ -319,9 +321,11 @@ bool writeVoucher(const VoucherWrite &w, qint64 *id, QString *error, QString *re
             return c.begin(assets, assets || !w.newPairs.isEmpty());
         }))
         return step.finish(false);
+    // The reads of the voucher's digest, kept prepared with the save's statements.
+    const DigestStatements digestReads = [&](const QString &sql) { return kept.statement(db, sql); };
     if (w.editing
         && !step(QStringLiteral("đối chiếu"),
-                 [&] { return voucherUnchanged(db, QStringLiteral("main"), order, h.id, w.editBase, &reason)
+                 [&] { return voucherUnchanged(db, QStringLiteral("main"), order, h.id, w.editBase, &reason, digestReads)
                            || step.fail(reason); }))
         return step.finish(false);
     // Another machine may have stored the code since the save's own check.
@@ -455,7 +459,7 @@ bool writeVoucher(const VoucherWrite &w, qint64 *id, QString *error, QString *re
     ok = ok && step(QStringLiteral("khoá"), [&] { return stampSql(kept, db, QStringLiteral("main")); });
     ok = ok && step(QStringLiteral("ghi"), [&] {
         QByteArray written;
-        if (!storedVoucherDigest(db, QStringLiteral("main"), order, voucher, &written, &reason))
+        if (!storedVoucherDigest(db, QStringLiteral("main"), order, voucher, &written, &reason, digestReads))
             return step.fail(reason);
         if (c.commit())
             return true;
@@ -463,7 +467,7 @@ bool writeVoucher(const VoucherWrite &w, qint64 *id, QString *error, QString *re
         // folder): the save counts by what the file holds.
         const QString failure = db.lastError();
         QByteArray stored;
-        if (!written.isEmpty() && storedVoucherDigest(db, QStringLiteral("main"), order, voucher, &stored)
+        if (!written.isEmpty() && storedVoucherDigest(db, QStringLiteral("main"), order, voucher, &stored, nullptr, digestReads)
             && stored == written)
             return true;
         return step.fail(failure);
@@ -513,7 +517,8 @@ bool writeSummaryRows(qint64 id, const QByteArray &editBase, QString *error)
     QString reason;
     const bool ok = step(QStringLiteral("mở tệp"), [&] { return c.open() && c.begin(false, false); })
                  && step(QStringLiteral("đối chiếu"),
-                         [&] { return voucherUnchanged(db, QStringLiteral("main"), false, id, editBase, &reason)
+                         [&] { return voucherUnchanged(db, QStringLiteral("main"), false, id, editBase, &reason,
+                                                       [&](const QString &sql) { return c.kept().statement(db, sql); })
                                    || step.fail(reason); })
                  && step(QStringLiteral("tonghopchitietct"),
                          [&] { return storeSavedSummary(c.kept(), db, id, false, &reason) || step.fail(reason); })
