@@ -119,6 +119,14 @@ void TestNapNewRow::boxesTypedBeforeTheAccount()
     QCOMPARE(cell(row, LineColumn::MucCD), QStringLiteral("31"));
     QCOMPARE(cell(row, LineColumn::TieumucCD), QStringLiteral("00"));
     QCOMPARE(cell(row, LineColumn::TaikhoanNHco), QStringLiteral("0011223"));
+    if (row > 0) {
+        // To the line above and back: the boxes keep what was typed for the new row.
+        QVERIFY(clickCell(0, LineColumn::TKno));
+        QCOMPARE(text("TxtSHtaikhoannganhangco"), edit ? QStringLiteral("0011") : QString());
+        QVERIFY(clickCell(row, LineColumn::TKco));
+        QCOMPARE(text("TxtmucNSCD"), QStringLiteral("31"));
+        QCOMPARE(text("TxtSHtaikhoannganhangco"), QStringLiteral("0011223"));
+    }
 
     QVERIFY(typeCell(row, LineColumn::TKno, QStringLiteral("6612")));
     QCOMPARE(app().DulieuHT.scalar("SELECT MucNSCD || '/' || TieumucNSCD || '/' || ChitieuNSCD || '/' || "
