@@ -18,6 +18,7 @@ void VoucherLinesModel::setEntry(bool entry)
         return;
     beginResetModel();
     m_entry = entry;
+    m_typed = VoucherLine();
     endResetModel();
 }
 
@@ -27,11 +28,45 @@ void VoucherLinesModel::setLine(int row, const VoucherLine &line)
         m_lines[row] = line;
         emit dataChanged(index(row, 0), index(row, kLineColumns - 1));
     } else if (row == m_lines.size() && m_entry) {
+        VoucherLine made = line;
+        takeTyped(made);
+        m_typed = VoucherLine();
         beginInsertRows({}, row + 1, row + 1);
-        m_lines.append(line);
+        m_lines.append(made);
         endInsertRows();
         emit dataChanged(index(row, 0), index(row, kLineColumns - 1));
     }
+}
+
+void VoucherLinesModel::setTyped(const VoucherLine &typed)
+{
+    if (!m_entry)
+        return;
+    m_typed = typed;
+    const int row = newLineRow();
+    emit dataChanged(index(row, 0), index(row, kLineColumns - 1));
+}
+
+void VoucherLinesModel::takeTyped(VoucherLine &line) const
+{
+    const auto take = [](QString &into, const QString &typed) {
+        if (into.isEmpty())
+            into = typed;
+    };
+    for (LineColumn c : {LineColumn::MucCD, LineColumn::TieumucCD, LineColumn::NHno, LineColumn::TaikhoanNHno,
+                         LineColumn::NHco, LineColumn::TaikhoanNHco})
+        take(line.cell(c), m_typed.cell(c));
+    take(line.ChitieuNSCD, m_typed.ChitieuNSCD);
+    take(line.MucNSNN, m_typed.MucNSNN);
+    take(line.TieumucNSNN, m_typed.TieumucNSNN);
+    take(line.ChitieuNSNN, m_typed.ChitieuNSNN);
+    take(line.Loai, m_typed.Loai);
+    take(line.Khoan, m_typed.Khoan);
+    take(line.Chitieuloaikhoan, m_typed.Chitieuloaikhoan);
+    if (!line.idNSCD)
+        line.idNSCD = m_typed.idNSCD;
+    if (!line.idNSNN)
+        line.idNSNN = m_typed.idNSNN;
 }
 
 bool VoucherLinesModel::setData(const QModelIndex &index, const QVariant &value, int role)
@@ -68,7 +103,7 @@ QVariant VoucherLinesModel::data(const QModelIndex &index, int role) const
     const VoucherLine *l = line(index.row());
     if (!l)
         return m_entry && index.row() == m_lines.size() && (role == Qt::DisplayRole || role == Qt::EditRole)
-            ? QVariant(QString()) : QVariant();
+            ? QVariant(m_typed.cells[size_t(index.column())]) : QVariant();
     if (role == Qt::DisplayRole || role == Qt::EditRole)
         return l->cells[size_t(index.column())];
     if (role == Qt::TextAlignmentRole) {

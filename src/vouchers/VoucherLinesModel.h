@@ -17,8 +17,18 @@ public:
     const VoucherLine *line(int row) const;
     void setEntry(bool entry);
     bool entry() const { return m_entry; }
-    // Replaces the line of a row; the new-line row gets a line of its own.
+    // Replaces the line of a row; the new-line row gets a line of its own,
+    // which takes what was typed for it.
     void setLine(int row, const VoucherLine &line);
+    // The budget items, banks and reduction flags typed in the detail boxes
+    // while the new-line row holds no line yet: shown on that row, kept
+    // until a line is made there or the entry ends.
+    void setTyped(const VoucherLine &typed);
+    const VoucherLine &typed() const { return m_typed; }
+    // A line made on the new-line row takes what was typed for it where it
+    // has nothing of its own.
+    void takeTyped(VoucherLine &line) const;
+    int newLineRow() const { return m_entry ? int(m_lines.size()) : -1; }
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     // In entry: a cell written as it is (a pick's write-back); the window
     // then runs the cell rules on the line.
@@ -31,5 +41,6 @@ public:
 
 private:
     QVector<VoucherLine> m_lines;
+    VoucherLine m_typed;
     bool m_entry = false;
 };

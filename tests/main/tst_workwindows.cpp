@@ -8,6 +8,7 @@
 #include "app/Rights.h"
 #include "app/SettingsFiles.h"
 #include "app/Startup.h"
+#include "common/FormState.h"
 #include "common/ui/FrmThamkhao.h"
 #include "common/ui/Maytinh.h"
 #include "main/ui/FrmMain.h"
@@ -43,8 +44,12 @@ private slots:
     void accessKeysOfTheWindowComeFirst();
     void keyboardAfterEachStep_data();
     void keyboardAfterEachStep();
+    void calculatorTakesTheKeyboard();
 
 private:
+    // One voucher with one line (111 / 5111), so the line grid has a cell to stand on.
+    static bool seedVoucher();
+    static bool dropVoucher();
     TestFolder *m_folder = nullptr;
     MessageRecorder *m_messages = nullptr;
     std::unique_ptr<EndRecorder> m_ends;
@@ -90,6 +95,10 @@ void TestWorkWindows::cleanup()
 {
     if (FrmMain *main = FrmMain::current())
         main->workArea()->closeAllSubWindows();
+    if (Bangtinh())
+        Bangtinh()->hide();
+    forms().Dangmobangtinh = false;
+    QVERIFY(dropVoucher());
     app().Dangmohopthoai = false;
     app().Dangmosodudaunam = false;
     app().Dangmonap = false;
@@ -239,14 +248,7 @@ void TestWorkWindows::keyboardAfterEachStep()
     QFETCH(QString, steps);
     QFETCH(QString, focus);
     QFETCH(int, column);
-    // One voucher with one line, so the line grid has a cell to stand on.
-    const QString year = app().Niendo;
-    QVERIFY(DataSetFixture::run(app().DulieuTCCD,
-                                "INSERT INTO chungtu (id, loaict, soct, sohieuct, ngayct, ngayctchuan, noidunggiaodich) "
-                                "VALUES (900, 'Phiếu thu', 1, 'PT 1', ?, ?, 'Thu')",
-                                {QStringLiteral("02/01/") + year, year + QStringLiteral("0102")}));
-    QVERIFY(DataSetFixture::run(app().DulieuTCCD, "INSERT INTO chitietct (idct, chitietctid, Matkno, Matkco) "
-                                                  "VALUES (900, 1, '111', '5111')"));
+    QVERIFY(seedVoucher());
     FrmMain *main = FrmMain::current();
     main->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(main));
@@ -262,13 +264,68 @@ void TestWorkWindows::keyboardAfterEachStep()
     if (Bangtinh() && Bangtinh()->isVisible())
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     FrmMain::current()->workArea()->closeAllSubWindows();
-    QVERIFY(DataSetFixture::run(app().DulieuTCCD, "DELETE FROM chitietct WHERE idct = 900"));
-    QVERIFY(DataSetFixture::run(app().DulieuTCCD, "DELETE FROM chungtu WHERE id = 900"));
+    QVERIFY(dropVoucher());
     QVERIFY2(sent, qPrintable(error));
     QCOMPARE(m_messages->texts, QStringList());
     QCOMPARE(seen, focus);
     if (column >= 0)
         QCOMPARE(current, column);
+}
+
+bool TestWorkWindows::seedVoucher()
+{
+    const QString year = app().Niendo;
+    return DataSetFixture::run(app().DulieuTCCD,
+                               "INSERT INTO chungtu (id, loaict, soct, sohieuct, ngayct, ngayctchuan, noidunggiaodich) "
+                               "VALUES (900, 'Phiếu thu', 1, 'PT 1', ?, ?, 'Thu')",
+                               {QStringLiteral("02/01/") + year, year + QStringLiteral("0102")})
+           && DataSetFixture::run(app().DulieuTCCD, "INSERT INTO chitietct (idct, chitietctid, Matkno, Matkco) "
+                                                    "VALUES (900, 1, '111', '5111')");
+}
+
+bool TestWorkWindows::dropVoucher()
+{
+    return DataSetFixture::run(app().DulieuTCCD, "DELETE FROM chitietct WHERE idct = 900")
+           && DataSetFixture::run(app().DulieuTCCD, "DELETE FROM chungtu WHERE id = 900");
+}
+
+// Alt+M gives the calculator the keyboard, also when it is already showing
+// behind the main window; F8 in a work window hands it the figure and leaves
+// the keyboard in the work window.
+void TestWorkWindows::calculatorTakesTheKeyboard()
+{
+    QVERIFY(seedVoucher());
+    FrmMain *main = FrmMain::current();
+    main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(main));
+    QLineEdit outside(main->statusBar());   // the main window's own box has the keyboard
+    outside.show();
+    QVERIFY(userkeys::clickInto(&outside));
+
+    QVERIFY(userkeys::press(Qt::Key_M, Qt::AltModifier));
+    QTRY_COMPARE(focussteps::focusName(), QStringLiteral("Txttinhtoan"));
+    QVERIFY(userkeys::alt('x'));   // "&Xoá": what an earlier use left
+    QVERIFY(userkeys::typeText(QStringLiteral("12")));
+    auto *expression = Bangtinh()->findChild<QLineEdit *>(QStringLiteral("Txttinhtoan"));
+    QCOMPARE(expression->text(), QStringLiteral("12"));
+
+    QVERIFY(userkeys::clickInto(&outside));
+    QVERIFY(Bangtinh()->isVisible());
+    QVERIFY(userkeys::press(Qt::Key_M, Qt::AltModifier));
+    QTRY_COMPARE(focussteps::focusName(), QStringLiteral("Txttinhtoan"));
+    QVERIFY(userkeys::typeText(QStringLiteral("3")));
+    QCOMPARE(expression->text(), QStringLiteral("12 + 3"));
+
+    QVERIFY(userkeys::clickInto(&outside));
+    QVERIFY(userkeys::press(Qt::Key_N, Qt::AltModifier));
+    QTRY_COMPARE(focussteps::focusName(), QStringLiteral("DBGridchitietct"));
+    QVERIFY(userkeys::press(Qt::Key_F8));
+    QCOMPARE(expression->text(), QStringLiteral("12 + 3 + 111"));
+    QTest::qWait(100);
+    QCOMPARE(QApplication::activeWindow(), main);
+    QCOMPARE(focussteps::focusName(), QStringLiteral("DBGridchitietct"));
+
+    QCOMPARE(m_messages->texts, QStringList());
 }
 
 QTEST_MAIN(TestWorkWindows)

@@ -88,6 +88,9 @@ void FrmThamkhao::Momaytinh(const QString &value)
         chuanbiMaytinh();
     forms().Dangmobangtinh = true;
     show();
+    // It takes the keyboard, also when it was showing behind another window.
+    raise();
+    activateWindow();
     const QString box = m_tinhtoan->text();
     const QString last = box.trimmed().right(1);
     if (box.isEmpty())

@@ -80,6 +80,11 @@ void Copymomaytinh(QWidget *control)
         return;
     }
     const QString text = cb->text();
-    if (sodau(text) != 0 && forms().Dangmobangtinh)
+    if (sodau(text) != 0 && forms().Dangmobangtinh) {
+        // The window copied from keeps the keyboard.
+        QWidget *back = control->window();
         Momaytinh(text);
+        if (back && back != instance() && back->isVisible())
+            back->activateWindow();
+    }
 }

@@ -140,11 +140,12 @@ FrmNap::FrmNap(QWidget *parent) : QWidget(parent)
         m_header->setChosenType(type);
         Chonloaict();
     });
-    connect(m_grid, &NapLineGrid::currentLineChanged, this,
-            [this](int row) { m_detail->showLine(m_lines->line(row), row); });
-    connect(m_lines, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &from) {
+    // The strip shows the current line, or on the new-line row what was typed for it.
+    const auto showDetail = [this](int row) { m_detail->showLine(m_lines->line(row), row, &m_lines->typed()); };
+    connect(m_grid, &NapLineGrid::currentLineChanged, this, showDetail);
+    connect(m_lines, &QAbstractItemModel::dataChanged, this, [this, showDetail](const QModelIndex &from) {
         if (from.row() == m_grid->currentIndex().row())
-            m_detail->showLine(m_lines->line(from.row()), from.row());
+            showDetail(from.row());
     });
     connect(m_lineEntry, &NapLineEntry::totalChanged, this, [this](qint64 tsovnd, const QString &text) {
         if (auto *box = findChild<QLineEdit *>(QStringLiteral("TxtSoTsovnd")))

@@ -283,27 +283,37 @@ void NapBoxRules::storeDetail()
 {
     auto *grid = m_w->findChild<NapLineGrid *>(QStringLiteral("DBGridchitietct"));
     VoucherLinesModel *model = grid ? grid->lines() : nullptr;
-    const int row = grid ? grid->currentIndex().row() : -1;
-    const VoucherLine *current = model ? model->line(row) : nullptr;
-    if (!current || !model->entry())
-        return;   // no line yet: the boxes wait for one
-    VoucherLine line = *current;
+    if (!model || !model->entry())
+        return;
+    const int row = grid->currentIndex().row();
+    const VoucherLine *current = model->line(row);
     auto text = [this](const char *name) { return box(name)->text(); };
-    line.cell(LineColumn::NHno) = text("TxtTennganhangno");
-    line.cell(LineColumn::TaikhoanNHno) = text("TxtSHtaikhoannganhangno");
-    line.cell(LineColumn::NHco) = text("TxtTennganhangco");
-    line.cell(LineColumn::TaikhoanNHco) = text("TxtSHtaikhoannganhangco");
-    line.cell(LineColumn::MucCD) = text("TxtmucNSCD");
-    line.cell(LineColumn::TieumucCD) = text("TxttieumucNSCD");
-    line.ChitieuNSCD = text("TxtchitieuNSCD");
-    line.MucNSNN = text("TxtmucNSNN");
-    line.TieumucNSNN = text("TxttieumucNSNN");
-    line.ChitieuNSNN = text("TxtchitieuNSNN");
-    line.Loai = text("Txtloai");
-    line.Khoan = text("Txtkhoan");
-    line.Chitieuloaikhoan = text("Txtchitieuloaikhoan");
-    line.idNSCD = text("txtidNSCD").toInt();
-    line.idNSNN = text("TxtidNSNN").toInt();
+    auto fromBoxes = [&](VoucherLine &line) {
+        line.cell(LineColumn::NHno) = text("TxtTennganhangno");
+        line.cell(LineColumn::TaikhoanNHno) = text("TxtSHtaikhoannganhangno");
+        line.cell(LineColumn::NHco) = text("TxtTennganhangco");
+        line.cell(LineColumn::TaikhoanNHco) = text("TxtSHtaikhoannganhangco");
+        line.cell(LineColumn::MucCD) = text("TxtmucNSCD");
+        line.cell(LineColumn::TieumucCD) = text("TxttieumucNSCD");
+        line.ChitieuNSCD = text("TxtchitieuNSCD");
+        line.MucNSNN = text("TxtmucNSNN");
+        line.TieumucNSNN = text("TxttieumucNSNN");
+        line.ChitieuNSNN = text("TxtchitieuNSNN");
+        line.Loai = text("Txtloai");
+        line.Khoan = text("Txtkhoan");
+        line.Chitieuloaikhoan = text("Txtchitieuloaikhoan");
+        line.idNSCD = text("txtidNSCD").toInt();
+        line.idNSNN = text("TxtidNSNN").toInt();
+    };
+    if (!current) {
+        // No line yet: the boxes wait for the one made on the new-line row.
+        VoucherLine typed;
+        fromBoxes(typed);
+        model->setTyped(typed);
+        return;
+    }
+    VoucherLine line = *current;
+    fromBoxes(line);
     if (line.cells == current->cells && line.ChitieuNSCD == current->ChitieuNSCD && line.MucNSNN == current->MucNSNN
         && line.TieumucNSNN == current->TieumucNSNN && line.ChitieuNSNN == current->ChitieuNSNN
         && line.Loai == current->Loai && line.Khoan == current->Khoan

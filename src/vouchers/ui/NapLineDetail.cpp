@@ -75,13 +75,13 @@ QLineEdit *NapLineDetail::box(const char *name) const
     return findChild<QLineEdit *>(QLatin1String(name));
 }
 
-void NapLineDetail::showLine(const VoucherLine *line, int row)
+void NapLineDetail::showLine(const VoucherLine *line, int row, const VoucherLine *typed)
 {
     if (m_held)
         return;
     m_lineLabel->setText(lineLabel(line ? row : -1));
     const VoucherLine empty;
-    const VoucherLine &l = line ? *line : empty;
+    const VoucherLine &l = line ? *line : typed ? *typed : empty;
     box("TxtmucNSCD")->setText(l.cell(LineColumn::MucCD));
     box("TxttieumucNSCD")->setText(l.cell(LineColumn::TieumucCD));
     box("TxtchitieuNSCD")->setText(l.ChitieuNSCD);

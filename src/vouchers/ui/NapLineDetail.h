@@ -14,8 +14,9 @@ class NapLineDetail : public QFrame {
     Q_OBJECT
 public:
     explicit NapLineDetail(QWidget *parent = nullptr);
-    // The line at a grid row; null for none (the new-line row).
-    void showLine(const VoucherLine *line, int row);
+    // The line at a grid row; null for none (the new-line row), which shows
+    // what was typed for it, if anything.
+    void showLine(const VoucherLine *line, int row, const VoucherLine *typed = nullptr);
     void setLocked(bool locked);
     // While held, showLine leaves the boxes as they are.
     void setHeld(bool held) { m_held = held; }

@@ -134,6 +134,8 @@ VoucherLine NapLineEntry::currentLine(int *row, int *column) const
         *column = at.column();
     const VoucherLine *l = m_grid->lines()->line(at.row());
     VoucherLine line = l ? *l : VoucherLine();
+    if (!l && at.isValid() && at.row() == m_grid->lines()->newLineRow())
+        m_grid->lines()->takeTyped(line);
     if (QLineEdit *e = editor(); e && at.isValid())
         line.cell(at.column()) = e->text();
     return line;
@@ -164,12 +166,15 @@ bool NapLineEntry::runCellRules(int column, bool quantityPicked)
 bool NapLineEntry::writeLine(int row, const VoucherLine &given)
 {
     VoucherLine line = given;
+    VoucherLinesModel *model = m_grid->lines();
+    if (!model->line(row) && row == model->newLineRow())
+        model->takeTyped(line);
     QString error;
     if (!writeWorkLine(app().DulieuHT, line, &error)) {
         Hienthongbao(QStringLiteral("Không ghi được dòng chứng từ: ") + error);
         return false;
     }
-    m_grid->lines()->setLine(row, line);
+    model->setLine(row, line);
     return true;
 }
 
@@ -179,6 +184,9 @@ bool NapLineEntry::applyLine(int row, int column, VoucherLine line, bool quantit
     if (!model->entry() || column < 0 || column >= kLineColumns)
         return false;
     const bool isNew = !model->line(row);
+    // The line made on the new-line row takes the boxes typed before it, for its rules too.
+    if (isNew && row == model->newLineRow())
+        model->takeTyped(line);
     CellContext ctx = m_context ? m_context() : CellContext();
     ctx.quantityPicked = quantityPicked;
     // An issue from stock is held to the stock of its item, picked or typed;
