@@ -137,9 +137,10 @@ QString sharedFirstColumn(ImportRun &run, const QString &table)
         .arg(dbfile::quoteIdent(first), dbfile::quoteIdent(table));
 }
 
-// The same-row columns of a row under `alias` as one text; "" when the
-// table has none or a file lacks one of them.
-QString sameRowKey(ImportRun &run, const QString &table, const QString &alias)
+// The same-row condition between a target row t and a source row s; "" when
+// the table has none or a file lacks one of them. The first column compares
+// plainly, so that its index serves.
+QString sameRowCondition(ImportRun &run, const QString &table)
 {
     const QStringList columns = sameRowColumns(table);
     const QStringList src = run.columns(QStringLiteral("src"), table), main = run.columns(QStringLiteral("main"), table);
@@ -147,9 +148,11 @@ QString sameRowKey(ImportRun &run, const QString &table, const QString &alias)
     for (const QString &c : columns) {
         if (!hasColumn(src, c) || !hasColumn(main, c))
             return {};
-        parts << textOf(alias, c);
+        const QString q = dbfile::quoteIdent(c);
+        parts << (parts.isEmpty() ? QStringLiteral("t.%1 = s.%1 COLLATE VN").arg(q)
+                                  : QStringLiteral("%1 = %2 COLLATE VN").arg(textOf(QStringLiteral("t"), c), textOf(QStringLiteral("s"), c)));
     }
-    return parts.join(QStringLiteral(" || char(31) || "));
+    return parts.join(QStringLiteral(" AND "));
 }
 
 // Rows of a source table that an import can bring, under alias s: a
@@ -295,21 +298,14 @@ bool countHeld(ImportRun &run, const QString &table, HeldCount *count)
     // Rows not held whose voucher number and date (card number and increase
     // date) a row of the target holds: the same row, changed here since.
     const QString changed = changedRows(table);
-    const QString sourceSame = sameRowKey(run, table, QStringLiteral("s"));
+    const QString same = sameRowCondition(run, table);
     if (!run.exec(table, QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(changed))
-        || !run.exec(table, QStringLiteral("CREATE TEMP TABLE %1 (old INTEGER PRIMARY KEY, new INTEGER)").arg(changed)))
-        return false;
-    if (!sourceSame.isEmpty()
-        && (!run.exec(table, QStringLiteral("DROP TABLE IF EXISTS temp.samekeys"))
-            || !run.exec(table, QStringLiteral("CREATE TEMP TABLE samekeys (k TEXT COLLATE VN, id INTEGER)"))
-            || !run.exec(table, QStringLiteral("INSERT INTO temp.samekeys (k, id) SELECT %1, %2 FROM main.%3 AS t%4")
-                                    .arg(sameRowKey(run, table, QStringLiteral("t")), targetId, t, sameFirstColumn(run, table)))
-            || !run.exec(table, QStringLiteral("CREATE INDEX temp.samekeys_k ON samekeys (k)"))
-            || !run.exec(table, QStringLiteral("INSERT OR IGNORE INTO temp.%1 (old, new) SELECT %2, min(h.id) FROM src.%3 AS s "
-                                               "JOIN temp.samekeys AS h ON h.k = %4 WHERE %5 AND NOT EXISTS "
-                                               "(SELECT 1 FROM temp.%6 AS x WHERE x.old = %2) GROUP BY %2")
-                                    .arg(changed, sourceId, t, sourceSame, sharedFirstColumn(run, table), held))
-            || !run.exec(table, QStringLiteral("DROP TABLE temp.samekeys"))))
+        || !run.exec(table, QStringLiteral("CREATE TEMP TABLE %1 (old INTEGER PRIMARY KEY, new INTEGER)").arg(changed))
+        || (!same.isEmpty()
+            && !run.exec(table, QStringLiteral("INSERT INTO temp.%1 (old, new) SELECT %2, (SELECT min(%3) FROM main.%4 AS t "
+                                               "WHERE %5) AS n FROM src.%4 AS s WHERE n IS NOT NULL AND NOT EXISTS "
+                                               "(SELECT 1 FROM temp.%6 AS x WHERE x.old = %2)")
+                                    .arg(changed, sourceId, targetId, t, same, held))))
         return false;
     const QString rows = importable(run, table);
     count->rows = run.scalar(table, QStringLiteral("SELECT count(*) FROM src.%1 AS s%2").arg(t, rows), {}, &ok).toLongLong();
