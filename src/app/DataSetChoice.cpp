@@ -83,14 +83,15 @@ QString checkChosenDataFile(const QString &chosen)
         const DataFileState st = checkDataFile(c.path, QLatin1String(c.kind), QLatin1String(c.context));
         readOnly = readOnly || st == DataFileState::ReadOnly;
         if (st == DataFileState::Unusable) {
-            // A file that reads whole and whose check failed could not be written (a full disk).
+            // A file that reads whole and whose check failed could not be written (a full disk);
+            // so could not one whose journal cannot be rolled back elsewhere for want of room.
             const auto whole = [&c](const QString &readable) {
                 return dataFileReadable(readable, QLatin1String(c.kind)) && holdsUpgradeTables(readable, c.path);
             };
-            if (readsWholeAsTheEngine(c.path, whole))
-                unwritten = true;
-            else
+            if (readAsTheEngine(c.path, whole) == EngineReading::Damaged)
                 damaged = true;
+            else
+                unwritten = true;
         }
         if ((busy = st == DataFileState::Busy))
             break;

@@ -138,12 +138,21 @@ bool checkAndOpenDataSet()
 {
     AppState &s = app();
     // A second program on this program folder would share its work tables.
-    QString busy;
-    if (!takeWorkFileLock(s.Thumucdata, &busy)) {
+    // Their lock lives in the data folder: without that folder the work
+    // database's own check tells what to copy there.
+    bool workLocked = false;
+    const auto lockWorkTables = [&] {
+        QString busy;
+        if (workLocked || !QFileInfo(s.Thumucdata).isDir())
+            return true;
+        if (takeWorkFileLock(s.Thumucdata, &busy))
+            return workLocked = true;
         Hienthongbao(busy, QStringLiteral("ok"));
         requestProgramEnd(0);
         return false;
-    }
+    };
+    if (!lockWorkTables())
+        return false;
     bool localVerified = false;
     for (int fallbacks = 0;; ++fallbacks) {
         // Nothing of the data set is checked or repaired while a restore holds it.
@@ -177,6 +186,8 @@ bool checkAndOpenDataSet()
         if (state != QLatin1String("coHTtot")) {
             const QString tpl = templatePath(QStringLiteral("HT"));
             if (fileExists(tpl)) {
+                if (!lockWorkTables())
+                    return false;
                 if (!waitWhileBusy(s.FileHT, QStringLiteral("Sub Main, thay HT local"))) {
                     requestProgramEnd(0);
                     return false;
@@ -193,6 +204,8 @@ bool checkAndOpenDataSet()
             }
         }
 
+        if (!lockWorkTables())
+            return false;
         if (!checkOrRepairLocal(s.FileHTTKlocal, QStringLiteral("HTTK"), firstRun,
                                 QStringLiteral("SubMain, kiem tra HT tham khao local"),
                                 QStringLiteral("SubMain,hong HT tham khao local")))

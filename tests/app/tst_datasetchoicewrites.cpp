@@ -1,5 +1,7 @@
 #include "ChildProgram.h"
 #include "DataSetFixture.h"
+#include "FullDisk.h"
+#include "TestFolder.h"
 
 #include "app/DataSetChoice.h"
 #include "platform/db/Database.h"
@@ -26,6 +28,45 @@ class TestDataSetChoiceWrites : public QObject {
         return db.open(path) && db.scalar("PRAGMA integrity_check").toString() == QLatin1String("ok");
     }
 
+    // Makes the data set's files older ones, which each check upgrades, and
+    // keeps them in "truoc" beside their folder; opens another data set.
+    static bool olderDataSet(DataSetFixture &data, QStringList *chosen, QString *pristine)
+    {
+        AppState &s = app();
+        *chosen = {s.FileTCCD, s.FileHTTK, s.FileVTTS};
+        if (!data.openAnother("khac"))
+            return false;
+        {
+            // Older files: each check writes what later versions added.
+            Database tc, ht;
+            if (!tc.open(chosen->at(0)) || !tc.exec("ALTER TABLE khoa DROP COLUMN ngaycapnhatchuan")
+                || !tc.exec("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 1000) "
+                            "INSERT INTO chitietct (Matkno, Tendoituongco) SELECT NULL, hex(randomblob(100)) FROM n")
+                || !tc.exec("PRAGMA user_version = 0") || !ht.open(chosen->at(1))
+                || !ht.exec("ALTER TABLE phongban DROP COLUMN masonsnn"))
+                return false;
+        }
+        closeDataSet();
+        *pristine = QFileInfo(chosen->at(0)).absolutePath() + "/../truoc";
+        if (!QDir().mkpath(*pristine))
+            return false;
+        for (const QString &file : *chosen)
+            if (!QFile::copy(file, *pristine + "/" + QFileInfo(file).fileName()))
+                return false;
+        return true;
+    }
+
+    static bool putBack(const QStringList &chosen, const QString &pristine)
+    {
+        for (const QString &file : chosen) {
+            QFile::remove(file);
+            QFile::remove(file + "-journal");
+            if (!QFile::copy(pristine + "/" + QFileInfo(file).fileName(), file))
+                return false;
+        }
+        return true;
+    }
+
 private slots:
     void failedWriteIsNotToldAsDamage()
     {
@@ -34,35 +75,15 @@ private slots:
         DataSetFixture data;
         QVERIFY(data.isValid());
         AppState &s = app();
-        const QString chosenFolder = data.folder();
-        const QStringList chosen{s.FileTCCD, s.FileHTTK, s.FileVTTS};
-        QVERIFY(data.openAnother("khac"));
-        {
-            // Older files: each check writes what later versions added.
-            Database tc, ht;
-            QVERIFY(tc.open(chosen[0]));
-            QVERIFY(tc.exec("ALTER TABLE khoa DROP COLUMN ngaycapnhatchuan"));
-            QVERIFY(tc.exec("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 1000) "
-                            "INSERT INTO chitietct (Matkno, Tendoituongco) SELECT NULL, hex(randomblob(100)) FROM n"));
-            QVERIFY(tc.exec("PRAGMA user_version = 0"));
-            QVERIFY(ht.open(chosen[1]));
-            QVERIFY(ht.exec("ALTER TABLE phongban DROP COLUMN masonsnn"));
-        }
-        closeDataSet();
-        const QString pristine = chosenFolder + "/../truoc";
-        QVERIFY(QDir().mkpath(pristine));
-        for (const QString &file : chosen)
-            QVERIFY(QFile::copy(file, pristine + "/" + QFileInfo(file).fileName()));
+        QStringList chosen;
+        QString pristine;
+        QVERIFY(olderDataSet(data, &chosen, &pristine));
         QStringList paths;
         for (const QString &file : chosen)
             paths << file << file + "-journal";
         int failures = 0;
         for (int n = 1;; n += 9) {
-            for (const QString &file : chosen) {
-                QFile::remove(file);
-                QFile::remove(file + "-journal");
-                QVERIFY(QFile::copy(pristine + "/" + QFileInfo(file).fileName(), file));
-            }
+            QVERIFY(putBack(chosen, pristine));
             const ChildRun run = runUnderStrace({"--choose", s.Thumucchuongtrinh, data.folder(), chosen[0]},
                                                 "pwrite64,write", QString("%1+").arg(n), "error=ENOSPC", paths);
             QVERIFY(run.finished);
@@ -81,6 +102,82 @@ private slots:
         QVERIFY(failures > 0);
         qInfo() << failures << "fillings of the disk";
     }
+
+    // The upgrade's own page writes into the data files fail from each
+    // point on (the journals are written whole): told as a write failure,
+    // every file whole after its journal rolls back, and the choice run
+    // again, with the disk free, completes.
+    void pageWritesFailFromEachPoint()
+    {
+        if (!straceAvailable())
+            QSKIP("strace cannot run here");
+        DataSetFixture data;
+        QVERIFY(data.isValid());
+        AppState &s = app();
+        QStringList chosen;
+        QString pristine;
+        QVERIFY(olderDataSet(data, &chosen, &pristine));
+        const QStringList args{"--choose", s.Thumucchuongtrinh, data.folder(), chosen[0]};
+        int failures = 0;
+        for (int n = 1;; ++n) {
+            QVERIFY(putBack(chosen, pristine));
+            const ChildRun run = runUnderStrace(args, "pwrite64,write", QString("%1+").arg(n), "error=ENOSPC", chosen);
+            QVERIFY(run.finished);
+            QCOMPARE(run.exitCode, 0);
+            const QString told = QString::fromUtf8(run.output);
+            if (!run.injected) {
+                QVERIFY2(told.contains("ketqua: chon"), qPrintable(told));
+                break;
+            }
+            ++failures;
+            const QString at = QString("write %1: ").arg(n) + run.trace.split('\n').filter("INJECTED").value(0);
+            QVERIFY2(told.startsWith("Gặp lỗi khi đang ghi vào các file dữ liệu trong thư mục vừa chọn (đĩa đầy hoặc lỗi ghi "
+                                     "đĩa), chưa chuyển sang dùng được."),
+                     qPrintable(at + " | " + told));
+            QVERIFY2(told.contains("ketqua: khong chon"), qPrintable(at + " | " + told));
+            for (const QString &file : chosen)
+                QVERIFY2(readsWhole(file), qPrintable(at + " | " + file));
+            const ChildRun again = runUnderStrace(args, "pwrite64,write", "65535", "error=ENOSPC", chosen);
+            QVERIFY2(again.finished && QString::fromUtf8(again.output).contains("ketqua: chon"),
+                     qPrintable(at + " | " + QString::fromUtf8(again.output)));
+        }
+        QVERIFY(failures > 0);
+        qInfo() << failures << "points of failing page writes";
+    }
+
+    // The disk fills under the check: every write of a finance file fails, a
+    // copy of it made to roll its journal back elsewhere too. Told as a write
+    // failure, never as damage; every file whole after its journal rolls back
+    // at the next opening; the choice made again completes.
+    void fullDiskUnderTheCheck()
+    {
+        DataSetFixture data;
+        QVERIFY(data.isValid());
+        AppState &s = app();
+        QStringList chosen;
+        QString pristine;
+        QVERIFY(olderDataSet(data, &chosen, &pristine));
+        QVERIFY(openDataSetAsProgram(s.Thumucchuongtrinh, data.folder()));
+        const auto grant = [] {
+            app().Tennguoidung = QStringLiteral("Kế toán");
+            app().Quyennguoidung = QStringLiteral("QKs-Ts-Ns");
+        };
+        MessageRecorder messages;
+        {
+            FullDisk full(QFileInfo(chosen[0]).fileName());
+            full.arm();
+            QCOMPARE(Chondulieu(chosen[0], {}, grant), DataSetChoiceResult::Refused);
+        }
+        QCOMPARE(messages.texts.size(), 1);
+        QVERIFY2(messages.texts[0].startsWith("Gặp lỗi khi đang ghi vào các file dữ liệu trong thư mục vừa chọn"),
+                 qPrintable(messages.texts[0]));
+        QVERIFY(QFile::exists(chosen[0] + "-journal"));
+        for (const QString &file : chosen)
+            QVERIFY2(readsWhole(file), qPrintable(file));
+        QCOMPARE(Chondulieu(chosen[0], {}, grant), DataSetChoiceResult::Accepted);
+        QCOMPARE(s.FileTCCD, chosen[0]);
+        closeDataSet();
+    }
 };
 
 // Chooses a data set in another program; prints each message it shows.
@@ -94,7 +191,11 @@ int chooseMain(int argc, char **argv)
         std::cout << text.toStdString() << std::endl;
         return kind == QLatin1String("yesno") ? QStringLiteral("no") : QStringLiteral("ok");
     });
-    Chondulieu(args.value(4), {}, [] {});
+    const DataSetChoiceResult result = Chondulieu(args.value(4), {}, [] {
+        app().Tennguoidung = QStringLiteral("Kế toán");
+        app().Quyennguoidung = QStringLiteral("QKs-Ts-Ns");
+    });
+    std::cout << (result == DataSetChoiceResult::Accepted ? "ketqua: chon" : "ketqua: khong chon") << std::endl;
     closeDataSet();
     return 0;
 }

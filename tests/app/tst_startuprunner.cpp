@@ -50,6 +50,7 @@ private slots:
     void cleanup();
     void firstStartShowsMainWindow();
     void cancelledLoginEnds();
+    void missingDataFolderTellsWhatToCopy();
     void reportsSpellAmounts();
     void programEndsCleanly_data();
     void programEndsCleanly();
@@ -106,6 +107,21 @@ void TestStartupRunner::cancelledLoginEnds()
     // The missing report folder was reported and the start-up went on to the login.
     QCOMPARE(messages.texts.size(), 1);
     QVERIFY(messages.texts.first().startsWith(QStringLiteral("Không tìm thấy thư mục Report")));
+}
+
+// A program folder without its data folder: the start-up's own message
+// says what to copy where, and the program ends before any login.
+void TestStartupRunner::missingDataFolderTellsWhatToCopy()
+{
+    TestFolder folder;
+    QVERIFY(QDir(folder.data()).removeRecursively());
+    MessageRecorder messages;
+    QVERIFY(!runStartup());
+    QVERIFY(!FrmMain::current());
+    QCOMPARE(m_ends->codes, QList<int>{0});
+    QCOMPARE(messages.texts, QStringList{"Không tìm thấy file gốc " + folder.data() + "/HTgoc.MDB\n"
+                                         "Cần copy file này từ đĩa CD gốc vào thư mục " + folder.data()
+                                         + " và chạy lại chương trình!"});
 }
 
 void TestStartupRunner::programEndsCleanly_data()

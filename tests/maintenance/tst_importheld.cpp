@@ -91,16 +91,19 @@ private slots:
         QCOMPARE(messages.texts.filter("nhập trước đây"), QStringList());
     }
 
-    // A copy of ours that also holds rows we lack (changed or deleted here since, or made on the
-    // other machine): asked about those with their count and first numbers, even by a step that
-    // asks nothing otherwise; "yes" adds only them, never a held row again, and tells both.
+    // A copy of ours that also holds rows we lack (deleted here since, or made on the other
+    // machine): asked about those with their count and first numbers, even by a step that asks
+    // nothing otherwise; "yes" adds only them, never a held row again, and tells both. A voucher
+    // or card changed here since (same number and date, same number and increase date) is the
+    // same row: never offered, never added beside ours, named apart as left as it is.
     void ownCopyWithRowsWeLack_data()
     {
         QTest::addColumn<bool>("assets");
         QTest::addColumn<QStringList>("here");
         QTest::addColumn<QStringList>("onCopy");
         QTest::addColumn<QString>("answer");
-        QTest::addColumn<QString>("asked");
+        QTest::addColumn<QString>("asked");   // "" when nothing is asked
+        QTest::addColumn<QString>("told");
         QTest::addColumn<QStringList>("after");
         const QStringList ours{"PT01", "PC01", "PC02"};
         const QStringList twoNew{
@@ -108,28 +111,32 @@ private slots:
             "(4, 4, 'PC03', '09/01/2026', '20260109', '1.000', 4), (5, 5, 'PC04', '10/01/2026', '20260110', '2.000', 5)",
             "INSERT INTO chitietct (id, idct, chitietctid, Matkno, Matkco, Sotienvnd) VALUES "
             "(5, 4, 1, '6612', '1111', 1000000), (6, 5, 1, '6612', '1111', 2000000)"};
-        QTest::newRow("two vouchers made on the other machine, yes")
-            << false << QStringList{} << twoNew << "yes" << "Chưa có trong dữ liệu: 2 chứng từ (PC03 09/01/2026; PC04 10/01/2026)."
-            << (QStringList(ours) << "PC03" << "PC04");
-        QTest::newRow("two vouchers made on the other machine, no")
-            << false << QStringList{} << twoNew << "no" << "Chưa có trong dữ liệu: 2 chứng từ (PC03 09/01/2026; PC04 10/01/2026)."
-            << ours;
-        QTest::newRow("first voucher's amount corrected here, yes")
-            << false
-            << QStringList{"UPDATE chitietct SET Sotienvnd = 5500000, Strsotienvnd = '5.500' WHERE idct = 1",
-                           "UPDATE chungtu SET Strtsovnd = '5.500' WHERE id = 1"}
-            << QStringList{} << "yes" << "Chưa có trong dữ liệu: 1 chứng từ (PT01 02/01/2026)."
-            << (QStringList(ours) << "PT01");
-        QTest::newRow("first voucher deleted here, no")
-            << false
-            << QStringList{"DELETE FROM vattuHH WHERE idct = 1", "DELETE FROM chitietct WHERE idct = 1",
-                           "DELETE FROM chungtu WHERE id = 1"}
-            << QStringList{} << "no" << "Chưa có trong dữ liệu: 1 chứng từ (PT01 02/01/2026)." << QStringList{"PC01", "PC02"};
-        QTest::newRow("first card renamed here, yes")
-            << true << QStringList{"UPDATE TSCD SET tents = 'May in laser' WHERE id = 1"} << QStringList{} << "yes"
-            << "Dữ liệu tài sản cố định (3 tài sản): 2 tài sản đã có trong dữ liệu (cùng số hiệu, tên và ngày ghi tăng), "
-               "không nhập lại. Chưa có trong dữ liệu: 1 tài sản (1-0001 May in).\nCó nhập các dữ liệu chưa có này không?"
-            << QStringList{"May in laser", "Ban", "Ghe", "May in"};
+        const QStringList corrected{"UPDATE chitietct SET Sotienvnd = 5500000, Strsotienvnd = '5.500' WHERE idct = 1",
+                                    "UPDATE chungtu SET Strtsovnd = '5.500' WHERE id = 1"};
+        const QStringList deleted{"DELETE FROM vattuHH WHERE idct = 1", "DELETE FROM chitietct WHERE idct = 1",
+                                  "DELETE FROM chungtu WHERE id = 1"};
+        const QString correctedTold = "1 chứng từ đã có số, ngày nhưng khác số liệu, giữ nguyên như đang có, không nhập: "
+                                      "PT01 02/01/2026";
+        const QString renamedTold = "Dữ liệu tài sản cố định (3 tài sản): 2 tài sản đã có trong dữ liệu (cùng số hiệu, tên "
+                                    "và ngày ghi tăng), không nhập lại. 1 tài sản đã có số hiệu, ngày ghi tăng nhưng khác "
+                                    "số liệu, giữ nguyên như đang có, không nhập: 1-0001 May in.";
+        const QString deletedAsked = "Chưa có trong dữ liệu: 1 chứng từ (PT01 02/01/2026).";
+        for (const QString answer : {"yes", "no"}) {
+            QTest::addRow("two vouchers made on the other machine, %s", qPrintable(answer))
+                << false << QStringList{} << twoNew << answer
+                << "Chưa có trong dữ liệu: 2 chứng từ (PC03 09/01/2026; PC04 10/01/2026)."
+                << (answer == "yes" ? "đã nhập 2 chứng từ; không nhập lại 3 chứng từ" : "")
+                << (answer == "yes" ? QStringList(ours) << "PC03" << "PC04" : ours);
+            QTest::addRow("first voucher's amount corrected here, %s", qPrintable(answer))
+                << false << corrected << QStringList{} << answer << "" << correctedTold << ours;
+            QTest::addRow("first voucher deleted here, %s", qPrintable(answer))
+                << false << deleted << QStringList{} << answer << deletedAsked
+                << (answer == "yes" ? "đã nhập 1 chứng từ; không nhập lại 2 chứng từ" : "")
+                << (answer == "yes" ? QStringList{"PC01", "PC02", "PT01"} : QStringList{"PC01", "PC02"});
+            QTest::addRow("first card renamed here, %s", qPrintable(answer))
+                << true << QStringList{"UPDATE TSCD SET tents = 'May in laser' WHERE id = 1"} << QStringList{} << answer << ""
+                << renamedTold << QStringList{"May in laser", "Ban", "Ghe"};
+        }
     }
     void ownCopyWithRowsWeLack()
     {
@@ -138,6 +145,7 @@ private slots:
         QFETCH(QStringList, onCopy);
         QFETCH(QString, answer);
         QFETCH(QString, asked);
+        QFETCH(QString, told);
         QFETCH(QStringList, after);
         DataSetFixture data;
         MessageRecorder messages;
@@ -153,51 +161,138 @@ private slots:
         const StepOutcome o = assets ? NhapdulieuTSCD(folder + "/VTTS.MDB", app().FileVTTS, 0, done)
                                      : Nhapdulieuketoan(folder + "/TCCD2026.MDB", app().FileTCCD, 0, done);
         QCOMPARE(o.failure, QString());
-        QCOMPARE(messages.kinds.filter("yesno").size(), 1);
+        QCOMPARE(messages.kinds.filter("yesno").size(), asked.isEmpty() ? 0 : 1);
         QVERIFY2(messages.texts.value(0).contains(asked), qPrintable(messages.texts.value(0)));
         const QString target = assets ? app().FileVTTS : app().FileTCCD;
         QCOMPARE(column(target, assets ? "SELECT tents FROM TSCD ORDER BY id" : "SELECT sohieuct FROM chungtu ORDER BY id"), after);
-        if (answer == QLatin1String("no")) {
+        // Never a voucher number twice on one date, nor a card number twice on one increase date.
+        QCOMPARE(count(target, assets ? "SELECT count(*) FROM (SELECT 1 FROM TSCD GROUP BY sohieuts, "
+                                        "coalesce(Ngaycttangchuan, '') HAVING count(*) > 1)"
+                                      : "SELECT count(*) FROM (SELECT 1 FROM chungtu GROUP BY sohieuct, ngayct "
+                                        "HAVING count(*) > 1)"),
+                 0);
+        QVERIFY2(o.notes.join('\n').contains(told), qPrintable(o.notes.join('\n')));
+        if (answer == QLatin1String("no") || asked.isEmpty()) {
             QCOMPARE(targetSnapshot(), before);
             QVERIFY(!o.imported);
+            QCOMPARE(done, 0);
             return;
         }
         QVERIFY(o.imported);
         // Lines of held vouchers are not doubled either.
-        if (!assets)
-            QCOMPARE(count(target, "SELECT count(*) FROM chitietct"),
-                     count(folder + "/TCCD2026.MDB", "SELECT count(*) FROM chitietct") + (here.isEmpty() ? 0 : 1));
-        const QString told = o.notes.join('\n');
-        QVERIFY2(told.contains(assets ? "đã nhập 1 tài sản; không nhập lại 2 tài sản đã có trong dữ liệu (cùng số hiệu, tên "
-                                        "và ngày ghi tăng): 7-0001 Ban; 7-0002 Ghe"
-                                      : "không nhập lại"),
-                 qPrintable(told));
+        QCOMPARE(count(target, "SELECT count(*) FROM chitietct"), count(folder + "/TCCD2026.MDB", "SELECT count(*) FROM chitietct"));
     }
 
-    // Another unit's file holding a voucher and a card equal to ours: asked with the count, and
-    // "yes" imports only the others; a card with our number and name but another increase date
-    // is another card.
+    // A copy of ours mixing every kind of row: a voucher and a card changed here, a voucher and a
+    // card deleted here, rows made on the other machine since, rows as they are. The question
+    // names the changed ones apart; "yes" adds the rows we lack once and leaves the changed ones as
+    // they are here (a returned voucher's line names our renamed card); "no" adds nothing. The same
+    // file again adds nothing and asks nothing.
+    void mixedOwnCopy_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("yes") << "yes";
+        QTest::newRow("no") << "no";
+    }
+    void mixedOwnCopy()
+    {
+        QFETCH(QString, answer);
+        DataSetFixture data;
+        MessageRecorder messages;
+        QVERIFY(ownData(true));
+        // PC02's first line names the card "May in" by its key.
+        QVERIFY(run(app().DulieuVTTS, {"UPDATE TSCD SET IDCTtang = id, Ngaycttangchuan = '2025010' || id"}));
+        QVERIFY(run(app().DulieuTCCD, {"UPDATE chitietct SET IDTSCD = 1 WHERE idct = 3 AND chitietctid = 1"}));
+        const QString folder = app().Thumucchuongtrinh + QStringLiteral("/saoluu");
+        QVERIFY(ownCopy(folder));
+        // Here since: PT01's amount corrected, PC02 deleted; "May in" renamed, "Ghe" deleted.
+        QVERIFY(run(app().DulieuTCCD, {"UPDATE chitietct SET Sotienvnd = 5500000 WHERE idct = 1",
+                                       "DELETE FROM chitietct WHERE idct = 3", "DELETE FROM chungtu WHERE id = 3"}));
+        QVERIFY(run(app().DulieuVTTS, {"UPDATE TSCD SET tents = 'May in laser' WHERE id = 1", "DELETE FROM TSCD WHERE id = 3"}));
+        // On the other machine since: a voucher and a card.
+        QVERIFY(onFile(folder + "/TCCD2026.MDB",
+                       {"INSERT INTO chungtu (id, soct, sohieuct, ngayct, ngayctchuan, Strtsovnd, IDloaict) VALUES "
+                        "(4, 4, 'PC03', '09/01/2026', '20260109', '1.000', 4)",
+                        "INSERT INTO chitietct (id, idct, chitietctid, Matkno, Matkco, Sotienvnd) VALUES (5, 4, 1, '6612', '1111', 1000000)"}));
+        QVERIFY(onFile(folder + "/VTTS.MDB", {"INSERT INTO TSCD (id, tents, sohieuts, soluong, IDCTtang, Ngaycttangchuan) "
+                                              "VALUES (4, 'Tu', '7-0003', 1000, 4, '20260105')"}));
+        const QStringList before = targetSnapshot();
+        int done = 0;
+        messages.answers = {answer};
+        const StepOutcome cards = NhapdulieuTSCD(folder + "/VTTS.MDB", app().FileVTTS, -1, done);
+        QCOMPARE(cards.failure, QString());
+        QCOMPARE(messages.texts.value(0),
+                 "Dữ liệu tài sản cố định (4 tài sản): 1 tài sản đã có trong dữ liệu (cùng số hiệu, tên và ngày ghi tăng), "
+                 "không nhập lại. 1 tài sản đã có số hiệu, ngày ghi tăng nhưng khác số liệu, giữ nguyên như đang có, không "
+                 "nhập: 1-0001 May in. Chưa có trong dữ liệu: 2 tài sản (7-0002 Ghe; 7-0003 Tu).\nCó nhập các dữ liệu chưa có "
+                 "này không?");
+        messages.texts.clear();
+        messages.answers = {answer};
+        const StepOutcome vouchers = Nhapdulieuketoan(folder + "/TCCD2026.MDB", app().FileTCCD, -1, done);
+        QCOMPARE(vouchers.failure, QString());
+        QVERIFY2(messages.texts.value(0).startsWith(
+                     "Dữ liệu kế toán, vật tư (4 chứng từ, 2 dòng số dư đầu năm, 2 dòng tồn kho đầu năm): 1 chứng từ đã có "
+                     "trong dữ liệu (cùng số, ngày, tài khoản và số tiền); 2 dòng số dư đầu năm đã có trong dữ liệu (cùng tài "
+                     "khoản, đối tượng, loại tiền); 2 dòng tồn kho đầu năm đã có trong dữ liệu (cùng kho, vật tư), không nhập "
+                     "lại. 1 chứng từ đã có số, ngày nhưng khác số liệu, giữ nguyên như đang có, không nhập: PT01 02/01/2026. "
+                     "Chưa có trong dữ liệu: 2 chứng từ (PC02 04/01/2026; PC03 09/01/2026)."),
+                 qPrintable(messages.texts.value(0)));
+        if (answer == QLatin1String("no")) {
+            QCOMPARE(targetSnapshot(), before);
+            QCOMPARE(done, 0);
+            return;
+        }
+        QCOMPARE(column(app().FileVTTS, "SELECT tents FROM TSCD ORDER BY id"), QStringList({"May in laser", "Ban", "Ghe", "Tu"}));
+        QCOMPARE(column(app().FileTCCD, "SELECT sohieuct || ' ' || ngayct FROM chungtu ORDER BY id"),
+                 QStringList({"PT01 02/01/2026", "PC01 03/01/2026", "PC02 04/01/2026", "PC03 09/01/2026"}));
+        QCOMPARE(column(app().FileTCCD, "SELECT group_concat(Sotienvnd) FROM chitietct WHERE idct = 1"), QStringList{"5500000"});
+        QCOMPARE(cardsOfLines("PC02"), QStringList({"May in laser", "-"}));
+        QVERIFY2(messages.texts.value(1).contains("1 chứng từ đã có số, ngày nhưng khác số liệu, giữ nguyên như đang có, "
+                                                  "không nhập: PT01 02/01/2026"),
+                 qPrintable(messages.texts.value(1)));
+        // The same file again: nothing to add, nothing asked.
+        messages.texts.clear();
+        messages.kinds.clear();
+        const QStringList imported = targetSnapshot();
+        NhapdulieuTSCD(folder + "/VTTS.MDB", app().FileVTTS, -1, done);
+        Nhapdulieuketoan(folder + "/TCCD2026.MDB", app().FileTCCD, -1, done);
+        QCOMPARE(messages.kinds.filter("yesno"), QStringList());
+        QCOMPARE(targetSnapshot(), imported);
+        QVERIFY2(messages.texts.join('\n').contains("1 tài sản đã có số hiệu, ngày ghi tăng nhưng khác số liệu"),
+                 qPrintable(messages.texts.join('\n')));
+    }
+
+    // Another machine's file holding a voucher and a card equal to ours: asked with the count, and
+    // "yes" imports only the others; a voucher of our number and date with other lines is ours
+    // changed, left as it is; a card with our number and name but another increase date is
+    // another card.
     void anotherUnitsDataIsImported_data()
     {
         QTest::addColumn<QString>("ours");
         QTest::addColumn<QString>("question");
         QTest::addColumn<QStringList>("vouchers");
+        QTest::addColumn<int>("lines");
         QTest::newRow("first voucher equal to ours")
             << "INSERT INTO chitietct (idct, chitietctid, Sotienvnd) VALUES (9, 1, 4000000), (9, 2, 3000000)"
             << "Dữ liệu kế toán, vật tư (2 chứng từ, 1 ủy nhiệm chi, 1 dòng số dư đầu năm, 1 dòng tồn kho đầu năm): 1 chứng "
                "từ đã có trong dữ liệu (cùng số, ngày, tài khoản và số tiền), không nhập lại. Chưa có trong dữ liệu: 1 chứng "
                "từ (PC02 06/01/2026), 1 ủy nhiệm chi (UNC01 08/01/2026), 1 dòng số dư đầu năm (112), 1 dòng tồn kho đầu năm "
                "(Muc in).\nCó nhập các dữ liệu chưa có này không?"
-            << QStringList{"PT01", "PC01", "PC02"};
+            << QStringList{"PT01", "PC01", "PC02"} << 4;
         QTest::newRow("first voucher's number, date and amount text equal, not its lines")
             << "INSERT INTO chitietct (idct, chitietctid, Sotienvnd) VALUES (9, 1, 7000000)"
-            << "Có nhập dữ liệu kế toán, vật tư không?" << QStringList{"PT01", "PC01", "PC01", "PC02"};
+            << "Dữ liệu kế toán, vật tư (2 chứng từ, 1 ủy nhiệm chi, 1 dòng số dư đầu năm, 1 dòng tồn kho đầu năm): 1 chứng "
+               "từ đã có số, ngày nhưng khác số liệu, giữ nguyên như đang có, không nhập: PC01 05/01/2026. Chưa có trong dữ "
+               "liệu: 1 chứng từ (PC02 06/01/2026), 1 ủy nhiệm chi (UNC01 08/01/2026), 1 dòng số dư đầu năm (112), 1 dòng tồn "
+               "kho đầu năm (Muc in).\nCó nhập các dữ liệu chưa có này không?"
+            << QStringList{"PT01", "PC01", "PC02"} << 3;
     }
     void anotherUnitsDataIsImported()
     {
         QFETCH(QString, ours);
         QFETCH(QString, question);
         QFETCH(QStringList, vouchers);
+        QFETCH(int, lines);
         DataSetFixture data;
         MessageRecorder messages;
         QVERIFY(fillTarget());
@@ -229,7 +324,7 @@ private slots:
         QVERIFY(!o.alreadyImported);
         QCOMPARE(messages.texts.value(0), question);
         QCOMPARE(column(app().FileTCCD, "SELECT sohieuct FROM chungtu ORDER BY id"), vouchers);
-        QCOMPARE(count(app().FileTCCD, "SELECT count(*) FROM chitietct"), vouchers.size() == 3 ? 4 : 5);
+        QCOMPARE(count(app().FileTCCD, "SELECT count(*) FROM chitietct"), lines);
         QCOMPARE(count(app().FileTCCD, "SELECT count(*) FROM baocaoNSCD"), 3);
     }
 

@@ -66,7 +66,8 @@ private slots:
         QVERIFY(first.ok && second.ok);
         for (const Source *src : {&first, &second})
             QVERIFY(onFile(src->assets, {"UPDATE TSCD SET IDCTtang = id"}));
-        QVERIFY(onFile(second.assets, {"UPDATE TSCD SET tents = 'Xe của nguồn B' WHERE id = 2"}));
+        // A card of its own: another name and another increase date under the same number.
+        QVERIFY(onFile(second.assets, {"UPDATE TSCD SET tents = 'Xe của nguồn B', Ngaycttangchuan = '20220202' WHERE id = 2"}));
         QVERIFY(onFile(second.finance, {"UPDATE chitietct SET IDTSCD = chitietctid WHERE idct = 1"}));
         int done = 0;
         QCOMPARE(NhapdulieuTSCD(first.assets, app().FileVTTS, 0, done).failure, QString());

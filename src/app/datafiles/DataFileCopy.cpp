@@ -180,24 +180,31 @@ bool dataFileReadsWhole(const QString &path, const QString &kind)
 
 bool readsWholeAsTheEngine(const QString &path, const std::function<bool(const QString &readable)> &judge)
 {
+    return readAsTheEngine(path, judge) == EngineReading::Whole;
+}
+
+EngineReading readAsTheEngine(const QString &path, const std::function<bool(const QString &readable)> &judge)
+{
     if (judge(path))
-        return true;
+        return EngineReading::Whole;
     if (!QFileInfo::exists(path + QStringLiteral("-journal")))
-        return false;
+        return EngineReading::Damaged;
     QTemporaryDir dir;
     if (!dir.isValid())
-        return false;
+        return EngineReading::Unknown;
     const QString copy = dir.filePath(QFileInfo(path).fileName());
     if (!QFile::copy(path, copy) || !QFile::copy(path + QStringLiteral("-journal"), copy + QStringLiteral("-journal")))
-        return false;
+        return EngineReading::Unknown;
     {
         // The first read rolls the journal back into the copy.
         Database db;
         if (!db.open(copy, Database::Mode::ReadWrite)
-            || !db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master")).isValid())
-            return false;
+            || !db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master")).isValid()) {
+            const int code = db.lastErrorCode() & 0xff;
+            return code == SQLITE_FULL || code == SQLITE_IOERR ? EngineReading::Unknown : EngineReading::Damaged;
+        }
     }
-    return judge(copy);
+    return judge(copy) ? EngineReading::Whole : EngineReading::Damaged;
 }
 
 namespace {

@@ -36,6 +36,12 @@ bool verifyDataFile(const QString &path, const QString &kind, DataFileFacts *fac
 // elsewhere. judge reads the file (or that copy) without changing it.
 // Never changes the file.
 bool readsWholeAsTheEngine(const QString &path, const std::function<bool(const QString &readable)> &judge);
+// The same, told three ways: Unknown when a journal stands beside a file
+// that does not read whole and its rollback could not be written elsewhere
+// (no room for the copy, its writes fail): a write cut short, not damage
+// known.
+enum class EngineReading { Whole, Damaged, Unknown };
+EngineReading readAsTheEngine(const QString &path, const std::function<bool(const QString &readable)> &judge);
 // readsWholeAsTheEngine with dataFileReadable of the kind.
 bool dataFileReadsWhole(const QString &path, const QString &kind);
 

@@ -21,27 +21,38 @@ bool attachedHas(ImportRun &run, const QString &schema, const QString &table)
            > 0;
 }
 
-// The card of the source and the one the earlier import made of a card of
-// that id are the same card: equal on the columns that name a card.
-QString sameCardCondition(ImportRun &run)
+// The columns that make a card the same card, in both assets files: its
+// number and increase date (a card renamed here is still that card), or,
+// without the increase date in either file, its number and name.
+QStringList sameCardColumns(ImportRun &run)
 {
     const QStringList there = run.columns(QStringLiteral("srcts"), kCards);
     const QStringList here = run.columns(QStringLiteral("tgtts"), kCards);
+    const auto both = [&](const QString &c) { return there.contains(c, Qt::CaseInsensitive) && here.contains(c, Qt::CaseInsensitive); };
+    if (!both(QStringLiteral("sohieuts")))
+        return {};
+    if (both(QStringLiteral("Ngaycttangchuan")))
+        return {QStringLiteral("sohieuts"), QStringLiteral("Ngaycttangchuan")};
+    if (both(QStringLiteral("tents")))
+        return {QStringLiteral("sohieuts"), QStringLiteral("tents")};
+    return {};
+}
+
+// The card of the source and the one the earlier import made of a card of
+// that id are the same card: equal on the columns that make it one.
+QString sameCardCondition(ImportRun &run)
+{
     QString condition;
-    for (const QString &c : {QStringLiteral("tents"), QStringLiteral("sohieuts"), QStringLiteral("Ngaycttangchuan")})
-        if (there.contains(c, Qt::CaseInsensitive) && here.contains(c, Qt::CaseInsensitive))
-            condition += QStringLiteral(" AND coalesce(s.%1, '') = coalesce(t.%1, '')").arg(dbfile::quoteIdent(c));
+    for (const QString &c : sameCardColumns(run))
+        condition += QStringLiteral(" AND coalesce(s.%1, '') = coalesce(t.%1, '')").arg(dbfile::quoteIdent(c));
     return condition;
 }
 // The same columns as one text, of the card under `alias`.
 QString sameCardKey(ImportRun &run, const QString &alias)
 {
-    const QStringList there = run.columns(QStringLiteral("srcts"), kCards);
-    const QStringList here = run.columns(QStringLiteral("tgtts"), kCards);
     QStringList parts;
-    for (const QString &c : {QStringLiteral("tents"), QStringLiteral("sohieuts"), QStringLiteral("Ngaycttangchuan")})
-        if (there.contains(c, Qt::CaseInsensitive) && here.contains(c, Qt::CaseInsensitive))
-            parts << QStringLiteral("coalesce(%1.%2, '')").arg(alias, dbfile::quoteIdent(c));
+    for (const QString &c : sameCardColumns(run))
+        parts << QStringLiteral("coalesce(%1.%2, '')").arg(alias, dbfile::quoteIdent(c));
     return parts.join(QStringLiteral(" || char(31) || "));
 }
 } // namespace
@@ -94,9 +105,9 @@ bool prepareAssetKeys(ImportRun &run)
                          {identity, kCards.toLower()}))
             return false;
     }
-    // A card held here with the same number, name and increase date is the
-    // same card, whether or not an import brought it.
-    if (!same.contains(QLatin1String("tents")) || !same.contains(QLatin1String("sohieuts")))
+    // A card held here with the same number and increase date is the same
+    // card, whether or not an import brought it.
+    if (same.isEmpty())
         return true;
     return run.exec(kCards, QStringLiteral("DROP TABLE IF EXISTS temp.cardshere"))
            && run.exec(kCards, QStringLiteral("CREATE TEMP TABLE cardshere (k TEXT PRIMARY KEY, key INTEGER NOT NULL)"))

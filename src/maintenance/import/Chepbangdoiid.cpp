@@ -73,8 +73,9 @@ bool canCome(ImportRun &run, const Child &child)
            && run.columns(QStringLiteral("main"), c).contains(QLatin1String(child.link), Qt::CaseInsensitive);
 }
 
-// Parents the target holds with the same key are never added again (the
-// caller's count under the write lock, else counted here).
+// Parents the target holds with the same key, or changed here (the same
+// voucher number and date, card number and increase date), are never added
+// again (the caller's count under the write lock, else counted here).
 bool skipHeldParents(ImportRun &run, const QString &p)
 {
     if (!canKnowHeld(run, p))
@@ -86,7 +87,8 @@ bool skipHeldParents(ImportRun &run, const QString &p)
                          > 0;
     HeldCount held;
     return (counted || countHeld(run, p, &held))
-           && run.exec(p, QStringLiteral("INSERT OR IGNORE INTO temp.%1 (old) SELECT old FROM temp.%2").arg(skipTable(p), heldRows(p)));
+           && run.exec(p, QStringLiteral("INSERT OR IGNORE INTO temp.%1 (old) SELECT old FROM temp.%2").arg(skipTable(p), heldRows(p)))
+           && run.exec(p, QStringLiteral("INSERT OR IGNORE INTO temp.%1 (old) SELECT old FROM temp.%2").arg(skipTable(p), changedRows(p)));
 }
 
 // Horizontal reports whose lines cannot come are not imported: said, and skipped.

@@ -10,8 +10,8 @@ class ImportRun;
 // new ids, their source id kept in idcu (0 in every earlier row); child rows
 // are re-linked through an old-to-new map, given new ids where the table
 // numbers its rows, and left out (counted) when their parent was not
-// appended. Parents the target holds with the same key (countHeld) are
-// never appended again. Horizontal reports whose lines cannot come, and received reports
+// appended. Parents the target holds with the same key, or in another
+// form (countHeld), are never appended again. Horizontal reports whose lines cannot come, and received reports
 // the target already holds for the same unit, type and period, are left out
 // and noted on the run; voucher lines take the key of their imported asset
 // card (temp.assetkeys) or none. Data of older layouts is converted on the

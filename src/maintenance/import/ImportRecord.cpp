@@ -55,6 +55,19 @@ KeyColumns keyColumns(const QString &table)
             {}};
 }
 
+// The columns that make a row the same row whatever else changed here: a
+// voucher's number and date, a card's number and increase date. None for
+// the tables whose key is all they are known by.
+QStringList sameRowColumns(const QString &table)
+{
+    const QString t = table.toLower();
+    if (t == QLatin1String("chungtu") || t == QLatin1String("unc"))
+        return {QStringLiteral("sohieuct"), QStringLiteral("ngayct")};
+    if (t == QLatin1String("tscd"))
+        return {QStringLiteral("sohieuts"), QStringLiteral("Ngaycttangchuan")};
+    return {};
+}
+
 // The columns a row is named by in a message.
 QStringList nameColumns(const QString &table)
 {
@@ -114,14 +127,32 @@ QString sameFirstColumn(ImportRun &run, const QString &table)
 }
 
 // Likewise only the source's rows whose first key column a row of the
-// target shares: " WHERE ..." or "".
+// target shares: a condition on s, "1" when any row may.
 QString sharedFirstColumn(ImportRun &run, const QString &table)
 {
     const QString first = keyColumns(table).columns.value(0);
     if (!hasColumn(run.columns(QStringLiteral("src"), table), first))
-        return {};
-    return QStringLiteral(" WHERE (s.%1 COLLATE VN) IN (SELECT t.%1 FROM main.%2 AS t)")
+        return QStringLiteral("1");
+    return QStringLiteral("(s.%1 COLLATE VN) IN (SELECT t.%1 FROM main.%2 AS t)")
         .arg(dbfile::quoteIdent(first), dbfile::quoteIdent(table));
+}
+
+// The same-row condition between a target row t and a source row s; "" when
+// the table has none or a file lacks one of them. The first column compares
+// plainly, so that its index serves.
+QString sameRowCondition(ImportRun &run, const QString &table)
+{
+    const QStringList columns = sameRowColumns(table);
+    const QStringList src = run.columns(QStringLiteral("src"), table), main = run.columns(QStringLiteral("main"), table);
+    QStringList parts;
+    for (const QString &c : columns) {
+        if (!hasColumn(src, c) || !hasColumn(main, c))
+            return {};
+        const QString q = dbfile::quoteIdent(c);
+        parts << (parts.isEmpty() ? QStringLiteral("t.%1 = s.%1 COLLATE VN").arg(q)
+                                  : QStringLiteral("%1 = %2 COLLATE VN").arg(textOf(QStringLiteral("t"), c), textOf(QStringLiteral("s"), c)));
+    }
+    return parts.join(QStringLiteral(" AND "));
 }
 
 // Rows of a source table that an import can bring, under alias s: a
@@ -177,18 +208,24 @@ bool recordImport(ImportRun &run, const QString &identity, const QString &parent
                                   {heldRows(parentTable)})
                           .toInt()
                       > 0;
-    return ensureImportMap(run)
-           && run.exec(QStringLiteral("importmap"),
-                       QStringLiteral("INSERT OR REPLACE INTO main.importmap (source, tablename, oldid, newid) "
-                                      "SELECT ?, ?, old, new FROM temp.%1")
-                           .arg(parentMap(parentTable)),
-                       {identity, parentTable.toLower()})
-           && (!held
-               || run.exec(QStringLiteral("importmap"),
-                           QStringLiteral("INSERT OR IGNORE INTO main.importmap (source, tablename, oldid, newid) "
-                                          "SELECT ?, ?, old, new FROM temp.%1 WHERE new IS NOT NULL")
-                               .arg(heldRows(parentTable)),
-                           {identity, parentTable.toLower()}));
+    if (!ensureImportMap(run)
+        || !run.exec(QStringLiteral("importmap"),
+                     QStringLiteral("INSERT OR REPLACE INTO main.importmap (source, tablename, oldid, newid) "
+                                    "SELECT ?, ?, old, new FROM temp.%1")
+                         .arg(parentMap(parentTable)),
+                     {identity, parentTable.toLower()}))
+        return false;
+    if (!held)
+        return true;
+    // Rows held, as they are or changed here, are the target's rows they match.
+    for (const QString &rows : {heldRows(parentTable), changedRows(parentTable)})
+        if (!run.exec(QStringLiteral("importmap"),
+                      QStringLiteral("INSERT OR IGNORE INTO main.importmap (source, tablename, oldid, newid) "
+                                     "SELECT ?, ?, old, new FROM temp.%1 WHERE new IS NOT NULL")
+                          .arg(rows),
+                      {identity, parentTable.toLower()}))
+            return false;
+    return true;
 }
 
 QString rowKey(ImportRun &run, const QString &table, const QString &alias, const QString &schema)
@@ -216,6 +253,11 @@ QString rowKey(ImportRun &run, const QString &table, const QString &alias, const
 QString heldRows(const QString &table)
 {
     return QStringLiteral("held_") + table.toLower();
+}
+
+QString changedRows(const QString &table)
+{
+    return QStringLiteral("changed_") + table.toLower();
 }
 
 bool canKnowHeld(ImportRun &run, const QString &table)
@@ -249,23 +291,41 @@ bool countHeld(ImportRun &run, const QString &table, HeldCount *count)
         || !run.exec(table, QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(held))
         || !run.exec(table, QStringLiteral("CREATE TEMP TABLE %1 (old INTEGER PRIMARY KEY, new INTEGER)").arg(held))
         || !run.exec(table, QStringLiteral("INSERT OR IGNORE INTO temp.%1 (old, new) SELECT %2, min(h.id) FROM src.%3 AS s "
-                                           "JOIN temp.heldkeys AS h ON h.k = %4%5 GROUP BY %2")
-                                .arg(held, sourceId, t, source, sharedFirstColumn(run, table))))
+                                           "JOIN temp.heldkeys AS h ON h.k = %4 WHERE %5 GROUP BY %2")
+                                .arg(held, sourceId, t, source, sharedFirstColumn(run, table)))
+        || !run.exec(table, QStringLiteral("DROP TABLE temp.heldkeys")))
+        return false;
+    // Rows not held whose voucher number and date (card number and increase
+    // date) a row of the target holds: the same row, changed here since.
+    const QString changed = changedRows(table);
+    const QString same = sameRowCondition(run, table);
+    if (!run.exec(table, QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(changed))
+        || !run.exec(table, QStringLiteral("CREATE TEMP TABLE %1 (old INTEGER PRIMARY KEY, new INTEGER)").arg(changed))
+        || (!same.isEmpty()
+            && !run.exec(table, QStringLiteral("INSERT INTO temp.%1 (old, new) SELECT %2, (SELECT min(%3) FROM main.%4 AS t "
+                                               "WHERE %5) AS n FROM src.%4 AS s WHERE n IS NOT NULL AND NOT EXISTS "
+                                               "(SELECT 1 FROM temp.%6 AS x WHERE x.old = %2)")
+                                    .arg(changed, sourceId, targetId, t, same, held))))
         return false;
     const QString rows = importable(run, table);
     count->rows = run.scalar(table, QStringLiteral("SELECT count(*) FROM src.%1 AS s%2").arg(t, rows), {}, &ok).toLongLong();
     if (!ok)
         return false;
-    count->held = run.scalar(table,
-                             QStringLiteral("SELECT count(*) FROM src.%1 AS s%2%3 EXISTS "
-                                            "(SELECT 1 FROM temp.%4 AS h WHERE h.old = %5)")
-                                 .arg(t, rows, rows.isEmpty() ? QStringLiteral(" WHERE") : QStringLiteral(" AND"), held, sourceId),
-                             {}, &ok)
-                      .toLongLong();
-    return ok && run.exec(table, QStringLiteral("DROP TABLE temp.heldkeys"));
+    const auto within = [&](const QString &rowsOf) {
+        return run.scalar(table,
+                          QStringLiteral("SELECT count(*) FROM src.%1 AS s%2%3 EXISTS "
+                                         "(SELECT 1 FROM temp.%4 AS h WHERE h.old = %5)")
+                              .arg(t, rows, rows.isEmpty() ? QStringLiteral(" WHERE") : QStringLiteral(" AND"), rowsOf, sourceId),
+                          {}, &ok)
+            .toLongLong();
+    };
+    count->held = within(held);
+    if (ok)
+        count->changed = within(changed);
+    return ok;
 }
 
-bool nameRows(ImportRun &run, const QString &table, bool held, QStringList *names, int limit)
+bool nameRows(ImportRun &run, const QString &table, RowSet which, QStringList *names, int limit)
 {
     names->clear();
     const QStringList there = run.columns(QStringLiteral("src"), table);
@@ -279,11 +339,15 @@ bool nameRows(ImportRun &run, const QString &table, bool held, QStringList *name
     // A voucher by its number and date, a card by its number and name; other rows by their parts.
     const bool spaced = QStringList{QStringLiteral("chungtu"), QStringLiteral("unc"), QStringLiteral("tscd")}.contains(table.toLower());
     const QString rows = importable(run, table);
-    QSqlQuery q = run.db().query(QStringLiteral("SELECT %1 FROM src.%2 AS s%3%4 %5 EXISTS (SELECT 1 FROM temp.%6 AS h "
-                                                "WHERE h.old = %7) ORDER BY s.rowid LIMIT %8")
+    const auto in = [&](const QString &set) {
+        return QStringLiteral("EXISTS (SELECT 1 FROM temp.%1 AS h WHERE h.old = %2)").arg(set, sourceId);
+    };
+    const QString chosen = which == RowSet::Held      ? in(heldRows(table))
+                           : which == RowSet::Changed ? in(changedRows(table))
+                                                      : QStringLiteral("NOT %1 AND NOT %2").arg(in(heldRows(table)), in(changedRows(table)));
+    QSqlQuery q = run.db().query(QStringLiteral("SELECT %1 FROM src.%2 AS s%3%4 %5 ORDER BY s.rowid LIMIT %6")
                                      .arg(cols.join(QStringLiteral(", ")), dbfile::quoteIdent(table), rows,
-                                          rows.isEmpty() ? QStringLiteral(" WHERE") : QStringLiteral(" AND"),
-                                          held ? QString() : QStringLiteral("NOT"), heldRows(table), sourceId)
+                                          rows.isEmpty() ? QStringLiteral(" WHERE") : QStringLiteral(" AND"), chosen)
                                      .arg(limit + 1));
     if (!q.isActive())
         return run.fail(table, run.db().lastError());
@@ -299,103 +363,4 @@ bool nameRows(ImportRun &run, const QString &table, bool held, QStringList *name
         *names << parts.join(spaced ? QStringLiteral(" ") : QStringLiteral(" - "));
     }
     return true;
-}
-
-HeldCount HeldPart::total() const
-{
-    HeldCount all;
-    for (const HeldTable &t : tables)
-        all += t.count;
-    return all;
-}
-
-bool countPart(ImportRun &run, HeldPart *part)
-{
-    for (HeldTable &t : part->tables) {
-        t.count = {};
-        t.fresh.clear();
-        t.held.clear();
-        if (!run.sourceHas(t.table))
-            continue;
-        if (!countHeld(run, t.table, &t.count) || !nameRows(run, t.table, false, &t.fresh)
-            || !nameRows(run, t.table, true, &t.held))
-            return false;
-    }
-    return true;
-}
-
-namespace {
-
-QString rowsText(const HeldPart &part)
-{
-    QStringList parts;
-    for (const HeldTable &t : part.tables)
-        if (t.count.rows > 0)
-            parts << QStringLiteral("%1 %2").arg(t.count.rows).arg(t.unit);
-    return parts.join(QStringLiteral(", "));
-}
-
-QString heldText(const HeldPart &part)
-{
-    QStringList parts;
-    for (const HeldTable &t : part.tables)
-        if (t.count.held > 0)
-            parts << QStringLiteral("%1 %2 đã có trong dữ liệu %3").arg(t.count.held).arg(t.unit, t.likeness);
-    return parts.join(QStringLiteral("; "));
-}
-
-} // namespace
-
-QString allHeldText(const HeldPart &part)
-{
-    return QStringLiteral("%1 (%2): %3, không nhập lại.").arg(part.what, rowsText(part), heldText(part));
-}
-
-bool decideHeldPart(const HeldPart &part, bool ask, StepOutcome &outcome)
-{
-    const HeldCount c = part.total();
-    if (c.rows == 0)
-        return false;
-    if (c.held == c.rows) {
-        outcome.alreadyImported = true;
-        outcome.notes << allHeldText(part);
-        return false;
-    }
-    if (c.held == 0)
-        return !ask || askYes(part.question);
-    // A file mostly held may be a copy of ours: its other rows may be rows
-    // deleted here since, so they come only when the user says so.
-    if (!ask && c.held * 2 <= c.rows)
-        return true;
-    QStringList fresh;
-    for (const HeldTable &t : part.tables)
-        if (t.count.rows > t.count.held)
-            fresh << QStringLiteral("%1 %2 (%3)").arg(t.count.rows - t.count.held).arg(t.unit, t.fresh.join(QStringLiteral("; ")));
-    return askYes(QStringLiteral("%1 (%2): %3, không nhập lại. Chưa có trong dữ liệu: %4.\nCó nhập các dữ liệu chưa có này "
-                                 "không?")
-                      .arg(part.what, rowsText(part), heldText(part), fresh.join(QStringLiteral(", "))));
-}
-
-bool stillToImport(const HeldPart &now, StepOutcome &outcome)
-{
-    const HeldCount c = now.total();
-    if (c.held < c.rows)
-        return true;
-    outcome.alreadyImported = c.rows > 0;
-    if (c.rows > 0)
-        outcome.notes << allHeldText(now);
-    return false;
-}
-
-void noteHeldLeftOut(ImportRun &run, const HeldPart &part, const QString &added)
-{
-    QStringList held;
-    for (const HeldTable &t : part.tables)
-        if (t.count.held > 0)
-            held << QStringLiteral("%1 %2 đã có trong dữ liệu %3: %4").arg(t.count.held).arg(t.unit, t.likeness,
-                                                                                        t.held.join(QStringLiteral("; ")));
-    QString text = QStringLiteral("%1: đã nhập %2").arg(part.what, added.isEmpty() ? QStringLiteral("0") : added);
-    if (!held.isEmpty())
-        text += QStringLiteral("; không nhập lại ") + held.join(QStringLiteral("; "));
-    run.note(text + QLatin1Char('.'));
 }

@@ -26,14 +26,20 @@ bool sourceIdentity(ImportRun &run, const QString &schema, const QString &table,
 // and those it left out as held with the target's row that holds them.
 bool recordImport(ImportRun &run, const QString &identity, const QString &parentTable);
 
-// Rows of a source table, and how many of them the target holds.
+// Rows of a source table, how many of them the target holds, and how many
+// it holds in another form: the same voucher (number and date) or card
+// (number and increase date) with other content, changed here since.
 struct HeldCount {
     qint64 rows = 0;
     qint64 held = 0;
+    qint64 changed = 0;
+    // Rows the target lacks in any form.
+    qint64 fresh() const { return rows - held - changed; }
     HeldCount &operator+=(const HeldCount &o)
     {
         rows += o.rows;
         held += o.held;
+        changed += o.changed;
         return *this;
     }
 };
@@ -50,53 +56,17 @@ QString rowKey(ImportRun &run, const QString &table, const QString &alias, const
 
 // Counts the source table's rows whose key a row of the target holds, and
 // keeps them in temp.<heldRows(table)>: old, the source row's id; new, the
-// id of the first target row with that key.
+// id of the first target row with that key. The rows not held whose
+// voucher number and date (card number and increase date) a target row
+// holds go likewise into temp.<changedRows(table)>.
 bool countHeld(ImportRun &run, const QString &table, HeldCount *count);
 QString heldRows(const QString &table);
+QString changedRows(const QString &table);
 // Whether both files have the columns the table's key needs.
 bool canKnowHeld(ImportRun &run, const QString &table);
 
-// The first rows of the source table held (or not held) by the target, by
-// their number, name or account; "..." after `limit` of them. Needs the
-// table of countHeld.
-bool nameRows(ImportRun &run, const QString &table, bool held, QStringList *names, int limit = 5);
-
-// One table of a part: how its rows are told and how many are held.
-struct HeldTable {
-    QString table;       // source table
-    QString unit;        // "chứng từ"
-    QString likeness;    // how a held row is recognised, "(cùng số, ngày, ...)"
-    HeldCount count;
-    QStringList fresh;   // the first rows the target lacks
-    QStringList held;    // the first rows it holds
-};
-
-// One part of an import (vouchers with balances and stock, cards, reports).
-// A row the target holds with the same key is never added again; the rows
-// it lacks come when the user agrees: none held, the part's question (asked
-// when the step asks); some held, a question naming both (asked even by a
-// step that does not ask when most are held); all held, nothing to add.
-struct HeldPart {
-    QString what;        // "Dữ liệu kế toán, vật tư"
-    QString question;    // "Có nhập dữ liệu kế toán, vật tư không?"
-    QList<HeldTable> tables;
-    HeldCount total() const;
-};
-
-// Counts (and names the first rows of) every table of the part the source
-// has; the others count none.
-bool countPart(ImportRun &run, HeldPart *part);
-
-// Before the question: true when the part is to be imported.
-bool decideHeldPart(const HeldPart &part, bool ask, StepOutcome &outcome);
-
-// Under the write lock with the part counted again: false (told) when the
-// target now holds every row of it.
-bool stillToImport(const HeldPart &now, StepOutcome &outcome);
-
-// "<what> (<rows> <unit>): <held> <unit> đã có trong dữ liệu <likeness>, không nhập lại."
-QString allHeldText(const HeldPart &part);
-
-// After the copy: notes what came ("2 chứng từ") and which rows were left
-// out as held.
-void noteHeldLeftOut(ImportRun &run, const HeldPart &part, const QString &added);
+// The first rows of the source table the target lacks, holds, or holds
+// in another form, by their number, name or account; "..." after `limit`
+// of them. Needs the tables of countHeld.
+enum class RowSet { Fresh, Held, Changed };
+bool nameRows(ImportRun &run, const QString &table, RowSet which, QStringList *names, int limit = 5);

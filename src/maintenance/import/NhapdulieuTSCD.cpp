@@ -1,6 +1,6 @@
 #include "maintenance/import/AssetLinks.h"
 #include "maintenance/import/Chepbangdoiid.h"
-#include "maintenance/import/ImportRecord.h"
+#include "maintenance/import/HeldParts.h"
 #include "maintenance/import/ImportRun.h"
 #include "maintenance/import/StepFinish.h"
 #include "session/Thongbao.h"
@@ -21,7 +21,8 @@ StepOutcome NhapdulieuTSCD(const QString &source, const QString &target, int ask
         return outcome;
     const QString cards = QStringLiteral("TSCD");
     HeldPart part{QStringLiteral("Dữ liệu tài sản cố định"), QStringLiteral("Có nhập dữ liệu tài sản cố định không?"),
-                  {{cards, QStringLiteral("tài sản"), QStringLiteral("(cùng số hiệu, tên và ngày ghi tăng)"), {}, {}, {}}}};
+                  {{cards, QStringLiteral("tài sản"), QStringLiteral("(cùng số hiệu, tên và ngày ghi tăng)"),
+                    QStringLiteral("đã có số hiệu, ngày ghi tăng nhưng khác số liệu"), {}, {}, {}, {}}}};
     auto failed = [&] {
         outcome.failure = run.failure();
         if (ask)
@@ -54,7 +55,7 @@ StepOutcome NhapdulieuTSCD(const QString &source, const QString &target, int ask
         if (ok && sourceIdentity(run, QStringLiteral("src"), cards, &identity) && Chepbangdoiid(run, QStringLiteral("tscd"))
             && rekeyImportedCards(run) && recordImport(run, identity, cards)) {
             const qint64 after = run.scalar(cards, QStringLiteral("SELECT count(*) FROM main.TSCD"), {}, &ok).toLongLong();
-            if (ok && part.total().held > 0)
+            if (ok && part.total().held + part.total().changed > 0)
                 noteHeldLeftOut(run, part, QStringLiteral("%1 tài sản").arg(after - before));
         }
     }

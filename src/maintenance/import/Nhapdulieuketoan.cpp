@@ -2,7 +2,7 @@
 #include "ledger/LaptonghopvattuHH.h"
 #include "maintenance/import/AssetLinks.h"
 #include "maintenance/import/Chepbangdoiid.h"
-#include "maintenance/import/ImportRecord.h"
+#include "maintenance/import/HeldParts.h"
 #include "maintenance/import/ImportRun.h"
 #include "maintenance/import/SourceValues.h"
 #include "maintenance/import/StepFinish.h"
@@ -203,14 +203,15 @@ const QString kReports = QStringLiteral("baocaoNSCD");
 HeldPart accountingRowsPart()
 {
     const QString voucherLike = QStringLiteral("(cùng số, ngày, tài khoản và số tiền)");
+    const QString voucherChanged = QStringLiteral("đã có số, ngày nhưng khác số liệu");
     return {QStringLiteral("Dữ liệu kế toán, vật tư"),
             QStringLiteral("Có nhập dữ liệu kế toán, vật tư không?"),
-            {{kVouchers, QStringLiteral("chứng từ"), voucherLike, {}, {}, {}},
-             {QStringLiteral("UNC"), QStringLiteral("ủy nhiệm chi"), voucherLike, {}, {}, {}},
+            {{kVouchers, QStringLiteral("chứng từ"), voucherLike, voucherChanged, {}, {}, {}, {}},
+             {QStringLiteral("UNC"), QStringLiteral("ủy nhiệm chi"), voucherLike, voucherChanged, {}, {}, {}, {}},
              {QStringLiteral("sodudaunam"), QStringLiteral("dòng số dư đầu năm"),
-              QStringLiteral("(cùng tài khoản, đối tượng, loại tiền)"), {}, {}, {}},
+              QStringLiteral("(cùng tài khoản, đối tượng, loại tiền)"), {}, {}, {}, {}, {}},
              {QStringLiteral("vattuHHdaunam"), QStringLiteral("dòng tồn kho đầu năm"), QStringLiteral("(cùng kho, vật tư)"), {},
-              {}, {}}}};
+              {}, {}, {}, {}}}};
 }
 
 HeldPart reportRowsPart()
@@ -218,8 +219,8 @@ HeldPart reportRowsPart()
     const QString like = QStringLiteral("(cùng đơn vị, kỳ và loại báo cáo)");
     return {QStringLiteral("Dữ liệu báo cáo tài chính"),
             QStringLiteral("Có nhập dữ liệu báo cáo tài chính không?"),
-            {{kReports, QStringLiteral("báo cáo"), like, {}, {}, {}},
-             {QStringLiteral("TonghopbaocaoNSCD"), QStringLiteral("báo cáo tổng hợp"), like, {}, {}, {}}}};
+            {{kReports, QStringLiteral("báo cáo"), like, {}, {}, {}, {}, {}},
+             {QStringLiteral("TonghopbaocaoNSCD"), QStringLiteral("báo cáo tổng hợp"), like, {}, {}, {}, {}, {}}}};
 }
 
 // Rows of the target's tables, to tell what an import added.
@@ -258,7 +259,7 @@ bool tellAdded(ImportRun &run, const HeldPart &part, const QList<qint64> &before
             told.tables << t;
     }
     // Told when rows were left out as held; otherwise the closing message says it all.
-    if (part.total().held > 0)
+    if (part.total().held + part.total().changed > 0)
         noteHeldLeftOut(run, told, added.join(QStringLiteral(", ")));
     return true;
 }

@@ -1,0 +1,131 @@
+#include "maintenance/import/HeldParts.h"
+
+#include "maintenance/import/ImportRun.h"
+#include "maintenance/import/ImportSteps.h"
+#include "maintenance/import/StepFinish.h"
+
+HeldCount HeldPart::total() const
+{
+    HeldCount all;
+    for (const HeldTable &t : tables)
+        all += t.count;
+    return all;
+}
+
+bool countPart(ImportRun &run, HeldPart *part)
+{
+    for (HeldTable &t : part->tables) {
+        t.count = {};
+        t.fresh.clear();
+        t.held.clear();
+        t.changed.clear();
+        if (!run.sourceHas(t.table))
+            continue;
+        if (!countHeld(run, t.table, &t.count) || !nameRows(run, t.table, RowSet::Fresh, &t.fresh)
+            || !nameRows(run, t.table, RowSet::Held, &t.held) || !nameRows(run, t.table, RowSet::Changed, &t.changed))
+            return false;
+    }
+    return true;
+}
+
+namespace {
+
+QString rowsText(const HeldPart &part)
+{
+    QStringList parts;
+    for (const HeldTable &t : part.tables)
+        if (t.count.rows > 0)
+            parts << QStringLiteral("%1 %2").arg(t.count.rows).arg(t.unit);
+    return parts.join(QStringLiteral(", "));
+}
+
+QString heldText(const HeldPart &part)
+{
+    QStringList parts;
+    for (const HeldTable &t : part.tables)
+        if (t.count.held > 0)
+            parts << QStringLiteral("%1 %2 đã có trong dữ liệu %3").arg(t.count.held).arg(t.unit, t.likeness);
+    return parts.join(QStringLiteral("; "));
+}
+
+// "1 chứng từ đã có số, ngày nhưng khác số liệu, giữ nguyên như đang có, không nhập: PC01 02/02/2026"
+QString changedText(const HeldPart &part)
+{
+    QStringList parts;
+    for (const HeldTable &t : part.tables)
+        if (t.count.changed > 0)
+            parts << QStringLiteral("%1 %2 %3, giữ nguyên như đang có, không nhập: %4")
+                         .arg(t.count.changed)
+                         .arg(t.unit, t.changedLike, t.changed.join(QStringLiteral("; ")));
+    return parts.join(QStringLiteral("; "));
+}
+
+// What the target holds of the part, as it is and changed.
+QString knownText(const HeldPart &part)
+{
+    QStringList parts;
+    if (const QString held = heldText(part); !held.isEmpty())
+        parts << held + QStringLiteral(", không nhập lại");
+    if (const QString changed = changedText(part); !changed.isEmpty())
+        parts << changed;
+    return parts.join(QStringLiteral(". "));
+}
+
+} // namespace
+
+QString allHeldText(const HeldPart &part)
+{
+    return QStringLiteral("%1 (%2): %3.").arg(part.what, rowsText(part), knownText(part));
+}
+
+bool decideHeldPart(const HeldPart &part, bool ask, StepOutcome &outcome)
+{
+    const HeldCount c = part.total();
+    if (c.rows == 0)
+        return false;
+    if (c.fresh() == 0) {
+        outcome.alreadyImported = true;
+        outcome.notes << allHeldText(part);
+        return false;
+    }
+    const qint64 known = c.held + c.changed;
+    if (known == 0)
+        return !ask || askYes(part.question);
+    // A file mostly held may be a copy of ours: its other rows may be rows
+    // deleted here since, so they come only when the user says so.
+    if (!ask && known * 2 <= c.rows)
+        return true;
+    QStringList fresh;
+    for (const HeldTable &t : part.tables)
+        if (t.count.fresh() > 0)
+            fresh << QStringLiteral("%1 %2 (%3)").arg(t.count.fresh()).arg(t.unit, t.fresh.join(QStringLiteral("; ")));
+    return askYes(QStringLiteral("%1 (%2): %3. Chưa có trong dữ liệu: %4.\nCó nhập các dữ liệu chưa có này "
+                                 "không?")
+                      .arg(part.what, rowsText(part), knownText(part), fresh.join(QStringLiteral(", "))));
+}
+
+bool stillToImport(const HeldPart &now, StepOutcome &outcome)
+{
+    const HeldCount c = now.total();
+    if (c.fresh() > 0)
+        return true;
+    outcome.alreadyImported = c.rows > 0;
+    if (c.rows > 0)
+        outcome.notes << allHeldText(now);
+    return false;
+}
+
+void noteHeldLeftOut(ImportRun &run, const HeldPart &part, const QString &added)
+{
+    QStringList held;
+    for (const HeldTable &t : part.tables)
+        if (t.count.held > 0)
+            held << QStringLiteral("%1 %2 đã có trong dữ liệu %3: %4").arg(t.count.held).arg(t.unit, t.likeness,
+                                                                                        t.held.join(QStringLiteral("; ")));
+    QString text = QStringLiteral("%1: đã nhập %2").arg(part.what, added.isEmpty() ? QStringLiteral("0") : added);
+    if (!held.isEmpty())
+        text += QStringLiteral("; không nhập lại ") + held.join(QStringLiteral("; "));
+    if (const QString changed = changedText(part); !changed.isEmpty())
+        text += QStringLiteral("; ") + changed;
+    run.note(text + QLatin1Char('.'));
+}
