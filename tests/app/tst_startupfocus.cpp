@@ -75,7 +75,7 @@ void TestStartupFocus::loginKeyboard_data()
     QTest::newRow("name to password") << "Tab type:abc Shift+Tab Tab" << "txtPassword" << "all";
     QTest::newRow("password to name") << "Tab type:abc Shift+Tab" << "txtUserName" << "all";
     QTest::newRow("wrong password") << "Tab type:zz Enter" << "txtPassword" << "none";
-    QTest::newRow("unknown name") << "type:nobody Enter" << "txtUserName" << "none";
+    QTest::newRow("unknown name") << "type:nobody Enter" << "txtUserName" << "all";
 }
 
 void TestStartupFocus::loginKeyboard()
@@ -99,7 +99,7 @@ void TestStartupFocus::fiscalYearKeyboard_data()
     QTest::newRow("year, opening") << false << "" << "Combonamlamviec" << "all";
     QTest::newRow("lock date, opening") << true << "" << "Combonamlamviec" << "all";
     QTest::newRow("back from the button") << false << "type:20 Tab Shift+Tab" << "Combonamlamviec" << "all";
-    QTest::newRow("lock date refused") << true << "type:abc Enter" << "Combonamlamviec" << "all";
+    QTest::newRow("lock date refused") << true << "type:abc Enter" << "Combonamlamviec" << "empty";
 }
 
 void TestStartupFocus::fiscalYearKeyboard()

@@ -48,18 +48,18 @@ void TestFrmtracuuTS::keyboardAfterEachStep_data()
     QTest::addColumn<QString>("steps");
     QTest::addColumn<QString>("focus");
     QTest::addColumn<QString>("selected");
-    QTest::newRow("unreadable date") << "click:Txtngayct1 type:45/45 Tab" << "Txtngayct1" << "all";
+    QTest::newRow("unreadable date") << "click:Txtngayct1 type:45/45 Tab" << "Txtngayct1" << "empty";
     QTest::newRow("unreadable date, other pair") << "click:TxtNgaygiao2 type:31/02/2026 Tab" << "TxtNgaygiao2"
-                                                 << "all";
+                                                 << "empty";
     QTest::newRow("acceptance date") << "click:TxtNgaynghiemthu type:xx Tab" << "TxtNgaynghiemthu"
-                                     << "all";
-    QTest::newRow("emptied date left") << "click:Txtngayct1 type:45/45 Tab click:Txttents" << "Txttents" << "none";
-    QTest::newRow("short date left") << "click:Txtngayct1 type:5/3 click:Txttents" << "Txttents" << "none";
-    QTest::newRow("F4") << "click:Txttents type:máy F4" << "Txttents" << "all";
+                                     << "empty";
+    QTest::newRow("emptied date left") << "click:Txtngayct1 type:45/45 Tab click:Txttents" << "Txttents" << "empty";
+    QTest::newRow("short date left") << "click:Txtngayct1 type:5/3 click:Txttents" << "Txttents" << "empty";
+    QTest::newRow("F4") << "click:Txttents type:máy F4" << "Txttents" << "empty";
     QTest::newRow("F8") << "click:Txtnguyengia type:12 F8" << "Txtnguyengia" << "none";
     QTest::newRow("F9") << "click:Txtnguyengia F9" << "Txtnguyengia" << "none";
     QTest::newRow("Enter") << "click:Txttents type:máy Enter" << "Txttents" << "none";
-    QTest::newRow("Esc") << "click:Txttents Esc" << "Txttents" << "none";
+    QTest::newRow("Esc") << "click:Txttents Esc" << "Txttents" << "empty";
     QTest::newRow("sum worked out") << "click:Txtnguyengia type:2+3 Enter" << "Txtnguyengia" << "none";
     QTest::newRow("abbreviation") << "click:Txtbophan type:vp Enter" << "Txtbophan" << "none";
 }

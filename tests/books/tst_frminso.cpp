@@ -963,7 +963,7 @@ void TestFrmInso::keyboardAfterEachStep_data()
     QTest::addColumn<QString>("steps");
     QTest::addColumn<QString>("focus");
     QTest::addColumn<QString>("selected");
-    QTest::newRow("invalid date kept") << "click:Txtngay1 Ctrl+A type:32/13/2026 Tab" << "Txtngay1" << "all";
+    QTest::newRow("invalid date kept") << "click:Txtngay1 Ctrl+A type:32/13/2026 Tab" << "Txtngay1" << "empty";
     QTest::newRow("wrong account kept") << "click:DBCombotaikhoan Ctrl+A type:999 Tab" << "DBCombotaikhoan" << "none";
 }
 

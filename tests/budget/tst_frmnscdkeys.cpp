@@ -344,13 +344,15 @@ void TestFrmNSCDKeys::horizontalRowDeleteKeyboard()
     QFETCH(QString, steps);
     QFETCH(QString, answer);
     QFETCH(int, rows);
-    // The B12- of the fixture with its two rows, the reports saved by earlier tests gone.
-    for (const char *sql : {"delete from chitietTHSNCT where IDdonvi <> 3 or tendonvibc not in ('ĐV 1', 'ĐV 2')",
-                            "delete from baocaoNSCD where id > 3"})
+    // The B12- of the fixture with its two rows, whatever earlier tests saved.
+    for (const char *sql : {"delete from chitietTHSNCT where IDdonvi = 3",
+                            "insert into chitietTHSNCT (IDdonvi, STT, tendonvibc, strf05, f05) values "
+                            "(3, 1, 'ĐV 1', '12', 12000), (3, 2, 'ĐV 2', '', 0)"})
         QVERIFY(DataSetFixture::run(app().DulieuTCCD, QString::fromUtf8(sql)));
-    m_h.close();
-    QVERIFY(m_h.open());
-    edit("3");
+    for (int i = 0; i < m_h.window->reports().recordCount(); ++i)
+        if (m_h.window->reportValue(i, QStringLiteral("id")).toLongLong() == 3)
+            edit(QString::number(i + 1).toLatin1().constData());
+    QCOMPARE(m_h.window->currentReportId(), 3);
     QCOMPARE(grid()->model()->rowCount(), 2);
     QVERIFY(m_h.clickCell(1, 2));
     m_h.messages->answers = {answer};

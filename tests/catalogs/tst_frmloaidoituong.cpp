@@ -239,13 +239,13 @@ void TestFrmLoaidoituong::keyboardAfterEachStep_data()
     QTest::addColumn<QString>("steps");
     QTest::addColumn<QString>("focus");
     QTest::addColumn<QString>("selected");
-    QTest::newRow("add") << "Alt+N" << "Mloaidoituong" << "all";
+    QTest::newRow("add") << "Alt+N" << "Mloaidoituong" << "empty";
     QTest::newRow("cancel add") << "Alt+N Alt+H" << "Mloaidoituong" << "none";
     QTest::newRow("edit locked row") << "Alt+S" << "DBGrid1" << "none";
     QTest::newRow("edit") << "Alt+N type:Mới Alt+G Alt+S" << "Mloaidoituong" << "none";
     QTest::newRow("cancel edit") << "Alt+N type:Mới Alt+G Alt+S Alt+H" << "Mloaidoituong" << "none";
     QTest::newRow("unchanged save") << "Alt+N type:Mới Alt+G Alt+S Alt+G" << "Mloaidoituong" << "none";
-    QTest::newRow("save without a name") << "Alt+N Alt+G" << "Mloaidoituong" << "all";
+    QTest::newRow("save without a name") << "Alt+N Alt+G" << "Mloaidoituong" << "empty";
     QTest::newRow("save") << "Alt+N type:Mới Alt+G" << "Mloaidoituong" << "none";
     QTest::newRow("abbreviation taken") << "Alt+N type:Mới Tab type:zq Alt+G Alt+N type:Khác Tab type:zq Alt+G"
                                         << "Mchutat" << "all";

@@ -324,7 +324,7 @@ void TestSearchWindows::searchKeyboardAfterEachStep_data()
     QTest::addColumn<QString>("steps");
     QTest::addColumn<QString>("focus");
     QTest::addColumn<QString>("selected");
-    QTest::newRow("clear conditions") << "click:Txtdiengiai type:thu Alt+X" << "Txtngaynhap1" << "all";
+    QTest::newRow("clear conditions") << "click:Txtdiengiai type:thu Alt+X" << "Txtngaynhap1" << "empty";
     QTest::newRow("entry dates reversed")
         << "click:Txtngaynhap1 type:10/03/2026 click:Txtngaynhap2 type:01/03/2026 click:Txtdiengiai Alt+T"
         << "Txtngaynhap1" << "none";
@@ -335,15 +335,15 @@ void TestSearchWindows::searchKeyboardAfterEachStep_data()
         << "click:Txtngayct1 type:10/03/2026 click:Txtngayct2 type:01/03/2026 click:Txtngaynhap1 type:10/03/2026 "
            "click:Txtngaynhap2 type:01/03/2026 click:Txtdiengiai Alt+T"
         << "Txtngaynhap1" << "none";
-    QTest::newRow("unreadable date") << "click:Txtngayct1 type:45/45 Tab" << "Txtngayct1" << "all";
+    QTest::newRow("unreadable date") << "click:Txtngayct1 type:45/45 Tab" << "Txtngayct1" << "empty";
     QTest::newRow("emptied date left") << "click:Txtngayct1 type:45/45 Tab click:Txtdiengiai"
-                                       << "Txtdiengiai" << "none";
-    QTest::newRow("F4") << "click:Txtdiengiai type:thu F4" << "Txtdiengiai" << "all";
+                                       << "Txtdiengiai" << "empty";
+    QTest::newRow("F4") << "click:Txtdiengiai type:thu F4" << "Txtdiengiai" << "empty";
     QTest::newRow("F5 in a date box") << "click:Txtngayct2 F5" << "Txtngayct2" << "none";
     QTest::newRow("F8") << "click:Txtsotienvnd type:12 F8" << "Txtsotienvnd" << "none";
     QTest::newRow("F9") << "click:Txtdiengiai F9" << "Txtdiengiai" << "none";
     QTest::newRow("Enter in a text box") << "click:Txtdiengiai type:thu Enter" << "Txtdiengiai" << "none";
-    QTest::newRow("Esc") << "click:Txtdiengiai Esc" << "Txtdiengiai" << "none";
+    QTest::newRow("Esc") << "click:Txtdiengiai Esc" << "Txtdiengiai" << "empty";
 }
 
 void TestSearchWindows::searchKeyboardAfterEachStep()
@@ -370,8 +370,8 @@ void TestSearchWindows::resultsKeyboardAfterEachStep_data()
     QTest::newRow("record number 0") << "click:mrecnum type:0 Enter" << grid << "none";
     QTest::newRow("record number too big") << "click:mrecnum type:9 Enter" << grid << "none";
     QTest::newRow("F8 in the grid") << "click:DBGridchitietct F8" << grid << "none";
-    QTest::newRow("F8 in the record box") << "click:mrecnum F8" << "mrecnum" << "none";
-    QTest::newRow("Esc") << "click:mrecnum Esc" << "mrecnum" << "none";
+    QTest::newRow("F8 in the record box") << "click:mrecnum F8" << "mrecnum" << "all";
+    QTest::newRow("Esc") << "click:mrecnum Esc" << "mrecnum" << "all";
 }
 
 void TestSearchWindows::resultsKeyboardAfterEachStep()
