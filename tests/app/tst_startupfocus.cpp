@@ -26,7 +26,7 @@ private slots:
     void fiscalYearKeyboard();
 
 private:
-    static void check(const QString &steps, const QString &focus, bool selected);
+    static void check(const QString &steps, const QString &focus, const QString &selected);
     TestFolder *m_folder = nullptr;
     MessageRecorder *m_messages = nullptr;
     QStringList m_boxes;
@@ -59,32 +59,30 @@ void TestStartupFocus::cleanup()
     delete m_folder;
 }
 
-void TestStartupFocus::check(const QString &steps, const QString &focus, bool selected)
+void TestStartupFocus::check(const QString &steps, const QString &focus, const QString &selected)
 {
     QString error;
     QVERIFY2(focussteps::run(steps, &error), qPrintable(error));
-    QTRY_COMPARE(focussteps::focusName(), focus);
-    if (selected)
-        QTRY_VERIFY(focussteps::wholeTextSelected());
+    QVERIFY2(focussteps::reached(focus, selected, &error), qPrintable(error));
 }
 
 void TestStartupFocus::loginKeyboard_data()
 {
     QTest::addColumn<QString>("steps");
     QTest::addColumn<QString>("focus");
-    QTest::addColumn<bool>("selected");
-    QTest::newRow("opening") << "" << "txtUserName" << true;
-    QTest::newRow("name to password") << "Tab type:abc Shift+Tab Tab" << "txtPassword" << true;
-    QTest::newRow("password to name") << "Tab type:abc Shift+Tab" << "txtUserName" << true;
-    QTest::newRow("wrong password") << "Tab type:zz Enter" << "txtPassword" << false;
-    QTest::newRow("unknown name") << "type:nobody Enter" << "txtUserName" << false;
+    QTest::addColumn<QString>("selected");
+    QTest::newRow("opening") << "" << "txtUserName" << "all";
+    QTest::newRow("name to password") << "Tab type:abc Shift+Tab Tab" << "txtPassword" << "all";
+    QTest::newRow("password to name") << "Tab type:abc Shift+Tab" << "txtUserName" << "all";
+    QTest::newRow("wrong password") << "Tab type:zz Enter" << "txtPassword" << "none";
+    QTest::newRow("unknown name") << "type:nobody Enter" << "txtUserName" << "all";
 }
 
 void TestStartupFocus::loginKeyboard()
 {
     QFETCH(QString, steps);
     QFETCH(QString, focus);
-    QFETCH(bool, selected);
+    QFETCH(QString, selected);
     FrmLogin dlg;
     dlg.show();
     QVERIFY(QTest::qWaitForWindowActive(&dlg));
@@ -97,11 +95,11 @@ void TestStartupFocus::fiscalYearKeyboard_data()
     QTest::addColumn<bool>("lockMode");
     QTest::addColumn<QString>("steps");
     QTest::addColumn<QString>("focus");
-    QTest::addColumn<bool>("selected");
-    QTest::newRow("year, opening") << false << "" << "Combonamlamviec" << true;
-    QTest::newRow("lock date, opening") << true << "" << "Combonamlamviec" << true;
-    QTest::newRow("back from the button") << false << "type:20 Tab Shift+Tab" << "Combonamlamviec" << true;
-    QTest::newRow("lock date refused") << true << "type:abc Enter" << "Combonamlamviec" << true;
+    QTest::addColumn<QString>("selected");
+    QTest::newRow("year, opening") << false << "" << "Combonamlamviec" << "all";
+    QTest::newRow("lock date, opening") << true << "" << "Combonamlamviec" << "all";
+    QTest::newRow("back from the button") << false << "type:20 Tab Shift+Tab" << "Combonamlamviec" << "all";
+    QTest::newRow("lock date refused") << true << "type:abc Enter" << "Combonamlamviec" << "empty";
 }
 
 void TestStartupFocus::fiscalYearKeyboard()
@@ -109,7 +107,7 @@ void TestStartupFocus::fiscalYearKeyboard()
     QFETCH(bool, lockMode);
     QFETCH(QString, steps);
     QFETCH(QString, focus);
-    QFETCH(bool, selected);
+    QFETCH(QString, selected);
     m_messages->answers = {QStringLiteral("ok")};
     app().Ngaykhoaso = lockMode ? QStringLiteral("datlaikhoasoketoan") : QStringLiteral(" ");
     FrmNiendoketoan dlg;

@@ -47,38 +47,36 @@ void TestFrmtracuuTS::keyboardAfterEachStep_data()
 {
     QTest::addColumn<QString>("steps");
     QTest::addColumn<QString>("focus");
-    QTest::addColumn<bool>("selected");
-    QTest::newRow("unreadable date") << "click:Txtngayct1 type:45/45 Tab" << "Txtngayct1" << true;
+    QTest::addColumn<QString>("selected");
+    QTest::newRow("unreadable date") << "click:Txtngayct1 type:45/45 Tab" << "Txtngayct1" << "empty";
     QTest::newRow("unreadable date, other pair") << "click:TxtNgaygiao2 type:31/02/2026 Tab" << "TxtNgaygiao2"
-                                                 << true;
+                                                 << "empty";
     QTest::newRow("acceptance date") << "click:TxtNgaynghiemthu type:xx Tab" << "TxtNgaynghiemthu"
-                                     << true;
-    QTest::newRow("emptied date left") << "click:Txtngayct1 type:45/45 Tab click:Txttents" << "Txttents" << false;
-    QTest::newRow("short date left") << "click:Txtngayct1 type:5/3 click:Txttents" << "Txttents" << false;
-    QTest::newRow("F4") << "click:Txttents type:máy F4" << "Txttents" << true;
-    QTest::newRow("F8") << "click:Txtnguyengia type:12 F8" << "Txtnguyengia" << false;
-    QTest::newRow("F9") << "click:Txtnguyengia F9" << "Txtnguyengia" << false;
-    QTest::newRow("Enter") << "click:Txttents type:máy Enter" << "Txttents" << false;
-    QTest::newRow("Esc") << "click:Txttents Esc" << "Txttents" << false;
-    QTest::newRow("sum worked out") << "click:Txtnguyengia type:2+3 Enter" << "Txtnguyengia" << false;
-    QTest::newRow("abbreviation") << "click:Txtbophan type:vp Enter" << "Txtbophan" << false;
+                                     << "empty";
+    QTest::newRow("emptied date left") << "click:Txtngayct1 type:45/45 Tab click:Txttents" << "Txttents" << "empty";
+    QTest::newRow("short date left") << "click:Txtngayct1 type:5/3 click:Txttents" << "Txttents" << "empty";
+    QTest::newRow("F4") << "click:Txttents type:máy F4" << "Txttents" << "empty";
+    QTest::newRow("F8") << "click:Txtnguyengia type:12 F8" << "Txtnguyengia" << "none";
+    QTest::newRow("F9") << "click:Txtnguyengia F9" << "Txtnguyengia" << "none";
+    QTest::newRow("Enter") << "click:Txttents type:máy Enter" << "Txttents" << "none";
+    QTest::newRow("Esc") << "click:Txttents Esc" << "Txttents" << "empty";
+    QTest::newRow("sum worked out") << "click:Txtnguyengia type:2+3 Enter" << "Txtnguyengia" << "none";
+    QTest::newRow("abbreviation") << "click:Txtbophan type:vp Enter" << "Txtbophan" << "none";
 }
 
 void TestFrmtracuuTS::keyboardAfterEachStep()
 {
     QFETCH(QString, steps);
     QFETCH(QString, focus);
-    QFETCH(bool, selected);
+    QFETCH(QString, selected);
     QApplication::clipboard()->setText(QStringLiteral("15"));
     FrmtracuuTS *s = FrmtracuuTS::prepare(m_h.window);
     QVERIFY(s);
     QVERIFY(userkeys::activate(s));
     QString error;
     QVERIFY2(focussteps::run(steps, &error), qPrintable(error));
-    QTRY_COMPARE(focussteps::focusName(), focus);
     QVERIFY(s->isVisible());
-    if (selected)
-        QVERIFY(focussteps::wholeTextSelected());
+    QVERIFY2(focussteps::reached(focus, selected, &error), qPrintable(error));
 }
 
 QTEST_MAIN(TestFrmtracuuTS)

@@ -52,22 +52,22 @@ void TestFrmTSCDDepFocus::keyboardAfterEachStep_data()
     QTest::addColumn<QString>("steps");
     QTest::addColumn<QStringList>("answers");   // to the questions asked
     QTest::addColumn<QString>("focus");
-    QTest::addColumn<bool>("selected");
+    QTest::addColumn<QString>("selected");
     const QStringList none;
     const QString grid = QStringLiteral("click:DBGridhaomon ");
-    QTest::newRow("edit") << grid + "Alt+S" << none << "DBGridhaomon" << false;
-    QTest::newRow("cancel edit") << grid + "Alt+S Alt+H" << none << "DBGridhaomon" << false;
-    QTest::newRow("save edit") << grid + "Alt+S Alt+G" << QStringList{"no", "ok"} << "DBGridhaomon" << false;
-    QTest::newRow("add, year saved") << grid + "Alt+N" << QStringList{"ok"} << "DBGridhaomon" << false;
-    QTest::newRow("delete, no") << grid + "Alt+X" << QStringList{"no"} << "DBGridhaomon" << false;
-    QTest::newRow("delete, yes") << grid + "Alt+X" << QStringList{"yes", "ok", "ok", "no"} << "DBGridhaomon" << false;
-    QTest::newRow("year list Esc after F5") << grid + "F5 click:Combonamhaomon Esc" << none << "DBGridhaomon" << false;
-    QTest::newRow("year list Esc") << "click:Combonamhaomon Esc" << none << "DBGridhaomon" << false;
-    QTest::newRow("PageDown in the table") << grid + "PageDown" << none << "DBGridhaomon" << false;
-    QTest::newRow("F4 in the table, editing") << grid + "Alt+S click:DBGridhaomon F4" << none << "DBGridhaomon" << false;
-    QTest::newRow("F6 in the table, editing") << grid + "Alt+S click:DBGridhaomon F6" << none << "DBGridhaomon" << false;
-    QTest::newRow("record box selects") << "click:mrecnum" << none << "mrecnum" << true;
-    QTest::newRow("record number") << "click:mrecnum Ctrl+A type:2 Enter" << none << "mrecnum" << false;
+    QTest::newRow("edit") << grid + "Alt+S" << none << "DBGridhaomon" << "none";
+    QTest::newRow("cancel edit") << grid + "Alt+S Alt+H" << none << "DBGridhaomon" << "none";
+    QTest::newRow("save edit") << grid + "Alt+S Alt+G" << QStringList{"no", "ok"} << "DBGridhaomon" << "none";
+    QTest::newRow("add, year saved") << grid + "Alt+N" << QStringList{"ok"} << "DBGridhaomon" << "none";
+    QTest::newRow("delete, no") << grid + "Alt+X" << QStringList{"no"} << "DBGridhaomon" << "none";
+    QTest::newRow("delete, yes") << grid + "Alt+X" << QStringList{"yes", "ok", "ok", "no"} << "DBGridhaomon" << "none";
+    QTest::newRow("year list Esc after F5") << grid + "F5 click:Combonamhaomon Esc" << none << "DBGridhaomon" << "none";
+    QTest::newRow("year list Esc") << "click:Combonamhaomon Esc" << none << "DBGridhaomon" << "none";
+    QTest::newRow("PageDown in the table") << grid + "PageDown" << none << "DBGridhaomon" << "none";
+    QTest::newRow("F4 in the table, editing") << grid + "Alt+S click:DBGridhaomon F4" << none << "DBGridhaomon" << "none";
+    QTest::newRow("F6 in the table, editing") << grid + "Alt+S click:DBGridhaomon F6" << none << "DBGridhaomon" << "none";
+    QTest::newRow("record box selects") << "click:mrecnum" << none << "mrecnum" << "all";
+    QTest::newRow("record number") << "click:mrecnum Ctrl+A type:2 Enter" << none << "mrecnum" << "none";
 }
 
 void TestFrmTSCDDepFocus::keyboardAfterEachStep()
@@ -75,13 +75,11 @@ void TestFrmTSCDDepFocus::keyboardAfterEachStep()
     QFETCH(QString, steps);
     QFETCH(QStringList, answers);
     QFETCH(QString, focus);
-    QFETCH(bool, selected);
+    QFETCH(QString, selected);
     m_h.messages->answers = answers;
     QString error;
     QVERIFY2(focussteps::run(steps, &error), qPrintable(error));
-    QTRY_COMPARE(focussteps::focusName(), focus);
-    if (selected)
-        QVERIFY(focussteps::wholeTextSelected());
+    QVERIFY2(focussteps::reached(focus, selected, &error), qPrintable(error));
 }
 
 QTEST_MAIN(TestFrmTSCDDepFocus)

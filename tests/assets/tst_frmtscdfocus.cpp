@@ -49,14 +49,19 @@ void TestFrmTSCDFocus::keyboardAfterEachStep_data()
     QTest::addColumn<QString>("steps");
     QTest::addColumn<QStringList>("answers");   // to the questions asked
     QTest::addColumn<QString>("focus");
-    QTest::addColumn<bool>("selected");
+    QTest::addColumn<QString>("selected");
     const QStringList none;
-    QTest::newRow("add") << "click:mrecnum Alt+N" << none << "TxtloaiTS" << false;
-    QTest::newRow("edit") << "click:mrecnum Alt+S" << none << "Txttents" << false;
-    QTest::newRow("record number") << "click:mrecnum Ctrl+A type:2 Enter" << none << "Txttents" << false;
-    QTest::newRow("record number selects") << "click:Txttents click:mrecnum" << none << "mrecnum" << true;
-    QTest::newRow("delete, no") << "click:mrecnum Alt+X" << QStringList{"no"} << "Txttents" << false;
-    QTest::newRow("delete, yes") << "click:mrecnum Alt+X" << QStringList{"yes", "ok", "ok"} << "Txttents" << false;
+    QTest::newRow("add") << "click:mrecnum Alt+N" << none << "TxtloaiTS" << "all";
+    QTest::newRow("edit") << "click:mrecnum Alt+S" << none << "Txttents" << "none";
+    QTest::newRow("record number") << "click:mrecnum Ctrl+A type:2 Enter" << none << "Txttents" << "none";
+    QTest::newRow("record number selects") << "click:Txttents click:mrecnum" << none << "mrecnum" << "all";
+    QTest::newRow("delete, no") << "click:mrecnum Alt+X" << QStringList{"no"} << "Txttents" << "none";
+    QTest::newRow("delete, yes") << "click:mrecnum Alt+X" << QStringList{"yes", "ok", "ok"} << "Txttents" << "none";
+    QTest::newRow("filter, Enter") << "click:Txtchonloaits type:1 Enter" << none << "DBGrid1" << "none";
+    QTest::newRow("F4 in a filter") << "click:Txtchonphongban type:x F4" << none << "Txtchonphongban" << "empty";
+    QTest::newRow("sum in the cost") << "click:mrecnum Alt+S click:Txtstrnguyengia Ctrl+A type:2+3 Enter" << none
+                                     << "Txtstrnguyengia" << "none";
+    QTest::newRow("F4 in a box, editing") << "click:mrecnum Alt+S click:Txttents F4" << none << "Txttents" << "empty";
 }
 
 void TestFrmTSCDFocus::keyboardAfterEachStep()
@@ -64,13 +69,11 @@ void TestFrmTSCDFocus::keyboardAfterEachStep()
     QFETCH(QString, steps);
     QFETCH(QStringList, answers);
     QFETCH(QString, focus);
-    QFETCH(bool, selected);
+    QFETCH(QString, selected);
     m_h.messages->answers = answers;
     QString error;
     QVERIFY2(focussteps::run(steps, &error), qPrintable(error));
-    QTRY_COMPARE(focussteps::focusName(), focus);
-    if (selected)
-        QVERIFY(focussteps::wholeTextSelected());
+    QVERIFY2(focussteps::reached(focus, selected, &error), qPrintable(error));
 }
 
 QTEST_MAIN(TestFrmTSCDFocus)

@@ -812,14 +812,16 @@ void TestFrmSodudaunam::keyboardAfterEachStep_data()
     QTest::addColumn<QString>("steps");
     QTest::addColumn<QStringList>("answers");   // to the questions asked
     QTest::addColumn<QString>("focus");
+    QTest::addColumn<QString>("selected");
     const QStringList none;
-    QTest::newRow("add") << "Alt+N" << none << "DBGridchitietct";
-    QTest::newRow("edit") << "Alt+S" << none << "DBGridchitietct";
-    QTest::newRow("cancel edit") << "Alt+S Alt+H" << none << "DBGridchitietct";
-    QTest::newRow("save of an edit") << "Alt+S Alt+G" << none << "DBGridchitietct";
-    QTest::newRow("save of an empty row") << "Alt+N Alt+G" << none << "DBGridchitietct";
-    QTest::newRow("delete, no") << "Alt+X" << QStringList{"no"} << "DBGridchitietct";
-    QTest::newRow("delete, yes") << "Alt+X" << QStringList{"yes"} << "DBGridchitietct";
+    QTest::newRow("add") << "Alt+N" << none << "DBGridchitietct" << "none";
+    QTest::newRow("cancel add") << "Alt+N Alt+H" << none << "DBGridchitietct" << "none";
+    QTest::newRow("edit") << "Alt+S" << none << "DBGridchitietct" << "none";
+    QTest::newRow("cancel edit") << "Alt+S Alt+H" << none << "DBGridchitietct" << "none";
+    QTest::newRow("save of an edit") << "Alt+S Alt+G" << none << "DBGridchitietct" << "none";
+    QTest::newRow("save of an empty row") << "Alt+N Alt+G" << none << "DBGridchitietct" << "none";
+    QTest::newRow("delete, no") << "Alt+X" << QStringList{"no"} << "DBGridchitietct" << "none";
+    QTest::newRow("delete, yes") << "Alt+X" << QStringList{"yes"} << "DBGridchitietct" << "none";
 }
 
 void TestFrmSodudaunam::keyboardAfterEachStep()
@@ -827,13 +829,14 @@ void TestFrmSodudaunam::keyboardAfterEachStep()
     QFETCH(QString, steps);
     QFETCH(QStringList, answers);
     QFETCH(QString, focus);
+    QFETCH(QString, selected);
     seed("1111", 1000000);
     seed("331", 0, 2000000);
     open();
     m_messages->answers = answers;
     QString error;
     QVERIFY2(focussteps::run(steps, &error), qPrintable(error));
-    QTRY_COMPARE(focussteps::focusName(), focus);
+    QVERIFY2(focussteps::reached(focus, selected, &error), qPrintable(error));
 }
 
 QTEST_MAIN(TestFrmSodudaunam)

@@ -434,18 +434,18 @@ void TestFrmVattu::keyboardAfterEachStep_data()
 {
     QTest::addColumn<QString>("steps");
     QTest::addColumn<QString>("focus");
-    QTest::addColumn<bool>("selected");
-    QTest::newRow("add") << "Alt+N" << "grid" << false;
-    QTest::newRow("cancel edit") << "Alt+S Alt+H" << "grid" << false;
-    QTest::newRow("save of an empty row") << "Alt+N Alt+G" << "grid" << false;
-    QTest::newRow("record number selects") << "click:mrecnum" << "mrecnum" << true;
+    QTest::addColumn<QString>("selected");
+    QTest::newRow("add") << "Alt+N" << "grid" << "none";
+    QTest::newRow("cancel edit") << "Alt+S Alt+H" << "grid" << "none";
+    QTest::newRow("save of an empty row") << "Alt+N Alt+G" << "grid" << "none";
+    QTest::newRow("record number selects") << "click:mrecnum" << "mrecnum" << "all";
 }
 
 void TestFrmVattu::keyboardAfterEachStep()
 {
     QFETCH(QString, steps);
     QFETCH(QString, focus);
-    QFETCH(bool, selected);
+    QFETCH(QString, selected);
     seedRow("Kho A", "Bút bi", "B01", "2.000", "5");
     seedRow("Kho A", "Giấy A4", "G01", "5.000", "10");
     m_w = FrmVattu::openDaunam();
@@ -454,9 +454,7 @@ void TestFrmVattu::keyboardAfterEachStep()
         focus = m_w->grid()->objectName();
     QString error;
     QVERIFY2(focussteps::run(steps, &error), qPrintable(error));
-    QTRY_COMPARE(focussteps::focusName(), focus);
-    if (selected)
-        QVERIFY(focussteps::wholeTextSelected());
+    QVERIFY2(focussteps::reached(focus, selected, &error), qPrintable(error));
 }
 
 QTEST_MAIN(TestFrmVattu)

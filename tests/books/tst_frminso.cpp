@@ -1019,23 +1019,21 @@ void TestFrmInso::keyboardAfterEachStep_data()
 {
     QTest::addColumn<QString>("steps");
     QTest::addColumn<QString>("focus");
-    QTest::addColumn<bool>("selected");
-    QTest::newRow("invalid date kept") << "click:Txtngay1 Ctrl+A type:32/13/2026 Tab" << "Txtngay1" << true;
-    QTest::newRow("wrong account kept") << "click:DBCombotaikhoan Ctrl+A type:999 Tab" << "DBCombotaikhoan" << false;
+    QTest::addColumn<QString>("selected");
+    QTest::newRow("invalid date kept") << "click:Txtngay1 Ctrl+A type:32/13/2026 Tab" << "Txtngay1" << "empty";
+    QTest::newRow("wrong account kept") << "click:DBCombotaikhoan Ctrl+A type:999 Tab" << "DBCombotaikhoan" << "none";
 }
 
 void TestFrmInso::keyboardAfterEachStep()
 {
     QFETCH(QString, steps);
     QFETCH(QString, focus);
-    QFETCH(bool, selected);
+    QFETCH(QString, selected);
     chon("Sổ chi tiết các tài khoản");
     showActive();
     QString error;
     QVERIFY2(focussteps::run(steps, &error), qPrintable(error));
-    QTRY_COMPARE(focussteps::focusName(), focus);
-    if (selected)
-        QVERIFY(focussteps::wholeTextSelected());
+    QVERIFY2(focussteps::reached(focus, selected, &error), qPrintable(error));
 }
 
 QTEST_MAIN(TestFrmInso)

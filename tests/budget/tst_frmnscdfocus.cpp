@@ -34,9 +34,9 @@ void TestFrmNSCDFocus::initTestCase()
 {
     m_data = new DataSetFixture(QStringLiteral("dulieu"), [] {
         AppState &s = app();
-        return DataSetFixture::run(s.DulieuHTTK, QStringLiteral("INSERT INTO phongban (tenphongban, loaidonvi) VALUES "
-                                                                "('CĐ Trường A', 'Cơ sở HCSN TW'), "
-                                                                "('CĐ Trường B', 'Doanh nghiệp khác')"))
+        return DataSetFixture::run(s.DulieuHTTK, QStringLiteral("INSERT INTO phongban (tenphongban, loaidonvi, chutat) "
+                                                                "VALUES ('CĐ Trường A', 'Cơ sở HCSN TW', 'ta'), "
+                                                                "('CĐ Trường B', 'Doanh nghiệp khác', 'tb')"))
             && DataSetFixture::run(s.DulieuHTTK, QStringLiteral("INSERT INTO MLNSCD (muc, tieumuc, chitieu, ploaibc, "
                                                                 "quyettoan) VALUES ('22', '00', 'Thu', '1', 1)"))
             && makeTables();
@@ -73,29 +73,45 @@ void TestFrmNSCDFocus::keyboardAfterEachStep_data()
     QTest::addColumn<QString>("steps");
     QTest::addColumn<QStringList>("answers");   // to the questions asked
     QTest::addColumn<QString>("focus");
-    QTest::addColumn<bool>("selected");
+    QTest::addColumn<QString>("selected");
     const QStringList none;
-    QTest::newRow("add") << "Alt+N" << none << "Mtxttendonvi" << true;
-    QTest::newRow("cancel add") << "Alt+N Alt+H" << none << "Mtxttendonvi" << false;
-    QTest::newRow("edit") << "Alt+S" << none << "Mtxttendonvi" << false;
-    QTest::newRow("cancel edit") << "Alt+S Alt+H" << none << "Mtxttendonvi" << false;
-    QTest::newRow("save of an edit") << "Alt+S Alt+G" << none << "Mtxttendonvi" << false;
-    QTest::newRow("delete, no") << "click:mrecnum Alt+X" << QStringList{"no"} << "Mtxttendonvi" << false;
-    QTest::newRow("delete, yes") << "click:mrecnum Alt+X" << QStringList{"yes"} << "Mtxttendonvi" << false;
+    QTest::newRow("add") << "Alt+N" << none << "Mtxttendonvi" << "empty";
+    QTest::newRow("cancel add") << "Alt+N Alt+H" << none << "Mtxttendonvi" << "none";
+    QTest::newRow("edit") << "Alt+S" << none << "Mtxttendonvi" << "all";
+    QTest::newRow("cancel edit") << "Alt+S Alt+H" << none << "Mtxttendonvi" << "none";
+    QTest::newRow("save of an edit") << "Alt+S Alt+G" << none << "Mtxttendonvi" << "none";
+    QTest::newRow("delete, no") << "click:mrecnum Alt+X" << QStringList{"no"} << "Mtxttendonvi" << "all";
+    QTest::newRow("delete, yes") << "click:mrecnum Alt+X" << QStringList{"yes"} << "Mtxttendonvi" << "all";
     QTest::newRow("delete on an empty register")
-        << "click:mrecnum Alt+X" << QStringList{"yes", "yes", "yes"} << "Mtxttendonvi" << false;
-    QTest::newRow("record number") << "click:mrecnum Ctrl+A type:2 Enter" << none << "Mtxttendonvi" << false;
-    QTest::newRow("record number selects") << "Alt+S Alt+H click:mrecnum" << none << "mrecnum" << true;
-    QTest::newRow("book switch") << "Alt+U" << none << "Txtloaibaocao" << false;
-    QTest::newRow("F3 without a search") << "click:mrecnum F3" << none << "Mtxttendonvi" << false;
-    QTest::newRow("notes editor, viewing") << "dblclick:Txtthuyetminh" << none << "Txtto" << false;
-    QTest::newRow("notes editor, editing") << "Alt+S dblclick:Txtnhanxet" << none << "Txtto" << false;
-    QTest::newRow("notes editor, Enter") << "Alt+S dblclick:Txtthuyetminh type:ab Enter type:c" << none << "Txtto" << false;
-    QTest::newRow("notes editor left, viewing") << "dblclick:Txtthuyetminh click:Txtmargin" << none << "Txtmargin" << false;
+        << "click:mrecnum Alt+X" << QStringList{"yes", "yes", "yes"} << "Mtxttendonvi" << "all";
+    QTest::newRow("record number") << "click:mrecnum Ctrl+A type:2 Enter" << none << "Mtxttendonvi" << "all";
+    QTest::newRow("record number selects") << "Alt+S Alt+H click:mrecnum" << none << "mrecnum" << "all";
+    QTest::newRow("book switch") << "Alt+U" << none << "Txtloaibaocao" << "empty";
+    QTest::newRow("F3 without a search") << "click:mrecnum F3" << none << "Mtxttendonvi" << "all";
+    QTest::newRow("notes editor, viewing") << "dblclick:Txtthuyetminh" << none << "Txtto" << "empty";
+    QTest::newRow("notes editor, editing") << "Alt+S dblclick:Txtnhanxet" << none << "Txtto" << "empty";
+    QTest::newRow("notes editor, Enter") << "Alt+S dblclick:Txtthuyetminh type:ab Enter type:c" << none << "Txtto" << "none";
+    QTest::newRow("notes editor left, viewing") << "dblclick:Txtthuyetminh click:Txtmargin" << none << "Txtmargin" << "none";
     QTest::newRow("notes editor left, editing") << "Alt+S dblclick:Txtthuyetminh Tab" << none << "Txtthuyetminh"
-                                                << false;
+                                                << "empty";
     QTest::newRow("remark editor left, editing") << "Alt+S dblclick:Txtnhanxet Tab" << none << "Txtnhanxet"
-                                                 << false;
+                                                 << "empty";
+    // Both reports are of a "CĐ Trường" unit: the search, then F3 to the next.
+    QTest::newRow("unit search") << "click:Mtxttendonvi type:trường Enter" << none << "Mtxttendonvi" << "none";
+    QTest::newRow("unit search, F3") << "click:Mtxttendonvi type:trường Enter F3" << none << "Mtxttendonvi"
+                                     << "none";
+    QTest::newRow("unit search, F3 past the last") << "click:Mtxttendonvi type:trường Enter F3 F3" << none
+                                                   << "Mtxttendonvi" << "all";
+    QTest::newRow("F3 after the last") << "click:Mtxttendonvi type:trường Enter F3 F3 F3" << none
+                                       << "Mtxttendonvi" << "all";
+    QTest::newRow("unit search without a match") << "click:Mtxttendonvi type:zz Enter" << none << "Mtxttendonvi"
+                                                 << "none";
+    QTest::newRow("Esc in the level-2 list") << "click:TxtTendonvicap2 F5 Esc" << none << "TxtTendonvicap2"
+                                             << "empty";
+    QTest::newRow("Esc in the level-2 list, editing") << "Alt+S click:TxtTendonvicap2 type:x F5 Esc" << none
+                                                      << "TxtTendonvicap2" << "none";
+    // "ta" is CĐ Trường A, whose B14- of the whole year is there: refused.
+    QTest::newRow("unit refused") << "Alt+N click:Mtxttendonvi type:ta Enter" << none << "Mtxttendonvi" << "none";
 }
 
 void TestFrmNSCDFocus::keyboardAfterEachStep()
@@ -103,7 +119,7 @@ void TestFrmNSCDFocus::keyboardAfterEachStep()
     QFETCH(QString, steps);
     QFETCH(QStringList, answers);
     QFETCH(QString, focus);
-    QFETCH(bool, selected);
+    QFETCH(QString, selected);
     m_h.messages->answers = answers;
     QString error;
     if (answers.size() > 1) {
@@ -114,9 +130,7 @@ void TestFrmNSCDFocus::keyboardAfterEachStep()
         QCOMPARE(m_h.window->reports().recordCount(), 0);
     }
     QVERIFY2(focussteps::run(steps, &error), qPrintable(error));
-    QTRY_COMPARE(focussteps::focusName(), focus);
-    if (selected)
-        QVERIFY(focussteps::wholeTextSelected());
+    QVERIFY2(focussteps::reached(focus, selected, &error), qPrintable(error));
 }
 
 // A save by its Alt+letter with the notes editor open takes the typed note,

@@ -1,5 +1,6 @@
 #include "BudgetWindowHarness.h"
 #include "DataSetFixture.h"
+#include "FocusSteps.h"
 
 #include "app/MainCommands.h"
 #include "budget/ReportTypes.h"
@@ -36,6 +37,8 @@ private slots:
     void horizontalReportTakesNewRows();
     void newHorizontalReportTakesRows();
     void hintShownAgainOnceTheChannelIsEmptied();
+    void horizontalRowDeleteKeyboard_data();
+    void horizontalRowDeleteKeyboard();
 
 private:
     // "&Sửa" on the report at that register position; its notes passed over.
@@ -322,6 +325,47 @@ void TestFrmNSCDKeys::hintShownAgainOnceTheChannelIsEmptied()
     edit("1");
     QVERIFY(m_h.typeCell(row25, 4, QStringLiteral("7")));
     QCOMPARE(m_h.messages->texts, QStringList{hint});
+}
+
+// Deleting a row of a horizontal report being edited, from its second row:
+// the keyboard stays on the grid whatever the answer.
+void TestFrmNSCDKeys::horizontalRowDeleteKeyboard_data()
+{
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<int>("rows");   // left in the grid
+    QTest::newRow("Ctrl+Shift+D, no") << "Ctrl+Shift+D" << "no" << 2;
+    QTest::newRow("Ctrl+Shift+D, yes") << "Ctrl+Shift+D" << "yes" << 1;
+    QTest::newRow("delete button, yes") << "Alt+X" << "yes" << 1;
+}
+
+void TestFrmNSCDKeys::horizontalRowDeleteKeyboard()
+{
+    QFETCH(QString, steps);
+    QFETCH(QString, answer);
+    QFETCH(int, rows);
+    // The B12- of the fixture with its two rows, whatever earlier tests saved.
+    for (const char *sql : {"delete from chitietTHSNCT where IDdonvi = 3",
+                            "insert into chitietTHSNCT (IDdonvi, STT, tendonvibc, strf05, f05) values "
+                            "(3, 1, 'ĐV 1', '12', 12000), (3, 2, 'ĐV 2', '', 0)"})
+        QVERIFY(DataSetFixture::run(app().DulieuTCCD, QString::fromUtf8(sql)));
+    for (int i = 0; i < m_h.window->reports().recordCount(); ++i)
+        if (m_h.window->reportValue(i, QStringLiteral("id")).toLongLong() == 3)
+            edit(QString::number(i + 1).toLatin1().constData());
+    QCOMPARE(m_h.window->currentReportId(), 3);
+    QCOMPARE(grid()->model()->rowCount(), 2);
+    QVERIFY(m_h.clickCell(1, 2));
+    m_h.messages->answers = {answer};
+    QString error;
+    QVERIFY2(focussteps::run(steps, &error), qPrintable(error));
+    QVERIFY2(focussteps::reached(QStringLiteral("DBGridchitietSNCT"), QStringLiteral("none"), &error),
+             qPrintable(error));
+    QCOMPARE(m_h.messages->texts.size(), 1);
+    QVERIFY(m_h.messages->texts.at(0).startsWith(QStringLiteral("Có thực sự muốn xoá dòng này không ?")));
+    QCOMPARE(grid()->model()->rowCount(), rows);
+    // Nothing is stored before the save.
+    QVERIFY(m_h.press("cmdsua"));
+    QCOMPARE(storedRows(3), QStringLiteral("ĐV 1:12:::0|ĐV 2::::0"));
 }
 
 QTEST_MAIN(TestFrmNSCDKeys)

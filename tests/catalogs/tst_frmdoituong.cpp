@@ -37,6 +37,8 @@ private slots:
     void enterGoesOnInViewing();
     void keyboardAfterEachStep_data();
     void keyboardAfterEachStep();
+    void closingThePickList_data();
+    void closingThePickList();
 
 private:
     void openMenuEditor();
@@ -261,44 +263,103 @@ void TestFrmDoituong::enterGoesOnInViewing()
 }
 
 // Where the keyboard lands after each command and key, from the viewing
-// of the first party (Nguyễn An, not used in the data).
+// of the first party (Nguyễn An, not used in the data); `party` is the
+// party current afterwards (the list holds Nguyễn An, Trần Bình, Lê Cúc).
 void TestFrmDoituong::keyboardAfterEachStep_data()
 {
     QTest::addColumn<QString>("steps");
     QTest::addColumn<QString>("focus");
-    QTest::addColumn<bool>("selected");
-    QTest::newRow("add") << "Alt+N" << "Mtendoituong" << true;
-    QTest::newRow("cancel add") << "Alt+N Alt+H" << "Mtendoituong" << true;
-    QTest::newRow("edit") << "Alt+S" << "Mphongban" << true;
-    QTest::newRow("cancel edit") << "Alt+S Alt+H" << "Mphongban" << true;
-    QTest::newRow("unchanged save") << "Alt+S Alt+G" << "DBGrid1" << false;
-    QTest::newRow("save of a new party") << "Alt+N type:Công_ty_Z Alt+G" << "DBGrid1" << false;
-    QTest::newRow("save of an edit") << "Alt+S Enter Enter type:Nguyễn_An_B Alt+G" << "DBGrid1" << false;
-    QTest::newRow("save without a type") << "Alt+S Enter Delete Alt+G" << "Mtendoituong" << true;
-    QTest::newRow("edit, Enter to type") << "Alt+S Enter" << "Mloaidoituong" << true;
-    QTest::newRow("edit, Enter to name") << "Alt+S Enter Enter" << "Mtendoituong" << true;
-    QTest::newRow("edit, Enter to abbreviation") << "Alt+S Enter Enter Enter" << "Mchutat" << true;
-    QTest::newRow("edit, Enter to save") << "Alt+S Enter Enter Enter type:ng Enter" << "cmdUpdate" << false;
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<QString>("party");
+    const QString an = QStringLiteral("Nguyễn An"), binh = QStringLiteral("Trần Bình"), cuc = QStringLiteral("Lê Cúc");
+    QTest::newRow("add") << "Alt+N" << "Mtendoituong" << "empty" << an;
+    QTest::newRow("cancel add") << "Alt+N Alt+H" << "Mtendoituong" << "all" << an;
+    QTest::newRow("edit") << "Alt+S" << "Mphongban" << "all" << an;
+    QTest::newRow("cancel edit") << "Alt+S Alt+H" << "Mphongban" << "all" << an;
+    QTest::newRow("unchanged save") << "Alt+S Alt+G" << "DBGrid1" << "none" << an;
+    QTest::newRow("save of a new party") << "Alt+N type:Công_ty_Z Alt+G" << "DBGrid1" << "none" << "Công ty Z";
+    QTest::newRow("save of an edit") << "Alt+S Enter Enter type:Nguyễn_An_B Alt+G" << "DBGrid1" << "none"
+                                     << "Nguyễn An B";
+    QTest::newRow("save without a type") << "Alt+S Enter Delete Alt+G" << "Mtendoituong" << "all" << an;
+    QTest::newRow("edit, Enter to type") << "Alt+S Enter" << "Mloaidoituong" << "all" << an;
+    QTest::newRow("edit, Enter to name") << "Alt+S Enter Enter" << "Mtendoituong" << "all" << an;
+    QTest::newRow("edit, Enter to abbreviation") << "Alt+S Enter Enter Enter" << "Mchutat" << "none" << an;
+    QTest::newRow("edit, Enter to save") << "Alt+S Enter Enter Enter type:ng Enter" << "cmdUpdate" << "none" << an;
     // "an" ends the name "Nguyễn An": refused on leaving, emptied, kept.
-    QTest::newRow("edit, Enter past a refused abbreviation") << "Alt+S Enter Enter Enter Enter" << "Mchutat" << true;
-    QTest::newRow("abbreviation with a blank") << "Alt+N type:Công_ty_Z Enter type:c_z Enter" << "Mchutat" << true;
-    QTest::newRow("abbreviation taken") << "Alt+N type:Công_ty_Z Enter type:an Alt+G" << "Mchutat" << true;
-    QTest::newRow("delete") << "Alt+X" << "Mtendoituong" << true;
-    QTest::newRow("search") << "Alt+S Alt+H Enter Enter type:Bình Enter" << "DBGrid1" << false;
+    QTest::newRow("edit, Enter past a refused abbreviation") << "Alt+S Enter Enter Enter Enter" << "Mchutat"
+                                                             << "empty" << an;
+    QTest::newRow("abbreviation with a blank") << "Alt+N type:Công_ty_Z Enter type:c_z Enter" << "Mchutat"
+                                               << "empty" << an;
+    QTest::newRow("abbreviation taken") << "Alt+N type:Công_ty_Z Enter type:an Alt+G" << "Mchutat" << "all" << an;
+    QTest::newRow("delete") << "Alt+X" << "Mtendoituong" << "all" << binh;
+    QTest::newRow("search") << "Alt+S Alt+H Enter Enter type:Bình Enter" << "DBGrid1" << "none" << binh;
+    QTest::newRow("F3 without a search") << "F3" << "DBGrid1" << "none" << an;
+    QTest::newRow("search, F3 to the next") << "click:Mtendoituong type:n Enter F3" << "DBGrid1" << "none" << binh;
+    QTest::newRow("F3 past the last match") << "click:Mtendoituong type:n Enter F3 F3" << "DBGrid1" << "none"
+                                            << binh;
+    QTest::newRow("search without a match") << "click:Mtendoituong type:zz Enter" << "DBGrid1" << "none" << an;
+    QTest::newRow("F3 while adding") << "click:Mtendoituong type:n Enter Alt+N F3" << "Mtendoituong" << "empty"
+                                     << an;
+    QTest::newRow("name filter, Enter") << "click:Txtchontendoituong type:bình Enter" << "DBGrid1" << "none" << binh;
+    QTest::newRow("type filter, Enter") << "click:DBComboloaidoituongdanhap type:khách Enter" << "DBGrid1" << "none"
+                                        << an;
+    QTest::newRow("unit filter, Enter") << "click:DBCombophongbandanhap type:phòng_c Enter" << "DBGrid1" << "none"
+                                        << cuc;
+    QTest::newRow("unit filter picked") << "click:DBCombophongbandanhap Alt+Down Home Down Enter" << "DBGrid1"
+                                        << "none" << binh;
+    QTest::newRow("filter emptied, Enter")
+        << "click:Txtchontendoituong type:bình Enter click:Txtchontendoituong Delete Enter" << "DBGrid1" << "none"
+        << an;
+    QTest::newRow("filter box entered") << "click:Txtchontendoituong type:bình Enter click:Txtchontendoituong"
+                                        << "Txtchontendoituong" << "all" << binh;
+    QTest::newRow("unit picked while editing") << "Alt+S click:DBCombophongban Home Down Enter"
+                                               << "Mtendoituong" << "all" << an;
+    QTest::newRow("type picked while adding") << "Alt+N click:DBComboloaidoituong Home Enter"
+                                              << "Mtendoituong" << "empty" << an;
+    QTest::newRow("edit on an empty list") << "click:Txtchontendoituong type:không_có Enter Alt+S" << "Mtendoituong"
+                                           << "empty" << "";
 }
 
 void TestFrmDoituong::keyboardAfterEachStep()
 {
     QFETCH(QString, steps);
     QFETCH(QString, focus);
-    QFETCH(bool, selected);
+    QFETCH(QString, selected);
+    QFETCH(QString, party);
+    Dieukientim() = Dieukien();
     openMenuEditor();
     QVERIFY(userkeys::clickInto(m_w->findChild<QWidget *>("DBGrid1")));
     QString error;
     QVERIFY2(focussteps::run(steps, &error), qPrintable(error));
-    QTRY_COMPARE(focussteps::focusName(), focus);
-    if (selected)
-        QVERIFY(focussteps::wholeTextSelected());
+    QVERIFY2(focussteps::reached(focus, selected, &error), qPrintable(error));
+    const bool onRow = m_w->rows().recordCount() > 0 && !m_w->rows().bof() && !m_w->rows().eof();
+    QCOMPARE(onRow ? m_w->rows().value("tendoituong").toString() : QString(), party);
+}
+
+// The pick list closed from the keyboard is hidden with the keyboard on its
+// list, where it is when the next pick shows it.
+void TestFrmDoituong::closingThePickList_data()
+{
+    QTest::addColumn<QString>("steps");
+    QTest::newRow("Esc") << "click:Mtendoituong Esc";
+    QTest::newRow("close button") << "click:Txtchontendoituong Alt+K";
+}
+
+void TestFrmDoituong::closingThePickList()
+{
+    QFETCH(QString, steps);
+    pick("bangthamkhao", {}, [&](FrmDoituong *w) {
+        QVERIFY(userkeys::activate(w));
+        QString error;
+        QVERIFY2(focussteps::run(steps, &error), qPrintable(error));
+        QVERIFY(!w->isVisible());
+        QCOMPARE(w->focusWidget(), w->findChild<QWidget *>("DBGrid1"));
+    });
+    QCOMPARE(forms().Ketqua1, QString("frmthamkhaodat"));
+    pick("bangthamkhao", {}, [&](FrmDoituong *) {
+        QString error;
+        QVERIFY2(focussteps::reached("DBGrid1", "none", &error), qPrintable(error));
+    });
 }
 
 QTEST_MAIN(TestFrmDoituong)

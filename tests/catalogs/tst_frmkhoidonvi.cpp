@@ -226,32 +226,30 @@ void TestFrmKhoidonvi::keyboardAfterEachStep_data()
 {
     QTest::addColumn<QString>("steps");
     QTest::addColumn<QString>("focus");
-    QTest::addColumn<bool>("selected");
-    QTest::newRow("add") << "Alt+N" << "Mkhoidonvi" << true;
-    QTest::newRow("cancel add") << "Alt+N Alt+H" << "Mkhoidonvi" << false;
-    QTest::newRow("edit") << "Alt+S" << "Mkhoidonvi" << false;
-    QTest::newRow("cancel edit") << "Alt+S Alt+H" << "Mkhoidonvi" << false;
-    QTest::newRow("unchanged save") << "Alt+S Alt+G" << "Mkhoidonvi" << false;
-    QTest::newRow("save without a name") << "Alt+N Alt+G" << "Mkhoidonvi" << true;
-    QTest::newRow("save") << "Alt+N type:Mới Alt+G" << "Mkhoidonvi" << false;
+    QTest::addColumn<QString>("selected");
+    QTest::newRow("add") << "Alt+N" << "Mkhoidonvi" << "empty";
+    QTest::newRow("cancel add") << "Alt+N Alt+H" << "Mkhoidonvi" << "none";
+    QTest::newRow("edit") << "Alt+S" << "Mkhoidonvi" << "all";
+    QTest::newRow("cancel edit") << "Alt+S Alt+H" << "Mkhoidonvi" << "none";
+    QTest::newRow("unchanged save") << "Alt+S Alt+G" << "Mkhoidonvi" << "none";
+    QTest::newRow("save without a name") << "Alt+N Alt+G" << "Mkhoidonvi" << "empty";
+    QTest::newRow("save") << "Alt+N type:Mới Alt+G" << "Mkhoidonvi" << "none";
     QTest::newRow("abbreviation taken") << "Alt+N type:Mới Tab type:zq Alt+G Alt+N type:Khác Tab type:zq Alt+G"
-                                        << "Mchutat" << true;
-    QTest::newRow("delete") << "Alt+N type:Mới Alt+G Alt+X" << "Mkhoidonvi" << false;
-    QTest::newRow("position box entered") << "Alt+N type:Mới Tab Tab" << "Mmatt" << true;
-    QTest::newRow("bad position") << "Alt+N type:Mới Tab Tab type:x Alt+G" << "Mmatt" << false;
+                                        << "Mchutat" << "all";
+    QTest::newRow("delete") << "Alt+N type:Mới Alt+G Alt+X" << "Mkhoidonvi" << "none";
+    QTest::newRow("position box entered") << "Alt+N type:Mới Tab Tab" << "Mmatt" << "all";
+    QTest::newRow("bad position") << "Alt+N type:Mới Tab Tab type:x Alt+G" << "Mmatt" << "none";
 }
 
 void TestFrmKhoidonvi::keyboardAfterEachStep()
 {
     QFETCH(QString, steps);
     QFETCH(QString, focus);
-    QFETCH(bool, selected);
+    QFETCH(QString, selected);
     open(false);
     QString error;
     QVERIFY2(focussteps::run(steps, &error), qPrintable(error));
-    QTRY_COMPARE(focussteps::focusName(), focus);
-    if (selected)
-        QVERIFY(focussteps::wholeTextSelected());
+    QVERIFY2(focussteps::reached(focus, selected, &error), qPrintable(error));
 }
 
 QTEST_MAIN(TestFrmKhoidonvi)

@@ -238,32 +238,30 @@ void TestFrmLoaidoituong::keyboardAfterEachStep_data()
 {
     QTest::addColumn<QString>("steps");
     QTest::addColumn<QString>("focus");
-    QTest::addColumn<bool>("selected");
-    QTest::newRow("add") << "Alt+N" << "Mloaidoituong" << true;
-    QTest::newRow("cancel add") << "Alt+N Alt+H" << "Mloaidoituong" << false;
-    QTest::newRow("edit locked row") << "Alt+S" << "DBGrid1" << false;
-    QTest::newRow("edit") << "Alt+N type:Mới Alt+G Alt+S" << "Mloaidoituong" << false;
-    QTest::newRow("cancel edit") << "Alt+N type:Mới Alt+G Alt+S Alt+H" << "Mloaidoituong" << false;
-    QTest::newRow("unchanged save") << "Alt+N type:Mới Alt+G Alt+S Alt+G" << "Mloaidoituong" << false;
-    QTest::newRow("save without a name") << "Alt+N Alt+G" << "Mloaidoituong" << true;
-    QTest::newRow("save") << "Alt+N type:Mới Alt+G" << "Mloaidoituong" << false;
+    QTest::addColumn<QString>("selected");
+    QTest::newRow("add") << "Alt+N" << "Mloaidoituong" << "empty";
+    QTest::newRow("cancel add") << "Alt+N Alt+H" << "Mloaidoituong" << "none";
+    QTest::newRow("edit locked row") << "Alt+S" << "DBGrid1" << "none";
+    QTest::newRow("edit") << "Alt+N type:Mới Alt+G Alt+S" << "Mloaidoituong" << "none";
+    QTest::newRow("cancel edit") << "Alt+N type:Mới Alt+G Alt+S Alt+H" << "Mloaidoituong" << "none";
+    QTest::newRow("unchanged save") << "Alt+N type:Mới Alt+G Alt+S Alt+G" << "Mloaidoituong" << "none";
+    QTest::newRow("save without a name") << "Alt+N Alt+G" << "Mloaidoituong" << "empty";
+    QTest::newRow("save") << "Alt+N type:Mới Alt+G" << "Mloaidoituong" << "none";
     QTest::newRow("abbreviation taken") << "Alt+N type:Mới Tab type:zq Alt+G Alt+N type:Khác Tab type:zq Alt+G"
-                                        << "Mchutat" << true;
-    QTest::newRow("delete") << "Alt+N type:Mới Alt+G Alt+X" << "Mloaidoituong" << false;
+                                        << "Mchutat" << "all";
+    QTest::newRow("delete") << "Alt+N type:Mới Alt+G Alt+X" << "Mloaidoituong" << "none";
 }
 
 void TestFrmLoaidoituong::keyboardAfterEachStep()
 {
     QFETCH(QString, steps);
     QFETCH(QString, focus);
-    QFETCH(bool, selected);
+    QFETCH(QString, selected);
     open({"nguonkp", "nguonkp"}, app().DulieuHTTK,
          "select id, chutat, matt, nguonkp as loaidoituong, cothesua   from nguonkp order by matt");
     QString error;
     QVERIFY2(focussteps::run(steps, &error), qPrintable(error));
-    QTRY_COMPARE(focussteps::focusName(), focus);
-    if (selected)
-        QVERIFY(focussteps::wholeTextSelected());
+    QVERIFY2(focussteps::reached(focus, selected, &error), qPrintable(error));
 }
 
 QTEST_MAIN(TestFrmLoaidoituong)

@@ -251,28 +251,36 @@ void TestFrmLoaitien::rightsTickedWhileAddingAreSaved()
 }
 
 // Where the keyboard lands after each command of the currencies, from the
-// list on its first currency.
+// list on its first currency (Đồng Việt Nam "VNĐ", then Đô la Mỹ "USD").
 void TestFrmLoaitien::keyboardAfterEachStep_data()
 {
     QTest::addColumn<QString>("steps");
     QTest::addColumn<QString>("focus");
-    QTest::newRow("add") << "Alt+N" << "Mloaitien";
-    QTest::newRow("cancel add") << "Alt+N Alt+H" << "Mloaitien";
-    QTest::newRow("edit") << "Alt+S" << "Mloaitien";
-    QTest::newRow("cancel edit") << "Alt+S Alt+H" << "Mloaitien";
-    QTest::newRow("save without a name") << "Alt+N Alt+G" << "Mloaitien";
-    QTest::newRow("unchanged save") << "Alt+S Alt+G" << "Mloaitien";
+    QTest::addColumn<QString>("selected");
+    QTest::newRow("add") << "Alt+N" << "Mloaitien" << "empty";
+    QTest::newRow("cancel add") << "Alt+N Alt+H" << "Mloaitien" << "none";
+    QTest::newRow("edit") << "Alt+S" << "Mloaitien" << "all";
+    QTest::newRow("cancel edit") << "Alt+S Alt+H" << "Mloaitien" << "none";
+    QTest::newRow("save without a name") << "Alt+N Alt+G" << "Mloaitien" << "empty";
+    QTest::newRow("unchanged save") << "Alt+S Alt+G" << "Mloaitien" << "none";
+    QTest::newRow("abbreviation taken") << "Alt+N type:Yên_Nhật click:Mchutat type:usd Alt+G" << "Mchutat" << "all";
+    QTest::newRow("save of a new currency") << "Alt+N type:Yên_Nhật click:Mchutat type:JPY Alt+G" << "Mloaitien"
+                                            << "none";
+    QTest::newRow("delete") << "Alt+N type:Yên_Nhật Alt+G Alt+X" << "Mloaitien" << "none";
 }
 
 void TestFrmLoaitien::keyboardAfterEachStep()
 {
     QFETCH(QString, steps);
     QFETCH(QString, focus);
+    QFETCH(QString, selected);
     open(false);
     QVERIFY(userkeys::clickInto(child<QWidget>("DBGrid1")));
     QString error;
     QVERIFY2(focussteps::run(steps, &error), qPrintable(error));
-    QTRY_COMPARE(focussteps::focusName(), focus);
+    QVERIFY2(focussteps::reached(focus, selected, &error), qPrintable(error));
+    const QString written = db().scalar("SELECT group_concat(chutat, '|') FROM loaitien").toString();
+    QCOMPARE(written, QString(steps.contains("JPY") ? "VNĐ|USD|JPY" : "VNĐ|USD"));
 }
 
 // The same in the users mode, from one stored user with the given rights.

@@ -31,6 +31,8 @@ private slots:
     void statusLineNamesTheList();
     void keyboardAfterEachStep_data();
     void keyboardAfterEachStep();
+    void pairKeyboardAfterEachStep_data();
+    void pairKeyboardAfterEachStep();
 
 private:
     void open(const QString &title, const QString &source);
@@ -283,40 +285,94 @@ void TestFrmMLNSNN::keyboardAfterEachStep_data()
 {
     QTest::addColumn<QString>("steps");
     QTest::addColumn<QString>("focus");
-    QTest::addColumn<bool>("selected");
+    QTest::addColumn<QString>("selected");
     QTest::addColumn<QString>("muc");
-    QTest::newRow("add") << "Alt+N" << "Mtieumuc" << false << "";
-    QTest::newRow("cancel add") << "Alt+N Alt+H" << "Mtieumuc" << false << "";
-    QTest::newRow("edit") << "Alt+S" << "Mtieumuc" << false << "";
-    QTest::newRow("cancel edit") << "Alt+S Alt+H" << "Mtieumuc" << false << "";
-    QTest::newRow("unchanged save") << "Alt+S Alt+G" << "Mmuc" << true << "31";
-    QTest::newRow("digits after a save search") << "Alt+S Alt+G type:50 Enter" << "DBGrid1" << false << "50";
-    QTest::newRow("save of a new entry") << "Alt+N type:05 Tab type:Chi_khác Alt+G" << "Mmuc" << true << "31";
+    QTest::newRow("add") << "Alt+N" << "Mtieumuc" << "empty" << "";
+    QTest::newRow("cancel add") << "Alt+N Alt+H" << "Mtieumuc" << "none" << "";
+    QTest::newRow("edit") << "Alt+S" << "Mtieumuc" << "none" << "";
+    QTest::newRow("cancel edit") << "Alt+S Alt+H" << "Mtieumuc" << "none" << "";
+    QTest::newRow("unchanged save") << "Alt+S Alt+G" << "Mmuc" << "all" << "31";
+    QTest::newRow("digits after a save search") << "Alt+S Alt+G type:50 Enter" << "DBGrid1" << "none" << "50";
+    QTest::newRow("save of a new entry") << "Alt+N type:05 Tab type:Chi_khác Alt+G" << "Mmuc" << "all" << "31";
     QTest::newRow("digits after a new entry search")
-        << "Alt+N type:05 Tab type:Chi_khác Alt+G type:32 Enter" << "DBGrid1" << false << "32";
-    QTest::newRow("save with an empty box") << "Alt+N Alt+G" << "Mtieumuc" << false << "";
-    QTest::newRow("pair taken") << "Alt+N type:00 Tab type:Chi_khác Alt+G" << "Mtieumuc" << true << "";
-    QTest::newRow("Tab into the item") << "Alt+S Alt+H Shift+Tab" << "Mmuc" << true << "";
-    QTest::newRow("Tab into the name") << "Alt+S Alt+H Tab" << "Mchitieu" << true << "";
-    QTest::newRow("delete") << "Down Alt+X" << "Mtieumuc" << false << "50";
-    QTest::newRow("search by the name") << "Alt+S Alt+H Tab type:thu Enter" << "DBGrid1" << false << "50";
+        << "Alt+N type:05 Tab type:Chi_khác Alt+G type:32 Enter" << "DBGrid1" << "none" << "32";
+    QTest::newRow("save with an empty box") << "Alt+N Alt+G" << "Mtieumuc" << "empty" << "";
+    QTest::newRow("pair taken") << "Alt+N type:00 Tab type:Chi_khác Alt+G" << "Mtieumuc" << "all" << "";
+    QTest::newRow("Tab into the item") << "Alt+S Alt+H Shift+Tab" << "Mmuc" << "all" << "";
+    QTest::newRow("Tab into the name") << "Alt+S Alt+H Tab" << "Mchitieu" << "all" << "";
+    QTest::newRow("delete") << "Down Alt+X" << "Mtieumuc" << "none" << "50";
+    QTest::newRow("search by the name") << "Alt+S Alt+H Tab type:thu Enter" << "DBGrid1" << "none" << "50";
+    QTest::newRow("search by the item") << "Alt+S Alt+H Shift+Tab type:5 Enter" << "DBGrid1" << "none" << "50";
+    QTest::newRow("search, F3 to the next") << "Alt+S Alt+H Tab type:chi Enter F3" << "DBGrid1" << "none" << "32";
+    QTest::newRow("F3 while adding") << "Alt+S Alt+H Tab type:chi Enter Alt+N F3" << "Mtieumuc" << "empty" << "31";
+    // 31-00 is used in the data; the delete's question is answered "no".
+    QTest::newRow("delete answered no") << "Alt+X" << "DBGrid1" << "none" << "31";
+    QTest::newRow("item of one digit") << "Alt+N Shift+Tab type:4 Tab" << "Mmuc" << "all" << "";
+    QTest::newRow("item of three digits, save") << "Alt+N type:07 Tab type:Chi_khác Shift+Tab Shift+Tab type:401 Alt+G"
+                                                << "Mmuc" << "all" << "";
+    QTest::newRow("abbreviation taken") << "Alt+N type:07 Tab type:Chi_khác click:Mchutat type:cl Alt+G" << "Mchutat"
+                                        << "all" << "";
 }
 
 void TestFrmMLNSNN::keyboardAfterEachStep()
 {
     QFETCH(QString, steps);
     QFETCH(QString, focus);
-    QFETCH(bool, selected);
+    QFETCH(QString, selected);
     QFETCH(QString, muc);
+    QVERIFY(DataSetFixture::run(app().DulieuTCCD, "INSERT INTO chitietct (mucNSCD, tieumucNSCD) VALUES ('31', '00')"));
+    m_messages->answers = QStringList{"no"};
+    Dieukientim() = Dieukien();
     open("Mục lục ngân sách CĐ", "select * from MLNSCD where ketoansnct>0 or ketoan>0 order by muc, tieumuc ");
     QVERIFY(userkeys::clickInto(child<QWidget>("DBGrid1")));
     QString error;
     QVERIFY2(focussteps::run(steps, &error), qPrintable(error));
-    QTRY_COMPARE(focussteps::focusName(), focus);
-    if (selected)
-        QVERIFY(focussteps::wholeTextSelected());
+    QVERIFY2(focussteps::reached(focus, selected, &error), qPrintable(error));
     if (!muc.isEmpty())
         QCOMPARE(m_w->rows().value("muc").toString(), muc);
+}
+
+// The same in the type/section list, from its first pair (340-341, used in
+// the data); `khoan` is the section current afterwards.
+void TestFrmMLNSNN::pairKeyboardAfterEachStep_data()
+{
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<QString>("khoan");
+    QTest::newRow("add") << "Alt+N" << "mloai" << "none" << "341";
+    QTest::newRow("cancel add") << "Alt+N Alt+H" << "mloai" << "none" << "341";
+    QTest::newRow("edit") << "Alt+S" << "mloai" << "all" << "341";
+    QTest::newRow("cancel edit") << "Alt+S Alt+H" << "mloai" << "none" << "341";
+    QTest::newRow("unchanged save") << "Alt+S Alt+G" << "mloai" << "none" << "341";
+    QTest::newRow("save of a new pair") << "Alt+N Tab type:343 Tab Tab type:Khác_nữa Alt+G" << "mloai" << "none"
+                                        << "343";
+    QTest::newRow("save with an empty box") << "Alt+N Alt+G" << "mloai" << "none" << "341";
+    QTest::newRow("pair taken") << "Alt+N Tab type:342 Tab Tab type:Khác_nữa Alt+G" << "mkhoan" << "all" << "341";
+    QTest::newRow("abbreviation taken") << "Alt+N Tab type:343 Tab type:ql Tab type:Khác_nữa Alt+G"
+                                        << "mchutatloaikhoan" << "all" << "341";
+    QTest::newRow("delete answered no") << "Alt+X" << "DBGridLoaikhoan" << "none" << "341";
+    QTest::newRow("delete") << "Down Alt+X" << "mloai" << "none" << "341";
+}
+
+void TestFrmMLNSNN::pairKeyboardAfterEachStep()
+{
+    QFETCH(QString, steps);
+    QFETCH(QString, focus);
+    QFETCH(QString, selected);
+    QFETCH(QString, khoan);
+    Database &ht = app().DulieuHTTK;
+    QVERIFY(DataSetFixture::run(ht, "DELETE FROM loaikhoan"));
+    QVERIFY(DataSetFixture::run(ht, "INSERT INTO loaikhoan (loai, khoan, chitieu, chutat, cothesua) VALUES "
+                                    "('340', '341', 'Quản lý', 'ql', 'C'), ('340', '342', 'Khác', '', 'C')"));
+    QVERIFY(DataSetFixture::run(app().DulieuTCCD, "INSERT INTO chitietct (loai, khoan) VALUES ('340', '341')"));
+    m_messages->answers = QStringList{"no"};
+    open("danh mục loại, khoản NSNN", "select * from loaikhoan order by loai, khoan");
+    QVERIFY(userkeys::clickInto(child<QWidget>("DBGridLoaikhoan")));
+    QString error;
+    QVERIFY2(focussteps::run(steps, &error), qPrintable(error));
+    QVERIFY2(focussteps::reached(focus, selected, &error), qPrintable(error));
+    QCOMPARE(m_w->rows().value("khoan").toString(), khoan);
 }
 
 QTEST_MAIN(TestFrmMLNSNN)

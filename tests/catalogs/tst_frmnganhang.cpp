@@ -186,29 +186,43 @@ void TestFrmNganhang::abbreviationIsTrimmed()
 }
 
 // Where the keyboard lands after each command of the bank editor, from
-// its one account (no entry of a box selects its text here).
+// its one account ("kb"); `stored` the abbreviations stored afterwards.
 void TestFrmNganhang::keyboardAfterEachStep_data()
 {
     QTest::addColumn<QString>("steps");
     QTest::addColumn<QString>("focus");
-    QTest::newRow("add") << "Alt+N" << "Mtennganhang";
-    QTest::newRow("cancel add") << "Alt+N Alt+H" << "Mtennganhang";
-    QTest::newRow("edit") << "Alt+S" << "Mtennganhang";
-    QTest::newRow("cancel edit") << "Alt+S Alt+H" << "Mtennganhang";
-    QTest::newRow("unchanged save") << "Alt+S Alt+G" << "Mtennganhang";
-    QTest::newRow("delete") << "Alt+X" << "Mtennganhang";
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("add") << "Alt+N" << "Mtennganhang" << "none" << "kb";
+    QTest::newRow("cancel add") << "Alt+N Alt+H" << "Mtennganhang" << "none" << "kb";
+    QTest::newRow("edit") << "Alt+S" << "Mtennganhang" << "all" << "kb";
+    QTest::newRow("cancel edit") << "Alt+S Alt+H" << "Mtennganhang" << "none" << "kb";
+    QTest::newRow("unchanged save") << "Alt+S Alt+G" << "Mtennganhang" << "none" << "kb";
+    QTest::newRow("delete") << "Alt+X" << "Mtennganhang" << "empty" << "";
+    // A new account of the same bank: its name and number typed, then the abbreviation.
+    const QString add = QStringLiteral("Alt+N click:Mtentaikhoannganhang type:Tiền_gửi_USD "
+                                       "click:Msohieutaikhoannganhang type:9312 click:Mchutat ");
+    QTest::newRow("abbreviation taken") << add + "type:KB Alt+G" << "Mchutat" << "all" << "kb";
+    // The box keeps the abbreviation without its blanks, selected whole.
+    QTest::newRow("abbreviation taken, blank before") << add + "type:_kb Alt+G" << "Mchutat" << "all" << "kb";
+    QTest::newRow("save without an account number") << "Alt+N click:Mtentaikhoannganhang type:Tiền_gửi_USD Alt+G"
+                                                    << "cmdUpdate" << "none" << "kb";
+    QTest::newRow("save of a new account") << add + "type:kb2 Alt+G" << "Mtennganhang" << "none" << "kb|kb2";
 }
 
 void TestFrmNganhang::keyboardAfterEachStep()
 {
     QFETCH(QString, steps);
     QFETCH(QString, focus);
+    QFETCH(QString, selected);
+    QFETCH(QString, stored);
     withEditor([&](FrmNganhang *w) {
         QVERIFY(userkeys::clickInto(w->findChild<QWidget *>("DBGrid1")));
         QString error;
         QVERIFY2(focussteps::run(steps, &error), qPrintable(error));
-        QTRY_COMPARE(focussteps::focusName(), focus);
+        QVERIFY2(focussteps::reached(focus, selected, &error), qPrintable(error));
     });
+    QCOMPARE(all(app().DulieuHTTK, "select chutat as v from nganhang order by chutat"), stored);
 }
 
 QTEST_MAIN(TestFrmNganhang)

@@ -39,6 +39,8 @@ private slots:
     void f4EmptiesTheNameFilter();
     void keyboardAfterEachStep_data();
     void keyboardAfterEachStep();
+    void closingThePickList_data();
+    void closingThePickList();
 
 private:
     void openMenuEditor();
@@ -318,36 +320,93 @@ void TestFrmPhongban::f4EmptiesTheNameFilter()
 }
 
 // Where the keyboard lands after each command and key, from the list on
-// its first unit (Trường A, not used in the data).
+// its first unit by code (Trạm Y tế "AB", then Trường A "ZA", neither used
+// in the data); `unit` is the unit current afterwards.
 void TestFrmPhongban::keyboardAfterEachStep_data()
 {
     QTest::addColumn<QString>("steps");
     QTest::addColumn<QString>("focus");
-    QTest::addColumn<bool>("selected");
-    QTest::newRow("add") << "Alt+N" << "Mtenphongban" << true;
-    QTest::newRow("cancel add") << "Alt+N Alt+H" << "DBGrid1" << false;
-    QTest::newRow("edit gives no box the keyboard") << "Alt+S" << "cmdsua" << false;
-    QTest::newRow("cancel edit") << "Alt+S Alt+H" << "DBGrid1" << false;
-    QTest::newRow("unchanged save") << "Alt+S Alt+G" << "DBGrid1" << false;
-    QTest::newRow("save of a new unit") << "Alt+N type:Trường_C Alt+G" << "DBGrid1" << false;
-    QTest::newRow("save without a name") << "Alt+N Alt+G" << "Mtenphongban" << true;
-    QTest::newRow("code taken") << "Alt+N type:Trường_C Enter type:AB Alt+G" << "Mmaphongban" << true;
-    QTest::newRow("add, Enter to the code") << "Alt+N Enter" << "Mmaphongban" << true;
-    QTest::newRow("delete") << "Alt+X" << "DBGrid1" << false;
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<QString>("unit");
+    const QString tram = QStringLiteral("Trạm Y tế"), truong = QStringLiteral("Trường A");
+    QTest::newRow("add") << "Alt+N" << "Mtenphongban" << "empty" << tram;
+    QTest::newRow("cancel add") << "Alt+N Alt+H" << "DBGrid1" << "none" << tram;
+    QTest::newRow("edit gives no box the keyboard") << "Alt+S" << "cmdsua" << "none" << tram;
+    QTest::newRow("cancel edit") << "Alt+S Alt+H" << "DBGrid1" << "none" << tram;
+    QTest::newRow("unchanged save") << "Alt+S Alt+G" << "DBGrid1" << "none" << tram;
+    QTest::newRow("save of a new unit") << "Alt+N type:Trường_C Alt+G" << "DBGrid1" << "none" << "Trường C";
+    QTest::newRow("save without a name") << "Alt+N Alt+G" << "Mtenphongban" << "empty" << tram;
+    QTest::newRow("code taken") << "Alt+N type:Trường_C Enter type:AB Alt+G" << "Mmaphongban" << "all" << tram;
+    QTest::newRow("add, Enter to the code") << "Alt+N Enter" << "Mmaphongban" << "empty" << tram;
+    QTest::newRow("delete") << "Alt+X" << "DBGrid1" << "none" << truong;
+    QTest::newRow("code with a blank refused on leaving") << "Alt+N type:Trường_C Enter type:c_d Enter"
+                                                          << "Mmaphongban" << "empty" << tram;
+    QTest::newRow("code out of the name refused on leaving") << "Alt+N type:Trường_C Enter type:c Tab"
+                                                             << "Mmaphongban" << "empty" << tram;
+    QTest::newRow("search by Enter") << "click:Mtenphongban type:trường Enter" << "DBGrid1" << "none" << truong;
+    QTest::newRow("search without a match") << "click:Mtenphongban type:zz Enter" << "DBGrid1" << "none" << tram;
+    QTest::newRow("search, F3 to the next") << "click:Mtenphongban type:t Enter F3" << "DBGrid1" << "none"
+                                            << truong;
+    QTest::newRow("F3 while adding") << "click:Mtenphongban type:t Enter Alt+N F3" << "Mtenphongban" << "empty"
+                                     << tram;
+    QTest::newRow("name filter, Enter") << "click:Txtphongbandanhap type:trường Enter" << "DBGrid1" << "none"
+                                        << truong;
+    QTest::newRow("type filter, Enter") << "click:DBComboloaidonvidanhap type:loại_1 Enter" << "DBGrid1" << "none"
+                                        << truong;
+    QTest::newRow("block filter picked") << "click:DBCombokhoinganhdanhap Alt+Down Home Down Enter" << "DBGrid1"
+                                         << "none" << tram;
+    // Of the filters, the entry selects nothing.
+    QTest::newRow("filter box entered") << "click:Txtphongbandanhap type:trường Enter click:Txtphongbandanhap"
+                                        << "Txtphongbandanhap" << "none" << truong;
+    QTest::newRow("address entered") << "Down Alt+S click:Mdiachi" << "Mdiachi" << "none" << truong;
+    QTest::newRow("code entered") << "Alt+N type:Trường_C Tab type:TC click:Mtenphongban click:Mmaphongban"
+                                  << "Mmaphongban" << "all" << tram;
+    QTest::newRow("type picked while editing") << "Alt+S click:DBComboloaidonvi Home Enter"
+                                               << "Mloaidonvi" << "all" << tram;
+    QTest::newRow("edit on an empty list") << "click:Txtphongbandanhap type:không_có Enter Alt+S"
+                                           << "Mtenphongban" << "empty" << "";
 }
 
 void TestFrmPhongban::keyboardAfterEachStep()
 {
     QFETCH(QString, steps);
     QFETCH(QString, focus);
-    QFETCH(bool, selected);
+    QFETCH(QString, selected);
+    QFETCH(QString, unit);
+    Dieukientim() = Dieukien();
     openMenuEditor();
     QVERIFY(userkeys::clickInto(m_w->findChild<QWidget *>("DBGrid1")));
     QString error;
     QVERIFY2(focussteps::run(steps, &error), qPrintable(error));
-    QTRY_COMPARE(focussteps::focusName(), focus);
-    if (selected)
-        QVERIFY(focussteps::wholeTextSelected());
+    QVERIFY2(focussteps::reached(focus, selected, &error), qPrintable(error));
+    const bool onRow = m_w->rows().recordCount() > 0 && !m_w->rows().bof() && !m_w->rows().eof();
+    QCOMPARE(onRow ? m_w->rows().value("tenphongban").toString() : QString(), unit);
+}
+
+// The pick list closed from the keyboard is hidden with the keyboard on its
+// list, where it is when the next pick shows it.
+void TestFrmPhongban::closingThePickList_data()
+{
+    QTest::addColumn<QString>("steps");
+    QTest::newRow("Esc") << "click:Mtenphongban Esc";
+    QTest::newRow("close button") << "click:Txtphongbandanhap Alt+K";
+}
+
+void TestFrmPhongban::closingThePickList()
+{
+    QFETCH(QString, steps);
+    pick("bangthamkhao", {}, [&](FrmPhongban *w) {
+        QVERIFY(userkeys::activate(w));
+        QString error;
+        QVERIFY2(focussteps::run(steps, &error), qPrintable(error));
+        QVERIFY(!w->isVisible());
+        QCOMPARE(w->focusWidget(), w->findChild<QWidget *>("DBGrid1"));
+    });
+    QCOMPARE(forms().Ketqua1, QString("frmthamkhaodat"));
+    pick("bangthamkhao", {}, [&](FrmPhongban *) {
+        QString error;
+        QVERIFY2(focussteps::reached("DBGrid1", "none", &error), qPrintable(error));
+    });
 }
 
 QTEST_MAIN(TestFrmPhongban)

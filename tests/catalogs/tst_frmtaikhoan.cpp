@@ -302,31 +302,33 @@ void TestFrmTaikhoan::keyboardAfterEachStep_data()
 {
     QTest::addColumn<QString>("steps");
     QTest::addColumn<QString>("focus");
-    QTest::addColumn<bool>("selected");
-    QTest::newRow("add") << "Alt+N" << "Mtentaikhoan" << true;
-    QTest::newRow("cancel add") << "Alt+N Alt+H" << "Mtentaikhoan" << true;
-    QTest::newRow("edit") << "Alt+S" << "Mtentaikhoan" << true;
-    QTest::newRow("cancel edit") << "Alt+S Alt+H" << "Mtentaikhoan" << true;
-    QTest::newRow("unchanged save") << "Alt+S Alt+G" << "Mtentaikhoan" << true;
-    QTest::newRow("save without a name") << "Alt+N Alt+G" << "Mtentaikhoan" << true;
-    QTest::newRow("code taken") << "Alt+N type:Quỹ_mới Alt+G" << "Mmataikhoan" << true;
+    QTest::addColumn<QString>("selected");
+    QTest::newRow("add") << "Alt+N" << "Mtentaikhoan" << "empty";
+    QTest::newRow("cancel add") << "Alt+N Alt+H" << "Mtentaikhoan" << "all";
+    QTest::newRow("edit") << "Alt+S" << "Mtentaikhoan" << "all";
+    QTest::newRow("cancel edit") << "Alt+S Alt+H" << "Mtentaikhoan" << "all";
+    QTest::newRow("unchanged save") << "Alt+S Alt+G" << "Mtentaikhoan" << "all";
+    QTest::newRow("save without a name") << "Alt+N Alt+G" << "Mtentaikhoan" << "empty";
+    QTest::newRow("code taken") << "Alt+N type:Quỹ_mới Alt+G" << "Mmataikhoan" << "all";
     QTest::newRow("search by the code") << "Alt+N Alt+H click:Mmataikhoan Ctrl+A type:112 Enter" << "DBGrid1"
-                                        << false;
-    QTest::newRow("code box entered") << "Alt+N Alt+H click:Mtentaikhoan Tab" << "Mmataikhoan" << true;
+                                        << "none";
+    QTest::newRow("code box entered") << "Alt+N Alt+H click:Mtentaikhoan Tab" << "Mmataikhoan" << "all";
+    QTest::newRow("save of a new account") << "Alt+N type:Quỹ_mới click:Mmataikhoan Ctrl+A type:1119 Alt+G"
+                                           << "Mtentaikhoan" << "all";
+    QTest::newRow("delete") << "Alt+N type:Quỹ_mới click:Mmataikhoan Ctrl+A type:1119 Alt+G Alt+X"
+                            << "Mtentaikhoan" << "none";
 }
 
 void TestFrmTaikhoan::keyboardAfterEachStep()
 {
     QFETCH(QString, steps);
     QFETCH(QString, focus);
-    QFETCH(bool, selected);
+    QFETCH(QString, selected);
     open("taikhoan", "select * from taikhoan order by mataikhoan");
     find("1111");
     QString error;
     QVERIFY2(focussteps::run(steps, &error), qPrintable(error));
-    QTRY_COMPARE(focussteps::focusName(), focus);
-    if (selected)
-        QVERIFY(focussteps::wholeTextSelected());
+    QVERIFY2(focussteps::reached(focus, selected, &error), qPrintable(error));
 }
 
 QTEST_MAIN(TestFrmTaikhoan)

@@ -366,15 +366,21 @@ void TestFrmThamkhao::keyboardAfterEachStep_data()
     QTest::addColumn<QString>("scope");
     QTest::addColumn<QString>("steps");
     QTest::addColumn<QString>("focus");
+    QTest::addColumn<QString>("selected");
     QTest::addColumn<bool>("open");
-    QTest::newRow("find next") << "Bangtaikhoan" << "bangthamkhao" << "F3" << "DBGridtaikhoan" << true;
-    QTest::newRow("group type refused") << "BangloaiTS" << "bangthamkhao" << "Enter" << "DBGridloaits" << true;
-    QTest::newRow("message put away") << "BangloaiTS" << "bangthamkhao" << "Enter Esc" << "DBGridloaits" << true;
-    QTest::newRow("group material refused") << "BangloaiVT" << "bangthamkhao" << "Enter" << "Txtthongbao" << true;
+    QTest::newRow("find next") << "Bangtaikhoan" << "bangthamkhao" << "F3" << "DBGridtaikhoan" << "none" << true;
+    QTest::newRow("group type refused") << "BangloaiTS" << "bangthamkhao" << "Enter" << "DBGridloaits" << "none"
+                                        << true;
+    QTest::newRow("message put away") << "BangloaiTS" << "bangthamkhao" << "Enter Esc" << "DBGridloaits" << "none"
+                                      << true;
+    QTest::newRow("group material refused") << "BangloaiVT" << "bangthamkhao" << "Enter" << "Txtthongbao" << "none"
+                                            << true;
     QTest::newRow("material message put away") << "BangloaiVT" << "bangthamkhao" << "Enter Esc" << "DBGridLoaiVT"
-                                               << true;
+                                               << "none" << true;
     QTest::newRow("asset filter entered") << "BangloaiTS" << "dadung" << "click:Txtchonloaits type:12 Enter"
-                                          << "DBGrid1" << true;
+                                          << "DBGrid1" << "none" << true;
+    QTest::newRow("message put away by a key") << "BangloaiVT" << "bangthamkhao" << "Enter Down" << "DBGridLoaiVT"
+                                               << "none" << true;
 }
 
 void TestFrmThamkhao::keyboardAfterEachStep()
@@ -383,6 +389,7 @@ void TestFrmThamkhao::keyboardAfterEachStep()
     QFETCH(QString, scope);
     QFETCH(QString, steps);
     QFETCH(QString, focus);
+    QFETCH(QString, selected);
     QFETCH(bool, open);
     auto *grid = m_caller->findChild<QTableView *>("DBGridchitietct");
     const Dieukien c = key == "BangloaiTS" && scope == "bangthamkhao" ? Dieukien::bang("maloaits", "1") : Dieukien();
@@ -390,7 +397,7 @@ void TestFrmThamkhao::keyboardAfterEachStep()
         QTRY_VERIFY(QApplication::focusWidget());   // the list takes the keyboard once shown
         QString error;
         QVERIFY2(focussteps::run(steps, &error), qPrintable(error));
-        QTRY_COMPARE(focussteps::focusName(), focus);
+        QVERIFY2(focussteps::reached(focus, selected, &error), qPrintable(error));
         QCOMPARE(w->isVisible(), open);
     });
 }

@@ -621,32 +621,33 @@ void TestThongtinchung::keyboardAfterEachStep_data()
 {
     QTest::addColumn<QString>("steps");
     QTest::addColumn<QString>("focus");
-    QTest::addColumn<bool>("selected");
+    QTest::addColumn<QString>("selected");
     const QString kp = QStringLiteral("TxttyleKP");
-    QTest::newRow("rate box clicked") << "click:Txttendonvi Ctrl+Tab click:TxttyleKP" << kp << true;
-    QTest::newRow("rate box by Tab") << "click:Txttendonvi Ctrl+Tab click:TxttyleKP Tab" << "TxttyleDP" << true;
-    QTest::newRow("rate box by Shift+Tab") << "click:Txttendonvi Ctrl+Tab click:TxttyleDP Shift+Tab" << kp << true;
-    QTest::newRow("rate above 100") << "click:Txttendonvi Ctrl+Tab click:TxttyleKP type:150 Tab" << kp << true;
+    QTest::newRow("rate box clicked") << "click:Txttendonvi Ctrl+Tab click:TxttyleKP" << kp << "all";
+    QTest::newRow("rate box by Tab") << "click:Txttendonvi Ctrl+Tab click:TxttyleKP Tab" << "TxttyleDP" << "all";
+    QTest::newRow("rate box by Shift+Tab") << "click:Txttendonvi Ctrl+Tab click:TxttyleDP Shift+Tab" << kp << "all";
+    QTest::newRow("rate above 100") << "click:Txttendonvi Ctrl+Tab click:TxttyleKP type:150 Tab" << kp << "empty";
     QTest::newRow("rate below 0") << "click:Txttendonvi Ctrl+Tab click:TxttyleDP type:-5 Shift+Tab" << "TxttyleDP"
-                                  << true;
-    QTest::newRow("rate kept") << "click:Txttendonvi Ctrl+Tab click:TxttyleKP type:50 Tab" << "TxttyleDP" << true;
-    QTest::newRow("F4") << "click:Txttendonvi type:Hội F4" << "Txttendonvi" << true;
-    QTest::newRow("F4 in a rate box") << "click:Txttendonvi Ctrl+Tab click:TxttyleKP F4" << kp << true;
+                                  << "empty";
+    QTest::newRow("rate kept") << "click:Txttendonvi Ctrl+Tab click:TxttyleKP type:50 Tab" << "TxttyleDP" << "all";
+    QTest::newRow("F4") << "click:Txttendonvi type:Hội F4" << "Txttendonvi" << "empty";
+    QTest::newRow("F4 in a rate box") << "click:Txttendonvi Ctrl+Tab click:TxttyleKP F4" << kp << "empty";
+    QTest::newRow("unit type picked") << "click:DBComboloaidonvi Alt+Down Home Enter" << "Txtloaidonvi" << "none";
+    QTest::newRow("rate box entered after a refusal")
+        << "click:Txttendonvi Ctrl+Tab click:TxttyleKP type:150 Tab type:20 Tab Shift+Tab" << kp << "all";
 }
 
 void TestThongtinchung::keyboardAfterEachStep()
 {
     QFETCH(QString, steps);
     QFETCH(QString, focus);
-    QFETCH(bool, selected);
+    QFETCH(QString, selected);
     QVERIFY(app().DulieuHTTK.exec(QStringLiteral("UPDATE thongtinchung SET Chucdanhthutruong = '1 - 2'")));
     openForm();
     QVERIFY(QTest::qWaitForWindowActive(m_form));
     QString error;
     QVERIFY2(focussteps::run(steps, &error), qPrintable(error));
-    QTRY_COMPARE(focussteps::focusName(), focus);
-    if (selected)
-        QVERIFY(focussteps::wholeTextSelected());
+    QVERIFY2(focussteps::reached(focus, selected, &error), qPrintable(error));
 }
 
 // Each box keeps as many characters as its column holds; typing on is lost.

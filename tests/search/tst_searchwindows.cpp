@@ -323,41 +323,39 @@ void TestSearchWindows::searchKeyboardAfterEachStep_data()
 {
     QTest::addColumn<QString>("steps");
     QTest::addColumn<QString>("focus");
-    QTest::addColumn<bool>("selected");
-    QTest::newRow("clear conditions") << "click:Txtdiengiai type:thu Alt+X" << "Txtngaynhap1" << true;
+    QTest::addColumn<QString>("selected");
+    QTest::newRow("clear conditions") << "click:Txtdiengiai type:thu Alt+X" << "Txtngaynhap1" << "empty";
     QTest::newRow("entry dates reversed")
         << "click:Txtngaynhap1 type:10/03/2026 click:Txtngaynhap2 type:01/03/2026 click:Txtdiengiai Alt+T"
-        << "Txtngaynhap1" << false;
+        << "Txtngaynhap1" << "none";
     QTest::newRow("voucher dates reversed")
         << "click:Txtngayct1 type:10/03/2026 click:Txtngayct2 type:01/03/2026 click:Txtdiengiai Alt+T"
-        << "Txtngayct1" << false;
+        << "Txtngayct1" << "none";
     QTest::newRow("both pairs reversed")
         << "click:Txtngayct1 type:10/03/2026 click:Txtngayct2 type:01/03/2026 click:Txtngaynhap1 type:10/03/2026 "
            "click:Txtngaynhap2 type:01/03/2026 click:Txtdiengiai Alt+T"
-        << "Txtngaynhap1" << false;
-    QTest::newRow("unreadable date") << "click:Txtngayct1 type:45/45 Tab" << "Txtngayct1" << true;
+        << "Txtngaynhap1" << "none";
+    QTest::newRow("unreadable date") << "click:Txtngayct1 type:45/45 Tab" << "Txtngayct1" << "empty";
     QTest::newRow("emptied date left") << "click:Txtngayct1 type:45/45 Tab click:Txtdiengiai"
-                                       << "Txtdiengiai" << false;
-    QTest::newRow("F4") << "click:Txtdiengiai type:thu F4" << "Txtdiengiai" << true;
-    QTest::newRow("F5 in a date box") << "click:Txtngayct2 F5" << "Txtngayct2" << false;
-    QTest::newRow("F8") << "click:Txtsotienvnd type:12 F8" << "Txtsotienvnd" << false;
-    QTest::newRow("F9") << "click:Txtdiengiai F9" << "Txtdiengiai" << false;
-    QTest::newRow("Enter in a text box") << "click:Txtdiengiai type:thu Enter" << "Txtdiengiai" << false;
-    QTest::newRow("Esc") << "click:Txtdiengiai Esc" << "Txtdiengiai" << false;
+                                       << "Txtdiengiai" << "empty";
+    QTest::newRow("F4") << "click:Txtdiengiai type:thu F4" << "Txtdiengiai" << "empty";
+    QTest::newRow("F5 in a date box") << "click:Txtngayct2 F5" << "Txtngayct2" << "none";
+    QTest::newRow("F8") << "click:Txtsotienvnd type:12 F8" << "Txtsotienvnd" << "none";
+    QTest::newRow("F9") << "click:Txtdiengiai F9" << "Txtdiengiai" << "none";
+    QTest::newRow("Enter in a text box") << "click:Txtdiengiai type:thu Enter" << "Txtdiengiai" << "none";
+    QTest::newRow("Esc") << "click:Txtdiengiai Esc" << "Txtdiengiai" << "empty";
 }
 
 void TestSearchWindows::searchKeyboardAfterEachStep()
 {
     QFETCH(QString, steps);
     QFETCH(QString, focus);
-    QFETCH(bool, selected);
+    QFETCH(QString, selected);
     QApplication::clipboard()->setText(QStringLiteral("ab"));
     QVERIFY(userkeys::activate(search()->window()));
     QString error;
     QVERIFY2(focussteps::run(steps, &error), qPrintable(error));
-    QTRY_COMPARE(focussteps::focusName(), focus);
-    if (selected)
-        QVERIFY(focussteps::wholeTextSelected());
+    QVERIFY2(focussteps::reached(focus, selected, &error), qPrintable(error));
 }
 
 // The same for the results window of a search.
@@ -365,30 +363,28 @@ void TestSearchWindows::resultsKeyboardAfterEachStep_data()
 {
     QTest::addColumn<QString>("steps");
     QTest::addColumn<QString>("focus");
-    QTest::addColumn<bool>("selected");
+    QTest::addColumn<QString>("selected");
     const QString grid = QStringLiteral("DBGridchitietct");
-    QTest::newRow("record box clicked") << "click:Txtdiengiai click:mrecnum" << "mrecnum" << true;
-    QTest::newRow("record number") << "click:mrecnum type:2 Enter" << grid << false;
-    QTest::newRow("record number 0") << "click:mrecnum type:0 Enter" << grid << false;
-    QTest::newRow("record number too big") << "click:mrecnum type:9 Enter" << grid << false;
-    QTest::newRow("F8 in the grid") << "click:DBGridchitietct F8" << grid << false;
-    QTest::newRow("F8 in the record box") << "click:mrecnum F8" << "mrecnum" << false;
-    QTest::newRow("Esc") << "click:mrecnum Esc" << "mrecnum" << false;
+    QTest::newRow("record box clicked") << "click:Txtdiengiai click:mrecnum" << "mrecnum" << "all";
+    QTest::newRow("record number") << "click:mrecnum type:2 Enter" << grid << "none";
+    QTest::newRow("record number 0") << "click:mrecnum type:0 Enter" << grid << "none";
+    QTest::newRow("record number too big") << "click:mrecnum type:9 Enter" << grid << "none";
+    QTest::newRow("F8 in the grid") << "click:DBGridchitietct F8" << grid << "none";
+    QTest::newRow("F8 in the record box") << "click:mrecnum F8" << "mrecnum" << "all";
+    QTest::newRow("Esc") << "click:mrecnum Esc" << "mrecnum" << "all";
 }
 
 void TestSearchWindows::resultsKeyboardAfterEachStep()
 {
     QFETCH(QString, steps);
     QFETCH(QString, focus);
-    QFETCH(bool, selected);
+    QFETCH(QString, selected);
     FrmKetquatracuu *r = searchFor(QStringLiteral("Txtmatknohoacco"), QStringLiteral("111"));
     QVERIFY(r);
     QVERIFY(userkeys::activate(r->window()));
     QString error;
     QVERIFY2(focussteps::run(steps, &error), qPrintable(error));
-    QTRY_COMPARE(focussteps::focusName(), focus);
-    if (selected)
-        QVERIFY(focussteps::wholeTextSelected());
+    QVERIFY2(focussteps::reached(focus, selected, &error), qPrintable(error));
 }
 
 QTEST_MAIN(TestSearchWindows)

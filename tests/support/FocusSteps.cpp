@@ -3,6 +3,7 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QHash>
 #include <QLineEdit>
@@ -23,13 +24,18 @@ bool run(const QString &steps, QString *error)
         {QStringLiteral("Up"), Qt::Key_Up},        {QStringLiteral("Down"), Qt::Key_Down},
         {QStringLiteral("Delete"), Qt::Key_Delete}, {QStringLiteral("Home"), Qt::Key_Home},
         {QStringLiteral("End"), Qt::Key_End},      {QStringLiteral("PageUp"), Qt::Key_PageUp},
-        {QStringLiteral("PageDown"), Qt::Key_PageDown}};
+        {QStringLiteral("PageDown"), Qt::Key_PageDown}, {QStringLiteral("Left"), Qt::Key_Left},
+        {QStringLiteral("Right"), Qt::Key_Right},  {QStringLiteral("Backspace"), Qt::Key_Backspace},
+        {QStringLiteral("Space"), Qt::Key_Space}};
     for (const QString &step : steps.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         bool ok = false;
         if (step.startsWith(QLatin1String("click:"))) {
             QWidget *top = QApplication::activeWindow();
             QWidget *box = top ? top->findChild<QWidget *>(step.mid(6)) : nullptr;
             ok = box && userkeys::clickInto(box);
+            // A click on a closed drop-down opens its list, which takes the keyboard.
+            if (auto *list = qobject_cast<QComboBox *>(box); list && !ok)
+                ok = QTest::qWaitFor([list] { return list->view()->isVisible(); }, 1000);
         } else if (step.startsWith(QLatin1String("dblclick:"))) {
             QWidget *top = QApplication::activeWindow();
             QWidget *box = top ? top->findChild<QWidget *>(step.mid(9)) : nullptr;
@@ -43,10 +49,16 @@ bool run(const QString &steps, QString *error)
             ok = userkeys::alt(step.at(4).toLatin1());
         else if (step == QLatin1String("Ctrl+A"))
             ok = userkeys::press(Qt::Key_A, Qt::ControlModifier);
+        else if (step == QLatin1String("Alt+Down"))
+            ok = userkeys::press(Qt::Key_Down, Qt::AltModifier);
+        else if (step == QLatin1String("Ctrl+Shift+D"))
+            ok = userkeys::press(Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
         else if (step == QLatin1String("Ctrl+Tab"))
             ok = userkeys::press(Qt::Key_Tab, Qt::ControlModifier);
         else if (step == QLatin1String("Shift+Tab"))
             ok = userkeys::press(Qt::Key_Backtab, Qt::ShiftModifier);
+        else if (step.startsWith(QLatin1String("Shift+")) && keys.contains(step.mid(6)))
+            ok = userkeys::press(keys.value(step.mid(6)), Qt::ShiftModifier);
         else if (keys.contains(step))
             ok = userkeys::press(keys.value(step));
         QTest::qWait(20);
@@ -67,20 +79,53 @@ QString focusName()
     return {};
 }
 
-bool wholeTextSelected()
+QString selection()
 {
     QWidget *w = QApplication::focusWidget();
     if (auto *list = qobject_cast<QComboBox *>(w); list && list->lineEdit())
         w = list->lineEdit();
-    if (auto *box = qobject_cast<QLineEdit *>(w))
-        return box->text().isEmpty() || box->selectedText() == box->text();
-    if (auto *edit = qobject_cast<QPlainTextEdit *>(w))
-        return edit->toPlainText().isEmpty()
-               || edit->textCursor().selectedText().size() == edit->toPlainText().size();
-    if (auto *edit = qobject_cast<QTextEdit *>(w))
-        return edit->toPlainText().isEmpty()
-               || edit->textCursor().selectedText().size() == edit->toPlainText().size();
+    QString text;
+    QString part;
+    if (auto *box = qobject_cast<QLineEdit *>(w)) {
+        text = box->text();
+        part = box->selectedText();
+    } else if (auto *edit = qobject_cast<QPlainTextEdit *>(w)) {
+        text = edit->toPlainText();
+        part = edit->textCursor().selectedText();
+    } else if (auto *edit = qobject_cast<QTextEdit *>(w)) {
+        text = edit->toPlainText();
+        part = edit->textCursor().selectedText();
+    } else
+        return QStringLiteral("none");
+    // A text edit's selection ends its lines with U+2029.
+    part.replace(QChar(0x2029), QLatin1Char('\n'));
+    if (text.isEmpty())
+        return QStringLiteral("empty");
+    if (part.isEmpty())
+        return QStringLiteral("none");
+    if (part == text)
+        return QStringLiteral("all");
+    return part;
+}
+
+bool reached(const QString &focus, const QString &selected, QString *error)
+{
+    QTest::qWaitFor([&] { return focusName() == focus; }, 5000);
+    QTest::qWait(30);
+    const QString seenFocus = focusName();
+    const QString seen = selection();
+    if (seenFocus == focus && seen == selected)
+        return true;
+    if (error)
+        *error = QStringLiteral("expected \"%1\" with \"%2\" selected, seen \"%3\" with \"%4\"")
+                     .arg(focus, selected, seenFocus, seen);
     return false;
+}
+
+bool wholeTextSelected()
+{
+    const QString seen = selection();
+    return seen == QLatin1String("all") || seen == QLatin1String("empty");
 }
 
 } // namespace focussteps

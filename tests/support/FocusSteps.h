@@ -5,12 +5,15 @@
 class QWidget;
 
 // A row of a focus table: keys sent as a keyboard user presses them, then
-// where the keyboard is and whether its text is selected whole.
+// where the keyboard is and what of its text is selected.
 namespace focussteps {
 // Steps separated by blanks: "Alt+S", "Enter", "Tab", "Esc", "F3", "F4", "F8",
-// "Up", "Down", "PageUp", "PageDown", "Ctrl+A", "Ctrl+Tab",
-// "Shift+Tab", "type:TEXT" (no blank in TEXT; "_" stands for one),
-// "click:NAME" (a click into that control of the active window),
+// "Up", "Down", "Left", "Right", "Home", "End", "Delete", "Backspace",
+// "Space", "PageUp", "PageDown", "Ctrl+A", "Ctrl+Tab", "Shift+Tab",
+// "Alt+Down" (opens a drop-down list), "Ctrl+Shift+D", Shift with any
+// of these keys ("Shift+End"), "type:TEXT" (no blank in TEXT; "_" stands for one),
+// "click:NAME" (a click into that control of the active window; on a closed
+// drop-down it opens the list),
 // "dblclick:NAME" (a double-click on it).
 // False (why in *error) when a step names no key or nothing has the keyboard.
 bool run(const QString &steps, QString *error = nullptr);
@@ -18,6 +21,15 @@ bool run(const QString &steps, QString *error = nullptr);
 // part of a named control (a combo's edit box, a grid's viewport), its
 // nearest named parent. Empty when nothing has it.
 QString focusName();
-// True when the focused box's text is empty or selected whole.
+// What of the focused box's text is selected: "empty" (the box has no
+// text), "all" (its whole text), "none" (nothing, or the control that has
+// the keyboard holds no text box), else the selected part itself.
+QString selection();
+// The check of a row: waits until `focus` has the keyboard, lets pending
+// events run, then compares selection() with `selected` ("empty", "all",
+// "none" or the part). False, with what was seen in *error, when either differs.
+bool reached(const QString &focus, const QString &selected, QString *error = nullptr);
+// True when the focused box's text is empty or selected whole
+// (older checks; a row checks reached()).
 bool wholeTextSelected();
 } // namespace focussteps

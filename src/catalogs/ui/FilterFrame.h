@@ -23,6 +23,8 @@ public:
     QLineEdit *input(int index) const;
     // F4 in the filter's text box empties it.
     void clearOnF4(int index) { m_filters[index].clearsOnF4 = true; }
+    // Entering the input, by the mouse too, selects its whole text.
+    void selectOnEntry(int index) { m_filters[index].selectsOnEntry = true; }
 
 signals:
     void changed();   // the list is to be built again
@@ -38,6 +40,7 @@ private:
         QComboBox *combo = nullptr;
         QString last;
         bool clearsOnF4 = false;
+        bool selectsOnEntry = false;
     };
     int add(QCheckBox *check, QWidget *input, QLineEdit *box, QComboBox *combo);
     void left(int index);

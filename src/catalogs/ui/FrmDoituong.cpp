@@ -85,6 +85,8 @@ FrmDoituong::FrmDoituong(const QString &kind, bool fromMenu, QWidget *parent)
         filters->addCombo("Checkloaidoituong", QStringLiteral("Chọn loại đối tượng"), "DBComboloaidoituongdanhap");
     m_unitFilter = filters->addCombo("Checkphongban", QStringLiteral("Chọn đơn vị"), "DBCombophongbandanhap");
     addListParts(filters, "CmdCapnhatdanhsach", QStringLiteral("&Cập nhật danh sách"), false);
+    setSelectOnEntry({m_unit, m_type, m_nameBox});
+    filters->selectOnEntry(m_nameFilter);
     setStatus(QStringLiteral("xem danh sách đối tượng quản lý"));
 }
 

@@ -330,8 +330,9 @@ void FrmMLNSNN::deleteRow()
                 : QStringLiteral("Chú ý : Cặp Mục - Tiểu mục ") + m_muc->text() + QLatin1Char('-') + m_tieumuc->text()
                       + QStringLiteral(" đã được sử dụng!") + kCrLf + kCrLf
                       + QStringLiteral("Có thực sự muốn xoá cặp mục-tiểu mục này không ?");
-    deleteAfterQuestion(text, t.usedField1, current(t.code1).toString(), t.usedField2, current(t.code2).toString());
-    m_tieumuc->setFocus();
+    if (deleteAfterQuestion(text, t.usedField1, current(t.code1).toString(), t.usedField2,
+                            current(t.code2).toString()))
+        m_tieumuc->setFocus();
 }
 
 void FrmMLNSNN::keyReleased(QObject *watched, QKeyEvent *event)

@@ -73,6 +73,7 @@ FrmPhongban::FrmPhongban(const QString &kind, bool fromMenu, QWidget *parent) : 
         box->setStyleSheet(QStringLiteral("QLineEdit { background: rgb(255,255,192); }"));
     setKeyBoxes(name, m_code);
     setEntryOrder({name, m_code, m_address, m_bank, m_account, m_budgetCode, m_treasury, m_type, m_block});
+    setSelectOnEntry({name, m_code, m_type, m_block});
     bind(name, kName);
     bind(m_code, kCode);
     bind(m_address, QStringLiteral("diachi"));

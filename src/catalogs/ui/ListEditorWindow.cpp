@@ -620,14 +620,15 @@ bool ListEditorWindow::usedInData(const QString &field, const QString &value, co
     return used;
 }
 
-void ListEditorWindow::deleteAfterQuestion(const QString &question, const QString &field, const QString &value,
+bool ListEditorWindow::deleteAfterQuestion(const QString &question, const QString &field, const QString &value,
                                            const QString &field2, const QString &value2)
 {
     if (m_mode.isEmpty() && m_rows.recordCount() > 0 && !m_rows.bof() && !m_rows.eof()
         && usedInData(field, value, field2, value2)
         && Hienthongbao(question, QStringLiteral("yesno")) != QLatin1String("yes"))
-        return;
+        return false;
     ListEditorWindow::deleteRow();
+    return true;
 }
 
 void ListEditorWindow::deleteRow()

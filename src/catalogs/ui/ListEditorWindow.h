@@ -136,8 +136,9 @@ protected:
     bool usedInData(const QString &field, const QString &value, const QString &field2 = {},
                     const QString &value2 = {});
     // The delete command for a row whose values may be used in the data:
-    // then the question first, and any answer but "yes" keeps the row.
-    void deleteAfterQuestion(const QString &question, const QString &field, const QString &value,
+    // then the question first, and any answer but "yes" keeps the row (false,
+    // the keyboard left where it was).
+    bool deleteAfterQuestion(const QString &question, const QString &field, const QString &value,
                              const QString &field2 = {}, const QString &value2 = {});
     QVBoxLayout *body() const { return m_body; }
     QTableView *grid() const { return m_grid; }

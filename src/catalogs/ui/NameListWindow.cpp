@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTimer>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -167,10 +168,25 @@ bool NameListWindow::eventFilter(QObject *watched, QEvent *event)
             return true;
     }
     if (event->type() == QEvent::FocusIn)
-        if (auto *box = qobject_cast<QLineEdit *>(watched))
-            if (m_order.contains(box))
-                box->selectAll();
+        if (auto *box = qobject_cast<QLineEdit *>(watched); box && m_selectOnEntry.contains(box)) {
+            // At once, for keys typed straight after; again after a click has placed the caret.
+            box->selectAll();
+            if (static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason)
+                QTimer::singleShot(0, box, [box] { box->selectAll(); });
+        }
     return ListEditorWindow::eventFilter(watched, event);
+}
+
+bool NameListWindow::canClose()
+{
+    if (!m_fromMenu)
+        grid()->setFocus();
+    return true;
+}
+
+void NameListWindow::setSelectOnEntry(const QList<QLineEdit *> &boxes)
+{
+    m_selectOnEntry = boxes;
 }
 
 bool NameListWindow::usedNameEdit(const QString &field, const QString &oldName, bool otherChanged,

@@ -37,6 +37,8 @@ protected:
         m_order = boxes;
         m_orderInViewing = inViewing;
     }
+    // Entering one of these entry boxes, by the mouse too, selects its whole text.
+    void setSelectOnEntry(const QList<QLineEdit *> &boxes);
 
     // The table the list reads: the catalog, or for the used names a
     // temporary copy of the used-names query, made once per opening so that
@@ -50,6 +52,9 @@ protected:
     virtual void pick() = 0;     // writes the result slots
     virtual void print() = 0;
     virtual void relink() = 0;
+    // A pick list is only hidden: the keyboard is left on its list, where
+    // the next pick finds it.
+    bool canClose() override;
     void afterRelink();
 
     void modeApplied(const QString &mode) override;
@@ -77,5 +82,6 @@ private:
     FilterFrame *m_filters = nullptr;
     QPushButton *m_print = nullptr, *m_relink = nullptr;
     QList<QLineEdit *> m_order;
+    QList<QLineEdit *> m_selectOnEntry;
     bool m_orderInViewing = false;
 };
