@@ -2,13 +2,13 @@
 
 #include "common/SortKey.h"
 #include "common/ui/ListChoice.h"
+#include "common/ui/SelectOnEntry.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QTimer>
 
 FilterFrame::FilterFrame(QWidget *parent) : QGroupBox(parent)
 {
@@ -108,11 +108,8 @@ bool FilterFrame::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusIn)
         for (const Filter &f : std::as_const(m_filters))
-            if (f.box == watched && f.selectsOnEntry) {
-                f.box->selectAll();
-                if (static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason)
-                    QTimer::singleShot(0, f.box, [box = f.box] { box->selectAll(); });
-            }
+            if (f.box == watched && f.selectsOnEntry)
+                selectWholeOnEntry(f.box, event);
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_F4) {

@@ -2,6 +2,7 @@
 
 #include "catalogs/CatalogPrint.h"
 #include "common/SortKey.h"
+#include "common/ui/SelectOnEntry.h"
 #include "platform/report/ReportControl.h"
 #include "session/AppState.h"
 #include "session/Thongbao.h"
@@ -365,13 +366,8 @@ void FrmMLNSNN::keyReleased(QObject *watched, QKeyEvent *event)
 
 bool FrmMLNSNN::eventFilter(QObject *watched, QEvent *event)
 {
-    if ((watched == m_muc || watched == m_chitieu) && event->type() == QEvent::FocusIn) {
-        // At once, for keys typed straight after; again after a click has placed the caret.
-        auto *box = static_cast<QLineEdit *>(watched);
-        box->selectAll();
-        if (static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason)
-            QTimer::singleShot(0, box, [box] { box->selectAll(); });
-    }
+    if ((watched == m_muc || watched == m_chitieu) && event->type() == QEvent::FocusIn)
+        selectWholeOnEntry(static_cast<QLineEdit *>(watched), event);
     if (watched == m_muc && event->type() == QEvent::FocusOut) {
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
         // A click on a button leaves the test to that command (the save repeats it).

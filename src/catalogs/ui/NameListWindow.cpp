@@ -7,13 +7,13 @@
 #include "common/FormState.h"
 #include "common/Thamkhao.h"
 #include "common/ui/MousePointer.h"
+#include "common/ui/SelectOnEntry.h"
 #include "session/Thongbao.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
-#include <QTimer>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -168,12 +168,8 @@ bool NameListWindow::eventFilter(QObject *watched, QEvent *event)
             return true;
     }
     if (event->type() == QEvent::FocusIn)
-        if (auto *box = qobject_cast<QLineEdit *>(watched); box && m_selectOnEntry.contains(box)) {
-            // At once, for keys typed straight after; again after a click has placed the caret.
-            box->selectAll();
-            if (static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason)
-                QTimer::singleShot(0, box, [box] { box->selectAll(); });
-        }
+        if (auto *box = qobject_cast<QLineEdit *>(watched); box && m_selectOnEntry.contains(box))
+            selectWholeOnEntry(box, event);
     return ListEditorWindow::eventFilter(watched, event);
 }
 
