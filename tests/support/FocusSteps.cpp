@@ -122,10 +122,4 @@ bool reached(const QString &focus, const QString &selected, QString *error)
     return false;
 }
 
-bool wholeTextSelected()
-{
-    const QString seen = selection();
-    return seen == QLatin1String("all") || seen == QLatin1String("empty");
-}
-
 } // namespace focussteps

@@ -29,7 +29,4 @@ QString selection();
 // events run, then compares selection() with `selected` ("empty", "all",
 // "none" or the part). False, with what was seen in *error, when either differs.
 bool reached(const QString &focus, const QString &selected, QString *error = nullptr);
-// True when the focused box's text is empty or selected whole
-// (older checks; a row checks reached()).
-bool wholeTextSelected();
 } // namespace focussteps
