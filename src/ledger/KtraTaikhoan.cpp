@@ -28,12 +28,12 @@ bool KtraquanheTK(const QString &matkno, const QString &matkco)
 qint16 KtraTKchitiet(const QString &mataikhoan)
 {
     Recordset &tk = ds().Dstaikhoan;
-    auto code = [&](const Recordset &r) { return sameCode(r.value(QStringLiteral("mataikhoan")), mataikhoan); };
+    const int codeAt = tk.fieldIndex(QStringLiteral("mataikhoan")), detailAt = tk.fieldIndex(QStringLiteral("lachitiet"));
+    auto code = [&](const Recordset &r) { return sameCode(r.value(codeAt), mataikhoan); };
     if (!tk.findFirst(code))
         return 1;
-    if (!tk.findFirst([&](const Recordset &r) {
-            return code(r) && sameCode(r.value(QStringLiteral("lachitiet")), QStringLiteral("CT"));
-        }))
+    const QString detail = QStringLiteral("CT");
+    if (!tk.findFirst([&](const Recordset &r) { return code(r) && sameCode(r.value(detailAt), detail); }))
         return 2;
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "vouchers/VoucherRecords.h"
 
+#include <QHash>
 #include <QVariant>
 
 namespace {
@@ -122,13 +123,12 @@ QVector<VoucherLine> VoucherLine::fromRows(const QStringList &columns, const QVe
 {
     // lineOf asks for the columns in the same order on every row: their
     // positions (the first of that name, case ignored) are found once.
+    QHash<QString, int> byName;
+    byName.reserve(columns.size());
+    for (int i = columns.size() - 1; i >= 0; --i)
+        byName.insert(columns.at(i).toCaseFolded(), i);
     QVector<int> positions;
-    auto position = [&](const char *f) {
-        for (int i = 0; i < columns.size(); ++i)
-            if (columns.at(i).compare(QLatin1String(f), Qt::CaseInsensitive) == 0)
-                return i;
-        return -1;
-    };
+    auto position = [&](const char *f) { return byName.value(QString::fromLatin1(f).toCaseFolded(), -1); };
     QVector<VoucherLine> lines;
     for (const QVariantList &row : rows) {
         int asked = 0;

@@ -28,6 +28,8 @@ public:
     QString lastError() const { return m_error; }
     QStringList fieldNames() const { return m_fields; }
     bool hasField(const QString &name) const { return fieldIndex(name) >= 0; }
+    // A field's column for value(int) (case ignored); -1 when there is none.
+    int fieldIndex(const QString &name) const;
 
     int recordCount() const { return int(m_rows.size()); }
     bool eof() const { return m_pos >= m_rows.size() || m_rows.isEmpty(); }
@@ -62,7 +64,6 @@ public:
 
 private:
     enum class EditMode { None, Add, Edit };
-    int fieldIndex(const QString &name) const;
     bool load();
     bool findFrom(int start, const Predicate &p);
     static Predicate equals(const QString &field, const QVariant &v);

@@ -1,5 +1,7 @@
 #include "platform/text/Wildcard.h"
 
+#include <QHash>
+
 namespace {
 
 using JetToken = JetPattern::Token;
@@ -99,7 +101,15 @@ bool jetLikeMatch(const QString &str, const JetTokens &tokens)
 
 bool matchesPattern(const QString &text, const QString &pattern)
 {
-    return jetLikeMatch(text, parseJetPattern(pattern));
+    // The rules match the same few patterns over and over: each is read once.
+    thread_local QHash<QString, JetTokens> read;
+    auto at = read.constFind(pattern);
+    if (at == read.constEnd()) {
+        if (read.size() >= 512)
+            read.clear();
+        at = read.insert(pattern, parseJetPattern(pattern));
+    }
+    return jetLikeMatch(text, *at);
 }
 
 JetPattern::JetPattern(const QString &pattern)

@@ -44,16 +44,20 @@ void fillRowDefaults(const QStringList &columns, QVector<QVariantList> &rows, co
     }
 }
 
+QString lineDefaultsAssignments()
+{
+    return QStringLiteral(
+        "tennguonkinhphino = CASE WHEN trim(ifnull(tennguonkinhphino, '')) = '' THEN ? ELSE tennguonkinhphino END, "
+        "Tennguonkinhphico = CASE WHEN trim(ifnull(Tennguonkinhphico, '')) = '' THEN ? ELSE Tennguonkinhphico END, "
+        "Loaitien = CASE WHEN trim(ifnull(Loaitien, '')) = '' THEN ? ELSE Loaitien END");
+}
+
 QString lineDefaultsSql()
 {
     // One statement: all or nothing without a transaction of its own.
-    return QStringLiteral(
-        "UPDATE ht.chitietcttemp SET "
-        "tennguonkinhphino = CASE WHEN trim(ifnull(tennguonkinhphino, '')) = '' THEN ? ELSE tennguonkinhphino END, "
-        "Tennguonkinhphico = CASE WHEN trim(ifnull(Tennguonkinhphico, '')) = '' THEN ? ELSE Tennguonkinhphico END, "
-        "Loaitien = CASE WHEN trim(ifnull(Loaitien, '')) = '' THEN ? ELSE Loaitien END "
-        "WHERE trim(ifnull(tennguonkinhphino, '')) = '' OR trim(ifnull(Tennguonkinhphico, '')) = '' "
-        "OR trim(ifnull(Loaitien, '')) = ''");
+    return QStringLiteral("UPDATE ht.chitietcttemp SET ") + lineDefaultsAssignments()
+         + QStringLiteral(" WHERE trim(ifnull(tennguonkinhphino, '')) = '' OR trim(ifnull(Tennguonkinhphico, '')) = '' "
+                          "OR trim(ifnull(Loaitien, '')) = ''");
 }
 
 QVariantList lineDefaultsValues(const QString &Nguonmacdinh)

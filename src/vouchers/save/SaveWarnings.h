@@ -22,8 +22,9 @@ bool fillLineDefaults(QVector<VoucherLine> &lines, const QString &Nguonmacdinh);
 void fillRowDefaults(const QStringList &columns, QVector<QVariantList> &rows, const QString &Nguonmacdinh);
 
 // The same in the work table (attached as "ht"), in one statement, and its
-// values.
+// values; the assignments alone, for an update of the lines.
 QString lineDefaultsSql();
+QString lineDefaultsAssignments();
 QVariantList lineDefaultsValues(const QString &Nguonmacdinh);
 
 VoucherKindFlags voucherKindFlags(const QVector<VoucherLine> &lines);

@@ -144,17 +144,20 @@ SaveResult Ghichungtu(const SaveRequest &r, SaveDialog &dialog)
             message = voucherTotalMessage(lines);
         if (!message.isEmpty())
             return stop(SaveResult::Outcome::Refused, message);
-        // Blank funding sources and currencies get their defaults in the
-        // work table before any check reads the lines, so the posting checks
-        // see them and a second press finds the lines as the first left them.
+        // Blank funding sources and currencies get their defaults before any
+        // check reads the lines, so the posting checks see them; the work
+        // table gets them in the write's transaction, or before the save
+        // stops, so a second press finds the lines as the first left them.
         w.checkCode = true;
         if (fillLineDefaults(lines, set.Nguonmacdinh)) {
-            if (!writeSaveLineDefaults(set.Nguonmacdinh, &reason))
-                return stop(SaveResult::Outcome::Failed, writeFailedMessage(reason));
+            w.lineDefaults = true;
+            w.Nguonmacdinh = set.Nguonmacdinh;
             fillRowDefaults(columns, values, set.Nguonmacdinh);
         }
         Recordset rows = Recordset::fromRows(columns, values);
         auto backToLines = [&](const QString &message, bool tell) {
+            if (w.lineDefaults && !writeSaveLineDefaults(w.Nguonmacdinh, &reason))
+                return stop(SaveResult::Outcome::Failed, writeFailedMessage(reason));
             if (tell)
                 return stop(SaveResult::Outcome::Refused, message);
             res.outcome = SaveResult::Outcome::Refused;
@@ -180,6 +183,10 @@ SaveResult Ghichungtu(const SaveRequest &r, SaveDialog &dialog)
     qint64 id = 0;
     QString reason, taken;
     if (!writeVoucher(w, &id, &reason, &taken)) {
+        // The write took its defaults back with the rest; the work table
+        // keeps them as a stopped save leaves them.
+        if (w.lineDefaults)
+            writeSaveLineDefaults(w.Nguonmacdinh);
         if (!taken.isEmpty())
             return stop(SaveResult::Outcome::Refused, taken);
         return stop(SaveResult::Outcome::Failed, writeFailedMessage(reason));

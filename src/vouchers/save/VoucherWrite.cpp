@@ -209,15 +209,11 @@ private:
 
 // Numbers the lines in their order (1, 2, ... where a line has none or
 // repeats an earlier one's number) and takes every amount number from its
-// text. Returns whether a line moves materials; *ok false with the reason
-// when a line cannot be written.
-bool settleLines(KeptStatements &kept, Database &db, QVector<VoucherLine> &lines, bool *ok, QString *error)
+// text. Returns whether a line moves materials.
+bool settleLines(QVector<VoucherLine> &lines)
 {
     bool materials = false;
     qint64 last = 0;
-    const QString settle = QStringLiteral("UPDATE ht.chitietcttemp SET chitietctid = ?, Sotienvnd = ?, Tygia = ?, "
-                                          "Sotienngoaite = ?, soluong = ?, dongia = ? WHERE rowid = ?");
-    *ok = true;
     for (VoucherLine &l : lines) {
         if (l.chitietctid <= last)
             l.chitietctid = last + 1;
@@ -227,25 +223,40 @@ bool settleLines(KeptStatements &kept, Database &db, QVector<VoucherLine> &lines
         l.Sotienngoaite = wholeThousandths(l.cell(LineColumn::Sotienngoaite));
         l.soluong = wholeThousandths(l.cell(LineColumn::Soluong));
         l.dongia = wholeThousandths(l.cell(LineColumn::Dongia));
-        if (*ok)
-            *ok = kept.run(db, settle, {l.chitietctid, l.Sotienvnd, l.Tygia, l.Sotienngoaite, l.soluong, l.dongia, l.rowid});
         const bool stock = l.cell(LineColumn::TKno).startsWith(QLatin1String("15"))
                         || l.cell(LineColumn::TKco).startsWith(QLatin1String("15"));
         const QString item = (l.cell(LineColumn::MasoVTTS) + l.cell(LineColumn::TenVTTS)).trimmed();
         materials |= stock && !item.isEmpty() && l.dongia > 0 && l.soluong > 0;
     }
-    if (!*ok)
-        *error = db.lastError();
     return materials;
 }
 
-// The work lines as readWorkLines reads them, on the save's connection:
-// their column names (rowid first) and their values.
-bool readSavedRows(KeptStatements &kept, Database &db, QStringList *columns, QVector<QVariantList> *rows)
+// Each work line gets its number, its amount numbers and the voucher's id,
+// and with `defaults` blank sources and currencies their defaults: one
+// statement a line.
+bool writeSettledLines(KeptStatements &kept, Database &db, const QVector<VoucherLine> &lines, qint64 idct,
+                       bool defaults, const QString &Nguonmacdinh)
+{
+    const QString settle = QStringLiteral("UPDATE ht.chitietcttemp SET chitietctid = ?, Sotienvnd = ?, Tygia = ?, "
+                                          "Sotienngoaite = ?, soluong = ?, dongia = ?, idct = ?%1 WHERE rowid = ?")
+                               .arg(defaults ? QStringLiteral(", ") + lineDefaultsAssignments() : QString());
+    for (const VoucherLine &l : lines) {
+        QVariantList v{l.chitietctid, l.Sotienvnd, l.Tygia, l.Sotienngoaite, l.soluong, l.dongia, idct};
+        if (defaults)
+            v << lineDefaultsValues(Nguonmacdinh);
+        v << l.rowid;
+        if (!kept.run(db, settle, v))
+            return false;
+    }
+    return true;
+}
+
+// The rows of a query on the save's connection: their column names and values.
+bool readRows(KeptStatements &kept, Database &db, const QString &sql, QStringList *columns, QVector<QVariantList> *rows)
 {
     columns->clear();
     rows->clear();
-    return kept.run(db, workLinesSql(), {}, [&](sqlite3_stmt *s) {
+    return kept.run(db, sql, {}, [&](sqlite3_stmt *s) {
         const int n = sqlite3_column_count(s);
         if (columns->isEmpty())
             for (int i = 0; i < n; ++i)
@@ -258,13 +269,32 @@ bool readSavedRows(KeptStatements &kept, Database &db, QStringList *columns, QVe
     });
 }
 
+// The work lines as readWorkLines reads them, on the save's connection:
+// their column names (rowid first) and their values.
+bool readSavedRows(KeptStatements &kept, Database &db, QStringList *columns, QVector<QVariantList> *rows)
+{
+    return readRows(kept, db, workLinesSql(), columns, rows);
+}
+
+// The work lines under the write lock: the cells and keys the write uses.
 bool readSavedLines(KeptStatements &kept, Database &db, QVector<VoucherLine> *lines)
 {
-    QStringList columns;
-    QVector<QVariantList> rows;
-    const bool ok = readSavedRows(kept, db, &columns, &rows);
-    *lines = VoucherLine::fromRows(columns, rows);
-    return ok;
+    static const QString sql = [] {
+        QStringList cells;
+        for (int i = 0; i < kLineColumns; ++i)
+            cells << dbfile::quoteIdent(QString::fromLatin1(lineColumn(i).field));
+        return QStringLiteral("SELECT rowid, chitietctid, %1 FROM ht.chitietcttemp ORDER BY chitietctid, rowid")
+            .arg(cells.join(QStringLiteral(", ")));
+    }();
+    lines->clear();
+    return kept.run(db, sql, {}, [&](sqlite3_stmt *s) {
+        VoucherLine l;
+        l.rowid = columnQtValue(s, 0).toLongLong();
+        l.chitietctid = columnQtValue(s, 1).toLongLong();
+        for (int i = 0; i < kLineColumns; ++i)
+            l.cells[size_t(i)] = columnQtValue(s, i + 2).toString();
+        *lines << l;
+    });
 }
 
 bool hasAssetLine(const QVector<VoucherLine> &lines)
@@ -364,9 +394,8 @@ bool writeVoucher(const VoucherWrite &w, qint64 *id, QString *error, QString *re
         // Read again under the lock: a voucher is never stored without its lines.
         if (lines.isEmpty())
             return step.fail(QStringLiteral("chứng từ không còn dòng chi tiết nào trong bảng làm việc"));
-        bool settled = false;
-        materials = settleLines(kept, db, lines, &settled, &reason);
-        return settled || step.fail(reason);
+        materials = settleLines(lines);
+        return true;
     });
     if (!ok)
         return step.finish(false);
@@ -420,9 +449,8 @@ bool writeVoucher(const VoucherWrite &w, qint64 *id, QString *error, QString *re
 
     const bool closing = matchesPattern(h.loaict, QStringLiteral("Ch?ng t? k?t chuy?n"));
     const bool settlement = matchesPattern(h.loaict, QStringLiteral("Ch?ng t? quy?t to?n kho?n chi"));
-    ok = ok && step(QStringLiteral("idct"), [&] {
-        return kept.run(db, QStringLiteral("UPDATE ht.chitietcttemp SET idct = ?"), {voucher});
-    });
+    ok = ok && step(QStringLiteral("idct"),
+                    [&] { return writeSettledLines(kept, db, lines, voucher, w.lineDefaults, w.Nguonmacdinh); });
     if (ok && order)
         ok = step(QStringLiteral("dấu UNC"), [&] {
             return kept.run(db, QStringLiteral("UPDATE ht.chitietcttemp SET donvitinh = CASE WHEN donvitinh = '1' THEN '1' "

@@ -23,6 +23,8 @@ struct VoucherWrite {
     QVector<PaymentOrderKey> picked;   // payment-order lines taken into the voucher
     QByteArray editBase;               // editing: the stored voucher's digest when the edit began
     bool checkCode = false;            // refused when another voucher of the type has the code
+    bool lineDefaults = false;         // blank sources and currencies of the work lines get their defaults
+    QString Nguonmacdinh;              // the default source for lineDefaults
     QString Niendo;
 };
 
@@ -31,8 +33,8 @@ struct VoucherWrite {
 // attached as "ht", and the reference file and the fixed-assets file as
 // "tk" and "vtts" when the voucher writes them (new account pairs, asset
 // lines); the postings GhivattuHH and GhiTSCD run on it. It writes
-// the register rows, the header (new: inserted, its id taken from the
-// insert; edited: updated), the lines (numbered, amount numbers taken from
+// the register rows, the line defaults (lineDefaults), the header (new:
+// inserted, its id taken from the insert; edited: updated), the lines (numbered, amount numbers taken from
 // their texts), the asset and materials postings, the summary rows by
 // account pair, the payment-order marks and the change stamps. An edit
 // writes only when the stored voucher is still what the edit began from
