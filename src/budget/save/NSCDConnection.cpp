@@ -32,10 +32,16 @@ bool NSCDConnection::open()
     // A bounded page cache whose pages are reused: a batch that rewrites
     // more than it holds writes pages out before the commit (the journal
     // synced first) instead of asking the system for fresh memory per page.
+    // The work file keeps its journal on disk, so a killed save leaves it
+    // whole, but is not synced (the start checks it whole): only the
+    // shared files are synced, and a commit needs no journal over both.
     return m_db.open(s.DulieuTCCD.path()) && m_db.attach(s.DulieuHT.path(), QStringLiteral("ht"))
         && m_db.attach(s.DulieuHTTK.path(), QStringLiteral("tk"))
         && m_db.exec(QStringLiteral("PRAGMA main.cache_size = -8192"))
-        && m_db.exec(QStringLiteral("PRAGMA ht.cache_size = -32768")) && registerDocso(m_db) && registerNumberText(m_db);
+        && m_db.exec(QStringLiteral("PRAGMA ht.cache_size = -32768"))
+        && m_db.exec(QStringLiteral("PRAGMA ht.synchronous = OFF"))
+        && m_db.exec(QStringLiteral("PRAGMA ht.journal_mode = TRUNCATE")) && registerDocso(m_db)
+        && registerNumberText(m_db);
 }
 
 bool NSCDConnection::begin()

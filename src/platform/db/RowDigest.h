@@ -1,9 +1,10 @@
 #pragma once
 
-#include <QCryptographicHash>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+
+#include <string>
 
 class Database;
 struct sqlite3_stmt;
@@ -29,5 +30,7 @@ public:
     QByteArray result() const;
 
 private:
-    QCryptographicHash m_hash;
+    void add(const std::string &bytes);
+    // Two lanes of a seeded 64-bit hash, each chained through the bytes.
+    quint64 m_lane[2];
 };
