@@ -4,6 +4,9 @@
 #include "platform/text/Wildcard.h"
 #include "session/AppState.h"
 
+#include <cstring>
+#include <unordered_map>
+
 namespace {
 
 const char *const kColumns[] = {
@@ -12,13 +15,36 @@ const char *const kColumns[] = {
     "tendoituongno", "tendoituongco", "tenphongbanno", "tenphongbanco",
     "SHtaikhoannganhangno", "SHtaikhoannganhangco"};
 
-// The line's texts; a missing value (a file written before empty texts were
-// stored as '') reads as the empty text.
+constexpr int kColumnCount = int(sizeof kColumns / sizeof kColumns[0]);
+
+// A pattern of the rules, read once.
+const JetPattern &patternOf(const char *pattern)
+{
+    thread_local std::unordered_map<const char *, JetPattern> read;
+    auto at = read.find(pattern);
+    if (at == read.end())
+        at = read.emplace(pattern, JetPattern(QLatin1String(pattern))).first;
+    return at->second;
+}
+
+// The line's texts, read once; a missing value (a file written before empty
+// texts were stored as '') reads as the empty text.
 class Line {
 public:
-    explicit Line(const Recordset &rs) : m_rs(rs) {}
-    QString text(const char *c) const { return m_rs.value(QLatin1String(c)).toString(); }
-    bool like(const char *c, const char *pattern) const { return matchesPattern(text(c), QLatin1String(pattern)); }
+    explicit Line(const Recordset &rs)
+    {
+        for (int i = 0; i < kColumnCount; ++i)
+            m_texts[i] = rs.value(rs.fieldIndex(QLatin1String(kColumns[i]))).toString();
+    }
+    const QString &text(const char *c) const
+    {
+        for (int i = 0; i < kColumnCount; ++i)
+            if (std::strcmp(kColumns[i], c) == 0)
+                return m_texts[i];
+        static const QString none;
+        return none;
+    }
+    bool like(const char *c, const char *pattern) const { return patternOf(pattern).matches(text(c)); }
     bool empty(const char *c) const { return text(c).isEmpty(); }
     bool trimmedEmpty(const char *c) const { return text(c).trimmed().isEmpty(); }
     // "," + the first three characters + "," occurs in the set.
@@ -28,7 +54,7 @@ public:
     }
 
 private:
-    const Recordset &m_rs;
+    QString m_texts[kColumnCount];
 };
 
 } // namespace
