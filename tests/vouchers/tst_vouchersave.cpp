@@ -61,6 +61,8 @@ private slots:
     void savesAfterDataSetOrColumnsChange();
     void defaultsInTheRowsReadAsInTheTable_data();
     void defaultsInTheRowsReadAsInTheTable();
+    void stoppedWriteKeepsLineDefaults_data();
+    void stoppedWriteKeepsLineDefaults();
 
 private:
     static VoucherLine line(const QString &no, const QString &co, const QString &amount,
@@ -1051,6 +1053,42 @@ void TestVoucherSave::defaultsInTheRowsReadAsInTheTable()
     QCOMPARE(app().DulieuHT.scalar("SELECT count(*) FROM chitietcttemp WHERE chitietctid = 1 AND "
                                    "tennguonkinhphino = 'Kinh phí CĐ' AND Loaitien = 'Đồng Việt Nam'").toInt(),
              1);
+}
+
+void TestVoucherSave::stoppedWriteKeepsLineDefaults_data()
+{
+    QTest::addColumn<QString>("step");    // the step the hook stops at
+    QTest::addColumn<int>("outcome");
+    QTest::newRow("write fails") << "ghi" << int(SaveResult::Outcome::Failed);
+    QTest::newRow("code taken under the lock") << "mở tệp" << int(SaveResult::Outcome::Refused);
+}
+
+// A blank source gets its default in the write; a write that stores
+// nothing still leaves it in the work lines, as a save stopped at a
+// question does.
+void TestVoucherSave::stoppedWriteKeepsLineDefaults()
+{
+    QFETCH(QString, step);
+    QFETCH(int, outcome);
+    AppState &s = app();
+    VoucherLine l = line("6612", "1111", "1.000");
+    l.cell(LineColumn::KPno).clear();
+    addLine(l);
+    setVoucherWriteStepHook([&](const QString &at) {
+        if (at != step)
+            return true;
+        if (outcome == int(SaveResult::Outcome::Failed))
+            return false;
+        Database other;
+        return other.open(s.DulieuTCCD.path())
+            && other.exec("INSERT INTO chungtu (loaict, sohieuct, soct) VALUES ('Phiếu chi', 'PC 1', 1)");
+    });
+    ChannelSaveDialog dialog;
+    const SaveResult res = Ghichungtu(request(), dialog);
+    QCOMPARE(int(res.outcome), outcome);
+    QCOMPARE(count(s.DulieuTCCD, "SELECT count(*) FROM chitietct"), 0);
+    QCOMPARE(s.DulieuHT.scalar("SELECT tennguonkinhphino || '|' || idct FROM chitietcttemp").toString(),
+             QStringLiteral("Kinh phí CĐ|0"));
 }
 
 QTEST_MAIN(TestVoucherSave)
