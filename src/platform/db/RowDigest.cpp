@@ -7,6 +7,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -17,23 +18,53 @@
 // bytes as stored; the number of rows closes the query. Every value being
 // delimited, two different sets of rows never give the same bytes.
 namespace {
-// A whole number in groups of 7 bits, all but the last with the high bit set.
-void putNumber(std::string &out, quint64 v)
+// A whole number in groups of 7 bits, all but the last with the high bit
+// set, written at p (at most 10 bytes); returns the byte after it.
+char *putNumber(char *p, quint64 v)
 {
-    char bytes[10];
-    int n = 0;
     for (; v >= 0x80; v >>= 7)
-        bytes[n++] = char(v | 0x80);
-    bytes[n++] = char(v);
-    out.append(bytes, size_t(n));
+        *p++ = char(v | 0x80);
+    *p++ = char(v);
+    return p;
 }
 
-void putBytes(std::string &out, const void *p, int n)
-{
-    putNumber(out, quint64(n));
-    if (n > 0)
-        out.append(static_cast<const char *>(p), size_t(n));
-}
+// The bytes of a row, written in place: room is made before each value.
+class Bytes {
+public:
+    char *room(size_t n)
+    {
+        if (m_used + n > m_data.size())
+            m_data.resize(std::max(m_data.size() * 2, m_used + n));
+        return m_data.data() + m_used;
+    }
+    void end(const char *at) { m_used = size_t(at - m_data.data()); }
+    void append(const void *data, size_t n)
+    {
+        std::memcpy(room(n), data, n);
+        m_used += n;
+    }
+    void restart(char mark)
+    {
+        m_used = 0;
+        append(&mark, 1);
+    }
+    void number(quint64 v) { end(putNumber(room(10), v)); }
+    void bytes(char type, const void *data, int n)
+    {
+        char *p = room(size_t(n) + 11);
+        *p++ = type;
+        p = putNumber(p, quint64(n));
+        if (n > 0)
+            std::memcpy(p, data, size_t(n));
+        end(p + qMax(n, 0));
+    }
+    const char *data() const { return m_data.data(); }
+    size_t size() const { return m_used; }
+
+private:
+    std::string m_data;
+    size_t m_used = 0;
+};
 
 // A seeded 64-bit hash of a run of bytes (the XXH64 scheme): the same in
 // every run of the program, for digests two processes compare.
@@ -106,11 +137,11 @@ quint64 hash64(const void *data, size_t len, quint64 seed)
 
 RowDigest::RowDigest() : m_lane{0x243f6a8885a308d3ull, 0x13198a2e03707344ull} {}
 
-void RowDigest::add(const std::string &bytes)
+void RowDigest::add(const char *bytes, size_t size)
 {
     // Each lane chained through the rows, seeded by what came before.
     for (quint64 &lane : m_lane)
-        lane = hash64(bytes.data(), bytes.size(), lane);
+        lane = hash64(bytes, size, lane);
 }
 
 QByteArray RowDigest::result() const
@@ -143,58 +174,62 @@ bool RowDigest::addRows(Database &db, sqlite3_stmt *st, char tag, const QVariant
     *rows = 0;
     for (int i = 0; i < params.size(); ++i)
         bindQtValue(st, i + 1, params.at(i));
-    std::string out(1, tag);
+    Bytes out;
+    out.restart(tag);
     std::vector<int> columns;
     for (int i = 0; i < sqlite3_column_count(st); ++i) {
         const char *name = sqlite3_column_name(st, i);
         if (skipped.contains(QString::fromUtf8(name), Qt::CaseInsensitive))
             continue;
         columns.push_back(i);
-        putBytes(out, name, int(std::strlen(name)));
+        const size_t n = std::strlen(name);
+        out.number(n);
+        out.append(name, n);
     }
-    putNumber(out, columns.size());
+    out.number(columns.size());
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         ++*rows;
-        add(out);
-        out.assign(1, '\x1e');
+        add(out.data(), out.size());
+        out.restart('\x1e');
         // Each value read once: the connections are opened without a mutex,
         // so a column's value may be read as it stands.
         for (const int i : columns) {
             sqlite3_value *v = sqlite3_column_value(st, i);
             const int type = sqlite3_value_type(v);
-            out += char(type);
             switch (type) {
-            case SQLITE_NULL:
+            case SQLITE_NULL: {
+                const char mark = char(type);
+                out.append(&mark, 1);
                 break;
+            }
             case SQLITE_INTEGER: {
                 const qint64 n = sqlite3_value_int64(v);
-                putNumber(out, (quint64(n) << 1) ^ quint64(n >> 63));   // small negatives stay short
+                char *p = out.room(11);
+                *p++ = char(type);
+                out.end(putNumber(p, (quint64(n) << 1) ^ quint64(n >> 63)));   // small negatives stay short
                 break;
             }
             case SQLITE_FLOAT: {
                 const double d = sqlite3_value_double(v);
-                char bytes[sizeof d];
-                std::memcpy(bytes, &d, sizeof d);
-                out.append(bytes, sizeof d);
+                char *p = out.room(1 + sizeof d);
+                *p++ = char(type);
+                std::memcpy(p, &d, sizeof d);
+                out.end(p + sizeof d);
                 break;
             }
-            case SQLITE_BLOB: {
-                const void *p = sqlite3_value_blob(v);
-                putBytes(out, p, sqlite3_value_bytes(v));
+            case SQLITE_BLOB:
+                out.bytes(char(type), sqlite3_value_blob(v), sqlite3_value_bytes(v));
                 break;
-            }
-            default: {
-                const unsigned char *p = sqlite3_value_text(v);
-                putBytes(out, p, sqlite3_value_bytes(v));
+            default:
+                out.bytes(char(type), sqlite3_value_text(v), sqlite3_value_bytes(v));
                 break;
-            }
             }
         }
     }
-    out += '\x1d';
-    putNumber(out, quint64(*rows));
-    add(out);
+    out.append("\x1d", 1);
+    out.number(quint64(*rows));
+    add(out.data(), out.size());
     if (rc != SQLITE_DONE)
         db.noteEngineFailure(rc);
     sqlite3_reset(st);

@@ -4,8 +4,6 @@
 #include <QStringList>
 #include <QVariantList>
 
-#include <string>
-
 class Database;
 struct sqlite3_stmt;
 
@@ -30,7 +28,7 @@ public:
     QByteArray result() const;
 
 private:
-    void add(const std::string &bytes);
+    void add(const char *bytes, size_t size);
     // Two lanes of a seeded 64-bit hash, each chained through the bytes.
     quint64 m_lane[2];
 };
