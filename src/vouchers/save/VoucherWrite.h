@@ -33,10 +33,11 @@ struct VoucherWrite {
 // attached as "ht", and the reference file and the fixed-assets file as
 // "tk" and "vtts" when the voucher writes them (new account pairs, asset
 // lines); the postings GhivattuHH and GhiTSCD run on it. It writes
-// the register rows, the line defaults (lineDefaults), the header (new:
-// inserted, its id taken from the insert; edited: updated), the lines (numbered, amount numbers taken from
-// their texts), the asset and materials postings, the summary rows by
-// account pair, the payment-order marks and the change stamps. An edit
+// the register rows, the header (new: inserted, its id taken from the
+// insert; edited: updated), the lines (numbered, amount numbers taken from
+// their texts, the line defaults with lineDefaults), the asset and
+// materials postings, the summary rows by account pair, the payment-order
+// marks and the change stamps. An edit
 // writes only when the stored voucher is still what the edit began from
 // (editBase, compared under the write lock): deleted or changed by another
 // machine, nothing is written. On any failure every file is left as it
