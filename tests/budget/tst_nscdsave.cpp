@@ -61,6 +61,7 @@ private slots:
     void resavedOnSubItems();
     void resaveFailureKeepsTheReport();
     void resaveCountsWhatIsStored();
+    void killDuringResaveLeavesFilesWhole();
     void ownReportSavedAgain_data();
     void ownReportSavedAgain();
     void commitRefusedByReader_data();
@@ -936,6 +937,59 @@ void TestNSCDSave::resaveCountsWhatIsStored()
     }
     QVERIFY(failures > 0);
     qInfo() << failures << "flushes of the folder failed in turn";
+}
+
+namespace {
+// integrity_check of a file, through a connection that first rolls back a journal left by a kill.
+QString integrity(const QString &file)
+{
+    Database db;
+    if (!db.open(file))
+        return db.lastError();
+    return db.scalar(QStringLiteral("PRAGMA integrity_check")).toString();
+}
+} // namespace
+
+// Killed at each write, flush, truncation and delete of the work file, the
+// finance file and their journals while another program saves a report
+// again: both files pass the integrity check after every kill, and the
+// report is stored again whole or left as it was.
+void TestNSCDSave::killDuringResaveLeavesFilesWhole()
+{
+    if (!straceAvailable())
+        QSKIP("strace cannot run here");
+    AppState &s = app();
+    Database &f = s.DulieuTCCD;
+    const qint64 id = storedReport(kBaocaoNSCD, "B14-", QStringLiteral("Cả năm"), QStringLiteral("CĐ Trường A"), kGrassroots);
+    const QString work = s.FileHT, finance = s.FileTCCD;
+    const QString folder = QFileInfo(finance).absolutePath();
+    // Saved once here: the saves that follow store the same lines.
+    QVERIFY(resave({id}).saved == 1);
+    const qint64 lines = count(f, QStringLiteral("SELECT count(*) FROM chitieuNSCD WHERE IDdonvi = ?"), {id});
+    QVERIFY(lines > 1);
+    int kills = 0;
+    for (int n = 1;; ++n) {
+        QVERIFY(f.exec(QStringLiteral("UPDATE khoa SET solanupdate = 3")));
+        const ChildRun run = runUnderStrace({"--resave", s.Thumucchuongtrinh, folder, QString::number(id)},
+                                            QStringLiteral("pwrite64,fdatasync,fsync,unlink,ftruncate"), n,
+                                            QStringLiteral("signal=KILL"),
+                                            {work, work + "-journal", finance, finance + "-journal"});
+        QVERIFY(run.finished);
+        const QString at = QStringLiteral("call %1: ").arg(n) + run.trace.split(QLatin1Char('\n')).filter(" = ?").value(0);
+        QVERIFY2(integrity(work) == QLatin1String("ok"), qPrintable(at + " | " + integrity(work)));
+        QVERIFY2(integrity(finance) == QLatin1String("ok"), qPrintable(at + " | " + integrity(finance)));
+        QCOMPARE(count(f, QStringLiteral("SELECT count(*) FROM chitieuNSCD WHERE IDdonvi = ?"), {id}), lines);
+        const qint64 stamp = count(f, QStringLiteral("SELECT solanupdate FROM khoa"));
+        QVERIFY2(stamp == 3 || stamp == 4, qPrintable(at));
+        if (!run.killed) {
+            QVERIFY2(run.output.startsWith("saved=1"), run.output.constData());
+            QCOMPARE(stamp, 4);
+            break;
+        }
+        ++kills;
+    }
+    QVERIFY(kills > 5);
+    qInfo() << kills << "kills during the save";
 }
 
 void TestNSCDSave::ownReportSavedAgain_data()
