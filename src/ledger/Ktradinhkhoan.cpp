@@ -5,7 +5,6 @@
 #include "session/AppState.h"
 
 #include <cstring>
-#include <unordered_map>
 
 namespace {
 
@@ -16,16 +15,6 @@ const char *const kColumns[] = {
     "SHtaikhoannganhangno", "SHtaikhoannganhangco"};
 
 constexpr int kColumnCount = int(sizeof kColumns / sizeof kColumns[0]);
-
-// A pattern of the rules, read once.
-const JetPattern &patternOf(const char *pattern)
-{
-    thread_local std::unordered_map<const char *, JetPattern> read;
-    auto at = read.find(pattern);
-    if (at == read.end())
-        at = read.emplace(pattern, JetPattern(QLatin1String(pattern))).first;
-    return at->second;
-}
 
 // The line's texts, read once; a missing value (a file written before empty
 // texts were stored as '') reads as the empty text.
@@ -44,7 +33,7 @@ public:
         static const QString none;
         return none;
     }
-    bool like(const char *c, const char *pattern) const { return patternOf(pattern).matches(text(c)); }
+    bool like(const char *c, const char *pattern) const { return matchesPattern(text(c), QLatin1String(pattern)); }
     bool empty(const char *c) const { return text(c).isEmpty(); }
     bool trimmedEmpty(const char *c) const { return text(c).trimmed().isEmpty(); }
     // "," + the first three characters + "," occurs in the set.
