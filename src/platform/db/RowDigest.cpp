@@ -3,11 +3,11 @@
 #include "platform/db/Database.h"
 #include "platform/db/QtValues.h"
 
-#include <QtEndian>
-
 #include <sqlite3.h>
+#include <xxhash.h>
 
 #include <algorithm>
+#include <new>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -66,87 +66,30 @@ private:
     size_t m_used = 0;
 };
 
-// A seeded 64-bit hash of a run of bytes (the XXH64 scheme): the same in
-// every run of the program, for digests two processes compare.
-constexpr quint64 kP1 = 0x9E3779B185EBCA87ull, kP2 = 0xC2B2AE3D27D4EB4Full, kP3 = 0x165667B19E3779F9ull,
-                  kP4 = 0x85EBCA77C2B2AE63ull, kP5 = 0x27D4EB2F165667C5ull;
-
-quint64 rotl(quint64 v, int r)
-{
-    return (v << r) | (v >> (64 - r));
-}
-
-quint64 read64(const uchar *p)
-{
-    quint64 v;
-    std::memcpy(&v, p, sizeof v);
-    return qFromLittleEndian(v);
-}
-
-quint64 read32(const uchar *p)
-{
-    quint32 v;
-    std::memcpy(&v, p, sizeof v);
-    return qFromLittleEndian(v);
-}
-
-quint64 round64(quint64 acc, quint64 input)
-{
-    return rotl(acc + input * kP2, 31) * kP1;
-}
-
-quint64 merge64(quint64 acc, quint64 v)
-{
-    return (acc ^ round64(0, v)) * kP1 + kP4;
-}
-
-quint64 hash64(const void *data, size_t len, quint64 seed)
-{
-    const auto *p = static_cast<const uchar *>(data);
-    const uchar *const end = p + len;
-    quint64 h;
-    if (len >= 32) {
-        quint64 v1 = seed + kP1 + kP2, v2 = seed + kP2, v3 = seed, v4 = seed - kP1;
-        for (; end - p >= 32; p += 32) {
-            v1 = round64(v1, read64(p));
-            v2 = round64(v2, read64(p + 8));
-            v3 = round64(v3, read64(p + 16));
-            v4 = round64(v4, read64(p + 24));
-        }
-        h = rotl(v1, 1) + rotl(v2, 7) + rotl(v3, 12) + rotl(v4, 18);
-        h = merge64(merge64(merge64(merge64(h, v1), v2), v3), v4);
-    } else {
-        h = seed + kP5;
-    }
-    h += quint64(len);
-    for (; end - p >= 8; p += 8)
-        h = rotl(h ^ round64(0, read64(p)), 27) * kP1 + kP4;
-    if (end - p >= 4) {
-        h = rotl(h ^ (read32(p) * kP1), 23) * kP2 + kP3;
-        p += 4;
-    }
-    for (; p < end; ++p)
-        h = rotl(h ^ (*p * kP5), 11) * kP1;
-    h ^= h >> 33;
-    h *= kP2;
-    h ^= h >> 29;
-    h *= kP3;
-    return h ^ (h >> 32);
-}
 } // namespace
 
-RowDigest::RowDigest() : m_lane{0x243f6a8885a308d3ull, 0x13198a2e03707344ull} {}
+RowDigest::RowDigest() : m_state(XXH3_createState())
+{
+    if (!m_state)
+        throw std::bad_alloc();
+    XXH3_128bits_reset(m_state);
+}
+
+RowDigest::~RowDigest()
+{
+    XXH3_freeState(m_state);
+}
 
 void RowDigest::add(const char *bytes, size_t size)
 {
-    // Each lane chained through the rows, seeded by what came before.
-    for (quint64 &lane : m_lane)
-        lane = hash64(bytes, size, lane);
+    XXH3_128bits_update(m_state, bytes, size);
 }
 
 QByteArray RowDigest::result() const
 {
-    return QByteArray(reinterpret_cast<const char *>(m_lane), sizeof m_lane);
+    XXH128_canonical_t out;
+    XXH128_canonicalFromHash(&out, XXH3_128bits_digest(m_state));
+    return QByteArray(reinterpret_cast<const char *>(out.digest), sizeof out.digest);
 }
 
 bool RowDigest::addRows(Database &db, char tag, const QString &sql, const QVariantList &params, int *rows,

@@ -6,6 +6,7 @@
 
 class Database;
 struct sqlite3_stmt;
+struct XXH3_state_s;
 
 // A digest of the rows of queries, to tell whether stored rows changed
 // since it was taken: compared only with another digest this program
@@ -13,6 +14,9 @@ struct sqlite3_stmt;
 class RowDigest {
 public:
     RowDigest();
+    ~RowDigest();
+    RowDigest(const RowDigest &) = delete;
+    RowDigest &operator=(const RowDigest &) = delete;
     // Adds every row of a query: a tag, the names of its columns once,
     // then each value with its storage type, so that any change of a
     // value, of its type (NULL, '', 0, 1 or 1.0 or '1'), of the rows'
@@ -29,6 +33,6 @@ public:
 
 private:
     void add(const char *bytes, size_t size);
-    // Two lanes of a seeded 64-bit hash, each chained through the bytes.
-    quint64 m_lane[2];
+    // XXH3-128 over the bytes of every row added, in order.
+    XXH3_state_s *m_state;
 };
