@@ -98,21 +98,25 @@ bool applyHistoryAmount(QVariantMap &line, int column, const QString &text, QStr
     }
     line.insert(key(historyTextColumn(column)), text);
     line.insert(number, value);
-    const qint64 quantity = num(line, "soluongcuoinam");
+    // A price or cost of a line that adds (takes) units is that of the units
+    // it adds (takes); on a line that moves no units, of the units held after it.
+    const qint64 held = num(line, "soluongcuoinam");
+    const qint64 added = num(line, "soluongtang"), taken = num(line, "soluonggiam");
+    const qint64 up = added > 0 ? added : held, down = taken > 0 ? taken : held;
     switch (column) {
     case 6:
-        line.insert(QStringLiteral("nguyengiatang"), productThousandths(value, quantity));
+        line.insert(QStringLiteral("nguyengiatang"), productThousandths(value, up));
         break;
     case 7:
-        line.insert(QStringLiteral("nguyengiagiam"), productThousandths(value, quantity));
+        line.insert(QStringLiteral("nguyengiagiam"), productThousandths(value, down));
         break;
     case 9:
-        if (quantity > 0)
-            line.insert(QStringLiteral("dongiatang"), quotientThousandths(value, quantity));
+        if (up > 0)
+            line.insert(QStringLiteral("dongiatang"), quotientThousandths(value, up));
         break;
     case 10:
-        if (quantity > 0)
-            line.insert(QStringLiteral("dongiagiam"), quotientThousandths(value, quantity));
+        if (down > 0)
+            line.insert(QStringLiteral("dongiagiam"), quotientThousandths(value, down));
         break;
     default:
         break;

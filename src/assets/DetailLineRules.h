@@ -20,8 +20,9 @@ QString historyTextColumn(int column);
 QString historyNumberColumn(int column);
 
 // A typed amount of a history column 3..14: its number beside its text,
-// and the amount it derives (unit price and cost follow each other over
-// the line's quantity after the line, "SL mới"). False, with the message,
+// and the amount it derives: unit price and cost follow each other over
+// the units the line adds (takes), or over the units held after it ("SL
+// mới") on a line that moves none. False, with the message,
 // when the text does not read as an amount (nothing set).
 bool applyHistoryAmount(QVariantMap &line, int column, const QString &text, QString *message = nullptr);
 

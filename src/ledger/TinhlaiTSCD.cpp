@@ -272,7 +272,7 @@ public:
             }
             setTwin(r, SLcuoi);
             double up = double(n[DGtang]), down = double(n[DGgiam]);
-            bool keptCost = false;
+            bool keptCost = false, keptRevaluation = false;
             if (m_kinds.has(r.kind, RecomputePrice)
                 && ((m_kinds.has(r.kind, IncreaseCost) && n[NGtang] > 0)
                     || (m_kinds.has(r.kind, DecreaseCost) && n[NGgiam] > 0))
@@ -286,7 +286,15 @@ public:
                 // is that cost shared out, unrounded.
                 up = double(n[NGtang]) / double(n[SLtang]) * 1000.0;
                 keptCost = true;
+            } else if (keepsRevaluation(n)) {
+                // A revaluation keeps the cost typed; its unit price is that
+                // cost over the units held, unrounded.
+                up = double(n[NGtang]) / double(n[SLcuoi]) * 1000.0;
+                keptRevaluation = true;
             }
+            // The price of units taken is theirs: the units held keep their price.
+            if (n[SLgiam] > 0 && !m_kinds.has(r.kind, RecomputePrice))
+                down = 0;
             setTwin(r, DGtang);
             setTwin(r, DGgiam);
             const qint64 held = runQ + n[SLgiam];   // the units after the increase
@@ -298,8 +306,8 @@ public:
             }
             n[DGcuoi] = whole(runP);
             setTwin(r, DGcuoi);
-            if (keptCost) {
-                // the cost as bought stays
+            if (keptCost || keptRevaluation) {
+                // the cost as bought or revalued stays
             } else if (n[SLtang] > 0 && up > 0) {
                 n[NGtang] = whole(double(n[SLtang]) * up / 1000.0);
             } else if (n[SLtang] > 0) {
@@ -399,10 +407,23 @@ private:
     // to, within that price's rounding: the cost as bought, kept.
     static bool keepsCost(const qint64 *n)
     {
-        if (n[SLtang] <= 0 || n[DGtang] <= 0 || n[NGtang] <= 0)
+        return n[SLtang] > 0 && givesBack(n[SLtang], n[DGtang], n[NGtang]);
+    }
+
+    // A row that moves no units and raises the cost by what its rounded unit
+    // price over the units held gives back: the cost typed, kept.
+    static bool keepsRevaluation(const qint64 *n)
+    {
+        return n[SLtang] == 0 && n[SLgiam] == 0 && n[SLcuoi] > 0 && givesBack(n[SLcuoi], n[DGtang], n[NGtang]);
+    }
+
+    // Whether units x price comes to cost within the price's rounding.
+    static bool givesBack(qint64 units, qint64 price, qint64 cost)
+    {
+        if (units <= 0 || price <= 0 || cost <= 0)
             return false;
-        const double product = double(n[SLtang]) * double(n[DGtang]) / 1000.0;
-        return std::abs(double(n[NGtang]) - product) <= double(n[SLtang]) / 2000.0 + 1.0;
+        const double product = double(units) * double(price) / 1000.0;
+        return std::abs(double(cost) - product) <= double(units) / 2000.0 + 1.0;
     }
 
     static void setTwin(Row &r, Num i)

@@ -26,7 +26,10 @@ struct AssetRecompute {
 // row, and the card's current figures. kiemtra 10 marks faulty rows "(L)".
 // An increase keeps a stored cost that its rounded unit price gives back
 // (the cost as bought), and the running unit price then shares the cost held
-// over the units held; the last units decreased take all the cost left.
+// over the units held; a row that moves no units keeps a cost its price over
+// the units held gives back (a revaluation); a unit price on a row that takes
+// units is theirs and leaves the running unit price; the last units decreased
+// take all the cost left.
 //
 // nguon "tructiep": the asset's rows of chitietNGHM and its card in TSCD of
 // the schema given (the fixed-assets file, or its attached name); any other

@@ -47,6 +47,7 @@ AssetPick AssetPick::fromRecordset(const Recordset &rs)
     p.strgiatriconlai = text(rs, "strgiatriconlai");
     p.Strsotienhaomonluyke = text(rs, "Strsotienhaomonluyke");
     p.strdongia = text(rs, "strdongia");
+    p.Strnguyengia = text(rs, "Strnguyengia");
     return p;
 }
 
@@ -80,6 +81,10 @@ AssetPickRules fillFromAsset(VoucherLine &l, const AssetPick &p, const QString &
     } else if (matchesPattern(kind, QStringLiteral("Ghi * hao m?n"))) {
         l.cell(C::SotienVND) = p.Strsotienhaomonluyke;
         l.cell(C::Dongia) = Tinhbieuthuc(p.Strsotienhaomonluyke + QLatin1Char('/') + p.strsoluong, 2);
+    } else if (matchesPattern(kind, QStringLiteral("?C gi?m s? l??ng"))) {
+        // All the units left go at the cost left, not at units x the whole-đồng price.
+        l.cell(C::SotienVND) = p.Strnguyengia;
+        l.cell(C::Dongia) = p.strdongia;
     } else {
         l.cell(C::Dongia) = p.strdongia;
         rules = AssetPickRules::None;

@@ -16,7 +16,8 @@ struct StockPick {
 // An asset card picked from the assets in use (tscd).
 struct AssetPick {
     qint64 id = 0, IDCTtang = 0;
-    QString tents, sohieuTS, donvitinh, strsoluong, tenphongban, strgiatriconlai, Strsotienhaomonluyke, strdongia;
+    QString tents, sohieuTS, donvitinh, strsoluong, tenphongban, strgiatriconlai, Strsotienhaomonluyke, strdongia,
+        Strnguyengia;
     static AssetPick fromRecordset(const Recordset &rs);
 };
 
@@ -30,7 +31,9 @@ enum class AssetPickRules { None, Amount };
 // The line of an asset posting (kind = its posting type) takes the card:
 // name, code, unit, quantity and, by the kind, the remaining value or the
 // accumulated depreciation as amount with its share per unit as price, or
-// the card's unit price; the line is marked as picked from a card (9999).
+// the card's unit price; a decrease of quantity, which takes all the units
+// the card has left, takes the cost it has left as amount. The line is
+// marked as picked from a card (9999).
 AssetPickRules fillFromAsset(VoucherLine &line, const AssetPick &p, const QString &kind);
 
 // The link key a picked card gives its line: its own key when voucher

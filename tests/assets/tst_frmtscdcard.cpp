@@ -39,6 +39,8 @@ private slots:
     void failedSaveKeepsTheEntry();
     void failedLineDeleteIsTold();
     void historyTyped();
+    void purchaseTypedInTheHistory_data();
+    void purchaseTypedInTheHistory();
     void decreaseRefusedAfterDepreciation();
     void transfersAndRepairsTyped();
     void refusedCellStopsSaveByMouse_data();
@@ -459,6 +461,54 @@ void TestFrmTSCDCard::historyTyped()
     QCOMPARE(count("SELECT count(*) FROM chitietNGHM WHERE IDTSCD = ?", {id}), qint64(2));
     QCOMPARE(count("SELECT soluong FROM tscd WHERE id = ?", {id}), qint64(3000));
     QCOMPARE(count("SELECT count(*) FROM chitietNGHM WHERE IDTSCD = ? AND ngayctchuan = '20260101'", {id}), qint64(1));
+}
+
+// A card of 2 units bought for 20.000.000; a later line buys 1 more for
+// 7.000.000, typed by its cost or by its price: 3 units, 27.000.000; 2 of
+// them sold on the next line leave 9.000.000. No message on the way.
+void TestFrmTSCDCard::purchaseTypedInTheHistory_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::newRow("by its cost") << 9;
+    QTest::newRow("by its price") << 6;
+}
+
+void TestFrmTSCDCard::purchaseTypedInTheHistory()
+{
+    QFETCH(int, column);
+    AssetCard c;
+    c.id = 5;
+    c.sohieuts = QStringLiteral("211-0005");
+    c.tents = QStringLiteral("Máy chiếu");
+    c.soluong = 2;
+    c.nguyengia = 20000000;
+    c.giatriconlai = 20000000;
+    QVERIFY(addAsset(c));
+    QVERIFY(addHistory(5, "20260105", 2, 20000000, 20000000, 2, 20000000, QStringLiteral("Ghi tăng TS")));
+    QVERIFY(DataSetFixture::run(app().DulieuVTTS, QStringLiteral("UPDATE tscd SET donvitinh = 'Cái'")));
+    QVERIFY(DataSetFixture::run(app().DulieuVTTS, QStringLiteral("UPDATE chitietNGHM SET dongiatang = 10000000000")));
+    open();
+    alt("cmdsua");
+    QTableView *history = child<QTableView>("DBGridchitietNGHM");
+    const qsizetype told = m_h.messages->texts.size();
+    type(history, 1, 1, QStringLiteral("1/2"));
+    type(history, 1, 3, QStringLiteral("1"));
+    type(history, 1, column, QStringLiteral("7.000.000"));
+    QCOMPARE(text("Txtstrsoluong"), QStringLiteral("3"));
+    QCOMPARE(text("Txtstrnguyengia"), QStringLiteral("27.000.000"));
+    // Price and cost of the one unit bought.
+    QCOMPARE(history->model()->index(1, 6).data().toString(), QStringLiteral("7.000.000"));
+    QCOMPARE(history->model()->index(1, 9).data().toString(), QStringLiteral("7.000.000"));
+    type(history, 2, 1, QStringLiteral("1/3"));
+    type(history, 2, 4, QStringLiteral("2"));
+    QCOMPARE(text("Txtstrsoluong"), QStringLiteral("1"));
+    QCOMPARE(text("Txtstrnguyengia"), QStringLiteral("9.000.000"));
+    QCOMPARE(m_h.messages->texts.size(), told);
+    alt("cmdUpdate");
+    QVERIFY2(state() == QStringLiteral("xem"), qPrintable(m_h.messages->texts.join(QLatin1Char('|'))));
+    QCOMPARE(count("SELECT soluong FROM tscd WHERE id = 5"), qint64(1000));
+    QCOMPARE(count("SELECT nguyengia FROM tscd WHERE id = 5"), qint64(9000000000));
+    QCOMPARE(count("SELECT dongia FROM tscd WHERE id = 5"), qint64(9000000000));
 }
 
 void TestFrmTSCDCard::decreaseRefusedAfterDepreciation()

@@ -1,6 +1,10 @@
 #include "DataSetFixture.h"
 
+#include "common/NumberText.h"
+#include "ledger/TinhlaiTSCD.h"
+#include "platform/db/Recordset.h"
 #include "session/AppState.h"
+#include "vouchers/AmountCells.h"
 #include "vouchers/PickFill.h"
 #include "vouchers/save/AssetQuestions.h"
 #include "vouchers/save/SaveRequest.h"
@@ -16,6 +20,8 @@ private slots:
     void cleanup();
     void valuesByKind_data();
     void valuesByKind();
+    void lastUnitsTakeTheCostLeft_data();
+    void lastUnitsTakeTheCostLeft();
     void linkKey_data();
     void linkKey();
     void saveQuestions_data();
@@ -67,6 +73,8 @@ void TestAssetPick::valuesByKind_data()
                                             << "Văn phòng" << true;
     QTest::newRow("depreciation") << "Ghi tăng hao mòn" << "2" << "1.500.000" << "750.000" << "" << true;
     QTest::newRow("empty quantity") << "Ghi giảm hao mòn" << "" << "1.500.000" << "S" << "" << true;
+    QTest::newRow("decrease of quantity: the cost left") << "ĐC giảm số lượng" << "2" << "6.666.667" << "9.000" << ""
+                                                         << true;
     QTest::newRow("other kind") << "ĐC tăng số lượng" << "3" << "" << "9.000" << "" << false;
 }
 
@@ -85,6 +93,7 @@ void TestAssetPick::valuesByKind()
     p.tenphongban = QStringLiteral("Văn phòng");
     p.strgiatriconlai = amount;
     p.Strsotienhaomonluyke = amount;
+    p.Strnguyengia = amount;
     p.strdongia = QStringLiteral("9.000");
     VoucherLine l;
     const AssetPickRules r = fillFromAsset(l, p, kind);
@@ -95,6 +104,65 @@ void TestAssetPick::valuesByKind()
     QCOMPARE(l.cell(LineColumn::SotienVND), amount);
     QCOMPARE(l.cell(LineColumn::Dongia), price);
     QCOMPARE(l.cell(LineColumn::Donvico), unit);
+}
+
+// A card bought for a cost, its units taken off by decrease-of-quantity
+// lines picked from the card: each sale of some units at the quantity
+// typed times the card's price, the last units at the cost the card has
+// left. What the lines take off account 211 and the card both end at 0.
+void TestAssetPick::lastUnitsTakeTheCostLeft_data()
+{
+    QTest::addColumn<int>("units");
+    QTest::addColumn<qint64>("cost");
+    QTest::addColumn<QList<int>>("sales");
+    QTest::addColumn<QStringList>("amounts");
+    // 10.000.000 - 3.333.333 = 6.666.667, not 2 x 3.333.333.
+    QTest::newRow("3 for 10.000.000, 1 then the last 2") << 3 << qint64(10000000) << QList<int>{1, 2}
+                                                         << QStringList{"3.333.333", "6.666.667"};
+    QTest::newRow("3 for 10.000.000 at once") << 3 << qint64(10000000) << QList<int>{3} << QStringList{"10.000.000"};
+    QTest::newRow("2 for 20.000.000, one by one") << 2 << qint64(20000000) << QList<int>{1, 1}
+                                                  << QStringList{"10.000.000", "10.000.000"};
+}
+
+void TestAssetPick::lastUnitsTakeTheCostLeft()
+{
+    QFETCH(int, units);
+    QFETCH(qint64, cost);
+    QFETCH(QList<int>, sales);
+    QFETCH(QStringList, amounts);
+    const QString kind = QStringLiteral("ĐC giảm số lượng");
+    QVERIFY(DataSetFixture::run(vtts(), "INSERT INTO TSCD (id, tents, sohieuts, IDCTtang) VALUES (9, 'Máy in', "
+                                        "'211-0009', 90001)"));
+    QVERIFY(DataSetFixture::run(vtts(), "INSERT INTO chitietNGHM (IDTSCD, ngayct, ngayctchuan, LoaichitietNGHM, "
+                                        "soluongtang, dongiatang, nguyengiatang) VALUES (9, '02/01/2026', '20260102', 'Ghi tăng TS', ?, ?, ?)",
+                                {qint64(units) * 1000, qRound64(double(cost) * 1000.0 / units), cost * 1000}));
+    QCOMPARE(int(TinhlaiTSCD(vtts(), 9).status), int(AssetRecompute::Ok));
+    qint64 account211 = cost * 1000;
+    int left = units;
+    QStringList taken;
+    for (int i = 0; i < sales.size(); ++i) {
+        const Recordset card = Recordset::fromQuery(vtts(), QStringLiteral("SELECT * FROM tscd WHERE id = 9"));
+        VoucherLine l;
+        fillFromAsset(l, AssetPick::fromRecordset(card), kind);
+        QCOMPARE(l.cell(LineColumn::Soluong), QString::number(left));
+        if (sales[i] < left) {
+            // Fewer units typed than the pick proposes.
+            l.cell(LineColumn::Soluong) = QString::number(sales[i]);
+            amountCompute(l, int(LineColumn::Soluong), false);
+        }
+        taken << l.cell(LineColumn::SotienVND);
+        account211 -= wholeThousandths(l.cell(LineColumn::SotienVND));
+        left -= sales[i];
+        QVERIFY(DataSetFixture::run(vtts(), "INSERT INTO chitietNGHM (IDTSCD, ngayct, ngayctchuan, LoaichitietNGHM, "
+                                            "soluonggiam, nguyengiagiam) VALUES (9, ?, ?, ?, ?, ?)",
+                                    {QStringLiteral("0%1/02/2026").arg(i + 1), QStringLiteral("2026020%1").arg(i + 1),
+                                     kind, qint64(sales[i]) * 1000, wholeThousandths(l.cell(LineColumn::SotienVND))}));
+        QCOMPARE(int(TinhlaiTSCD(vtts(), 9).status), int(AssetRecompute::Ok));
+    }
+    QCOMPARE(taken, amounts);
+    QCOMPARE(account211, qint64(0));
+    QCOMPARE(vtts().scalar(QStringLiteral("SELECT soluong || '|' || nguyengia FROM tscd WHERE id = 9")).toString(),
+             QStringLiteral("0|0"));
 }
 
 void TestAssetPick::linkKey_data()

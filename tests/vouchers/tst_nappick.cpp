@@ -234,6 +234,9 @@ void TestNapPick::assetPickFillsTheLineAndKeysTheCard_data()
     QTest::addColumn<QString>("price");
     QTest::newRow("remaining value") << QStringLiteral("Ghi giảm GT còn lại") << QStringLiteral("10.000.000")
                                      << QStringLiteral("3.333.333,33");
+    // All 3 units proposed: the cost the card has left.
+    QTest::newRow("decrease of quantity") << QStringLiteral("ĐC giảm số lượng") << QStringLiteral("12.000.000")
+                                          << QStringLiteral("4.000.000");
     QTest::newRow("other kind") << QStringLiteral("ĐC tăng nguyên giá") << QString() << QStringLiteral("4.000.000");
 }
 
