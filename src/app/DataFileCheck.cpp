@@ -5,6 +5,7 @@
 #include "app/DataFileTexts.h"
 #include "app/DataFileUpgrade.h"
 #include "app/DataSetFiles.h"
+#include "app/datafiles/DataFileCopy.h"
 #include "platform/db/Database.h"
 #include "platform/text/Wildcard.h"
 #include "session/AppState.h"
@@ -239,7 +240,24 @@ DataFileState checkDataFile(const QString &path, const QString &kind, const QStr
             break;
     }
     Ghilog(errorText + QStringLiteral(" -  ") + context);
+    // A file that reads whole, its journal rolled back as the engine would,
+    // failed to be written, not to be read; so did one whose rollback could
+    // not be written elsewhere either.
+    const auto whole = [&](const QString &readable) {
+        return dataFileReadable(readable, kind) && holdsUpgradeTables(readable, path);
+    };
+    if (readAsTheEngine(path, whole) != EngineReading::Damaged) {
+        Ghilog(QStringLiteral("Sub KiemtraMDB : Loi ghi file (dia day hoac loi ghi dia), file duoc giu nguyen ") + path
+               + QStringLiteral(" -  ") + context);
+        return DataFileState::WriteFailed;
+    }
     return DataFileState::Unusable;
+}
+
+QString writeFailedFileText(const QString &path)
+{
+    return QStringLiteral("Gặp lỗi khi đang ghi vào file dữ liệu ") + path
+           + QStringLiteral(" (đĩa đầy hoặc lỗi ghi đĩa). File dữ liệu được giữ nguyên (xem file log.txt).");
 }
 
 bool KiemtraMDB(const QString &path, const QString &kind, const QString &context)

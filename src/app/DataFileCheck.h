@@ -18,9 +18,15 @@ bool dataFileReadable(const QString &path, const QString &kind, QString *error =
 
 // Why a file may not be used. Busy: another program holds it locked and the
 // user chose not to wait longer; ReadOnly: it cannot be written (reported to
-// the user). Neither is damage: such a file is never repaired or replaced.
-enum class DataFileState { Usable, Busy, ReadOnly, Unusable };
+// the user); WriteFailed: its upgrade could not be written (a full or
+// failing disk) and the file reads whole, or whether it does cannot be told.
+// None of them is damage: such a file is never repaired or replaced. Only
+// Unusable (missing, or read damaged) is.
+enum class DataFileState { Usable, Busy, ReadOnly, WriteFailed, Unusable };
 DataFileState checkDataFile(const QString &path, const QString &kind, const QString &context);
+// "Gặp lỗi khi đang ghi vào file dữ liệu <path> (đĩa đầy hoặc lỗi ghi đĩa) ...":
+// what a check that failed to write tells.
+QString writeFailedFileText(const QString &path);
 
 // Waits while another program holds a lock on the file, asking the user
 // whether to try again each time the wait runs out. False only when the

@@ -6,7 +6,6 @@
 #include "app/OpenDataSet.h"
 #include "app/SessionHooks.h"
 #include "app/SettingsFiles.h"
-#include "app/datafiles/DataFileCopy.h"
 #include "platform/text/Wildcard.h"
 #include "session/AppState.h"
 #include "session/DataSetPresence.h"
@@ -82,17 +81,8 @@ QString checkChosenDataFile(const QString &chosen)
     for (const Check &c : checks) {
         const DataFileState st = checkDataFile(c.path, QLatin1String(c.kind), QLatin1String(c.context));
         readOnly = readOnly || st == DataFileState::ReadOnly;
-        if (st == DataFileState::Unusable) {
-            // A file that reads whole and whose check failed could not be written (a full disk);
-            // so could not one whose journal cannot be rolled back elsewhere for want of room.
-            const auto whole = [&c](const QString &readable) {
-                return dataFileReadable(readable, QLatin1String(c.kind)) && holdsUpgradeTables(readable, c.path);
-            };
-            if (readAsTheEngine(c.path, whole) == EngineReading::Damaged)
-                damaged = true;
-            else
-                unwritten = true;
-        }
+        damaged = damaged || st == DataFileState::Unusable;
+        unwritten = unwritten || st == DataFileState::WriteFailed;
         if ((busy = st == DataFileState::Busy))
             break;
     }

@@ -93,8 +93,8 @@ Outcome createYearFiles(const YearFiles &y, const SavedYear &saved, bool driveTe
     return outcome;
 }
 
-// The refusal when a file of the year is only busy or read-only: such a file
-// is never set aside. "" when neither is.
+// The refusal when a file of the year is only busy, read-only or failed to be
+// written: such a file is never set aside. "" when neither is.
 QString notDamagedRefusal(const QString &year, DataFileState finance, DataFileState reference)
 {
     if (finance == DataFileState::Busy || reference == DataFileState::Busy)
@@ -103,6 +103,9 @@ QString notDamagedRefusal(const QString &year, DataFileState finance, DataFileSt
     if (finance == DataFileState::ReadOnly || reference == DataFileState::ReadOnly)
         return QStringLiteral("File dữ liệu của niên độ ") + year
                + QStringLiteral(" chỉ đọc được, không ghi được. Chưa chuyển niên độ kế toán.");
+    if (finance == DataFileState::WriteFailed || reference == DataFileState::WriteFailed)
+        return QStringLiteral("Gặp lỗi khi đang ghi vào file dữ liệu của niên độ ") + year
+               + QStringLiteral(" (đĩa đầy hoặc lỗi ghi đĩa). Chưa chuyển niên độ kế toán.");
     return {};
 }
 

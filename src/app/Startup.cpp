@@ -56,8 +56,10 @@ bool activeIsLocal()
     return sameFileName(app().FileTCCD, app().FileTCCDlocal);
 }
 
-// A local file that fails its check is replaced by its template; a busy
-// one ends the start-up (the user chose to stop), a read-only one is kept.
+// A local file that reads damaged (or is missing) is replaced by its
+// template; a busy one ends the start-up (the user chose to stop); a
+// read-only one, or one whose upgrade could not be written, is kept as it is
+// (the next start with room upgrades it).
 bool checkOrRepairLocal(const QString &path, const QString &kind, const QString &firstRun,
                         const QString &checkContext, const QString &repairContext)
 {
@@ -67,6 +69,9 @@ bool checkOrRepairLocal(const QString &path, const QString &kind, const QString 
         return false;
     case DataFileState::Unusable:
         Khoiphuctudbgoc(path, kind, firstRun, repairContext);
+        break;
+    case DataFileState::WriteFailed:
+        Hienthongbao(writeFailedFileText(path), QStringLiteral("ok"));
         break;
     case DataFileState::Usable:
     case DataFileState::ReadOnly:
@@ -179,6 +184,7 @@ bool checkAndOpenDataSet()
         case DataFileState::ReadOnly:
             state = QStringLiteral("coHTtot");
             break;
+        case DataFileState::WriteFailed:   // work tables only: the template serves
         case DataFileState::Unusable:
             state = QStringLiteral("HongHTlocal");
             break;
@@ -236,7 +242,12 @@ bool checkAndOpenDataSet()
                 const DataFileState st =
                     checkDataFile(c.path, QLatin1String(c.kind), QLatin1String(c.context));
                 busy = busy || st == DataFileState::Busy;
-                ok = (st == DataFileState::Usable || st == DataFileState::ReadOnly) && ok;
+                // A file whose upgrade could not be written is whole: told, and the set stays.
+                if (st == DataFileState::WriteFailed)
+                    Hienthongbao(writeFailedFileText(c.path), QStringLiteral("ok"));
+                ok = (st == DataFileState::Usable || st == DataFileState::ReadOnly
+                      || st == DataFileState::WriteFailed)
+                     && ok;
                 if (busy)
                     break;
             }

@@ -32,6 +32,9 @@ bool takeWorkFileLock(const QString &dataFolder, QString *error)
     case PresenceLock::Result::HeldElsewhere:
         reason = workFileBusyText(dataFolder);
         break;
+    case PresenceLock::Result::CannotOpen:
+        reason = folderNotWritableText(reason);
+        break;
     case PresenceLock::Result::Failed:
         reason = QStringLiteral("Không khóa được các bảng làm việc trong thư mục ")
                  + QDir::toNativeSeparators(QDir::cleanPath(dataFolder)) + QStringLiteral(" (") + reason
@@ -41,6 +44,12 @@ bool takeWorkFileLock(const QString &dataFolder, QString *error)
     if (error)
         *error = reason;
     return false;
+}
+
+QString folderNotWritableText(const QString &problem)
+{
+    return QStringLiteral("Không ghi được vào thư mục dữ liệu (") + problem + QLatin1Char(')') + QLatin1Char('\n')
+           + QStringLiteral(" Chương trình không thể tiếp tục được !");
 }
 
 QString workFileBusyText(const QString &dataFolder)

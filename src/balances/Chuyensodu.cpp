@@ -1,6 +1,7 @@
 #include "balances/YearEndCarry.h"
 
 #include "app/DataFileCheck.h"
+#include "app/DataSetFiles.h"
 #include "platform/db/Database.h"
 #include "session/AppState.h"
 #include "session/Thongbao.h"
@@ -59,6 +60,9 @@ void chuyensodu(const QString &kind)
     const DataFileState state =
         sameFile ? DataFileState::Unusable
                  : checkDataFile(path, QStringLiteral("TC"), QStringLiteral("Sub chuyensodu, kiem tra DB tai chinh nam sau"));
+    // A check that compacted the file closed the five databases.
+    if (!s.DulieuTCCD.isOpen())
+        reopenDataSet();
     if (state == DataFileState::Busy) {
         // The user chose not to wait: the file is in use, not damaged.
         Hienthongbao(busyFileText(path) + kBreak + QStringLiteral("Chưa chuyển số dư sang năm ") + nextYear
@@ -68,6 +72,13 @@ void chuyensodu(const QString &kind)
     }
     if (state == DataFileState::ReadOnly)
         return;   // the check has told why the file cannot be written
+    if (state == DataFileState::WriteFailed) {
+        // The file reads whole: its upgrade could not be written.
+        Hienthongbao(writeFailedFileText(path) + kBreak + QStringLiteral("Chưa chuyển số dư sang năm ") + nextYear
+                         + QStringLiteral(", số dư đầu năm của năm này không thay đổi."),
+                     QStringLiteral("ok"));
+        return;
+    }
     if (state != DataFileState::Usable) {
         if (sameFile || Timfile(path).isEmpty())
             Hienthongbao(QStringLiteral("Cần tạo niên độ kế toán cho năm ") + nextYear

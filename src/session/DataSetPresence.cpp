@@ -27,7 +27,7 @@ DataSetMark markWith(PresenceLock &lock, const QString &dataFolder, QString *err
         const PresenceLock::Result r = lock.lock(file, PresenceLock::Mode::Shared, error);
         if (r == PresenceLock::Result::Ok)
             return DataSetMark::Marked;
-        if (r == PresenceLock::Result::Failed)
+        if (r != PresenceLock::Result::HeldElsewhere)
             return DataSetMark::Failed;
         if (waited.elapsed() >= presenceWait())
             return DataSetMark::HeldByRestore;

@@ -43,6 +43,7 @@ private slots:
     void damagedYearIsSetAsideAndRemade();
     void newYearOnAFullDisk_data();
     void newYearOnAFullDisk();
+    void olderYearFileOnAFullDisk();
     void yearFileIsKept_data();
     void yearFileIsKept();
     void lockDateList_data();
@@ -229,6 +230,48 @@ void TestFiscalYearDialog::newYearOnAFullDisk()
     QCOMPARE(s.DulieuTCCD.path(), folder + "/TCCD" + m_year + ".MDB");
     QVERIFY(s.DulieuTCCD.isOpen() && s.DulieuHTTK.isOpen());
     QCOMPARE(QDir(folder).entryList({"*" + next + "*", "*.tmp"}, QDir::Files | QDir::Hidden), QStringList());
+    closeDataSet();
+}
+
+// A year file of an older layout whose upgrade does not fit on the disk:
+// it reads whole, so it is told as a write failure and kept, never set aside.
+void TestFiscalYearDialog::olderYearFileOnAFullDisk()
+{
+    AppState &s = app();
+    SmallDisk disk(8 * 1024 * 1024);
+    if (!disk.isValid())
+        QSKIP(qPrintable(disk.why()));
+    const QString folder = disk.path() + "/dulieu";
+    QVERIFY(QDir().mkpath(folder));
+    closeDataSet();
+    for (QString *file : {&s.FileTCCD, &s.FileHTTK, &s.FileVTTS}) {
+        const QString moved = folder + "/" + QFileInfo(*file).fileName();
+        QVERIFY(QFile::copy(*file, moved));
+        *file = moved;
+    }
+    s.Thumucdulieu = folder;
+    QVERIFY(reopenDataSet());
+    const QString prev = QString::number(m_year.toInt() - 1);
+    const QString older = folder + "/TCCD" + prev + ".MDB";
+    QVERIFY(m_folder->copyTemplate(QStringLiteral("TCCDgoc.MDB"), older));
+    QVERIFY(m_folder->copyTemplate(QStringLiteral("HTTKgoc.MDB"), folder + "/HT" + prev + ".MDB"));
+    {
+        Database db;
+        QVERIFY(db.open(older));
+        QVERIFY(db.exec("INSERT INTO chungtu (id, soct, ngayctchuan) VALUES (1, 7, '" + prev + "0105')"));
+        QVERIFY(db.exec("ALTER TABLE chitietct DROP COLUMN IDnguonkinhphino"));
+    }
+    QVERIFY(disk.leaveFree(0));
+    QCOMPARE(Thaydoiniendo(prev), FiscalYearResult::Finished);
+    QCOMPARE(m_messages->texts, QStringList{"Gặp lỗi khi đang ghi vào file dữ liệu của niên độ " + prev
+                                            + " (đĩa đầy hoặc lỗi ghi đĩa). Chưa chuyển niên độ kế toán."});
+    QCOMPARE(s.Niendo, m_year);
+    QCOMPARE(QDir(folder).entryList({"TCCD" + prev + ".MDB?*"}, QDir::Files), QStringList());
+    Database db;
+    QVERIFY(db.open(older, Database::Mode::ReadOnly));
+    QCOMPARE(db.scalar("PRAGMA integrity_check").toString(), QString("ok"));
+    QCOMPARE(db.scalar("SELECT soct FROM chungtu").toInt(), 7);
+    db.close();
     closeDataSet();
 }
 

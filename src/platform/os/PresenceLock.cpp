@@ -31,6 +31,7 @@ PresenceLock::Result PresenceLock::lock(const QString &file, Mode mode, QString 
     auto failed = [error](int code) {
         if (error)
             *error = QString::fromLocal8Bit(std::strerror(code));
+        // Only the lock call answers EAGAIN or EACCES for a lock held elsewhere.
         return code == EAGAIN || code == EACCES ? Result::HeldElsewhere : Result::Failed;
     };
     const short type = mode == Mode::Exclusive ? F_WRLCK : F_RDLCK;
@@ -42,10 +43,15 @@ PresenceLock::Result PresenceLock::lock(const QString &file, Mode mode, QString 
     }
     const QByteArray name = QFile::encodeName(file);
     int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    const int openError = errno;
     if (fd < 0 && mode == Mode::Shared)
         fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);   // a folder this user only reads
-    if (fd < 0)
-        return failed(errno);
+    if (fd < 0) {
+        // Not a lock held elsewhere: the file cannot be opened or made.
+        if (error)
+            *error = QString::fromLocal8Bit(std::strerror(openError)) + QStringLiteral(": ") + file;
+        return Result::CannotOpen;
+    }
     if (const int code = setLock(fd, type)) {
         ::close(fd);
         return failed(code);

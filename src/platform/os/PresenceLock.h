@@ -9,7 +9,10 @@
 class PresenceLock {
 public:
     enum class Mode { Shared, Exclusive };
-    enum class Result { Ok, HeldElsewhere, Failed };
+    // HeldElsewhere: another holder's lock, the lock call's own answer.
+    // CannotOpen: the lock's file cannot be opened or made (a folder this
+    // user may not write); Failed: the lock call failed otherwise.
+    enum class Result { Ok, HeldElsewhere, CannotOpen, Failed };
 
     PresenceLock() = default;
     ~PresenceLock();
@@ -19,7 +22,8 @@ public:
     // Takes the lock on the file (made when missing), or changes the mode of
     // the lock already held on it, without waiting. HeldElsewhere when
     // another holder's lock stands in the way: a lock already held is kept
-    // as it was.
+    // as it was. The error holds the system's text (and the file's path
+    // when it cannot be opened).
     Result lock(const QString &file, Mode mode, QString *error = nullptr);
     void unlock();
     bool isLocked() const { return m_fd >= 0; }
