@@ -170,7 +170,7 @@ void TestNSCDClosing::singleLineKinds()
 
 void TestNSCDClosing::spendingClosedBySource_data()
 {
-    // 661 held from each source at the period's end, units; a negative
+    // What 661 moved from each source in the period, units; a negative
     // figure is a recovery larger than the spending (a net credit).
     QTest::addColumn<qint64>("kp");   // "Kinh phí CĐ", the default
     QTest::addColumn<qint64>("dp");   // "Đoàn phí CĐ"
@@ -183,8 +183,8 @@ void TestNSCDClosing::spendingClosedBySource_data()
 }
 
 // Kind 10 closes 661 per funding source: the own row's fIIB (the period's
-// spending) in one 461/661 line per source 661 holds open at the period's
-// end, a negative one for a net credit, so 661 nets to 0 per source and 461
+// spending) in one 461/661 line per source by what 661 moved in the period,
+// a negative one for a net credit, so 661 nets to 0 per source and 461
 // takes each source's net spending. A 661 line after the end (7.000 "Đoàn
 // phí CĐ" in April) stays open.
 void TestNSCDClosing::spendingClosedBySource()

@@ -211,6 +211,7 @@ namespace {
 // The book of one run, read once for all its kinds.
 struct Book {
     KyKetchuyen ky;
+    QString from;   // the period's first day, "yyyymmdd"
     bool upTo2011 = false;
     QList<Row> rows;
     int own = -1;
@@ -224,6 +225,7 @@ bool readBook(NSCDConnection &c, const NSCDContext &ctx, Book *b)
     const QString year = app().Niendo;
     b->upTo2011 = year <= QLatin1String("2011");
     b->ky = kyKetchuyen(ctx.Txtkybaocao, year);
+    b->from = periodStartKey(ctx.Txtkybaocao, year);
     if (b->ky.ngay.isEmpty() || !readRows(c.db().handle(), ctx.IDbaocao, ctx.Optionmadonvi, &b->rows))
         return false;
     const QString working =
@@ -269,10 +271,10 @@ bool runKind(NSCDConnection &c, int kind, Book &book)
             return voucher.line(text, k.debit, k.credit, no, co, amount, source);
         };
         if (kind == 10) {
-            // 661 closed per funding source it holds open at the period's end.
+            // 661 closed per funding source by what it moved within the period.
             const QString key = book.ky.ngay.right(4) + book.ky.ngay.mid(3, 2) + book.ky.ngay.left(2);
             QList<ClosedSourcePart> parts;
-            if (!closedBySource(c, key, own ? own->v[fIIB] : 0, &parts))
+            if (!closedBySource(c, book.from, key, own ? own->v[fIIB] : 0, &parts))
                 return false;
             const QByteArray text = k.voucher.toUtf8();
             for (const ClosedSourcePart &part : std::as_const(parts))

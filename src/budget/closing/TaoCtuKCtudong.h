@@ -9,8 +9,8 @@ struct NSCDContext;
 // The closing vouchers of a summary settlement book ("S84-"): for a kind,
 // one voucher "Chứng từ kết chuyển" with a line per subordinate unit (its
 // grassroots twin "CĐCS-" + name added to it) or one line for the working
-// unit (kind 10: one 461/661 line per funding source 661 holds open), and
-// a summary line per pass. Kinds 1 (followed by 2 up to 2011),
+// unit (kind 10: one 461/661 line per funding source 661 moved on in the
+// period), and a summary line per pass. Kinds 1 (followed by 2 up to 2011),
 // 3 (followed by 4), 5 to 10. The book is the own summary `ctx.IDbaocao`,
 // its period `ctx.Txtkybaocao`, its order `ctx.Optionmadonvi`; the year is
 // the session's. Runs inside the caller's transaction; a voucher is made

@@ -11,7 +11,6 @@
 
 #include <QSqlQuery>
 
-#include <algorithm>
 #include <map>
 #include <utility>
 
@@ -108,46 +107,46 @@ bool ownSpending(NSCDConnection &c, qint64 reportId, bool *found, qint64 *value)
 
 } // namespace
 
-bool closedBySource(NSCDConnection &c, const QString &key, qint64 total, QList<ClosedSourcePart> *parts)
+QString periodStartKey(const QString &period, const QString &year)
+{
+    static const std::pair<const char *, const char *> firsts[] = {
+        {"Quý I", "0101"},           {"Quý II", "0401"},          {"6 tháng đầu năm", "0101"}, {"Quý III", "0701"},
+        {"9 tháng đầu năm", "0101"}, {"Quý IV", "1001"},          {"6 tháng cuối năm", "0701"}, {"Cả năm", "0101"}};
+    for (const auto &[name, first] : firsts)
+        if (same(period, name))
+            return year + QLatin1String(first);
+    return {};
+}
+
+bool closedBySource(NSCDConnection &c, const QString &from, const QString &to, qint64 total,
+                    QList<ClosedSourcePart> *parts)
 {
     const QString fallback = app().Nguonmacdinh.trimmed();
+    // One grouped read of what the period moved on 661 per source: its
+    // debits less its credits, by the vouchers' dates.
     QSqlQuery q = c.db().query(
         QStringLiteral("SELECT src, sum(v) FROM ("
                        "SELECT trim(ifnull(l.tennguonkinhphino, '')) AS src, ifnull(l.Sotienvnd, 0) AS v "
-                       "FROM main.chitietct l JOIN main.chungtu h ON h.id = l.idct "
-                       "WHERE substr(l.Matkno, 1, 3) = '661' AND ifnull(h.ngayctchuan, '') <= ? "
+                       "FROM main.chungtu h JOIN main.chitietct l ON l.idct = h.id "
+                       "WHERE h.ngayctchuan BETWEEN ? AND ? AND substr(l.Matkno, 1, 3) = '661' "
                        "UNION ALL SELECT trim(ifnull(l.Tennguonkinhphico, '')), -ifnull(l.Sotienvnd, 0) "
-                       "FROM main.chitietct l JOIN main.chungtu h ON h.id = l.idct "
-                       "WHERE substr(l.Matkco, 1, 3) = '661' AND ifnull(h.ngayctchuan, '') <= ?) "
+                       "FROM main.chungtu h JOIN main.chitietct l ON l.idct = h.id "
+                       "WHERE h.ngayctchuan BETWEEN ? AND ? AND substr(l.Matkco, 1, 3) = '661') "
                        "GROUP BY src COLLATE VN HAVING sum(v) <> 0 ORDER BY src COLLATE VN"),
-        {key, key});
+        {from, to, from, to});
     if (!q.isActive())
         return false;
-    QList<ClosedSourcePart> open;
-    qint64 credits = 0, fallbackCredit = 0;
+    // Each other source closes what it moved, a net credit by a negative
+    // line; the default takes the rest: what it moved itself and whatever
+    // the total differs from what the period moved.
+    qint64 rest = total;
     while (q.next()) {
         const ClosedSourcePart o{q.value(0).toString(), q.value(1).toLongLong()};
-        const bool isFallback = o.source.compare(fallback, Qt::CaseInsensitive) == 0;
-        if (o.amount < 0) {
-            credits += o.amount;
-            if (isFallback)
-                fallbackCredit = o.amount;
-        }
-        if (!isFallback)
-            open.append(o);
+        if (o.source.compare(fallback, Qt::CaseInsensitive) == 0)
+            continue;
+        parts->append(o);
+        rest -= o.amount;
     }
-    // A source whose 661 is a credit closes it whole, by a negative line;
-    // one whose 661 is a debit closes it as far as the total goes.
-    qint64 rest = total - credits;
-    for (ClosedSourcePart &o : open) {
-        if (o.amount > 0) {
-            o.amount = std::max<qint64>(std::min(o.amount, rest), 0);
-            rest -= o.amount;
-        }
-        if (o.amount != 0)
-            parts->append(o);
-    }
-    rest += fallbackCredit;
     if (rest != 0 || parts->isEmpty())
         parts->prepend({fallback, rest});
     return true;
@@ -223,6 +222,7 @@ bool Ghichungtuketchuyen(NSCDConnection &c, const QString &period, const QString
     const QString description = own(tenKyKetchuyen(p, year));
     const QString date = day + QLatin1Char('/') + year;
     const QString key = year + day.mid(3, 2) + day.left(2);
+    const QString from = periodStartKey(p, year);
     bool hasAmount = false;
     qint64 value = 0;
     if (!ownSpending(c, reportId, &hasAmount, &value))
@@ -231,7 +231,7 @@ bool Ghichungtuketchuyen(NSCDConnection &c, const QString &period, const QString
     QList<ClosedSourcePart> parts;
     if (!hasAmount)
         parts.append({app().Nguonmacdinh.trimmed(), 0});
-    else if (!closedBySource(c, key, value, &parts))
+    else if (!closedBySource(c, from, key, value, &parts))
         return false;
     // The number follows the last closing voucher, read inside the transaction.
     const qint64 n = c.scalar(QStringLiteral("SELECT ifnull(max(soct), 0) + 1 FROM main.chungtu WHERE ") + kIsClosing)

@@ -25,12 +25,19 @@ struct ClosedSourcePart {
     qint64 amount = 0;
 };
 
-// The closing amount `total` split by funding source, by what 661 holds open
-// for each up to the date key "yyyymmdd": a source other than the default
-// whose 661 is a credit closes it whole (a negative part), one whose 661 is
-// a debit closes it as far as the total goes; the default source takes the
-// rest. One part with the whole total when 661 holds no other source.
-bool closedBySource(NSCDConnection &c, const QString &key, qint64 total, QList<ClosedSourcePart> *parts);
+// The date key "yyyymmdd" of a period's first day in `year`; "" when the
+// period is none of the eight.
+QString periodStartKey(const QString &period, const QString &year);
+
+// The closing amount `total` split by funding source, by what 661 moved for
+// each between the date keys `from` and `to` (the period's own vouchers,
+// whatever other periods are closed): a source other than the default closes
+// what it moved, a net credit by a negative part; the default source takes
+// the rest, what it moved and whatever the total differs from what the
+// period moved. One part with the whole total when 661 moved on no other
+// source.
+bool closedBySource(NSCDConnection &c, const QString &from, const QString &to, qint64 total,
+                    QList<ClosedSourcePart> *parts);
 
 // Deletes the closing vouchers that match `where` (a condition on chungtu,
 // with its bound values) with their lines and summary rows.
@@ -40,7 +47,7 @@ bool xoaChungtu(NSCDConnection &c, const QString &where, const QVariantList &par
 // a longer period's voucher covers it; replaces the vouchers of the period
 // and of the shorter periods it covers; 461/661 by the own spending of report
 // `reportId` (row II-A; in a layout without it, items 27 to 35), one line per
-// funding source that 661 holds open up to the period's end. Runs inside the
+// funding source by what 661 moved within the period. Runs inside the
 // caller's transaction.
 bool Ghichungtuketchuyen(NSCDConnection &c, const QString &period, const QString &year, qint64 reportId);
 
