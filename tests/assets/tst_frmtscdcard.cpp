@@ -1,6 +1,8 @@
 #include "AssetRows.h"
 #include "AssetWindowHarness.h"
+#include "CloseBox.h"
 #include "DataSetFixture.h"
+#include "RealMessages.h"
 
 #include "assets/CardSave.h"
 #include "assets/ui/CardTextBox.h"
@@ -16,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -45,6 +48,7 @@ private slots:
     void transfersAndRepairsTyped();
     void refusedCellStopsSaveByMouse_data();
     void refusedCellStopsSaveByMouse();
+    void closeBoxOnARefusedCellKeepsTheWindow();
     void freeTextExpandsAtTheCaret_data();
     void freeTextExpandsAtTheCaret();
     void lineAskedAboutIsTheLineDeleted_data();
@@ -652,6 +656,51 @@ void TestFrmTSCDCard::refusedCellStopsSaveByMouse()
     click();
     QCOMPARE(state(), QStringLiteral("xem"));
     QCOMPARE(count(stored), qint64(1));
+}
+
+// The close box while a refused amount is being typed in a line grid: the
+// card being edited keeps its window (the user is told to finish it),
+// nothing refused is stored, and the window goes on.
+void TestFrmTSCDCard::closeBoxOnARefusedCellKeepsTheWindow()
+{
+    seed();
+    open();
+    QTest::mouseClick(child<QRadioButton>("Optionsuachua"), Qt::LeftButton);
+    alt("cmdsua");
+    auto *lines = child<QTableView>("DBGridsuachua");
+    type(lines, 1, 3, QStringLiteral("1/6"));
+    AssetWindowHarness::clickCell(lines, 1, 7);
+    press(Qt::Key_F2);
+    QVERIFY(lines->viewport()->findChild<QLineEdit *>());
+    press(Qt::Key_A, Qt::ControlModifier);
+    AssetWindowHarness::typeKeys(QStringLiteral("12x"));
+    QPointer<QMdiSubWindow> frame = qobject_cast<QMdiSubWindow *>(m_h.window->parentWidget());
+    QVERIFY(frame);
+    {
+        RealMessages shown;
+        clickCloseBox(frame);
+        QTest::qWait(100);
+        // Tried again once a message the first click brought was answered.
+        if (frame)
+            clickCloseBox(frame);
+        QTest::qWait(150);
+        const QString unfinished =
+            QStringLiteral("Phải hoàn thành việc nạp, sửa tài sản trước khi đóng các cửa sổ chương trình!");
+        QVERIFY2(shown.texts.contains(unfinished), qPrintable(shown.texts.join('|')));
+        for (const QString &t : shown.texts)
+            QVERIFY2(t == unfinished || t.startsWith(QStringLiteral("'12x' không phải là số!")), qPrintable(t));
+    }
+    QVERIFY(frame && m_h.window && m_h.window->isVisible());
+    QCOMPARE(state(), QStringLiteral("sua"));
+    QCOMPARE(work("SELECT count(*) FROM suachuaTSCDtemp WHERE sotiensua <> 0"), QStringLiteral("0"));
+    // The window goes on: the line typed right is saved with the card.
+    AssetWindowHarness::clickCell(lines, 1, 7);
+    press(Qt::Key_F2);
+    press(Qt::Key_A, Qt::ControlModifier);
+    AssetWindowHarness::typeKeys(QStringLiteral("2.500"));
+    alt("cmdUpdate");
+    QCOMPARE(state(), QStringLiteral("xem"));
+    QCOMPARE(count("SELECT count(*) FROM SuachuaTSCD WHERE IDTSCD = 3 AND sotiensua = 2500000"), qint64(1));
 }
 
 void TestFrmTSCDCard::freeTextExpandsAtTheCaret_data()

@@ -1,6 +1,8 @@
+#include "CloseBox.h"
 #include "DataSetFixture.h"
 #include "FocusSteps.h"
 #include "NextPickList.h"
+#include "RealMessages.h"
 #include "Typing.h"
 
 #include "balances/ui/FrmSodudaunam.h"
@@ -8,6 +10,7 @@
 #include "common/FormState.h"
 #include "common/ui/FrmThamkhao.h"
 #include "common/ui/Maytinh.h"
+#include "common/ui/WorkArea.h"
 #include "session/AppState.h"
 
 #include <QCheckBox>
@@ -16,6 +19,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTableView>
 #include <QWheelEvent>
@@ -47,6 +52,8 @@ private slots:
     void filterTotalsAndPrint();
     void refusedAmountStopsTheSave_data();
     void refusedAmountStopsTheSave();
+    void closingOnARefusedCellEndsOnlyTheWindow_data();
+    void closingOnARefusedCellEndsOnlyTheWindow();
     void filterTextsAreCleaned_data();
     void filterTextsAreCleaned();
     void wheelOverAPickerChoosesNothing_data();
@@ -75,6 +82,7 @@ private:
     static void seed(const char *matk, qint64 no, qint64 co = 0);
     std::unique_ptr<DataSetFixture> m_set;
     std::unique_ptr<MessageRecorder> m_messages;
+    std::unique_ptr<QMdiArea> m_area;
     QPointer<FrmSodudaunam> m_w;
 };
 
@@ -136,6 +144,8 @@ void TestFrmSodudaunam::init()
 void TestFrmSodudaunam::cleanup()
 {
     delete m_w;
+    setWorkArea(nullptr);
+    m_area.reset();
     m_messages.reset();
     m_set.reset();
 }
@@ -652,6 +662,72 @@ void TestFrmSodudaunam::refusedAmountStopsTheSave()
     QCOMPARE(m_messages->texts.size(), 1);
     QCOMPARE(app().DulieuTCCD.scalar("select sodudaunamvndno from sodudaunam where matk = '1111'").toLongLong(),
              2000000);
+}
+
+// The close box of the work window while a typed amount is refused: the
+// message (if any) comes in a loop of its own, as the real dialog's does;
+// the window ends, nothing refused is stored and the program goes on.
+void TestFrmSodudaunam::closingOnARefusedCellEndsOnlyTheWindow_data()
+{
+    QTest::addColumn<bool>("adding");
+    QTest::newRow("Nhập mới") << true;
+    QTest::newRow("Sửa") << false;
+}
+
+void TestFrmSodudaunam::closingOnARefusedCellEndsOnlyTheWindow()
+{
+    QFETCH(bool, adding);
+    seed("1111", 1000000);
+    m_area = std::make_unique<QMdiArea>();
+    m_area->resize(1100, 700);
+    m_area->show();
+    m_area->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_area.get()));
+    setWorkArea(m_area.get());
+    open();
+    QPointer<QMdiSubWindow> frame = qobject_cast<QMdiSubWindow *>(m_w->parentWidget());
+    QVERIFY(frame);
+    QTableView *grid = m_w->grid();
+    if (adding) {
+        click("cmdAdd");
+        QCOMPARE(mode(), QStringLiteral("nap"));
+        const QModelIndex account = m_w->model()->index(1, CotMatk);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(account).center());
+        QTRY_COMPARE(grid->currentIndex(), account);
+        typeIntoFocus(QStringLiteral("1111"));
+        press(Qt::Key_Return);
+        for (int i = 0; i < 4 && grid->currentIndex().column() < CotVndno; ++i)
+            press(Qt::Key_Right);
+        QCOMPARE(grid->currentIndex(), m_w->model()->index(1, CotVndno));
+        QCOMPARE(m_w->model()->dong(1).matk, QStringLiteral("1111"));
+    } else {
+        click("cmdsua");
+        QCOMPARE(mode(), QStringLiteral("sua"));
+        const QModelIndex cell = m_w->model()->index(0, CotVndno);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+        QTRY_COMPARE(grid->currentIndex(), cell);
+    }
+    typeIntoFocus(QStringLiteral("12x"));
+    QVERIFY(grid->isAncestorOf(QApplication::focusWidget()));   // the cell editor
+
+    {
+        RealMessages shown;
+        clickCloseBox(frame);
+        QTRY_VERIFY(!frame);
+        QTRY_VERIFY(!m_w);
+        QTest::qWait(100);
+        for (const QString &text : shown.texts)
+            QVERIFY2(text.startsWith(QStringLiteral("'12x' không phải là số!")), qPrintable(text));
+    }
+    QVERIFY(!app().Dangmosodudaunam);
+    QCOMPARE(count(), 1);
+    QCOMPARE(app().DulieuTCCD.scalar("select sodudaunamvndno from sodudaunam where matk = '1111'").toLongLong(),
+             1000000);
+
+    // The program goes on: the window opens again on what was stored.
+    open();
+    QCOMPARE(m_w->model()->rowCount(), 1);
+    QCOMPARE(mode(), QStringLiteral("xem"));
 }
 
 void TestFrmSodudaunam::filterTextsAreCleaned_data()

@@ -1,5 +1,7 @@
 #include "BudgetWindowHarness.h"
+#include "CloseBox.h"
 #include "DataSetFixture.h"
+#include "RealMessages.h"
 
 #include "app/MainCommands.h"
 #include "budget/NSCDContext.h"
@@ -19,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -56,6 +59,7 @@ private slots:
     void viewSearch();
     void typingInGrid();
     void lockedTotalRow();
+    void closeBoxOnARefusedCellKeepsTheWindow();
     void browsingKeys();
     void resaveAllAsks();
     void previousReportKeys();
@@ -545,6 +549,43 @@ void TestFrmNSCDEntry::lockedTotalRow()
     QCoreApplication::processEvents();
     QCOMPARE(m_h.messages->texts, QStringList{QStringLiteral("Phải nhập số liệu vào dòng chi tiết ở dưới.")});
     QCOMPARE(g->model()->index(1, 4).data().toString(), QString());
+}
+
+// The close box while a figure typed on a total row is being refused: the
+// report being entered keeps its window (the user is told to finish it),
+// nothing refused is stored, and the window goes on.
+void TestFrmNSCDEntry::closeBoxOnARefusedCellKeepsTheWindow()
+{
+    m_h.press("cmdAdd");
+    QVERIFY(m_h.choose("Combotenloaibaocao", ten("B15-")));
+    QTableView *g = m_h.shownReportGrid();
+    g->setFocus();
+    g->setCurrentIndex(g->model()->index(0, 4));
+    QTest::keyClick(g, Qt::Key_Down);
+    QCOMPARE(g->currentIndex().row(), 1);
+    QTest::keyClicks(g, QStringLiteral("5"));
+    QVERIFY(g->isAncestorOf(QApplication::focusWidget()));   // the cell editor
+    QPointer<QMdiSubWindow> frame = qobject_cast<QMdiSubWindow *>(m_h.window->parentWidget());
+    QVERIFY(frame);
+    {
+        RealMessages shown;
+        clickCloseBox(frame);
+        QTest::qWait(100);
+        // Tried again once a message the first click brought was answered.
+        if (frame)
+            clickCloseBox(frame);
+        QTest::qWait(150);
+        const QStringList allowed{
+            QStringLiteral("Phải hoàn thành việc nạp, sửa báo cáo trước khi đóng các cửa sổ chương trình!"),
+            QStringLiteral("Phải nhập số liệu vào dòng chi tiết ở dưới.")};
+        QVERIFY2(shown.texts.contains(allowed.first()), qPrintable(shown.texts.join('|')));
+        for (const QString &t : shown.texts)
+            QVERIFY2(allowed.contains(t), qPrintable(t));
+    }
+    QVERIFY(frame && m_h.window && m_h.window->isVisible());
+    QVERIFY(app().DangmoNSCD);
+    QCOMPARE(m_h.shownReportGrid()->model()->index(1, 4).data().toString(), QString());
+    QVERIFY(!m_h.window->context().viewing());
 }
 
 void TestFrmNSCDEntry::browsingKeys()

@@ -1,5 +1,6 @@
 #include "DataSetFixture.h"
 #include "FocusSteps.h"
+#include "RealMessages.h"
 #include "UserKeys.h"
 
 #include "catalogs/ui/FrmMLNSNN.h"
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QWindow>
 #include <QtTest>
 
 // The budget-index editor driven through its boxes and buttons.
@@ -25,6 +27,7 @@ private slots:
     void editStartsFromTheRow_data();
     void editStartsFromTheRow();
     void usedItemDeleteAsks();
+    void closedBeforeItsQueuedCheckShowsNothing();
     void enterAndF3Search();
     void missingTemplateIsTold();
     void statusLineNamesTheList_data();
@@ -209,6 +212,28 @@ void TestFrmMLNSNN::usedItemDeleteAsks()
     click("cmdDelete");
     QCOMPARE(app().DulieuHTTK.scalar("SELECT count(*) FROM MLNSCD WHERE muc = '32'").toInt(), 0);
     QCOMPARE(m_w->rows().recordCount(), 1);
+}
+
+// The item box left by a click queues its check; the window closed before
+// that check ran shows nothing more and stores nothing.
+void TestFrmMLNSNN::closedBeforeItsQueuedCheckShowsNothing()
+{
+    open("Mục lục ngân sách CĐ", "select * from MLNSCD where ketoan>0 order by muc, tieumuc ");
+    click("cmdAdd");
+    type("Mtieumuc", "02");
+    type("Mchitieu", "x");
+    type("Mmuc", "4");
+    auto *next = child<QLineEdit>("Mtieumuc");
+    RealMessages shown;
+    // The click and the close box come in one batch of events.
+    QTest::mousePress(next, Qt::LeftButton);
+    QTest::mouseRelease(next, Qt::LeftButton);
+    QVERIFY(next->hasFocus());
+    QVERIFY(m_w->windowHandle()->close());
+    QVERIFY(!m_w->isVisible());
+    QTest::qWait(150);
+    QVERIFY2(shown.texts.isEmpty(), qPrintable(shown.texts.join('|')));
+    QCOMPARE(app().DulieuHTTK.scalar("SELECT count(*) FROM MLNSCD").toInt(), 3);
 }
 
 void TestFrmMLNSNN::enterAndF3Search()

@@ -1,3 +1,6 @@
+#include "CloseBox.h"
+#include "RealMessages.h"
+#include "Typing.h"
 #include "VoucherWindowHarness.h"
 
 #include "common/Dsthamkhao.h"
@@ -13,6 +16,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleOptionViewItem>
@@ -30,6 +34,7 @@ private slots:
     void newLineRowAddsALine();
     void refusedCellKeepsItsValue();
     void unreadableAmountKeepsTheStoredOne();
+    void closeBoxOnARefusedAmountKeepsTheWindow();
     void leavingTheCreditAccountWarnsOnce();
     void viewingIsReadOnly();
     void enterCompletesAndMovesOn();
@@ -122,6 +127,39 @@ void TestNapLineEntry::unreadableAmountKeepsTheStoredOne()
     QCOMPARE(m_grid->model()->index(0, int(LineColumn::SotienVND)).data().toString(), QStringLiteral("5.000"));
     QCOMPARE(stored("Sotienvnd", 0), qint64(5000000));
     QCOMPARE(text("TxtTsoVND"), QStringLiteral("5.000"));
+}
+
+// The close box while a refused amount is being typed: a voucher being
+// entered keeps its window (the user is told to finish it), the refused
+// text is not stored, and the window goes on taking keys.
+void TestNapLineEntry::closeBoxOnARefusedAmountKeepsTheWindow()
+{
+    QLineEdit *editor = openEditor(0, LineColumn::SotienVND);
+    QVERIFY(editor);
+    QTRY_VERIFY(editor->hasFocus());
+    typeIntoFocus(QStringLiteral("12x"));
+    QPointer<QMdiSubWindow> frame = qobject_cast<QMdiSubWindow *>(m_window->parentWidget());
+    QVERIFY(frame);
+    {
+        RealMessages shown;
+        clickCloseBox(frame);
+        QTest::qWait(100);
+        // Tried again once a message the first click brought was answered.
+        if (frame)
+            clickCloseBox(frame);
+        QTest::qWait(150);
+        QVERIFY2(shown.texts.contains(
+                     QStringLiteral("Phải hoàn thành việc nạp, sửa chứng từ trước khi đóng các cửa sổ chương trình!")),
+                 qPrintable(shown.texts.join('|')));
+        for (const QString &t : shown.texts)
+            QVERIFY2(t.startsWith(QStringLiteral("Phải hoàn thành")) || t.startsWith(QStringLiteral("'12x' không phải là số!")),
+                     qPrintable(t));
+    }
+    QVERIFY(frame && m_window && m_window->isVisible());
+    QCOMPARE(text("Txtchedorieng"), QStringLiteral("nap"));
+    QCOMPARE(stored("Sotienvnd", 0), qint64(2000000));
+    QVERIFY(type(0, LineColumn::SotienVND, QStringLiteral("3.000")));
+    QCOMPARE(stored("Sotienvnd", 0), qint64(3000000));
 }
 
 void TestNapLineEntry::leavingTheCreditAccountWarnsOnce()

@@ -3,6 +3,7 @@
 #include "assets/AssetList.h"
 #include "common/RecordsetModel.h"
 #include "common/ui/CellCommitDelegate.h"
+#include "common/ui/WindowCall.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -106,7 +107,7 @@ TSCDDetailPanes::TSCDDetailPanes(QWidget *parent) : QWidget(parent)
                 // command that comes first (a click on "Ghi đĩa" took the
                 // keyboard from the editor) runs it in finishCell().
                 m_pending = {row, column, text, m_delegates[i]->caret(), true};
-                QMetaObject::invokeMethod(this, [this] { runPending(); }, Qt::QueuedConnection);
+                queueOnWindow(this, [this] { runPending(); });
             },
             this);
         // A transfer or repair cell typed on keeps its text: the caret at its end.

@@ -7,6 +7,7 @@
 #include "common/ui/Maytinh.h"
 #include "common/ui/MousePointer.h"
 #include "common/ui/RuleRefusal.h"
+#include "common/ui/WindowCall.h"
 #include "common/ui/WorkArea.h"
 #include "session/AppState.h"
 #include "session/MainFrame.h"
@@ -26,7 +27,6 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTableView>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -414,7 +414,7 @@ void FrmSodudaunam::diDenDong(int row, int column)
 void FrmSodudaunam::baoSau(const QString &text)
 {
     // Shown once the grid has finished the event that found it.
-    QTimer::singleShot(0, this, [text] { Hienthongbao(text, QStringLiteral("ok")); });
+    queueOnWindow(this, [this, text] { (void)showForWindow(this, text); });
 }
 
 void FrmSodudaunam::Tinhsoduvnd()
@@ -582,7 +582,9 @@ void FrmSodudaunam::cmdUpdateClick()
     const QString mode = chedo();
     if (mode != kNap && mode != kSua)
         return;
-    if (baoTuchoi() || refusal.refused()) {
+    if (baoTuchoi())
+        return;
+    if (refusal.refused()) {
         m_grid->setFocus();
         return;
     }

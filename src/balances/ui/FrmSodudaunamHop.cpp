@@ -9,6 +9,7 @@
 #include "common/ui/RuleRefusal.h"
 #include "common/Thaychutat.h"
 #include "common/ui/ThaychutatDieukhien.h"
+#include "common/ui/WindowCall.h"
 #include "ledger/Timmuclucns.h"
 #include "session/AppState.h"
 #include "session/Thongbao.h"
@@ -20,7 +21,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTableView>
-#include <QTimer>
 
 #include <utility>
 
@@ -60,7 +60,7 @@ void FrmSodudaunam::nhapO(int row, int column, const QString &text)
     m_tuchoi = message;
     m_tuchoiDong = row;
     m_tuchoiCot = column;
-    QTimer::singleShot(0, this, [this] { baoTuchoi(); });
+    queueOnWindow(this, [this] { baoTuchoi(); });
 }
 
 bool FrmSodudaunam::baoTuchoi()
@@ -68,7 +68,8 @@ bool FrmSodudaunam::baoTuchoi()
     if (m_tuchoi.isEmpty())
         return false;
     const QString message = std::exchange(m_tuchoi, QString());
-    Hienthongbao(message, QStringLiteral("ok"));
+    if (!showForWindow(this, message))
+        return true;
     // The caret back on the refused cell, wherever a click had put it.
     if (m_tuchoiDong >= 0 && m_tuchoiDong < m_model->rowCount())
         diDenDong(m_tuchoiDong, m_tuchoiCot);

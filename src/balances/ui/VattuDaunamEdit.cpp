@@ -6,6 +6,7 @@
 #include "common/Expression.h"
 #include "common/FormState.h"
 #include "common/ui/CellCommitDelegate.h"
+#include "common/ui/WindowCall.h"
 #include "session/AppState.h"
 #include "session/Thongbao.h"
 
@@ -39,17 +40,14 @@ void VattuDaunamEdit::dongDoi(int row)
         || m_w->reading())
         return;
     Hienthongbao(QStringLiteral("Phải nhập xong dòng hiện này và ghi đĩa mới chuyển sang dòng khác!"), QStringLiteral("ok"));
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            for (int r = 0; r < m_w->rows().recordCount(); ++r)
-                if (m_w->idDong(r) == m_idthem) {
-                    m_w->diDen(r);
-                    return;
-                }
-            m_w->diDen(0);
-        },
-        Qt::QueuedConnection);
+    queueOnWindow(m_w, [this] {
+        for (int r = 0; r < m_w->rows().recordCount(); ++r)
+            if (m_w->idDong(r) == m_idthem) {
+                m_w->diDen(r);
+                return;
+            }
+        m_w->diDen(0);
+    });
 }
 
 void VattuDaunamEdit::nhoDong()
@@ -195,13 +193,10 @@ void VattuDaunamEdit::xong(qint64 id, int row, int column, int nextColumn)
     if (column != 4 && m_w->giatri(row, QStringLiteral("matk")).isEmpty())
         ghi(id, 4, QString());
     // The rows are read again once the grid has closed its editor.
-    QMetaObject::invokeMethod(
-        this,
-        [this, id, nextColumn] {
-            m_w->requery(id);
-            m_w->diDen(m_w->dongHientai(), nextColumn);
-        },
-        Qt::QueuedConnection);
+    queueOnWindow(m_w, [this, id, nextColumn] {
+        m_w->requery(id);
+        m_w->diDen(m_w->dongHientai(), nextColumn);
+    });
 }
 
 void VattuDaunamEdit::nhapO(int row, int column, const QString &typed)
@@ -239,8 +234,7 @@ void VattuDaunamEdit::nhapO(int row, int column, const QString &typed)
         ghi(id, 7, price.isEmpty() || qty.isEmpty() ? QString() : Tinhbieuthuc(price + QStringLiteral(" * ") + qty, 0));
     }
     if (!refusal.isEmpty())
-        QMetaObject::invokeMethod(
-            this, [refusal] { Hienthongbao(refusal, QStringLiteral("ok")); }, Qt::QueuedConnection);
+        queueOnWindow(m_w, [w = m_w, refusal] { (void)showForWindow(w, refusal); });
     xong(id, row, column, refusal.isEmpty() ? qMin(column + 1, 7) : column);
 }
 

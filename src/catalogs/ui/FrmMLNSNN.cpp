@@ -3,6 +3,7 @@
 #include "catalogs/CatalogPrint.h"
 #include "common/SortKey.h"
 #include "common/ui/SelectOnEntry.h"
+#include "common/ui/WindowCall.h"
 #include "platform/report/ReportControl.h"
 #include "session/AppState.h"
 #include "session/Thongbao.h"
@@ -16,7 +17,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
-#include <QTimer>
 
 namespace {
 const QString kNap = QStringLiteral("nap");
@@ -207,8 +207,8 @@ bool FrmMLNSNN::itemLengthRefused()
 {
     if (kind() != BudgetIndexKind::Union || mode().isEmpty() || m_muc->text().trimmed().size() == 2)
         return false;
-    Hienthongbao(QStringLiteral("Chỉ nhập mã mục của Mục lục NSCĐ là số có 2 chữ số !"));
-    m_muc->setFocus();
+    if (showForWindow(this, QStringLiteral("Chỉ nhập mã mục của Mục lục NSCĐ là số có 2 chữ số !")))
+        m_muc->setFocus();
     return true;
 }
 
@@ -372,7 +372,7 @@ bool FrmMLNSNN::eventFilter(QObject *watched, QEvent *event)
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
         // A click on a button leaves the test to that command (the save repeats it).
         if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::MouseFocusReason)
-            QTimer::singleShot(0, this, [this] {
+            queueOnWindow(this, [this] {
                 if (!qobject_cast<QPushButton *>(QApplication::focusWidget()))
                     itemLengthRefused();
             });

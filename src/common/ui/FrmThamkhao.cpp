@@ -5,6 +5,7 @@
 
 #include "common/NumberText.h"
 #include "common/ui/Maytinh.h"
+#include "common/ui/WindowCall.h"
 #include "session/AppState.h"
 
 #include <QApplication>
@@ -262,7 +263,7 @@ bool FrmThamkhao::eventFilter(QObject *watched, QEvent *event)
         if (watched == m_ketqua)
             Txtketqua_DblClick();
         else if (watched == m_luuketqua)
-            QMetaObject::invokeMethod(this, [this] { Txtluuketqua_DblClick(); }, Qt::QueuedConnection);
+            queueOnWindow(this, [this] { Txtluuketqua_DblClick(); });
     }
     return QDialog::eventFilter(watched, event);
 }

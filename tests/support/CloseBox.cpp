@@ -1,0 +1,31 @@
+#include "CloseBox.h"
+
+#include <QCoreApplication>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
+#include <QTest>
+
+void clickCloseBox(QMdiSubWindow *frame)
+{
+    QStyleOptionTitleBar opt;
+    opt.initFrom(frame);
+    opt.subControls = QStyle::SC_All;
+    opt.titleBarFlags = frame->windowFlags();
+    opt.titleBarState = frame->windowState();
+    opt.text = frame->windowTitle();
+    if (frame->isActiveWindow())
+        opt.state |= QStyle::State_Active;
+    // The title bar lies inside the frame's border.
+    const int border = 4;
+    const int height = frame->style()->pixelMetric(QStyle::PM_TitleBarHeight, &opt, frame);
+    opt.rect = QRect(border, border, frame->width() - 2 * border, height - border);
+    const QRect box = frame->style()->subControlRect(QStyle::CC_TitleBar, &opt, QStyle::SC_TitleBarCloseButton, frame);
+    // The frame presses the control the mouse hovers: the mouse comes over it first.
+    const QPoint at = box.center();
+    QMouseEvent move(QEvent::MouseMove, at, frame->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(frame, &move);
+    QTest::mousePress(frame, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(frame, Qt::LeftButton, {}, at);
+}
