@@ -1,5 +1,6 @@
 #include "DataSetFixture.h"
 #include "FocusSteps.h"
+#include "UserKeys.h"
 
 #include "balances/Vattu.h"
 #include "books/ui/FrmInso.h"
@@ -280,7 +281,7 @@ void TestFrmInso::trialBalanceAndAccountSummary()
     chon("Sổ tổng hợp tài khoản");
     QVERIFY(c<QComboBox>("DBCombotaikhoan")->isVisibleTo(m_w));
     QVERIFY(!c<QPushButton>("Cmdin")->isEnabled());
-    c<QComboBox>("DBCombotaikhoan")->setEditText("5111");
+    QVERIFY(chooseFromList(c<QComboBox>("DBCombotaikhoan"), "5111"));
     QVERIFY(c<QPushButton>("Cmdin")->isEnabled());
     c<QCheckBox>("Checkdoituong")->setChecked(true);
     QTest::mouseClick(c<QPushButton>("Cmdin"), Qt::LeftButton);
@@ -883,7 +884,8 @@ void TestFrmInso::currenciesWithForeignAmounts()
     QCOMPARE(items("DBComboloaitien"), QStringList({"GBP", "USD"}));
 }
 
-// The materials books print once a stock account is in the account box.
+// The materials books print once a stock account is in the account box and
+// the box is left; typing in it takes Print away again.
 void TestFrmInso::materialsBooksPrintWithAStockAccount()
 {
     QVERIFY(DataSetFixture::run(app().DulieuTCCD, "INSERT INTO sodudaunam (matk, sodudaunamvndno) VALUES ('1521', 1000)"));
@@ -897,11 +899,16 @@ void TestFrmInso::materialsBooksPrintWithAStockAccount()
     tk->setFocus(Qt::MouseFocusReason);
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(tk));
     type("152");
+    QVERIFY(!in->isEnabled());
+    key(Qt::Key_Tab);
+    QTRY_VERIFY(QApplication::focusWidget() != static_cast<QWidget *>(tk));
     QVERIFY(in->isEnabled());
-    key(Qt::Key_A, Qt::ControlModifier);
+    key(Qt::Key_Backtab, Qt::ShiftModifier);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(tk));
     key(Qt::Key_Backspace);
     QCOMPARE(tk->currentText(), QString());
     QVERIFY(!in->isEnabled());
+    QCOMPARE(m_messages->texts, QStringList());
 }
 
 void TestFrmInso::printShortcutLeavesTheBox_data()
@@ -961,24 +968,35 @@ void TestFrmInso::printShortcutLeavesTheBox()
     QVERIFY(c<QRadioButton>(mode.toLatin1())->isChecked());
 }
 
-// An account typed that is not in use is refused by Alt+I as by leaving the
-// box: nothing printed, the caret stays.
+// Print waits while an account is typed: Alt+I prints nothing then; the
+// account is checked when the box is left, and a listed one gives Print back.
 void TestFrmInso::printShortcutChecksTheTypedAccount()
 {
     showActive();
     chon("Sổ chi tiết các tài khoản");
     enter("Txtthang", "q2", Qt::Key_Return);
     auto *tk = c<QComboBox>("DBCombotaikhoan");
-    tk->setFocus(Qt::MouseFocusReason);
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(tk));
+    auto *in = c<QPushButton>("Cmdin");
+    QVERIFY(userkeys::clickInto(tk));
     type("999");
-    QVERIFY(c<QPushButton>("Cmdin")->isEnabled());
+    QVERIFY(!in->isEnabled());
     key(Qt::Key_I, Qt::AltModifier);
+    QTest::qWait(200);
+    QCOMPARE(m_previews, 0);
+    QCOMPARE(m_messages->texts, QStringList());
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(tk));
+    key(Qt::Key_Tab);
     QTRY_COMPARE(m_messages->texts, QStringList{"Phải chọn đúng tài khoản đã sử dụng !"});
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(tk));
     QCOMPARE(tk->currentText(), QString("999"));
-    QTest::qWait(200);
-    QCOMPARE(m_previews, 0);
+    QVERIFY(!in->isEnabled());
+    type("5111");
+    QVERIFY(!in->isEnabled());
+    key(Qt::Key_Tab);
+    QTRY_VERIFY(QApplication::focusWidget() != static_cast<QWidget *>(tk));
+    QCOMPARE(tk->currentText(), QString("5111"));
+    QVERIFY(in->isEnabled());
+    QCOMPARE(m_messages->texts.size(), 1);
 }
 
 // Opened, no book is chosen and "In" is off, also once the list has the
@@ -1021,7 +1039,26 @@ void TestFrmInso::keyboardAfterEachStep_data()
     QTest::addColumn<QString>("focus");
     QTest::addColumn<QString>("selected");
     QTest::newRow("invalid date kept") << "click:Txtngay1 Ctrl+A type:32/13/2026 Tab" << "Txtngay1" << "empty";
-    QTest::newRow("wrong account kept") << "click:DBCombotaikhoan Ctrl+A type:999 Tab" << "DBCombotaikhoan" << "none";
+    // A refused account is selected whole when the keyboard comes back, and typed over.
+    QTest::newRow("wrong account kept") << "click:DBCombotaikhoan Ctrl+A type:999 Tab" << "DBCombotaikhoan" << "all";
+    QTest::newRow("wrong account typed over")
+        << "click:DBCombotaikhoan type:9999 Tab type:78 Left Shift+Home" << "DBCombotaikhoan" << "7";
+    // Each box selects its whole text when it gets the keyboard, by a click or by Tab.
+    const QString period = "click:Txtthang type:cn Enter ";
+    QTest::newRow("period by a click") << period + "click:Txtngay1 click:Txtthang" << "Txtthang" << "all";
+    QTest::newRow("period by a click, typed over")
+        << period + "click:Txtngay1 click:Txtthang type:q3 Left Shift+Home" << "Txtthang" << "q";
+    QTest::newRow("period by Tab") << period + "click:Optionthang Tab" << "Txtthang" << "all";
+    QTest::newRow("start date by a click")
+        << "click:Txtngay1 type:1/4 Enter click:Txtngay2 click:Txtngay1" << "Txtngay1" << "all";
+    QTest::newRow("start date by Tab")
+        << "click:Txtngay1 type:1/4 Enter click:Txtngay2 Shift+Tab" << "Txtngay1" << "all";
+    QTest::newRow("end date by a click")
+        << "click:Txtngay2 type:30/6 Enter click:Txtngay1 click:Txtngay2" << "Txtngay2" << "all";
+    const QString account = "click:DBCombotaikhoan type:5111 Tab ";
+    QTest::newRow("account by a click") << account + "click:Txtthang click:DBCombotaikhoan" << "DBCombotaikhoan"
+                                        << "all";
+    QTest::newRow("account by Tab") << account + "Shift+Tab" << "DBCombotaikhoan" << "all";
 }
 
 void TestFrmInso::keyboardAfterEachStep()

@@ -96,16 +96,18 @@ void TestFrmNSCDFocus::keyboardAfterEachStep_data()
                                                 << "empty";
     QTest::newRow("remark editor left, editing") << "Alt+S dblclick:Txtnhanxet Tab" << none << "Txtnhanxet"
                                                  << "empty";
-    // Both reports are of a "CĐ Trường" unit: the search, then F3 to the next.
-    QTest::newRow("unit search") << "click:Mtxttendonvi type:trường Enter" << none << "Mtxttendonvi" << "none";
-    QTest::newRow("unit search, F3") << "click:Mtxttendonvi type:trường Enter F3" << none << "Mtxttendonvi"
-                                     << "none";
-    QTest::newRow("unit search, F3 past the last") << "click:Mtxttendonvi type:trường Enter F3 F3" << none
-                                                   << "Mtxttendonvi" << "all";
-    QTest::newRow("F3 after the last") << "click:Mtxttendonvi type:trường Enter F3 F3 F3" << none
-                                       << "Mtxttendonvi" << "all";
-    QTest::newRow("unit search without a match") << "click:Mtxttendonvi type:zz Enter" << none << "Mtxttendonvi"
-                                                 << "none";
+    // The unit box entered by a click from another box selects the unit's name.
+    const QString unit = "click:MtxtMadonvi click:Mtxttendonvi";
+    QTest::newRow("unit box by a click") << unit << none << "Mtxttendonvi" << "all";
+    QTest::newRow("unit box by a click, editing") << "Alt+S " + unit << none << "Mtxttendonvi" << "all";
+    // Both reports are of a "CĐ Trường" unit: the search typed over the name,
+    // then F3 to the next.
+    QTest::newRow("unit search") << unit + " type:trường Enter" << none << "Mtxttendonvi" << "none";
+    QTest::newRow("unit search, F3") << unit + " type:trường Enter F3" << none << "Mtxttendonvi" << "none";
+    QTest::newRow("unit search, F3 past the last") << unit + " type:trường Enter F3 F3" << none << "Mtxttendonvi"
+                                                   << "all";
+    QTest::newRow("F3 after the last") << unit + " type:trường Enter F3 F3 F3" << none << "Mtxttendonvi" << "all";
+    QTest::newRow("unit search without a match") << unit + " type:zz Enter" << none << "Mtxttendonvi" << "none";
     QTest::newRow("Esc in the level-2 list") << "click:TxtTendonvicap2 F5 Esc" << none << "TxtTendonvicap2"
                                              << "empty";
     QTest::newRow("Esc in the level-2 list, editing") << "Alt+S click:TxtTendonvicap2 type:x F5 Esc" << none

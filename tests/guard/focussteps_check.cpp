@@ -56,6 +56,8 @@ void FocusStepsCheck::rows()
     QTest::newRow("part") << "Home Shift+Right Shift+Right Shift+Right" << "Txta" << "abc";
     QTest::newRow("emptied") << "Ctrl+A Delete" << "Txta" << "empty";
     QTest::newRow("empty box") << "Tab" << "Txtb" << "empty";
+    // A click places the caret, in a box that has the keyboard too.
+    QTest::newRow("clicked") << "Ctrl+A click:Txta" << "Txta" << "none";
 }
 
 void FocusStepsCheck::check()
@@ -85,6 +87,7 @@ void FocusStepsCheck::fails_data()
     QTest::newRow("whole-expected-part") << "Ctrl+A" << "Txta" << "abc";
     QTest::newRow("part-expected-whole") << "Home Shift+Right" << "Txta" << "all";
     QTest::newRow("wrong-focus") << "Tab" << "Txta" << "empty";
+    QTest::newRow("clicked-expected-whole") << "Ctrl+A click:Txta" << "Txta" << "all";
 }
 
 void FocusStepsCheck::fails()

@@ -98,11 +98,10 @@ bool clickInto(QWidget *box)
 {
     if (!box || !activeWindowOf(box))
         return false;
-    if (QApplication::focusWidget() != box) {
-        // Pressed and released apart, so that no click counts as a double one.
-        QTest::mousePress(box, Qt::LeftButton);
-        QTest::mouseRelease(box, Qt::LeftButton);
-    }
+    // Pressed and released apart, so that no click counts as a double one;
+    // a box that already has the keyboard is clicked too, as a mouse does.
+    QTest::mousePress(box, Qt::LeftButton);
+    QTest::mouseRelease(box, Qt::LeftButton);
     QCoreApplication::processEvents();
     return QApplication::focusWidget() == box;
 }

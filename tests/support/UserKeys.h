@@ -35,7 +35,8 @@ bool pressButton(QPushButton *button);
 bool typeInto(QLineEdit *box, const QString &text);
 // The window shown and made active, so that its access keys work.
 bool activate(QWidget *window);
-// A box clicked into with the mouse, so that it has the keyboard.
+// A box clicked into with the mouse (a press and a release on it, also when
+// it has the keyboard already); true when it has the keyboard then.
 bool clickInto(QWidget *box);
 // A check or option box set as wanted: Space when it has the keyboard,
 // else a click on it.

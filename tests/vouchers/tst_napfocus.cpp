@@ -88,8 +88,11 @@ void TestNapFocus::keyboardAfterEachStep_data()
     QTest::newRow("date selects, viewing") << "click:Txtngayct" << none << "Txtngayct" << "all";
     QTest::newRow("budget item selects by the mouse") << add + "click:TxtmucNSCD type:22 Tab click:TxtmucNSCD" << none
                                                       << "TxtmucNSCD" << "all";
-    QTest::newRow("budget sub-item selects") << add + "click:TxtmucNSCD type:22 Tab click:TxttieumucNSCD" << none << "TxttieumucNSCD"
+    QTest::newRow("budget sub-item selects") << add + "click:TxtmucNSCD type:22 Tab" << none << "TxttieumucNSCD"
                                              << "all";
+    QTest::newRow("budget sub-item selects by the mouse")
+        << add + "click:TxtmucNSCD type:22 Tab click:TxtmucNSCD click:TxttieumucNSCD" << none << "TxttieumucNSCD"
+        << "all";
     QTest::newRow("state item selects") << add + "click:TxtmucNSNN type:6000 Tab click:TxtmucNSNN" << none
                                         << "TxtmucNSNN" << "all";
     QTest::newRow("state sub-item selects") << add + "click:TxttieumucNSNN type:6001 Tab click:TxttieumucNSNN" << none

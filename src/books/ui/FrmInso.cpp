@@ -271,9 +271,10 @@ FrmInso::FrmInso(QWidget *parent) : QWidget(parent)
         Napdsdoituongphongban();
         Datnutin();
     });
+    // Print waits until the account typed is chosen or the box is left.
     connect(m_taikhoan, &QComboBox::currentTextChanged, this, [this](const QString &t) {
         m_taikhoango = t;
-        Datnutin();
+        m_in->setEnabled(false);
     });
     // Only a choice from the list applies an account; a typed one is checked when the box is left.
     onListChoice(m_taikhoan, this, [this](int) { chonTaikhoan(); });

@@ -7,6 +7,7 @@
 #include "common/FormState.h"
 #include "common/Thaychutat.h"
 #include "common/ui/Chonthamkhao.h"
+#include "common/ui/SelectOnEntry.h"
 #include "common/ui/ThaychutatDieukhien.h"
 #include "platform/text/Wildcard.h"
 #include "session/AppState.h"
@@ -173,6 +174,14 @@ bool FrmInso::eventFilter(QObject *watched, QEvent *event)
 {
     auto *box = qobject_cast<QLineEdit *>(watched);
     const bool ngay = box && (box == m_ngay1 || box == m_ngay2);
+    // Coming back from another window or a pop-up is no entering.
+    const bool vao = event->type() == QEvent::FocusIn
+        && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason
+        && static_cast<QFocusEvent *>(event)->reason() != Qt::ActiveWindowFocusReason;
+    if (vao && (box == m_thang || ngay))
+        selectWholeOnEntry(box, event);
+    if (vao && watched == m_taikhoan)
+        selectWholeOnEntry(m_taikhoan->lineEdit(), event);
     if (box && (box == m_thang || ngay)) {
         if (event->type() == QEvent::FocusIn)
             (ngay ? m_ngayvao : m_kyvao) = box->text();

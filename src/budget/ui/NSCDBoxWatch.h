@@ -12,7 +12,8 @@
 // budget report window to the handlers of the job that watches it.
 class NSCDBoxWatch : public QObject {
 public:
-    std::function<void()> gotFocus, lostFocus, doubleClick;
+    std::function<void(const QEvent *focusIn)> gotFocus;
+    std::function<void()> lostFocus, doubleClick;
     std::function<bool(int key)> key;   // true: the key was handled
     NSCDBoxWatch(QWidget *box, QObject *parent) : QObject(parent)
     {
@@ -27,7 +28,7 @@ protected:
         switch (e->type()) {
         case QEvent::FocusIn:
             if (gotFocus)
-                gotFocus();
+                gotFocus(e);
             break;
         case QEvent::FocusOut:
             if (lostFocus)

@@ -88,7 +88,7 @@ void NSCDEntryCommands::watchHeader()
         auto *box = m_header->findChild<QLineEdit *>(QLatin1String(name));
         auto *watch = new NSCDBoxWatch(box, this);
         auto entered = std::make_shared<QString>();
-        watch->gotFocus = [box, entered] { *entered = box->text(); };
+        watch->gotFocus = [box, entered](const QEvent *) { *entered = box->text(); };
         watch->lostFocus = [this, box, entered, run] {
             if (!m_ctx.viewing() && !same(*entered, box->text()))
                 run(box);

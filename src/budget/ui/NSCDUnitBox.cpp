@@ -12,6 +12,7 @@
 #include "common/SortKey.h"
 #include "common/Thaychutat.h"
 #include "common/ui/Chonthamkhao.h"
+#include "common/ui/SelectOnEntry.h"
 #include "common/ui/ThaychutatDieukhien.h"
 #include "platform/text/Wildcard.h"
 #include "session/AppState.h"
@@ -36,7 +37,7 @@ NSCDUnitBox::NSCDUnitBox(FrmNSCD *window)
     auto *unit = m_header->findChild<QLineEdit *>(QStringLiteral("Mtxttendonvi"));
     unit->setReadOnly(false);
     auto *w = new NSCDBoxWatch(unit, this);
-    w->gotFocus = [this] { Mtxttendonvi_GotFocus(); };
+    w->gotFocus = [this](const QEvent *focusIn) { Mtxttendonvi_GotFocus(focusIn); };
     w->lostFocus = [this] { Mtxttendonvi_LostFocus(); };
     w->key = [this](int key) {
         if (key == Qt::Key_F5) {
@@ -51,11 +52,14 @@ NSCDUnitBox::NSCDUnitBox(FrmNSCD *window)
     };
 }
 
-void NSCDUnitBox::Mtxttendonvi_GotFocus()
+void NSCDUnitBox::Mtxttendonvi_GotFocus(const QEvent *focusIn)
 {
     auto *unit = m_header->findChild<QLineEdit *>(QStringLiteral("Mtxttendonvi"));
     m_entered = unit->objectName() + unit->text();
-    unit->setSelection(0, unit->text().trimmed().size());
+    if (focusIn)
+        selectWholeOnEntry(unit, focusIn, true);
+    else
+        unit->setSelection(0, unit->text().trimmed().size());
     m_Vitritimcu = m_register.bookmark();
 }
 

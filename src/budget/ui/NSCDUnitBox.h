@@ -5,6 +5,7 @@
 
 class FrmNSCD;
 class NSCDHeader;
+class QEvent;
 class NSCDSession;
 class Recordset;
 struct NSCDContext;
@@ -16,7 +17,8 @@ class NSCDUnitBox : public QObject {
     Q_OBJECT
 public:
     explicit NSCDUnitBox(FrmNSCD *window);
-    void Mtxttendonvi_GotFocus();
+    // Run by the box's focus-in event, or by F3 past the last match (no event).
+    void Mtxttendonvi_GotFocus(const QEvent *focusIn = nullptr);
     void Mtxttendonvi_LostFocus();
     void Dienthongtindonvi();
     // F5: the units pick list.

@@ -4,9 +4,15 @@
 #include <QLineEdit>
 #include <QTimer>
 
-void selectWholeOnEntry(QLineEdit *box, const QEvent *focusIn)
+void selectWholeOnEntry(QLineEdit *box, const QEvent *focusIn, bool trimmed)
 {
-    box->selectAll();
+    const auto select = [box, trimmed] {
+        if (trimmed)
+            box->setSelection(0, box->text().trimmed().size());
+        else
+            box->selectAll();
+    };
+    select();
     if (static_cast<const QFocusEvent *>(focusIn)->reason() == Qt::MouseFocusReason)
-        QTimer::singleShot(0, box, [box] { box->selectAll(); });
+        QTimer::singleShot(0, box, select);
 }
