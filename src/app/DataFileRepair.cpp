@@ -33,9 +33,9 @@ bool isWritableFile(const QString &path)
 
 } // namespace
 
-QString datedCopyName(const QString &path)
+QString datedCopyName(const QString &path, const QString &dateFormat)
 {
-    const QString base = path + QDate::currentDate().toString(QStringLiteral("ddMMyy"));
+    const QString base = path + QDate::currentDate().toString(dateFormat);
     QString name = base;
     for (int n = 2; QFileInfo::exists(name); ++n)
         name = base + QStringLiteral("_%1").arg(n);

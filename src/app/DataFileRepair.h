@@ -32,8 +32,10 @@ enum class ReplaceResult {
 };
 ReplaceResult Thaydulieu(const QString &current, const QString &chosen, const QString &kind, const QString &savePath);
 
-// path + "ddmmyy" (today), or with "_2", "_3"... when a file of that name exists.
-QString datedCopyName(const QString &path);
+// path + today's date as dateFormat ("ddMMyy": six digits, as a repair
+// names its kept copy; the year switch gives "ddMMyyyy"), or with "_2",
+// "_3"... when a file of that name exists.
+QString datedCopyName(const QString &path, const QString &dateFormat = QStringLiteral("ddMMyy"));
 
 // Compacts a file in place under the engine's lock (a temporary file
 // path + "TMP" left by an earlier version is removed). Closes the five

@@ -109,11 +109,11 @@ QString notDamagedRefusal(const QString &year, DataFileState finance, DataFileSt
     return {};
 }
 
-// Keeps a damaged file under its dated name (never over an earlier one);
-// deletes it only when that copy was made.
+// Keeps a damaged file under its path + "ddmmyyyy" (never over an earlier
+// one); deletes it only when that copy was made.
 bool setAside(const QString &path, const QString &copyContext, const QString &deleteContext)
 {
-    const QString kept = datedCopyName(path);
+    const QString kept = datedCopyName(path, QStringLiteral("ddMMyyyy"));
     if (!Copyxoafile(path, kept, QStringLiteral("copy"), copyContext))
         return false;
     return Copyxoafile(path, QString(), QStringLiteral("xoa"), deleteContext);

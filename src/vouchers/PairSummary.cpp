@@ -95,14 +95,19 @@ bool buildPairSummary(const SummaryRun &run, const QString &linesTable, const QV
 bool insertPairSummary(const SummaryRun &run, const QString &table, const QVector<PairSummaryRow> &rows)
 {
     const QString sql = QStringLiteral("INSERT INTO ") + dbfile::quoteIdent(table)
-                      + QStringLiteral(" (matkno, matkco, idct, tylehaomon, SotienVND, StrsotienVND, diengiai)"
-                                       " VALUES (?, ?, ?, ?, ?, ?, ?)");
-    for (const PairSummaryRow &r : rows)
+                      + QStringLiteral(" (matkno, matkco, idct, chitietctid, tylehaomon, SotienVND, StrsotienVND, diengiai)"
+                                       " VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+    // Each voucher's rows numbered 1, 2, ... in the order written.
+    qint64 number = 0;
+    for (int i = 0; i < rows.size(); ++i) {
+        const PairSummaryRow &r = rows.at(i);
+        number = i > 0 && rows.at(i - 1).idct == r.idct ? number + 1 : 1;
         if (!run(sql,
-                 {r.matkno, r.matkco, r.idct, r.SotienVND, r.SotienVND, storedText(Dinhdangso(double(r.SotienVND) / 1000.0, 0)),
-                  r.diengiai},
+                 {r.matkno, r.matkco, r.idct, number, r.SotienVND, r.SotienVND,
+                  storedText(Dinhdangso(double(r.SotienVND) / 1000.0, 0)), r.diengiai},
                  {}))
             return false;
+    }
     return true;
 }
 

@@ -34,7 +34,8 @@ using SummaryRun = std::function<bool(const QString &sql, const QVariantList &va
 bool buildPairSummary(const SummaryRun &run, const QString &linesTable, const QVector<qint64> *ids,
                       QVector<PairSummaryRow> *rows);
 
-// Inserts summary rows (the caller holds the transaction).
+// Inserts summary rows (the caller holds the transaction), each voucher's
+// numbered 1, 2, ... in chitietctid in the order given.
 bool insertPairSummary(const SummaryRun &run, const QString &table, const QVector<PairSummaryRow> &rows);
 
 // Builds and stores the summaries of the listed vouchers from their lines

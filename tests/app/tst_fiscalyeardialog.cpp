@@ -299,7 +299,11 @@ void TestFiscalYearDialog::damagedYearIsSetAsideAndRemade()
     press(dlg, prev);
     setMessagePresenter(recorder);
     QCOMPARE(restoreCouldClaim, QList<int>{int(PresenceLock::Result::HeldElsewhere)});
-    const QString kept = damaged + QDate::currentDate().toString(QStringLiteral("ddMMyy"));
+    // Kept as its path and today's date, day, month and four-digit year.
+    const QDate today = QDate::currentDate();
+    const QString kept = damaged + QStringLiteral("%1%2%3").arg(today.day(), 2, 10, QLatin1Char('0'))
+                                       .arg(today.month(), 2, 10, QLatin1Char('0')).arg(today.year());
+    QCOMPARE(QDir(m_folder->data()).entryList({"TCCD" + prev + ".MDB[0-9]*"}, QDir::Files), QStringList{QFileInfo(kept).fileName()});
     auto contentOf = [](const QString &path) {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -354,7 +358,7 @@ void TestFiscalYearDialog::yearFileIsKept()
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("not a data file");
     }
-    const QString kept = file + QDate::currentDate().toString(QStringLiteral("ddMMyy"));
+    const QString kept = file + QDate::currentDate().toString(QStringLiteral("ddMMyyyy"));
     QVERIFY(QDir().mkpath(kept + ".tmp/x"));
     QFile f(file);
     QVERIFY(f.open(QIODevice::ReadOnly));

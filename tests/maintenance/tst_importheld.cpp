@@ -3,6 +3,8 @@
 
 #include <QtTest>
 
+#include <memory>
+
 using namespace importtest;
 
 // Whether a file was imported before is told by how much of it the target
@@ -94,8 +96,8 @@ private slots:
     // A copy of ours that also holds rows we lack (deleted here since, or made on the other
     // machine): asked about those with their count and first numbers, even by a step that asks
     // nothing otherwise; "yes" adds only them, never a held row again, and tells both. A voucher
-    // or card changed here since (same number and date, same number and increase date) is the
-    // same row: never offered, never added beside ours, named apart as left as it is.
+    // or card changed here since (its number held here) is the same row: never offered, never
+    // added beside ours, named apart as left as it is.
     void ownCopyWithRowsWeLack_data()
     {
         QTest::addColumn<bool>("assets");
@@ -115,11 +117,11 @@ private slots:
                                     "UPDATE chungtu SET Strtsovnd = '5.500' WHERE id = 1"};
         const QStringList deleted{"DELETE FROM vattuHH WHERE idct = 1", "DELETE FROM chitietct WHERE idct = 1",
                                   "DELETE FROM chungtu WHERE id = 1"};
-        const QString correctedTold = "1 chứng từ đã có số, ngày nhưng khác số liệu, giữ nguyên như đang có, không nhập: "
+        const QString correctedTold = "1 chứng từ đã có số nhưng khác số liệu, giữ nguyên như đang có, không nhập: "
                                       "PT01 02/01/2026";
         const QString renamedTold = "Dữ liệu tài sản cố định (3 tài sản): 2 tài sản đã có trong dữ liệu (cùng số hiệu, tên "
-                                    "và ngày ghi tăng), không nhập lại. 1 tài sản đã có số hiệu, ngày ghi tăng nhưng khác "
-                                    "số liệu, giữ nguyên như đang có, không nhập: 1-0001 May in.";
+                                    "và ngày ghi tăng), không nhập lại. 1 tài sản đã có số hiệu nhưng khác số liệu, giữ "
+                                    "nguyên như đang có, không nhập: 1-0001 May in (đang có 1-0001 May in laser).";
         const QString deletedAsked = "Chưa có trong dữ liệu: 1 chứng từ (PT01 02/01/2026).";
         for (const QString answer : {"yes", "no"}) {
             QTest::addRow("two vouchers made on the other machine, %s", qPrintable(answer))
@@ -165,11 +167,9 @@ private slots:
         QVERIFY2(messages.texts.value(0).contains(asked), qPrintable(messages.texts.value(0)));
         const QString target = assets ? app().FileVTTS : app().FileTCCD;
         QCOMPARE(column(target, assets ? "SELECT tents FROM TSCD ORDER BY id" : "SELECT sohieuct FROM chungtu ORDER BY id"), after);
-        // Never a voucher number twice on one date, nor a card number twice on one increase date.
-        QCOMPARE(count(target, assets ? "SELECT count(*) FROM (SELECT 1 FROM TSCD GROUP BY sohieuts, "
-                                        "coalesce(Ngaycttangchuan, '') HAVING count(*) > 1)"
-                                      : "SELECT count(*) FROM (SELECT 1 FROM chungtu GROUP BY sohieuct, ngayct "
-                                        "HAVING count(*) > 1)"),
+        // Never a voucher number twice, nor a card number.
+        QCOMPARE(count(target, assets ? "SELECT count(*) FROM (SELECT 1 FROM TSCD GROUP BY sohieuts HAVING count(*) > 1)"
+                                      : "SELECT count(*) FROM (SELECT 1 FROM chungtu GROUP BY sohieuct HAVING count(*) > 1)"),
                  0);
         QVERIFY2(o.notes.join('\n').contains(told), qPrintable(o.notes.join('\n')));
         if (answer == QLatin1String("no") || asked.isEmpty()) {
@@ -223,9 +223,9 @@ private slots:
         QCOMPARE(cards.failure, QString());
         QCOMPARE(messages.texts.value(0),
                  "Dữ liệu tài sản cố định (4 tài sản): 1 tài sản đã có trong dữ liệu (cùng số hiệu, tên và ngày ghi tăng), "
-                 "không nhập lại. 1 tài sản đã có số hiệu, ngày ghi tăng nhưng khác số liệu, giữ nguyên như đang có, không "
-                 "nhập: 1-0001 May in. Chưa có trong dữ liệu: 2 tài sản (7-0002 Ghe; 7-0003 Tu).\nCó nhập các dữ liệu chưa có "
-                 "này không?");
+                 "không nhập lại. 1 tài sản đã có số hiệu nhưng khác số liệu, giữ nguyên như đang có, không nhập: 1-0001 May "
+                 "in 01/01/2025 (đang có 1-0001 May in laser 01/01/2025). Chưa có trong dữ liệu: 2 tài sản (7-0002 Ghe; 7-0003 "
+                 "Tu).\nCó nhập các dữ liệu chưa có này không?");
         messages.texts.clear();
         messages.answers = {answer};
         const StepOutcome vouchers = Nhapdulieuketoan(folder + "/TCCD2026.MDB", app().FileTCCD, -1, done);
@@ -234,7 +234,7 @@ private slots:
                      "Dữ liệu kế toán, vật tư (4 chứng từ, 2 dòng số dư đầu năm, 2 dòng tồn kho đầu năm): 1 chứng từ đã có "
                      "trong dữ liệu (cùng số, ngày, tài khoản và số tiền); 2 dòng số dư đầu năm đã có trong dữ liệu (cùng tài "
                      "khoản, đối tượng, loại tiền); 2 dòng tồn kho đầu năm đã có trong dữ liệu (cùng kho, vật tư), không nhập "
-                     "lại. 1 chứng từ đã có số, ngày nhưng khác số liệu, giữ nguyên như đang có, không nhập: PT01 02/01/2026. "
+                     "lại. 1 chứng từ đã có số nhưng khác số liệu, giữ nguyên như đang có, không nhập: PT01 02/01/2026. "
                      "Chưa có trong dữ liệu: 2 chứng từ (PC02 04/01/2026; PC03 09/01/2026)."),
                  qPrintable(messages.texts.value(0)));
         if (answer == QLatin1String("no")) {
@@ -247,7 +247,7 @@ private slots:
                  QStringList({"PT01 02/01/2026", "PC01 03/01/2026", "PC02 04/01/2026", "PC03 09/01/2026"}));
         QCOMPARE(column(app().FileTCCD, "SELECT group_concat(Sotienvnd) FROM chitietct WHERE idct = 1"), QStringList{"5500000"});
         QCOMPARE(cardsOfLines("PC02"), QStringList({"May in laser", "-"}));
-        QVERIFY2(messages.texts.value(1).contains("1 chứng từ đã có số, ngày nhưng khác số liệu, giữ nguyên như đang có, "
+        QVERIFY2(messages.texts.value(1).contains("1 chứng từ đã có số nhưng khác số liệu, giữ nguyên như đang có, "
                                                   "không nhập: PT01 02/01/2026"),
                  qPrintable(messages.texts.value(1)));
         // The same file again: nothing to add, nothing asked.
@@ -258,14 +258,13 @@ private slots:
         Nhapdulieuketoan(folder + "/TCCD2026.MDB", app().FileTCCD, -1, done);
         QCOMPARE(messages.kinds.filter("yesno"), QStringList());
         QCOMPARE(targetSnapshot(), imported);
-        QVERIFY2(messages.texts.join('\n').contains("1 tài sản đã có số hiệu, ngày ghi tăng nhưng khác số liệu"),
+        QVERIFY2(messages.texts.join('\n').contains("1 tài sản đã có số hiệu nhưng khác số liệu"),
                  qPrintable(messages.texts.join('\n')));
     }
 
     // Another machine's file holding a voucher and a card equal to ours: asked with the count, and
-    // "yes" imports only the others; a voucher of our number and date with other lines is ours
-    // changed, left as it is; a card with our number and name but another increase date is
-    // another card.
+    // "yes" imports only the others; a voucher of our number with other lines, or a card of our
+    // number bought on another day, is never added beside ours: named with ours, left as it is.
     void anotherUnitsDataIsImported_data()
     {
         QTest::addColumn<QString>("ours");
@@ -282,7 +281,7 @@ private slots:
         QTest::newRow("first voucher's number, date and amount text equal, not its lines")
             << "INSERT INTO chitietct (idct, chitietctid, Sotienvnd) VALUES (9, 1, 7000000)"
             << "Dữ liệu kế toán, vật tư (2 chứng từ, 1 ủy nhiệm chi, 1 dòng số dư đầu năm, 1 dòng tồn kho đầu năm): 1 chứng "
-               "từ đã có số, ngày nhưng khác số liệu, giữ nguyên như đang có, không nhập: PC01 05/01/2026. Chưa có trong dữ "
+               "từ đã có số nhưng khác số liệu, giữ nguyên như đang có, không nhập: PC01 05/01/2026. Chưa có trong dữ "
                "liệu: 1 chứng từ (PC02 06/01/2026), 1 ủy nhiệm chi (UNC01 08/01/2026), 1 dòng số dư đầu năm (112), 1 dòng tồn "
                "kho đầu năm (Muc in).\nCó nhập các dữ liệu chưa có này không?"
             << QStringList{"PT01", "PC01", "PC02"} << 3;
@@ -308,15 +307,15 @@ private slots:
         messages.answers = {"yes", "ok"};
         const StepOutcome cards = NhapdulieuTSCD(src.assets, app().FileVTTS, -1, done);
         QCOMPARE(cards.failure, QString());
-        QVERIFY(!cards.alreadyImported);
+        // Every card of the file is held here: nothing asked, nothing added.
+        QVERIFY(cards.alreadyImported);
+        QCOMPARE(messages.kinds, QStringList{"ok"});
         QCOMPARE(messages.texts.value(0), "Dữ liệu tài sản cố định (2 tài sản): 1 tài sản đã có trong dữ liệu (cùng số "
-                                          "hiệu, tên và ngày ghi tăng), không nhập lại. Chưa có trong dữ liệu: 1 tài sản "
-                                          "(7-0001 Ban).\nCó nhập các dữ liệu chưa có này không?");
+                                          "hiệu, tên và ngày ghi tăng), không nhập lại. 1 tài sản đã có số hiệu nhưng khác "
+                                          "số liệu, giữ nguyên như đang có, không nhập: 7-0001 Ban 01/01/2021 (đang có "
+                                          "7-0001 Ban 01/06/2015).");
         QCOMPARE(column(app().FileVTTS, "SELECT tents || '/' || Ngaycttangchuan FROM TSCD ORDER BY id"),
-                 QStringList({"May in/", "O'to/20200101", "Ban/20150601", "Ban/20210101"}));
-        QVERIFY2(messages.texts.value(1).contains("đã nhập 1 tài sản; không nhập lại 1 tài sản đã có trong dữ liệu (cùng số "
-                                                  "hiệu, tên và ngày ghi tăng): 2-0001 O'to"),
-                 qPrintable(messages.texts.value(1)));
+                 QStringList({"May in/", "O'to/20200101", "Ban/20150601"}));
         messages.texts.clear();
         messages.answers = {"yes", "yes", "ok", "ok"};
         const StepOutcome o = Nhapdulieuketoan(src.finance, app().FileTCCD, -1, done);
@@ -326,6 +325,138 @@ private slots:
         QCOMPARE(column(app().FileTCCD, "SELECT sohieuct FROM chungtu ORDER BY id"), vouchers);
         QCOMPARE(count(app().FileTCCD, "SELECT count(*) FROM chitietct"), lines);
         QCOMPARE(count(app().FileTCCD, "SELECT count(*) FROM baocaoNSCD"), 3);
+    }
+
+    // A voucher or card whose number is held here with another date (corrected here since the
+    // copy was taken, or another machine's row that only shares our number) is never added beside
+    // ours, whatever the answer: named with ours and left out, with its material movements or
+    // history rows. "yes" adds the rows we lack; the same file again, answered "yes", adds nothing
+    // more, and no number is ever held twice.
+    void numberHeldHereIsNeverAddedAgain_data()
+    {
+        QTest::addColumn<bool>("assets");
+        QTest::addColumn<bool>("own");           // a copy of our files, or another machine's
+        QTest::addColumn<QStringList>("here");   // on our file
+        QTest::addColumn<QStringList>("there");  // on the file imported
+        QTest::addColumn<QString>("kept");       // the row left out, named with ours
+        QTest::addColumn<QString>("fresh");      // the rows we lack
+        QTest::addColumn<QStringList>("after");  // ours after "yes"
+        QTest::addColumn<int>("details");        // movements (history rows) after "yes"
+        for (const QString answer : {"yes", "no"}) {
+            // Ours: PT01 (a movement), PC01, PC02; the copy adds PC03 with a movement: 1 + 1.
+            QTest::addRow("voucher's date corrected here, %s", qPrintable(answer))
+                << false << true << QStringList{"UPDATE chungtu SET ngayct = '09/01/2026', ngayctchuan = '20260109' WHERE id = 1"}
+                << QStringList{"INSERT INTO chungtu (id, soct, sohieuct, ngayct, ngayctchuan, Strtsovnd, IDloaict) VALUES "
+                               "(4, 4, 'PC03', '09/01/2026', '20260109', '1.000', 4)",
+                               "INSERT INTO chitietct (id, idct, chitietctid, Matkno, Matkco, Sotienvnd) VALUES "
+                               "(5, 4, 1, '152', '1111', 1000000)",
+                               "INSERT INTO vattuHH (idct, IDchitietct, tenvtts) VALUES (4, 1, 'Muc')"}
+                << "1 chứng từ đã có số nhưng khác số liệu, giữ nguyên như đang có, không nhập: PT01 02/01/2026 (đang có "
+                   "PT01 09/01/2026)"
+                << "Chưa có trong dữ liệu: 1 chứng từ (PC03 09/01/2026)."
+                << QStringList{"PT01 09/01/2026", "PC01 03/01/2026", "PC02 04/01/2026", "PC03 09/01/2026"} << 2;
+            // Ours: May in (2 history rows), Ban, Ghe; the copy adds Tu with a history row: 2 + 1.
+            QTest::addRow("card's increase date corrected here, %s", qPrintable(answer))
+                << true << true
+                << QStringList{"UPDATE TSCD SET Ngaycttang = '05/01/2026', Ngaycttangchuan = '20260105' WHERE id = 1"}
+                << QStringList{"UPDATE TSCD SET Ngaycttang = '02/01/2026', Ngaycttangchuan = '20260102' WHERE id = 1",
+                               "INSERT INTO TSCD (id, tents, sohieuts, soluong, Ngaycttang, Ngaycttangchuan) VALUES "
+                               "(4, 'Tu', '7-0003', 1000, '05/01/2026', '20260105')",
+                               "INSERT INTO chitietNGHM (IDTSCD, ngayctchuan) VALUES (4, '20260105')"}
+                << "1 tài sản đã có số hiệu nhưng khác số liệu, giữ nguyên như đang có, không nhập: 1-0001 May in 02/01/2026 "
+                   "(đang có 1-0001 May in 05/01/2026)"
+                << "Chưa có trong dữ liệu: 1 tài sản (7-0003 Tu)."
+                << QStringList{"1-0001 05/01/2026", "7-0001", "7-0002", "7-0003 05/01/2026"} << 3;
+            // Ours: PT01 (a movement) and a PC01 of our own; the file's PC01 and its movement stay out: 1.
+            QTest::addRow("another machine's voucher of our number, %s", qPrintable(answer))
+                << false << false
+                << QStringList{"INSERT INTO chungtu (id, soct, sohieuct, ngayct, ngayctchuan, Strtsovnd, IDloaict) VALUES "
+                               "(9, 9, 'PC01', '20/01/2026', '20260120', '5.000', 2)",
+                               "INSERT INTO chitietct (idct, chitietctid, Sotienvnd) VALUES (9, 1, 5000000)"}
+                << QStringList{}
+                << "1 chứng từ đã có số nhưng khác số liệu, giữ nguyên như đang có, không nhập: PC01 05/01/2026 (đang có "
+                   "PC01 20/01/2026)"
+                << "Chưa có trong dữ liệu: 1 chứng từ (PC02 06/01/2026), 1 ủy nhiệm chi (UNC01 08/01/2026)"
+                << QStringList{"PT01 02/01/2026", "PC01 20/01/2026", "PC02 06/01/2026"} << 1;
+            // Ours: May in (2 history rows) and a Xe numbered 2-0001 (1); the file's Ban comes with its row: 2 + 1 + 1.
+            QTest::addRow("another machine's card of our number, %s", qPrintable(answer))
+                << true << false
+                << QStringList{"INSERT INTO TSCD (id, tents, sohieuts, soluong, Ngaycttang, Ngaycttangchuan) VALUES "
+                               "(5, 'Xe', '2-0001', 1000, '01/06/2015', '20150601')",
+                               "INSERT INTO chitietNGHM (IDTSCD, ngayctchuan) VALUES (5, '20150601')"}
+                << QStringList{}
+                << "1 tài sản đã có số hiệu nhưng khác số liệu, giữ nguyên như đang có, không nhập: 2-0001 O'to 01/01/2020 "
+                   "(đang có 2-0001 Xe 01/06/2015)"
+                << "Chưa có trong dữ liệu: 1 tài sản (7-0001 Ban)."
+                << QStringList{"1-0001", "2-0001 01/06/2015", "7-0001 01/01/2021"} << 4;
+        }
+    }
+    void numberHeldHereIsNeverAddedAgain()
+    {
+        QFETCH(bool, assets);
+        QFETCH(bool, own);
+        QFETCH(QStringList, here);
+        QFETCH(QStringList, there);
+        QFETCH(QString, kept);
+        QFETCH(QString, fresh);
+        QFETCH(QStringList, after);
+        QFETCH(int, details);
+        const bool yes = QString::fromLatin1(QTest::currentDataTag()).endsWith(QLatin1String("yes"));
+        DataSetFixture data;
+        MessageRecorder messages;
+        QString file;
+        std::unique_ptr<Source> src;
+        if (own) {
+            QVERIFY(ownData(true));
+            const QString folder = app().Thumucchuongtrinh + QStringLiteral("/saoluu");
+            QVERIFY(ownCopy(folder));
+            file = folder + (assets ? "/VTTS.MDB" : "/TCCD2026.MDB");
+        } else {
+            QVERIFY(fillTarget());
+            src = std::make_unique<Source>();
+            QVERIFY(src->ok);
+            file = assets ? src->assets : src->finance;
+        }
+        QVERIFY(run(assets ? app().DulieuVTTS : app().DulieuTCCD, here));
+        QVERIFY(onFile(file, there));
+        const QString target = assets ? app().FileVTTS : app().FileTCCD;
+        const QString rows = assets ? "SELECT trim(sohieuts || ' ' || coalesce(Ngaycttang, '')) FROM TSCD ORDER BY id"
+                                    : "SELECT sohieuct || ' ' || ngayct FROM chungtu ORDER BY id";
+        const QString detail = assets ? "SELECT count(*) FROM chitietNGHM" : "SELECT count(*) FROM vattuHH";
+        const QString twice = assets ? "SELECT count(*) FROM (SELECT 1 FROM TSCD GROUP BY sohieuts HAVING count(*) > 1)"
+                                     : "SELECT count(*) FROM (SELECT 1 FROM chungtu GROUP BY sohieuct HAVING count(*) > 1)";
+        const QStringList ours = column(target, rows);
+        const qint64 ourDetails = count(target, detail);
+        const auto importFile = [&](const QStringList &answers) {
+            messages.texts.clear();
+            messages.kinds.clear();
+            messages.answers = answers;
+            int done = 0;
+            return assets ? NhapdulieuTSCD(file, app().FileVTTS, -1, done) : Nhapdulieuketoan(file, app().FileTCCD, -1, done);
+        };
+
+        const StepOutcome first = importFile({yes ? "yes" : "no"});
+        QCOMPARE(first.failure, QString());
+        QCOMPARE(messages.kinds.value(0), QStringLiteral("yesno"));
+        QVERIFY2(messages.texts.value(0).contains(kept + ". " + fresh), qPrintable(messages.texts.value(0)));
+        QCOMPARE(count(target, twice), 0);
+        QCOMPARE(column(target, rows), yes ? after : ours);
+        QCOMPARE(count(target, detail), yes ? qint64(details) : ourDetails);
+        if (yes)
+            QVERIFY2(first.notes.join('\n').contains(kept), qPrintable(first.notes.join('\n')));
+
+        // Again, "yes" to what is asked: after "yes" nothing is left to ask or add.
+        const QStringList before = targetSnapshot();
+        const StepOutcome second = importFile(yes ? QStringList{} : QStringList{"yes"});
+        QCOMPARE(second.failure, QString());
+        QCOMPARE(count(target, twice), 0);
+        QCOMPARE(column(target, rows), after);
+        QCOMPARE(count(target, detail), qint64(details));
+        QVERIFY2(messages.texts.join('\n').contains(kept), qPrintable(messages.texts.join('\n')));
+        if (yes) {
+            QCOMPARE(targetSnapshot(), before);
+            QCOMPARE(messages.texts.filter(fresh), QStringList());
+        }
     }
 
     // A file without vouchers: balances come for the keys the target lacks, stock for the items

@@ -25,6 +25,8 @@ private slots:
     void summaryOfTheWorkLines();
     void rebuildReplacesAndIsAllOrNothing();
     void storeReplacesTheVoucherRows();
+    void summaryRowsNumbered_data();
+    void summaryRowsNumbered();
     void templateBudgetItem_data();
     void templateBudgetItem();
 
@@ -181,6 +183,64 @@ void TestVoucherEdit::storeReplacesTheVoucherRows()
     QCOMPARE(count(fin, "SELECT count(*) FROM tonghopchitietct WHERE idct = 5 AND IDnganhangno = 9999"), 2);
     QCOMPARE(count(fin, "SELECT count(*) FROM tonghopchitietct WHERE diengiai = 'old'"), 0);
     QCOMPARE(count(fin, "SELECT count(*) FROM tonghopchitietct WHERE idct = 6"), 1);
+}
+
+void TestVoucherEdit::summaryRowsNumbered_data()
+{
+    QTest::addColumn<QString>("writer");
+    QTest::addColumn<QStringList>("rows");   // voucher/pair/amount/number in the order stored
+    // Lines of voucher 7: 6612/1121 2.000; 6612/1111 1.000 + 500 = 1.500; 3311/1111 700.
+    QTest::newRow("the save's summary of the work lines")
+        << "work" << QStringList{"7/3311-1111/700000/1", "7/6612-1111/1500000/2", "7/6612-1121/2000000/3"};
+    // Voucher 8 (line 1111/4612 9.000) is numbered from 1 again.
+    QTest::newRow("summaries of two vouchers rebuilt")
+        << "rebuild"
+        << QStringList{"7/3311-1111/700000/1", "7/6612-1111/1500000/2", "7/6612-1121/2000000/3", "8/1111-4612/9000000/1"};
+    // Work rows numbered 0, 0, 5, 2 (an earlier version's rows edited): stored by number, then as written.
+    QTest::newRow("summary rows stored from the work table")
+        << "store" << QStringList{"5/6612-1121/1000/1", "5/3311-1111/2000/2", "5/1111-4612/4000/3", "5/6612-1111/3000/4"};
+}
+
+// A voucher's summary rows are numbered 1, 2, ... in the order stored, by
+// every writer of them.
+void TestVoucherEdit::summaryRowsNumbered()
+{
+    QFETCH(QString, writer);
+    QFETCH(QStringList, rows);
+    Database &fin = app().DulieuTCCD, &work = app().DulieuHT;
+    Database &lines = writer == QLatin1String("work") ? work : fin;
+    const char *table = writer == QLatin1String("work") ? "chitietcttemp" : "chitietct";
+    line(lines, table, 7, 1, "6612", "1121", 2000000, "A");
+    line(lines, table, 7, 2, "6612", "1111", 1000000, "B");
+    line(lines, table, 7, 3, "3311", "1111", 700000, "C");
+    line(lines, table, 7, 4, "6612", "1111", 500000, "D");
+    line(lines, table, 8, 1, "1111", "4612", 9000000, "E");
+    KeptStatements kept;
+    Database *stored = &fin;
+    if (writer == QLatin1String("work")) {
+        QVERIFY(DataSetFixture::run(work, "DELETE FROM chitietcttemp WHERE idct = 8"));
+        QVERIFY(rebuildSavedSummary(kept, work, nullptr));
+        stored = &work;
+    } else if (writer == QLatin1String("rebuild")) {
+        QVERIFY(rebuildSummaries(fin, {7, 8}));
+    } else {
+        QVERIFY(DataSetFixture::run(work, "INSERT INTO tonghopchitietcttemp (idct, chitietctid, matkno, matkco, Sotienvnd) "
+                                          "VALUES (0, 0, '6612', '1121', 1000), (0, 0, '3311', '1111', 2000), "
+                                          "(0, 5, '6612', '1111', 3000), (0, 2, '1111', '4612', 4000)"));
+        QVERIFY(fin.attach(work.path(), QStringLiteral("ht")));
+        QVERIFY(storeSavedSummary(kept, fin, 5, false, nullptr));
+        kept.clear();
+        QVERIFY(fin.detach(QStringLiteral("ht")));
+    }
+    kept.clear();
+    QSqlQuery q = stored->query(QStringLiteral("SELECT idct || '/' || matkno || '-' || matkco || '/' || Sotienvnd || '/' || "
+                                               "chitietctid FROM %1 ORDER BY rowid")
+                                    .arg(stored == &work ? QStringLiteral("tonghopchitietcttemp")
+                                                         : QStringLiteral("tonghopchitietct")));
+    QStringList found;
+    while (q.next())
+        found << q.value(0).toString();
+    QCOMPARE(found, rows);
 }
 
 void TestVoucherEdit::templateBudgetItem_data()

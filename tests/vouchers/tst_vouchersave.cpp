@@ -386,8 +386,10 @@ void TestVoucherSave::savesNewVoucher()
     QCOMPARE(t.value(2).toLongLong(), 2000000);
     QCOMPARE(t.value(3).toString(), QStringLiteral("2.000"));
     QCOMPARE(t.value(4).toString(), QStringLiteral("Mua bút + Chi tiền"));
+    QCOMPARE(t.value(5).toInt(), 1);
     QVERIFY(t.next());
     QCOMPARE(t.value(1).toString(), QStringLiteral("1121"));
+    QCOMPARE(t.value(5).toInt(), 2);
     QVERIFY(!t.next());
 
     QCOMPARE(count(tc, "SELECT solanupdate FROM khoa"), stamp + 1);

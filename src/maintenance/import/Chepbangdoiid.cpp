@@ -73,9 +73,9 @@ bool canCome(ImportRun &run, const Child &child)
            && run.columns(QStringLiteral("main"), c).contains(QLatin1String(child.link), Qt::CaseInsensitive);
 }
 
-// Parents the target holds with the same key, or changed here (the same
-// voucher number and date, card number and increase date), are never added
-// again (the caller's count under the write lock, else counted here).
+// Parents the target holds with the same key, or with the same voucher or
+// card number and other content, are never added (the caller's count
+// under the write lock, else counted here).
 bool skipHeldParents(ImportRun &run, const QString &p)
 {
     if (!canKnowHeld(run, p))

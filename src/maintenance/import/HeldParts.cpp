@@ -48,7 +48,7 @@ QString heldText(const HeldPart &part)
     return parts.join(QStringLiteral("; "));
 }
 
-// "1 chứng từ đã có số, ngày nhưng khác số liệu, giữ nguyên như đang có, không nhập: PC01 02/02/2026"
+// "1 chứng từ đã có số nhưng khác số liệu, giữ nguyên như đang có, không nhập: PC01 02/02/2026 (đang có PC01 09/02/2026)"
 QString changedText(const HeldPart &part)
 {
     QStringList parts;

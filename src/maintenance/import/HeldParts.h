@@ -10,7 +10,7 @@ struct HeldTable {
     QString table;       // source table
     QString unit;        // "chứng từ"
     QString likeness;    // how a held row is recognised, "(cùng số, ngày, ...)"
-    QString changedLike; // how a row changed here is recognised, "đã có số, ngày nhưng khác số liệu"; "" for none
+    QString changedLike; // how a row changed here is recognised, "đã có số nhưng khác số liệu"; "" for none
     HeldCount count;
     QStringList fresh;   // the first rows the target lacks
     QStringList held;    // the first rows it holds
@@ -18,9 +18,9 @@ struct HeldTable {
 };
 
 // One part of an import (vouchers with balances and stock, cards, reports).
-// A row the target holds with the same key is never added again, nor one it
-// holds changed (same voucher number and date, same card number and
-// increase date): that is left as it is here and named apart. The rows it
+// A row the target holds with the same key is never added again, nor one
+// whose number it holds with other content (a voucher's, a card's, whatever
+// their dates): that is left as it is here and named apart. The rows it
 // lacks come when the user agrees: none held, the part's question (asked
 // when the step asks); some held, a question naming both (asked even by a
 // step that does not ask when most are held); none lacking, nothing to add.

@@ -56,16 +56,21 @@ KeyColumns keyColumns(const QString &table)
 }
 
 // The columns that make a row the same row whatever else changed here: a
-// voucher's number and date, a card's number and increase date. None for
-// the tables whose key is all they are known by.
+// voucher's number, a card's number (the saves refuse either twice,
+// whatever the dates). None for the tables whose key is all they are known by.
 QStringList sameRowColumns(const QString &table)
 {
     const QString t = table.toLower();
     if (t == QLatin1String("chungtu") || t == QLatin1String("unc"))
-        return {QStringLiteral("sohieuct"), QStringLiteral("ngayct")};
+        return {QStringLiteral("sohieuct")};
     if (t == QLatin1String("tscd"))
-        return {QStringLiteral("sohieuts"), QStringLiteral("Ngaycttangchuan")};
+        return {QStringLiteral("sohieuts")};
     return {};
+}
+
+bool hasColumn(const QStringList &columns, const QString &name)
+{
+    return columns.contains(name, Qt::CaseInsensitive);
 }
 
 // The columns a row is named by in a message.
@@ -83,11 +88,6 @@ QStringList nameColumns(const QString &table)
     return {QStringLiteral("loaibaocao"), QStringLiteral("tendonvi"), QStringLiteral("kybaocao")};
 }
 
-bool hasColumn(const QStringList &columns, const QString &name)
-{
-    return columns.contains(name, Qt::CaseInsensitive);
-}
-
 QString textOf(const QString &alias, const QString &column)
 {
     const QString v = QStringLiteral("CAST(%1.%2 AS TEXT)").arg(alias, dbfile::quoteIdent(column));
@@ -95,6 +95,37 @@ QString textOf(const QString &alias, const QString &column)
     if (column.compare(QLatin1String("loaitien"), Qt::CaseInsensitive) == 0)
         return QStringLiteral("coalesce(nullif(%1, ''), 'Đồng Việt Nam')").arg(v);
     return QStringLiteral("coalesce(%1, '')").arg(v);
+}
+
+// A card's increase date "dd/mm/yyyy" under `alias`, from its sortable twin
+// where the shown one is empty; "" when the file has neither.
+QString cardDateOf(const QStringList &columns, const QString &alias)
+{
+    const bool shown = hasColumn(columns, QStringLiteral("Ngaycttang"));
+    QString sortable;
+    if (hasColumn(columns, QStringLiteral("Ngaycttangchuan"))) {
+        const QString c = alias + QStringLiteral(".Ngaycttangchuan");
+        sortable = QStringLiteral("CASE WHEN length(%1) = 8 THEN substr(%1, 7, 2) || '/' || substr(%1, 5, 2) || '/' || "
+                                  "substr(%1, 1, 4) ELSE '' END")
+                       .arg(c);
+    }
+    if (shown && !sortable.isEmpty())
+        return QStringLiteral("coalesce(nullif(%1, ''), %2)").arg(textOf(alias, QStringLiteral("Ngaycttang")), sortable);
+    return shown ? textOf(alias, QStringLiteral("Ngaycttang")) : sortable;
+}
+
+// The parts a row of `table` under `alias` is named by; a card changed here
+// also by its increase date.
+QStringList nameParts(const QString &table, const QStringList &columns, const QString &alias, bool changed)
+{
+    QStringList parts;
+    for (const QString &c : nameColumns(table))
+        if (hasColumn(columns, c))
+            parts << textOf(alias, c);
+    if (changed && table.compare(QLatin1String("tscd"), Qt::CaseInsensitive) == 0)
+        if (const QString date = cardDateOf(columns, alias); !date.isEmpty())
+            parts << date;
+    return parts;
 }
 
 // The columns of a voucher's lines that its key joins (accounts and
@@ -295,8 +326,9 @@ bool countHeld(ImportRun &run, const QString &table, HeldCount *count)
                                 .arg(held, sourceId, t, source, sharedFirstColumn(run, table)))
         || !run.exec(table, QStringLiteral("DROP TABLE temp.heldkeys")))
         return false;
-    // Rows not held whose voucher number and date (card number and increase
-    // date) a row of the target holds: the same row, changed here since.
+    // Rows not held whose voucher number (card number) a row of the target
+    // holds: the same row changed here since, or another that only shares
+    // our number; never added beside ours.
     const QString changed = changedRows(table);
     const QString same = sameRowCondition(run, table);
     if (!run.exec(table, QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(changed))
@@ -328,14 +360,22 @@ bool countHeld(ImportRun &run, const QString &table, HeldCount *count)
 bool nameRows(ImportRun &run, const QString &table, RowSet which, QStringList *names, int limit)
 {
     names->clear();
+    const bool changed = which == RowSet::Changed;
     const QStringList there = run.columns(QStringLiteral("src"), table);
-    QStringList cols;
-    for (const QString &c : nameColumns(table))
-        if (hasColumn(there, c))
-            cols << textOf(QStringLiteral("s"), c);
+    const QStringList cols = nameParts(table, there, QStringLiteral("s"), changed);
     if (cols.isEmpty())
         return true;
     const QString sourceId = hasColumn(there, QStringLiteral("id")) ? QStringLiteral("s.id") : QStringLiteral("s.rowid");
+    // A row changed here is named with the row held here, when that reads otherwise.
+    const QStringList here = run.columns(QStringLiteral("main"), table);
+    const QStringList heldCols = changed ? nameParts(table, here, QStringLiteral("t"), true) : QStringList();
+    const QString held =
+        heldCols.isEmpty()
+            ? QString()
+            : QStringLiteral("(SELECT %1 FROM main.%2 AS t WHERE t.%3 = (SELECT h.new FROM temp.%4 AS h WHERE h.old = %5))")
+                  .arg(heldCols.join(QStringLiteral(" || ' ' || ")), dbfile::quoteIdent(table),
+                       hasColumn(here, QStringLiteral("id")) ? QStringLiteral("id") : QStringLiteral("rowid"),
+                       changedRows(table), sourceId);
     // A voucher by its number and date, a card by its number and name; other rows by their parts.
     const bool spaced = QStringList{QStringLiteral("chungtu"), QStringLiteral("unc"), QStringLiteral("tscd")}.contains(table.toLower());
     const QString rows = importable(run, table);
@@ -345,10 +385,11 @@ bool nameRows(ImportRun &run, const QString &table, RowSet which, QStringList *n
     const QString chosen = which == RowSet::Held      ? in(heldRows(table))
                            : which == RowSet::Changed ? in(changedRows(table))
                                                       : QStringLiteral("NOT %1 AND NOT %2").arg(in(heldRows(table)), in(changedRows(table)));
-    QSqlQuery q = run.db().query(QStringLiteral("SELECT %1 FROM src.%2 AS s%3%4 %5 ORDER BY s.rowid LIMIT %6")
+    QSqlQuery q = run.db().query(QStringLiteral("SELECT %1%7 FROM src.%2 AS s%3%4 %5 ORDER BY s.rowid LIMIT %6")
                                      .arg(cols.join(QStringLiteral(", ")), dbfile::quoteIdent(table), rows,
                                           rows.isEmpty() ? QStringLiteral(" WHERE") : QStringLiteral(" AND"), chosen)
-                                     .arg(limit + 1));
+                                     .arg(limit + 1)
+                                     .arg(held.isEmpty() ? QString() : QStringLiteral(", ") + held));
     if (!q.isActive())
         return run.fail(table, run.db().lastError());
     while (q.next()) {
@@ -360,7 +401,13 @@ bool nameRows(ImportRun &run, const QString &table, RowSet which, QStringList *n
         for (int i = 0; i < cols.size(); ++i)
             if (const QString v = q.value(i).toString().trimmed(); !v.isEmpty())
                 parts << v;
-        *names << parts.join(spaced ? QStringLiteral(" ") : QStringLiteral(" - "));
+        QString name = parts.join(spaced ? QStringLiteral(" ") : QStringLiteral(" - "));
+        if (!held.isEmpty()) {
+            const QString ours = q.value(cols.size()).toString().simplified();
+            if (!ours.isEmpty() && ours != name)
+                name += QStringLiteral(" (đang có %1)").arg(ours);
+        }
+        *names << name;
     }
     return true;
 }

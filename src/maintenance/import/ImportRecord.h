@@ -27,8 +27,8 @@ bool sourceIdentity(ImportRun &run, const QString &schema, const QString &table,
 bool recordImport(ImportRun &run, const QString &identity, const QString &parentTable);
 
 // Rows of a source table, how many of them the target holds, and how many
-// it holds in another form: the same voucher (number and date) or card
-// (number and increase date) with other content, changed here since.
+// it holds in another form: a voucher or card of the same number with other
+// content (changed here since, or another machine's that shares our number).
 struct HeldCount {
     qint64 rows = 0;
     qint64 held = 0;
@@ -57,8 +57,8 @@ QString rowKey(ImportRun &run, const QString &table, const QString &alias, const
 // Counts the source table's rows whose key a row of the target holds, and
 // keeps them in temp.<heldRows(table)>: old, the source row's id; new, the
 // id of the first target row with that key. The rows not held whose
-// voucher number and date (card number and increase date) a target row
-// holds go likewise into temp.<changedRows(table)>.
+// voucher number (card number) a target row holds go likewise into
+// temp.<changedRows(table)>.
 bool countHeld(ImportRun &run, const QString &table, HeldCount *count);
 QString heldRows(const QString &table);
 QString changedRows(const QString &table);
@@ -67,6 +67,8 @@ bool canKnowHeld(ImportRun &run, const QString &table);
 
 // The first rows of the source table the target lacks, holds, or holds
 // in another form, by their number, name or account; "..." after `limit`
-// of them. Needs the tables of countHeld.
+// of them. A row held in another form is named with the row held, "PC01
+// 02/02/2026 (đang có PC01 09/02/2026)", a card with its increase dates.
+// Needs the tables of countHeld.
 enum class RowSet { Fresh, Held, Changed };
 bool nameRows(ImportRun &run, const QString &table, RowSet which, QStringList *names, int limit = 5);

@@ -203,7 +203,7 @@ const QString kReports = QStringLiteral("baocaoNSCD");
 HeldPart accountingRowsPart()
 {
     const QString voucherLike = QStringLiteral("(cùng số, ngày, tài khoản và số tiền)");
-    const QString voucherChanged = QStringLiteral("đã có số, ngày nhưng khác số liệu");
+    const QString voucherChanged = QStringLiteral("đã có số nhưng khác số liệu");
     return {QStringLiteral("Dữ liệu kế toán, vật tư"),
             QStringLiteral("Có nhập dữ liệu kế toán, vật tư không?"),
             {{kVouchers, QStringLiteral("chứng từ"), voucherLike, voucherChanged, {}, {}, {}, {}},

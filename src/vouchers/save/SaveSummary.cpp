@@ -33,7 +33,8 @@ bool rebuildSavedSummary(KeptStatements &kept, Database &db, QString *error)
 
 bool storeSavedSummary(KeptStatements &kept, Database &db, qint64 idct, bool closingVoucher, QString *error)
 {
-    // The columns both tables have, copied in line order; the id bound as ?1.
+    // The columns both tables have, copied in line order and numbered 1, 2,
+    // ... in that order; the id bound as ?1.
     const QString copy = kept.text(closingVoucher ? QStringLiteral("summary closing") : QStringLiteral("summary"), [&] {
         const QString from = QStringLiteral("tonghopchitietcttemp"), to = QStringLiteral("tonghopchitietct");
         const QStringList columns = sharedColumns(db, from, db, to);
@@ -43,6 +44,8 @@ bool storeSavedSummary(KeptStatements &kept, Database &db, qint64 idct, bool clo
         for (const QString &c : columns) {
             names << dbfile::quoteIdent(c);
             values << (c.compare(QLatin1String("idct"), Qt::CaseInsensitive) == 0 ? QStringLiteral("?1")
+                       : c.compare(QLatin1String("chitietctid"), Qt::CaseInsensitive) == 0
+                           ? QStringLiteral("row_number() OVER (ORDER BY chitietctid, rowid)")
                        : closingVoucher && c.compare(QLatin1String("IDnganhangno"), Qt::CaseInsensitive) == 0
                            ? QStringLiteral("9999")
                            : dbfile::quoteIdent(c));

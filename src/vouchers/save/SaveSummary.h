@@ -13,5 +13,6 @@ class KeptStatements;
 bool rebuildSavedSummary(KeptStatements &kept, Database &db, QString *error);
 
 // The voucher's rows of tonghopchitietct replaced by those of the work
-// table, with its id; a closing voucher's get IDnganhangno 9999.
+// table, with its id, numbered 1, 2, ... in their order; a closing
+// voucher's get IDnganhangno 9999.
 bool storeSavedSummary(KeptStatements &kept, Database &db, qint64 idct, bool closingVoucher, QString *error);
