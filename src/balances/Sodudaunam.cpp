@@ -281,12 +281,17 @@ QStringList dsGiatriDanhap(Database &db, GiatriDanhap which)
 
 TongSodu tinhTongSodu(const QVector<DongSodu> &rows)
 {
-    if (rows.isEmpty())
-        return {QStringLiteral("0"), QStringLiteral("0")};
+    // A side no row holds an amount on has no sum at all: "0", where a sum
+    // that comes to zero shows empty.
+    auto held = [](qint64 number, const QString &text) { return number != 0 || !text.trimmed().isEmpty(); };
     qint64 no = 0, co = 0;
+    bool anyNo = false, anyCo = false;
     for (const DongSodu &r : rows) {
         no += r.vndno;
         co += r.vndco;
+        anyNo = anyNo || held(r.vndno, r.strvndno);
+        anyCo = anyCo || held(r.vndco, r.strvndco);
     }
-    return {Dinhdangso(no / 1000.0, 2), Dinhdangso(co / 1000.0, 2)};
+    return {anyNo ? Dinhdangso(no / 1000.0, 2) : QStringLiteral("0"),
+            anyCo ? Dinhdangso(co / 1000.0, 2) : QStringLiteral("0")};
 }

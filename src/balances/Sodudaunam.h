@@ -85,8 +85,9 @@ bool xoaSodu(Database &db, qint64 id, QString *error = nullptr);
 enum class GiatriDanhap { Taikhoan3so, Phongban, Doituong };
 QStringList dsGiatriDanhap(Database &db, GiatriDanhap which);
 
-// The VND debit and credit totals as the total boxes show them: "0" for an
-// empty list, "" for a zero sum, else the sum in Vietnamese notation.
+// The VND debit and credit totals as the total boxes show them: "0" for a
+// side no row holds an amount on (an empty list too), "" for a zero sum,
+// else the sum in Vietnamese notation.
 struct TongSodu {
     QString no, co;
 };

@@ -1,6 +1,7 @@
 #include "AssetRows.h"
 #include "AssetWindowHarness.h"
 #include "DataSetFixture.h"
+#include "MainWindowDrawings.h"
 
 #include "app/MainCommands.h"
 #include "assets/DepreciationModel.h"
@@ -47,6 +48,7 @@ private slots:
     void depreciationEditRefreshesEveryStoredRate();
     void depreciationSaveAndDelete();
     void depreciationDeleteNeedsAStoredTable();
+    void depreciationNoticeShownAgainEveryHundred();
     void depreciationPanesKeepTheAssetInView();
     void deleteCard();
     void closingRefusedWhileEditing();
@@ -466,6 +468,55 @@ void TestFrmTSCD::depreciationSaveAndDelete()
     QCOMPARE(years->currentText(), QStringLiteral("2025"));
     QCOMPARE(view->grid()->model()->rowCount(), 1);
     QVERIFY(button("cmdsua")->isEnabled());
+}
+
+// Saving a year's table and deleting it recompute every asset of the year:
+// the notice names the asset reached and, at the 1st, 101st and 201st, is
+// shown again after the main window is drawn again.
+void TestFrmTSCD::depreciationNoticeShownAgainEveryHundred()
+{
+    QVERIFY(DataSetFixture::run(app().DulieuVTTS, QStringLiteral("BEGIN")));
+    for (qint64 id = 1; id <= 201; ++id) {
+        AssetCard c;
+        c.id = id;
+        c.sohieuts = QStringLiteral("211-%1").arg(id, 4, 10, QLatin1Char('0'));
+        c.tents = QStringLiteral("Tài sản %1").arg(id);
+        c.nguyengia = 1000000;
+        c.giatriconlai = 1000000;
+        c.tylehaomon = 10;
+        QVERIFY(addAsset(c));
+    }
+    QVERIFY(DataSetFixture::run(app().DulieuVTTS, QStringLiteral("COMMIT")));
+    MainWindowDrawings main(*m_h.messages);
+    QVERIFY(main.isValid());
+    QVERIFY(open(QStringLiteral("haomon")));
+    auto expected = [](const QString &lead) {
+        QStringList notices;
+        for (const char *n : {"1", "101", "201"})
+            notices << MainWindowDrawings::kDrawn << lead + QStringLiteral("\r\n\r\nTài sản ") + QLatin1String(n);
+        return notices;
+    };
+
+    command(Qt::Key_N);
+    QCOMPARE(m_h.window->context().state, QStringLiteral("nap"));
+    QCOMPARE(m_h.window->depreciation()->grid()->model()->rowCount(), 201);
+    m_h.messages->answers = {QStringLiteral("no")};
+    main.forget();
+    command(Qt::Key_G);
+    QCOMPARE(m_h.messages->texts.last(), QStringLiteral("Đã cập nhật xong hao mòn vào dữ liệu tài sản!"));
+    QCOMPARE(main.noticesAndDrawings(), expected(QStringLiteral("Đang cập nhật hao mòn vào dữ liệu tài sản...")));
+    QCOMPARE(app().DulieuVTTS.scalar("SELECT count(*) FROM chitietNGHM WHERE LoaichitietNGHM = 'haomonnam'").toInt(),
+             201);
+
+    m_h.messages->texts.clear();
+    m_h.messages->kinds.clear();
+    m_h.messages->answers = {QStringLiteral("yes"), QStringLiteral("ok"), QStringLiteral("no")};
+    main.forget();
+    command(Qt::Key_X);
+    QVERIFY(m_h.messages->texts.contains(QStringLiteral("Đã xoá bảng hao mòn năm 2026 và cập nhật lại dữ liệu tài sản!")));
+    QCOMPARE(main.noticesAndDrawings(),
+             expected(QStringLiteral("Đang cập nhật dữ liệu tài sản sau khi xoá hao mòn...")));
+    QCOMPARE(app().DulieuVTTS.scalar("SELECT count(*) FROM chitietNGHM WHERE LoaichitietNGHM = 'haomonnam'").toInt(), 0);
 }
 
 // "&Xoá" on a year without a stored table asks nothing and deletes nothing;

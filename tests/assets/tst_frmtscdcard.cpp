@@ -8,6 +8,9 @@
 #include "assets/ui/CardTextBox.h"
 #include "assets/ui/FrmTSCD.h"
 #include "common/Dsthamkhao.h"
+#include "common/FormState.h"
+#include "common/ui/FrmThamkhao.h"
+#include "common/ui/Maytinh.h"
 #include "common/ui/WorkArea.h"
 #include "platform/db/Database.h"
 #include "session/AppState.h"
@@ -55,6 +58,8 @@ private slots:
     void lineAskedAboutIsTheLineDeleted();
     void typingAddsToTheCellText_data();
     void typingAddsToTheCellText();
+    void doubleClickOpensTheCalculator_data();
+    void doubleClickOpensTheCalculator();
 
 private:
     void open();
@@ -746,20 +751,26 @@ void TestFrmTSCDCard::freeTextExpandsAtTheCaret()
 
 void TestFrmTSCDCard::lineAskedAboutIsTheLineDeleted_data()
 {
-    QTest::addColumn<bool>("byAlt");   // "&Xoá" by Alt+X, else Ctrl+Shift+D in the grid
+    // "&Xoá" by Alt+X (held -1), Ctrl+Shift+D in the grid (held -2), or
+    // by the mouse, held down so many milliseconds as a hand does.
+    QTest::addColumn<int>("held");
     QTest::addColumn<QString>("answer");
-    QTest::newRow("Alt+X, yes") << true << "yes";
-    QTest::newRow("Alt+X, no") << true << "no";
-    QTest::newRow("Ctrl+Shift+D, yes") << false << "yes";
-    QTest::newRow("Ctrl+Shift+D, no") << false << "no";
+    for (const char *answer : {"yes", "no"}) {
+        QTest::addRow("Alt+X, %s", answer) << -1 << answer;
+        QTest::addRow("Ctrl+Shift+D, %s", answer) << -2 << answer;
+        for (const int ms : {50, 100, 400})
+            QTest::addRow("mouse %d ms, %s", ms, answer) << ms << answer;
+    }
 }
 
 // A date still being typed on the selected line goes through its rule
 // before the question, though it sorts the line after the other one: the
-// question names that line and "yes" deletes it; "no" keeps the date.
+// question names that line and "yes" deletes it; "no" keeps the date. A
+// click on "Xoá" finishes the cell while the button is held, and the line
+// stays selected for the question.
 void TestFrmTSCDCard::lineAskedAboutIsTheLineDeleted()
 {
-    QFETCH(bool, byAlt);
+    QFETCH(int, held);
     QFETCH(QString, answer);
     seed();
     open();
@@ -773,10 +784,18 @@ void TestFrmTSCDCard::lineAskedAboutIsTheLineDeleted()
     AssetWindowHarness::typeKeys(QStringLiteral("1/6"));
     QVERIFY(history->viewport()->findChild<QLineEdit *>());
     m_h.messages->answers = {answer};
-    if (byAlt)
+    if (held == -1) {
         alt("cmdDelete");
-    else
+    } else if (held == -2) {
         press(Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    } else {
+        // The press takes the keyboard from the open editor; the cell's
+        // rules run while the button is held.
+        auto *button = child<QPushButton>("cmdDelete");
+        QTest::mousePress(button, Qt::LeftButton);
+        QTest::qWait(held);
+        QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(), held);
+    }
     QCOMPARE(m_h.messages->texts.last(),
              QStringLiteral("Có thực sự muốn xoá dòng này không ?\r\n( first, 01/06/2026, , 1,  )"));
     if (answer == QLatin1String("yes")) {
@@ -858,4 +877,52 @@ void TestFrmTSCDCard::typingAddsToTheCellText()
 }
 
 QTEST_MAIN(TestFrmTSCDCard)
+void TestFrmTSCDCard::doubleClickOpensTheCalculator_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<QString>("command");   // empty: viewing, else what starts the edit
+    for (const char *pane : {"transfers", "repairs"}) {
+        const bool transfers = pane[0] == 't';
+        const char *option = transfers ? "Optionchuyengiao" : "Optionsuachua";
+        const char *grid = transfers ? "DBGridchuyengiao" : "DBGridsuachua";
+        // A new card is entered on its history alone: these panes are not shown.
+        QTest::addRow("%s, viewing", pane) << option << grid << "";
+        QTest::addRow("%s, editing", pane) << option << grid << "cmdsua";
+    }
+}
+
+// A double-click on a transfer or repair cell hands its text to the
+// calculator whether the asset is viewed or edited; the cell keeps its text.
+void TestFrmTSCDCard::doubleClickOpensTheCalculator()
+{
+    QFETCH(QString, option);
+    QFETCH(QString, grid);
+    QFETCH(QString, command);
+    FrmThamkhao *calc = taoBangtinh(nullptr);
+    forms().Dangmobangtinh = false;
+    seed();
+    // A text the calculator takes, stored or typed.
+    QVERIFY(DataSetFixture::run(app().DulieuVTTS, QStringLiteral("UPDATE ChuyengiaoTSCD SET Tenphongbangiao = '7,5'")));
+    QVERIFY(DataSetFixture::run(app().DulieuVTTS, QStringLiteral("UPDATE SuachuaTSCD SET Noisua = '7,5'")));
+    open();
+    QTest::mouseClick(child<QRadioButton>(option.toLatin1().constData()), Qt::LeftButton);
+    auto *lines = child<QTableView>(grid.toLatin1().constData());
+    if (!command.isEmpty()) {
+        alt(command.toLatin1().constData());
+        QCOMPARE(state(), QStringLiteral("sua"));
+        type(lines, 0, 1, QStringLiteral("12,5"));
+    }
+    const QModelIndex at = lines->model()->index(0, 1);
+    const QString text = at.data().toString();
+    QCOMPARE(text, command.isEmpty() ? QStringLiteral("7,5") : QStringLiteral("12,5"));
+    AssetWindowHarness::clickCell(lines, 0, 1);
+    QTest::mouseDClick(lines->viewport(), Qt::LeftButton, {}, lines->visualRect(at).center());
+    QTRY_VERIFY(calc->isVisible());
+    QCOMPARE(calc->findChild<QLineEdit *>("Txttinhtoan")->text(), text);
+    calc->hide();
+    forms().Dangmobangtinh = false;
+    QCOMPARE(lines->model()->index(0, 1).data().toString(), text);
+}
+
 #include "tst_frmtscdcard.moc"

@@ -1,5 +1,6 @@
 #include "AssetRows.h"
 #include "DataSetFixture.h"
+#include "MainWindowDrawings.h"
 
 #include "assets/ui/FrmTSCD.h"
 #include "balances/AssetCheck.h"
@@ -8,7 +9,6 @@
 
 #include <QCheckBox>
 #include <QLabel>
-#include <QMainWindow>
 #include <QtTest>
 
 // The asset data check: its repairs, the recomputation with the fault
@@ -271,41 +271,17 @@ void TestAssetCheck::noticeNamesTheAssetChecked()
     QCOMPARE(positions.last(), cards);
     QCOMPARE(counted, cards);
 
-    QMainWindow main;
-    main.setObjectName(QStringLiteral("frmmain"));
-    main.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&main));
-    QCoreApplication::processEvents();
     MessageRecorder messages;
-    // Each drawing of the main window, by the number of messages shown before it.
-    struct Drawings : QObject {
-        const QStringList *shown = nullptr;
-        QList<int> at;
-        bool eventFilter(QObject *, QEvent *e) override
-        {
-            if (e->type() == QEvent::Paint)
-                at << int(shown->size());
-            return false;
-        }
-    } drawn;
-    drawn.shown = &messages.texts;
-    main.installEventFilter(&drawn);
+    MainWindowDrawings main(messages);
+    QVERIFY(main.isValid());
     mnuktraTS_Click();
-    main.removeEventFilter(&drawn);
     QCOMPARE(messages.texts.last(), QStringLiteral("Đã kiểm tra xong dữ liệu tài sản !"));
-    QStringList notices;
-    for (int i = 0; i < messages.texts.size(); ++i)
-        if (messages.kinds.at(i) == QLatin1String("thong bao"))
-            notices << messages.texts.at(i);
     const QString checking = QStringLiteral("Đang kiểm tra sửa lỗi dữ liệu tài sản...");
+    // Between the notice closed and shown again, the main window drawn.
     QStringList expected{checking};
-    QList<int> drawings;
-    for (const QString &n : hundreds) {
-        drawings << int(expected.size());   // between the notice closed and shown again
-        expected << checking + QStringLiteral("\r\n\r\nTài sản ") + n + QStringLiteral("...");
-    }
-    QCOMPARE(notices, expected);
-    QCOMPARE(drawn.at, drawings);
+    for (const QString &n : hundreds)
+        expected << MainWindowDrawings::kDrawn << checking + QStringLiteral("\r\n\r\nTài sản ") + n + QStringLiteral("...");
+    QCOMPARE(main.noticesAndDrawings(), expected);
 }
 
 QTEST_MAIN(TestAssetCheck)

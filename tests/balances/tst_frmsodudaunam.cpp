@@ -288,7 +288,7 @@ void TestFrmSodudaunam::cancelAndCloseKeepNothing()
     click("cmdAdd");
     QCOMPARE(mode(), QStringLiteral("xem"));
     QCOMPARE(m_w->model()->rowCount(), 1);
-    QCOMPARE(child<QLineEdit>("Txtducovnd")->text(), QString());
+    QCOMPARE(child<QLineEdit>("Txtducovnd")->text(), QStringLiteral("0"));   // no row with a credit
 
     click("cmdAdd");
     m_w->nhapO(1, CotMatk, "331");
@@ -415,7 +415,7 @@ void TestFrmSodudaunam::guidedDeletionIsFinal()
     QCOMPARE(m_w->model()->rowCount(), 1);
     QCOMPARE(count(), 1);
     QCOMPARE(app().DulieuTCCD.scalar("select matk from sodudaunam").toString(), QStringLiteral("1111"));
-    QCOMPARE(child<QLineEdit>("Txtducovnd")->text(), QString());
+    QCOMPARE(child<QLineEdit>("Txtducovnd")->text(), QStringLiteral("0"));   // no row with a credit
 }
 
 // Guided entry: once the balance being edited is deleted, "&Ghi đĩa" fails
@@ -585,7 +585,7 @@ void TestFrmSodudaunam::filterTotalsAndPrint()
     QTest::mouseClick(child<QCheckBox>("Checktaikhoan"), Qt::LeftButton);
     QCOMPARE(m_w->model()->rowCount(), 2);
     QCOMPARE(child<QLineEdit>("Txtdunovnd")->text(), QStringLiteral("4"));
-    QCOMPARE(child<QLineEdit>("Txtducovnd")->text(), QString());
+    QCOMPARE(child<QLineEdit>("Txtducovnd")->text(), QStringLiteral("0"));   // no row with a credit
 
     QVERIFY(QFile::copy(DUMARET_PROGRAM_DIR "/report/brsodudaunam.rpt",
                         app().Thumucchuongtrinh + "/report/brsodudaunam.rpt"));

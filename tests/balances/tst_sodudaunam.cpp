@@ -4,6 +4,7 @@
 #include "balances/SoduModel.h"
 #include "balances/SoduQuytac.h"
 #include "common/Dsthamkhao.h"
+#include "common/NumberText.h"
 #include "session/AppState.h"
 
 #include <QtTest>
@@ -93,24 +94,33 @@ void TestSodudaunam::filterTakesTypedTextLiterally()
 void TestSodudaunam::totals_data()
 {
     QTest::addColumn<QList<qint64>>("debits");
+    QTest::addColumn<QString>("typed");   // each row's debit text
     QTest::addColumn<QString>("no");
-    QTest::newRow("no row") << QList<qint64>{} << "0";
-    QTest::newRow("zero sum") << QList<qint64>{500, -500} << "";
-    QTest::newRow("decimals") << QList<qint64>{2500} << "2,50";
-    QTest::newRow("thousands") << QList<qint64>{1000000} << "1.000";
+    QTest::newRow("no row") << QList<qint64>{} << "" << "0";
+    QTest::newRow("zero sum") << QList<qint64>{500, -500} << "" << "";
+    QTest::newRow("decimals") << QList<qint64>{2500} << "" << "2,50";
+    QTest::newRow("thousands") << QList<qint64>{1000000} << "" << "1.000";
+    // Rows with their amounts on the other side only: no sum on this one.
+    QTest::newRow("no amount on the side") << QList<qint64>{0, 0} << "" << "0";
+    QTest::newRow("a zero typed") << QList<qint64>{0, 0} << "0" << "";
 }
 
 void TestSodudaunam::totals()
 {
     QFETCH(QList<qint64>, debits);
+    QFETCH(QString, typed);
     QFETCH(QString, no);
     QVector<DongSodu> rows;
     for (qint64 d : debits) {
         DongSodu r;
         r.vndno = d;
+        r.strvndno = typed;
+        r.vndco = 1000;
+        r.strvndco = QStringLiteral("1");
         rows << r;
     }
     QCOMPARE(tinhTongSodu(rows).no, no);
+    QCOMPARE(tinhTongSodu(rows).co, rows.isEmpty() ? QStringLiteral("0") : Dinhdangso(rows.size(), 2));
 }
 
 void TestSodudaunam::rowChecks_data()

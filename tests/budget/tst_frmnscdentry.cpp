@@ -12,6 +12,7 @@
 #include "budget/ui/NSCDExchangeCommands.h"
 #include "common/Dsthamkhao.h"
 #include "common/ui/WorkArea.h"
+#include "platform/db/Database.h"
 #include "session/AppState.h"
 
 #include <QAbstractItemView>
@@ -47,6 +48,7 @@ private slots:
     void overLongTextRefusedWhereTyped();
     void duplicatePeriodRefused();
     void cancelStoresNothing();
+    void cancelReadsTheRegisterAgain();
     void editMergesAndTellsOnce();
     void editFailureStaysViewing();
     void takeFigures_data();
@@ -296,6 +298,35 @@ void TestFrmNSCDEntry::cancelStoresNothing()
     QCOMPARE(m_h.text("Txtchedorieng"), QStringLiteral("xem"));
     QCOMPARE(m_h.text("TxttencaptrenTT"), QString());
     QCOMPARE(DataSetFixture::snapshot({&app().DulieuTCCD}), before);
+}
+
+// "Huỷ nhập" reads the register again: a report deleted on another machine
+// while the new one was open is gone from it, and the window stands on the
+// last report.
+void TestFrmNSCDEntry::cancelReadsTheRegisterAgain()
+{
+    Database other;
+    QVERIFY(other.open(app().DulieuTCCD.path()));
+    // The register's last report, whatever happens below.
+    QVERIFY(other.exec(QStringLiteral("insert into baocaoNSCD (id, loaibaocao, tendonvi, kybaocao, tendonvicap2) "
+                                      "values (4, ?, 'LĐLĐ Tỉnh Y', 'Quý II', 'Tỉnh Y')"),
+                       {ten("B15-")}));
+    const auto gone = qScopeGuard([&other] { other.exec(QStringLiteral("delete from baocaoNSCD where id = 4")); });
+    m_h.close();
+    installNSCDCommands();
+    QVERIFY(m_h.open());
+    m_h.typeRecord(QStringLiteral("4"));
+    QCOMPARE(m_h.window->currentReportId(), qint64(4));
+    QCOMPARE(m_h.text("Mtxttendonvi"), QStringLiteral("LĐLĐ Tỉnh Y"));
+    m_h.press("cmdAdd");
+    QCOMPARE(m_h.text("Txtchedorieng"), QStringLiteral("nap"));
+    QVERIFY(other.exec(QStringLiteral("delete from baocaoNSCD where id = 4")));
+    m_h.press("cmdAdd");   // "&Huỷ nhập"
+    QCOMPARE(m_h.text("Txtchedorieng"), QStringLiteral("xem"));
+    QCOMPARE(m_h.text("mrecnum"), QStringLiteral("3/3"));
+    QCOMPARE(m_h.text("Mtxttendonvi"), QStringLiteral("LĐLĐ Tỉnh X"));
+    QCOMPARE(m_h.window->currentReportId(), qint64(3));
+    QVERIFY(m_h.messages->texts.isEmpty());
 }
 
 void TestFrmNSCDEntry::editMergesAndTellsOnce()

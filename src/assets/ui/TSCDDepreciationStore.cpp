@@ -6,33 +6,16 @@
 #include "assets/ui/FrmTSCD.h"
 #include "assets/ui/TSCDCommandBar.h"
 #include "assets/ui/TSCDDepreciationView.h"
-#include "common/ui/FrmTbao.h"
+#include "common/ui/CountingNotice.h"
 #include "common/ui/MousePointer.h"
 #include "session/AppState.h"
 #include "session/Thongbao.h"
 
-#include <QElapsedTimer>
 #include <QLineEdit>
 
 namespace {
 
 const QString kYes = QStringLiteral("yes");
-
-// The notice with the running count, brought up to date at most every 100 ms.
-RecomputeProgress noticeProgress(const QString &text, QElapsedTimer *clock)
-{
-    return [text, clock](int position, int) {
-        if (position == 1) {
-            Hienthongbao(text, QStringLiteral("thong bao"));
-            clock->start();
-        } else if (clock->elapsed() < 100) {
-            return;
-        }
-        clock->restart();
-        FrmTbao::setNoticeText(text + QStringLiteral("\r\n\r\n") + QStringLiteral("Tài sản ")
-                               + QString::number(position));
-    };
-}
 
 bool sameYear(const QString &a, const QString &b)
 {
@@ -87,10 +70,10 @@ void TSCDDepreciationStore::cmdUpdate_Click()
 
     w->repaint();
     setHourglass();
-    QElapsedTimer clock;
+    CountingNotice notice(QStringLiteral("Đang cập nhật hao mòn vào dữ liệu tài sản..."));
     const DepreciationWrite r =
         Ghibanghaomon(s.DulieuVTTS, s.DulieuHT.path(), s.DulieuTCCD.path(), year, !adding, voucher,
-                      noticeProgress(QStringLiteral("Đang cập nhật hao mòn vào dữ liệu tài sản..."), &clock));
+                      [&notice](int position, int) { notice.reach(position); });
     setNormalPointer();
     closeNotice();
     if (!r.ok) {
@@ -130,9 +113,9 @@ void TSCDDepreciationStore::cmdDelete_Click()
         return;
     w->repaint();
     setHourglass();
-    QElapsedTimer clock;
-    const DepreciationWrite r = Xoabanghaomon(
-        s.DulieuVTTS, year, noticeProgress(QStringLiteral("Đang cập nhật dữ liệu tài sản sau khi xoá hao mòn..."), &clock));
+    CountingNotice notice(QStringLiteral("Đang cập nhật dữ liệu tài sản sau khi xoá hao mòn..."));
+    const DepreciationWrite r = Xoabanghaomon(s.DulieuVTTS, year,
+                                              [&notice](int position, int) { notice.reach(position); });
     setNormalPointer();
     closeNotice();
     if (!r.ok) {

@@ -60,14 +60,11 @@ TSCDDetailEditor::TSCDDetailEditor(FrmTSCD *window) : QObject(window), m_window(
     QTableView *repairs = panes->grid(TSCDDetailPanes::Repairs);
     connect(repairs->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [] { forms().Khongdinhdang = false; });
-    // A double-click on a transfer or repair cell while viewing: the calculator with its text.
-    for (TSCDDetailPanes::Pane p : {TSCDDetailPanes::Transfers, TSCDDetailPanes::Repairs}) {
-        QTableView *grid = panes->grid(p);
-        connect(grid, &QTableView::doubleClicked, this, [this](const QModelIndex &at) {
-            if (m_window->context().viewing())
-                Momaytinh(at.data().toString());
-        });
-    }
+    // A double-click on a transfer or repair cell, in every state: the
+    // calculator with its text; its result goes to the clipboard.
+    for (TSCDDetailPanes::Pane p : {TSCDDetailPanes::Transfers, TSCDDetailPanes::Repairs})
+        connect(panes->grid(p), &QTableView::doubleClicked, this,
+                [](const QModelIndex &at) { Momaytinh(at.data().toString()); });
 }
 
 qint64 TSCDDetailEditor::cardId() const
@@ -99,12 +96,16 @@ bool TSCDDetailEditor::write(qint64 *id, const QVariantMap &changes)
 void TSCDDetailEditor::showLine(qint64 id, int column)
 {
     TSCDDetailPanes *panes = m_window->panes();
+    // The lines chosen by their record selectors stay chosen: a click on
+    // "Xoá" finishes the cell before it asks which line to delete.
+    const QList<qint64> chosen = panes->selectedLines();
     if (!panes->showWork(app().DulieuHT))
         Hienthongbao(QStringLiteral("Gặp lỗi khi truy cập dữ liệu:") + panes->lastError(), QStringLiteral("ok"));
     QTableView *grid = panes->currentGrid();
     const int row = panes->rowOf(id);
     const int at = row >= 0 ? row : std::max(0, panes->lineCount() - 1);
     grid->setCurrentIndex(grid->model()->index(at, column));
+    panes->selectLines(chosen);
     // A click elsewhere that closed the cell keeps the keyboard it took.
     QWidget *focused = QApplication::focusWidget();
     if (!focused || panes->isAncestorOf(focused))

@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTableView>
@@ -179,6 +180,25 @@ int TSCDDetailPanes::rowOf(qint64 id) const
         if (lineId(row) == id)
             return row;
     return -1;
+}
+
+QList<qint64> TSCDDetailPanes::selectedLines() const
+{
+    QList<qint64> ids;
+    const QModelIndexList rows = m_grids[m_current]->selectionModel()->selectedRows();
+    for (const QModelIndex &row : rows)
+        if (const qint64 id = lineId(row.row()))
+            ids << id;
+    return ids;
+}
+
+void TSCDDetailPanes::selectLines(const QList<qint64> &ids)
+{
+    QItemSelectionModel *selection = m_grids[m_current]->selectionModel();
+    for (qint64 id : ids)
+        if (const int row = rowOf(id); row >= 0)
+            selection->select(m_models[m_current]->index(row, 0),
+                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
 void TSCDDetailPanes::setEditing(bool editing)

@@ -33,6 +33,11 @@ public:
     int lineCount() const { return m_rows[m_current].recordCount(); }
     // The row of a line of the pane in use (-1 when not shown).
     int rowOf(qint64 id) const;
+    // The lines whose rows are selected in the pane in use, and those lines
+    // selected again after the pane was read again (a line no longer shown
+    // is left out).
+    QList<qint64> selectedLines() const;
+    void selectLines(const QList<qint64> &ids);
     // While a card is entered or edited the pane in use may be typed in,
     // with a new-line row at its end; the others stay read-only.
     void setEditing(bool editing);

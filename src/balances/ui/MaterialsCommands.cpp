@@ -3,25 +3,10 @@
 #include "app/MainCommands.h"
 #include "assets/ui/FrmTSCD.h"
 #include "balances/AssetCheck.h"
-#include "common/ui/FrmTbao.h"
+#include "common/ui/CountingNotice.h"
 #include "common/ui/MousePointer.h"
 #include "session/AppState.h"
 #include "session/Thongbao.h"
-
-#include <QApplication>
-#include <QElapsedTimer>
-
-namespace {
-// The main window drawn again behind the notice: the check does not yield.
-void showMainWindow()
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->objectName().compare(QLatin1String("frmmain"), Qt::CaseInsensitive) == 0) {
-            w->show();
-            w->repaint();
-        }
-}
-} // namespace
 
 void mnuktraTS_Click()
 {
@@ -29,24 +14,9 @@ void mnuktraTS_Click()
     const QString checking = QStringLiteral("Đang kiểm tra sửa lỗi dữ liệu tài sản...");
     Hienthongbao(checking, QStringLiteral("thong bao"));
     setHourglass();
-    // The notice names the asset being checked: shown again in front of the
-    // main window every hundred assets, its text brought up to date at most
-    // every 100 ms between.
-    QElapsedTimer clock;
-    const auto progress = [&](int position, int) {
-        const QString text = checking + QStringLiteral("\r\n\r\nTài sản ") + QString::number(position)
-            + QStringLiteral("...");
-        if ((position - 1) % 100 == 0) {
-            closeNotice();
-            showMainWindow();
-            Hienthongbao(text, QStringLiteral("thong bao"));
-        } else if (clock.elapsed() < 100) {
-            return;
-        } else {
-            FrmTbao::setNoticeText(text);
-        }
-        clock.restart();
-    };
+    // The notice names the asset being checked.
+    CountingNotice notice(checking, QStringLiteral("..."));
+    const auto progress = [&notice](int position, int) { notice.reach(position); };
     const AssetCheckResult r = Kiemtradulieutaisan(s.DulieuVTTS, s.DulieuHTTK, progress);
     setNormalPointer();
     closeNotice();

@@ -582,14 +582,21 @@ QVariant FrmNSCD::lineValue(int row, const QString &column)
     return valueAt(m_lines, row, column);
 }
 
+bool FrmNSCD::readRegisterAgain(qint64 returnTo)
+{
+    const BoundQuery q = m_ctx.receivedBook() ? ::Locdanhsachbaocao(m_ctx.filter) : danhsachTonghop();
+    if (!openRegister(q, returnTo))
+        return false;
+    if (m_ctx.receivedBook())
+        m_ctx.Sqldanhsachcu = q;
+    return true;
+}
+
 void FrmNSCD::reopenRegister(qint64 returnTo, int row)
 {
     m_filter->fillLists(app().DulieuTCCD);
-    const BoundQuery q = m_ctx.receivedBook() ? ::Locdanhsachbaocao(m_ctx.filter) : danhsachTonghop();
-    if (!openRegister(q, returnTo))
+    if (!readRegisterAgain(returnTo))
         return;
-    if (m_ctx.receivedBook())
-        m_ctx.Sqldanhsachcu = q;
     if (returnTo <= 0 && row >= 0)
         moveTo(row);
     Napdsloaibaocao();

@@ -68,6 +68,10 @@ public:
     // Reads the register of the book in use again and stands on report
     // `returnTo` (else on row `row`, else the last); refills the lists.
     void reopenRegister(qint64 returnTo, int row = -1);
+    // Reads the register of the book in use again with the query in force
+    // and stands on report `returnTo` (else the last; 0: the first row).
+    // False (told) when it cannot be read.
+    bool readRegisterAgain(qint64 returnTo);
     // Reads the lines on show again.
     void reloadLines();
     // A new row at the end of the horizontal report being entered, made current.

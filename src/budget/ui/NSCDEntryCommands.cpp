@@ -159,8 +159,11 @@ void NSCDEntryCommands::cmdAdd_Click()
         if (m_ctx.mode() != NSCDMode::Nap)
             return;
         // "&Huỷ nhập": back to the report that was current, nothing stored.
+        // The register is read again: another machine may have changed it.
         m_w->setMode(NSCDMode::Xem);
         setEntryBoxes(false);
+        if (m_w->readRegisterAgain(m_IDhientai))
+            return;
         if (m_register.recordCount() == 0)
             return m_w->Data1_Reposition();
         if (m_IDhientai >= 1 && !m_register.findFirst(QStringLiteral("id"), m_IDhientai))
