@@ -15,6 +15,7 @@
 // bench whose own work is refused, makes the exit status non-zero.
 //
 //   bench_budget [--headers N]     (default 20,000)
+//   bench_budget --only B3         (one bench of the saves: T1, B1, B2 or B3)
 
 #include "BenchTemplates.h"
 #include "budget/NSCDContext.h"
@@ -526,15 +527,22 @@ bool b3(const QString &dir)
     auto save = [&] { return Ghibaocao(ctx, h, {}).outcome == NSCDSaveOutcome::Saved; };
     // The first save writes the rows; the timed ones save them again.
     bool ok = opened() && save() && opened() && !ctx.editBase.isEmpty();
-    const double core = timed([&] { ok = save() && ok; }, 5, [&] { ok = opened() && ok; });
-    const double base = timed(
-        [&] {
-            run(w, QStringLiteral("BEGIN"));
-            run(w, QStringLiteral("UPDATE TonghopchitietTHNSCDtemp SET ") + same.join(QStringLiteral(", ")));
-            run(w, QStringLiteral("INSERT INTO x SELECT * FROM TonghopchitietTHNSCDtemp"));
-            run(w, QStringLiteral("COMMIT"));
-        },
-        3, [&] { run(w, QStringLiteral("DELETE FROM x")); });
+    auto plain = [&] {
+        run(w, QStringLiteral("BEGIN"));
+        run(w, QStringLiteral("UPDATE TonghopchitietTHNSCDtemp SET ") + same.join(QStringLiteral(", ")));
+        run(w, QStringLiteral("INSERT INTO x SELECT * FROM TonghopchitietTHNSCDtemp"));
+        run(w, QStringLiteral("COMMIT"));
+    };
+    // The machine's speed drifts within a run: a save and the plain
+    // statements are timed in turn, each after the disk is flushed.
+    QVector<double> saves, plains;
+    for (int i = 0; i < 5; ++i) {
+        ::sync();
+        saves << timed([&] { ok = save() && ok; }, 1, [&] { ok = opened() && ok; });
+        ::sync();
+        plains << timed(plain, 1, [&] { run(w, QStringLiteral("DELETE FROM x")); });
+    }
+    const double core = median(saves), base = median(plains);
     std::printf("B3 re-save of a book  %8.1f ms (5000 rows x %d columns%s)  UPDATE + copy %8.1f ms  ", core,
                 int(sets.size()), ok ? "" : ", FAILED", base);
     return within(core / base, 5) && ok;
@@ -758,6 +766,22 @@ int main(int argc, char **argv)
     QCoreApplication qapp(argc, argv);
     int headers = 20000;
     const QStringList args = qapp.arguments();
+    if (const int only = int(args.indexOf(QStringLiteral("--only"))); only > 0 && only + 1 < args.size()) {
+        QTemporaryDir dir;
+        const QString which = args.at(only + 1).toUpper();
+        const QString sub = dir.path() + QLatin1Char('/') + which.toLower();
+        for (const QString &d : {sub, dir.path() + QStringLiteral("/b2a"), dir.path() + QStringLiteral("/b2b")})
+            QDir().mkpath(d);
+        bool met = true;
+        const bool ok = which == QLatin1String("T1")   ? saves::t1(sub)
+                      : which == QLatin1String("B1")   ? saves::b1(sub)
+                      : which == QLatin1String("B2")   ? saves::b2(dir.path(), &met) && met
+                      : which == QLatin1String("B3")   ? saves::b3(sub)
+                                                       : false;
+        for (Database *db : {&app().DulieuTCCD, &app().DulieuHT, &app().DulieuHTTK})
+            db->close();
+        return ok ? 0 : 2;
+    }
     const int at = int(args.indexOf(QStringLiteral("--headers")));
     if (at > 0 && at + 1 < args.size())
         headers = args.at(at + 1).toInt();

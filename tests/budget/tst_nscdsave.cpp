@@ -47,6 +47,8 @@ private slots:
     void temporaryMark();
     void failureLeavesEverything_data();
     void failureLeavesEverything();
+    void savedAgainReadsWhatChanged_data();
+    void savedAgainReadsWhatChanged();
     void closingVoucher_data();
     void closingVoucher();
     void closingVoucherExpenditure_data();
@@ -520,6 +522,63 @@ void TestNSCDSave::failureLeavesEverything()
     if (laNgang(ctx.Txtloaibaocao))   // rows numbered by the finance file, in work order
         QCOMPARE(column(app().DulieuTCCD, QStringLiteral("SELECT f05 FROM %1 WHERE IDdonvi = %2 ORDER BY id").arg(lines).arg(r.id)),
                  QStringList({QStringLiteral("1000000"), QStringLiteral("2000000")}));
+}
+
+void TestNSCDSave::savedAgainReadsWhatChanged_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<bool>("anotherPeriod");
+    QTest::newRow("vertical, a text typed") << "B08-" << false;
+    QTest::newRow("vertical, saved for another period") << "B08-" << true;
+    QTest::newRow("horizontal, a text typed") << "B12-" << false;
+    QTest::newRow("horizontal, saved for another period") << "B12-" << true;
+}
+
+// The work rows of a saved report saved again: after one text was typed
+// (its number left stale, as the grid leaves it), or as a new report of
+// another period. The rows the last save wrote hold their numbers already;
+// what changed is read all the same.
+void TestNSCDSave::savedAgainReadsWhatChanged()
+{
+    QFETCH(QString, type);
+    QFETCH(bool, anotherPeriod);
+    const QString unit = QStringLiteral("LĐLĐ Huyện Bắc");
+    const QByteArray code = type.toLatin1();
+    const bool horizontal = laNgang(ten(code.constData()));
+    NSCDSaveHeader h = header(kDistrict);
+    const QString work = horizontal ? h.Bangtam : QStringLiteral("ChitieuNSCDtemp");
+    const QString text = horizontal ? QStringLiteral("strf05") : QStringLiteral("StrSoquyettoan");
+    const QString number = horizontal ? QStringLiteral("f05") : QStringLiteral("Soquyettoan");
+    for (int i = 1; i <= 3; ++i)
+        QVERIFY(horizontal ? row(work, QStringLiteral("CĐ %1").arg(i), QStringLiteral("%1.000").arg(i))
+                           : line(i, QString::number(21 + i), QStringLiteral("00"), QStringLiteral("%1.000").arg(i)));
+    NSCDContext ctx = context("nap", code.constData(), QStringLiteral("Quý I"), unit);
+    NSCDSaveResult r = Ghibaocao(ctx, h, {});
+    QCOMPARE(int(r.outcome), int(NSCDSaveOutcome::Saved));
+    QStringList expected{QStringLiteral("1000000"), QStringLiteral("2000000"), QStringLiteral("3000000")};
+    if (anotherPeriod) {
+        ctx.Txtkybaocao = QStringLiteral("Quý II");
+    } else {
+        ctx.Txtchedorieng = QStringLiteral("sua");
+        ctx.IDbaocao = r.id;
+        QVERIFY(opened(ctx));
+        QVERIFY(app().DulieuHT.exec(QStringLiteral("UPDATE %1 SET %2 = '9.999' WHERE rowid = (SELECT rowid FROM %1 "
+                                                   "ORDER BY rowid LIMIT 1 OFFSET 1)").arg(work, text)));
+        expected[1] = QStringLiteral("9999000");
+    }
+    const qint64 first = r.id;
+    r = Ghibaocao(ctx, h, {});
+    QCOMPARE(int(r.outcome), int(NSCDSaveOutcome::Saved));
+    QCOMPARE(r.id == first, !anotherPeriod);
+    const QString lines = bangDong(kBaocaoNSCD, ctx.Txtloaibaocao);
+    Database &f = app().DulieuTCCD;
+    QCOMPARE(column(f, QStringLiteral("SELECT %1 FROM %2 WHERE IDdonvi = %3 ORDER BY rowid").arg(number, lines).arg(r.id)),
+             expected);
+    QCOMPARE(column(app().DulieuHT, QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(number, work)), expected);
+    if (!horizontal)
+        QCOMPARE(column(f, QStringLiteral("SELECT DISTINCT tendonvi FROM %1 WHERE IDdonvi = %2").arg(lines).arg(r.id)),
+                 QStringList{unit});
+    QCOMPARE(count(f, QStringLiteral("SELECT count(*) FROM %1 WHERE IDdonvi = ?").arg(lines), {first}), 3);
 }
 
 void TestNSCDSave::closingVoucher_data()

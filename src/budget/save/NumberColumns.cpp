@@ -123,6 +123,11 @@ QStringList numberColumns(const QString &type, const QStringList &columns)
     return out;
 }
 
+QString docsoValue(const QString &column)
+{
+    return QStringLiteral("coalesce(docso1000(Str%1), %1)").arg(column);
+}
+
 QString DocsongangSql(const QString &schema, const QString &table, const QString &type, const QStringList &all)
 {
     const QStringList columns = numberColumns(type, all);
@@ -130,7 +135,7 @@ QString DocsongangSql(const QString &schema, const QString &table, const QString
         return {};
     QStringList sets;
     for (const QString &c : columns)
-        sets << QStringLiteral("%1 = coalesce(docso1000(Str%1), %1)").arg(c);
+        sets << c + QStringLiteral(" = ") + docsoValue(c);
     return QStringLiteral("UPDATE %1.%2 SET ").arg(schema, dbfile::quoteIdent(table)) + sets.join(QStringLiteral(", "));
 }
 

@@ -112,12 +112,24 @@ bool writeHeader(NSCDConnection &c, const NSCDContext &ctx, const NSCDSaveHeader
     return c.scalar(QStringLiteral("SELECT changes()")).toLongLong() == 1;
 }
 
-// "UPDATE <table> SET <numbers from their texts>, " ready for more columns.
-QString updateFromTexts(NSCDConnection &c, const QString &schema, const QString &table, const QString &type)
+// One UPDATE of the work rows: their numbers from their texts and the
+// columns `also` from bound values, given once for the SET and once again,
+// in the same order, for the WHERE. A row that already holds them all, as
+// on a re-save of the rows the report was read into, is not written again.
+QString updateFromTexts(NSCDConnection &c, const QString &schema, const QString &table, const QString &type,
+                        const QStringList &also)
 {
-    const QString update = DocsongangSql(schema, table, type, c.columns(schema, table));
-    return update.isEmpty() ? QStringLiteral("UPDATE %1.%2 SET ").arg(schema, dbfile::quoteIdent(table))
-                            : update + QStringLiteral(", ");
+    QStringList sets, differs;
+    for (const QString &n : numberColumns(type, c.columns(schema, table))) {
+        sets << n + QStringLiteral(" = ") + docsoValue(n);
+        differs << n + QStringLiteral(" IS NOT ") + docsoValue(n);
+    }
+    for (const QString &a : also) {
+        sets << a + QStringLiteral(" = ?");
+        differs << a + QStringLiteral(" IS NOT ?");
+    }
+    return QStringLiteral("UPDATE %1.%2 SET ").arg(schema, dbfile::quoteIdent(table)) + sets.join(QStringLiteral(", "))
+         + QStringLiteral(" WHERE ") + differs.join(QStringLiteral(" OR "));
 }
 
 bool writeLines(NSCDConnection &c, const NSCDContext &ctx, const NSCDSaveHeader &h, qint64 id)
@@ -131,15 +143,16 @@ bool writeLines(NSCDConnection &c, const NSCDContext &ctx, const NSCDSaveHeader 
     if (!workHas(c, work))
         return true;
     // Numbers from their texts and the report's id (and unit name) in one pass.
-    const QString update = updateFromTexts(c, QStringLiteral("ht"), work, type);
     if (horizontal) {
         const QString list = commonColumns(c, QStringLiteral("main"), lines, QStringLiteral("ht"), work);
-        return c.exec(update + QStringLiteral("IDdonvi = ?"), {id})
+        return c.exec(updateFromTexts(c, QStringLiteral("ht"), work, type, {QStringLiteral("IDdonvi")}), {id, id})
             && c.exec(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM ht.%3 ORDER BY id")
                           .arg(lines, list, dbfile::quoteIdent(work)));
     }
     const QString list = kLineColumns.join(QStringLiteral(", "));
-    return c.exec(update + QStringLiteral("IDdonvi = ?, tendonvi = ?"), {id, storedText(h.Txttendonvi)})
+    const QString unit = storedText(h.Txttendonvi);
+    return c.exec(updateFromTexts(c, QStringLiteral("ht"), work, type, {QStringLiteral("IDdonvi"), QStringLiteral("tendonvi")}),
+                  {id, unit, id, unit})
         && c.exec(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM ht.ChitieuNSCDtemp ORDER BY STT, id")
                       .arg(lines, list));
 }
