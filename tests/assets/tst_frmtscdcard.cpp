@@ -2,7 +2,6 @@
 #include "AssetWindowHarness.h"
 #include "CloseBox.h"
 #include "DataSetFixture.h"
-#include "RealMessages.h"
 
 #include "assets/CardSave.h"
 #include "assets/ui/CardTextBox.h"
@@ -681,20 +680,12 @@ void TestFrmTSCDCard::closeBoxOnARefusedCellKeepsTheWindow()
     AssetWindowHarness::typeKeys(QStringLiteral("12x"));
     QPointer<QMdiSubWindow> frame = qobject_cast<QMdiSubWindow *>(m_h.window->parentWidget());
     QVERIFY(frame);
-    {
-        RealMessages shown;
-        clickCloseBox(frame);
-        QTest::qWait(100);
-        // Tried again once a message the first click brought was answered.
-        if (frame)
-            clickCloseBox(frame);
-        QTest::qWait(150);
-        const QString unfinished =
-            QStringLiteral("Phải hoàn thành việc nạp, sửa tài sản trước khi đóng các cửa sổ chương trình!");
-        QVERIFY2(shown.texts.contains(unfinished), qPrintable(shown.texts.join('|')));
-        for (const QString &t : shown.texts)
-            QVERIFY2(t == unfinished || t.startsWith(QStringLiteral("'12x' không phải là số!")), qPrintable(t));
-    }
+    const QStringList shown = closeBoxWithMessages(frame);
+    const QString unfinished =
+        QStringLiteral("Phải hoàn thành việc nạp, sửa tài sản trước khi đóng các cửa sổ chương trình!");
+    QVERIFY2(shown.contains(unfinished), qPrintable(shown.join('|')));
+    for (const QString &t : shown)
+        QVERIFY2(t == unfinished || t.startsWith(QStringLiteral("'12x' không phải là số!")), qPrintable(t));
     QVERIFY(frame && m_h.window && m_h.window->isVisible());
     QCOMPARE(state(), QStringLiteral("sua"));
     QCOMPARE(work("SELECT count(*) FROM suachuaTSCDtemp WHERE sotiensua <> 0"), QStringLiteral("0"));

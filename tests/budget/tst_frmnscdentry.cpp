@@ -1,7 +1,6 @@
 #include "BudgetWindowHarness.h"
 #include "CloseBox.h"
 #include "DataSetFixture.h"
-#include "RealMessages.h"
 
 #include "app/MainCommands.h"
 #include "budget/NSCDContext.h"
@@ -598,21 +597,13 @@ void TestFrmNSCDEntry::closeBoxOnARefusedCellKeepsTheWindow()
     QVERIFY(g->isAncestorOf(QApplication::focusWidget()));   // the cell editor
     QPointer<QMdiSubWindow> frame = qobject_cast<QMdiSubWindow *>(m_h.window->parentWidget());
     QVERIFY(frame);
-    {
-        RealMessages shown;
-        clickCloseBox(frame);
-        QTest::qWait(100);
-        // Tried again once a message the first click brought was answered.
-        if (frame)
-            clickCloseBox(frame);
-        QTest::qWait(150);
-        const QStringList allowed{
-            QStringLiteral("Phải hoàn thành việc nạp, sửa báo cáo trước khi đóng các cửa sổ chương trình!"),
-            QStringLiteral("Phải nhập số liệu vào dòng chi tiết ở dưới.")};
-        QVERIFY2(shown.texts.contains(allowed.first()), qPrintable(shown.texts.join('|')));
-        for (const QString &t : shown.texts)
-            QVERIFY2(allowed.contains(t), qPrintable(t));
-    }
+    const QStringList shown = closeBoxWithMessages(frame);
+    const QStringList allowed{
+        QStringLiteral("Phải hoàn thành việc nạp, sửa báo cáo trước khi đóng các cửa sổ chương trình!"),
+        QStringLiteral("Phải nhập số liệu vào dòng chi tiết ở dưới.")};
+    QVERIFY2(shown.contains(allowed.first()), qPrintable(shown.join('|')));
+    for (const QString &t : shown)
+        QVERIFY2(allowed.contains(t), qPrintable(t));
     QVERIFY(frame && m_h.window && m_h.window->isVisible());
     QVERIFY(app().DangmoNSCD);
     QCOMPARE(m_h.shownReportGrid()->model()->index(1, 4).data().toString(), QString());

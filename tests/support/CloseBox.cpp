@@ -1,8 +1,11 @@
 #include "CloseBox.h"
 
+#include "RealMessages.h"
+
 #include <QCoreApplication>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QStyle>
 #include <QStyleOptionTitleBar>
 #include <QTest>
@@ -28,4 +31,17 @@ void clickCloseBox(QMdiSubWindow *frame)
     QCoreApplication::sendEvent(frame, &move);
     QTest::mousePress(frame, Qt::LeftButton, {}, at);
     QTest::mouseRelease(frame, Qt::LeftButton, {}, at);
+}
+
+QStringList closeBoxWithMessages(QMdiSubWindow *frame)
+{
+    QPointer<QMdiSubWindow> still = frame;
+    RealMessages shown;
+    clickCloseBox(frame);
+    QTest::qWait(100);
+    // Tried again once a message the first click brought was answered.
+    if (still)
+        clickCloseBox(still);
+    QTest::qWait(150);
+    return shown.texts;
 }

@@ -1,5 +1,4 @@
 #include "CloseBox.h"
-#include "RealMessages.h"
 #include "Typing.h"
 #include "VoucherWindowHarness.h"
 
@@ -140,21 +139,13 @@ void TestNapLineEntry::closeBoxOnARefusedAmountKeepsTheWindow()
     typeIntoFocus(QStringLiteral("12x"));
     QPointer<QMdiSubWindow> frame = qobject_cast<QMdiSubWindow *>(m_window->parentWidget());
     QVERIFY(frame);
-    {
-        RealMessages shown;
-        clickCloseBox(frame);
-        QTest::qWait(100);
-        // Tried again once a message the first click brought was answered.
-        if (frame)
-            clickCloseBox(frame);
-        QTest::qWait(150);
-        QVERIFY2(shown.texts.contains(
-                     QStringLiteral("Phải hoàn thành việc nạp, sửa chứng từ trước khi đóng các cửa sổ chương trình!")),
-                 qPrintable(shown.texts.join('|')));
-        for (const QString &t : shown.texts)
-            QVERIFY2(t.startsWith(QStringLiteral("Phải hoàn thành")) || t.startsWith(QStringLiteral("'12x' không phải là số!")),
-                     qPrintable(t));
-    }
+    const QStringList shown = closeBoxWithMessages(frame);
+    QVERIFY2(shown.contains(
+                 QStringLiteral("Phải hoàn thành việc nạp, sửa chứng từ trước khi đóng các cửa sổ chương trình!")),
+             qPrintable(shown.join('|')));
+    for (const QString &t : shown)
+        QVERIFY2(t.startsWith(QStringLiteral("Phải hoàn thành")) || t.startsWith(QStringLiteral("'12x' không phải là số!")),
+                 qPrintable(t));
     QVERIFY(frame && m_window && m_window->isVisible());
     QCOMPARE(text("Txtchedorieng"), QStringLiteral("nap"));
     QCOMPARE(stored("Sotienvnd", 0), qint64(2000000));
