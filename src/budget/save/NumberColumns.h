@@ -24,11 +24,11 @@ QStringList numberColumns(const QString &type, const QStringList &columns);
 // number column of the type from its text twin; a NULL text keeps the
 // number. Needs registerDocso on the connection.
 bool Docsongang(Database &db, const QString &schema, const QString &table, const QString &type);
+// Its statement ("" when the table has none of the columns); `columns` are the table's.
+QString DocsongangSql(const QString &schema, const QString &table, const QString &type, const QStringList &columns);
 // The value Docsongang gives a number column: its text twin read, or the
 // number kept when the text is NULL.
 QString docsoValue(const QString &column);
-// Its statement ("" when the table has none of the columns); `columns` are the table's.
-QString DocsongangSql(const QString &schema, const QString &table, const QString &type, const QStringList &columns);
 
 // The columns of schema.table in their order.
 QStringList tableColumns(Database &db, const QString &schema, const QString &table);
