@@ -201,6 +201,25 @@ void TestFiscalYearDialog::newYearOnAFullDisk_data()
         QTest::newRow(qPrintable(QString::number(kb) + " KB free")) << kb;
 }
 
+namespace {
+// The open data set copied into `folder` and opened there.
+bool moveDataSetInto(const QString &folder)
+{
+    AppState &s = app();
+    if (!QDir().mkpath(folder))
+        return false;
+    closeDataSet();
+    for (QString *file : {&s.FileTCCD, &s.FileHTTK, &s.FileVTTS}) {
+        const QString moved = folder + "/" + QFileInfo(*file).fileName();
+        if (!QFile::copy(*file, moved))
+            return false;
+        *file = moved;
+    }
+    s.Thumucdulieu = folder;
+    return reopenDataSet();
+}
+} // namespace
+
 // The new year's files do not fit on the disk: told as that, nothing of the
 // year left behind, the old year still in use.
 void TestFiscalYearDialog::newYearOnAFullDisk()
@@ -212,15 +231,7 @@ void TestFiscalYearDialog::newYearOnAFullDisk()
     if (!disk.isValid())
         QSKIP(qPrintable(disk.why()));
     const QString folder = disk.path() + "/dulieu";
-    QVERIFY(QDir().mkpath(folder));
-    closeDataSet();
-    for (QString *file : {&s.FileTCCD, &s.FileHTTK, &s.FileVTTS}) {
-        const QString moved = folder + "/" + QFileInfo(*file).fileName();
-        QVERIFY(QFile::copy(*file, moved));
-        *file = moved;
-    }
-    s.Thumucdulieu = folder;
-    QVERIFY(reopenDataSet());
+    QVERIFY(moveDataSetInto(folder));
     QVERIFY(disk.leaveFree(qint64(freeKb) * 1024));
     const QString next = QString::number(m_year.toInt() + 1);
     QCOMPARE(Thaydoiniendo(next), FiscalYearResult::Finished);
@@ -242,15 +253,7 @@ void TestFiscalYearDialog::olderYearFileOnAFullDisk()
     if (!disk.isValid())
         QSKIP(qPrintable(disk.why()));
     const QString folder = disk.path() + "/dulieu";
-    QVERIFY(QDir().mkpath(folder));
-    closeDataSet();
-    for (QString *file : {&s.FileTCCD, &s.FileHTTK, &s.FileVTTS}) {
-        const QString moved = folder + "/" + QFileInfo(*file).fileName();
-        QVERIFY(QFile::copy(*file, moved));
-        *file = moved;
-    }
-    s.Thumucdulieu = folder;
-    QVERIFY(reopenDataSet());
+    QVERIFY(moveDataSetInto(folder));
     const QString prev = QString::number(m_year.toInt() - 1);
     const QString older = folder + "/TCCD" + prev + ".MDB";
     QVERIFY(m_folder->copyTemplate(QStringLiteral("TCCDgoc.MDB"), older));

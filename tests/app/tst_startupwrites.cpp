@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <cerrno>
@@ -160,9 +161,10 @@ private slots:
         if (!disk.isValid())
             QSKIP(qPrintable(disk.why()));
         const QByteArray home = qgetenv("DUMARET_HOME");
+        const auto restore = qScopeGuard([&home] { qputenv("DUMARET_HOME", home); });
         const QString program = disk.path() + "/chuongtrinh";
         QVERIFY(QDir().mkpath(program + "/data") && QDir().mkpath(program + "/report"));
-        for (const QString &t : {"HTgoc.MDB", "HTTKgoc.MDB", "TCCDgoc.MDB", "VTTSgoc.mdb"})
+        for (const char *t : {"HTgoc.MDB", "HTTKgoc.MDB", "TCCDgoc.MDB", "VTTSgoc.mdb"})
             QVERIFY(QFile::copy(TestFolder::templatePath(t), program + "/data/" + t));
         qputenv("DUMARET_HOME", program.toUtf8());
         QString finance;
@@ -190,7 +192,6 @@ private slots:
         QVERIFY(upgraded(finance));
         QVERIFY2(wholeWithVouchers(finance, &why), qPrintable(why));
         QCOMPARE(setAside(finance), QStringList());
-        qputenv("DUMARET_HOME", home);
     }
 
     // A finance file that reads damaged is still set aside and replaced.

@@ -591,9 +591,10 @@ void TestFrmNSCDEntry::closeBoxOnARefusedCellKeepsTheWindow()
     QTableView *g = m_h.shownReportGrid();
     g->setFocus();
     g->setCurrentIndex(g->model()->index(0, 4));
-    QTest::keyClick(g, Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget(), g);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
     QCOMPARE(g->currentIndex().row(), 1);
-    QTest::keyClicks(g, QStringLiteral("5"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("5"));
     QVERIFY(g->isAncestorOf(QApplication::focusWidget()));   // the cell editor
     QPointer<QMdiSubWindow> frame = qobject_cast<QMdiSubWindow *>(m_h.window->parentWidget());
     QVERIFY(frame);
