@@ -35,7 +35,8 @@ QVariantList values(const DongSodu &r)
     auto t = storedText;
     return {t(r.matk), t(r.tenphongban), t(r.tendoituong), t(r.loaitien), t(r.tennguonkinhphi), t(r.tennganhang),
             t(r.SHtaikhoannganhang), t(r.mucNSCD), t(r.tieumucNSCD), t(r.chitieuNSCD), t(r.mucNSNN), t(r.tieumucNSNN),
-            t(r.chitieuNSNN), r.vndno, t(r.strvndno), r.vndco, t(r.strvndco), r.ngoaiteno, t(r.strngoaiteno),
+            t(r.chitieuNSNN), r.nullVndno ? QVariant() : QVariant(r.vndno), t(r.strvndno),
+            r.nullVndco ? QVariant() : QVariant(r.vndco), t(r.strvndco), r.ngoaiteno, t(r.strngoaiteno),
             r.ngoaiteco, t(r.strngoaiteco)};
 }
 
@@ -59,8 +60,10 @@ DongSodu fromRecord(const QSqlRecord &q)
     r.tieumucNSNN = t("tieumucNSNN");
     r.chitieuNSNN = t("chitieuNSNN");
     r.vndno = n("sodudaunamvndno");
+    r.nullVndno = q.value(QLatin1String("sodudaunamvndno")).isNull();
     r.strvndno = t("strsodudaunamvndno");
     r.vndco = n("sodudaunamvndco");
+    r.nullVndco = q.value(QLatin1String("sodudaunamvndco")).isNull();
     r.strvndco = t("strsodudaunamvndco");
     r.ngoaiteno = n("sodudaunamngoaiteno");
     r.strngoaiteno = t("strsodudaunamngoaiteno");
@@ -115,8 +118,8 @@ void DongSodu::datCot(int column, const QString &text)
     case CotPhongban: tenphongban = text; break;
     case CotDoituong: tendoituong = text; break;
     case CotLoaitien: loaitien = text; break;
-    case CotVndno: setAmount(strvndno, vndno, text); break;
-    case CotVndco: setAmount(strvndco, vndco, text); break;
+    case CotVndno: setAmount(strvndno, vndno, text); nullVndno = false; break;
+    case CotVndco: setAmount(strvndco, vndco, text); nullVndco = false; break;
     case CotNgoaiteno: setAmount(strngoaiteno, ngoaiteno, text); break;
     case CotNgoaiteco: setAmount(strngoaiteco, ngoaiteco, text); break;
     case CotNganhang: tennganhang = text; break;
@@ -281,16 +284,19 @@ QStringList dsGiatriDanhap(Database &db, GiatriDanhap which)
 
 TongSodu tinhTongSodu(const QVector<DongSodu> &rows)
 {
-    // A side no row holds an amount on has no sum at all: "0", where a sum
-    // that comes to zero shows empty.
-    auto held = [](qint64 number, const QString &text) { return number != 0 || !text.trimmed().isEmpty(); };
+    // A side whose amounts are all Null has no sum at all: "0", where a sum
+    // of held amounts that comes to zero shows empty.
     qint64 no = 0, co = 0;
     bool anyNo = false, anyCo = false;
     for (const DongSodu &r : rows) {
-        no += r.vndno;
-        co += r.vndco;
-        anyNo = anyNo || held(r.vndno, r.strvndno);
-        anyCo = anyCo || held(r.vndco, r.strvndco);
+        if (!r.nullVndno) {
+            no += r.vndno;
+            anyNo = true;
+        }
+        if (!r.nullVndco) {
+            co += r.vndco;
+            anyCo = true;
+        }
     }
     return {anyNo ? Dinhdangso(no / 1000.0, 2) : QStringLiteral("0"),
             anyCo ? Dinhdangso(co / 1000.0, 2) : QStringLiteral("0")};

@@ -35,6 +35,9 @@ struct DongSodu {
     QString mucNSCD, tieumucNSCD, chitieuNSCD, mucNSNN, tieumucNSNN, chitieuNSNN;
     qint64 vndno = 0, vndco = 0, ngoaiteno = 0, ngoaiteco = 0;
     QString strvndno, strvndco, strngoaiteno, strngoaiteco;
+    // A VND amount the file holds as Null (no amount, not 0); kept Null
+    // when the row is written again, until the amount is set.
+    bool nullVndno = false, nullVndco = false;
 
     QString cot(int column) const;
     // Sets a column; an amount column also sets its number from the text.
@@ -86,7 +89,7 @@ enum class GiatriDanhap { Taikhoan3so, Phongban, Doituong };
 QStringList dsGiatriDanhap(Database &db, GiatriDanhap which);
 
 // The VND debit and credit totals as the total boxes show them: "0" for a
-// side no row holds an amount on (an empty list too), "" for a zero sum,
+// side whose amounts are all Null (an empty list too), "" for a zero sum,
 // else the sum in Vietnamese notation.
 struct TongSodu {
     QString no, co;

@@ -227,3 +227,27 @@ QString amountCellText(const QString &typed, bool noRegroup)
         decimalsLast = box.text.at(i).isDigit() || box.text.at(i) == QLatin1Char('.');
     return decimalsLast ? box.text : DinhdangsoText(box).text;
 }
+
+bool numberAt(const QString &text, int index, int *start, int *length)
+{
+    const int n = int(text.size());
+    auto digit = [&](int i) { return i >= 0 && i < n && text.at(i).isDigit(); };
+    auto mark = [&](int i) { return i >= 0 && i < n && (text.at(i) == QLatin1Char('.') || text.at(i) == QLatin1Char(',')); };
+    // A point or comma belongs to the number only between two digits.
+    auto inside = [&](int i) { return digit(i) || (mark(i) && digit(i - 1) && digit(i + 1)); };
+    if (!inside(index))
+        return false;
+    int first = index, last = index;
+    while (inside(first - 1))
+        --first;
+    while (inside(last + 1))
+        ++last;
+    if (first > 0 && text.at(first - 1) == QLatin1Char('-')) {
+        const QChar before = first > 1 ? text.at(first - 2) : QChar(QLatin1Char(' '));
+        if (!before.isDigit() && before != QLatin1Char(')') && before != QLatin1Char(']') && before != QLatin1Char('}'))
+            --first;
+    }
+    *start = first;
+    *length = last - first + 1;
+    return true;
+}

@@ -19,3 +19,9 @@ bool TinhbieuthucText(BoxText &box, bool &noRegroup);
 // What an amount cell keeps of its typed text: an expression replaced by
 // its value, then the digits regrouped (unless noRegroup).
 QString amountCellText(const QString &typed, bool noRegroup = false);
+
+// The number written around the character at index of a text: digits with
+// their thousands points and decimal comma, and a "-" written against it
+// where no digit or bracket comes before (a sign, not an operator). False
+// when no digit stands at index (or at a point or comma between digits).
+bool numberAt(const QString &text, int index, int *start, int *length);

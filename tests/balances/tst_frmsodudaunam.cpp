@@ -50,6 +50,8 @@ private slots:
     void guidedEditKeepsTheSideShown_data();
     void guidedEditKeepsTheSideShown();
     void filterTotalsAndPrint();
+    void totalsOverNullAndZero_data();
+    void totalsOverNullAndZero();
     void refusedAmountStopsTheSave_data();
     void refusedAmountStopsTheSave();
     void closingOnARefusedCellEndsOnlyTheWindow_data();
@@ -79,6 +81,7 @@ private:
     void clickKind(int kind);
     QString mode() { return child<QLineEdit>("Txtchedorieng")->text(); }
     int count() { return app().DulieuTCCD.scalar("select count(*) from sodudaunam").toInt(); }
+    // A balance on one side; the other side holds no amount (Null).
     static void seed(const char *matk, qint64 no, qint64 co = 0);
     std::unique_ptr<DataSetFixture> m_set;
     std::unique_ptr<MessageRecorder> m_messages;
@@ -155,7 +158,8 @@ void TestFrmSodudaunam::seed(const char *matk, qint64 no, qint64 co)
     QVERIFY(DataSetFixture::run(app().DulieuTCCD,
                                 "insert into sodudaunam (matk, sodudaunamvndno, strsodudaunamvndno, sodudaunamvndco, "
                                 "strsodudaunamvndco) values (?,?,?,?,?)",
-                                {QString::fromLatin1(matk), no, no ? QString::number(no / 1000) : QString(), co,
+                                {QString::fromLatin1(matk), no ? QVariant(no) : QVariant(),
+                                 no ? QString::number(no / 1000) : QString(), co ? QVariant(co) : QVariant(),
                                  co ? QString::number(co / 1000) : QString()}));
 }
 
@@ -600,6 +604,40 @@ void TestFrmSodudaunam::filterTotalsAndPrint()
     QVERIFY(!texts.contains("331"));
 }
 
+
+// Rows written straight into the file: a side whose amounts are all Null
+// totals "0", a side whose held amounts come to zero is empty.
+void TestFrmSodudaunam::totalsOverNullAndZero_data()
+{
+    // Each row "debit credit", in thousandths; "-" is a Null.
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QString>("no");
+    QTest::addColumn<QString>("co");
+    QTest::newRow("no row") << QStringList{} << "0" << "0";
+    QTest::newRow("every amount Null") << QStringList{"- -", "- -"} << "0" << "0";
+    QTest::newRow("zeros on the other side") << QStringList{"1000 0", "2000 0"} << "3" << "";
+    QTest::newRow("Null on the other side") << QStringList{"1000 -", "2000 -"} << "3" << "0";
+    QTest::newRow("a zero beside Nulls") << QStringList{"1000 -", "- 0", "500 -"} << "1,50" << "";
+    QTest::newRow("sums to zero") << QStringList{"1500 -", "-1500 -", "- 2500"} << "" << "2,50";
+    QTest::newRow("every amount zero") << QStringList{"0 0"} << "" << "";
+    QTest::newRow("millions") << QStringList{"1000000000 0", "2000000000 -"} << "3.000.000" << "";
+}
+
+void TestFrmSodudaunam::totalsOverNullAndZero()
+{
+    QFETCH(QStringList, rows);
+    auto amount = [](const QString &a) { return a == "-" ? QVariant() : QVariant(a.toLongLong()); };
+    for (const QString &row : rows) {
+        const QStringList a = row.split(' ');
+        QVERIFY(DataSetFixture::run(app().DulieuTCCD,
+                                    "insert into sodudaunam (matk, sodudaunamvndno, strsodudaunamvndno, "
+                                    "sodudaunamvndco, strsodudaunamvndco) values ('1111', ?, '', ?, '')",
+                                    {amount(a.at(0)), amount(a.at(1))}));
+    }
+    open();
+    QTEST(child<QLineEdit>("Txtdunovnd")->text(), "no");
+    QTEST(child<QLineEdit>("Txtducovnd")->text(), "co");
+}
 
 void TestFrmSodudaunam::refusedAmountStopsTheSave_data()
 {

@@ -32,6 +32,7 @@ private slots:
     void editOfABalanceDeletedElsewhere();
     void pendingChangesStayOutOfTheFile();
     void emptyCellsStoreEmptyTexts();
+    void nullAmountsStayNull();
 
 private:
     static void seed(const char *matk, const QString &phongban, qint64 no, qint64 co = 0);
@@ -93,27 +94,33 @@ void TestSodudaunam::filterTakesTypedTextLiterally()
 
 void TestSodudaunam::totals_data()
 {
-    QTest::addColumn<QList<qint64>>("debits");
+    // Each row's debit; an invalid value is a Null in the file.
+    QTest::addColumn<QVariantList>("debits");
     QTest::addColumn<QString>("typed");   // each row's debit text
     QTest::addColumn<QString>("no");
-    QTest::newRow("no row") << QList<qint64>{} << "" << "0";
-    QTest::newRow("zero sum") << QList<qint64>{500, -500} << "" << "";
-    QTest::newRow("decimals") << QList<qint64>{2500} << "" << "2,50";
-    QTest::newRow("thousands") << QList<qint64>{1000000} << "" << "1.000";
+    const QVariant null;
+    QTest::newRow("no row") << QVariantList{} << "" << "0";
+    QTest::newRow("zero sum") << QVariantList{500, -500} << "" << "";
+    QTest::newRow("decimals") << QVariantList{2500} << "" << "2,50";
+    QTest::newRow("thousands") << QVariantList{1000000} << "" << "1.000";
     // Rows with their amounts on the other side only: no sum on this one.
-    QTest::newRow("no amount on the side") << QList<qint64>{0, 0} << "" << "0";
-    QTest::newRow("a zero typed") << QList<qint64>{0, 0} << "0" << "";
+    QTest::newRow("no amount on the side") << QVariantList{null, null} << "" << "0";
+    QTest::newRow("a zero typed") << QVariantList{0, 0} << "0" << "";
+    QTest::newRow("zeros without text") << QVariantList{0, 0} << "" << "";
+    QTest::newRow("a zero beside a Null") << QVariantList{null, 0} << "" << "";
+    QTest::newRow("an amount beside a Null") << QVariantList{null, 2500} << "" << "2,50";
 }
 
 void TestSodudaunam::totals()
 {
-    QFETCH(QList<qint64>, debits);
+    QFETCH(QVariantList, debits);
     QFETCH(QString, typed);
     QFETCH(QString, no);
     QVector<DongSodu> rows;
-    for (qint64 d : debits) {
+    for (const QVariant &d : debits) {
         DongSodu r;
-        r.vndno = d;
+        r.vndno = d.toLongLong();
+        r.nullVndno = !d.isValid();
         r.strvndno = typed;
         r.vndco = 1000;
         r.strvndco = QStringLiteral("1");
@@ -368,6 +375,29 @@ void TestSodudaunam::emptyCellsStoreEmptyTexts()
                            "SHtaikhoannganhang = '' and mucNSCD = '' and tieumucNSCD = '' and mucNSNN = '' and "
                            "tieumucNSNN = '' and strsodudaunamvndno = ''").toInt(),
              1);
+}
+
+// A Null amount read from the file stays Null when another cell of its row
+// is saved, and becomes an amount once its own cell is set.
+void TestSodudaunam::nullAmountsStayNull()
+{
+    QVERIFY(DataSetFixture::run(tccd(), "insert into sodudaunam (matk, sodudaunamvndno, strsodudaunamvndno, "
+                                        "sodudaunamvndco, strsodudaunamvndco) values ('1111', 1000, '1', null, '')"));
+    SoduModel model;
+    QVERIFY(model.nap(tccd(), {}));
+    QCOMPARE(model.tong().co, QStringLiteral("0"));
+    model.setData(model.index(0, CotDoituong), "Công ty A");
+    QString error;
+    QVERIFY2(model.luu(tccd(), &error), qPrintable(error));
+    QCOMPARE(tccd().scalar("select count(*) from sodudaunam where sodudaunamvndco is null and tendoituong = 'Công ty A'")
+                 .toInt(),
+             1);
+    QVERIFY(model.nap(tccd(), {}));
+    QCOMPARE(model.tong().co, QStringLiteral("0"));
+    model.setData(model.index(0, CotVndco), "0");
+    QCOMPARE(model.tong().co, QString());
+    QVERIFY2(model.luu(tccd(), &error), qPrintable(error));
+    QCOMPARE(tccd().scalar("select sodudaunamvndco from sodudaunam").toString(), QStringLiteral("0"));
 }
 
 QTEST_GUILESS_MAIN(TestSodudaunam)

@@ -15,6 +15,8 @@ private slots:
     void boxText_data();
     void boxText();
     void lineEditAdapters();
+    void numberUnderAPosition_data();
+    void numberUnderAPosition();
 };
 
 void TestExpression::tinhbieuthuc_data()
@@ -127,6 +129,36 @@ void TestExpression::lineEditAdapters()
     QWidget other;   // neither a text box nor a grid: left alone
     TinhbieuthucText(&other);
     DinhdangsoText(&other);
+}
+
+void TestExpression::numberUnderAPosition_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("number");   // empty: no number there
+    QTest::newRow("thousands") << "M1: 1.239 + 2" << 8 << "1.239";
+    QTest::newRow("decimal comma") << "2,5 = 2,5" << 0 << "2,5";
+    QTest::newRow("millions") << "x 3.000.000." << 6 << "3.000.000";
+    QTest::newRow("on a point") << "3.000.000" << 5 << "3.000.000";
+    QTest::newRow("sign") << "= -1.500" << 7 << "-1.500";
+    QTest::newRow("sign after an operator") << "4*-2,5" << 3 << "-2,5";
+    QTest::newRow("operator after a digit") << "2-5" << 2 << "5";
+    QTest::newRow("operator after a bracket") << "(1)-5" << 4 << "5";
+    QTest::newRow("trailing point") << "1.239. x" << 5 << "";
+    QTest::newRow("a letter") << "M1" << 0 << "";
+    QTest::newRow("out of the text") << "12" << 2 << "";
+}
+
+void TestExpression::numberUnderAPosition()
+{
+    QFETCH(QString, text);
+    QFETCH(int, index);
+    QFETCH(QString, number);
+    int start = -1, length = -1;
+    const bool found = numberAt(text, index, &start, &length);
+    QCOMPARE(found, !number.isEmpty());
+    if (found)
+        QCOMPARE(text.mid(start, length), number);
 }
 
 QTEST_MAIN(TestExpression)

@@ -41,6 +41,8 @@ private slots:
     void calculatorValues_data();
     void calculatorValues();
     void calculatorButtonsAndStore();
+    void calculatorDoubleClickTakesTheNumber_data();
+    void calculatorDoubleClickTakesTheNumber();
     void keyboardAfterEachStep_data();
     void keyboardAfterEachStep();
 
@@ -358,6 +360,69 @@ void TestFrmThamkhao::calculatorButtonsAndStore()
     Copymomaytinh(&other);
     QCOMPARE(expr->text(), QString("7 + 25"));
     calc->findChild<QPushButton *>("cmdCancel")->click();
+}
+
+// A double-click on a number of the stored entry passes the whole number,
+// points, comma and sign included, into the expression and the clipboard.
+void TestFrmThamkhao::calculatorDoubleClickTakesTheNumber_data()
+{
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<int>("offset");   // the character double-clicked
+    QTest::addColumn<QString>("taken");
+    QTest::newRow("thousands, first digit") << "1.239" << 0 << "1.239";
+    QTest::newRow("thousands, last digit") << "1.239" << 4 << "1.239";
+    QTest::newRow("negative, its sign's digit") << "-2,5" << 1 << "-2,5";
+    QTest::newRow("decimals") << "-2,5" << 3 << "-2,5";
+    QTest::newRow("millions, first") << "3.000.000" << 0 << "3.000.000";
+    QTest::newRow("millions, middle") << "3.000.000" << 4 << "3.000.000";
+    QTest::newRow("millions, last") << "3.000.000" << 8 << "3.000.000";
+    QTest::newRow("result") << "2.996.902,5" << 10 << "2.996.902,5";
+    QTest::newRow("entry number is no number") << "M1" << 1 << "";
+}
+
+void TestFrmThamkhao::calculatorDoubleClickTakesTheNumber()
+{
+    QFETCH(QString, number);
+    QFETCH(int, offset);
+    QFETCH(QString, taken);
+    FrmThamkhao *calc = taoBangtinh(nullptr);
+    Momaytinh("");
+    calc->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(calc));
+    auto *expr = calc->findChild<QLineEdit *>("Txttinhtoan");
+    auto *stored = calc->findChild<QLineEdit *>("Txtluuketqua");
+    auto press = [calc](const char *name) { QTest::mouseClick(calc->findChild<QPushButton *>(name), Qt::LeftButton); };
+    press("cmdxoapheptinh");
+    QTRY_COMPARE(QApplication::focusWidget(), expr);
+    forms().Khongdinhdang = false;   // a comma typed earlier stops the grouping
+    QTest::keyClicks(QApplication::focusWidget(), "3000000 + 1239 * -2,5");
+    QCOMPARE(expr->text(), QString("3.000.000 + 1.239 * -2,5"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    press("cmdOK");
+    const QString entry = "M1: 3.000.000 + 1.239 * -2,5 = 2.996.902,5";
+    QCOMPARE(stored->text(), entry);
+    QVERIFY(QFontMetrics(stored->font()).horizontalAdvance(entry) < stored->width() - 8);   // no scrolling
+    press("cmdxoapheptinh");
+    QVERIFY(expr->text().isEmpty());
+    QApplication::clipboard()->setText("before");
+
+    // The pointer on the character: the first place where the caret would
+    // go after it is the middle of the character.
+    const int index = int(entry.indexOf(number)) + offset;
+    int x = 0;
+    while (x < stored->width() && stored->cursorPositionAt(QPoint(x, stored->height() / 2)) <= index)
+        ++x;
+    QVERIFY(x < stored->width());
+    QTest::mouseDClick(stored, Qt::LeftButton, {}, QPoint(x - 1, stored->height() / 2));
+    if (taken.isEmpty()) {
+        QTest::qWait(50);
+        QVERIFY(expr->text().isEmpty());
+        QCOMPARE(QApplication::clipboard()->text(), QString("before"));
+    } else {
+        QTRY_COMPARE(expr->text(), taken);
+        QCOMPARE(QApplication::clipboard()->text(), taken);
+    }
+    press("cmdCancel");
 }
 
 void TestFrmThamkhao::keyboardAfterEachStep_data()

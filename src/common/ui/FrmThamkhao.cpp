@@ -3,6 +3,7 @@
 
 #include "common/ui/KeyWrite.h"
 
+#include "common/Expression.h"
 #include "common/NumberText.h"
 #include "common/ui/Maytinh.h"
 #include "common/ui/WindowCall.h"
@@ -263,7 +264,18 @@ bool FrmThamkhao::eventFilter(QObject *watched, QEvent *event)
         if (watched == m_ketqua)
             Txtketqua_DblClick();
         else if (watched == m_luuketqua)
-            queueOnWindow(this, [this] { Txtluuketqua_DblClick(); });
+            queueOnWindow(this, [this] {
+                // The box selected the word under the pointer, which stops at
+                // a thousands point or a decimal comma: a word inside a
+                // number takes the whole number.
+                const QString text = m_luuketqua->text();
+                const int from = m_luuketqua->selectionStart();
+                const int to = from + int(m_luuketqua->selectedText().size());
+                int start = 0, length = 0;
+                if (from >= 0 && numberAt(text, from, &start, &length) && to <= start + length)
+                    m_luuketqua->setSelection(start, length);
+                Txtluuketqua_DblClick();
+            });
     }
     return QDialog::eventFilter(watched, event);
 }
