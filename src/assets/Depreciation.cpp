@@ -2,6 +2,7 @@
 
 #include "common/Expression.h"
 #include "common/NumberText.h"
+#include "ledger/TwinText.h"
 #include "platform/db/Database.h"
 #include "platform/text/Val.h"
 
@@ -45,13 +46,21 @@ bool readOldRates(Database &vtts, QHash<QString, Rate> *rates, QString *error)
 }
 
 // The assets in scope of the year with, where there is one, their last
-// history line of the year or before that leaves a positive quantity.
+// history line of the year or before that leaves a positive quantity. The
+// year's own depreciation lines (a saved table of the year posted them) are
+// left out of that history: a line after one of them gets back what it took
+// from the residual (the last column).
 const char *kScope =
     "SELECT t.id, t.maloaits, t.tenloaits, t.tents, t.sohieuts, t.strnguyengia, t.nguyengia, t.strgiatriconlai, "
     "t.giatriconlai, t.strtylehaomon, t.tylehaomon, l.id, l.strnguyengiacuoinam, l.nguyengiacuoinam, "
-    "l.strgiatriconlai, l.giatriconlai "
+    "l.strgiatriconlai, l.giatriconlai, "
+    "(SELECT total(ifnull(o.Sohaomontang, 0) - ifnull(o.Sohaomongiam, 0)) FROM chitietNGHM o WHERE o.IDTSCD = t.id "
+    "AND o.nam = ? AND o.LoaichitietNGHM LIKE 'haomonnam%' "
+    "AND (o.ngayctchuan < l.ngayctchuan OR (o.ngayctchuan = l.ngayctchuan AND o.id < l.id))) "
     "FROM tscd t LEFT JOIN chitietNGHM l ON l.id = (SELECT h.id FROM chitietNGHM h WHERE h.IDTSCD = t.id "
-    "AND h.nam <= ? AND h.Soluongcuoinam > 0 ORDER BY h.ngayctchuan DESC, h.id DESC LIMIT 1) "
+    "AND h.nam <= ? AND h.Soluongcuoinam > 0 "
+    "AND NOT (h.nam = ? AND ifnull(h.LoaichitietNGHM, '') LIKE 'haomonnam%') "
+    "ORDER BY h.ngayctchuan DESC, h.id DESC LIMIT 1) "
     "WHERE t.maloaits <> '' AND substr(t.maloaits, 1, 1) < '7' "
     "AND (t.soluong > 0 OR (t.soluong = 0 AND t.ngayctgiamchuan > ?)) "
     "AND t.ngaycttangchuan <> '' AND t.ngaycttangchuan <= ? AND t.IDchitietctgiam <= ? "
@@ -103,7 +112,7 @@ DepreciationBuild Taobanghaomon(Database &vtts, Database &work, const QString &y
     if (usesOldRates(year) && !readOldRates(vtts, &oldRates, &error))
         return failed(error);
     const QString end = year + QStringLiteral("1231");
-    QSqlQuery q = vtts.query(QString::fromLatin1(kScope), {year, end, end, year.toLongLong()});
+    QSqlQuery q = vtts.query(QString::fromLatin1(kScope), {year, year, year, end, end, year.toLongLong()});
     if (!q.isActive())
         return failed(vtts.lastError());
     q.setForwardOnly(true);
@@ -133,6 +142,10 @@ DepreciationBuild Taobanghaomon(Database &vtts, Database &work, const QString &y
             cost = q.value(13).toLongLong();
             strResidual = q.value(14).toString();
             residual = q.value(15).toLongLong();
+            if (const qint64 own = qint64(q.value(16).toDouble()); own != 0) {
+                residual += own;
+                strResidual = twinText0(residual);
+            }
         }
         const DepreciationAmount a = depreciationAmount(strRate, rate, strCost, residual);
         const QVariantList row = {year, q.value(0), code, q.value(2).toString(), q.value(3).toString(),

@@ -62,6 +62,7 @@ private slots:
     void printShortcutLeavesTheBox_data();
     void printShortcutLeavesTheBox();
     void printShortcutChecksTheTypedAccount();
+    void printShortcutAfterAnotherAccountTyped();
     void noBookChosenUntilClickOrEnter();
     void keyboardAfterEachStep_data();
     void keyboardAfterEachStep();
@@ -898,8 +899,10 @@ void TestFrmInso::materialsBooksPrintWithAStockAccount()
     auto *tk = c<QComboBox>("DBCombotaikhoan");
     tk->setFocus(Qt::MouseFocusReason);
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(tk));
-    type("152");
-    QVERIFY(!in->isEnabled());
+    type("1");
+    QVERIFY(!in->isEnabled());   // no stock account
+    type("52");
+    QVERIFY(in->isEnabled());
     key(Qt::Key_Tab);
     QTRY_VERIFY(QApplication::focusWidget() != static_cast<QWidget *>(tk));
     QVERIFY(in->isEnabled());
@@ -968,10 +971,12 @@ void TestFrmInso::printShortcutLeavesTheBox()
     QVERIFY(c<QRadioButton>(mode.toLatin1())->isChecked());
 }
 
-// Print waits while an account is typed: Alt+I prints nothing then; the
-// account is checked when the box is left, and a listed one gives Print back.
+// Alt+I with an account typed and not yet applied checks it first: a
+// refused one is told, nothing printed and the caret stays; a listed one
+// typed after it prints.
 void TestFrmInso::printShortcutChecksTheTypedAccount()
 {
+    copyTemplates({"brchitiettk1.rpt"});
     showActive();
     chon("Sổ chi tiết các tài khoản");
     enter("Txtthang", "q2", Qt::Key_Return);
@@ -979,24 +984,53 @@ void TestFrmInso::printShortcutChecksTheTypedAccount()
     auto *in = c<QPushButton>("Cmdin");
     QVERIFY(userkeys::clickInto(tk));
     type("999");
-    QVERIFY(!in->isEnabled());
+    QVERIFY(in->isEnabled());
     key(Qt::Key_I, Qt::AltModifier);
-    QTest::qWait(200);
-    QCOMPARE(m_previews, 0);
-    QCOMPARE(m_messages->texts, QStringList());
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(tk));
-    key(Qt::Key_Tab);
     QTRY_COMPARE(m_messages->texts, QStringList{"Phải chọn đúng tài khoản đã sử dụng !"});
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(tk));
+    QTest::qWait(200);
+    QCOMPARE(m_previews, 0);
     QCOMPARE(tk->currentText(), QString("999"));
-    QVERIFY(!in->isEnabled());
+    key(Qt::Key_A, Qt::ControlModifier);
     type("5111");
-    QVERIFY(!in->isEnabled());
+    QVERIFY(in->isEnabled());
+    key(Qt::Key_I, Qt::AltModifier);
+    QTRY_COMPARE(m_previews, 1);
+    QCOMPARE(m_messages->texts.size(), 1);
+    QCOMPARE(tk->currentText(), QString("5111"));
+    QVERIFY(m_page.join(' ').contains("Thu đoàn phí"));
+}
+
+// An account applied by Tab, the box entered again by Shift+Tab and
+// another account typed: Alt+I prints the one typed.
+void TestFrmInso::printShortcutAfterAnotherAccountTyped()
+{
+    copyTemplates({"brchitiettk1.rpt"});
+    Database &tc = app().DulieuTCCD;
+    QVERIFY(DataSetFixture::run(tc, "INSERT INTO chungtu (ngayct, ngayctchuan, IDloaict, sohieuct) "
+                                    "VALUES ('05/05/2026', '20260505', 1, 'PN01')"));
+    QVERIFY(DataSetFixture::run(tc, "INSERT INTO chitietct (idct, chitietctid, Matkno, Matkco, Diengiai, Sotienvnd) "
+                                    "SELECT max(id), 1, '1521', '3311', 'Nhập giấy', 20000000 FROM chungtu"));
+    reopen(true);
+    showActive();
+    chon("Sổ chi tiết các tài khoản");
+    enter("Txtthang", "q2", Qt::Key_Return);
+    auto *tk = c<QComboBox>("DBCombotaikhoan");
+    auto *in = c<QPushButton>("Cmdin");
+    QVERIFY(userkeys::clickInto(tk));
+    type("3311");
     key(Qt::Key_Tab);
     QTRY_VERIFY(QApplication::focusWidget() != static_cast<QWidget *>(tk));
-    QCOMPARE(tk->currentText(), QString("5111"));
     QVERIFY(in->isEnabled());
-    QCOMPARE(m_messages->texts.size(), 1);
+    key(Qt::Key_Tab, Qt::ShiftModifier);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(tk));
+    type("1111");
+    QCOMPARE(tk->currentText(), QString("1111"));
+    key(Qt::Key_I, Qt::AltModifier);
+    QTRY_COMPARE(m_previews, 1);
+    QCOMPARE(m_messages->texts, QStringList());
+    const QString page = m_page.join(' ');
+    QVERIFY2(page.contains("Thu đoàn phí") && !page.contains("Nhập giấy"), qPrintable(page));
 }
 
 // Opened, no book is chosen and "In" is off, also once the list has the

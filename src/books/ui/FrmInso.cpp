@@ -271,10 +271,11 @@ FrmInso::FrmInso(QWidget *parent) : QWidget(parent)
         Napdsdoituongphongban();
         Datnutin();
     });
-    // Print waits until the account typed is chosen or the box is left.
+    // Print follows the box's text; a typed account is checked by Print
+    // itself before it prints (see roiOdangnhap).
     connect(m_taikhoan, &QComboBox::currentTextChanged, this, [this](const QString &t) {
         m_taikhoango = t;
-        m_in->setEnabled(false);
+        Datnutin();
     });
     // Only a choice from the list applies an account; a typed one is checked when the box is left.
     onListChoice(m_taikhoan, this, [this](int) { chonTaikhoan(); });
