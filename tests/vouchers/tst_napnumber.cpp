@@ -78,7 +78,7 @@ void TestNapNumber::init()
                                     "ngaynhapchuan) VALUES (1, 'Phiếu chi', 1, 'PC 1', ?, ?, ?, ?)",
                                 {date, app().Niendo + "0102", date, app().Niendo + "0102"}));
     QVERIFY(DataSetFixture::run(tc, "INSERT INTO chitietct (idct, chitietctid, matkno, matkco, Sotienvnd, Strsotienvnd, "
-                                    "diengiai) VALUES (1, 1, '6612', '1111', 1000000, '1.000', 'Chi')"));
+                                    "diengiai, Loaitien) VALUES (1, 1, '6612', '1111', 1000000, '1.000', 'Chi', 'Đồng Việt Nam')"));
     QVERIFY(openWindow());
     QVERIFY(m_window->list().findId(1));
     m_window->Data1_Reposition();
@@ -129,16 +129,17 @@ void TestNapNumber::typedNumber_data()
     QTest::addColumn<QString>("message");  // the refusal, where the box is left
     for (const char *mode : {"nap", "sua"}) {
         for (const char *how : {"Tab", "Enter", "click", "Alt+G"}) {
-            auto row = [&](const char *typed) {
-                return &QTest::addRow("%s, %s, %s", mode, typed[0] ? typed : "empty", how)
-                       << QString::fromLatin1(mode) << QString::fromLatin1(typed) << QString::fromLatin1(how);
+            auto row = [&](const char *typed, qint64 stored, const QString &message) {
+                QTest::addRow("%s, %s, %s", mode, typed[0] ? typed : "empty", how)
+                    << QString::fromLatin1(mode) << QString::fromLatin1(typed) << QString::fromLatin1(how) << stored
+                    << message;
             };
-            *row("12") << qint64(12) << "";
-            *row("0012") << qint64(12) << "";
-            *row("12abc") << qint64(0) << "'12abc" + kRange;
-            *row("-1") << qint64(0) << "'-1" + kRange;
-            *row("9.999.999.999.999.999") << qint64(0) << "'9.999.999.999.999.999" + kRange;
-            *row("") << qint64(0) << "";
+            row("12", 12, {});
+            row("0012", 12, {});
+            row("12abc", 0, "'12abc" + kRange);
+            row("-1", 0, "'-1" + kRange);
+            row("9.999.999.999.999.999", 0, "'9.999.999.999.999.999" + kRange);
+            row("", 0, {});
         }
     }
 }
