@@ -4,10 +4,41 @@
 #include "platform/db/Database.h"
 #include "session/AppState.h"
 #include "session/Thongbao.h"
+#include "common/NumberText.h"
 #include "vouchers/NapRules.h"
 
 const QString kTatcaCT = QStringLiteral("(Tất cả CT)");
 const QString kLapphieuUNC = QStringLiteral("Lập phiếu UNC");
+
+const qint64 kHighestVoucherNumber = 2147483647;
+
+bool readVoucherNumber(const QString &text, qint64 *soct)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return false;
+    qint64 n = 0;
+    for (const QChar c : t) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+        n = n * 10 + (c.unicode() - '0');
+        if (n > kHighestVoucherNumber)
+            return false;
+    }
+    if (n < 1)
+        return false;
+    if (soct)
+        *soct = n;
+    return true;
+}
+
+QString voucherNumberProblem(const QString &text)
+{
+    if (text.trimmed().isEmpty() || readVoucherNumber(text))
+        return {};
+    return QLatin1Char('\'') + text.trimmed() + QStringLiteral("' không phải là số chứng từ! Cần nhập số nguyên từ 1 đến ")
+         + Dinhdangso(double(kHighestVoucherNumber), 0) + QLatin1Char('.');
+}
 
 bool isPaymentOrderType(const QString &loaict)
 {

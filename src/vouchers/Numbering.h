@@ -24,6 +24,17 @@ struct ProposedNumber {
 // number after the remembered one, with a warning when the code is taken.
 ProposedNumber Taosohieuct(Database &db, int mode, const QString &loaict, const QString &rememberedSoct = {});
 
+// The highest number a voucher may carry.
+extern const qint64 kHighestVoucherNumber;
+
+// A voucher number as typed: digits only, blanks around them allowed, from 1
+// to the highest. False for anything else; *soct (when given) gets the number.
+bool readVoucherNumber(const QString &text, qint64 *soct = nullptr);
+
+// Why a typed voucher number is refused; empty when it reads, or when the
+// box is blank (the save asks for a number then).
+QString voucherNumberProblem(const QString &text);
+
 // The abbreviation of a type in the voucher-type list, in capitals; the
 // type as given when it is not listed.
 QString typeAbbreviation(const QString &loaict);

@@ -38,6 +38,8 @@ private slots:
     void refusalsWriteNothing();
     void unreadableAmountsRefused_data();
     void unreadableAmountsRefused();
+    void voucherNumberAsTyped_data();
+    void voucherNumberAsTyped();
     void registerGetsNewPairsOnce();
     void editReplacesLinesAndSummary();
     void editGainingMaterialPostsLedger();
@@ -482,6 +484,48 @@ void TestVoucherSave::unreadableAmountsRefused()
     QVERIFY2(m_messages->texts.first().startsWith(message), qPrintable(m_messages->texts.first()));
     QCOMPARE(count(app().DulieuTCCD, "SELECT count(*) FROM chungtu"), 0);
     QCOMPARE(count(app().DulieuTCCD, "SELECT count(*) FROM chitietct"), 0);
+}
+
+void TestVoucherSave::voucherNumberAsTyped_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<qint64>("soct");      // stored, 0: refused
+    QTest::addColumn<QString>("message");
+    const QString range = "' không phải là số chứng từ! Cần nhập số nguyên từ 1 đến 2.147.483.647.";
+    QTest::newRow("12") << "12" << qint64(12) << "";
+    QTest::newRow("0012") << "0012" << qint64(12) << "";
+    QTest::newRow("blanks around") << " 12 " << qint64(12) << "";
+    QTest::newRow("highest") << "2147483647" << qint64(2147483647) << "";
+    QTest::newRow("12abc") << "12abc" << qint64(0) << "'12abc" + range;
+    QTest::newRow("-1") << "-1" << qint64(0) << "'-1" + range;
+    QTest::newRow("+12") << "+12" << qint64(0) << "'+12" + range;
+    QTest::newRow("0") << "0" << qint64(0) << "'0" + range;
+    QTest::newRow("beyond the highest") << "2147483648" << qint64(0) << "'2147483648" + range;
+    QTest::newRow("dotted") << "9.999.999.999.999.999" << qint64(0) << "'9.999.999.999.999.999" + range;
+    QTest::newRow("twenty nines") << QString(20, '9') << qint64(0) << "'" + QString(20, '9') + range;
+    QTest::newRow("empty") << "" << qint64(0) << "Phải nhập loại chứng từ, số chứng từ và số hiệu chứng từ!";
+}
+
+// The number is stored as typed, or the save refuses it and writes nothing.
+void TestVoucherSave::voucherNumberAsTyped()
+{
+    QFETCH(QString, typed);
+    QFETCH(qint64, soct);
+    QFETCH(QString, message);
+    addLine(line("6612", "1111", "1.000"));
+    SaveRequest r = request();
+    r.soct = typed;
+    const QStringList before = snapshot();
+    ChannelSaveDialog dialog;
+    const SaveResult res = Ghichungtu(r, dialog);
+    if (soct == 0) {
+        QCOMPARE(int(res.outcome), int(SaveResult::Outcome::Refused));
+        QCOMPARE(m_messages->texts, QStringList{message});
+        QCOMPARE(snapshot(), before);
+        return;
+    }
+    QCOMPARE(int(res.outcome), int(SaveResult::Outcome::Saved));
+    QCOMPARE(app().DulieuTCCD.scalar("SELECT soct FROM chungtu WHERE id = ?", {res.id}).toLongLong(), soct);
 }
 
 void TestVoucherSave::registerGetsNewPairsOnce()

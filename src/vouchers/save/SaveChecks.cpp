@@ -40,6 +40,8 @@ QString headerCheckMessage(const VoucherHeader &h, const QString &soct, const QS
     QString message;
     if (blank(h.loaict) || blank(soct) || blank(h.sohieuct))
         message = QStringLiteral("Phải nhập loại chứng từ, số chứng từ và số hiệu chứng từ!");
+    else if (const QString problem = voucherNumberProblem(soct); !problem.isEmpty())
+        message = problem;
     if (blank(h.ngayct) || blank(h.Ngaynhap)) {
         message = QStringLiteral("Phải điền ngày chứng từ và ngày nhập chứng từ!");
     } else {

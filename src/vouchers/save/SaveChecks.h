@@ -12,7 +12,8 @@ class KeptStatements;
 // The checks that refuse a save. Each gives the message to show, empty
 // when the voucher passes.
 
-// Type, number, code and the two dates; the dates after the lock date.
+// Type, number, code and the two dates; a number that reads as one; the
+// dates after the lock date.
 QString headerCheckMessage(const VoucherHeader &h, const QString &soct, const QString &Ngaykhoaso);
 
 // The panel of the simplified entry: the items of every failed check, as

@@ -100,7 +100,8 @@ SaveResult Ghichungtu(const SaveRequest &r, SaveDialog &dialog)
     VoucherWrite w;
     w.editing = editing;
     w.header = r.header;
-    w.header.soct = r.soct.trimmed().toLongLong();
+    if (!readVoucherNumber(r.soct, &w.header.soct))   // passed the header checks
+        return stop(SaveResult::Outcome::Refused, voucherNumberProblem(r.soct));
     w.header.ngayctchuan = Chuanhoangay(r.header.ngayct);
     w.ngaynhapchuan = Chuanhoangay(r.header.Ngaynhap);
     w.Niendo = set.Niendo;

@@ -142,8 +142,8 @@ void NapBoxRules::entered(QLineEdit *b)
         st.Giatricu = QStringLiteral("Txtloai") + box("Txtkhoan")->text();
     else if (remembering().contains(name))
         st.Giatricu = name + b->text();
-    if (name == QLatin1String("Txtsoct"))
-        m_numberOnEntry = b->text();
+    if (name == QLatin1String("Txtsoct") && (m_refusedNumber.isEmpty() || b->text() != m_refusedNumber))
+        m_numberOnEntry = b->text();   // not a refused text the caret came back to
     if (selecting().contains(name))
         QTimer::singleShot(0, b, [b] { b->selectAll(); });
     if (growing().contains(name))
@@ -390,11 +390,24 @@ void NapBoxRules::numberLeft(QLineEdit *b)
             Hienthongbao(dataAccessMessage(error));
         return;
     }
+    // A number the save would refuse keeps the user in the box.
+    if (const QString problem = voucherNumberProblem(b->text()); !problem.isEmpty()) {
+        m_refusedNumber = b->text();
+        Hienthongbao(problem);
+        sendBack(b);
+        return;
+    }
     Recordset &types = ds().Dsloaict;
     const QString type = box("TxtloaiCT")->text().trimmed();
     if (!types.isOpen() || !types.findFirst(QStringLiteral("loaict"), type)) {
         b->setText(m_numberOnEntry);
         return;
+    }
+    // The number in plain digits, as the code shows it.
+    qint64 n = 0;
+    if (readVoucherNumber(b->text(), &n) && b->text() != QString::number(n)) {
+        b->setText(QString::number(n));
+        b->setModified(true);
     }
     box("txtSohieuct")->setText(types.value(QStringLiteral("chutat")).toString().toUpper() + QLatin1Char(' ')
                                 + b->text().trimmed());

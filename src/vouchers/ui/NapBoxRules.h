@@ -47,6 +47,7 @@ private:
     void shrink();
     FrmNap *m_w;
     QString m_numberOnEntry;          // the number box's text when it got the focus
+    QString m_refusedNumber;          // the number box's text last refused
     QLineEdit *m_grown = nullptr;     // the header box shown grown
     QLabel *m_growth = nullptr;       // its text, wrapped over three lines
     QMetaObject::Connection m_growing;
