@@ -93,6 +93,12 @@ Outcome createYearFiles(const YearFiles &y, const SavedYear &saved, bool driveTe
     return outcome;
 }
 
+QString writeFailedRefusal(const QString &year)
+{
+    return QStringLiteral("Gặp lỗi khi đang ghi vào file dữ liệu của niên độ ") + year
+           + QStringLiteral(" (đĩa đầy hoặc lỗi ghi đĩa). Chưa chuyển niên độ kế toán.");
+}
+
 // The refusal when a file of the year is only busy, read-only or failed to be
 // written: such a file is never set aside. "" when neither is.
 QString notDamagedRefusal(const QString &year, DataFileState finance, DataFileState reference)
@@ -104,19 +110,33 @@ QString notDamagedRefusal(const QString &year, DataFileState finance, DataFileSt
         return QStringLiteral("File dữ liệu của niên độ ") + year
                + QStringLiteral(" chỉ đọc được, không ghi được. Chưa chuyển niên độ kế toán.");
     if (finance == DataFileState::WriteFailed || reference == DataFileState::WriteFailed)
-        return QStringLiteral("Gặp lỗi khi đang ghi vào file dữ liệu của niên độ ") + year
-               + QStringLiteral(" (đĩa đầy hoặc lỗi ghi đĩa). Chưa chuyển niên độ kế toán.");
+        return writeFailedRefusal(year);
     return {};
 }
 
-// Keeps a damaged file under its path + "ddmmyyyy" (never over an earlier
-// one); deletes it only when that copy was made.
-bool setAside(const QString &path, const QString &copyContext, const QString &deleteContext)
+// A damaged file of the year and the log contexts of its copy and deletion.
+struct DamagedFile {
+    QString path, copyContext, deleteContext, kept;
+};
+
+// Keeps each damaged file under its path + "ddmmyyyy" (never over an earlier
+// one), then deletes them. When a copy cannot be written, the copies made are
+// removed and every file stays as it was.
+bool setAside(QList<DamagedFile> &files)
 {
-    const QString kept = datedCopyName(path, QStringLiteral("ddMMyyyy"));
-    if (!Copyxoafile(path, kept, QStringLiteral("copy"), copyContext))
-        return false;
-    return Copyxoafile(path, QString(), QStringLiteral("xoa"), deleteContext);
+    for (int i = 0; i < files.size(); ++i) {
+        DamagedFile &f = files[i];
+        f.kept = datedCopyName(f.path, QStringLiteral("ddMMyyyy"));
+        if (!Copyxoafile(f.path, f.kept, QStringLiteral("copy"), f.copyContext)) {
+            for (int j = 0; j < i; ++j)
+                QFile::remove(files[j].kept);
+            return false;
+        }
+    }
+    bool deleted = true;
+    for (const DamagedFile &f : files)
+        deleted = Copyxoafile(f.path, QString(), QStringLiteral("xoa"), f.deleteContext) && deleted;
+    return deleted;
 }
 
 // Step of the damaged files of a local data set: the files that fail again are
@@ -135,26 +155,30 @@ Outcome setAsideDamaged(const YearFiles &y, QString &message)
     const bool referenceOk = reference == DataFileState::Usable;
     if (financeOk && referenceOk)
         return Outcome::None;
-    bool keptAll = true;
+    QList<DamagedFile> files;
     if (!financeOk) {
-        keptAll = setAside(y.finance,
-                           QStringLiteral("Sub thay nien do ke toan, copy file TC nien do moi bi hong sang file luu"),
-                           QStringLiteral("Sub thay nien do ke toan, xoa file Tai chinh nien do moi bi hong"))
-                  && keptAll;
+        files.append({y.finance,
+                      QStringLiteral("Sub thay nien do ke toan, copy file TC nien do moi bi hong sang file luu"),
+                      QStringLiteral("Sub thay nien do ke toan, xoa file Tai chinh nien do moi bi hong"),
+                      {}});
         message = QStringLiteral("File TCCD") + y.year + QStringLiteral(".MDB");
     }
     if (!referenceOk) {
-        keptAll = setAside(y.reference,
-                           QStringLiteral("Sub thay nien do ke toan, copy file HT nien do moi bi hong sang file luu"),
-                           QStringLiteral("Sub thay nien do ke toan, xoa file HT tham khao nien do moi bi hong"))
-                  && keptAll;
+        files.append({y.reference,
+                      QStringLiteral("Sub thay nien do ke toan, copy file HT nien do moi bi hong sang file luu"),
+                      QStringLiteral("Sub thay nien do ke toan, xoa file HT tham khao nien do moi bi hong"),
+                      {}});
         message += message.isEmpty() ? QStringLiteral("File HTTK") + y.year + QStringLiteral(".MDB")
                                       : QStringLiteral(" và file HTTK") + y.year + QStringLiteral(".MDB");
     }
+    // A damaged file that could not be kept stays where it is: the year is not switched.
+    if (!setAside(files)) {
+        message = writeFailedRefusal(y.year);
+        return Outcome::WriteFailed;
+    }
     message += QStringLiteral(" đã bị lỗi và đã được đổi tên và lưu trong thư mục Data.")
                + QStringLiteral(" Dùng chức năng khôi phục dữ liệu để khôi phục lại dữ liệu kế toán và các bảng tham khảo.");
-    // A damaged file that could not be kept stays where it is: the year is not switched.
-    return keptAll ? Outcome::SetAside : Outcome::Refused;
+    return Outcome::SetAside;
 }
 
 void restoreSaved(const SavedYear &saved)

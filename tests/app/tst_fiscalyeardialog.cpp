@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPushButton>
 #include <QtTest>
 
@@ -44,6 +45,8 @@ private slots:
     void newYearOnAFullDisk_data();
     void newYearOnAFullDisk();
     void olderYearFileOnAFullDisk();
+    void damagedYearOnAFullDisk_data();
+    void damagedYearOnAFullDisk();
     void yearFileIsKept_data();
     void yearFileIsKept();
     void lockDateList_data();
@@ -275,6 +278,106 @@ void TestFiscalYearDialog::olderYearFileOnAFullDisk()
     QCOMPARE(db.scalar("PRAGMA integrity_check").toString(), QString("ok"));
     QCOMPARE(db.scalar("SELECT soct FROM chungtu").toInt(), 7);
     db.close();
+    closeDataSet();
+}
+
+void TestFiscalYearDialog::damagedYearOnAFullDisk_data()
+{
+    QTest::addColumn<QStringList>("damaged");   // file name prefixes of the year
+    QTest::addColumn<int>("freeKb");
+    QTest::newRow("finance, no room") << QStringList{"TCCD"} << 64;
+    QTest::newRow("reference, no room") << QStringList{"HT"} << 64;
+    QTest::newRow("both, no room") << QStringList{"TCCD", "HT"} << 64;
+    QTest::newRow("both, room for one copy") << QStringList{"TCCD", "HT"} << 400;
+}
+
+// Damaged files of the next year whose dated copies do not fit on the disk:
+// told as a write failure, every file left as it was, the year unchanged.
+// Once the disk has room, the same choice keeps the copies and switches.
+void TestFiscalYearDialog::damagedYearOnAFullDisk()
+{
+    QFETCH(QStringList, damaged);
+    QFETCH(int, freeKb);
+    AppState &s = app();
+    const qint64 used = QFileInfo(s.FileTCCD).size() + QFileInfo(s.FileHTTK).size() + QFileInfo(s.FileVTTS).size();
+    SmallDisk disk(used + 4 * 1024 * 1024);
+    if (!disk.isValid())
+        QSKIP(qPrintable(disk.why()));
+    const QString folder = disk.path() + "/dulieu";
+    QVERIFY(moveDataSetInto(folder));
+    // The local data set lies there: damaged files of a year are set aside.
+    closeDataSet();
+    s.FileTCCDlocal = s.FileTCCD;
+    s.FileHTTKlocal = s.FileHTTK;
+    QVERIFY(reopenDataSet());
+    const QString next = QString::number(m_year.toInt() + 1);
+    const QString finance = folder + "/TCCD" + next + ".MDB";
+    const QString reference = folder + "/HT" + next + ".MDB";
+    QMap<QString, QByteArray> before;   // the damaged files
+    for (const QString &prefix : {QStringLiteral("TCCD"), QStringLiteral("HT")}) {
+        const QString path = prefix == QLatin1String("TCCD") ? finance : reference;
+        if (damaged.contains(prefix)) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.write(QByteArray("not a data file").leftJustified(256 * 1024, 'x')) == 256 * 1024);
+        } else {
+            QVERIFY(m_folder->copyTemplate(prefix == QLatin1String("TCCD") ? QStringLiteral("TCCDgoc.MDB")
+                                                                            : QStringLiteral("HTTKgoc.MDB"),
+                                           path));
+        }
+        if (damaged.contains(prefix)) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            before[path] = f.readAll();
+        }
+    }
+    auto contentOf = [](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    auto copies = [&] {
+        return QDir(folder).entryList({"TCCD" + next + ".MDB?*", "HT" + next + ".MDB?*"}, QDir::Files);
+    };
+    QVERIFY(disk.leaveFree(qint64(freeKb) * 1024));
+
+    FrmNiendoketoan dlg;
+    press(dlg, next);
+    QCOMPARE(m_messages->texts, QStringList{"Gặp lỗi khi đang ghi vào file dữ liệu của niên độ " + next
+                                            + " (đĩa đầy hoặc lỗi ghi đĩa). Chưa chuyển niên độ kế toán."});
+    QCOMPARE(s.Niendo, m_year);
+    QVERIFY(s.DulieuTCCD.isOpen());
+    QCOMPARE(s.DulieuTCCD.path(), folder + "/TCCD" + m_year + ".MDB");
+    QCOMPARE(copies(), QStringList());
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        QVERIFY2(contentOf(it.key()) == it.value(), qPrintable(it.key()));
+    QVERIFY(QFile::exists(finance) && QFile::exists(reference));
+
+    // Room made on the disk; the same year chosen again.
+    QVERIFY(QFile::remove(disk.path() + "/.day"));
+    m_messages->texts.clear();
+    FrmNiendoketoan again;
+    press(again, next);
+    const QString named = damaged.size() == 2 ? "File TCCD" + next + ".MDB và file HTTK" + next + ".MDB"
+                          : damaged.contains("TCCD") ? "File TCCD" + next + ".MDB"
+                                                     : "File HTTK" + next + ".MDB";
+    QCOMPARE(m_messages->texts,
+             QStringList{named + " đã bị lỗi và đã được đổi tên và lưu trong thư mục Data."
+                         + " Dùng chức năng khôi phục dữ liệu để khôi phục lại dữ liệu kế toán và các bảng tham khảo."});
+    const QString today = QDate::currentDate().toString(QStringLiteral("ddMMyyyy"));
+    QStringList kept;
+    for (const QString &prefix : damaged) {
+        const QString path = prefix == QLatin1String("TCCD") ? finance : reference;
+        QCOMPARE(contentOf(path + today), before.value(path));
+        kept << QFileInfo(path + today).fileName();
+    }
+    std::sort(kept.begin(), kept.end());
+    QStringList found = copies();
+    std::sort(found.begin(), found.end());
+    QCOMPARE(found, kept);
+    QCOMPARE(s.Niendo, next);
+    QCOMPARE(s.DulieuTCCD.path(), finance);
+    QCOMPARE(s.DulieuTCCD.scalar("PRAGMA integrity_check").toString(), QStringLiteral("ok"));
+    QCOMPARE(s.DulieuHTTK.path(), reference);
     closeDataSet();
 }
 

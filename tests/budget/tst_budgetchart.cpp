@@ -31,6 +31,8 @@ private slots:
     void voucherItems_data();
     void voucherItems();
     void ownSettlementFromBooks();
+    void openingBalanceBySource_data();
+    void openingBalanceBySource();
     void consolidationOfThreeUnions();
     void figuresWithoutLineAreTold();
     void receivedReportShowsEveryLine();
@@ -94,7 +96,7 @@ void TestBudgetChart::cleanupTestCase()
 
 void TestBudgetChart::init()
 {
-    for (const char *t : {"chitietct", "chungtu", "chitieuNSCD", "baocaoNSCD"})
+    for (const char *t : {"chitietct", "chungtu", "chitieuNSCD", "baocaoNSCD", "sodudaunam"})
         QVERIFY(finance().exec(QStringLiteral("DELETE FROM ") + QLatin1String(t)));
 }
 
@@ -203,6 +205,99 @@ void TestBudgetChart::ownSettlementFromBooks()
                    "25/00=2000000 25/01=2000000 I/B=97000000 30/00=8000000 II/A=8000000 37/00=4000000 "
                    "37/01=4000000 II/B=12000000 48/00=85000000"));
     QCOMPARE(keys().size(), split(kSummary).size());
+}
+
+void TestBudgetChart::openingBalanceBySource_data()
+{
+    // The year's opening credit of item 26, one row per funding source, less
+    // the debits on the 341 accounts; with receipts of 5.000.000 and payments
+    // of 8.000.000 in the quarter, 48 is 26 less 3.000.000.
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("unitType");
+    QTest::addColumn<QString>("credits");    // item-26 rows, in order
+    QTest::addColumn<qint64>("debit341");
+    QTest::addColumn<QString>("quarter1");   // 26, I/B and 48 of "Quý I"
+    QTest::addColumn<QString>("quarter2");   // 26 and 48 of "Quý II"
+    const QString coso = QStringLiteral("Cơ sở HCSN TW");
+    const QString province = QString::fromUtf8(kProvince);
+    for (const QString &code : {QStringLiteral("B07-"), QStringLiteral("B08-")}) {
+        const QString type = code == QLatin1String("B07-") ? coso : province;
+        const QByteArray c = code.toLatin1();
+        QTest::newRow(c + " one source") << code << type << "52000000" << qint64(0)
+                                         << "26/00=52000000 I/B=57000000 48/00=49000000"
+                                         << "26/00=49000000 48/00=49000000";
+        QTest::newRow(c + " two sources") << code << type << "52000000;10000000" << qint64(0)
+                                          << "26/00=62000000 I/B=67000000 48/00=59000000"
+                                          << "26/00=59000000 48/00=59000000";
+        QTest::newRow(c + " three sources, 341") << code << type << "52000000;10000000;3500000" << qint64(2000000)
+                                                 << "26/00=63500000 I/B=68500000 48/00=60500000"
+                                                 << "26/00=60500000 48/00=60500000";
+        // Sources that cancel out: no opening balance.
+        QTest::newRow(c + " summing to 0") << code << type << "5000000;-5000000" << qint64(0)
+                                           << "26/00=0 I/B=5000000 48/00=-3000000"
+                                           << "26/00=-3000000 48/00=-3000000";
+    }
+}
+
+void TestBudgetChart::openingBalanceBySource()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, unitType);
+    QFETCH(QString, credits);
+    QFETCH(qint64, debit341);
+    QFETCH(QString, quarter1);
+    QFETCH(QString, quarter2);
+    for (const QString &c : credits.split(QLatin1Char(';')))
+        QVERIFY(finance().exec("INSERT INTO sodudaunam (matk, tennguonkinhphi, mucNSCD, sodudaunamvndno, "
+                               "sodudaunamvndco) VALUES ('4612', ?, '26', 0, ?)",
+                               {QStringLiteral("Nguồn %1").arg(c), c.toLongLong() * 1000}));
+    QVERIFY(finance().exec("INSERT INTO sodudaunam (matk, mucNSCD, sodudaunamvndno, sodudaunamvndco) "
+                           "VALUES ('3411', '', ?, 0)",
+                           {debit341 * 1000}));
+    const char *vouchers[][3] = {{"23", "00", "5000000"}, {"30", "00", "8000000"}};
+    int id = 0;
+    for (const auto &v : vouchers) {
+        ++id;
+        QVERIFY(finance().exec("INSERT INTO chungtu (id, soct, ngayctchuan, loaict) VALUES (?, ?, '20260315', 'PC')",
+                               {id, QString::number(id)}));
+        QVERIFY(finance().exec("INSERT INTO chitietct (idct, Matkno, Matkco, Loaitien, Sotienvnd, MucNSCD, TieumucNSCD, "
+                               "ChitieuNSCD, idNSCD, IDnganhangno) VALUES (?, '6612', '1111', 'Đồng Việt Nam', ?, ?, ?, "
+                               "'', 0, 0)",
+                               {id, QString::fromLatin1(v[2]).toLongLong() * 1000, v[0], v[1]}));
+    }
+    auto own = [&](const char *period) {
+        NSCDContext ctx = context(code.toLatin1().constData(), "nap");
+        ctx.Txtkybaocao = QString::fromUtf8(period);
+        ctx.header.Txtloaidonvi = ctx.profile.loaidonvi = unitType;
+        ctx.profile.tendonvi = ctx.header.Txttendonvi = ctx.Mtxttendonvi = QStringLiteral("Đơn vị A");
+        return ctx;
+    };
+    const QStringList keys = split("26/00 I/B 48/00");
+    NSCDContext first = own("Quý I");
+    QCOMPARE(Taobangtamchitieu(finance(), work(), first, 0).error, QString());
+    MessageRecorder messages;
+    QVERIFY2(chayTrichdulieuketoan(first, work(), QStringLiteral("2026")), qPrintable(messages.texts.join(" | ")));
+    QCOMPARE(readLines(work(), QStringLiteral("Soquyettoan"), keys).join(' '), quarter1);
+
+    // "Quý I" stored; "Quý II" carries its 48 into 26.
+    const qint64 stored = report("Đơn vị A", unitType.toUtf8().constData(), first.Txtloaibaocao, "Quý I");
+    QSqlQuery q = work().query("SELECT masomuc, masotieumuc, STT, Soquyettoan, StrSoquyettoan, Soquyettoancoso, "
+                               "StrSoquyettoancoso, Soquyettoancqqh, StrSoquyettoancqqh, Soquyettoancqtn, "
+                               "StrSoquyettoancqtn FROM chitieuNSCDtemp ORDER BY STT");
+    while (q.next()) {
+        QVariantList v{stored};
+        for (int i = 0; i < 11; ++i)
+            v << q.value(i);
+        QVERIFY(finance().exec("INSERT INTO chitieuNSCD (IDdonvi, masomuc, masotieumuc, STT, Soquyettoan, "
+                               "StrSoquyettoan, Soquyettoancoso, StrSoquyettoancoso, Soquyettoancqqh, "
+                               "StrSoquyettoancqqh, Soquyettoancqtn, StrSoquyettoancqtn) "
+                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                               v));
+    }
+    NSCDContext second = own("Quý II");
+    QCOMPARE(Taobangtamchitieu(finance(), work(), second, 0).error, QString());
+    QVERIFY2(chayTrichdulieuketoan(second, work(), QStringLiteral("2026")), qPrintable(messages.texts.join(" | ")));
+    QCOMPARE(readLines(work(), QStringLiteral("Soquyettoan"), split("26/00 48/00")).join(' '), quarter2);
 }
 
 void TestBudgetChart::consolidationOfThreeUnions()

@@ -134,8 +134,9 @@ bool openingBalance(NSCDContext &ctx, LineTable &lines, Database &finance, Datab
     qint64 amount = 0;
     QString column = QStringLiteral("Soquyettoan");
     if (ownUnit) {
-        const QVariant credit = finance.scalar(QStringLiteral("SELECT sodudaunamvndco FROM sodudaunam "
-                                                              "WHERE mucNSCD = '26' ORDER BY rowid LIMIT 1"));
+        // One row of item 26 per funding source: their credits together.
+        const QVariant credit = finance.scalar(QStringLiteral("SELECT sum(sodudaunamvndco) FROM sodudaunam "
+                                                              "WHERE mucNSCD = '26'"));
         if (credit.isNull() || credit.toLongLong() <= 0)
             return true;
         amount = credit.toLongLong()
