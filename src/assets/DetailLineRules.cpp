@@ -253,6 +253,16 @@ OpeningCarry Suadongghitang(Database &ht, const QString &field, const QString &t
         out.message = amountProblem(text);
         return out;
     }
+    // A new card holds at least one unit, as its save stores it.
+    const auto atLeastOne = [](const QString &shown, qint64 *units) {
+        if (*units > 0)
+            return shown;
+        *units = 1000;
+        return QStringLiteral("1");
+    };
+    QString typed = text;
+    if (!editing && f == QLatin1String("soluongtang"))
+        typed = atLeastOne(text, &value);
     if (editing && storedQuantity == 0) {
         out.result = OpeningCarry::Skipped;
         return out;
@@ -275,17 +285,16 @@ OpeningCarry Suadongghitang(Database &ht, const QString &field, const QString &t
     }
     QVariantMap line = out.lineId ? readWorkLine(ht, table, out.lineId) : QVariantMap();
     QVariantMap changes;
-    changes.insert(QStringLiteral("str") + f, text);
+    changes.insert(QStringLiteral("str") + f, typed);
     changes.insert(f, value);
     line.insert(changes);
     if (!editing && price) {
-        if (line.value(QStringLiteral("strsoluongtang")).toString().isEmpty())
-            changes.insert(QStringLiteral("strsoluongtang"), quantityText);
-        if (num(line, "soluongtang") == 0) {
+        if (num(line, "soluongtang") <= 0) {
             qint64 q = 0;
             readAmount(quantityText, &q);
+            const QString shown = atLeastOne(quantityText, &q);
             changes.insert(QStringLiteral("soluongtang"), q);
-            changes.insert(QStringLiteral("strsoluongtang"), quantityText);
+            changes.insert(QStringLiteral("strsoluongtang"), shown);
         }
         line.insert(changes);
     }

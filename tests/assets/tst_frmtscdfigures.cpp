@@ -225,6 +225,8 @@ void TestFrmTSCDFigures::newCardQuantity()
     alt("cmdAdd");
     QCOMPARE(state(), QStringLiteral("nap"));
     typeInto("Txttents", QStringLiteral("Máy in"));
+    // The date of the purchase starts the opening line the boxes then fill.
+    type(child<QTableView>("DBGridchitietNGHM"), 0, 1, QStringLiteral("1/2"));
     if (costFirst)
         typeInto("Txtstrnguyengia", QStringLiteral("5000000"));
     typeInto("Txtstrsoluong", quantity);
