@@ -86,23 +86,17 @@ QString historyNumberColumn(int column)
     return column >= 3 && column <= 14 ? QLatin1String(kHistory[column][1]) : QString();
 }
 
-bool applyHistoryAmount(QVariantMap &line, int column, const QString &text, QString *message)
+namespace {
+
+// The amount a price or cost column (6, 7, 9, 10) derives on the line.
+void deriveFrom(QVariantMap &line, int column)
 {
-    const QString number = historyNumberColumn(column);
-    if (number.isEmpty())
-        return false;
-    qint64 value = 0;
-    if (readAmount(text, &value) != AmountReading::Ok) {
-        setError(message, amountProblem(text));
-        return false;
-    }
-    line.insert(key(historyTextColumn(column)), text);
-    line.insert(number, value);
     // A price or cost of a line that adds (takes) units is that of the units
     // it adds (takes); on a line that moves no units, of the units held after it.
     const qint64 held = num(line, "soluongcuoinam");
     const qint64 added = num(line, "soluongtang"), taken = num(line, "soluonggiam");
     const qint64 up = added > 0 ? added : held, down = taken > 0 ? taken : held;
+    const qint64 value = line.value(historyNumberColumn(column)).toLongLong();
     switch (column) {
     case 6:
         line.insert(QStringLiteral("nguyengiatang"), productThousandths(value, up));
@@ -117,6 +111,48 @@ bool applyHistoryAmount(QVariantMap &line, int column, const QString &text, QStr
     case 10:
         if (down > 0)
             line.insert(QStringLiteral("dongiagiam"), quotientThousandths(value, down));
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+bool applyHistoryAmount(QVariantMap &line, int column, const QString &text, QString *message,
+                        HistoryTypedLast *last)
+{
+    const QString number = historyNumberColumn(column);
+    if (number.isEmpty())
+        return false;
+    qint64 value = 0;
+    if (readAmount(text, &value) != AmountReading::Ok) {
+        setError(message, amountProblem(text));
+        return false;
+    }
+    line.insert(key(historyTextColumn(column)), text);
+    line.insert(number, value);
+    HistoryTypedLast none;
+    HistoryTypedLast &typed = last ? *last : none;
+    switch (column) {
+    case 3:
+        // The units added: price or cost, whichever was typed last, holds.
+        if (typed.increase)
+            deriveFrom(line, typed.increase);
+        break;
+    case 4:
+        if (typed.decrease)
+            deriveFrom(line, typed.decrease);
+        break;
+    case 6:
+    case 9:
+        typed.increase = column;
+        deriveFrom(line, column);
+        break;
+    case 7:
+    case 10:
+        typed.decrease = column;
+        deriveFrom(line, column);
         break;
     default:
         break;
@@ -217,6 +253,16 @@ OpeningCarry Suadongghitang(Database &ht, const QString &field, const QString &t
         out.message = amountProblem(text);
         return out;
     }
+    // A new card holds at least one unit, as its save stores it.
+    const auto atLeastOne = [](const QString &shown, qint64 *units) {
+        if (*units > 0)
+            return shown;
+        *units = 1000;
+        return QStringLiteral("1");
+    };
+    QString typed = text;
+    if (!editing && f == QLatin1String("soluongtang"))
+        typed = atLeastOne(text, &value);
     if (editing && storedQuantity == 0) {
         out.result = OpeningCarry::Skipped;
         return out;
@@ -239,17 +285,16 @@ OpeningCarry Suadongghitang(Database &ht, const QString &field, const QString &t
     }
     QVariantMap line = out.lineId ? readWorkLine(ht, table, out.lineId) : QVariantMap();
     QVariantMap changes;
-    changes.insert(QStringLiteral("str") + f, text);
+    changes.insert(QStringLiteral("str") + f, typed);
     changes.insert(f, value);
     line.insert(changes);
     if (!editing && price) {
-        if (line.value(QStringLiteral("strsoluongtang")).toString().isEmpty())
-            changes.insert(QStringLiteral("strsoluongtang"), quantityText);
-        if (num(line, "soluongtang") == 0) {
+        if (num(line, "soluongtang") <= 0) {
             qint64 q = 0;
             readAmount(quantityText, &q);
+            const QString shown = atLeastOne(quantityText, &q);
             changes.insert(QStringLiteral("soluongtang"), q);
-            changes.insert(QStringLiteral("strsoluongtang"), quantityText);
+            changes.insert(QStringLiteral("strsoluongtang"), shown);
         }
         line.insert(changes);
     }

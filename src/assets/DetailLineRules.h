@@ -19,12 +19,21 @@ qint64 quotientThousandths(qint64 a, qint64 b);
 QString historyTextColumn(int column);
 QString historyNumberColumn(int column);
 
+// Which of a history line's unit price and cost was typed last, for the
+// units it adds (column 6 or 9) and for those it takes (7 or 10); 0: neither.
+struct HistoryTypedLast {
+    int increase = 0;
+    int decrease = 0;
+};
+
 // A typed amount of a history column 3..14: its number beside its text,
 // and the amount it derives: unit price and cost follow each other over
 // the units the line adds (takes), or over the units held after it ("SL
-// mới") on a line that moves none. False, with the message,
-// when the text does not read as an amount (nothing set).
-bool applyHistoryAmount(QVariantMap &line, int column, const QString &text, QString *message = nullptr);
+// mới") on a line that moves none. A quantity typed later derives again
+// from the one of price and cost typed last (kept in *last). False, with
+// the message, when the text does not read as an amount (nothing set).
+bool applyHistoryAmount(QVariantMap &line, int column, const QString &text, QString *message = nullptr,
+                        HistoryTypedLast *last = nullptr);
 
 // Whether the asset's stored history holds a depreciation line of the year
 // (then no decrease may be typed); the message refusing it.

@@ -390,7 +390,7 @@ public:
         c.bind(17, openingDep);
         c.bind(18, twinText0(openingDep));
         c.bind(23, qtyDec);
-        c.bind(24, twinText0(qtyDec));
+        c.bind(24, twinTextQuantity(qtyDec));
         c.bind(25, valDec);
         c.bind(26, twinText0(valDec));
         c.bind(27, *cardId);
@@ -429,7 +429,9 @@ private:
     static void setTwin(Row &r, Num i)
     {
         char buf[kTwinMax];
-        const char *t = twinBytes0(r.n[i], buf);
+        // Quantities show the decimals they hold; amounts whole units.
+        const char *t = i == SLtang || i == SLgiam || i == SLcuoi ? twinBytesQuantity(r.n[i], buf)
+                                                                  : twinBytes0(r.n[i], buf);
         const std::string_view twin(t, size_t(buf + kTwinMax - t));
         if (twin.empty())
             r.twin[i] = std::nullopt;

@@ -65,6 +65,25 @@ char *twinBytes2(qint64 thousandths, char *buf)
     return grouped(units, fraction < 0 ? -fraction : fraction, 2, buf);
 }
 
+char *twinBytesQuantity(qint64 thousandths, char *buf)
+{
+    const qint64 units = thousandths / 1000;
+    int fraction = int(thousandths % 1000);
+    if (fraction < 0)
+        fraction = -fraction;
+    int decimals = 3;
+    while (fraction != 0 && fraction % 10 == 0) {
+        fraction /= 10;
+        --decimals;
+    }
+    if (thousandths < 0 && units == 0) {   // -0,5
+        char *p = grouped(0, fraction, decimals, buf);
+        *--p = '-';
+        return p;
+    }
+    return grouped(units, fraction, decimals, buf);
+}
+
 QString twinText0(qint64 thousandths)
 {
     char buf[kTwinMax];
@@ -75,4 +94,10 @@ QString twinText2(qint64 thousandths)
 {
     char buf[kTwinMax];
     return toText(twinBytes2(thousandths, buf), buf);
+}
+
+QString twinTextQuantity(qint64 thousandths)
+{
+    char buf[kTwinMax];
+    return toText(twinBytesQuantity(thousandths, buf), buf);
 }

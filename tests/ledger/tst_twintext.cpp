@@ -24,6 +24,7 @@ void TestTwinText::sameAsDinhdangso()
     for (qint64 v : values) {
         QCOMPARE(twinText0(v), Dinhdangso(v / 1000.0, 0));
         QCOMPARE(twinText2(v), Dinhdangso(v / 1000.0, 2));
+        QCOMPARE(twinTextQuantity(v), Dinhdangso(v / 1000.0, 103));
     }
 }
 

@@ -30,9 +30,9 @@ TSCDCardCommands::TSCDCardCommands(FrmTSCD *window) : QObject(window), m_window(
 {
     window->commands()->setCommand(QStringLiteral("cmdAdd"), [this] { cmdAdd_Click(); });
     window->commands()->setCommand(QStringLiteral("cmdsua"), [this] { cmdsua_Click(); });
-    auto *editor = new TSCDDetailEditor(window);
-    auto *store = new TSCDCardStore(window, editor);
-    new TSCDKeys(window, new TSCDCardRules(window), store, editor);
+    m_editor = new TSCDDetailEditor(window);
+    auto *store = new TSCDCardStore(window, m_editor);
+    new TSCDKeys(window, new TSCDCardRules(window), store, m_editor);
 }
 
 void TSCDCardCommands::enterState(const QString &state, const QString &caption)
@@ -82,6 +82,7 @@ void TSCDCardCommands::cmdAdd_Click()
         dataError(error);
         return;
     }
+    m_editor->startWork();
     ctx.Thetruoc = rememberedCardValues(shown);
     ctx.theDangsua.clear();
     enterState(QStringLiteral("nap"), QStringLiteral("Nhập tài sản"));
@@ -141,6 +142,7 @@ void TSCDCardCommands::cmdsua_Click()
     // The card before this one in the list, offered through F6.
     const int at = list.position();
     ctx.Thetruoc = rememberedCardValues(at > 0 ? readAssetCard(s.DulieuVTTS, list.row(at - 1).id) : QVariantMap());
+    m_editor->startWork();
     ctx.IDhientai = id;
     ctx.theDangsua = saved;
     enterState(QStringLiteral("sua"),

@@ -3,6 +3,7 @@
 #include <QObject>
 
 class FrmTSCD;
+class TSCDDetailEditor;
 
 // The register mode's "&Nhập mới" / "&Huỷ nhập" (a new card, numbered and
 // pre-filled from the card on show, or the entry abandoned) and "&Sửa" /
@@ -20,4 +21,5 @@ private:
     // Captions, buttons and locks of an entry ("nap") or an edit ("sua").
     void enterState(const QString &state, const QString &caption);
     FrmTSCD *m_window;
+    TSCDDetailEditor *m_editor;
 };

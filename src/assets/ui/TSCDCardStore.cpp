@@ -143,6 +143,8 @@ void TSCDCardStore::Xoadongchitiet()
         Hienthongbao(QStringLiteral("Không xoá được dòng này:") + kBreak + error, QStringLiteral("ok"));
         return;
     }
+    if (panes->current() == TSCDDetailPanes::History)
+        m_editor->lineDeleted(chosen);
     if (!panes->showWork(ht))
         Hienthongbao(QStringLiteral("Gặp lỗi khi truy cập dữ liệu:") + panes->lastError(), QStringLiteral("ok"));
     if (panes->lineCount() > 0)

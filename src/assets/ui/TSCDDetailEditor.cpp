@@ -23,6 +23,8 @@
 #include <QScrollBar>
 #include <QTableView>
 
+#include <optional>
+
 namespace {
 
 const QString kBreak = QStringLiteral("\r\n");
@@ -143,6 +145,7 @@ void TSCDDetailEditor::historyCell(qint64 id, int column, QString text, int care
     QVariantMap changes;
     bool recompute = true;
     int focus = column;
+    std::optional<HistoryTypedLast> typedLast;
     if (column == 1) {
         const QString date = checkedDate(text);
         changes.insert(QStringLiteral("ngayct"), date);
@@ -171,7 +174,8 @@ void TSCDDetailEditor::historyCell(qint64 id, int column, QString text, int care
         QVariantMap line = id ? readWorkLine(s.DulieuHT, table, id) : QVariantMap();
         const QVariantMap before = line;
         QString problem;
-        if (!applyHistoryAmount(line, column, text, &problem)) {
+        typedLast = m_typedLast.value(id);
+        if (!applyHistoryAmount(line, column, text, &problem, &*typedLast)) {
             Hienthongbao(problem, QStringLiteral("ok"));
             noteRefusal();
             showLine(id, column);
@@ -186,6 +190,8 @@ void TSCDDetailEditor::historyCell(qint64 id, int column, QString text, int care
     const bool newLine = id == 0;
     if (!write(&id, changes))
         return;
+    if (typedLast)
+        m_typedLast.insert(id, *typedLast);
     if (recompute)
         recomputeCard();
     const QVariantMap written = readWorkLine(s.DulieuHT, table, id);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "assets/DetailLineRules.h"
+
+#include <QHash>
 #include <QObject>
 #include <QVariantMap>
 
@@ -19,6 +22,10 @@ public:
     void cellCommitted(int row, int column, const QString &text, int caret = -1);
     // The card's figures recomputed from the work history lines.
     void recomputeCard();
+    // The work copies were made again: no line was typed yet.
+    void startWork() { m_typedLast.clear(); }
+    // A line left the work copy.
+    void lineDeleted(qint64 id) { m_typedLast.remove(id); }
 
 private:
     qint64 cardId() const;
@@ -32,4 +39,6 @@ private:
     // A typed date checked and normalised; empty when refused or empty.
     static QString checkedDate(const QString &text);
     FrmTSCD *m_window;
+    // Of each history line typed in, which of price and cost was typed last.
+    QHash<qint64, HistoryTypedLast> m_typedLast;
 };
