@@ -33,8 +33,8 @@ bool type(const QString &text)
 bool click(QWidget *widget, QPoint at)
 {
     const QPoint g = widget->mapToGlobal(at);
-    return xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(g.x()),
-                    QString::number(g.y())})
+    // A move that waits for the pointer never ends when it stands there already.
+    return xdotool({QStringLiteral("mousemove"), QString::number(g.x()), QString::number(g.y())})
         && xdotool({QStringLiteral("click"), QStringLiteral("1")});
 }
 } // namespace screeninput
