@@ -30,11 +30,15 @@ bool type(const QString &text)
     return xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text});
 }
 
-bool click(QWidget *widget, QPoint at)
+bool move(QWidget *widget, QPoint at)
 {
     const QPoint g = widget->mapToGlobal(at);
     // A move that waits for the pointer never ends when it stands there already.
-    return xdotool({QStringLiteral("mousemove"), QString::number(g.x()), QString::number(g.y())})
-        && xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    return xdotool({QStringLiteral("mousemove"), QString::number(g.x()), QString::number(g.y())});
+}
+
+bool click(QWidget *widget, QPoint at)
+{
+    return move(widget, at) && xdotool({QStringLiteral("click"), QStringLiteral("1")});
 }
 } // namespace screeninput

@@ -14,6 +14,8 @@ namespace screeninput {
 bool key(const QString &keys);
 // Text typed one character after another.
 bool type(const QString &text);
+// The pointer moved to `at` in `widget`.
+bool move(QWidget *widget, QPoint at);
 // A press and release of the left button at `at` in `widget`.
 bool click(QWidget *widget, QPoint at);
 } // namespace screeninput
