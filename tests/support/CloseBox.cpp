@@ -10,7 +10,7 @@
 #include <QStyleOptionTitleBar>
 #include <QTest>
 
-void clickCloseBox(QMdiSubWindow *frame)
+QPoint closeBoxCentre(QMdiSubWindow *frame)
 {
     QStyleOptionTitleBar opt;
     opt.initFrom(frame);
@@ -25,8 +25,13 @@ void clickCloseBox(QMdiSubWindow *frame)
     const int height = frame->style()->pixelMetric(QStyle::PM_TitleBarHeight, &opt, frame);
     opt.rect = QRect(border, border, frame->width() - 2 * border, height - border);
     const QRect box = frame->style()->subControlRect(QStyle::CC_TitleBar, &opt, QStyle::SC_TitleBarCloseButton, frame);
+    return box.center();
+}
+
+void clickCloseBox(QMdiSubWindow *frame)
+{
     // The frame presses the control the mouse hovers: the mouse comes over it first.
-    const QPoint at = box.center();
+    const QPoint at = closeBoxCentre(frame);
     QMouseEvent move(QEvent::MouseMove, at, frame->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(frame, &move);
     QTest::mousePress(frame, Qt::LeftButton, {}, at);

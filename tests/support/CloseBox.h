@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPoint>
 #include <QStringList>
 
 class QMdiSubWindow;
@@ -7,6 +8,8 @@ class QMdiSubWindow;
 // A press and release of the mouse on the close box of a work window's
 // frame, as a user closes it.
 void clickCloseBox(QMdiSubWindow *frame);
+// Where the close box of the frame's title bar lies, in the frame.
+QPoint closeBoxCentre(QMdiSubWindow *frame);
 
 // The close box pressed and released while the program's own messages are
 // shown and answered (RealMessages), and once more if the window is still

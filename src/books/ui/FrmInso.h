@@ -65,6 +65,7 @@ private:
     LocDanhsach m_locds;
     QString m_nguondt, m_nguonpb;
     bool m_dangbao = false;   // the wrong-account message is showing
+    bool m_chonlaitk = false; // the refused account is selected when the box has the keyboard again
     QString m_taikhoango;     // the account box's text as last typed
     QString m_kyvao;          // the period box's text when it got the focus
     QString m_ngayvao;        // the text of the date box that got the focus last, as it was then

@@ -126,7 +126,16 @@ bool FrmInso::roiTaikhoan()
         m_dangbao = true;
         Hienthongbao(QStringLiteral("Phải chọn đúng tài khoản đã sử dụng !"));
         m_dangbao = false;
-        QTimer::singleShot(0, m_taikhoan, [this] { m_taikhoan->setFocus(); });
+        // The keyboard may come back by the window's activation, before or
+        // after this call: whichever comes, the box selects its text.
+        m_chonlaitk = true;
+        QTimer::singleShot(0, m_taikhoan, [this] {
+            m_taikhoan->setFocus();
+            if (m_taikhoan->hasFocus() && m_chonlaitk) {
+                m_chonlaitk = false;
+                m_taikhoan->lineEdit()->selectAll();
+            }
+        });
         m_in->setEnabled(false);
         return false;
     }
@@ -180,8 +189,10 @@ bool FrmInso::eventFilter(QObject *watched, QEvent *event)
         && static_cast<QFocusEvent *>(event)->reason() != Qt::ActiveWindowFocusReason;
     if (vao && (box == m_thang || ngay))
         selectWholeOnEntry(box, event);
-    if (vao && watched == m_taikhoan)
+    if (watched == m_taikhoan && event->type() == QEvent::FocusIn && (vao || m_chonlaitk)) {
+        m_chonlaitk = false;
         selectWholeOnEntry(m_taikhoan->lineEdit(), event);
+    }
     if (box && (box == m_thang || ngay)) {
         if (event->type() == QEvent::FocusIn)
             (ngay ? m_ngayvao : m_kyvao) = box->text();

@@ -7,6 +7,7 @@
 #include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QPointer>
 
 namespace {
@@ -15,6 +16,24 @@ QPointer<QMdiArea> &area()
     static QPointer<QMdiArea> a;
     return a;
 }
+
+// The frame presses the title-bar button it last saw the pointer over. A
+// message shown meanwhile (a refused cell left by the click) takes the
+// pointer away and back without a move: a press comes over its place first.
+class PressWhereThePointerIs : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress) {
+            const auto *press = static_cast<QMouseEvent *>(event);
+            QMouseEvent move(QEvent::MouseMove, press->position(), press->globalPosition(), Qt::NoButton,
+                             Qt::NoButton, press->modifiers());
+            QCoreApplication::sendEvent(watched, &move);
+        }
+        return false;
+    }
+};
 } // namespace
 
 void setWorkArea(QMdiArea *a)
@@ -49,6 +68,7 @@ QMdiSubWindow *showWorkWindow(QWidget *window, WorkWindowPlace place)
     }
     QMdiSubWindow *sub = mdi->addSubWindow(window);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->installEventFilter(new PressWhereThePointerIs(sub));
     // The frame's title bar and borders come around the window; the whole
     // stays inside the work area unless the window's least size needs more.
     QMargins frame = sub->contentsMargins();

@@ -1,0 +1,215 @@
+#include "BudgetWindowHarness.h"
+#include "CloseBox.h"
+#include "RealMessages.h"
+#include "ScreenInput.h"
+#include "VoucherWindowHarness.h"
+
+#include "balances/Sodudaunam.h"
+#include "balances/ui/FrmSodudaunam.h"
+#include "budget/ReportTypes.h"
+#include "budget/ui/FrmNSCD.h"
+#include "budget/ui/NSCDCommands.h"
+#include "common/Dsthamkhao.h"
+#include "common/ui/KeyboardReturn.h"
+#include "common/ui/WorkArea.h"
+#include "session/AppState.h"
+#include "vouchers/ui/NapLineGrid.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
+#include <QtTest>
+
+namespace {
+// No message stands for a while: what was done has had its effect.
+void settle()
+{
+    int calm = 0;
+    QTest::qWaitFor([&calm] {
+        calm = QApplication::activeModalWidget() ? 0 : calm + 1;
+        return calm >= 10;
+    }, 5000);
+}
+
+// The close box clicked on the screen, when the frame is still there; the
+// messages the click brought, answered.
+QStringList oneClick(QPointer<QMdiSubWindow> frame)
+{
+    RealMessages shown;
+    if (frame && !screeninput::click(frame, closeBoxCentre(frame)))
+        qWarning("the click was not made");
+    QTest::qWait(300);
+    settle();
+    return shown.texts;
+}
+
+// Two clicks, the second once the messages of the first were answered.
+QList<QStringList> twoClicks(QPointer<QMdiSubWindow> frame)
+{
+    const QStringList first = oneClick(frame);
+    return {first, oneClick(frame)};
+}
+} // namespace
+
+// The close box of the work windows clicked on a real screen after a cell
+// was refused: the X server and the window manager deliver the clicks and
+// the activations, the program's own messages are shown and answered.
+class TestCloseBoxOnScreen : public QObject, public VoucherWindowHarness {
+    Q_OBJECT
+private slots:
+    void initTestCase() { keepKeyboardAroundDialogs(); }
+    void cleanup() { finish(); }
+    void voucherWindow();
+    void budgetWindow();
+    void openingBalances();
+};
+
+// "12x" in an amount cell: the first click is the cell's refusal, the next
+// one, after its answer, asks to finish the voucher.
+void TestCloseBoxOnScreen::voucherWindow()
+{
+    QVERIFY(start({.activeArea = true}));
+    QVERIFY(openEnteringOneLine());
+    QLineEdit *editor = openEditor(0, LineColumn::SotienVND);
+    QVERIFY(editor);
+    QTRY_VERIFY(editor->hasFocus());
+    QVERIFY(screeninput::key(QStringLiteral("ctrl+a")));
+    QVERIFY(screeninput::type(QStringLiteral("12x")));
+    QTRY_COMPARE(editor->text(), QStringLiteral("12x"));
+    QPointer<QMdiSubWindow> frame = qobject_cast<QMdiSubWindow *>(m_window->parentWidget());
+    QVERIFY(frame);
+    const QList<QStringList> shown = twoClicks(frame);
+    QCOMPARE(shown[0].size(), 1);
+    QVERIFY2(shown[0][0].startsWith(QStringLiteral("'12x' không phải là số!")), qPrintable(shown[0][0]));
+    QCOMPARE(shown[1], QStringList{QStringLiteral(
+                           "Phải hoàn thành việc nạp, sửa chứng từ trước khi đóng các cửa sổ chương trình!")});
+    QVERIFY(frame && m_window && m_window->isVisible());
+    QCOMPARE(text("Txtchedorieng"), QStringLiteral("nap"));
+}
+
+// A figure typed on a total row: the first click is its refusal, the next
+// one, after its answer, asks to finish the report.
+void TestCloseBoxOnScreen::budgetWindow()
+{
+    DataSetFixture data(QStringLiteral("dulieu"), [] {
+        AppState &s = app();
+        const char *headers[][3] = {{"B07-", "CĐ Trường A", "Cả năm"}, {"B07-", "CĐ Nhà O'Brien", "Quý I"},
+                                    {"B15-", "LĐLĐ Tỉnh X", "Cả năm"}};
+        int id = 0;
+        for (auto &h : headers)
+            if (!DataSetFixture::run(s.DulieuTCCD,
+                                     QStringLiteral("insert into baocaoNSCD (id, loaibaocao, tendonvi, kybaocao, "
+                                                    "tendonvicap2, thuyetminh) values (?,?,?,?, 'Tỉnh X', 'ghi chú')"),
+                                     {++id, tenLoaiTheoMa(QString::fromLatin1(h[0])), QString::fromUtf8(h[1]), QString::fromUtf8(h[2])}))
+                return false;
+        const char *chart[][3] = {{"01", "Số CĐCS", "1"}, {"22", "Thu KPCĐ", "2"}, {"31", "Chi lương", "3"}};
+        if (!DataSetFixture::run(s.DulieuHTTK, QStringLiteral("delete from MLNSCD")))
+            return false;
+        for (auto &c : chart)
+            if (!DataSetFixture::run(s.DulieuHTTK,
+                                     QStringLiteral("insert into MLNSCD (muc, tieumuc, chitieu, ploaibc, quyettoan, "
+                                                    "THdutoan) values (?, '00', ?, '1', ?, ?)"),
+                                     {c[0], QString::fromUtf8(c[1]), QString::fromLatin1(c[2]).toInt(),
+                                      QString::fromLatin1(c[2]).toInt()}))
+                return false;
+        return DataSetFixture::run(s.DulieuTCCD,
+                                   QStringLiteral("insert into chitieuNSCD (IDdonvi, ploaibc, masomuc, masotieumuc, STT, "
+                                                  "StrSoquyettoan) values (1, '1', '01', '00', 1, '10'), "
+                                                  "(1, '1', '22', '00', 2, '20'), (1, '1', '99', '00', 3, '30')"))
+               && DataSetFixture::run(s.DulieuHTTK,
+                                      QStringLiteral("insert into phongban (tenphongban, chutat, maphongban, matt, "
+                                                     "loaidonvi, khoidonvi) values "
+                                                     "('CĐ Trường A', 'TA', 'M01', '001', 'Cơ sở HCSN TW', 'Giáo dục'),"
+                                                     "('CĐ Trường C', 'TC', 'M03', '003', 'Cơ sở HCSN TW', 'Y tế')"))
+               && DataSetFixture::run(s.DulieuHTTK,
+                                      QStringLiteral("update thongtinchung set tendonvi = 'LĐLĐ Huyện 1', loaidonvi = "
+                                                     "'Cơ quan LĐLĐ quận', tencaptrenTT = 'LĐLĐ Tỉnh X', "
+                                                     "tentinhnganh = 'Tỉnh X', tenquanhuyen = 'Huyện 1'"));
+    });
+    QVERIFY(data.isValid());
+    QVERIFY(Mobangthamkhao());
+    installNSCDCommands();
+    BudgetWindowHarness h;
+    QVERIFY(h.open());
+    QVERIFY(h.press("cmdAdd"));
+    QVERIFY(h.choose("Combotenloaibaocao", tenLoaiTheoMa(QStringLiteral("B15-"))));
+    QTableView *g = h.shownReportGrid();
+    QVERIFY(g);
+    // The total row of item 22 takes no figure.
+    const int total = h.itemRow(QStringLiteral("22"));
+    QVERIFY(total >= 0);
+    g->scrollTo(g->model()->index(total, 4));   // as the user scrolls to it
+    QVERIFY(screeninput::click(g->viewport(), g->visualRect(g->model()->index(total, 4)).center()));
+    QTRY_COMPARE(g->currentIndex(), g->model()->index(total, 4));
+    QVERIFY(screeninput::type(QStringLiteral("5")));
+    QTRY_VERIFY(g->isAncestorOf(QApplication::focusWidget()) && QApplication::focusWidget() != g);   // the cell editor
+    QPointer<QMdiSubWindow> frame = qobject_cast<QMdiSubWindow *>(h.window->parentWidget());
+    QVERIFY(frame);
+    const QList<QStringList> shown = twoClicks(frame);
+    QCOMPARE(shown[0], QStringList{QStringLiteral("Phải nhập số liệu vào dòng chi tiết ở dưới.")});
+    QCOMPARE(shown[1], QStringList{QStringLiteral(
+                           "Phải hoàn thành việc nạp, sửa báo cáo trước khi đóng các cửa sổ chương trình!")});
+    QVERIFY(frame && h.window && h.window->isVisible());
+    QCOMPARE(h.shownReportGrid()->model()->index(total, 4).data().toString(), QString());
+    h.close();
+}
+
+// "12x" in an amount cell of a balance being edited, refused on Enter while
+// the pointer rests on the close box: once the refusal is answered, one
+// click there closes the window.
+void TestCloseBoxOnScreen::openingBalances()
+{
+    DataSetFixture data;
+    QVERIFY(data.isValid());
+    QVERIFY(DataSetFixture::run(app().DulieuHTTK,
+                                "insert into taikhoan (mataikhoan, lachitiet) values ('111','K'),('1111','CT')"));
+    QVERIFY(DataSetFixture::run(app().DulieuTCCD,
+                                "insert into sodudaunam (matk, sodudaunamvndno, strsodudaunamvndno) "
+                                "values ('1111', 1000000, '1000')"));
+    QVERIFY(Mobangthamkhao());
+    app().Dungtaikhoan = true;
+    app().Ngaykhoaso = " ";
+    QMdiArea area;
+    area.resize(1100, 800);
+    area.show();
+    QVERIFY(QTest::qWaitForWindowActive(&area));
+    setWorkArea(&area);
+    QPointer<FrmSodudaunam> w = FrmSodudaunam::open();
+    QVERIFY(w);
+    QPointer<QMdiSubWindow> frame = qobject_cast<QMdiSubWindow *>(w->parentWidget());
+    QVERIFY(frame);
+    auto *edit = w->findChild<QPushButton *>(QStringLiteral("cmdsua"));
+    QVERIFY(screeninput::click(edit, edit->rect().center()));
+    QTRY_COMPARE(w->findChild<QLineEdit *>(QStringLiteral("Txtchedorieng"))->text(), QStringLiteral("sua"));
+    QTableView *grid = w->grid();
+    const QModelIndex cell = w->model()->index(0, CotVndno);
+    QVERIFY(screeninput::click(grid->viewport(), grid->visualRect(cell).center()));
+    QTRY_COMPARE(grid->currentIndex(), cell);
+    QVERIFY(screeninput::type(QStringLiteral("12x")));
+    QTRY_VERIFY(grid->isAncestorOf(QApplication::focusWidget()) && QApplication::focusWidget() != grid);
+    // The pointer rests on the close box while Enter brings the refusal.
+    QVERIFY(screeninput::move(frame, closeBoxCentre(frame)));
+    {
+        RealMessages refused;
+        QVERIFY(screeninput::key(QStringLiteral("Return")));
+        QTest::qWait(300);
+        settle();
+        QCOMPARE(refused.texts.size(), 1);
+        QVERIFY2(refused.texts[0].startsWith(QStringLiteral("'12x' không phải là số!")), qPrintable(refused.texts[0]));
+    }
+    QVERIFY(frame);
+    QCOMPARE(oneClick(frame), QStringList());
+    QVERIFY(!frame);
+    QVERIFY(!w);
+    QVERIFY(!app().Dangmosodudaunam);
+    QCOMPARE(app().DulieuTCCD.scalar("select sodudaunamvndno from sodudaunam where matk = '1111'").toLongLong(),
+             1000000);
+    setWorkArea(nullptr);
+}
+
+QTEST_MAIN(TestCloseBoxOnScreen)
+#include "tst_closeboxonscreen.moc"

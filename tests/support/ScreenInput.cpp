@@ -1,0 +1,44 @@
+#include "ScreenInput.h"
+
+#include <QProcess>
+#include <QTest>
+#include <QWidget>
+
+namespace {
+bool xdotool(const QStringList &args)
+{
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), args);
+    if (!p.waitForStarted(5000))
+        return false;
+    // Events go on while the tool runs: the program under test answers the server.
+    if (!QTest::qWaitFor([&p] { return p.state() == QProcess::NotRunning; }, 10000))
+        return false;
+    QTest::qWait(50);
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+} // namespace
+
+namespace screeninput {
+bool key(const QString &keys)
+{
+    return xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("40"), keys});
+}
+
+bool type(const QString &text)
+{
+    return xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text});
+}
+
+bool move(QWidget *widget, QPoint at)
+{
+    const QPoint g = widget->mapToGlobal(at);
+    // A move that waits for the pointer never ends when it stands there already.
+    return xdotool({QStringLiteral("mousemove"), QString::number(g.x()), QString::number(g.y())});
+}
+
+bool click(QWidget *widget, QPoint at)
+{
+    return move(widget, at) && xdotool({QStringLiteral("click"), QStringLiteral("1")});
+}
+} // namespace screeninput

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QPoint>
+#include <QString>
+
+class QWidget;
+
+// Keys and clicks made on the X server of a test run on a screen of its own
+// (tests/onscreen), as a user's keyboard and mouse make them: the server and
+// the window manager deliver them to the window they choose. Each waits,
+// while events run, until the input is made; false when it could not be.
+namespace screeninput {
+// Keys by their X names ("Tab", "Return", "alt+i").
+bool key(const QString &keys);
+// Text typed one character after another.
+bool type(const QString &text);
+// The pointer moved to `at` in `widget`.
+bool move(QWidget *widget, QPoint at);
+// A press and release of the left button at `at` in `widget`.
+bool click(QWidget *widget, QPoint at);
+} // namespace screeninput
