@@ -22,6 +22,8 @@ struct PageItem {
     Align align = Align::Left;
     double penWidth = 0.2;
     bool clip = false;      // text: cut at the cell's left and right edges
+    double size = 0;        // text: point size drawn, 0 the font's own
+    double stretch = 1;     // text: width drawn, below 1 narrowed from the cell's anchor
     int lineStyle = 0;      // 0 solid, 1 dotted, 2 dashed
     double shade = 0;       // boxes: percent of grey inside
     bool outline = true;    // boxes: draw the frame

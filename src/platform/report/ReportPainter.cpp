@@ -42,7 +42,12 @@ void drawPage(QPainter &painter, const PageModel &model, int page, const QPointF
     for (const PageItem &it : pg.items) {
         switch (it.kind) {
         case PageItem::Text: {
-            if (it.font != currentFont && it.font >= 0 && it.font < fonts.size()) {
+            const bool known = it.font >= 0 && it.font < fonts.size();
+            if (known && it.size > 0) {
+                // A figure made smaller to fit its cell.
+                painter.setFont(makeFont(model.fonts[it.font], it.size * fontScale));
+                currentFont = -1;
+            } else if (it.font != currentFont && known) {
                 painter.setFont(fonts[it.font]);
                 currentFont = it.font;
             }
@@ -50,7 +55,14 @@ void drawPage(QPainter &painter, const PageModel &model, int page, const QPointF
             int flags = Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip;
             flags |= it.align == Align::Right ? Qt::AlignRight : it.align == Align::Center ? Qt::AlignHCenter : Qt::AlignLeft;
             const QRectF r(map(it.rect.topLeft()), map(it.rect.bottomRight()));
-            if (it.clip) {
+            if (it.stretch > 0 && it.stretch < 1) {
+                // Narrowed letters: drawn in a cell as much wider, then squeezed into it.
+                painter.save();
+                painter.translate(r.left(), 0);
+                painter.scale(it.stretch, 1);
+                painter.drawText(QRectF(0, r.top(), r.width() / it.stretch, r.height()), flags, it.text);
+                painter.restore();
+            } else if (it.clip) {
                 // Cut at the cell's sides only; the line keeps its full height.
                 painter.save();
                 painter.setClipRect(QRectF(r.left(), r.top() - r.height(), r.width(), 3 * r.height()));

@@ -22,6 +22,16 @@ constexpr double kPxToMm = 25.4 / kMeasureDpi;
 constexpr double kLinePad = 0.6;   // mm above and below a block of lines
 constexpr double kEps = 0.01;
 constexpr char16_t kCachedLetters = 0x2000;   // Latin and Vietnamese letters, punctuation
+constexpr double kSmallestPt = 5;   // a figure is made no smaller; below it, narrowed
+constexpr double kSizeStep = 0.25;
+
+// A text that shows a number ("1.500.000", "-12,5", "(300)"): drawn whole,
+// never cut.
+bool isFigure(const QString &text, const ValueFormat &f)
+{
+    static const QRegularExpression number(QStringLiteral("^\\(?[-+]?\\d[\\d.,]*\\)?%?$"));
+    return !f.words && !f.date && !text.isEmpty() && number.match(text).hasMatch();
+}
 
 QImage &measureDevice()
 {
@@ -205,6 +215,39 @@ double SectionHost::textWidth(const QString &text, int font)
         it = m_metrics.insert(font, std::make_shared<QFontMetricsF>(makeFont(f, f.size), &measureDevice()));
     }
     return (*it)->horizontalAdvance(text) * kPxToMm;
+}
+
+double SectionHost::textWidthAt(const QString &text, int font, double size)
+{
+    const QPair<int, double> key(font, size);
+    auto it = m_sizedMetrics.find(key);
+    if (it == m_sizedMetrics.end())
+        it = m_sizedMetrics.insert(key, std::make_shared<QFontMetricsF>(makeFont(m_fonts[font], size), &measureDevice()));
+    return (*it)->horizontalAdvance(text) * kPxToMm;
+}
+
+void SectionHost::fitLine(PageItem &ti, const ItemSpec &it, double w)
+{
+    const double full = textWidth(ti.text, ti.font);
+    if (full <= w + kEps)
+        return;
+    if (!isFigure(ti.text, it.fmt)) {
+        ti.clip = !it.wrap;
+        return;
+    }
+    const double own = m_fonts[ti.font].size;
+    const double smallest = std::min(own, kSmallestPt);
+    // The width goes nearly with the size; step down from that guess until it fits.
+    double size = std::floor(own * w / full / kSizeStep) * kSizeStep;
+    size = std::clamp(size, smallest, own);
+    double drawn = textWidthAt(ti.text, ti.font, size);
+    while (drawn > w + kEps && size - kSizeStep >= smallest - kEps) {
+        size -= kSizeStep;
+        drawn = textWidthAt(ti.text, ti.font, size);
+    }
+    ti.size = size;
+    if (drawn > w + kEps && drawn > 0)
+        ti.stretch = w / drawn * 0.995;
 }
 
 // A cheap test whether a line fits: the sum of the letters' own advances
@@ -423,7 +466,7 @@ Prepared SectionHost::prepare(const SectionSpec &s, const Ctx &c, bool items)
         const QString text = itemText(it, s, c);
         const double inner = it.w - 2 * it.pad;
         const Fit fit = it.wrap ? guessFit(text, b.font, inner) : Fit::Unsure;
-        if (it.wrap && (fit == Fit::Fits || (fit == Fit::Unsure && !text.contains(QLatin1Char('\n')) && textWidth(text, b.font) <= inner)))
+        if (it.wrap && (isFigure(text, it.fmt) || fit == Fit::Fits || (fit == Fit::Unsure && !text.contains(QLatin1Char('\n')) && textWidth(text, b.font) <= inner)))
             b.lines = QStringList(text);   // fits: no line breaking needed
         else if (oneLine)
             b.lines = QStringList(text);
@@ -509,7 +552,7 @@ Prepared SectionHost::prepare(const SectionSpec &s, const Ctx &c, bool items)
             const QString &t = b.lines.value(0);
             if (!t.isEmpty()) {
                 PageItem ti{PageItem::Text, QRectF(x, y, w, it.h), t, b.font, it.align, 0};
-                ti.clip = textWidth(t, b.font) > w + kEps;
+                fitLine(ti, it, w);
                 p.items << ti;
             }
             continue;
@@ -519,7 +562,7 @@ Prepared SectionHost::prepare(const SectionSpec &s, const Ctx &c, bool items)
         for (int i = 0; i < b.lines.size(); ++i)
             if (!b.lines[i].isEmpty()) {
                 PageItem ti{PageItem::Text, QRectF(x, top + i * b.lh, w, b.lh), b.lines[i], b.font, it.align, 0};
-                ti.clip = !it.wrap && textWidth(b.lines[i], b.font) > w + kEps;
+                fitLine(ti, it, w);
                 p.items << ti;
             }
     }

@@ -68,6 +68,10 @@ private:
     int fontIndex(const QString &name, bool bold);
     double lineHeight(int font);
     double textWidth(const QString &text, int font);
+    double textWidthAt(const QString &text, int font, double size);
+    // A line of text in a cell `w` wide: a figure too wide is drawn smaller
+    // (narrowed below the smallest size), any other text is cut.
+    void fitLine(PageItem &ti, const ItemSpec &it, double w);
     enum class Fit { Fits, TooWide, Unsure };
     Fit guessFit(const QString &text, int font, double widthMm);
     static bool singleLine(const QVariant &v, const ValueFormat &f);
@@ -81,6 +85,7 @@ private:
     QHash<QString, int> m_fontIndex;
     QHash<int, double> m_lineHeight;
     QHash<int, std::shared_ptr<QFontMetricsF>> m_metrics;
+    QHash<QPair<int, double>, std::shared_ptr<QFontMetricsF>> m_sizedMetrics;
     QVector<int> m_groupCol;                 // column per level (index 0 = level 1)
     QVector<int> m_firstChange;              // per row: outermost level that changes
     QVector<QVector<int>> m_groupStart, m_groupEnd;  // [level-1][row]
