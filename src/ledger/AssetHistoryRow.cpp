@@ -49,6 +49,7 @@ void postToHistoryRow(AssetPostingLine &l, AssetHistoryRow &r)
         } else if (assetSide(l.matkco)) {
             r.slGiam = l.soluong;
             r.strSlGiam = l.strsoluong;
+            r.ngGiam = l.sotien;   // what the line takes off the account, in whole đồng
         }
     } else if (matchesPattern(l.loai, QStringLiteral("?C * nguy?n gi*"))) {
         (assetSide(l.matkno) ? r.ngTang : r.ngGiam) = l.sotien;

@@ -316,9 +316,12 @@ public:
                 n[NGtang] = whole(double(n[SLcuoi]) * up / 1000.0);
             }
             setTwin(r, NGtang);
-            if (n[SLgiam] > 0)
-                n[NGgiam] = whole(double(n[SLgiam]) * runP / 1000.0);
             const bool residual = m_kinds.has(r.kind, ResidualDecrease);
+            if (n[SLgiam] > 0 && !(residual || m_kinds.has(r.kind, RecomputePrice)) && keepsSale(n, runP)) {
+                // A sale keeps the whole-đồng cost its voucher line took off.
+            } else if (n[SLgiam] > 0) {
+                n[NGgiam] = whole(double(n[SLgiam]) * runP / 1000.0);
+            }
             if (residual) {
                 const qint64 before = n[SLcuoi] + n[SLgiam];
                 // No units before the row: nothing to take a share of.
@@ -415,6 +418,16 @@ private:
     static bool keepsRevaluation(const qint64 *n)
     {
         return n[SLtang] == 0 && n[SLgiam] == 0 && n[SLcuoi] > 0 && givesBack(n[SLcuoi], n[DGtang], n[NGtang]);
+    }
+
+    // A row that takes units with a stored cost that units x the running
+    // price, in whole đồng, gives: the amount its voucher line posted.
+    static bool keepsSale(const qint64 *n, double price)
+    {
+        if (n[NGgiam] <= 0)
+            return false;
+        const double product = double(n[SLgiam]) * price / 1000.0;
+        return std::abs(double(n[NGgiam]) - product) <= double(n[SLgiam]) / 2.0 + 501.0;
     }
 
     // Whether units x price comes to cost within the price's rounding.

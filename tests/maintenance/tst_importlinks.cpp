@@ -66,8 +66,9 @@ private slots:
         QVERIFY(first.ok && second.ok);
         for (const Source *src : {&first, &second})
             QVERIFY(onFile(src->assets, {"UPDATE TSCD SET IDCTtang = id"}));
-        // A card of its own: another name and another increase date under the same number.
-        QVERIFY(onFile(second.assets, {"UPDATE TSCD SET tents = 'Xe của nguồn B', Ngaycttangchuan = '20220202' WHERE id = 2"}));
+        // A card of its own: another number (a card of the same number is the one held here).
+        QVERIFY(onFile(second.assets, {"UPDATE TSCD SET tents = 'Xe của nguồn B', sohieuts = '9-0001', "
+                                       "Ngaycttangchuan = '20220202' WHERE id = 2"}));
         QVERIFY(onFile(second.finance, {"UPDATE chitietct SET IDTSCD = chitietctid WHERE idct = 1"}));
         int done = 0;
         QCOMPARE(NhapdulieuTSCD(first.assets, app().FileVTTS, 0, done).failure, QString());
@@ -107,6 +108,48 @@ private slots:
         QCOMPARE(column(s.FileTCCD, "SELECT sohieuct FROM chungtu ORDER BY id"), QStringList({"PT01", "PC09"}));
         QCOMPARE(cardsOfLines("PC09"), QStringList{"May in"});
         QCOMPARE(o.notes.filter("bỏ liên kết tài sản"), QStringList());
+    }
+
+    // A card whose increase date was corrected here is still the card a returning line names: its
+    // line keeps it, on the first import and on the next file of that machine.
+    void cardWithDateCorrectedHereKeepsItsLines_data()
+    {
+        QTest::addColumn<bool>("imported");
+        QTest::newRow("card brought by an earlier import") << true;
+        QTest::newRow("card held here, copied to that machine") << false;
+    }
+    void cardWithDateCorrectedHereKeepsItsLines()
+    {
+        QFETCH(bool, imported);
+        DataSetFixture data;
+        MessageRecorder messages;
+        QVERIFY(fillTarget());
+        Source src;
+        QVERIFY(src.ok && onFile(src.assets, {"UPDATE TSCD SET IDCTtang = id"})
+                && onFile(src.finance, {"UPDATE chitietct SET IDTSCD = 1 WHERE idct = 1 AND chitietctid = 1"}));
+        int done = 0;
+        if (imported)
+            QCOMPARE(NhapdulieuTSCD(src.assets, app().FileVTTS, 0, done).failure, QString());
+        else
+            QVERIFY(run(app().DulieuVTTS, {"INSERT INTO TSCD (id, tents, sohieuts, IDCTtang, soluong) VALUES "
+                                           "(5, 'O''to', '2-0001', 7, 3000)"}));
+        QVERIFY(onFile(app().FileVTTS, {"UPDATE TSCD SET Ngaycttang = '15/01/2020', Ngaycttangchuan = '20200115' "
+                                        "WHERE sohieuts = '2-0001'"}));
+        for (int pass = 0; pass < 2; ++pass) {
+            const StepOutcome o = Nhapdulieuketoan(src.finance, app().FileTCCD, 0, done);
+            QCOMPARE(o.failure, QString());
+            QCOMPARE(o.alreadyImported, pass == 1);
+            QCOMPARE(cardsOfLines("PC01"), QStringList({"O'to", "-"}));
+            QCOMPARE(o.notes.filter("bỏ liên kết tài sản"), QStringList());
+        }
+        // The machine's next file names the same card.
+        QVERIFY(onFile(src.finance, {"UPDATE chungtu SET sohieuct = sohieuct || 'B'", "DELETE FROM UNC",
+                                     "DELETE FROM sodudaunam", "DELETE FROM vattuHHdaunam"}));
+        const StepOutcome next = Nhapdulieuketoan(src.finance, app().FileTCCD, 0, done);
+        QCOMPARE(next.failure, QString());
+        QCOMPARE(cardsOfLines("PC01B"), QStringList({"O'to", "-"}));
+        QCOMPARE(cardsOfLines("PC01"), QStringList({"O'to", "-"}));
+        QCOMPARE(next.notes.filter("bỏ liên kết tài sản"), QStringList());
     }
 
     // Horizontal lines of this program's layout come with their report; a report whose lines cannot come is refused.

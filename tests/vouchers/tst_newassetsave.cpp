@@ -4,7 +4,10 @@
 #include "common/Dsthamkhao.h"
 #include "common/NumberText.h"
 #include "session/AppState.h"
+#include "platform/db/Recordset.h"
+#include "vouchers/AmountCells.h"
 #include "vouchers/GridLookup.h"
+#include "vouchers/PickFill.h"
 #include "vouchers/VoucherEdit.h"
 #include "vouchers/VoucherState.h"
 #include "vouchers/WorkLines.h"
@@ -23,6 +26,8 @@ private slots:
     void oneCardOfTheCategory_data();
     void oneCardOfTheCategory();
     void unknownCodeIsSentToTheCategoryList();
+    void unitsSoldByPicksToNone_data();
+    void unitsSoldByPicksToNone();
 
 private:
     static VoucherLine purchase(const QString &code, const QString &name);
@@ -208,6 +213,91 @@ void TestNewAssetSave::unknownCodeIsSentToTheCategoryList()
     QCOMPARE(int(Ghichungtu(request(), dialog).outcome), int(SaveResult::Outcome::Saved));
     QCOMPARE(s.DulieuVTTS.scalar("SELECT SohieuTS FROM TSCD").toString(), QStringLiteral("1-01-0001"));
     QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join('\n')));
+}
+
+// An asset bought for a cost, its units sold by decrease-of-quantity lines
+// picked from its card, each saved as a voucher: fewer units typed than the
+// pick proposes go at units x the card's price, the pick of the last units
+// at the cost the card has left. Account 211 of the card and the card end
+// at 0 together.
+void TestNewAssetSave::unitsSoldByPicksToNone_data()
+{
+    QTest::addColumn<int>("units");
+    QTest::addColumn<QString>("cost");
+    QTest::addColumn<QList<int>>("sales");
+    QTest::addColumn<QStringList>("amounts");
+    // 10.000.000 - 3.333.333 - 3.333.333 = 3.333.334
+    QTest::newRow("3 for 10.000.000, 1+1+1") << 3 << "10.000.000" << QList<int>{1, 1, 1}
+                                             << QStringList{"3.333.333", "3.333.333", "3.333.334"};
+    // 20.000.000 - 6.666.667 - 6.666.667 = 6.666.666
+    QTest::newRow("3 for 20.000.000, 1+1+1") << 3 << "20.000.000" << QList<int>{1, 1, 1}
+                                             << QStringList{"6.666.667", "6.666.667", "6.666.666"};
+    // 10.000.000 - 2.857.142 - 2.857.142 = 4.285.716
+    QTest::newRow("7 for 10.000.000, 2+2+3") << 7 << "10.000.000" << QList<int>{2, 2, 3}
+                                             << QStringList{"2.857.142", "2.857.142", "4.285.716"};
+    // 3 x 1.428.571 = 4.285.713; 10.000.000 - 4.285.713 = 5.714.287
+    QTest::newRow("7 for 10.000.000, 3+4") << 7 << "10.000.000" << QList<int>{3, 4}
+                                           << QStringList{"4.285.713", "5.714.287"};
+}
+
+void TestNewAssetSave::unitsSoldByPicksToNone()
+{
+    QFETCH(int, units);
+    QFETCH(QString, cost);
+    QFETCH(QList<int>, sales);
+    QFETCH(QStringList, amounts);
+    AppState &s = app();
+    Database &tc = s.DulieuTCCD, &vtts = s.DulieuVTTS;
+    VoucherLine buy = purchase(QStringLiteral("404"), QStringLiteral("Máy vi tính"));
+    takeAssetType(buy, QStringLiteral("Máy vi tính"), QStringLiteral("20"));
+    buy.cell(LineColumn::SotienVND) = cost;
+    buy.cell(LineColumn::Soluong) = QString::number(units);
+    QVERIFY(writeWorkLine(s.DulieuHT, buy));
+    ChannelSaveDialog dialog;
+    QVERIFY2(Ghichungtu(request(), dialog).outcome == SaveResult::Outcome::Saved, qPrintable(m_messages->texts.join('\n')));
+    const qint64 cardId = num(vtts, "SELECT id FROM TSCD");
+
+    QStringList taken;
+    int left = units;
+    for (int i = 0; i < sales.size(); ++i) {
+        const Recordset card = Recordset::fromQuery(vtts, QStringLiteral("SELECT * FROM TSCD WHERE id = ?"), {cardId});
+        const AssetPick pick = AssetPick::fromRecordset(card);
+        VoucherLine l;
+        l.cell(LineColumn::TKno) = QStringLiteral("1111");
+        l.cell(LineColumn::TKco) = QStringLiteral("2111");
+        l.cell(LineColumn::Diengiai) = QStringLiteral("Bán tài sản");
+        l.cell(LineColumn::Loaitien) = QStringLiteral("Đồng Việt Nam");
+        l.cell(LineColumn::KPno) = l.cell(LineColumn::KPco) = QStringLiteral("Kinh phí CĐ");
+        l.cell(LineColumn::LoaibuttoanTS) = QStringLiteral("ĐC giảm số lượng");
+        fillFromAsset(l, pick, QStringLiteral("ĐC giảm số lượng"));
+        QCOMPARE(l.cell(LineColumn::Soluong), QString::number(left));
+        if (sales[i] < left) {   // fewer units typed than the pick proposes
+            l.cell(LineColumn::Soluong) = QString::number(sales[i]);
+            amountCompute(l, int(LineColumn::Soluong));
+        }
+        const qint64 link = Khoalienketthe(tc, vtts, pick, 0, 100 + i);
+        QVERIFY(link > 0);
+        taken << l.cell(LineColumn::SotienVND);
+        QVERIFY(DataSetFixture::run(s.DulieuHT, "DELETE FROM chitietcttemp"));
+        QVERIFY(writeWorkLine(s.DulieuHT, l));
+        QVERIFY(DataSetFixture::run(s.DulieuHT, "UPDATE chitietcttemp SET IDTSCD = ?", {link}));
+        SaveRequest r = request();
+        r.header.sohieuct = QStringLiteral("PT %1").arg(i + 1);
+        r.soct = QString::number(i + 1);
+        QVERIFY2(Ghichungtu(r, dialog).outcome == SaveResult::Outcome::Saved, qPrintable(m_messages->texts.join('\n')));
+        left -= sales[i];
+    }
+    QCOMPARE(taken, amounts);
+    const qint64 key = num(vtts, "SELECT IDCTtang FROM TSCD WHERE id = ?", {cardId});
+    QCOMPARE(num(tc, "SELECT count(*) FROM chitietct WHERE IDTSCD = ?", {key}), qint64(sales.size() + 1));
+    QCOMPARE(num(tc, "SELECT sum(CASE WHEN Matkno LIKE '211%' THEN Sotienvnd ELSE 0 END) - "
+                     "sum(CASE WHEN Matkco LIKE '211%' THEN Sotienvnd ELSE 0 END) FROM chitietct WHERE IDTSCD = ?",
+                 {key}),
+             qint64(0));
+    QCOMPARE(vtts.scalar("SELECT soluong || '|' || nguyengia || '|' || coalesce(Strnguyengia, '') FROM TSCD WHERE id = ?",
+                         {cardId})
+                 .toString(),
+             QStringLiteral("0|0|"));
 }
 
 QTEST_MAIN(TestNewAssetSave)

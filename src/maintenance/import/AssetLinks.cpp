@@ -22,8 +22,8 @@ bool attachedHas(ImportRun &run, const QString &schema, const QString &table)
 }
 
 // The columns that make a card the same card, in both assets files: its
-// number and increase date (a card renamed here is still that card), or,
-// without the increase date in either file, its number and name.
+// number, as the import knows a card (the saves refuse a number twice; a
+// card renamed or redated here is still that card).
 QStringList sameCardColumns(ImportRun &run)
 {
     const QStringList there = run.columns(QStringLiteral("srcts"), kCards);
@@ -31,11 +31,7 @@ QStringList sameCardColumns(ImportRun &run)
     const auto both = [&](const QString &c) { return there.contains(c, Qt::CaseInsensitive) && here.contains(c, Qt::CaseInsensitive); };
     if (!both(QStringLiteral("sohieuts")))
         return {};
-    if (both(QStringLiteral("Ngaycttangchuan")))
-        return {QStringLiteral("sohieuts"), QStringLiteral("Ngaycttangchuan")};
-    if (both(QStringLiteral("tents")))
-        return {QStringLiteral("sohieuts"), QStringLiteral("tents")};
-    return {};
+    return {QStringLiteral("sohieuts")};
 }
 
 // The card of the source and the one the earlier import made of a card of
@@ -105,14 +101,15 @@ bool prepareAssetKeys(ImportRun &run)
                          {identity, kCards.toLower()}))
             return false;
     }
-    // A card held here with the same number and increase date is the same
-    // card, whether or not an import brought it.
+    // A card held here with the same number is the same card, whether or
+    // not an import brought it; a card without a number is known by none.
     if (same.isEmpty())
         return true;
     return run.exec(kCards, QStringLiteral("DROP TABLE IF EXISTS temp.cardshere"))
            && run.exec(kCards, QStringLiteral("CREATE TEMP TABLE cardshere (k TEXT PRIMARY KEY, key INTEGER NOT NULL)"))
            && run.exec(kCards, QStringLiteral("INSERT OR IGNORE INTO temp.cardshere (k, key) SELECT %1, t.IDCTtang "
-                                              "FROM tgtts.TSCD AS t WHERE coalesce(t.IDCTtang, 0) <> 0 ORDER BY t.id")
+                                              "FROM tgtts.TSCD AS t WHERE coalesce(t.IDCTtang, 0) <> 0 "
+                                              "AND trim(coalesce(t.sohieuts, '')) <> '' ORDER BY t.id")
                                    .arg(sameCardKey(run, QStringLiteral("t"))))
            && run.exec(kCards, QStringLiteral("INSERT OR IGNORE INTO temp.assetkeys (old, new) SELECT s.IDCTtang, h.key "
                                               "FROM srcts.TSCD AS s JOIN temp.cardshere AS h ON h.k = %1 "

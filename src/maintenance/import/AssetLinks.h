@@ -10,7 +10,7 @@ class ImportRun;
 // a new key. The accounting step then carries each imported line's key
 // through the record of the cards imported from the assets file beside its
 // source (importmap of the assets file beside its target), or to the card
-// the target holds with the same number and increase date; a key whose card
+// the target holds with the same number; a key whose card
 // did not come is cleared and counted, so a line never names an unrelated card.
 
 // Asset step, after the copy: new keys for the cards just appended (map of
