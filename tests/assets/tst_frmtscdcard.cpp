@@ -84,21 +84,9 @@ private:
     {
         AssetWindowHarness::typeOver(child<QWidget>(name), typed);
     }
-    // Types a cell of a grid through its editor and commits it with Enter.
     static void type(QTableView *grid, int row, int column, const QString &text)
     {
-        AssetWindowHarness::clickCell(grid, row, column);
-        press(Qt::Key_F2);
-        QVERIFY(grid->viewport()->findChild<QLineEdit *>());
-        press(Qt::Key_A, Qt::ControlModifier);
-        if (text.isEmpty())
-            press(Qt::Key_Delete);
-        else
-            AssetWindowHarness::typeKeys(text);
-        press(Qt::Key_Return);
-        // The delegate commits queued, and the rules run after the editor closed.
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
+        AssetWindowHarness::typeCell(grid, row, column, text);
     }
     static QString work(const QString &sql) { return app().DulieuHT.scalar(sql).toString(); }
     // Selects a row of a grid by its record selector.

@@ -49,21 +49,9 @@ private:
     {
         AssetWindowHarness::typeOver(child<QWidget>(name), typed);
     }
-    // A cell typed through its editor and committed with Enter.
     static void type(QTableView *grid, int row, int column, const QString &text)
     {
-        AssetWindowHarness::clickCell(grid, row, column);
-        press(Qt::Key_F2);
-        QVERIFY(grid->viewport()->findChild<QLineEdit *>());
-        press(Qt::Key_A, Qt::ControlModifier);
-        if (text.isEmpty())
-            press(Qt::Key_Delete);
-        else
-            AssetWindowHarness::typeKeys(text);
-        press(Qt::Key_Return);
-        // The delegate commits queued, and the rules run after the editor closed.
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
+        AssetWindowHarness::typeCell(grid, row, column, text);
     }
 
     AssetWindowHarness m_h;

@@ -6,6 +6,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QPointer>
 #include <QPushButton>
@@ -103,6 +104,22 @@ void AssetWindowHarness::clickCell(QAbstractItemView *grid, int row, int column)
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(at).center());
     QTRY_VERIFY(grid->hasFocus());
     QCOMPARE(grid->currentIndex(), at);
+}
+
+void AssetWindowHarness::typeCell(QTableView *grid, int row, int column, const QString &text)
+{
+    clickCell(grid, row, column);
+    press(Qt::Key_F2);
+    QVERIFY(grid->viewport()->findChild<QLineEdit *>());
+    press(Qt::Key_A, Qt::ControlModifier);
+    if (text.isEmpty())
+        press(Qt::Key_Delete);
+    else
+        typeKeys(text);
+    press(Qt::Key_Return);
+    // The delegate commits queued, and the rules run after the editor closed.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
 }
 
 void AssetWindowHarness::clickRowSelector(QTableView *grid, int row)

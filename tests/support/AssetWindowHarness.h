@@ -30,6 +30,9 @@ struct AssetWindowHarness {
     // The mouse as a user has it: a box clicked, or a cell of a grid.
     static void clickInto(QWidget *box);
     static void clickCell(QAbstractItemView *grid, int row, int column);
+    // A cell clicked, typed over through its editor (F2, Ctrl+A) and
+    // committed with Enter; "" empties it.
+    static void typeCell(QTableView *grid, int row, int column, const QString &text);
     // A row selected by its record selector (the grid's row header).
     static void clickRowSelector(QTableView *grid, int row);
     // The window's work area made the active window (keys reach it only then).
