@@ -1,6 +1,8 @@
 #include "BudgetWindowHarness.h"
 
+#include "DataSetFixture.h"
 #include "app/MainCommands.h"
+#include "budget/ReportTypes.h"
 #include "common/ui/WorkArea.h"
 #include "session/AppState.h"
 
@@ -12,6 +14,43 @@
 #include <QMdiArea>
 #include <QTableView>
 #include <QTest>
+
+bool BudgetWindowHarness::seedReports()
+{
+    AppState &s = app();
+    const char *headers[][3] = {{"B07-", "CĐ Trường A", "Cả năm"}, {"B07-", "CĐ Nhà O'Brien", "Quý I"},
+                                {"B15-", "LĐLĐ Tỉnh X", "Cả năm"}};
+    int id = 0;
+    for (auto &h : headers)
+        if (!DataSetFixture::run(s.DulieuTCCD,
+                                 QStringLiteral("insert into baocaoNSCD (id, loaibaocao, tendonvi, kybaocao, "
+                                                "tendonvicap2, thuyetminh) values (?,?,?,?, 'Tỉnh X', 'ghi chú')"),
+                                 {++id, tenLoaiTheoMa(QString::fromLatin1(h[0])), QString::fromUtf8(h[1]), QString::fromUtf8(h[2])}))
+            return false;
+    const char *chart[][3] = {{"01", "Số CĐCS", "1"}, {"22", "Thu KPCĐ", "2"}, {"31", "Chi lương", "3"}};
+    if (!DataSetFixture::run(s.DulieuHTTK, QStringLiteral("delete from MLNSCD")))
+        return false;
+    for (auto &c : chart)
+        if (!DataSetFixture::run(s.DulieuHTTK,
+                                 QStringLiteral("insert into MLNSCD (muc, tieumuc, chitieu, ploaibc, quyettoan, "
+                                                "THdutoan) values (?, '00', ?, '1', ?, ?)"),
+                                 {c[0], QString::fromUtf8(c[1]), QString::fromLatin1(c[2]).toInt(),
+                                  QString::fromLatin1(c[2]).toInt()}))
+            return false;
+    return DataSetFixture::run(s.DulieuTCCD,
+                               QStringLiteral("insert into chitieuNSCD (IDdonvi, ploaibc, masomuc, masotieumuc, STT, "
+                                              "StrSoquyettoan) values (1, '1', '01', '00', 1, '10'), "
+                                              "(1, '1', '22', '00', 2, '20'), (1, '1', '99', '00', 3, '30')"))
+           && DataSetFixture::run(s.DulieuHTTK,
+                                  QStringLiteral("insert into phongban (tenphongban, chutat, maphongban, matt, "
+                                                 "loaidonvi, khoidonvi) values "
+                                                 "('CĐ Trường A', 'TA', 'M01', '001', 'Cơ sở HCSN TW', 'Giáo dục'),"
+                                                 "('CĐ Trường C', 'TC', 'M03', '003', 'Cơ sở HCSN TW', 'Y tế')"))
+           && DataSetFixture::run(s.DulieuHTTK,
+                                  QStringLiteral("update thongtinchung set tendonvi = 'LĐLĐ Huyện 1', loaidonvi = "
+                                                 "'Cơ quan LĐLĐ quận', tencaptrenTT = 'LĐLĐ Tỉnh X', "
+                                                 "tentinhnganh = 'Tỉnh X', tenquanhuyen = 'Huyện 1'"));
+}
 
 bool BudgetWindowHarness::open(const QString &rights, bool doubleEntry)
 {

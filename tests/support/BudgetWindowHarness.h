@@ -17,6 +17,10 @@ struct BudgetWindowHarness {
     // False when the window did not open; `rights` is the user's,
     // `doubleEntry` whether the working unit keeps double-entry accounts.
     bool open(const QString &rights = QStringLiteral("QKs-Ts-Ns"), bool doubleEntry = true);
+    // A data set's seed: three reports (two B07-, one B15-), a chart of
+    // items 01, 22 and 31 with their indicators, two units and a district
+    // office as the working unit.
+    static bool seedReports();
     // Back to viewing, closes the window, frees the area and the messages,
     // removes the command's opener.
     void close();
