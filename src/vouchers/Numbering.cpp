@@ -10,8 +10,6 @@
 const QString kTatcaCT = QStringLiteral("(Tất cả CT)");
 const QString kLapphieuUNC = QStringLiteral("Lập phiếu UNC");
 
-const qint64 kHighestVoucherNumber = 2147483647;
-
 bool readVoucherNumber(const QString &text, qint64 *soct)
 {
     const QString t = text.trimmed();
@@ -71,17 +69,23 @@ ProposedNumber Taosohieuct(Database &db, int mode, const QString &loaict, const 
     qint64 n = 1;
     if (mode == -1) {
         const QString table = isPaymentOrderType(loaict) ? QStringLiteral("UNC") : app().Tenbangchungtu;
+        // A number no save takes (left by an older writer) is not counted on from.
         QSqlQuery q = db.query(QStringLiteral("SELECT max(soct) FROM ") + dbfile::quoteIdent(table)
-                                   + QStringLiteral(" WHERE loaict = ?"),
+                                   + QStringLiteral(" WHERE loaict = ? AND ") + validVoucherNumberSql(),
                                {loaict.trimmed()});
         if (!q.isActive()) {
             Hienthongbao(dataAccessMessage(db.lastError()));
             return p;
         }
-        if (q.next() && !q.value(0).isNull())
-            n = q.value(0).toLongLong() + 1;
-    } else {
-        n = rememberedSoct.trimmed().toLongLong() + 1;
+        const QVariant highest = q.next() ? q.value(0) : QVariant();
+        q.finish();
+        if (!numberAfter(highest, &n)) {
+            Hienthongbao(numbersUsedUpMessage(loaict));
+            return p;
+        }
+    } else if (!numberAfter(rememberedSoct.trimmed().toLongLong(), &n)) {
+        Hienthongbao(numbersUsedUpMessage(loaict));
+        return p;
     }
     p.soct = n;
     p.sohieuct = typeAbbreviation(loaict) + QLatin1Char(' ') + QString::number(n);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ledger/Mochungtu.h"
+#include "ledger/VoucherNumberLimit.h"
 
 #include <QString>
 
@@ -22,10 +23,9 @@ struct ProposedNumber {
 
 // Mode -1: the number after the highest stored for the type; mode 0: the
 // number after the remembered one, with a warning when the code is taken.
+// Nothing is proposed (and the user is told) when the highest number a
+// voucher may carry is taken.
 ProposedNumber Taosohieuct(Database &db, int mode, const QString &loaict, const QString &rememberedSoct = {});
-
-// The highest number a voucher may carry.
-extern const qint64 kHighestVoucherNumber;
 
 // A voucher number as typed: digits only, blanks around them allowed, from 1
 // to the highest. False for anything else; *soct (when given) gets the number.

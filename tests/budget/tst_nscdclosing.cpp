@@ -27,6 +27,8 @@ private slots:
     void spendingClosedBySource_data();
     void spendingClosedBySource();
     void orderAndNumbering();
+    void numberLimit_data();
+    void numberLimit();
     void allOrNothing();
 
 private:
@@ -261,6 +263,38 @@ void TestNSCDClosing::orderAndNumbering()
     NSCDConnection c;
     QVERIFY(c.open() && c.begin());
     QVERIFY(!TaoCtuKCtudong(c, 1, book(QStringLiteral("Tháng 13"))));
+}
+
+void TestNSCDClosing::numberLimit_data()
+{
+    QTest::addColumn<qint64>("stored");   // the highest closing voucher number stored
+    QTest::addColumn<QString>("made");    // the voucher made, "" none
+    QTest::newRow("the highest is next") << qint64(2147483646) << "KC 2147483647";
+    QTest::newRow("the highest stored") << qint64(2147483647) << "";
+    QTest::newRow("a number above the highest stored") << qint64(3000000000) << "KC 5";
+}
+
+// A closing voucher is never numbered above the highest a voucher may carry:
+// with that number taken nothing is written, and the user is told why.
+void TestNSCDClosing::numberLimit()
+{
+    QFETCH(qint64, stored);
+    QFETCH(QString, made);
+    QVERIFY(app().DulieuTCCD.exec(QStringLiteral("INSERT INTO chungtu (loaict, soct) VALUES (?, 4), (?, ?)"),
+                                  {kChungtuketchuyen, kChungtuketchuyen, stored}));
+    QVERIFY(unit(QStringLiteral("CĐ A"), QStringLiteral("01"), QStringLiteral("1"), 1));
+    NSCDConnection c;
+    QVERIFY(c.open() && c.begin());
+    const bool ok = TaoCtuKCtudong(c, 1, book(QStringLiteral("Quý III")));
+    QCOMPARE(ok, !made.isEmpty());
+    QCOMPARE(c.refusal(), made.isEmpty() ? QStringLiteral("Loại chứng từ Chứng từ kết chuyển đã dùng hết số chứng từ (đến "
+                                                          "2.147.483.647), không đánh số được chứng từ mới!")
+                                         : QString());
+    if (ok)
+        QVERIFY(c.commit());
+    c.rollback();
+    QCOMPARE(rows(QStringLiteral("SELECT sohieuct FROM chungtu WHERE sohieuct IS NOT NULL ORDER BY id")),
+             made.isEmpty() ? QStringList() : QStringList{made});
 }
 
 void TestNSCDClosing::allOrNothing()

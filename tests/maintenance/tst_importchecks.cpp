@@ -25,6 +25,8 @@ private slots:
     void textInAmountColumnsRefused();
     void failedImportedBeforeCheckImportsNothing();
     void rowsLinkedToNothingStayOut();
+    void voucherNumberOutsideTheNumbersRefused_data();
+    void voucherNumberOutsideTheNumbersRefused();
 };
 
 void TestImportChecks::textInAmountColumnsRefused_data()
@@ -120,6 +122,58 @@ void TestImportChecks::rowsLinkedToNothingStayOut()
     QCOMPARE(count(tc, "SELECT count(*) FROM chitietct WHERE Sotienvnd = 9000"), 0);
     QCOMPARE(o.leftOut.value("chitietct"), 2);
     QCOMPARE(o.leftOut.value("chitieuNSCD"), 2);
+}
+
+void TestImportChecks::voucherNumberOutsideTheNumbersRefused_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("value");     // SQL literal put into the number of the source's row 2 (row 1 for UNC)
+    QTest::addColumn<QString>("refused");   // how the row is named, "" when it comes
+    const QString voucher = QStringLiteral("1 chứng từ có số chứng từ không phải số nguyên từ 1 đến 2.147.483.647, không nhập: ");
+    QTest::newRow("above the highest") << "chungtu" << "3000000000" << voucher + "PC02 06/01/2026 (số chứng từ 3.000.000.000)";
+    QTest::newRow("zero") << "chungtu" << "0" << voucher + "PC02 06/01/2026 (số chứng từ 0)";
+    QTest::newRow("negative") << "chungtu" << "-2" << voucher + "PC02 06/01/2026 (số chứng từ -2)";
+    QTest::newRow("text") << "chungtu" << "'2a'" << voucher + "PC02 06/01/2026 (số chứng từ '2a')";
+    QTest::newRow("empty") << "chungtu" << "NULL" << voucher + "PC02 06/01/2026 (số chứng từ trống)";
+    QTest::newRow("payment order above the highest")
+        << "UNC" << "2147483648"
+        << "1 ủy nhiệm chi có số chứng từ không phải số nguyên từ 1 đến 2.147.483.647, không nhập: UNC01 08/01/2026 (số "
+           "chứng từ 2.147.483.648)";
+    QTest::newRow("the highest") << "chungtu" << "2147483647" << "";
+}
+
+// A voucher whose number no save would take is refused and named, on the
+// first import and the next; the other rows come, and the lines of the
+// refused voucher are not told as lost.
+void TestImportChecks::voucherNumberOutsideTheNumbersRefused()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, value);
+    QFETCH(QString, refused);
+    DataSetFixture data;
+    MessageRecorder messages;
+    Source src;
+    QVERIFY(src.ok);
+    QVERIFY(changeSource(src, {QStringLiteral("UPDATE %1 SET soct = %2 WHERE id = %3").arg(table, value).arg(table == "UNC" ? 1 : 2)}));
+    const QString tc = app().FileTCCD;
+    for (int pass = 0; pass < 2; ++pass) {
+        int done = 0;
+        const StepOutcome o = Nhapdulieuketoan(src.finance, tc, 0, done);
+        QCOMPARE(o.failure, QString());
+        QCOMPARE(column(tc, "SELECT sohieuct FROM chungtu ORDER BY id"),
+                 refused.contains("PC02") ? QStringList{"PC01"} : QStringList({"PC01", "PC02"}));
+        QCOMPARE(count(tc, "SELECT count(*) FROM UNC"), refused.contains("UNC01") ? 0 : 1);
+        QCOMPARE(count(tc, "SELECT count(*) FROM chungtu WHERE NOT (typeof(soct) = 'integer' AND soct BETWEEN 1 AND 2147483647)"
+                           " OR (SELECT count(*) FROM UNC WHERE soct > 2147483647) > 0"),
+                 0);
+        QCOMPARE(count(tc, "SELECT count(*) FROM chitietct"), refused.contains("PC02") ? 2 : 3);
+        QCOMPARE(o.leftOut.value("chitietct"), pass == 0 ? 1 : 0);   // the line of voucher 99 alone
+        QCOMPARE(o.leftOut.value("chitietUNC"), 0);
+        if (refused.isEmpty())
+            QCOMPARE(o.notes.filter("không phải số nguyên"), QStringList());
+        else
+            QVERIFY2(o.notes.join('\n').contains(refused), qPrintable(o.notes.join('\n')));
+    }
 }
 
 QTEST_MAIN(TestImportChecks)

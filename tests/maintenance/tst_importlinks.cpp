@@ -152,6 +152,65 @@ private slots:
         QCOMPARE(next.notes.filter("bỏ liên kết tài sản"), QStringList());
     }
 
+    // Our card, in the copy the other machine worked on, renumbered here since (2-0001 -> 2-0009, its
+    // key kept), and perhaps its old number given to another card here: the returning line keeps our
+    // card by its key, the assets step adds no card beside ours, and a second import changes nothing.
+    void renumberedCardKeepsItsLines_data()
+    {
+        QTest::addColumn<bool>("oldNumberTaken");
+        QTest::addColumn<bool>("assetsFirst");
+        for (const bool taken : {false, true})
+            for (const bool assets : {false, true})
+                QTest::addRow("%s, %s", taken ? "old number held by another card" : "card renumbered",
+                              assets ? "assets imported first" : "vouchers alone")
+                    << taken << assets;
+    }
+    void renumberedCardKeepsItsLines()
+    {
+        QFETCH(bool, oldNumberTaken);
+        QFETCH(bool, assetsFirst);
+        DataSetFixture data;
+        MessageRecorder messages;
+        QVERIFY(fillTarget());
+        AppState &s = app();
+        QVERIFY(run(s.DulieuVTTS, {"INSERT INTO TSCD (id, tents, sohieuts, soluong, IDCTtang, Ngaycttang, Ngaycttangchuan) "
+                                   "VALUES (5, 'O''to', '2-0001', 1000, 12345, '01/01/2020', '20200101')"}));
+        const QString folder = s.Thumucchuongtrinh + QStringLiteral("/saoluu");
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(s.DulieuTCCD.exec(QStringLiteral("VACUUM INTO ?"), {folder + "/TCCD2026.MDB"}));
+        QVERIFY(s.DulieuVTTS.exec(QStringLiteral("VACUUM INTO ?"), {folder + "/VTTS.MDB"}));
+        QVERIFY(onFile(folder + "/TCCD2026.MDB",
+                       {"INSERT INTO chungtu (id, soct, sohieuct, ngayct, ngayctchuan, Strtsovnd, IDloaict) VALUES "
+                        "(9, 9, 'PC09', '09/01/2026', '20260109', '1.000', 9)",
+                        "INSERT INTO chitietct (id, idct, chitietctid, Matkno, Matkco, Sotienvnd, IDTSCD) VALUES "
+                        "(9, 9, 1, '2111', '1111', 1000000, 12345)"}));
+        QVERIFY(run(s.DulieuVTTS, {"UPDATE TSCD SET sohieuts = '2-0009' WHERE id = 5"}));
+        if (oldNumberTaken)
+            QVERIFY(run(s.DulieuVTTS, {"INSERT INTO TSCD (id, tents, sohieuts, soluong, IDCTtang, Ngaycttang, Ngaycttangchuan) "
+                                       "VALUES (6, 'Xe', '2-0001', 1000, 67890, '01/06/2024', '20240601')"}));
+        const QStringList cards = column(s.FileVTTS, "SELECT sohieuts || ' ' || tents || ' ' || IDCTtang FROM TSCD ORDER BY id");
+        int done = 0;
+        if (assetsFirst) {
+            const StepOutcome o = NhapdulieuTSCD(folder + "/VTTS.MDB", s.FileVTTS, 0, done);
+            QCOMPARE(o.failure, QString());
+            QVERIFY2(o.notes.join('\n').contains("không nhập: 2-0001 O'to 01/01/2020 (đang có 2-0009 O'to 01/01/2020)"),
+                     qPrintable(o.notes.join('\n')));
+            QCOMPARE(column(s.FileVTTS, "SELECT sohieuts || ' ' || tents || ' ' || IDCTtang FROM TSCD ORDER BY id"), cards);
+        }
+        for (int pass = 0; pass < 2; ++pass) {
+            messages.answers = {"yes"};
+            const StepOutcome o = Nhapdulieuketoan(folder + "/TCCD2026.MDB", s.FileTCCD, 0, done);
+            QCOMPARE(o.failure, QString());
+            QCOMPARE(column(s.FileTCCD, "SELECT sohieuct FROM chungtu ORDER BY id"), QStringList({"PT01", "PC09"}));
+            QCOMPARE(column(s.FileTCCD, "SELECT IDTSCD FROM chitietct WHERE idct = (SELECT id FROM chungtu "
+                                        "WHERE sohieuct = 'PC09')"),
+                     QStringList{"12345"});
+            QCOMPARE(cardsOfLines("PC09"), QStringList{"O'to"});
+            QCOMPARE(o.notes.filter("bỏ liên kết tài sản"), QStringList());
+        }
+        QCOMPARE(column(s.FileVTTS, "SELECT sohieuts || ' ' || tents || ' ' || IDCTtang FROM TSCD ORDER BY id"), cards);
+    }
+
     // Horizontal lines of this program's layout come with their report; a report whose lines cannot come is refused.
     void horizontalReportLines_data()
     {

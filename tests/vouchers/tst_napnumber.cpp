@@ -26,6 +26,8 @@ private slots:
     void typedNumber_data();
     void typedNumber();
     void refusalAnsweredInTheRealMessage();
+    void highestNumberTaken_data();
+    void highestNumberTaken();
 
 private:
     // Keys to whatever has the keyboard.
@@ -42,6 +44,8 @@ private:
 namespace {
 const QString kRange = QStringLiteral("' không phải là số chứng từ! Cần nhập số nguyên từ 1 đến 2.147.483.647.");
 const QString kBlank = QStringLiteral("Phải nhập loại chứng từ, số chứng từ và số hiệu chứng từ!");
+const QString kUsedUp =
+    QStringLiteral("Loại chứng từ Phiếu chi đã dùng hết số chứng từ (đến 2.147.483.647), không đánh số được chứng từ mới!");
 
 qint64 count(const char *sql)
 {
@@ -210,6 +214,46 @@ void TestNapNumber::refusalAnsweredInTheRealMessage()
     QTRY_COMPARE(text("Txtchedorieng"), QStringLiteral("xem"));
     QCOMPARE(real.texts.size(), 1);
     QCOMPARE(count("SELECT soct FROM chungtu WHERE sohieuct = 'PC 7'"), 7);
+}
+
+void TestNapNumber::highestNumberTaken_data()
+{
+    QTest::addColumn<QString>("key");   // pressed in the number box after "Nhập mới"; "" none
+    QTest::newRow("Nhập mới") << "";
+    QTest::newRow("F5: the next number") << "F5";
+    QTest::newRow("F6: after the voucher shown") << "F6";
+}
+
+// The voucher shown holds the highest number: no number is proposed (the
+// user is told), and the save refuses the voucher without one.
+void TestNapNumber::highestNumberTaken()
+{
+    QFETCH(QString, key);
+    QVERIFY(DataSetFixture::run(app().DulieuTCCD, "UPDATE chungtu SET soct = 2147483647, sohieuct = 'PC 2147483647' WHERE id = 1"));
+    m_window->Data1_Reposition();
+    QCOMPARE(text("txtSohieuct"), QStringLiteral("PC 2147483647"));
+    QVERIFY(pressCommand("cmdAdd", Qt::Key_N));
+    QTRY_COMPARE(text("Txtchedorieng"), QStringLiteral("nap"));
+    QCOMPARE(m_messages->texts.filter("dùng hết"), QStringList{kUsedUp});
+    QCOMPARE(numberBox()->text(), QString());
+    QCOMPARE(text("txtSohieuct"), QString());
+    if (!key.isEmpty()) {
+        m_messages->texts.clear();
+        QVERIFY(userkeys::clickInto(numberBox()));
+        press(key == QLatin1String("F5") ? Qt::Key_F5 : Qt::Key_F6);
+        QCOMPARE(m_messages->texts, QStringList{kUsedUp});
+        QCOMPARE(numberBox()->text(), QString());
+        QCOMPARE(text("txtSohieuct"), QString());
+    }
+    typeCell(0, LineColumn::TKno, QStringLiteral("6612"));
+    typeCell(0, LineColumn::TKco, QStringLiteral("1111"));
+    typeCell(0, LineColumn::SotienVND, QStringLiteral("5.000"));
+    m_messages->texts.clear();
+    QVERIFY(pressCommand("cmdUpdate", Qt::Key_G));
+    QCOMPARE(m_messages->texts, QStringList{kBlank});
+    QCOMPARE(text("Txtchedorieng"), QStringLiteral("nap"));
+    QCOMPARE(count("SELECT count(*) FROM chungtu"), 1);
+    QCOMPARE(count("SELECT max(soct) FROM chungtu"), 2147483647);
 }
 
 QTEST_MAIN(TestNapNumber)

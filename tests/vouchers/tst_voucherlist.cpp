@@ -25,6 +25,8 @@ private slots:
     void numbering_data();
     void numbering();
     void rememberedNumberWarnsOfTakenCode();
+    void numberLimit_data();
+    void numberLimit();
     void failedNumberReadProposesNothing();
     void listQueriesUseTheIndexes_data();
     void listQueriesUseTheIndexes();
@@ -203,6 +205,47 @@ void TestVoucherList::rememberedNumberWarnsOfTakenCode()
     QCOMPARE(m_messages->texts, QStringList{"Chú ý : Đã có chứng từ có số hiệu chứng từ này : PT 42"});
     QVERIFY(Taosohieuct(app().DulieuTCCD, 0, "Phiếu thu", "42").ok);
     QCOMPARE(m_messages->texts.size(), 1);
+}
+
+// No number is proposed above the highest a voucher may carry; a stored
+// number above it (an older writer's) is not counted on from.
+void TestVoucherList::numberLimit_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<qint64>("stored");      // the type's highest voucher number
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("remembered");
+    QTest::addColumn<qint64>("soct");        // proposed, 0: none
+    const QString thu = QStringLiteral("Phiếu thu"), unc = QStringLiteral("Lập phiếu UNC");
+    QTest::newRow("the highest is next") << thu << qint64(2147483646) << -1 << "" << qint64(2147483647);
+    QTest::newRow("the highest stored") << thu << qint64(2147483647) << -1 << "" << qint64(0);
+    QTest::newRow("payment orders, the highest stored") << unc << qint64(2147483647) << -1 << "" << qint64(0);
+    QTest::newRow("a number above the highest stored") << thu << qint64(3000000000) << -1 << "" << qint64(8);
+    QTest::newRow("after the remembered highest") << thu << qint64(8) << 0 << "2147483647" << qint64(0);
+    QTest::newRow("after the remembered one below it") << thu << qint64(8) << 0 << "2147483646" << qint64(2147483647);
+}
+
+void TestVoucherList::numberLimit()
+{
+    QFETCH(QString, type);
+    QFETCH(qint64, stored);
+    QFETCH(int, mode);
+    QFETCH(QString, remembered);
+    QFETCH(qint64, soct);
+    const bool orders = isPaymentOrderType(type);
+    voucher(orders ? "UNC" : "chungtu", 1, type, 7, "01/03/2026");
+    voucher(orders ? "UNC" : "chungtu", 2, type, stored, "02/03/2026");
+    const ProposedNumber p = Taosohieuct(app().DulieuTCCD, mode, type, remembered);
+    QCOMPARE(p.ok, soct != 0);
+    if (soct == 0) {
+        QVERIFY(p.sohieuct.isEmpty());
+        QCOMPARE(m_messages->texts, QStringList{"Loại chứng từ " + type + " đã dùng hết số chứng từ (đến 2.147.483.647), "
+                                                "không đánh số được chứng từ mới!"});
+        return;
+    }
+    QCOMPARE(p.soct, soct);
+    QCOMPARE(p.sohieuct, typeAbbreviation(type) + ' ' + QString::number(soct));
+    QVERIFY(readVoucherNumber(QString::number(p.soct)));
 }
 
 void TestVoucherList::failedNumberReadProposesNothing()

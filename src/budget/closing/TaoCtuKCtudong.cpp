@@ -132,9 +132,9 @@ public:
     qint64 id() const { return m_id; }
     bool make(const QString &description)
     {
-        const qint64 n = m_c.scalar(QStringLiteral("SELECT ifnull(max(soct), 0) + 1 FROM main.chungtu WHERE jetlike(loaict, ?)"),
-                                    {kChungtuketchuyen})
-                             .toLongLong();
+        qint64 n = 0;
+        if (!nextClosingNumber(m_c, &n))
+            return false;
         const QString key = m_ky.ngay.right(4) + m_ky.ngay.mid(3, 2) + m_ky.ngay.left(2);
         if (!m_c.exec(QStringLiteral("INSERT INTO main.chungtu (loaict, soct, sohieuct, Ngaynhap, ngayct, ngaynhapchuan, "
                                      "ngayctchuan, noidunggiaodich, tsovnd, Strtsovnd, nguoigiaodich, SoCTgoc, "

@@ -5,6 +5,7 @@
 #include "budget/save/NSCDConnection.h"
 #include "common/NumberText.h"
 #include "ledger/OwnLineDefaults.h"
+#include "ledger/VoucherNumberLimit.h"
 #include "platform/db/StoredText.h"
 #include "platform/text/Wildcard.h"
 #include "session/AppState.h"
@@ -165,6 +166,15 @@ bool laQuyettoanDonvi(const QString &book, const QString &year, const QString &t
         && unit.trimmed().compare(workingUnit.trimmed(), Qt::CaseInsensitive) == 0 && !unit.trimmed().isEmpty();
 }
 
+bool nextClosingNumber(NSCDConnection &c, qint64 *n)
+{
+    const QVariant highest = c.scalar(QStringLiteral("SELECT ifnull(max(soct), 0) FROM main.chungtu WHERE ") + kIsClosing
+                                      + QStringLiteral(" AND ") + validVoucherNumberSql());
+    if (!highest.isValid())
+        return false;
+    return numberAfter(highest, n) || c.refuse(numbersUsedUpMessage(kChungtuketchuyen));
+}
+
 bool xoaChungtu(NSCDConnection &c, const QString &where, const QVariantList &params)
 {
     const QString ids = QStringLiteral(" WHERE idct IN (SELECT id FROM main.chungtu WHERE ") + where + QLatin1Char(')');
@@ -234,8 +244,9 @@ bool Ghichungtuketchuyen(NSCDConnection &c, const QString &period, const QString
     else if (!closedBySource(c, from, key, value, &parts))
         return false;
     // The number follows the last closing voucher, read inside the transaction.
-    const qint64 n = c.scalar(QStringLiteral("SELECT ifnull(max(soct), 0) + 1 FROM main.chungtu WHERE ") + kIsClosing)
-                         .toLongLong();
+    qint64 n = 0;
+    if (!nextClosingNumber(c, &n))
+        return false;
     if (!c.exec(QStringLiteral("INSERT INTO main.chungtu (loaict, soct, sohieuct, Ngaynhap, ngayct, ngaynhapchuan, "
                                "ngayctchuan, noidunggiaodich, tsovnd, Strtsovnd, nguoigiaodich, SoCTgoc, "
                                "Diachidienthoai, tennganhang, taikhoan, makhobac, masonsnn, manv, tennv) "

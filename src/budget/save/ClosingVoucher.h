@@ -39,6 +39,11 @@ QString periodStartKey(const QString &period, const QString &year);
 bool closedBySource(NSCDConnection &c, const QString &from, const QString &to, qint64 total,
                     QList<ClosedSourcePart> *parts);
 
+// The number of a new closing voucher, read inside the caller's transaction:
+// the one after the highest stored. False when it cannot be read, or (a
+// refusal of the connection) when the highest a voucher may carry is taken.
+bool nextClosingNumber(NSCDConnection &c, qint64 *n);
+
 // Deletes the closing vouchers that match `where` (a condition on chungtu,
 // with its bound values) with their lines and summary rows.
 bool xoaChungtu(NSCDConnection &c, const QString &where, const QVariantList &params);

@@ -44,9 +44,16 @@ bool NSCDConnection::open()
         && registerNumberText(m_db);
 }
 
+bool NSCDConnection::refuse(const QString &message)
+{
+    m_error = m_refusal = message;
+    return false;
+}
+
 bool NSCDConnection::begin()
 {
     m_error.clear();
+    m_refusal.clear();
     m_inTransaction = m_db.exec(QStringLiteral("BEGIN IMMEDIATE"));
     return m_inTransaction;
 }

@@ -24,6 +24,10 @@ public:
     bool open();
     Database &db() { return m_db; }
     QString lastError() const { return m_error.isEmpty() ? m_db.lastError() : m_error; }
+    // Stops a write with a message of its own (nothing wrong with the file):
+    // false; refusal() then holds the message until the next begin().
+    bool refuse(const QString &message);
+    QString refusal() const { return m_refusal; }
 
     bool begin();
     bool commit();
@@ -47,6 +51,7 @@ private:
     bool failed(const QSqlQuery &q);
     Database m_db;
     QString m_error;
+    QString m_refusal;
     bool m_inTransaction = false;
     QHash<QString, QStringList> m_columns;
     QHash<QString, QSqlQuery> m_prepared;   // write statements, prepared once

@@ -222,11 +222,13 @@ void NSCDSaveCommands::CTketchuyen()
     const bool ok = c.begin() && TaoCTketchuyen(c, ctx, chungtuKetchuyenKy(c.db(), ctx.Txtkybaocao, year), year)
                  && c.stamp() && c.commit();
     const QString error = c.lastError();
+    const QString stopped = c.refusal();
     c.rollback();
     setNormalPointer();
     closeNotice();
-    Hienthongbao(ok ? QStringLiteral("Đã lập xong các chứng từ kết chuyển.")
-                    : QStringLiteral("Gặp lỗi khi truy cập dữ liệu:") + error,
+    Hienthongbao(ok                   ? QStringLiteral("Đã lập xong các chứng từ kết chuyển.")
+                 : !stopped.isEmpty() ? stopped
+                                      : QStringLiteral("Gặp lỗi khi truy cập dữ liệu:") + error,
                  QStringLiteral("ok"));
 }
 

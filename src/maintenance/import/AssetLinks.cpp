@@ -21,35 +21,19 @@ bool attachedHas(ImportRun &run, const QString &schema, const QString &table)
            > 0;
 }
 
-// The columns that make a card the same card, in both assets files: its
-// number, as the import knows a card (the saves refuse a number twice; a
-// card renamed or redated here is still that card).
-QStringList sameCardColumns(ImportRun &run)
+// Whether both assets files number their cards.
+bool hasNumbers(ImportRun &run)
 {
-    const QStringList there = run.columns(QStringLiteral("srcts"), kCards);
-    const QStringList here = run.columns(QStringLiteral("tgtts"), kCards);
-    const auto both = [&](const QString &c) { return there.contains(c, Qt::CaseInsensitive) && here.contains(c, Qt::CaseInsensitive); };
-    if (!both(QStringLiteral("sohieuts")))
-        return {};
-    return {QStringLiteral("sohieuts")};
+    return run.columns(QStringLiteral("srcts"), kCards).contains(QStringLiteral("sohieuts"), Qt::CaseInsensitive)
+           && run.columns(QStringLiteral("tgtts"), kCards).contains(QStringLiteral("sohieuts"), Qt::CaseInsensitive);
 }
 
-// The card of the source and the one the earlier import made of a card of
-// that id are the same card: equal on the columns that make it one.
+// " AND <the cards s and t are one card>", "" when the files cannot tell.
 QString sameCardCondition(ImportRun &run)
 {
-    QString condition;
-    for (const QString &c : sameCardColumns(run))
-        condition += QStringLiteral(" AND coalesce(s.%1, '') = coalesce(t.%1, '')").arg(dbfile::quoteIdent(c));
-    return condition;
-}
-// The same columns as one text, of the card under `alias`.
-QString sameCardKey(ImportRun &run, const QString &alias)
-{
-    QStringList parts;
-    for (const QString &c : sameCardColumns(run))
-        parts << QStringLiteral("coalesce(%1.%2, '')").arg(alias, dbfile::quoteIdent(c));
-    return parts.join(QStringLiteral(" || char(31) || "));
+    const QString same = sameCardGuard(run.columns(QStringLiteral("srcts"), kCards),
+                                       run.columns(QStringLiteral("tgtts"), kCards), QStringLiteral("s"), QStringLiteral("t"));
+    return same.isEmpty() ? QString() : QStringLiteral(" AND ") + same;
 }
 } // namespace
 
@@ -87,6 +71,7 @@ bool prepareAssetKeys(ImportRun &run)
         || !attachedHas(run, QStringLiteral("tgtts"), kCards))
         return true;
     const QString same = sameCardCondition(run);
+    // First the card an earlier import made of the source's card, or took it for.
     if (attachedHas(run, QStringLiteral("tgtts"), QStringLiteral("importmap"))) {
         QString identity;
         if (!sourceIdentity(run, QStringLiteral("srcts"), kCards, &identity))
@@ -101,21 +86,42 @@ bool prepareAssetKeys(ImportRun &run)
                          {identity, kCards.toLower()}))
             return false;
     }
-    // A card held here with the same number is the same card, whether or
-    // not an import brought it; a card without a number is known by none.
-    if (same.isEmpty())
+    // A key a card here holds stays with that card when it is the source's
+    // card (renumbered, renamed or redated here); a key held by another card
+    // is that card's only.
+    if (!same.isEmpty()
+        && !run.exec(kCards, QStringLiteral("INSERT OR IGNORE INTO temp.assetkeys (old, new) SELECT s.IDCTtang, s.IDCTtang "
+                                            "FROM srcts.TSCD AS s WHERE coalesce(s.IDCTtang, 0) <> 0 AND EXISTS "
+                                            "(SELECT 1 FROM tgtts.TSCD AS t WHERE t.IDCTtang = s.IDCTtang%1) ORDER BY s.id")
+                                 .arg(same)))
+        return false;
+    // A key no card here holds: the card held here with the same number,
+    // whether or not an import brought it; a card without a number is known by none.
+    if (!hasNumbers(run))
         return true;
     return run.exec(kCards, QStringLiteral("DROP TABLE IF EXISTS temp.cardshere"))
            && run.exec(kCards, QStringLiteral("CREATE TEMP TABLE cardshere (k TEXT PRIMARY KEY, key INTEGER NOT NULL)"))
-           && run.exec(kCards, QStringLiteral("INSERT OR IGNORE INTO temp.cardshere (k, key) SELECT %1, t.IDCTtang "
-                                              "FROM tgtts.TSCD AS t WHERE coalesce(t.IDCTtang, 0) <> 0 "
-                                              "AND trim(coalesce(t.sohieuts, '')) <> '' ORDER BY t.id")
-                                   .arg(sameCardKey(run, QStringLiteral("t"))))
+           && run.exec(kCards, QStringLiteral("INSERT OR IGNORE INTO temp.cardshere (k, key) SELECT coalesce(t.sohieuts, ''), "
+                                              "t.IDCTtang FROM tgtts.TSCD AS t WHERE coalesce(t.IDCTtang, 0) <> 0 "
+                                              "AND trim(coalesce(t.sohieuts, '')) <> '' ORDER BY t.id"))
            && run.exec(kCards, QStringLiteral("INSERT OR IGNORE INTO temp.assetkeys (old, new) SELECT s.IDCTtang, h.key "
-                                              "FROM srcts.TSCD AS s JOIN temp.cardshere AS h ON h.k = %1 "
-                                              "WHERE coalesce(s.IDCTtang, 0) <> 0 ORDER BY s.id")
-                                   .arg(sameCardKey(run, QStringLiteral("s"))))
+                                              "FROM srcts.TSCD AS s JOIN temp.cardshere AS h ON h.k = coalesce(s.sohieuts, '') "
+                                              "WHERE coalesce(s.IDCTtang, 0) <> 0 AND NOT EXISTS "
+                                              "(SELECT 1 FROM tgtts.TSCD AS o WHERE o.IDCTtang = s.IDCTtang) ORDER BY s.id"))
            && run.exec(kCards, QStringLiteral("DROP TABLE temp.cardshere"));
+}
+
+QString sameCardGuard(const QStringList &sourceColumns, const QStringList &targetColumns, const QString &s,
+                      const QString &t)
+{
+    QStringList parts;
+    for (const QString &c : {QStringLiteral("sohieuts"), QStringLiteral("tents"), QStringLiteral("Ngaycttangchuan")}) {
+        if (!sourceColumns.contains(c, Qt::CaseInsensitive) || !targetColumns.contains(c, Qt::CaseInsensitive))
+            continue;
+        const QString q = dbfile::quoteIdent(c);
+        parts << QStringLiteral("(trim(coalesce(%1.%3, '')) <> '' AND %1.%3 = %2.%3 COLLATE VN)").arg(s, t, q);
+    }
+    return parts.isEmpty() ? QString() : QLatin1Char('(') + parts.join(QStringLiteral(" OR ")) + QLatin1Char(')');
 }
 
 QString assetKeyExpression(const QString &column)

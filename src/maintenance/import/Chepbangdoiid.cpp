@@ -74,21 +74,23 @@ bool canCome(ImportRun &run, const Child &child)
 }
 
 // Parents the target holds with the same key, or with the same voucher or
-// card number and other content, are never added (the caller's count
-// under the write lock, else counted here).
+// card number and other content, and vouchers whose number no save takes,
+// are never added (the caller's count under the write lock, else counted here).
 bool skipHeldParents(ImportRun &run, const QString &p)
 {
+    const auto skip = [&](const QString &rows) {
+        return run.exec(p, QStringLiteral("INSERT OR IGNORE INTO temp.%1 (old) SELECT old FROM temp.%2").arg(skipTable(p), rows));
+    };
+    // Rows no save would store are never added, whether or not held rows can be known.
     if (!canKnowHeld(run, p))
-        return true;
+        return markRefusedRows(run, p) && skip(refusedRows(p));
     const bool counted = run.db()
                              .scalar(QStringLiteral("SELECT count(*) FROM temp.sqlite_master WHERE type = 'table' AND name = ?"),
                                      {heldRows(p)})
                              .toInt()
                          > 0;
     HeldCount held;
-    return (counted || countHeld(run, p, &held))
-           && run.exec(p, QStringLiteral("INSERT OR IGNORE INTO temp.%1 (old) SELECT old FROM temp.%2").arg(skipTable(p), heldRows(p)))
-           && run.exec(p, QStringLiteral("INSERT OR IGNORE INTO temp.%1 (old) SELECT old FROM temp.%2").arg(skipTable(p), changedRows(p)));
+    return (counted || countHeld(run, p, &held)) && skip(heldRows(p)) && skip(changedRows(p)) && skip(refusedRows(p));
 }
 
 // Horizontal reports whose lines cannot come are not imported: said, and skipped.
@@ -162,8 +164,12 @@ bool appendParents(ImportRun &run, const Group &g, bool withoutHistory, qint64 *
     if (!ok)
         return false;
     QMap<QString, QString> overrides;
-    if (g.lines)
+    if (g.lines) {
         overrides.insert(QStringLiteral("idloaict"), QStringLiteral("1"));   // vouchers take their own id below
+        // The rows appended hold a voucher number (the others were refused above).
+        if (!sourceColumn(run, p, QStringLiteral("soct")).isEmpty())
+            overrides.insert(QStringLiteral("soct"), QStringLiteral("CAST(s.soct AS INTEGER)"));
+    }
     if (withoutHistory) {
         overrides.insert(QStringLiteral("dongia"), QStringLiteral("0"));
         overrides.insert(QStringLiteral("strdongia"), QStringLiteral("''"));

@@ -1,5 +1,7 @@
 #include "maintenance/import/HeldParts.h"
 
+#include "common/NumberText.h"
+#include "ledger/VoucherNumberLimit.h"
 #include "maintenance/import/ImportRun.h"
 #include "maintenance/import/ImportSteps.h"
 #include "maintenance/import/StepFinish.h"
@@ -19,10 +21,12 @@ bool countPart(ImportRun &run, HeldPart *part)
         t.fresh.clear();
         t.held.clear();
         t.changed.clear();
+        t.refused.clear();
         if (!run.sourceHas(t.table))
             continue;
         if (!countHeld(run, t.table, &t.count) || !nameRows(run, t.table, RowSet::Fresh, &t.fresh)
-            || !nameRows(run, t.table, RowSet::Held, &t.held) || !nameRows(run, t.table, RowSet::Changed, &t.changed))
+            || !nameRows(run, t.table, RowSet::Held, &t.held) || !nameRows(run, t.table, RowSet::Changed, &t.changed)
+            || !nameRows(run, t.table, RowSet::Refused, &t.refused))
             return false;
     }
     return true;
@@ -60,7 +64,19 @@ QString changedText(const HeldPart &part)
     return parts.join(QStringLiteral("; "));
 }
 
-// What the target holds of the part, as it is and changed.
+// "1 chứng từ có số chứng từ không phải số nguyên từ 1 đến 2.147.483.647, không nhập: PC99 05/01/2026 (số chứng từ 3.000.000.000)"
+QString refusedText(const HeldPart &part)
+{
+    QStringList parts;
+    for (const HeldTable &t : part.tables)
+        if (t.count.refused > 0)
+            parts << QStringLiteral("%1 %2 có số chứng từ không phải số nguyên từ 1 đến %3, không nhập: %4")
+                         .arg(t.count.refused)
+                         .arg(t.unit, Dinhdangso(double(kHighestVoucherNumber), 0), t.refused.join(QStringLiteral("; ")));
+    return parts.join(QStringLiteral("; "));
+}
+
+// What the target holds of the part, as it is and changed, and what it refuses.
 QString knownText(const HeldPart &part)
 {
     QStringList parts;
@@ -68,6 +84,8 @@ QString knownText(const HeldPart &part)
         parts << held + QStringLiteral(", không nhập lại");
     if (const QString changed = changedText(part); !changed.isEmpty())
         parts << changed;
+    if (const QString refused = refusedText(part); !refused.isEmpty())
+        parts << refused;
     return parts.join(QStringLiteral(". "));
 }
 
@@ -83,13 +101,13 @@ bool decideHeldPart(const HeldPart &part, bool ask, StepOutcome &outcome)
     const HeldCount c = part.total();
     if (c.rows == 0)
         return false;
+    const qint64 known = c.held + c.changed;
     if (c.fresh() == 0) {
-        outcome.alreadyImported = true;
+        outcome.alreadyImported = known > 0;
         outcome.notes << allHeldText(part);
         return false;
     }
-    const qint64 known = c.held + c.changed;
-    if (known == 0)
+    if (known + c.refused == 0)
         return !ask || askYes(part.question);
     // A file mostly held may be a copy of ours: its other rows may be rows
     // deleted here since, so they come only when the user says so.
@@ -109,7 +127,7 @@ bool stillToImport(const HeldPart &now, StepOutcome &outcome)
     const HeldCount c = now.total();
     if (c.fresh() > 0)
         return true;
-    outcome.alreadyImported = c.rows > 0;
+    outcome.alreadyImported = c.held + c.changed > 0;
     if (c.rows > 0)
         outcome.notes << allHeldText(now);
     return false;
@@ -127,5 +145,7 @@ void noteHeldLeftOut(ImportRun &run, const HeldPart &part, const QString &added)
         text += QStringLiteral("; không nhập lại ") + held.join(QStringLiteral("; "));
     if (const QString changed = changedText(part); !changed.isEmpty())
         text += QStringLiteral("; ") + changed;
+    if (const QString refused = refusedText(part); !refused.isEmpty())
+        text += QStringLiteral("; ") + refused;
     run.note(text + QLatin1Char('.'));
 }

@@ -15,13 +15,15 @@ struct HeldTable {
     QStringList fresh;   // the first rows the target lacks
     QStringList held;    // the first rows it holds
     QStringList changed; // the first rows it holds in another form
+    QStringList refused; // the first rows no save would store
 };
 
 // One part of an import (vouchers with balances and stock, cards, reports).
 // A row the target holds with the same key is never added again, nor one
 // whose number it holds with other content (a voucher's, a card's, whatever
 // their dates): that is left as it is here and named apart. The rows it
-// lacks come when the user agrees: none held, the part's question (asked
+// lacks come when the user agrees (a voucher whose number no save takes is
+// refused and named): none held, the part's question (asked
 // when the step asks); some held, a question naming both (asked even by a
 // step that does not ask when most are held); none lacking, nothing to add.
 struct HeldPart {
@@ -43,9 +45,9 @@ bool decideHeldPart(const HeldPart &part, bool ask, StepOutcome &outcome);
 bool stillToImport(const HeldPart &now, StepOutcome &outcome);
 
 // "<what> (<rows> <unit>): <held> <unit> đã có trong dữ liệu <likeness>, không nhập lại."
-// followed by the rows held changed, named.
+// followed by the rows held changed and the rows refused, named.
 QString allHeldText(const HeldPart &part);
 
 // After the copy: notes what came ("2 chứng từ") and which rows were left
-// out as held or changed here.
+// out as held, changed here or refused.
 void noteHeldLeftOut(ImportRun &run, const HeldPart &part, const QString &added);

@@ -1,9 +1,12 @@
 #include "maintenance/import/ImportRecord.h"
 
+#include "ledger/VoucherNumberLimit.h"
+#include "maintenance/import/AssetLinks.h"
 #include "maintenance/import/Chepbangdoiid.h"
 #include "maintenance/import/ImportRun.h"
 #include "maintenance/import/ImportSteps.h"
 #include "maintenance/import/StepFinish.h"
+#include "platform/text/Phancachnghin.h"
 
 #include <QCryptographicHash>
 #include <QSqlQuery>
@@ -196,6 +199,47 @@ QString importable(ImportRun &run, const QString &table)
     return QStringLiteral(" WHERE EXISTS (SELECT 1 FROM src.%1 AS c WHERE c.idct = s.id)").arg(dbfile::quoteIdent(lines));
 }
 
+// A card whose link key a card here holds, and that is that card by its
+// number, name or increase date, is that card renumbered or changed here:
+// known by the key before the number, and held in another form when no card
+// here holds it as it is.
+bool knowCardsByKey(ImportRun &run, const QString &held, const QString &changed, const QString &sourceId)
+{
+    const QStringList src = run.columns(QStringLiteral("src"), QStringLiteral("TSCD"));
+    const QStringList main = run.columns(QStringLiteral("main"), QStringLiteral("TSCD"));
+    const QString guard = sameCardGuard(src, main, QStringLiteral("s"), QStringLiteral("t"));
+    if (!hasColumn(src, QStringLiteral("IDCTtang")) || !hasColumn(main, QStringLiteral("IDCTtang")) || guard.isEmpty())
+        return true;
+    const QString card = QStringLiteral("(SELECT min(t.id) FROM main.TSCD AS t WHERE t.IDCTtang = s.IDCTtang AND %1)").arg(guard);
+    const QString keyed = QStringLiteral("coalesce(s.IDCTtang, 0) <> 0");
+    for (const QString &set : {held, changed})
+        if (!run.exec(QStringLiteral("TSCD"), QStringLiteral("UPDATE temp.%1 SET new = coalesce((SELECT %2 FROM src.TSCD AS s "
+                                                              "WHERE %3 = %1.old AND %4), new)")
+                                                   .arg(set, card, sourceId, keyed)))
+            return false;
+    return run.exec(QStringLiteral("TSCD"),
+                    QStringLiteral("INSERT INTO temp.%1 (old, new) SELECT o, n FROM (SELECT %2 AS o, %3 AS n FROM src.TSCD AS s "
+                                   "WHERE %4) WHERE n IS NOT NULL AND NOT EXISTS (SELECT 1 FROM temp.%5 AS h WHERE h.old = o) "
+                                   "AND NOT EXISTS (SELECT 1 FROM temp.%1 AS c WHERE c.old = o)")
+                        .arg(changed, sourceId, card, keyed, held));
+}
+
+// The voucher tables, whose rows carry a number within their type.
+bool numbered(const QString &table)
+{
+    const QString t = table.toLower();
+    return t == QLatin1String("chungtu") || t == QLatin1String("unc");
+}
+
+// Whether a table of temp exists.
+bool tempHas(ImportRun &run, const QString &name)
+{
+    return run.db()
+               .scalar(QStringLiteral("SELECT count(*) FROM temp.sqlite_master WHERE type = 'table' AND name = ?"), {name})
+               .toInt()
+           > 0;
+}
+
 bool ensureImportMap(ImportRun &run)
 {
     return run.exec(QStringLiteral("importmap"),
@@ -291,6 +335,11 @@ QString changedRows(const QString &table)
     return QStringLiteral("changed_") + table.toLower();
 }
 
+QString refusedRows(const QString &table)
+{
+    return QStringLiteral("refused_") + table.toLower();
+}
+
 bool canKnowHeld(ImportRun &run, const QString &table)
 {
     const QStringList src = run.columns(QStringLiteral("src"), table), main = run.columns(QStringLiteral("main"), table);
@@ -337,7 +386,10 @@ bool countHeld(ImportRun &run, const QString &table, HeldCount *count)
             && !run.exec(table, QStringLiteral("INSERT INTO temp.%1 (old, new) SELECT %2, (SELECT min(%3) FROM main.%4 AS t "
                                                "WHERE %5) AS n FROM src.%4 AS s WHERE n IS NOT NULL AND NOT EXISTS "
                                                "(SELECT 1 FROM temp.%6 AS x WHERE x.old = %2)")
-                                    .arg(changed, sourceId, targetId, t, same, held))))
+                                    .arg(changed, sourceId, targetId, t, same, held)))
+        || (table.compare(QLatin1String("TSCD"), Qt::CaseInsensitive) == 0 && !knowCardsByKey(run, held, changed, sourceId)))
+        return false;
+    if (!markRefusedRows(run, table))
         return false;
     const QString rows = importable(run, table);
     count->rows = run.scalar(table, QStringLiteral("SELECT count(*) FROM src.%1 AS s%2").arg(t, rows), {}, &ok).toLongLong();
@@ -354,7 +406,30 @@ bool countHeld(ImportRun &run, const QString &table, HeldCount *count)
     count->held = within(held);
     if (ok)
         count->changed = within(changed);
+    if (ok)
+        count->refused = within(refusedRows(table));
     return ok;
+}
+
+bool markRefusedRows(ImportRun &run, const QString &table)
+{
+    const QString refused = refusedRows(table);
+    if (!run.exec(table, QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(refused))
+        || !run.exec(table, QStringLiteral("CREATE TEMP TABLE %1 (old INTEGER PRIMARY KEY)").arg(refused)))
+        return false;
+    if (!numbered(table))
+        return true;
+    const QStringList src = run.columns(QStringLiteral("src"), table);
+    const QString sourceId = hasColumn(src, QStringLiteral("id")) ? QStringLiteral("s.id") : QStringLiteral("s.rowid");
+    // A number the voucher window's save would refuse; a file without numbers has none to take.
+    QString condition = hasColumn(src, QStringLiteral("soct"))
+                            ? QStringLiteral("NOT (typeof(s.soct) = 'integer' AND %1)").arg(validVoucherNumberSql(QStringLiteral("s.soct")))
+                            : QStringLiteral("1");
+    for (const QString &set : {heldRows(table), changedRows(table)})
+        if (tempHas(run, set))
+            condition += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM temp.%1 AS h WHERE h.old = %2)").arg(set, sourceId);
+    return run.exec(table, QStringLiteral("INSERT INTO temp.%1 (old) SELECT %2 FROM src.%3 AS s WHERE %4")
+                               .arg(refused, sourceId, dbfile::quoteIdent(table), condition));
 }
 
 bool nameRows(ImportRun &run, const QString &table, RowSet which, QStringList *names, int limit)
@@ -384,12 +459,19 @@ bool nameRows(ImportRun &run, const QString &table, RowSet which, QStringList *n
     };
     const QString chosen = which == RowSet::Held      ? in(heldRows(table))
                            : which == RowSet::Changed ? in(changedRows(table))
-                                                      : QStringLiteral("NOT %1 AND NOT %2").arg(in(heldRows(table)), in(changedRows(table)));
+                           : which == RowSet::Refused ? in(refusedRows(table))
+                                                      : QStringLiteral("NOT %1 AND NOT %2 AND NOT %3")
+                                                            .arg(in(heldRows(table)), in(changedRows(table)), in(refusedRows(table)));
+    // A row refused for its number is named with it.
+    const bool number = which == RowSet::Refused && hasColumn(there, QStringLiteral("soct"));
+    QString extra = held.isEmpty() ? QString() : QStringLiteral(", ") + held;
+    if (number)
+        extra += QStringLiteral(", s.soct");
     QSqlQuery q = run.db().query(QStringLiteral("SELECT %1%7 FROM src.%2 AS s%3%4 %5 ORDER BY s.rowid LIMIT %6")
                                      .arg(cols.join(QStringLiteral(", ")), dbfile::quoteIdent(table), rows,
                                           rows.isEmpty() ? QStringLiteral(" WHERE") : QStringLiteral(" AND"), chosen)
                                      .arg(limit + 1)
-                                     .arg(held.isEmpty() ? QString() : QStringLiteral(", ") + held));
+                                     .arg(extra));
     if (!q.isActive())
         return run.fail(table, run.db().lastError());
     while (q.next()) {
@@ -406,6 +488,14 @@ bool nameRows(ImportRun &run, const QString &table, RowSet which, QStringList *n
             const QString ours = q.value(cols.size()).toString().simplified();
             if (!ours.isEmpty() && ours != name)
                 name += QStringLiteral(" (đang có %1)").arg(ours);
+        }
+        if (number) {
+            const QVariant v = q.value(cols.size());
+            const bool whole = v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int;
+            name += QStringLiteral(" (số chứng từ %1)")
+                        .arg(v.isNull() ? QStringLiteral("trống")
+                             : whole    ? Phancachnghin(QString::number(v.toLongLong()))
+                                        : QLatin1Char('\'') + v.toString().left(40) + QLatin1Char('\''));
         }
         *names << name;
     }

@@ -29,17 +29,21 @@ bool recordImport(ImportRun &run, const QString &identity, const QString &parent
 // Rows of a source table, how many of them the target holds, and how many
 // it holds in another form: a voucher or card of the same number with other
 // content (changed here since, or another machine's that shares our number).
+// Rows refused are those of the others that no save would store: a
+// voucher whose number is not a whole number within the voucher numbers.
 struct HeldCount {
     qint64 rows = 0;
     qint64 held = 0;
     qint64 changed = 0;
-    // Rows the target lacks in any form.
-    qint64 fresh() const { return rows - held - changed; }
+    qint64 refused = 0;
+    // Rows the target lacks in any form, and may take.
+    qint64 fresh() const { return rows - held - changed - refused; }
     HeldCount &operator+=(const HeldCount &o)
     {
         rows += o.rows;
         held += o.held;
         changed += o.changed;
+        refused += o.refused;
         return *this;
     }
 };
@@ -58,17 +62,25 @@ QString rowKey(ImportRun &run, const QString &table, const QString &alias, const
 // keeps them in temp.<heldRows(table)>: old, the source row's id; new, the
 // id of the first target row with that key. The rows not held whose
 // voucher number (card number) a target row holds go likewise into
-// temp.<changedRows(table)>.
+// temp.<changedRows(table)>, and the others that are refused into
+// temp.<refusedRows(table)>. A card is known first by its link key: the
+// card here holding the source card's key, when it is that card by its
+// number, name or increase date (renumbered here, say), is the one it is.
 bool countHeld(ImportRun &run, const QString &table, HeldCount *count);
 QString heldRows(const QString &table);
 QString changedRows(const QString &table);
+QString refusedRows(const QString &table);
+// Makes temp.<refusedRows(table)> alone: the source's rows that no save
+// would store and that are not held (when countHeld made those tables).
+bool markRefusedRows(ImportRun &run, const QString &table);
 // Whether both files have the columns the table's key needs.
 bool canKnowHeld(ImportRun &run, const QString &table);
 
-// The first rows of the source table the target lacks, holds, or holds
-// in another form, by their number, name or account; "..." after `limit`
-// of them. A row held in another form is named with the row held, "PC01
-// 02/02/2026 (đang có PC01 09/02/2026)", a card with its increase dates.
-// Needs the tables of countHeld.
-enum class RowSet { Fresh, Held, Changed };
+// The first rows of the source table the target lacks, holds, holds in
+// another form, or refuses, by their number, name or account; "..." after
+// `limit` of them. A row held in another form is named with the row held,
+// "PC01 02/02/2026 (đang có PC01 09/02/2026)", a card with its increase
+// dates; a row refused with its number, "PC99 05/01/2026 (số chứng từ
+// 3.000.000.000)". Needs the tables of countHeld.
+enum class RowSet { Fresh, Held, Changed, Refused };
 bool nameRows(ImportRun &run, const QString &table, RowSet which, QStringList *names, int limit = 5);

@@ -258,8 +258,8 @@ bool tellAdded(ImportRun &run, const HeldPart &part, const QList<qint64> &before
             && t.table.compare(QLatin1String("vattuHHdaunam"), Qt::CaseInsensitive) != 0)
             told.tables << t;
     }
-    // Told when rows were left out as held; otherwise the closing message says it all.
-    if (part.total().held + part.total().changed > 0)
+    // Told when rows were left out as held or refused; otherwise the closing message says it all.
+    if (part.total().held + part.total().changed + part.total().refused > 0)
         noteHeldLeftOut(run, told, added.join(QStringLiteral(", ")));
     return true;
 }

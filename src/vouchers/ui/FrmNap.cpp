@@ -388,12 +388,12 @@ void FrmNap::Chonloaict()
     const QString &mode = m_state.Txtchedorieng;
     if (isEntering(mode)) {
         if (!type.isEmpty() && type.compare(kTatcaCT, Qt::CaseInsensitive) != 0) {
+            // With no number to propose, the other type's number and code go.
             const ProposedNumber p = Taosohieuct(app().DulieuTCCD, -1, type);
-            if (p.ok) {
-                findChild<QLineEdit *>(QStringLiteral("Txtsoct"))->setText(QString::number(p.soct));
-                findChild<QLineEdit *>(QStringLiteral("txtSohieuct"))->setText(p.sohieuct);
+            findChild<QLineEdit *>(QStringLiteral("Txtsoct"))->setText(p.ok ? QString::number(p.soct) : QString());
+            findChild<QLineEdit *>(QStringLiteral("txtSohieuct"))->setText(p.sohieuct);
+            if (p.ok)
                 m_state.Dachonloaict = true;
-            }
             Datcontro();
         } else {
             m_header->setChosenType(findChild<QLineEdit *>(QStringLiteral("Mloaict"))->text());

@@ -318,10 +318,8 @@ void NapBusinessPanels::Hienkhungnghiepvu(const QString &code)
             if (header->text().compare(t->loaict, Qt::CaseInsensitive) != 0) {
                 header->setText(t->loaict);
                 const ProposedNumber num = Taosohieuct(app().DulieuTCCD, -1, t->loaict);
-                if (num.ok) {
-                    m_w->findChild<QLineEdit *>(QStringLiteral("Txtsoct"))->setText(QString::number(num.soct));
-                    m_w->findChild<QLineEdit *>(QStringLiteral("txtSohieuct"))->setText(num.sohieuct);
-                }
+                m_w->findChild<QLineEdit *>(QStringLiteral("Txtsoct"))->setText(num.ok ? QString::number(num.soct) : QString());
+                m_w->findChild<QLineEdit *>(QStringLiteral("txtSohieuct"))->setText(num.sohieuct);
                 st.Dachonloaict = true;
             }
             label("lblff", n)->setText(t->tennv);

@@ -79,8 +79,10 @@ bool NapMemoryKeys::f6Header(const QString &focus)
     const QVector<Fill> fills = f6HeaderFill(st, focus, &number);
     if (number) {
         const ProposedNumber p = Taosohieuct(app().DulieuTCCD, 0, m_w->m_header->chosenType(), st.Nhodauphieu[8]);
-        keySetText(m_w->findChild<QLineEdit *>(QStringLiteral("Txtsoct")), QString::number(p.soct));
-        keySetText(m_w->findChild<QLineEdit *>(QStringLiteral("txtSohieuct")), p.sohieuct);
+        if (p.ok) {
+            keySetText(m_w->findChild<QLineEdit *>(QStringLiteral("Txtsoct")), QString::number(p.soct));
+            keySetText(m_w->findChild<QLineEdit *>(QStringLiteral("txtSohieuct")), p.sohieuct);
+        }
         return true;
     }
     for (const Fill &f : fills)
