@@ -22,6 +22,23 @@ class TestImportLinks : public QObject {
                       : Nhapdulieuketoan(src.finance, app().FileTCCD, ask, done);
     }
 
+    // Our files as the other machine got them, with a voucher PC09 made there whose line names the
+    // card of link key `key`; the folder, "" when it cannot be made.
+    static QString copyWithVoucherNaming(qint64 key)
+    {
+        AppState &s = app();
+        const QString folder = s.Thumucchuongtrinh + QStringLiteral("/saoluu");
+        const bool made = QDir().mkpath(folder) && s.DulieuTCCD.exec(QStringLiteral("VACUUM INTO ?"), {folder + "/TCCD2026.MDB"})
+                          && s.DulieuVTTS.exec(QStringLiteral("VACUUM INTO ?"), {folder + "/VTTS.MDB"})
+                          && onFile(folder + "/TCCD2026.MDB",
+                                    {"INSERT INTO chungtu (id, soct, sohieuct, ngayct, ngayctchuan, Strtsovnd, IDloaict) VALUES "
+                                     "(9, 9, 'PC09', '09/01/2026', '20260109', '1.000', 9)",
+                                     QStringLiteral("INSERT INTO chitietct (id, idct, chitietctid, Matkno, Matkco, Sotienvnd, "
+                                                    "IDTSCD) VALUES (9, 9, 1, '2111', '1111', 1000000, %1)")
+                                         .arg(key)});
+        return made ? folder : QString();
+    }
+
 private slots:
     // Assets come first; a line whose card did not come loses its key, and that is told.
     void assetOfAVoucherLine_data()
@@ -90,15 +107,8 @@ private slots:
         QVERIFY(fillTarget());
         AppState &s = app();
         QVERIFY(run(s.DulieuVTTS, {"UPDATE TSCD SET IDCTtang = 1, Ngaycttangchuan = '20250301'"}));
-        const QString folder = s.Thumucchuongtrinh + QStringLiteral("/saoluu");
-        QVERIFY(QDir().mkpath(folder));
-        QVERIFY(s.DulieuTCCD.exec(QStringLiteral("VACUUM INTO ?"), {folder + "/TCCD2026.MDB"}));
-        QVERIFY(s.DulieuVTTS.exec(QStringLiteral("VACUUM INTO ?"), {folder + "/VTTS.MDB"}));
-        QVERIFY(onFile(folder + "/TCCD2026.MDB",
-                       {"INSERT INTO chungtu (id, soct, sohieuct, ngayct, ngayctchuan, Strtsovnd, IDloaict) VALUES "
-                        "(9, 9, 'PC09', '09/01/2026', '20260109', '1.000', 9)",
-                        "INSERT INTO chitietct (id, idct, chitietctid, Matkno, Matkco, Sotienvnd, IDTSCD) VALUES "
-                        "(9, 9, 1, '2111', '1111', 1000000, 1)"}));
+        const QString folder = copyWithVoucherNaming(1);
+        QVERIFY(!folder.isEmpty());
         int done = 0;
         const StepOutcome cards = NhapdulieuTSCD(folder + "/VTTS.MDB", s.FileVTTS, 0, done);
         QVERIFY(cards.alreadyImported);
@@ -175,15 +185,8 @@ private slots:
         AppState &s = app();
         QVERIFY(run(s.DulieuVTTS, {"INSERT INTO TSCD (id, tents, sohieuts, soluong, IDCTtang, Ngaycttang, Ngaycttangchuan) "
                                    "VALUES (5, 'O''to', '2-0001', 1000, 12345, '01/01/2020', '20200101')"}));
-        const QString folder = s.Thumucchuongtrinh + QStringLiteral("/saoluu");
-        QVERIFY(QDir().mkpath(folder));
-        QVERIFY(s.DulieuTCCD.exec(QStringLiteral("VACUUM INTO ?"), {folder + "/TCCD2026.MDB"}));
-        QVERIFY(s.DulieuVTTS.exec(QStringLiteral("VACUUM INTO ?"), {folder + "/VTTS.MDB"}));
-        QVERIFY(onFile(folder + "/TCCD2026.MDB",
-                       {"INSERT INTO chungtu (id, soct, sohieuct, ngayct, ngayctchuan, Strtsovnd, IDloaict) VALUES "
-                        "(9, 9, 'PC09', '09/01/2026', '20260109', '1.000', 9)",
-                        "INSERT INTO chitietct (id, idct, chitietctid, Matkno, Matkco, Sotienvnd, IDTSCD) VALUES "
-                        "(9, 9, 1, '2111', '1111', 1000000, 12345)"}));
+        const QString folder = copyWithVoucherNaming(12345);
+        QVERIFY(!folder.isEmpty());
         QVERIFY(run(s.DulieuVTTS, {"UPDATE TSCD SET sohieuts = '2-0009' WHERE id = 5"}));
         if (oldNumberTaken)
             QVERIFY(run(s.DulieuVTTS, {"INSERT INTO TSCD (id, tents, sohieuts, soluong, IDCTtang, Ngaycttang, Ngaycttangchuan) "

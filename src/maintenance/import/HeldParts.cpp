@@ -6,6 +6,8 @@
 #include "maintenance/import/ImportSteps.h"
 #include "maintenance/import/StepFinish.h"
 
+#include <functional>
+
 HeldCount HeldPart::total() const
 {
     HeldCount all;
@@ -52,28 +54,32 @@ QString heldText(const HeldPart &part)
     return parts.join(QStringLiteral("; "));
 }
 
-// "1 chứng từ đã có số nhưng khác số liệu, giữ nguyên như đang có, không nhập: PC01 02/02/2026 (đang có PC01 09/02/2026)"
-QString changedText(const HeldPart &part)
+// "<n> <unit> <why>, không nhập: <rows named>" for each table with rows of the kind.
+QString notAddedText(const HeldPart &part, qint64 HeldCount::*n, QStringList HeldTable::*named,
+                     const std::function<QString(const HeldTable &)> &why)
 {
     QStringList parts;
     for (const HeldTable &t : part.tables)
-        if (t.count.changed > 0)
-            parts << QStringLiteral("%1 %2 %3, giữ nguyên như đang có, không nhập: %4")
-                         .arg(t.count.changed)
-                         .arg(t.unit, t.changedLike, t.changed.join(QStringLiteral("; ")));
+        if (t.count.*n > 0)
+            parts << QStringLiteral("%1 %2 %3, không nhập: %4")
+                         .arg(t.count.*n)
+                         .arg(t.unit, why(t), (t.*named).join(QStringLiteral("; ")));
     return parts.join(QStringLiteral("; "));
+}
+
+// "1 chứng từ đã có số nhưng khác số liệu, giữ nguyên như đang có, không nhập: PC01 02/02/2026 (đang có PC01 09/02/2026)"
+QString changedText(const HeldPart &part)
+{
+    return notAddedText(part, &HeldCount::changed, &HeldTable::changed,
+                        [](const HeldTable &t) { return t.changedLike + QStringLiteral(", giữ nguyên như đang có"); });
 }
 
 // "1 chứng từ có số chứng từ không phải số nguyên từ 1 đến 2.147.483.647, không nhập: PC99 05/01/2026 (số chứng từ 3.000.000.000)"
 QString refusedText(const HeldPart &part)
 {
-    QStringList parts;
-    for (const HeldTable &t : part.tables)
-        if (t.count.refused > 0)
-            parts << QStringLiteral("%1 %2 có số chứng từ không phải số nguyên từ 1 đến %3, không nhập: %4")
-                         .arg(t.count.refused)
-                         .arg(t.unit, Dinhdangso(double(kHighestVoucherNumber), 0), t.refused.join(QStringLiteral("; ")));
-    return parts.join(QStringLiteral("; "));
+    return notAddedText(part, &HeldCount::refused, &HeldTable::refused, [](const HeldTable &) {
+        return QStringLiteral("có số chứng từ không phải số nguyên từ 1 đến ") + Dinhdangso(double(kHighestVoucherNumber), 0);
+    });
 }
 
 // What the target holds of the part, as it is and changed, and what it refuses.
