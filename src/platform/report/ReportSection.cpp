@@ -22,7 +22,7 @@ constexpr double kPxToMm = 25.4 / kMeasureDpi;
 constexpr double kLinePad = 0.6;   // mm above and below a block of lines
 constexpr double kEps = 0.01;
 constexpr char16_t kCachedLetters = 0x2000;   // Latin and Vietnamese letters, punctuation
-constexpr double kSmallestPt = 5;   // a figure is made no smaller; below it, narrowed
+constexpr double kSmallestPt = 5;   // a figure or label is made no smaller; below it, narrowed
 constexpr double kSizeStep = 0.25;
 
 // A text that shows a number ("1.500.000", "-12,5", "(300)"): drawn whole,
@@ -231,7 +231,7 @@ void SectionHost::fitLine(PageItem &ti, const ItemSpec &it, double w)
     const double full = textWidth(ti.text, ti.font);
     if (full <= w + kEps)
         return;
-    if (!isFigure(ti.text, it.fmt)) {
+    if (it.kind != ItemKind::Text && !isFigure(ti.text, it.fmt)) {
         ti.clip = !it.wrap;
         return;
     }

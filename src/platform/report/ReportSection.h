@@ -69,8 +69,9 @@ private:
     double lineHeight(int font);
     double textWidth(const QString &text, int font);
     double textWidthAt(const QString &text, int font, double size);
-    // A line of text in a cell `w` wide: a figure too wide is drawn smaller
-    // (narrowed below the smallest size), any other text is cut.
+    // A line of text in a cell `w` wide: a figure or a template's own text
+    // too wide is drawn smaller (narrowed below the smallest size), any other
+    // text is cut.
     void fitLine(PageItem &ti, const ItemSpec &it, double w);
     enum class Fit { Fits, TooWide, Unsure };
     Fit guessFit(const QString &text, int font, double widthMm);

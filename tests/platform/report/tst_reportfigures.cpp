@@ -14,9 +14,10 @@
 using report::PageItem;
 using report::PageModel;
 
-// A figure wider than its cell is drawn whole within the cell: smaller, or
-// narrowed, never cut. Checked on the page model of every shipped template
-// whose cells show amounts, with the figures a union office reaches.
+// A figure or a fixed label wider than its cell is drawn whole within the
+// cell: smaller, or narrowed, never cut. Checked on the page model of every
+// shipped template whose cells show amounts, with the figures a union office
+// reaches; every fixed label of a shipped template fits its cell at its font.
 class TestReportFigures : public QObject {
     Q_OBJECT
 private slots:
@@ -26,6 +27,8 @@ private slots:
     void summaryBookFiguresWhole();
     void templateFiguresWhole_data();
     void templateFiguresWhole();
+    void templateLabelsFit_data();
+    void templateLabelsFit();
 };
 
 namespace {
@@ -43,8 +46,9 @@ bool looksLikeFigure(const QString &text)
     return number.match(text).hasMatch();
 }
 
-// The width a text item takes on paper, measured at the PDF writer's resolution.
-double drawnWidthMm(const PageModel &m, const PageItem &it)
+// The width a text takes on paper at a font and size, measured at the PDF
+// writer's resolution.
+double textWidthMm(const report::FontSpec &f, double size, const QString &text)
 {
     static QImage device = [] {
         QImage i(1, 1, QImage::Format_RGB32);
@@ -52,9 +56,13 @@ double drawnWidthMm(const PageModel &m, const PageItem &it)
         i.setDotsPerMeterY(int(std::lround(1200 / 0.0254)));
         return i;
     }();
+    return QFontMetricsF(report::makeFont(f, size), &device).horizontalAdvance(text) * 25.4 / 1200;
+}
+
+double drawnWidthMm(const PageModel &m, const PageItem &it)
+{
     const report::FontSpec &f = m.fonts[it.font];
-    const QFontMetricsF fm(report::makeFont(f, it.size > 0 ? it.size : f.size), &device);
-    return fm.horizontalAdvance(it.text) * 25.4 / 1200 * it.stretch;
+    return textWidthMm(f, it.size > 0 ? it.size : f.size, it.text) * it.stretch;
 }
 
 // Every figure of the model is whole (not cut) and fits its cell at the size
@@ -113,7 +121,8 @@ void TestReportFigures::narrowCellDrawsFigureWhole()
                  "  field ten 0 0 %1 5 border\n"
                  "  field so 20 0 %1 5 amount divide=1000 align=right border\n"
                  "  field so 40 0 %1 5 amount divide=1000 align=center border font=bold\n"
-                 "  field so 60 0 %1 5 amount divide=1000 align=left border\n")
+                 "  field so 60 0 %1 5 amount divide=1000 align=left border\n"
+                 "  text \"Số CB CĐ chuyên trách:\" 80 0 %1 5 border\n")
                  .arg(cell),
              &t, &error),
              qPrintable(error));
@@ -129,10 +138,14 @@ void TestReportFigures::narrowCellDrawsFigureWhole()
         QCOMPARE(it.text, report::vnNumber(figure));
         QVERIFY(it.size >= 5 - 1e-9);
     }
-    // A text is still cut at its cell.
-    bool cut = false;
-    for (const PageItem &it : m.page(0).items)
+    // So is the template's own label; a text of the rows is still cut at its cell.
+    bool labelWhole = false, cut = false;
+    for (const PageItem &it : m.page(0).items) {
+        labelWhole = labelWhole || (it.text == QStringLiteral("Số CB CĐ chuyên trách:") && !it.clip && it.size >= 5 - 1e-9
+                                    && drawnWidthMm(m, it) <= it.rect.width() + 0.01);
         cut = cut || (it.text == name && it.clip && it.size == 0 && it.stretch == 1);
+    }
+    QVERIFY(labelWhole);
     QVERIFY(cut);
 }
 
@@ -268,6 +281,42 @@ void TestReportFigures::templateFiguresWhole()
     for (const PageItem &it : figures)
         seen = seen || it.text == whole;
     QVERIFY2(seen, qPrintable(QStringLiteral("%1 is not drawn").arg(whole)));
+}
+
+// Each template's fixed texts that do not wrap, page numbers at three
+// digits: every line fits its cell less its padding at its font (and in bold
+// where the item turns bold), so none is drawn smaller than the template says.
+void TestReportFigures::templateLabelsFit_data()
+{
+    QTest::addColumn<QString>("file");
+    const QStringList files = QDir(QStringLiteral(DUMARET_SOURCE_DIR "/report")).entryList({QStringLiteral("*.rpt")}, QDir::Files, QDir::Name);
+    QVERIFY(!files.isEmpty());
+    for (const QString &file : files)
+        QTest::newRow(qPrintable(file)) << file;
+}
+
+void TestReportFigures::templateLabelsFit()
+{
+    QFETCH(QString, file);
+    report::ReportTemplate t;
+    QString error;
+    QVERIFY2(report::ReportTemplate::load(templatePath(file), &t, &error), qPrintable(error));
+    static const QRegularExpression pageToken(QStringLiteral("\\{(page|pages|grouppage|grouppages)(:\\d)?\\}"));
+    QStringList faults;
+    for (const report::SectionSpec &s : std::as_const(t.sections))
+        for (const report::ItemSpec &it : s.items) {
+            if (it.kind != report::ItemKind::Text || it.wrap)
+                continue;
+            report::FontSpec f = t.fonts.value(it.font.isEmpty() ? QStringLiteral("default") : it.font);
+            f.bold = f.bold || !it.boldWhen.isEmpty();
+            const double inner = it.w - 2 * it.pad;
+            for (const QString &line : QString(it.source).replace(pageToken, QStringLiteral("999")).split(QLatin1Char('\n'))) {
+                const double w = textWidthMm(f, f.size, line);
+                if (w > inner + 0.01)
+                    faults << QStringLiteral("line %1: \"%2\" %3 mm in %4 mm").arg(it.line).arg(line).arg(w, 0, 'f', 1).arg(inner, 0, 'f', 1);
+            }
+        }
+    QVERIFY2(faults.isEmpty(), qPrintable(file + QLatin1String(": ") + faults.join(QLatin1String("; "))));
 }
 
 QTEST_MAIN(TestReportFigures)
