@@ -241,7 +241,8 @@ QVariantMap readWorkLine(Database &ht, const QString &table, qint64 id)
 }
 
 OpeningCarry Suadongghitang(Database &ht, const QString &field, const QString &text, bool editing,
-                            qint64 storedQuantity, const QString &quantityText, qint64 idtscd)
+                            qint64 storedQuantity, const QString &quantityText, qint64 idtscd,
+                            QHash<qint64, HistoryTypedLast> *typedLast)
 {
     OpeningCarry out;
     const QString table = QStringLiteral("chitietNGHMtemp");
@@ -298,10 +299,19 @@ OpeningCarry Suadongghitang(Database &ht, const QString &field, const QString &t
         }
         line.insert(changes);
     }
+    HistoryTypedLast last = typedLast ? typedLast->value(out.lineId) : HistoryTypedLast();
+    if (f == QLatin1String("nguyengiatang"))
+        last.increase = 9;
     if (price && num(line, "soluongtang") != 0) {
-        const qint64 unit = quotientThousandths(num(line, "nguyengiatang"), num(line, "soluongtang"));
-        changes.insert(QStringLiteral("dongiatang"), unit);
-        changes.insert(QStringLiteral("strdongiatang"), Dinhdangso(unit / 1000.0, 0));
+        if (last.increase == 6) {
+            // The price typed last holds: the units carried cost it each.
+            changes.insert(QStringLiteral("nguyengiatang"),
+                           productThousandths(num(line, "dongiatang"), num(line, "soluongtang")));
+        } else {
+            const qint64 unit = quotientThousandths(num(line, "nguyengiatang"), num(line, "soluongtang"));
+            changes.insert(QStringLiteral("dongiatang"), unit);
+            changes.insert(QStringLiteral("strdongiatang"), Dinhdangso(unit / 1000.0, 0));
+        }
     }
     if (!editing)
         changes.insert(QStringLiteral("loaichitietnghm"), QStringLiteral("Ghi tăng TS"));
@@ -309,6 +319,8 @@ OpeningCarry Suadongghitang(Database &ht, const QString &field, const QString &t
     if (!writeWorkLine(ht, table, &out.lineId, idtscd, changes, &error)) {
         out.result = OpeningCarry::Failed;
         out.message = error;
+    } else if (typedLast) {
+        typedLast->insert(out.lineId, last);
     }
     return out;
 }

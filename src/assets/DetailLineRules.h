@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QVariantMap>
 
@@ -65,8 +66,11 @@ struct OpeningCarry {
 // opening line looked up by its kind "tang" or its reason "Nhập TS cũ");
 // otherwise a new card, whose first history line takes the change (made
 // when the history is empty), the quantity coming from quantityText when
-// the line has none.
+// the line has none. A cost carried counts as typed last for the line in
+// *typedLast (by line id); a quantity carried keeps the price where the
+// price was typed last, and otherwise the cost.
 OpeningCarry Suadongghitang(Database &ht, const QString &field, const QString &text, bool editing,
-                            qint64 storedQuantity, const QString &quantityText, qint64 idtscd);
+                            qint64 storedQuantity, const QString &quantityText, qint64 idtscd,
+                            QHash<qint64, HistoryTypedLast> *typedLast = nullptr);
 
 extern const QString kOpeningRefused;

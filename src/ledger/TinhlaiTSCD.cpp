@@ -430,10 +430,11 @@ private:
         return std::abs(double(n[NGgiam]) - product) <= double(n[SLgiam]) / 2.0 + 501.0;
     }
 
-    // Whether units x price comes to cost within the price's rounding.
+    // Whether units x price comes to cost within the price's rounding (a
+    // price of 0: the cost of very many units rounds to no thousandth each).
     static bool givesBack(qint64 units, qint64 price, qint64 cost)
     {
-        if (units <= 0 || price <= 0 || cost <= 0)
+        if (units <= 0 || price < 0 || cost <= 0)
             return false;
         const double product = double(units) * double(price) / 1000.0;
         return std::abs(double(cost) - product) <= double(units) / 2000.0 + 1.0;

@@ -16,8 +16,9 @@
 #include <QtTest>
 
 // The figures of a card as typed: a purchase or a sale typed in the history
-// in any order of its cells, and a new card's quantity left empty, 0,
-// negative or with decimals.
+// in any order of its cells, the opening line typed from the card's boxes
+// and the grid in any order, and a new card's quantity left empty, 0,
+// negative, with decimals or very large.
 class TestFrmTSCDFigures : public QObject {
     Q_OBJECT
 private slots:
@@ -27,6 +28,8 @@ private slots:
     void lineTypedInAnyOrder();
     void newCardQuantity_data();
     void newCardQuantity();
+    void cardBoxesAndGrid_data();
+    void cardBoxesAndGrid();
 
 private:
     void open();
@@ -235,6 +238,7 @@ void TestFrmTSCDFigures::newCardQuantity()
     QCOMPARE(stored("SELECT Strdongia FROM tscd WHERE id = ?", at).toString(), Dinhdangso(unitPrice / 1000.0, 0));
     // Its one history line says the same.
     QCOMPARE(stored("SELECT count(*) FROM chitietNGHM WHERE IDTSCD = ?", at).toInt(), 1);
+    QCOMPARE(stored("SELECT count(*) FROM chitietNGHM WHERE IDTSCD = ?", at).toInt(), 1);
     QCOMPARE(stored("SELECT soluongtang || '|' || Strsoluongtang || '|' || dongiatang || '|' || nguyengiatang "
                     "FROM chitietNGHM WHERE IDTSCD = ?",
                     at)
@@ -246,6 +250,129 @@ void TestFrmTSCDFigures::newCardQuantity()
     const DepreciationBuild built = Taobanghaomon(app().DulieuVTTS, app().DulieuHT, app().Niendo);
     QVERIFY2(built.ok, qPrintable(built.error));
     QCOMPARE(app().DulieuHT.scalar("SELECT count(*) FROM haomontscdtemp WHERE idtscd = ?", at).toInt(), 1);
+}
+
+// Steps: "Txt...=text" typed in a card box and left with Tab, "c=text" typed
+// in cell c of the opening line, "save" and "edit" the commands.
+using Steps = QStringList;
+
+// The opening line typed from the card's boxes and the grid: of price and
+// cost, the one typed last in this edit holds, in a box or in a cell.
+// Editing the card of 2 units for 20.000.000 (10.000.000 a unit), carried
+// from older data:
+// - cost 24.000.000 then 3 units, wherever typed: 24.000.000 / 3 = 8.000.000;
+// - price 9.000.000 typed last, then 3 units: 3 x 9.000.000 = 27.000.000;
+// - 3 units typed on the card alone: the cost holds, 20.000.000 / 3 =
+//   6.666.666,667 a unit;
+// - the cost saved, then 3 units in a later edit: the price saved,
+//   12.000.000, times 3 = 36.000.000.
+// A new card: 2 units then 24.000.000, then 3 units in the grid, as above;
+// 99.999.999.999 units for 12.000.000 in either order, on the card or in
+// the grid: the cost stays, the price 0,00012 đồng rounds to 0 thousandths.
+void TestFrmTSCDFigures::cardBoxesAndGrid_data()
+{
+    QTest::addColumn<bool>("adding");
+    QTest::addColumn<Steps>("steps");
+    QTest::addColumn<qint64>("units");   // the card after, thousandths
+    QTest::addColumn<qint64>("total");
+    QTest::addColumn<qint64>("price");   // the opening line's unit price
+    const qint64 m = 1000000000;         // 1.000.000 in thousandths
+    const QString cost = QStringLiteral("Txtstrnguyengia=24.000.000"), units = QStringLiteral("Txtstrsoluong=3");
+    const QString price = QStringLiteral("6=9.000.000");
+    QTest::newRow("card cost, grid quantity") << false << Steps{cost, "3=3"} << qint64(3000) << 24 * m << 8 * m;
+    QTest::newRow("card cost, card quantity") << false << Steps{cost, units} << qint64(3000) << 24 * m << 8 * m;
+    QTest::newRow("grid cost, card quantity") << false << Steps{"9=24.000.000", units} << qint64(3000) << 24 * m
+                                              << 8 * m;
+    QTest::newRow("grid price, card quantity") << false << Steps{price, units} << qint64(3000) << 27 * m << 9 * m;
+    QTest::newRow("grid price, card cost, grid quantity")
+        << false << Steps{price, cost, "3=3"} << qint64(3000) << 24 * m << 8 * m;
+    QTest::newRow("card cost, grid price, card quantity")
+        << false << Steps{cost, price, units} << qint64(3000) << 27 * m << 9 * m;
+    QTest::newRow("card quantity alone") << false << Steps{units} << qint64(3000) << 20 * m << qint64(6666666667);
+    QTest::newRow("card cost saved, grid quantity in a later edit")
+        << false << Steps{cost, "save", "edit", "3=3"} << qint64(3000) << 36 * m << 12 * m;
+    QTest::newRow("new card, card boxes, grid quantity")
+        << true << Steps{"Txtstrsoluong=2", cost, "3=3"} << qint64(3000) << 24 * m << 8 * m;
+    QTest::newRow("new card, card quantity, grid price, card quantity")
+        << true << Steps{"Txtstrsoluong=2", price, units} << qint64(3000) << 27 * m << 9 * m;
+    const qint64 many = 99999999999000, twelve = 12 * m;
+    const QString manyUnits = QStringLiteral("99.999.999.999"), twelveMillion = QStringLiteral("12.000.000");
+    QTest::newRow("new card, very many units, then cost")
+        << true << Steps{"Txtstrsoluong=" + manyUnits, "Txtstrnguyengia=" + twelveMillion} << many << twelve
+        << qint64(0);
+    QTest::newRow("new card, cost, then very many units")
+        << true << Steps{"Txtstrnguyengia=" + twelveMillion, "Txtstrsoluong=" + manyUnits} << many << twelve
+        << qint64(0);
+    QTest::newRow("new card, very many units, then cost, in the grid")
+        << true << Steps{"3=" + manyUnits, "9=" + twelveMillion} << many << twelve << qint64(0);
+    QTest::newRow("new card, cost, then very many units, in the grid")
+        << true << Steps{"9=" + twelveMillion, "3=" + manyUnits} << many << twelve << qint64(0);
+}
+
+void TestFrmTSCDFigures::cardBoxesAndGrid()
+{
+    QFETCH(bool, adding);
+    QFETCH(Steps, steps);
+    QFETCH(qint64, units);
+    QFETCH(qint64, total);
+    QFETCH(qint64, price);
+    AssetCard c;
+    c.id = 5;
+    c.sohieuts = QStringLiteral("211-0005");
+    c.tents = QStringLiteral("Máy chiếu");
+    c.soluong = 2;
+    c.nguyengia = c.giatriconlai = 20000000;
+    QVERIFY(addAsset(c));
+    QVERIFY(addHistory(5, "20250105", 2, 20000000, 20000000, 2, 20000000, QStringLiteral("Ghi tăng TS")));
+    QVERIFY(DataSetFixture::run(app().DulieuVTTS, QStringLiteral("UPDATE tscd SET SoTS = 5, donvitinh = 'Cái'")));
+    QVERIFY(DataSetFixture::run(app().DulieuVTTS, QStringLiteral("UPDATE chitietNGHM SET lydotanggiam = 'Nhập TS cũ', "
+                                                                 "dongiatang = 10000000000, Strdongiatang = '10.000.000'")));
+    open();
+    QTableView *history = child<QTableView>("DBGridchitietNGHM");
+    if (adding) {
+        alt("cmdAdd");
+        QCOMPARE(state(), QStringLiteral("nap"));
+        typeInto("Txttents", QStringLiteral("Máy in"));
+        type(history, 0, 1, QStringLiteral("1/2"));
+    } else {
+        alt("cmdsua");
+        QCOMPARE(state(), QStringLiteral("sua"));
+    }
+    const qsizetype told = m_h.messages->texts.size();
+    for (const QString &step : steps) {
+        const QString target = step.section(QLatin1Char('='), 0, 0), typed = step.section(QLatin1Char('='), 1);
+        if (step == QLatin1String("save")) {
+            alt("cmdUpdate");
+            QCOMPARE(state(), QStringLiteral("xem"));
+        } else if (step == QLatin1String("edit")) {
+            alt("cmdsua");
+            QCOMPARE(state(), QStringLiteral("sua"));
+        } else if (target.startsWith(QLatin1String("Txt"))) {
+            typeInto(target.toLatin1(), typed);
+            press(Qt::Key_Tab);
+        } else {
+            type(history, 0, target.toInt(), typed);
+        }
+    }
+    QVERIFY2(m_h.messages->texts.size() == told, qPrintable(m_h.messages->texts.join(QLatin1Char('|'))));
+    QCOMPARE(history->model()->index(0, 9).data().toString(), Dinhdangso(total / 1000.0, 0));
+    QCOMPARE(text("Txtstrsoluong"), Dinhdangso(units / 1000.0, 0));
+    QCOMPARE(text("Txtstrnguyengia"), Dinhdangso(total / 1000.0, 0));
+    alt("cmdUpdate");
+    QVERIFY2(state() == QLatin1String("xem"), qPrintable(m_h.messages->texts.join(QLatin1Char('|'))));
+    const qint64 id = adding ? stored("SELECT id FROM tscd WHERE tents = 'Máy in'").toLongLong() : 5;
+    const QVariantList at{id};
+    QCOMPARE(stored("SELECT soluong FROM tscd WHERE id = ?", at).toLongLong(), units);
+    QCOMPARE(stored("SELECT Strsoluong FROM tscd WHERE id = ?", at).toString(), Dinhdangso(units / 1000.0, 0));
+    QCOMPARE(stored("SELECT nguyengia FROM tscd WHERE id = ?", at).toLongLong(), total);
+    QCOMPARE(stored("SELECT Strnguyengia FROM tscd WHERE id = ?", at).toString(), Dinhdangso(total / 1000.0, 0));
+    QCOMPARE(stored("SELECT dongia FROM tscd WHERE id = ?", at).toLongLong(), price);
+    QCOMPARE(stored("SELECT count(*) FROM chitietNGHM WHERE IDTSCD = ?", at).toInt(), 1);
+    QCOMPARE(stored("SELECT soluongtang || '|' || nguyengiatang || '|' || dongiatang FROM chitietNGHM "
+                    "WHERE IDTSCD = ?",
+                    at)
+                 .toString(),
+             QStringLiteral("%1|%2|%3").arg(units).arg(total).arg(price));
 }
 
 QTEST_MAIN(TestFrmTSCDFigures)

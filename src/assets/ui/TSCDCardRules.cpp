@@ -206,10 +206,11 @@ void TSCDCardRules::amountBoxLeft(QLineEdit *box)
     if (!field)
         return;   // the residual value reaches the card through the save
     const bool sua = ctx.isState(QStringLiteral("sua"));
+    auto *editor = w->findChild<TSCDDetailEditor *>();
     const OpeningCarry c = Suadongghitang(app().DulieuHT, QLatin1String(field), box->text(), sua,
                                           ctx.theDangsua.value(QStringLiteral("soluong")).toLongLong(),
                                           w->card()->box(QStringLiteral("Txtstrsoluong"))->text(),
-                                          sua ? ctx.IDhientai : 0);
+                                          sua ? ctx.IDhientai : 0, editor ? editor->typedLast() : nullptr);
     switch (c.result) {
     case OpeningCarry::Refused:
         Hienthongbao(c.message, QStringLiteral("ok"));
@@ -220,7 +221,7 @@ void TSCDCardRules::amountBoxLeft(QLineEdit *box)
                      QStringLiteral("ok"));
         break;
     case OpeningCarry::Carried: {
-        if (auto *editor = w->findChild<TSCDDetailEditor *>())
+        if (editor)
             editor->recomputeCard();
         TSCDDetailPanes *panes = w->panes();
         panes->showWork(app().DulieuHT);

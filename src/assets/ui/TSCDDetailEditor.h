@@ -26,6 +26,9 @@ public:
     void startWork() { m_typedLast.clear(); }
     // A line left the work copy.
     void lineDeleted(qint64 id) { m_typedLast.remove(id); }
+    // Of each history line typed in, which of price and cost was typed last
+    // (in the grid or in the card's boxes).
+    QHash<qint64, HistoryTypedLast> *typedLast() { return &m_typedLast; }
 
 private:
     qint64 cardId() const;
