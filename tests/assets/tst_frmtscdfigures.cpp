@@ -32,6 +32,7 @@ private slots:
     void cardBoxesAndGrid();
 
 private:
+    static bool addProjector(double units, double cost);
     void open();
     template <class T> T *child(const char *name) const { return m_h.window->findChild<T *>(QLatin1String(name)); }
     QString text(const char *name) const { return cardBoxText(child<QWidget>(name)); }
@@ -68,6 +69,21 @@ void TestFrmTSCDFigures::init()
 void TestFrmTSCDFigures::cleanup()
 {
     m_h.finish();
+}
+
+// Card 5, held since 05/01: its units bought for a cost, at cost / units each.
+bool TestFrmTSCDFigures::addProjector(double units, double cost)
+{
+    AssetCard c;
+    c.id = 5;
+    c.sohieuts = QStringLiteral("211-0005");
+    c.tents = QStringLiteral("Máy chiếu");
+    c.soluong = units;
+    c.nguyengia = c.giatriconlai = cost;
+    return addAsset(c) && addHistory(5, "20260105", units, cost, cost, units, cost, QStringLiteral("Ghi tăng TS"))
+           && DataSetFixture::run(app().DulieuVTTS, QStringLiteral("UPDATE tscd SET SoTS = 5, donvitinh = 'Cái'"))
+           && DataSetFixture::run(app().DulieuVTTS,
+                                  QStringLiteral("UPDATE chitietNGHM SET dongiatang = nguyengiatang * 1000 / soluongtang"));
 }
 
 void TestFrmTSCDFigures::open()
@@ -131,19 +147,7 @@ void TestFrmTSCDFigures::lineTypedInAnyOrder()
     QFETCH(qint64, units);
     QFETCH(qint64, total);
     QFETCH(qint64, unitPrice);
-    AssetCard c;
-    c.id = 5;
-    c.sohieuts = QStringLiteral("211-0005");
-    c.tents = QStringLiteral("Máy chiếu");
-    c.soluong = sale ? 4 : 2;
-    c.nguyengia = sale ? 30000000 : 20000000;
-    c.giatriconlai = c.nguyengia;
-    QVERIFY(addAsset(c));
-    QVERIFY(addHistory(5, "20260105", c.soluong, c.nguyengia, c.nguyengia, c.soluong, c.nguyengia,
-                        QStringLiteral("Ghi tăng TS")));
-    QVERIFY(DataSetFixture::run(app().DulieuVTTS, QStringLiteral("UPDATE tscd SET donvitinh = 'Cái'")));
-    QVERIFY(DataSetFixture::run(app().DulieuVTTS,
-                                QStringLiteral("UPDATE chitietNGHM SET dongiatang = nguyengiatang * 1000 / soluongtang")));
+    QVERIFY(addProjector(sale ? 4 : 2, sale ? 30000000 : 20000000));
     open();
     alt("cmdsua");
     QCOMPARE(state(), QStringLiteral("sua"));
@@ -316,17 +320,9 @@ void TestFrmTSCDFigures::cardBoxesAndGrid()
     QFETCH(qint64, units);
     QFETCH(qint64, total);
     QFETCH(qint64, price);
-    AssetCard c;
-    c.id = 5;
-    c.sohieuts = QStringLiteral("211-0005");
-    c.tents = QStringLiteral("Máy chiếu");
-    c.soluong = 2;
-    c.nguyengia = c.giatriconlai = 20000000;
-    QVERIFY(addAsset(c));
-    QVERIFY(addHistory(5, "20250105", 2, 20000000, 20000000, 2, 20000000, QStringLiteral("Ghi tăng TS")));
-    QVERIFY(DataSetFixture::run(app().DulieuVTTS, QStringLiteral("UPDATE tscd SET SoTS = 5, donvitinh = 'Cái'")));
-    QVERIFY(DataSetFixture::run(app().DulieuVTTS, QStringLiteral("UPDATE chitietNGHM SET lydotanggiam = 'Nhập TS cũ', "
-                                                                 "dongiatang = 10000000000, Strdongiatang = '10.000.000'")));
+    QVERIFY(addProjector(2, 20000000));
+    // Carried from older data: the card's boxes carry into its opening line.
+    QVERIFY(DataSetFixture::run(app().DulieuVTTS, QStringLiteral("UPDATE chitietNGHM SET lydotanggiam = 'Nhập TS cũ'")));
     open();
     QTableView *history = child<QTableView>("DBGridchitietNGHM");
     if (adding) {
