@@ -42,6 +42,32 @@ QString datedCopyName(const QString &path, const QString &dateFormat)
     return name;
 }
 
+SetAsideResult setAsideFiles(QList<SetAsideFile> &files, const QString &dateFormat)
+{
+    for (int i = 0; i < files.size(); ++i) {
+        SetAsideFile &f = files[i];
+        f.kept = datedCopyName(f.path, dateFormat);
+        if (!Copyxoafile(f.path, f.kept, QStringLiteral("copy"), f.copyContext)) {
+            for (int j = 0; j < i; ++j)
+                QFile::remove(files[j].kept);
+            return SetAsideResult::CopyFailed;
+        }
+    }
+    for (int i = 0; i < files.size(); ++i) {
+        SetAsideFile &f = files[i];
+        f.deleted = Copyxoafile(f.path, QString(), QStringLiteral("xoa"), f.deleteContext)
+                    || !QFileInfo::exists(f.path);
+        if (f.deleted)
+            continue;
+        // The files still in place need no copy.
+        for (int j = i; j < files.size(); ++j)
+            if (QFileInfo::exists(files[j].path))
+                QFile::remove(files[j].kept);
+        return SetAsideResult::DeleteFailed;
+    }
+    return SetAsideResult::Done;
+}
+
 bool Copyxoafile(const QString &source, const QString &target, const QString &mode, const QString &context)
 {
     bool ok = false;

@@ -2,6 +2,7 @@
 
 #include "platform/db/Database.h"
 
+#include <QList>
 #include <QString>
 
 // The template of a kind ("HT", "HTTK", "TC", "VTTS"), or "" for another word.
@@ -36,6 +37,22 @@ ReplaceResult Thaydulieu(const QString &current, const QString &chosen, const QS
 // names its kept copy; the year switch gives "ddMMyyyy"), or with "_2",
 // "_3"... when a file of that name exists.
 QString datedCopyName(const QString &path, const QString &dateFormat = QStringLiteral("ddMMyy"));
+
+// A damaged data file to be set aside, with the log contexts of the copy
+// and the deletion.
+struct SetAsideFile {
+    QString path, copyContext, deleteContext;
+    QString kept;           // its dated copy, once made
+    bool deleted = false;
+};
+enum class SetAsideResult {
+    Done,           // every file kept under its dated name and deleted
+    CopyFailed,     // a copy could not be written: the copies made are removed, every file stays
+    DeleteFailed,   // a file could not be deleted: it and the files after it stay, their copies removed
+};
+// Keeps each file under path + today's date as dateFormat (never over an
+// earlier copy), then deletes them, in their order, once all are kept.
+SetAsideResult setAsideFiles(QList<SetAsideFile> &files, const QString &dateFormat);
 
 // Compacts a file in place under the engine's lock (a temporary file
 // path + "TMP" left by an earlier version is removed). Closes the five

@@ -20,7 +20,7 @@
 
 namespace {
 
-enum class Outcome { None, AskAgain, Refused, TemplateMissing, WriteFailed, SetAside, Switch };
+enum class Outcome { None, AskAgain, Refused, TemplateMissing, WriteFailed, Create, Switch };
 
 struct SavedYear {
     QString fileTCCD, fileHTTK, fileTCCDlocal, fileHTTKlocal, niendo;
@@ -36,21 +36,19 @@ QString templateBrokenMessage(const QString &path)
            + QStringLiteral("đĩa gốc mới có thể tạo niên độ kế toán mới được!");
 }
 
+bool onRemovableDrive(const QString &path)
+{
+    const QString drive = Loaiodia(path);
+    return drive == QLatin1String("Floppy USB") || drive == QLatin1String("CDROM");
+}
+
 // Makes the missing files of the new year; the outcome is Switch unless a
-// template is missing or the data set lies on a removable medium.
-Outcome createYearFiles(const YearFiles &y, const SavedYear &saved, bool driveTest, QString &message)
+// template is missing or a file could not be written. made receives the
+// files made; when the outcome is not Switch none of them is left.
+Outcome createYearFiles(const YearFiles &y, const SavedYear &saved, QString &message, QStringList &made)
 {
     AppState &s = app();
-    if (driveTest) {
-        const QString drive = Loaiodia(saved.fileTCCD);
-        if (drive == QLatin1String("Floppy USB") || drive == QLatin1String("CDROM")) {
-            message = QStringLiteral("Không lập niên độ kế toán mới cho file dữ liệu đang dùng trên USB!");
-            return Outcome::Refused;
-        }
-    }
     Outcome outcome = Outcome::Switch;
-    // The files this call made, removed again when one of them failed to be written.
-    QStringList made;
     bool written = true;
     if (!fileExists(y.finance)) {
         if (KiemtraMDB(s.FileTCCDgoc, QStringLiteral("TC"), QStringLiteral("Sub Thay nien do KT, kiem tra DB goc"))) {
@@ -76,20 +74,23 @@ Outcome createYearFiles(const YearFiles &y, const SavedYear &saved, bool driveTe
         }
     }
     if (!written) {
-        for (const QString &path : made)
-            QFile::remove(path);
         Ghilog(QStringLiteral("Khong tao duoc file du lieu nien do ") + y.year
                + QStringLiteral(" -  Sub thay nien do ke toan, copy file nien do moi"));
         message = QStringLiteral("Không tạo được các file dữ liệu của niên độ ") + y.year
                   + QStringLiteral(" (đĩa đầy hoặc lỗi ghi đĩa). Niên độ kế toán không thay đổi.");
-        return Outcome::WriteFailed;
+        outcome = Outcome::WriteFailed;
     }
-    if (outcome == Outcome::Switch) {
-        const QString target = Laythumucbackup(saved.fileTCCD);
-        if (!target.isEmpty())
-            s.Dsthumucbackup = backupMapAppendYear(s.Dsthumucbackup, y.finance, target, saved.niendo, y.year);
-        s.Noidungthongbao = target;
+    // A year that is not switched to keeps no file made for it.
+    if (outcome != Outcome::Switch) {
+        for (const QString &path : std::as_const(made))
+            QFile::remove(path);
+        made.clear();
+        return outcome;
     }
+    const QString target = Laythumucbackup(saved.fileTCCD);
+    if (!target.isEmpty())
+        s.Dsthumucbackup = backupMapAppendYear(s.Dsthumucbackup, y.finance, target, saved.niendo, y.year);
+    s.Noidungthongbao = target;
     return outcome;
 }
 
@@ -114,71 +115,78 @@ QString notDamagedRefusal(const QString &year, DataFileState finance, DataFileSt
     return {};
 }
 
-// A damaged file of the year and the log contexts of its copy and deletion.
-struct DamagedFile {
-    QString path, copyContext, deleteContext, kept;
-};
-
-// Keeps each damaged file under its path + "ddmmyyyy" (never over an earlier
-// one), then deletes them. When a copy cannot be written, the copies made are
-// removed and every file stays as it was.
-bool setAside(QList<DamagedFile> &files)
+// "File TCCDyyyy.MDB", "File HTTKyyyy.MDB" or both, as the set-aside message names them.
+QString namedYearFiles(const YearFiles &y, bool finance, bool reference)
 {
-    for (int i = 0; i < files.size(); ++i) {
-        DamagedFile &f = files[i];
-        f.kept = datedCopyName(f.path, QStringLiteral("ddMMyyyy"));
-        if (!Copyxoafile(f.path, f.kept, QStringLiteral("copy"), f.copyContext)) {
-            for (int j = 0; j < i; ++j)
-                QFile::remove(files[j].kept);
-            return false;
-        }
-    }
-    bool deleted = true;
-    for (const DamagedFile &f : files)
-        deleted = Copyxoafile(f.path, QString(), QStringLiteral("xoa"), f.deleteContext) && deleted;
-    return deleted;
+    QString named;
+    if (finance)
+        named = QStringLiteral("File TCCD") + y.year + QStringLiteral(".MDB");
+    if (reference)
+        named += named.isEmpty() ? QStringLiteral("File HTTK") + y.year + QStringLiteral(".MDB")
+                                 : QStringLiteral(" và file HTTK") + y.year + QStringLiteral(".MDB");
+    return named;
 }
 
-// Step of the damaged files of a local data set: the files that fail again are
-// set aside. The message names them; None when both passed this time.
+QString setAsideMessage(const QString &named)
+{
+    return named + QStringLiteral(" đã bị lỗi và đã được đổi tên và lưu trong thư mục Data.")
+           + QStringLiteral(" Dùng chức năng khôi phục dữ liệu để khôi phục lại dữ liệu kế toán và các bảng tham khảo.");
+}
+
+// Step of the damaged files of a local data set: each file of the year that
+// is there and fails again is set aside, whatever state the other is in (a
+// missing file is made afterwards). The message names the files set aside;
+// Create once they are, None when those there passed this time.
 Outcome setAsideDamaged(const YearFiles &y, QString &message)
 {
-    const DataFileState finance = checkDataFile(y.finance, QStringLiteral("TC"),
-                                                QStringLiteral("Sub Thay nien do KT, kiem tra DB tai chinh nien do moi"));
-    const DataFileState reference = checkDataFile(
-        y.reference, QStringLiteral("HTTK"), QStringLiteral("Sub Thay nien do KT, kiem tra HT tham khao nien do moi"));
+    const auto recheck = [](const QString &path, const char *kind, const char *context) {
+        return fileExists(path) ? checkDataFile(path, QLatin1String(kind), QLatin1String(context))
+                                : DataFileState::Usable;
+    };
+    const DataFileState finance =
+        recheck(y.finance, "TC", "Sub Thay nien do KT, kiem tra DB tai chinh nien do moi");
+    const DataFileState reference =
+        recheck(y.reference, "HTTK", "Sub Thay nien do KT, kiem tra HT tham khao nien do moi");
     if (const QString why = notDamagedRefusal(y.year, finance, reference); !why.isEmpty()) {
         message = why;
         return Outcome::Refused;
     }
-    const bool financeOk = finance == DataFileState::Usable;
-    const bool referenceOk = reference == DataFileState::Usable;
-    if (financeOk && referenceOk)
-        return Outcome::None;
-    QList<DamagedFile> files;
-    if (!financeOk) {
+    QList<SetAsideFile> files;
+    if (finance != DataFileState::Usable)
         files.append({y.finance,
                       QStringLiteral("Sub thay nien do ke toan, copy file TC nien do moi bi hong sang file luu"),
-                      QStringLiteral("Sub thay nien do ke toan, xoa file Tai chinh nien do moi bi hong"),
-                      {}});
-        message = QStringLiteral("File TCCD") + y.year + QStringLiteral(".MDB");
-    }
-    if (!referenceOk) {
+                      QStringLiteral("Sub thay nien do ke toan, xoa file Tai chinh nien do moi bi hong")});
+    if (reference != DataFileState::Usable)
         files.append({y.reference,
                       QStringLiteral("Sub thay nien do ke toan, copy file HT nien do moi bi hong sang file luu"),
-                      QStringLiteral("Sub thay nien do ke toan, xoa file HT tham khao nien do moi bi hong"),
-                      {}});
-        message += message.isEmpty() ? QStringLiteral("File HTTK") + y.year + QStringLiteral(".MDB")
-                                      : QStringLiteral(" và file HTTK") + y.year + QStringLiteral(".MDB");
-    }
-    // A damaged file that could not be kept stays where it is: the year is not switched.
-    if (!setAside(files)) {
+                      QStringLiteral("Sub thay nien do ke toan, xoa file HT tham khao nien do moi bi hong")});
+    if (files.isEmpty())
+        return Outcome::None;
+    switch (setAsideFiles(files, QStringLiteral("ddMMyyyy"))) {
+    case SetAsideResult::Done:
+        message = setAsideMessage(
+            namedYearFiles(y, finance != DataFileState::Usable, reference != DataFileState::Usable));
+        return Outcome::Create;
+    case SetAsideResult::CopyFailed:
+        // A damaged file that could not be kept stays where it is.
         message = writeFailedRefusal(y.year);
         return Outcome::WriteFailed;
+    case SetAsideResult::DeleteFailed:
+        break;
     }
-    message += QStringLiteral(" đã bị lỗi và đã được đổi tên và lưu trong thư mục Data.")
-               + QStringLiteral(" Dùng chức năng khôi phục dữ liệu để khôi phục lại dữ liệu kế toán và các bảng tham khảo.");
-    return Outcome::SetAside;
+    // A file kept and deleted before the one that could not be deleted is told as set aside.
+    bool financeGone = false, referenceGone = false;
+    QString stays;
+    for (const SetAsideFile &f : std::as_const(files)) {
+        (f.path == y.finance ? financeGone : referenceGone) = f.deleted;
+        if (!f.deleted && stays.isEmpty())
+            stays = f.path;
+    }
+    message = QStringLiteral("Không xoá được file dữ liệu bị lỗi ") + stays
+              + QStringLiteral(". Chưa chuyển niên độ kế toán.");
+    if (financeGone || referenceGone)
+        message = setAsideMessage(namedYearFiles(y, financeGone, referenceGone)) + QLatin1Char('\n') + message;
+    return Outcome::Refused;
 }
 
 void restoreSaved(const SavedYear &saved)
@@ -191,11 +199,14 @@ void restoreSaved(const SavedYear &saved)
     s.Niendo = saved.niendo;
 }
 
+enum class Reopened { AsAsked, Returned, Ended };
+
 // Shows the year in the main window and opens the databases; after a failure
 // goes back to the saved year once, and ends the program when that fails too.
-void reopenYear(const SavedYear &saved, bool returning)
+Reopened reopenYear(const SavedYear &saved, bool returning)
 {
     AppState &s = app();
+    Reopened reopened = Reopened::AsAsked;
     for (;;) {
         s.statusText = QStringLiteral("Đang dùng file dữ liệu : ") + s.FileTCCD;
         refreshMainWindow();
@@ -207,12 +218,23 @@ void reopenYear(const SavedYear &saved, bool returning)
             Hienthongbao(QStringLiteral("Gặp lỗi khi đang quay lại niên độ kế toán cũ. Phải chạy lại chương trình!"),
                          QStringLiteral("ok"));
             requestProgramEnd(0);
-            return;
+            return Reopened::Ended;
         }
         restoreSaved(saved);
         returning = true;
+        reopened = Reopened::Returned;
     }
     saveSysmem();
+    return reopened;
+}
+
+// Removes data files made for a year that did not open, with whatever the
+// attempt to open them left beside them.
+void removeMadeFiles(const QStringList &made)
+{
+    for (const QString &path : made)
+        for (const QString &suffix : {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")})
+            QFile::remove(path + suffix);
 }
 
 } // namespace
@@ -295,28 +317,38 @@ FiscalYearResult Thaydoiniendo(const QString &yearText)
             checkDataFile(y.reference, QStringLiteral("HTTK"),
                           QStringLiteral("Sub Thay nien do KT, kiem tra file HT tham khao nien do moi"));
         const QString notDamaged = notDamagedRefusal(yearText, finance, reference);
+        const bool missing = !fileExists(y.finance) || !fileExists(y.reference);
+        // A file that is there and fails is damaged, whatever the other one is.
+        const bool damaged = (finance == DataFileState::Unusable && fileExists(y.finance))
+                             || (reference == DataFileState::Unusable && fileExists(y.reference));
         if (finance == DataFileState::Usable && reference == DataFileState::Usable) {
             outcome = Outcome::Switch;
         } else if (!notDamaged.isEmpty()) {
             message = notDamaged;
             outcome = Outcome::Refused;
-        } else if (!fileExists(y.finance) || !fileExists(y.reference)) {
-            outcome = createYearFiles(y, saved, true, message);
-        } else if (!sameFileName(s.FileTCCD, s.FileTCCDlocal)) {
+        } else if (missing && onRemovableDrive(saved.fileTCCD)) {
+            message = QStringLiteral("Không lập niên độ kế toán mới cho file dữ liệu đang dùng trên USB!");
+            outcome = Outcome::Refused;
+        } else if (damaged && !sameFileName(s.FileTCCD, s.FileTCCDlocal)) {
             message = QStringLiteral("Không chuyển được niên độ kế toán vì dữ liệu trên mạng bị lỗi. ")
                       + QStringLiteral("Cần trực tiếp chuyển niên độ kế toán trên máy chủ trước!");
             outcome = Outcome::Refused;
-        } else {
+        } else if (damaged) {
             s.Noidungthongbao.clear();
             outcome = setAsideDamaged(y, message);
+            if (outcome == Outcome::None && missing)
+                outcome = Outcome::Create;
+        } else {
+            outcome = Outcome::Create;
         }
     }
 
     if (!message.isEmpty() && outcome != Outcome::Switch)
         Hienthongbao(message, QStringLiteral("ok"));
-    if (outcome == Outcome::SetAside) {
+    QStringList made;
+    if (outcome == Outcome::Create) {
         QString again;
-        outcome = createYearFiles(y, saved, false, again);
+        outcome = createYearFiles(y, saved, again, made);
         if (!again.isEmpty() && outcome != Outcome::Switch)
             Hienthongbao(again, QStringLiteral("ok"));
     }
@@ -330,7 +362,7 @@ FiscalYearResult Thaydoiniendo(const QString &yearText)
         reopenYear(saved, true);
         break;
     case Outcome::None:
-    case Outcome::SetAside:
+    case Outcome::Create:
         reopenYear(saved, false);
         break;
     case Outcome::Switch: {
@@ -342,7 +374,13 @@ FiscalYearResult Thaydoiniendo(const QString &yearText)
             s.FileTCCDlocal = localData + QStringLiteral("/TCCD") + yearText + QStringLiteral(".MDB");
         if (y.reference.startsWith(localData, Qt::CaseInsensitive))
             s.FileHTTKlocal = localData + QStringLiteral("/HT") + yearText + QStringLiteral(".MDB");
-        reopenYear(saved, false);
+        // A year that does not open keeps none of the files made for it, and says so.
+        if (reopenYear(saved, false) == Reopened::Returned) {
+            removeMadeFiles(made);
+            Hienthongbao(QStringLiteral("Gặp lỗi khi đang mở các file dữ liệu của niên độ ") + yearText
+                             + QStringLiteral(". Chưa chuyển niên độ kế toán."),
+                         QStringLiteral("ok"));
+        }
         break;
     }
     }

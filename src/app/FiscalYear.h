@@ -28,7 +28,9 @@ enum class FiscalYearResult {
 
 // Switches the active data set to the typed year, creating the year's finance
 // and reference files when missing and setting damaged ones aside (local data
-// set only), then reopens the databases and rewrites sysmem. Ends the program
-// when even the previous year cannot be reopened. Unchanged also when the
+// set only) and making them again, each whatever the state of the other, then
+// reopens the databases and rewrites sysmem. A switch that is not completed
+// says why and leaves no file made for the year. Ends the program when even
+// the previous year cannot be reopened. Unchanged also when the
 // user gave up waiting for a restore that holds the data set.
 FiscalYearResult Thaydoiniendo(const QString &yearText);

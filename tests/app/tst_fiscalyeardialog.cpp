@@ -1,3 +1,4 @@
+#include "DataSetFixture.h"
 #include "EndRecorder.h"
 #include "FileLock.h"
 #include "SmallDisk.h"
@@ -203,25 +204,6 @@ void TestFiscalYearDialog::newYearOnAFullDisk_data()
     for (int kb : {20, 100, 300})
         QTest::newRow(qPrintable(QString::number(kb) + " KB free")) << kb;
 }
-
-namespace {
-// The open data set copied into `folder` and opened there.
-bool moveDataSetInto(const QString &folder)
-{
-    AppState &s = app();
-    if (!QDir().mkpath(folder))
-        return false;
-    closeDataSet();
-    for (QString *file : {&s.FileTCCD, &s.FileHTTK, &s.FileVTTS}) {
-        const QString moved = folder + "/" + QFileInfo(*file).fileName();
-        if (!QFile::copy(*file, moved))
-            return false;
-        *file = moved;
-    }
-    s.Thumucdulieu = folder;
-    return reopenDataSet();
-}
-} // namespace
 
 // The new year's files do not fit on the disk: told as that, nothing of the
 // year left behind, the old year still in use.

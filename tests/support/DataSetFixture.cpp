@@ -1,10 +1,13 @@
 #include "DataSetFixture.h"
 
+#include "app/DataSetFiles.h"
 #include "app/OpenDataSet.h"
 #include "session/AppState.h"
 
 #include <QDebug>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlRecord>
 
 #include <map>
@@ -157,4 +160,20 @@ FileReader::~FileReader()
     m_db->exec(QStringLiteral("ROLLBACK"));
     m_db->close();
     Database::setBusyTimeout(m_timeout);
+}
+
+bool moveDataSetInto(const QString &folder)
+{
+    AppState &s = app();
+    if (!QDir().mkpath(folder))
+        return false;
+    closeDataSet();
+    for (QString *file : {&s.FileTCCD, &s.FileHTTK, &s.FileVTTS}) {
+        const QString moved = folder + QLatin1Char('/') + QFileInfo(*file).fileName();
+        if (!QFile::copy(*file, moved))
+            return false;
+        *file = moved;
+    }
+    s.Thumucdulieu = folder;
+    return reopenDataSet();
 }

@@ -40,6 +40,10 @@ private:
     bool m_ok = false;
 };
 
+// The open data set copied into `folder` (made when missing) and opened
+// there, in place of where it was.
+bool moveDataSetInto(const QString &folder);
+
 // Another machine reading a file: holds a read transaction on it from its
 // making to its end, so that a COMMIT on that file fails as busy. The busy
 // timeout of connections opened meanwhile is short, then restored.
