@@ -182,7 +182,9 @@ bool cutLongTexts(Database &vtts)
 bool cardRepairs(Database &vtts, const QList<Category> &categories)
 {
     for (const Category &c : categories) {
-        if (!vtts.exec(QStringLiteral("UPDATE TSCD SET tenloaiTS = ? WHERE maloaiTS = ? AND tenloaiTS <> ?"),
+        // The name as the category spells it, letter case too.
+        if (!vtts.exec(QStringLiteral("UPDATE TSCD SET tenloaiTS = ? WHERE maloaiTS = ? "
+                                      "AND tenloaiTS <> ? COLLATE BINARY"),
                        {c.ten, c.ma, c.ten}))
             return false;
         if (c.tyle != 0

@@ -171,10 +171,14 @@ bool carryUnit(const QString &oldName, const UnitEntry &unit, QString *error)
                            .arg(t, QLatin1String(side)),
                        {storedText(unit.name), oldName}))
                 return false;
-    return c.run(QStringLiteral("UPDATE baocaonscd SET loaidonvi = ?, khoidonvi = ?, madonvi = ?, tendonvi = ? "
-                                "WHERE tendonvi = ?"),
-                 {storedText(unit.type), storedText(unit.block), storedText(unit.code), storedText(unit.name),
-                  oldName})
+    // The unit's reports, their lines as their headers.
+    return c.run(QStringLiteral("UPDATE chitieuNSCD SET tendonvi = ? WHERE IDdonvi IN "
+                                "(SELECT id FROM baocaonscd WHERE tendonvi = ?)"),
+                 {storedText(unit.name), oldName})
+           && c.run(QStringLiteral("UPDATE baocaonscd SET loaidonvi = ?, khoidonvi = ?, madonvi = ?, tendonvi = ? "
+                                   "WHERE tendonvi = ?"),
+                    {storedText(unit.type), storedText(unit.block), storedText(unit.code), storedText(unit.name),
+                     oldName})
            && c.stamp(QStringLiteral("main"))
            && c.run(QStringLiteral("UPDATE ts.tscd SET tenphongban = ? WHERE tenphongban = ?"),
                     {storedText(unit.name), oldName})

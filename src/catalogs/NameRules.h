@@ -18,6 +18,13 @@ inline bool sameText(const QString &typed, const QVariant &stored)
     return typed.compare(stored.toString(), Qt::CaseInsensitive) == 0;
 }
 
+// Two texts spelt alike, letter case included: an edited name or detail
+// that differs only in case is still a change to store and carry.
+inline bool sameSpelling(const QString &typed, const QVariant &stored)
+{
+    return typed == stored.toString();
+}
+
 // A LIKE pattern (escape character '\') finding the text anywhere.
 QString containsPattern(const QString &text);
 

@@ -73,6 +73,7 @@ void TestAssetCheck::repairsTheHistoryAndCards()
                                         " VALUES (1, '20260301', 'ĐC tăng nguyên giá (L)', 0)"));
     QVERIFY(DataSetFixture::run(vtts(), "INSERT INTO TSCD (id, maloaiTS, tylehaomon) VALUES (2, '-X', 0), (3, '213', 0),"
                                         " (4, '211', 5000)"));
+    QVERIFY(DataSetFixture::run(vtts(), "UPDATE TSCD SET tenloaiTS = 'NHÀ CỬA' WHERE id = 3"));
     QVERIFY(DataSetFixture::run(vtts(), "INSERT INTO chitietNGHM (IDTSCD, ngayctchuan, ngayct, nam, LoaichitietNGHM)"
                                         " VALUES (4, '20120315', NULL, NULL, 'ĐC tăng nguyên giá')"));
     const AssetCheckResult r = Kiemtradulieutaisan(vtts(), app().DulieuHTTK);
@@ -90,6 +91,7 @@ void TestAssetCheck::repairsTheHistoryAndCards()
     QCOMPARE(value("SELECT tylehaomon FROM TSCD WHERE id = 1").toLongLong(), 4000LL);
     QCOMPARE(value("SELECT strtylehaomon FROM TSCD WHERE id = 1").toString(), QStringLiteral("4"));
     QCOMPARE(value("SELECT tenloaiTS FROM TSCD WHERE id = 4").toString(), QStringLiteral("Máy móc"));
+    QCOMPARE(value("SELECT tenloaiTS FROM TSCD WHERE id = 3").toString(), QStringLiteral("Nhà cửa"));   // its letter case too
     QCOMPARE(value("SELECT tylehaomon FROM TSCD WHERE id = 3").toLongLong(), 0LL);
     QCOMPARE(value("SELECT tylehaomon FROM TSCD WHERE id = 4").toLongLong(), 5000LL);
     QCOMPARE(value("SELECT length(quycach) FROM TSCD WHERE id = 1").toInt(), 253);

@@ -17,9 +17,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -52,6 +54,8 @@ private slots:
     void emptyRegisterShowsNoReport();
     void roundTripThroughOwnSummaries();
     void emptyOwnBookNamesNoUnit();
+    void switchShowsTheReportOrNothing_data();
+    void switchShowsTheReportOrNothing();
     void statusNamesTheFileWhileOpen();
 
 private:
@@ -66,6 +70,43 @@ namespace {
 QString ten(const char *code)
 {
     return tenLoaiTheoMa(QString::fromLatin1(code));
+}
+
+// The shared own summaries as the seed made them.
+void restoreOwnSummaries()
+{
+    Database &f = app().DulieuTCCD;
+    DataSetFixture::run(f, QStringLiteral("delete from TonghopbaocaoNSCD"));
+    DataSetFixture::run(f, QStringLiteral("delete from TonghopchitietTHNSCD"));
+    DataSetFixture::run(f, QStringLiteral("insert into TonghopbaocaoNSCD (id, loaibaocao, kybaocao) values (1, ?, "
+                                          "'Cả năm'), (2, ?, 'Cả năm'), (3, ?, 'Quý I')"),
+                        {ten("B08-"), ten("B14-"), ten("S84-")});
+    DataSetFixture::run(f, QStringLiteral("insert into TonghopchitietTHNSCD (IDdonvi, tendonvi, tinhnganh, "
+                                          "tendonvibc) values (3, '02', 'A', 'Hai'), (3, '01', 'B', 'Một')"));
+}
+
+// "name=text" of every header box that shows a report and is not empty.
+QString shownHeader(const BudgetWindowHarness &h)
+{
+    QStringList out;
+    for (const char *name : {"Txtloaibaocao", "Combotenloaibaocao", "Txtkybaocao", "Combotenkybaocao", "Mtxttendonvi",
+                             "CheckDaduyet", "MtxtMadonvi", "Txtloaidonvi", "Txtkhoidonvi", "TxttencaptrenTT",
+                             "TxtTendonvicap2", "TxtTendonvicap3", "TxtloaiTS", "Txtthuyetminh", "Txtnhanxet",
+                             "Txttendonvi", "txtmatt"}) {
+        QWidget *w = h.child<QWidget>(name);
+        QString v;
+        if (auto *e = qobject_cast<QLineEdit *>(w))
+            v = e->text();
+        else if (auto *c = qobject_cast<QComboBox *>(w))
+            v = c->currentText();
+        else if (auto *b = qobject_cast<QCheckBox *>(w))
+            v = b->isChecked() ? QStringLiteral("1") : QString();
+        else if (auto *t = qobject_cast<QPlainTextEdit *>(w))
+            v = t->toPlainText();
+        if (!v.isEmpty())
+            out << QLatin1String(name) + QLatin1Char('=') + v;
+    }
+    return out.join(QLatin1Char('|'));
 }
 } // namespace
 
@@ -420,43 +461,25 @@ void TestFrmNSCD::accessKeysAreDistinct()
     }
 }
 
-// A register left empty by its filter, and "Huỷ nhập" there, empty the type
-// and the boxes of the register row and hide the grid; the unit name, its
-// code and "Chưa quyết toán" keep what they showed.
+// A register left empty by its filter, and "Huỷ nhập" there, empty every
+// box of the header and hide the grid.
 void TestFrmNSCD::emptyRegisterShowsNoReport()
 {
-    const char *boxes[] = {"Txtloaibaocao", "Txtkybaocao", "Txtloaidonvi", "TxtTendonvicap2"};
-    auto allEmpty = [&] {
-        for (const char *b : boxes)
-            if (!m_h.text(b).isEmpty())
-                return QString::fromLatin1(b) + QStringLiteral(": ") + m_h.text(b);
-        return QString();
-    };
-    auto *mark = m_h.child<QCheckBox>("CheckDaduyet");
     m_h.typeRecord(QStringLiteral("2"));   // a temporary report
-    QCOMPARE(m_h.text("Txtloaidonvi"), QStringLiteral("Cơ sở HCSN TW"));
-    QCOMPARE(m_h.text("TxtTendonvicap2"), QStringLiteral("Tỉnh X"));
-    QCOMPARE(m_h.text("MtxtMadonvi"), QStringLiteral("M02"));
-    QCOMPARE(m_h.text("Mtxttendonvi"), QStringLiteral("CĐ Trường B"));
-    QVERIFY(mark->isChecked());
+    QVERIFY(shownHeader(m_h).contains(QStringLiteral("MtxtMadonvi=M02")));
     QVERIFY(m_h.press("cmdchon"));
     m_h.retype("Mtendonvidanhap", QStringLiteral("không có đơn vị này"));
     m_h.key(Qt::Key_Return);
     QCOMPARE(rows("DBGrid1"), 0);
-    QCOMPARE(allEmpty(), QString());
     QVERIFY(!m_h.shownReportGrid());
-    QCOMPARE(m_h.text("Mtxttendonvi"), QStringLiteral("CĐ Trường B"));
-    QCOMPARE(m_h.text("MtxtMadonvi"), QStringLiteral("M02"));
-    QVERIFY(mark->isChecked());
+    QCOMPARE(shownHeader(m_h), QString());
 
     QVERIFY(m_h.press("cmdAdd"));
     m_h.retype("Mtxttendonvi", QStringLiteral("CĐ Trường D"));
     QVERIFY(m_h.press("cmdAdd"));   // "&Huỷ nhập"
     QCOMPARE(m_h.text("Txtchedorieng"), QStringLiteral("xem"));
-    QCOMPARE(allEmpty(), QString());
     QVERIFY(!m_h.shownReportGrid());
-    QCOMPARE(m_h.text("Mtxttendonvi"), QStringLiteral("CĐ Trường D"));
-    QVERIFY(!mark->isChecked());   // as the new report had it
+    QCOMPARE(shownHeader(m_h), QString());
 }
 
 // "Nhập mới" and "Huỷ nhập" in the own summaries, then back: "Nhập file BC"
@@ -494,16 +517,7 @@ void TestFrmNSCD::roundTripThroughOwnSummaries()
 void TestFrmNSCD::emptyOwnBookNamesNoUnit()
 {
     // The shared own summaries come back whatever happens here.
-    const auto restore = qScopeGuard([] {
-        Database &f = app().DulieuTCCD;
-        DataSetFixture::run(f, QStringLiteral("delete from TonghopbaocaoNSCD"));
-        DataSetFixture::run(f, QStringLiteral("delete from TonghopchitietTHNSCD"));
-        DataSetFixture::run(f, QStringLiteral("insert into TonghopbaocaoNSCD (id, loaibaocao, kybaocao) values (1, ?, "
-                                              "'Cả năm'), (2, ?, 'Cả năm'), (3, ?, 'Quý I')"),
-                            {ten("B08-"), ten("B14-"), ten("S84-")});
-        DataSetFixture::run(f, QStringLiteral("insert into TonghopchitietTHNSCD (IDdonvi, tendonvi, tinhnganh, "
-                                              "tendonvibc) values (3, '02', 'A', 'Hai'), (3, '01', 'B', 'Một')"));
-    });
+    const auto restore = qScopeGuard(restoreOwnSummaries);
     auto *sua = m_h.child<QPushButton>("cmdsua");
     m_h.typeRecord(QStringLiteral("1"));
     QVERIFY(m_h.press("Cmdchuyenchedo"));
@@ -530,6 +544,45 @@ void TestFrmNSCD::emptyOwnBookNamesNoUnit()
     // "&Sửa" reached anyway does nothing.
     m_h.window->entry()->cmdsua_Click();
     QCOMPARE(m_h.text("Txtchedorieng"), QStringLiteral("xem"));
+}
+
+void TestFrmNSCD::switchShowsTheReportOrNothing_data()
+{
+    QTest::addColumn<bool>("ownEmpty");   // the own summaries deleted first
+    QTest::addColumn<int>("switches");
+    QTest::addColumn<QString>("shown");   // the header after them
+    const QString temporary = QStringLiteral("Txtloaibaocao=%1|Combotenloaibaocao=%1|Txtkybaocao=Quý I|"
+                                             "Combotenkybaocao=Quý I|Mtxttendonvi=CĐ Trường B|CheckDaduyet=1|"
+                                             "MtxtMadonvi=M02|Txtloaidonvi=Cơ sở HCSN TW|TxtTendonvicap2=Tỉnh X|"
+                                             "Txttendonvi=CĐ Trường B")
+                                  .arg(ten("B07-"));
+    QTest::newRow("to the empty own summaries") << true << 1 << "";
+    QTest::newRow("to the own summaries")
+        << false << 1
+        << QStringLiteral("Txtloaibaocao=%1|Combotenloaibaocao=%1|Txtkybaocao=Cả năm|Combotenkybaocao=Cả năm").arg(ten("B08-"));
+    QTest::newRow("back from the empty own summaries") << true << 2 << temporary;
+    QTest::newRow("back from the own summaries") << false << 2 << temporary;
+}
+
+// On the temporary report of a unit with its code and place, the books
+// switched: each box shows the report on show, or nothing.
+void TestFrmNSCD::switchShowsTheReportOrNothing()
+{
+    QFETCH(bool, ownEmpty);
+    QFETCH(int, switches);
+    QFETCH(QString, shown);
+    const auto restore = qScopeGuard(restoreOwnSummaries);
+    if (ownEmpty) {
+        QVERIFY(DataSetFixture::run(app().DulieuTCCD, QStringLiteral("delete from TonghopbaocaoNSCD")));
+        QVERIFY(DataSetFixture::run(app().DulieuTCCD, QStringLiteral("delete from TonghopchitietTHNSCD")));
+    }
+    m_h.typeRecord(QStringLiteral("2"));
+    QVERIFY(shownHeader(m_h).contains(QStringLiteral("MtxtMadonvi=M02")));
+    for (int i = 0; i < switches; ++i)
+        QVERIFY(m_h.press("Cmdchuyenchedo"));
+    QCOMPARE(m_h.text("Txtkieudulieu"), switches % 2 ? QStringLiteral("TonghopbaocaoNSCD") : QStringLiteral("baocaoNSCD"));
+    QCOMPARE(shownHeader(m_h), shown);
+    QVERIFY2(m_h.messages->texts.isEmpty(), qPrintable(m_h.messages->texts.join('|')));
 }
 
 // The main status bar names the data file from the opening of the window

@@ -82,8 +82,9 @@ void TestFrmNSCDFocus::keyboardAfterEachStep_data()
     QTest::newRow("save of an edit") << "Alt+S Alt+G" << none << "Mtxttendonvi" << "none";
     QTest::newRow("delete, no") << "click:mrecnum Alt+X" << QStringList{"no"} << "Mtxttendonvi" << "all";
     QTest::newRow("delete, yes") << "click:mrecnum Alt+X" << QStringList{"yes"} << "Mtxttendonvi" << "all";
+    // No report left: the unit box names none.
     QTest::newRow("delete on an empty register")
-        << "click:mrecnum Alt+X" << QStringList{"yes", "yes", "yes"} << "Mtxttendonvi" << "all";
+        << "click:mrecnum Alt+X" << QStringList{"yes", "yes", "yes"} << "Mtxttendonvi" << "empty";
     QTest::newRow("record number") << "click:mrecnum Ctrl+A type:2 Enter" << none << "Mtxttendonvi" << "all";
     QTest::newRow("record number selects") << "Alt+S Alt+H click:mrecnum" << none << "mrecnum" << "all";
     QTest::newRow("book switch") << "Alt+U" << none << "Txtloaibaocao" << "empty";

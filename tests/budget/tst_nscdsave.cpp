@@ -60,6 +60,8 @@ private slots:
     void summaryClosing_data();
     void summaryClosing();
     void resaveAll();
+    void unitNameInCase_data();
+    void unitNameInCase();
     void resavedOnSubItems();
     void resaveFailureKeepsTheReport();
     void resaveCountsWhatIsStored();
@@ -882,6 +884,53 @@ void TestNSCDSave::resaveAll()
     QCOMPARE(count(f, QStringLiteral("SELECT count(*) FROM chitieuNSCD WHERE IDdonvi = ?"), {refused}), 1);
     QCOMPARE(count(f, QStringLiteral("SELECT Soquyettoan FROM chitieuNSCD WHERE IDdonvi = ?"), {refused}), 1);
     QCOMPARE(count(f, QStringLiteral("SELECT solanupdate FROM khoa")), 4);
+}
+
+void TestNSCDSave::unitNameInCase_data()
+{
+    QTest::addColumn<QString>("stored");    // the header's unit name
+    QTest::addColumn<QString>("inLines");   // the unit name its lines hold
+    QTest::addColumn<QString>("typed");     // typed on "&Sửa"; empty: "Ghi lại tất cả"
+    QTest::newRow("edited, lower case") << "CĐ Trường A" << "CĐ Trường A" << "cđ trường a";
+    QTest::newRow("edited, upper case") << "CĐ Trường A" << "CĐ Trường A" << "CĐ TRƯỜNG A";
+    QTest::newRow("saved again, lines in another case") << "cđ trường a" << "CĐ Trường A" << "";
+}
+
+// A report whose unit name changes in letter case only: the header and
+// every line take the name as typed (or, saved again, as its header holds it).
+void TestNSCDSave::unitNameInCase()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, inLines);
+    QFETCH(QString, typed);
+    Database &f = app().DulieuTCCD;
+    const qint64 id = storedReport(kBaocaoNSCD, "B14-", QStringLiteral("Cả năm"), stored, kGrassroots);
+    QVERIFY(f.exec(QStringLiteral("INSERT INTO chitieuNSCD (IDdonvi, masomuc, masotieumuc, StrSoquyettoan, Soquyettoan) "
+                                  "VALUES (?, '23', '00', '5', 5000)"),
+                   {id}));
+    QVERIFY(f.exec(QStringLiteral("UPDATE chitieuNSCD SET tendonvi = ? WHERE IDdonvi = ?"), {inLines, id}));
+    if (typed.isEmpty()) {
+        const NSCDResaveResult r = resave({id});
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(r.saved, 1);
+    } else {
+        NSCDSession s;
+        s.context() = context("xem", "", QString(), QString());
+        QVERIFY(s.open());
+        NSCDSaveHeader h;
+        QVERIFY(napTieudeLuu(f, id, s.context(), h));
+        s.context().setMode(NSCDMode::Sua);
+        QCOMPARE(s.buildLines(id).error, QString());
+        s.context().Mtxttendonvi = typed;
+        const NSCDSaveResult r = s.save(tieudeGhi(s.context(), h.TxtIDphongban), {});
+        s.close();
+        QCOMPARE(int(r.outcome), int(NSCDSaveOutcome::Saved));
+    }
+    const QString name = typed.isEmpty() ? stored : typed;
+    QCOMPARE(column(f, QStringLiteral("SELECT tendonvi FROM baocaoNSCD WHERE id = %1").arg(id)), QStringList{name});
+    QVERIFY(count(f, QStringLiteral("SELECT count(*) FROM chitieuNSCD WHERE IDdonvi = ?"), {id}) >= 2);
+    QCOMPARE(column(f, QStringLiteral("SELECT DISTINCT tendonvi COLLATE BINARY FROM chitieuNSCD WHERE IDdonvi = %1").arg(id)),
+             QStringList{name});
 }
 
 // A received B07- typed on sub-item lines, saved again: its totals take

@@ -26,6 +26,8 @@ private slots:
     void items4344();
     void earlierReports_data();
     void earlierReports();
+    void otherUnitOpening_data();
+    void otherUnitOpening();
 
 private:
     Database &work() { return app().DulieuHT; }
@@ -242,6 +244,44 @@ void TestThamchieu::earlierReports()
     QCOMPARE(readLines(work(), QStringLiteral("Soquyettoan"), {"22/00", "26/00"}).join(';'), settled);
     if (!column.isEmpty())
         QCOMPARE(readLines(work(), column, {"26/00"}), QStringList{"26/00=70"});
+}
+
+void TestThamchieu::otherUnitOpening_data()
+{
+    // A report made for another unit with no earlier report: its 341 opening,
+    // one row per funding source, gives line 26 (a row of another unit and
+    // one of a sub-account do not count).
+    QTest::addColumn<QString>("debits");
+    QTest::addColumn<QString>("line26");
+    QTest::addColumn<QString>("twin");
+    QTest::newRow("one row") << "7000000" << "26/00=7000000" << "7.000.000";
+    QTest::newRow("two rows") << "20000000;5000000" << "26/00=25000000" << "25.000.000";
+    QTest::newRow("three rows, one 0") << "0;5000000;1000000" << "26/00=6000000" << "6.000.000";
+    QTest::newRow("only 0") << "0" << "26/00=4" << "4";
+    QTest::newRow("none") << "" << "26/00=4" << "4";
+}
+
+void TestThamchieu::otherUnitOpening()
+{
+    QFETCH(QString, debits);
+    QFETCH(QString, line26);
+    QFETCH(QString, twin);
+    for (const QString &d : debits.split(';', Qt::SkipEmptyParts))
+        QVERIFY(DataSetFixture::run(books(), "INSERT INTO sodudaunam (matk, tenphongban, tennguonkinhphi, mucNSCD, "
+                                             "sodudaunamvndno, sodudaunamvndco) VALUES ('341', 'CĐCS Trường A', ?, '', ?, 0)",
+                                    {QStringLiteral("Nguồn %1").arg(d), d.toLongLong() * 1000}));
+    QVERIFY(DataSetFixture::run(books(), "INSERT INTO sodudaunam (matk, tenphongban, mucNSCD, sodudaunamvndno, "
+                                         "sodudaunamvndco) VALUES ('341', 'CĐCS Trường B', '', 9000000000, 0), "
+                                         "('3411', 'CĐCS Trường A', '', 8000000000, 0)"));
+    QVERIFY(putLines(work(), "22/00=10;26/00=4"));
+    NSCDContext ctx = context(QStringLiteral("B07-"));
+    ctx.header.Txttendonvi = ctx.Mtxttendonvi;
+    ctx.profile.tendonvi = QStringLiteral("LĐLĐ Huyện Bắc");
+    MessageRecorder messages;
+    QVERIFY(run(ctx, QStringLiteral("sodu")));
+    QCOMPARE(messages.texts, QStringList());
+    QCOMPARE(readLines(work(), QStringLiteral("Soquyettoan"), {"26/00"}), QStringList{line26});
+    QCOMPARE(work().scalar("SELECT StrSoquyettoan FROM chitieuNSCDtemp WHERE masomuc = '26'").toString(), twin);
 }
 
 QTEST_GUILESS_MAIN(TestThamchieu)

@@ -21,6 +21,7 @@ private slots:
     void init();
     void cleanup();
     void requiredBoxesNameTheLastEmptyOne();
+    void renameOfAUsedAccountIsCarried_data();
     void renameOfAUsedAccountIsCarried();
     void abbreviationsAndTemplates();
     void abbreviationIsTrimmed_data();
@@ -99,23 +100,40 @@ void TestFrmNganhang::requiredBoxesNameTheLastEmptyOne()
     });
 }
 
+void TestFrmNganhang::renameOfAUsedAccountIsCarried_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");    // the catalog's name and number
+    QTest::addColumn<QString>("carried");   // the voucher line's debit name and number, its credit number
+    QTest::newRow("another number") << "Msohieutaikhoannganhang" << "9311.01" << "Kho bạc Huyện/9311.01"
+                                    << "Kho bạc Huyện/9311.01/1234";
+    QTest::newRow("name in letter case only") << "Mtennganhang" << "KHO BẠC HUYỆN" << "KHO BẠC HUYỆN/9311"
+                                              << "KHO BẠC HUYỆN/9311/1234";
+}
+
 void TestFrmNganhang::renameOfAUsedAccountIsCarried()
 {
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    QFETCH(QString, carried);
     Database &tc = app().DulieuTCCD;
     QVERIFY(DataSetFixture::run(tc, "insert into chitietct (id, tennganhangno, SHtaikhoannganhangno, tennganhangco, "
                                     "SHtaikhoannganhangco) values (1, 'kho bạc huyện', '9311', 'Kho bạc Huyện', "
                                     "'1234')"));
     withEditor([&](FrmNganhang *w) {
         click(w, "cmdsua");
-        type(w, "Msohieutaikhoannganhang", "9311.01");
+        type(w, box.toLatin1().constData(), typed);
         m_messages->answers = {"yes", "yes"};
         click(w, "cmdUpdate");
         QCOMPARE(m_messages->kinds, QStringList({"yesno", "yesno", "ok"}));
         QCOMPARE(m_messages->texts.at(2), QString("Đã cập nhật xong!"));
         QVERIFY(w->mode().isEmpty());
     });
-    QCOMPARE(all(tc, "select SHtaikhoannganhangno||'/'||SHtaikhoannganhangco as v from chitietct"),
-             QString("9311.01/1234"));
+    QCOMPARE(all(app().DulieuHTTK, "select tennganhang||'/'||sohieutaikhoannganhang as v from nganhang"), stored);
+    QCOMPARE(all(tc, "select tennganhangno||'/'||SHtaikhoannganhangno||'/'||SHtaikhoannganhangco as v from chitietct"),
+             carried);
 }
 
 void TestFrmNganhang::abbreviationsAndTemplates()

@@ -26,6 +26,7 @@ class TestFrmPhongban : public QObject {
 private slots:
     void init();
     void cleanup();
+    void renameOfAUsedUnitFollowsEverywhere_data();
     void renameOfAUsedUnitFollowsEverywhere();
     void codeRulesAndUniqueness();
     void sortOptionsAndFilters();
@@ -92,28 +93,38 @@ void TestFrmPhongban::openMenuEditor()
     QVERIFY(QTest::qWaitForWindowActive(m_w));
 }
 
+void TestFrmPhongban::renameOfAUsedUnitFollowsEverywhere_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("another name") << "Trường Mầm non A";
+    QTest::newRow("letter case only") << "TRƯỜNG A";
+}
+
 void TestFrmPhongban::renameOfAUsedUnitFollowsEverywhere()
 {
-    Database &tc = app().DulieuTCCD, &ts = app().DulieuVTTS;
+    QFETCH(QString, name);
+    Database &tc = app().DulieuTCCD, &ts = app().DulieuVTTS, &ht = app().DulieuHTTK;
     QVERIFY(DataSetFixture::run(tc, "insert into chitietct (id, tenphongbanno) values (1, 'Trường A')"));
     QVERIFY(DataSetFixture::run(tc, "insert into sodudaunam (tenphongban) values ('Trường A')"));
-    QVERIFY(DataSetFixture::run(tc, "insert into baocaoNSCD (tendonvi, madonvi, IDphongban) values "
-                                    "('Trường A', 'ZA', 2222)"));
+    QVERIFY(DataSetFixture::run(tc, "insert into baocaoNSCD (id, tendonvi, madonvi, IDphongban) values "
+                                    "(1, 'Trường A', 'ZA', 2222)"));
+    QVERIFY(DataSetFixture::run(tc, "insert into chitieuNSCD (IDdonvi, masomuc, tendonvi) values (1, '22', 'Trường A')"));
     QVERIFY(DataSetFixture::run(ts, "insert into tscd (sohieuts, tenphongban) values ('1', 'Trường A')"));
     openMenuEditor();
     QCOMPARE(m_w->rows().value("tenphongban").toString(), QString("Trạm Y tế"));   // by code: AB first
     QTest::keyClick(child<QTableView>("DBGrid1"), Qt::Key_Down);
     QCOMPARE(child<QLineEdit>("Mtenphongban")->text(), QString("Trường A"));
     click("cmdsua");
-    type("Mtenphongban", "Trường Mầm non A");
+    type("Mtenphongban", name);
     m_messages->answers = {"yes", "yes"};
     click("cmdUpdate");
     QCOMPARE(m_messages->kinds, QStringList({"yesno", "yesno"}));
-    QCOMPARE(all(tc, "select tenphongbanno as v from chitietct"), QString("Trường Mầm non A"));
-    QCOMPARE(all(tc, "select tenphongban as v from sodudaunam"), QString("Trường Mầm non A"));
-    QCOMPARE(all(tc, "select tendonvi||'/'||madonvi||'/'||IDphongban as v from baocaoNSCD"),
-             QString("Trường Mầm non A/ZA/2222"));
-    QCOMPARE(all(ts, "select tenphongban as v from tscd"), QString("Trường Mầm non A"));
+    QCOMPARE(all(ht, "select tenphongban as v from phongban where id = 3"), name);
+    QCOMPARE(all(tc, "select tenphongbanno as v from chitietct"), name);
+    QCOMPARE(all(tc, "select tenphongban as v from sodudaunam"), name);
+    QCOMPARE(all(tc, "select tendonvi||'/'||madonvi||'/'||IDphongban as v from baocaoNSCD"), name + "/ZA/2222");
+    QCOMPARE(all(tc, "select tendonvi as v from chitieuNSCD"), name);
+    QCOMPARE(all(ts, "select tenphongban as v from tscd"), name);
     QVERIFY(m_w->mode().isEmpty());
 }
 

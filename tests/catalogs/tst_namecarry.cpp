@@ -95,8 +95,11 @@ void TestNameCarry::unitCarryReachesAllFilesAndStamps()
     QVERIFY(DataSetFixture::run(tc, "insert into chitietUNC (id, tenphongbanno, tenphongbanco) values "
                                     "(1, 'Trường A', 'TRƯỜNG A')"));
     QVERIFY(DataSetFixture::run(tc, "insert into sodudaunam (tenphongban) values ('trường a')"));
-    QVERIFY(DataSetFixture::run(tc, "insert into baocaoNSCD (tendonvi, madonvi, loaidonvi, khoidonvi, IDphongban) "
-                                    "values ('Trường A', 'TA', 'x', 'y', 3333), ('Trường B', 'TB', 'x', 'y', 0)"));
+    QVERIFY(DataSetFixture::run(tc, "insert into baocaoNSCD (id, tendonvi, madonvi, loaidonvi, khoidonvi, IDphongban) "
+                                    "values (1, 'Trường A', 'TA', 'x', 'y', 3333), (2, 'Trường B', 'TB', 'x', 'y', 0)"));
+    // The report's lines hold its unit name too, one of them in another case.
+    QVERIFY(DataSetFixture::run(tc, "insert into chitieuNSCD (IDdonvi, masomuc, tendonvi) values "
+                                    "(1, '22', 'Trường A'), (1, '23', 'TRƯỜNG A'), (2, '22', 'Trường B')"));
     QVERIFY(DataSetFixture::run(ts, "insert into tscd (sohieuts, tenphongban) values ('1', 'Trường A')"));
     QString error;
     QVERIFY2(carryUnit("Trường A", {"Trường Mầm non A", "MNA", "Loại 1", "Giáo dục"}, &error), qPrintable(error));
@@ -106,6 +109,8 @@ void TestNameCarry::unitCarryReachesAllFilesAndStamps()
     QCOMPARE(all(tc, "select tendonvi||'/'||madonvi||'/'||loaidonvi||'/'||khoidonvi||'/'||IDphongban as v "
                      "from baocaoNSCD order by id"),
              QString("Trường Mầm non A/MNA/Loại 1/Giáo dục/3333|Trường B/TB/x/y/0"));
+    QCOMPARE(all(tc, "select tendonvi as v from chitieuNSCD order by rowid"),
+             QString("Trường Mầm non A|Trường Mầm non A|Trường B"));
     QCOMPARE(all(ts, "select tenphongban as v from tscd"), QString("Trường Mầm non A"));
     QCOMPARE(stamp(tc), 3);
     QCOMPARE(stamp(ts), 8);

@@ -27,6 +27,10 @@ private slots:
                                        << QStringList({"111/2", "5111/5"});
         QTest::newRow("accounts 2006") << "2006" << accountsTarget << accountsSource << accounts
                                        << QStringList({"111/2", "343/3", "5111/5", "344/3"});
+        QTest::newRow("account abbreviation in another case")
+            << "2010" << QStringList{"INSERT INTO taikhoan (mataikhoan, chutat, cothesua) VALUES ('111', 'tm', 'K')"}
+            << QStringList{"INSERT INTO taikhoan (mataikhoan, chutat, cothesua) VALUES ('111', 'TM', 'K')"} << accounts
+            << QStringList({"111/TM"});
         const QStringList stateTarget{"INSERT INTO MLNSNN (muc, tieumuc) VALUES ('1000', '00'), ('100', '01')"};
         const QStringList stateSource{"INSERT INTO MLNSNN (muc, tieumuc) VALUES ('200', '00'), ('2000', '00')"};
         const QString state = "SELECT muc || '/' || tieumuc FROM MLNSNN ORDER BY id";
@@ -55,6 +59,10 @@ private slots:
                                              << QStringList{"UPDATE thongtinchung SET Tendonvi = 'Công đoàn B', Thuquy = 'Lan'"}
                                              << "SELECT Tendonvi || '/' || Thuquy FROM thongtinchung"
                                              << QStringList({"Công đoàn B/Lan"});
+        QTest::newRow("unit without a name, in another case")
+            << "2010" << QStringList{"UPDATE thongtinchung SET Tendonvi = 'cđ b', Thuquy = 'Lan'"}
+            << QStringList{"UPDATE thongtinchung SET Tendonvi = 'CĐ B', Thuquy = 'Lan'"}
+            << "SELECT Tendonvi || '/' || Thuquy FROM thongtinchung" << QStringList({"CĐ B/Lan"});
         QTest::newRow("unit with a name") << "2010" << QStringList{"UPDATE thongtinchung SET Tendonvi = 'Công đoàn A', Thuquy = ''"}
                                           << QStringList{"UPDATE thongtinchung SET Tendonvi = 'Công đoàn B', Thuquy = 'Lan'"}
                                           << "SELECT Tendonvi || '/' || Thuquy FROM thongtinchung"

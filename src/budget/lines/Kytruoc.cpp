@@ -148,8 +148,9 @@ bool openingBalance(NSCDContext &ctx, LineTable &lines, Database &finance, Datab
         if (!grassroots)
             column = cotCapTheoLoaidonvi(ownType);
     } else {
-        const QVariant debit = finance.scalar(QStringLiteral("SELECT sodudaunamvndno FROM sodudaunam WHERE matk = '341' "
-                                                             "AND tenphongban = ? ORDER BY rowid LIMIT 1"),
+        // The unit's 341 opening, one row per funding source: their debits together.
+        const QVariant debit = finance.scalar(QStringLiteral("SELECT sum(sodudaunamvndno) FROM sodudaunam "
+                                                             "WHERE matk = '341' AND tenphongban = ?"),
                                               {ctx.header.Txttendonvi.trimmed()});
         if (debit.isNull() || debit.toLongLong() <= 0)
             return true;

@@ -115,7 +115,8 @@ bool writeHeader(NSCDConnection &c, const NSCDContext &ctx, const NSCDSaveHeader
 // One UPDATE of the work rows: their numbers from their texts and the
 // columns `also` from bound values, given once for the SET and once again,
 // in the same order, for the WHERE. A row that already holds them all, as
-// on a re-save of the rows the report was read into, is not written again.
+// on a re-save of the rows the report was read into, is not written again;
+// a text differing in letter case only is not the same text.
 QString updateFromTexts(NSCDConnection &c, const QString &schema, const QString &table, const QString &type,
                         const QStringList &also)
 {
@@ -126,7 +127,7 @@ QString updateFromTexts(NSCDConnection &c, const QString &schema, const QString 
     }
     for (const QString &a : also) {
         sets << a + QStringLiteral(" = ?");
-        differs << a + QStringLiteral(" IS NOT ?");
+        differs << a + QStringLiteral(" IS NOT ? COLLATE BINARY");
     }
     return QStringLiteral("UPDATE %1.%2 SET ").arg(schema, dbfile::quoteIdent(table)) + sets.join(QStringLiteral(", "))
          + QStringLiteral(" WHERE ") + differs.join(QStringLiteral(" OR "));

@@ -422,6 +422,7 @@ void FrmNSCD::Data1_Reposition()
         return;
     if (count == 0) {
         m_header->clearRow();
+        m_ctx.IDbaocao = 0;
         m_grids->Lammoiluoi(m_ctx.Tenluoihientai, false);
         m_session.clearRows();
         return;

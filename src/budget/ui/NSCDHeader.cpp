@@ -166,11 +166,13 @@ void NSCDHeader::showRow(const Recordset &r)
 
 void NSCDHeader::clearRow()
 {
-    for (QLineEdit *e : {m_loaibaocao, m_kybaocao, m_loaidonvi, m_khoidonvi, m_captren, m_cap2, m_cap3, m_loaiTS,
-                         m_tenbound, m_matt})
+    for (QLineEdit *e : {m_loaibaocao, m_kybaocao, m_tendonvi, m_madonvi, m_loaidonvi, m_khoidonvi, m_captren, m_cap2,
+                         m_cap3, m_loaiTS, m_tenbound, m_matt})
         e->clear();
     m_thuyetminh->clear();
     m_nhanxet->clear();
+    m_daduyet->setChecked(false);
+    m_periods->setCurrentIndex(-1);
     m_types->setCurrentIndex(-1);
 }
 

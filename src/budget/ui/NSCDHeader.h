@@ -24,8 +24,7 @@ public:
     void bind(NSCDContext *ctx);
     void showContext();
     // Shows the register's current row; clearRow() is an empty register's
-    // header: the type and the boxes bound to the row are emptied, the unit
-    // name, its code and "Chưa quyết toán" keep what they show.
+    // header: every box that shows a report is emptied.
     void showRow(const Recordset &row);
     void clearRow();
     void setTypeList(const QStringList &types);

@@ -231,12 +231,12 @@ void FrmDoituong::save()
     bool carry = false;
     const QString oldName = current(kName).toString().trimmed(), oldUnit = current(kUnit).toString();
     if (editing) {
-        if (sameText(m_abbrBox->text(), current(kAbbr)) && sameText(m_type->text(), current(kType))
-            && sameText(m_unit->text(), current(kUnit)) && sameText(m_nameBox->text(), current(kName))) {
+        if (sameSpelling(m_abbrBox->text(), current(kAbbr)) && sameSpelling(m_type->text(), current(kType))
+            && sameSpelling(m_unit->text(), current(kUnit)) && sameSpelling(m_nameBox->text(), current(kName))) {
             enterViewing(true);
             return;
         }
-        if (!usedNameEdit(kName, oldName, !sameText(m_unit->text(), oldUnit),
+        if (!usedNameEdit(kName, oldName, !sameSpelling(m_unit->text(), oldUnit),
                           QStringLiteral("Chú ý : Tên đối tượng này đã được sử dụng!\r\n\r\nCó thực sự muốn "
                                          "sửa đổi tên đối tượng này không ?"),
                           &carry))

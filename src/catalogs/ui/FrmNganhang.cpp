@@ -98,13 +98,13 @@ void FrmNganhang::save()
     const QString oldName = current(kName).toString(), oldNumber = current(kNumber).toString();
     bool usedRenamed = false;
     if (editing) {
-        if (sameText(m_nameBox->text(), current(kName)) && sameText(m_account->text(), current(kAccount))
-            && sameText(m_number->text(), current(kNumber)) && sameText(m_abbrBox->text(), current(kAbbr))
-            && sameText(m_template->text(), current(kTemplate))) {
+        if (sameSpelling(m_nameBox->text(), current(kName)) && sameSpelling(m_account->text(), current(kAccount))
+            && sameSpelling(m_number->text(), current(kNumber)) && sameSpelling(m_abbrBox->text(), current(kAbbr))
+            && sameSpelling(m_template->text(), current(kTemplate))) {
             enterViewing(true);
             return;
         }
-        if (!sameText(m_nameBox->text(), oldName) || !sameText(m_number->text(), oldNumber)) {
+        if (!sameSpelling(m_nameBox->text(), oldName) || !sameSpelling(m_number->text(), oldNumber)) {
             if (usedInData(kName, oldName, QStringLiteral("SHtaikhoannganhang"), oldNumber)) {
                 if (Hienthongbao(QStringLiteral("Chú ý : Tên và số hiệu TK ngân hàng này đã được sử dụng trong "
                                                 "phần kế toán!\r\n\r\nCó thực sự muốn ghi đĩa việc sửa đổi "

@@ -274,15 +274,15 @@ void FrmPhongban::save()
         const QVariantMap now = rowValues(false);
         bool changed = false;
         for (auto it = now.cbegin(); it != now.cend(); ++it)
-            if (!sameText(it.value().toString(), current(it.key()).toString().trimmed()))
+            if (!sameSpelling(it.value().toString(), current(it.key()).toString().trimmed()))
                 changed = true;
         if (!changed) {
             enterViewing(true);
             return;
         }
         if (!usedNameEdit(kName, oldName,
-                          !sameText(m_type->text().trimmed(), current(kType))
-                              || !sameText(m_block->text().trimmed(), current(kBlock)),
+                          !sameSpelling(m_type->text().trimmed(), current(kType))
+                              || !sameSpelling(m_block->text().trimmed(), current(kBlock)),
                           QStringLiteral("Chú ý : Tên đơn vị này đã được sử dụng!\r\n\r\nCó thực sự muốn sửa "
                                          "đổi tên đơn vị này không ?"),
                           &carry))

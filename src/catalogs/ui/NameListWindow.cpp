@@ -191,7 +191,7 @@ bool NameListWindow::usedNameEdit(const QString &field, const QString &oldName, 
     *carry = false;
     if (!usedInData(field, oldName))
         return true;
-    const bool renamed = !sameText(m_nameBox->text().trimmed(), oldName);
+    const bool renamed = !sameSpelling(m_nameBox->text().trimmed(), oldName);
     *carry = renamed || otherChanged;
     return !renamed || Hienthongbao(question, QStringLiteral("yesno")) != QLatin1String("no");
 }

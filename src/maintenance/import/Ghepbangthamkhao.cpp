@@ -61,7 +61,8 @@ bool mergePairs(ImportRun &run)
                            .arg(quotedList(cols.targets), cols.values.join(QStringLiteral(", "))));
 }
 
-// Accounts present in both files take the source's settings.
+// Accounts present in both files take the source's settings (texts as the
+// source spells them, letter case too).
 bool takeAccountSettings(ImportRun &run)
 {
     const QString t = QStringLiteral("taikhoan");
@@ -70,7 +71,7 @@ bool takeAccountSettings(ImportRun &run)
     for (const char *c : {"chuyensodu", "chutat", "nganhang", "doituong", "phongban", "loaitien", "MLNSNN"})
         if (shared.contains(QLatin1String(c), Qt::CaseInsensitive)) {
             sets << QStringLiteral("%1 = s.%1").arg(QLatin1String(c));
-            differs << QStringLiteral("main.taikhoan.%1 IS NOT s.%1").arg(QLatin1String(c));
+            differs << QStringLiteral("main.taikhoan.%1 IS NOT s.%1 COLLATE BINARY").arg(QLatin1String(c));
         }
     if (sets.isEmpty())
         return true;

@@ -35,7 +35,7 @@ bool copyGeneralInfo(ImportRun &run)
     for (const char *c : kGeneralInfo)
         if (shared.contains(QLatin1String(c), Qt::CaseInsensitive)) {
             sets << QStringLiteral("%1 = s.%1").arg(QLatin1String(c));
-            differs << QStringLiteral("main.thongtinchung.%1 IS NOT s.%1").arg(QLatin1String(c));
+            differs << QStringLiteral("main.thongtinchung.%1 IS NOT s.%1 COLLATE BINARY").arg(QLatin1String(c));
         }
     if (sets.isEmpty())
         return true;
