@@ -6,9 +6,12 @@
 #include "app/Startup.h"
 #include "app/ui/FrmLogin.h"
 #include "app/ui/FrmNiendoketoan.h"
+#include "common/ui/KeyboardReturn.h"
 #include "session/AppState.h"
 #include "session/Thongbao.h"
 
+#include <QDialog>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -45,7 +48,13 @@ void TestStartupFocus::init()
     QVERIFY(users.exec(QStringLiteral("DELETE FROM nguoidung")));
     QVERIFY(users.exec(QStringLiteral("INSERT INTO nguoidung (hoten, tentrenmang, matkhau, quyenhan) "
                                       "VALUES ('Nguyễn Văn An', 'an', 'abcXYZ', 'QKs-Ts-Ns')")));
-    FrmLogin::setMessageBoxHandler([this](QWidget *, const QString &text) { m_boxes << text; });
+    FrmLogin::setMessageBoxHandler([this](QWidget *parent, const QString &text) {
+        m_boxes << text;
+        // A modal box that takes the keyboard and gives it back, as the message does.
+        QDialog box(parent);
+        QTimer::singleShot(0, &box, &QDialog::accept);
+        execKeepingKeyboard(box);
+    });
     qputenv("USER", "an");
 }
 
@@ -74,7 +83,7 @@ void TestStartupFocus::loginKeyboard_data()
     QTest::newRow("opening") << "" << "txtUserName" << "all";
     QTest::newRow("name to password") << "Tab type:abc Shift+Tab Tab" << "txtPassword" << "all";
     QTest::newRow("password to name") << "Tab type:abc Shift+Tab" << "txtUserName" << "all";
-    QTest::newRow("wrong password") << "Tab type:zz Enter" << "txtPassword" << "none";
+    QTest::newRow("wrong password") << "Tab type:zz Enter" << "txtPassword" << "all";
     QTest::newRow("unknown name") << "type:nobody Enter" << "txtUserName" << "all";
 }
 

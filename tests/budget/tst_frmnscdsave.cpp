@@ -420,7 +420,6 @@ void TestFrmNSCDSave::figureBeingTypedIsSaved()
     QVERIFY(grid->isAncestorOf(QApplication::focusWidget()));   // the cell editor
     m_h.messages->answers = {QStringLiteral("no")};
     m_h.key(Qt::Key_G, Qt::AltModifier);
-    QTest::qWait(250);   // the button's animated click
     const QString value = app().DulieuTCCD.scalar(QStringLiteral("SELECT ") + column + QStringLiteral(
                                                       " FROM chitieuNSCD WHERE IDdonvi = ? AND masomuc = '23' "
                                                       "AND masotieumuc = '00'"), {id}).toString();
@@ -466,7 +465,6 @@ void TestFrmNSCDSave::refusedCellStopsTheSave()
     QVERIFY(grid->isAncestorOf(QApplication::focusWidget()));   // the cell editor
     m_h.messages->answers = {QStringLiteral("no")};
     m_h.key(Qt::Key_G, Qt::AltModifier);
-    QTest::qWait(250);   // the button's animated click
     QCOMPARE(m_h.messages->texts, QStringList{QStringLiteral("Không nhập số liệu vào ô này!")});
     QCOMPARE(m_h.window->context().Txtchedorieng, QStringLiteral("sua"));
     QTRY_COMPARE(QApplication::focusWidget(), grid);

@@ -238,7 +238,7 @@ void TestFrmKhoidonvi::keyboardAfterEachStep_data()
                                         << "Mchutat" << "all";
     QTest::newRow("delete") << "Alt+N type:Mới Alt+G Alt+X" << "Mkhoidonvi" << "none";
     QTest::newRow("position box entered") << "Alt+N type:Mới Tab Tab" << "Mmatt" << "all";
-    QTest::newRow("bad position") << "Alt+N type:Mới Tab Tab type:x Alt+G" << "Mmatt" << "none";
+    QTest::newRow("bad position") << "Alt+N type:Mới Tab Tab type:x Alt+G" << "Mmatt" << "all";
 }
 
 void TestFrmKhoidonvi::keyboardAfterEachStep()

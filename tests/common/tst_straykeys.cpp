@@ -3,7 +3,9 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QCheckBox>
 #include <QPushButton>
+#include <QToolButton>
 #include <QtTest>
 
 // An Alt+letter that no enabled shortcut takes types nothing into the box
@@ -14,6 +16,8 @@ class TestStrayKeys : public QObject {
 private slots:
     void altLetterTypesNothing_data();
     void altLetterTypesNothing();
+    void accessKeyActsAtOnce_data();
+    void accessKeyActsAtOnce();
 };
 
 void TestStrayKeys::altLetterTypesNothing_data()
@@ -49,11 +53,43 @@ void TestStrayKeys::altLetterTypesNothing()
     w.first->selectAll();
 
     QVERIFY(userkeys::press(key, Qt::KeyboardModifiers(modifiers)));
-    QTest::qWait(150);   // a button's animated click
 
     QTEST(w.first->text(), "text");
     QTEST(saves, "saves");
     QCOMPARE(QApplication::focusWidget(), w.first);
+}
+
+void TestStrayKeys::accessKeyActsAtOnce_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("push button") << "push";
+    QTest::newRow("tool button") << "tool";
+    QTest::newRow("check box") << "check";
+}
+
+// A button's Alt+letter runs its command at once, as a click does: keys
+// typed right after it, before any event runs, reach the box the command
+// gave the keyboard to.
+void TestStrayKeys::accessKeyActsAtOnce()
+{
+    QFETCH(QString, kind);
+    KeyboardWindow w;
+    QAbstractButton *button = kind == QLatin1String("push")   ? static_cast<QAbstractButton *>(new QPushButton(&w.window))
+                              : kind == QLatin1String("tool") ? static_cast<QAbstractButton *>(new QToolButton(&w.window))
+                                                              : new QCheckBox(&w.window);
+    button->setText(QStringLiteral("&Nhập mới"));
+    button->move(0, 80);
+    connect(button, &QAbstractButton::clicked, w.second, [&w] { w.second->setFocus(); });
+    QVERIFY(w.giveKeyboardTo(w.first));
+
+    QVERIFY(userkeys::alt('n', false));
+    QVERIFY(userkeys::typeText(QStringLiteral("pt"), false));
+
+    QCOMPARE(QApplication::focusWidget(), w.second);
+    QCOMPARE(w.second->text(), QStringLiteral("pt"));
+    QVERIFY(w.first->text().isEmpty());
+    QCOMPARE(button->isChecked(), kind == QLatin1String("check"));
+    QVERIFY(!button->isDown());
 }
 
 QTEST_MAIN(TestStrayKeys)

@@ -1,5 +1,6 @@
 // Linked into every test program: the application-wide key rules the
 // program installs at its start hold in the tests too.
+#include "common/ui/AccessKeys.h"
 #include "common/ui/StrayAltKeys.h"
 
 #include <QCoreApplication>
@@ -8,6 +9,7 @@ namespace {
 void installProgramKeys()
 {
     ignoreStrayAltLetters();
+    pressAccessKeysAtOnce();
 }
 } // namespace
 

@@ -8,12 +8,8 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMdiArea>
-#include <QPointer>
-#include <QPushButton>
 #include <QTableView>
 #include <QtTest>
-
-#include <algorithm>
 
 bool AssetWindowHarness::start()
 {
@@ -56,14 +52,6 @@ void AssetWindowHarness::press(Qt::Key key, Qt::KeyboardModifiers modifiers)
 void AssetWindowHarness::command(Qt::Key letter)
 {
     press(letter, Qt::AltModifier);
-    // The button pressed shows down until its animated click.
-    QList<QPointer<QPushButton>> down;
-    if (QWidget *top = QApplication::activeWindow())
-        for (QPushButton *b : top->findChildren<QPushButton *>())
-            if (b->isDown())
-                down << b;
-    QTRY_VERIFY(std::none_of(down.begin(), down.end(), [](const QPointer<QPushButton> &b) { return b && b->isDown(); }));
-    QCoreApplication::processEvents();
 }
 
 void AssetWindowHarness::typeKeys(const QString &text)

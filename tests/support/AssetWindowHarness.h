@@ -21,7 +21,6 @@ struct AssetWindowHarness {
     void finish();
 
     // The keyboard as a user has it: each key goes to the focus widget.
-    // A command's Alt+letter waits for the button's animated click.
     static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     static void command(Qt::Key letter);
     static void typeKeys(const QString &text);

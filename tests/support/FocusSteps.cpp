@@ -27,8 +27,19 @@ bool run(const QString &steps, QString *error)
         {QStringLiteral("PageDown"), Qt::Key_PageDown}, {QStringLiteral("Left"), Qt::Key_Left},
         {QStringLiteral("Right"), Qt::Key_Right},  {QStringLiteral("Backspace"), Qt::Key_Backspace},
         {QStringLiteral("Space"), Qt::Key_Space}};
-    for (const QString &step : steps.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    const QStringList all = steps.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        QString step = all.at(i);
+        if (step.startsWith(QLatin1Char('>')))
+            step.remove(0, 1);
+        // The next key follows at once: nothing runs between the two.
+        const bool settle = i + 1 == all.size() || !all.at(i + 1).startsWith(QLatin1Char('>'));
         bool ok = false;
+        if (!settle && (step.startsWith(QLatin1String("click:")) || step.startsWith(QLatin1String("dblclick:")))) {
+            if (error)
+                *error = QStringLiteral("step \"%1\" is a click: no key follows it at once").arg(step);
+            return false;
+        }
         if (step.startsWith(QLatin1String("click:"))) {
             QWidget *top = QApplication::activeWindow();
             QWidget *box = top ? top->findChild<QWidget *>(step.mid(6)) : nullptr;
@@ -44,24 +55,25 @@ bool run(const QString &steps, QString *error)
             if (ok)
                 QTest::mouseDClick(area ? area->viewport() : box, Qt::LeftButton);
         } else if (step.startsWith(QLatin1String("type:")))
-            ok = userkeys::typeText(step.mid(5).replace(QLatin1Char('_'), QLatin1Char(' ')));
+            ok = userkeys::typeText(step.mid(5).replace(QLatin1Char('_'), QLatin1Char(' ')), settle);
         else if (step.startsWith(QLatin1String("Alt+")) && step.size() == 5)
-            ok = userkeys::alt(step.at(4).toLatin1());
+            ok = userkeys::alt(step.at(4).toLatin1(), settle);
         else if (step == QLatin1String("Ctrl+A"))
-            ok = userkeys::press(Qt::Key_A, Qt::ControlModifier);
+            ok = userkeys::press(Qt::Key_A, Qt::ControlModifier, settle);
         else if (step == QLatin1String("Alt+Down"))
-            ok = userkeys::press(Qt::Key_Down, Qt::AltModifier);
+            ok = userkeys::press(Qt::Key_Down, Qt::AltModifier, settle);
         else if (step == QLatin1String("Ctrl+Shift+D"))
-            ok = userkeys::press(Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+            ok = userkeys::press(Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier, settle);
         else if (step == QLatin1String("Ctrl+Tab"))
-            ok = userkeys::press(Qt::Key_Tab, Qt::ControlModifier);
+            ok = userkeys::press(Qt::Key_Tab, Qt::ControlModifier, settle);
         else if (step == QLatin1String("Shift+Tab"))
-            ok = userkeys::press(Qt::Key_Backtab, Qt::ShiftModifier);
+            ok = userkeys::press(Qt::Key_Backtab, Qt::ShiftModifier, settle);
         else if (step.startsWith(QLatin1String("Shift+")) && keys.contains(step.mid(6)))
-            ok = userkeys::press(keys.value(step.mid(6)), Qt::ShiftModifier);
+            ok = userkeys::press(keys.value(step.mid(6)), Qt::ShiftModifier, settle);
         else if (keys.contains(step))
-            ok = userkeys::press(keys.value(step));
-        QTest::qWait(20);
+            ok = userkeys::press(keys.value(step), Qt::NoModifier, settle);
+        if (settle)
+            QTest::qWait(20);
         if (!ok) {
             if (error)
                 *error = QStringLiteral("step \"%1\" not sent (focus on \"%2\")").arg(step, focusName());

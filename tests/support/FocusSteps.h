@@ -14,7 +14,9 @@ namespace focussteps {
 // of these keys ("Shift+End"), "type:TEXT" (no blank in TEXT; "_" stands for one),
 // "click:NAME" (a click into that control of the active window; on a closed
 // drop-down it opens the list),
-// "dblclick:NAME" (a double-click on it).
+// "dblclick:NAME" (a double-click on it). A key step written with ">" before
+// it (">type:pt") is sent straight after the step before, with no events run
+// between them: keys waiting in the queue, as a fast typist's do.
 // False (why in *error) when a step names no key or nothing has the keyboard.
 bool run(const QString &steps, QString *error = nullptr);
 // The name of the control that has the keyboard: the focus widget or, for a

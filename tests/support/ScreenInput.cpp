@@ -20,9 +20,10 @@ bool xdotool(const QStringList &args)
 } // namespace
 
 namespace screeninput {
-bool key(const QString &keys)
+bool key(const QString &keys, int delay)
 {
-    return xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("40"), keys});
+    return xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QString::number(delay)}
+                   + keys.split(QLatin1Char(' '), Qt::SkipEmptyParts));
 }
 
 bool type(const QString &text)

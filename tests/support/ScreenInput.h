@@ -10,8 +10,9 @@ class QWidget;
 // the window manager deliver them to the window they choose. Each waits,
 // while events run, until the input is made; false when it could not be.
 namespace screeninput {
-// Keys by their X names ("Tab", "Return", "alt+i").
-bool key(const QString &keys);
+// Keys by their X names ("Tab", "Return", "alt+i"), several separated by
+// blanks, `delay` ms apart, in one burst from the tool.
+bool key(const QString &keys, int delay = 40);
 // Text typed one character after another.
 bool type(const QString &text);
 // The pointer moved to `at` in `widget`.

@@ -8,26 +8,24 @@ namespace userkeys {
 
 bool activeWindowOf(QWidget *w);
 
-bool press(int key, Qt::KeyboardModifiers modifiers)
+bool press(int key, Qt::KeyboardModifiers modifiers, bool settle)
 {
     QWidget *w = QApplication::focusWidget();
     if (!w)
         return false;
     QTest::keyClick(w, Qt::Key(key), modifiers);
-    QCoreApplication::processEvents();
+    if (settle)
+        QCoreApplication::processEvents();
     return true;
 }
 
-bool alt(char letter)
+bool alt(char letter, bool settle)
 {
     const char upper = char(QChar::fromLatin1(letter).toUpper().toLatin1());
-    if (!press(Qt::Key_A + (upper - 'A'), Qt::AltModifier))
-        return false;
-    QTest::qWait(150);   // the button's animated click lands after 100 ms
-    return true;
+    return press(Qt::Key_A + (upper - 'A'), Qt::AltModifier, settle);
 }
 
-bool typeText(const QString &text)
+bool typeText(const QString &text, bool settle)
 {
     for (const QChar c : text) {
         QWidget *w = QApplication::focusWidget();
@@ -42,7 +40,8 @@ bool typeText(const QString &text)
                                                    : Qt::Key_unknown;
         QTest::sendKeyEvent(QTest::Click, w, key, QString(c), Qt::NoModifier);
     }
-    QCoreApplication::processEvents();
+    if (settle)
+        QCoreApplication::processEvents();
     return true;
 }
 

@@ -9,13 +9,14 @@ class QWidget;
 // keyboard (QApplication::focusWidget()), Alt+letter too, so that access
 // keys go through the window's shortcuts.
 namespace userkeys {
-// One key with its modifiers; false when nothing has the keyboard.
-bool press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
-// Alt and the access key of a button or label ("&Ghi đĩa": Alt+G), then
-// the wait for the button's animated click.
-bool alt(char letter);
+// One key with its modifiers; false when nothing has the keyboard. Events
+// run after it, unless `settle` is false: the next key then waits in the
+// queue, as when a user types faster than the program handles the keys.
+bool press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, bool settle = true);
+// Alt and the access key of a button or label ("&Ghi đĩa": Alt+G).
+bool alt(char letter, bool settle = true);
 // Each character as a key carrying its text (Vietnamese letters too).
-bool typeText(const QString &text);
+bool typeText(const QString &text, bool settle = true);
 // The whole text of the box that has the keyboard replaced: Ctrl+A, then
 // the text (Delete when it is empty).
 bool retype(const QString &text);

@@ -93,6 +93,24 @@ FrmNap *VoucherWindowHarness::openWindow()
     return m_window;
 }
 
+bool VoucherWindowHarness::openOnSecondOfThreePayments()
+{
+    Database &tc = app().DulieuTCCD;
+    if (!DataSetFixture::run(tc, "INSERT INTO chungtu (id, ngayct, ngayctchuan, ngaynhap, ngaynhapchuan, loaict, "
+                                 "soct, sohieuct) VALUES "
+                                 "(1, '02/01/2026', '20260102', '02/01/2026', '20260102', 'Phiếu chi', '1', 'PC 1'), "
+                                 "(2, '03/01/2026', '20260103', '03/01/2026', '20260103', 'Phiếu chi', '2', 'PC 2'), "
+                                 "(3, '04/01/2026', '20260104', '04/01/2026', '20260104', 'Phiếu chi', '3', 'PC 3')")
+        || !DataSetFixture::run(tc, "INSERT INTO chitietct (idct, chitietctid, Matkno, Matkco, Strsotienvnd, Sotienvnd) "
+                                    "VALUES (1, 1, '6612', '1111', '1.000', 1000000), (2, 1, '6612', '1111', '2.000', "
+                                    "2000000), (3, 1, '6612', '1111', '3.000', 3000000)")
+        || !openWindow())
+        return failed(QStringLiteral("three payment vouchers"));
+    m_window->list().moveTo(1);
+    m_window->Data1_Reposition();
+    return text("txtSohieuct") == QLatin1String("PC 2") || failed(QStringLiteral("PC 2 not shown"));
+}
+
 NapLineGrid *VoucherWindowHarness::openEnteringOneLine()
 {
     Database &ht = app().DulieuHT;

@@ -40,6 +40,9 @@ protected:
     void finish();
 
     FrmNap *openWindow();
+    // Three payment vouchers, PC 1 to PC 3, one line each; the window
+    // opened viewing PC 2. False on failure.
+    [[nodiscard]] bool openOnSecondOfThreePayments();
     // The window opened entering a voucher ("nap") whose work table holds
     // one line: 6612 / 1111, "Chi", 2.000. Its line grid, null on failure.
     NapLineGrid *openEnteringOneLine();

@@ -1,3 +1,4 @@
+#include "UserKeys.h"
 #include "VoucherWindowHarness.h"
 
 #include "common/FormState.h"
@@ -141,8 +142,10 @@ void TestNapBoxes::tabFromDescriptionGoesToTheGrid()
     QTest::qWait(10);
     QVERIFY(!grid->hasFocus());
     box("Txtnoidunggiaodich")->setFocus();
-    leave(box("Txtnoidunggiaodich"), Qt::TabFocusReason);
-    QTRY_VERIFY(grid->hasFocus());
+    QTRY_VERIFY(box("Txtnoidunggiaodich")->hasFocus());
+    // At once, for the keys typed right after the Tab.
+    QVERIFY(userkeys::press(Qt::Key_Tab, Qt::NoModifier, false));
+    QVERIFY(grid->hasFocus());
     QCOMPARE(grid->currentIndex().column(), int(LineColumn::TKno));
 }
 

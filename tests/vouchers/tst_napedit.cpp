@@ -43,11 +43,10 @@ private:
         QTest::keyClick(w, key, m);
         QCoreApplication::processEvents();
     }
-    // A command button's Alt+letter, the animated click waited for.
+    // A command button's Alt+letter.
     static void command(Qt::Key letter)
     {
         press(letter, Qt::AltModifier);
-        QTest::qWait(250);   // the animated click
     }
 };
 

@@ -16,24 +16,14 @@ private slots:
     void cleanup();
     void keyboardAfterEachStep_data();
     void keyboardAfterEachStep();
+    void keysRightAfterACommand_data();
+    void keysRightAfterACommand();
 };
 
 void TestNapFocus::init()
 {
     QVERIFY(start({.activeArea = true}));
-    Database &tc = app().DulieuTCCD;
-    QVERIFY(DataSetFixture::run(tc, "INSERT INTO chungtu (id, ngayct, ngayctchuan, ngaynhap, ngaynhapchuan, loaict, "
-                                    "soct, sohieuct) VALUES "
-                                    "(1, '02/01/2026', '20260102', '02/01/2026', '20260102', 'Phiếu chi', '1', 'PC 1'), "
-                                    "(2, '03/01/2026', '20260103', '03/01/2026', '20260103', 'Phiếu chi', '2', 'PC 2'), "
-                                    "(3, '04/01/2026', '20260104', '04/01/2026', '20260104', 'Phiếu chi', '3', 'PC 3')"));
-    QVERIFY(DataSetFixture::run(tc, "INSERT INTO chitietct (idct, chitietctid, Matkno, Matkco, Strsotienvnd, Sotienvnd) "
-                                    "VALUES (1, 1, '6612', '1111', '1.000', 1000000), (2, 1, '6612', '1111', '2.000', "
-                                    "2000000), (3, 1, '6612', '1111', '3.000', 3000000)"));
-    QVERIFY(openWindow());
-    m_window->list().moveTo(1);
-    m_window->Data1_Reposition();
-    QCOMPARE(text("txtSohieuct"), QStringLiteral("PC 2"));
+    QVERIFY(openOnSecondOfThreePayments());
 }
 
 void TestNapFocus::cleanup()
@@ -118,6 +108,27 @@ void TestNapFocus::keyboardAfterEachStep()
     QString error;
     QVERIFY2(focussteps::run(steps, &error), qPrintable(error));
     QVERIFY2(focussteps::reached(focus, selected, &error), qPrintable(error));
+}
+
+// Keys typed faster than the program handles them: each acts after the
+// command before it, where that command left the keyboard.
+void TestNapFocus::keysRightAfterACommand_data()
+{
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("new voucher, date typed") << "click:mrecnum Alt+N >type:pt" << "Txtngayct" << "pt";
+    QTest::newRow("cancel, next voucher") << "click:mrecnum Alt+N >Alt+H >PageDown" << "txtSohieuct" << "PC 3";
+}
+
+void TestNapFocus::keysRightAfterACommand()
+{
+    QFETCH(QString, steps);
+    QFETCH(QString, box);
+    QString error;
+    QVERIFY2(focussteps::run(steps, &error), qPrintable(error));
+    QTest::qWait(50);
+    QTEST(text(box.toLatin1().constData()), "text");
 }
 
 QTEST_MAIN(TestNapFocus)

@@ -2,6 +2,7 @@
 
 #include "common/ui/KeyboardReturn.h"
 #include "common/ui/MousePointer.h"
+#include "common/ui/SelectOnEntry.h"
 #include "session/AppState.h"
 
 #include <QComboBox>
@@ -12,7 +13,6 @@
 #include <QMessageBox>
 #include <QProxyStyle>
 #include <QPushButton>
-#include <QTimer>
 
 namespace {
 int tw(int twips)
@@ -210,7 +210,7 @@ bool FrmLogin::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusIn) {
         if (auto *box = qobject_cast<QLineEdit *>(watched))
-            QTimer::singleShot(0, box, &QLineEdit::selectAll);
+            selectWholeOnEntry(box, event);
     }
     return QDialog::eventFilter(watched, event);
 }

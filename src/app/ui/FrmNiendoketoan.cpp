@@ -2,6 +2,7 @@
 
 #include "app/FiscalYear.h"
 #include "common/ui/MousePointer.h"
+#include "common/ui/SelectOnEntry.h"
 #include "session/AppState.h"
 
 #include <QComboBox>
@@ -12,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 
 namespace {
 int tw(int twips)
@@ -99,7 +99,7 @@ bool FrmNiendoketoan::eventFilter(QObject *watched, QEvent *event)
     // Whenever the box gets the focus its whole text is selected, so a
     // typed year replaces the old one.
     if ((watched == m_box || watched == m_box->lineEdit()) && event->type() == QEvent::FocusIn)
-        QTimer::singleShot(0, m_box->lineEdit(), &QLineEdit::selectAll);
+        selectWholeOnEntry(m_box->lineEdit(), event);
     // Enter in the box confirms, as the button does (the box would keep the key).
     if ((watched == m_box || watched == m_box->lineEdit()) && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();

@@ -14,6 +14,7 @@
 #include "common/Thaychutat.h"
 #include "common/ui/Maytinh.h"
 #include "common/ui/RuleRefusal.h"
+#include "common/ui/SelectOnEntry.h"
 #include "common/ui/ThaychutatDieukhien.h"
 #include "session/AppState.h"
 #include "session/Thongbao.h"
@@ -21,7 +22,6 @@
 #include <QEvent>
 #include <QLineEdit>
 #include <QTableView>
-#include <QTimer>
 
 namespace {
 
@@ -91,7 +91,7 @@ bool TSCDCardRules::eventFilter(QObject *watched, QEvent *event)
         return false;
     switch (event->type()) {
     case QEvent::FocusIn:
-        entered(box);
+        entered(box, event);
         break;
     case QEvent::FocusOut:
         left(box);
@@ -108,12 +108,12 @@ bool TSCDCardRules::eventFilter(QObject *watched, QEvent *event)
     return false;
 }
 
-void TSCDCardRules::entered(QWidget *box)
+void TSCDCardRules::entered(QWidget *box, const QEvent *focusIn)
 {
     if (namedAny(box, {"TxtloaiTS", "txtTenphongban", "Txtbophan"})) {
-        // Caret to the start, the whole text selected (once the focus has settled).
+        // The whole text selected, for the keys typed next.
         auto *line = static_cast<QLineEdit *>(box);
-        QTimer::singleShot(0, line, [line] { line->setSelection(0, int(line->text().size())); });
+        selectWholeOnEntry(line, focusIn);
         m_Giatrivao = box->objectName() + line->text();
     } else if (qobject_cast<CardTextBox *>(box)) {
         m_Giatrivao = box->objectName() + cardBoxText(box);

@@ -32,7 +32,7 @@ protected:
 private:
     bool editing() const;
     bool changed(const QWidget *box) const;
-    void entered(QWidget *box);
+    void entered(QWidget *box, const QEvent *focusIn);
     void left(QWidget *box);
     void freeTextLeft(CardTextBox *box);
     void yearBoxLeft(QLineEdit *box);

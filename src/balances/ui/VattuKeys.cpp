@@ -9,10 +9,10 @@
 #include "common/ui/CellCommitDelegate.h"
 #include "common/ui/Chonthamkhao.h"
 #include "common/ui/Maytinh.h"
+#include "common/ui/SelectOnEntry.h"
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QTimer>
 #include <QLineEdit>
 #include <QTableView>
 
@@ -49,9 +49,9 @@ bool VattuKeys::inGrid(const QWidget *w, const QTableView *grid) const
 
 bool VattuKeys::eventFilter(QObject *watched, QEvent *event)
 {
-    // Entering the record box selects its whole text (after a click has placed the caret).
+    // Entering the record box selects its whole text (again after a click has placed the caret).
     if (event->type() == QEvent::FocusIn && watched == m_w->recordBox())
-        QTimer::singleShot(0, m_w->recordBox(), [box = m_w->recordBox()] { box->selectAll(); });
+        selectWholeOnEntry(m_w->recordBox(), event);
     if (event->type() == QEvent::KeyPress)
         return pressed(watched, static_cast<QKeyEvent *>(event));
     if (event->type() == QEvent::KeyRelease && watched == QApplication::focusWidget()

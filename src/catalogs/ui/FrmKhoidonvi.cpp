@@ -1,12 +1,12 @@
 #include "catalogs/ui/FrmKhoidonvi.h"
 
+#include "common/ui/SelectOnEntry.h"
 #include "session/Thongbao.h"
 
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 
 namespace {
 const QString kReserved = QStringLiteral("Lập phiếu UNC");
@@ -93,7 +93,7 @@ bool FrmKhoidonvi::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_positionBox && event->type() == QEvent::FocusIn
         && static_cast<QFocusEvent *>(event)->reason() != Qt::TabFocusReason
         && static_cast<QFocusEvent *>(event)->reason() != Qt::BacktabFocusReason)
-        QTimer::singleShot(0, m_positionBox, [box = m_positionBox] {
+        selectOnEntry(m_positionBox, event, [box = m_positionBox] {
             box->setSelection(box->cursorPosition(), int(box->text().size()));
         });
     return ListEditorWindow::eventFilter(watched, event);

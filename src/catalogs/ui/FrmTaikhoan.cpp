@@ -3,6 +3,7 @@
 #include "catalogs/CatalogPrint.h"
 #include "catalogs/RatePush.h"
 #include "common/NumberText.h"
+#include "common/ui/SelectOnEntry.h"
 #include "platform/report/ReportControl.h"
 #include "session/AppState.h"
 #include "session/Thongbao.h"
@@ -16,7 +17,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -345,7 +345,7 @@ void FrmTaikhoan::keyReleased(QObject *watched, QKeyEvent *event)
 bool FrmTaikhoan::eventFilter(QObject *watched, QEvent *event)
 {
     if ((watched == m_name || watched == m_code) && event->type() == QEvent::FocusIn)
-        QTimer::singleShot(0, watched, [box = static_cast<QLineEdit *>(watched)] { box->selectAll(); });
+        selectWholeOnEntry(static_cast<QLineEdit *>(watched), event);
     return ListEditorWindow::eventFilter(watched, event);
 }
 

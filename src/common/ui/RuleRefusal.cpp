@@ -3,9 +3,12 @@
 #include <QAbstractItemDelegate>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+
+#include <memory>
 
 namespace {
 quint64 s_refusals = 0;
@@ -22,6 +25,84 @@ QAbstractItemView *editingView(QWidget *w, QWidget **editor)
     }
     return nullptr;
 }
+// A rule runs while the keyboard is on its way to another control (a box's
+// leave rule): the caret cannot go back there and then. It goes back on the
+// next turn of the event loop, or, where keys typed meanwhile wait already,
+// before the first of them is handled, so each key lands where the caret is.
+class CaretReturn : public QObject {
+public:
+    static CaretReturn *instance()
+    {
+        static CaretReturn *one = nullptr;
+        if (!one) {
+            one = new CaretReturn(QCoreApplication::instance());
+            QCoreApplication::instance()->installEventFilter(one);
+        }
+        return one;
+    }
+
+    void request(QWidget *control, std::function<void()> after)
+    {
+        m_to = control;
+        m_after = std::move(after);
+        const quint64 serial = ++m_serial;
+        QTimer::singleShot(0, control, [this, serial] {
+            if (serial == m_serial)
+                carry();
+        });
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if ((type != QEvent::ShortcutOverride && type != QEvent::KeyPress && type != QEvent::KeyRelease)
+            || !watched->isWidgetType())
+            return false;
+        auto *w = static_cast<QWidget *>(watched);
+        QWidget *focus = QApplication::focusWidget();
+        if (m_to && w == focus && w->window() == m_to->window()) {
+            // Not a key of a message shown meanwhile.
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || modal == w->window()) {
+                carry();
+                focus = QApplication::focusWidget();
+                m_movedFrom = focus != w ? w : nullptr;
+                return false;
+            }
+        }
+        // The key was aimed at the control the caret has just left.
+        if (type != QEvent::ShortcutOverride && w == m_movedFrom && focus && focus != w) {
+            const std::unique_ptr<QEvent> copy(event->clone());
+            QCoreApplication::sendEvent(focus, copy.get());
+            return true;
+        }
+        if (type == QEvent::ShortcutOverride && w == focus)
+            m_movedFrom = nullptr;
+        return false;
+    }
+
+private:
+    using QObject::QObject;
+
+    void carry()
+    {
+        QPointer<QWidget> to = m_to;
+        const std::function<void()> after = std::move(m_after);
+        m_to = nullptr;
+        m_after = {};
+        if (!to)
+            return;
+        to->setFocus();
+        if (after)
+            after();
+    }
+
+    QPointer<QWidget> m_to;
+    std::function<void()> m_after;
+    QPointer<QWidget> m_movedFrom;
+    quint64 m_serial = 0;
+};
 } // namespace
 
 void noteRefusal()
@@ -29,14 +110,10 @@ void noteRefusal()
     ++s_refusals;
 }
 
-void sendCaretBack(QWidget *control)
+void sendCaretBack(QWidget *control, std::function<void()> after)
 {
     noteRefusal();
-    QPointer<QWidget> to = control;
-    QTimer::singleShot(0, control, [to] {
-        if (to)
-            to->setFocus();
-    });
+    CaretReturn::instance()->request(control, std::move(after));
 }
 
 RefusalWatch::RefusalWatch() : m_start(s_refusals) {}

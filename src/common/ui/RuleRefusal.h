@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+#include <functional>
+
 class QWidget;
 
 // A rule that refuses what was typed into a box or cell, or changes it where
@@ -10,9 +12,10 @@ class QWidget;
 // report) finishes the typing under a RefusalWatch and stops when a rule
 // refused meanwhile: the user sees the box or cell as it now stands.
 
-// The caret goes back to `control` once the current event is handled; the
-// rule counts as a refusal.
-void sendCaretBack(QWidget *control);
+// The caret goes back to `control` once the current event is handled, and
+// at the latest before a key typed meanwhile is handled; then `after` runs.
+// The rule counts as a refusal.
+void sendCaretBack(QWidget *control, std::function<void()> after = {});
 // A rule refused the text (its message shown).
 void noteRefusal();
 

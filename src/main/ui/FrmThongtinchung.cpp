@@ -3,6 +3,7 @@
 #include "app/OpenDataSet.h"
 #include "common/Dsthamkhao.h"
 #include "common/Thaychutat.h"
+#include "common/ui/SelectOnEntry.h"
 #include "common/ui/ThaychutatDieukhien.h"
 #include "session/AppState.h"
 #include "session/Thongbao.h"
@@ -22,7 +23,6 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTabWidget>
-#include <QTimer>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -377,7 +377,7 @@ bool FrmThongtinchung::eventFilter(QObject *watched, QEvent *event)
     auto *box = qobject_cast<QLineEdit *>(watched);
     if (box && (box == m_rateKP || box == m_rateDP)) {
         if (event->type() == QEvent::FocusIn)
-            QTimer::singleShot(0, box, &QLineEdit::selectAll);
+            selectWholeOnEntry(box, event);
         else if (event->type() == QEvent::FocusOut)
             rateLeft(box);
     }

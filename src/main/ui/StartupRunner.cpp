@@ -6,6 +6,7 @@
 #include "app/SessionHooks.h"
 #include "app/Startup.h"
 #include "app/ui/FrmLogin.h"
+#include "common/ui/AccessKeys.h"
 #include "common/ui/FileChooser.h"
 #include "common/ui/KeyboardReturn.h"
 #include "common/ui/StrayAltKeys.h"
@@ -56,6 +57,7 @@ int runProgram(QApplication &application)
     installVietnameseTexts();
     keepKeyboardAroundDialogs();
     ignoreStrayAltLetters();
+    pressAccessKeysAtOnce();
     ReportPreview::install();
     installSessionWindows();
     const int code = runStartup() ? application.exec() : 0;

@@ -4,6 +4,7 @@
 #include "common/NumberText.h"
 #include "common/ui/Maytinh.h"
 #include "common/ui/MousePointer.h"
+#include "common/ui/SelectOnEntry.h"
 #include "common/ui/WorkArea.h"
 #include "platform/report/ReportControl.h"
 #include "search/AccountingCheck.h"
@@ -27,7 +28,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -416,7 +416,7 @@ bool FrmKetquatracuu::eventFilter(QObject *watched, QEvent *event)
         break;
     case QEvent::FocusIn:
         if (watched == m_recnum)
-            QTimer::singleShot(0, m_recnum, [this] { m_recnum->selectAll(); });
+            selectWholeOnEntry(m_recnum, event);
         break;
     case QEvent::KeyPress:
         if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_F8)

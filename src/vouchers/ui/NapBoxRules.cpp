@@ -5,6 +5,7 @@
 #include "common/SortKey.h"
 #include "common/Thaychutat.h"
 #include "common/ui/RuleRefusal.h"
+#include "common/ui/SelectOnEntry.h"
 #include "common/ui/ThaychutatDieukhien.h"
 #include "ledger/Timmuclucns.h"
 #include "session/AppState.h"
@@ -25,7 +26,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTimer>
 
 #include <map>
 
@@ -125,7 +125,7 @@ bool NapBoxRules::eventFilter(QObject *watchedObject, QEvent *event)
     auto *b = qobject_cast<QLineEdit *>(watchedObject);
     if (b) {
         if (event->type() == QEvent::FocusIn)
-            entered(b);
+            entered(b, event);
         else if (event->type() == QEvent::FocusOut)
             left(b, static_cast<QFocusEvent *>(event)->reason());
         else if (event->type() == QEvent::KeyRelease)
@@ -134,7 +134,7 @@ bool NapBoxRules::eventFilter(QObject *watchedObject, QEvent *event)
     return QObject::eventFilter(watchedObject, event);
 }
 
-void NapBoxRules::entered(QLineEdit *b)
+void NapBoxRules::entered(QLineEdit *b, const QEvent *focusIn)
 {
     const QString name = b->objectName();
     NapState &st = m_w->entryState();
@@ -145,7 +145,7 @@ void NapBoxRules::entered(QLineEdit *b)
     if (name == QLatin1String("Txtsoct") && (m_refusedNumber.isEmpty() || b->text() != m_refusedNumber))
         m_numberOnEntry = b->text();   // not a refused text the caret came back to
     if (selecting().contains(name))
-        QTimer::singleShot(0, b, [b] { b->selectAll(); });
+        selectWholeOnEntry(b, focusIn);
     if (growing().contains(name))
         grow(b);
 }
@@ -201,10 +201,10 @@ bool NapBoxRules::changed(QLineEdit *b) const
     return m_w->state().Giatricu.compare(now, Qt::CaseInsensitive) != 0;
 }
 
-void NapBoxRules::sendBack(QWidget *to)
+void NapBoxRules::sendBack(QWidget *to, std::function<void()> after)
 {
     m_refusedAs = m_taking;
-    sendCaretBack(to);
+    sendCaretBack(to, std::move(after));
 }
 
 bool NapBoxRules::ruleSentFocusBackAs(const QWidget *control)
@@ -233,14 +233,12 @@ void NapBoxRules::left(QLineEdit *b, Qt::FocusReason reason)
         return;
     }
     const bool entry = isInEntry(mode);
-    // Tab from the description, the header's last stop, goes on in the grid.
+    // Tab from the description, the header's last stop, goes on in the grid
+    // at the debit account, before any key typed after the Tab.
     if (name == QLatin1String("Txtnoidunggiaodich") && reason == Qt::TabFocusReason) {
         auto *grid = m_w->findChild<NapLineGrid *>(QStringLiteral("DBGridchitietct"));
-        if (grid && grid->isVisible() && grid->isEnabled())
-            QTimer::singleShot(0, grid, [grid] {
-                grid->setFocus(Qt::TabFocusReason);
-                grid->goToColumn(LineColumn::TKno);
-            });
+        if (grid && taking == grid)
+            grid->goToColumn(LineColumn::TKno);
     }
     if (!entry)
         return;
@@ -492,12 +490,7 @@ void NapBoxRules::budgetLeft(QLineEdit *b)
         return;
     if (!isFirst && grid->isVisible() && grid->isEnabled()) {
         // The caret goes back to the line's item: a save the same key started stops.
-        m_refusedAs = m_taking;
-        noteRefusal();
-        QTimer::singleShot(0, grid, [grid] {
-            grid->setFocus();
-            grid->goToColumn(LineColumn::MucCD);
-        });
+        sendBack(grid, [grid] { grid->goToColumn(LineColumn::MucCD); });
     } else
         grid->goToColumn(LineColumn::MucCD);
 }

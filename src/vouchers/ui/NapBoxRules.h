@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
 class FrmNap;
 class QLabel;
 class QLineEdit;
@@ -32,7 +34,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void entered(QLineEdit *box);
+    void entered(QLineEdit *box, const QEvent *focusIn);
     void left(QLineEdit *box, Qt::FocusReason reason);
     bool changed(QLineEdit *box) const;
     QLineEdit *box(const char *name) const;
@@ -41,7 +43,7 @@ private:
     void bankLeft(QLineEdit *box);
     void budgetLeft(QLineEdit *box);
     // A rule sends the caret back to `to`: a save that the same key started stops.
-    void sendBack(QWidget *to);
+    void sendBack(QWidget *to, std::function<void()> after = {});
     // The eight one-line header boxes show their whole text while focused.
     void grow(QLineEdit *box);
     void shrink();

@@ -1,12 +1,12 @@
 #include "vouchers/ui/NapNavigator.h"
 
+#include "common/ui/SelectOnEntry.h"
 #include "vouchers/NapRules.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QTimer>
 #include <QToolButton>
 
 NapNavigator::NapNavigator(QWidget *parent) : QWidget(parent)
@@ -44,7 +44,7 @@ bool NapNavigator::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_recnum) {
         if (event->type() == QEvent::FocusIn)
-            QTimer::singleShot(0, m_recnum, [this] { m_recnum->selectAll(); });
+            selectWholeOnEntry(m_recnum, event);
         if (event->type() == QEvent::KeyRelease) {
             const int key = static_cast<QKeyEvent *>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter)
