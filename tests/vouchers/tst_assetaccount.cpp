@@ -1,6 +1,6 @@
 #include "DataSetFixture.h"
+#include "VoucherSaves.h"
 
-#include "common/Dsthamkhao.h"
 #include "common/NumberText.h"
 #include "platform/db/Recordset.h"
 #include "session/AppState.h"
@@ -58,19 +58,10 @@ void TestAssetAccount::init()
 {
     m_set = new DataSetFixture;
     QVERIFY(m_set->isValid());
-    AppState &s = app();
-    s.Dungtaikhoan = true;
-    s.DonviDNHCSN = false;
-    s.Ngaykhoaso = QStringLiteral(" ");
-    s.Nguonmacdinh = QStringLiteral("Kinh phí CĐ");
-    QVERIFY(DataSetFixture::run(s.DulieuHTTK, "INSERT INTO taikhoan (mataikhoan, tentaikhoan, lachitiet) VALUES "
-                                              "('2111', 'TSCĐ', 'CT'), ('2141', 'Hao mòn', 'CT'), "
-                                              "('4661', 'Nguồn TSCĐ', 'CT'), ('811', 'Chi khác', 'CT')"));
-    QVERIFY(DataSetFixture::run(s.DulieuHTTK, "INSERT INTO loaits (maloaits, tenloaits, strtylehaomon, tylehaomon, "
-                                              "donvitinh, lachitiet) VALUES ('404', 'Máy vi tính', '20', 20000, "
-                                              "'cái', 'CT')"));
-    QVERIFY(DataSetFixture::run(s.DulieuHT, "DELETE FROM chitietcttemp"));
-    QVERIFY(Mobangthamkhao());
+    QVERIFY(DataSetFixture::run(app().DulieuHTTK, "INSERT INTO loaits (maloaits, tenloaits, strtylehaomon, "
+                                                  "tylehaomon, donvitinh, lachitiet) VALUES ('404', 'Máy vi tính', "
+                                                  "'20', 20000, 'cái', 'CT')"));
+    QVERIFY(startVoucherSaves({"2111", "2141", "4661", "811"}));
     m_messages = new MessageRecorder;
     m_voucher = 0;
 }
