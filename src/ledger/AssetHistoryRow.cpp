@@ -12,7 +12,24 @@ bool assetSide(const QString &account)
     return matchesPattern(account, QStringLiteral("21*")) || matchesPattern(account, QStringLiteral("005*"));
 }
 
+// An account that holds the cost of an asset: its side, depreciation (214) apart.
+bool costAccount(const QString &account)
+{
+    return assetSide(account) && !matchesPattern(account, QStringLiteral("214*"));
+}
+
+qint64 unitPrice(qint64 amount, qint64 units)
+{
+    return amount > 0 && units > 0 ? qint64(std::nearbyint(double(amount) / double(units) * 1000.0)) : 0;
+}
+
 } // namespace
+
+qint64 AssetHistoryRow::priceUp() const
+{
+    // A depreciation brought in with the units adds to their price.
+    return depCostUp > 0 && slTang > 0 && dgTang > 0 ? unitPrice(costUp(), slTang) : dgTang;
+}
 
 void postToHistoryRow(AssetPostingLine &l, AssetHistoryRow &r)
 {
@@ -30,9 +47,7 @@ void postToHistoryRow(AssetPostingLine &l, AssetHistoryRow &r)
     l.soluong = wholeThousandths(l.strsoluong);
     if (l.soluong < 1000)
         l.soluong = 1000;
-    const qint64 price = l.sotien > 0
-        ? qint64(std::nearbyint(double(l.sotien) / double(l.soluong) * 1000.0))
-        : 0;
+    const qint64 price = unitPrice(l.sotien, l.soluong);
 
     if (matchesPattern(l.loai, QStringLiteral("Ghi t?ng TS*"))) {
         r.slTang = l.soluong;
@@ -42,10 +57,13 @@ void postToHistoryRow(AssetPostingLine &l, AssetHistoryRow &r)
     } else if (matchesPattern(l.loai, QStringLiteral("Ghi gi?m GT c?n l?i"))) {
         r.slGiam = l.soluong;
         r.strSlGiam = l.strsoluong;
+        r.ngGiam = l.sotien;   // the remaining value taken off the account
     } else if (matchesPattern(l.loai, QStringLiteral("?C * s? l??ng*"))) {
         if (assetSide(l.matkno)) {
             r.slTang = l.soluong;
             r.strSlTang = l.strsoluong;
+            r.dgTang = price;      // the units added at the amount the line adds
+            r.ngTang = l.sotien;
         } else if (assetSide(l.matkco)) {
             r.slGiam = l.soluong;
             r.strSlGiam = l.strsoluong;
@@ -57,15 +75,11 @@ void postToHistoryRow(AssetPostingLine &l, AssetHistoryRow &r)
         if (matchesPattern(l.matkno, QStringLiteral("214*"))) {
             r.hmGiam = l.sotien;
             r.strHmGiam = l.strsotien;
+            r.depCostDown = costAccount(l.matkco) ? l.sotien : 0;
         } else {
             r.hmTang = l.sotien;
             r.strHmTang = l.strsotien;
-        }
-        if (r.slTang == 0 && r.slGiam == 0) {
-            if (r.ngTang > 0)
-                r.ngTang += l.sotien;
-            else if (r.ngGiam > 0)
-                r.ngGiam += l.sotien;
+            r.depCostUp = costAccount(l.matkno) ? l.sotien : 0;
         }
     }
 }

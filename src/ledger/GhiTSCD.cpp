@@ -234,8 +234,9 @@ bool Posting::writeHistory(AssetPostingLine &l, qint64 cardId, qint64 rowId)
                        " Strnguyengiagiam = ?, Sohaomontang = ?, Strsohaomontang = ?, Sohaomongiam = ?,"
                        " Strsohaomongiam = ? WHERE id = ?"),
         {cardId, l.idtscd, l.chitietctid, m_head.sohieuct, m_head.ngayct, m_head.ngayctchuan, l.link, r.kind, r.reason,
-         m_niendo, l.donvitinh, r.slTang, r.strSlTang, r.slGiam, r.strSlGiam, r.dgTang, twinText0(r.dgTang), r.ngTang,
-         twinText0(r.ngTang), r.ngGiam, twinText0(r.ngGiam), r.hmTang, r.strHmTang, r.hmGiam, r.strHmGiam, rowId});
+         m_niendo, l.donvitinh, r.slTang, r.strSlTang, r.slGiam, r.strSlGiam, r.priceUp(), twinText0(r.priceUp()),
+         r.costUp(), twinText0(r.costUp()), r.costDown(), twinText0(r.costDown()), r.hmTang, r.strHmTang, r.hmGiam,
+         r.strHmGiam, rowId});
     m_cards.insert(cardId);
     return (ok || fail()) && storeLine(l);
 }

@@ -286,6 +286,12 @@ public:
                 // is that cost shared out, unrounded.
                 up = double(n[NGtang]) / double(n[SLtang]) * 1000.0;
                 keptCost = true;
+            } else if (n[SLtang] > 0 && n[DGtang] == 0 && n[NGtang] == 0
+                       && takesPosted(0, n[SLtang], double(n[SLtang]) * runP / 1000.0)) {
+                // Units added at a price under half a đồng: their line posted
+                // nothing, and the units held share the cost held.
+                up = 0;
+                keptCost = true;
             } else if (keepsRevaluation(n)) {
                 // A revaluation keeps the cost typed; its unit price is that
                 // cost over the units held, unrounded.
@@ -317,7 +323,9 @@ public:
             }
             setTwin(r, NGtang);
             const bool residual = m_kinds.has(r.kind, ResidualDecrease);
-            if (n[SLgiam] > 0 && !(residual || m_kinds.has(r.kind, RecomputePrice)) && keepsSale(n, runP)) {
+            const qint64 posted = n[NGgiam];
+            if (n[SLgiam] > 0 && !(residual || m_kinds.has(r.kind, RecomputePrice))
+                && takesPosted(posted, n[SLgiam], double(n[SLgiam]) * runP / 1000.0)) {
                 // A sale keeps the whole-đồng cost its voucher line took off.
             } else if (n[SLgiam] > 0) {
                 n[NGgiam] = whole(double(n[SLgiam]) * runP / 1000.0);
@@ -325,7 +333,10 @@ public:
             if (residual) {
                 const qint64 before = n[SLcuoi] + n[SLgiam];
                 // No units before the row: nothing to take a share of.
-                n[NGgiam] = before != 0 ? whole(double(n[SLgiam]) * double(runCost) / double(before)) : 0;
+                const double share = before != 0 ? double(n[SLgiam]) * double(runCost) / double(before) : 0.0;
+                // A disposal keeps what its voucher lines took off the account
+                // (the remaining value and the depreciation), in whole đồng.
+                n[NGgiam] = n[SLgiam] > 0 && before > 0 && takesPosted(posted, n[SLgiam], share) ? posted : whole(share);
             }
             // The last units take all the cost left: no units, no cost.
             if (n[SLgiam] > 0 && n[SLcuoi] == 0)
@@ -357,7 +368,8 @@ public:
         qint64 *n = last.n;
         last.dongcuoi = 1;
         if (n[SLcuoi] == 0 && n[GTCL] < 0 && n[HMluyke] > 0) {
-            n[HMgiam] = n[HMluyke];
+            // The depreciation left is written off with what the row took.
+            n[HMgiam] += n[HMluyke];
             n[HMluyke] = 0;
             setTwin(last, HMgiam);
             setTwin(last, HMluyke);
@@ -420,14 +432,12 @@ private:
         return n[SLtang] == 0 && n[SLgiam] == 0 && n[SLcuoi] > 0 && givesBack(n[SLcuoi], n[DGtang], n[NGtang]);
     }
 
-    // A row that takes units with a stored cost that units x the running
-    // price, in whole đồng, gives: the amount its voucher line posted.
-    static bool keepsSale(const qint64 *n, double price)
+    // A stored cost of units taken that their share of the cost (product)
+    // gives within whole-đồng prices and amounts (half a đồng a unit, and
+    // the rounding of two lines): the amount their voucher lines posted.
+    static bool takesPosted(qint64 cost, qint64 units, double product)
     {
-        if (n[NGgiam] <= 0)
-            return false;
-        const double product = double(n[SLgiam]) * price / 1000.0;
-        return std::abs(double(n[NGgiam]) - product) <= double(n[SLgiam]) / 2.0 + 501.0;
+        return cost >= 0 && std::abs(double(cost) - product) <= double(units) / 2.0 + 1001.0;
     }
 
     // Whether units x price comes to cost within the price's rounding (a

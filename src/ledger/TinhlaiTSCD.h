@@ -28,9 +28,11 @@ struct AssetRecompute {
 // (the cost as bought), and the running unit price then shares the cost held
 // over the units held; a row that moves no units keeps a cost its price over
 // the units held gives back (a revaluation); a unit price on a row that takes
-// units is theirs and leaves the running unit price; a sale keeps a stored
-// cost that units x the running price give in whole đồng (the amount its
-// voucher line posted); the last units decreased take all the cost left.
+// units is theirs and leaves the running unit price; a sale (a disposal)
+// keeps a stored cost that units x the running price (units' share of the
+// cost) give within whole-đồng rounding: the amount its voucher lines
+// posted; the last units decreased take all the cost left, and the
+// depreciation left at no units is written off with what the row took.
 // Quantity twins show the decimals the quantity holds ("2,5"), amount twins
 // whole units.
 //

@@ -77,6 +77,17 @@ bool firstOf(const QString &code, const char *const *prefixes)
             return true;
     return false;
 }
+
+// The amounts after an amount cell changed; a quantity that is all the
+// units an asset line's card has left takes what they have left.
+void computeAmounts(VoucherLine &l, int column, const CellContext &ctx, LineCatalogs &look)
+{
+    amountCompute(l, column, ctx.quantityPicked);
+    if (C(column) != C::Soluong || pickedAmount(AssetPick(), l.cell(C::LoaibuttoanTS)).isNull())
+        return;
+    if (const auto card = look.assetBeforeLine(l); card && takeAllLeft(l, *card))
+        amountCompute(l, int(C::SotienVND));
+}
 } // namespace
 
 QString lineBudgetCheck(const VoucherLine &l, const CellContext &ctx)
@@ -240,7 +251,7 @@ CellOutcome Kiemtraoluoi(VoucherLine &l, int column, const CellContext &ctx, Lin
         const QString limit = amountEntry(l, column, ctx.Tonkhochon);
         if (!limit.isEmpty())
             out.message += QLatin1Char('\n') + limit;
-        amountCompute(l, column, ctx.quantityPicked);
+        computeAmounts(l, column, ctx, look);
         out.ended = true;
         return out;
     }
@@ -273,6 +284,6 @@ CellOutcome Kiemtraoluoi(VoucherLine &l, int column, const CellContext &ctx, Lin
         return out;
     }
     out.message = isAmountColumn(column) ? amountEntry(l, column, ctx.Tonkhochon) : lengthLimit(l, column);
-    amountCompute(l, column, ctx.quantityPicked);
+    computeAmounts(l, column, ctx, look);
     return out;
 }

@@ -1,9 +1,12 @@
 #include "vouchers/LineCatalogs.h"
 
 #include "common/Dsthamkhao.h"
+#include "ledger/TwinText.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "session/AppState.h"
+
+#include <QSqlQuery>
 
 std::optional<bool> LineCatalogs::listHas(Recordset &list, const QString &field, const QString &value)
 {
@@ -66,4 +69,44 @@ std::optional<bool> LineCatalogs::materialRegistered(const QString &code, const 
 {
     return tableHas(app().DulieuHTTK, QStringLiteral("SELECT 1 FROM loaivattu LIMIT 1"),
                     QStringLiteral("SELECT 1 FROM loaivattu WHERE mavt = ? AND tenvt = ? LIMIT 1"), code, name);
+}
+
+std::optional<AssetPick> LineCatalogs::assetBeforeLine(const VoucherLine &l)
+{
+    qint64 link = 0;
+    QString own;
+    if (l.rowid > 0) {
+        QSqlQuery q = app().DulieuHT.query(QStringLiteral("SELECT IDTSCD, linkCTTS FROM chitietcttemp WHERE rowid = ?"),
+                                           {l.rowid});
+        if (q.next()) {
+            link = q.value(0).toLongLong();
+            own = q.value(1).toString();
+        }
+    }
+    Database &vtts = app().DulieuVTTS;
+    const QString code = l.cell(LineColumn::MasoVTTS).trimmed();
+    if (link <= 0 && code.isEmpty())
+        return std::nullopt;
+    const Recordset card = link > 0
+        ? Recordset::fromQuery(vtts, QStringLiteral("SELECT * FROM TSCD WHERE IDCTtang = ? ORDER BY id LIMIT 1"), {link})
+        : Recordset::fromQuery(vtts, QStringLiteral("SELECT * FROM TSCD WHERE sohieuts = ? ORDER BY id LIMIT 1"), {code});
+    if (!card.isOpen() || card.recordCount() == 0)
+        return std::nullopt;
+    AssetPick p = AssetPick::fromRecordset(card);
+    if (own.isEmpty())
+        return p;
+    QSqlQuery r = vtts.query(QStringLiteral("SELECT ifnull(soluongcuoinam, 0) - ifnull(soluongtang, 0) + ifnull(soluonggiam, 0),"
+                                            " ifnull(nguyengiacuoinam, 0) - ifnull(nguyengiatang, 0) + ifnull(nguyengiagiam, 0),"
+                                            " ifnull(sohaomonluyke, 0) - ifnull(sohaomontang, 0) + ifnull(sohaomongiam, 0)"
+                                            " FROM chitietNGHM WHERE linkCTTS = ? AND IDTSCD = ? ORDER BY id LIMIT 1"),
+                             {own, p.id});
+    if (r.next()) {
+        // The line's own row is replaced when it is saved: what was left before it.
+        const qint64 units = r.value(0).toLongLong(), cost = r.value(1).toLongLong(), dep = r.value(2).toLongLong();
+        p.strsoluong = twinTextQuantity(units);
+        p.Strnguyengia = twinText0(cost);
+        p.Strsotienhaomonluyke = twinText0(dep);
+        p.strgiatriconlai = twinText0(cost - dep);
+    }
+    return p;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vouchers/PickFill.h"
 #include "vouchers/TypeAhead.h"
 
 #include <QString>
@@ -26,6 +27,10 @@ public:
     virtual std::optional<bool> materialInStock(const QString &code, const QString &name);
     // A registered material: nullopt when none is registered.
     virtual std::optional<bool> materialRegistered(const QString &code, const QString &name);
+    // The card an asset line draws on (by its link, else by its code) as a
+    // pick of it shows it, before the line's own history row when the line
+    // has one: its units, cost, remaining value and depreciation left.
+    virtual std::optional<AssetPick> assetBeforeLine(const VoucherLine &line);
     // The cell completed against the shared list of its column.
     virtual TypeAheadResult typeAhead(VoucherLine &line, int column) { return Tudongdien(line, column); }
 

@@ -73,25 +73,46 @@ AssetPickRules fillFromAsset(VoucherLine &l, const AssetPick &p, const QString &
     l.cell(C::Donvitinh) = p.donvitinh;
     l.cell(C::Soluong) = p.strsoluong;
     l.soluong = wholeThousandths(p.strsoluong);
+    const QString amount = pickedAmount(p, kind);
+    if (!amount.isNull())
+        l.cell(C::SotienVND) = amount;
     AssetPickRules rules = AssetPickRules::Amount;
     if (matchesPattern(kind, QStringLiteral("Ghi gi?m GT c?n l?i"))) {
         l.cell(C::Donvico) = p.tenphongban;
-        l.cell(C::SotienVND) = p.strgiatriconlai;
-        l.cell(C::Dongia) = Tinhbieuthuc(p.strgiatriconlai + QLatin1Char('/') + p.strsoluong, 2);
+        l.cell(C::Dongia) = Tinhbieuthuc(amount + QLatin1Char('/') + p.strsoluong, 2);
     } else if (matchesPattern(kind, QStringLiteral("Ghi * hao m?n"))) {
-        l.cell(C::SotienVND) = p.Strsotienhaomonluyke;
-        l.cell(C::Dongia) = Tinhbieuthuc(p.Strsotienhaomonluyke + QLatin1Char('/') + p.strsoluong, 2);
-    } else if (matchesPattern(kind, QStringLiteral("?C gi?m s? l??ng"))) {
-        // All the units left go at the cost left, not at units x the whole-đồng price.
-        l.cell(C::SotienVND) = p.Strnguyengia;
-        l.cell(C::Dongia) = p.strdongia;
+        l.cell(C::Dongia) = Tinhbieuthuc(amount + QLatin1Char('/') + p.strsoluong, 2);
     } else {
         l.cell(C::Dongia) = p.strdongia;
-        rules = AssetPickRules::None;
+        if (amount.isNull())
+            rules = AssetPickRules::None;
     }
     l.dongia = wholeThousandths(l.cell(C::Dongia));
     l.IDloaitien = kAssetPicked;
     return rules;
+}
+
+QString pickedAmount(const AssetPick &p, const QString &kind)
+{
+    if (matchesPattern(kind, QStringLiteral("Ghi gi?m GT c?n l?i")))
+        return p.strgiatriconlai.isNull() ? QStringLiteral("") : p.strgiatriconlai;
+    if (matchesPattern(kind, QStringLiteral("Ghi * hao m?n")))
+        return p.Strsotienhaomonluyke.isNull() ? QStringLiteral("") : p.Strsotienhaomonluyke;
+    // All the units left go at the cost left, not at units x the whole-đồng price.
+    if (matchesPattern(kind, QStringLiteral("?C gi?m s? l??ng")))
+        return p.Strnguyengia.isNull() ? QStringLiteral("") : p.Strnguyengia;
+    return {};
+}
+
+bool takeAllLeft(VoucherLine &l, const AssetPick &p)
+{
+    const QString amount = pickedAmount(p, l.cell(C::LoaibuttoanTS));
+    const qint64 left = wholeThousandths(p.strsoluong);
+    if (amount.isNull() || left <= 0 || wholeThousandths(l.cell(C::Soluong)) != left)
+        return false;
+    l.cell(C::SotienVND) = amount;
+    l.Sotienvnd = wholeThousandths(amount);
+    return true;
 }
 
 qint64 Khoalienketthe(Database &tc, Database &vtts, const AssetPick &p, qint64 idct, int mmss, QString *error)

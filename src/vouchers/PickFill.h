@@ -36,6 +36,16 @@ enum class AssetPickRules { None, Amount };
 // marked as picked from a card (9999).
 AssetPickRules fillFromAsset(VoucherLine &line, const AssetPick &p, const QString &kind);
 
+// The amount a pick of the card gives a line of this kind (the remaining
+// value, the accumulated depreciation, the cost left); a null text for a
+// kind that takes only the card's unit price.
+QString pickedAmount(const AssetPick &p, const QString &kind);
+
+// A quantity typed on an asset line that is all the units the card has
+// left: the line takes what they have left, as a pick of them gives it,
+// not units x the rounded price. False (nothing changed) otherwise.
+bool takeAllLeft(VoucherLine &line, const AssetPick &p);
+
 // The link key a picked card gives its line: its own key when voucher
 // entry made it (more than four digits) or a saved line carries it; else
 // the last five digits of the line's idct (the voucher id when 0) followed

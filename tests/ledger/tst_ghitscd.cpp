@@ -18,6 +18,7 @@ private slots:
     void newAssetFromCategory_data();
     void newAssetFromCategory();
     void decreaseOnExistingAsset();
+    void twoKindsShareOneRow_data();
     void twoKindsShareOneRow();
     void droppedLineIsReversed();
     void droppedPurchaseOfAHeldCardIsRefused();
@@ -145,10 +146,25 @@ void TestGhiTSCD::decreaseOnExistingAsset()
     QCOMPARE(num("SELECT Sotienvnd FROM chitietct"), 2000000000);
 }
 
+// A depreciation line moves the card's cost by what it moves on the cost
+// account: 8.000.000 of cost raised, and 2.000.000 of depreciation debited
+// to 2111 as well, or to 466.
+void TestGhiTSCD::twoKindsShareOneRow_data()
+{
+    QTest::addColumn<QString>("debit");
+    QTest::addColumn<qint64>("raised");
+    QTest::addColumn<qint64>("cost");
+    QTest::newRow("depreciation on 2111") << "2111" << qint64(10000000000) << qint64(14000000000);
+    QTest::newRow("depreciation on 466") << "466" << qint64(8000000000) << qint64(12000000000);
+}
+
 void TestGhiTSCD::twoKindsShareOneRow()
 {
+    QFETCH(QString, debit);
+    QFETCH(qint64, raised);
+    QFETCH(qint64, cost);
     line(1, "2111", "1111", "ĐC tăng nguyên giá", "Máy in", "K-0041", "", "8.000.000", "Nâng cấp", 500);
-    line(2, "466", "2141", "Ghi tăng hao mòn", "Máy in", "K-0041", "", "2.000.000", "Hao mòn", 500);
+    line(2, debit.toUtf8(), "2141", "Ghi tăng hao mòn", "Máy in", "K-0041", "", "2.000.000", "Hao mòn", 500);
     for (int save = 0; save < 2; ++save) {
         QVERIFY(post());
         QCOMPARE(num("SELECT count(*) FROM vtts.chitietNGHM"), 2);
@@ -158,10 +174,10 @@ void TestGhiTSCD::twoKindsShareOneRow()
         QVERIFY(h.next());
         QCOMPARE(h.value(0).toString(), QStringLiteral("ĐC tăng nguyên giá"));
         QCOMPARE(h.value(1).toString(), QStringLiteral("Nâng cấp + Hao mòn"));
-        QCOMPARE(h.value(2).toLongLong(), 10000000000);
+        QCOMPARE(h.value(2).toLongLong(), raised);
         QCOMPARE(h.value(3).toLongLong(), 2000000000);
     }
-    QCOMPARE(num("SELECT Nguyengia FROM vtts.TSCD WHERE id = 1"), 14000000000);
+    QCOMPARE(num("SELECT Nguyengia FROM vtts.TSCD WHERE id = 1"), cost);
 }
 
 void TestGhiTSCD::droppedLineIsReversed()

@@ -1,6 +1,6 @@
 #include "DataSetFixture.h"
+#include "VoucherSaves.h"
 
-#include "common/Dsthamkhao.h"
 #include "ledger/Xoachungtu.h"
 #include "search/AccountingCheck.h"
 #include "session/AppState.h"
@@ -58,13 +58,7 @@ void TestEmptyTexts::init()
 {
     m_set = new DataSetFixture;
     QVERIFY(m_set->isValid());
-    AppState &s = app();
-    s.Dungtaikhoan = true;
-    s.DonviDNHCSN = false;
-    s.Ngaykhoaso = QStringLiteral(" ");
-    s.Nguonmacdinh = QStringLiteral("Kinh phí CĐ");
-    QVERIFY(DataSetFixture::run(s.DulieuHT, "DELETE FROM chitietcttemp"));
-    QVERIFY(Mobangthamkhao());
+    QVERIFY(startVoucherSaves());
     m_messages = new MessageRecorder;
     m_questions.clear();
 }

@@ -139,9 +139,9 @@ void TestNapAssetRows::resaveKeepsEveryLinesPart()
     QFETCH(bool, sameSecond);
     QVERIFY(voucher(7, "Chứng từ khác", "CTK 1",
                     {{1, "211", "1111", "8.000.000", "ĐC tăng nguyên giá", "4-0001", "Máy in", costMarker, "7-10001"},
-                     {2, "466", "2141", "1.000.000", "Ghi tăng hao mòn", "4-0001", "Máy in", depreciationMarker,
+                     {2, "211", "2141", "1.000.000", "Ghi tăng hao mòn", "4-0001", "Máy in", depreciationMarker,
                       "7-10001"}}));
-    // As the first save left it: the depreciation adds to the cost of a row it shares.
+    // As the first save left it: the depreciation, debited to 211 too, adds to the cost of the row it shares.
     QVERIFY(history(1, "7-10001", "CTK 1", "ĐC tăng nguyên giá", 9000000000, 1000000000));
     QCOMPARE(num(vtts(), "SELECT Nguyengia FROM TSCD WHERE id = 1"), 19000000000);
     QVERIFY(openOn(7));

@@ -1,7 +1,7 @@
 #include "DataSetFixture.h"
+#include "VoucherSaves.h"
 
 #include "assets/Depreciation.h"
-#include "common/Dsthamkhao.h"
 #include "common/NumberText.h"
 #include "session/AppState.h"
 #include "platform/db/Recordset.h"
@@ -48,18 +48,11 @@ void TestNewAssetSave::init()
 {
     m_set = new DataSetFixture;
     QVERIFY(m_set->isValid());
-    AppState &s = app();
-    s.Dungtaikhoan = true;
-    s.DonviDNHCSN = false;
-    s.Ngaykhoaso = QStringLiteral(" ");
-    s.Nguonmacdinh = QStringLiteral("Kinh phí CĐ");
-    QVERIFY(DataSetFixture::run(s.DulieuHTTK, "INSERT INTO taikhoan (mataikhoan, tentaikhoan, lachitiet) "
-                                              "VALUES ('2111', 'TSCĐ', 'CT')"));
-    QVERIFY(DataSetFixture::run(s.DulieuHTTK, "INSERT INTO loaits (maloaits, tenloaits, strtylehaomon, tylehaomon, "
-                                              "donvitinh, lachitiet) VALUES ('404', 'Máy vi tính', '20', 20000, "
-                                              "'cái', 'CT'), ('1-01', 'Máy photocopy', '12,5', 12500, 'chiếc', 'CT')"));
-    QVERIFY(DataSetFixture::run(s.DulieuHT, "DELETE FROM chitietcttemp"));
-    QVERIFY(Mobangthamkhao());
+    QVERIFY(DataSetFixture::run(app().DulieuHTTK, "INSERT INTO loaits (maloaits, tenloaits, strtylehaomon, "
+                                                  "tylehaomon, donvitinh, lachitiet) VALUES ('404', 'Máy vi tính', "
+                                                  "'20', 20000, 'cái', 'CT'), ('1-01', 'Máy photocopy', '12,5', "
+                                                  "12500, 'chiếc', 'CT')"));
+    QVERIFY(startVoucherSaves({"2111"}));
     m_messages = new MessageRecorder;
 }
 

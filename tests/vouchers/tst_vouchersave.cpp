@@ -1,4 +1,5 @@
 #include "DataSetFixture.h"
+#include "VoucherSaves.h"
 #include "FileLock.h"
 #include "FullDisk.h"
 
@@ -90,18 +91,8 @@ void TestVoucherSave::init()
 {
     m_set = new DataSetFixture;
     QVERIFY(m_set->isValid());
-    AppState &s = app();
-    s.Dungtaikhoan = true;
-    s.DonviDNHCSN = false;
-    s.Ngaykhoaso = QStringLiteral(" ");
-    s.Nguonmacdinh = QStringLiteral("Kinh phí CĐ");
-    for (const char *account : {"6612", "3531", "3121", "2131", "2111"})
-        QVERIFY(DataSetFixture::run(s.DulieuHTTK,
-                                    "INSERT INTO taikhoan (mataikhoan, tentaikhoan, lachitiet) VALUES (?, 'x', 'CT')",
-                                    {QString::fromLatin1(account)}));
-    QVERIFY(DataSetFixture::run(s.DulieuHTTK, "INSERT INTO qhetaikhoan (matkno, matkco) VALUES ('661', '111')"));
-    QVERIFY(DataSetFixture::run(s.DulieuHT, "DELETE FROM chitietcttemp"));
-    QVERIFY(Mobangthamkhao());
+    QVERIFY(DataSetFixture::run(app().DulieuHTTK, "INSERT INTO qhetaikhoan (matkno, matkco) VALUES ('661', '111')"));
+    QVERIFY(startVoucherSaves({"6612", "3531", "3121", "2131", "2111"}));
     m_messages = new MessageRecorder;
 }
 
