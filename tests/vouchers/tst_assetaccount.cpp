@@ -9,6 +9,7 @@
 #include "vouchers/GridLookup.h"
 #include "vouchers/LineCatalogs.h"
 #include "vouchers/PickFill.h"
+#include "vouchers/VoucherEdit.h"
 #include "vouchers/VoucherState.h"
 #include "vouchers/WorkLines.h"
 #include "vouchers/save/VoucherSave.h"
@@ -28,6 +29,7 @@ private slots:
     void cleanup();
     void eachStepKeepsTheAccountWithTheCard_data();
     void eachStepKeepsTheAccountWithTheCard();
+    void lastUnitRetypedInAnEdit();
     void randomStepsKeepTheAccountWithTheCard_data();
     void randomStepsKeepTheAccountWithTheCard();
 
@@ -44,12 +46,13 @@ private:
         QString amount;
     };
     qint64 buy(qint64 units, const QString &cost);
-    QString save();
+    QString save(qint64 editing = 0, const QByteArray &base = {});
     QString step(qint64 cardId, const QList<Part> &parts);
     QString run(qint64 cardId, const QString &step);
     Card card(qint64 id);
     void checkAccounts(qint64 id);
     int m_voucher = 0;
+    qint64 m_saved = 0;   // the id of the voucher saved last
     DataSetFixture *m_set = nullptr;
     MessageRecorder *m_messages = nullptr;
 };
@@ -94,14 +97,16 @@ QString thousandths(qint64 v)
 }
 } // namespace
 
-// Saves a voucher of the lines of the work table, as the grid left them;
-// the save's messages when it did not save.
-QString TestAssetAccount::save()
+// Saves a voucher of the lines of the work table, as the grid left them
+// (a new one, or the one editing); the save's messages when it did not save.
+QString TestAssetAccount::save(qint64 editing, const QByteArray &base)
 {
     AppState &s = app();
     ++m_voucher;
     SaveRequest r;
-    r.mode = QStringLiteral("nap");
+    r.mode = editing ? QStringLiteral("sua") : QStringLiteral("nap");
+    r.header.id = editing;
+    r.editBase = base;
     r.header.loaict = QStringLiteral("Phiếu chi");
     r.header.sohieuct = QStringLiteral("PC %1").arg(m_voucher);
     r.header.ngayct = QStringLiteral("05/03/2026");
@@ -109,6 +114,7 @@ QString TestAssetAccount::save()
     r.soct = QString::number(m_voucher);
     ChannelSaveDialog dialog;
     const SaveResult out = Ghichungtu(r, dialog);
+    m_saved = out.id;
     if (!s.DulieuHT.exec(QStringLiteral("DELETE FROM chitietcttemp")))
         return s.DulieuHT.lastError();
     return out.outcome == SaveResult::Outcome::Saved ? QString() : m_messages->texts.join(QLatin1Char('\n'));
@@ -286,6 +292,33 @@ void TestAssetAccount::eachStepKeepsTheAccountWithTheCard()
             QFAIL(qPrintable(QStringLiteral("after ") + s));
     }
     QCOMPARE(taken, amounts);
+    QCOMPARE(card(id).units, qint64(0));
+}
+
+// The last unit's sale opened again and its quantity typed again: it
+// still takes the cost left before it, not 1 x the price shown.
+void TestAssetAccount::lastUnitRetypedInAnEdit()
+{
+    const qint64 id = buy(3, QStringLiteral("10.000.000"));
+    QVERIFY(id > 0);
+    for (const char *s : {"sell 1", "sell 1", "sell"})
+        QVERIFY(!run(id, QString::fromLatin1(s)).startsWith(QLatin1String("refused")));
+    AppState &s = app();
+    QVector<VoucherLine> lines;
+    QByteArray base;
+    QVERIFY(copyLinesForEdit(s.DulieuTCCD, s.DulieuHT, m_saved, false, nullptr, &base));
+    QVERIFY(readWorkLines(s.DulieuHT, &lines) && lines.size() == 1);
+    VoucherLine &l = lines[0];
+    QCOMPARE(l.cell(C::SotienVND), QStringLiteral("3.333.334"));
+    l.cell(C::Soluong) = QStringLiteral("1");
+    LineCatalogs look;
+    QVERIFY(!Kiemtraoluoi(l, int(C::Soluong), CellContext(), look).refused);
+    QCOMPARE(l.cell(C::SotienVND), QStringLiteral("3.333.334"));
+    QVERIFY(writeWorkLine(s.DulieuHT, l));
+    const qint64 voucher = m_saved;
+    const QString refused = save(voucher, base);
+    QVERIFY2(refused.isEmpty(), qPrintable(refused));
+    checkAccounts(id);
     QCOMPARE(card(id).units, qint64(0));
 }
 

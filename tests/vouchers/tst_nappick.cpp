@@ -1,4 +1,5 @@
 #include "AssetRows.h"
+#include "Typing.h"
 #include "VoucherWindowHarness.h"
 
 #include "common/FormState.h"
@@ -33,6 +34,8 @@ private slots:
     void assetPickFillsTheLineAndKeysTheCard_data();
     void assetPickFillsTheLineAndKeysTheCard();
     void assetPickedAfterThisYearsDepreciationIsRefused();
+    void quantityTypedBackTakesWhatIsLeft_data();
+    void quantityTypedBackTakesWhatIsLeft();
     void newAssetTypePickKeepsAmountAndCarriesRate_data();
     void newAssetTypePickKeepsAmountAndCarriesRate();
     void pickListOpensWhereTheLastClosed();
@@ -258,6 +261,47 @@ void TestNapPick::assetPickFillsTheLineAndKeysTheCard()
     QVERIFY(key > 0);
     QCOMPARE(stored("IDTSCD").toLongLong(), key);
     QCOMPARE(stored("IDloaitien").toLongLong(), 9999LL);
+}
+
+// A card of 300 units for 1.000.000 (3.333 a unit shown) picked on a line
+// that takes units: a quantity typed takes units x the price shown, and
+// typed back to all 300 it takes all they have left again, as the pick did.
+void TestNapPick::quantityTypedBackTakesWhatIsLeft_data()
+{
+    QTest::addColumn<QString>("kind");
+    // 300 x 3.333 = 999.900; 300 x 3.333,33 = 999.999.
+    QTest::newRow("decrease of quantity") << QStringLiteral("ĐC giảm số lượng");
+    QTest::newRow("remaining value") << QStringLiteral("Ghi giảm GT còn lại");
+}
+
+void TestNapPick::quantityTypedBackTakesWhatIsLeft()
+{
+    QFETCH(QString, kind);
+    AssetCard card;
+    card.id = 8;
+    card.sohieuts = QStringLiteral("211-0008");
+    card.tents = QStringLiteral("Máy chiếu");
+    card.soluong = 300;
+    card.nguyengia = card.giatriconlai = 1000000;
+    QVERIFY(addAsset(card));
+    QVERIFY(DataSetFixture::run(app().DulieuVTTS, "UPDATE tscd SET strdongia = '3.333' WHERE id = 8"));
+    QVERIFY(openWithLine(QStringLiteral("1111"), QStringLiteral("211"), kind));
+    QVERIFY(pickItemFromList());
+    QCOMPARE(cell(0, LineColumn::SotienVND), QStringLiteral("1.000.000"));
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window->window()));
+    for (const auto &[typed, amount] : {std::pair{QStringLiteral("1"), QStringLiteral("3.333")},
+                                        std::pair{QStringLiteral("300"), QStringLiteral("1.000.000")}}) {
+        QLineEdit *editor = openEditor(0, LineColumn::Soluong);
+        QVERIFY(editor);
+        QTRY_VERIFY(editor->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        typeIntoFocus(typed);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(cell(0, LineColumn::Soluong), typed);
+        QCOMPARE(cell(0, LineColumn::SotienVND), amount);
+    }
+    QCOMPARE(stored("Sotienvnd").toLongLong(), qint64(1000000000));
 }
 
 // An asset whose depreciation of the fiscal year is recorded cannot have
