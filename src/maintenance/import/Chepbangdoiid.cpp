@@ -83,14 +83,15 @@ bool skipHeldParents(ImportRun &run, const QString &p)
     };
     // Rows no save would store are never added, whether or not held rows can be known.
     if (!canKnowHeld(run, p))
-        return markRefusedRows(run, p) && skip(refusedRows(p));
+        return markRefusedRows(run, p) && (!carriesVoucherNumbers(p) || skip(refusedRows(p)));
     const bool counted = run.db()
                              .scalar(QStringLiteral("SELECT count(*) FROM temp.sqlite_master WHERE type = 'table' AND name = ?"),
                                      {heldRows(p)})
                              .toInt()
                          > 0;
     HeldCount held;
-    return (counted || countHeld(run, p, &held)) && skip(heldRows(p)) && skip(changedRows(p)) && skip(refusedRows(p));
+    return (counted || countHeld(run, p, &held)) && skip(heldRows(p)) && skip(changedRows(p))
+           && (!carriesVoucherNumbers(p) || skip(refusedRows(p)));
 }
 
 // Horizontal reports whose lines cannot come are not imported: said, and skipped.

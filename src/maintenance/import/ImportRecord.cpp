@@ -224,13 +224,6 @@ bool knowCardsByKey(ImportRun &run, const QString &held, const QString &changed,
                         .arg(changed, sourceId, card, keyed, held));
 }
 
-// The voucher tables, whose rows carry a number within their type.
-bool numbered(const QString &table)
-{
-    const QString t = table.toLower();
-    return t == QLatin1String("chungtu") || t == QLatin1String("unc");
-}
-
 // Whether a table of temp exists.
 bool tempHas(ImportRun &run, const QString &name)
 {
@@ -406,19 +399,25 @@ bool countHeld(ImportRun &run, const QString &table, HeldCount *count)
     count->held = within(held);
     if (ok)
         count->changed = within(changed);
-    if (ok)
+    if (ok && carriesVoucherNumbers(table))
         count->refused = within(refusedRows(table));
     return ok;
 }
 
+bool carriesVoucherNumbers(const QString &table)
+{
+    const QString t = table.toLower();
+    return t == QLatin1String("chungtu") || t == QLatin1String("unc");
+}
+
 bool markRefusedRows(ImportRun &run, const QString &table)
 {
+    if (!carriesVoucherNumbers(table))
+        return true;
     const QString refused = refusedRows(table);
     if (!run.exec(table, QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(refused))
         || !run.exec(table, QStringLiteral("CREATE TEMP TABLE %1 (old INTEGER PRIMARY KEY)").arg(refused)))
         return false;
-    if (!numbered(table))
-        return true;
     const QStringList src = run.columns(QStringLiteral("src"), table);
     const QString sourceId = hasColumn(src, QStringLiteral("id")) ? QStringLiteral("s.id") : QStringLiteral("s.rowid");
     // A number the voucher window's save would refuse; a file without numbers has none to take.
@@ -435,6 +434,8 @@ bool markRefusedRows(ImportRun &run, const QString &table)
 bool nameRows(ImportRun &run, const QString &table, RowSet which, QStringList *names, int limit)
 {
     names->clear();
+    if (which == RowSet::Refused && !carriesVoucherNumbers(table))
+        return true;
     const bool changed = which == RowSet::Changed;
     const QStringList there = run.columns(QStringLiteral("src"), table);
     const QStringList cols = nameParts(table, there, QStringLiteral("s"), changed);
@@ -457,11 +458,13 @@ bool nameRows(ImportRun &run, const QString &table, RowSet which, QStringList *n
     const auto in = [&](const QString &set) {
         return QStringLiteral("EXISTS (SELECT 1 FROM temp.%1 AS h WHERE h.old = %2)").arg(set, sourceId);
     };
+    QString fresh = QStringLiteral("NOT %1 AND NOT %2").arg(in(heldRows(table)), in(changedRows(table)));
+    if (carriesVoucherNumbers(table))
+        fresh += QStringLiteral(" AND NOT ") + in(refusedRows(table));
     const QString chosen = which == RowSet::Held      ? in(heldRows(table))
                            : which == RowSet::Changed ? in(changedRows(table))
                            : which == RowSet::Refused ? in(refusedRows(table))
-                                                      : QStringLiteral("NOT %1 AND NOT %2 AND NOT %3")
-                                                            .arg(in(heldRows(table)), in(changedRows(table)), in(refusedRows(table)));
+                                                      : fresh;
     // A row refused for its number is named with it.
     const bool number = which == RowSet::Refused && hasColumn(there, QStringLiteral("soct"));
     QString extra = held.isEmpty() ? QString() : QStringLiteral(", ") + held;

@@ -70,6 +70,9 @@ bool countHeld(ImportRun &run, const QString &table, HeldCount *count);
 QString heldRows(const QString &table);
 QString changedRows(const QString &table);
 QString refusedRows(const QString &table);
+// Whether rows of the table carry a voucher number (chungtu, UNC): only
+// those are refused, and only for them is there a temp.<refusedRows(table)>.
+bool carriesVoucherNumbers(const QString &table);
 // Makes temp.<refusedRows(table)> alone: the source's rows that no save
 // would store and that are not held (when countHeld made those tables).
 bool markRefusedRows(ImportRun &run, const QString &table);
