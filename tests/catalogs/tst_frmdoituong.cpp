@@ -26,6 +26,7 @@ private slots:
     void init();
     void cleanup();
     void savedIdsFollowTheNames();
+    void renameOfAUsedPartyIsCarried_data();
     void renameOfAUsedPartyIsCarried();
     void clearedAbbreviationIsAccepted();
     void abbreviationUniqueWhateverTheFilterShows();
@@ -115,20 +116,38 @@ void TestFrmDoituong::savedIdsFollowTheNames()
     QVERIFY(m_w->mode().isEmpty());
 }
 
+void TestFrmDoituong::renameOfAUsedPartyIsCarried_data()
+{
+    QTest::addColumn<int>("down");   // rows below the first
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("typed");
+    // Not ending in its abbreviation "an", which Tab passes.
+    QTest::newRow("another name") << 0 << "Nguyễn An" << "Nguyễn Văn Anh";
+    QTest::newRow("letter case only") << 1 << "Trần Bình" << "TRẦN BÌNH";
+}
+
 void TestFrmDoituong::renameOfAUsedPartyIsCarried()
 {
+    QFETCH(int, down);
+    QFETCH(QString, name);
+    QFETCH(QString, typed);
     Database &tc = app().DulieuTCCD;
-    QVERIFY(DataSetFixture::run(tc, "insert into chitietct (id, tendoituongno, tenphongbanno) values "
-                                    "(1, 'Nguyễn An', 'Phòng A')"));
+    QVERIFY(DataSetFixture::run(tc, "insert into chitietct (id, tendoituongno, tenphongbanno) values (1, ?, 'Phòng A')",
+                                {name}));
     const int stamp = tc.scalar("select coalesce(solanupdate, 0) from khoa").toInt();
     openMenuEditor();
+    for (int i = 0; i < down; ++i)
+        QVERIFY(userkeys::press(Qt::Key_Down));
+    QCOMPARE(child<QLineEdit>("Mtendoituong")->text(), name);
     click("cmdsua");
-    type("Mtendoituong", "Nguyễn Văn Anh");   // not ending in its abbreviation "an", which Tab passes
+    type("Mtendoituong", typed);
     m_messages->answers = {"yes", "yes"};
     click("cmdUpdate");
     QCOMPARE(m_messages->kinds, QStringList({"yesno", "yesno"}));
-    QVERIFY(m_messages->texts.at(1).contains("'Nguyễn An'"));
-    QCOMPARE(all(tc, "select tendoituongno as v from chitietct"), QString("Nguyễn Văn Anh"));
+    QVERIFY(m_messages->texts.at(1).contains("'" + name + "'"));
+    QCOMPARE(all(app().DulieuHTTK, "select tendoituong as v from doituong where id = " + QString::number(down + 1)),
+             typed);
+    QCOMPARE(all(tc, "select tendoituongno as v from chitietct"), typed);
     QCOMPARE(tc.scalar("select solanupdate from khoa").toInt(), stamp + 1);
 }
 
