@@ -46,13 +46,6 @@ QStringList oneClick(QPointer<QMdiSubWindow> frame)
     settle();
     return shown.texts;
 }
-
-// Two clicks, the second once the messages of the first were answered.
-QList<QStringList> twoClicks(QPointer<QMdiSubWindow> frame)
-{
-    const QStringList first = oneClick(frame);
-    return {first, oneClick(frame)};
-}
 } // namespace
 
 // The close box of the work windows clicked on a real screen after a cell
@@ -68,13 +61,14 @@ private slots:
     void openingBalances();
 };
 
-// "12x" in an amount cell: the first click is the cell's refusal, the next
-// one, after its answer, asks to finish the voucher.
+// "12x" in an amount cell: the click on the close box leaves no cell, so it
+// asks at once to finish the voucher; the cell still holds what was typed
+// and is refused when left.
 void TestCloseBoxOnScreen::voucherWindow()
 {
     QVERIFY(start({.activeArea = true}));
     QVERIFY(openEnteringOneLine());
-    QLineEdit *editor = openEditor(0, LineColumn::SotienVND);
+    QPointer<QLineEdit> editor = openEditor(0, LineColumn::SotienVND);
     QVERIFY(editor);
     QTRY_VERIFY(editor->hasFocus());
     QVERIFY(screeninput::key(QStringLiteral("ctrl+a")));
@@ -82,17 +76,20 @@ void TestCloseBoxOnScreen::voucherWindow()
     QTRY_COMPARE(editor->text(), QStringLiteral("12x"));
     QPointer<QMdiSubWindow> frame = qobject_cast<QMdiSubWindow *>(m_window->parentWidget());
     QVERIFY(frame);
-    const QList<QStringList> shown = twoClicks(frame);
-    QCOMPARE(shown[0].size(), 1);
-    QVERIFY2(shown[0][0].startsWith(QStringLiteral("'12x' không phải là số!")), qPrintable(shown[0][0]));
-    QCOMPARE(shown[1], QStringList{QStringLiteral(
-                           "Phải hoàn thành việc nạp, sửa chứng từ trước khi đóng các cửa sổ chương trình!")});
+    QCOMPARE(oneClick(frame), QStringList{QStringLiteral(
+                                  "Phải hoàn thành việc nạp, sửa chứng từ trước khi đóng các cửa sổ chương trình!")});
     QVERIFY(frame && m_window && m_window->isVisible());
     QCOMPARE(text("Txtchedorieng"), QStringLiteral("nap"));
+    QTRY_VERIFY(editor && editor->hasFocus());
+    QCOMPARE(editor->text(), QStringLiteral("12x"));
+    RealMessages shown;
+    QVERIFY(screeninput::key(QStringLiteral("Tab")));
+    QTRY_COMPARE(shown.texts.size(), 1);
+    QVERIFY2(shown.texts[0].startsWith(QStringLiteral("'12x' không phải là số!")), qPrintable(shown.texts[0]));
 }
 
-// A figure typed on a total row: the first click is its refusal, the next
-// one, after its answer, asks to finish the report.
+// A figure typed on a total row: the click on the close box asks at once to
+// finish the report; the figure is refused when its cell is left.
 void TestCloseBoxOnScreen::budgetWindow()
 {
     DataSetFixture data(QStringLiteral("dulieu"), &BudgetWindowHarness::seedReports);
@@ -115,11 +112,15 @@ void TestCloseBoxOnScreen::budgetWindow()
     QTRY_VERIFY(g->isAncestorOf(QApplication::focusWidget()) && QApplication::focusWidget() != g);   // the cell editor
     QPointer<QMdiSubWindow> frame = qobject_cast<QMdiSubWindow *>(h.window->parentWidget());
     QVERIFY(frame);
-    const QList<QStringList> shown = twoClicks(frame);
-    QCOMPARE(shown[0], QStringList{QStringLiteral("Phải nhập số liệu vào dòng chi tiết ở dưới.")});
-    QCOMPARE(shown[1], QStringList{QStringLiteral(
-                           "Phải hoàn thành việc nạp, sửa báo cáo trước khi đóng các cửa sổ chương trình!")});
+    QCOMPARE(oneClick(frame), QStringList{QStringLiteral(
+                                  "Phải hoàn thành việc nạp, sửa báo cáo trước khi đóng các cửa sổ chương trình!")});
     QVERIFY(frame && h.window && h.window->isVisible());
+    QTRY_VERIFY(g->isAncestorOf(QApplication::focusWidget()) && QApplication::focusWidget() != g);
+    {
+        RealMessages shown;
+        QVERIFY(screeninput::key(QStringLiteral("Return")));
+        QTRY_COMPARE(shown.texts, QStringList{QStringLiteral("Phải nhập số liệu vào dòng chi tiết ở dưới.")});
+    }
     QCOMPARE(h.shownReportGrid()->model()->index(total, 4).data().toString(), QString());
     h.close();
 }

@@ -7,6 +7,7 @@
 #include "common/FormState.h"
 #include "common/Thaychutat.h"
 #include "common/ui/AmountBox.h"
+#include "common/ui/BoxFocus.h"
 #include "common/ui/ConditionBoxKeys.h"
 #include "common/ui/SearchTitleBar.h"
 #include "common/ui/MousePointer.h"
@@ -385,9 +386,10 @@ bool FrmtracuuTS::eventFilter(QObject *watched, QEvent *event)
         return QDialog::eventFilter(watched, event);
     const QString name = b->objectName();
     const bool date = datePartners().contains(name);
-    if (event->type() == QEvent::FocusIn && date)
+    const BoxFocus focus = boxFocus(b, event);
+    if (focus == BoxFocus::Entered && date)
         m_Ngaycu = b->text();
-    if (event->type() == QEvent::FocusOut && date)
+    if (focus == BoxFocus::Left && date)
         dateLeft(b);
     if (event->type() == QEvent::KeyRelease)
         keyReleased(b, static_cast<QKeyEvent *>(event));

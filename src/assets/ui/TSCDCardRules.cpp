@@ -12,6 +12,7 @@
 #include "common/NumberText.h"
 #include "common/SortKey.h"
 #include "common/Thaychutat.h"
+#include "common/ui/BoxFocus.h"
 #include "common/ui/Maytinh.h"
 #include "common/ui/RuleRefusal.h"
 #include "common/ui/SelectOnEntry.h"
@@ -91,10 +92,12 @@ bool TSCDCardRules::eventFilter(QObject *watched, QEvent *event)
         return false;
     switch (event->type()) {
     case QEvent::FocusIn:
-        entered(box, event);
+        if (boxFocus(box, event) == BoxFocus::Entered)
+            entered(box, event);
         break;
     case QEvent::FocusOut:
-        left(box);
+        if (boxFocus(box, event) == BoxFocus::Left)
+            left(box);
         break;
     case QEvent::MouseButtonDblClick:
         if (namedAny(box, {"Txtstrnguyengia", "TxtStrsotienhaomondauso", "Txtstrgiatriconlai"})) {

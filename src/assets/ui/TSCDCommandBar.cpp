@@ -1,5 +1,7 @@
 #include "assets/ui/TSCDCommandBar.h"
 
+#include "common/ui/BoxFocus.h"
+
 #include <QHBoxLayout>
 #include <QPushButton>
 
@@ -24,6 +26,7 @@ TSCDCommandBar::TSCDCommandBar(QWidget *parent) : QWidget(parent)
         });
         row->addWidget(button);
     }
+    closeWithoutLeaving(this->button(QStringLiteral("cmdclose")));
 }
 
 QPushButton *TSCDCommandBar::button(const QString &name) const

@@ -2,6 +2,8 @@
 
 #include "assets/DepreciationModel.h"
 #include "common/FormState.h"
+#include "common/ui/BoxFocus.h"
+#include "common/ui/CellCommitDelegate.h"
 #include "common/ui/Maytinh.h"
 #include "session/Thongbao.h"
 
@@ -70,6 +72,7 @@ TSCDDepreciationView::TSCDDepreciationView(QWidget *parent) : QGroupBox(parent)
     for (QTableView *pane : {m_names, m_grid}) {
         pane->verticalHeader()->setDefaultSectionSize(20);
         pane->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        pane->setItemDelegate(new CellEditorDelegate(pane));
         pane->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         pane->installEventFilter(this);
         connect(pane, &QTableView::doubleClicked, this, [](const QModelIndex &i) { Momaytinh(i.data().toString()); });
@@ -170,9 +173,10 @@ bool TSCDDepreciationView::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    if (watched == m_years && event->type() == QEvent::FocusIn)
+    const BoxFocus focus = watched == m_years ? boxFocus(m_years, event) : BoxFocus::None;
+    if (focus == BoxFocus::Entered)
         m_entered = m_years->currentText();
-    if (watched == m_years && event->type() == QEvent::FocusOut && m_years->currentText() != m_entered) {
+    if (focus == BoxFocus::Left && m_years->currentText() != m_entered) {
         m_entered = m_years->currentText();
         emit yearChosen(m_years->currentText());
     }

@@ -1,6 +1,7 @@
 #include "assets/ui/TSCDListFilter.h"
 
 #include "assets/AssetList.h"
+#include "common/ui/BoxFocus.h"
 #include "platform/db/Database.h"
 
 #include <QCheckBox>
@@ -110,10 +111,11 @@ void TSCDListFilter::listPicked(QComboBox *list, const char *boxName)
 bool TSCDListFilter::eventFilter(QObject *watched, QEvent *event)
 {
     auto *box = qobject_cast<QLineEdit *>(watched);
-    if (box && event->type() == QEvent::FocusIn && box != filter(QStringLiteral("Txtchonnguyengia")).box
+    const BoxFocus focus = boxFocus(box, event);
+    if (focus == BoxFocus::Entered && box != filter(QStringLiteral("Txtchonnguyengia")).box
         && box != filter(QStringLiteral("Txtchongiatriconlai")).box)
         box->selectAll();
-    if (box && event->type() == QEvent::FocusOut && m_changed.value(box)) {
+    if (focus == BoxFocus::Left && m_changed.value(box)) {
         m_changed.remove(box);
         applyFilter(filter(box->objectName()));
     }

@@ -2,6 +2,7 @@
 
 #include "balances/InSodudaunam.h"
 #include "balances/SoduQuytac.h"
+#include "common/ui/BoxFocus.h"
 #include "common/ui/CellCommitDelegate.h"
 #include "common/ui/ListChoice.h"
 #include "common/ui/Maytinh.h"
@@ -307,6 +308,7 @@ void FrmSodudaunam::buildLower()
     m_delete = button(m_frame2, "cmdDelete", QStringLiteral("&Xoá"));
     m_in = button(m_frame2, "Cmdin", QStringLiteral("&In"));
     m_close = button(m_frame2, "cmdclose", QStringLiteral("&Kết thúc"));
+    closeWithoutLeaving(m_close);
     m_update->setEnabled(false);
     for (QPushButton *b : {m_add, m_sua, m_update, m_delete, m_in, m_close})
         state->addWidget(b);

@@ -4,6 +4,7 @@
 
 #include "balances/SoduQuytac.h"
 #include "common/Dsthamkhao.h"
+#include "common/ui/BoxFocus.h"
 #include "common/ui/CellCommitDelegate.h"
 #include "common/ui/KeyWrite.h"
 #include "common/ui/RuleRefusal.h"
@@ -285,9 +286,10 @@ bool FrmSodudaunam::eventFilter(QObject *watched, QEvent *event)
     case QEvent::FocusOut:
         if (auto *b = qobject_cast<QLineEdit *>(watched); b && b->window() == window() && b->parentWidget()
             && (b->parentWidget() == m_frame2 || b->parentWidget() == m_frame3 || b->parentWidget() == m_frame4)) {
-            if (event->type() == QEvent::FocusIn)
+            const BoxFocus focus = boxFocus(b, event);
+            if (focus == BoxFocus::Entered)
                 hopVao(b);
-            else if (!m_dangDong)
+            else if (focus == BoxFocus::Left && !m_dangDong)
                 hopRa(b);
         } else if (watched == m_grid && event->type() == QEvent::FocusIn) {
             m_noidungkhivao = m_grid->objectName() + m_grid->currentIndex().data().toString();

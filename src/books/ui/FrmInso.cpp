@@ -12,6 +12,7 @@
 #include "books/Sotonghop.h"
 #include "books/Sotaisan.h"
 #include "common/DateText.h"
+#include "common/ui/BoxFocus.h"
 #include "common/ui/ListChoice.h"
 #include "common/ui/WorkArea.h"
 #include "session/AppState.h"
@@ -211,6 +212,7 @@ FrmInso::FrmInso(QWidget *parent) : QWidget(parent)
 
     m_in = named(new QPushButton(QStringLiteral("&In")), "Cmdin");
     m_close = named(new QPushButton(QStringLiteral("&Kết thúc")), "cmdclose");
+    closeWithoutLeaving(m_close);
     auto *nut = new QHBoxLayout;
     nut->addStretch();
     nut->addWidget(m_in);

@@ -6,6 +6,7 @@
 #include "common/Dsthamkhao.h"
 #include "common/FormState.h"
 #include "common/Thaychutat.h"
+#include "common/ui/BoxFocus.h"
 #include "common/ui/Chonthamkhao.h"
 #include "common/ui/SelectOnEntry.h"
 #include "common/ui/ThaychutatDieukhien.h"
@@ -183,10 +184,11 @@ bool FrmInso::eventFilter(QObject *watched, QEvent *event)
 {
     auto *box = qobject_cast<QLineEdit *>(watched);
     const bool ngay = box && (box == m_ngay1 || box == m_ngay2);
-    // Coming back from another window or a pop-up is no entering.
-    const bool vao = event->type() == QEvent::FocusIn
-        && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason
-        && static_cast<QFocusEvent *>(event)->reason() != Qt::ActiveWindowFocusReason;
+    // Only the keyboard going to another control of the window leaves a box;
+    // coming back to a box that was never left is no entering.
+    const BoxFocus focus = boxFocus(qobject_cast<QWidget *>(watched), event);
+    const bool vao = focus == BoxFocus::Entered;
+    const bool roi = focus == BoxFocus::Left;
     if (vao && (box == m_thang || ngay))
         selectWholeOnEntry(box, event);
     if (watched == m_taikhoan && event->type() == QEvent::FocusIn && (vao || m_chonlaitk)) {
@@ -194,11 +196,9 @@ bool FrmInso::eventFilter(QObject *watched, QEvent *event)
         selectWholeOnEntry(m_taikhoan->lineEdit(), event);
     }
     if (box && (box == m_thang || ngay)) {
-        if (event->type() == QEvent::FocusIn)
+        if (vao)
             (ngay ? m_ngayvao : m_kyvao) = box->text();
-        // Leaving for another window or a pop-up is no leaving.
-        const auto why = event->type() == QEvent::FocusOut ? static_cast<QFocusEvent *>(event)->reason() : Qt::OtherFocusReason;
-        if (event->type() == QEvent::FocusOut && why != Qt::PopupFocusReason && why != Qt::ActiveWindowFocusReason)
+        if (roi)
             ngay ? void(roiNgay(box)) : roiKy();
         // Enter, Space and comma apply the box's rule as leaving it does; a
         // date takes no blank or comma, the period's shortcut stays typed.
@@ -214,7 +214,7 @@ bool FrmInso::eventFilter(QObject *watched, QEvent *event)
                 roiKy();
         }
     }
-    if (box == m_letren && event->type() == QEvent::FocusOut)
+    if (box == m_letren && roi)
         roiLetren();
     // Enter in the account box puts the typed text back and keeps the caret there.
     if (watched == m_taikhoan && event->type() == QEvent::KeyPress) {
@@ -224,10 +224,8 @@ bool FrmInso::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    // Its own list opened, or another window, is no leaving.
-    if (watched == m_taikhoan && event->type() == QEvent::FocusOut && !m_dangbao && m_taikhoan->isVisibleTo(this)
-        && !m_taikhoan->view()->isVisible() && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason
-        && static_cast<QFocusEvent *>(event)->reason() != Qt::ActiveWindowFocusReason)
+    // Its own list opened is no leaving.
+    if (watched == m_taikhoan && roi && !m_dangbao && m_taikhoan->isVisibleTo(this) && !m_taikhoan->view()->isVisible())
         roiTaikhoan();
     if (box && event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F4) {
         box->clear();

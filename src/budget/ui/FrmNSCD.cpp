@@ -18,6 +18,7 @@
 #include "common/Dadung.h"
 #include "common/FormState.h"
 #include "common/RecordsetModel.h"
+#include "common/ui/BoxFocus.h"
 #include "common/ui/MousePointer.h"
 #include "common/ui/RuleRefusal.h"
 #include "common/ui/WorkArea.h"
@@ -122,6 +123,7 @@ FrmNSCD::FrmNSCD()
     top->addWidget(m_record);
     QPushButton *print = makeNSCDPrintButton(this);
     auto *close = button(this, "cmdclose", QStringLiteral("&Kết thúc"));
+    closeWithoutLeaving(close);
     column->addLayout(top);
 
     auto *split = new QSplitter(Qt::Horizontal, this);

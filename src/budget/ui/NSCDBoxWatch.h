@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/ui/BoxFocus.h"
+
 #include <QEvent>
 #include <QKeyEvent>
 #include <QObject>
@@ -15,7 +17,7 @@ public:
     std::function<void(const QEvent *focusIn)> gotFocus;
     std::function<void()> lostFocus, doubleClick;
     std::function<bool(int key)> key;   // true: the key was handled
-    NSCDBoxWatch(QWidget *box, QObject *parent) : QObject(parent)
+    NSCDBoxWatch(QWidget *box, QObject *parent) : QObject(parent), m_box(box)
     {
         box->installEventFilter(this);
         if (auto *text = qobject_cast<QPlainTextEdit *>(box))
@@ -27,11 +29,11 @@ protected:
     {
         switch (e->type()) {
         case QEvent::FocusIn:
-            if (gotFocus)
+            if (gotFocus && boxFocus(m_box, e) == BoxFocus::Entered)
                 gotFocus(e);
             break;
         case QEvent::FocusOut:
-            if (lostFocus)
+            if (boxFocus(m_box, e) == BoxFocus::Left && lostFocus)
                 lostFocus();
             break;
         case QEvent::MouseButtonDblClick:
@@ -49,4 +51,7 @@ protected:
         }
         return false;
     }
+
+private:
+    QWidget *m_box;
 };

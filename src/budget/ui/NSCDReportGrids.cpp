@@ -2,6 +2,7 @@
 
 #include "budget/ReportGrids.h"
 #include "budget/ui/NSCDLineModel.h"
+#include "common/ui/CellCommitDelegate.h"
 
 #include <QHeaderView>
 #include <QRegularExpression>
@@ -48,6 +49,7 @@ NSCDReportGrids::NSCDReportGrids(QWidget *parent) : QWidget(parent)
         view->setModel(model);
         view->setSelectionBehavior(QAbstractItemView::SelectItems);
         view->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+        view->setItemDelegate(new CellEditorDelegate(view));
         view->verticalHeader()->setDefaultSectionSize(20);
         view->verticalHeader()->hide();
         view->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);

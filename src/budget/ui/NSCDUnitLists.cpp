@@ -5,6 +5,7 @@
 #include "budget/ui/NSCDHeader.h"
 #include "common/Dsthamkhao.h"
 #include "common/RecordsetModel.h"
+#include "common/ui/BoxFocus.h"
 #include "session/AppState.h"
 
 #include <QAbstractItemView>
@@ -157,9 +158,10 @@ bool NSCDUnitLists::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     if (watched == m_cap2) {
-        if (event->type() == QEvent::FocusIn)
+        const BoxFocus focus = boxFocus(m_cap2, event);
+        if (focus == BoxFocus::Entered)
             m_cap2Entered = m_cap2->text();
-        else if (event->type() == QEvent::FocusOut && m_cap2Entered != m_cap2->text()) {
+        else if (focus == BoxFocus::Left && m_cap2Entered != m_cap2->text()) {
             m_cap2Entered = m_cap2->text();
             Napdsquanhuyen();
         }

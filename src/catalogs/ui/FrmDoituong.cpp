@@ -9,6 +9,7 @@
 #include "common/FormState.h"
 #include "common/SortKey.h"
 #include "common/Thaychutat.h"
+#include "common/ui/BoxFocus.h"
 #include "common/ui/MousePointer.h"
 #include "common/ui/ThaychutatDieukhien.h"
 #include "session/AppState.h"
@@ -66,7 +67,7 @@ FrmDoituong::FrmDoituong(const QString &kind, bool fromMenu, QWidget *parent)
     cleanOnLeave(name);
     expandOnLeave(m_unit, m_unitId, QStringLiteral("Bangphongban"));
     expandOnLeave(m_type, m_typeId, QStringLiteral("Bangloaidoituong"));
-    connect(abbr, &QLineEdit::editingFinished, this, [this] {
+    onBoxFinished(abbr, this, [this] {
         if (mode().isEmpty())
             return;
         m_abbrBox->setText(Chuanhoachuoi(m_abbrBox->text()));

@@ -2,6 +2,7 @@
 
 #include "catalogs/CatalogPrint.h"
 #include "common/SortKey.h"
+#include "common/ui/BoxFocus.h"
 #include "common/ui/SelectOnEntry.h"
 #include "common/ui/WindowCall.h"
 #include "platform/report/ReportControl.h"
@@ -366,9 +367,12 @@ void FrmMLNSNN::keyReleased(QObject *watched, QKeyEvent *event)
 
 bool FrmMLNSNN::eventFilter(QObject *watched, QEvent *event)
 {
-    if ((watched == m_muc || watched == m_chitieu) && event->type() == QEvent::FocusIn)
+    if (watched != m_muc && watched != m_chitieu)
+        return ListEditorWindow::eventFilter(watched, event);
+    const BoxFocus focus = boxFocus(static_cast<QWidget *>(watched), event);
+    if (focus == BoxFocus::Entered)
         selectWholeOnEntry(static_cast<QLineEdit *>(watched), event);
-    if (watched == m_muc && event->type() == QEvent::FocusOut) {
+    if (watched == m_muc && focus == BoxFocus::Left) {
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
         // A click on a button leaves the test to that command (the save repeats it).
         if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::MouseFocusReason)

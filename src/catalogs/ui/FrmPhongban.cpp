@@ -9,6 +9,7 @@
 #include "common/FormState.h"
 #include "common/SortKey.h"
 #include "common/Thaychutat.h"
+#include "common/ui/BoxFocus.h"
 #include "common/ui/MousePointer.h"
 #include "common/ui/ThaychutatDieukhien.h"
 #include "session/AppState.h"
@@ -89,7 +90,7 @@ FrmPhongban::FrmPhongban(const QString &kind, bool fromMenu, QWidget *parent) : 
         if (!m_address->isReadOnly())
             m_address->setText(Chuanhoachuoi(m_address->text().left(253)));
     });
-    connect(m_code, &QLineEdit::editingFinished, this, [this] {
+    onBoxFinished(m_code, this, [this] {
         if (mode().isEmpty())
             return;
         m_code->setText(Chuanhoachuoi(m_code->text()));

@@ -1,9 +1,20 @@
 #include "common/ui/CellCommitDelegate.h"
 
+#include "common/ui/BoxFocus.h"
+
 #include <QEvent>
 #include <QLineEdit>
 
-CellCommitDelegate::CellCommitDelegate(Commit commit, QObject *parent) : QStyledItemDelegate(parent), m_commit(std::move(commit)) {}
+bool CellEditorDelegate::eventFilter(QObject *object, QEvent *event)
+{
+    // The editor keeps its text, uncommitted, while the keyboard is away.
+    if (auto *editor = qobject_cast<QWidget *>(object); editor && event->type() == QEvent::FocusOut
+        && boxFocus(editor, event) == BoxFocus::Kept)
+        return false;
+    return QStyledItemDelegate::eventFilter(object, event);
+}
+
+CellCommitDelegate::CellCommitDelegate(Commit commit, QObject *parent) : CellEditorDelegate(parent), m_commit(std::move(commit)) {}
 
 QWidget *CellCommitDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
@@ -38,7 +49,7 @@ bool CellCommitDelegate::eventFilter(QObject *object, QEvent *event)
             box->deselect();
             box->end(false);
         }
-    return QStyledItemDelegate::eventFilter(object, event);
+    return CellEditorDelegate::eventFilter(object, event);
 }
 
 void CellCommitDelegate::closeOpenEditor(bool commit)

@@ -5,9 +5,21 @@
 
 #include <functional>
 
+// Cell editor of a grid that commits its cell when the keyboard goes to
+// another control of the window (the grid itself included), never when the
+// window loses its activation or closes, nor on a press on its frame.
+class CellEditorDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override;
+};
+
 // Cell editor of a grid whose committed cells go through the window's
 // cell rules instead of being stored as typed.
-class CellCommitDelegate : public QStyledItemDelegate {
+class CellCommitDelegate : public CellEditorDelegate {
     Q_OBJECT
 public:
     using Commit = std::function<void(int row, int column, const QString &text)>;

@@ -5,6 +5,7 @@
 
 #include "common/Expression.h"
 #include "common/NumberText.h"
+#include "common/ui/BoxFocus.h"
 #include "common/ui/Maytinh.h"
 #include "common/ui/WindowCall.h"
 #include "session/AppState.h"
@@ -241,8 +242,9 @@ bool FrmThamkhao::eventFilter(QObject *watched, QEvent *event)
                 m_tinhtoan->setCursorPosition(box.caret);
             }
         }
-    } else if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
-        const bool in = event->type() == QEvent::FocusIn;
+    } else if (const BoxFocus focus = boxFocus(qobject_cast<QWidget *>(watched), event);
+               focus == BoxFocus::Entered || focus == BoxFocus::Left) {
+        const bool in = focus == BoxFocus::Entered;
         if (watched == m_txtPB || watched == m_txtTS) {
             auto *box = static_cast<QLineEdit *>(watched);
             bool &changed = watched == m_txtPB ? m_txtPBChanged : m_txtTSChanged;

@@ -1,5 +1,7 @@
 #include "common/ui/SearchTitleBar.h"
 
+#include "common/ui/BoxFocus.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -26,6 +28,8 @@ QHBoxLayout *searchTitleBar(QWidget *owner, const QString &caption, const std::f
         auto *button = new QPushButton(QString::fromUtf8(b.caption), owner);
         button->setObjectName(QLatin1String(b.name));
         button->setAutoDefault(false);
+        if (&b.slot == &close)
+            closeWithoutLeaving(button);
         QObject::connect(button, &QPushButton::clicked, owner, b.slot);
         top->addWidget(button);
     }

@@ -3,6 +3,7 @@
 #include "app/OpenDataSet.h"
 #include "common/Dsthamkhao.h"
 #include "common/Thaychutat.h"
+#include "common/ui/BoxFocus.h"
 #include "common/ui/SelectOnEntry.h"
 #include "common/ui/ThaychutatDieukhien.h"
 #include "session/AppState.h"
@@ -376,9 +377,10 @@ bool FrmThongtinchung::eventFilter(QObject *watched, QEvent *event)
 {
     auto *box = qobject_cast<QLineEdit *>(watched);
     if (box && (box == m_rateKP || box == m_rateDP)) {
-        if (event->type() == QEvent::FocusIn)
+        const BoxFocus focus = boxFocus(box, event);
+        if (focus == BoxFocus::Entered)
             selectWholeOnEntry(box, event);
-        else if (event->type() == QEvent::FocusOut)
+        else if (focus == BoxFocus::Left)
             rateLeft(box);
     }
     return QDialog::eventFilter(watched, event);

@@ -7,6 +7,7 @@
 #include "common/FormState.h"
 #include "common/SortKey.h"
 #include "common/ui/AmountBox.h"
+#include "common/ui/BoxFocus.h"
 #include "common/ui/Chonthamkhao.h"
 #include "common/ui/ConditionBoxKeys.h"
 #include "common/ui/SearchTitleBar.h"
@@ -448,9 +449,10 @@ bool FrmTracuu::eventFilter(QObject *watched, QEvent *event)
     if (!b)
         return QWidget::eventFilter(watched, event);
     const QString name = b->objectName();
-    if (event->type() == QEvent::FocusIn && named(name, dateBoxes()))
+    const BoxFocus focus = boxFocus(b, event);
+    if (focus == BoxFocus::Entered && named(name, dateBoxes()))
         m_dateBefore = b->text();
-    if (event->type() == QEvent::FocusOut && named(name, dateBoxes()))
+    if (focus == BoxFocus::Left && named(name, dateBoxes()))
         dateLeft(b);
     if (event->type() == QEvent::KeyRelease) {
         auto *k = static_cast<QKeyEvent *>(event);

@@ -4,6 +4,7 @@
 #include "common/Dsthamkhao.h"
 #include "common/SortKey.h"
 #include "common/Thaychutat.h"
+#include "common/ui/BoxFocus.h"
 #include "common/ui/RuleRefusal.h"
 #include "common/ui/SelectOnEntry.h"
 #include "common/ui/ThaychutatDieukhien.h"
@@ -124,9 +125,10 @@ bool NapBoxRules::eventFilter(QObject *watchedObject, QEvent *event)
 {
     auto *b = qobject_cast<QLineEdit *>(watchedObject);
     if (b) {
-        if (event->type() == QEvent::FocusIn)
+        const BoxFocus focus = boxFocus(b, event);
+        if (focus == BoxFocus::Entered)
             entered(b, event);
-        else if (event->type() == QEvent::FocusOut)
+        else if (focus == BoxFocus::Left)
             left(b, static_cast<QFocusEvent *>(event)->reason());
         else if (event->type() == QEvent::KeyRelease)
             m_w->entryState().Maphimcuoi = static_cast<QKeyEvent *>(event)->key();

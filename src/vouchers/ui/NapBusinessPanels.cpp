@@ -4,6 +4,7 @@
 #include "common/FormState.h"
 #include "common/NumberText.h"
 #include "common/Thaychutat.h"
+#include "common/ui/BoxFocus.h"
 #include "common/ui/RuleRefusal.h"
 #include "common/ui/ThaychutatDieukhien.h"
 #include "ledger/Timmuclucns.h"
@@ -387,9 +388,10 @@ void NapBusinessPanels::checkBalance(const QString &account, const QString &bank
 bool NapBusinessPanels::eventFilter(QObject *watched, QEvent *event)
 {
     auto *b = qobject_cast<QLineEdit *>(watched);
-    if (b && event->type() == QEvent::FocusIn && b->objectName() != QLatin1String("MtxtStrsotienvnd"))
+    const BoxFocus focus = boxFocus(b, event);
+    if (focus == BoxFocus::Entered && b->objectName() != QLatin1String("MtxtStrsotienvnd"))
         m_w->entryState().Giatricu = b->objectName() + b->text();
-    if (b && event->type() == QEvent::FocusOut)
+    if (focus == BoxFocus::Left)
         panelLeft(b);
     if (b && event->type() == QEvent::KeyRelease)
         m_w->entryState().Maphimcuoi = static_cast<QKeyEvent *>(event)->key();

@@ -1,5 +1,7 @@
 #include "vouchers/ui/NapCommandBar.h"
 
+#include "common/ui/BoxFocus.h"
+
 #include <QHBoxLayout>
 #include <QPushButton>
 
@@ -63,6 +65,7 @@ NapCommandBar::NapCommandBar(QWidget *parent) : QWidget(parent)
         row->addWidget(b);
     }
     row->addStretch(1);
+    closeWithoutLeaving(button("cmdclose"));
     connect(button("cmdclose"), &QPushButton::clicked, this, &NapCommandBar::closeClicked);
     connect(button("cmdtracuu"), &QPushButton::clicked, this, &NapCommandBar::searchClicked);
     connect(button("Cmdin"), &QPushButton::clicked, this, [] {
