@@ -182,18 +182,18 @@ QString TestAssetAccount::run(qint64 cardId, const QString &text)
     const qint64 n = arg.toLongLong();
     const Card c = card(cardId);
     if (what == QLatin1String("add"))
-        return step(cardId, {{"ĐC tăng số lượng", "2111", "1111", n}});
+        return step(cardId, {{"ĐC tăng số lượng", "2111", "1111", n, {}}});
     if (what == QLatin1String("sell")) {
-        QList<Part> parts{{"ĐC giảm số lượng", "1111", "2111", n}};
+        QList<Part> parts{{"ĐC giảm số lượng", "1111", "2111", n, {}}};
         // The depreciation of the units sold leaves 214 against another account.
         if (c.dep > 0)
-            parts << Part{"Ghi giảm hao mòn", "2141", "811", n};
+            parts << Part{"Ghi giảm hao mòn", "2141", "811", n, {}};
         return step(cardId, parts);
     }
     if (what == QLatin1String("dispose")) {
-        QList<Part> parts{{"Ghi giảm GT còn lại", "4661", "2111", n}};
+        QList<Part> parts{{"Ghi giảm GT còn lại", "4661", "2111", n, {}}};
         if (c.dep > 0)
-            parts << Part{"Ghi giảm hao mòn", "2141", "2111", n};
+            parts << Part{"Ghi giảm hao mòn", "2141", "2111", n, {}};
         return step(cardId, parts);
     }
     if (what == QLatin1String("dep"))

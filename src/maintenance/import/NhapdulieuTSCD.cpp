@@ -22,7 +22,7 @@ StepOutcome NhapdulieuTSCD(const QString &source, const QString &target, int ask
     const QString cards = QStringLiteral("TSCD");
     HeldPart part{QStringLiteral("Dữ liệu tài sản cố định"), QStringLiteral("Có nhập dữ liệu tài sản cố định không?"),
                   {{cards, QStringLiteral("tài sản"), QStringLiteral("(cùng số hiệu, tên và ngày ghi tăng)"),
-                    QStringLiteral("đã có số hiệu nhưng khác số liệu"), {}, {}, {}, {}}}};
+                    QStringLiteral("đã có số hiệu nhưng khác số liệu"), {}, {}, {}, {}, {}}}};
     auto failed = [&] {
         outcome.failure = run.failure();
         if (ask)

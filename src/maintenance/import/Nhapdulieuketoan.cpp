@@ -206,12 +206,12 @@ HeldPart accountingRowsPart()
     const QString voucherChanged = QStringLiteral("đã có số nhưng khác số liệu");
     return {QStringLiteral("Dữ liệu kế toán, vật tư"),
             QStringLiteral("Có nhập dữ liệu kế toán, vật tư không?"),
-            {{kVouchers, QStringLiteral("chứng từ"), voucherLike, voucherChanged, {}, {}, {}, {}},
-             {QStringLiteral("UNC"), QStringLiteral("ủy nhiệm chi"), voucherLike, voucherChanged, {}, {}, {}, {}},
+            {{kVouchers, QStringLiteral("chứng từ"), voucherLike, voucherChanged, {}, {}, {}, {}, {}},
+             {QStringLiteral("UNC"), QStringLiteral("ủy nhiệm chi"), voucherLike, voucherChanged, {}, {}, {}, {}, {}},
              {QStringLiteral("sodudaunam"), QStringLiteral("dòng số dư đầu năm"),
-              QStringLiteral("(cùng tài khoản, đối tượng, loại tiền)"), {}, {}, {}, {}, {}},
+              QStringLiteral("(cùng tài khoản, đối tượng, loại tiền)"), {}, {}, {}, {}, {}, {}},
              {QStringLiteral("vattuHHdaunam"), QStringLiteral("dòng tồn kho đầu năm"), QStringLiteral("(cùng kho, vật tư)"), {},
-              {}, {}, {}, {}}}};
+              {}, {}, {}, {}, {}}}};
 }
 
 HeldPart reportRowsPart()
@@ -219,8 +219,8 @@ HeldPart reportRowsPart()
     const QString like = QStringLiteral("(cùng đơn vị, kỳ và loại báo cáo)");
     return {QStringLiteral("Dữ liệu báo cáo tài chính"),
             QStringLiteral("Có nhập dữ liệu báo cáo tài chính không?"),
-            {{kReports, QStringLiteral("báo cáo"), like, {}, {}, {}, {}, {}},
-             {QStringLiteral("TonghopbaocaoNSCD"), QStringLiteral("báo cáo tổng hợp"), like, {}, {}, {}, {}, {}}}};
+            {{kReports, QStringLiteral("báo cáo"), like, {}, {}, {}, {}, {}, {}},
+             {QStringLiteral("TonghopbaocaoNSCD"), QStringLiteral("báo cáo tổng hợp"), like, {}, {}, {}, {}, {}, {}}}};
 }
 
 // Rows of the target's tables, to tell what an import added.
