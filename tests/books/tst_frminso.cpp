@@ -466,16 +466,22 @@ void TestFrmInso::partyListsFollowTheAccount()
 
 void TestFrmInso::wrongAccountRefused()
 {
+    showActive();
     chon("Sổ chi tiết các tài khoản");
     auto *tk = c<QComboBox>("DBCombotaikhoan");
-    tk->setEditText("999");
-    QFocusEvent roi(QEvent::FocusOut, Qt::TabFocusReason);
-    QApplication::sendEvent(tk, &roi);
+    tk->setFocus(Qt::MouseFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(tk));
+    type("999");
+    key(Qt::Key_Tab);
     QCOMPARE(m_messages->texts, QStringList{"Phải chọn đúng tài khoản đã sử dụng !"});
     QCOMPARE(tk->currentText(), QString("999"));
     // An empty box may be left.
-    tk->setEditText("");
-    QApplication::sendEvent(tk, &roi);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(tk));
+    key(Qt::Key_A, Qt::ControlModifier);
+    key(Qt::Key_Backspace);
+    QCOMPARE(tk->currentText(), QString());
+    key(Qt::Key_Tab);
+    QVERIFY(!tk->hasFocus());
     QCOMPARE(m_messages->texts.size(), 1);
     // A materials book takes a stock account.
     chon("Sổ chi tiết Vật liệu,DC,SP,HH");

@@ -350,14 +350,13 @@ void TestThongtinchung::rateBoxes()
     QVERIFY(!close->isEnabled());
     QTest::keyClick(m_form, Qt::Key_Escape);   // Esc does nothing while the button is disabled
     QVERIFY(m_form->isVisible());
-    QFocusEvent leave(QEvent::FocusOut);
-    QApplication::sendEvent(kp, &leave);
+    QVERIFY(userkeys::press(Qt::Key_Tab));
     QVERIFY(kp->text().isEmpty());
     QCOMPARE(rec.texts, QStringList{kRateMessage});
     QVERIFY(close->isEnabled());
 
     QVERIFY(userkeys::typeInto(kp, QStringLiteral("12,5")));
-    QApplication::sendEvent(kp, &leave);
+    QVERIFY(userkeys::press(Qt::Key_Tab));
     QVERIFY(userkeys::typeInto(child<QLineEdit>("TxttyleDP"), QStringLiteral("7.5")));
     QCOMPARE(rec.texts.size(), 1);
     QTest::keyClick(m_form, Qt::Key_Escape);   // Esc presses the close button

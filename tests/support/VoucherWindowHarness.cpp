@@ -4,6 +4,7 @@
 
 #include "common/Dsthamkhao.h"
 #include "common/FormState.h"
+#include "common/ui/BoxFocus.h"
 #include "common/ui/Chonthamkhao.h"
 #include "common/ui/WorkArea.h"
 #include "platform/report/ReportControl.h"
@@ -178,8 +179,26 @@ void VoucherWindowHarness::enter(QWidget *w)
 
 void VoucherWindowHarness::leave(QWidget *w, Qt::FocusReason reason)
 {
-    QFocusEvent out(QEvent::FocusOut, reason);
-    QApplication::sendEvent(w, &out);
+    QWidget *window = controlWindow(w);
+    auto *other = window->findChild<QWidget *>(QStringLiteral("anotherControl"));
+    if (!other) {
+        other = new QWidget(window);
+        other->setObjectName(QStringLiteral("anotherControl"));
+        other->setFocusPolicy(Qt::StrongFocus);
+        other->resize(1, 1);
+        other->show();
+    }
+    if (!window->isActiveWindow()) {
+        window->activateWindow();
+        QTest::qWaitForWindowActive(window);
+    }
+    const bool had = w->hasFocus();
+    other->setFocus(reason);
+    if (!had) {
+        // The box was entered by an event alone: it hears the keyboard go.
+        QFocusEvent out(QEvent::FocusOut, reason);
+        QApplication::sendEvent(w, &out);
+    }
 }
 
 NapLineGrid *VoucherWindowHarness::lineGrid() const

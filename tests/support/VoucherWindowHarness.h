@@ -60,6 +60,8 @@ protected:
     static void enter(QWidget *w);
     // The next pick list that opens takes the row it stands on (*chose tells).
     static void chooseInNextPickList(bool *chose);
+    // The box left: the keyboard goes to another control of its window (one
+    // with no rules of its own), as a user's click or Tab sends it.
     static void leave(QWidget *w, Qt::FocusReason reason = Qt::MouseFocusReason);
 
     // Line grid cells: the editor of a cell, and a text typed into it with Enter.

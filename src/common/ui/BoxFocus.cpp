@@ -98,7 +98,12 @@ BoxFocus boxFocus(QWidget *box, const QEvent *event)
             kept.remove(window);
         return BoxFocus::Left;
     }
-    kept.insert(window, box);
+    // A press, another window or a pop-up takes the keyboard for a while; a
+    // box the program sent it from is entered when it comes back.
+    if (reason == Qt::MouseFocusReason || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+        kept.insert(window, box);
+    else if (kept.value(window) == box)
+        kept.remove(window);
     return BoxFocus::Kept;
 }
 
