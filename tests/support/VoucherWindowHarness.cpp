@@ -190,7 +190,8 @@ void VoucherWindowHarness::leave(QWidget *w, Qt::FocusReason reason)
     }
     if (!window->isActiveWindow()) {
         window->activateWindow();
-        QTest::qWaitForWindowActive(window);
+        if (!QTest::qWaitForWindowActive(window))
+            qWarning("the voucher window did not become active");
     }
     const bool had = w->hasFocus();
     other->setFocus(reason);
