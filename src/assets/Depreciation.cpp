@@ -66,6 +66,15 @@ const char *kScope =
     "AND t.ngaycttangchuan <> '' AND t.ngaycttangchuan <= ? AND t.IDchitietctgiam <= ? "
     "ORDER BY t.id";
 
+// The cards that meet every condition of the table but the increase date,
+// which is empty.
+const char *kUndated =
+    "SELECT sohieuts, tents FROM tscd "
+    "WHERE maloaits <> '' AND substr(maloaits, 1, 1) < '7' "
+    "AND (soluong > 0 OR (soluong = 0 AND ngayctgiamchuan > ?)) "
+    "AND ifnull(ngaycttangchuan, '') = '' AND IDchitietctgiam <= ? "
+    "ORDER BY maloaits, sohieuts, id";
+
 const char *kInsert =
     "INSERT INTO haomontscdtemp (namhaomon, idtscd, maloaits, tenloaits, tents, sohieuts, nguyengia, strnguyengia, "
     "giatriconlai, strgiatriconlai, tylehaomon, strtylehaomon, sohaomonnam, strsohaomonnam, Ghichu) "
@@ -161,8 +170,24 @@ DepreciationBuild Taobanghaomon(Database &vtts, Database &work, const QString &y
         return failed(q.lastError().text());
     if (!t.commit())
         return failed(work.lastError());
+    QSqlQuery undated = vtts.query(QString::fromLatin1(kUndated), {end, year.toLongLong()});
+    while (undated.next())
+        b.undated << (undated.value(0).toString().trimmed() + QLatin1Char(' ') + undated.value(1).toString().trimmed())
+                         .trimmed();
     b.ok = true;
     return b;
+}
+
+QString undatedCardsMessage(const QString &year, const QStringList &undated)
+{
+    if (undated.isEmpty())
+        return {};
+    return QStringLiteral("Các tài sản sau chưa có ngày chứng từ ghi tăng nên không có trong bảng hao mòn năm ") + year
+           + QStringLiteral(":\r\n - ") + undated.join(QStringLiteral("\r\n - ")) + QStringLiteral("\r\n")
+           + QStringLiteral("Để tính hao mòn cho tài sản nào: mở cửa sổ tài sản (nút 'Tài Sản'), chọn tài sản đó, bấm 'Sửa', "
+                            "nhập ngày vào cột 'Ngày CT' của dòng đầu tiên trong 'Chi tiết nguyên giá, hao mòn', bấm "
+                            "'Ghi đĩa'; rồi tính lại bảng hao mòn năm ")
+           + year + QStringLiteral(" (bấm nút sửa rồi bấm tiếp 'Tính lại hao mòn').");
 }
 
 QString Tinhtonghaomon(Database &db, const QString &table, const QString &year, bool *ok)

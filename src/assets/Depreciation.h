@@ -28,7 +28,15 @@ struct DepreciationBuild {
     bool ok = false;
     QString error;   // the database's error when not ok
     int rows = 0;
+    // Cards the table would hold but for their empty increase date, each
+    // as its number and name.
+    QStringList undated;
 };
+// What the user is told of the cards left out of a year's table only for
+// their empty increase date, and what to type to bring them in; empty
+// when there is none.
+QString undatedCardsMessage(const QString &year, const QStringList &undated);
+
 // Builds the table of a year ("yyyy") into haomontscdtemp of the work
 // database from the register and the history of the assets file. The work
 // table is replaced in one transaction: on any error it keeps the table it

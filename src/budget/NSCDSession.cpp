@@ -455,6 +455,8 @@ NSCDResaveResult NSCDSession::resaveAll(const QList<qint64> &ids, const NSCDSave
             saved = save(tieudeGhi(m_ctx, h.TxtIDphongban), ask);
         else
             saved.error = error;
+        if (saved.diskFailed)
+            r.unsure << name;
         if (saved.outcome == NSCDSaveOutcome::Saved) {
             ++r.saved;
             continue;
@@ -463,7 +465,9 @@ NSCDResaveResult NSCDSession::resaveAll(const QList<qint64> &ids, const NSCDSave
             r.failed << name;
             if (r.error.isEmpty())
                 r.error = saved.error;
-            r.reasons << name + QStringLiteral(": ") + kNSCDSaveFailed;
+            // One the disk failed may be stored: named as such, not as not saved.
+            if (!saved.diskFailed)
+                r.reasons << name + QStringLiteral(": ") + kNSCDSaveFailed;
         } else {
             r.refused << name;
             r.reasons << name + QStringLiteral(": ") + motDong(saved.message);

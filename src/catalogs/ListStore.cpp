@@ -3,6 +3,7 @@
 #include "common/ChangeStamp.h"
 #include "common/Renumber.h"
 #include "common/SortKey.h"
+#include "platform/db/CommitFailure.h"
 #include "platform/db/Database.h"
 
 #include <QSqlRecord>
@@ -144,6 +145,11 @@ bool ListStore::remove(qint64 id)
     if (m_table.stampOnDelete)
         stamp(false);
     return true;
+}
+
+bool ListStore::lastCommitMayHaveStored() const
+{
+    return ::lastCommitMayHaveStored(m_db);
 }
 
 // The stamp goes with the change when the list lies in the active reference

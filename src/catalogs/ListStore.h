@@ -33,6 +33,8 @@ public:
 
     const ListTable &table() const { return m_table; }
     QString lastError() const { return m_error; }
+    // The last save or delete failed at its commit on the disk: it may be stored.
+    bool lastCommitMayHaveStored() const;
 
     // Rows of the table; -1 on a read failure.
     int rowCount();

@@ -63,30 +63,38 @@ QString typeAbbreviation(const QString &loaict)
     return loaict;
 }
 
+namespace {
+// The number after the highest stored for the type (payment orders in
+// UNC). A number no save takes (left by an older writer) is not counted on
+// from. False, and the user told why, when it cannot be read or none is left.
+bool numberAfterHighest(Database &db, const QString &loaict, qint64 *n)
+{
+    const QString table = isPaymentOrderType(loaict) ? QStringLiteral("UNC") : app().Tenbangchungtu;
+    QSqlQuery q = db.query(QStringLiteral("SELECT max(soct) FROM ") + dbfile::quoteIdent(table)
+                               + QStringLiteral(" WHERE loaict = ? AND ") + validVoucherNumberSql(),
+                           {loaict.trimmed()});
+    if (!q.isActive()) {
+        Hienthongbao(dataAccessMessage(db.lastError()));
+        return false;
+    }
+    const QVariant highest = q.next() ? q.value(0) : QVariant();
+    q.finish();
+    if (!numberAfter(highest, n)) {
+        Hienthongbao(numbersUsedUpMessage(loaict));
+        return false;
+    }
+    return true;
+}
+} // namespace
+
 ProposedNumber Taosohieuct(Database &db, int mode, const QString &loaict, const QString &rememberedSoct)
 {
     ProposedNumber p;
     qint64 n = 1;
-    if (mode == -1) {
-        const QString table = isPaymentOrderType(loaict) ? QStringLiteral("UNC") : app().Tenbangchungtu;
-        // A number no save takes (left by an older writer) is not counted on from.
-        QSqlQuery q = db.query(QStringLiteral("SELECT max(soct) FROM ") + dbfile::quoteIdent(table)
-                                   + QStringLiteral(" WHERE loaict = ? AND ") + validVoucherNumberSql(),
-                               {loaict.trimmed()});
-        if (!q.isActive()) {
-            Hienthongbao(dataAccessMessage(db.lastError()));
-            return p;
-        }
-        const QVariant highest = q.next() ? q.value(0) : QVariant();
-        q.finish();
-        if (!numberAfter(highest, &n)) {
-            Hienthongbao(numbersUsedUpMessage(loaict));
-            return p;
-        }
-    } else if (!numberAfter(rememberedSoct.trimmed().toLongLong(), &n)) {
-        Hienthongbao(numbersUsedUpMessage(loaict));
+    // Mode 0 after a number at or above the highest (an older voucher's):
+    // nothing follows it, so the number is proposed as in mode -1.
+    if ((mode == -1 || !numberAfter(rememberedSoct.trimmed().toLongLong(), &n)) && !numberAfterHighest(db, loaict, &n))
         return p;
-    }
     p.soct = n;
     p.sohieuct = typeAbbreviation(loaict) + QLatin1Char(' ') + QString::number(n);
     if (mode == 0) {

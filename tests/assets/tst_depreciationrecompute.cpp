@@ -2,6 +2,7 @@
 #include "AssetWindowHarness.h"
 #include "DataSetFixture.h"
 
+#include "assets/CardSave.h"
 #include "assets/Depreciation.h"
 #include "assets/ui/FrmTSCD.h"
 #include "ledger/TinhlaiTSCD.h"
@@ -24,6 +25,7 @@ private slots:
     void recomputedWithNothingChanged();
     void recomputedAfterASale();
     void ownLinesLeftOutOfTheHistory();
+    void undatedCardNamedAtTheBuild();
 
 private:
     // Three assets of 10 %: cost 1.000.000 (two units), 500.000 with 50.000
@@ -207,6 +209,83 @@ void TestDepreciationRecompute::ownLinesLeftOutOfTheHistory()
     QVERIFY(Taobanghaomon(app().DulieuVTTS, app().DulieuHT, before).ok);
     QCOMPARE(app().DulieuHT.scalar(QStringLiteral("SELECT giatriconlai FROM haomontscdtemp")).toLongLong(),
              qint64(1000000000));
+}
+
+// Two cards typed as a new unit types its opening assets, with the year it
+// entered them; one has the voucher date of its first line, the other none.
+// The table of the year holds the dated one and names the other with what
+// to type; the date typed there, the table computed again holds both.
+void TestDepreciationRecompute::undatedCardNamedAtTheBuild()
+{
+    const QString year = app().Niendo;
+    for (int i = 1; i <= 2; ++i) {
+        QVariantMap card = {{"maloaits", "211"},
+                            {"tenloaits", "Máy móc thiết bị"},
+                            {"tents", i == 1 ? QStringLiteral("Máy tính") : QStringLiteral("Máy điều hoà")},
+                            {"donvitinh", "Cái"},
+                            {"strsoluong", "1"},
+                            {"strnguyengia", i == 1 ? QStringLiteral("20.000.000") : QStringLiteral("12.000.000")},
+                            {"strtylehaomon", "10"},
+                            {"strsotienhaomondauso", ""},
+                            {"strgiatriconlai", i == 1 ? QStringLiteral("20.000.000") : QStringLiteral("12.000.000")},
+                            {"sohieuts", QStringLiteral("211-000%1").arg(i)},
+                            {"sots", i},
+                            {"sohieucttang", QString()},
+                            {"ngaycttang", i == 1 ? QStringLiteral("01/01/") + year : QString()},
+                            {"idchitietctgiam", year},
+                            {"tenphongban", "Văn phòng"},
+                            {"bophan", QString()}};
+        Chuanbithetscd(card, true);
+        const CardWrite w = Ghithetscd(app().DulieuVTTS, app().DulieuHT.path(), card, 0, "chitietNGHM", "chitietNGHMtemp");
+        QVERIFY2(w.ok, qPrintable(w.error));
+    }
+    const qint64 dated = app().DulieuVTTS.scalar(QStringLiteral("SELECT id FROM TSCD WHERE sohieuts = '211-0001'")).toLongLong();
+    const qint64 undated = app().DulieuVTTS.scalar(QStringLiteral("SELECT id FROM TSCD WHERE sohieuts = '211-0002'")).toLongLong();
+    QCOMPARE(app().DulieuVTTS.scalar(QStringLiteral("SELECT ifnull(Ngaycttangchuan, '') FROM TSCD WHERE id = ?"), {undated})
+                 .toString(),
+             QString());
+    auto built = [] {
+        QMap<qint64, qint64> rows;
+        QSqlQuery q = app().DulieuHT.query(QStringLiteral("SELECT idtscd, sohaomonnam FROM haomontscdtemp"));
+        while (q.next())
+            rows.insert(q.value(0).toLongLong(), q.value(1).toLongLong() / 1000);
+        return rows;
+    };
+    const QString told =
+        QStringLiteral("Các tài sản sau chưa có ngày chứng từ ghi tăng nên không có trong bảng hao mòn năm ") + year
+        + QStringLiteral(":\r\n - 211-0002 Máy điều hoà\r\n"
+                         "Để tính hao mòn cho tài sản nào: mở cửa sổ tài sản (nút 'Tài Sản'), chọn tài sản đó, bấm 'Sửa', "
+                         "nhập ngày vào cột 'Ngày CT' của dòng đầu tiên trong 'Chi tiết nguyên giá, hao mòn', bấm "
+                         "'Ghi đĩa'; rồi tính lại bảng hao mòn năm ")
+        + year + QStringLiteral(" (bấm nút sửa rồi bấm tiếp 'Tính lại hao mòn').");
+
+    m_h.window = FrmTSCD::open(QStringLiteral("haomon"));
+    QVERIFY(m_h.window);
+    QVERIFY(m_h.activate());
+    m_h.messages->texts.clear();
+    AssetWindowHarness::command(Qt::Key_N);
+    QCOMPARE(m_h.messages->texts, QStringList{told});
+    QCOMPARE(built(), (QMap<qint64, qint64>{{dated, 2000000}}));
+    m_h.messages->answers = QStringList{QStringLiteral("yes"), QStringLiteral("ok")};
+    AssetWindowHarness::command(Qt::Key_G);
+    QCOMPARE(m_h.window->context().state, QStringLiteral("xem"));
+
+    // What the message says to type: the date of the card's first line,
+    // which the card's save carries to the card.
+    QVERIFY(DataSetFixture::run(app().DulieuVTTS, QStringLiteral("UPDATE chitietNGHM SET ngayct = ? WHERE IDTSCD = ?"),
+                                {QStringLiteral("01/01/") + year, undated}));
+    QCOMPARE(TinhlaiTSCD(app().DulieuVTTS, undated).status, AssetRecompute::Ok);
+    m_h.messages->texts.clear();
+    m_h.messages->answers = QStringList{QStringLiteral("yes"), QStringLiteral("ok"), QStringLiteral("yes"),
+                                        QStringLiteral("ok")};
+    AssetWindowHarness::command(Qt::Key_S);
+    click(QStringLiteral("cmdtinhlaihaomon"));
+    QVERIFY2(m_h.messages->texts.filter(QStringLiteral("chưa có ngày")).isEmpty(),
+             qPrintable(m_h.messages->texts.join(QLatin1Char('|'))));
+    QCOMPARE(built(), (QMap<qint64, qint64>{{dated, 2000000}, {undated, 1200000}}));
+    AssetWindowHarness::command(Qt::Key_G);
+    QCOMPARE(m_h.window->context().state, QStringLiteral("xem"));
+    QCOMPARE(voucher(), 3200000);
 }
 
 QTEST_MAIN(TestDepreciationRecompute)

@@ -461,8 +461,10 @@ void TestFrmNSCD::accessKeysAreDistinct()
     }
 }
 
-// A register left empty by its filter, and "Huỷ nhập" there, empty every
-// box of the header and hide the grid.
+// A register left empty by its filter, and "Huỷ nhập" there, empty the type
+// and the boxes of the register row and hide the grid; the unit name, its
+// code and "Chưa quyết toán" keep what they showed (the unit typed in the
+// cancelled report).
 void TestFrmNSCD::emptyRegisterShowsNoReport()
 {
     m_h.typeRecord(QStringLiteral("2"));   // a temporary report
@@ -472,14 +474,15 @@ void TestFrmNSCD::emptyRegisterShowsNoReport()
     m_h.key(Qt::Key_Return);
     QCOMPARE(rows("DBGrid1"), 0);
     QVERIFY(!m_h.shownReportGrid());
-    QCOMPARE(shownHeader(m_h), QString());
+    QCOMPARE(shownHeader(m_h), QStringLiteral("Mtxttendonvi=CĐ Trường B|CheckDaduyet=1|MtxtMadonvi=M02"));
 
     QVERIFY(m_h.press("cmdAdd"));
     m_h.retype("Mtxttendonvi", QStringLiteral("CĐ Trường D"));
     QVERIFY(m_h.press("cmdAdd"));   // "&Huỷ nhập"
     QCOMPARE(m_h.text("Txtchedorieng"), QStringLiteral("xem"));
     QVERIFY(!m_h.shownReportGrid());
-    QCOMPARE(shownHeader(m_h), QString());
+    // As the new report had them: the unit typed, no code, not marked.
+    QCOMPARE(shownHeader(m_h), QStringLiteral("Mtxttendonvi=CĐ Trường D"));
 }
 
 // "Nhập mới" and "Huỷ nhập" in the own summaries, then back: "Nhập file BC"

@@ -1,3 +1,4 @@
+#include "ChildProgram.h"
 #include "DataSetFixture.h"
 #include "RowTexts.h"
 
@@ -9,8 +10,11 @@
 #include "platform/db/Database.h"
 #include "session/AppState.h"
 
+#include <QApplication>
 #include <QSqlRecord>
 #include <QtTest>
+
+#include <iostream>
 
 // The closing vouchers of a summary settlement book: one voucher per kind,
 // a line per unit with its grassroots twin added, the single-line kinds of
@@ -30,6 +34,7 @@ private slots:
     void numberLimit_data();
     void numberLimit();
     void allOrNothing();
+    void failedFlushToldAsMaybeStored();
 
 private:
     DataSetFixture *m_data = nullptr;
@@ -320,5 +325,80 @@ void TestNSCDClosing::allOrNothing()
     QCOMPARE(vouchers().size(), 2);
 }
 
-QTEST_MAIN(TestNSCDClosing)
+// The flush of the data folder fails, in turn at each of its flushes, while
+// another program makes the closing vouchers of a period: vouchers the
+// file took before the disk failed are told as may be stored, never as a
+// failure that changed nothing; "done" only when they are stored.
+void TestNSCDClosing::failedFlushToldAsMaybeStored()
+{
+    if (!straceAvailable())
+        QSKIP("strace cannot run here");
+    AppState &s = app();
+    Database &f = s.DulieuTCCD;
+    QVERIFY(unit(QStringLiteral("CĐ A"), QStringLiteral("01"), QString(), 5000, 300));
+    // Made once: each run replaces them.
+    QVERIFY(run(book(QStringLiteral("Quý IV")), {1, 5}));
+    const QString folder = QFileInfo(s.FileTCCD).absolutePath();
+    const QString disk = QStringLiteral("Ổ đĩa bị lỗi khi ghi các chứng từ kết chuyển kỳ ");
+    int afterStore = 0;
+    for (int n = 1;; ++n) {
+        QVERIFY(f.exec(QStringLiteral("UPDATE khoa SET solanupdate = 3")));
+        const ChildRun run = runUnderStrace({"--closing", s.Thumucchuongtrinh, folder}, QStringLiteral("fdatasync"), n,
+                                            QStringLiteral("error=EIO"), {folder});
+        QVERIFY(run.finished);
+        QCOMPARE(run.exitCode, 0);
+        const QString told = QString::fromUtf8(run.output).trimmed();
+        const QString at = QStringLiteral("fdatasync %1: ").arg(n) + run.trace.split('\n').filter("INJECTED").value(0)
+                           + " | " + told;
+        const bool stored = f.scalar(QStringLiteral("SELECT solanupdate FROM khoa")).toLongLong() == 4;
+        // Stored whole or not at all: the period's two vouchers, once.
+        QCOMPARE(vouchers().size(), 2);
+        if (told == QStringLiteral("Đã lập xong các chứng từ kết chuyển.")) {
+            QVERIFY2(stored, qPrintable(at));
+        } else {
+            QVERIFY2(told.startsWith(disk) || !stored, qPrintable(at));
+            if (told.startsWith(disk)) {
+                QVERIFY2(told.contains(QStringLiteral(": thay đổi có thể đã được lưu, cũng có thể chưa. Cần kiểm tra ổ "
+                                                      "đĩa, rồi xem lại các chứng từ kết chuyển kỳ ")),
+                         qPrintable(at));
+                if (stored)
+                    ++afterStore;
+            }
+        }
+        if (!run.injected) {
+            QVERIFY2(stored, qPrintable(at));
+            break;
+        }
+    }
+    QVERIFY(afterStore > 0);
+    qInfo() << afterStore << "closings stored before the flush that failed";
+}
+
+// In another program: the closing vouchers of the fourth quarter of 2012
+// made, replacing those of the period; prints what the user is told.
+int closingMain(int argc, char **argv)
+{
+    QCoreApplication a(argc, argv);
+    const QStringList args = a.arguments();
+    if (!openDataSetAsProgram(args.value(2), args.value(3)))
+        return 2;
+    app().Niendo = QStringLiteral("2012");
+    {
+        NSCDConnection c;
+        if (!c.open())
+            return 3;
+        std::cout << lapCTketchuyen(c, book(QStringLiteral("Quý IV")), QStringLiteral("2012")).toStdString() << std::endl;
+    }
+    closeDataSet();
+    return 0;
+}
+
+int main(int argc, char **argv)
+{
+    if (argc >= 4 && qstrcmp(argv[1], "--closing") == 0)
+        return closingMain(argc, argv);
+    QApplication a(argc, argv);
+    TestNSCDClosing t;
+    return QTest::qExec(&t, argc, argv);
+}
 #include "tst_nscdclosing.moc"

@@ -1005,8 +1005,9 @@ void TestNSCDSave::resaveFailureKeepsTheReport()
 }
 
 // The flush of the data folder fails once, in turn at each of its flushes,
-// while another program re-saves two reports: a report is told as not
-// saved exactly when its save is not stored.
+// while another program re-saves two reports: a report not stored is named,
+// a stored one is never told as not saved, and one whose commit the disk
+// failed is told as may be stored.
 void TestNSCDSave::resaveCountsWhatIsStored()
 {
     if (!straceAvailable())
@@ -1017,7 +1018,7 @@ void TestNSCDSave::resaveCountsWhatIsStored()
     const qint64 second =
         storedReport(kBaocaoNSCD, "B14-", QStringLiteral("Cả năm"), QStringLiteral("CĐ Công ty D"), QStringLiteral("Doanh nghiệp khác"));
     const QString folder = QFileInfo(s.FileTCCD).absolutePath();
-    int failures = 0;
+    int failures = 0, afterStore = 0;
     for (int n = 1;; ++n) {
         QVERIFY(f.exec(QStringLiteral("UPDATE khoa SET solanupdate = 3")));
         const ChildRun run = runUnderStrace({"--resave", s.Thumucchuongtrinh, folder, QString::number(first),
@@ -1029,22 +1030,30 @@ void TestNSCDSave::resaveCountsWhatIsStored()
         const int stored = count(f, QStringLiteral("SELECT solanupdate FROM khoa")) - 3;
         const QString at = QStringLiteral("fdatasync %1: ").arg(n) + run.trace.split(QLatin1Char('\n')).filter("INJECTED").value(0);
         QVERIFY2(out.value(0) == QStringLiteral("saved=%1").arg(stored), qPrintable(at + " | " + out.join(" | ")));
-        // What the user is told names each report not stored.
+        // What the user is told names each report not stored, as not saved
+        // or, when the disk failed its commit, as may be stored; a report
+        // stored is never told as not saved.
         const QString told = out.mid(1).join(QLatin1Char('\n')).trimmed();
-        if (stored == 2)
-            QVERIFY2(told.isEmpty(), qPrintable(at + " | " + told));
-        else
-            QVERIFY2(told.startsWith(QStringLiteral("(căn trái)Không ghi lại được:"))
-                         && told.count(kNSCDSaveFailed) == 2 - stored,
-                     qPrintable(at + " | " + told));
+        const QString disk = QStringLiteral("Ổ đĩa bị lỗi khi ghi lại các báo cáo sau: báo cáo có thể đã được lưu, "
+                                            "cũng có thể chưa. Cần kiểm tra ổ đĩa, rồi xem lại các báo cáo này:");
+        const int notSaved = int(told.count(kNSCDSaveFailed));
+        const int unsure = told.contains(disk) ? int(told.section(disk, 1).count(QStringLiteral("B14- "))) : 0;
+        QVERIFY2(told.isEmpty() || told.startsWith(QStringLiteral("(căn trái)")), qPrintable(at + " | " + told));
+        QVERIFY2(notSaved <= 2 - stored && notSaved + unsure >= 2 - stored, qPrintable(at + " | " + told));
+        QVERIFY2(notSaved + unsure > 0 || told.isEmpty(), qPrintable(at + " | " + told));
+        if (stored == 2 && unsure > 0)
+            ++afterStore;
         if (!run.injected) {
             QCOMPARE(stored, 2);
+            QVERIFY2(told.isEmpty(), qPrintable(at + " | " + told));
             break;
         }
         ++failures;
     }
     QVERIFY(failures > 0);
-    qInfo() << failures << "flushes of the folder failed in turn";
+    // The disk failed after both reports were stored: told as may be stored.
+    QVERIFY(afterStore > 0);
+    qInfo() << failures << "flushes of the folder failed in turn," << afterStore << "after the reports were stored";
 }
 
 namespace {

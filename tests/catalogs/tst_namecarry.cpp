@@ -1,10 +1,14 @@
+#include "ChildProgram.h"
 #include "DataSetFixture.h"
 
 #include "catalogs/NameCarry.h"
 #include "catalogs/NameRules.h"
+#include "platform/db/CommitFailure.h"
 #include "session/AppState.h"
 
 #include <QtTest>
+
+#include <iostream>
 
 // Carries of renamed catalog entries into the data and the id relinks, on
 // a real data set.
@@ -17,6 +21,7 @@ private slots:
     void partyCarryMovesTheOldUnitOnly();
     void unitCarryReachesAllFilesAndStamps();
     void failedCarryChangesNothing();
+    void failedFlushToldAsMaybeStored();
     void relinkPartiesByName();
     void relinkReportUnitsWritesOnlyTheCode();
     void abbreviationRules_data();
@@ -131,6 +136,66 @@ void TestNameCarry::failedCarryChangesNothing()
     QCOMPARE(tc.scalar("select count(*) from pragma_database_list where name = 'ts'").toInt(), 0);
 }
 
+namespace {
+const QString kUnchanged = QStringLiteral("Không cập nhật được, dữ liệu chưa thay đổi: ");
+const QString kChange = QStringLiteral("tên đơn vị mới");
+} // namespace
+
+// The flush of the data folder fails, in turn at each of its flushes, while
+// another program carries a unit's new name into the finance and assets
+// files: a carry that failed after the files took it is told as may be
+// stored with the disk's failure, never as nothing changed; one told as
+// nothing changed changed nothing.
+void TestNameCarry::failedFlushToldAsMaybeStored()
+{
+    if (!straceAvailable())
+        QSKIP("strace cannot run here");
+    AppState &s = app();
+    Database &tc = s.DulieuTCCD, &ts = s.DulieuVTTS;
+    QVERIFY(DataSetFixture::run(tc, "insert into chitietct (id, tenphongbanno) values (1, 'Trường A')"));
+    QVERIFY(DataSetFixture::run(tc, "insert into baocaoNSCD (id, tendonvi, madonvi) values (1, 'Trường A', 'TA')"));
+    QVERIFY(DataSetFixture::run(ts, "insert into tscd (sohieuts, tenphongban) values ('1', 'Trường A')"));
+    const QString folder = QFileInfo(s.FileTCCD).absolutePath();
+    int afterStore = 0;
+    for (int n = 1;; ++n) {
+        QVERIFY(tc.exec("update chitietct set tenphongbanno = 'Trường A'"));
+        QVERIFY(tc.exec("update baocaoNSCD set tendonvi = 'Trường A', madonvi = 'TA'"));
+        QVERIFY(ts.exec("update tscd set tenphongban = 'Trường A'"));
+        const ChildRun run = runUnderStrace({"--carryunit", s.Thumucchuongtrinh, folder}, QStringLiteral("fdatasync"), n,
+                                            QStringLiteral("error=EIO"), {folder});
+        QVERIFY(run.finished);
+        QCOMPARE(run.exitCode, 0);
+        const QString out = QString::fromUtf8(run.output).trimmed();
+        const QString at = QStringLiteral("fdatasync %1: ").arg(n) + run.trace.split('\n').filter("INJECTED").value(0)
+                           + " | " + out;
+        const bool ok = out.startsWith(QStringLiteral("ok=1"));
+        // The two files change together or not at all.
+        const bool stored = all(tc, "select tenphongbanno as v from chitietct") == QStringLiteral("Trường B");
+        QCOMPARE(all(ts, "select tenphongban as v from tscd") == QStringLiteral("Trường B"), stored);
+        QCOMPARE(all(tc, "select tendonvi||'/'||madonvi as v from baocaoNSCD"),
+                 stored ? QStringLiteral("Trường B/TB") : QStringLiteral("Trường A/TA"));
+        if (!ok) {
+            const QString told = out.section(QLatin1Char('\n'), 1);
+            if (stored) {
+                ++afterStore;
+                QVERIFY2(told.startsWith(QStringLiteral("Ổ đĩa bị lỗi khi ghi tên đơn vị mới: thay đổi có thể đã được "
+                                                        "lưu, cũng có thể chưa. Cần kiểm tra ổ đĩa, rồi xem lại tên "
+                                                        "đơn vị mới trước khi làm lại.\r\n")),
+                         qPrintable(at));
+            }
+            QVERIFY2(!told.contains(QStringLiteral("chưa thay đổi")) || !stored, qPrintable(at));
+        } else {
+            QVERIFY2(stored, qPrintable(at));
+        }
+        if (!run.injected) {
+            QVERIFY2(ok, qPrintable(at));
+            break;
+        }
+    }
+    QVERIFY(afterStore > 0);
+    qInfo() << afterStore << "carries stored before the flush that failed";
+}
+
 void TestNameCarry::relinkPartiesByName()
 {
     Database &tc = app().DulieuTCCD, &ht = app().DulieuHTTK;
@@ -211,5 +276,29 @@ void TestNameCarry::codeRules()
     QCOMPARE(p.contains("trùng với một đoạn"), inName);
 }
 
-QTEST_GUILESS_MAIN(TestNameCarry)
+// In another program: carries "Trường A" to "Trường B" and prints whether
+// it went through, then what the user is told of a failure.
+int carryUnitMain(int argc, char **argv)
+{
+    QCoreApplication a(argc, argv);
+    const QStringList args = a.arguments();
+    if (!openDataSetAsProgram(args.value(2), args.value(3)))
+        return 2;
+    QString error;
+    const bool ok = carryUnit(QStringLiteral("Trường A"), {QStringLiteral("Trường B"), QStringLiteral("TB"), {}, {}}, &error);
+    std::cout << "ok=" << ok << std::endl;
+    if (!ok)
+        std::cout << failedChangeText(app().DulieuTCCD, kUnchanged, kChange, error).toStdString() << std::endl;
+    closeDataSet();
+    return 0;
+}
+
+int main(int argc, char **argv)
+{
+    if (argc >= 4 && qstrcmp(argv[1], "--carryunit") == 0)
+        return carryUnitMain(argc, argv);
+    QCoreApplication a(argc, argv);
+    TestNameCarry t;
+    return QTest::qExec(&t, argc, argv);
+}
 #include "tst_namecarry.moc"

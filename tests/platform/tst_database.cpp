@@ -2,6 +2,7 @@
 #include "FullDisk.h"
 #include "TestFolder.h"
 
+#include "platform/db/CommitFailure.h"
 #include "platform/db/Database.h"
 #include "platform/db/EngineError.h"
 #include "platform/db/Recordset.h"
@@ -35,6 +36,8 @@ private slots:
     void engineErrorsInVietnamese_data();
     void engineErrorsInVietnamese();
     void failedCommitKeepsItsReason();
+    void failureToldAsUnchanged_data();
+    void failureToldAsUnchanged();
 private:
     QTemporaryDir m_dir;
     QString m_file;
@@ -420,6 +423,59 @@ void TestDatabase::failedCommitKeepsItsReason()
     Database check;
     QVERIFY(check.open(m_file));
     QCOMPARE(check.scalar("SELECT so FROM ds WHERE id = 1").toInt(), 1);
+}
+
+void TestDatabase::failureToldAsUnchanged_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("a full disk at the commit") << "full";
+    QTest::newRow("a commit another connection's read holds off") << "busy";
+    QTest::newRow("a statement refused") << "statement";
+}
+
+// Failures that leave the file as it was are told as nothing changed: only
+// a commit the disk failed (made for real in the tests of the saves) may
+// have stored its change.
+void TestDatabase::failureToldAsUnchanged()
+{
+    QFETCH(QString, how);
+    FullDisk disk(QStringLiteral("t.db"));
+    Database db, reader;
+    Database::setBusyTimeout(50);
+    QVERIFY(db.open(m_file));
+    QVERIFY(reader.open(m_file));
+    Database::setBusyTimeout(5000);
+    QVERIFY(db.exec("BEGIN"));
+    QVERIFY(db.exec("UPDATE ds SET so = 7 WHERE id = 1"));
+    bool ok = true;
+    if (how == QLatin1String("full")) {
+        disk.arm();
+        ok = db.commit();
+        disk.arm(false);
+    } else if (how == QLatin1String("busy")) {
+        QVERIFY(reader.exec("BEGIN"));
+        QVERIFY(reader.scalar("SELECT count(*) FROM ds").isValid());
+        ok = db.exec("COMMIT");
+        db.undo(QStringLiteral("ROLLBACK"));
+        reader.exec("ROLLBACK");
+    } else {
+        ok = db.exec("UPDATE nosuchtable SET so = 1");
+        db.undo(QStringLiteral("ROLLBACK"));
+    }
+    QVERIFY(!ok);
+    QVERIFY(!lastCommitMayHaveStored(db));
+    QCOMPARE(failedChangeText(db, QStringLiteral("Không ghi được, dữ liệu chưa thay đổi: "), QStringLiteral("danh sách"),
+                              QStringLiteral("lỗi")),
+             QStringLiteral("Không ghi được, dữ liệu chưa thay đổi: lỗi"));
+    db.close();
+    Database check;
+    QVERIFY(check.open(m_file));
+    QCOMPARE(check.scalar("SELECT so FROM ds WHERE id = 1").toInt(), 1);
+    // What a commit the disk failed is told.
+    QCOMPARE(failedChangeText(true, QStringLiteral("Không ghi được, dữ liệu chưa thay đổi: "), QStringLiteral("danh sách"),
+                              QStringLiteral("lỗi")),
+             QStringLiteral("Ổ đĩa bị lỗi khi ghi danh sách: thay đổi có thể đã được lưu, cũng có thể chưa. Cần kiểm "
+                            "tra ổ đĩa, rồi xem lại danh sách trước khi làm lại.\r\nlỗi"));
 }
 
 QTEST_GUILESS_MAIN(TestDatabase)

@@ -28,6 +28,8 @@ private slots:
     void refusalAnsweredInTheRealMessage();
     void highestNumberTaken_data();
     void highestNumberTaken();
+    void numberAfterOlderNumberAbove_data();
+    void numberAfterOlderNumberAbove();
 
 private:
     // Keys to whatever has the keyboard.
@@ -254,6 +256,48 @@ void TestNapNumber::highestNumberTaken()
     QCOMPARE(text("Txtchedorieng"), QStringLiteral("nap"));
     QCOMPARE(count("SELECT count(*) FROM chungtu"), 1);
     QCOMPARE(count("SELECT max(soct) FROM chungtu"), 2147483647);
+}
+
+void TestNapNumber::numberAfterOlderNumberAbove_data()
+{
+    QTest::addColumn<QString>("key");   // pressed in the number box after "Nhập mới"; "" none
+    QTest::newRow("Nhập mới") << "";
+    QTest::newRow("F5: the next number") << "F5";
+    QTest::newRow("F6: after the voucher shown") << "F6";
+}
+
+// The voucher shown is an older one numbered above the highest (PC
+// 3.000.000.000), beside PC 5: every way proposes PC 6 without a word, and
+// the voucher is stored under it.
+void TestNapNumber::numberAfterOlderNumberAbove()
+{
+    QFETCH(QString, key);
+    Database &tc = app().DulieuTCCD;
+    QVERIFY(DataSetFixture::run(tc, "UPDATE chungtu SET soct = 3000000000, sohieuct = 'PC 3000000000' WHERE id = 1"));
+    QVERIFY(DataSetFixture::run(tc, "INSERT INTO chungtu (id, loaict, soct, sohieuct, ngayct, ngayctchuan, Ngaynhap, "
+                                    "ngaynhapchuan) SELECT 2, loaict, 5, 'PC 5', ngayct, ngayctchuan, Ngaynhap, "
+                                    "ngaynhapchuan FROM chungtu WHERE id = 1"));
+    m_window->Data1_Reposition();
+    QCOMPARE(text("txtSohieuct"), QStringLiteral("PC 3000000000"));
+    QVERIFY(pressCommand("cmdAdd", Qt::Key_N));
+    QTRY_COMPARE(text("Txtchedorieng"), QStringLiteral("nap"));
+    QCOMPARE(numberBox()->text(), QStringLiteral("6"));
+    QCOMPARE(text("txtSohieuct"), QStringLiteral("PC 6"));
+    if (!key.isEmpty()) {
+        QVERIFY(userkeys::clickInto(numberBox()));
+        press(key == QLatin1String("F5") ? Qt::Key_F5 : Qt::Key_F6);
+        QCOMPARE(numberBox()->text(), QStringLiteral("6"));
+        QCOMPARE(text("txtSohieuct"), QStringLiteral("PC 6"));
+    }
+    QCOMPARE(m_messages->texts.filter("dùng hết"), QStringList());
+    QCOMPARE(m_messages->texts.filter("Đã có chứng từ"), QStringList());
+    typeCell(0, LineColumn::TKno, QStringLiteral("6612"));
+    typeCell(0, LineColumn::TKco, QStringLiteral("1111"));
+    typeCell(0, LineColumn::SotienVND, QStringLiteral("5.000"));
+    typeCell(0, LineColumn::Diengiai, QStringLiteral("Chi"));
+    QVERIFY(pressCommand("cmdUpdate", Qt::Key_G));
+    QTRY_COMPARE(text("Txtchedorieng"), QStringLiteral("xem"));
+    QCOMPARE(count("SELECT soct FROM chungtu WHERE sohieuct = 'PC 6'"), 6);
 }
 
 QTEST_MAIN(TestNapNumber)

@@ -221,7 +221,15 @@ void TestVoucherList::numberLimit_data()
     QTest::newRow("the highest stored") << thu << qint64(2147483647) << -1 << "" << qint64(0);
     QTest::newRow("payment orders, the highest stored") << unc << qint64(2147483647) << -1 << "" << qint64(0);
     QTest::newRow("a number above the highest stored") << thu << qint64(3000000000) << -1 << "" << qint64(8);
-    QTest::newRow("after the remembered highest") << thu << qint64(8) << 0 << "2147483647" << qint64(0);
+    // After a remembered number nothing follows, the number is the next
+    // after the highest stored, as in mode -1; none left only when that is taken.
+    QTest::newRow("after the remembered highest") << thu << qint64(8) << 0 << "2147483647" << qint64(9);
+    QTest::newRow("after a remembered older number above the highest") << thu << qint64(5) << 0 << "3000000000"
+                                                                       << qint64(8);
+    QTest::newRow("after a remembered number above, the highest stored")
+        << thu << qint64(2147483647) << 0 << "3000000000" << qint64(0);
+    QTest::newRow("payment orders after a remembered number above")
+        << unc << qint64(3000000000) << 0 << "3000000000" << qint64(8);
     QTest::newRow("after the remembered one below it") << thu << qint64(8) << 0 << "2147483646" << qint64(2147483647);
 }
 

@@ -157,5 +157,7 @@ bool TSCDDepreciationCommands::build(const QString &year)
         Hienthongbao(QStringLiteral("Gặp lỗi khi tính bảng hao mòn năm ") + year
                          + QStringLiteral(", bảng hao mòn đang có được giữ nguyên:") + QStringLiteral("\r\n") + b.error,
                      QStringLiteral("ok"));
+    else if (!b.undated.isEmpty())
+        Hienthongbao(undatedCardsMessage(year, b.undated), QStringLiteral("ok"));
     return b.ok;
 }

@@ -8,6 +8,7 @@
 #include "assets/ui/TSCDDepreciationView.h"
 #include "common/ui/CountingNotice.h"
 #include "common/ui/MousePointer.h"
+#include "platform/db/CommitFailure.h"
 #include "session/AppState.h"
 #include "session/Thongbao.h"
 
@@ -77,9 +78,11 @@ void TSCDDepreciationStore::cmdUpdate_Click()
     setNormalPointer();
     closeNotice();
     if (!r.ok) {
-        Hienthongbao(QStringLiteral("Gặp lỗi khi ghi bảng hao mòn năm ") + year
-                         + QStringLiteral(", dữ liệu tài sản và chứng từ được giữ nguyên:") + QStringLiteral("\r\n")
-                         + r.error,
+        Hienthongbao(failedChangeText(s.DulieuVTTS,
+                                      QStringLiteral("Gặp lỗi khi ghi bảng hao mòn năm ") + year
+                                          + QStringLiteral(", dữ liệu tài sản và chứng từ được giữ nguyên:")
+                                          + QStringLiteral("\r\n"),
+                                      QStringLiteral("bảng hao mòn năm ") + year, r.error),
                      QStringLiteral("ok"));
         return;
     }
@@ -119,8 +122,10 @@ void TSCDDepreciationStore::cmdDelete_Click()
     setNormalPointer();
     closeNotice();
     if (!r.ok) {
-        Hienthongbao(QStringLiteral("Gặp lỗi khi xoá bảng hao mòn năm ") + year
-                         + QStringLiteral(", dữ liệu tài sản được giữ nguyên:") + QStringLiteral("\r\n") + r.error,
+        Hienthongbao(failedChangeText(s.DulieuVTTS,
+                                      QStringLiteral("Gặp lỗi khi xoá bảng hao mòn năm ") + year
+                                          + QStringLiteral(", dữ liệu tài sản được giữ nguyên:") + QStringLiteral("\r\n"),
+                                      QStringLiteral("việc xoá bảng hao mòn năm ") + year, r.error),
                      QStringLiteral("ok"));
         return;
     }
@@ -133,8 +138,10 @@ void TSCDDepreciationStore::cmdDelete_Click()
             == kYes) {
             QString error;
             if (!Xoachungtuhaomon(s.DulieuTCCD, nullptr, &error))
-                Hienthongbao(QStringLiteral("Gặp lỗi khi xoá chứng từ tính hao mòn năm ") + year
-                                 + QStringLiteral(", chứng từ được giữ nguyên:") + QStringLiteral("\r\n") + error,
+                Hienthongbao(failedChangeText(s.DulieuTCCD,
+                                              QStringLiteral("Gặp lỗi khi xoá chứng từ tính hao mòn năm ") + year
+                                                  + QStringLiteral(", chứng từ được giữ nguyên:") + QStringLiteral("\r\n"),
+                                              QStringLiteral("việc xoá chứng từ tính hao mòn năm ") + year, error),
                              QStringLiteral("ok"));
         }
     }

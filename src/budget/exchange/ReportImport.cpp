@@ -3,6 +3,7 @@
 #include "budget/ReportTypes.h"
 #include "budget/exchange/ExchangeFile.h"
 #include "budget/save/NSCDConnection.h"
+#include "platform/db/CommitFailure.h"
 #include "platform/db/StoredText.h"
 #include "session/AppState.h"
 
@@ -201,8 +202,10 @@ NhapfileResult Nhapfilebaocao(const QString &chosen, const NhapfileQuestion &ask
     auto failed = [&] {
         const QString why = c.lastError().isEmpty() ? QString::fromUtf8(sqlite3_errmsg(c.db().handle())) : c.lastError();
         c.rollback();
+        // A commit the disk failed may have stored the report.
         return drop(result(NhapfileOutcome::Failed,
-                           QStringLiteral("Không nhập được file báo cáo, dữ liệu không thay đổi.\r\n") + why));
+                           failedChangeText(c.db(), QStringLiteral("Không nhập được file báo cáo, dữ liệu không thay đổi.\r\n"),
+                                            QStringLiteral("báo cáo nhận từ file"), why)));
     };
     // The earlier copy is found under the write lock; the question is asked
     // outside it, and the write goes on only when the earlier copy is still

@@ -10,6 +10,7 @@
 #include "budget/save/NumberColumns.h"
 #include "budget/save/ReportDigest.h"
 #include "budget/save/SummaryClosing.h"
+#include "platform/db/CommitFailure.h"
 #include "platform/db/StoredText.h"
 #include "session/AppState.h"
 
@@ -329,12 +330,23 @@ NSCDSaveResult Ghibaocao(const NSCDContext &ctx, NSCDSaveHeader h, const NSCDSav
     const WrittenReport written = daGhi(c.db(), QStringLiteral("main"), ctx.Txtkieudulieu, id);
     if (!c.commit()) {
         NSCDSaveResult f = failed(c);
+        const bool disk = lastCommitMayHaveStored(c.db());
         c.rollback();
         // A commit may fail after the point that stores it (a flush of the
-        // folder): the report counts by what the file holds.
+        // folder): the report counts by what the file holds, and the disk's
+        // failure is told all the same.
+        const QString told = mayBeStoredText(QStringLiteral("báo cáo"), f.error);
         if (!written.digest.isEmpty() && daGhi(c.db(), QStringLiteral("main"), ctx.Txtkieudulieu, id) == written) {
             r.id = id;
+            if (disk) {
+                r.diskFailed = true;
+                r.notice = r.notice.isEmpty() ? told : r.notice + QStringLiteral("\r\n") + told;
+            }
             return r;
+        }
+        if (disk) {
+            f.diskFailed = true;
+            f.message = told;
         }
         return f;
     }
@@ -401,7 +413,14 @@ bool napTieudeLuu(Database &finance, qint64 id, NSCDContext &ctx, NSCDSaveHeader
 
 QString thongbaoGhilai(const NSCDResaveResult &r)
 {
-    if (r.reasons.isEmpty())
+    QStringList parts;
+    if (!r.reasons.isEmpty())
+        parts << QStringLiteral("Không ghi lại được:\r\n") + r.reasons.join(QStringLiteral("\r\n"));
+    if (!r.unsure.isEmpty())
+        parts << QStringLiteral("Ổ đĩa bị lỗi khi ghi lại các báo cáo sau: báo cáo có thể đã được lưu, cũng có thể "
+                                "chưa. Cần kiểm tra ổ đĩa, rồi xem lại các báo cáo này:\r\n")
+                     + r.unsure.join(QStringLiteral("\r\n"));
+    if (parts.isEmpty())
         return {};
-    return QStringLiteral("(căn trái)Không ghi lại được:\r\n") + r.reasons.join(QStringLiteral("\r\n"));
+    return QStringLiteral("(căn trái)") + parts.join(QStringLiteral("\r\n"));
 }

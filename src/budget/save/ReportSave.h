@@ -28,6 +28,7 @@ struct NSCDSaveResult {
     QString notice;    // a refusal of the book's closing vouchers, shown after the save
     QString error;     // the reason of a failure
     qint64 id = 0;     // the saved report
+    bool diskFailed = false;   // the commit failed on the disk: the report may be stored
 };
 
 // "&Ghi đĩa": checks the header, cross-checks and asks, then writes the
@@ -59,6 +60,7 @@ struct NSCDResaveResult {
     int saved = 0;
     QStringList refused, failed;
     QStringList reasons;    // "<type> <unit>: <why>" of each report not saved, in register order
+    QStringList unsure;     // "<type> <unit>" of each report whose save the disk failed: it may be stored
     QString error;          // the first failure
 };
 // What Ctrl+S tells: each report not saved with its reason; "" when every

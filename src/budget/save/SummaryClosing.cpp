@@ -5,6 +5,7 @@
 #include "budget/save/ClosingVoucher.h"
 #include "budget/save/NSCDConnection.h"
 #include "budget/save/ReportSave.h"
+#include "platform/db/CommitFailure.h"
 #include "platform/text/Wildcard.h"
 
 #include <QRegularExpression>
@@ -99,4 +100,19 @@ bool TaoCTketchuyen(NSCDConnection &c, const NSCDContext &ctx, const QList<qint6
             return false;
     }
     return ::TaoCtuKCtudong(c, kindsCTketchuyen(year), ctx);
+}
+
+QString lapCTketchuyen(NSCDConnection &c, const NSCDContext &ctx, const QString &year)
+{
+    const bool ok = c.begin() && TaoCTketchuyen(c, ctx, chungtuKetchuyenKy(c.db(), ctx.Txtkybaocao, year), year)
+                 && c.stamp() && c.commit();
+    const QString error = c.lastError();
+    const QString stopped = c.refusal();
+    c.rollback();
+    if (ok)
+        return QStringLiteral("Đã lập xong các chứng từ kết chuyển.");
+    if (!stopped.isEmpty())
+        return stopped;
+    return failedChangeText(c.db(), QStringLiteral("Gặp lỗi khi truy cập dữ liệu:"),
+                            QStringLiteral("các chứng từ kết chuyển kỳ ") + tenKyKetchuyen(ctx.Txtkybaocao, year), error);
 }

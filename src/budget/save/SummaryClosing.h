@@ -25,5 +25,11 @@ QString cauhoiThayCTketchuyen(const QString &period, const QString &year);
 // 5 to 9) inside the caller's transaction.
 bool TaoCTketchuyen(NSCDConnection &c, const NSCDContext &ctx, const QList<qint64> &replaced, const QString &year);
 
+// Makes the period's closing vouchers in one transaction of c, replacing
+// the period's vouchers read again under the lock, and returns what the
+// user is told: done, the generator's refusal, or the failure (a commit
+// the disk failed tells that the vouchers may be stored).
+QString lapCTketchuyen(NSCDConnection &c, const NSCDContext &ctx, const QString &year);
+
 // Tests the generator's kinds in the order they are asked for.
 QList<int> kindsCTketchuyen(const QString &year);

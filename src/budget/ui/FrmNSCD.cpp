@@ -461,8 +461,8 @@ void FrmNSCD::Cmdchuyenchedo_Click()
         if (!m_filter->isHidden())
             Hienkhungloc(false);
         m_ctx.IDtrove = currentId();
-        // The unit box names no unit of the book left.
-        m_header->findChild<QLineEdit *>(QStringLiteral("Mtxttendonvi"))->clear();
+        // The unit boxes show nothing of the book left.
+        m_header->clearUnit();
         if (!switchBook(kTonghopbaocaoNSCD, danhsachTonghop(), m_ctx.IDtrovetonghop)) {
             if (m_ctx.Trangthaikhungloc == QLatin1String("mo"))
                 Hienkhungloc(true);
@@ -470,6 +470,7 @@ void FrmNSCD::Cmdchuyenchedo_Click()
         }
     } else {
         m_ctx.IDtrovetonghop = currentId();
+        m_header->clearUnit();
         if (!switchBook(kBaocaoNSCD, m_ctx.Sqldanhsachcu, m_ctx.IDtrove))
             return;
         if (m_ctx.Trangthaikhungloc == QLatin1String("mo"))

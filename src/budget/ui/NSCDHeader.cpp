@@ -166,12 +166,11 @@ void NSCDHeader::showRow(const Recordset &r)
 
 void NSCDHeader::clearRow()
 {
-    for (QLineEdit *e : {m_loaibaocao, m_kybaocao, m_tendonvi, m_madonvi, m_loaidonvi, m_khoidonvi, m_captren, m_cap2,
-                         m_cap3, m_loaiTS, m_tenbound, m_matt})
+    for (QLineEdit *e : {m_loaibaocao, m_kybaocao, m_loaidonvi, m_khoidonvi, m_captren, m_cap2, m_cap3, m_loaiTS,
+                         m_tenbound, m_matt})
         e->clear();
     m_thuyetminh->clear();
     m_nhanxet->clear();
-    m_daduyet->setChecked(false);
     m_periods->setCurrentIndex(-1);
     m_types->setCurrentIndex(-1);
 }
@@ -229,6 +228,13 @@ void NSCDHeader::showContext()
             note->setPlainText(v);
     if (m_daduyet->isChecked() != shown.CheckDaduyet)
         m_daduyet->setChecked(shown.CheckDaduyet);
+}
+
+void NSCDHeader::clearUnit()
+{
+    m_tendonvi->clear();
+    m_madonvi->clear();
+    m_daduyet->setChecked(false);
 }
 
 void NSCDHeader::setTypeList(const QStringList &types)

@@ -24,9 +24,13 @@ public:
     void bind(NSCDContext *ctx);
     void showContext();
     // Shows the register's current row; clearRow() is an empty register's
-    // header: every box that shows a report is emptied.
+    // header: the type and the boxes of the row are emptied, the unit name,
+    // its code and "Chưa quyết toán" keep what they show (a filter that
+    // finds nothing, a cancelled new report).
     void showRow(const Recordset &row);
     void clearRow();
+    // Empties the unit name, its code and "Chưa quyết toán".
+    void clearUnit();
     void setTypeList(const QStringList &types);
     QString type() const;
     // The bound header boxes, read and written as one.

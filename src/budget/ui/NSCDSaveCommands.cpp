@@ -219,17 +219,10 @@ void NSCDSaveCommands::CTketchuyen()
     Hienthongbao(QStringLiteral("Máy tính đang lập chứng từ kết chuyển..."), QStringLiteral("thong bao"));
     setHourglass();
     // The period's vouchers are read again inside the transaction.
-    const bool ok = c.begin() && TaoCTketchuyen(c, ctx, chungtuKetchuyenKy(c.db(), ctx.Txtkybaocao, year), year)
-                 && c.stamp() && c.commit();
-    const QString error = c.lastError();
-    const QString stopped = c.refusal();
-    c.rollback();
+    const QString told = lapCTketchuyen(c, ctx, year);
     setNormalPointer();
     closeNotice();
-    Hienthongbao(ok                   ? QStringLiteral("Đã lập xong các chứng từ kết chuyển.")
-                 : !stopped.isEmpty() ? stopped
-                                      : QStringLiteral("Gặp lỗi khi truy cập dữ liệu:") + error,
-                 QStringLiteral("ok"));
+    Hienthongbao(told, QStringLiteral("ok"));
 }
 
 void NSCDSaveCommands::Ghilaitatca()

@@ -12,6 +12,7 @@
 #include "common/ui/BoxFocus.h"
 #include "common/ui/MousePointer.h"
 #include "common/ui/ThaychutatDieukhien.h"
+#include "platform/db/CommitFailure.h"
 #include "session/AppState.h"
 #include "session/Thongbao.h"
 
@@ -263,8 +264,9 @@ void FrmDoituong::save()
                == QLatin1String("yes")) {
         QString error;
         if (!carryParty(oldName, oldUnit, values.value(kName).toString(), values.value(kUnit).toString(), &error))
-            Hienthongbao(QStringLiteral("Không cập nhật được dữ liệu kế toán, dữ liệu kế toán chưa thay đổi: ")
-                         + error);
+            Hienthongbao(failedChangeText(
+                app().DulieuTCCD, QStringLiteral("Không cập nhật được dữ liệu kế toán, dữ liệu kế toán chưa thay đổi: "),
+                QStringLiteral("tên đối tượng mới vào dữ liệu kế toán"), error));
     }
     refreshAfterSave(id, ds().Dsdoituong, QStringLiteral("bangdoituong"));
 }
@@ -295,7 +297,9 @@ void FrmDoituong::relink()
     const bool ok = listKind() != kUsedKind || relinkParties(&error);
     setNormalPointer();
     if (!ok)
-        Hienthongbao(QStringLiteral("Không cập nhật được danh sách, dữ liệu kế toán chưa thay đổi: ") + error);
+        Hienthongbao(failedChangeText(app().DulieuTCCD,
+                                      QStringLiteral("Không cập nhật được danh sách, dữ liệu kế toán chưa thay đổi: "),
+                                      QStringLiteral("mã đối tượng vào dữ liệu kế toán"), error));
     afterRelink();
 }
 

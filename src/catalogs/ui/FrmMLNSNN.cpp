@@ -5,6 +5,7 @@
 #include "common/ui/BoxFocus.h"
 #include "common/ui/SelectOnEntry.h"
 #include "common/ui/WindowCall.h"
+#include "platform/db/CommitFailure.h"
 #include "platform/report/ReportControl.h"
 #include "session/AppState.h"
 #include "session/Thongbao.h"
@@ -315,8 +316,12 @@ void FrmMLNSNN::save()
                         QStringLiteral("yesno"))
                == QLatin1String("yes")
         && !carryBudgetEntry(app().DulieuTCCD, k, old1, old2, e.code1, e.code2, e.name, &error))
-        Hienthongbao(QStringLiteral("Đã ghi chỉ tiêu vào danh mục, nhưng không cập nhật được file dữ liệu kế toán ")
-                     + app().DulieuTCCD.path() + QStringLiteral(" (dữ liệu kế toán chưa thay đổi): ") + error);
+        Hienthongbao(QStringLiteral("Đã ghi chỉ tiêu vào danh mục. ")
+                     + failedChangeText(app().DulieuTCCD,
+                                        QStringLiteral("Không cập nhật được file dữ liệu kế toán ") + app().DulieuTCCD.path()
+                                            + QStringLiteral(" (dữ liệu kế toán chưa thay đổi): "),
+                                        QStringLiteral("chỉ tiêu mới vào file dữ liệu kế toán ") + app().DulieuTCCD.path(),
+                                        error));
     requery(id, row);
     enterViewing(true);
     (pairs() ? m_loai : m_muc)->setFocus();

@@ -3,6 +3,8 @@
 #include "catalogs/ListPrint.h"
 #include "catalogs/NameCarry.h"
 #include "catalogs/NameRules.h"
+#include "platform/db/CommitFailure.h"
+#include "session/AppState.h"
 #include "session/Thongbao.h"
 
 #include <QComboBox>
@@ -142,8 +144,9 @@ void FrmNganhang::save()
         if (carryBankAccount(oldName, oldNumber, m_nameBox->text(), m_number->text(), &error))
             Hienthongbao(QStringLiteral("Đã cập nhật xong!"));
         else
-            Hienthongbao(QStringLiteral("Không cập nhật được dữ liệu kế toán, dữ liệu kế toán chưa thay đổi: ")
-                         + error);
+            Hienthongbao(failedChangeText(
+                app().DulieuTCCD, QStringLiteral("Không cập nhật được dữ liệu kế toán, dữ liệu kế toán chưa thay đổi: "),
+                QStringLiteral("tài khoản ngân hàng mới vào dữ liệu kế toán"), error));
     }
     requery(id, row);
     enterViewing(true);

@@ -12,6 +12,7 @@
 #include "common/ui/BoxFocus.h"
 #include "common/ui/MousePointer.h"
 #include "common/ui/ThaychutatDieukhien.h"
+#include "platform/db/CommitFailure.h"
 #include "session/AppState.h"
 #include "session/Thongbao.h"
 
@@ -310,8 +311,10 @@ void FrmPhongban::save()
         const UnitEntry unit{values.value(kName).toString(), values.value(kCode).toString(),
                              values.value(kType).toString(), values.value(kBlock).toString()};
         if (!carryUnit(oldName, unit, &error))
-            Hienthongbao(QStringLiteral("Không cập nhật được dữ liệu kế toán và tài sản, dữ liệu chưa thay đổi: ")
-                         + error);
+            Hienthongbao(failedChangeText(
+                app().DulieuTCCD,
+                QStringLiteral("Không cập nhật được dữ liệu kế toán và tài sản, dữ liệu chưa thay đổi: "),
+                QStringLiteral("tên đơn vị mới vào dữ liệu kế toán, báo cáo và tài sản"), error));
     }
     refreshAfterSave(id, ds().Dsphongban, QStringLiteral("bangphongban"));
     grid()->setFocus();
@@ -356,7 +359,9 @@ void FrmPhongban::relink()
         ok = relinkReportUnits(&error);
     setNormalPointer();
     if (!ok)
-        Hienthongbao(QStringLiteral("Không lập lại được danh sách, dữ liệu chưa thay đổi: ") + error);
+        Hienthongbao(failedChangeText(app().DulieuTCCD,
+                                      QStringLiteral("Không lập lại được danh sách, dữ liệu chưa thay đổi: "),
+                                      QStringLiteral("mã đơn vị vào dữ liệu kế toán"), error));
     afterRelink();
 }
 

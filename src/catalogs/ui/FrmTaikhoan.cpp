@@ -4,6 +4,7 @@
 #include "catalogs/RatePush.h"
 #include "common/NumberText.h"
 #include "common/ui/SelectOnEntry.h"
+#include "platform/db/CommitFailure.h"
 #include "platform/report/ReportControl.h"
 #include "session/AppState.h"
 #include "session/Thongbao.h"
@@ -358,7 +359,9 @@ void FrmTaikhoan::pushRates()
     if (ok)
         Hienthongbao(rateUpdatedText());
     else
-        Hienthongbao(QStringLiteral("Không cập nhật được tỷ lệ hao mòn, dữ liệu tài sản chưa thay đổi: ") + error);
+        Hienthongbao(failedChangeText(app().DulieuVTTS,
+                                      QStringLiteral("Không cập nhật được tỷ lệ hao mòn, dữ liệu tài sản chưa thay đổi: "),
+                                      QStringLiteral("tỷ lệ hao mòn vào dữ liệu tài sản"), error));
 }
 
 void FrmTaikhoan::print()

@@ -3,6 +3,7 @@
 
 #include "common/Dadung.h"
 #include "common/SortKey.h"
+#include "platform/db/CommitFailure.h"
 #include "session/Thongbao.h"
 
 #include <QApplication>
@@ -606,7 +607,9 @@ qint64 ListEditorWindow::writeRow(qint64 id, const QVariantMap &values, qint64 p
 {
     const qint64 written = store().save(id, values, position);
     if (!written)
-        Hienthongbao(QStringLiteral("Không ghi được vào danh sách, dữ liệu chưa thay đổi: ") + store().lastError());
+        Hienthongbao(failedChangeText(store().lastCommitMayHaveStored(),
+                                      QStringLiteral("Không ghi được vào danh sách, dữ liệu chưa thay đổi: "),
+                                      QStringLiteral("danh sách"), store().lastError()));
     return written;
 }
 
@@ -639,7 +642,9 @@ void ListEditorWindow::deleteRow()
     }
     const int row = m_rows.bookmark();
     if (!store().remove(currentId()))
-        Hienthongbao(QStringLiteral("Không xoá được, danh sách chưa thay đổi: ") + store().lastError());
+        Hienthongbao(failedChangeText(store().lastCommitMayHaveStored(),
+                                      QStringLiteral("Không xoá được, danh sách chưa thay đổi: "),
+                                      QStringLiteral("danh sách"), store().lastError()));
     else
         requery(0, row);
     m_nameBox->setFocus();

@@ -1,11 +1,13 @@
 #include "platform/db/Database.h"
 
+#include "platform/db/CommitFailure.h"
 #include "platform/db/EngineError.h"
 #include "platform/db/JetFunctions.h"
 
 #include <QFileInfo>
 #include <QUrl>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -45,15 +47,40 @@ bool isTextType(const QString &type)
 
 Database::Database() = default;
 
+namespace {
+// The connections whose last failure was a COMMIT.
+QSet<const Database *> &failedAtCommit()
+{
+    static QSet<const Database *> dbs;
+    return dbs;
+}
+
+void noteAtCommit(const Database *db, bool atCommit)
+{
+    if (atCommit)
+        failedAtCommit().insert(db);
+    else
+        failedAtCommit().remove(db);
+}
+} // namespace
+
 Database::~Database()
 {
     close();
+    noteAtCommit(this, false);
+}
+
+
+bool lastCommitMayHaveStored(const Database &db)
+{
+    return failedAtCommit().contains(&db) && db.lastErrorCode() == SQLITE_IOERR;
 }
 
 bool Database::fail(const QString &message, int code)
 {
     m_error = message;
     m_code = code;
+    noteAtCommit(this, false);
     return false;
 }
 
@@ -61,6 +88,7 @@ void Database::noteError(const QSqlError &error)
 {
     m_error = engineErrorText(error);
     m_code = error.nativeErrorCode().toInt() & 0xff;
+    noteAtCommit(this, false);
 }
 
 bool Database::noteEngineFailure(int rc)
@@ -90,6 +118,7 @@ bool Database::open(const QString &path, Mode mode)
     close();
     m_error.clear();
     m_code = 0;
+    noteAtCommit(this, false);
     if (mode != Mode::Create && !QFileInfo(path).isFile())
         return fail(QStringLiteral("Không tìm thấy file dữ liệu %1").arg(path));
     m_connection = QStringLiteral("dumaret-%1").arg(++connectionCounter);
@@ -143,6 +172,9 @@ void Database::swap(Database &other) noexcept
     std::swap(m_path, other.m_path);
     std::swap(m_error, other.m_error);
     std::swap(m_code, other.m_code);
+    const bool mine = failedAtCommit().contains(this);
+    noteAtCommit(this, failedAtCommit().contains(&other));
+    noteAtCommit(&other, mine);
 }
 
 bool Database::isOpen() const
@@ -174,8 +206,12 @@ QSqlQuery Database::query(const QString &statement, const QVariantList &params)
     }
     for (const QVariant &p : params)
         q.addBindValue(p);
-    if (!q.exec())
+    if (!q.exec()) {
         noteError(q.lastError());
+        const QString verb = statement.trimmed().section(QLatin1Char(' '), 0, 0);
+        noteAtCommit(this, verb.compare(QLatin1String("COMMIT"), Qt::CaseInsensitive) == 0
+                               || verb.compare(QLatin1String("END"), Qt::CaseInsensitive) == 0);
+    }
     return q;
 }
 
@@ -346,6 +382,7 @@ bool Database::commit()
 {
     if (!m_db.commit()) {
         noteError(m_db.lastError());
+        noteAtCommit(this, true);
         m_db.rollback();
         return false;
     }
@@ -361,9 +398,11 @@ void Database::undo(const QString &statement)
 {
     const QString error = m_error;
     const int code = m_code;
+    const bool atCommit = failedAtCommit().contains(this);
     exec(statement);
     m_error = error;
     m_code = code;
+    noteAtCommit(this, atCommit);
 }
 
 namespace dbfile {
