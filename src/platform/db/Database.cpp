@@ -48,11 +48,12 @@ bool isTextType(const QString &type)
 Database::Database() = default;
 
 namespace {
-// The connections whose last failure was a COMMIT.
+// The connections whose last failure was a COMMIT. Never destroyed: the
+// session's connections close after the program's statics are gone.
 QSet<const Database *> &failedAtCommit()
 {
-    static QSet<const Database *> dbs;
-    return dbs;
+    static auto *dbs = new QSet<const Database *>;
+    return *dbs;
 }
 
 void noteAtCommit(const Database *db, bool atCommit)
@@ -381,7 +382,13 @@ bool Database::begin()
 bool Database::commit()
 {
     if (!m_db.commit()) {
-        noteError(m_db.lastError());
+        // The driver's commit error carries no result code: the engine's is taken.
+        const QSqlError e = m_db.lastError();
+        sqlite3 *h = handle();
+        if (e.nativeErrorCode().isEmpty() && h && sqlite3_errcode(h) != SQLITE_OK)
+            noteEngineFailure(sqlite3_extended_errcode(h));
+        else
+            noteError(e);
         noteAtCommit(this, true);
         m_db.rollback();
         return false;
