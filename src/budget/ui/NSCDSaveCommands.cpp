@@ -8,6 +8,7 @@
 #include "budget/save/SummaryClosing.h"
 #include "budget/save/TemporaryReports.h"
 #include "budget/ui/FrmNSCD.h"
+#include "budget/ui/NSCDHeader.h"
 #include "common/Dadung.h"
 #include "common/ui/MousePointer.h"
 #include "common/ui/RuleRefusal.h"
@@ -126,11 +127,15 @@ void NSCDSaveCommands::cmdDelete_Click()
     bool gone = false;
     if (!m_window->session().deleteReport(id, &error, &gone)) {
         Hienthongbao(gone ? error : QStringLiteral("Gặp lỗi khi truy cập dữ liệu:") + error, QStringLiteral("ok"));
-        if (gone)
+        if (gone) {
+            m_window->header()->clearUnit();
             m_window->reopenRegister(0, at);
+        }
         return toUnit();
     }
-    // The next report, or the last when the deleted one was the last.
+    // The next report, or the last when the deleted one was the last; a
+    // register left empty names nothing of the report deleted.
+    m_window->header()->clearUnit();
     m_window->reopenRegister(0, at);
     toUnit();
 }
