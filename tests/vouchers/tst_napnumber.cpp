@@ -260,10 +260,7 @@ void TestNapNumber::highestNumberTaken()
 
 void TestNapNumber::numberAfterOlderNumberAbove_data()
 {
-    QTest::addColumn<QString>("key");   // pressed in the number box after "Nhập mới"; "" none
-    QTest::newRow("Nhập mới") << "";
-    QTest::newRow("F5: the next number") << "F5";
-    QTest::newRow("F6: after the voucher shown") << "F6";
+    highestNumberTaken_data();
 }
 
 // The voucher shown is an older one numbered above the highest (PC
