@@ -121,8 +121,15 @@ qint64 Khoalienketthe(Database &tc, Database &vtts, const AssetPick &p, qint64 i
         return p.IDCTtang;
     if (p.IDCTtang > 0 && tc.scalar(QStringLiteral("SELECT 1 FROM chitietct WHERE IDTSCD = ? LIMIT 1"), {p.IDCTtang}).isValid())
         return p.IDCTtang;
+    // A line of another year's file carries it when the card's history holds a row that line posted.
+    if (p.IDCTtang > 0
+        && vtts.scalar(QStringLiteral("SELECT 1 FROM chitietNGHM WHERE IDTSCD = ? AND idct = ? "
+                                      "AND trim(ifnull(linkCTTS, '')) <> '' LIMIT 1"),
+                       {p.id, p.IDCTtang})
+               .isValid())
+        return p.IDCTtang;
     const QString digits = QString::number(qMax<qint64>(idct, 0)).right(5);
-    qint64 key = (digits + QStringLiteral("%1").arg(mmss % 10000, 4, 10, QLatin1Char('0'))).toLongLong();
+    qint64 key = linkNumberOfDigits(digits + QStringLiteral("%1").arg(mmss % 10000, 4, 10, QLatin1Char('0')));
     while (keyHeld(tc, vtts, key))
         ++key;
     Transaction t(vtts);

@@ -115,7 +115,8 @@ QString sameCardGuard(const QStringList &sourceColumns, const QStringList &targe
                       const QString &t)
 {
     QStringList parts;
-    for (const QString &c : {QStringLiteral("sohieuts"), QStringLiteral("tents"), QStringLiteral("Ngaycttangchuan")}) {
+    // The increase date alone does not tell: unrelated cards are bought on one day.
+    for (const QString &c : {QStringLiteral("sohieuts"), QStringLiteral("tents")}) {
         if (!sourceColumns.contains(c, Qt::CaseInsensitive) || !targetColumns.contains(c, Qt::CaseInsensitive))
             continue;
         const QString q = dbfile::quoteIdent(c);
