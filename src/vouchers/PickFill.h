@@ -50,10 +50,10 @@ bool takeAllLeft(VoucherLine &line, const AssetPick &p);
 // entry made it (more than four digits) or a saved line carries it, of this
 // year's file or of another (a history row of the card posted by a line
 // under that key); else the last five digits of the line's idct (the
-// voucher id when 0) followed by mmss, five digits or more, counted up until
-// no card and no voucher line holds it. A new key
-// is stored on the card at once (with the change stamp of the assets file).
-// 0 with *error on a failure.
+// voucher id when 0) followed by mmss, five digits or more, counted up
+// until no card and no voucher line holds it. A new key is stored on the
+// card at once (with the change stamp of the assets file). 0 with *error on
+// a failure.
 qint64 Khoalienketthe(Database &tc, Database &vtts, const AssetPick &p, qint64 idct, int mmss,
                       QString *error = nullptr);
 

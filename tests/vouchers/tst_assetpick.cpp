@@ -2,6 +2,7 @@
 
 #include "common/NumberText.h"
 #include "ledger/TinhlaiTSCD.h"
+#include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "session/AppState.h"
 #include "vouchers/AmountCells.h"
@@ -24,6 +25,7 @@ private slots:
     void lastUnitsTakeTheCostLeft();
     void linkKey_data();
     void linkKey();
+    void keyMadeMeanwhileIsKept();
     void saveQuestions_data();
     void saveQuestions();
 
@@ -219,6 +221,22 @@ void TestAssetPick::linkKey()
     const qint64 key = Khoalienketthe(tc(), vtts(), p, idct, 4209, &error);
     QCOMPARE(key, expected);
     QCOMPARE(vtts().scalar(QStringLiteral("SELECT IDCTtang FROM TSCD WHERE id = 5")).toLongLong(), expected);
+}
+
+// The list showed the card without a key; another machine has keyed it
+// since: the pick takes that key and leaves it on the card.
+void TestAssetPick::keyMadeMeanwhileIsKept()
+{
+    QVERIFY(DataSetFixture::run(vtts(), "INSERT INTO TSCD (id, tents, IDCTtang) VALUES (5, 'Máy chiếu', 0)"));
+    Database other;
+    QVERIFY(other.open(app().FileVTTS));
+    QVERIFY(DataSetFixture::run(other, "UPDATE TSCD SET IDCTtang = 731507 WHERE id = 5"));
+    AssetPick p;
+    p.id = 5;
+    QString error;
+    QCOMPARE(Khoalienketthe(tc(), vtts(), p, 57, 4209, &error), qint64(731507));
+    QCOMPARE(error, QString());
+    QCOMPARE(vtts().scalar(QStringLiteral("SELECT IDCTtang FROM TSCD WHERE id = 5")).toLongLong(), qint64(731507));
 }
 
 void TestAssetPick::saveQuestions_data()

@@ -13,11 +13,13 @@ class ImportRun;
 // beside its source (importmap of the assets file beside its target); to
 // the card here that holds the key, when it is the source's card of that key
 // by its number or name (renumbered, renamed or redated here); for a key no
-// card here holds, to the card held here with the same number. A key whose card did not come is
-// cleared and counted, so a line never names an unrelated card.
+// card here holds, to the card held here with the same number. A key whose
+// card did not come is cleared and counted, so a line never names an
+// unrelated card.
 
-// Asset step, after the copy: new keys for the cards just appended (map of
-// TSCD) whose key an earlier card of the target holds.
+// Asset step, after the copy: new keys, of five digits or more, for the
+// cards just appended (map of TSCD) whose key an earlier card of the target
+// holds.
 bool rekeyImportedCards(ImportRun &run);
 
 // Accounting step, before the transaction: attaches the assets files found
