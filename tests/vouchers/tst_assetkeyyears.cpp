@@ -137,12 +137,7 @@ bool TestAssetKeyYears::switchYear(const QString &year)
         qWarning() << "year switch" << int(r) << app().Niendo << told();
         return false;
     }
-    s.Quyennguoidung = QStringLiteral("QKs-Ts-Ns");
-    s.Ngaykhoaso = QStringLiteral(" ");
-    s.Dungtaikhoan = true;
-    s.Nhieunguon = false;
-    s.Nguonmacdinh.clear();
-    s.Nhapngayct = true;
+    useTestSettings();
     QString error;
     return Mobangthamkhao(&error);
 }
