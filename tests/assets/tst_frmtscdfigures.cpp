@@ -376,7 +376,8 @@ void TestFrmTSCDFigures::cardBoxesAndGrid()
 }
 
 // A new card's opening figures typed in its boxes, in every order, the
-// date of the opening line typed in the grid first or last: 2 units for
+// date of the opening line typed in the grid first or last, or the
+// depreciation typed first in its cell of that line: 2 units for
 // 10.000.000 (5.000.000 a unit) with 500.000 of depreciation brought in.
 // The depreciation stays in its box from the Tab that leaves it, and the
 // card is saved with 2 units, 10.000.000, 500.000 brought in and
@@ -395,6 +396,11 @@ void TestFrmTSCDFigures::openingDepreciationInAnyOrder_data()
         QTest::addRow("date, %s", qPrintable(order)) << (Steps{date} + boxes);
         QTest::addRow("%s, date", qPrintable(order)) << (boxes + Steps{date});
     } while (std::next_permutation(boxes.begin(), boxes.end()));
+    // The depreciation typed in its cell of the opening line first.
+    const QString cell = QStringLiteral("12=500.000");
+    QTest::newRow("date, grid depreciation, card cost, card quantity") << Steps{date, cell, c, q};
+    QTest::newRow("date, grid depreciation, grid quantity, grid cost")
+        << Steps{date, cell, QStringLiteral("3=2"), QStringLiteral("9=10.000.000")};
 }
 
 void TestFrmTSCDFigures::openingDepreciationInAnyOrder()
@@ -416,7 +422,8 @@ void TestFrmTSCDFigures::openingDepreciationInAnyOrder()
         } else {
             type(history, 0, target.toInt(), typed);
         }
-        depreciationTyped = depreciationTyped || target == QLatin1String("TxtStrsotienhaomondauso");
+        depreciationTyped = depreciationTyped || target == QLatin1String("TxtStrsotienhaomondauso")
+                            || target == QLatin1String("12");
         if (depreciationTyped)
             QCOMPARE(text("TxtStrsotienhaomondauso"), QStringLiteral("500.000"));
     }
