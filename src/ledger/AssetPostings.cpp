@@ -64,10 +64,25 @@ bool Masotaisanmoi(Database &db, const QString &schema, const QString &maloai, Q
     return true;
 }
 
-qint64 Solienkettaisanmoi(Database &db, const QString &schema)
+qint64 linkNumberOfDigits(const QString &digits)
 {
-    return db.scalar(QStringLiteral("SELECT ifnull(max(IDCTtang), 0) + 1 FROM %1").arg(table(schema, "TSCD")))
-               .toLongLong();
+    const qint64 n = digits.toLongLong();
+    return n < 10000 ? n + 10000 : n;
+}
+
+qint64 Solienkettaisanmoi(Database &db, const QString &schema, const QString &lines, qint64 idct, qint64 chitietctid,
+                          int mmss)
+{
+    const QString digits = QString::number(qMax<qint64>(idct, 0)).right(3)
+                           + QString::number(qMax<qint64>(chitietctid, 0)).right(2)
+                           + QStringLiteral("%1").arg(mmss % 10000, 4, 10, QLatin1Char('0'));
+    const QString held = QStringLiteral("SELECT 1 WHERE EXISTS (SELECT 1 FROM %1 WHERE IDCTtang = ?) "
+                                        "OR EXISTS (SELECT 1 FROM %2 WHERE IDTSCD = ?)")
+                             .arg(table(schema, "TSCD"), table(lines, "chitietct"));
+    qint64 key = linkNumberOfDigits(digits);
+    while (db.scalar(held, {key, key}).isValid())
+        ++key;
+    return key;
 }
 
 QString Khoalienketmoi(Database &db, const QString &schema, qint64 idct, qint64 chitietctid, int mmss)

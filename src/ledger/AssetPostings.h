@@ -41,8 +41,16 @@ bool isCategoryCode(Database &db, const QString &schema, const QString &code);
 // last number (9999).
 bool Masotaisanmoi(Database &db, const QString &schema, const QString &maloai, QString *code,
                    QString *error = nullptr);
-// A link number for a new card, not yet used by any card (IDCTtang).
-qint64 Solienkettaisanmoi(Database &db, const QString &schema);
+// A link number read from its digits, raised to five digits or more where
+// leading zeros left it shorter: a key of at most four digits is one voucher
+// entry did not make.
+qint64 linkNumberOfDigits(const QString &digits);
+// The link number of a card a voucher line makes (IDCTtang): the last three
+// digits of the line's idct, the last two of its chitietctid and the time's
+// minutes and seconds (mmss), counted up until no card (TSCD of `schema`) and
+// no voucher line (chitietct of `lines`) holds it.
+qint64 Solienkettaisanmoi(Database &db, const QString &schema, const QString &lines, qint64 idct, qint64 chitietctid,
+                          int mmss);
 // A history link key for a line: idct "-" chitietctid followed by the time
 // stamp (mmss), counted up until no history row holds it.
 QString Khoalienketmoi(Database &db, const QString &schema, qint64 idct, qint64 chitietctid, int mmss);

@@ -110,9 +110,11 @@ bool Posting::reverseDropped()
     for (const AssetPostingLine &l : std::as_const(m_lines))
         if (!l.link.isEmpty())
             kept.insert(l.link.toLower());
+    // Voucher ids start again in each year's file: the rows of this year only.
     QSqlQuery q = m_db.query(QStringLiteral("SELECT id, IDTSCD, linkCTTS, LoaichitietNGHM FROM vtts.chitietNGHM "
-                                            "WHERE substr(linkCTTS, 1, ?) = ? ORDER BY id"),
-                             {prefix.size(), prefix});
+                                            "WHERE substr(linkCTTS, 1, ?) = ? AND (nam = ? OR substr(ngayctchuan, 1, 4) = ?) "
+                                            "ORDER BY id"),
+                             {prefix.size(), prefix, m_niendo, m_niendo});
     if (!q.isActive())
         return fail();
     QList<qint64> rows;
@@ -277,7 +279,8 @@ bool Posting::postLine(AssetPostingLine &l)
         qint64 card = cardByLink(l.idtscd);
         const bool isNew = card == 0;
         if (isNew)
-            l.idtscd = Solienkettaisanmoi(m_db, kSchema);
+            l.idtscd = Solienkettaisanmoi(m_db, kSchema, QStringLiteral("main"), m_idct, l.chitietctid,
+                                          QTime::currentTime().toString(QStringLiteral("mmss")).toInt());
         l.idloaitien = 0;
         if (!storeLine(l) || !writeCard(l, isNew, card))
             return false;

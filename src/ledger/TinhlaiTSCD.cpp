@@ -73,7 +73,10 @@ qint64 whole(double v)
 
 void mark(Row &r)
 {
-    r.kind = r.kind.value_or(std::string()) + kMark;
+    // One mark for a row, whatever the faults it shows.
+    const std::string kind = r.kind.value_or(std::string());
+    if (!kind.ends_with(kMark))
+        r.kind = kind + kMark;
 }
 
 // The kind patterns a pass tests, each kind matched once per pass.
@@ -221,7 +224,6 @@ public:
         const bool check = kiemtra == 10;
         const Row &first = rows.front();
         const Text firstNo = first.sohieuct, firstDate = first.ngayct;
-        const qint64 openingDep = first.n[HMluyke];
         Text decNo, decDate, decReason;
         qint64 qtyDec = 0, valDec = 0;
         qint64 runQ = 0, runCost = 0, runDep = 0;
@@ -363,11 +365,15 @@ public:
             if (!writeRow(rows[i]))
                 return false;
 
+        // The depreciation the asset came in with, as this pass leaves its first row.
+        const qint64 openingDep = first.n[HMluyke];
         // Close the true last row.
         Row &last = rows.back();
         qint64 *n = last.n;
         last.dongcuoi = 1;
-        if (n[SLcuoi] == 0 && n[GTCL] < 0 && n[HMluyke] > 0) {
+        // Only a row that takes the last units writes off what is left: an
+        // opening row whose units are not typed yet keeps its depreciation.
+        if (n[SLgiam] > 0 && n[SLcuoi] == 0 && n[GTCL] < 0 && n[HMluyke] > 0) {
             // The depreciation left is written off with what the row took.
             n[HMgiam] += n[HMluyke];
             n[HMluyke] = 0;

@@ -26,6 +26,21 @@ bool keyHeld(Database &tc, Database &vtts, qint64 key)
     return vtts.scalar(QStringLiteral("SELECT 1 FROM TSCD WHERE IDCTtang = ? LIMIT 1"), {key}).isValid()
         || tc.scalar(QStringLiteral("SELECT 1 FROM chitietct WHERE IDTSCD = ? LIMIT 1"), {key}).isValid();
 }
+
+// Whether card keeps its key: one voucher entry made (five digits or more),
+// or one a voucher line carries, of this year's file or of another (the
+// card's history holds a row such a line posted under it).
+bool keepsKey(Database &tc, Database &vtts, qint64 card, qint64 key)
+{
+    if (key > 9999)
+        return true;
+    return key > 0
+        && (tc.scalar(QStringLiteral("SELECT 1 FROM chitietct WHERE IDTSCD = ? LIMIT 1"), {key}).isValid()
+            || vtts.scalar(QStringLiteral("SELECT 1 FROM chitietNGHM WHERE IDTSCD = ? AND idct = ? "
+                                          "AND trim(ifnull(linkCTTS, '')) <> '' LIMIT 1"),
+                           {card, key})
+                   .isValid());
+}
 } // namespace
 
 StockPick StockPick::fromRecordset(const Recordset &rs)
@@ -117,27 +132,33 @@ bool takeAllLeft(VoucherLine &l, const AssetPick &p)
 
 qint64 Khoalienketthe(Database &tc, Database &vtts, const AssetPick &p, qint64 idct, int mmss, QString *error)
 {
-    if (p.IDCTtang > 9999)
+    if (keepsKey(tc, vtts, p.id, p.IDCTtang))
         return p.IDCTtang;
-    if (p.IDCTtang > 0 && tc.scalar(QStringLiteral("SELECT 1 FROM chitietct WHERE IDTSCD = ? LIMIT 1"), {p.IDCTtang}).isValid())
-        return p.IDCTtang;
+    // Read again under the write lock: another machine may have keyed the
+    // card, or taken the key, since the list was read.
+    const auto failed = [&vtts, error] {
+        if (error)
+            *error = vtts.lastError();
+        vtts.exec(QStringLiteral("ROLLBACK"));
+        return qint64(0);
+    };
+    if (!vtts.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return failed();
+    const QVariant now = vtts.scalar(QStringLiteral("SELECT ifnull(IDCTtang, 0) FROM TSCD WHERE ID = ?"), {p.id});
+    if (now.isValid() && now.toLongLong() != p.IDCTtang && keepsKey(tc, vtts, p.id, now.toLongLong())) {
+        vtts.exec(QStringLiteral("ROLLBACK"));
+        return now.toLongLong();
+    }
     const QString digits = QString::number(qMax<qint64>(idct, 0)).right(5);
-    qint64 key = (digits + QStringLiteral("%1").arg(mmss % 10000, 4, 10, QLatin1Char('0'))).toLongLong();
+    qint64 key = linkNumberOfDigits(digits + QStringLiteral("%1").arg(mmss % 10000, 4, 10, QLatin1Char('0')));
     while (keyHeld(tc, vtts, key))
         ++key;
-    Transaction t(vtts);
     int due = 0;
-    if (!vtts.exec(QStringLiteral("UPDATE TSCD SET IDCTtang = ? WHERE ID = ?"), {key, p.id})) {
-        if (error)
-            *error = vtts.lastError();
-        return 0;
-    }
+    if (!vtts.exec(QStringLiteral("UPDATE TSCD SET IDCTtang = ? WHERE ID = ?"), {key, p.id}))
+        return failed();
     Demsolancapnhat(vtts, QStringLiteral("khoa"), due, 0);
-    if (!t.commit()) {
-        if (error)
-            *error = vtts.lastError();
-        return 0;
-    }
+    if (!vtts.exec(QStringLiteral("COMMIT")))
+        return failed();
     return key;
 }
 

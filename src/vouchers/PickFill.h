@@ -47,11 +47,13 @@ QString pickedAmount(const AssetPick &p, const QString &kind);
 bool takeAllLeft(VoucherLine &line, const AssetPick &p);
 
 // The link key a picked card gives its line: its own key when voucher
-// entry made it (more than four digits) or a saved line carries it; else
-// the last five digits of the line's idct (the voucher id when 0) followed
-// by mmss, counted up until no card and no voucher line holds it. A new key
-// is stored on the card at once (with the change stamp of the assets file).
-// 0 with *error on a failure.
+// entry made it (more than four digits) or a saved line carries it, of this
+// year's file or of another (a history row of the card posted by a line
+// under that key); else the last five digits of the line's idct (the
+// voucher id when 0) followed by mmss, five digits or more, counted up
+// until no card and no voucher line holds it. A new key is stored on the
+// card at once (with the change stamp of the assets file). 0 with *error on
+// a failure.
 qint64 Khoalienketthe(Database &tc, Database &vtts, const AssetPick &p, qint64 idct, int mmss,
                       QString *error = nullptr);
 

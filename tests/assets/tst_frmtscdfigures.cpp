@@ -15,6 +15,8 @@
 #include <QTableView>
 #include <QtTest>
 
+#include <algorithm>
+
 // The figures of a card as typed: a purchase or a sale typed in the history
 // in any order of its cells, the opening line typed from the card's boxes
 // and the grid in any order, and a new card's quantity left empty, 0,
@@ -30,6 +32,8 @@ private slots:
     void newCardQuantity();
     void cardBoxesAndGrid_data();
     void cardBoxesAndGrid();
+    void openingDepreciationInAnyOrder_data();
+    void openingDepreciationInAnyOrder();
 
 private:
     static bool addProjector(double units, double cost);
@@ -369,6 +373,78 @@ void TestFrmTSCDFigures::cardBoxesAndGrid()
                     at)
                  .toString(),
              QStringLiteral("%1|%2|%3").arg(units).arg(total).arg(price));
+}
+
+// A new card's opening figures typed in its boxes, in every order, the
+// date of the opening line typed in the grid first or last, or the
+// depreciation typed first in its cell of that line: 2 units for
+// 10.000.000 (5.000.000 a unit) with 500.000 of depreciation brought in.
+// The depreciation stays in its box from the Tab that leaves it, and the
+// card is saved with 2 units, 10.000.000, 500.000 brought in and
+// accumulated, 10.000.000 - 500.000 = 9.500.000 left; its one line adds
+// 500.000 of depreciation and takes none.
+void TestFrmTSCDFigures::openingDepreciationInAnyOrder_data()
+{
+    QTest::addColumn<Steps>("steps");
+    const QString d = QStringLiteral("TxtStrsotienhaomondauso=500.000"), c = QStringLiteral("Txtstrnguyengia=10.000.000"),
+                  q = QStringLiteral("Txtstrsoluong=2"), date = QStringLiteral("1=1/2");
+    Steps boxes{c, d, q};
+    std::sort(boxes.begin(), boxes.end());
+    const auto name = [](const QString &step) { return step.section(QLatin1Char('='), 0, 0).mid(3).left(8); };
+    do {
+        const QString order = name(boxes[0]) + QLatin1Char(' ') + name(boxes[1]) + QLatin1Char(' ') + name(boxes[2]);
+        QTest::addRow("date, %s", qPrintable(order)) << (Steps{date} + boxes);
+        QTest::addRow("%s, date", qPrintable(order)) << (boxes + Steps{date});
+    } while (std::next_permutation(boxes.begin(), boxes.end()));
+    // The depreciation typed in its cell of the opening line first.
+    const QString cell = QStringLiteral("12=500.000");
+    QTest::newRow("date, grid depreciation, card cost, card quantity") << Steps{date, cell, c, q};
+    QTest::newRow("date, grid depreciation, grid quantity, grid cost")
+        << Steps{date, cell, QStringLiteral("3=2"), QStringLiteral("9=10.000.000")};
+}
+
+void TestFrmTSCDFigures::openingDepreciationInAnyOrder()
+{
+    QFETCH(Steps, steps);
+    QVERIFY(addProjector(2, 20000000));   // the new card takes its type and unit
+    open();
+    QTableView *history = child<QTableView>("DBGridchitietNGHM");
+    alt("cmdAdd");
+    QCOMPARE(state(), QStringLiteral("nap"));
+    typeInto("Txttents", QStringLiteral("Máy in"));
+    const qsizetype told = m_h.messages->texts.size();
+    bool depreciationTyped = false;
+    for (const QString &step : steps) {
+        const QString target = step.section(QLatin1Char('='), 0, 0), typed = step.section(QLatin1Char('='), 1);
+        if (target.startsWith(QLatin1String("Txt"))) {
+            typeInto(target.toLatin1(), typed);
+            press(Qt::Key_Tab);
+        } else {
+            type(history, 0, target.toInt(), typed);
+        }
+        depreciationTyped = depreciationTyped || target == QLatin1String("TxtStrsotienhaomondauso")
+                            || target == QLatin1String("12");
+        if (depreciationTyped)
+            QCOMPARE(text("TxtStrsotienhaomondauso"), QStringLiteral("500.000"));
+    }
+    QVERIFY2(m_h.messages->texts.size() == told, qPrintable(m_h.messages->texts.join(QLatin1Char('|'))));
+    QCOMPARE(text("Txtstrsoluong"), QStringLiteral("2"));
+    QCOMPARE(text("Txtstrnguyengia"), QStringLiteral("10.000.000"));
+    alt("cmdUpdate");
+    QVERIFY2(state() == QLatin1String("xem"), qPrintable(m_h.messages->texts.join(QLatin1Char('|'))));
+    QCOMPARE(text("TxtStrsotienhaomondauso"), QStringLiteral("500.000"));
+    const QVariantList at{stored("SELECT id FROM tscd WHERE tents = 'Máy in'")};
+    QCOMPARE(stored("SELECT soluong || '|' || Nguyengia || '|' || Sotienhaomondauso || '|' || Sotienhaomonluyke || '|' "
+                    "|| Giatriconlai || '|' || Strgiatriconlai FROM tscd WHERE id = ?",
+                    at)
+                 .toString(),
+             QStringLiteral("2000|10000000000|500000000|500000000|9500000000|9.500.000"));
+    QCOMPARE(stored("SELECT count(*) FROM chitietNGHM WHERE IDTSCD = ?", at).toInt(), 1);
+    QCOMPARE(stored("SELECT soluongtang || '|' || nguyengiatang || '|' || Sohaomontang || '|' || Sohaomongiam "
+                    "FROM chitietNGHM WHERE IDTSCD = ?",
+                    at)
+                 .toString(),
+             QStringLiteral("2000|10000000000|500000000|0"));
 }
 
 QTEST_MAIN(TestFrmTSCDFigures)

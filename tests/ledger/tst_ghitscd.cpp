@@ -2,6 +2,7 @@
 
 #include "books/Sotaisan.h"
 #include "common/NumberText.h"
+#include "ledger/AssetPostings.h"
 #include "ledger/GhiTSCD.h"
 #include "session/AppState.h"
 
@@ -17,6 +18,8 @@ private slots:
     void cleanup();
     void newAssetFromCategory_data();
     void newAssetFromCategory();
+    void newCardKey_data();
+    void newCardKey();
     void decreaseOnExistingAsset();
     void twoKindsShareOneRow_data();
     void twoKindsShareOneRow();
@@ -94,6 +97,7 @@ void TestGhiTSCD::newAssetFromCategory()
     QFETCH(qint64, marker);
     QFETCH(QString, expected);
     line(1, "2111", "1111", "Ghi tăng TS", "Máy chiếu", code.toUtf8(), "2", "12.500.000", "Mua máy", 0, marker);
+    qint64 key = 0;
     for (int save = 0; save < 2; ++save) {   // saving again repeats nothing
         QString error;
         QVERIFY2(post(50, &error), qPrintable(error));
@@ -101,10 +105,16 @@ void TestGhiTSCD::newAssetFromCategory()
         QCOMPARE(num("SELECT count(*) FROM vtts.chitietNGHM"), 2);
         QCOMPARE(text("SELECT MasoVTTS FROM chitietct"), expected);
         QCOMPARE(num("SELECT IDloaitien FROM chitietct"), 0);
-        QCOMPARE(num("SELECT IDTSCD FROM chitietct"), 501);
+        // The key voucher 50's line 1 makes: "50", "1" and the minutes and seconds.
+        if (save == 0)
+            key = num("SELECT IDTSCD FROM chitietct");
+        QCOMPARE(num("SELECT IDTSCD FROM chitietct"), key);
+        QCOMPARE(QString::number(key).size(), 7);
+        QVERIFY(QString::number(key).startsWith(QLatin1String("501")));
         QCOMPARE(text("SELECT linkCTTS FROM chitietct").left(4), QStringLiteral("50-1"));
         QSqlQuery c = tc().query("SELECT sohieuts, SoTS, MaloaiTS, tents, tenphongban, Sohieucttang, ngaynhapchuan, "
-                                 "Strtylehaomon, soluong, Nguyengia, Strnguyengia FROM vtts.TSCD WHERE IDCTtang = 501");
+                                 "Strtylehaomon, soluong, Nguyengia, Strnguyengia FROM vtts.TSCD WHERE IDCTtang = ?",
+                                 {key});
         QVERIFY(c.next());
         QCOMPARE(c.value(0).toString(), expected);
         QCOMPARE(c.value(1).toLongLong(), expected.right(4).toLongLong());
@@ -129,6 +139,48 @@ void TestGhiTSCD::newAssetFromCategory()
         QCOMPARE(h.value(5).toInt(), 1);
         QCOMPARE(h.value(6).toInt(), 1);
     }
+}
+
+// The key of a card a voucher line makes: the last three digits of the
+// voucher's id, the last two of the line's number and the minutes and
+// seconds; five digits or more; no card's and no line's key.
+void TestGhiTSCD::newCardKey_data()
+{
+    QTest::addColumn<qint64>("idct");
+    QTest::addColumn<qint64>("chitietctid");
+    QTest::addColumn<int>("mmss");
+    QTest::addColumn<QList<qint64>>("cards");   // keys cards hold
+    QTest::addColumn<QList<qint64>>("lines");   // keys voucher lines carry
+    QTest::addColumn<qint64>("expected");
+    QTest::newRow("voucher 57, line 1, 42:09") << qint64(57) << qint64(1) << 4209 << QList<qint64>{}
+                                                << QList<qint64>{} << qint64(5714209);
+    QTest::newRow("first voucher at 00:00") << qint64(1) << qint64(1) << 0 << QList<qint64>{} << QList<qint64>{}
+                                            << qint64(110000);
+    // 123456 -> 456, 123 -> 23, 07 s -> 0007.
+    QTest::newRow("long numbers keep their last digits") << qint64(123456) << qint64(123) << 7 << QList<qint64>{}
+                                                          << QList<qint64>{} << qint64(456230007);
+    // 1000 -> 000, 100 -> 00, 5 s -> 0005: 5, raised to five digits.
+    QTest::newRow("zeros only before the seconds") << qint64(1000) << qint64(100) << 5 << QList<qint64>{}
+                                                    << QList<qint64>{} << qint64(10005);
+    QTest::newRow("held by a card and a line") << qint64(57) << qint64(1) << 4209 << QList<qint64>{5714209}
+                                                << QList<qint64>{5714210} << qint64(5714211);
+    QTest::newRow("raised key held") << qint64(1000) << qint64(100) << 5 << QList<qint64>{10005, 10006}
+                                      << QList<qint64>{} << qint64(10007);
+}
+
+void TestGhiTSCD::newCardKey()
+{
+    QFETCH(qint64, idct);
+    QFETCH(qint64, chitietctid);
+    QFETCH(int, mmss);
+    QFETCH(QList<qint64>, cards);
+    QFETCH(QList<qint64>, lines);
+    QFETCH(qint64, expected);
+    for (qint64 k : cards)
+        QVERIFY(DataSetFixture::run(tc(), "INSERT INTO vtts.TSCD (tents, IDCTtang) VALUES ('Khác', ?)", {k}));
+    for (qint64 k : lines)
+        QVERIFY(DataSetFixture::run(tc(), "INSERT INTO chitietct (idct, chitietctid, IDTSCD) VALUES (9, 1, ?)", {k}));
+    QCOMPARE(Solienkettaisanmoi(tc(), "vtts", "main", idct, chitietctid, mmss), expected);
 }
 
 void TestGhiTSCD::decreaseOnExistingAsset()
@@ -292,7 +344,9 @@ void TestGhiTSCD::costAsBought()
     QString error;
     QVERIFY2(post(50, &error), qPrintable(error));
     const qint64 cost = wholeThousandths(amount);
-    const QString card = "SELECT Nguyengia || '|' || Strnguyengia || '|' || giatriconlai FROM vtts.TSCD WHERE IDCTtang = 501";
+    const qint64 key = num("SELECT IDTSCD FROM chitietct WHERE idct = 50");
+    const QString card = "SELECT Nguyengia || '|' || Strnguyengia || '|' || giatriconlai FROM vtts.TSCD WHERE IDCTtang = "
+                         + QString::number(key);
     QCOMPARE(text(card), QStringLiteral("%1|%2|%1").arg(cost).arg(amount));
     QCOMPARE(text("SELECT Nguyengiatang || '|' || Strnguyengiatang || '|' || Nguyengiacuoinam FROM vtts.chitietNGHM "
                   "WHERE linkCTTS LIKE '50-%'"),
@@ -305,12 +359,12 @@ void TestGhiTSCD::costAsBought()
                                           "VALUES (?, ?, ?, 'Phiếu thu', ?)",
                                     {m_idct, QStringLiteral("10/0%1/2026").arg(4 + i),
                                      QStringLiteral("20260") + QString::number(4 + i) + QStringLiteral("10"), QStringLiteral("PT %1").arg(i + 1)}));
-        line(1, "466", "2111", kind.toUtf8(), "Máy chủ", code.toUtf8(), sold.at(i).toUtf8(), "", "Bán", 501, 9999);
+        line(1, "466", "2111", kind.toUtf8(), "Máy chủ", code.toUtf8(), sold.at(i).toUtf8(), "", "Bán", key, 9999);
         QVERIFY2(post(m_idct, &error), qPrintable(error));
         QCOMPARE(num("SELECT Nguyengiagiam FROM vtts.chitietNGHM WHERE sohieuct = ?", {QStringLiteral("PT %1").arg(i + 1)}),
                  taken.at(i));
         left -= taken.at(i);
-        QCOMPARE(num("SELECT Nguyengia FROM vtts.TSCD WHERE IDCTtang = 501"), left);
+        QCOMPARE(num("SELECT Nguyengia FROM vtts.TSCD WHERE IDCTtang = ?", {key}), left);
     }
     QCOMPARE(left, sold.isEmpty() ? cost : 0);
 }

@@ -15,6 +15,7 @@ private slots:
     void init();
     void cleanup();
     void decreaseToZeroWritesOff();
+    void openingDepreciationBeforeUnits();
     void costAdjustment();
     void unitPriceUnrounded_data();
     void unitPriceUnrounded();
@@ -98,6 +99,31 @@ void TestTinhlaiTSCD::decreaseToZeroWritesOff()
     QCOMPARE(cardValue(1, "Sohieuctgiam").toString(), QStringLiteral("PX 9"));
     QCOMPARE(cardValue(1, "Ngayctgiamchuan").toString(), QStringLiteral("20260310"));
     QCOMPARE(cardValue(1, "IDchitietctgiam").toLongLong(), 2025);
+}
+
+// An opening row holding depreciation brought in before its units and
+// cost are typed: nothing is written off, the card holds the depreciation
+// from the first recompute, and the units and cost typed afterwards leave
+// 10.000.000 - 500.000 = 9.500.000.
+void TestTinhlaiTSCD::openingDepreciationBeforeUnits()
+{
+    card(3);
+    hist(3, "01/02/2026", "Ghi tăng TS", 0, 0, 0, 500000000);
+    for (int pass = 0; pass < 2; ++pass) {
+        QCOMPARE(TinhlaiTSCD(vtts(), 3).status, AssetRecompute::Ok);
+        QCOMPARE(vtts().scalar("SELECT Sohaomontang || '|' || Sohaomongiam || '|' || Sohaomonluyke FROM chitietNGHM "
+                               "WHERE IDTSCD = 3").toString(),
+                 QStringLiteral("500000000|0|500000000"));
+        QCOMPARE(cardValue(3, "Sotienhaomondauso").toLongLong(), 500000000);
+        QCOMPARE(cardValue(3, "Strsotienhaomondauso").toString(), Dinhdangso(500000, 0));
+        QCOMPARE(cardValue(3, "Sotienhaomonluyke").toLongLong(), 500000000);
+    }
+    QVERIFY(DataSetFixture::run(vtts(), "UPDATE chitietNGHM SET soluongtang = 2000, Nguyengiatang = 10000000000, "
+                                        "Dongiatang = 5000000000 WHERE IDTSCD = 3"));
+    QCOMPARE(TinhlaiTSCD(vtts(), 3).status, AssetRecompute::Ok);
+    QCOMPARE(vtts().scalar("SELECT soluong || '|' || Nguyengia || '|' || Sotienhaomondauso || '|' || Sotienhaomonluyke "
+                           "|| '|' || Giatriconlai FROM TSCD WHERE id = 3").toString(),
+             QStringLiteral("2000|10000000000|500000000|500000000|9500000000"));
 }
 
 void TestTinhlaiTSCD::costAdjustment()
@@ -321,8 +347,6 @@ void TestTinhlaiTSCD::linkKeysNeverCollide()
 {
     QVERIFY(DataSetFixture::run(vtts(), "INSERT INTO chitietNGHM (linkCTTS) VALUES ('7-31234'), ('7-31235')"));
     QCOMPARE(Khoalienketmoi(vtts(), "main", 7, 3, 1234), QStringLiteral("7-31236"));
-    QVERIFY(DataSetFixture::run(vtts(), "INSERT INTO TSCD (IDCTtang) VALUES (41), (7)"));
-    QCOMPARE(Solienkettaisanmoi(vtts(), "main"), 42);
 }
 
 QTEST_GUILESS_MAIN(TestTinhlaiTSCD)

@@ -215,6 +215,47 @@ private slots:
     }
 
     // Horizontal lines of this program's layout come with their report; a report whose lines cannot come is refused.
+    // An unrelated card here holds the key of the other machine's card and was bought the same day:
+    // the returning line does not take it. With the assets step the other machine's card comes
+    // beside ours, under a new key, and its line names it; without, the line's key is cleared and told.
+    void unrelatedCardOfTheSameDayIsNotTaken_data()
+    {
+        QTest::addColumn<bool>("assetsFirst");
+        QTest::addColumn<QStringList>("cards");
+        QTest::newRow("assets imported first") << true << QStringList({"O'to", "-"});
+        QTest::newRow("vouchers alone") << false << QStringList({"-", "-"});
+    }
+    void unrelatedCardOfTheSameDayIsNotTaken()
+    {
+        QFETCH(bool, assetsFirst);
+        QFETCH(QStringList, cards);
+        DataSetFixture data;
+        MessageRecorder messages;
+        QVERIFY(fillTarget());
+        Source src;
+        QVERIFY(src.ok);
+        QVERIFY(onFile(src.assets, {"UPDATE TSCD SET IDCTtang = 12345 WHERE id = 1"}));
+        QVERIFY(onFile(src.finance, {"UPDATE chitietct SET IDTSCD = 12345 WHERE idct = 1 AND chitietctid = 1"}));
+        // Ours: another number, another name, the same key and the same increase date as the source's 2-0001 O'to.
+        QVERIFY(run(app().DulieuVTTS, {"UPDATE TSCD SET IDCTtang = 12345, Ngaycttang = '01/01/2020', "
+                                       "Ngaycttangchuan = '20200101' WHERE tents = 'May in'"}));
+        int done = 0;
+        if (assetsFirst) {
+            const StepOutcome o = NhapdulieuTSCD(src.assets, app().FileVTTS, 0, done);
+            QCOMPARE(o.failure, QString());
+            QCOMPARE(column(app().FileVTTS, "SELECT tents FROM TSCD ORDER BY id"), QStringList({"May in", "O'to", "Ban"}));
+        }
+        for (int pass = 0; pass < 2; ++pass) {
+            const StepOutcome o = Nhapdulieuketoan(src.finance, app().FileTCCD, 0, done);
+            QCOMPARE(o.failure, QString());
+            QCOMPARE(cardsOfLines("PC01"), cards);
+            QCOMPARE(o.notes.filter("bỏ liên kết tài sản").size(), assetsFirst || pass == 1 ? 0 : 1);
+        }
+        // Our card keeps its key, and no line of the import names it.
+        QCOMPARE(column(app().FileVTTS, "SELECT tents FROM TSCD WHERE IDCTtang = 12345"), QStringList{"May in"});
+        QCOMPARE(count(app().FileTCCD, "SELECT count(*) FROM chitietct WHERE IDTSCD = 12345"), qint64(0));
+    }
+
     void horizontalReportLines_data()
     {
         QTest::addColumn<QString>("damage");

@@ -47,14 +47,7 @@ bool VoucherWindowHarness::start(const VoucherWindowSetup &setup)
     AppState &s = app();
     if (setup.thisYear)
         s.Niendo = QString::number(QDate::currentDate().year());
-    // A user with every right, the books open, double-entry accounts, one
-    // fund source with none proposed, and voucher dates typed.
-    s.Quyennguoidung = QStringLiteral("QKs-Ts-Ns");
-    s.Ngaykhoaso = QStringLiteral(" ");
-    s.Dungtaikhoan = true;
-    s.Nhieunguon = false;
-    s.Nguonmacdinh.clear();
-    s.Nhapngayct = true;
+    useTestSettings();
     m_messages = new MessageRecorder;
     m_area = new QMdiArea;
     m_area->resize(setup.area);
@@ -66,6 +59,19 @@ bool VoucherWindowHarness::start(const VoucherWindowSetup &setup)
     }
     setWorkArea(m_area);
     return true;
+}
+
+void VoucherWindowHarness::useTestSettings()
+{
+    // A user with every right, the books open, double-entry accounts, one
+    // fund source with none proposed, and voucher dates typed.
+    AppState &s = app();
+    s.Quyennguoidung = QStringLiteral("QKs-Ts-Ns");
+    s.Ngaykhoaso = QStringLiteral(" ");
+    s.Dungtaikhoan = true;
+    s.Nhieunguon = false;
+    s.Nguonmacdinh.clear();
+    s.Nhapngayct = true;
 }
 
 void VoucherWindowHarness::finish()

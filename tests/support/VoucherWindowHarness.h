@@ -38,6 +38,9 @@ protected:
     // Closes the window, drops the work area, the recorder and the data set,
     // and resets the voucher state and the hooks the windows' tests replace.
     void finish();
+    // The user and the unit's options the tests work with (again after a
+    // year switch, which reads the unit's options).
+    static void useTestSettings();
 
     FrmNap *openWindow();
     // Three payment vouchers, PC 1 to PC 3, one line each; the window

@@ -2,6 +2,7 @@
 
 #include "common/NumberText.h"
 #include "ledger/TinhlaiTSCD.h"
+#include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "session/AppState.h"
 #include "vouchers/AmountCells.h"
@@ -24,6 +25,7 @@ private slots:
     void lastUnitsTakeTheCostLeft();
     void linkKey_data();
     void linkKey();
+    void keyMadeMeanwhileIsKept();
     void saveQuestions_data();
     void saveQuestions();
 
@@ -165,18 +167,34 @@ void TestAssetPick::lastUnitsTakeTheCostLeft()
              QStringLiteral("0|0"));
 }
 
+// A card's own key is kept when voucher entry made it or a voucher line
+// carries it, this year's or an earlier year's (the card's history holds a
+// row that line posted); else the pick makes one: the last five digits of
+// the line's voucher id and the minutes and seconds, five digits or more.
 void TestAssetPick::linkKey_data()
 {
     QTest::addColumn<qint64>("cardKey");
     QTest::addColumn<QList<qint64>>("otherCards");
     QTest::addColumn<QList<qint64>>("lineKeys");
+    QTest::addColumn<QString>("history");   // a history row of the card under its key: "voucher", "typed" or none
+    QTest::addColumn<qint64>("idct");
     QTest::addColumn<qint64>("expected");
-    QTest::newRow("no key") << qint64(0) << QList<qint64>{} << QList<qint64>{} << qint64(574209);
-    QTest::newRow("made by vouchers") << qint64(123456) << QList<qint64>{} << QList<qint64>{} << qint64(123456);
-    QTest::newRow("short key a line carries") << qint64(1234) << QList<qint64>{} << QList<qint64>{1234} << qint64(1234);
-    QTest::newRow("short key no line carries") << qint64(1234) << QList<qint64>{} << QList<qint64>{} << qint64(574209);
-    QTest::newRow("taken by a card and a line") << qint64(0) << QList<qint64>{574209} << QList<qint64>{574210}
-                                                << qint64(574211);
+    QTest::newRow("no key") << qint64(0) << QList<qint64>{} << QList<qint64>{} << "" << qint64(57) << qint64(574209);
+    QTest::newRow("made by vouchers") << qint64(123456) << QList<qint64>{} << QList<qint64>{} << "" << qint64(57)
+                                      << qint64(123456);
+    QTest::newRow("short key a line carries") << qint64(1234) << QList<qint64>{} << QList<qint64>{1234} << ""
+                                              << qint64(57) << qint64(1234);
+    QTest::newRow("short key no line carries") << qint64(1234) << QList<qint64>{} << QList<qint64>{} << ""
+                                               << qint64(57) << qint64(574209);
+    QTest::newRow("short key a line of an earlier year carries") << qint64(1) << QList<qint64>{} << QList<qint64>{}
+                                                                  << "voucher" << qint64(57) << qint64(1);
+    QTest::newRow("short key only a row typed in the register holds")
+        << qint64(1) << QList<qint64>{} << QList<qint64>{} << "typed" << qint64(57) << qint64(574209);
+    QTest::newRow("taken by a card and a line") << qint64(0) << QList<qint64>{574209} << QList<qint64>{574210} << ""
+                                                << qint64(57) << qint64(574211);
+    // 100000 -> 00000, then 4209: 4209, raised to five digits.
+    QTest::newRow("voucher id ending in zeros") << qint64(0) << QList<qint64>{} << QList<qint64>{} << ""
+                                                << qint64(100000) << qint64(14209);
 }
 
 void TestAssetPick::linkKey()
@@ -184,19 +202,41 @@ void TestAssetPick::linkKey()
     QFETCH(qint64, cardKey);
     QFETCH(QList<qint64>, otherCards);
     QFETCH(QList<qint64>, lineKeys);
+    QFETCH(QString, history);
+    QFETCH(qint64, idct);
     QFETCH(qint64, expected);
     QVERIFY(DataSetFixture::run(vtts(), "INSERT INTO TSCD (id, tents, IDCTtang) VALUES (5, 'Máy chiếu', ?)", {cardKey}));
     for (qint64 k : otherCards)
         QVERIFY(DataSetFixture::run(vtts(), "INSERT INTO TSCD (tents, IDCTtang) VALUES ('Khác', ?)", {k}));
     for (qint64 k : lineKeys)
         QVERIFY(DataSetFixture::run(tc(), "INSERT INTO chitietct (idct, chitietctid, IDTSCD) VALUES (9, 1, ?)", {k}));
+    if (!history.isEmpty())
+        QVERIFY(DataSetFixture::run(vtts(), "INSERT INTO chitietNGHM (IDTSCD, idct, linkCTTS, nam, LoaichitietNGHM) "
+                                            "VALUES (5, ?, ?, '2025', 'Ghi tăng TS')",
+                                    {cardKey, history == QLatin1String("voucher") ? QStringLiteral("3-12011") : QString("")}));
     AssetPick p;
     p.id = 5;
     p.IDCTtang = cardKey;
     QString error;
-    const qint64 key = Khoalienketthe(tc(), vtts(), p, 57, 4209, &error);
+    const qint64 key = Khoalienketthe(tc(), vtts(), p, idct, 4209, &error);
     QCOMPARE(key, expected);
     QCOMPARE(vtts().scalar(QStringLiteral("SELECT IDCTtang FROM TSCD WHERE id = 5")).toLongLong(), expected);
+}
+
+// The list showed the card without a key; another machine has keyed it
+// since: the pick takes that key and leaves it on the card.
+void TestAssetPick::keyMadeMeanwhileIsKept()
+{
+    QVERIFY(DataSetFixture::run(vtts(), "INSERT INTO TSCD (id, tents, IDCTtang) VALUES (5, 'Máy chiếu', 0)"));
+    Database other;
+    QVERIFY(other.open(app().FileVTTS));
+    QVERIFY(DataSetFixture::run(other, "UPDATE TSCD SET IDCTtang = 731507 WHERE id = 5"));
+    AssetPick p;
+    p.id = 5;
+    QString error;
+    QCOMPARE(Khoalienketthe(tc(), vtts(), p, 57, 4209, &error), qint64(731507));
+    QCOMPARE(error, QString());
+    QCOMPARE(vtts().scalar(QStringLiteral("SELECT IDCTtang FROM TSCD WHERE id = 5")).toLongLong(), qint64(731507));
 }
 
 void TestAssetPick::saveQuestions_data()

@@ -43,7 +43,7 @@ bool rekeyImportedCards(ImportRun &run)
     return run.exec(kCards, QStringLiteral("DROP TABLE IF EXISTS temp.rekey"))
            && run.exec(kCards,
                        QStringLiteral("CREATE TEMP TABLE rekey AS SELECT n.id AS id, "
-                                      "(SELECT coalesce(max(IDCTtang), 0) FROM main.TSCD) + row_number() OVER (ORDER BY n.id) AS k "
+                                      "(SELECT max(coalesce(max(IDCTtang), 0), 9999) FROM main.TSCD) + row_number() OVER (ORDER BY n.id) AS k "
                                       "FROM main.TSCD AS n JOIN temp.%1 AS m ON m.new = n.id "
                                       "WHERE coalesce(n.IDCTtang, 0) <> 0 AND EXISTS (SELECT 1 FROM main.TSCD AS o "
                                       "WHERE o.IDCTtang = n.IDCTtang AND o.id NOT IN (SELECT new FROM temp.%1))")
@@ -115,7 +115,8 @@ QString sameCardGuard(const QStringList &sourceColumns, const QStringList &targe
                       const QString &t)
 {
     QStringList parts;
-    for (const QString &c : {QStringLiteral("sohieuts"), QStringLiteral("tents"), QStringLiteral("Ngaycttangchuan")}) {
+    // The increase date alone does not tell: unrelated cards are bought on one day.
+    for (const QString &c : {QStringLiteral("sohieuts"), QStringLiteral("tents")}) {
         if (!sourceColumns.contains(c, Qt::CaseInsensitive) || !targetColumns.contains(c, Qt::CaseInsensitive))
             continue;
         const QString q = dbfile::quoteIdent(c);

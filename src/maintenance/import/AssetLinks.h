@@ -12,12 +12,14 @@ class ImportRun;
 // this order: through the record of the cards imported from the assets file
 // beside its source (importmap of the assets file beside its target); to
 // the card here that holds the key, when it is the source's card of that key
-// (renumbered, renamed or redated here); for a key no card here holds, to
-// the card held here with the same number. A key whose card did not come is
-// cleared and counted, so a line never names an unrelated card.
+// by its number or name (renumbered, renamed or redated here); for a key no
+// card here holds, to the card held here with the same number. A key whose
+// card did not come is cleared and counted, so a line never names an
+// unrelated card.
 
-// Asset step, after the copy: new keys for the cards just appended (map of
-// TSCD) whose key an earlier card of the target holds.
+// Asset step, after the copy: new keys, of five digits or more, for the
+// cards just appended (map of TSCD) whose key an earlier card of the target
+// holds.
 bool rekeyImportedCards(ImportRun &run);
 
 // Accounting step, before the transaction: attaches the assets files found
@@ -26,9 +28,9 @@ bool attachAssetFiles(ImportRun &run, const QString &source, const QString &targ
 
 // Whether the card under alias `s` and the card under alias `t` are one card
 // as far as the other columns go, once they share a link key or a record
-// of an import: the same number, name or increase date (one of them changed
-// on either machine leaves the card what it was). An SQL condition; "" when
-// the tables share none of these columns.
+// of an import: the same number or name (one of them changed on either
+// machine leaves the card what it was; the increase date alone does not make
+// it the same card). An SQL condition; "" when the tables share neither column.
 QString sameCardGuard(const QStringList &sourceColumns, const QStringList &targetColumns, const QString &s,
                       const QString &t);
 

@@ -200,7 +200,7 @@ QString importable(ImportRun &run, const QString &table)
 }
 
 // A card whose link key a card here holds, and that is that card by its
-// number, name or increase date, is that card renumbered or changed here:
+// number or name, is that card renumbered or changed here:
 // known by the key before the number, and held in another form when no card
 // here holds it as it is.
 bool knowCardsByKey(ImportRun &run, const QString &held, const QString &changed, const QString &sourceId)

@@ -65,7 +65,7 @@ QString rowKey(ImportRun &run, const QString &table, const QString &alias, const
 // temp.<changedRows(table)>, and the others that are refused into
 // temp.<refusedRows(table)>. A card is known first by its link key: the
 // card here holding the source card's key, when it is that card by its
-// number, name or increase date (renumbered here, say), is the one it is.
+// number or name (renumbered here, say), is the one it is.
 bool countHeld(ImportRun &run, const QString &table, HeldCount *count);
 QString heldRows(const QString &table);
 QString changedRows(const QString &table);

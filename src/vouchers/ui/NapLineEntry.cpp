@@ -51,9 +51,11 @@ QString purchaseRefusal(const QString &link, qint64 rowid)
         QStringLiteral("SELECT linkCTTS FROM chitietcttemp WHERE rowid <> ? AND ifnull(linkCTTS, '') <> ''"), {rowid});
     while (w.next())
         kept.insert(w.value(0).toString().toLower());
+    // Voucher ids start again in each year's file: the rows of this year only.
+    const QString year = app().Niendo;
     QSqlQuery own = vtts.query(QStringLiteral("SELECT id, linkCTTS FROM chitietNGHM WHERE IDTSCD = ? "
-                                              "AND substr(linkCTTS, 1, ?) = ?"),
-                               {card, prefix.size(), prefix});
+                                              "AND substr(linkCTTS, 1, ?) = ? AND (nam = ? OR substr(ngayctchuan, 1, 4) = ?)"),
+                               {card, prefix.size(), prefix, year, year});
     if (!own.isActive())
         return QStringLiteral("Không đọc được file tài sản: ") + vtts.lastError();
     while (own.next())
