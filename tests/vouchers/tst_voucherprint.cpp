@@ -578,8 +578,6 @@ void TestVoucherPrint::pagesWhole()
         all += m.pageTexts(i).join(' ') + ' ';
     const QString words = f.has("bangchu") ? f.value("bangchu") : (f.value("bangchu1") + ' ' + f.value("bangchu2")).simplified();
     QVERIFY(words.endsWith("đồng.") && (!f.has("bangchu") || words.startsWith("Một trăm hai mươi ba triệu")));
-    for (const QString &w : words.simplified().split(' '))
-        QVERIFY2(all.contains(w), qPrintable(w));
     QVERIFY2(all.simplified().contains(words.simplified()), qPrintable(words + "\n" + all));
     for (const L &l : lines)
         QVERIFY2(all.contains(l.no) && all.contains(l.co), qPrintable(l.no + ' ' + l.co));
