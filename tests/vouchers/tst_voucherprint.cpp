@@ -6,7 +6,12 @@
 #include "vouchers/print/VoucherPrint.h"
 #include "vouchers/print/VoucherPrintRun.h"
 
+#include "platform/report/ReportPainter.h"
+#include "platform/report/ReportTemplate.h"
+
 #include <QDir>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QtTest>
 
 // A print is planned from a voucher in the finance file and run through the
@@ -28,6 +33,8 @@ private slots:
     void paymentOrder();
     void journalAsksForA4Once();
     void everyFormRendersOnItsTemplate();
+    void pagesWhole_data();
+    void pagesWhole();
     void missingTemplateEndsTheCommand();
     void laterFormFailingIsToldAndPassedOver();
 
@@ -107,6 +114,65 @@ PrintPlan plan(const PrintSources &s, qint64 id, const QString &type)
     if (!Lapphieuin(s, id, type, &p, &error))
         qWarning() << error;
     return p;
+}
+
+// Where a text of a page puts ink: its drawn width placed as aligned in its
+// cell and the font's height in the cell's middle, in millimetres.
+QRectF inkOf(const report::PageModel &m, const report::PageItem &it)
+{
+    static QImage device = [] {
+        QImage i(1, 1, QImage::Format_RGB32);
+        i.setDotsPerMeterX(int(std::lround(1200 / 0.0254)));
+        i.setDotsPerMeterY(int(std::lround(1200 / 0.0254)));
+        return i;
+    }();
+    const report::FontSpec &f = m.fonts.at(it.font);
+    const QFontMetricsF fm(report::makeFont(f, it.size > 0 ? it.size : f.size), &device);
+    double w = fm.horizontalAdvance(it.text) * 25.4 / 1200 * it.stretch;
+    if (it.clip)
+        w = std::min(w, it.rect.width());
+    const double h = fm.height() * 25.4 / 1200;
+    const double x = it.align == report::Align::Right    ? it.rect.right() - w
+                     : it.align == report::Align::Center ? it.rect.center().x() - w / 2
+                                                         : it.rect.left();
+    return QRectF(x, it.rect.center().y() - h / 2, w, h);
+}
+
+// What on the pages is past the template's margins, printed over another
+// text or struck through by a line; empty when every page is whole.
+QStringList pageFaults(const report::PageModel &m, const report::ReportTemplate &t)
+{
+    const QRectF area(t.marginLeft, t.marginTop, m.sizeMm.width() - t.marginLeft - t.marginRight,
+                      m.sizeMm.height() - t.marginTop - t.marginBottom);
+    QStringList faults;
+    for (int p = 0; p < m.pageCount(); ++p) {
+        const QVector<report::PageItem> items = m.page(p).items;
+        QVector<QPair<QRectF, QString>> texts;
+        for (const report::PageItem &it : items) {
+            const QRectF r = it.kind == report::PageItem::Text ? inkOf(m, it) : it.rect.normalized();
+            if (r.left() < area.left() - 0.01 || r.top() < area.top() - 0.01 || r.right() > area.right() + 0.01
+                || r.bottom() > area.bottom() + 0.01)
+                faults << QString("page %1: \"%2\" at %3, %4 mm past the margins").arg(p + 1).arg(it.text).arg(r.right()).arg(r.bottom());
+            if (it.kind == report::PageItem::Text && !it.text.trimmed().isEmpty())
+                texts << qMakePair(r, it.text);
+        }
+        for (int i = 0; i < texts.size(); ++i)
+            for (int j = i + 1; j < texts.size(); ++j)
+                if (texts[i].first.adjusted(0.05, 0.05, -0.05, -0.05).intersects(texts[j].first))
+                    faults << QString("page %1: \"%2\" over \"%3\"").arg(p + 1).arg(texts[i].second, texts[j].second);
+        for (const report::PageItem &it : items) {
+            if (it.kind != report::PageItem::Line || std::abs(it.rect.top() - it.rect.bottom()) > 0.01)
+                continue;
+            const double left = std::min(it.rect.left(), it.rect.right()), right = std::max(it.rect.left(), it.rect.right());
+            for (const auto &text : std::as_const(texts)) {
+                const QRectF &r = text.first;
+                if (it.rect.top() > r.top() + r.height() / 4 && it.rect.top() < r.bottom() - r.height() / 4 && left < r.right()
+                    && right > r.left())
+                    faults << QString("page %1: a line through \"%2\"").arg(p + 1).arg(text.second);
+            }
+        }
+    }
+    return faults;
 }
 
 } // namespace
@@ -430,6 +496,96 @@ void TestVoucherPrint::everyFormRendersOnItsTemplate()
             for (const QString &e : c.expect)
                 QVERIFY2(all.contains(e), qPrintable(c.type + ": " + e + "\n" + all));
         }
+    }
+}
+
+// Vouchers at the edges of their forms, on every size of paper they print
+// on: the words of a large total on the goods forms, many accounts on the
+// cash forms. No text printed over another or struck through, nothing past
+// the margins, every word and account printed.
+void TestVoucherPrint::pagesWhole_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QVector<L>>("lines");
+    QTest::addColumn<bool>("landscape");
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<int>("pages");
+    const qint64 large = 123456789000;
+    QTest::newRow("goods receipt, 123.456.789 đồng") << "Phiếu nhập" << QVector<L>{{"152", "3311", "Nhập giấy", large, kStock}}
+                                                     << true << "brphieunhap1" << 1;
+    QTest::newRow("goods issue, 123.456.789 đồng") << "Phiếu xuất" << QVector<L>{{"6612", "152", "Xuất giấy", large, kStock}}
+                                                   << true << "brphieuxuat1" << 1;
+    // Accounts 6611 to 6619 and 3311 to 3319, cash accounts 1111 to 1118.
+    auto accounts = [](int debit, int credit, bool receipt) {
+        QVector<L> out;
+        for (int i = 0; i < std::max(debit, credit); ++i) {
+            const QString other = QString::number((i < 9 ? 6611 : 3302) + i);
+            const QString cash = QString::number(1111 + i % credit);
+            const QString line = QString("Tiền hỗ trợ tổ công đoàn số %1").arg(i + 1);
+            out.append(receipt ? L{cash, other, line, 1500000000} : L{other, cash, line, 1500000000});
+        }
+        return out;
+    };
+    // With an address on two lines the voucher takes two pages where it is
+    // taller than the sheet; the last page starts with a whole section.
+    QTest::newRow("payment, 12 debit accounts, A5 landscape") << "Phiếu chi" << accounts(12, 1, false) << true << "brphieuchi2n" << 2;
+    QTest::newRow("payment, 12 debit accounts, A5 portrait") << "Phiếu chi" << accounts(12, 1, false) << false << "brphieuchi2d" << 1;
+    QTest::newRow("payment, 18 debit and 8 credit accounts, A5 landscape")
+        << "Phiếu chi" << accounts(18, 8, false) << true << "brphieuchi2n" << 2;
+    QTest::newRow("payment, 18 debit and 8 credit accounts, A5 portrait")
+        << "Phiếu chi" << accounts(18, 8, false) << false << "brphieuchi2d" << 2;
+    QTest::newRow("receipt, 8 debit and 18 credit accounts, A5 landscape")
+        << "Phiếu thu" << accounts(18, 8, true) << true << "brphieuthu3n" << 2;
+    QTest::newRow("receipt, 8 debit and 18 credit accounts, A5 portrait")
+        << "Phiếu thu" << accounts(18, 8, true) << false << "brphieuthu3d" << 2;
+}
+
+void TestVoucherPrint::pagesWhole()
+{
+    QFETCH(QString, type);
+    QFETCH(QVector<L>, lines);
+    QFETCH(bool, landscape);
+    QFETCH(QString, form);
+    QFETCH(int, pages);
+    const qint64 id = voucher(type, lines,
+                              {{"SoCTgoc", "12"},
+                               {"Diachidienthoai", "Tổ dân phố 7, phường Vĩnh Ninh, thành phố Huế, tỉnh Thừa Thiên Huế; "
+                                                   "điện thoại 0234 3822 111"}});
+    QVERIFY(id > 0);
+    PrintSources s = sources();
+    s.InA5ngang = landscape;
+    const PrintPlan p = plan(s, id, type);
+    QVERIFY(!p.forms.isEmpty());
+    const PrintForm &f = p.forms.first();
+    QCOMPARE(QFileInfo(f.file).baseName(), form);
+    report::ReportTemplate t;
+    QString error;
+    QVERIFY2(report::ReportTemplate::load(f.file, &t, &error), qPrintable(error));
+    ReportControl r;
+    r.setReportFileName(f.file);
+    for (const auto &slot : f.formulas)
+        r.setFormula(slot.first, slot.second);
+    r.bindQuery(*s.tc, f.sql, f.params);
+    report::PageModel m;
+    QVERIFY2(r.renderPages(&m), qPrintable(r.lastError()));
+    if (qEnvironmentVariableIsSet("VOUCHERPRINT_PDF"))
+        r.renderPdf(qEnvironmentVariable("VOUCHERPRINT_PDF") + '/' + QTest::currentDataTag() + ".pdf");
+    const QStringList faults = pageFaults(m, t);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    QCOMPARE(m.pageCount(), pages);
+    QString all;
+    for (int i = 0; i < m.pageCount(); ++i)
+        all += m.pageTexts(i).join(' ') + ' ';
+    const QString words = f.has("bangchu") ? f.value("bangchu") : (f.value("bangchu1") + ' ' + f.value("bangchu2")).simplified();
+    QVERIFY(words.endsWith("đồng.") && (!f.has("bangchu") || words.startsWith("Một trăm hai mươi ba triệu")));
+    QVERIFY2(all.simplified().contains(words.simplified()), qPrintable(words + "\n" + all));
+    for (const L &l : lines)
+        QVERIFY2(all.contains(l.no) && all.contains(l.co), qPrintable(l.no + ' ' + l.co));
+    if (!f.has("bangchu")) {
+        // The last section, whole, after the signatures.
+        for (const char *name : {"Hoàng Minh Em", "Phạm Thu Dung", "Trần Thị Bình", "Đã nhận đủ số tiền (viết bằng chữ):"})
+            QVERIFY2(all.contains(QString::fromUtf8(name)), name);
+        QVERIFY(m.pageText(m.pageCount() - 1).contains("Đã nhận đủ số tiền (viết bằng chữ):"));
     }
 }
 

@@ -44,6 +44,7 @@ private:
     void step(int r);
     void placeAll(SectionKind kind, int level, const Ctx &c);
     void placeBody(const SectionSpec &s, const Ctx &c);
+    void placeFitting(const SectionSpec &s, const Ctx &c);
     double heightOf(SectionKind kind, int level, const Ctx &c);
     double keepHeight(int r);
     void startPage();
@@ -148,16 +149,22 @@ void Layouter::startPage()
     const Ctx c{n == 0 ? -1 : std::min(m_s.done, n - 1), m_s.done};
     // The footers' grown height, not their design height, bounds the body.
     m_s.bodyBottom = m_pageH - m_bottom - heightOf(SectionKind::PageFooter, 0, c);
-    for (SectionKind k : {SectionKind::ReportHeader, SectionKind::PageHeader}) {
-        if (k == SectionKind::ReportHeader && m_s.page > 0)
-            continue;
+    m_s.fresh = true;
+    // The report headers go on to the next pages when they do not fit; each
+    // of those pages starts with its own page header.
+    const int page = m_s.page;
+    if (page == 0)
         for (const SectionSpec &s : tpl().sections)
-            if (s.kind == k && visible(s, c)) {
-                const Prepared p = prepare(s, c, collecting());
-                put(p, m_s.y);
-                m_s.y += p.height;
-            }
-    }
+            if (s.kind == SectionKind::ReportHeader && visible(s, c))
+                placeFitting(s, c);
+    if (m_s.page != page)
+        return;
+    for (const SectionSpec &s : tpl().sections)
+        if (s.kind == SectionKind::PageHeader && visible(s, c)) {
+            const Prepared p = prepare(s, c, collecting());
+            put(p, m_s.y);
+            m_s.y += p.height;
+        }
     // Headers of the groups that go on from the page before.
     const int r = m_s.done;
     if (r > 0 && r < n)
@@ -169,7 +176,6 @@ void Layouter::startPage()
                         put(p, m_s.y);
                         m_s.y += p.height;
                     }
-    m_s.fresh = true;
 }
 
 void Layouter::finishPage(bool last)
@@ -200,6 +206,15 @@ void Layouter::placeBody(const SectionSpec &s, const Ctx &c)
         m_s.pendingBreak = false;
         newPage();
     }
+    placeFitting(s, c);
+    m_s.pendingBreak = s.newPageAfter;
+}
+
+// Places a section where the page has come to. One that does not fit goes
+// on, whole, to the next page, unless nothing but page headers is above it;
+// one taller than a whole page is cut between lines of text.
+void Layouter::placeFitting(const SectionSpec &s, const Ctx &c)
+{
     Prepared p = prepare(s, c, collecting());
     if (m_s.y + p.height > m_s.bodyBottom + kEps && !m_s.fresh) {
         newPage();
@@ -209,7 +224,6 @@ void Layouter::placeBody(const SectionSpec &s, const Ctx &c)
         p = prepare(s, c, true);   // the cut depends on where the lines are
     if (s.kind == SectionKind::Detail)
         m_lastDetailPage = m_s.page;
-    // Taller than a whole page: cut it between lines of text.
     while (m_s.y + p.height > m_s.bodyBottom + kEps) {
         Prepared rest;
         const double cut = splitPrepared(p, m_s.bodyBottom - m_s.y, &rest);
@@ -223,7 +237,6 @@ void Layouter::placeBody(const SectionSpec &s, const Ctx &c)
     put(p, m_s.y);
     m_s.y += p.height;
     m_s.fresh = false;
-    m_s.pendingBreak = s.newPageAfter;
 }
 
 void Layouter::placeAll(SectionKind kind, int level, const Ctx &c)

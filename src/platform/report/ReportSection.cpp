@@ -480,25 +480,56 @@ Prepared SectionHost::prepare(const SectionSpec &s, const Ctx &c, bool items)
         }
         blocks << b;
     }
-    // An item below a grown one moves down by that growth.
-    auto shiftAt = [&](double y) {
+    // An item under a grown one moves down by that growth: one whose top is
+    // at or below its bottom, or inside it over the width it takes (a dotted
+    // line under a name, a row set close below it); the rest of a row moves
+    // with the item of it that moves most.
+    auto shiftAt = [&](double y, double left, double right) {
         double sh = 0;
-        for (const Block &b : std::as_const(blocks))
-            if (b.grow > 0 && b.spec->y + b.spec->h <= y + kEps)
+        for (const Block &b : std::as_const(blocks)) {
+            if (b.grow <= 0)
+                continue;
+            const ItemSpec &w = *b.spec;
+            const bool below = w.y + w.h <= y + kEps;
+            const bool inside = y > w.y + kEps && left < w.x + w.w - kEps && right > w.x + kEps;
+            if (below || inside)
                 sh = std::max(sh, b.shift + b.grow);
+        }
         return sh;
     };
     bool anyGrow = false;
     for (const Block &b : std::as_const(blocks))
         anyGrow = anyGrow || b.grow > 0;
+    QVector<QPair<double, double>> rowShift;   // top of a row -> its shift
     if (anyGrow) {
         QVector<int> byTop(blocks.size());
         for (int i = 0; i < blocks.size(); ++i)
             byTop[i] = i;
         std::stable_sort(byTop.begin(), byTop.end(), [&](int a, int b) { return blocks[a].spec->y < blocks[b].spec->y; });
-        for (int i : std::as_const(byTop))
-            blocks[i].shift = shiftAt(blocks[i].spec->y);
+        for (int i = 0; i < byTop.size();) {
+            const double top = blocks[byTop[i]].spec->y;
+            int j = i;
+            double sh = 0;
+            for (; j < byTop.size() && blocks[byTop[j]].spec->y <= top + kEps; ++j) {
+                const ItemSpec &it = *blocks[byTop[j]].spec;
+                sh = std::max(sh, shiftAt(it.y, it.x, it.x + it.w));
+            }
+            for (int k = i; k < j; ++k)
+                blocks[byTop[k]].shift = sh;
+            rowShift << qMakePair(top, sh);
+            i = j;
+        }
     }
+    auto shapeShift = [&](const ItemSpec &it) {
+        const bool line = it.kind == ItemKind::Line;
+        const double left = line ? std::min(it.x, it.w) : it.x;
+        const double right = line ? std::max(it.x, it.w) : it.x + it.w;
+        double sh = shiftAt(it.y, left, right);
+        for (const auto &r : std::as_const(rowShift))
+            if (std::abs(r.first - it.y) <= kEps)
+                sh = std::max(sh, r.second);
+        return sh;
+    };
     for (const Block &b : std::as_const(blocks))
         if (b.lh > 0)
             p.height = std::max(p.height, b.spec->y + b.shift + b.lines.size() * b.lh + 2 * kLinePad);
@@ -518,7 +549,7 @@ Prepared SectionHost::prepare(const SectionSpec &s, const Ctx &c, bool items)
     };
     for (const ItemSpec *sp : std::as_const(shapes)) {
         const ItemSpec &it = *sp;
-        const double sh = anyGrow ? shiftAt(it.y) : 0;
+        const double sh = anyGrow ? shapeShift(it) : 0;
         if (it.kind == ItemKind::Line) {
             PageItem li{PageItem::Line, QRectF(QPointF(x0 + it.x, it.y + sh), QPointF(x0 + it.w, it.h + sh)), {}, 0,
                         Align::Left, it.penWidth};

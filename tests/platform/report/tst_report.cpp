@@ -19,6 +19,10 @@ private slots:
     void sectionFormatsHideAndShow();
     void a5LandscapePdf();
     void wrappedTextGrowsTheRow();
+    void rowsUnderAWrappedTextMoveDown_data();
+    void rowsUnderAWrappedTextMoveDown();
+    void reportHeadersThatDoNotFitGoOn_data();
+    void reportHeadersThatDoNotFitGoOn();
     void bodyStopsAboveThePageFooter_data();
     void bodyStopsAboveThePageFooter();
     void missingTemplateMessage();
@@ -245,6 +249,140 @@ void TestReport::wrappedTextGrowsTheRow()
     }
     QVERIFY(boxBottom > 15 + 5);
     QVERIFY(endTop >= boxBottom - 0.01);
+}
+
+// A row set close under a wrapped text (its top inside the text's cell)
+// moves down with the text, the whole row and the dotted line under the
+// text with it; what stands beside the text stays.
+void TestReport::rowsUnderAWrappedTextMoveDown_data()
+{
+    QTest::addColumn<QString>("words");
+    QTest::addColumn<int>("lines");
+    QTest::newRow("one line") << "Mười hai triệu đồng." << 1;
+    QTest::newRow("two lines") << "Một trăm hai mươi ba triệu, bốn trăm năm mươi sáu nghìn đồng." << 2;
+    QTest::newRow("three lines")
+        << "Một trăm hai mươi ba triệu, bốn trăm năm mươi sáu nghìn, bảy trăm tám mươi chín đồng." << 3;
+}
+
+void TestReport::rowsUnderAWrappedTextMoveDown()
+{
+    QFETCH(QString, words);
+    QFETCH(int, lines);
+    const QString path = writeTemplate(QStringLiteral("brdoichu.rpt"), QStringLiteral(
+        "margins left=10 top=10\nformula bangchu\n"
+        "section reportheader height=17\n"
+        "  text \"Tổng số tiền:\" 0 7 40 5\n"
+        "  formulafield bangchu 40 7 60 5 wrap\n"
+        "  line 40 11.7 100 11.7 style=dot\n"
+        "  text \"Ghi chú\" 110 9 30 5\n"
+        "  text \"Kèm theo:\" 0 11.5 30 5\n"
+        "  text \"12\" 30 11.5 20 5 align=center\n"
+        "  line 30 16 50 16 style=dot\n"
+        "section reportfooter height=5\n  text \"Hết\" 0 0 30 5\n"));
+    ReportControl rc;
+    rc.setReportFileName(path);
+    QVERIFY(rc.setFormula(0, QStringLiteral("bangchu = '%1'").arg(words)));
+    const PageModel m = render(rc);
+    QCOMPARE(m.pageCount(), 1);
+    QHash<QString, QRectF> at;
+    QVector<QRectF> wordLines, dotted;
+    QStringList printed;
+    for (const report::PageItem &it : m.page(0).items) {
+        if (it.kind == report::PageItem::Line)
+            dotted << it.rect;
+        if (it.kind != report::PageItem::Text)
+            continue;
+        at.insert(it.text, it.rect);
+        if (it.rect.left() >= 50 - 0.01 && it.rect.left() < 60) {
+            wordLines << it.rect;
+            printed << it.text;
+        }
+    }
+    QCOMPARE(printed.join(' '), words);
+    QCOMPARE(wordLines.size(), lines);
+    const double wordsEnd = wordLines.last().bottom();
+    const double grow = std::max(0.0, lines * wordLines.first().height() + 2 * 0.6 - 5);   // lines and their padding
+    QCOMPARE(at.value("Ghi chú").top(), 10 + 9.0);
+    QCOMPARE(at.value("Kèm theo:").top(), at.value("12").top());
+    QVERIFY(at.value("12").top() >= wordsEnd - 0.01);
+    QVERIFY(qAbs(at.value("12").top() - (10 + 11.5 + grow)) < 0.01);
+    QCOMPARE(dotted.size(), 2);
+    for (const QRectF &d : std::as_const(dotted))
+        QVERIFY(d.top() >= wordsEnd - 0.01);
+    QVERIFY(qAbs(dotted.at(0).top() - (10 + 11.7 + grow)) < 0.01);
+    QVERIFY(qAbs(dotted.at(1).top() - (10 + 16 + grow)) < 0.01);
+    QVERIFY(at.value("Hết").top() >= dotted.at(1).top() - 0.01);
+}
+
+// Report headers are placed like any other section: one that does not fit
+// goes on, whole, to the next page below its page header, one taller than
+// a page is cut between lines of text, and a row that no longer fits under
+// them goes to the next page.
+void TestReport::reportHeadersThatDoNotFitGoOn_data()
+{
+    QTest::addColumn<double>("first");
+    QTest::addColumn<int>("words");
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<QStringList>("page1");   // empty: not compared
+    QTest::addColumn<QStringList>("last");
+    const QStringList four = {"từ1", "từ2", "từ3", "từ4"};
+    const QStringList rows = {"Dòng 01", "Dòng 02"};
+    // Four lines of words take 16 mm, the signatures 30, the page header 8.
+    QTest::newRow("all fit") << 40.0 << 4 << 1
+                             << QStringList{"Phần đầu"} + four + QStringList{"Người", "ký", "Đầu trang 1"} + rows + QStringList{"Trang 1"}
+                             << QStringList{};
+    QTest::newRow("signatures to the next page") << 80.0 << 4 << 2 << QStringList{"Phần đầu"} + four + QStringList{"Trang 1"}
+                                                 << QStringList{"Đầu trang 2", "Người", "ký"} + rows + QStringList{"Trang 2"};
+    QTest::newRow("rows to the next page")
+        << 64.0 << 4 << 2 << QStringList{"Phần đầu"} + four + QStringList{"Người", "ký", "Đầu trang 1", "Trang 1"}
+        << QStringList{"Đầu trang 2"} + rows + QStringList{"Trang 2"};
+    // Sixty lines go on to the next page, as a row would, and are cut there.
+    QTest::newRow("a header taller than a page") << 20.0 << 60 << 4 << QStringList{"Phần đầu", "Trang 1"}
+                                                 << QStringList{"Đầu trang 4", "Người", "ký"} + rows + QStringList{"Trang 4"};
+}
+
+void TestReport::reportHeadersThatDoNotFitGoOn()
+{
+    QFETCH(double, first);
+    QFETCH(int, words);
+    QFETCH(int, pages);
+    QFETCH(QStringList, page1);
+    QFETCH(QStringList, last);
+    // A5 landscape: 148 mm less margins of 10 and a page footer of 6 leave 122 mm.
+    const QString path = writeTemplate(QStringLiteral("brdaudai.rpt"), QStringLiteral(
+        "paper A5 landscape\nmargins left=10 top=10 right=10 bottom=10\nformula noidung\n"
+        "section reportheader height=%1\n  text \"Phần đầu\" 0 0 100 5\n"
+        "section reportheader height=5\n  formulafield noidung 0 0 100 5 wrap\n"
+        "section reportheader height=30\n  text \"Người\\nký\" 0 0 100 30 wrap\n"
+        "section pageheader height=8\n  text \"Đầu trang {page}\" 0 0 100 8\n"
+        "section detail height=6\n  field ten 0 0 100 6\n"
+        "section pagefooter height=6\n  text \"Trang {page}\" 0 0 100 6\n").arg(first));
+    ReportControl rc;
+    rc.setReportFileName(path);
+    rc.bindQuery(m_db, QStringLiteral("SELECT * FROM sochitiet WHERE stt <= 2 ORDER BY stt"));
+    QStringList text;
+    for (int i = 1; i <= words; ++i)
+        text << QStringLiteral("từ%1").arg(i);
+    QVERIFY(rc.setFormula(0, QStringLiteral("noidung = '%1'").arg(text.join(QStringLiteral("\n")))));
+    const PageModel m = render(rc);
+    QCOMPARE(m.pageCount(), pages);
+    if (!page1.isEmpty())
+        QCOMPARE(m.pageTexts(0), page1);
+    if (!last.isEmpty())
+        QCOMPARE(m.pageTexts(pages - 1), last);
+    QStringList printed;
+    for (int p = 0; p < pages; ++p) {
+        const QStringList t = m.pageTexts(p);
+        if (p > 0)
+            QCOMPARE(t.first(), QStringLiteral("Đầu trang %1").arg(p + 1));
+        for (const report::PageItem &it : m.page(p).items) {
+            if (it.text.startsWith(QStringLiteral("từ")))
+                printed << it.text;
+            if (!it.text.startsWith(QStringLiteral("Trang")))
+                QVERIFY2(it.rect.bottom() <= 148 - 10 - 6 + 0.01, qPrintable(it.text));
+        }
+    }
+    QCOMPARE(printed, text);   // every line once, none cut
 }
 
 void TestReport::bodyStopsAboveThePageFooter_data()

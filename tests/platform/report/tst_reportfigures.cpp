@@ -29,6 +29,8 @@ private slots:
     void templateFiguresWhole();
     void templateLabelsFit_data();
     void templateLabelsFit();
+    void templateFaultsFound_data();
+    void templateFaultsFound();
 };
 
 namespace {
@@ -283,9 +285,47 @@ void TestReportFigures::templateFiguresWhole()
     QVERIFY2(seen, qPrintable(QStringLiteral("%1 is not drawn").arg(whole)));
 }
 
-// Each template's fixed texts that do not wrap, page numbers at three
-// digits: every line fits its cell less its padding at its font (and in bold
-// where the item turns bold), so none is drawn smaller than the template says.
+namespace {
+
+// What a template draws past its printable area (the page less its margins)
+// and the fixed texts that do not wrap and do not fit their cell less its
+// padding at their font (in bold too where the item turns bold), page numbers
+// at three digits: one line each, naming the template's line.
+QStringList templateFaults(const report::ReportTemplate &t)
+{
+    static const QRegularExpression pageToken(QStringLiteral("\\{(page|pages|grouppage|grouppages)(:\\d)?\\}"));
+    QSizeF page = QPageSize(t.paper).size(QPageSize::Millimeter);
+    if (t.orientation == QPageLayout::Landscape)
+        page.transpose();
+    const double width = page.width() - t.marginLeft - t.marginRight;
+    const double height = page.height() - t.marginTop - t.marginBottom;
+    QStringList faults;
+    for (const report::SectionSpec &s : std::as_const(t.sections))
+        for (const report::ItemSpec &it : s.items) {
+            const bool line = it.kind == report::ItemKind::Line;
+            const double left = line ? std::min(it.x, it.w) : it.x, right = line ? std::max(it.x, it.w) : it.x + it.w;
+            const double top = line ? std::min(it.y, it.h) : it.y, bottom = line ? std::max(it.y, it.h) : it.y + it.h;
+            if (left < -0.01 || top < -0.01 || right > width + 0.01 || bottom > height + 0.01)
+                faults << QStringLiteral("line %1: from %2 to %3 mm across, %4 to %5 mm down, past the printable %6 x %7 mm")
+                              .arg(it.line).arg(left).arg(right).arg(top).arg(bottom).arg(width).arg(height);
+            if (it.kind != report::ItemKind::Text || it.wrap)
+                continue;
+            report::FontSpec f = t.fonts.value(it.font.isEmpty() ? QStringLiteral("default") : it.font);
+            f.bold = f.bold || !it.boldWhen.isEmpty();
+            const double inner = it.w - 2 * it.pad;
+            for (const QString &text : QString(it.source).replace(pageToken, QStringLiteral("999")).split(QLatin1Char('\n'))) {
+                const double w = textWidthMm(f, f.size, text);
+                if (w > inner + 0.01)
+                    faults << QStringLiteral("line %1: \"%2\" %3 mm in %4 mm").arg(it.line).arg(text).arg(w, 0, 'f', 1).arg(inner, 0, 'f', 1);
+            }
+        }
+    return faults;
+}
+
+} // namespace
+
+// Every template of the report folder stays within its printable area and
+// its fixed labels fit their cells.
 void TestReportFigures::templateLabelsFit_data()
 {
     QTest::addColumn<QString>("file");
@@ -301,22 +341,44 @@ void TestReportFigures::templateLabelsFit()
     report::ReportTemplate t;
     QString error;
     QVERIFY2(report::ReportTemplate::load(templatePath(file), &t, &error), qPrintable(error));
-    static const QRegularExpression pageToken(QStringLiteral("\\{(page|pages|grouppage|grouppages)(:\\d)?\\}"));
-    QStringList faults;
-    for (const report::SectionSpec &s : std::as_const(t.sections))
-        for (const report::ItemSpec &it : s.items) {
-            if (it.kind != report::ItemKind::Text || it.wrap)
-                continue;
-            report::FontSpec f = t.fonts.value(it.font.isEmpty() ? QStringLiteral("default") : it.font);
-            f.bold = f.bold || !it.boldWhen.isEmpty();
-            const double inner = it.w - 2 * it.pad;
-            for (const QString &line : QString(it.source).replace(pageToken, QStringLiteral("999")).split(QLatin1Char('\n'))) {
-                const double w = textWidthMm(f, f.size, line);
-                if (w > inner + 0.01)
-                    faults << QStringLiteral("line %1: \"%2\" %3 mm in %4 mm").arg(it.line).arg(line).arg(w, 0, 'f', 1).arg(inner, 0, 'f', 1);
-            }
-        }
+    const QStringList faults = templateFaults(t);
     QVERIFY2(faults.isEmpty(), qPrintable(file + QLatin1String(": ") + faults.join(QLatin1String("; "))));
+}
+
+// The measure finds an item past each side of the printable area, a label
+// too wide, and passes what stays within: A4 landscape with margins 15 and
+// 10 mm leaves 272 mm across, 186 mm down.
+void TestReportFigures::templateFaultsFound_data()
+{
+    QTest::addColumn<QString>("items");
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("within") << "  text \"Quy ra VNĐ\" 248 0 24 5\n  line 0 5 272 5\n  box 0 0 272 180\n" << "";
+    QTest::newRow("column past the right margin") << "  text \"Quy ra VNĐ\" 253 0 24 5\n" << "line 5: from 253 to 277 mm across";
+    QTest::newRow("line past the right margin") << "  line 0 5 277 5\n" << "line 5: from 0 to 277 mm across";
+    QTest::newRow("line drawn leftwards past it") << "  line 273 5 0 5\n" << "line 5: from 0 to 273 mm across";
+    QTest::newRow("box past the bottom margin") << "  box 0 0 272 190\n" << "line 5: from 0 to 272 mm across, 0 to 190 mm down";
+    QTest::newRow("left of the left margin") << "  field ten -2 0 30 5\n" << "line 5: from -2 to 28 mm across";
+    QTest::newRow("label too wide") << "  text \"Quy ra VNĐ\" 0 0 10 5\n" << "line 5: \"Quy ra VNĐ\"";
+}
+
+void TestReportFigures::templateFaultsFound()
+{
+    QFETCH(QString, items);
+    QFETCH(QString, fault);
+    report::ReportTemplate t;
+    QString error;
+    QVERIFY2(report::ReportTemplate::parse(QStringLiteral("paper A4 landscape\nmargins left=15 top=12 right=10 bottom=12\n"
+                                                          "font default size=8\nsection detail height=5\n")
+                                               + items,
+                                           &t, &error),
+             qPrintable(error));
+    const QStringList faults = templateFaults(t);
+    if (fault.isEmpty()) {
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1String("; "))));
+        return;
+    }
+    QCOMPARE(faults.size(), 1);
+    QVERIFY2(faults.first().startsWith(fault), qPrintable(faults.first()));
 }
 
 QTEST_MAIN(TestReportFigures)
