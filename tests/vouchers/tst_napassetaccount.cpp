@@ -182,8 +182,10 @@ bool TestNapAssetAccount::typeLine(int row, const char *no, const char *co, cons
     bool chose = false;
     chooseInNextPickList(&chose);
     userkeys::press(Qt::Key_F5);
+    // Without a window manager the hidden list stays the active window.
     m_window->activateWindow();
-    return chose && QTest::qWaitForWindowActive(m_window->window());
+    return chose && QTest::qWaitForWindowActive(m_window->window())
+        && QTest::qWaitFor([&] { return grid->hasFocus(); });
 }
 
 // 211 and 214 of card 1's link against the card; its units not below 0.
