@@ -1,5 +1,6 @@
 #include "ledger/AssetAccount.h"
 
+#include "ledger/TinhlaiTSCD.h"
 #include "ledger/TwinText.h"
 #include "platform/db/Database.h"
 #include "platform/text/Wildcard.h"
@@ -137,6 +138,14 @@ bool AssetAccountCheck::before(const QString &keysSql, const QVariantList &value
     for (qint64 card : std::as_const(cards)) {
         if (m_before.contains(card))
             continue;
+        // The card as its history gives it before the change: the change
+        // recomputes it anyway, and only what the change moves counts.
+        const AssetRecompute r = TinhlaiTSCD(m_db, card, 0, QStringLiteral("tructiep"), m_assets);
+        if (r.status == AssetRecompute::Failed) {
+            if (error)
+                *error = r.error;
+            return false;
+        }
         AssetStanding s;
         bool found = false;
         if (!standing(card, &s, &found)) {

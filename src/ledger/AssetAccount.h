@@ -30,7 +30,8 @@ public:
     // The voucher, once a new one has its id.
     void setVoucher(qint64 voucher) { m_voucher = voucher; }
     // Adds the cards whose link keys the lines of the query carry (its
-    // first column), and reads their figures before the change.
+    // first column), recomputes them from their history and reads their
+    // figures before the change.
     bool before(const QString &keysSql, const QVariantList &values, QString *error);
     // The cards the change touched, besides those read before.
     void touched(const QList<qint64> &cards);
