@@ -253,6 +253,11 @@ bool AssetAccountCheck::refusal(bool saving, QString *message, QString *error)
         QStringList apart;
         if (now.negative && !(m_before.contains(card) && was.negative))
             apart << QStringLiteral("số lượng còn lại sẽ nhỏ hơn 0");
+        // Taken below nothing: a depreciation written back beyond what the card holds.
+        if (now.cost < 0 && !(m_before.contains(card) && was.cost < 0))
+            apart << QStringLiteral("nguyên giá sẽ nhỏ hơn 0");
+        if (now.dep < 0 && !(m_before.contains(card) && was.dep < 0))
+            apart << QStringLiteral("hao mòn luỹ kế sẽ nhỏ hơn 0");
         if (now.cost - now.postedCost != was.cost - was.postedCost)
             apart << QStringLiteral("nguyên giá trên thẻ %1, trên tài khoản 211 (213, 005) %2")
                          .arg(shown(now.cost), shown(now.postedCost));

@@ -119,6 +119,29 @@ QString thousandths(qint64 v)
 {
     return Dinhdangso(double(v) / 1000.0, 0);
 }
+
+// A step forward on a card of the value left (đồng) as run() reads it:
+// 0 add, 1-2 sell, 3 dispose, 4 depreciate, 5 raise, 6 lower; typed: the
+// units typed (" n") or none (the pick's).
+QString forwardStep(int which, QRandomGenerator &rnd, qint64 value, const QString &typed)
+{
+    const auto upTo = [&](qint64 most) { return thousandths(qint64(rnd.bounded(1, int(qMin<qint64>(most, 2000000000)))) * 1000); };
+    switch (which) {
+    case 0:
+        return QStringLiteral("add %1").arg(rnd.bounded(1, 6));
+    case 1:
+    case 2:
+        return QStringLiteral("sell") + typed;
+    case 3:
+        return QStringLiteral("dispose") + typed;
+    case 4:
+        return value > 1 ? QStringLiteral("dep ") + upTo(value) : QStringLiteral("sell") + typed;
+    case 5:
+        return QStringLiteral("raise ") + thousandths(qint64(rnd.bounded(1, 9000000)) * 1000);
+    default:
+        return value > 1 ? QStringLiteral("lower ") + upTo(value) : QStringLiteral("add 1");
+    }
+}
 } // namespace
 
 // Saves a voucher of the lines of the work table, as the grid left them
@@ -337,7 +360,8 @@ QString TestAssetAccount::edit(qint64 voucher, QRandomGenerator &rnd, QString *w
     if (!readWorkLines(s.DulieuHT, &lines) || lines.isEmpty())
         return QStringLiteral("no lines");
     VoucherLine &l = lines[rnd.bounded(int(lines.size()))];
-    const int kind = lines.size() > 1 ? rnd.bounded(3) : rnd.bounded(2);
+    // A line deleted where the voucher keeps another.
+    const int kind = rnd.bounded(lines.size() > 1 ? 3 : 2);
     LineCatalogs look;
     if (kind == 2) {
         *what = QStringLiteral("line %1 deleted").arg(l.chitietctid);
@@ -509,29 +533,7 @@ void TestAssetAccount::randomStepsKeepTheAccountWithTheCard()
             const qint64 some = rnd.bounded(1, int(left) + 1);
             // Units typed, all of them typed, or the pick's.
             const QString typed = rnd.bounded(3) == 0 ? QString() : QStringLiteral(" %1").arg(some);
-            switch (rnd.bounded(7)) {
-            case 0:
-                s = QStringLiteral("add %1").arg(rnd.bounded(1, 6));
-                break;
-            case 1:
-            case 2:
-                s = QStringLiteral("sell") + typed;
-                break;
-            case 3:
-                s = QStringLiteral("dispose") + typed;
-                break;
-            case 4:
-                s = value > 1 ? QStringLiteral("dep ") + thousandths(qint64(rnd.bounded(1, int(qMin<qint64>(value, 2000000000)))) * 1000)
-                              : QStringLiteral("sell") + typed;
-                break;
-            case 5:
-                s = QStringLiteral("raise ") + thousandths(qint64(rnd.bounded(1, 9000000)) * 1000);
-                break;
-            default:
-                s = value > 1 ? QStringLiteral("lower ") + thousandths(qint64(rnd.bounded(1, int(qMin<qint64>(value, 2000000000)))) * 1000)
-                              : QStringLiteral("add 1");
-                break;
-            }
+            s = forwardStep(rnd.bounded(7), rnd, value, typed);
             const QString amounts = run(id, s);
             QVERIFY2(!amounts.startsWith(QLatin1String("refused")), qPrintable(s + QLatin1Char(' ') + amounts));
             s += QStringLiteral(" (") + amounts + QLatin1Char(')');
@@ -570,20 +572,23 @@ void TestAssetAccount::randomEditsDeletesAndYearsKeepTheAccountWithTheCard()
     QList<qint64> cards;
     QStringList done;
     int refused = 0, saved = 0;
-    for (int i = 0; i < 45; ++i) {
+    for (int i = 0; i < 60; ++i) {
         QList<qint64> held;
         for (qint64 id : std::as_const(cards))
             if (card(id).units > 0)
                 held << id;
-        const QList<qint64> vouchers = [&] {
-            QList<qint64> ids;
-            QSqlQuery q = s.DulieuTCCD.query(QStringLiteral("SELECT id FROM chungtu ORDER BY id"));
-            while (q.next())
-                ids << q.value(0).toLongLong();
-            return ids;
-        }();
-        QString what, out;
         const int draw = rnd.bounded(15);
+        const auto ids = [&](const char *sql) {
+            QList<qint64> out;
+            QSqlQuery q = s.DulieuTCCD.query(QString::fromLatin1(sql));
+            while (q.next())
+                out << q.value(0).toLongLong();
+            return out;
+        };
+        // Every voucher, or those of two lines or more (a line of them deleted).
+        const QList<qint64> vouchers = ids(draw == 13 ? "SELECT idct FROM chitietct GROUP BY idct HAVING count(*) > 1"
+                                                      : "SELECT id FROM chungtu ORDER BY id");
+        QString what, out;
         if (held.isEmpty() || (cards.size() < 3 && rnd.bounded(5) == 0)) {
             const qint64 units = rnd.bounded(1, 10);
             const QString cost = thousandths(qint64(rnd.bounded(1, 60000000)) * 1000);
@@ -592,7 +597,7 @@ void TestAssetAccount::randomEditsDeletesAndYearsKeepTheAccountWithTheCard()
             if (id > 0)
                 cards << id;
             out = id > 0 ? QString() : QStringLiteral("not bought");
-        } else if (draw == 7 && !vouchers.isEmpty()) {
+        } else if ((draw == 7 || draw == 13) && !vouchers.isEmpty()) {
             const qint64 v = vouchers.at(rnd.bounded(int(vouchers.size())));
             QString how;
             out = edit(v, rnd, &how);
@@ -653,29 +658,7 @@ void TestAssetAccount::randomEditsDeletesAndYearsKeepTheAccountWithTheCard()
                 what = QStringLiteral("dispose %1 without the depreciation line").arg(some);
                 break;
             default:
-                switch (draw % 7) {
-                case 0:
-                    what = QStringLiteral("add %1").arg(rnd.bounded(1, 6));
-                    break;
-                case 1:
-                case 2:
-                    what = QStringLiteral("sell") + typed;
-                    break;
-                case 3:
-                    what = QStringLiteral("dispose") + typed;
-                    break;
-                case 4:
-                    what = value > 1 ? QStringLiteral("dep ") + thousandths(qint64(rnd.bounded(1, int(qMin<qint64>(value, 2000000000)))) * 1000)
-                                     : QStringLiteral("sell") + typed;
-                    break;
-                case 5:
-                    what = QStringLiteral("raise ") + thousandths(qint64(rnd.bounded(1, 9000000)) * 1000);
-                    break;
-                default:
-                    what = value > 1 ? QStringLiteral("lower ") + thousandths(qint64(rnd.bounded(1, int(qMin<qint64>(value, 2000000000)))) * 1000)
-                                     : QStringLiteral("add 1");
-                    break;
-                }
+                what = forwardStep(draw % 7, rnd, value, typed);
                 break;
             }
             out = parts.isEmpty() ? run(id, what) : step(id, parts, over);
