@@ -37,10 +37,10 @@ public:
     void touched(const QList<qint64> &cards);
     // After the change, inside its transaction: the refusal when a card
     // parts from its accounts further than before the change, or holds
-    // units, cost or depreciation below 0; empty when the change keeps every card with its
-    // accounts. The later vouchers of each such card are named (those of
-    // its history rows dated on or after the voucher changed); saving: the
-    // message of a save, else of a delete.
+    // units, cost or depreciation below 0; empty when the change keeps
+    // every card with its accounts. The later vouchers of each such card
+    // are named (those of its history rows dated on or after the voucher
+    // changed); saving: the message of a save, else of a delete.
     bool refusal(bool saving, QString *message, QString *error);
 
 private:

@@ -143,9 +143,11 @@ void LineCatalogs::takenByEarlierLines(const VoucherLine &l, qint64 key, AssetPi
         const qint64 amount = q.value(1).toLongLong();
         const QString co = q.value(3).toString().left(3);
         const bool costSide = co == QLatin1String("211") || co == QLatin1String("213") || co == QLatin1String("005");
-        // A line of no quantity takes one unit, as the save reads it.
-        units -= qMax<qint64>(q.value(0).toLongLong(), 1000);
-        if (matchesPattern(kind, QStringLiteral("Ghi * hao m?n")))
+        const bool depreciation = matchesPattern(kind, QStringLiteral("Ghi * hao m?n"));
+        // A line that takes units with no quantity takes one, as the save
+        // reads it; a depreciation line counts the units it names.
+        units -= depreciation ? qMax<qint64>(q.value(0).toLongLong(), 0) : qMax<qint64>(q.value(0).toLongLong(), 1000);
+        if (depreciation)
             dep -= amount;
         if (costSide)
             cost -= amount;
