@@ -21,8 +21,8 @@ const QString kReference = QStringLiteral("tk");
 
 class Posting {
 public:
-    Posting(Database &tc, qint64 idct, const QString &niendo, GhiTSCDReport *report)
-        : m_db(tc), m_idct(idct), m_niendo(niendo), m_report(report)
+    Posting(Database &tc, qint64 idct, const QString &niendo, GhiTSCDReport *report, const QStringList *storedLinks)
+        : m_db(tc), m_idct(idct), m_niendo(niendo), m_report(report), m_storedLinks(storedLinks)
     {
     }
 
@@ -56,6 +56,7 @@ private:
     qint64 m_idct;
     QString m_niendo;
     GhiTSCDReport *m_report;
+    const QStringList *m_storedLinks;
     AssetPostingHeader m_head;
     QList<AssetPostingLine> m_lines;
     QSet<qint64> m_cards;                  // to recompute
@@ -106,10 +107,13 @@ bool Posting::readVoucher()
 bool Posting::reverseDropped()
 {
     const QString prefix = QString::number(m_idct) + QLatin1Char('-');
-    QSet<QString> kept;
+    QSet<QString> kept, stored;
     for (const AssetPostingLine &l : std::as_const(m_lines))
         if (!l.link.isEmpty())
             kept.insert(l.link.toLower());
+    if (m_storedLinks)
+        for (const QString &link : *m_storedLinks)
+            stored.insert(link.toLower());
     // Voucher ids start again in each year's file: the rows of this year only.
     QSqlQuery q = m_db.query(QStringLiteral("SELECT id, IDTSCD, linkCTTS, LoaichitietNGHM FROM vtts.chitietNGHM "
                                             "WHERE substr(linkCTTS, 1, ?) = ? AND (nam = ? OR substr(ngayctchuan, 1, 4) = ?) "
@@ -120,7 +124,8 @@ bool Posting::reverseDropped()
     QList<qint64> rows;
     QSet<qint64> made;
     while (q.next()) {
-        if (kept.contains(q.value(2).toString().toLower()))
+        const QString link = q.value(2).toString().toLower();
+        if (kept.contains(link) || (m_storedLinks && !stored.contains(link)))
             continue;
         rows << q.value(0).toLongLong();
         const qint64 card = q.value(1).toLongLong();
@@ -326,15 +331,18 @@ bool Posting::run()
             return fail(r.error);
         if (r.status == AssetRecompute::NegativeQuantity && m_report)
             m_report->negative << r;
+        if (m_report)
+            m_report->cards << card;
     }
     return sp.release() || fail();
 }
 
 } // namespace
 
-bool GhiTSCD(Database &tc, qint64 idct, const QString &niendo, GhiTSCDReport *report, QString *error)
+bool GhiTSCD(Database &tc, qint64 idct, const QString &niendo, GhiTSCDReport *report, QString *error,
+             const QStringList *storedLinks)
 {
-    Posting p(tc, idct, niendo, report);
+    Posting p(tc, idct, niendo, report, storedLinks);
     const bool ok = p.run();
     if (!ok && error)
         *error = p.error;

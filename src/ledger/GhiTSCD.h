@@ -4,12 +4,14 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class Database;
 
 // What the asset postings of a voucher leave for the caller to show.
 struct GhiTSCDReport {
     QList<AssetRecompute> negative;    // assets whose quantity fell below zero
+    QList<qint64> cards;               // the cards recomputed
 };
 
 // Fixed-asset rows of a saved voucher (chungtu.id = idct, its lines in
@@ -26,4 +28,9 @@ struct GhiTSCDReport {
 // Inside the caller's transaction when it has one; on a failure nothing
 // changes and the reason is in *error.
 bool GhiTSCD(Database &tc, qint64 idct, const QString &niendo, QString *error = nullptr);
-bool GhiTSCD(Database &tc, qint64 idct, const QString &niendo, GhiTSCDReport *report, QString *error);
+// storedLinks: the link keys of the voucher's lines as it was stored before
+// this save (none for a new voucher); only their rows are its own to
+// reverse, as another year's voucher of the same id has keys that begin
+// alike. Without it every row whose key begins with the voucher's id is.
+bool GhiTSCD(Database &tc, qint64 idct, const QString &niendo, GhiTSCDReport *report, QString *error,
+             const QStringList *storedLinks = nullptr);

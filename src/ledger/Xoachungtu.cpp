@@ -1,6 +1,7 @@
 #include "ledger/Xoachungtu.h"
 
 #include "common/ChangeStamp.h"
+#include "ledger/AssetAccount.h"
 #include "ledger/AssetPostings.h"
 #include "ledger/KtrabuttoanVTTS.h"
 #include "ledger/LaptonghopvattuHH.h"
@@ -104,6 +105,11 @@ bool deleteVoucher(Database &tc, qint64 id, bool paymentOrder, const QString &ni
     Savepoint sp(tc, "xoachungtu");
     if (!step(sp.isActive()))
         return false;
+    // The cards the voucher moved, against their accounts before and after.
+    AssetAccountCheck accounts(tc, kSchema, id);
+    if (!lines.isEmpty()
+        && !accounts.before(QStringLiteral("SELECT IDTSCD FROM main.chitietct WHERE idct = ?"), {id}, message))
+        return false;
     QList<StockItem> items;
     if (!itemsOfVoucher(tc, id, &items, message))
         return false;
@@ -135,6 +141,15 @@ bool deleteVoucher(Database &tc, qint64 id, bool paymentOrder, const QString &ni
             && step(tc.exec(QStringLiteral("DELETE FROM chungtu WHERE id = ?"), {id}));
     if (!ok)
         return false;
+    if (!lines.isEmpty()) {
+        QString refused;
+        if (!accounts.refusal(false, &refused, message))
+            return false;
+        if (!refused.isEmpty()) {
+            *message = refused;
+            return false;
+        }
+    }
     int due = 0;
     Demsolancapnhat(tc, QStringLiteral("khoa"), due, 0);
     return step(sp.release());

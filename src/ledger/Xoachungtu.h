@@ -18,7 +18,9 @@ QString Cauhoixoachungtu(const PostingFlags &flags);
 // The fixed-assets file fileVTTS is attached to the finance connection so
 // that both files change together or not at all. Refused, with nothing
 // changed, when an asset the voucher made holds history rows posted by
-// other vouchers: *message names them. Any failure leaves both files as
+// other vouchers: *message names them; likewise when a card would no
+// longer equal 211 (213, 005) and 214 of its link, or would hold units
+// below 0 (AssetAccountCheck). Any failure leaves both files as
 // they were and its reason in *message.
 bool Xoachungtu(Database &tc, const QString &fileVTTS, qint64 id, bool paymentOrder, const QString &niendo,
                 QString *message);

@@ -1,9 +1,11 @@
 #include "vouchers/LineCatalogs.h"
 
 #include "common/Dsthamkhao.h"
+#include "common/NumberText.h"
 #include "ledger/TwinText.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
+#include "platform/text/Wildcard.h"
 #include "session/AppState.h"
 
 #include <QSqlQuery>
@@ -93,8 +95,16 @@ std::optional<AssetPick> LineCatalogs::assetBeforeLine(const VoucherLine &l)
     if (!card.isOpen() || card.recordCount() == 0)
         return std::nullopt;
     AssetPick p = AssetPick::fromRecordset(card);
-    if (own.isEmpty())
+    if (!own.isEmpty() && !beforeOwnRow(vtts, own, &p))
         return p;
+    takenByEarlierLines(l, link > 0 ? link : p.IDCTtang, &p);
+    return p;
+}
+
+// What the line's own history row found: the card before it.
+bool LineCatalogs::beforeOwnRow(Database &vtts, const QString &own, AssetPick *card)
+{
+    AssetPick &p = *card;
     QSqlQuery r = vtts.query(QStringLiteral("SELECT ifnull(soluongcuoinam, 0) - ifnull(soluongtang, 0) + ifnull(soluonggiam, 0),"
                                             " ifnull(nguyengiacuoinam, 0) - ifnull(nguyengiatang, 0) + ifnull(nguyengiagiam, 0),"
                                             " ifnull(sohaomonluyke, 0) - ifnull(sohaomontang, 0) + ifnull(sohaomongiam, 0)"
@@ -107,6 +117,46 @@ std::optional<AssetPick> LineCatalogs::assetBeforeLine(const VoucherLine &l)
         p.Strnguyengia = twinText0(cost);
         p.Strsotienhaomonluyke = twinText0(dep);
         p.strgiatriconlai = twinText0(cost - dep);
+        return true;
     }
-    return p;
+    return false;
+}
+
+// The earlier lines of the voucher of the same kind on the same card that
+// no history row holds yet take their units and amounts first: "all left"
+// on a second line is what the first leaves.
+void LineCatalogs::takenByEarlierLines(const VoucherLine &l, qint64 key, AssetPick *card)
+{
+    const QString kind = l.cell(LineColumn::LoaibuttoanTS).trimmed();
+    if (key <= 0 || kind.isEmpty())
+        return;
+    QSqlQuery q = app().DulieuHT.query(QStringLiteral("SELECT soluong, Sotienvnd, LoaibuttoanTS, Matkco FROM chitietcttemp"
+                                                      " WHERE IDTSCD = ? AND ifnull(linkCTTS, '') = '' AND rowid <> ?"
+                                                      " AND (? = 0 OR rowid < ?)"),
+                                       {key, l.rowid, l.rowid, l.rowid});
+    qint64 units = wholeThousandths(card->strsoluong), cost = wholeThousandths(card->Strnguyengia);
+    qint64 dep = wholeThousandths(card->Strsotienhaomonluyke);
+    bool changed = false;
+    while (q.next()) {
+        if (q.value(2).toString().trimmed().compare(kind, Qt::CaseInsensitive) != 0)
+            continue;
+        const qint64 amount = q.value(1).toLongLong();
+        const QString co = q.value(3).toString().left(3);
+        const bool costSide = co == QLatin1String("211") || co == QLatin1String("213") || co == QLatin1String("005");
+        const bool depreciation = matchesPattern(kind, QStringLiteral("Ghi * hao m?n"));
+        // A line that takes units with no quantity takes one, as the save
+        // reads it; a depreciation line counts the units it names.
+        units -= depreciation ? qMax<qint64>(q.value(0).toLongLong(), 0) : qMax<qint64>(q.value(0).toLongLong(), 1000);
+        if (depreciation)
+            dep -= amount;
+        if (costSide)
+            cost -= amount;
+        changed = true;
+    }
+    if (!changed)
+        return;
+    card->strsoluong = twinTextQuantity(units);
+    card->Strnguyengia = twinText0(cost);
+    card->Strsotienhaomonluyke = twinText0(dep);
+    card->strgiatriconlai = twinText0(cost - dep);
 }

@@ -34,7 +34,12 @@ public:
     // The cell completed against the shared list of its column.
     virtual TypeAheadResult typeAhead(VoucherLine &line, int column) { return Tudongdien(line, column); }
 
+    // The card less what the voucher's earlier lines of the same kind on it
+    // take that no history row holds yet: what a second line has left.
+    static void takenByEarlierLines(const VoucherLine &line, qint64 key, AssetPick *card);
+
 protected:
+    static bool beforeOwnRow(Database &vtts, const QString &own, AssetPick *card);
     static std::optional<bool> listHas(Recordset &list, const QString &field, const QString &value);
     static std::optional<bool> tableHas(Database &db, const QString &anyRow, const QString &match,
                                         const QString &code, const QString &name);

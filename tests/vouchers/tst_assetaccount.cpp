@@ -13,9 +13,16 @@
 #include "vouchers/VoucherState.h"
 #include "vouchers/WorkLines.h"
 #include "vouchers/save/VoucherSave.h"
+#include "app/FiscalYear.h"
+#include "ledger/Xoachungtu.h"
+#include "platform/db/Database.h"
 
+#include <QDate>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QtTest>
+
+#include <optional>
 
 // Account 211 (and 214) of a card's link against the card, after every
 // voucher that moves it: units added, sold, disposed of, depreciated and
@@ -32,6 +39,8 @@ private slots:
     void lastUnitRetypedInAnEdit();
     void randomStepsKeepTheAccountWithTheCard_data();
     void randomStepsKeepTheAccountWithTheCard();
+    void randomEditsDeletesAndYearsKeepTheAccountWithTheCard_data();
+    void randomEditsDeletesAndYearsKeepTheAccountWithTheCard();
 
 private:
     struct Card {
@@ -46,13 +55,24 @@ private:
         QString amount;
     };
     qint64 buy(qint64 units, const QString &cost);
-    QString save(qint64 editing = 0, const QByteArray &base = {});
-    QString step(qint64 cardId, const QList<Part> &parts);
+    QString save(qint64 editing = 0, const QByteArray &base = {}, const VoucherHeader *stored = nullptr);
+    // over: what is typed in the amount cell of each line after its
+    // quantity (nullopt: nothing, "" empties it).
+    QString step(qint64 cardId, const QList<Part> &parts, const QList<std::optional<QString>> &over = {});
     QString run(qint64 cardId, const QString &step);
+    QString edit(qint64 voucher, QRandomGenerator &rnd, QString *what);
+    QString remove(qint64 voucher);
+    bool switchYear();
     Card card(qint64 id);
     void checkAccounts(qint64 id);
+    void checkEveryYear(qint64 id);
     int m_voucher = 0;
     qint64 m_saved = 0;   // the id of the voucher saved last
+    QString m_year = QStringLiteral("2026");
+    bool m_daily = false;   // each voucher a day after the one before
+    QStringList m_years;    // the finance files of the years opened
+    QStringList m_beforeSave;    // the files as the last save found them
+    bool m_storedRefused = false;   // a refused save changed the files
     DataSetFixture *m_set = nullptr;
     MessageRecorder *m_messages = nullptr;
 };
@@ -67,6 +87,10 @@ void TestAssetAccount::init()
     QVERIFY(startVoucherSaves({"2111", "2141", "4661", "811"}));
     m_messages = new MessageRecorder;
     m_voucher = 0;
+    m_year = QStringLiteral("2026");
+    m_daily = false;
+    m_years.clear();
+    m_storedRefused = false;
 }
 
 void TestAssetAccount::cleanup()
@@ -95,29 +119,68 @@ QString thousandths(qint64 v)
 {
     return Dinhdangso(double(v) / 1000.0, 0);
 }
+
+// A step forward on a card of the value left (đồng) as run() reads it:
+// 0 add, 1-2 sell, 3 dispose, 4 depreciate, 5 raise, 6 lower; typed: the
+// units typed (" n") or none (the pick's).
+QString forwardStep(int which, QRandomGenerator &rnd, qint64 value, const QString &typed)
+{
+    const auto upTo = [&](qint64 most) { return thousandths(qint64(rnd.bounded(1, int(qMin<qint64>(most, 2000000000)))) * 1000); };
+    switch (which) {
+    case 0:
+        return QStringLiteral("add %1").arg(rnd.bounded(1, 6));
+    case 1:
+    case 2:
+        return QStringLiteral("sell") + typed;
+    case 3:
+        return QStringLiteral("dispose") + typed;
+    case 4:
+        return value > 1 ? QStringLiteral("dep ") + upTo(value) : QStringLiteral("sell") + typed;
+    case 5:
+        return QStringLiteral("raise ") + thousandths(qint64(rnd.bounded(1, 9000000)) * 1000);
+    default:
+        return value > 1 ? QStringLiteral("lower ") + upTo(value) : QStringLiteral("add 1");
+    }
+}
 } // namespace
 
 // Saves a voucher of the lines of the work table, as the grid left them
 // (a new one, or the one editing); the save's messages when it did not save.
-QString TestAssetAccount::save(qint64 editing, const QByteArray &base)
+QString TestAssetAccount::save(qint64 editing, const QByteArray &base, const VoucherHeader *stored)
 {
     AppState &s = app();
     ++m_voucher;
     SaveRequest r;
     r.mode = editing ? QStringLiteral("sua") : QStringLiteral("nap");
+    if (stored) {
+        r.header = *stored;
+        r.soct = QString::number(stored->soct);
+    } else {
+        // Each voucher a day later, in the year open.
+        const QString day = !m_daily
+            ? QStringLiteral("05/03/2026")
+            : QDate(m_year.toInt(), 1, 1).addDays(m_voucher % 300).toString(QStringLiteral("dd/MM/yyyy"));
+        r.header.loaict = QStringLiteral("Phiếu chi");
+        r.header.sohieuct = QStringLiteral("PC %1").arg(m_voucher);
+        r.header.ngayct = day;
+        r.header.Ngaynhap = day;
+        r.soct = QString::number(m_voucher);
+    }
     r.header.id = editing;
     r.editBase = base;
-    r.header.loaict = QStringLiteral("Phiếu chi");
-    r.header.sohieuct = QStringLiteral("PC %1").arg(m_voucher);
-    r.header.ngayct = QStringLiteral("05/03/2026");
-    r.header.Ngaynhap = QStringLiteral("05/03/2026");
-    r.soct = QString::number(m_voucher);
+    m_messages->texts.clear();
+    m_beforeSave = DataSetFixture::snapshot({&s.DulieuTCCD, &s.DulieuVTTS});
     ChannelSaveDialog dialog;
     const SaveResult out = Ghichungtu(r, dialog);
     m_saved = out.id;
+    if (out.outcome != SaveResult::Outcome::Saved
+        && DataSetFixture::snapshot({&s.DulieuTCCD, &s.DulieuVTTS}) != m_beforeSave)
+        m_storedRefused = true;
     if (!s.DulieuHT.exec(QStringLiteral("DELETE FROM chitietcttemp")))
         return s.DulieuHT.lastError();
-    return out.outcome == SaveResult::Outcome::Saved ? QString() : m_messages->texts.join(QLatin1Char('\n'));
+    if (out.outcome == SaveResult::Outcome::Saved)
+        return {};
+    return m_messages->texts.isEmpty() ? QStringLiteral("not saved") : m_messages->texts.join(QLatin1Char('\n'));
 }
 
 // A new card of the category bought for the cost; its id.
@@ -144,12 +207,13 @@ qint64 TestAssetAccount::buy(qint64 units, const QString &cost)
 // One voucher of lines picked from the card, each with its quantity or
 // amount typed through the cell rules; the amounts of its lines, joined
 // by "+" ("" for a line of no amount), or "refused: ..." when not saved.
-QString TestAssetAccount::step(qint64 cardId, const QList<Part> &parts)
+QString TestAssetAccount::step(qint64 cardId, const QList<Part> &parts, const QList<std::optional<QString>> &over)
 {
     AppState &s = app();
     LineCatalogs look;
     QStringList amounts;
-    for (const Part &p : parts) {
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const Part &p = parts.at(i);
         const Recordset rs = Recordset::fromQuery(s.DulieuVTTS, QStringLiteral("SELECT * FROM TSCD WHERE id = ?"), {cardId});
         const AssetPick pick = AssetPick::fromRecordset(rs);
         VoucherLine l = assetLine(p.kind, p.no, p.co);
@@ -164,8 +228,16 @@ QString TestAssetAccount::step(qint64 cardId, const QList<Part> &parts)
         if (p.units > 0 || !p.amount.isEmpty()) {
             l.cell(column) = p.amount.isEmpty() ? QString::number(p.units) : p.amount;
             const CellOutcome out = Kiemtraoluoi(l, column, CellContext(), look);
-            if (out.refused || !writeWorkLine(s.DulieuHT, l))
+            if (out.refused || !writeWorkLine(s.DulieuHT, l)) {
+                s.DulieuHT.exec(QStringLiteral("DELETE FROM chitietcttemp"));
                 return QStringLiteral("refused: ") + out.message;
+            }
+        }
+        if (const std::optional<QString> typed = over.value(i); typed) {
+            l.cell(C::SotienVND) = *typed;
+            Kiemtraoluoi(l, int(C::SotienVND), CellContext(), look);
+            if (!writeWorkLine(s.DulieuHT, l))
+                return QStringLiteral("refused: not written");
         }
         amounts << l.cell(C::SotienVND);
     }
@@ -235,6 +307,107 @@ void TestAssetAccount::checkAccounts(qint64 id)
         QCOMPARE(c.cost, qint64(0));
         QCOMPARE(c.dep, qint64(0));
     }
+}
+
+// 211 and 214 of the card's link over the finance files of every year
+// opened, against the card; its units and every row of its history not
+// below 0.
+void TestAssetAccount::checkEveryYear(qint64 id)
+{
+    AppState &s = app();
+    const Card c = card(id);
+    qint64 cost = 0, dep = 0;
+    for (const QString &file : std::as_const(m_years)) {
+        Database other;
+        const bool open = file == s.DulieuTCCD.path();
+        if (!open)
+            QVERIFY(other.open(file));
+        Database &db = open ? s.DulieuTCCD : other;
+        QSqlQuery q = db.query(
+            QStringLiteral("SELECT ifnull(sum(CASE WHEN substr(Matkno, 1, 3) IN ('211', '213', '005') THEN Sotienvnd END), 0)"
+                           " - ifnull(sum(CASE WHEN substr(Matkco, 1, 3) IN ('211', '213', '005') THEN Sotienvnd END), 0),"
+                           " ifnull(sum(CASE WHEN Matkco LIKE '214%' THEN Sotienvnd END), 0)"
+                           " - ifnull(sum(CASE WHEN Matkno LIKE '214%' THEN Sotienvnd END), 0)"
+                           " FROM chitietct WHERE IDTSCD = ?"),
+            {c.key});
+        QVERIFY(q.next());
+        cost += q.value(0).toLongLong();
+        dep += q.value(1).toLongLong();
+    }
+    QCOMPARE(cost, c.cost);
+    QCOMPARE(dep, c.dep);
+    QVERIFY(c.units >= 0);
+    QCOMPARE(s.DulieuVTTS.scalar(QStringLiteral("SELECT count(*) FROM chitietNGHM WHERE IDTSCD = ? AND soluongcuoinam < 0"),
+                                 {id}).toInt(),
+             0);
+    if (c.units == 0) {
+        QCOMPARE(c.cost, qint64(0));
+        QCOMPARE(c.dep, qint64(0));
+    }
+}
+
+// A saved voucher opened for editing, one line changed as typed (its
+// amount, its quantity) or deleted, and saved again; "" when saved.
+QString TestAssetAccount::edit(qint64 voucher, QRandomGenerator &rnd, QString *what)
+{
+    AppState &s = app();
+    QByteArray base;
+    VoucherHeader h;
+    QString error;
+    if (!copyLinesForEdit(s.DulieuTCCD, s.DulieuHT, voucher, false, &error, &base, &h))
+        return QStringLiteral("not opened: ") + error;
+    QVector<VoucherLine> lines;
+    if (!readWorkLines(s.DulieuHT, &lines) || lines.isEmpty())
+        return QStringLiteral("no lines");
+    VoucherLine &l = lines[rnd.bounded(int(lines.size()))];
+    // A line deleted where the voucher keeps another.
+    const int kind = rnd.bounded(lines.size() > 1 ? 3 : 2);
+    LineCatalogs look;
+    if (kind == 2) {
+        *what = QStringLiteral("line %1 deleted").arg(l.chitietctid);
+        s.DulieuHT.exec(QStringLiteral("DELETE FROM chitietcttemp WHERE rowid = ?"), {l.rowid});
+    } else {
+        const qint64 was = wholeThousandths(l.cell(kind == 0 ? C::SotienVND : C::Soluong)) / 1000;
+        const qint64 now = kind == 0 ? qMax<qint64>(1, was + rnd.bounded(-3, 4) * (rnd.bounded(2) ? 1 : 1000000))
+                                     : qMax<qint64>(1, was + rnd.bounded(-3, 3));
+        const int column = int(kind == 0 ? C::SotienVND : C::Soluong);
+        l.cell(column) = thousandths(now * 1000);
+        *what = QStringLiteral("line %1 %2 typed %3").arg(l.chitietctid).arg(kind == 0 ? "amount" : "quantity", l.cell(column));
+        if (Kiemtraoluoi(l, column, CellContext(), look).refused) {
+            s.DulieuHT.exec(QStringLiteral("DELETE FROM chitietcttemp"));
+            return QStringLiteral("refused in the cell");
+        }
+        writeWorkLine(s.DulieuHT, l);
+    }
+    --m_voucher;   // the voucher keeps its number
+    return save(voucher, base, &h);
+}
+
+// Deletes a saved voucher as its command does; "" when deleted.
+QString TestAssetAccount::remove(qint64 voucher)
+{
+    AppState &s = app();
+    const QStringList before = DataSetFixture::snapshot({&s.DulieuTCCD, &s.DulieuVTTS});
+    QString message;
+    if (Xoachungtu(s.DulieuTCCD, s.FileVTTS, voucher, false, s.Niendo, &message))
+        return {};
+    if (DataSetFixture::snapshot({&s.DulieuTCCD, &s.DulieuVTTS}) != before)
+        m_storedRefused = true;
+    return message.isEmpty() ? QStringLiteral("not deleted") : message;
+}
+
+// The other of two years: the voucher window works on its finance file.
+bool TestAssetAccount::switchYear()
+{
+    AppState &s = app();
+    const QString year = m_year == QLatin1String("2026") ? QStringLiteral("2027") : QStringLiteral("2026");
+    s.FileTCCDgoc = s.Thumucdata + QStringLiteral("/TCCDgoc.MDB");   // as the start sets it
+    if (Thaydoiniendo(year) != FiscalYearResult::Finished || s.Niendo != year)
+        return false;
+    m_year = year;
+    if (!m_years.contains(s.DulieuTCCD.path()))
+        m_years << s.DulieuTCCD.path();
+    return startVoucherSaves();
 }
 
 void TestAssetAccount::eachStepKeepsTheAccountWithTheCard_data()
@@ -360,29 +533,7 @@ void TestAssetAccount::randomStepsKeepTheAccountWithTheCard()
             const qint64 some = rnd.bounded(1, int(left) + 1);
             // Units typed, all of them typed, or the pick's.
             const QString typed = rnd.bounded(3) == 0 ? QString() : QStringLiteral(" %1").arg(some);
-            switch (rnd.bounded(7)) {
-            case 0:
-                s = QStringLiteral("add %1").arg(rnd.bounded(1, 6));
-                break;
-            case 1:
-            case 2:
-                s = QStringLiteral("sell") + typed;
-                break;
-            case 3:
-                s = QStringLiteral("dispose") + typed;
-                break;
-            case 4:
-                s = value > 1 ? QStringLiteral("dep ") + thousandths(qint64(rnd.bounded(1, int(qMin<qint64>(value, 2000000000)))) * 1000)
-                              : QStringLiteral("sell") + typed;
-                break;
-            case 5:
-                s = QStringLiteral("raise ") + thousandths(qint64(rnd.bounded(1, 9000000)) * 1000);
-                break;
-            default:
-                s = value > 1 ? QStringLiteral("lower ") + thousandths(qint64(rnd.bounded(1, int(qMin<qint64>(value, 2000000000)))) * 1000)
-                              : QStringLiteral("add 1");
-                break;
-            }
+            s = forwardStep(rnd.bounded(7), rnd, value, typed);
             const QString amounts = run(id, s);
             QVERIFY2(!amounts.startsWith(QLatin1String("refused")), qPrintable(s + QLatin1Char(' ') + amounts));
             s += QStringLiteral(" (") + amounts + QLatin1Char(')');
@@ -394,6 +545,145 @@ void TestAssetAccount::randomStepsKeepTheAccountWithTheCard()
                 QFAIL(qPrintable(QStringLiteral("card %1 after:\n").arg(c) + done.join(QLatin1Char('\n'))));
         }
     }
+}
+
+void TestAssetAccount::randomEditsDeletesAndYearsKeepTheAccountWithTheCard_data()
+{
+    QTest::addColumn<quint32>("seed");
+    for (quint32 seed : {3u, 11u, 99u, 2027u, 31337u})
+        QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed;
+}
+
+// Besides the steps forward: an earlier voucher edited (an amount, a
+// quantity, a line deleted) or deleted, two lines on one card in one
+// voucher, an amount typed over the proposal, an amount emptied, a
+// disposal without its depreciation line, and the other year opened.
+// After every step each card equals 211/214 of its link over both years
+// and holds no units below 0, or the step was refused with nothing stored.
+void TestAssetAccount::randomEditsDeletesAndYearsKeepTheAccountWithTheCard()
+{
+    QFETCH(quint32, seed);
+    AppState &s = app();
+    QRandomGenerator rnd(seed);
+    m_daily = true;
+    m_years = QStringList{s.DulieuTCCD.path()};
+    // The cards bought get link keys of five digits or more, as a voucher
+    // line is to make them: a shorter key is made anew by the first pick of
+    // the card in another year, and the earlier year's lines lose the card.
+    QVERIFY(DataSetFixture::run(s.DulieuVTTS, "INSERT INTO TSCD (IDCTtang, sohieuts, tents) VALUES (10000, 'X', 'X')"));
+    QList<qint64> cards;
+    QStringList done;
+    int refused = 0, saved = 0;
+    for (int i = 0; i < 60; ++i) {
+        QList<qint64> held;
+        for (qint64 id : std::as_const(cards))
+            if (card(id).units > 0)
+                held << id;
+        const int draw = rnd.bounded(15);
+        const auto ids = [&](const char *sql) {
+            QList<qint64> out;
+            QSqlQuery q = s.DulieuTCCD.query(QString::fromLatin1(sql));
+            while (q.next())
+                out << q.value(0).toLongLong();
+            return out;
+        };
+        // Every voucher, or those of two lines or more (a line of them deleted).
+        const QList<qint64> vouchers = ids(draw == 13 ? "SELECT idct FROM chitietct GROUP BY idct HAVING count(*) > 1"
+                                                      : "SELECT id FROM chungtu ORDER BY id");
+        QString what, out;
+        if (held.isEmpty() || (cards.size() < 3 && rnd.bounded(5) == 0)) {
+            const qint64 units = rnd.bounded(1, 10);
+            const QString cost = thousandths(qint64(rnd.bounded(1, 60000000)) * 1000);
+            what = QStringLiteral("buy %1 for %2").arg(units).arg(cost);
+            const qint64 id = buy(units, cost);
+            if (id > 0)
+                cards << id;
+            out = id > 0 ? QString() : QStringLiteral("not bought");
+        } else if ((draw == 7 || draw == 13) && !vouchers.isEmpty()) {
+            const qint64 v = vouchers.at(rnd.bounded(int(vouchers.size())));
+            QString how;
+            out = edit(v, rnd, &how);
+            what = QStringLiteral("voucher %1 edited, %2").arg(v).arg(how);
+        } else if (draw == 8 && !vouchers.isEmpty()) {
+            const qint64 v = vouchers.at(rnd.bounded(int(vouchers.size())));
+            what = QStringLiteral("voucher %1 deleted").arg(v);
+            out = remove(v);
+        } else if (draw == 14 && rnd.bounded(2) == 0) {
+            what = QStringLiteral("year switched");
+            QVERIFY2(switchYear(), qPrintable(m_messages->texts.join(QLatin1Char('\n'))));
+        } else {
+            const qint64 id = held.at(rnd.bounded(int(held.size())));
+            const Card c = card(id);
+            const qint64 left = c.units / 1000, value = (c.cost - c.dep) / 1000;
+            const qint64 some = rnd.bounded(1, int(left) + 1);
+            const QString typed = rnd.bounded(3) == 0 ? QString() : QStringLiteral(" %1").arg(some);
+            QList<Part> parts;
+            QList<std::optional<QString>> over;
+            switch (draw) {
+            case 9: {
+                // Two sales of the card in one voucher; the second may be all that the first leaves.
+                const qint64 first = rnd.bounded(1, int(left) + 1);
+                const qint64 second = rnd.bounded(2) ? qMax<qint64>(left - first, 1) : rnd.bounded(1, int(left) + 1);
+                parts << Part{"ĐC giảm số lượng", "1111", "2111", first, {}};
+                if (c.dep > 0)
+                    parts << Part{"Ghi giảm hao mòn", "2141", "811", first, {}};
+                parts << Part{"ĐC giảm số lượng", "1111", "2111", second, {}};
+                if (c.dep > 0)
+                    parts << Part{"Ghi giảm hao mòn", "2141", "811", second, {}};
+                what = QStringLiteral("sell %1 and %2 in one voucher").arg(first).arg(second);
+                break;
+            }
+            case 10: {
+                // An amount typed over what the sale proposes.
+                const qint64 amount = qMax<qint64>(1, c.cost / 1000 * some / qMax<qint64>(left, 1)
+                                                           + rnd.bounded(-2, 3) * (rnd.bounded(2) ? 1 : 100000));
+                parts << Part{"ĐC giảm số lượng", "1111", "2111", some, {}};
+                over << thousandths(amount * 1000);
+                if (c.dep > 0)
+                    parts << Part{"Ghi giảm hao mòn", "2141", "811", some, {}};
+                what = QStringLiteral("sell %1 typed at %2").arg(some).arg(*over.first());
+                break;
+            }
+            case 11:
+                // A line whose amount is emptied.
+                if (rnd.bounded(2)) {
+                    parts << Part{"ĐC tăng số lượng", "2111", "1111", some, {}};
+                    what = QStringLiteral("add %1 with no amount").arg(some);
+                } else {
+                    parts << Part{"ĐC giảm số lượng", "1111", "2111", some, {}};
+                    what = QStringLiteral("sell %1 with no amount").arg(some);
+                }
+                over << QString(QStringLiteral(""));
+                break;
+            case 12:
+                parts << Part{"Ghi giảm GT còn lại", "4661", "2111", some, {}};
+                what = QStringLiteral("dispose %1 without the depreciation line").arg(some);
+                break;
+            default:
+                what = forwardStep(draw % 7, rnd, value, typed);
+                break;
+            }
+            out = parts.isEmpty() ? run(id, what) : step(id, parts, over);
+            what = QStringLiteral("card %1: %2").arg(id).arg(what);
+            if (out.startsWith(QLatin1String("refused: ")))
+                out = out.mid(9);
+            else
+                out.clear();
+        }
+        (out.isEmpty() ? saved : refused) += 1;
+        done << QStringLiteral("%1. %2%3").arg(i).arg(what, out.isEmpty() ? QString() : QStringLiteral(" -- refused: ") + out);
+        QVERIFY2(!m_storedRefused, qPrintable(QStringLiteral("a refused step stored:\n") + done.join(QLatin1Char('\n'))));
+        for (qint64 c : std::as_const(cards)) {
+            if (!s.DulieuVTTS.scalar(QStringLiteral("SELECT 1 FROM TSCD WHERE id = ?"), {c}).isValid())
+                continue;   // gone with its purchase
+            checkEveryYear(c);
+            if (QTest::currentTestFailed())
+                QFAIL(qPrintable(QStringLiteral("card %1 after:\n").arg(c) + done.join(QLatin1Char('\n'))));
+        }
+    }
+    qDebug("%d saved, %d refused", saved, refused);
+    if (qEnvironmentVariableIsSet("ASSET_STEPS"))
+        qDebug("%s", qPrintable(done.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TestAssetAccount)

@@ -2,6 +2,7 @@
 
 #include "common/DateText.h"
 #include "common/NumberText.h"
+#include "ledger/AssetAccount.h"
 #include "ledger/GhiTSCD.h"
 #include "ledger/GhivattuHH.h"
 #include "ledger/NumberTextSql.h"
@@ -412,6 +413,9 @@ bool writeVoucher(const VoucherWrite &w, qint64 *id, QString *error, QString *re
     const QString lineTable = order ? QStringLiteral("chitietUNC") : QStringLiteral("chitietct");
     qint64 voucher = h.id;
     bool oldMaterials = false, oldAssets = false;
+    // Every card the voucher moves, before and after, against its accounts.
+    AssetAccountCheck accounts(db, kAssets, voucher);
+    QStringList storedLinks;   // the asset links of the lines as stored before an edit
     if (w.editing) {
         ok = step(QStringLiteral("chungtu"), [&] {
             QVariantList v = headerValues(header, w.ngaynhapchuan);
@@ -428,6 +432,21 @@ bool writeVoucher(const VoucherWrite &w, qint64 *id, QString *error, QString *re
             oldMaterials = exists(kept, db, QStringLiteral("SELECT 1 FROM main.vattuHH WHERE idct = ? LIMIT 1"), {voucher});
             oldAssets = exists(kept, db, kStoredAssetLine, {voucher});
         }
+        if (ok && oldAssets)
+            ok = step(QStringLiteral("khoá TSCĐ cũ"), [&] {
+                QSqlQuery q = db.query(QStringLiteral("SELECT linkCTTS FROM main.chitietct WHERE idct = ? AND "
+                                                      "ifnull(linkCTTS, '') <> ''"),
+                                       {voucher});
+                while (q.next())
+                    storedLinks << q.value(0).toString();
+                return q.isActive();
+            });
+        if (ok && oldAssets && c.hasAssets())
+            ok = step(QStringLiteral("TSCĐ trước"), [&] {
+                return accounts.before(QStringLiteral("SELECT IDTSCD FROM main.chitietct WHERE idct = ?"), {voucher},
+                                       &reason)
+                    || step.fail(reason);
+            });
         ok = ok && step(QStringLiteral("xoá dòng cũ"), [&] {
             return kept.run(db, QStringLiteral("DELETE FROM main.%1 WHERE idct = ?").arg(lineTable), {voucher});
         });
@@ -447,6 +466,11 @@ bool writeVoucher(const VoucherWrite &w, qint64 *id, QString *error, QString *re
             });
     }
 
+    if (ok && !order && c.hasAssets() && hasAssetLine(lines))
+        ok = step(QStringLiteral("TSCĐ trước"), [&] {
+            accounts.setVoucher(voucher);
+            return accounts.before(QStringLiteral("SELECT IDTSCD FROM ht.chitietcttemp"), {}, &reason) || step.fail(reason);
+        });
     const bool closing = matchesPattern(h.loaict, QStringLiteral("Ch?ng t? k?t chuy?n"));
     const bool settlement = matchesPattern(h.loaict, QStringLiteral("Ch?ng t? quy?t to?n kho?n chi"));
     ok = ok && step(QStringLiteral("idct"),
@@ -468,8 +492,20 @@ bool writeVoucher(const VoucherWrite &w, qint64 *id, QString *error, QString *re
     });
     if (ok && !order && (oldAssets || hasAssetLine(lines)))
         ok = step(QStringLiteral("TSCĐ"), [&] {
-            return (GhiTSCD(db, voucher, w.Niendo, &reason) || step.fail(reason))
-                && (!c.hasAssets() || stampSql(kept, db, kAssets));
+            accounts.setVoucher(voucher);
+            GhiTSCDReport report;
+            QString refused;
+            if (!GhiTSCD(db, voucher, w.Niendo, &report, &reason, &storedLinks))
+                return step.fail(reason);
+            accounts.touched(report.cards);
+            if (!accounts.refusal(true, &refused, &reason))
+                return step.fail(reason);
+            if (!refused.isEmpty()) {
+                if (refusal)
+                    *refusal = refused;
+                return step.fail(refused);
+            }
+            return !c.hasAssets() || stampSql(kept, db, kAssets);
         });
     if (ok && !order && (materials || oldMaterials))
         ok = step(QStringLiteral("vattuHH"),

@@ -43,7 +43,9 @@ struct VoucherWrite {
 // machine, nothing is written. On any failure every file is left as it
 // was, false is returned with the reason. With checkCode, a code another
 // voucher of the type holds, read under the write lock, writes nothing:
-// false with the duplicate-code message in *refusal.
+// false with the duplicate-code message in *refusal; so does a voucher
+// after which a card it moves would no longer equal 211 (213, 005) and 214
+// of its link, or would hold units below 0 (AssetAccountCheck).
 bool writeVoucher(const VoucherWrite &w, qint64 *id, QString *error = nullptr, QString *refusal = nullptr);
 
 // The reads and the work-table write of the checks before the voucher's

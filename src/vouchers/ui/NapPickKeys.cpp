@@ -9,6 +9,7 @@
 #include "vouchers/GridLookup.h"
 #include "vouchers/NapRules.h"
 #include "vouchers/NapState.h"
+#include "vouchers/LineCatalogs.h"
 #include "vouchers/PickFill.h"
 #include "vouchers/VoucherLinesModel.h"
 #include "vouchers/ui/FrmNap.h"
@@ -74,7 +75,9 @@ void NapKeys::pickAsset(int row, const GridLookupPlan &plan)
         Hienthongbao(QStringLiteral("Không ghi được khoá liên kết của tài sản: ") + error);
         return;
     }
-    const AssetPick p = AssetPick::fromRecordset(f.VTTSdachon);
+    AssetPick p = AssetPick::fromRecordset(f.VTTSdachon);
+    // A second line on the card proposes what the first leaves.
+    LineCatalogs::takenByEarlierLines(line, key, &p);
     const AssetPickRules rules = fillFromAsset(line, p, line.cell(C::LoaibuttoanTS));
     m_w->setPickedStock(p.strsoluong);
     m_grid->setCurrentIndex(m_grid->lines()->index(row, int(C::TenVTTS)));

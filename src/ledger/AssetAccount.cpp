@@ -1,0 +1,284 @@
+#include "ledger/AssetAccount.h"
+
+#include "ledger/TinhlaiTSCD.h"
+#include "ledger/TwinText.h"
+#include "platform/db/Database.h"
+#include "platform/text/Wildcard.h"
+
+#include <QSet>
+
+#include <cmath>
+
+namespace {
+
+// Amounts in a message: whole đồng, "0" for nothing.
+QString shown(qint64 thousandths)
+{
+    const QString t = twinText0(thousandths);
+    return t.isEmpty() ? QStringLiteral("0") : t;
+}
+
+QString quantityShown(qint64 thousandths)
+{
+    const QString t = twinTextQuantity(thousandths);
+    return t.isEmpty() ? QStringLiteral("0") : t;
+}
+
+const QString kCost = QStringLiteral("substr(%1, 1, 3) IN ('211', '213', '005')");
+const QString kDep = QStringLiteral("substr(%1, 1, 3) = '214'");
+
+} // namespace
+
+bool AssetAccountCheck::cardsOf(const QString &keysSql, const QVariantList &values, QList<qint64> *cards)
+{
+    QSqlQuery q = m_db.query(keysSql, values);
+    if (!q.isActive())
+        return false;
+    QSet<qint64> keys;
+    while (q.next())
+        if (const qint64 k = q.value(0).toLongLong(); k > 0)
+            keys.insert(k);
+    q.finish();
+    for (qint64 k : std::as_const(keys)) {
+        QSqlQuery c = m_db.query(QStringLiteral("SELECT id FROM %1.TSCD WHERE IDCTtang = ?").arg(m_assets), {k});
+        if (!c.isActive())
+            return false;
+        while (c.next())
+            cards->append(c.value(0).toLongLong());
+    }
+    return true;
+}
+
+bool AssetAccountCheck::standing(qint64 card, AssetStanding *s, bool *found)
+{
+    *found = false;
+    QSqlQuery c = m_db.query(QStringLiteral("SELECT IDCTtang, sohieuts, tents, ifnull(soluong, 0), ifnull(Nguyengia, 0),"
+                                            " ifnull(Sotienhaomonluyke, 0) FROM %1.TSCD WHERE id = ?")
+                                 .arg(m_assets),
+                             {card});
+    if (!c.isActive())
+        return false;
+    if (!c.next())
+        return true;
+    *found = true;
+    *s = AssetStanding();
+    s->card = card;
+    s->key = c.value(0).toLongLong();
+    s->sohieuts = c.value(1).toString().trimmed();
+    s->tents = c.value(2).toString().trimmed();
+    s->units = c.value(3).toLongLong();
+    s->cost = c.value(4).toLongLong();
+    s->dep = c.value(5).toLongLong();
+    c.finish();
+    if (s->key > 0) {
+        QSqlQuery p = m_db.query(
+            QStringLiteral("SELECT ifnull(sum(CASE WHEN %1 THEN Sotienvnd ELSE 0 END), 0)"
+                           " - ifnull(sum(CASE WHEN %2 THEN Sotienvnd ELSE 0 END), 0),"
+                           " ifnull(sum(CASE WHEN %3 THEN Sotienvnd ELSE 0 END), 0)"
+                           " - ifnull(sum(CASE WHEN %4 THEN Sotienvnd ELSE 0 END), 0)"
+                           " FROM main.chitietct WHERE IDTSCD = ?")
+                .arg(kCost.arg(QStringLiteral("Matkno")), kCost.arg(QStringLiteral("Matkco")),
+                     kDep.arg(QStringLiteral("Matkco")), kDep.arg(QStringLiteral("Matkno"))),
+            {s->key});
+        if (!p.isActive() || !p.next())
+            return false;
+        s->postedCost = p.value(0).toLongLong();
+        s->postedDep = p.value(1).toLongLong();
+    }
+    QSqlQuery n = m_db.query(QStringLiteral("SELECT 1 FROM %1.chitietNGHM WHERE IDTSCD = ? AND ifnull(soluongcuoinam, 0) < 0 "
+                                            "LIMIT 1")
+                                 .arg(m_assets),
+                             {card});
+    if (!n.isActive())
+        return false;
+    s->negative = n.next() || s->units < 0;
+    return true;
+}
+
+bool AssetAccountCheck::readDate()
+{
+    QSqlQuery q = m_db.query(QStringLiteral("SELECT ngayctchuan FROM main.chungtu WHERE id = ?"), {m_voucher});
+    if (!q.isActive())
+        return false;
+    QStringList dates;
+    if (q.next())
+        dates << q.value(0).toString().trimmed();
+    q.finish();
+    // The voucher's own history rows: those its lines link, as stored and
+    // as saved (another year's voucher of the same id has rows of its own).
+    QSqlQuery l = m_db.query(QStringLiteral("SELECT linkCTTS FROM main.chitietct WHERE idct = ? AND ifnull(linkCTTS, '') <> ''"),
+                             {m_voucher});
+    if (!l.isActive())
+        return false;
+    while (l.next())
+        m_own.insert(l.value(0).toString().toLower());
+    l.finish();
+    for (const QString &link : std::as_const(m_own)) {
+        QSqlQuery r = m_db.query(QStringLiteral("SELECT ngayctchuan FROM %1.chitietNGHM WHERE linkCTTS = ?").arg(m_assets),
+                                 {link});
+        if (!r.isActive())
+            return false;
+        while (r.next())
+            dates << r.value(0).toString().trimmed();
+    }
+    for (const QString &d : std::as_const(dates))
+        if (!d.isEmpty() && (m_date.isEmpty() || d < m_date))
+            m_date = d;
+    return true;
+}
+
+bool AssetAccountCheck::before(const QString &keysSql, const QVariantList &values, QString *error)
+{
+    QList<qint64> cards;
+    if (!readDate() || !cardsOf(keysSql, values, &cards)) {
+        if (error)
+            *error = m_db.lastError();
+        return false;
+    }
+    for (qint64 card : std::as_const(cards)) {
+        if (m_before.contains(card))
+            continue;
+        // The card as its history gives it before the change: the change
+        // recomputes it anyway, and only what the change moves counts.
+        const AssetRecompute r = TinhlaiTSCD(m_db, card, 0, QStringLiteral("tructiep"), m_assets);
+        if (r.status == AssetRecompute::Failed) {
+            if (error)
+                *error = r.error;
+            return false;
+        }
+        AssetStanding s;
+        bool found = false;
+        if (!standing(card, &s, &found)) {
+            if (error)
+                *error = m_db.lastError();
+            return false;
+        }
+        if (found)
+            m_before.insert(card, s);
+    }
+    return true;
+}
+
+void AssetAccountCheck::touched(const QList<qint64> &cards)
+{
+    m_touched << cards;
+}
+
+// Vouchers other than this one whose rows of the card are dated on or
+// after it: they took the card as this voucher left it.
+QStringList AssetAccountCheck::laterVouchers(qint64 card)
+{
+    QStringList out;
+    QSqlQuery q = m_db.query(QStringLiteral("SELECT sohieuct, ngayct, linkCTTS FROM %1.chitietNGHM WHERE IDTSCD = ?"
+                                            " AND ifnull(linkCTTS, '') <> '' AND ifnull(ngayctchuan, '') >= ?"
+                                            " ORDER BY ngayctchuan, id")
+                                 .arg(m_assets),
+                             {card, m_date});
+    while (q.next()) {
+        if (m_own.contains(q.value(2).toString().toLower()))
+            continue;
+        const QString date = q.value(1).toString().trimmed();
+        const QString ref = q.value(0).toString().trimmed()
+            + (date.isEmpty() ? QString() : QStringLiteral(" (") + date + QLatin1Char(')'));
+        if (!out.contains(ref))
+            out << ref;
+    }
+    return out;
+}
+
+// The voucher's sale lines of the card whose amount is not what the units
+// sold take off the card, with the amounts they may take.
+QStringList AssetAccountCheck::saleLines(qint64 card)
+{
+    QStringList out;
+    QSqlQuery q = m_db.query(
+        QStringLiteral("SELECT l.chitietctid, l.Sotienvnd, r.soluonggiam, r.nguyengiagiam,"
+                       " ifnull(r.soluongcuoinam, 0) + ifnull(r.soluonggiam, 0) - ifnull(r.soluongtang, 0),"
+                       " ifnull(r.nguyengiacuoinam, 0) + ifnull(r.nguyengiagiam, 0) - ifnull(r.nguyengiatang, 0),"
+                       " ifnull(r.soluongcuoinam, 0), l.LoaibuttoanTS, l.Matkco"
+                       " FROM main.chitietct l JOIN %1.chitietNGHM r ON r.linkCTTS = l.linkCTTS AND r.IDTSCD = ?"
+                       " WHERE l.idct = ? AND ifnull(r.soluonggiam, 0) > 0 ORDER BY l.chitietctid")
+            .arg(m_assets),
+        {card, m_voucher});
+    while (q.next()) {
+        if (!matchesPattern(q.value(7).toString(), QStringLiteral("?C gi?m s? l??ng"))
+            || !QStringList{QStringLiteral("211"), QStringLiteral("213"), QStringLiteral("005")}.contains(
+                q.value(8).toString().left(3)))
+            continue;
+        const qint64 amount = q.value(1).toLongLong(), units = q.value(2).toLongLong(), took = q.value(3).toLongLong();
+        const qint64 heldUnits = q.value(4).toLongLong(), heldCost = q.value(5).toLongLong();
+        if (amount == took || heldUnits <= 0 || units > heldUnits)
+            continue;
+        qint64 low = took, high = took;
+        if (q.value(6).toLongLong() > 0) {
+            // A sale keeps its amount within whole-đồng rounding of its units' share.
+            const double product = double(units) * double(heldCost) / double(heldUnits);
+            const double tolerance = double(units) / 2.0 + 1001.0;
+            low = qint64(std::ceil((product - tolerance) / 1000.0)) * 1000;
+            high = qint64(std::floor((product + tolerance) / 1000.0)) * 1000;
+            low = qMax<qint64>(low, 0);
+        }
+        const QString range = low == high ? shown(low) : QStringLiteral("từ ") + shown(low) + QStringLiteral(" đến ") + shown(high);
+        out << QStringLiteral("dòng %1: số tiền %2, %3 đơn vị bán chỉ ghi giảm được %4 đồng")
+                   .arg(q.value(0).toLongLong())
+                   .arg(shown(amount), quantityShown(units), range);
+    }
+    return out;
+}
+
+bool AssetAccountCheck::refusal(bool saving, QString *message, QString *error)
+{
+    message->clear();
+    if (!readDate()) {
+        if (error)
+            *error = m_db.lastError();
+        return false;
+    }
+    QList<qint64> cards = m_before.keys();
+    for (qint64 c : std::as_const(m_touched))
+        if (c > 0 && !cards.contains(c))
+            cards << c;
+    QStringList problems;
+    for (qint64 card : std::as_const(cards)) {
+        AssetStanding now;
+        bool found = false;
+        if (!standing(card, &now, &found)) {
+            if (error)
+                *error = m_db.lastError();
+            return false;
+        }
+        if (!found)
+            continue;   // the card went with the voucher that made it
+        const AssetStanding was = m_before.value(card);
+        QStringList apart;
+        if (now.negative && !(m_before.contains(card) && was.negative))
+            apart << QStringLiteral("số lượng còn lại sẽ nhỏ hơn 0");
+        // Taken below nothing: a depreciation written back beyond what the card holds.
+        if (now.cost < 0 && !(m_before.contains(card) && was.cost < 0))
+            apart << QStringLiteral("nguyên giá sẽ nhỏ hơn 0");
+        if (now.dep < 0 && !(m_before.contains(card) && was.dep < 0))
+            apart << QStringLiteral("hao mòn luỹ kế sẽ nhỏ hơn 0");
+        if (now.cost - now.postedCost != was.cost - was.postedCost)
+            apart << QStringLiteral("nguyên giá trên thẻ %1, trên tài khoản 211 (213, 005) %2")
+                         .arg(shown(now.cost), shown(now.postedCost));
+        if (now.dep - now.postedDep != was.dep - was.postedDep)
+            apart << QStringLiteral("hao mòn trên thẻ %1, trên tài khoản 214 %2").arg(shown(now.dep), shown(now.postedDep));
+        if (apart.isEmpty())
+            continue;
+        apart << saleLines(card);
+        QString text = QStringLiteral("Tài sản ") + now.sohieuts + QLatin1Char(' ') + now.tents + QStringLiteral(": ")
+            + apart.join(QStringLiteral("; ")) + QLatin1Char('.');
+        const QStringList later = laterVouchers(card);
+        if (!later.isEmpty())
+            text += QStringLiteral(" Các chứng từ sau đã ghi tài sản này theo chứng từ này: ")
+                + later.join(QStringLiteral(", ")) + QLatin1Char('.');
+        problems << text;
+    }
+    if (!problems.isEmpty())
+        *message = (saving ? QStringLiteral("Không ghi được chứng từ này vì sổ tài sản sẽ không khớp với tài khoản.")
+                           : QStringLiteral("Không xoá được chứng từ này vì sổ tài sản sẽ không khớp với tài khoản."))
+            + QLatin1Char('\n') + problems.join(QLatin1Char('\n'))
+            + (saving ? QStringLiteral("\nCần sửa lại các dòng của chứng từ (hoặc sửa, xoá các chứng từ sau nó trước).")
+                      : QStringLiteral("\nCần sửa hoặc xoá các chứng từ sau nó trước."));
+    return true;
+}

@@ -1,0 +1,376 @@
+#include "UserKeys.h"
+#include "VoucherWindowHarness.h"
+
+#include "ledger/TinhlaiTSCD.h"
+#include "session/AppState.h"
+#include "vouchers/ui/FrmNap.h"
+#include "vouchers/ui/NapLineGrid.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QtTest>
+
+// Account 211 (and 214) of a card's link against the card, in the voucher
+// window from the keyboard: an earlier voucher corrected or deleted after
+// later ones, two lines on one card, an amount typed over the proposal, a
+// line without its amount and a disposal without its depreciation line.
+// Each is saved with the card equal to its accounts, or refused with
+// nothing stored and a message naming the card and what depends on it.
+class TestNapAssetAccount : public QObject, protected VoucherWindowHarness {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void earlierVoucherChanged_data();
+    void earlierVoucherChanged();
+    void newVoucherOnTheCard_data();
+    void newVoucherOnTheCard();
+
+private:
+    // Card 1 "4-0001 Máy in" (link 50001) bought by PN 1 on 05/01/2026:
+    // units for cost, and dep of depreciation by PC 9 when not 0; the
+    // vouchers in the finance file, the history in the asset file.
+    static bool buyCard(qint64 units, qint64 cost, qint64 dep);
+    // A later voucher of one line on card 1: its id.
+    static qint64 later(const char *code, const char *date, const char *no, const char *co, const char *kind,
+                        qint64 units, qint64 amount);
+    static qint64 num(Database &db, const QString &sql, const QVariantList &p = {})
+    {
+        return db.scalar(sql, p).toLongLong();
+    }
+    bool openOn(qint64 id);
+    // The cell's text typed over from the keyboard, then Enter.
+    bool typeCell(int row, LineColumn column, const QString &text);
+    // A line of the new voucher typed: accounts, kind, F5 on the name.
+    bool typeLine(int row, const char *no, const char *co, const char *kind);
+    void checkAccounts();
+    Database &tc() { return app().DulieuTCCD; }
+    Database &vtts() { return app().DulieuVTTS; }
+};
+
+void TestNapAssetAccount::init()
+{
+    auto seed = [] {
+        Database &ht = app().DulieuHTTK;
+        return DataSetFixture::run(ht, "INSERT INTO qhetaikhoan (matkno, matkco) VALUES ('211', '111'), "
+                                       "('111', '211'), ('466', '211'), ('466', '214'), ('214', '211')")
+               && DataSetFixture::run(ht, "INSERT INTO loaits (maloaits, tenloaits, strtylehaomon, tylehaomon, "
+                                          "donvitinh, lachitiet) VALUES ('4', 'Máy móc', '10', 10000, 'cái', 'CT')")
+               && DataSetFixture::run(ht, "INSERT INTO taikhoan (mataikhoan, tentaikhoan, lachitiet) VALUES "
+                                          "('2111', 'Nhà cửa', 'CT'), ('2141', 'Hao mòn', 'CT'), ('4661', 'Nguồn', 'CT')");
+    };
+    QVERIFY(start({.seed = seed, .area = {1400, 800}, .activeArea = true}));
+    app().Nguonmacdinh = QStringLiteral("Kinh phí CĐ");
+}
+
+void TestNapAssetAccount::cleanup()
+{
+    finish();
+}
+
+namespace {
+bool line(qint64 voucher, int n, const char *no, const char *co, const char *kind, qint64 units, qint64 amount,
+          const QString &link)
+{
+    const QString text = QLocale(QLocale::German).toString(amount / 1000);
+    return DataSetFixture::run(
+        app().DulieuTCCD,
+        "INSERT INTO chitietct (idct, chitietctid, Matkno, Matkco, Strsotienvnd, Sotienvnd, Diengiai, Loaitien, "
+        "tennguonkinhphino, Tennguonkinhphico, LoaibuttoanTS, MasoVTTS, TenVTTS, IDTSCD, IDloaitien, linkCTTS, "
+        "tenloaiVTTS, Donvitinh, tylehaomon, StrSoluong, soluong, StrDongia, dongia) VALUES (?, ?, ?, ?, ?, ?, ?, "
+        "'Đồng Việt Nam', 'Kinh phí CĐ', 'Kinh phí CĐ', ?, '4-0001', 'Máy in', 50001, 0, ?, 'Máy móc', 'cái', 10000, "
+        "?, ?, ?, ?)",
+        {voucher, n, QString::fromUtf8(no), QString::fromUtf8(co), text, amount, QString::fromUtf8(kind),
+         QString::fromUtf8(kind), link, units ? QString::number(units / 1000) : QString(), units,
+         units ? QLocale(QLocale::German).toString(amount / units) : QString(), units ? amount * 1000 / units : 0});
+}
+
+bool header(qint64 id, const char *type, const char *code, const char *date)
+{
+    const QString d = QString::fromUtf8(date);
+    return DataSetFixture::run(app().DulieuTCCD,
+                               "INSERT INTO chungtu (id, ngayct, ngayctchuan, Ngaynhap, ngaynhapchuan, loaict, sohieuct, "
+                               "soct, IDloaict) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                               {id, d, d.right(4) + d.mid(3, 2) + d.left(2), d, d.right(4) + d.mid(3, 2) + d.left(2),
+                                QString::fromUtf8(type), QString::fromUtf8(code),
+                                QString::fromUtf8(code).section(' ', 1).toInt(), id});
+}
+
+// A history row of card 1 as its voucher line made it.
+bool row(const QString &link, const char *code, const char *date, const char *kind, qint64 in, qint64 out,
+         qint64 costIn, qint64 costOut, qint64 depIn)
+{
+    const QString d = QString::fromUtf8(date);
+    return DataSetFixture::run(app().DulieuVTTS,
+                               "INSERT INTO chitietNGHM (IDTSCD, linkCTTS, sohieuct, ngayct, ngayctchuan, LoaichitietNGHM, "
+                               "soluongtang, Soluonggiam, Dongiatang, Nguyengiatang, Nguyengiagiam, Sohaomontang, nam) "
+                               "VALUES (1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '2026')",
+                               {link, QString::fromUtf8(code), d, d.right(4) + d.mid(3, 2) + d.left(2),
+                                QString::fromUtf8(kind), in, out, in ? costIn * 1000 / in : 0, costIn, costOut, depIn});
+}
+} // namespace
+
+bool TestNapAssetAccount::buyCard(qint64 units, qint64 cost, qint64 dep)
+{
+    units *= 1000;
+    cost *= 1000;
+    dep *= 1000;
+    if (!DataSetFixture::run(app().DulieuVTTS, "INSERT INTO TSCD (id, tents, sohieuts, MaloaiTS, SoTS, IDCTtang, TenloaiTS, "
+                                               "Donvitinh, Tylehaomon) VALUES (1, 'Máy in', '4-0001', '4', 1, 50001, "
+                                               "'Máy móc', 'cái', 10000)")
+        || !header(1, "Phiếu chi", "PC 1", "05/01/2026")
+        || !line(1, 1, "2111", "1111", "Ghi tăng TS", units, cost, QStringLiteral("1-10001"))
+        || !row(QStringLiteral("1-10001"), "PC 1", "05/01/2026", "Ghi tăng TS", units, 0, cost, 0, 0))
+        return false;
+    if (dep > 0
+        && !(header(9, "Phiếu chi", "PC 9", "06/01/2026")
+             && line(9, 1, "4661", "2141", "Ghi tăng hao mòn", 0, dep, QStringLiteral("9-10001"))
+             && row(QStringLiteral("9-10001"), "PC 9", "06/01/2026", "Ghi tăng hao mòn", 0, 0, 0, 0, dep)))
+        return false;
+    return TinhlaiTSCD(app().DulieuVTTS, 1).status == AssetRecompute::Ok;
+}
+
+qint64 TestNapAssetAccount::later(const char *code, const char *date, const char *no, const char *co, const char *kind,
+                                  qint64 units, qint64 amount)
+{
+    const qint64 id = num(app().DulieuTCCD, QStringLiteral("SELECT max(id) + 1 FROM chungtu"));
+    const QString link = QStringLiteral("%1-10001").arg(id);
+    const bool increase = QString::fromUtf8(no).startsWith(QLatin1String("211"));
+    const bool units_ = QString::fromUtf8(kind).contains(QStringLiteral("số lượng"));
+    if (!header(id, "Phiếu chi", code, date)
+        || !line(id, 1, no, co, kind, units * 1000, amount * 1000, link)
+        || !row(link, code, date, kind, units_ && increase ? units * 1000 : 0, units_ && !increase ? units * 1000 : 0,
+                increase ? amount * 1000 : 0, increase ? 0 : amount * 1000, 0)
+        || TinhlaiTSCD(app().DulieuVTTS, 1).status != AssetRecompute::Ok)
+        return 0;
+    return id;
+}
+
+bool TestNapAssetAccount::openOn(qint64 id)
+{
+    if (!openWindow() || !m_window->list().findId(id))
+        return false;
+    m_window->Data1_Reposition();
+    m_window->activateWindow();
+    return QTest::qWaitForWindowActive(m_window->window()) && m_window->list().currentId() == id;
+}
+
+bool TestNapAssetAccount::typeCell(int row, LineColumn column, const QString &text)
+{
+    QLineEdit *editor = openEditor(row, column);
+    if (!editor)
+        return false;
+    if (!QTest::qWaitFor([&] { return editor->hasFocus(); }))
+        return false;
+    return userkeys::retype(text) && userkeys::press(Qt::Key_Return);
+}
+
+bool TestNapAssetAccount::typeLine(int row, const char *no, const char *co, const char *kind)
+{
+    if (!typeCell(row, LineColumn::TKno, QString::fromUtf8(no)) || !typeCell(row, LineColumn::TKco, QString::fromUtf8(co))
+        || !typeCell(row, LineColumn::Diengiai, QStringLiteral("Máy in"))
+        || !typeCell(row, LineColumn::LoaibuttoanTS, QString::fromUtf8(kind)))
+        return false;
+    NapLineGrid *grid = lineGrid();
+    const QModelIndex at = grid->model()->index(row, int(LineColumn::TenVTTS));
+    grid->scrollTo(at);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(at).center());
+    if (!QTest::qWaitFor([&] { return grid->hasFocus() || grid->isAncestorOf(QApplication::focusWidget()); }))
+        return false;
+    bool chose = false;
+    chooseInNextPickList(&chose);
+    userkeys::press(Qt::Key_F5);
+    // Without a window manager the hidden list stays the active window.
+    m_window->activateWindow();
+    return chose && QTest::qWaitForWindowActive(m_window->window())
+        && QTest::qWaitFor([&] { return grid->hasFocus(); });
+}
+
+// 211 and 214 of card 1's link against the card; its units not below 0.
+void TestNapAssetAccount::checkAccounts()
+{
+    QSqlQuery q = tc().query(QStringLiteral("SELECT ifnull(sum(CASE WHEN Matkno LIKE '211%' THEN Sotienvnd END), 0)"
+                                            " - ifnull(sum(CASE WHEN Matkco LIKE '211%' THEN Sotienvnd END), 0),"
+                                            " ifnull(sum(CASE WHEN Matkco LIKE '214%' THEN Sotienvnd END), 0)"
+                                            " - ifnull(sum(CASE WHEN Matkno LIKE '214%' THEN Sotienvnd END), 0)"
+                                            " FROM chitietct WHERE IDTSCD = 50001"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toLongLong(), num(vtts(), QStringLiteral("SELECT Nguyengia FROM TSCD WHERE id = 1")));
+    QCOMPARE(q.value(1).toLongLong(), num(vtts(), QStringLiteral("SELECT Sotienhaomonluyke FROM TSCD WHERE id = 1")));
+    QVERIFY(num(vtts(), QStringLiteral("SELECT soluong FROM TSCD WHERE id = 1")) >= 0);
+}
+
+void TestNapAssetAccount::earlierVoucherChanged_data()
+{
+    QTest::addColumn<QString>("change");   // "quantity n", "amount x", "delete"
+    QTest::addColumn<bool>("revalued");    // the card revalued down by PC 2 before the sale
+    QTest::addColumn<qint64>("units");
+    QTest::addColumn<qint64>("cost");
+    QTest::addColumn<qint64>("sold");      // units sold by PC 3 after it (for all that was left)
+    QTest::addColumn<QString>("message");  // "" when saved; its units and cost then
+    QTest::addColumn<qint64>("unitsAfter");
+    QTest::addColumn<qint64>("costAfter");
+    // 8 at 1.000.000, all 8 sold: cut to 6 the sale would take 8 of 6.
+    QTest::newRow("purchase quantity cut after all were sold")
+        << "quantity 6" << false << qint64(8) << qint64(8000000) << qint64(8)
+        << "Tài sản 4-0001 Máy in: số lượng còn lại sẽ nhỏ hơn 0" << qint64(0) << qint64(0);
+    // Both disposed: the card is at 0 whatever the purchase; 211 would be at 58.361.061 - 58.361.062.
+    QTest::newRow("purchase amount corrected after all were sold")
+        << "amount 58.361.061" << false << qint64(2) << qint64(58361062) << qint64(2)
+        << "Tài sản 4-0001 Máy in: nguyên giá trên thẻ 0, trên tài khoản 211 (213, 005) -1." << qint64(0) << qint64(0);
+    // Nothing after it: the card and 211 both go to 12.000.000.
+    QTest::newRow("purchase amount corrected while the units are held")
+        << "amount 12.000.000" << false << qint64(2) << qint64(10000000) << qint64(0) << "" << qint64(2)
+        << qint64(12000000);
+    // 53.491.844 - 2.230.536 = 51.261.308 sold: without the revaluation 211 keeps 2.230.536.
+    QTest::newRow("revaluation deleted after all were sold")
+        << "delete" << true << qint64(9) << qint64(53491844) << qint64(9)
+        << "Tài sản 4-0001 Máy in: nguyên giá trên thẻ 0, trên tài khoản 211 (213, 005) 2.230.536." << qint64(0)
+        << qint64(0);
+}
+
+void TestNapAssetAccount::earlierVoucherChanged()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, revalued);
+    QFETCH(qint64, units);
+    QFETCH(qint64, cost);
+    QFETCH(qint64, sold);
+    QFETCH(QString, message);
+    QFETCH(qint64, unitsAfter);
+    QFETCH(qint64, costAfter);
+    QVERIFY(buyCard(units, cost, 0));
+    qint64 changed = 1, left = cost;
+    if (revalued) {
+        changed = later("PC 2", "10/01/2026", "4661", "2111", "ĐC giảm nguyên giá", 0, 2230536);
+        QVERIFY(changed);
+        left -= 2230536;
+    }
+    if (sold)
+        QVERIFY(later("PC 3", "15/01/2026", "1111", "2111", "ĐC giảm số lượng", sold, left));
+    checkAccounts();
+    const QStringList before = DataSetFixture::snapshot({&tc(), &vtts()});
+    QVERIFY(openOn(changed));
+    m_messages->texts.clear();
+    m_messages->answers << QStringLiteral("yes");
+    if (change == QLatin1String("delete")) {
+        QVERIFY(userkeys::alt('X'));
+    } else {
+        QVERIFY(userkeys::alt('S'));
+        QCOMPARE(text("Txtchedorieng"), QStringLiteral("sua"));
+        const bool quantity = change.startsWith(QLatin1String("quantity"));
+        QVERIFY(typeCell(0, quantity ? LineColumn::Soluong : LineColumn::SotienVND, change.section(' ', 1)));
+        m_messages->texts.clear();
+        QVERIFY(userkeys::alt('G'));
+    }
+    // The refusal is the last message (after the delete's question).
+    const QString told = m_messages->texts.value(m_messages->texts.size() - 1);
+    if (message.isEmpty()) {
+        QTRY_COMPARE(text("Txtchedorieng"), QStringLiteral("xem"));
+    } else {
+        QVERIFY2(told.startsWith(change == QLatin1String("delete") ? QStringLiteral("Không xoá được chứng từ này")
+                                                                    : QStringLiteral("Không ghi được chứng từ này")),
+                 qPrintable(told));
+        QVERIFY2(told.contains(message), qPrintable(told));
+        // The later voucher that took the card as the changed one left it.
+        QVERIFY2(told.contains(QStringLiteral("Các chứng từ sau đã ghi tài sản này theo chứng từ này: PC 3 (15/01/2026).")),
+                 qPrintable(told));
+        QCOMPARE(DataSetFixture::snapshot({&tc(), &vtts()}), before);
+    }
+    checkAccounts();
+    QCOMPARE(num(vtts(), QStringLiteral("SELECT soluong FROM TSCD WHERE id = 1")), unitsAfter * 1000);
+    QCOMPARE(num(vtts(), QStringLiteral("SELECT Nguyengia FROM TSCD WHERE id = 1")), costAfter * 1000);
+}
+
+void TestNapAssetAccount::newVoucherOnTheCard_data()
+{
+    QTest::addColumn<qint64>("units");
+    QTest::addColumn<qint64>("cost");
+    QTest::addColumn<qint64>("dep");
+    // Lines: debit, credit, kind, then what is typed: "q n" the quantity, "a x" the amount ("a" empties it).
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QStringList>("amounts");   // the amount cells before the save
+    QTest::addColumn<QString>("message");       // "" when saved
+    QTest::addColumn<qint64>("costAfter");
+    // 10.000.001 over 8: 3 x 1.250.000,125 = 3.750.000; the 5 left take 10.000.001 - 3.750.000.
+    QTest::newRow("two sales of one card, the second all that is left")
+        << qint64(8) << qint64(10000001) << qint64(0)
+        << QStringList{"1111 2111 ĐC giảm số lượng|q 3", "1111 2111 ĐC giảm số lượng|q 5"}
+        << QStringList{"3.750.000", "6.250.001"} << "" << qint64(0);
+    QTest::newRow("two sales of one card, 5 and 5 of 8")
+        << qint64(8) << qint64(8000000) << qint64(0)
+        << QStringList{"1111 2111 ĐC giảm số lượng|q 5", "1111 2111 ĐC giảm số lượng|q 5"}
+        << QStringList{"5.000.000", "5.000.000"} << "Tài sản 4-0001 Máy in: số lượng còn lại sẽ nhỏ hơn 0"
+        << qint64(8000000);
+    // 10.000.000 / 3 = 3.333.333,33 a unit; a sale keeps its amount within a đồng and a half.
+    QTest::newRow("sale amount typed over the proposal")
+        << qint64(3) << qint64(10000000) << qint64(0) << QStringList{"1111 2111 ĐC giảm số lượng|q 1|a 4.000.000"}
+        << QStringList{"4.000.000"}
+        << "dòng 1: số tiền 4.000.000, 1 đơn vị bán chỉ ghi giảm được từ 3.333.332 đến 3.333.334 đồng"
+        << qint64(10000000);
+    QTest::newRow("sale amount typed within its range")
+        << qint64(3) << qint64(10000000) << qint64(0) << QStringList{"1111 2111 ĐC giảm số lượng|q 1|a 3.333.334"}
+        << QStringList{"3.333.334"} << "" << qint64(6666666);
+    // 9 at 1.000.000 and 6 added at the running price: 15.000.000 on the card, 9.000.000 on 211.
+    QTest::newRow("units added with the amount emptied")
+        << qint64(9) << qint64(9000000) << qint64(0) << QStringList{"2111 1111 ĐC tăng số lượng|q 6|a"}
+        << QStringList{""} << "nguyên giá trên thẻ 15.000.000, trên tài khoản 211 (213, 005) 9.000.000"
+        << qint64(9000000);
+    // The remaining 2.000.000 off 211: 1.000.000 of cost and all the depreciation stay on the accounts.
+    QTest::newRow("disposal without its depreciation line")
+        << qint64(1) << qint64(3000000) << qint64(1000000) << QStringList{"4661 2111 Ghi giảm GT còn lại"}
+        << QStringList{"2.000.000"}
+        << "nguyên giá trên thẻ 0, trên tài khoản 211 (213, 005) 1.000.000; hao mòn trên thẻ 0, trên tài khoản 214 "
+           "1.000.000"
+        << qint64(3000000);
+    QTest::newRow("disposal with its depreciation line")
+        << qint64(1) << qint64(3000000) << qint64(1000000)
+        << QStringList{"4661 2111 Ghi giảm GT còn lại", "2141 2111 Ghi giảm hao mòn"}
+        << QStringList{"2.000.000", "1.000.000"} << "" << qint64(0);
+}
+
+void TestNapAssetAccount::newVoucherOnTheCard()
+{
+    QFETCH(qint64, units);
+    QFETCH(qint64, cost);
+    QFETCH(qint64, dep);
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, amounts);
+    QFETCH(QString, message);
+    QFETCH(qint64, costAfter);
+    QVERIFY(buyCard(units, cost, dep));
+    checkAccounts();
+    QVERIFY(openOn(1));
+    QTest::mouseClick(button("cmdAdd"), Qt::LeftButton);
+    QCOMPARE(text("Txtchedorieng"), QStringLiteral("nap"));
+    for (int i = 0; i < lines.size(); ++i) {
+        const QStringList parts = lines.at(i).split('|');
+        const QStringList head = parts.first().split(' ');
+        QVERIFY(typeLine(i, qPrintable(head.at(0)), qPrintable(head.at(1)),
+                         head.mid(2).join(' ').toUtf8().constData()));
+        for (const QString &typed : parts.mid(1))
+            QVERIFY(typeCell(i, typed.startsWith('q') ? LineColumn::Soluong : LineColumn::SotienVND, typed.mid(2)));
+    }
+    NapLineGrid *grid = lineGrid();
+    for (int i = 0; i < amounts.size(); ++i)
+        QCOMPARE(grid->model()->index(i, int(LineColumn::SotienVND)).data().toString(), amounts.at(i));
+    const QStringList before = DataSetFixture::snapshot({&tc(), &vtts()});
+    m_messages->texts.clear();
+    QVERIFY(userkeys::alt('G'));
+    const QString told = m_messages->texts.value(m_messages->texts.size() - 1);
+    if (message.isEmpty()) {
+        QTRY_VERIFY2(text("Txtchedorieng") == QStringLiteral("xem"), qPrintable(m_messages->texts.join('\n')));
+    } else {
+        QVERIFY2(told.startsWith(QStringLiteral("Không ghi được chứng từ này")), qPrintable(told));
+        QVERIFY2(told.contains(message), qPrintable(told));
+        QCOMPARE(text("Txtchedorieng"), QStringLiteral("nap"));
+        QCOMPARE(DataSetFixture::snapshot({&tc(), &vtts()}), before);
+    }
+    checkAccounts();
+    QCOMPARE(num(vtts(), QStringLiteral("SELECT Nguyengia FROM TSCD WHERE id = 1")), costAfter * 1000);
+}
+
+QTEST_MAIN(TestNapAssetAccount)
+#include "tst_napassetaccount.moc"
