@@ -567,10 +567,6 @@ void TestAssetAccount::randomEditsDeletesAndYearsKeepTheAccountWithTheCard()
     QRandomGenerator rnd(seed);
     m_daily = true;
     m_years = QStringList{s.DulieuTCCD.path()};
-    // The cards bought get link keys of five digits or more, as a voucher
-    // line is to make them: a shorter key is made anew by the first pick of
-    // the card in another year, and the earlier year's lines lose the card.
-    QVERIFY(DataSetFixture::run(s.DulieuVTTS, "INSERT INTO TSCD (IDCTtang, sohieuts, tents) VALUES (10000, 'X', 'X')"));
     QList<qint64> cards;
     QStringList done;
     int refused = 0, saved = 0;
