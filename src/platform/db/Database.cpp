@@ -77,6 +77,11 @@ bool lastCommitMayHaveStored(const Database &db)
     return failedAtCommit().contains(&db) && db.lastErrorCode() == SQLITE_IOERR;
 }
 
+void noteFailedCommit(const Database &db)
+{
+    noteAtCommit(&db, true);
+}
+
 bool Database::fail(const QString &message, int code)
 {
     m_error = message;
