@@ -5,6 +5,7 @@
 #include "balances/BookLock.h"
 #include "balances/Sodudaunam.h"
 #include "balances/YearEndCarry.h"
+#include "main/Thongtinchung.h"
 #include "platform/db/CommitFailure.h"
 #include "session/AppState.h"
 
@@ -44,6 +45,8 @@ bool prepare(const QString &save)
     Database &tc = s.DulieuTCCD, &ts = s.DulieuVTTS;
     if (save == QLatin1String("book lock"))
         return DataSetFixture::run(tc, "DELETE FROM khoa") && DataSetFixture::run(tc, "INSERT INTO khoa (khoa) VALUES (' ')");
+    if (save == QLatin1String("general info"))
+        return DataSetFixture::run(s.DulieuHTTK, "UPDATE thongtinchung SET Diachidienthoai = ''");
     if (save == QLatin1String("opening balance"))
         return DataSetFixture::run(tc, "DELETE FROM sodudaunam");
     if (save == QLatin1String("card delete"))
@@ -66,6 +69,8 @@ bool stored(const QString &save, bool *whole)
         return all(tc, "SELECT khoa AS v FROM khoa") == QLatin1String("31/12/2026");
     if (save == QLatin1String("opening balance"))
         return all(tc, "SELECT matk AS v FROM sodudaunam") == QLatin1String("1111");
+    if (save == QLatin1String("general info"))
+        return all(s.DulieuHTTK, "SELECT Diachidienthoai AS v FROM thongtinchung").startsWith(QStringLiteral("Số 1 phố A;"));
     if (save == QLatin1String("card delete")) {
         const QString cards = all(ts, "SELECT id AS v FROM TSCD"), lines = all(ts, "SELECT IDTSCD AS v FROM chitietNGHM");
         *whole = cards == lines;
@@ -96,6 +101,15 @@ int saveMain(int argc, char **argv)
     Database next;
     if (save == QLatin1String("book lock")) {
         ok = Ghikhoaso(s.DulieuTCCD, QStringLiteral("31/12/2026"), &error);
+    } else if (save == QLatin1String("general info")) {
+        // A write run alone: its own commit.
+        db = &s.DulieuHTTK;
+        GeneralInfo info = loadGeneralInfo(s.DulieuHTTK, s.DulieuHTTKlocal);
+        info.address = QStringLiteral("Số 1 phố A");
+        ok = saveGeneralInfoTexts(s.DulieuHTTK, info);
+        std::cout << "ok=" << ok << " maybe=" << lastWriteMayHaveStored(*db) << std::endl;
+        closeDataSet();
+        return 0;
     } else if (save == QLatin1String("opening balance")) {
         DongSodu r;
         r.matk = QStringLiteral("1111");
@@ -137,7 +151,7 @@ void TestFlushFailedSaves::cleanup()
 void TestFlushFailedSaves::failedFlushKnownAsMaybeStored_data()
 {
     QTest::addColumn<QString>("save");
-    for (const char *save : {"book lock", "opening balance", "card delete", "carried balances"})
+    for (const char *save : {"book lock", "general info", "opening balance", "card delete", "carried balances"})
         QTest::newRow(save) << QString::fromLatin1(save);
 }
 
@@ -153,7 +167,8 @@ void TestFlushFailedSaves::failedFlushKnownAsMaybeStored()
         QVERIFY(prepare(save));
         const ChildRun run = runUnderStrace({"--save", s.Thumucchuongtrinh, folder, save}, QStringLiteral("fdatasync"), n,
                                             QStringLiteral("error=EIO"),
-                                            {folder, s.FileTCCD, s.FileTCCD + "-journal", s.FileVTTS, s.FileVTTS + "-journal"});
+                                            {folder, s.FileTCCD, s.FileTCCD + "-journal", s.FileVTTS, s.FileVTTS + "-journal",
+                                             s.FileHTTK, s.FileHTTK + "-journal"});
         QVERIFY(run.finished);
         QCOMPARE(run.exitCode, 0);
         const QString out = QString::fromUtf8(run.output).trimmed();
