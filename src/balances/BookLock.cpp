@@ -1,6 +1,7 @@
 #include "balances/BookLock.h"
 
 #include "app/OpenDataSet.h"
+#include "platform/db/CommitFailure.h"
 #include "platform/db/Database.h"
 #include "session/AppState.h"
 #include "session/Thongbao.h"
@@ -40,9 +41,16 @@ void Khoasoketoan(const std::function<QString()> &chooseDate)
     }
     QString error;
     if (!Ghikhoaso(s.DulieuTCCD, value, &error)) {
-        Hienthongbao(QStringLiteral("Không ghi được ngày khoá sổ vào file dữ liệu, sổ kế toán giữ nguyên như cũ.\r\n")
-                         + error,
+        // A commit the disk failed may have stored the date: the lock is
+        // read again from the file.
+        const bool disk = lastCommitMayHaveStored(s.DulieuTCCD);
+        Hienthongbao(failedChangeText(disk,
+                                      QStringLiteral("Không ghi được ngày khoá sổ vào file dữ liệu, sổ kế toán giữ "
+                                                     "nguyên như cũ.\r\n"),
+                                      QStringLiteral("ngày khoá sổ"), error),
                      QStringLiteral("ok"));
+        if (disk)
+            Napkhoaso(QString());
         return;
     }
     s.Ngaykhoaso = value;

@@ -2,6 +2,7 @@
 
 #include "app/DataFileCheck.h"
 #include "app/DataSetFiles.h"
+#include "platform/db/CommitFailure.h"
 #include "platform/db/Database.h"
 #include "session/AppState.h"
 #include "session/Thongbao.h"
@@ -40,10 +41,13 @@ bool confirmCarry(Database &next, const QString &nextYear, const CarryPlan &plan
     return true;
 }
 
-void carryFailed(const QString &nextYear, const QString &reason)
+// next: the next year's file; a commit the disk failed on it may have stored the carry.
+void carryFailed(const Database &next, const QString &nextYear, const QString &reason)
 {
-    Hienthongbao(QStringLiteral("Có lỗi khi chuyển số dư sang năm ") + nextYear
-                     + QStringLiteral(", số dư đầu năm của năm này không thay đổi.") + kBreak + reason,
+    Hienthongbao(failedChangeText(next,
+                                  QStringLiteral("Có lỗi khi chuyển số dư sang năm ") + nextYear
+                                      + QStringLiteral(", số dư đầu năm của năm này không thay đổi.") + kBreak,
+                                  QStringLiteral("số dư đầu năm ") + nextYear, reason),
                  QStringLiteral("ok"));
 }
 
@@ -94,13 +98,13 @@ void chuyensodu(const QString &kind)
     }
     Database next;
     if (!next.open(path)) {
-        carryFailed(nextYear, next.lastError());
+        carryFailed(next, nextYear, next.lastError());
         return;
     }
     QString error;
     if (!accounts) {
         if (!carryStock(s.DulieuTCCD, next, year, &error)) {
-            carryFailed(nextYear, error);
+            carryFailed(next, nextYear, error);
             return;
         }
         next.close();
@@ -111,14 +115,14 @@ void chuyensodu(const QString &kind)
     }
     CarryPlan plan;
     if (!makeCarryPlan(s.DulieuTCCD, s.DulieuHTTK, year, plan, &error)) {
-        carryFailed(nextYear, error);
+        carryFailed(next, nextYear, error);
         return;
     }
     if (!confirmCarry(next, nextYear, plan))
         return;
     QList<CarriedBalance> rows;
     if (!closingBalances(plan, rows, &error) || !writeCarriedBalances(next, rows, &error)) {
-        carryFailed(nextYear, error);
+        carryFailed(next, nextYear, error);
         return;
     }
     next.close();

@@ -1,6 +1,7 @@
 #include "balances/YearEndCarry.h"
 
 #include "app/DataFileCheck.h"
+#include "platform/db/CommitFailure.h"
 #include "platform/db/Database.h"
 #include "session/AppState.h"
 #include "session/Thongbao.h"
@@ -56,7 +57,8 @@ void Khoiphucsodu()
         return;
     QString error;
     if (!swapSavedBalances(db, &error)) {
-        Hienthongbao(QStringLiteral("Có lỗi khi khôi phục số dư cũ, số dư đầu năm không thay đổi.\r\n") + error,
+        Hienthongbao(failedChangeText(db, QStringLiteral("Có lỗi khi khôi phục số dư cũ, số dư đầu năm không thay đổi.\r\n"),
+                                      QStringLiteral("số dư đầu năm khôi phục"), error),
                      QStringLiteral("ok"));
         return;
     }

@@ -3,6 +3,7 @@
 #include "app/TableCopy.h"
 #include "common/NumberText.h"
 #include "ledger/LaptonghopvattuHH.h"
+#include "platform/db/CommitFailure.h"
 #include "platform/db/Database.h"
 #include "platform/db/StoredText.h"
 #include "platform/db/EngineError.h"
@@ -94,7 +95,8 @@ bool writeCarriedBalances(Database &next, const QList<CarriedBalance> &rows, QSt
         if (!ok && error && error->isEmpty())
             *error = next.lastError();
     }
-    if (!ok && madeCopy)
+    // A commit the disk failed may have stored the copy of the balances replaced: it is kept.
+    if (!ok && madeCopy && !lastCommitMayHaveStored(next))
         next.exec(QStringLiteral("DROP TABLE sodudaunamluu"));
     return ok;
 }

@@ -1,5 +1,6 @@
 #include "common/FormState.h"
 #include "common/Thaythe.h"
+#include "platform/db/CommitFailure.h"
 
 #include "session/AppState.h"
 #include "session/Thongbao.h"
@@ -303,7 +304,10 @@ KetquaThaythe Thaythedulieu(const QString &title, const QString &oldText, const 
             return KetquaThaythe::Dunglai;
         if (!f.error().isEmpty() || !tr.commit()) {
             const QString why = f.error().isEmpty() ? f.db().lastError() : f.error();
-            Hienthongbao(QStringLiteral("Gặp lỗi khi thay thế, dữ liệu không bị thay đổi: ") + why, QStringLiteral("ok"));
+            Hienthongbao(failedChangeText(f.error().isEmpty() && lastCommitMayHaveStored(f.db()),
+                                          QStringLiteral("Gặp lỗi khi thay thế, dữ liệu không bị thay đổi: "),
+                                          QStringLiteral("việc thay thế ") + oldV + QStringLiteral(" bằng ") + newV, why),
+                         QStringLiteral("ok"));
             return KetquaThaythe::Loi;
         }
     }

@@ -1,5 +1,7 @@
 #include "ledger/Savepoint.h"
 
+#include "platform/db/CommitFailure.h"
+
 #include <sqlite3.h>
 
 Savepoint::Savepoint(Database &db, const char *name) : m_db(db), m_name(QString::fromLatin1(name))
@@ -22,6 +24,9 @@ bool Savepoint::release()
     m_active = false;
     if (m_db.exec(QStringLiteral("RELEASE ") + m_name))
         return true;
+    // Outermost, the release is the transaction's commit.
+    if (m_outermost)
+        noteFailedCommit(m_db);
     undo();
     return false;
 }

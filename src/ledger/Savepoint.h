@@ -5,7 +5,8 @@
 // A savepoint on a connection: inside the caller's transaction it nests,
 // outside it opens one of its own. Rolls back to where it began unless
 // released; a release that fails rolls back too, and a transaction of its
-// own is then ended, never left open.
+// own is then ended, never left open (its release failed as a commit:
+// lastCommitMayHaveStored tells whether the disk failed it).
 class Savepoint {
 public:
     Savepoint(Database &db, const char *name);

@@ -1,6 +1,7 @@
 #include "vouchers/PaymentOrderPick.h"
 
 #include "ledger/Savepoint.h"
+#include "platform/db/CommitFailure.h"
 #include "platform/db/Database.h"
 #include "vouchers/DbFailed.h"
 #include "vouchers/RowCopy.h"
@@ -77,8 +78,13 @@ bool takePickedPaymentOrderLines(Database &finance, Database &work, QVector<Paym
     if (!lines.commit())
         return dbFailed(work, error);
     if (!marks.commit()) {
-        // The copies go again: the marks could not be kept.
         const QString failure = finance.lastError();
+        if (lastCommitMayHaveStored(finance)) {
+            if (error)
+                *error = mayBeStoredText(QStringLiteral("dấu đã lấy của các dòng uỷ nhiệm chi"), failure);
+            return true;
+        }
+        // The copies go again: the marks could not be kept.
         work.exec(QStringLiteral("DELETE FROM chitietcttemp WHERE chitietctid > ?"), {next - copies.size()});
         if (error)
             *error = failure;

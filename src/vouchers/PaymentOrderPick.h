@@ -18,7 +18,9 @@ struct PaymentOrderKey {
 // them to chitietcttemp by named columns (never the key id), with new line
 // numbers and without the marks; an empty last line of the voucher goes
 // first. *taken receives the keys of the lines taken. Nothing changes in
-// either file when it fails.
+// either file when it fails. When the disk fails the marks' commit, they
+// may be stored: the lines count as taken (a save marks them, a cancel
+// frees them), true is returned and *error tells the disk's failure.
 bool takePickedPaymentOrderLines(Database &finance, Database &work, QVector<PaymentOrderKey> *taken, QString *error = nullptr);
 
 // Entry cancelled: the lines this voucher took become free again.

@@ -4,6 +4,8 @@
 #include "app/Startup.h"
 #include "app/WorkFile.h"
 #include "common/Dsthamkhao.h"
+#include "ledger/Xoachungtu.h"
+#include "platform/db/CommitFailure.h"
 #include "platform/db/Database.h"
 #include "session/AppState.h"
 #include "vouchers/VoucherDigest.h"
@@ -26,7 +28,8 @@ private slots:
     void init();
     void cleanup();
     void killDuringSaveLeavesWorkFileWhole();
-    void failedFlushAfterCommitToldAsStored();
+    void failedFlushToldAsMaybeStored_data();
+    void failedFlushToldAsMaybeStored();
     void secondProgramOnTheFolderRefused();
     void workLinesGoneBeforeTheLockWriteNothing();
 
@@ -147,6 +150,25 @@ int saveMain(int argc, char **argv)
     return 0;
 }
 
+// In the child: the data set of the parent's folders, the delete of a
+// voucher (its id and code), then what the voucher window tells of it.
+int deleteMain(int argc, char **argv)
+{
+    QApplication a(argc, argv);
+    const QStringList args = a.arguments();
+    if (!openDataSetAsProgram(args.value(2), args.value(3)) || !prepareSession(false))
+        return 2;
+    AppState &s = app();
+    QString message;
+    const bool ok = Xoachungtu(s.DulieuTCCD, s.FileVTTS, args.value(4).toLongLong(), false, s.Niendo, &message);
+    std::cout << "deleted=" << (ok ? 1 : 0) << std::endl;
+    if (!ok)
+        std::cout << deleteFailedMessage(lastCommitMayHaveStored(s.DulieuTCCD), args.value(5), message).toStdString()
+                  << std::endl;
+    closeDataSet();
+    return 0;
+}
+
 // In the child: the program's start on the program folder of DUMARET_HOME.
 int startMain(int argc, char **argv)
 {
@@ -217,58 +239,102 @@ void TestVoucherWriteFailures::killDuringSaveLeavesWorkFileWhole()
     qInfo() << kills << "kills during the save";
 }
 
-// An edit drops the purchase line of a "Ghi tăng TS" voucher; the flush of
-// the data folder fails in turn at each of its flushes: the user is told
-// the save failed exactly when the files hold the voucher as it was.
-void TestVoucherWriteFailures::failedFlushAfterCommitToldAsStored()
+void TestVoucherWriteFailures::failedFlushToldAsMaybeStored_data()
 {
+    QTest::addColumn<QString>("change");
+    QTest::newRow("new voucher") << "new";
+    QTest::newRow("edit") << "edit";
+    QTest::newRow("delete") << "delete";
+}
+
+// A voucher with a purchase line "Ghi tăng TS" saved new, edited to drop
+// that line, or deleted, while the flush of the data folder fails in turn
+// at each of its flushes: the finance and assets files change together or
+// not at all; a change the files hold is told as saved, and as may be
+// stored when the disk failed its commit; one the files lack is never told
+// as done, and a commit the disk failed is told as may be stored, never as
+// nothing changed.
+void TestVoucherWriteFailures::failedFlushToldAsMaybeStored()
+{
+    QFETCH(QString, change);
     if (!straceAvailable())
         QSKIP("strace cannot run here");
     AppState &s = app();
     const QString finance = s.FileTCCD, assets = s.FileVTTS;
     const QString folder = QFileInfo(finance).absolutePath();
-    int failures = 0, toldStored = 0;
+    int failures = 0, toldMaybe = 0, storedTold = 0;
     for (int n = 1;; ++n) {
-        // The voucher with its purchase, saved here; the edit keeps only the other line.
         const QString code = QStringLiteral("PC %1").arg(n);
         QVERIFY(workLines({line("6612", "1.000", "Chi tiền"), purchase()}));
-        ChannelSaveDialog dialog;
-        const SaveResult first = Ghichungtu(request(code), dialog);
-        QVERIFY2(first.outcome == SaveResult::Outcome::Saved, qPrintable(m_messages->texts.join('\n')));
-        QByteArray base;
-        QVERIFY(storedVoucherDigest(s.DulieuTCCD, QStringLiteral("main"), false, first.id, &base));
-        QVERIFY(workLines({line("6612", "1.000", "Chi tiền")}));
         const qint64 history = count(assets, "SELECT count(*) FROM chitietNGHM");
-        const ChildRun run = runUnderStrace({"--save", s.Thumucchuongtrinh, folder, code, QString::number(first.id),
-                                             QString::fromLatin1(base.toHex())},
-                                            "fdatasync", n, "error=EIO", {folder});
+        QStringList args{"--save", s.Thumucchuongtrinh, folder, code};
+        qint64 id = 0;
+        if (change != QLatin1String("new")) {
+            ChannelSaveDialog dialog;
+            const SaveResult first = Ghichungtu(request(code), dialog);
+            QVERIFY2(first.outcome == SaveResult::Outcome::Saved, qPrintable(m_messages->texts.join('\n')));
+            id = first.id;
+            QByteArray base;
+            QVERIFY(storedVoucherDigest(s.DulieuTCCD, QStringLiteral("main"), false, id, &base));
+            QVERIFY(workLines({line("6612", "1.000", "Chi tiền")}));
+            if (change == QLatin1String("edit"))
+                args << QString::number(id) << QString::fromLatin1(base.toHex());
+            else
+                args = QStringList{"--delete", s.Thumucchuongtrinh, folder, QString::number(id), code};
+        }
+        const qint64 assetsBefore = count(assets, "SELECT count(*) FROM chitietNGHM");
+        const ChildRun run = runUnderStrace(args, "fdatasync", n, "error=EIO",
+                                            {folder, finance, finance + "-journal", assets, assets + "-journal"});
         QVERIFY(run.finished);
         QCOMPARE(run.exitCode, 0);
-        const QString at = QStringLiteral("fdatasync %1: ").arg(n) + run.trace.split('\n').filter("INJECTED").value(0);
         const QStringList out = QString::fromUtf8(run.output).split('\n');
-        const qint64 lines = count(finance, "SELECT count(*) FROM chitietct WHERE idct = ?", {first.id});
-        const bool dropped = lines == 1;
-        QVERIFY2(lines == 1 || lines == 2, qPrintable(at));
-        // The asset file follows the finance file.
-        QCOMPARE(count(assets, "SELECT count(*) FROM chitietNGHM"), dropped ? history - 1 : history);
-        if (dropped) {
-            QVERIFY2(out.value(0) == QLatin1String("saved=1"), qPrintable(at + " | " + out.join(" | ")));
-            QVERIFY2(!out.join('\n').contains(QStringLiteral("Không ghi được chứng từ")), qPrintable(at + " | " + out.join(" | ")));
+        const QString at = QStringLiteral("fdatasync %1: ").arg(n) + run.trace.split('\n').filter("INJECTED").value(0)
+                           + " | " + out.join(" | ");
+        // What the files hold: the change whole, or nothing of it.
+        const qint64 vouchers = count(finance, "SELECT count(*) FROM chungtu WHERE sohieuct = ?", {code});
+        const qint64 lines = count(finance, "SELECT count(*) FROM chitietct AS l JOIN chungtu AS v ON v.id = l.idct "
+                                            "WHERE v.sohieuct = ?", {code});
+        const qint64 assetRows = count(assets, "SELECT count(*) FROM chitietNGHM");
+        bool stored = false;
+        if (change == QLatin1String("new")) {
+            stored = vouchers == 1;
+            QVERIFY2(stored ? lines == 2 && assetRows == history + 1 : vouchers == 0 && assetRows == history, qPrintable(at));
+        } else if (change == QLatin1String("edit")) {
+            stored = lines == 1;
+            QVERIFY2(vouchers == 1 && (lines == 1 || lines == 2), qPrintable(at));
+            QVERIFY2(assetRows == (stored ? assetsBefore - 1 : assetsBefore), qPrintable(at));
         } else {
-            QVERIFY2(out.value(0) == QLatin1String("saved=0"), qPrintable(at + " | " + out.join(" | ")));
-            QVERIFY2(out.value(1).startsWith(QStringLiteral("Không ghi được chứng từ")), qPrintable(at + " | " + out.join(" | ")));
+            stored = vouchers == 0;
+            QVERIFY2(stored ? lines == 0 && assetRows == assetsBefore - 1 : lines == 2 && assetRows == assetsBefore,
+                     qPrintable(at));
         }
+        const QString done = change == QLatin1String("delete") ? QStringLiteral("deleted=1") : QStringLiteral("saved=1");
+        const QString told = out.mid(1).join('\n').trimmed();
+        // Told as done only when done; a save the files hold is told as saved.
+        QVERIFY2(out.value(0) == done ? stored : !told.isEmpty(), qPrintable(at));
+        if (change != QLatin1String("delete"))
+            QVERIFY2(!stored || out.value(0) == done, qPrintable(at));
+        const QString maybe = QStringLiteral("Ổ đĩa bị lỗi khi ghi ")
+                              + (change == QLatin1String("delete") ? QStringLiteral("việc xoá chứng từ ") : QStringLiteral("chứng từ "))
+                              + code + QStringLiteral(": thay đổi có thể đã được lưu, cũng có thể chưa. Cần kiểm tra ổ đĩa, rồi xem lại ");
+        if (!told.isEmpty()) {
+            // Every failure here is the disk's, at the commit.
+            QVERIFY2(told.startsWith(maybe), qPrintable(at));
+            ++toldMaybe;
+            storedTold += stored ? 1 : 0;
+        }
+        // A change the files lack is told.
+        QVERIFY2(stored || !told.isEmpty(), qPrintable(at));
         if (!run.injected) {
-            QVERIFY(dropped);
+            QVERIFY2(stored && told.isEmpty(), qPrintable(at));
             break;
         }
         ++failures;
-        toldStored += dropped ? 1 : 0;
     }
     QVERIFY(failures > 0);
-    // Some flushes come after the commit point: those saves are stored, and told so.
-    QVERIFY(toldStored > 0);
-    qInfo() << failures << "flushes failed in turn," << toldStored << "after the commit point";
+    // Some flushes come after the commit point: those changes are stored, and the disk's failure told.
+    QVERIFY(storedTold > 0);
+    qInfo() << failures << "flushes failed in turn," << toldMaybe << "told as may be stored," << storedTold << "of them stored";
 }
 
 // A program running on this program folder holds its work tables: a second
@@ -323,6 +389,8 @@ int main(int argc, char **argv)
 {
     if (argc >= 5 && qstrcmp(argv[1], "--save") == 0)
         return saveMain(argc, argv);
+    if (argc >= 6 && qstrcmp(argv[1], "--delete") == 0)
+        return deleteMain(argc, argv);
     if (argc >= 2 && qstrcmp(argv[1], "--start") == 0)
         return startMain(argc, argv);
     QApplication a(argc, argv);

@@ -9,12 +9,14 @@
 #include "assets/ui/TSCDDetailEditor.h"
 #include "assets/ui/TSCDDetailPanes.h"
 #include "common/ui/RuleRefusal.h"
+#include "platform/db/CommitFailure.h"
 #include "session/AppState.h"
 #include "session/Thongbao.h"
 
 #include <QApplication>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 
@@ -52,8 +54,12 @@ void TSCDCardStore::cmdUpdate_Click()
     const CardWrite r = Ghithetscd(s.DulieuVTTS, s.DulieuHT.path(), card, adding ? 0 : ctx.IDhientai,
                                    panes->Bangchitiet(), panes->Bangchitiettam());
     if (!r.ok) {
-        // Nothing was written: the entry stays open with what was typed.
-        Hienthongbao(kCardSaveFailed + kBreak + r.error, QStringLiteral("ok"));
+        // The entry stays open with what was typed; a commit the disk
+        // failed may have stored the card (a second save is refused by its number).
+        Hienthongbao(failedChangeText(s.DulieuVTTS, kCardSaveFailed + kBreak,
+                                      QStringLiteral("thẻ tài sản ") + card.value(QStringLiteral("sohieuts")).toString(),
+                                      r.error),
+                     QStringLiteral("ok"));
         return;
     }
     ctx.IDhientai = r.id;
@@ -103,11 +109,20 @@ void TSCDCardStore::deleteCard()
     }
     const int position = list.position();
     QString error;
-    if (!XoaTSCD(app().DulieuVTTS, list.currentId(), &error))
-        Hienthongbao(QStringLiteral("Gặp lỗi khi xoá tài sản, dữ liệu được giữ nguyên:") + kBreak + error,
+    if (!XoaTSCD(app().DulieuVTTS, list.currentId(), &error)) {
+        const bool disk = lastCommitMayHaveStored(app().DulieuVTTS);
+        const QPointer<FrmTSCD> alive(w);
+        Hienthongbao(failedChangeText(disk, QStringLiteral("Gặp lỗi khi xoá tài sản, dữ liệu được giữ nguyên:") + kBreak,
+                                      QStringLiteral("việc xoá tài sản"), error),
                      QStringLiteral("ok"));
-    else
+        if (!alive)
+            return;
+        // What the file holds is shown.
+        if (disk)
+            w->reopenList(position);
+    } else {
         w->reopenList(position);
+    }
     name->setFocus();
 }
 

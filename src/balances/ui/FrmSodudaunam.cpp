@@ -10,6 +10,7 @@
 #include "common/ui/RuleRefusal.h"
 #include "common/ui/WindowCall.h"
 #include "common/ui/WorkArea.h"
+#include "platform/db/CommitFailure.h"
 #include "session/AppState.h"
 #include "session/MainFrame.h"
 #include "session/Thongbao.h"
@@ -667,6 +668,13 @@ bool FrmSodudaunam::luuThaydoi()
     QString error;
     if (m_model->luu(app().DulieuTCCD, &error))
         return true;
+    // A commit the disk failed may have stored the balances: the entry
+    // ends and the grid shows what the file holds, so that a second save
+    // adds nothing twice.
+    if (lastCommitMayHaveStored(app().DulieuTCCD)) {
+        Hienthongbao(mayBeStoredText(QStringLiteral("số dư đầu năm"), error.trimmed()), QStringLiteral("ok"));
+        return true;
+    }
     // Nothing was written; the add or edit stays open so it can be
     // corrected or cancelled. The cause (a balance deleted on another
     // machine, a locked file) follows on its own line.
@@ -693,9 +701,13 @@ void FrmSodudaunam::cmdDeleteClick()
                 m_dongdangnhap = qMin(row, m_model->rowCount() - 1);
         } else {
             QString error;
-            if (!xoaSodu(app().DulieuTCCD, m_model->dong(row).id, &error))
-                Hienthongbao(QStringLiteral("Gặp lỗi khi truy cập dữ liệu:") + error, QStringLiteral("ok"));
-            else
+            const bool deleted = xoaSodu(app().DulieuTCCD, m_model->dong(row).id, &error);
+            const bool disk = !deleted && lastCommitMayHaveStored(app().DulieuTCCD);
+            if (!deleted)
+                Hienthongbao(failedChangeText(disk, QStringLiteral("Gặp lỗi khi truy cập dữ liệu:"),
+                                              QStringLiteral("việc xoá số dư"), error),
+                             QStringLiteral("ok"));
+            if (deleted || disk)
                 m_model->nap(app().DulieuTCCD, m_model->boloc());
         }
         diDenDong(row);

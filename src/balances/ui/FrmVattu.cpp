@@ -9,6 +9,7 @@
 #include "common/ui/ListChoice.h"
 #include "common/ui/WorkArea.h"
 #include "ledger/LaptonghopvattuHH.h"
+#include "platform/db/CommitFailure.h"
 #include "session/AppState.h"
 #include "session/MainFrame.h"
 #include "session/Thongbao.h"
@@ -512,7 +513,9 @@ void FrmVattu::cmdtinhlaibangvattuClick()
 {
     QString error;
     if (!Tinhlaibangvattu(app().DulieuTCCD, app().Niendo, &error)) {
-        Hienthongbao(QStringLiteral("Không tính lại được số liệu xuất nhập vật tư, hàng hoá:\n") + error,
+        Hienthongbao(failedChangeText(app().DulieuTCCD,
+                                      QStringLiteral("Không tính lại được số liệu xuất nhập vật tư, hàng hoá:\n"),
+                                      QStringLiteral("số liệu xuất nhập vật tư, hàng hoá tính lại"), error),
                      QStringLiteral("ok"));
         return;
     }

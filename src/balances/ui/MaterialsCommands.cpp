@@ -5,6 +5,7 @@
 #include "balances/AssetCheck.h"
 #include "common/ui/CountingNotice.h"
 #include "common/ui/MousePointer.h"
+#include "platform/db/CommitFailure.h"
 #include "session/AppState.h"
 #include "session/Thongbao.h"
 
@@ -21,7 +22,9 @@ void mnuktraTS_Click()
     setNormalPointer();
     closeNotice();
     if (!r.ok) {
-        Hienthongbao(QStringLiteral("Có lỗi khi kiểm tra dữ liệu tài sản, dữ liệu được giữ nguyên.\n") + r.error,
+        Hienthongbao(failedChangeText(s.DulieuVTTS,
+                                      QStringLiteral("Có lỗi khi kiểm tra dữ liệu tài sản, dữ liệu được giữ nguyên.\n"),
+                                      QStringLiteral("dấu kiểm tra dữ liệu tài sản"), r.error),
                      QStringLiteral("ok"));
         return;
     }

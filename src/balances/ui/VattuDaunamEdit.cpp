@@ -7,6 +7,7 @@
 #include "common/FormState.h"
 #include "common/ui/CellCommitDelegate.h"
 #include "common/ui/WindowCall.h"
+#include "platform/db/CommitFailure.h"
 #include "session/AppState.h"
 #include "session/Thongbao.h"
 
@@ -122,8 +123,13 @@ bool VattuDaunamEdit::huy()
     const bool them = m_w->state() == QLatin1String("nap");
     QString error;
     if (!Undodata1(app().DulieuTCCD, &error)) {
-        Hienthongbao(error, QStringLiteral("ok"));
-        return false;
+        // A commit the disk failed may have put the copy back: the grid
+        // shows what the file holds.
+        const bool disk = lastCommitMayHaveStored(app().DulieuTCCD);
+        Hienthongbao(failedChangeText(disk, QString(), QStringLiteral("việc huỷ sửa vật tư tồn đầu năm"), error),
+                     QStringLiteral("ok"));
+        if (!disk)
+            return false;
     }
     m_w->setState(QStringLiteral("xem"));
     m_idthem = -1;
@@ -147,7 +153,11 @@ void VattuDaunamEdit::cmdDeleteClick()
             m_w->requery();
             m_w->diDen(qMin(row, m_w->rows().recordCount() - 1));
         } else {
-            Hienthongbao(error, QStringLiteral("ok"));
+            const bool disk = lastCommitMayHaveStored(app().DulieuTCCD);
+            Hienthongbao(failedChangeText(disk, QString(), QStringLiteral("việc xoá dòng vật tư tồn đầu năm"), error),
+                         QStringLiteral("ok"));
+            if (disk)
+                m_w->requery();
         }
     }
     m_w->summaryGrid()->setFocus();
@@ -167,9 +177,15 @@ void VattuDaunamEdit::cmdUpdateClick()
     QString error;
     if (!Ghivattudaunam(tc, app().Niendo, &error)) {
         // The edits stay, and the copy: the change can still be cancelled.
-        Hienthongbao(kLoi + QLatin1Char('\n') + error, QStringLiteral("ok"));
-        m_w->summaryGrid()->setFocus();
-        return;
+        // A commit the disk failed may have stored them and dropped the
+        // copy: the entry ends, showing what the file holds.
+        const bool disk = lastCommitMayHaveStored(tc);
+        Hienthongbao(failedChangeText(disk, kLoi + QLatin1Char('\n'), QStringLiteral("vật tư tồn đầu năm"), error),
+                     QStringLiteral("ok"));
+        if (!disk) {
+            m_w->summaryGrid()->setFocus();
+            return;
+        }
     }
     m_w->setState(QStringLiteral("xem"));
     m_idthem = -1;

@@ -5,6 +5,7 @@
 #include "budget/save/NSCDConnection.h"
 #include "budget/save/ReportDigest.h"
 #include "budget/save/ReportSave.h"
+#include "platform/db/CommitFailure.h"
 #include "session/AppState.h"
 
 #include <QSqlQuery>
@@ -48,6 +49,15 @@ bool Xoabaocao(const QString &book, qint64 id, const QString &workingUnit, QStri
                  && c.exec(QStringLiteral("DELETE FROM main.%1 WHERE IDdonvi = ?").arg(bangDong(book, type)), {id})
                  && c.exec(QStringLiteral("DELETE FROM main.%1 WHERE id = ?").arg(book), {id})
                  && c.scalar(QStringLiteral("SELECT changes()")).toLongLong() == 1 && c.stamp() && c.commit();
+    if (!ok && lastCommitMayHaveStored(c.db())) {
+        if (gone)
+            *gone = true;
+        if (error)
+            *error = mayBeStoredText(QStringLiteral("việc xoá báo cáo ") + unit.trimmed() + QStringLiteral(" kỳ ")
+                                         + period.trimmed(),
+                                     c.lastError());
+        return false;
+    }
     return ok || fail();
 }
 

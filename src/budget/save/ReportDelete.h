@@ -8,7 +8,8 @@
 // data set. The report's type, unit and period are read from its stored
 // header. Returns false (error set) when anything failed: then nothing is
 // deleted. A report another machine deleted already sets *gone, with the
-// message to show as the error.
+// message to show as the error; so does a commit the disk failed, after
+// which the report may be gone (the message says so).
 bool Xoabaocao(const QString &book, qint64 id, const QString &workingUnit, QString *error = nullptr,
                bool *gone = nullptr);
 

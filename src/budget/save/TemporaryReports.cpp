@@ -9,6 +9,7 @@
 #include "budget/lines/Tongmuc4344.h"
 #include "budget/save/NSCDConnection.h"
 #include "common/DateText.h"
+#include "platform/db/CommitFailure.h"
 #include "session/AppState.h"
 
 #include <QSqlQuery>
@@ -162,6 +163,9 @@ NSCDTemporaryResult LapbaocaotamNSCD(const QString &period, const QString &super
     ok = ok && (made.isEmpty() || (Trichsolieutam(c, made, p, app().Niendo) && c.stamp())) && c.commit();
     if (!ok) {
         r.error = c.lastError();
+        r.mayBeStored = lastCommitMayHaveStored(c.db());
+        if (r.mayBeStored)
+            r.error = mayBeStoredText(QStringLiteral("các báo cáo tạm thời kỳ ") + period, r.error);
         c.rollback();
         return r;
     }
@@ -188,7 +192,9 @@ int XoabaocaotamNSCD(const QString &period, QString *error)
     if (ok)
         return count;
     if (error)
-        *error = c.lastError();
+        *error = lastCommitMayHaveStored(c.db())
+                     ? mayBeStoredText(QStringLiteral("việc xoá các báo cáo tạm thời kỳ ") + period, c.lastError())
+                     : c.lastError();
     c.rollback();
     return -1;
 }

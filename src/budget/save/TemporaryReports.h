@@ -15,6 +15,7 @@ struct NSCDTemporaryResult {
     QStringList skipped;   // units whose report type this data set does not keep
     QStringList noType;    // catalog units whose type gives no temporary report
     QString error;
+    bool mayBeStored = false;   // the disk failed the commit: the reports may be stored (error says so)
 };
 
 // Makes, in one transaction, a temporary report (marked with the period's

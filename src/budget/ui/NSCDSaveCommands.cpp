@@ -185,7 +185,7 @@ void NSCDSaveCommands::lapBaocaotam()
         setNormalPointer();
         closeNotice();
         if (!r.ok)
-            Hienthongbao(kNSCDSaveFailed + QStringLiteral("\r\n") + r.error, QStringLiteral("ok"));
+            Hienthongbao(r.mayBeStored ? r.error : kNSCDSaveFailed + QStringLiteral("\r\n") + r.error, QStringLiteral("ok"));
         else if (r.candidates > 0)
             Hienthongbao(thongbaoBaocaotam(r), QStringLiteral("ok"));
         m_window->reopenRegister(m_window->currentReportId());
@@ -196,6 +196,8 @@ void NSCDSaveCommands::lapBaocaotam()
         QString error;
         if (m_window->session().deleteTemporary(period, &error) < 0) {
             Hienthongbao(QStringLiteral("Gặp lỗi khi truy cập dữ liệu:") + error, QStringLiteral("ok"));
+            // A delete the disk failed may be stored: the register shows what the file holds.
+            m_window->reopenRegister(m_window->currentReportId());
             return;
         }
         m_window->reopenRegister(m_window->currentReportId());

@@ -6,6 +6,7 @@
 #include "common/ui/BoxFocus.h"
 #include "common/ui/SelectOnEntry.h"
 #include "common/ui/ThaychutatDieukhien.h"
+#include "platform/db/CommitFailure.h"
 #include "session/AppState.h"
 #include "session/Thongbao.h"
 
@@ -451,7 +452,7 @@ void FrmThongtinchung::closeByButton()
     m_closing = true;
     Database &active = app().DulieuHTTK;
     if (!saveGeneralInfoTexts(active, collect())
-        && reportSaveFailure(active.path() + QStringLiteral(": ") + active.lastError())) {
+        && reportSaveFailure(active.path() + QStringLiteral(": ") + active.lastError(), lastWriteMayHaveStored(active))) {
         m_closing = false;
         return;
     }
@@ -473,14 +474,16 @@ void FrmThongtinchung::done(int result)
     QDialog::done(result);
 }
 
-bool FrmThongtinchung::reportSaveFailure(const QString &error)
+bool FrmThongtinchung::reportSaveFailure(const QString &error, bool mayBeStored)
 {
     if (m_saveFailureShown)
         return false;
     m_saveFailureShown = true;
-    Hienthongbao(QStringLiteral("Không ghi được thông tin chung vào file dữ liệu, thay đổi chưa được lưu.")
-                     + QLatin1Char('\n') + error + QLatin1Char('\n')
-                     + QStringLiteral("Các giá trị vừa nhập vẫn còn trên màn hình; ")
+    // A write the disk failed may be stored: told as such, never as unchanged.
+    Hienthongbao((mayBeStored ? mayBeStoredText(QStringLiteral("thông tin chung"), error)
+                              : QStringLiteral("Không ghi được thông tin chung vào file dữ liệu, thay đổi chưa được lưu.")
+                                    + QLatin1Char('\n') + error)
+                     + QLatin1Char('\n') + QStringLiteral("Các giá trị vừa nhập vẫn còn trên màn hình; ")
                      + QStringLiteral("đóng cửa sổ lần nữa sẽ bỏ các thay đổi này."),
                  QStringLiteral("ok"));
     return true;
@@ -493,7 +496,9 @@ bool FrmThongtinchung::unload()
     AppState &s = app();
     QString error;
     const bool hasRow = saveGeneralInfoOptions(s.DulieuHTTK, s.DulieuHTTKlocal, collect(), &error);
-    if (!error.isEmpty() && reportSaveFailure(error))
+    // The error names the file whose write failed.
+    auto failedOn = [&error](const Database &db) { return error.startsWith(db.path()) && lastWriteMayHaveStored(db); };
+    if (!error.isEmpty() && reportSaveFailure(error, failedOn(s.DulieuHTTK) || failedOn(s.DulieuHTTKlocal)))
         return false;
     m_unloaded = true;
     if (hasRow)

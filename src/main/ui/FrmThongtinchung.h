@@ -59,7 +59,7 @@ private:
     void closeByButton();
     bool unload();
     // Tells the user the form's values were not written; false once told.
-    bool reportSaveFailure(const QString &error);
+    bool reportSaveFailure(const QString &error, bool mayBeStored);
 
     QHash<QString, QLineEdit *> m_boxes;   // by column name
     QLineEdit *m_address = nullptr, *m_code = nullptr, *m_preparer = nullptr;

@@ -51,6 +51,7 @@ struct Step {
 // did is kept for the closing message.
 struct StepRun {
     QStringList done, failed, notRun, failures, notes;
+    QStringList unsure, unsureFailures;   // the disk failed their commits: they may be stored
 
     // False when the user stopped after a failure.
     bool run(const QList<Step> &steps, bool silent)
@@ -64,8 +65,8 @@ struct StepRun {
                 done << step.name;
             if (o.failure.isEmpty())
                 continue;
-            failed << step.name;
-            failures << step.name + QStringLiteral(": ") + o.failure;
+            (o.mayBeStored ? unsure : failed) << step.name;
+            (o.mayBeStored ? unsureFailures : failures) << step.name + QStringLiteral(": ") + o.failure;
             QStringList rest;
             for (qsizetype j = i + 1; j < steps.size(); ++j)
                 rest << steps.at(j).name;
@@ -73,7 +74,10 @@ struct StepRun {
                 break;
             const QString question = (silent ? o.failure + QStringLiteral("\r\n\r\n") : QString())
                                      + QStringLiteral("Phần ") + step.name
-                                     + QStringLiteral(" không nhập được, dữ liệu của phần này được giữ nguyên như trước.")
+                                     + (o.mayBeStored ? QStringLiteral(": ổ đĩa bị lỗi khi ghi, dữ liệu của phần này có "
+                                                                       "thể đã được lưu, cũng có thể chưa.")
+                                                      : QStringLiteral(" không nhập được, dữ liệu của phần này được giữ "
+                                                                       "nguyên như trước."))
                                      + QStringLiteral("\r\nCó tiếp tục nhập các phần còn lại (") + rest.join(QStringLiteral(", "))
                                      + QStringLiteral(") không ?");
             if (Hienthongbao(question, QStringLiteral("yesno")).compare(QLatin1String("yes"), Qt::CaseInsensitive) != 0) {
@@ -91,6 +95,7 @@ struct StepRun {
             return names.isEmpty() ? QString() : QStringLiteral("\r\n") + head + names.join(QStringLiteral(", "));
         };
         return line(QStringLiteral("Đã nhập: "), done) + line(QStringLiteral("Không nhập được: "), failed)
+               + line(QStringLiteral("Ổ đĩa bị lỗi khi ghi, có thể đã được lưu: "), unsure)
                + line(QStringLiteral("Chưa nhập: "), notRun);
     }
 };
@@ -100,12 +105,17 @@ QString withNotes(const QString &text, const QStringList &notes)
     return notes.isEmpty() ? text : text + QStringLiteral("\r\n") + notes.join(QStringLiteral("\r\n"));
 }
 
-QString withFailures(const QString &text, const QStringList &failures)
+QString withFailures(const QString &text, const QStringList &failures, const QStringList &unsure)
 {
-    if (failures.isEmpty())
-        return text;
-    return text + QStringLiteral("\n\nCác phần sau không nhập được, dữ liệu của chúng được giữ nguyên như trước:\n")
-           + failures.join(QLatin1Char('\n'));
+    QString out = text;
+    if (!failures.isEmpty())
+        out += QStringLiteral("\n\nCác phần sau không nhập được, dữ liệu của chúng được giữ nguyên như trước:\n")
+               + failures.join(QLatin1Char('\n'));
+    if (!unsure.isEmpty())
+        out += QStringLiteral("\n\nỔ đĩa bị lỗi khi ghi các phần sau, dữ liệu của chúng có thể đã được lưu, cũng có "
+                              "thể chưa. Cần kiểm tra ổ đĩa, rồi xem lại các phần này:\n")
+               + unsure.join(QLatin1Char('\n'));
+    return out;
 }
 
 // False when a template fails its check: nothing changed, the databases still open.
@@ -165,7 +175,7 @@ bool multiYearImport(const QString &folder, const QStringList &years, const Impo
     }
     ok(withNotes(withFailures(QStringLiteral("Đã nhập xong dữ liệu của các năm có trong thư mục :") + QStringLiteral("\r\n")
                                   + folder,
-                              log.failures),
+                              log.failures, log.unsureFailures),
                  log.notes));
     return true;
 }
@@ -208,7 +218,7 @@ void singleFileImport(const QString &path)
         steps << Step{QStringLiteral("các bảng tham khảo"), [&] { return Nhapbangthamkhao(reference, s.FileHTTK, -1, done); }};
     StepRun log;
     log.run(steps, false);
-    if (!log.failed.isEmpty())
+    if (!log.failed.isEmpty() || !log.unsure.isEmpty())
         ok(QStringLiteral("Kết quả nhập dữ liệu từ máy khác:") + log.summary());
 }
 

@@ -1,5 +1,7 @@
 #include "maintenance/import/ImportRun.h"
 
+#include "platform/db/CommitFailure.h"
+
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QUrl>
@@ -106,7 +108,10 @@ bool ImportRun::commit()
     if (m_db.exec(QStringLiteral("COMMIT")))
         return true;
     const QString error = m_db.lastError();
+    m_mayBeStored = lastCommitMayHaveStored(m_db);
     m_db.undo(QStringLiteral("ROLLBACK"));
+    if (m_mayBeStored && m_failure.isEmpty())
+        m_failure = mayBeStoredText(QStringLiteral("dữ liệu nhập vào ") + QFileInfo(m_target).fileName(), error);
     return fail(QFileInfo(m_target).fileName(), error);
 }
 

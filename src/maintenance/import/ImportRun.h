@@ -71,6 +71,8 @@ public:
 
     bool failed() const { return !m_failure.isEmpty(); }
     QString failure() const { return m_failure; }
+    // The step's commit failed on the disk: its rows may be stored.
+    bool mayBeStored() const { return m_mayBeStored; }
     // Marks the step failed with a message of its own.
     bool fail(const QString &table, const QString &reason);
 
@@ -82,6 +84,7 @@ private:
     QMap<QString, qint64> m_leftOut;
     QStringList m_notes;
     bool m_inTransaction = false;
+    bool m_mayBeStored = false;
     qint64 m_changesAtBegin = 0;
 };
 

@@ -15,6 +15,7 @@ struct StepOutcome {
     bool imported = false;            // committed rows
     bool alreadyImported = false;     // most of the source's rows are in the target
     QString failure;                  // names the step and the table; "" when none
+    bool mayBeStored = false;         // the failure was the disk's at the commit: the rows may be stored
     QMap<QString, qint64> leftOut;    // child rows without an appended parent, by table
     QStringList notes;                // rows skipped (imported before, duplicates, ...) or links cleared
 };

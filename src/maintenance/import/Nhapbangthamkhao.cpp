@@ -73,6 +73,7 @@ StepOutcome Nhapbangthamkhao(const QString &source, const QString &target, int a
         // Only the general information may have changed: kept, no compaction.
         run.commit();
         outcome.failure = run.failure();
+        outcome.mayBeStored = run.mayBeStored();
         run.close();
     } else {
         finishStep(run, QStringLiteral("thongtinchung"), outcome, done);

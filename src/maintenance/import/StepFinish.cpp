@@ -24,6 +24,7 @@ void finishStep(ImportRun &run, const QString &stampTable, StepOutcome &outcome,
     const bool committed = run.commit();
     outcome.leftOut = run.leftOutRows();
     outcome.failure = run.failure();
+    outcome.mayBeStored = run.mayBeStored();
     const QString target = run.targetPath();
     run.close();
     if (!committed)

@@ -13,6 +13,12 @@ class Database;
 // The last failure of db was a commit that the disk failed (an I/O error):
 // its change may be stored.
 bool lastCommitMayHaveStored(const Database &db);
+// The same for a write run alone (outside a transaction), whose implicit
+// commit the disk may have failed after the file took it.
+bool lastWriteMayHaveStored(const Database &db);
+// Marks the last failure of db as its commit's, for a commit run as a
+// statement (COMMIT, or the RELEASE that ends a transaction).
+void noteFailedCommit(const Database &db);
 
 // "Ổ đĩa bị lỗi khi ghi <change>": the change may be stored, what to do, the error.
 QString mayBeStoredText(const QString &change, const QString &error);

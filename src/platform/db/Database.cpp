@@ -77,6 +77,17 @@ bool lastCommitMayHaveStored(const Database &db)
     return failedAtCommit().contains(&db) && db.lastErrorCode() == SQLITE_IOERR;
 }
 
+bool lastWriteMayHaveStored(const Database &db)
+{
+    sqlite3 *h = db.handle();
+    return lastCommitMayHaveStored(db) || (db.lastErrorCode() == SQLITE_IOERR && h && sqlite3_get_autocommit(h));
+}
+
+void noteFailedCommit(const Database &db)
+{
+    noteAtCommit(&db, true);
+}
+
 bool Database::fail(const QString &message, int code)
 {
     m_error = message;

@@ -4,6 +4,7 @@
 #include "common/DateText.h"
 #include "common/Dsthamkhao.h"
 #include "ledger/KtraTaikhoan.h"
+#include "platform/db/CommitFailure.h"
 #include "platform/db/Recordset.h"
 #include "session/AppState.h"
 #include "session/Thongbao.h"
@@ -44,7 +45,21 @@ QString writeFailedMessage(const QString &reason)
     return QStringLiteral("Không ghi được chứng từ: ") + reason;
 }
 
+QString deleteFailedMessage(bool mayBeStored, const QString &code, const QString &reason)
+{
+    if (mayBeStored)
+        return mayBeStoredText(QStringLiteral("việc xoá chứng từ ") + code.trimmed(), reason);
+    return reason.startsWith(QStringLiteral("Không")) ? reason : QStringLiteral("Không xoá được chứng từ: ") + reason;
+}
+
 namespace {
+
+// A write whose commit the disk failed: the voucher may be stored.
+QString diskFailedMessage(const VoucherHeader &h, const QString &reason)
+{
+    const QString code = h.sohieuct.trimmed();
+    return mayBeStoredText(code.isEmpty() ? QStringLiteral("chứng từ") : QStringLiteral("chứng từ ") + code, reason);
+}
 
 // The debit/credit prefix pairs the register does not know yet, once each.
 QVector<QPair<QString, QString>> unknownPairs(const QVector<VoucherLine> &lines)
@@ -85,8 +100,10 @@ SaveResult Ghichungtu(const SaveRequest &r, SaveDialog &dialog)
     const SaveSettings &set = r.settings;
     if (r.mode.endsWith(QLatin1String("suatonghopct"), Qt::CaseInsensitive)) {
         QString reason;
-        if (!writeSummaryRows(r.header.id, r.editBase, &reason))
-            return stop(SaveResult::Outcome::Failed, writeFailedMessage(reason));
+        bool disk = false;
+        if (!writeSummaryRows(r.header.id, r.editBase, &reason, &disk))
+            return stop(SaveResult::Outcome::Failed,
+                        disk ? diskFailedMessage(r.header, reason) : writeFailedMessage(reason));
         res.outcome = SaveResult::Outcome::Saved;
         res.id = r.header.id;
         vouchers().IDhientai = res.id;
@@ -183,15 +200,19 @@ SaveResult Ghichungtu(const SaveRequest &r, SaveDialog &dialog)
 
     qint64 id = 0;
     QString reason, taken;
-    if (!writeVoucher(w, &id, &reason, &taken)) {
+    bool disk = false;
+    if (!writeVoucher(w, &id, &reason, &taken, &disk)) {
         // The write took its defaults back with the rest; the work table
         // keeps them as a stopped save leaves them.
         if (w.lineDefaults)
             writeSaveLineDefaults(w.Nguonmacdinh);
         if (!taken.isEmpty())
             return stop(SaveResult::Outcome::Refused, taken);
-        return stop(SaveResult::Outcome::Failed, writeFailedMessage(reason));
+        return stop(SaveResult::Outcome::Failed, disk ? diskFailedMessage(r.header, reason) : writeFailedMessage(reason));
     }
+    // The file holds the voucher, but the disk failed its commit.
+    if (disk)
+        stop(SaveResult::Outcome::Saved, diskFailedMessage(r.header, reason));
     res.outcome = SaveResult::Outcome::Saved;
     res.id = id;
     if (!w.newPairs.isEmpty())

@@ -13,3 +13,7 @@ SaveResult Ghichungtu(const SaveRequest &r, SaveDialog &dialog);
 
 // The message of a write that failed.
 QString writeFailedMessage(const QString &reason);
+
+// The message of a delete of voucher `code` that failed with `reason`;
+// mayBeStored: its commit failed on the disk, the voucher may be gone.
+QString deleteFailedMessage(bool mayBeStored, const QString &code, const QString &reason);

@@ -6,6 +6,7 @@
 #include "ledger/GhiTSCD.h"
 #include "ledger/GhivattuHH.h"
 #include "ledger/NumberTextSql.h"
+#include "platform/db/CommitFailure.h"
 #include "platform/db/Database.h"
 #include "platform/db/QtValues.h"
 #include "platform/db/StoredText.h"
@@ -160,6 +161,7 @@ public:
         m_inTransaction = false;
         if (m_kept.run(m_db, QStringLiteral("COMMIT")))
             return true;
+        noteFailedCommit(m_db);
         // The reason is the COMMIT's, not that of a ROLLBACK that finds
         // the transaction already ended.
         m_db.undo(QStringLiteral("ROLLBACK"));
@@ -337,6 +339,13 @@ void setVoucherWriteStepHook(std::function<bool(const QString &)> hook)
 
 bool writeVoucher(const VoucherWrite &w, qint64 *id, QString *error, QString *refusal)
 {
+    bool mayBeStored = false;
+    return writeVoucher(w, id, error, refusal, &mayBeStored);
+}
+
+bool writeVoucher(const VoucherWrite &w, qint64 *id, QString *error, QString *refusal, bool *mayBeStored)
+{
+    *mayBeStored = false;
     const VoucherHeader &h = w.header;
     const bool order = isPaymentOrderType(h.loaict);
     SaveConnection c;
@@ -528,12 +537,17 @@ bool writeVoucher(const VoucherWrite &w, qint64 *id, QString *error, QString *re
         if (c.commit())
             return true;
         // A commit may fail after the point that stores it (a flush of the
-        // folder): the save counts by what the file holds.
+        // folder): the save counts by what the file holds, and the disk's
+        // failure is told all the same.
         const QString failure = db.lastError();
+        *mayBeStored = lastCommitMayHaveStored(db);
         QByteArray stored;
         if (!written.isEmpty() && storedVoucherDigest(db, QStringLiteral("main"), order, voucher, &stored, nullptr, digestReads)
-            && stored == written)
+            && stored == written) {
+            if (*mayBeStored && error)
+                *error = failure;
             return true;
+        }
         return step.fail(failure);
     });
     if (ok && id)
@@ -573,7 +587,7 @@ bool savedCodeMessage(const QString &loaict, const QString &sohieuct, qint64 exc
     return false;
 }
 
-bool writeSummaryRows(qint64 id, const QByteArray &editBase, QString *error)
+bool writeSummaryRows(qint64 id, const QByteArray &editBase, QString *error, bool *mayBeStored)
 {
     SaveConnection c;
     Database &db = c.db();
@@ -587,6 +601,12 @@ bool writeSummaryRows(qint64 id, const QByteArray &editBase, QString *error)
                  && step(QStringLiteral("tonghopchitietct"),
                          [&] { return storeSavedSummary(c.kept(), db, id, false, &reason) || step.fail(reason); })
                  && step(QStringLiteral("khoá"), [&] { return stampSql(c.kept(), db, QStringLiteral("main")); })
-                 && step(QStringLiteral("ghi"), [&] { return c.commit(); });
+                 && step(QStringLiteral("ghi"), [&] {
+                        if (c.commit())
+                            return true;
+                        if (mayBeStored)
+                            *mayBeStored = lastCommitMayHaveStored(db);
+                        return false;
+                    });
     return step.finish(ok);
 }

@@ -48,6 +48,11 @@ struct VoucherWrite {
 // of its link, or would hold units below 0 (AssetAccountCheck).
 bool writeVoucher(const VoucherWrite &w, qint64 *id, QString *error = nullptr, QString *refusal = nullptr);
 
+// The same; *mayBeStored tells a commit the disk failed (an I/O error):
+// the voucher may then be stored, whether true or false is returned, and
+// *error holds the disk's failure either way.
+bool writeVoucher(const VoucherWrite &w, qint64 *id, QString *error, QString *refusal, bool *mayBeStored);
+
 // The reads and the work-table write of the checks before the voucher's
 // transaction, on the write's connection with its kept statements, each
 // in a statement of its own. False with the reason when the file cannot
@@ -64,8 +69,9 @@ bool savedCodeMessage(const QString &loaict, const QString &sohieuct, qint64 exc
 
 // The summary-table edit: the voucher's summary rows replaced by those of
 // the work table tonghopchitietcttemp, and the finance file stamped; only
-// when the voucher is still what the edit began from (editBase).
-bool writeSummaryRows(qint64 id, const QByteArray &editBase, QString *error = nullptr);
+// when the voucher is still what the edit began from (editBase). A commit
+// the disk failed sets *mayBeStored: the rows may then be stored.
+bool writeSummaryRows(qint64 id, const QByteArray &editBase, QString *error = nullptr, bool *mayBeStored = nullptr);
 
 // Runs at a step of the write; false makes the step fail (tests).
 void setVoucherWriteStepHook(std::function<bool(const QString &step)> hook);

@@ -3,15 +3,18 @@
 #include "ledger/AssetPostings.h"
 #include "ledger/KtrabuttoanVTTS.h"
 #include "ledger/Xoachungtu.h"
+#include "platform/db/CommitFailure.h"
 #include "session/AppState.h"
 #include "session/Thongbao.h"
 #include "vouchers/NapRules.h"
 #include "vouchers/Numbering.h"
+#include "vouchers/save/VoucherSave.h"
 #include "vouchers/ui/FrmNap.h"
 #include "vouchers/ui/NapCommandBar.h"
 #include "vouchers/ui/NapLineEntry.h"
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 
 NapDeleteCommand::NapDeleteCommand(FrmNap *window) : QObject(window), m_w(window) {}
@@ -57,11 +60,17 @@ void NapDeleteCommand::Xoachungtu()
     const int position = list.position();
     if (!::Xoachungtu(s.DulieuTCCD, s.FileVTTS, h.id, paymentOrder, s.Niendo, &message)) {
         state.Dangxoachungtu = false;
-        Hienthongbao(message.startsWith(QStringLiteral("Không"))
-                         ? message
-                         : QStringLiteral("Không xoá được chứng từ: ") + message);
-        focusCode();
-        return;
+        // A commit the disk failed may have deleted it: the list is read again.
+        const bool disk = lastCommitMayHaveStored(s.DulieuTCCD);
+        const QPointer<FrmNap> window(m_w);
+        Hienthongbao(deleteFailedMessage(disk, h.sohieuct, message));
+        if (!window)
+            return;
+        if (!disk) {
+            focusCode();
+            return;
+        }
+        state.Dangxoachungtu = true;
     }
     if (m_w->openList(list.query())) {
         if (list.count() == 0)

@@ -38,6 +38,8 @@ void NapMemoryKeys::f7()
         if (!takePickedPaymentOrderLines(s.DulieuTCCD, s.DulieuHT, &taken, &error)) {
             Hienthongbao(dataAccessMessage(error));
         } else {
+            if (!error.isEmpty())
+                Hienthongbao(error);
             st.UNCdalay += taken;
             st.DachonUNC = true;
             m_w->m_lineEntry->begin();
