@@ -192,10 +192,11 @@ void TestFrmInsoOnScreen::clickBackIntoTheWindowIsNoLeaving_data()
     QTest::newRow("title bar") << QStringLiteral("title bar");
     QTest::newRow("label") << QStringLiteral("lbltaikhoan");
     QTest::newRow("disabled In") << QStringLiteral("Cmdin");
+    QTest::newRow("maximise box") << QStringLiteral("maximise box");
 }
 
 // After the refusal, a click on the work area outside the window and then
-// back into it (its title bar, a label, the disabled "In") leaves no box:
+// back into it (its title bar, a label, the disabled "In", the maximise box) leaves no box:
 // no message, the keyboard and "9999" still in the account box, which is
 // refused again when it is left for another control.
 void TestFrmInsoOnScreen::clickBackIntoTheWindowIsNoLeaving()
@@ -210,9 +211,13 @@ void TestFrmInsoOnScreen::clickBackIntoTheWindowIsNoLeaving()
     RealMessages shown;
     QWidget *outside = m_area->viewport();
     QVERIFY(!frame->geometry().contains(QPoint(outside->width() - 20, outside->height() - 20)));
-    QVERIFY(screeninput::click(outside, QPoint(outside->width() - 20, outside->height() - 20)));
+    if (target != QLatin1String("maximise box"))
+        QVERIFY(screeninput::click(outside, QPoint(outside->width() - 20, outside->height() - 20)));
     if (target == QLatin1String("title bar")) {
         QVERIFY(screeninput::click(frame, QPoint(frame->width() / 2, closeBoxCentre(frame).y())));
+    } else if (target == QLatin1String("maximise box")) {
+        QVERIFY(screeninput::click(frame, maximiseBoxCentre(frame)));
+        QTRY_VERIFY(frame->isMaximized());
     } else {
         auto *w = c<QWidget>(target.toLatin1().constData());
         QVERIFY(w && w->isVisible());
