@@ -189,15 +189,17 @@ void TestCatalogKeysOnScreen::units_data()
             << way << "Mmaphongban" << "TM" << "cmdUpdate" << "TM" << QStringList() << ""
             << before + " | Tram Moi/TM/Loại 2/Y tế";
         // In viewing: the name filter typed, then a command. The list is
-        // filtered first: the new unit takes the type and block of "Kho B",
-        // the edit and the deletion are of "Kho B".
+        // filtered first: the new unit takes the type and block of "Phong A",
+        // not of "Kho B", the first row unfiltered; the edit and the deletion
+        // are of "Phong A".
         QTest::addRow("name filter, add, %s", w.constData())
-            << way << "Txtphongbandanhap" << "Kho" << "cmdAdd" << "Kho" << QStringList() << "nap" << "Loại 2/Y tế";
+            << way << "Txtphongbandanhap" << "Phong" << "cmdAdd" << "Phong" << QStringList() << "nap"
+            << "Loại 1/Giáo dục";
         QTest::addRow("name filter, edit, %s", w.constData())
-            << way << "Txtphongbandanhap" << "Kho" << "cmdsua" << "Kho" << QStringList() << "sua" << "Kho B";
+            << way << "Txtphongbandanhap" << "Phong" << "cmdsua" << "Phong" << QStringList() << "sua" << "Phong A";
         QTest::addRow("name filter, delete, %s", w.constData())
-            << way << "Txtphongbandanhap" << "Kho" << "cmdDelete" << "Kho" << QStringList() << ""
-            << "Phong A/PA/Loại 1/Giáo dục";
+            << way << "Txtphongbandanhap" << "Phong" << "cmdDelete" << "Phong" << QStringList() << ""
+            << "Kho B/KB/Loại 2/Y tế";
     }
 }
 

@@ -56,12 +56,17 @@ private slots:
 private:
     bool openAssetCard(AssetWindowHarness &h);
     AssetWindowHarness m_h;
+    BudgetWindowHarness m_budget;
+    std::unique_ptr<DataSetFixture> m_budgetData;
 };
 
 void TestWorkKeysOnScreen::cleanup()
 {
     if (m_h.data)
         m_h.finish();
+    if (m_budget.area)
+        m_budget.close();
+    m_budgetData.reset();
 }
 
 void TestWorkKeysOnScreen::budgetEditSelectsTheName_data()
@@ -76,11 +81,11 @@ void TestWorkKeysOnScreen::budgetEditSelectsTheName_data()
 void TestWorkKeysOnScreen::budgetEditSelectsTheName()
 {
     QFETCH(QString, way);
-    DataSetFixture data(QStringLiteral("dulieu"), &BudgetWindowHarness::seedReports);
-    QVERIFY(data.isValid());
+    m_budgetData = std::make_unique<DataSetFixture>(QStringLiteral("dulieu"), &BudgetWindowHarness::seedReports);
+    QVERIFY(m_budgetData->isValid());
     QVERIFY(Mobangthamkhao());
     installNSCDCommands();
-    BudgetWindowHarness h;
+    BudgetWindowHarness &h = m_budget;
     QVERIFY(h.open());
     QTRY_VERIFY(h.window->isActiveWindow());
     QLineEdit *name = h.box("Mtxttendonvi");
@@ -93,7 +98,6 @@ void TestWorkKeysOnScreen::budgetEditSelectsTheName()
     QCOMPARE(name->selectedText(), name->text());
     QVERIFY(screeninput::type(QStringLiteral("Xyz")));
     QTRY_COMPARE(name->text(), QStringLiteral("Xyz"));
-    h.close();
 }
 
 bool TestWorkKeysOnScreen::openAssetCard(AssetWindowHarness &h)
