@@ -1,4 +1,5 @@
 #include "CloseBox.h"
+#include "CommandWays.h"
 #include "DataSetFixture.h"
 #include "FocusSteps.h"
 #include "RealMessages.h"
@@ -8,11 +9,14 @@
 #include "common/ui/FrmTbao.h"
 #include "common/ui/KeyboardReturn.h"
 #include "common/ui/WorkArea.h"
+#include "platform/report/ReportControl.h"
 #include "session/AppState.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -51,6 +55,8 @@ private slots:
     void closesWhateverTheAccountHolds();
     void clickBackIntoTheWindowIsNoLeaving_data();
     void clickBackIntoTheWindowIsNoLeaving();
+    void printLeavesTheBox_data();
+    void printLeavesTheBox();
 
 private:
     // "Sổ chi tiết các tài khoản", the whole year, "9999" typed in the account box.
@@ -231,6 +237,66 @@ void TestFrmInsoOnScreen::clickBackIntoTheWindowIsNoLeaving()
     QCOMPARE(c<QComboBox>("DBCombotaikhoan")->currentText(), QStringLiteral("9999"));
     QVERIFY(screeninput::key(QStringLiteral("Tab")));
     QTRY_COMPARE(shown.texts, QStringList{QStringLiteral("Phải chọn đúng tài khoản đã sử dụng !")});
+}
+
+void TestFrmInsoOnScreen::printLeavesTheBox_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<int>("previews");
+    const QString account = QStringLiteral("Phải chọn đúng tài khoản đã sử dụng !");
+    const QString date = QStringLiteral("Cần nhập lại ngày tháng năm cho đúng!");
+    for (const QString &way : commandway::ways()) {
+        const QByteArray w = way.toUtf8();
+        QTest::addRow("account not used, %s", w.constData())
+            << way << "DBCombotaikhoan" << "9999" << "9999" << QStringList{account} << 0;
+        QTest::addRow("account, %s", w.constData()) << way << "DBCombotaikhoan" << "1111" << "1111" << QStringList() << 1;
+        QTest::addRow("no such day, %s", w.constData()) << way << "Txtngay2" << "31/4" << "" << QStringList{date} << 0;
+    }
+}
+
+// "Sổ chi tiết các tài khoản" for the whole year: a box typed, then "&In".
+void TestFrmInsoOnScreen::printLeavesTheBox()
+{
+    QFETCH(QString, way);
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    const QString dir = app().Thumucchuongtrinh + QStringLiteral("/report/");
+    QVERIFY(QDir().mkpath(dir));
+    const QDir shipped(QStringLiteral(DUMARET_PROGRAM_DIR "/report"));
+    for (const QString &mau : shipped.entryList({QStringLiteral("*.rpt")}, QDir::Files))
+        if (!QFile::exists(dir + mau))
+            QVERIFY(QFile::copy(shipped.filePath(mau), dir + mau));
+    int previews = 0;
+    ReportControl::setPreviewOpener([&previews](const report::PageModel &, int, int) { ++previews; });
+    typeUnusedAccount();
+    if (QTest::currentTestFailed())
+        return;
+    QWidget *b = c<QWidget>(box.toLatin1().constData());
+    QVERIFY(b);
+    auto *line = qobject_cast<QLineEdit *>(b);
+    if (auto *combo = qobject_cast<QComboBox *>(b))
+        line = combo->lineEdit();
+    QVERIFY(line);
+    QVERIFY(screeninput::click(line, line->rect().center()));
+    QTRY_VERIFY(line->hasFocus());
+    QVERIFY(screeninput::key(QStringLiteral("ctrl+a BackSpace")));
+    QVERIFY(screeninput::type(typed));
+    QTRY_COMPARE(line->text(), typed);
+    QStringList messages;
+    {
+        RealMessages shown;
+        QVERIFY(commandway::give(c<QPushButton>("Cmdin"), way));
+        commandway::settle();
+        messages = shown.texts;
+    }
+    ReportControl::setPreviewOpener(nullptr);
+    QTEST(line->text(), "text");
+    QTEST(messages, "messages");
+    QTEST(previews, "previews");
 }
 
 QTEST_MAIN(TestFrmInsoOnScreen)

@@ -6,6 +6,7 @@
 #include "DataSetFixture.h"
 #include "RealMessages.h"
 #include "ScreenInput.h"
+#include "VoucherWindowHarness.h"
 
 #include "assets/ui/CardTextBox.h"
 #include "assets/ui/FrmTSCD.h"
@@ -42,7 +43,7 @@ char *toString(const Outcome &o)
 
 // Work windows on a real screen: a command given by its Alt+letter does
 // what a mouse click on its button does to the box being typed in.
-class TestWorkKeysOnScreen : public QObject {
+class TestWorkKeysOnScreen : public QObject, public VoucherWindowHarness {
     Q_OBJECT
 private slots:
     void initTestCase() { keepKeyboardAroundDialogs(); }
@@ -52,6 +53,8 @@ private slots:
     void assetCard_data();
     void assetCard();
     void assetMaximiseKeepsTheBox();
+    void voucherHeader_data();
+    void voucherHeader();
 
 private:
     bool openAssetCard(AssetWindowHarness &h);
@@ -67,6 +70,8 @@ void TestWorkKeysOnScreen::cleanup()
     if (m_budget.area)
         m_budget.close();
     m_budgetData.reset();
+    if (m_data)
+        finish();
 }
 
 void TestWorkKeysOnScreen::budgetEditSelectsTheName_data()
@@ -211,6 +216,79 @@ void TestWorkKeysOnScreen::assetMaximiseKeepsTheBox()
     QCOMPARE(shown.texts, QStringList());
     QTRY_VERIFY(b->hasFocus());
     QCOMPARE(b->text(), QStringLiteral("abc"));
+}
+
+void TestWorkKeysOnScreen::voucherHeader_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<bool>("editing");
+    QTest::addColumn<QString>("stored");
+    const QString date = QStringLiteral("Cần nhập lại ngày tháng năm cho đúng!");
+    for (const QString &way : commandway::ways()) {
+        const QByteArray w = way.toUtf8();
+        QTest::addRow("party abbreviation, %s", w.constData())
+            << way << "Txtnguoigiaodich" << "ka" << "Kho A" << QStringList() << false << "PC 2/Kho A/";
+        QTest::addRow("text abbreviation, %s", w.constData())
+            << way << "Txtnoidunggiaodich" << "bh" << "bảo hành" << QStringList() << false << "PC 2//bảo hành";
+        QTest::addRow("no such day, %s", w.constData())
+            << way << "Txtngaynhap" << "31/4" << "" << QStringList{date} << true << "";
+    }
+}
+
+// A new payment with one line: a header box typed, then "&Ghi đĩa".
+void TestWorkKeysOnScreen::voucherHeader()
+{
+    QFETCH(QString, way);
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    auto seed = [] {
+        Database &ht = app().DulieuHTTK;
+        return DataSetFixture::run(ht, "INSERT INTO taikhoan (mataikhoan, tentaikhoan, lachitiet) "
+                                       "VALUES ('6612', 'Chi', 'CT')")
+               && DataSetFixture::run(ht, "INSERT INTO qhetaikhoan (matkno, matkco) VALUES ('661', '111')")
+               && DataSetFixture::run(ht, "INSERT INTO doituong (tendoituong, chutat) VALUES ('Kho A', 'ka')")
+               && DataSetFixture::run(app().DulieuHTTKlocal,
+                                      "INSERT INTO chutat (chutat, chudu, matt) VALUES ('bh', 'bảo hành', '1')");
+    };
+    QVERIFY(start({.seed = seed, .area = {1200, 800}, .activeArea = true, .thisYear = true}));
+    QVERIFY(DataSetFixture::run(app().DulieuTCCD, "INSERT INTO chungtu (loaict, soct, sohieuct, ngayct, ngayctchuan) "
+                                                  "VALUES ('Phiếu chi', 1, 'PC 1', '02/01/2026', '20260102')"));
+    QVERIFY(openWindow());
+    QVERIFY(screeninput::click(button("cmdAdd"), button("cmdAdd")->rect().center()));
+    QTRY_COMPARE(text("Txtchedorieng"), QStringLiteral("nap"));
+    QVERIFY(type(0, LineColumn::TKno, QStringLiteral("6612")));
+    QVERIFY(type(0, LineColumn::TKco, QStringLiteral("1111")));
+    QVERIFY(type(0, LineColumn::SotienVND, QStringLiteral("5.000")));
+    auto *b = child<QLineEdit>(box.toLatin1().constData());
+    QVERIFY(b);
+    QVERIFY(screeninput::click(b, b->rect().center()));
+    QTRY_VERIFY(b->hasFocus());
+    QVERIFY(screeninput::key(QStringLiteral("ctrl+a BackSpace")));
+    QVERIFY(screeninput::type(typed));
+    QTRY_COMPARE(b->text(), typed);
+    Outcome seen;
+    {
+        RealMessages shown;
+        QVERIFY(commandway::give(button("cmdUpdate"), way));
+        commandway::settle();
+        seen.messages = shown.texts;
+    }
+    seen.text = b->text();
+    seen.editing = text("Txtchedorieng") != QLatin1String("xem");
+    seen.stored = app().DulieuTCCD.scalar("SELECT sohieuct || '/' || ifnull(nguoigiaodich, '') || '/' || "
+                                          "ifnull(noidunggiaodich, '') FROM chungtu WHERE sohieuct = 'PC 2'")
+                      .toString();
+    Outcome expected;
+    QFETCH(QString, text);
+    QFETCH(QStringList, messages);
+    QFETCH(bool, editing);
+    QFETCH(QString, stored);
+    expected = {text, messages, editing, stored};
+    QCOMPARE(seen, expected);
 }
 
 QTEST_MAIN(TestWorkKeysOnScreen)

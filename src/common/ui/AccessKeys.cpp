@@ -2,6 +2,7 @@
 
 #include "common/ui/BoxFocus.h"
 #include "common/ui/RuleRefusal.h"
+#include "session/MessageCount.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -41,9 +42,11 @@ bool leaveBoxAsAClickDoes(QAbstractButton *button)
         return true;
     const RefusalWatch refusal;
     const ModalShown modal;
+    const quint64 messages = messagesShown();
     QPointer<QAbstractButton> guard(button);
     button->setFocus(Qt::MouseFocusReason);
-    return guard && guard->isVisible() && guard->isEnabled() && !refusal.refused() && !modal.seen;
+    return guard && guard->isVisible() && guard->isEnabled() && !refusal.refused() && !modal.seen
+           && messagesShown() == messages;
 }
 
 class AccessKeyFilter : public QObject {

@@ -11,7 +11,7 @@ bool CellEditorDelegate::eventFilter(QObject *object, QEvent *event)
     // Enter commits the cell and closes its editor before the next key is
     // handled: a key typed right after it goes where Enter sent the keyboard,
     // not into the cell being committed.
-    if (event->type() == QEvent::KeyPress && object->isWidgetType()) {
+    if (m_commitOnEnter && event->type() == QEvent::KeyPress && object->isWidgetType()) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         auto *editor = static_cast<QWidget *>(object);
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
