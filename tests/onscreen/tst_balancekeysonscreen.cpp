@@ -1,6 +1,5 @@
 #include "CommandWays.h"
 #include "DataSetFixture.h"
-#include "RealMessages.h"
 #include "ScreenInput.h"
 
 #include "balances/Sodudaunam.h"
@@ -182,12 +181,7 @@ void TestBalanceKeysOnScreen::saveLeavesTheBox()
     QVERIFY(screeninput::type(typed));
     QTRY_COMPARE(b->text(), typed);
     Outcome seen;
-    {
-        RealMessages shown;
-        QVERIFY(commandway::give(child<QPushButton>("cmdUpdate"), way));
-        commandway::settle();
-        seen.messages = shown.texts;
-    }
+    QVERIFY(commandway::giveAnswering(child<QPushButton>("cmdUpdate"), way, &seen.messages));
     seen.mode = mode();
     seen.stored = stored();
     Outcome expected;

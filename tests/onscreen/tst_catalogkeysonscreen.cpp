@@ -1,6 +1,5 @@
 #include "CommandWays.h"
 #include "DataSetFixture.h"
-#include "RealMessages.h"
 #include "ScreenInput.h"
 
 #include "catalogs/ui/FrmDoituong.h"
@@ -147,12 +146,7 @@ void TestCatalogKeysOnScreen::parties()
     QVERIFY(typeInto(nameBox, name));
     QVERIFY(typeInto(abbr, abbreviation));
     Outcome seen;
-    {
-        RealMessages shown;
-        QVERIFY(commandway::give(w->findChild<QPushButton *>(command), way));
-        commandway::settle();
-        seen.messages = shown.texts;
-    }
+    QVERIFY(commandway::giveAnswering(w->findChild<QPushButton *>(command), way, &seen.messages));
     seen.text = abbr->text();
     seen.mode = w->mode();
     seen.stored = all("select tendoituong || '/' || chutat as v from doituong order by id");
@@ -221,12 +215,7 @@ void TestCatalogKeysOnScreen::units()
     auto *b = w->findChild<QLineEdit *>(box);
     QVERIFY(typeInto(b, typed));
     Outcome seen;
-    {
-        RealMessages shown;
-        QVERIFY(commandway::give(w->findChild<QPushButton *>(command), way));
-        commandway::settle();
-        seen.messages = shown.texts;
-    }
+    QVERIFY(commandway::giveAnswering(w->findChild<QPushButton *>(command), way, &seen.messages));
     seen.text = b->text();
     seen.mode = w->mode();
     const QString rows = all("select tenphongban || '/' || maphongban || '/' || loaidonvi || '/' || khoidonvi as v "

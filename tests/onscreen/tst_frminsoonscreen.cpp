@@ -287,12 +287,7 @@ void TestFrmInsoOnScreen::printLeavesTheBox()
     QVERIFY(screeninput::type(typed));
     QTRY_COMPARE(line->text(), typed);
     QStringList messages;
-    {
-        RealMessages shown;
-        QVERIFY(commandway::give(c<QPushButton>("Cmdin"), way));
-        commandway::settle();
-        messages = shown.texts;
-    }
+    QVERIFY(commandway::giveAnswering(c<QPushButton>("Cmdin"), way, &messages));
     ReportControl::setPreviewOpener(nullptr);
     QTEST(line->text(), "text");
     QTEST(messages, "messages");

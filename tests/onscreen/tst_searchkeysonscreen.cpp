@@ -244,12 +244,7 @@ void TestSearchKeysOnScreen::assetSearch()
     QVERIFY(screeninput::type(typed));
     QTRY_COMPARE(b->text(), typed);
     Outcome seen;
-    {
-        RealMessages shown;
-        QVERIFY(commandway::give(s->findChild<QPushButton *>(command), way));
-        commandway::settle();
-        seen.messages = shown.texts;
-    }
+    QVERIFY(commandway::giveAnswering(s->findChild<QPushButton *>(command), way, &seen.messages));
     seen.text = b->text();
     seen.keyboard = b->hasFocus();
     seen.found = QStringLiteral("-");

@@ -173,12 +173,8 @@ void TestWorkKeysOnScreen::assetCard()
     QVERIFY(screeninput::type(typed));
     QTRY_COMPARE(cardBoxText(b), typed);
     Outcome seen;
-    {
-        RealMessages shown;
-        QVERIFY(commandway::give(h.window->findChild<QPushButton *>(QStringLiteral("cmdUpdate")), way));
-        commandway::settle();
-        seen.messages = shown.texts;
-    }
+    auto *save = h.window->findChild<QPushButton *>(QStringLiteral("cmdUpdate"));
+    QVERIFY(commandway::giveAnswering(save, way, &seen.messages));
     seen.text = cardBoxText(b);
     seen.editing = !h.window->context().viewing();
     seen.stored = app().DulieuVTTS.scalar("SELECT ifnull(Baohanh,'') || '|' || ifnull(Quycach,'') || '|' || "
@@ -271,12 +267,7 @@ void TestWorkKeysOnScreen::voucherHeader()
     QVERIFY(screeninput::type(typed));
     QTRY_COMPARE(b->text(), typed);
     Outcome seen;
-    {
-        RealMessages shown;
-        QVERIFY(commandway::give(button("cmdUpdate"), way));
-        commandway::settle();
-        seen.messages = shown.texts;
-    }
+    QVERIFY(commandway::giveAnswering(button("cmdUpdate"), way, &seen.messages));
     seen.text = b->text();
     seen.editing = text("Txtchedorieng") != QLatin1String("xem");
     seen.stored = app().DulieuTCCD.scalar("SELECT sohieuct || '/' || ifnull(nguoigiaodich, '') || '/' || "

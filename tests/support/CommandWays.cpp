@@ -1,5 +1,6 @@
 #include "CommandWays.h"
 
+#include "RealMessages.h"
 #include "ScreenInput.h"
 
 #include <QAbstractButton>
@@ -34,5 +35,13 @@ void settle()
                    == QLatin1String("frmtbao") ? 0 : calm + 1;
         return calm >= 10;
     }, 5000);
+}
+bool giveAnswering(QAbstractButton *button, const QString &way, QStringList *messages)
+{
+    RealMessages shown;
+    const bool given = give(button, way);
+    settle();
+    *messages = shown.texts;
+    return given;
 }
 } // namespace commandway

@@ -13,4 +13,7 @@ QStringList ways();
 bool give(QAbstractButton *button, const QString &way);
 // Waits until what the input started is done: no message has stood for a while.
 void settle();
+// The command given that way while the program's own messages are shown and
+// answered (RealMessages), then settled; their texts in *messages.
+bool giveAnswering(QAbstractButton *button, const QString &way, QStringList *messages);
 } // namespace commandway

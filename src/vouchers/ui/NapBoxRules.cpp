@@ -28,38 +28,9 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include <functional>
 #include <map>
 
 namespace {
-
-// Runs `done` at the next key pressed anywhere, then goes: a refusal told to
-// the command whose click was under way holds no longer once the user types.
-class UntilNextKey : public QObject {
-public:
-    UntilNextKey(QObject *owner, std::function<void()> done) : QObject(owner), m_done(std::move(done))
-    {
-        qApp->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
-            qApp->removeEventFilter(this);
-            deleteLater();
-            if (m_done) {
-                const auto done = std::move(m_done);
-                m_done = {};
-                done();
-            }
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> m_done;
-};
 
 const QStringList &watched()
 {
@@ -238,7 +209,7 @@ void NapBoxRules::sendBack(QWidget *to, std::function<void()> after)
     // A command given by its Alt+letter stops at the refusal and is not
     // pressed: the refusal is not told to the next one.
     if (m_refusedAs)
-        new UntilNextKey(this, [this, as = m_refusedAs] {
+        untilNextKey(this, [this, as = m_refusedAs] {
             if (m_refusedAs == as)
                 m_refusedAs = nullptr;
         });
