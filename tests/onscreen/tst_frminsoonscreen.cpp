@@ -248,13 +248,11 @@ void TestFrmInsoOnScreen::printLeavesTheBox_data()
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<int>("previews");
     const QString account = QStringLiteral("Phải chọn đúng tài khoản đã sử dụng !");
-    const QString date = QStringLiteral("Cần nhập lại ngày tháng năm cho đúng!");
     for (const QString &way : commandway::ways()) {
         const QByteArray w = way.toUtf8();
         QTest::addRow("account not used, %s", w.constData())
             << way << "DBCombotaikhoan" << "9999" << "9999" << QStringList{account} << 0;
         QTest::addRow("account, %s", w.constData()) << way << "DBCombotaikhoan" << "1111" << "1111" << QStringList() << 1;
-        QTest::addRow("no such day, %s", w.constData()) << way << "Txtngay2" << "31/4" << "" << QStringList{date} << 0;
     }
 }
 

@@ -16,6 +16,7 @@
 #include "session/AppState.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -222,14 +223,15 @@ void TestWorkKeysOnScreen::voucherHeader_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<bool>("editing");
-    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("stored");   // the voucher's number and the column of the box
     const QString date = QStringLiteral("Cần nhập lại ngày tháng năm cho đúng!");
+    const QString year = QString::number(QDate::currentDate().year());
     for (const QString &way : commandway::ways()) {
         const QByteArray w = way.toUtf8();
-        QTest::addRow("party abbreviation, %s", w.constData())
-            << way << "Txtnguoigiaodich" << "ka" << "Kho A" << QStringList() << false << "PC 2/Kho A/";
+        QTest::addRow("entry date, %s", w.constData())
+            << way << "Txtngaynhap" << "15/3" << "15/03/" + year << QStringList() << false << "PC 2/15/03/" + year;
         QTest::addRow("text abbreviation, %s", w.constData())
-            << way << "Txtnoidunggiaodich" << "bh" << "bảo hành" << QStringList() << false << "PC 2//bảo hành";
+            << way << "Txtnoidunggiaodich" << "bh" << "bảo hành" << QStringList() << false << "PC 2/bảo hành";
         QTest::addRow("no such day, %s", w.constData())
             << way << "Txtngaynhap" << "31/4" << "" << QStringList{date} << true << "";
     }
@@ -246,7 +248,6 @@ void TestWorkKeysOnScreen::voucherHeader()
         return DataSetFixture::run(ht, "INSERT INTO taikhoan (mataikhoan, tentaikhoan, lachitiet) "
                                        "VALUES ('6612', 'Chi', 'CT')")
                && DataSetFixture::run(ht, "INSERT INTO qhetaikhoan (matkno, matkco) VALUES ('661', '111')")
-               && DataSetFixture::run(ht, "INSERT INTO doituong (tendoituong, chutat) VALUES ('Kho A', 'ka')")
                && DataSetFixture::run(app().DulieuHTTKlocal,
                                       "INSERT INTO chutat (chutat, chudu, matt) VALUES ('bh', 'bảo hành', '1')");
     };
@@ -259,6 +260,7 @@ void TestWorkKeysOnScreen::voucherHeader()
     QVERIFY(type(0, LineColumn::TKno, QStringLiteral("6612")));
     QVERIFY(type(0, LineColumn::TKco, QStringLiteral("1111")));
     QVERIFY(type(0, LineColumn::SotienVND, QStringLiteral("5.000")));
+    QVERIFY(type(0, LineColumn::Diengiai, QStringLiteral("Chi")));
     auto *b = child<QLineEdit>(box.toLatin1().constData());
     QVERIFY(b);
     QVERIFY(screeninput::click(b, b->rect().center()));
@@ -270,8 +272,10 @@ void TestWorkKeysOnScreen::voucherHeader()
     QVERIFY(commandway::giveAnswering(button("cmdUpdate"), way, &seen.messages));
     seen.text = b->text();
     seen.editing = text("Txtchedorieng") != QLatin1String("xem");
-    seen.stored = app().DulieuTCCD.scalar("SELECT sohieuct || '/' || ifnull(nguoigiaodich, '') || '/' || "
-                                          "ifnull(noidunggiaodich, '') FROM chungtu WHERE sohieuct = 'PC 2'")
+    const QString column = box == QLatin1String("Txtngaynhap") ? QStringLiteral("Ngaynhap")
+                                                                : QStringLiteral("noidunggiaodich");
+    seen.stored = app().DulieuTCCD.scalar("SELECT sohieuct || '/' || ifnull(" + column
+                                          + ", '') FROM chungtu WHERE sohieuct = 'PC 2'")
                       .toString();
     Outcome expected;
     QFETCH(QString, text);
