@@ -1,5 +1,7 @@
 #include "session/Thongbao.h"
 
+#include "session/MessageCount.h"
+
 #include "platform/report/ReportControl.h"
 #include "session/AppState.h"
 
@@ -21,10 +23,24 @@ std::function<void()> &closer()
     static std::function<void()> c = [] {};
     return c;
 }
+
+quint64 &shownCount()
+{
+    static quint64 n = 0;
+    return n;
+}
 } // namespace
+
+quint64 messagesShown()
+{
+    return shownCount();
+}
 
 QString Hienthongbao(const QString &text, const QString &kind)
 {
+    const QString k = kind.toLower();
+    if (k == QLatin1String("ok") || k == QLatin1String("yesno") || k == QLatin1String("chonkybaocao"))
+        ++shownCount();
     AppState &s = app();
     s.Noidungthongbao = text;
     s.Kieuthongbao = kind;

@@ -289,6 +289,10 @@ void TestFrmTSCDCard::editCancelledLeavesTheFile()
     typeInto("Txttents", QStringLiteral("Đổi tên"));
     typeInto("Txtstrsoluong", QStringLiteral("7"));
     QCOMPARE(DataSetFixture::snapshot({&app().DulieuVTTS}), before);
+    // The quantity is refused when its box is left: the first "&Huỷ sửa"
+    // stops at that, as a click on it does; the second cancels.
+    alt("cmdsua");
+    QCOMPARE(state(), QStringLiteral("sua"));
     alt("cmdsua");
     QCOMPARE(state(), QStringLiteral("xem"));
     QCOMPARE(child<QPushButton>("cmdsua")->text(), QStringLiteral("&Sửa"));

@@ -55,12 +55,12 @@ void TestFrmTSCDDepFocus::keyboardAfterEachStep_data()
     QTest::addColumn<QString>("selected");
     const QStringList none;
     const QString grid = QStringLiteral("click:DBGridhaomon ");
-    QTest::newRow("edit") << grid + "Alt+S" << none << "DBGridhaomon" << "none";
-    QTest::newRow("cancel edit") << grid + "Alt+S Alt+H" << none << "DBGridhaomon" << "none";
-    QTest::newRow("save edit") << grid + "Alt+S Alt+G" << QStringList{"no", "ok"} << "DBGridhaomon" << "none";
-    QTest::newRow("add, year saved") << grid + "Alt+N" << QStringList{"ok"} << "DBGridhaomon" << "none";
-    QTest::newRow("delete, no") << grid + "Alt+X" << QStringList{"no"} << "DBGridhaomon" << "none";
-    QTest::newRow("delete, yes") << grid + "Alt+X" << QStringList{"yes", "ok", "ok", "no"} << "DBGridhaomon" << "none";
+    QTest::newRow("edit") << grid + "Alt+S" << none << "cmdsua" << "none";
+    QTest::newRow("cancel edit") << grid + "Alt+S Alt+H" << none << "cmdsua" << "none";
+    QTest::newRow("save edit") << grid + "Alt+S Alt+G" << QStringList{"no", "ok"} << "cmdUpdate" << "none";
+    QTest::newRow("add, year saved") << grid + "Alt+N" << QStringList{"ok"} << "cmdAdd" << "none";
+    QTest::newRow("delete, no") << grid + "Alt+X" << QStringList{"no"} << "cmdDelete" << "none";
+    QTest::newRow("delete, yes") << grid + "Alt+X" << QStringList{"yes", "ok", "ok", "no"} << "cmdDelete" << "none";
     QTest::newRow("year list Esc after F5") << grid + "F5 click:Combonamhaomon Esc" << none << "DBGridhaomon" << "none";
     QTest::newRow("year list Esc") << "click:Combonamhaomon Esc" << none << "DBGridhaomon" << "none";
     QTest::newRow("PageDown in the table") << grid + "PageDown" << none << "DBGridhaomon" << "none";

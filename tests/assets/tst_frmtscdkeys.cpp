@@ -132,7 +132,11 @@ void TestFrmTSCDKeys::clearAndPreviousValues()
     focusBox("Txtstrsoluong");
     press(Qt::Key_F6);
     QCOMPARE(text("Txtstrsoluong"), QStringLiteral("2"));
-    command(Qt::Key_H);   // "&Huỷ sửa"
+    // The quantity is refused when its box is left: the first "&Huỷ sửa"
+    // stops at that, as a click on it does; the second cancels.
+    command(Qt::Key_H);
+    QVERIFY(m_h.window->context().isState(QStringLiteral("sua")));
+    command(Qt::Key_H);
     focusBox("Txttents");
     press(Qt::Key_F9);
     QCOMPARE(text("Txttents"), QStringLiteral("Tài sản 3"));

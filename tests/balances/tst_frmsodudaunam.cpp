@@ -670,7 +670,10 @@ void TestFrmSodudaunam::refusedAmountStopsTheSave()
     auto *save = child<QPushButton>("cmdUpdate");
     auto saveBy = [&] {
         if (how == QLatin1String("alt")) {
-            QVERIFY(command("cmdUpdate", Qt::Key_G));
+            // A refused cell stops the Alt+letter before the button is pressed.
+            QWidget *w = QApplication::focusWidget();
+            QVERIFY(w);
+            QTest::keyClick(w, Qt::Key_G, Qt::AltModifier);
         } else if (how == QLatin1String("click")) {
             QTest::mouseClick(save, Qt::LeftButton);
         } else {
@@ -681,7 +684,7 @@ void TestFrmSodudaunam::refusedAmountStopsTheSave()
     };
     typeAmount(QStringLiteral("12x"));
     saveBy();
-    QCOMPARE(m_messages->texts.size(), 1);
+    QTRY_COMPARE(m_messages->texts.size(), 1);
     QVERIFY2(m_messages->texts.first().startsWith(QStringLiteral("'12x' không phải là số!")),
              qPrintable(m_messages->texts.join('|')));
     QCOMPARE(mode(), QStringLiteral("sua"));

@@ -501,8 +501,8 @@ void TestFrmNSCD::roundTripThroughOwnSummaries()
     QVERIFY(m_h.press("Cmdnhapfile"));
     QCOMPARE(chosen, 1);
     NSCDExchangeCommands::setFileChooser({});
-    // The switch left the keyboard in the type box; no file chosen, it stays there.
-    QCOMPARE(QApplication::focusWidget(), m_h.box("Txtloaibaocao"));
+    // No file chosen: the keyboard stays on the command, as after a click on it.
+    QCOMPARE(QApplication::focusWidget(), m_h.child<QPushButton>("Cmdnhapfile"));
     QVERIFY(m_h.press("cmdclose"));
     QTRY_VERIFY(!m_h.window);
     QVERIFY2(m_h.messages->texts.isEmpty(), qPrintable(m_h.messages->texts.join('|')));

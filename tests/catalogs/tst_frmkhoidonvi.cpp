@@ -229,7 +229,7 @@ void TestFrmKhoidonvi::keyboardAfterEachStep_data()
     QTest::addColumn<QString>("selected");
     QTest::newRow("add") << "Alt+N" << "Mkhoidonvi" << "empty";
     QTest::newRow("cancel add") << "Alt+N Alt+H" << "Mkhoidonvi" << "none";
-    QTest::newRow("edit") << "Alt+S" << "Mkhoidonvi" << "all";
+    QTest::newRow("edit") << "Alt+S" << "Mkhoidonvi" << "none";
     QTest::newRow("cancel edit") << "Alt+S Alt+H" << "Mkhoidonvi" << "none";
     QTest::newRow("unchanged save") << "Alt+S Alt+G" << "Mkhoidonvi" << "none";
     QTest::newRow("save without a name") << "Alt+N Alt+G" << "Mkhoidonvi" << "empty";

@@ -259,7 +259,7 @@ void TestFrmLoaitien::keyboardAfterEachStep_data()
     QTest::addColumn<QString>("selected");
     QTest::newRow("add") << "Alt+N" << "Mloaitien" << "empty";
     QTest::newRow("cancel add") << "Alt+N Alt+H" << "Mloaitien" << "none";
-    QTest::newRow("edit") << "Alt+S" << "Mloaitien" << "all";
+    QTest::newRow("edit") << "Alt+S" << "Mloaitien" << "none";
     QTest::newRow("cancel edit") << "Alt+S Alt+H" << "Mloaitien" << "none";
     QTest::newRow("save without a name") << "Alt+N Alt+G" << "Mloaitien" << "empty";
     QTest::newRow("unchanged save") << "Alt+S Alt+G" << "Mloaitien" << "none";

@@ -367,7 +367,7 @@ void TestFrmMLNSNN::pairKeyboardAfterEachStep_data()
     QTest::addColumn<QString>("khoan");
     QTest::newRow("add") << "Alt+N" << "mloai" << "none" << "341";
     QTest::newRow("cancel add") << "Alt+N Alt+H" << "mloai" << "none" << "341";
-    QTest::newRow("edit") << "Alt+S" << "mloai" << "all" << "341";
+    QTest::newRow("edit") << "Alt+S" << "mloai" << "none" << "341";
     QTest::newRow("cancel edit") << "Alt+S Alt+H" << "mloai" << "none" << "341";
     QTest::newRow("unchanged save") << "Alt+S Alt+G" << "mloai" << "none" << "341";
     QTest::newRow("save of a new pair") << "Alt+N Tab type:343 Tab Tab type:Khác_nữa Alt+G" << "mloai" << "none"
@@ -376,7 +376,7 @@ void TestFrmMLNSNN::pairKeyboardAfterEachStep_data()
     QTest::newRow("pair taken") << "Alt+N Tab type:342 Tab Tab type:Khác_nữa Alt+G" << "mkhoan" << "all" << "341";
     QTest::newRow("abbreviation taken") << "Alt+N Tab type:343 Tab type:ql Tab type:Khác_nữa Alt+G"
                                         << "mchutatloaikhoan" << "all" << "341";
-    QTest::newRow("delete answered no") << "Alt+X" << "DBGridLoaikhoan" << "none" << "341";
+    QTest::newRow("delete answered no") << "Alt+X" << "cmdDelete" << "none" << "341";
     QTest::newRow("delete") << "Down Alt+X" << "mloai" << "none" << "341";
 }
 

@@ -213,7 +213,7 @@ void TestFrmNganhang::keyboardAfterEachStep_data()
     QTest::addColumn<QString>("stored");
     QTest::newRow("add") << "Alt+N" << "Mtennganhang" << "none" << "kb";
     QTest::newRow("cancel add") << "Alt+N Alt+H" << "Mtennganhang" << "none" << "kb";
-    QTest::newRow("edit") << "Alt+S" << "Mtennganhang" << "all" << "kb";
+    QTest::newRow("edit") << "Alt+S" << "Mtennganhang" << "none" << "kb";
     QTest::newRow("cancel edit") << "Alt+S Alt+H" << "Mtennganhang" << "none" << "kb";
     QTest::newRow("unchanged save") << "Alt+S Alt+G" << "Mtennganhang" << "none" << "kb";
     QTest::newRow("delete") << "Alt+X" << "Mtennganhang" << "empty" << "";

@@ -316,7 +316,7 @@ void TestFrmTaikhoan::keyboardAfterEachStep_data()
     QTest::newRow("save of a new account") << "Alt+N type:Quỹ_mới click:Mmataikhoan Ctrl+A type:1119 Alt+G"
                                            << "Mtentaikhoan" << "all";
     QTest::newRow("delete") << "Alt+N type:Quỹ_mới click:Mmataikhoan Ctrl+A type:1119 Alt+G Alt+X"
-                            << "Mtentaikhoan" << "none";
+                            << "Mtentaikhoan" << "all";
 }
 
 void TestFrmTaikhoan::keyboardAfterEachStep()

@@ -1,6 +1,7 @@
 // Linked into every test program: the application-wide key rules the
 // program installs at its start hold in the tests too.
 #include "common/ui/AccessKeys.h"
+#include "common/ui/KeyboardReturn.h"
 #include "common/ui/StrayAltKeys.h"
 
 #include <QCoreApplication>
@@ -10,6 +11,7 @@ void installProgramKeys()
 {
     ignoreStrayAltLetters();
     pressAccessKeysAtOnce();
+    endKeysInPopups();
 }
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "CloseBox.h"
+#include "CommandWays.h"
 #include "DataSetFixture.h"
 #include "FocusSteps.h"
 #include "RealMessages.h"
@@ -8,11 +9,14 @@
 #include "common/ui/FrmTbao.h"
 #include "common/ui/KeyboardReturn.h"
 #include "common/ui/WorkArea.h"
+#include "platform/report/ReportControl.h"
 #include "session/AppState.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -51,6 +55,8 @@ private slots:
     void closesWhateverTheAccountHolds();
     void clickBackIntoTheWindowIsNoLeaving_data();
     void clickBackIntoTheWindowIsNoLeaving();
+    void printLeavesTheBox_data();
+    void printLeavesTheBox();
 
 private:
     // "Sổ chi tiết các tài khoản", the whole year, "9999" typed in the account box.
@@ -192,10 +198,11 @@ void TestFrmInsoOnScreen::clickBackIntoTheWindowIsNoLeaving_data()
     QTest::newRow("title bar") << QStringLiteral("title bar");
     QTest::newRow("label") << QStringLiteral("lbltaikhoan");
     QTest::newRow("disabled In") << QStringLiteral("Cmdin");
+    QTest::newRow("maximise box") << QStringLiteral("maximise box");
 }
 
 // After the refusal, a click on the work area outside the window and then
-// back into it (its title bar, a label, the disabled "In") leaves no box:
+// back into it (its title bar, a label, the disabled "In", the maximise box) leaves no box:
 // no message, the keyboard and "9999" still in the account box, which is
 // refused again when it is left for another control.
 void TestFrmInsoOnScreen::clickBackIntoTheWindowIsNoLeaving()
@@ -210,9 +217,13 @@ void TestFrmInsoOnScreen::clickBackIntoTheWindowIsNoLeaving()
     RealMessages shown;
     QWidget *outside = m_area->viewport();
     QVERIFY(!frame->geometry().contains(QPoint(outside->width() - 20, outside->height() - 20)));
-    QVERIFY(screeninput::click(outside, QPoint(outside->width() - 20, outside->height() - 20)));
+    if (target != QLatin1String("maximise box"))
+        QVERIFY(screeninput::click(outside, QPoint(outside->width() - 20, outside->height() - 20)));
     if (target == QLatin1String("title bar")) {
         QVERIFY(screeninput::click(frame, QPoint(frame->width() / 2, closeBoxCentre(frame).y())));
+    } else if (target == QLatin1String("maximise box")) {
+        QVERIFY(screeninput::click(frame, maximiseBoxCentre(frame)));
+        QTRY_VERIFY(frame->isMaximized());
     } else {
         auto *w = c<QWidget>(target.toLatin1().constData());
         QVERIFY(w && w->isVisible());
@@ -226,6 +237,59 @@ void TestFrmInsoOnScreen::clickBackIntoTheWindowIsNoLeaving()
     QCOMPARE(c<QComboBox>("DBCombotaikhoan")->currentText(), QStringLiteral("9999"));
     QVERIFY(screeninput::key(QStringLiteral("Tab")));
     QTRY_COMPARE(shown.texts, QStringList{QStringLiteral("Phải chọn đúng tài khoản đã sử dụng !")});
+}
+
+void TestFrmInsoOnScreen::printLeavesTheBox_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<int>("previews");
+    const QString account = QStringLiteral("Phải chọn đúng tài khoản đã sử dụng !");
+    for (const QString &way : commandway::ways()) {
+        const QByteArray w = way.toUtf8();
+        QTest::addRow("account not used, %s", w.constData())
+            << way << "DBCombotaikhoan" << "9999" << "9999" << QStringList{account} << 0;
+        QTest::addRow("account, %s", w.constData()) << way << "DBCombotaikhoan" << "1111" << "1111" << QStringList() << 1;
+    }
+}
+
+// "Sổ chi tiết các tài khoản" for the whole year: a box typed, then "&In".
+void TestFrmInsoOnScreen::printLeavesTheBox()
+{
+    QFETCH(QString, way);
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    const QString dir = app().Thumucchuongtrinh + QStringLiteral("/report/");
+    QVERIFY(QDir().mkpath(dir));
+    const QDir shipped(QStringLiteral(DUMARET_PROGRAM_DIR "/report"));
+    for (const QString &mau : shipped.entryList({QStringLiteral("*.rpt")}, QDir::Files))
+        if (!QFile::exists(dir + mau))
+            QVERIFY(QFile::copy(shipped.filePath(mau), dir + mau));
+    int previews = 0;
+    ReportControl::setPreviewOpener([&previews](const report::PageModel &, int, int) { ++previews; });
+    typeUnusedAccount();
+    if (QTest::currentTestFailed())
+        return;
+    QWidget *b = c<QWidget>(box.toLatin1().constData());
+    QVERIFY(b);
+    auto *line = qobject_cast<QLineEdit *>(b);
+    if (auto *combo = qobject_cast<QComboBox *>(b))
+        line = combo->lineEdit();
+    QVERIFY(line);
+    QVERIFY(screeninput::click(line, line->rect().center()));
+    QTRY_VERIFY(line->hasFocus());
+    QVERIFY(screeninput::key(QStringLiteral("ctrl+a BackSpace")));
+    QVERIFY(screeninput::type(typed));
+    QTRY_COMPARE(line->text(), typed);
+    QStringList messages;
+    QVERIFY(commandway::giveAnswering(c<QPushButton>("Cmdin"), way, &messages));
+    ReportControl::setPreviewOpener(nullptr);
+    QTEST(line->text(), "text");
+    QTEST(messages, "messages");
+    QTEST(previews, "previews");
 }
 
 QTEST_MAIN(TestFrmInsoOnScreen)

@@ -10,7 +10,8 @@
 #include <QStyleOptionTitleBar>
 #include <QTest>
 
-QPoint closeBoxCentre(QMdiSubWindow *frame)
+namespace {
+QPoint titleBarButtonCentre(QMdiSubWindow *frame, QStyle::SubControl button)
 {
     QStyleOptionTitleBar opt;
     opt.initFrom(frame);
@@ -24,8 +25,19 @@ QPoint closeBoxCentre(QMdiSubWindow *frame)
     const int border = 4;
     const int height = frame->style()->pixelMetric(QStyle::PM_TitleBarHeight, &opt, frame);
     opt.rect = QRect(border, border, frame->width() - 2 * border, height - border);
-    const QRect box = frame->style()->subControlRect(QStyle::CC_TitleBar, &opt, QStyle::SC_TitleBarCloseButton, frame);
+    const QRect box = frame->style()->subControlRect(QStyle::CC_TitleBar, &opt, button, frame);
     return box.center();
+}
+} // namespace
+
+QPoint closeBoxCentre(QMdiSubWindow *frame)
+{
+    return titleBarButtonCentre(frame, QStyle::SC_TitleBarCloseButton);
+}
+
+QPoint maximiseBoxCentre(QMdiSubWindow *frame)
+{
+    return titleBarButtonCentre(frame, QStyle::SC_TitleBarMaxButton);
 }
 
 void clickCloseBox(QMdiSubWindow *frame)

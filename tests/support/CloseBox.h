@@ -10,6 +10,8 @@ class QMdiSubWindow;
 void clickCloseBox(QMdiSubWindow *frame);
 // Where the close box of the frame's title bar lies, in the frame.
 QPoint closeBoxCentre(QMdiSubWindow *frame);
+// Where the maximise box of the frame's title bar lies, in the frame.
+QPoint maximiseBoxCentre(QMdiSubWindow *frame);
 
 // The close box pressed and released while the program's own messages are
 // shown and answered (RealMessages), and once more if the window is still

@@ -45,7 +45,7 @@ void TestNapFocus::keyboardAfterEachStep_data()
     QTest::newRow("cancel edit") << "click:mrecnum Alt+S Alt+H" << none << grid << "none";
     QTest::newRow("record number") << "click:mrecnum Ctrl+A type:3 Enter" << none << "Txtngayct" << "all";
     QTest::newRow("record number selects") << "click:Txtngayct click:mrecnum" << none << "mrecnum" << "all";
-    QTest::newRow("delete, no") << "click:mrecnum Alt+X" << QStringList{"no"} << "mrecnum" << "all";
+    QTest::newRow("delete, no") << "click:mrecnum Alt+X" << QStringList{"no"} << "cmdDelete" << "none";
     QTest::newRow("delete, yes") << "click:mrecnum Alt+X" << QStringList{"yes"} << "txtSohieuct" << "none";
     QTest::newRow("Tab into the date") << "click:txtSohieuct Tab" << none << "Txtngayct" << "all";
     const QString add = QStringLiteral("click:mrecnum Alt+N ");

@@ -1,3 +1,4 @@
+#include "UserKeys.h"
 #include "VoucherWindowHarness.h"
 
 #include "session/AppState.h"
@@ -158,8 +159,10 @@ void TestNapLocks::refusedDateStopsTheSave()
     QPushButton *update = button("cmdUpdate");
     QSignalSpy pressed(update, &QPushButton::clicked);
     auto save = [&] {
+        // A rule that refuses stops the command's Alt+letter before its
+        // button is pressed, as its message stops a click on the real screen.
         if (shortcut) {
-            QVERIFY(pressCommand("cmdUpdate", Qt::Key_G));
+            QVERIFY(userkeys::alt('g'));
             return;
         }
         QTest::mouseClick(update, Qt::LeftButton);
@@ -258,8 +261,10 @@ void TestNapLocks::expandedBankStopsTheSave()
     m_messages->texts.clear();
     QPushButton *update = button("cmdUpdate");
     auto save = [&] {
+        // A rule that refuses stops the command's Alt+letter before its
+        // button is pressed, as its message stops a click on the real screen.
         if (shortcut) {
-            QVERIFY(pressCommand("cmdUpdate", Qt::Key_G));
+            QVERIFY(userkeys::alt('g'));
             return;
         }
         QSignalSpy pressed(update, &QPushButton::clicked);
@@ -297,7 +302,7 @@ void TestNapLocks::filledBudgetItemStopsTheSave()
     QCOMPARE(item->text(), QStringLiteral("31"));
     QCOMPARE(subItem->text(), QStringLiteral("02"));
     m_messages->texts.clear();
-    QVERIFY(pressCommand("cmdUpdate", Qt::Key_G));
+    QVERIFY(userkeys::alt('g'));   // stopped by the rule before the button is pressed
     QCOMPARE(text("Txtchedorieng"), QStringLiteral("nap"));
     QCOMPARE(app().DulieuTCCD.scalar("SELECT count(*) FROM chungtu").toInt(), 1);
     QCOMPARE(text("TxtchitieuNSCD"), QStringLiteral("Phụ cấp"));

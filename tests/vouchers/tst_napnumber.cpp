@@ -122,7 +122,7 @@ void TestNapNumber::leaveNumberBox(const QString &how)
     else if (how == QLatin1String("click"))
         (void)userkeys::clickInto(child<QLineEdit>("Txtnguoigiaodich"));   // the box may take the keyboard back
     else
-        QVERIFY(pressCommand("cmdUpdate", Qt::Key_G));
+        QVERIFY(userkeys::alt('g'));   // a refusal stops it before the button is pressed
     QTest::qWait(20);
 }
 
@@ -168,9 +168,9 @@ void TestNapNumber::typedNumber()
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(numberBox()));
         QCOMPARE(numberBox()->text(), typed);
         QCOMPARE(text("Txtchedorieng"), mode);
-        // The save pressed from the box refuses it again.
+        // The save's Alt+letter from the box: refused again, and stopped.
         m_messages->texts.clear();
-        QVERIFY(pressCommand("cmdUpdate", Qt::Key_G));
+        QVERIFY(userkeys::alt('g'));
         QCOMPARE(m_messages->texts, QStringList{message});
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(numberBox()));
     } else if (how != QLatin1String("Alt+G")) {

@@ -595,10 +595,11 @@ void TestNapSave::stockRefusalStopsTheSave()
     typeKeys("12");
     QCOMPARE(editor->text(), QStringLiteral("12"));
     m_messages->texts.clear();
-    // The button takes the keyboard, the cell is finished, then the click.
+    // The button takes the keyboard and the cell is finished; its message
+    // stops the command, as it takes a click's release on the real screen.
     press(Qt::Key_G, Qt::AltModifier);   // "&Ghi đĩa"
-    QTRY_VERIFY(m_grid->hasFocus());
-    QCOMPARE(m_messages->texts, QStringList{QStringLiteral("Không được xuất quá số lượng tồn kho!")});
+    QTRY_COMPARE(m_messages->texts, QStringList{QStringLiteral("Không được xuất quá số lượng tồn kho!")});
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(button("cmdUpdate")));
     QCOMPARE(child<QLineEdit>("Txtchedorieng")->text(), QStringLiteral("nap"));
     QCOMPARE(tc.scalar("SELECT count(*) FROM chungtu").toInt(), 1);
     QCOMPARE(m_grid->currentIndex(), m_grid->model()->index(0, int(LineColumn::Soluong)));

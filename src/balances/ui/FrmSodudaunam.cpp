@@ -88,6 +88,7 @@ FrmSodudaunam::FrmSodudaunam(QWidget *parent) : QWidget(parent)
     m_grid->setObjectName(QStringLiteral("DBGridchitietct"));
     m_grid->setModel(m_model);
     m_delegate = new CellCommitDelegate([this](int r, int c, const QString &t) { nhapO(r, c, t); }, this);
+    m_delegate->setCommitOnEnter(true);
     m_grid->setItemDelegate(m_delegate);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     // A double-click opens the calculator with the cell's text; typing or F2 edits.

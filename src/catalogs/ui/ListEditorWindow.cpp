@@ -523,10 +523,11 @@ bool ListEditorWindow::leaveFocusedBox()
     QWidget *focus = QApplication::focusWidget();
     if (!focus || focus == m_update || !isAncestorOf(focus))
         return true;
-    // As a click on the button does: the box loses the focus to it.
+    // As a click on the button does: the box loses the focus to it. A rule
+    // that sent the keyboard back, or a message after which no control has
+    // it yet, keeps the box.
     m_update->setFocus(Qt::OtherFocusReason);
-    QWidget *after = QApplication::focusWidget();
-    return !after || after == m_update || !isAncestorOf(after);
+    return focusWidget() == m_update;
 }
 
 void ListEditorWindow::startSave()

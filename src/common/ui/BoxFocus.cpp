@@ -93,7 +93,10 @@ BoxFocus boxFocus(QWidget *box, const QEvent *event)
     // Tab may hand the keyboard on past the window's last control; a box
     // hidden with its closing window hands it on by Tab too.
     const bool tabbed = (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) && box->isVisible();
-    if (now && now != box && !box->isAncestorOf(now) && (tabbed || (now != window && window->isAncestorOf(now)))) {
+    // A window hidden or closing hands the keyboard on among its own
+    // controls: no box of it is left.
+    if (now && now != box && !box->isAncestorOf(now) && window->isVisible()
+        && (tabbed || (now != window && window->isAncestorOf(now)))) {
         if (kept.value(window) == box)
             kept.remove(window);
         return BoxFocus::Left;

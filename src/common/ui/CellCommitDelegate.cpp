@@ -3,10 +3,25 @@
 #include "common/ui/BoxFocus.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 
 bool CellEditorDelegate::eventFilter(QObject *object, QEvent *event)
 {
+    // Enter commits the cell and closes its editor before the next key is
+    // handled: a key typed right after it goes where Enter sent the keyboard,
+    // not into the cell being committed.
+    if (m_commitOnEnter && event->type() == QEvent::KeyPress && object->isWidgetType()) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        auto *editor = static_cast<QWidget *>(object);
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (auto *box = qobject_cast<QLineEdit *>(editor); box && !box->hasAcceptableInput())
+                return QStyledItemDelegate::eventFilter(object, event);
+            emit commitData(editor);
+            emit closeEditor(editor, QAbstractItemDelegate::SubmitModelCache);
+            return true;
+        }
+    }
     // The editor keeps its text, uncommitted, while the keyboard is away.
     if (auto *editor = qobject_cast<QWidget *>(object); editor && event->type() == QEvent::FocusOut
         && boxFocus(editor, event) == BoxFocus::Kept)

@@ -12,9 +12,17 @@ class CellEditorDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+    // Enter commits the cell at once, in its press, before any key typed
+    // after it is handled; otherwise the commit follows the press, after the
+    // keys already waiting (a grid whose window acts on Enter's release in
+    // the open editor).
+    void setCommitOnEnter(bool atOnce) { m_commitOnEnter = atOnce; }
 
 protected:
     bool eventFilter(QObject *object, QEvent *event) override;
+
+private:
+    bool m_commitOnEnter = false;
 };
 
 // Cell editor of a grid whose committed cells go through the window's

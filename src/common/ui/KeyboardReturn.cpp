@@ -123,7 +123,48 @@ private:
     QDialog *m_dialog;
     QSet<int> m_held;
 };
+// A key pressed in a pop-up list (Enter choosing its row, Esc closing it)
+// ends there: its release, once the list has closed, does not reach the
+// control that got the keyboard back.
+class PopupKeys : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if ((type != QEvent::KeyPress && type != QEvent::KeyRelease) || !watched->isWidgetType())
+            return false;
+        auto *k = static_cast<QKeyEvent *>(event);
+        const int key = k->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Escape)
+            return false;
+        auto *w = static_cast<QWidget *>(watched);
+        const bool inPopup = w->window()->windowType() == Qt::Popup;
+        if (k->isAutoRepeat())
+            return !inPopup && m_held.contains(key);
+        if (type == QEvent::KeyPress) {
+            if (inPopup)
+                m_held.insert(key);
+            else
+                m_held.remove(key);
+            return false;
+        }
+        return m_held.remove(key) && !inPopup;
+    }
+
+private:
+    QSet<int> m_held;
+};
 } // namespace
+
+void endKeysInPopups()
+{
+    static PopupKeys *keys = nullptr;
+    if (keys || !QCoreApplication::instance())
+        return;
+    keys = new PopupKeys(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(keys);
+}
 
 KeyboardReturn KeyboardReturn::now(QWidget *fallback)
 {

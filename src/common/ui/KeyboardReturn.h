@@ -29,6 +29,10 @@ void takeKeyboardWhenShown(QDialog *dialog);
 // takes the keyboard when shown and gives it back when it closes.
 void keepKeyboardAroundDialogs();
 
+// A key that chose in a pop-up list or closed it ends there: its release
+// does not reach the control that has the keyboard afterwards.
+void endKeysInPopups();
+
 // Runs a modal dialog that takes the keyboard when it opens and, once closed,
 // gives the keyboard back to the control that had it. A key that closed it
 // ends there: its release does not reach the control given the keyboard.

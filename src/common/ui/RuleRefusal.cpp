@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <utility>
 
 namespace {
 quint64 s_refusals = 0;
@@ -103,7 +104,34 @@ private:
     QPointer<QWidget> m_movedFrom;
     quint64 m_serial = 0;
 };
+// Runs its function at the next key pressed anywhere, then goes.
+class NextKey : public QObject {
+public:
+    NextKey(QObject *owner, std::function<void()> done) : QObject(owner), m_done(std::move(done))
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if ((event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) && m_done) {
+            QCoreApplication::instance()->removeEventFilter(this);
+            deleteLater();
+            std::exchange(m_done, {})();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_done;
+};
 } // namespace
+
+void untilNextKey(QObject *owner, std::function<void()> done)
+{
+    new NextKey(owner, std::move(done));
+}
 
 void noteRefusal()
 {

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class QObject;
 class QWidget;
 
 // A rule that refuses what was typed into a box or cell, or changes it where
@@ -18,6 +19,11 @@ class QWidget;
 void sendCaretBack(QWidget *control, std::function<void()> after = {});
 // A rule refused the text (its message shown).
 void noteRefusal();
+
+// Runs `done` at the next key pressed anywhere, while `owner` lives: what a
+// rule told the command whose click was under way holds no longer once the
+// user types (a command's Alt+letter it stopped was never pressed).
+void untilNextKey(QObject *owner, std::function<void()> done);
 
 class RefusalWatch {
 public:

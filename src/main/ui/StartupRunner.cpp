@@ -56,6 +56,7 @@ int runProgram(QApplication &application)
     QApplication::setApplicationName(QStringLiteral("dumaret"));
     installVietnameseTexts();
     keepKeyboardAroundDialogs();
+    endKeysInPopups();
     ignoreStrayAltLetters();
     pressAccessKeysAtOnce();
     ReportPreview::install();

@@ -206,6 +206,13 @@ bool NapBoxRules::changed(QLineEdit *b) const
 void NapBoxRules::sendBack(QWidget *to, std::function<void()> after)
 {
     m_refusedAs = m_taking;
+    // A command given by its Alt+letter stops at the refusal and is not
+    // pressed: the refusal is not told to the next one.
+    if (m_refusedAs)
+        untilNextKey(this, [this, as = m_refusedAs] {
+            if (m_refusedAs == as)
+                m_refusedAs = nullptr;
+        });
     sendCaretBack(to, std::move(after));
 }
 

@@ -3,6 +3,7 @@
 #include "common/FormState.h"
 #include "common/Thaychutat.h"
 #include "common/ui/CellCommitDelegate.h"
+#include "common/ui/RuleRefusal.h"
 #include "ledger/AssetPostings.h"
 #include "session/AppState.h"
 #include "session/Thongbao.h"
@@ -204,6 +205,11 @@ bool NapLineEntry::applyLine(int row, int column, VoucherLine line, bool quantit
     if (!out.message.isEmpty() && (out.refused || line.cell(column) != typed)) {
         ++m_ruleChanges;
         m_ruleChangeFocus = QApplication::focusWidget();
+        if (QWidget *to = m_ruleChangeFocus)
+            untilNextKey(this, [this, to] {
+                if (m_ruleChangeFocus == to)
+                    m_ruleChangeFocus = nullptr;
+            });
     }
     if (!out.notice.isEmpty())
         Hienthongbao(out.notice);
