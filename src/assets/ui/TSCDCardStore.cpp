@@ -77,8 +77,9 @@ bool TSCDCardStore::finishTyping()
     const RefusalWatch cell;
     if (w->panes()->finishCell())
         return !cell.refused();   // a refused cell stops the save
-    // A card box keeps the keyboard when the command came by its key: it is
-    // left, so that its rule runs; a rule that refused the text stops the save.
+    // A card box that still holds the keyboard (the save not started by a
+    // click or its Alt+letter) is left, so that its rule runs; a rule that
+    // refused the text stops the save.
     QWidget *focused = QApplication::focusWidget();
     auto *rules = w->findChild<TSCDCardRules *>();
     if (!focused || !rules || !w->card()->isAncestorOf(focused))

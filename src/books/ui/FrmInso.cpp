@@ -409,8 +409,9 @@ bool FrmInso::roiNgay(QLineEdit *box)
     return hople;
 }
 
-// "&In" pressed by its shortcut leaves the caret in its box: that box's
-// leaving rule runs first, and the box counts as left and entered again.
+// Print started while the caret is still in a box (a click or Alt+I leave
+// it first): that box's leaving rule runs, and the box counts as left and
+// entered again.
 // False when the box refuses its text or Print is no longer possible.
 bool FrmInso::roiOdangnhap()
 {

@@ -170,8 +170,9 @@ void NapSaveCommand::cmdUpdate_Click()
         grid->setFocus(Qt::OtherFocusReason);
         return;
     }
-    // With Alt+G the button is pressed without taking the keyboard: the box
-    // left here runs its rule now, and a refusal stops this save too.
+    // A save started while a box still holds the keyboard (not by a click or
+    // its Alt+letter, which leave the box first): the box left here runs its
+    // rule now, and a refusal stops this save too.
     const RefusalWatch leaving;
     update->setFocus();
     if ((rules && rules->ruleSentFocusBackAs(update)) || leaving.refused())
