@@ -27,6 +27,7 @@ private slots:
     void earlierVoucherChanged();
     void newVoucherOnTheCard_data();
     void newVoucherOnTheCard();
+    void sameDateVoucherEnteredBeforeIsNotLater();
 
 private:
     // Card 1 "4-0001 Máy in" (link 50001) bought by PN 1 on 05/01/2026:
@@ -55,7 +56,7 @@ void TestNapAssetAccount::init()
     auto seed = [] {
         Database &ht = app().DulieuHTTK;
         return DataSetFixture::run(ht, "INSERT INTO qhetaikhoan (matkno, matkco) VALUES ('211', '111'), "
-                                       "('111', '211'), ('466', '211'), ('466', '214'), ('214', '211')")
+                                       "('111', '211'), ('466', '211'), ('466', '214'), ('214', '211'), ('214', '466')")
                && DataSetFixture::run(ht, "INSERT INTO loaits (maloaits, tenloaits, strtylehaomon, tylehaomon, "
                                           "donvitinh, lachitiet) VALUES ('4', 'Máy móc', '10', 10000, 'cái', 'CT')")
                && DataSetFixture::run(ht, "INSERT INTO taikhoan (mataikhoan, tentaikhoan, lachitiet) VALUES "
@@ -323,8 +324,38 @@ void TestNapAssetAccount::newVoucherOnTheCard_data()
         << qint64(1) << qint64(3000000) << qint64(1000000) << QStringList{"4661 2111 Ghi giảm GT còn lại"}
         << QStringList{"2.000.000"}
         << "nguyên giá trên thẻ 0, trên tài khoản 211 (213, 005) 1.000.000; hao mòn trên thẻ 0, trên tài khoản 214 "
-           "1.000.000"
+           "1.000.000; dòng 1 ghi giảm hết số lượng còn lại nhưng không có dòng \"Ghi giảm hao mòn\" của tài sản này: "
+           "cần thêm dòng \"Ghi giảm hao mòn\" ghi Nợ 214 số tiền 1.000.000."
         << qint64(3000000);
+    // All sold at the cost held: 211 follows the card; the 1.000.000 of
+    // depreciation the card writes off stays on 214.
+    QTest::newRow("sale of all units without its depreciation line")
+        << qint64(2) << qint64(4000000) << qint64(1000000) << QStringList{"1111 2111 ĐC giảm số lượng"}
+        << QStringList{"4.000.000"}
+        << "Tài sản 4-0001 Máy in: hao mòn trên thẻ 0, trên tài khoản 214 1.000.000; dòng 1 ghi giảm hết số lượng còn "
+           "lại nhưng không có dòng \"Ghi giảm hao mòn\" của tài sản này: cần thêm dòng \"Ghi giảm hao mòn\" ghi Nợ 214 "
+           "số tiền 1.000.000.\nCần sửa lại các dòng của chứng từ."
+        << qint64(4000000);
+    // 600.000 of the 1.000.000 taken off 214: 400.000 stays there.
+    QTest::newRow("sale of all units with too little depreciation")
+        << qint64(2) << qint64(4000000) << qint64(1000000)
+        << QStringList{"1111 2111 ĐC giảm số lượng", "2141 4661 Ghi giảm hao mòn|a 600.000"}
+        << QStringList{"4.000.000", "600.000"}
+        << "hao mòn trên thẻ 0, trên tài khoản 214 400.000; dòng 2 (\"Ghi giảm hao mòn\" của dòng 1) ghi Nợ 214 "
+           "600.000, hao mòn của số lượng ghi giảm là 1.000.000."
+        << qint64(4000000);
+    // 10.000.000 and 2.000.000 over 4: each unit takes 2.500.000 and 500.000.
+    QTest::newRow("two sales of one card, each with its depreciation line")
+        << qint64(4) << qint64(10000000) << qint64(2000000)
+        << QStringList{"1111 2111 ĐC giảm số lượng|q 1", "2141 4661 Ghi giảm hao mòn|q 1", "1111 2111 ĐC giảm số lượng|q 1",
+                       "2141 4661 Ghi giảm hao mòn|q 1"}
+        << QStringList{"2.500.000", "500.000", "2.500.000", "500.000"} << "" << qint64(5000000);
+    // The remaining 8.000.000 over 4: 2.000.000 and 500.000 a unit.
+    QTest::newRow("two disposals of one card, each with its depreciation line")
+        << qint64(4) << qint64(10000000) << qint64(2000000)
+        << QStringList{"4661 2111 Ghi giảm GT còn lại|q 1", "2141 2111 Ghi giảm hao mòn|q 1",
+                       "4661 2111 Ghi giảm GT còn lại|q 1", "2141 2111 Ghi giảm hao mòn|q 1"}
+        << QStringList{"2.000.000", "500.000", "2.000.000", "500.000"} << "" << qint64(5000000);
     QTest::newRow("disposal with its depreciation line")
         << qint64(1) << qint64(3000000) << qint64(1000000)
         << QStringList{"4661 2111 Ghi giảm GT còn lại", "2141 2111 Ghi giảm hao mòn"}
@@ -370,6 +401,33 @@ void TestNapAssetAccount::newVoucherOnTheCard()
     }
     checkAccounts();
     QCOMPARE(num(vtts(), QStringLiteral("SELECT Nguyengia FROM TSCD WHERE id = 1")), costAfter * 1000);
+}
+
+// PC 2, PC 3 and PC 4 of one date, entered in that order, sell 2, 3 and 3
+// of 8: PC 3 raised to 4 leaves PC 4 taking 3 of 2. Only PC 4 took the
+// card as PC 3 left it.
+void TestNapAssetAccount::sameDateVoucherEnteredBeforeIsNotLater()
+{
+    QVERIFY(buyCard(8, 8000000, 0));
+    QVERIFY(later("PC 2", "15/01/2026", "1111", "2111", "ĐC giảm số lượng", 2, 2000000));
+    const qint64 changed = later("PC 3", "15/01/2026", "1111", "2111", "ĐC giảm số lượng", 3, 3000000);
+    QVERIFY(changed);
+    QVERIFY(later("PC 4", "15/01/2026", "1111", "2111", "ĐC giảm số lượng", 3, 3000000));
+    const QStringList before = DataSetFixture::snapshot({&tc(), &vtts()});
+    QVERIFY(openOn(changed));
+    QVERIFY(userkeys::alt('S'));
+    QVERIFY(typeCell(0, LineColumn::Soluong, QStringLiteral("4")));
+    m_messages->texts.clear();
+    QVERIFY(userkeys::alt('G'));
+    const QString told = m_messages->texts.value(m_messages->texts.size() - 1);
+    // 211: 8.000.000 - 2.000.000 - 4.000.000 - 3.000.000.
+    QVERIFY2(told.contains(QStringLiteral("Tài sản 4-0001 Máy in: số lượng còn lại sẽ nhỏ hơn 0; nguyên giá trên thẻ 0, trên "
+                                          "tài khoản 211 (213, 005) -1.000.000. Các chứng từ sau đã ghi tài sản này theo "
+                                          "chứng từ này: PC 4 (15/01/2026).")),
+             qPrintable(told));
+    QVERIFY2(!told.contains(QStringLiteral("PC 2")), qPrintable(told));
+    QCOMPARE(DataSetFixture::snapshot({&tc(), &vtts()}), before);
+    checkAccounts();
 }
 
 QTEST_MAIN(TestNapAssetAccount)
