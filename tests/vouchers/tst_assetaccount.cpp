@@ -778,7 +778,14 @@ void TestAssetAccount::randomEditsDeletesAndYearsKeepTheAccountWithTheCard()
             QVERIFY(switchYear());
             what = QStringLiteral("card %1 bought for %2, depreciated by %3 in 2026, carried into 2027").arg(id).arg(cost, dep);
         } else {
-            const qint64 id = held.at(rnd.bounded(int(held.size())));
+            // Two in one voucher on a depreciated card where there is one:
+            // each line then has its depreciation line.
+            QList<qint64> depreciated;
+            for (qint64 h : std::as_const(held))
+                if (card(h).dep > 0)
+                    depreciated << h;
+            const QList<qint64> &from = draw == 9 && !depreciated.isEmpty() ? depreciated : held;
+            const qint64 id = from.at(rnd.bounded(int(from.size())));
             const Card c = card(id);
             const qint64 left = c.units / 1000, value = (c.cost - c.dep) / 1000;
             const qint64 some = rnd.bounded(1, int(left) + 1);
