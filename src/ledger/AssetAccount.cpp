@@ -290,14 +290,29 @@ QString AssetAccountCheck::overYears(const YearFigures &years, qint64 thisYear, 
 {
     if (years.isEmpty())
         return shown(thisYear);
-    qint64 total = 0;
     QStringList each;
-    for (const YearFigure &y : years) {
-        const qint64 v = y.open ? thisYear : (cost ? y.cost : y.dep);
-        total += v;
-        each << QStringLiteral("năm %1: %2").arg(y.year, shown(v));
-    }
-    return shown(total) + QStringLiteral(" (") + each.join(QStringLiteral(", ")) + QLatin1Char(')');
+    for (const YearFigure &y : years)
+        each << QStringLiteral("năm %1: %2").arg(y.year, shown(y.open ? thisYear : (cost ? y.cost : y.dep)));
+    return shown(thisYear + otherYearsPosted(years, cost)) + QStringLiteral(" (") + each.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+// The figures before the change, beside figures after it that agree: what
+// the change moved apart is then the gap the card and its accounts had.
+QString AssetAccountCheck::asBefore(qint64 gapNow, qint64 card, qint64 account)
+{
+    if (gapNow != 0)
+        return {};
+    return QStringLiteral(" (trước chứng từ này: trên thẻ %1, trên tài khoản %2)").arg(shown(card), shown(account));
+}
+
+// What the other years' files post, on the cost accounts or on 214.
+qint64 AssetAccountCheck::otherYearsPosted(const YearFigures &years, bool cost)
+{
+    qint64 total = 0;
+    for (const YearFigure &y : years)
+        if (!y.open)
+            total += cost ? y.cost : y.dep;
+    return total;
 }
 
 // The voucher's rows of the card that take its last units, when its
@@ -385,10 +400,14 @@ bool AssetAccountCheck::refusal(bool saving, QString *message, QString *error)
             const YearFigures years = otherYears(now.key);
             if (costApart)
                 apart << QStringLiteral("nguyên giá trên thẻ %1, trên tài khoản 211 (213, 005) %2")
-                             .arg(shown(now.cost), overYears(years, now.postedCost, true));
+                             .arg(shown(now.cost), overYears(years, now.postedCost, true))
+                        + asBefore(now.cost - otherYearsPosted(years, true) - now.postedCost, was.cost,
+                                   was.postedCost + otherYearsPosted(years, true));
             if (depApart)
                 apart << QStringLiteral("hao mòn trên thẻ %1, trên tài khoản 214 %2")
-                             .arg(shown(now.dep), overYears(years, now.postedDep, false));
+                             .arg(shown(now.dep), overYears(years, now.postedDep, false))
+                        + asBefore(now.dep - otherYearsPosted(years, false) - now.postedDep, was.dep,
+                                   was.postedDep + otherYearsPosted(years, false));
         }
         if (apart.isEmpty())
             continue;

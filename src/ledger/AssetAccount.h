@@ -62,6 +62,8 @@ private:
     // them; none when only the open year's file does.
     YearFigures otherYears(qint64 key);
     static QString overYears(const YearFigures &years, qint64 thisYear, bool cost);
+    static qint64 otherYearsPosted(const YearFigures &years, bool cost);
+    static QString asBefore(qint64 gapNow, qint64 card, qint64 account);
     QStringList laterVouchers(qint64 card);
     QStringList saleLines(qint64 card);
     QStringList writeOffLines(qint64 card);

@@ -31,9 +31,11 @@ private slots:
 
 private:
     // Card 1 "4-0001 Máy in" (link 50001) bought by PN 1 on 05/01/2026:
-    // units for cost, and dep of depreciation by PC 9 when not 0; the
+    // units for cost, and dep of depreciation by PC 9 when above 0, by the
+    // year's depreciation table (no line of the card) when below; the
     // vouchers in the finance file, the history in the asset file.
     static bool buyCard(qint64 units, qint64 cost, qint64 dep);
+    static inline qint64 s_tableDep = 0;   // on the card, not on 214 of its link
     // A later voucher of one line on card 1: its id.
     static qint64 later(const char *code, const char *date, const char *no, const char *co, const char *kind,
                         qint64 units, qint64 amount);
@@ -125,6 +127,10 @@ bool TestNapAssetAccount::buyCard(qint64 units, qint64 cost, qint64 dep)
         || !line(1, 1, "2111", "1111", "Ghi tăng TS", units, cost, QStringLiteral("1-10001"))
         || !row(QStringLiteral("1-10001"), "PC 1", "05/01/2026", "Ghi tăng TS", units, 0, cost, 0, 0))
         return false;
+    // A depreciation of the year's table: a history row, one total line of no card link.
+    s_tableDep = dep < 0 ? -dep : 0;
+    if (dep < 0 && !row(QString(), "", "10/01/2026", "haomonnam2026", 0, 0, 0, 0, -dep))
+        return false;
     if (dep > 0
         && !(header(9, "Phiếu chi", "PC 9", "06/01/2026")
              && line(9, 1, "4661", "2141", "Ghi tăng hao mòn", 0, dep, QStringLiteral("9-10001"))
@@ -199,7 +205,7 @@ void TestNapAssetAccount::checkAccounts()
                                             " FROM chitietct WHERE IDTSCD = 50001"));
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toLongLong(), num(vtts(), QStringLiteral("SELECT Nguyengia FROM TSCD WHERE id = 1")));
-    QCOMPARE(q.value(1).toLongLong(), num(vtts(), QStringLiteral("SELECT Sotienhaomonluyke FROM TSCD WHERE id = 1")));
+    QCOMPARE(q.value(1).toLongLong() + s_tableDep, num(vtts(), QStringLiteral("SELECT Sotienhaomonluyke FROM TSCD WHERE id = 1")));
     QVERIFY(num(vtts(), QStringLiteral("SELECT soluong FROM TSCD WHERE id = 1")) >= 0);
 }
 
@@ -336,6 +342,20 @@ void TestNapAssetAccount::newVoucherOnTheCard_data()
            "lại nhưng không có dòng \"Ghi giảm hao mòn\" của tài sản này: cần thêm dòng \"Ghi giảm hao mòn\" ghi Nợ 214 "
            "số tiền 1.000.000.\nCần sửa lại các dòng của chứng từ."
         << qint64(4000000);
+    // The 1.000.000 of the year's depreciation table is on no line of the
+    // card: 214 holds 0 for it before and after, the card drops from
+    // 1.000.000 to 0.
+    QTest::newRow("sale of all units depreciated by the year's table, without its depreciation line")
+        << qint64(2) << qint64(4000000) << qint64(-1000000) << QStringList{"1111 2111 ĐC giảm số lượng"}
+        << QStringList{"4.000.000"}
+        << "Tài sản 4-0001 Máy in: hao mòn trên thẻ 0, trên tài khoản 214 0 (trước chứng từ này: trên thẻ 1.000.000, trên "
+           "tài khoản 0); dòng 1 ghi giảm hết số lượng còn lại nhưng không có dòng \"Ghi giảm hao mòn\" của tài sản này: "
+           "cần thêm dòng \"Ghi giảm hao mòn\" ghi Nợ 214 số tiền 1.000.000."
+        << qint64(4000000);
+    QTest::newRow("sale of all units depreciated by the year's table, with its depreciation line")
+        << qint64(2) << qint64(4000000) << qint64(-1000000)
+        << QStringList{"1111 2111 ĐC giảm số lượng", "2141 4661 Ghi giảm hao mòn"} << QStringList{"4.000.000", "1.000.000"}
+        << "" << qint64(0);
     // 600.000 of the 1.000.000 taken off 214: 400.000 stays there.
     QTest::newRow("sale of all units with too little depreciation")
         << qint64(2) << qint64(4000000) << qint64(1000000)
