@@ -39,7 +39,8 @@ private slots:
     void lastUnitRetypedInAnEdit();
     void cardOfTheYearBefore_data();
     void cardOfTheYearBefore();
-    void correctedPurchaseWayOut();
+    void earlierVoucherChangedWayOut_data();
+    void earlierVoucherChangedWayOut();
     void randomStepsKeepTheAccountWithTheCard_data();
     void randomStepsKeepTheAccountWithTheCard();
     void randomEditsDeletesAndYearsKeepTheAccountWithTheCard_data();
@@ -616,35 +617,66 @@ void TestAssetAccount::cardOfTheYearBefore()
     checkEveryYear(id);
 }
 
-// A purchase amount corrected after all its units were sold is refused,
-// naming the sale; the way out the message gives works: the sale deleted,
-// the purchase corrected, the sale entered again.
-void TestAssetAccount::correctedPurchaseWayOut()
+void TestAssetAccount::earlierVoucherChangedWayOut_data()
 {
+    QTest::addColumn<bool>("deleted");   // the revaluation deleted, else the purchase amount corrected
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("sold");   // the sale entered again
+    // 2 for 58.361.062, all sold: corrected to 58.361.061, 211 would hold -1.
+    QTest::newRow("purchase amount corrected after all were sold")
+        << false
+        << "Tài sản 404-0001 Máy vi tính: nguyên giá trên thẻ 0, trên tài khoản 211 (213, 005) -1. Các chứng từ sau đã ghi "
+           "tài sản này theo chứng từ này: PC 3 (05/03/2026).\nCần sửa lại các dòng của chứng từ; hoặc xoá các chứng từ sau "
+           "nó (từ chứng từ sau cùng), ghi lại chứng từ này rồi nhập lại các chứng từ đã xoá."
+        << "58.361.061";
+    // Lowered by 2.230.536 and all sold for 56.130.526: without the
+    // revaluation 211 keeps 2.230.536.
+    QTest::newRow("revaluation deleted after all were sold")
+        << true
+        << "Tài sản 404-0001 Máy vi tính: nguyên giá trên thẻ 0, trên tài khoản 211 (213, 005) 2.230.536. Các chứng từ sau "
+           "đã ghi tài sản này theo chứng từ này: PC 3 (05/03/2026).\nCần xoá các chứng từ sau nó trước (từ chứng từ sau "
+           "cùng), rồi xoá chứng từ này và nhập lại các chứng từ đã xoá."
+        << "58.361.062";
+}
+
+// An earlier voucher changed after all the units were sold is refused,
+// naming the sale; an edit of the sale is refused too, and the way out the
+// message gives works: the sale deleted, the change made, the sale entered
+// again.
+void TestAssetAccount::earlierVoucherChangedWayOut()
+{
+    QFETCH(bool, deleted);
+    QFETCH(QString, message);
+    QFETCH(QString, sold);
     const qint64 id = buy(2, QStringLiteral("58.361.062"));
     QVERIFY(id > 0);
     const qint64 purchase = m_saved;
-    QCOMPARE(run(id, QStringLiteral("sell")), QStringLiteral("58.361.062"));
+    qint64 revaluation = 0;
+    if (deleted) {
+        QCOMPARE(run(id, QStringLiteral("lower 2.230.536")), QStringLiteral("2.230.536"));
+        revaluation = m_saved;
+    } else {
+        ++m_voucher;   // the sale is PC 3 either way
+    }
+    QCOMPARE(run(id, QStringLiteral("sell")), deleted ? QStringLiteral("56.130.526") : QStringLiteral("58.361.062"));
     const qint64 sale = m_saved;
-    const auto correct = [&] {
+    const auto change = [&] {
+        if (deleted)
+            return remove(revaluation);
         Editing e;
         return openForEdit(purchase, &e) ? typeAndSave(purchase, e, e.lines[0], int(C::SotienVND), QStringLiteral("58.361.061"))
                                          : QStringLiteral("not opened");
     };
-    const QString refused = correct();
-    QVERIFY2(refused.contains(QStringLiteral("nguyên giá trên thẻ 0, trên tài khoản 211 (213, 005) -1.")), qPrintable(refused));
-    QVERIFY2(refused.contains(QStringLiteral("Các chứng từ sau đã ghi tài sản này theo chứng từ này: PC 2 (05/03/2026).")),
-             qPrintable(refused));
-    QVERIFY2(refused.contains(QStringLiteral("hoặc xoá các chứng từ sau nó (từ chứng từ sau cùng), ghi lại chứng từ này "
-                                             "rồi nhập lại các chứng từ đã xoá.")),
-             qPrintable(refused));
-    // The sale edited first is refused while the purchase holds the old price.
+    const QString refused = change();
+    QVERIFY2(refused.endsWith(message), qPrintable(refused));
+    QVERIFY(!m_storedRefused);
+    // The sale edited first is refused while the earlier voucher stands as it is.
     Editing e;
     QVERIFY(openForEdit(sale, &e));
-    QVERIFY(!typeAndSave(sale, e, e.lines[0], int(C::SotienVND), QStringLiteral("58.361.061")).isEmpty());
+    QVERIFY(!typeAndSave(sale, e, e.lines[0], int(C::SotienVND), sold).isEmpty());
     QCOMPARE(remove(sale), QString());
-    QCOMPARE(correct(), QString());
-    QCOMPARE(run(id, QStringLiteral("sell")), QStringLiteral("58.361.061"));
+    QCOMPARE(change(), QString());
+    QCOMPARE(run(id, QStringLiteral("sell")), sold);
     checkAccounts(id);
     QCOMPARE(card(id).units, qint64(0));
 }

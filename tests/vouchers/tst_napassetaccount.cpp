@@ -284,6 +284,14 @@ void TestNapAssetAccount::earlierVoucherChanged()
         // The later voucher that took the card as the changed one left it.
         QVERIFY2(told.contains(QStringLiteral("Các chứng từ sau đã ghi tài sản này theo chứng từ này: PC 3 (15/01/2026).")),
                  qPrintable(told));
+        // The way out: no edit of PC 3 is taken while this voucher stands as it is.
+        QVERIFY2(told.endsWith(change == QLatin1String("delete")
+                                   ? QStringLiteral("\nCần xoá các chứng từ sau nó trước (từ chứng từ sau cùng), rồi xoá chứng "
+                                                    "từ này và nhập lại các chứng từ đã xoá.")
+                                   : QStringLiteral("\nCần sửa lại các dòng của chứng từ; hoặc xoá các chứng từ sau nó (từ "
+                                                    "chứng từ sau cùng), ghi lại chứng từ này rồi nhập lại các chứng từ đã "
+                                                    "xoá.")),
+                 qPrintable(told));
         QCOMPARE(DataSetFixture::snapshot({&tc(), &vtts()}), before);
     }
     checkAccounts();
