@@ -5,6 +5,8 @@
 #include <QSet>
 #include <QString>
 
+#include <optional>
+
 class Database;
 
 // A card's figures against what the finance file's lines post to its link
@@ -39,21 +41,43 @@ public:
     // parts from its accounts further than before the change, or holds
     // units, cost or depreciation below 0; empty when the change keeps
     // every card with its accounts. The later vouchers of each such card
-    // are named (those of its history rows dated on or after the voucher
-    // changed); saving: the message of a save, else of a delete.
+    // are named (those whose history rows come after the changed voucher's
+    // first row, in the order of the card's recompute), with the figures of
+    // its accounts over every year's finance file of the folder; saving:
+    // the message of a save, else of a delete.
     bool refusal(bool saving, QString *message, QString *error);
 
 private:
     bool cardsOf(const QString &keysSql, const QVariantList &values, QList<qint64> *cards);
     bool standing(qint64 card, AssetStanding *s, bool *found);
     bool readDate();
+    // A card's accounts in another year's finance file of the folder.
+    struct YearFigure {
+        QString year;
+        qint64 cost = 0, dep = 0;
+        bool open = false;   // the year of the open file: its figures are read apart
+    };
+    using YearFigures = QList<YearFigure>;
+    // The years whose files hold lines of the key, the open one among
+    // them; none when only the open year's file does.
+    YearFigures otherYears(qint64 key);
+    static QString overYears(const YearFigures &years, qint64 thisYear, bool cost);
+    static qint64 otherYearsPosted(const YearFigures &years, bool cost);
+    static QString asBefore(qint64 gapNow, qint64 card, qint64 account);
     QStringList laterVouchers(qint64 card);
     QStringList saleLines(qint64 card);
+    QStringList writeOffLines(qint64 card);
 
     Database &m_db;
     QString m_assets;
     qint64 m_voucher;
-    QString m_date;   // the changed voucher's earliest date (yyyymmdd), before or after
+    // A history row's place in the order a card's recompute reads them.
+    struct RowPlace {
+        QString date;   // yyyymmdd
+        qint64 id = 0;
+        bool operator<(const RowPlace &o) const { return date != o.date ? date < o.date : id < o.id; }
+    };
+    std::optional<RowPlace> m_first;   // the changed voucher's first row, before or after
     QSet<QString> m_own;   // the link keys of its lines, before and after (lower case)
     QMap<qint64, AssetStanding> m_before;
     QList<qint64> m_touched;

@@ -194,19 +194,45 @@ bool Posting::writeCard(AssetPostingLine &l, bool isNew, qint64 cardId)
     return ok || fail();
 }
 
+// A line without a row of its own shares the row of its partner: a line
+// of the same asset whose posting is of the other group (depreciation
+// against units, cost or value), the nearest one before it, else the first
+// after it. A row holds one line of each group, so that two sales of one
+// asset in one voucher, each with its depreciation line, keep two rows.
 bool Posting::chooseHistoryRow(AssetPostingLine &l, qint64 *rowId, bool *isNew)
 {
     *isNew = true;
     QString key = l.link;
     if (key.isEmpty()) {
-        // Another line of the voucher posting another kind on the same asset shares its row.
-        for (const AssetPostingLine &o : std::as_const(m_lines))
-            if (o.rowid != l.rowid && o.ten.compare(l.ten, Qt::CaseInsensitive) == 0
-                && o.maso.compare(l.maso, Qt::CaseInsensitive) == 0
-                && o.loai.compare(l.loai, Qt::CaseInsensitive) != 0) {
-                key = o.link;
-                break;
-            }
+        const auto depreciation = [](const AssetPostingLine &x) {
+            return matchesPattern(x.loai, QStringLiteral("Ghi * hao m?n"));
+        };
+        const auto sameAsset = [&](const AssetPostingLine &o) {
+            return o.rowid != l.rowid && o.ten.compare(l.ten, Qt::CaseInsensitive) == 0
+                && o.maso.compare(l.maso, Qt::CaseInsensitive) == 0;
+        };
+        // The row of a key holds a line of l's group already.
+        const auto taken = [&](const QString &link) {
+            for (const AssetPostingLine &o : std::as_const(m_lines))
+                if (sameAsset(o) && depreciation(o) == depreciation(l) && o.link.compare(link, Qt::CaseInsensitive) == 0)
+                    return true;
+            return false;
+        };
+        qsizetype at = 0;
+        while (at < m_lines.size() && m_lines.at(at).rowid != l.rowid)
+            ++at;
+        QList<qsizetype> order;
+        for (qsizetype i = at - 1; i >= 0; --i)
+            order << i;
+        for (qsizetype i = at + 1; i < m_lines.size(); ++i)
+            order << i;
+        for (qsizetype i : std::as_const(order)) {
+            const AssetPostingLine &o = m_lines.at(i);
+            if (!sameAsset(o) || depreciation(o) == depreciation(l) || o.link.isEmpty() || taken(o.link))
+                continue;
+            key = o.link;
+            break;
+        }
     }
     if (key.isEmpty())
         return true;

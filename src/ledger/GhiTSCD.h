@@ -19,8 +19,9 @@ struct GhiTSCDReport {
 // line whose code names a category (a code without "-", or exactly a code of
 // loaits in the reference file attached as "tk") is numbered and opens its
 // card, as does one marked with a picked category (IDloaitien 6666, reset to
-// 0). Every asset line writes its history row (two lines of one asset with
-// different kinds share one), and the touched cards are recomputed. History
+// 0). Every asset line writes its history row (a depreciation line shares
+// the row of a line of the same asset that moves its units, cost or value,
+// one such pair a row), and the touched cards are recomputed. History
 // rows of lines the voucher no longer has are reversed first, so saving
 // again repeats nothing. A line whose asset no card holds fails the whole
 // posting, with a message naming it. The lines keep their asset code, link

@@ -37,6 +37,10 @@ private slots:
     void eachStepKeepsTheAccountWithTheCard_data();
     void eachStepKeepsTheAccountWithTheCard();
     void lastUnitRetypedInAnEdit();
+    void cardOfTheYearBefore_data();
+    void cardOfTheYearBefore();
+    void earlierVoucherChangedWayOut_data();
+    void earlierVoucherChangedWayOut();
     void randomStepsKeepTheAccountWithTheCard_data();
     void randomStepsKeepTheAccountWithTheCard();
     void randomEditsDeletesAndYearsKeepTheAccountWithTheCard_data();
@@ -60,7 +64,15 @@ private:
     // quantity (nullopt: nothing, "" empties it).
     QString step(qint64 cardId, const QList<Part> &parts, const QList<std::optional<QString>> &over = {});
     QString run(qint64 cardId, const QString &step);
+    static QList<Part> twoInOne(bool dispose, qint64 a, qint64 b, bool depreciated);
     QString edit(qint64 voucher, QRandomGenerator &rnd, QString *what);
+    struct Editing {
+        QByteArray base;
+        VoucherHeader header;
+        QVector<VoucherLine> lines;
+    };
+    bool openForEdit(qint64 voucher, Editing *e);
+    QString typeAndSave(qint64 voucher, Editing &e, VoucherLine &l, int column, const QString &text);
     QString remove(qint64 voucher);
     bool switchYear();
     Card card(qint64 id);
@@ -245,14 +257,32 @@ QString TestAssetAccount::step(qint64 cardId, const QList<Part> &parts, const QL
     return refused.isEmpty() ? amounts.join(QLatin1Char('+')) : QStringLiteral("refused: ") + refused;
 }
 
-// A step written "sell [n]", "add n", "dispose [n]", "dep x", "raise x",
-// "lower x" (n units typed, else the pick's; x an amount typed).
+// Two sales (or disposals) of one card in one voucher, of a and b units,
+// each followed by its depreciation line when the card holds depreciation.
+QList<TestAssetAccount::Part> TestAssetAccount::twoInOne(bool dispose, qint64 a, qint64 b, bool depreciated)
+{
+    QList<Part> parts;
+    for (qint64 units : {a, b}) {
+        parts << (dispose ? Part{"Ghi giảm GT còn lại", "4661", "2111", units, {}}
+                          : Part{"ĐC giảm số lượng", "1111", "2111", units, {}});
+        if (depreciated)
+            parts << Part{"Ghi giảm hao mòn", "2141", dispose ? "2111" : "811", units, {}};
+    }
+    return parts;
+}
+
+// A step written "sell [n]", "sell a+b" (two in one voucher), "add n",
+// "dispose [n]", "dispose a+b", "dep x", "raise x", "lower x" (n units
+// typed, else the pick's; x an amount typed).
 QString TestAssetAccount::run(qint64 cardId, const QString &text)
 {
     const QStringList w = text.split(QLatin1Char(' '));
     const QString what = w.value(0), arg = w.value(1);
     const qint64 n = arg.toLongLong();
     const Card c = card(cardId);
+    if (arg.contains(QLatin1Char('+')))
+        return step(cardId, twoInOne(what == QLatin1String("dispose"), arg.section('+', 0, 0).toLongLong(),
+                                     arg.section('+', 1).toLongLong(), c.dep > 0));
     if (what == QLatin1String("add"))
         return step(cardId, {{"ĐC tăng số lượng", "2111", "1111", n, {}}});
     if (what == QLatin1String("sell")) {
@@ -351,36 +381,47 @@ void TestAssetAccount::checkEveryYear(qint64 id)
 QString TestAssetAccount::edit(qint64 voucher, QRandomGenerator &rnd, QString *what)
 {
     AppState &s = app();
-    QByteArray base;
-    VoucherHeader h;
-    QString error;
-    if (!copyLinesForEdit(s.DulieuTCCD, s.DulieuHT, voucher, false, &error, &base, &h))
-        return QStringLiteral("not opened: ") + error;
-    QVector<VoucherLine> lines;
-    if (!readWorkLines(s.DulieuHT, &lines) || lines.isEmpty())
-        return QStringLiteral("no lines");
-    VoucherLine &l = lines[rnd.bounded(int(lines.size()))];
+    Editing e;
+    if (!openForEdit(voucher, &e))
+        return QStringLiteral("not opened");
+    VoucherLine &l = e.lines[rnd.bounded(int(e.lines.size()))];
     // A line deleted where the voucher keeps another.
-    const int kind = rnd.bounded(lines.size() > 1 ? 3 : 2);
-    LineCatalogs look;
+    const int kind = rnd.bounded(e.lines.size() > 1 ? 3 : 2);
     if (kind == 2) {
         *what = QStringLiteral("line %1 deleted").arg(l.chitietctid);
         s.DulieuHT.exec(QStringLiteral("DELETE FROM chitietcttemp WHERE rowid = ?"), {l.rowid});
-    } else {
-        const qint64 was = wholeThousandths(l.cell(kind == 0 ? C::SotienVND : C::Soluong)) / 1000;
-        const qint64 now = kind == 0 ? qMax<qint64>(1, was + rnd.bounded(-3, 4) * (rnd.bounded(2) ? 1 : 1000000))
-                                     : qMax<qint64>(1, was + rnd.bounded(-3, 3));
-        const int column = int(kind == 0 ? C::SotienVND : C::Soluong);
-        l.cell(column) = thousandths(now * 1000);
-        *what = QStringLiteral("line %1 %2 typed %3").arg(l.chitietctid).arg(kind == 0 ? "amount" : "quantity", l.cell(column));
-        if (Kiemtraoluoi(l, column, CellContext(), look).refused) {
-            s.DulieuHT.exec(QStringLiteral("DELETE FROM chitietcttemp"));
-            return QStringLiteral("refused in the cell");
-        }
-        writeWorkLine(s.DulieuHT, l);
+        --m_voucher;   // the voucher keeps its number
+        return save(voucher, e.base, &e.header);
     }
+    const qint64 was = wholeThousandths(l.cell(kind == 0 ? C::SotienVND : C::Soluong)) / 1000;
+    const qint64 now = kind == 0 ? qMax<qint64>(1, was + rnd.bounded(-3, 4) * (rnd.bounded(2) ? 1 : 1000000))
+                                 : qMax<qint64>(1, was + rnd.bounded(-3, 3));
+    const int column = int(kind == 0 ? C::SotienVND : C::Soluong);
+    *what = QStringLiteral("line %1 %2 typed %3").arg(l.chitietctid).arg(kind == 0 ? "amount" : "quantity", thousandths(now * 1000));
+    return typeAndSave(voucher, e, l, column, thousandths(now * 1000));
+}
+
+bool TestAssetAccount::openForEdit(qint64 voucher, Editing *e)
+{
+    AppState &s = app();
+    return copyLinesForEdit(s.DulieuTCCD, s.DulieuHT, voucher, false, nullptr, &e->base, &e->header)
+        && readWorkLines(s.DulieuHT, &e->lines) && !e->lines.isEmpty();
+}
+
+// The line's cell typed through the grid's rules and the voucher saved
+// again; "" when saved.
+QString TestAssetAccount::typeAndSave(qint64 voucher, Editing &e, VoucherLine &l, int column, const QString &text)
+{
+    AppState &s = app();
+    LineCatalogs look;
+    l.cell(column) = text;
+    if (Kiemtraoluoi(l, column, CellContext(), look).refused) {
+        s.DulieuHT.exec(QStringLiteral("DELETE FROM chitietcttemp"));
+        return QStringLiteral("refused in the cell");
+    }
+    writeWorkLine(s.DulieuHT, l);
     --m_voucher;   // the voucher keeps its number
-    return save(voucher, base, &h);
+    return save(voucher, e.base, &e.header);
 }
 
 // Deletes a saved voucher as its command does; "" when deleted.
@@ -445,6 +486,24 @@ void TestAssetAccount::eachStepKeepsTheAccountWithTheCard_data()
     // 4.444.444 a unit; the last 2 typed take 13.333.333 - 4.444.444.
     QTest::newRow("revalued, 1 then 2 typed") << 3 << "12.333.333" << QStringList{"raise 1.000.000", "sell 1", "sell 2"}
                                               << QStringList{"1.000.000", "4.444.444", "8.888.889"};
+    // Two sales of one unit in one voucher, each with its depreciation:
+    // 10.000.000 / 4 and 2.000.000 / 4 a unit; then two disposals of the 2
+    // left at (5.000.000 - 1.000.000) / 2 and 1.000.000 / 2.
+    QTest::newRow("two sales, then two disposals, in one voucher each")
+        << 4 << "10.000.000" << QStringList{"dep 2.000.000", "sell 1+1", "dispose 1+1"}
+        << QStringList{"2.000.000", "2.500.000+500.000+2.500.000+500.000", "2.000.000+500.000+2.000.000+500.000"};
+    // 10.000.001 / 3 = 3.333.333,67 and 1.000.001 / 3 = 333.333,67 a unit:
+    // the first sale takes 3.333.334 and 333.334; the 2 left take
+    // 10.000.001 - 3.333.334 = 6.666.667 and 1.000.001 - 333.334 = 666.667.
+    QTest::newRow("two sales in one voucher, the second all that is left")
+        << 3 << "10.000.001" << QStringList{"dep 1.000.001", "sell 1+2"}
+        << QStringList{"1.000.001", "3.333.334+333.334+6.666.667+666.667"};
+    // Remaining (10.000.001 - 1.000.001) / 3 = 3.000.000 a unit: 2 disposed
+    // of take 6.000.000 and 2 x 333.333,67 = 666.667; the last one
+    // 3.000.000 and 1.000.001 - 666.667 = 333.334.
+    QTest::newRow("two disposals in one voucher, the second all that is left")
+        << 3 << "10.000.001" << QStringList{"dep 1.000.001", "dispose 2+1"}
+        << QStringList{"1.000.001", "6.000.000+666.667+3.000.000+333.334"};
 }
 
 void TestAssetAccount::eachStepKeepsTheAccountWithTheCard()
@@ -491,6 +550,133 @@ void TestAssetAccount::lastUnitRetypedInAnEdit()
     const qint64 voucher = m_saved;
     const QString refused = save(voucher, base);
     QVERIFY2(refused.isEmpty(), qPrintable(refused));
+    checkAccounts(id);
+    QCOMPARE(card(id).units, qint64(0));
+}
+
+void TestAssetAccount::cardOfTheYearBefore_data()
+{
+    QTest::addColumn<QString>("depreciation");   // typed in the year before, "" for none
+    QTest::addColumn<bool>("withoutDepreciation");   // all sold without the depreciation line, else 1 typed at 4.000.000
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("right");   // the step that then saves
+    // 2 bought for 5.000.000 in 2026: one sold in 2027 at 4.000.000 leaves
+    // 211 at 1.000.000 over both years while the card takes 2.500.000.
+    QTest::newRow("sold over the proposal")
+        << "" << false
+        << "Tài sản 404-0001 Máy vi tính: nguyên giá trên thẻ 2.500.000, trên tài khoản 211 (213, 005) 1.000.000 "
+           "(năm 2026: 5.000.000, năm 2027: -4.000.000); dòng 1: số tiền 4.000.000, 1 đơn vị bán chỉ ghi giảm được từ "
+           "2.499.999 đến 2.500.001 đồng."
+        << "sell 1";
+    // All sold without the depreciation line: 214 keeps the 1.000.000 of 2026.
+    QTest::newRow("all sold without the depreciation line")
+        << "1.000.000" << true
+        << "Tài sản 404-0001 Máy vi tính: hao mòn trên thẻ 0, trên tài khoản 214 1.000.000 (năm 2026: 1.000.000, năm "
+           "2027: 0); dòng 1 ghi giảm hết số lượng còn lại nhưng không có dòng \"Ghi giảm hao mòn\" của tài sản này: "
+           "cần thêm dòng \"Ghi giảm hao mòn\" ghi Nợ 214 số tiền 1.000.000."
+        << "sell";
+}
+
+// A card bought (and depreciated) in 2026 and sold in 2027: a refusal
+// quotes its accounts over both years' files, each year beside; the right
+// sale then saves and the card equals its accounts over the years.
+void TestAssetAccount::cardOfTheYearBefore()
+{
+    QFETCH(QString, depreciation);
+    QFETCH(bool, withoutDepreciation);
+    QFETCH(QString, message);
+    QFETCH(QString, right);
+    AppState &s = app();
+    m_daily = true;
+    m_years = QStringList{s.DulieuTCCD.path()};
+    const qint64 id = buy(2, QStringLiteral("5.000.000"));
+    QVERIFY(id > 0);
+    if (!depreciation.isEmpty())
+        QVERIFY(run(id, QStringLiteral("dep ") + depreciation) == depreciation);
+    // What the 2026 file holds for the card, as the message quotes it.
+    const qint64 key = card(id).key;
+    QCOMPARE(s.DulieuTCCD.scalar(QStringLiteral("SELECT total(Sotienvnd) FROM chitietct WHERE IDTSCD = ? AND Matkno LIKE "
+                                                "'211%'"),
+                                 {key}).toLongLong(),
+             qint64(5000000000));
+    QCOMPARE(s.DulieuTCCD.scalar(QStringLiteral("SELECT total(Sotienvnd) FROM chitietct WHERE IDTSCD = ? AND Matkco LIKE "
+                                                "'214%'"),
+                                 {key}).toLongLong(),
+             wholeThousandths(depreciation));
+    QVERIFY(switchYear());
+    QCOMPARE(m_year, QStringLiteral("2027"));
+    const QStringList before = DataSetFixture::snapshot({&s.DulieuTCCD, &s.DulieuVTTS});
+    const QString refused = withoutDepreciation ? step(id, {{"ĐC giảm số lượng", "1111", "2111", 0, {}}})
+                                                : step(id, {{"ĐC giảm số lượng", "1111", "2111", 1, {}}},
+                                                       {QStringLiteral("4.000.000")});
+    QVERIFY2(refused.contains(message), qPrintable(refused));
+    QVERIFY(!m_storedRefused);
+    QCOMPARE(DataSetFixture::snapshot({&s.DulieuTCCD, &s.DulieuVTTS}), before);
+    const QString saved = run(id, right);
+    QVERIFY2(!saved.startsWith(QLatin1String("refused")), qPrintable(saved));
+    checkEveryYear(id);
+}
+
+void TestAssetAccount::earlierVoucherChangedWayOut_data()
+{
+    QTest::addColumn<bool>("deleted");   // the revaluation deleted, else the purchase amount corrected
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("sold");   // the sale entered again
+    // 2 for 58.361.062, all sold: corrected to 58.361.061, 211 would hold -1.
+    QTest::newRow("purchase amount corrected after all were sold")
+        << false
+        << "Tài sản 404-0001 Máy vi tính: nguyên giá trên thẻ 0, trên tài khoản 211 (213, 005) -1. Các chứng từ sau đã ghi "
+           "tài sản này theo chứng từ này: PC 3 (05/03/2026).\nCần sửa lại các dòng của chứng từ; hoặc xoá các chứng từ sau "
+           "nó (từ chứng từ sau cùng), ghi lại chứng từ này rồi nhập lại các chứng từ đã xoá."
+        << "58.361.061";
+    // Lowered by 2.230.536 and all sold for 56.130.526: without the
+    // revaluation 211 keeps 2.230.536.
+    QTest::newRow("revaluation deleted after all were sold")
+        << true
+        << "Tài sản 404-0001 Máy vi tính: nguyên giá trên thẻ 0, trên tài khoản 211 (213, 005) 2.230.536. Các chứng từ sau "
+           "đã ghi tài sản này theo chứng từ này: PC 3 (05/03/2026).\nCần xoá các chứng từ sau nó trước (từ chứng từ sau "
+           "cùng), rồi xoá chứng từ này và nhập lại các chứng từ đã xoá."
+        << "58.361.062";
+}
+
+// An earlier voucher changed after all the units were sold is refused,
+// naming the sale; an edit of the sale is refused too, and the way out the
+// message gives works: the sale deleted, the change made, the sale entered
+// again.
+void TestAssetAccount::earlierVoucherChangedWayOut()
+{
+    QFETCH(bool, deleted);
+    QFETCH(QString, message);
+    QFETCH(QString, sold);
+    const qint64 id = buy(2, QStringLiteral("58.361.062"));
+    QVERIFY(id > 0);
+    const qint64 purchase = m_saved;
+    qint64 revaluation = 0;
+    if (deleted) {
+        QCOMPARE(run(id, QStringLiteral("lower 2.230.536")), QStringLiteral("2.230.536"));
+        revaluation = m_saved;
+    } else {
+        ++m_voucher;   // the sale is PC 3 either way
+    }
+    QCOMPARE(run(id, QStringLiteral("sell")), deleted ? QStringLiteral("56.130.526") : QStringLiteral("58.361.062"));
+    const qint64 sale = m_saved;
+    const auto change = [&] {
+        if (deleted)
+            return remove(revaluation);
+        Editing e;
+        return openForEdit(purchase, &e) ? typeAndSave(purchase, e, e.lines[0], int(C::SotienVND), QStringLiteral("58.361.061"))
+                                         : QStringLiteral("not opened");
+    };
+    const QString refused = change();
+    QVERIFY2(refused.endsWith(message), qPrintable(refused));
+    QVERIFY(!m_storedRefused);
+    // The sale edited first is refused while the earlier voucher stands as it is.
+    Editing e;
+    QVERIFY(openForEdit(sale, &e));
+    QVERIFY(!typeAndSave(sale, e, e.lines[0], int(C::SotienVND), sold).isEmpty());
+    QCOMPARE(remove(sale), QString());
+    QCOMPARE(change(), QString());
+    QCOMPARE(run(id, QStringLiteral("sell")), sold);
     checkAccounts(id);
     QCOMPARE(card(id).units, qint64(0));
 }
@@ -555,9 +741,11 @@ void TestAssetAccount::randomEditsDeletesAndYearsKeepTheAccountWithTheCard_data(
 }
 
 // Besides the steps forward: an earlier voucher edited (an amount, a
-// quantity, a line deleted) or deleted, two lines on one card in one
-// voucher, an amount typed over the proposal, an amount emptied, a
-// disposal without its depreciation line, and the other year opened.
+// quantity, a line deleted) or deleted, two sales or disposals of one card
+// in one voucher (each with its depreciation line, saved when within the
+// units held), an amount typed over the proposal, an amount emptied, a
+// disposal without its depreciation line, the other year opened, and a
+// card bought and depreciated in 2026 carried into 2027.
 // After every step each card equals 211/214 of its link over both years
 // and holds no units below 0, or the step was refused with nothing stored.
 void TestAssetAccount::randomEditsDeletesAndYearsKeepTheAccountWithTheCard()
@@ -587,6 +775,7 @@ void TestAssetAccount::randomEditsDeletesAndYearsKeepTheAccountWithTheCard()
         const QList<qint64> vouchers = ids(draw == 13 ? "SELECT idct FROM chitietct GROUP BY idct HAVING count(*) > 1"
                                                       : "SELECT id FROM chungtu ORDER BY id");
         QString what, out;
+        bool mustSave = false;   // a right voucher: refusing it fails the test
         if (held.isEmpty() || (cards.size() < 3 && rnd.bounded(5) == 0)) {
             const qint64 units = rnd.bounded(1, 10);
             const QString cost = thousandths(qint64(rnd.bounded(1, 60000000)) * 1000);
@@ -607,8 +796,28 @@ void TestAssetAccount::randomEditsDeletesAndYearsKeepTheAccountWithTheCard()
         } else if (draw == 14 && rnd.bounded(2) == 0) {
             what = QStringLiteral("year switched");
             QVERIFY2(switchYear(), qPrintable(m_messages->texts.join(QLatin1Char('\n'))));
+        } else if (draw == 14) {
+            // A card bought and depreciated in 2026, carried into 2027.
+            if (m_year == QLatin1String("2027"))
+                QVERIFY(switchYear());
+            const qint64 units = rnd.bounded(1, 10);
+            const QString cost = thousandths(qint64(rnd.bounded(2, 60000000)) * 1000);
+            const qint64 id = buy(units, cost);
+            QVERIFY2(id > 0, qPrintable(done.join(QLatin1Char('\n'))));
+            cards << id;
+            const QString dep = thousandths(qint64(rnd.bounded(1, int(wholeThousandths(cost) / 1000))) * 1000);
+            out = run(id, QStringLiteral("dep ") + dep) == dep ? QString() : QStringLiteral("not depreciated");
+            QVERIFY(switchYear());
+            what = QStringLiteral("card %1 bought for %2, depreciated by %3 in 2026, carried into 2027").arg(id).arg(cost, dep);
         } else {
-            const qint64 id = held.at(rnd.bounded(int(held.size())));
+            // Two in one voucher on a depreciated card where there is one:
+            // each line then has its depreciation line.
+            QList<qint64> depreciated;
+            for (qint64 h : std::as_const(held))
+                if (card(h).dep > 0)
+                    depreciated << h;
+            const QList<qint64> &from = draw == 9 && !depreciated.isEmpty() ? depreciated : held;
+            const qint64 id = from.at(rnd.bounded(int(from.size())));
             const Card c = card(id);
             const qint64 left = c.units / 1000, value = (c.cost - c.dep) / 1000;
             const qint64 some = rnd.bounded(1, int(left) + 1);
@@ -617,16 +826,21 @@ void TestAssetAccount::randomEditsDeletesAndYearsKeepTheAccountWithTheCard()
             QList<std::optional<QString>> over;
             switch (draw) {
             case 9: {
-                // Two sales of the card in one voucher; the second may be all that the first leaves.
+                // Two sales or disposals of the card in one voucher, each
+                // with its depreciation line; the second may be all that the
+                // first leaves, or more than it leaves.
                 const qint64 first = rnd.bounded(1, int(left) + 1);
-                const qint64 second = rnd.bounded(2) ? qMax<qint64>(left - first, 1) : rnd.bounded(1, int(left) + 1);
-                parts << Part{"ĐC giảm số lượng", "1111", "2111", first, {}};
-                if (c.dep > 0)
-                    parts << Part{"Ghi giảm hao mòn", "2141", "811", first, {}};
-                parts << Part{"ĐC giảm số lượng", "1111", "2111", second, {}};
-                if (c.dep > 0)
-                    parts << Part{"Ghi giảm hao mòn", "2141", "811", second, {}};
-                what = QStringLiteral("sell %1 and %2 in one voucher").arg(first).arg(second);
+                const qint64 second = rnd.bounded(3) ? qMax<qint64>(left - first, 1) : rnd.bounded(1, int(left) + 1);
+                const bool dispose = rnd.bounded(2);
+                parts = twoInOne(dispose, first, second, c.dep > 0);
+                what = QStringLiteral("%1 %2 and %3 in one voucher").arg(dispose ? "dispose" : "sell").arg(first).arg(second);
+                // Within the units held, each line as proposed, after every
+                // row of the card (not in the year before its purchase): a
+                // right voucher.
+                const QString day = QDate(m_year.toInt(), 1, 1).addDays((m_voucher + 1) % 300).toString(QStringLiteral("yyyyMMdd"));
+                mustSave = first + second <= left
+                    && s.DulieuVTTS.scalar(QStringLiteral("SELECT max(ngayctchuan) FROM chitietNGHM WHERE IDTSCD = ?"), {id})
+                               .toString() <= day;
                 break;
             }
             case 10: {
@@ -668,6 +882,10 @@ void TestAssetAccount::randomEditsDeletesAndYearsKeepTheAccountWithTheCard()
         }
         (out.isEmpty() ? saved : refused) += 1;
         done << QStringLiteral("%1. %2%3").arg(i).arg(what, out.isEmpty() ? QString() : QStringLiteral(" -- refused: ") + out);
+        if (mustSave && !out.isEmpty()) {
+            qWarning("%s", qPrintable(done.join(QLatin1Char('\n'))));
+            QFAIL("a right voucher refused (the steps above)");
+        }
         QVERIFY2(!m_storedRefused, qPrintable(QStringLiteral("a refused step stored:\n") + done.join(QLatin1Char('\n'))));
         for (qint64 c : std::as_const(cards)) {
             if (!s.DulieuVTTS.scalar(QStringLiteral("SELECT 1 FROM TSCD WHERE id = ?"), {c}).isValid())

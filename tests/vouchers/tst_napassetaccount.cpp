@@ -27,12 +27,15 @@ private slots:
     void earlierVoucherChanged();
     void newVoucherOnTheCard_data();
     void newVoucherOnTheCard();
+    void sameDateVoucherEnteredBeforeIsNotLater();
 
 private:
     // Card 1 "4-0001 Máy in" (link 50001) bought by PN 1 on 05/01/2026:
-    // units for cost, and dep of depreciation by PC 9 when not 0; the
+    // units for cost, and dep of depreciation by PC 9 when above 0, by the
+    // year's depreciation table (no line of the card) when below; the
     // vouchers in the finance file, the history in the asset file.
     static bool buyCard(qint64 units, qint64 cost, qint64 dep);
+    static inline qint64 s_tableDep = 0;   // on the card, not on 214 of its link
     // A later voucher of one line on card 1: its id.
     static qint64 later(const char *code, const char *date, const char *no, const char *co, const char *kind,
                         qint64 units, qint64 amount);
@@ -55,7 +58,7 @@ void TestNapAssetAccount::init()
     auto seed = [] {
         Database &ht = app().DulieuHTTK;
         return DataSetFixture::run(ht, "INSERT INTO qhetaikhoan (matkno, matkco) VALUES ('211', '111'), "
-                                       "('111', '211'), ('466', '211'), ('466', '214'), ('214', '211')")
+                                       "('111', '211'), ('466', '211'), ('466', '214'), ('214', '211'), ('214', '466')")
                && DataSetFixture::run(ht, "INSERT INTO loaits (maloaits, tenloaits, strtylehaomon, tylehaomon, "
                                           "donvitinh, lachitiet) VALUES ('4', 'Máy móc', '10', 10000, 'cái', 'CT')")
                && DataSetFixture::run(ht, "INSERT INTO taikhoan (mataikhoan, tentaikhoan, lachitiet) VALUES "
@@ -123,6 +126,10 @@ bool TestNapAssetAccount::buyCard(qint64 units, qint64 cost, qint64 dep)
         || !header(1, "Phiếu chi", "PC 1", "05/01/2026")
         || !line(1, 1, "2111", "1111", "Ghi tăng TS", units, cost, QStringLiteral("1-10001"))
         || !row(QStringLiteral("1-10001"), "PC 1", "05/01/2026", "Ghi tăng TS", units, 0, cost, 0, 0))
+        return false;
+    // A depreciation of the year's table: a history row, one total line of no card link.
+    s_tableDep = dep < 0 ? -dep : 0;
+    if (dep < 0 && !row(QString(), "", "10/01/2026", "haomonnam2026", 0, 0, 0, 0, -dep))
         return false;
     if (dep > 0
         && !(header(9, "Phiếu chi", "PC 9", "06/01/2026")
@@ -198,7 +205,7 @@ void TestNapAssetAccount::checkAccounts()
                                             " FROM chitietct WHERE IDTSCD = 50001"));
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toLongLong(), num(vtts(), QStringLiteral("SELECT Nguyengia FROM TSCD WHERE id = 1")));
-    QCOMPARE(q.value(1).toLongLong(), num(vtts(), QStringLiteral("SELECT Sotienhaomonluyke FROM TSCD WHERE id = 1")));
+    QCOMPARE(q.value(1).toLongLong() + s_tableDep, num(vtts(), QStringLiteral("SELECT Sotienhaomonluyke FROM TSCD WHERE id = 1")));
     QVERIFY(num(vtts(), QStringLiteral("SELECT soluong FROM TSCD WHERE id = 1")) >= 0);
 }
 
@@ -277,6 +284,14 @@ void TestNapAssetAccount::earlierVoucherChanged()
         // The later voucher that took the card as the changed one left it.
         QVERIFY2(told.contains(QStringLiteral("Các chứng từ sau đã ghi tài sản này theo chứng từ này: PC 3 (15/01/2026).")),
                  qPrintable(told));
+        // The way out: no edit of PC 3 is taken while this voucher stands as it is.
+        QVERIFY2(told.endsWith(change == QLatin1String("delete")
+                                   ? QStringLiteral("\nCần xoá các chứng từ sau nó trước (từ chứng từ sau cùng), rồi xoá chứng "
+                                                    "từ này và nhập lại các chứng từ đã xoá.")
+                                   : QStringLiteral("\nCần sửa lại các dòng của chứng từ; hoặc xoá các chứng từ sau nó (từ "
+                                                    "chứng từ sau cùng), ghi lại chứng từ này rồi nhập lại các chứng từ đã "
+                                                    "xoá.")),
+                 qPrintable(told));
         QCOMPARE(DataSetFixture::snapshot({&tc(), &vtts()}), before);
     }
     checkAccounts();
@@ -323,8 +338,52 @@ void TestNapAssetAccount::newVoucherOnTheCard_data()
         << qint64(1) << qint64(3000000) << qint64(1000000) << QStringList{"4661 2111 Ghi giảm GT còn lại"}
         << QStringList{"2.000.000"}
         << "nguyên giá trên thẻ 0, trên tài khoản 211 (213, 005) 1.000.000; hao mòn trên thẻ 0, trên tài khoản 214 "
-           "1.000.000"
+           "1.000.000; dòng 1 ghi giảm hết số lượng còn lại nhưng không có dòng \"Ghi giảm hao mòn\" của tài sản này: "
+           "cần thêm dòng \"Ghi giảm hao mòn\" ghi Nợ 214 số tiền 1.000.000."
         << qint64(3000000);
+    // All sold at the cost held: 211 follows the card; the 1.000.000 of
+    // depreciation the card writes off stays on 214.
+    QTest::newRow("sale of all units without its depreciation line")
+        << qint64(2) << qint64(4000000) << qint64(1000000) << QStringList{"1111 2111 ĐC giảm số lượng"}
+        << QStringList{"4.000.000"}
+        << "Tài sản 4-0001 Máy in: hao mòn trên thẻ 0, trên tài khoản 214 1.000.000; dòng 1 ghi giảm hết số lượng còn "
+           "lại nhưng không có dòng \"Ghi giảm hao mòn\" của tài sản này: cần thêm dòng \"Ghi giảm hao mòn\" ghi Nợ 214 "
+           "số tiền 1.000.000.\nCần sửa lại các dòng của chứng từ."
+        << qint64(4000000);
+    // The 1.000.000 of the year's depreciation table is on no line of the
+    // card: 214 holds 0 for it before and after, the card drops from
+    // 1.000.000 to 0.
+    QTest::newRow("sale of all units depreciated by the year's table, without its depreciation line")
+        << qint64(2) << qint64(4000000) << qint64(-1000000) << QStringList{"1111 2111 ĐC giảm số lượng"}
+        << QStringList{"4.000.000"}
+        << "Tài sản 4-0001 Máy in: hao mòn trên thẻ 0, trên tài khoản 214 0 (trước chứng từ này: trên thẻ 1.000.000, trên "
+           "tài khoản 0); dòng 1 ghi giảm hết số lượng còn lại nhưng không có dòng \"Ghi giảm hao mòn\" của tài sản này: "
+           "cần thêm dòng \"Ghi giảm hao mòn\" ghi Nợ 214 số tiền 1.000.000."
+        << qint64(4000000);
+    QTest::newRow("sale of all units depreciated by the year's table, with its depreciation line")
+        << qint64(2) << qint64(4000000) << qint64(-1000000)
+        << QStringList{"1111 2111 ĐC giảm số lượng", "2141 4661 Ghi giảm hao mòn"} << QStringList{"4.000.000", "1.000.000"}
+        << "" << qint64(0);
+    // 600.000 of the 1.000.000 taken off 214: 400.000 stays there.
+    QTest::newRow("sale of all units with too little depreciation")
+        << qint64(2) << qint64(4000000) << qint64(1000000)
+        << QStringList{"1111 2111 ĐC giảm số lượng", "2141 4661 Ghi giảm hao mòn|a 600.000"}
+        << QStringList{"4.000.000", "600.000"}
+        << "hao mòn trên thẻ 0, trên tài khoản 214 400.000; dòng 2 (\"Ghi giảm hao mòn\" của dòng 1) ghi Nợ 214 "
+           "600.000, hao mòn của số lượng ghi giảm là 1.000.000."
+        << qint64(4000000);
+    // 10.000.000 and 2.000.000 over 4: each unit takes 2.500.000 and 500.000.
+    QTest::newRow("two sales of one card, each with its depreciation line")
+        << qint64(4) << qint64(10000000) << qint64(2000000)
+        << QStringList{"1111 2111 ĐC giảm số lượng|q 1", "2141 4661 Ghi giảm hao mòn|q 1", "1111 2111 ĐC giảm số lượng|q 1",
+                       "2141 4661 Ghi giảm hao mòn|q 1"}
+        << QStringList{"2.500.000", "500.000", "2.500.000", "500.000"} << "" << qint64(5000000);
+    // The remaining 8.000.000 over 4: 2.000.000 and 500.000 a unit.
+    QTest::newRow("two disposals of one card, each with its depreciation line")
+        << qint64(4) << qint64(10000000) << qint64(2000000)
+        << QStringList{"4661 2111 Ghi giảm GT còn lại|q 1", "2141 2111 Ghi giảm hao mòn|q 1",
+                       "4661 2111 Ghi giảm GT còn lại|q 1", "2141 2111 Ghi giảm hao mòn|q 1"}
+        << QStringList{"2.000.000", "500.000", "2.000.000", "500.000"} << "" << qint64(5000000);
     QTest::newRow("disposal with its depreciation line")
         << qint64(1) << qint64(3000000) << qint64(1000000)
         << QStringList{"4661 2111 Ghi giảm GT còn lại", "2141 2111 Ghi giảm hao mòn"}
@@ -370,6 +429,33 @@ void TestNapAssetAccount::newVoucherOnTheCard()
     }
     checkAccounts();
     QCOMPARE(num(vtts(), QStringLiteral("SELECT Nguyengia FROM TSCD WHERE id = 1")), costAfter * 1000);
+}
+
+// PC 2, PC 3 and PC 4 of one date, entered in that order, sell 2, 3 and 3
+// of 8: PC 3 raised to 4 leaves PC 4 taking 3 of 2. Only PC 4 took the
+// card as PC 3 left it.
+void TestNapAssetAccount::sameDateVoucherEnteredBeforeIsNotLater()
+{
+    QVERIFY(buyCard(8, 8000000, 0));
+    QVERIFY(later("PC 2", "15/01/2026", "1111", "2111", "ĐC giảm số lượng", 2, 2000000));
+    const qint64 changed = later("PC 3", "15/01/2026", "1111", "2111", "ĐC giảm số lượng", 3, 3000000);
+    QVERIFY(changed);
+    QVERIFY(later("PC 4", "15/01/2026", "1111", "2111", "ĐC giảm số lượng", 3, 3000000));
+    const QStringList before = DataSetFixture::snapshot({&tc(), &vtts()});
+    QVERIFY(openOn(changed));
+    QVERIFY(userkeys::alt('S'));
+    QVERIFY(typeCell(0, LineColumn::Soluong, QStringLiteral("4")));
+    m_messages->texts.clear();
+    QVERIFY(userkeys::alt('G'));
+    const QString told = m_messages->texts.value(m_messages->texts.size() - 1);
+    // 211: 8.000.000 - 2.000.000 - 4.000.000 - 3.000.000.
+    QVERIFY2(told.contains(QStringLiteral("Tài sản 4-0001 Máy in: số lượng còn lại sẽ nhỏ hơn 0; nguyên giá trên thẻ 0, trên "
+                                          "tài khoản 211 (213, 005) -1.000.000. Các chứng từ sau đã ghi tài sản này theo "
+                                          "chứng từ này: PC 4 (15/01/2026).")),
+             qPrintable(told));
+    QVERIFY2(!told.contains(QStringLiteral("PC 2")), qPrintable(told));
+    QCOMPARE(DataSetFixture::snapshot({&tc(), &vtts()}), before);
+    checkAccounts();
 }
 
 QTEST_MAIN(TestNapAssetAccount)
