@@ -2,10 +2,15 @@
 #include "FullDisk.h"
 #include "ImportTestData.h"
 #include "maintenance/import/ImportDriver.h"
+#include "maintenance/import/ImportRun.h"
 #include "maintenance/import/ImportSteps.h"
 #include "app/DataSetFiles.h"
 
 #include <QtTest>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace importtest;
 
@@ -78,11 +83,18 @@ private slots:
     // The assets file fails every write: the user, told why and what going on means for the lines,
     // goes on; the lines wait for their cards. Run again with room, the import brings the cards and
     // links every line to its card, each card equal to its 211 and 214.
+    void failedAssetsStepRunAgain_data()
+    {
+        QTest::addColumn<bool>("older");
+        QTest::newRow("cards with their history") << false;
+        QTest::newRow("cards of the older layout") << true;
+    }
     void failedAssetsStepRunAgain()
     {
+        QFETCH(bool, older);
         DataSetFixture data;
         QVERIFY(fillTarget());
-        Source src;
+        Source src(QStringLiteral("maykhac"), older);
         QVERIFY(src.ok && cardsWithTheirVoucher(src));
         const QStringList assets = fileSnapshot(app().FileVTTS);
         FullDisk disk(QStringLiteral("/") + QFileInfo(app().Thumucdulieu).fileName() + QStringLiteral("/VTTS.MDB"));
@@ -128,6 +140,44 @@ private slots:
         QCOMPARE(cards.size(), 3);
         QCOMPARE(accounts, cards);
         QCOMPARE(keysOfTwoCards(), QStringList());
+        QVERIFY(!hasWaitingLines());
+    }
+
+    // The program killed after the assets step's commit, before the waiting lines took their cards:
+    // the lines still wait, and the assets step run again (its cards now held) links them.
+    void killBetweenTheCardsAndTheirLines()
+    {
+        DataSetFixture data;
+        MessageRecorder messages;
+        QVERIFY(fillTarget());
+        Source src;
+        QVERIFY(src.ok && cardsWithTheirVoucher(src));
+        int done = 0;
+        QCOMPARE(Nhapdulieuketoan(src.finance, app().FileTCCD, 0, done).failure, QString());
+        QVERIFY(hasWaitingLines());
+        closeDataSet();
+        const pid_t child = fork();
+        if (child == 0) {
+            setImportFault([](const QString &step, const QString &) {
+                if (step == QStringLiteral("liên kết tài sản của các dòng chứng từ"))
+                    ::kill(::getpid(), SIGKILL);
+                return false;
+            });
+            int childDone = 0;
+            NhapdulieuTSCD(src.assets, app().FileVTTS, 0, childDone);
+            ::_exit(3);   // not reached: killed before the lines were linked
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        QCOMPARE(count(app().FileVTTS, "SELECT count(*) FROM TSCD"), 3);
+        QCOMPARE(cardsOfLines("PC05"), QStringList({"-", "-", "-", "-"}));
+        QVERIFY(hasWaitingLines());
+        const StepOutcome again = NhapdulieuTSCD(src.assets, app().FileVTTS, 0, done);
+        QVERIFY(again.alreadyImported);
+        QCOMPARE(cardsOfLines("PC05"), QStringList({"O'to", "Ban", "O'to", "-"}));
+        const auto [cards, accounts] = cardsAndAccounts();
+        QCOMPARE(accounts, cards);
         QVERIFY(!hasWaitingLines());
     }
 
