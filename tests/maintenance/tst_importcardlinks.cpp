@@ -1,3 +1,4 @@
+#include "ChildProgram.h"
 #include "EndRecorder.h"
 #include "FullDisk.h"
 #include "ImportTestData.h"
@@ -5,12 +6,15 @@
 #include "maintenance/import/ImportRun.h"
 #include "maintenance/import/ImportSteps.h"
 #include "app/DataSetFiles.h"
+#include "session/Thongbao.h"
 
 #include <QtTest>
 
 #include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <iostream>
 
 using namespace importtest;
 
@@ -143,6 +147,42 @@ private slots:
         QVERIFY(!hasWaitingLines());
     }
 
+    // The same with the assets file's every write failing in the operating system (EIO), in a
+    // second program that ends when it cannot open its files again; this one opens them again.
+    void assetsFileFailingEveryWrite()
+    {
+        if (!straceAvailable())
+            QSKIP("strace cannot run here");
+        DataSetFixture data;
+        MessageRecorder messages;
+        QVERIFY(fillTarget());
+        Source src;
+        QVERIFY(src.ok && cardsWithTheirVoucher(src));
+        AppState &s = app();
+        const QString vtts = s.FileVTTS;
+        closeDataSet();
+        const ChildRun child = runUnderStrace({"--import", s.Thumucchuongtrinh, QFileInfo(vtts).absolutePath(), src.finance},
+                                              QStringLiteral("pwrite64,write"), QStringLiteral("1+"),
+                                              QStringLiteral("error=EIO"), {vtts});
+        const QString out = QString::fromUtf8(child.output);
+        QVERIFY2(child.finished && child.exitCode == 0 && child.injected, qPrintable(out));
+        QVERIFY2(out.contains("VTTS.MDB") && out.contains("Lỗi đọc ghi ổ đĩa (disk I/O error)"), qPrintable(out));
+        QVERIFY2(out.contains("sẽ chưa có liên kết tài sản"), qPrintable(out));
+        QVERIFY2(out.contains("3 dòng ghi tài sản có tài sản trong file tài sản nguồn"), qPrintable(out));
+        QVERIFY(reopenDataSet());
+        QCOMPARE(cardsOfLines("PC05"), QStringList({"-", "-", "-", "-"}));
+        QCOMPARE(count(vtts, "SELECT count(*) FROM TSCD"), 1);
+        messages.answers = QStringList(30, QStringLiteral("yes"));
+        QStringList paths{src.finance};
+        mnunhapdata_Click(chooser(&paths));
+        QCOMPARE(cardsOfLines("PC05"), QStringList({"O'to", "Ban", "O'to", "-"}));
+        const auto [cards, accounts] = cardsAndAccounts();
+        QCOMPARE(cards.size(), 3);
+        QCOMPARE(accounts, cards);
+        QCOMPARE(keysOfTwoCards(), QStringList());
+        QVERIFY(!hasWaitingLines());
+    }
+
     // The program killed after the assets step's commit, before the waiting lines took their cards:
     // the lines still wait, and the assets step run again (its cards now held) links them.
     void killBetweenTheCardsAndTheirLines()
@@ -219,5 +259,31 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestImportCardLinks)
+// In the child: the import of a finance file of another machine on the data set of the parent's
+// folders, every question answered yes; each message on a line of its own.
+int importMain(int argc, char **argv)
+{
+    QCoreApplication a(argc, argv);
+    const QStringList args = a.arguments();
+    if (!openDataSetAsProgram(args.value(2), args.value(3)))
+        return 2;
+    setMessagePresenter([](const QString &text, const QString &kind) {
+        std::cout << text.toStdString() << std::endl;
+        return kind == QLatin1String("yesno") ? QStringLiteral("yes") : QStringLiteral("ok");
+    });
+    EndRecorder ends;
+    QStringList paths{args.value(4)};
+    mnunhapdata_Click({[&paths] { return paths.isEmpty() ? QString() : paths.takeFirst(); }, [](const QString &) {}});
+    closeDataSet();
+    return 0;
+}
+
+int main(int argc, char **argv)
+{
+    if (argc >= 5 && qstrcmp(argv[1], "--import") == 0)
+        return importMain(argc, argv);
+    QCoreApplication a(argc, argv);
+    TestImportCardLinks t;
+    return QTest::qExec(&t, argc, argv);
+}
 #include "tst_importcardlinks.moc"
