@@ -217,7 +217,8 @@ private slots:
     // Horizontal lines of this program's layout come with their report; a report whose lines cannot come is refused.
     // An unrelated card here holds the key of the other machine's card and was bought the same day:
     // the returning line does not take it. With the assets step the other machine's card comes
-    // beside ours, under a new key, and its line names it; without, the line's key is cleared and told.
+    // beside ours, under a new key, and its line names it; without, the line waits for its card,
+    // told, and names it once the assets step brings it.
     void unrelatedCardOfTheSameDayIsNotTaken_data()
     {
         QTest::addColumn<bool>("assetsFirst");
@@ -249,7 +250,14 @@ private slots:
             const StepOutcome o = Nhapdulieuketoan(src.finance, app().FileTCCD, 0, done);
             QCOMPARE(o.failure, QString());
             QCOMPARE(cardsOfLines("PC01"), cards);
-            QCOMPARE(o.notes.filter("bỏ liên kết tài sản").size(), assetsFirst || pass == 1 ? 0 : 1);
+            QCOMPARE(o.notes.filter("bỏ liên kết tài sản").size(), 0);
+            QCOMPARE(o.notes.filter("chưa có liên kết tài sản").size(), assetsFirst || pass == 1 ? 0 : 1);
+        }
+        if (!assetsFirst) {
+            const StepOutcome o = NhapdulieuTSCD(src.assets, app().FileVTTS, 0, done);
+            QCOMPARE(o.failure, QString());
+            QCOMPARE(o.notes.filter("1 dòng chứng từ ghi tài sản của file TCCD2026.MDB đã được liên kết").size(), 1);
+            QCOMPARE(cardsOfLines("PC01"), QStringList({"O'to", "-"}));
         }
         // Our card keeps its key, and no line of the import names it.
         QCOMPARE(column(app().FileVTTS, "SELECT tents FROM TSCD WHERE IDCTtang = 12345"), QStringList{"May in"});

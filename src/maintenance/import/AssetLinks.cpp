@@ -6,9 +6,13 @@
 #include "maintenance/import/ImportRun.h"
 
 #include <QFileInfo>
+#include <QSqlQuery>
 
 namespace {
 const QString kCards = QStringLiteral("TSCD");
+// The source card s is the only card of the source holding its key.
+const QString kOneSourceCard =
+    QStringLiteral(" AND (SELECT count(*) FROM srcts.TSCD AS d WHERE d.IDCTtang = s.IDCTtang) = 1");
 
 bool attachedHas(ImportRun &run, const QString &schema, const QString &table)
 {
@@ -40,26 +44,63 @@ QString sameCardCondition(ImportRun &run)
 bool rekeyImportedCards(ImportRun &run)
 {
     const QString map = parentMap(kCards);
+    // A key an earlier card holds, or a card appended before it in this copy
+    // (two cards of the source sharing one key): the first keeps it.
     return run.exec(kCards, QStringLiteral("DROP TABLE IF EXISTS temp.rekey"))
            && run.exec(kCards,
                        QStringLiteral("CREATE TEMP TABLE rekey AS SELECT n.id AS id, "
                                       "(SELECT max(coalesce(max(IDCTtang), 0), 9999) FROM main.TSCD) + row_number() OVER (ORDER BY n.id) AS k "
                                       "FROM main.TSCD AS n JOIN temp.%1 AS m ON m.new = n.id "
                                       "WHERE coalesce(n.IDCTtang, 0) <> 0 AND EXISTS (SELECT 1 FROM main.TSCD AS o "
-                                      "WHERE o.IDCTtang = n.IDCTtang AND o.id NOT IN (SELECT new FROM temp.%1))")
+                                      "WHERE o.IDCTtang = n.IDCTtang AND (o.id NOT IN (SELECT new FROM temp.%1) OR o.id < n.id))")
                            .arg(map))
            && run.exec(kCards, QStringLiteral("UPDATE main.TSCD SET IDCTtang = r.k FROM temp.rekey AS r WHERE r.id = TSCD.id"))
            && run.exec(kCards, QStringLiteral("DROP TABLE temp.rekey"));
+}
+
+bool noteSharedCardKeys(ImportRun &run)
+{
+    QStringList named;
+    if (!sharedKeysNamed(run, QStringLiteral("src"),
+                         QStringLiteral("max(s.id IN (SELECT old FROM temp.%1))").arg(parentMap(kCards)), &named))
+        return false;
+    for (const QString &n : std::as_const(named))
+        run.note(QStringLiteral("Trong file nguồn, các tài sản %1 cùng một số liên kết với chứng từ: mỗi tài sản được nhận "
+                                "một số liên kết riêng; các dòng chứng từ ghi số liên kết này không được liên kết với tài sản nào.")
+                     .arg(n));
+    return true;
+}
+
+bool sharedKeysNamed(ImportRun &run, const QString &schema, const QString &having, QStringList *named)
+{
+    named->clear();
+    const QStringList cols = run.columns(schema, kCards);
+    if (!cols.contains(QStringLiteral("IDCTtang"), Qt::CaseInsensitive))
+        return true;
+    const QString name = cols.contains(QStringLiteral("sohieuts"), Qt::CaseInsensitive)
+                             ? QStringLiteral("trim(coalesce(s.sohieuts, '') || ' ' || coalesce(s.tents, ''))")
+                             : QStringLiteral("CAST(s.id AS TEXT)");
+    QSqlQuery q = run.db().query(QStringLiteral("SELECT s.IDCTtang, group_concat(%1, ', ') FROM (SELECT * FROM %2.TSCD ORDER BY id) "
+                                                "AS s WHERE coalesce(s.IDCTtang, 0) <> 0 GROUP BY s.IDCTtang "
+                                                "HAVING count(*) > 1 AND %3 ORDER BY min(s.id)")
+                                     .arg(name, schema, having));
+    if (!q.isActive())
+        return run.fail(kCards, run.db().lastError());
+    while (q.next())
+        *named << QStringLiteral("%1 (số liên kết %2)").arg(q.value(1).toString(), q.value(0).toString());
+    return true;
 }
 
 bool attachAssetFiles(ImportRun &run, const QString &source, const QString &target)
 {
     const QString from = findInFolder(QFileInfo(source).absolutePath(), QStringLiteral("VTTS.MDB"));
     const QString to = findInFolder(QFileInfo(target).absolutePath(), QStringLiteral("VTTS.MDB"));
-    // Without a readable assets file on either side no key can be carried: the keys are cleared.
-    if (from.isEmpty() || to.isEmpty() || !importSourceProblem(from).isEmpty() || !importSourceProblem(to).isEmpty())
+    // Without a readable assets file beside the source no key can be carried: the keys are
+    // cleared. Without one here, the lines whose card the source holds wait for it.
+    if (from.isEmpty() || !importSourceProblem(from).isEmpty())
         return true;
-    return run.attachReadOnly(from, QStringLiteral("srcts")) && run.attachReadOnly(to, QStringLiteral("tgtts"));
+    return run.attachReadOnly(from, QStringLiteral("srcts"))
+           && (to.isEmpty() || !importSourceProblem(to).isEmpty() || run.attachReadOnly(to, QStringLiteral("tgtts")));
 }
 
 bool prepareAssetKeys(ImportRun &run)
@@ -70,7 +111,8 @@ bool prepareAssetKeys(ImportRun &run)
     if (!run.db().isAttached(QStringLiteral("srcts")) || !attachedHas(run, QStringLiteral("srcts"), kCards)
         || !attachedHas(run, QStringLiteral("tgtts"), kCards))
         return true;
-    const QString same = sameCardCondition(run);
+    // A key two cards of the source share names neither: its lines stay unlinked.
+    const QString same = sameCardCondition(run) + kOneSourceCard;
     // First the card an earlier import made of the source's card, or took it for.
     if (attachedHas(run, QStringLiteral("tgtts"), QStringLiteral("importmap"))) {
         QString identity;
@@ -89,7 +131,7 @@ bool prepareAssetKeys(ImportRun &run)
     // A key a card here holds stays with that card when it is the source's
     // card (renumbered, renamed or redated here); a key held by another card
     // is that card's only.
-    if (!same.isEmpty()
+    if (same != kOneSourceCard
         && !run.exec(kCards, QStringLiteral("INSERT OR IGNORE INTO temp.assetkeys (old, new) SELECT s.IDCTtang, s.IDCTtang "
                                             "FROM srcts.TSCD AS s WHERE coalesce(s.IDCTtang, 0) <> 0 AND EXISTS "
                                             "(SELECT 1 FROM tgtts.TSCD AS t WHERE t.IDCTtang = s.IDCTtang%1) ORDER BY s.id")
@@ -107,7 +149,8 @@ bool prepareAssetKeys(ImportRun &run)
            && run.exec(kCards, QStringLiteral("INSERT OR IGNORE INTO temp.assetkeys (old, new) SELECT s.IDCTtang, h.key "
                                               "FROM srcts.TSCD AS s JOIN temp.cardshere AS h ON h.k = coalesce(s.sohieuts, '') "
                                               "WHERE coalesce(s.IDCTtang, 0) <> 0 AND NOT EXISTS "
-                                              "(SELECT 1 FROM tgtts.TSCD AS o WHERE o.IDCTtang = s.IDCTtang) ORDER BY s.id"))
+                                              "(SELECT 1 FROM tgtts.TSCD AS o WHERE o.IDCTtang = s.IDCTtang)%1 ORDER BY s.id")
+                                   .arg(kOneSourceCard))
            && run.exec(kCards, QStringLiteral("DROP TABLE temp.cardshere"));
 }
 
@@ -131,23 +174,4 @@ QString assetKeyExpression(const QString &column)
     return QStringLiteral("CASE WHEN coalesce(%1, 0) = 0 THEN 0 ELSE "
                           "coalesce((SELECT k.new FROM temp.assetkeys AS k WHERE k.old = %1), 0) END")
         .arg(c);
-}
-
-bool noteUnmatchedKeys(ImportRun &run, const QString &table, const QString &from, const QString &link,
-                       const QString &column, const QString &map)
-{
-    bool ok = false;
-    const qint64 n = run.scalar(table,
-                                QStringLiteral("SELECT count(*) FROM %1 AS c JOIN temp.%2 AS m ON m.old = c.%3 "
-                                               "WHERE coalesce(c.%4, 0) <> 0 AND NOT EXISTS "
-                                               "(SELECT 1 FROM temp.assetkeys AS k WHERE k.old = c.%4)")
-                                    .arg(from, map, dbfile::quoteIdent(link), dbfile::quoteIdent(column)),
-                                {}, &ok)
-                         .toLongLong();
-    if (ok && n > 0)
-        run.note(QStringLiteral("Bảng %1: %2 dòng ghi tài sản không có tài sản tương ứng trong dữ liệu tài sản đã nhập "
-                                "từ máy khác, đã bỏ liên kết tài sản của các dòng này.")
-                     .arg(table)
-                     .arg(n));
-    return ok;
 }

@@ -15,15 +15,19 @@ class ImportRun;
 // by its number or name (renumbered, renamed or redated here); for a key no
 // card here holds, to the card held here with the same number. A key whose
 // card did not come is cleared and counted, so a line never names an
-// unrelated card.
+// unrelated card; when that card is in the assets file beside the source,
+// the line waits for it (WaitingAssetLinks.h). A key two cards of the
+// source share names neither: its lines are not linked, and it is named.
 
 // Asset step, after the copy: new keys, of five digits or more, for the
 // cards just appended (map of TSCD) whose key an earlier card of the target
-// holds.
+// holds, or a card appended before it (the first of the source's cards
+// sharing a key keeps it).
 bool rekeyImportedCards(ImportRun &run);
 
 // Accounting step, before the transaction: attaches the assets files found
-// beside the source and the target as "srcts" and "tgtts" (when both are there).
+// beside the source and the target as "srcts" and "tgtts" (each when it is
+// there and reads whole; "tgtts" only with "srcts").
 bool attachAssetFiles(ImportRun &run, const QString &source, const QString &target);
 
 // Whether the card under alias `s` and the card under alias `t` are one card
@@ -41,7 +45,11 @@ bool prepareAssetKeys(ImportRun &run);
 // The value a copied line (alias c) takes for its key column.
 QString assetKeyExpression(const QString &column);
 
-// Lines of `from` (alias c) under the parents just appended (`map`) whose
-// key found no imported card: noted on the run with their table.
-bool noteUnmatchedKeys(ImportRun &run, const QString &table, const QString &from, const QString &link,
-                       const QString &column, const QString &map);
+// Asset step, after the rekey: names the keys that two or more cards of
+// the source share, when one of them was just appended.
+bool noteSharedCardKeys(ImportRun &run);
+
+// The keys that two or more cards of `schema`.TSCD (alias s) share, each
+// named with its cards ("2-0001 O'to, 2-0002 Xe (số liên kết 7)"), for the
+// groups that meet `having` (an SQL condition on a group).
+bool sharedKeysNamed(ImportRun &run, const QString &schema, const QString &having, QStringList *named);

@@ -5,6 +5,7 @@
 #include "maintenance/import/ImportRun.h"
 #include "maintenance/import/OlderData.h"
 #include "maintenance/import/SourceValues.h"
+#include "maintenance/import/WaitingAssetLinks.h"
 
 namespace {
 
@@ -247,7 +248,7 @@ bool copyChild(ImportRun &run, const Group &g, const Child &child, const QString
                             .arg(c, quotedList(cols.targets), cols.values.join(QStringLiteral(", ")), from, join)))
         return false;
     const qint64 added = run.changes();
-    if (!assetKey.isEmpty() && !noteUnmatchedKeys(run, c, from, link, assetKey, map))
+    if (!assetKey.isEmpty() && !keepWaitingLinks(run, c, from, link, assetKey, map))
         return false;
     if (!dropObsolete) {
         run.leftOut(c, total - added);

@@ -44,7 +44,15 @@ bool holdsVouchers(const QString &target, bool *opened)
 struct Step {
     QString name;
     std::function<StepOutcome()> run;
+    QString withoutIt = {};   // what the steps after it do when it failed, "" when nothing to tell
 };
+
+// The assets step's words for the accounting steps after it, when it failed.
+const QString kWithoutCards =
+    QStringLiteral("\r\nNếu nhập tiếp, các dòng chứng từ ghi tài sản của những tài sản chưa nhập được sẽ chưa có liên kết "
+                   "tài sản (sổ tài sản cố định chưa khớp với tài khoản 211, 214); các dòng này sẽ được liên kết với tài sản "
+                   "khi nhập lại dữ liệu tài sản: khắc phục lỗi trên rồi chọn lại file vừa chọn (hoặc file VTTS.MDB của "
+                   "thư mục đó) để nhập lại.");
 
 // Runs the steps in order. After a failed step the user is asked before the
 // rest runs (the failure named when the step was silent); what each step
@@ -78,7 +86,7 @@ struct StepRun {
                                                                        "thể đã được lưu, cũng có thể chưa.")
                                                       : QStringLiteral(" không nhập được, dữ liệu của phần này được giữ "
                                                                        "nguyên như trước."))
-                                     + QStringLiteral("\r\nCó tiếp tục nhập các phần còn lại (") + rest.join(QStringLiteral(", "))
+                                     + step.withoutIt + QStringLiteral("\r\nCó tiếp tục nhập các phần còn lại (") + rest.join(QStringLiteral(", "))
                                      + QStringLiteral(") không ?");
             if (Hienthongbao(question, QStringLiteral("yesno")).compare(QLatin1String("yes"), Qt::CaseInsensitive) != 0) {
                 notRun = rest;
@@ -135,11 +143,13 @@ bool multiYearImport(const QString &folder, const QStringList &years, const Impo
     QList<Step> steps;
     const QString assets = findInFolder(folder, QStringLiteral("VTTS.MDB"));
     if (!assets.isEmpty())
-        steps << Step{QStringLiteral("VTTS.MDB"), [&] {
+        steps << Step{QStringLiteral("VTTS.MDB"),
+                      [&] {
                           const StepOutcome o = NhapdulieuTSCD(assets, s.FileVTTS, 0, done);
                           closeDataSet();
                           return o;
-                      }};
+                      },
+                      years.isEmpty() ? QString() : kWithoutCards};
     const QString title = QStringLiteral("Đang nhập dữ liệu của các năm...");
     for (const QString &year : years) {
         const QString finance = s.Thumucdulieu + QStringLiteral("/TCCD") + year + QStringLiteral(".MDB");
@@ -211,9 +221,12 @@ void singleFileImport(const QString &path)
     QList<Step> steps;
     if (!assets.isEmpty())
         steps << Step{QStringLiteral("dữ liệu tài sản"), [&] { return NhapdulieuTSCD(assets, s.FileVTTS, -1, done); }};
-    if (matchesPattern(name, QStringLiteral("tccd") + s.Niendo + QLatin1Char('*')))
+    if (matchesPattern(name, QStringLiteral("tccd") + s.Niendo + QLatin1Char('*'))) {
+        if (!steps.isEmpty())
+            steps.last().withoutIt = kWithoutCards;
         steps << Step{QStringLiteral("dữ liệu kế toán, vật tư và báo cáo tài chính"),
                       [&] { return Nhapdulieuketoan(path, s.FileTCCD, -1, done); }};
+    }
     if (!reference.isEmpty())
         steps << Step{QStringLiteral("các bảng tham khảo"), [&] { return Nhapbangthamkhao(reference, s.FileHTTK, -1, done); }};
     StepRun log;

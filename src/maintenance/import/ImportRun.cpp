@@ -1,6 +1,7 @@
 #include "maintenance/import/ImportRun.h"
 
 #include "platform/db/CommitFailure.h"
+#include "platform/db/EngineError.h"
 
 #include <QFileInfo>
 #include <QSqlQuery>
@@ -125,8 +126,16 @@ void ImportRun::rollback()
 
 bool ImportRun::fail(const QString &table, const QString &reason)
 {
-    if (m_failure.isEmpty())
-        m_failure = QStringLiteral("Gặp lỗi khi đang nhập %1, bảng %2:\n%3").arg(m_step, table, reason);
+    if (!m_failure.isEmpty())
+        return false;
+    // A routine that did not say why: the engine's own words for its last error.
+    QString why = reason.trimmed();
+    sqlite3 *h = m_db.handle();
+    if (why.isEmpty() && h && sqlite3_errcode(h) != SQLITE_OK)
+        why = engineErrorText(h);
+    if (why.isEmpty())
+        why = QStringLiteral("Lỗi khi truy cập dữ liệu");
+    m_failure = QStringLiteral("Gặp lỗi khi đang nhập %1, bảng %2:\n%3").arg(m_step, table, why);
     return false;
 }
 

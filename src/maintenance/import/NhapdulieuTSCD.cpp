@@ -3,6 +3,7 @@
 #include "maintenance/import/HeldParts.h"
 #include "maintenance/import/ImportRun.h"
 #include "maintenance/import/StepFinish.h"
+#include "maintenance/import/WaitingAssetLinks.h"
 #include "session/Thongbao.h"
 
 StepOutcome NhapdulieuTSCD(const QString &source, const QString &target, int ask, int &done)
@@ -29,7 +30,13 @@ StepOutcome NhapdulieuTSCD(const QString &source, const QString &target, int ask
             Hienthongbao(outcome.failure, QStringLiteral("ok"));
         return outcome;
     };
+    // Lines of the finance files here that wait for cards an import has brought take them.
+    auto linkLines = [&] {
+        run.close();
+        linkWaitingLines(target, &outcome.notes);
+    };
     auto told = [&] {
+        linkLines();
         if (ask && !outcome.notes.isEmpty())
             Hienthongbao(outcome.notes.join(QLatin1Char('\n')), QStringLiteral("ok"));
         return outcome;
@@ -53,13 +60,15 @@ StepOutcome NhapdulieuTSCD(const QString &source, const QString &target, int ask
         bool ok = false;
         const qint64 before = run.scalar(cards, QStringLiteral("SELECT count(*) FROM main.TSCD"), {}, &ok).toLongLong();
         if (ok && sourceIdentity(run, QStringLiteral("src"), cards, &identity) && Chepbangdoiid(run, QStringLiteral("tscd"))
-            && rekeyImportedCards(run) && recordImport(run, identity, cards)) {
+            && rekeyImportedCards(run) && noteSharedCardKeys(run) && recordImport(run, identity, cards)) {
             const qint64 after = run.scalar(cards, QStringLiteral("SELECT count(*) FROM main.TSCD"), {}, &ok).toLongLong();
             if (ok && part.total().held + part.total().changed > 0)
                 noteHeldLeftOut(run, part, QStringLiteral("%1 tài sản").arg(after - before));
         }
     }
     finishStep(run, QStringLiteral("khoa"), outcome, done);
+    if (outcome.imported)
+        linkLines();
     if (ask)
         Hienthongbao(outcome.imported ? QStringLiteral("Đã nhập xong dữ liệu tài sản cố định!") + leftOutText(outcome.leftOut)
                                             + notesText(outcome)

@@ -8,19 +8,24 @@
 
 #include <QDate>
 
+void countChange(ImportRun &run, const QString &stampTable)
+{
+    if (!run.changedRows() || !run.targetHas(stampTable))
+        return;
+    const QStringList cols = run.columns(QStringLiteral("main"), stampTable);
+    QString set = QStringLiteral("solanupdate = coalesce(solanupdate, 0) + 1");
+    QVariantList params;
+    if (cols.contains(QStringLiteral("ngaycapnhatchuan"), Qt::CaseInsensitive)) {
+        set += QStringLiteral(", ngaycapnhatchuan = ?");
+        params << QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+    }
+    if (cols.contains(QStringLiteral("solanupdate"), Qt::CaseInsensitive))
+        run.exec(stampTable, QStringLiteral("UPDATE main.%1 SET %2").arg(stampTable, set), params);
+}
+
 void finishStep(ImportRun &run, const QString &stampTable, StepOutcome &outcome, int &done)
 {
-    if (run.changedRows() && run.targetHas(stampTable)) {
-        const QStringList cols = run.columns(QStringLiteral("main"), stampTable);
-        QString set = QStringLiteral("solanupdate = coalesce(solanupdate, 0) + 1");
-        QVariantList params;
-        if (cols.contains(QStringLiteral("ngaycapnhatchuan"), Qt::CaseInsensitive)) {
-            set += QStringLiteral(", ngaycapnhatchuan = ?");
-            params << QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
-        }
-        if (cols.contains(QStringLiteral("solanupdate"), Qt::CaseInsensitive))
-            run.exec(stampTable, QStringLiteral("UPDATE main.%1 SET %2").arg(stampTable, set), params);
-    }
+    countChange(run, stampTable);
     const bool committed = run.commit();
     outcome.leftOut = run.leftOutRows();
     outcome.failure = run.failure();

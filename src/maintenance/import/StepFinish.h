@@ -4,6 +4,9 @@
 
 class ImportRun;
 
+// Counts one change in the target's stamp row when the run changed rows.
+void countChange(ImportRun &run, const QString &stampTable);
+
 // Counts one change in the target's stamp row (khoa or thongtinchung),
 // commits, closes the step's connections and compacts the target; fills
 // the outcome (the run's notes after a commit) and sets done to -1 after a commit.

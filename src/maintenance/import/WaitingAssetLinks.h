@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class ImportRun;
+
+// A voucher line whose card is in the assets file beside its source but
+// has not come here (the assets step failed, or was declined) waits for
+// it: the line is stored without a key, and the finance file's table
+// pendingassetlinks keeps, in the same transaction, the line (its table,
+// voucher id, line number and accounts with amount) with the identity of
+// the source's assets file and the card's id there. Once an import of that
+// file brings the card (or finds it held), the record of that import
+// (importmap of the assets file) names the card here, and the line takes
+// its key: so no line is left unlinked for good by a failure between the
+// two steps, and none names a card it did not name on the other machine.
+
+// Accounting step, inside its transaction, after the lines of `table`
+// were copied from `from` (alias c) under the parents of `map`: the lines
+// whose key `column` found no card here are told; those whose card is the
+// only one of its key in the assets file beside the source ("srcts") and
+// no import brought here wait for it; keys that two cards of the source
+// share are named, their lines linked to neither.
+bool keepWaitingLinks(ImportRun &run, const QString &table, const QString &from, const QString &link,
+                      const QString &column, const QString &map);
+
+// After the assets step (its commit, or its cards found held): the waiting
+// lines of the finance files beside `assets` whose card an import brought
+// take its key, each file in one transaction; what was linked, and what
+// could not be, goes into `notes`.
+void linkWaitingLines(const QString &assets, QStringList *notes);
