@@ -33,6 +33,7 @@ private slots:
     void killedEntrysLinesOfferedAgain();
     void pickAndSaveEndedAtEachWrite_data();
     void pickAndSaveEndedAtEachWrite();
+    void lineUsedByAnotherVoucherStopsTheSave();
 
 public:
     static void useSettings() { useTestSettings(); }
@@ -311,6 +312,47 @@ void TestPaymentOrderWrites::pickAndSaveEndedAtEachWrite()
     if (fault.startsWith(QLatin1String("error")))
         QVERIFY(pickFailed > 0);   // the pick's own commit failed too
     qInfo() << ended << "ended runs," << pickFailed << "picks told as may be stored";
+}
+
+// The marks of a pick lost with its commit (the disk failed it, the file
+// rolled it back): another machine takes the same lines and saves its
+// voucher first. This voucher's save is refused, naming the line, and
+// stores nothing; without that line it saves and uses the other one.
+void TestPaymentOrderWrites::lineUsedByAnotherVoucherStopsTheSave()
+{
+    AppState &s = app();
+    Database &tc = s.DulieuTCCD;
+    PaymentOrderHolder holder;
+    QVector<PaymentOrderKey> taken;
+    QString error;
+    QVERIFY(pickAll(holder, &taken, &error));
+    QCOMPARE(taken.size(), 2);
+    QVERIFY(DataSetFixture::run(tc, "UPDATE chitietUNC SET tenvtts = '', donvitinh = ''"));   // the lost commit
+    SecondMachine machine;
+    QVERIFY(machine.isValid());
+    machine.run([&] {
+        PaymentOrderHolder other;
+        QVector<PaymentOrderKey> its;
+        QString why;
+        QVERIFY(DataSetFixture::run(s.DulieuHT, "DELETE FROM chitietcttemp"));
+        QVERIFY(DataSetFixture::run(tc, "UPDATE chitietUNC SET tenvtts = 'x' WHERE chitietctid = 2"));
+        QVERIFY(takePickedPaymentOrderLines(tc, s.DulieuHT, other, &its, &why));
+        QCOMPARE(its.size(), 1);
+        ChannelSaveDialog dialog;
+        QCOMPARE(int(Ghichungtu(request(QStringLiteral("PC 3"), its), dialog).outcome), int(SaveResult::Outcome::Saved));
+    });
+    const QStringList before = DataSetFixture::snapshot({&s.DulieuTCCD});
+    m_messages->texts.clear();
+    ChannelSaveDialog dialog;
+    QCOMPARE(int(Ghichungtu(request(QStringLiteral("PC 2"), taken), dialog).outcome), int(SaveResult::Outcome::Refused));
+    QCOMPARE(m_messages->texts,
+             QStringList{"Không ghi được chứng từ: dòng \"UNC hai\" (3.000) của phiếu UNC UNC 1 đã được lấy vào một "
+                         "chứng từ khác đã ghi. Cần xoá dòng này khỏi chứng từ đang nhập rồi ghi lại."});
+    QCOMPARE(DataSetFixture::snapshot({&s.DulieuTCCD}), before);
+    QVERIFY(DataSetFixture::run(s.DulieuHT, "DELETE FROM chitietcttemp WHERE diengiai = 'UNC hai'"));
+    QCOMPARE(int(Ghichungtu(request(QStringLiteral("PC 2"), {taken.first()}), dialog).outcome),
+             int(SaveResult::Outcome::Saved));
+    QCOMPARE(linesFault(), QString());
 }
 
 int main(int argc, char **argv)
