@@ -186,7 +186,8 @@ bool chuanbiDanhsach(DanhsachThamkhao &list, const QString &key, const QString &
     list.columns = def->columns;
     list.shared = nullptr;
     if (eq(key, "UNC")) {
-        s.DulieuTCCD.exec(QStringLiteral("update chitietUNC set tenvtts=''"));
+        // A taken line's tenvtts names who holds it: only pick marks go.
+        s.DulieuTCCD.exec(QStringLiteral("update chitietUNC set tenvtts='' where coalesce(donvitinh,'')<>'2'"));
         list.owned = Recordset::fromTable(s.DulieuTCCD, QStringLiteral("chitietUNC"), QStringLiteral("donvitinh=''"),
                                           {}, QStringLiteral("IDCT,linkCTTS"));
         return true;
@@ -259,11 +260,13 @@ bool chonHang(const QString &grid, Recordset &rs, const QString &callerState, QS
     auto col = [&](int n) { return textCot(rs, cols, n); };
     if (eq(grid, "DBGridUNC")) {
         const bool marked = !col(1).isEmpty();
+        bool written = false;
         if (rs.edit()) {
             rs.setValue(QStringLiteral("tenVTTS"), marked ? QStringLiteral("") : QStringLiteral("x"));
-            rs.update();
+            // A line another entry took meanwhile keeps who holds it.
+            written = rs.update(QStringLiteral("coalesce(donvitinh,'')=''"));
         }
-        if (!marked)
+        if (!marked && written)
             s.Ketqua1 = QStringLiteral("dachonUNC");
         return false;
     }

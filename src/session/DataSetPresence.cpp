@@ -73,6 +73,22 @@ bool holdsDataSetAlone(const QString &dataFolder)
            && presence().file() == presenceFileOf(dataFolder);
 }
 
+bool dataSetOpenElsewhere(const QString &dataFolder)
+{
+    const QString file = presenceFileOf(dataFolder);
+    PresenceLock &own = presence();
+    if (own.isLocked() && own.file() == file) {
+        if (own.mode() == PresenceLock::Mode::Exclusive)
+            return false;
+        // The shared mark turns sole only while no other holds one, and back.
+        if (own.lock(file, PresenceLock::Mode::Exclusive) != PresenceLock::Result::Ok)
+            return true;
+        return own.lock(file, PresenceLock::Mode::Shared) != PresenceLock::Result::Ok;
+    }
+    PresenceLock probe;
+    return probe.lock(file, PresenceLock::Mode::Exclusive) != PresenceLock::Result::Ok;
+}
+
 DataSetClaim::~DataSetClaim()
 {
     if (!m_folder.isEmpty())

@@ -46,6 +46,11 @@ bool claimDataSetAlone(const QString &dataFolder);
 // Whether this program holds the folder's data set alone.
 bool holdsDataSetAlone(const QString &dataFolder);
 
+// Whether another program has the folder's data set open, as a lock
+// attempt on its mark sees it; this program's own mark stays as it was.
+// True when the folder cannot tell.
+bool dataSetOpenElsewhere(const QString &dataFolder);
+
 // Holds the folder's data set alone from claim() to its end; then the data
 // set is marked as in use again (also when the program went on with it open).
 class DataSetClaim {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vouchers/Ktrasodutien.h"
+#include "vouchers/PaymentOrderHolder.h"
 #include "vouchers/PaymentOrderPick.h"
 #include "vouchers/VoucherRecords.h"
 #include "vouchers/VoucherState.h"
@@ -11,6 +12,7 @@
 #include <QVector>
 
 #include <array>
+#include <memory>
 
 // The state of the voucher-entry window for the voucher it works on. The
 // window owns one; its parts read and change it.
@@ -35,6 +37,7 @@ struct NapState {
     std::array<QString, 10> Nhophu, Nhophucu;        // bank and budget memory, and its backup
     std::array<QString, 25> Dongnhocu;               // backup of the line memory
     QVector<PaymentOrderKey> UNCdalay;               // payment-order lines this voucher took
+    std::shared_ptr<PaymentOrderHolder> paymentOrderHolder = std::make_shared<PaymentOrderHolder>();   // holds them
     QString IDctdangxem;                             // id of the voucher shown
     QString Tonkhochon;                              // stock of the material picked last
     int Maphimcuoi = 0;                              // Qt key released last

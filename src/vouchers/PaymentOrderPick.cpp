@@ -3,21 +3,21 @@
 #include "ledger/Savepoint.h"
 #include "platform/db/CommitFailure.h"
 #include "platform/db/Database.h"
+#include "session/DataSetPresence.h"
 #include "vouchers/DbFailed.h"
+#include "vouchers/PaymentOrderHolder.h"
 #include "vouchers/RowCopy.h"
 
+#include <QFile>
+#include <QFileInfo>
+
+#include <memory>
+#include <vector>
+
 namespace {
-bool setMarks(Database &finance, const QVector<PaymentOrderKey> &keys, const QString &mark, QString *error)
+QString folderOf(const Database &finance)
 {
-    Savepoint sp(finance, "paymentordermarks");
-    if (!sp.isActive())
-        return dbFailed(finance, error);
-    for (const PaymentOrderKey &key : keys)
-        if (!finance.exec(QStringLiteral("UPDATE chitietUNC SET tenvtts = '', donvitinh = coalesce(?, '') "
-                                         "WHERE idct = ? AND chitietctid = ? AND donvitinh = '2'"),
-                          {mark, key.idct, key.chitietctid}))
-            return dbFailed(finance, error);
-    return sp.release() || dbFailed(finance, error);
+    return QFileInfo(finance.path()).absolutePath();
 }
 
 // The last line of the voucher when it holds no account, amount or description.
@@ -28,11 +28,76 @@ bool dropEmptyLastLine(Database &work)
         "ORDER BY chitietctid DESC, rowid DESC LIMIT 1) AND coalesce(matkno, '') = '' AND coalesce(matkco, '') = '' "
         "AND coalesce(strsotienvnd, '') = '' AND coalesce(diengiai, '') = ''"));
 }
+
+// "dòng "<description>" (<amount>) của phiếu UNC <code>"
+QString lineName(const QString &description, const QString &amount, const QString &order)
+{
+    return QStringLiteral("dòng \"") + description + QStringLiteral("\" (") + amount
+         + QStringLiteral(") của phiếu UNC ") + order;
+}
 } // namespace
 
-bool takePickedPaymentOrderLines(Database &finance, Database &work, QVector<PaymentOrderKey> *taken, QString *error)
+bool freeAbandonedPaymentOrderLines(Database &finance, QString *error)
+{
+    QSqlQuery any = finance.query(QStringLiteral("SELECT 1 FROM chitietUNC WHERE donvitinh = '2' LIMIT 1"));
+    if (!any.isActive())
+        return dbFailed(finance, error);
+    if (!any.next())
+        return true;   // most picks find nothing to free
+    any.finish();
+    if (!finance.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return dbFailed(finance, error);
+    const auto failed = [&] {
+        const bool ok = dbFailed(finance, error);
+        finance.undo(QStringLiteral("ROLLBACK"));
+        return ok;
+    };
+    QStringList holders;
+    {
+        QSqlQuery q = finance.query(
+            QStringLiteral("SELECT DISTINCT coalesce(tenvtts, '') FROM chitietUNC WHERE donvitinh = '2'"));
+        if (!q.isActive())
+            return failed();
+        while (q.next())
+            holders << q.value(0).toString();
+    }
+    const QString folder = folderOf(finance);
+    // The locks of the ended entries, held until their files are gone.
+    std::vector<std::unique_ptr<PresenceLock>> ended;
+    int alone = -1;   // not yet asked
+    for (const QString &holder : holders) {
+        if (isPaymentOrderHolderToken(holder)) {
+            auto probe = std::make_unique<PresenceLock>();
+            if (probe->lock(paymentOrderHolderFile(folder, holder), PresenceLock::Mode::Exclusive)
+                != PresenceLock::Result::Ok)
+                continue;   // its entry still runs, or the folder cannot tell
+            ended.push_back(std::move(probe));
+        } else {
+            if (alone < 0)
+                alone = dataSetOpenElsewhere(folder) ? 0 : 1;
+            if (alone == 0)
+                continue;
+        }
+        if (!finance.exec(QStringLiteral("UPDATE chitietUNC SET tenvtts = '', donvitinh = '' "
+                                         "WHERE donvitinh = '2' AND coalesce(tenvtts, '') = ?"),
+                          {holder}))
+            return failed();
+    }
+    if (!finance.exec(QStringLiteral("COMMIT"))) {
+        noteFailedCommit(finance);
+        return failed();
+    }
+    for (const auto &lock : ended)
+        QFile::remove(lock->file());
+    return true;
+}
+
+bool takePickedPaymentOrderLines(Database &finance, Database &work, PaymentOrderHolder &holder,
+                                 QVector<PaymentOrderKey> *taken, QString *error)
 {
     taken->clear();
+    if (!holder.hold(folderOf(finance), error))
+        return false;
     const QString from = QStringLiteral("chitietUNC"), to = QStringLiteral("chitietcttemp");
     QStringList columns = sharedColumns(finance, from, work, to, {QStringLiteral("id")});
     QVector<QVariantList> rows;
@@ -50,9 +115,9 @@ bool takePickedPaymentOrderLines(Database &finance, Database &work, QVector<Paym
     const int unitAt = columnIndex(columns, QStringLiteral("donvitinh"));
     QVector<QVariantList> copies;
     for (const QVariantList &row : rows) {
-        if (!finance.exec(QStringLiteral("UPDATE chitietUNC SET donvitinh = '2' "
+        if (!finance.exec(QStringLiteral("UPDATE chitietUNC SET donvitinh = '2', tenvtts = ? "
                                          "WHERE rowid = ? AND coalesce(donvitinh, '') = ''"),
-                          {row.first()}))
+                          {holder.token(), row.first()}))
             return dbFailed(finance, error);
         if (finance.scalar(QStringLiteral("SELECT changes()")).toInt() != 1)
             continue;   // taken by another machine meanwhile
@@ -94,23 +159,62 @@ bool takePickedPaymentOrderLines(Database &finance, Database &work, QVector<Paym
     return true;
 }
 
-bool releasePaymentOrderLines(Database &finance, const QVector<PaymentOrderKey> &taken, QString *error)
+bool releasePaymentOrderLines(Database &finance, const PaymentOrderHolder &holder,
+                              const QVector<PaymentOrderKey> &taken, QString *error)
 {
-    return setMarks(finance, taken, QString(), error);
+    if (taken.isEmpty() || !holder.isHeld())
+        return true;   // nothing held: lines it may have marked are an ended entry's
+    Savepoint sp(finance, "paymentordermarks");
+    if (!sp.isActive())
+        return dbFailed(finance, error);
+    for (const PaymentOrderKey &key : taken)
+        if (!finance.exec(QStringLiteral("UPDATE chitietUNC SET tenvtts = '', donvitinh = '' "
+                                         "WHERE idct = ? AND chitietctid = ? AND donvitinh = '2' AND tenvtts = ?"),
+                          {key.idct, key.chitietctid, holder.token()}))
+            return dbFailed(finance, error);
+    return sp.release() || dbFailed(finance, error);
 }
 
-bool releasePaymentOrderPicks(Database &finance, bool &DachonUNC, QVector<PaymentOrderKey> &taken, QString *error)
+bool releasePaymentOrderPicks(Database &finance, bool &DachonUNC, PaymentOrderHolder &holder,
+                              QVector<PaymentOrderKey> &taken, QString *error)
 {
-    if (!DachonUNC)
-        return true;
-    if (!releasePaymentOrderLines(finance, taken, error))
-        return false;
+    const bool ok = !DachonUNC || releasePaymentOrderLines(finance, holder, taken, error);
     DachonUNC = false;
     taken.clear();
-    return true;
+    holder.end();
+    return ok;
 }
 
-bool usePaymentOrderLines(Database &finance, const QVector<PaymentOrderKey> &taken, QString *error)
+bool usePaymentOrderLines(Database &finance, const QVector<PaymentOrderKey> &taken, QString *error,
+                          QString *usedElsewhere)
 {
-    return setMarks(finance, taken, QStringLiteral("1"), error);
+    Savepoint sp(finance, "paymentordermarks");
+    if (!sp.isActive())
+        return dbFailed(finance, error);
+    // Read under the caller's write lock: a line another voucher used stops the save.
+    for (const PaymentOrderKey &key : taken) {
+        QSqlQuery q = finance.query(
+            QStringLiteral("SELECT coalesce(l.diengiai, ''), coalesce(l.strsotienvnd, ''), coalesce(h.sohieuct, '') "
+                           "FROM chitietUNC AS l LEFT JOIN UNC AS h ON h.id = l.idct "
+                           "WHERE l.idct = ? AND l.chitietctid = ? AND l.donvitinh = '1' LIMIT 1"),
+            {key.idct, key.chitietctid});
+        if (!q.isActive())
+            return dbFailed(finance, error);
+        if (q.next()) {
+            const QString text = QStringLiteral("Không ghi được chứng từ: ")
+                               + lineName(q.value(0).toString(), q.value(1).toString(), q.value(2).toString())
+                               + QStringLiteral(" đã được lấy vào một chứng từ khác đã ghi. Cần xoá dòng này khỏi "
+                                                "chứng từ đang nhập rồi ghi lại.");
+            if (usedElsewhere)
+                *usedElsewhere = text;
+            if (error)
+                *error = text;
+            return false;
+        }
+        if (!finance.exec(QStringLiteral("UPDATE chitietUNC SET tenvtts = '', donvitinh = '1' "
+                                         "WHERE idct = ? AND chitietctid = ?"),
+                          {key.idct, key.chitietctid}))
+            return dbFailed(finance, error);
+    }
+    return sp.release() || dbFailed(finance, error);
 }

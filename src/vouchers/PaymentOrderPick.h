@@ -4,31 +4,50 @@
 #include <QVector>
 
 class Database;
+class PaymentOrderHolder;
 
 // Payment-order lines (chitietUNC) taken into another voucher. A line's
-// donvitinh is "" while free, "2" while taken by the voucher being entered
-// and "1" once that voucher is saved; tenvtts holds the pick list's "x".
-// The voucher keeps the keys of the lines it took, and only those are
-// ever changed on its behalf.
+// donvitinh is "" while free, "2" while taken by a voucher being entered
+// and "1" once that voucher is saved; tenvtts holds the pick list's "x"
+// on a free line, and the token of the entry's holder (PaymentOrderHolder)
+// on a taken one. The voucher keeps the keys of the lines it took, and
+// only those are ever changed on its behalf.
 struct PaymentOrderKey {
     qint64 idct = 0, chitietctid = 0;   // of the chitietUNC line
 };
 
-// Takes the free lines marked "x": marks them "2" and appends copies of
-// them to chitietcttemp by named columns (never the key id), with new line
-// numbers and without the marks; an empty last line of the voucher goes
-// first. *taken receives the keys of the lines taken. Nothing changes in
-// either file when it fails. When the disk fails the marks' commit, they
-// may be stored: the lines count as taken (a save marks them, a cancel
-// frees them), true is returned and *error tells the disk's failure.
-bool takePickedPaymentOrderLines(Database &finance, Database &work, QVector<PaymentOrderKey> *taken, QString *error = nullptr);
+// Frees, under the finance file's write lock, every taken line whose entry
+// is gone: its holder's lock can be taken (the entry's program was killed,
+// or the entry ended without freeing it). A taken line without a holder's
+// token (marked by an older program) is freed only while no other program
+// has the data set open. Lines of entries still running stay taken.
+bool freeAbandonedPaymentOrderLines(Database &finance, QString *error = nullptr);
 
-// Entry cancelled: the lines this voucher took become free again.
-bool releasePaymentOrderLines(Database &finance, const QVector<PaymentOrderKey> &taken, QString *error = nullptr);
+// Takes the free lines marked "x" for the holder (its lock taken in the
+// finance file's folder unless held there): marks them "2" with its token and appends copies of them to chitietcttemp
+// by named columns (never the key id), with new line numbers and without
+// the marks; an empty last line of the voucher goes first. *taken receives
+// the keys of the lines taken. Nothing changes in either file when it
+// fails. When the disk fails the marks' commit, they may be stored: the
+// lines count as taken (a save marks them used whatever the file holds, a
+// cancel frees them), true is returned and *error tells the disk's failure.
+bool takePickedPaymentOrderLines(Database &finance, Database &work, PaymentOrderHolder &holder,
+                                 QVector<PaymentOrderKey> *taken, QString *error = nullptr);
 
-// The same for an entry's flag and keys: both cleared once released.
-bool releasePaymentOrderPicks(Database &finance, bool &DachonUNC, QVector<PaymentOrderKey> &taken, QString *error = nullptr);
+// Entry cancelled: the lines this voucher took that its holder still holds
+// become free again.
+bool releasePaymentOrderLines(Database &finance, const PaymentOrderHolder &holder,
+                              const QVector<PaymentOrderKey> &taken, QString *error = nullptr);
 
-// Voucher saved: the lines it took are used ("1"). Inside the caller's
-// transaction when there is one.
-bool usePaymentOrderLines(Database &finance, const QVector<PaymentOrderKey> &taken, QString *error = nullptr);
+// The end of an entry that took lines: they are released, and the flag, the
+// keys and the holder end whether or not the file took the release (lines
+// it kept are then an ended entry's, freed by the next pick list).
+bool releasePaymentOrderPicks(Database &finance, bool &DachonUNC, PaymentOrderHolder &holder,
+                              QVector<PaymentOrderKey> &taken, QString *error = nullptr);
+
+// Voucher saved: every line it took is used ("1"), whatever mark the file
+// holds for it. A line another saved voucher used already stops it: false
+// with a message naming that line in *usedElsewhere (and nothing marked).
+// Inside the caller's transaction when there is one.
+bool usePaymentOrderLines(Database &finance, const QVector<PaymentOrderKey> &taken, QString *error = nullptr,
+                          QString *usedElsewhere = nullptr);

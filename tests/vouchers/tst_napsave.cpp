@@ -264,7 +264,7 @@ void TestNapSave::editedVoucherUsesOnlyItsPickedOrders()
     QCOMPARE(child<QLineEdit>("Txtngaynhap")->text(), QStringLiteral("02/01/2026"));
     // What F7 leaves: the picked line copied into the voucher and kept by it.
     NapState &st = m_window->entryState();
-    QVERIFY(takePickedPaymentOrderLines(tc, s.DulieuHT, &st.UNCdalay));
+    QVERIFY(takePickedPaymentOrderLines(tc, s.DulieuHT, *st.paymentOrderHolder, &st.UNCdalay));
     st.DachonUNC = true;
     m_messages->texts.clear();
     save();

@@ -2,8 +2,10 @@
 
 #include "platform/db/Database.h"
 #include "session/AppState.h"
+#include "session/DataSetPresence.h"
 #include "vouchers/LineMemory.h"
 #include "vouchers/NapState.h"
+#include "vouchers/PaymentOrderHolder.h"
 #include "vouchers/PaymentOrderPick.h"
 
 #include <QtTest>
@@ -19,6 +21,8 @@ private slots:
     void cancelAndSaveTouchOnlyThisVouchersLines();
     void lineTakenMeanwhileStaysTheOthers();
     void failedCommitsChangeNothing();
+    void linesOfEndedEntriesOfferedAgain();
+    void saveUsesItsLinesWhateverTheMark();
     void memoryFollowsTheCurrentLine();
     void gridFill_data();
     void gridFill();
@@ -65,9 +69,12 @@ void TestPaymentOrderPick::takeCopiesByNameAndMarksOnlyThePicked()
 {
     Database &fin = app().DulieuTCCD, &work = app().DulieuHT;
     QVector<PaymentOrderKey> taken;
-    QVERIFY(takePickedPaymentOrderLines(fin, work, &taken));
+    PaymentOrderHolder holder;
+    QVERIFY(takePickedPaymentOrderLines(fin, work, holder, &taken));
     QCOMPARE(taken.size(), 2);
     QCOMPARE(marks(fin), QStringLiteral("[2][2][][2]"));
+    // Each taken line names its holder.
+    QCOMPARE(fin.scalar("SELECT count(*) FROM chitietUNC WHERE tenvtts = ?", {holder.token()}).toInt(), 2);
     QSqlQuery q = work.query("SELECT chitietctid, diengiai, TenVTTS, Donvitinh, Sotienvnd FROM chitietcttemp "
                              "ORDER BY chitietctid");
     QStringList rows;
@@ -83,12 +90,13 @@ void TestPaymentOrderPick::cancelAndSaveTouchOnlyThisVouchersLines()
 {
     Database &fin = app().DulieuTCCD, &work = app().DulieuHT;
     QVector<PaymentOrderKey> taken;
-    QVERIFY(takePickedPaymentOrderLines(fin, work, &taken));
-    QVERIFY(releasePaymentOrderLines(fin, taken));
+    PaymentOrderHolder holder;
+    QVERIFY(takePickedPaymentOrderLines(fin, work, holder, &taken));
+    QVERIFY(releasePaymentOrderLines(fin, holder, taken));
     QCOMPARE(marks(fin), QStringLiteral("[][][][2]"));
 
     QVERIFY(DataSetFixture::run(fin, "UPDATE chitietUNC SET tenvtts = 'x' WHERE diengiai = 'UNC ba'"));
-    QVERIFY(takePickedPaymentOrderLines(fin, work, &taken));
+    QVERIFY(takePickedPaymentOrderLines(fin, work, holder, &taken));
     QCOMPARE(taken.size(), 1);
     QVERIFY(usePaymentOrderLines(fin, taken));
     QCOMPARE(marks(fin), QStringLiteral("[][][1][2]"));
@@ -102,7 +110,8 @@ void TestPaymentOrderPick::lineTakenMeanwhileStaysTheOthers()
                                      "WHEN NEW.diengiai = 'UNC một' BEGIN "
                                      "UPDATE chitietUNC SET donvitinh = '2' WHERE diengiai = 'UNC hai'; END"));
     QVector<PaymentOrderKey> taken;
-    QVERIFY(takePickedPaymentOrderLines(fin, work, &taken));
+    PaymentOrderHolder holder;
+    QVERIFY(takePickedPaymentOrderLines(fin, work, holder, &taken));
     QCOMPARE(taken.size(), 1);
     QCOMPARE(taken.first().chitietctid, 1);
     QCOMPARE(work.scalar("SELECT group_concat(diengiai, ',') FROM chitietcttemp WHERE diengiai LIKE 'UNC%'").toString(),
@@ -115,30 +124,93 @@ void TestPaymentOrderPick::failedCommitsChangeNothing()
     QVERIFY(fin.exec("PRAGMA busy_timeout = 100"));
     auto copies = [&] { return work.scalar("SELECT count(*) FROM chitietcttemp WHERE diengiai LIKE 'UNC%'").toInt(); };
     QVector<PaymentOrderKey> taken;
+    PaymentOrderHolder holder;
     {
         FileReader reader(fin.path());   // the marks cannot be committed
         QVERIFY(reader.isValid());
-        QVERIFY(!takePickedPaymentOrderLines(fin, work, &taken));
+        QVERIFY(!takePickedPaymentOrderLines(fin, work, holder, &taken));
     }
     QVERIFY(taken.isEmpty());
     QCOMPARE(copies(), 0);
     QCOMPARE(marks(fin), QStringLiteral("[][][][2]"));
 
-    QVERIFY(takePickedPaymentOrderLines(fin, work, &taken));
+    QVERIFY(takePickedPaymentOrderLines(fin, work, holder, &taken));
     bool picked = true;
     {
         FileReader reader(fin.path());   // nor their release
         QVERIFY(reader.isValid());
-        QVERIFY(!releasePaymentOrderPicks(fin, picked, taken));
+        QVERIFY(!releasePaymentOrderPicks(fin, picked, holder, taken));
     }
-    QVERIFY(picked);
-    QCOMPARE(taken.size(), 2);
+    // The entry ended all the same: its lines are an ended entry's, freed by the next list.
+    QVERIFY(!picked && taken.isEmpty() && !holder.isHeld());
     QCOMPARE(marks(fin), QStringLiteral("[2][2][][2]"));
-    QVERIFY(releasePaymentOrderPicks(fin, picked, taken));
-    QVERIFY(!picked && taken.isEmpty());
+    PresenceLock otherProgram;   // the line of an older program stays while another program runs
+    QCOMPARE(int(otherProgram.lock(presenceFileOf(m_data->folder()), PresenceLock::Mode::Shared)),
+             int(PresenceLock::Result::Ok));
+    QVERIFY(freeAbandonedPaymentOrderLines(fin));
     Database other;   // committed, as another machine sees it
     QVERIFY(other.open(fin.path()));
     QCOMPARE(marks(other), QStringLiteral("[][][][2]"));
+}
+
+// Lines taken by an entry that ended without freeing them (its program
+// killed, its release not written) come back at the next list; lines of an
+// entry still running stay taken, and so does a line marked by an older
+// program while another program has the data set open.
+void TestPaymentOrderPick::linesOfEndedEntriesOfferedAgain()
+{
+    Database &fin = app().DulieuTCCD, &work = app().DulieuHT;
+    QVector<PaymentOrderKey> taken, others;
+    auto ended = std::make_unique<PaymentOrderHolder>();
+    PaymentOrderHolder running;
+    QVERIFY(takePickedPaymentOrderLines(fin, work, *ended, &taken));
+    QVERIFY(DataSetFixture::run(fin, "UPDATE chitietUNC SET tenvtts = 'x' WHERE diengiai = 'UNC ba'"));
+    QVERIFY(takePickedPaymentOrderLines(fin, work, running, &others));
+    QCOMPARE(marks(fin), QStringLiteral("[2][2][2][2]"));
+    const QString endedFile = paymentOrderHolderFile(m_data->folder(), ended->token());
+    QVERIFY(QFileInfo::exists(endedFile));
+    auto otherProgram = std::make_unique<PresenceLock>();
+    QCOMPARE(int(otherProgram->lock(presenceFileOf(m_data->folder()), PresenceLock::Mode::Shared)),
+             int(PresenceLock::Result::Ok));
+    QVERIFY(freeAbandonedPaymentOrderLines(fin));
+    QCOMPARE(marks(fin), QStringLiteral("[2][2][2][2]"));   // every entry still runs
+
+    // Its lock gone as with a killed program, whose file stays behind.
+    ended.reset();
+    QVERIFY(QFile(endedFile).open(QIODevice::WriteOnly));
+    QVERIFY(freeAbandonedPaymentOrderLines(fin));
+    QCOMPARE(marks(fin), QStringLiteral("[][][2][2]"));
+    QVERIFY(!QFileInfo::exists(endedFile));
+    // A text that is no token names no file: it counts as an older program's mark.
+    QVERIFY(DataSetFixture::run(fin, "UPDATE chitietUNC SET tenvtts = '../../x' WHERE diengiai = 'UNC bốn'"));
+    QVERIFY(freeAbandonedPaymentOrderLines(fin));
+    QCOMPARE(marks(fin), QStringLiteral("[][][2][2]"));
+    otherProgram.reset();
+    QVERIFY(freeAbandonedPaymentOrderLines(fin));
+    QCOMPARE(marks(fin), QStringLiteral("[][][2][]"));
+    // The freed lines are taken again.
+    QVERIFY(DataSetFixture::run(fin, "UPDATE chitietUNC SET tenvtts = 'x' WHERE donvitinh = ''"));
+    QVERIFY(takePickedPaymentOrderLines(fin, work, running, &others));
+    QCOMPARE(others.size(), 3);
+    QCOMPARE(fin.scalar("SELECT count(*) FROM chitietUNC WHERE tenvtts = ?", {running.token()}).toInt(), 4);
+}
+
+// The save marks every line its voucher took as used, whatever the file
+// holds (free after a commit the disk lost, or taken by another entry
+// since); a line another saved voucher used stops it, naming the line.
+void TestPaymentOrderPick::saveUsesItsLinesWhateverTheMark()
+{
+    Database &fin = app().DulieuTCCD;
+    QVERIFY(DataSetFixture::run(fin, "INSERT INTO UNC (id, sohieuct) VALUES (51, 'UNC 7')"));
+    QVERIFY(DataSetFixture::run(fin, "UPDATE chitietUNC SET tenvtts = 'someone', donvitinh = '2' WHERE idct = 51"));
+    const QVector<PaymentOrderKey> keys{{50, 1}, {51, 1}};
+    QVERIFY(usePaymentOrderLines(fin, keys));
+    QCOMPARE(marks(fin), QStringLiteral("[1][][1][2]"));
+    QString error, used;
+    QVERIFY(!usePaymentOrderLines(fin, {{50, 2}, {51, 1}}, &error, &used));
+    QCOMPARE(used, QStringLiteral("Không ghi được chứng từ: dòng \"UNC ba\" (3.000) của phiếu UNC UNC 7 đã được lấy "
+                                  "vào một chứng từ khác đã ghi. Cần xoá dòng này khỏi chứng từ đang nhập rồi ghi lại."));
+    QCOMPARE(marks(fin), QStringLiteral("[1][][1][2]"));   // nothing marked
 }
 
 void TestPaymentOrderPick::memoryFollowsTheCurrentLine()

@@ -787,6 +787,9 @@ void TestVoucherSave::failureLeavesEveryFile()
         r.editBase = editBase(first.id);
         r.header.noidunggiaodich = "Sửa";
         addLine(line("6612", "1111", "3.000"));
+        // The first save used its line; the edit takes another one.
+        QVERIFY(DataSetFixture::run(s.DulieuTCCD, "INSERT INTO chitietUNC (idct, chitietctid, donvitinh) VALUES (7, 2, '2')"));
+        r.picked = {{7, 2}};
     }
     if (!trigger.isEmpty())
         QVERIFY(DataSetFixture::run(file == "HT" ? s.DulieuHT : s.DulieuTCCD, trigger));

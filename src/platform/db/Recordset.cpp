@@ -1,5 +1,7 @@
 #include "platform/db/Recordset.h"
 
+#include <sqlite3.h>
+
 #include <QSqlRecord>
 
 Recordset Recordset::fromQuery(Database &db, const QString &sql, const QVariantList &params)
@@ -132,7 +134,7 @@ void Recordset::cancelUpdate()
     m_mode = EditMode::None;
 }
 
-bool Recordset::update()
+bool Recordset::update(const QString &onlyWhere)
 {
     if (m_table.isEmpty() || m_mode == EditMode::None) {
         m_error = QStringLiteral("Recordset is not being edited");
@@ -177,9 +179,15 @@ bool Recordset::update()
             for (const QString &c : cols)
                 sets << c + QStringLiteral("=?");
             vals << m_rowids.at(m_pos);
-            ok = m_db->exec(QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?")
-                                .arg(dbfile::quoteIdent(m_table), sets.join(QLatin1Char(','))),
+            ok = m_db->exec(QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?%3")
+                                .arg(dbfile::quoteIdent(m_table), sets.join(QLatin1Char(',')),
+                                     onlyWhere.isEmpty() ? QString() : QStringLiteral(" AND (%1)").arg(onlyWhere)),
                             vals);
+            if (ok && !onlyWhere.isEmpty() && sqlite3_changes(m_db->handle()) != 1) {
+                m_mode = EditMode::None;
+                m_error = QStringLiteral("row changed meanwhile");
+                return false;
+            }
         }
         if (ok)
             m_rows[m_pos] = m_buffer;

@@ -48,7 +48,9 @@ public:
 
     void addNew();
     bool edit();
-    bool update();         // writes the added or edited row
+    // Writes the added or edited row; an edited row only while the stored
+    // row still meets onlyWhere (SQL on its columns): false when it did not.
+    bool update(const QString &onlyWhere = {});
     void cancelUpdate();
     bool remove();         // deletes the current row
 

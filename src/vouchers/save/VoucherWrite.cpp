@@ -527,8 +527,14 @@ bool writeVoucher(const VoucherWrite &w, qint64 *id, QString *error, QString *re
                 || step.fail(reason);
         });
     if (ok && !w.picked.isEmpty())
-        ok = step(QStringLiteral("chitietUNC"),
-                  [&] { return usePaymentOrderLines(db, w.picked, &reason) || step.fail(reason); });
+        ok = step(QStringLiteral("chitietUNC"), [&] {
+            QString used;
+            if (usePaymentOrderLines(db, w.picked, &reason, &used))
+                return true;
+            if (!used.isEmpty() && refusal)
+                *refusal = used;
+            return step.fail(reason);
+        });
     ok = ok && step(QStringLiteral("khoá"), [&] { return stampSql(kept, db, QStringLiteral("main")); });
     ok = ok && step(QStringLiteral("ghi"), [&] {
         QByteArray written;

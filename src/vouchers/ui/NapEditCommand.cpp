@@ -182,7 +182,7 @@ void NapEditCommand::cancel()
     AppState &s = app();
     NapState &st = m_w->m_state;
     QString error;
-    if (!releasePaymentOrderPicks(s.DulieuTCCD, st.DachonUNC, st.UNCdalay, &error))
+    if (!releasePaymentOrderPicks(s.DulieuTCCD, st.DachonUNC, *st.paymentOrderHolder, st.UNCdalay, &error))
         Hienthongbao(dataAccessMessage(error));
     m_w->m_commands->button("cmdsua")->setText(kEditCaption);
     m_w->Datchedochungtu(QStringLiteral("xem"));

@@ -115,7 +115,7 @@ void NapEntryCommand::cancel()
     AppState &s = app();
     NapState &st = m_w->m_state;
     QString error;
-    if (!releasePaymentOrderPicks(s.DulieuTCCD, st.DachonUNC, st.UNCdalay, &error))
+    if (!releasePaymentOrderPicks(s.DulieuTCCD, st.DachonUNC, *st.paymentOrderHolder, st.UNCdalay, &error))
         Hienthongbao(dataAccessMessage(error));
     const bool reopened = m_w->openList(m_savedList);
     m_w->setMode(QStringLiteral("xem"));

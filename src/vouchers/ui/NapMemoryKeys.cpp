@@ -30,12 +30,16 @@ void NapMemoryKeys::f7()
     NapState &st = m_w->m_state;
     if (isPaymentOrderType(m_w->m_header->chosenType()) || !isInEntry(st.Txtchedorieng))
         return;
+    QString error;
+    // Lines whose entry is gone are offered again.
+    if (!freeAbandonedPaymentOrderLines(s.DulieuTCCD, &error))
+        Hienthongbao(dataAccessMessage(error));
     forms().Ketqua1.clear();
     Chonthamkhao(QStringLiteral("UNC"), {}, {}, {}, {}, m_w, m_w->m_grid);
     if (forms().Ketqua1 == QLatin1String("dachonUNC")) {
         QVector<PaymentOrderKey> taken;
-        QString error;
-        if (!takePickedPaymentOrderLines(s.DulieuTCCD, s.DulieuHT, &taken, &error)) {
+        error.clear();
+        if (!takePickedPaymentOrderLines(s.DulieuTCCD, s.DulieuHT, *st.paymentOrderHolder, &taken, &error)) {
             Hienthongbao(dataAccessMessage(error));
         } else {
             if (!error.isEmpty())

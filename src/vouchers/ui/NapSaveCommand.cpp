@@ -227,6 +227,7 @@ void NapSaveCommand::showSaved(qint64 id)
         list.moveLast();
     st.DachonUNC = false;
     st.UNCdalay.clear();   // used by the saved voucher
+    st.paymentOrderHolder->end();
     st.Dachonloaict = false;
     m_w->setMode(QStringLiteral("xem"));
     if (auto *add = m_w->findChild<QPushButton *>(QStringLiteral("cmdAdd")))

@@ -1,0 +1,368 @@
+#include "ChildProgram.h"
+#include "SecondMachine.h"
+#include "VoucherWindowHarness.h"
+
+#include "common/Dsthamkhao.h"
+#include "common/ui/FrmThamkhao.h"
+#include "platform/db/Database.h"
+#include "session/AppState.h"
+#include "vouchers/PaymentOrderHolder.h"
+#include "vouchers/PaymentOrderPick.h"
+#include "vouchers/save/VoucherSave.h"
+#include "vouchers/ui/NapLineGrid.h"
+
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QProcess>
+#include <QTableView>
+#include <QtTest>
+
+#include <iostream>
+#include <string>
+
+// Payment-order lines taken by F7 into a voucher of another machine whose
+// program is killed, or whose disk fails the flush of the pick's or the
+// save's commit: every line ends free and offered, taken by an entry that
+// still runs, or used by exactly one saved voucher, and the user goes on
+// from there (F7 again, save).
+class TestPaymentOrderWrites : public QObject, protected VoucherWindowHarness {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void killedEntrysLinesOfferedAgain();
+    void pickAndSaveEndedAtEachWrite_data();
+    void pickAndSaveEndedAtEachWrite();
+    void lineUsedByAnotherVoucherStopsTheSave();
+
+public:
+    static void useSettings() { useTestSettings(); }
+
+private:
+    // The keyboard in the voucher's line grid, as a click there puts it.
+    bool focusLines()
+    {
+        m_area->activateWindow();
+        lineGrid()->setFocus(Qt::MouseFocusReason);
+        return QTest::qWaitFor([this] { return QApplication::focusWidget() == lineGrid(); }, 5000);
+    }
+    // Each line once: free, or used and posted once. Empty when it holds.
+    static QString linesFault();
+};
+
+namespace {
+
+const char *const kLines[] = {"UNC một", "UNC hai"};
+
+// What a payment voucher holding the picked lines sends to the save.
+SaveRequest request(const QString &code, const QVector<PaymentOrderKey> &picked)
+{
+    SaveRequest r;
+    r.mode = QStringLiteral("nap");
+    r.header.loaict = QStringLiteral("Phiếu chi");
+    r.header.sohieuct = code;
+    r.header.ngayct = QStringLiteral("05/03/2026");
+    r.header.Ngaynhap = QStringLiteral("05/03/2026");
+    r.soct = code.section(QLatin1Char(' '), -1);
+    r.picked = picked;
+    return r;
+}
+
+// F7 on this machine: lines of ended entries freed, every free line marked
+// in the list and taken into the emptied voucher lines.
+bool pickAll(PaymentOrderHolder &holder, QVector<PaymentOrderKey> *taken, QString *error)
+{
+    AppState &s = app();
+    return s.DulieuHT.exec(QStringLiteral("DELETE FROM chitietcttemp")) && freeAbandonedPaymentOrderLines(s.DulieuTCCD, error)
+        && s.DulieuTCCD.exec(QStringLiteral("UPDATE chitietUNC SET tenvtts = 'x' WHERE coalesce(donvitinh, '') = ''"))
+        && takePickedPaymentOrderLines(s.DulieuTCCD, s.DulieuHT, holder, taken, error);
+}
+
+// In the child, on the machine's own program folder: the data set of the
+// parent's data folder opened as the program does, the settings of the tests.
+bool openAsSecondMachine(const QStringList &args)
+{
+    if (!openDataSetAsProgram(args.value(2), args.value(3)))
+        return false;
+    TestPaymentOrderWrites::useSettings();
+    return Mobangthamkhao() && app().DulieuHT.exec(QStringLiteral("DELETE FROM chitietcttemp"));
+}
+
+// In the child: F7 takes the lines the list marked, then the entry stays
+// open until the program is killed.
+int holdMain(int argc, char **argv)
+{
+    QApplication a(argc, argv);
+    if (!openAsSecondMachine(a.arguments()))
+        return 2;
+    AppState &s = app();
+    PaymentOrderHolder holder;
+    QVector<PaymentOrderKey> taken;
+    if (!takePickedPaymentOrderLines(s.DulieuTCCD, s.DulieuHT, holder, &taken))
+        return 3;
+    std::cout << "taken=" << taken.size() << std::endl;
+    std::string line;
+    std::getline(std::cin, line);   // the parent never answers
+    return 0;
+}
+
+// In the child: F7 takes the lines the list marked, and the voucher
+// holding them is saved; then what it was told.
+int pickSaveMain(int argc, char **argv)
+{
+    QApplication a(argc, argv);
+    const QStringList args = a.arguments();
+    if (!openAsSecondMachine(args))
+        return 2;
+    AppState &s = app();
+    MessageRecorder messages;
+    PaymentOrderHolder holder;
+    QVector<PaymentOrderKey> taken;
+    QString error;
+    const bool took = takePickedPaymentOrderLines(s.DulieuTCCD, s.DulieuHT, holder, &taken, &error);
+    std::cout << "taken=" << (took ? taken.size() : -1) << std::endl << error.toStdString() << std::endl;
+    if (!took || taken.isEmpty())
+        return 0;
+    ChannelSaveDialog dialog;
+    const SaveResult res = Ghichungtu(request(args.value(4), taken), dialog);
+    std::cout << "saved=" << (res.outcome == SaveResult::Outcome::Saved ? 1 : 0) << std::endl
+              << messages.texts.join(QLatin1Char('\n')).toStdString() << std::endl;
+    return 0;
+}
+
+// The next pick list: its rows counted into *offered, the first `take` of
+// them marked with Enter, then closed with Esc, all by keys.
+void answerNextList(int take, int *offered)
+{
+    *offered = -1;
+    QTimer::singleShot(0, [take, offered] {
+        auto *w = qobject_cast<FrmThamkhao *>(QApplication::activeModalWidget());
+        auto *grid = w ? w->findChild<QTableView *>(QStringLiteral("DBGridUNC")) : nullptr;
+        // The keyboard comes to the list once it is shown.
+        if (!grid || !QTest::qWaitFor([w] { return w->isAncestorOf(QApplication::focusWidget()); }, 5000)) {
+            if (w)
+                w->done(0);
+            return;
+        }
+        *offered = grid->model()->rowCount();
+        for (int i = 0; i < take; ++i) {
+            if (i > 0)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    });
+}
+
+} // namespace
+
+void TestPaymentOrderWrites::init()
+{
+    auto seed = [] {
+        Database &ht = app().DulieuHTTK;
+        return DataSetFixture::run(ht, "INSERT INTO taikhoan (mataikhoan, tentaikhoan, lachitiet) "
+                                       "VALUES ('6612', 'Chi', 'CT')")
+               && DataSetFixture::run(ht, "INSERT INTO qhetaikhoan (matkno, matkco) VALUES ('661', '111')");
+    };
+    QVERIFY(start({.seed = seed, .area = {1200, 800}, .activeArea = true}));
+    Database &tc = app().DulieuTCCD;
+    QVERIFY(DataSetFixture::run(tc, "INSERT INTO chungtu (loaict, soct, sohieuct, ngayct, ngayctchuan) "
+                                    "VALUES ('Phiếu chi', 1, 'PC 1', '02/01/2026', '20260102')"));
+    // A payment order of two lines, none of them taken.
+    QVERIFY(DataSetFixture::run(tc, "INSERT INTO UNC (id, loaict, sohieuct, ngayct) "
+                                    "VALUES (50, 'Lập phiếu UNC', 'UNC 1', '03/01/2026')"));
+    QVERIFY(DataSetFixture::run(tc, "INSERT INTO chitietUNC (idct, chitietctid, matkno, matkco, Strsotienvnd, Sotienvnd, "
+                                    "diengiai, loaitien, tenvtts, donvitinh) VALUES "
+                                    "(50, 1, '6612', '1111', '2.000', 2000000, 'UNC một', 'Đồng Việt Nam', '', ''), "
+                                    "(50, 2, '6612', '1111', '3.000', 3000000, 'UNC hai', 'Đồng Việt Nam', '', '')"));
+}
+
+void TestPaymentOrderWrites::cleanup()
+{
+    finish();
+}
+
+QString TestPaymentOrderWrites::linesFault()
+{
+    Database db;   // as another machine reads the file
+    if (!db.open(app().FileTCCD))
+        return db.lastError();
+    QString fault;
+    for (const char *line : kLines) {
+        const QString mark = db.scalar("SELECT coalesce(donvitinh, '') FROM chitietUNC WHERE diengiai = ?", {line}).toString();
+        const int posted = db.scalar("SELECT count(*) FROM chitietct WHERE diengiai = ?", {line}).toInt();
+        if (!((mark.isEmpty() && posted == 0) || (mark == QLatin1String("1") && posted == 1)))
+            fault += QStringLiteral("%1: mark [%2], posted %3; ").arg(QString::fromUtf8(line), mark).arg(posted);
+    }
+    return fault;
+}
+
+// Another machine's F7 took both lines, and its program is killed before
+// the save or the cancel: while it runs the list here does not offer them;
+// once it is gone the list offers them again, and the voucher saved here
+// with them uses them.
+void TestPaymentOrderWrites::killedEntrysLinesOfferedAgain()
+{
+    AppState &s = app();
+    Database &tc = s.DulieuTCCD;
+    SecondMachine machine;
+    QVERIFY(machine.isValid());
+    QVERIFY(DataSetFixture::run(tc, "UPDATE chitietUNC SET tenvtts = 'x'"));   // its list marked both
+    QProcess other;
+    other.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    other.start(QCoreApplication::applicationFilePath(),
+                {"--hold", machine.programFolder(), QFileInfo(s.FileTCCD).absolutePath()});
+    QVERIFY(other.waitForStarted());
+    QVERIFY(QTest::qWaitFor([&] { return other.canReadLine() || other.state() == QProcess::NotRunning; }, 60000));
+    QCOMPARE(other.readLine().trimmed(), QByteArray("taken=2"));
+
+    QVERIFY(openWindow());
+    QVERIFY(pressCommand("cmdAdd", Qt::Key_N));
+    QCOMPARE(text("Txtchedorieng"), QStringLiteral("nap"));
+    QVERIFY(focusLines());
+    int offered = 0;
+    answerNextList(0, &offered);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F7);
+    QCOMPARE(offered, 0);   // both held by the entry running there
+    QCOMPARE(tc.scalar("SELECT group_concat(donvitinh, ',') FROM chitietUNC").toString(), QStringLiteral("2,2"));
+
+    other.kill();
+    QVERIFY(other.waitForFinished());
+    QVERIFY(focusLines());
+    answerNextList(2, &offered);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F7);
+    QCOMPARE(offered, 2);
+    QVERIFY(focusLines());
+    QCOMPARE(s.DulieuHT.scalar("SELECT group_concat(diengiai, ',') FROM chitietcttemp WHERE diengiai LIKE 'UNC%'")
+                 .toString(),
+             QStringLiteral("UNC một,UNC hai"));
+    m_messages->texts.clear();
+    QVERIFY(pressCommand("cmdUpdate", Qt::Key_G));
+    QCOMPARE(text("Txtchedorieng"), QStringLiteral("xem"));
+    QCOMPARE(tc.scalar("SELECT group_concat(donvitinh, ',') FROM chitietUNC").toString(), QStringLiteral("1,1"));
+    QCOMPARE(linesFault(), QString());
+    // The entry's holder went with the save: no lock file stays here.
+    QCOMPARE(QDir(QFileInfo(s.FileTCCD).absolutePath()).entryList({"unc-*.lck"}).join(','), QString());
+}
+
+void TestPaymentOrderWrites::pickAndSaveEndedAtEachWrite_data()
+{
+    QTest::addColumn<QString>("calls");
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("killed") << "pwrite64,fdatasync,fsync,unlink,ftruncate" << "signal=KILL";
+    QTest::newRow("flush failed") << "fdatasync" << "error=EIO";
+}
+
+// Another machine's F7 takes both lines and its voucher is saved, while
+// its program is killed at each write, flush and delete of the finance
+// file and its journal in turn, or the disk fails each flush in turn (the
+// pick's commit told as may be stored, the save going on): after each,
+// every line is free or used by exactly one saved voucher, and F7 here
+// takes the free ones into a voucher whose save uses them.
+void TestPaymentOrderWrites::pickAndSaveEndedAtEachWrite()
+{
+    QFETCH(QString, calls);
+    QFETCH(QString, fault);
+    if (!straceAvailable())
+        QSKIP("strace cannot run here");
+    AppState &s = app();
+    Database &tc = s.DulieuTCCD;
+    const QString finance = s.FileTCCD, folder = QFileInfo(finance).absolutePath();
+    SecondMachine machine;
+    QVERIFY(machine.isValid());
+    int ended = 0, pickFailed = 0;
+    for (int n = 1;; ++n) {
+        QVERIFY(DataSetFixture::run(tc, "DELETE FROM chungtu WHERE sohieuct <> 'PC 1'"));
+        QVERIFY(DataSetFixture::run(tc, "DELETE FROM chitietct"));
+        QVERIFY(DataSetFixture::run(tc, "DELETE FROM tonghopchitietct"));
+        QVERIFY(DataSetFixture::run(tc, "UPDATE chitietUNC SET tenvtts = 'x', donvitinh = ''"));
+        const ChildRun run = runUnderStrace({"--picksave", machine.programFolder(), folder, "PC 2"}, calls, n, fault,
+                                            {folder, finance, finance + "-journal"});
+        QVERIFY(run.finished);
+        const QString at = QStringLiteral("call %1: ").arg(n) + run.trace.split('\n').filter(" = ?").value(0)
+                           + run.trace.split('\n').filter("INJECTED").value(0) + " | "
+                           + QString::fromUtf8(run.output).replace('\n', " | ");
+        if (run.output.contains("dấu đã lấy"))
+            ++pickFailed;
+        // F7 here: the lines of the ended entry come back.
+        PaymentOrderHolder holder;
+        QVector<PaymentOrderKey> taken;
+        QString error;
+        QVERIFY2(pickAll(holder, &taken, &error), qPrintable(at + " | " + error));
+        QVERIFY2(error.isEmpty(), qPrintable(at + " | " + error));
+        const int posted = tc.scalar("SELECT count(*) FROM chitietct").toInt();
+        QVERIFY2(taken.size() + posted == 2, qPrintable(at));
+        if (!taken.isEmpty()) {
+            m_messages->texts.clear();
+            ChannelSaveDialog dialog;
+            const SaveResult res = Ghichungtu(request(QStringLiteral("PC 3"), taken), dialog);
+            QVERIFY2(res.outcome == SaveResult::Outcome::Saved, qPrintable(at + " | " + m_messages->texts.join('\n')));
+        }
+        holder.end();
+        QCOMPARE(tc.scalar("SELECT group_concat(donvitinh, ',') FROM chitietUNC").toString(), QStringLiteral("1,1"));
+        const QString lines = linesFault();
+        QVERIFY2(lines.isEmpty(), qPrintable(at + " | " + lines));
+        if (!run.killed && !run.injected) {
+            QVERIFY2(run.output.contains("saved=1"), qPrintable(at));
+            break;
+        }
+        ++ended;
+    }
+    QVERIFY(ended > 3);
+    if (fault.startsWith(QLatin1String("error")))
+        QVERIFY(pickFailed > 0);   // the pick's own commit failed too
+    qInfo() << ended << "ended runs," << pickFailed << "picks told as may be stored";
+}
+
+// The marks of a pick lost with its commit (the disk failed it, the file
+// rolled it back): another machine takes the same lines and saves its
+// voucher first. This voucher's save is refused, naming the line, and
+// stores nothing; without that line it saves and uses the other one.
+void TestPaymentOrderWrites::lineUsedByAnotherVoucherStopsTheSave()
+{
+    AppState &s = app();
+    Database &tc = s.DulieuTCCD;
+    PaymentOrderHolder holder;
+    QVector<PaymentOrderKey> taken;
+    QString error;
+    QVERIFY(pickAll(holder, &taken, &error));
+    QCOMPARE(taken.size(), 2);
+    QVERIFY(DataSetFixture::run(tc, "UPDATE chitietUNC SET tenvtts = '', donvitinh = ''"));   // the lost commit
+    SecondMachine machine;
+    QVERIFY(machine.isValid());
+    machine.run([&] {
+        PaymentOrderHolder other;
+        QVector<PaymentOrderKey> its;
+        QString why;
+        QVERIFY(DataSetFixture::run(s.DulieuHT, "DELETE FROM chitietcttemp"));
+        QVERIFY(DataSetFixture::run(tc, "UPDATE chitietUNC SET tenvtts = 'x' WHERE chitietctid = 2"));
+        QVERIFY(takePickedPaymentOrderLines(tc, s.DulieuHT, other, &its, &why));
+        QCOMPARE(its.size(), 1);
+        ChannelSaveDialog dialog;
+        QCOMPARE(int(Ghichungtu(request(QStringLiteral("PC 3"), its), dialog).outcome), int(SaveResult::Outcome::Saved));
+    });
+    const QStringList before = DataSetFixture::snapshot({&s.DulieuTCCD});
+    m_messages->texts.clear();
+    ChannelSaveDialog dialog;
+    QCOMPARE(int(Ghichungtu(request(QStringLiteral("PC 2"), taken), dialog).outcome), int(SaveResult::Outcome::Refused));
+    QCOMPARE(m_messages->texts,
+             QStringList{"Không ghi được chứng từ: dòng \"UNC hai\" (3.000) của phiếu UNC UNC 1 đã được lấy vào một "
+                         "chứng từ khác đã ghi. Cần xoá dòng này khỏi chứng từ đang nhập rồi ghi lại."});
+    QCOMPARE(DataSetFixture::snapshot({&s.DulieuTCCD}), before);
+    QVERIFY(DataSetFixture::run(s.DulieuHT, "DELETE FROM chitietcttemp WHERE diengiai = 'UNC hai'"));
+    QCOMPARE(int(Ghichungtu(request(QStringLiteral("PC 2"), {taken.first()}), dialog).outcome),
+             int(SaveResult::Outcome::Saved));
+    QCOMPARE(linesFault(), QString());
+}
+
+int main(int argc, char **argv)
+{
+    if (argc >= 4 && qstrcmp(argv[1], "--hold") == 0)
+        return holdMain(argc, argv);
+    if (argc >= 5 && qstrcmp(argv[1], "--picksave") == 0)
+        return pickSaveMain(argc, argv);
+    QApplication a(argc, argv);
+    TestPaymentOrderWrites t;
+    return QTest::qExec(&t, argc, argv);
+}
+#include "tst_paymentorderwrites.moc"
