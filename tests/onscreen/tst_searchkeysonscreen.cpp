@@ -336,13 +336,16 @@ void TestSearchKeysOnScreen::voucherSearchShownAgain_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("later");
     QTest::addColumn<QString>("laterTyped");
+    QTest::addColumn<bool>("reenter");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<QString>("found");
+    // reenter: the box clicked into and left for the later one before it is typed in.
     struct Row {
         const char *name, *box, *typed, *later, *laterTyped, *text;
         QStringList messages;
         const char *found;
+        bool reenter = false;
     };
     const Row rows[] = {
         {"day and month", "Txtngayct1", "3/1", "", "", "03/01/2026", {}, "PC 2, PC 3"},
@@ -350,14 +353,15 @@ void TestSearchKeysOnScreen::voucherSearchShownAgain_data()
         {"no such day", "Txtngayct1", "31/4", "", "", "", {kBadDate}, "-"},
         {"no such month", "Txtngayct2", "32/13/2026", "", "", "", {kBadDate}, "-"},
         {"then the other end", "Txtngayct1", "3/1", "Txtngayct2", "31/3", "03/01/2026", {}, "PC 2"},
+        {"entered again", "Txtngayct1", "3/1", "Txtngayct2", "31/3", "03/01/2026", {}, "PC 2", true},
     };
     const QList<QStringList> ways = {{"Alt+letter", "Alt+letter"}, {"Alt+letter", "click"}, {"click", "Alt+letter"},
                                      {"click", "click"},           {"close box", "Alt+letter"}};
     for (const QStringList &way : ways)
         for (const Row &r : rows)
             QTest::addRow("%s, closed by %s, searched by %s", r.name, qPrintable(way.at(0)), qPrintable(way.at(1)))
-                << way.at(0) << way.at(1) << r.box << r.typed << r.later << r.laterTyped << r.text << r.messages
-                << r.found;
+                << way.at(0) << way.at(1) << r.box << r.typed << r.later << r.laterTyped << r.reenter << r.text
+                << r.messages << r.found;
 }
 
 void TestSearchKeysOnScreen::voucherSearchShownAgain()
@@ -368,6 +372,8 @@ void TestSearchKeysOnScreen::voucherSearchShownAgain()
     QFETCH(QString, typed);
     QFETCH(QString, later);
     QFETCH(QString, laterTyped);
+    QFETCH(bool, reenter);
+    QFETCH(QString, text);
     QVERIFY(start({.area = {1400, 900}, .activeArea = true}));
     QVERIFY(seedVouchers());
     QVERIFY(runCommand(QStringLiteral("tracuu")));
@@ -396,10 +402,17 @@ void TestSearchKeysOnScreen::voucherSearchShownAgain()
     QVERIFY(runCommand(QStringLiteral("tracuu")));
     QCOMPARE(FrmTracuu::current(), w);
     QTRY_VERIFY(frame->isVisible() && w->isActiveWindow());
+    if (reenter) {
+        QVERIFY(screeninput::click(b, b->rect().center()));
+        QTRY_VERIFY(b->hasFocus());
+    }
     if (!later.isEmpty()) {
         QLineEdit *l = w->box(later);
         QVERIFY(screeninput::click(l, l->rect().center()));
         QTRY_VERIFY(l->hasFocus());
+        // Left, the box holds its date finished.
+        if (reenter)
+            QCOMPARE(b->text(), text);
         QVERIFY(screeninput::type(laterTyped));
         QTRY_COMPARE(l->text(), laterTyped);
     }
@@ -410,7 +423,6 @@ void TestSearchKeysOnScreen::voucherSearchShownAgain()
     seen.keyboard = b->hasFocus();
     seen.found = vouchersFound();
     Outcome expected;
-    QFETCH(QString, text);
     QFETCH(QStringList, messages);
     QFETCH(QString, found);
     expected.text = text;
@@ -429,15 +441,18 @@ void TestSearchKeysOnScreen::assetSearchShownAgain_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("later");
     QTest::addColumn<QString>("laterTyped");
+    QTest::addColumn<bool>("reenter");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<QString>("found");
     const QString reversedRange = QStringLiteral("Phải sửa lại điều kiện thời gian chọn ngày chứng từ (mút thời gian "
                                                  "đầu phải sớm hơn mút cuối)!");
+    // reenter: the box clicked into and left for the later one before it is typed in.
     struct Row {
         const char *name, *box, *typed, *later, *laterTyped, *text;
         QStringList messages;
         const char *found;
+        bool reenter = false;
     };
     const Row rows[] = {
         {"upper end", "Txtngayct2", "31/3", "", "", "31/03/2026", {}, "211-0001"},
@@ -445,14 +460,15 @@ void TestSearchKeysOnScreen::assetSearchShownAgain_data()
         {"no such day", "Txtngayct2", "31/4", "", "", "", {kBadDate}, "-"},
         {"no such month", "Txtngayctsua1", "32/13/2026", "", "", "", {kBadDate}, "-"},
         {"reversed range", "Txtngayct1", "5/1", "Txtngayct2", "2/1", "05/01/2026", {reversedRange}, "-"},
+        {"entered again", "Txtngayct1", "5/1", "Txtngayct2", "2/1", "05/01/2026", {reversedRange}, "-", true},
     };
     const QList<QStringList> ways = {{"Alt+letter", "Alt+letter"}, {"Alt+letter", "click"}, {"click", "Alt+letter"},
                                      {"click", "click"}};
     for (const QStringList &way : ways)
         for (const Row &r : rows)
             QTest::addRow("%s, closed by %s, searched by %s", r.name, qPrintable(way.at(0)), qPrintable(way.at(1)))
-                << way.at(0) << way.at(1) << r.box << r.typed << r.later << r.laterTyped << r.text << r.messages
-                << r.found;
+                << way.at(0) << way.at(1) << r.box << r.typed << r.later << r.laterTyped << r.reenter << r.text
+                << r.messages << r.found;
 }
 
 void TestSearchKeysOnScreen::assetSearchShownAgain()
@@ -463,6 +479,8 @@ void TestSearchKeysOnScreen::assetSearchShownAgain()
     QFETCH(QString, typed);
     QFETCH(QString, later);
     QFETCH(QString, laterTyped);
+    QFETCH(bool, reenter);
+    QFETCH(QString, text);
     QVERIFY(m_assets.start());
     QVERIFY(seedAssets());
     m_assets.window = FrmTSCD::open(QStringLiteral("tscd"));
@@ -487,10 +505,17 @@ void TestSearchKeysOnScreen::assetSearchShownAgain()
 
     Outcome seen;
     QVERIFY(whileSearchShown(open, [&](FrmtracuuTS *s) {
+        if (reenter) {
+            QLineEdit *b = s->box(box);
+            QVERIFY(screeninput::click(b, b->rect().center()));
+            QTRY_VERIFY(b->hasFocus());
+        }
         if (!later.isEmpty()) {
             QLineEdit *l = s->box(later);
             QVERIFY(screeninput::click(l, l->rect().center()));
             QTRY_VERIFY(l->hasFocus());
+            if (reenter)
+                QCOMPARE(s->box(box)->text(), text);
             QVERIFY(screeninput::type(laterTyped));
             QTRY_COMPARE(l->text(), laterTyped);
         }
@@ -502,7 +527,6 @@ void TestSearchKeysOnScreen::assetSearchShownAgain()
     }));
     QVERIFY(!QTest::currentTestFailed());
     Outcome expected;
-    QFETCH(QString, text);
     QFETCH(QStringList, messages);
     QFETCH(QString, found);
     expected.text = text;
