@@ -2,7 +2,6 @@
 
 #include "assets/ui/FrmTSCD.h"
 #include "assets/ui/TSCDListFilter.h"
-#include "common/DateText.h"
 #include "common/Dsthamkhao.h"
 #include "common/FormState.h"
 #include "common/Thaychutat.h"
@@ -92,20 +91,11 @@ const QStringList kNumberBoxes = {
     QStringLiteral("TxtSohaomongiam"), QStringLiteral("Txtgiatriconlai"),      QStringLiteral("TxtSotiensua"),
     QStringLiteral("Txttylehaomon")};
 
-// Each date box and the other end of its range.
-const QHash<QString, QString> &datePartners()
-{
-    static const QHash<QString, QString> p = {
-        {QStringLiteral("Txtngayct1"), QStringLiteral("Txtngayct2")},
-        {QStringLiteral("Txtngayct2"), QStringLiteral("Txtngayct1")},
-        {QStringLiteral("Txtngayctsua1"), QStringLiteral("Txtngayctsua2")},
-        {QStringLiteral("Txtngayctsua2"), QStringLiteral("Txtngayctsua1")},
-        {QStringLiteral("TxtNgaygiao1"), QStringLiteral("TxtNgaygiao2")},
-        {QStringLiteral("TxtNgaygiao2"), QStringLiteral("TxtNgaygiao1")},
-        {QStringLiteral("TxtNgaynghiemthu"), QString()},
-    };
-    return p;
-}
+// The date boxes: three ranges and the acceptance date.
+const QStringList kDateBoxes = {QStringLiteral("Txtngayct1"),    QStringLiteral("Txtngayct2"),
+                                QStringLiteral("Txtngayctsua1"), QStringLiteral("Txtngayctsua2"),
+                                QStringLiteral("TxtNgaygiao1"),  QStringLiteral("TxtNgaygiao2"),
+                                QStringLiteral("TxtNgaynghiemthu")};
 
 const char *kCopiedLists[][2] = {{"DBCombophongban", "DBCombophongban"}, {"DBCombobophan", "DBCombobophan"},
                                  {"DBComboloaits", "DBComboloaits"}, {"DBCombomaloaiTS", "DBComboloaits"}};
@@ -160,8 +150,10 @@ FrmtracuuTS::FrmtracuuTS(FrmTSCD *assets) : QDialog(assets, Qt::Dialog), m_asset
             auto *edit = new QLineEdit(this);
             edit->setObjectName(name);
             edit->installEventFilter(this);
-            if (datePartners().contains(name))
+            if (kDateBoxes.contains(name)) {
                 edit->setMaximumWidth(90);
+                m_dates.add(edit);
+            }
             line->addWidget(edit, 2);
         }
         column->addLayout(line);
@@ -252,8 +244,22 @@ AssetSearchForm FrmtracuuTS::conditions() const
     return f;
 }
 
+// The search reads finished dates, however the boxes were left: a date
+// still as typed is completed or refused here.
+bool FrmtracuuTS::finishDates()
+{
+    QLineEdit *refused = m_dates.finishAll();
+    if (!refused)
+        return true;
+    m_Ngaycu.clear();
+    refused->setFocus();
+    return false;
+}
+
 void FrmtracuuTS::cmdtracuu_Click()
 {
+    if (!finishDates())
+        return;
     const AssetSearchForm form = conditions();
     AppState &s = app();
     AssetMarkOutcome o;
@@ -336,12 +342,10 @@ void FrmtracuuTS::listPicked(QComboBox *list)
 
 void FrmtracuuTS::dateLeft(QLineEdit *b)
 {
-    if (b->text() == m_Ngaycu || b->text().trimmed().isEmpty())
+    if ((b->text() == m_Ngaycu && !m_dates.unfinished(b)) || b->text().trimmed().isEmpty())
         return;
-    QString date = b->text();
-    const QLineEdit *partner = box(datePartners().value(b->objectName()));
-    b->setText(Ktrangay(date, QString(), partner ? partner->text() : QString(), QString(), 0));
-    if (b->text().trimmed().isEmpty()) {
+    // With no relation the partner's date is not compared: the search tests the range.
+    if (!m_dates.finish(b)) {
         m_Ngaycu.clear();
         b->setFocus();
     }
@@ -385,7 +389,7 @@ bool FrmtracuuTS::eventFilter(QObject *watched, QEvent *event)
     if (!b)
         return QDialog::eventFilter(watched, event);
     const QString name = b->objectName();
-    const bool date = datePartners().contains(name);
+    const bool date = kDateBoxes.contains(name);
     const BoxFocus focus = boxFocus(b, event);
     if (focus == BoxFocus::Entered && date)
         m_Ngaycu = b->text();

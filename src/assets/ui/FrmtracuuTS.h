@@ -1,6 +1,7 @@
 #pragma once
 
 #include "assets/AssetSearch.h"
+#include "common/ui/TypedDates.h"
 
 #include <QDialog>
 
@@ -43,11 +44,13 @@ private:
     void fillLists();
     void listPicked(QComboBox *list);
     void dateLeft(QLineEdit *box);
+    bool finishDates();
     void keyReleased(QLineEdit *box, QKeyEvent *event);
 
     FrmTSCD *m_assets;
     QCheckBox *m_haomonsai = nullptr;
     QRadioButton *m_dangsudung = nullptr;
     QString m_Ngaycu;      // the date box's text when it got the focus
+    TypedDates m_dates{0};
     QString m_Tenosotien;  // the number box last typed into
 };

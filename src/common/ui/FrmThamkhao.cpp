@@ -255,11 +255,13 @@ bool FrmThamkhao::eventFilter(QObject *watched, QEvent *event)
                 locTSChanged(watched == m_txtPB ? m_checkPB : m_checkTS);
             }
         } else if (watched == m_luuketqua) {
+            // An edit typed before the calculator was closed is stored
+            // when the box is left, after it is shown and entered again.
             if (in) {
                 m_luuketqua->deselect();
-                m_luuketquaChanged = false;
             } else if (m_luuketquaChanged && m_previousEntry >= 1 && m_previousEntry <= m_list1->count()) {
                 m_list1->item(m_previousEntry - 1)->setText(m_luuketqua->text().trimmed());
+                m_luuketquaChanged = false;
             }
         }
     } else if (event->type() == QEvent::MouseButtonDblClick) {

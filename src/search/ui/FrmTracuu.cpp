@@ -238,6 +238,8 @@ FrmTracuu::FrmTracuu(QWidget *parent) : QWidget(parent)
     m_ghigiamNSCD = findChild<QCheckBox *>(QStringLiteral("CheckghigiamNSCD"));
     m_ghigiamNSNN = findChild<QCheckBox *>(QStringLiteral("CheckghigiamNSNN"));
     m_bangtonghop = findChild<QCheckBox *>(QStringLiteral("Checkbangtonghop"));
+    for (const QString &name : dateBoxes())
+        m_dates.add(box(name));
     auto *mode = new QLineEdit(QStringLiteral("txtchedorieng"), this);
     mode->setObjectName(QStringLiteral("Txtchedorieng"));
     mode->hide();
@@ -307,8 +309,22 @@ SearchForm FrmTracuu::conditions() const
     return f;
 }
 
+// The search reads finished dates, however the boxes were left: a date
+// still as typed is completed or refused here.
+bool FrmTracuu::finishDates()
+{
+    QLineEdit *refused = m_dates.finishAll();
+    if (!refused)
+        return true;
+    m_dateBefore.clear();
+    refused->setFocus();
+    return false;
+}
+
 void FrmTracuu::cmdtracuu_Click()
 {
+    if (!finishDates())
+        return;
     const SearchForm form = conditions();
     const SearchBuild b = Taocautracuu(form);
     if (!b.ok) {
@@ -433,11 +449,9 @@ void FrmTracuu::pickList(QLineEdit *target)
 
 void FrmTracuu::dateLeft(QLineEdit *b)
 {
-    if (b->text() == m_dateBefore || b->text().trimmed().isEmpty())
+    if ((b->text() == m_dateBefore && !m_dates.unfinished(b)) || b->text().trimmed().isEmpty())
         return;
-    QString date = b->text();
-    b->setText(Ktrangay(date, QString(), QString(), QString(), -1));
-    if (b->text().trimmed().isEmpty()) {
+    if (!m_dates.finish(b)) {
         m_dateBefore.clear();
         b->setFocus();
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/ui/TypedDates.h"
 #include "search/SearchQuery.h"
 
 #include <QWidget>
@@ -36,10 +37,12 @@ private:
     void hideWindow();
     void pickList(QLineEdit *box);
     void dateLeft(QLineEdit *box);
+    bool finishDates();
 
     QComboBox *m_types = nullptr;
     QCheckBox *m_chuadinhkhoan = nullptr, *m_ghigiamNSCD = nullptr, *m_ghigiamNSNN = nullptr,
               *m_bangtonghop = nullptr;
     QString m_dateBefore;
+    TypedDates m_dates{-1};
     QString m_Tenosotien;   // the amount box last typed into
 };
