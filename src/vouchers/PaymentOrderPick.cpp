@@ -20,13 +20,44 @@ QString folderOf(const Database &finance)
     return QFileInfo(finance.path()).absolutePath();
 }
 
-// The last line of the voucher when it holds no account, amount or description.
-bool dropEmptyLastLine(Database &work)
+// Deletes the last line of the voucher when it holds no account, amount or
+// description; *dropped receives its rowid, 0 when there was none.
+bool dropEmptyLastLine(Database &work, qint64 *dropped)
 {
-    return work.exec(QStringLiteral(
-        "DELETE FROM chitietcttemp WHERE rowid = (SELECT rowid FROM chitietcttemp "
+    *dropped = 0;
+    QSqlQuery q = work.query(QStringLiteral(
+        "SELECT rowid FROM chitietcttemp WHERE rowid = (SELECT rowid FROM chitietcttemp "
         "ORDER BY chitietctid DESC, rowid DESC LIMIT 1) AND coalesce(matkno, '') = '' AND coalesce(matkco, '') = '' "
         "AND coalesce(strsotienvnd, '') = '' AND coalesce(diengiai, '') = ''"));
+    if (!q.isActive())
+        return false;
+    if (q.next())
+        *dropped = q.value(0).toLongLong();
+    q.finish();
+    return !*dropped || work.exec(QStringLiteral("DELETE FROM chitietcttemp WHERE rowid = ?"), {*dropped});
+}
+
+// The keys of *held whose copy is row workRow, taken out of it.
+QVector<PaymentOrderKey> takeKeysOfCopy(QVector<PaymentOrderKey> *held, qint64 workRow)
+{
+    QVector<PaymentOrderKey> gone;
+    if (workRow <= 0)
+        return gone;
+    for (qsizetype i = held->size() - 1; i >= 0; --i)
+        if (held->at(i).workRow == workRow)
+            gone.prepend(held->takeAt(i));
+    return gone;
+}
+
+// Frees the lines the holder's token still holds, in the caller's transaction.
+bool freeHeldLines(Database &finance, const QString &token, const QVector<PaymentOrderKey> &keys)
+{
+    for (const PaymentOrderKey &key : keys)
+        if (!finance.exec(QStringLiteral("UPDATE chitietUNC SET tenvtts = '', donvitinh = '' "
+                                         "WHERE idct = ? AND chitietctid = ? AND donvitinh = '2' AND tenvtts = ?"),
+                          {key.idct, key.chitietctid, token}))
+            return false;
+    return true;
 }
 
 // "dòng "<description>" (<amount>) của phiếu UNC <code>"
@@ -93,9 +124,8 @@ bool freeAbandonedPaymentOrderLines(Database &finance, QString *error)
 }
 
 bool takePickedPaymentOrderLines(Database &finance, Database &work, PaymentOrderHolder &holder,
-                                 QVector<PaymentOrderKey> *taken, QString *error)
+                                 QVector<PaymentOrderKey> *held, QString *error)
 {
-    taken->clear();
     if (!holder.hold(folderOf(finance), error))
         return false;
     const QString from = QStringLiteral("chitietUNC"), to = QStringLiteral("chitietcttemp");
@@ -113,6 +143,7 @@ bool takePickedPaymentOrderLines(Database &finance, Database &work, PaymentOrder
     const int numberAt = columnIndex(columns, QStringLiteral("chitietctid"));
     const int nameAt = columnIndex(columns, QStringLiteral("tenvtts"));
     const int unitAt = columnIndex(columns, QStringLiteral("donvitinh"));
+    QVector<PaymentOrderKey> taken;
     QVector<QVariantList> copies;
     for (const QVariantList &row : rows) {
         if (!finance.exec(QStringLiteral("UPDATE chitietUNC SET donvitinh = '2', tenvtts = ? "
@@ -122,14 +153,21 @@ bool takePickedPaymentOrderLines(Database &finance, Database &work, PaymentOrder
         if (finance.scalar(QStringLiteral("SELECT changes()")).toInt() != 1)
             continue;   // taken by another machine meanwhile
         const QVariantList copy = row.mid(1);
-        taken->append({voucherAt >= 0 ? copy.at(voucherAt).toLongLong() : 0,
-                       numberAt >= 0 ? copy.at(numberAt).toLongLong() : 0});
+        taken.append({voucherAt >= 0 ? copy.at(voucherAt).toLongLong() : 0,
+                      numberAt >= 0 ? copy.at(numberAt).toLongLong() : 0});
         copies.append(copy);
     }
     Transaction lines(work);
-    if (!lines.isActive() || !dropEmptyLastLine(work))
+    qint64 dropped = 0;
+    if (!lines.isActive() || !dropEmptyLastLine(work, &dropped))
         return dbFailed(work, error);
-    qint64 next = work.scalar(QStringLiteral("SELECT coalesce(max(chitietctid), 0) FROM chitietcttemp")).toLongLong();
+    // The empty last line may be an earlier copy: its line is freed with the marks.
+    QVector<PaymentOrderKey> kept = *held;
+    const QVector<PaymentOrderKey> emptied = takeKeysOfCopy(&kept, dropped);
+    if (!freeHeldLines(finance, holder.token(), emptied))
+        return dbFailed(finance, error);
+    const qint64 first = work.scalar(QStringLiteral("SELECT coalesce(max(chitietctid), 0) FROM chitietcttemp")).toLongLong();
+    qint64 next = first;
     for (QVariantList &row : copies) {
         if (numberAt >= 0)
             row[numberAt] = ++next;
@@ -140,22 +178,34 @@ bool takePickedPaymentOrderLines(Database &finance, Database &work, PaymentOrder
     }
     if (!insertRows(work, to, columns, copies, error))
         return false;
+    // Each key knows the row of its copy: a delete of that row frees it.
+    if (numberAt >= 0) {
+        QSqlQuery q = work.query(
+            QStringLiteral("SELECT rowid FROM chitietcttemp WHERE chitietctid > ? ORDER BY chitietctid"), {first});
+        if (!q.isActive())
+            return dbFailed(work, error);
+        for (PaymentOrderKey &key : taken)
+            if (q.next())
+                key.workRow = q.value(0).toLongLong();
+    }
     if (!lines.commit())
         return dbFailed(work, error);
+    *held = kept;   // the dropped copy went whatever the finance file keeps
     if (!marks.commit()) {
         const QString failure = finance.lastError();
         if (lastCommitMayHaveStored(finance)) {
+            *held += taken;
             if (error)
                 *error = mayBeStoredText(QStringLiteral("dấu đã lấy của các dòng uỷ nhiệm chi"), failure);
             return true;
         }
         // The copies go again: the marks could not be kept.
-        work.exec(QStringLiteral("DELETE FROM chitietcttemp WHERE chitietctid > ?"), {next - copies.size()});
+        work.exec(QStringLiteral("DELETE FROM chitietcttemp WHERE chitietctid > ?"), {first});
         if (error)
             *error = failure;
-        taken->clear();
         return false;
     }
+    *held += taken;
     return true;
 }
 
@@ -165,14 +215,15 @@ bool releasePaymentOrderLines(Database &finance, const PaymentOrderHolder &holde
     if (taken.isEmpty() || !holder.isHeld())
         return true;   // nothing held: lines it may have marked are an ended entry's
     Savepoint sp(finance, "paymentordermarks");
-    if (!sp.isActive())
+    if (!sp.isActive() || !freeHeldLines(finance, holder.token(), taken))
         return dbFailed(finance, error);
-    for (const PaymentOrderKey &key : taken)
-        if (!finance.exec(QStringLiteral("UPDATE chitietUNC SET tenvtts = '', donvitinh = '' "
-                                         "WHERE idct = ? AND chitietctid = ? AND donvitinh = '2' AND tenvtts = ?"),
-                          {key.idct, key.chitietctid, holder.token()}))
-            return dbFailed(finance, error);
     return sp.release() || dbFailed(finance, error);
+}
+
+bool releaseDeletedPaymentOrderCopy(Database &finance, const PaymentOrderHolder &holder,
+                                    QVector<PaymentOrderKey> *held, qint64 workRow, QString *error)
+{
+    return releasePaymentOrderLines(finance, holder, takeKeysOfCopy(held, workRow), error);
 }
 
 bool releasePaymentOrderPicks(Database &finance, bool &DachonUNC, PaymentOrderHolder &holder,

@@ -14,6 +14,7 @@ class PaymentOrderHolder;
 // only those are ever changed on its behalf.
 struct PaymentOrderKey {
     qint64 idct = 0, chitietctid = 0;   // of the chitietUNC line
+    qint64 workRow = 0;                 // rowid of its copy in chitietcttemp, 0 when not known
 };
 
 // Frees, under the finance file's write lock, every taken line whose entry
@@ -24,15 +25,26 @@ struct PaymentOrderKey {
 bool freeAbandonedPaymentOrderLines(Database &finance, QString *error = nullptr);
 
 // Takes the free lines marked "x" for the holder (its lock taken in the
-// finance file's folder unless held there): marks them "2" with its token and appends copies of them to chitietcttemp
-// by named columns (never the key id), with new line numbers and without
-// the marks; an empty last line of the voucher goes first. *taken receives
-// the keys of the lines taken. Nothing changes in either file when it
-// fails. When the disk fails the marks' commit, they may be stored: the
-// lines count as taken (a save marks them used whatever the file holds, a
-// cancel frees them), true is returned and *error tells the disk's failure.
+// finance file's folder unless held there): marks them "2" with its token and
+// appends copies of them to chitietcttemp by named columns (never the key id),
+// with new line numbers and without the marks; an empty last line of the
+// voucher goes first. *held, the keys the entry holds, gets the keys of the
+// lines taken (with the rows of their copies); a line whose copy was the
+// empty last line leaves it and is freed with the marks. Nothing changes in
+// either file when it fails. When the disk fails the marks' commit, they may
+// be stored: the lines count as taken (a save marks them used whatever the
+// file holds, a cancel frees them), true is returned and *error tells the
+// disk's failure.
 bool takePickedPaymentOrderLines(Database &finance, Database &work, PaymentOrderHolder &holder,
-                                 QVector<PaymentOrderKey> *taken, QString *error = nullptr);
+                                 QVector<PaymentOrderKey> *held, QString *error = nullptr);
+
+// The copy in row workRow of chitietcttemp was deleted from the voucher: the
+// lines it came from leave *held and, when this entry's holder still holds
+// them, become free again. They leave *held also when the file did not take
+// the release: their mark is then an ended entry's once this entry ends,
+// freed by the next pick list, and no save of this entry uses them.
+bool releaseDeletedPaymentOrderCopy(Database &finance, const PaymentOrderHolder &holder,
+                                    QVector<PaymentOrderKey> *held, qint64 workRow, QString *error = nullptr);
 
 // Entry cancelled: the lines this voucher took that its holder still holds
 // become free again.

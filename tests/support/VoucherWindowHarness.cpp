@@ -1,6 +1,7 @@
 #include "VoucherWindowHarness.h"
 
 #include "NextPickList.h"
+#include "UserKeys.h"
 
 #include "common/Dsthamkhao.h"
 #include "common/FormState.h"
@@ -226,6 +227,22 @@ QLineEdit *VoucherWindowHarness::openEditor(int row, LineColumn column)
         if (e->isVisible())
             return e;
     return nullptr;
+}
+
+bool VoucherWindowHarness::clickCell(int row, LineColumn column)
+{
+    NapLineGrid *grid = lineGrid();
+    const QModelIndex at = grid->model()->index(row, int(column));
+    if (!at.isValid())
+        return false;
+    grid->scrollTo(at);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(at).center());
+    return QApplication::focusWidget() == grid && grid->currentIndex() == at;
+}
+
+bool VoucherWindowHarness::typeCell(int row, LineColumn column, const QString &text)
+{
+    return clickCell(row, column) && userkeys::typeText(text) && userkeys::press(Qt::Key_Return);
 }
 
 bool VoucherWindowHarness::type(int row, LineColumn column, const QString &text)

@@ -71,6 +71,11 @@ protected:
     NapLineGrid *lineGrid() const;
     QLineEdit *openEditor(int row, LineColumn column);
     bool type(int row, LineColumn column, const QString &text);
+    // A click (a press and a release) on a cell of the line grid: true when
+    // the cell is then current and the grid has the keyboard. typeCell: then
+    // the text typed key by key and Enter.
+    bool clickCell(int row, LineColumn column);
+    bool typeCell(int row, LineColumn column, const QString &text);
 
     DataSetFixture *m_data = nullptr;
     MessageRecorder *m_messages = nullptr;

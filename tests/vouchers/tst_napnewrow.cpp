@@ -21,9 +21,6 @@ private slots:
     void boxesTypedBeforeTheAccount();
 
 private:
-    // A click on a cell of the line grid; then the text typed and Enter.
-    bool clickCell(int row, LineColumn column);
-    bool typeCell(int row, LineColumn column, const QString &text);
     QString cell(int row, LineColumn column) const
     {
         return lineGrid()->model()->index(row, int(column)).data().toString();
@@ -56,22 +53,6 @@ void TestNapNewRow::init()
 void TestNapNewRow::cleanup()
 {
     finish();
-}
-
-bool TestNapNewRow::clickCell(int row, LineColumn column)
-{
-    NapLineGrid *grid = lineGrid();
-    const QModelIndex at = grid->model()->index(row, int(column));
-    if (!at.isValid())
-        return false;
-    grid->scrollTo(at);
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(at).center());
-    return QApplication::focusWidget() == grid && grid->currentIndex() == at;
-}
-
-bool TestNapNewRow::typeCell(int row, LineColumn column, const QString &text)
-{
-    return clickCell(row, column) && userkeys::typeText(text) && userkeys::press(Qt::Key_Return);
 }
 
 void TestNapNewRow::boxesTypedBeforeTheAccount_data()

@@ -23,6 +23,7 @@ private slots:
     void failedCommitsChangeNothing();
     void linesOfEndedEntriesOfferedAgain();
     void saveUsesItsLinesWhateverTheMark();
+    void deletedCopysLineFreed();
     void memoryFollowsTheCurrentLine();
     void gridFill_data();
     void gridFill();
@@ -94,6 +95,7 @@ void TestPaymentOrderPick::cancelAndSaveTouchOnlyThisVouchersLines()
     QVERIFY(takePickedPaymentOrderLines(fin, work, holder, &taken));
     QVERIFY(releasePaymentOrderLines(fin, holder, taken));
     QCOMPARE(marks(fin), QStringLiteral("[][][][2]"));
+    taken.clear();   // the entry holds none of them now
 
     QVERIFY(DataSetFixture::run(fin, "UPDATE chitietUNC SET tenvtts = 'x' WHERE diengiai = 'UNC ba'"));
     QVERIFY(takePickedPaymentOrderLines(fin, work, holder, &taken));
@@ -191,7 +193,7 @@ void TestPaymentOrderPick::linesOfEndedEntriesOfferedAgain()
     // The freed lines are taken again.
     QVERIFY(DataSetFixture::run(fin, "UPDATE chitietUNC SET tenvtts = 'x' WHERE donvitinh = ''"));
     QVERIFY(takePickedPaymentOrderLines(fin, work, running, &others));
-    QCOMPARE(others.size(), 3);
+    QCOMPARE(others.size(), 4);   // with the line it held already
     QCOMPARE(fin.scalar("SELECT count(*) FROM chitietUNC WHERE tenvtts = ?", {running.token()}).toInt(), 4);
 }
 
@@ -211,6 +213,40 @@ void TestPaymentOrderPick::saveUsesItsLinesWhateverTheMark()
     QCOMPARE(used, QStringLiteral("Không ghi được chứng từ: dòng \"UNC ba\" (3.000) của phiếu UNC UNC 7 đã được lấy "
                                   "vào một chứng từ khác đã ghi. Cần xoá dòng này khỏi chứng từ đang nhập rồi ghi lại."));
     QCOMPARE(marks(fin), QStringLiteral("[1][][1][2]"));   // nothing marked
+}
+
+// Each key knows the row of its copy: the copy deleted from the voucher, or
+// emptied and so dropped as the empty last line by the next pick, frees its
+// line and leaves the keys the entry holds.
+void TestPaymentOrderPick::deletedCopysLineFreed()
+{
+    Database &fin = app().DulieuTCCD, &work = app().DulieuHT;
+    QVector<PaymentOrderKey> held;
+    PaymentOrderHolder holder;
+    QVERIFY(takePickedPaymentOrderLines(fin, work, holder, &held));
+    QCOMPARE(held.size(), 2);
+    for (const PaymentOrderKey &key : held)
+        QCOMPARE(work.scalar("SELECT diengiai FROM chitietcttemp WHERE rowid = ?", {key.workRow}).toString(),
+                 fin.scalar("SELECT diengiai FROM chitietUNC WHERE idct = ? AND chitietctid = ?",
+                            {key.idct, key.chitietctid}).toString());
+    // The last copy emptied by the user, then another line picked.
+    QVERIFY(DataSetFixture::run(work, "UPDATE chitietcttemp SET matkno = '', matkco = '', strsotienvnd = '', "
+                                      "diengiai = '' WHERE rowid = ?", {held.last().workRow}));
+    QVERIFY(DataSetFixture::run(fin, "UPDATE chitietUNC SET tenvtts = 'x' WHERE diengiai = 'UNC ba'"));
+    QVERIFY(takePickedPaymentOrderLines(fin, work, holder, &held));
+    QCOMPARE(marks(fin), QStringLiteral("[2][][2][2]"));
+    QCOMPARE(held.size(), 2);
+    QCOMPARE(held.last().idct, 51);
+    QCOMPARE(work.scalar("SELECT group_concat(diengiai, ',') FROM (SELECT diengiai FROM chitietcttemp "
+                         "ORDER BY chitietctid)").toString(),
+             QStringLiteral("Giấy,UNC một,UNC ba"));
+    // A copy deleted from the voucher; a row that is no copy frees nothing.
+    QVERIFY(DataSetFixture::run(work, "DELETE FROM chitietcttemp WHERE rowid = ?", {held.first().workRow}));
+    QVERIFY(releaseDeletedPaymentOrderCopy(fin, holder, &held, held.first().workRow));
+    QVERIFY(releaseDeletedPaymentOrderCopy(fin, holder, &held, 1));
+    QCOMPARE(held.size(), 1);
+    QCOMPARE(held.first().idct, 51);
+    QCOMPARE(marks(fin), QStringLiteral("[][][2][2]"));
 }
 
 void TestPaymentOrderPick::memoryFollowsTheCurrentLine()

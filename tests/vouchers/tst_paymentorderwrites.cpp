@@ -1,5 +1,7 @@
 #include "ChildProgram.h"
+#include "FileLock.h"
 #include "SecondMachine.h"
+#include "UserKeys.h"
 #include "VoucherWindowHarness.h"
 
 #include "common/Dsthamkhao.h"
@@ -34,6 +36,9 @@ private slots:
     void pickAndSaveEndedAtEachWrite_data();
     void pickAndSaveEndedAtEachWrite();
     void lineUsedByAnotherVoucherStopsTheSave();
+    void deletedCopysLineOfferedAgain_data();
+    void deletedCopysLineOfferedAgain();
+    void deletedCopysReleaseFailed();
 
 public:
     static void useSettings() { useTestSettings(); }
@@ -48,6 +53,11 @@ private:
     }
     // Each line once: free, or used and posted once. Empty when it holds.
     static QString linesFault();
+    // A new voucher, F7 there and the list's first `take` rows marked: how
+    // many rows the list offered.
+    int pickInNewVoucher(int take);
+    // The payment-order line's mark.
+    static QString mark(const QString &line);
 };
 
 namespace {
@@ -353,6 +363,128 @@ void TestPaymentOrderWrites::lineUsedByAnotherVoucherStopsTheSave()
     QCOMPARE(int(Ghichungtu(request(QStringLiteral("PC 2"), {taken.first()}), dialog).outcome),
              int(SaveResult::Outcome::Saved));
     QCOMPARE(linesFault(), QString());
+}
+
+int TestPaymentOrderWrites::pickInNewVoucher(int take)
+{
+    if (!pressCommand("cmdAdd", Qt::Key_N) || !focusLines())
+        return -2;
+    int offered = 0;
+    answerNextList(take, &offered);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F7);
+    return focusLines() ? offered : -3;
+}
+
+QString TestPaymentOrderWrites::mark(const QString &line)
+{
+    return app().DulieuTCCD.scalar("SELECT coalesce(donvitinh, '') || '/' || coalesce(tenvtts, '') FROM chitietUNC "
+                                   "WHERE diengiai = ?", {line}).toString();
+}
+
+void TestPaymentOrderWrites::deletedCopysLineOfferedAgain_data()
+{
+    QTest::addColumn<QString>("deleted");   // the line whose copy the user deletes
+    QTest::addColumn<bool>("moved");        // the copy first moved to the other line's place (Ctrl+X, Ctrl+L)
+    QTest::addColumn<bool>("added");        // a line typed in after the delete
+    QTest::newRow("first copy") << "UNC một" << false << false;
+    QTest::newRow("last copy") << "UNC hai" << false << false;
+    QTest::newRow("first copy, a line added") << "UNC một" << false << true;
+    QTest::newRow("last copy, a line added in its row") << "UNC hai" << false << true;
+    QTest::newRow("first copy moved, a line added") << "UNC một" << true << true;
+    QTest::newRow("last copy moved, a line added") << "UNC hai" << true << true;
+}
+
+// F7 takes both lines, the user deletes one copy from the voucher (and may
+// type a line in after it) and saves: the line still in the voucher is
+// used, the other is free at once and a new voucher's F7 offers it.
+void TestPaymentOrderWrites::deletedCopysLineOfferedAgain()
+{
+    QFETCH(QString, deleted);
+    QFETCH(bool, moved);
+    QFETCH(bool, added);
+    const QString kept = deleted == QStringLiteral("UNC một") ? QStringLiteral("UNC hai") : QStringLiteral("UNC một");
+    Database &ht = app().DulieuHT;
+    QVERIFY(openWindow());
+    QCOMPARE(pickInNewVoucher(2), 2);
+    QCOMPARE(mark(deleted).left(2), QStringLiteral("2/"));
+    const auto rowOf = [this](const QString &description) {
+        const QAbstractItemModel *lines = lineGrid()->model();
+        for (int r = 0; r < lines->rowCount(); ++r)
+            if (lines->index(r, int(LineColumn::Diengiai)).data().toString() == description)
+                return r;
+        return -1;
+    };
+    int row = rowOf(deleted);
+    QVERIFY(row >= 0 && row < 2);
+    QVERIFY(clickCell(row, LineColumn::Diengiai));
+    if (moved) {
+        QVERIFY(userkeys::press(row == 0 ? Qt::Key_X : Qt::Key_L, Qt::ControlModifier));
+        row = 1 - row;
+        QCOMPARE(rowOf(deleted), row);
+    }
+    QCOMPARE(lineGrid()->currentIndex().row(), row);
+    QCOMPARE(lineGrid()->currentIndex().siblingAtColumn(int(LineColumn::Diengiai)).data().toString(), deleted);
+    m_messages->answers = {QStringLiteral("yes")};
+    QVERIFY(userkeys::press(Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier));
+    QCOMPARE(ht.scalar("SELECT group_concat(diengiai, ',') FROM chitietcttemp").toString(), kept);
+    QCOMPARE(mark(deleted), QStringLiteral("/"));   // free at once
+    if (added) {
+        const std::pair<LineColumn, QString> cells[] = {{LineColumn::TKno, "6612"}, {LineColumn::TKco, "1111"},
+                                                        {LineColumn::SotienVND, "1.000"},
+                                                        {LineColumn::Diengiai, "Chi thêm"}};
+        for (const auto &[column, typed] : cells)
+            QVERIFY(typeCell(1, column, typed));
+        QCOMPARE(ht.scalar("SELECT count(*) FROM chitietcttemp").toInt(), 2);
+    }
+    m_messages->texts.clear();
+    QVERIFY(pressCommand("cmdUpdate", Qt::Key_G));
+    QVERIFY2(text("Txtchedorieng") == QStringLiteral("xem"), qPrintable(m_messages->texts.join('\n')));
+    QCOMPARE(mark(kept), QStringLiteral("1/"));
+    QCOMPARE(mark(deleted), QStringLiteral("/"));
+    QCOMPARE(linesFault(), QString());
+
+    QCOMPARE(pickInNewVoucher(1), 1);
+    QCOMPARE(ht.scalar("SELECT group_concat(diengiai, ',') FROM chitietcttemp").toString(), deleted);
+    QVERIFY(pressCommand("cmdUpdate", Qt::Key_G));
+    QVERIFY2(text("Txtchedorieng") == QStringLiteral("xem"), qPrintable(m_messages->texts.join('\n')));
+    QCOMPARE(app().DulieuTCCD.scalar("SELECT group_concat(donvitinh, ',') FROM chitietUNC").toString(),
+             QStringLiteral("1,1"));
+    QCOMPARE(linesFault(), QString());
+}
+
+// The release of a deleted copy's line fails (another program holds the
+// finance file's write lock past the wait): the user is told, the save
+// leaves that line unused, and once the entry ended the next F7 offers it.
+void TestPaymentOrderWrites::deletedCopysReleaseFailed()
+{
+    Database &tc = app().DulieuTCCD;
+    QVERIFY(openWindow());
+    QCOMPARE(pickInNewVoucher(2), 2);
+    QVERIFY(clickCell(1, LineColumn::Diengiai));
+    const QString deleted = lineGrid()->currentIndex().siblingAtColumn(int(LineColumn::Diengiai)).data().toString();
+    const QString kept = deleted == QStringLiteral("UNC một") ? QStringLiteral("UNC hai") : QStringLiteral("UNC một");
+    m_messages->texts.clear();
+    m_messages->answers = {QStringLiteral("yes")};
+    {
+        FileLock other(app().FileTCCD, FileLock::Write);
+        QVERIFY2(other.isHeld(), qPrintable(other.error()));
+        QVERIFY(userkeys::press(Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier));
+    }
+    QCOMPARE(app().DulieuHT.scalar("SELECT group_concat(diengiai, ',') FROM chitietcttemp").toString(), kept);
+    QVERIFY2(m_messages->texts.filter(QStringLiteral("Gặp lỗi khi truy cập dữ liệu")).size() == 1,
+             qPrintable(m_messages->texts.join('\n')));
+    QCOMPARE(mark(deleted).left(2), QStringLiteral("2/"));   // the release was not stored
+    QVERIFY(pressCommand("cmdUpdate", Qt::Key_G));
+    QVERIFY2(text("Txtchedorieng") == QStringLiteral("xem"), qPrintable(m_messages->texts.join('\n')));
+    QCOMPARE(mark(kept), QStringLiteral("1/"));
+    QCOMPARE(mark(deleted).left(2), QStringLiteral("2/"));   // not used: its entry ended
+
+    QCOMPARE(pickInNewVoucher(1), 1);
+    QCOMPARE(app().DulieuHT.scalar("SELECT group_concat(diengiai, ',') FROM chitietcttemp").toString(), deleted);
+    QVERIFY(pressCommand("cmdUpdate", Qt::Key_G));
+    QVERIFY2(text("Txtchedorieng") == QStringLiteral("xem"), qPrintable(m_messages->texts.join('\n')));
+    QCOMPARE(linesFault(), QString());
+    QCOMPARE(tc.scalar("SELECT group_concat(donvitinh, ',') FROM chitietUNC").toString(), QStringLiteral("1,1"));
 }
 
 int main(int argc, char **argv)

@@ -699,9 +699,13 @@ void TestVoucherSave::simplifiedEntrySavesOneLine()
     r.panel.mucShown = true;
     r.panel.mucNSCD = "23";
     r.panel.tieumucNSCD = "01";
+    // A payment-order line taken into the lines the generated one replaces.
+    QVERIFY(DataSetFixture::run(tc, "INSERT INTO chitietUNC (idct, chitietctid, donvitinh) VALUES (7, 1, '2')"));
+    r.picked = {{7, 1}};
     ChannelSaveDialog dialog;
     const SaveResult res = Ghichungtu(r, dialog);
     QCOMPARE(int(res.outcome), int(SaveResult::Outcome::Saved));
+    QCOMPARE(tc.scalar("SELECT donvitinh FROM chitietUNC").toString(), QStringLiteral("2"));   // not used
     QSqlQuery h = tc.query("SELECT manv, tennv, tsovnd, nguoigiaodich FROM chungtu WHERE id = ?", {res.id});
     QVERIFY(h.next());
     QCOMPARE(h.value(0).toString(), QStringLiteral("TKPTM"));

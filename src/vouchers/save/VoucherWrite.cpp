@@ -526,7 +526,8 @@ bool writeVoucher(const VoucherWrite &w, qint64 *id, QString *error, QString *re
             return (rebuildSavedSummary(kept, db, &reason) && storeSavedSummary(kept, db, voucher, closing, &reason))
                 || step.fail(reason);
         });
-    if (ok && !w.picked.isEmpty())
+    // The generated line of the simplified entry holds none of the copies it replaced.
+    if (ok && !w.picked.isEmpty() && !w.simplified)
         ok = step(QStringLiteral("chitietUNC"), [&] {
             QString used;
             if (usePaymentOrderLines(db, w.picked, &reason, &used))

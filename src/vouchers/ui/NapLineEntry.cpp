@@ -10,6 +10,8 @@
 #include "vouchers/LineMoves.h"
 #include "vouchers/NapRules.h"
 #include "vouchers/NapState.h"
+#include "vouchers/Numbering.h"
+#include "vouchers/PaymentOrderPick.h"
 #include "vouchers/PickFill.h"
 #include "vouchers/TypeAhead.h"
 #include "vouchers/VoucherLinesModel.h"
@@ -402,6 +404,11 @@ void NapLineEntry::Xoadongchungtu()
         Hienthongbao(QStringLiteral("Không xoá được dòng chứng từ: ") + app().DulieuHT.lastError());
         return;
     }
+    // A line copied from a payment order: that line is no longer this voucher's.
+    QString error;
+    if (!releaseDeletedPaymentOrderCopy(app().DulieuTCCD, *m_state.paymentOrderHolder, &m_state.UNCdalay, line.rowid,
+                                        &error))
+        Hienthongbao(dataAccessMessage(error));
     const int row = at.row();
     QVector<VoucherLine> lines = model->lines();
     lines.removeAt(row);

@@ -37,14 +37,12 @@ void NapMemoryKeys::f7()
     forms().Ketqua1.clear();
     Chonthamkhao(QStringLiteral("UNC"), {}, {}, {}, {}, m_w, m_w->m_grid);
     if (forms().Ketqua1 == QLatin1String("dachonUNC")) {
-        QVector<PaymentOrderKey> taken;
         error.clear();
-        if (!takePickedPaymentOrderLines(s.DulieuTCCD, s.DulieuHT, *st.paymentOrderHolder, &taken, &error)) {
+        if (!takePickedPaymentOrderLines(s.DulieuTCCD, s.DulieuHT, *st.paymentOrderHolder, &st.UNCdalay, &error)) {
             Hienthongbao(dataAccessMessage(error));
         } else {
             if (!error.isEmpty())
                 Hienthongbao(error);
-            st.UNCdalay += taken;
             st.DachonUNC = true;
             m_w->m_lineEntry->begin();
             m_w->m_grid->setCurrentIndex(m_w->m_lines->index(0, int(LineColumn::SotienVND)));
