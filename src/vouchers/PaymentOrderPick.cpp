@@ -254,7 +254,7 @@ bool usePaymentOrderLines(Database &finance, const QVector<PaymentOrderKey> &tak
         if (q.next()) {
             const QString text = QStringLiteral("Không ghi được chứng từ: ")
                                + lineName(q.value(0).toString(), q.value(1).toString(), q.value(2).toString())
-                               + QStringLiteral(" đã được lấy vào một chứng từ khác đã ghi. Cần xoá dòng này khỏi "
+                               + QStringLiteral(" đã được lấy vào một chứng từ đã ghi. Cần xoá dòng này khỏi "
                                                 "chứng từ đang nhập rồi ghi lại.");
             if (usedElsewhere)
                 *usedElsewhere = text;

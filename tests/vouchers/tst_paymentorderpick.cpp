@@ -211,7 +211,7 @@ void TestPaymentOrderPick::saveUsesItsLinesWhateverTheMark()
     QString error, used;
     QVERIFY(!usePaymentOrderLines(fin, {{50, 2}, {51, 1}}, &error, &used));
     QCOMPARE(used, QStringLiteral("Không ghi được chứng từ: dòng \"UNC ba\" (3.000) của phiếu UNC UNC 7 đã được lấy "
-                                  "vào một chứng từ khác đã ghi. Cần xoá dòng này khỏi chứng từ đang nhập rồi ghi lại."));
+                                  "vào một chứng từ đã ghi. Cần xoá dòng này khỏi chứng từ đang nhập rồi ghi lại."));
     QCOMPARE(marks(fin), QStringLiteral("[1][][1][2]"));   // nothing marked
 }
 

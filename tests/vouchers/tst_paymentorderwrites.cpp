@@ -357,7 +357,7 @@ void TestPaymentOrderWrites::lineUsedByAnotherVoucherStopsTheSave()
     QCOMPARE(int(Ghichungtu(request(QStringLiteral("PC 2"), taken), dialog).outcome), int(SaveResult::Outcome::Refused));
     QCOMPARE(m_messages->texts,
              QStringList{"Không ghi được chứng từ: dòng \"UNC hai\" (3.000) của phiếu UNC UNC 1 đã được lấy vào một "
-                         "chứng từ khác đã ghi. Cần xoá dòng này khỏi chứng từ đang nhập rồi ghi lại."});
+                         "chứng từ đã ghi. Cần xoá dòng này khỏi chứng từ đang nhập rồi ghi lại."});
     QCOMPARE(DataSetFixture::snapshot({&s.DulieuTCCD}), before);
     QVERIFY(DataSetFixture::run(s.DulieuHT, "DELETE FROM chitietcttemp WHERE diengiai = 'UNC hai'"));
     QCOMPARE(int(Ghichungtu(request(QStringLiteral("PC 2"), {taken.first()}), dialog).outcome),
