@@ -254,7 +254,7 @@ void TestPaymentOrderPick::holderKeepsItsFileWhileFreeingRuns()
         }
     });
     QString fault;
-    for (int i = 0; i < 3000 && fault.isEmpty(); ++i) {
+    for (int i = 0; i < 10000 && fault.isEmpty(); ++i) {
         PaymentOrderHolder holder;
         QString error;
         if (!holder.hold(folder, &error))

@@ -302,13 +302,18 @@ void TestPaymentOrderWrites::killedEntryWithoutLinesLeavesNoHolderFile()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F7);
     QCOMPARE(offered, 2);
     QCOMPARE(folder.entryList({"unc-*.lck"}).join(','), QString());
-    // The lines are taken and saved here as ever.
+    // Taken here, the cancel of the entry takes its file along, and so does the save.
     QVERIFY(focusLines());
     answerNextList(2, &offered);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F7);
     QCOMPARE(offered, 2);
     QCOMPARE(folder.entryList({"unc-*.lck"}).size(), 1);   // this entry's own
     QVERIFY(focusLines());
+    QVERIFY(pressCommand("cmdAdd", Qt::Key_H));
+    QCOMPARE(text("Txtchedorieng"), QStringLiteral("xem"));
+    QCOMPARE(folder.entryList({"unc-*.lck"}).join(','), QString());
+    QCOMPARE(pickInNewVoucher(2), 2);
+    QCOMPARE(folder.entryList({"unc-*.lck"}).size(), 1);
     QVERIFY(pressCommand("cmdUpdate", Qt::Key_G));
     QVERIFY2(text("Txtchedorieng") == QStringLiteral("xem"), qPrintable(m_messages->texts.join('\n')));
     QCOMPARE(linesFault(), QString());
