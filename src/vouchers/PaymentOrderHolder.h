@@ -4,6 +4,9 @@
 
 #include <QString>
 
+#include <map>
+#include <memory>
+
 // Who holds the payment-order lines a voucher entry took: a lock of the
 // entry on "<data folder>/unc-<token>.lck", held from its first take to its
 // end. The token stands beside every line the entry holds (tenvtts while
@@ -28,6 +31,30 @@ public:
 private:
     PresenceLock m_lock;
     QString m_token, m_folder;
+};
+
+// The holder files of ended entries in a data folder, claimed: the lock of
+// each taken on the file still at its path, so that no entry holds it. They
+// are removed, still locked, when this goes. A file is removed only by the
+// one holding its lock, and a holder re-checks after its lock that the file
+// it locked is still at the path, so a file another program is about to
+// lock is never removed from under it.
+class EndedPaymentOrderHolders {
+public:
+    // Claims every holder file in the folder whose lock can be taken,
+    // whether or not a line names its token.
+    explicit EndedPaymentOrderHolders(const QString &dataFolder);
+    ~EndedPaymentOrderHolders();
+    EndedPaymentOrderHolders(const EndedPaymentOrderHolders &) = delete;
+    EndedPaymentOrderHolders &operator=(const EndedPaymentOrderHolders &) = delete;
+
+    // Whether the entry of the token has ended: its file claimed here, now
+    // or before. False while it still runs, or when the folder cannot tell.
+    bool claim(const QString &token);
+
+private:
+    QString m_folder;
+    std::map<QString, std::unique_ptr<PresenceLock>> m_claimed;
 };
 
 // "<data folder>/unc-<token>.lck".

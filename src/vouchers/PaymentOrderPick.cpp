@@ -8,11 +8,8 @@
 #include "vouchers/PaymentOrderHolder.h"
 #include "vouchers/RowCopy.h"
 
-#include <QFile>
 #include <QFileInfo>
 
-#include <memory>
-#include <vector>
 
 namespace {
 QString folderOf(const Database &finance)
@@ -70,6 +67,10 @@ QString lineName(const QString &description, const QString &amount, const QStrin
 
 bool freeAbandonedPaymentOrderLines(Database &finance, QString *error)
 {
+    const QString folder = folderOf(finance);
+    // The files of ended entries, named by a line or not: held while their
+    // lines are freed, removed once this returns.
+    EndedPaymentOrderHolders ended(folder);
     QSqlQuery any = finance.query(QStringLiteral("SELECT 1 FROM chitietUNC WHERE donvitinh = '2' LIMIT 1"));
     if (!any.isActive())
         return dbFailed(finance, error);
@@ -92,17 +93,11 @@ bool freeAbandonedPaymentOrderLines(Database &finance, QString *error)
         while (q.next())
             holders << q.value(0).toString();
     }
-    const QString folder = folderOf(finance);
-    // The locks of the ended entries, held until their files are gone.
-    std::vector<std::unique_ptr<PresenceLock>> ended;
     int alone = -1;   // not yet asked
     for (const QString &holder : holders) {
         if (isPaymentOrderHolderToken(holder)) {
-            auto probe = std::make_unique<PresenceLock>();
-            if (probe->lock(paymentOrderHolderFile(folder, holder), PresenceLock::Mode::Exclusive)
-                != PresenceLock::Result::Ok)
+            if (!ended.claim(holder))
                 continue;   // its entry still runs, or the folder cannot tell
-            ended.push_back(std::move(probe));
         } else {
             if (alone < 0)
                 alone = dataSetOpenElsewhere(folder) ? 0 : 1;
@@ -118,8 +113,6 @@ bool freeAbandonedPaymentOrderLines(Database &finance, QString *error)
         noteFailedCommit(finance);
         return failed();
     }
-    for (const auto &lock : ended)
-        QFile::remove(lock->file());
     return true;
 }
 

@@ -21,7 +21,9 @@ struct PaymentOrderKey {
 // is gone: its holder's lock can be taken (the entry's program was killed,
 // or the entry ended without freeing it). A taken line without a holder's
 // token (marked by an older program) is freed only while no other program
-// has the data set open. Lines of entries still running stay taken.
+// has the data set open. Lines of entries still running stay taken. The
+// holder files of ended entries go, whether or not a line names them (an
+// entry killed after its copies were deleted leaves one naming no line).
 bool freeAbandonedPaymentOrderLines(Database &finance, QString *error = nullptr);
 
 // Takes the free lines marked "x" for the holder (its lock taken in the

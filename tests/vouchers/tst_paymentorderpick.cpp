@@ -10,6 +10,9 @@
 
 #include <QtTest>
 
+#include <atomic>
+#include <thread>
+
 // F7 and F6 without the window: payment-order lines taken into a voucher
 // with their marks, and the line and header memories with their fills.
 class TestPaymentOrderPick : public QObject {
@@ -22,6 +25,8 @@ private slots:
     void lineTakenMeanwhileStaysTheOthers();
     void failedCommitsChangeNothing();
     void linesOfEndedEntriesOfferedAgain();
+    void holderFilesOfEndedEntriesGo();
+    void holderKeepsItsFileWhileFreeingRuns();
     void saveUsesItsLinesWhateverTheMark();
     void deletedCopysLineFreed();
     void memoryFollowsTheCurrentLine();
@@ -195,6 +200,75 @@ void TestPaymentOrderPick::linesOfEndedEntriesOfferedAgain()
     QVERIFY(takePickedPaymentOrderLines(fin, work, running, &others));
     QCOMPARE(others.size(), 4);   // with the line it held already
     QCOMPARE(fin.scalar("SELECT count(*) FROM chitietUNC WHERE tenvtts = ?", {running.token()}).toInt(), 4);
+}
+
+// The holder file of an ended entry goes at the next freeing though no
+// line names it (its copies were deleted, then its program was killed);
+// the file of an entry still running stays, as does a file of another name.
+// The end of an entry, by its cancel or its save, takes its file along.
+void TestPaymentOrderPick::holderFilesOfEndedEntriesGo()
+{
+    Database &fin = app().DulieuTCCD, &work = app().DulieuHT;
+    const QDir folder(m_data->folder());
+    QVERIFY(DataSetFixture::run(fin, "UPDATE chitietUNC SET donvitinh = ''"));   // no line taken
+    PaymentOrderHolder running;
+    QVERIFY(running.hold(folder.absolutePath()));
+    const QString killed = paymentOrderHolderFile(folder.absolutePath(), QString(32, QLatin1Char('a')));
+    const QString foreign = folder.filePath("unc-kept.lck");
+    for (const QString &file : {killed, foreign})
+        QVERIFY(QFile(file).open(QIODevice::WriteOnly));
+    QVERIFY(freeAbandonedPaymentOrderLines(fin));
+    QVERIFY(!QFileInfo::exists(killed));
+    QVERIFY(QFileInfo::exists(foreign));
+    QCOMPARE(folder.entryList({"unc-*.lck"}),
+             (QStringList{QFileInfo(paymentOrderHolderFile(folder.absolutePath(), running.token())).fileName(),
+                          "unc-kept.lck"}));
+    QVERIFY(QFile::remove(foreign));
+
+    // The entry's cancel, and a save (which ends the holder), leave no file.
+    QVector<PaymentOrderKey> taken;
+    QVERIFY(DataSetFixture::run(fin, "UPDATE chitietUNC SET tenvtts = 'x' WHERE diengiai = 'UNC một'"));
+    QVERIFY(takePickedPaymentOrderLines(fin, work, running, &taken));
+    bool picked = true;
+    QVERIFY(releasePaymentOrderPicks(fin, picked, running, taken));
+    QCOMPARE(folder.entryList({"unc-*.lck"}).join(','), QString());
+    QVERIFY(DataSetFixture::run(fin, "UPDATE chitietUNC SET tenvtts = 'x' WHERE diengiai = 'UNC một'"));
+    QVERIFY(takePickedPaymentOrderLines(fin, work, running, &taken));
+    QVERIFY(usePaymentOrderLines(fin, taken));
+    running.end();
+    QCOMPARE(folder.entryList({"unc-*.lck"}).join(','), QString());
+}
+
+// Entries begin and end while another program frees the ended ones over and
+// over: a running entry's file is never removed from under it (a file found
+// before its holder locked it is left for a new token), and none is left.
+void TestPaymentOrderPick::holderKeepsItsFileWhileFreeingRuns()
+{
+    const QString folder = m_data->folder();
+    std::atomic<bool> stop = false;
+    std::atomic<int> sweeps = 0;
+    std::thread freeing([&] {
+        while (!stop) {
+            EndedPaymentOrderHolders ended(folder);
+            ++sweeps;
+        }
+    });
+    QString fault;
+    for (int i = 0; i < 10000 && fault.isEmpty(); ++i) {
+        PaymentOrderHolder holder;
+        QString error;
+        if (!holder.hold(folder, &error))
+            fault = QStringLiteral("hold %1: %2").arg(i).arg(error);
+        else if (!QFileInfo::exists(paymentOrderHolderFile(folder, holder.token())))
+            fault = QStringLiteral("hold %1: its file was removed").arg(i);
+        else if (EndedPaymentOrderHolders(folder).claim(holder.token()))
+            fault = QStringLiteral("hold %1: taken for ended").arg(i);
+    }
+    stop = true;
+    freeing.join();
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    QVERIFY(sweeps > 0);
+    QCOMPARE(QDir(folder).entryList({"unc-*.lck"}).join(','), QString());
 }
 
 // The save marks every line its voucher took as used, whatever the file

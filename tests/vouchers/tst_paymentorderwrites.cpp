@@ -33,6 +33,7 @@ private slots:
     void init();
     void cleanup();
     void killedEntrysLinesOfferedAgain();
+    void killedEntryWithoutLinesLeavesNoHolderFile();
     void pickAndSaveEndedAtEachWrite_data();
     void pickAndSaveEndedAtEachWrite();
     void lineUsedByAnotherVoucherStopsTheSave();
@@ -98,8 +99,9 @@ bool openAsSecondMachine(const QStringList &args)
     return Mobangthamkhao() && app().DulieuHT.exec(QStringLiteral("DELETE FROM chitietcttemp"));
 }
 
-// In the child: F7 takes the lines the list marked, then the entry stays
-// open until the program is killed.
+// In the child: F7 takes the lines the list marked (with "deleted", the
+// copies are deleted from the voucher again), then the entry stays open
+// until the program is killed.
 int holdMain(int argc, char **argv)
 {
     QApplication a(argc, argv);
@@ -110,7 +112,15 @@ int holdMain(int argc, char **argv)
     QVector<PaymentOrderKey> taken;
     if (!takePickedPaymentOrderLines(s.DulieuTCCD, s.DulieuHT, holder, &taken))
         return 3;
-    std::cout << "taken=" << taken.size() << std::endl;
+    const int took = int(taken.size());
+    if (a.arguments().value(4) == QLatin1String("deleted")) {
+        const QVector<PaymentOrderKey> copies = taken;
+        for (const PaymentOrderKey &key : copies)
+            if (!s.DulieuHT.exec(QStringLiteral("DELETE FROM chitietcttemp WHERE rowid = ?"), {key.workRow})
+                || !releaseDeletedPaymentOrderCopy(s.DulieuTCCD, holder, &taken, key.workRow))
+                return 4;
+    }
+    std::cout << "taken=" << took << " held=" << taken.size() << std::endl;
     std::string line;
     std::getline(std::cin, line);   // the parent never answers
     return 0;
@@ -224,7 +234,7 @@ void TestPaymentOrderWrites::killedEntrysLinesOfferedAgain()
                 {"--hold", machine.programFolder(), QFileInfo(s.FileTCCD).absolutePath()});
     QVERIFY(other.waitForStarted());
     QVERIFY(QTest::qWaitFor([&] { return other.canReadLine() || other.state() == QProcess::NotRunning; }, 60000));
-    QCOMPARE(other.readLine().trimmed(), QByteArray("taken=2"));
+    QCOMPARE(other.readLine().trimmed(), QByteArray("taken=2 held=2"));
 
     QVERIFY(openWindow());
     QVERIFY(pressCommand("cmdAdd", Qt::Key_N));
@@ -253,6 +263,62 @@ void TestPaymentOrderWrites::killedEntrysLinesOfferedAgain()
     QCOMPARE(linesFault(), QString());
     // The entry's holder went with the save: no lock file stays here.
     QCOMPARE(QDir(QFileInfo(s.FileTCCD).absolutePath()).entryList({"unc-*.lck"}).join(','), QString());
+}
+
+// Another machine's F7 took both lines and its user deleted both copies
+// again, then its program is killed: no line names its holder any more,
+// yet its file goes with the next F7 here; while it runs, the file stays.
+void TestPaymentOrderWrites::killedEntryWithoutLinesLeavesNoHolderFile()
+{
+    AppState &s = app();
+    Database &tc = s.DulieuTCCD;
+    const QDir folder(QFileInfo(s.FileTCCD).absolutePath());
+    SecondMachine machine;
+    QVERIFY(machine.isValid());
+    QVERIFY(DataSetFixture::run(tc, "UPDATE chitietUNC SET tenvtts = 'x'"));
+    QProcess other;
+    other.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    other.start(QCoreApplication::applicationFilePath(),
+                {"--hold", machine.programFolder(), folder.absolutePath(), "deleted"});
+    QVERIFY(other.waitForStarted());
+    QVERIFY(QTest::qWaitFor([&] { return other.canReadLine() || other.state() == QProcess::NotRunning; }, 60000));
+    QCOMPARE(other.readLine().trimmed(), QByteArray("taken=2 held=0"));
+    QCOMPARE(tc.scalar("SELECT group_concat(coalesce(donvitinh, '') || '/' || coalesce(tenvtts, ''), ',') "
+                       "FROM chitietUNC").toString(),
+             QStringLiteral("/,/"));
+    const QStringList holders = folder.entryList({"unc-*.lck"});
+    QCOMPARE(holders.size(), 1);
+
+    QVERIFY(openWindow());
+    QCOMPARE(pickInNewVoucher(0), 2);
+    QCOMPARE(folder.entryList({"unc-*.lck"}), holders);   // its entry still runs
+
+    other.kill();
+    QVERIFY(other.waitForFinished());
+    QVERIFY(QFileInfo::exists(folder.filePath(holders.first())));
+    QVERIFY(focusLines());
+    int offered = 0;
+    answerNextList(0, &offered);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F7);
+    QCOMPARE(offered, 2);
+    QCOMPARE(folder.entryList({"unc-*.lck"}).join(','), QString());
+    // Taken here, the cancel of the entry takes its file along, and so does the save.
+    QVERIFY(focusLines());
+    answerNextList(2, &offered);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F7);
+    QCOMPARE(offered, 2);
+    QCOMPARE(folder.entryList({"unc-*.lck"}).size(), 1);   // this entry's own
+    QVERIFY(focusLines());
+    QVERIFY(pressCommand("cmdAdd", Qt::Key_H));
+    QCOMPARE(text("Txtchedorieng"), QStringLiteral("xem"));
+    QCOMPARE(folder.entryList({"unc-*.lck"}).join(','), QString());
+    QCOMPARE(pickInNewVoucher(2), 2);
+    QCOMPARE(folder.entryList({"unc-*.lck"}).size(), 1);
+    QVERIFY(pressCommand("cmdUpdate", Qt::Key_G));
+    QVERIFY2(text("Txtchedorieng") == QStringLiteral("xem"), qPrintable(m_messages->texts.join('\n')));
+    QCOMPARE(linesFault(), QString());
+    QCOMPARE(tc.scalar("SELECT group_concat(donvitinh, ',') FROM chitietUNC").toString(), QStringLiteral("1,1"));
+    QCOMPARE(folder.entryList({"unc-*.lck"}).join(','), QString());
 }
 
 void TestPaymentOrderWrites::pickAndSaveEndedAtEachWrite_data()

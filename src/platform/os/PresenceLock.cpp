@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -61,6 +62,16 @@ PresenceLock::Result PresenceLock::lock(const QString &file, Mode mode, QString 
     m_file = file;
     m_mode = mode;
     return Result::Ok;
+}
+
+bool PresenceLock::isAtPath() const
+{
+    if (m_fd < 0)
+        return false;
+    struct stat held, named;
+    if (::fstat(m_fd, &held) != 0 || ::stat(QFile::encodeName(m_file).constData(), &named) != 0)
+        return false;
+    return held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
 
 void PresenceLock::unlock()

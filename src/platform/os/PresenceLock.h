@@ -27,6 +27,9 @@ public:
     Result lock(const QString &file, Mode mode, QString *error = nullptr);
     void unlock();
     bool isLocked() const { return m_fd >= 0; }
+    // Whether the file locked is still the one at its path: not removed,
+    // nor replaced by another, since it was opened.
+    bool isAtPath() const;
     QString file() const { return m_file; }
     Mode mode() const { return m_mode; }
 
