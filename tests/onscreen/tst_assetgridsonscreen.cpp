@@ -231,12 +231,10 @@ void TestAssetGridsOnScreen::refusedCellKeepsTheKeyboard_data()
     QTest::addColumn<int>("pane");
     QTest::addColumn<int>("column");
     QTest::addColumn<QString>("refused");
-    QTest::addColumn<QString>("message");
-    QTest::addColumn<QString>("retyped");
-    QTest::newRow("history date") << int(TSCDDetailPanes::History) << 1 << "31/4" << kBadDate << "5/1";
-    QTest::newRow("transfer date") << int(TSCDDetailPanes::Transfers) << 0 << "32/1" << kBadDate << "5/1";
-    QTest::newRow("repair date") << int(TSCDDetailPanes::Repairs) << 3 << "31/4" << kBadDate << "5/1";
-    QTest::newRow("acceptance date") << int(TSCDDetailPanes::Repairs) << 4 << "30/2" << kBadDate << "5/1";
+    QTest::newRow("history date") << int(TSCDDetailPanes::History) << 1 << "31/4";
+    QTest::newRow("transfer date") << int(TSCDDetailPanes::Transfers) << 0 << "32/1";
+    QTest::newRow("repair date") << int(TSCDDetailPanes::Repairs) << 3 << "31/4";
+    QTest::newRow("acceptance date") << int(TSCDDetailPanes::Repairs) << 4 << "30/2";
 }
 
 // A refused date keeps its cell: after the message, what is typed goes into
@@ -246,8 +244,6 @@ void TestAssetGridsOnScreen::refusedCellKeepsTheKeyboard()
     QFETCH(int, pane);
     QFETCH(int, column);
     QFETCH(QString, refused);
-    QFETCH(QString, message);
-    QFETCH(QString, retyped);
     QVERIFY(openForEditing(TSCDDetailPanes::Pane(pane)));
     TSCDDetailPanes *panes = m_h.window->panes();
     QTableView *g = grid();
@@ -255,15 +251,15 @@ void TestAssetGridsOnScreen::refusedCellKeepsTheKeyboard()
     RealMessages shown;
     QVERIFY(typeAt(row, column, refused));
     QVERIFY(screeninput::key(QStringLiteral("Tab")));
-    QTRY_COMPARE(shown.texts, QStringList{message});
+    QTRY_COMPARE(shown.texts, QStringList{kBadDate});
     commandway::settle();
     const qint64 line = panes->lineId(g->currentIndex().row());
     QTRY_VERIFY(g->hasFocus());
     QCOMPARE(typingIn(g), (Typing{g->currentIndex().row(), column, QStringLiteral("-")}));
     QCOMPARE(g->model()->index(g->currentIndex().row(), column).data().toString(), QString());
-    QVERIFY(screeninput::key(keyNames(retyped) + QStringLiteral(" Tab 7"), 5));
+    QVERIFY(screeninput::key(keyNames(QStringLiteral("5/1")) + QStringLiteral(" Tab 7"), 5));
     QTRY_COMPARE(typingIn(g), (Typing{panes->rowOf(line), column + 1, QStringLiteral("7")}));
-    QCOMPARE(shown.texts, QStringList{message});
+    QCOMPARE(shown.texts, QStringList{kBadDate});
     QVERIFY(g->model()->index(panes->rowOf(line), column).data().toString().startsWith(QStringLiteral("05/01/")));
 }
 
