@@ -106,7 +106,9 @@ FrmtracuuTS *FrmtracuuTS::current()
     return s_window;
 }
 
-FrmtracuuTS::FrmtracuuTS(FrmTSCD *assets) : QDialog(assets, Qt::Dialog), m_assets(assets)
+// The window belongs to the main window, not to the asset window: it
+// outlives an asset window closed and opened again.
+FrmtracuuTS::FrmtracuuTS(FrmTSCD *assets) : QDialog(assets->window(), Qt::Dialog), m_assets(assets)
 {
     setObjectName(QStringLiteral("frmtracuuTS"));
     setWindowTitle(QStringLiteral("Tra cứu tài sản"));
@@ -170,14 +172,11 @@ FrmtracuuTS::FrmtracuuTS(FrmTSCD *assets) : QDialog(assets, Qt::Dialog), m_asset
 FrmtracuuTS *FrmtracuuTS::prepare(FrmTSCD *assets)
 {
     FrmtracuuTS *w = s_window;
-    if (w && w->m_assets != assets) {
-        delete w;
-        w = nullptr;
-    }
     if (!w) {
         w = new FrmtracuuTS(assets);
         s_window = w;
     }
+    w->m_assets = assets;
     w->m_dangsudung->setChecked(assets->filters()->inUseOption()->isChecked());
     w->fillLists();
     return w;
@@ -191,6 +190,8 @@ void FrmtracuuTS::showFor(FrmTSCD *assets)
 
 void FrmtracuuTS::fillLists()
 {
+    if (!m_assets)
+        return;
     TSCDListFilter *f = m_assets->filters();
     for (const auto &pair : kCopiedLists) {
         QComboBox *from = f->findChild<QComboBox *>(QLatin1String(pair[1]));
@@ -291,7 +292,8 @@ void FrmtracuuTS::cmdtracuu_Click()
     case AssetMarkOutcome::Status::Marked:
         break;
     }
-    m_assets->showChosenAssets();
+    if (m_assets)
+        m_assets->showChosenAssets();
     hide();
 }
 

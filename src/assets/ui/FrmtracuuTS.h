@@ -4,6 +4,7 @@
 #include "common/ui/TypedDates.h"
 
 #include <QDialog>
+#include <QPointer>
 
 class FrmTSCD;
 class QCheckBox;
@@ -14,12 +15,13 @@ class QRadioButton;
 // The asset search window: 48 condition boxes, six lists of values in use,
 // the scope option and the wrong-rate box. It is hidden, not closed, by a
 // search that found assets and by "&Kết thúc", so its conditions stay for
-// the next opening; its close box ends it.
+// the next opening, from this asset window or one opened later; its close
+// box, or the end of the program, ends it.
 class FrmtracuuTS : public QDialog {
     Q_OBJECT
 public:
-    // Made on first use over the asset window, given the asset window's scope
-    // option and lists (Part of "Tra cứu TS"), not shown.
+    // Made on first use over the program's main window, given the asset
+    // window's scope option and lists ("Tra cứu TS"), not shown.
     static FrmtracuuTS *prepare(FrmTSCD *assets);
     // prepare() and then shown modally until hidden.
     static void showFor(FrmTSCD *assets);
@@ -47,7 +49,7 @@ private:
     bool finishDates();
     void keyReleased(QLineEdit *box, QKeyEvent *event);
 
-    FrmTSCD *m_assets;
+    QPointer<FrmTSCD> m_assets;   // the asset window that showed it last
     QCheckBox *m_haomonsai = nullptr;
     QRadioButton *m_dangsudung = nullptr;
     QString m_Ngaycu;      // the date box's text when it got the focus

@@ -72,7 +72,10 @@ TSCDDepreciationView::TSCDDepreciationView(QWidget *parent) : QGroupBox(parent)
     for (QTableView *pane : {m_names, m_grid}) {
         pane->verticalHeader()->setDefaultSectionSize(20);
         pane->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        pane->setItemDelegate(new CellEditorDelegate(pane));
+        // A cell left as it was (opened by Tab and left) runs no rule.
+        auto *cells = new CellEditorDelegate(pane);
+        cells->setCommitTypedOnly(true);
+        pane->setItemDelegate(cells);
         pane->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         pane->installEventFilter(this);
         connect(pane, &QTableView::doubleClicked, this, [](const QModelIndex &i) { Momaytinh(i.data().toString()); });

@@ -95,7 +95,7 @@ bool TSCDDetailEditor::write(qint64 *id, const QVariantMap &changes)
     return false;
 }
 
-void TSCDDetailEditor::showLine(qint64 id, int column)
+void TSCDDetailEditor::showLine(qint64 id, int column, bool accepted)
 {
     TSCDDetailPanes *panes = m_window->panes();
     // The lines chosen by their record selectors stay chosen: a click on
@@ -112,6 +112,10 @@ void TSCDDetailEditor::showLine(qint64 id, int column)
     QWidget *focused = QApplication::focusWidget();
     if (!focused || panes->isAncestorOf(focused))
         grid->setFocus();
+    // Tab's move (or an arrow's, or a click's) stands: what is typed next
+    // goes into the next cell. A refused cell keeps the keyboard.
+    if (accepted)
+        panes->followKeyboard(id);
 }
 
 void TSCDDetailEditor::cellCommitted(int row, int column, const QString &text, int caret)
@@ -140,6 +144,7 @@ void TSCDDetailEditor::cellCommitted(int row, int column, const QString &text, i
 
 void TSCDDetailEditor::historyCell(qint64 id, int column, QString text, int caret)
 {
+    const RefusalWatch refusal;
     AppState &s = app();
     const QString table = m_window->panes()->Bangchitiettam();
     QVariantMap changes;
@@ -201,11 +206,12 @@ void TSCDDetailEditor::historyCell(qint64 id, int column, QString text, int care
                      QStringLiteral("ok"));
         focus = 2;
     }
-    showLine(id, focus);
+    showLine(id, focus, focus == column && !refusal.refused());
 }
 
 void TSCDDetailEditor::transferCell(qint64 id, int column, QString text, int caret)
 {
+    const RefusalWatch refusal;
     QVariantMap changes;
     if (column == 0) {
         const QString date = checkedDate(text);
@@ -223,11 +229,12 @@ void TSCDDetailEditor::transferCell(qint64 id, int column, QString text, int car
     // The receiving unit becomes the card's unit.
     if (column == 2 && !text.trimmed().isEmpty())
         m_window->card()->box(QStringLiteral("txtTenphongban"))->setText(text.trimmed());
-    showLine(id, column);
+    showLine(id, column, !refusal.refused());
 }
 
 void TSCDDetailEditor::repairCell(qint64 id, int column, QString text, int caret)
 {
+    const RefusalWatch refusal;
     QVariantMap changes;
     if (column == 3 || column == 4) {
         const QString date = checkedDate(text);
@@ -248,7 +255,7 @@ void TSCDDetailEditor::repairCell(qint64 id, int column, QString text, int caret
         changes.insert(repairTextColumn(column).toLower(), freeText(text, caret));
     }
     if (write(&id, changes))
-        showLine(id, column);
+        showLine(id, column, !refusal.refused());
 }
 
 void TSCDDetailEditor::recomputeCard()

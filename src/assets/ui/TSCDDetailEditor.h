@@ -34,8 +34,9 @@ private:
     qint64 cardId() const;
     // Writes a line's changes; false (told) on failure. *id: 0 adds a line.
     bool write(qint64 *id, const QVariantMap &changes);
-    // Shows the pane again on a line and a column.
-    void showLine(qint64 id, int column);
+    // Shows the pane again on a line and a column; an accepted cell
+    // (`accepted`) lets the keyboard go on to where it was moved from it.
+    void showLine(qint64 id, int column, bool accepted = false);
     void historyCell(qint64 id, int column, QString text, int caret);
     void transferCell(qint64 id, int column, QString text, int caret);
     void repairCell(qint64 id, int column, QString text, int caret);

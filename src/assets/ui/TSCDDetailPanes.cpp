@@ -113,6 +113,8 @@ TSCDDetailPanes::TSCDDetailPanes(QWidget *parent) : QWidget(parent)
             this);
         // A transfer or repair cell typed on keeps its text: the caret at its end.
         m_delegates[i]->setCaretAtEnd(i != History);
+        // A cell opened by Tab and left as it was runs no rule.
+        m_delegates[i]->setCommitTypedOnly(true);
         m_grids[i]->setItemDelegate(m_delegates[i]);
         column->addWidget(m_grids[i], 1);
     }
@@ -214,30 +216,78 @@ void TSCDDetailPanes::setEditing(bool editing)
     }
 }
 
+TSCDDetailPanes::NextCell TSCDDetailPanes::nextCell(const PendingCommit &c) const
+{
+    NextCell next;
+    const QModelIndex at = m_grids[m_current]->currentIndex();
+    if (!at.isValid() || (at.row() == c.row && at.column() == c.column))
+        return next;
+    next.moved = true;
+    next.sameLine = at.row() == c.row;
+    next.line = lineId(at.row());
+    next.column = at.column();
+    // An editor the grid closed itself is hidden until it is deleted.
+    const auto *editor = qobject_cast<const QLineEdit *>(m_delegates[m_current]->editor());
+    if (editor && !editor->isHidden()) {
+        next.editing = true;
+        next.typed = !m_delegates[m_current]->leftAsItWas(editor);
+        next.text = editor->text();
+        next.caret = editor->cursorPosition();
+    }
+    return next;
+}
+
 bool TSCDDetailPanes::runPending()
 {
     if (!m_pending.waiting)
         return false;
     const PendingCommit c = m_pending;
     m_pending = {};
+    m_next = nextCell(c);
     emit cellCommitted(c.row, c.column, c.text, c.caret);
+    m_next = {};
+    return true;
+}
+
+bool TSCDDetailPanes::followKeyboard(qint64 typedLine)
+{
+    const NextCell next = m_next;
+    m_next = {};
+    if (!next.moved)
+        return false;
+    const int row = next.sameLine ? rowOf(typedLine) : next.line ? rowOf(next.line) : lineCount();
+    QTableView *g = m_grids[m_current];
+    const QModelIndex to = m_models[m_current]->index(row, next.column);
+    if (row < 0 || !to.isValid())
+        return false;
+    g->setCurrentIndex(to);
+    // The editor is opened again only where the keyboard still is.
+    if (!next.editing || !g->hasFocus())
+        return true;
+    g->edit(to);
+    auto *editor = qobject_cast<QLineEdit *>(m_delegates[m_current]->editor());
+    if (next.typed && editor && !editor->isHidden()) {
+        editor->setText(next.text);
+        editor->setCursorPosition(next.caret);
+        editor->setModified(true);
+    }
     return true;
 }
 
 bool TSCDDetailPanes::finishCell()
 {
-    if (runPending())
-        return true;
+    const bool ran = runPending();
     CellCommitDelegate *cells = m_delegates[m_current];
     auto *editor = qobject_cast<QLineEdit *>(cells->editor());
     // An editor the grid closed itself is hidden until it is deleted.
     if (!editor || editor->isHidden())
-        return false;
+        return ran;
     const QModelIndex at = m_grids[m_current]->currentIndex();
     const QString text = editor->text();
     const int caret = editor->cursorPosition();
+    const bool typed = !cells->leftAsItWas(editor);
     cells->closeOpenEditor(false);
-    if (at.isValid())
+    if (typed && at.isValid())
         emit cellCommitted(at.row(), at.column(), text, caret);
     return true;
 }

@@ -46,6 +46,12 @@ public:
     // editor closed, or a commit still queued runs now; false when no cell
     // was being typed.
     bool finishCell();
+    // After the rules of a typed cell have shown the pane again: the cell
+    // the keyboard had moved to when the cell was left (Tab's next cell, an
+    // arrow's or a click's) becomes current again, its editor open again
+    // with what was typed into it meanwhile. `typedLine` is the line of the
+    // typed cell. False when the keyboard had not moved on.
+    bool followKeyboard(qint64 typedLine);
 
     Pane current() const { return m_current; }
     // Shows a pane (the options' click rule).
@@ -71,9 +77,21 @@ private:
         int caret = -1;
         bool waiting = false;
     };
+    // Where the keyboard went from a typed cell, as the commit runs.
+    struct NextCell {
+        bool moved = false;
+        bool sameLine = false;   // else on `line` (0: the new-line row)
+        qint64 line = 0;
+        int column = 0;
+        bool editing = false, typed = false;
+        QString text;
+        int caret = -1;
+    };
     bool runPending();
+    NextCell nextCell(const PendingCommit &c) const;
 
     PendingCommit m_pending;
+    NextCell m_next;
     QGroupBox *m_frame = nullptr;
     QRadioButton *m_options[3] = {};
     QTableView *m_grids[3] = {};

@@ -29,6 +29,31 @@ bool CellEditorDelegate::eventFilter(QObject *object, QEvent *event)
     return QStyledItemDelegate::eventFilter(object, event);
 }
 
+namespace {
+const char *const kOpenedText = "cellOpenedText";
+} // namespace
+
+bool CellEditorDelegate::leftAsItWas(const QWidget *editor) const
+{
+    const auto *box = qobject_cast<const QLineEdit *>(editor);
+    return m_typedOnly && box && !box->isModified() && box->text() == box->property(kOpenedText).toString();
+}
+
+void CellEditorDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    QStyledItemDelegate::setEditorData(editor, index);
+    if (auto *box = qobject_cast<QLineEdit *>(editor)) {
+        box->setModified(false);
+        box->setProperty(kOpenedText, box->text());
+    }
+}
+
+void CellEditorDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
+{
+    if (!leftAsItWas(editor))
+        QStyledItemDelegate::setModelData(editor, model, index);
+}
+
 CellCommitDelegate::CellCommitDelegate(Commit commit, QObject *parent) : CellEditorDelegate(parent), m_commit(std::move(commit)) {}
 
 QWidget *CellCommitDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const
@@ -40,6 +65,8 @@ QWidget *CellCommitDelegate::createEditor(QWidget *parent, const QStyleOptionVie
 
 void CellCommitDelegate::setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &index) const
 {
+    if (leftAsItWas(editor))
+        return;
     if (auto *box = qobject_cast<QLineEdit *>(editor)) {
         m_caret = box->cursorPosition();
         m_commit(index.row(), index.column(), box->text());

@@ -17,12 +17,22 @@ public:
     // keys already waiting (a grid whose window acts on Enter's release in
     // the open editor).
     void setCommitOnEnter(bool atOnce) { m_commitOnEnter = atOnce; }
+    // Only a typed cell is committed: an editor left with the text it opened
+    // with, nothing typed into it (opened by Tab or F2 and left), commits
+    // nothing, so that no cell rule runs for it.
+    void setCommitTypedOnly(bool only) { m_typedOnly = only; }
+    // Whether the editor is to be closed without a commit by that switch.
+    bool leftAsItWas(const QWidget *editor) const;
+
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override;
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
 
 protected:
     bool eventFilter(QObject *object, QEvent *event) override;
 
 private:
     bool m_commitOnEnter = false;
+    bool m_typedOnly = false;
 };
 
 // Cell editor of a grid whose committed cells go through the window's
