@@ -99,8 +99,8 @@ QString AssetAccountCheck::RowTake::key() const
 
 QString AssetAccountCheck::RowTake::signature() const
 {
-    return QStringLiteral("%1/%2/%3/%4/%5/%6/%7").arg(units).arg(cost).arg(dep).arg(postedUnits).arg(postedCost).arg(postedDep)
-        .arg(below);
+    return QStringLiteral("%1/%2/%3/%4/%5/%6/%7/%8").arg(units).arg(cost).arg(dep).arg(postedUnits).arg(postedCost).arg(postedDep)
+        .arg(below).arg(idle());
 }
 
 QString AssetAccountCheck::thisYear()
@@ -163,7 +163,7 @@ bool AssetAccountCheck::rowTakes(qint64 card, QList<RowTake> *rows)
                                             " ifnull(Sohaomontang, 0) - ifnull(Sohaomongiam, 0),"
                                             " ifnull(Soluongcuoinam, 0) < 0 OR ifnull(Nguyengiacuoinam, 0) < 0"
                                             " OR ifnull(Sohaomonluyke, 0) < 0, ifnull(Soluongcuoinam, 0) < 0,"
-                                            " LoaichitietNGHM FROM %1.chitietNGHM WHERE IDTSCD = ? ORDER BY ngayctchuan, id")
+                                            " LoaichitietNGHM, ifnull(Soluongcuoinam, 0) FROM %1.chitietNGHM WHERE IDTSCD = ? ORDER BY ngayctchuan, id")
                                  .arg(m_assets),
                              {card});
     if (!q.isActive())
@@ -182,6 +182,7 @@ bool AssetAccountCheck::rowTakes(qint64 card, QList<RowTake> *rows)
         r.below = q.value(8).toBool();
         r.negative = q.value(9).toBool();
         r.increase = matchesPattern(q.value(10).toString(), QStringLiteral("Ghi t?ng TS"));
+        r.held = q.value(11).toLongLong();
         all << r;
     }
     q.finish();
@@ -585,7 +586,8 @@ bool AssetAccountCheck::refusal(AssetChange change, QString *message, QString *e
                                     .toString()
                                     .trimmed();
     QStringList problems;
-    bool anyOwn = false, anyLater = false, anyDate = false, anyApart = false, anyNoUnits = false;
+    bool anyOwn = false, anyLater = false, anyDate = false, anyApart = false;
+    bool anyBackDated = false;   // a new voucher's own rows fail before the card's last voucher
     QString lastDate;   // the latest row of a card that later rows fail on
     for (qint64 card : std::as_const(cards)) {
         AssetStanding now;
@@ -637,6 +639,10 @@ bool AssetAccountCheck::refusal(AssetChange change, QString *message, QString *e
                 else if (!r.voucher.isEmpty() && r.hasLines && !r.below && r.dep != r.postedDep)
                     laterRows << QStringLiteral("chứng từ %1 sẽ ghi vào thẻ hao mòn %2, các dòng của nó ghi %3")
                                      .arg(r.voucher, shown(r.dep), shown(r.postedDep));
+                else if (!r.voucher.isEmpty() && r.idle())
+                    laterRows << QStringLiteral("chứng từ %1 sẽ ghi nguyên giá, hao mòn vào thẻ khi tài sản không còn số "
+                                                "lượng nào")
+                                     .arg(r.voucher);
             }
         }
         // A voucher dated before the card's purchase (another voucher's).
@@ -665,9 +671,19 @@ bool AssetAccountCheck::refusal(AssetChange change, QString *message, QString *e
                                      {card});
             if (n.next() && m_own.contains(n.value(0).toString().toLower())) {
                 own = true;
-                if (!beforePurchase)
+                // The units held before the voucher's first row of the card.
+                QSqlQuery h = m_db.query(QStringLiteral("SELECT ifnull(Soluongcuoinam, 0) + ifnull(Soluonggiam, 0)"
+                                                        " - ifnull(soluongtang, 0), ngayctchuan, linkCTTS FROM %1.chitietNGHM"
+                                                        " WHERE IDTSCD = ? ORDER BY ngayctchuan, id")
+                                             .arg(m_assets),
+                                         {card});
+                while (h.next() && !beforePurchase) {
+                    if (!m_own.contains(h.value(2).toString().toLower()))
+                        continue;
                     apart << QStringLiteral("ngày %1 tài sản chỉ còn %2 đơn vị")
-                                 .arg(dateShown(n.value(2).toString()), quantityShown(qMax<qint64>(0, n.value(1).toLongLong())));
+                                 .arg(dateShown(h.value(1).toString()), quantityShown(qMax<qint64>(0, h.value(0).toLongLong())));
+                    break;
+                }
             } else {
                 later = true;
             }
@@ -701,21 +717,14 @@ bool AssetAccountCheck::refusal(AssetChange change, QString *message, QString *e
             // The voucher's rows against their lines, as the card would take them.
             for (const RowTake &r : std::as_const(rows))
                 if (m_own.contains(r.link.toLower()) && r.hasLines && !r.below
-                    && (r.cost != r.postedCost || r.dep != r.postedDep || r.units != r.postedUnits)) {
+                    && (r.cost != r.postedCost || r.dep != r.postedDep || r.units != r.postedUnits || r.idle())) {
                     QString what = lineList(r.lines) + QStringLiteral(" ghi nguyên giá %1, hao mòn %2; thẻ tài sản sẽ ghi "
                                                                       "nguyên giá %3, hao mòn %4")
                                                            .arg(shown(r.postedCost), shown(r.postedDep), shown(r.cost),
                                                                 shown(r.dep));
-                    if (r.units == 0 && r.postedUnits == 0 && r.cost != r.postedCost) {
-                        what += QStringLiteral(" (ngày %1 tài sản không còn số lượng nào để điều chỉnh nguyên giá)")
+                    if (r.idle() || (r.units == 0 && r.postedUnits == 0 && r.cost != r.postedCost))
+                        what += QStringLiteral(" (ngày %1 tài sản không còn số lượng nào để điều chỉnh nguyên giá, hao mòn)")
                                     .arg(dateShown(r.date));
-                        // From the card's last voucher on it holds the units it holds now.
-                        if (now.units > 0 && change == AssetChange::NewVoucher) {
-                            anyNoUnits = true;
-                            if (rows.last().date > lastDate)
-                                lastDate = rows.last().date;
-                        }
-                    }
                     apart << what;
                 }
         }
@@ -729,6 +738,13 @@ bool AssetAccountCheck::refusal(AssetChange change, QString *message, QString *e
         // What the change fails on its own is mended in the voucher; what
         // it leaves the later vouchers taking goes with those.
         const QStringList laterOnes = own ? QStringList() : laterVouchers(card, true);
+        // A new voucher dated before the card's last one: the figures picked
+        // from the card are those it holds after that one.
+        if (own && change == AssetChange::NewVoucher && !beforePurchase && !laterVouchers(card, true).isEmpty()) {
+            anyBackDated = true;
+            if (rows.last().date > lastDate)
+                lastDate = rows.last().date;
+        }
         if (!laterOnes.isEmpty()) {
             text += QStringLiteral(" Các chứng từ sau đã ghi tài sản này theo chứng từ này: ")
                 + laterOnes.join(QStringLiteral(", ")) + QLatin1Char('.');
@@ -749,9 +765,9 @@ bool AssetAccountCheck::refusal(AssetChange change, QString *message, QString *e
     QString wayOut;
     if (anyDate)
         wayOut = QStringLiteral("\nCần sửa lại ngày chứng từ (không trước ngày ghi tăng tài sản) hoặc các dòng của chứng từ.");
-    else if (anyOwn && anyNoUnits)
-        wayOut = QStringLiteral("\nCần ghi chứng từ này với ngày từ %1 trở đi (khi tài sản còn số lượng) hoặc sửa lại các "
-                                "dòng của chứng từ.")
+    else if (anyOwn && anyBackDated)
+        wayOut = QStringLiteral("\nCần sửa lại các dòng của chứng từ; hoặc ghi chứng từ này với ngày từ %1 trở đi (số chọn từ "
+                                "thẻ tài sản là số của thẻ sau chứng từ sau cùng của nó).")
                      .arg(dateShown(lastDate));
     else if (anyOwn)
         wayOut = QStringLiteral("\nCần sửa lại các dòng của chứng từ.");

@@ -87,9 +87,12 @@ private:
         bool hasLines = false, below = false;           // below: a running figure under 0
         bool negative = false;                          // its running units under 0: the pass stopped there
         bool increase = false;                          // the card's purchase ("Ghi tăng TS")
+        qint64 held = 0;                                // the units after it
+        // Lines that move the cost or the depreciation of a card holding no units.
+        bool idle() const { return hasLines && held == 0 && units == 0 && (cost || dep || postedCost || postedDep); }
         bool apart() const
         {
-            return below || (hasLines && (units != postedUnits || cost != postedCost || dep != postedDep));
+            return below || idle() || (hasLines && (units != postedUnits || cost != postedCost || dep != postedDep));
         }
         QString key() const;         // the link key, or the id of a row without one
         QString signature() const;   // what it takes and what its lines post

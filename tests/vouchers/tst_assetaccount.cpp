@@ -1147,16 +1147,26 @@ QString TestAssetAccount::follow(Attempt a, const QString &refusal, int depth, Q
     }
     // No more units than the card holds at the date.
     static const QRegularExpression held(QStringLiteral("ngày \\d\\d/\\d\\d/\\d{4} tài sản chỉ còn (\\d+) đơn vị"));
-    if (const auto hit = held.match(refusal); hit.hasMatch() && a.kind == Attempt::New) {
-        for (Part &p : a.parts)
-            if (p.units > 0 || p.amount.isEmpty())
-                p.units = hit.captured(1).toLongLong();
+    if (const auto hit = held.match(refusal); hit.hasMatch() && a.kind == Attempt::New && hit.captured(1).toLongLong() > 0) {
+        // One line of units takes what is held, with one depreciation line.
+        QList<Part> kept;
+        bool units = false, dep = false;
+        for (Part p : std::as_const(a.parts)) {
+            const bool isDep = QString::fromUtf8(p.kind).startsWith(QStringLiteral("Ghi giảm hao"));
+            if ((isDep && dep) || (!isDep && units))
+                continue;
+            (isDep ? dep : units) = true;
+            p.units = hit.captured(1).toLongLong();
+            p.amount.clear();
+            kept << p;
+        }
+        a.parts = kept;
         a.over.clear();
         followed = true;
     }
     // A date: not before the purchase, or after the card's last voucher.
     static const QRegularExpression purchase(QStringLiteral("trước ngày ghi tăng tài sản (\\d\\d/\\d\\d/\\d{4})"));
-    static const QRegularExpression after(QStringLiteral("Cần ghi chứng từ này với ngày từ (\\d\\d/\\d\\d/\\d{4}) trở đi"));
+    static const QRegularExpression after(QStringLiteral("ghi chứng từ này với ngày từ (\\d\\d/\\d\\d/\\d{4}) trở đi"));
     if (const auto hit = after.match(refusal); hit.hasMatch() && !followed) {
         a.date = hit.captured(1);
         followed = true;
@@ -1209,7 +1219,9 @@ void TestAssetAccount::backDatedSaleWayOut()
     const QString refused = attempt(sale);
     QVERIFY2(refused.contains(QStringLiteral("dòng 1: số tiền 12.000.000, 3 đơn vị bán chỉ ghi giảm được 9.000.000 đồng")),
              qPrintable(refused));
-    QVERIFY2(refused.endsWith(QStringLiteral("\nCần sửa lại các dòng của chứng từ.")), qPrintable(refused));
+    QVERIFY2(refused.contains(QStringLiteral("\nCần sửa lại các dòng của chứng từ; hoặc ghi chứng từ này với ngày từ 19/03/2026 "
+                                             "trở đi")),
+             qPrintable(refused));
     QCOMPARE(DataSetFixture::snapshot({&app().DulieuTCCD, &app().DulieuVTTS}), before);
     // Typed at 9.000.000, the revaluation would act on no units.
     Attempt typed = sale;
