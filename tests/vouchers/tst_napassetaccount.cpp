@@ -270,7 +270,9 @@ void TestNapAssetAccount::earlierVoucherChanged_data()
     // Both disposed: the card is at 0 whatever the purchase; 211 would be at 58.361.061 - 58.361.062.
     QTest::newRow("purchase amount corrected after all were sold")
         << "amount 58.361.061" << false << qint64(2) << qint64(58361062) << qint64(2)
-        << "Tài sản 4-0001 Máy in: nguyên giá trên thẻ 0, trên tài khoản 211 (213, 005) -1." << qint64(0) << qint64(0);
+        << "Tài sản 4-0001 Máy in: nguyên giá trên thẻ 0, trên tài khoản 211 (213, 005) -1; chứng từ PC 3 (15/01/2026) sẽ "
+           "ghi vào thẻ nguyên giá -58.361.061, các dòng của nó ghi -58.361.062."
+        << qint64(0) << qint64(0);
     // Nothing after it: the card and 211 both go to 12.000.000.
     QTest::newRow("purchase amount corrected while the units are held")
         << "amount 12.000.000" << false << qint64(2) << qint64(10000000) << qint64(0) << "" << qint64(2)
@@ -278,7 +280,8 @@ void TestNapAssetAccount::earlierVoucherChanged_data()
     // 53.491.844 - 2.230.536 = 51.261.308 sold: without the revaluation 211 keeps 2.230.536.
     QTest::newRow("revaluation deleted after all were sold")
         << "delete" << true << qint64(9) << qint64(53491844) << qint64(9)
-        << "Tài sản 4-0001 Máy in: nguyên giá trên thẻ 0, trên tài khoản 211 (213, 005) 2.230.536." << qint64(0)
+        << "Tài sản 4-0001 Máy in: nguyên giá trên thẻ 0, trên tài khoản 211 (213, 005) 2.230.536; chứng từ PC 3 "
+           "(15/01/2026) sẽ ghi vào thẻ nguyên giá -53.491.844, các dòng của nó ghi -51.261.308." << qint64(0)
         << qint64(0);
 }
 
@@ -383,7 +386,7 @@ void TestNapAssetAccount::newVoucherOnTheCard_data()
         << QStringList{"2.000.000"}
         << "nguyên giá trên thẻ 0, trên tài khoản 211 (213, 005) 1.000.000; hao mòn trên thẻ 0, trên tài khoản 214 "
            "1.000.000; dòng 1 ghi giảm hết số lượng còn lại nhưng không có dòng \"Ghi giảm hao mòn\" của tài sản này: "
-           "cần thêm dòng \"Ghi giảm hao mòn\" ghi Nợ 214 số tiền 1.000.000."
+           "cần thêm dòng \"Ghi giảm hao mòn\" ghi Nợ 214, Có 2111 số tiền 1.000.000."
         << qint64(3000000);
     // All sold at the cost held: 211 follows the card; the 1.000.000 of
     // depreciation the card writes off stays on 214.
@@ -392,7 +395,7 @@ void TestNapAssetAccount::newVoucherOnTheCard_data()
         << QStringList{"4.000.000"}
         << "Tài sản 4-0001 Máy in: hao mòn trên thẻ 0, trên tài khoản 214 1.000.000; dòng 1 ghi giảm hết số lượng còn "
            "lại nhưng không có dòng \"Ghi giảm hao mòn\" của tài sản này: cần thêm dòng \"Ghi giảm hao mòn\" ghi Nợ 214 "
-           "số tiền 1.000.000.\nCần sửa lại các dòng của chứng từ."
+           "(Có một tài khoản ngoài 211, 213, 005) số tiền 1.000.000.\nCần sửa lại các dòng của chứng từ."
         << qint64(4000000);
     // The 1.000.000 of the year's depreciation table is on no line of the
     // card: 214 holds 0 for it before and after, the card drops from
@@ -402,7 +405,7 @@ void TestNapAssetAccount::newVoucherOnTheCard_data()
         << QStringList{"4.000.000"}
         << "Tài sản 4-0001 Máy in: hao mòn trên thẻ 0, trên tài khoản 214 0 (trước chứng từ này: trên thẻ 1.000.000, trên "
            "tài khoản 0); dòng 1 ghi giảm hết số lượng còn lại nhưng không có dòng \"Ghi giảm hao mòn\" của tài sản này: "
-           "cần thêm dòng \"Ghi giảm hao mòn\" ghi Nợ 214 số tiền 1.000.000."
+           "cần thêm dòng \"Ghi giảm hao mòn\" ghi Nợ 214 (Có một tài khoản ngoài 211, 213, 005) số tiền 1.000.000."
         << qint64(4000000);
     QTest::newRow("sale of all units depreciated by the year's table, with its depreciation line")
         << qint64(2) << qint64(4000000) << qint64(-1000000)
