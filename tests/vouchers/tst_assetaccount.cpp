@@ -14,6 +14,7 @@
 #include "vouchers/WorkLines.h"
 #include "vouchers/save/VoucherSave.h"
 #include "app/FiscalYear.h"
+#include "ledger/TinhlaiTSCD.h"
 #include "ledger/Xoachungtu.h"
 #include "platform/db/Database.h"
 
@@ -50,6 +51,7 @@ private slots:
     void backDatedSaleWayOut();
     void refusalWayOuts_data();
     void refusalWayOuts();
+    void rowsApartBeforeNameTheirVouchers();
     void randomStepsEachRowTakesItsLine_data();
     void randomStepsEachRowTakesItsLine();
 
@@ -1246,6 +1248,47 @@ void TestAssetAccount::backDatedSaleWayOut()
         checkAccounts(id);
         checkRows(id);
     }
+}
+
+// Books that an earlier version left with a sale dated back before a
+// revaluation (the sale's row takes 9.000.000 while its line posts
+// 12.000.000; the revaluation's takes nothing): deleting the revaluation is
+// refused naming the sale, and deleting the sale first, as told, lets the
+// revaluation go with every row and the card with their lines.
+void TestAssetAccount::rowsApartBeforeNameTheirVouchers()
+{
+    AppState &s = app();
+    m_date = QStringLiteral("05/03/2026");
+    const qint64 id = buy(3, QStringLiteral("9.000.000"));
+    QVERIFY(id > 0);
+    m_date = QStringLiteral("19/03/2026");
+    QCOMPARE(run(id, QStringLiteral("raise 3.000.000")), QStringLiteral("3.000.000"));
+    const qint64 revaluation = m_saved;
+    QCOMPARE(run(id, QStringLiteral("sell")), QStringLiteral("12.000.000"));
+    const qint64 sale = m_saved;
+    QVERIFY(s.DulieuTCCD.exec(QStringLiteral("UPDATE chungtu SET ngayct = '14/03/2026', ngayctchuan = '20260314' WHERE id = ?"),
+                              {sale}));
+    const QString link = s.DulieuTCCD.scalar(QStringLiteral("SELECT linkCTTS FROM chitietct WHERE idct = ?"), {sale}).toString();
+    QVERIFY(s.DulieuVTTS.exec(QStringLiteral("UPDATE chitietNGHM SET ngayct = '14/03/2026', ngayctchuan = '20260314' WHERE "
+                                             "linkCTTS = ?"),
+                              {link}));
+    QCOMPARE(TinhlaiTSCD(s.DulieuVTTS, id).status, AssetRecompute::Ok);
+    QCOMPARE(card(id).cost, qint64(0));
+    const QString refused = remove(revaluation);
+    QVERIFY2(refused.contains(QStringLiteral("Các chứng từ sau ghi vào thẻ tài sản khác với các dòng của chúng: PC 3 "
+                                             "(14/03/2026).\nCần xoá các chứng từ đó trước")),
+             qPrintable(refused));
+    QVERIFY(!m_storedRefused);
+    Attempt d;
+    d.kind = Attempt::Delete;
+    d.voucher = revaluation;
+    QStringList log;
+    const QString stuck = follow(d, refused, 0, &log);
+    QVERIFY2(stuck.isEmpty(), qPrintable(stuck + QLatin1Char('\n') + log.join(QLatin1Char('\n'))));
+    QVERIFY(!s.DulieuTCCD.scalar(QStringLiteral("SELECT 1 FROM chungtu WHERE id IN (?, ?)"), {sale, revaluation}).isValid());
+    checkAccounts(id);
+    checkRows(id);
+    QCOMPARE(card(id).cost, qint64(9000000000));
 }
 
 void TestAssetAccount::refusalWayOuts_data()
