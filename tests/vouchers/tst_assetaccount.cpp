@@ -52,6 +52,7 @@ private slots:
     void refusalWayOuts_data();
     void refusalWayOuts();
     void rowsApartBeforeNameTheirVouchers();
+    void voucherMovedEarlierWayOut();
     void randomStepsEachRowTakesItsLine_data();
     void randomStepsEachRowTakesItsLine();
 
@@ -102,6 +103,7 @@ private:
         QString date;
         QMap<qint64, QPair<int, QString>> typed;   // edit: chitietctid -> column, text
         bool dropLine = false;                     // edit: the typed line deleted instead
+        bool redate = false;                       // edit: the voucher moved to the date
         QString what;
     };
     QString attempt(const Attempt &a);
@@ -1048,6 +1050,8 @@ QString TestAssetAccount::attempt(const Attempt &a)
             }
             writeWorkLine(s.DulieuHT, l);
         }
+    if (a.redate)
+        e.header.ngayct = a.date;
     --m_voucher;   // the voucher keeps its number
     return save(a.voucher, e.base, &e.header);
 }
@@ -1172,7 +1176,7 @@ QString TestAssetAccount::follow(Attempt a, const QString &refusal, int depth, Q
     if (const auto hit = after.match(refusal); hit.hasMatch() && !followed) {
         a.date = hit.captured(1);
         followed = true;
-    } else if (const auto p = purchase.match(refusal); p.hasMatch() && a.kind == Attempt::New) {
+    } else if (const auto p = purchase.match(refusal); p.hasMatch() && (a.kind == Attempt::New || a.redate)) {
         a.date = p.captured(1);
         followed = true;
     }
@@ -1289,6 +1293,44 @@ void TestAssetAccount::rowsApartBeforeNameTheirVouchers()
     checkAccounts(id);
     checkRows(id);
     QCOMPARE(card(id).cost, qint64(9000000000));
+}
+
+// The sale of all 3 after the revaluation moved to a date before it: its
+// row would take the 9.000.000 held then; typed at that, the revaluation
+// would act on no units; the vouchers after it deleted as told (the
+// revaluation, which the sale as it stands takes first), the sale entered
+// again on the 14th saves.
+void TestAssetAccount::voucherMovedEarlierWayOut()
+{
+    m_date = QStringLiteral("05/03/2026");
+    const qint64 id = buy(3, QStringLiteral("9.000.000"));
+    QVERIFY(id > 0);
+    m_date = QStringLiteral("19/03/2026");
+    QCOMPARE(run(id, QStringLiteral("raise 3.000.000")), QStringLiteral("3.000.000"));
+    m_date = QStringLiteral("25/03/2026");
+    QCOMPARE(run(id, QStringLiteral("sell")), QStringLiteral("12.000.000"));
+    Attempt move;
+    move.kind = Attempt::Edit;
+    move.voucher = m_saved;
+    move.card = id;
+    move.date = QStringLiteral("14/03/2026");
+    move.redate = true;
+    move.what = QStringLiteral("sale moved to the 14th");
+    const QString refused = attempt(move);
+    QVERIFY2(refused.contains(QStringLiteral("dòng 1: số tiền 12.000.000, 3 đơn vị bán chỉ ghi giảm được 9.000.000 đồng")),
+             qPrintable(refused));
+    QVERIFY(!m_storedRefused);
+    QStringList log;
+    const QString stuck = follow(move, refused, 0, &log);
+    QVERIFY2(stuck.isEmpty(), qPrintable(stuck + QLatin1Char('\n') + log.join(QLatin1Char('\n'))));
+    QVERIFY2(log.join(QLatin1Char('\n')).contains(QStringLiteral("xoá các chứng từ sau nó")), qPrintable(log.join(QLatin1Char('\n'))));
+    checkAccounts(id);
+    checkRows(id);
+    m_date = QStringLiteral("14/03/2026");
+    QCOMPARE(run(id, QStringLiteral("sell")), QStringLiteral("9.000.000"));
+    checkAccounts(id);
+    checkRows(id);
+    QCOMPARE(card(id).units, qint64(0));
 }
 
 void TestAssetAccount::refusalWayOuts_data()
@@ -1443,16 +1485,24 @@ void TestAssetAccount::randomStepsEachRowTakesItsLine()
                         continue;
                     s.DulieuHT.exec(QStringLiteral("DELETE FROM chitietcttemp"));
                     const VoucherLine &l = e.lines.at(rnd.bounded(int(e.lines.size())));
-                    const int how = rnd.bounded(e.lines.size() > 1 ? 4 : 3);
+                    const int how = rnd.bounded(5);
+                    if (how == 4 || (how == 3 && e.lines.size() < 2)) {
+                        // The voucher moved to another date.
+                        a.redate = true;
+                        a.what = QStringLiteral("voucher %1 moved").arg(a.voucher);
+                    }
                     const qint64 was = wholeThousandths(l.cell(how == 0 ? C::SotienVND : C::Soluong)) / 1000;
-                    if (how == 0)
+                    if (a.redate)
+                        a.typed[l.chitietctid] = {int(C::Diengiai), l.cell(C::Diengiai)};
+                    else if (how == 0)
                         a.typed[l.chitietctid] = {int(C::SotienVND), thousandths(qMax<qint64>(1, was + rnd.bounded(-2, 3)) * 1000)};
                     else if (how == 1)
                         a.typed[l.chitietctid] = {int(C::Soluong), QString::number(qMax<qint64>(1, was + rnd.bounded(-1, 2)))};
                     else
                         a.typed[l.chitietctid] = {int(C::Diengiai), l.cell(C::Diengiai)};
-                    a.dropLine = how == 3;
-                    a.what = QStringLiteral("voucher %1 line %2 %3").arg(a.voucher).arg(l.chitietctid)
+                    a.dropLine = how == 3 && !a.redate;
+                    if (!a.redate)
+                        a.what = QStringLiteral("voucher %1 line %2 %3").arg(a.voucher).arg(l.chitietctid)
                                  .arg(QStringList{"amount", "quantity", "text retyped", "deleted"}.at(how));
                 } else {
                     a.what = QStringLiteral("voucher %1 deleted").arg(a.voucher);
