@@ -634,8 +634,11 @@ bool AssetAccountCheck::refusal(AssetChange change, QString *message, QString *e
             } else {
                 later = true;
                 if (!r.voucher.isEmpty() && r.hasLines && !r.below && r.cost != r.postedCost)
-                    laterRows << QStringLiteral("chứng từ %1 sẽ ghi vào thẻ nguyên giá %2, các dòng của nó ghi %3")
-                                     .arg(r.voucher, shown(r.cost), shown(r.postedCost));
+                    laterRows << (r.cost <= 0 && r.postedCost <= 0
+                                      ? QStringLiteral("chứng từ %1 sẽ ghi giảm nguyên giá trên thẻ %2, các dòng của nó ghi giảm %3")
+                                            .arg(r.voucher, shown(-r.cost), shown(-r.postedCost))
+                                      : QStringLiteral("chứng từ %1 sẽ ghi vào thẻ nguyên giá %2, các dòng của nó ghi %3")
+                                            .arg(r.voucher, shown(r.cost), shown(r.postedCost)));
                 else if (!r.voucher.isEmpty() && r.hasLines && !r.below && r.dep != r.postedDep)
                     laterRows << QStringLiteral("chứng từ %1 sẽ ghi vào thẻ hao mòn %2, các dòng của nó ghi %3")
                                      .arg(r.voucher, shown(r.dep), shown(r.postedDep));

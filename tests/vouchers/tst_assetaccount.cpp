@@ -666,7 +666,7 @@ void TestAssetAccount::earlierVoucherChangedWayOut_data()
     QTest::newRow("purchase amount corrected after all were sold")
         << false
         << "Tài sản 404-0001 Máy vi tính: nguyên giá trên thẻ 0, trên tài khoản 211 (213, 005) -1; chứng từ PC 3 (05/03/2026) "
-           "sẽ ghi vào thẻ nguyên giá -58.361.061, các dòng của nó ghi -58.361.062. Các chứng từ sau đã ghi "
+           "sẽ ghi giảm nguyên giá trên thẻ 58.361.061, các dòng của nó ghi giảm 58.361.062. Các chứng từ sau đã ghi "
            "tài sản này theo chứng từ này: PC 3 (05/03/2026).\nCần sửa lại các dòng của chứng từ; hoặc xoá các chứng từ sau "
            "nó (từ chứng từ sau cùng), ghi lại chứng từ này rồi nhập lại các chứng từ đã xoá."
         << "58.361.061";
@@ -675,7 +675,7 @@ void TestAssetAccount::earlierVoucherChangedWayOut_data()
     QTest::newRow("revaluation deleted after all were sold")
         << true
         << "Tài sản 404-0001 Máy vi tính: nguyên giá trên thẻ 0, trên tài khoản 211 (213, 005) 2.230.536; chứng từ PC 3 "
-           "(05/03/2026) sẽ ghi vào thẻ nguyên giá -58.361.062, các dòng của nó ghi -56.130.526. Các chứng từ sau "
+           "(05/03/2026) sẽ ghi giảm nguyên giá trên thẻ 58.361.062, các dòng của nó ghi giảm 56.130.526. Các chứng từ sau "
            "đã ghi tài sản này theo chứng từ này: PC 3 (05/03/2026).\nCần xoá các chứng từ sau nó trước (từ chứng từ sau "
            "cùng), rồi xoá chứng từ này và nhập lại các chứng từ đã xoá."
         << "58.361.062";

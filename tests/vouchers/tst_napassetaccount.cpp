@@ -271,7 +271,7 @@ void TestNapAssetAccount::earlierVoucherChanged_data()
     QTest::newRow("purchase amount corrected after all were sold")
         << "amount 58.361.061" << false << qint64(2) << qint64(58361062) << qint64(2)
         << "Tài sản 4-0001 Máy in: nguyên giá trên thẻ 0, trên tài khoản 211 (213, 005) -1; chứng từ PC 3 (15/01/2026) sẽ "
-           "ghi vào thẻ nguyên giá -58.361.061, các dòng của nó ghi -58.361.062."
+           "ghi giảm nguyên giá trên thẻ 58.361.061, các dòng của nó ghi giảm 58.361.062."
         << qint64(0) << qint64(0);
     // Nothing after it: the card and 211 both go to 12.000.000.
     QTest::newRow("purchase amount corrected while the units are held")
@@ -281,7 +281,7 @@ void TestNapAssetAccount::earlierVoucherChanged_data()
     QTest::newRow("revaluation deleted after all were sold")
         << "delete" << true << qint64(9) << qint64(53491844) << qint64(9)
         << "Tài sản 4-0001 Máy in: nguyên giá trên thẻ 0, trên tài khoản 211 (213, 005) 2.230.536; chứng từ PC 3 "
-           "(15/01/2026) sẽ ghi vào thẻ nguyên giá -53.491.844, các dòng của nó ghi -51.261.308." << qint64(0)
+           "(15/01/2026) sẽ ghi giảm nguyên giá trên thẻ 53.491.844, các dòng của nó ghi giảm 51.261.308." << qint64(0)
         << qint64(0);
 }
 
