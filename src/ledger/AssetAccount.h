@@ -3,11 +3,19 @@
 #include <QList>
 #include <QMap>
 #include <QSet>
+#include <QHash>
 #include <QString>
 
+#include "ledger/TinhlaiTSCD.h"
+
+#include <map>
+#include <memory>
 #include <optional>
 
 class Database;
+
+// The change an asset check judges.
+enum class AssetChange { NewVoucher, Edit, Delete };
 
 // A card's figures against what the finance file's lines post to its link
 // key: its cost against 211 (213, 005), its depreciation against 214.
@@ -28,6 +36,7 @@ public:
         : m_db(db), m_assets(assets), m_voucher(voucher)
     {
     }
+    ~AssetAccountCheck();
 
     // The voucher, once a new one has its id.
     void setVoucher(qint64 voucher) { m_voucher = voucher; }
@@ -38,14 +47,18 @@ public:
     // The cards the change touched, besides those read before.
     void touched(const QList<qint64> &cards);
     // After the change, inside its transaction: the refusal when a card
-    // parts from its accounts further than before the change, or holds
-    // units, cost or depreciation below 0; empty when the change keeps
-    // every card with its accounts. The later vouchers of each such card
-    // are named (those whose history rows come after the changed voucher's
-    // first row, in the order of the card's recompute), with the figures of
-    // its accounts over every year's finance file of the folder; saving:
-    // the message of a save, else of a delete.
-    bool refusal(bool saving, QString *message, QString *error);
+    // parts from its accounts further than before the change, holds units,
+    // cost or depreciation below 0, or a history row of it no longer takes
+    // what its voucher lines post (units, cost, depreciation) or runs below
+    // 0; empty when the change keeps every card with its accounts and each
+    // row with its lines. The message names what fails with true figures
+    // and one way out: the lines of the voucher when its own rows fail
+    // (the amounts they may take), else the later vouchers of the card
+    // (those whose rows come after the changed voucher's first row, in the
+    // order of the card's recompute) to delete first, or a later date for
+    // a new voucher; the accounts are quoted over every year's finance file
+    // of the folder.
+    bool refusal(AssetChange change, QString *message, QString *error);
 
 private:
     bool cardsOf(const QString &keysSql, const QVariantList &values, QList<qint64> *cards);
@@ -64,8 +77,31 @@ private:
     static QString overYears(const YearFigures &years, qint64 thisYear, bool cost);
     static qint64 otherYearsPosted(const YearFigures &years, bool cost);
     static QString asBefore(qint64 gapNow, qint64 card, qint64 account);
-    QStringList laterVouchers(qint64 card);
-    QStringList saleLines(qint64 card);
+    // A history row with a link key against what the lines of that key post.
+    struct RowTake {
+        qint64 id = 0;
+        QString link, voucher, date;   // date yyyymmdd
+        qint64 units = 0, cost = 0, dep = 0;            // the row's movements
+        qint64 postedUnits = 0, postedCost = 0, postedDep = 0;
+        QList<qint64> lines;                            // chitietctid of its lines
+        bool hasLines = false, below = false;           // below: a running figure under 0
+        bool negative = false;                          // its running units under 0: the pass stopped there
+        bool increase = false;                          // the card's purchase ("Ghi tăng TS")
+        qint64 held = 0;                                // the units after it
+        // Lines that move the cost or the depreciation of a card holding no units.
+        bool idle() const { return hasLines && held == 0 && units == 0 && (cost || dep || postedCost || postedDep); }
+        bool apart() const
+        {
+            return below || idle() || (hasLines && (units != postedUnits || cost != postedCost || dep != postedDep));
+        }
+        QString key() const;         // the link key, or the id of a row without one
+        QString signature() const;   // what it takes and what its lines post
+    };
+    bool rowTakes(qint64 card, QList<RowTake> *rows);
+    bool linesOf(const QString &link, const QString &date, RowTake *row);
+    QString thisYear();
+    QStringList laterVouchers(qint64 card, bool withPurchase);
+    QStringList saleLines(qint64 card, const QList<AssetRecompute::UnitsTaken> &taken);
     QStringList writeOffLines(qint64 card);
 
     Database &m_db;
@@ -80,5 +116,8 @@ private:
     std::optional<RowPlace> m_first;   // the changed voucher's first row, before or after
     QSet<QString> m_own;   // the link keys of its lines, before and after (lower case)
     QMap<qint64, AssetStanding> m_before;
+    QMap<qint64, QHash<QString, QString>> m_apartBefore;   // per card: link -> signature
     QList<qint64> m_touched;
+    QString m_year;   // the open finance file's year
+    std::map<QString, std::unique_ptr<Database>> m_yearFiles;   // other years' files, opened to read lines
 };

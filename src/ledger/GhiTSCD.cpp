@@ -41,6 +41,7 @@ private:
     bool storeLine(const AssetPostingLine &l);
     bool numberNewAsset(AssetPostingLine &l);
     bool relinkPicked();
+    void pairLines();
     bool postLine(AssetPostingLine &l);
     bool writeCard(AssetPostingLine &l, bool isNew, qint64 cardId);
     bool chooseHistoryRow(AssetPostingLine &l, qint64 *rowId, bool *isNew);
@@ -61,6 +62,8 @@ private:
     QList<AssetPostingLine> m_lines;
     QSet<qint64> m_cards;                  // to recompute
     QMap<qint64, AssetHistoryRow> m_rows;  // history rows written by this save
+    QMap<qint64, qint64> m_placeOf;        // a relinked line (rowid): the id its dropped row had
+    QMap<qint64, qint64> m_partner;        // a line (rowid) and the line whose row it shares
 };
 
 bool Posting::readVoucher()
@@ -194,46 +197,15 @@ bool Posting::writeCard(AssetPostingLine &l, bool isNew, qint64 cardId)
     return ok || fail();
 }
 
-// A line without a row of its own shares the row of its partner: a line
-// of the same asset whose posting is of the other group (depreciation
-// against units, cost or value), the nearest one before it, else the first
-// after it. A row holds one line of each group, so that two sales of one
-// asset in one voucher, each with its depreciation line, keep two rows.
+// A line without a row of its own shares the row of its partner (pairLines).
 bool Posting::chooseHistoryRow(AssetPostingLine &l, qint64 *rowId, bool *isNew)
 {
     *isNew = true;
     QString key = l.link;
-    if (key.isEmpty()) {
-        const auto depreciation = [](const AssetPostingLine &x) {
-            return matchesPattern(x.loai, QStringLiteral("Ghi * hao m?n"));
-        };
-        const auto sameAsset = [&](const AssetPostingLine &o) {
-            return o.rowid != l.rowid && o.ten.compare(l.ten, Qt::CaseInsensitive) == 0
-                && o.maso.compare(l.maso, Qt::CaseInsensitive) == 0;
-        };
-        // The row of a key holds a line of l's group already.
-        const auto taken = [&](const QString &link) {
-            for (const AssetPostingLine &o : std::as_const(m_lines))
-                if (sameAsset(o) && depreciation(o) == depreciation(l) && o.link.compare(link, Qt::CaseInsensitive) == 0)
-                    return true;
-            return false;
-        };
-        qsizetype at = 0;
-        while (at < m_lines.size() && m_lines.at(at).rowid != l.rowid)
-            ++at;
-        QList<qsizetype> order;
-        for (qsizetype i = at - 1; i >= 0; --i)
-            order << i;
-        for (qsizetype i = at + 1; i < m_lines.size(); ++i)
-            order << i;
-        for (qsizetype i : std::as_const(order)) {
-            const AssetPostingLine &o = m_lines.at(i);
-            if (!sameAsset(o) || depreciation(o) == depreciation(l) || o.link.isEmpty() || taken(o.link))
-                continue;
-            key = o.link;
-            break;
-        }
-    }
+    if (key.isEmpty() && m_partner.contains(l.rowid))
+        for (const AssetPostingLine &o : std::as_const(m_lines))
+            if (o.rowid == m_partner.value(l.rowid))
+                key = o.link;
     if (key.isEmpty())
         return true;
     const QVariant row = m_db.scalar(QStringLiteral("SELECT id FROM vtts.chitietNGHM WHERE linkCTTS = ? ORDER BY id LIMIT 1"),
@@ -284,10 +256,14 @@ bool Posting::relinkPicked()
         if (l.idloaitien != kAssetPicked || l.link.isEmpty())
             continue;
         if (!dropped.contains(l.link.toLower())) {
-            QSqlQuery q = m_db.query(QStringLiteral("SELECT DISTINCT IDTSCD FROM vtts.chitietNGHM WHERE linkCTTS = ?"),
+            QSqlQuery q = m_db.query(QStringLiteral("SELECT IDTSCD, id FROM vtts.chitietNGHM WHERE linkCTTS = ? ORDER BY id"),
                                      {l.link});
-            while (q.next())
+            while (q.next()) {
                 m_cards.insert(q.value(0).toLongLong());
+                // The row written anew takes the dropped row's place.
+                if (!m_placeOf.contains(l.rowid))
+                    m_placeOf.insert(l.rowid, q.value(1).toLongLong());
+            }
             if (!q.isActive() || !m_db.exec(QStringLiteral("DELETE FROM vtts.chitietNGHM WHERE linkCTTS = ?"), {l.link}))
                 return fail();
             dropped.insert(l.link.toLower());
@@ -298,6 +274,59 @@ bool Posting::relinkPicked()
             return false;
     }
     return true;
+}
+
+// Each depreciation line of an asset goes with its own line of units, cost
+// or value (its partner), one of each a row, whatever the order of the
+// lines: lines that share a row already stay together; of the others, a
+// depreciation line takes the first free partner line of the same
+// quantity, else the first free one; a pair where one line has its row
+// shares that row. So two sales of one asset in one voucher, each with
+// its depreciation line, keep two rows, also when the lines are grouped.
+void Posting::pairLines()
+{
+    const auto depreciation = [](const AssetPostingLine &x) {
+        return matchesPattern(x.loai, QStringLiteral("Ghi * hao m?n"));
+    };
+    const auto asset = [](const AssetPostingLine &x) {
+        return x.ten.trimmed().toLower() + QLatin1Char('\n') + x.maso.trimmed().toLower();
+    };
+    QMap<QString, QList<qsizetype>> byAsset;
+    for (qsizetype i = 0; i < m_lines.size(); ++i)
+        byAsset[asset(m_lines.at(i))] << i;
+    for (const QList<qsizetype> &lines : std::as_const(byAsset)) {
+        QList<qsizetype> deps, others;
+        for (qsizetype i : lines) {
+            const AssetPostingLine &l = m_lines.at(i);
+            bool paired = false;
+            for (qsizetype j : lines)
+                if (j != i && depreciation(m_lines.at(j)) != depreciation(l) && !l.link.isEmpty()
+                    && l.link.compare(m_lines.at(j).link, Qt::CaseInsensitive) == 0)
+                    paired = true;
+            if (!paired)
+                (depreciation(l) ? deps : others) << i;
+        }
+        for (qsizetype d : std::as_const(deps)) {
+            const AssetPostingLine &dl = m_lines.at(d);
+            qsizetype chosen = -1;
+            for (qsizetype o : std::as_const(others)) {
+                const AssetPostingLine &ol = m_lines.at(o);
+                if (!dl.link.isEmpty() && !ol.link.isEmpty())
+                    continue;   // each has a row of its own
+                if (chosen < 0)
+                    chosen = o;
+                if (wholeThousandths(ol.strsoluong) == wholeThousandths(dl.strsoluong)) {
+                    chosen = o;
+                    break;
+                }
+            }
+            if (chosen < 0)
+                continue;
+            others.removeOne(chosen);
+            m_partner.insert(dl.rowid, m_lines.at(chosen).rowid);
+            m_partner.insert(m_lines.at(chosen).rowid, dl.rowid);
+        }
+    }
 }
 
 bool Posting::postLine(AssetPostingLine &l)
@@ -325,8 +354,15 @@ bool Posting::postLine(AssetPostingLine &l)
         return false;
     if (isNew) {
         l.link = Khoalienketmoi(m_db, kSchema, m_idct, l.chitietctid, QTime::currentTime().toString(QStringLiteral("mmss")).toInt());
-        QSqlQuery q = m_db.query(QStringLiteral("INSERT INTO vtts.chitietNGHM (IDTSCD, linkCTTS) VALUES (?, ?)"),
-                                 {card, l.link});
+        // A line picked again keeps its row's place among the card's rows
+        // (the order of a date is that of the rows' ids).
+        const qint64 place = m_placeOf.value(l.rowid);
+        const bool free = place > 0
+            && !m_db.scalar(QStringLiteral("SELECT 1 FROM vtts.chitietNGHM WHERE id = ?"), {place}).isValid();
+        QSqlQuery q = free ? m_db.query(QStringLiteral("INSERT INTO vtts.chitietNGHM (id, IDTSCD, linkCTTS) VALUES (?, ?, ?)"),
+                                        {place, card, l.link})
+                           : m_db.query(QStringLiteral("INSERT INTO vtts.chitietNGHM (IDTSCD, linkCTTS) VALUES (?, ?)"),
+                                        {card, l.link});
         if (!q.isActive())
             return fail();
         rowId = q.lastInsertId().toLongLong();
@@ -346,6 +382,7 @@ bool Posting::run()
     Savepoint sp(m_db, "ghitscd");
     if (!sp.isActive() || !reverseDropped() || !relinkPicked())
         return fail();
+    pairLines();
     for (AssetPostingLine &l : m_lines)
         if (!postLine(l))
             return false;

@@ -343,6 +343,25 @@ public:
             // The last units take all the cost left: no units, no cost.
             if (n[SLgiam] > 0 && n[SLcuoi] == 0)
                 n[NGgiam] = runCost + n[NGtang];
+            if (n[SLgiam] > 0) {
+                AssetRecompute::UnitsTaken t;
+                t.rowId = r.id;
+                t.units = n[SLgiam];
+                t.heldUnits = n[SLcuoi] + n[SLgiam];
+                t.last = n[SLcuoi] == 0;
+                if (t.last) {
+                    t.low = t.high = n[NGgiam];
+                } else if (residual) {
+                    const qint64 before = n[SLcuoi] + n[SLgiam];
+                    assetCostRange(n[SLgiam], before > 0 ? double(n[SLgiam]) * double(runCost) / double(before) : 0.0,
+                                   &t.low, &t.high);
+                } else if (!m_kinds.has(r.kind, RecomputePrice)) {
+                    assetCostRange(n[SLgiam], double(n[SLgiam]) * runP / 1000.0, &t.low, &t.high);
+                } else {
+                    t.low = t.high = n[NGgiam];
+                }
+                out.taken << t;
+            }
             setTwin(r, NGgiam);
             if (residual)
                 valDec += n[NGgiam];
@@ -443,7 +462,7 @@ private:
     // the rounding of two lines): the amount their voucher lines posted.
     static bool takesPosted(qint64 cost, qint64 units, double product)
     {
-        return cost >= 0 && std::abs(double(cost) - product) <= double(units) / 2.0 + 1001.0;
+        return assetCostKept(cost, units, product);
     }
 
     // Whether units x price comes to cost within the price's rounding (a
@@ -500,6 +519,27 @@ private:
     std::unique_ptr<SqliteStatement> m_row, m_card;
     KindTests m_kinds;
 };
+
+} // namespace
+
+bool assetCostKept(qint64 cost, qint64 units, double product)
+{
+    return cost >= 0 && std::abs(double(cost) - product) <= double(units) / 2.0 + 1001.0;
+}
+
+void assetCostRange(qint64 units, double product, qint64 *low, qint64 *high)
+{
+    const double tolerance = double(units) / 2.0 + 1001.0;
+    *low = qMax<qint64>(0, qint64(std::ceil((product - tolerance) / 1000.0)) * 1000);
+    *high = qint64(std::floor((product + tolerance) / 1000.0)) * 1000;
+    // The bounds as the test itself takes them (a product at a bound's edge).
+    while (*low <= *high && !assetCostKept(*low, units, product))
+        *low += 1000;
+    while (*high >= *low && !assetCostKept(*high, units, product))
+        *high -= 1000;
+}
+
+namespace {
 
 QString qualified(const QString &schema, const char *table)
 {

@@ -18,7 +18,24 @@ struct AssetRecompute {
     qint64 rowId = 0;
     QString sohieuct, ngayct;
     QString error;   // Failed
+    // Each row that takes units, in pass order: what it may take off the
+    // cost, as the pass judges the amount its lines posted.
+    struct UnitsTaken {
+        qint64 rowId = 0;
+        qint64 units = 0;          // taken
+        qint64 heldUnits = 0;      // before the row
+        qint64 low = 0, high = 0;  // the whole-đồng costs it keeps as posted
+        bool last = false;         // the last units: all the cost left, low = high
+    };
+    QList<UnitsTaken> taken;
 };
+
+// Whether a cost taken off with units, against their share of the cost
+// (product, thousandths), is kept as posted: within half a đồng a unit
+// and the rounding of two lines.
+bool assetCostKept(qint64 cost, qint64 units, double product);
+// The whole-đồng costs (thousandths) kept for units whose share is product.
+void assetCostRange(qint64 units, double product, qint64 *low, qint64 *high);
 
 // Recomputes one asset from its history in date order (ngayctchuan, id):
 // derived unit prices and costs, running quantity, unit price, cost,

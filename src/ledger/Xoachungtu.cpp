@@ -143,7 +143,7 @@ bool deleteVoucher(Database &tc, qint64 id, bool paymentOrder, const QString &ni
         return false;
     if (!lines.isEmpty()) {
         QString refused;
-        if (!accounts.refusal(false, &refused, message))
+        if (!accounts.refusal(AssetChange::Delete, &refused, message))
             return false;
         if (!refused.isEmpty()) {
             *message = refused;

@@ -28,6 +28,7 @@ private slots:
     void newVoucherOnTheCard_data();
     void newVoucherOnTheCard();
     void sameDateVoucherEnteredBeforeIsNotLater();
+    void editThatMovesNothingSaves();
 
 private:
     // Card 1 "4-0001 Máy in" (link 50001) bought by PN 1 on 05/01/2026:
@@ -49,6 +50,11 @@ private:
     // A line of the new voucher typed: accounts, kind, F5 on the name.
     bool typeLine(int row, const char *no, const char *co, const char *kind);
     void checkAccounts();
+    // Each history row of card 1 with a link takes what the lines of its
+    // link post: units, cost on 211, depreciation on 214.
+    void checkRows();
+    // The voucher being entered saved by Alt+G: its id, 0 when refused.
+    qint64 saveEntered();
     Database &tc() { return app().DulieuTCCD; }
     Database &vtts() { return app().DulieuVTTS; }
 };
@@ -209,6 +215,44 @@ void TestNapAssetAccount::checkAccounts()
     QVERIFY(num(vtts(), QStringLiteral("SELECT soluong FROM TSCD WHERE id = 1")) >= 0);
 }
 
+void TestNapAssetAccount::checkRows()
+{
+    QSqlQuery r = vtts().query(QStringLiteral("SELECT linkCTTS, ifnull(soluongtang, 0) - ifnull(Soluonggiam, 0),"
+                                              " ifnull(Nguyengiatang, 0) - ifnull(Nguyengiagiam, 0),"
+                                              " ifnull(Sohaomontang, 0) - ifnull(Sohaomongiam, 0), soluongcuoinam,"
+                                              " Nguyengiacuoinam, Sohaomonluyke FROM chitietNGHM"
+                                              " WHERE IDTSCD = 1 AND ifnull(linkCTTS, '') <> '' ORDER BY ngayctchuan, id"));
+    while (r.next()) {
+        QSqlQuery l = tc().query(
+            QStringLiteral("SELECT total(CASE WHEN LoaibuttoanTS LIKE '%số lượng' AND Matkno LIKE '21%' THEN soluong"
+                           " WHEN LoaibuttoanTS LIKE '%số lượng' AND Matkco LIKE '21%' THEN -soluong"
+                           " WHEN LoaibuttoanTS = 'Ghi tăng TS' THEN soluong WHEN LoaibuttoanTS = 'Ghi giảm GT còn lại'"
+                           " THEN -soluong ELSE 0 END),"
+                           " total(CASE WHEN Matkno LIKE '211%' THEN Sotienvnd ELSE 0 END)"
+                           " - total(CASE WHEN Matkco LIKE '211%' THEN Sotienvnd ELSE 0 END),"
+                           " total(CASE WHEN Matkco LIKE '214%' THEN Sotienvnd ELSE 0 END)"
+                           " - total(CASE WHEN Matkno LIKE '214%' THEN Sotienvnd ELSE 0 END), count(*)"
+                           " FROM chitietct WHERE linkCTTS = ?"),
+            {r.value(0)});
+        QVERIFY(l.next());
+        QVERIFY2(l.value(3).toInt() > 0, qPrintable(r.value(0).toString()));
+        const QString row = r.value(0).toString();
+        QCOMPARE(qint64(l.value(0).toDouble()), r.value(1).toLongLong());
+        QCOMPARE(qint64(l.value(1).toDouble()), r.value(2).toLongLong());
+        QCOMPARE(qint64(l.value(2).toDouble()), r.value(3).toLongLong());
+        QVERIFY2(r.value(4).toLongLong() >= 0 && r.value(5).toLongLong() >= 0 && r.value(6).toLongLong() >= 0,
+                 qPrintable(row));
+    }
+}
+
+qint64 TestNapAssetAccount::saveEntered()
+{
+    m_messages->texts.clear();
+    if (!userkeys::alt('G') || !QTest::qWaitFor([&] { return text("Txtchedorieng") == QStringLiteral("xem"); }, 2000))
+        return 0;
+    return m_window->list().currentId();
+}
+
 void TestNapAssetAccount::earlierVoucherChanged_data()
 {
     QTest::addColumn<QString>("change");   // "quantity n", "amount x", "delete"
@@ -226,7 +270,9 @@ void TestNapAssetAccount::earlierVoucherChanged_data()
     // Both disposed: the card is at 0 whatever the purchase; 211 would be at 58.361.061 - 58.361.062.
     QTest::newRow("purchase amount corrected after all were sold")
         << "amount 58.361.061" << false << qint64(2) << qint64(58361062) << qint64(2)
-        << "Tài sản 4-0001 Máy in: nguyên giá trên thẻ 0, trên tài khoản 211 (213, 005) -1." << qint64(0) << qint64(0);
+        << "Tài sản 4-0001 Máy in: nguyên giá trên thẻ 0, trên tài khoản 211 (213, 005) -1; chứng từ PC 3 (15/01/2026) sẽ "
+           "ghi giảm nguyên giá trên thẻ 58.361.061, các dòng của nó ghi giảm 58.361.062."
+        << qint64(0) << qint64(0);
     // Nothing after it: the card and 211 both go to 12.000.000.
     QTest::newRow("purchase amount corrected while the units are held")
         << "amount 12.000.000" << false << qint64(2) << qint64(10000000) << qint64(0) << "" << qint64(2)
@@ -234,7 +280,8 @@ void TestNapAssetAccount::earlierVoucherChanged_data()
     // 53.491.844 - 2.230.536 = 51.261.308 sold: without the revaluation 211 keeps 2.230.536.
     QTest::newRow("revaluation deleted after all were sold")
         << "delete" << true << qint64(9) << qint64(53491844) << qint64(9)
-        << "Tài sản 4-0001 Máy in: nguyên giá trên thẻ 0, trên tài khoản 211 (213, 005) 2.230.536." << qint64(0)
+        << "Tài sản 4-0001 Máy in: nguyên giá trên thẻ 0, trên tài khoản 211 (213, 005) 2.230.536; chứng từ PC 3 "
+           "(15/01/2026) sẽ ghi giảm nguyên giá trên thẻ 53.491.844, các dòng của nó ghi giảm 51.261.308." << qint64(0)
         << qint64(0);
 }
 
@@ -339,7 +386,7 @@ void TestNapAssetAccount::newVoucherOnTheCard_data()
         << QStringList{"2.000.000"}
         << "nguyên giá trên thẻ 0, trên tài khoản 211 (213, 005) 1.000.000; hao mòn trên thẻ 0, trên tài khoản 214 "
            "1.000.000; dòng 1 ghi giảm hết số lượng còn lại nhưng không có dòng \"Ghi giảm hao mòn\" của tài sản này: "
-           "cần thêm dòng \"Ghi giảm hao mòn\" ghi Nợ 214 số tiền 1.000.000."
+           "cần thêm dòng \"Ghi giảm hao mòn\" ghi Nợ 214, Có 2111 số tiền 1.000.000."
         << qint64(3000000);
     // All sold at the cost held: 211 follows the card; the 1.000.000 of
     // depreciation the card writes off stays on 214.
@@ -348,7 +395,7 @@ void TestNapAssetAccount::newVoucherOnTheCard_data()
         << QStringList{"4.000.000"}
         << "Tài sản 4-0001 Máy in: hao mòn trên thẻ 0, trên tài khoản 214 1.000.000; dòng 1 ghi giảm hết số lượng còn "
            "lại nhưng không có dòng \"Ghi giảm hao mòn\" của tài sản này: cần thêm dòng \"Ghi giảm hao mòn\" ghi Nợ 214 "
-           "số tiền 1.000.000.\nCần sửa lại các dòng của chứng từ."
+           "(Có một tài khoản ngoài 211, 213, 005) số tiền 1.000.000.\nCần sửa lại các dòng của chứng từ."
         << qint64(4000000);
     // The 1.000.000 of the year's depreciation table is on no line of the
     // card: 214 holds 0 for it before and after, the card drops from
@@ -358,7 +405,7 @@ void TestNapAssetAccount::newVoucherOnTheCard_data()
         << QStringList{"4.000.000"}
         << "Tài sản 4-0001 Máy in: hao mòn trên thẻ 0, trên tài khoản 214 0 (trước chứng từ này: trên thẻ 1.000.000, trên "
            "tài khoản 0); dòng 1 ghi giảm hết số lượng còn lại nhưng không có dòng \"Ghi giảm hao mòn\" của tài sản này: "
-           "cần thêm dòng \"Ghi giảm hao mòn\" ghi Nợ 214 số tiền 1.000.000."
+           "cần thêm dòng \"Ghi giảm hao mòn\" ghi Nợ 214 (Có một tài khoản ngoài 211, 213, 005) số tiền 1.000.000."
         << qint64(4000000);
     QTest::newRow("sale of all units depreciated by the year's table, with its depreciation line")
         << qint64(2) << qint64(4000000) << qint64(-1000000)
@@ -384,6 +431,24 @@ void TestNapAssetAccount::newVoucherOnTheCard_data()
         << QStringList{"4661 2111 Ghi giảm GT còn lại|q 1", "2141 2111 Ghi giảm hao mòn|q 1",
                        "4661 2111 Ghi giảm GT còn lại|q 1", "2141 2111 Ghi giảm hao mòn|q 1"}
         << QStringList{"2.000.000", "500.000", "2.000.000", "500.000"} << "" << qint64(5000000);
+    // Grouped: both sales, then both depreciation lines; each depreciation
+    // line goes with the sale of its units.
+    QTest::newRow("two sales of one card, their depreciation lines after them")
+        << qint64(6) << qint64(6000000) << qint64(600000)
+        << QStringList{"1111 2111 ĐC giảm số lượng|q 1", "1111 2111 ĐC giảm số lượng|q 2", "2141 4661 Ghi giảm hao mòn|q 1",
+                       "2141 4661 Ghi giảm hao mòn|q 2"}
+        << QStringList{"1.000.000", "2.000.000", "100.000", "200.000"} << "" << qint64(3000000);
+    QTest::newRow("two sales of one card, their depreciation lines before them")
+        << qint64(6) << qint64(6000000) << qint64(600000)
+        << QStringList{"2141 4661 Ghi giảm hao mòn|q 1", "2141 4661 Ghi giảm hao mòn|q 2", "1111 2111 ĐC giảm số lượng|q 1",
+                       "1111 2111 ĐC giảm số lượng|q 2"}
+        << QStringList{"100.000", "200.000", "1.000.000", "2.000.000"} << "" << qint64(3000000);
+    // 1 and 6 of 8, amounts as the pick gives them, grouped.
+    QTest::newRow("two disposals of one card, grouped")
+        << qint64(8) << qint64(10000001) << qint64(1000001)
+        << QStringList{"4661 2111 Ghi giảm GT còn lại|q 1", "4661 2111 Ghi giảm GT còn lại|q 6",
+                       "2141 2111 Ghi giảm hao mòn|q 1", "2141 2111 Ghi giảm hao mòn|q 6"}
+        << QStringList{"1.125.000", "6.750.000", "125.000", "750.001"} << "" << qint64(1250000);
     QTest::newRow("disposal with its depreciation line")
         << qint64(1) << qint64(3000000) << qint64(1000000)
         << QStringList{"4661 2111 Ghi giảm GT còn lại", "2141 2111 Ghi giảm hao mòn"}
@@ -428,6 +493,7 @@ void TestNapAssetAccount::newVoucherOnTheCard()
         QCOMPARE(DataSetFixture::snapshot({&tc(), &vtts()}), before);
     }
     checkAccounts();
+    checkRows();
     QCOMPARE(num(vtts(), QStringLiteral("SELECT Nguyengia FROM TSCD WHERE id = 1")), costAfter * 1000);
 }
 
@@ -456,6 +522,52 @@ void TestNapAssetAccount::sameDateVoucherEnteredBeforeIsNotLater()
     QVERIFY2(!told.contains(QStringLiteral("PC 2")), qPrintable(told));
     QCOMPARE(DataSetFixture::snapshot({&tc(), &vtts()}), before);
     checkAccounts();
+}
+
+// A revaluation picked from the card by F5 and a sale of one unit entered
+// after it on the same date, both in the window; the revaluation opened
+// again (Alt+S), its line text typed again and saved (Alt+G): its picked
+// line writes its history row anew, in the place the row had, so the sale
+// still takes the card as the revaluation left it and the edit saves.
+void TestNapAssetAccount::editThatMovesNothingSaves()
+{
+    QVERIFY(buyCard(8, 8000000, 0));
+    QVERIFY(openOn(1));
+    QTest::mouseClick(button("cmdAdd"), Qt::LeftButton);
+    QCOMPARE(text("Txtchedorieng"), QStringLiteral("nap"));
+    QVERIFY(typeLine(0, "4661", "2111", "ĐC giảm nguyên giá"));
+    QVERIFY(typeCell(0, LineColumn::SotienVND, QStringLiteral("800.000")));
+    const qint64 revaluation = saveEntered();
+    QVERIFY2(revaluation > 0, qPrintable(m_messages->texts.join('\n')));
+    // The picked line keeps its mark until the voucher is edited.
+    QCOMPARE(num(tc(), QStringLiteral("SELECT IDloaitien FROM chitietct WHERE idct = ?"), {revaluation}), qint64(9999));
+    QTest::mouseClick(button("cmdAdd"), Qt::LeftButton);
+    QVERIFY(typeLine(0, "1111", "2111", "ĐC giảm số lượng"));
+    QVERIFY(typeCell(0, LineColumn::Soluong, QStringLiteral("1")));
+    QCOMPARE(lineGrid()->model()->index(0, int(LineColumn::SotienVND)).data().toString(), QStringLiteral("900.000"));
+    const qint64 sale = saveEntered();
+    QVERIFY2(sale > 0 && sale != revaluation, qPrintable(m_messages->texts.join('\n')));
+    const QString date = QStringLiteral("SELECT ngayctchuan FROM chungtu WHERE id = ?");
+    QCOMPARE(tc().scalar(date, {sale}).toString(), tc().scalar(date, {revaluation}).toString());
+    checkAccounts();
+    checkRows();
+    const QString rowOf = QStringLiteral("SELECT r.id FROM chitietNGHM r WHERE r.linkCTTS = ?");
+    const QString linkOf = QStringLiteral("SELECT linkCTTS FROM chitietct WHERE idct = ?");
+    const qint64 rowBefore = num(vtts(), rowOf, {tc().scalar(linkOf, {revaluation})});
+    QVERIFY(rowBefore > 0 && rowBefore < num(vtts(), rowOf, {tc().scalar(linkOf, {sale})}));
+    for (int time = 0; time < 2; ++time) {
+        QVERIFY(openOn(revaluation));
+        QVERIFY(userkeys::alt('S'));
+        QCOMPARE(text("Txtchedorieng"), QStringLiteral("sua"));
+        QVERIFY(typeCell(0, LineColumn::Diengiai, QStringLiteral("Máy in")));
+        QVERIFY2(saveEntered() == revaluation, qPrintable(m_messages->texts.join('\n')));
+        QCOMPARE(num(tc(), QStringLiteral("SELECT IDloaitien FROM chitietct WHERE idct = ?"), {revaluation}), qint64(0));
+        // The row written anew keeps its place among the card's rows.
+        QCOMPARE(num(vtts(), rowOf, {tc().scalar(linkOf, {revaluation})}), rowBefore);
+        checkAccounts();
+        checkRows();
+    }
+    QCOMPARE(num(vtts(), QStringLiteral("SELECT Nguyengia FROM TSCD WHERE id = 1")), qint64(6300000000));
 }
 
 QTEST_MAIN(TestNapAssetAccount)

@@ -507,7 +507,7 @@ bool writeVoucher(const VoucherWrite &w, qint64 *id, QString *error, QString *re
             if (!GhiTSCD(db, voucher, w.Niendo, &report, &reason, &storedLinks))
                 return step.fail(reason);
             accounts.touched(report.cards);
-            if (!accounts.refusal(true, &refused, &reason))
+            if (!accounts.refusal(w.editing ? AssetChange::Edit : AssetChange::NewVoucher, &refused, &reason))
                 return step.fail(reason);
             if (!refused.isEmpty()) {
                 if (refusal)
