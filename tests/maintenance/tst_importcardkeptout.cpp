@@ -1,0 +1,176 @@
+#include "ImportTestData.h"
+#include "maintenance/import/ImportDriver.h"
+#include "session/Thongbao.h"
+
+#include <QtTest>
+
+using namespace importtest;
+
+// A card of the source that the import keeps out, or cannot take, never
+// lends its lines to a card here: each line waits, named with its voucher,
+// its card and why, and is linked once the card comes. A second source
+// whose cards have the keys of the first one's gets its own cards.
+class TestImportCardKeptOut : public QObject {
+    Q_OBJECT
+
+    // The command with the source's finance file chosen: the assets question answered
+    // `assets`, every other one yes. The messages shown, joined.
+    static QString importCommand(const Source &src, bool assets)
+    {
+        MessageRecorder messages;
+        messages.answers = QStringList(30, QStringLiteral("yes"));
+        messages.answers.first() = assets ? QStringLiteral("yes") : QStringLiteral("no");
+        QStringList paths{src.finance};
+        mnunhapdata_Click({[&paths] { return paths.isEmpty() ? QString() : paths.takeFirst(); }, [](const QString &) {}});
+        return messages.texts.join(QLatin1Char('\n'));
+    }
+
+    // The source's cards keyed, and its voucher PC05 buying them: 2-0001 O'to (key 12345) and
+    // 7-0001 Ban (key 20002).
+    static bool sourceVoucher(const Source &src)
+    {
+        return onFile(src.assets, {"UPDATE TSCD SET IDCTtang = 12345 WHERE id = 1", "UPDATE TSCD SET IDCTtang = 20002 WHERE id = 2"})
+               && onFile(src.finance,
+                         {"INSERT INTO chungtu (id, soct, sohieuct, ngayct, ngayctchuan, Strtsovnd, IDloaict) VALUES "
+                          "(5, 5, 'PC05', '09/01/2026', '20260109', '1.500', 5)",
+                          "INSERT INTO chitietct (id, idct, chitietctid, Matkno, Matkco, Sotienvnd, IDTSCD) VALUES "
+                          "(11, 5, 1, '2111', '1111', 1000000, 12345), (12, 5, 2, '2112', '1111', 500000, 20002)"});
+    }
+
+    // Card T here with its own purchase, PT02 2111/1111 of its cost, when it has a key; and
+    // perhaps a third card U holding the source's key.
+    static bool cardHere(const QString &number, const QString &name, qint64 key, bool third)
+    {
+        const qint64 cost = key != 0 ? 2000000 : 0;
+        QStringList assets{QStringLiteral("INSERT INTO TSCD (id, sohieuts, tents, IDCTtang, soluong, Nguyengia, Strnguyengia, "
+                                          "Ngaycttang, Ngaycttangchuan) VALUES (5, '%1', '%2', %3, 1000, %4, '', "
+                                          "'03/01/2026', '20260103')")
+                               .arg(number, name)
+                               .arg(key)
+                               .arg(cost),
+                           QStringLiteral("INSERT INTO chitietNGHM (IDTSCD, ngayctchuan, LoaichitietNGHM, soluongtang, "
+                                          "Nguyengiatang) VALUES (5, '20260103', 'Ghi tăng TS', 1000, %1)")
+                               .arg(cost)};
+        if (third)
+            assets << "INSERT INTO TSCD (id, sohieuts, tents, IDCTtang, soluong) VALUES (6, '3-0001', 'Tu', 12345, 1000)";
+        QStringList finance;
+        if (key != 0)
+            finance << "INSERT INTO chungtu (id, soct, sohieuct, ngayct, ngayctchuan, Strtsovnd, IDloaict) VALUES "
+                       "(2, 2, 'PT02', '03/01/2026', '20260103', '2.000', 2)"
+                    << QStringLiteral("INSERT INTO chitietct (id, idct, chitietctid, Matkno, Matkco, Sotienvnd, IDTSCD) VALUES "
+                                      "(2, 2, 1, '2111', '1111', %1, %2)")
+                           .arg(cost)
+                           .arg(key);
+        return run(app().DulieuVTTS, assets) && run(app().DulieuTCCD, finance);
+    }
+
+    static qint64 keyOf(qint64 card)
+    {
+        return count(app().FileVTTS, "SELECT IDCTtang FROM TSCD WHERE id = ?", {card});
+    }
+
+    static qint64 waitingLines()
+    {
+        return hasWaitingLines() ? count(app().FileTCCD, "SELECT count(*) FROM pendingassetlinks") : 0;
+    }
+
+private slots:
+    // Card T holds the source card's number under another name (with another key, the same
+    // key, or the source's key held by a third card; or no key at all), or its name and key
+    // under another number; the assets step run or declined. No line of PC05 goes to T, every
+    // card here stands with its accounts, the line of 2-0001 O'to waits named with why, and a
+    // second import still names it; once the card has a number of its own in the source, the
+    // next import brings it and links the line.
+    void keptOutCardLendsNoLines_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<qint64>("key");
+        QTest::addColumn<bool>("third");
+        QTest::addColumn<QString>("why");
+        const QString held = QStringLiteral("số hiệu 2-0001 ở đây là của tài sản khác (Ban ghe)");
+        for (const bool assets : {true, false}) {
+            const char *way = assets ? "assets step run" : "assets step declined";
+            QTest::addRow("number, another name and key; %s", way) << "2-0001" << "Ban ghe" << qint64(777) << false << held;
+            QTest::addRow("number, another name, the same key; %s", way) << "2-0001" << "Ban ghe" << qint64(12345) << false << held;
+            QTest::addRow("number, the key held by a third card; %s", way) << "2-0001" << "Ban ghe" << qint64(777) << true << held;
+            QTest::addRow("number without a key; %s", way) << "2-0001" << "Ban ghe" << qint64(0) << false << held;
+            QTest::addRow("name and key under another number; %s", way)
+                << "2-0005" << "O'to" << qint64(12345) << false << QStringLiteral("tài sản chưa được nhập vào dữ liệu này");
+        }
+    }
+    void keptOutCardLendsNoLines()
+    {
+        QFETCH(QString, number);
+        QFETCH(QString, name);
+        QFETCH(qint64, key);
+        QFETCH(bool, third);
+        QFETCH(QString, why);
+        const bool assets = QString::fromLatin1(QTest::currentDataTag()).endsWith(QLatin1String("run"));
+        DataSetFixture data;
+        Source src;
+        QVERIFY(src.ok && sourceVoucher(src));
+        QVERIFY(cardHere(number, QString(name).replace('\'', QStringLiteral("''")), key, third));
+        const bool numberHeld = number == QLatin1String("2-0001");
+        // The card comes at once when nothing here holds its number and the user takes it.
+        const bool comes = assets && !numberHeld;
+        const QString first = importCommand(src, assets);
+        QCOMPARE(count(app().FileTCCD, "SELECT count(*) FROM chungtu WHERE sohieuct = 'PC05'"), qint64(1));
+        QCOMPARE(count(app().FileTCCD, "SELECT count(*) FROM chitietct WHERE IDTSCD = ? AND IDTSCD <> 0", {keyOf(5)}),
+                 key != 0 ? qint64(1) : qint64(0));
+        QCOMPARE(cardsOfLines("PC05"), QStringList({comes ? "O'to" : "-", assets ? "Ban" : "-"}));
+        auto [cards, accounts] = cardsAndAccounts();
+        QCOMPARE(accounts, cards);
+        QCOMPARE(keysOfTwoCards(), QStringList());
+        const QString named = QStringLiteral("PC05 09/01/2026 dòng 1, tài sản 2-0001 O'to: ") + why;
+        if (!comes) {
+            QVERIFY2(first.contains(named), qPrintable(first));
+            QCOMPARE(waitingLines(), assets ? qint64(1) : qint64(2));
+        }
+        // Imported again as it is: the line still waits, named again.
+        const QString second = importCommand(src, true);
+        QCOMPARE(cardsOfLines("PC05"), QStringList({numberHeld ? "-" : "O'to", "Ban"}));
+        if (numberHeld) {
+            QVERIFY2(second.contains("vẫn chờ tài sản: " + named), qPrintable(second));
+            // The way out the note gives: another number there, and the import run again.
+            QVERIFY(onFile(src.assets, {"UPDATE TSCD SET sohieuts = '2-0009' WHERE id = 1"}));
+            const QString third = importCommand(src, true);
+            QVERIFY2(third.contains("1 dòng chứng từ ghi tài sản của file TCCD2026.MDB đã được liên kết"), qPrintable(third));
+            QCOMPARE(cardsOfLines("PC05"), QStringList({"O'to", "Ban"}));
+        }
+        QCOMPARE(column(app().FileVTTS, "SELECT sohieuts FROM TSCD WHERE tents = 'O''to' AND id <> 5"),
+                 QStringList{numberHeld ? "2-0009" : "2-0001"});
+        std::tie(cards, accounts) = cardsAndAccounts();
+        QCOMPARE(accounts, cards);
+        QCOMPARE(keysOfTwoCards(), QStringList());
+        QCOMPARE(waitingLines(), qint64(0));
+        QCOMPARE(count(app().FileTCCD, "SELECT count(*) FROM chitietct WHERE IDTSCD = ? AND IDTSCD <> 0", {keyOf(5)}),
+                 key != 0 ? qint64(1) : qint64(0));
+    }
+
+    // A second unit's file after the first one's: its cards are numbered and named its own way
+    // but have the first one's ids and keys. Its voucher's lines go to its own cards, never
+    // through the record of the first import.
+    void secondSourceWithTheSameKeys()
+    {
+        DataSetFixture data;
+        Source first(QStringLiteral("mayA")), second(QStringLiteral("mayB"));
+        QVERIFY(first.ok && second.ok && sourceVoucher(first) && sourceVoucher(second));
+        QVERIFY(onFile(second.assets, {"UPDATE TSCD SET tents = tents || ' B', sohieuts = replace(sohieuts, '-', 'B-')"}));
+        QVERIFY(onFile(second.finance, {"UPDATE chungtu SET sohieuct = 'PC15', soct = 15 WHERE id = 5"}));
+        importCommand(first, true);
+        QCOMPARE(cardsOfLines("PC05"), QStringList({"O'to", "Ban"}));
+        const QString told = importCommand(second, true);
+        QCOMPARE(column(app().FileVTTS, "SELECT sohieuts || ' ' || tents FROM TSCD ORDER BY id"),
+                 QStringList({"2-0001 O'to", "7-0001 Ban", "2B-0001 O'to B", "7B-0001 Ban B"}));
+        QCOMPARE(cardsOfLines("PC05"), QStringList({"O'to", "Ban"}));
+        QCOMPARE(cardsOfLines("PC15"), QStringList({"O'to B", "Ban B"}));
+        const auto [cards, accounts] = cardsAndAccounts();
+        QCOMPARE(accounts, cards);
+        QCOMPARE(keysOfTwoCards(), QStringList());
+        QVERIFY2(!told.contains("chờ tài sản") && !told.contains("bỏ liên kết"), qPrintable(told));
+    }
+};
+
+QTEST_MAIN(TestImportCardKeptOut)
+#include "tst_importcardkeptout.moc"
