@@ -1,5 +1,6 @@
 #include "ImportTestData.h"
 #include "maintenance/import/ImportDriver.h"
+#include "maintenance/import/ImportSteps.h"
 #include "session/Thongbao.h"
 
 #include <QtTest>
@@ -146,6 +147,38 @@ private slots:
         QCOMPARE(waitingLines(), qint64(0));
         QCOMPARE(count(app().FileTCCD, "SELECT count(*) FROM chitietct WHERE IDTSCD = ? AND IDTSCD <> 0", {keyOf(5)}),
                  key != 0 ? qint64(1) : qint64(0));
+    }
+
+    // A card the import brought under a key of its own, renumbered here since and its old number
+    // given to a new card: imported again, the source's card is told as the card it was brought
+    // as, and the source's next voucher names that card.
+    void renumberedHereAfterImport()
+    {
+        DataSetFixture data;
+        Source src;
+        QVERIFY(src.ok && sourceVoucher(src));
+        QVERIFY(onFile(src.assets, {"UPDATE TSCD SET IDCTtang = 1 WHERE id = 1"}));
+        QVERIFY(onFile(src.finance, {"UPDATE chitietct SET IDTSCD = 1 WHERE id = 11"}));
+        QVERIFY(run(app().DulieuVTTS, {"INSERT INTO TSCD (id, sohieuts, tents, IDCTtang, soluong) VALUES "
+                                       "(5, '1-0001', 'May in', 1, 1000)"}));
+        int done = 0;
+        QCOMPARE(NhapdulieuTSCD(src.assets, app().FileVTTS, 0, done).failure, QString());
+        QVERIFY(onFile(app().FileVTTS, {"UPDATE TSCD SET sohieuts = '2-0009' WHERE tents = 'O''to'",
+                                       "INSERT INTO TSCD (id, sohieuts, tents, IDCTtang, soluong) VALUES "
+                                        "(9, '2-0001', 'Xe', 30000, 1000)"}));
+        const StepOutcome again = NhapdulieuTSCD(src.assets, app().FileVTTS, 0, done);
+        QCOMPARE(again.failure, QString());
+        QVERIFY2(again.notes.join('\n').contains("2-0001 O'to 01/01/2020 (đang có 2-0009 O'to 01/01/2020)"),
+                 qPrintable(again.notes.join('\n')));
+        const QString told = importCommand(src, true);
+        QCOMPARE(cardsOfLines("PC05"), QStringList({"O'to", "Ban"}));
+        const QString key = column(app().FileTCCD, "SELECT IDTSCD FROM chitietct WHERE chitietctid = 1 AND idct = "
+                                                   "(SELECT id FROM chungtu WHERE sohieuct = 'PC05')")
+                                .value(0);
+        QCOMPARE(column(app().FileVTTS, "SELECT sohieuts FROM TSCD WHERE IDCTtang = ?", {key}), QStringList{"2-0009"});
+        const auto [cards, accounts] = cardsAndAccounts();
+        QCOMPARE(accounts, cards);
+        QVERIFY2(!told.contains("chờ tài sản"), qPrintable(told));
     }
 
     // A second unit's file after the first one's: its cards are numbered and named its own way
