@@ -229,7 +229,9 @@ private slots:
         QCOMPARE(lines.failure, QString());
         QCOMPARE(cardsOfLines("PC05"), QStringList({"-", "-", "-", "-"}));
         QCOMPARE(lines.notes.filter("Bảng chitietct: 2 dòng ghi tài sản mang số liên kết mà nhiều tài sản của file tài sản "
-                                    "nguồn cùng có (2-0001 O'to, 7-0001 Ban (số liên kết 20002))")
+                                    "nguồn cùng có (2-0001 O'to, 7-0001 Ban (số liên kết 20002)), không liên kết các dòng "
+                                    "này với tài sản nào: PC05 09/01/2026 dòng 1, tài sản số liên kết 20002: nhiều tài sản "
+                                    "của file tài sản nguồn cùng mang số liên kết này; PC05 09/01/2026 dòng 2")
                      .size(),
                  1);
         QCOMPARE(keysOfTwoCards(), QStringList());

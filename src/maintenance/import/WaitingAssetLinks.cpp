@@ -304,7 +304,7 @@ bool keepWaitingLinks(ImportRun &run, const QString &table, const QString &from,
     if (!ok || n == 0)
         return ok;
     qint64 shared = 0, waiting = 0;
-    QStringList sharedNames, waitingNames, lostNames;
+    QStringList sharedNames, sharedLines, waitingNames, lostNames;
     const bool cards = hasAll(run.columns(QStringLiteral("srcts"), kCards), {QStringLiteral("id"), QStringLiteral("IDCTtang")});
     const QString cardsOfKey = QStringLiteral("(SELECT count(*) FROM srcts.TSCD AS d WHERE d.IDCTtang = %1)").arg(key);
     bool canWait = false;
@@ -312,8 +312,14 @@ bool keepWaitingLinks(ImportRun &run, const QString &table, const QString &from,
         shared = run.scalar(table, QStringLiteral("SELECT count(*)%1 AND %2 > 1").arg(unmatched, cardsOfKey), {}, &ok).toLongLong();
         if (!ok
             || (shared > 0
-                && !sharedKeysNamed(run, QStringLiteral("srcts"),
-                                    QStringLiteral("s.IDCTtang IN (SELECT %1%2)").arg(key, unmatched), &sharedNames)))
+                && (!sharedKeysNamed(run, QStringLiteral("srcts"),
+                                     QStringLiteral("s.IDCTtang IN (SELECT %1%2)").arg(key, unmatched), &sharedNames)
+                    || !nameLines(run,
+                                  QStringLiteral("SELECT v.sohieuct, v.ngayct, c.chitietctid, 'số liên kết ' || %1, "
+                                                 "'nhiều tài sản của file tài sản nguồn cùng mang số liên kết này'%2 AND %3 > 1 "
+                                                 "ORDER BY m.new, c.chitietctid")
+                                      .arg(key, unmatched, cardsOfKey),
+                                  {}, &sharedLines))))
             return false;
         // The card that did not come, or that no card here could stand for, when it is the
         // only one of its key: its lines wait for it, each named with why.
@@ -373,10 +379,10 @@ bool keepWaitingLinks(ImportRun &run, const QString &table, const QString &from,
                      .arg(waitingNames.join(QStringLiteral("; "))));
     if (shared > 0)
         run.note(QStringLiteral("Bảng %1: %2 dòng ghi tài sản mang số liên kết mà nhiều tài sản của file tài sản nguồn cùng có "
-                                "(%3), không liên kết các dòng này với tài sản nào.")
+                                "(%3), không liên kết các dòng này với tài sản nào: %4.")
                      .arg(table)
                      .arg(shared)
-                     .arg(sharedNames.join(QStringLiteral("; "))));
+                     .arg(sharedNames.join(QStringLiteral("; ")), sharedLines.join(QStringLiteral("; "))));
     if (n - shared - waiting > 0)
         run.note(QStringLiteral("Bảng %1: %2 dòng ghi tài sản không có tài sản tương ứng, đã bỏ liên kết tài sản của các dòng "
                                 "này: %3.")
