@@ -149,6 +149,41 @@ private slots:
                  key != 0 ? qint64(1) : qint64(0));
     }
 
+    // A card here the same as the source's in number, name, key, figures and history, but with a
+    // purchase of its own here: the source's purchase of it would part it from 211, so the
+    // source's line waits, named with the figures it would leave.
+    void cardWithItsOwnPurchaseHere()
+    {
+        DataSetFixture data;
+        Source src;
+        QVERIFY(src.ok && sourceVoucher(src));
+        QVERIFY(run(app().DulieuVTTS,
+                    {"INSERT INTO TSCD (id, sohieuts, tents, IDCTtang, soluong, Nguyengia, Ngaycttang, Ngaycttangchuan) VALUES "
+                     "(5, '2-0001', 'O''to', 12345, 3000, 1000000, '01/01/2020', '20200101')",
+                     "INSERT INTO chitietNGHM (IDTSCD, ngayct, ngayctchuan, LoaichitietNGHM, soluongtang, Nguyengiatang) "
+                     "VALUES (5, '01/01/2020', '20200101', 'Ghi tăng TS', 3000, 1000000)"}));
+        QVERIFY(run(app().DulieuTCCD, {"INSERT INTO chungtu (id, soct, sohieuct, ngayct, ngayctchuan, Strtsovnd, IDloaict) "
+                                       "VALUES (2, 2, 'PT02', '03/01/2026', '20260103', '1.000', 2)",
+                                       "INSERT INTO chitietct (id, idct, chitietctid, Matkno, Matkco, Sotienvnd, IDTSCD) VALUES "
+                                       "(2, 2, 1, '2111', '1111', 1000000, 12345)"}));
+        const QString told = importCommand(src, true);
+        QCOMPARE(cardsOfLines("PC05"), QStringList({"-", "Ban"}));
+        QCOMPARE(count(app().FileTCCD, "SELECT count(*) FROM chitietct WHERE IDTSCD = 12345"), qint64(1));
+        const auto [cards, accounts] = cardsAndAccounts();
+        QCOMPARE(accounts, cards);
+        QVERIFY2(told.contains("PC05 09/01/2026 dòng 1, tài sản 2-0001 O'to: liên kết vào tài sản 2-0001 O'to ở đây thì tài "
+                               "sản đó lệch với tài khoản: nguyên giá trên thẻ 1.000, trên tài khoản 211 (213, 005) 2.000"),
+                 qPrintable(told));
+        QCOMPARE(waitingLines(), qint64(1));
+        // Imported again: the card found is still no card for the line, and that is told again.
+        const QString again = importCommand(src, true);
+        QCOMPARE(cardsOfLines("PC05"), QStringList({"-", "Ban"}));
+        QVERIFY2(again.contains("vẫn chờ tài sản: PC05 09/01/2026 dòng 1, tài sản 2-0001 O'to: liên kết vào tài sản 2-0001 "
+                                "O'to ở đây thì tài sản đó lệch với tài khoản"),
+                 qPrintable(again));
+        QCOMPARE(waitingLines(), qint64(1));
+    }
+
     // A card the import brought under a key of its own, renumbered here since and its old number
     // given to a new card: imported again, the source's card is told as the card it was brought
     // as, and the source's next voucher names that card.
