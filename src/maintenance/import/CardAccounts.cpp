@@ -90,23 +90,31 @@ bool keepCardsWithTheirAccounts(ImportRun &run)
         || !hasAll(run, QStringLiteral("srcts"), kCards, cardCols) || !hasAll(run, QStringLiteral("tgtts"), kCards, cardCols))
         return true;
     const QString cost = postedCostOf(QStringLiteral("l")), dep = postedDepOf(QStringLiteral("l"));
+    // What the lines post per key, in one pass over each file's lines: here
+    // before the import, in the source, and what the import brings.
+    const auto sums = [&](const QString &name, const QString &schema, const QString &keys, const QString &only) {
+        return run.exec(kCards, QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(name))
+               && run.exec(kCards, QStringLiteral("CREATE TEMP TABLE %1 (key INTEGER PRIMARY KEY, cost INTEGER, dep INTEGER)").arg(name))
+               && run.exec(kCards, QStringLiteral("INSERT INTO temp.%1 (key, cost, dep) SELECT l.IDTSCD, sum(%2), sum(%3) FROM %4.chitietct "
+                                                  "AS l WHERE l.IDTSCD IN (SELECT %5 FROM temp.assetkeys)%6 GROUP BY l.IDTSCD")
+                                       .arg(name, cost, dep, schema, keys, only));
+    };
+    if (!sums(QStringLiteral("postedhere"), QStringLiteral("main"), QStringLiteral("new"), QString())
+        || !sums(QStringLiteral("postedsource"), QStringLiteral("src"), QStringLiteral("old"), QString())
+        || !sums(QStringLiteral("postedimport"), QStringLiteral("src"), QStringLiteral("old"),
+                 QStringLiteral(" AND ") + importedVoucher(run, QStringLiteral("l.idct"))))
+        return false;
     // Per card here: what the imported lines add, its figures, its accounts
     // before, and the gap the source's card had (one source card only).
-    const QString figures =
-        QStringLiteral(
-            "SELECT g.new, g.sources, g.old, g.addcost, g.adddep, trim(coalesce(t.sohieuts, '') || ' ' || coalesce(t.tents, '')), "
-            "coalesce(t.Nguyengia, 0), coalesce(t.Sotienhaomonluyke, 0), "
-            "coalesce((SELECT sum(%1) FROM main.chitietct AS l WHERE l.IDTSCD = g.new), 0), "
-            "coalesce((SELECT sum(%2) FROM main.chitietct AS l WHERE l.IDTSCD = g.new), 0), "
-            "(SELECT coalesce(s.Nguyengia, 0) FROM srcts.TSCD AS s WHERE s.IDCTtang = g.old) "
-            "- coalesce((SELECT sum(%1) FROM src.chitietct AS l WHERE l.IDTSCD = g.old), 0), "
-            "(SELECT coalesce(s.Sotienhaomonluyke, 0) FROM srcts.TSCD AS s WHERE s.IDCTtang = g.old) "
-            "- coalesce((SELECT sum(%2) FROM src.chitietct AS l WHERE l.IDTSCD = g.old), 0) "
-            "FROM (SELECT k.new AS new, count(*) AS sources, min(k.old) AS old, coalesce(sum(i.cost), 0) AS addcost, "
-            "coalesce(sum(i.dep), 0) AS adddep FROM temp.assetkeys AS k LEFT JOIN (SELECT l.IDTSCD AS key, sum(%1) AS cost, "
-            "sum(%2) AS dep FROM src.chitietct AS l WHERE %3 GROUP BY l.IDTSCD) AS i ON i.key = k.old GROUP BY k.new) AS g "
-            "JOIN tgtts.TSCD AS t ON t.id = (SELECT min(c.id) FROM tgtts.TSCD AS c WHERE c.IDCTtang = g.new)")
-            .arg(cost, dep, importedVoucher(run, QStringLiteral("l.idct")));
+    const QString figures = QStringLiteral(
+        "SELECT g.new, g.sources, g.old, g.addcost, g.adddep, trim(coalesce(t.sohieuts, '') || ' ' || coalesce(t.tents, '')), "
+        "coalesce(t.Nguyengia, 0), coalesce(t.Sotienhaomonluyke, 0), coalesce(h.cost, 0), coalesce(h.dep, 0), "
+        "(SELECT coalesce(s.Nguyengia, 0) FROM srcts.TSCD AS s WHERE s.IDCTtang = g.old) - coalesce(p.cost, 0), "
+        "(SELECT coalesce(s.Sotienhaomonluyke, 0) FROM srcts.TSCD AS s WHERE s.IDCTtang = g.old) - coalesce(p.dep, 0) "
+        "FROM (SELECT k.new AS new, count(*) AS sources, min(k.old) AS old, coalesce(sum(i.cost), 0) AS addcost, "
+        "coalesce(sum(i.dep), 0) AS adddep FROM temp.assetkeys AS k LEFT JOIN temp.postedimport AS i ON i.key = k.old "
+        "GROUP BY k.new) AS g JOIN tgtts.TSCD AS t ON t.id = (SELECT min(c.id) FROM tgtts.TSCD AS c WHERE c.IDCTtang = g.new) "
+        "LEFT JOIN temp.postedhere AS h ON h.key = g.new LEFT JOIN temp.postedsource AS p ON p.key = g.old");
     QSqlQuery q = run.db().query(figures);
     if (!q.isActive())
         return run.fail(kCards, run.db().lastError());

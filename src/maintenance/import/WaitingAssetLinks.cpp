@@ -218,13 +218,22 @@ bool linkIn(ImportRun &run, const QString &source, const QString &loose, Linked 
             return false;
     }
     // A card takes its lines only where it then stands with its accounts.
+    const bool posted = run.targetHas(QStringLiteral("chitietct"))
+                        && hasAll(run.columns(QStringLiteral("main"), QStringLiteral("chitietct")), lineColumns());
+    if (!run.exec(kWaiting, QStringLiteral("DROP TABLE IF EXISTS temp.postedwait"))
+        || !run.exec(kWaiting, QStringLiteral("CREATE TEMP TABLE postedwait (key INTEGER PRIMARY KEY, cost INTEGER, dep INTEGER)"))
+        || (posted
+            && !run.exec(kWaiting, QStringLiteral("INSERT INTO temp.postedwait (key, cost, dep) SELECT l.IDTSCD, sum(%1), sum(%2) "
+                                                  "FROM main.chitietct AS l WHERE l.IDTSCD IN (SELECT k FROM temp.waitlinks) "
+                                                  "GROUP BY l.IDTSCD")
+                                       .arg(postedCostOf(QStringLiteral("l")), postedDepOf(QStringLiteral("l"))))))
+        return false;
     QSqlQuery g = run.db().query(
         QStringLiteral("SELECT w.k, sum(w.cost), sum(w.dep), coalesce(c.Nguyengia, 0), coalesce(c.Sotienhaomonluyke, 0), "
-                       "coalesce((SELECT sum(%1) FROM main.chitietct AS l WHERE l.IDTSCD = w.k), 0), "
-                       "coalesce((SELECT sum(%2) FROM main.chitietct AS l WHERE l.IDTSCD = w.k), 0), %3 "
-                       "FROM temp.waitlinks AS w JOIN src.TSCD AS c ON c.id = (SELECT min(x.id) FROM src.TSCD AS x "
-                       "WHERE x.IDCTtang = w.k) GROUP BY w.k")
-            .arg(postedCostOf(QStringLiteral("l")), postedDepOf(QStringLiteral("l")), cardName(QStringLiteral("c"))));
+                       "coalesce(h.cost, 0), coalesce(h.dep, 0), %1 FROM temp.waitlinks AS w JOIN src.TSCD AS c ON c.id = "
+                       "(SELECT min(x.id) FROM src.TSCD AS x WHERE x.IDCTtang = w.k) LEFT JOIN temp.postedwait AS h "
+                       "ON h.key = w.k GROUP BY w.k")
+            .arg(cardName(QStringLiteral("c"))));
     if (!g.isActive())
         return run.fail(kWaiting, run.db().lastError());
     QList<QPair<qint64, QString>> apart;
@@ -261,7 +270,8 @@ bool linkIn(ImportRun &run, const QString &source, const QString &loose, Linked 
     const QString waits = stillWaiting.isEmpty() ? QStringLiteral("0") : stillWaiting.join(QStringLiteral(" OR "));
     bool ok = false;
     if (!run.exec(kWaiting, QStringLiteral("DELETE FROM main.%1 AS p WHERE NOT (%2)").arg(kWaiting, waits))
-        || !run.exec(kWaiting, QStringLiteral("DROP TABLE temp.waitlinks")))
+        || !run.exec(kWaiting, QStringLiteral("DROP TABLE temp.waitlinks"))
+        || !run.exec(kWaiting, QStringLiteral("DROP TABLE temp.postedwait")))
         return false;
     // Why each line still waits, judged again on the assets file just imported.
     if (!source.isEmpty()
