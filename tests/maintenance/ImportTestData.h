@@ -80,6 +80,43 @@ inline QStringList cardsOfLines(const QString &sohieuct)
     return names;
 }
 
+// Each card of the assets file with its cost and depreciation, against what the finance
+// file's lines post to its key (211, 213, 005; 214): "name|cost|dep" both ways.
+inline QPair<QStringList, QStringList> cardsAndAccounts()
+{
+    const QString posted = "coalesce((SELECT sum(CASE WHEN %1 THEN l.Sotienvnd ELSE 0 END) - sum(CASE WHEN %2 THEN "
+                           "l.Sotienvnd ELSE 0 END) FROM chitietct AS l WHERE l.IDTSCD = t.IDCTtang AND t.IDCTtang <> 0), 0)";
+    const QString cost = "substr(l.%1, 1, 3) IN ('211', '213', '005')", dep = "substr(l.%1, 1, 3) = '214'";
+    Database db;
+    if (!db.open(app().FileTCCD, Database::Mode::ReadOnly) || !db.exec("ATTACH DATABASE ? AS a", {app().FileVTTS}))
+        return {};
+    QStringList cards, accounts;
+    QSqlQuery q = db.query(QStringLiteral("SELECT t.tents, coalesce(t.Nguyengia, 0), coalesce(t.Sotienhaomonluyke, 0), "
+                                          "%1, %2 FROM a.TSCD AS t ORDER BY t.id")
+                               .arg(posted.arg(cost.arg("Matkno"), cost.arg("Matkco")),
+                                    posted.arg(dep.arg("Matkco"), dep.arg("Matkno"))));
+    while (q.next()) {
+        cards << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()}.join('|');
+        accounts << QStringList{q.value(0).toString(), q.value(3).toString(), q.value(4).toString()}.join('|');
+    }
+    return {cards, accounts};
+}
+
+// Keys of voucher lines that more than one card holds.
+inline QStringList keysOfTwoCards()
+{
+    QStringList keys;
+    for (const QString &key : column(app().FileTCCD, "SELECT DISTINCT IDTSCD FROM chitietct WHERE IDTSCD <> 0"))
+        if (count(app().FileVTTS, "SELECT count(*) FROM TSCD WHERE IDCTtang = ?", {key}) > 1)
+            keys << key;
+    return keys;
+}
+
+inline bool hasWaitingLines()
+{
+    return count(app().FileTCCD, "SELECT count(*) FROM sqlite_master WHERE name = 'pendingassetlinks'") > 0;
+}
+
 // The source's card 1 ("O'to") and the target's own card ("May in") share
 // the link key 1, which the first line of the source's voucher PC01 names.
 inline bool sharedAssetKey(const QString &sourceFinance, const QString &sourceAssets)

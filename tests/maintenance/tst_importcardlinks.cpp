@@ -45,57 +45,24 @@ class TestImportCardLinks : public QObject {
                && run(app().DulieuVTTS, {"UPDATE TSCD SET IDCTtang = 1 WHERE tents = 'May in'"});
     }
 
-    // Each card of the assets file with its cost and depreciation, against what the finance
-    // file's lines post to its key (211, 213, 005; 214): "name|cost|dep" both ways.
-    static QPair<QStringList, QStringList> cardsAndAccounts()
-    {
-        const QString posted = "coalesce((SELECT sum(CASE WHEN %1 THEN l.Sotienvnd ELSE 0 END) - sum(CASE WHEN %2 THEN "
-                               "l.Sotienvnd ELSE 0 END) FROM chitietct AS l WHERE l.IDTSCD = t.IDCTtang AND t.IDCTtang <> 0), 0)";
-        const QString cost = "substr(l.%1, 1, 3) IN ('211', '213', '005')", dep = "substr(l.%1, 1, 3) = '214'";
-        Database db;
-        if (!db.open(app().FileTCCD, Database::Mode::ReadOnly)
-            || !db.exec("ATTACH DATABASE ? AS a", {app().FileVTTS}))
-            return {};
-        QStringList cards, accounts;
-        QSqlQuery q = db.query(QStringLiteral("SELECT t.tents, coalesce(t.Nguyengia, 0), coalesce(t.Sotienhaomonluyke, 0), "
-                                              "%1, %2 FROM a.TSCD AS t ORDER BY t.id")
-                                   .arg(posted.arg(cost.arg("Matkno"), cost.arg("Matkco")),
-                                        posted.arg(dep.arg("Matkco"), dep.arg("Matkno"))));
-        while (q.next()) {
-            cards << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()}.join('|');
-            accounts << QStringList{q.value(0).toString(), q.value(3).toString(), q.value(4).toString()}.join('|');
-        }
-        return {cards, accounts};
-    }
-
-    // Keys of voucher lines that more than one card holds.
-    static QStringList keysOfTwoCards()
-    {
-        QStringList keys;
-        for (const QString &key : column(app().FileTCCD, "SELECT DISTINCT IDTSCD FROM chitietct WHERE IDTSCD <> 0"))
-            if (count(app().FileVTTS, "SELECT count(*) FROM TSCD WHERE IDCTtang = ?", {key}) > 1)
-                keys << key;
-        return keys;
-    }
-
-    static bool hasWaitingLines()
-    {
-        return count(app().FileTCCD, "SELECT count(*) FROM sqlite_master WHERE name = 'pendingassetlinks'") > 0;
-    }
-
 private slots:
     // The assets file fails every write: the user, told why and what going on means for the lines,
     // goes on; the lines wait for their cards. Run again with room, the import brings the cards and
     // links every line to its card, each card equal to its 211 and 214.
+    // A waiting line whose amount the user changed meanwhile is not linked: the run names it
+    // with its voucher and card and why, and links the others.
     void failedAssetsStepRunAgain_data()
     {
         QTest::addColumn<bool>("older");
-        QTest::newRow("cards with their history") << false;
-        QTest::newRow("cards of the older layout") << true;
+        QTest::addColumn<bool>("changed");
+        QTest::newRow("cards with their history") << false << false;
+        QTest::newRow("cards of the older layout") << true << false;
+        QTest::newRow("a waiting line changed meanwhile") << false << true;
     }
     void failedAssetsStepRunAgain()
     {
         QFETCH(bool, older);
+        QFETCH(bool, changed);
         DataSetFixture data;
         QVERIFY(fillTarget());
         Source src(QStringLiteral("maykhac"), older);
@@ -123,25 +90,36 @@ private slots:
             QCOMPARE(questions.size(), 1);
             QVERIFY(questions.first().contains("các dòng chứng từ ghi tài sản của những tài sản chưa nhập được sẽ chưa có "
                                                "liên kết tài sản"));
-            QCOMPARE(messages.texts.filter("3 dòng ghi tài sản có tài sản trong file tài sản nguồn nhưng tài sản chưa được "
-                                           "nhập").size(),
+            QCOMPARE(messages.texts.filter("3 dòng ghi tài sản chưa có liên kết tài sản, chờ tài sản của file tài sản "
+                                           "nguồn").size(),
                      1);
         }
         QCOMPARE(fileSnapshot(app().FileVTTS), assets);
         QCOMPARE(cardsOfLines("PC05"), QStringList({"-", "-", "-", "-"}));
         QVERIFY(hasWaitingLines());
+        if (changed)
+            QVERIFY(run(app().DulieuTCCD, {"UPDATE chitietct SET Sotienvnd = 1200000 WHERE chitietctid = 1 AND idct = "
+                                           "(SELECT id FROM chungtu WHERE sohieuct = 'PC05')"}));
         {
             MessageRecorder messages;
             messages.answers = QStringList(30, QStringLiteral("yes"));
             QStringList paths{src.finance};
             mnunhapdata_Click(chooser(&paths));
-            QVERIFY2(messages.texts.join("\n").contains("3 dòng chứng từ ghi tài sản của file TCCD2026.MDB đã được liên kết"),
-                     qPrintable(messages.texts.join("\n")));
+            const QString told = messages.texts.join("\n");
+            QVERIFY2(told.contains(QStringLiteral("%1 dòng chứng từ ghi tài sản của file TCCD2026.MDB đã được liên kết")
+                                       .arg(changed ? 2 : 3)),
+                     qPrintable(told));
+            QCOMPARE(told.contains("PC05 09/01/2026 dòng 1, tài sản 2-0001 O'to: dòng đã được sửa sau khi nhập"), changed);
         }
-        QCOMPARE(cardsOfLines("PC05"), QStringList({"O'to", "Ban", "O'to", "-"}));
+        QCOMPARE(cardsOfLines("PC05"), QStringList({changed ? "-" : "O'to", "Ban", "O'to", "-"}));
         QCOMPARE(count(app().FileTCCD, "SELECT count(*) FROM chungtu WHERE sohieuct = 'PC05'"), 1);
-        const auto [cards, accounts] = cardsAndAccounts();
+        auto [cards, accounts] = cardsAndAccounts();
         QCOMPARE(cards.size(), 3);
+        if (changed) {
+            // The card the changed line no longer names stands apart from 211 by that line, told above.
+            QCOMPARE(cards.takeAt(1), "O'to|1000000|100000");
+            QCOMPARE(accounts.takeAt(1), "O'to|0|100000");
+        }
         QCOMPARE(accounts, cards);
         QCOMPARE(keysOfTwoCards(), QStringList());
         QVERIFY(!hasWaitingLines());
@@ -168,7 +146,7 @@ private slots:
         QVERIFY2(child.finished && child.exitCode == 0 && child.injected, qPrintable(out));
         QVERIFY2(out.contains("VTTS.MDB") && out.contains("Lỗi đọc ghi ổ đĩa (disk I/O error)"), qPrintable(out));
         QVERIFY2(out.contains("sẽ chưa có liên kết tài sản"), qPrintable(out));
-        QVERIFY2(out.contains("3 dòng ghi tài sản có tài sản trong file tài sản nguồn"), qPrintable(out));
+        QVERIFY2(out.contains("3 dòng ghi tài sản chưa có liên kết tài sản"), qPrintable(out));
         QVERIFY(reopenDataSet());
         QCOMPARE(cardsOfLines("PC05"), QStringList({"-", "-", "-", "-"}));
         QCOMPARE(count(vtts, "SELECT count(*) FROM TSCD"), 1);
@@ -251,7 +229,9 @@ private slots:
         QCOMPARE(lines.failure, QString());
         QCOMPARE(cardsOfLines("PC05"), QStringList({"-", "-", "-", "-"}));
         QCOMPARE(lines.notes.filter("Bảng chitietct: 2 dòng ghi tài sản mang số liên kết mà nhiều tài sản của file tài sản "
-                                    "nguồn cùng có (2-0001 O'to, 7-0001 Ban (số liên kết 20002))")
+                                    "nguồn cùng có (2-0001 O'to, 7-0001 Ban (số liên kết 20002)), không liên kết các dòng "
+                                    "này với tài sản nào: PC05 09/01/2026 dòng 1, tài sản số liên kết 20002: nhiều tài sản "
+                                    "của file tài sản nguồn cùng mang số liên kết này; PC05 09/01/2026 dòng 2")
                      .size(),
                  1);
         QCOMPARE(keysOfTwoCards(), QStringList());

@@ -74,7 +74,7 @@ private slots:
 
     // Two sources sharing a card: the user, told how many of the second source's cards are held,
     // does not import them, and its lines keep only the keys of cards that are the ones the first
-    // import brought; a line naming a card of its own loses its key, and that is told.
+    // import brought; a line naming a card of its own waits for it, named with its voucher and card.
     void assetsOfAnotherSourceAreNotLinked()
     {
         DataSetFixture data;
@@ -95,7 +95,10 @@ private slots:
         const StepOutcome o = Nhapdulieuketoan(second.finance, app().FileTCCD, 0, done);
         QCOMPARE(o.failure, QString());
         QCOMPARE(cardsOfLines("PC01"), QStringList({"O'to", "-"}));
-        QCOMPARE(o.notes.filter("Bảng chitietct: 1 dòng ghi tài sản không có tài sản tương ứng").size(), 1);
+        QCOMPARE(o.notes.filter("Bảng chitietct: 1 dòng ghi tài sản chưa có liên kết tài sản, chờ tài sản của file tài sản "
+                                "nguồn: PC01 05/01/2026 dòng 2, tài sản 9-0001 Xe của nguồn B: tài sản chưa được nhập")
+                     .size(),
+                 1);
     }
 
     // A voucher made on the other machine in a copy of our files names a card we hold: its line
@@ -141,8 +144,10 @@ private slots:
         if (imported)
             QCOMPARE(NhapdulieuTSCD(src.assets, app().FileVTTS, 0, done).failure, QString());
         else
-            QVERIFY(run(app().DulieuVTTS, {"INSERT INTO TSCD (id, tents, sohieuts, IDCTtang, soluong) VALUES "
-                                           "(5, 'O''to', '2-0001', 7, 3000)"}));
+            QVERIFY(run(app().DulieuVTTS, {"INSERT INTO TSCD (id, tents, sohieuts, IDCTtang, soluong, Nguyengia) VALUES "
+                                           "(5, 'O''to', '2-0001', 7, 3000, 1000000)",
+                                           "INSERT INTO chitietNGHM (IDTSCD, ngayct, ngayctchuan, LoaichitietNGHM, soluongtang, "
+                                           "Nguyengiatang) VALUES (5, '01/01/2020', '20200101', 'Ghi tăng TS', 3000, 1000000)"}));
         QVERIFY(onFile(app().FileVTTS, {"UPDATE TSCD SET Ngaycttang = '15/01/2020', Ngaycttangchuan = '20200115' "
                                         "WHERE sohieuts = '2-0001'"}));
         for (int pass = 0; pass < 2; ++pass) {

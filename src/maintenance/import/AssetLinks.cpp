@@ -1,5 +1,6 @@
 #include "maintenance/import/AssetLinks.h"
 
+#include "maintenance/import/CardAccounts.h"
 #include "maintenance/import/Chepbangdoiid.h"
 #include "maintenance/import/ImportDriver.h"
 #include "maintenance/import/ImportRecord.h"
@@ -113,7 +114,13 @@ bool prepareAssetKeys(ImportRun &run)
         return true;
     // A key two cards of the source share names neither: its lines stay unlinked.
     const QString same = sameCardCondition(run) + kOneSourceCard;
-    // First the card an earlier import made of the source's card, or took it for.
+    // A card here found by its key or number is the source's card only with
+    // the same figures and history: another card's lines would part it from
+    // its accounts.
+    const QString history = QStringLiteral(" AND ")
+                            + sameHistoryCondition(run, QStringLiteral("srcts"), QStringLiteral("s"), QStringLiteral("tgtts"),
+                                                   QStringLiteral("t"));
+    // First the card an earlier import made of the source's card, or found it to be.
     if (attachedHas(run, QStringLiteral("tgtts"), QStringLiteral("importmap"))) {
         QString identity;
         if (!sourceIdentity(run, QStringLiteral("srcts"), kCards, &identity))
@@ -129,29 +136,26 @@ bool prepareAssetKeys(ImportRun &run)
             return false;
     }
     // A key a card here holds stays with that card when it is the source's
-    // card (renumbered, renamed or redated here); a key held by another card
-    // is that card's only.
+    // card (renumbered, renamed or redated here, its figures and history
+    // those of the source's); a key held by another card is that card's only.
     if (same != kOneSourceCard
         && !run.exec(kCards, QStringLiteral("INSERT OR IGNORE INTO temp.assetkeys (old, new) SELECT s.IDCTtang, s.IDCTtang "
                                             "FROM srcts.TSCD AS s WHERE coalesce(s.IDCTtang, 0) <> 0 AND EXISTS "
-                                            "(SELECT 1 FROM tgtts.TSCD AS t WHERE t.IDCTtang = s.IDCTtang%1) ORDER BY s.id")
-                                 .arg(same)))
+                                            "(SELECT 1 FROM tgtts.TSCD AS t WHERE t.IDCTtang = s.IDCTtang%1%2) ORDER BY s.id")
+                                 .arg(same, history)))
         return false;
-    // A key no card here holds: the card held here with the same number,
-    // whether or not an import brought it; a card without a number is known by none.
+    // A key no card here holds: the card held here with the same number and
+    // name, figures and history; a card without a number is known by none.
     if (!hasNumbers(run))
-        return true;
-    return run.exec(kCards, QStringLiteral("DROP TABLE IF EXISTS temp.cardshere"))
-           && run.exec(kCards, QStringLiteral("CREATE TEMP TABLE cardshere (k TEXT PRIMARY KEY, key INTEGER NOT NULL)"))
-           && run.exec(kCards, QStringLiteral("INSERT OR IGNORE INTO temp.cardshere (k, key) SELECT coalesce(t.sohieuts, ''), "
-                                              "t.IDCTtang FROM tgtts.TSCD AS t WHERE coalesce(t.IDCTtang, 0) <> 0 "
-                                              "AND trim(coalesce(t.sohieuts, '')) <> '' ORDER BY t.id"))
-           && run.exec(kCards, QStringLiteral("INSERT OR IGNORE INTO temp.assetkeys (old, new) SELECT s.IDCTtang, h.key "
-                                              "FROM srcts.TSCD AS s JOIN temp.cardshere AS h ON h.k = coalesce(s.sohieuts, '') "
-                                              "WHERE coalesce(s.IDCTtang, 0) <> 0 AND NOT EXISTS "
-                                              "(SELECT 1 FROM tgtts.TSCD AS o WHERE o.IDCTtang = s.IDCTtang)%1 ORDER BY s.id")
-                                   .arg(kOneSourceCard))
-           && run.exec(kCards, QStringLiteral("DROP TABLE temp.cardshere"));
+        return keepCardsWithTheirAccounts(run);
+    return run.exec(kCards, QStringLiteral("INSERT OR IGNORE INTO temp.assetkeys (old, new) SELECT s.IDCTtang, "
+                                           "(SELECT t.IDCTtang FROM tgtts.TSCD AS t WHERE coalesce(t.IDCTtang, 0) <> 0 "
+                                           "AND trim(coalesce(t.sohieuts, '')) <> '' AND t.sohieuts = s.sohieuts COLLATE VN "
+                                           "AND coalesce(t.tents, '') = coalesce(s.tents, '') COLLATE VN%1 ORDER BY t.id LIMIT 1) AS n "
+                                           "FROM srcts.TSCD AS s WHERE coalesce(s.IDCTtang, 0) <> 0 AND n IS NOT NULL AND NOT EXISTS "
+                                           "(SELECT 1 FROM tgtts.TSCD AS o WHERE o.IDCTtang = s.IDCTtang)%2 ORDER BY s.id")
+                                .arg(history, kOneSourceCard))
+           && keepCardsWithTheirAccounts(run);
 }
 
 QString sameCardGuard(const QStringList &sourceColumns, const QStringList &targetColumns, const QString &s,
@@ -166,6 +170,38 @@ QString sameCardGuard(const QStringList &sourceColumns, const QStringList &targe
         parts << QStringLiteral("(trim(coalesce(%1.%3, '')) <> '' AND %1.%3 = %2.%3 COLLATE VN)").arg(s, t, q);
     }
     return parts.isEmpty() ? QString() : QLatin1Char('(') + parts.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+}
+
+QString sameHistoryCondition(ImportRun &run, const QString &sourceSchema, const QString &s, const QString &targetSchema,
+                             const QString &t)
+{
+    const auto shared = [&](const QString &table, const QStringList &wanted) {
+        const QStringList a = run.columns(sourceSchema, table), b = run.columns(targetSchema, table);
+        QStringList both;
+        for (const QString &c : wanted)
+            if (a.contains(c, Qt::CaseInsensitive) && b.contains(c, Qt::CaseInsensitive))
+                both << c;
+        return both;
+    };
+    QStringList parts;
+    for (const QString &c : shared(kCards, {QStringLiteral("soluong"), QStringLiteral("Nguyengia"),
+                                            QStringLiteral("Sotienhaomonluyke")}))
+        parts << QStringLiteral("coalesce(%1.%3, 0) = coalesce(%2.%3, 0)").arg(s, t, c);
+    const QStringList rows = shared(QStringLiteral("chitietNGHM"),
+                                    {QStringLiteral("ngayctchuan"), QStringLiteral("soluongtang"), QStringLiteral("Soluonggiam"),
+                                     QStringLiteral("Nguyengiatang"), QStringLiteral("Nguyengiagiam"),
+                                     QStringLiteral("Sohaomontang"), QStringLiteral("Sohaomongiam")});
+    const QStringList linked = shared(QStringLiteral("chitietNGHM"), {QStringLiteral("IDTSCD")});
+    if (rows.size() == 7 && !linked.isEmpty()) {
+        QStringList row;
+        for (const QString &c : rows)
+            row << QStringLiteral("coalesce(h.%1, '')").arg(c);
+        const QString history = QStringLiteral("coalesce((SELECT group_concat(x, ';') FROM (SELECT %1 AS x FROM %2.chitietNGHM "
+                                               "AS h WHERE h.IDTSCD = %3.id ORDER BY h.ngayctchuan, h.id)), '')")
+                                    .arg(row.join(QStringLiteral(" || '/' || ")));
+        parts << QStringLiteral("%1 = %2").arg(history.arg(sourceSchema, s), history.arg(targetSchema, t));
+    }
+    return parts.isEmpty() ? QStringLiteral("1") : QLatin1Char('(') + parts.join(QStringLiteral(" AND ")) + QLatin1Char(')');
 }
 
 QString assetKeyExpression(const QString &column)

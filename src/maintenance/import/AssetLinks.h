@@ -12,12 +12,15 @@ class ImportRun;
 // this order: through the record of the cards imported from the assets file
 // beside its source (importmap of the assets file beside its target); to
 // the card here that holds the key, when it is the source's card of that key
-// by its number or name (renumbered, renamed or redated here); for a key no
-// card here holds, to the card held here with the same number. A key whose
-// card did not come is cleared and counted, so a line never names an
+// by its number or name (renumbered, renamed or redated here) with its
+// figures and history; for a key no card here holds, to the card held here
+// with the same number and name, figures and history. A card here takes
+// the lines only where it then stands with its accounts (CardAccounts.h).
+// A key whose card is not here is cleared, so a line never names an
 // unrelated card; when that card is in the assets file beside the source,
-// the line waits for it (WaitingAssetLinks.h). A key two cards of the
-// source share names neither: its lines are not linked, and it is named.
+// the line waits for it (WaitingAssetLinks.h), else it is named with why.
+// A key two cards of the source share names neither: its lines are not
+// linked, and it is named.
 
 // Asset step, after the copy: new keys, of five digits or more, for the
 // cards just appended (map of TSCD) whose key an earlier card of the target
@@ -37,6 +40,14 @@ bool attachAssetFiles(ImportRun &run, const QString &source, const QString &targ
 // it the same card). An SQL condition; "" when the tables share neither column.
 QString sameCardGuard(const QStringList &sourceColumns, const QStringList &targetColumns, const QString &s,
                       const QString &t);
+
+// Whether the card under alias `s` of schema `sourceSchema` and the card
+// under alias `t` of `targetSchema` hold the same quantity, cost and
+// depreciation and, where both files keep one, the same history rows
+// (dates and amounts): the one card as both machines hold it. An SQL
+// condition, "1" when the files share none of these columns.
+QString sameHistoryCondition(ImportRun &run, const QString &sourceSchema, const QString &s, const QString &targetSchema,
+                             const QString &t);
 
 // Inside the transaction: temp.assetkeys (old: the source's key, new: the
 // key of the card imported from it); empty when the assets files are not attached.

@@ -210,8 +210,27 @@ bool knowCardsByKey(ImportRun &run, const QString &held, const QString &changed,
     const QString guard = sameCardGuard(src, main, QStringLiteral("s"), QStringLiteral("t"));
     if (!hasColumn(src, QStringLiteral("IDCTtang")) || !hasColumn(main, QStringLiteral("IDCTtang")) || guard.isEmpty())
         return true;
-    const QString card = QStringLiteral("(SELECT min(t.id) FROM main.TSCD AS t WHERE t.IDCTtang = s.IDCTtang AND %1)").arg(guard);
-    const QString keyed = QStringLiteral("coalesce(s.IDCTtang, 0) <> 0");
+    // A card here of the same key and number or name is the source's card
+    // renumbered or renamed here only with its figures and history: another
+    // card that shares them is not.
+    QString card = QStringLiteral("(SELECT min(t.id) FROM main.TSCD AS t WHERE t.IDCTtang = s.IDCTtang AND %1 AND %2)")
+                       .arg(guard, sameHistoryCondition(run, QStringLiteral("src"), QStringLiteral("s"), QStringLiteral("main"),
+                                                        QStringLiteral("t")));
+    QString keyed = QStringLiteral("coalesce(s.IDCTtang, 0) <> 0");
+    // First the card an earlier import of this file made of it (its key may
+    // have been given anew then), when it is still that card by its number or name.
+    QString identity;
+    if (!run.columns(QStringLiteral("main"), QStringLiteral("importmap")).isEmpty()) {
+        if (!sourceIdentity(run, QStringLiteral("src"), QStringLiteral("TSCD"), &identity))
+            return false;
+        if (!identity.isEmpty()) {
+            const QString recorded = QStringLiteral("(SELECT min(t.id) FROM main.importmap AS m JOIN main.TSCD AS t ON t.id = m.newid "
+                                                    "WHERE m.source = '%1' AND m.tablename = 'tscd' AND m.oldid = %2 AND %3)")
+                                         .arg(identity, sourceId, guard);
+            card = QStringLiteral("coalesce(%1, CASE WHEN coalesce(s.IDCTtang, 0) <> 0 THEN %2 END)").arg(recorded, card);
+            keyed = QStringLiteral("1");
+        }
+    }
     for (const QString &set : {held, changed})
         if (!run.exec(QStringLiteral("TSCD"), QStringLiteral("UPDATE temp.%1 SET new = coalesce((SELECT %2 FROM src.TSCD AS s "
                                                               "WHERE %3 = %1.old AND %4), new)")
@@ -242,14 +261,14 @@ bool ensureImportMap(ImportRun &run)
 
 } // namespace
 
-bool sourceIdentity(ImportRun &run, const QString &schema, const QString &table, QString *identity)
+bool sourceIdentity(ImportRun &run, const QString &schema, const QString &table, QString *identity, const QString &leftOut)
 {
     identity->clear();
     const QStringList there = run.columns(schema, table);
     QStringList used;
     for (const QString &c : identityColumns(table))
         for (const QString &t : there)
-            if (t.compare(c, Qt::CaseInsensitive) == 0)
+            if (t.compare(c, Qt::CaseInsensitive) == 0 && t.compare(leftOut, Qt::CaseInsensitive) != 0)
                 used << t;
     if (used.isEmpty() || used.first().compare(QLatin1String("id"), Qt::CaseInsensitive) != 0)
         return run.fail(table, QStringLiteral("bảng nguồn không có cột ID"));
@@ -285,12 +304,26 @@ bool recordImport(ImportRun &run, const QString &identity, const QString &parent
         return false;
     if (!held)
         return true;
-    // Rows held, as they are or changed here, are the target's rows they match.
-    for (const QString &rows : {heldRows(parentTable), changedRows(parentTable)})
+    // Rows held, as they are or changed here, are the target's rows they match;
+    // a card only when it is the source's card with the same figures and
+    // history: lines are linked through this record.
+    const bool cards = parentTable.compare(QLatin1String("TSCD"), Qt::CaseInsensitive) == 0;
+    const QString same = cards ? sameHistoryCondition(run, QStringLiteral("src"), QStringLiteral("s"), QStringLiteral("main"),
+                                                      QStringLiteral("t"))
+                               : QString();
+    const QString sourceId = hasColumn(run.columns(QStringLiteral("src"), parentTable), QStringLiteral("id"))
+                                 ? QStringLiteral("s.id")
+                                 : QStringLiteral("s.rowid");
+    const QString only = cards ? QStringLiteral(" AND EXISTS (SELECT 1 FROM src.TSCD AS s JOIN main.TSCD AS t ON t.id = h.new "
+                                                "WHERE %1 = h.old AND %2)")
+                                     .arg(sourceId, same)
+                               : QString();
+    const QStringList sets = cards ? QStringList{heldRows(parentTable)} : QStringList{heldRows(parentTable), changedRows(parentTable)};
+    for (const QString &rows : sets)
         if (!run.exec(QStringLiteral("importmap"),
                       QStringLiteral("INSERT OR IGNORE INTO main.importmap (source, tablename, oldid, newid) "
-                                     "SELECT ?, ?, old, new FROM temp.%1 WHERE new IS NOT NULL")
-                          .arg(rows),
+                                     "SELECT ?, ?, h.old, h.new FROM temp.%1 AS h WHERE h.new IS NOT NULL%2")
+                          .arg(rows, only),
                       {identity, parentTable.toLower()}))
             return false;
     return true;

@@ -18,9 +18,12 @@ struct StepOutcome;
 // them; another unit's file none).
 
 // Identity of a table of an attached file (schema "src", ...): a digest of
-// its first row (lowest id) on the columns that name it. "" when the table
-// has no row; false (step failed) when it cannot be read.
-bool sourceIdentity(ImportRun &run, const QString &schema, const QString &table, QString *identity);
+// its first row (lowest id) on the columns that name it, but `leftOut`
+// (a card's number "sohieuts": the file stays the one of its earlier
+// import once that card is renumbered there). "" when the table has no
+// row; false (step failed) when it cannot be read.
+bool sourceIdentity(ImportRun &run, const QString &schema, const QString &table, QString *identity,
+                    const QString &leftOut = QString());
 
 // Records the parents a copy group just appended (the map of Chepbangdoiid),
 // and those it left out as held with the target's row that holds them.

@@ -33,7 +33,7 @@ StepOutcome NhapdulieuTSCD(const QString &source, const QString &target, int ask
     // Lines of the finance files here that wait for cards an import has brought take them.
     auto linkLines = [&] {
         run.close();
-        linkWaitingLines(target, &outcome.notes);
+        linkWaitingLines(target, source, &outcome.notes);
     };
     auto told = [&] {
         linkLines();

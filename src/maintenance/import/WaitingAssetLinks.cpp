@@ -1,6 +1,7 @@
 #include "maintenance/import/WaitingAssetLinks.h"
 
 #include "maintenance/import/AssetLinks.h"
+#include "maintenance/import/CardAccounts.h"
 #include "maintenance/import/ImportRecord.h"
 #include "maintenance/import/ImportRun.h"
 #include "maintenance/import/StepFinish.h"
@@ -9,6 +10,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSqlQuery>
 
 namespace {
 
@@ -39,6 +41,96 @@ QString lineKey(const QString &alias)
         .arg(alias);
 }
 
+// The vouchers of a line table.
+QString parentOf(const QString &table)
+{
+    return table.compare(QLatin1String("chitietUNC"), Qt::CaseInsensitive) == 0 ? QStringLiteral("UNC")
+                                                                                : QStringLiteral("chungtu");
+}
+
+// A card under `alias` named by its number and name.
+QString cardName(const QString &alias)
+{
+    return QStringLiteral("trim(coalesce(%1.sohieuts, '') || ' ' || coalesce(%1.tents, ''))").arg(alias);
+}
+
+bool tempHas(ImportRun &run, const QString &name)
+{
+    return run.db()
+               .scalar(QStringLiteral("SELECT count(*) FROM temp.sqlite_master WHERE type = 'table' AND name = ?"), {name})
+               .toInt()
+           > 0;
+}
+
+// Why the source's card under alias `d` (of schema `sourceCards`) has no
+// card here for its lines, judged on the cards of `hereCards`: the card
+// here its lines would part from its accounts; its number held here by
+// another card (the way out: another number there); the card held here
+// changed; or not imported yet.
+QString whyWaiting(ImportRun &run, const QString &sourceCards, const QString &hereCards, const QString &d)
+{
+    QStringList cases;
+    if (sourceCards == QLatin1String("srcts") && tempHas(run, QStringLiteral("apartkeys")))
+        cases << QStringLiteral("WHEN %1 IS NOT NULL THEN %1").arg(apartWhy(d + QStringLiteral(".IDCTtang")));
+    const QStringList named = {QStringLiteral("sohieuts"), QStringLiteral("tents"), QStringLiteral("IDCTtang")};
+    if (hasAll(run.columns(sourceCards, kCards), named) && hasAll(run.columns(hereCards, kCards), named)) {
+        const QString other = QStringLiteral("(SELECT coalesce(o.tents, '') FROM %1.TSCD AS o WHERE trim(coalesce(%2.sohieuts, '')) "
+                                             "<> '' AND o.sohieuts = %2.sohieuts COLLATE VN AND coalesce(o.tents, '') <> "
+                                             "coalesce(%2.tents, '') COLLATE VN ORDER BY o.id LIMIT 1)")
+                                  .arg(hereCards, d);
+        const QString same = QStringLiteral("(SELECT %1 FROM %2.TSCD AS o WHERE coalesce(o.tents, '') = coalesce(%3.tents, '') "
+                                            "COLLATE VN AND trim(coalesce(%3.sohieuts, '')) <> '' AND o.sohieuts = %3.sohieuts "
+                                            "COLLATE VN ORDER BY o.id LIMIT 1)")
+                                 .arg(cardName(QStringLiteral("o")), hereCards, d);
+        cases << QStringLiteral("WHEN %1 IS NOT NULL THEN 'số hiệu ' || %2.sohieuts || ' ở đây là của tài sản khác (' || %1 || "
+                                "'), nên tài sản này không được nhập; đổi số hiệu của nó trong file nguồn rồi nhập lại'")
+                     .arg(other, d)
+              << QStringLiteral("WHEN %1 IS NOT NULL THEN 'tài sản này đã có ở đây (' || %1 || ') với số liệu khác file "
+                                "nguồn, giữ nguyên như đang có'")
+                     .arg(same);
+    }
+    const QString notYet = QStringLiteral("'tài sản chưa được nhập vào dữ liệu này; dòng sẽ được liên kết khi nhập dữ liệu tài "
+                                          "sản của file nguồn (file VTTS.MDB cùng thư mục)'");
+    return cases.isEmpty() ? notYet : QStringLiteral("CASE %1 ELSE %2 END").arg(cases.join(QLatin1Char(' ')), notYet);
+}
+
+bool ensureWaitingTable(ImportRun &run)
+{
+    if (!run.exec(kWaiting, QStringLiteral("CREATE TABLE IF NOT EXISTS main.%1 (tablename VARCHAR(20), idct INTEGER, "
+                                           "chitietctid INTEGER, linekey TEXT, source VARCHAR(40), oldid INTEGER, "
+                                           "card TEXT DEFAULT '', why TEXT DEFAULT '', looseid VARCHAR(40) DEFAULT '', "
+                                           "PRIMARY KEY (tablename, idct, chitietctid, linekey))")
+                                .arg(kWaiting)))
+        return false;
+    // A table made before its lines were named.
+    const QStringList there = run.columns(QStringLiteral("main"), kWaiting);
+    for (const QString &c : {QStringLiteral("card"), QStringLiteral("why"), QStringLiteral("looseid")})
+        if (!there.contains(c, Qt::CaseInsensitive)
+            && !run.exec(kWaiting, QStringLiteral("ALTER TABLE main.%1 ADD COLUMN %2 TEXT DEFAULT ''").arg(kWaiting, c)))
+            return false;
+    return true;
+}
+
+// Lines named from a query of voucher number, date, line number, card and
+// why: "PC05 09/01/2026 dòng 1, tài sản 2-0001 Máy vi tính: <why>".
+bool nameLines(ImportRun &run, const QString &sql, const QVariantList &params, QStringList *names)
+{
+    names->clear();
+    QSqlQuery q = run.db().query(sql, params);
+    if (!q.isActive())
+        return run.fail(kWaiting, run.db().lastError());
+    while (q.next()) {
+        if (names->size() == 10) {
+            *names << QStringLiteral("...");
+            break;
+        }
+        const QString voucher = (q.value(0).toString().trimmed() + QLatin1Char(' ') + q.value(1).toString().trimmed()).trimmed();
+        *names << QStringLiteral("%1 dòng %2, tài sản %3: %4")
+                      .arg(voucher, q.value(2).toString(), q.value(3).toString().trimmed(), q.value(4).toString().trimmed());
+    }
+    return true;
+}
+
 // Lines of the finance file that wait for their card; 0 when it holds
 // none or cannot be read.
 qint64 waitingIn(const QString &finance)
@@ -51,40 +143,157 @@ qint64 waitingIn(const QString &finance)
     return db.scalar(QStringLiteral("SELECT count(*) FROM main.%1").arg(kWaiting)).toLongLong();
 }
 
+// What linkIn did.
+struct Linked {
+    qint64 linked = 0;
+    QStringList changed;   // lines changed since the import, named
+    QStringList waiting;   // lines still waiting, named
+    qint64 left = 0;
+};
+
 // Inside the run's transaction on a finance file (its assets file attached
-// as "src"): the waiting lines whose card an import brought take its key;
-// records of lines that no longer wait (linked here since, changed or
-// deleted) go. `left`: the lines still waiting.
-bool linkIn(ImportRun &run, qint64 *linked, qint64 *left)
+// as "src", the assets file just imported as "srcts" when given, of
+// identity `source`, `loose` without its first card's number): the waiting lines whose card an import brought, or
+// found to be the card, take its key where the card then stands with its
+// accounts; a line changed since the import is named and waits no more;
+// records of lines linked here since or deleted go.
+bool linkIn(ImportRun &run, const QString &source, const QString &loose, Linked *out)
 {
-    *linked = 0;
+    *out = {};
+    if (!ensureWaitingTable(run))
+        return false;
+    // The file the lines wait on, its first card renumbered there since: its import's record names the card.
+    if (!source.isEmpty() && !run.columns(QStringLiteral("src"), QStringLiteral("importmap")).isEmpty()
+        && !run.exec(kWaiting, QStringLiteral("UPDATE main.%1 AS p SET source = ? WHERE p.looseid = ? AND p.source <> ? AND "
+                                              "EXISTS (SELECT 1 FROM src.importmap AS i WHERE i.source = ? AND i.tablename = 'tscd' "
+                                              "AND i.oldid = p.oldid)")
+                                   .arg(kWaiting),
+                     {source, loose, source, source}))
+        return false;
     const bool recorded = !run.columns(QStringLiteral("src"), QStringLiteral("importmap")).isEmpty()
                           && run.columns(QStringLiteral("src"), kCards).contains(QStringLiteral("IDCTtang"), Qt::CaseInsensitive);
-    QStringList stillWaiting;
-    for (const QString &t : {QStringLiteral("chitietct"), QStringLiteral("chitietUNC")}) {
-        if (!run.targetHas(t) || !hasAll(run.columns(QStringLiteral("main"), t), lineColumns()))
-            continue;
-        if (recorded
-            && !run.exec(t, QStringLiteral("UPDATE main.%1 SET IDTSCD = w.k FROM (SELECT p.idct AS idct, p.chitietctid AS n, "
-                                           "p.linekey AS lk, c.IDCTtang AS k FROM main.%2 AS p JOIN src.importmap AS i "
-                                           "ON i.source = p.source AND i.tablename = 'tscd' AND i.oldid = p.oldid "
-                                           "JOIN src.TSCD AS c ON c.id = i.newid WHERE p.tablename = ? "
-                                           "AND coalesce(c.IDCTtang, 0) <> 0) AS w WHERE %1.idct = w.idct "
-                                           "AND %1.chitietctid = w.n AND coalesce(%1.IDTSCD, 0) = 0 AND %3 = w.lk")
-                                .arg(t, kWaiting, lineKey(t)),
-                            {t}))
+    QStringList tables;
+    for (const QString &t : {QStringLiteral("chitietct"), QStringLiteral("chitietUNC")})
+        if (run.targetHas(t) && hasAll(run.columns(QStringLiteral("main"), t), lineColumns()))
+            tables << t;
+    const auto line = [](const QString &t) {
+        return QStringLiteral("(SELECT l.rowid FROM main.%1 AS l WHERE l.idct = p.idct AND l.chitietctid = p.chitietctid "
+                              "AND coalesce(l.IDTSCD, 0) = 0 ORDER BY l.rowid LIMIT 1)")
+            .arg(t);
+    };
+    // Lines changed since the import: the line stays as the user left it, without its card.
+    for (const QString &t : std::as_const(tables)) {
+        QStringList named;
+        if (!nameLines(run, QStringLiteral("SELECT v.sohieuct, v.ngayct, p.chitietctid, p.card, 'dòng đã được sửa sau khi nhập "
+                                           "(tài khoản hoặc số tiền khác dòng của file nguồn), nên không liên kết với tài sản; "
+                                           "chọn tài sản cho dòng này nếu cần' FROM main.%1 AS p JOIN main.%2 AS v ON v.id = p.idct "
+                                           "WHERE p.tablename = ? AND EXISTS (SELECT 1 FROM main.%3 AS l WHERE l.idct = p.idct "
+                                           "AND l.chitietctid = p.chitietctid AND coalesce(l.IDTSCD, 0) = 0) AND NOT EXISTS "
+                                           "(SELECT 1 FROM main.%3 AS l WHERE l.idct = p.idct AND l.chitietctid = p.chitietctid "
+                                           "AND coalesce(l.IDTSCD, 0) = 0 AND %4 = p.linekey) ORDER BY v.id, p.chitietctid")
+                                .arg(kWaiting, parentOf(t), t, lineKey(QStringLiteral("l"))),
+                       {t}, &named))
             return false;
-        *linked += recorded ? run.changes() : 0;
+        out->changed << named;
+    }
+    // The links an import recorded, with what each line posts to its card.
+    if (!run.exec(kWaiting, QStringLiteral("DROP TABLE IF EXISTS temp.waitlinks"))
+        || !run.exec(kWaiting, QStringLiteral("CREATE TEMP TABLE waitlinks (rec INTEGER, tablename TEXT, line INTEGER, "
+                                              "k INTEGER, cost INTEGER, dep INTEGER)")))
+        return false;
+    for (const QString &t : std::as_const(tables)) {
+        const bool posts = t.compare(QLatin1String("chitietct"), Qt::CaseInsensitive) == 0;
+        if (recorded
+            && !run.exec(kWaiting,
+                         QStringLiteral("INSERT INTO temp.waitlinks (rec, tablename, line, k, cost, dep) SELECT p.rowid, ?, l.rowid, "
+                                        "c.IDCTtang, "
+                                        "%1, %2 FROM main.%3 AS p JOIN src.importmap AS i ON i.source = p.source AND "
+                                        "i.tablename = 'tscd' AND i.oldid = p.oldid JOIN src.TSCD AS c ON c.id = i.newid "
+                                        "JOIN main.%4 AS l ON l.rowid = %5 WHERE p.tablename = ? AND coalesce(c.IDCTtang, 0) <> 0 "
+                                        "AND %6 = p.linekey")
+                             .arg(posts ? postedCostOf(QStringLiteral("l")) : QStringLiteral("0"),
+                                  posts ? postedDepOf(QStringLiteral("l")) : QStringLiteral("0"), kWaiting, t, line(t),
+                                  lineKey(QStringLiteral("l"))),
+                         {t, t}))
+            return false;
+    }
+    // A card takes its lines only where it then stands with its accounts.
+    const bool posted = run.targetHas(QStringLiteral("chitietct"))
+                        && hasAll(run.columns(QStringLiteral("main"), QStringLiteral("chitietct")), lineColumns());
+    if (!run.exec(kWaiting, QStringLiteral("DROP TABLE IF EXISTS temp.postedwait"))
+        || !run.exec(kWaiting, QStringLiteral("CREATE TEMP TABLE postedwait (key INTEGER PRIMARY KEY, cost INTEGER, dep INTEGER)"))
+        || (posted
+            && !run.exec(kWaiting, QStringLiteral("INSERT INTO temp.postedwait (key, cost, dep) SELECT l.IDTSCD, sum(%1), sum(%2) "
+                                                  "FROM main.chitietct AS l WHERE l.IDTSCD IN (SELECT k FROM temp.waitlinks) "
+                                                  "GROUP BY l.IDTSCD")
+                                       .arg(postedCostOf(QStringLiteral("l")), postedDepOf(QStringLiteral("l"))))))
+        return false;
+    QSqlQuery g = run.db().query(
+        QStringLiteral("SELECT w.k, sum(w.cost), sum(w.dep), coalesce(c.Nguyengia, 0), coalesce(c.Sotienhaomonluyke, 0), "
+                       "coalesce(h.cost, 0), coalesce(h.dep, 0), %1 FROM temp.waitlinks AS w JOIN src.TSCD AS c ON c.id = "
+                       "(SELECT min(x.id) FROM src.TSCD AS x WHERE x.IDCTtang = w.k) LEFT JOIN temp.postedwait AS h "
+                       "ON h.key = w.k GROUP BY w.k")
+            .arg(cardName(QStringLiteral("c"))));
+    if (!g.isActive())
+        return run.fail(kWaiting, run.db().lastError());
+    QList<QPair<qint64, QString>> apart;
+    while (g.next()) {
+        const qint64 addCost = g.value(1).toLongLong(), addDep = g.value(2).toLongLong();
+        const qint64 cost = g.value(3).toLongLong(), dep = g.value(4).toLongLong();
+        const qint64 costAfter = g.value(5).toLongLong() + addCost, depAfter = g.value(6).toLongLong() + addDep;
+        if ((addCost == 0 || cost == costAfter) && (addDep == 0 || dep == depAfter))
+            continue;
+        apart << qMakePair(g.value(0).toLongLong(), apartText(g.value(7).toString(), cost, costAfter, dep, depAfter));
+    }
+    g.finish();
+    for (const auto &[k, why] : std::as_const(apart))
+        if (!run.exec(kWaiting, QStringLiteral("UPDATE main.%1 SET why = ? WHERE rowid IN (SELECT rec FROM temp.waitlinks "
+                                               "WHERE k = ?)")
+                                    .arg(kWaiting),
+                      {why, k})
+            || !run.exec(kWaiting, QStringLiteral("DELETE FROM temp.waitlinks WHERE k = ?"), {k}))
+            return false;
+    for (const QString &t : std::as_const(tables)) {
+        if (!run.exec(t, QStringLiteral("UPDATE main.%1 SET IDTSCD = w.k FROM temp.waitlinks AS w WHERE w.tablename = ? "
+                                        "AND w.line = %1.rowid")
+                             .arg(t),
+                      {t}))
+            return false;
+        out->linked += run.changes();
+    }
+    // Records of lines that no longer wait go: linked, changed, deleted.
+    QStringList stillWaiting;
+    for (const QString &t : std::as_const(tables))
         stillWaiting << QStringLiteral("(p.tablename = '%1' AND EXISTS (SELECT 1 FROM main.%1 AS l WHERE l.idct = p.idct "
                                        "AND l.chitietctid = p.chitietctid AND coalesce(l.IDTSCD, 0) = 0 AND %2 = p.linekey))")
                             .arg(t, lineKey(QStringLiteral("l")));
-    }
     const QString waits = stillWaiting.isEmpty() ? QStringLiteral("0") : stillWaiting.join(QStringLiteral(" OR "));
     bool ok = false;
-    if (!run.exec(kWaiting, QStringLiteral("DELETE FROM main.%1 AS p WHERE NOT (%2)").arg(kWaiting, waits)))
+    if (!run.exec(kWaiting, QStringLiteral("DELETE FROM main.%1 AS p WHERE NOT (%2)").arg(kWaiting, waits))
+        || !run.exec(kWaiting, QStringLiteral("DROP TABLE temp.waitlinks"))
+        || !run.exec(kWaiting, QStringLiteral("DROP TABLE temp.postedwait")))
         return false;
-    *left = run.scalar(kWaiting, QStringLiteral("SELECT count(*) FROM main.%1").arg(kWaiting), {}, &ok).toLongLong();
-    return ok && (*left > 0 || run.exec(kWaiting, QStringLiteral("DROP TABLE main.%1").arg(kWaiting)));
+    // Why each line still waits, judged again on the assets file just imported.
+    if (!source.isEmpty()
+        && !run.exec(kWaiting, QStringLiteral("UPDATE main.%1 AS p SET why = (SELECT %2 FROM srcts.TSCD AS d WHERE d.id = p.oldid) "
+                                              "WHERE p.source = ? AND p.why NOT LIKE 'liên kết vào tài sản %' AND EXISTS "
+                                              "(SELECT 1 FROM srcts.TSCD AS d WHERE d.id = p.oldid)")
+                                   .arg(kWaiting, whyWaiting(run, QStringLiteral("srcts"), QStringLiteral("src"), QStringLiteral("d"))),
+                               {source}))
+        return false;
+    out->left = run.scalar(kWaiting, QStringLiteral("SELECT count(*) FROM main.%1").arg(kWaiting), {}, &ok).toLongLong();
+    if (!ok)
+        return false;
+    for (const QString &t : std::as_const(tables)) {
+        QStringList named;
+        if (!nameLines(run, QStringLiteral("SELECT v.sohieuct, v.ngayct, p.chitietctid, p.card, p.why FROM main.%1 AS p "
+                                           "JOIN main.%2 AS v ON v.id = p.idct WHERE p.tablename = ? ORDER BY v.id, p.chitietctid")
+                                .arg(kWaiting, parentOf(t)),
+                       {t}, &named))
+            return false;
+        out->waiting << named;
+    }
+    return out->left > 0 || run.exec(kWaiting, QStringLiteral("DROP TABLE main.%1").arg(kWaiting));
 }
 
 } // namespace
@@ -93,86 +302,122 @@ bool keepWaitingLinks(ImportRun &run, const QString &table, const QString &from,
                       const QString &column, const QString &map)
 {
     const QString key = QStringLiteral("c.") + dbfile::quoteIdent(column);
-    const QString unmatched = QStringLiteral(" FROM %1 AS c JOIN temp.%2 AS m ON m.old = c.%3 WHERE coalesce(%4, 0) <> 0 "
-                                             "AND NOT EXISTS (SELECT 1 FROM temp.assetkeys AS k WHERE k.old = %4)")
-                                  .arg(from, map, dbfile::quoteIdent(link), key);
+    const QString vouchers = parentOf(table);
+    const QString joined = QStringLiteral(" FROM %1 AS c JOIN temp.%2 AS m ON m.old = c.%3 JOIN main.%4 AS v ON v.id = m.new")
+                               .arg(from, map, dbfile::quoteIdent(link), vouchers);
+    const QString unmatched = joined
+                              + QStringLiteral(" WHERE coalesce(%1, 0) <> 0 AND NOT EXISTS (SELECT 1 FROM temp.assetkeys AS k "
+                                               "WHERE k.old = %1)")
+                                    .arg(key);
     bool ok = false;
     const qint64 n = run.scalar(table, QStringLiteral("SELECT count(*)") + unmatched, {}, &ok).toLongLong();
     if (!ok || n == 0)
         return ok;
     qint64 shared = 0, waiting = 0;
-    QStringList sharedNames;
-    const QStringList sourceCards = run.columns(QStringLiteral("srcts"), kCards);
-    if (hasAll(sourceCards, {QStringLiteral("id"), QStringLiteral("IDCTtang")})) {
-        const QString cardsOfKey = QStringLiteral("(SELECT count(*) FROM srcts.TSCD AS d WHERE d.IDCTtang = %1)").arg(key);
+    QStringList sharedNames, sharedLines, waitingNames, lostNames;
+    const bool cards = hasAll(run.columns(QStringLiteral("srcts"), kCards), {QStringLiteral("id"), QStringLiteral("IDCTtang")});
+    const QString cardsOfKey = QStringLiteral("(SELECT count(*) FROM srcts.TSCD AS d WHERE d.IDCTtang = %1)").arg(key);
+    bool canWait = false;
+    if (cards) {
         shared = run.scalar(table, QStringLiteral("SELECT count(*)%1 AND %2 > 1").arg(unmatched, cardsOfKey), {}, &ok).toLongLong();
         if (!ok
             || (shared > 0
-                && !sharedKeysNamed(run, QStringLiteral("srcts"),
-                                    QStringLiteral("s.IDCTtang IN (SELECT %1%2)").arg(key, unmatched), &sharedNames)))
+                && (!sharedKeysNamed(run, QStringLiteral("srcts"),
+                                     QStringLiteral("s.IDCTtang IN (SELECT %1%2)").arg(key, unmatched), &sharedNames)
+                    || !nameLines(run,
+                                  QStringLiteral("SELECT v.sohieuct, v.ngayct, c.chitietctid, 'số liên kết ' || %1, "
+                                                 "'nhiều tài sản của file tài sản nguồn cùng mang số liên kết này'%2 AND %3 > 1 "
+                                                 "ORDER BY m.new, c.chitietctid")
+                                      .arg(key, unmatched, cardsOfKey),
+                                  {}, &sharedLines))))
             return false;
-        // The card that did not come, when it is the only one of its key and no import brought it here.
-        QString identity;
-        if (!sourceIdentity(run, QStringLiteral("srcts"), kCards, &identity))
+        // The card that did not come, or that no card here could stand for, when it is the
+        // only one of its key: its lines wait for it, each named with why.
+        QString identity, loose;
+        if (!sourceIdentity(run, QStringLiteral("srcts"), kCards, &identity)
+            || !sourceIdentity(run, QStringLiteral("srcts"), kCards, &loose, QStringLiteral("sohieuts")))
             return false;
-        const bool lines = hasAll(run.columns(QStringLiteral("src"), table), {QStringLiteral("chitietctid")})
-                           && hasAll(run.columns(QStringLiteral("main"), table), lineColumns());
-        if (!identity.isEmpty() && lines) {
-            const QString card = QStringLiteral("(SELECT d.id FROM srcts.TSCD AS d WHERE d.IDCTtang = %1)").arg(key);
-            QString waits = QStringLiteral("%1 AND %2 = 1").arg(unmatched, cardsOfKey);
-            QVariantList params;
-            if (!run.columns(QStringLiteral("tgtts"), QStringLiteral("importmap")).isEmpty()) {
-                waits += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM tgtts.importmap AS i WHERE i.source = ? "
-                                        "AND i.tablename = 'tscd' AND i.oldid = %1)")
-                             .arg(card);
-                params << identity;
-            }
-            waiting = run.scalar(table, QStringLiteral("SELECT count(*)") + waits, params, &ok).toLongLong();
-            if (!ok)
-                return false;
-            if (waiting > 0
-                && (!run.exec(kWaiting, QStringLiteral("CREATE TABLE IF NOT EXISTS main.%1 (tablename VARCHAR(20), idct INTEGER, "
-                                                       "chitietctid INTEGER, linekey TEXT, source VARCHAR(40), oldid INTEGER, "
-                                                       "PRIMARY KEY (tablename, idct, chitietctid, linekey))")
-                                            .arg(kWaiting))
-                    || !run.exec(kWaiting,
-                                 QStringLiteral("INSERT OR REPLACE INTO main.%1 (tablename, idct, chitietctid, linekey, source, "
-                                                "oldid) SELECT ?, m.new, c.chitietctid, (SELECT %2 FROM main.%3 AS l WHERE "
-                                                "l.idct = m.new AND l.chitietctid = c.chitietctid LIMIT 1), ?, %4%5")
-                                     .arg(kWaiting, lineKey(QStringLiteral("l")), table, card, waits),
-                                 QVariantList{table, identity} + params)))
+        canWait = !identity.isEmpty() && hasAll(run.columns(QStringLiteral("src"), table), {QStringLiteral("chitietctid")})
+                  && hasAll(run.columns(QStringLiteral("main"), table), lineColumns());
+        if (canWait) {
+            const QString waits = QStringLiteral("%1 AND %2 = 1").arg(unmatched, cardsOfKey);
+            const QString ofCard = QStringLiteral("(SELECT %1 FROM srcts.TSCD AS d WHERE d.IDCTtang = %2)");
+            waiting = run.scalar(table, QStringLiteral("SELECT count(*)") + waits, {}, &ok).toLongLong();
+            if (!ok
+                || (waiting > 0
+                    && (!ensureWaitingTable(run)
+                        || !run.exec(kWaiting,
+                                     QStringLiteral("INSERT OR REPLACE INTO main.%1 (tablename, idct, chitietctid, linekey, "
+                                                    "source, oldid, card, why, looseid) SELECT ?, m.new, c.chitietctid, (SELECT %2 "
+                                                    "FROM main.%3 AS l WHERE l.idct = m.new AND l.chitietctid = c.chitietctid "
+                                                    "LIMIT 1), ?, %4, %5, %6, ?%7")
+                                         .arg(kWaiting, lineKey(QStringLiteral("l")), table, ofCard.arg(QStringLiteral("d.id"), key),
+                                              ofCard.arg(cardName(QStringLiteral("d")), key),
+                                              ofCard.arg(whyWaiting(run, QStringLiteral("srcts"), QStringLiteral("tgtts"),
+                                                                    QStringLiteral("d")),
+                                                         key),
+                                              waits),
+                                     {table, identity, loose})
+                        || !nameLines(run,
+                                      QStringLiteral("SELECT v.sohieuct, v.ngayct, p.chitietctid, p.card, p.why FROM main.%1 AS p "
+                                                     "JOIN main.%2 AS v ON v.id = p.idct WHERE p.tablename = ? AND p.idct IN "
+                                                     "(SELECT new FROM temp.%3) ORDER BY v.id, p.chitietctid")
+                                          .arg(kWaiting, vouchers, map),
+                                      {table}, &waitingNames))))
                 return false;
         }
     }
+    // The others lose their key, each named with why.
+    const QString lost =
+        QStringLiteral("SELECT v.sohieuct, v.ngayct, c.chitietctid, %1, %2%3%4 ORDER BY m.new, c.chitietctid")
+            .arg(cards ? QStringLiteral("coalesce((SELECT %1 FROM srcts.TSCD AS d WHERE d.IDCTtang = %2 LIMIT 1), "
+                                        "'số liên kết ' || %2)")
+                             .arg(cardName(QStringLiteral("d")), key)
+                       : QStringLiteral("'số liên kết ' || %1").arg(key),
+                 cards ? QStringLiteral("CASE WHEN %1 = 0 THEN 'file tài sản nguồn không có tài sản mang số liên kết này' "
+                                        "ELSE 'file tài sản nguồn không cho biết tài sản này thuộc dữ liệu nào' END")
+                             .arg(cardsOfKey)
+                       : QStringLiteral("'không có file tài sản VTTS.MDB đọc được cùng thư mục với file nguồn'"),
+                 unmatched,
+                 !cards ? QString() : QStringLiteral(" AND %1 %2").arg(cardsOfKey, canWait ? QStringLiteral("= 0") : QStringLiteral("< 2")));
+    if (n - shared - waiting > 0 && !nameLines(run, lost, {}, &lostNames))
+        return false;
     if (waiting > 0)
-        run.note(QStringLiteral("Bảng %1: %2 dòng ghi tài sản có tài sản trong file tài sản nguồn nhưng tài sản chưa được nhập "
-                                "vào dữ liệu này, nên chưa có liên kết tài sản; các dòng này sẽ được liên kết với tài sản "
-                                "khi nhập dữ liệu tài sản từ file đó (file VTTS.MDB cùng thư mục).")
+        run.note(QStringLiteral("Bảng %1: %2 dòng ghi tài sản chưa có liên kết tài sản, chờ tài sản của file tài sản nguồn: %3.")
                      .arg(table)
-                     .arg(waiting));
+                     .arg(waiting)
+                     .arg(waitingNames.join(QStringLiteral("; "))));
     if (shared > 0)
         run.note(QStringLiteral("Bảng %1: %2 dòng ghi tài sản mang số liên kết mà nhiều tài sản của file tài sản nguồn cùng có "
-                                "(%3), không liên kết các dòng này với tài sản nào.")
+                                "(%3), không liên kết các dòng này với tài sản nào: %4.")
                      .arg(table)
                      .arg(shared)
-                     .arg(sharedNames.join(QStringLiteral("; "))));
+                     .arg(sharedNames.join(QStringLiteral("; ")), sharedLines.join(QStringLiteral("; "))));
     if (n - shared - waiting > 0)
-        run.note(QStringLiteral("Bảng %1: %2 dòng ghi tài sản không có tài sản tương ứng trong dữ liệu tài sản đã nhập "
-                                "từ máy khác, đã bỏ liên kết tài sản của các dòng này.")
+        run.note(QStringLiteral("Bảng %1: %2 dòng ghi tài sản không có tài sản tương ứng, đã bỏ liên kết tài sản của các dòng "
+                                "này: %3.")
                      .arg(table)
-                     .arg(n - shared - waiting));
+                     .arg(n - shared - waiting)
+                     .arg(lostNames.join(QStringLiteral("; "))));
     return true;
 }
 
-void linkWaitingLines(const QString &assets, QStringList *notes)
+void linkWaitingLines(const QString &assets, const QString &source, QStringList *notes)
 {
     const QDir dir = QFileInfo(assets).absoluteDir();
     for (const QString &e : dir.entryList(QDir::Files, QDir::Name)) {
         if (!matchesPattern(e.toLower(), QStringLiteral("tccd????.mdb")) || waitingIn(dir.filePath(e)) == 0)
             continue;
         ImportRun run(QStringLiteral("liên kết tài sản của các dòng chứng từ"));
-        qint64 linked = 0, left = 0;
-        if (run.open(assets, dir.filePath(e)) && run.begin() && linkIn(run, &linked, &left)) {
+        Linked done;
+        // The assets file just imported tells again why a card has not come.
+        QString identity, loose;
+        const bool judged = !source.isEmpty() && importSourceProblem(source).isEmpty();
+        if (run.open(assets, dir.filePath(e)) && (!judged || run.attachReadOnly(source, QStringLiteral("srcts")))
+            && (!judged
+                || (sourceIdentity(run, QStringLiteral("srcts"), kCards, &identity)
+                    && sourceIdentity(run, QStringLiteral("srcts"), kCards, &loose, QStringLiteral("sohieuts"))))
+            && run.begin() && linkIn(run, identity, loose, &done)) {
             countChange(run, QStringLiteral("khoa"));
             run.commit();
         }
@@ -183,13 +428,16 @@ void linkWaitingLines(const QString &assets, QStringList *notes)
                           .arg(e, run.failure());
             continue;
         }
-        if (linked > 0)
+        if (done.linked > 0)
             *notes << QStringLiteral("%1 dòng chứng từ ghi tài sản của file %2 đã được liên kết với tài sản đã nhập.")
-                          .arg(linked)
+                          .arg(done.linked)
                           .arg(e);
-        if (left > 0)
-            *notes << QStringLiteral("%1 dòng chứng từ ghi tài sản của file %2 vẫn chờ tài sản chưa được nhập vào dữ liệu này.")
-                          .arg(left)
-                          .arg(e);
+        if (!done.changed.isEmpty())
+            *notes << QStringLiteral("Các dòng chứng từ ghi tài sản sau của file %1 không còn chờ tài sản: %2.")
+                          .arg(e, done.changed.join(QStringLiteral("; ")));
+        if (done.left > 0)
+            *notes << QStringLiteral("%1 dòng chứng từ ghi tài sản của file %2 vẫn chờ tài sản: %3.")
+                          .arg(done.left)
+                          .arg(e, done.waiting.join(QStringLiteral("; ")));
     }
 }

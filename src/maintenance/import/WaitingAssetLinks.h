@@ -6,8 +6,10 @@
 class ImportRun;
 
 // A voucher line whose card is in the assets file beside its source but
-// has not come here (the assets step failed, or was declined) waits for
-// it: the line is stored without a key, and the finance file's table
+// has not come here (the assets step failed, or was declined, or kept the
+// card out: its number is another card's here), or whose card here would
+// part from its accounts, waits for it: the line is stored without a key,
+// named with its voucher, card and why, and the finance file's table
 // pendingassetlinks keeps, in the same transaction, the line (its table,
 // voucher id, line number and accounts with amount) with the identity of
 // the source's assets file and the card's id there. Once an import of that
@@ -18,15 +20,18 @@ class ImportRun;
 
 // Accounting step, inside its transaction, after the lines of `table`
 // were copied from `from` (alias c) under the parents of `map`: the lines
-// whose key `column` found no card here are told; those whose card is the
-// only one of its key in the assets file beside the source ("srcts") and
-// no import brought here wait for it; keys that two cards of the source
-// share are named, their lines linked to neither.
+// whose key `column` found no card here are named with why; those whose
+// card is the only one of its key in the assets file beside the source
+// ("srcts") wait for it; keys that two cards of the source share are
+// named, their lines linked to neither.
 bool keepWaitingLinks(ImportRun &run, const QString &table, const QString &from, const QString &link,
                       const QString &column, const QString &map);
 
 // After the assets step (its commit, or its cards found held): the waiting
 // lines of the finance files beside `assets` whose card an import brought
-// take its key, each file in one transaction; what was linked, and what
-// could not be, goes into `notes`.
-void linkWaitingLines(const QString &assets, QStringList *notes);
+// take its key where the card then stands with its accounts, each file in
+// one transaction; `source`, the assets file just imported ("" for none),
+// tells again why its cards' lines wait. What was linked, the lines changed
+// since they were imported (no longer waiting) and the lines still waiting,
+// each with its voucher, card and why, go into `notes`.
+void linkWaitingLines(const QString &assets, const QString &source, QStringList *notes);

@@ -1,0 +1,146 @@
+#include "maintenance/import/CardAccounts.h"
+
+#include "ledger/TwinText.h"
+#include "maintenance/import/ImportRecord.h"
+#include "maintenance/import/ImportRun.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+const QString kCards = QStringLiteral("TSCD");
+
+QString shown(qint64 thousandths)
+{
+    const QString t = twinText0(thousandths);
+    return t.isEmpty() ? QStringLiteral("0") : t;
+}
+
+QString onAccounts(const QString &alias, const QString &accounts, bool debitAdds)
+{
+    const QString no = QStringLiteral("CASE WHEN substr(%1.Matkno, 1, 3) IN (%2) THEN coalesce(%1.Sotienvnd, 0) ELSE 0 END")
+                           .arg(alias, accounts);
+    const QString co = QStringLiteral("CASE WHEN substr(%1.Matkco, 1, 3) IN (%2) THEN coalesce(%1.Sotienvnd, 0) ELSE 0 END")
+                           .arg(alias, accounts);
+    return debitAdds ? QStringLiteral("(%1 - %2)").arg(no, co) : QStringLiteral("(%1 - %2)").arg(co, no);
+}
+
+bool hasAll(ImportRun &run, const QString &schema, const QString &table, const QStringList &names)
+{
+    const QStringList there = run.columns(schema, table);
+    for (const QString &n : names)
+        if (!there.contains(n, Qt::CaseInsensitive))
+            return false;
+    return true;
+}
+
+// Source vouchers the accounting step appends (alias of a line's voucher id
+// given): in the source, not held here in any form nor refused.
+QString importedVoucher(ImportRun &run, const QString &idct)
+{
+    QString cond = QStringLiteral("%1 IN (SELECT id FROM src.chungtu)").arg(idct);
+    for (const QString &set : {heldRows(QStringLiteral("chungtu")), changedRows(QStringLiteral("chungtu")),
+                               refusedRows(QStringLiteral("chungtu"))})
+        if (run.db()
+                .scalar(QStringLiteral("SELECT count(*) FROM temp.sqlite_master WHERE type = 'table' AND name = ?"), {set})
+                .toInt()
+            > 0)
+            cond += QStringLiteral(" AND %1 NOT IN (SELECT old FROM temp.%2)").arg(idct, set);
+    return cond;
+}
+
+} // namespace
+
+QString postedCostOf(const QString &alias)
+{
+    return onAccounts(alias, QStringLiteral("'211', '213', '005'"), true);
+}
+
+QString postedDepOf(const QString &alias)
+{
+    return onAccounts(alias, QStringLiteral("'214'"), false);
+}
+
+QString apartText(const QString &card, qint64 cost, qint64 postedCost, qint64 dep, qint64 postedDep)
+{
+    QStringList figures;
+    if (cost != postedCost)
+        figures << QStringLiteral("nguyên giá trên thẻ %1, trên tài khoản 211 (213, 005) %2").arg(shown(cost), shown(postedCost));
+    if (dep != postedDep)
+        figures << QStringLiteral("hao mòn trên thẻ %1, trên tài khoản 214 %2").arg(shown(dep), shown(postedDep));
+    return QStringLiteral("liên kết vào tài sản %1 ở đây thì tài sản đó lệch với tài khoản: %2")
+        .arg(card, figures.join(QStringLiteral("; ")));
+}
+
+QString apartWhy(const QString &key)
+{
+    return QStringLiteral("(SELECT a.why FROM temp.apartkeys AS a WHERE a.old = %1)").arg(key);
+}
+
+bool keepCardsWithTheirAccounts(ImportRun &run)
+{
+    if (!run.exec(kCards, QStringLiteral("DROP TABLE IF EXISTS temp.apartkeys"))
+        || !run.exec(kCards, QStringLiteral("CREATE TEMP TABLE apartkeys (old INTEGER PRIMARY KEY, new INTEGER, why TEXT)")))
+        return false;
+    const QStringList lineCols = {QStringLiteral("idct"), QStringLiteral("IDTSCD"), QStringLiteral("Matkno"),
+                                  QStringLiteral("Matkco"), QStringLiteral("Sotienvnd")};
+    const QStringList cardCols = {QStringLiteral("IDCTtang"), QStringLiteral("Nguyengia"), QStringLiteral("Sotienhaomonluyke")};
+    if (!run.sourceHas(QStringLiteral("chungtu")) || !hasAll(run, QStringLiteral("src"), QStringLiteral("chitietct"), lineCols)
+        || !hasAll(run, QStringLiteral("main"), QStringLiteral("chitietct"), lineCols)
+        || !hasAll(run, QStringLiteral("srcts"), kCards, cardCols) || !hasAll(run, QStringLiteral("tgtts"), kCards, cardCols))
+        return true;
+    const QString cost = postedCostOf(QStringLiteral("l")), dep = postedDepOf(QStringLiteral("l"));
+    // What the lines post per key, in one pass over each file's lines: here
+    // before the import, in the source, and what the import brings.
+    const auto sums = [&](const QString &name, const QString &schema, const QString &keys, const QString &only) {
+        return run.exec(kCards, QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(name))
+               && run.exec(kCards, QStringLiteral("CREATE TEMP TABLE %1 (key INTEGER PRIMARY KEY, cost INTEGER, dep INTEGER)").arg(name))
+               && run.exec(kCards, QStringLiteral("INSERT INTO temp.%1 (key, cost, dep) SELECT l.IDTSCD, sum(%2), sum(%3) FROM %4.chitietct "
+                                                  "AS l WHERE l.IDTSCD IN (SELECT %5 FROM temp.assetkeys)%6 GROUP BY l.IDTSCD")
+                                       .arg(name, cost, dep, schema, keys, only));
+    };
+    if (!sums(QStringLiteral("postedhere"), QStringLiteral("main"), QStringLiteral("new"), QString())
+        || !sums(QStringLiteral("postedsource"), QStringLiteral("src"), QStringLiteral("old"), QString())
+        || !sums(QStringLiteral("postedimport"), QStringLiteral("src"), QStringLiteral("old"),
+                 QStringLiteral(" AND ") + importedVoucher(run, QStringLiteral("l.idct"))))
+        return false;
+    // Per card here: what the imported lines add, its figures, its accounts
+    // before, and the gap the source's card had (one source card only).
+    const QString figures = QStringLiteral(
+        "SELECT g.new, g.sources, g.old, g.addcost, g.adddep, trim(coalesce(t.sohieuts, '') || ' ' || coalesce(t.tents, '')), "
+        "coalesce(t.Nguyengia, 0), coalesce(t.Sotienhaomonluyke, 0), coalesce(h.cost, 0), coalesce(h.dep, 0), "
+        "(SELECT coalesce(s.Nguyengia, 0) FROM srcts.TSCD AS s WHERE s.IDCTtang = g.old) - coalesce(p.cost, 0), "
+        "(SELECT coalesce(s.Sotienhaomonluyke, 0) FROM srcts.TSCD AS s WHERE s.IDCTtang = g.old) - coalesce(p.dep, 0) "
+        "FROM (SELECT k.new AS new, count(*) AS sources, min(k.old) AS old, coalesce(sum(i.cost), 0) AS addcost, "
+        "coalesce(sum(i.dep), 0) AS adddep FROM temp.assetkeys AS k LEFT JOIN temp.postedimport AS i ON i.key = k.old "
+        "GROUP BY k.new) AS g JOIN tgtts.TSCD AS t ON t.id = (SELECT min(c.id) FROM tgtts.TSCD AS c WHERE c.IDCTtang = g.new) "
+        "LEFT JOIN temp.postedhere AS h ON h.key = g.new LEFT JOIN temp.postedsource AS p ON p.key = g.old");
+    QSqlQuery q = run.db().query(figures);
+    if (!q.isActive())
+        return run.fail(kCards, run.db().lastError());
+    struct Apart {
+        qint64 key;
+        QString why;
+    };
+    QList<Apart> apart;
+    while (q.next()) {
+        const bool oneSource = q.value(1).toLongLong() == 1;
+        const qint64 addCost = q.value(3).toLongLong(), addDep = q.value(4).toLongLong();
+        const qint64 cardCost = q.value(6).toLongLong(), cardDep = q.value(7).toLongLong();
+        const qint64 costAfter = q.value(8).toLongLong() + addCost, depAfter = q.value(9).toLongLong() + addDep;
+        const auto stands = [&](qint64 added, qint64 gap, const QVariant &sourceGap) {
+            return added == 0 || gap == 0 || (oneSource && !sourceGap.isNull() && gap == sourceGap.toLongLong());
+        };
+        if (stands(addCost, cardCost - costAfter, q.value(10)) && stands(addDep, cardDep - depAfter, q.value(11)))
+            continue;
+        apart << Apart{q.value(0).toLongLong(), apartText(q.value(5).toString(), cardCost, costAfter, cardDep, depAfter)};
+    }
+    q.finish();
+    for (const Apart &a : std::as_const(apart))
+        if (!run.exec(kCards, QStringLiteral("INSERT INTO temp.apartkeys (old, new, why) SELECT old, new, ? FROM temp.assetkeys "
+                                             "WHERE new = ?"),
+                      {a.why, a.key})
+            || !run.exec(kCards, QStringLiteral("DELETE FROM temp.assetkeys WHERE new = ?"), {a.key}))
+            return false;
+    return true;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+class ImportRun;
+
+// A card stands with its accounts when its cost is what the finance file's
+// lines post to its link key on 211 (213, 005), and its depreciation what
+// they post to 214. An import links lines to a card here only where the
+// card then stands with them: each figure's gap to its account is 0, is
+// what it was before, or is what the source's card had in the source.
+
+// What a line under `alias` posts to its card's cost, and to its
+// depreciation: an SQL expression.
+QString postedCostOf(const QString &alias);
+QString postedDepOf(const QString &alias);
+
+// Accounting step, once temp.assetkeys is made ("srcts", "tgtts" and the
+// source finance file "src" attached): drops the keys whose card here the
+// source's lines to be imported would part from its accounts. They go into
+// temp.apartkeys (old, new, card: the card here named, and its cost,
+// depreciation and accounts after), where the lines are told why.
+bool keepCardsWithTheirAccounts(ImportRun &run);
+
+// After keepCardsWithTheirAccounts: why the card here of source key `key`
+// (an SQL expression) was not taken, "" when it was not judged apart.
+QString apartWhy(const QString &key);
+
+// "liên kết vào tài sản <card> ở đây thì tài sản đó lệch với tài khoản:
+// nguyên giá trên thẻ ..., trên tài khoản 211 (213, 005) ..." with the
+// figures that would differ.
+QString apartText(const QString &card, qint64 cost, qint64 postedCost, qint64 dep, qint64 postedDep);
