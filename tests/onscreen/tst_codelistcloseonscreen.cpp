@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -47,18 +48,29 @@ private slots:
     void failedFlushIsToldAndDoneAtTheNextClose();
 
 private:
-    // The list opened by its menu command, modal as the program opens it.
-    FrmTaikhoan *open();
+    // The list opened by its menu command, modal as the program opens it,
+    // `steps` run while it shows; they end with its close. False when the
+    // window did not open or stayed open (it is then closed).
+    bool withList(const std::function<void(FrmTaikhoan *)> &steps);
     bool close(FrmTaikhoan *w, const QString &way);
 };
 
-FrmTaikhoan *TestCodeListCloseOnScreen::open()
+bool TestCodeListCloseOnScreen::withList(const std::function<void(FrmTaikhoan *)> &steps)
 {
-    QTimer::singleShot(0, [] { Napsualoaits(); });
-    FrmTaikhoan *w = nullptr;
-    if (!QTest::qWaitFor([&w] { return (w = qobject_cast<FrmTaikhoan *>(QApplication::activeModalWidget())); }))
-        return nullptr;
-    return QTest::qWaitForWindowActive(w) ? w : nullptr;
+    bool opened = false, closed = false;
+    QTimer::singleShot(0, [&] {
+        auto *w = qobject_cast<FrmTaikhoan *>(QApplication::activeModalWidget());
+        if (!w || !QTest::qWaitForWindowActive(w))
+            return;
+        opened = true;
+        QPointer<FrmTaikhoan> window = w;
+        steps(w);
+        closed = !window || !window->isVisible();
+        if (!closed)
+            window->done(0);
+    });
+    Napsualoaits();
+    return opened && closed;
 }
 
 bool TestCodeListCloseOnScreen::close(FrmTaikhoan *w, const QString &way)
@@ -67,7 +79,7 @@ bool TestCodeListCloseOnScreen::close(FrmTaikhoan *w, const QString &way)
     const bool given = way == QLatin1String("Esc")
                            ? screeninput::key(QStringLiteral("Escape"))
                            : commandway::give(w->findChild<QPushButton *>(QStringLiteral("cmdclose")), way);
-    return given && QTest::qWaitFor([&window] { return !window; });
+    return given && QTest::qWaitFor([&window] { return !window || !window->isVisible(); });
 }
 
 void TestCodeListCloseOnScreen::failedFlushIsToldAndDoneAtTheNextClose_data()
@@ -92,41 +104,40 @@ void TestCodeListCloseOnScreen::failedFlushIsToldAndDoneAtTheNextClose()
     main.show();
     QVERIFY(QTest::qWaitForWindowActive(&main));
 
-    FrmTaikhoan *w = open();
-    QVERIFY(w);
-    auto *add = w->findChild<QPushButton *>(QStringLiteral("cmdAdd"));
-    QVERIFY(commandway::give(add, QStringLiteral("click")));
-    QTRY_COMPARE(w->mode(), QStringLiteral("nap"));
-    QVERIFY(typeInto(w->findChild<QLineEdit *>(QStringLiteral("Mtentaikhoan")), QStringLiteral("Nha lam viec")));
-    QVERIFY(typeInto(w->findChild<QLineEdit *>(QStringLiteral("Mmataikhoan")), QStringLiteral("2111")));
-    QStringList messages;
-    QVERIFY(commandway::giveAnswering(w->findChild<QPushButton *>(QStringLiteral("cmdUpdate")),
-                                      QStringLiteral("click"), &messages));
-    QCOMPARE(messages, QStringList());
-    QTRY_COMPARE(w->mode(), QString());
-    QCOMPARE(flags(), QStringLiteral("211:CT 2111:"));
-
-    disk.arm();
-    {
+    QStringList told;
+    QVERIFY(withList([&](FrmTaikhoan *w) {
+        auto *add = w->findChild<QPushButton *>(QStringLiteral("cmdAdd"));
+        QVERIFY(commandway::give(add, QStringLiteral("click")));
+        QTRY_COMPARE(w->mode(), QStringLiteral("nap"));
+        QVERIFY(typeInto(w->findChild<QLineEdit *>(QStringLiteral("Mtentaikhoan")), QStringLiteral("Nha lam viec")));
+        QVERIFY(typeInto(w->findChild<QLineEdit *>(QStringLiteral("Mmataikhoan")), QStringLiteral("2111")));
+        QStringList messages;
+        QVERIFY(commandway::giveAnswering(w->findChild<QPushButton *>(QStringLiteral("cmdUpdate")),
+                                          QStringLiteral("click"), &messages));
+        QCOMPARE(messages, QStringList());
+        QTRY_COMPARE(w->mode(), QString());
+        QCOMPARE(flags(), QStringLiteral("211:CT 2111:"));
+        disk.arm();
         RealMessages shown;
         QVERIFY(close(w, way));
         commandway::settle();
-        QCOMPARE(shown.texts.size(), 1);
-        QVERIFY2(shown.texts.at(0).contains(QStringLiteral("Ổ đĩa đã đầy")), qPrintable(shown.texts.at(0)));
-        QVERIFY2(!shown.texts.at(0).contains(QStringLiteral("cannot rollback")), qPrintable(shown.texts.at(0)));
-    }
-    disk.arm(false);
+        told = shown.texts;
+        // Room made on the disk once the message is read.
+        disk.arm(false);
+    }));
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told.at(0).contains(QStringLiteral("Ổ đĩa đã đầy")), qPrintable(told.at(0)));
+    QVERIFY2(!told.at(0).contains(QStringLiteral("cannot rollback")), qPrintable(told.at(0)));
     QCOMPARE(flags(), QStringLiteral("211:CT 2111:"));
 
     // Opened and closed again, with no change: the flags are stored.
-    w = open();
-    QVERIFY(w);
-    {
+    QVERIFY(withList([&](FrmTaikhoan *w) {
         RealMessages shown;
         QVERIFY(close(w, way));
         commandway::settle();
-        QCOMPARE(shown.texts, QStringList());
-    }
+        told = shown.texts;
+    }));
+    QCOMPARE(told, QStringList());
     QCOMPARE(flags(), QStringLiteral("211:K 2111:CT"));
     // The session's list, which the asset card and the pick lists read, too.
     Recordset &types = ds().Dsloaits;
