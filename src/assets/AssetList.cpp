@@ -8,7 +8,6 @@
 #include <QSqlRecord>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -48,16 +47,6 @@ QString fromList(const AssetListQuery &shown)
 }
 
 } // namespace
-
-int recordBoxTarget(const QString &text, int position, int count)
-{
-    const double n = Val(text);
-    if (!(n > 0) || n > count || n == position + 1)
-        return -1;
-    // nearbyint rounds halves to the even number in the default mode.
-    const double target = std::nearbyint(n - 1);
-    return target < 0 ? -1 : int(target);
-}
 
 QString invalidNumberConditionMessage(const QString &text)
 {

@@ -30,12 +30,6 @@ AssetFilterLists filterListQueries(const TSCDContext &ctx, const AssetListQuery 
 // The message for a number condition that reads as nothing usable.
 QString invalidNumberConditionMessage(const QString &text);
 
-// The record box's Enter: the 0-based position the list moves to for the
-// box's text (its leading number, decimals included, less one, halves to
-// the even number), or -1 when it moves nothing: a number not above 0,
-// above the count, or equal to the current position's number.
-int recordBoxTarget(const QString &text, int position, int count);
-
 // One asset of the list: what the list grid shows.
 struct AssetListRow {
     qint64 id = 0;

@@ -13,6 +13,7 @@
 #include "assets/ui/TSCDPrintCommands.h"
 #include "assets/ui/TSCDListFilter.h"
 #include "common/FormState.h"
+#include "common/NumberText.h"
 #include "common/ui/MousePointer.h"
 #include "common/ui/WorkArea.h"
 #include "session/AppState.h"
