@@ -128,6 +128,7 @@ void TestCodeListCloseOnScreen::failedFlushIsToldAndDoneAtTheNextClose()
     QCOMPARE(told.size(), 1);
     QVERIFY2(told.at(0).contains(QStringLiteral("Ổ đĩa đã đầy")), qPrintable(told.at(0)));
     QVERIFY2(!told.at(0).contains(QStringLiteral("cannot rollback")), qPrintable(told.at(0)));
+    QVERIFY2(told.at(0).endsWith(QStringLiteral("khi đóng danh mục này lần sau.")), qPrintable(told.at(0)));
     QCOMPARE(flags(), QStringLiteral("211:CT 2111:"));
 
     // Opened and closed again, with no change: the flags are stored.

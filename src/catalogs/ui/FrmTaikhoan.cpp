@@ -311,7 +311,8 @@ bool FrmTaikhoan::canClose()
     const bool ok = Capnhatlachitiet(listDatabase(), m_table->text(), m_codeField->text(), &error);
     QApplication::restoreOverrideCursor();
     if (!ok)
-        Hienthongbao(QStringLiteral("Không cập nhật được mã chi tiết của danh mục: ") + error);
+        Hienthongbao(QStringLiteral("Không cập nhật được mã chi tiết của danh mục: ") + error
+                     + QStringLiteral("\r\nMã chi tiết sẽ được cập nhật lại khi đóng danh mục này lần sau."));
     m_listChanged = !ok;
     return true;
 }
