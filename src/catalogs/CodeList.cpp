@@ -102,27 +102,20 @@ QString columnText(sqlite3_stmt *s, int col)
 }
 } // namespace
 
-bool Capnhatlachitiet(Database &db, const QString &table, const QString &codeColumn, QString *error,
-                      int *changedRows)
+namespace {
+using LeafChanges = std::vector<std::pair<sqlite3_int64, const char *>>;
+
+// The rows whose flag differs from what the stored codes give it.
+bool leafChanges(sqlite3 *h, const QByteArray &table, const QByteArray &codeColumn, LeafChanges *changes)
 {
-    sqlite3 *h = db.handle();
-    auto fail = [&](const QString &what) {
-        if (error)
-            *error = what + QStringLiteral(": ") + engineErrorText(h);
-        return false;
-    };
-    if (!h)
-        return fail(QStringLiteral("file dữ liệu chưa mở"));
-    const QByteArray t = dbfile::quoteIdent(table).toUtf8();
-    const QByteArray select =
-        "SELECT rowid, " + dbfile::quoteIdent(codeColumn).toUtf8() + ", lachitiet FROM " + t;
+    const QByteArray select = "SELECT rowid, " + codeColumn + ", lachitiet FROM " + table;
     // The stored codes, untrimmed and folded, sorted: the codes beginning
     // with p follow each other from lower_bound(p) on.
     std::vector<CodeRow> rows;
     std::vector<QString> stored;
     sqlite3_stmt *s = nullptr;
     if (sqlite3_prepare_v2(h, select.constData(), -1, &s, nullptr) != SQLITE_OK)
-        return fail(QStringLiteral("Không đọc được bảng ") + table);
+        return false;
     int rc;
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
         const QString code = columnText(s, 1).toCaseFolded();
@@ -131,10 +124,9 @@ bool Capnhatlachitiet(Database &db, const QString &table, const QString &codeCol
     }
     sqlite3_finalize(s);
     if (rc != SQLITE_DONE)
-        return fail(QStringLiteral("Không đọc được bảng ") + table);
+        return false;
     std::sort(stored.begin(), stored.end());
-
-    std::vector<std::pair<sqlite3_int64, const char *>> changes;
+    changes->clear();
     for (const CodeRow &r : rows) {
         auto it = std::lower_bound(stored.begin(), stored.end(), r.folded);
         int begins = 0;
@@ -142,32 +134,78 @@ bool Capnhatlachitiet(Database &db, const QString &table, const QString &codeCol
             ++begins;
         const char *flag = begins >= 2 ? "K" : "CT";
         if (r.flag != QLatin1String(flag))
-            changes.push_back({r.rowid, flag});
+            changes->push_back({r.rowid, flag});
     }
+    return true;
+}
+} // namespace
+
+bool Capnhatlachitiet(Database &db, const QString &table, const QString &codeColumn, QString *error,
+                      int *changedRows)
+{
+    sqlite3 *h = db.handle();
+    auto fail = [&](const QString &what) {
+        if (error)
+            *error = what + QStringLiteral(": ") + db.lastError();
+        return false;
+    };
     if (changedRows)
-        *changedRows = int(changes.size());
+        *changedRows = 0;
+    if (!h) {
+        if (error)
+            *error = QStringLiteral("file dữ liệu chưa mở");
+        return false;
+    }
+    const QByteArray t = dbfile::quoteIdent(table).toUtf8();
+    const QByteArray code = dbfile::quoteIdent(codeColumn).toUtf8();
+    const QString unreadable = QStringLiteral("Không đọc được bảng ") + table;
+    const QString unwritable = QStringLiteral("Không ghi được bảng ") + table;
+    LeafChanges changes;
+    if (!leafChanges(h, t, code, &changes)) {
+        db.noteEngineFailure(sqlite3_extended_errcode(h));
+        return fail(unreadable);
+    }
+    // Flags that agree with the codes are left alone, without a lock.
     if (changes.empty())
         return true;
 
-    Transaction tr(db);
-    if (!tr.isActive())
-        return fail(QStringLiteral("Không ghi được bảng ") + table);
+    // Worked out again under the write lock: another machine may have
+    // changed the codes since.
+    if (!db.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return fail(unwritable);
+    auto undo = [&](const QString &what) {
+        db.undo(QStringLiteral("ROLLBACK"));
+        return fail(what);
+    };
+    if (!leafChanges(h, t, code, &changes)) {
+        db.noteEngineFailure(sqlite3_extended_errcode(h));
+        return undo(unreadable);
+    }
+    sqlite3_stmt *s = nullptr;
     if (sqlite3_prepare_v2(h, ("UPDATE " + t + " SET lachitiet = ? WHERE rowid = ?").constData(), -1, &s, nullptr)
-        != SQLITE_OK)
-        return fail(QStringLiteral("Không ghi được bảng ") + table);
-    bool ok = true;
+        != SQLITE_OK) {
+        db.noteEngineFailure(sqlite3_extended_errcode(h));
+        return undo(unwritable);
+    }
+    int rc = SQLITE_DONE;
     for (const auto &[rowid, flag] : changes) {
         sqlite3_bind_text(s, 1, flag, -1, SQLITE_STATIC);
         sqlite3_bind_int64(s, 2, rowid);
-        ok = sqlite3_step(s) == SQLITE_DONE;
+        rc = sqlite3_step(s);
         sqlite3_reset(s);
-        if (!ok)
+        if (rc != SQLITE_DONE)
             break;
     }
     sqlite3_finalize(s);
-    if (!ok)
-        return fail(QStringLiteral("Không ghi được bảng ") + table);
-    if (!tr.commit())
-        return fail(QStringLiteral("Không ghi được bảng ") + table);
+    if (rc != SQLITE_DONE) {
+        db.noteEngineFailure(sqlite3_extended_errcode(h));
+        return undo(unwritable);
+    }
+    // A commit that fails may have ended the transaction itself; its own
+    // error is the one told.
+    if (!db.exec(QStringLiteral("COMMIT")))
+        return undo(unwritable);
+    if (changedRows)
+        *changedRows = int(changes.size());
     return true;
 }

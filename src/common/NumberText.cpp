@@ -1,5 +1,7 @@
 #include "common/NumberText.h"
 
+#include "platform/text/Val.h"
+
 #include <QRegularExpression>
 #include <QtNumeric>
 
@@ -256,4 +258,14 @@ bool GosoText(BoxText &box, Qt::KeyboardModifiers shift, int key, bool &noRegrou
     }
     noRegroup = false;
     return false;
+}
+
+int recordBoxTarget(const QString &text, int position, int count)
+{
+    const double n = Val(text);
+    if (!(n > 0) || n > count || n == position + 1)
+        return -1;
+    // nearbyint rounds halves to the even number in the default mode.
+    const double row = std::nearbyint(n - 1);
+    return row < 0 ? -1 : int(row);
 }

@@ -50,6 +50,13 @@ QString amountProblem(const QString &text);
 // Rounds to the given decimals, halves to the even neighbour.
 double roundHalfEven(double value, int decimals);
 
+// A record box's Enter: the 0-based row a list of `count` rows, standing on
+// `position`, moves to for the box's text (its leading number, decimals
+// included, less one, halves to the even row), or -1 when it moves
+// nothing: a number not above 0, above the count, or equal to the current
+// row's number (so "12/40" on the 12th of 40 moves nothing).
+int recordBoxTarget(const QString &text, int position, int count);
+
 // Regroups the run of digits around the caret; the caret keeps its distance
 // from the end and the selection is cleared.
 BoxText DinhdangsoText(const BoxText &box);

@@ -40,7 +40,8 @@ QString proposedDate(const QString &Niendo, const QDate &today)
     return today.toString(QStringLiteral("dd/MM/")) + Niendo;
 }
 
-VoucherDate voucherDateRule(const QString &typed, const QString &Ngaykhoaso)
+VoucherDate voucherDateRule(const QString &typed, const QString &Ngaykhoaso,
+                            const std::function<void(const QString &)> &checked)
 {
     VoucherDate r;
     QString date = typed;
@@ -49,6 +50,8 @@ VoucherDate voucherDateRule(const QString &typed, const QString &Ngaykhoaso)
         return r;
     if (Chuanhoangay(r.date) > Chuanhoangay(Ngaykhoaso))
         return r;
+    if (checked)
+        checked(r.date);
     Hienthongbao(QStringLiteral("Chỉ được nhập ngày chứng từ sau ngày khoá sổ kế toán ") + Ngaykhoaso);
     const QDate lock = QDate::fromString(Chuanhoangay(Ngaykhoaso), QStringLiteral("yyyyMMdd"));
     r.date = lock.addDays(1).toString(QStringLiteral("dd/MM/yyyy"));

@@ -3,6 +3,8 @@
 #include <QDate>
 #include <QString>
 
+#include <functional>
+
 class Database;
 
 // Empties the work tables of voucher entry for a new voucher: chungtutemp
@@ -21,8 +23,11 @@ QString proposedDate(const QString &Niendo, const QDate &today);
 // The voucher-date rule of entry: the typed date checked (Ktrangay, its
 // message included) and, when on or before the lock date, replaced by the
 // day after it with "Chỉ được nhập ngày chứng từ sau ngày khoá sổ kế toán ".
+// `checked` receives the checked date (15/3 completed to 15/03/<year>)
+// before that message shows, for the box to show it behind the message.
 struct VoucherDate {
     QString date;          // the box's new text
     bool moved = false;    // moved past the lock date (the message was shown)
 };
-VoucherDate voucherDateRule(const QString &typed, const QString &Ngaykhoaso);
+VoucherDate voucherDateRule(const QString &typed, const QString &Ngaykhoaso,
+                            const std::function<void(const QString &)> &checked = {});

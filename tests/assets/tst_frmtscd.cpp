@@ -195,12 +195,20 @@ void TestFrmTSCD::emptyRegister()
 
 void TestFrmTSCD::recordBox_data()
 {
+    // From the first of three assets.
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
     QTest::newRow("second") << "2" << "2/3";
-    QTest::newRow("zero") << "0" << "3/3";
-    QTest::newRow("beyond") << "4" << "3/3";
-    QTest::newRow("a word") << "abc" << "3/3";
+    QTest::newRow("as shown") << "3/3" << "3/3";
+    QTest::newRow("zero") << "0" << "1/3";
+    QTest::newRow("beyond") << "4" << "1/3";
+    QTest::newRow("a word") << "abc" << "1/3";
+    QTest::newRow("decimals up") << "2.6" << "3/3";
+    QTest::newRow("decimals down") << "2.4" << "2/3";
+    QTest::newRow("a half to the even position above") << "2.5" << "3/3";
+    QTest::newRow("a half to the even position below") << "1.5" << "1/3";
+    QTest::newRow("below one half") << "0.4" << "1/3";
+    QTest::newRow("a half past the last") << "3.5" << "1/3";
 }
 
 void TestFrmTSCD::recordBox()
@@ -210,6 +218,9 @@ void TestFrmTSCD::recordBox()
     seed();
     QVERIFY(open(QStringLiteral("tscd")));
     QLineEdit *box = child<QLineEdit>("mrecnum");
+    retype("mrecnum", QStringLiteral("1"));
+    press(Qt::Key_Return);
+    QCOMPARE(box->text(), QStringLiteral("1/3"));
     retype("mrecnum", typed);
     press(Qt::Key_Return);
     QCOMPARE(box->text(), shown);

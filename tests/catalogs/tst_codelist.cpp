@@ -16,6 +16,7 @@ private slots:
     void init();
     void cleanup();
     void leafFlagsCompareCodesLiterally();
+    void leafFlagsKeptWhenAnotherMachineReads();
     void groupUpdateBindsTheParsedNumber_data();
     void groupUpdateBindsTheParsedNumber();
     void ratePushMarksAndCopies();
@@ -67,6 +68,29 @@ void TestCodeList::leafFlagsCompareCodesLiterally()
     QVERIFY(Capnhatlachitiet(db, "loaivattu", "mavt", nullptr, &changed));
     QCOMPARE(changed, 1);
     QVERIFY(flags("loaivattu", "mavt").contains("C1=CT"));
+}
+
+// Another machine reading the file keeps the flags from being written: the
+// failure names it and nothing changes; the next run stores them.
+void TestCodeList::leafFlagsKeptWhenAnotherMachineReads()
+{
+    Database &db = app().DulieuHTTK;
+    QVERIFY(DataSetFixture::run(db, "DELETE FROM loaivattu"));
+    for (const char *code : {"15", "152"})
+        QVERIFY(DataSetFixture::run(db, "INSERT INTO loaivattu (mavt, tenvt, lachitiet) VALUES (?, 'v', '')", {code}));
+    QString error;
+    int changed = -1;
+    {
+        FileReader other(db.path());
+        QVERIFY(other.isValid());
+        QVERIFY(!Capnhatlachitiet(db, "loaivattu", "mavt", &error, &changed));
+    }
+    QVERIFY2(error.contains(QStringLiteral("đang được một chương trình khác")), qPrintable(error));
+    QCOMPARE(changed, 0);
+    QCOMPARE(flags("loaivattu", "mavt"), QString("15= 152="));
+    QVERIFY(Capnhatlachitiet(db, "loaivattu", "mavt", &error, &changed));
+    QCOMPARE(changed, 2);
+    QCOMPARE(flags("loaivattu", "mavt"), QString("15=K 152=CT"));
 }
 
 void TestCodeList::groupUpdateBindsTheParsedNumber_data()

@@ -26,6 +26,8 @@ private slots:
     void separatorKeysStopRegrouping();
     void backspaceAndDeleteStepOverSeparator_data();
     void backspaceAndDeleteStepOverSeparator();
+    void recordBoxTarget_data();
+    void recordBoxTarget();
 };
 
 void TestNumberText::phancachnghin_data()
@@ -258,6 +260,37 @@ void TestNumberText::backspaceAndDeleteStepOverSeparator()
     QVERIFY(GosoText(box, Qt::NoModifier, key, noRegroup));
     QCOMPARE(box.text, text);
     QCOMPARE(box.caret, newCaret);
+}
+
+void TestNumberText::recordBoxTarget_data()
+{
+    // A list of 5 rows standing on its first.
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("row");
+    QTest::newRow("whole") << "3" << 2;
+    QTest::newRow("as shown") << "4/5" << 3;
+    QTest::newRow("blanks first") << "  2" << 1;
+    QTest::newRow("decimals up") << "2.6" << 2;
+    QTest::newRow("decimals down") << "2.4" << 1;
+    QTest::newRow("a half, row above even") << "2.5" << 2;
+    QTest::newRow("a half, row below even") << "3.5" << 2;
+    QTest::newRow("a half to the first") << "1.5" << 0;
+    QTest::newRow("a half before the first") << "0.5" << 0;
+    QTest::newRow("below a half") << "0.4" << -1;
+    QTest::newRow("the current one") << "1" << -1;
+    QTest::newRow("zero") << "0" << -1;
+    QTest::newRow("negative") << "-2" << -1;
+    QTest::newRow("the last") << "5" << 4;
+    QTest::newRow("past the last") << "5.2" << -1;
+    QTest::newRow("a word") << "abc" << -1;
+    QTest::newRow("huge") << "1e400" << -1;
+}
+
+void TestNumberText::recordBoxTarget()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, row);
+    QCOMPARE(::recordBoxTarget(typed, 0, 5), row);
 }
 
 QTEST_GUILESS_MAIN(TestNumberText)

@@ -9,27 +9,28 @@
 #include <QtTest>
 
 // The calculator on a real screen: a stored entry's text edited, and the
-// calculator closed while its box still has the keyboard (a close leaves no
-// box), then shown again by its command. Leaving the box later stores the
-// edit in the list, however the calculator was closed and the box left.
+// calculator closed while its box still has the keyboard (Esc takes none
+// from it), then shown again by its command. However it was closed, the
+// edit is in the list once it is closed; the next click on the entry shows
+// it, and leaving the box later stores nothing again.
 class TestCalculatorOnScreen : public QObject {
     Q_OBJECT
 private slots:
     void cleanup() { delete Bangtinh(); }
-    void editKeptAcrossAClose_data();
-    void editKeptAcrossAClose();
+    void editStoredAtTheClose_data();
+    void editStoredAtTheClose();
 };
 
-void TestCalculatorOnScreen::editKeptAcrossAClose_data()
+void TestCalculatorOnScreen::editStoredAtTheClose_data()
 {
     QTest::addColumn<QString>("closeWay");
     QTest::addColumn<QString>("leaveWay");
-    for (const char *close : {"Esc", "click"})
+    for (const char *close : {"Esc", "click", "title bar"})
         for (const char *leave : {"click", "Tab"})
             QTest::addRow("closed by %s, left by %s", close, leave) << close << leave;
 }
 
-void TestCalculatorOnScreen::editKeptAcrossAClose()
+void TestCalculatorOnScreen::editStoredAtTheClose()
 {
     QFETCH(QString, closeWay);
     QFETCH(QString, leaveWay);
@@ -45,12 +46,19 @@ void TestCalculatorOnScreen::editKeptAcrossAClose()
     auto *stored = calc->findChild<QLineEdit *>(QStringLiteral("Txtluuketqua"));
     auto *list = calc->findChild<QListWidget *>(QStringLiteral("List1"));
     auto *save = calc->findChild<QPushButton *>(QStringLiteral("cmdOK"));
+    auto *cancel = calc->findChild<QPushButton *>(QStringLiteral("cmdCancel"));
     QTRY_VERIFY(expr->hasFocus());
-    QVERIFY(screeninput::type(QStringLiteral("5+5")));
-    QVERIFY(screeninput::click(save, save->rect().center()));
-    QTRY_COMPARE(list->count(), 1);
-    const QString entry = list->item(0)->text();
+    for (const char *sum : {"5+5", "2*3"}) {
+        QVERIFY(screeninput::click(expr, expr->rect().center()));
+        QTRY_VERIFY(expr->hasFocus());
+        QVERIFY(screeninput::key(QStringLiteral("ctrl+a BackSpace")));
+        QVERIFY(screeninput::type(QLatin1String(sum)));
+        QVERIFY(screeninput::click(save, save->rect().center()));
+    }
+    QTRY_COMPARE(list->count(), 2);
+    const QString entry = list->item(0)->text(), other = list->item(1)->text();
     const QPoint onEntry = list->visualItemRect(list->item(0)).center();
+    const QPoint onOther = list->visualItemRect(list->item(1)).center();
     QVERIFY(screeninput::click(list->viewport(), onEntry));
     QTRY_COMPARE(stored->text(), entry);
     QVERIFY(screeninput::click(stored, QPoint(stored->width() - 4, stored->height() / 2)));
@@ -61,12 +69,22 @@ void TestCalculatorOnScreen::editKeptAcrossAClose()
     QTRY_COMPARE(stored->text(), edited);
 
     const QPoint storedAt = stored->mapToGlobal(QPoint());
-    if (closeWay == QLatin1String("Esc"))
+    if (closeWay == QLatin1String("Esc")) {
         QVERIFY(screeninput::key(QStringLiteral("Escape")));
-    else
-        QVERIFY(screeninput::click(calc->findChild<QPushButton *>(QStringLiteral("cmdCancel")),
-                                   calc->findChild<QPushButton *>(QStringLiteral("cmdCancel"))->rect().center()));
-    QTRY_VERIFY(!calc->isVisible());
+        QTRY_VERIFY(!calc->isVisible());
+    } else if (closeWay == QLatin1String("click")) {
+        QVERIFY(screeninput::click(cancel, cancel->rect().center()));
+        QTRY_VERIFY(!calc->isVisible());
+    } else {
+        // The window manager's close: refused, the calculator stays, and
+        // the edit is stored all the same.
+        QVERIFY(screeninput::key(QStringLiteral("alt+F4")));
+        QTRY_COMPARE(list->item(0)->text(), edited);
+        QVERIFY(calc->isVisible());
+        QVERIFY(screeninput::key(QStringLiteral("Escape")));
+        QTRY_VERIFY(!calc->isVisible());
+    }
+    QCOMPARE(list->item(0)->text(), edited);
     QCOMPARE(stored->text(), edited);
 
     Momaytinh(QString());
@@ -77,12 +95,18 @@ void TestCalculatorOnScreen::editKeptAcrossAClose()
     QVERIFY(screeninput::click(stored, QPoint(stored->width() - 4, stored->height() / 2)));
     QTRY_VERIFY(stored->hasFocus());
     if (leaveWay == QLatin1String("click"))
-        QVERIFY(screeninput::click(list->viewport(), onEntry));
+        QVERIFY(screeninput::click(list->viewport(), onOther));
     else
         QVERIFY(screeninput::key(QStringLiteral("Tab")));
     QTRY_VERIFY(!stored->hasFocus());
-    QTRY_COMPARE(list->item(0)->text(), edited);
-    QCOMPARE(stored->text(), edited);
+    if (leaveWay == QLatin1String("click"))
+        QTRY_COMPARE(stored->text(), other);
+    QCOMPARE(list->count(), 2);
+    QCOMPARE(list->item(0)->text(), edited);
+    QCOMPARE(list->item(1)->text(), other);
+    // The entry clicked again shows its edit.
+    QVERIFY(screeninput::click(list->viewport(), onEntry));
+    QTRY_COMPARE(stored->text(), edited);
 }
 
 QTEST_MAIN(TestCalculatorOnScreen)

@@ -92,13 +92,16 @@ void TestNewVoucher::voucherDateRule_data()
     QTest::addColumn<QString>("lock");
     QTest::addColumn<QString>("date");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("behindMessage");
     const QString locked = QStringLiteral("Chỉ được nhập ngày chứng từ sau ngày khoá sổ kế toán 15/03/2024");
-    QTest::newRow("on the lock date") << "15/3" << "15/03/2024" << "16/03/2024" << locked;
-    QTest::newRow("before it") << "01/02/2024" << "15/03/2024" << "16/03/2024" << locked;
-    QTest::newRow("after it") << "16/03/2024" << "15/03/2024" << "16/03/2024" << "";
-    QTest::newRow("not locked") << "01/01/2024" << " " << "01/01/2024" << "";
-    QTest::newRow("other year") << "05/06/2019" << "31/12/2023" << "05/06/2024" << "";
-    QTest::newRow("empty") << "" << "15/03/2024" << "" << "";
+    QTest::newRow("on the lock date") << "15/3" << "15/03/2024" << "16/03/2024" << locked << "15/03/2024";
+    QTest::newRow("before it") << "1/2" << "15/03/2024" << "16/03/2024" << locked << "01/02/2024";
+    QTest::newRow("another year before it") << "01/02/2019" << "15/03/2024" << "16/03/2024" << locked
+                                            << "01/02/2024";
+    QTest::newRow("after it") << "16/03/2024" << "15/03/2024" << "16/03/2024" << "" << "";
+    QTest::newRow("not locked") << "01/01/2024" << " " << "01/01/2024" << "" << "";
+    QTest::newRow("other year") << "05/06/2019" << "31/12/2023" << "05/06/2024" << "" << "";
+    QTest::newRow("empty") << "" << "15/03/2024" << "" << "" << "";
 }
 
 void TestNewVoucher::voucherDateRule()
@@ -107,10 +110,17 @@ void TestNewVoucher::voucherDateRule()
     QFETCH(QString, lock);
     QFETCH(QString, date);
     QFETCH(QString, message);
-    const VoucherDate r = ::voucherDateRule(typed, lock);
+    QFETCH(QString, behindMessage);
+    // What the box shows when the lock message comes.
+    QString shown;
+    const VoucherDate r = ::voucherDateRule(typed, lock, [&](const QString &checked) {
+        QVERIFY(m_messages->texts.isEmpty());
+        shown = checked;
+    });
     QCOMPARE(r.date, date);
     QCOMPARE(r.moved, !message.isEmpty());
     QCOMPARE(m_messages->texts.join("|"), message);
+    QCOMPARE(shown, behindMessage);
 }
 
 void TestNewVoucher::groupsListTheirCodes_data()

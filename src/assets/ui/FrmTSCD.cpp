@@ -13,6 +13,7 @@
 #include "assets/ui/TSCDPrintCommands.h"
 #include "assets/ui/TSCDListFilter.h"
 #include "common/FormState.h"
+#include "common/NumberText.h"
 #include "common/ui/MousePointer.h"
 #include "common/ui/WorkArea.h"
 #include "session/AppState.h"
@@ -373,16 +374,17 @@ void FrmTSCD::listRowClicked(int row)
 
 void FrmTSCD::recordNumberEntered(const QString &text)
 {
-    const int n = recordBoxNumber(text);
     if (m_ctx.depreciationMode()) {
         QTableView *g = m_haomon->grid();
-        if (n > 0 && n <= g->model()->rowCount())
-            g->setCurrentIndex(g->model()->index(n - 1, 0));
+        const int row = recordBoxTarget(text, g->currentIndex().row(), g->model()->rowCount());
+        if (row >= 0)
+            g->setCurrentIndex(g->model()->index(row, 0));
         showListPosition();
         return;
     }
-    if (n > 0 && n <= m_list.count() && n != m_list.position() + 1) {
-        m_list.moveTo(n - 1);
+    if (const int row = recordBoxTarget(text, m_list.position(), m_list.count());
+        row >= 0 && row != m_list.position()) {
+        m_list.moveTo(row);
         Data1_Reposition();
     }
     showListPosition();

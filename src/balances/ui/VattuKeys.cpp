@@ -4,6 +4,7 @@
 #include "balances/ui/VattuDaunamEdit.h"
 #include "common/Dieukien.h"
 #include "common/FormState.h"
+#include "common/NumberText.h"
 #include "common/SortKey.h"
 #include "common/ui/AmountBox.h"
 #include "common/ui/CellCommitDelegate.h"
@@ -65,9 +66,9 @@ bool VattuKeys::pressed(QObject *watched, QKeyEvent *k)
     const bool enter = isEnter(k->key());
     QLineEdit *recnum = m_w->recordBox();
     if (watched == recnum && enter) {
-        const int n = qRound(recnum->text().section(QLatin1Char('/'), 0, 0).toDouble());
-        if (n > 0 && n <= m_w->rows().recordCount() && n != m_w->dongHientai() + 1)
-            m_w->diDen(n - 1);
+        if (const int row = recordBoxTarget(recnum->text(), m_w->dongHientai(), m_w->rows().recordCount());
+            row >= 0 && row != m_w->dongHientai())
+            m_w->diDen(row);
         m_w->hienVitri();
         m_w->grid()->setFocus();
         return true;

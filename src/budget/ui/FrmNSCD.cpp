@@ -22,7 +22,7 @@
 #include "common/ui/MousePointer.h"
 #include "common/ui/RuleRefusal.h"
 #include "common/ui/WorkArea.h"
-#include "platform/text/Val.h"
+#include "common/NumberText.h"
 #include "session/AppState.h"
 #include "session/MainFrame.h"
 #include "session/Thongbao.h"
@@ -185,9 +185,8 @@ FrmNSCD::FrmNSCD()
     connect(m_record, &NapNavigator::numberEntered, this, [this](const QString &text) {
         // A position outside the register leaves it where it is.
         const int count = m_register.recordCount();
-        const double n = Val(text);
-        const int row = int(std::lround(n)) - 1;
-        if (n > 0 && n <= count && row != m_register.bookmark())
+        const int row = recordBoxTarget(text, m_register.bookmark(), count);
+        if (row >= 0 && row != m_register.bookmark())
             moveTo(row);
         else
             m_record->showPosition(count ? m_register.bookmark() : -1, count);

@@ -303,14 +303,16 @@ void FrmTaikhoan::deleteRow()
 
 bool FrmTaikhoan::canClose()
 {
-    if (!m_listChanged)
-        return true;
+    // At every close, not only after a change here: flags left behind by a
+    // close whose write failed, or by a program ended before its close, are
+    // put right. Flags that agree with the codes are not written.
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QString error;
     const bool ok = Capnhatlachitiet(listDatabase(), m_table->text(), m_codeField->text(), &error);
     QApplication::restoreOverrideCursor();
     if (!ok)
-        Hienthongbao(QStringLiteral("Không cập nhật được mã chi tiết của danh mục: ") + error);
+        Hienthongbao(QStringLiteral("Không cập nhật được mã chi tiết của danh mục: ") + error
+                     + QStringLiteral("\r\nMã chi tiết sẽ được cập nhật lại khi đóng danh mục này lần sau."));
     m_listChanged = !ok;
     return true;
 }

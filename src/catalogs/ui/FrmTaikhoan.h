@@ -16,8 +16,8 @@ public:
     // The opener's settings of a list: "taikhoan", "loaits" or "loaivattu".
     void setList(const QString &table);
     CodeListKind kind() const;
-    // Set by every completed save and delete: the leaf flags are
-    // recomputed when the window closes.
+    // Set by every completed save and delete, cleared once the leaf flags
+    // the window's close recomputes are stored.
     bool listChanged() const { return m_listChanged; }
 
 protected:

@@ -190,6 +190,9 @@ void FrmThamkhao::chonTrongLuoi(const QString &grid)
 void FrmThamkhao::cmdCancel_Click()
 {
     if (eq(chedo(), "tinhtoan")) {
+        // Closed while the stored entry's box has the keyboard (Esc takes
+        // none from it), the box's edit is stored as its leaving stores it.
+        Txtluuketqua_LostFocus();
         forms().Dangmobangtinh = false;
         hide();
         return;
@@ -215,6 +218,8 @@ void FrmThamkhao::reject()
 
 void FrmThamkhao::closeEvent(QCloseEvent *event)
 {
+    if (eq(chedo(), "tinhtoan"))
+        Txtluuketqua_LostFocus();
     const bool refuse = !eq(chedo(), "dong") || m_thongbao->isVisible();
     m_thongbao->hide();
     m_frameTS->hide();
@@ -255,14 +260,10 @@ bool FrmThamkhao::eventFilter(QObject *watched, QEvent *event)
                 locTSChanged(watched == m_txtPB ? m_checkPB : m_checkTS);
             }
         } else if (watched == m_luuketqua) {
-            // An edit typed before the calculator was closed is stored
-            // when the box is left, after it is shown and entered again.
-            if (in) {
+            if (in)
                 m_luuketqua->deselect();
-            } else if (m_luuketquaChanged && m_previousEntry >= 1 && m_previousEntry <= m_list1->count()) {
-                m_list1->item(m_previousEntry - 1)->setText(m_luuketqua->text().trimmed());
-                m_luuketquaChanged = false;
-            }
+            else
+                Txtluuketqua_LostFocus();
         }
     } else if (event->type() == QEvent::MouseButtonDblClick) {
         if (watched == m_ketqua)

@@ -70,6 +70,9 @@ private:
     void cmdxoa_Click();
     void List1_Click();
     void Txtluuketqua_DblClick();
+    // Stores an edit of the stored entry's box: when it is left, and when
+    // the calculator is closed, however that is done.
+    void Txtluuketqua_LostFocus();
     void typeOperator(const QString &op);
 
     QMap<QString, QTableView *> m_grids;

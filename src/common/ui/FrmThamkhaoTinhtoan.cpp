@@ -215,6 +215,15 @@ void FrmThamkhao::List1_Click()
     m_inListClick = false;
 }
 
+void FrmThamkhao::Txtluuketqua_LostFocus()
+{
+    // The entry last clicked takes the box's edit, once.
+    if (m_luuketquaChanged && m_previousEntry >= 1 && m_previousEntry <= m_list1->count()) {
+        m_list1->item(m_previousEntry - 1)->setText(m_luuketqua->text().trimmed());
+        m_luuketquaChanged = false;
+    }
+}
+
 void FrmThamkhao::Txtluuketqua_DblClick()
 {
     ::Momaytinh(m_luuketqua->selectedText());

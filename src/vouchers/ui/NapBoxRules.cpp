@@ -27,6 +27,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 
 #include <map>
 
@@ -252,7 +253,12 @@ void NapBoxRules::left(QLineEdit *b, Qt::FocusReason reason)
     if (!entry)
         return;
     if (name == QLatin1String("Txtngayct")) {
-        const VoucherDate d = voucherDateRule(b->text(), app().Ngaykhoaso);
+        // Behind the lock message the box shows the date completed.
+        QPointer<QLineEdit> dateBox = b;
+        const VoucherDate d = voucherDateRule(b->text(), app().Ngaykhoaso, [dateBox](const QString &date) {
+            if (dateBox)
+                dateBox->setText(date);
+        });
         b->setText(d.date);
         if (!d.date.isEmpty())
             box("Txtngaynhap")->setText(d.date);
