@@ -86,6 +86,8 @@ bool NapKeys::eventFilter(QObject *watched, QEvent *event)
         static_cast<QWidget *>(watched)->hide();
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
         return false;
+    if (event != m_keyUpDone)
+        m_keyUpDone = nullptr;
     auto *focused = qobject_cast<QWidget *>(watched);
     if (!focused || focused != QApplication::focusWidget() || !inWindow(focused))
         return false;
@@ -118,9 +120,14 @@ bool NapKeys::eventFilter(QObject *watched, QEvent *event)
             return true;
         return focused == m_grid && typeIntoDescription(e);
     }
-    if (e->isAutoRepeat())
+    if (e->isAutoRepeat() || event == m_keyUpDone)
         return false;
+    const QPointer<NapKeys> alive(this);
     Form_KeyUp(e->key(), e->modifiers(), focused);
+    // A release no control takes goes on to the control's parents: once a
+    // pick list has given the keyboard to the grid, the grid would run it again.
+    if (alive)
+        m_keyUpDone = event;
     return false;
 }
 
