@@ -86,7 +86,10 @@ bool NapKeys::eventFilter(QObject *watched, QEvent *event)
         static_cast<QWidget *>(watched)->hide();
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
         return false;
-    if (event != m_keyUpDone)
+    // The release just handled comes again only while it goes on to the
+    // parents of its control: any other key event ends that.
+    if (event != m_keyUpDone || type != QEvent::KeyRelease
+        || static_cast<QKeyEvent *>(event)->key() != m_keyUpDoneKey)
         m_keyUpDone = nullptr;
     auto *focused = qobject_cast<QWidget *>(watched);
     if (!focused || focused != QApplication::focusWidget() || !inWindow(focused))
@@ -126,8 +129,10 @@ bool NapKeys::eventFilter(QObject *watched, QEvent *event)
     Form_KeyUp(e->key(), e->modifiers(), focused);
     // A release no control takes goes on to the control's parents: once a
     // pick list has given the keyboard to the grid, the grid would run it again.
-    if (alive)
+    if (alive) {
         m_keyUpDone = event;
+        m_keyUpDoneKey = e->key();
+    }
     return false;
 }
 
