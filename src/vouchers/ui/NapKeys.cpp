@@ -86,12 +86,12 @@ bool NapKeys::eventFilter(QObject *watched, QEvent *event)
         static_cast<QWidget *>(watched)->hide();
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
         return false;
+    auto *focused = qobject_cast<QWidget *>(watched);
     // The release just handled comes again only while it goes on to the
     // parents of its control: any other key event ends that.
-    if (event != m_keyUpDone || type != QEvent::KeyRelease
-        || static_cast<QKeyEvent *>(event)->key() != m_keyUpDoneKey)
+    if (event != m_keyUpDone || type != QEvent::KeyRelease || static_cast<QKeyEvent *>(event)->key() != m_keyUpDoneKey
+        || !focused || !focused->isAncestorOf(m_keyUpDoneAt))
         m_keyUpDone = nullptr;
-    auto *focused = qobject_cast<QWidget *>(watched);
     if (!focused || focused != QApplication::focusWidget() || !inWindow(focused))
         return false;
     auto *e = static_cast<QKeyEvent *>(event);
@@ -132,6 +132,7 @@ bool NapKeys::eventFilter(QObject *watched, QEvent *event)
     if (alive) {
         m_keyUpDone = event;
         m_keyUpDoneKey = e->key();
+        m_keyUpDoneAt = focused;
     }
     return false;
 }
