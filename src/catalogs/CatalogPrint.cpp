@@ -40,7 +40,9 @@ CatalogPrint codeListPrint(CodeListKind kind, const QString &listSource, const Q
 bool runCatalogPrint(ReportControl &rc, Database &db, const QString &programFolder, const CatalogPrint &p,
                      QString *error)
 {
+    const QString title = rc.windowTitle();   // the caller's title stays
     rc.reset();
+    rc.setWindowTitle(title);
     rc.setReportFileName(programFolder + QStringLiteral("/report/") + p.templateName);
     if (!rc.testTemplate()) {
         error->clear();   // the missing file was told already
@@ -49,8 +51,7 @@ bool runCatalogPrint(ReportControl &rc, Database &db, const QString &programFold
     for (int i = 0; i < p.formulas.size(); ++i)
         rc.setFormula(i, p.formulas.at(i));
     rc.bindQuery(db, p.source);
-    rc.setAction(1);
-    if (rc.run())
+    if (rc.setAction(1))   // runs the report once, into one preview
         return true;
     *error = rc.lastError();
     return false;

@@ -24,6 +24,8 @@ private slots:
     void runningNumberStartsAtOne();
     void carryIsAllOrNothing();
     void categoryPrintoutShowsTheRateWithDecimals();
+    void catalogPrintOpensOnePreview_data();
+    void catalogPrintOpensOnePreview();
 
 private:
     QString flags(const QString &table, const QString &column);
@@ -237,6 +239,40 @@ void TestCodeList::categoryPrintoutShowsTheRateWithDecimals()
     QVERIFY2(texts.contains("12.5"), qPrintable(texts.join('|')));
     QVERIFY(texts.contains("Hao mòn"));
     QVERIFY(texts.contains("danh mục TSCĐ và dụng cụ lâu bền"));
+}
+
+void TestCodeList::catalogPrintOpensOnePreview_data()
+{
+    QTest::addColumn<CatalogPrint>("print");
+    const QStringList captions{"Tên", "Mã", "Số", "Chữ tắt", "Đơn vị tính"};
+    QTest::newRow("union budget index")
+        << budgetIndexPrint(BudgetIndexKind::Union, "select * from MLNSCD order by muc, tieumuc");
+    QTest::newRow("state budget index")
+        << budgetIndexPrint(BudgetIndexKind::State, "select * from MLNSNN order by nhom, tieunhom, muc, tieumuc");
+    QTest::newRow("type/section table") << budgetIndexPrint(BudgetIndexKind::LoaiKhoan, QString());
+    QTest::newRow("accounts")
+        << codeListPrint(CodeListKind::Accounts, "select * from taikhoan order by mataikhoan", captions);
+    QTest::newRow("asset categories") << codeListPrint(CodeListKind::AssetCategories, QString(), captions);
+    QTest::newRow("materials")
+        << codeListPrint(CodeListKind::Materials,
+                         "select mavt as Mataikhoan, tenvt as Tentaikhoan, chutat, Donvitinh from loaivattu", captions);
+}
+
+// One print, one preview, under the title its window gave.
+void TestCodeList::catalogPrintOpensOnePreview()
+{
+    QFETCH(CatalogPrint, print);
+    const QString file = app().Thumucchuongtrinh + "/report/" + print.templateName;
+    QVERIFY(QFile::copy(QStringLiteral(DUMARET_PROGRAM_DIR "/report/") + print.templateName, file));
+    QStringList opened;
+    ReportControl::setPreviewOpener([&opened](const report::PageModel &pages, int, int) { opened << pages.title; });
+    ReportControl rc;
+    rc.setWindowTitle("Danh mục in");
+    QString error;
+    const bool ran = runCatalogPrint(rc, app().DulieuHTTK, app().Thumucchuongtrinh, print, &error);
+    ReportControl::setPreviewOpener(nullptr);
+    QVERIFY2(ran, qPrintable(error));
+    QCOMPARE(opened, QStringList{"Danh mục in"});
 }
 
 QTEST_MAIN(TestCodeList)

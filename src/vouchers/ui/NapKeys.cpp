@@ -87,6 +87,11 @@ bool NapKeys::eventFilter(QObject *watched, QEvent *event)
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
         return false;
     auto *focused = qobject_cast<QWidget *>(watched);
+    // The release just handled comes again only while it goes on to the
+    // parents of its control: any other key event ends that.
+    if (event != m_keyUpDone || type != QEvent::KeyRelease || static_cast<QKeyEvent *>(event)->key() != m_keyUpDoneKey
+        || !focused || !focused->isAncestorOf(m_keyUpDoneAt))
+        m_keyUpDone = nullptr;
     if (!focused || focused != QApplication::focusWidget() || !inWindow(focused))
         return false;
     auto *e = static_cast<QKeyEvent *>(event);
@@ -118,9 +123,17 @@ bool NapKeys::eventFilter(QObject *watched, QEvent *event)
             return true;
         return focused == m_grid && typeIntoDescription(e);
     }
-    if (e->isAutoRepeat())
+    if (e->isAutoRepeat() || event == m_keyUpDone)
         return false;
+    const QPointer<NapKeys> alive(this);
     Form_KeyUp(e->key(), e->modifiers(), focused);
+    // A release no control takes goes on to the control's parents: once a
+    // pick list has given the keyboard to the grid, the grid would run it again.
+    if (alive) {
+        m_keyUpDone = event;
+        m_keyUpDoneKey = e->key();
+        m_keyUpDoneAt = focused;
+    }
     return false;
 }
 

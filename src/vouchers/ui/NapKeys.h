@@ -65,6 +65,9 @@ private:
     NapLineGrid *m_grid;
     NapLineEntry *m_lines;
     QPointer<QWidget> m_target;
+    const QEvent *m_keyUpDone = nullptr;   // the release just handled, while it goes on to the parents
+    int m_keyUpDoneKey = 0;
+    QPointer<QWidget> m_keyUpDoneAt;
     ControlHook m_fill, m_boxLookup;
     std::function<void()> m_paymentOrders;
     std::function<void(QWidget *, int)> m_boxExpand;

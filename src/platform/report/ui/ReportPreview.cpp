@@ -4,6 +4,8 @@
 #include "platform/report/ReportPainter.h"
 #include "platform/report/ui/ReportPageView.h"
 
+#include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -22,10 +24,21 @@
 
 #include <algorithm>
 
+namespace {
+// A modal window on the screen takes every key and click from a window that
+// is not its own: the preview opened from it belongs to it, so it opens in
+// front of it and takes input while it waits. A preview of a modeless window
+// is a window of its own.
+QWidget *previewOwner()
+{
+    return QApplication::activeModalWidget();
+}
+} // namespace
+
 void ReportPreview::install()
 {
     ReportControl::setPreviewOpener([](const report::PageModel &pages, int left, int top) {
-        auto *w = new ReportPreview(pages);
+        auto *w = new ReportPreview(pages, previewOwner());
         // Placed as asked, but never past the screen's right edge: the
         // buttons at the right end stay in reach.
         if (const QScreen *screen = w->screen()) {
@@ -34,12 +47,25 @@ void ReportPreview::install()
         }
         w->move(left, top);
         w->show();
+        w->raise();
+        w->activateWindow();
     });
 }
 
 ReportPreview::ReportPreview(const report::PageModel &model, QWidget *parent)
     : QWidget(parent, Qt::Window), m_model(model)
 {
+    // The keyboard goes back where it was when the preview closes; a preview
+    // opened while another has it (a report of several volumes) gives it
+    // back where that one does.
+    m_returnControl = QApplication::focusWidget();
+    m_returnWindow = m_returnControl ? m_returnControl->window() : QApplication::activeWindow();
+    if (!m_returnWindow)
+        m_returnWindow = parent ? parent->window() : nullptr;
+    if (const auto *other = qobject_cast<const ReportPreview *>(m_returnWindow.data())) {
+        m_returnWindow = other->m_returnWindow;
+        m_returnControl = other->m_returnControl;
+    }
     setObjectName(QStringLiteral("frmReportPreview"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(m_model.title);
@@ -114,6 +140,23 @@ ReportPreview::ReportPreview(const report::PageModel &model, QWidget *parent)
     if (const QScreen *s = screen())
         width = std::min(width, s->availableGeometry().width());
     resize(width, 760);
+}
+
+void ReportPreview::closeEvent(QCloseEvent *event)
+{
+    QWidget::closeEvent(event);
+    if (!event->isAccepted())
+        return;
+    // Only the window that has the keyboard gives it back: a preview closed
+    // while another window was in use leaves that window as it is.
+    QWidget *window = m_returnWindow;
+    const QWidget *active = QApplication::activeWindow();
+    if (!window || window == this || !window->isVisible() || (active && active != this))
+        return;
+    if (m_returnControl && m_returnControl->window() == window && m_returnControl->isVisible()
+        && m_returnControl->isEnabled())
+        m_returnControl->setFocus(Qt::ActiveWindowFocusReason);
+    window->activateWindow();
 }
 
 void ReportPreview::buildGroupTree()

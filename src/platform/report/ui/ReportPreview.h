@@ -2,6 +2,7 @@
 
 #include "platform/report/PageModel.h"
 
+#include <QPointer>
 #include <QWidget>
 
 class QComboBox;
@@ -13,7 +14,9 @@ class QTreeWidget;
 class ReportPageView;
 
 // The modeless preview of one report run: page navigation, zoom, print
-// through the system's printer dialog and export to PDF.
+// through the system's printer dialog and export to PDF. Opened from a modal
+// window it belongs to that window; closed, it gives the keyboard back to
+// the control that had it when the report ran.
 class ReportPreview : public QWidget {
     Q_OBJECT
 public:
@@ -39,6 +42,9 @@ public slots:
     void print();
     void exportWithDialog();
 
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     void buildGroupTree();
     report::PageModel m_model;
@@ -48,4 +54,6 @@ private:
     QLabel *m_pageCount = nullptr;
     QComboBox *m_zoomBox = nullptr;
     QTreeWidget *m_groups = nullptr;
+    QPointer<QWidget> m_returnWindow;
+    QPointer<QWidget> m_returnControl;
 };
