@@ -24,6 +24,10 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QtTest>
 
 namespace {
@@ -57,8 +61,13 @@ private slots:
     void clickBackIntoTheWindowIsNoLeaving();
     void printLeavesTheBox_data();
     void printLeavesTheBox();
+    void helpClearsTheOptions_data();
+    void helpClearsTheOptions();
 
 private:
+    // Why the period's help or a control of the window is drawn over
+    // another one; empty when every shown control stands clear.
+    QString overlap() const;
     // "Sổ chi tiết các tài khoản", the whole year, "9999" typed in the account box.
     void typeUnusedAccount();
     // Tab: the refusal, answered; the keyboard back in the account box.
@@ -290,6 +299,151 @@ void TestFrmInsoOnScreen::printLeavesTheBox()
     QTEST(line->text(), "text");
     QTEST(messages, "messages");
     QTEST(previews, "previews");
+}
+
+namespace {
+// The controls a user sees and uses; the parts of a list box are its own.
+QList<QWidget *> controls(QWidget *window)
+{
+    QList<QWidget *> out;
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        if (!w->isVisibleTo(window))
+            continue;
+        bool part = false;
+        for (QWidget *p = w->parentWidget(); p && p != window; p = p->parentWidget())
+            part = part || qobject_cast<QComboBox *>(p) || qobject_cast<QListWidget *>(p);
+        if (part)
+            continue;
+        if (qobject_cast<QLabel *>(w) || qobject_cast<QAbstractButton *>(w) || qobject_cast<QLineEdit *>(w)
+            || qobject_cast<QComboBox *>(w) || qobject_cast<QListWidget *>(w))
+            out << w;
+    }
+    return out;
+}
+
+// The part of a control that shows: its rectangle in the window, cut by
+// every widget around it (a scrolled area shows only its view).
+QRect shown(QWidget *w, QWidget *window)
+{
+    QRect r(w->mapTo(window, QPoint(0, 0)), w->size());
+    for (QWidget *p = w->parentWidget(); p && p != window; p = p->parentWidget())
+        r &= QRect(p->mapTo(window, QPoint(0, 0)), p->size());
+    return r;
+}
+
+QString describe(QWidget *w)
+{
+    QString text;
+    if (auto *l = qobject_cast<QLabel *>(w))
+        text = l->text().left(24);
+    else if (auto *b = qobject_cast<QAbstractButton *>(w))
+        text = b->text();
+    return QStringLiteral("%1 '%2'").arg(w->objectName(), text);
+}
+} // namespace
+
+QString TestFrmInsoOnScreen::overlap() const
+{
+    const QList<QWidget *> all = controls(m_w);
+    for (QWidget *w : all) {
+        // Each one as tall as its text needs: nothing squeezed.
+        const int needs = w->hasHeightForWidth() ? w->heightForWidth(w->width()) : w->minimumSizeHint().height();
+        if (w->height() < needs)
+            return QStringLiteral("%1 is %2 high, needs %3").arg(describe(w)).arg(w->height()).arg(needs);
+    }
+    for (int i = 0; i < all.size(); ++i)
+        for (int j = i + 1; j < all.size(); ++j) {
+            const QRect a = shown(all[i], m_w), b = shown(all[j], m_w);
+            if (!a.isEmpty() && !b.isEmpty() && a.intersects(b))
+                return QStringLiteral("%1 at (%2,%3 %4x%5) over %6 at (%7,%8 %9x%10)")
+                    .arg(describe(all[i])).arg(a.x()).arg(a.y()).arg(a.width()).arg(a.height())
+                    .arg(describe(all[j])).arg(b.x()).arg(b.y()).arg(b.width()).arg(b.height());
+        }
+    // The help's last line stands apart from the option under it.
+    QLabel *help = nullptr;
+    for (QLabel *l : m_w->findChildren<QLabel *>())
+        if (l->text().startsWith(QStringLiteral("(Có thể gõ chữ tắt")))
+            help = l;
+    auto *option = m_w->findChild<QRadioButton *>(QStringLiteral("Optiontuychon"));
+    if (!help || !option)
+        return QStringLiteral("no help text or no 'Tùy chọn'");
+    if (help->isVisibleTo(m_w)) {
+        const int textBottom = help->mapTo(m_w, QPoint(0, help->heightForWidth(help->width()))).y();
+        if (textBottom > option->mapTo(m_w, QPoint(0, 0)).y())
+            return QStringLiteral("the help's text ends at %1, 'Tùy chọn' begins at %2")
+                .arg(textBottom).arg(option->mapTo(m_w, QPoint(0, 0)).y());
+    }
+    return {};
+}
+
+void TestFrmInsoOnScreen::helpClearsTheOptions_data()
+{
+    QTest::addColumn<bool>("accounts");   // the unit keeps double-entry accounts
+    QTest::addColumn<QString>("way");     // how a book is chosen
+    QTest::addColumn<QString>("size");    // the window's size while books are chosen
+    QTest::newRow("accounts, clicks, as opened") << true << "click" << "as opened";
+    QTest::newRow("accounts, keys, least") << true << "keys" << "least";
+    QTest::newRow("accounts, clicks, maximised in a small main window") << true << "click" << "small maximised";
+    QTest::newRow("no accounts, keys, as opened") << false << "keys" << "as opened";
+    QTest::newRow("no accounts, clicks, least") << false << "click" << "least";
+    QTest::newRow("no accounts, keys, maximised in a small main window") << false << "keys" << "small maximised";
+}
+
+// Every book chosen in turn, by clicks or by the arrow keys and Enter, at
+// the size the window opens at, at the least size its frame can be dragged
+// to, and maximised in a small main window: the period's help shows whole
+// above "Tùy chọn" and no control is drawn over another.
+void TestFrmInsoOnScreen::helpClearsTheOptions()
+{
+    QFETCH(bool, accounts);
+    QFETCH(QString, way);
+    QFETCH(QString, size);
+    if (!accounts) {
+        delete m_w;
+        app().Dungtaikhoan = false;
+        m_w = FrmInso::open();
+        QVERIFY(m_w);
+    }
+    auto *frame = qobject_cast<QMdiSubWindow *>(m_w->parentWidget());
+    QVERIFY(frame);
+    QTRY_VERIFY(m_w->isVisible());
+    if (size == QLatin1String("small maximised")) {
+        // Maximised by its box, then the main window made small.
+        QVERIFY(screeninput::click(frame, maximiseBoxCentre(frame)));
+        QTRY_VERIFY(frame->isMaximized());
+        m_area->resize(640, 420);
+        QTRY_COMPARE(frame->size(), m_area->viewport()->size());
+    }
+    const QString shots = qEnvironmentVariable("FRMINSO_SHOTS");
+    auto *list = c<QListWidget>("List1");
+    const auto bottomRight = [&] { return QPoint(frame->width() - 2, frame->height() - 2); };
+    for (int row = 0; row < list->count(); ++row) {
+        QListWidgetItem *item = list->item(row);
+        const QByteArray book = item->text().toUtf8();
+        if (way == QLatin1String("click") || row == 0) {
+            list->scrollToItem(item);
+            const QRect r = list->visualItemRect(item);
+            QVERIFY(screeninput::click(list->viewport(), QPoint(qMin(r.center().x(), list->viewport()->width() / 2),
+                                                                r.center().y())));
+        } else {
+            QTRY_VERIFY(list->hasFocus());
+            QVERIFY(screeninput::key(QStringLiteral("Down Return")));
+        }
+        QTRY_COMPARE(c<QLineEdit>("Txttenso")->text(), item->text());
+        if (size == QLatin1String("least")) {
+            // Dragged by its corner as far up and left as it goes.
+            QVERIFY(screeninput::drag(frame, bottomRight(), QPoint(40, 40)));
+        }
+        QTest::qWait(50);
+        const QString why = overlap();
+        if (!shots.isEmpty() && (!why.isEmpty() || row == 0 || item->text().startsWith(QStringLiteral("Sổ chi tiết các"))))
+            m_area->screen()->grabWindow(0).save(QStringLiteral("%1/%2-%3-%4.png").arg(shots, QTest::currentDataTag()).arg(row).arg(way));
+        QVERIFY2(why.isEmpty(), qPrintable(QStringLiteral("%1 (%2x%3): %4").arg(QString::fromUtf8(book)).arg(frame->width())
+                                               .arg(frame->height()).arg(why)));
+        // Where the work area has room, the window shows all the book's options.
+        if (size == QLatin1String("as opened"))
+            QVERIFY2(!m_w->findChild<QScrollArea *>()->verticalScrollBar()->isVisible(), book.constData());
+    }
 }
 
 QTEST_MAIN(TestFrmInsoOnScreen)

@@ -42,4 +42,19 @@ bool click(QWidget *widget, QPoint at)
 {
     return move(widget, at) && xdotool({QStringLiteral("click"), QStringLiteral("1")});
 }
+
+bool drag(QWidget *widget, QPoint from, QPoint to)
+{
+    const QPoint start = widget->mapToGlobal(from);
+    const QPoint end = widget->mapToGlobal(to);
+    if (!move(widget, from) || !xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}))
+        return false;
+    bool ok = true;
+    const int steps = 8;
+    for (int i = 1; i <= steps && ok; ++i) {
+        const QPoint at = start + (end - start) * i / steps;
+        ok = xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+    }
+    return xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}) && ok;
+}
 } // namespace screeninput

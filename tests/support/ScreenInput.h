@@ -19,4 +19,7 @@ bool type(const QString &text);
 bool move(QWidget *widget, QPoint at);
 // A press and release of the left button at `at` in `widget`.
 bool click(QWidget *widget, QPoint at);
+// The left button pressed at `from` in `widget`, the pointer moved to `to`
+// (in the same widget's coordinates) in steps, and the button released.
+bool drag(QWidget *widget, QPoint from, QPoint to);
 } // namespace screeninput

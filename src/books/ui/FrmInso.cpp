@@ -35,26 +35,14 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <utility>
 
 namespace {
-// A wrapped help text as tall as its lines need at its width.
-class HintLabel : public QLabel {
-public:
-    explicit HintLabel(const QString &text) : QLabel(text) { setWordWrap(true); }
-
-protected:
-    void resizeEvent(QResizeEvent *event) override
-    {
-        setMinimumHeight(heightForWidth(width()));
-        QLabel::resizeEvent(event);
-    }
-};
-
-
 template <class T>
 T *named(T *w, const char *name)
 {
@@ -111,12 +99,13 @@ FrmInso::FrmInso(QWidget *parent) : QWidget(parent)
     m_thang = named(new QLineEdit, "Txtthang");
     m_ngay1 = named(new QLineEdit, "Txtngay1");
     m_ngay2 = named(new QLineEdit, "Txtngay2");
-    auto *hint = new HintLabel(QStringLiteral("(Có thể gõ chữ tắt t1,... t12, q1, ... q4, 6d, 6c, cn  rồi gõ Enter để "
-                                              "chọn các tháng, các quý, 6 tháng, cả năm !)"));
-    // All its lines, and a gap above "Tùy chọn".
+    auto *hint = new QLabel(QStringLiteral("(Có thể gõ chữ tắt t1,... t12, q1, ... q4, 6d, 6c, cn  rồi gõ Enter để "
+                                           "chọn các tháng, các quý, 6 tháng, cả năm !)"));
+    // As many lines as its width needs (the options' scroll area asks its
+    // height for that width), and a gap above "Tùy chọn".
+    hint->setWordWrap(true);
     hint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     hint->setContentsMargins(0, 0, 0, hint->fontMetrics().lineSpacing() / 2);
-    hint->setMinimumHeight(hint->heightForWidth(360));
     auto *g1 = new QGridLayout(frame1);
     g1->addWidget(m_optthang, 0, 0);
     g1->addWidget(m_thang, 0, 1);
@@ -218,7 +207,9 @@ FrmInso::FrmInso(QWidget *parent) : QWidget(parent)
     nut->addWidget(m_in);
     nut->addWidget(m_close);
 
-    auto *phai = new QVBoxLayout;
+    auto *options = new QWidget;
+    auto *phai = new QVBoxLayout(options);
+    phai->setContentsMargins(0, 0, 0, 0);
     phai->addWidget(m_tenso);
     phai->addWidget(frame1);
     phai->addLayout(g3);
@@ -230,14 +221,25 @@ FrmInso::FrmInso(QWidget *parent) : QWidget(parent)
     phai->addWidget(m_tapnhatky);
     phai->addLayout(le);
     phai->addStretch();
-    phai->addLayout(nut);
+    // The options scroll when the window is too small to show them all, so
+    // that none is ever drawn over another; choosing a book grows the window
+    // to show its options where the work area has room (fitOptions).
+    m_options = new QScrollArea;
+    m_options->setWidget(options);
+    m_options->setWidgetResizable(true);
+    m_options->setFrameShape(QFrame::NoFrame);
+    m_options->setFocusPolicy(Qt::NoFocus);
+    auto *cot = new QVBoxLayout;
+    cot->addWidget(m_options, 1);
+    cot->addLayout(nut);
     auto *than = new QHBoxLayout;
     than->addWidget(m_list, 1);
-    than->addLayout(phai, 1);
+    than->addLayout(cot, 1);
     auto *top = new QVBoxLayout(this);
     top->addWidget(heading);
     top->addLayout(than);
-    resize(900, qMax(520, minimumSizeHint().height()));   // tall enough for every row of the right side
+    fitOptions();
+    resize(900, 520);
 
     for (QWidget *w : {static_cast<QWidget *>(m_lblloaitien), static_cast<QWidget *>(m_loaitien),
                        static_cast<QWidget *>(m_lblnganhang), static_cast<QWidget *>(m_nganhang),
@@ -316,7 +318,24 @@ FrmInso *FrmInso::open()
     app().Dangmohopthoai = true;
     auto *w = new FrmInso;
     showWorkWindow(w, WorkWindowPlace::TopLeft);
+    w->fitOptions();
     return w;
+}
+
+void FrmInso::fitOptions()
+{
+    QWidget *options = m_options->widget();
+    // Never narrower than its widest row, beside the scroll bar it may need.
+    const int scrollBar = m_options->verticalScrollBar()->sizeHint().width();
+    m_options->setMinimumWidth(options->minimumSizeHint().width() + scrollBar);
+    if (!isVisible())
+        return;
+    // Tall enough for the options at the width they have beside a scroll
+    // bar: the bar shown meanwhile then goes again.
+    const QSize view = m_options->maximumViewportSize();
+    const int width = view.width() - scrollBar;
+    const int needs = options->hasHeightForWidth() ? options->heightForWidth(width) : options->sizeHint().height();
+    growWorkWindow(this, QSize(0, needs - view.height()).expandedTo(leastWorkWindowSize(this) - size()));
 }
 
 qint16 FrmInso::masoChon() const
@@ -372,6 +391,9 @@ void FrmInso::Datdieukienso()
     m_loc->setVisible(m != maso::Candoitaikhoan && !laSovattu(m));
     if (!dung)
         Datsanso(m);
+    fitOptions();
+    // Again once the volume boxes just made for the book show.
+    QTimer::singleShot(0, this, &FrmInso::fitOptions);
     m_locds = Locmacdinh(m, m_nganhang->currentData().toString());
     if (!m_tenso->text().trimmed().isEmpty())
         Napdsdoituongphongban();

@@ -15,6 +15,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
 class QGroupBox;
 
 // The book-printing window: the list of books, the period, the filters and
@@ -41,6 +42,9 @@ protected:
 
 private:
     void Datdieukienso();
+    // The options column as wide as its widest row, and the window grown to
+    // show all the chosen book's options where the work area has room.
+    void fitOptions();
     void Datsanso(qint16 maso);
     void Napdsdoituongphongban();
     void chonTaikhoan();
@@ -80,4 +84,5 @@ private:
     QGroupBox *m_ketchuyen, *m_loc, *m_buttoantonghop;
     QPushButton *m_in, *m_close;
     FrmTapnhatky *m_tapnhatky;
+    QScrollArea *m_options;
 };

@@ -86,6 +86,23 @@ QMdiSubWindow *showWorkWindow(QWidget *window, WorkWindowPlace place)
     return sub;
 }
 
+void growWorkWindow(QWidget *window, QSize more)
+{
+    more = more.expandedTo(QSize(0, 0));
+    if (more.width() == 0 && more.height() == 0)
+        return;
+    auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget());
+    QWidget *outer = sub ? static_cast<QWidget *>(sub) : window;
+    if (outer->isMaximized() || outer->isFullScreen())
+        return;
+    QSize size = outer->size() + more;
+    if (QMdiArea *mdi = sub ? sub->mdiArea() : nullptr) {
+        const QSize room = mdi->viewport()->size() - QSize(sub->x(), sub->y());
+        size = size.boundedTo(room.expandedTo(outer->size()));
+    }
+    outer->resize(size);
+}
+
 bool closeWorkWindow(QWidget *window)
 {
     if (!window)

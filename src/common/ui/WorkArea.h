@@ -25,6 +25,10 @@ QSize leastWorkWindowSize(const QWidget *window);
 // closes and deletes with it, at workWindowSize() inside the frame.
 QMdiSubWindow *showWorkWindow(QWidget *window, WorkWindowPlace place);
 
+// Makes a work window larger by `more` (its frame too), as far as the work
+// area reaches to the right and below it; a maximised one keeps its size.
+void growWorkWindow(QWidget *window, QSize more);
+
 // Closes a work window together with its frame in the work area (the
 // window alone when it has none), so no empty frame stays behind. False
 // when the window refused to close.

@@ -1,9 +1,12 @@
 #include "platform/report/ReportPainter.h"
 
+#include "platform/os/WholeFile.h"
+
 #include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace report {
@@ -105,30 +108,45 @@ void drawPage(QPainter &painter, const PageModel &model, int page, const QPointF
     painter.restore();
 }
 
-bool writePdf(const PageModel &model, const QString &path, QString *error)
+bool writePdf(const PageModel &model, const QString &path, QString *error, int first, int last)
 {
-    const int resolution = 1200;
-    QPdfWriter writer(path);
-    writer.setResolution(resolution);
-    writer.setTitle(model.title);
-    writer.setCreator(QStringLiteral("dumaret"));
-    writer.setPageLayout(QPageLayout(QPageSize(model.paper), model.orientation, QMarginsF(0, 0, 0, 0)));
-    QPainter painter;
-    if (!painter.begin(&writer)) {
+    const auto failed = [&](const QString &why) {
         if (error)
-            *error = QStringLiteral("Không ghi được file PDF '%1'").arg(path);
+            *error = why;
         return false;
+    };
+    const QString kept = QFileInfo::exists(path)
+                             ? QStringLiteral("\nFile '%1' đã có từ trước được giữ nguyên.").arg(path)
+                             : QString();
+    const auto cut = [&](const QString &why) {
+        return failed(QStringLiteral("Không ghi được hết file PDF '%1' (đĩa đầy hoặc lỗi ghi đĩa): %2.%3")
+                          .arg(path, why, kept));
+    };
+    first = std::max(0, first);
+    last = last < 0 ? model.pageCount() - 1 : std::min(last, model.pageCount() - 1);
+    WholeFile file(path);
+    if (!file.open())
+        return failed(QStringLiteral("Không ghi được file PDF '%1': %2.").arg(path, file.errorString()));
+    {
+        const int resolution = 1200;
+        QPdfWriter writer(file.device());
+        writer.setResolution(resolution);
+        writer.setTitle(model.title);
+        writer.setCreator(QStringLiteral("dumaret"));
+        writer.setPageLayout(QPageLayout(QPageSize(model.paper), model.orientation, QMarginsF(0, 0, 0, 0)));
+        QPainter painter;
+        if (!painter.begin(&writer))
+            return failed(QStringLiteral("Không ghi được file PDF '%1'.").arg(path));
+        for (int i = first; i <= last; ++i) {
+            if (i > first)
+                writer.newPage();
+            drawPage(painter, model, i, QPointF(0, 0), resolution / 25.4);
+        }
+        if (!painter.end())
+            return cut(file.device()->errorString());
     }
-    for (int i = 0; i < model.pageCount(); ++i) {
-        if (i > 0)
-            writer.newPage();
-        drawPage(painter, model, i, QPointF(0, 0), resolution / 25.4);
-    }
-    if (!painter.end() || QFileInfo(path).size() == 0) {
-        if (error)
-            *error = QStringLiteral("Không ghi được file PDF '%1'").arg(path);
-        return false;
-    }
+    if (!file.commit())
+        return cut(file.errorString());
     return true;
 }
 

@@ -19,7 +19,9 @@ QFont makeFont(const FontSpec &spec, double pointSize);
 // `dotsPerMm` device units to the millimetre.
 void drawPage(QPainter &painter, const PageModel &model, int page, const QPointF &origin, double dotsPerMm);
 
-// Writes every page to a PDF file.
-bool writePdf(const PageModel &model, const QString &path, QString *error);
+// Writes the pages first to last (0-based; every page by default) to a PDF
+// file, whole or not at all: false, with why in `error`, when the file could
+// not be written to its end, and a file of that name then stays as it was.
+bool writePdf(const PageModel &model, const QString &path, QString *error, int first = 0, int last = -1);
 
 } // namespace report

@@ -1,6 +1,8 @@
+#include "SmallDisk.h"
 #include "TestFolder.h"
 
 #include "platform/db/Database.h"
+#include "platform/os/FileFlush.h"
 #include "platform/report/ReportControl.h"
 
 #include <QFile>
@@ -8,6 +10,9 @@
 #include <QtTest>
 
 using report::PageModel;
+
+// A full disk made for real needs namespaces entered before Qt's threads start.
+[[maybe_unused]] static const bool s_smallDisks = SmallDisk::enterNamespaces();
 
 class TestReport : public QObject {
     Q_OBJECT
@@ -18,6 +23,9 @@ private slots:
     void formulaForms();
     void sectionFormatsHideAndShow();
     void a5LandscapePdf();
+    void pdfOnAFullDisk_data();
+    void pdfOnAFullDisk();
+    void pdfFlushFailure();
     void wrappedTextGrowsTheRow();
     void rowsUnderAWrappedTextMoveDown_data();
     void rowsUnderAWrappedTextMoveDown();
@@ -223,6 +231,93 @@ void TestReport::a5LandscapePdf()
     QCOMPARE(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "), 2);
     QVERIFY(!rc.renderPdf(m_folder.path() + QStringLiteral("/no/such/folder/x.pdf")));
     QVERIFY(!rc.lastError().isEmpty());
+}
+
+namespace {
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool wholePdf(const QByteArray &bytes)
+{
+    return bytes.startsWith("%PDF") && bytes.trimmed().endsWith("%%EOF");
+}
+} // namespace
+
+void TestReport::pdfOnAFullDisk_data()
+{
+    QTest::addColumn<int>("eighthsFree");   // of the room the whole file takes
+    QTest::addColumn<bool>("earlier");      // a file of that name is there already
+    for (int eighths : {0, 1, 4, 7}) {
+        QTest::addRow("%d/8 of the room, new file", eighths) << eighths << false;
+        QTest::addRow("%d/8 of the room, earlier file", eighths) << eighths << true;
+    }
+}
+
+// A disk that fills while the PDF is written: the run is told as failed, no
+// cut file stays under the name or beside it, an earlier file of the name
+// keeps its bytes, and once there is room the same run writes it whole.
+void TestReport::pdfOnAFullDisk()
+{
+    QFETCH(int, eighthsFree);
+    QFETCH(bool, earlier);
+    ReportControl rc;
+    rc.setReportFileName(writeTemplate(QStringLiteral("brbook.rpt"), QString::fromUtf8(kBook)));
+    rc.bindQuery(m_db, QStringLiteral("SELECT * FROM sochitiet ORDER BY stt"));
+    rc.setFormula(0, QStringLiteral("tendonvi = 'Công đoàn cơ sở Trường A'"));
+    const QString whole = m_folder.path() + QStringLiteral("/whole.pdf");
+    QVERIFY2(rc.renderPdf(whole), qPrintable(rc.lastError()));
+    const qint64 size = QFileInfo(whole).size();
+    QVERIFY(size > 16 * 1024);
+
+    SmallDisk disk(4 * size);
+    if (!disk.isValid())
+        QSKIP(qPrintable(disk.why()));
+    const QString pdf = disk.path() + QStringLiteral("/So chi tiet.pdf");
+    const QByteArray before("%PDF-1.4 an earlier export\n%%EOF\n");
+    if (earlier) {
+        QFile f(pdf);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(before), before.size());
+    }
+    QVERIFY(disk.leaveFree(size * eighthsFree / 8));
+    MessageRecorder rec;
+    QVERIFY(!rc.renderPdf(pdf));
+    QVERIFY2(rc.lastError().startsWith(QStringLiteral("Không ghi được")), qPrintable(rc.lastError()));
+    QCOMPARE(rc.lastError().contains(QStringLiteral("giữ nguyên")), earlier);
+    QStringList left = QDir(disk.path()).entryList(QDir::Files | QDir::Hidden);
+    left.removeAll(QStringLiteral(".day"));
+    QCOMPARE(left, earlier ? QStringList{QFileInfo(pdf).fileName()} : QStringList());
+    if (earlier)
+        QCOMPARE(fileBytes(pdf), before);
+
+    // Room made: the same run writes the file whole.
+    QVERIFY(QFile::remove(disk.path() + QStringLiteral("/.day")));
+    QVERIFY2(rc.renderPdf(pdf), qPrintable(rc.lastError()));
+    QVERIFY(wholePdf(fileBytes(pdf)));
+    QCOMPARE(QFileInfo(pdf).size(), size);
+    QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(pdf).fileName()});
+}
+
+// The disk refuses the written data when it is flushed: not written either.
+void TestReport::pdfFlushFailure()
+{
+    ReportControl rc;
+    rc.setReportFileName(writeTemplate(QStringLiteral("brbook.rpt"), QString::fromUtf8(kBook)));
+    rc.bindQuery(m_db, QStringLiteral("SELECT * FROM sochitiet ORDER BY stt"));
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString pdf = dir.path() + QStringLiteral("/so.pdf");
+    setFlushFault([](const QString &) { return true; });
+    const auto restore = qScopeGuard([] { setFlushFault({}); });
+    QVERIFY(!rc.renderPdf(pdf));
+    QVERIFY2(rc.lastError().startsWith(QStringLiteral("Không ghi được hết file PDF")), qPrintable(rc.lastError()));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    setFlushFault({});
+    QVERIFY2(rc.renderPdf(pdf), qPrintable(rc.lastError()));
+    QVERIFY(wholePdf(fileBytes(pdf)));
 }
 
 void TestReport::wrappedTextGrowsTheRow()

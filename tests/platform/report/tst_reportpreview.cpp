@@ -1,4 +1,6 @@
+#include "SmallDisk.h"
 #include "TestFolder.h"
+#include "UserKeys.h"
 
 #include "platform/report/ReportControl.h"
 #include "platform/report/ui/ReportPreview.h"
@@ -6,6 +8,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
 #include <QPrinter>
 #include <QScreen>
 #include <QScrollArea>
@@ -15,6 +19,9 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+// A full disk made for real needs namespaces entered before Qt's threads start.
+[[maybe_unused]] static const bool s_smallDisks = SmallDisk::enterNamespaces();
+
 class TestReportPreview : public QObject {
     Q_OBJECT
 private slots:
@@ -23,6 +30,8 @@ private slots:
     void eachRunOpensItsOwnPlacedWindow();
     void navigationZoomAndGroupTree();
     void printerAndPdfDrawThePages();
+    void exportOnAFullDisk_data();
+    void exportOnAFullDisk();
     void keysClose_data();
     void keysClose();
     void keysTurnAndScrollThePages();
@@ -154,6 +163,137 @@ void TestReportPreview::printerAndPdfDrawThePages()
     MessageRecorder rec;
     QVERIFY(!p->exportPdf(m_folder.path() + QStringLiteral("/khongco/xuat.pdf")));
     QCOMPARE(rec.texts.size(), 1);
+}
+
+namespace {
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The modal dialog of type T once it has the keyboard, which the window
+// manager gives it when it comes up; null when none comes.
+template <class T>
+T *modalWithKeyboard(int timeout = 5000)
+{
+    T *dialog = nullptr;
+    if (!QTest::qWaitFor([&dialog] { return (dialog = qobject_cast<T *>(QApplication::activeModalWidget())); }, timeout))
+        return nullptr;
+    if (!dialog->isAncestorOf(QApplication::focusWidget()))
+        dialog->activateWindow();
+    return QTest::qWaitFor([dialog] { return dialog->isAncestorOf(QApplication::focusWidget()); }) ? dialog : nullptr;
+}
+
+// The save dialog that "Xuất PDF..." opens gets the path typed and Enter;
+// asked whether to replace the file there, "Yes" by its access key.
+void answerSaveDialog(const QString &path)
+{
+    QTimer::singleShot(0, [path] {
+        QFileDialog *dialog = modalWithKeyboard<QFileDialog>();
+        if (!dialog) {
+            if (QWidget *other = QApplication::activeModalWidget())
+                other->close();
+            return;
+        }
+        userkeys::press(Qt::Key_A, Qt::ControlModifier);
+        userkeys::typeText(path);
+        // The question comes up inside the key that accepts the dialog.
+        QTimer::singleShot(0, [] {
+            if (modalWithKeyboard<QMessageBox>(2000))
+                userkeys::alt('y');
+        });
+        userkeys::press(Qt::Key_Return);
+        if (!QTest::qWaitFor([dialog] { return QApplication::activeModalWidget() != dialog; }))
+            dialog->close();
+    });
+}
+} // namespace
+
+void TestReportPreview::exportOnAFullDisk_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("click") << QStringLiteral("click");
+    QTest::newRow("Alt+X") << QStringLiteral("Alt+X");
+}
+
+// "Xuất PDF..." over an earlier export on a disk that fills while the file
+// is written: told as not written, the earlier file as it was and nothing
+// beside it; with room made, the same export writes it whole. A print to a
+// PDF file is told the same way.
+void TestReportPreview::exportOnAFullDisk()
+{
+    QFETCH(QString, way);
+    ReportControl rc = control(QStringLiteral("Danh sach"));
+    QVERIFY(rc.run());
+    ReportPreview *p = previews().value(0);
+    QVERIFY(p);
+    p->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(p));
+    SmallDisk disk(1024 * 1024);
+    if (!disk.isValid())
+        QSKIP(qPrintable(disk.why()));
+    const QString pdf = disk.path() + QStringLiteral("/Danh sach.pdf");
+    const QByteArray before("%PDF-1.4 an earlier export\n%%EOF\n");
+    {
+        QFile f(pdf);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(before), before.size());
+    }
+    QVERIFY(disk.leaveFree(4096));
+    const auto exportOnce = [&] {
+        auto *button = p->findChild<QToolButton *>(QStringLiteral("cmdExport"));
+        if (way == QLatin1String("click")) {
+            answerSaveDialog(pdf);
+            QTest::mousePress(button, Qt::LeftButton, {}, button->rect().center());
+            QTest::mouseRelease(button, Qt::LeftButton, {}, button->rect().center());
+        } else {
+            // The keyboard back in the preview, as the window manager gives it.
+            p->activateWindow();
+            QTRY_VERIFY(p->isAncestorOf(QApplication::focusWidget()));
+            answerSaveDialog(pdf);
+            QVERIFY(userkeys::alt('x'));
+        }
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+    };
+    const auto filesThere = [&] {
+        QStringList files = QDir(disk.path()).entryList(QDir::Files | QDir::Hidden);
+        files.removeAll(QStringLiteral(".day"));
+        return files;
+    };
+    {
+        MessageRecorder rec;
+        exportOnce();
+        QCOMPARE(rec.texts.size(), 1);
+        QVERIFY2(rec.texts[0].startsWith(QStringLiteral("Không ghi được hết file PDF '") + pdf), qPrintable(rec.texts[0]));
+        QVERIFY(rec.texts[0].endsWith(QStringLiteral("đã có từ trước được giữ nguyên.")));
+    }
+    QCOMPARE(fileBytes(pdf), before);
+    QCOMPARE(filesThere(), QStringList{QFileInfo(pdf).fileName()});
+
+    // A print to a file meets the same disk.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(disk.path() + QStringLiteral("/in.pdf"));
+    {
+        MessageRecorder rec;
+        QVERIFY(!p->printTo(printer));
+        QCOMPARE(rec.texts.size(), 1);
+        QVERIFY2(rec.texts[0].startsWith(QStringLiteral("Không ghi được hết file PDF")), qPrintable(rec.texts[0]));
+    }
+    QCOMPARE(filesThere(), QStringList{QFileInfo(pdf).fileName()});
+
+    // Room made: the export asked again writes the whole file.
+    QVERIFY(QFile::remove(disk.path() + QStringLiteral("/.day")));
+    {
+        MessageRecorder rec;
+        exportOnce();
+        QCOMPARE(rec.texts, QStringList());
+    }
+    const QByteArray written = fileBytes(pdf);
+    QVERIFY(written.startsWith("%PDF") && written.trimmed().endsWith("%%EOF"));
+    QVERIFY(p->printTo(printer));
+    QVERIFY(fileBytes(printer.outputFileName()).trimmed().endsWith("%%EOF"));
 }
 
 void TestReportPreview::keysClose_data()

@@ -221,6 +221,14 @@ bool ReportPreview::printTo(QPrinter &printer)
         from = std::max(1, printer.fromPage());
         to = std::min(to, printer.toPage() > 0 ? printer.toPage() : to);
     }
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        // Printed to a file: written whole, or told as not written.
+        QString why;
+        if (report::writePdf(m_model, printer.outputFileName(), &why, from - 1, to - 1))
+            return true;
+        ReportControl::tellUser(why);
+        return false;
+    }
     QPainter painter;
     if (!painter.begin(&printer)) {
         ReportControl::tellUser(QStringLiteral("Không in được: máy in không sẵn sàng."));
@@ -232,7 +240,10 @@ bool ReportPreview::printTo(QPrinter &printer)
             printer.newPage();
         report::drawPage(painter, m_model, p - 1, QPointF(0, 0), dotsPerMm);
     }
-    return painter.end();
+    if (painter.end())
+        return true;
+    ReportControl::tellUser(QStringLiteral("Không in hết được báo cáo: máy in báo lỗi."));
+    return false;
 }
 
 void ReportPreview::print()
