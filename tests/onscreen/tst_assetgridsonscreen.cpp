@@ -3,6 +3,7 @@
 #include "CloseBox.h"
 #include "CommandWays.h"
 #include "DataSetFixture.h"
+#include "ModalOpenings.h"
 #include "RealMessages.h"
 #include "ScreenInput.h"
 
@@ -11,6 +12,7 @@
 #include "assets/ui/TSCDDepreciationView.h"
 #include "assets/ui/TSCDDetailPanes.h"
 #include "assets/ui/TSCDListFilter.h"
+#include "catalogs/ui/NamePickers.h"
 #include "common/Dsthamkhao.h"
 #include "common/ui/KeyboardReturn.h"
 #include "session/AppState.h"
@@ -110,6 +112,8 @@ private slots:
     void tabTypesIntoTheNextCell();
     void refusedCellKeepsTheKeyboard_data();
     void refusedCellKeepsTheKeyboard();
+    void pickFromACellOpensOnce_data();
+    void pickFromACellOpensOnce();
     void depreciationRefusesOnce_data();
     void depreciationRefusesOnce();
     void searchConditionsOutliveTheAssetWindow_data();
@@ -125,6 +129,7 @@ private:
 void TestAssetGridsOnScreen::cleanup()
 {
     delete FrmtracuuTS::current();
+    releaseNamePickers();
     if (m_h.data)
         m_h.finish();
 }
@@ -261,6 +266,24 @@ void TestAssetGridsOnScreen::refusedCellKeepsTheKeyboard()
     QTRY_COMPARE(typingIn(g), (Typing{panes->rowOf(line), column + 1, QStringLiteral("7")}));
     QCOMPARE(shown.texts, QStringList{kBadDate});
     QVERIFY(g->model()->index(panes->rowOf(line), column).data().toString().startsWith(QStringLiteral("05/01/")));
+}
+
+void TestAssetGridsOnScreen::pickFromACellOpensOnce_data()
+{
+    QTest::addColumn<QString>("close");
+    QTest::newRow("chosen") << "Return";
+    QTest::newRow("closed") << "Escape";
+}
+
+// F5 while a transfer's unit is typed opens the unit list once, however
+// the list is closed: the key's release runs nowhere after it.
+void TestAssetGridsOnScreen::pickFromACellOpensOnce()
+{
+    QFETCH(QString, close);
+    QVERIFY(openForEditing(TSCDDetailPanes::Transfers));
+    installNamePickers();
+    QVERIFY(typeAt(0, 1, QStringLiteral("Van")));
+    QCOMPARE(modalOpenings([] { screeninput::key(QStringLiteral("F5")); }, close), 1);
 }
 
 void TestAssetGridsOnScreen::depreciationRefusesOnce_data()

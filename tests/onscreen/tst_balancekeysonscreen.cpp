@@ -1,5 +1,6 @@
 #include "CommandWays.h"
 #include "DataSetFixture.h"
+#include "ModalOpenings.h"
 #include "ScreenInput.h"
 
 #include "balances/Sodudaunam.h"
@@ -72,6 +73,8 @@ private slots:
     void saveLeavesTheBox();
     void keyRightAfterEnter_data();
     void keyRightAfterEnter();
+    void pickFromACellOpensOnce_data();
+    void pickFromACellOpensOnce();
 
 private:
     bool open(bool guided);
@@ -224,6 +227,31 @@ void TestBalanceKeysOnScreen::keyRightAfterEnter()
         QVERIFY(screeninput::key(QStringLiteral("Escape")));
         QTRY_VERIFY(!cells->editor() || !cells->editor()->isVisible());
     }
+}
+
+void TestBalanceKeysOnScreen::pickFromACellOpensOnce_data()
+{
+    QTest::addColumn<QString>("close");
+    QTest::newRow("chosen") << "Return";
+    QTest::newRow("closed") << "Escape";
+}
+
+// F5 while an account is typed in a cell opens the account list once,
+// however the list is closed: the key's release runs nowhere after it.
+void TestBalanceKeysOnScreen::pickFromACellOpensOnce()
+{
+    QFETCH(QString, close);
+    QVERIFY(open(false));
+    QVERIFY(press(child<QPushButton>("cmdsua")));
+    QTRY_COMPARE(mode(), QStringLiteral("sua"));
+    QTableView *grid = m_w->grid();
+    const QModelIndex cell = m_w->model()->index(0, CotMatk);
+    QVERIFY(screeninput::click(grid->viewport(), grid->visualRect(cell).center()));
+    QTRY_COMPARE(grid->currentIndex(), cell);
+    QVERIFY(screeninput::key(QStringLiteral("1 1")));
+    QTRY_VERIFY(qobject_cast<QLineEdit *>(QApplication::focusWidget())
+                && grid->isAncestorOf(QApplication::focusWidget()));
+    QCOMPARE(modalOpenings([] { screeninput::key(QStringLiteral("F5")); }, close), 1);
 }
 
 QTEST_MAIN(TestBalanceKeysOnScreen)
