@@ -104,8 +104,16 @@ private:
         QMap<qint64, QPair<int, QString>> typed;   // edit: chitietctid -> column, text
         bool dropLine = false;                     // edit: the typed line deleted instead
         bool redate = false;                       // edit: the voucher moved to the date
+        bool again = false;                        // new: a deleted voucher entered again
         QString what;
     };
+    // A saved voucher of one card as a user enters it again after its
+    // delete: its date, each line picked from the card, its quantity and
+    // amount retyped.
+    bool retyped(qint64 voucher, Attempt *a);
+    // The deleted vouchers entered again in their order, each refusal's way
+    // out followed; "" once all went in.
+    QString enterAgain(QList<Attempt> vouchers, int depth, QStringList *log);
     QString attempt(const Attempt &a);
     // The refusal's way out followed, then the change tried again; "" once
     // it went through, else what stopped it (a way out that did not work).
@@ -1083,8 +1091,10 @@ QString TestAssetAccount::follow(Attempt a, const QString &refusal, int depth, Q
         const QString again = attempt(a);
         return again.isEmpty() ? QString() : follow(a, again, depth + 1, log);
     }
+    // Refused before the asset check (a cell, a line's card): nothing stored,
+    // nothing to follow; a deleted voucher must go in again, though.
     if (!refusal.contains(QStringLiteral("sổ tài sản sẽ không khớp")))
-        return {};   // refused before the asset check (a cell, a line's card): nothing stored, nothing to follow
+        return a.again ? QStringLiteral("not entered again: ") + refusal : QString();
     if (!refusal.contains(QStringLiteral("\nCần ")))
         return QStringLiteral("no way out named");
     if (depth > 6)
@@ -1183,12 +1193,20 @@ QString TestAssetAccount::follow(Attempt a, const QString &refusal, int depth, Q
     // The vouchers to delete first, the last one first.
     QStringList first = listed(refusal, QStringLiteral("Các chứng từ sau đã ghi tài sản này theo chứng từ này: "));
     first << listed(refusal, QStringLiteral("Các chứng từ sau ghi vào thẻ tài sản khác với các dòng của chúng: "));
+    // Those the way out enters again once the change went through.
+    QList<Attempt> deleted;
     if (!followed && !first.isEmpty()) {
+        const bool back = refusal.contains(QStringLiteral("nhập lại các chứng từ đã xoá"));
         QList<qint64> ids;
         for (const QString &ref : std::as_const(first))
             if (const qint64 id = voucherOf(ref); id > 0 && !ids.contains(id))
                 ids << id;
         for (qsizetype i = ids.size() - 1; i >= 0; --i) {
+            Attempt kept;
+            if (!retyped(ids.at(i), &kept))
+                continue;   // gone with a voucher deleted before it
+            if (back)
+                deleted.prepend(kept);
             *log << QStringLiteral("  way out: voucher %1 deleted").arg(ids.at(i));
             if (const QString stuck = deleteFollowing(ids.at(i), depth, log); !stuck.isEmpty())
                 return stuck;
@@ -1199,7 +1217,62 @@ QString TestAssetAccount::follow(Attempt a, const QString &refusal, int depth, Q
     if (!followed)
         return QStringLiteral("no way out followed");
     const QString again = attempt(a);
-    return again.isEmpty() ? QString() : follow(a, again, depth + 1, log);
+    if (!again.isEmpty())
+        if (const QString stuck = follow(a, again, depth + 1, log); !stuck.isEmpty())
+            return stuck;
+    return enterAgain(deleted, depth, log);
+}
+
+bool TestAssetAccount::retyped(qint64 voucher, Attempt *a)
+{
+    AppState &s = app();
+    QSqlQuery h = s.DulieuTCCD.query(QStringLiteral("SELECT ngayct, sohieuct FROM chungtu WHERE id = ?"), {voucher});
+    if (!h.next())
+        return false;
+    *a = Attempt();
+    a->again = true;
+    a->date = h.value(0).toString().trimmed();
+    a->what = QStringLiteral("%1 (%2)").arg(h.value(1).toString().trimmed(), a->date);
+    QSqlQuery q = s.DulieuTCCD.query(QStringLiteral("SELECT LoaibuttoanTS, Matkno, Matkco, ifnull(soluong, 0), ifnull(Sotienvnd, 0),"
+                                                    " IDTSCD FROM chitietct WHERE idct = ? ORDER BY chitietctid"),
+                                     {voucher});
+    static const QStringList typedAmounts{QStringLiteral("Ghi tăng hao mòn"), QStringLiteral("ĐC tăng nguyên giá"),
+                                          QStringLiteral("ĐC giảm nguyên giá")};
+    while (q.next()) {
+        Part p{interned(q.value(0).toString()), interned(q.value(1).toString()), interned(q.value(2).toString()), 0, {}};
+        const QString amount = thousandths(qint64(q.value(4).toDouble()));
+        const qint64 units = qint64(q.value(3).toDouble()) / 1000;
+        if (typedAmounts.contains(q.value(0).toString()) || units <= 0) {
+            p.amount = amount;
+            a->over << std::nullopt;
+        } else {
+            p.units = units;
+            a->over << amount;
+        }
+        a->parts << p;
+        a->card = s.DulieuVTTS.scalar(QStringLiteral("SELECT id FROM TSCD WHERE IDCTtang = ?"), {q.value(5)}).toLongLong();
+        if (q.value(0).toString() == QLatin1String("Ghi tăng TS"))
+            a->card = 0;   // a purchase: its card goes with it
+    }
+    return true;
+}
+
+QString TestAssetAccount::enterAgain(QList<Attempt> vouchers, int depth, QStringList *log)
+{
+    for (const Attempt &r : std::as_const(vouchers)) {
+        if (r.card <= 0)
+            return QStringLiteral("%1 deleted with its card, not to be entered again").arg(r.what);
+        const QString out = attempt(r);
+        *log << QStringLiteral("  way out: %1 entered again%2").arg(r.what, out.isEmpty() ? QString() : QStringLiteral(" -- refused"));
+        if (!out.isEmpty())
+            if (const QString stuck = follow(r, out, depth + 1, log); !stuck.isEmpty())
+                return stuck;
+        checkAccounts(r.card);
+        checkRows(r.card);
+        if (QTest::currentTestFailed())
+            return QStringLiteral("%1 entered again parts the card from its lines").arg(r.what);
+    }
+    return {};
 }
 
 // Bought 3 for 9.000.000 on the 5th, revalued by 3.000.000 on the 19th,
