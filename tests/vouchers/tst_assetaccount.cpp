@@ -1582,7 +1582,7 @@ void TestAssetAccount::refusalWayOuts()
 void TestAssetAccount::randomStepsEachRowTakesItsLine_data()
 {
     QTest::addColumn<quint32>("seed");
-    for (quint32 seed : {5u, 157u, 2026u})
+    for (quint32 seed : {5u, 157u, 2026u, 42u, 314u})
         QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed;
 }
 
