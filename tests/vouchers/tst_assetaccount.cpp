@@ -118,8 +118,9 @@ private:
     // out followed; "" once all went in.
     QString enterAgain(QList<Attempt> vouchers, int depth, QStringList *log);
     QString attempt(const Attempt &a);
-    // The refusal's way out followed, then the change tried again; "" once
-    // it went through, else what stopped it (a way out that did not work).
+    // The refusal's way out followed, then the change tried again and the
+    // vouchers the way out deleted entered again where it says so; "" once
+    // all went through, else what stopped it (a way out that did not work).
     QString follow(Attempt a, const QString &refusal, int depth, QStringList *log);
     QString deleteFollowing(qint64 voucher, int depth, QStringList *log);
     qint64 voucherOf(const QString &reference);
@@ -1593,7 +1594,9 @@ void TestAssetAccount::randomStepsEachRowTakesItsLine_data()
 // each dated at random within the year (so many are back-dated). After
 // every step each row of every card takes what its lines post, no running
 // figure is below 0 and each card equals its accounts; a refused step
-// stored nothing, named a way out, and that way out followed goes through.
+// stored nothing, named a way out, and that way out followed goes through,
+// the vouchers it deletes entered again with their lines (each check made
+// after every re-entry, its own refusals followed in turn).
 void TestAssetAccount::randomStepsEachRowTakesItsLine()
 {
     QFETCH(quint32, seed);
