@@ -282,6 +282,9 @@ bool AssetAccountCheck::readDate()
     // Without a row yet, the voucher comes after the rows of its date.
     if (!rows && !date.isEmpty())
         m_first = RowPlace{date, std::numeric_limits<qint64>::max()};
+    if (!m_read)
+        m_stored = m_first;
+    m_read = true;
     return true;
 }
 
@@ -587,6 +590,9 @@ bool AssetAccountCheck::refusal(AssetChange change, QString *message, QString *e
                                     .trimmed();
     QStringList problems;
     bool anyOwn = false, anyLater = false, anyDate = false, anyApart = false;
+    // A later voucher left acting on units the card no longer holds: it
+    // cannot be entered again as it was.
+    bool anyStranded = false;
     bool anyBackDated = false;   // a new voucher's own rows fail before the card's last voucher
     QString lastDate;   // the latest row of a card that later rows fail on
     for (qint64 card : std::as_const(cards)) {
@@ -611,7 +617,7 @@ bool AssetAccountCheck::refusal(AssetChange change, QString *message, QString *e
         const AssetStanding was = m_before.value(card);
         const QHash<QString, QString> apartBefore = m_apartBefore.value(card);
         QStringList apart;
-        bool own = false, later = false;
+        bool own = false, later = false, stranded = false;
         // Rows this change parts from their lines (or takes below 0): its
         // own, those after them; the rows a pass stopped before are not judged.
         QStringList laterRows, apartStill;
@@ -633,6 +639,7 @@ bool AssetAccountCheck::refusal(AssetChange change, QString *message, QString *e
                 own = true;
             } else {
                 later = true;
+                stranded = stranded || r.idle();
                 if (!r.voucher.isEmpty() && r.hasLines && !r.below && r.cost != r.postedCost)
                     laterRows << (r.cost <= 0 && r.postedCost <= 0
                                       ? QStringLiteral("chứng từ %1 sẽ ghi giảm nguyên giá trên thẻ %2, các dòng của nó ghi giảm %3")
@@ -689,6 +696,7 @@ bool AssetAccountCheck::refusal(AssetChange change, QString *message, QString *e
                 }
             } else {
                 later = true;
+                stranded = true;
             }
         }
         // Taken below nothing: a depreciation written back beyond what the card holds.
@@ -752,6 +760,7 @@ bool AssetAccountCheck::refusal(AssetChange change, QString *message, QString *e
             text += QStringLiteral(" Các chứng từ sau đã ghi tài sản này theo chứng từ này: ")
                 + laterOnes.join(QStringLiteral(", ")) + QLatin1Char('.');
             anyLater = true;
+            anyStranded = anyStranded || stranded;
             const QString last = rows.isEmpty() ? QString() : rows.last().date;
             if (last > lastDate)
                 lastDate = last;
@@ -774,12 +783,26 @@ bool AssetAccountCheck::refusal(AssetChange change, QString *message, QString *e
                      .arg(dateShown(lastDate));
     else if (anyOwn)
         wayOut = QStringLiteral("\nCần sửa lại các dòng của chứng từ.");
+    // The later vouchers would not go in again after this change: it is
+    // mended, or moved after them.
+    else if (anyLater && anyStranded && change == AssetChange::NewVoucher)
+        wayOut = QStringLiteral("\nCần ghi chứng từ này với ngày từ %1 trở đi.").arg(dateShown(lastDate));
+    else if (anyLater && anyStranded && change == AssetChange::Edit && m_stored && m_first && *m_first < *m_stored)
+        wayOut = QStringLiteral("\nCần sửa lại các dòng của chứng từ; hoặc ghi chứng từ này với ngày từ %1 trở đi.")
+                     .arg(dateShown(lastDate));
+    else if (anyLater && anyStranded && change == AssetChange::Edit)
+        wayOut = QStringLiteral("\nCần sửa lại các dòng của chứng từ.");
     else if (anyLater && change == AssetChange::NewVoucher)
         wayOut = QStringLiteral("\nCần ghi chứng từ này với ngày từ %1 trở đi; hoặc xoá các chứng từ sau nó (từ chứng từ sau "
                                 "cùng), ghi lại chứng từ này rồi nhập lại các chứng từ đã xoá.")
                      .arg(dateShown(lastDate));
     // A later voucher took the card as this one leaves it: no edit of it is
     // accepted before this one is right, so it goes and comes back.
+    // Moved to an earlier date, the voucher as stored comes after some of
+    // them: it goes with them and comes back as edited.
+    else if (anyLater && change == AssetChange::Edit && m_stored && m_first && *m_first < *m_stored)
+        wayOut = QStringLiteral("\nCần sửa lại các dòng của chứng từ; hoặc xoá chứng từ này cùng các chứng từ sau nó (từ "
+                                "chứng từ sau cùng), nhập lại chứng từ này như đã sửa rồi nhập lại các chứng từ đã xoá.");
     else if (anyLater && change == AssetChange::Edit)
         wayOut = QStringLiteral("\nCần sửa lại các dòng của chứng từ; hoặc xoá các chứng từ sau nó (từ chứng từ sau cùng), "
                                 "ghi lại chứng từ này rồi nhập lại các chứng từ đã xoá.");

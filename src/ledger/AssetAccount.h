@@ -114,6 +114,8 @@ private:
         bool operator<(const RowPlace &o) const { return date != o.date ? date < o.date : id < o.id; }
     };
     std::optional<RowPlace> m_first;   // the changed voucher's first row, before or after
+    std::optional<RowPlace> m_stored;  // its first row as stored (none for a new voucher)
+    bool m_read = false;
     QSet<QString> m_own;   // the link keys of its lines, before and after (lower case)
     QMap<qint64, AssetStanding> m_before;
     QMap<qint64, QHash<QString, QString>> m_apartBefore;   // per card: link -> signature

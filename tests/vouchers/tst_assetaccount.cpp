@@ -23,6 +23,7 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
+#include <algorithm>
 #include <optional>
 #include <set>
 #include <string>
@@ -52,6 +53,7 @@ private slots:
     void refusalWayOuts_data();
     void refusalWayOuts();
     void rowsApartBeforeNameTheirVouchers();
+    void voucherMovedEarlierWayOut_data();
     void voucherMovedEarlierWayOut();
     void randomStepsEachRowTakesItsLine_data();
     void randomStepsEachRowTakesItsLine();
@@ -104,11 +106,21 @@ private:
         QMap<qint64, QPair<int, QString>> typed;   // edit: chitietctid -> column, text
         bool dropLine = false;                     // edit: the typed line deleted instead
         bool redate = false;                       // edit: the voucher moved to the date
+        bool again = false;                        // new: a deleted voucher entered again
+        QList<qint64> lines;                       // again: the chitietctid each part was read from
         QString what;
     };
+    // A saved voucher of one card as a user enters it again after its
+    // delete: its date, each line picked from the card, its quantity and
+    // amount retyped.
+    bool retyped(qint64 voucher, Attempt *a);
+    // The deleted vouchers entered again in their order, each refusal's way
+    // out followed; "" once all went in.
+    QString enterAgain(QList<Attempt> vouchers, int depth, QStringList *log);
     QString attempt(const Attempt &a);
-    // The refusal's way out followed, then the change tried again; "" once
-    // it went through, else what stopped it (a way out that did not work).
+    // The refusal's way out followed, then the change tried again and the
+    // vouchers the way out deleted entered again where it says so; "" once
+    // all went through, else what stopped it (a way out that did not work).
     QString follow(Attempt a, const QString &refusal, int depth, QStringList *log);
     QString deleteFollowing(qint64 voucher, int depth, QStringList *log);
     qint64 voucherOf(const QString &reference);
@@ -1083,8 +1095,10 @@ QString TestAssetAccount::follow(Attempt a, const QString &refusal, int depth, Q
         const QString again = attempt(a);
         return again.isEmpty() ? QString() : follow(a, again, depth + 1, log);
     }
+    // Refused before the asset check (a cell, a line's card): nothing stored,
+    // nothing to follow; a deleted voucher must go in again, though.
     if (!refusal.contains(QStringLiteral("sổ tài sản sẽ không khớp")))
-        return {};   // refused before the asset check (a cell, a line's card): nothing stored, nothing to follow
+        return a.again ? QStringLiteral("not entered again: ") + refusal : QString();
     if (!refusal.contains(QStringLiteral("\nCần ")))
         return QStringLiteral("no way out named");
     if (depth > 6)
@@ -1175,6 +1189,7 @@ QString TestAssetAccount::follow(Attempt a, const QString &refusal, int depth, Q
     static const QRegularExpression after(QStringLiteral("ghi chứng từ này với ngày từ (\\d\\d/\\d\\d/\\d{4}) trở đi"));
     if (const auto hit = after.match(refusal); hit.hasMatch() && !followed) {
         a.date = hit.captured(1);
+        a.redate = a.kind == Attempt::Edit;
         followed = true;
     } else if (const auto p = purchase.match(refusal); p.hasMatch() && (a.kind == Attempt::New || a.redate)) {
         a.date = p.captured(1);
@@ -1183,23 +1198,129 @@ QString TestAssetAccount::follow(Attempt a, const QString &refusal, int depth, Q
     // The vouchers to delete first, the last one first.
     QStringList first = listed(refusal, QStringLiteral("Các chứng từ sau đã ghi tài sản này theo chứng từ này: "));
     first << listed(refusal, QStringLiteral("Các chứng từ sau ghi vào thẻ tài sản khác với các dòng của chúng: "));
+    // Those the way out enters again once the change went through.
+    QList<Attempt> deleted;
     if (!followed && !first.isEmpty()) {
+        const bool back = refusal.contains(QStringLiteral("nhập lại các chứng từ đã xoá"));
+        // An edit told to go with them: deleted in its place, entered first as edited.
+        const bool withThis = a.kind == Attempt::Edit && refusal.contains(QStringLiteral("xoá chứng từ này cùng các chứng từ sau nó"));
         QList<qint64> ids;
         for (const QString &ref : std::as_const(first))
             if (const qint64 id = voucherOf(ref); id > 0 && !ids.contains(id))
                 ids << id;
+        if (withThis) {
+            ids << a.voucher;
+            std::sort(ids.begin(), ids.end(), [&](qint64 x, qint64 y) {
+                const auto at = [&](qint64 v) {
+                    return app().DulieuTCCD.scalar(QStringLiteral("SELECT ngayctchuan FROM chungtu WHERE id = ?"), {v}).toString();
+                };
+                return at(x) != at(y) ? at(x) < at(y) : x < y;
+            });
+        }
+        Attempt edited;
         for (qsizetype i = ids.size() - 1; i >= 0; --i) {
+            Attempt kept;
+            if (!retyped(ids.at(i), &kept))
+                continue;   // gone with a voucher deleted before it
+            if (withThis && ids.at(i) == a.voucher) {
+                kept.date = a.redate ? a.date : kept.date;
+                for (auto it = a.typed.cbegin(); it != a.typed.cend(); ++it) {
+                    const qsizetype at = kept.lines.indexOf(it.key());
+                    if (at < 0 || it.value().first == int(C::Diengiai))
+                        continue;
+                    if (a.dropLine) {
+                        kept.parts.removeAt(at);
+                        kept.over.removeAt(at);
+                        kept.lines.removeAt(at);
+                    } else if (it.value().first == int(C::Soluong)) {
+                        kept.parts[at].units = it.value().second.toLongLong();
+                    } else if (!kept.parts.at(at).amount.isEmpty()) {
+                        kept.parts[at].amount = it.value().second;
+                    } else {
+                        kept.over[at] = it.value().second;
+                    }
+                }
+                kept.what += QStringLiteral(" as edited");
+                edited = kept;
+            } else if (back) {
+                deleted.prepend(kept);
+            }
             *log << QStringLiteral("  way out: voucher %1 deleted").arg(ids.at(i));
             if (const QString stuck = deleteFollowing(ids.at(i), depth, log); !stuck.isEmpty())
                 return stuck;
             checkAccounts(a.card);
         }
+        if (withThis)
+            deleted.prepend(edited);
         followed = true;
+    }
+    // An edit that would leave later vouchers on units the card no longer
+    // holds: its lines typed back as they were, nothing saved.
+    if (!followed && a.kind == Attempt::Edit && refusal.endsWith(QStringLiteral("\nCần sửa lại các dòng của chứng từ."))
+        && refusal.contains(QStringLiteral("Các chứng từ sau đã ghi tài sản này theo chứng từ này: "))) {
+        *log << QStringLiteral("  way out: the edit typed back");
+        return enterAgain(deleted, depth, log);
     }
     if (!followed)
         return QStringLiteral("no way out followed");
     const QString again = attempt(a);
-    return again.isEmpty() ? QString() : follow(a, again, depth + 1, log);
+    if (!again.isEmpty())
+        if (const QString stuck = follow(a, again, depth + 1, log); !stuck.isEmpty())
+            return stuck;
+    return enterAgain(deleted, depth, log);
+}
+
+bool TestAssetAccount::retyped(qint64 voucher, Attempt *a)
+{
+    AppState &s = app();
+    QSqlQuery h = s.DulieuTCCD.query(QStringLiteral("SELECT ngayct, sohieuct FROM chungtu WHERE id = ?"), {voucher});
+    if (!h.next())
+        return false;
+    *a = Attempt();
+    a->again = true;
+    a->date = h.value(0).toString().trimmed();
+    a->what = QStringLiteral("%1 (%2)").arg(h.value(1).toString().trimmed(), a->date);
+    QSqlQuery q = s.DulieuTCCD.query(QStringLiteral("SELECT LoaibuttoanTS, Matkno, Matkco, ifnull(soluong, 0), ifnull(Sotienvnd, 0),"
+                                                    " IDTSCD, chitietctid FROM chitietct WHERE idct = ? ORDER BY chitietctid"),
+                                     {voucher});
+    static const QStringList typedAmounts{QStringLiteral("Ghi tăng hao mòn"), QStringLiteral("ĐC tăng nguyên giá"),
+                                          QStringLiteral("ĐC giảm nguyên giá")};
+    while (q.next()) {
+        Part p{interned(q.value(0).toString()), interned(q.value(1).toString()), interned(q.value(2).toString()), 0, {}};
+        a->lines << q.value(6).toLongLong();
+        const QString amount = thousandths(qint64(q.value(4).toDouble()));
+        const qint64 units = qint64(q.value(3).toDouble()) / 1000;
+        if (typedAmounts.contains(q.value(0).toString()) || units <= 0) {
+            p.amount = amount;
+            a->over << std::nullopt;
+        } else {
+            p.units = units;
+            a->over << amount;
+        }
+        a->parts << p;
+        a->card = s.DulieuVTTS.scalar(QStringLiteral("SELECT id FROM TSCD WHERE IDCTtang = ?"), {q.value(5)}).toLongLong();
+        if (q.value(0).toString() == QLatin1String("Ghi tăng TS"))
+            a->card = 0;   // a purchase: its card goes with it
+    }
+    return true;
+}
+
+QString TestAssetAccount::enterAgain(QList<Attempt> vouchers, int depth, QStringList *log)
+{
+    for (const Attempt &r : std::as_const(vouchers)) {
+        if (r.card <= 0)
+            return QStringLiteral("%1 deleted with its card, not to be entered again").arg(r.what);
+        const QString out = attempt(r);
+        *log << QStringLiteral("  way out: %1 entered again%2").arg(r.what, out.isEmpty() ? QString() : QStringLiteral(" -- refused"));
+        if (!out.isEmpty())
+            if (const QString stuck = follow(r, out, depth + 1, log); !stuck.isEmpty())
+                return stuck;
+        checkAccounts(r.card);
+        checkRows(r.card);
+        if (QTest::currentTestFailed())
+            return QStringLiteral("%1 entered again parts the card from its lines").arg(r.what);
+    }
+    return {};
 }
 
 // Bought 3 for 9.000.000 on the 5th, revalued by 3.000.000 on the 19th,
@@ -1295,42 +1416,72 @@ void TestAssetAccount::rowsApartBeforeNameTheirVouchers()
     QCOMPARE(card(id).cost, qint64(9000000000));
 }
 
-// The sale of all 3 after the revaluation moved to a date before it: its
-// row would take the 9.000.000 held then; typed at that, the revaluation
-// would act on no units; the vouchers after it deleted as told (the
-// revaluation, which the sale as it stands takes first), the sale entered
-// again on the 14th saves.
+// 3 bought for 9.000.000 on the 5th, then two vouchers; the one of the
+// 25th moved to the 14th. A sale of all 3 moved before a revaluation would
+// leave it acting on no units, so it could not be entered again after a
+// delete: the way out keeps the sale after it (or its lines mended), and
+// followed, the sale itself stays. A revaluation moved before a sale of 1,
+// the sale takes a share of it that its line does not post; the
+// revaluation as stored comes after the sale: the way out deletes it with
+// the sale and enters it again as edited, and says so. Followed, every row
+// and the card are with their lines.
+void TestAssetAccount::voucherMovedEarlierWayOut_data()
+{
+    QTest::addColumn<QString>("between");   // the voucher of the 19th
+    QTest::addColumn<QString>("moved");     // the voucher of the 25th
+    QTest::addColumn<QString>("told");
+    QTest::addColumn<QString>("notTold");
+    QTest::newRow("all sold, the revaluation left on no units")
+        << "raise 3.000.000" << "sell" << "Cần sửa lại các dòng của chứng từ; hoặc ghi chứng từ này với ngày từ 19/03/2026 trở đi."
+        << "xoá các chứng từ sau nó";
+    QTest::newRow("revaluation before a sale")
+        << "sell 1" << "raise 3.000.000" << "hoặc xoá chứng từ này cùng các chứng từ sau nó (từ chứng từ sau cùng), nhập lại chứng từ "
+                                          "này như đã sửa rồi nhập lại các chứng từ đã xoá."
+        << "ngày từ";
+}
+
 void TestAssetAccount::voucherMovedEarlierWayOut()
 {
+    QFETCH(QString, between);
+    QFETCH(QString, moved);
+    QFETCH(QString, told);
+    QFETCH(QString, notTold);
     m_date = QStringLiteral("05/03/2026");
     const qint64 id = buy(3, QStringLiteral("9.000.000"));
     QVERIFY(id > 0);
     m_date = QStringLiteral("19/03/2026");
-    QCOMPARE(run(id, QStringLiteral("raise 3.000.000")), QStringLiteral("3.000.000"));
+    QVERIFY(!run(id, between).startsWith(QLatin1String("refused")));
     m_date = QStringLiteral("25/03/2026");
-    QCOMPARE(run(id, QStringLiteral("sell")), QStringLiteral("12.000.000"));
+    QVERIFY(!run(id, moved).startsWith(QLatin1String("refused")));
+    const qint64 sale = m_saved;
     Attempt move;
     move.kind = Attempt::Edit;
-    move.voucher = m_saved;
+    move.voucher = sale;
     move.card = id;
     move.date = QStringLiteral("14/03/2026");
     move.redate = true;
-    move.what = QStringLiteral("sale moved to the 14th");
+    move.what = moved + QStringLiteral(" moved to the 14th");
     const QString refused = attempt(move);
-    QVERIFY2(refused.contains(QStringLiteral("dòng 1: số tiền 12.000.000, 3 đơn vị bán chỉ ghi giảm được 9.000.000 đồng")),
-             qPrintable(refused));
+    QVERIFY(!refused.isEmpty());
     QVERIFY(!m_storedRefused);
     QStringList log;
     const QString stuck = follow(move, refused, 0, &log);
-    QVERIFY2(stuck.isEmpty(), qPrintable(stuck + QLatin1Char('\n') + log.join(QLatin1Char('\n'))));
-    QVERIFY2(log.join(QLatin1Char('\n')).contains(QStringLiteral("xoá các chứng từ sau nó")), qPrintable(log.join(QLatin1Char('\n'))));
+    const QString told_ = log.join(QLatin1Char('\n'));
+    if (!stuck.isEmpty())
+        qWarning("%s", qPrintable(told_));
+    QVERIFY2(stuck.isEmpty(), qPrintable(stuck));
+    if (!told_.contains(told))
+        qWarning("%s", qPrintable(told_));
+    QVERIFY2(told_.contains(told), qPrintable(told_));
+    QVERIFY2(!told_.contains(notTold), qPrintable(told_));
     checkAccounts(id);
     checkRows(id);
-    m_date = QStringLiteral("14/03/2026");
-    QCOMPARE(run(id, QStringLiteral("sell")), QStringLiteral("9.000.000"));
-    checkAccounts(id);
-    checkRows(id);
-    QCOMPARE(card(id).units, qint64(0));
+    // Both vouchers are there; the one moved deleted only where the message said so.
+    QCOMPARE(app().DulieuTCCD.scalar(QStringLiteral("SELECT count(*) FROM chungtu")).toInt(), 3);
+    const bool again = told.contains(QStringLiteral("nhập lại chứng từ này"));
+    QCOMPARE(app().DulieuTCCD.scalar(QStringLiteral("SELECT 1 FROM chungtu WHERE id = ?"), {sale}).isValid(), !again);
+    if (again)
+        QVERIFY(app().DulieuTCCD.scalar(QStringLiteral("SELECT 1 FROM chungtu WHERE ngayct = '14/03/2026'")).isValid());
 }
 
 void TestAssetAccount::refusalWayOuts_data()
@@ -1432,7 +1583,7 @@ void TestAssetAccount::refusalWayOuts()
 void TestAssetAccount::randomStepsEachRowTakesItsLine_data()
 {
     QTest::addColumn<quint32>("seed");
-    for (quint32 seed : {5u, 157u, 2026u})
+    for (quint32 seed : {5u, 157u, 2026u, 42u, 314u})
         QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed;
 }
 
@@ -1443,7 +1594,9 @@ void TestAssetAccount::randomStepsEachRowTakesItsLine_data()
 // each dated at random within the year (so many are back-dated). After
 // every step each row of every card takes what its lines post, no running
 // figure is below 0 and each card equals its accounts; a refused step
-// stored nothing, named a way out, and that way out followed goes through.
+// stored nothing, named a way out, and that way out followed goes through,
+// the vouchers it deletes entered again with their lines (each check made
+// after every re-entry, its own refusals followed in turn).
 void TestAssetAccount::randomStepsEachRowTakesItsLine()
 {
     QFETCH(quint32, seed);

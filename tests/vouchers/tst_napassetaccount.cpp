@@ -331,8 +331,12 @@ void TestNapAssetAccount::earlierVoucherChanged()
         // The later voucher that took the card as the changed one left it.
         QVERIFY2(told.contains(QStringLiteral("Các chứng từ sau đã ghi tài sản này theo chứng từ này: PC 3 (15/01/2026).")),
                  qPrintable(told));
-        // The way out: no edit of PC 3 is taken while this voucher stands as it is.
-        QVERIFY2(told.endsWith(change == QLatin1String("delete")
+        // The way out: no edit of PC 3 is taken while this voucher stands as
+        // it is; where PC 3 would sell units no longer there, it could not
+        // come back after a delete: only this voucher's lines are mended.
+        const bool stranded = message.contains(QStringLiteral("số lượng còn lại sẽ nhỏ hơn 0"));
+        QVERIFY2(told.endsWith(stranded ? QStringLiteral("\nCần sửa lại các dòng của chứng từ.")
+                               : change == QLatin1String("delete")
                                    ? QStringLiteral("\nCần xoá các chứng từ sau nó trước (từ chứng từ sau cùng), rồi xoá chứng "
                                                     "từ này và nhập lại các chứng từ đã xoá.")
                                    : QStringLiteral("\nCần sửa lại các dòng của chứng từ; hoặc xoá các chứng từ sau nó (từ "
