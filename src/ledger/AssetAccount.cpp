@@ -163,7 +163,8 @@ bool AssetAccountCheck::rowTakes(qint64 card, QList<RowTake> *rows)
                                             " ifnull(Sohaomontang, 0) - ifnull(Sohaomongiam, 0),"
                                             " ifnull(Soluongcuoinam, 0) < 0 OR ifnull(Nguyengiacuoinam, 0) < 0"
                                             " OR ifnull(Sohaomonluyke, 0) < 0, ifnull(Soluongcuoinam, 0) < 0,"
-                                            " LoaichitietNGHM, ifnull(Soluongcuoinam, 0) FROM %1.chitietNGHM WHERE IDTSCD = ? ORDER BY ngayctchuan, id")
+                                            " LoaichitietNGHM, ifnull(Soluongcuoinam, 0), ifnull(Nguyengiacuoinam, 0),"
+                                            " ifnull(Sohaomonluyke, 0) FROM %1.chitietNGHM WHERE IDTSCD = ? ORDER BY ngayctchuan, id")
                                  .arg(m_assets),
                              {card});
     if (!q.isActive())
@@ -183,6 +184,8 @@ bool AssetAccountCheck::rowTakes(qint64 card, QList<RowTake> *rows)
         r.negative = q.value(9).toBool();
         r.increase = matchesPattern(q.value(10).toString(), QStringLiteral("Ghi t?ng TS"));
         r.held = q.value(11).toLongLong();
+        r.costAfter = q.value(12).toLongLong();
+        r.depAfter = q.value(13).toLongLong();
         all << r;
     }
     q.finish();
@@ -387,7 +390,7 @@ QStringList AssetAccountCheck::saleLines(qint64 card, const QList<AssetRecompute
         qint64 posted = 0, depHeld = 0, mainAmount = 0;
         QList<qint64> lines;
         QStringList amounts;   // "dòng N số tiền X" of the lines on the cost accounts
-        qint64 mainLine = 0;
+        qint64 mainLine = 0, depLineNo = 0;
         QString kind, credit;
         bool depLine = false, depOff = false;
         while (q.next()) {
@@ -401,6 +404,7 @@ QStringList AssetAccountCheck::saleLines(qint64 card, const QList<AssetRecompute
             if (matchesPattern(k, QStringLiteral("Ghi * hao m?n"))) {
                 depLine = true;
                 depOff = depOff || !isCostAccount(co);
+                depLineNo = depLineNo ? -1 : q.value(0).toLongLong();   // one line only
             } else {
                 mainLine = q.value(0).toLongLong();
                 mainAmount = amount;
@@ -422,6 +426,21 @@ QStringList AssetAccountCheck::saleLines(qint64 card, const QList<AssetRecompute
                                   "của số lượng ghi giảm")
                        .arg(mainLine)
                        .arg(credit.trimmed());
+            continue;
+        }
+        if (disposal && depLine && depLineNo > 0) {
+            // The depreciation the units carry leaves with them; the line
+            // of the disposal takes the rest of the cost they take off.
+            // The last units take all of it (their line may then go below 0).
+            const qint64 share = qint64(std::llround(double(t.units) * double(qMax<qint64>(0, depHeld))
+                                                     / double(qMax<qint64>(1, t.heldUnits)) / 1000.0)) * 1000;
+            const qint64 dep = t.last ? depHeld : qBound<qint64>(0, share, qMax<qint64>(0, depHeld));
+            out << QStringLiteral("%1 đơn vị ghi giảm chỉ ghi giảm được nguyên giá %2 đồng, hao mòn của chúng là %3: dòng %4 cần "
+                                  "ghi số tiền %5, dòng %6 (\"Ghi giảm hao mòn\") số tiền %3")
+                       .arg(units, range, shown(dep))
+                       .arg(mainLine)
+                       .arg(shown(t.low - dep))
+                       .arg(depLineNo);
             continue;
         }
         if (disposal && !depLine && depHeld > 0) {
@@ -536,6 +555,8 @@ QStringList AssetAccountCheck::writeOffLines(qint64 card)
         if (!m_own.contains(link.toLower()))
             continue;
         const qint64 due = q.value(1).toLongLong();
+        if (due < 0)
+            continue;   // taken below 0 before it: that row is the one to mend
         QSqlQuery d = m_db.query(QStringLiteral("SELECT chitietctid, Sotienvnd, LoaibuttoanTS, Matkno, Matkco FROM main.chitietct"
                                                 " WHERE idct = ? AND linkCTTS = ? ORDER BY chitietctid"),
                                  {m_voucher, link});
@@ -570,6 +591,49 @@ QStringList AssetAccountCheck::writeOffLines(qint64 card)
     return out;
 }
 
+// Where the voucher's rows of the card take its cost or depreciation below
+// 0: its lines that take it off, and what the card holds before the
+// voucher's first row.
+QString AssetAccountCheck::figureHeld(qint64 card, const QList<RowTake> &rows, bool dep)
+{
+    const RowTake *first = nullptr;
+    bool below = false;
+    for (const RowTake &r : rows) {
+        if (r.negative)
+            break;
+        if (!m_own.contains(r.link.toLower()))
+            continue;
+        if (!first)
+            first = &r;
+        below = below || (dep ? r.depAfter : r.costAfter) < 0;
+    }
+    if (!first || !below)
+        return {};
+    const qint64 held = dep ? first->depAfter - first->dep : first->costAfter - first->cost;
+    QSqlQuery q = m_db.query(QStringLiteral("SELECT l.chitietctid, ifnull(l.Sotienvnd, 0), l.LoaibuttoanTS, l.Matkno, l.Matkco"
+                                            " FROM main.chitietct l WHERE l.idct = ? AND l.linkCTTS IN"
+                                            " (SELECT linkCTTS FROM %1.chitietNGHM WHERE IDTSCD = ?) ORDER BY l.chitietctid")
+                                 .arg(m_assets),
+                             {m_voucher, card});
+    QStringList lines;
+    while (q.next()) {
+        const QString no = q.value(3).toString(), co = q.value(4).toString();
+        // The depreciation goes off by the lines on the debit of 214, the
+        // cost by those on the credit of its accounts.
+        const bool off = dep ? no.startsWith(QLatin1String("214")) : isCostAccount(co);
+        if (off)
+            lines << QStringLiteral("dòng %1 ghi giảm %2 %3")
+                         .arg(q.value(0).toLongLong())
+                         .arg(dep ? QStringLiteral("hao mòn") : QStringLiteral("nguyên giá"), shown(q.value(1).toLongLong()));
+    }
+    if (lines.isEmpty())
+        return {};
+    return lines.join(QStringLiteral(", ")) + QStringLiteral(", ngày %1 tài sản chỉ còn %2 %3")
+                                                  .arg(dateShown(first->date),
+                                                       dep ? QStringLiteral("hao mòn luỹ kế") : QStringLiteral("nguyên giá"),
+                                                       shown(qMax<qint64>(0, held)));
+}
+
 bool AssetAccountCheck::refusal(AssetChange change, QString *message, QString *error)
 {
     message->clear();
@@ -589,7 +653,7 @@ bool AssetAccountCheck::refusal(AssetChange change, QString *message, QString *e
                                     .toString()
                                     .trimmed();
     QStringList problems;
-    bool anyOwn = false, anyLater = false, anyDate = false, anyApart = false;
+    bool anyOwn = false, anyLater = false, anyDate = false, anyApart = false, anyParted = false;
     // A later voucher left acting on units the card no longer holds: it
     // cannot be entered again as it was.
     bool anyStranded = false;
@@ -620,7 +684,7 @@ bool AssetAccountCheck::refusal(AssetChange change, QString *message, QString *e
         bool own = false, later = false, stranded = false;
         // Rows this change parts from their lines (or takes below 0): its
         // own, those after them; the rows a pass stopped before are not judged.
-        QStringList laterRows, apartStill;
+        QStringList laterRows, apartStill, parted;
         bool stopped = false;
         for (const RowTake &r : std::as_const(rows)) {
             if (stopped)
@@ -639,7 +703,10 @@ bool AssetAccountCheck::refusal(AssetChange change, QString *message, QString *e
                 own = true;
             } else {
                 later = true;
-                stranded = stranded || r.idle();
+                if (!r.voucher.isEmpty() && !parted.contains(r.voucher))
+                    parted << r.voucher;
+                // Written back beyond what the card holds: it would not go in again as it was.
+                stranded = stranded || r.idle() || (!r.negative && (r.costAfter < 0 || r.depAfter < 0));
                 if (!r.voucher.isEmpty() && r.hasLines && !r.below && r.cost != r.postedCost)
                     laterRows << (r.cost <= 0 && r.postedCost <= 0
                                       ? QStringLiteral("chứng từ %1 sẽ ghi giảm nguyên giá trên thẻ %2, các dòng của nó ghi giảm %3")
@@ -649,6 +716,12 @@ bool AssetAccountCheck::refusal(AssetChange change, QString *message, QString *e
                 else if (!r.voucher.isEmpty() && r.hasLines && !r.below && r.dep != r.postedDep)
                     laterRows << QStringLiteral("chứng từ %1 sẽ ghi vào thẻ hao mòn %2, các dòng của nó ghi %3")
                                      .arg(r.voucher, shown(r.dep), shown(r.postedDep));
+                else if (!r.voucher.isEmpty() && r.hasLines && !r.negative && r.costAfter < 0 && r.costAfter - r.cost >= 0)
+                    laterRows << QStringLiteral("chứng từ %1 sẽ ghi giảm nguyên giá %2 khi tài sản chỉ còn nguyên giá %3")
+                                     .arg(r.voucher, shown(-r.cost), shown(r.costAfter - r.cost));
+                else if (!r.voucher.isEmpty() && r.hasLines && !r.negative && r.depAfter < 0 && r.depAfter - r.dep >= 0)
+                    laterRows << QStringLiteral("chứng từ %1 sẽ ghi giảm hao mòn %2 khi tài sản chỉ còn hao mòn luỹ kế %3")
+                                     .arg(r.voucher, shown(-r.dep), shown(r.depAfter - r.dep));
                 else if (!r.voucher.isEmpty() && r.idle())
                     laterRows << QStringLiteral("chứng từ %1 sẽ ghi nguyên giá, hao mòn vào thẻ khi tài sản không còn số "
                                                 "lượng nào")
@@ -690,8 +763,21 @@ bool AssetAccountCheck::refusal(AssetChange change, QString *message, QString *e
                 while (h.next() && !beforePurchase) {
                     if (!m_own.contains(h.value(2).toString().toLower()))
                         continue;
-                    apart << QStringLiteral("ngày %1 tài sản chỉ còn %2 đơn vị")
-                                 .arg(dateShown(h.value(1).toString()), quantityShown(qMax<qint64>(0, h.value(0).toLongLong())));
+                    // Several lines of the voucher take units of it: together.
+                    QStringList taking;
+                    QSqlQuery u = m_db.query(QStringLiteral("SELECT chitietctid, LoaibuttoanTS, Matkno, Matkco, ifnull(soluong, 0)"
+                                                            " FROM main.chitietct WHERE idct = ? AND linkCTTS IN (SELECT linkCTTS"
+                                                            " FROM %1.chitietNGHM WHERE IDTSCD = ?) ORDER BY chitietctid")
+                                                 .arg(m_assets),
+                                             {m_voucher, card});
+                    while (u.next())
+                        if (const qint64 took = -unitsPosted(u.value(1).toString(), u.value(2).toString(),
+                                                             u.value(3).toString(), u.value(4).toLongLong());
+                            took > 0)
+                            taking << QStringLiteral("dòng %1 ghi giảm %2 đơn vị").arg(u.value(0).toLongLong()).arg(quantityShown(took));
+                    apart << (taking.size() > 1 ? taking.join(QStringLiteral(", ")) + QStringLiteral(", ") : QString())
+                            + QStringLiteral("ngày %1 tài sản chỉ còn %2 đơn vị")
+                                  .arg(dateShown(h.value(1).toString()), quantityShown(qMax<qint64>(0, h.value(0).toLongLong())));
                     break;
                 }
             } else {
@@ -723,7 +809,16 @@ bool AssetAccountCheck::refusal(AssetChange change, QString *message, QString *e
         }
         if (apart.isEmpty() && !own && !later)
             continue;
-        const QStringList advice = QStringList() << saleLines(card, rc.taken) << writeOffLines(card);
+        // Moved after the later vouchers, the lines meet other figures: what
+        // they may take here does not help.
+        const bool dateOnly = !own && stranded && change == AssetChange::NewVoucher;
+        QStringList advice;
+        if (!dateOnly)
+            advice << saleLines(card, rc.taken) << writeOffLines(card);
+        if (own && advice.isEmpty() && !beforePurchase)
+            for (const bool dep : {false, true})
+                if (const QString held = figureHeld(card, rows, dep); !held.isEmpty())
+                    advice << held;
         if (own && advice.isEmpty() && !beforePurchase) {
             // The voucher's rows against their lines, as the card would take them.
             for (const RowTake &r : std::as_const(rows))
@@ -764,6 +859,12 @@ bool AssetAccountCheck::refusal(AssetChange change, QString *message, QString *e
             const QString last = rows.isEmpty() ? QString() : rows.last().date;
             if (last > lastDate)
                 lastDate = last;
+        } else if (!own && !parted.isEmpty()) {
+            // Rows before this voucher's that the change moves (a sale that
+            // now takes the card's last units): those vouchers go first.
+            text += QStringLiteral(" Các chứng từ sau sẽ ghi vào thẻ tài sản khác với các dòng của chúng: ")
+                + parted.join(QStringLiteral(", ")) + QLatin1Char('.');
+            anyParted = true;
         } else if (!own && !apartStill.isEmpty()) {
             text += QStringLiteral(" Các chứng từ sau ghi vào thẻ tài sản khác với các dòng của chúng: ")
                 + apartStill.join(QStringLiteral(", ")) + QLatin1Char('.');
@@ -809,6 +910,12 @@ bool AssetAccountCheck::refusal(AssetChange change, QString *message, QString *e
     else if (anyLater)
         wayOut = QStringLiteral("\nCần xoá các chứng từ sau nó trước (từ chứng từ sau cùng), rồi xoá chứng từ này và "
                                 "nhập lại các chứng từ đã xoá.");
+    else if (anyParted && change == AssetChange::Delete)
+        wayOut = QStringLiteral("\nCần xoá các chứng từ đó trước (từ chứng từ sau cùng), rồi xoá chứng từ này và nhập lại các "
+                                "chứng từ đã xoá.");
+    else if (anyParted)
+        wayOut = QStringLiteral("\nCần sửa lại các dòng của chứng từ; hoặc xoá các chứng từ đó trước (từ chứng từ sau cùng), "
+                                "ghi lại chứng từ này rồi nhập lại các chứng từ đã xoá.");
     else if (anyApart)
         wayOut = QStringLiteral("\nCần xoá các chứng từ đó trước (từ chứng từ sau cùng).");
     else if (change != AssetChange::Delete)

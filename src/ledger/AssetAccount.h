@@ -88,6 +88,7 @@ private:
         bool negative = false;                          // its running units under 0: the pass stopped there
         bool increase = false;                          // the card's purchase ("Ghi tăng TS")
         qint64 held = 0;                                // the units after it
+        qint64 costAfter = 0, depAfter = 0;             // the cost and depreciation after it
         // Lines that move the cost or the depreciation of a card holding no units.
         bool idle() const { return hasLines && held == 0 && units == 0 && (cost || dep || postedCost || postedDep); }
         bool apart() const
@@ -103,6 +104,7 @@ private:
     QStringList laterVouchers(qint64 card, bool withPurchase);
     QStringList saleLines(qint64 card, const QList<AssetRecompute::UnitsTaken> &taken);
     QStringList writeOffLines(qint64 card);
+    QString figureHeld(qint64 card, const QList<RowTake> &rows, bool dep);
 
     Database &m_db;
     QString m_assets;

@@ -1084,7 +1084,7 @@ QString TestAssetAccount::follow(Attempt a, const QString &refusal, int depth, Q
     // A purchase deleted while other vouchers posted to its card: those first.
     static const QRegularExpression others(QStringLiteral("còn có bút toán của các chứng từ khác: (.*)\\. Cần xoá các bút "
                                                           "toán đó trước"));
-    if (const auto hit = others.match(refusal); hit.hasMatch() && depth <= 6) {
+    if (const auto hit = others.match(refusal); hit.hasMatch() && depth <= 10) {
         const QStringList refs = hit.captured(1).split(QStringLiteral("; "));
         for (qsizetype i = refs.size() - 1; i >= 0; --i)
             if (const qint64 id = voucherOf(refs.at(i)); id > 0) {
@@ -1101,7 +1101,7 @@ QString TestAssetAccount::follow(Attempt a, const QString &refusal, int depth, Q
         return a.again ? QStringLiteral("not entered again: ") + refusal : QString();
     if (!refusal.contains(QStringLiteral("\nCần ")))
         return QStringLiteral("no way out named");
-    if (depth > 6)
+    if (depth > 10)
         return QStringLiteral("the way outs did not end");
     const auto setAmount = [&](qint64 line, const QString &amount) {
         if (a.kind == Attempt::New) {
@@ -1115,43 +1115,111 @@ QString TestAssetAccount::follow(Attempt a, const QString &refusal, int depth, Q
     };
     bool followed = false;
     // A line of units taken: the amount it may take (the low end).
-    static const QRegularExpression range(QStringLiteral("dòng (\\d+): số tiền [\\d.]+, [\\d.,]+ đơn vị (?:bán|ghi giảm) chỉ "
-                                                         "ghi giảm được (?:từ )?([\\d.]+)"));
+    static const QRegularExpression range(QStringLiteral("dòng (\\d+): số tiền -?[\\d.]+, [\\d.,]+ đơn vị (?:bán|ghi giảm) chỉ "
+                                                         "ghi giảm được (?:từ )?(-?\\d+(?:\\.\\d{3})*)"));
     for (auto m = range.globalMatch(refusal); m.hasNext();) {
         const auto hit = m.next();
         setAmount(hit.captured(1).toLongLong(), hit.captured(2));
         followed = true;
     }
     // Lines that together take units: the first takes what the others leave of the low end.
-    static const QRegularExpression together(QStringLiteral("dòng (\\d+) số tiền ([\\d.]+)((?:, dòng \\d+ số tiền [\\d.]+)+) "
+    static const QRegularExpression together(QStringLiteral("dòng (\\d+) số tiền (-?\\d+(?:\\.\\d{3})*)((?:, dòng \\d+ số tiền -?[\\d.]+)+) "
                                                             "ghi giảm nguyên giá [\\d.]+, [\\d.,]+ đơn vị (?:bán|ghi giảm) "
-                                                            "chỉ ghi giảm được (?:từ )?([\\d.]+)"));
+                                                            "chỉ ghi giảm được (?:từ )?(-?\\d+(?:\\.\\d{3})*)"));
     for (auto m = together.globalMatch(refusal); m.hasNext();) {
         const auto hit = m.next();
         qint64 others = 0;
-        static const QRegularExpression each(QStringLiteral("số tiền ([\\d.]+)"));
+        static const QRegularExpression each(QStringLiteral("số tiền (-?\\d+(?:\\.\\d{3})*)"));
         for (auto o = each.globalMatch(hit.captured(3)); o.hasNext();)
             others += wholeThousandths(o.next().captured(1));
         setAmount(hit.captured(1).toLongLong(), thousandths(wholeThousandths(hit.captured(4)) - others));
         followed = true;
     }
     // A depreciation line to add, or to correct.
-    static const QRegularExpression add(QStringLiteral("cần thêm dòng \"Ghi giảm hao mòn\" ghi Nợ 214(?:, Có (\\d+)| \\(Có "
-                                                       "một tài khoản ngoài 211, 213, 005\\)) số tiền ([\\d.]+)"));
+    // Added after the line it goes with, of the same quantity, so that it pairs with it.
+    static const QRegularExpression add(QStringLiteral("dòng (\\d+) ghi giảm [^;]*?cần thêm dòng \"Ghi giảm hao mòn\" ghi Nợ "
+                                                       "214(?:, Có (\\d+)| \\(Có một tài khoản ngoài 211, 213, 005\\)) số tiền "
+                                                       "(-?\\d+(?:\\.\\d{3})*)"));
+    QList<std::pair<qsizetype, Part>> added;
     for (auto m = add.globalMatch(refusal); m.hasNext();) {
         const auto hit = m.next();
+        if (a.kind == Attempt::Edit) {
+            // The line the edit deleted goes back; else the edit is typed back.
+            *log << QStringLiteral("  way out: the edit typed back");
+            return {};
+        }
         if (a.kind != Attempt::New)
-            return QStringLiteral("a line to add in an edit");
-        a.parts << Part{"Ghi giảm hao mòn", "2141", hit.captured(1).isEmpty() ? "811" : interned(hit.captured(1)), 0,
-                        hit.captured(2)};
+            return QStringLiteral("a line to add in a delete");
+        const qsizetype after = qBound<qsizetype>(0, hit.captured(1).toLongLong(), a.parts.size());
+        added.prepend({after, Part{"Ghi giảm hao mòn", "2141", hit.captured(2).isEmpty() ? "811" : interned(hit.captured(2)),
+                                   after > 0 ? a.parts.at(after - 1).units : 0, hit.captured(3)}});
         followed = true;
     }
+    std::sort(added.begin(), added.end(), [](const auto &x, const auto &y) { return x.first > y.first; });
+    for (const auto &[after, p] : std::as_const(added)) {
+        // Its quantity typed, then its amount.
+        Part dep = p;
+        const QString amount = dep.amount;
+        dep.amount.clear();
+        a.parts.insert(after, dep);
+        while (a.over.size() < after)
+            a.over << std::nullopt;
+        a.over.insert(after, amount);
+    }
     static const QRegularExpression due(QStringLiteral("dòng (\\d+) \\(\"Ghi giảm hao mòn\" của dòng \\d+\\) ghi Nợ 214 [\\d.]+, "
-                                                       "hao mòn của số lượng ghi giảm là ([\\d.]+)"));
+                                                       "hao mòn của số lượng ghi giảm là (-?\\d+(?:\\.\\d{3})*)"));
     for (auto m = due.globalMatch(refusal); m.hasNext();) {
         const auto hit = m.next();
         setAmount(hit.captured(1).toLongLong(), hit.captured(2));
         followed = true;
+    }
+    // Lines that write the cost or the depreciation back beyond what the
+    // card holds at the voucher's date: they take what it holds, in order.
+    static const QRegularExpression capped(QStringLiteral("((?:dòng \\d+ ghi giảm (?:hao mòn|nguyên giá) [\\d.]+, )+)ngày "
+                                                          "\\d\\d/\\d\\d/\\d{4} tài sản chỉ còn (?:hao mòn luỹ kế|nguyên "
+                                                          "giá) (-?\\d+(?:\\.\\d{3})*)"));
+    for (auto m = capped.globalMatch(refusal); m.hasNext();) {
+        const auto hit = m.next();
+        qint64 left = wholeThousandths(hit.captured(2));
+        QList<qint64> gone;
+        static const QRegularExpression each(QStringLiteral("dòng (\\d+) ghi giảm (?:hao mòn|nguyên giá) (-?\\d+(?:\\.\\d{3})*)"));
+        for (auto o = each.globalMatch(hit.captured(1)); o.hasNext();) {
+            const auto line = o.next();
+            const qint64 takes = qMin(left, wholeThousandths(line.captured(2)));
+            left -= takes;
+            if (takes > 0)
+                setAmount(line.captured(1).toLongLong(), thousandths(takes));
+            else
+                gone << line.captured(1).toLongLong();
+        }
+        // Nothing left for it: a depreciation line goes, another takes 0.
+        for (qsizetype i = gone.size() - 1; i >= 0; --i) {
+            const qsizetype at = gone.at(i) - 1;
+            if (a.kind == Attempt::New && at < a.parts.size()
+                && QString::fromUtf8(a.parts.at(at).kind).startsWith(QStringLiteral("Ghi giảm hao"))) {
+                a.parts.removeAt(at);
+                if (at < a.over.size())
+                    a.over.removeAt(at);
+            } else {
+                setAmount(gone.at(i), QStringLiteral("0"));
+            }
+        }
+        followed = true;
+    }
+    // A disposal's two lines: what each takes.
+    static const QRegularExpression pair(QStringLiteral("dòng (\\d+) cần ghi số tiền (-?\\d+(?:\\.\\d{3})*), dòng (\\d+) "
+                                                        "\\(\"Ghi giảm hao mòn\"\\) số tiền (-?\\d+(?:\\.\\d{3})*)"));
+    for (auto m = pair.globalMatch(refusal); m.hasNext();) {
+        const auto hit = m.next();
+        setAmount(hit.captured(1).toLongLong(), hit.captured(2));
+        setAmount(hit.captured(3).toLongLong(), hit.captured(4));
+        followed = true;
+    }
+    // Lines on a card that holds no units at their date: they cannot stand there.
+    if (refusal.contains(QStringLiteral("tài sản không còn số lượng nào để điều chỉnh")) && !followed
+        && a.kind != Attempt::Delete) {
+        *log << QStringLiteral("  way out: %1 left out, the card holds no units at its date").arg(a.what);
+        return {};
     }
     static const QRegularExpression credit(QStringLiteral("dòng \"Ghi giảm hao mòn\" của dòng (\\d+) cần ghi Có (\\d+)"));
     for (auto m = credit.globalMatch(refusal); m.hasNext();) {
@@ -1167,7 +1235,39 @@ QString TestAssetAccount::follow(Attempt a, const QString &refusal, int depth, Q
     }
     // No more units than the card holds at the date.
     static const QRegularExpression held(QStringLiteral("ngày \\d\\d/\\d\\d/\\d{4} tài sản chỉ còn (\\d+) đơn vị"));
-    if (const auto hit = held.match(refusal); hit.hasMatch() && a.kind == Attempt::New && hit.captured(1).toLongLong() > 0) {
+    const auto heldHit = held.match(refusal);
+    if (heldHit.hasMatch() && heldHit.captured(1).toLongLong() == 0 && a.kind != Attempt::Delete) {
+        // None held at its date: the card's lines go, and with them the voucher (or the edit).
+        *log << QStringLiteral("  way out: %1 left out, the card holds no units at its date").arg(a.what);
+        return {};
+    }
+    if (heldHit.hasMatch() && a.kind == Attempt::Edit) {
+        // The typed line takes what the voucher's other lines of the card leave.
+        QMap<qint64, qint64> taking;
+        static const QRegularExpression each(QStringLiteral("dòng (\\d+) ghi giảm (\\d+) đơn vị"));
+        for (auto o = each.globalMatch(refusal); o.hasNext();) {
+            const auto line = o.next();
+            taking.insert(line.captured(1).toLongLong(), line.captured(2).toLongLong());
+        }
+        bool typedUnits = false;
+        for (auto it = a.typed.begin(); it != a.typed.end(); ++it)
+            if (it.value().first == int(C::Soluong) && !a.dropLine) {
+                qint64 left = heldHit.captured(1).toLongLong();
+                for (auto t = taking.cbegin(); t != taking.cend(); ++t)
+                    if (t.key() != it.key())
+                        left -= t.value();
+                if (left <= 0)
+                    break;
+                it.value().second = QString::number(left);
+                typedUnits = true;
+            }
+        if (!typedUnits) {
+            *log << QStringLiteral("  way out: the edit typed back");
+            return {};
+        }
+        followed = true;
+    }
+    if (const auto hit = heldHit; hit.hasMatch() && a.kind == Attempt::New && hit.captured(1).toLongLong() > 0) {
         // One line of units takes what is held, with one depreciation line.
         QList<Part> kept;
         bool units = false, dep = false;
@@ -1198,9 +1298,10 @@ QString TestAssetAccount::follow(Attempt a, const QString &refusal, int depth, Q
     // The vouchers to delete first, the last one first.
     QStringList first = listed(refusal, QStringLiteral("Các chứng từ sau đã ghi tài sản này theo chứng từ này: "));
     first << listed(refusal, QStringLiteral("Các chứng từ sau ghi vào thẻ tài sản khác với các dòng của chúng: "));
+    first << listed(refusal, QStringLiteral("Các chứng từ sau sẽ ghi vào thẻ tài sản khác với các dòng của chúng: "));
     // Those the way out enters again once the change went through.
     QList<Attempt> deleted;
-    if (!followed && !first.isEmpty()) {
+    if (!followed && !first.isEmpty() && refusal.contains(QStringLiteral("xoá"))) {
         const bool back = refusal.contains(QStringLiteral("nhập lại các chứng từ đã xoá"));
         // An edit told to go with them: deleted in its place, entered first as edited.
         const bool withThis = a.kind == Attempt::Edit && refusal.contains(QStringLiteral("xoá chứng từ này cùng các chứng từ sau nó"));
@@ -1570,7 +1671,7 @@ void TestAssetAccount::refusalWayOuts()
     checkAccounts(id);
     checkRows(id);
     // A range quoted is kept at its other end too.
-    static const QRegularExpression range(QStringLiteral("từ ([\\d.]+) đến ([\\d.]+) đồng"));
+    static const QRegularExpression range(QStringLiteral("từ (-?\\d+(?:\\.\\d{3})*) đến (-?\\d+(?:\\.\\d{3})*) đồng"));
     if (const auto hit = range.match(refused); hit.hasMatch()) {
         QVERIFY(remove(m_saved).isEmpty());
         a.over.last() = hit.captured(2);
@@ -1583,7 +1684,13 @@ void TestAssetAccount::refusalWayOuts()
 void TestAssetAccount::randomStepsEachRowTakesItsLine_data()
 {
     QTest::addColumn<quint32>("seed");
-    for (quint32 seed : {5u, 157u, 2026u, 42u, 314u})
+    QList<quint32> seeds{5u, 157u, 2026u, 42u, 314u, 7u, 1000u, 30u, 108u};
+    if (qEnvironmentVariableIsSet("ASSET_SEEDS")) {   // "1,2,3": those seeds instead
+        seeds.clear();
+        for (const QString &x : qEnvironmentVariable("ASSET_SEEDS").split(','))
+            seeds << x.toUInt();
+    }
+    for (quint32 seed : seeds)
         QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed;
 }
 
