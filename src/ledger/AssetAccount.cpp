@@ -2,6 +2,7 @@
 
 #include "app/FiscalYear.h"
 #include "ledger/TinhlaiTSCD.h"
+#include "common/NumberText.h"
 #include "ledger/TwinText.h"
 #include "platform/db/Database.h"
 #include "platform/text/Wildcard.h"
@@ -21,6 +22,14 @@ QString shown(qint64 thousandths)
 {
     const QString t = twinText0(thousandths);
     return t.isEmpty() ? QStringLiteral("0") : t;
+}
+
+// An amount to type: its decimals too, where the card holds part of a đồng.
+QString exact(qint64 thousandths)
+{
+    if (thousandths % 1000 == 0)
+        return shown(thousandths);
+    return Dinhdangso(double(thousandths) / 1000.0, 103);
 }
 
 QString quantityShown(qint64 thousandths)
@@ -418,8 +427,8 @@ QStringList AssetAccountCheck::saleLines(qint64 card, const QList<AssetRecompute
         const bool sale = matchesPattern(kind, QStringLiteral("?C gi?m s? l??ng"));
         if (!sale && !disposal)
             continue;
-        const QString range = t.low == t.high ? shown(t.low)
-                                              : QStringLiteral("từ ") + shown(t.low) + QStringLiteral(" đến ") + shown(t.high);
+        const QString range = t.low == t.high ? exact(t.low)
+                                              : QStringLiteral("từ ") + exact(t.low) + QStringLiteral(" đến ") + exact(t.high);
         const QString units = quantityShown(t.units);
         if (disposal && depOff) {
             out << QStringLiteral("dòng \"Ghi giảm hao mòn\" của dòng %1 cần ghi Có %2 (như dòng %1) để ghi giảm nguyên giá "
@@ -437,9 +446,9 @@ QStringList AssetAccountCheck::saleLines(qint64 card, const QList<AssetRecompute
             const qint64 dep = t.last ? depHeld : qBound<qint64>(0, share, qMax<qint64>(0, depHeld));
             out << QStringLiteral("%1 đơn vị ghi giảm chỉ ghi giảm được nguyên giá %2 đồng, hao mòn của chúng là %3: dòng %4 cần "
                                   "ghi số tiền %5, dòng %6 (\"Ghi giảm hao mòn\") số tiền %3")
-                       .arg(units, range, shown(dep))
+                       .arg(units, range, exact(dep))
                        .arg(mainLine)
-                       .arg(shown(t.low - dep))
+                       .arg(exact(t.low - dep))
                        .arg(depLineNo);
             continue;
         }
@@ -453,7 +462,7 @@ QStringList AssetAccountCheck::saleLines(qint64 card, const QList<AssetRecompute
                 out << QStringLiteral("dòng %1 ghi giảm %2 đơn vị nhưng không có dòng \"Ghi giảm hao mòn\" của các đơn vị này: "
                                       "cần thêm dòng \"Ghi giảm hao mòn\" ghi Nợ 214, Có %3 số tiền %4")
                            .arg(mainLine)
-                           .arg(units, credit.trimmed(), shown(lineDep));
+                           .arg(units, credit.trimmed(), exact(lineDep));
                 continue;
             }
         }
@@ -583,10 +592,10 @@ QStringList AssetAccountCheck::writeOffLines(qint64 card)
         out << (lines.isEmpty()
                     ? QStringLiteral("dòng %1 ghi giảm hết số lượng còn lại nhưng không có dòng \"Ghi giảm hao mòn\" "
                                      "của tài sản này: cần thêm dòng \"Ghi giảm hao mòn\" ghi %2 số tiền %3")
-                          .arg(QString::number(sold), account, shown(due))
+                          .arg(QString::number(sold), account, exact(due))
                     : QStringLiteral("dòng %1 (\"Ghi giảm hao mòn\" của dòng %2) ghi Nợ 214 %3, hao mòn của số lượng "
                                      "ghi giảm là %4")
-                          .arg(lines.join(QStringLiteral(", ")), QString::number(sold), shown(taken), shown(due)));
+                          .arg(lines.join(QStringLiteral(", ")), QString::number(sold), shown(taken), exact(due)));
     }
     return out;
 }
@@ -631,7 +640,7 @@ QString AssetAccountCheck::figureHeld(qint64 card, const QList<RowTake> &rows, b
     return lines.join(QStringLiteral(", ")) + QStringLiteral(", ngày %1 tài sản chỉ còn %2 %3")
                                                   .arg(dateShown(first->date),
                                                        dep ? QStringLiteral("hao mòn luỹ kế") : QStringLiteral("nguyên giá"),
-                                                       shown(qMax<qint64>(0, held)));
+                                                       exact(qMax<qint64>(0, held)));
 }
 
 bool AssetAccountCheck::refusal(AssetChange change, QString *message, QString *error)

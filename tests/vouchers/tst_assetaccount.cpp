@@ -1116,20 +1116,20 @@ QString TestAssetAccount::follow(Attempt a, const QString &refusal, int depth, Q
     bool followed = false;
     // A line of units taken: the amount it may take (the low end).
     static const QRegularExpression range(QStringLiteral("dòng (\\d+): số tiền -?[\\d.]+, [\\d.,]+ đơn vị (?:bán|ghi giảm) chỉ "
-                                                         "ghi giảm được (?:từ )?(-?\\d+(?:\\.\\d{3})*)"));
+                                                         "ghi giảm được (?:từ )?(-?\\d+(?:\\.\\d{3})*(?:,\\d+)?)"));
     for (auto m = range.globalMatch(refusal); m.hasNext();) {
         const auto hit = m.next();
         setAmount(hit.captured(1).toLongLong(), hit.captured(2));
         followed = true;
     }
     // Lines that together take units: the first takes what the others leave of the low end.
-    static const QRegularExpression together(QStringLiteral("dòng (\\d+) số tiền (-?\\d+(?:\\.\\d{3})*)((?:, dòng \\d+ số tiền -?[\\d.]+)+) "
+    static const QRegularExpression together(QStringLiteral("dòng (\\d+) số tiền (-?\\d+(?:\\.\\d{3})*(?:,\\d+)?)((?:, dòng \\d+ số tiền -?[\\d.]+)+) "
                                                             "ghi giảm nguyên giá [\\d.]+, [\\d.,]+ đơn vị (?:bán|ghi giảm) "
-                                                            "chỉ ghi giảm được (?:từ )?(-?\\d+(?:\\.\\d{3})*)"));
+                                                            "chỉ ghi giảm được (?:từ )?(-?\\d+(?:\\.\\d{3})*(?:,\\d+)?)"));
     for (auto m = together.globalMatch(refusal); m.hasNext();) {
         const auto hit = m.next();
         qint64 others = 0;
-        static const QRegularExpression each(QStringLiteral("số tiền (-?\\d+(?:\\.\\d{3})*)"));
+        static const QRegularExpression each(QStringLiteral("số tiền (-?\\d+(?:\\.\\d{3})*(?:,\\d+)?)"));
         for (auto o = each.globalMatch(hit.captured(3)); o.hasNext();)
             others += wholeThousandths(o.next().captured(1));
         setAmount(hit.captured(1).toLongLong(), thousandths(wholeThousandths(hit.captured(4)) - others));
@@ -1139,7 +1139,7 @@ QString TestAssetAccount::follow(Attempt a, const QString &refusal, int depth, Q
     // Added after the line it goes with, of the same quantity, so that it pairs with it.
     static const QRegularExpression add(QStringLiteral("dòng (\\d+) ghi giảm [^;]*?cần thêm dòng \"Ghi giảm hao mòn\" ghi Nợ "
                                                        "214(?:, Có (\\d+)| \\(Có một tài khoản ngoài 211, 213, 005\\)) số tiền "
-                                                       "(-?\\d+(?:\\.\\d{3})*)"));
+                                                       "(-?\\d+(?:\\.\\d{3})*(?:,\\d+)?)"));
     QList<std::pair<qsizetype, Part>> added;
     for (auto m = add.globalMatch(refusal); m.hasNext();) {
         const auto hit = m.next();
@@ -1167,7 +1167,7 @@ QString TestAssetAccount::follow(Attempt a, const QString &refusal, int depth, Q
         a.over.insert(after, amount);
     }
     static const QRegularExpression due(QStringLiteral("dòng (\\d+) \\(\"Ghi giảm hao mòn\" của dòng \\d+\\) ghi Nợ 214 [\\d.]+, "
-                                                       "hao mòn của số lượng ghi giảm là (-?\\d+(?:\\.\\d{3})*)"));
+                                                       "hao mòn của số lượng ghi giảm là (-?\\d+(?:\\.\\d{3})*(?:,\\d+)?)"));
     for (auto m = due.globalMatch(refusal); m.hasNext();) {
         const auto hit = m.next();
         setAmount(hit.captured(1).toLongLong(), hit.captured(2));
@@ -1177,12 +1177,12 @@ QString TestAssetAccount::follow(Attempt a, const QString &refusal, int depth, Q
     // card holds at the voucher's date: they take what it holds, in order.
     static const QRegularExpression capped(QStringLiteral("((?:dòng \\d+ ghi giảm (?:hao mòn|nguyên giá) [\\d.]+, )+)ngày "
                                                           "\\d\\d/\\d\\d/\\d{4} tài sản chỉ còn (?:hao mòn luỹ kế|nguyên "
-                                                          "giá) (-?\\d+(?:\\.\\d{3})*)"));
+                                                          "giá) (-?\\d+(?:\\.\\d{3})*(?:,\\d+)?)"));
     for (auto m = capped.globalMatch(refusal); m.hasNext();) {
         const auto hit = m.next();
         qint64 left = wholeThousandths(hit.captured(2));
         QList<qint64> gone;
-        static const QRegularExpression each(QStringLiteral("dòng (\\d+) ghi giảm (?:hao mòn|nguyên giá) (-?\\d+(?:\\.\\d{3})*)"));
+        static const QRegularExpression each(QStringLiteral("dòng (\\d+) ghi giảm (?:hao mòn|nguyên giá) (-?\\d+(?:\\.\\d{3})*(?:,\\d+)?)"));
         for (auto o = each.globalMatch(hit.captured(1)); o.hasNext();) {
             const auto line = o.next();
             const qint64 takes = qMin(left, wholeThousandths(line.captured(2)));
@@ -1206,9 +1206,18 @@ QString TestAssetAccount::follow(Attempt a, const QString &refusal, int depth, Q
         }
         followed = true;
     }
+    // One line against what the card takes for it: the line takes that.
+    static const QRegularExpression takes(QStringLiteral("(?:^|; |: )dòng (\\d+) ghi nguyên giá (-?[\\d.,]+), hao mòn (-?[\\d.,]+); thẻ tài "
+                                                         "sản sẽ ghi nguyên giá (-?[\\d.,]+), hao mòn (-?[\\d.,]+)(?! \\(ngày)"));
+    for (auto m = takes.globalMatch(refusal); m.hasNext();) {
+        const auto hit = m.next();
+        const bool cost = hit.captured(2) != hit.captured(4);
+        setAmount(hit.captured(1).toLongLong(), cost ? hit.captured(4) : hit.captured(5));
+        followed = true;
+    }
     // A disposal's two lines: what each takes.
-    static const QRegularExpression pair(QStringLiteral("dòng (\\d+) cần ghi số tiền (-?\\d+(?:\\.\\d{3})*), dòng (\\d+) "
-                                                        "\\(\"Ghi giảm hao mòn\"\\) số tiền (-?\\d+(?:\\.\\d{3})*)"));
+    static const QRegularExpression pair(QStringLiteral("dòng (\\d+) cần ghi số tiền (-?\\d+(?:\\.\\d{3})*(?:,\\d+)?), dòng (\\d+) "
+                                                        "\\(\"Ghi giảm hao mòn\"\\) số tiền (-?\\d+(?:\\.\\d{3})*(?:,\\d+)?)"));
     for (auto m = pair.globalMatch(refusal); m.hasNext();) {
         const auto hit = m.next();
         setAmount(hit.captured(1).toLongLong(), hit.captured(2));
@@ -1671,7 +1680,7 @@ void TestAssetAccount::refusalWayOuts()
     checkAccounts(id);
     checkRows(id);
     // A range quoted is kept at its other end too.
-    static const QRegularExpression range(QStringLiteral("từ (-?\\d+(?:\\.\\d{3})*) đến (-?\\d+(?:\\.\\d{3})*) đồng"));
+    static const QRegularExpression range(QStringLiteral("từ (-?\\d+(?:\\.\\d{3})*(?:,\\d+)?) đến (-?\\d+(?:\\.\\d{3})*(?:,\\d+)?) đồng"));
     if (const auto hit = range.match(refused); hit.hasMatch()) {
         QVERIFY(remove(m_saved).isEmpty());
         a.over.last() = hit.captured(2);
@@ -1684,7 +1693,7 @@ void TestAssetAccount::refusalWayOuts()
 void TestAssetAccount::randomStepsEachRowTakesItsLine_data()
 {
     QTest::addColumn<quint32>("seed");
-    QList<quint32> seeds{5u, 157u, 2026u, 42u, 314u, 7u, 1000u, 30u, 108u};
+    QList<quint32> seeds{5u, 157u, 2026u, 42u, 314u, 7u, 1000u, 30u, 108u, 39u, 66u};
     if (qEnvironmentVariableIsSet("ASSET_SEEDS")) {   // "1,2,3": those seeds instead
         seeds.clear();
         for (const QString &x : qEnvironmentVariable("ASSET_SEEDS").split(','))
