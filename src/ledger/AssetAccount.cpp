@@ -818,6 +818,7 @@ bool AssetAccountCheck::refusal(AssetChange change, QString *message, QString *e
         }
         if (apart.isEmpty() && !own && !later)
             continue;
+        const qsizetype headlines = apart.size();   // what names none of its lines
         // Moved after the later vouchers, the lines meet other figures: what
         // they may take here does not help.
         const bool dateOnly = !own && stranded && change == AssetChange::NewVoucher;
@@ -844,7 +845,8 @@ bool AssetAccountCheck::refusal(AssetChange change, QString *message, QString *e
                 }
         }
         apart << advice;
-        if (!own)
+        // Where no line of its own is named, the other vouchers' rows it moves.
+        if (!own || apart.size() == headlines)
             apart << laterRows;
         if (!own && !later && apart.isEmpty())
             continue;

@@ -1208,9 +1208,11 @@ QString TestAssetAccount::follow(Attempt a, const QString &refusal, int depth, Q
     }
     // One line against what the card takes for it: the line takes that.
     static const QRegularExpression takes(QStringLiteral("(?:^|; |: )dòng (\\d+) ghi nguyên giá (-?[\\d.,]+), hao mòn (-?[\\d.,]+); thẻ tài "
-                                                         "sản sẽ ghi nguyên giá (-?[\\d.,]+), hao mòn (-?[\\d.,]+)(?! \\(ngày)"));
+                                                         "sản sẽ ghi nguyên giá (-?[\\d.,]+), hao mòn (-?[\\d.,]*\\d)"));
     for (auto m = takes.globalMatch(refusal); m.hasNext();) {
         const auto hit = m.next();
+        if (refusal.mid(hit.capturedEnd(), 6) == QStringLiteral(" (ngày"))
+            continue;   // no units at its date: see below
         const bool cost = hit.captured(2) != hit.captured(4);
         setAmount(hit.captured(1).toLongLong(), cost ? hit.captured(4) : hit.captured(5));
         followed = true;
@@ -1366,8 +1368,9 @@ QString TestAssetAccount::follow(Attempt a, const QString &refusal, int depth, Q
     }
     // An edit that would leave later vouchers on units the card no longer
     // holds: its lines typed back as they were, nothing saved.
+    // So too a voucher moved to a date where its lines no longer stand.
     if (!followed && a.kind == Attempt::Edit && refusal.endsWith(QStringLiteral("\nCần sửa lại các dòng của chứng từ."))
-        && refusal.contains(QStringLiteral("Các chứng từ sau đã ghi tài sản này theo chứng từ này: "))) {
+        && (a.redate || refusal.contains(QStringLiteral("Các chứng từ sau đã ghi tài sản này theo chứng từ này: ")))) {
         *log << QStringLiteral("  way out: the edit typed back");
         return enterAgain(deleted, depth, log);
     }
