@@ -1628,6 +1628,18 @@ void TestAssetAccount::refusalWayOuts_data()
     QTest::newRow("sale of all without its depreciation line")
         << QStringList{"06/03/2026 dep 1.000.000"} << "08/03/2026" << "alone sell"
         << "ghi Nợ 214 (Có một tài khoản ngoài 211, 213, 005) số tiền 1.000.000" << "xoá các chứng từ sau";
+    // A line typed over what the card holds at the voucher's date: the
+    // figure held is quoted ("|" parts the amounts typed after each line).
+    QTest::newRow("depreciation written back beyond what is held")
+        << QStringList{"06/03/2026 dep 1.000.000"} << "08/03/2026" << "sell 1|-|2.000.000"
+        << "dòng 2 ghi giảm hao mòn 2.000.000, ngày 08/03/2026 tài sản chỉ còn hao mòn luỹ kế 1.000.000" << "xoá các chứng từ sau";
+    QTest::newRow("disposal's depreciation line off its share")
+        << QStringList{"06/03/2026 dep 1.000.000"} << "08/03/2026" << "dispose 1|-|500.000"
+        << "hao mòn của chúng là 333.333: dòng 1 cần ghi số tiền 2.999.999, dòng 2 (\"Ghi giảm hao mòn\") số tiền 333.333"
+        << "xoá các chứng từ sau";
+    QTest::newRow("two lines taking more units than held")
+        << QStringList{} << "08/03/2026" << "sell 2+2"
+        << "dòng 1 ghi giảm 2 đơn vị, dòng 2 ghi giảm 2 đơn vị, ngày 08/03/2026 tài sản chỉ còn 3 đơn vị" << "xoá các chứng từ sau";
     // A sale typed within its range leaves the price and the cost held apart;
     // then revalued and one sold over its share in one voucher.
     QTest::newRow("sale after a revaluation in the same voucher")
@@ -1663,6 +1675,11 @@ void TestAssetAccount::refusalWayOuts()
         a.parts = {{"Ghi giảm GT còn lại", "4661", "2111", 0, {}}, {"Ghi giảm hao mòn", "2141", "811", 0, {}}};
     } else if (change.startsWith(QLatin1String("alone "))) {
         a.parts = partsOf(id, change.mid(6)).mid(0, 1);
+    } else if (change.contains(QLatin1Char('|'))) {
+        const QStringList typed = change.split(QLatin1Char('|'));
+        a.parts = partsOf(id, typed.first());
+        for (const QString &t : typed.mid(1))
+            a.over << (t == QLatin1String("-") ? std::nullopt : std::optional<QString>(t));
     } else if (change.startsWith(QLatin1String("raise+"))) {
         a.parts = {{"ĐC tăng nguyên giá", "2111", "4661", 0, QStringLiteral("1.000.000")},
                    {"ĐC giảm số lượng", "1111", "2111", 1, {}}};
