@@ -1703,7 +1703,17 @@ void TestAssetAccount::refusalWayOuts()
     static const QRegularExpression range(QStringLiteral("từ (-?\\d+(?:\\.\\d{3})*(?:,\\d+)?) đến (-?\\d+(?:\\.\\d{3})*(?:,\\d+)?) đồng"));
     if (const auto hit = range.match(refused); hit.hasMatch()) {
         QVERIFY(remove(m_saved).isEmpty());
-        a.over.last() = hit.captured(2);
+        // A disposal's line takes that end less the depreciation line.
+        static const QRegularExpression pair(QStringLiteral("dòng (\\d+) cần ghi số tiền [\\d.]+, dòng (\\d+) \\(\"Ghi giảm "
+                                                            "hao mòn\"\\) số tiền ([\\d.]+)"));
+        if (const auto p = pair.match(refused); p.hasMatch()) {
+            while (a.over.size() < a.parts.size())
+                a.over << std::nullopt;
+            a.over[p.captured(1).toInt() - 1] = thousandths(wholeThousandths(hit.captured(2)) - wholeThousandths(p.captured(3)));
+            a.over[p.captured(2).toInt() - 1] = p.captured(3);
+        } else {
+            a.over.last() = hit.captured(2);
+        }
         QCOMPARE(attempt(a), QString());
         checkAccounts(id);
         checkRows(id);
