@@ -1,0 +1,91 @@
+#include "ledger/AssetAccountText.h"
+
+#include "common/NumberText.h"
+#include "ledger/TwinText.h"
+#include "platform/db/Database.h"
+#include "platform/text/Wildcard.h"
+
+#include <QStringList>
+
+namespace {
+
+const QString kCost = QStringLiteral("substr(%1, 1, 3) IN ('211', '213', '005')");
+const QString kDep = QStringLiteral("substr(%1, 1, 3) = '214'");
+
+// An account on the asset's side (its cost or 214), as the history rows take units.
+bool assetSide(const QString &account)
+{
+    return matchesPattern(account, QStringLiteral("21*")) || matchesPattern(account, QStringLiteral("005*"));
+}
+
+} // namespace
+
+namespace assetaccount {
+
+QString shown(qint64 thousandths)
+{
+    const QString t = twinText0(thousandths);
+    return t.isEmpty() ? QStringLiteral("0") : t;
+}
+
+QString exact(qint64 thousandths)
+{
+    if (thousandths % 1000 == 0)
+        return shown(thousandths);
+    return Dinhdangso(double(thousandths) / 1000.0, 103);
+}
+
+QString quantityShown(qint64 thousandths)
+{
+    const QString t = twinTextQuantity(thousandths);
+    return t.isEmpty() ? QStringLiteral("0") : t;
+}
+
+bool postedTo(Database &db, const QString &schema, qint64 key, qint64 *cost, qint64 *dep, bool *lines)
+{
+    QSqlQuery p = db.query(QStringLiteral("SELECT ifnull(sum(CASE WHEN %1 THEN Sotienvnd ELSE 0 END), 0)"
+                                          " - ifnull(sum(CASE WHEN %2 THEN Sotienvnd ELSE 0 END), 0),"
+                                          " ifnull(sum(CASE WHEN %3 THEN Sotienvnd ELSE 0 END), 0)"
+                                          " - ifnull(sum(CASE WHEN %4 THEN Sotienvnd ELSE 0 END), 0), count(*)"
+                                          " FROM %5.chitietct WHERE IDTSCD = ?")
+                               .arg(kCost.arg(QStringLiteral("Matkno")), kCost.arg(QStringLiteral("Matkco")),
+                                    kDep.arg(QStringLiteral("Matkco")), kDep.arg(QStringLiteral("Matkno")), schema),
+                           {key});
+    if (!p.isActive() || !p.next())
+        return false;
+    *cost = p.value(0).toLongLong();
+    *dep = p.value(1).toLongLong();
+    *lines = p.value(2).toLongLong() > 0;
+    return true;
+}
+
+qint64 unitsPosted(const QString &kind, const QString &no, const QString &co, qint64 units)
+{
+    if (matchesPattern(kind, QStringLiteral("Ghi t?ng TS*")))
+        return units;
+    if (matchesPattern(kind, QStringLiteral("Ghi gi?m GT c?n l?i")))
+        return -units;
+    if (matchesPattern(kind, QStringLiteral("?C * s? l??ng*")))
+        return assetSide(no) ? units : assetSide(co) ? -units : 0;
+    return 0;
+}
+
+bool isCostAccount(const QString &account)
+{
+    return QStringList{QStringLiteral("211"), QStringLiteral("213"), QStringLiteral("005")}.contains(account.left(3));
+}
+
+QString dateShown(const QString &key)
+{
+    return key.size() == 8 ? key.mid(6, 2) + QLatin1Char('/') + key.mid(4, 2) + QLatin1Char('/') + key.left(4) : key;
+}
+
+QString lineList(const QList<qint64> &lines)
+{
+    QStringList t;
+    for (qint64 l : lines)
+        t << QString::number(l);
+    return (lines.size() > 1 ? QStringLiteral("các dòng ") : QStringLiteral("dòng ")) + t.join(QStringLiteral(", "));
+}
+
+} // namespace assetaccount
