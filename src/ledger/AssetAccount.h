@@ -53,11 +53,12 @@ public:
     // 0; empty when the change keeps every card with its accounts and each
     // row with its lines. The message names what fails with true figures
     // and one way out: the lines of the voucher when its own rows fail
-    // (the amounts they may take), else the later vouchers of the card
+    // (the amounts they may take, or the units, cost or depreciation the
+    // card holds at its date), else the later vouchers of the card
     // (those whose rows come after the changed voucher's first row, in the
-    // order of the card's recompute) to delete first, or a later date for
-    // a new voucher; the accounts are quoted over every year's finance file
-    // of the folder.
+    // order of the card's recompute; or earlier ones whose rows the change
+    // moves) to delete first, or a later date for a new voucher; the
+    // accounts are quoted over every year's finance file of the folder.
     bool refusal(AssetChange change, QString *message, QString *error);
 
 private:
