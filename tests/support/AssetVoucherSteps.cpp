@@ -368,3 +368,103 @@ bool AssetVoucherSteps::switchYear()
         m_years << s.DulieuTCCD.path();
     return startVoucherSaves();
 }
+
+void AssetVoucherSteps::checkRows(qint64 id)
+{
+    AppState &s = app();
+    QSqlQuery r = s.DulieuVTTS.query(QStringLiteral("SELECT linkCTTS, ifnull(soluongtang, 0) - ifnull(Soluonggiam, 0),"
+                                                    " ifnull(Nguyengiatang, 0) - ifnull(Nguyengiagiam, 0),"
+                                                    " ifnull(Sohaomontang, 0) - ifnull(Sohaomongiam, 0), soluongcuoinam,"
+                                                    " Nguyengiacuoinam, Sohaomonluyke, sohieuct FROM chitietNGHM"
+                                                    " WHERE IDTSCD = ? ORDER BY ngayctchuan, id"),
+                                     {id});
+    while (r.next()) {
+        const QString row = r.value(7).toString() + QLatin1Char(' ') + r.value(0).toString();
+        QVERIFY2(r.value(4).toLongLong() >= 0 && r.value(5).toLongLong() >= 0 && r.value(6).toLongLong() >= 0,
+                 qPrintable(QStringLiteral("below 0: ") + row));
+        if (r.value(0).toString().isEmpty())
+            continue;
+        QSqlQuery l = s.DulieuTCCD.query(
+            QStringLiteral("SELECT total(CASE WHEN LoaibuttoanTS LIKE '%số lượng' AND Matkno LIKE '21%' THEN soluong"
+                           " WHEN LoaibuttoanTS LIKE '%số lượng' AND Matkco LIKE '21%' THEN -soluong"
+                           " WHEN LoaibuttoanTS = 'Ghi tăng TS' THEN soluong WHEN LoaibuttoanTS = 'Ghi giảm GT còn lại'"
+                           " THEN -soluong ELSE 0 END),"
+                           " total(CASE WHEN Matkno LIKE '211%' THEN Sotienvnd ELSE 0 END)"
+                           " - total(CASE WHEN Matkco LIKE '211%' THEN Sotienvnd ELSE 0 END),"
+                           " total(CASE WHEN Matkco LIKE '214%' THEN Sotienvnd ELSE 0 END)"
+                           " - total(CASE WHEN Matkno LIKE '214%' THEN Sotienvnd ELSE 0 END), count(*)"
+                           " FROM chitietct WHERE linkCTTS = ?"),
+            {r.value(0)});
+        QVERIFY(l.next());
+        QVERIFY2(l.value(3).toInt() > 0, qPrintable(QStringLiteral("no line: ") + row));
+        QVERIFY2(qint64(l.value(0).toDouble()) == r.value(1).toLongLong()
+                     && qint64(l.value(1).toDouble()) == r.value(2).toLongLong()
+                     && qint64(l.value(2).toDouble()) == r.value(3).toLongLong(),
+                 qPrintable(QStringLiteral("row %1 takes %2/%3/%4, its lines post %5/%6/%7")
+                                .arg(row)
+                                .arg(r.value(1).toLongLong())
+                                .arg(r.value(2).toLongLong())
+                                .arg(r.value(3).toLongLong())
+                                .arg(qint64(l.value(0).toDouble()))
+                                .arg(qint64(l.value(1).toDouble()))
+                                .arg(qint64(l.value(2).toDouble()))));
+    }
+}
+
+QList<qint64> AssetVoucherSteps::holding(const QList<qint64> &cards)
+{
+    QList<qint64> held;
+    for (qint64 id : cards)
+        if (card(id).units > 0)
+            held << id;
+    return held;
+}
+
+QList<qint64> AssetVoucherSteps::ids(const char *sql)
+{
+    QList<qint64> out;
+    QSqlQuery q = app().DulieuTCCD.query(QString::fromLatin1(sql));
+    while (q.next())
+        out << q.value(0).toLongLong();
+    return out;
+}
+
+qint64 AssetVoucherSteps::buyDrawn(QRandomGenerator &rnd, QString *what)
+{
+    const qint64 units = rnd.bounded(1, 10);
+    const QString cost = thousandths(qint64(rnd.bounded(1, 60000000)) * 1000);
+    *what = QStringLiteral("buy %1 for %2").arg(units).arg(cost);
+    return buy(units, cost);
+}
+
+AssetVoucherSteps::Drawn AssetVoucherSteps::drawCard(const QList<qint64> &from, QRandomGenerator &rnd)
+{
+    Drawn d;
+    d.id = from.at(rnd.bounded(int(from.size())));
+    d.card = card(d.id);
+    d.left = d.card.units / 1000;
+    d.value = (d.card.cost - d.card.dep) / 1000;
+    d.some = rnd.bounded(1, int(d.left) + 1);
+    return d;
+}
+
+QString AssetVoucherSteps::unitsTyped(QRandomGenerator &rnd, qint64 some)
+{
+    return rnd.bounded(3) == 0 ? QString() : QStringLiteral(" %1").arg(some);
+}
+
+bool AssetVoucherSteps::checkCards(const QList<qint64> &cards, const std::function<void(qint64)> &check,
+                                   const QStringList &steps)
+{
+    for (qint64 c : cards) {
+        if (!app().DulieuVTTS.scalar(QStringLiteral("SELECT 1 FROM TSCD WHERE id = ?"), {c}).isValid())
+            continue;   // gone with its purchase
+        check(c);
+        if (QTest::currentTestFailed()) {
+            QTest::qFail(qPrintable(QStringLiteral("card %1 after:\n").arg(c) + steps.join(QLatin1Char('\n'))), __FILE__,
+                         __LINE__);
+            return false;
+        }
+    }
+    return true;
+}

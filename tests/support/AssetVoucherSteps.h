@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
 #include <optional>
 
 class DataSetFixture;
@@ -21,6 +22,12 @@ class QRandomGenerator;
 // card checked against 211/214 of its link. A test class derives from it
 // and calls startSteps() from init() and finishSteps() from cleanup().
 class AssetVoucherSteps {
+public:
+    // Each history row of the card with a link takes what the lines of its
+    // link post (units, cost on 211, depreciation on 214), and no running
+    // figure is below 0.
+    static void checkRows(qint64 id);
+
 protected:
     struct Card {
         qint64 id = 0, key = 0, units = 0, cost = 0, dep = 0;   // figures in thousandths
@@ -59,6 +66,28 @@ protected:
     static VoucherLine assetLine(const char *kind, const char *no, const char *co);
     static QString thousandths(qint64 v);
     static QString forwardStep(int which, QRandomGenerator &rnd, qint64 value, const QString &typed);
+
+    // What a seeded run of steps draws from.
+    // The cards given that still hold units.
+    QList<qint64> holding(const QList<qint64> &cards);
+    // The ids a query of the finance file lists.
+    static QList<qint64> ids(const char *sql);
+    // A card bought of 1 to 9 units for a cost drawn; its id (0 when not
+    // bought), what: "buy n for x".
+    qint64 buyDrawn(QRandomGenerator &rnd, QString *what);
+    // A card drawn among those given: the units it holds (left), its value
+    // left (đồng) and a number of those units drawn (some).
+    struct Drawn {
+        qint64 id = 0;
+        Card card;
+        qint64 left = 0, value = 0, some = 0;
+    };
+    Drawn drawCard(const QList<qint64> &from, QRandomGenerator &rnd);
+    // " n", n units typed, or one time in three "", the pick's.
+    static QString unitsTyped(QRandomGenerator &rnd, qint64 some);
+    // Each card still on file checked after a step; false, with the steps
+    // told, when one failed.
+    static bool checkCards(const QList<qint64> &cards, const std::function<void(qint64)> &check, const QStringList &steps);
 
     int m_voucher = 0;
     qint64 m_saved = 0;   // the id of the voucher saved last

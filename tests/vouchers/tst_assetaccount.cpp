@@ -331,37 +331,26 @@ void TestAssetAccount::randomStepsKeepTheAccountWithTheCard()
     QList<qint64> cards;
     QStringList done;
     for (int i = 0; i < 30; ++i) {
-        QList<qint64> held;
-        for (qint64 id : std::as_const(cards))
-            if (card(id).units > 0)
-                held << id;
+        const QList<qint64> held = holding(cards);
         QString s;
         qint64 id = 0;
         if (held.isEmpty() || (cards.size() < 3 && rnd.bounded(6) == 0)) {
-            const qint64 units = rnd.bounded(1, 10);
-            const qint64 cost = rnd.bounded(1, 60000000);   // đồng
-            s = QStringLiteral("buy %1 for %2").arg(units).arg(thousandths(cost * 1000));
-            id = buy(units, thousandths(cost * 1000));
+            id = buyDrawn(rnd, &s);
             QVERIFY2(id > 0, qPrintable(s));
             cards << id;
         } else {
-            id = held.at(rnd.bounded(int(held.size())));
-            const Card c = card(id);
-            const qint64 left = c.units / 1000, value = (c.cost - c.dep) / 1000;
-            const qint64 some = rnd.bounded(1, int(left) + 1);
+            const Drawn d = drawCard(held, rnd);
+            id = d.id;
             // Units typed, all of them typed, or the pick's.
-            const QString typed = rnd.bounded(3) == 0 ? QString() : QStringLiteral(" %1").arg(some);
-            s = forwardStep(rnd.bounded(7), rnd, value, typed);
+            const QString typed = unitsTyped(rnd, d.some);
+            s = forwardStep(rnd.bounded(7), rnd, d.value, typed);
             const QString amounts = run(id, s);
             QVERIFY2(!amounts.startsWith(QLatin1String("refused")), qPrintable(s + QLatin1Char(' ') + amounts));
             s += QStringLiteral(" (") + amounts + QLatin1Char(')');
         }
         done << QStringLiteral("card %1: %2").arg(id).arg(s);
-        for (qint64 c : std::as_const(cards)) {
-            checkAccounts(c);
-            if (QTest::currentTestFailed())
-                QFAIL(qPrintable(QStringLiteral("card %1 after:\n").arg(c) + done.join(QLatin1Char('\n'))));
-        }
+        if (!checkCards(cards, [&](qint64 c) { checkAccounts(c); }, done))
+            return;
     }
 }
 
@@ -391,28 +380,15 @@ void TestAssetAccount::randomEditsDeletesAndYearsKeepTheAccountWithTheCard()
     QStringList done;
     int refused = 0, saved = 0;
     for (int i = 0; i < 60; ++i) {
-        QList<qint64> held;
-        for (qint64 id : std::as_const(cards))
-            if (card(id).units > 0)
-                held << id;
+        const QList<qint64> held = holding(cards);
         const int draw = rnd.bounded(15);
-        const auto ids = [&](const char *sql) {
-            QList<qint64> out;
-            QSqlQuery q = s.DulieuTCCD.query(QString::fromLatin1(sql));
-            while (q.next())
-                out << q.value(0).toLongLong();
-            return out;
-        };
         // Every voucher, or those of two lines or more (a line of them deleted).
         const QList<qint64> vouchers = ids(draw == 13 ? "SELECT idct FROM chitietct GROUP BY idct HAVING count(*) > 1"
                                                       : "SELECT id FROM chungtu ORDER BY id");
         QString what, out;
         bool mustSave = false;   // a right voucher: refusing it fails the test
         if (held.isEmpty() || (cards.size() < 3 && rnd.bounded(5) == 0)) {
-            const qint64 units = rnd.bounded(1, 10);
-            const QString cost = thousandths(qint64(rnd.bounded(1, 60000000)) * 1000);
-            what = QStringLiteral("buy %1 for %2").arg(units).arg(cost);
-            const qint64 id = buy(units, cost);
+            const qint64 id = buyDrawn(rnd, &what);
             if (id > 0)
                 cards << id;
             out = id > 0 ? QString() : QStringLiteral("not bought");
@@ -449,11 +425,8 @@ void TestAssetAccount::randomEditsDeletesAndYearsKeepTheAccountWithTheCard()
                 if (card(h).dep > 0)
                     depreciated << h;
             const QList<qint64> &from = draw == 9 && !depreciated.isEmpty() ? depreciated : held;
-            const qint64 id = from.at(rnd.bounded(int(from.size())));
-            const Card c = card(id);
-            const qint64 left = c.units / 1000, value = (c.cost - c.dep) / 1000;
-            const qint64 some = rnd.bounded(1, int(left) + 1);
-            const QString typed = rnd.bounded(3) == 0 ? QString() : QStringLiteral(" %1").arg(some);
+            const auto [id, c, left, value, some] = drawCard(from, rnd);
+            const QString typed = unitsTyped(rnd, some);
             QList<Part> parts;
             QList<std::optional<QString>> over;
             switch (draw) {
@@ -519,13 +492,8 @@ void TestAssetAccount::randomEditsDeletesAndYearsKeepTheAccountWithTheCard()
             QFAIL("a right voucher refused (the steps above)");
         }
         QVERIFY2(!m_storedRefused, qPrintable(QStringLiteral("a refused step stored:\n") + done.join(QLatin1Char('\n'))));
-        for (qint64 c : std::as_const(cards)) {
-            if (!s.DulieuVTTS.scalar(QStringLiteral("SELECT 1 FROM TSCD WHERE id = ?"), {c}).isValid())
-                continue;   // gone with its purchase
-            checkEveryYear(c);
-            if (QTest::currentTestFailed())
-                QFAIL(qPrintable(QStringLiteral("card %1 after:\n").arg(c) + done.join(QLatin1Char('\n'))));
-        }
+        if (!checkCards(cards, [&](qint64 c) { checkEveryYear(c); }, done))
+            return;
     }
     qDebug("%d saved, %d refused", saved, refused);
     if (qEnvironmentVariableIsSet("ASSET_STEPS"))

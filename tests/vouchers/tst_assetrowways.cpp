@@ -70,7 +70,6 @@ private:
     QString follow(Attempt a, const QString &refusal, int depth, QStringList *log);
     QString deleteFollowing(qint64 voucher, int depth, QStringList *log);
     qint64 voucherOf(const QString &reference);
-    void checkRows(qint64 id);
 };
 
 namespace {
@@ -109,51 +108,6 @@ QStringList listed(const QString &message, const QString &lead)
     return out;
 }
 } // namespace
-
-// Each history row of the card with a link takes what the lines of its
-// link post (units, cost on 211, depreciation on 214), and no running
-// figure is below 0.
-void TestAssetRowWays::checkRows(qint64 id)
-{
-    AppState &s = app();
-    QSqlQuery r = s.DulieuVTTS.query(QStringLiteral("SELECT linkCTTS, ifnull(soluongtang, 0) - ifnull(Soluonggiam, 0),"
-                                                    " ifnull(Nguyengiatang, 0) - ifnull(Nguyengiagiam, 0),"
-                                                    " ifnull(Sohaomontang, 0) - ifnull(Sohaomongiam, 0), soluongcuoinam,"
-                                                    " Nguyengiacuoinam, Sohaomonluyke, sohieuct FROM chitietNGHM"
-                                                    " WHERE IDTSCD = ? ORDER BY ngayctchuan, id"),
-                                     {id});
-    while (r.next()) {
-        const QString row = r.value(7).toString() + QLatin1Char(' ') + r.value(0).toString();
-        QVERIFY2(r.value(4).toLongLong() >= 0 && r.value(5).toLongLong() >= 0 && r.value(6).toLongLong() >= 0,
-                 qPrintable(QStringLiteral("below 0: ") + row));
-        if (r.value(0).toString().isEmpty())
-            continue;
-        QSqlQuery l = s.DulieuTCCD.query(
-            QStringLiteral("SELECT total(CASE WHEN LoaibuttoanTS LIKE '%số lượng' AND Matkno LIKE '21%' THEN soluong"
-                           " WHEN LoaibuttoanTS LIKE '%số lượng' AND Matkco LIKE '21%' THEN -soluong"
-                           " WHEN LoaibuttoanTS = 'Ghi tăng TS' THEN soluong WHEN LoaibuttoanTS = 'Ghi giảm GT còn lại'"
-                           " THEN -soluong ELSE 0 END),"
-                           " total(CASE WHEN Matkno LIKE '211%' THEN Sotienvnd ELSE 0 END)"
-                           " - total(CASE WHEN Matkco LIKE '211%' THEN Sotienvnd ELSE 0 END),"
-                           " total(CASE WHEN Matkco LIKE '214%' THEN Sotienvnd ELSE 0 END)"
-                           " - total(CASE WHEN Matkno LIKE '214%' THEN Sotienvnd ELSE 0 END), count(*)"
-                           " FROM chitietct WHERE linkCTTS = ?"),
-            {r.value(0)});
-        QVERIFY(l.next());
-        QVERIFY2(l.value(3).toInt() > 0, qPrintable(QStringLiteral("no line: ") + row));
-        QVERIFY2(qint64(l.value(0).toDouble()) == r.value(1).toLongLong()
-                     && qint64(l.value(1).toDouble()) == r.value(2).toLongLong()
-                     && qint64(l.value(2).toDouble()) == r.value(3).toLongLong(),
-                 qPrintable(QStringLiteral("row %1 takes %2/%3/%4, its lines post %5/%6/%7")
-                                .arg(row)
-                                .arg(r.value(1).toLongLong())
-                                .arg(r.value(2).toLongLong())
-                                .arg(r.value(3).toLongLong())
-                                .arg(qint64(l.value(0).toDouble()))
-                                .arg(qint64(l.value(1).toDouble()))
-                                .arg(qint64(l.value(2).toDouble()))));
-    }
-}
 
 qint64 TestAssetRowWays::voucherOf(const QString &reference)
 {
@@ -858,25 +812,18 @@ void TestAssetRowWays::randomStepsEachRowTakesItsLine()
         return QDate(2026, 3, 1).addDays(rnd.bounded(240)).toString(QStringLiteral("dd/MM/yyyy"));
     };
     for (int i = 0; i < 70; ++i) {
-        QList<qint64> held;
-        for (qint64 id : std::as_const(cards))
-            if (s.DulieuVTTS.scalar(QStringLiteral("SELECT 1 FROM TSCD WHERE id = ? AND soluong > 0"), {id}).isValid())
-                held << id;
-        QList<qint64> vouchers;
-        QSqlQuery q = s.DulieuTCCD.query(QStringLiteral("SELECT id FROM chungtu ORDER BY id"));
-        while (q.next())
-            vouchers << q.value(0).toLongLong();
+        const QList<qint64> held = holding(cards);
+        const QList<qint64> vouchers = ids("SELECT id FROM chungtu ORDER BY id");
         const int draw = rnd.bounded(10);
         Attempt a;
         a.date = someDate();
         if (held.isEmpty() || (cards.size() < 3 && draw == 0)) {
             m_date = a.date;
-            const qint64 units = rnd.bounded(1, 10);
-            const QString cost = thousandths(qint64(rnd.bounded(1, 60000000)) * 1000);
-            const qint64 id = buy(units, cost);
+            QString what;
+            const qint64 id = buyDrawn(rnd, &what);
             QVERIFY2(id > 0, qPrintable(log.join(QLatin1Char('\n'))));
             cards << id;
-            log << QStringLiteral("%1. %2 card %3 bought: %4 for %5").arg(i).arg(a.date).arg(id).arg(units).arg(cost);
+            log << QStringLiteral("%1. %2 card %3: %4").arg(i).arg(a.date).arg(id).arg(what);
         } else {
             if ((draw == 7 || draw == 8) && !vouchers.isEmpty()) {
                 a.voucher = vouchers.at(rnd.bounded(int(vouchers.size())));
@@ -910,10 +857,8 @@ void TestAssetRowWays::randomStepsEachRowTakesItsLine()
                     a.what = QStringLiteral("voucher %1 deleted").arg(a.voucher);
                 }
             } else {
-                a.card = held.at(rnd.bounded(int(held.size())));
-                const Card c = card(a.card);
-                const qint64 left = c.units / 1000, value = (c.cost - c.dep) / 1000;
-                const qint64 some = rnd.bounded(1, int(left) + 1);
+                const auto [id, c, left, value, some] = drawCard(held, rnd);
+                a.card = id;
                 if (draw == 5 || draw == 6) {
                     // Two of the card in one voucher, their depreciation lines grouped after or before.
                     const qint64 first = rnd.bounded(1, int(left) + 1);
@@ -934,7 +879,7 @@ void TestAssetRowWays::randomStepsEachRowTakesItsLine()
                     a.over = {thousandths(amount * 1000)};
                     a.what = QStringLiteral("card %1: sell %2 typed at %3").arg(a.card).arg(some).arg(*a.over.first());
                 } else {
-                    const QString typed = rnd.bounded(3) == 0 ? QString() : QStringLiteral(" %1").arg(some);
+                    const QString typed = unitsTyped(rnd, some);
                     const QString step = forwardStep(draw % 7, rnd, value, typed);
                     a.parts = partsOf(a.card, step);
                     a.what = QStringLiteral("card %1: %2").arg(a.card).arg(step);
@@ -956,14 +901,12 @@ void TestAssetRowWays::randomStepsEachRowTakesItsLine()
                 QVERIFY2(!m_storedRefused, qPrintable(QStringLiteral("a refused step stored:\n") + log.join(QLatin1Char('\n'))));
             }
         }
-        for (qint64 c : std::as_const(cards)) {
-            if (!s.DulieuVTTS.scalar(QStringLiteral("SELECT 1 FROM TSCD WHERE id = ?"), {c}).isValid())
-                continue;   // gone with its purchase
+        const auto check = [&](qint64 c) {
             checkAccounts(c);
             checkRows(c);
-            if (QTest::currentTestFailed())
-                QFAIL(qPrintable(QStringLiteral("card %1 after:\n").arg(c) + log.join(QLatin1Char('\n'))));
-        }
+        };
+        if (!checkCards(cards, check, log))
+            return;
     }
     qDebug("%d refused, %d way outs followed", refused, followed);
     if (qEnvironmentVariableIsSet("ASSET_STEPS"))
