@@ -1,3 +1,4 @@
+#include "AssetVoucherSteps.h"
 #include "UserKeys.h"
 #include "VoucherWindowHarness.h"
 
@@ -50,9 +51,6 @@ private:
     // A line of the new voucher typed: accounts, kind, F5 on the name.
     bool typeLine(int row, const char *no, const char *co, const char *kind);
     void checkAccounts();
-    // Each history row of card 1 with a link takes what the lines of its
-    // link post: units, cost on 211, depreciation on 214.
-    void checkRows();
     // The voucher being entered saved by Alt+G: its id, 0 when refused.
     qint64 saveEntered();
     Database &tc() { return app().DulieuTCCD; }
@@ -213,36 +211,6 @@ void TestNapAssetAccount::checkAccounts()
     QCOMPARE(q.value(0).toLongLong(), num(vtts(), QStringLiteral("SELECT Nguyengia FROM TSCD WHERE id = 1")));
     QCOMPARE(q.value(1).toLongLong() + s_tableDep, num(vtts(), QStringLiteral("SELECT Sotienhaomonluyke FROM TSCD WHERE id = 1")));
     QVERIFY(num(vtts(), QStringLiteral("SELECT soluong FROM TSCD WHERE id = 1")) >= 0);
-}
-
-void TestNapAssetAccount::checkRows()
-{
-    QSqlQuery r = vtts().query(QStringLiteral("SELECT linkCTTS, ifnull(soluongtang, 0) - ifnull(Soluonggiam, 0),"
-                                              " ifnull(Nguyengiatang, 0) - ifnull(Nguyengiagiam, 0),"
-                                              " ifnull(Sohaomontang, 0) - ifnull(Sohaomongiam, 0), soluongcuoinam,"
-                                              " Nguyengiacuoinam, Sohaomonluyke FROM chitietNGHM"
-                                              " WHERE IDTSCD = 1 AND ifnull(linkCTTS, '') <> '' ORDER BY ngayctchuan, id"));
-    while (r.next()) {
-        QSqlQuery l = tc().query(
-            QStringLiteral("SELECT total(CASE WHEN LoaibuttoanTS LIKE '%số lượng' AND Matkno LIKE '21%' THEN soluong"
-                           " WHEN LoaibuttoanTS LIKE '%số lượng' AND Matkco LIKE '21%' THEN -soluong"
-                           " WHEN LoaibuttoanTS = 'Ghi tăng TS' THEN soluong WHEN LoaibuttoanTS = 'Ghi giảm GT còn lại'"
-                           " THEN -soluong ELSE 0 END),"
-                           " total(CASE WHEN Matkno LIKE '211%' THEN Sotienvnd ELSE 0 END)"
-                           " - total(CASE WHEN Matkco LIKE '211%' THEN Sotienvnd ELSE 0 END),"
-                           " total(CASE WHEN Matkco LIKE '214%' THEN Sotienvnd ELSE 0 END)"
-                           " - total(CASE WHEN Matkno LIKE '214%' THEN Sotienvnd ELSE 0 END), count(*)"
-                           " FROM chitietct WHERE linkCTTS = ?"),
-            {r.value(0)});
-        QVERIFY(l.next());
-        QVERIFY2(l.value(3).toInt() > 0, qPrintable(r.value(0).toString()));
-        const QString row = r.value(0).toString();
-        QCOMPARE(qint64(l.value(0).toDouble()), r.value(1).toLongLong());
-        QCOMPARE(qint64(l.value(1).toDouble()), r.value(2).toLongLong());
-        QCOMPARE(qint64(l.value(2).toDouble()), r.value(3).toLongLong());
-        QVERIFY2(r.value(4).toLongLong() >= 0 && r.value(5).toLongLong() >= 0 && r.value(6).toLongLong() >= 0,
-                 qPrintable(row));
-    }
 }
 
 qint64 TestNapAssetAccount::saveEntered()
@@ -497,7 +465,7 @@ void TestNapAssetAccount::newVoucherOnTheCard()
         QCOMPARE(DataSetFixture::snapshot({&tc(), &vtts()}), before);
     }
     checkAccounts();
-    checkRows();
+    AssetVoucherSteps::checkRows(1);
     QCOMPARE(num(vtts(), QStringLiteral("SELECT Nguyengia FROM TSCD WHERE id = 1")), costAfter * 1000);
 }
 
@@ -554,7 +522,7 @@ void TestNapAssetAccount::editThatMovesNothingSaves()
     const QString date = QStringLiteral("SELECT ngayctchuan FROM chungtu WHERE id = ?");
     QCOMPARE(tc().scalar(date, {sale}).toString(), tc().scalar(date, {revaluation}).toString());
     checkAccounts();
-    checkRows();
+    AssetVoucherSteps::checkRows(1);
     const QString rowOf = QStringLiteral("SELECT r.id FROM chitietNGHM r WHERE r.linkCTTS = ?");
     const QString linkOf = QStringLiteral("SELECT linkCTTS FROM chitietct WHERE idct = ?");
     const qint64 rowBefore = num(vtts(), rowOf, {tc().scalar(linkOf, {revaluation})});
@@ -569,7 +537,7 @@ void TestNapAssetAccount::editThatMovesNothingSaves()
         // The row written anew keeps its place among the card's rows.
         QCOMPARE(num(vtts(), rowOf, {tc().scalar(linkOf, {revaluation})}), rowBefore);
         checkAccounts();
-        checkRows();
+        AssetVoucherSteps::checkRows(1);
     }
     QCOMPARE(num(vtts(), QStringLiteral("SELECT Nguyengia FROM TSCD WHERE id = 1")), qint64(6300000000));
 }

@@ -1,0 +1,947 @@
+#include "AssetVoucherSteps.h"
+#include "DataSetFixture.h"
+#include "TestFolder.h"
+
+#include "common/NumberText.h"
+#include "session/AppState.h"
+#include "vouchers/CellRules.h"
+#include "vouchers/LineCatalogs.h"
+#include "vouchers/VoucherEdit.h"
+#include "vouchers/WorkLines.h"
+#include "ledger/TinhlaiTSCD.h"
+#include "platform/db/Database.h"
+
+#include <QDate>
+#include <QMap>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QtTest>
+
+#include <algorithm>
+#include <optional>
+#include <set>
+#include <string>
+
+// Each history row of a card against the voucher line that wrote it, after
+// every save, edit and delete, back-dated vouchers among them; each refusal
+// names a way out, and that way out, followed as a user would, goes through
+// with every row and the card with their lines.
+class TestAssetRowWays : public QObject, protected AssetVoucherSteps {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void backDatedSaleWayOut();
+    void refusalWayOuts_data();
+    void refusalWayOuts();
+    void rowsApartBeforeNameTheirVouchers();
+    void voucherMovedEarlierWayOut_data();
+    void voucherMovedEarlierWayOut();
+    void randomStepsEachRowTakesItsLine_data();
+    void randomStepsEachRowTakesItsLine();
+
+private:
+    // A change tried as a user makes it: a new voucher of lines picked from
+    // a card, an edit of a saved voucher's lines, a delete.
+    struct Attempt {
+        enum Kind { New, Edit, Delete } kind = New;
+        qint64 card = 0, voucher = 0;
+        QList<Part> parts;
+        QList<std::optional<QString>> over;
+        QString date;
+        QMap<qint64, QPair<int, QString>> typed;   // edit: chitietctid -> column, text
+        bool dropLine = false;                     // edit: the typed line deleted instead
+        bool redate = false;                       // edit: the voucher moved to the date
+        bool again = false;                        // new: a deleted voucher entered again
+        QList<qint64> lines;                       // again: the chitietctid each part was read from
+        QString what;
+    };
+    // A saved voucher of one card as a user enters it again after its
+    // delete: its date, each line picked from the card, its quantity and
+    // amount retyped.
+    bool retyped(qint64 voucher, Attempt *a);
+    // The deleted vouchers entered again in their order, each refusal's way
+    // out followed; "" once all went in.
+    QString enterAgain(QList<Attempt> vouchers, int depth, QStringList *log);
+    QString attempt(const Attempt &a);
+    // The refusal's way out followed, then the change tried again and the
+    // vouchers the way out deleted entered again where it says so; "" once
+    // all went through, else what stopped it (a way out that did not work).
+    QString follow(Attempt a, const QString &refusal, int depth, QStringList *log);
+    QString deleteFollowing(qint64 voucher, int depth, QStringList *log);
+    qint64 voucherOf(const QString &reference);
+};
+
+namespace {
+using C = LineColumn;
+} // namespace
+
+void TestAssetRowWays::init()
+{
+    startSteps();
+}
+
+void TestAssetRowWays::cleanup()
+{
+    finishSteps();
+}
+
+namespace {
+// A text of a message kept for the lines it names (accounts).
+const char *interned(const QString &text)
+{
+    static std::set<std::string> held;
+    return held.insert(text.toStdString()).first->c_str();
+}
+
+// The vouchers a sentence of a refusal lists, "PC 3 (05/03/2026), PC 4 (...)".
+QStringList listed(const QString &message, const QString &lead)
+{
+    QStringList out;
+    qsizetype at = 0;
+    while ((at = message.indexOf(lead, at)) >= 0) {
+        at += lead.size();
+        const qsizetype end = message.indexOf(QStringLiteral(")."), at);
+        for (const QString &ref : message.mid(at, end - at + 1).split(QStringLiteral("), ")))
+            out << (ref.endsWith(QLatin1Char(')')) ? ref : ref + QLatin1Char(')'));
+    }
+    return out;
+}
+} // namespace
+
+qint64 TestAssetRowWays::voucherOf(const QString &reference)
+{
+    const QString code = reference.section(QStringLiteral(" ("), 0, 0);
+    const QString date = reference.section(QStringLiteral(" ("), 1).chopped(1);
+    return app().DulieuTCCD.scalar(QStringLiteral("SELECT id FROM chungtu WHERE sohieuct = ? AND ngayct = ?"), {code, date})
+        .toLongLong();
+}
+
+// The change made; "" when it went through, else the refusal.
+QString TestAssetRowWays::attempt(const Attempt &a)
+{
+    AppState &s = app();
+    if (a.kind == Attempt::Delete)
+        return remove(a.voucher);
+    if (a.kind == Attempt::New) {
+        m_date = a.date;
+        const QString out = step(a.card, a.parts, a.over);
+        return out.startsWith(QLatin1String("refused: ")) ? out.mid(9) : QString();
+    }
+    if (!s.DulieuTCCD.scalar(QStringLiteral("SELECT 1 FROM chungtu WHERE id = ?"), {a.voucher}).isValid())
+        return {};   // gone on a way out followed
+    Editing e;
+    if (!openForEdit(a.voucher, &e))
+        return QStringLiteral("not opened");
+    LineCatalogs look;
+    for (auto it = a.typed.begin(); it != a.typed.end(); ++it)
+        for (VoucherLine &l : e.lines) {
+            if (l.chitietctid != it.key())
+                continue;
+            if (a.dropLine) {
+                s.DulieuHT.exec(QStringLiteral("DELETE FROM chitietcttemp WHERE rowid = ?"), {l.rowid});
+                continue;
+            }
+            l.cell(it.value().first) = it.value().second;
+            if (Kiemtraoluoi(l, it.value().first, CellContext(), look).refused) {
+                s.DulieuHT.exec(QStringLiteral("DELETE FROM chitietcttemp"));
+                return QStringLiteral("refused in the cell");
+            }
+            writeWorkLine(s.DulieuHT, l);
+        }
+    if (a.redate)
+        e.header.ngayct = a.date;
+    --m_voucher;   // the voucher keeps its number
+    return save(a.voucher, e.base, &e.header);
+}
+
+QString TestAssetRowWays::deleteFollowing(qint64 voucher, int depth, QStringList *log)
+{
+    Attempt d;
+    d.kind = Attempt::Delete;
+    d.voucher = voucher;
+    d.what = QStringLiteral("delete %1").arg(voucher);
+    const QString refused = attempt(d);
+    return refused.isEmpty() ? QString() : follow(d, refused, depth + 1, log);
+}
+
+QString TestAssetRowWays::follow(Attempt a, const QString &refusal, int depth, QStringList *log)
+{
+    *log << QStringLiteral("  %1 refused: %2").arg(a.what, refusal);
+    // A purchase deleted while other vouchers posted to its card: those first.
+    static const QRegularExpression others(QStringLiteral("còn có bút toán của các chứng từ khác: (.*)\\. Cần xoá các bút "
+                                                          "toán đó trước"));
+    if (const auto hit = others.match(refusal); hit.hasMatch() && depth <= 10) {
+        const QStringList refs = hit.captured(1).split(QStringLiteral("; "));
+        for (qsizetype i = refs.size() - 1; i >= 0; --i)
+            if (const qint64 id = voucherOf(refs.at(i)); id > 0) {
+                *log << QStringLiteral("  way out: voucher %1 deleted").arg(id);
+                if (const QString stuck = deleteFollowing(id, depth, log); !stuck.isEmpty())
+                    return stuck;
+            }
+        const QString again = attempt(a);
+        return again.isEmpty() ? QString() : follow(a, again, depth + 1, log);
+    }
+    // Refused before the asset check (a cell, a line's card): nothing stored,
+    // nothing to follow; a deleted voucher must go in again, though.
+    if (!refusal.contains(QStringLiteral("sổ tài sản sẽ không khớp")))
+        return a.again ? QStringLiteral("not entered again: ") + refusal : QString();
+    if (!refusal.contains(QStringLiteral("\nCần ")))
+        return QStringLiteral("no way out named");
+    if (depth > 10)
+        return QStringLiteral("the way outs did not end");
+    const auto setAmount = [&](qint64 line, const QString &amount) {
+        if (a.kind == Attempt::New) {
+            while (a.over.size() < line)
+                a.over << std::nullopt;
+            a.over[line - 1] = amount;
+        } else {
+            a.typed[line] = {int(C::SotienVND), amount};
+            a.dropLine = false;
+        }
+    };
+    bool followed = false;
+    // A line of units taken: the amount it may take (the low end).
+    static const QRegularExpression range(QStringLiteral("dòng (\\d+): số tiền -?[\\d.]+, [\\d.,]+ đơn vị (?:bán|ghi giảm) chỉ "
+                                                         "ghi giảm được (?:từ )?(-?\\d+(?:\\.\\d{3})*(?:,\\d+)?)"));
+    for (auto m = range.globalMatch(refusal); m.hasNext();) {
+        const auto hit = m.next();
+        setAmount(hit.captured(1).toLongLong(), hit.captured(2));
+        followed = true;
+    }
+    // Lines that together take units: the first takes what the others leave of the low end.
+    static const QRegularExpression together(QStringLiteral("dòng (\\d+) số tiền (-?\\d+(?:\\.\\d{3})*(?:,\\d+)?)((?:, dòng \\d+ số tiền -?[\\d.]+)+) "
+                                                            "ghi giảm nguyên giá [\\d.]+, [\\d.,]+ đơn vị (?:bán|ghi giảm) "
+                                                            "chỉ ghi giảm được (?:từ )?(-?\\d+(?:\\.\\d{3})*(?:,\\d+)?)"));
+    for (auto m = together.globalMatch(refusal); m.hasNext();) {
+        const auto hit = m.next();
+        qint64 others = 0;
+        static const QRegularExpression each(QStringLiteral("số tiền (-?\\d+(?:\\.\\d{3})*(?:,\\d+)?)"));
+        for (auto o = each.globalMatch(hit.captured(3)); o.hasNext();)
+            others += wholeThousandths(o.next().captured(1));
+        setAmount(hit.captured(1).toLongLong(), thousandths(wholeThousandths(hit.captured(4)) - others));
+        followed = true;
+    }
+    // A depreciation line to add, or to correct.
+    // Added after the line it goes with, of the same quantity, so that it pairs with it.
+    static const QRegularExpression add(QStringLiteral("dòng (\\d+) ghi giảm [^;]*?cần thêm dòng \"Ghi giảm hao mòn\" ghi Nợ "
+                                                       "214(?:, Có (\\d+)| \\(Có một tài khoản ngoài 211, 213, 005\\)) số tiền "
+                                                       "(-?\\d+(?:\\.\\d{3})*(?:,\\d+)?)"));
+    QList<std::pair<qsizetype, Part>> added;
+    for (auto m = add.globalMatch(refusal); m.hasNext();) {
+        const auto hit = m.next();
+        if (a.kind == Attempt::Edit) {
+            // The line the edit deleted goes back; else the edit is typed back.
+            *log << QStringLiteral("  way out: the edit typed back");
+            return {};
+        }
+        if (a.kind != Attempt::New)
+            return QStringLiteral("a line to add in a delete");
+        const qsizetype after = qBound<qsizetype>(0, hit.captured(1).toLongLong(), a.parts.size());
+        added.prepend({after, Part{"Ghi giảm hao mòn", "2141", hit.captured(2).isEmpty() ? "811" : interned(hit.captured(2)),
+                                   after > 0 ? a.parts.at(after - 1).units : 0, hit.captured(3)}});
+        followed = true;
+    }
+    std::sort(added.begin(), added.end(), [](const auto &x, const auto &y) { return x.first > y.first; });
+    for (const auto &[after, p] : std::as_const(added)) {
+        // Its quantity typed, then its amount.
+        Part dep = p;
+        const QString amount = dep.amount;
+        dep.amount.clear();
+        a.parts.insert(after, dep);
+        while (a.over.size() < after)
+            a.over << std::nullopt;
+        a.over.insert(after, amount);
+    }
+    static const QRegularExpression due(QStringLiteral("dòng (\\d+) \\(\"Ghi giảm hao mòn\" của dòng \\d+\\) ghi Nợ 214 [\\d.]+, "
+                                                       "hao mòn của số lượng ghi giảm là (-?\\d+(?:\\.\\d{3})*(?:,\\d+)?)"));
+    for (auto m = due.globalMatch(refusal); m.hasNext();) {
+        const auto hit = m.next();
+        setAmount(hit.captured(1).toLongLong(), hit.captured(2));
+        followed = true;
+    }
+    // Lines that write the cost or the depreciation back beyond what the
+    // card holds at the voucher's date: they take what it holds, in order.
+    static const QRegularExpression capped(QStringLiteral("((?:dòng \\d+ ghi giảm (?:hao mòn|nguyên giá) [\\d.]+, )+)ngày "
+                                                          "\\d\\d/\\d\\d/\\d{4} tài sản chỉ còn (?:hao mòn luỹ kế|nguyên "
+                                                          "giá) (-?\\d+(?:\\.\\d{3})*(?:,\\d+)?)"));
+    for (auto m = capped.globalMatch(refusal); m.hasNext();) {
+        const auto hit = m.next();
+        qint64 left = wholeThousandths(hit.captured(2));
+        QList<qint64> gone;
+        static const QRegularExpression each(QStringLiteral("dòng (\\d+) ghi giảm (?:hao mòn|nguyên giá) (-?\\d+(?:\\.\\d{3})*(?:,\\d+)?)"));
+        for (auto o = each.globalMatch(hit.captured(1)); o.hasNext();) {
+            const auto line = o.next();
+            const qint64 takes = qMin(left, wholeThousandths(line.captured(2)));
+            left -= takes;
+            if (takes > 0)
+                setAmount(line.captured(1).toLongLong(), thousandths(takes));
+            else
+                gone << line.captured(1).toLongLong();
+        }
+        // Nothing left for it: a depreciation line goes, another takes 0.
+        for (qsizetype i = gone.size() - 1; i >= 0; --i) {
+            const qsizetype at = gone.at(i) - 1;
+            if (a.kind == Attempt::New && at < a.parts.size()
+                && QString::fromUtf8(a.parts.at(at).kind).startsWith(QStringLiteral("Ghi giảm hao"))) {
+                a.parts.removeAt(at);
+                if (at < a.over.size())
+                    a.over.removeAt(at);
+            } else {
+                setAmount(gone.at(i), QStringLiteral("0"));
+            }
+        }
+        followed = true;
+    }
+    // One line against what the card takes for it: the line takes that.
+    static const QRegularExpression takes(QStringLiteral("(?:^|; |: )dòng (\\d+) ghi nguyên giá (-?[\\d.,]+), hao mòn (-?[\\d.,]+); thẻ tài "
+                                                         "sản sẽ ghi nguyên giá (-?[\\d.,]+), hao mòn (-?[\\d.,]*\\d)"));
+    for (auto m = takes.globalMatch(refusal); m.hasNext();) {
+        const auto hit = m.next();
+        if (refusal.mid(hit.capturedEnd(), 6) == QStringLiteral(" (ngày"))
+            continue;   // no units at its date: see below
+        const bool cost = hit.captured(2) != hit.captured(4);
+        setAmount(hit.captured(1).toLongLong(), cost ? hit.captured(4) : hit.captured(5));
+        followed = true;
+    }
+    // A disposal's two lines: what each takes.
+    static const QRegularExpression pair(QStringLiteral("dòng (\\d+) cần ghi số tiền (-?\\d+(?:\\.\\d{3})*(?:,\\d+)?), dòng (\\d+) "
+                                                        "\\(\"Ghi giảm hao mòn\"\\) số tiền (-?\\d+(?:\\.\\d{3})*(?:,\\d+)?)"));
+    for (auto m = pair.globalMatch(refusal); m.hasNext();) {
+        const auto hit = m.next();
+        setAmount(hit.captured(1).toLongLong(), hit.captured(2));
+        setAmount(hit.captured(3).toLongLong(), hit.captured(4));
+        followed = true;
+    }
+    // Lines on a card that holds no units at their date: they cannot stand there.
+    if (refusal.contains(QStringLiteral("tài sản không còn số lượng nào để điều chỉnh")) && !followed
+        && a.kind != Attempt::Delete) {
+        *log << QStringLiteral("  way out: %1 left out, the card holds no units at its date").arg(a.what);
+        return {};
+    }
+    static const QRegularExpression credit(QStringLiteral("dòng \"Ghi giảm hao mòn\" của dòng (\\d+) cần ghi Có (\\d+)"));
+    for (auto m = credit.globalMatch(refusal); m.hasNext();) {
+        const auto hit = m.next();
+        if (a.kind != Attempt::New)
+            return QStringLiteral("a credit to change in an edit");
+        for (qsizetype i = hit.captured(1).toLongLong(); i < a.parts.size(); ++i)
+            if (QString::fromUtf8(a.parts.at(i).kind).startsWith(QStringLiteral("Ghi giảm hao"))) {
+                a.parts[i].co = interned(hit.captured(2));
+                break;
+            }
+        followed = true;
+    }
+    // No more units than the card holds at the date.
+    static const QRegularExpression held(QStringLiteral("ngày \\d\\d/\\d\\d/\\d{4} tài sản chỉ còn (\\d+) đơn vị"));
+    const auto heldHit = held.match(refusal);
+    if (heldHit.hasMatch() && heldHit.captured(1).toLongLong() == 0 && a.kind != Attempt::Delete) {
+        // None held at its date: the card's lines go, and with them the voucher (or the edit).
+        *log << QStringLiteral("  way out: %1 left out, the card holds no units at its date").arg(a.what);
+        return {};
+    }
+    if (heldHit.hasMatch() && a.kind == Attempt::Edit) {
+        // The typed line takes what the voucher's other lines of the card leave.
+        QMap<qint64, qint64> taking;
+        static const QRegularExpression each(QStringLiteral("dòng (\\d+) ghi giảm (\\d+) đơn vị"));
+        for (auto o = each.globalMatch(refusal); o.hasNext();) {
+            const auto line = o.next();
+            taking.insert(line.captured(1).toLongLong(), line.captured(2).toLongLong());
+        }
+        bool typedUnits = false;
+        for (auto it = a.typed.begin(); it != a.typed.end(); ++it)
+            if (it.value().first == int(C::Soluong) && !a.dropLine) {
+                qint64 left = heldHit.captured(1).toLongLong();
+                for (auto t = taking.cbegin(); t != taking.cend(); ++t)
+                    if (t.key() != it.key())
+                        left -= t.value();
+                if (left <= 0)
+                    break;
+                it.value().second = QString::number(left);
+                typedUnits = true;
+            }
+        if (!typedUnits) {
+            *log << QStringLiteral("  way out: the edit typed back");
+            return {};
+        }
+        followed = true;
+    }
+    if (const auto hit = heldHit; hit.hasMatch() && a.kind == Attempt::New && hit.captured(1).toLongLong() > 0) {
+        // One line of units takes what is held, with one depreciation line.
+        QList<Part> kept;
+        bool units = false, dep = false;
+        for (Part p : std::as_const(a.parts)) {
+            const bool isDep = QString::fromUtf8(p.kind).startsWith(QStringLiteral("Ghi giảm hao"));
+            if ((isDep && dep) || (!isDep && units))
+                continue;
+            (isDep ? dep : units) = true;
+            p.units = hit.captured(1).toLongLong();
+            p.amount.clear();
+            kept << p;
+        }
+        a.parts = kept;
+        a.over.clear();
+        followed = true;
+    }
+    // A date: not before the purchase, or after the card's last voucher.
+    static const QRegularExpression purchase(QStringLiteral("trước ngày ghi tăng tài sản (\\d\\d/\\d\\d/\\d{4})"));
+    static const QRegularExpression after(QStringLiteral("ghi chứng từ này với ngày từ (\\d\\d/\\d\\d/\\d{4}) trở đi"));
+    if (const auto hit = after.match(refusal); hit.hasMatch() && !followed) {
+        a.date = hit.captured(1);
+        a.redate = a.kind == Attempt::Edit;
+        followed = true;
+    } else if (const auto p = purchase.match(refusal); p.hasMatch() && (a.kind == Attempt::New || a.redate)) {
+        a.date = p.captured(1);
+        followed = true;
+    }
+    // The vouchers to delete first, the last one first.
+    QStringList first = listed(refusal, QStringLiteral("Các chứng từ sau đã ghi tài sản này theo chứng từ này: "));
+    first << listed(refusal, QStringLiteral("Các chứng từ sau ghi vào thẻ tài sản khác với các dòng của chúng: "));
+    first << listed(refusal, QStringLiteral("Các chứng từ sau sẽ ghi vào thẻ tài sản khác với các dòng của chúng: "));
+    // Those the way out enters again once the change went through.
+    QList<Attempt> deleted;
+    if (!followed && !first.isEmpty() && refusal.contains(QStringLiteral("xoá"))) {
+        const bool back = refusal.contains(QStringLiteral("nhập lại các chứng từ đã xoá"));
+        // An edit told to go with them: deleted in its place, entered first as edited.
+        const bool withThis = a.kind == Attempt::Edit && refusal.contains(QStringLiteral("xoá chứng từ này cùng các chứng từ sau nó"));
+        QList<qint64> ids;
+        for (const QString &ref : std::as_const(first))
+            if (const qint64 id = voucherOf(ref); id > 0 && !ids.contains(id))
+                ids << id;
+        if (withThis) {
+            ids << a.voucher;
+            std::sort(ids.begin(), ids.end(), [&](qint64 x, qint64 y) {
+                const auto at = [&](qint64 v) {
+                    return app().DulieuTCCD.scalar(QStringLiteral("SELECT ngayctchuan FROM chungtu WHERE id = ?"), {v}).toString();
+                };
+                return at(x) != at(y) ? at(x) < at(y) : x < y;
+            });
+        }
+        Attempt edited;
+        for (qsizetype i = ids.size() - 1; i >= 0; --i) {
+            Attempt kept;
+            if (!retyped(ids.at(i), &kept))
+                continue;   // gone with a voucher deleted before it
+            if (withThis && ids.at(i) == a.voucher) {
+                kept.date = a.redate ? a.date : kept.date;
+                for (auto it = a.typed.cbegin(); it != a.typed.cend(); ++it) {
+                    const qsizetype at = kept.lines.indexOf(it.key());
+                    if (at < 0 || it.value().first == int(C::Diengiai))
+                        continue;
+                    if (a.dropLine) {
+                        kept.parts.removeAt(at);
+                        kept.over.removeAt(at);
+                        kept.lines.removeAt(at);
+                    } else if (it.value().first == int(C::Soluong)) {
+                        kept.parts[at].units = it.value().second.toLongLong();
+                    } else if (!kept.parts.at(at).amount.isEmpty()) {
+                        kept.parts[at].amount = it.value().second;
+                    } else {
+                        kept.over[at] = it.value().second;
+                    }
+                }
+                kept.what += QStringLiteral(" as edited");
+                edited = kept;
+            } else if (back) {
+                deleted.prepend(kept);
+            }
+            *log << QStringLiteral("  way out: voucher %1 deleted").arg(ids.at(i));
+            if (const QString stuck = deleteFollowing(ids.at(i), depth, log); !stuck.isEmpty())
+                return stuck;
+            checkAccounts(a.card);
+        }
+        if (withThis)
+            deleted.prepend(edited);
+        followed = true;
+    }
+    // An edit that would leave later vouchers on units the card no longer
+    // holds: its lines typed back as they were, nothing saved.
+    // So too a voucher moved to a date where its lines no longer stand.
+    if (!followed && a.kind == Attempt::Edit && refusal.endsWith(QStringLiteral("\nCần sửa lại các dòng của chứng từ."))
+        && (a.redate || refusal.contains(QStringLiteral("Các chứng từ sau đã ghi tài sản này theo chứng từ này: ")))) {
+        *log << QStringLiteral("  way out: the edit typed back");
+        return enterAgain(deleted, depth, log);
+    }
+    if (!followed)
+        return QStringLiteral("no way out followed");
+    const QString again = attempt(a);
+    if (!again.isEmpty())
+        if (const QString stuck = follow(a, again, depth + 1, log); !stuck.isEmpty())
+            return stuck;
+    return enterAgain(deleted, depth, log);
+}
+
+bool TestAssetRowWays::retyped(qint64 voucher, Attempt *a)
+{
+    AppState &s = app();
+    QSqlQuery h = s.DulieuTCCD.query(QStringLiteral("SELECT ngayct, sohieuct FROM chungtu WHERE id = ?"), {voucher});
+    if (!h.next())
+        return false;
+    *a = Attempt();
+    a->again = true;
+    a->date = h.value(0).toString().trimmed();
+    a->what = QStringLiteral("%1 (%2)").arg(h.value(1).toString().trimmed(), a->date);
+    QSqlQuery q = s.DulieuTCCD.query(QStringLiteral("SELECT LoaibuttoanTS, Matkno, Matkco, ifnull(soluong, 0), ifnull(Sotienvnd, 0),"
+                                                    " IDTSCD, chitietctid FROM chitietct WHERE idct = ? ORDER BY chitietctid"),
+                                     {voucher});
+    static const QStringList typedAmounts{QStringLiteral("Ghi tăng hao mòn"), QStringLiteral("ĐC tăng nguyên giá"),
+                                          QStringLiteral("ĐC giảm nguyên giá")};
+    while (q.next()) {
+        Part p{interned(q.value(0).toString()), interned(q.value(1).toString()), interned(q.value(2).toString()), 0, {}};
+        a->lines << q.value(6).toLongLong();
+        const QString amount = thousandths(qint64(q.value(4).toDouble()));
+        const qint64 units = qint64(q.value(3).toDouble()) / 1000;
+        if (typedAmounts.contains(q.value(0).toString()) || units <= 0) {
+            p.amount = amount;
+            a->over << std::nullopt;
+        } else {
+            p.units = units;
+            a->over << amount;
+        }
+        a->parts << p;
+        a->card = s.DulieuVTTS.scalar(QStringLiteral("SELECT id FROM TSCD WHERE IDCTtang = ?"), {q.value(5)}).toLongLong();
+        if (q.value(0).toString() == QLatin1String("Ghi tăng TS"))
+            a->card = 0;   // a purchase: its card goes with it
+    }
+    return true;
+}
+
+QString TestAssetRowWays::enterAgain(QList<Attempt> vouchers, int depth, QStringList *log)
+{
+    for (const Attempt &r : std::as_const(vouchers)) {
+        if (r.card <= 0)
+            return QStringLiteral("%1 deleted with its card, not to be entered again").arg(r.what);
+        const QString out = attempt(r);
+        *log << QStringLiteral("  way out: %1 entered again%2").arg(r.what, out.isEmpty() ? QString() : QStringLiteral(" -- refused"));
+        if (!out.isEmpty())
+            if (const QString stuck = follow(r, out, depth + 1, log); !stuck.isEmpty())
+                return stuck;
+        checkAccounts(r.card);
+        checkRows(r.card);
+        if (QTest::currentTestFailed())
+            return QStringLiteral("%1 entered again parts the card from its lines").arg(r.what);
+    }
+    return {};
+}
+
+// Bought 3 for 9.000.000 on the 5th, revalued by 3.000.000 on the 19th,
+// then all 3 sold by the pick on the 14th: the sale takes the 9.000.000 the
+// card held then, not the 12.000.000 its line posts, and the revaluation
+// would act on no units: refused at that change. Each refusal's way out
+// followed leads on, and ends with the card and every row with its lines;
+// the revaluation deleted after that sale is refused until the sale goes.
+void TestAssetRowWays::backDatedSaleWayOut()
+{
+    m_date = QStringLiteral("05/03/2026");
+    const qint64 id = buy(3, QStringLiteral("9.000.000"));
+    QVERIFY(id > 0);
+    m_date = QStringLiteral("19/03/2026");
+    QCOMPARE(run(id, QStringLiteral("raise 3.000.000")), QStringLiteral("3.000.000"));
+    const qint64 revaluation = m_saved;
+    const QStringList before = DataSetFixture::snapshot({&app().DulieuTCCD, &app().DulieuVTTS});
+    Attempt sale;
+    sale.card = id;
+    sale.parts = {{"ĐC giảm số lượng", "1111", "2111", 0, {}}};
+    sale.date = QStringLiteral("14/03/2026");
+    sale.what = QStringLiteral("all sold on the 14th");
+    const QString refused = attempt(sale);
+    QVERIFY2(refused.contains(QStringLiteral("dòng 1: số tiền 12.000.000, 3 đơn vị bán chỉ ghi giảm được 9.000.000 đồng")),
+             qPrintable(refused));
+    QVERIFY2(refused.contains(QStringLiteral("\nCần sửa lại các dòng của chứng từ; hoặc ghi chứng từ này với ngày từ 19/03/2026 "
+                                             "trở đi")),
+             qPrintable(refused));
+    QCOMPARE(DataSetFixture::snapshot({&app().DulieuTCCD, &app().DulieuVTTS}), before);
+    // Typed at 9.000.000, the revaluation would act on no units.
+    Attempt typed = sale;
+    typed.over = {QStringLiteral("9.000.000")};
+    const QString later = attempt(typed);
+    QVERIFY2(later.contains(QStringLiteral("sẽ ghi vào thẻ nguyên giá 0, các dòng của nó ghi 3.000.000")), qPrintable(later));
+    QVERIFY2(later.contains(QStringLiteral("Cần ghi chứng từ này với ngày từ 19/03/2026 trở đi")), qPrintable(later));
+    QStringList log;
+    QCOMPARE(follow(sale, refused, 0, &log), QString());
+    checkAccounts(id);
+    checkRows(id);
+    QCOMPARE(card(id).units, qint64(0));
+    // The revaluation before the sale: deleting it leaves the sale taking
+    // what its line does not post; the way out deletes the sale first.
+    if (app().DulieuTCCD.scalar(QStringLiteral("SELECT 1 FROM chungtu WHERE id = ?"), {revaluation}).isValid()) {
+        const QString stuck = remove(revaluation);
+        QVERIFY2(stuck.contains(QStringLiteral("\nCần xoá các chứng từ sau nó trước")), qPrintable(stuck));
+        Attempt d;
+        d.kind = Attempt::Delete;
+        d.voucher = revaluation;
+        QCOMPARE(follow(d, stuck, 0, &log), QString());
+        checkAccounts(id);
+        checkRows(id);
+    }
+}
+
+// Books that an earlier version left with a sale dated back before a
+// revaluation (the sale's row takes 9.000.000 while its line posts
+// 12.000.000; the revaluation's takes nothing): deleting the revaluation is
+// refused naming the sale, and deleting the sale first, as told, lets the
+// revaluation go with every row and the card with their lines.
+void TestAssetRowWays::rowsApartBeforeNameTheirVouchers()
+{
+    AppState &s = app();
+    m_date = QStringLiteral("05/03/2026");
+    const qint64 id = buy(3, QStringLiteral("9.000.000"));
+    QVERIFY(id > 0);
+    m_date = QStringLiteral("19/03/2026");
+    QCOMPARE(run(id, QStringLiteral("raise 3.000.000")), QStringLiteral("3.000.000"));
+    const qint64 revaluation = m_saved;
+    QCOMPARE(run(id, QStringLiteral("sell")), QStringLiteral("12.000.000"));
+    const qint64 sale = m_saved;
+    QVERIFY(s.DulieuTCCD.exec(QStringLiteral("UPDATE chungtu SET ngayct = '14/03/2026', ngayctchuan = '20260314' WHERE id = ?"),
+                              {sale}));
+    const QString link = s.DulieuTCCD.scalar(QStringLiteral("SELECT linkCTTS FROM chitietct WHERE idct = ?"), {sale}).toString();
+    QVERIFY(s.DulieuVTTS.exec(QStringLiteral("UPDATE chitietNGHM SET ngayct = '14/03/2026', ngayctchuan = '20260314' WHERE "
+                                             "linkCTTS = ?"),
+                              {link}));
+    QCOMPARE(TinhlaiTSCD(s.DulieuVTTS, id).status, AssetRecompute::Ok);
+    QCOMPARE(card(id).cost, qint64(0));
+    const QString refused = remove(revaluation);
+    QVERIFY2(refused.contains(QStringLiteral("Các chứng từ sau ghi vào thẻ tài sản khác với các dòng của chúng: PC 3 "
+                                             "(14/03/2026).\nCần xoá các chứng từ đó trước")),
+             qPrintable(refused));
+    QVERIFY(!m_storedRefused);
+    Attempt d;
+    d.kind = Attempt::Delete;
+    d.voucher = revaluation;
+    QStringList log;
+    const QString stuck = follow(d, refused, 0, &log);
+    QVERIFY2(stuck.isEmpty(), qPrintable(stuck + QLatin1Char('\n') + log.join(QLatin1Char('\n'))));
+    QVERIFY(!s.DulieuTCCD.scalar(QStringLiteral("SELECT 1 FROM chungtu WHERE id IN (?, ?)"), {sale, revaluation}).isValid());
+    checkAccounts(id);
+    checkRows(id);
+    QCOMPARE(card(id).cost, qint64(9000000000));
+}
+
+// 3 bought for 9.000.000 on the 5th, then two vouchers; the one of the
+// 25th moved to the 14th. A sale of all 3 moved before a revaluation would
+// leave it acting on no units, so it could not be entered again after a
+// delete: the way out keeps the sale after it (or its lines mended), and
+// followed, the sale itself stays. A revaluation moved before a sale of 1,
+// the sale takes a share of it that its line does not post; the
+// revaluation as stored comes after the sale: the way out deletes it with
+// the sale and enters it again as edited, and says so. Followed, every row
+// and the card are with their lines.
+void TestAssetRowWays::voucherMovedEarlierWayOut_data()
+{
+    QTest::addColumn<QString>("between");   // the voucher of the 19th
+    QTest::addColumn<QString>("moved");     // the voucher of the 25th
+    QTest::addColumn<QString>("told");
+    QTest::addColumn<QString>("notTold");
+    QTest::newRow("all sold, the revaluation left on no units")
+        << "raise 3.000.000" << "sell" << "Cần sửa lại các dòng của chứng từ; hoặc ghi chứng từ này với ngày từ 19/03/2026 trở đi."
+        << "xoá các chứng từ sau nó";
+    QTest::newRow("revaluation before a sale")
+        << "sell 1" << "raise 3.000.000" << "hoặc xoá chứng từ này cùng các chứng từ sau nó (từ chứng từ sau cùng), nhập lại chứng từ "
+                                          "này như đã sửa rồi nhập lại các chứng từ đã xoá."
+        << "ngày từ";
+}
+
+void TestAssetRowWays::voucherMovedEarlierWayOut()
+{
+    QFETCH(QString, between);
+    QFETCH(QString, moved);
+    QFETCH(QString, told);
+    QFETCH(QString, notTold);
+    m_date = QStringLiteral("05/03/2026");
+    const qint64 id = buy(3, QStringLiteral("9.000.000"));
+    QVERIFY(id > 0);
+    m_date = QStringLiteral("19/03/2026");
+    QVERIFY(!run(id, between).startsWith(QLatin1String("refused")));
+    m_date = QStringLiteral("25/03/2026");
+    QVERIFY(!run(id, moved).startsWith(QLatin1String("refused")));
+    const qint64 sale = m_saved;
+    Attempt move;
+    move.kind = Attempt::Edit;
+    move.voucher = sale;
+    move.card = id;
+    move.date = QStringLiteral("14/03/2026");
+    move.redate = true;
+    move.what = moved + QStringLiteral(" moved to the 14th");
+    const QString refused = attempt(move);
+    QVERIFY(!refused.isEmpty());
+    QVERIFY(!m_storedRefused);
+    QStringList log;
+    const QString stuck = follow(move, refused, 0, &log);
+    const QString told_ = log.join(QLatin1Char('\n'));
+    if (!stuck.isEmpty())
+        qWarning("%s", qPrintable(told_));
+    QVERIFY2(stuck.isEmpty(), qPrintable(stuck));
+    if (!told_.contains(told))
+        qWarning("%s", qPrintable(told_));
+    QVERIFY2(told_.contains(told), qPrintable(told_));
+    QVERIFY2(!told_.contains(notTold), qPrintable(told_));
+    checkAccounts(id);
+    checkRows(id);
+    // Both vouchers are there; the one moved deleted only where the message said so.
+    QCOMPARE(app().DulieuTCCD.scalar(QStringLiteral("SELECT count(*) FROM chungtu")).toInt(), 3);
+    const bool again = told.contains(QStringLiteral("nhập lại chứng từ này"));
+    QCOMPARE(app().DulieuTCCD.scalar(QStringLiteral("SELECT 1 FROM chungtu WHERE id = ?"), {sale}).isValid(), !again);
+    if (again)
+        QVERIFY(app().DulieuTCCD.scalar(QStringLiteral("SELECT 1 FROM chungtu WHERE ngayct = '14/03/2026'")).isValid());
+}
+
+void TestAssetRowWays::refusalWayOuts_data()
+{
+    QTest::addColumn<QStringList>("setup");   // "date step" lines before the change
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QString>("change");      // a step: sell, dispose, ... (see run), "alone" without a depreciation line
+    QTest::addColumn<QString>("told");        // a part of the refusal
+    QTest::addColumn<QString>("notTold");
+    // 2 bought on the 5th, one sold on the 1st.
+    QTest::newRow("sale dated before the purchase")
+        << QStringList{} << "01/03/2026" << "sell 1"
+        << "chứng từ này ghi ngày 01/03/2026, trước ngày ghi tăng tài sản 05/03/2026" << "Các chứng từ sau";
+    // 1 of 3 for 10.000.000 sold on the 10th; one sold on the 7th over its share.
+    QTest::newRow("amount out of its range before a later sale")
+        << QStringList{"10/03/2026 sell 1"} << "07/03/2026" << "sell 1 4.000.000"
+        << "1 đơn vị bán chỉ ghi giảm được từ 3.333.332 đến 3.333.334 đồng" << "xoá các chứng từ sau";
+    QTest::newRow("more units than held at its date")
+        << QStringList{"10/03/2026 add 2"} << "07/03/2026" << "sell 4"
+        << "ngày 07/03/2026 tài sản chỉ còn 3 đơn vị" << "xoá các chứng từ sau";
+    // The disposal's depreciation line against 811 takes none of the cost off 211.
+    QTest::newRow("disposal's depreciation line against 811")
+        << QStringList{"06/03/2026 dep 1.000.000"} << "08/03/2026" << "dispose811"
+        << "cần ghi Có 2111" << "xoá các chứng từ sau";
+    QTest::newRow("disposal of all without its depreciation line")
+        << QStringList{"06/03/2026 dep 1.000.000"} << "08/03/2026" << "alone dispose"
+        << "ghi Nợ 214, Có 2111 số tiền 1.000.000" << "xoá các chứng từ sau";
+    QTest::newRow("disposal of some without its depreciation line")
+        << QStringList{"06/03/2026 dep 1.000.000"} << "08/03/2026" << "alone dispose 1"
+        << "cần thêm dòng \"Ghi giảm hao mòn\" ghi Nợ 214, Có 2111 số tiền 333.333" << "xoá các chứng từ sau";
+    QTest::newRow("sale of all without its depreciation line")
+        << QStringList{"06/03/2026 dep 1.000.000"} << "08/03/2026" << "alone sell"
+        << "ghi Nợ 214 (Có một tài khoản ngoài 211, 213, 005) số tiền 1.000.000" << "xoá các chứng từ sau";
+    // A line typed over what the card holds at the voucher's date: the
+    // figure held is quoted ("|" parts the amounts typed after each line).
+    QTest::newRow("depreciation written back beyond what is held")
+        << QStringList{"06/03/2026 dep 1.000.000"} << "08/03/2026" << "sell 1|-|2.000.000"
+        << "dòng 2 ghi giảm hao mòn 2.000.000, ngày 08/03/2026 tài sản chỉ còn hao mòn luỹ kế 1.000.000" << "xoá các chứng từ sau";
+    QTest::newRow("disposal's depreciation line off its share")
+        << QStringList{"06/03/2026 dep 1.000.000"} << "08/03/2026" << "dispose 1|-|500.000"
+        << "hao mòn của chúng là 333.333: dòng 1 cần ghi số tiền 2.999.999, dòng 2 (\"Ghi giảm hao mòn\") số tiền 333.333"
+        << "xoá các chứng từ sau";
+    QTest::newRow("two lines taking more units than held")
+        << QStringList{} << "08/03/2026" << "sell 2+2"
+        << "dòng 1 ghi giảm 2 đơn vị, dòng 2 ghi giảm 2 đơn vị, ngày 08/03/2026 tài sản chỉ còn 3 đơn vị" << "xoá các chứng từ sau";
+    // A sale typed within its range leaves the price and the cost held apart;
+    // then revalued and one sold over its share in one voucher.
+    QTest::newRow("sale after a revaluation in the same voucher")
+        << QStringList{"06/03/2026 sell 1 3.333.334"} << "08/03/2026" << "raise+sell 1 9.000.000"
+        << "1 đơn vị bán chỉ ghi giảm được từ" << "xoá các chứng từ sau";
+}
+
+// Each refusal names what fails on its own with a way out of its own (no
+// later voucher to delete where the change fails by itself), and that way
+// out, followed, saves with the card and every row with its lines.
+void TestAssetRowWays::refusalWayOuts()
+{
+    QFETCH(QStringList, setup);
+    QFETCH(QString, date);
+    QFETCH(QString, change);
+    QFETCH(QString, told);
+    QFETCH(QString, notTold);
+    m_date = QStringLiteral("05/03/2026");
+    const qint64 id = buy(3, QStringLiteral("10.000.000"));
+    QVERIFY(id > 0);
+    for (const QString &s : std::as_const(setup)) {
+        m_date = s.section(' ', 0, 0);
+        const QStringList w = s.split(' ');
+        const QString out = w.size() > 3 ? step(id, partsOf(id, w.mid(1, 2).join(' ')), {w.at(3)})
+                                         : run(id, s.section(' ', 1));
+        QVERIFY2(!out.startsWith(QLatin1String("refused")), qPrintable(out));
+    }
+    Attempt a;
+    a.card = id;
+    a.date = date;
+    a.what = change;
+    if (change == QLatin1String("dispose811")) {
+        a.parts = {{"Ghi giảm GT còn lại", "4661", "2111", 0, {}}, {"Ghi giảm hao mòn", "2141", "811", 0, {}}};
+    } else if (change.startsWith(QLatin1String("alone "))) {
+        a.parts = partsOf(id, change.mid(6)).mid(0, 1);
+    } else if (change.contains(QLatin1Char('|'))) {
+        const QStringList typed = change.split(QLatin1Char('|'));
+        a.parts = partsOf(id, typed.first());
+        for (const QString &t : typed.mid(1))
+            a.over << (t == QLatin1String("-") ? std::nullopt : std::optional<QString>(t));
+    } else if (change.startsWith(QLatin1String("raise+"))) {
+        a.parts = {{"ĐC tăng nguyên giá", "2111", "4661", 0, QStringLiteral("1.000.000")},
+                   {"ĐC giảm số lượng", "1111", "2111", 1, {}}};
+        a.over = {std::nullopt, change.section(' ', 2)};
+    } else {
+        a.parts = partsOf(id, change.section(' ', 0, 1));
+        if (change.count(' ') > 1)
+            a.over = {change.section(' ', 2)};
+    }
+    const QStringList before = DataSetFixture::snapshot({&app().DulieuTCCD, &app().DulieuVTTS});
+    const QString refused = attempt(a);
+    QVERIFY2(refused.contains(told), qPrintable(refused));
+    QVERIFY2(!refused.contains(notTold), qPrintable(refused));
+    QCOMPARE(DataSetFixture::snapshot({&app().DulieuTCCD, &app().DulieuVTTS}), before);
+    QStringList log;
+    const QString stuck = follow(a, refused, 0, &log);
+    QVERIFY2(stuck.isEmpty(), qPrintable(stuck + QLatin1Char('\n') + log.join(QLatin1Char('\n'))));
+    checkAccounts(id);
+    checkRows(id);
+    // A range quoted is kept at its other end too.
+    static const QRegularExpression range(QStringLiteral("từ (-?\\d+(?:\\.\\d{3})*(?:,\\d+)?) đến (-?\\d+(?:\\.\\d{3})*(?:,\\d+)?) đồng"));
+    if (const auto hit = range.match(refused); hit.hasMatch()) {
+        QVERIFY(remove(m_saved).isEmpty());
+        // A disposal's line takes that end less the depreciation line.
+        static const QRegularExpression pair(QStringLiteral("dòng (\\d+) cần ghi số tiền [\\d.]+, dòng (\\d+) \\(\"Ghi giảm "
+                                                            "hao mòn\"\\) số tiền ([\\d.]+)"));
+        if (const auto p = pair.match(refused); p.hasMatch()) {
+            while (a.over.size() < a.parts.size())
+                a.over << std::nullopt;
+            a.over[p.captured(1).toInt() - 1] = thousandths(wholeThousandths(hit.captured(2)) - wholeThousandths(p.captured(3)));
+            a.over[p.captured(2).toInt() - 1] = p.captured(3);
+        } else {
+            a.over.last() = hit.captured(2);
+        }
+        QCOMPARE(attempt(a), QString());
+        checkAccounts(id);
+        checkRows(id);
+    }
+}
+
+void TestAssetRowWays::randomStepsEachRowTakesItsLine_data()
+{
+    QTest::addColumn<quint32>("seed");
+    QList<quint32> seeds{5u, 157u, 2026u, 42u, 314u, 7u, 1000u, 30u, 108u, 39u, 66u};
+    if (qEnvironmentVariableIsSet("ASSET_SEEDS")) {   // "1,2,3": those seeds instead
+        seeds.clear();
+        for (const QString &x : qEnvironmentVariable("ASSET_SEEDS").split(','))
+            seeds << x.toUInt();
+    }
+    for (quint32 seed : seeds)
+        QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed;
+}
+
+// Purchases, sales and disposals (one or two of a card in one voucher,
+// their depreciation lines alternated or grouped), depreciation,
+// revaluations, amounts typed over the proposal, edits of earlier vouchers
+// (an amount, a quantity, the text retyped, a line deleted) and deletes,
+// each dated at random within the year (so many are back-dated). After
+// every step each row of every card takes what its lines post, no running
+// figure is below 0 and each card equals its accounts; a refused step
+// stored nothing, named a way out, and that way out followed goes through,
+// the vouchers it deletes entered again with their lines (each check made
+// after every re-entry, its own refusals followed in turn).
+void TestAssetRowWays::randomStepsEachRowTakesItsLine()
+{
+    QFETCH(quint32, seed);
+    AppState &s = app();
+    QRandomGenerator rnd(seed);
+    QList<qint64> cards;
+    QStringList log;
+    int refused = 0, followed = 0;
+    const auto someDate = [&] {
+        return QDate(2026, 3, 1).addDays(rnd.bounded(240)).toString(QStringLiteral("dd/MM/yyyy"));
+    };
+    for (int i = 0; i < 70; ++i) {
+        const QList<qint64> held = holding(cards);
+        const QList<qint64> vouchers = ids("SELECT id FROM chungtu ORDER BY id");
+        const int draw = rnd.bounded(10);
+        Attempt a;
+        a.date = someDate();
+        if (held.isEmpty() || (cards.size() < 3 && draw == 0)) {
+            m_date = a.date;
+            QString what;
+            const qint64 id = buyDrawn(rnd, &what);
+            QVERIFY2(id > 0, qPrintable(log.join(QLatin1Char('\n'))));
+            cards << id;
+            log << QStringLiteral("%1. %2 card %3: %4").arg(i).arg(a.date).arg(id).arg(what);
+        } else {
+            if ((draw == 7 || draw == 8) && !vouchers.isEmpty()) {
+                a.voucher = vouchers.at(rnd.bounded(int(vouchers.size())));
+                a.kind = draw == 8 ? Attempt::Delete : Attempt::Edit;
+                if (a.kind == Attempt::Edit) {
+                    Editing e;
+                    if (!openForEdit(a.voucher, &e))
+                        continue;
+                    s.DulieuHT.exec(QStringLiteral("DELETE FROM chitietcttemp"));
+                    const VoucherLine &l = e.lines.at(rnd.bounded(int(e.lines.size())));
+                    const int how = rnd.bounded(5);
+                    if (how == 4 || (how == 3 && e.lines.size() < 2)) {
+                        // The voucher moved to another date.
+                        a.redate = true;
+                        a.what = QStringLiteral("voucher %1 moved").arg(a.voucher);
+                    }
+                    const qint64 was = wholeThousandths(l.cell(how == 0 ? C::SotienVND : C::Soluong)) / 1000;
+                    if (a.redate)
+                        a.typed[l.chitietctid] = {int(C::Diengiai), l.cell(C::Diengiai)};
+                    else if (how == 0)
+                        a.typed[l.chitietctid] = {int(C::SotienVND), thousandths(qMax<qint64>(1, was + rnd.bounded(-2, 3)) * 1000)};
+                    else if (how == 1)
+                        a.typed[l.chitietctid] = {int(C::Soluong), QString::number(qMax<qint64>(1, was + rnd.bounded(-1, 2)))};
+                    else
+                        a.typed[l.chitietctid] = {int(C::Diengiai), l.cell(C::Diengiai)};
+                    a.dropLine = how == 3 && !a.redate;
+                    if (!a.redate)
+                        a.what = QStringLiteral("voucher %1 line %2 %3").arg(a.voucher).arg(l.chitietctid)
+                                 .arg(QStringList{"amount", "quantity", "text retyped", "deleted"}.at(how));
+                } else {
+                    a.what = QStringLiteral("voucher %1 deleted").arg(a.voucher);
+                }
+            } else {
+                const auto [id, c, left, value, some] = drawCard(held, rnd);
+                a.card = id;
+                if (draw == 5 || draw == 6) {
+                    // Two of the card in one voucher, their depreciation lines grouped after or before.
+                    const qint64 first = rnd.bounded(1, int(left) + 1);
+                    const qint64 second = qMax<qint64>(1, left - first);
+                    const bool dispose = rnd.bounded(2);
+                    a.parts = twoInOne(dispose, first, second, c.dep > 0);
+                    if (c.dep > 0) {
+                        QList<Part> grouped{a.parts.at(0), a.parts.at(2), a.parts.at(1), a.parts.at(3)};
+                        if (draw == 6)
+                            grouped = {a.parts.at(1), a.parts.at(3), a.parts.at(0), a.parts.at(2)};
+                        a.parts = grouped;
+                    }
+                    a.what = QStringLiteral("card %1: %2 %3 and %4, grouped").arg(a.card).arg(dispose ? "dispose" : "sell")
+                                 .arg(first).arg(second);
+                } else if (draw == 9) {
+                    a.parts = partsOf(a.card, QStringLiteral("sell %1").arg(some));
+                    const qint64 amount = qMax<qint64>(1, c.cost / 1000 * some / qMax<qint64>(left, 1) + rnd.bounded(-3, 4) * 1000);
+                    a.over = {thousandths(amount * 1000)};
+                    a.what = QStringLiteral("card %1: sell %2 typed at %3").arg(a.card).arg(some).arg(*a.over.first());
+                } else {
+                    const QString typed = unitsTyped(rnd, some);
+                    const QString step = forwardStep(draw % 7, rnd, value, typed);
+                    a.parts = partsOf(a.card, step);
+                    a.what = QStringLiteral("card %1: %2").arg(a.card).arg(step);
+                }
+            }
+            a.what = QStringLiteral("%1. %2 %3").arg(i).arg(a.date, a.what);
+            const QString out = attempt(a);
+            log << a.what + (out.isEmpty() ? QString() : QStringLiteral(" -- refused"));
+            QVERIFY2(!m_storedRefused, qPrintable(QStringLiteral("a refused step stored:\n") + log.join(QLatin1Char('\n'))));
+            if (!out.isEmpty()) {
+                ++refused;
+                const QString stuck = follow(a, out, 0, &log);
+                if (!stuck.isEmpty()) {
+                    qWarning("%s", qPrintable(log.join(QLatin1Char('\n'))));
+                    QFAIL(qPrintable(QStringLiteral("a way out did not work: ") + stuck));
+                }
+                if (out.contains(QStringLiteral("sổ tài sản sẽ không khớp")))
+                    ++followed;
+                QVERIFY2(!m_storedRefused, qPrintable(QStringLiteral("a refused step stored:\n") + log.join(QLatin1Char('\n'))));
+            }
+        }
+        const auto check = [&](qint64 c) {
+            checkAccounts(c);
+            checkRows(c);
+        };
+        if (!checkCards(cards, check, log))
+            return;
+    }
+    qDebug("%d refused, %d way outs followed", refused, followed);
+    if (qEnvironmentVariableIsSet("ASSET_STEPS"))
+        qDebug("%s", qPrintable(log.join(QLatin1Char('\n'))));
+}
+
+QTEST_MAIN(TestAssetRowWays)
+#include "tst_assetrowways.moc"
