@@ -289,6 +289,7 @@ bool AssetAccountCheck::refusal(AssetChange change, QString *message, QString *e
     // cannot be entered again as it was.
     bool anyStranded = false;
     bool anyBackDated = false;   // a new voucher's own rows fail before the card's last voucher
+    bool anyLate = false;        // a purchase moved after other vouchers of its card
     QString lastDate;   // the latest row of a card that later rows fail on
     for (qint64 card : std::as_const(cards)) {
         AssetStanding now;
@@ -373,6 +374,24 @@ bool AssetAccountCheck::refusal(AssetChange change, QString *message, QString *e
                          .arg(dateShown(voucherDate), dateShown(purchase->date));
             own = true;
             anyDate = true;
+        }
+        // The card's purchase, this voucher's, moved after other vouchers of
+        // the card (not held against it where they came first already).
+        if (change == AssetChange::Edit && !rows.isEmpty() && m_stored) {
+            const RowTake *made = &*std::min_element(rows.cbegin(), rows.cend(),
+                                                     [](const RowTake &x, const RowTake &y) { return x.id < y.id; });
+            if (made->increase && m_own.contains(made->link.toLower()))
+                for (const RowTake &r : std::as_const(rows)) {
+                    if (&r == made)
+                        break;
+                    if (m_own.contains(r.link.toLower()) || r.voucher.isEmpty() || RowPlace{r.date, r.id} < *m_stored)
+                        continue;
+                    apart << QStringLiteral("chứng từ này ghi tăng tài sản ngày %1, sau chứng từ %2 của tài sản này")
+                                 .arg(dateShown(made->date), r.voucher);
+                    own = true;
+                    anyLate = true;
+                    break;
+                }
         }
         if (now.negative && !(m_before.contains(card) && was.negative)) {
             apart << QStringLiteral("số lượng còn lại sẽ nhỏ hơn 0");
@@ -509,7 +528,9 @@ bool AssetAccountCheck::refusal(AssetChange change, QString *message, QString *e
     if (problems.isEmpty())
         return true;
     QString wayOut;
-    if (anyDate)
+    if (anyLate)
+        wayOut = QStringLiteral("\nCần sửa lại ngày chứng từ (không sau ngày các chứng từ khác của tài sản này).");
+    else if (anyDate)
         wayOut = QStringLiteral("\nCần sửa lại ngày chứng từ (không trước ngày ghi tăng tài sản) hoặc các dòng của chứng từ.");
     else if (anyOwn && anyBackDated)
         wayOut = QStringLiteral("\nCần sửa lại các dòng của chứng từ; hoặc ghi chứng từ này với ngày từ %1 trở đi (số chọn từ "

@@ -37,6 +37,7 @@ private slots:
     void rowsApartBeforeNameTheirVouchers();
     void voucherMovedEarlierWayOut_data();
     void voucherMovedEarlierWayOut();
+    void purchaseMovedAfterItsVouchersWayOut();
     void randomStepsEachRowTakesItsLine_data();
     void randomStepsEachRowTakesItsLine();
 
@@ -382,6 +383,14 @@ QString TestAssetRowWays::follow(Attempt a, const QString &refusal, int depth, Q
         a.over.clear();
         followed = true;
     }
+    // A purchase moved: not after the card's other vouchers.
+    static const QRegularExpression late(QStringLiteral("ghi tăng tài sản ngày \\d\\d/\\d\\d/\\d{4}, sau chứng từ [^(]*\\("
+                                                        "(\\d\\d/\\d\\d/\\d{4})\\)"));
+    if (const auto hit = late.match(refusal); hit.hasMatch() && a.kind == Attempt::Edit) {
+        a.date = hit.captured(1);
+        a.redate = true;
+        followed = true;
+    }
     // A date: not before the purchase, or after the card's last voucher.
     static const QRegularExpression purchase(QStringLiteral("trước ngày ghi tăng tài sản (\\d\\d/\\d\\d/\\d{4})"));
     static const QRegularExpression after(QStringLiteral("ghi chứng từ này với ngày từ (\\d\\d/\\d\\d/\\d{4}) trở đi"));
@@ -684,6 +693,42 @@ void TestAssetRowWays::voucherMovedEarlierWayOut()
         QVERIFY(app().DulieuTCCD.scalar(QStringLiteral("SELECT 1 FROM chungtu WHERE ngayct = '14/03/2026'")).isValid());
 }
 
+// 3 bought on the 5th, 1 sold on the 10th, then the purchase moved to the
+// 20th: the sale would come before the card's purchase. Refused naming the
+// sale, nothing stored; moved to the sale's date as told, it saves.
+void TestAssetRowWays::purchaseMovedAfterItsVouchersWayOut()
+{
+    m_date = QStringLiteral("05/03/2026");
+    const qint64 id = buy(3, QStringLiteral("9.000.000"));
+    QVERIFY(id > 0);
+    const qint64 purchase = m_saved;
+    m_date = QStringLiteral("10/03/2026");
+    QVERIFY(!run(id, QStringLiteral("sell 1")).startsWith(QLatin1String("refused")));
+    const QStringList before = DataSetFixture::snapshot({&app().DulieuTCCD, &app().DulieuVTTS});
+    Attempt move;
+    move.kind = Attempt::Edit;
+    move.voucher = purchase;
+    move.card = id;
+    move.date = QStringLiteral("20/03/2026");
+    move.redate = true;
+    move.what = QStringLiteral("the purchase moved to the 20th");
+    const QString refused = attempt(move);
+    QVERIFY2(refused.contains(QStringLiteral("chứng từ này ghi tăng tài sản ngày 20/03/2026, sau chứng từ PC 2 (10/03/2026) của "
+                                             "tài sản này")),
+             qPrintable(refused));
+    QVERIFY2(refused.endsWith(QStringLiteral("\nCần sửa lại ngày chứng từ (không sau ngày các chứng từ khác của tài sản này).")),
+             qPrintable(refused));
+    QVERIFY(!m_storedRefused);
+    QCOMPARE(DataSetFixture::snapshot({&app().DulieuTCCD, &app().DulieuVTTS}), before);
+    QStringList log;
+    const QString stuck = follow(move, refused, 0, &log);
+    QVERIFY2(stuck.isEmpty(), qPrintable(stuck + QLatin1Char('\n') + log.join(QLatin1Char('\n'))));
+    QCOMPARE(app().DulieuTCCD.scalar(QStringLiteral("SELECT ngayct FROM chungtu WHERE id = ?"), {purchase}).toString().trimmed(),
+             QStringLiteral("10/03/2026"));
+    checkAccounts(id);
+    checkRows(id);
+}
+
 void TestAssetRowWays::refusalWayOuts_data()
 {
     QTest::addColumn<QStringList>("setup");   // "date step" lines before the change
@@ -810,7 +855,7 @@ void TestAssetRowWays::refusalWayOuts()
 void TestAssetRowWays::randomStepsEachRowTakesItsLine_data()
 {
     QTest::addColumn<quint32>("seed");
-    QList<quint32> seeds{5u, 157u, 2026u, 42u, 314u, 7u, 1000u, 30u, 108u, 39u, 66u};
+    QList<quint32> seeds{5u, 157u, 2026u, 42u, 314u, 7u, 1000u, 30u, 108u, 39u, 66u, 166u};
     if (qEnvironmentVariableIsSet("ASSET_SEEDS")) {   // "1,2,3": those seeds instead
         seeds.clear();
         for (const QString &x : qEnvironmentVariable("ASSET_SEEDS").split(','))
