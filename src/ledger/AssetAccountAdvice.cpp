@@ -112,11 +112,15 @@ QStringList AssetAccountCheck::saleLines(qint64 card, const QList<AssetRecompute
             const qint64 share = qint64(std::llround(double(t.units) * double(qMax<qint64>(0, depHeld))
                                                      / double(qMax<qint64>(1, t.heldUnits)) / 1000.0)) * 1000;
             const qint64 dep = t.last ? depHeld : qBound<qint64>(0, share, qMax<qint64>(0, depHeld));
+            // The middle of the range, in whole đồng where the range holds one.
+            qint64 mid = (t.low + t.high) / 2;
+            if (mid % 1000 != 0 && (mid / 1000) * 1000 >= t.low)
+                mid = (mid / 1000) * 1000;
             out << QStringLiteral("%1 đơn vị ghi giảm chỉ ghi giảm được nguyên giá %2 đồng, hao mòn của chúng là %3: dòng %4 cần "
                                   "ghi số tiền %5, dòng %6 (\"Ghi giảm hao mòn\") số tiền %3")
                        .arg(units, range, exact(dep))
                        .arg(mainLine)
-                       .arg(exact(t.low - dep))
+                       .arg(exact(mid - dep))
                        .arg(depLineNo);
             continue;
         }

@@ -767,7 +767,7 @@ void TestAssetRowWays::refusalWayOuts_data()
         << "dòng 2 ghi giảm hao mòn 2.000.000, ngày 08/03/2026 tài sản chỉ còn hao mòn luỹ kế 1.000.000" << "xoá các chứng từ sau";
     QTest::newRow("disposal's depreciation line off its share")
         << QStringList{"06/03/2026 dep 1.000.000"} << "08/03/2026" << "dispose 1|-|500.000"
-        << "hao mòn của chúng là 333.333: dòng 1 cần ghi số tiền 2.999.999, dòng 2 (\"Ghi giảm hao mòn\") số tiền 333.333"
+        << "hao mòn của chúng là 333.333: dòng 1 cần ghi số tiền 3.000.000, dòng 2 (\"Ghi giảm hao mòn\") số tiền 333.333"
         << "xoá các chứng từ sau";
     QTest::newRow("two lines taking more units than held")
         << QStringList{} << "08/03/2026" << "sell 2+2"

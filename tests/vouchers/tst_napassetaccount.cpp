@@ -421,6 +421,26 @@ void TestNapAssetAccount::newVoucherOnTheCard_data()
         << QStringList{"4661 2111 Ghi giảm GT còn lại|q 1", "4661 2111 Ghi giảm GT còn lại|q 6",
                        "2141 2111 Ghi giảm hao mòn|q 1", "2141 2111 Ghi giảm hao mòn|q 6"}
         << QStringList{"1.125.000", "6.750.000", "125.000", "750.001"} << "" << qint64(1250000);
+    // Written back beyond what the card holds at the voucher's date: what it holds is quoted.
+    QTest::newRow("sale with its depreciation line over what is held")
+        << qint64(2) << qint64(4000000) << qint64(1000000)
+        << QStringList{"1111 2111 ĐC giảm số lượng|q 1", "2141 4661 Ghi giảm hao mòn|q 1|a 2.000.000"}
+        << QStringList{"2.000.000", "2.000.000"} << "dòng 2 ghi giảm hao mòn 2.000.000, ngày DATE tài sản chỉ còn hao mòn luỹ kế 1.000.000."
+        << qint64(4000000);
+    // The disposal's two lines: the depreciation of its units, and the rest of their cost.
+    QTest::newRow("disposal with its depreciation line off its share")
+        << qint64(4) << qint64(10000000) << qint64(2000000)
+        << QStringList{"4661 2111 Ghi giảm GT còn lại|q 1", "2141 2111 Ghi giảm hao mòn|q 1|a 800.000"}
+        << QStringList{"2.000.000", "800.000"}
+        << "1 đơn vị ghi giảm chỉ ghi giảm được nguyên giá từ 2.499.999 đến 2.500.001 đồng, hao mòn của chúng là 500.000: dòng "
+           "1 cần ghi số tiền 2.000.000, dòng 2 (\"Ghi giảm hao mòn\") số tiền 500.000."
+        << qint64(10000000);
+    QTest::newRow("two sales of one card, together more than held")
+        << qint64(3) << qint64(3000000) << qint64(0)
+        << QStringList{"1111 2111 ĐC giảm số lượng|q 2", "1111 2111 ĐC giảm số lượng|q 2"}
+        << QStringList{"2.000.000", "2.000.000"}
+        << "dòng 1 ghi giảm 2 đơn vị, dòng 2 ghi giảm 2 đơn vị, ngày DATE tài sản chỉ còn 3 đơn vị"
+        << qint64(3000000);
     QTest::newRow("disposal with its depreciation line")
         << qint64(1) << qint64(3000000) << qint64(1000000)
         << QStringList{"4661 2111 Ghi giảm GT còn lại", "2141 2111 Ghi giảm hao mòn"}
@@ -453,6 +473,7 @@ void TestNapAssetAccount::newVoucherOnTheCard()
     for (int i = 0; i < amounts.size(); ++i)
         QCOMPARE(grid->model()->index(i, int(LineColumn::SotienVND)).data().toString(), amounts.at(i));
     const QStringList before = DataSetFixture::snapshot({&tc(), &vtts()});
+    message.replace(QStringLiteral("DATE"), text("Txtngayct").trimmed());
     m_messages->texts.clear();
     QVERIFY(userkeys::alt('G'));
     const QString told = m_messages->texts.value(m_messages->texts.size() - 1);
