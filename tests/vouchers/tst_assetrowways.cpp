@@ -292,6 +292,10 @@ QString TestAssetRowWays::follow(Attempt a, const QString &refusal, int depth, Q
                 setAmount(gone.at(i), QStringLiteral("0"));
             }
         }
+        if (a.parts.isEmpty() && a.kind == Attempt::New) {
+            *log << QStringLiteral("  way out: %1 left out, nothing of it left to write back").arg(a.what);
+            return {};
+        }
         followed = true;
     }
     // One line against what the card takes for it: the line takes that.
