@@ -111,7 +111,7 @@ QStringList AssetAccountCheck::saleLines(qint64 card, const QList<AssetRecompute
             // The last units take all of it (their line may then go below 0).
             const qint64 share = qint64(std::llround(double(t.units) * double(qMax<qint64>(0, depHeld))
                                                      / double(qMax<qint64>(1, t.heldUnits)) / 1000.0)) * 1000;
-            const qint64 dep = t.last ? depHeld : qBound<qint64>(0, share, qMax<qint64>(0, depHeld));
+            const qint64 dep = t.last ? qMax<qint64>(0, depHeld) : qBound<qint64>(0, share, qMax<qint64>(0, depHeld));
             // The middle of the range, in whole đồng where the range holds one.
             qint64 mid = (t.low + t.high) / 2;
             if (mid % 1000 != 0 && (mid / 1000) * 1000 >= t.low)

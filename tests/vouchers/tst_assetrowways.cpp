@@ -254,7 +254,7 @@ QString TestAssetRowWays::follow(Attempt a, const QString &refusal, int depth, Q
             a.over << std::nullopt;
         a.over.insert(after, amount);
     }
-    static const QRegularExpression due(QStringLiteral("dòng (\\d+) \\(\"Ghi giảm hao mòn\" của dòng \\d+\\) ghi Nợ 214 [\\d.]+, "
+    static const QRegularExpression due(QStringLiteral("dòng (\\d+) \\(\"Ghi giảm hao mòn\" của dòng \\d+\\) ghi Nợ 214 -?[\\d.,]+, "
                                                        "hao mòn của số lượng ghi giảm là (-?\\d+(?:\\.\\d{3})*(?:,\\d+)?)"));
     for (auto m = due.globalMatch(refusal); m.hasNext();) {
         const auto hit = m.next();
