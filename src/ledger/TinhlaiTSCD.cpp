@@ -360,6 +360,9 @@ public:
                 } else {
                     t.low = t.high = n[NGgiam];
                 }
+                // No more than the cost held, whatever the tolerance.
+                t.high = qMin(t.high, runCost + n[NGtang]);
+                t.low = qMin(t.low, t.high);
                 out.taken << t;
             }
             setTwin(r, NGgiam);
