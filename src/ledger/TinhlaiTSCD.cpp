@@ -340,6 +340,10 @@ public:
                 // (the remaining value and the depreciation), in whole đồng.
                 n[NGgiam] = n[SLgiam] > 0 && before > 0 && takesPosted(posted, n[SLgiam], share) ? posted : whole(share);
             }
+            // Units taken at their price never take more than the cost held
+            // (a cost written down with the price kept).
+            if (n[SLgiam] > 0 && n[NGgiam] > runCost + n[NGtang] && runCost + n[NGtang] >= 0)
+                n[NGgiam] = runCost + n[NGtang];
             // The last units take all the cost left: no units, no cost.
             if (n[SLgiam] > 0 && n[SLcuoi] == 0)
                 n[NGgiam] = runCost + n[NGtang];

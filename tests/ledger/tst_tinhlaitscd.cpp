@@ -17,6 +17,7 @@ private slots:
     void decreaseToZeroWritesOff();
     void openingDepreciationBeforeUnits();
     void costAdjustment();
+    void saleTakesNoMoreThanTheCostHeld();
     void unitPriceUnrounded_data();
     void unitPriceUnrounded();
     void secondPurchaseUnnamedDecreases();
@@ -142,6 +143,30 @@ void TestTinhlaiTSCD::costAdjustment()
     QCOMPARE(q.value(4).toString(), Dinhdangso(500000, 0));
     QCOMPARE(cardValue(2, "Nguyengia").toLongLong(), 1006000000);
     QCOMPARE(cardValue(2, "dongia").toLongLong(), 503000000);
+}
+
+// 6 bought at 1.000.000, then 4.000.000 of the cost written down with the
+// depreciation (the price kept): 5 sold at the price would take 5.000.000
+// of the 2.000.000 held. The sale takes what is held, never below 0, and
+// the range it may take ends there too.
+void TestTinhlaiTSCD::saleTakesNoMoreThanTheCostHeld()
+{
+    card(4);
+    hist(4, "01/02/2026", "Ghi tăng TS", 6000, 1000000000, 0);
+    hist(4, "02/02/2026", "", 0, 0, 0, 4000000000);
+    hist(4, "03/02/2026", "", 0, 0, 0);
+    QVERIFY(DataSetFixture::run(vtts(), "UPDATE chitietNGHM SET Nguyengiagiam = 4000000000, Sohaomongiam = 4000000000 "
+                                        "WHERE IDTSCD = 4 AND ngayct = '03/02/2026'"));
+    hist(4, "04/02/2026", "ĐC giảm số lượng", 0, 0, 5000);
+    const AssetRecompute r = TinhlaiTSCD(vtts(), 4);
+    QCOMPARE(r.status, AssetRecompute::Ok);
+    QCOMPARE(vtts().scalar("SELECT Nguyengiagiam || '|' || Nguyengiacuoinam FROM chitietNGHM WHERE IDTSCD = 4 "
+                           "AND ngayct = '04/02/2026'").toString(),
+             QStringLiteral("2000000000|0"));
+    QCOMPARE(cardValue(4, "Nguyengia").toLongLong(), 0);
+    QCOMPARE(r.taken.size(), 1);
+    QCOMPARE(r.taken.first().high, 2000000000);
+    QVERIFY(r.taken.first().low <= r.taken.first().high);
 }
 
 void TestTinhlaiTSCD::unitPriceUnrounded_data()

@@ -859,7 +859,7 @@ void TestAssetRowWays::refusalWayOuts()
 void TestAssetRowWays::randomStepsEachRowTakesItsLine_data()
 {
     QTest::addColumn<quint32>("seed");
-    QList<quint32> seeds{5u, 157u, 2026u, 42u, 314u, 7u, 1000u, 30u, 108u, 39u, 66u, 166u, 76u, 15u};
+    QList<quint32> seeds{5u, 157u, 2026u, 42u, 314u, 7u, 1000u, 30u, 108u, 39u, 66u, 166u, 76u, 15u, 325u};
     if (qEnvironmentVariableIsSet("ASSET_SEEDS")) {   // "1,2,3": those seeds instead
         seeds.clear();
         for (const QString &x : qEnvironmentVariable("ASSET_SEEDS").split(','))
