@@ -121,7 +121,8 @@ private slots:
                                       "PT01 02/01/2026";
         const QString renamedTold = "Dữ liệu tài sản cố định (3 tài sản): 2 tài sản đã có trong dữ liệu (cùng số hiệu, tên "
                                     "và ngày ghi tăng), không nhập lại. 1 tài sản đã có số hiệu nhưng khác số liệu, giữ "
-                                    "nguyên như đang có, không nhập: 1-0001 May in (đang có 1-0001 May in laser).";
+                                    "nguyên như đang có, không nhập: 1-0001 May in (đang có 1-0001 May in laser) (tài sản nào khác với "
+                                    "tài sản đang có cùng số hiệu thì đổi số hiệu của nó trong file nguồn rồi nhập lại).";
         const QString deletedAsked = "Chưa có trong dữ liệu: 1 chứng từ (PT01 02/01/2026).";
         for (const QString answer : {"yes", "no"}) {
             QTest::addRow("two vouchers made on the other machine, %s", qPrintable(answer))
@@ -224,7 +225,8 @@ private slots:
         QCOMPARE(messages.texts.value(0),
                  "Dữ liệu tài sản cố định (4 tài sản): 1 tài sản đã có trong dữ liệu (cùng số hiệu, tên và ngày ghi tăng), "
                  "không nhập lại. 1 tài sản đã có số hiệu nhưng khác số liệu, giữ nguyên như đang có, không nhập: 1-0001 May "
-                 "in 01/01/2025 (đang có 1-0001 May in laser 01/01/2025). Chưa có trong dữ liệu: 2 tài sản (7-0002 Ghe; 7-0003 "
+                 "in 01/01/2025 (đang có 1-0001 May in laser 01/01/2025) là cùng một tài sản (tài sản nào khác với tài sản đang có cùng số hiệu "
+                 "thì đổi số hiệu của nó trong file nguồn rồi nhập lại). Chưa có trong dữ liệu: 2 tài sản (7-0002 Ghe; 7-0003 "
                  "Tu).\nCó nhập các dữ liệu chưa có này không?");
         messages.texts.clear();
         messages.answers = {answer};
@@ -234,7 +236,9 @@ private slots:
                      "Dữ liệu kế toán, vật tư (4 chứng từ, 2 dòng số dư đầu năm, 2 dòng tồn kho đầu năm): 1 chứng từ đã có "
                      "trong dữ liệu (cùng số, ngày, tài khoản và số tiền); 2 dòng số dư đầu năm đã có trong dữ liệu (cùng tài "
                      "khoản, đối tượng, loại tiền); 2 dòng tồn kho đầu năm đã có trong dữ liệu (cùng kho, vật tư), không nhập "
-                     "lại. 1 chứng từ đã có số nhưng khác số liệu, giữ nguyên như đang có, không nhập: PT01 02/01/2026. "
+                     "lại. 1 chứng từ đã có số nhưng khác số liệu, giữ nguyên như đang có, không nhập: PT01 02/01/2026 "
+                     "(muốn nhập các chứng từ này: chứng từ khác chỉ trùng số thì đổi số chứng từ trong file nguồn rồi nhập "
+                     "lại; chứng từ đã sửa ở file nguồn thì xoá chứng từ đang có ở đây rồi nhập lại). "
                      "Chưa có trong dữ liệu: 2 chứng từ (PC02 04/01/2026; PC03 09/01/2026)."),
                  qPrintable(messages.texts.value(0)));
         if (answer == QLatin1String("no")) {
@@ -281,7 +285,9 @@ private slots:
         QTest::newRow("first voucher's number, date and amount text equal, not its lines")
             << "INSERT INTO chitietct (idct, chitietctid, Sotienvnd) VALUES (9, 1, 7000000)"
             << "Dữ liệu kế toán, vật tư (2 chứng từ, 1 ủy nhiệm chi, 1 dòng số dư đầu năm, 1 dòng tồn kho đầu năm): 1 chứng "
-               "từ đã có số nhưng khác số liệu, giữ nguyên như đang có, không nhập: PC01 05/01/2026. Chưa có trong dữ "
+               "từ đã có số nhưng khác số liệu, giữ nguyên như đang có, không nhập: PC01 05/01/2026 (muốn nhập các chứng từ "
+               "này: chứng từ khác chỉ trùng số thì đổi số chứng từ trong file nguồn rồi nhập lại; chứng từ đã sửa ở file "
+               "nguồn thì xoá chứng từ đang có ở đây rồi nhập lại). Chưa có trong dữ "
                "liệu: 1 chứng từ (PC02 06/01/2026), 1 ủy nhiệm chi (UNC01 08/01/2026), 1 dòng số dư đầu năm (112), 1 dòng tồn "
                "kho đầu năm (Muc in).\nCó nhập các dữ liệu chưa có này không?"
             << QStringList{"PT01", "PC01", "PC02"} << 3;
@@ -298,9 +304,11 @@ private slots:
         QVERIFY(run(app().DulieuTCCD, {"INSERT INTO chungtu (id, soct, sohieuct, ngayct, ngayctchuan, Strtsovnd, IDloaict) "
                                        "VALUES (9, 9, 'PC01', '05/01/2026', '20260105', '7.000', 2)",
                                        ours}));
-        // Our "O'to" is the file's card; our "Ban" has its number and name, bought on another day.
-        QVERIFY(run(app().DulieuVTTS, {"INSERT INTO TSCD (tents, sohieuts, soluong, Ngaycttangchuan) VALUES "
-                                       "('O''to', '2-0001', 3000, '20200101'), ('Ban', '7-0001', 2000, '20150601')"}));
+        // Our "O'to" is the file's card, its figures and history; our "Ban" has its number and name, bought on another day.
+        QVERIFY(run(app().DulieuVTTS, {"INSERT INTO TSCD (tents, sohieuts, soluong, Nguyengia, Ngaycttangchuan) VALUES "
+                                       "('O''to', '2-0001', 3000, 1000000, '20200101'), ('Ban', '7-0001', 2000, 0, '20150601')",
+                                       "INSERT INTO chitietNGHM (IDTSCD, ngayct, ngayctchuan, LoaichitietNGHM, soluongtang, "
+                                       "Nguyengiatang) VALUES (2, '01/01/2020', '20200101', 'Ghi tăng TS', 3000, 1000000)"}));
         Source src;
         QVERIFY(src.ok);
         int done = 0;
@@ -313,7 +321,8 @@ private slots:
         QCOMPARE(messages.texts.value(0), "Dữ liệu tài sản cố định (2 tài sản): 1 tài sản đã có trong dữ liệu (cùng số "
                                           "hiệu, tên và ngày ghi tăng), không nhập lại. 1 tài sản đã có số hiệu nhưng khác "
                                           "số liệu, giữ nguyên như đang có, không nhập: 7-0001 Ban 01/01/2021 (đang có "
-                                          "7-0001 Ban 01/06/2015).");
+                                          "7-0001 Ban 01/06/2015) (tài sản nào khác với tài sản đang có cùng số hiệu thì "
+                                          "đổi số hiệu của nó trong file nguồn rồi nhập lại).");
         QCOMPARE(column(app().FileVTTS, "SELECT tents || '/' || Ngaycttangchuan FROM TSCD ORDER BY id"),
                  QStringList({"May in/", "O'to/20200101", "Ban/20150601"}));
         messages.texts.clear();
@@ -438,7 +447,13 @@ private slots:
         const StepOutcome first = importFile({yes ? "yes" : "no"});
         QCOMPARE(first.failure, QString());
         QCOMPARE(messages.kinds.value(0), QStringLiteral("yesno"));
-        QVERIFY2(messages.texts.value(0).contains(kept + ". " + fresh), qPrintable(messages.texts.value(0)));
+        // Each row kept out is told with how to bring it in.
+        const QString wayOut = assets ? " (tài sản nào khác với tài sản đang có cùng số hiệu thì đổi số hiệu của nó trong file "
+                                        "nguồn rồi nhập lại)"
+                                      : " (muốn nhập các chứng từ này: chứng từ khác chỉ trùng số thì đổi số chứng từ trong "
+                                        "file nguồn rồi nhập lại; chứng từ đã sửa ở file nguồn thì xoá chứng từ đang có ở đây "
+                                        "rồi nhập lại)";
+        QVERIFY2(messages.texts.value(0).contains(kept + wayOut + ". " + fresh), qPrintable(messages.texts.value(0)));
         QCOMPARE(count(target, twice), 0);
         QCOMPARE(column(target, rows), yes ? after : ours);
         QCOMPARE(count(target, detail), yes ? qint64(details) : ourDetails);

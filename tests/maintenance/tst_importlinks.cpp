@@ -386,7 +386,7 @@ private slots:
         QTest::addColumn<QString>("what");
         QTest::addColumn<QStringList>("otherFirstRows");
         QTest::addColumn<QString>("counted");
-        QTest::newRow("assets") << "TSCD" << QStringList{"UPDATE TSCD SET sohieuts = sohieuts || 'B'"}
+        QTest::newRow("assets") << "TSCD" << QStringList{"UPDATE TSCD SET sohieuts = sohieuts || 'B', tents = tents || ' B'"}
                                 << "SELECT count(*) FROM TSCD";
         QTest::newRow("vouchers") << "chungtu"
                                   << QStringList{"UPDATE chungtu SET sohieuct = sohieuct || 'B'",

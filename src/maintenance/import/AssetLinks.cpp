@@ -122,17 +122,17 @@ bool prepareAssetKeys(ImportRun &run)
                                                    QStringLiteral("t"));
     // First the card an earlier import made of the source's card, or found it to be.
     if (attachedHas(run, QStringLiteral("tgtts"), QStringLiteral("importmap"))) {
-        QString identity;
-        if (!sourceIdentity(run, QStringLiteral("srcts"), kCards, &identity))
+        QStringList identities;
+        if (!cardFileIdentities(run, QStringLiteral("srcts"), &identities))
             return false;
-        if (!identity.isEmpty()
+        if (!identities.isEmpty()
             && !run.exec(kCards,
                          QStringLiteral("INSERT OR IGNORE INTO temp.assetkeys (old, new) SELECT s.IDCTtang, t.IDCTtang "
-                                        "FROM srcts.TSCD AS s JOIN tgtts.importmap AS m ON m.source = ? AND m.tablename = ? "
+                                        "FROM srcts.TSCD AS s JOIN tgtts.importmap AS m ON m.source IN (%2) AND m.tablename = ? "
                                         "AND m.oldid = s.id JOIN tgtts.TSCD AS t ON t.id = m.newid "
                                         "WHERE coalesce(s.IDCTtang, 0) <> 0 AND coalesce(t.IDCTtang, 0) <> 0%1 ORDER BY s.id")
-                             .arg(same),
-                         {identity, kCards.toLower()}))
+                             .arg(same, identityList(identities)),
+                         {kCards.toLower()}))
             return false;
     }
     // A key a card here holds stays with that card when it is the source's

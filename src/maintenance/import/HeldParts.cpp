@@ -56,22 +56,39 @@ QString heldText(const HeldPart &part)
 
 // "<n> <unit> <why>, không nhập: <rows named>" for each table with rows of the kind.
 QString notAddedText(const HeldPart &part, qint64 HeldCount::*n, QStringList HeldTable::*named,
-                     const std::function<QString(const HeldTable &)> &why)
+                     const std::function<QString(const HeldTable &)> &why,
+                     const std::function<QString(const HeldTable &)> &wayOut = {})
 {
     QStringList parts;
     for (const HeldTable &t : part.tables)
         if (t.count.*n > 0)
-            parts << QStringLiteral("%1 %2 %3, không nhập: %4")
+            parts << QStringLiteral("%1 %2 %3, không nhập: %4%5")
                          .arg(t.count.*n)
-                         .arg(t.unit, why(t), (t.*named).join(QStringLiteral("; ")));
+                         .arg(t.unit, why(t), (t.*named).join(QStringLiteral("; ")), wayOut ? wayOut(t) : QString());
     return parts.join(QStringLiteral("; "));
 }
 
+// How to bring in a row kept out for the number it shares with a row here.
+QString changedWayOut(const HeldTable &t)
+{
+    const QString table = t.table.toLower();
+    if (table == QLatin1String("tscd"))
+        return QStringLiteral(" (tài sản nào khác với tài sản đang có cùng số hiệu thì đổi số hiệu của nó trong file nguồn "
+                              "rồi nhập lại)");
+    if (table == QLatin1String("chungtu") || table == QLatin1String("unc"))
+        return QStringLiteral(" (muốn nhập các %1 này: %1 khác chỉ trùng số thì đổi số %1 trong file nguồn rồi nhập lại; %1 "
+                              "đã sửa ở file nguồn thì xoá %1 đang có ở đây rồi nhập lại)")
+            .arg(t.unit);
+    return {};
+}
+
 // "1 chứng từ đã có số nhưng khác số liệu, giữ nguyên như đang có, không nhập: PC01 02/02/2026 (đang có PC01 09/02/2026)"
+// and how to bring it in.
 QString changedText(const HeldPart &part)
 {
-    return notAddedText(part, &HeldCount::changed, &HeldTable::changed,
-                        [](const HeldTable &t) { return t.changedLike + QStringLiteral(", giữ nguyên như đang có"); });
+    return notAddedText(
+        part, &HeldCount::changed, &HeldTable::changed,
+        [](const HeldTable &t) { return t.changedLike + QStringLiteral(", giữ nguyên như đang có"); }, changedWayOut);
 }
 
 // "1 chứng từ có số chứng từ không phải số nguyên từ 1 đến 2.147.483.647, không nhập: PC99 05/01/2026 (số chứng từ 3.000.000.000)"

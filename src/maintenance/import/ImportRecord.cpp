@@ -9,6 +9,7 @@
 #include "platform/text/Phancachnghin.h"
 
 #include <QCryptographicHash>
+#include <QRegularExpression>
 #include <QSqlQuery>
 
 namespace {
@@ -19,9 +20,10 @@ QStringList identityColumns(const QString &table)
     const QString t = table.toLower();
     if (t == QLatin1String("chungtu") || t == QLatin1String("unc"))
         return {QStringLiteral("id"), QStringLiteral("sohieuct"), QStringLiteral("ngayct"), QStringLiteral("strtsovnd")};
+    // A card file by its first card's id, key and date, not its number or name: the
+    // file stays the one of its earlier import once that card is renumbered or renamed.
     if (t == QLatin1String("tscd"))
-        return {QStringLiteral("id"), QStringLiteral("tents"), QStringLiteral("sohieuts"), QStringLiteral("IDCTtang"),
-                QStringLiteral("Ngaycttangchuan")};
+        return {QStringLiteral("id"), QStringLiteral("IDCTtang"), QStringLiteral("Ngaycttangchuan")};
     return {QStringLiteral("id"), QStringLiteral("tendonvi"), QStringLiteral("loaidonvi"), QStringLiteral("kybaocao"),
             QStringLiteral("loaibaocao")};
 }
@@ -203,8 +205,18 @@ QString importable(ImportRun &run, const QString &table)
 // number or name, is that card renumbered or changed here:
 // known by the key before the number, and held in another form when no card
 // here holds it as it is.
+// Source cards held here in another form that are the source's card (an
+// earlier import of it, or the card of its key with its figures and history).
+QString sameCards()
+{
+    return QStringLiteral("samecards_tscd");
+}
+
 bool knowCardsByKey(ImportRun &run, const QString &held, const QString &changed, const QString &sourceId)
 {
+    if (!run.exec(QStringLiteral("TSCD"), QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(sameCards()))
+        || !run.exec(QStringLiteral("TSCD"), QStringLiteral("CREATE TEMP TABLE %1 (old INTEGER PRIMARY KEY)").arg(sameCards())))
+        return false;
     const QStringList src = run.columns(QStringLiteral("src"), QStringLiteral("TSCD"));
     const QStringList main = run.columns(QStringLiteral("main"), QStringLiteral("TSCD"));
     const QString guard = sameCardGuard(src, main, QStringLiteral("s"), QStringLiteral("t"));
@@ -219,14 +231,14 @@ bool knowCardsByKey(ImportRun &run, const QString &held, const QString &changed,
     QString keyed = QStringLiteral("coalesce(s.IDCTtang, 0) <> 0");
     // First the card an earlier import of this file made of it (its key may
     // have been given anew then), when it is still that card by its number or name.
-    QString identity;
+    QStringList identities;
     if (!run.columns(QStringLiteral("main"), QStringLiteral("importmap")).isEmpty()) {
-        if (!sourceIdentity(run, QStringLiteral("src"), QStringLiteral("TSCD"), &identity))
+        if (!cardFileIdentities(run, QStringLiteral("src"), &identities))
             return false;
-        if (!identity.isEmpty()) {
+        if (!identities.isEmpty()) {
             const QString recorded = QStringLiteral("(SELECT min(t.id) FROM main.importmap AS m JOIN main.TSCD AS t ON t.id = m.newid "
-                                                    "WHERE m.source = '%1' AND m.tablename = 'tscd' AND m.oldid = %2 AND %3)")
-                                         .arg(identity, sourceId, guard);
+                                                    "WHERE m.source IN (%1) AND m.tablename = 'tscd' AND m.oldid = %2 AND %3)")
+                                         .arg(identityList(identities), sourceId, guard);
             card = QStringLiteral("coalesce(%1, CASE WHEN coalesce(s.IDCTtang, 0) <> 0 THEN %2 END)").arg(recorded, card);
             keyed = QStringLiteral("1");
         }
@@ -236,11 +248,30 @@ bool knowCardsByKey(ImportRun &run, const QString &held, const QString &changed,
                                                               "WHERE %3 = %1.old AND %4), new)")
                                                    .arg(set, card, sourceId, keyed)))
             return false;
+    // The cards held in another form that are the source's card: told as such, not as another card.
     return run.exec(QStringLiteral("TSCD"),
                     QStringLiteral("INSERT INTO temp.%1 (old, new) SELECT o, n FROM (SELECT %2 AS o, %3 AS n FROM src.TSCD AS s "
                                    "WHERE %4) WHERE n IS NOT NULL AND NOT EXISTS (SELECT 1 FROM temp.%5 AS h WHERE h.old = o) "
                                    "AND NOT EXISTS (SELECT 1 FROM temp.%1 AS c WHERE c.old = o)")
-                        .arg(changed, sourceId, card, keyed, held));
+                        .arg(changed, sourceId, card, keyed, held))
+           && run.exec(QStringLiteral("TSCD"), QStringLiteral("INSERT INTO temp.%1 (old) SELECT o FROM (SELECT %2 AS o, %3 AS n "
+                                                              "FROM src.TSCD AS s WHERE %4) WHERE n IS NOT NULL AND o IN "
+                                                              "(SELECT old FROM temp.%5)")
+                                                   .arg(sameCards(), sourceId, card, keyed, changed));
+}
+
+// A card is held only with its figures and history: one of the same number,
+// name and date with others is another card, or this one changed. A join on
+// the target's row t of the key h; "" for other tables.
+QString sameContentJoin(ImportRun &run, const QString &table)
+{
+    if (table.compare(QLatin1String("TSCD"), Qt::CaseInsensitive) != 0)
+        return {};
+    const QString targetId = hasColumn(run.columns(QStringLiteral("main"), table), QStringLiteral("id")) ? QStringLiteral("t.id")
+                                                                                                      : QStringLiteral("t.rowid");
+    return QStringLiteral(" JOIN main.TSCD AS t ON %1 = h.id AND %2")
+        .arg(targetId, sameHistoryCondition(run, QStringLiteral("src"), QStringLiteral("s"), QStringLiteral("main"),
+                                            QStringLiteral("t")));
 }
 
 // Whether a table of temp exists.
@@ -261,14 +292,19 @@ bool ensureImportMap(ImportRun &run)
 
 } // namespace
 
-bool sourceIdentity(ImportRun &run, const QString &schema, const QString &table, QString *identity, const QString &leftOut)
+namespace {
+
+// A digest of the first row (lowest id) of a table on `columns` (those it
+// has, "id" first), with `more` parts; "" when it has no row.
+bool firstRowDigest(ImportRun &run, const QString &schema, const QString &table, const QStringList &columns,
+                    QString *identity, qint64 *firstId = nullptr, const QStringList &more = {})
 {
     identity->clear();
     const QStringList there = run.columns(schema, table);
     QStringList used;
-    for (const QString &c : identityColumns(table))
+    for (const QString &c : columns)
         for (const QString &t : there)
-            if (t.compare(c, Qt::CaseInsensitive) == 0 && t.compare(leftOut, Qt::CaseInsensitive) != 0)
+            if (t.compare(c, Qt::CaseInsensitive) == 0)
                 used << t;
     if (used.isEmpty() || used.first().compare(QLatin1String("id"), Qt::CaseInsensitive) != 0)
         return run.fail(table, QStringLiteral("bảng nguồn không có cột ID"));
@@ -281,9 +317,83 @@ bool sourceIdentity(ImportRun &run, const QString &schema, const QString &table,
     QStringList parts{table.toLower()};
     for (int i = 0; i < used.size(); ++i)
         parts << used.at(i).toLower() + QLatin1Char('=') + q.value(i).toString();
+    if (firstId)
+        *firstId = q.value(0).toLongLong();
+    parts << more;
     *identity = QString::fromLatin1(
         QCryptographicHash::hash(parts.join(QChar(0x1f)).toUtf8(), QCryptographicHash::Sha1).toHex());
     return true;
+}
+
+// The increase row of a card (its first history row: date, units, cost), as
+// parts of its file's identity; none for a file without history rows. Two
+// units' files whose first cards share an id, key and date still differ here.
+bool firstHistoryParts(ImportRun &run, const QString &schema, qint64 card, QStringList *parts)
+{
+    parts->clear();
+    const QStringList wanted = {QStringLiteral("ngayctchuan"), QStringLiteral("soluongtang"), QStringLiteral("Nguyengiatang")};
+    const QStringList there = run.columns(schema, QStringLiteral("chitietNGHM"));
+    if (!hasColumn(there, QStringLiteral("IDTSCD")))
+        return true;
+    for (const QString &c : wanted)
+        if (!hasColumn(there, c))
+            return true;
+    QSqlQuery q = run.db().query(QStringLiteral("SELECT coalesce(ngayctchuan, ''), coalesce(soluongtang, 0), "
+                                                "coalesce(Nguyengiatang, 0) FROM %1.chitietNGHM WHERE IDTSCD = ? "
+                                                "ORDER BY ngayctchuan, id LIMIT 1")
+                                     .arg(schema),
+                                 {card});
+    if (!q.isActive())
+        return run.fail(QStringLiteral("chitietNGHM"), run.db().lastError());
+    if (q.next())
+        *parts << QStringLiteral("tang=") + q.value(0).toString() + QLatin1Char('/') + q.value(1).toString()
+                      + QLatin1Char('/') + q.value(2).toString();
+    return true;
+}
+
+} // namespace
+
+bool sourceIdentity(ImportRun &run, const QString &schema, const QString &table, QString *identity)
+{
+    if (table.compare(QLatin1String("TSCD"), Qt::CaseInsensitive) != 0)
+        return firstRowDigest(run, schema, table, identityColumns(table), identity);
+    qint64 first = 0;
+    QString bare;
+    QStringList history;
+    if (!firstRowDigest(run, schema, table, identityColumns(table), &bare, &first))
+        return false;
+    if (bare.isEmpty()) {
+        identity->clear();
+        return true;
+    }
+    return firstHistoryParts(run, schema, first, &history)
+           && firstRowDigest(run, schema, table, identityColumns(table), identity, nullptr, history);
+}
+
+bool cardFileIdentities(ImportRun &run, const QString &schema, QStringList *identities)
+{
+    identities->clear();
+    QString now, full, loose;
+    const QStringList earlier = {QStringLiteral("id"), QStringLiteral("tents"), QStringLiteral("sohieuts"),
+                                 QStringLiteral("IDCTtang"), QStringLiteral("Ngaycttangchuan")};
+    QStringList withoutNumber = earlier;
+    withoutNumber.removeAt(2);
+    if (!sourceIdentity(run, schema, QStringLiteral("TSCD"), &now)
+        || !firstRowDigest(run, schema, QStringLiteral("TSCD"), earlier, &full)
+        || !firstRowDigest(run, schema, QStringLiteral("TSCD"), withoutNumber, &loose))
+        return false;
+    if (!now.isEmpty())
+        *identities << now << full << loose;
+    return true;
+}
+
+QString identityList(const QStringList &identities)
+{
+    QStringList quoted;
+    for (const QString &i : identities)
+        // Digests are hex: quoted as they are.
+        quoted << QLatin1Char('\'') + QString(i).remove(QRegularExpression(QStringLiteral("[^0-9a-f]"))) + QLatin1Char('\'');
+    return quoted.isEmpty() ? QStringLiteral("''") : quoted.join(QStringLiteral(", "));
 }
 
 bool recordImport(ImportRun &run, const QString &identity, const QString &parentTable)
@@ -397,8 +507,8 @@ bool countHeld(ImportRun &run, const QString &table, HeldCount *count)
         || !run.exec(table, QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(held))
         || !run.exec(table, QStringLiteral("CREATE TEMP TABLE %1 (old INTEGER PRIMARY KEY, new INTEGER)").arg(held))
         || !run.exec(table, QStringLiteral("INSERT OR IGNORE INTO temp.%1 (old, new) SELECT %2, min(h.id) FROM src.%3 AS s "
-                                           "JOIN temp.heldkeys AS h ON h.k = %4 WHERE %5 GROUP BY %2")
-                                .arg(held, sourceId, t, source, sharedFirstColumn(run, table)))
+                                           "JOIN temp.heldkeys AS h ON h.k = %4%6 WHERE %5 GROUP BY %2")
+                                .arg(held, sourceId, t, source, sharedFirstColumn(run, table), sameContentJoin(run, table)))
         || !run.exec(table, QStringLiteral("DROP TABLE temp.heldkeys")))
         return false;
     // Rows not held whose voucher number (card number) a row of the target
@@ -503,6 +613,10 @@ bool nameRows(ImportRun &run, const QString &table, RowSet which, QStringList *n
     QString extra = held.isEmpty() ? QString() : QStringLiteral(", ") + held;
     if (number)
         extra += QStringLiteral(", s.soct");
+    // A card held in another form that is the source's card is told so.
+    const bool same = changed && tempHas(run, sameCards());
+    if (same)
+        extra += QStringLiteral(", EXISTS (SELECT 1 FROM temp.%1 AS x WHERE x.old = %2)").arg(sameCards(), sourceId);
     QSqlQuery q = run.db().query(QStringLiteral("SELECT %1%7 FROM src.%2 AS s%3%4 %5 ORDER BY s.rowid LIMIT %6")
                                      .arg(cols.join(QStringLiteral(", ")), dbfile::quoteIdent(table), rows,
                                           rows.isEmpty() ? QStringLiteral(" WHERE") : QStringLiteral(" AND"), chosen)
@@ -525,6 +639,8 @@ bool nameRows(ImportRun &run, const QString &table, RowSet which, QStringList *n
             if (!ours.isEmpty() && ours != name)
                 name += QStringLiteral(" (đang có %1)").arg(ours);
         }
+        if (same && q.value(cols.size() + (held.isEmpty() ? 0 : 1)).toBool())
+            name += QStringLiteral(" là cùng một tài sản");
         if (number) {
             const QVariant v = q.value(cols.size());
             const bool whole = v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int;

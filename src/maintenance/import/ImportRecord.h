@@ -18,12 +18,21 @@ struct StepOutcome;
 // them; another unit's file none).
 
 // Identity of a table of an attached file (schema "src", ...): a digest of
-// its first row (lowest id) on the columns that name it, but `leftOut`
-// (a card's number "sohieuts": the file stays the one of its earlier
-// import once that card is renumbered there). "" when the table has no
-// row; false (step failed) when it cannot be read.
-bool sourceIdentity(ImportRun &run, const QString &schema, const QString &table, QString *identity,
-                    const QString &leftOut = QString());
+// its first row (lowest id) on the columns that name it; a card file's by
+// its first card's id, key, date and increase row, not its number or name
+// (the file stays the one of its earlier import once that card is
+// renumbered or renamed there). "" when the table has no row; false (step
+// failed) when it cannot be read.
+bool sourceIdentity(ImportRun &run, const QString &schema, const QString &table, QString *identity);
+
+// The identities the card file of `schema` is recorded under: the current
+// one first, then those earlier versions gave it (with its first card's
+// number and name; without its number), for records made then. Empty when
+// the file holds no card.
+bool cardFileIdentities(ImportRun &run, const QString &schema, QStringList *identities);
+
+// The identities as an SQL list of texts.
+QString identityList(const QStringList &identities);
 
 // Records the parents a copy group just appended (the map of Chepbangdoiid),
 // and those it left out as held with the target's row that holds them.

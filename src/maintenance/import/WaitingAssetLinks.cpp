@@ -86,7 +86,8 @@ QString whyWaiting(ImportRun &run, const QString &sourceCards, const QString &he
                                 "'), nên tài sản này không được nhập; đổi số hiệu của nó trong file nguồn rồi nhập lại'")
                      .arg(other, d)
               << QStringLiteral("WHEN %1 IS NOT NULL THEN 'tài sản này đã có ở đây (' || %1 || ') với số liệu khác file "
-                                "nguồn, giữ nguyên như đang có'")
+                                "nguồn, giữ nguyên như đang có; nếu đó là tài sản khác, đổi số hiệu của nó trong file nguồn "
+                                "rồi nhập lại'")
                      .arg(same);
     }
     const QString notYet = QStringLiteral("'tài sản chưa được nhập vào dữ liệu này; dòng sẽ được liên kết khi nhập dữ liệu tài "
@@ -153,22 +154,23 @@ struct Linked {
 
 // Inside the run's transaction on a finance file (its assets file attached
 // as "src", the assets file just imported as "srcts" when given, of
-// identity `source`, `loose` without its first card's number): the waiting lines whose card an import brought, or
+// `identities`, its current one first): the waiting lines whose card an import brought, or
 // found to be the card, take its key where the card then stands with its
 // accounts; a line changed since the import is named and waits no more;
 // records of lines linked here since or deleted go.
-bool linkIn(ImportRun &run, const QString &source, const QString &loose, Linked *out)
+bool linkIn(ImportRun &run, const QStringList &identities, Linked *out)
 {
     *out = {};
     if (!ensureWaitingTable(run))
         return false;
-    // The file the lines wait on, its first card renumbered there since: its import's record names the card.
-    if (!source.isEmpty() && !run.columns(QStringLiteral("src"), QStringLiteral("importmap")).isEmpty()
-        && !run.exec(kWaiting, QStringLiteral("UPDATE main.%1 AS p SET source = ? WHERE p.looseid = ? AND p.source <> ? AND "
-                                              "EXISTS (SELECT 1 FROM src.importmap AS i WHERE i.source = ? AND i.tablename = 'tscd' "
-                                              "AND i.oldid = p.oldid)")
-                                   .arg(kWaiting),
-                     {source, loose, source, source}))
+    const QString source = identities.value(0);
+    // Lines that wait on this file under an identity an earlier version gave it (its first card
+    // renumbered there since, say) wait on it as it is known now.
+    if (!source.isEmpty()
+        && !run.exec(kWaiting, QStringLiteral("UPDATE main.%1 AS p SET source = ?, looseid = ? WHERE p.source <> ? AND "
+                                              "(p.source IN (%2) OR p.looseid IN (%2))")
+                                   .arg(kWaiting, identityList(identities.mid(1))),
+                     {source, source, source}))
         return false;
     const bool recorded = !run.columns(QStringLiteral("src"), QStringLiteral("importmap")).isEmpty()
                           && run.columns(QStringLiteral("src"), kCards).contains(QStringLiteral("IDCTtang"), Qt::CaseInsensitive);
@@ -201,19 +203,31 @@ bool linkIn(ImportRun &run, const QString &source, const QString &loose, Linked 
         || !run.exec(kWaiting, QStringLiteral("CREATE TEMP TABLE waitlinks (rec INTEGER, tablename TEXT, line INTEGER, "
                                               "k INTEGER, cost INTEGER, dep INTEGER)")))
         return false;
+    // The record of the file just imported (under any identity it had) names the card here only
+    // while that card is still the source's card by its number or name.
+    QString recordOf = QStringLiteral("i.source = p.source");
+    if (!source.isEmpty()) {
+        const QString guard = sameCardGuard(run.columns(QStringLiteral("srcts"), kCards), run.columns(QStringLiteral("src"), kCards),
+                                            QStringLiteral("d"), QStringLiteral("c"));
+        recordOf = QStringLiteral("(i.source = p.source OR (p.source = %1 AND i.source IN (%2)))")
+                       .arg(identityList({source}), identityList(identities.mid(1)));
+        if (!guard.isEmpty())
+            recordOf += QStringLiteral(" AND (p.source <> %1 OR EXISTS (SELECT 1 FROM srcts.TSCD AS d WHERE d.id = p.oldid AND %2))")
+                            .arg(identityList({source}), guard);
+    }
     for (const QString &t : std::as_const(tables)) {
         const bool posts = t.compare(QLatin1String("chitietct"), Qt::CaseInsensitive) == 0;
         if (recorded
             && !run.exec(kWaiting,
                          QStringLiteral("INSERT INTO temp.waitlinks (rec, tablename, line, k, cost, dep) SELECT p.rowid, ?, l.rowid, "
                                         "c.IDCTtang, "
-                                        "%1, %2 FROM main.%3 AS p JOIN src.importmap AS i ON i.source = p.source AND "
-                                        "i.tablename = 'tscd' AND i.oldid = p.oldid JOIN src.TSCD AS c ON c.id = i.newid "
-                                        "JOIN main.%4 AS l ON l.rowid = %5 WHERE p.tablename = ? AND coalesce(c.IDCTtang, 0) <> 0 "
-                                        "AND %6 = p.linekey")
+                                        "%1, %2 FROM main.%3 AS p JOIN src.importmap AS i ON i.tablename = 'tscd' AND i.oldid = p.oldid "
+                                        "JOIN src.TSCD AS c ON c.id = i.newid JOIN main.%4 AS l ON l.rowid = %5 "
+                                        "WHERE p.tablename = ? AND coalesce(c.IDCTtang, 0) <> 0 AND %6 = p.linekey AND %7 "
+                                        "GROUP BY p.rowid")
                              .arg(posts ? postedCostOf(QStringLiteral("l")) : QStringLiteral("0"),
                                   posts ? postedDepOf(QStringLiteral("l")) : QStringLiteral("0"), kWaiting, t, line(t),
-                                  lineKey(QStringLiteral("l"))),
+                                  lineKey(QStringLiteral("l")), recordOf),
                          {t, t}))
             return false;
     }
@@ -333,10 +347,10 @@ bool keepWaitingLinks(ImportRun &run, const QString &table, const QString &from,
             return false;
         // The card that did not come, or that no card here could stand for, when it is the
         // only one of its key: its lines wait for it, each named with why.
-        QString identity, loose;
-        if (!sourceIdentity(run, QStringLiteral("srcts"), kCards, &identity)
-            || !sourceIdentity(run, QStringLiteral("srcts"), kCards, &loose, QStringLiteral("sohieuts")))
+        QString identity;
+        if (!sourceIdentity(run, QStringLiteral("srcts"), kCards, &identity))
             return false;
+        const QString loose = identity;
         canWait = !identity.isEmpty() && hasAll(run.columns(QStringLiteral("src"), table), {QStringLiteral("chitietctid")})
                   && hasAll(run.columns(QStringLiteral("main"), table), lineColumns());
         if (canWait) {
@@ -411,13 +425,11 @@ void linkWaitingLines(const QString &assets, const QString &source, QStringList 
         ImportRun run(QStringLiteral("liên kết tài sản của các dòng chứng từ"));
         Linked done;
         // The assets file just imported tells again why a card has not come.
-        QString identity, loose;
+        QStringList identities;
         const bool judged = !source.isEmpty() && importSourceProblem(source).isEmpty();
         if (run.open(assets, dir.filePath(e)) && (!judged || run.attachReadOnly(source, QStringLiteral("srcts")))
-            && (!judged
-                || (sourceIdentity(run, QStringLiteral("srcts"), kCards, &identity)
-                    && sourceIdentity(run, QStringLiteral("srcts"), kCards, &loose, QStringLiteral("sohieuts"))))
-            && run.begin() && linkIn(run, identity, loose, &done)) {
+            && (!judged || cardFileIdentities(run, QStringLiteral("srcts"), &identities)) && run.begin()
+            && linkIn(run, identities, &done)) {
             countChange(run, QStringLiteral("khoa"));
             run.commit();
         }
