@@ -7,6 +7,7 @@
 #include "DataSetFixture.h"
 #include "TestFolder.h"
 #include "budget/ReportTypes.h"
+#include "maintenance/import/ImportDriver.h"
 #include "platform/db/Database.h"
 #include "session/AppState.h"
 
@@ -110,6 +111,18 @@ inline QStringList keysOfTwoCards()
         if (count(app().FileVTTS, "SELECT count(*) FROM TSCD WHERE IDCTtang = ?", {key}) > 1)
             keys << key;
     return keys;
+}
+
+// The command "Nhập dữ liệu từ máy khác" with `chosen` picked in its file dialog: the assets
+// question answered `assets`, every other one yes. The messages shown, joined.
+inline QString importCommand(const QString &chosen, bool assets = true)
+{
+    MessageRecorder messages;
+    messages.answers = QStringList(30, QStringLiteral("yes"));
+    messages.answers.first() = assets ? QStringLiteral("yes") : QStringLiteral("no");
+    QStringList paths{chosen};
+    mnunhapdata_Click({[&paths] { return paths.isEmpty() ? QString() : paths.takeFirst(); }, [](const QString &) {}});
+    return messages.texts.join(QLatin1Char('\n'));
 }
 
 inline bool hasWaitingLines()

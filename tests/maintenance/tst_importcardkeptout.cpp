@@ -14,16 +14,9 @@ using namespace importtest;
 class TestImportCardKeptOut : public QObject {
     Q_OBJECT
 
-    // The command with the source's finance file chosen: the assets question answered
-    // `assets`, every other one yes. The messages shown, joined.
     static QString importCommand(const Source &src, bool assets)
     {
-        MessageRecorder messages;
-        messages.answers = QStringList(30, QStringLiteral("yes"));
-        messages.answers.first() = assets ? QStringLiteral("yes") : QStringLiteral("no");
-        QStringList paths{src.finance};
-        mnunhapdata_Click({[&paths] { return paths.isEmpty() ? QString() : paths.takeFirst(); }, [](const QString &) {}});
-        return messages.texts.join(QLatin1Char('\n'));
+        return importtest::importCommand(src.finance, assets);
     }
 
     // The source's cards keyed, and its voucher PC05 buying them: 2-0001 O'to (key 12345) and

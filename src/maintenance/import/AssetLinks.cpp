@@ -123,15 +123,19 @@ bool prepareAssetKeys(ImportRun &run)
     // First the card an earlier import made of the source's card, or found it to be.
     if (attachedHas(run, QStringLiteral("tgtts"), QStringLiteral("importmap"))) {
         QStringList identities;
-        if (!cardFileIdentities(run, QStringLiteral("srcts"), &identities))
+        bool vouched = false;
+        if (!cardFileIdentities(run, QStringLiteral("srcts"), &identities)
+            || !recordVouched(run, QStringLiteral("srcts"), QStringLiteral("tgtts"), identities, &vouched))
             return false;
-        if (!identities.isEmpty()
+        const QString recordedGuard = recordedCardGuard(run, QStringLiteral("srcts"), QStringLiteral("s"), QStringLiteral("tgtts"),
+                                                        QStringLiteral("t"), vouched);
+        if (!identities.isEmpty() && !recordedGuard.isEmpty()
             && !run.exec(kCards,
                          QStringLiteral("INSERT OR IGNORE INTO temp.assetkeys (old, new) SELECT s.IDCTtang, t.IDCTtang "
                                         "FROM srcts.TSCD AS s JOIN tgtts.importmap AS m ON m.source IN (%2) AND m.tablename = ? "
                                         "AND m.oldid = s.id JOIN tgtts.TSCD AS t ON t.id = m.newid "
-                                        "WHERE coalesce(s.IDCTtang, 0) <> 0 AND coalesce(t.IDCTtang, 0) <> 0%1 ORDER BY s.id")
-                             .arg(same, identityList(identities)),
+                                        "WHERE coalesce(s.IDCTtang, 0) <> 0 AND coalesce(t.IDCTtang, 0) <> 0 AND %1%3 ORDER BY s.id")
+                             .arg(recordedGuard, identityList(identities), kOneSourceCard),
                          {kCards.toLower()}))
             return false;
     }
@@ -170,6 +174,48 @@ QString sameCardGuard(const QStringList &sourceColumns, const QStringList &targe
         parts << QStringLiteral("(trim(coalesce(%1.%3, '')) <> '' AND %1.%3 = %2.%3 COLLATE VN)").arg(s, t, q);
     }
     return parts.isEmpty() ? QString() : QLatin1Char('(') + parts.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+}
+
+bool recordVouched(ImportRun &run, const QString &sourceSchema, const QString &targetSchema,
+                   const QStringList &identities, bool *vouched)
+{
+    *vouched = false;
+    const QString guard = sameCardGuard(run.columns(sourceSchema, kCards), run.columns(targetSchema, kCards),
+                                        QStringLiteral("s"), QStringLiteral("t"));
+    if (identities.isEmpty() || guard.isEmpty() || run.columns(targetSchema, QStringLiteral("importmap")).isEmpty())
+        return true;
+    bool ok = false;
+    *vouched = run.scalar(kCards,
+                          QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1.TSCD AS s JOIN %2.importmap AS m ON m.source IN (%3) "
+                                         "AND m.tablename = 'tscd' AND m.oldid = s.id JOIN %2.TSCD AS t ON t.id = m.newid WHERE %4)")
+                              .arg(sourceSchema, targetSchema, identityList(identities), guard),
+                          {}, &ok)
+                   .toBool();
+    return ok;
+}
+
+QString recordedCardGuard(ImportRun &run, const QString &sourceSchema, const QString &s, const QString &targetSchema,
+                          const QString &t, bool vouched)
+{
+    const QString guard = sameCardGuard(run.columns(sourceSchema, kCards), run.columns(targetSchema, kCards), s, t);
+    if (!vouched)
+        return guard;
+    const QStringList wanted = {QStringLiteral("IDTSCD"), QStringLiteral("ngayctchuan"), QStringLiteral("soluongtang"),
+                                QStringLiteral("Nguyengiatang")};
+    const QStringList a = run.columns(sourceSchema, QStringLiteral("chitietNGHM")),
+                      b = run.columns(targetSchema, QStringLiteral("chitietNGHM"));
+    for (const QString &c : wanted)
+        if (!a.contains(c, Qt::CaseInsensitive) || !b.contains(c, Qt::CaseInsensitive))
+            return guard;
+    const QString increase = QStringLiteral("(SELECT coalesce(h.ngayctchuan, '') || '/' || coalesce(h.soluongtang, 0) || '/' || "
+                                            "coalesce(h.Nguyengiatang, 0) FROM %1.chitietNGHM AS h WHERE h.IDTSCD = %2.id "
+                                            "ORDER BY h.ngayctchuan, h.id LIMIT 1)");
+    QString same = QStringLiteral("%1 = %2").arg(increase.arg(sourceSchema, s), increase.arg(targetSchema, t));
+    // and its increase date: a card of another date is another card.
+    if (run.columns(sourceSchema, kCards).contains(QStringLiteral("Ngaycttangchuan"), Qt::CaseInsensitive)
+        && run.columns(targetSchema, kCards).contains(QStringLiteral("Ngaycttangchuan"), Qt::CaseInsensitive))
+        same += QStringLiteral(" AND coalesce(%1.Ngaycttangchuan, '') = coalesce(%2.Ngaycttangchuan, '')").arg(s, t);
+    return guard.isEmpty() ? QLatin1Char('(') + same + QLatin1Char(')') : QStringLiteral("(%1 OR %2)").arg(guard, same);
 }
 
 QString sameHistoryCondition(ImportRun &run, const QString &sourceSchema, const QString &s, const QString &targetSchema,

@@ -41,6 +41,22 @@ bool attachAssetFiles(ImportRun &run, const QString &source, const QString &targ
 QString sameCardGuard(const QStringList &sourceColumns, const QStringList &targetColumns, const QString &s,
                       const QString &t);
 
+// The card an import record names for a source card is still that card
+// when, besides, it has the number or the name of it, or, in a file
+// `vouched` for, its increase row (the first history row's date, units and
+// cost) and increase date: renumbered and renamed on either side, it is still known. An SQL
+// condition between the card `s` of `sourceSchema` and the card `t` of
+// `targetSchema`; "" when the files cannot tell.
+QString recordedCardGuard(ImportRun &run, const QString &sourceSchema, const QString &s, const QString &targetSchema,
+                          const QString &t, bool vouched);
+
+// Whether the record of `identities` in `targetSchema`.importmap names, for
+// some card of `sourceSchema`, a card here of its number or name: the file
+// is the one recorded, not another that only begins alike (another unit's
+// cards with the same ids, keys and figures, numbered and named its own way).
+bool recordVouched(ImportRun &run, const QString &sourceSchema, const QString &targetSchema,
+                   const QStringList &identities, bool *vouched);
+
 // Whether the card under alias `s` of schema `sourceSchema` and the card
 // under alias `t` of `targetSchema` hold the same quantity, cost and
 // depreciation and, where both files keep one, the same history rows

@@ -28,5 +28,5 @@ QString apartWhy(const QString &key);
 
 // "liên kết vào tài sản <card> ở đây thì tài sản đó lệch với tài khoản:
 // nguyên giá trên thẻ ..., trên tài khoản 211 (213, 005) ..." with the
-// figures that would differ.
+// figures that would differ, and how to bring the lines in.
 QString apartText(const QString &card, qint64 cost, qint64 postedCost, qint64 dep, qint64 postedDep);

@@ -1,5 +1,6 @@
 #include "maintenance/import/ImportRecord.h"
 
+#include "ledger/TwinText.h"
 #include "ledger/VoucherNumberLimit.h"
 #include "maintenance/import/AssetLinks.h"
 #include "maintenance/import/Chepbangdoiid.h"
@@ -233,12 +234,16 @@ bool knowCardsByKey(ImportRun &run, const QString &held, const QString &changed,
     // have been given anew then), when it is still that card by its number or name.
     QStringList identities;
     if (!run.columns(QStringLiteral("main"), QStringLiteral("importmap")).isEmpty()) {
-        if (!cardFileIdentities(run, QStringLiteral("src"), &identities))
+        bool vouched = false;
+        if (!cardFileIdentities(run, QStringLiteral("src"), &identities)
+            || !recordVouched(run, QStringLiteral("src"), QStringLiteral("main"), identities, &vouched))
             return false;
         if (!identities.isEmpty()) {
             const QString recorded = QStringLiteral("(SELECT min(t.id) FROM main.importmap AS m JOIN main.TSCD AS t ON t.id = m.newid "
                                                     "WHERE m.source IN (%1) AND m.tablename = 'tscd' AND m.oldid = %2 AND %3)")
-                                         .arg(identityList(identities), sourceId, guard);
+                                         .arg(identityList(identities), sourceId,
+                                              recordedCardGuard(run, QStringLiteral("src"), QStringLiteral("s"),
+                                                                QStringLiteral("main"), QStringLiteral("t"), vouched));
             card = QStringLiteral("coalesce(%1, CASE WHEN coalesce(s.IDCTtang, 0) <> 0 THEN %2 END)").arg(recorded, card);
             keyed = QStringLiteral("1");
         }
@@ -617,6 +622,17 @@ bool nameRows(ImportRun &run, const QString &table, RowSet which, QStringList *n
     const bool same = changed && tempHas(run, sameCards());
     if (same)
         extra += QStringLiteral(", EXISTS (SELECT 1 FROM temp.%1 AS x WHERE x.old = %2)").arg(sameCards(), sourceId);
+    // A card held with other figures under the same number, name and date is told with both.
+    const QStringList figures = {QStringLiteral("soluong"), QStringLiteral("Nguyengia")};
+    const bool withFigures = changed && !held.isEmpty() && table.compare(QLatin1String("TSCD"), Qt::CaseInsensitive) == 0
+                             && hasColumn(there, figures.at(0)) && hasColumn(there, figures.at(1))
+                             && hasColumn(here, figures.at(0)) && hasColumn(here, figures.at(1));
+    const int figuresAt = cols.size() + 1 + (same ? 1 : 0);
+    if (withFigures)
+        extra += QStringLiteral(", coalesce(s.soluong, 0), coalesce(s.Nguyengia, 0), (SELECT coalesce(t.soluong, 0) || '/' || "
+                                "coalesce(t.Nguyengia, 0) FROM main.TSCD AS t WHERE t.id = (SELECT h.new FROM temp.%1 AS h "
+                                "WHERE h.old = %2))")
+                     .arg(changedRows(table), sourceId);
     QSqlQuery q = run.db().query(QStringLiteral("SELECT %1%7 FROM src.%2 AS s%3%4 %5 ORDER BY s.rowid LIMIT %6")
                                      .arg(cols.join(QStringLiteral(", ")), dbfile::quoteIdent(table), rows,
                                           rows.isEmpty() ? QStringLiteral(" WHERE") : QStringLiteral(" AND"), chosen)
@@ -638,6 +654,18 @@ bool nameRows(ImportRun &run, const QString &table, RowSet which, QStringList *n
             const QString ours = q.value(cols.size()).toString().simplified();
             if (!ours.isEmpty() && ours != name)
                 name += QStringLiteral(" (đang có %1)").arg(ours);
+            else if (withFigures) {
+                const QStringList here = q.value(figuresAt + 2).toString().split(QLatin1Char('/'));
+                const auto figure = [](qint64 units, qint64 cost) {
+                    const QString shownCost = twinText0(cost);
+                    return QStringLiteral("số lượng %1, nguyên giá %2")
+                        .arg(units == 0 ? QStringLiteral("0") : twinTextQuantity(units),
+                             shownCost.isEmpty() ? QStringLiteral("0") : shownCost);
+                };
+                name += QStringLiteral(" (file nguồn %1; đang có %2)")
+                            .arg(figure(q.value(figuresAt).toLongLong(), q.value(figuresAt + 1).toLongLong()),
+                                 figure(here.value(0).toLongLong(), here.value(1).toLongLong()));
+            }
         }
         if (same && q.value(cols.size() + (held.isEmpty() ? 0 : 1)).toBool())
             name += QStringLiteral(" là cùng một tài sản");

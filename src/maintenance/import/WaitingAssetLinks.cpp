@@ -207,8 +207,11 @@ bool linkIn(ImportRun &run, const QStringList &identities, Linked *out)
     // while that card is still the source's card by its number or name.
     QString recordOf = QStringLiteral("i.source = p.source");
     if (!source.isEmpty()) {
-        const QString guard = sameCardGuard(run.columns(QStringLiteral("srcts"), kCards), run.columns(QStringLiteral("src"), kCards),
-                                            QStringLiteral("d"), QStringLiteral("c"));
+        bool vouched = false;
+        if (!recordVouched(run, QStringLiteral("srcts"), QStringLiteral("src"), identities, &vouched))
+            return false;
+        const QString guard =
+            recordedCardGuard(run, QStringLiteral("srcts"), QStringLiteral("d"), QStringLiteral("src"), QStringLiteral("c"), vouched);
         recordOf = QStringLiteral("(i.source = p.source OR (p.source = %1 AND i.source IN (%2)))")
                        .arg(identityList({source}), identityList(identities.mid(1)));
         if (!guard.isEmpty())

@@ -1,0 +1,258 @@
+#include "ImportTestData.h"
+#include "ledger/Xoachungtu.h"
+
+#include <QtTest>
+
+using namespace importtest;
+
+// A card here takes a source's lines only when it is the source's card:
+// the card an earlier import of that file brought, followed through a
+// renumbering or renaming on either side, never a card of another unit
+// that only shares its number, name and date. No card comes twice; each
+// card equals its accounts or its lines wait, named; and each note of
+// what was kept out says how to bring it in, which, followed, does.
+// Every import runs through the command with the source's finance file chosen.
+class TestImportSameCard : public QObject {
+    Q_OBJECT
+
+    // The card numbers the lines of a voucher name, "-" for none.
+    static QStringList numbersOfLines(const QString &sohieuct)
+    {
+        QStringList numbers;
+        for (const QString &key : column(app().FileTCCD, "SELECT l.IDTSCD FROM chitietct AS l JOIN chungtu AS v ON v.id = l.idct "
+                                                         "WHERE v.sohieuct = ? ORDER BY l.chitietctid",
+                                         {sohieuct}))
+            numbers << (key == QLatin1String("0")
+                            ? QStringLiteral("-")
+                            : column(app().FileVTTS, "SELECT sohieuts FROM TSCD WHERE IDCTtang = ?", {key}).join('+'));
+        return numbers;
+    }
+
+    static qint64 waitingLines()
+    {
+        return hasWaitingLines() ? count(app().FileTCCD, "SELECT count(*) FROM pendingassetlinks") : 0;
+    }
+
+    // Every card equals 211 (213, 005)/214 of its key, no key names two cards, no line waits.
+    static void booksWhole()
+    {
+        const auto [cards, accounts] = cardsAndAccounts();
+        QCOMPARE(accounts, cards);
+        QCOMPARE(keysOfTwoCards(), QStringList());
+        QCOMPARE(waitingLines(), qint64(0));
+    }
+
+    // A unit's folder with its finance and assets files: one card 405-0001 "Máy vi tính" of
+    // `units` bought on 10/01/2026 for `cost` dong (key 10000, its first card, as a new data set
+    // numbers them) by voucher `purchase`, and perhaps a repair voucher PC02 on it.
+    struct Unit {
+        QString folder, finance, assets;
+        bool ok = false;
+        Unit(const QString &name, qint64 units, qint64 cost, const QString &purchase, bool repair)
+        {
+            folder = app().Thumucchuongtrinh + QLatin1Char('/') + name;
+            finance = folder + QStringLiteral("/TCCD2026.MDB");
+            assets = folder + QStringLiteral("/VTTS.MDB");
+            const qint64 amount = cost * 1000;
+            QStringList vouchers{QStringLiteral("INSERT INTO chungtu (id, soct, sohieuct, ngayct, ngayctchuan, Strtsovnd, IDloaict) "
+                                                "VALUES (1, 1, '%1', '10/01/2026', '20260110', '', 1)")
+                                     .arg(purchase),
+                                 QStringLiteral("INSERT INTO chitietct (id, idct, chitietctid, Matkno, Matkco, Sotienvnd, IDTSCD) "
+                                                "VALUES (1, 1, 1, '2111', '1111', %1, 10000)")
+                                     .arg(amount)};
+            if (repair)
+                vouchers << "INSERT INTO chungtu (id, soct, sohieuct, ngayct, ngayctchuan, Strtsovnd, IDloaict) VALUES "
+                            "(2, 2, 'PC02', '20/02/2026', '20260220', '', 1)"
+                         << "INSERT INTO chitietct (id, idct, chitietctid, Matkno, Matkco, Sotienvnd, IDTSCD) VALUES "
+                            "(2, 2, 1, '6421', '1111', 500000000, 10000)";
+            ok = QDir().mkpath(folder) && TestFolder::copyTemplate(QStringLiteral("TCCDgoc.MDB"), finance)
+                 && TestFolder::copyTemplate(QStringLiteral("VTTSgoc.mdb"), assets) && onFile(finance, vouchers)
+                 && onFile(assets,
+                           {QStringLiteral("INSERT INTO TSCD (id, sohieuts, tents, IDCTtang, soluong, Nguyengia, Ngaycttang, "
+                                           "Ngaycttangchuan) VALUES (1, '405-0001', 'Máy vi tính', 10000, %1, %2, '10/01/2026', "
+                                           "'20260110')")
+                                .arg(units * 1000)
+                                .arg(amount),
+                            QStringLiteral("INSERT INTO chitietNGHM (IDTSCD, ngayct, ngayctchuan, LoaichitietNGHM, soluongtang, "
+                                           "Nguyengiatang) VALUES (1, '10/01/2026', '20260110', 'Ghi tăng TS', %1, %2)")
+                                .arg(units * 1000)
+                                .arg(amount)});
+        }
+    };
+
+private slots:
+    // The source's first card O'to 2-0001 came in under a new key (its key 12345 is held here by
+    // our May in). The source then changes it, or we do, and adds voucher PC06 with a repair
+    // line on it. The next import finds it through the record of the first: no second O'to,
+    // the card told as the same card, PC06's line on it, and the books whole.
+    void sourceCardChangedComesToItsCard_data()
+    {
+        QTest::addColumn<QStringList>("there");
+        QTest::addColumn<QStringList>("here");
+        QTest::addColumn<int>("cards");
+        const QString renumbered = QStringLiteral("UPDATE TSCD SET sohieuts = '2-0003' WHERE id = 1");
+        const QString renamed = QStringLiteral("UPDATE TSCD SET tents = 'O''to con' WHERE id = 1");
+        const QString renumberedHere = QStringLiteral("UPDATE TSCD SET sohieuts = '2-0009' WHERE tents = 'O''to'");
+        QTest::newRow("renumbered there") << QStringList{renumbered} << QStringList{} << 3;
+        QTest::newRow("renamed there") << QStringList{renamed} << QStringList{} << 3;
+        QTest::newRow("renamed, then renumbered there") << QStringList{renamed, renumbered} << QStringList{} << 3;
+        QTest::newRow("renumbered on both sides") << QStringList{renumbered} << QStringList{renumberedHere} << 3;
+        QTest::newRow("renamed there, renumbered here") << QStringList{renamed} << QStringList{renumberedHere} << 3;
+        QTest::newRow("renumbered there, its old number taken here")
+            << QStringList{renumbered}
+            << QStringList{renumberedHere, "INSERT INTO TSCD (sohieuts, tents, IDCTtang, soluong) VALUES ('2-0001', 'Xe', 30000, 0)"}
+            << 4;
+    }
+    void sourceCardChangedComesToItsCard()
+    {
+        QFETCH(QStringList, there);
+        QFETCH(QStringList, here);
+        QFETCH(int, cards);
+        DataSetFixture data;
+        Source src;
+        QVERIFY(src.ok);
+        QVERIFY(onFile(src.assets, {"UPDATE TSCD SET IDCTtang = 12345 WHERE id = 1", "UPDATE TSCD SET IDCTtang = 20002 WHERE id = 2"}));
+        QVERIFY(onFile(src.finance, {"INSERT INTO chungtu (id, soct, sohieuct, ngayct, ngayctchuan, Strtsovnd, IDloaict) VALUES "
+                                     "(5, 5, 'PC05', '09/01/2026', '20260109', '1.500', 5)",
+                                     "INSERT INTO chitietct (id, idct, chitietctid, Matkno, Matkco, Sotienvnd, IDTSCD) VALUES "
+                                     "(11, 5, 1, '2111', '1111', 1000000, 12345), (12, 5, 2, '2112', '1111', 500000, 20002)"}));
+        QVERIFY(run(app().DulieuVTTS, {"INSERT INTO TSCD (sohieuts, tents, IDCTtang, soluong) VALUES ('1-0001', 'May in', 12345, 0)"}));
+        importCommand(src.finance);
+        QCOMPARE(numbersOfLines("PC05"), QStringList({"2-0001", "7-0001"}));
+        QVERIFY(count(app().FileVTTS, "SELECT IDCTtang FROM TSCD WHERE tents = 'O''to'") != 12345);
+        booksWhole();
+
+        QVERIFY(onFile(src.assets, there));
+        QVERIFY(onFile(src.finance, {"INSERT INTO chungtu (id, soct, sohieuct, ngayct, ngayctchuan, Strtsovnd, IDloaict) VALUES "
+                                     "(6, 6, 'PC06', '20/02/2026', '20260220', '300', 6)",
+                                     "INSERT INTO chitietct (id, idct, chitietctid, Matkno, Matkco, Sotienvnd, IDTSCD) VALUES "
+                                     "(13, 6, 1, '6421', '1111', 300000, 12345)"}));
+        QVERIFY(run(app().DulieuVTTS, here));
+        const QString ours = column(app().FileVTTS, "SELECT sohieuts FROM TSCD WHERE tents = 'O''to'").join('+');
+        const QString told = importCommand(src.finance);
+        QCOMPARE(count(app().FileVTTS, "SELECT count(*) FROM TSCD"), qint64(cards));
+        QCOMPARE(count(app().FileVTTS, "SELECT count(*) FROM TSCD WHERE tents LIKE 'O''to%'"), qint64(1));
+        QCOMPARE(numbersOfLines("PC06"), QStringList{ours});
+        QCOMPARE(numbersOfLines("PC05"), QStringList({ours, "7-0001"}));
+        booksWhole();
+        QVERIFY2(told.contains("là cùng một tài sản") && !told.contains("Chưa có trong dữ liệu: 1 tài sản"), qPrintable(told));
+    }
+
+    // Units whose first cards share a number, name, date, key and id (405-0001 Máy vi tính of
+    // 10/01/2026), with other figures, and whose purchases share a voucher number, imported one
+    // after another into a province's data set. A later unit's card is kept out as a card of
+    // other figures, its purchase as a voucher of a number held, a repair line waits for the
+    // card; each note says how to bring them in. Renumbered in the unit's file as told and
+    // imported again, they come, each line on its own card, and the books are whole.
+    void unitsSharingCardNumbers_data()
+    {
+        QTest::addColumn<int>("units");
+        QTest::newRow("second unit") << 2;
+        QTest::newRow("third unit, with a repair line") << 3;
+    }
+    void unitsSharingCardNumbers()
+    {
+        QFETCH(int, units);
+        DataSetFixture data;
+        Unit a(QStringLiteral("huyenA"), 2, 20000000, QStringLiteral("PC01"), false);
+        QVERIFY(a.ok);
+        importCommand(a.finance);
+        QCOMPARE(numbersOfLines("PC01"), QStringList{"405-0001"});
+        booksWhole();
+        struct Later {
+            QString name;
+            qint64 units, cost;
+            bool repair;
+        };
+        const QList<Later> later = {{QStringLiteral("huyenB"), 1, 15000000, false}, {QStringLiteral("huyenC"), 1, 12000000, true}};
+        for (int i = 0; i + 1 < units; ++i) {
+            const Later &l = later.at(i);
+            Unit u(l.name, l.units, l.cost, QStringLiteral("PC01"), l.repair);
+            QVERIFY(u.ok);
+            const QString told = importCommand(u.finance);
+            // Kept out, each with its way in; nothing of it on a card here.
+            QVERIFY2(told.contains(QStringLiteral("1 tài sản đã có số hiệu nhưng khác số liệu, giữ nguyên như đang có, không nhập: 405-0001 "
+                                   "Máy vi tính 10/01/2026 (file nguồn số lượng 1, nguyên giá %1; đang có số lượng 2, nguyên "
+                                   "giá 20.000.000) (tài sản nào khác với tài sản đang có cùng số hiệu thì đổi số hiệu của nó "
+                                   "trong file nguồn rồi nhập lại)")
+                                .arg(l.cost == 15000000 ? "15.000.000" : "12.000.000")),
+                     qPrintable(told));
+            QVERIFY2(told.contains("PC01 10/01/2026 (muốn nhập các chứng từ này: chứng từ khác chỉ "
+                                   "trùng số thì đổi số chứng từ trong file nguồn rồi nhập lại"),
+                     qPrintable(told));
+            QVERIFY(!told.contains("đã có trong dữ liệu (cùng số hiệu, tên và ngày ghi tăng)"));
+            QCOMPARE(count(app().FileVTTS, "SELECT count(*) FROM TSCD"), qint64(i + 1));
+            if (l.repair) {
+                QCOMPARE(numbersOfLines("PC02"), QStringList{"-"});
+                QVERIFY2(told.contains("PC02 20/02/2026 dòng 1, tài sản 405-0001 Máy vi tính: tài sản này đã có ở đây "
+                                       "(405-0001 Máy vi tính) với số liệu khác file nguồn, giữ nguyên như đang có; nếu đó là "
+                                       "tài sản khác, đổi số hiệu của nó trong file nguồn rồi nhập lại"),
+                         qPrintable(told));
+            }
+            // As told: a number of its own for the card and for the voucher, then the import again.
+            const QString number = QStringLiteral("405-000%1").arg(i + 2);
+            QVERIFY(onFile(u.assets, {QStringLiteral("UPDATE TSCD SET sohieuts = '%1'").arg(number)}));
+            const int voucher = (i + 2) * 10 + 1;
+            QVERIFY(onFile(u.finance, {QStringLiteral("UPDATE chungtu SET soct = %1, sohieuct = 'PC%1' WHERE id = 1").arg(voucher)}));
+            const QString again = importCommand(u.finance);
+            QCOMPARE(count(app().FileVTTS, "SELECT count(*) FROM TSCD"), qint64(i + 2));
+            QCOMPARE(numbersOfLines(QStringLiteral("PC%1").arg(voucher)), QStringList{number});
+            if (l.repair)
+                QCOMPARE(numbersOfLines("PC02"), QStringList{number});
+            QCOMPARE(numbersOfLines("PC01"), QStringList{"405-0001"});
+            booksWhole();
+            QVERIFY2(!again.contains("không nhập:"), qPrintable(again));
+        }
+    }
+
+    // A voucher kept out for its number: another unit's voucher of our number, renumbered in its
+    // file as the note says; or the unit's own voucher corrected there, deleted here first as the
+    // note says. Imported again, it comes.
+    void voucherKeptOutByNumberWayOut_data()
+    {
+        QTest::addColumn<bool>("corrected");
+        QTest::newRow("another unit's voucher of our number") << false;
+        QTest::newRow("a voucher corrected there") << true;
+    }
+    void voucherKeptOutByNumberWayOut()
+    {
+        QFETCH(bool, corrected);
+        DataSetFixture data;
+        Source first(QStringLiteral("huyenA"));
+        QVERIFY(first.ok);
+        importCommand(first.finance);
+        QCOMPARE(column(app().FileTCCD, "SELECT sohieuct || ' ' || ngayct FROM chungtu ORDER BY id"),
+                 QStringList({"PC01 05/01/2026", "PC02 06/01/2026"}));
+        Source second(QStringLiteral("huyenB"));
+        const Source &src = corrected ? first : second;
+        QVERIFY(second.ok);
+        QVERIFY(onFile(src.finance, {"UPDATE chungtu SET ngayct = '15/01/2026', ngayctchuan = '20260115' WHERE id = 1",
+                                     "UPDATE chitietct SET Sotienvnd = 4500000 WHERE id = 1"}));
+        if (!corrected)
+            QVERIFY(onFile(src.finance, {"DELETE FROM chungtu WHERE id <> 1", "DELETE FROM UNC", "DELETE FROM sodudaunam",
+                                         "DELETE FROM vattuHHdaunam"}));
+        const QString told = importCommand(src.finance);
+        QVERIFY2(told.contains("1 chứng từ đã có số nhưng khác số liệu, giữ nguyên như đang có, không nhập: PC01 15/01/2026 "
+                               "(đang có PC01 05/01/2026) (muốn nhập các chứng từ này: chứng từ khác chỉ trùng số thì đổi số "
+                               "chứng từ trong file nguồn rồi nhập lại; chứng từ đã sửa ở file nguồn thì xoá chứng từ đang có "
+                               "ở đây rồi nhập lại)"),
+                 qPrintable(told));
+        QCOMPARE(count(app().FileTCCD, "SELECT count(*) FROM chungtu WHERE sohieuct = 'PC01'"), qint64(1));
+        if (corrected) {
+            QString message;
+            const qint64 id = count(app().FileTCCD, "SELECT id FROM chungtu WHERE sohieuct = 'PC01'");
+            QVERIFY2(Xoachungtu(app().DulieuTCCD, app().FileVTTS, id, false, app().Niendo, &message), qPrintable(message));
+        } else {
+            QVERIFY(onFile(src.finance, {"UPDATE chungtu SET soct = 11, sohieuct = 'PC11' WHERE id = 1"}));
+        }
+        const QString again = importCommand(src.finance);
+        QCOMPARE(column(app().FileTCCD, "SELECT sohieuct || ' ' || ngayct FROM chungtu ORDER BY sohieuct"),
+                 corrected ? QStringList({"PC01 15/01/2026", "PC02 06/01/2026"})
+                           : QStringList({"PC01 05/01/2026", "PC02 06/01/2026", "PC11 15/01/2026"}));
+        QCOMPARE(count(app().FileTCCD, "SELECT sum(Sotienvnd) FROM chitietct"), corrected ? qint64(10500000) : qint64(17500000));
+        QVERIFY2(!again.contains("không nhập:"), qPrintable(again));
+    }
+};
+
+QTEST_MAIN(TestImportSameCard)
+#include "tst_importsamecard.moc"
