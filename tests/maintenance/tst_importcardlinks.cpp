@@ -162,9 +162,19 @@ private slots:
     }
 
     // The program killed after the assets step's commit, before the waiting lines took their cards:
-    // the lines still wait, and the assets step run again (its cards now held) links them.
+    // the lines still wait, and the assets step run again (its cards now held) links them; also
+    // when the source renamed and renumbered its first card meanwhile: the record of the killed
+    // run still names it, and no card comes twice.
+    void killBetweenTheCardsAndTheirLines_data()
+    {
+        QTest::addColumn<QStringList>("meanwhile");
+        QTest::newRow("source unchanged") << QStringList{};
+        QTest::newRow("first card renamed and renumbered there")
+            << QStringList{"UPDATE TSCD SET tents = 'O''to con', sohieuts = '2-0003' WHERE id = 1"};
+    }
     void killBetweenTheCardsAndTheirLines()
     {
+        QFETCH(QStringList, meanwhile);
         DataSetFixture data;
         MessageRecorder messages;
         QVERIFY(fillTarget());
@@ -191,8 +201,10 @@ private slots:
         QCOMPARE(count(app().FileVTTS, "SELECT count(*) FROM TSCD"), 3);
         QCOMPARE(cardsOfLines("PC05"), QStringList({"-", "-", "-", "-"}));
         QVERIFY(hasWaitingLines());
+        QVERIFY(onFile(src.assets, meanwhile));
         const StepOutcome again = NhapdulieuTSCD(src.assets, app().FileVTTS, 0, done);
         QVERIFY(again.alreadyImported);
+        QCOMPARE(count(app().FileVTTS, "SELECT count(*) FROM TSCD"), 3);
         QCOMPARE(cardsOfLines("PC05"), QStringList({"O'to", "Ban", "O'to", "-"}));
         const auto [cards, accounts] = cardsAndAccounts();
         QCOMPARE(accounts, cards);

@@ -138,6 +138,31 @@ private slots:
         QVERIFY2(told.contains("là cùng một tài sản") && !told.contains("Chưa có trong dữ liệu: 1 tài sản"), qPrintable(told));
     }
 
+    // A card here of the source card's key, number, figures and history under another name is
+    // the source's card renamed here: told as the same card, not as one kept out, and the
+    // source's purchase and repair lines on it go to it.
+    void cardRenamedHereIsToldAsTheSameCard()
+    {
+        DataSetFixture data;
+        Source src;
+        QVERIFY(src.ok);
+        QVERIFY(onFile(src.assets, {"UPDATE TSCD SET IDCTtang = 12345 WHERE id = 1", "UPDATE TSCD SET IDCTtang = 20002 WHERE id = 2"}));
+        QVERIFY(onFile(src.finance, {"INSERT INTO chungtu (id, soct, sohieuct, ngayct, ngayctchuan, Strtsovnd, IDloaict) VALUES "
+                                     "(5, 5, 'PC05', '09/01/2026', '20260109', '1.800', 5)",
+                                     "INSERT INTO chitietct (id, idct, chitietctid, Matkno, Matkco, Sotienvnd, IDTSCD) VALUES "
+                                     "(11, 5, 1, '2111', '1111', 1000000, 12345), (12, 5, 2, '6421', '1111', 300000, 12345), "
+                                     "(13, 5, 3, '2112', '1111', 500000, 20002)"}));
+        QVERIFY(run(app().DulieuVTTS, {"INSERT INTO TSCD (id, sohieuts, tents, IDCTtang, soluong, Nguyengia, Ngaycttang, "
+                                       "Ngaycttangchuan) VALUES (7, '2-0001', 'Ghe', 12345, 3000, 1000000, '01/01/2020', '20200101')",
+                                       "INSERT INTO chitietNGHM (IDTSCD, ngayct, ngayctchuan, LoaichitietNGHM, soluongtang, "
+                                       "Nguyengiatang) VALUES (7, '01/01/2020', '20200101', 'Ghi tăng TS', 3000, 1000000)"}));
+        const QString told = importCommand(src.finance);
+        QVERIFY2(told.contains("2-0001 O'to 01/01/2020 (đang có 2-0001 Ghe 01/01/2020) là cùng một tài sản"), qPrintable(told));
+        QCOMPARE(column(app().FileVTTS, "SELECT tents FROM TSCD ORDER BY id"), QStringList({"Ghe", "Ban"}));
+        QCOMPARE(cardsOfLines("PC05"), QStringList({"Ghe", "Ghe", "Ban"}));
+        booksWhole();
+    }
+
     // Units whose first cards share a number, name, date, key and id (405-0001 Máy vi tính of
     // 10/01/2026), with other figures, and whose purchases share a voucher number, imported one
     // after another into a province's data set. A later unit's card is kept out as a card of
