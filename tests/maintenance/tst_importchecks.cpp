@@ -172,8 +172,24 @@ void TestImportChecks::voucherNumberOutsideTheNumbersRefused()
         if (refused.isEmpty())
             QCOMPARE(o.notes.filter("không phải số nguyên"), QStringList());
         else
-            QVERIFY2(o.notes.join('\n').contains(refused), qPrintable(o.notes.join('\n')));
+            QVERIFY2(o.notes.join('\n').contains(refused + (table == "UNC" ? " (sửa số ủy nhiệm chi trong file nguồn rồi nhập lại)"
+                                                                             : " (sửa số chứng từ trong file nguồn rồi nhập lại)")),
+                     qPrintable(o.notes.join('\n')));
     }
+    if (refused.isEmpty())
+        return;
+    // As told: the number put right there, and the import again brings the voucher.
+    QVERIFY(changeSource(src, {QStringLiteral("UPDATE %1 SET soct = 7 WHERE id = %2").arg(table).arg(table == "UNC" ? 1 : 2)}));
+    // The file is now mostly held here: asked before the rest comes.
+    messages.texts.clear();
+    messages.answers = {"yes"};
+    int done = 0;
+    const StepOutcome again = Nhapdulieuketoan(src.finance, tc, 0, done);
+    QVERIFY2(messages.texts.value(0).contains("Chưa có trong dữ liệu: 1 "), qPrintable(messages.texts.value(0)));
+    QCOMPARE(again.failure, QString());
+    QCOMPARE(column(tc, "SELECT sohieuct FROM chungtu ORDER BY id"), QStringList({"PC01", "PC02"}));
+    QCOMPARE(count(tc, "SELECT count(*) FROM UNC"), 1);
+    QCOMPARE(again.notes.filter("không phải số nguyên"), QStringList());
 }
 
 QTEST_MAIN(TestImportChecks)

@@ -94,9 +94,12 @@ QString changedText(const HeldPart &part)
 // "1 chứng từ có số chứng từ không phải số nguyên từ 1 đến 2.147.483.647, không nhập: PC99 05/01/2026 (số chứng từ 3.000.000.000)"
 QString refusedText(const HeldPart &part)
 {
-    return notAddedText(part, &HeldCount::refused, &HeldTable::refused, [](const HeldTable &) {
-        return QStringLiteral("có số chứng từ không phải số nguyên từ 1 đến ") + Dinhdangso(double(kHighestVoucherNumber), 0);
-    });
+    return notAddedText(
+        part, &HeldCount::refused, &HeldTable::refused,
+        [](const HeldTable &) {
+            return QStringLiteral("có số chứng từ không phải số nguyên từ 1 đến ") + Dinhdangso(double(kHighestVoucherNumber), 0);
+        },
+        [](const HeldTable &t) { return QStringLiteral(" (sửa số %1 trong file nguồn rồi nhập lại)").arg(t.unit); });
 }
 
 // What the target holds of the part, as it is and changed, and what it refuses.
