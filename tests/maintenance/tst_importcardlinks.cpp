@@ -242,7 +242,7 @@ private slots:
         QCOMPARE(cardsOfLines("PC05"), QStringList({"-", "-", "-", "-"}));
         QCOMPARE(lines.notes.filter("Bảng chitietct: 2 dòng ghi tài sản mang số liên kết mà nhiều tài sản của file tài sản "
                                     "nguồn cùng có (2-0001 O'to, 7-0001 Ban (số liên kết 20002)), không liên kết các dòng "
-                                    "này với tài sản nào: PC05 09/01/2026 dòng 1, tài sản số liên kết 20002: nhiều tài sản "
+                                    "này với tài sản nào (chọn tài sản cho các dòng này khi sửa chứng từ nếu cần): PC05 09/01/2026 dòng 1, tài sản số liên kết 20002: nhiều tài sản "
                                     "của file tài sản nguồn cùng mang số liên kết này; PC05 09/01/2026 dòng 2")
                      .size(),
                  1);

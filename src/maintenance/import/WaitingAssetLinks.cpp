@@ -406,13 +406,13 @@ bool keepWaitingLinks(ImportRun &run, const QString &table, const QString &from,
                      .arg(waitingNames.join(QStringLiteral("; "))));
     if (shared > 0)
         run.note(QStringLiteral("Bảng %1: %2 dòng ghi tài sản mang số liên kết mà nhiều tài sản của file tài sản nguồn cùng có "
-                                "(%3), không liên kết các dòng này với tài sản nào: %4.")
+                                "(%3), không liên kết các dòng này với tài sản nào (chọn tài sản cho các dòng này khi sửa chứng từ nếu cần): %4.")
                      .arg(table)
                      .arg(shared)
                      .arg(sharedNames.join(QStringLiteral("; ")), sharedLines.join(QStringLiteral("; "))));
     if (n - shared - waiting > 0)
         run.note(QStringLiteral("Bảng %1: %2 dòng ghi tài sản không có tài sản tương ứng, đã bỏ liên kết tài sản của các dòng "
-                                "này: %3.")
+                                "này (chọn tài sản cho các dòng này khi sửa chứng từ nếu cần): %3.")
                      .arg(table)
                      .arg(n - shared - waiting)
                      .arg(lostNames.join(QStringLiteral("; "))));
