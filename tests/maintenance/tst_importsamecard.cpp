@@ -82,36 +82,48 @@ class TestImportSameCard : public QObject {
 
 private slots:
     // The source's first card O'to 2-0001 came in under a new key (its key 12345 is held here by
-    // our May in). The source then changes it, or we do, and adds voucher PC06 with a repair
-    // line on it. The next import finds it through the record of the first: no second O'to,
-    // the card told as the same card, PC06's line on it, and the books whole.
+    // our May in). The source then changes it, or we do, and adds voucher PC06 with a repair line
+    // and a depreciation line on it (the card's history row of it too). The next import finds
+    // it through the record of the first: no second O'to, the card told as the same card, its
+    // new history row added here, PC06's lines on it, and the books whole. A card whose history
+    // was changed here too keeps it: its depreciation line waits, named with the way in.
     void sourceCardChangedComesToItsCard_data()
     {
         QTest::addColumn<QStringList>("there");
         QTest::addColumn<QStringList>("here");
         QTest::addColumn<int>("cards");
+        QTest::addColumn<bool>("historyHere");
         const QString renumbered = QStringLiteral("UPDATE TSCD SET sohieuts = '2-0003' WHERE id = 1");
         const QString renamed = QStringLiteral("UPDATE TSCD SET tents = 'O''to con' WHERE id = 1");
         const QString renumberedHere = QStringLiteral("UPDATE TSCD SET sohieuts = '2-0009' WHERE tents = 'O''to'");
-        QTest::newRow("renumbered there") << QStringList{renumbered} << QStringList{} << 3;
-        QTest::newRow("renamed there") << QStringList{renamed} << QStringList{} << 3;
-        QTest::newRow("renamed, then renumbered there") << QStringList{renamed, renumbered} << QStringList{} << 3;
-        QTest::newRow("renumbered on both sides") << QStringList{renumbered} << QStringList{renumberedHere} << 3;
-        QTest::newRow("renamed there, renumbered here") << QStringList{renamed} << QStringList{renumberedHere} << 3;
+        QTest::newRow("renumbered there") << QStringList{renumbered} << QStringList{} << 3 << false;
+        QTest::newRow("renamed there") << QStringList{renamed} << QStringList{} << 3 << false;
+        QTest::newRow("renamed, then renumbered there") << QStringList{renamed, renumbered} << QStringList{} << 3 << false;
+        QTest::newRow("renumbered on both sides") << QStringList{renumbered} << QStringList{renumberedHere} << 3 << false;
+        QTest::newRow("renamed there, renumbered here") << QStringList{renamed} << QStringList{renumberedHere} << 3 << false;
         QTest::newRow("renumbered there, its old number taken here")
             << QStringList{renumbered}
             << QStringList{renumberedHere, "INSERT INTO TSCD (sohieuts, tents, IDCTtang, soluong) VALUES ('2-0001', 'Xe', 30000, 0)"}
-            << 4;
+            << 4 << false;
+        QTest::newRow("renamed there, its history changed here")
+            << QStringList{renamed}
+            << QStringList{"INSERT INTO chitietNGHM (IDTSCD, ngayct, ngayctchuan, Soluonggiam) SELECT id, '01/02/2026', "
+                           "'20260201', 0 FROM TSCD WHERE tents = 'O''to'"}
+            << 3 << true;
     }
     void sourceCardChangedComesToItsCard()
     {
         QFETCH(QStringList, there);
         QFETCH(QStringList, here);
         QFETCH(int, cards);
+        QFETCH(bool, historyHere);
         DataSetFixture data;
         Source src;
         QVERIFY(src.ok);
-        QVERIFY(onFile(src.assets, {"UPDATE TSCD SET IDCTtang = 12345 WHERE id = 1", "UPDATE TSCD SET IDCTtang = 20002 WHERE id = 2"}));
+        // O'to: one unit at 1.000, as its purchase row holds it.
+        QVERIFY(onFile(src.assets, {"UPDATE TSCD SET IDCTtang = 12345, soluong = 1000, dongia = 1000000 WHERE id = 1",
+                                    "UPDATE chitietNGHM SET soluongtang = 1000, Dongiatang = 1000000 WHERE IDTSCD = 1",
+                                    "UPDATE TSCD SET IDCTtang = 20002 WHERE id = 2"}));
         QVERIFY(onFile(src.finance, {"INSERT INTO chungtu (id, soct, sohieuct, ngayct, ngayctchuan, Strtsovnd, IDloaict) VALUES "
                                      "(5, 5, 'PC05', '09/01/2026', '20260109', '1.500', 5)",
                                      "INSERT INTO chitietct (id, idct, chitietctid, Matkno, Matkco, Sotienvnd, IDTSCD) VALUES "
@@ -122,20 +134,44 @@ private slots:
         QVERIFY(count(app().FileVTTS, "SELECT IDCTtang FROM TSCD WHERE tents = 'O''to'") != 12345);
         booksWhole();
 
-        QVERIFY(onFile(src.assets, there));
+        QVERIFY(onFile(src.assets, QStringList(there) << "UPDATE TSCD SET Sotienhaomonluyke = 100000 WHERE id = 1"
+                                                       << "INSERT INTO chitietNGHM (IDTSCD, ngayct, ngayctchuan, "
+                                                          "LoaichitietNGHM, Sohaomontang) VALUES (1, '20/02/2026', '20260220', "
+                                                          "'Ghi tăng hao mòn', 100000)"));
         QVERIFY(onFile(src.finance, {"INSERT INTO chungtu (id, soct, sohieuct, ngayct, ngayctchuan, Strtsovnd, IDloaict) VALUES "
-                                     "(6, 6, 'PC06', '20/02/2026', '20260220', '300', 6)",
+                                     "(6, 6, 'PC06', '20/02/2026', '20260220', '400', 6)",
                                      "INSERT INTO chitietct (id, idct, chitietctid, Matkno, Matkco, Sotienvnd, IDTSCD) VALUES "
-                                     "(13, 6, 1, '6421', '1111', 300000, 12345)"}));
+                                     "(13, 6, 1, '6421', '1111', 300000, 12345), (14, 6, 2, '6612', '2141', 100000, 12345)"}));
         QVERIFY(run(app().DulieuVTTS, here));
         const QString ours = column(app().FileVTTS, "SELECT sohieuts FROM TSCD WHERE tents = 'O''to'").join('+');
         const QString told = importCommand(src.finance);
         QCOMPARE(count(app().FileVTTS, "SELECT count(*) FROM TSCD"), qint64(cards));
         QCOMPARE(count(app().FileVTTS, "SELECT count(*) FROM TSCD WHERE tents LIKE 'O''to%'"), qint64(1));
-        QCOMPARE(numbersOfLines("PC06"), QStringList{ours});
         QCOMPARE(numbersOfLines("PC05"), QStringList({ours, "7-0001"}));
-        booksWhole();
         QVERIFY2(told.contains("là cùng một tài sản") && !told.contains("Chưa có trong dữ liệu: 1 tài sản"), qPrintable(told));
+        if (historyHere) {
+            // Both lines of the card wait: taken, the depreciation would part it from 214.
+            QCOMPARE(numbersOfLines("PC06"), QStringList({"-", "-"}));
+            QVERIFY2(told.contains("PC06 20/02/2026 dòng 2, tài sản " + ours + " O'to con: liên kết vào tài sản " + ours
+                                   + " O'to ở đây thì tài sản đó lệch với tài khoản: hao mòn trên thẻ 0, trên tài khoản 214 100"),
+                     qPrintable(told));
+            QVERIFY2(told.contains("nếu là cùng một tài sản, xoá ở đây các chứng từ ghi tài sản này mà file nguồn không có"),
+                     qPrintable(told));
+            const auto [cards, accounts] = cardsAndAccounts();
+            QCOMPARE(accounts, cards);
+            // As told: what only this side wrote goes, and the import again.
+            QVERIFY(run(app().DulieuVTTS, {"DELETE FROM chitietNGHM WHERE ngayctchuan = '20260201'"}));
+            const QString again = importCommand(src.finance);
+            QVERIFY2(again.contains("2 dòng chứng từ ghi tài sản của file TCCD2026.MDB đã được liên kết"), qPrintable(again));
+            QCOMPARE(numbersOfLines("PC06"), QStringList({ours, ours}));
+            booksWhole();
+            return;
+        }
+        QVERIFY2(told.contains("1 tài sản đã nhập từ file này trước đây được thêm các dòng sổ tài sản file nguồn mới ghi: "
+                               + ours + " O'to (1 dòng)."),
+                 qPrintable(told));
+        QCOMPARE(numbersOfLines("PC06"), QStringList({ours, ours}));
+        booksWhole();
     }
 
     // A card here of the source card's key, number, figures and history under another name is

@@ -68,11 +68,11 @@ QString apartText(const QString &card, qint64 cost, qint64 postedCost, qint64 de
         figures << QStringLiteral("nguyên giá trên thẻ %1, trên tài khoản 211 (213, 005) %2").arg(shown(cost), shown(postedCost));
     if (dep != postedDep)
         figures << QStringLiteral("hao mòn trên thẻ %1, trên tài khoản 214 %2").arg(shown(dep), shown(postedDep));
-    // The way out: another card gets a number of its own there; the same card has its lines
-    // entered in one place only.
+    // The way out: another card gets a number of its own there; the same card is made to hold
+    // one history in both places (what only one of them wrote goes, or is written in the other).
     return QStringLiteral("liên kết vào tài sản %1 ở đây thì tài sản đó lệch với tài khoản: %2 (nếu đó là tài sản khác, "
-                          "đổi số hiệu của nó trong file nguồn rồi nhập lại; nếu là cùng một tài sản, xoá các dòng chứng từ "
-                          "ghi trùng ở một trong hai nơi rồi nhập lại)")
+                          "đổi số hiệu của nó trong file nguồn rồi nhập lại; nếu là cùng một tài sản, xoá ở đây các chứng từ "
+                          "ghi tài sản này mà file nguồn không có, hoặc nhập chúng vào file nguồn, rồi nhập lại)")
         .arg(card, figures.join(QStringLiteral("; ")));
 }
 

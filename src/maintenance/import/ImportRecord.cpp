@@ -206,13 +206,6 @@ QString importable(ImportRun &run, const QString &table)
 // number or name, is that card renumbered or changed here:
 // known by the key before the number, and held in another form when no card
 // here holds it as it is.
-// Source cards held here in another form that are the source's card (an
-// earlier import of it, or the card of its key with its figures and history).
-QString sameCards()
-{
-    return QStringLiteral("samecards_tscd");
-}
-
 bool knowCardsByKey(ImportRun &run, const QString &held, const QString &changed, const QString &sourceId)
 {
     if (!run.exec(QStringLiteral("TSCD"), QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(sameCards()))
@@ -464,6 +457,11 @@ QString rowKey(ImportRun &run, const QString &table, const QString &alias, const
                                 "WHERE l.idct = %4.id ORDER BY x)), '')")
                      .arg(lines.join(QStringLiteral(" || '/' || ")), schema, dbfile::quoteIdent(key.lines), alias);
     return parts.join(QStringLiteral(" || char(31) || "));
+}
+
+QString sameCards()
+{
+    return QStringLiteral("samecards_tscd");
 }
 
 QString heldRows(const QString &table)

@@ -80,6 +80,10 @@ QString rowKey(ImportRun &run, const QString &table, const QString &alias, const
 // number or name (renumbered here, say), is the one it is.
 bool countHeld(ImportRun &run, const QString &table, HeldCount *count);
 QString heldRows(const QString &table);
+// temp.<sameCards()> (old): the source cards of temp.<changedRows("TSCD")>
+// that are the source's card (an earlier import of it, or the card of its
+// key with its figures and history), not another card of its number.
+QString sameCards();
 QString changedRows(const QString &table);
 QString refusedRows(const QString &table);
 // Whether rows of the table carry a voucher number (chungtu, UNC): only

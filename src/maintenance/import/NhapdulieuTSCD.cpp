@@ -1,4 +1,5 @@
 #include "maintenance/import/AssetLinks.h"
+#include "maintenance/import/CardHistory.h"
 #include "maintenance/import/Chepbangdoiid.h"
 #include "maintenance/import/HeldParts.h"
 #include "maintenance/import/ImportRun.h"
@@ -41,26 +42,39 @@ StepOutcome NhapdulieuTSCD(const QString &source, const QString &target, int ask
             Hienthongbao(outcome.notes.join(QLatin1Char('\n')), QStringLiteral("ok"));
         return outcome;
     };
-    // Cards the target holds never come again; the others when the user agrees.
-    if (!countPart(run, &part))
+    // Cards the target holds never come again; the others when the user agrees. Cards an
+    // earlier import of the file brought take the history the source wrote since.
+    qint64 follow = 0;
+    QStringList followed;
+    if (!countPart(run, &part) || !countFollowedCards(run, &follow, &followed))
         return failed();
     if (part.total().rows == 0)
         return outcome;
-    if (!decideHeldPart(part, ask, outcome))
+    const bool fresh = part.total().fresh() > 0;
+    bool take = decideHeldPart(part, ask, outcome);
+    if (!take && (fresh || follow == 0))
         return told();
     if (run.begin()) {
         // Counted again under the write lock: another machine may have imported them meanwhile.
-        if (!countPart(run, &part))
+        if (!countPart(run, &part) || !countFollowedCards(run, &follow, &followed))
             return failed();
-        if (!stillToImport(part, outcome)) {
+        take = take && stillToImport(part, outcome);
+        if (!take && follow == 0) {
             run.close();
             return told();
         }
         QString identity;
         bool ok = false;
         const qint64 before = run.scalar(cards, QStringLiteral("SELECT count(*) FROM main.TSCD"), {}, &ok).toLongLong();
-        if (ok && sourceIdentity(run, QStringLiteral("src"), cards, &identity) && Chepbangdoiid(run, QStringLiteral("tscd"))
-            && rekeyImportedCards(run) && noteSharedCardKeys(run) && recordImport(run, identity, cards)) {
+        qint64 grown = 0;
+        if (ok && followRecordedCards(run, &grown) && grown > 0)
+            run.note(QStringLiteral("%1 tài sản đã nhập từ file này trước đây được thêm các dòng sổ tài sản file nguồn mới "
+                                    "ghi: %2.")
+                         .arg(grown)
+                         .arg(followed.join(QStringLiteral("; "))));
+        if (take && !run.failed() && sourceIdentity(run, QStringLiteral("src"), cards, &identity)
+            && Chepbangdoiid(run, QStringLiteral("tscd")) && rekeyImportedCards(run) && noteSharedCardKeys(run)
+            && recordImport(run, identity, cards)) {
             const qint64 after = run.scalar(cards, QStringLiteral("SELECT count(*) FROM main.TSCD"), {}, &ok).toLongLong();
             if (ok && part.total().held + part.total().changed > 0)
                 noteHeldLeftOut(run, part, QStringLiteral("%1 tài sản").arg(after - before));

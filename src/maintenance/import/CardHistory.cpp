@@ -1,0 +1,146 @@
+#include "maintenance/import/CardHistory.h"
+
+#include "ledger/TinhlaiTSCD.h"
+#include "maintenance/import/ImportRecord.h"
+#include "maintenance/import/ImportRun.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+const QString kHistory = QStringLiteral("chitietNGHM");
+
+// The columns a history row is compared on: its date, units and amounts.
+const QStringList &rowColumns()
+{
+    static const QStringList c = {QStringLiteral("ngayctchuan"),   QStringLiteral("soluongtang"),  QStringLiteral("Soluonggiam"),
+                                  QStringLiteral("Nguyengiatang"), QStringLiteral("Nguyengiagiam"), QStringLiteral("Sohaomontang"),
+                                  QStringLiteral("Sohaomongiam")};
+    return c;
+}
+
+bool hasAll(const QStringList &there, const QStringList &names)
+{
+    for (const QString &n : names)
+        if (!there.contains(n, Qt::CaseInsensitive))
+            return false;
+    return true;
+}
+
+QString rowText(const QString &alias)
+{
+    QStringList parts;
+    for (const QString &c : rowColumns())
+        parts << QStringLiteral("coalesce(%1.%2, '')").arg(alias, c);
+    return parts.join(QStringLiteral(" || '/' || "));
+}
+
+// A row of the source's card (alias sh, card s) that the card here (t) lacks.
+QString lackedHere()
+{
+    return QStringLiteral("NOT EXISTS (SELECT 1 FROM main.chitietNGHM AS th WHERE th.IDTSCD = f.new AND %1 = %2)")
+        .arg(rowText(QStringLiteral("th")), rowText(QStringLiteral("sh")));
+}
+
+// Makes temp.followcards (old, new): the source's cards of an earlier import
+// whose card here holds no history row the source lacks, while the source
+// holds rows it lacks. False (step failed) when it cannot be read; no table
+// rows when the files cannot tell.
+bool findFollowed(ImportRun &run, bool *any)
+{
+    *any = false;
+    if (!run.exec(kHistory, QStringLiteral("DROP TABLE IF EXISTS temp.followcards"))
+        || !run.exec(kHistory, QStringLiteral("CREATE TEMP TABLE followcards (old INTEGER PRIMARY KEY, new INTEGER)")))
+        return false;
+    const bool tables = run.db()
+                            .scalar(QStringLiteral("SELECT count(*) FROM temp.sqlite_master WHERE type = 'table' AND name IN (?, ?)"),
+                                    {sameCards(), changedRows(QStringLiteral("TSCD"))})
+                            .toInt()
+                        == 2;
+    const QStringList needed = QStringList(rowColumns()) << QStringLiteral("IDTSCD");
+    if (!tables || !hasAll(run.columns(QStringLiteral("src"), kHistory), needed)
+        || !hasAll(run.columns(QStringLiteral("main"), kHistory), needed))
+        return true;
+    bool ok = run.exec(kHistory,
+                    QStringLiteral("INSERT INTO temp.followcards (old, new) SELECT f.old, f.new FROM temp.%1 AS f WHERE "
+                                   "f.old IN (SELECT old FROM temp.%2) AND f.new IS NOT NULL "
+                                   "AND NOT EXISTS (SELECT 1 FROM main.chitietNGHM AS th WHERE th.IDTSCD = f.new AND NOT EXISTS "
+                                   "(SELECT 1 FROM src.chitietNGHM AS sh WHERE sh.IDTSCD = f.old AND %3 = %4)) "
+                                   "AND EXISTS (SELECT 1 FROM src.chitietNGHM AS sh WHERE sh.IDTSCD = f.old AND %5)")
+                        .arg(changedRows(QStringLiteral("TSCD")), sameCards(), rowText(QStringLiteral("sh")),
+                             rowText(QStringLiteral("th")), lackedHere()));
+    *any = ok && run.db().scalar(QStringLiteral("SELECT count(*) FROM temp.followcards")).toLongLong() > 0;
+    return ok;
+}
+
+} // namespace
+
+bool countFollowedCards(ImportRun &run, qint64 *cards, QStringList *names)
+{
+    *cards = 0;
+    names->clear();
+    bool any = false;
+    if (!findFollowed(run, &any) || !any)
+        return !run.failed();
+    QSqlQuery q = run.db().query(
+        QStringLiteral("SELECT trim(coalesce(t.sohieuts, '') || ' ' || coalesce(t.tents, '')), (SELECT count(*) FROM "
+                       "src.chitietNGHM AS sh WHERE sh.IDTSCD = f.old AND %1) FROM temp.followcards AS f JOIN main.TSCD AS t "
+                       "ON t.id = f.new ORDER BY t.id")
+            .arg(lackedHere()));
+    if (!q.isActive())
+        return run.fail(kHistory, run.db().lastError());
+    while (q.next()) {
+        ++*cards;
+        if (names->size() < 5)
+            *names << QStringLiteral("%1 (%2 dòng)").arg(q.value(0).toString()).arg(q.value(1).toLongLong());
+        else if (names->size() == 5)
+            *names << QStringLiteral("...");
+    }
+    return true;
+}
+
+bool followRecordedCards(ImportRun &run, qint64 *followed)
+{
+    *followed = 0;
+    bool any = false;
+    if (!findFollowed(run, &any) || !any)
+        return !run.failed();
+    QList<qint64> ids;
+    QSqlQuery q = run.db().query(QStringLiteral("SELECT new FROM temp.followcards ORDER BY new"));
+    if (!q.isActive())
+        return run.fail(kHistory, run.db().lastError());
+    while (q.next())
+        ids << q.value(0).toLongLong();
+    q.finish();
+    if (ids.isEmpty())
+        return true;
+    // The rows the card here lacks, as the source wrote them, on the card here.
+    const ImportRun::ColumnCopy rows = run.columnCopy(kHistory, kHistory, QStringLiteral("sh"),
+                                                      {{QStringLiteral("idtscd"), QStringLiteral("f.new")}},
+                                                      {QStringLiteral("id")});
+    if (!run.exec(kHistory, QStringLiteral("INSERT INTO main.chitietNGHM (%1) SELECT %2 FROM temp.followcards AS f JOIN "
+                                           "src.chitietNGHM AS sh ON sh.IDTSCD = f.old WHERE %3 ORDER BY f.new, sh.ngayctchuan, sh.id")
+                                .arg(quotedList(rows.targets), rows.values.join(QStringLiteral(", ")), lackedHere())))
+        return false;
+    // The years of its depreciation table it lacks, under its own number and name.
+    const QString table = QStringLiteral("haomonTSCD");
+    const QStringList yearly = {QStringLiteral("namhaomon"), QStringLiteral("idtscd")};
+    if (run.sourceHas(table) && run.targetHas(table) && hasAll(run.columns(QStringLiteral("src"), table), yearly)
+        && hasAll(run.columns(QStringLiteral("main"), table), yearly)) {
+        QMap<QString, QString> overrides{{QStringLiteral("idtscd"), QStringLiteral("f.new")}};
+        for (const QString &c : {QStringLiteral("tents"), QStringLiteral("sohieuts")})
+            overrides.insert(c, QStringLiteral("(SELECT coalesce(t.%1, '') FROM main.TSCD AS t WHERE t.id = f.new)").arg(c));
+        const ImportRun::ColumnCopy years =
+            run.columnCopy(table, table, QStringLiteral("y"), overrides, {QStringLiteral("id")});
+        if (!run.exec(table, QStringLiteral("INSERT INTO main.haomonTSCD (%1) SELECT %2 FROM temp.followcards AS f JOIN "
+                                            "src.haomonTSCD AS y ON y.idtscd = f.old WHERE NOT EXISTS (SELECT 1 FROM "
+                                            "main.haomonTSCD AS x WHERE x.idtscd = f.new AND x.namhaomon = y.namhaomon)")
+                                 .arg(quotedList(years.targets), years.values.join(QStringLiteral(", ")))))
+            return false;
+    }
+    QString error;
+    if (!TinhlaiTSCDList(run.db(), ids, &error, {}, QStringLiteral("main")))
+        return run.fail(kHistory, error);
+    *followed = ids.size();
+    return run.exec(kHistory, QStringLiteral("DROP TABLE temp.followcards"));
+}
