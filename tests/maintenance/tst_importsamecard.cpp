@@ -1,4 +1,7 @@
+#include "EndRecorder.h"
+#include "FullDisk.h"
 #include "ImportTestData.h"
+#include "app/DataSetFiles.h"
 #include "ledger/Xoachungtu.h"
 
 #include <QtTest>
@@ -80,6 +83,38 @@ class TestImportSameCard : public QObject {
         }
     };
 
+    // The source's O'to 2-0001 (one unit at 1.000, key 12345, which our May in holds) and Ban
+    // 7-0001 (key 20002), bought by its PC05, imported through the command.
+    static bool firstImport(const Source &src)
+    {
+        const bool made =
+            onFile(src.assets, {"UPDATE TSCD SET IDCTtang = 12345, soluong = 1000, dongia = 1000000 WHERE id = 1",
+                                "UPDATE chitietNGHM SET soluongtang = 1000, Dongiatang = 1000000 WHERE IDTSCD = 1",
+                                "UPDATE TSCD SET IDCTtang = 20002 WHERE id = 2"})
+            && onFile(src.finance, {"INSERT INTO chungtu (id, soct, sohieuct, ngayct, ngayctchuan, Strtsovnd, IDloaict) VALUES "
+                                    "(5, 5, 'PC05', '09/01/2026', '20260109', '1.500', 5)",
+                                    "INSERT INTO chitietct (id, idct, chitietctid, Matkno, Matkco, Sotienvnd, IDTSCD) VALUES "
+                                    "(11, 5, 1, '2111', '1111', 1000000, 12345), (12, 5, 2, '2112', '1111', 500000, 20002)"})
+            && run(app().DulieuVTTS, {"INSERT INTO TSCD (sohieuts, tents, IDCTtang, soluong) VALUES ('1-0001', 'May in', 12345, 0)"});
+        if (made)
+            importCommand(src.finance);
+        return made;
+    }
+
+    // Then the source changes its O'to (`there`) and writes PC06 on it: a repair line and a
+    // depreciation line of 100, with the card's history row of it.
+    static bool sourceWritesMore(const Source &src, const QStringList &there)
+    {
+        return onFile(src.assets, QStringList(there) << "UPDATE TSCD SET Sotienhaomonluyke = 100000 WHERE id = 1"
+                                                      << "INSERT INTO chitietNGHM (IDTSCD, ngayct, ngayctchuan, LoaichitietNGHM, "
+                                                         "Sohaomontang) VALUES (1, '20/02/2026', '20260220', 'Ghi tăng hao mòn', "
+                                                         "100000)")
+               && onFile(src.finance, {"INSERT INTO chungtu (id, soct, sohieuct, ngayct, ngayctchuan, Strtsovnd, IDloaict) "
+                                       "VALUES (6, 6, 'PC06', '20/02/2026', '20260220', '400', 6)",
+                                       "INSERT INTO chitietct (id, idct, chitietctid, Matkno, Matkco, Sotienvnd, IDTSCD) VALUES "
+                                       "(13, 6, 1, '6421', '1111', 300000, 12345), (14, 6, 2, '6612', '2141', 100000, 12345)"});
+    }
+
 private slots:
     // The source's first card O'to 2-0001 came in under a new key (its key 12345 is held here by
     // our May in). The source then changes it, or we do, and adds voucher PC06 with a repair line
@@ -119,29 +154,11 @@ private slots:
         QFETCH(bool, historyHere);
         DataSetFixture data;
         Source src;
-        QVERIFY(src.ok);
-        // O'to: one unit at 1.000, as its purchase row holds it.
-        QVERIFY(onFile(src.assets, {"UPDATE TSCD SET IDCTtang = 12345, soluong = 1000, dongia = 1000000 WHERE id = 1",
-                                    "UPDATE chitietNGHM SET soluongtang = 1000, Dongiatang = 1000000 WHERE IDTSCD = 1",
-                                    "UPDATE TSCD SET IDCTtang = 20002 WHERE id = 2"}));
-        QVERIFY(onFile(src.finance, {"INSERT INTO chungtu (id, soct, sohieuct, ngayct, ngayctchuan, Strtsovnd, IDloaict) VALUES "
-                                     "(5, 5, 'PC05', '09/01/2026', '20260109', '1.500', 5)",
-                                     "INSERT INTO chitietct (id, idct, chitietctid, Matkno, Matkco, Sotienvnd, IDTSCD) VALUES "
-                                     "(11, 5, 1, '2111', '1111', 1000000, 12345), (12, 5, 2, '2112', '1111', 500000, 20002)"}));
-        QVERIFY(run(app().DulieuVTTS, {"INSERT INTO TSCD (sohieuts, tents, IDCTtang, soluong) VALUES ('1-0001', 'May in', 12345, 0)"}));
-        importCommand(src.finance);
+        QVERIFY(src.ok && firstImport(src));
         QCOMPARE(numbersOfLines("PC05"), QStringList({"2-0001", "7-0001"}));
         QVERIFY(count(app().FileVTTS, "SELECT IDCTtang FROM TSCD WHERE tents = 'O''to'") != 12345);
         booksWhole();
-
-        QVERIFY(onFile(src.assets, QStringList(there) << "UPDATE TSCD SET Sotienhaomonluyke = 100000 WHERE id = 1"
-                                                       << "INSERT INTO chitietNGHM (IDTSCD, ngayct, ngayctchuan, "
-                                                          "LoaichitietNGHM, Sohaomontang) VALUES (1, '20/02/2026', '20260220', "
-                                                          "'Ghi tăng hao mòn', 100000)"));
-        QVERIFY(onFile(src.finance, {"INSERT INTO chungtu (id, soct, sohieuct, ngayct, ngayctchuan, Strtsovnd, IDloaict) VALUES "
-                                     "(6, 6, 'PC06', '20/02/2026', '20260220', '400', 6)",
-                                     "INSERT INTO chitietct (id, idct, chitietctid, Matkno, Matkco, Sotienvnd, IDTSCD) VALUES "
-                                     "(13, 6, 1, '6421', '1111', 300000, 12345), (14, 6, 2, '6612', '2141', 100000, 12345)"}));
+        QVERIFY(sourceWritesMore(src, there));
         QVERIFY(run(app().DulieuVTTS, here));
         const QString ours = column(app().FileVTTS, "SELECT sohieuts FROM TSCD WHERE tents = 'O''to'").join('+');
         const QString told = importCommand(src.finance);
@@ -171,6 +188,38 @@ private slots:
                                + ours + " O'to (1 dòng)."),
                  qPrintable(told));
         QCOMPARE(numbersOfLines("PC06"), QStringList({ours, ours}));
+        booksWhole();
+    }
+
+    // The history rows that follow a card fail to be written on a full disk: the step is told as
+    // failed, the assets file is as it was, the lines wait; run again with room, the rows follow,
+    // the lines take the card, and the books are whole.
+    void followedHistoryOnAFullDisk()
+    {
+        DataSetFixture data;
+        Source src;
+        QVERIFY(src.ok && firstImport(src));
+        QVERIFY(sourceWritesMore(src, {"UPDATE TSCD SET tents = 'O''to con' WHERE id = 1"}));
+        const QStringList assets = fileSnapshot(app().FileVTTS);
+        {
+            FullDisk disk(QStringLiteral("/") + QFileInfo(app().Thumucdulieu).fileName() + QStringLiteral("/VTTS.MDB"));
+            EndRecorder ends;
+            disk.arm();
+            const QString told = importCommand(src.finance);
+            QVERIFY2(told.contains("Gặp lỗi khi đang nhập dữ liệu tài sản") && told.contains("Ổ đĩa đã đầy"), qPrintable(told));
+            disk.arm(false);
+            if (!ends.codes.isEmpty()) {
+                closeDataSet();
+                QVERIFY(reopenDataSet());
+            }
+        }
+        QCOMPARE(fileSnapshot(app().FileVTTS), assets);
+        QCOMPARE(numbersOfLines("PC06"), QStringList({"-", "-"}));
+        QVERIFY(hasWaitingLines());
+        const QString again = importCommand(src.finance);
+        QVERIFY2(again.contains("được thêm các dòng sổ tài sản file nguồn mới ghi: 2-0001 O'to (1 dòng)"), qPrintable(again));
+        QCOMPARE(numbersOfLines("PC06"), QStringList({"2-0001", "2-0001"}));
+        QCOMPARE(count(app().FileVTTS, "SELECT count(*) FROM TSCD"), qint64(3));
         booksWhole();
     }
 
