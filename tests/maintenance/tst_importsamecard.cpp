@@ -184,6 +184,10 @@ private slots:
             booksWhole();
             return;
         }
+        // Asked, then told.
+        QVERIFY2(told.contains("1 tài sản đã nhập từ file này trước đây có thêm dòng sổ tài sản ở file nguồn: " + ours
+                               + " O'to (1 dòng).\nCó nhập các dòng này không?"),
+                 qPrintable(told));
         QVERIFY2(told.contains("1 tài sản đã nhập từ file này trước đây được thêm các dòng sổ tài sản file nguồn mới ghi: "
                                + ours + " O'to (1 dòng)."),
                  qPrintable(told));

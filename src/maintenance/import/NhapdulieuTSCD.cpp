@@ -54,6 +54,13 @@ StepOutcome NhapdulieuTSCD(const QString &source, const QString &target, int ask
     bool take = decideHeldPart(part, ask, outcome);
     if (!take && (fresh || follow == 0))
         return told();
+    // Nothing new but the history of cards brought before: asked as the part is.
+    if (!take && ask
+        && !askYes(QStringLiteral("%1 tài sản đã nhập từ file này trước đây có thêm dòng sổ tài sản ở file nguồn: %2.\nCó nhập "
+                                  "các dòng này không?")
+                       .arg(follow)
+                       .arg(followed.join(QStringLiteral("; ")))))
+        return told();
     if (run.begin()) {
         // Counted again under the write lock: another machine may have imported them meanwhile.
         if (!countPart(run, &part) || !countFollowedCards(run, &follow, &followed))
