@@ -75,9 +75,12 @@ QString rowKey(ImportRun &run, const QString &table, const QString &alias, const
 // id of the first target row with that key. The rows not held whose
 // voucher number (card number) a target row holds go likewise into
 // temp.<changedRows(table)>, and the others that are refused into
-// temp.<refusedRows(table)>. A card is known first by its link key: the
-// card here holding the source card's key, when it is that card by its
-// number or name (renumbered here, say), is the one it is.
+// temp.<refusedRows(table)>. A card is held only with the same figures and
+// history too: one of its number, name and date with others is held in
+// another form. A card is known first by the record of an earlier import of
+// its file, then by its link key: the card here holding the source card's
+// key, when it is that card by its number or name (renumbered here, say)
+// with its figures and history, is the one it is (temp.<sameCards()>).
 bool countHeld(ImportRun &run, const QString &table, HeldCount *count);
 QString heldRows(const QString &table);
 // temp.<sameCards()> (old): the source cards of temp.<changedRows("TSCD")>
