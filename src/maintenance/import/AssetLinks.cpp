@@ -67,8 +67,8 @@ bool noteSharedCardKeys(ImportRun &run)
         return false;
     for (const QString &n : std::as_const(named))
         run.note(QStringLiteral("Trong file nguồn, các tài sản %1 cùng một số liên kết với chứng từ: mỗi tài sản được nhận "
-                                "một số liên kết riêng; các dòng chứng từ ghi số liên kết này không được liên kết với tài sản nào (chọn tài sản cho "
-                                "các dòng này khi sửa chứng từ nếu cần).")
+                                "một số liên kết riêng; các dòng chứng từ ghi số liên kết này không được liên kết với tài sản "
+                                "nào (chọn tài sản cho các dòng này khi sửa chứng từ nếu cần).")
                      .arg(n));
     return true;
 }

@@ -617,12 +617,13 @@ bool nameRows(ImportRun &run, const QString &table, RowSet which, QStringList *n
     if (number)
         extra += QStringLiteral(", s.soct");
     // A card held in another form that is the source's card is told so.
-    const bool same = changed && tempHas(run, sameCards());
+    const bool cards = table.compare(QLatin1String("TSCD"), Qt::CaseInsensitive) == 0;
+    const bool same = changed && cards && tempHas(run, sameCards());
     if (same)
         extra += QStringLiteral(", EXISTS (SELECT 1 FROM temp.%1 AS x WHERE x.old = %2)").arg(sameCards(), sourceId);
     // A card held with other figures under the same number, name and date is told with both.
     const QStringList figures = {QStringLiteral("soluong"), QStringLiteral("Nguyengia")};
-    const bool withFigures = changed && !held.isEmpty() && table.compare(QLatin1String("TSCD"), Qt::CaseInsensitive) == 0
+    const bool withFigures = changed && !held.isEmpty() && cards
                              && hasColumn(there, figures.at(0)) && hasColumn(there, figures.at(1))
                              && hasColumn(here, figures.at(0)) && hasColumn(here, figures.at(1));
     const int figuresAt = cols.size() + 1 + (same ? 1 : 0);

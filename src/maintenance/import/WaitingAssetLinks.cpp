@@ -406,7 +406,8 @@ bool keepWaitingLinks(ImportRun &run, const QString &table, const QString &from,
                      .arg(waitingNames.join(QStringLiteral("; "))));
     if (shared > 0)
         run.note(QStringLiteral("Bảng %1: %2 dòng ghi tài sản mang số liên kết mà nhiều tài sản của file tài sản nguồn cùng có "
-                                "(%3), không liên kết các dòng này với tài sản nào (chọn tài sản cho các dòng này khi sửa chứng từ nếu cần): %4.")
+                                "(%3), không liên kết các dòng này với tài sản nào (chọn tài sản cho các dòng này khi sửa chứng từ "
+                                "nếu cần): %4.")
                      .arg(table)
                      .arg(shared)
                      .arg(sharedNames.join(QStringLiteral("; ")), sharedLines.join(QStringLiteral("; "))));
