@@ -106,11 +106,22 @@ void TSCDPrintCommands::printCard()
         return;
     const ThongtinIn tt = Docthongtinin();
     setAssetCardReport(m_report, s.DulieuVTTS, card, tt, marginFromText(m_margin->text()));
-    m_report.setAction(1);
+    run();
     setAssetRepairsReport(m_report, s.DulieuVTTS, id);
-    m_report.setAction(1);
+    run();
     setAssetTransfersReport(m_report, s.DulieuVTTS, id);
-    m_report.setAction(1);
+    run();
+}
+
+void TSCDPrintCommands::run()
+{
+    if (m_report.setAction(1))
+        return;
+    // A missing template the control has told already.
+    const QString why = m_report.lastError();
+    if (why != ReportControl::missingTemplateText(m_report.reportFileName()))
+        Hienthongbao(QStringLiteral("Không in được báo cáo:\r\n") + why,
+                     QStringLiteral("ok"));
 }
 
 void TSCDPrintCommands::printList()
@@ -132,7 +143,7 @@ void TSCDPrintCommands::printList()
             return;
         }
         setDepreciationReport(m_report, s.DulieuHT, tt);
-        m_report.setAction(1);
+        run();
         return;
     }
     const bool dangsudung = m_window->filters()->inUseOption()->isChecked();
@@ -145,5 +156,5 @@ void TSCDPrintCommands::printList()
         setNormalPointer();
         return;
     }
-    m_report.setAction(1);
+    run();
 }
