@@ -267,7 +267,8 @@ void TestTSCDPrint::previewsClosedGiveTheListBack()
     for (int i = 0; i < previews; ++i) {
         QWidget *preview = shown().constLast();
         preview->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(preview));
+        // A window of its owner counts as active with it: wait for the preview itself.
+        QTRY_VERIFY(QApplication::activeWindow() == preview);
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : preview, Qt::Key_Escape);
         QTRY_VERIFY(!preview->isVisible());
     }
