@@ -19,6 +19,7 @@
 #include <QFileDialog>
 #include <QMdiArea>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
@@ -44,6 +45,14 @@ ReportPreview *previewTitled(const QString &title)
         if (p->windowTitle() == title)
             return p;
     return nullptr;
+}
+
+// With PREVIEW_SHOTS naming a folder, the screen as it stands, for a look.
+void shot(const QString &name)
+{
+    const QString folder = qEnvironmentVariable("PREVIEW_SHOTS");
+    if (!folder.isEmpty())
+        QGuiApplication::primaryScreen()->grabWindow(0).save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
 QString activeName()
@@ -128,6 +137,7 @@ void TestPreviewStackOnScreen::closingOnePreviewBringsTheNext()
         QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget()->window() == front);
         for (ReportPreview *p : previews())
             QTRY_COMPARE(stacking::inFront(p, {m_area}), QString());
+        shot(QStringLiteral("%1-%2").arg(QTest::currentDataTag()).arg(i));
         QList<QWidget *> others;
         for (ReportPreview *p : previews())
             if (p != front)
@@ -211,6 +221,7 @@ void TestPreviewStackOnScreen::failedExportLeavesThePreviewInFront()
                     answered = QStringLiteral("the message: ") + why;
                 else
                     answered.clear();
+                shot(QStringLiteral("message"));
                 if (!screeninput::key(QStringLiteral("Return")) || !QTest::qWaitFor([&] { return !shown || !shown->isVisible(); }))
                     answered += QStringLiteral(" | the message was not answered");
             });
@@ -218,7 +229,8 @@ void TestPreviewStackOnScreen::failedExportLeavesThePreviewInFront()
             auto *exportButton = preview->findChild<QToolButton *>(QStringLiteral("cmdExport"));
             if (!screeninput::click(exportButton, exportButton->rect().center()))
                 return QStringLiteral("no click on the export");
-            QTest::qWaitFor([&] { return !fileDialog.isActive() && !message.isActive(); });
+            if (!QTest::qWaitFor([&] { return !fileDialog.isActive() && !message.isActive(); }))
+                fileDialog.stop(), message.stop();
             if (!typed.isEmpty())
                 return typed;
             if (!answered.isEmpty())
@@ -237,6 +249,7 @@ void TestPreviewStackOnScreen::failedExportLeavesThePreviewInFront()
             QTest::qWait(300);
             if (!QTest::qWaitFor([&] { return (why = stacking::inFront(preview, {editor, m_area})).isEmpty(); }))
                 return QStringLiteral("after a click on the editor: ") + why;
+            shot(QStringLiteral("editor-clicked"));
             if (QFile::exists(pdf))
                 return QStringLiteral("a file was left");
             preview->close();

@@ -8,6 +8,7 @@
 #include "assets/ui/TSCDListFilter.h"
 #include "books/Inso.h"
 #include "common/ui/MousePointer.h"
+#include "platform/report/ReportRun.h"
 #include "session/AppState.h"
 #include "session/Thongbao.h"
 
@@ -115,13 +116,7 @@ void TSCDPrintCommands::printCard()
 
 void TSCDPrintCommands::run()
 {
-    if (m_report.setAction(1))
-        return;
-    // A missing template the control has told already.
-    const QString why = m_report.lastError();
-    if (why != ReportControl::missingTemplateText(m_report.reportFileName()))
-        Hienthongbao(QStringLiteral("Không in được báo cáo:\r\n") + why,
-                     QStringLiteral("ok"));
+    runReportOrTell(m_report);
 }
 
 void TSCDPrintCommands::printList()
