@@ -202,12 +202,15 @@ bool ReportPreview::eventFilter(QObject *watched, QEvent *event)
     // over its previews (a modal owner is raised with its own owner), so its
     // previews come back in front of it, in the order they were opened. The
     // latest one does it for all.
-    if (event->type() == QEvent::WindowActivate && isVisible() && watched == parentWidget()) {
+    if (event->type() == QEvent::WindowActivate && isVisible() && parentWidget()
+        && watched == parentWidget()->window()) {
         QList<ReportPreview *> own;
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *p = qobject_cast<ReportPreview *>(w); p && p->isVisible() && p->parentWidget() == watched)
+            if (auto *p = qobject_cast<ReportPreview *>(w);
+                p && p->isVisible() && p->parentWidget() && p->parentWidget()->window() == watched)
                 own << p;
-        std::sort(own.begin(), own.end(), [](const ReportPreview *a, const ReportPreview *b) { return a->m_opened < b->m_opened; });
+        std::sort(own.begin(), own.end(),
+                  [](const ReportPreview *a, const ReportPreview *b) { return a->m_opened < b->m_opened; });
         if (own.constLast() == this)
             QTimer::singleShot(0, this, [own = QList<QPointer<ReportPreview>>(own.begin(), own.end())] {
                 for (const QPointer<ReportPreview> &p : own)
