@@ -5,6 +5,7 @@
 #include "WindowStacking.h"
 
 #include "assets/ui/FrmTSCD.h"
+#include "books/ui/FrmInso.h"
 #include "catalogs/ui/ListOpeners.h"
 #include "catalogs/ui/NamePickers.h"
 #include "common/ui/FrmTbao.h"
@@ -17,6 +18,8 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QPushButton>
 #include <QScreen>
@@ -73,7 +76,11 @@ private slots:
     void cleanup();
     void closingOnePreviewBringsTheNext_data();
     void closingOnePreviewBringsTheNext();
+    void closingOneVolumeBringsTheNext();
     void failedExportLeavesThePreviewInFront();
+
+private:
+    QString closeInTurn(const QStringList &titles, const QString &way);
 };
 
 void TestPreviewStackOnScreen::init()
@@ -98,6 +105,47 @@ void TestPreviewStackOnScreen::cleanup()
         assets->closeWindow();
     app().DangmoTSCD = false;
     finish();
+}
+
+// The previews titled `titles` (the one in front first) closed one after
+// another by `way` ("Esc" or "Đóng"): each time the one in front has the
+// keyboard and stands above the others and the main window. Empty when all
+// went so, else what did not.
+QString TestPreviewStackOnScreen::closeInTurn(const QStringList &titles, const QString &way)
+{
+    for (int i = 0; i < titles.size(); ++i) {
+        QPointer<ReportPreview> front = previewTitled(titles[i]);
+        if (!front)
+            return titles[i] + QStringLiteral(" is not open");
+        if (!QTest::qWaitFor([&] { return QApplication::activeWindow() == front; }))
+            return titles[i] + QStringLiteral(" is not active: ") + activeName();
+        if (!QTest::qWaitFor([&] { return QApplication::focusWidget() && QApplication::focusWidget()->window() == front; }))
+            return titles[i] + QStringLiteral(" has not the keyboard");
+        QList<QWidget *> behind{m_area};
+        for (ReportPreview *p : previews())
+            if (p != front)
+                behind << p;
+        QString why;
+        if (!QTest::qWaitFor([&] { return (why = stacking::inFront(front, behind)).isEmpty(); }))
+            return why;
+        for (ReportPreview *p : previews())
+            if (!QTest::qWaitFor([&] { return (why = stacking::inFront(p, {m_area})).isEmpty(); }))
+                return why;
+        shot(QStringLiteral("%1-%2").arg(QTest::currentDataTag()).arg(i));
+        if (way == QLatin1String("Esc")) {
+            if (!screeninput::key(QStringLiteral("Escape")))
+                return QStringLiteral("no Esc");
+        } else {
+            auto *close = front->findChild<QToolButton *>(QStringLiteral("cmdClose"));
+            if (!screeninput::click(close, close->rect().center()))
+                return QStringLiteral("no click on \"Đóng\"");
+        }
+        if (!QTest::qWaitFor([&] { return !front; }))
+            return titles[i] + QStringLiteral(" did not close");
+    }
+    if (!QTest::qWaitFor([&] { return QApplication::activeWindow() == m_area; }))
+        return QStringLiteral("the main window is not active again: ") + activeName();
+    return {};
 }
 
 void TestPreviewStackOnScreen::closingOnePreviewBringsTheNext_data()
@@ -128,31 +176,44 @@ void TestPreviewStackOnScreen::closingOnePreviewBringsTheNext()
     QTRY_VERIFY(list->hasFocus());
     QVERIFY(screeninput::key(QStringLiteral("alt+t")));
     QTRY_COMPARE(previews().size(), 3);
-    const QStringList titles{QStringLiteral("Qua trinh chuyen giao tai san"),
-                             QStringLiteral("Qua trinh sua chua,bao duong thiet bi"), QStringLiteral("The tai san")};
-    for (int i = 0; i < titles.size(); ++i) {
-        QPointer<ReportPreview> front = previewTitled(titles[i]);
-        QVERIFY2(front, qPrintable(titles[i]));
-        QTRY_VERIFY2(QApplication::activeWindow() == front, qPrintable(titles[i] + " | active: " + activeName()));
-        QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget()->window() == front);
-        for (ReportPreview *p : previews())
-            QTRY_COMPARE(stacking::inFront(p, {m_area}), QString());
-        shot(QStringLiteral("%1-%2").arg(QTest::currentDataTag()).arg(i));
-        QList<QWidget *> others;
-        for (ReportPreview *p : previews())
-            if (p != front)
-                others << p;
-        QTRY_COMPARE(stacking::inFront(front, others), QString());
-        if (way == QLatin1String("Esc")) {
-            QVERIFY(screeninput::key(QStringLiteral("Escape")));
-        } else {
-            auto *close = front->findChild<QToolButton *>(QStringLiteral("cmdClose"));
-            QVERIFY(screeninput::click(close, close->rect().center()));
-        }
-        QTRY_VERIFY(!front);
-    }
-    QTRY_VERIFY2(QApplication::activeWindow() == m_area, qPrintable(activeName()));
+    const QString outcome = closeInTurn({QStringLiteral("Qua trinh chuyen giao tai san"),
+                                         QStringLiteral("Qua trinh sua chua,bao duong thiet bi"),
+                                         QStringLiteral("The tai san")},
+                                        way);
+    QVERIFY2(outcome.isEmpty(), qPrintable(outcome));
     QTRY_VERIFY(list->hasFocus());
+}
+
+// "Sổ thu chi ngân sách công đoàn cơ sở" of a quarter prints three volumes
+// from the book window; they close in turn the same way, and the keyboard
+// goes back to the book window's print command.
+void TestPreviewStackOnScreen::closingOneVolumeBringsTheNext()
+{
+    Database &tc = app().DulieuTCCD;
+    QVERIFY(DataSetFixture::run(tc, "INSERT INTO sodudaunam (matk, sodudaunamvndno) VALUES ('1111', 5000000)"));
+    app().Niendo = QStringLiteral("2026");
+    QPointer<FrmInso> window = FrmInso::open();
+    QVERIFY(window);
+    auto *books = window->findChild<QListWidget *>(QStringLiteral("List1"));
+    const auto found = books->findItems(QStringLiteral("Sổ thu chi ngân sách công đoàn cơ sở"), Qt::MatchExactly);
+    QCOMPARE(found.size(), 1);
+    books->scrollToItem(found.first());
+    QVERIFY(screeninput::click(books->viewport(), books->visualItemRect(found.first()).center()));
+    auto *period = window->findChild<QLineEdit *>(QStringLiteral("Txtthang"));
+    QVERIFY(screeninput::click(period, period->rect().center()));
+    QTRY_VERIFY(period->hasFocus());
+    QVERIFY(screeninput::type(QStringLiteral("q2")));
+    QVERIFY(screeninput::key(QStringLiteral("Return")));
+    auto *print = window->findChild<QPushButton *>(QStringLiteral("Cmdin"));
+    QVERIFY(screeninput::click(print, print->rect().center()));
+    QTRY_COMPARE(previews().size(), 3);
+    QCOMPARE(m_messages->texts, QStringList());
+    const QString title = QStringLiteral("So thu chi ngan sach cong doan co so (Tap %1)");
+    const QString outcome = closeInTurn({title.arg(3), title.arg(2), title.arg(1)}, QStringLiteral("Esc"));
+    QVERIFY2(outcome.isEmpty(), qPrintable(outcome));
+    QTRY_VERIFY(print->hasFocus());
+    if (window)
+        window->close();
 }
 
 // A preview opened from a modal editor: its export to PDF on a full disk
