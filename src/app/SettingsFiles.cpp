@@ -2,10 +2,10 @@
 
 #include "app/DataFileRepair.h"
 #include "app/DataSetFiles.h"
+#include "platform/os/WholeFile.h"
 #include "session/AppState.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 QStringList readQuotedValues(const QString &line)
 {
@@ -55,11 +55,13 @@ QList<QStringList> readSettingsFile(const QString &path, int maxLines)
 bool writeSettingsFile(const QString &path, const QList<QStringList> &lines)
 {
     SuaReadonly(path);
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
+    // Written beside and renamed over it once every byte is on the disk: a
+    // failed write or flush leaves the earlier file as it was.
+    WholeFile f(path);
+    if (!f.open())
         return false;
     for (const QStringList &values : lines)
-        f.write((quotedLine(values) + QStringLiteral("\r\n")).toUtf8());
+        f.device()->write((quotedLine(values) + QStringLiteral("\r\n")).toUtf8());
     return f.commit();
 }
 

@@ -71,11 +71,12 @@ qint64 whole(double v)
     return std::isfinite(v) ? qint64(std::nearbyint(v)) : 0;
 }
 
-void mark(Row &r)
+// One mark for a row, whatever the faults it shows; `again`: the quantity
+// falling below 0 adds its own mark to a row marked already.
+void mark(Row &r, bool again = false)
 {
-    // One mark for a row, whatever the faults it shows.
     const std::string kind = r.kind.value_or(std::string());
-    if (!kind.ends_with(kMark))
+    if (again || !kind.ends_with(kMark))
         r.kind = kind + kMark;
 }
 
@@ -262,7 +263,7 @@ public:
                 if (&r != &rows.back())
                     keepStoredTwins(rows.back(), false);
                 if (check)
-                    mark(r);
+                    mark(r, true);
                 if (!writeRow(r))
                     return false;
                 out.status = AssetRecompute::NegativeQuantity;
@@ -408,7 +409,8 @@ public:
             n[GTCL] = n[NGcuoi] - n[HMluyke];
             setTwin(last, GTCL);
         }
-        if (check && (n[GTCL] < 0 || n[NGcuoi] < 0))
+        // A walk stopped by a quantity below 0 never reached the row's figures.
+        if (check && out.status != AssetRecompute::NegativeQuantity && (n[GTCL] < 0 || n[NGcuoi] < 0))
             mark(last);
         if (!writeRow(last))
             return false;

@@ -4,6 +4,7 @@
 #include "TestFolder.h"
 
 #include "app/DataSetChoice.h"
+#include "app/SettingsFiles.h"
 #include "platform/db/Database.h"
 #include "session/AppState.h"
 #include "session/Thongbao.h"
@@ -67,7 +68,61 @@ class TestDataSetChoiceWrites : public QObject {
         return true;
     }
 
+    static QByteArray bytesOf(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
 private slots:
+    // The disk refuses each fsync of the choice in turn (EIO): a refused
+    // flush of a settings file is told, and that file keeps what it held.
+    void settingsFileFlushFailureIsTold()
+    {
+        if (!straceAvailable())
+            QSKIP("strace cannot run here");
+        DataSetFixture data;
+        QVERIFY(data.isValid());
+        AppState &s = app();
+        const QString chosen = s.FileTCCD;
+        QVERIFY(data.openAnother("khac"));
+        const QString active = s.FileTCCD;
+        closeDataSet();
+        const QStringList args{"--choose", s.Thumucchuongtrinh, data.folder(), chosen};
+        const QString sysmem = s.Thumucchuongtrinh + "/data/sysmem";
+        const QString sysmem2 = s.Thumucchuongtrinh + "/data/sysmem2";
+        const QString sysmemTold = "Không ghi được file " + sysmem + " (";
+        const QString sysmem2Told = "Không ghi được danh sách file dữ liệu đã dùng vào file " + sysmem2 + " (";
+        QSet<QString> told;
+        for (int n = 1;; ++n) {
+            QVERIFY(writeSettingsFile(sysmem, {{active, " ", "2026"}}));
+            QVERIFY(writeSettingsFile(sysmem2, {{active}}));
+            const QByteArray before = bytesOf(sysmem), before2 = bytesOf(sysmem2);
+            const ChildRun run = runUnderStrace(args, "fsync", n, "error=EIO");
+            QVERIFY(run.finished);
+            QCOMPARE(run.exitCode, 0);
+            if (!run.injected)
+                break;
+            const QString output = QString::fromUtf8(run.output);
+            const QString at = run.trace.split('\n').filter("INJECTED").value(0);
+            // The settings files are written through unnamed temporaries of the folder.
+            if (!at.contains(s.Thumucchuongtrinh + "/data/#"))
+                continue;
+            const bool first = output.contains(sysmemTold), second = output.contains(sysmem2Told);
+            QVERIFY2(first != second, qPrintable(at + " | " + output));
+            QCOMPARE(bytesOf(first ? sysmem : sysmem2), first ? before : before2);
+            told << (first ? sysmem : sysmem2);
+            QCOMPARE(QDir(s.Thumucchuongtrinh + "/data").entryList({"sysmem*"}, QDir::Files),
+                     (QStringList{"sysmem", "sysmem2"}));
+        }
+        QCOMPARE(told.size(), 2);
+        // Run again with the disk sound: both name the chosen data set.
+        const ChildRun again = runUnderStrace(args, "fsync", "65535", "error=EIO");
+        QVERIFY(QString::fromUtf8(again.output).contains("ketqua: chon"));
+        QCOMPARE(readSettingsFile(sysmem).value(0).value(0), chosen);
+        QCOMPARE(readSettingsFile(sysmem2).value(0).value(0), chosen);
+    }
+
     void failedWriteIsNotToldAsDamage()
     {
         if (!straceAvailable())

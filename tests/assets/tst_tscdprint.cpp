@@ -29,6 +29,9 @@ private slots:
     void papersNameTheAssetAndItsYearDepreciation_data();
     void papersNameTheAssetAndItsYearDepreciation();
     void listPrintsTheOfficeBook();
+    void listPrintsAfterTheCardPapers();
+    void failedPrintIsTold_data();
+    void failedPrintIsTold();
     void depreciationTableNeedsAYear();
     void previewsClosedGiveTheListBack_data();
     void previewsClosedGiveTheListBack();
@@ -145,6 +148,64 @@ void TestTSCDPrint::listPrintsTheOfficeBook()
     QVERIFY(m_page.contains(QStringLiteral("Tài sản 2")));
 }
 
+// The card papers leave their heading formulas in the window's report
+// control; the book printed next from the keyboard still opens.
+void TestTSCDPrint::listPrintsAfterTheCardPapers()
+{
+    m_h.window = FrmTSCD::open(QStringLiteral("tscd"));
+    QVERIFY(m_h.window);
+    QVERIFY(m_h.activate());
+    auto *list = m_h.window->findChild<QTableView *>(QStringLiteral("DBGrid1"));
+    AssetWindowHarness::clickCell(list, 0, 1);
+    AssetWindowHarness::command(Qt::Key_T);
+    QCOMPARE(m_papers.size(), 3);
+    m_h.messages->answers << QStringLiteral("no");
+    AssetWindowHarness::command(Qt::Key_D);
+    QCOMPARE(m_h.messages->texts, QStringList{"Có muốn in riêng cho từng phòng, bộ phận không ?"});
+    QCOMPARE(m_pos, (QList<QPoint>{{50, 100}, {80, 140}, {120, 180}, {80, 150}}));
+    QVERIFY(m_page.contains(QStringLiteral("Tài sản 1")));
+    QVERIFY(m_page.contains(QStringLiteral("Tài sản 2")));
+}
+
+// A report that cannot run says why; the card's other papers still open.
+void TestTSCDPrint::failedPrintIsTold_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("letter");
+    QTest::addColumn<QString>("broken");
+    QTest::addColumn<int>("opened");
+    QTest::newRow("office book") << "tscd" << "D" << "brsotscoquan2.rpt" << 0;
+    QTest::newRow("asset card") << "tscd" << "T" << "brphieutscd0.rpt" << 2;
+    QTest::newRow("repairs") << "tscd" << "T" << "brphieutscd2.rpt" << 2;
+    QTest::newRow("depreciation table") << "haomon" << "B" << "brhaomontscd.rpt" << 0;
+}
+
+void TestTSCDPrint::failedPrintIsTold()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, letter);
+    QFETCH(QString, broken);
+    QFETCH(int, opened);
+    QVERIFY(addSavedDepreciation(QStringLiteral("2021"), 1, QStringLiteral("211"), 10, 100000));
+    QFile f(app().Thumucchuongtrinh + QStringLiteral("/report/") + broken);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("paper A4 portrait\nsection detail height=abc\n");
+    f.close();
+    m_h.window = FrmTSCD::open(mode);
+    QVERIFY(m_h.window);
+    QVERIFY(m_h.activate());
+    const char *grid = mode == QLatin1String("haomon") ? "DBGridhaomon" : "DBGrid1";
+    auto *list = m_h.window->findChild<QTableView *>(QLatin1String(grid));
+    QVERIFY(list);
+    AssetWindowHarness::clickInto(list);
+    m_h.messages->answers << QStringLiteral("no");
+    AssetWindowHarness::command(Qt::Key(letter.at(0).unicode()));
+    const QStringList told = m_h.messages->texts.filter(QStringLiteral("Không in được báo cáo:"));
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told.first().contains(broken), qPrintable(told.first()));
+    QCOMPARE(m_pos.size(), opened);
+}
+
 void TestTSCDPrint::depreciationTableNeedsAYear()
 {
     QVERIFY(addSavedDepreciation(QStringLiteral("2021"), 1, QStringLiteral("211"), 10, 100000));
@@ -206,7 +267,8 @@ void TestTSCDPrint::previewsClosedGiveTheListBack()
     for (int i = 0; i < previews; ++i) {
         QWidget *preview = shown().constLast();
         preview->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(preview));
+        // A window of its owner counts as active with it: wait for the preview itself.
+        QTRY_VERIFY(QApplication::activeWindow() == preview);
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : preview, Qt::Key_Escape);
         QTRY_VERIFY(!preview->isVisible());
     }

@@ -34,6 +34,7 @@ private slots:
     void noVoucherNoReport();
     void trialBalanceAndAccountSummary();
     void receiptsBookPrintsThreeVolumes();
+    void volumeThatCannotRunIsTold();
     void shortListDetailPresets_data();
     void shortListDetailPresets();
     void shortListFundingBookPrints();
@@ -311,6 +312,25 @@ void TestFrmInso::receiptsBookPrintsThreeVolumes()
     QCOMPARE(m_w->report().windowTitle(), QString("So thu chi ngan sach cong doan co so (Tap 3)"));
     // Each further volume 50 down and 40 right of the one before.
     QCOMPARE(m_pos, QList<QPoint>({QPoint(150, 80), QPoint(190, 130), QPoint(230, 180)}));
+}
+
+// A volume whose template cannot be laid out: told with its reason, and the
+// volumes after it are not run.
+void TestFrmInso::volumeThatCannotRunIsTold()
+{
+    copyTemplates({"brsothuchicdcs.rpt", "brsothuchicdcs2a.rpt", "brsothuchicdcs3.rpt"});
+    const QString broken = app().Thumucchuongtrinh + "/report/brsothuchicdcs2a.rpt";
+    QFile f(broken);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("paper A4 portrait\nsection detail height=abc\n");
+    f.close();
+    chon("Sổ thu chi ngân sách công đoàn cơ sở");
+    typeQ2();
+    QTest::mouseClick(c<QPushButton>("Cmdin"), Qt::LeftButton);
+    QCOMPARE(m_previews, 1);
+    QCOMPARE(m_messages->texts.size(), 1);
+    QVERIFY2(m_messages->texts.first().startsWith("Không in được báo cáo:"), qPrintable(m_messages->texts.first()));
+    QVERIFY(m_messages->texts.first().contains(broken));
 }
 
 void TestFrmInso::typePeriod(const QString &period)

@@ -23,6 +23,7 @@ private slots:
     void secondPurchaseUnnamedDecreases();
     void negativeQuantityStops();
     void checkMarks();
+    void checkStopsWhereTheQuantityFallsBelowZero();
     void separatorsAloneAreNoDate();
     void allAssetsMatchOneByOne();
     void yearlyFigures();
@@ -276,6 +277,27 @@ void TestTinhlaiTSCD::checkMarks()
              QStringLiteral("Ghi tăng hao mòn(L)|Ghi tăng TS|Ghi tăng hao mòn(L)"));
     QCOMPARE(TinhlaiTSCD(vtts(), 5, 0).status, AssetRecompute::Ok);
     QCOMPARE(vtts().scalar("SELECT count(*) FROM chitietNGHM WHERE LoaichitietNGHM LIKE '%(L)(L)'").toInt(), 0);
+}
+
+// The check's walk of an asset stops at the row whose quantity falls below
+// 0: that row is marked, the rows after it are not, whatever they hold; a
+// first row that takes units it never had is marked for both faults.
+void TestTinhlaiTSCD::checkStopsWhereTheQuantityFallsBelowZero()
+{
+    card(8);
+    hist(8, "01/02/2026", "Ghi tăng TS", 1000, 1000000, 0);
+    hist(8, "01/03/2026", "ĐC giảm số lượng", 0, 0, 3000, 0, 0, "PX 2");
+    hist(8, "01/04/2026", "Ghi tăng hao mòn", 0, 0, 0, 5000, 0, "HM");
+    QVERIFY(DataSetFixture::run(vtts(), "UPDATE chitietNGHM SET giatriconlai = -5000, Nguyengiacuoinam = -1 "
+                                        "WHERE sohieuct = 'HM'"));
+    card(9);
+    hist(9, "01/02/2026", "ĐC giảm số lượng", 0, 0, 1000, 0, 0, "PX 3");
+    hist(9, "01/03/2026", "Ghi tăng hao mòn", 0, 0, 0, 5000, 0, "HM 2");
+    for (qint64 a : {8, 9})
+        QCOMPARE(TinhlaiTSCD(vtts(), a, 10).status, AssetRecompute::NegativeQuantity);
+    QCOMPARE(vtts().scalar("SELECT group_concat(LoaichitietNGHM, '|') FROM (SELECT * FROM chitietNGHM ORDER BY id)")
+                 .toString(),
+             QStringLiteral("Ghi tăng TS|ĐC giảm số lượng(L)|Ghi tăng hao mòn|ĐC giảm số lượng(L)(L)|Ghi tăng hao mòn"));
 }
 
 // A shown date of separators alone leaves an empty sortable date and year.

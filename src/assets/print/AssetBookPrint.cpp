@@ -21,6 +21,14 @@ const char *const kColumns = "namhaomon, idtscd, maloaits, tenloaits, tents, soh
                              "giatriconlai, strgiatriconlai, tylehaomon, strtylehaomon, sohaomonnam, strsohaomonnam, "
                              "Ghichu";
 
+// Empties the slots from `first` on: a formula left by an earlier printout
+// of the window (the card papers' 2 and 3) names nothing in these templates.
+void clearFormulasFrom(ReportControl &r, int first)
+{
+    for (int slot = first; slot < ReportControl::FormulaCount; ++slot)
+        r.setFormula(slot, QString());
+}
+
 } // namespace
 
 BoundQuery officeBookQuery(const BoundQuery &list, bool dangsudung)
@@ -57,6 +65,7 @@ bool setOfficeBookReport(ReportControl &r, Database &vtts, const BoundQuery &boo
     r.setWindowTitle(QStringLiteral("So theo doi tai san co quan"));
     r.setFormula(0, congthuc(QStringLiteral("tendonvi"), tt.Tendonviin));
     r.setFormula(1, QString());
+    clearFormulasFrom(r, 2);
     if (!r.testTemplate())
         return false;
     r.setMarginTop(margin);
@@ -106,6 +115,7 @@ void setDepreciationReport(ReportControl &r, Database &work, const ThongtinIn &t
     r.setFormula(1, congthuc(QStringLiteral("ftendonvi"), tt.Tendonviin));
     r.setFormula(2, congthuc(QStringLiteral("nguoighiso"), tt.Nguoilapbaocaoin));
     r.setFormula(3, congthuc(QStringLiteral("phutrachketoan"), tt.Phutrachketoanin));
+    clearFormulasFrom(r, 4);
     r.setWindowTitle(QStringLiteral("Bang tinh hao mon tai san co dinh"));
     r.setWindowLeft(50);
     r.setWindowTop(100);

@@ -8,6 +8,7 @@
 #include "assets/ui/TSCDListFilter.h"
 #include "books/Inso.h"
 #include "common/ui/MousePointer.h"
+#include "platform/report/ReportRun.h"
 #include "session/AppState.h"
 #include "session/Thongbao.h"
 
@@ -106,11 +107,16 @@ void TSCDPrintCommands::printCard()
         return;
     const ThongtinIn tt = Docthongtinin();
     setAssetCardReport(m_report, s.DulieuVTTS, card, tt, marginFromText(m_margin->text()));
-    m_report.setAction(1);
+    run();
     setAssetRepairsReport(m_report, s.DulieuVTTS, id);
-    m_report.setAction(1);
+    run();
     setAssetTransfersReport(m_report, s.DulieuVTTS, id);
-    m_report.setAction(1);
+    run();
+}
+
+void TSCDPrintCommands::run()
+{
+    runReportOrTell(m_report);
 }
 
 void TSCDPrintCommands::printList()
@@ -132,7 +138,7 @@ void TSCDPrintCommands::printList()
             return;
         }
         setDepreciationReport(m_report, s.DulieuHT, tt);
-        m_report.setAction(1);
+        run();
         return;
     }
     const bool dangsudung = m_window->filters()->inUseOption()->isChecked();
@@ -145,5 +151,5 @@ void TSCDPrintCommands::printList()
         setNormalPointer();
         return;
     }
-    m_report.setAction(1);
+    run();
 }

@@ -24,6 +24,8 @@ public:
 private:
     void printCard();
     void printList();
+    // Runs the report set up into its preview; a run that fails is told.
+    void run();
     void listAfterPreviews(const QList<QWidget *> &before);
     void correctMargin();
     FrmTSCD *m_window;

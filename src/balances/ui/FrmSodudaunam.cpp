@@ -11,6 +11,7 @@
 #include "common/ui/WindowCall.h"
 #include "common/ui/WorkArea.h"
 #include "platform/db/CommitFailure.h"
+#include "platform/report/ReportRun.h"
 #include "session/AppState.h"
 #include "session/MainFrame.h"
 #include "session/Thongbao.h"
@@ -721,5 +722,5 @@ void FrmSodudaunam::cmdDeleteClick()
 void FrmSodudaunam::CmdinClick()
 {
     chuanbiInSodu(m_report, m_model->dong());
-    m_report.setAction(1);
+    runReportOrTell(m_report);
 }

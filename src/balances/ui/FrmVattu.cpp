@@ -10,6 +10,7 @@
 #include "common/ui/WorkArea.h"
 #include "ledger/LaptonghopvattuHH.h"
 #include "platform/db/CommitFailure.h"
+#include "platform/report/ReportRun.h"
 #include "session/AppState.h"
 #include "session/MainFrame.h"
 #include "session/Thongbao.h"
@@ -531,7 +532,7 @@ void FrmVattu::CmdinClick()
         tach = Hienthongbao(QStringLiteral("Có muốn in riêng từng loại vật tư hàng hoá không ?"), QStringLiteral("yesno"))
             != QLatin1String("no");
     chuanbiInVattu(m_report, view(), tach, m_rs);
-    m_report.setAction(1);
+    runReportOrTell(m_report);
 }
 
 void FrmVattu::cmdcloseClick()

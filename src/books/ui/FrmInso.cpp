@@ -23,6 +23,7 @@
 #include "books/ui/Insotaisan.h"
 #include "books/ui/InSovattu.h"
 #include "books/ui/Lapsoin.h"
+#include "platform/report/ReportRun.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -527,9 +528,8 @@ void inSochi(ReportControl &report, const DieukienSo &dk, const LuachonIn &lc)
     for (int tap = 1; tap <= sotap; ++tap) {
         const bool ok = thuchi ? Datbaocaothuchi(report, tap, tt, lc)
                                : Datbaocaosochi(report, dk.maso, tap, tren10, cot, bang, tt, lc);
-        if (!ok)
+        if (!ok || !runReportOrTell(report))
             return;
-        report.setAction(1);
     }
 }
 
@@ -605,7 +605,7 @@ void FrmInso::CmdinClick()
     if (!Lapsoin([&](QString *loi) { return Lapsoquy(dk, &kq, loi); }, [&] { return kq.rong(); }))
         return;
     if (Datbaocaoso(m_report, dk, kq, Docthongtinin(), lc))
-        m_report.setAction(1);
+        runReportOrTell(m_report);
 }
 
 void FrmInso::inTonghop(DieukienSo dk, LuachonIn lc)
@@ -627,7 +627,7 @@ void FrmInso::inTonghop(DieukienSo dk, LuachonIn lc)
     if (!Lapsoin([&](QString *loi) { return Lapsotonghop(dk, &sodong, loi); }, [&] { return sodong == 0; }))
         return;
     if (Datbaocaotonghop(m_report, dk, Docthongtinin(), lc))
-        m_report.setAction(1);
+        runReportOrTell(m_report);
 }
 
 void FrmInso::inChitiet(DieukienSo dk, LuachonIn lc)
@@ -642,7 +642,7 @@ void FrmInso::inChitiet(DieukienSo dk, LuachonIn lc)
     if (!Lapsoin([&](QString *loi) { return Lapsochitiet(dk, &kq, loi); }, [&] { return kq.sodong == 0; }))
         return;
     if (Datbaocaochitiet(m_report, dk, kq, Docthongtinin(), lc))
-        m_report.setAction(1);
+        runReportOrTell(m_report);
 }
 
 void FrmInso::cmdcloseClick()

@@ -3,6 +3,7 @@
 #include "books/Innhatkyso.h"
 #include "books/ui/Lapsoin.h"
 #include "platform/report/ReportControl.h"
+#include "platform/report/ReportRun.h"
 #include "session/Thongbao.h"
 
 #include <QCheckBox>
@@ -93,8 +94,7 @@ void FrmTapnhatky::inSo(const DieukienSo &dk, const LuachonIn &lc, ReportControl
             lan = t.lan;
         }
         m_hop[i]->setChecked(false);
-        if (!Datbaocaonhatky(report, t, tt, lc, rutgon(), thu++))
+        if (!Datbaocaonhatky(report, t, tt, lc, rutgon(), thu++) || !runReportOrTell(report))
             return;
-        report.setAction(1);
     }
 }

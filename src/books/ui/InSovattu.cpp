@@ -2,6 +2,7 @@
 
 #include "books/ui/Lapsoin.h"
 #include "platform/report/ReportControl.h"
+#include "platform/report/ReportRun.h"
 
 void inSovattu(ReportControl &report, const DieukienSo &dk, const LuachonIn &lc)
 {
@@ -12,5 +13,5 @@ void inSovattu(ReportControl &report, const DieukienSo &dk, const LuachonIn &lc)
                  [&] { return kho ? kq.rong() : sodong == 0; }))
         return;
     if (Datbaocaosovattu(report, dk, kq, Docthongtinin(), lc))
-        report.setAction(1);
+        runReportOrTell(report);
 }

@@ -3,6 +3,7 @@
 #include "books/Intaisan.h"
 #include "books/ui/Lapsoin.h"
 #include "platform/report/ReportControl.h"
+#include "platform/report/ReportRun.h"
 #include "session/Thongbao.h"
 
 void Insotaisan(ReportControl &report, const DieukienTaisan &dk, const LuachonIn &lc)
@@ -18,8 +19,7 @@ void Insotaisan(ReportControl &report, const DieukienTaisan &dk, const LuachonIn
     const ThongtinIn tt = Docthongtinin();
     const int sotap = dk.maso == maso::Taisancodinh ? 2 : 1;
     for (int tap = 1; tap <= sotap; ++tap) {
-        if (!Datbaocaotaisan(report, dk, tap, rieng, tt, lc))
+        if (!Datbaocaotaisan(report, dk, tap, rieng, tt, lc) || !runReportOrTell(report))
             return;
-        report.setAction(1);
     }
 }

@@ -3,6 +3,7 @@
 #include "common/LastError.h"
 #include "common/ui/KeyboardReturn.h"
 #include "common/ui/MousePointer.h"
+#include "platform/report/ui/ReportPreview.h"
 #include "session/AppState.h"
 #include "session/Thongbao.h"
 
@@ -49,10 +50,24 @@ QWidget *mainWindow()
     return nullptr;
 }
 
+// Whether `w` is `owner` or one of its windows (a preview it opened).
+bool belongsTo(const QWidget *w, const QWidget *owner)
+{
+    for (; w; w = w->parentWidget())
+        if (w == owner)
+            return true;
+    return false;
+}
+
 QWidget *ownerForModal()
 {
-    if (QWidget *w = QApplication::activeModalWidget())
+    // A message about a preview belongs to the preview, which stays in front.
+    if (QWidget *w = ReportPreview::telling())
         return w;
+    if (QWidget *w = QApplication::activeModalWidget()) {
+        QWidget *active = QApplication::activeWindow();
+        return active && belongsTo(active, w) ? active : w;
+    }
     if (QWidget *w = QApplication::activeWindow())
         return w;
     return mainWindow();

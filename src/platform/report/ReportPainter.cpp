@@ -118,9 +118,9 @@ bool writePdf(const PageModel &model, const QString &path, QString *error, int f
     const QString kept = QFileInfo::exists(path)
                              ? QStringLiteral("\nFile '%1' đã có từ trước được giữ nguyên.").arg(path)
                              : QString();
+    // The system's reason (a full disk, a disk error, a name too long).
     const auto cut = [&](const QString &why) {
-        return failed(QStringLiteral("Không ghi được hết file PDF '%1' (đĩa đầy hoặc lỗi ghi đĩa): %2.%3")
-                          .arg(path, why, kept));
+        return failed(QStringLiteral("Không ghi được hết file PDF '%1': %2.%3").arg(path, why, kept));
     };
     first = std::max(0, first);
     last = last < 0 ? model.pageCount() - 1 : std::min(last, model.pageCount() - 1);
@@ -143,7 +143,7 @@ bool writePdf(const PageModel &model, const QString &path, QString *error, int f
             drawPage(painter, model, i, QPointF(0, 0), resolution / 25.4);
         }
         if (!painter.end())
-            return cut(file.device()->errorString());
+            return cut(file.errorString().isEmpty() ? QStringLiteral("lỗi khi tạo file PDF") : file.errorString());
     }
     if (!file.commit())
         return cut(file.errorString());

@@ -1,13 +1,19 @@
+#include "ChildProgram.h"
 #include "SmallDisk.h"
 #include "TestFolder.h"
 
 #include "platform/db/Database.h"
 #include "platform/os/FileFlush.h"
 #include "platform/report/ReportControl.h"
+#include "platform/report/ReportPainter.h"
 
 #include <QFile>
 #include <QScopeGuard>
 #include <QtTest>
+
+#include <cerrno>
+#include <cstring>
+#include <iostream>
 
 using report::PageModel;
 
@@ -26,6 +32,8 @@ private slots:
     void pdfOnAFullDisk_data();
     void pdfOnAFullDisk();
     void pdfFlushFailure();
+    void pdfNameTooLong();
+    void pdfKilledAtItsRename();
     void wrappedTextGrowsTheRow();
     void rowsUnderAWrappedTextMoveDown_data();
     void rowsUnderAWrappedTextMoveDown();
@@ -286,6 +294,8 @@ void TestReport::pdfOnAFullDisk()
     MessageRecorder rec;
     QVERIFY(!rc.renderPdf(pdf));
     QVERIFY2(rc.lastError().startsWith(QStringLiteral("Không ghi được")), qPrintable(rc.lastError()));
+    // The system's reason, whatever write the disk refused.
+    QVERIFY2(rc.lastError().contains(QString::fromLocal8Bit(std::strerror(ENOSPC))), qPrintable(rc.lastError()));
     QCOMPARE(rc.lastError().contains(QStringLiteral("giữ nguyên")), earlier);
     QStringList left = QDir(disk.path()).entryList(QDir::Files | QDir::Hidden);
     left.removeAll(QStringLiteral(".day"));
@@ -318,6 +328,63 @@ void TestReport::pdfFlushFailure()
     setFlushFault({});
     QVERIFY2(rc.renderPdf(pdf), qPrintable(rc.lastError()));
     QVERIFY(wholePdf(fileBytes(pdf)));
+}
+
+// A name longer than the system takes: told with the system's reason, not
+// as a full disk, and nothing left in the folder.
+void TestReport::pdfNameTooLong()
+{
+    ReportControl rc;
+    rc.setReportFileName(writeTemplate(QStringLiteral("brbook.rpt"), QString::fromUtf8(kBook)));
+    rc.bindQuery(m_db, QStringLiteral("SELECT * FROM sochitiet ORDER BY stt"));
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString pdf = dir.path() + QLatin1Char('/') + QString(296, QLatin1Char('x')) + QStringLiteral(".pdf");
+    QVERIFY(!rc.renderPdf(pdf));
+    QVERIFY2(rc.lastError().contains(QString::fromLocal8Bit(std::strerror(ENAMETOOLONG))), qPrintable(rc.lastError()));
+    QVERIFY2(!rc.lastError().contains(QStringLiteral("đĩa đầy")), qPrintable(rc.lastError()));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+// Another program exports over an earlier file and is killed at each call
+// that puts the new file in place: the name holds the earlier file or the
+// new one, whole, and the next export leaves nothing beside it.
+void TestReport::pdfKilledAtItsRename()
+{
+    if (!straceAvailable())
+        QSKIP("strace cannot run here");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString pdf = dir.path() + QStringLiteral("/So chi tiet.pdf");
+    const QByteArray before("%PDF-1.4 an earlier export\n%%EOF\n");
+    ReportControl rc;
+    rc.setReportFileName(writeTemplate(QStringLiteral("brbook.rpt"), QString::fromUtf8(kBook)));
+    rc.bindQuery(m_db, QStringLiteral("SELECT * FROM sochitiet ORDER BY stt"));
+    const PageModel model = render(rc);
+    // strace counts each call apart: the links, then the renames.
+    QStringList killedAt;
+    for (const QString &calls : {QStringLiteral("linkat"), QStringLiteral("rename,renameat,renameat2")})
+        for (int n = 1;; ++n) {
+            QFile f(pdf);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QCOMPARE(f.write(before), before.size());
+            f.close();
+            const ChildRun run = runUnderStrace({QStringLiteral("--pdf"), pdf}, calls, n, QStringLiteral("signal=KILL"));
+            QVERIFY(run.finished);
+            if (!run.killed) {
+                QVERIFY2(QString::fromUtf8(run.output).contains(QStringLiteral("ghi xong")), run.output.constData());
+                break;
+            }
+            killedAt << QStringLiteral("%1 %2").arg(calls).arg(n);
+            const QByteArray now = fileBytes(pdf);
+            QVERIFY2(now == before || wholePdf(now), qPrintable(killedAt.last()));
+            // Exported again: the file whole, nothing beside it.
+            QString why;
+            QVERIFY2(report::writePdf(model, pdf, &why), qPrintable(why));
+            QVERIFY(wholePdf(fileBytes(pdf)));
+            QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(pdf).fileName()});
+        }
+    QVERIFY2(killedAt.size() >= 3, qPrintable(killedAt.join(", ")));
 }
 
 void TestReport::wrappedTextGrowsTheRow()
@@ -616,5 +683,30 @@ void TestReport::genericListTemplate()
     QCOMPARE(second.mid(second.size() - 3), QStringList({"Cộng", "85.000", "Trang 2/2"}));
 }
 
-QTEST_MAIN(TestReport)
+// Exports a page to the PDF named in another program; says when it is written.
+int exportMain(int argc, char **argv)
+{
+    QGuiApplication a(argc, argv);
+    PageModel model;
+    model.title = QStringLiteral("Sổ chi tiết");
+    model.sizeMm = QSizeF(210, 297);
+    model.pages.resize(1);
+    QString why;
+    if (!report::writePdf(model, a.arguments().value(2), &why)) {
+        std::cout << why.toStdString() << std::endl;
+        return 1;
+    }
+    std::cout << "ghi xong" << std::endl;
+    return 0;
+}
+
+int main(int argc, char **argv)
+{
+    if (argc == 3 && qstrcmp(argv[1], "--pdf") == 0)
+        return exportMain(argc, argv);
+    QGuiApplication app(argc, argv);
+    TestReport t;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&t, argc, argv);
+}
 #include "tst_report.moc"

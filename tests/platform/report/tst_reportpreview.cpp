@@ -4,6 +4,7 @@
 
 #include "platform/report/ReportControl.h"
 #include "platform/report/ui/ReportPreview.h"
+#include "session/Thongbao.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -18,6 +19,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
+
+#include <memory>
 
 // A full disk made for real needs namespaces entered before Qt's threads start.
 [[maybe_unused]] static const bool s_smallDisks = SmallDisk::enterNamespaces();
@@ -261,8 +264,18 @@ void TestReportPreview::exportOnAFullDisk()
         files.removeAll(QStringLiteral(".day"));
         return files;
     };
+    // Each message about the preview belongs to it.
+    QList<QWidget *> owners;
+    const auto ownersKept = [&] {
+        auto recording = std::make_shared<MessagePresenter>();
+        *recording = setMessagePresenter([&owners, recording](const QString &text, const QString &kind) {
+            owners << ReportPreview::telling();
+            return (*recording)(text, kind);
+        });
+    };
     {
         MessageRecorder rec;
+        ownersKept();
         exportOnce();
         QCOMPARE(rec.texts.size(), 1);
         QVERIFY2(rec.texts[0].startsWith(QStringLiteral("Không ghi được hết file PDF '") + pdf), qPrintable(rec.texts[0]));
@@ -277,11 +290,13 @@ void TestReportPreview::exportOnAFullDisk()
     printer.setOutputFileName(disk.path() + QStringLiteral("/in.pdf"));
     {
         MessageRecorder rec;
+        ownersKept();
         QVERIFY(!p->printTo(printer));
         QCOMPARE(rec.texts.size(), 1);
         QVERIFY2(rec.texts[0].startsWith(QStringLiteral("Không ghi được hết file PDF")), qPrintable(rec.texts[0]));
     }
     QCOMPARE(filesThere(), QStringList{QFileInfo(pdf).fileName()});
+    QCOMPARE(owners, (QList<QWidget *>{p, p}));
 
     // Room made: the export asked again writes the whole file.
     QVERIFY(QFile::remove(disk.path() + QStringLiteral("/.day")));

@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMainWindow>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -18,6 +19,7 @@
 #include <QShortcut>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -28,11 +30,31 @@ namespace {
 // A modal window on the screen takes every key and click from a window that
 // is not its own: the preview opened from it belongs to it, so it opens in
 // front of it and takes input while it waits. A preview of a modeless window
-// is a window of its own.
+// belongs to the window in use (a preview's own owner when a preview is in
+// use), else to the main window. The window manager keeps a preview in front
+// of its owner.
 QWidget *previewOwner()
 {
-    return QApplication::activeModalWidget();
+    if (QWidget *modal = QApplication::activeModalWidget())
+        return modal;
+    QWidget *active = QApplication::activeWindow();
+    if (auto *preview = qobject_cast<ReportPreview *>(active))
+        active = preview->parentWidget() ? preview->parentWidget()->window() : nullptr;
+    if (active)
+        return active;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (qobject_cast<QMainWindow *>(w) && w->isVisible())
+            return w;
+    return nullptr;
 }
+
+QPointer<ReportPreview> &tellingPreview()
+{
+    static QPointer<ReportPreview> p;
+    return p;
+}
+
+int s_opened = 0;
 } // namespace
 
 void ReportPreview::install()
@@ -53,7 +75,11 @@ void ReportPreview::install()
 }
 
 ReportPreview::ReportPreview(const report::PageModel &model, QWidget *parent)
-    : QWidget(parent, Qt::Window), m_model(model)
+    // A dialog-type window: the window manager sees it as its owner's own
+    // (transient) window and keeps it in front of it.
+    : QWidget(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+                          | Qt::WindowCloseButtonHint),
+      m_model(model), m_opened(++s_opened)
 {
     // The keyboard goes back where it was when the preview closes; a preview
     // opened while another has it (a report of several volumes) gives it
@@ -68,6 +94,8 @@ ReportPreview::ReportPreview(const report::PageModel &model, QWidget *parent)
     }
     setObjectName(QStringLiteral("frmReportPreview"));
     setAttribute(Qt::WA_DeleteOnClose);
+    if (parent)
+        parent->window()->installEventFilter(this);
     setWindowTitle(m_model.title);
 
     auto button = [this](const QString &name, const QString &text, auto slot) {
@@ -151,12 +179,72 @@ void ReportPreview::closeEvent(QCloseEvent *event)
     // while another window was in use leaves that window as it is.
     QWidget *window = m_returnWindow;
     const QWidget *active = QApplication::activeWindow();
-    if (!window || window == this || !window->isVisible() || (active && active != this))
+    if (active && active != this)
+        return;
+    // Another preview of the same print comes to the front; the keyboard
+    // goes back only when the last one closes.
+    if (ReportPreview *next = nextOfTheSamePrint()) {
+        next->raise();
+        next->activateWindow();
+        return;
+    }
+    if (!window || window == this || !window->isVisible())
         return;
     if (m_returnControl && m_returnControl->window() == window && m_returnControl->isVisible()
         && m_returnControl->isEnabled())
         m_returnControl->setFocus(Qt::ActiveWindowFocusReason);
     window->activateWindow();
+}
+
+bool ReportPreview::eventFilter(QObject *watched, QEvent *event)
+{
+    // The owner made active (a click on it): the window manager may stack it
+    // over its previews (a modal owner is raised with its own owner), so its
+    // previews come back in front of it, in the order they were opened. The
+    // latest one does it for all.
+    if (event->type() == QEvent::WindowActivate && isVisible() && parentWidget()
+        && watched == parentWidget()->window()) {
+        QList<ReportPreview *> own;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *p = qobject_cast<ReportPreview *>(w);
+                p && p->isVisible() && p->parentWidget() && p->parentWidget()->window() == watched)
+                own << p;
+        std::sort(own.begin(), own.end(),
+                  [](const ReportPreview *a, const ReportPreview *b) { return a->m_opened < b->m_opened; });
+        if (own.constLast() == this)
+            QTimer::singleShot(0, this, [own = QList<QPointer<ReportPreview>>(own.begin(), own.end())] {
+                for (const QPointer<ReportPreview> &p : own)
+                    if (p && p->isVisible())
+                        p->raise();
+            });
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+ReportPreview *ReportPreview::nextOfTheSamePrint() const
+{
+    ReportPreview *next = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        auto *p = qobject_cast<ReportPreview *>(w);
+        if (p && p != this && p->isVisible() && p->m_returnWindow == m_returnWindow
+            && (!next || p->m_opened > next->m_opened))
+            next = p;
+    }
+    return next;
+}
+
+void ReportPreview::tell(const QString &text)
+{
+    const QPointer<ReportPreview> before = tellingPreview();
+    tellingPreview() = this;
+    ReportControl::tellUser(text);
+    tellingPreview() = before;
+}
+
+QWidget *ReportPreview::telling()
+{
+    ReportPreview *p = tellingPreview();
+    return p && p->isVisible() ? p : nullptr;
 }
 
 void ReportPreview::buildGroupTree()
@@ -202,7 +290,7 @@ bool ReportPreview::exportPdf(const QString &path)
     QString why;
     if (report::writePdf(m_model, path, &why))
         return true;
-    ReportControl::tellUser(why);
+    tell(why);
     return false;
 }
 
@@ -226,12 +314,12 @@ bool ReportPreview::printTo(QPrinter &printer)
         QString why;
         if (report::writePdf(m_model, printer.outputFileName(), &why, from - 1, to - 1))
             return true;
-        ReportControl::tellUser(why);
+        tell(why);
         return false;
     }
     QPainter painter;
     if (!painter.begin(&printer)) {
-        ReportControl::tellUser(QStringLiteral("Không in được: máy in không sẵn sàng."));
+        tell(QStringLiteral("Không in được: máy in không sẵn sàng."));
         return false;
     }
     const double dotsPerMm = printer.resolution() / 25.4;
@@ -242,7 +330,7 @@ bool ReportPreview::printTo(QPrinter &printer)
     }
     if (painter.end())
         return true;
-    ReportControl::tellUser(QStringLiteral("Không in hết được báo cáo: máy in báo lỗi."));
+    tell(QStringLiteral("Không in hết được báo cáo: máy in báo lỗi."));
     return false;
 }
 

@@ -14,9 +14,11 @@ class QTreeWidget;
 class ReportPageView;
 
 // The modeless preview of one report run: page navigation, zoom, print
-// through the system's printer dialog and export to PDF. Opened from a modal
-// window it belongs to that window; closed, it gives the keyboard back to
-// the control that had it when the report ran.
+// through the system's printer dialog and export to PDF. It belongs to the
+// modal window it was opened from, else to the window in use, and stays in
+// front of it; closed, it brings the next preview of the same print to the
+// front, and the last one gives the keyboard back to the control that had
+// it when the report ran.
 class ReportPreview : public QWidget {
     Q_OBJECT
 public:
@@ -24,6 +26,9 @@ public:
 
     // Makes ReportControl::run() open a preview window for each run.
     static void install();
+    // The preview whose message (a failed export or print) is being shown:
+    // the message belongs to it.
+    static QWidget *telling();
 
     int page() const;           // 0-based
     void setPage(int page);
@@ -44,9 +49,13 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildGroupTree();
+    // The latest opened of the other previews open from the same window.
+    ReportPreview *nextOfTheSamePrint() const;
+    void tell(const QString &text);
     report::PageModel m_model;
     ReportPageView *m_view = nullptr;
     QScrollArea *m_scroll = nullptr;
@@ -56,4 +65,5 @@ private:
     QTreeWidget *m_groups = nullptr;
     QPointer<QWidget> m_returnWindow;
     QPointer<QWidget> m_returnControl;
+    int m_opened = 0;
 };
