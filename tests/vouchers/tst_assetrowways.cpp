@@ -38,8 +38,18 @@ private slots:
     void voucherMovedEarlierWayOut_data();
     void voucherMovedEarlierWayOut();
     void purchaseMovedAfterItsVouchersWayOut();
+    // The seeds in groups of three, so each function keeps well inside
+    // QtTest's watchdog on a busy machine.
     void randomStepsEachRowTakesItsLine_data();
     void randomStepsEachRowTakesItsLine();
+    void randomStepsEachRowTakesItsLine2_data();
+    void randomStepsEachRowTakesItsLine2();
+    void randomStepsEachRowTakesItsLine3_data();
+    void randomStepsEachRowTakesItsLine3();
+    void randomStepsEachRowTakesItsLine4_data();
+    void randomStepsEachRowTakesItsLine4();
+    void randomStepsEachRowTakesItsLine5_data();
+    void randomStepsEachRowTakesItsLine5();
 
 private:
     // A change tried as a user makes it: a new voucher of lines picked from
@@ -71,6 +81,9 @@ private:
     QString follow(Attempt a, const QString &refusal, int depth, QStringList *log);
     QString deleteFollowing(qint64 voucher, int depth, QStringList *log);
     qint64 voucherOf(const QString &reference);
+    // Group `group` of the seeds (all of ASSET_SEEDS in the first).
+    static void seedRows(int group);
+    void randomSteps(quint32 seed);
 };
 
 namespace {
@@ -856,17 +869,60 @@ void TestAssetRowWays::refusalWayOuts()
     }
 }
 
-void TestAssetRowWays::randomStepsEachRowTakesItsLine_data()
+void TestAssetRowWays::seedRows(int group)
 {
+    // Rows of one function run back to back under one watchdog period, and
+    // a function started at once after another may share it too: a pause
+    // lets the watchdog see the last one end.
+    QThread::msleep(200);
     QTest::addColumn<quint32>("seed");
-    QList<quint32> seeds{5u, 157u, 2026u, 42u, 314u, 7u, 1000u, 30u, 108u, 39u, 66u, 166u, 76u, 15u, 325u};
+    const QList<QList<quint32>> groups{{5u, 157u, 2026u}, {42u, 314u, 7u}, {1000u, 30u, 108u},
+                                       {39u, 66u, 166u}, {76u, 15u, 325u}};
+    QList<quint32> seeds = groups.at(group);
     if (qEnvironmentVariableIsSet("ASSET_SEEDS")) {   // "1,2,3": those seeds instead
         seeds.clear();
-        for (const QString &x : qEnvironmentVariable("ASSET_SEEDS").split(','))
-            seeds << x.toUInt();
+        if (group == 0)
+            for (const QString &x : qEnvironmentVariable("ASSET_SEEDS").split(','))
+                seeds << x.toUInt();
     }
     for (quint32 seed : seeds)
         QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed;
+}
+
+void TestAssetRowWays::randomStepsEachRowTakesItsLine_data() { seedRows(0); }
+void TestAssetRowWays::randomStepsEachRowTakesItsLine2_data() { seedRows(1); }
+void TestAssetRowWays::randomStepsEachRowTakesItsLine3_data() { seedRows(2); }
+void TestAssetRowWays::randomStepsEachRowTakesItsLine4_data() { seedRows(3); }
+void TestAssetRowWays::randomStepsEachRowTakesItsLine5_data() { seedRows(4); }
+
+void TestAssetRowWays::randomStepsEachRowTakesItsLine()
+{
+    QFETCH(quint32, seed);
+    randomSteps(seed);
+}
+
+void TestAssetRowWays::randomStepsEachRowTakesItsLine2()
+{
+    QFETCH(quint32, seed);
+    randomSteps(seed);
+}
+
+void TestAssetRowWays::randomStepsEachRowTakesItsLine3()
+{
+    QFETCH(quint32, seed);
+    randomSteps(seed);
+}
+
+void TestAssetRowWays::randomStepsEachRowTakesItsLine4()
+{
+    QFETCH(quint32, seed);
+    randomSteps(seed);
+}
+
+void TestAssetRowWays::randomStepsEachRowTakesItsLine5()
+{
+    QFETCH(quint32, seed);
+    randomSteps(seed);
 }
 
 // Purchases, sales and disposals (one or two of a card in one voucher,
@@ -879,9 +935,8 @@ void TestAssetRowWays::randomStepsEachRowTakesItsLine_data()
 // stored nothing, named a way out, and that way out followed goes through,
 // the vouchers it deletes entered again with their lines (each check made
 // after every re-entry, its own refusals followed in turn).
-void TestAssetRowWays::randomStepsEachRowTakesItsLine()
+void TestAssetRowWays::randomSteps(quint32 seed)
 {
-    QFETCH(quint32, seed);
     AppState &s = app();
     QRandomGenerator rnd(seed);
     QList<qint64> cards;
