@@ -122,6 +122,27 @@ bool AssetAccountCheck::rowTakes(qint64 card, QList<RowTake> *rows)
     return true;
 }
 
+bool AssetAccountCheck::takenUnderTable(qint64 card, qint64 *units, QString *year)
+{
+    *units = 0;
+    QSqlQuery q = m_db.query(QStringLiteral("SELECT r.linkCTTS, ifnull(r.Soluonggiam, 0) - ifnull(r.soluongtang, 0),"
+                                            " substr(r.ngayctchuan, 1, 4) FROM %1.chitietNGHM r WHERE r.IDTSCD = ?"
+                                            " AND ifnull(r.linkCTTS, '') <> '' AND ifnull(r.Soluonggiam, 0) > ifnull(r.soluongtang, 0)"
+                                            " AND EXISTS (SELECT 1 FROM %1.chitietNGHM h WHERE h.IDTSCD = r.IDTSCD"
+                                            " AND h.nam = substr(r.ngayctchuan, 1, 4) AND h.LoaichitietNGHM LIKE 'haomonnam%')")
+                                 .arg(m_assets),
+                             {card});
+    if (!q.isActive())
+        return false;
+    while (q.next())
+        if (m_own.contains(q.value(0).toString().toLower())) {
+            *units += q.value(1).toLongLong();
+            if (q.value(2).toString() > *year)
+                *year = q.value(2).toString();
+        }
+    return true;
+}
+
 bool AssetAccountCheck::cardsOf(const QString &keysSql, const QVariantList &values, QList<qint64> *cards)
 {
     QSqlQuery q = m_db.query(keysSql, values);
@@ -245,6 +266,14 @@ bool AssetAccountCheck::before(const QString &keysSql, const QVariantList &value
         if (!found)
             continue;
         m_before.insert(card, s);
+        qint64 taken = 0;
+        QString year;
+        if (!takenUnderTable(card, &taken, &year)) {
+            if (error)
+                *error = m_db.lastError();
+            return false;
+        }
+        m_takenBefore.insert(card, taken);
         QList<RowTake> rows;
         if (!rowTakes(card, &rows)) {
             if (error)
@@ -291,6 +320,28 @@ bool AssetAccountCheck::refusal(AssetChange change, QString *message, QString *e
     bool anyBackDated = false;   // a new voucher's own rows fail before the card's last voucher
     bool anyLate = false;        // a purchase moved after other vouchers of its card
     QString lastDate;   // the latest row of a card that later rows fail on
+    // A card whose year's depreciation is saved takes no more off it: the
+    // table goes first.
+    QStringList tabled;
+    for (qint64 card : std::as_const(cards)) {
+        if (change == AssetChange::Delete)
+            break;
+        AssetStanding now;
+        bool found = false;
+        qint64 taken = 0;
+        QString year;
+        if (!standing(card, &now, &found) || (found && !takenUnderTable(card, &taken, &year)))
+            return failed();
+        if (found && taken > m_takenBefore.value(card))
+            tabled << now.tents + QLatin1Char(' ') + now.sohieuts + QStringLiteral(" đã tính hao mòn năm ") + year
+                          + QStringLiteral(" nên không được phép ghi giảm.\nNếu muốn ghi giảm tài sản này, cần phải xoá bảng "
+                                           "tính hao mòn năm ")
+                          + year + QStringLiteral(" trước đã.");
+    }
+    if (!tabled.isEmpty()) {
+        *message = QStringLiteral("Không ghi được chứng từ này.\n") + tabled.join(QLatin1Char('\n'));
+        return true;
+    }
     for (qint64 card : std::as_const(cards)) {
         AssetStanding now;
         bool found = false;
