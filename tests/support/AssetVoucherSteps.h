@@ -67,6 +67,18 @@ protected:
     static QString thousandths(qint64 v);
     static QString forwardStep(int which, QRandomGenerator &rnd, qint64 value, const QString &typed);
 
+    // The open year's depreciation table: built from the cards (rebuild) or
+    // as the work table holds it, then saved over the stored one with its
+    // voucher; "" when saved, else the refusal or the error.
+    QString saveTable(bool rebuild);
+    // The open year's table and its voucher deleted as the asset window does.
+    bool deleteTable();
+    // 211 of the card's link over every year opened against its cost; 214
+    // of the link with its rows of the years' depreciation tables against
+    // its depreciation, each such row as its table holds it; no cost or
+    // depreciation on a card of no units; each row against its lines.
+    void checkWithTables(qint64 id);
+
     // What a seeded run of steps draws from.
     // The cards given that still hold units.
     QList<qint64> holding(const QList<qint64> &cards);
