@@ -147,7 +147,10 @@ bool tableProblems(Database &vtts, const QString &year, const QSet<qint64> &card
     QSqlQuery t = vtts.query(QStringLiteral("SELECT t.sohieuts || ' ' || t.tents, ifnull(h.Soluongcuoinam, 0),"
                                             " ifnull(h.Sohaomonluyke, 0) - ifnull(h.Nguyengiacuoinam, 0)"
                                             " FROM chitietNGHM h JOIN TSCD t ON t.id = h.IDTSCD WHERE h.")
-                                 + kYearLines + QStringLiteral(" ORDER BY t.sohieuts, h.id"),
+                                 + kYearLines
+                                 // Cards whose history holds their units (not those brought in with figures only).
+                                 + QStringLiteral(" AND EXISTS (SELECT 1 FROM chitietNGHM u WHERE u.IDTSCD = h.IDTSCD"
+                                                  " AND ifnull(u.soluongtang, 0) > 0) ORDER BY t.sohieuts, h.id"),
                              {year});
     if (!t.isActive())
         return false;

@@ -393,6 +393,31 @@ QString AssetVoucherSteps::saveTable(bool rebuild)
     return w.refused.isEmpty() ? QStringLiteral("error: ") + w.error : w.refused;
 }
 
+QString AssetVoucherSteps::followTableRefusal(QString refused)
+{
+    AppState &s = app();
+    for (int round = 0; round < 3 && !refused.isEmpty(); ++round) {
+        if (refused.contains(QStringLiteral("nên không tính hao mòn năm"))) {
+            // The cards named: "sohieuts tents, ...".
+            const QString list = refused.section(QStringLiteral("nên không tính hao mòn năm "), 1).section(QStringLiteral(": "), 1)
+                                     .section(QStringLiteral(". Cần xoá dòng"), 0, 0);
+            for (const QString &named : list.split(QStringLiteral(", "))) {
+                const QVariant rowid = s.DulieuHT.scalar(QStringLiteral("SELECT rowid FROM haomontscdtemp WHERE sohieuts || ' ' || "
+                                                                        "tents = ?"),
+                                                         {named});
+                if (!rowid.isValid() || !deleteDepreciationRow(s.DulieuHT, rowid.toLongLong()))
+                    return QStringLiteral("no row of ") + named + QStringLiteral(" to delete");
+            }
+            refused = saveTable(false);
+        } else if (refused.contains(QStringLiteral("Cần tính lại bảng hao mòn"))) {
+            refused = saveTable(true);
+        } else {
+            return refused;
+        }
+    }
+    return refused;
+}
+
 bool AssetVoucherSteps::deleteTable()
 {
     AppState &s = app();

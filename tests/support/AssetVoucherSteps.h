@@ -71,6 +71,10 @@ protected:
     // as the work table holds it, then saved over the stored one with its
     // voucher; "" when saved, else the refusal or the error.
     QString saveTable(bool rebuild);
+    // The refusal of a table's save followed: rows of cards sold whole
+    // deleted from the work table, a table over the residual built again;
+    // "" once saved, else what stopped it.
+    QString followTableRefusal(QString refused);
     // The open year's table and its voucher deleted as the asset window does.
     bool deleteTable();
     // 211 of the card's link over every year opened against its cost; 214

@@ -10,6 +10,7 @@
 #include "vouchers/WorkLines.h"
 #include "ledger/TinhlaiTSCD.h"
 #include "platform/db/Database.h"
+#include "assets/Depreciation.h"
 
 #include <QDate>
 #include <QMap>
@@ -50,6 +51,12 @@ private slots:
     void randomStepsEachRowTakesItsLine4();
     void randomStepsEachRowTakesItsLine5_data();
     void randomStepsEachRowTakesItsLine5();
+    // The same steps with the year's depreciation table built, saved,
+    // saved again as held and deleted between them.
+    void randomStepsWithTheYearsTable_data();
+    void randomStepsWithTheYearsTable();
+    void randomStepsWithTheYearsTable2_data();
+    void randomStepsWithTheYearsTable2();
 
 private:
     // A change tried as a user makes it: a new voucher of lines picked from
@@ -81,9 +88,12 @@ private:
     QString follow(Attempt a, const QString &refusal, int depth, QStringList *log);
     QString deleteFollowing(qint64 voucher, int depth, QStringList *log);
     qint64 voucherOf(const QString &reference);
-    // Group `group` of the seeds (all of ASSET_SEEDS in the first).
+    // Group `group` of the seeds (all of ASSET_SEEDS in the first of
+    // each kind).
     static void seedRows(int group);
-    void randomSteps(quint32 seed);
+    void randomSteps(quint32 seed, bool withTable = false);
+    // A step on the year's depreciation table; false when it failed.
+    bool tableStep(QRandomGenerator &rnd, QStringList *log);
 };
 
 namespace {
@@ -182,6 +192,14 @@ QString TestAssetRowWays::deleteFollowing(qint64 voucher, int depth, QStringList
 QString TestAssetRowWays::follow(Attempt a, const QString &refusal, int depth, QStringList *log)
 {
     *log << QStringLiteral("  %1 refused: %2").arg(a.what, refusal);
+    // A card the year's table holds: the table goes first.
+    if (refusal.contains(QStringLiteral("cần phải xoá bảng tính hao mòn năm")) && depth <= 10) {
+        *log << QStringLiteral("  way out: the year's table deleted");
+        if (!deleteTable())
+            return QStringLiteral("the table not deleted");
+        const QString again = attempt(a);
+        return again.isEmpty() ? QString() : follow(a, again, depth + 1, log);
+    }
     // A purchase deleted while other vouchers posted to its card: those first.
     static const QRegularExpression others(QStringLiteral("còn có bút toán của các chứng từ khác: (.*)\\. Cần xoá các bút "
                                                           "toán đó trước"));
@@ -877,11 +895,11 @@ void TestAssetRowWays::seedRows(int group)
     QThread::msleep(200);
     QTest::addColumn<quint32>("seed");
     const QList<QList<quint32>> groups{{5u, 157u, 2026u}, {42u, 314u, 7u}, {1000u, 30u, 108u},
-                                       {39u, 66u, 166u}, {76u, 15u, 325u}};
+                                       {39u, 66u, 166u}, {76u, 15u, 325u}, {1u, 2u, 3u}, {4u, 5u, 6u}};
     QList<quint32> seeds = groups.at(group);
     if (qEnvironmentVariableIsSet("ASSET_SEEDS")) {   // "1,2,3": those seeds instead
         seeds.clear();
-        if (group == 0)
+        if (group == 0 || group == 5)   // with the table or without
             for (const QString &x : qEnvironmentVariable("ASSET_SEEDS").split(','))
                 seeds << x.toUInt();
     }
@@ -894,6 +912,8 @@ void TestAssetRowWays::randomStepsEachRowTakesItsLine2_data() { seedRows(1); }
 void TestAssetRowWays::randomStepsEachRowTakesItsLine3_data() { seedRows(2); }
 void TestAssetRowWays::randomStepsEachRowTakesItsLine4_data() { seedRows(3); }
 void TestAssetRowWays::randomStepsEachRowTakesItsLine5_data() { seedRows(4); }
+void TestAssetRowWays::randomStepsWithTheYearsTable_data() { seedRows(5); }
+void TestAssetRowWays::randomStepsWithTheYearsTable2_data() { seedRows(6); }
 
 void TestAssetRowWays::randomStepsEachRowTakesItsLine()
 {
@@ -925,6 +945,40 @@ void TestAssetRowWays::randomStepsEachRowTakesItsLine5()
     randomSteps(seed);
 }
 
+void TestAssetRowWays::randomStepsWithTheYearsTable()
+{
+    QFETCH(quint32, seed);
+    randomSteps(seed, true);
+}
+
+void TestAssetRowWays::randomStepsWithTheYearsTable2()
+{
+    QFETCH(quint32, seed);
+    randomSteps(seed, true);
+}
+
+bool TestAssetRowWays::tableStep(QRandomGenerator &rnd, QStringList *log)
+{
+    AppState &s = app();
+    const bool saved = hasSavedTable(s.DulieuVTTS, s.Niendo);
+    const bool held = s.DulieuHT.scalar(QStringLiteral("SELECT 1 FROM haomontscdtemp LIMIT 1")).isValid();
+    const int draw = rnd.bounded(3);
+    if (draw == 2 && saved) {
+        *log << QStringLiteral("  table deleted");
+        return deleteTable();
+    }
+    const bool rebuild = draw == 0 || !held;
+    const QString refused = saveTable(rebuild);
+    *log << QStringLiteral("  table %1").arg(rebuild ? "built and saved" : "saved again as held")
+            + (refused.isEmpty() ? QString() : QStringLiteral(" -- refused: ") + refused);
+    if (refused.isEmpty())
+        return true;
+    const QString stuck = followTableRefusal(refused);
+    if (!stuck.isEmpty())
+        *log << QStringLiteral("  the table's way out did not work: ") + stuck;
+    return stuck.isEmpty();
+}
+
 // Purchases, sales and disposals (one or two of a card in one voucher,
 // their depreciation lines alternated or grouped), depreciation,
 // revaluations, amounts typed over the proposal, edits of earlier vouchers
@@ -935,7 +989,7 @@ void TestAssetRowWays::randomStepsEachRowTakesItsLine5()
 // stored nothing, named a way out, and that way out followed goes through,
 // the vouchers it deletes entered again with their lines (each check made
 // after every re-entry, its own refusals followed in turn).
-void TestAssetRowWays::randomSteps(quint32 seed)
+void TestAssetRowWays::randomSteps(quint32 seed, bool withTable)
 {
     AppState &s = app();
     QRandomGenerator rnd(seed);
@@ -945,7 +999,23 @@ void TestAssetRowWays::randomSteps(quint32 seed)
     const auto someDate = [&] {
         return QDate(2026, 3, 1).addDays(rnd.bounded(240)).toString(QStringLiteral("dd/MM/yyyy"));
     };
+    const auto check = [&](qint64 c) {
+        if (withTable) {
+            checkWithTables(c);
+            return;
+        }
+        checkAccounts(c);
+        checkRows(c);
+    };
     for (int i = 0; i < 70; ++i) {
+        if (withTable && !cards.isEmpty() && rnd.bounded(6) == 0) {
+            log << QStringLiteral("%1. the year's table").arg(i);
+            QVERIFY2(tableStep(rnd, &log), qPrintable(log.join(QLatin1Char('\n'))));
+            QVERIFY2(!m_storedRefused, qPrintable(QStringLiteral("a refused step stored:\n") + log.join(QLatin1Char('\n'))));
+            if (!checkCards(cards, check, log))
+                return;
+            continue;
+        }
         const QList<qint64> held = holding(cards);
         const QList<qint64> vouchers = ids("SELECT id FROM chungtu ORDER BY id");
         const int draw = rnd.bounded(10);
@@ -1035,10 +1105,6 @@ void TestAssetRowWays::randomSteps(quint32 seed)
                 QVERIFY2(!m_storedRefused, qPrintable(QStringLiteral("a refused step stored:\n") + log.join(QLatin1Char('\n'))));
             }
         }
-        const auto check = [&](qint64 c) {
-            checkAccounts(c);
-            checkRows(c);
-        };
         if (!checkCards(cards, check, log))
             return;
     }

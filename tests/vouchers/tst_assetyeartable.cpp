@@ -23,12 +23,6 @@ private slots:
     void reductionRefusedUntilTheTableGoes();
     void tableSavedAgainAfterTheCardWasSold();
     void tableSavedAgainMovesALaterYearsSale();
-
-private:
-    // The refusal of a table's save followed: rows of cards sold whole
-    // deleted from the work table, a table over the residual built again;
-    // "" once saved.
-    QString followTable(QString refused);
 };
 
 namespace {
@@ -44,31 +38,6 @@ void TestAssetYearTable::init()
 void TestAssetYearTable::cleanup()
 {
     finishSteps();
-}
-
-QString TestAssetYearTable::followTable(QString refused)
-{
-    AppState &s = app();
-    for (int round = 0; round < 3 && !refused.isEmpty(); ++round) {
-        if (refused.contains(QStringLiteral("nên không tính hao mòn năm"))) {
-            // The cards named: "sohieuts tents, ...".
-            const QString list = refused.section(QStringLiteral("nên không tính hao mòn năm "), 1).section(QStringLiteral(": "), 1)
-                                     .section(QStringLiteral(". Cần xoá dòng"), 0, 0);
-            for (const QString &named : list.split(QStringLiteral(", "))) {
-                const QVariant rowid = s.DulieuHT.scalar(QStringLiteral("SELECT rowid FROM haomontscdtemp WHERE sohieuts || ' ' || "
-                                                                        "tents = ?"),
-                                                         {named});
-                if (!rowid.isValid() || !deleteDepreciationRow(s.DulieuHT, rowid.toLongLong()))
-                    return QStringLiteral("no row of ") + named + QStringLiteral(" to delete");
-            }
-            refused = saveTable(false);
-        } else if (refused.contains(QStringLiteral("Cần tính lại bảng hao mòn"))) {
-            refused = saveTable(true);
-        } else {
-            return refused;
-        }
-    }
-    return refused;
 }
 
 void TestAssetYearTable::reductionRefusedUntilTheTableGoes_data()
@@ -104,7 +73,7 @@ void TestAssetYearTable::reductionRefusedUntilTheTableGoes()
     const QString saved = run(id, step);
     QVERIFY2(!saved.startsWith(QStringLiteral("refused")), qPrintable(saved));
     checkWithTables(id);
-    QCOMPARE(followTable(saveTable(true)), QString());
+    QCOMPARE(followTableRefusal(saveTable(true)), QString());
     QVERIFY(!m_storedRefused);
     checkWithTables(id);
 }
@@ -130,7 +99,7 @@ void TestAssetYearTable::tableSavedAgainAfterTheCardWasSold()
     QVERIFY(!m_storedRefused);
     for (qint64 c : {sold, kept})
         checkWithTables(c);
-    QCOMPARE(followTable(refused), QString());
+    QCOMPARE(followTableRefusal(refused), QString());
     for (qint64 c : {sold, kept})
         checkWithTables(c);
     QVERIFY(card(kept).dep > 0);
