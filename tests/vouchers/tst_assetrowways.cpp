@@ -39,6 +39,7 @@ private slots:
     void voucherMovedEarlierWayOut_data();
     void voucherMovedEarlierWayOut();
     void purchaseMovedAfterItsVouchersWayOut();
+    void deletedAdditionLeavesALaterSaleShort();
     // The seeds in groups of three, so each function keeps well inside
     // QtTest's watchdog on a busy machine.
     void randomStepsEachRowTakesItsLine_data();
@@ -92,6 +93,10 @@ private:
     // each kind).
     static void seedRows(int group);
     void randomSteps(quint32 seed, bool withTable = false);
+    // The card against its accounts and its rows against their lines
+    // (with the year's tables in a run that saves them).
+    void checkCard(qint64 id);
+    bool m_withTable = false;
     // A step on the year's depreciation table; false when it failed.
     bool tableStep(QRandomGenerator &rnd, QStringList *log);
 };
@@ -102,6 +107,7 @@ using C = LineColumn;
 
 void TestAssetRowWays::init()
 {
+    m_withTable = false;
     startSteps();
 }
 
@@ -197,6 +203,18 @@ QString TestAssetRowWays::follow(Attempt a, const QString &refusal, int depth, Q
         *log << QStringLiteral("  way out: the year's table deleted");
         if (!deleteTable())
             return QStringLiteral("the table not deleted");
+        const QString again = attempt(a);
+        return again.isEmpty() ? QString() : follow(a, again, depth + 1, log);
+    }
+    // Later vouchers a delete leaves short of units: deleted for good, the last first.
+    if (const QStringList gone = listed(refusal, QStringLiteral("Các chứng từ sau sẽ không còn đủ số lượng tài sản: "));
+        !gone.isEmpty() && depth <= 10) {
+        for (qsizetype i = gone.size() - 1; i >= 0; --i)
+            if (const qint64 id = voucherOf(gone.at(i)); id > 0) {
+                *log << QStringLiteral("  way out: voucher %1 deleted for good").arg(id);
+                if (const QString stuck = deleteFollowing(id, depth, log); !stuck.isEmpty())
+                    return stuck;
+            }
         const QString again = attempt(a);
         return again.isEmpty() ? QString() : follow(a, again, depth + 1, log);
     }
@@ -491,7 +509,7 @@ QString TestAssetRowWays::follow(Attempt a, const QString &refusal, int depth, Q
             *log << QStringLiteral("  way out: voucher %1 deleted").arg(ids.at(i));
             if (const QString stuck = deleteFollowing(ids.at(i), depth, log); !stuck.isEmpty())
                 return stuck;
-            checkAccounts(a.card);
+            checkCard(a.card);
         }
         if (withThis)
             deleted.prepend(edited);
@@ -559,8 +577,7 @@ QString TestAssetRowWays::enterAgain(QList<Attempt> vouchers, int depth, QString
         if (!out.isEmpty())
             if (const QString stuck = follow(r, out, depth + 1, log); !stuck.isEmpty())
                 return stuck;
-        checkAccounts(r.card);
-        checkRows(r.card);
+        checkCard(r.card);
         if (QTest::currentTestFailed())
             return QStringLiteral("%1 entered again parts the card from its lines").arg(r.what);
     }
@@ -588,13 +605,16 @@ void TestAssetRowWays::backDatedSaleWayOut()
     sale.date = QStringLiteral("14/03/2026");
     sale.what = QStringLiteral("all sold on the 14th");
     const QString refused = attempt(sale);
-    QVERIFY2(refused.contains(QStringLiteral("dòng 1: số tiền 12.000.000, 3 đơn vị bán chỉ ghi giảm được 9.000.000 đồng")),
+    // Its lines mended at this date would still leave the revaluation on
+    // no units: only the date is told.
+    QVERIFY2(refused.contains(QStringLiteral("chứng từ PC 2 (19/03/2026) sẽ ghi vào thẻ nguyên giá 0, các dòng của nó ghi "
+                                             "3.000.000")),
              qPrintable(refused));
-    QVERIFY2(refused.contains(QStringLiteral("\nCần sửa lại các dòng của chứng từ; hoặc ghi chứng từ này với ngày từ 19/03/2026 "
-                                             "trở đi")),
+    QVERIFY2(refused.contains(QStringLiteral("\nCần ghi chứng từ này với ngày từ 19/03/2026 trở đi")), qPrintable(refused));
+    QVERIFY2(!refused.contains(QStringLiteral("Cần sửa lại")) && !refused.contains(QStringLiteral("chỉ ghi giảm được")),
              qPrintable(refused));
     QCOMPARE(DataSetFixture::snapshot({&app().DulieuTCCD, &app().DulieuVTTS}), before);
-    // Typed at 9.000.000, the revaluation would act on no units.
+    // Typed at the 9.000.000 it held then, the revaluation would still act on no units.
     Attempt typed = sale;
     typed.over = {QStringLiteral("9.000.000")};
     const QString later = attempt(typed);
@@ -762,6 +782,39 @@ void TestAssetRowWays::purchaseMovedAfterItsVouchersWayOut()
              QStringLiteral("10/03/2026"));
     checkAccounts(id);
     checkRows(id);
+}
+
+// Bought 3, 4 added on the 10th, 5 sold on the 15th: deleting the
+// addition would leave the sale taking 5 of 3, and that sale could never
+// go in again, so it is named to mend or delete for good; followed so,
+// the addition goes.
+void TestAssetRowWays::deletedAdditionLeavesALaterSaleShort()
+{
+    m_date = QStringLiteral("05/03/2026");
+    const qint64 id = buy(3, QStringLiteral("9.000.000"));
+    QVERIFY(id > 0);
+    m_date = QStringLiteral("10/03/2026");
+    QVERIFY(!run(id, QStringLiteral("add 4")).startsWith(QLatin1String("refused")));
+    const qint64 addition = m_saved;
+    m_date = QStringLiteral("15/03/2026");
+    QVERIFY(!run(id, QStringLiteral("sell 5")).startsWith(QLatin1String("refused")));
+    const qint64 sale = m_saved;
+    const QStringList before = DataSetFixture::snapshot({&app().DulieuTCCD, &app().DulieuVTTS});
+    const QString refused = remove(addition);
+    QVERIFY2(refused.contains(QStringLiteral("Các chứng từ sau sẽ không còn đủ số lượng tài sản: PC 3 (15/03/2026).")),
+             qPrintable(refused));
+    QVERIFY2(refused.contains(QStringLiteral("\nCần sửa lại số lượng hoặc xoá hẳn các chứng từ đó")), qPrintable(refused));
+    QVERIFY2(!refused.contains(QStringLiteral("nhập lại các chứng từ đã xoá")), qPrintable(refused));
+    QCOMPARE(DataSetFixture::snapshot({&app().DulieuTCCD, &app().DulieuVTTS}), before);
+    Attempt d;
+    d.kind = Attempt::Delete;
+    d.voucher = addition;
+    QStringList log;
+    QCOMPARE(follow(d, refused, 0, &log), QString());
+    QVERIFY(!app().DulieuTCCD.scalar(QStringLiteral("SELECT 1 FROM chungtu WHERE id IN (?, ?)"), {addition, sale}).isValid());
+    checkAccounts(id);
+    checkRows(id);
+    QCOMPARE(card(id).units, qint64(3000));
 }
 
 void TestAssetRowWays::refusalWayOuts_data()
@@ -957,6 +1010,16 @@ void TestAssetRowWays::randomStepsWithTheYearsTable2()
     randomSteps(seed, true);
 }
 
+void TestAssetRowWays::checkCard(qint64 id)
+{
+    if (m_withTable) {
+        checkWithTables(id);
+        return;
+    }
+    checkAccounts(id);
+    checkRows(id);
+}
+
 bool TestAssetRowWays::tableStep(QRandomGenerator &rnd, QStringList *log)
 {
     AppState &s = app();
@@ -982,8 +1045,9 @@ bool TestAssetRowWays::tableStep(QRandomGenerator &rnd, QStringList *log)
 // Purchases, sales and disposals (one or two of a card in one voucher,
 // their depreciation lines alternated or grouped), depreciation,
 // revaluations, amounts typed over the proposal, edits of earlier vouchers
-// (an amount, a quantity, the text retyped, a line deleted) and deletes,
-// each dated at random within the year (so many are back-dated). After
+// (an amount, a quantity, the text retyped, a line deleted) and deletes
+// (not of the year's depreciation voucher: it goes with its table), each
+// dated at random within the year (so many are back-dated). After
 // every step each row of every card takes what its lines post, no running
 // figure is below 0 and each card equals its accounts; a refused step
 // stored nothing, named a way out, and that way out followed goes through,
@@ -999,14 +1063,8 @@ void TestAssetRowWays::randomSteps(quint32 seed, bool withTable)
     const auto someDate = [&] {
         return QDate(2026, 3, 1).addDays(rnd.bounded(240)).toString(QStringLiteral("dd/MM/yyyy"));
     };
-    const auto check = [&](qint64 c) {
-        if (withTable) {
-            checkWithTables(c);
-            return;
-        }
-        checkAccounts(c);
-        checkRows(c);
-    };
+    m_withTable = withTable;
+    const auto check = [&](qint64 c) { checkCard(c); };
     for (int i = 0; i < 70; ++i) {
         if (withTable && !cards.isEmpty() && rnd.bounded(6) == 0) {
             log << QStringLiteral("%1. the year's table").arg(i);
@@ -1017,7 +1075,7 @@ void TestAssetRowWays::randomSteps(quint32 seed, bool withTable)
             continue;
         }
         const QList<qint64> held = holding(cards);
-        const QList<qint64> vouchers = ids("SELECT id FROM chungtu ORDER BY id");
+        const QList<qint64> vouchers = ids("SELECT id FROM chungtu WHERE ifnull(sohieuct, '') <> 'HM 1' ORDER BY id");
         const int draw = rnd.bounded(10);
         Attempt a;
         a.date = someDate();
