@@ -31,6 +31,7 @@ private slots:
     void sameDateVoucherEnteredBeforeIsNotLater();
     void editThatMovesNothingSaves();
     void tabledCardPickedAtTheSaveRefused();
+    void backDatedSaleToldOnlyALaterDate();
 
 private:
     // Card 1 "4-0001 Máy in" (link 50001) bought by PN 1 on 05/01/2026:
@@ -617,6 +618,44 @@ void TestNapAssetAccount::tabledCardPickedAtTheSaveRefused()
     QCOMPARE(num(vtts(), QStringLiteral("SELECT soluong FROM TSCD WHERE id = 1")), qint64(1000));
     QCOMPARE(tc().scalar(QStringLiteral("SELECT TenVTTS || ' ' || MasoVTTS FROM chitietct WHERE Matkno = '4661'")).toString(),
              QStringLiteral("Máy in 4-0001"));
+}
+
+// 3 bought for 9.000.000 and revalued by 3.000.000 on 28/12: all 3 sold
+// by the pick at an earlier date would leave the revaluation on no units,
+// whatever amount the sale takes, so only a date after it is told; that
+// date typed into the date box, Alt+G saves with the card and its rows
+// with their lines.
+void TestNapAssetAccount::backDatedSaleToldOnlyALaterDate()
+{
+    QVERIFY(buyCard(3, 9000000, 0));
+    QVERIFY(later("PC 2", "28/12/2026", "2111", "4661", "ĐC tăng nguyên giá", 0, 3000000));
+    s_tableDep = 0;
+    checkAccounts();
+    QVERIFY(openOn(1));
+    QTest::mouseClick(button("cmdAdd"), Qt::LeftButton);
+    QCOMPARE(text("Txtchedorieng"), QStringLiteral("nap"));
+    QVERIFY(text("Txtngayct").trimmed() != QStringLiteral("28/12/2026"));
+    QVERIFY(typeLine(0, "1111", "2111", "ĐC giảm số lượng"));
+    const QStringList before = DataSetFixture::snapshot({&tc(), &vtts()});
+    m_messages->texts.clear();
+    QVERIFY(userkeys::alt('G'));
+    const QString told = m_messages->texts.value(m_messages->texts.size() - 1);
+    QVERIFY2(told.contains(QStringLiteral("chứng từ PC 2 (28/12/2026) sẽ ghi vào thẻ nguyên giá 0, các dòng của nó ghi "
+                                          "3.000.000")),
+             qPrintable(told));
+    QVERIFY2(told.contains(QStringLiteral("\nCần ghi chứng từ này với ngày từ 28/12/2026 trở đi")), qPrintable(told));
+    QVERIFY2(!told.contains(QStringLiteral("Cần sửa lại")), qPrintable(told));
+    QCOMPARE(text("Txtchedorieng"), QStringLiteral("nap"));
+    QCOMPARE(DataSetFixture::snapshot({&tc(), &vtts()}), before);
+
+    QVERIFY(userkeys::typeInto(child<QLineEdit>("Txtngayct"), QStringLiteral("28/12/2026")));
+    QVERIFY(userkeys::press(Qt::Key_Return));
+    m_messages->texts.clear();
+    QVERIFY(userkeys::alt('G'));
+    QTRY_VERIFY2(text("Txtchedorieng") == QStringLiteral("xem"), qPrintable(m_messages->texts.join('\n')));
+    checkAccounts();
+    AssetVoucherSteps::checkRows(1);
+    QCOMPARE(num(vtts(), QStringLiteral("SELECT soluong FROM TSCD WHERE id = 1")), qint64(0));
 }
 
 QTEST_MAIN(TestNapAssetAccount)
