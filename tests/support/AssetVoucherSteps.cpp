@@ -428,6 +428,8 @@ void AssetVoucherSteps::checkWithTables(qint64 id)
 {
     AppState &s = app();
     const Card c = card(id);
+    if (c.key == 0)
+        return;   // gone with its purchase
     QStringList files = m_years;
     if (!files.contains(s.DulieuTCCD.path()))
         files << s.DulieuTCCD.path();

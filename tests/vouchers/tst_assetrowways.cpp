@@ -948,7 +948,7 @@ void TestAssetRowWays::seedRows(int group)
     QThread::msleep(200);
     QTest::addColumn<quint32>("seed");
     const QList<QList<quint32>> groups{{5u, 157u, 2026u}, {42u, 314u, 7u}, {1000u, 30u, 108u},
-                                       {39u, 66u, 166u}, {76u, 15u, 325u}, {1u, 2u, 3u}, {4u, 5u, 6u}};
+                                       {39u, 66u, 166u}, {76u, 15u, 325u}, {34u, 25u, 23u}, {12u, 48u, 31u}};
     QList<quint32> seeds = groups.at(group);
     if (qEnvironmentVariableIsSet("ASSET_SEEDS")) {   // "1,2,3": those seeds instead
         seeds.clear();
@@ -1167,6 +1167,14 @@ void TestAssetRowWays::randomSteps(quint32 seed, bool withTable)
             return;
     }
     qDebug("%d refused, %d way outs followed", refused, followed);
+    if (withTable) {
+        const auto count = [&](const char *what) {
+            return int(std::count_if(log.cbegin(), log.cend(), [&](const QString &l) { return l.contains(QString::fromUtf8(what)); }));
+        };
+        qDebug("table: %d saved, %d refused; %d deleted for a change; %d vouchers deleted for good; %d told only a date",
+               count("table built and saved") + count("table saved again"), count("-- refused: Không ghi được bảng"),
+               count("way out: the year's table deleted"), count("deleted for good"), count("Cần ghi chứng từ này với ngày từ"));
+    }
     if (qEnvironmentVariableIsSet("ASSET_STEPS"))
         qDebug("%s", qPrintable(log.join(QLatin1Char('\n'))));
 }
