@@ -11,6 +11,7 @@
 #include "ledger/TinhlaiTSCD.h"
 #include "platform/db/Database.h"
 #include "assets/Depreciation.h"
+#include "assets/DepreciationSave.h"
 
 #include <QDate>
 #include <QMap>
@@ -99,6 +100,12 @@ private:
     bool m_withTable = false;
     // A step on the year's depreciation table; false when it failed.
     bool tableStep(QRandomGenerator &rnd, QStringList *log);
+    // Some cards sold whole in the next year, after the table's rows; back
+    // in the year, one card's amount typed lower in the table and the table
+    // saved again: the sales it would move are deleted as told, the table
+    // saved, the sales entered again. Every card checked over both years
+    // after each step; false when a step failed.
+    bool nextYearSales(const QList<qint64> &cards, QRandomGenerator &rnd, QStringList *log);
 };
 
 namespace {
@@ -1010,6 +1017,77 @@ void TestAssetRowWays::randomStepsWithTheYearsTable2()
     randomSteps(seed, true);
 }
 
+bool TestAssetRowWays::nextYearSales(const QList<qint64> &cards, QRandomGenerator &rnd, QStringList *log)
+{
+    AppState &s = app();
+    const auto fail = [&](const QString &what) {
+        *log << QStringLiteral("  ") + what;
+        return false;
+    };
+    const auto checked = [&] {
+        checkCards(cards, [this](qint64 c) { checkCard(c); }, *log);
+        return !QTest::currentTestFailed();
+    };
+    if (!hasSavedTable(s.DulieuVTTS, s.Niendo) && !saveTable(true).isEmpty()
+        && !followTableRefusal(saveTable(true)).isEmpty())
+        return fail(QStringLiteral("no table to start the next year from"));
+    m_years = QStringList{s.DulieuTCCD.path()};
+    QList<qint64> held = holding(cards);
+    if (!switchYear())
+        return fail(QStringLiteral("the next year not opened"));
+    m_date = QStringLiteral("10/02/2027");
+    QMap<QString, qint64> sales;   // "PC n (10/02/2027)" -> its card
+    const auto sell = [&](qint64 c) {
+        const QString out = run(c, QStringLiteral("sell"));
+        *log << QStringLiteral("2027: card %1 sold whole: %2").arg(c).arg(out);
+        const QString code = s.DulieuTCCD.scalar(QStringLiteral("SELECT sohieuct FROM chungtu WHERE id = ?"), {m_saved}).toString();
+        sales.insert(code + QStringLiteral(" (10/02/2027)"), c);
+        return !out.startsWith(QLatin1String("refused"));
+    };
+    for (qint64 c : std::as_const(held))
+        if (rnd.bounded(2) && !sell(c))
+            return fail(QStringLiteral("a sale of the next year refused"));
+    if (!checked() || !switchYear())
+        return fail(QStringLiteral("back to the year"));
+    if (sales.isEmpty())
+        return true;
+    // One sold card's amount typed lower, the table saved again.
+    const qint64 lowered = sales.first();
+    if (!Saobanghaomon(s.DulieuHT, s.FileVTTS, s.Niendo)
+        || !s.DulieuHT.exec(QStringLiteral("UPDATE haomontscdtemp SET sohaomonnam = sohaomonnam / 2000 * 1000 WHERE idtscd = ?"),
+                            {lowered})
+        || !s.DulieuHT.exec(QStringLiteral("UPDATE haomontscdtemp SET strsohaomonnam = CASE WHEN sohaomonnam = 0 THEN '' ELSE "
+                                           "CAST(sohaomonnam / 1000 AS TEXT) END WHERE idtscd = ?"),
+                            {lowered}))
+        return fail(QStringLiteral("the table not edited"));
+    const QString refused = saveTable(false);
+    *log << QStringLiteral("  table saved again, card %1 lower").arg(lowered)
+            + (refused.isEmpty() ? QString() : QStringLiteral(" -- refused: ") + refused);
+    if (m_storedRefused)
+        return fail(QStringLiteral("a refused table stored"));
+    if (!checked())
+        return false;
+    if (refused.isEmpty())
+        return true;
+    // The way out: the sales named go (the last first), the table is saved, they come back.
+    const QStringList named = listed(refused, QStringLiteral("Các chứng từ sau sẽ ghi vào thẻ tài sản khác với các dòng của chúng: "));
+    if (named.isEmpty() || !switchYear())
+        return fail(QStringLiteral("no voucher named, or the next year not opened"));
+    for (qsizetype i = named.size() - 1; i >= 0; --i)
+        if (const QString out = remove(voucherOf(named.at(i))); !out.isEmpty())
+            return fail(QStringLiteral("%1 not deleted: %2").arg(named.at(i), out));
+    if (!checked() || !switchYear())
+        return fail(QStringLiteral("back to the year"));
+    if (const QString stuck = followTableRefusal(saveTable(false)); !stuck.isEmpty())
+        return fail(QStringLiteral("the table's way out did not work: ") + stuck);
+    if (!checked() || !switchYear())
+        return fail(QStringLiteral("the next year not opened"));
+    for (const QString &ref : named)
+        if (!sell(sales.value(ref)))
+            return fail(QStringLiteral("a sale entered again refused"));
+    return checked();
+}
+
 void TestAssetRowWays::checkCard(qint64 id)
 {
     if (m_withTable) {
@@ -1163,6 +1241,11 @@ void TestAssetRowWays::randomSteps(quint32 seed, bool withTable)
                 QVERIFY2(!m_storedRefused, qPrintable(QStringLiteral("a refused step stored:\n") + log.join(QLatin1Char('\n'))));
             }
         }
+        if (!checkCards(cards, check, log))
+            return;
+    }
+    if (withTable) {
+        QVERIFY2(nextYearSales(cards, rnd, &log), qPrintable(log.join(QLatin1Char('\n'))));
         if (!checkCards(cards, check, log))
             return;
     }
