@@ -54,7 +54,8 @@ private slots:
     void randomStepsEachRowTakesItsLine5_data();
     void randomStepsEachRowTakesItsLine5();
     // The same steps with the year's depreciation table built, saved,
-    // saved again as held and deleted between them.
+    // saved again as held and deleted between them, then sales of the
+    // next year after its rows and the table saved again over them.
     void randomStepsWithTheYearsTable_data();
     void randomStepsWithTheYearsTable();
     void randomStepsWithTheYearsTable2_data();
