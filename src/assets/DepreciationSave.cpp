@@ -3,10 +3,12 @@
 #include "assets/AttachedFiles.h"
 
 #include "common/NumberText.h"
+#include "ledger/AssetAccountText.h"
 #include "ledger/OwnLineDefaults.h"
 #include "ledger/TinhlaiTSCD.h"
 #include "platform/db/Database.h"
 
+#include <QHash>
 #include <QSet>
 #include <QSqlQuery>
 
@@ -114,6 +116,83 @@ bool addVoucher(Database &db, const QString &schema, const QString &year, const 
                       {id, text, amount, total});
 }
 
+// What each history row a voucher line wrote takes off or puts on its
+// card, and whether a running figure is below 0 after it.
+using RowMoves = QHash<qint64, QString>;
+
+bool voucherRowMoves(Database &vtts, const QSet<qint64> &cards, RowMoves *moves)
+{
+    for (qint64 card : cards) {
+        QSqlQuery q = vtts.query(QStringLiteral("SELECT id, (ifnull(soluongtang, 0) - ifnull(Soluonggiam, 0)) || '/' ||"
+                                                " (ifnull(Nguyengiatang, 0) - ifnull(Nguyengiagiam, 0)) || '/' ||"
+                                                " (ifnull(Sohaomontang, 0) - ifnull(Sohaomongiam, 0)) || '/' || (ifnull(Soluongcuoinam, 0) < 0"
+                                                " OR ifnull(Nguyengiacuoinam, 0) < 0 OR ifnull(Sohaomonluyke, 0) < 0)"
+                                                " FROM chitietNGHM WHERE IDTSCD = ? AND ifnull(linkCTTS, '') <> ''"),
+                                 {card});
+        if (!q.isActive())
+            return false;
+        while (q.next())
+            moves->insert(q.value(0).toLongLong(), q.value(1).toString());
+    }
+    return true;
+}
+
+// The cards the stored table leaves apart from their accounts or their
+// vouchers' rows; empty when none.
+bool tableProblems(Database &vtts, const QString &year, const QSet<qint64> &cards, const RowMoves &before,
+                   QString *message)
+{
+    using namespace assetaccount;
+    QStringList noUnits, overCost, moved;
+    QSqlQuery t = vtts.query(QStringLiteral("SELECT t.sohieuts || ' ' || t.tents, ifnull(h.Soluongcuoinam, 0),"
+                                            " ifnull(h.Sohaomonluyke, 0) - ifnull(h.Nguyengiacuoinam, 0)"
+                                            " FROM chitietNGHM h JOIN TSCD t ON t.id = h.IDTSCD WHERE h.")
+                                 + kYearLines
+                                 // Cards whose history holds their units (not those brought in with figures only).
+                                 + QStringLiteral(" AND EXISTS (SELECT 1 FROM chitietNGHM u WHERE u.IDTSCD = h.IDTSCD"
+                                                  " AND ifnull(u.soluongtang, 0) > 0) ORDER BY t.sohieuts, h.id"),
+                             {year});
+    if (!t.isActive())
+        return false;
+    while (t.next()) {
+        if (t.value(1).toLongLong() <= 0)
+            noUnits << t.value(0).toString();
+        else if (t.value(2).toLongLong() > 0)
+            overCost << QStringLiteral("%1 (vượt %2)").arg(t.value(0).toString(), shown(t.value(2).toLongLong()));
+    }
+    RowMoves after;
+    if (!voucherRowMoves(vtts, cards, &after))
+        return false;
+    QSqlQuery m = vtts.query(QStringLiteral("SELECT id, trim(ifnull(sohieuct, '')) || ' (' || trim(ifnull(ngayct, '')) || ')'"
+                                            " FROM chitietNGHM WHERE ifnull(linkCTTS, '') <> '' ORDER BY ngayctchuan, id"));
+    if (!m.isActive())
+        return false;
+    while (m.next()) {
+        const qint64 id = m.value(0).toLongLong();
+        if (!after.contains(id))
+            continue;
+        if (after.value(id) != before.value(id) && !moved.contains(m.value(1).toString()))
+            moved << m.value(1).toString();
+    }
+    QStringList parts;
+    if (!noUnits.isEmpty())
+        parts << QStringLiteral("Các tài sản sau đã ghi giảm hết trước ngày 31/12/%1 nên không tính hao mòn năm %1: %2. "
+                                "Cần xoá dòng của chúng trong bảng rồi ghi lại.")
+                     .arg(year, noUnits.join(QStringLiteral(", ")));
+    if (!overCost.isEmpty())
+        parts << QStringLiteral("Các tài sản sau có số hao mòn năm %1 vượt quá giá trị còn lại: %2. Cần tính lại bảng "
+                                "hao mòn năm %1 rồi ghi lại.")
+                     .arg(year, overCost.join(QStringLiteral(", ")));
+    if (!moved.isEmpty())
+        parts << QStringLiteral("Các chứng từ sau sẽ ghi vào thẻ tài sản khác với các dòng của chúng: %1. Cần xoá các chứng "
+                                "từ đó trước (từ chứng từ sau cùng), ghi lại bảng hao mòn rồi nhập lại các chứng từ đã xoá.")
+                     .arg(moved.join(QStringLiteral(", ")));
+    if (!parts.isEmpty())
+        *message = QStringLiteral("Không ghi được bảng hao mòn năm %1 vì sổ tài sản sẽ không khớp với tài khoản.\n").arg(year)
+            + parts.join(QLatin1Char('\n'));
+    return true;
+}
+
 } // namespace
 
 OverResidualCheck clearOverResidual(Database &work)
@@ -171,7 +250,18 @@ DepreciationWrite Ghibanghaomon(Database &vtts, const QString &workPath, const Q
     if (!tr.isActive())
         return failed(vtts);
     QSet<qint64> ids;
-    if (replace && (!yearAssets(vtts, year, &ids) || !deleteYear(vtts, year)))
+    if (replace && !yearAssets(vtts, year, &ids))
+        return failed(vtts);
+    // The cards of the table before and after, with what their vouchers' rows take.
+    QSet<qint64> cards = ids;
+    QSqlQuery c = vtts.query(QStringLiteral("SELECT DISTINCT idtscd FROM %1.haomontscdtemp").arg(kWorkSchema));
+    if (!c.isActive())
+        return failed(vtts);
+    while (c.next())
+        cards.insert(c.value(0).toLongLong());
+    c.finish();
+    RowMoves moves;
+    if (!voucherRowMoves(vtts, cards, &moves) || (replace && !deleteYear(vtts, year)))
         return failed(vtts);
     if (!vtts.exec(QStringLiteral("INSERT INTO haomonTSCD (%1) SELECT %1 FROM %2.haomontscdtemp")
                        .arg(kTableColumns, kWorkSchema)))
@@ -188,6 +278,13 @@ DepreciationWrite Ghibanghaomon(Database &vtts, const QString &workPath, const Q
     QString error;
     if (!recompute(vtts, ids, progress, &error))
         return failed(vtts, error);
+    QString refused;
+    if (!tableProblems(vtts, year, cards, moves, &refused))
+        return failed(vtts);
+    if (!refused.isEmpty()) {
+        w.refused = refused;
+        return w;
+    }
     if (voucher && (!deleteVoucher(vtts, kFinanceSchema, nullptr) || !addVoucher(vtts, kFinanceSchema, year, w.total)))
         return failed(vtts);
     if (!tr.commit())

@@ -29,6 +29,9 @@ OverResidualCheck clearOverResidual(Database &work);
 struct DepreciationWrite {
     bool ok = false;
     QString error;
+    // Not stored as it would part a card from its accounts: what and the
+    // way out, for the user; error is empty then.
+    QString refused;
     int recomputed = 0;   // assets recomputed
     QString total;        // the voucher's amount as shown (whole units)
 };
@@ -43,7 +46,9 @@ bool Saobanghaomon(Database &work, const QString &vttsPath, const QString &year,
 // first. Every asset with a line of the year before or after is recomputed.
 // With voucher, the first depreciation voucher of the finance file at
 // financePath is replaced by one for the table's total. All of it is one
-// transaction: on failure nothing changed in either file.
+// transaction: on failure nothing changed in either file. A table that
+// would put depreciation on a card holding no units at its date, take it
+// past the cost, or change what a voucher's history row takes is refused.
 DepreciationWrite Ghibanghaomon(Database &vtts, const QString &workPath, const QString &financePath,
                                 const QString &year, bool replace, bool voucher,
                                 const RecomputeProgress &progress = {});

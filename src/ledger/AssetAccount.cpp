@@ -122,6 +122,29 @@ bool AssetAccountCheck::rowTakes(qint64 card, QList<RowTake> *rows)
     return true;
 }
 
+bool AssetAccountCheck::tableNet(qint64 card, TableNet *net)
+{
+    *net = TableNet();
+    QSqlQuery q = m_db.query(QStringLiteral("SELECT r.linkCTTS, ifnull(r.soluongtang, 0) - ifnull(r.Soluonggiam, 0),"
+                                            " ifnull(r.Nguyengiatang, 0) - ifnull(r.Nguyengiagiam, 0),"
+                                            " substr(r.ngayctchuan, 1, 4) FROM %1.chitietNGHM r WHERE r.IDTSCD = ?"
+                                            " AND ifnull(r.linkCTTS, '') <> '' AND EXISTS (SELECT 1 FROM %1.chitietNGHM h"
+                                            " WHERE h.IDTSCD = r.IDTSCD AND h.nam = substr(r.ngayctchuan, 1, 4)"
+                                            " AND h.LoaichitietNGHM LIKE 'haomonnam%')")
+                                 .arg(m_assets),
+                             {card});
+    if (!q.isActive())
+        return false;
+    while (q.next())
+        if (m_own.contains(q.value(0).toString().toLower())) {
+            net->units += q.value(1).toLongLong();
+            net->cost += q.value(2).toLongLong();
+            if (q.value(3).toString() > net->year)
+                net->year = q.value(3).toString();
+        }
+    return true;
+}
+
 bool AssetAccountCheck::cardsOf(const QString &keysSql, const QVariantList &values, QList<qint64> *cards)
 {
     QSqlQuery q = m_db.query(keysSql, values);
@@ -245,6 +268,13 @@ bool AssetAccountCheck::before(const QString &keysSql, const QVariantList &value
         if (!found)
             continue;
         m_before.insert(card, s);
+        TableNet net;
+        if (!tableNet(card, &net)) {
+            if (error)
+                *error = m_db.lastError();
+            return false;
+        }
+        m_tableBefore.insert(card, net);
         QList<RowTake> rows;
         if (!rowTakes(card, &rows)) {
             if (error)
@@ -290,7 +320,37 @@ bool AssetAccountCheck::refusal(AssetChange change, QString *message, QString *e
     bool anyStranded = false;
     bool anyBackDated = false;   // a new voucher's own rows fail before the card's last voucher
     bool anyLate = false;        // a purchase moved after other vouchers of its card
+    bool anyOwnAndLater = false; // a new voucher's own rows fail, and later vouchers' rows with them
+    bool anyShort = false;       // a delete leaves later vouchers taking more units than held
     QString lastDate;   // the latest row of a card that later rows fail on
+    // A card whose year's depreciation is saved is reduced no further: the
+    // table goes first.
+    QStringList tabled;
+    for (qint64 card : std::as_const(cards)) {
+        AssetStanding now;
+        bool found = false;
+        TableNet net;
+        if (!standing(card, &now, &found) || (found && !tableNet(card, &net)))
+            return failed();
+        // Fewer units or less cost than the voucher put on the card before,
+        // or the card gone with it.
+        const TableNet was = m_tableBefore.value(card);
+        const bool gone = !found && !was.year.isEmpty();
+        if (!gone && !(found && (net.units < was.units || net.cost < was.cost)))
+            continue;
+        const AssetStanding &named = found ? now : m_before[card];
+        const QString year = net.year.isEmpty() ? was.year : net.year;
+        tabled << named.tents + QLatin1Char(' ') + named.sohieuts + QStringLiteral(" đã tính hao mòn năm ") + year
+                      + QStringLiteral(" nên không được phép ghi giảm.\nNếu muốn ghi giảm tài sản này, cần phải xoá bảng "
+                                       "tính hao mòn năm ")
+                      + year + QStringLiteral(" trước đã.");
+    }
+    if (!tabled.isEmpty()) {
+        *message = (change == AssetChange::Delete ? QStringLiteral("Không xoá được chứng từ này.\n")
+                                                  : QStringLiteral("Không ghi được chứng từ này.\n"))
+            + tabled.join(QLatin1Char('\n'));
+        return true;
+    }
     for (qint64 card : std::as_const(cards)) {
         AssetStanding now;
         bool found = false;
@@ -316,7 +376,7 @@ bool AssetAccountCheck::refusal(AssetChange change, QString *message, QString *e
         bool own = false, later = false, stranded = false;
         // Rows this change parts from their lines (or takes below 0): its
         // own, those after them; the rows a pass stopped before are not judged.
-        QStringList laterRows, apartStill, parted;
+        QStringList laterRows, apartStill, parted, shortOnes;
         bool stopped = false;
         for (const RowTake &r : std::as_const(rows)) {
             if (stopped)
@@ -397,12 +457,14 @@ bool AssetAccountCheck::refusal(AssetChange change, QString *message, QString *e
             apart << QStringLiteral("số lượng còn lại sẽ nhỏ hơn 0");
             // The row where the units fall below 0: this voucher's (more than it holds then) or a later one.
             QSqlQuery n = m_db.query(QStringLiteral("SELECT linkCTTS, ifnull(Soluongcuoinam, 0) + ifnull(Soluonggiam, 0)"
-                                                    " - ifnull(soluongtang, 0), ngayctchuan FROM %1.chitietNGHM"
+                                                    " - ifnull(soluongtang, 0), ngayctchuan, trim(ifnull(sohieuct, '')),"
+                                                    " trim(ifnull(ngayct, '')) FROM %1.chitietNGHM"
                                                     " WHERE IDTSCD = ? AND ifnull(Soluongcuoinam, 0) < 0"
                                                     " ORDER BY ngayctchuan, id LIMIT 1")
                                          .arg(m_assets),
                                      {card});
-            if (n.next() && m_own.contains(n.value(0).toString().toLower())) {
+            const bool at = n.next();
+            if (at && m_own.contains(n.value(0).toString().toLower())) {
                 own = true;
                 // The units held before the voucher's first row of the card.
                 QSqlQuery h = m_db.query(QStringLiteral("SELECT ifnull(Soluongcuoinam, 0) + ifnull(Soluonggiam, 0)"
@@ -433,6 +495,9 @@ bool AssetAccountCheck::refusal(AssetChange change, QString *message, QString *e
             } else {
                 later = true;
                 stranded = true;
+                // The later voucher left taking more units than are held.
+                if (at && !n.value(3).toString().isEmpty())
+                    shortOnes << n.value(3).toString() + QStringLiteral(" (") + n.value(4).toString() + QLatin1Char(')');
             }
         }
         // Taken below nothing: a depreciation written back beyond what the card holds.
@@ -461,16 +526,20 @@ bool AssetAccountCheck::refusal(AssetChange change, QString *message, QString *e
             continue;
         const qsizetype headlines = apart.size();   // what names none of its lines
         // Moved after the later vouchers, the lines meet other figures: what
-        // they may take here does not help.
-        const bool dateOnly = !own && stranded && change == AssetChange::NewVoucher;
+        // they may take here does not help. So too for a new voucher whose
+        // own rows fail before later vouchers it also parts: its lines
+        // mended at this date still part those.
+        const bool ownAndLater = own && later && change == AssetChange::NewVoucher && !beforePurchase
+            && !laterVouchers(card, true).isEmpty();
+        const bool dateOnly = (!own && stranded && change == AssetChange::NewVoucher) || ownAndLater;
         QStringList advice;
         if (!dateOnly)
             advice << saleLines(card, rc.taken) << writeOffLines(card);
-        if (own && advice.isEmpty() && !beforePurchase)
+        if (own && advice.isEmpty() && !beforePurchase && !ownAndLater)
             for (const bool dep : {false, true})
                 if (const QString held = figureHeld(card, rows, dep); !held.isEmpty())
                     advice << held;
-        if (own && advice.isEmpty() && !beforePurchase) {
+        if (own && advice.isEmpty() && !beforePurchase && !ownAndLater) {
             // The voucher's rows against their lines, as the card would take them.
             for (const RowTake &r : std::as_const(rows))
                 if (m_own.contains(r.link.toLower()) && r.hasLines && !r.below
@@ -500,10 +569,16 @@ bool AssetAccountCheck::refusal(AssetChange change, QString *message, QString *e
         // from the card are those it holds after that one.
         if (own && change == AssetChange::NewVoucher && !beforePurchase && !laterVouchers(card, true).isEmpty()) {
             anyBackDated = true;
+            anyOwnAndLater = anyOwnAndLater || ownAndLater;
             if (rows.last().date > lastDate)
                 lastDate = rows.last().date;
         }
-        if (!laterOnes.isEmpty()) {
+        if (change == AssetChange::Delete && !shortOnes.isEmpty()) {
+            // They would never go in again as they are: mended or deleted for good.
+            text += QStringLiteral(" Các chứng từ sau sẽ không còn đủ số lượng tài sản: ") + shortOnes.join(QStringLiteral(", "))
+                + QLatin1Char('.');
+            anyShort = true;
+        } else if (!laterOnes.isEmpty()) {
             text += QStringLiteral(" Các chứng từ sau đã ghi tài sản này theo chứng từ này: ")
                 + laterOnes.join(QStringLiteral(", ")) + QLatin1Char('.');
             anyLater = true;
@@ -532,6 +607,10 @@ bool AssetAccountCheck::refusal(AssetChange change, QString *message, QString *e
         wayOut = QStringLiteral("\nCần sửa lại ngày chứng từ (không sau ngày các chứng từ khác của tài sản này).");
     else if (anyDate)
         wayOut = QStringLiteral("\nCần sửa lại ngày chứng từ (không trước ngày ghi tăng tài sản) hoặc các dòng của chứng từ.");
+    else if (anyOwnAndLater)
+        wayOut = QStringLiteral("\nCần ghi chứng từ này với ngày từ %1 trở đi (số chọn từ thẻ tài sản là số của thẻ sau "
+                                "chứng từ sau cùng của nó).")
+                     .arg(dateShown(lastDate));
     else if (anyOwn && anyBackDated)
         wayOut = QStringLiteral("\nCần sửa lại các dòng của chứng từ; hoặc ghi chứng từ này với ngày từ %1 trở đi (số chọn từ "
                                 "thẻ tài sản là số của thẻ sau chứng từ sau cùng của nó).")
@@ -561,6 +640,9 @@ bool AssetAccountCheck::refusal(AssetChange change, QString *message, QString *e
     else if (anyLater && change == AssetChange::Edit)
         wayOut = QStringLiteral("\nCần sửa lại các dòng của chứng từ; hoặc xoá các chứng từ sau nó (từ chứng từ sau cùng), "
                                 "ghi lại chứng từ này rồi nhập lại các chứng từ đã xoá.");
+    else if (anyShort)
+        wayOut = QStringLiteral("\nCần sửa lại số lượng hoặc xoá hẳn các chứng từ đó (không nhập lại, từ chứng từ sau cùng), "
+                                "rồi xoá chứng từ này.");
     else if (anyLater)
         wayOut = QStringLiteral("\nCần xoá các chứng từ sau nó trước (từ chứng từ sau cùng), rồi xoá chứng từ này và "
                                 "nhập lại các chứng từ đã xoá.");

@@ -106,6 +106,13 @@ private:
     QStringList saleLines(qint64 card, const QList<AssetRecompute::UnitsTaken> &taken);
     QStringList writeOffLines(qint64 card);
     QString figureHeld(qint64 card, const QList<RowTake> &rows, bool dep);
+    // What the voucher's own rows put on the card (units, cost) in years
+    // whose depreciation table holds it; year: the latest such year.
+    struct TableNet {
+        qint64 units = 0, cost = 0;
+        QString year;
+    };
+    bool tableNet(qint64 card, TableNet *net);
 
     Database &m_db;
     QString m_assets;
@@ -121,6 +128,7 @@ private:
     bool m_read = false;
     QSet<QString> m_own;   // the link keys of its lines, before and after (lower case)
     QMap<qint64, AssetStanding> m_before;
+    QMap<qint64, TableNet> m_tableBefore;   // per card: tableNet before the change
     QMap<qint64, QHash<QString, QString>> m_apartBefore;   // per card: link -> signature
     QList<qint64> m_touched;
     QString m_year;   // the open finance file's year

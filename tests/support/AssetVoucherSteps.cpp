@@ -17,12 +17,18 @@
 #include "vouchers/WorkLines.h"
 #include "vouchers/save/VoucherSave.h"
 #include "app/FiscalYear.h"
+#include "assets/Depreciation.h"
+#include "assets/DepreciationSave.h"
 #include "ledger/Xoachungtu.h"
 #include "platform/db/Database.h"
 
 #include <QDate>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QtTest>
+
+#include <map>
+#include <memory>
 
 namespace {
 using C = LineColumn;
@@ -369,22 +375,140 @@ bool AssetVoucherSteps::switchYear()
     return startVoucherSaves();
 }
 
+QString AssetVoucherSteps::saveTable(bool rebuild)
+{
+    AppState &s = app();
+    if (rebuild) {
+        const DepreciationBuild b = Taobanghaomon(s.DulieuVTTS, s.DulieuHT, s.Niendo);
+        if (!b.ok)
+            return b.error;
+    }
+    const QStringList before = DataSetFixture::snapshot({&s.DulieuTCCD, &s.DulieuVTTS});
+    const DepreciationWrite w = Ghibanghaomon(s.DulieuVTTS, s.DulieuHT.path(), s.DulieuTCCD.path(), s.Niendo,
+                                              hasSavedTable(s.DulieuVTTS, s.Niendo), true);
+    if (w.ok)
+        return {};
+    if (DataSetFixture::snapshot({&s.DulieuTCCD, &s.DulieuVTTS}) != before)
+        m_storedRefused = true;
+    return w.refused.isEmpty() ? QStringLiteral("error: ") + w.error : w.refused;
+}
+
+QString AssetVoucherSteps::followTableRefusal(QString refused)
+{
+    AppState &s = app();
+    for (int round = 0; round < 3 && !refused.isEmpty(); ++round) {
+        if (refused.contains(QStringLiteral("nên không tính hao mòn năm"))) {
+            // The cards named: "sohieuts tents, ...".
+            const QString list = refused.section(QStringLiteral("nên không tính hao mòn năm "), 1).section(QStringLiteral(": "), 1)
+                                     .section(QStringLiteral(". Cần xoá dòng"), 0, 0);
+            for (const QString &named : list.split(QStringLiteral(", "))) {
+                const QVariant rowid = s.DulieuHT.scalar(QStringLiteral("SELECT rowid FROM haomontscdtemp WHERE sohieuts || ' ' || "
+                                                                        "tents = ?"),
+                                                         {named});
+                if (!rowid.isValid() || !deleteDepreciationRow(s.DulieuHT, rowid.toLongLong()))
+                    return QStringLiteral("no row of ") + named + QStringLiteral(" to delete");
+            }
+            refused = saveTable(false);
+        } else if (refused.contains(QStringLiteral("Cần tính lại bảng hao mòn"))) {
+            refused = saveTable(true);
+        } else {
+            return refused;
+        }
+    }
+    return refused;
+}
+
+bool AssetVoucherSteps::deleteTable()
+{
+    AppState &s = app();
+    return Xoabanghaomon(s.DulieuVTTS, s.Niendo).ok && Xoachungtuhaomon(s.DulieuTCCD);
+}
+
+void AssetVoucherSteps::checkWithTables(qint64 id)
+{
+    AppState &s = app();
+    const Card c = card(id);
+    if (c.key == 0)
+        return;   // gone with its purchase
+    QStringList files = m_years;
+    if (!files.contains(s.DulieuTCCD.path()))
+        files << s.DulieuTCCD.path();
+    qint64 cost = 0, dep = 0;
+    for (const QString &file : std::as_const(files)) {
+        Database other;
+        const bool open = file == s.DulieuTCCD.path();
+        if (!open)
+            QVERIFY(other.open(file));
+        Database &db = open ? s.DulieuTCCD : other;
+        QSqlQuery q = db.query(
+            QStringLiteral("SELECT ifnull(sum(CASE WHEN substr(Matkno, 1, 3) IN ('211', '213', '005') THEN Sotienvnd END), 0)"
+                           " - ifnull(sum(CASE WHEN substr(Matkco, 1, 3) IN ('211', '213', '005') THEN Sotienvnd END), 0),"
+                           " ifnull(sum(CASE WHEN Matkco LIKE '214%' THEN Sotienvnd END), 0)"
+                           " - ifnull(sum(CASE WHEN Matkno LIKE '214%' THEN Sotienvnd END), 0)"
+                           " FROM chitietct WHERE IDTSCD = ?"),
+            {c.key});
+        QVERIFY(q.next());
+        cost += q.value(0).toLongLong();
+        dep += q.value(1).toLongLong();
+    }
+    // Each table row of the card as its year's table holds it.
+    QSqlQuery t = s.DulieuVTTS.query(QStringLiteral("SELECT h.nam, ifnull(h.Sohaomontang, 0), (SELECT total(sohaomonnam) FROM"
+                                                    " haomonTSCD WHERE idtscd = h.IDTSCD AND namhaomon = h.nam)"
+                                                    " FROM chitietNGHM h WHERE h.IDTSCD = ? AND h.LoaichitietNGHM LIKE"
+                                                    " 'haomonnam%'"),
+                                     {id});
+    while (t.next()) {
+        QCOMPARE(t.value(1).toLongLong(), qint64(t.value(2).toDouble()));
+        dep += t.value(1).toLongLong();
+    }
+    QCOMPARE(cost, c.cost);
+    QCOMPARE(dep, c.dep);
+    if (c.units == 0) {
+        QCOMPARE(c.cost, qint64(0));
+        QCOMPARE(c.dep, qint64(0));
+    }
+    // The open year's voucher posts the table's total.
+    const qint64 table = qint64(s.DulieuVTTS.scalar(QStringLiteral("SELECT total(sohaomonnam) FROM haomonTSCD WHERE namhaomon = ?"),
+                                                    {s.Niendo}).toDouble());
+    const qint64 posted = qint64(s.DulieuTCCD.scalar(QStringLiteral("SELECT total(l.Sotienvnd) FROM chitietct l JOIN chungtu v"
+                                                                  " ON v.id = l.idct WHERE v.sohieuct = ? AND l.Matkco LIKE '214%'"),
+                                                   {kSohieuCTHaomon}).toDouble());
+    QVERIFY2(qAbs(posted - table) < 1000, qPrintable(QStringLiteral("voucher %1, table %2").arg(posted).arg(table)));
+    checkRows(id);
+}
+
 void AssetVoucherSteps::checkRows(qint64 id)
 {
     AppState &s = app();
     QSqlQuery r = s.DulieuVTTS.query(QStringLiteral("SELECT linkCTTS, ifnull(soluongtang, 0) - ifnull(Soluonggiam, 0),"
                                                     " ifnull(Nguyengiatang, 0) - ifnull(Nguyengiagiam, 0),"
                                                     " ifnull(Sohaomontang, 0) - ifnull(Sohaomongiam, 0), soluongcuoinam,"
-                                                    " Nguyengiacuoinam, Sohaomonluyke, sohieuct FROM chitietNGHM"
+                                                    " Nguyengiacuoinam, Sohaomonluyke, sohieuct, substr(ngayctchuan, 1, 4) FROM chitietNGHM"
                                                     " WHERE IDTSCD = ? ORDER BY ngayctchuan, id"),
                                      {id});
+    // A row of another year against that year's finance file, where there is one.
+    std::map<QString, std::unique_ptr<Database>> years;
+    const auto fileOf = [&](const QString &year) -> Database & {
+        if (year == s.Niendo)
+            return s.DulieuTCCD;
+        auto it = years.find(year);
+        if (it == years.end()) {
+            const QString path = QFileInfo(s.DulieuTCCD.path()).absolutePath() + QStringLiteral("/TCCD") + year
+                + QStringLiteral(".MDB");
+            auto db = std::make_unique<Database>();
+            if (!QFileInfo::exists(path) || !db->open(path, Database::Mode::ReadOnly))
+                db.reset();
+            it = years.emplace(year, std::move(db)).first;
+        }
+        return it->second ? *it->second : s.DulieuTCCD;
+    };
     while (r.next()) {
         const QString row = r.value(7).toString() + QLatin1Char(' ') + r.value(0).toString();
         QVERIFY2(r.value(4).toLongLong() >= 0 && r.value(5).toLongLong() >= 0 && r.value(6).toLongLong() >= 0,
                  qPrintable(QStringLiteral("below 0: ") + row));
         if (r.value(0).toString().isEmpty())
             continue;
-        QSqlQuery l = s.DulieuTCCD.query(
+        QSqlQuery l = fileOf(r.value(8).toString()).query(
             QStringLiteral("SELECT total(CASE WHEN LoaibuttoanTS LIKE '%số lượng' AND Matkno LIKE '21%' THEN soluong"
                            " WHEN LoaibuttoanTS LIKE '%số lượng' AND Matkco LIKE '21%' THEN -soluong"
                            " WHEN LoaibuttoanTS = 'Ghi tăng TS' THEN soluong WHEN LoaibuttoanTS = 'Ghi giảm GT còn lại'"

@@ -67,6 +67,22 @@ protected:
     static QString thousandths(qint64 v);
     static QString forwardStep(int which, QRandomGenerator &rnd, qint64 value, const QString &typed);
 
+    // The open year's depreciation table: built from the cards (rebuild) or
+    // as the work table holds it, then saved over the stored one with its
+    // voucher; "" when saved, else the refusal or the error.
+    QString saveTable(bool rebuild);
+    // The refusal of a table's save followed: rows of cards sold whole
+    // deleted from the work table, a table over the residual built again;
+    // "" once saved, else what stopped it.
+    QString followTableRefusal(QString refused);
+    // The open year's table and its voucher deleted as the asset window does.
+    bool deleteTable();
+    // 211 of the card's link over every year opened against its cost; 214
+    // of the link with its rows of the years' depreciation tables against
+    // its depreciation, each such row as its table holds it; no cost or
+    // depreciation on a card of no units; each row against its lines.
+    void checkWithTables(qint64 id);
+
     // What a seeded run of steps draws from.
     // The cards given that still hold units.
     QList<qint64> holding(const QList<qint64> &cards);

@@ -10,6 +10,8 @@
 #include "vouchers/WorkLines.h"
 #include "ledger/TinhlaiTSCD.h"
 #include "platform/db/Database.h"
+#include "assets/Depreciation.h"
+#include "assets/DepreciationSave.h"
 
 #include <QDate>
 #include <QMap>
@@ -38,8 +40,26 @@ private slots:
     void voucherMovedEarlierWayOut_data();
     void voucherMovedEarlierWayOut();
     void purchaseMovedAfterItsVouchersWayOut();
+    void deletedAdditionLeavesALaterSaleShort();
+    // The seeds in groups of three, so each function keeps well inside
+    // QtTest's watchdog on a busy machine.
     void randomStepsEachRowTakesItsLine_data();
     void randomStepsEachRowTakesItsLine();
+    void randomStepsEachRowTakesItsLine2_data();
+    void randomStepsEachRowTakesItsLine2();
+    void randomStepsEachRowTakesItsLine3_data();
+    void randomStepsEachRowTakesItsLine3();
+    void randomStepsEachRowTakesItsLine4_data();
+    void randomStepsEachRowTakesItsLine4();
+    void randomStepsEachRowTakesItsLine5_data();
+    void randomStepsEachRowTakesItsLine5();
+    // The same steps with the year's depreciation table built, saved,
+    // saved again as held and deleted between them, then sales of the
+    // next year after its rows and the table saved again over them.
+    void randomStepsWithTheYearsTable_data();
+    void randomStepsWithTheYearsTable();
+    void randomStepsWithTheYearsTable2_data();
+    void randomStepsWithTheYearsTable2();
 
 private:
     // A change tried as a user makes it: a new voucher of lines picked from
@@ -71,6 +91,22 @@ private:
     QString follow(Attempt a, const QString &refusal, int depth, QStringList *log);
     QString deleteFollowing(qint64 voucher, int depth, QStringList *log);
     qint64 voucherOf(const QString &reference);
+    // Group `group` of the seeds (all of ASSET_SEEDS in the first of
+    // each kind).
+    static void seedRows(int group);
+    void randomSteps(quint32 seed, bool withTable = false);
+    // The card against its accounts and its rows against their lines
+    // (with the year's tables in a run that saves them).
+    void checkCard(qint64 id);
+    bool m_withTable = false;
+    // A step on the year's depreciation table; false when it failed.
+    bool tableStep(QRandomGenerator &rnd, QStringList *log);
+    // Some cards sold whole in the next year, after the table's rows; back
+    // in the year, one card's amount typed lower in the table and the table
+    // saved again: the sales it would move are deleted as told, the table
+    // saved, the sales entered again. Every card checked over both years
+    // after each step; false when a step failed.
+    bool nextYearSales(const QList<qint64> &cards, QRandomGenerator &rnd, QStringList *log);
 };
 
 namespace {
@@ -79,6 +115,7 @@ using C = LineColumn;
 
 void TestAssetRowWays::init()
 {
+    m_withTable = false;
     startSteps();
 }
 
@@ -169,6 +206,26 @@ QString TestAssetRowWays::deleteFollowing(qint64 voucher, int depth, QStringList
 QString TestAssetRowWays::follow(Attempt a, const QString &refusal, int depth, QStringList *log)
 {
     *log << QStringLiteral("  %1 refused: %2").arg(a.what, refusal);
+    // A card the year's table holds: the table goes first.
+    if (refusal.contains(QStringLiteral("cần phải xoá bảng tính hao mòn năm")) && depth <= 10) {
+        *log << QStringLiteral("  way out: the year's table deleted");
+        if (!deleteTable())
+            return QStringLiteral("the table not deleted");
+        const QString again = attempt(a);
+        return again.isEmpty() ? QString() : follow(a, again, depth + 1, log);
+    }
+    // Later vouchers a delete leaves short of units: deleted for good, the last first.
+    if (const QStringList gone = listed(refusal, QStringLiteral("Các chứng từ sau sẽ không còn đủ số lượng tài sản: "));
+        !gone.isEmpty() && depth <= 10) {
+        for (qsizetype i = gone.size() - 1; i >= 0; --i)
+            if (const qint64 id = voucherOf(gone.at(i)); id > 0) {
+                *log << QStringLiteral("  way out: voucher %1 deleted for good").arg(id);
+                if (const QString stuck = deleteFollowing(id, depth, log); !stuck.isEmpty())
+                    return stuck;
+            }
+        const QString again = attempt(a);
+        return again.isEmpty() ? QString() : follow(a, again, depth + 1, log);
+    }
     // A purchase deleted while other vouchers posted to its card: those first.
     static const QRegularExpression others(QStringLiteral("còn có bút toán của các chứng từ khác: (.*)\\. Cần xoá các bút "
                                                           "toán đó trước"));
@@ -460,7 +517,7 @@ QString TestAssetRowWays::follow(Attempt a, const QString &refusal, int depth, Q
             *log << QStringLiteral("  way out: voucher %1 deleted").arg(ids.at(i));
             if (const QString stuck = deleteFollowing(ids.at(i), depth, log); !stuck.isEmpty())
                 return stuck;
-            checkAccounts(a.card);
+            checkCard(a.card);
         }
         if (withThis)
             deleted.prepend(edited);
@@ -528,8 +585,7 @@ QString TestAssetRowWays::enterAgain(QList<Attempt> vouchers, int depth, QString
         if (!out.isEmpty())
             if (const QString stuck = follow(r, out, depth + 1, log); !stuck.isEmpty())
                 return stuck;
-        checkAccounts(r.card);
-        checkRows(r.card);
+        checkCard(r.card);
         if (QTest::currentTestFailed())
             return QStringLiteral("%1 entered again parts the card from its lines").arg(r.what);
     }
@@ -557,13 +613,16 @@ void TestAssetRowWays::backDatedSaleWayOut()
     sale.date = QStringLiteral("14/03/2026");
     sale.what = QStringLiteral("all sold on the 14th");
     const QString refused = attempt(sale);
-    QVERIFY2(refused.contains(QStringLiteral("dòng 1: số tiền 12.000.000, 3 đơn vị bán chỉ ghi giảm được 9.000.000 đồng")),
+    // Its lines mended at this date would still leave the revaluation on
+    // no units: only the date is told.
+    QVERIFY2(refused.contains(QStringLiteral("chứng từ PC 2 (19/03/2026) sẽ ghi vào thẻ nguyên giá 0, các dòng của nó ghi "
+                                             "3.000.000")),
              qPrintable(refused));
-    QVERIFY2(refused.contains(QStringLiteral("\nCần sửa lại các dòng của chứng từ; hoặc ghi chứng từ này với ngày từ 19/03/2026 "
-                                             "trở đi")),
+    QVERIFY2(refused.contains(QStringLiteral("\nCần ghi chứng từ này với ngày từ 19/03/2026 trở đi")), qPrintable(refused));
+    QVERIFY2(!refused.contains(QStringLiteral("Cần sửa lại")) && !refused.contains(QStringLiteral("chỉ ghi giảm được")),
              qPrintable(refused));
     QCOMPARE(DataSetFixture::snapshot({&app().DulieuTCCD, &app().DulieuVTTS}), before);
-    // Typed at 9.000.000, the revaluation would act on no units.
+    // Typed at the 9.000.000 it held then, the revaluation would still act on no units.
     Attempt typed = sale;
     typed.over = {QStringLiteral("9.000.000")};
     const QString later = attempt(typed);
@@ -733,6 +792,39 @@ void TestAssetRowWays::purchaseMovedAfterItsVouchersWayOut()
     checkRows(id);
 }
 
+// Bought 3, 4 added on the 10th, 5 sold on the 15th: deleting the
+// addition would leave the sale taking 5 of 3, and that sale could never
+// go in again, so it is named to mend or delete for good; followed so,
+// the addition goes.
+void TestAssetRowWays::deletedAdditionLeavesALaterSaleShort()
+{
+    m_date = QStringLiteral("05/03/2026");
+    const qint64 id = buy(3, QStringLiteral("9.000.000"));
+    QVERIFY(id > 0);
+    m_date = QStringLiteral("10/03/2026");
+    QVERIFY(!run(id, QStringLiteral("add 4")).startsWith(QLatin1String("refused")));
+    const qint64 addition = m_saved;
+    m_date = QStringLiteral("15/03/2026");
+    QVERIFY(!run(id, QStringLiteral("sell 5")).startsWith(QLatin1String("refused")));
+    const qint64 sale = m_saved;
+    const QStringList before = DataSetFixture::snapshot({&app().DulieuTCCD, &app().DulieuVTTS});
+    const QString refused = remove(addition);
+    QVERIFY2(refused.contains(QStringLiteral("Các chứng từ sau sẽ không còn đủ số lượng tài sản: PC 3 (15/03/2026).")),
+             qPrintable(refused));
+    QVERIFY2(refused.contains(QStringLiteral("\nCần sửa lại số lượng hoặc xoá hẳn các chứng từ đó")), qPrintable(refused));
+    QVERIFY2(!refused.contains(QStringLiteral("nhập lại các chứng từ đã xoá")), qPrintable(refused));
+    QCOMPARE(DataSetFixture::snapshot({&app().DulieuTCCD, &app().DulieuVTTS}), before);
+    Attempt d;
+    d.kind = Attempt::Delete;
+    d.voucher = addition;
+    QStringList log;
+    QCOMPARE(follow(d, refused, 0, &log), QString());
+    QVERIFY(!app().DulieuTCCD.scalar(QStringLiteral("SELECT 1 FROM chungtu WHERE id IN (?, ?)"), {addition, sale}).isValid());
+    checkAccounts(id);
+    checkRows(id);
+    QCOMPARE(card(id).units, qint64(3000));
+}
+
 void TestAssetRowWays::refusalWayOuts_data()
 {
     QTest::addColumn<QStringList>("setup");   // "date step" lines before the change
@@ -856,32 +948,192 @@ void TestAssetRowWays::refusalWayOuts()
     }
 }
 
-void TestAssetRowWays::randomStepsEachRowTakesItsLine_data()
+void TestAssetRowWays::seedRows(int group)
 {
+    // Rows of one function run back to back under one watchdog period, and
+    // a function started at once after another may share it too: a pause
+    // lets the watchdog see the last one end.
+    QThread::msleep(200);
     QTest::addColumn<quint32>("seed");
-    QList<quint32> seeds{5u, 157u, 2026u, 42u, 314u, 7u, 1000u, 30u, 108u, 39u, 66u, 166u, 76u, 15u, 325u};
+    const QList<QList<quint32>> groups{{5u, 157u, 2026u}, {42u, 314u, 7u}, {1000u, 30u, 108u},
+                                       {39u, 66u, 166u}, {76u, 15u, 325u}, {34u, 25u, 23u}, {12u, 48u, 31u}};
+    QList<quint32> seeds = groups.at(group);
     if (qEnvironmentVariableIsSet("ASSET_SEEDS")) {   // "1,2,3": those seeds instead
         seeds.clear();
-        for (const QString &x : qEnvironmentVariable("ASSET_SEEDS").split(','))
-            seeds << x.toUInt();
+        if (group == 0 || group == 5)   // with the table or without
+            for (const QString &x : qEnvironmentVariable("ASSET_SEEDS").split(','))
+                seeds << x.toUInt();
     }
     for (quint32 seed : seeds)
         QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed;
 }
 
+void TestAssetRowWays::randomStepsEachRowTakesItsLine_data() { seedRows(0); }
+void TestAssetRowWays::randomStepsEachRowTakesItsLine2_data() { seedRows(1); }
+void TestAssetRowWays::randomStepsEachRowTakesItsLine3_data() { seedRows(2); }
+void TestAssetRowWays::randomStepsEachRowTakesItsLine4_data() { seedRows(3); }
+void TestAssetRowWays::randomStepsEachRowTakesItsLine5_data() { seedRows(4); }
+void TestAssetRowWays::randomStepsWithTheYearsTable_data() { seedRows(5); }
+void TestAssetRowWays::randomStepsWithTheYearsTable2_data() { seedRows(6); }
+
+void TestAssetRowWays::randomStepsEachRowTakesItsLine()
+{
+    QFETCH(quint32, seed);
+    randomSteps(seed);
+}
+
+void TestAssetRowWays::randomStepsEachRowTakesItsLine2()
+{
+    QFETCH(quint32, seed);
+    randomSteps(seed);
+}
+
+void TestAssetRowWays::randomStepsEachRowTakesItsLine3()
+{
+    QFETCH(quint32, seed);
+    randomSteps(seed);
+}
+
+void TestAssetRowWays::randomStepsEachRowTakesItsLine4()
+{
+    QFETCH(quint32, seed);
+    randomSteps(seed);
+}
+
+void TestAssetRowWays::randomStepsEachRowTakesItsLine5()
+{
+    QFETCH(quint32, seed);
+    randomSteps(seed);
+}
+
+void TestAssetRowWays::randomStepsWithTheYearsTable()
+{
+    QFETCH(quint32, seed);
+    randomSteps(seed, true);
+}
+
+void TestAssetRowWays::randomStepsWithTheYearsTable2()
+{
+    QFETCH(quint32, seed);
+    randomSteps(seed, true);
+}
+
+bool TestAssetRowWays::nextYearSales(const QList<qint64> &cards, QRandomGenerator &rnd, QStringList *log)
+{
+    AppState &s = app();
+    const auto fail = [&](const QString &what) {
+        *log << QStringLiteral("  ") + what;
+        return false;
+    };
+    const auto checked = [&] {
+        checkCards(cards, [this](qint64 c) { checkCard(c); }, *log);
+        return !QTest::currentTestFailed();
+    };
+    if (!hasSavedTable(s.DulieuVTTS, s.Niendo) && !saveTable(true).isEmpty()
+        && !followTableRefusal(saveTable(true)).isEmpty())
+        return fail(QStringLiteral("no table to start the next year from"));
+    m_years = QStringList{s.DulieuTCCD.path()};
+    QList<qint64> held = holding(cards);
+    if (!switchYear())
+        return fail(QStringLiteral("the next year not opened"));
+    m_date = QStringLiteral("10/02/2027");
+    QMap<QString, qint64> sales;   // "PC n (10/02/2027)" -> its card
+    const auto sell = [&](qint64 c) {
+        const QString out = run(c, QStringLiteral("sell"));
+        *log << QStringLiteral("2027: card %1 sold whole: %2").arg(c).arg(out);
+        const QString code = s.DulieuTCCD.scalar(QStringLiteral("SELECT sohieuct FROM chungtu WHERE id = ?"), {m_saved}).toString();
+        sales.insert(code + QStringLiteral(" (10/02/2027)"), c);
+        return !out.startsWith(QLatin1String("refused"));
+    };
+    for (qint64 c : std::as_const(held))
+        if (rnd.bounded(2) && !sell(c))
+            return fail(QStringLiteral("a sale of the next year refused"));
+    if (!checked() || !switchYear())
+        return fail(QStringLiteral("back to the year"));
+    if (sales.isEmpty())
+        return true;
+    // One sold card's amount typed lower, the table saved again.
+    const qint64 lowered = sales.first();
+    if (!Saobanghaomon(s.DulieuHT, s.FileVTTS, s.Niendo)
+        || !s.DulieuHT.exec(QStringLiteral("UPDATE haomontscdtemp SET sohaomonnam = sohaomonnam / 2000 * 1000 WHERE idtscd = ?"),
+                            {lowered})
+        || !s.DulieuHT.exec(QStringLiteral("UPDATE haomontscdtemp SET strsohaomonnam = CASE WHEN sohaomonnam = 0 THEN '' ELSE "
+                                           "CAST(sohaomonnam / 1000 AS TEXT) END WHERE idtscd = ?"),
+                            {lowered}))
+        return fail(QStringLiteral("the table not edited"));
+    const QString refused = saveTable(false);
+    *log << QStringLiteral("  table saved again, card %1 lower").arg(lowered)
+            + (refused.isEmpty() ? QString() : QStringLiteral(" -- refused: ") + refused);
+    if (m_storedRefused)
+        return fail(QStringLiteral("a refused table stored"));
+    if (!checked())
+        return false;
+    if (refused.isEmpty())
+        return true;
+    // The way out: the sales named go (the last first), the table is saved, they come back.
+    const QStringList named = listed(refused, QStringLiteral("Các chứng từ sau sẽ ghi vào thẻ tài sản khác với các dòng của chúng: "));
+    if (named.isEmpty() || !switchYear())
+        return fail(QStringLiteral("no voucher named, or the next year not opened"));
+    for (qsizetype i = named.size() - 1; i >= 0; --i)
+        if (const QString out = remove(voucherOf(named.at(i))); !out.isEmpty())
+            return fail(QStringLiteral("%1 not deleted: %2").arg(named.at(i), out));
+    if (!checked() || !switchYear())
+        return fail(QStringLiteral("back to the year"));
+    if (const QString stuck = followTableRefusal(saveTable(false)); !stuck.isEmpty())
+        return fail(QStringLiteral("the table's way out did not work: ") + stuck);
+    if (!checked() || !switchYear())
+        return fail(QStringLiteral("the next year not opened"));
+    for (const QString &ref : named)
+        if (!sell(sales.value(ref)))
+            return fail(QStringLiteral("a sale entered again refused"));
+    return checked();
+}
+
+void TestAssetRowWays::checkCard(qint64 id)
+{
+    if (m_withTable) {
+        checkWithTables(id);
+        return;
+    }
+    checkAccounts(id);
+    checkRows(id);
+}
+
+bool TestAssetRowWays::tableStep(QRandomGenerator &rnd, QStringList *log)
+{
+    AppState &s = app();
+    const bool saved = hasSavedTable(s.DulieuVTTS, s.Niendo);
+    const bool held = s.DulieuHT.scalar(QStringLiteral("SELECT 1 FROM haomontscdtemp LIMIT 1")).isValid();
+    const int draw = rnd.bounded(3);
+    if (draw == 2 && saved) {
+        *log << QStringLiteral("  table deleted");
+        return deleteTable();
+    }
+    const bool rebuild = draw == 0 || !held;
+    const QString refused = saveTable(rebuild);
+    *log << QStringLiteral("  table %1").arg(rebuild ? "built and saved" : "saved again as held")
+            + (refused.isEmpty() ? QString() : QStringLiteral(" -- refused: ") + refused);
+    if (refused.isEmpty())
+        return true;
+    const QString stuck = followTableRefusal(refused);
+    if (!stuck.isEmpty())
+        *log << QStringLiteral("  the table's way out did not work: ") + stuck;
+    return stuck.isEmpty();
+}
+
 // Purchases, sales and disposals (one or two of a card in one voucher,
 // their depreciation lines alternated or grouped), depreciation,
 // revaluations, amounts typed over the proposal, edits of earlier vouchers
-// (an amount, a quantity, the text retyped, a line deleted) and deletes,
-// each dated at random within the year (so many are back-dated). After
+// (an amount, a quantity, the text retyped, a line deleted) and deletes
+// (not of the year's depreciation voucher: it goes with its table), each
+// dated at random within the year (so many are back-dated). After
 // every step each row of every card takes what its lines post, no running
 // figure is below 0 and each card equals its accounts; a refused step
 // stored nothing, named a way out, and that way out followed goes through,
 // the vouchers it deletes entered again with their lines (each check made
 // after every re-entry, its own refusals followed in turn).
-void TestAssetRowWays::randomStepsEachRowTakesItsLine()
+void TestAssetRowWays::randomSteps(quint32 seed, bool withTable)
 {
-    QFETCH(quint32, seed);
     AppState &s = app();
     QRandomGenerator rnd(seed);
     QList<qint64> cards;
@@ -890,9 +1142,19 @@ void TestAssetRowWays::randomStepsEachRowTakesItsLine()
     const auto someDate = [&] {
         return QDate(2026, 3, 1).addDays(rnd.bounded(240)).toString(QStringLiteral("dd/MM/yyyy"));
     };
+    m_withTable = withTable;
+    const auto check = [&](qint64 c) { checkCard(c); };
     for (int i = 0; i < 70; ++i) {
+        if (withTable && !cards.isEmpty() && rnd.bounded(6) == 0) {
+            log << QStringLiteral("%1. the year's table").arg(i);
+            QVERIFY2(tableStep(rnd, &log), qPrintable(log.join(QLatin1Char('\n'))));
+            QVERIFY2(!m_storedRefused, qPrintable(QStringLiteral("a refused step stored:\n") + log.join(QLatin1Char('\n'))));
+            if (!checkCards(cards, check, log))
+                return;
+            continue;
+        }
         const QList<qint64> held = holding(cards);
-        const QList<qint64> vouchers = ids("SELECT id FROM chungtu ORDER BY id");
+        const QList<qint64> vouchers = ids("SELECT id FROM chungtu WHERE ifnull(sohieuct, '') <> 'HM 1' ORDER BY id");
         const int draw = rnd.bounded(10);
         Attempt a;
         a.date = someDate();
@@ -980,14 +1242,23 @@ void TestAssetRowWays::randomStepsEachRowTakesItsLine()
                 QVERIFY2(!m_storedRefused, qPrintable(QStringLiteral("a refused step stored:\n") + log.join(QLatin1Char('\n'))));
             }
         }
-        const auto check = [&](qint64 c) {
-            checkAccounts(c);
-            checkRows(c);
-        };
+        if (!checkCards(cards, check, log))
+            return;
+    }
+    if (withTable) {
+        QVERIFY2(nextYearSales(cards, rnd, &log), qPrintable(log.join(QLatin1Char('\n'))));
         if (!checkCards(cards, check, log))
             return;
     }
     qDebug("%d refused, %d way outs followed", refused, followed);
+    if (withTable) {
+        const auto count = [&](const char *what) {
+            return int(std::count_if(log.cbegin(), log.cend(), [&](const QString &l) { return l.contains(QString::fromUtf8(what)); }));
+        };
+        qDebug("table: %d saved, %d refused; %d deleted for a change; %d vouchers deleted for good; %d told only a date",
+               count("table built and saved") + count("table saved again"), count("-- refused: Không ghi được bảng"),
+               count("way out: the year's table deleted"), count("deleted for good"), count("Cần ghi chứng từ này với ngày từ"));
+    }
     if (qEnvironmentVariableIsSet("ASSET_STEPS"))
         qDebug("%s", qPrintable(log.join(QLatin1Char('\n'))));
 }

@@ -30,6 +30,8 @@ private slots:
     void newVoucherOnTheCard();
     void sameDateVoucherEnteredBeforeIsNotLater();
     void editThatMovesNothingSaves();
+    void tabledCardPickedAtTheSaveRefused();
+    void backDatedSaleToldOnlyALaterDate();
 
 private:
     // Card 1 "4-0001 Máy in" (link 50001) bought by PN 1 on 05/01/2026:
@@ -318,6 +320,11 @@ void TestNapAssetAccount::earlierVoucherChanged()
     QCOMPARE(num(vtts(), QStringLiteral("SELECT Nguyengia FROM TSCD WHERE id = 1")), costAfter * 1000);
 }
 
+namespace {
+const QString kTabled = QStringLiteral("Máy in 4-0001 đã tính hao mòn năm 2026 nên không được phép ghi giảm.\nNếu muốn ghi "
+                                       "giảm tài sản này, cần phải xoá bảng tính hao mòn năm 2026 trước đã.");
+} // namespace
+
 void TestNapAssetAccount::newVoucherOnTheCard_data()
 {
     QTest::addColumn<qint64>("units");
@@ -369,20 +376,15 @@ void TestNapAssetAccount::newVoucherOnTheCard_data()
            "lại nhưng không có dòng \"Ghi giảm hao mòn\" của tài sản này: cần thêm dòng \"Ghi giảm hao mòn\" ghi Nợ 214 "
            "(Có một tài khoản ngoài 211, 213, 005) số tiền 1.000.000.\nCần sửa lại các dòng của chứng từ."
         << qint64(4000000);
-    // The 1.000.000 of the year's depreciation table is on no line of the
-    // card: 214 holds 0 for it before and after, the card drops from
-    // 1.000.000 to 0.
+    // The year's depreciation table holds the card: no sale of it, whatever
+    // its lines, until the table goes.
     QTest::newRow("sale of all units depreciated by the year's table, without its depreciation line")
         << qint64(2) << qint64(4000000) << qint64(-1000000) << QStringList{"1111 2111 ĐC giảm số lượng"}
-        << QStringList{"4.000.000"}
-        << "Tài sản 4-0001 Máy in: hao mòn trên thẻ 0, trên tài khoản 214 0 (trước chứng từ này: trên thẻ 1.000.000, trên "
-           "tài khoản 0); dòng 1 ghi giảm hết số lượng còn lại nhưng không có dòng \"Ghi giảm hao mòn\" của tài sản này: "
-           "cần thêm dòng \"Ghi giảm hao mòn\" ghi Nợ 214 (Có một tài khoản ngoài 211, 213, 005) số tiền 1.000.000."
-        << qint64(4000000);
+        << QStringList{"4.000.000"} << kTabled << qint64(4000000);
     QTest::newRow("sale of all units depreciated by the year's table, with its depreciation line")
         << qint64(2) << qint64(4000000) << qint64(-1000000)
         << QStringList{"1111 2111 ĐC giảm số lượng", "2141 4661 Ghi giảm hao mòn"} << QStringList{"4.000.000", "1.000.000"}
-        << "" << qint64(0);
+        << kTabled << qint64(4000000);
     // 600.000 of the 1.000.000 taken off 214: 400.000 stays there.
     QTest::newRow("sale of all units with too little depreciation")
         << qint64(2) << qint64(4000000) << qint64(1000000)
@@ -561,6 +563,99 @@ void TestNapAssetAccount::editThatMovesNothingSaves()
         AssetVoucherSteps::checkRows(1);
     }
     QCOMPARE(num(vtts(), QStringLiteral("SELECT Nguyengia FROM TSCD WHERE id = 1")), qint64(6300000000));
+}
+
+// A disposal typed without the card's name: the save asks for the card,
+// it is picked, and the year's table of that card refuses the disposal;
+// nothing is stored. The table deleted as told, Alt+G again saves it,
+// the line naming the card picked.
+void TestNapAssetAccount::tabledCardPickedAtTheSaveRefused()
+{
+    QVERIFY(buyCard(2, 20000000, -4000000));
+    QVERIFY(openOn(1));
+    QTest::mouseClick(button("cmdAdd"), Qt::LeftButton);
+    QCOMPARE(text("Txtchedorieng"), QStringLiteral("nap"));
+    const auto typeDisposal = [&] {
+        return typeCell(0, LineColumn::TKno, QStringLiteral("4661")) && typeCell(0, LineColumn::TKco, QStringLiteral("2111"))
+            && typeCell(0, LineColumn::Diengiai, QStringLiteral("Thanh lý"))
+            && typeCell(0, LineColumn::LoaibuttoanTS, QStringLiteral("Ghi giảm GT còn lại"))
+            && typeCell(0, LineColumn::Soluong, QStringLiteral("1"))
+            && typeCell(0, LineColumn::SotienVND, QStringLiteral("8.000.000"));
+    };
+    QVERIFY(typeDisposal());
+    const QStringList before = DataSetFixture::snapshot({&tc(), &vtts()});
+    bool chose = false;
+    chooseInNextPickList(&chose);
+    m_messages->texts.clear();
+    m_messages->answers = {QStringLiteral("no"), QStringLiteral("no"), QStringLiteral("yes")};
+    QVERIFY(userkeys::alt('G'));
+    QTRY_VERIFY2(chose, qPrintable(m_messages->texts.join(QStringLiteral(" | "))));
+    // Without a window manager the hidden list stays the active window.
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window->window()));
+    QTRY_VERIFY(m_messages->texts.join('\n').contains(kTabled));
+    QCOMPARE(text("Txtchedorieng"), QStringLiteral("nap"));
+    QCOMPARE(DataSetFixture::snapshot({&tc(), &vtts()}), before);
+
+    // The way out: the table goes (its row here), then the same save.
+    QVERIFY(DataSetFixture::run(vtts(), "DELETE FROM chitietNGHM WHERE LoaichitietNGHM LIKE 'haomonnam%'"));
+    QVERIFY(TinhlaiTSCD(vtts(), 1).status == AssetRecompute::Ok);
+    s_tableDep = 0;
+    m_window->activateWindow();
+    QTRY_VERIFY(m_window->window()->isAncestorOf(QApplication::focusWidget()));
+    // The line keeps the card picked; without the table the unit takes half the cost.
+    m_messages->texts.clear();
+    m_messages->answers = {QStringLiteral("no")};
+    QVERIFY(userkeys::alt('G'));
+    QTRY_VERIFY(m_messages->texts.join('\n').contains(QStringLiteral("chỉ ghi giảm được từ 9.999.999 đến 10.000.001 đồng")));
+    QVERIFY(typeCell(0, LineColumn::SotienVND, QStringLiteral("10.000.000")));
+    m_messages->texts.clear();
+    m_messages->answers = {QStringLiteral("no")};
+    QVERIFY(userkeys::alt('G'));
+    QTRY_VERIFY2(text("Txtchedorieng") == QStringLiteral("xem"), qPrintable(m_messages->texts.join('\n')));
+    checkAccounts();
+    AssetVoucherSteps::checkRows(1);
+    QCOMPARE(num(vtts(), QStringLiteral("SELECT soluong FROM TSCD WHERE id = 1")), qint64(1000));
+    QCOMPARE(tc().scalar(QStringLiteral("SELECT TenVTTS || ' ' || MasoVTTS FROM chitietct WHERE Matkno = '4661'")).toString(),
+             QStringLiteral("Máy in 4-0001"));
+}
+
+// 3 bought for 9.000.000 and revalued by 3.000.000 on 28/12: all 3 sold
+// by the pick at an earlier date would leave the revaluation on no units,
+// whatever amount the sale takes, so only a date after it is told; that
+// date typed into the date box, Alt+G saves with the card and its rows
+// with their lines.
+void TestNapAssetAccount::backDatedSaleToldOnlyALaterDate()
+{
+    QVERIFY(buyCard(3, 9000000, 0));
+    QVERIFY(later("PC 2", "28/12/2026", "2111", "4661", "ĐC tăng nguyên giá", 0, 3000000));
+    s_tableDep = 0;
+    checkAccounts();
+    QVERIFY(openOn(1));
+    QTest::mouseClick(button("cmdAdd"), Qt::LeftButton);
+    QCOMPARE(text("Txtchedorieng"), QStringLiteral("nap"));
+    QVERIFY(text("Txtngayct").trimmed() != QStringLiteral("28/12/2026"));
+    QVERIFY(typeLine(0, "1111", "2111", "ĐC giảm số lượng"));
+    const QStringList before = DataSetFixture::snapshot({&tc(), &vtts()});
+    m_messages->texts.clear();
+    QVERIFY(userkeys::alt('G'));
+    const QString told = m_messages->texts.value(m_messages->texts.size() - 1);
+    QVERIFY2(told.contains(QStringLiteral("chứng từ PC 2 (28/12/2026) sẽ ghi vào thẻ nguyên giá 0, các dòng của nó ghi "
+                                          "3.000.000")),
+             qPrintable(told));
+    QVERIFY2(told.contains(QStringLiteral("\nCần ghi chứng từ này với ngày từ 28/12/2026 trở đi")), qPrintable(told));
+    QVERIFY2(!told.contains(QStringLiteral("Cần sửa lại")), qPrintable(told));
+    QCOMPARE(text("Txtchedorieng"), QStringLiteral("nap"));
+    QCOMPARE(DataSetFixture::snapshot({&tc(), &vtts()}), before);
+
+    QVERIFY(userkeys::typeInto(child<QLineEdit>("Txtngayct"), QStringLiteral("28/12/2026")));
+    QVERIFY(userkeys::press(Qt::Key_Return));
+    m_messages->texts.clear();
+    QVERIFY(userkeys::alt('G'));
+    QTRY_VERIFY2(text("Txtchedorieng") == QStringLiteral("xem"), qPrintable(m_messages->texts.join('\n')));
+    checkAccounts();
+    AssetVoucherSteps::checkRows(1);
+    QCOMPARE(num(vtts(), QStringLiteral("SELECT soluong FROM TSCD WHERE id = 1")), qint64(0));
 }
 
 QTEST_MAIN(TestNapAssetAccount)

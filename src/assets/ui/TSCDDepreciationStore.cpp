@@ -77,6 +77,10 @@ void TSCDDepreciationStore::cmdUpdate_Click()
                       [&notice](int position, int) { notice.reach(position); });
     setNormalPointer();
     closeNotice();
+    if (!r.refused.isEmpty()) {
+        Hienthongbao(r.refused, QStringLiteral("ok"));
+        return;
+    }
     if (!r.ok) {
         Hienthongbao(failedChangeText(s.DulieuVTTS,
                                       QStringLiteral("Gặp lỗi khi ghi bảng hao mòn năm ") + year

@@ -53,8 +53,13 @@ QString Hoitaisanchungtu(Database &work, Database &vtts, Database &reference, Sa
         const qint64 key = dialog.pickAsset(idct);
         if (key <= 0)
             return refused;
-        work.exec(QStringLiteral("UPDATE chitietcttemp SET IDTSCD = ?, IDloaitien = ? WHERE rowid = ?"),
-                  {key, kAssetPicked, l.rowid});
+        // The line names the card it now goes with, as a pick in the grid does.
+        QSqlQuery c = vtts.query(QStringLiteral("SELECT tents, sohieuts FROM TSCD WHERE IDCTtang = ? LIMIT 1"), {key});
+        const bool named = c.next();
+        const QString ten = named ? c.value(0).toString() : l.ten, maso = named ? c.value(1).toString() : l.maso;
+        c.finish();
+        work.exec(QStringLiteral("UPDATE chitietcttemp SET IDTSCD = ?, IDloaitien = ?, TenVTTS = ?, MasoVTTS = ? WHERE rowid = ?"),
+                  {key, kAssetPicked, ten, maso, l.rowid});
     }
     return {};
 }

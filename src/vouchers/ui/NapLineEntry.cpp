@@ -353,6 +353,14 @@ void NapLineEntry::reload(qint64 rowid, int column)
     m_grid->setCurrentIndex(model->index(row, qMax(column, 0)));
 }
 
+void NapLineEntry::showWorkLines()
+{
+    const QModelIndex at = m_grid->currentIndex();
+    const QVector<VoucherLine> &shown = m_grid->lines()->lines();
+    const qint64 rowid = at.isValid() && at.row() < shown.size() ? shown.at(at.row()).rowid : 0;
+    reload(rowid, at.isValid() ? at.column() : 0);
+}
+
 void NapLineEntry::moveLine(bool up)
 {
     if (!isInEntry(m_state.Txtchedorieng) || !m_grid->lines()->entry())

@@ -41,6 +41,9 @@ public:
     bool runCellRules(int column, bool quantityPicked = false);
     // Cells written without the rules (the line is stored).
     bool writeLine(int row, const VoucherLine &line);
+    // The lines as the work table now holds them (a stopped save may have
+    // filled some), the cursor kept on its cell.
+    void showWorkLines();
     // The look-ups used (tests put their own).
     void setCatalogs(std::unique_ptr<LineCatalogs> catalogs) { m_catalogs = std::move(catalogs); }
 

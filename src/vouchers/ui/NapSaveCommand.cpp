@@ -193,6 +193,10 @@ void NapSaveCommand::cmdUpdate_Click()
         break;
     case SaveResult::Outcome::Refused:
     case SaveResult::Outcome::Failed:
+        // The save's questions may have filled lines (a card picked): the
+        // grid shows them as the next save will read them.
+        if (entry && !r.simplified)
+            entry->showWorkLines();
         backToEntry(res.line, before, update, !r.simplified);
         break;
     }
