@@ -5,6 +5,7 @@
 #include "assets/ui/FrmTSCD.h"
 #include "assets/ui/TSCDDepreciationView.h"
 #include "common/ui/WorkArea.h"
+#include "platform/db/Database.h"
 #include "platform/report/ReportControl.h"
 #include "platform/report/ui/ReportPreview.h"
 #include "session/AppState.h"
@@ -32,6 +33,7 @@ private slots:
     void listPrintsAfterTheCardPapers();
     void failedPrintIsTold_data();
     void failedPrintIsTold();
+    void cardDeletedMeanwhileIsTold();
     void depreciationTableNeedsAYear();
     void previewsClosedGiveTheListBack_data();
     void previewsClosedGiveTheListBack();
@@ -204,6 +206,28 @@ void TestTSCDPrint::failedPrintIsTold()
     QCOMPARE(told.size(), 1);
     QVERIFY2(told.first().contains(broken), qPrintable(told.first()));
     QCOMPARE(m_pos.size(), opened);
+}
+
+// Another machine deleted the card after the window read its list: the
+// card papers are not printed and the user is told why.
+void TestTSCDPrint::cardDeletedMeanwhileIsTold()
+{
+    m_h.window = FrmTSCD::open(QStringLiteral("tscd"));
+    QVERIFY(m_h.window);
+    QVERIFY(m_h.activate());
+    auto *list = m_h.window->findChild<QTableView *>(QStringLiteral("DBGrid1"));
+    AssetWindowHarness::clickCell(list, 0, 1);
+    const qint64 id = m_h.window->list().currentId();
+    QVERIFY(id > 0);
+    {
+        Database other;
+        QVERIFY(other.open(app().FileVTTS));
+        QVERIFY(DataSetFixture::run(other, "DELETE FROM TSCD WHERE id = ?", {id}));
+    }
+    AssetWindowHarness::command(Qt::Key_T);
+    QCOMPARE(m_h.messages->texts,
+             QStringList{"Tài sản này không còn trong dữ liệu (có thể đã bị xoá trên máy khác)."});
+    QVERIFY(m_pos.isEmpty());
 }
 
 void TestTSCDPrint::depreciationTableNeedsAYear()

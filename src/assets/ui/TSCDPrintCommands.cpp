@@ -102,9 +102,18 @@ void TSCDPrintCommands::printCard()
         return;
     AppState &s = app();
     const qint64 id = list.currentId();
-    const QVariantMap card = readAssetCard(s.DulieuVTTS, id);
-    if (card.isEmpty())
+    QString error;
+    const QVariantMap card = readAssetCard(s.DulieuVTTS, id, &error);
+    if (!error.isEmpty()) {
+        Hienthongbao(QStringLiteral("Gặp lỗi khi truy cập dữ liệu:") + error, QStringLiteral("ok"));
         return;
+    }
+    if (card.isEmpty()) {
+        // Deleted on another machine since the list was read.
+        Hienthongbao(QStringLiteral("Tài sản này không còn trong dữ liệu (có thể đã bị xoá trên máy khác)."),
+                     QStringLiteral("ok"));
+        return;
+    }
     const ThongtinIn tt = Docthongtinin();
     setAssetCardReport(m_report, s.DulieuVTTS, card, tt, marginFromText(m_margin->text()));
     run();
