@@ -25,6 +25,7 @@ private slots:
     void summaryBook();
     void otherBooks_data();
     void otherBooks();
+    void missingTemplate_data();
     void missingTemplate();
 
 private:
@@ -171,16 +172,36 @@ void TestNSCDBookPrint::otherBooks()
     QVERIFY(r.renderPdf(m_pdf.filePath(QStringLiteral("i55-%1.pdf").arg(code.left(3)))));
 }
 
+// A missing template is told once: the first volume's by the book's own
+// test before anything runs, a later one's by the report control, after
+// the volumes before it opened.
+void TestNSCDBookPrint::missingTemplate_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("first");
+    QTest::addColumn<int>("shown");
+    QTest::newRow("first volume") << "brthopbcdoanhnghiep.rpt" << true << 0;
+    QTest::newRow("second volume") << "brthopbcdoanhnghiep2.rpt" << false << 1;
+}
+
 void TestNSCDBookPrint::missingTemplate()
 {
+    QFETCH(QString, file);
+    QFETCH(bool, first);
+    QFETCH(int, shown);
+    s_shown.clear();
     MessageRecorder messages;
-    const QString path = app().Thumucchuongtrinh + QStringLiteral("/report/brthopbcdoanhnghiep.rpt");
+    const QString path = app().Thumucchuongtrinh + QStringLiteral("/report/") + file;
     QVERIFY(QFile::rename(path, path + QStringLiteral(".x")));
     ReportControl r;
-    QVERIFY(!Insotonghop(r, bookIn("B13-", kBaocaoNSCD, 2), {}));
+    const bool printed = Insotonghop(r, bookIn("B13-", kBaocaoNSCD, 2), {});
     QVERIFY(QFile::rename(path + QStringLiteral(".x"), path));
-    QCOMPARE(messages.texts, QStringList{QStringLiteral("Không tìm thấy file '") + path
-                                         + QStringLiteral("'!\r\nCần copy lại file này từ đĩa gốc mới có thể in báo cáo này được.")});
+    QVERIFY(!printed);
+    const QString told = first ? QStringLiteral("Không tìm thấy file '") + path
+                                     + QStringLiteral("'!\r\nCần copy lại file này từ đĩa gốc mới có thể in báo cáo này được.")
+                               : ReportControl::missingTemplateText(path);
+    QCOMPARE(messages.texts, QStringList{told});
+    QCOMPARE(s_shown.size(), shown);
 }
 
 QTEST_MAIN(TestNSCDBookPrint)

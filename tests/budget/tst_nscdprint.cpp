@@ -42,6 +42,8 @@ private slots:
     void noticeFold();
     void missingTemplate();
     void failedBuildPrintsNothing();
+    void templateThatCannotRunIsToldOnce_data();
+    void templateThatCannotRunIsToldOnce();
     void everyTypePrints_data();
     void everyTypePrints();
     void printButton();
@@ -562,6 +564,44 @@ void TestNSCDPrint::failedBuildPrintsNothing()
     QCOMPARE(m_messages->texts.size(), 1);
     QVERIFY2(m_messages->texts.first().contains(QStringLiteral("báo cáo không được in")), qPrintable(m_messages->texts.first()));
     QCOMPARE(column(QStringLiteral("select masomuc || Sodutoan from ChitieuNSCDtemp")), before);
+}
+
+// The report's or its notice's template missing or not laid out: told once,
+// with its path; what came before it stays open.
+void TestNSCDPrint::templateThatCannotRunIsToldOnce_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("missing");
+    QTest::addColumn<int>("opened");
+    QTest::newRow("report not laid out") << "brbcquyettoan.rpt" << false << 0;
+    QTest::newRow("notice not laid out") << "brthongbaoduyetqt2.rpt" << false << 1;
+    QTest::newRow("notice missing") << "brthongbaoduyetqt2.rpt" << true << 1;
+}
+
+void TestNSCDPrint::templateThatCannotRunIsToldOnce()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, missing);
+    QFETCH(int, opened);
+    const QString path = app().Thumucchuongtrinh + QStringLiteral("/report/") + file;
+    QVERIFY(QFile::remove(path));
+    if (!missing) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("paper A4 portrait\nsection detail height=abc\n");
+        f.close();
+    }
+    ReportControl r;
+    const bool printed = Inbaocaodoc(r, report(1));
+    QFile::remove(path);
+    QVERIFY(QFile::copy(QStringLiteral(DUMARET_SOURCE_DIR "/report/") + file, path));
+    QVERIFY(!printed);
+    QCOMPARE(m_opened.size(), opened);
+    QCOMPARE(m_messages->texts.size(), 1);
+    const QString told = m_messages->texts.first();
+    QVERIFY2(told.contains(path), qPrintable(told));
+    QVERIFY2(told.startsWith(missing ? QStringLiteral("Không tìm thấy file") : QStringLiteral("Không in được báo cáo:")),
+             qPrintable(told));
 }
 
 // Every type runs through its template (and its notice's) without a message;

@@ -8,6 +8,7 @@
 #include "budget/save/NumberColumns.h"
 #include "platform/db/Database.h"
 #include "platform/report/ReportControl.h"
+#include "platform/report/ReportRun.h"
 #include "session/AppState.h"
 #include "session/Thongbao.h"
 
@@ -202,10 +203,8 @@ bool Insotonghop(ReportControl &r, const SotonghopIn &in, const std::function<bo
         r.setWindowTitle(volumes.at(v).title);
         r.setWindowTop(top);
         r.setWindowLeft(left);
-        if (!r.setAction(1)) {
-            Hienthongbao(r.lastError(), QStringLiteral("ok"));
+        if (!runReportOrTell(r))
             return false;
-        }
         top += 30;
         left += 40;
     }

@@ -7,6 +7,7 @@
 #include "budget/print/NSCDPrintTable.h"
 #include "platform/db/Database.h"
 #include "platform/report/ReportControl.h"
+#include "platform/report/ReportRun.h"
 #include "session/AppState.h"
 #include "session/Thongbao.h"
 
@@ -19,15 +20,6 @@ const QString kReference = QStringLiteral("inhttk");
 QString loiDulieu(const QString &error)
 {
     return QStringLiteral("Gặp lỗi khi lập số liệu in báo cáo, báo cáo không được in:\n") + error;
-}
-
-// Runs the report into its preview; a run that fails is told.
-bool chay(ReportControl &r)
-{
-    if (r.setAction(1))
-        return true;
-    Hienthongbao(r.lastError(), QStringLiteral("ok"));
-    return false;
 }
 
 // The work table, built with the finance and reference files attached by name.
@@ -84,7 +76,7 @@ bool Inbaocaodoc(ReportControl &r, const BaocaoIn &bc)
     Datcongthucbaocao(r, bc, profile, figures, s.Niendo);
     r.setWindowTop(150);
     r.setWindowLeft(100);
-    if (!chay(r))
+    if (!runReportOrTell(r))
         return false;
     if (!Cothongbao(bc, profile))
         return true;
@@ -105,5 +97,5 @@ bool Inbaocaodoc(ReportControl &r, const BaocaoIn &bc)
     }
     r.bindQuery(s.DulieuHT, source);
     Datcongthucthongbao(r, bc, profile, s.Niendo, s.DulieuTCCD);
-    return chay(r);
+    return runReportOrTell(r);
 }
