@@ -35,11 +35,34 @@ QString rowText(const QString &alias)
     return parts.join(QStringLiteral(" || '/' || "));
 }
 
-// A row of the source's card (alias sh, card s) that the card here (t) lacks.
+// A row of the source's card (alias sh) that the card `card` of `schema` lacks.
+QString lackedIn(const QString &schema, const QString &card)
+{
+    return QStringLiteral("NOT EXISTS (SELECT 1 FROM %1.chitietNGHM AS th WHERE th.IDTSCD = %2 AND %3 = %4)")
+        .arg(schema, card, rowText(QStringLiteral("th")), rowText(QStringLiteral("sh")));
+}
+
 QString lackedHere()
 {
-    return QStringLiteral("NOT EXISTS (SELECT 1 FROM main.chitietNGHM AS th WHERE th.IDTSCD = f.new AND %1 = %2)")
-        .arg(rowText(QStringLiteral("th")), rowText(QStringLiteral("sh")));
+    return lackedIn(QStringLiteral("main"), QStringLiteral("f.new"));
+}
+
+// The source's row (alias sh) takes units or cost off in a year whose
+// depreciation the card `card` of `schema` holds.
+QString reducesUnderTable(const QString &schema, const QString &card)
+{
+    return QStringLiteral("(coalesce(sh.Soluonggiam, 0) > coalesce(sh.soluongtang, 0) OR coalesce(sh.Nguyengiagiam, 0) > "
+                          "coalesce(sh.Nguyengiatang, 0)) AND EXISTS (SELECT 1 FROM %1.chitietNGHM AS y WHERE y.IDTSCD = %2 "
+                          "AND y.nam = substr(sh.ngayctchuan, 1, 4) AND y.LoaichitietNGHM LIKE 'haomonnam%')")
+        .arg(schema, card);
+}
+
+// Both files' history rows carry what the rule reads.
+bool tellsTables(ImportRun &run, const QString &sourceSchema, const QString &hereSchema)
+{
+    const QStringList needed = QStringList(rowColumns()) << QStringLiteral("IDTSCD") << QStringLiteral("nam")
+                                                         << QStringLiteral("LoaichitietNGHM");
+    return hasAll(run.columns(sourceSchema, kHistory), needed) && hasAll(run.columns(hereSchema, kHistory), needed);
 }
 
 // Makes temp.followcards (old, new): the source's cards of an earlier import
@@ -66,14 +89,34 @@ bool findFollowed(ImportRun &run, bool *any)
                                    "f.old IN (SELECT old FROM temp.%2) AND f.new IS NOT NULL "
                                    "AND NOT EXISTS (SELECT 1 FROM main.chitietNGHM AS th WHERE th.IDTSCD = f.new AND NOT EXISTS "
                                    "(SELECT 1 FROM src.chitietNGHM AS sh WHERE sh.IDTSCD = f.old AND %3 = %4)) "
-                                   "AND EXISTS (SELECT 1 FROM src.chitietNGHM AS sh WHERE sh.IDTSCD = f.old AND %5)")
+                                   "AND EXISTS (SELECT 1 FROM src.chitietNGHM AS sh WHERE sh.IDTSCD = f.old AND %5) "
+                                   "AND %6 IS NULL")
                         .arg(changedRows(QStringLiteral("TSCD")), sameCards(), rowText(QStringLiteral("sh")),
-                             rowText(QStringLiteral("th")), lackedHere()));
+                             rowText(QStringLiteral("th")), lackedHere(),
+                             tabledYear(run, QStringLiteral("src"), QStringLiteral("f.old"), QStringLiteral("main"),
+                                        QStringLiteral("f.new"))));
     *any = ok && run.db().scalar(QStringLiteral("SELECT count(*) FROM temp.followcards")).toLongLong() > 0;
     return ok;
 }
 
 } // namespace
+
+QString tabledYear(ImportRun &run, const QString &sourceSchema, const QString &sourceCard, const QString &hereSchema,
+                   const QString &hereCard)
+{
+    if (!tellsTables(run, sourceSchema, hereSchema))
+        return QStringLiteral("NULL");
+    return QStringLiteral("(SELECT max(substr(sh.ngayctchuan, 1, 4)) FROM %1.chitietNGHM AS sh WHERE sh.IDTSCD = %2 AND %3 AND %4)")
+        .arg(sourceSchema, sourceCard, lackedIn(hereSchema, hereCard), reducesUnderTable(hereSchema, hereCard));
+}
+
+QString tabledText(const QString &card, const QString &named, const QString &year)
+{
+    return QStringLiteral("liên kết vào tài sản %1 ở đây thì tài sản đó bị ghi giảm trong năm %3: %2 đã tính hao mòn năm %3 "
+                          "nên không được phép ghi giảm. Nếu muốn ghi giảm tài sản này, cần phải xoá bảng tính hao mòn năm %3 "
+                          "trước đã (xoá bảng tính hao mòn năm %3 ở đây, nhập lại, rồi tính và ghi lại bảng tính hao mòn năm %3)")
+        .arg(card, named, year);
+}
 
 bool countFollowedCards(ImportRun &run, qint64 *cards, QStringList *names)
 {
