@@ -118,6 +118,10 @@ private slots:
                                "giảm tài sản này, cần phải xoá bảng tính hao mòn năm 2026 trước đã"),
                  qPrintable(told));
         QVERIFY2(told.contains("nhập lại, rồi tính và ghi lại bảng tính hao mòn năm 2026"), qPrintable(told));
+        QVERIFY2(told.contains("1 tài sản đã nhập từ file này trước đây không được thêm các dòng sổ tài sản file nguồn mới ghi "
+                               "vì các dòng đó ghi giảm tài sản: 405-0001 Máy vi tính (Máy vi tính 405-0001 đã tính hao mòn "
+                               "năm 2026 nên không được phép ghi giảm."),
+                 qPrintable(told));
         // Imported again as it is, it is told again and stays out.
         const QString again = importCommand(src.finance);
         QCOMPARE(count(app().FileVTTS, "SELECT count(*) FROM chitietNGHM WHERE coalesce(Soluonggiam, 0) > 0"), qint64(0));

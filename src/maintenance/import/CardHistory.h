@@ -17,6 +17,11 @@ class ImportRun;
 // cards here that would take rows, named ("2-0001 O'to (2 dòng)"), and how many.
 bool countFollowedCards(ImportRun &run, qint64 *cards, QStringList *names);
 
+// Assets step, likewise: the cards here whose source rows would take units
+// or cost off them in a year whose depreciation is saved here, so that they
+// take none of them, each named with the year and the way in.
+bool tabledCards(ImportRun &run, QStringList *named);
+
 // Inside the assets step's transaction: the rows are added and the cards
 // computed again; `followed` is how many cards took rows.
 bool followRecordedCards(ImportRun &run, qint64 *followed);
