@@ -45,18 +45,28 @@ class TestImportTabledCard : public QObject {
                             "'405-0001', 20000000000, '20.000.000', 20000, '20', 4000000000, '4.000.000')"});
         }
 
-        // Then it sells one unit on 15/03/2026 by PC07 (466/2111 10.000.000), its table left as it was.
-        bool sellsOne() const
+        // Then on 15/03/2026 it sells `units` (PC07, 466/2111 `cost` thousandths of a dong), or
+        // writes the cost down when none, its table left as it was.
+        bool reduces(qint64 units, qint64 cost) const
         {
             return onFile(finance, {"INSERT INTO chungtu (id, soct, sohieuct, ngayct, ngayctchuan, Strtsovnd, IDloaict) "
-                                    "VALUES (2, 2, 'PC07', '15/03/2026', '20260315', '10.000.000', 2)",
-                                    "INSERT INTO chitietct (id, idct, chitietctid, Matkno, Matkco, Sotienvnd, IDTSCD) "
-                                    "VALUES (2, 2, 1, '466', '2111', 10000000000, 10000)"})
-                   && onFile(assets, {"INSERT INTO chitietNGHM (IDTSCD, ngayct, ngayctchuan, nam, LoaichitietNGHM, "
-                                      "Soluonggiam, Strsoluonggiam, Dongiagiam, Strdongiagiam, Nguyengiagiam, Strnguyengiagiam, "
-                                      "sohieuct) VALUES (1, '15/03/2026', '20260315', '2026', 'Ghi giảm TS', 1000, '1', "
-                                      "10000000000, '10.000.000', 10000000000, '10.000.000', 'PC07')",
-                                      "UPDATE TSCD SET soluong = 1000, Nguyengia = 10000000000, giatriconlai = 6000000000"});
+                                    "VALUES (2, 2, 'PC07', '15/03/2026', '20260315', '', 2)",
+                                    QStringLiteral("INSERT INTO chitietct (id, idct, chitietctid, Matkno, Matkco, Sotienvnd, "
+                                                   "IDTSCD) VALUES (2, 2, 1, '466', '2111', %1, 10000)")
+                                        .arg(cost)})
+                   && onFile(assets, {QStringLiteral("INSERT INTO chitietNGHM (IDTSCD, ngayct, ngayctchuan, nam, LoaichitietNGHM, "
+                                                     "Soluonggiam, Strsoluonggiam, Dongiagiam, Strdongiagiam, Nguyengiagiam, "
+                                                     "Strnguyengiagiam, sohieuct) VALUES (1, '15/03/2026', '20260315', '2026', "
+                                                     "'Ghi giảm TS', %1, '%2', %3, '%4', %5, '%4', 'PC07')")
+                                          .arg(units * 1000)
+                                          .arg(units > 0 ? QString::number(units) : QString())
+                                          .arg(units > 0 ? cost / units : 0)
+                                          .arg(QLocale(QLocale::German).toString(cost / 1000))
+                                          .arg(cost),
+                                      QStringLiteral("UPDATE TSCD SET soluong = soluong - %1, Nguyengia = Nguyengia - %2, "
+                                                     "giatriconlai = giatriconlai - %2")
+                                          .arg(units * 1000)
+                                          .arg(cost)});
         }
     };
 
@@ -93,24 +103,35 @@ class TestImportTabledCard : public QObject {
     }
 
 private slots:
-    // The card came with its 2026 table; the other machine then sells a unit in 2026 without
-    // its table done again. The import keeps the sale out of the card here and PC07's line
+    // The card came with its 2026 table; the other machine then sells a unit in 2026, or writes
+    // its cost down, without its table done again. The import keeps that out of the card here and PC07's line
     // waits, told with the words of the refusal; followed (the 2026 table deleted here, the
-    // import again, the table built and saved again), the sale comes in and the books are whole.
-    void saleOfATabledCardWaitsForTheTable()
+    // import again, the table built and saved again), it comes in and the books are whole.
+    void reductionOfATabledCardWaitsForTheTable_data()
     {
+        QTest::addColumn<qint64>("units");
+        QTest::addColumn<qint64>("cost");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("one unit sold") << qint64(1) << qint64(10000000000) << QStringLiteral("1000|10000000000|2000000000");
+        QTest::newRow("cost written down") << qint64(0) << qint64(5000000000) << QStringLiteral("2000|15000000000|3000000000");
+    }
+    void reductionOfATabledCardWaitsForTheTable()
+    {
+        QFETCH(qint64, units);
+        QFETCH(qint64, cost);
+        QFETCH(QString, after);
         DataSetFixture data;
         Unit src;
         QVERIFY(src.ok);
         importCommand(src.finance);
         QCOMPARE(cardsOfLines("PC05"), QStringList({"Máy vi tính"}));
         booksSound();
-        QVERIFY(src.sellsOne());
+        QVERIFY(src.reduces(units, cost));
 
         const QString told = importCommand(src.finance);
 
         QCOMPARE(column(app().FileVTTS, "SELECT soluong, Nguyengia FROM TSCD"), QStringList({"2000|20000000000"}));
-        QCOMPARE(count(app().FileVTTS, "SELECT count(*) FROM chitietNGHM WHERE coalesce(Soluonggiam, 0) > 0"), qint64(0));
+        QCOMPARE(count(app().FileVTTS, "SELECT count(*) FROM chitietNGHM WHERE coalesce(Nguyengiagiam, 0) > 0"), qint64(0));
         QCOMPARE(cardsOfLines("PC07"), QStringList({"-"}));
         QVERIFY2(told.contains("PC07 15/03/2026 dòng 1, tài sản 405-0001 Máy vi tính: ") && told.contains("chờ tài sản"),
                  qPrintable(told));
@@ -124,7 +145,7 @@ private slots:
                  qPrintable(told));
         // Imported again as it is, it is told again and stays out.
         const QString again = importCommand(src.finance);
-        QCOMPARE(count(app().FileVTTS, "SELECT count(*) FROM chitietNGHM WHERE coalesce(Soluonggiam, 0) > 0"), qint64(0));
+        QCOMPARE(count(app().FileVTTS, "SELECT count(*) FROM chitietNGHM WHERE coalesce(Nguyengiagiam, 0) > 0"), qint64(0));
         QVERIFY2(again.contains("đã tính hao mòn năm 2026 nên không được phép ghi giảm"), qPrintable(again));
 
         // As told: the 2026 table deleted here, the import again, the table built and saved again.
@@ -137,8 +158,7 @@ private slots:
                                                   QStringLiteral("2026"), hasSavedTable(app().DulieuVTTS, QStringLiteral("2026")),
                                                   true);
         QVERIFY2(w.ok, qPrintable(w.error + w.refused));
-        QCOMPARE(column(app().FileVTTS, "SELECT soluong, Nguyengia, Sotienhaomonluyke FROM TSCD"),
-                 QStringList({"1000|10000000000|2000000000"}));
+        QCOMPARE(column(app().FileVTTS, "SELECT soluong, Nguyengia, Sotienhaomonluyke FROM TSCD"), QStringList({after}));
         booksSound();
     }
 };
