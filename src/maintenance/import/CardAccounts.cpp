@@ -1,6 +1,7 @@
 #include "maintenance/import/CardAccounts.h"
 
 #include "ledger/TwinText.h"
+#include "maintenance/import/CardHistory.h"
 #include "maintenance/import/ImportRecord.h"
 #include "maintenance/import/ImportRun.h"
 
@@ -114,11 +115,14 @@ bool keepCardsWithTheirAccounts(ImportRun &run)
         "SELECT g.new, g.sources, g.old, g.addcost, g.adddep, trim(coalesce(t.sohieuts, '') || ' ' || coalesce(t.tents, '')), "
         "coalesce(t.Nguyengia, 0), coalesce(t.Sotienhaomonluyke, 0), coalesce(h.cost, 0), coalesce(h.dep, 0), "
         "(SELECT coalesce(s.Nguyengia, 0) FROM srcts.TSCD AS s WHERE s.IDCTtang = g.old) - coalesce(p.cost, 0), "
-        "(SELECT coalesce(s.Sotienhaomonluyke, 0) FROM srcts.TSCD AS s WHERE s.IDCTtang = g.old) - coalesce(p.dep, 0) "
+        "(SELECT coalesce(s.Sotienhaomonluyke, 0) FROM srcts.TSCD AS s WHERE s.IDCTtang = g.old) - coalesce(p.dep, 0), "
+        "%1, trim(coalesce(t.tents, '') || ' ' || coalesce(t.sohieuts, '')) "
         "FROM (SELECT k.new AS new, count(*) AS sources, min(k.old) AS old, coalesce(sum(i.cost), 0) AS addcost, "
         "coalesce(sum(i.dep), 0) AS adddep FROM temp.assetkeys AS k LEFT JOIN temp.postedimport AS i ON i.key = k.old "
         "GROUP BY k.new) AS g JOIN tgtts.TSCD AS t ON t.id = (SELECT min(c.id) FROM tgtts.TSCD AS c WHERE c.IDCTtang = g.new) "
-        "LEFT JOIN temp.postedhere AS h ON h.key = g.new LEFT JOIN temp.postedsource AS p ON p.key = g.old");
+        "LEFT JOIN temp.postedhere AS h ON h.key = g.new LEFT JOIN temp.postedsource AS p ON p.key = g.old")
+        .arg(tabledYear(run, QStringLiteral("srcts"), QStringLiteral("(SELECT min(s.id) FROM srcts.TSCD AS s WHERE s.IDCTtang = g.old)"),
+                        QStringLiteral("tgtts"), QStringLiteral("t.id")));
     QSqlQuery q = run.db().query(figures);
     if (!q.isActive())
         return run.fail(kCards, run.db().lastError());
@@ -135,6 +139,11 @@ bool keepCardsWithTheirAccounts(ImportRun &run)
         const auto stands = [&](qint64 added, qint64 gap, const QVariant &sourceGap) {
             return added == 0 || gap == 0 || (oneSource && !sourceGap.isNull() && gap == sourceGap.toLongLong());
         };
+        // Lines on a card whose source history takes off it under a year's table here wait for the table.
+        if ((addCost != 0 || addDep != 0) && !q.value(12).isNull()) {
+            apart << Apart{q.value(0).toLongLong(), tabledText(q.value(5).toString(), q.value(13).toString(), q.value(12).toString())};
+            continue;
+        }
         if (stands(addCost, cardCost - costAfter, q.value(10)) && stands(addDep, cardDep - depAfter, q.value(11)))
             continue;
         apart << Apart{q.value(0).toLongLong(), apartText(q.value(5).toString(), cardCost, costAfter, cardDep, depAfter)};

@@ -35,22 +35,48 @@ QString rowText(const QString &alias)
     return parts.join(QStringLiteral(" || '/' || "));
 }
 
-// A row of the source's card (alias sh, card s) that the card here (t) lacks.
+// A row of the source's card (alias sh) that the card `card` of `schema` lacks.
+QString lackedIn(const QString &schema, const QString &card)
+{
+    return QStringLiteral("NOT EXISTS (SELECT 1 FROM %1.chitietNGHM AS th WHERE th.IDTSCD = %2 AND %3 = %4)")
+        .arg(schema, card, rowText(QStringLiteral("th")), rowText(QStringLiteral("sh")));
+}
+
 QString lackedHere()
 {
-    return QStringLiteral("NOT EXISTS (SELECT 1 FROM main.chitietNGHM AS th WHERE th.IDTSCD = f.new AND %1 = %2)")
-        .arg(rowText(QStringLiteral("th")), rowText(QStringLiteral("sh")));
+    return lackedIn(QStringLiteral("main"), QStringLiteral("f.new"));
+}
+
+// The source's row (alias sh) takes units or cost off in a year whose
+// depreciation the card `card` of `schema` holds.
+QString reducesUnderTable(const QString &schema, const QString &card)
+{
+    return QStringLiteral("(coalesce(sh.Soluonggiam, 0) > coalesce(sh.soluongtang, 0) OR coalesce(sh.Nguyengiagiam, 0) > "
+                          "coalesce(sh.Nguyengiatang, 0)) AND EXISTS (SELECT 1 FROM %1.chitietNGHM AS y WHERE y.IDTSCD = %2 "
+                          "AND y.nam = substr(sh.ngayctchuan, 1, 4) AND y.LoaichitietNGHM LIKE 'haomonnam%')")
+        .arg(schema, card);
+}
+
+// Both files' history rows carry what the rule reads.
+bool tellsTables(ImportRun &run, const QString &sourceSchema, const QString &hereSchema)
+{
+    const QStringList needed = QStringList(rowColumns()) << QStringLiteral("IDTSCD") << QStringLiteral("nam")
+                                                         << QStringLiteral("LoaichitietNGHM");
+    return hasAll(run.columns(sourceSchema, kHistory), needed) && hasAll(run.columns(hereSchema, kHistory), needed);
 }
 
 // Makes temp.followcards (old, new): the source's cards of an earlier import
 // whose card here holds no history row the source lacks, while the source
-// holds rows it lacks. False (step failed) when it cannot be read; no table
+// holds rows it lacks, none of them taking off it under a year's table here;
+// with `tabled`, those that would but for such rows, with the year
+// (temp.tabledcards). False (step failed) when it cannot be read; no table
 // rows when the files cannot tell.
-bool findFollowed(ImportRun &run, bool *any)
+bool findFollowed(ImportRun &run, bool *any, bool tabled = false)
 {
     *any = false;
-    if (!run.exec(kHistory, QStringLiteral("DROP TABLE IF EXISTS temp.followcards"))
-        || !run.exec(kHistory, QStringLiteral("CREATE TEMP TABLE followcards (old INTEGER PRIMARY KEY, new INTEGER)")))
+    const QString made = tabled ? QStringLiteral("tabledcards") : QStringLiteral("followcards");
+    if (!run.exec(kHistory, QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(made))
+        || !run.exec(kHistory, QStringLiteral("CREATE TEMP TABLE %1 (old INTEGER PRIMARY KEY, new INTEGER, year TEXT)").arg(made)))
         return false;
     const bool tables = run.db()
                             .scalar(QStringLiteral("SELECT count(*) FROM temp.sqlite_master WHERE type = 'table' AND name IN (?, ?)"),
@@ -62,18 +88,39 @@ bool findFollowed(ImportRun &run, bool *any)
         || !hasAll(run.columns(QStringLiteral("main"), kHistory), needed))
         return true;
     bool ok = run.exec(kHistory,
-                    QStringLiteral("INSERT INTO temp.followcards (old, new) SELECT f.old, f.new FROM temp.%1 AS f WHERE "
+                    QStringLiteral("INSERT INTO temp.%7 (old, new, year) SELECT f.old, f.new, %6 FROM temp.%1 AS f WHERE "
                                    "f.old IN (SELECT old FROM temp.%2) AND f.new IS NOT NULL "
                                    "AND NOT EXISTS (SELECT 1 FROM main.chitietNGHM AS th WHERE th.IDTSCD = f.new AND NOT EXISTS "
                                    "(SELECT 1 FROM src.chitietNGHM AS sh WHERE sh.IDTSCD = f.old AND %3 = %4)) "
-                                   "AND EXISTS (SELECT 1 FROM src.chitietNGHM AS sh WHERE sh.IDTSCD = f.old AND %5)")
+                                   "AND EXISTS (SELECT 1 FROM src.chitietNGHM AS sh WHERE sh.IDTSCD = f.old AND %5) "
+                                   "AND %6 IS %8NULL")
                         .arg(changedRows(QStringLiteral("TSCD")), sameCards(), rowText(QStringLiteral("sh")),
-                             rowText(QStringLiteral("th")), lackedHere()));
-    *any = ok && run.db().scalar(QStringLiteral("SELECT count(*) FROM temp.followcards")).toLongLong() > 0;
+                             rowText(QStringLiteral("th")), lackedHere(),
+                             tabledYear(run, QStringLiteral("src"), QStringLiteral("f.old"), QStringLiteral("main"),
+                                        QStringLiteral("f.new")),
+                             made, tabled ? QStringLiteral("NOT ") : QString()));
+    *any = ok && run.db().scalar(QStringLiteral("SELECT count(*) FROM temp.%1").arg(made)).toLongLong() > 0;
     return ok;
 }
 
 } // namespace
+
+QString tabledYear(ImportRun &run, const QString &sourceSchema, const QString &sourceCard, const QString &hereSchema,
+                   const QString &hereCard)
+{
+    if (!tellsTables(run, sourceSchema, hereSchema))
+        return QStringLiteral("NULL");
+    return QStringLiteral("(SELECT max(substr(sh.ngayctchuan, 1, 4)) FROM %1.chitietNGHM AS sh WHERE sh.IDTSCD = %2 AND %3 AND %4)")
+        .arg(sourceSchema, sourceCard, lackedIn(hereSchema, hereCard), reducesUnderTable(hereSchema, hereCard));
+}
+
+QString tabledText(const QString &card, const QString &named, const QString &year)
+{
+    return QStringLiteral("liên kết vào tài sản %1 ở đây thì tài sản đó bị ghi giảm trong năm %3: %2 đã tính hao mòn năm %3 "
+                          "nên không được phép ghi giảm. Nếu muốn ghi giảm tài sản này, cần phải xoá bảng tính hao mòn năm %3 "
+                          "trước đã (xoá bảng tính hao mòn năm %3 ở đây, nhập lại, rồi tính và ghi lại bảng tính hao mòn năm %3)")
+        .arg(card, named, year);
+}
 
 bool countFollowedCards(ImportRun &run, qint64 *cards, QStringList *names)
 {
@@ -97,6 +144,27 @@ bool countFollowedCards(ImportRun &run, qint64 *cards, QStringList *names)
             *names << QStringLiteral("...");
     }
     return true;
+}
+
+bool tabledCards(ImportRun &run, QStringList *named)
+{
+    named->clear();
+    bool any = false;
+    if (!findFollowed(run, &any, true) || !any)
+        return !run.failed();
+    QSqlQuery q = run.db().query(
+        QStringLiteral("SELECT trim(coalesce(t.sohieuts, '') || ' ' || coalesce(t.tents, '')), trim(coalesce(t.tents, '') || ' ' "
+                       "|| coalesce(t.sohieuts, '')), f.year FROM temp.tabledcards AS f JOIN main.TSCD AS t ON t.id = f.new "
+                       "ORDER BY t.id"));
+    if (!q.isActive())
+        return run.fail(kHistory, run.db().lastError());
+    while (q.next())
+        *named << QStringLiteral("%1 (%2 đã tính hao mòn năm %3 nên không được phép ghi giảm. Nếu muốn ghi giảm tài sản này, "
+                                 "cần phải xoá bảng tính hao mòn năm %3 trước đã: xoá bảng tính hao mòn năm %3 ở đây, nhập lại, "
+                                 "rồi tính và ghi lại bảng tính hao mòn năm %3)")
+                      .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString());
+    q.finish();
+    return run.exec(kHistory, QStringLiteral("DROP TABLE temp.tabledcards"));
 }
 
 bool followRecordedCards(ImportRun &run, qint64 *followed)

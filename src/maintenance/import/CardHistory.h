@@ -17,6 +17,25 @@ class ImportRun;
 // cards here that would take rows, named ("2-0001 O'to (2 dòng)"), and how many.
 bool countFollowedCards(ImportRun &run, qint64 *cards, QStringList *names);
 
+// Assets step, likewise: the cards here whose source rows would take units
+// or cost off them in a year whose depreciation is saved here, so that they
+// take none of them, each named with the year and the way in.
+bool tabledCards(ImportRun &run, QStringList *named);
+
 // Inside the assets step's transaction: the rows are added and the cards
 // computed again; `followed` is how many cards took rows.
 bool followRecordedCards(ImportRun &run, qint64 *followed);
+
+// A card here whose depreciation of a year is saved (its "haomonnam" row of
+// that year) is reduced in that year by no import: the year, as an SQL
+// expression (NULL for none), of the latest row of the card `sourceCard` (an
+// id expression) of `sourceSchema` that the card `hereCard` of `hereSchema`
+// lacks and that takes units or cost off it in a year whose table the card
+// here holds. "NULL" when the files cannot tell.
+QString tabledYear(ImportRun &run, const QString &sourceSchema, const QString &sourceCard, const QString &hereSchema,
+                   const QString &hereCard);
+
+// Why the lines of such a card wait, with the refusal's words and the way
+// in: "liên kết vào tài sản <card> ở đây thì ... <tents sohieuts> đã tính hao
+// mòn năm <year> nên không được phép ghi giảm. ...".
+QString tabledText(const QString &card, const QString &named, const QString &year);

@@ -46,10 +46,16 @@ StepOutcome NhapdulieuTSCD(const QString &source, const QString &target, int ask
     // earlier import of the file brought take the history the source wrote since.
     qint64 follow = 0;
     QStringList followed;
-    if (!countPart(run, &part) || !countFollowedCards(run, &follow, &followed))
+    QStringList tabled;
+    if (!countPart(run, &part) || !countFollowedCards(run, &follow, &followed) || !tabledCards(run, &tabled))
         return failed();
     if (part.total().rows == 0)
         return outcome;
+    if (!tabled.isEmpty())
+        outcome.notes << QStringLiteral("%1 tài sản đã nhập từ file này trước đây không được thêm các dòng sổ tài sản file nguồn "
+                                        "mới ghi vì các dòng đó ghi giảm tài sản: %2.")
+                             .arg(tabled.size())
+                             .arg(tabled.join(QStringLiteral("; ")));
     const bool fresh = part.total().fresh() > 0;
     bool take = decideHeldPart(part, ask, outcome);
     if (!take && (fresh || follow == 0))

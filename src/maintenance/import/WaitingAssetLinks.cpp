@@ -2,6 +2,7 @@
 
 #include "maintenance/import/AssetLinks.h"
 #include "maintenance/import/CardAccounts.h"
+#include "maintenance/import/CardHistory.h"
 #include "maintenance/import/ImportRecord.h"
 #include "maintenance/import/ImportRun.h"
 #include "maintenance/import/StepFinish.h"
@@ -201,7 +202,7 @@ bool linkIn(ImportRun &run, const QStringList &identities, Linked *out)
     // The links an import recorded, with what each line posts to its card.
     if (!run.exec(kWaiting, QStringLiteral("DROP TABLE IF EXISTS temp.waitlinks"))
         || !run.exec(kWaiting, QStringLiteral("CREATE TEMP TABLE waitlinks (rec INTEGER, tablename TEXT, line INTEGER, "
-                                              "k INTEGER, cost INTEGER, dep INTEGER)")))
+                                              "k INTEGER, cost INTEGER, dep INTEGER, old INTEGER)")))
         return false;
     // The record of the file just imported (under any identity it had) names the card here only
     // while that card is still the source's card by its number or name.
@@ -222,9 +223,9 @@ bool linkIn(ImportRun &run, const QStringList &identities, Linked *out)
         const bool posts = t.compare(QLatin1String("chitietct"), Qt::CaseInsensitive) == 0;
         if (recorded
             && !run.exec(kWaiting,
-                         QStringLiteral("INSERT INTO temp.waitlinks (rec, tablename, line, k, cost, dep) SELECT p.rowid, ?, l.rowid, "
+                         QStringLiteral("INSERT INTO temp.waitlinks (rec, tablename, line, k, cost, dep, old) SELECT p.rowid, ?, l.rowid, "
                                         "c.IDCTtang, "
-                                        "%1, %2 FROM main.%3 AS p JOIN src.importmap AS i ON i.tablename = 'tscd' AND i.oldid = p.oldid "
+                                        "%1, %2, p.oldid FROM main.%3 AS p JOIN src.importmap AS i ON i.tablename = 'tscd' AND i.oldid = p.oldid "
                                         "JOIN src.TSCD AS c ON c.id = i.newid JOIN main.%4 AS l ON l.rowid = %5 "
                                         "WHERE p.tablename = ? AND coalesce(c.IDCTtang, 0) <> 0 AND %6 = p.linekey AND %7 "
                                         "GROUP BY p.rowid")
@@ -247,10 +248,14 @@ bool linkIn(ImportRun &run, const QStringList &identities, Linked *out)
         return false;
     QSqlQuery g = run.db().query(
         QStringLiteral("SELECT w.k, sum(w.cost), sum(w.dep), coalesce(c.Nguyengia, 0), coalesce(c.Sotienhaomonluyke, 0), "
-                       "coalesce(h.cost, 0), coalesce(h.dep, 0), %1 FROM temp.waitlinks AS w JOIN src.TSCD AS c ON c.id = "
+                       "coalesce(h.cost, 0), coalesce(h.dep, 0), %1, max(%2), trim(coalesce(c.tents, '') || ' ' || "
+                       "coalesce(c.sohieuts, '')) FROM temp.waitlinks AS w JOIN src.TSCD AS c ON c.id = "
                        "(SELECT min(x.id) FROM src.TSCD AS x WHERE x.IDCTtang = w.k) LEFT JOIN temp.postedwait AS h "
                        "ON h.key = w.k GROUP BY w.k")
-            .arg(cardName(QStringLiteral("c"))));
+            .arg(cardName(QStringLiteral("c")),
+                 source.isEmpty() ? QStringLiteral("NULL")
+                                  : tabledYear(run, QStringLiteral("srcts"), QStringLiteral("w.old"), QStringLiteral("src"),
+                                               QStringLiteral("c.id"))));
     if (!g.isActive())
         return run.fail(kWaiting, run.db().lastError());
     QList<QPair<qint64, QString>> apart;
@@ -258,6 +263,11 @@ bool linkIn(ImportRun &run, const QStringList &identities, Linked *out)
         const qint64 addCost = g.value(1).toLongLong(), addDep = g.value(2).toLongLong();
         const qint64 cost = g.value(3).toLongLong(), dep = g.value(4).toLongLong();
         const qint64 costAfter = g.value(5).toLongLong() + addCost, depAfter = g.value(6).toLongLong() + addDep;
+        // The source's card takes off this one under a year's table here: the table goes first.
+        if ((addCost != 0 || addDep != 0) && !g.value(8).isNull()) {
+            apart << qMakePair(g.value(0).toLongLong(), tabledText(g.value(7).toString(), g.value(9).toString(), g.value(8).toString()));
+            continue;
+        }
         if ((addCost == 0 || cost == costAfter) && (addDep == 0 || dep == depAfter))
             continue;
         apart << qMakePair(g.value(0).toLongLong(), apartText(g.value(7).toString(), cost, costAfter, dep, depAfter));

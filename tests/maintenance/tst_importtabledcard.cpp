@@ -1,0 +1,167 @@
+#include "ImportTestData.h"
+#include "assets/Depreciation.h"
+#include "assets/DepreciationSave.h"
+
+#include <QtTest>
+
+using namespace importtest;
+
+// A card here whose depreciation of a year is saved is reduced in that year
+// by no import: the other machine's sale of it waits, named with its voucher,
+// line and card and the way in, which, followed, brings it in with the books
+// whole. Every import runs through the command with the source's finance file chosen.
+class TestImportTabledCard : public QObject {
+    Q_OBJECT
+
+    // The other machine: card 405-0001 "Máy vi tính", 2 units bought by PC05 on 10/01/2026 for
+    // 20.000.000 (key 10000, 20% a year), with its 2026 depreciation of 4.000.000 on 31/12.
+    struct Unit {
+        QString folder, finance, assets;
+        bool ok = false;
+        Unit()
+        {
+            folder = app().Thumucchuongtrinh + QStringLiteral("/maykhac");
+            finance = folder + QStringLiteral("/TCCD2026.MDB");
+            assets = folder + QStringLiteral("/VTTS.MDB");
+            ok = QDir().mkpath(folder) && TestFolder::copyTemplate(QStringLiteral("TCCDgoc.MDB"), finance)
+                 && TestFolder::copyTemplate(QStringLiteral("VTTSgoc.mdb"), assets)
+                 && onFile(finance, {"INSERT INTO chungtu (id, soct, sohieuct, ngayct, ngayctchuan, Strtsovnd, IDloaict) "
+                                     "VALUES (1, 1, 'PC05', '10/01/2026', '20260110', '20.000.000', 1)",
+                                     "INSERT INTO chitietct (id, idct, chitietctid, Matkno, Matkco, Sotienvnd, IDTSCD) "
+                                     "VALUES (1, 1, 1, '2111', '1111', 20000000000, 10000)"})
+                 && onFile(assets,
+                           {"INSERT INTO TSCD (id, sohieuts, tents, maloaits, IDCTtang, soluong, Nguyengia, Strnguyengia, "
+                            "Sotienhaomonluyke, giatriconlai, strgiatriconlai, tylehaomon, strtylehaomon, Ngaycttang, "
+                            "Ngaycttangchuan) VALUES (1, '405-0001', 'Máy vi tính', '405', 10000, 2000, 20000000000, "
+                            "'20.000.000', 4000000000, 16000000000, '16.000.000', 20000, '20', '10/01/2026', '20260110')",
+                            "INSERT INTO chitietNGHM (IDTSCD, ngayct, ngayctchuan, nam, LoaichitietNGHM, soluongtang, "
+                            "Strsoluongtang, Dongiatang, Strdongiatang, Nguyengiatang, Strnguyengiatang) VALUES (1, '10/01/2026', "
+                            "'20260110', '2026', 'Ghi tăng TS', 2000, '2', 10000000000, '10.000.000', 20000000000, '20.000.000')",
+                            "INSERT INTO chitietNGHM (IDTSCD, ngayct, ngayctchuan, nam, LoaichitietNGHM, lydotanggiam, "
+                            "Sohaomontang, Strsohaomontang) VALUES (1, '31/12/2026', '20261231', '2026', 'haomonnam', "
+                            "'Tính hao mòn TS năm 2026', 4000000000, '4.000.000')",
+                            "INSERT INTO haomonTSCD (namhaomon, idtscd, maloaits, tents, sohieuts, nguyengia, strnguyengia, "
+                            "tylehaomon, strtylehaomon, sohaomonnam, strsohaomonnam) VALUES ('2026', 1, '405', 'Máy vi tính', "
+                            "'405-0001', 20000000000, '20.000.000', 20000, '20', 4000000000, '4.000.000')"});
+        }
+
+        // Then on 15/03/2026 it sells `units` (PC07, 466/2111 `cost` thousandths of a dong), or
+        // writes the cost down when none, its table left as it was.
+        bool reduces(qint64 units, qint64 cost) const
+        {
+            return onFile(finance, {"INSERT INTO chungtu (id, soct, sohieuct, ngayct, ngayctchuan, Strtsovnd, IDloaict) "
+                                    "VALUES (2, 2, 'PC07', '15/03/2026', '20260315', '', 2)",
+                                    QStringLiteral("INSERT INTO chitietct (id, idct, chitietctid, Matkno, Matkco, Sotienvnd, "
+                                                   "IDTSCD) VALUES (2, 2, 1, '466', '2111', %1, 10000)")
+                                        .arg(cost)})
+                   && onFile(assets, {QStringLiteral("INSERT INTO chitietNGHM (IDTSCD, ngayct, ngayctchuan, nam, LoaichitietNGHM, "
+                                                     "Soluonggiam, Strsoluonggiam, Dongiagiam, Strdongiagiam, Nguyengiagiam, "
+                                                     "Strnguyengiagiam, sohieuct) VALUES (1, '15/03/2026', '20260315', '2026', "
+                                                     "'Ghi giảm TS', %1, '%2', %3, '%4', %5, '%4', 'PC07')")
+                                          .arg(units * 1000)
+                                          .arg(units > 0 ? QString::number(units) : QString())
+                                          .arg(units > 0 ? cost / units : 0)
+                                          .arg(QLocale(QLocale::German).toString(cost / 1000))
+                                          .arg(cost),
+                                      QStringLiteral("UPDATE TSCD SET soluong = soluong - %1, Nguyengia = Nguyengia - %2, "
+                                                     "giatriconlai = giatriconlai - %2")
+                                          .arg(units * 1000)
+                                          .arg(cost)});
+        }
+    };
+
+    // The card here equals 211 (213, 005) of its key, and 214 of its key with its year
+    // rows, each year row as its year's table holds it; no line waits.
+    static void booksSound()
+    {
+        const QString key = QStringLiteral("(SELECT IDCTtang FROM a.TSCD WHERE sohieuts = '405-0001')");
+        Database db;
+        QVERIFY(db.open(app().FileTCCD, Database::Mode::ReadOnly) && db.exec("ATTACH DATABASE ? AS a", {app().FileVTTS}));
+        const QStringList card =
+            column(app().FileVTTS, "SELECT soluong, Nguyengia, Sotienhaomonluyke FROM TSCD WHERE sohieuts = '405-0001'");
+        const qint64 cost = db.scalar(QStringLiteral("SELECT total(CASE WHEN Matkno LIKE '211%' THEN Sotienvnd ELSE 0 END) - "
+                                                     "total(CASE WHEN Matkco LIKE '211%' THEN Sotienvnd ELSE 0 END) FROM "
+                                                     "chitietct WHERE IDTSCD = %1")
+                                          .arg(key))
+                                .toLongLong();
+        const qint64 dep =
+            db.scalar(QStringLiteral("SELECT (SELECT total(CASE WHEN Matkco LIKE '214%' THEN Sotienvnd ELSE 0 END) - "
+                                     "total(CASE WHEN Matkno LIKE '214%' THEN Sotienvnd ELSE 0 END) FROM chitietct WHERE IDTSCD = %1) "
+                                     "+ (SELECT total(h.Sohaomontang) FROM a.chitietNGHM AS h JOIN a.TSCD AS t ON t.id = h.IDTSCD "
+                                     "WHERE t.IDCTtang = %1 AND h.LoaichitietNGHM LIKE 'haomonnam%')")
+                          .arg(key))
+                .toLongLong();
+        QCOMPARE(card.size(), 1);
+        const QStringList f = card.first().split('|');
+        QCOMPARE(f.value(1).toLongLong(), cost);
+        QCOMPARE(f.value(2).toLongLong(), dep);
+        QVERIFY(f.value(0).toLongLong() > 0);
+        QCOMPARE(column(app().FileVTTS, "SELECT h.nam, h.Sohaomontang FROM chitietNGHM AS h WHERE h.LoaichitietNGHM LIKE "
+                                        "'haomonnam%' ORDER BY h.nam"),
+                 column(app().FileVTTS, "SELECT namhaomon, sohaomonnam FROM haomonTSCD WHERE sohaomonnam > 0 ORDER BY namhaomon"));
+        QCOMPARE(hasWaitingLines(), false);
+    }
+
+private slots:
+    // The card came with its 2026 table; the other machine then sells a unit in 2026, or writes
+    // its cost down, without its table done again. The import keeps that out of the card here and PC07's line
+    // waits, told with the words of the refusal; followed (the 2026 table deleted here, the
+    // import again, the table built and saved again), it comes in and the books are whole.
+    void reductionOfATabledCardWaitsForTheTable_data()
+    {
+        QTest::addColumn<qint64>("units");
+        QTest::addColumn<qint64>("cost");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("one unit sold") << qint64(1) << qint64(10000000000) << QStringLiteral("1000|10000000000|2000000000");
+        QTest::newRow("cost written down") << qint64(0) << qint64(5000000000) << QStringLiteral("2000|15000000000|3000000000");
+    }
+    void reductionOfATabledCardWaitsForTheTable()
+    {
+        QFETCH(qint64, units);
+        QFETCH(qint64, cost);
+        QFETCH(QString, after);
+        DataSetFixture data;
+        Unit src;
+        QVERIFY(src.ok);
+        importCommand(src.finance);
+        QCOMPARE(cardsOfLines("PC05"), QStringList({"Máy vi tính"}));
+        booksSound();
+        QVERIFY(src.reduces(units, cost));
+
+        const QString told = importCommand(src.finance);
+
+        QCOMPARE(column(app().FileVTTS, "SELECT soluong, Nguyengia FROM TSCD"), QStringList({"2000|20000000000"}));
+        QCOMPARE(count(app().FileVTTS, "SELECT count(*) FROM chitietNGHM WHERE coalesce(Nguyengiagiam, 0) > 0"), qint64(0));
+        QCOMPARE(cardsOfLines("PC07"), QStringList({"-"}));
+        QVERIFY2(told.contains("PC07 15/03/2026 dòng 1, tài sản 405-0001 Máy vi tính: ") && told.contains("chờ tài sản"),
+                 qPrintable(told));
+        QVERIFY2(told.contains("Máy vi tính 405-0001 đã tính hao mòn năm 2026 nên không được phép ghi giảm. Nếu muốn ghi "
+                               "giảm tài sản này, cần phải xoá bảng tính hao mòn năm 2026 trước đã"),
+                 qPrintable(told));
+        QVERIFY2(told.contains("nhập lại, rồi tính và ghi lại bảng tính hao mòn năm 2026"), qPrintable(told));
+        QVERIFY2(told.contains("1 tài sản đã nhập từ file này trước đây không được thêm các dòng sổ tài sản file nguồn mới ghi "
+                               "vì các dòng đó ghi giảm tài sản: 405-0001 Máy vi tính (Máy vi tính 405-0001 đã tính hao mòn "
+                               "năm 2026 nên không được phép ghi giảm."),
+                 qPrintable(told));
+        // Imported again as it is, it is told again and stays out.
+        const QString again = importCommand(src.finance);
+        QCOMPARE(count(app().FileVTTS, "SELECT count(*) FROM chitietNGHM WHERE coalesce(Nguyengiagiam, 0) > 0"), qint64(0));
+        QVERIFY2(again.contains("đã tính hao mòn năm 2026 nên không được phép ghi giảm"), qPrintable(again));
+
+        // As told: the 2026 table deleted here, the import again, the table built and saved again.
+        QVERIFY(Xoabanghaomon(app().DulieuVTTS, QStringLiteral("2026")).ok);
+        const QString in = importCommand(src.finance);
+        QVERIFY2(in.contains("1 dòng chứng từ ghi tài sản của file TCCD2026.MDB đã được liên kết"), qPrintable(in));
+        QCOMPARE(cardsOfLines("PC07"), QStringList({"Máy vi tính"}));
+        QVERIFY(Taobanghaomon(app().DulieuVTTS, app().DulieuHT, QStringLiteral("2026")).ok);
+        const DepreciationWrite w = Ghibanghaomon(app().DulieuVTTS, app().DulieuHT.path(), app().DulieuTCCD.path(),
+                                                  QStringLiteral("2026"), hasSavedTable(app().DulieuVTTS, QStringLiteral("2026")),
+                                                  true);
+        QVERIFY2(w.ok, qPrintable(w.error + w.refused));
+        QCOMPARE(column(app().FileVTTS, "SELECT soluong, Nguyengia, Sotienhaomonluyke FROM TSCD"), QStringList({after}));
+        booksSound();
+    }
+};
+
+QTEST_MAIN(TestImportTabledCard)
+#include "tst_importtabledcard.moc"
