@@ -87,13 +87,7 @@ public:
         const bool press = kind == XCB_KEY_PRESS;
         xcb_key_press_event_t copy;
         std::memcpy(&copy, key, sizeof copy);
-        // A message that has just come up was not seen yet: what is typed
-        // is for the window behind it.
-        const bool toMessage = m_message && w == m_message->windowHandle() && m_behind;
-        const bool unseen = toMessage && m_messageShown.elapsed() < kUnseenMs;
-        if (toMessage && (press ? unseen : m_heldPresses.contains(key->detail)))
-            copy.event = m_behind->winId();
-        else if (blocked(w)) {
+        if (blocked(w)) {
             // The release of a key pressed before the dialog came ends there.
             if (!press && !m_heldPresses.contains(key->detail))
                 return false;
@@ -136,6 +130,9 @@ public:
             return false;
         const auto *k = static_cast<QKeyEvent *>(event);
         const bool press = event->type() == QEvent::KeyPress;
+        if (auto *window = qobject_cast<QWindow *>(watched); window && m_message && m_behind
+            && window == m_message->windowHandle() && holdFromMessage(k, press))
+            return true;
         // Keys reach their control in the order typed: those before it arrived.
         for (int i = 0; i < m_onTheirWay.size(); ++i)
             if (same(m_onTheirWay.at(i), k, press)) {
@@ -153,6 +150,54 @@ private:
     {
         return k->nativeScanCode() == e.detail && quint64(k->timestamp()) == quint64(e.time)
                && press == ((e.response_type & 0x7f) == XCB_KEY_PRESS);
+    }
+
+    // Whether a key typed while the program's message stands is for the
+    // window behind it: every key in the message's first second, before it
+    // can have been read; after that every key that does not answer it.
+    bool isAnswer(const QKeyEvent *k) const
+    {
+        const int key = k->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape || key == Qt::Key_Shift
+            || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta || key == Qt::Key_AltGr
+            || (k->modifiers() & (Qt::AltModifier | Qt::ControlModifier)))
+            return true;
+        // A question's buttons are chosen by Tab and the arrows.
+        const bool question = m_message->findChild<QWidget *>(QStringLiteral("cmdyes"))
+                              && m_message->findChild<QWidget *>(QStringLiteral("cmdyes"))->isVisible();
+        return question
+               && (key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Left || key == Qt::Key_Right
+                   || key == Qt::Key_Up || key == Qt::Key_Down);
+    }
+
+    bool holdFromMessage(const QKeyEvent *k, bool press)
+    {
+        int at = -1;
+        for (int i = 0; i < m_onTheirWay.size() && at < 0; ++i)
+            if (same(m_onTheirWay.at(i), k, press))
+                at = i;
+        if (at < 0)
+            return false;   // not typed on the keyboard
+        const xcb_key_press_event_t &e = m_onTheirWay.at(at);
+        const bool modifier = k->key() == Qt::Key_Shift || k->key() == Qt::Key_Control || k->key() == Qt::Key_Alt
+                              || k->key() == Qt::Key_Meta || k->key() == Qt::Key_AltGr;
+        const bool hold = press ? !modifier && (m_messageShown.elapsed() < kUnseenMs || !isAnswer(k))
+                                : m_heldPresses.contains(e.detail);
+        if (!hold)
+            return false;
+        xcb_key_press_event_t copy = e;
+        m_onTheirWay.remove(0, at + 1);
+        copy.event = m_behind->winId();
+        if (press)
+            m_heldPresses.insert(copy.detail);
+        else
+            m_heldPresses.remove(copy.detail);
+        m_queue.append(copy);
+        if (!m_poll.isActive()) {
+            m_since.start();
+            m_poll.start();
+        }
+        return true;
     }
 
     // A modal dialog is being shown: the keys still on their way to other
