@@ -113,6 +113,7 @@ private slots:
     void tabTypesIntoTheNextCell();
     void everyCellOfABurstIsSaved_data();
     void everyCellOfABurstIsSaved();
+    void figureBeyondItsColumnIsRefused();
     void refusedCellKeepsTheKeyboard_data();
     void refusedCellKeepsTheKeyboard();
     void pickFromACellOpensOnce_data();
@@ -301,6 +302,31 @@ void TestAssetGridsOnScreen::everyCellOfABurstIsSaved()
     if (pane == TSCDDetailPanes::Transfers)
         QCOMPARE(app().DulieuVTTS.scalar(QStringLiteral("SELECT Tenphongban FROM tscd WHERE id = 1")).toString(),
                  QStringLiteral("Văn phòng công đoàn"));
+}
+
+// A unit price whose cost is beyond what the column holds, on a line of 10
+// units: refused with a word; the card saved keeps no cost wrapped round.
+void TestAssetGridsOnScreen::figureBeyondItsColumnIsRefused()
+{
+    QVERIFY(openForEditing(TSCDDetailPanes::History));
+    RealMessages shown;
+    TSCDDetailPanes *panes = m_h.window->panes();
+    QVERIFY(typeAt(panes->lineCount(), 0, QStringLiteral("CT9")));
+    QVERIFY(screeninput::key(QStringLiteral("Tab ") + keyNames(QStringLiteral("2/2")) + QStringLiteral(" Tab M u a Tab 1 0 Tab Tab Tab ")
+                             + keyNames(QStringLiteral("1.000.000.000.000.000")) + QStringLiteral(" Tab"), 30));
+    QTRY_COMPARE(shown.texts, QStringList{QStringLiteral("'Tăng nguyên giá' tính ra quá lớn! Không được vượt quá "
+                                                         "1.000.000.000.000.000.")});
+    commandway::settle();
+    QVERIFY(screeninput::key(QStringLiteral("Escape alt+g")));
+    QTRY_VERIFY_WITH_TIMEOUT(m_h.window->context().viewing(), 10000);
+    QCOMPARE(shown.texts.size(), 1);
+    QSqlQuery q = app().DulieuVTTS.query(QStringLiteral(
+        "SELECT Strdongiatang, nguyengiatang, soluongtang FROM ChitietNGHM WHERE IDTSCD = 1 AND Sohieuct = 'CT9'"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QString());
+    QCOMPARE(q.value(1).toLongLong(), qint64(0));
+    QCOMPARE(q.value(2).toLongLong(), qint64(10000));
+    QVERIFY(app().DulieuVTTS.scalar(QStringLiteral("SELECT nguyengia FROM tscd WHERE id = 1")).toLongLong() >= 0);
 }
 
 void TestAssetGridsOnScreen::refusedCellKeepsTheKeyboard_data()
