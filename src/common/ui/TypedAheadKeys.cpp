@@ -94,7 +94,7 @@ public:
         } else if (m_queue.isEmpty() || blocked(windowOf(m_queue.first().event))) {
             // On its way to a control: a dialog shown before it gets
             // there would drop it.
-            m_onTheirWay.append(copy);
+            m_onTheirWay.append({copy, false});
             if (m_onTheirWay.size() > 256)
                 m_onTheirWay.removeFirst();
             return false;
@@ -126,19 +126,26 @@ public:
             }
             return false;
         }
-        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+        const QEvent::Type type = event->type();
+        if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
             return false;
         const auto *k = static_cast<QKeyEvent *>(event);
-        const bool press = event->type() == QEvent::KeyPress;
-        if (auto *window = qobject_cast<QWindow *>(watched); window && m_message && m_behind
-            && window == m_message->windowHandle() && holdFromMessage(k, press))
+        const bool press = type != QEvent::KeyRelease;
+        if (auto *window = qobject_cast<QWindow *>(watched); window && type != QEvent::ShortcutOverride && m_message
+            && m_behind && window == m_message->windowHandle() && holdFromMessage(k, press))
             return true;
         // Keys reach their control in the order typed: those before it arrived.
+        // A press first offered to the shortcuts has arrived: a shortcut takes
+        // it without a press event.
         for (int i = 0; i < m_onTheirWay.size(); ++i)
-            if (same(m_onTheirWay.at(i), k, press)) {
-                m_onTheirWay.remove(0, i + 1);
+            if (same(m_onTheirWay.at(i).event, k, press)) {
+                m_onTheirWay.remove(0, type == QEvent::ShortcutOverride ? i : i + 1);
+                if (type == QEvent::ShortcutOverride)
+                    m_onTheirWay.first().reached = true;
                 break;
             }
+        if (type == QEvent::ShortcutOverride)
+            return false;
         // The key sent again has reached a control: the next may go.
         if (m_sent && same(m_queue.first(), k, press))
             next();
@@ -174,11 +181,11 @@ private:
     {
         int at = -1;
         for (int i = 0; i < m_onTheirWay.size() && at < 0; ++i)
-            if (same(m_onTheirWay.at(i), k, press))
+            if (same(m_onTheirWay.at(i).event, k, press))
                 at = i;
         if (at < 0)
             return false;   // not typed on the keyboard
-        const xcb_key_press_event_t &e = m_onTheirWay.at(at);
+        const xcb_key_press_event_t &e = m_onTheirWay.at(at).event;
         const bool modifier = k->key() == Qt::Key_Shift || k->key() == Qt::Key_Control || k->key() == Qt::Key_Alt
                               || k->key() == Qt::Key_Meta || k->key() == Qt::Key_AltGr;
         const bool hold = press ? !modifier && (m_messageShown.elapsed() < kUnseenMs || !isAnswer(k))
@@ -206,8 +213,9 @@ private:
     {
         const xcb_window_t own = dialog->windowHandle() && dialog->windowHandle()->handle() ? dialog->winId() : 0;
         QList<xcb_key_press_event_t> held;
-        for (const xcb_key_press_event_t &e : std::as_const(m_onTheirWay)) {
-            if (e.event == own)
+        for (const OnItsWay &way : std::as_const(m_onTheirWay)) {
+            const xcb_key_press_event_t &e = way.event;
+            if (e.event == own || way.reached)
                 continue;
             // The release of a key whose press was taken before ends there.
             if ((e.response_type & 0x7f) == XCB_KEY_PRESS)
@@ -280,7 +288,12 @@ private:
         m_sentAt.start();
     }
 
-    QList<xcb_key_press_event_t> m_queue, m_onTheirWay;
+    struct OnItsWay {
+        xcb_key_press_event_t event;
+        bool reached;   // offered to the shortcuts already
+    };
+    QList<xcb_key_press_event_t> m_queue;
+    QList<OnItsWay> m_onTheirWay;
     QSet<uint8_t> m_heldPresses;
     QTimer m_poll;
     QElapsedTimer m_since, m_sentAt, m_messageShown;
