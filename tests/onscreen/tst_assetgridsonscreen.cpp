@@ -114,6 +114,8 @@ private slots:
     void everyCellOfABurstIsSaved_data();
     void everyCellOfABurstIsSaved();
     void figureBeyondItsColumnIsRefused();
+    void clickIntoAFreeTextBox_data();
+    void clickIntoAFreeTextBox();
     void refusedCellKeepsTheKeyboard_data();
     void refusedCellKeepsTheKeyboard();
     void pickFromACellOpensOnce_data();
@@ -327,6 +329,38 @@ void TestAssetGridsOnScreen::figureBeyondItsColumnIsRefused()
     QCOMPARE(q.value(1).toLongLong(), qint64(0));
     QCOMPARE(q.value(2).toLongLong(), qint64(10000));
     QVERIFY(app().DulieuVTTS.scalar(QStringLiteral("SELECT nguyengia FROM tscd WHERE id = 1")).toLongLong() >= 0);
+}
+
+void TestAssetGridsOnScreen::clickIntoAFreeTextBox_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("column");
+    QTest::newRow("Quy cách") << "Txtquycach" << "quycach";
+    QTest::newRow("Phụ kiện") << "Txtphukien" << "phukien";
+}
+
+// The card edited, the keyboard in "Tên TS": a click into a free-text box
+// takes the keyboard there; what is typed next is saved in it, the name as it was.
+void TestAssetGridsOnScreen::clickIntoAFreeTextBox()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, column);
+    QVERIFY(openForEditing(TSCDDetailPanes::History));
+    RealMessages shown;
+    QWidget *name = m_h.window->findChild<QWidget *>(QStringLiteral("Txttents"));
+    QWidget *free = m_h.window->findChild<QWidget *>(box);
+    QVERIFY(name && free);
+    QVERIFY(screeninput::click(name, name->rect().center()));
+    QTRY_VERIFY(name->hasFocus());
+    QVERIFY(screeninput::click(free, QPoint(free->width() / 2, 6)));
+    QTRY_VERIFY(free->hasFocus());
+    QVERIFY(screeninput::key(QStringLiteral("A 4 alt+g"), 30));
+    QTRY_VERIFY_WITH_TIMEOUT(m_h.window->context().viewing(), 10000);
+    QCOMPARE(shown.texts, QStringList());
+    QSqlQuery q = app().DulieuVTTS.query(QStringLiteral("SELECT tents, %1 FROM tscd WHERE id = 1").arg(column));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("Máy cũ"));
+    QCOMPARE(q.value(1).toString(), QStringLiteral("A4"));
 }
 
 void TestAssetGridsOnScreen::refusedCellKeepsTheKeyboard_data()
