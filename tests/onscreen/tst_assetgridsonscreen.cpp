@@ -335,8 +335,11 @@ void TestAssetGridsOnScreen::clickIntoAFreeTextBox_data()
 {
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("column");
-    QTest::newRow("Quy cách") << "Txtquycach" << "quycach";
-    QTest::newRow("Phụ kiện") << "Txtphukien" << "phukien";
+    QTest::addColumn<int>("delay");
+    QTest::addColumn<int>("busy");
+    QTest::newRow("Quy cách, burst") << "Txtquycach" << "quycach" << 30 << 0;
+    QTest::newRow("Phụ kiện, burst") << "Txtphukien" << "phukien" << 30 << 0;
+    QTest::newRow("Quy cách, 200 ms a key, busy") << "Txtquycach" << "quycach" << 200 << 500;
 }
 
 // The card edited, the keyboard in "Tên TS": a click into a free-text box
@@ -345,6 +348,8 @@ void TestAssetGridsOnScreen::clickIntoAFreeTextBox()
 {
     QFETCH(QString, box);
     QFETCH(QString, column);
+    QFETCH(int, delay);
+    QFETCH(int, busy);
     QVERIFY(openForEditing(TSCDDetailPanes::History));
     RealMessages shown;
     QWidget *name = m_h.window->findChild<QWidget *>(QStringLiteral("Txttents"));
@@ -354,7 +359,8 @@ void TestAssetGridsOnScreen::clickIntoAFreeTextBox()
     QTRY_VERIFY(name->hasFocus());
     QVERIFY(screeninput::click(free, QPoint(free->width() / 2, 6)));
     QTRY_VERIFY(free->hasFocus());
-    QVERIFY(screeninput::key(QStringLiteral("A 4 alt+g"), 30));
+    const QString keys = QStringLiteral("A 4 alt+g");
+    QVERIFY(busy ? screeninput::keyWhileBusy(keys, delay, busy) : screeninput::key(keys, delay));
     QTRY_VERIFY_WITH_TIMEOUT(m_h.window->context().viewing(), 10000);
     QCOMPARE(shown.texts, QStringList());
     QSqlQuery q = app().DulieuVTTS.query(QStringLiteral("SELECT tents, %1 FROM tscd WHERE id = 1").arg(column));
