@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QtTest>
@@ -167,19 +168,26 @@ void TestNapOnScreen::keysTypedOnThroughAMessage()
     const MessagePresenter recorder = setMessagePresenter(&FrmTbao::present);
     const auto restore = qScopeGuard([recorder] { setMessagePresenter(recorder); });
     const QString keys = QStringLiteral("2 1 1 Right 1 1 1 1 Return Right Right Right Right Right M u a space m a y");
-    // The question is answered with Enter once the typing is done.
+    // The question is answered with Enter once the typing is done, by a user
+    // who has read it (it stood over a second).
     const int typing = int(keys.count(QLatin1Char(' ')) + 1) * delay + 300;
-    QElapsedTimer since;
+    QElapsedTimer since, standing;
     QStringList seen;
+    QPointer<QDialog> question;
     QTimer answer;
     answer.setInterval(20);
     connect(&answer, &QTimer::timeout, [&] {
         auto *dlg = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (since.elapsed() < typing || !dlg || dlg->objectName() != QLatin1String("frmtbao")
-            || !dlg->isAncestorOf(QApplication::focusWidget()))
+        if (!dlg || dlg->objectName() != QLatin1String("frmtbao") || !dlg->isAncestorOf(QApplication::focusWidget()))
+            return;
+        if (dlg != question) {
+            question = dlg;
+            standing.start();
+            seen << dlg->findChild<QLabel *>(QStringLiteral("Label1"))->text();
+        }
+        if (since.elapsed() < typing || standing.elapsed() < 1200)
             return;
         answer.stop();
-        seen << dlg->findChild<QLabel *>(QStringLiteral("Label1"))->text();
         screeninput::key(QStringLiteral("Return"));
         answer.start();
     });
@@ -188,7 +196,7 @@ void TestNapOnScreen::keysTypedOnThroughAMessage()
     QVERIFY(busy ? screeninput::keyWhileBusy(keys, delay, busy) : screeninput::key(keys, delay));
     QTRY_VERIFY(!seen.isEmpty() && !QApplication::activeModalWidget() && !keysTypedAheadWaiting());
     answer.stop();
-    QCOMPARE(seen.size(), 1);
+    QVERIFY2(seen.size() == 1, qPrintable(seen.join(QStringLiteral(" | "))));
     QVERIFY(seen.at(0).startsWith(QStringLiteral("Cần kiểm tra lại việc định khoản nợ, có")));
     QTRY_COMPARE(g->currentIndex().column(), int(LineColumn::Diengiai));
     // Tab takes the description and leaves the grid.
