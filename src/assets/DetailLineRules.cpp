@@ -12,8 +12,8 @@ const QString kOpeningRefused = QStringLiteral("Không nhập sửa ô này đ�
 
 namespace {
 
-// n / d rounded half to even (d > 0).
-qint64 divideHalfEven(__int128 n, __int128 d)
+// n / d rounded half to even (d > 0), wide.
+__int128 divideWide(__int128 n, __int128 d)
 {
     if (d < 0) {
         n = -n;
@@ -26,7 +26,17 @@ qint64 divideHalfEven(__int128 n, __int128 d)
     }
     if (2 * r > d || (2 * r == d && (q % 2 != 0)))
         q += 1;
-    return qint64(q);
+    return q;
+}
+
+__int128 productWide(qint64 a, qint64 b)
+{
+    return divideWide(__int128(a) * b, 1000);
+}
+
+__int128 quotientWide(qint64 a, qint64 b)
+{
+    return b == 0 ? 0 : divideWide(__int128(a) * 1000, b);
 }
 
 const char *const kHistory[16][2] = {
@@ -68,12 +78,12 @@ QString key(const QString &column)
 
 qint64 productThousandths(qint64 a, qint64 b)
 {
-    return divideHalfEven(__int128(a) * b, 1000);
+    return qint64(productWide(a, b));
 }
 
 qint64 quotientThousandths(qint64 a, qint64 b)
 {
-    return b == 0 ? 0 : divideHalfEven(__int128(a) * 1000, b);
+    return qint64(quotientWide(a, b));
 }
 
 QString historyTextColumn(int column)
@@ -88,8 +98,21 @@ QString historyNumberColumn(int column)
 
 namespace {
 
-// The amount a price or cost column (6, 7, 9, 10) derives on the line.
-void deriveFrom(QVariantMap &line, int column)
+bool fitsAmount(__int128 v)
+{
+    return v <= kAmountLimit && v >= -kAmountLimit;
+}
+
+// The refusal of an amount derived beyond what a column holds.
+QString derivedTooLarge(const char *caption)
+{
+    return QLatin1Char('\'') + QString::fromUtf8(caption) + QStringLiteral("' tính ra quá lớn! Không được vượt quá ")
+           + Dinhdangso(double(kAmountLimit / 1000), 0) + QLatin1Char('.');
+}
+
+// The amount a price or cost column (6, 7, 9, 10) derives on the line; an
+// amount beyond what a column holds is not set: the message says which.
+bool deriveFrom(QVariantMap &line, int column, QString *message)
 {
     // A price or cost of a line that adds (takes) units is that of the units
     // it adds (takes); on a line that moves no units, of the units held after it.
@@ -97,24 +120,35 @@ void deriveFrom(QVariantMap &line, int column)
     const qint64 added = num(line, "soluongtang"), taken = num(line, "soluonggiam");
     const qint64 up = added > 0 ? added : held, down = taken > 0 ? taken : held;
     const qint64 value = line.value(historyNumberColumn(column)).toLongLong();
+    const char *target = nullptr;
+    const char *caption = nullptr;
+    __int128 derived = 0;
     switch (column) {
     case 6:
-        line.insert(QStringLiteral("nguyengiatang"), productThousandths(value, up));
+        target = "nguyengiatang", caption = "Tăng nguyên giá", derived = productWide(value, up);
         break;
     case 7:
-        line.insert(QStringLiteral("nguyengiagiam"), productThousandths(value, down));
+        target = "nguyengiagiam", caption = "Giảm nguyên giá", derived = productWide(value, down);
         break;
     case 9:
         if (up > 0)
-            line.insert(QStringLiteral("dongiatang"), quotientThousandths(value, up));
+            target = "dongiatang", caption = "Đơn giá tăng", derived = quotientWide(value, up);
         break;
     case 10:
         if (down > 0)
-            line.insert(QStringLiteral("dongiagiam"), quotientThousandths(value, down));
+            target = "dongiagiam", caption = "Đơn giá giảm", derived = quotientWide(value, down);
         break;
     default:
         break;
     }
+    if (!target)
+        return true;
+    if (!fitsAmount(derived)) {
+        setError(message, derivedTooLarge(caption));
+        return false;
+    }
+    line.insert(QLatin1String(target), qint64(derived));
+    return true;
 }
 
 } // namespace
@@ -130,33 +164,41 @@ bool applyHistoryAmount(QVariantMap &line, int column, const QString &text, QStr
         setError(message, amountProblem(text));
         return false;
     }
-    line.insert(key(historyTextColumn(column)), text);
-    line.insert(number, value);
+    // Refused, the line stays as it was.
+    QVariantMap changed = line;
+    changed.insert(key(historyTextColumn(column)), text);
+    changed.insert(number, value);
     HistoryTypedLast none;
-    HistoryTypedLast &typed = last ? *last : none;
+    HistoryTypedLast typed = last ? *last : none;
+    bool fits = true;
     switch (column) {
     case 3:
         // The units added: price or cost, whichever was typed last, holds.
         if (typed.increase)
-            deriveFrom(line, typed.increase);
+            fits = deriveFrom(changed, typed.increase, message);
         break;
     case 4:
         if (typed.decrease)
-            deriveFrom(line, typed.decrease);
+            fits = deriveFrom(changed, typed.decrease, message);
         break;
     case 6:
     case 9:
         typed.increase = column;
-        deriveFrom(line, column);
+        fits = deriveFrom(changed, column, message);
         break;
     case 7:
     case 10:
         typed.decrease = column;
-        deriveFrom(line, column);
+        fits = deriveFrom(changed, column, message);
         break;
     default:
         break;
     }
+    if (!fits)
+        return false;
+    line = changed;
+    if (last)
+        *last = typed;
     return true;
 }
 
@@ -305,12 +347,22 @@ OpeningCarry Suadongghitang(Database &ht, const QString &field, const QString &t
     if (price && num(line, "soluongtang") != 0) {
         if (last.increase == 6) {
             // The price typed last holds: the units carried cost it each.
-            changes.insert(QStringLiteral("nguyengiatang"),
-                           productThousandths(num(line, "dongiatang"), num(line, "soluongtang")));
+            const __int128 cost = productWide(num(line, "dongiatang"), num(line, "soluongtang"));
+            if (!fitsAmount(cost)) {
+                out.result = OpeningCarry::Refused;
+                out.message = derivedTooLarge("Tăng nguyên giá");
+                return out;
+            }
+            changes.insert(QStringLiteral("nguyengiatang"), qint64(cost));
         } else {
-            const qint64 unit = quotientThousandths(num(line, "nguyengiatang"), num(line, "soluongtang"));
-            changes.insert(QStringLiteral("dongiatang"), unit);
-            changes.insert(QStringLiteral("strdongiatang"), Dinhdangso(unit / 1000.0, 0));
+            const __int128 unit = quotientWide(num(line, "nguyengiatang"), num(line, "soluongtang"));
+            if (!fitsAmount(unit)) {
+                out.result = OpeningCarry::Refused;
+                out.message = derivedTooLarge("Đơn giá tăng");
+                return out;
+            }
+            changes.insert(QStringLiteral("dongiatang"), qint64(unit));
+            changes.insert(QStringLiteral("strdongiatang"), Dinhdangso(double(unit) / 1000.0, 0));
         }
     }
     if (!editing)

@@ -22,6 +22,8 @@ private slots:
     void halfToEven();
     void historyAmount_data();
     void historyAmount();
+    void derivedBeyondTheColumn_data();
+    void derivedBeyondTheColumn();
     void openingLineWhileEditing_data();
     void openingLineWhileEditing();
     void openingLineWhileAdding();
@@ -143,6 +145,51 @@ void TestDetailLineRules::historyAmount()
     QVERIFY(!applyHistoryAmount(line, column, QStringLiteral("abc"), &message));
     QVERIFY(!message.isEmpty());
     QCOMPARE(line, before);
+}
+
+void TestDetailLineRules::derivedBeyondTheColumn_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<qint64>("added");   // SL tăng, thousandths
+    QTest::addColumn<qint64>("taken");   // SL giảm, thousandths
+    QTest::addColumn<int>("typedLast");  // price or cost typed before
+    QTest::addColumn<QString>("caption");
+    const QString most = QStringLiteral("1.000.000.000.000.000");
+    QTest::newRow("price of 10 units bought") << 6 << most << qint64(10000) << qint64(0) << 0 << "Tăng nguyên giá";
+    QTest::newRow("price of 10 units taken") << 7 << most << qint64(0) << qint64(10000) << 0 << "Giảm nguyên giá";
+    QTest::newRow("cost of 0,001 units bought") << 9 << most << qint64(1) << qint64(0) << 0 << "Đơn giá tăng";
+    QTest::newRow("cost of 0,001 units taken") << 10 << most << qint64(0) << qint64(1) << 0 << "Đơn giá giảm";
+    // The units typed after the price: the cost they make is beyond the column.
+    QTest::newRow("units after the price") << 3 << "10" << qint64(1000) << qint64(0) << 6 << "Tăng nguyên giá";
+}
+
+// An amount a typed cell derives beyond what its column holds is refused with
+// a word, the line as it was: never stored wrapped round.
+void TestDetailLineRules::derivedBeyondTheColumn()
+{
+    QFETCH(int, column);
+    QFETCH(QString, typed);
+    QFETCH(qint64, added);
+    QFETCH(qint64, taken);
+    QFETCH(int, typedLast);
+    QFETCH(QString, caption);
+    QVariantMap line{{"soluongtang", added}, {"soluonggiam", taken}, {"soluongcuoinam", added},
+                     {"dongiatang", kAmountLimit}, {"strdongiatang", QStringLiteral("1.000.000.000.000.000")}};
+    HistoryTypedLast last;
+    last.increase = typedLast;
+    const QVariantMap before = line;
+    QString message;
+    QVERIFY(!applyHistoryAmount(line, column, typed, &message, &last));
+    QCOMPARE(message, QStringLiteral("'") + caption
+                          + QStringLiteral("' tính ra quá lớn! Không được vượt quá 1.000.000.000.000.000."));
+    QCOMPARE(line, before);
+    QCOMPARE(last.increase, typedLast);
+    // The same figure typed as the cost stands.
+    if (column == 6) {
+        QVERIFY(applyHistoryAmount(line, 9, typed, &message, &last));
+        QCOMPARE(line.value(QStringLiteral("nguyengiatang")).toLongLong(), kAmountLimit);
+    }
 }
 
 void TestDetailLineRules::openingLineWhileEditing_data()

@@ -3,6 +3,7 @@
 #include "common/ui/AccessKeys.h"
 #include "common/ui/KeyboardReturn.h"
 #include "common/ui/StrayAltKeys.h"
+#include "common/ui/TypedAheadKeys.h"
 
 #include <QCoreApplication>
 
@@ -12,6 +13,7 @@ void installProgramKeys()
     ignoreStrayAltLetters();
     pressAccessKeysAtOnce();
     endKeysInPopups();
+    keepKeysTypedAhead();
 }
 } // namespace
 

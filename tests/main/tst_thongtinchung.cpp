@@ -13,6 +13,7 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProxyStyle>
 #include <QPushButton>
@@ -22,7 +23,6 @@
 #include <QSqlRecord>
 #include <QStyleFactory>
 #include <QTabWidget>
-#include <QToolTip>
 #include <QtTest>
 
 namespace {
@@ -483,7 +483,9 @@ void TestThongtinchung::separatorInAddressIsTold()
     QTest::keyClicks(address, QStringLiteral("So 5; ngo 3"));
     QCOMPARE(address->text(), QStringLiteral("So 5, ngo 3"));
     QVERIFY(messages.texts.isEmpty());   // no dialog takes the keys typed after it
-    QCOMPARE(QToolTip::text(), FrmThongtinchung::separatorHint());
+    auto *hint = child<QLabel>("separatorHint");
+    QVERIFY(hint && hint->isVisible());
+    QCOMPARE(hint->text(), FrmThongtinchung::separatorHint());
     QVERIFY(userkeys::typeInto(child<QLineEdit>("TxtmasoDVSDNS"), QStringLiteral("77")));
     QVERIFY(userkeys::pressButton(child<QPushButton>("cmdclose")));
     QCOMPARE(row(app().DulieuHTTK).value(QStringLiteral("diachidienthoai")).toString(), QStringLiteral("So 5, ngo 3;77"));

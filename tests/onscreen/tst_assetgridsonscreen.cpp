@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QSqlQuery>
 #include <QTimer>
 #include <QtTest>
 
@@ -110,6 +111,11 @@ private slots:
     void cleanup();
     void tabTypesIntoTheNextCell_data();
     void tabTypesIntoTheNextCell();
+    void everyCellOfABurstIsSaved_data();
+    void everyCellOfABurstIsSaved();
+    void figureBeyondItsColumnIsRefused();
+    void clickIntoAFreeTextBox_data();
+    void clickIntoAFreeTextBox();
     void refusedCellKeepsTheKeyboard_data();
     void refusedCellKeepsTheKeyboard();
     void pickFromACellOpensOnce_data();
@@ -229,6 +235,138 @@ void TestAssetGridsOnScreen::tabTypesIntoTheNextCell()
                                  : pane == TSCDDetailPanes::Transfers ? QStringList{"05/07/2026", "Kho", "Văn phòng công đoàn"}
                                                                       : QStringList{"SC1", "Cty A", "Thay"};
     QCOMPARE(stored, expected);
+}
+
+void TestAssetGridsOnScreen::everyCellOfABurstIsSaved_data()
+{
+    QTest::addColumn<int>("pane");
+    QTest::addColumn<int>("delay");
+    QTest::addColumn<int>("busy");
+    for (int pane : {TSCDDetailPanes::History, TSCDDetailPanes::Transfers, TSCDDetailPanes::Repairs}) {
+        const char *name = paneOption(TSCDDetailPanes::Pane(pane));
+        QTest::addRow("%s, burst", name) << pane << 5 << 300;
+        QTest::addRow("%s, 80 ms a key, busy", name) << pane << 80 << 600;
+    }
+}
+
+// A new line typed cell after cell with Tab, and Alt+G right after its last
+// cell, faster than the rules of each cell run (a burst, or a typist while
+// the program is busy): every cell is saved, read back from the file.
+void TestAssetGridsOnScreen::everyCellOfABurstIsSaved()
+{
+    QFETCH(int, pane);
+    QFETCH(int, delay);
+    QFETCH(int, busy);
+    QVERIFY(openForEditing(TSCDDetailPanes::Pane(pane)));
+    RealMessages shown;
+    TSCDDetailPanes *panes = m_h.window->panes();
+    QStringList texts;
+    QString table, order;
+    QStringList stored;
+    switch (pane) {
+    case TSCDDetailPanes::History:
+        // Number, date, reason, units added, then the unit price after two cells left as they were.
+        texts = {"CT3", "21/3", "Mua them", "3", "", "", "100"};
+        table = "ChitietNGHM";
+        order = "Sohieuct, Ngayct, lydotanggiam, Strsoluongtang, Strdongiatang";
+        stored = {"CT3", "21/03/2026", "Mua them", "3", "100"};
+        break;
+    case TSCDDetailPanes::Transfers:
+        texts = {"5/7", "Kho", "VP", "Giao"};
+        table = "ChuyengiaoTSCD";
+        order = "ngaygiao, Tenphongbangiao, Tenphongbannhan, Ghichu";
+        stored = {"05/07/2026", "Kho", "Văn phòng công đoàn", "Giao"};
+        break;
+    default:
+        texts = {"SC1", "Cty A", "Thay", "10/3", "15/3", "Tot", "Lan", "25", "Pin"};
+        table = "suachuaTSCD";
+        order = "Sohieuctsua, Noisua, Noidungsua, Ngaysua, Ngaynghiemthu, Noidungnhiemthu, Tennguoinghiemthu, "
+                "StrSotiensua, Ghichu";
+        stored = {"SC1", "Cty A", "Thay", "10/03/2026", "15/03/2026", "Tot", "Lan", "25", "Pin"};
+        break;
+    }
+    QVERIFY(typeAt(panes->lineCount(), 0, texts.at(0)));
+    QStringList keys;
+    for (int i = 1; i < texts.size(); ++i)
+        keys << QStringLiteral("Tab") << keyNames(texts.at(i));
+    keys << QStringLiteral("alt+g");
+    const QString burst = keys.join(QLatin1Char(' ')).simplified();
+    QVERIFY(busy ? screeninput::keyWhileBusy(burst, delay, busy) : screeninput::key(burst, delay));
+    QTRY_VERIFY_WITH_TIMEOUT(m_h.window->context().viewing(), 10000);
+    QCOMPARE(shown.texts, QStringList());
+    QSqlQuery q = app().DulieuVTTS.query(QStringLiteral("SELECT %1 FROM %2 WHERE IDTSCD = 1 ORDER BY id DESC LIMIT 1")
+                                             .arg(order, table));
+    QVERIFY(q.next());
+    QStringList saved;
+    for (int i = 0; i < stored.size(); ++i)
+        saved << q.value(i).toString();
+    QCOMPARE(saved, stored);
+    if (pane == TSCDDetailPanes::Transfers)
+        QCOMPARE(app().DulieuVTTS.scalar(QStringLiteral("SELECT Tenphongban FROM tscd WHERE id = 1")).toString(),
+                 QStringLiteral("Văn phòng công đoàn"));
+}
+
+// A unit price whose cost is beyond what the column holds, on a line of 10
+// units: refused with a word; the card saved keeps no cost wrapped round.
+void TestAssetGridsOnScreen::figureBeyondItsColumnIsRefused()
+{
+    QVERIFY(openForEditing(TSCDDetailPanes::History));
+    RealMessages shown;
+    TSCDDetailPanes *panes = m_h.window->panes();
+    QVERIFY(typeAt(panes->lineCount(), 0, QStringLiteral("CT9")));
+    QVERIFY(screeninput::key(QStringLiteral("Tab ") + keyNames(QStringLiteral("2/2")) + QStringLiteral(" Tab M u a Tab 1 0 Tab Tab Tab ")
+                             + keyNames(QStringLiteral("1.000.000.000.000.000")) + QStringLiteral(" Tab"), 30));
+    QTRY_COMPARE(shown.texts, QStringList{QStringLiteral("'Tăng nguyên giá' tính ra quá lớn! Không được vượt quá "
+                                                         "1.000.000.000.000.000.")});
+    commandway::settle();
+    QVERIFY(screeninput::key(QStringLiteral("Escape alt+g")));
+    QTRY_VERIFY_WITH_TIMEOUT(m_h.window->context().viewing(), 10000);
+    QCOMPARE(shown.texts.size(), 1);
+    QSqlQuery q = app().DulieuVTTS.query(QStringLiteral(
+        "SELECT Strdongiatang, nguyengiatang, soluongtang FROM ChitietNGHM WHERE IDTSCD = 1 AND Sohieuct = 'CT9'"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QString());
+    QCOMPARE(q.value(1).toLongLong(), qint64(0));
+    QCOMPARE(q.value(2).toLongLong(), qint64(10000));
+    QVERIFY(app().DulieuVTTS.scalar(QStringLiteral("SELECT nguyengia FROM tscd WHERE id = 1")).toLongLong() >= 0);
+}
+
+void TestAssetGridsOnScreen::clickIntoAFreeTextBox_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<int>("delay");
+    QTest::addColumn<int>("busy");
+    QTest::newRow("Quy cách, burst") << "Txtquycach" << "quycach" << 30 << 0;
+    QTest::newRow("Phụ kiện, burst") << "Txtphukien" << "phukien" << 30 << 0;
+    QTest::newRow("Quy cách, 200 ms a key, busy") << "Txtquycach" << "quycach" << 200 << 500;
+}
+
+// The card edited, the keyboard in "Tên TS": a click into a free-text box
+// takes the keyboard there; what is typed next is saved in it, the name as it was.
+void TestAssetGridsOnScreen::clickIntoAFreeTextBox()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, column);
+    QFETCH(int, delay);
+    QFETCH(int, busy);
+    QVERIFY(openForEditing(TSCDDetailPanes::History));
+    RealMessages shown;
+    QWidget *name = m_h.window->findChild<QWidget *>(QStringLiteral("Txttents"));
+    QWidget *free = m_h.window->findChild<QWidget *>(box);
+    QVERIFY(name && free);
+    QVERIFY(screeninput::click(name, name->rect().center()));
+    QTRY_VERIFY(name->hasFocus());
+    QVERIFY(screeninput::click(free, QPoint(free->width() / 2, 6)));
+    QTRY_VERIFY(free->hasFocus());
+    const QString keys = QStringLiteral("A 4 alt+g");
+    QVERIFY(busy ? screeninput::keyWhileBusy(keys, delay, busy) : screeninput::key(keys, delay));
+    QTRY_VERIFY_WITH_TIMEOUT(m_h.window->context().viewing(), 10000);
+    QCOMPARE(shown.texts, QStringList());
+    QSqlQuery q = app().DulieuVTTS.query(QStringLiteral("SELECT tents, %1 FROM tscd WHERE id = 1").arg(column));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("Máy cũ"));
+    QCOMPARE(q.value(1).toString(), QStringLiteral("A4"));
 }
 
 void TestAssetGridsOnScreen::refusedCellKeepsTheKeyboard_data()

@@ -75,6 +75,7 @@ private slots:
     void keyRightAfterEnter();
     void pickFromACellOpensOnce_data();
     void pickFromACellOpensOnce();
+    void listClosedKeepsTheTypedCell();
 
 private:
     bool open(bool guided);
@@ -252,6 +253,29 @@ void TestBalanceKeysOnScreen::pickFromACellOpensOnce()
     QTRY_VERIFY(qobject_cast<QLineEdit *>(QApplication::focusWidget())
                 && grid->isAncestorOf(QApplication::focusWidget()));
     QCOMPARE(modalOpenings([] { screeninput::key(QStringLiteral("F5")); }, close), 1);
+}
+
+// A union budget item typed in a cell, F5, and the list closed by Esc with
+// nothing chosen: the cell keeps what was typed, and the save stores it.
+void TestBalanceKeysOnScreen::listClosedKeepsTheTypedCell()
+{
+    QVERIFY(open(false));
+    QVERIFY(press(child<QPushButton>("cmdsua")));
+    QTRY_COMPARE(mode(), QStringLiteral("sua"));
+    QTableView *grid = m_w->grid();
+    const QModelIndex cell = m_w->model()->index(0, CotMucNSCD);
+    grid->scrollTo(cell);
+    QVERIFY(screeninput::click(grid->viewport(), grid->visualRect(cell).center()));
+    QTRY_COMPARE(grid->currentIndex(), cell);
+    QVERIFY(screeninput::key(QStringLiteral("2 3")));
+    QTRY_VERIFY(qobject_cast<QLineEdit *>(QApplication::focusWidget())
+                && grid->isAncestorOf(QApplication::focusWidget()));
+    QCOMPARE(modalOpenings([] { screeninput::key(QStringLiteral("F5")); }, QStringLiteral("Escape")), 1);
+    QTRY_COMPARE(m_w->model()->index(0, CotMucNSCD).data().toString(), QStringLiteral("23"));
+    QStringList messages;
+    QVERIFY(commandway::giveAnswering(child<QPushButton>("cmdUpdate"), QStringLiteral("Alt+letter"), &messages));
+    QCOMPARE(messages, QStringList());
+    QCOMPARE(stored(), QStringLiteral("1111/23/00/Đoàn phí CĐ////1.000/"));
 }
 
 QTEST_MAIN(TestBalanceKeysOnScreen)

@@ -19,6 +19,7 @@ private slots:
     void cleanup() { delete Bangtinh(); }
     void editStoredAtTheClose_data();
     void editStoredAtTheClose();
+    void editStoredWhenBroughtBack();
 };
 
 void TestCalculatorOnScreen::editStoredAtTheClose_data()
@@ -106,6 +107,53 @@ void TestCalculatorOnScreen::editStoredAtTheClose()
     QCOMPARE(list->item(1)->text(), other);
     // The entry clicked again shows its edit.
     QVERIFY(screeninput::click(list->viewport(), onEntry));
+    QTRY_COMPARE(stored->text(), edited);
+}
+
+// A stored entry edited, the main window used, and the calculator brought
+// back by its command: the edit is stored as the keyboard goes to the
+// expression box, and a click on another entry keeps it.
+void TestCalculatorOnScreen::editStoredWhenBroughtBack()
+{
+    QWidget main;
+    main.resize(900, 700);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+    FrmThamkhao *calc = taoBangtinh(&main);
+    Momaytinh(QString());
+    QVERIFY(QTest::qWaitForWindowActive(calc));
+    auto *expr = calc->findChild<QLineEdit *>(QStringLiteral("Txttinhtoan"));
+    auto *stored = calc->findChild<QLineEdit *>(QStringLiteral("Txtluuketqua"));
+    auto *list = calc->findChild<QListWidget *>(QStringLiteral("List1"));
+    auto *save = calc->findChild<QPushButton *>(QStringLiteral("cmdOK"));
+    for (const char *sum : {"5+5", "2*3"}) {
+        QVERIFY(screeninput::click(expr, expr->rect().center()));
+        QTRY_VERIFY(expr->hasFocus());
+        QVERIFY(screeninput::key(QStringLiteral("ctrl+a BackSpace")));
+        QVERIFY(screeninput::type(QLatin1String(sum)));
+        QVERIFY(screeninput::click(save, save->rect().center()));
+    }
+    QTRY_COMPARE(list->count(), 2);
+    const QString entry = list->item(0)->text(), other = list->item(1)->text();
+    QVERIFY(screeninput::click(list->viewport(), list->visualItemRect(list->item(0)).center()));
+    QTRY_COMPARE(stored->text(), entry);
+    QVERIFY(screeninput::click(stored, QPoint(stored->width() - 4, stored->height() / 2)));
+    QTRY_VERIFY(stored->hasFocus());
+    QVERIFY(screeninput::key(QStringLiteral("End")));
+    QVERIFY(screeninput::type(QStringLiteral(" dien")));
+    const QString edited = entry + QStringLiteral(" dien");
+    QTRY_COMPARE(stored->text(), edited);
+    // The main window used: a click in it takes the keyboard.
+    QVERIFY(screeninput::click(&main, QPoint(main.width() / 2, main.height() - 20)));
+    QTRY_VERIFY(main.isActiveWindow());
+    Momaytinh(QString());
+    QVERIFY(QTest::qWaitForWindowActive(calc));
+    QTRY_VERIFY(expr->hasFocus());
+    QCOMPARE(list->item(0)->text(), edited);
+    QVERIFY(screeninput::click(list->viewport(), list->visualItemRect(list->item(1)).center()));
+    QTRY_COMPARE(stored->text(), other);
+    QCOMPARE(list->item(0)->text(), edited);
+    QVERIFY(screeninput::click(list->viewport(), list->visualItemRect(list->item(0)).center()));
     QTRY_COMPARE(stored->text(), edited);
 }
 

@@ -3,10 +3,20 @@
 
 #include "RealMessages.h"
 
+#include "common/ui/FrmTbao.h"
 #include "common/ui/KeyboardReturn.h"
+#include "common/ui/TypedAheadKeys.h"
 #include "session/AppState.h"
+#include "vouchers/ui/NapLineGrid.h"
 
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QScopeGuard>
+#include <QSqlQuery>
 #include <QtTest>
 
 // The voucher window on a real screen, keys from the X server as a practised
@@ -24,6 +34,8 @@ private slots:
     void recordBox();
     void dateOnTheLockDate_data();
     void dateOnTheLockDate();
+    void keysTypedOnThroughAMessage_data();
+    void keysTypedOnThroughAMessage();
 };
 
 void TestNapOnScreen::init()
@@ -127,6 +139,75 @@ void TestNapOnScreen::dateOnTheLockDate()
     QCOMPARE(behind, completed + year);
     QCOMPARE(date->text(), QStringLiteral("16/03/") + year);
     QCOMPARE(text("Txtngaynhap"), QStringLiteral("16/03/") + year);
+}
+
+void TestNapOnScreen::keysTypedOnThroughAMessage_data()
+{
+    QTest::addColumn<int>("delay");
+    QTest::addColumn<int>("busy");
+    QTest::newRow("burst") << 60 << 0;
+    QTest::newRow("person's speed, busy between keys") << 300 << 600;
+    QTest::newRow("fast, busy between keys") << 30 << 400;
+}
+
+// A line typed on without looking: the Right that leaves "TK có" brings the
+// account-pair question. What was typed after it goes on into the line, in
+// order, once the question is answered: the description lands in its cell.
+void TestNapOnScreen::keysTypedOnThroughAMessage()
+{
+    QFETCH(int, delay);
+    QFETCH(int, busy);
+    QVERIFY(screeninput::key(QStringLiteral("alt+n")));
+    QTRY_VERIFY(child<QLineEdit>("Txtngayct")->hasFocus());
+    NapLineGrid *g = lineGrid();
+    const QModelIndex debit = g->model()->index(0, int(LineColumn::TKno));
+    QVERIFY(debit.isValid());
+    QVERIFY(screeninput::click(g->viewport(), g->visualRect(debit).center()));
+    QTRY_VERIFY(g->hasFocus() && g->currentIndex() == debit);
+    // The program's own message dialog, answered with Enter from the keyboard.
+    const MessagePresenter recorder = setMessagePresenter(&FrmTbao::present);
+    const auto restore = qScopeGuard([recorder] { setMessagePresenter(recorder); });
+    const QString keys = QStringLiteral("2 1 1 Right 1 1 1 1 Return Right Right Right Right Right M u a space m a y");
+    // The question is answered with Enter once the typing is done, by a user
+    // who has read it (it stood over a second).
+    const int typing = int(keys.count(QLatin1Char(' ')) + 1) * delay + 300;
+    QElapsedTimer since, standing;
+    QStringList seen;
+    QPointer<QDialog> question;
+    QTimer answer;
+    answer.setInterval(20);
+    connect(&answer, &QTimer::timeout, [&] {
+        auto *dlg = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dlg || dlg->objectName() != QLatin1String("frmtbao") || !dlg->isAncestorOf(QApplication::focusWidget()))
+            return;
+        if (dlg != question) {
+            question = dlg;
+            standing.start();
+            seen << dlg->findChild<QLabel *>(QStringLiteral("Label1"))->text();
+        }
+        if (since.elapsed() < typing || standing.elapsed() < 1200)
+            return;
+        answer.stop();
+        screeninput::key(QStringLiteral("Return"));
+        answer.start();
+    });
+    since.start();
+    answer.start();
+    QVERIFY(busy ? screeninput::keyWhileBusy(keys, delay, busy) : screeninput::key(keys, delay));
+    QTRY_VERIFY(!seen.isEmpty() && !QApplication::activeModalWidget() && !keysTypedAheadWaiting());
+    answer.stop();
+    QVERIFY2(seen.size() == 1, qPrintable(seen.join(QStringLiteral(" | "))));
+    QVERIFY(seen.at(0).startsWith(QStringLiteral("Cần kiểm tra lại việc định khoản nợ, có")));
+    QTRY_COMPARE(g->currentIndex().column(), int(LineColumn::Diengiai));
+    // Tab takes the description and leaves the grid.
+    QVERIFY(screeninput::key(QStringLiteral("Tab")));
+    QTRY_VERIFY(!g->hasFocus());
+    QSqlQuery q = app().DulieuHT.query(QStringLiteral("SELECT Matkno, Matkco, Diengiai FROM chitietcttemp"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("211"));
+    QCOMPARE(q.value(1).toString(), QStringLiteral("1111"));
+    QCOMPARE(q.value(2).toString(), QStringLiteral("Mua may"));
+    QVERIFY(!q.next());
 }
 
 QTEST_MAIN(TestNapOnScreen)

@@ -2,6 +2,8 @@
 
 #include <QProcess>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 #include <QWidget>
 
 namespace {
@@ -24,6 +26,17 @@ bool key(const QString &keys, int delay)
 {
     return xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QString::number(delay)}
                    + keys.split(QLatin1Char(' '), Qt::SkipEmptyParts));
+}
+
+bool keyWhileBusy(const QString &keys, int delay, int busyMs)
+{
+    QTimer busy;
+    busy.setInterval(2 * delay);
+    QObject::connect(&busy, &QTimer::timeout, [busyMs] { QThread::msleep(busyMs); });
+    busy.start();
+    const bool ok = key(keys, delay);
+    busy.stop();
+    return ok;
 }
 
 bool type(const QString &text)

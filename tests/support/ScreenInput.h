@@ -13,6 +13,9 @@ namespace screeninput {
 // Keys by their X names ("Tab", "Return", "alt+i"), several separated by
 // blanks, `delay` ms apart, in one burst from the tool.
 bool key(const QString &keys, int delay = 40);
+// Keys as key(), while the program is busy now and then (a rule or a
+// reload that takes `busyMs`, once every two keys): keys typed meanwhile wait.
+bool keyWhileBusy(const QString &keys, int delay, int busyMs);
 // Text typed one character after another.
 bool type(const QString &text);
 // The pointer moved to `at` in `widget`.

@@ -74,6 +74,9 @@ TSCDCard::TSCDCard(QWidget *parent) : QGroupBox(parent)
             free->setReadOnly(true);
             auto *slot = new QWidget(this);
             slot->setFixedHeight(lineHeight);
+            // The box stands over its slot: a click on it reaches the box.
+            slot->setAttribute(Qt::WA_TransparentForMouseEvents);
+            slot->lower();
             slot->installEventFilter(this);
             m_slots.insert(free, slot);
             box = free;

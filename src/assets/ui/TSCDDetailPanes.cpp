@@ -107,7 +107,7 @@ TSCDDetailPanes::TSCDDetailPanes(QWidget *parent) : QWidget(parent)
                 // After the editor has closed: the rules reload the pane. A
                 // command that comes first (a click on "Ghi đĩa" took the
                 // keyboard from the editor) runs it in finishCell().
-                m_pending = {row, column, text, m_delegates[i]->caret(), true};
+                m_pending.append({lineId(row), column, text, m_delegates[i]->caret()});
                 queueOnWindow(this, [this] { runPending(); });
             },
             this);
@@ -206,6 +206,7 @@ void TSCDDetailPanes::selectLines(const QList<qint64> &ids)
 void TSCDDetailPanes::setEditing(bool editing)
 {
     m_editing = editing;
+    m_pending.clear();
     for (int i = 0; i < 3; ++i) {
         const bool on = editing && i == m_current;
         m_delegates[i]->closeOpenEditor(false);
@@ -220,11 +221,15 @@ TSCDDetailPanes::NextCell TSCDDetailPanes::nextCell(const PendingCommit &c) cons
 {
     NextCell next;
     const QModelIndex at = m_grids[m_current]->currentIndex();
-    if (!at.isValid() || (at.row() == c.row && at.column() == c.column))
+    if (!at.isValid())
+        return next;
+    // The new-line row stands for the line its first cell made.
+    const qint64 atLine = lineId(at.row());
+    next.sameLine = atLine == c.line;
+    if (next.sameLine && at.column() == c.column)
         return next;
     next.moved = true;
-    next.sameLine = at.row() == c.row;
-    next.line = lineId(at.row());
+    next.line = atLine;
     next.column = at.column();
     // An editor the grid closed itself is hidden until it is deleted.
     const auto *editor = qobject_cast<const QLineEdit *>(m_delegates[m_current]->editor());
@@ -237,15 +242,41 @@ TSCDDetailPanes::NextCell TSCDDetailPanes::nextCell(const PendingCommit &c) cons
     return next;
 }
 
+QList<qint64> TSCDDetailPanes::shownLines() const
+{
+    QList<qint64> ids;
+    for (int row = 0; row < lineCount(); ++row)
+        ids << lineId(row);
+    return ids;
+}
+
 bool TSCDDetailPanes::runPending()
 {
-    if (!m_pending.waiting)
+    // A message of the rules running waits for its answer: the next cell
+    // waits for them to end.
+    if (m_pending.isEmpty() || m_running)
         return false;
-    const PendingCommit c = m_pending;
-    m_pending = {};
+    const PendingCommit c = m_pending.takeFirst();
+    const int row = c.line ? rowOf(c.line) : lineCount();
+    if (row < 0)
+        return true;   // the line went meanwhile (deleted)
+    const QList<qint64> before = c.line ? QList<qint64>() : shownLines();
     m_next = nextCell(c);
-    emit cellCommitted(c.row, c.column, c.text, c.caret);
+    m_running = true;
+    emit cellCommitted(row, c.column, c.text, c.caret);
+    m_running = false;
     m_next = {};
+    if (!m_pending.isEmpty())
+        queueOnWindow(this, [this] { runPending(); });
+    // The cells typed on the new-line row after this one belong to the line it made.
+    if (!c.line)
+        for (qint64 id : shownLines())
+            if (!before.contains(id)) {
+                for (PendingCommit &later : m_pending)
+                    if (!later.line)
+                        later.line = id;
+                break;
+            }
     return true;
 }
 
@@ -276,7 +307,9 @@ bool TSCDDetailPanes::followKeyboard(qint64 typedLine)
 
 bool TSCDDetailPanes::finishCell()
 {
-    const bool ran = runPending();
+    bool ran = false;
+    while (runPending())
+        ran = true;
     CellCommitDelegate *cells = m_delegates[m_current];
     auto *editor = qobject_cast<QLineEdit *>(cells->editor());
     // An editor the grid closed itself is hidden until it is deleted.

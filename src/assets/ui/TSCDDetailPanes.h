@@ -43,8 +43,8 @@ public:
     void setEditing(bool editing);
     bool editing() const { return m_editing; }
     // The cell being typed in the pane in use is committed at once, its
-    // editor closed, or a commit still queued runs now; false when no cell
-    // was being typed.
+    // editor closed, after the commits still queued, in order; false when no
+    // cell was being typed.
     bool finishCell();
     // After the rules of a typed cell have shown the pane again: the cell
     // the keyboard had moved to when the cell was left (Tab's next cell, an
@@ -70,12 +70,13 @@ signals:
     void cellCommitted(int row, int column, const QString &text, int caret);
 
 private:
-    // A committed cell whose rules have not run yet.
+    // A committed cell whose rules have not run yet, on its line (0: the
+    // new-line row, the line its first cell makes).
     struct PendingCommit {
-        int row = 0, column = 0;
+        qint64 line = 0;
+        int column = 0;
         QString text;
         int caret = -1;
-        bool waiting = false;
     };
     // Where the keyboard went from a typed cell, as the commit runs.
     struct NextCell {
@@ -87,10 +88,13 @@ private:
         QString text;
         int caret = -1;
     };
+    // Runs the rules of the first cell waiting; false when none waits.
     bool runPending();
     NextCell nextCell(const PendingCommit &c) const;
+    QList<qint64> shownLines() const;
 
-    PendingCommit m_pending;
+    // Every cell left waits for its rules, in the order left.
+    QList<PendingCommit> m_pending;
     NextCell m_next;
     QGroupBox *m_frame = nullptr;
     QRadioButton *m_options[3] = {};
@@ -98,6 +102,7 @@ private:
     DetailLinesModel *m_models[3] = {};
     CellCommitDelegate *m_delegates[3] = {};
     bool m_editing = false;
+    bool m_running = false;   // the rules of a cell are running
     Recordset m_rows[3];
     Pane m_current = History;
     QString m_error;

@@ -159,6 +159,9 @@ void FrmSodudaunam::phimF5(QWidget *focus)
     QWidget *target = grid ? static_cast<QWidget *>(m_grid) : focus;
     m_noidungkhivao = target->objectName() + text;
     m_dieukhienhientai = target;
+    // The text being typed in a cell stands for it; a list closed with nothing
+    // chosen leaves it in the cell.
+    const bool typing = grid && qobject_cast<QLineEdit *>(m_delegate->editor());
     if (grid)
         m_delegate->closeOpenEditor(false);
 
@@ -233,6 +236,10 @@ void FrmSodudaunam::phimF5(QWidget *focus)
     Chonthamkhao(key, QStringLiteral("bangthamkhao"), c1, c2, c3, this, target);
 
     FormState &f = forms();
+    // Esc, its release handled as the list closes, empties the marker.
+    const bool nothingChosen = f.Ketqua1 == kNone || f.Ketqua1.isEmpty();
+    if (typing && nothingChosen && row >= 0 && m_model->editable() && editing(chedo()))
+        nhapO(row, column, text);
     if (writeBack != Ghi && f.Ketqua1 != kNone && chedo() != QLatin1String("xem")) {
         const QString chosen = writeBack == Phongban ? f.Ketqua2 : f.Ketqua1;
         if (grid && row >= 0 && m_model->editable()) {

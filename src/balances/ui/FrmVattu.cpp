@@ -7,6 +7,7 @@
 #include "common/RecordsetModel.h"
 #include "common/ui/CellCommitDelegate.h"
 #include "common/ui/ListChoice.h"
+#include "common/ui/SecondClickEdit.h"
 #include "common/ui/WorkArea.h"
 #include "ledger/LaptonghopvattuHH.h"
 #include "platform/db/CommitFailure.h"
@@ -201,8 +202,8 @@ void FrmVattu::build()
     // double-click opens the calculator, not the editor.
     m_delegate = new CellCommitDelegate([this](int r, int c, const QString &t) { m_edit->nhapO(r, c, t); }, this);
     m_tonghop->setItemDelegate(m_delegate);
-    m_tonghop->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed
-                               | QAbstractItemView::SelectedClicked);
+    m_tonghop->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    editOnSecondClick(m_tonghop);
     m_chitiet->setEditTriggers(QAbstractItemView::NoEditTriggers);
     top->addWidget(m_tonghop, 1);
     top->addWidget(m_chitiet, 1);

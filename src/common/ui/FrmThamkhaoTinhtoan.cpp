@@ -104,6 +104,10 @@ void FrmThamkhao::Momaytinh(const QString &value)
     m_tinhtoan->deselect();
     m_tinhtoan->setCursorPosition(int(m_tinhtoan->text().size()));
     m_tinh->setDefault(true);
+    // The keyboard leaves the stored entry's box while the window may not be
+    // active yet, where the box hears nothing of it: its edit is stored now.
+    if (focusWidget() == m_luuketqua)
+        Txtluuketqua_LostFocus();
     m_tinhtoan->setFocus();
     QApplication::clipboard()->clear();
     QApplication::clipboard()->setText(value);

@@ -11,6 +11,7 @@
 #include "session/Thongbao.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -25,7 +26,6 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTabWidget>
-#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace {
@@ -394,8 +394,33 @@ void FrmThongtinchung::refuseSeparator(QLineEdit *box)
     const int caret = box->cursorPosition();
     box->setText(QString(box->text()).replace(QLatin1Char(';'), QLatin1Char(',')));
     box->setCursorPosition(caret);
-    // Told beside the box, without a dialog that would take the next keys.
-    QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())), separatorHint(), box);
+    // Told beside the box, without a dialog that would take the next keys;
+    // a click on the box under it goes through to that box.
+    if (!m_hint) {
+        m_hint = new QLabel(this);
+        m_hint->setObjectName(QStringLiteral("separatorHint"));
+        m_hint->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_hint->setForegroundRole(QPalette::ToolTipText);
+        m_hint->setBackgroundRole(QPalette::ToolTipBase);
+        m_hint->setAutoFillBackground(true);
+        m_hint->setFrameShape(QFrame::Box);
+        m_hint->setMargin(3);
+        // Gone once the keyboard leaves the box, or after a while.
+        connect(qApp, &QApplication::focusChanged, m_hint, [this] {
+            if (m_hint->isVisible() && QApplication::focusWidget() != m_hintBox)
+                m_hint->hide();
+        });
+        m_hintTime.setSingleShot(true);
+        m_hintTime.setInterval(8000);
+        connect(&m_hintTime, &QTimer::timeout, m_hint, &QLabel::hide);
+    }
+    m_hintBox = box;
+    m_hint->setText(separatorHint());
+    m_hint->adjustSize();
+    m_hint->move(box->mapTo(this, QPoint(0, box->height())));
+    m_hint->raise();
+    m_hint->show();
+    m_hintTime.start();
 }
 
 QString FrmThongtinchung::separatorHint()

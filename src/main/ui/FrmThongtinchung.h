@@ -4,10 +4,13 @@
 
 #include <QDialog>
 #include <QHash>
+#include <QPointer>
+#include <QTimer>
 
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -63,6 +66,9 @@ private:
 
     QHash<QString, QLineEdit *> m_boxes;   // by column name
     QLineEdit *m_address = nullptr, *m_code = nullptr, *m_preparer = nullptr;
+    QLabel *m_hint = nullptr;          // the hint of a ";" typed, under its box
+    QPointer<QLineEdit> m_hintBox;
+    QTimer m_hintTime;
     QLineEdit *m_rateKP = nullptr, *m_rateDP = nullptr;
     QLineEdit *m_province = nullptr, *m_district = nullptr;
     QComboBox *m_provinces = nullptr, *m_districts = nullptr;

@@ -10,6 +10,7 @@
 #include "common/ui/FileChooser.h"
 #include "common/ui/KeyboardReturn.h"
 #include "common/ui/StrayAltKeys.h"
+#include "common/ui/TypedAheadKeys.h"
 #include "common/ui/MousePointer.h"
 #include "main/ui/FrmMain.h"
 #include "main/ui/SessionWindows.h"
@@ -57,6 +58,7 @@ int runProgram(QApplication &application)
     installVietnameseTexts();
     keepKeyboardAroundDialogs();
     endKeysInPopups();
+    keepKeysTypedAhead();
     ignoreStrayAltLetters();
     pressAccessKeysAtOnce();
     ReportPreview::install();

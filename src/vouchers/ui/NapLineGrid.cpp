@@ -1,6 +1,7 @@
 #include "vouchers/ui/NapLineGrid.h"
 
 #include "common/ui/Maytinh.h"
+#include "common/ui/SecondClickEdit.h"
 #include "vouchers/VoucherLinesModel.h"
 
 #include <QFocusEvent>
@@ -39,6 +40,7 @@ NapLineGrid::NapLineGrid(VoucherLinesModel *lines, QWidget *parent) : QTableView
                         Hiennhomcot();
                 }
             });
+    editOnSecondClick(this);
     connect(this, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex &at) { Momaytinh(at.data().toString()); });
     // A column resized by the user: the groups are placed again from the new widths.
@@ -116,9 +118,9 @@ void NapLineGrid::focusInEvent(QFocusEvent *event)
 
 void NapLineGrid::setEditable(bool editable)
 {
-    // The cell editors come with the entry states.
-    // A double-click opens the calculator, not the editor.
+    // The cell editors come with the entry states; a click on the current
+    // cell opens its editor too (editOnSecondClick). A double-click opens
+    // the calculator, not the editor.
     setEditTriggers(editable ? QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed
-                                   | QAbstractItemView::SelectedClicked
                              : QAbstractItemView::NoEditTriggers);
 }
