@@ -283,6 +283,9 @@ void TestPreviewStackOnScreen::failedExportLeavesThePreviewInFront()
                 else
                     answered.clear();
                 shot(QStringLiteral("message"));
+                // Answered by a user who has read it: a key in a message's
+                // first second goes to the window behind it.
+                QTest::qWait(1200);
                 if (!screeninput::key(QStringLiteral("Return")) || !QTest::qWaitFor([&] { return !shown || !shown->isVisible(); }))
                     answered += QStringLiteral(" | the message was not answered");
             });

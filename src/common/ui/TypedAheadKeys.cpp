@@ -40,6 +40,9 @@ bool blocked(QWindow *w)
     QWindow *modal = QGuiApplication::modalWindow();
     if (!modal || !w)
         return false;
+    // A popup (a completer's list, a combo's list) takes keys over any dialog.
+    if (w->type() == Qt::Popup)
+        return false;
     for (QWindow *up = w; up; up = up->transientParent() ? up->transientParent() : up->parent())
         if (up == modal)
             return false;
