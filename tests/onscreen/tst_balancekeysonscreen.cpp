@@ -75,6 +75,7 @@ private slots:
     void keyRightAfterEnter();
     void pickFromACellOpensOnce_data();
     void pickFromACellOpensOnce();
+    void listClosedKeepsTheTypedCell_data();
     void listClosedKeepsTheTypedCell();
 
 private:
@@ -257,8 +258,19 @@ void TestBalanceKeysOnScreen::pickFromACellOpensOnce()
 
 // A union budget item typed in a cell, F5, and the list closed by Esc with
 // nothing chosen: the cell keeps what was typed, and the save stores it.
+void TestBalanceKeysOnScreen::listClosedKeepsTheTypedCell_data()
+{
+    QTest::addColumn<int>("delay");
+    QTest::addColumn<int>("busy");
+    QTest::newRow("burst") << 5 << 0;
+    QTest::newRow("250 ms a key, busy") << 250 << 500;
+}
+
+// A cell typed, F5 and the list closed by Esc with nothing chosen: the cell keeps its text.
 void TestBalanceKeysOnScreen::listClosedKeepsTheTypedCell()
 {
+    QFETCH(int, delay);
+    QFETCH(int, busy);
     QVERIFY(open(false));
     QVERIFY(press(child<QPushButton>("cmdsua")));
     QTRY_COMPARE(mode(), QStringLiteral("sua"));
@@ -267,10 +279,11 @@ void TestBalanceKeysOnScreen::listClosedKeepsTheTypedCell()
     grid->scrollTo(cell);
     QVERIFY(screeninput::click(grid->viewport(), grid->visualRect(cell).center()));
     QTRY_COMPARE(grid->currentIndex(), cell);
-    QVERIFY(screeninput::key(QStringLiteral("2 3")));
-    QTRY_VERIFY(qobject_cast<QLineEdit *>(QApplication::focusWidget())
-                && grid->isAncestorOf(QApplication::focusWidget()));
-    QCOMPARE(modalOpenings([] { screeninput::key(QStringLiteral("F5")); }, QStringLiteral("Escape")), 1);
+    const QString keys = QStringLiteral("2 3 F5");
+    QCOMPARE(modalOpenings([&] {
+                 QVERIFY(busy ? screeninput::keyWhileBusy(keys, delay, busy) : screeninput::key(keys, delay));
+             }, QStringLiteral("Escape")),
+             1);
     QTRY_COMPARE(m_w->model()->index(0, CotMucNSCD).data().toString(), QStringLiteral("23"));
     QStringList messages;
     QVERIFY(commandway::giveAnswering(child<QPushButton>("cmdUpdate"), QStringLiteral("Alt+letter"), &messages));
