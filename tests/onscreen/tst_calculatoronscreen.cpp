@@ -1,11 +1,17 @@
 #include "ScreenInput.h"
 
+#include "app/MainCommands.h"
+#include "common/ui/ConditionBoxKeys.h"
 #include "common/ui/FrmThamkhao.h"
 #include "common/ui/Maytinh.h"
 
+#include <QAction>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QPushButton>
+#include <QToolBar>
 #include <QtTest>
 
 // The calculator on a real screen: a stored entry's text edited, and the
@@ -19,8 +25,24 @@ private slots:
     void cleanup() { delete Bangtinh(); }
     void editStoredAtTheClose_data();
     void editStoredAtTheClose();
+    void editStoredWhenBroughtBack_data();
     void editStoredWhenBroughtBack();
 };
+
+namespace {
+// A box of the main window that takes F8 as the program's boxes do.
+class F8Box : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override
+    {
+        if (!conditionBoxKey(this, e))
+            QLineEdit::keyPressEvent(e);
+    }
+};
+} // namespace
 
 void TestCalculatorOnScreen::editStoredAtTheClose_data()
 {
@@ -110,13 +132,33 @@ void TestCalculatorOnScreen::editStoredAtTheClose()
     QTRY_COMPARE(stored->text(), edited);
 }
 
+void TestCalculatorOnScreen::editStoredWhenBroughtBack_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<int>("delay");
+    QTest::addColumn<int>("busy");
+    for (const char *way : {"command", "toolbar", "F8"}) {
+        QTest::addRow("%s, burst", way) << way << 5 << 0;
+        QTest::addRow("%s, 250 ms a key, busy", way) << way << 250 << 500;
+    }
+}
+
 // A stored entry edited, the main window used, and the calculator brought
-// back by its command: the edit is stored as the keyboard goes to the
-// expression box, and a click on another entry keeps it.
+// back by a way a user has: the edit is stored once, and a click on another
+// entry keeps it.
 void TestCalculatorOnScreen::editStoredWhenBroughtBack()
 {
-    QWidget main;
+    QFETCH(QString, way);
+    QFETCH(int, delay);
+    QFETCH(int, busy);
+    QMainWindow main;
     main.resize(900, 700);
+    QToolBar *bar = main.addToolBar(QStringLiteral("bar"));
+    QAction *calcButton = bar->addAction(QStringLiteral("Máy tính"));
+    setCommandOpener(QStringLiteral("maytinh"), [](const QString &) { Momaytinh(QString()); });
+    connect(calcButton, &QAction::triggered, &main, [] { runCommand(QStringLiteral("maytinh")); });
+    auto *amount = new F8Box(QStringLiteral("1500"), &main);
+    main.setCentralWidget(amount);
     main.show();
     QVERIFY(QTest::qWaitForWindowActive(&main));
     FrmThamkhao *calc = taoBangtinh(&main);
@@ -139,22 +181,31 @@ void TestCalculatorOnScreen::editStoredWhenBroughtBack()
     QTRY_COMPARE(stored->text(), entry);
     QVERIFY(screeninput::click(stored, QPoint(stored->width() - 4, stored->height() / 2)));
     QTRY_VERIFY(stored->hasFocus());
-    QVERIFY(screeninput::key(QStringLiteral("End")));
-    QVERIFY(screeninput::type(QStringLiteral(" dien")));
+    const QString keys = QStringLiteral("End space d i e n");
+    QVERIFY(busy ? screeninput::keyWhileBusy(keys, delay, busy) : screeninput::key(keys, delay));
     const QString edited = entry + QStringLiteral(" dien");
     QTRY_COMPARE(stored->text(), edited);
     // The main window used: a click in it takes the keyboard.
-    QVERIFY(screeninput::click(&main, QPoint(main.width() / 2, main.height() - 20)));
+    QVERIFY(screeninput::click(amount, QPoint(20, amount->height() - 20)));
     QTRY_VERIFY(main.isActiveWindow());
-    Momaytinh(QString());
-    QVERIFY(QTest::qWaitForWindowActive(calc));
-    QTRY_VERIFY(expr->hasFocus());
-    QCOMPARE(list->item(0)->text(), edited);
+    QTRY_VERIFY(amount->hasFocus());
+    if (way == QLatin1String("command")) {
+        Momaytinh(QString());
+    } else if (way == QLatin1String("toolbar")) {
+        QWidget *button = bar->widgetForAction(calcButton);
+        QVERIFY(screeninput::click(button, button->rect().center()));
+    } else {
+        QVERIFY(screeninput::key(QStringLiteral("ctrl+a F8")));
+    }
+    QTRY_VERIFY(calc->isVisible());
+    QTRY_COMPARE(list->item(0)->text(), edited);
     QVERIFY(screeninput::click(list->viewport(), list->visualItemRect(list->item(1)).center()));
     QTRY_COMPARE(stored->text(), other);
     QCOMPARE(list->item(0)->text(), edited);
     QVERIFY(screeninput::click(list->viewport(), list->visualItemRect(list->item(0)).center()));
     QTRY_COMPARE(stored->text(), edited);
+    QCOMPARE(list->item(0)->text(), edited);
+    setCommandOpener(QStringLiteral("maytinh"), {});
 }
 
 QTEST_MAIN(TestCalculatorOnScreen)
