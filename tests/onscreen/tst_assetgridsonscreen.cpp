@@ -113,6 +113,7 @@ private slots:
     void tabTypesIntoTheNextCell();
     void everyCellOfABurstIsSaved_data();
     void everyCellOfABurstIsSaved();
+    void figureBeyondItsColumnIsRefused_data();
     void figureBeyondItsColumnIsRefused();
     void clickIntoAFreeTextBox_data();
     void clickIntoAFreeTextBox();
@@ -308,14 +309,25 @@ void TestAssetGridsOnScreen::everyCellOfABurstIsSaved()
 
 // A unit price whose cost is beyond what the column holds, on a line of 10
 // units: refused with a word; the card saved keeps no cost wrapped round.
+void TestAssetGridsOnScreen::figureBeyondItsColumnIsRefused_data()
+{
+    QTest::addColumn<int>("delay");
+    QTest::addColumn<int>("busy");
+    QTest::newRow("burst") << 30 << 0;
+    QTest::newRow("80 ms a key, busy") << 80 << 600;
+}
+
 void TestAssetGridsOnScreen::figureBeyondItsColumnIsRefused()
 {
+    QFETCH(int, delay);
+    QFETCH(int, busy);
     QVERIFY(openForEditing(TSCDDetailPanes::History));
     RealMessages shown;
     TSCDDetailPanes *panes = m_h.window->panes();
     QVERIFY(typeAt(panes->lineCount(), 0, QStringLiteral("CT9")));
-    QVERIFY(screeninput::key(QStringLiteral("Tab ") + keyNames(QStringLiteral("2/2")) + QStringLiteral(" Tab M u a Tab 1 0 Tab Tab Tab ")
-                             + keyNames(QStringLiteral("1.000.000.000.000.000")) + QStringLiteral(" Tab"), 30));
+    const QString keys = QStringLiteral("Tab ") + keyNames(QStringLiteral("2/2")) + QStringLiteral(" Tab M u a Tab 1 0 Tab Tab Tab ")
+                         + keyNames(QStringLiteral("1.000.000.000.000.000")) + QStringLiteral(" Tab");
+    QVERIFY(busy ? screeninput::keyWhileBusy(keys, delay, busy) : screeninput::key(keys, delay));
     QTRY_COMPARE(shown.texts, QStringList{QStringLiteral("'Tăng nguyên giá' tính ra quá lớn! Không được vượt quá "
                                                          "1.000.000.000.000.000.")});
     commandway::settle();
