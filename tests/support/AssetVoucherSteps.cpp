@@ -288,6 +288,34 @@ void AssetVoucherSteps::checkAccounts(qint64 id)
     }
 }
 
+namespace {
+// 211 (213, 005) and 214 of a card's link summed over the finance files
+// `files`; false when one of them cannot be read.
+bool accountsOver(const QStringList &files, qint64 key, qint64 *cost, qint64 *dep)
+{
+    AppState &s = app();
+    for (const QString &file : files) {
+        Database other;
+        const bool open = file == s.DulieuTCCD.path();
+        if (!open && !other.open(file))
+            return false;
+        Database &db = open ? s.DulieuTCCD : other;
+        QSqlQuery q = db.query(
+            QStringLiteral("SELECT ifnull(sum(CASE WHEN substr(Matkno, 1, 3) IN ('211', '213', '005') THEN Sotienvnd END), 0)"
+                           " - ifnull(sum(CASE WHEN substr(Matkco, 1, 3) IN ('211', '213', '005') THEN Sotienvnd END), 0),"
+                           " ifnull(sum(CASE WHEN Matkco LIKE '214%' THEN Sotienvnd END), 0)"
+                           " - ifnull(sum(CASE WHEN Matkno LIKE '214%' THEN Sotienvnd END), 0)"
+                           " FROM chitietct WHERE IDTSCD = ?"),
+            {key});
+        if (!q.next())
+            return false;
+        *cost += q.value(0).toLongLong();
+        *dep += q.value(1).toLongLong();
+    }
+    return true;
+}
+} // namespace
+
 // 211 and 214 of the card's link over the finance files of every year
 // opened, against the card; its units and every row of its history not
 // below 0.
@@ -296,23 +324,7 @@ void AssetVoucherSteps::checkEveryYear(qint64 id)
     AppState &s = app();
     const Card c = card(id);
     qint64 cost = 0, dep = 0;
-    for (const QString &file : std::as_const(m_years)) {
-        Database other;
-        const bool open = file == s.DulieuTCCD.path();
-        if (!open)
-            QVERIFY(other.open(file));
-        Database &db = open ? s.DulieuTCCD : other;
-        QSqlQuery q = db.query(
-            QStringLiteral("SELECT ifnull(sum(CASE WHEN substr(Matkno, 1, 3) IN ('211', '213', '005') THEN Sotienvnd END), 0)"
-                           " - ifnull(sum(CASE WHEN substr(Matkco, 1, 3) IN ('211', '213', '005') THEN Sotienvnd END), 0),"
-                           " ifnull(sum(CASE WHEN Matkco LIKE '214%' THEN Sotienvnd END), 0)"
-                           " - ifnull(sum(CASE WHEN Matkno LIKE '214%' THEN Sotienvnd END), 0)"
-                           " FROM chitietct WHERE IDTSCD = ?"),
-            {c.key});
-        QVERIFY(q.next());
-        cost += q.value(0).toLongLong();
-        dep += q.value(1).toLongLong();
-    }
+    QVERIFY(accountsOver(m_years, c.key, &cost, &dep));
     QCOMPARE(cost, c.cost);
     QCOMPARE(dep, c.dep);
     QVERIFY(c.units >= 0);
@@ -434,23 +446,7 @@ void AssetVoucherSteps::checkWithTables(qint64 id)
     if (!files.contains(s.DulieuTCCD.path()))
         files << s.DulieuTCCD.path();
     qint64 cost = 0, dep = 0;
-    for (const QString &file : std::as_const(files)) {
-        Database other;
-        const bool open = file == s.DulieuTCCD.path();
-        if (!open)
-            QVERIFY(other.open(file));
-        Database &db = open ? s.DulieuTCCD : other;
-        QSqlQuery q = db.query(
-            QStringLiteral("SELECT ifnull(sum(CASE WHEN substr(Matkno, 1, 3) IN ('211', '213', '005') THEN Sotienvnd END), 0)"
-                           " - ifnull(sum(CASE WHEN substr(Matkco, 1, 3) IN ('211', '213', '005') THEN Sotienvnd END), 0),"
-                           " ifnull(sum(CASE WHEN Matkco LIKE '214%' THEN Sotienvnd END), 0)"
-                           " - ifnull(sum(CASE WHEN Matkno LIKE '214%' THEN Sotienvnd END), 0)"
-                           " FROM chitietct WHERE IDTSCD = ?"),
-            {c.key});
-        QVERIFY(q.next());
-        cost += q.value(0).toLongLong();
-        dep += q.value(1).toLongLong();
-    }
+    QVERIFY(accountsOver(files, c.key, &cost, &dep));
     // Each table row of the card as its year's table holds it.
     QSqlQuery t = s.DulieuVTTS.query(QStringLiteral("SELECT h.nam, ifnull(h.Sohaomontang, 0), (SELECT total(sohaomonnam) FROM"
                                                     " haomonTSCD WHERE idtscd = h.IDTSCD AND namhaomon = h.nam)"
