@@ -2,7 +2,11 @@
 
 #include "ScreenInput.h"
 
+#include "common/ui/TypedAheadKeys.h"
+
 #include <QApplication>
+#include <QDateTime>
+#include <QDialog>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -17,11 +21,25 @@ int modalOpenings(const std::function<void()> &act, const QString &close)
         QPointer<QWidget> w = QApplication::activeModalWidget();
         if (!w || !w->isVisible() || w->property("counted").toBool())
             return;
+        // The user answers the window once it shows with the keyboard: a
+        // key typed before that belongs to the window behind it.
+        // One that has not taken the keyboard in 3 s fails the test and is answered all the same.
+        if (!w->property("shownAt").isValid())
+            w->setProperty("shownAt", QDateTime::currentMSecsSinceEpoch());
+        const bool keyboard = w->isAncestorOf(QApplication::focusWidget()) && !keysTypedAheadWaiting();
+        if (!keyboard && QDateTime::currentMSecsSinceEpoch() - w->property("shownAt").toLongLong() < 3000)
+            return;
+        if (!keyboard)
+            QTest::qFail("the modal window did not take the keyboard", __FILE__, __LINE__);
         w->setProperty("counted", true);
         ++shown;
         screeninput::key(close);
-        if (w && !QTest::qWaitFor([&] { return !w || !w->isVisible(); }, 2000))
-            w->close();
+        // One that does not close on its key fails the test and is ended, not left hanging.
+        if (w && !QTest::qWaitFor([&] { return !w || !w->isVisible(); }, 2000)) {
+            QTest::qFail("the modal window did not close on its key", __FILE__, __LINE__);
+            if (auto *dialog = qobject_cast<QDialog *>(w.data()))
+                dialog->done(QDialog::Rejected);
+        }
     });
     poll.start();
     act();
