@@ -20,7 +20,7 @@ trap finish EXIT
 # The server picks a free display and writes its number once it takes clients.
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
 xvfb=$!
-for _ in $(seq 200); do
+for _ in $(seq 600); do
   grep -q '^[0-9]' "$dir/display" 2>/dev/null && break
   kill -0 "$xvfb" 2>/dev/null || break
   sleep 0.05
@@ -34,7 +34,7 @@ export DISPLAY=":$(head -n1 "$dir/display")"
 HOME="$dir" openbox --sm-disable >"$dir/wm.log" 2>&1 &
 wm=$!
 # The window manager announces itself on the root window.
-for _ in $(seq 200); do
+for _ in $(seq 600); do
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
   sleep 0.05
 done

@@ -8,9 +8,11 @@
 #include "catalogs/ui/ListOpeners.h"
 #include "common/Dsthamkhao.h"
 #include "common/ui/KeyboardReturn.h"
+#include "common/ui/TypedAheadKeys.h"
 #include "session/AppState.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -60,7 +62,12 @@ bool TestCodeListCloseOnScreen::withList(const std::function<void(FrmTaikhoan *)
     bool opened = false, closed = false;
     QTimer::singleShot(0, [&] {
         auto *w = qobject_cast<FrmTaikhoan *>(QApplication::activeModalWidget());
-        if (!w || !QTest::qWaitForWindowActive(w))
+        // The user goes on once the list has the keyboard: a key typed
+        // before belongs to the window behind it.
+        if (!w || !QTest::qWaitFor([w] {
+                return QGuiApplication::focusWindow() == w->windowHandle()
+                    && w->isAncestorOf(QApplication::focusWidget()) && !keysTypedAheadWaiting();
+            }))
             return;
         opened = true;
         QPointer<FrmTaikhoan> window = w;
