@@ -1,4 +1,5 @@
 #include "DataSetFixture.h"
+#include "FileLock.h"
 
 #include "common/NumberText.h"
 #include "ledger/TinhlaiTSCD.h"
@@ -28,6 +29,8 @@ private slots:
     void keyMadeMeanwhileIsKept();
     void saveQuestions_data();
     void saveQuestions();
+    void linkWriteFailedIsTold_data();
+    void linkWriteFailedIsTold();
 
 private:
     DataSetFixture *m_set = nullptr;
@@ -288,6 +291,46 @@ void TestAssetPick::saveQuestions()
         QVERIFY2(message.contains(QStringLiteral("Dòng 2 (Máy cũ K-0009)")), qPrintable(message));
     QCOMPARE(work().scalar(QStringLiteral("SELECT IDTSCD FROM chitietcttemp WHERE chitietctid = 2")).toLongLong(), idtscd);
     QCOMPARE(work().scalar(QStringLiteral("SELECT IDloaitien FROM chitietcttemp WHERE chitietctid = 2")).toLongLong(), mark);
+}
+
+void TestAssetPick::linkWriteFailedIsTold_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<qint64>("idloaitien");
+    QTest::addColumn<qint64>("idtscd");
+    QTest::newRow("decrease, card chosen") << "Ghi giảm GT còn lại" << qint64(0) << qint64(880001);
+    QTest::newRow("increase, made again") << "Ghi tăng TS" << qint64(6666) << qint64(0);
+}
+
+// The answer's write to the line refused (a second program holds the work
+// file): told as a write that failed, the line as it was; asked again once
+// the file is free, it goes in.
+void TestAssetPick::linkWriteFailedIsTold()
+{
+    QFETCH(QString, kind);
+    QFETCH(qint64, idloaitien);
+    QFETCH(qint64, idtscd);
+    QVERIFY(DataSetFixture::run(vtts(), "INSERT INTO TSCD (tents, sohieuts, IDCTtang) VALUES ('Máy in', 'K-0001', 880001)"));
+    QVERIFY(DataSetFixture::run(work(), "DELETE FROM chitietcttemp"));
+    QVERIFY(DataSetFixture::run(work(), "INSERT INTO chitietcttemp (chitietctid, Matkno, Matkco, LoaibuttoanTS, TenVTTS,"
+                                        " MasoVTTS, IDTSCD, IDloaitien) VALUES (2, '211', '111', ?, 'Máy cũ', 'K-0009',"
+                                        " 777, ?)",
+                                {kind, idloaitien}));
+    ScriptedDialog d;
+    d.answer = true;
+    d.picked = 880001;
+    const auto line = [this] {
+        return work().scalar(QStringLiteral("SELECT IDTSCD || '/' || TenVTTS FROM chitietcttemp")).toString();
+    };
+    {
+        FileLock other(work().path(), FileLock::Write);
+        QVERIFY2(other.isHeld(), qPrintable(other.error()));
+        const QString message = Hoitaisanchungtu(work(), vtts(), app().DulieuHTTK, d, 60);
+        QVERIFY2(message.startsWith(QStringLiteral("Không ghi được chứng từ: ")), qPrintable(message));
+    }
+    QCOMPARE(line(), QStringLiteral("777/Máy cũ"));
+    QCOMPARE(Hoitaisanchungtu(work(), vtts(), app().DulieuHTTK, d, 60), QString());
+    QCOMPARE(work().scalar(QStringLiteral("SELECT IDTSCD FROM chitietcttemp")).toLongLong(), idtscd);
 }
 
 QTEST_MAIN(TestAssetPick)

@@ -4,6 +4,7 @@
 #include "platform/db/Database.h"
 #include "platform/text/Wildcard.h"
 #include "vouchers/save/SaveRequest.h"
+#include "vouchers/save/VoucherSave.h"
 
 #include <QSqlQuery>
 
@@ -42,7 +43,8 @@ QString Hoitaisanchungtu(Database &work, Database &vtts, Database &reference, Sa
             if (!dialog.ask(QStringLiteral("Không tìm thấy tài sản liên quan tới bút toán này! "
                                            "Có muốn tạo lại tài sản này trong danh mục tài sản không ?")))
                 return refused;
-            work.exec(QStringLiteral("UPDATE chitietcttemp SET IDTSCD = 0 WHERE rowid = ?"), {l.rowid});
+            if (!work.exec(QStringLiteral("UPDATE chitietcttemp SET IDTSCD = 0 WHERE rowid = ?"), {l.rowid}))
+                return writeFailedMessage(work.lastError());
             continue;
         }
         if (hasCard(vtts, l.idtscd))
@@ -58,8 +60,10 @@ QString Hoitaisanchungtu(Database &work, Database &vtts, Database &reference, Sa
         const bool named = c.next();
         const QString ten = named ? c.value(0).toString() : l.ten, maso = named ? c.value(1).toString() : l.maso;
         c.finish();
-        work.exec(QStringLiteral("UPDATE chitietcttemp SET IDTSCD = ?, IDloaitien = ?, TenVTTS = ?, MasoVTTS = ? WHERE rowid = ?"),
-                  {key, kAssetPicked, ten, maso, l.rowid});
+        if (!work.exec(QStringLiteral("UPDATE chitietcttemp SET IDTSCD = ?, IDloaitien = ?, TenVTTS = ?, MasoVTTS = ?"
+                                      " WHERE rowid = ?"),
+                       {key, kAssetPicked, ten, maso, l.rowid}))
+            return writeFailedMessage(work.lastError());
     }
     return {};
 }
