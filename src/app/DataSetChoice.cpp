@@ -174,9 +174,10 @@ DataSetChoiceResult Chondulieu(const QString &chosen, const QStringList &recentF
     // The options first: the budget-item list is filtered by the unit's kind.
     Napthongtinchung();
     openReferenceSets();
-    if (!writeRecentFilesAfterChoice(chosen, recentFiles))
+    QString why;
+    if (!writeRecentFilesAfterChoice(chosen, recentFiles, &why))
         Hienthongbao(QStringLiteral("Không ghi được danh sách file dữ liệu đã dùng vào file ") + sysmem2Path()
-                         + QStringLiteral(" (thư mục chỉ đọc hoặc đĩa đầy)."),
+                         + QStringLiteral(" (") + why + QStringLiteral(")."),
                      QStringLiteral("ok"));
     if (year != s.Niendo) {
         s.Niendo = year;

@@ -6,6 +6,7 @@
 #include "app/SessionHooks.h"
 #include "app/SettingsFiles.h"
 #include "platform/os/FileFlush.h"
+#include "platform/os/OwnTemporary.h"
 #include "session/AppState.h"
 #include "session/Thongbao.h"
 
@@ -18,7 +19,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -123,30 +123,23 @@ bool copyOver(const QString &source, const QString &target, bool inPlace, bool *
 {
     if (replaced)
         *replaced = false;
-    const QString temp = target + QStringLiteral(".tmp");
-    QFile::remove(temp);
+    OwnTemporary temp(target);
+    if (!temp.create())
+        return false;
     const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         return false;
     // A copy the disk did not take whole never takes the target's place.
-    const bool written = writeFileFrom(in, temp);
+    const bool written = writeFileFrom(in, temp.path());
     ::close(in);
-    if (!written) {
-        QFile::remove(temp);
+    if (!written)
         return false;
-    }
     if (inPlace)
         for (const char *suffix : {"-journal", "-wal", "-shm"})
-            if (QFile::exists(target + QLatin1String(suffix)) && !QFile::remove(target + QLatin1String(suffix))) {
-                QFile::remove(temp);
+            if (QFile::exists(target + QLatin1String(suffix)) && !QFile::remove(target + QLatin1String(suffix)))
                 return false;
-            }
-    std::error_code ec;
-    std::filesystem::rename(QFile::encodeName(temp).toStdString(), QFile::encodeName(target).toStdString(), ec);
-    if (ec) {
-        QFile::remove(temp);
+    if (!temp.renameOverTarget())
         return false;
-    }
     if (replaced)
         *replaced = true;
     return flushToDisk(QFileInfo(target).absolutePath());
@@ -187,10 +180,11 @@ bool saveSysmem()
 {
     AppState &s = app();
     SuaReadonly(sysmemPath());
-    if (writeSysmem(s.FileTCCD, s.Dsthumucbackup, s.Niendo))
+    QString why;
+    if (writeSysmem(s.FileTCCD, s.Dsthumucbackup, s.Niendo, &why))
         return true;
-    Hienthongbao(QStringLiteral("Không ghi được file ") + sysmemPath()
-                     + QStringLiteral(" (thư mục chỉ đọc hoặc đĩa đầy).\n")
+    Hienthongbao(QStringLiteral("Không ghi được file ") + sysmemPath() + QStringLiteral(" (") + why
+                     + QStringLiteral(").\n")
                      + QStringLiteral("Lần chạy sau chương trình sẽ mở lại file dữ liệu và niên độ cũ."),
                  QStringLiteral("ok"));
     return false;

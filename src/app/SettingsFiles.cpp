@@ -52,17 +52,20 @@ QList<QStringList> readSettingsFile(const QString &path, int maxLines)
     return lines;
 }
 
-bool writeSettingsFile(const QString &path, const QList<QStringList> &lines)
+bool writeSettingsFile(const QString &path, const QList<QStringList> &lines, QString *why)
 {
     SuaReadonly(path);
     // Written beside and renamed over it once every byte is on the disk: a
     // failed write or flush leaves the earlier file as it was.
     WholeFile f(path);
-    if (!f.open())
-        return false;
-    for (const QStringList &values : lines)
-        f.device()->write((quotedLine(values) + QStringLiteral("\r\n")).toUtf8());
-    return f.commit();
+    bool written = f.open();
+    for (int i = 0; written && i < lines.size(); ++i)
+        written = f.device()->write((quotedLine(lines.at(i)) + QStringLiteral("\r\n")).toUtf8()) >= 0;
+    if (written && f.commit())
+        return true;
+    if (why)
+        *why = f.errorString();
+    return false;
 }
 
 QString sysmemPath()
@@ -81,9 +84,9 @@ bool sysmemConsistent(const QString &fileTCCD, const QString &year)
            && fileTCCD.toLower().endsWith(QStringLiteral("tccd") + year.toLower() + QStringLiteral(".mdb"));
 }
 
-bool writeSysmem(const QString &fileTCCD, const QString &backupMap, const QString &year)
+bool writeSysmem(const QString &fileTCCD, const QString &backupMap, const QString &year, QString *why)
 {
-    return writeSettingsFile(sysmemPath(), {{fileTCCD, backupMap, year}});
+    return writeSettingsFile(sysmemPath(), {{fileTCCD, backupMap, year}}, why);
 }
 
 QStringList readRecentFiles(int maxLines)
@@ -113,7 +116,7 @@ void syncRecentFilesAtStartup(const QString &activeFile)
     writeSettingsFile(sysmem2Path(), lines);
 }
 
-bool writeRecentFilesAfterChoice(const QString &chosenFile, const QStringList &recent)
+bool writeRecentFilesAfterChoice(const QString &chosenFile, const QStringList &recent, QString *why)
 {
     QList<QStringList> lines{{chosenFile}};
     for (const QString &entry : recent.mid(0, 21)) {
@@ -121,7 +124,7 @@ bool writeRecentFilesAfterChoice(const QString &chosenFile, const QStringList &r
             continue;
         lines << QStringList{entry};
     }
-    return writeSettingsFile(sysmem2Path(), lines);
+    return writeSettingsFile(sysmem2Path(), lines, why);
 }
 
 namespace {

@@ -13,15 +13,16 @@ QString quotedLine(const QStringList &values);
 // Lines of a settings file, each split into its values; at most maxLines
 // (all when negative). Empty list when the file cannot be read.
 QList<QStringList> readSettingsFile(const QString &path, int maxLines = -1);
-// Replaces the whole file (read-only attribute cleared first). False on failure.
-bool writeSettingsFile(const QString &path, const QList<QStringList> &lines);
+// Replaces the whole file (read-only attribute cleared first). False on
+// failure, with the system's reason in why.
+bool writeSettingsFile(const QString &path, const QList<QStringList> &lines, QString *why = nullptr);
 
 QString sysmemPath();
 QString sysmem2Path();
 
 // True when the finance file's name ends in "tccd" + year + ".mdb" (any case).
 bool sysmemConsistent(const QString &fileTCCD, const QString &year);
-bool writeSysmem(const QString &fileTCCD, const QString &backupMap, const QString &year);
+bool writeSysmem(const QString &fileTCCD, const QString &backupMap, const QString &year, QString *why = nullptr);
 
 // Recent files: the first value of each line.
 QStringList readRecentFiles(int maxLines = -1);
@@ -31,7 +32,7 @@ QStringList readRecentFiles(int maxLines = -1);
 void syncRecentFilesAtStartup(const QString &activeFile);
 // After choosing another data set: the chosen file, then the first 21
 // entries of the list without the chosen file and blanks.
-bool writeRecentFilesAfterChoice(const QString &chosenFile, const QStringList &recent);
+bool writeRecentFilesAfterChoice(const QString &chosenFile, const QStringList &recent, QString *why = nullptr);
 
 // Backup map: entries "<finance file>--<copy path>;". An entry belongs to a
 // file when its path names that very file (samePath), never to a file whose

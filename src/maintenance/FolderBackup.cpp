@@ -110,9 +110,10 @@ bool registerBackupFolder(const QString &folder)
     const QString name = QFileInfo(s.FileTCCD).fileName();
     const QString map = backupMapSet(s.Dsthumucbackup, s.FileTCCD, folder + QLatin1Char('/') + name);
     SuaReadonly(sysmemPath());
-    if (!writeSysmem(s.FileTCCD, map, s.Niendo)) {
-        Hienthongbao(QStringLiteral("Gặp lỗi khi đang ghi file ") + sysmemPath()
-                         + QStringLiteral(", thư mục backup chưa được đăng ký."),
+    QString why;
+    if (!writeSysmem(s.FileTCCD, map, s.Niendo, &why)) {
+        Hienthongbao(QStringLiteral("Gặp lỗi khi đang ghi file ") + sysmemPath() + QStringLiteral(" (") + why
+                         + QStringLiteral("), thư mục backup chưa được đăng ký."),
                      QStringLiteral("ok"));
         return false;
     }

@@ -115,9 +115,10 @@ void Khoiphucdulieu()
     }
     const QList<RestoreMarkerFile> before = marker.files;   // each file's state before this run
     const bool carried = marker.hasRestored();
-    if (!writeRestoreMarker(dataFolder, marker)) {
-        Hienthongbao(QStringLiteral("Không ghi được file ") + restoreMarkerPath(dataFolder)
-                         + QStringLiteral(", việc khôi phục dữ liệu không thực hiện."),
+    QString why;
+    if (!writeRestoreMarker(dataFolder, marker, &why)) {
+        Hienthongbao(QStringLiteral("Không ghi được file ") + restoreMarkerPath(dataFolder) + QStringLiteral(" (") + why
+                         + QStringLiteral("), việc khôi phục dữ liệu không thực hiện."),
                      QStringLiteral("ok"));
         return;
     }

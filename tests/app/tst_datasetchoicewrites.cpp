@@ -14,6 +14,8 @@
 #include <QFileInfo>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 
 // Choosing an older data set whose upgrade cannot be written: the disk
@@ -105,11 +107,13 @@ private slots:
                 break;
             const QString output = QString::fromUtf8(run.output);
             const QString at = run.trace.split('\n').filter("INJECTED").value(0);
-            // The settings files are written through unnamed temporaries of the folder.
-            if (!at.contains(s.Thumucchuongtrinh + "/data/#"))
+            // The settings files are written through temporaries of their own beside them.
+            if (!at.contains(s.Thumucchuongtrinh + "/data/.sysmem"))
                 continue;
             const bool first = output.contains(sysmemTold), second = output.contains(sysmem2Told);
             QVERIFY2(first != second, qPrintable(at + " | " + output));
+            // Told with the system's reason.
+            QVERIFY2(output.contains(QString::fromLocal8Bit(std::strerror(EIO))), qPrintable(output));
             QCOMPARE(bytesOf(first ? sysmem : sysmem2), first ? before : before2);
             told << (first ? sysmem : sysmem2);
             QCOMPARE(QDir(s.Thumucchuongtrinh + "/data").entryList({"sysmem*"}, QDir::Files),

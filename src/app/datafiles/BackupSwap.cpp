@@ -6,6 +6,7 @@
 #include "app/DataSetFiles.h"
 #include "app/datafiles/DataFileCopy.h"
 #include "platform/db/Database.h"
+#include "platform/os/OwnTemporary.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -57,22 +58,18 @@ bool failWith(QString *why, const QString &message)
     return false;
 }
 
-// Keeps the active file, read through fd, as kept (through kept + ".tmp").
+// Keeps the active file, read through fd, as kept (through a temporary of
+// its own beside it).
 bool keepActive(int fd, const QString &kept, const QString &kind, QString *why)
 {
-    const QString tmp = kept + QStringLiteral(".tmp");
-    QFile::remove(tmp);
-    if (!writeFileFrom(fd, tmp, why) || !verifyDataFile(tmp, kind, nullptr, why)) {
-        QFile::remove(tmp);
+    OwnTemporary tmp(kept);
+    if (!tmp.create())
+        return failWith(why, tmp.errorString());
+    if (!writeFileFrom(fd, tmp.path(), why) || !verifyDataFile(tmp.path(), kind, nullptr, why))
         return false;
-    }
     faultPoint("before-rename");
-    std::error_code ec;
-    std::filesystem::rename(QFile::encodeName(tmp).toStdString(), QFile::encodeName(kept).toStdString(), ec);
-    if (ec) {
-        QFile::remove(tmp);
-        return failWith(why, QString::fromStdString(ec.message()));
-    }
+    if (!tmp.renameOverTarget())
+        return failWith(why, tmp.errorString());
     // A kept copy not known to be on the disk is no reason to overwrite the file.
     return syncPath(QFileInfo(kept).absolutePath())
            || failWith(why, QStringLiteral("Cannot flush %1").arg(QFileInfo(kept).absolutePath()));

@@ -5,6 +5,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/EngineError.h"
 #include "platform/os/FileFlush.h"
+#include "platform/os/OwnTemporary.h"
 #include "platform/text/Wildcard.h"
 
 #include <QDir>
@@ -14,7 +15,6 @@
 #include <QTemporaryDir>
 
 #include <fcntl.h>
-#include <filesystem>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -66,15 +66,6 @@ bool hasRoomFor(const QString &folder, qint64 bytes)
 {
     const QStorageInfo info(folder);
     return !info.isValid() || info.bytesAvailable() < 0 || info.bytesAvailable() >= bytes + bytes / 10;
-}
-
-bool renameOver(const QString &from, const QString &to, QString *error)
-{
-    std::error_code ec;
-    std::filesystem::rename(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString(), ec);
-    if (ec)
-        return failWith(error, QString::fromStdString(ec.message()));
-    return true;
 }
 
 // Online backup of the open source connection into a new file.
@@ -221,18 +212,21 @@ bool removeJournalsOf(const QString &path, QString *error)
 bool copyInto(const QString &source, const QString &target, const QString &kind, const QString &context,
               bool inPlace, QString *error)
 {
-    const QString tmp = target + QStringLiteral(".tmp");
+    // Copied into a temporary of its own beside the target.
+    OwnTemporary temporary(target);
     QString why;
     auto fail = [&](const QString &message) {
-        QFile::remove(tmp);
+        temporary.remove();
         why = message;
         Ghilog(QStringLiteral("Co loi khi dang copy file tu ") + source + QStringLiteral(" den ") + target
                + QStringLiteral(" -  ") + context + QStringLiteral(" : ") + message);
         return failWith(error, message);
     };
-    QFile::remove(tmp);
     if (!QFileInfo(source).isFile())
         return fail(QStringLiteral("Source not found"));
+    if (!temporary.create())
+        return fail(temporary.errorString());
+    const QString tmp = temporary.path();
     const QString folder = QFileInfo(target).absolutePath();
     if (!hasRoomFor(folder, QFileInfo(source).size()))
         return fail(QStringLiteral("Not enough free space in %1").arg(folder));
@@ -261,8 +255,8 @@ bool copyInto(const QString &source, const QString &target, const QString &kind,
     faultPoint("before-rename");
     if (inPlace && !removeJournalsOf(target, &why))
         return fail(why);
-    if (!renameOver(tmp, target, &why))
-        return fail(why);
+    if (!temporary.renameOverTarget())
+        return fail(temporary.errorString());
     // The target holds the copy, but a rename not known to be on the disk
     // may be undone by a crash: not a copy made.
     if (!syncPath(folder))

@@ -8,6 +8,9 @@
 #include <QFile>
 #include <QSet>
 
+#include <cerrno>
+#include <cstring>
+
 bool RestoreMarker::hasRestored() const
 {
     for (const RestoreMarkerFile &f : files)
@@ -21,13 +24,20 @@ QString restoreMarkerPath(const QString &dataFolder)
     return QDir::cleanPath(dataFolder) + QStringLiteral("/khoiphuc");
 }
 
-bool writeRestoreMarker(const QString &dataFolder, const RestoreMarker &marker)
+bool writeRestoreMarker(const QString &dataFolder, const RestoreMarker &marker, QString *why)
 {
     QList<QStringList> lines{{marker.folder}};
     for (const RestoreMarkerFile &f : marker.files)
         lines << (QStringList{f.state, f.active, f.kept} + f.later);
     // Flushed with its folder entry: a kept copy is never left unnamed.
-    return writeSettingsFile(restoreMarkerPath(dataFolder), lines) && flushToDisk(QDir::cleanPath(dataFolder));
+    if (!writeSettingsFile(restoreMarkerPath(dataFolder), lines, why))
+        return false;
+    errno = 0;
+    if (flushToDisk(QDir::cleanPath(dataFolder)))
+        return true;
+    if (why)
+        *why = QString::fromLocal8Bit(std::strerror(errno ? errno : EIO));
+    return false;
 }
 
 bool readRestoreMarker(const QString &dataFolder, RestoreMarker &marker)

@@ -25,7 +25,7 @@ struct RestoreMarker {
 
 QString restoreMarkerPath(const QString &dataFolder);   // <data folder>/khoiphuc
 // Replaces the marker (written whole and flushed). False when it cannot be written.
-bool writeRestoreMarker(const QString &dataFolder, const RestoreMarker &marker);
+bool writeRestoreMarker(const QString &dataFolder, const RestoreMarker &marker, QString *why = nullptr);
 // False when there is no marker.
 bool readRestoreMarker(const QString &dataFolder, RestoreMarker &marker);
 void removeRestoreMarker(const QString &dataFolder);

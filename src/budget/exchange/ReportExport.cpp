@@ -5,6 +5,7 @@
 #include "budget/exchange/ExchangeFile.h"
 #include "common/SortKey.h"
 #include "platform/db/Database.h"
+#include "platform/os/OwnTemporary.h"
 #include "session/AppState.h"
 
 #include <QDir>
@@ -12,7 +13,6 @@
 #include <QFileInfo>
 #include <QSqlQuery>
 
-#include <filesystem>
 
 const QString kChuataoduocfile = QStringLiteral("Chưa tạo được file báo cáo tài chính! ");
 
@@ -81,9 +81,9 @@ GuifileResult Guifilebaocao(const QString &unit, const QString &type, const QStr
         return failed(QStringLiteral("Không tạo được thư mục ") + folder);
     const QString temporary = root + QStringLiteral("/Tmp") + name;
     const QString final = folder + QLatin1Char('/') + name;
-    const QString compacted = final + QStringLiteral(".part");
+    // The compacted file is made in a temporary of its own beside the final one.
+    OwnTemporary compacted(final);
     QFile::remove(temporary);
-    QFile::remove(compacted);
 
     const bool received = laSoNhan(book);
     const bool ngang = laNgang(type);
@@ -111,20 +111,18 @@ GuifileResult Guifilebaocao(const QString &unit, const QString &type, const QStr
                  || !db.detach(QStringLiteral("gui")))
             error = db.lastError();
     }
+    if (error.isEmpty() && !compacted.create())
+        error = compacted.errorString();
     if (error.isEmpty()) {
         Database tmp;
-        if (!tmp.open(temporary) || !tmp.exec(QStringLiteral("VACUUM INTO ?"), {compacted}))
+        if (!tmp.open(temporary) || !tmp.exec(QStringLiteral("VACUUM INTO ?"), {compacted.path()}))
             error = tmp.lastError();
     }
-    if (error.isEmpty()) {
-        // The earlier file of the name is replaced in one step, only by a complete one.
-        std::error_code ec;
-        std::filesystem::rename(compacted.toStdString(), final.toStdString(), ec);
-        if (ec)
-            error = QString::fromStdString(ec.message());
-    }
+    // The earlier file of the name is replaced in one step, only by a complete one.
+    if (error.isEmpty() && !compacted.renameOverTarget())
+        error = compacted.errorString();
     QFile::remove(temporary);
-    QFile::remove(compacted);
+    compacted.remove();
     if (!error.isEmpty())
         return failed(error);
     return {true, final,

@@ -1,10 +1,12 @@
 #include "budget/exchange/ReportImport.h"
 
+#include "app/DataSetFiles.h"
 #include "budget/ReportTypes.h"
 #include "budget/exchange/ExchangeFile.h"
 #include "budget/save/NSCDConnection.h"
 #include "platform/db/CommitFailure.h"
 #include "platform/db/StoredText.h"
+#include "platform/os/OwnTemporary.h"
 #include "session/AppState.h"
 
 #include <QDir>
@@ -15,7 +17,8 @@
 
 #include <sqlite3.h>
 
-#include <filesystem>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 const QString kB07 = QStringLiteral("B07-Báo cáo quyết toán thu - chi ngân sách công đoàn");
@@ -36,36 +39,25 @@ QString receivedPath(const QString &chosen, const QString &folder, QString *erro
     return dir + QLatin1Char('/') + QFileInfo(chosen).fileName();
 }
 
-// Copies the chosen file beside its place in BCnhan under a temporary name,
-// which only an import that succeeded renames over the kept copy: a refused
-// file never replaces a good one nor stays looking received. The chosen
-// file itself when it is the kept copy.
-QString copyToCheck(const QString &chosen, const QString &target, QString *error)
+// Copies the chosen file beside its place in BCnhan into a temporary of
+// its own, which only an import that succeeded renames over the kept copy:
+// a refused file never replaces a good one nor stays looking received. The
+// chosen file itself when it is the kept copy.
+QString copyToCheck(const QString &chosen, const QString &target, OwnTemporary &part, QString *error)
 {
     if (QFileInfo::exists(target) && QFileInfo(target).canonicalFilePath() == QFileInfo(chosen).canonicalFilePath())
         return target;
-    const QString part = target + QStringLiteral(".part");
-    QFile::remove(part);
-    if (!QFile::copy(chosen, part)) {
-        QFile::remove(part);
+    const int in = ::open(QFile::encodeName(chosen).constData(), O_RDONLY | O_CLOEXEC);
+    QString why;
+    const bool copied = in >= 0 && part.create() && writeFileFrom(in, part.path(), &why);
+    if (in >= 0)
+        ::close(in);
+    if (!copied) {
+        part.remove();
         *error = QStringLiteral("Không chép được file ") + chosen;
         return {};
     }
-    return part;
-}
-
-// Keeps the checked copy under its own name, replacing an earlier one.
-bool keepReceived(const QString &part, const QString &target, QString *error)
-{
-    if (part == target)
-        return true;
-    std::error_code ec;
-    std::filesystem::rename(part.toStdString(), target.toStdString(), ec);
-    if (!ec)
-        return true;
-    QFile::remove(part);
-    *error = QString::fromStdString(ec.message());
-    return false;
+    return part.path();
 }
 
 // The received report of the same unit and type (and period, but for an
@@ -175,15 +167,15 @@ NhapfileResult Nhapfilebaocao(const QString &chosen, const NhapfileQuestion &ask
         return result(NhapfileOutcome::Refused, kFileKhongdung + QStringLiteral("\r\n(file quá lớn)"));
     QString error;
     const QString target = receivedPath(chosen, s.Thumucchuongtrinh, &error);
-    const QString copy = target.isEmpty() ? QString() : copyToCheck(chosen, target, &error);
+    OwnTemporary part(target);
+    const QString copy = target.isEmpty() ? QString() : copyToCheck(chosen, target, part, &error);
     if (copy.isEmpty())
         return result(NhapfileOutcome::Failed, QStringLiteral("Không nhập được file báo cáo: ") + error);
     ExchangeFile file;
     // Whatever ends the import but success leaves no new copy behind.
     auto drop = [&](NhapfileResult r) {
         file.close();
-        if (copy != target)
-            QFile::remove(copy);
+        part.remove();
         return r;
     };
     NSCDConnection c;
@@ -238,8 +230,9 @@ NhapfileResult Nhapfilebaocao(const QString &chosen, const NhapfileQuestion &ask
     file.close();
     c.db().exec(QStringLiteral("DETACH DATABASE nhan"));
     QString message = QStringLiteral("Đã nhập xong dữ liệu trong file báo cáo được chọn!");
-    if (!keepReceived(copy, target, &error))
-        message += QStringLiteral("\r\n(Không lưu được bản sao của file vào ") + target + QStringLiteral(": ") + error
-                 + QLatin1Char(')');
+    // The checked copy kept under its own name, replacing an earlier one.
+    if (copy != target && !part.renameOverTarget())
+        message += QStringLiteral("\r\n(Không lưu được bản sao của file vào ") + target + QStringLiteral(": ")
+                   + part.errorString() + QLatin1Char(')');
     return result(NhapfileOutcome::Imported, message, id);
 }

@@ -2,12 +2,12 @@
 
 #include "platform/os/FileFlush.h"
 
-#include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -32,7 +32,7 @@ protected:
             return -1;
         qint64 done = 0;
         while (done < len) {
-            const ssize_t n = ::write(m_fd, data + done, size_t(len - done));
+            const ssize_t n = m_fd < 0 ? (errno = EBADF, -1) : ::write(m_fd, data + done, size_t(len - done));
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0) {
@@ -49,52 +49,51 @@ private:
     int m_fd;
     bool m_failed = false;
 };
+
+DescriptorWriter *writerOf(const std::unique_ptr<QIODevice> &device)
+{
+    return static_cast<DescriptorWriter *>(device.get());
+}
 } // namespace
 
-WholeFile::WholeFile(const QString &path) : m_path(path), m_file(path)
+WholeFile::WholeFile(const QString &path) : m_path(path)
 {
-    // Never written in place, not even where no temporary can be made.
-    m_file.setDirectWriteFallback(false);
+    // A link is written through: the file it names is replaced.
+    const QFileInfo info(path);
+    if (info.isSymLink() && !info.symLinkTarget().isEmpty())
+        m_path = info.symLinkTarget();
 }
 
 WholeFile::~WholeFile() = default;
 
-void WholeFile::removeLeftTemporaries() const
-{
-    // The temporary of a rename over an existing target: its name, a dot
-    // and six letters or digits.
-    const QFileInfo target(m_path);
-    const QRegularExpression left(QRegularExpression::anchoredPattern(
-        QRegularExpression::escape(target.fileName()) + QStringLiteral("\\.[A-Za-z0-9]{6}")));
-    QDir folder = target.absoluteDir();
-    const QStringList names = folder.entryList({target.fileName() + QStringLiteral(".??????")},
-                                               QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString &name : names)
-        if (left.match(name).hasMatch())
-            folder.remove(name);
-}
-
 bool WholeFile::open()
 {
-    removeLeftTemporaries();
-    if (!m_file.open(QIODevice::WriteOnly)) {
-        m_error = m_file.errorString();
-        return false;
-    }
-    auto writer = std::make_unique<DescriptorWriter>(m_file.handle());
-    writer->open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-    m_device = std::move(writer);
+    m_error.clear();
+    m_temporary = std::make_unique<OwnTemporary>(m_path);
+    if (!m_temporary->create())
+        return fail(m_temporary->errorString());
+    // The target's permissions carry over to the new file.
+    struct stat old {};
+    if (::stat(QFile::encodeName(m_path).constData(), &old) == 0)
+        ::fchmod(m_temporary->handle(), old.st_mode & 07777);
+    m_device = std::make_unique<DescriptorWriter>(m_temporary->handle());
+    m_device->open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     return true;
 }
 
 QIODevice *WholeFile::device()
 {
-    return m_device ? m_device.get() : static_cast<QIODevice *>(&m_file);
+    if (!m_device) {
+        // Writes before a successful open() fail.
+        m_device = std::make_unique<DescriptorWriter>(-1);
+        m_device->open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+    return m_device.get();
 }
 
 QString WholeFile::errorString() const
 {
-    if (m_error.isEmpty() && m_device && static_cast<DescriptorWriter *>(m_device.get())->failed())
+    if (m_error.isEmpty() && m_device && writerOf(m_device)->failed())
         return m_device->errorString();
     return m_error;
 }
@@ -102,30 +101,25 @@ QString WholeFile::errorString() const
 bool WholeFile::fail(const QString &why)
 {
     m_error = why;
-    if (m_file.isOpen()) {
-        // The temporary goes; the target is not touched.
-        m_file.cancelWriting();
-        m_file.commit();
-    }
+    if (m_temporary)
+        m_temporary->remove();
     return false;
 }
 
 bool WholeFile::commit()
 {
-    if (!m_file.isOpen())
-        return fail(m_error.isEmpty() ? QStringLiteral("the file is not open") : m_error);
+    if (!m_temporary || m_temporary->handle() < 0)
+        return fail(m_error.isEmpty() ? systemReason(EBADF) : m_error);
     // A write refused earlier (a full disk) keeps the device from writing
     // further; the disk's delayed writes are checked by the flush.
-    if (static_cast<DescriptorWriter *>(m_device.get())->failed())
+    if (writerOf(m_device)->failed())
         return fail(m_device->errorString());
-    if (!m_file.flush() || m_file.error() != QFileDevice::NoError)
-        return fail(m_file.errorString());
     errno = 0;
-    if (!flushDescriptor(m_file.handle(), m_path))
+    if (!flushDescriptor(m_temporary->handle(), m_path))
         return fail(systemReason(errno ? errno : EIO));
-    if (!m_file.commit()) {
-        m_error = m_file.errorString();
-        return false;
-    }
+    if (!m_temporary->renameOverTarget())
+        return fail(m_temporary->errorString());
+    // The new name reaches the disk with the folder's entries.
+    flushToDisk(QFileInfo(m_path).absolutePath());
     return true;
 }

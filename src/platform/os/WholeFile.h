@@ -1,16 +1,18 @@
 #pragma once
 
-#include <QSaveFile>
+#include "platform/os/OwnTemporary.h"
+
+#include <QIODevice>
 #include <QString>
 
 #include <memory>
 
-// A file written whole or not at all. The writes go to a temporary file in
-// the target's folder; commit() checks that every write and the flush to the
-// disk succeeded, then renames the temporary over the target. Without a
-// commit, or when it fails, the temporary is removed and a file of the
-// target's name stays as it was. A temporary that an earlier writer of the
-// same target left behind (killed at its rename) is removed on open().
+// A file written whole or not at all. The writes go to a temporary file of
+// the program's own beside the target (OwnTemporary); commit() checks that
+// every write and the flush to the disk succeeded, then renames the
+// temporary over the target. Without a commit, or when it fails, the
+// temporary is removed and a file of the target's name stays as it was. A
+// file the writer did not make is never touched, whatever its name.
 class WholeFile {
 public:
     explicit WholeFile(const QString &path);
@@ -28,9 +30,8 @@ public:
 
 private:
     bool fail(const QString &why);
-    void removeLeftTemporaries() const;
     QString m_path;
-    QSaveFile m_file;
+    std::unique_ptr<OwnTemporary> m_temporary;
     std::unique_ptr<QIODevice> m_device;
     QString m_error;
 };

@@ -361,9 +361,10 @@ void TestReport::pdfKilledAtItsRename()
     rc.setReportFileName(writeTemplate(QStringLiteral("brbook.rpt"), QString::fromUtf8(kBook)));
     rc.bindQuery(m_db, QStringLiteral("SELECT * FROM sochitiet ORDER BY stt"));
     const PageModel model = render(rc);
-    // strace counts each call apart: the links, then the renames.
+    // strace counts each call apart: the locks, the flushes, then the renames.
     QStringList killedAt;
-    for (const QString &calls : {QStringLiteral("linkat"), QStringLiteral("rename,renameat,renameat2")})
+    for (const QString &calls : {QStringLiteral("flock"), QStringLiteral("fsync,fdatasync"),
+                                 QStringLiteral("rename,renameat,renameat2")})
         for (int n = 1;; ++n) {
             QFile f(pdf);
             QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
