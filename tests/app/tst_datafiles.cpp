@@ -6,6 +6,8 @@
 #include "app/DataFileRepair.h"
 #include "app/Startup.h"
 #include "app/TableCopy.h"
+#include "platform/os/FileFlush.h"
+#include "platform/os/OwnTemporary.h"
 #include "session/AppState.h"
 #include "session/Thongbao.h"
 
@@ -13,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QtTest>
 
 class TestDataFiles : public QObject {
@@ -263,10 +266,12 @@ void TestDataFiles::damagedFileIsReplacedKeepingCopies()
 void TestDataFiles::failedSafetyCopyLeavesDamagedFile()
 {
     const QString path = garbage("TCCD2013.MDB");
-    // The copy is written beside its name first: a folder there, holding a
-    // file, makes it fail.
+    // The copy is written beside its name first: the disk refuses its flush.
     const QString dated = path + QDate::currentDate().toString("ddMMyy");
-    QVERIFY(QDir().mkpath(dated + ".tmp/x"));
+    setFlushFault([dated](const QString &file) {
+        return OwnTemporary::isTemporaryOf(QFileInfo(file).fileName(), QFileInfo(dated).fileName());
+    });
+    auto noFault = qScopeGuard([] { setFlushFault({}); });
     QVERIFY(!Khoiphuctudbgoc(path, "TC", "", "ctx"));
     QCOMPARE(QFileInfo(path).size(), 8192);
     QVERIFY(!QFile::exists(dated));

@@ -19,6 +19,7 @@
 #include "common/ui/FrameThaythe.h"
 #include "main/ui/FrmMain.h"
 #include "platform/os/FileFlush.h"
+#include "platform/os/OwnTemporary.h"
 #include "platform/os/PresenceLock.h"
 #include "session/AppState.h"
 #include "session/DataSetPresence.h"
@@ -470,9 +471,9 @@ void TestDataFileWindow::restoreWaitsForAnotherProgram()
 
 void TestDataFileWindow::failedWriteIsToldAndKeepsTheFile_data()
 {
-    QTest::addColumn<QString>("unflushed");   // the end of the path whose flush fails, "" for a full disk
-    QTest::newRow("kept copy not flushed") << "MDBCU.tmp";
-    QTest::newRow("copy not flushed") << "MDB.tmp";
+    QTest::addColumn<QString>("unflushed");   // the end of the name whose copy's flush fails, "" for a full disk
+    QTest::newRow("kept copy not flushed") << ".MDBCU";
+    QTest::newRow("copy not flushed") << ".MDB";
     QTest::newRow("full disk") << "";
 }
 
@@ -504,7 +505,10 @@ void TestDataFileWindow::failedWriteIsToldAndKeepsTheFile()
         disk = std::make_unique<FullDisk>(name);
         disk->arm();
     } else {
-        setFlushFault([unflushed](const QString &path) { return path.endsWith(unflushed); });
+        const QString target = "TCCD" + s.Niendo + unflushed;
+        setFlushFault([target](const QString &path) {
+            return OwnTemporary::isTemporaryOf(QFileInfo(path).fileName(), target);
+        });
     }
     QPointer<FrmChondulieu> w = FrmChondulieu::open(QStringLiteral("khoiphucdulieuTCCD"));
     w->findChild<QLineEdit *>(QStringLiteral("Txttenfileluuduocchon"))->setText(copy);

@@ -9,6 +9,8 @@
 #include "app/SettingsFiles.h"
 #include "app/Startup.h"
 #include "app/ui/FrmNiendoketoan.h"
+#include "platform/os/FileFlush.h"
+#include "platform/os/OwnTemporary.h"
 #include "platform/os/PresenceLock.h"
 #include "session/AppState.h"
 #include "session/DataSetPresence.h"
@@ -22,6 +24,7 @@
 #include <QLineEdit>
 #include <QMap>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <memory>
@@ -447,7 +450,11 @@ void TestFiscalYearDialog::yearFileIsKept()
         f.write("not a data file");
     }
     const QString kept = file + QDate::currentDate().toString(QStringLiteral("ddMMyyyy"));
-    QVERIFY(QDir().mkpath(kept + ".tmp/x"));
+    // The dated copy fails: the disk refuses its flush.
+    setFlushFault([kept](const QString &path) {
+        return OwnTemporary::isTemporaryOf(QFileInfo(path).fileName(), QFileInfo(kept).fileName());
+    });
+    auto noFault = qScopeGuard([] { setFlushFault({}); });
     QFile f(file);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray before = f.readAll();

@@ -3,6 +3,7 @@
 #include "app/DataSetChoice.h"
 #include "app/FiscalYear.h"
 #include "app/SettingsFiles.h"
+#include "app/Startup.h"
 #include "maintenance/FolderBackup.h"
 #include "session/AppState.h"
 #include "session/Thongbao.h"
@@ -11,6 +12,8 @@
 #include <QDir>
 #include <QFile>
 #include <QtTest>
+
+#include <memory>
 
 // The commands that rewrite the settings files of the program folder leave
 // the user's files beside them as they were, byte for byte, whatever their
@@ -35,8 +38,19 @@ private slots:
     void commandsLeaveTheUsersFiles()
     {
         QFETCH(QString, command);
-        DataSetFixture data;
-        QVERIFY(data.isValid());
+        // The year switch makes the new year's files from the program's
+        // templates: the program folder's local data set, as at a start.
+        std::unique_ptr<DataSetFixture> data;
+        std::unique_ptr<TestFolder> program;
+        if (command == "year") {
+            program = std::make_unique<TestFolder>();
+            initRunState();
+            readSettingsFiles();
+            QVERIFY(checkAndOpenDataSet());
+        } else {
+            data = std::make_unique<DataSetFixture>();
+            QVERIFY(data->isValid());
+        }
         AppState &s = app();
         const QString first = s.FileTCCD;
         const QStringList names{"sysmem.backup", "sysmem.2026ok", "sysmem2.ban001", "sysmem.abc123",
@@ -52,7 +66,7 @@ private slots:
         MessageRecorder messages;
         messages.answers = QStringList(8, QStringLiteral("yes"));
         if (command == "data set") {
-            QVERIFY(data.openAnother("khac"));
+            QVERIFY(data->openAnother("khac"));
             const auto grant = [] {
                 app().Tennguoidung = QStringLiteral("Kế toán");
                 app().Quyennguoidung = QStringLiteral("QKs-Ts-Ns");
@@ -63,9 +77,9 @@ private slots:
         } else if (command == "year") {
             const QString year = QString::number(s.Niendo.toInt() + 1);
             QCOMPARE(Thaydoiniendo(year), FiscalYearResult::Finished);
-            QCOMPARE(readSettingsFile(sysmemPath()).value(0).value(2), year);
+            QVERIFY2(readSettingsFile(sysmemPath()).value(0).value(2) == year, qPrintable(messages.texts.join(" | ")));
         } else {
-            const QString folder = data.folder() + "/../saoluu";
+            const QString folder = data->folder() + "/../saoluu";
             QVERIFY(QDir().mkpath(folder));
             mnubackup([&](const QString &) { return QDir::cleanPath(folder); });
             QVERIFY2(readSettingsFile(sysmemPath()).value(0).value(1).contains("saoluu"),

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -16,6 +17,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
@@ -35,6 +37,7 @@ private slots:
     void printerAndPdfDrawThePages();
     void exportOnAFullDisk_data();
     void exportOnAFullDisk();
+    void exportLeavesTheUsersFiles();
     void keysClose_data();
     void keysClose();
     void keysTurnAndScrollThePages();
@@ -309,6 +312,41 @@ void TestReportPreview::exportOnAFullDisk()
     QVERIFY(written.startsWith("%PDF") && written.trimmed().endsWith("%%EOF"));
     QVERIFY(p->printTo(printer));
     QVERIFY(fileBytes(printer.outputFileName()).trimmed().endsWith("%%EOF"));
+}
+
+// "Xuất PDF..." over an earlier export beside the user's own files named
+// like it: each stays byte for byte, and nothing else is left there.
+void TestReportPreview::exportLeavesTheUsersFiles()
+{
+    ReportControl rc = control(QStringLiteral("Danh sach"));
+    QVERIFY(rc.run());
+    ReportPreview *p = previews().value(0);
+    QVERIFY(p);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString pdf = dir.filePath(QStringLiteral("So quy.pdf"));
+    QHash<QString, QByteArray> mine;
+    for (const char *name : {"So quy.pdf", "So quy.pdf.backup", "So quy.pdf.ban001", "So quy.pdf.200901",
+                             ".So quy.pdf.abcdef"}) {
+        const QString path = dir.filePath(QString::fromUtf8(name));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        mine[path] = QByteArray("my own notes: ") + name;
+        f.write(mine[path]);
+    }
+    mine.remove(pdf);
+    p->activateWindow();
+    QTRY_VERIFY(p->isAncestorOf(QApplication::focusWidget()));
+    MessageRecorder rec;
+    answerSaveDialog(pdf);
+    QVERIFY(userkeys::alt('x'));
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(rec.texts, QStringList());
+    const QByteArray written = fileBytes(pdf);
+    QVERIFY(written.startsWith("%PDF") && written.trimmed().endsWith("%%EOF"));
+    for (auto it = mine.cbegin(); it != mine.cend(); ++it)
+        QCOMPARE(fileBytes(it.key()), it.value());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), mine.size() + 1);
 }
 
 void TestReportPreview::keysClose_data()
