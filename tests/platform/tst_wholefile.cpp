@@ -55,7 +55,8 @@ bool writeWhole(const QString &path, const QByteArray &bytes, QString *why = nul
 }
 
 // The number of the first call of `calls` that the child's write makes on
-// the folder's files: the calls before it are the child's start.
+// a file of the folder: the calls before it are the
+// child's start and the look for abandoned temporaries.
 int firstCallOn(const QString &calls, const QStringList &args, const QString &folder)
 {
     const ChildRun run = runUnderStrace(args, calls, 65535, "signal=KILL");
@@ -64,7 +65,7 @@ int firstCallOn(const QString &calls, const QStringList &args, const QString &fo
         if (line.isEmpty() || line.contains("resumed>") || line.contains("+++") || line.contains("---"))
             continue;
         ++n;
-        if (line.contains(folder))
+        if (line.contains(folder + "/"))
             return n;
     }
     return -1;
@@ -90,6 +91,7 @@ private slots:
     void killedAtEveryStep();
     void failedWriteToldWithItsReason_data();
     void failedWriteToldWithItsReason();
+    void folderWithoutLocks();
     void twoProgramsWriteTheSettingsFile();
 };
 
@@ -210,18 +212,20 @@ void TestWholeFile::killedAtEveryStep()
 void TestWholeFile::failedWriteToldWithItsReason_data()
 {
     QTest::addColumn<QString>("calls");
+    QTest::addColumn<QString>("error");
     QTest::addColumn<int>("code");
-    QTest::newRow("no room") << "write" << ENOSPC;
-    QTest::newRow("disk error on write") << "write" << EIO;
-    QTest::newRow("disk error on flush") << "fsync,fdatasync" << EIO;
-    QTest::newRow("quota on flush") << "fsync,fdatasync" << EDQUOT;
-    QTest::newRow("rename refused") << "rename,renameat,renameat2" << EPERM;
-    QTest::newRow("lock refused") << "flock" << ENOLCK;
+    QTest::newRow("no room") << "write" << "ENOSPC" << ENOSPC;
+    QTest::newRow("disk error on write") << "write" << "EIO" << EIO;
+    QTest::newRow("disk error on flush") << "fsync,fdatasync" << "EIO" << EIO;
+    QTest::newRow("quota on flush") << "fsync,fdatasync" << "EDQUOT" << EDQUOT;
+    QTest::newRow("rename refused") << "rename,renameat,renameat2" << "EPERM" << EPERM;
+    QTest::newRow("create refused") << "openat" << "EACCES" << EACCES;
 }
 
 void TestWholeFile::failedWriteToldWithItsReason()
 {
     QFETCH(QString, calls);
+    QFETCH(QString, error);
     QFETCH(int, code);
     if (!straceAvailable())
         QSKIP("strace cannot run here");
@@ -229,22 +233,34 @@ void TestWholeFile::failedWriteToldWithItsReason()
     QVERIFY(dir.isValid());
     const QString path = dir.filePath("sysmem");
     QVERIFY(put(path, content('o')));
-    const QString errno_ = QString::fromLatin1(code == ENOSPC ? "ENOSPC"
-                                               : code == EIO  ? "EIO"
-                                               : code == EDQUOT ? "EDQUOT"
-                                               : code == EPERM  ? "EPERM"
-                                                                : "ENOLCK");
     const QStringList args{"--write", path, "n"};
     const int first = firstCallOn(calls, args, dir.path());
     QVERIFY(first > 0);
     QCOMPARE(bytesOf(path), content('n'));
     QVERIFY(put(path, content('o')));
-    const ChildRun run = runUnderStrace(args, calls, first, "error=" + errno_);
+    const ChildRun run = runUnderStrace(args, calls, first, "error=" + error);
     QVERIFY(run.finished);
     QVERIFY(run.injected);
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(QString::fromUtf8(run.output).contains(reason(code)), run.output.constData());
     QCOMPARE(bytesOf(path), content('o'));
+    QCOMPARE(others(dir.path(), {"sysmem"}), QStringList());
+}
+
+// A folder whose file system keeps no locks (a network share mounted
+// without them): the write goes on unlocked.
+void TestWholeFile::folderWithoutLocks()
+{
+    if (!straceAvailable())
+        QSKIP("strace cannot run here");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("sysmem");
+    QVERIFY(put(path, content('o')));
+    const ChildRun run = runUnderStrace({"--write", path, "n"}, "flock", "1+", "error=ENOLCK");
+    QVERIFY(run.finished);
+    QVERIFY2(run.output.contains("ghi xong"), run.output.constData());
+    QCOMPARE(bytesOf(path), content('n'));
     QCOMPARE(others(dir.path(), {"sysmem"}), QStringList());
 }
 

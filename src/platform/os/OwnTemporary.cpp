@@ -90,7 +90,13 @@ bool OwnTemporary::create()
             m_error = systemReason(errno);
             return false;
         }
-        if (::flock(fd, LOCK_EX) != 0) {
+        // A folder whose file system keeps no locks: written unlocked, and
+        // no clean-up there can lock it either.
+        int locked;
+        do
+            locked = ::flock(fd, LOCK_EX);
+        while (locked != 0 && errno == EINTR);
+        if (locked != 0 && errno != ENOLCK && errno != EOPNOTSUPP && errno != ENOSYS) {
             m_error = systemReason(errno);
             ::unlink(name.constData());
             ::close(fd);
