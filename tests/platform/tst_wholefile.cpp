@@ -55,8 +55,7 @@ bool writeWhole(const QString &path, const QByteArray &bytes, QString *why = nul
 }
 
 // The number of the first call of `calls` that the child's write makes on
-// a file of the folder: the calls before it are the
-// child's start and the look for abandoned temporaries.
+// a file of the folder: the calls before it are the child's start.
 int firstCallOn(const QString &calls, const QStringList &args, const QString &folder)
 {
     const ChildRun run = runUnderStrace(args, calls, 65535, "signal=KILL");
