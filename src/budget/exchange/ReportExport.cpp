@@ -13,7 +13,6 @@
 #include <QFileInfo>
 #include <QSqlQuery>
 
-
 const QString kChuataoduocfile = QStringLiteral("Chưa tạo được file báo cáo tài chính! ");
 
 namespace {
