@@ -48,11 +48,11 @@ bool dataFileReadsWhole(const QString &path, const QString &kind);
 // The one way a data file is copied: the online backup of a read-only
 // connection into a temporary of its own beside the target (one snapshot),
 // checked (quick_check, the kind's tables, the stamp and count equal to the
-// source's), flushed and
-// renamed over the target, then the target's folder flushed. On failure
-// the failure is logged with the context and the temporary file removed;
-// the target is untouched, unless only the flush of the folder failed: then
-// it holds the copy, not known to be on the disk, and the copy still failed.
+// source's), flushed and renamed over the target, then the target's folder
+// flushed. On failure the failure is logged with the context and the
+// temporary file removed; the target is untouched, unless only the flush of
+// the folder failed: then it holds the copy, not known to be on the disk,
+// and the copy still failed.
 bool copyDataFile(const QString &source, const QString &target, const QString &kind, const QString &context,
                   QString *error = nullptr);
 
