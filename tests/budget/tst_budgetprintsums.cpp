@@ -33,10 +33,12 @@ private slots:
 private:
     // A report of the working unit `unit` typed cell by cell ("key@column=figure;...")
     // and saved in the register `book`; its id.
-    qint64 typeAndSave(const char *code, const QString &unit, const QString &figures, const QString &book);
+    qint64 typeAndSave(const char *code, const QString &unit, const QString &figures, const QString &book,
+                       const QString &period = QStringLiteral("Cả năm"));
     // The report printed: the printed rows of its first preview, item code
     // then the figures by column (right edge of the cell).
-    QMap<QString, QMap<int, qint64>> printed(const char *code, qint64 id, const QString &book, const QString &unit);
+    QMap<QString, QMap<int, qint64>> printed(const char *code, qint64 id, const QString &book, const QString &unit,
+                                             const QString &period = QStringLiteral("Cả năm"));
     // Each column's part I minus part II equals line 48; false with the reason.
     static bool addsUp(const QMap<QString, QMap<int, qint64>> &rows, QString *why);
     static void setWorkingUnit(const QString &name, const QString &type);
@@ -104,7 +106,7 @@ void TestBudgetPrintSums::setWorkingUnit(const QString &name, const QString &typ
 }
 
 qint64 TestBudgetPrintSums::typeAndSave(const char *code, const QString &unit, const QString &figures,
-                                        const QString &book)
+                                        const QString &book, const QString &period)
 {
     NSCDSession s;
     QString error;
@@ -116,7 +118,7 @@ qint64 TestBudgetPrintSums::typeAndSave(const char *code, const QString &unit, c
     ctx.setMode(NSCDMode::Nap);
     ctx.Txtkieudulieu = book;
     ctx.Txtloaibaocao = tenLoaiTheoMa(QString::fromLatin1(code));
-    ctx.Txtkybaocao = QStringLiteral("Cả năm");
+    ctx.Txtkybaocao = period;
     ctx.profile.tendonvi = ctx.header.Txttendonvi = ctx.Mtxttendonvi = unit;
     ctx.profile.loaidonvi = ctx.header.Txtloaidonvi = book == kBaocaoNSCD ? kUnitType : kDistrictType;
     ctx.header.TxttencaptrenTT = kDistrict;
@@ -156,7 +158,7 @@ qint64 TestBudgetPrintSums::typeAndSave(const char *code, const QString &unit, c
 }
 
 QMap<QString, QMap<int, qint64>> TestBudgetPrintSums::printed(const char *code, qint64 id, const QString &book,
-                                                              const QString &unit)
+                                                              const QString &unit, const QString &period)
 {
     m_pages.clear();
     BaocaoIn bc;
@@ -165,7 +167,7 @@ QMap<QString, QMap<int, qint64>> TestBudgetPrintSums::printed(const char *code, 
     bc.id = id;
     bc.tendonvi = unit;
     bc.tencaptrenTT = kDistrict;
-    bc.kybaocao = QStringLiteral("Cả năm");
+    bc.kybaocao = period;
     ReportControl r;
     QMap<QString, QMap<int, qint64>> rows;
     if (!Inbaocaodoc(r, bc) || m_pages.isEmpty()) {
@@ -297,21 +299,29 @@ void TestBudgetPrintSums::unitAndLevelAbove()
 }
 
 // The district's own B07- summary of two units' settlements, one typed on
-// sub-item lines, the other on item lines: printed, its lines add up.
+// item lines, the other on sub-item lines: printed, its lines add up and
+// hold both units' figures.
 void TestBudgetPrintSums::levelSummary()
 {
+    const QString period = QStringLiteral("Quý II");
     setWorkingUnit(kUnit2, kUnitType);
-    QVERIFY(typeAndSave("B07-", kUnit2, "22/00@4=15000000;24/00@4=2000000;27/00@4=6000000", kBaocaoNSCD) > 0);
+    QVERIFY(typeAndSave("B07-", kUnit2, "22/00@4=15000000;24/00@4=2000000;27/00@4=6000000", kBaocaoNSCD, period) > 0);
     setWorkingUnit(kUnit3, kUnitType);
-    QVERIFY(typeAndSave("B07-", kUnit3, "22/01@4=24000000;24/01@4=10000000;37/01@4=3000000", kBaocaoNSCD) > 0);
+    QVERIFY(typeAndSave("B07-", kUnit3, "22/01@4=24000000;24/01@4=10000000;37/01@4=3000000", kBaocaoNSCD, period) > 0);
     setWorkingUnit(kDistrict, kDistrictType);
-    const qint64 id = typeAndSave("B07-", kDistrict, QString(), kTonghopbaocaoNSCD);
+    const qint64 id = typeAndSave("B07-", kDistrict, QString(), kTonghopbaocaoNSCD, period);
     QVERIFY(id > 0);
-    const QMap<QString, QMap<int, qint64>> rows = printed("B07-", id, kTonghopbaocaoNSCD, kDistrict);
+    const QMap<QString, QMap<int, qint64>> rows = printed("B07-", id, kTonghopbaocaoNSCD, kDistrict, period);
     QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join('\n')));
     QString why;
     QVERIFY2(addsUp(rows, &why), qPrintable(why));
-    qInfo() << rows;
+    auto prints = [&](const char *line, qint64 figure) {
+        return rows.value(QLatin1String(line)).values().contains(figure);
+    };
+    QVERIFY2(prints("22", 39000000), qPrintable(QDebug::toString(rows.value(QStringLiteral("22")))));
+    QVERIFY(prints("24", 12000000));
+    QVERIFY(prints("37", 3000000));
+    QVERIFY(prints("48", 39000000 + 12000000 - 6000000 - 3000000));
 }
 
 QTEST_MAIN(TestBudgetPrintSums)
