@@ -1,5 +1,7 @@
 #include "DataSetFixture.h"
+#include "TestFolder.h"
 
+#include "budget/NSCDRegister.h"
 #include "budget/NSCDSession.h"
 #include "budget/NSCDWorkTables.h"
 #include "budget/ReportTypes.h"
