@@ -37,11 +37,12 @@ private:
     // and saved in the register `book`; its id.
     qint64 typeAndSave(const char *code, const QString &unit, const QString &figures, const QString &book,
                        const QString &period = QStringLiteral("Cả năm"));
-    // The report printed: the printed rows of its first preview, item code
-    // then the figures by column (right edge of the cell).
+    // The report printed: its printed rows ("22", or "22/01" for a sub-item
+    // line) with their figures by column (right edge of the cell).
     QMap<QString, QMap<int, qint64>> printed(const char *code, qint64 id, const QString &book, const QString &unit,
                                              const QString &period = QStringLiteral("Cả năm"));
-    // Each column's part I minus part II equals line 48; false with the reason.
+    // Each column's items of part I minus those of part II equal line 48;
+    // false with the reason.
     static bool addsUp(const QMap<QString, QMap<int, qint64>> &rows, QString *why);
     static void setWorkingUnit(const QString &name, const QString &type);
     DataSetFixture *m_set = nullptr;
@@ -180,31 +181,38 @@ QMap<QString, QMap<int, qint64>> TestBudgetPrintSums::printed(const char *code, 
     const QByteArray pdf = qgetenv("DUMARET_NSCD_PDF");
     if (!pdf.isEmpty())
         report::writePdf(model, QStringLiteral("%1/%2-%3.pdf").arg(QString::fromUtf8(pdf), QLatin1String(code), unit), nullptr);
-    static const QRegularExpression amount(QStringLiteral("^-?\\d{1,3}(\\.\\d{3})*$"));
-    static const QRegularExpression item(QStringLiteral("^\\d\\d$"));
+    static const QRegularExpression amount(QStringLiteral("^-?[1-9]\\d{0,2}(\\.\\d{3})*$"));
+    static const QRegularExpression key(QStringLiteral("^\\d{2,3}$"));
     for (int p = 0; p < model.pageCount(); ++p) {
         const report::Page page = model.page(p);
-        // The code column: under the header "Mã số".
-        double codeLeft = -1, codeRight = -1;
+        // The item and sub-item columns: under the headers "Mã số" and "T.mục".
+        QRectF item, sub;
         for (const report::PageItem &i : page.items)
-            if (i.kind == report::PageItem::Text && i.text == QLatin1String("Mã số")) {
-                codeLeft = i.rect.left();
-                codeRight = i.rect.right();
-            }
-        QMap<int, QString> codeAt;                 // row top (0.1 mm) -> item code
+            if (i.kind == report::PageItem::Text && i.text == QStringLiteral("Mã số"))
+                item = i.rect;
+            else if (i.kind == report::PageItem::Text && i.text == QStringLiteral("T.mục"))
+                sub = i.rect;
+        const double figuresFrom = qMax(item.right(), sub.right());
+        auto under = [](const QRectF &header, const report::PageItem &i) {
+            return header.isValid() && i.rect.center().x() > header.left() && i.rect.center().x() < header.right();
+        };
+        QMap<int, QString> items, subs;            // row top (0.1 mm) -> item, sub-item
         QMap<int, QMap<int, qint64>> figuresAt;    // row top -> right edge (0.5 mm) -> figure
         for (const report::PageItem &i : page.items) {
             if (i.kind != report::PageItem::Text)
                 continue;
             const int top = qRound(i.rect.top() * 10);
-            const double mid = i.rect.center().x();
-            if (item.match(i.text).hasMatch() && mid > codeLeft && mid < codeRight)
-                codeAt[top] = i.text;
-            else if (amount.match(i.text).hasMatch() && i.rect.left() > codeRight)
+            if (key.match(i.text).hasMatch() && under(item, i))
+                items[top] = i.text;
+            else if (key.match(i.text).hasMatch() && under(sub, i))
+                subs[top] = i.text;
+            else if (amount.match(i.text).hasMatch() && i.rect.left() >= figuresFrom)
                 figuresAt[top][qRound(i.rect.right() * 2)] = QString(i.text).remove(QLatin1Char('.')).toLongLong();
         }
-        for (auto it = codeAt.cbegin(); it != codeAt.cend(); ++it)
-            rows[it.value()] = figuresAt.value(it.key());
+        for (auto it = items.cbegin(); it != items.cend(); ++it) {
+            const QString t = subs.value(it.key(), QStringLiteral("00"));
+            rows[t == QLatin1String("00") ? it.value() : it.value() + QLatin1Char('/') + t] = figuresAt.value(it.key());
+        }
     }
     return rows;
 }
@@ -217,7 +225,7 @@ bool TestBudgetPrintSums::addsUp(const QMap<QString, QMap<int, qint64>> &rows, Q
     }
     QMap<int, qint64> net;
     for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
-        const int part = partOf(it.key());
+        const int part = it.key().contains(QLatin1Char('/')) ? 0 : partOf(it.key());
         for (auto c = it.value().cbegin(); c != it.value().cend(); ++c)
             net[c.key()] += part == 1 ? c.value() : part == 2 ? -c.value() : 0;
     }
@@ -300,20 +308,21 @@ void TestBudgetPrintSums::unitAndLevelAbove()
              0);
 }
 
-// The district's own B07- summary of two units' settlements, one typed on
-// item lines, the other on sub-item lines: printed, its lines add up and
-// hold both units' figures.
+// The district's summary of its member unions' settlements (B25-), both
+// typed on sub-item lines: printed, its item lines add up and hold both
+// units' figures, the sub-item lines under them.
 void TestBudgetPrintSums::levelSummary()
 {
     const QString period = QStringLiteral("Quý II");
     setWorkingUnit(kUnit2, kUnitType);
-    QVERIFY(typeAndSave("B07-", kUnit2, "22/00@4=15000000;24/00@4=2000000;27/00@4=6000000", kBaocaoNSCD, period) > 0);
+    QVERIFY(typeAndSave("B07-", kUnit2, "22/01@4=15000000;24/01@4=2000000;27/00@4=6000000", kBaocaoNSCD, period) > 0);
     setWorkingUnit(kUnit3, kUnitType);
     QVERIFY(typeAndSave("B07-", kUnit3, "22/01@4=24000000;24/01@4=10000000;37/01@4=3000000", kBaocaoNSCD, period) > 0);
     setWorkingUnit(kDistrict, kDistrictType);
-    const qint64 id = typeAndSave("B07-", kDistrict, QString(), kTonghopbaocaoNSCD, period);
+    const qint64 id = typeAndSave("B25-", kDistrict, QString(), kTonghopbaocaoNSCD, period);
     QVERIFY(id > 0);
-    const QMap<QString, QMap<int, qint64>> rows = printed("B07-", id, kTonghopbaocaoNSCD, kDistrict, period);
+    m_messages->texts.clear();   // the consolidation's notice
+    const QMap<QString, QMap<int, qint64>> rows = printed("B25-", id, kTonghopbaocaoNSCD, kDistrict, period);
     QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join('\n')));
     QString why;
     QVERIFY2(addsUp(rows, &why), qPrintable(why));
@@ -322,8 +331,11 @@ void TestBudgetPrintSums::levelSummary()
     };
     QVERIFY2(prints("22", 39000000), qPrintable(QDebug::toString(rows.value(QStringLiteral("22")))));
     QVERIFY(prints("24", 12000000));
-    QVERIFY(prints("37", 3000000));
-    QVERIFY(prints("48", 39000000 + 12000000 - 6000000 - 3000000));
+    // Items 25, 37 and 49 come from the district's own reports only.
+    QVERIFY(rows.value(QStringLiteral("37")).isEmpty());
+    QVERIFY(prints("48", 39000000 + 12000000 - 6000000));
+    QVERIFY(prints("22/01", 39000000));
+    QVERIFY(prints("24/01", 12000000));
 }
 
 QTEST_MAIN(TestBudgetPrintSums)

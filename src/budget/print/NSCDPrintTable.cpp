@@ -29,6 +29,14 @@ bool inMucKhongTieumuc(const QString &type)
     return laLoaiNao(type, {"B07-", "B07b", "B08b", "B14-", "B15b"});
 }
 
+// The types whose item lines the print fills from their sub-item lines: those
+// above and the summary of member unions, which prints the sub-item lines
+// under their items (the consolidated ones roll their items up themselves).
+bool gopMucKhiIn(const QString &type)
+{
+    return inMucKhongTieumuc(type) || laLoai(type, QStringLiteral("B25-"));
+}
+
 // Each printed item line takes, in every column, what the totals count of
 // its item: the item line where it holds a figure, else its sub-item lines
 // (each of those where it holds a figure, else its three-digit lines). The
@@ -175,7 +183,7 @@ bool Taobangin(Database &work, const QString &fin, const QString &ref, const QSt
     Transaction t(work);
     bool ok = t.isActive() && work.exec(steps.first()) && work.exec(insert, {id});
     QString why;
-    ok = ok && (!inMucKhongTieumuc(type) || gopTieumucVaoMuc(work, &why));
+    ok = ok && (!gopMucKhiIn(type) || gopTieumucVaoMuc(work, &why));
     for (int i = 1; ok && i < steps.size(); ++i)
         ok = work.exec(steps[i]);
     if (ok && t.commit())
