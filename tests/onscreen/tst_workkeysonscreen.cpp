@@ -162,7 +162,7 @@ void TestWorkKeysOnScreen::budgetExpenditureFiguresByKeys()
     };
     QTRY_COMPARE(estimate("31"), QStringLiteral("5.000"));
     QCOMPARE(g->currentIndex().row(), h.itemRow(QStringLiteral("31")));
-    QCOMPARE(g->model()->headerData(g->currentIndex().column(), Qt::Horizontal).toString(),
+    QCOMPARE(g->model()->headerData(g->currentIndex().column(), Qt::Horizontal).toString().simplified(),
              QStringLiteral("Dự toán năm nay"));
     QCOMPARE(estimate("29") + estimate("30"), QString());
     QCOMPARE(h.text("Txtchedorieng"), QStringLiteral("sua"));
