@@ -51,10 +51,11 @@ class TestWorkKeysOnScreen : public QObject, public VoucherWindowHarness {
 private slots:
     void initTestCase() { keepKeyboardAroundDialogs(); }
     void cleanup();
-    void budgetEditSelectsTheName_data();
-    void budgetEditSelectsTheName();
+    // First of the budget window's: it reads the built-in item chart.
     void budgetExpenditureFiguresByKeys_data();
     void budgetExpenditureFiguresByKeys();
+    void budgetEditSelectsTheName_data();
+    void budgetEditSelectsTheName();
     void assetCard_data();
     void assetCard();
     void assetMaximiseKeepsTheBox();
