@@ -36,6 +36,7 @@ private slots:
     void dateOnTheLockDate();
     void keysTypedOnThroughAMessage_data();
     void keysTypedOnThroughAMessage();
+    void clickAfterTheItemBox();
 };
 
 void TestNapOnScreen::init()
@@ -208,6 +209,36 @@ void TestNapOnScreen::keysTypedOnThroughAMessage()
     QCOMPARE(q.value(1).toString(), QStringLiteral("1111"));
     QCOMPARE(q.value(2).toString(), QStringLiteral("Mua may"));
     QVERIFY(!q.next());
+}
+
+// "Sửa", a union item typed into "Mục CĐ" under the grid, then a click on
+// "TK có" of line 1: the item's rule makes the line's item column current,
+// yet the click's cell is the one the next keys go to.
+void TestNapOnScreen::clickAfterTheItemBox()
+{
+    QVERIFY(screeninput::key(QStringLiteral("alt+s")));
+    QTRY_COMPARE(m_window->state().Txtchedorieng, QStringLiteral("sua"));
+    NapLineGrid *g = lineGrid();
+    QLineEdit *item = child<QLineEdit>("TxtmucNSCD");
+    QVERIFY(screeninput::click(item, item->rect().center()));
+    QTRY_VERIFY(item->hasFocus() && !item->isReadOnly());
+    QVERIFY(screeninput::type(QStringLiteral("31")));
+    QTRY_COMPARE(item->text(), QStringLiteral("31"));
+    const QModelIndex credit = g->model()->index(0, int(LineColumn::TKco));
+    QVERIFY(credit.isValid());
+    const QPoint at = g->visualRect(credit).center();
+    QVERIFY(screeninput::click(g->viewport(), at));
+    QTRY_VERIFY(g->hasFocus());
+    // The item went to the line.
+    QTRY_COMPARE(g->model()->index(0, int(LineColumn::MucCD)).data().toString(), QStringLiteral("31"));
+    QCOMPARE(g->currentIndex(), credit);
+    QCOMPARE(g->indexAt(at), credit);
+    // The next key opens that cell.
+    QVERIFY(screeninput::type(QStringLiteral("2")));
+    QTRY_VERIFY(qobject_cast<QLineEdit *>(QApplication::focusWidget()));
+    QCOMPARE(g->currentIndex(), credit);
+    QVERIFY(g->visualRect(credit).contains(QApplication::focusWidget()->geometry().center()));
+    QVERIFY(screeninput::key(QStringLiteral("Escape")));
 }
 
 QTEST_MAIN(TestNapOnScreen)

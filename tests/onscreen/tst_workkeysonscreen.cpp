@@ -10,6 +10,7 @@
 
 #include "assets/ui/CardTextBox.h"
 #include "assets/ui/FrmTSCD.h"
+#include "budget/ReportTypes.h"
 #include "budget/ui/NSCDCommands.h"
 #include "common/Dsthamkhao.h"
 #include "common/ui/KeyboardReturn.h"
@@ -21,6 +22,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTableView>
 #include <QtTest>
 
 namespace {
@@ -49,6 +51,9 @@ class TestWorkKeysOnScreen : public QObject, public VoucherWindowHarness {
 private slots:
     void initTestCase() { keepKeyboardAroundDialogs(); }
     void cleanup();
+    // First of the budget window's: it reads the built-in item chart.
+    void budgetExpenditureFiguresByKeys_data();
+    void budgetExpenditureFiguresByKeys();
     void budgetEditSelectsTheName_data();
     void budgetEditSelectsTheName();
     void assetCard_data();
@@ -104,6 +109,64 @@ void TestWorkKeysOnScreen::budgetEditSelectsTheName()
     QCOMPARE(name->selectedText(), name->text());
     QVERIFY(screeninput::type(QStringLiteral("Xyz")));
     QTRY_COMPARE(name->text(), QStringLiteral("Xyz"));
+}
+
+void TestWorkKeysOnScreen::budgetExpenditureFiguresByKeys_data()
+{
+    QTest::addColumn<QString>("way");
+    for (const QString &way : commandway::ways())
+        QTest::newRow(way.toUtf8().constData()) << way;
+}
+
+// After "&Sửa" of a unit's estimate (given either way), "Phần chi" then
+// Down, Down and a figure typed by keys put the figure on the third
+// spending line's estimate, as in a new report.
+void TestWorkKeysOnScreen::budgetExpenditureFiguresByKeys()
+{
+    QFETCH(QString, way);
+    m_budgetData = std::make_unique<DataSetFixture>(QStringLiteral("dulieu"), [] {
+        AppState &s = app();
+        return DataSetFixture::run(s.DulieuHTTK, QStringLiteral("UPDATE thongtinchung SET tendonvi = 'CĐ Trường A', "
+                                                                "loaidonvi = 'Cơ sở HCSN TW'"))
+               && DataSetFixture::run(s.DulieuTCCD,
+                                      QStringLiteral("INSERT INTO baocaoNSCD (id, loaibaocao, kybaocao, tendonvi, "
+                                                     "loaidonvi, khoidonvi, IDphongban) VALUES (1, ?, 'Cả năm', "
+                                                     "'CĐ Trường A', 'Cơ sở HCSN TW', '', 0)"),
+                                      {tenLoaiTheoMa(QStringLiteral("B14-"))})
+               && DataSetFixture::run(s.DulieuTCCD,
+                                      QStringLiteral("INSERT INTO chitieuNSCD (IDdonvi, ploaibc, STT, masomuc, "
+                                                     "masotieumuc, Sodutoan, StrSodutoan) VALUES (1, '', 320, '22', "
+                                                     "'01', 24000000000, '24.000.000')"));
+    });
+    QVERIFY(m_budgetData->isValid());
+    QVERIFY(Mobangthamkhao());
+    installNSCDCommands();
+    BudgetWindowHarness &h = m_budget;
+    QVERIFY(h.open());
+    QTRY_VERIFY(h.window->isActiveWindow());
+    QVERIFY(commandway::give(h.child<QPushButton>("cmdsua"), way));
+    QTRY_COMPARE(h.text("Txtchedorieng"), QStringLiteral("sua"));
+    commandway::settle();
+    auto *expenditure = h.child<QPushButton>("Cmdchi");
+    QVERIFY(screeninput::click(expenditure, expenditure->rect().center()));
+    QTableView *g = h.shownReportGrid();
+    QVERIFY(g);
+    QTRY_VERIFY(g->hasFocus());
+    QCOMPARE(g->currentIndex().row(), h.itemRow(QStringLiteral("29")));
+    QVERIFY(screeninput::key(QStringLiteral("Down Down")));
+    QVERIFY(screeninput::type(QStringLiteral("5000")));
+    QVERIFY(screeninput::key(QStringLiteral("Return")));
+    auto estimate = [](const char *item) {
+        return app().DulieuHT.scalar(QStringLiteral("SELECT StrSodutoan FROM chitieuNSCDtemp WHERE masomuc = ? AND "
+                                                    "masotieumuc = '00'"),
+                                     {QString::fromLatin1(item)}).toString();
+    };
+    QTRY_COMPARE(estimate("31"), QStringLiteral("5.000"));
+    QCOMPARE(g->currentIndex().row(), h.itemRow(QStringLiteral("31")));
+    QCOMPARE(g->model()->headerData(g->currentIndex().column(), Qt::Horizontal).toString().simplified(),
+             QStringLiteral("Dự toán năm nay"));
+    QCOMPARE(estimate("29") + estimate("30"), QString());
+    QCOMPARE(h.text("Txtchedorieng"), QStringLiteral("sua"));
 }
 
 bool TestWorkKeysOnScreen::openAssetCard(AssetWindowHarness &h)

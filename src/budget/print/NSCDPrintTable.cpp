@@ -2,7 +2,10 @@
 
 #include "budget/NSCDWorkTables.h"
 #include "budget/ReportTypes.h"
+#include "budget/lines/LineTable.h"
 #include "platform/db/Database.h"
+
+#include <QSqlQuery>
 
 namespace {
 const char kOrder[] = " order by STT, Masomuc,Masotieumuc,N1,N2";
@@ -18,6 +21,60 @@ const QStringList &cotDong()
         return c;
     }();
     return cols;
+}
+
+// The types that print their items without the sub-item lines.
+bool inMucKhongTieumuc(const QString &type)
+{
+    return laLoaiNao(type, {"B07-", "B07b", "B08b", "B14-", "B15b"});
+}
+
+// The types whose item lines the print fills from their sub-item lines: those
+// above and the summary of member unions, which prints the sub-item lines
+// under their items (the consolidated ones roll their items up themselves).
+bool gopMucKhiIn(const QString &type)
+{
+    return inMucKhongTieumuc(type) || laLoai(type, QStringLiteral("B25-"));
+}
+
+// Each printed item line takes, in every column, what the totals count of
+// its item: the item line where it holds a figure, else its sub-item lines
+// (each of those where it holds a figure, else its three-digit lines). The
+// stored report keeps its lines as they are.
+bool gopTieumucVaoMuc(Database &work, QString *error)
+{
+    auto fail = [error](const QString &why) {
+        *error = why;
+        return false;
+    };
+    QStringList items;
+    QSqlQuery q = work.query(QStringLiteral("SELECT DISTINCT masomuc FROM ChitieuNSCDtemp WHERE CAST(masomuc AS INTEGER) "
+                                            ">= 22 AND trim(coalesce(masotieumuc, '')) NOT IN ('', '00')"));
+    if (!q.isActive())
+        return fail(work.lastError());
+    while (q.next())
+        items << q.value(0).toString();
+    QStringList set;
+    for (const QString &c : cotTien())
+        set << c + QStringLiteral(" = ?");
+    const QString update = QStringLiteral("UPDATE ChitieuNSCDtemp SET %1 WHERE masomuc = ? AND masotieumuc = '00'")
+                               .arg(set.join(QStringLiteral(", ")));
+    LineTable lines(work);
+    for (const QString &m : std::as_const(items)) {
+        SumRow once{}, own{};
+        if (!lines.sumsOnce(itemRange(m, m), &once)
+            || !lines.sums(itemRange(m, m, LineFilter::Exact, QStringLiteral("00")), &own))
+            return fail(lines.error());
+        if (once == own)
+            continue;
+        QVariantList v;
+        for (qint64 a : once)
+            v << a;
+        v << m;
+        if (!work.exec(update, v))
+            return fail(work.lastError());
+    }
+    return true;
 }
 } // namespace
 
@@ -125,11 +182,15 @@ bool Taobangin(Database &work, const QString &fin, const QString &ref, const QSt
 
     Transaction t(work);
     bool ok = t.isActive() && work.exec(steps.first()) && work.exec(insert, {id});
+    QString why;
+    ok = ok && (!gopMucKhiIn(type) || gopTieumucVaoMuc(work, &why));
     for (int i = 1; ok && i < steps.size(); ++i)
         ok = work.exec(steps[i]);
     if (ok && t.commit())
         return true;
-    if (error)
+    if (error && !why.isEmpty())
+        *error = why;
+    else if (error)
         *error = work.lastError();
     return false;
 }
@@ -147,7 +208,7 @@ QString Nguonin(const QString &type)
         return from + QStringLiteral(" where masomuc<>'05' and masomuc<>'77' order by stt");
     if (laLoaiNao(type, {"B20-"}))
         return from + QStringLiteral(" order by masomuc,masotieumuc,n1,n2");
-    if (laLoaiNao(type, {"B07-", "B07b", "B08b", "B14-", "B15b"}))
+    if (inMucKhongTieumuc(type))
         return from + QStringLiteral(" where CAST(masomuc AS INTEGER)>=22 and masotieumuc='00'") + order;
     if (laLoaiNao(type, {"B05-"}))
         return from + QStringLiteral(" where CAST(masomuc AS INTEGER)>=27") + order;

@@ -99,7 +99,16 @@ void NSCDNotes::nhayCot(const QString &button)
         }
         if (row >= 0) {
             m_lines.setBookmark(row);
-            g->setCurrentIndex(g->model()->index(row, qMax(0, g->currentIndex().column())));
+            // The keys go on to a figure column: the current one, else the
+            // one a new report starts on (the text columns 0 to 2 find rows).
+            const int firstFigure = g->objectName() == QLatin1String("DBGridTSCDdoc") ? 4 : 3;
+            int column = g->currentIndex().column();
+            if (column < firstFigure || g->isColumnHidden(column)) {
+                column = 4;
+                while (column + 1 < g->model()->columnCount() && g->isColumnHidden(column))
+                    ++column;
+            }
+            g->setCurrentIndex(g->model()->index(row, column));
             g->scrollTo(g->currentIndex(), row == 0 ? QAbstractItemView::EnsureVisible : QAbstractItemView::PositionAtTop);
         }
     } else if (g && (laLoai(type, QStringLiteral("S83-")) || laLoai(type, QStringLiteral("S84-")))) {

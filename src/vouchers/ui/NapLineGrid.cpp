@@ -4,7 +4,9 @@
 #include "common/ui/SecondClickEdit.h"
 #include "vouchers/VoucherLinesModel.h"
 
+#include <QCursor>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QScrollBar>
 
@@ -78,9 +80,21 @@ void NapLineGrid::storeWidths()
         m_groups.widths[size_t(i)] = isColumnHidden(i) ? 0 : columnWidth(i) * 15;
 }
 
+bool NapLineGrid::pressWaiting() const
+{
+    return !m_clicking && (QGuiApplication::mouseButtons() & Qt::LeftButton)
+           && viewport()->rect().contains(viewport()->mapFromGlobal(QCursor::pos()));
+}
+
+void NapLineGrid::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    if (!pressWaiting())
+        QTableView::scrollTo(index, hint);
+}
+
 void NapLineGrid::Hiennhomcot()
 {
-    if (!currentIndex().isValid())
+    if (!currentIndex().isValid() || pressWaiting())
         return;
     const int firstShown = columnAt(0);
     const auto first = ::Hiennhomcot(m_groups, currentIndex().column(), firstShown, viewport()->width() * 15);

@@ -21,6 +21,8 @@ public:
 
     // Brings the current column's group of columns into view.
     void Hiennhomcot();
+    // Not while a press on the grid waits for its cell (see pressWaiting).
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
 
 signals:
     // The current line changed; -1 for none.
@@ -34,6 +36,10 @@ protected:
 
 private:
     void storeWidths();
+    // A press on the grid is under way and has not reached the grid yet:
+    // the keyboard moving to the grid ran a box's leave rule first. The
+    // view stays as the user saw it, so the press takes the cell under it.
+    bool pressWaiting() const;
 
     VoucherLinesModel *m_lines;
     ColumnGroups m_groups;
