@@ -36,6 +36,8 @@ private slots:
     void dateOnTheLockDate();
     void keysTypedOnThroughAMessage_data();
     void keysTypedOnThroughAMessage();
+    void commandAtItsQuestion_data();
+    void commandAtItsQuestion();
 };
 
 void TestNapOnScreen::init()
@@ -145,18 +147,22 @@ void TestNapOnScreen::keysTypedOnThroughAMessage_data()
 {
     QTest::addColumn<int>("delay");
     QTest::addColumn<int>("busy");
-    QTest::newRow("burst") << 60 << 0;
-    QTest::newRow("person's speed, busy between keys") << 300 << 600;
-    QTest::newRow("fast, busy between keys") << 30 << 400;
+    QTest::addColumn<bool>("lands");   // the description typed before the question could be read
+    QTest::newRow("burst") << 30 << 0 << true;
+    QTest::newRow("person's speed, busy between keys") << 300 << 600 << false;
+    QTest::newRow("fast, busy between keys") << 30 << 400 << true;
 }
 
 // A line typed on without looking: the Right that leaves "TK có" brings the
-// account-pair question. What was typed after it goes on into the line, in
-// order, once the question is answered: the description lands in its cell.
+// account-pair question. What was typed after it before the question could
+// be read goes on into the line, in order, once it is answered: the
+// description lands in its cell. What was typed at the question once it
+// could be read does not answer it and goes nowhere.
 void TestNapOnScreen::keysTypedOnThroughAMessage()
 {
     QFETCH(int, delay);
     QFETCH(int, busy);
+    QFETCH(bool, lands);
     QVERIFY(screeninput::key(QStringLiteral("alt+n")));
     QTRY_VERIFY(child<QLineEdit>("Txtngayct")->hasFocus());
     NapLineGrid *g = lineGrid();
@@ -198,16 +204,71 @@ void TestNapOnScreen::keysTypedOnThroughAMessage()
     answer.stop();
     QVERIFY2(seen.size() == 1, qPrintable(seen.join(QStringLiteral(" | "))));
     QVERIFY(seen.at(0).startsWith(QStringLiteral("Cần kiểm tra lại việc định khoản nợ, có")));
-    QTRY_COMPARE(g->currentIndex().column(), int(LineColumn::Diengiai));
-    // Tab takes the description and leaves the grid.
-    QVERIFY(screeninput::key(QStringLiteral("Tab")));
-    QTRY_VERIFY(!g->hasFocus());
+    if (lands) {
+        QTRY_COMPARE(g->currentIndex().column(), int(LineColumn::Diengiai));
+        // Tab takes the description and leaves the grid.
+        QVERIFY(screeninput::key(QStringLiteral("Tab")));
+        QTRY_VERIFY(!g->hasFocus());
+    } else {
+        QTest::qWait(1000);
+    }
     QSqlQuery q = app().DulieuHT.query(QStringLiteral("SELECT Matkno, Matkco, Diengiai FROM chitietcttemp"));
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toString(), QStringLiteral("211"));
     QCOMPARE(q.value(1).toString(), QStringLiteral("1111"));
-    QCOMPARE(q.value(2).toString(), QStringLiteral("Mua may"));
+    // The Space typed at the readable question answers it; the letters
+    // before it went nowhere.
+    const QString description = g->model()->index(0, int(LineColumn::Diengiai)).data().toString();
+    if (lands)
+        QCOMPARE(q.value(2).toString(), QStringLiteral("Mua may"));
+    else
+        QVERIFY2(!description.contains(QLatin1String("Mua")) && !q.value(2).toString().contains(QLatin1String("Mua")),
+                 qPrintable(description));
     QVERIFY(!q.next());
+}
+
+void TestNapOnScreen::commandAtItsQuestion_data()
+{
+    QTest::addColumn<QString>("keys");     // the tool's words
+    QTest::addColumn<QString>("answer");   // the question's answer, typed once it could be read
+    QTest::addColumn<int>("vouchers");     // left at the end
+    QTest::newRow("delete, twice") << "key alt+x sleep 0.3 key alt+x" << "alt+c" << 2;
+    QTest::newRow("delete, held down") << "keydown alt+x sleep 1 keyup alt+x" << "alt+c" << 2;
+    QTest::newRow("save, twice") << "key alt+g sleep 0.3 key alt+g" << "Return" << 3;
+    QTest::newRow("save, held down") << "keydown alt+g sleep 1 keyup alt+g" << "Return" << 3;
+}
+
+// A command pressed twice, or held down, at its own question or refusal
+// runs once: one question, one voucher deleted, one refusal.
+void TestNapOnScreen::commandAtItsQuestion()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, answer);
+    QFETCH(int, vouchers);
+    if (keys.contains(QLatin1String("alt+g"))) {
+        // A new voucher with no line: its save is refused.
+        QVERIFY(screeninput::key(QStringLiteral("alt+n")));
+        QTRY_COMPARE(text("Txtchedorieng"), QStringLiteral("nap"));
+        QTRY_VERIFY(child<QLineEdit>("Txtngayct")->hasFocus());
+    }
+    QStringList shown;
+    const MessagePresenter before = setMessagePresenter([&shown](const QString &text, const QString &kind) {
+        shown << text;
+        return FrmTbao::present(text, kind);
+    });
+    const auto restore = qScopeGuard([before] { setMessagePresenter(before); });
+    QVERIFY(screeninput::run(keys));
+    const auto messageHasKeyboard = [] {
+        QWidget *dlg = QApplication::activeModalWidget();
+        return dlg && dlg->objectName() == QLatin1String("frmtbao") && dlg->isAncestorOf(QApplication::focusWidget());
+    };
+    QTRY_VERIFY(messageHasKeyboard());
+    QTest::qWait(1000);
+    QVERIFY(screeninput::key(answer));
+    QTest::qWait(1500);
+    QTRY_VERIFY(!QApplication::activeModalWidget() && !keysTypedAheadWaiting());
+    QVERIFY2(shown.size() == 1, qPrintable(shown.join(QStringLiteral(" | "))));
+    QCOMPARE(app().DulieuTCCD.scalar(QStringLiteral("SELECT COUNT(*) FROM chungtu")).toInt(), vouchers);
 }
 
 QTEST_MAIN(TestNapOnScreen)

@@ -39,6 +39,11 @@ bool keyWhileBusy(const QString &keys, int delay, int busyMs)
     return ok;
 }
 
+bool run(const QString &words)
+{
+    return xdotool(words.split(QLatin1Char(' '), Qt::SkipEmptyParts));
+}
+
 bool type(const QString &text)
 {
     return xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text});
