@@ -46,10 +46,9 @@ QWindow *parentOf(QWindow *w)
     return w->transientParent() ? w->transientParent() : w->parent();
 }
 
-// A modal window stands in front of `w`: keys sent to it are dropped.
-bool blocked(QWindow *w)
+// The modal window `modal` stands in front of `w`: keys sent to it are dropped.
+bool blockedBy(QWindow *w, QWindow *modal)
 {
-    QWindow *modal = QGuiApplication::modalWindow();
     if (!modal || !w)
         return false;
     // A popup (a completer's list, a combo's list) takes keys over any dialog.
@@ -66,6 +65,11 @@ bool blocked(QWindow *w)
         return false;
     }
     return true;
+}
+
+bool blocked(QWindow *w)
+{
+    return blockedBy(w, QGuiApplication::modalWindow());
 }
 
 // The program's own message or question, as against a window the user opened.
@@ -328,18 +332,20 @@ private:
         return true;
     }
 
+    // The window `to` the user opened takes the keys held for the windows
+    // it stands in front of.
     void retargetBlocked(QWindow *to)
     {
         // Keys typed for a box before a message do not go into a window
         // opened since.
         for (int i = m_queue.size() - 1; i >= (m_sent ? 1 : 0); --i)
-            if (m_queue.at(i).forBox && blocked(windowOf(m_queue.at(i).event.event)))
+            if (m_queue.at(i).forBox && blockedBy(windowOf(m_queue.at(i).event.event), to))
                 m_queue.remove(i);
         for (Held &h : m_queue)
-            if (blocked(windowOf(h.event.event)))
+            if (blockedBy(windowOf(h.event.event), to))
                 h.event.event = to->winId();
         for (auto it = m_heldTo.begin(); it != m_heldTo.end(); ++it)
-            if (blocked(windowOf(it.value())))
+            if (blockedBy(windowOf(it.value()), to))
                 it.value() = to->winId();
     }
 
@@ -374,7 +380,7 @@ private:
         QList<Held> held;
         for (const OnItsWay &way : std::as_const(m_onTheirWay)) {
             const xcb_key_press_event_t &e = way.event;
-            if (e.event == shown->winId() || way.reached || !blocked(windowOf(e.event)))
+            if (e.event == shown->winId() || way.reached || !blockedBy(windowOf(e.event), window))
                 continue;
             const bool press = (e.response_type & 0x7f) == XCB_KEY_PRESS;
             if (!press) {
@@ -467,6 +473,7 @@ private:
         }
         if (blocked(w)) {
             m_since.start();
+            m_sending = false;
             return;
         }
         // The window gets the keyboard back as the dialog closes.
