@@ -94,6 +94,16 @@ public:
     {
         m_poll.setInterval(20);
         connect(&m_poll, &QTimer::timeout, this, [this] { pump(); });
+        // The windows that had the keyboard last: a message that comes as a
+        // dialog closes belongs to the one under it.
+        connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *w) {
+            if (!w)
+                return;
+            m_focused.removeAll(w);
+            m_focused.append(w);
+            if (m_focused.size() > 8)
+                m_focused.removeFirst();
+        });
         if (xcb_connection_t *c = connection()) {
             static const char name[] = "_TYPED_AHEAD_SHOWN";
             auto cookie = xcb_intern_atom(c, 0, sizeof name - 1, name);
@@ -365,11 +375,12 @@ private:
                                     nullptr);
                 xcb_flush(c);
             }
-            QWindow *focus = QGuiApplication::focusWindow();
-            QWidget *parent = shown->parentWidget();
-            m_behind = focus && focus != window && focus->isVisible() ? focus
-                       : parent                                        ? parent->window()->windowHandle()
-                                                                       : nullptr;
+            m_behind = nullptr;
+            for (qsizetype i = m_focused.size() - 1; i >= 0 && !m_behind; --i)
+                if (QWindow *w = m_focused.at(i); w && w != window && w->isVisible() && w->type() != Qt::Popup)
+                    m_behind = w;
+            if (QWidget *parent = shown->parentWidget(); !m_behind && parent)
+                m_behind = parent->window()->windowHandle();
             // Keys sent again that brought it: the rest is dropped.
             if (m_sending)
                 clearQueue();
@@ -511,6 +522,7 @@ private:
     QElapsedTimer m_since, m_sentAt, m_messageShown, m_sendingSince;
     QPointer<QWidget> m_message;   // the program's message shown last
     QPointer<QWindow> m_behind;    // the window that had the keyboard as it came
+    QList<QPointer<QWindow>> m_focused;
     uint32_t m_shownAt = 0;
     bool m_shownKnown = false;
     xcb_atom_t m_shownAtom = 0;
