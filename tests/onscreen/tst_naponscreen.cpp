@@ -4,6 +4,7 @@
 #include "RealMessages.h"
 
 #include "common/ui/FrmTbao.h"
+#include "common/ui/FrmThamkhao.h"
 #include "common/ui/KeyboardReturn.h"
 #include "common/ui/TypedAheadKeys.h"
 #include "session/AppState.h"
@@ -17,6 +18,7 @@
 #include <QPointer>
 #include <QScopeGuard>
 #include <QSqlQuery>
+#include <QTableView>
 #include <QtTest>
 
 // The voucher window on a real screen, keys from the X server as a practised
@@ -38,6 +40,8 @@ private slots:
     void keysTypedOnThroughAMessage();
     void commandAtItsQuestion_data();
     void commandAtItsQuestion();
+    void keysAfterF5GoToTheList_data();
+    void keysAfterF5GoToTheList();
 };
 
 void TestNapOnScreen::init()
@@ -269,6 +273,51 @@ void TestNapOnScreen::commandAtItsQuestion()
     QTRY_VERIFY(!QApplication::activeModalWidget() && !keysTypedAheadWaiting());
     QVERIFY2(shown.size() == 1, qPrintable(shown.join(QStringLiteral(" | "))));
     QCOMPARE(app().DulieuTCCD.scalar(QStringLiteral("SELECT COUNT(*) FROM chungtu")).toInt(), vouchers);
+}
+
+void TestNapOnScreen::keysAfterF5GoToTheList_data()
+{
+    QTest::addColumn<int>("delay");
+    QTest::addColumn<int>("busy");
+    QTest::newRow("burst") << 30 << 0;
+    QTest::newRow("burst, busy between keys") << 30 << 700;
+    QTest::newRow("person's speed, busy between keys") << 300 << 600;
+}
+
+// F5 Down Down Return on "TK có" as one burst: the list the F5 opened takes
+// the keys typed after it, the row two below where it opened is picked and
+// the grid stays on its line.
+void TestNapOnScreen::keysAfterF5GoToTheList()
+{
+    QFETCH(int, delay);
+    QFETCH(int, busy);
+    QVERIFY(screeninput::key(QStringLiteral("alt+n")));
+    QTRY_COMPARE(text("Txtchedorieng"), QStringLiteral("nap"));
+    NapLineGrid *g = lineGrid();
+    const QModelIndex credit = g->model()->index(0, int(LineColumn::TKco));
+    QVERIFY(credit.isValid());
+    QVERIFY(screeninput::click(g->viewport(), g->visualRect(credit).center()));
+    QTRY_VERIFY(g->hasFocus() && g->currentIndex() == credit);
+    // The list as it opens: the row two below its current one.
+    QString expected;
+    QTimer watch;
+    watch.setInterval(5);
+    connect(&watch, &QTimer::timeout, [&] {
+        auto *list = qobject_cast<FrmThamkhao *>(QApplication::activeModalWidget());
+        QTableView *grid = list ? list->luoi(list->luoiDangHien()) : nullptr;
+        if (!grid || !grid->currentIndex().isValid())
+            return;
+        watch.stop();
+        expected = grid->model()->index(grid->currentIndex().row() + 2, 0).data().toString();
+    });
+    watch.start();
+    const QString keys = QStringLiteral("F5 Down Down Return");
+    QVERIFY(busy ? screeninput::keyWhileBusy(keys, delay, busy) : screeninput::key(keys, delay));
+    QTRY_VERIFY(!QApplication::activeModalWidget() && !keysTypedAheadWaiting());
+    QVERIFY(!expected.isEmpty());
+    QTRY_COMPARE(g->model()->index(0, int(LineColumn::TKco)).data().toString(), expected);
+    QTest::qWait(500);
+    QCOMPARE(g->currentIndex().row(), 0);
 }
 
 QTEST_MAIN(TestNapOnScreen)
