@@ -145,6 +145,9 @@ void TestNapOnScreen::dateOnTheLockDate()
     QCOMPARE(behind, completed + year);
     QCOMPARE(date->text(), QStringLiteral("16/03/") + year);
     QCOMPARE(text("Txtngaynhap"), QStringLiteral("16/03/") + year);
+    // Back in the voucher date with its text selected: a key typed now replaces it.
+    QTRY_VERIFY(date->hasFocus());
+    QCOMPARE(date->selectedText(), date->text());
 }
 
 void TestNapOnScreen::keysTypedOnThroughAMessage_data()
