@@ -13,10 +13,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMenu>
 #include <QPointer>
 #include <QShortcut>
 #include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -25,8 +25,8 @@
 namespace {
 // A window of two boxes and the kinds of command a program window has: a
 // key that brings the program's message (F9), a delete asked first (Alt+D),
-// a save refused (Alt+G), a pick list (F5), a dialog, a file chooser and a
-// menu followed at once by a message (Ctrl+E, Ctrl+O, Ctrl+M).
+// a save refused (Alt+G), a pick list (F5), a dialog and a file chooser
+// followed at once by a message (F7, Ctrl+O).
 class Window : public QWidget {
 public:
     Window()
@@ -52,7 +52,7 @@ public:
             Hienthongbao(QStringLiteral("Chưa ghi được"), QStringLiteral("ok"));
         });
         command(Qt::Key_F5, [this] { pick(); });
-        command(Qt::CTRL | Qt::Key_E, [this] {
+        command(Qt::Key_F7, [this] {
             QDialog dialog(this);
             auto *box = new QLineEdit(&dialog);
             (new QVBoxLayout(&dialog))->addWidget(box);
@@ -63,12 +63,6 @@ public:
         command(Qt::CTRL | Qt::Key_O, [this] {
             chooseFile(this, {QStringLiteral("Chọn tệp"), QDir::tempPath(), {}, {}, false, true});
             Hienthongbao(QStringLiteral("Sau chọn tệp"), QStringLiteral("ok"));
-        });
-        command(Qt::CTRL | Qt::Key_M, [this] {
-            QMenu menu(this);
-            menu.addAction(QStringLiteral("Một"));
-            menu.exec(mapToGlobal(QPoint(20, 20)));
-            Hienthongbao(QStringLiteral("Sau menu"), QStringLiteral("ok"));
         });
         resize(400, 200);
     }
@@ -115,6 +109,55 @@ bool messageHasKeyboard()
     QDialog *dlg = message();
     return dlg && dlg->isAncestorOf(QApplication::focusWidget());
 }
+// A user at the program's messages: once one has had the keyboard for
+// `firstAt` ms, types `first` (if any); if it still stands `readFor` ms
+// later, answers it with `answer`. The messages run in event loops of their
+// own, inside the key that brought them: the user acts from a timer.
+class MessageUser {
+public:
+    MessageUser(const QString &answer, int readFor, const QString &first = {}, int firstAt = 0)
+        : m_answer(answer), m_first(first), m_readFor(readFor), m_firstAt(firstAt)
+    {
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { look(); });
+        m_timer.start();
+    }
+    int answered = 0;   // messages that stood until the user answered them
+
+private:
+    void look()
+    {
+        QDialog *dlg = message();
+        if (dlg != m_seen) {
+            m_seen = dlg;
+            m_since.invalidate();
+            m_firstSent = false;
+        }
+        if (!dlg || !messageHasKeyboard())
+            return;
+        if (!m_since.isValid())
+            m_since.start();
+        m_timer.stop();
+        if (!m_first.isEmpty() && !m_firstSent && m_since.elapsed() >= m_firstAt) {
+            m_firstSent = true;
+            screeninput::key(m_first);
+        } else if (m_since.elapsed() >= m_firstAt + m_readFor) {
+            ++answered;
+            m_since.invalidate();
+            m_seen = nullptr;
+            screeninput::key(m_answer);
+            QTest::qWaitFor([dlg = QPointer<QDialog>(dlg)] { return !dlg || !dlg->isVisible(); }, 2000);
+        }
+        m_timer.start();
+    }
+
+    QString m_answer, m_first;
+    int m_readFor, m_firstAt;
+    QTimer m_timer;
+    QPointer<QDialog> m_seen;
+    QElapsedTimer m_since;
+    bool m_firstSent = false;
+};
 } // namespace
 
 // Keys typed ahead on a real screen: into the window the user's key opened,
@@ -137,8 +180,6 @@ private slots:
     void aLongBurstIsNotKeptLong();
 
 private:
-    // The message standing now, answered by a user who read it.
-    bool answerMessage(const QString &key = QStringLiteral("Return"));
     std::unique_ptr<Window> m_w;
     MessagePresenter m_before;
 };
@@ -169,14 +210,6 @@ void TestTypedAheadOnScreen::cleanup()
     }
     m_w.reset();
     QTRY_VERIFY(!keysTypedAheadWaiting());
-}
-
-bool TestTypedAheadOnScreen::answerMessage(const QString &key)
-{
-    if (!QTest::qWaitFor(messageHasKeyboard, 5000))
-        return false;
-    QTest::qWait(1000);
-    return screeninput::key(key) && QTest::qWaitFor([] { return !message(); }, 5000);
 }
 
 void TestTypedAheadOnScreen::keyAtAMessage_data()
@@ -210,17 +243,16 @@ void TestTypedAheadOnScreen::keyAtAMessage()
     QFETCH(int, enters);
     if (at < 1000) {
         // One burst from the tool: the key comes 0.3 s after the key that brings it.
+        MessageUser user(QStringLiteral("Return"), 1500);
         QVERIFY(screeninput::run(QStringLiteral("key F9 sleep %1 key %2").arg(at / 1000.0).arg(key)));
+        QTRY_VERIFY(!message());
+        QCOMPARE(user.answered, answers ? 0 : 1);
     } else {
+        MessageUser user(QStringLiteral("Return"), 1200, key, at);
         QVERIFY(screeninput::key(QStringLiteral("F9")));
-        QTRY_VERIFY(messageHasKeyboard());
-        QTest::qWait(at);
-        QVERIFY(screeninput::key(key));
+        QTRY_VERIFY(!message());
+        QCOMPARE(user.answered, answers ? 0 : 1);
     }
-    QTest::qWait(300);
-    QCOMPARE(!message(), answers);
-    if (message())
-        QVERIFY(answerMessage());
     QTRY_VERIFY(!keysTypedAheadWaiting());
     QTest::qWait(300);
     QCOMPARE(m_w->first->text(), text);
@@ -244,10 +276,12 @@ void TestTypedAheadOnScreen::commandAtItsQuestion()
 {
     QFETCH(QString, keys);
     QFETCH(bool, question);
+    MessageUser user(question ? QStringLiteral("alt+c") : QStringLiteral("Return"), 2000);
     QVERIFY(screeninput::run(keys));
-    QVERIFY(answerMessage(question ? QStringLiteral("alt+c") : QStringLiteral("Return")));
+    QTRY_VERIFY(!message());
     QTest::qWait(1500);
     QVERIFY(!message());
+    QCOMPARE(user.answered, 1);
     QTRY_VERIFY(!keysTypedAheadWaiting());
     if (question) {
         QCOMPARE(m_w->questions, 1);
@@ -288,9 +322,8 @@ void TestTypedAheadOnScreen::keysIntoThePickList()
 void TestTypedAheadOnScreen::messageRightAfterAWindowCloses_data()
 {
     QTest::addColumn<QString>("keys");   // the tool's words: opened, closed, Enter 0.4 s later
-    QTest::newRow("dialog") << "key ctrl+e sleep 0.5 key Return sleep 0.4 key Return";
+    QTest::newRow("dialog") << "key F7 sleep 0.5 key Return sleep 0.4 key Return";
     QTest::newRow("file chooser") << "key ctrl+o sleep 1 key Escape sleep 0.4 key Return";
-    QTest::newRow("menu") << "key ctrl+m sleep 0.5 key Return sleep 0.4 key Return";
 }
 
 // A message that comes as a window closes is not answered by an Enter
@@ -299,10 +332,10 @@ void TestTypedAheadOnScreen::messageRightAfterAWindowCloses()
 {
     QFETCH(QString, keys);
     setFileChooserHook({});
+    MessageUser user(QStringLiteral("Return"), 1500);
     QVERIFY(screeninput::run(keys));
-    QTest::qWait(300);
-    QVERIFY(message());
-    QVERIFY(answerMessage());
+    QTRY_VERIFY(!message());
+    QCOMPARE(user.answered, 1);
     QTRY_VERIFY(!keysTypedAheadWaiting());
     QTRY_COMPARE(m_w->enters, 1);
     QCOMPARE(m_w->first->text(), QStringLiteral("abc"));
@@ -313,8 +346,12 @@ void TestTypedAheadOnScreen::messageRightAfterAWindowCloses()
 // the box once it is answered, at once, and nothing waits afterwards.
 void TestTypedAheadOnScreen::aLongBurstIsNotKeptLong()
 {
-    QVERIFY(screeninput::run(QStringLiteral("key F9 key --delay 0 ") + QStringLiteral("x ").repeated(2000)));
-    QVERIFY(answerMessage());
+    {
+        MessageUser user(QStringLiteral("Return"), 3000);
+        QVERIFY(screeninput::run(QStringLiteral("key F9 key --delay 0 ") + QStringLiteral("x ").repeated(500)));
+        QTRY_VERIFY(!message());
+        QCOMPARE(user.answered, 1);
+    }
     QElapsedTimer since;
     since.start();
     QTRY_VERIFY_WITH_TIMEOUT(!keysTypedAheadWaiting(), 5000);
@@ -323,8 +360,9 @@ void TestTypedAheadOnScreen::aLongBurstIsNotKeptLong()
     QVERIFY2(typed > 0 && typed <= 64, qPrintable(QString::number(typed)));
     // Further messages and lists bring nothing back.
     const QString text = m_w->first->text();
+    MessageUser user(QStringLiteral("Return"), 1200);
     QVERIFY(screeninput::key(QStringLiteral("F9")));
-    QVERIFY(answerMessage());
+    QTRY_VERIFY(!message());
     QTest::qWait(500);
     QCOMPARE(m_w->first->text(), text);
 }

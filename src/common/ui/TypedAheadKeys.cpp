@@ -261,11 +261,19 @@ private:
         const KeyKind kind = kindOf(key);
         if (kind == KeyKind::Modifier)
             return false;
+        // A key that reaches a window closed meanwhile (a dialog, a menu)
+        // goes on to the window that has the keyboard after it.
+        if ((!w || !w->isVisible()) && !messageStands())
+            if (QWindow *to = lastFocused(w))
+                return holdPress(key, to->winId());
         QWindow *modal = QGuiApplication::modalWindow();
-        const bool atMessage = messageStands() && (blocked(w) || w == m_message->windowHandle());
+        // A key typed at the message, or at a window that closed as it came
+        // (a dialog, a menu), was typed for the window under it.
+        const bool under = messageStands() && (w == m_message->windowHandle() || !w || !w->isVisible());
+        const bool atMessage = messageStands() && (blocked(w) || under);
         if (atMessage && unseen(key.time)) {
             // Typed before the message could be read: for the window typed in.
-            QWindow *to = w == m_message->windowHandle() ? m_behind.data() : w;
+            QWindow *to = under ? m_behind.data() : w;
             if (kind == KeyKind::Command || !to)
                 return drop(key);
             return holdPress(key, to->winId(), true);
@@ -281,6 +289,15 @@ private:
         m_ways.insert(key.detail, Way::Passed);
         onItsWay(key);
         return false;
+    }
+
+    // The window that had the keyboard last, other than `not`, still shown.
+    QWindow *lastFocused(QWindow *not_) const
+    {
+        for (qsizetype i = m_focused.size() - 1; i >= 0; --i)
+            if (QWindow *w = m_focused.at(i); w && w != not_ && w->isVisible() && w->type() != Qt::Popup)
+                return w;
+        return nullptr;
     }
 
     // Keys wait in the queue for `w`'s window line: later ones go after them.
@@ -375,10 +392,7 @@ private:
                                     nullptr);
                 xcb_flush(c);
             }
-            m_behind = nullptr;
-            for (qsizetype i = m_focused.size() - 1; i >= 0 && !m_behind; --i)
-                if (QWindow *w = m_focused.at(i); w && w != window && w->isVisible() && w->type() != Qt::Popup)
-                    m_behind = w;
+            m_behind = lastFocused(window);
             if (QWidget *parent = shown->parentWidget(); !m_behind && parent)
                 m_behind = parent->window()->windowHandle();
             // Keys sent again that brought it: the rest is dropped.
@@ -391,7 +405,9 @@ private:
         QList<Held> held;
         for (const OnItsWay &way : std::as_const(m_onTheirWay)) {
             const xcb_key_press_event_t &e = way.event;
-            if (e.event == shown->winId() || way.reached || !blockedBy(windowOf(e.event), window))
+            QWindow *typedIn = windowOf(e.event);
+            const bool gone = !typedIn || !typedIn->isVisible();   // a dialog or menu closed as it came
+            if (e.event == shown->winId() || way.reached || (!gone && !blockedBy(typedIn, window)))
                 continue;
             const bool press = (e.response_type & 0x7f) == XCB_KEY_PRESS;
             if (!press) {
@@ -405,7 +421,11 @@ private:
                 m_ways.insert(e.detail, Way::Dropped);
                 continue;
             }
-            const xcb_window_t to = message ? e.event : shown->winId();
+            const xcb_window_t to = !message ? shown->winId() : !gone ? e.event : m_behind ? m_behind->winId() : 0;
+            if (!to) {
+                m_ways.insert(e.detail, Way::Dropped);
+                continue;
+            }
             if (press) {
                 m_ways.insert(e.detail, Way::Held);
                 m_heldTo.insert(e.detail, to);
