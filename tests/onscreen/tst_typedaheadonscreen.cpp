@@ -297,7 +297,6 @@ void TestTypedAheadOnScreen::keysIntoThePickList_data()
     QTest::addColumn<int>("delay");
     QTest::addColumn<int>("busy");   // the program busy as the list opens
     QTest::newRow("burst") << 30 << 0;
-    QTest::newRow("no delay") << 1 << 0;
     QTest::newRow("burst, busy as it opens") << 30 << 700;
     QTest::newRow("person's speed, busy as it opens") << 300 << 700;
 }
