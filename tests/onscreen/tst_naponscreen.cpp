@@ -4,6 +4,7 @@
 #include "RealMessages.h"
 
 #include "common/ui/FrmTbao.h"
+#include "common/ui/FrmThamkhao.h"
 #include "common/ui/KeyboardReturn.h"
 #include "common/ui/TypedAheadKeys.h"
 #include "session/AppState.h"
@@ -17,6 +18,7 @@
 #include <QPointer>
 #include <QScopeGuard>
 #include <QSqlQuery>
+#include <QTableView>
 #include <QtTest>
 
 // The voucher window on a real screen, keys from the X server as a practised
@@ -37,6 +39,10 @@ private slots:
     void keysTypedOnThroughAMessage_data();
     void keysTypedOnThroughAMessage();
     void clickAfterTheItemBox();
+    void commandAtItsQuestion_data();
+    void commandAtItsQuestion();
+    void keysAfterF5GoToTheList_data();
+    void keysAfterF5GoToTheList();
 };
 
 void TestNapOnScreen::init()
@@ -140,24 +146,31 @@ void TestNapOnScreen::dateOnTheLockDate()
     QCOMPARE(behind, completed + year);
     QCOMPARE(date->text(), QStringLiteral("16/03/") + year);
     QCOMPARE(text("Txtngaynhap"), QStringLiteral("16/03/") + year);
+    // Back in the voucher date with its text selected: a key typed now replaces it.
+    QTRY_VERIFY(date->hasFocus());
+    QCOMPARE(date->selectedText(), date->text());
 }
 
 void TestNapOnScreen::keysTypedOnThroughAMessage_data()
 {
     QTest::addColumn<int>("delay");
     QTest::addColumn<int>("busy");
-    QTest::newRow("burst") << 60 << 0;
-    QTest::newRow("person's speed, busy between keys") << 300 << 600;
-    QTest::newRow("fast, busy between keys") << 30 << 400;
+    QTest::addColumn<bool>("lands");   // the description typed before the question could be read
+    QTest::newRow("burst") << 30 << 0 << true;
+    QTest::newRow("person's speed, busy between keys") << 300 << 600 << false;
+    QTest::newRow("fast, busy between keys") << 30 << 400 << true;
 }
 
 // A line typed on without looking: the Right that leaves "TK có" brings the
-// account-pair question. What was typed after it goes on into the line, in
-// order, once the question is answered: the description lands in its cell.
+// account-pair question. What was typed after it before the question could
+// be read goes on into the line, in order, once it is answered: the
+// description lands in its cell. What was typed at the question once it
+// could be read does not answer it and goes nowhere.
 void TestNapOnScreen::keysTypedOnThroughAMessage()
 {
     QFETCH(int, delay);
     QFETCH(int, busy);
+    QFETCH(bool, lands);
     QVERIFY(screeninput::key(QStringLiteral("alt+n")));
     QTRY_VERIFY(child<QLineEdit>("Txtngayct")->hasFocus());
     NapLineGrid *g = lineGrid();
@@ -199,15 +212,26 @@ void TestNapOnScreen::keysTypedOnThroughAMessage()
     answer.stop();
     QVERIFY2(seen.size() == 1, qPrintable(seen.join(QStringLiteral(" | "))));
     QVERIFY(seen.at(0).startsWith(QStringLiteral("Cần kiểm tra lại việc định khoản nợ, có")));
-    QTRY_COMPARE(g->currentIndex().column(), int(LineColumn::Diengiai));
-    // Tab takes the description and leaves the grid.
-    QVERIFY(screeninput::key(QStringLiteral("Tab")));
-    QTRY_VERIFY(!g->hasFocus());
+    if (lands) {
+        QTRY_COMPARE(g->currentIndex().column(), int(LineColumn::Diengiai));
+        // Tab takes the description and leaves the grid.
+        QVERIFY(screeninput::key(QStringLiteral("Tab")));
+        QTRY_VERIFY(!g->hasFocus());
+    } else {
+        QTest::qWait(1000);
+    }
     QSqlQuery q = app().DulieuHT.query(QStringLiteral("SELECT Matkno, Matkco, Diengiai FROM chitietcttemp"));
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toString(), QStringLiteral("211"));
     QCOMPARE(q.value(1).toString(), QStringLiteral("1111"));
-    QCOMPARE(q.value(2).toString(), QStringLiteral("Mua may"));
+    // The Space typed at the readable question answers it; the letters
+    // before it went nowhere.
+    const QString description = g->model()->index(0, int(LineColumn::Diengiai)).data().toString();
+    if (lands)
+        QCOMPARE(q.value(2).toString(), QStringLiteral("Mua may"));
+    else
+        QVERIFY2(!description.contains(QLatin1String("Mua")) && !q.value(2).toString().contains(QLatin1String("Mua")),
+                 qPrintable(description));
     QVERIFY(!q.next());
 }
 
@@ -239,6 +263,98 @@ void TestNapOnScreen::clickAfterTheItemBox()
     QCOMPARE(g->currentIndex(), credit);
     QVERIFY(g->visualRect(credit).contains(QApplication::focusWidget()->geometry().center()));
     QVERIFY(screeninput::key(QStringLiteral("Escape")));
+}
+
+void TestNapOnScreen::commandAtItsQuestion_data()
+{
+    QTest::addColumn<QString>("keys");     // the tool's words
+    QTest::addColumn<QString>("answer");   // the question's answer, typed once it could be read
+    QTest::addColumn<int>("vouchers");     // left at the end
+    QTest::newRow("delete, twice") << "key alt+x sleep 0.3 key alt+x" << "alt+c" << 2;
+    QTest::newRow("delete, held down") << "keydown alt+x sleep 1 keyup alt+x" << "alt+c" << 2;
+}
+
+// The delete pressed twice, or held down, at its own question runs once:
+// one question, one voucher deleted.
+void TestNapOnScreen::commandAtItsQuestion()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, answer);
+    QFETCH(int, vouchers);
+    QStringList shown;
+    const MessagePresenter before = setMessagePresenter([&shown](const QString &text, const QString &kind) {
+        shown << text;
+        return FrmTbao::present(text, kind);
+    });
+    const auto restore = qScopeGuard([before] { setMessagePresenter(before); });
+    // The question runs in an event loop of its own, inside the command's
+    // key: the user answers it from a timer, once it has stood 2 s.
+    QElapsedTimer standing;
+    QTimer user;
+    user.setInterval(20);
+    connect(&user, &QTimer::timeout, [&] {
+        QWidget *dlg = QApplication::activeModalWidget();
+        if (!dlg || dlg->objectName() != QLatin1String("frmtbao") || !dlg->isAncestorOf(QApplication::focusWidget()))
+            return;
+        if (!standing.isValid())
+            standing.start();
+        if (standing.elapsed() < 2000)
+            return;
+        user.stop();
+        screeninput::key(answer);
+    });
+    user.start();
+    QVERIFY(screeninput::run(keys));
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QTest::qWait(1500);
+    QTRY_VERIFY(!QApplication::activeModalWidget() && !keysTypedAheadWaiting());
+    QVERIFY2(shown.size() == 1, qPrintable(shown.join(QStringLiteral(" | "))));
+    QCOMPARE(app().DulieuTCCD.scalar(QStringLiteral("SELECT COUNT(*) FROM chungtu")).toInt(), vouchers);
+}
+
+void TestNapOnScreen::keysAfterF5GoToTheList_data()
+{
+    QTest::addColumn<int>("delay");
+    QTest::addColumn<int>("busy");
+    QTest::newRow("burst") << 30 << 0;
+}
+
+// F5 Down Down Return on "TK có" as one burst: the list the F5 opened takes
+// the keys typed after it, the row two below where it opened is picked and
+// the grid stays on its line.
+void TestNapOnScreen::keysAfterF5GoToTheList()
+{
+    QFETCH(int, delay);
+    QFETCH(int, busy);
+    QVERIFY(screeninput::key(QStringLiteral("alt+n")));
+    QTRY_COMPARE(text("Txtchedorieng"), QStringLiteral("nap"));
+    NapLineGrid *g = lineGrid();
+    const QModelIndex credit = g->model()->index(0, int(LineColumn::TKco));
+    QVERIFY(credit.isValid());
+    QVERIFY(screeninput::click(g->viewport(), g->visualRect(credit).center()));
+    QTRY_VERIFY(g->hasFocus() && g->currentIndex() == credit);
+    // The list as it opens: the row two below its current one.
+    QStringList expected;
+    QTimer watch;
+    watch.setInterval(5);
+    connect(&watch, &QTimer::timeout, [&] {
+        auto *list = qobject_cast<FrmThamkhao *>(QApplication::activeModalWidget());
+        QTableView *grid = list ? list->luoi(list->luoiDangHien()) : nullptr;
+        if (!grid || !grid->currentIndex().isValid())
+            return;
+        watch.stop();
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            expected << grid->model()->index(grid->currentIndex().row() + 2, c).data().toString();
+    });
+    watch.start();
+    const QString keys = QStringLiteral("F5 Down Down Return");
+    QVERIFY(busy ? screeninput::keyWhileBusy(keys, delay, busy) : screeninput::key(keys, delay));
+    QTRY_VERIFY(!QApplication::activeModalWidget() && !keysTypedAheadWaiting());
+    QVERIFY(!expected.isEmpty());
+    QTRY_VERIFY2(expected.contains(g->model()->index(0, int(LineColumn::TKco)).data().toString()),
+                 qPrintable(expected.join(QLatin1Char('|'))));
+    QTest::qWait(500);
+    QCOMPARE(g->currentIndex().row(), 0);
 }
 
 QTEST_MAIN(TestNapOnScreen)

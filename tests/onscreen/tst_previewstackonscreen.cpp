@@ -304,6 +304,10 @@ void TestPreviewStackOnScreen::failedExportLeavesThePreviewInFront()
                 return QStringLiteral("after the message the preview is not active: ") + activeName();
             if (!QTest::qWaitFor([&] { return (why = stacking::inFront(preview, {editor, m_area})).isEmpty(); }))
                 return QStringLiteral("after the message: ") + why;
+            // The keys go to the preview in front, not to the editor behind it.
+            if (!QTest::qWaitFor([&] { return screeninput::keyboardWindow() == preview->winId(); }))
+                return QStringLiteral("after the message the keys go to window ")
+                       + QString::number(screeninput::keyboardWindow()) + QStringLiteral(", not the preview");
             // A click on the editor, beside the preview.
             const QPoint at = editor->mapFromGlobal(QPoint(editor->frameGeometry().left() + 20, editor->geometry().top() + 20));
             if (preview->frameGeometry().contains(editor->mapToGlobal(at)))

@@ -39,6 +39,20 @@ bool keyWhileBusy(const QString &keys, int delay, int busyMs)
     return ok;
 }
 
+bool run(const QString &words)
+{
+    return xdotool(words.split(QLatin1Char(' '), Qt::SkipEmptyParts));
+}
+
+unsigned long keyboardWindow()
+{
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus"), QStringLiteral("-f")});
+    if (!p.waitForStarted(5000) || !QTest::qWaitFor([&p] { return p.state() == QProcess::NotRunning; }, 10000))
+        return 0;
+    return QString::fromLatin1(p.readAllStandardOutput()).trimmed().toULong();
+}
+
 bool type(const QString &text)
 {
     return xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text});

@@ -16,6 +16,11 @@ bool key(const QString &keys, int delay = 40);
 // Keys as key(), while the program is busy now and then (a rule or a
 // reload that takes `busyMs`, once every two keys): keys typed meanwhile wait.
 bool keyWhileBusy(const QString &keys, int delay, int busyMs);
+// The tool's own words in one run, as "key F9 sleep 0.3 key space" or
+// "keydown alt+x sleep 1 keyup alt+x" (a key held down).
+bool run(const QString &words);
+// The window the server gives the keys to now (0 when none could be read).
+unsigned long keyboardWindow();
 // Text typed one character after another.
 bool type(const QString &text);
 // The pointer moved to `at` in `widget`.

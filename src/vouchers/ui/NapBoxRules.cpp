@@ -260,8 +260,14 @@ void NapBoxRules::left(QLineEdit *b, Qt::FocusReason reason)
                 dateBox->setText(date);
         });
         b->setText(d.date);
-        if (!d.date.isEmpty())
-            box("Txtngaynhap")->setText(d.date);
+        if (!d.date.isEmpty()) {
+            QLineEdit *entered = box("Txtngaynhap");
+            entered->setText(d.date);
+            // Entered by the Tab that left the voucher date: its text stays
+            // selected, the next key replaces it.
+            if (entered->hasFocus())
+                entered->selectAll();
+        }
         if (d.moved)
             sendBack(b);
         return;

@@ -1,0 +1,370 @@
+#include "ScreenInput.h"
+
+#include "common/ui/FileChooser.h"
+#include "common/ui/FrmTbao.h"
+#include "common/ui/KeyboardReturn.h"
+#include "common/ui/TypedAheadKeys.h"
+#include "session/Thongbao.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QShortcut>
+#include <QThread>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+// A window of two boxes and the kinds of command a program window has: a
+// key that brings the program's message (F9), a delete asked first (Alt+D),
+// a save refused (Alt+G), a pick list (F5), a dialog and a file chooser
+// followed at once by a message (F7, Ctrl+O).
+class Window : public QWidget {
+public:
+    Window()
+    {
+        setObjectName(QStringLiteral("window"));
+        auto *layout = new QVBoxLayout(this);
+        first = new QLineEdit(this);
+        first->setObjectName(QStringLiteral("first"));
+        second = new QLineEdit(this);
+        second->setObjectName(QStringLiteral("second"));
+        layout->addWidget(first);
+        layout->addWidget(second);
+        connect(first, &QLineEdit::returnPressed, this, [this] { ++enters; });
+        connect(second, &QLineEdit::returnPressed, this, [this] { ++enters; });
+        command(Qt::Key_F9, [] { Hienthongbao(QStringLiteral("Tin nhắn"), QStringLiteral("ok")); });
+        command(Qt::ALT | Qt::Key_D, [this] {
+            ++questions;
+            if (Hienthongbao(QStringLiteral("Xoá chứng từ này?"), QStringLiteral("yesno")) == QLatin1String("yes"))
+                ++deleted;
+        });
+        command(Qt::ALT | Qt::Key_G, [this] {
+            ++refusals;
+            Hienthongbao(QStringLiteral("Chưa ghi được"), QStringLiteral("ok"));
+        });
+        command(Qt::Key_F5, [this] { pick(); });
+        command(Qt::Key_F7, [this] {
+            QDialog dialog(this);
+            auto *box = new QLineEdit(&dialog);
+            (new QVBoxLayout(&dialog))->addWidget(box);
+            connect(box, &QLineEdit::returnPressed, &dialog, &QDialog::accept);
+            execKeepingKeyboard(dialog);
+            Hienthongbao(QStringLiteral("Sau hộp"), QStringLiteral("ok"));
+        });
+        command(Qt::CTRL | Qt::Key_O, [this] {
+            chooseFile(this, {QStringLiteral("Chọn tệp"), QDir::tempPath(), {}, {}, false, true});
+            Hienthongbao(QStringLiteral("Sau chọn tệp"), QStringLiteral("ok"));
+        });
+        resize(400, 200);
+    }
+
+    void command(QKeySequence keys, std::function<void()> run)
+    {
+        auto *s = new QShortcut(keys, this);
+        connect(s, &QShortcut::activated, this, std::move(run));
+    }
+
+    void pick()
+    {
+        QPointer<QLineEdit> box = qobject_cast<QLineEdit *>(focusWidget());
+        if (busyBeforeList)
+            QThread::msleep(busyBeforeList);
+        QDialog dialog(this);
+        auto *list = new QListWidget(&dialog);
+        list->addItems({QStringLiteral("151"), QStringLiteral("152"), QStringLiteral("153"), QStringLiteral("155")});
+        list->setCurrentRow(0);
+        (new QVBoxLayout(&dialog))->addWidget(list);
+        connect(list, &QListWidget::itemActivated, &dialog, &QDialog::accept);
+        if (execKeepingKeyboard(dialog) == QDialog::Accepted && box)
+            box->setText(list->currentItem()->text());
+    }
+
+    QLineEdit *first = nullptr;
+    QLineEdit *second = nullptr;
+    int enters = 0;
+    int questions = 0;
+    int deleted = 0;
+    int refusals = 0;
+    int busyBeforeList = 0;
+};
+
+QDialog *message()
+{
+    auto *dlg = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+    return dlg && dlg->objectName() == QLatin1String("frmtbao") && dlg->isVisible() ? dlg : nullptr;
+}
+
+// The message has the keyboard: the user sees it.
+bool messageHasKeyboard()
+{
+    QDialog *dlg = message();
+    return dlg && dlg->isAncestorOf(QApplication::focusWidget());
+}
+// A user at the program's messages: once one has had the keyboard for
+// `firstAt` ms, types `first` (if any); if it still stands `readFor` ms
+// later, answers it with `answer`. The messages run in event loops of their
+// own, inside the key that brought them: the user acts from a timer.
+class MessageUser {
+public:
+    MessageUser(const QString &answer, int readFor, const QString &first = {}, int firstAt = 0)
+        : m_answer(answer), m_first(first), m_readFor(readFor), m_firstAt(firstAt)
+    {
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { look(); });
+        m_timer.start();
+    }
+    int answered = 0;   // messages that stood until the user answered them
+
+private:
+    void look()
+    {
+        QDialog *dlg = message();
+        if (dlg != m_seen) {
+            m_seen = dlg;
+            m_since.invalidate();
+            m_firstSent = false;
+        }
+        if (!dlg || !messageHasKeyboard())
+            return;
+        if (!m_since.isValid())
+            m_since.start();
+        m_timer.stop();
+        if (!m_first.isEmpty() && !m_firstSent && m_since.elapsed() >= m_firstAt) {
+            m_firstSent = true;
+            screeninput::key(m_first);
+        } else if (m_since.elapsed() >= m_firstAt + m_readFor) {
+            ++answered;
+            m_since.invalidate();
+            m_seen = nullptr;
+            screeninput::key(m_answer);
+            QTest::qWaitFor([dlg = QPointer<QDialog>(dlg)] { return !dlg || !dlg->isVisible(); }, 2000);
+        }
+        m_timer.start();
+    }
+
+    QString m_answer, m_first;
+    int m_readFor, m_firstAt;
+    QTimer m_timer;
+    QPointer<QDialog> m_seen;
+    QElapsedTimer m_since;
+    bool m_firstSent = false;
+};
+} // namespace
+
+// Keys typed ahead on a real screen: into the window the user's key opened,
+// into the box when the program's message interrupts, to the message once
+// it can be read; a command runs once.
+class TestTypedAheadOnScreen : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void keyAtAMessage_data();
+    void keyAtAMessage();
+    void commandAtItsQuestion_data();
+    void commandAtItsQuestion();
+    void keysIntoThePickList_data();
+    void keysIntoThePickList();
+    void messageRightAfterAWindowCloses_data();
+    void messageRightAfterAWindowCloses();
+    void aLongBurstIsNotKeptLong();
+
+private:
+    std::unique_ptr<Window> m_w;
+    MessagePresenter m_before;
+};
+
+void TestTypedAheadOnScreen::initTestCase()
+{
+    keepKeyboardAroundDialogs();
+    m_before = setMessagePresenter(&FrmTbao::present);
+}
+
+void TestTypedAheadOnScreen::init()
+{
+    m_w = std::make_unique<Window>();
+    m_w->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_w.get()));
+    QVERIFY(screeninput::click(m_w->first, m_w->first->rect().center()));
+    QTRY_VERIFY(m_w->first->hasFocus());
+    QVERIFY(screeninput::type(QStringLiteral("abc")));
+    QTRY_COMPARE(m_w->first->text(), QStringLiteral("abc"));
+}
+
+void TestTypedAheadOnScreen::cleanup()
+{
+    // A test that failed with a message standing leaves no window behind.
+    for (int i = 0; i < 5 && message(); ++i) {
+        message()->done(QDialog::Rejected);
+        QTest::qWait(100);
+    }
+    m_w.reset();
+    QTRY_VERIFY(!keysTypedAheadWaiting());
+}
+
+void TestTypedAheadOnScreen::keyAtAMessage_data()
+{
+    // A key typed at a message 0.3 s in, before it can be read, goes to the
+    // box once the message is answered; from 1 s on, one that answers it
+    // answers it and one that does not goes nowhere.
+    QTest::addColumn<int>("at");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("answers");
+    QTest::addColumn<QString>("text");   // the box's text at the end
+    QTest::addColumn<int>("enters");     // Enters the box took
+    for (const int at : {300, 1000, 3000}) {
+        const bool read = at >= 1000;
+        const QByteArray when = QByteArray::number(at) + " ms, ";
+        QTest::newRow(when + "Enter") << at << "Return" << read << "abc" << (read ? 0 : 1);
+        QTest::newRow(when + "Space") << at << "space" << read << (read ? "abc" : "abc ") << 0;
+        QTest::newRow(when + "Esc") << at << "Escape" << read << "abc" << 0;
+        // The button's letter: a command before the message can be read.
+        QTest::newRow(when + "button's letter") << at << "alt+o" << read << "abc" << 0;
+        QTest::newRow(when + "a letter") << at << "x" << false << (read ? "abc" : "abcx") << 0;
+    }
+}
+
+void TestTypedAheadOnScreen::keyAtAMessage()
+{
+    QFETCH(int, at);
+    QFETCH(QString, key);
+    QFETCH(bool, answers);
+    QFETCH(QString, text);
+    QFETCH(int, enters);
+    if (at < 1000) {
+        // One burst from the tool: the key comes 0.3 s after the key that brings it.
+        MessageUser user(QStringLiteral("Return"), 1500);
+        QVERIFY(screeninput::run(QStringLiteral("key F9 sleep %1 key %2").arg(at / 1000.0).arg(key)));
+        QTRY_VERIFY(!message());
+        QCOMPARE(user.answered, answers ? 0 : 1);
+    } else {
+        MessageUser user(QStringLiteral("Return"), 1200, key, at);
+        QVERIFY(screeninput::key(QStringLiteral("F9")));
+        QTRY_VERIFY(!message());
+        QCOMPARE(user.answered, answers ? 0 : 1);
+    }
+    QTRY_VERIFY(!keysTypedAheadWaiting());
+    QTest::qWait(300);
+    QCOMPARE(m_w->first->text(), text);
+    QCOMPARE(m_w->enters, enters);
+    QVERIFY(m_w->first->hasFocus());
+    QVERIFY(!message());
+}
+
+void TestTypedAheadOnScreen::commandAtItsQuestion_data()
+{
+    QTest::addColumn<QString>("keys");   // the tool's words
+    QTest::addColumn<bool>("question");  // the delete's question, or the save's refusal
+    QTest::newRow("delete, twice") << "key alt+d sleep 0.3 key alt+d" << true;
+    QTest::newRow("delete, held") << "keydown alt+d sleep 1 keyup alt+d" << true;
+    QTest::newRow("save, twice") << "key alt+g sleep 0.3 key alt+g" << false;
+    QTest::newRow("save, held") << "keydown alt+g sleep 1 keyup alt+g" << false;
+}
+
+// A command pressed twice or held down at its own question runs once.
+void TestTypedAheadOnScreen::commandAtItsQuestion()
+{
+    QFETCH(QString, keys);
+    QFETCH(bool, question);
+    MessageUser user(question ? QStringLiteral("alt+c") : QStringLiteral("Return"), 2000);
+    QVERIFY(screeninput::run(keys));
+    QTRY_VERIFY(!message());
+    QTest::qWait(1500);
+    QVERIFY(!message());
+    QCOMPARE(user.answered, 1);
+    QTRY_VERIFY(!keysTypedAheadWaiting());
+    if (question) {
+        QCOMPARE(m_w->questions, 1);
+        QCOMPARE(m_w->deleted, 1);
+    } else {
+        QCOMPARE(m_w->refusals, 1);
+    }
+    QCOMPARE(m_w->first->text(), QStringLiteral("abc"));
+}
+
+void TestTypedAheadOnScreen::keysIntoThePickList_data()
+{
+    QTest::addColumn<int>("delay");
+    QTest::addColumn<int>("busy");   // the program busy as the list opens
+    QTest::newRow("burst") << 30 << 0;
+    QTest::newRow("burst, busy as it opens") << 30 << 700;
+    QTest::newRow("person's speed, busy as it opens") << 300 << 700;
+}
+
+// F5 and the keys after it as one burst: the keys before the list could
+// take them choose in it, those after its Enter go on in the box.
+void TestTypedAheadOnScreen::keysIntoThePickList()
+{
+    QFETCH(int, delay);
+    QFETCH(int, busy);
+    m_w->busyBeforeList = busy;
+    QVERIFY(screeninput::click(m_w->second, m_w->second->rect().center()));
+    QTRY_VERIFY(m_w->second->hasFocus());
+    QVERIFY(screeninput::key(QStringLiteral("F5 Down Down Down Return x y"), delay));
+    QTRY_VERIFY(!QApplication::activeModalWidget() && !keysTypedAheadWaiting());
+    QTRY_COMPARE(m_w->second->text(), QStringLiteral("155xy"));
+    QCOMPARE(m_w->first->text(), QStringLiteral("abc"));
+    QCOMPARE(m_w->enters, 0);
+    QVERIFY(m_w->second->hasFocus());
+}
+
+void TestTypedAheadOnScreen::messageRightAfterAWindowCloses_data()
+{
+    QTest::addColumn<QString>("keys");   // the tool's words: opened, closed, Enter 0.4 s later
+    QTest::newRow("dialog") << "key F7 sleep 0.5 key Return sleep 0.4 key Return";
+    QTest::newRow("file chooser") << "key ctrl+o sleep 1 key Escape sleep 0.4 key Return";
+}
+
+// A message that comes as a window closes is not answered by an Enter
+// typed before it could be read: the Enter goes to the box.
+void TestTypedAheadOnScreen::messageRightAfterAWindowCloses()
+{
+    QFETCH(QString, keys);
+    setFileChooserHook({});
+    MessageUser user(QStringLiteral("Return"), 1500);
+    QVERIFY(screeninput::run(keys));
+    QTRY_VERIFY(!message());
+    QCOMPARE(user.answered, 1);
+    QTRY_VERIFY(!keysTypedAheadWaiting());
+    QTRY_COMPARE(m_w->enters, 1);
+    QCOMPARE(m_w->first->text(), QStringLiteral("abc"));
+    QVERIFY(m_w->first->hasFocus());
+}
+
+// Thousands of keys typed before the message could be read: a few reach
+// the box once it is answered, at once, and nothing waits afterwards.
+void TestTypedAheadOnScreen::aLongBurstIsNotKeptLong()
+{
+    {
+        MessageUser user(QStringLiteral("Return"), 3000);
+        QVERIFY(screeninput::run(QStringLiteral("key F9 key --delay 0 ") + QStringLiteral("x ").repeated(500)));
+        QTRY_VERIFY(!message());
+        QCOMPARE(user.answered, 1);
+    }
+    QElapsedTimer since;
+    since.start();
+    QTRY_VERIFY_WITH_TIMEOUT(!keysTypedAheadWaiting(), 5000);
+    QVERIFY(since.elapsed() < 4000);
+    const qsizetype typed = m_w->first->text().size() - 3;
+    QVERIFY2(typed > 0 && typed <= 64, qPrintable(QString::number(typed)));
+    // Further messages and lists bring nothing back.
+    const QString text = m_w->first->text();
+    MessageUser user(QStringLiteral("Return"), 1200);
+    QVERIFY(screeninput::key(QStringLiteral("F9")));
+    QTRY_VERIFY(!message());
+    QTest::qWait(500);
+    QCOMPARE(m_w->first->text(), text);
+}
+
+QTEST_MAIN(TestTypedAheadOnScreen)
+#include "tst_typedaheadonscreen.moc"
