@@ -30,6 +30,7 @@ private slots:
     void init();
     void unitAndLevelAbove_data();
     void unitAndLevelAbove();
+    void levelSummary_data();
     void levelSummary();
 
 private:
@@ -308,16 +309,33 @@ void TestBudgetPrintSums::unitAndLevelAbove()
              0);
 }
 
-// The district's summary of its member unions' settlements (B25-), both
-// typed on sub-item lines: printed, its item lines add up and hold both
-// units' figures, the sub-item lines under them.
+void TestBudgetPrintSums::levelSummary_data()
+{
+    QTest::addColumn<QString>("period");   // one period a row: a unit's report of a period is one
+    QTest::addColumn<QString>("first");    // the two units' settlements, typed as above
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<QString>("shown");    // printed lines: item=a figure it prints
+    QTest::newRow("both on sub-items") << "Quý II" << "22/01@4=15000000;24/01@4=2000000;27/00@4=6000000"
+                                       << "22/01@4=24000000;24/01@4=10000000;37/01@4=3000000"
+                                       << "22=39000000 24=12000000 48=45000000 22/01=39000000 24/01=12000000";
+    QTest::newRow("one on the item line") << "Quý III" << "22/00@4=15000000;24/01@4=2000000;27/00@4=6000000"
+                                          << "22/01@4=24000000;24/01@4=10000000;37/01@4=3000000"
+                                          << "22=39000000 24=12000000 48=45000000 22/01=24000000 24/01=12000000";
+}
+
+// The district's summary of its member unions' settlements (B25-), each
+// unit's figure on an item or a sub-item line: printed, its item lines add
+// up and hold both units' figures, the sub-item lines under them.
 void TestBudgetPrintSums::levelSummary()
 {
-    const QString period = QStringLiteral("Quý II");
+    QFETCH(QString, period);
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(QString, shown);
     setWorkingUnit(kUnit2, kUnitType);
-    QVERIFY(typeAndSave("B07-", kUnit2, "22/01@4=15000000;24/01@4=2000000;27/00@4=6000000", kBaocaoNSCD, period) > 0);
+    QVERIFY(typeAndSave("B07-", kUnit2, first, kBaocaoNSCD, period) > 0);
     setWorkingUnit(kUnit3, kUnitType);
-    QVERIFY(typeAndSave("B07-", kUnit3, "22/01@4=24000000;24/01@4=10000000;37/01@4=3000000", kBaocaoNSCD, period) > 0);
+    QVERIFY(typeAndSave("B07-", kUnit3, second, kBaocaoNSCD, period) > 0);
     setWorkingUnit(kDistrict, kDistrictType);
     const qint64 id = typeAndSave("B25-", kDistrict, QString(), kTonghopbaocaoNSCD, period);
     QVERIFY(id > 0);
@@ -326,16 +344,13 @@ void TestBudgetPrintSums::levelSummary()
     QVERIFY2(m_messages->texts.isEmpty(), qPrintable(m_messages->texts.join('\n')));
     QString why;
     QVERIFY2(addsUp(rows, &why), qPrintable(why));
-    auto prints = [&](const char *line, qint64 figure) {
-        return rows.value(QLatin1String(line)).values().contains(figure);
-    };
-    QVERIFY2(prints("22", 39000000), qPrintable(QDebug::toString(rows.value(QStringLiteral("22")))));
-    QVERIFY(prints("24", 12000000));
+    for (const QString &line : shown.split(QLatin1Char(' '))) {
+        const QString key = line.section(QLatin1Char('='), 0, 0);
+        QVERIFY2(rows.value(key).values().contains(line.section(QLatin1Char('='), 1).toLongLong()),
+                 qPrintable(key + QStringLiteral(": ") + QDebug::toString(rows.value(key))));
+    }
     // Items 25, 37 and 49 come from the district's own reports only.
     QVERIFY(rows.value(QStringLiteral("37")).isEmpty());
-    QVERIFY(prints("48", 39000000 + 12000000 - 6000000));
-    QVERIFY(prints("22/01", 39000000));
-    QVERIFY(prints("24/01", 12000000));
 }
 
 QTEST_MAIN(TestBudgetPrintSums)

@@ -4,6 +4,7 @@
 #include "ledger/SqliteStatement.h"
 #include "platform/db/Database.h"
 
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -230,10 +231,102 @@ private:
     std::vector<Giu> m_held;
 };
 
+// A report's figures of an item above 21 that stand on its sub-item lines
+// only, added to its item line as the totals count them, each column apart:
+// the item line where it holds a figure, else its sub-item lines (each of
+// those where it holds a figure, else its three-digit lines). A summary
+// that counts its item lines then counts every report's figure once.
+class VaoDongMuc {
+public:
+    void doc(const DongDoc &d)
+    {
+        if (d.partNull[kMuc])
+            return;
+        const std::string &m = d.part[kMuc];
+        if (m.empty() || m.size() > 9 || m.find_first_not_of("0123456789") != std::string::npos || std::stoi(m) < 22)
+            return;
+        std::string t = d.partNull[kTieumuc] ? std::string() : d.part[kTieumuc];
+        t.erase(0, t.find_first_not_of(' '));
+        t.erase(t.find_last_not_of(' ') + 1);
+        auto [it, added] = m_items.try_emplace(m);
+        Muc &item = it->second;
+        if (added) {
+            item.first = d;
+            item.own.assign(d.type.size(), {});
+        }
+        if (t.empty() || t == "00") {
+            cong(item.own, d);
+            return;
+        }
+        auto &under = item.under[t.substr(0, 2)];
+        if (under.first.empty()) {
+            under.first.assign(d.type.size(), {});
+            under.second.assign(d.type.size(), {});
+        }
+        cong(t.size() <= 2 ? under.first : under.second, d);
+    }
+
+    void xong(Tong &tong)
+    {
+        for (auto &[m, item] : m_items) {
+            if (item.under.empty())
+                continue;
+            DongDoc d = item.first;
+            d.datTieumuc(QStringLiteral("00"));
+            bool any = false;
+            for (size_t c = 0; c < d.type.size(); ++c) {
+                Cot v;
+                if (!item.own[c].figure())
+                    for (const auto &[sub, lines] : item.under)
+                        v.add(lines.first[c].figure() ? lines.first[c] : lines.second[c]);
+                d.type[c] = !v.figure() ? SQLITE_NULL : v.real ? SQLITE_FLOAT : SQLITE_INTEGER;
+                d.whole[c] = v.whole;
+                d.real[c] = v.real ? v.value() : 0.0;
+                any = any || v.figure();
+            }
+            if (any)
+                tong.cong(d);
+        }
+        m_items.clear();
+    }
+
+private:
+    struct Cot {
+        qint64 whole = 0;
+        double part = 0;
+        bool real = false;
+        double value() const { return part + double(whole); }
+        bool figure() const { return value() != 0; }
+        void add(const Cot &o)
+        {
+            whole += o.whole;
+            part += o.part;
+            real = real || o.real;
+        }
+    };
+    struct Muc {
+        DongDoc first;   // the item's first line: the key its item line takes
+        std::vector<Cot> own;
+        std::map<std::string, std::pair<std::vector<Cot>, std::vector<Cot>>> under;   // two-digit line, its three-digit lines
+    };
+    static void cong(std::vector<Cot> &to, const DongDoc &d)
+    {
+        for (size_t c = 0; c < to.size(); ++c)
+            if (d.type[c] == SQLITE_INTEGER)
+                to[c].whole += d.whole[c];
+            else if (d.type[c] != SQLITE_NULL) {
+                to[c].part += d.real[c];
+                to[c].real = true;
+            }
+    }
+
+    std::map<std::string, Muc> m_items;
+};
+
 } // namespace
 
 bool napStage(Database &work, const QStringList &amounts, QString &error, const QString &onceCodes,
-              const QString &onceColumn, const QString &lateCodes, bool rollUps)
+              const QString &onceColumn, const QString &lateCodes, bool rollUps, bool itemLines)
 {
     const int n = int(amounts.size());
     QStringList sel, cols, marks;
@@ -268,6 +361,7 @@ bool napStage(Database &work, const QStringList &amounts, QString &error, const 
     }
     Tong tong(n);
     MotLan motLan(rollUps);
+    VaoDongMuc vaoMuc;
     DongDoc d;
     for (;;) {
         if (!in.step()) {
@@ -280,12 +374,16 @@ bool napStage(Database &work, const QStringList &amounts, QString &error, const 
         const qint64 report = in.integer(kKeys + n);
         if (report != motLan.report()) {
             motLan.xong(tong);
+            vaoMuc.xong(tong);
             motLan.moi(report);
         }
+        if (itemLines)
+            vaoMuc.doc(d);
         if (!motLan.giu(d, in.integer(kKeys + n + 1) != 0, in.integer(kKeys + n + 2) != 0,
                         in.integer(kKeys + n + 3) != 0))
             tong.cong(d);
     }
     motLan.xong(tong);
+    vaoMuc.xong(tong);
     return tong.ghi(out, error);
 }

@@ -16,6 +16,9 @@ class Database;
 // where it holds a figure, else its three-digit lines). rollUps: the
 // summary's roll-ups make the item lines and 22/02 from the lines under
 // them, and each report's lines of those items count as tieumucCong places
-// them.
+// them. itemLines: each report's figures of an item above 21 that stand on
+// its sub-item lines only are added to its item line as well, as the item
+// counts in that report's totals.
 bool napStage(Database &work, const QStringList &amounts, QString &error, const QString &onceCodes = {},
-              const QString &onceColumn = {}, const QString &lateCodes = {}, bool rollUps = false);
+              const QString &onceColumn = {}, const QString &lateCodes = {}, bool rollUps = false,
+              bool itemLines = false);

@@ -127,11 +127,14 @@ private:
     // sub-item of the unit's type, table R1), 25 and 37, and a public-service
     // report's items 25 and 37 count once: the item line where it holds a
     // figure, else its sub-item lines. Where the roll-ups follow, a figure
-    // with none under it counts on a line they keep (tieumucCong).
+    // with none under it counts on a line they keep (tieumucCong). Where no
+    // roll-ups follow (the summaries of grassroots settlements), a report's
+    // figure on sub-item lines only also goes to its item line, which the
+    // summary's totals count.
     bool stage(bool byUnitType)
     {
         return napStage(m_work, QString::fromLatin1(kStageColumns).split(QStringLiteral(", ")), m_loi,
-                        byUnitType ? m_g : QString(), m_q, byUnitType ? m_p : QString(), byUnitType);
+                        byUnitType ? m_g : QString(), m_q, byUnitType ? m_p : QString(), byUnitType, !byUnitType);
     }
 
     // A public-service report's items 22 and 24 held on their item lines go
