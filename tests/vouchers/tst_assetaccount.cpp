@@ -29,6 +29,7 @@ private slots:
     void eachStepKeepsTheAccountWithTheCard_data();
     void eachStepKeepsTheAccountWithTheCard();
     void lastUnitRetypedInAnEdit();
+    void depreciationAddedBesideADisposal();
     void cardOfTheYearBefore_data();
     void cardOfTheYearBefore();
     void earlierVoucherChangedWayOut_data();
@@ -182,6 +183,38 @@ void TestAssetAccount::lastUnitRetypedInAnEdit()
     QVERIFY2(refused.isEmpty(), qPrintable(refused));
     checkAccounts(id);
     QCOMPARE(card(id).units, qint64(0));
+}
+
+// A card of 1 unit for 10.000.000 depreciated by 1.000.000; one voucher
+// adds 400.000 of depreciation and disposes of the card, its depreciation
+// line as the pick proposes it (1.000.000): the increase keeps a row of
+// its own, so the card would hold 400.000 of depreciation and no units.
+// Refused quoting what the depreciation line must take; typed as told,
+// the voucher saves and the card is empty.
+void TestAssetAccount::depreciationAddedBesideADisposal()
+{
+    const qint64 id = buy(1, QStringLiteral("10.000.000"));
+    QVERIFY(id > 0);
+    QCOMPARE(run(id, QStringLiteral("dep 1.000.000")), QStringLiteral("1.000.000"));
+    const QList<Part> parts{{"Ghi tăng hao mòn", "4661", "2141", 0, QStringLiteral("400.000")},
+                            {"Ghi giảm GT còn lại", "4661", "2111", 0, {}},
+                            {"Ghi giảm hao mòn", "2141", "2111", 0, {}}};
+    const QString refused = step(id, parts);
+    QVERIFY2(refused.contains(QStringLiteral("tài sản không còn số lượng nào nhưng thẻ còn nguyên giá 0, hao mòn luỹ kế "
+                                             "400.000")),
+             qPrintable(refused));
+    QVERIFY2(refused.contains(QStringLiteral("ghi Nợ 214 1.000.000, hao mòn của số lượng ghi giảm là 1.400.000")),
+             qPrintable(refused));
+    QVERIFY(!m_storedRefused);
+    checkAccounts(id);
+    checkRows(id);
+    QVERIFY(!step(id, parts, {std::nullopt, std::nullopt, QStringLiteral("1.400.000")}).startsWith(QStringLiteral("refused")));
+    checkAccounts(id);
+    checkRows(id);
+    const Card c = card(id);
+    QCOMPARE(c.units, qint64(0));
+    QCOMPARE(c.cost, qint64(0));
+    QCOMPARE(c.dep, qint64(0));
 }
 
 void TestAssetAccount::cardOfTheYearBefore_data()
