@@ -188,8 +188,8 @@ void TestAssetAccount::lastUnitRetypedInAnEdit()
 // A card of 1 unit for 10.000.000 depreciated by 1.000.000; one voucher
 // adds 400.000 of depreciation and disposes of the card, its depreciation
 // line as the pick proposes it (1.000.000): the increase keeps a row of
-// its own, so the card would hold 400.000 of depreciation and no units.
-// Refused quoting what the depreciation line must take; typed as told,
+// its own, so 214 would hold 400.000 for a card of no units.
+// Refused quoting what the disposal's two lines must take; typed as told,
 // the voucher saves and the card is empty.
 void TestAssetAccount::depreciationAddedBesideADisposal()
 {
@@ -200,15 +200,14 @@ void TestAssetAccount::depreciationAddedBesideADisposal()
                             {"Ghi giảm GT còn lại", "4661", "2111", 0, {}},
                             {"Ghi giảm hao mòn", "2141", "2111", 0, {}}};
     const QString refused = step(id, parts);
-    QVERIFY2(refused.contains(QStringLiteral("tài sản không còn số lượng nào nhưng thẻ còn nguyên giá 0, hao mòn luỹ kế "
-                                             "400.000")),
-             qPrintable(refused));
-    QVERIFY2(refused.contains(QStringLiteral("ghi Nợ 214 1.000.000, hao mòn của số lượng ghi giảm là 1.400.000")),
+    QVERIFY2(refused.contains(QStringLiteral("dòng 2 cần ghi số tiền 8.600.000, dòng 3 (\"Ghi giảm hao mòn\") số tiền "
+                                             "1.400.000.\nCần sửa lại các dòng của chứng từ.")),
              qPrintable(refused));
     QVERIFY(!m_storedRefused);
     checkAccounts(id);
     checkRows(id);
-    QVERIFY(!step(id, parts, {std::nullopt, std::nullopt, QStringLiteral("1.400.000")}).startsWith(QStringLiteral("refused")));
+    const QString saved = step(id, parts, {std::nullopt, QStringLiteral("8.600.000"), QStringLiteral("1.400.000")});
+    QVERIFY2(!saved.startsWith(QStringLiteral("refused")), qPrintable(saved));
     checkAccounts(id);
     checkRows(id);
     const Card c = card(id);
