@@ -80,6 +80,22 @@ const char *kInsert =
     "giatriconlai, strgiatriconlai, tylehaomon, strtylehaomon, sohaomonnam, strsohaomonnam, Ghichu) "
     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '')";
 
+// The cost and residual a row of the table takes from a row of kScope:
+// the card's own, or those of its last history line of the year or before.
+void rowBasis(const QSqlQuery &q, QString *strCost, qint64 *cost, QString *strResidual, qint64 *residual)
+{
+    if (q.value(11).isNull())
+        return;
+    *strCost = q.value(12).toString();
+    *cost = q.value(13).toLongLong();
+    *strResidual = q.value(14).toString();
+    *residual = q.value(15).toLongLong();
+    if (const qint64 own = qint64(q.value(16).toDouble()); own != 0) {
+        *residual += own;
+        *strResidual = twinText0(*residual);
+    }
+}
+
 DepreciationBuild failed(const QString &error)
 {
     DepreciationBuild b;
@@ -146,16 +162,7 @@ DepreciationBuild Taobanghaomon(Database &vtts, Database &work, const QString &y
                 rate = it->value;
             }
         }
-        if (!q.value(11).isNull()) {
-            strCost = q.value(12).toString();
-            cost = q.value(13).toLongLong();
-            strResidual = q.value(14).toString();
-            residual = q.value(15).toLongLong();
-            if (const qint64 own = qint64(q.value(16).toDouble()); own != 0) {
-                residual += own;
-                strResidual = twinText0(residual);
-            }
-        }
+        rowBasis(q, &strCost, &cost, &strResidual, &residual);
         const DepreciationAmount a = depreciationAmount(strRate, rate, strCost, residual);
         const QVariantList row = {year, q.value(0), code, q.value(2).toString(), q.value(3).toString(),
                                   q.value(4).toString(), cost, strCost, residual, strResidual, a.rate, a.rateText,
@@ -176,6 +183,29 @@ DepreciationBuild Taobanghaomon(Database &vtts, Database &work, const QString &y
                          .trimmed();
     b.ok = true;
     return b;
+}
+
+bool tableBasis(Database &vtts, const QString &year, QHash<qint64, TableBasis> *basis, QString *error)
+{
+    const QString end = year + QStringLiteral("1231");
+    QSqlQuery q = vtts.query(QString::fromLatin1(kScope), {year, year, year, end, end, year.toLongLong()});
+    if (!q.isActive()) {
+        *error = vtts.lastError();
+        return false;
+    }
+    while (q.next()) {
+        QString strCost = q.value(5).toString(), strResidual = q.value(7).toString();
+        TableBasis b;
+        b.cost = q.value(6).toLongLong();
+        b.residual = q.value(8).toLongLong();
+        rowBasis(q, &strCost, &b.cost, &strResidual, &b.residual);
+        basis->insert(q.value(0).toLongLong(), b);
+    }
+    if (q.lastError().isValid()) {
+        *error = q.lastError().text();
+        return false;
+    }
+    return true;
 }
 
 QString undatedCardsMessage(const QString &year, const QStringList &undated)

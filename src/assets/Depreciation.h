@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -42,6 +43,13 @@ QString undatedCardsMessage(const QString &year, const QStringList &undated);
 // table is replaced in one transaction: on any error it keeps the table it
 // held before.
 DepreciationBuild Taobanghaomon(Database &vtts, Database &work, const QString &year);
+
+// The cost and residual each card's row of the year's table is computed
+// from, as the register and history now hold them, by card id.
+struct TableBasis {
+    qint64 cost = 0, residual = 0;
+};
+bool tableBasis(Database &vtts, const QString &year, QHash<qint64, TableBasis> *basis, QString *error);
 
 // The total of sohaomonnam in whole units, as shown ("" for 0): of the
 // whole work table when the name holds "temp", else of the year's rows of

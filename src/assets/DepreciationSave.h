@@ -48,13 +48,17 @@ bool Saobanghaomon(Database &work, const QString &vttsPath, const QString &year,
 // financePath is replaced by one for the table's total. All of it is one
 // transaction: on failure nothing changed in either file. A table that
 // would put depreciation on a card holding no units at its date, take it
-// past the cost, or change what a voucher's history row takes is refused.
+// past the cost, or change what a voucher's history row takes, or whose
+// rows were computed from a cost or residual their cards no longer hold,
+// is refused. judgeOnly: only whether it would be refused, nothing stored.
 DepreciationWrite Ghibanghaomon(Database &vtts, const QString &workPath, const QString &financePath,
                                 const QString &year, bool replace, bool voucher,
-                                const RecomputeProgress &progress = {});
+                                const RecomputeProgress &progress = {}, bool judgeOnly = false);
 
 // Deletes the year's table and history lines and recomputes the assets that
-// had such a line, in one transaction.
+// had such a line, in one transaction. A delete that would change what a
+// voucher's history row takes (a later sale took the year's depreciation)
+// is refused, naming those vouchers.
 DepreciationWrite Xoabanghaomon(Database &vtts, const QString &year, const RecomputeProgress &progress = {});
 
 // Whether a finance file holds a depreciation voucher; false also when it

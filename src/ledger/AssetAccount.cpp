@@ -125,23 +125,30 @@ bool AssetAccountCheck::rowTakes(qint64 card, QList<RowTake> *rows)
 bool AssetAccountCheck::tableNet(qint64 card, TableNet *net)
 {
     *net = TableNet();
+    // A row under a saved table of its year or of a later one: that table
+    // holds the card as the row leaves it.
     QSqlQuery q = m_db.query(QStringLiteral("SELECT r.linkCTTS, ifnull(r.soluongtang, 0) - ifnull(r.Soluonggiam, 0),"
-                                            " ifnull(r.Nguyengiatang, 0) - ifnull(r.Nguyengiagiam, 0),"
-                                            " substr(r.ngayctchuan, 1, 4) FROM %1.chitietNGHM r WHERE r.IDTSCD = ?"
-                                            " AND ifnull(r.linkCTTS, '') <> '' AND EXISTS (SELECT 1 FROM %1.chitietNGHM h"
-                                            " WHERE h.IDTSCD = r.IDTSCD AND h.nam = substr(r.ngayctchuan, 1, 4)"
-                                            " AND h.LoaichitietNGHM LIKE 'haomonnam%')")
+                                            " ifnull(r.Nguyengiatang, 0) - ifnull(r.Nguyengiagiam, 0), h.nam"
+                                            " FROM %1.chitietNGHM r JOIN %1.chitietNGHM h ON h.IDTSCD = r.IDTSCD"
+                                            " AND h.nam >= substr(r.ngayctchuan, 1, 4) AND h.LoaichitietNGHM LIKE 'haomonnam%'"
+                                            " WHERE r.IDTSCD = ? AND ifnull(r.linkCTTS, '') <> '' ORDER BY r.id, h.nam")
                                  .arg(m_assets),
                              {card});
     if (!q.isActive())
         return false;
+    QSet<QString> counted;
     while (q.next())
-        if (m_own.contains(q.value(0).toString().toLower())) {
-            net->units += q.value(1).toLongLong();
-            net->cost += q.value(2).toLongLong();
-            if (q.value(3).toString() > net->year)
-                net->year = q.value(3).toString();
+        if (const QString link = q.value(0).toString().toLower(); m_own.contains(link)) {
+            if (!counted.contains(link)) {
+                counted.insert(link);
+                net->units += q.value(1).toLongLong();
+                net->cost += q.value(2).toLongLong();
+            }
+            if (const QString year = q.value(3).toString().trimmed(); !net->years.contains(year))
+                net->years << year;
         }
+    std::sort(net->years.begin(), net->years.end());
+    net->year = net->years.isEmpty() ? QString() : net->years.last();
     return true;
 }
 
@@ -339,11 +346,14 @@ bool AssetAccountCheck::refusal(AssetChange change, QString *message, QString *e
         if (!gone && !(found && (net.units < was.units || net.cost < was.cost)))
             continue;
         const AssetStanding &named = found ? now : m_before[card];
-        const QString year = net.year.isEmpty() ? was.year : net.year;
-        tabled << named.tents + QLatin1Char(' ') + named.sohieuts + QStringLiteral(" đã tính hao mòn năm ") + year
+        // Every table that holds it, the latest to go first.
+        const QStringList years = net.years.isEmpty() ? was.years : net.years;
+        QStringList latestFirst(years.crbegin(), years.crend());
+        tabled << named.tents + QLatin1Char(' ') + named.sohieuts + QStringLiteral(" đã tính hao mòn năm ")
+                      + years.join(QStringLiteral(", năm "))
                       + QStringLiteral(" nên không được phép ghi giảm.\nNếu muốn ghi giảm tài sản này, cần phải xoá bảng "
                                        "tính hao mòn năm ")
-                      + year + QStringLiteral(" trước đã.");
+                      + latestFirst.join(QStringLiteral(", năm ")) + QStringLiteral(" trước đã.");
     }
     if (!tabled.isEmpty()) {
         *message = (change == AssetChange::Delete ? QStringLiteral("Không xoá được chứng từ này.\n")
@@ -505,6 +515,17 @@ bool AssetAccountCheck::refusal(AssetChange change, QString *message, QString *e
             apart << QStringLiteral("nguyên giá sẽ nhỏ hơn 0");
         if (now.dep < 0 && !(m_before.contains(card) && was.dep < 0))
             apart << QStringLiteral("hao mòn luỹ kế sẽ nhỏ hơn 0");
+        // Emptied of its units, the card keeps no cost and no depreciation.
+        const auto leftOver = [](const AssetStanding &c) { return c.units == 0 && (c.cost != 0 || c.dep != 0); };
+        if (leftOver(now) && !(m_before.contains(card) && leftOver(was)) && !now.negative) {
+            apart << QStringLiteral("tài sản không còn số lượng nào nhưng thẻ còn nguyên giá %1, hao mòn luỹ kế %2")
+                         .arg(shown(now.cost), shown(now.dep));
+            bool emptiedHere = false;
+            for (const RowTake &r : std::as_const(rows))
+                if (r.held == 0 && r.units < 0)
+                    emptiedHere = m_own.contains(r.link.toLower());
+            (emptiedHere ? own : later) = true;
+        }
         const bool costApart = now.cost - now.postedCost != was.cost - was.postedCost;
         const bool depApart = now.dep - now.postedDep != was.dep - was.postedDep;
         if (costApart || depApart) {
@@ -531,7 +552,8 @@ bool AssetAccountCheck::refusal(AssetChange change, QString *message, QString *e
         // mended at this date still part those.
         const bool ownAndLater = own && later && change == AssetChange::NewVoucher && !beforePurchase
             && !laterVouchers(card, true).isEmpty();
-        const bool dateOnly = (!own && stranded && change == AssetChange::NewVoucher) || ownAndLater;
+        // Before the purchase no line can be right: only the date mends it.
+        const bool dateOnly = (!own && stranded && change == AssetChange::NewVoucher) || ownAndLater || beforePurchase;
         QStringList advice;
         if (!dateOnly)
             advice << saleLines(card, rc.taken) << writeOffLines(card);
@@ -606,7 +628,7 @@ bool AssetAccountCheck::refusal(AssetChange change, QString *message, QString *e
     if (anyLate)
         wayOut = QStringLiteral("\nCần sửa lại ngày chứng từ (không sau ngày các chứng từ khác của tài sản này).");
     else if (anyDate)
-        wayOut = QStringLiteral("\nCần sửa lại ngày chứng từ (không trước ngày ghi tăng tài sản) hoặc các dòng của chứng từ.");
+        wayOut = QStringLiteral("\nCần sửa lại ngày chứng từ (không trước ngày ghi tăng tài sản).");
     else if (anyOwnAndLater)
         wayOut = QStringLiteral("\nCần ghi chứng từ này với ngày từ %1 trở đi (số chọn từ thẻ tài sản là số của thẻ sau "
                                 "chứng từ sau cùng của nó).")

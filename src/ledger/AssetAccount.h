@@ -106,11 +106,13 @@ private:
     QStringList saleLines(qint64 card, const QList<AssetRecompute::UnitsTaken> &taken);
     QStringList writeOffLines(qint64 card);
     QString figureHeld(qint64 card, const QList<RowTake> &rows, bool dep);
-    // What the voucher's own rows put on the card (units, cost) in years
-    // whose depreciation table holds it; year: the latest such year.
+    // What the voucher's own rows put on the card (units, cost) under a
+    // saved depreciation table of their year or a later one; years: those
+    // tables' years in order, year the latest.
     struct TableNet {
         qint64 units = 0, cost = 0;
         QString year;
+        QStringList years;
     };
     bool tableNet(qint64 card, TableNet *net);
 

@@ -242,23 +242,32 @@ QStringList AssetAccountCheck::writeOffLines(qint64 card)
                                                 " WHERE idct = ? AND linkCTTS = ? ORDER BY chitietctid"),
                                  {m_voucher, link});
         QStringList lines;
-        qint64 taken = 0, sold = q.value(2).toLongLong();
+        qint64 taken = 0, sold = q.value(2).toLongLong(), soldAmount = 0;
         QString credit;
-        bool disposal = false;
+        bool disposal = false, depOffCost = false;
         while (d.next()) {
             if (!matchesPattern(d.value(2).toString(), QStringLiteral("Ghi * hao m?n"))) {
                 sold = d.value(0).toLongLong();
+                soldAmount = d.value(1).toLongLong();
                 disposal = matchesPattern(d.value(2).toString(), QStringLiteral("Ghi gi?m GT c?n l?i"));
                 credit = d.value(4).toString().trimmed();
                 continue;
             }
             if (d.value(3).toString().left(3) != QLatin1String("214"))
                 continue;
+            depOffCost = depOffCost || isCostAccount(d.value(4).toString());
             lines << QString::number(d.value(0).toLongLong());
             taken += d.value(1).toLongLong();
         }
         if (taken == due)
             continue;
+        // A disposal's value left takes what its depreciation line does not:
+        // both lines named, so that the cost stays whole.
+        if (disposal && lines.size() == 1 && depOffCost && soldAmount - (due - taken) >= 0) {
+            out << QStringLiteral("dòng %1 cần ghi số tiền %2, dòng %3 (\"Ghi giảm hao mòn\") số tiền %4")
+                       .arg(QString::number(sold), exact(soldAmount - (due - taken)), lines.first(), exact(due));
+            continue;
+        }
         const QString account = disposal ? QStringLiteral("Nợ 214, Có ") + credit
                                          : QStringLiteral("Nợ 214 (Có một tài khoản ngoài 211, 213, 005)");
         out << (lines.isEmpty()

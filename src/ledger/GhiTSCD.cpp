@@ -1,6 +1,7 @@
 #include "ledger/GhiTSCD.h"
 
 #include "common/NumberText.h"
+#include "ledger/AssetAccountText.h"
 #include "ledger/AssetHistoryRow.h"
 #include "ledger/AssetPostings.h"
 #include "ledger/Savepoint.h"
@@ -308,11 +309,15 @@ void Posting::pairLines()
         }
         for (qsizetype d : std::as_const(deps)) {
             const AssetPostingLine &dl = m_lines.at(d);
+            // Depreciation added never goes with units taken off (a sale, a disposal).
+            const bool added = matchesPattern(dl.loai, QStringLiteral("Ghi t?ng hao m?n"));
             qsizetype chosen = -1;
             for (qsizetype o : std::as_const(others)) {
                 const AssetPostingLine &ol = m_lines.at(o);
                 if (!dl.link.isEmpty() && !ol.link.isEmpty())
                     continue;   // each has a row of its own
+                if (added && assetaccount::unitsPosted(ol.loai, ol.matkno, ol.matkco, 1) < 0)
+                    continue;
                 if (chosen < 0)
                     chosen = o;
                 if (wholeThousandths(ol.strsoluong) == wholeThousandths(dl.strsoluong)) {

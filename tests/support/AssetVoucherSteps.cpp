@@ -430,10 +430,53 @@ QString AssetVoucherSteps::followTableRefusal(QString refused)
     return refused;
 }
 
-bool AssetVoucherSteps::deleteTable()
+QString AssetVoucherSteps::deleteTable()
 {
     AppState &s = app();
-    return Xoabanghaomon(s.DulieuVTTS, s.Niendo).ok && Xoachungtuhaomon(s.DulieuTCCD);
+    const QStringList before = DataSetFixture::snapshot({&s.DulieuTCCD, &s.DulieuVTTS});
+    const DepreciationWrite w = Xoabanghaomon(s.DulieuVTTS, s.Niendo);
+    if (w.ok)
+        return Xoachungtuhaomon(s.DulieuTCCD) ? QString() : QStringLiteral("voucher not deleted");
+    if (DataSetFixture::snapshot({&s.DulieuTCCD, &s.DulieuVTTS}) != before)
+        m_storedRefused = true;
+    return w.refused.isEmpty() ? QStringLiteral("error: ") + w.error : w.refused;
+}
+
+QStringList AssetVoucherSteps::vouchersListed(const QString &message, const QString &lead)
+{
+    QStringList out;
+    qsizetype at = 0;
+    while ((at = message.indexOf(lead, at)) >= 0) {
+        at += lead.size();
+        const qsizetype end = message.indexOf(QStringLiteral(")."), at);
+        for (const QString &ref : message.mid(at, end - at + 1).split(QStringLiteral("), ")))
+            out << (ref.endsWith(QLatin1Char(')')) ? ref : ref + QLatin1Char(')'));
+    }
+    return out;
+}
+
+QString AssetVoucherSteps::followDeleteRefusal(const QString &refused, QStringList *gone)
+{
+    AppState &s = app();
+    const QString year = m_year;
+    const QStringList named = vouchersListed(refused, QStringLiteral("theo số hao mòn của bảng này: "));
+    if (named.isEmpty())
+        return refused;
+    for (qsizetype i = named.size() - 1; i >= 0; --i) {
+        const QString date = named.at(i).section(QStringLiteral(" ("), 1).chopped(1);
+        if (date.right(4) != m_year && !switchYear())
+            return QStringLiteral("the year of ") + named.at(i) + QStringLiteral(" not opened");
+        const qint64 id = s.DulieuTCCD.scalar(QStringLiteral("SELECT id FROM chungtu WHERE sohieuct = ? AND ngayct = ?"),
+                                              {named.at(i).section(QStringLiteral(" ("), 0, 0), date})
+                              .toLongLong();
+        if (const QString out = id > 0 ? remove(id) : QStringLiteral("not found"); !out.isEmpty())
+            return named.at(i) + QStringLiteral(" not deleted: ") + out;
+        if (gone)
+            *gone << named.at(i);
+    }
+    if (m_year != year && !switchYear())
+        return QStringLiteral("the table's year not opened again");
+    return deleteTable();
 }
 
 void AssetVoucherSteps::checkWithTables(qint64 id)

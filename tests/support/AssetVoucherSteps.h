@@ -75,8 +75,17 @@ protected:
     // deleted from the work table, a table over the residual built again;
     // "" once saved, else what stopped it.
     QString followTableRefusal(QString refused);
-    // The open year's table and its voucher deleted as the asset window does.
-    bool deleteTable();
+    // The open year's table and its voucher deleted as the asset window
+    // does; "" when deleted, else the refusal or the error.
+    QString deleteTable();
+    // The refusal of a table's delete followed: the vouchers it names
+    // deleted in their years, the last first, then the table deleted;
+    // "" once deleted, else what stopped it. gone: the vouchers deleted
+    // ("PC n (dd/mm/yyyy)"), to be entered again.
+    QString followDeleteRefusal(const QString &refused, QStringList *gone = nullptr);
+    // The vouchers a sentence of a message lists after lead,
+    // "PC 3 (05/03/2026), PC 4 (...)".
+    static QStringList vouchersListed(const QString &message, const QString &lead);
     // 211 of the card's link over every year opened against its cost; 214
     // of the link with its rows of the years' depreciation tables against
     // its depreciation, each such row as its table holds it; no cost or

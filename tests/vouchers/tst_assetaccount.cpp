@@ -29,6 +29,7 @@ private slots:
     void eachStepKeepsTheAccountWithTheCard_data();
     void eachStepKeepsTheAccountWithTheCard();
     void lastUnitRetypedInAnEdit();
+    void depreciationAddedBesideADisposal();
     void cardOfTheYearBefore_data();
     void cardOfTheYearBefore();
     void earlierVoucherChangedWayOut_data();
@@ -182,6 +183,37 @@ void TestAssetAccount::lastUnitRetypedInAnEdit()
     QVERIFY2(refused.isEmpty(), qPrintable(refused));
     checkAccounts(id);
     QCOMPARE(card(id).units, qint64(0));
+}
+
+// A card of 1 unit for 10.000.000 depreciated by 1.000.000; one voucher
+// adds 400.000 of depreciation and disposes of the card, its depreciation
+// line as the pick proposes it (1.000.000): the increase keeps a row of
+// its own, so 214 would hold 400.000 for a card of no units.
+// Refused quoting what the disposal's two lines must take; typed as told,
+// the voucher saves and the card is empty.
+void TestAssetAccount::depreciationAddedBesideADisposal()
+{
+    const qint64 id = buy(1, QStringLiteral("10.000.000"));
+    QVERIFY(id > 0);
+    QCOMPARE(run(id, QStringLiteral("dep 1.000.000")), QStringLiteral("1.000.000"));
+    const QList<Part> parts{{"Ghi tăng hao mòn", "4661", "2141", 0, QStringLiteral("400.000")},
+                            {"Ghi giảm GT còn lại", "4661", "2111", 0, {}},
+                            {"Ghi giảm hao mòn", "2141", "2111", 0, {}}};
+    const QString refused = step(id, parts);
+    QVERIFY2(refused.contains(QStringLiteral("dòng 2 cần ghi số tiền 8.600.000, dòng 3 (\"Ghi giảm hao mòn\") số tiền "
+                                             "1.400.000.\nCần sửa lại các dòng của chứng từ.")),
+             qPrintable(refused));
+    QVERIFY(!m_storedRefused);
+    checkAccounts(id);
+    checkRows(id);
+    const QString saved = step(id, parts, {std::nullopt, QStringLiteral("8.600.000"), QStringLiteral("1.400.000")});
+    QVERIFY2(!saved.startsWith(QStringLiteral("refused")), qPrintable(saved));
+    checkAccounts(id);
+    checkRows(id);
+    const Card c = card(id);
+    QCOMPARE(c.units, qint64(0));
+    QCOMPARE(c.cost, qint64(0));
+    QCOMPARE(c.dep, qint64(0));
 }
 
 void TestAssetAccount::cardOfTheYearBefore_data()

@@ -14,6 +14,8 @@
 
 #include <QLineEdit>
 
+#include <optional>
+
 namespace {
 
 const QString kYes = QStringLiteral("yes");
@@ -54,7 +56,38 @@ void TSCDDepreciationStore::cmdUpdate_Click()
         Hienthongbao(kOverResidualSaved, QStringLiteral("ok"));
         return;
     }
-    // The voucher goes in the same write as the table, so it is asked first.
+    // The voucher goes in the same write as the table, so it is asked
+    // first, and only for a table that will be stored.
+    // The judgement runs under the hourglass alone; the write shows its notice.
+    const auto write = [&](bool voucher, bool judgeOnly) {
+        w->repaint();
+        setHourglass();
+        std::optional<CountingNotice> notice;
+        if (!judgeOnly)
+            notice.emplace(QStringLiteral("Đang cập nhật hao mòn vào dữ liệu tài sản..."));
+        const DepreciationWrite r = Ghibanghaomon(
+            s.DulieuVTTS, s.DulieuHT.path(), s.DulieuTCCD.path(), year, !adding, voucher,
+            [&notice](int position, int) {
+                if (notice)
+                    notice->reach(position);
+            },
+            judgeOnly);
+        setNormalPointer();
+        if (notice)
+            closeNotice();
+        return r;
+    };
+    const auto failedText = [&](const QString &error) {
+        return failedChangeText(s.DulieuVTTS,
+                                QStringLiteral("Gặp lỗi khi ghi bảng hao mòn năm ") + year
+                                    + QStringLiteral(", dữ liệu tài sản và chứng từ được giữ nguyên:") + QStringLiteral("\r\n"),
+                                QStringLiteral("bảng hao mòn năm ") + year, error);
+    };
+    const DepreciationWrite judged = write(false, true);
+    if (!judged.refused.isEmpty() || !judged.ok) {
+        Hienthongbao(judged.refused.isEmpty() ? failedText(judged.error) : judged.refused, QStringLiteral("ok"));
+        return;
+    }
     const bool fiscalYear = sameYear(year, s.Niendo);
     bool voucher = false;
     if (adding)
@@ -69,25 +102,17 @@ void TSCDDepreciationStore::cmdUpdate_Click()
                   == kYes;
     voucher = voucher && fiscalYear;
 
-    w->repaint();
-    setHourglass();
-    CountingNotice notice(QStringLiteral("Đang cập nhật hao mòn vào dữ liệu tài sản..."));
-    const DepreciationWrite r =
-        Ghibanghaomon(s.DulieuVTTS, s.DulieuHT.path(), s.DulieuTCCD.path(), year, !adding, voucher,
-                      [&notice](int position, int) { notice.reach(position); });
-    setNormalPointer();
-    closeNotice();
+    const DepreciationWrite r = write(voucher, false);
     if (!r.refused.isEmpty()) {
         Hienthongbao(r.refused, QStringLiteral("ok"));
         return;
     }
     if (!r.ok) {
-        Hienthongbao(failedChangeText(s.DulieuVTTS,
-                                      QStringLiteral("Gặp lỗi khi ghi bảng hao mòn năm ") + year
-                                          + QStringLiteral(", dữ liệu tài sản và chứng từ được giữ nguyên:")
-                                          + QStringLiteral("\r\n"),
-                                      QStringLiteral("bảng hao mòn năm ") + year, r.error),
-                     QStringLiteral("ok"));
+        Hienthongbao(failedText(r.error), QStringLiteral("ok"));
+        // A commit that may have stored the table: the window shows what is
+        // stored, so that the next "Ghi" does not store it twice.
+        if (adding && hasSavedTable(s.DulieuVTTS, year))
+            showStored(true);
         return;
     }
     if (r.recomputed > 0)
@@ -125,6 +150,10 @@ void TSCDDepreciationStore::cmdDelete_Click()
                                               [&notice](int position, int) { notice.reach(position); });
     setNormalPointer();
     closeNotice();
+    if (!r.refused.isEmpty()) {
+        Hienthongbao(r.refused, QStringLiteral("ok"));
+        return;
+    }
     if (!r.ok) {
         Hienthongbao(failedChangeText(s.DulieuVTTS,
                                       QStringLiteral("Gặp lỗi khi xoá bảng hao mòn năm ") + year
