@@ -674,6 +674,10 @@ bool nameRows(ImportRun &run, const QString &table, RowSet which, QStringList *n
                              && hasColumn(there, figures.at(0)) && hasColumn(there, figures.at(1))
                              && hasColumn(here, figures.at(0)) && hasColumn(here, figures.at(1));
     const int figuresAt = cols.size() + 1 + (same ? 1 : 0);
+    // A card of another unit's data set (both files carry identities, and they differ).
+    const QString fromThere = withFigures ? dataSetIdentity(run, QStringLiteral("src")) : QString(),
+                  fromHere = withFigures ? dataSetIdentity(run, QStringLiteral("main")) : QString();
+    const bool foreign = !fromThere.isEmpty() && !fromHere.isEmpty() && fromThere != fromHere;
     if (withFigures)
         extra += QStringLiteral(", coalesce(s.soluong, 0), coalesce(s.Nguyengia, 0), (SELECT coalesce(t.soluong, 0) || '/' || "
                                 "coalesce(t.Nguyengia, 0) FROM main.TSCD AS t WHERE t.id = (SELECT h.new FROM temp.%1 AS h "
@@ -708,9 +712,15 @@ bool nameRows(ImportRun &run, const QString &table, RowSet which, QStringList *n
                         .arg(units == 0 ? QStringLiteral("0") : twinTextQuantity(units),
                              shownCost.isEmpty() ? QStringLiteral("0") : shownCost);
                 };
-                name += QStringLiteral(" (file nguồn %1; đang có %2)")
-                            .arg(figure(q.value(figuresAt).toLongLong(), q.value(figuresAt + 1).toLongLong()),
-                                 figure(here.value(0).toLongLong(), here.value(1).toLongLong()));
+                const QString there = figure(q.value(figuresAt).toLongLong(), q.value(figuresAt + 1).toLongLong()),
+                              ours = figure(here.value(0).toLongLong(), here.value(1).toLongLong());
+                // Equal figures are not quoted as a difference: what differs is said.
+                if (there != ours)
+                    name += QStringLiteral(" (file nguồn %1; đang có %2)").arg(there, ours);
+                else if (foreign)
+                    name += QStringLiteral(" (tài sản của dữ liệu đơn vị khác)");
+                else
+                    name += QStringLiteral(" (khác các dòng sổ tài sản hoặc hao mòn)");
             }
         }
         if (same && q.value(cols.size() + (held.isEmpty() ? 0 : 1)).toBool())
