@@ -42,17 +42,13 @@ class TestImportIdentity : public QObject {
             ++vouchers;
             const QString sorted = QStringLiteral("2026") + day.mid(3, 2) + day.left(2);
             return onFile(finance,
-                          {QStringLiteral("INSERT INTO chungtu (id, soct, sohieuct, ngayct, ngayctchuan, Strtsovnd, IDloaict) VALUES "
-                                          "(%1, %1, '%2%1', '%3', '%4', '', 1)")
-                               .arg(vouchers)
-                               .arg(m_prefix, day, sorted),
+                          {QStringLiteral("INSERT INTO chungtu (id, soct, sohieuct, ngayct, ngayctchuan, Strtsovnd, IDloaict) SELECT "
+                                          "coalesce(max(id), 0) + 1, %1, '%2', '%3', '%4', '', 1 FROM chungtu")
+                               .arg(QString::number(vouchers), m_prefix + QString::number(vouchers), day, sorted),
                            QStringLiteral("INSERT INTO chitietct (id, idct, chitietctid, Matkno, Matkco, Sotienvnd, IDTSCD, Diengiai) "
-                                          "VALUES (%1, %1, 1, '%2', '%3', %4, %5, '%6')")
-                               .arg(vouchers)
-                               .arg(debit, credit)
-                               .arg(amount)
-                               .arg(key)
-                               .arg(tag)});
+                                          "SELECT (SELECT coalesce(max(id), 0) + 1 FROM chitietct), max(id), 1, '%1', '%2', %3, %4, "
+                                          "'%5' FROM chungtu")
+                               .arg(debit, credit, QString::number(amount), QString::number(key), tag)});
         }
 
         // A card of `units` bought on 10/01/2026 at `price` thousandths a unit, by a voucher of its own.
@@ -61,19 +57,14 @@ class TestImportIdentity : public QObject {
             const qint64 key = keys++;
             const qint64 cost = units * price;
             return onFile(assets,
-                          {QStringLiteral("INSERT INTO TSCD (sohieuts, tents, IDCTtang, soluong, Nguyengia, Ngaycttang, Ngaycttangchuan, "
-                                          "Quycach) VALUES ('%1', '%2', %3, %4, %5, '10/01/2026', '20260110', '%6')")
-                               .arg(number, name)
-                               .arg(key)
-                               .arg(units * 1000)
-                               .arg(cost)
-                               .arg(tag),
+                          {QStringLiteral("INSERT INTO TSCD (sohieuts, tents, IDCTtang, soluong, dongia, Nguyengia, Ngaycttang, "
+                                          "Ngaycttangchuan, Quycach) VALUES ('%1', '%2', %3, %4, %5, %6, '10/01/2026', '20260110', '%7')")
+                               .arg(number, name, QString::number(key), QString::number(units * 1000), QString::number(price),
+                                    QString::number(cost), tag),
                            QStringLiteral("INSERT INTO chitietNGHM (IDTSCD, ngayct, ngayctchuan, nam, LoaichitietNGHM, soluongtang, "
-                                          "Nguyengiatang) SELECT id, '10/01/2026', '20260110', '2026', 'Ghi tăng TS', %1, %2 FROM "
-                                          "TSCD WHERE Quycach = '%3'")
-                               .arg(units * 1000)
-                               .arg(cost)
-                               .arg(tag)})
+                                          "Dongiatang, Nguyengiatang) SELECT id, '10/01/2026', '20260110', '2026', 'Ghi tăng TS', %1, "
+                                          "%2, %3 FROM TSCD WHERE Quycach = '%4'")
+                               .arg(QString::number(units * 1000), QString::number(price), QString::number(cost), tag)})
                    && voucher(QStringLiteral("10/01/2026"), QStringLiteral("2111"), QStringLiteral("1111"), cost, key, tag);
         }
 
@@ -86,8 +77,8 @@ class TestImportIdentity : public QObject {
         bool sell(const QString &tag, qint64 price)
         {
             return onFile(assets, {QStringLiteral("INSERT INTO chitietNGHM (IDTSCD, ngayct, ngayctchuan, nam, LoaichitietNGHM, "
-                                                  "Soluonggiam, Nguyengiagiam) SELECT id, '15/03/2026', '20260315', '2026', "
-                                                  "'Ghi giảm TS', 1000, %1 FROM TSCD WHERE Quycach = '%2'")
+                                                  "Soluonggiam, Dongiagiam, Nguyengiagiam) SELECT id, '15/03/2026', '20260315', '2026', "
+                                                  "'Ghi giảm TS', 1000, %1, %1 FROM TSCD WHERE Quycach = '%2'")
                                        .arg(price)
                                        .arg(tag),
                                    QStringLiteral("UPDATE TSCD SET soluong = soluong - 1000, Nguyengia = Nguyengia - %1 "
@@ -245,15 +236,18 @@ private slots:
             else if (verb == "repair")
                 QVERIFY(u.repair(tag));
             else if (verb == "sell")
-                QVERIFY(u.sell(tag, 1000000000));
+                QVERIFY(u.sell(tag, 1000000));
             else if (verb == "correct")
                 QVERIFY(u.correct(tag));
         }
         QCOMPARE(cardsHere(), cards);
         QCOMPARE(linesHere(), lines);
         QVERIFY2(last.contains(told), qPrintable(last));
-        // A card that took the source's rows is not told as kept out.
-        QVERIFY2(!last.contains("đã có số hiệu nhưng khác số liệu") || told.contains("khác số liệu"), qPrintable(last));
+        // A card renumbered there is told as the same card; one that took the source's rows is not told as kept out.
+        if (steps.contains("renumber a") || steps.contains("renumber b"))
+            QVERIFY2(last.contains("là cùng một tài sản"), qPrintable(last));
+        else if (!told.contains("khác số liệu"))
+            QVERIFY2(!last.contains("khác số liệu"), qPrintable(last));
         QCOMPARE(waitingLines(), qint64(0));
         if (steps.contains("sell a"))
             QCOMPARE(count(app().FileVTTS, "SELECT soluong FROM TSCD WHERE Quycach = 'a'"), qint64(1000));
@@ -383,7 +377,7 @@ private slots:
                 card->corrected = true;
                 did = "correct " + card->tag;
             } else if (op == 5 && card->units > 0 && !card->corrected) {
-                QVERIFY(u.sell(card->tag, 1000000000));
+                QVERIFY(u.sell(card->tag, 1000000));
                 --card->units;
                 card->sold = true;
                 did = "sell " + card->tag;

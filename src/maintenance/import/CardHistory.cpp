@@ -100,16 +100,16 @@ bool findFollowed(ImportRun &run, bool *any, bool tabled = false)
         || !hasAll(run.columns(QStringLiteral("main"), kHistory), needed))
         return true;
     bool ok = run.exec(kHistory,
-                    QStringLiteral("INSERT OR IGNORE INTO temp.%7 (old, new, year) SELECT f.old, f.new, %6 FROM (SELECT old, new "
-                                   "FROM temp.%1 UNION ALL SELECT old, new FROM temp.%9) AS f WHERE "
+                    QStringLiteral("INSERT OR IGNORE INTO temp.%6 (old, new, year) SELECT f.old, f.new, %5 FROM (SELECT old, new "
+                                   "FROM temp.%1 UNION ALL SELECT old, new FROM temp.%8) AS f WHERE "
                                    "f.old IN (SELECT old FROM temp.%2) AND f.new IS NOT NULL "
                                    "AND NOT EXISTS (SELECT 1 FROM main.chitietNGHM AS th WHERE th.IDTSCD = f.new AND %3) "
-                                   "AND EXISTS (SELECT 1 FROM src.chitietNGHM AS sh WHERE sh.IDTSCD = f.old AND %5) "
-                                   "AND %6 IS %8NULL")
+                                   "AND EXISTS (SELECT 1 FROM src.chitietNGHM AS sh WHERE sh.IDTSCD = f.old AND %4) "
+                                   "AND %5 IS %7NULL")
                         .arg(changedRows(QStringLiteral("TSCD")), sameCards(),
                              lackedIn(QStringLiteral("main"), QStringLiteral("f.new"), QStringLiteral("th"), QStringLiteral("src"),
                                       QStringLiteral("f.old")),
-                             QStringLiteral("1"), lackedHere(),
+                             lackedHere(),
                              tabledYear(run, QStringLiteral("src"), QStringLiteral("f.old"), QStringLiteral("main"),
                                         QStringLiteral("f.new")),
                              made, tabled ? QStringLiteral("NOT ") : QString(), heldRows(QStringLiteral("TSCD"))));
