@@ -53,6 +53,8 @@ QList<Upgrade> upgradesFor(const QString &path)
         list << Upgrade{QStringLiteral("khoa"), textField(QStringLiteral("ngaycapnhatchuan"), 8)};
     else if (yearly)
         list << Upgrade{QStringLiteral("thongtinchung"), textField(QStringLiteral("ngaycapnhatchuan"), 8)};
+    if (matchesPattern(p, QStringLiteral("*vtts.mdb")))
+        list << Upgrade{QStringLiteral("khoa"), textField(QStringLiteral("madulieu"), 40)};
     if (yearly)
         list << Upgrade{QStringLiteral("phongban"), textField(QStringLiteral("masonsnn"), 50)};
     if (matchesPattern(p, QStringLiteral("*tccd????.mdb")))
@@ -138,6 +140,13 @@ Attempt attempt(const QString &path, const QString &kind, QString &errorText)
             return db.lastErrorWasBusy() ? Attempt::Busy : Attempt::Failed;
         writable = true;
         if (!addMaterialsId(db))
+            return db.lastErrorWasBusy() ? Attempt::Busy : Attempt::Failed;
+    }
+    if (matchesPattern(path.toLower(), QStringLiteral("*vtts.mdb")) && needsDataSetIdentity(db)) {
+        if (!writable && !db.open(path, Database::Mode::ReadWrite))
+            return db.lastErrorWasBusy() ? Attempt::Busy : Attempt::Failed;
+        writable = true;
+        if (!giveDataSetIdentity(db))
             return db.lastErrorWasBusy() ? Attempt::Busy : Attempt::Failed;
     }
     const QStringList indexes = missingIndexes(db, path);

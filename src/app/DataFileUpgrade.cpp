@@ -2,6 +2,9 @@
 
 #include "platform/db/Database.h"
 
+#include <QCryptographicHash>
+#include <QUuid>
+
 bool needsMaterialsId(Database &db)
 {
     return db.hasTable(QStringLiteral("vattuHH")) && !db.hasField(QStringLiteral("vattuHH"), QStringLiteral("ID"));
@@ -23,4 +26,24 @@ bool addMaterialsId(Database &db)
            && db.exec(create)
            && db.exec(QStringLiteral("INSERT INTO vattuHH (ID, %1) SELECT rowid, %1 FROM vattuHH_cu ORDER BY rowid").arg(list))
            && db.exec(QStringLiteral("DROP TABLE vattuHH_cu")) && t.commit();
+}
+
+bool needsDataSetIdentity(Database &db)
+{
+    return db.hasTable(QStringLiteral("khoa")) && db.hasField(QStringLiteral("khoa"), QStringLiteral("madulieu"))
+           && db.scalar(QStringLiteral("SELECT count(*) FROM khoa WHERE length(coalesce(madulieu, '')) = 40")).toInt() == 0;
+}
+
+bool giveDataSetIdentity(Database &db)
+{
+    const QString identity = QString::fromLatin1(
+        QCryptographicHash::hash(QUuid::createUuid().toRfc4122(), QCryptographicHash::Sha1).toHex());
+    // Each statement checks under its own write lock: another machine may have given one meanwhile.
+    const QString none = QStringLiteral("NOT EXISTS (SELECT 1 FROM khoa WHERE length(coalesce(madulieu, '')) = 40)");
+    Transaction t(db);
+    return t.isActive()
+           && db.exec(QStringLiteral("UPDATE khoa SET madulieu = ? WHERE %1").arg(none), {identity})
+           && db.exec(QStringLiteral("INSERT INTO khoa (khoa, madulieu) SELECT ' ', ? WHERE NOT EXISTS (SELECT 1 FROM khoa)"),
+                      {identity})
+           && t.commit();
 }

@@ -27,6 +27,7 @@ private slots:
     void kindOfTemplateFile();
     void missingFileAnswersFalseWithoutLog();
     void upgradeAddsStampColumnOnce();
+    void assetsFileTakesAnIdentityOnce();
     void upgradeAddsMissingIndexes_data();
     void upgradeAddsMissingIndexes();
     void repeatedDepreciationRowsKeepTheFileUsable();
@@ -143,6 +144,38 @@ void TestDataFiles::upgradeAddsStampColumnOnce()
     QCOMPARE(fields.size(), 2);
     QCOMPARE(fields.at(1).name, QString("ngaycapnhatchuan"));
     QCOMPARE(fields.at(1).size, 8);
+    QVERIFY(log().isEmpty());
+}
+
+// An assets file made before files carried an identity, and a new one from the template, each
+// take one of their own when first opened; it is kept by later opens and by a copy.
+void TestDataFiles::assetsFileTakesAnIdentityOnce()
+{
+    const QString older = m_folder->data() + "/cu/VTTS.MDB", fresh = m_folder->data() + "/moi/VTTS.MDB";
+    QVERIFY(QDir().mkpath(QFileInfo(older).path()) && QDir().mkpath(QFileInfo(fresh).path()));
+    QVERIFY(m_folder->copyTemplate("VTTSgoc.mdb", older) && m_folder->copyTemplate("VTTSgoc.mdb", fresh));
+    {
+        Database db;
+        QVERIFY(db.open(older));
+        QVERIFY(db.execScript("CREATE TABLE k2 (khoa VARCHAR(10), solanupdate INTEGER, ngaycapnhatchuan VARCHAR(8)); "
+                              "INSERT INTO k2 (khoa) VALUES (' '); DROP TABLE khoa; ALTER TABLE k2 RENAME TO khoa;"));
+    }
+    const auto identity = [](const QString &path) {
+        Database db;
+        return db.open(path, Database::Mode::ReadOnly) && db.hasField("khoa", "madulieu")
+                   ? db.scalar("SELECT group_concat(madulieu, ',') FROM khoa").toString()
+                   : QString("none");
+    };
+    QCOMPARE(identity(older), QString("none"));
+    QCOMPARE(identity(fresh), QString(""));
+    QVERIFY(KiemtraMDB(older, "VTTS", "test") && KiemtraMDB(fresh, "VTTS", "test"));
+    const QString first = identity(older);
+    QVERIFY2(QRegularExpression("^[0-9a-f]{40}$").match(first).hasMatch(), qPrintable(first));
+    QVERIFY(QRegularExpression("^[0-9a-f]{40}$").match(identity(fresh)).hasMatch());
+    QVERIFY(identity(fresh) != first);
+    QVERIFY(KiemtraMDB(older, "VTTS", "test"));
+    QCOMPARE(identity(older), first);
+    QCOMPARE(identity(older).count(','), 0);
     QVERIFY(log().isEmpty());
 }
 

@@ -174,7 +174,9 @@ private slots:
             EndRecorder ends;
             MessageRecorder messages;
             QVERIFY(start());
-            QCOMPARE(messages.texts, QStringList{writeFailedFileText(finance)});
+            // The assets file beside it takes its identity at the start: that write fails too, told, the file kept.
+            QCOMPARE(messages.texts, QStringList({writeFailedFileText(finance),
+                                                  writeFailedFileText(QFileInfo(finance).path() + "/VTTS.MDB")}));
         }
         QString why;
         QVERIFY2(wholeWithVouchers(finance, &why), qPrintable(why));

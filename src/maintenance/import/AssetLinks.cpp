@@ -26,6 +26,10 @@ bool attachedHas(ImportRun &run, const QString &schema, const QString &table)
            > 0;
 }
 
+// The card t is still the card s by what they hold (recordedCardGuard).
+QString likenessGuard(ImportRun &run, const QString &sourceSchema, const QString &s, const QString &targetSchema,
+                      const QString &t, bool vouched);
+
 // Whether both assets files number their cards.
 bool hasNumbers(ImportRun &run)
 {
@@ -118,9 +122,13 @@ bool prepareAssetKeys(ImportRun &run)
     // A card here found by its key or number is the source's card only with
     // the same figures and history: another card's lines would part it from
     // its accounts.
+    QString ours;
+    if (!sourceCardsOnly(run, QStringLiteral("srcts"), QStringLiteral("tgtts"), QStringLiteral("t"), &ours))
+        return false;
     const QString history = QStringLiteral(" AND ")
                             + sameHistoryCondition(run, QStringLiteral("srcts"), QStringLiteral("s"), QStringLiteral("tgtts"),
-                                                   QStringLiteral("t"));
+                                                   QStringLiteral("t"))
+                            + QStringLiteral(" AND ") + ours;
     // First the card an earlier import made of the source's card, or found it to be.
     if (attachedHas(run, QStringLiteral("tgtts"), QStringLiteral("importmap"))) {
         QStringList identities;
@@ -129,7 +137,7 @@ bool prepareAssetKeys(ImportRun &run)
             || !recordVouched(run, QStringLiteral("srcts"), QStringLiteral("tgtts"), identities, &vouched))
             return false;
         const QString recordedGuard = recordedCardGuard(run, QStringLiteral("srcts"), QStringLiteral("s"), QStringLiteral("tgtts"),
-                                                        QStringLiteral("t"), vouched);
+                                                        QStringLiteral("t"), vouched, QStringLiteral("m"));
         if (!identities.isEmpty() && !recordedGuard.isEmpty()
             && !run.exec(kCards,
                          QStringLiteral("INSERT OR IGNORE INTO temp.assetkeys (old, new) SELECT s.IDCTtang, t.IDCTtang "
@@ -196,7 +204,38 @@ bool recordVouched(ImportRun &run, const QString &sourceSchema, const QString &t
 }
 
 QString recordedCardGuard(ImportRun &run, const QString &sourceSchema, const QString &s, const QString &targetSchema,
-                          const QString &t, bool vouched)
+                          const QString &t, bool vouched, const QString &record)
+{
+    const QString guard = likenessGuard(run, sourceSchema, s, targetSchema, t, vouched);
+    const QString own = record.isEmpty() ? QString() : dataSetIdentity(run, sourceSchema);
+    if (own.isEmpty())
+        return guard;
+    const QString proof = QStringLiteral("%1.source = %2").arg(record, identityList({own}));
+    return guard.isEmpty() ? QLatin1Char('(') + proof + QLatin1Char(')') : QStringLiteral("(%1 OR %2)").arg(proof, guard);
+}
+
+bool sourceCardsOnly(ImportRun &run, const QString &sourceSchema, const QString &targetSchema, const QString &t,
+                     QString *condition)
+{
+    *condition = QStringLiteral("1");
+    const QString there = dataSetIdentity(run, sourceSchema), here = dataSetIdentity(run, targetSchema);
+    if (there.isEmpty() || here.isEmpty() || there == here)
+        return true;
+    QStringList identities;
+    if (!cardFileIdentities(run, sourceSchema, &identities))
+        return false;
+    *condition = run.columns(targetSchema, QStringLiteral("importmap")).isEmpty()
+                     ? QStringLiteral("0")
+                     : QStringLiteral("EXISTS (SELECT 1 FROM %1.importmap AS o WHERE o.tablename = 'tscd' AND o.newid = %2.id "
+                                      "AND o.source IN (%3))")
+                           .arg(targetSchema, t, identityList(identities));
+    return true;
+}
+
+namespace {
+
+QString likenessGuard(ImportRun &run, const QString &sourceSchema, const QString &s, const QString &targetSchema,
+                      const QString &t, bool vouched)
 {
     const QString guard = sameCardGuard(run.columns(sourceSchema, kCards), run.columns(targetSchema, kCards), s, t);
     if (!vouched)
@@ -218,6 +257,8 @@ QString recordedCardGuard(ImportRun &run, const QString &sourceSchema, const QSt
         same += QStringLiteral(" AND coalesce(%1.Ngaycttangchuan, '') = coalesce(%2.Ngaycttangchuan, '')").arg(s, t);
     return guard.isEmpty() ? QLatin1Char('(') + same + QLatin1Char(')') : QStringLiteral("(%1 OR %2)").arg(guard, same);
 }
+
+} // namespace
 
 QString sameHistoryCondition(ImportRun &run, const QString &sourceSchema, const QString &s, const QString &targetSchema,
                              const QString &t)

@@ -47,8 +47,18 @@ QString sameCardGuard(const QStringList &sourceColumns, const QStringList &targe
 // cost) and increase date: renumbered and renamed on either side, it is still known. An SQL
 // condition between the card `s` of `sourceSchema` and the card `t` of
 // `targetSchema`; "" when the files cannot tell.
+// A record made under the source's own identity (its importmap row under
+// alias `record`, when given) names its card whatever either side changed.
 QString recordedCardGuard(ImportRun &run, const QString &sourceSchema, const QString &s, const QString &targetSchema,
-                          const QString &t, bool vouched);
+                          const QString &t, bool vouched, const QString &record = {});
+
+// Whether the card `t` of `targetSchema` may be the source's card found by
+// what it holds (its key, number, name, figures and history) without a
+// record: always, unless both files carry identities of their own and
+// differ, then only a card recorded from this source; another unit's data
+// set never has our cards. An SQL condition, "1" when any card may.
+bool sourceCardsOnly(ImportRun &run, const QString &sourceSchema, const QString &targetSchema, const QString &t,
+                     QString *condition);
 
 // Whether the record of `identities` in `targetSchema`.importmap names, for
 // some card of `sourceSchema`, a card here of its number or name: the file

@@ -35,16 +35,28 @@ QString rowText(const QString &alias)
     return parts.join(QStringLiteral(" || '/' || "));
 }
 
-// A row of the source's card (alias sh) that the card `card` of `schema` lacks.
-QString lackedIn(const QString &schema, const QString &card)
+// A row (alias `row`) of the card `card` of `schema` that the card `other` of
+// `otherSchema` lacks: rows alike are told apart by their count, so that a
+// second sale of the same day, units and cost is a row of its own: the n-th
+// row alike of one card is lacked when the other holds fewer than n.
+QString lackedIn(const QString &schema, const QString &card, const QString &row, const QString &otherSchema,
+                 const QString &other)
 {
-    return QStringLiteral("NOT EXISTS (SELECT 1 FROM %1.chitietNGHM AS th WHERE th.IDTSCD = %2 AND %3 = %4)")
-        .arg(schema, card, rowText(QStringLiteral("th")), rowText(QStringLiteral("sh")));
+    return QStringLiteral("(SELECT count(*) FROM %1.chitietNGHM AS r1 WHERE r1.IDTSCD = %2 AND %3 = %4 AND r1.rowid <= %5.rowid) > "
+                          "(SELECT count(*) FROM %6.chitietNGHM AS r2 WHERE r2.IDTSCD = %7 AND %8 = %4)")
+        .arg(schema, card, rowText(QStringLiteral("r1")), rowText(row), row, otherSchema, other, rowText(QStringLiteral("r2")));
+}
+
+// A row of the source's card (alias sh, its card `sourceCard` of
+// `sourceSchema`) that the card `card` of `schema` lacks.
+QString lackedIn(const QString &sourceSchema, const QString &sourceCard, const QString &schema, const QString &card)
+{
+    return lackedIn(sourceSchema, sourceCard, QStringLiteral("sh"), schema, card);
 }
 
 QString lackedHere()
 {
-    return lackedIn(QStringLiteral("main"), QStringLiteral("f.new"));
+    return lackedIn(QStringLiteral("src"), QStringLiteral("f.old"), QStringLiteral("main"), QStringLiteral("f.new"));
 }
 
 // The source's row (alias sh) takes units or cost off in a year whose
@@ -88,17 +100,19 @@ bool findFollowed(ImportRun &run, bool *any, bool tabled = false)
         || !hasAll(run.columns(QStringLiteral("main"), kHistory), needed))
         return true;
     bool ok = run.exec(kHistory,
-                    QStringLiteral("INSERT INTO temp.%7 (old, new, year) SELECT f.old, f.new, %6 FROM temp.%1 AS f WHERE "
+                    QStringLiteral("INSERT OR IGNORE INTO temp.%6 (old, new, year) SELECT f.old, f.new, %5 FROM (SELECT old, new "
+                                   "FROM temp.%1 UNION ALL SELECT old, new FROM temp.%8) AS f WHERE "
                                    "f.old IN (SELECT old FROM temp.%2) AND f.new IS NOT NULL "
-                                   "AND NOT EXISTS (SELECT 1 FROM main.chitietNGHM AS th WHERE th.IDTSCD = f.new AND NOT EXISTS "
-                                   "(SELECT 1 FROM src.chitietNGHM AS sh WHERE sh.IDTSCD = f.old AND %3 = %4)) "
-                                   "AND EXISTS (SELECT 1 FROM src.chitietNGHM AS sh WHERE sh.IDTSCD = f.old AND %5) "
-                                   "AND %6 IS %8NULL")
-                        .arg(changedRows(QStringLiteral("TSCD")), sameCards(), rowText(QStringLiteral("sh")),
-                             rowText(QStringLiteral("th")), lackedHere(),
+                                   "AND NOT EXISTS (SELECT 1 FROM main.chitietNGHM AS th WHERE th.IDTSCD = f.new AND %3) "
+                                   "AND EXISTS (SELECT 1 FROM src.chitietNGHM AS sh WHERE sh.IDTSCD = f.old AND %4) "
+                                   "AND %5 IS %7NULL")
+                        .arg(changedRows(QStringLiteral("TSCD")), sameCards(),
+                             lackedIn(QStringLiteral("main"), QStringLiteral("f.new"), QStringLiteral("th"), QStringLiteral("src"),
+                                      QStringLiteral("f.old")),
+                             lackedHere(),
                              tabledYear(run, QStringLiteral("src"), QStringLiteral("f.old"), QStringLiteral("main"),
                                         QStringLiteral("f.new")),
-                             made, tabled ? QStringLiteral("NOT ") : QString()));
+                             made, tabled ? QStringLiteral("NOT ") : QString(), heldRows(QStringLiteral("TSCD"))));
     *any = ok && run.db().scalar(QStringLiteral("SELECT count(*) FROM temp.%1").arg(made)).toLongLong() > 0;
     return ok;
 }
@@ -111,7 +125,8 @@ QString tabledYear(ImportRun &run, const QString &sourceSchema, const QString &s
     if (!tellsTables(run, sourceSchema, hereSchema))
         return QStringLiteral("NULL");
     return QStringLiteral("(SELECT max(substr(sh.ngayctchuan, 1, 4)) FROM %1.chitietNGHM AS sh WHERE sh.IDTSCD = %2 AND %3 AND %4)")
-        .arg(sourceSchema, sourceCard, lackedIn(hereSchema, hereCard), reducesUnderTable(hereSchema, hereCard));
+        .arg(sourceSchema, sourceCard, lackedIn(sourceSchema, sourceCard, hereSchema, hereCard),
+             reducesUnderTable(hereSchema, hereCard));
 }
 
 QString tabledText(const QString &card, const QString &named, const QString &year)
@@ -120,6 +135,27 @@ QString tabledText(const QString &card, const QString &named, const QString &yea
                           "nên không được phép ghi giảm. Nếu muốn ghi giảm tài sản này, cần phải xoá bảng tính hao mòn năm %3 "
                           "trước đã (xoá bảng tính hao mòn năm %3 ở đây, nhập lại, rồi tính và ghi lại bảng tính hao mòn năm %3)")
         .arg(card, named, year);
+}
+
+bool holdFollowedCards(ImportRun &run)
+{
+    bool any = false;
+    if (!findFollowed(run, &any) || !any)
+        return !run.failed();
+    const QString cards = QStringLiteral("TSCD");
+    const QString there = rowKey(run, cards, QStringLiteral("s"), QStringLiteral("src")),
+                  here = rowKey(run, cards, QStringLiteral("t"), QStringLiteral("main"));
+    if (there.isEmpty() || here.isEmpty())
+        return false;
+    const QString alike = QStringLiteral("(SELECT f.old FROM temp.followcards AS f JOIN src.TSCD AS s ON s.id = f.old JOIN main.TSCD "
+                                         "AS t ON t.id = f.new WHERE (%1) = (%2) COLLATE VN)")
+                              .arg(there, here);
+    return run.exec(kHistory, QStringLiteral("INSERT OR REPLACE INTO temp.%1 (old, new) SELECT old, new FROM temp.followcards "
+                                             "WHERE old IN %2")
+                                  .arg(heldRows(cards), alike))
+           && run.exec(kHistory, QStringLiteral("DELETE FROM temp.%1 WHERE old IN (SELECT old FROM temp.%2)")
+                                     .arg(changedRows(cards), heldRows(cards)))
+           && run.exec(kHistory, QStringLiteral("DROP TABLE temp.followcards"));
 }
 
 bool countFollowedCards(ImportRun &run, qint64 *cards, QStringList *names)

@@ -13,6 +13,12 @@ class ImportRun;
 // source's later lines then find it as they left it. A card here changed
 // in its history is left as it is; its lines wait, named.
 
+// Inside the count of the cards (temp.samecards_tscd made): the source's
+// cards held here but for the history rows the source wrote since, under
+// their number, name and increase date, are held: their rows follow them,
+// they are not told as kept out.
+bool holdFollowedCards(ImportRun &run);
+
 // Assets step, after the part is counted (temp.samecards_tscd made): the
 // cards here that would take rows, named ("2-0001 O'to (2 dòng)"), and how many.
 bool countFollowedCards(ImportRun &run, qint64 *cards, QStringList *names);

@@ -3,6 +3,7 @@
 #include "ledger/TwinText.h"
 #include "ledger/VoucherNumberLimit.h"
 #include "maintenance/import/AssetLinks.h"
+#include "maintenance/import/CardHistory.h"
 #include "maintenance/import/Chepbangdoiid.h"
 #include "maintenance/import/ImportRun.h"
 #include "maintenance/import/ImportSteps.h"
@@ -219,9 +220,14 @@ bool knowCardsByKey(ImportRun &run, const QString &held, const QString &changed,
     // A card here of the same key and number or name is the source's card
     // renumbered or renamed here only with its figures and history: another
     // card that shares them is not.
-    QString card = QStringLiteral("(SELECT min(t.id) FROM main.TSCD AS t WHERE t.IDCTtang = s.IDCTtang AND %1 AND %2)")
-                       .arg(guard, sameHistoryCondition(run, QStringLiteral("src"), QStringLiteral("s"), QStringLiteral("main"),
-                                                        QStringLiteral("t")));
+    QString ours;
+    if (!sourceCardsOnly(run, QStringLiteral("src"), QStringLiteral("main"), QStringLiteral("t"), &ours))
+        return false;
+    QString card = QStringLiteral("(SELECT min(t.id) FROM main.TSCD AS t WHERE t.IDCTtang = s.IDCTtang AND %1 AND %2 AND %3)")
+                       .arg(guard,
+                            sameHistoryCondition(run, QStringLiteral("src"), QStringLiteral("s"), QStringLiteral("main"),
+                                                 QStringLiteral("t")),
+                            ours);
     QString keyed = QStringLiteral("coalesce(s.IDCTtang, 0) <> 0");
     // First the card an earlier import of this file made of it (its key may
     // have been given anew then), when it is still that card by its number or name.
@@ -236,7 +242,8 @@ bool knowCardsByKey(ImportRun &run, const QString &held, const QString &changed,
                                                     "WHERE m.source IN (%1) AND m.tablename = 'tscd' AND m.oldid = %2 AND %3)")
                                          .arg(identityList(identities), sourceId,
                                               recordedCardGuard(run, QStringLiteral("src"), QStringLiteral("s"),
-                                                                QStringLiteral("main"), QStringLiteral("t"), vouched));
+                                                                QStringLiteral("main"), QStringLiteral("t"), vouched,
+                                                                QStringLiteral("m")));
             card = QStringLiteral("coalesce(%1, CASE WHEN coalesce(s.IDCTtang, 0) <> 0 THEN %2 END)").arg(recorded, card);
             keyed = QStringLiteral("1");
         }
@@ -267,9 +274,14 @@ QString sameContentJoin(ImportRun &run, const QString &table)
         return {};
     const QString targetId = hasColumn(run.columns(QStringLiteral("main"), table), QStringLiteral("id")) ? QStringLiteral("t.id")
                                                                                                       : QStringLiteral("t.rowid");
-    return QStringLiteral(" JOIN main.TSCD AS t ON %1 = h.id AND %2")
-        .arg(targetId, sameHistoryCondition(run, QStringLiteral("src"), QStringLiteral("s"), QStringLiteral("main"),
-                                            QStringLiteral("t")));
+    // Another unit's card is never ours, whatever it holds.
+    QString ours;
+    if (!sourceCardsOnly(run, QStringLiteral("src"), QStringLiteral("main"), QStringLiteral("t"), &ours))
+        ours = QStringLiteral("0");
+    return QStringLiteral(" JOIN main.TSCD AS t ON %1 = h.id AND %2 AND %3")
+        .arg(targetId,
+             sameHistoryCondition(run, QStringLiteral("src"), QStringLiteral("s"), QStringLiteral("main"), QStringLiteral("t")),
+             ours);
 }
 
 // Whether a table of temp exists.
@@ -351,10 +363,13 @@ bool firstHistoryParts(ImportRun &run, const QString &schema, qint64 card, QStri
 
 } // namespace
 
-bool sourceIdentity(ImportRun &run, const QString &schema, const QString &table, QString *identity)
+namespace {
+
+// The identity of a card file drawn from its first card, as files without
+// an identity of their own are known.
+bool firstCardIdentity(ImportRun &run, const QString &schema, QString *identity)
 {
-    if (table.compare(QLatin1String("TSCD"), Qt::CaseInsensitive) != 0)
-        return firstRowDigest(run, schema, table, identityColumns(table), identity);
+    const QString table = QStringLiteral("TSCD");
     qint64 first = 0;
     QString bare;
     QStringList history;
@@ -368,6 +383,34 @@ bool sourceIdentity(ImportRun &run, const QString &schema, const QString &table,
            && firstRowDigest(run, schema, table, identityColumns(table), identity, nullptr, history);
 }
 
+} // namespace
+
+QString dataSetIdentity(ImportRun &run, const QString &schema)
+{
+    if (!run.columns(schema, QStringLiteral("khoa")).contains(QStringLiteral("madulieu"), Qt::CaseInsensitive))
+        return {};
+    const QString identity = run.db()
+                                 .scalar(QStringLiteral("SELECT lower(madulieu) FROM %1.khoa WHERE length(coalesce(madulieu, '')) "
+                                                        "= 40 LIMIT 1")
+                                             .arg(schema))
+                                 .toString();
+    static const QRegularExpression hex(QStringLiteral("^[0-9a-f]{40}$"));
+    return hex.match(identity).hasMatch() ? identity : QString();
+}
+
+bool sourceIdentity(ImportRun &run, const QString &schema, const QString &table, QString *identity)
+{
+    if (table.compare(QLatin1String("TSCD"), Qt::CaseInsensitive) != 0)
+        return firstRowDigest(run, schema, table, identityColumns(table), identity);
+    if (!firstCardIdentity(run, schema, identity))
+        return false;
+    // A file that carries its own identity is known by it, whatever it does to its cards.
+    if (!identity->isEmpty())
+        if (const QString own = dataSetIdentity(run, schema); !own.isEmpty())
+            *identity = own;
+    return true;
+}
+
 bool cardFileIdentities(ImportRun &run, const QString &schema, QStringList *identities)
 {
     identities->clear();
@@ -376,12 +419,15 @@ bool cardFileIdentities(ImportRun &run, const QString &schema, QStringList *iden
                                  QStringLiteral("IDCTtang"), QStringLiteral("Ngaycttangchuan")};
     QStringList withoutNumber = earlier;
     withoutNumber.removeAt(2);
-    if (!sourceIdentity(run, schema, QStringLiteral("TSCD"), &now)
+    if (!firstCardIdentity(run, schema, &now)
         || !firstRowDigest(run, schema, QStringLiteral("TSCD"), earlier, &full)
         || !firstRowDigest(run, schema, QStringLiteral("TSCD"), withoutNumber, &loose))
         return false;
-    if (!now.isEmpty())
-        *identities << now << full << loose;
+    if (now.isEmpty())
+        return true;
+    if (const QString own = dataSetIdentity(run, schema); !own.isEmpty())
+        *identities << own;
+    *identities << now << full << loose;
     return true;
 }
 
@@ -526,7 +572,8 @@ bool countHeld(ImportRun &run, const QString &table, HeldCount *count)
                                                "WHERE %5) AS n FROM src.%4 AS s WHERE n IS NOT NULL AND NOT EXISTS "
                                                "(SELECT 1 FROM temp.%6 AS x WHERE x.old = %2)")
                                     .arg(changed, sourceId, targetId, t, same, held)))
-        || (table.compare(QLatin1String("TSCD"), Qt::CaseInsensitive) == 0 && !knowCardsByKey(run, held, changed, sourceId)))
+        || (table.compare(QLatin1String("TSCD"), Qt::CaseInsensitive) == 0
+            && (!knowCardsByKey(run, held, changed, sourceId) || !holdFollowedCards(run))))
         return false;
     if (!markRefusedRows(run, table))
         return false;
@@ -627,6 +674,10 @@ bool nameRows(ImportRun &run, const QString &table, RowSet which, QStringList *n
                              && hasColumn(there, figures.at(0)) && hasColumn(there, figures.at(1))
                              && hasColumn(here, figures.at(0)) && hasColumn(here, figures.at(1));
     const int figuresAt = cols.size() + 1 + (same ? 1 : 0);
+    // A card of another unit's data set (both files carry identities, and they differ).
+    const QString fromThere = withFigures ? dataSetIdentity(run, QStringLiteral("src")) : QString(),
+                  fromHere = withFigures ? dataSetIdentity(run, QStringLiteral("main")) : QString();
+    const bool foreign = !fromThere.isEmpty() && !fromHere.isEmpty() && fromThere != fromHere;
     if (withFigures)
         extra += QStringLiteral(", coalesce(s.soluong, 0), coalesce(s.Nguyengia, 0), (SELECT coalesce(t.soluong, 0) || '/' || "
                                 "coalesce(t.Nguyengia, 0) FROM main.TSCD AS t WHERE t.id = (SELECT h.new FROM temp.%1 AS h "
@@ -661,9 +712,15 @@ bool nameRows(ImportRun &run, const QString &table, RowSet which, QStringList *n
                         .arg(units == 0 ? QStringLiteral("0") : twinTextQuantity(units),
                              shownCost.isEmpty() ? QStringLiteral("0") : shownCost);
                 };
-                name += QStringLiteral(" (file nguồn %1; đang có %2)")
-                            .arg(figure(q.value(figuresAt).toLongLong(), q.value(figuresAt + 1).toLongLong()),
-                                 figure(here.value(0).toLongLong(), here.value(1).toLongLong()));
+                const QString there = figure(q.value(figuresAt).toLongLong(), q.value(figuresAt + 1).toLongLong()),
+                              ours = figure(here.value(0).toLongLong(), here.value(1).toLongLong());
+                // Equal figures are not quoted as a difference: what differs is said.
+                if (there != ours)
+                    name += QStringLiteral(" (file nguồn %1; đang có %2)").arg(there, ours);
+                else if (foreign)
+                    name += QStringLiteral(" (tài sản của dữ liệu đơn vị khác)");
+                else
+                    name += QStringLiteral(" (khác các dòng sổ tài sản hoặc hao mòn)");
             }
         }
         if (same && q.value(cols.size() + (held.isEmpty() ? 0 : 1)).toBool())

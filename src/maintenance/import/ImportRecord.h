@@ -19,16 +19,24 @@ struct StepOutcome;
 
 // Identity of a table of an attached file (schema "src", ...): a digest of
 // its first row (lowest id) on the columns that name it; a card file's by
+// its data set's own identity (dataSetIdentity), or in a file without one by
 // its first card's id, key, date and increase row, not its number or name
 // (the file stays the one of its earlier import once that card is
 // renumbered or renamed there). "" when the table has no row; false (step
 // failed) when it cannot be read.
 bool sourceIdentity(ImportRun &run, const QString &schema, const QString &table, QString *identity);
 
+// The identity a fixed-assets file carries of its own (khoa.madulieu, given
+// when the program first opens it, kept by its copies); "" for a file that
+// has none. A card file that has one is known by it (sourceIdentity), not by
+// its first card, and a record under it names the source's card for sure.
+QString dataSetIdentity(ImportRun &run, const QString &schema);
+
 // The identities the card file of `schema` is recorded under: the current
-// one first, then those earlier versions gave it (with its first card's
-// number and name; without its number), for records made then. Empty when
-// the file holds no card.
+// one first (its own identity, when it has one), then those drawn from its
+// first card as earlier versions drew them (with its first card's number and
+// name; without its number), for records made then. Empty when the file
+// holds no card.
 bool cardFileIdentities(ImportRun &run, const QString &schema, QStringList *identities);
 
 // The identities as an SQL list of texts.

@@ -212,7 +212,8 @@ bool linkIn(ImportRun &run, const QStringList &identities, Linked *out)
         if (!recordVouched(run, QStringLiteral("srcts"), QStringLiteral("src"), identities, &vouched))
             return false;
         const QString guard =
-            recordedCardGuard(run, QStringLiteral("srcts"), QStringLiteral("d"), QStringLiteral("src"), QStringLiteral("c"), vouched);
+            recordedCardGuard(run, QStringLiteral("srcts"), QStringLiteral("d"), QStringLiteral("src"), QStringLiteral("c"), vouched,
+                              QStringLiteral("i"));
         recordOf = QStringLiteral("(i.source = p.source OR (p.source = %1 AND i.source IN (%2)))")
                        .arg(identityList({source}), identityList(identities.mid(1)));
         if (!guard.isEmpty())

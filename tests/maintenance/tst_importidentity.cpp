@@ -1,0 +1,415 @@
+#include "ImportTestData.h"
+
+#include <QRandomGenerator>
+#include <QtTest>
+
+using namespace importtest;
+
+// A data set's assets file carries an identity of its own: an import knows
+// the cards it brought from it by that identity and the card's id there,
+// whatever either side renumbers, renames, corrects or deletes since, and a
+// card of another unit's data set is never taken for ours, whatever it
+// holds. History rows alike (two sales of one day, units and cost) come each
+// as their own row. Every import runs through the command with the source's
+// finance file chosen; after each, no card is here twice and every card
+// equals its accounts.
+class TestImportIdentity : public QObject {
+    Q_OBJECT
+
+    // A unit's folder: finance and assets files from the templates, the assets file
+    // carrying `identity`. Each card is tagged (Quycach) and each voucher line names
+    // the card it was written for (Diengiai), so that where they land here tells.
+    struct Unit {
+        QString folder, finance, assets;
+        int vouchers = 0;
+        qint64 keys = 10000;
+        bool ok = false;
+        Unit(const QString &name, const QString &identity, const QString &prefix = QStringLiteral("PC"), int first = 0)
+            : vouchers(first), m_prefix(prefix)
+        {
+            folder = app().Thumucchuongtrinh + QLatin1Char('/') + name;
+            finance = folder + QStringLiteral("/TCCD2026.MDB");
+            assets = folder + QStringLiteral("/VTTS.MDB");
+            ok = QDir().mkpath(folder) && TestFolder::copyTemplate(QStringLiteral("TCCDgoc.MDB"), finance)
+                 && TestFolder::copyTemplate(QStringLiteral("VTTSgoc.mdb"), assets)
+                 && (identity.isEmpty() || onFile(assets, {QStringLiteral("UPDATE khoa SET madulieu = '%1'").arg(identity)}));
+        }
+
+        // A voucher of one line on the card of `key`, the line naming `tag`.
+        bool voucher(const QString &day, const QString &debit, const QString &credit, qint64 amount, qint64 key,
+                     const QString &tag)
+        {
+            ++vouchers;
+            const QString sorted = QStringLiteral("2026") + day.mid(3, 2) + day.left(2);
+            return onFile(finance,
+                          {QStringLiteral("INSERT INTO chungtu (id, soct, sohieuct, ngayct, ngayctchuan, Strtsovnd, IDloaict) SELECT "
+                                          "coalesce(max(id), 0) + 1, %1, '%2', '%3', '%4', '', 1 FROM chungtu")
+                               .arg(QString::number(vouchers), m_prefix + QString::number(vouchers), day, sorted),
+                           QStringLiteral("INSERT INTO chitietct (id, idct, chitietctid, Matkno, Matkco, Sotienvnd, IDTSCD, Diengiai) "
+                                          "SELECT (SELECT coalesce(max(id), 0) + 1 FROM chitietct), max(id), 1, '%1', '%2', %3, %4, "
+                                          "'%5' FROM chungtu")
+                               .arg(debit, credit, QString::number(amount), QString::number(key), tag)});
+        }
+
+        // A card of `units` bought on 10/01/2026 at `price` thousandths a unit, by a voucher of its own.
+        bool addCard(const QString &tag, const QString &number, const QString &name, qint64 units, qint64 price)
+        {
+            const qint64 key = keys++;
+            const qint64 cost = units * price;
+            return onFile(assets,
+                          {QStringLiteral("INSERT INTO TSCD (sohieuts, tents, IDCTtang, soluong, dongia, Nguyengia, Ngaycttang, "
+                                          "Ngaycttangchuan, Quycach) VALUES ('%1', '%2', %3, %4, %5, %6, '10/01/2026', '20260110', '%7')")
+                               .arg(number, name, QString::number(key), QString::number(units * 1000), QString::number(price),
+                                    QString::number(cost), tag),
+                           QStringLiteral("INSERT INTO chitietNGHM (IDTSCD, ngayct, ngayctchuan, nam, LoaichitietNGHM, soluongtang, "
+                                          "Dongiatang, Nguyengiatang) SELECT id, '10/01/2026', '20260110', '2026', 'Ghi tăng TS', %1, "
+                                          "%2, %3 FROM TSCD WHERE Quycach = '%4'")
+                               .arg(QString::number(units * 1000), QString::number(price), QString::number(cost), tag)})
+                   && voucher(QStringLiteral("10/01/2026"), QStringLiteral("2111"), QStringLiteral("1111"), cost, key, tag);
+        }
+
+        qint64 keyOf(const QString &tag) const
+        {
+            return count(assets, "SELECT IDCTtang FROM TSCD WHERE Quycach = ?", {tag});
+        }
+
+        // One unit of the card sold on 15/03/2026 at its price: every sale of it alike.
+        bool sell(const QString &tag, qint64 price)
+        {
+            return onFile(assets, {QStringLiteral("INSERT INTO chitietNGHM (IDTSCD, ngayct, ngayctchuan, nam, LoaichitietNGHM, "
+                                                  "Soluonggiam, Dongiagiam, Nguyengiagiam) SELECT id, '15/03/2026', '20260315', '2026', "
+                                                  "'Ghi giảm TS', 1000, %1, %1 FROM TSCD WHERE Quycach = '%2'")
+                                       .arg(price)
+                                       .arg(tag),
+                                   QStringLiteral("UPDATE TSCD SET soluong = soluong - 1000, Nguyengia = Nguyengia - %1 "
+                                                  "WHERE Quycach = '%2'")
+                                       .arg(price)
+                                       .arg(tag)})
+                   && voucher(QStringLiteral("15/03/2026"), QStringLiteral("8111"), QStringLiteral("2111"), price, keyOf(tag), tag);
+        }
+
+        // A repair of the card: a line on its key that moves no figure of it.
+        bool repair(const QString &tag)
+        {
+            return voucher(QStringLiteral("20/02/2026"), QStringLiteral("6421"), QStringLiteral("1111"), 300000, keyOf(tag), tag);
+        }
+
+        // The card's purchase corrected: 1 dong more on the card, its increase row and its voucher.
+        bool correct(const QString &tag)
+        {
+            return onFile(assets, {QStringLiteral("UPDATE TSCD SET Nguyengia = Nguyengia + 1000 WHERE Quycach = '%1'").arg(tag),
+                                   QStringLiteral("UPDATE chitietNGHM SET Nguyengiatang = Nguyengiatang + 1000 WHERE soluongtang > 0 "
+                                                  "AND IDTSCD = (SELECT id FROM TSCD WHERE Quycach = '%1')")
+                                       .arg(tag)})
+                   && onFile(finance, {QStringLiteral("UPDATE chitietct SET Sotienvnd = Sotienvnd + 1000 WHERE Diengiai = '%1' "
+                                                      "AND Matkno = '2111'")
+                                           .arg(tag)});
+        }
+
+        // The card deleted with its vouchers.
+        bool remove(const QString &tag)
+        {
+            return onFile(assets, {QStringLiteral("DELETE FROM chitietNGHM WHERE IDTSCD = (SELECT id FROM TSCD WHERE Quycach = '%1')")
+                                       .arg(tag),
+                                   QStringLiteral("DELETE FROM TSCD WHERE Quycach = '%1'").arg(tag)})
+                   && onFile(finance, {QStringLiteral("DELETE FROM chungtu WHERE id IN (SELECT idct FROM chitietct WHERE Diengiai = '%1')")
+                                           .arg(tag),
+                                       QStringLiteral("DELETE FROM chitietct WHERE Diengiai = '%1'").arg(tag)});
+        }
+
+    private:
+        QString m_prefix;
+    };
+
+    static QString identity(char c)
+    {
+        return QString(40, QLatin1Char(c));
+    }
+
+    // This data set's own identity.
+    static bool ownIdentity()
+    {
+        return run(app().DulieuVTTS, {QStringLiteral("UPDATE khoa SET madulieu = '%1'").arg(identity('e'))});
+    }
+
+    static qint64 waitingLines()
+    {
+        return hasWaitingLines() ? count(app().FileTCCD, "SELECT count(*) FROM pendingassetlinks") : 0;
+    }
+
+    // The tags of the cards here, by id.
+    static QStringList cardsHere()
+    {
+        return column(app().FileVTTS, "SELECT Quycach FROM TSCD ORDER BY id");
+    }
+
+    // The line's card here for each line naming a card: "<line's tag>><card's tag>", "-" for none.
+    static QStringList linesHere()
+    {
+        Database db;
+        if (!db.open(app().FileTCCD, Database::Mode::ReadOnly) || !db.exec("ATTACH DATABASE ? AS a", {app().FileVTTS}))
+            return {QStringLiteral("open failed")};
+        QStringList out;
+        QSqlQuery q = db.query("SELECT l.Diengiai, coalesce((SELECT group_concat(t.Quycach, '+') FROM a.TSCD AS t WHERE "
+                               "t.IDCTtang = l.IDTSCD AND l.IDTSCD <> 0), '-') FROM chitietct AS l WHERE l.Diengiai <> '' "
+                               "ORDER BY l.Diengiai, l.id");
+        while (q.next())
+            out << q.value(0).toString() + QLatin1Char('>') + q.value(1).toString();
+        return out;
+    }
+
+    // No card here twice, none of two keys, and every card equal to its accounts; every line
+    // on the card it was written for or on none.
+    static void sound(const QString &where)
+    {
+        const QStringList tags = cardsHere();
+        QStringList twice;
+        for (const QString &t : tags)
+            if (!t.isEmpty() && tags.count(t) > 1 && !twice.contains(t))
+                twice << t;
+        QVERIFY2(twice.isEmpty(), qPrintable(where + ": twice " + twice.join(',')));
+        QVERIFY2(keysOfTwoCards().isEmpty(), qPrintable(where));
+        const auto [cards, accounts] = cardsAndAccounts();
+        QVERIFY2(accounts == cards, qPrintable(where + ": cards " + cards.join(',') + " accounts " + accounts.join(',')));
+        for (const QString &l : linesHere()) {
+            const QStringList parts = l.split('>');
+            QVERIFY2(parts.value(1) == QLatin1String("-") || parts.value(1) == parts.value(0), qPrintable(where + ": " + l));
+        }
+    }
+
+private slots:
+    // The source's changes between two imports, each ending with every line on its own card and
+    // the books whole:
+    // - it deletes its first card (the file known by its first card would be known no more),
+    //   then writes a repair on the next, renumbered or not;
+    // - its one card renamed and renumbered at once, or one import apart, with a repair line;
+    // - a second sale equal to the first (same day, units and cost).
+    void sourceChangesKeepItsCards_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("cards");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QString>("told");
+        const QStringList bought{"a>a", "b>b"};
+        QTest::newRow("first card deleted") << QStringList{"remove a", "import", "repair b", "import"} << QStringList{"a", "b"}
+                                            << QStringList{"a>a", "b>b", "b>b"} << "";
+        QTest::newRow("first card deleted, the next renumbered")
+            << QStringList{"remove a", "renumber b", "repair b", "import"} << QStringList{"a", "b"} << QStringList{"a>a", "b>b", "b>b"}
+            << "";
+        QTest::newRow("first card deleted, the next renamed and its purchase corrected")
+            << QStringList{"remove a", "rename b", "import", "correct b", "repair b", "import"} << QStringList{"a", "b"}
+            << QStringList{"a>a", "b>b", "b>b"} << "đã có số hiệu nhưng khác số liệu";
+        QTest::newRow("only card renamed and renumbered")
+            << QStringList{"remove b", "rename a", "renumber a", "repair a", "import"} << QStringList{"a", "b"}
+            << QStringList{"a>a", "a>a", "b>b"} << "";
+        QTest::newRow("only card renamed, imported, then renumbered")
+            << QStringList{"remove b", "rename a", "import", "renumber a", "repair a", "import"} << QStringList{"a", "b"}
+            << QStringList{"a>a", "a>a", "b>b"} << "";
+        QTest::newRow("a second sale alike") << QStringList{"sell a", "import", "sell a", "import"} << QStringList{"a", "b"}
+                                             << QStringList{"a>a", "a>a", "a>a", "b>b"} << "được thêm các dòng sổ tài sản";
+    }
+    void sourceChangesKeepItsCards()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, cards);
+        QFETCH(QStringList, lines);
+        QFETCH(QString, told);
+        DataSetFixture data;
+        QVERIFY(ownIdentity());
+        Unit u(QStringLiteral("huyenA"), identity('a'));
+        QVERIFY(u.ok && u.addCard("a", "405-0001", "Máy vi tính", 3, 1000000) && u.addCard("b", "405-0002", "Máy in", 2, 500000));
+        importCommand(u.finance);
+        sound("first import");
+        QCOMPARE(cardsHere(), QStringList({"a", "b"}));
+        QString last;
+        for (const QString &step : std::as_const(steps)) {
+            const QString verb = step.section(' ', 0, 0), tag = step.section(' ', 1);
+            if (verb == "import") {
+                last = importCommand(u.finance);
+                sound(step);
+            } else if (verb == "remove")
+                QVERIFY(u.remove(tag));
+            else if (verb == "renumber")
+                QVERIFY(onFile(u.assets, {QStringLiteral("UPDATE TSCD SET sohieuts = '405-0009' WHERE Quycach = '%1'").arg(tag)}));
+            else if (verb == "rename")
+                QVERIFY(onFile(u.assets, {QStringLiteral("UPDATE TSCD SET tents = 'Máy đã đổi tên' WHERE Quycach = '%1'").arg(tag)}));
+            else if (verb == "repair")
+                QVERIFY(u.repair(tag));
+            else if (verb == "sell")
+                QVERIFY(u.sell(tag, 1000000));
+            else if (verb == "correct")
+                QVERIFY(u.correct(tag));
+        }
+        QCOMPARE(cardsHere(), cards);
+        QCOMPARE(linesHere(), lines);
+        QVERIFY2(last.contains(told), qPrintable(last));
+        // A card renumbered there is told as the same card; one that took the source's rows is not told as kept out.
+        if (steps.contains("renumber a") || steps.contains("renumber b"))
+            QVERIFY2(last.contains("là cùng một tài sản"), qPrintable(last));
+        else if (!told.contains("khác số liệu"))
+            QVERIFY2(!last.contains("khác số liệu"), qPrintable(last));
+        QCOMPARE(waitingLines(), qint64(0));
+        if (steps.contains("sell a"))
+            QCOMPARE(count(app().FileVTTS, "SELECT soluong FROM TSCD WHERE Quycach = 'a'"), qint64(1000));
+    }
+
+    // Another unit's card with our card's number, key, date, figures and history, under its own
+    // name, with a repair line: not our card. It is kept out, its line waits, named; renumbered in
+    // its file as the note says and imported again, it comes as a card of its own with its lines.
+    void anotherUnitsCardIsNotOurs_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("its own name") << "Máy tính xách tay";
+        QTest::newRow("our name too") << "Máy vi tính";
+    }
+    void anotherUnitsCardIsNotOurs()
+    {
+        QFETCH(QString, name);
+        DataSetFixture data;
+        QVERIFY(ownIdentity());
+        // Our card, bought here.
+        Unit ours(QStringLiteral("ours"), QString(), QStringLiteral("PK"), 500);
+        ours.finance = app().FileTCCD;
+        ours.assets = app().FileVTTS;
+        QVERIFY(ours.addCard("o", "405-0001", "Máy vi tính", 1, 1000000));
+        sound("ours");
+        Unit c(QStringLiteral("huyenC"), identity('c'));
+        QVERIFY(c.ok && c.addCard("c", "405-0001", name, 1, 1000000) && c.repair("c"));
+        const QString told = importCommand(c.finance);
+        sound("another unit's card");
+        QCOMPARE(cardsHere(), QStringList{"o"});
+        QVERIFY2(!told.contains("là cùng một tài sản"), qPrintable(told));
+        QVERIFY2(told.contains("1 tài sản đã có số hiệu nhưng khác số liệu, giữ nguyên như đang có, không nhập: 405-0001")
+                     && told.contains("đổi số hiệu của nó trong file nguồn rồi nhập lại"),
+                 qPrintable(told));
+        QCOMPARE(linesHere(), QStringList({"c>-", "c>-", "o>o"}));
+        QVERIFY(waitingLines() > 0);
+        // As told.
+        QVERIFY(onFile(c.assets, {"UPDATE TSCD SET sohieuts = '405-0002'"}));
+        const QString again = importCommand(c.finance);
+        sound("renumbered");
+        QCOMPARE(cardsHere(), QStringList({"o", "c"}));
+        QCOMPARE(linesHere(), QStringList({"c>c", "c>c", "o>o"}));
+        QCOMPARE(waitingLines(), qint64(0));
+        QVERIFY2(!again.contains("không nhập:"), qPrintable(again));
+    }
+
+    // A copy of this data set (a laptop's) is this data set: its card renamed there is our card.
+    void ownCopysCardIsOurs()
+    {
+        DataSetFixture data;
+        QVERIFY(ownIdentity());
+        Unit ours(QStringLiteral("ours"), QString(), QStringLiteral("PK"), 500);
+        ours.finance = app().FileTCCD;
+        ours.assets = app().FileVTTS;
+        QVERIFY(ours.addCard("o", "405-0001", "Máy vi tính", 1, 1000000));
+        Unit copy(QStringLiteral("laptop"), identity('e'), QStringLiteral("PL"), 700);
+        QVERIFY(copy.ok && QFile::remove(copy.assets) && QFile::copy(app().FileVTTS, copy.assets));
+        QVERIFY(onFile(copy.assets, {"UPDATE TSCD SET tents = 'Máy tính bàn'"}) && copy.repair("o"));
+        const QString told = importCommand(copy.finance);
+        sound("own copy");
+        QCOMPARE(cardsHere(), QStringList{"o"});
+        QCOMPARE(linesHere(), QStringList({"o>o", "o>o"}));
+        QVERIFY2(told.contains("là cùng một tài sản"), qPrintable(told));
+    }
+
+    // The source's changes drawn at random (add, delete, renumber, rename, correct, sell, repair
+    // there; renumber, rename, repair here), an import every few: after every import no card is
+    // here twice, every card equals its accounts, and every line is on its own card or none.
+    // DUMARET_SEEDS=n runs n seeds more.
+    void randomChanges_data()
+    {
+        QTest::addColumn<quint32>("seed");
+        QList<quint32> seeds{3, 17, 29};
+        const int more = qEnvironmentVariableIntValue("DUMARET_SEEDS");
+        for (int i = 0; i < more; ++i)
+            seeds << quint32(1000 + i);
+        for (quint32 s : std::as_const(seeds))
+            QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(s))) << s;
+    }
+    void randomChanges()
+    {
+        QFETCH(quint32, seed);
+        QRandomGenerator random(seed);
+        DataSetFixture data;
+        QVERIFY(ownIdentity());
+        Unit u(QStringLiteral("huyenA"), identity('a'));
+        Unit here(QStringLiteral("here"), QString(), QStringLiteral("PK"), 500);
+        here.finance = app().FileTCCD;
+        here.assets = app().FileVTTS;
+        QVERIFY(u.ok);
+        struct Card {
+            QString tag;
+            qint64 units = 0;
+            bool corrected = false, sold = false;
+        };
+        QList<Card> cards;
+        int made = 0;
+        QStringList log;
+        for (int step = 0; step < 24; ++step) {
+            const int op = cards.isEmpty() ? 0 : int(random.bounded(10));
+            const int at = cards.isEmpty() ? 0 : int(random.bounded(cards.size()));
+            Card *card = cards.isEmpty() ? nullptr : &cards[at];
+            QString did;
+            if (op == 0 || cards.size() < 2) {
+                const QString tag = QStringLiteral("t%1").arg(++made);
+                const qint64 units = 1 + random.bounded(3);
+                QVERIFY(u.addCard(tag, QStringLiteral("405-%1").arg(made, 4, 10, QLatin1Char('0')), QStringLiteral("Máy %1").arg(made),
+                                  units, 1000000));
+                cards << Card{tag, units};
+                did = "add " + tag;
+            } else if (op == 1) {
+                QVERIFY(u.remove(card->tag));
+                did = "remove " + card->tag;
+                cards.removeAt(at);
+            } else if (op == 2) {
+                QVERIFY(onFile(u.assets, {QStringLiteral("UPDATE TSCD SET sohieuts = '406-%1' WHERE Quycach = '%2'")
+                                              .arg(1000 + step)
+                                              .arg(card->tag)}));
+                did = "renumber " + card->tag;
+            } else if (op == 3) {
+                QVERIFY(onFile(u.assets, {QStringLiteral("UPDATE TSCD SET tents = 'Tên %1' WHERE Quycach = '%2'")
+                                              .arg(step)
+                                              .arg(card->tag)}));
+                did = "rename " + card->tag;
+            } else if (op == 4 && !card->sold && !card->corrected) {
+                QVERIFY(u.correct(card->tag));
+                card->corrected = true;
+                did = "correct " + card->tag;
+            } else if (op == 5 && card->units > 0 && !card->corrected) {
+                QVERIFY(u.sell(card->tag, 1000000));
+                --card->units;
+                card->sold = true;
+                did = "sell " + card->tag;
+            } else if (op == 6) {
+                QVERIFY(u.repair(card->tag));
+                did = "repair " + card->tag;
+            } else if (op == 7) {
+                QVERIFY(run(app().DulieuVTTS, {QStringLiteral("UPDATE TSCD SET sohieuts = '407-%1' WHERE Quycach = '%2'")
+                                                   .arg(1000 + step)
+                                                   .arg(card->tag)}));
+                did = "renumber here " + card->tag;
+            } else if (op == 8) {
+                QVERIFY(run(app().DulieuVTTS,
+                            {QStringLiteral("UPDATE TSCD SET tents = 'Ở đây %1' WHERE Quycach = '%2'").arg(step).arg(card->tag)}));
+                did = "rename here " + card->tag;
+            } else if (op == 9 && count(app().FileVTTS, "SELECT count(*) FROM TSCD WHERE Quycach = ?", {card->tag}) == 1) {
+                QVERIFY(here.voucher(QStringLiteral("25/02/2026"), QStringLiteral("6421"), QStringLiteral("1111"), 200000,
+                                     count(app().FileVTTS, "SELECT IDCTtang FROM TSCD WHERE Quycach = ?", {card->tag}), card->tag));
+                did = "repair here " + card->tag;
+            }
+            if (!did.isEmpty())
+                log << did;
+            if (random.bounded(3) == 0 || step == 23) {
+                importCommand(u.finance);
+                log << "import";
+                sound(QStringLiteral("seed %1: %2").arg(seed).arg(log.join(", ")));
+                if (QTest::currentTestFailed())
+                    return;
+            }
+        }
+    }
+};
+
+QTEST_MAIN(TestImportIdentity)
+#include "tst_importidentity.moc"
