@@ -522,6 +522,10 @@ void TestSearchKeysOnScreen::assetSearchShownAgain()
         QVERIFY(commandway::giveAnswering(s->findChild<QPushButton *>(QStringLiteral("cmdtracuu")), searchWay,
                                           &seen.messages));
         seen.text = s->box(box)->text();
+        // The keyboard comes back once the window manager has given the
+        // search window the focus again after the message.
+        if (!seen.messages.isEmpty())
+            QTest::qWaitFor([&] { return s->box(box)->hasFocus(); }, 3000);
         seen.keyboard = s->box(box)->hasFocus();
         seen.found = s->isVisible() ? QStringLiteral("-") : assetsMarked();
     }));
