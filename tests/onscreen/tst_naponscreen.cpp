@@ -317,6 +317,8 @@ void TestNapOnScreen::keysAfterF5GoToTheList_data()
     QTest::addColumn<int>("delay");
     QTest::addColumn<int>("busy");
     QTest::newRow("burst") << 30 << 0;
+    QTest::newRow("burst, busy between keys") << 30 << 700;
+    QTest::newRow("person's speed, busy between keys") << 300 << 600;
 }
 
 // F5 Down Down Return on "TK có" as one burst: the list the F5 opened takes
@@ -347,6 +349,14 @@ void TestNapOnScreen::keysAfterF5GoToTheList()
             expected << grid->model()->index(grid->currentIndex().row() + 2, c).data().toString();
     });
     watch.start();
+    // A list its keys never closed fails the test instead of holding it.
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, [] {
+        if (auto *list = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            list->reject();
+    });
+    guard.start(20000);
     const QString keys = QStringLiteral("F5 Down Down Return");
     QVERIFY(busy ? screeninput::keyWhileBusy(keys, delay, busy) : screeninput::key(keys, delay));
     QTRY_VERIFY(!QApplication::activeModalWidget() && !keysTypedAheadWaiting());
