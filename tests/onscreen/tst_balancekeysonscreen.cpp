@@ -1,6 +1,7 @@
 #include "CommandWays.h"
 #include "DataSetFixture.h"
 #include "ModalOpenings.h"
+#include "PickListBurst.h"
 #include "ScreenInput.h"
 
 #include "balances/Sodudaunam.h"
@@ -8,6 +9,7 @@
 #include "common/Dsthamkhao.h"
 #include "common/ui/CellCommitDelegate.h"
 #include "common/ui/KeyboardReturn.h"
+#include "common/ui/TypedAheadKeys.h"
 #include "common/ui/WorkArea.h"
 #include "session/AppState.h"
 
@@ -77,6 +79,8 @@ private slots:
     void pickFromACellOpensOnce();
     void listClosedKeepsTheTypedCell_data();
     void listClosedKeepsTheTypedCell();
+    void keysAfterF5GoToTheList_data();
+    void keysAfterF5GoToTheList();
 
 private:
     bool open(bool guided);
@@ -289,6 +293,37 @@ void TestBalanceKeysOnScreen::listClosedKeepsTheTypedCell()
     QVERIFY(commandway::giveAnswering(child<QPushButton>("cmdUpdate"), QStringLiteral("Alt+letter"), &messages));
     QCOMPARE(messages, QStringList());
     QCOMPARE(stored(), QStringLiteral("1111/23/00/Đoàn phí CĐ////1.000/"));
+}
+
+void TestBalanceKeysOnScreen::keysAfterF5GoToTheList_data()
+{
+    QTest::addColumn<int>("delay");
+    QTest::addColumn<int>("busy");
+    QTest::newRow("burst") << 30 << 0;
+    QTest::newRow("burst, busy between keys") << 30 << 700;
+    QTest::newRow("person's speed, busy between keys") << 300 << 600;
+}
+
+// F5 Down Down Return on an account cell as one burst: the list the F5
+// opened takes the keys typed after it and the row two below is picked.
+void TestBalanceKeysOnScreen::keysAfterF5GoToTheList()
+{
+    QFETCH(int, delay);
+    QFETCH(int, busy);
+    QVERIFY(open(false));
+    QVERIFY(press(child<QPushButton>("cmdsua")));
+    QTRY_COMPARE(mode(), QStringLiteral("sua"));
+    QTableView *grid = m_w->grid();
+    const QModelIndex cell = m_w->model()->index(0, CotMatk);
+    QVERIFY(screeninput::click(grid->viewport(), grid->visualRect(cell).center()));
+    QTRY_COMPARE(grid->currentIndex(), cell);
+    const QStringList expected = pickTwoDownAfterF5(delay, busy);
+    QTRY_VERIFY(!QApplication::activeModalWidget() && !keysTypedAheadWaiting());
+    QVERIFY(!expected.isEmpty());
+    QTRY_VERIFY2(expected.contains(m_w->model()->index(0, CotMatk).data().toString()),
+                 qPrintable(expected.join(QLatin1Char('|'))));
+    QTest::qWait(500);
+    QCOMPARE(grid->currentIndex().row(), 0);
 }
 
 QTEST_MAIN(TestBalanceKeysOnScreen)

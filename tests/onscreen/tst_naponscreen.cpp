@@ -1,6 +1,7 @@
 #include "ScreenInput.h"
 #include "VoucherWindowHarness.h"
 
+#include "PickListBurst.h"
 #include "RealMessages.h"
 
 #include "common/ui/FrmTbao.h"
@@ -317,6 +318,8 @@ void TestNapOnScreen::keysAfterF5GoToTheList_data()
     QTest::addColumn<int>("delay");
     QTest::addColumn<int>("busy");
     QTest::newRow("burst") << 30 << 0;
+    QTest::newRow("burst, busy between keys") << 30 << 700;
+    QTest::newRow("person's speed, busy between keys") << 300 << 600;
 }
 
 // F5 Down Down Return on "TK có" as one burst: the list the F5 opened takes
@@ -333,22 +336,7 @@ void TestNapOnScreen::keysAfterF5GoToTheList()
     QVERIFY(credit.isValid());
     QVERIFY(screeninput::click(g->viewport(), g->visualRect(credit).center()));
     QTRY_VERIFY(g->hasFocus() && g->currentIndex() == credit);
-    // The list as it opens: the row two below its current one.
-    QStringList expected;
-    QTimer watch;
-    watch.setInterval(5);
-    connect(&watch, &QTimer::timeout, [&] {
-        auto *list = qobject_cast<FrmThamkhao *>(QApplication::activeModalWidget());
-        QTableView *grid = list ? list->luoi(list->luoiDangHien()) : nullptr;
-        if (!grid || !grid->currentIndex().isValid())
-            return;
-        watch.stop();
-        for (int c = 0; c < grid->model()->columnCount(); ++c)
-            expected << grid->model()->index(grid->currentIndex().row() + 2, c).data().toString();
-    });
-    watch.start();
-    const QString keys = QStringLiteral("F5 Down Down Return");
-    QVERIFY(busy ? screeninput::keyWhileBusy(keys, delay, busy) : screeninput::key(keys, delay));
+    const QStringList expected = pickTwoDownAfterF5(delay, busy);
     QTRY_VERIFY(!QApplication::activeModalWidget() && !keysTypedAheadWaiting());
     QVERIFY(!expected.isEmpty());
     QTRY_VERIFY2(expected.contains(g->model()->index(0, int(LineColumn::TKco)).data().toString()),

@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QShortcut>
 #include <QThread>
@@ -25,8 +27,8 @@
 namespace {
 // A window of two boxes and the kinds of command a program window has: a
 // key that brings the program's message (F9), a delete asked first (Alt+D),
-// a save refused (Alt+G), a pick list (F5), a dialog and a file chooser
-// followed at once by a message (F7, Ctrl+O).
+// a save refused (Alt+G), a pick list (F5), a dialog, a file chooser and a
+// menu's command followed at once by a message (F7, Ctrl+O, Alt+M).
 class Window : public QWidget {
 public:
     Window()
@@ -64,6 +66,14 @@ public:
             chooseFile(this, {QStringLiteral("Chọn tệp"), QDir::tempPath(), {}, {}, false, true});
             Hienthongbao(QStringLiteral("Sau chọn tệp"), QStringLiteral("ok"));
         });
+        auto *bar = new QMenuBar(this);
+        QMenu *menu = bar->addMenu(QStringLiteral("&Menu"));
+        connect(menu->addAction(QStringLiteral("Khoá sổ")), &QAction::triggered, this,
+                [] {
+                    QThread::msleep(600);   // reads a while before its message
+                    Hienthongbao(QStringLiteral("Sau menu"), QStringLiteral("ok"));
+                });
+        layout->setMenuBar(bar);
         resize(400, 200);
     }
 
@@ -295,10 +305,13 @@ void TestTypedAheadOnScreen::commandAtItsQuestion()
 void TestTypedAheadOnScreen::keysIntoThePickList_data()
 {
     QTest::addColumn<int>("delay");
-    QTest::addColumn<int>("busy");   // the program busy as the list opens
-    QTest::newRow("burst") << 30 << 0;
-    QTest::newRow("burst, busy as it opens") << 30 << 700;
-    QTest::newRow("person's speed, busy as it opens") << 300 << 700;
+    QTest::addColumn<int>("busy");          // the program busy as the list opens
+    QTest::addColumn<int>("busyBetween");   // and busy this long between keys
+    QTest::newRow("burst") << 30 << 0 << 0;
+    QTest::newRow("burst, busy as it opens") << 30 << 700 << 0;
+    QTest::newRow("person's speed, busy as it opens") << 300 << 700 << 0;
+    QTest::newRow("burst, busy between keys") << 30 << 0 << 700;
+    QTest::newRow("person's speed, busy between keys") << 300 << 700 << 600;
 }
 
 // F5 and the keys after it as one burst: the keys before the list could
@@ -307,10 +320,20 @@ void TestTypedAheadOnScreen::keysIntoThePickList()
 {
     QFETCH(int, delay);
     QFETCH(int, busy);
+    QFETCH(int, busyBetween);
     m_w->busyBeforeList = busy;
     QVERIFY(screeninput::click(m_w->second, m_w->second->rect().center()));
     QTRY_VERIFY(m_w->second->hasFocus());
-    QVERIFY(screeninput::key(QStringLiteral("F5 Down Down Down Return x y"), delay));
+    // A list its keys never closed fails the test instead of holding it.
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, [] {
+        if (auto *list = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            list->reject();
+    });
+    guard.start(20000);
+    const QString keys = QStringLiteral("F5 Down Down Down Return x y");
+    QVERIFY(busyBetween ? screeninput::keyWhileBusy(keys, delay, busyBetween) : screeninput::key(keys, delay));
     QTRY_VERIFY(!QApplication::activeModalWidget() && !keysTypedAheadWaiting());
     QTRY_COMPARE(m_w->second->text(), QStringLiteral("155xy"));
     QCOMPARE(m_w->first->text(), QStringLiteral("abc"));
@@ -323,6 +346,8 @@ void TestTypedAheadOnScreen::messageRightAfterAWindowCloses_data()
     QTest::addColumn<QString>("keys");   // the tool's words: opened, closed, Enter 0.4 s later
     QTest::newRow("dialog") << "key F7 sleep 0.5 key Return sleep 0.4 key Return";
     QTest::newRow("file chooser") << "key ctrl+o sleep 1 key Escape sleep 0.4 key Return";
+    QTest::newRow("menu") << "key alt+m sleep 0.5 key Return sleep 0.4 key Return";
+    QTest::newRow("menu, by the mouse") << "%menu sleep 0.5 %item sleep 0.4 key Return";
 }
 
 // A message that comes as a window closes is not answered by an Enter
@@ -331,6 +356,16 @@ void TestTypedAheadOnScreen::messageRightAfterAWindowCloses()
 {
     QFETCH(QString, keys);
     setFileChooserHook({});
+    // The menu's title and its command, clicked.
+    auto *bar = m_w->findChild<QMenuBar *>();
+    QMenu *menu = bar->actions().constFirst()->menu();
+    const auto clickAt = [](QPoint at) {
+        return QStringLiteral("mousemove %1 %2 click 1").arg(at.x()).arg(at.y());
+    };
+    const QRect title = bar->actionGeometry(bar->actions().constFirst());
+    keys.replace(QLatin1String("%menu"), clickAt(bar->mapToGlobal(title.center())));
+    keys.replace(QLatin1String("%item"), clickAt(bar->mapToGlobal(title.bottomLeft())
+                                                  + menu->actionGeometry(menu->actions().constFirst()).center()));
     MessageUser user(QStringLiteral("Return"), 1500);
     QVERIFY(screeninput::run(keys));
     QTRY_VERIFY(!message());

@@ -33,6 +33,26 @@ constexpr int kEchoWaitMs = 500;
 constexpr int kMostHeld = 64;
 constexpr int kSendingMs = 3000;
 
+// Time the program was free to take keys: it stands still while the program
+// is busy, so a busy moment does not use up a held key's wait.
+class AwakeTimer {
+public:
+    void start() { m_at = now(); }
+    qint64 elapsed() const { return now() - m_at; }
+
+private:
+    static qint64 now()
+    {
+        static QElapsedTimer tick;
+        static qint64 awake = 0;
+        if (!tick.isValid())
+            tick.start();
+        awake += qMin<qint64>(tick.restart(), 50);   // the holder looks every 20 ms while keys wait
+        return awake;
+    }
+    qint64 m_at = 0;
+};
+
 QWindow *windowOf(xcb_window_t id)
 {
     for (QWindow *w : QGuiApplication::allWindows())
@@ -145,10 +165,12 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Show && watched->isWidgetType()) {
-            auto *shown = static_cast<QWidget *>(watched);
-            if (shown->isWindow() && shown->windowModality() != Qt::NonModal)
-                modalShown(shown);
+        if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) && watched->isWidgetType()) {
+            auto *window = static_cast<QWidget *>(watched);
+            if (window->isWindow() && window->windowModality() != Qt::NonModal)
+                event->type() == QEvent::Show ? modalShown(window) : closed(window);
+            else if (window->isWindow() && window->windowType() == Qt::Popup && event->type() == QEvent::Hide)
+                closed(window);
             return false;
         }
         const QEvent::Type type = event->type();
@@ -156,6 +178,15 @@ public:
             return false;
         const auto *k = static_cast<QKeyEvent *>(event);
         const bool press = type != QEvent::KeyRelease;
+        // A key that had gone on to the window after its closed one (`closed`),
+        // reaching the closed one still.
+        const bool hidden = watched->isWidgetType() && !static_cast<QWidget *>(watched)->window()->isVisible();
+        for (qsizetype i = 0; hidden && i < m_wentOn.size(); ++i)
+            if (same(m_wentOn.at(i), k, press)) {
+                if (type != QEvent::ShortcutOverride)
+                    m_wentOn.remove(i);
+                return true;
+            }
         // Keys reach their control in the order typed: those before it arrived.
         // A press first offered to the shortcuts has arrived: a shortcut takes
         // it without a press event.
@@ -436,9 +467,53 @@ private:
             held.append(h);
         }
         m_onTheirWay.clear();
+        holdFirst(held);
+    }
+
+    // A window the user opened closed (a pick list by its Enter, a menu):
+    // keys typed on in it that it had no time to take go on to the window
+    // that has the keyboard after it. Those typed at a message that could be
+    // read go nowhere.
+    void closed(QWidget *window)
+    {
+        const xcb_window_t id = window->internalWinId();
+        if (!id)
+            return;
+        const bool message = isMessage(window);
+        QList<Held> held;
+        for (qsizetype i = 0; i < m_onTheirWay.size();) {
+            const OnItsWay way = m_onTheirWay.at(i);
+            if (way.event.event != id || way.reached) {
+                ++i;
+                continue;
+            }
+            m_onTheirWay.remove(i);
+            const xcb_key_press_event_t &e = way.event;
+            const bool press = (e.response_type & 0x7f) == XCB_KEY_PRESS;
+            if (!press) {
+                // The release of a key whose press reached the window ends there.
+                if (m_ways.value(e.detail) == Way::Held)
+                    held.append({e, e.event, false});
+            } else if (message || m_queue.size() + held.size() >= kMostHeld) {
+                m_ways.insert(e.detail, Way::Dropped);
+            } else {
+                m_ways.insert(e.detail, Way::Held);
+                m_heldTo.insert(e.detail, id);
+                held.append({e, e.event, false});
+            }
+        }
+        for (const Held &h : std::as_const(held))
+            m_wentOn.append(h.event);
+        if (m_wentOn.size() > kMostHeld)
+            m_wentOn.remove(0, m_wentOn.size() - kMostHeld);
+        holdFirst(held);
+    }
+
+    // Keys older than any held already; one sent again stays first.
+    void holdFirst(const QList<Held> &held)
+    {
         if (held.isEmpty())
             return;
-        // Older than any key held already; one sent again stays first.
         m_queue = m_sent ? m_queue.mid(0, 1) + held + m_queue.mid(1) : held + m_queue;
         if (!m_poll.isActive()) {
             m_since.start();
@@ -493,13 +568,17 @@ private:
         QWindow *w = windowOf(head.event.event);
         if (!w || !w->isVisible()) {
             // The window it was for closed: keys typed after its closing key
-            // go on to the window they were typed in.
+            // go on to the window they were typed in or, typed in the closed
+            // one (not for a box before a message), to the window that has
+            // the keyboard after it.
             QWindow *typedIn = head.typedIn ? windowOf(head.typedIn) : nullptr;
-            if (!typedIn || !typedIn->isVisible() || typedIn == w) {
+            if (head.typedIn == head.event.event)
+                typedIn = head.forBox ? nullptr : lastFocused(w);
+            if (!typedIn || !typedIn->isVisible()) {
                 next();
                 return;
             }
-            head.event.event = head.typedIn;
+            head.event.event = typedIn->winId();
             w = typedIn;
         }
         if (blocked(w)) {
@@ -536,10 +615,12 @@ private:
 
     QList<Held> m_queue;
     QList<OnItsWay> m_onTheirWay;
+    QList<xcb_key_press_event_t> m_wentOn;   // held again from a closed window, its own event still to come
     QHash<uint8_t, Way> m_ways;              // where the last press of each key went
     QHash<uint8_t, xcb_window_t> m_heldTo;   // the window a held press waits for
     QTimer m_poll;
-    QElapsedTimer m_since, m_sentAt, m_messageShown, m_sendingSince;
+    AwakeTimer m_since, m_sentAt, m_sendingSince;
+    QElapsedTimer m_messageShown;
     QPointer<QWidget> m_message;   // the program's message shown last
     QPointer<QWindow> m_behind;    // the window that had the keyboard as it came
     QList<QPointer<QWindow>> m_focused;
