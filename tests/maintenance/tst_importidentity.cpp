@@ -198,7 +198,9 @@ private slots:
             << "";
         QTest::newRow("first card deleted, the next renamed and its purchase corrected")
             << QStringList{"remove a", "rename b", "import", "correct b", "repair b", "import"} << QStringList{"a", "b"}
-            << QStringList{"a>a", "b>b", "b>b"} << "đã có số hiệu nhưng khác số liệu";
+            << QStringList{"a>a", "b>b", "b>b"}
+            << "1 tài sản là cùng một tài sản với tài sản đang có nhưng khác số hiệu, tên hoặc số liệu, giữ nguyên như đang "
+               "có, không nhập: 405-0002 Máy đã đổi tên 10/01/2026 (đang có 405-0002 Máy in 10/01/2026)";
         QTest::newRow("only card renamed and renumbered")
             << QStringList{"remove b", "rename a", "renumber a", "repair a", "import"} << QStringList{"a", "b"}
             << QStringList{"a>a", "a>a", "b>b"} << "";
@@ -243,11 +245,13 @@ private slots:
         QCOMPARE(cardsHere(), cards);
         QCOMPARE(linesHere(), lines);
         QVERIFY2(last.contains(told), qPrintable(last));
-        // A card renumbered there is told as the same card; one that took the source's rows is not told as kept out.
+        // A card renumbered there is told as the same card, not as one that shares our number; one that
+        // took the source's rows is not told as kept out.
         if (steps.contains("renumber a") || steps.contains("renumber b"))
-            QVERIFY2(last.contains("là cùng một tài sản"), qPrintable(last));
-        else if (!told.contains("khác số liệu"))
-            QVERIFY2(!last.contains("khác số liệu"), qPrintable(last));
+            QVERIFY2(last.contains("là cùng một tài sản với tài sản đang có") && !last.contains("đã có số hiệu nhưng"),
+                     qPrintable(last));
+        else if (!told.contains("không nhập:"))
+            QVERIFY2(!last.contains("khác số liệu") && !last.contains("khác số hiệu"), qPrintable(last));
         QCOMPARE(waitingLines(), qint64(0));
         if (steps.contains("sell a"))
             QCOMPARE(count(app().FileVTTS, "SELECT soluong FROM TSCD WHERE Quycach = 'a'"), qint64(1000));
@@ -259,12 +263,19 @@ private slots:
     void anotherUnitsCardIsNotOurs_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::newRow("its own name") << "Máy tính xách tay";
-        QTest::newRow("our name too") << "Máy vi tính";
+        QTest::addColumn<QString>("why");
+        QTest::newRow("its own name") << "Máy tính xách tay"
+                                      << "tài sản 405-0001 Máy tính xách tay: số hiệu 405-0001 ở đây là của tài sản khác "
+                                         "(Máy vi tính)";
+        QTest::newRow("our name too") << "Máy vi tính"
+                                      << "tài sản 405-0001 Máy vi tính: số hiệu và tên 405-0001 Máy vi tính ở đây là của tài "
+                                         "sản đơn vị này, còn file nguồn là dữ liệu của đơn vị khác, nên tài sản này không "
+                                         "được nhập; đổi số hiệu của nó trong file nguồn rồi nhập lại";
     }
     void anotherUnitsCardIsNotOurs()
     {
         QFETCH(QString, name);
+        QFETCH(QString, why);
         DataSetFixture data;
         QVERIFY(ownIdentity());
         // Our card, bought here.
@@ -284,6 +295,8 @@ private slots:
                  qPrintable(told));
         QCOMPARE(linesHere(), QStringList({"c>-", "c>-", "o>o"}));
         QVERIFY(waitingLines() > 0);
+        // The waiting lines say what stands in the way.
+        QVERIFY2(told.contains(why), qPrintable(told));
         // As told.
         QVERIFY(onFile(c.assets, {"UPDATE TSCD SET sohieuts = '405-0002'"}));
         const QString again = importCommand(c.finance);
