@@ -718,6 +718,44 @@ private slots:
         QCOMPARE(s.DulieuVTTS.scalar("SELECT group_concat(madulieu) FROM khoa").toString(), kept);
     }
 
+    // The restored assets file's check and identity cannot be written (a full disk): the file in
+    // use goes back with its identity, told; run again with room, the backup comes with it.
+    void assetsIdentityWriteFailedPutsTheFileBack()
+    {
+        MessageRecorder messages;
+        AppState &s = app();
+        const QString ours(40, 'e');
+        QVERIFY(s.DulieuVTTS.exec("UPDATE khoa SET madulieu = ?", {ours}));
+        {
+            Database db;
+            QVERIFY(db.open(backupOf("VTTS.MDB")));
+            QVERIFY(db.exec("ALTER TABLE khoa DROP COLUMN madulieu"));
+        }
+        {
+            FullDisk disk("VTTS.MDB");
+            setFaultHook([&](const char *point) {
+                if (qstrcmp(point, "swapped") == 0)
+                    disk.arm(true);
+                if (qstrcmp(point, "before-reopen") == 0)
+                    disk.arm(false);
+            });
+            messages.answers = {"ok", "no", "yes", "no"};
+            Khoiphucdulieu();
+            setFaultHook({});
+        }
+        QVERIFY(open());
+        QCOMPARE(messages.texts.last(), "Việc khôi phục dữ liệu từ thư mục backup " + m_backup
+                                            + " chưa thực hiện xong:\nKhông khôi phục được file " + s.FileVTTS
+                                            + ", file đang dùng được giữ nguyên (xem file log.txt).");
+        QCOMPARE(s.DulieuVTTS.scalar("SELECT group_concat(madulieu) FROM khoa").toString(), ours);
+        messages.texts.clear();
+        messages.answers = {"ok", "no", "yes", "no"};
+        Khoiphucdulieu();
+        QVERIFY(open());
+        QVERIFY2(messages.texts.last().startsWith("Đã thực hiện xong"), qPrintable(messages.texts.join('\n')));
+        QCOMPARE(s.DulieuVTTS.scalar("SELECT group_concat(madulieu) FROM khoa").toString(), ours);
+    }
+
     void financeOfAnotherYearIsRefused()
     {
         MessageRecorder messages;
