@@ -24,7 +24,7 @@ bool countPart(ImportRun &run, HeldPart *part)
         t.held.clear();
         t.changed.clear();
         t.refused.clear();
-        t.sameCards = 0;
+        t.sameCount = 0;
         t.same.clear();
         if (!run.sourceHas(t.table))
             continue;
@@ -34,7 +34,7 @@ bool countPart(ImportRun &run, HeldPart *part)
             return false;
         if (!t.same.isEmpty()) {
             bool ok = false;
-            t.sameCards = run.scalar(t.table, QStringLiteral("SELECT count(*) FROM temp.%1 WHERE old IN (SELECT old FROM temp.%2)")
+            t.sameCount = run.scalar(t.table, QStringLiteral("SELECT count(*) FROM temp.%1 WHERE old IN (SELECT old FROM temp.%2)")
                                                   .arg(sameCards(), changedRows(t.table)), {}, &ok).toLongLong();
             if (!ok)
                 return false;
@@ -98,14 +98,14 @@ QString changedText(const HeldPart &part)
 {
     QStringList parts;
     for (const HeldTable &t : part.tables) {
-        if (const qint64 other = t.count.changed - t.sameCards; other > 0)
+        if (const qint64 other = t.count.changed - t.sameCount; other > 0)
             parts << QStringLiteral("%1 %2 %3, giữ nguyên như đang có, không nhập: %4%5")
                          .arg(other)
                          .arg(t.unit, t.changedLike, t.changed.join(QStringLiteral("; ")), changedWayOut(t));
-        if (t.sameCards > 0)
+        if (t.sameCount > 0)
             parts << QStringLiteral("%1 %2 là cùng một tài sản với tài sản đang có nhưng khác số hiệu, tên hoặc số liệu, giữ "
                                     "nguyên như đang có, không nhập: %3")
-                         .arg(t.sameCards)
+                         .arg(t.sameCount)
                          .arg(t.unit, t.same.join(QStringLiteral("; ")));
     }
     return parts.join(QStringLiteral("; "));
