@@ -2,7 +2,9 @@
 
 #include "app/ActivityLog.h"
 #include "app/DataFileCheck.h"
+#include "app/DataFileUpgrade.h"
 #include "app/DataSetFiles.h"
+#include "platform/db/Database.h"
 #include "platform/os/FileFlush.h"
 #include "session/AppState.h"
 #include "session/Thongbao.h"
@@ -134,6 +136,13 @@ bool Khoiphuctudbgoc(const QString &path, const QString &kind, const QString &fl
         return false;
     }
     SuaReadonly(path);
+    // An assets file made here carries its identity from the start, so that
+    // every copy of it is this data set; a failed write leaves it to the next check.
+    if (kind.compare(QLatin1String("VTTS"), Qt::CaseInsensitive) == 0) {
+        Database db;
+        if (db.open(path, Database::Mode::ReadWrite) && needsDataSetIdentity(db) && !giveDataSetIdentity(db))
+            Ghilog(QStringLiteral("Chua ghi duoc ma du lieu vao file ") + path + QStringLiteral(" -  ") + context);
+    }
     if (flag.compare(QLatin1String("landau"), Qt::CaseInsensitive) == 0)
         return true;
     const QString what = damagedCopy.isEmpty()
@@ -163,8 +172,14 @@ ReplaceResult Thaydulieu(const QString &current, const QString &chosen, const QS
                + QStringLiteral(" -  Sub Thaydulieu, kiem tra file du lieu cu"));
         return ReplaceResult::WriteFailed;
     }
+    // A copy made before assets files carried an identity is this data set: it keeps the current one.
+    const QString identity = kind.compare(QLatin1String("VTTS"), Qt::CaseInsensitive) == 0 && dataSetIdentityOf(staged).isEmpty()
+                                 ? dataSetIdentityOf(current)
+                                 : QString();
     if (!KiemtraMDB(staged, kind, QStringLiteral("Sub Thaydulieu, kiem tra file du lieu cu")))
         return holdsUpgradeTables(chosen, staged) ? ReplaceResult::WriteFailed : ReplaceResult::BadCopy;
+    if (!takeDataSetIdentity(staged, identity))
+        return ReplaceResult::WriteFailed;
     if (!waitWhileBusy(current, QStringLiteral("Sub Thaydulieu, file dang dung")))
         return ReplaceResult::Busy;
     QString keepAs = savePath;

@@ -47,3 +47,27 @@ bool giveDataSetIdentity(Database &db)
                       {identity})
            && t.commit();
 }
+
+QString dataSetIdentityOf(const QString &path)
+{
+    Database db;
+    if (!db.open(path, Database::Mode::ReadOnly) || !db.hasTable(QStringLiteral("khoa"))
+        || !db.hasField(QStringLiteral("khoa"), QStringLiteral("madulieu")))
+        return {};
+    return db.scalar(QStringLiteral("SELECT madulieu FROM khoa WHERE length(coalesce(madulieu, '')) = 40 LIMIT 1")).toString();
+}
+
+bool takeDataSetIdentity(const QString &path, const QString &identity)
+{
+    if (identity.size() != 40)
+        return true;
+    Database db;
+    if (!db.open(path, Database::Mode::ReadWrite) || !db.hasTable(QStringLiteral("khoa"))
+        || !db.hasField(QStringLiteral("khoa"), QStringLiteral("madulieu")))
+        return false;
+    Transaction t(db);
+    return t.isActive() && db.exec(QStringLiteral("UPDATE khoa SET madulieu = ?"), {identity})
+           && db.exec(QStringLiteral("INSERT INTO khoa (khoa, madulieu) SELECT ' ', ? WHERE NOT EXISTS (SELECT 1 FROM khoa)"),
+                      {identity})
+           && t.commit();
+}

@@ -4,6 +4,7 @@
 #include "app/BackupCopies.h"
 #include "app/DataFileCheck.h"
 #include "app/DataFileRepair.h"
+#include "app/DataFileUpgrade.h"
 #include "app/DataSetFiles.h"
 #include "app/datafiles/RestoreMarker.h"
 #include "app/datafiles/DataFileCopy.h"
@@ -178,6 +179,10 @@ void Khoiphucdulieu()
         // A file a restore before replaced: its kept copy holds the data from before.
         const bool again = before[i].restored();
         const QString keepAs = again ? datedCopyName(step.active) : step.active + QStringLiteral("cu");
+        // A backup made before assets files carried an identity is this data set: it keeps the current one.
+        const QString identity = step.kind == QLatin1String("VTTS") && dataSetIdentityOf(step.backup).isEmpty()
+                                     ? dataSetIdentityOf(step.active)
+                                     : QString();
         const SwapResult r = swapInBackup(step.active, step.backup, step.kind, keepAs, [&](const QString &keptAs) {
             keptNow[i] = keptAs;
             if (again)
@@ -189,7 +194,7 @@ void Khoiphucdulieu()
         if (r == SwapResult::Swapped) {
             markFile(i, "xong");
             // An older backup gains what later versions added, as at the start.
-            if (KiemtraMDB(step.active, step.kind, kRestoredCheck)) {
+            if (KiemtraMDB(step.active, step.kind, kRestoredCheck) && takeDataSetIdentity(step.active, identity)) {
                 swapped << i;
             } else if (putBack(i)) {
                 notes << QStringLiteral("Không khôi phục được file ") + step.active

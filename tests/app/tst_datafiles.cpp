@@ -4,6 +4,7 @@
 #include "app/ActivityLog.h"
 #include "app/DataFileCheck.h"
 #include "app/DataFileRepair.h"
+#include "app/DataFileUpgrade.h"
 #include "app/Startup.h"
 #include "app/TableCopy.h"
 #include "platform/os/FileFlush.h"
@@ -39,6 +40,9 @@ private slots:
     void busyFileIsNeverRepaired();
     void compactionRepairsThenSecondCheckPasses();
     void missingFileRestoredSilentlyOnFirstRun();
+    void assetsFileMadeHereCarriesItsIdentity();
+    void replacedAssetsFileKeepsTheDataSetsIdentity_data();
+    void replacedAssetsFileKeepsTheDataSetsIdentity();
     void damagedTemplateEndsProgram();
     void replaceOnlyReportsRealSuccess();
     void compactionKeepsDataAndFailureKeepsFile();
@@ -383,6 +387,47 @@ void TestDataFiles::missingFileRestoredSilentlyOnFirstRun()
     QVERIFY(!log().contains("Thong bao mat"));
     QVERIFY(Khoiphuctudbgoc(m_folder->data() + "/HT2013.MDB", "HTTK", "", "ctx"));
     QVERIFY(m_messages->texts.value(0).startsWith("Không tìm thấy file dữ liệu đang dùng "));
+}
+
+// The assets file a first start makes carries its identity at once: a copy taken
+// before the next start (a laptop's) is this data set, not one of its own.
+void TestDataFiles::assetsFileMadeHereCarriesItsIdentity()
+{
+    const QString path = m_folder->data() + "/VTTS.MDB", copy = m_folder->data() + "/laptop/VTTS.MDB";
+    QVERIFY(Khoiphuctudbgoc(path, "VTTS", "landau", "ctx"));
+    const QString identity = dataSetIdentityOf(path);
+    QVERIFY2(QRegularExpression("^[0-9a-f]{40}$").match(identity).hasMatch(), qPrintable(identity));
+    QVERIFY(QDir().mkpath(QFileInfo(copy).path()) && QFile::copy(path, copy));
+    QVERIFY(KiemtraMDB(copy, "VTTS", "test") && KiemtraMDB(path, "VTTS", "test"));
+    QCOMPARE(dataSetIdentityOf(copy), identity);
+    QCOMPARE(dataSetIdentityOf(path), identity);
+    QVERIFY(m_messages->texts.isEmpty());
+}
+
+// A copy of the assets file put in place of the current one: one made before assets
+// files carried an identity keeps the data set's; one that carries its own keeps it.
+void TestDataFiles::replacedAssetsFileKeepsTheDataSetsIdentity_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("made before identities") << "ALTER TABLE khoa DROP COLUMN madulieu" << QString(40, 'e');
+    QTest::newRow("its own") << "UPDATE khoa SET madulieu = '" + QString(40, 'b') + "'" << QString(40, 'b');
+}
+void TestDataFiles::replacedAssetsFileKeepsTheDataSetsIdentity()
+{
+    QFETCH(QString, chosen);
+    QFETCH(QString, kept);
+    const QString current = m_folder->data() + "/VTTS.MDB", copy = m_folder->path() + "/VTTS.MDB";
+    QVERIFY(m_folder->copyTemplate("VTTSgoc.mdb", current) && m_folder->copyTemplate("VTTSgoc.mdb", copy));
+    QVERIFY(takeDataSetIdentity(current, QString(40, 'e')));
+    {
+        Database db;
+        QVERIFY(db.open(copy));
+        QVERIFY2(db.exec(chosen), qPrintable(db.lastError()));
+    }
+    QCOMPARE(Thaydulieu(current, copy, "VTTS", current + "TMP"), ReplaceResult::Replaced);
+    QCOMPARE(dataSetIdentityOf(current), kept);
+    QCOMPARE(dataSetIdentityOf(current + "TMP"), QString(40, 'e'));
 }
 
 void TestDataFiles::damagedTemplateEndsProgram()

@@ -61,6 +61,10 @@ class TestStartupWrites : public QObject {
         }
         initRunState();
         *finance = app().FileTCCDlocal;
+        // Made before assets files carried an identity.
+        Database assets;
+        if (!assets.open(app().FileVTTSlocal) || !assets.exec("UPDATE khoa SET madulieu = ''"))
+            return false;
         Database db;
         return db.open(*finance)
                && db.exec("INSERT INTO chungtu (id, soct, ngayctchuan) VALUES (1, 11, '20260105'), (2, 12, '20260106')")

@@ -224,9 +224,9 @@ private slots:
         QCOMPARE(cards.failure, QString());
         QCOMPARE(messages.texts.value(0),
                  "Dữ liệu tài sản cố định (4 tài sản): 1 tài sản đã có trong dữ liệu (cùng số hiệu, tên và ngày ghi tăng), "
-                 "không nhập lại. 1 tài sản đã có số hiệu nhưng khác số liệu, giữ nguyên như đang có, không nhập: 1-0001 May "
-                 "in 01/01/2025 (đang có 1-0001 May in laser 01/01/2025) là cùng một tài sản (tài sản nào khác với tài sản đang có cùng số hiệu "
-                 "thì đổi số hiệu của nó trong file nguồn rồi nhập lại). Chưa có trong dữ liệu: 2 tài sản (7-0002 Ghe; 7-0003 "
+                 "không nhập lại. 1 tài sản là cùng một tài sản với tài sản đang có nhưng khác số hiệu, tên hoặc số liệu, giữ "
+                 "nguyên như đang có, không nhập: 1-0001 May in 01/01/2025 (đang có 1-0001 May in laser 01/01/2025). Chưa có "
+                 "trong dữ liệu: 2 tài sản (7-0002 Ghe; 7-0003 "
                  "Tu).\nCó nhập các dữ liệu chưa có này không?");
         messages.texts.clear();
         messages.answers = {answer};
@@ -262,7 +262,7 @@ private slots:
         Nhapdulieuketoan(folder + "/TCCD2026.MDB", app().FileTCCD, -1, done);
         QCOMPARE(messages.kinds.filter("yesno"), QStringList());
         QCOMPARE(targetSnapshot(), imported);
-        QVERIFY2(messages.texts.join('\n').contains("1 tài sản đã có số hiệu nhưng khác số liệu"),
+        QVERIFY2(messages.texts.join('\n').contains("1 tài sản là cùng một tài sản với tài sản đang có nhưng khác số hiệu"),
                  qPrintable(messages.texts.join('\n')));
     }
 

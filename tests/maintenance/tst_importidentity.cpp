@@ -158,9 +158,19 @@ class TestImportIdentity : public QObject {
         return out;
     }
 
-    // No card here twice, none of two keys, and every card equal to its accounts; every line
-    // on the card it was written for or on none.
-    static void sound(const QString &where)
+    // The tags of the lines that wait for their card, each with its reason.
+    static QStringList waitingTags()
+    {
+        return hasWaitingLines() ? column(app().FileTCCD, "SELECT DISTINCT l.Diengiai FROM chitietct AS l JOIN "
+                                                          "pendingassetlinks AS p ON p.idct = l.idct AND p.chitietctid = "
+                                                          "l.chitietctid WHERE trim(p.why) <> ''")
+                                 : QStringList();
+    }
+
+    // No card here twice, none of two keys, and every card equal to its accounts (or, where
+    // `waiting`, its lines waiting for it, named); every line on the card it was written for or
+    // on none.
+    static void sound(const QString &where, bool waiting = false)
     {
         const QStringList tags = cardsHere();
         QStringList twice;
@@ -170,7 +180,10 @@ class TestImportIdentity : public QObject {
         QVERIFY2(twice.isEmpty(), qPrintable(where + ": twice " + twice.join(',')));
         QVERIFY2(keysOfTwoCards().isEmpty(), qPrintable(where));
         const auto [cards, accounts] = cardsAndAccounts();
-        QVERIFY2(accounts == cards, qPrintable(where + ": cards " + cards.join(',') + " accounts " + accounts.join(',')));
+        const QStringList wait = waiting ? waitingTags() : QStringList();
+        for (int i = 0; i < cards.size(); ++i)
+            QVERIFY2(accounts.value(i) == cards.at(i) || wait.contains(tags.value(i)),
+                     qPrintable(where + ": cards " + cards.join(',') + " accounts " + accounts.join(',')));
         for (const QString &l : linesHere()) {
             const QStringList parts = l.split('>');
             QVERIFY2(parts.value(1) == QLatin1String("-") || parts.value(1) == parts.value(0), qPrintable(where + ": " + l));
@@ -198,7 +211,9 @@ private slots:
             << "";
         QTest::newRow("first card deleted, the next renamed and its purchase corrected")
             << QStringList{"remove a", "rename b", "import", "correct b", "repair b", "import"} << QStringList{"a", "b"}
-            << QStringList{"a>a", "b>b", "b>b"} << "đã có số hiệu nhưng khác số liệu";
+            << QStringList{"a>a", "b>b", "b>b"}
+            << "1 tài sản là cùng một tài sản với tài sản đang có nhưng khác số hiệu, tên hoặc số liệu, giữ nguyên như đang "
+               "có, không nhập: 405-0002 Máy đã đổi tên 10/01/2026 (đang có 405-0002 Máy in 10/01/2026)";
         QTest::newRow("only card renamed and renumbered")
             << QStringList{"remove b", "rename a", "renumber a", "repair a", "import"} << QStringList{"a", "b"}
             << QStringList{"a>a", "a>a", "b>b"} << "";
@@ -243,11 +258,13 @@ private slots:
         QCOMPARE(cardsHere(), cards);
         QCOMPARE(linesHere(), lines);
         QVERIFY2(last.contains(told), qPrintable(last));
-        // A card renumbered there is told as the same card; one that took the source's rows is not told as kept out.
+        // A card renumbered there is told as the same card, not as one that shares our number; one that
+        // took the source's rows is not told as kept out.
         if (steps.contains("renumber a") || steps.contains("renumber b"))
-            QVERIFY2(last.contains("là cùng một tài sản"), qPrintable(last));
-        else if (!told.contains("khác số liệu"))
-            QVERIFY2(!last.contains("khác số liệu"), qPrintable(last));
+            QVERIFY2(last.contains("là cùng một tài sản với tài sản đang có") && !last.contains("đã có số hiệu nhưng"),
+                     qPrintable(last));
+        else if (!told.contains("không nhập:"))
+            QVERIFY2(!last.contains("khác số liệu") && !last.contains("khác số hiệu"), qPrintable(last));
         QCOMPARE(waitingLines(), qint64(0));
         if (steps.contains("sell a"))
             QCOMPARE(count(app().FileVTTS, "SELECT soluong FROM TSCD WHERE Quycach = 'a'"), qint64(1000));
@@ -259,12 +276,19 @@ private slots:
     void anotherUnitsCardIsNotOurs_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::newRow("its own name") << "Máy tính xách tay";
-        QTest::newRow("our name too") << "Máy vi tính";
+        QTest::addColumn<QString>("why");
+        QTest::newRow("its own name") << "Máy tính xách tay"
+                                      << "tài sản 405-0001 Máy tính xách tay: số hiệu 405-0001 ở đây là của tài sản khác "
+                                         "(Máy vi tính)";
+        QTest::newRow("our name too") << "Máy vi tính"
+                                      << "tài sản 405-0001 Máy vi tính: số hiệu và tên 405-0001 Máy vi tính ở đây là của tài "
+                                         "sản đơn vị này, còn file nguồn là dữ liệu của đơn vị khác, nên tài sản này không "
+                                         "được nhập; đổi số hiệu của nó trong file nguồn rồi nhập lại";
     }
     void anotherUnitsCardIsNotOurs()
     {
         QFETCH(QString, name);
+        QFETCH(QString, why);
         DataSetFixture data;
         QVERIFY(ownIdentity());
         // Our card, bought here.
@@ -284,6 +308,8 @@ private slots:
                  qPrintable(told));
         QCOMPARE(linesHere(), QStringList({"c>-", "c>-", "o>o"}));
         QVERIFY(waitingLines() > 0);
+        // The waiting lines say what stands in the way.
+        QVERIFY2(told.contains(why), qPrintable(told));
         // As told.
         QVERIFY(onFile(c.assets, {"UPDATE TSCD SET sohieuts = '405-0002'"}));
         const QString again = importCommand(c.finance);
@@ -314,13 +340,14 @@ private slots:
     }
 
     // The source's changes drawn at random (add, delete, renumber, rename, correct, sell, repair
-    // there; renumber, rename, repair here), an import every few: after every import no card is
-    // here twice, every card equals its accounts, and every line is on its own card or none.
+    // there; add a card of our own, renumber, rename, sell, repair here), an import every few: after
+    // every import no card is here twice, every card equals its accounts, every line is on its own
+    // card or none, and every line without its card waits, told with its reason.
     // DUMARET_SEEDS=n runs n seeds more.
     void randomChanges_data()
     {
         QTest::addColumn<quint32>("seed");
-        QList<quint32> seeds{3, 17, 29};
+        QList<quint32> seeds{3, 17, 29, 1001, 1030, 1046, 1110};
         const int more = qEnvironmentVariableIntValue("DUMARET_SEEDS");
         for (int i = 0; i < more; ++i)
             seeds << quint32(1000 + i);
@@ -346,8 +373,9 @@ private slots:
         QList<Card> cards;
         int made = 0;
         QStringList log;
+        int ours = 0;
         for (int step = 0; step < 24; ++step) {
-            const int op = cards.isEmpty() ? 0 : int(random.bounded(10));
+            const int op = cards.isEmpty() ? 0 : int(random.bounded(12));
             const int at = cards.isEmpty() ? 0 : int(random.bounded(cards.size()));
             Card *card = cards.isEmpty() ? nullptr : &cards[at];
             QString did;
@@ -397,15 +425,40 @@ private slots:
                 QVERIFY(here.voucher(QStringLiteral("25/02/2026"), QStringLiteral("6421"), QStringLiteral("1111"), 200000,
                                      count(app().FileVTTS, "SELECT IDCTtang FROM TSCD WHERE Quycach = ?", {card->tag}), card->tag));
                 did = "repair here " + card->tag;
+            } else if (op == 10 && count(app().FileVTTS, "SELECT count(*) FROM TSCD WHERE Quycach = ? AND soluong > 0",
+                                         {card->tag}) == 1) {
+                QVERIFY(here.sell(card->tag, count(app().FileVTTS, "SELECT dongia FROM TSCD WHERE Quycach = ?", {card->tag})));
+                did = "sell here " + card->tag;
+            } else if (op == 11) {
+                // A card of our own, numbered as the source numbers its next.
+                const QString tag = QStringLiteral("h%1").arg(++ours);
+                here.keys = 50000 + ours;
+                QVERIFY(here.addCard(tag, QStringLiteral("405-%1").arg(made + 1, 4, 10, QLatin1Char('0')),
+                                     QStringLiteral("Máy %1").arg(made + 1), 1, 700000));
+                did = "add here " + tag;
             }
             if (!did.isEmpty())
                 log << did;
             if (random.bounded(3) == 0 || step == 23) {
-                importCommand(u.finance);
+                const qint64 before = waitingLines();
+                const QString told = importCommand(u.finance);
                 log << "import";
-                sound(QStringLiteral("seed %1: %2").arg(seed).arg(log.join(", ")));
-                if (QTest::currentTestFailed())
+                const QString where = QStringLiteral("seed %1: %2").arg(seed).arg(log.join(", "));
+                sound(where, true);
+                if (QTest::currentTestFailed()) {
+                    qWarning().noquote() << told;
                     return;
+                }
+                // Lines left without their card wait, each with its reason, and are told.
+                const QStringList keys = column(app().FileVTTS, "SELECT IDCTtang FROM TSCD");
+                const QString waiting = hasWaitingLines() ? " AND NOT EXISTS (SELECT 1 FROM pendingassetlinks AS p WHERE "
+                                                            "p.idct = l.idct AND p.why <> '')"
+                                                          : "";
+                for (const QString &line : column(app().FileTCCD, "SELECT l.IDTSCD || ' ' || l.Diengiai FROM chitietct AS l "
+                                                                  "WHERE l.Diengiai <> ''" + waiting))
+                    QVERIFY2(keys.contains(line.section(' ', 0, 0)), qPrintable(where + ": without its card " + line));
+                if (waitingLines() > before)
+                    QVERIFY2(told.contains("chưa có liên kết tài sản"), qPrintable(where + "\n" + told));
             }
         }
     }

@@ -246,7 +246,8 @@ private slots:
                                        "INSERT INTO chitietNGHM (IDTSCD, ngayct, ngayctchuan, LoaichitietNGHM, soluongtang, "
                                        "Nguyengiatang) VALUES (7, '01/01/2020', '20200101', 'Ghi tăng TS', 3000, 1000000)"}));
         const QString told = importCommand(src.finance);
-        QVERIFY2(told.contains("2-0001 O'to 01/01/2020 (đang có 2-0001 Ghe 01/01/2020) là cùng một tài sản"), qPrintable(told));
+        QVERIFY2(told.contains("1 tài sản là cùng một tài sản với tài sản đang có nhưng khác số hiệu, tên hoặc số liệu, giữ nguyên "
+                                   "như đang có, không nhập: 2-0001 O'to 01/01/2020 (đang có 2-0001 Ghe 01/01/2020)"), qPrintable(told));
         QCOMPARE(column(app().FileVTTS, "SELECT tents FROM TSCD ORDER BY id"), QStringList({"Ghe", "Ban"}));
         QCOMPARE(cardsOfLines("PC05"), QStringList({"Ghe", "Ghe", "Ban"}));
         booksWhole();
@@ -299,7 +300,8 @@ private slots:
             if (l.repair) {
                 QCOMPARE(numbersOfLines("PC02"), QStringList{"-"});
                 QVERIFY2(told.contains("PC02 20/02/2026 dòng 1, tài sản 405-0001 Máy vi tính: tài sản này đã có ở đây "
-                                       "(405-0001 Máy vi tính) với số liệu khác file nguồn, giữ nguyên như đang có; nếu đó là "
+                                       "(405-0001 Máy vi tính) với số lượng 2, nguyên giá 20.000.000 (file nguồn: số lượng 1, "
+                                       "nguyên giá 12.000.000), giữ nguyên như đang có; nếu đó là "
                                        "tài sản khác, đổi số hiệu của nó trong file nguồn rồi nhập lại"),
                          qPrintable(told));
             }

@@ -6,6 +6,7 @@
 #include "app/datafiles/DataFileCopy.h"
 #include "app/DataSetChoice.h"
 #include "app/DataSetFiles.h"
+#include "app/DataFileUpgrade.h"
 #include "app/FiscalYear.h"
 #include "app/OpenDataSet.h"
 #include "app/Startup.h"
@@ -683,6 +684,76 @@ private slots:
         QVERIFY2(s.DulieuTCCD.exec("UPDATE khoa SET ngaycapnhatchuan = '20260305'"), qPrintable(s.DulieuTCCD.lastError()));
         QVERIFY2(s.DulieuHTTK.exec("INSERT INTO phongban (tenphongban, masonsnn) VALUES ('Tổ A', '123')"),
                  qPrintable(s.DulieuHTTK.lastError()));
+    }
+
+    // A backup of the assets file made before assets files carried an identity is this data
+    // set's: restored, it keeps the identity the level above knows its cards by. One that
+    // carries an identity keeps its own.
+    void assetsBackupKeepsTheDataSetsIdentity_data()
+    {
+        QTest::addColumn<QString>("backup");
+        QTest::addColumn<QString>("kept");
+        const QString ours(40, 'e'), its(40, 'b');
+        QTest::newRow("made before identities") << "ALTER TABLE khoa DROP COLUMN madulieu" << ours;
+        QTest::newRow("none given yet") << "UPDATE khoa SET madulieu = ''" << ours;
+        QTest::newRow("its own") << "UPDATE khoa SET madulieu = '" + its + "'" << its;
+    }
+    void assetsBackupKeepsTheDataSetsIdentity()
+    {
+        QFETCH(QString, backup);
+        QFETCH(QString, kept);
+        MessageRecorder messages;
+        AppState &s = app();
+        QVERIFY(s.DulieuVTTS.exec("UPDATE khoa SET madulieu = ?", {QString(40, 'e')}));
+        {
+            Database db;
+            QVERIFY(db.open(backupOf("VTTS.MDB")));
+            QVERIFY2(db.exec(backup), qPrintable(db.lastError()));
+        }
+        messages.answers = {"ok", "no", "yes", "no"};
+        Khoiphucdulieu();
+        QVERIFY(open());
+        QVERIFY2(messages.texts.last().startsWith("Đã thực hiện xong"), qPrintable(messages.texts.join('\n')));
+        QVERIFY(QFileInfo::exists(s.FileVTTS + "cu"));
+        QCOMPARE(s.DulieuVTTS.scalar("SELECT group_concat(madulieu) FROM khoa").toString(), kept);
+    }
+
+    // The restored assets file's check and identity cannot be written (a full disk): the file in
+    // use goes back with its identity, told; run again with room, the backup comes with it.
+    void assetsIdentityWriteFailedPutsTheFileBack()
+    {
+        MessageRecorder messages;
+        AppState &s = app();
+        const QString ours(40, 'e');
+        QVERIFY(s.DulieuVTTS.exec("UPDATE khoa SET madulieu = ?", {ours}));
+        {
+            Database db;
+            QVERIFY(db.open(backupOf("VTTS.MDB")));
+            QVERIFY(db.exec("ALTER TABLE khoa DROP COLUMN madulieu"));
+        }
+        {
+            FullDisk disk("VTTS.MDB");
+            setFaultHook([&](const char *point) {
+                if (qstrcmp(point, "swapped") == 0)
+                    disk.arm(true);
+                if (qstrcmp(point, "before-reopen") == 0)
+                    disk.arm(false);
+            });
+            messages.answers = {"ok", "no", "yes", "no"};
+            Khoiphucdulieu();
+            setFaultHook({});
+        }
+        QVERIFY(open());
+        QCOMPARE(messages.texts.last(), "Việc khôi phục dữ liệu từ thư mục backup " + m_backup
+                                            + " chưa thực hiện xong:\nKhông khôi phục được file " + s.FileVTTS
+                                            + ", file đang dùng được giữ nguyên (xem file log.txt).");
+        QCOMPARE(s.DulieuVTTS.scalar("SELECT group_concat(madulieu) FROM khoa").toString(), ours);
+        messages.texts.clear();
+        messages.answers = {"ok", "no", "yes", "no"};
+        Khoiphucdulieu();
+        QVERIFY(open());
+        QVERIFY2(messages.texts.last().startsWith("Đã thực hiện xong"), qPrintable(messages.texts.join('\n')));
+        QCOMPARE(s.DulieuVTTS.scalar("SELECT group_concat(madulieu) FROM khoa").toString(), ours);
     }
 
     void financeOfAnotherYearIsRefused()

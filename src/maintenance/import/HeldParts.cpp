@@ -24,12 +24,21 @@ bool countPart(ImportRun &run, HeldPart *part)
         t.held.clear();
         t.changed.clear();
         t.refused.clear();
+        t.sameCount = 0;
+        t.same.clear();
         if (!run.sourceHas(t.table))
             continue;
         if (!countHeld(run, t.table, &t.count) || !nameRows(run, t.table, RowSet::Fresh, &t.fresh)
             || !nameRows(run, t.table, RowSet::Held, &t.held) || !nameRows(run, t.table, RowSet::Changed, &t.changed)
-            || !nameRows(run, t.table, RowSet::Refused, &t.refused))
+            || !nameRows(run, t.table, RowSet::Refused, &t.refused) || !nameRows(run, t.table, RowSet::SameCard, &t.same))
             return false;
+        if (!t.same.isEmpty()) {
+            bool ok = false;
+            t.sameCount = run.scalar(t.table, QStringLiteral("SELECT count(*) FROM temp.%1 WHERE old IN (SELECT old FROM temp.%2)")
+                                                  .arg(sameCards(), changedRows(t.table)), {}, &ok).toLongLong();
+            if (!ok)
+                return false;
+        }
     }
     return true;
 }
@@ -84,11 +93,22 @@ QString changedWayOut(const HeldTable &t)
 
 // "1 chứng từ đã có số nhưng khác số liệu, giữ nguyên như đang có, không nhập: PC01 02/02/2026 (đang có PC01 09/02/2026)"
 // and how to bring it in.
+// A card that is the source's card under another number, name or figures is told apart.
 QString changedText(const HeldPart &part)
 {
-    return notAddedText(
-        part, &HeldCount::changed, &HeldTable::changed,
-        [](const HeldTable &t) { return t.changedLike + QStringLiteral(", giữ nguyên như đang có"); }, changedWayOut);
+    QStringList parts;
+    for (const HeldTable &t : part.tables) {
+        if (const qint64 other = t.count.changed - t.sameCount; other > 0)
+            parts << QStringLiteral("%1 %2 %3, giữ nguyên như đang có, không nhập: %4%5")
+                         .arg(other)
+                         .arg(t.unit, t.changedLike, t.changed.join(QStringLiteral("; ")), changedWayOut(t));
+        if (t.sameCount > 0)
+            parts << QStringLiteral("%1 %2 là cùng một tài sản với tài sản đang có nhưng khác số hiệu, tên hoặc số liệu, giữ "
+                                    "nguyên như đang có, không nhập: %3")
+                         .arg(t.sameCount)
+                         .arg(t.unit, t.same.join(QStringLiteral("; ")));
+    }
+    return parts.join(QStringLiteral("; "));
 }
 
 // "1 chứng từ có số chứng từ không phải số nguyên từ 1 đến 2.147.483.647, không nhập: PC99 05/01/2026 (số chứng từ 3.000.000.000)"

@@ -16,6 +16,8 @@ struct HeldTable {
     QStringList held;    // the first rows it holds
     QStringList changed; // the first rows it holds in another form
     QStringList refused; // the first rows no save would store
+    qint64 sameCount = 0;   // of the changed, the cards that are the source's card
+    QStringList same;       // the first of them
 };
 
 // One part of an import (vouchers with balances and stock, cards, reports).

@@ -627,9 +627,11 @@ bool markRefusedRows(ImportRun &run, const QString &table)
 bool nameRows(ImportRun &run, const QString &table, RowSet which, QStringList *names, int limit)
 {
     names->clear();
-    if (which == RowSet::Refused && !carriesVoucherNumbers(table))
+    const bool cards = table.compare(QLatin1String("TSCD"), Qt::CaseInsensitive) == 0;
+    const bool sameApart = cards && tempHas(run, sameCards());
+    if ((which == RowSet::Refused && !carriesVoucherNumbers(table)) || (which == RowSet::SameCard && !sameApart))
         return true;
-    const bool changed = which == RowSet::Changed;
+    const bool changed = which == RowSet::Changed || which == RowSet::SameCard;
     const QStringList there = run.columns(QStringLiteral("src"), table);
     const QStringList cols = nameParts(table, there, QStringLiteral("s"), changed);
     if (cols.isEmpty())
@@ -654,26 +656,22 @@ bool nameRows(ImportRun &run, const QString &table, RowSet which, QStringList *n
     QString fresh = QStringLiteral("NOT %1 AND NOT %2").arg(in(heldRows(table)), in(changedRows(table)));
     if (carriesVoucherNumbers(table))
         fresh += QStringLiteral(" AND NOT ") + in(refusedRows(table));
-    const QString chosen = which == RowSet::Held      ? in(heldRows(table))
-                           : which == RowSet::Changed ? in(changedRows(table))
-                           : which == RowSet::Refused ? in(refusedRows(table))
-                                                      : fresh;
+    const QString chosen = which == RowSet::Held       ? in(heldRows(table))
+                           : which == RowSet::SameCard ? in(sameCards()) + QStringLiteral(" AND ") + in(changedRows(table))
+                           : which == RowSet::Changed  ? in(changedRows(table)) + (sameApart ? QStringLiteral(" AND NOT ") + in(sameCards()) : QString())
+                           : which == RowSet::Refused  ? in(refusedRows(table))
+                                                       : fresh;
     // A row refused for its number is named with it.
     const bool number = which == RowSet::Refused && hasColumn(there, QStringLiteral("soct"));
     QString extra = held.isEmpty() ? QString() : QStringLiteral(", ") + held;
     if (number)
         extra += QStringLiteral(", s.soct");
-    // A card held in another form that is the source's card is told so.
-    const bool cards = table.compare(QLatin1String("TSCD"), Qt::CaseInsensitive) == 0;
-    const bool same = changed && cards && tempHas(run, sameCards());
-    if (same)
-        extra += QStringLiteral(", EXISTS (SELECT 1 FROM temp.%1 AS x WHERE x.old = %2)").arg(sameCards(), sourceId);
     // A card held with other figures under the same number, name and date is told with both.
     const QStringList figures = {QStringLiteral("soluong"), QStringLiteral("Nguyengia")};
     const bool withFigures = changed && !held.isEmpty() && cards
                              && hasColumn(there, figures.at(0)) && hasColumn(there, figures.at(1))
                              && hasColumn(here, figures.at(0)) && hasColumn(here, figures.at(1));
-    const int figuresAt = cols.size() + 1 + (same ? 1 : 0);
+    const int figuresAt = cols.size() + 1;
     // A card of another unit's data set (both files carry identities, and they differ).
     const QString fromThere = withFigures ? dataSetIdentity(run, QStringLiteral("src")) : QString(),
                   fromHere = withFigures ? dataSetIdentity(run, QStringLiteral("main")) : QString();
@@ -723,8 +721,6 @@ bool nameRows(ImportRun &run, const QString &table, RowSet which, QStringList *n
                     name += QStringLiteral(" (khác các dòng sổ tài sản hoặc hao mòn)");
             }
         }
-        if (same && q.value(cols.size() + (held.isEmpty() ? 0 : 1)).toBool())
-            name += QStringLiteral(" là cùng một tài sản");
         if (number) {
             const QVariant v = q.value(cols.size());
             const bool whole = v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int;

@@ -111,6 +111,8 @@ bool canKnowHeld(ImportRun &run, const QString &table);
 // `limit` of them. A row held in another form is named with the row held,
 // "PC01 02/02/2026 (đang có PC01 09/02/2026)", a card with its increase
 // dates; a row refused with its number, "PC99 05/01/2026 (số chứng từ
-// 3.000.000.000)". Needs the tables of countHeld.
-enum class RowSet { Fresh, Held, Changed, Refused };
+// 3.000.000.000)". Needs the tables of countHeld. The cards held in another
+// form that are the source's card (temp.<sameCards()>) are named apart, as
+// SameCard, not among Changed.
+enum class RowSet { Fresh, Held, Changed, Refused, SameCard };
 bool nameRows(ImportRun &run, const QString &table, RowSet which, QStringList *names, int limit = 5);

@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QSqlQuery>
 
+#include <functional>
+
 namespace {
 
 const QString kWaiting = QStringLiteral("pendingassetlinks");
@@ -63,6 +65,62 @@ bool tempHas(ImportRun &run, const QString &name)
            > 0;
 }
 
+// A quantity or amount in thousandths as it is shown: "1.000.000", "2,5".
+QString shown(const QString &thousandths)
+{
+    return QStringLiteral("CASE WHEN coalesce(%1, 0) % 1000 = 0 THEN replace(printf('%,d', coalesce(%1, 0) / 1000), ',', '.') "
+                          "ELSE replace(printf('%.3f', %1 / 1000.0), '.', ',') END")
+        .arg(thousandths);
+}
+
+// The condition that the card here of the same number and name (`same`
+// gives an expression of it) is a card of this unit's data set while the
+// source's card d is another unit's: the two files carry identities that
+// differ and no import recorded the one as the other. "" when the files
+// cannot tell.
+QString foreignCard(ImportRun &run, const QString &sourceCards, const QString &hereCards, const QString &d,
+                    const std::function<QString(const QString &)> &same)
+{
+    const QString there = dataSetIdentity(run, sourceCards), here = dataSetIdentity(run, hereCards);
+    if (there.isEmpty() || here.isEmpty() || there == here)
+        return {};
+    QString recorded = QStringLiteral("0");
+    QStringList identities;
+    if (!run.columns(hereCards, QStringLiteral("importmap")).isEmpty() && cardFileIdentities(run, sourceCards, &identities)
+        && !identities.isEmpty())
+        recorded = QStringLiteral("EXISTS (SELECT 1 FROM %1.importmap AS m WHERE m.source IN (%2) AND m.tablename = 'tscd' AND "
+                                  "m.oldid = %3.id AND m.newid = %4)")
+                       .arg(hereCards, identityList(identities), d, same(QStringLiteral("o.id")));
+    return QStringLiteral("%1 IS NOT NULL AND NOT %2").arg(same(QStringLiteral("o.id")), recorded);
+}
+
+// What the card here of the same number and name holds otherwise than the
+// source's card d: its units and cost, its increase date, else its history.
+QString whatDiffers(ImportRun &run, const QString &sourceCards, const QString &hereCards, const QString &d,
+                    const std::function<QString(const QString &)> &same)
+{
+    const QString rows = QStringLiteral("'với các dòng sổ tài sản hoặc hao mòn khác file nguồn'");
+    QStringList cases;
+    const QStringList figures = {QStringLiteral("soluong"), QStringLiteral("Nguyengia")};
+    if (hasAll(run.columns(sourceCards, kCards), figures) && hasAll(run.columns(hereCards, kCards), figures)) {
+        const auto figure = [&](const QString &alias) {
+            return QStringLiteral("'số lượng ' || %1 || ', nguyên giá ' || %2")
+                .arg(shown(alias + QStringLiteral(".soluong")), shown(alias + QStringLiteral(".Nguyengia")));
+        };
+        cases << QStringLiteral("WHEN %1 THEN 'với ' || %2 || ' (file nguồn: ' || %3 || ')'")
+                     .arg(same(QStringLiteral("coalesce(o.soluong, 0) <> coalesce(%1.soluong, 0) OR coalesce(o.Nguyengia, 0) <> "
+                                              "coalesce(%1.Nguyengia, 0)")
+                                   .arg(d)),
+                          same(figure(QStringLiteral("o"))), figure(d));
+    }
+    const QString date = QStringLiteral("Ngaycttang");
+    if (hasAll(run.columns(sourceCards, kCards), {date}) && hasAll(run.columns(hereCards, kCards), {date}))
+        cases << QStringLiteral("WHEN %1 THEN 'với ngày ghi tăng ' || %2 || ' (file nguồn: ' || coalesce(%3.Ngaycttang, '') || ')'")
+                     .arg(same(QStringLiteral("coalesce(o.Ngaycttang, '') <> coalesce(%1.Ngaycttang, '')").arg(d)),
+                          same(QStringLiteral("coalesce(o.Ngaycttang, '')")), d);
+    return cases.isEmpty() ? rows : QStringLiteral("CASE %1 ELSE %2 END").arg(cases.join(QLatin1Char(' ')), rows);
+}
+
 // Why the source's card under alias `d` (of schema `sourceCards`) has no
 // card here for its lines, judged on the cards of `hereCards`: the card
 // here its lines would part from its accounts; its number held here by
@@ -79,17 +137,25 @@ QString whyWaiting(ImportRun &run, const QString &sourceCards, const QString &he
                                              "<> '' AND o.sohieuts = %2.sohieuts COLLATE VN AND coalesce(o.tents, '') <> "
                                              "coalesce(%2.tents, '') COLLATE VN ORDER BY o.id LIMIT 1)")
                                   .arg(hereCards, d);
-        const QString same = QStringLiteral("(SELECT %1 FROM %2.TSCD AS o WHERE coalesce(o.tents, '') = coalesce(%3.tents, '') "
-                                            "COLLATE VN AND trim(coalesce(%3.sohieuts, '')) <> '' AND o.sohieuts = %3.sohieuts "
-                                            "COLLATE VN ORDER BY o.id LIMIT 1)")
-                                 .arg(cardName(QStringLiteral("o")), hereCards, d);
+        // The card here of the same number and name, as `what` of it.
+        const auto same = [&](const QString &what) {
+            return QStringLiteral("(SELECT %1 FROM %2.TSCD AS o WHERE coalesce(o.tents, '') = coalesce(%3.tents, '') COLLATE VN "
+                                  "AND trim(coalesce(%3.sohieuts, '')) <> '' AND o.sohieuts = %3.sohieuts COLLATE VN ORDER BY "
+                                  "o.id LIMIT 1)")
+                .arg(what, hereCards, d);
+        };
+        const QString sameName = same(cardName(QStringLiteral("o")));
         cases << QStringLiteral("WHEN %1 IS NOT NULL THEN 'số hiệu ' || %2.sohieuts || ' ở đây là của tài sản khác (' || %1 || "
                                 "'), nên tài sản này không được nhập; đổi số hiệu của nó trong file nguồn rồi nhập lại'")
-                     .arg(other, d)
-              << QStringLiteral("WHEN %1 IS NOT NULL THEN 'tài sản này đã có ở đây (' || %1 || ') với số liệu khác file "
-                                "nguồn, giữ nguyên như đang có; nếu đó là tài sản khác, đổi số hiệu của nó trong file nguồn "
-                                "rồi nhập lại'")
-                     .arg(same);
+                     .arg(other, d);
+        if (const QString foreign = foreignCard(run, sourceCards, hereCards, d, same); !foreign.isEmpty())
+            cases << QStringLiteral("WHEN %1 THEN 'số hiệu và tên ' || %2 || ' ở đây là của tài sản đơn vị này, còn file nguồn là "
+                                    "dữ liệu của đơn vị khác, nên tài sản này không được nhập; đổi số hiệu của nó trong file "
+                                    "nguồn rồi nhập lại'")
+                         .arg(foreign, sameName);
+        cases << QStringLiteral("WHEN %1 IS NOT NULL THEN 'tài sản này đã có ở đây (' || %1 || ') ' || %2 || ', giữ nguyên như "
+                                "đang có; nếu đó là tài sản khác, đổi số hiệu của nó trong file nguồn rồi nhập lại'")
+                     .arg(sameName, whatDiffers(run, sourceCards, hereCards, d, same));
     }
     const QString notYet = QStringLiteral("'tài sản chưa được nhập vào dữ liệu này; dòng sẽ được liên kết khi nhập dữ liệu tài "
                                           "sản của file nguồn (file VTTS.MDB cùng thư mục)'");
