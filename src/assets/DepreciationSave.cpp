@@ -245,6 +245,10 @@ bool TableGuard::refusal(const QString &year, bool deleting, QString *message)
                      .arg(year, overCost.join(QStringLiteral(", ")));
     // The vouchers took the cards as the stored table leaves them: they go
     // first, and come back with what the cards hold once the table is written.
+    // A table computed from old figures moves rows it would not move once
+    // computed again: those are judged on the table computed again.
+    if (!m_stale.isEmpty())
+        moved.clear();
     if (!moved.isEmpty() && deleting)
         parts << QStringLiteral("Các chứng từ sau đã ghi tài sản (%1) theo số hao mòn của bảng này: %2. Cần xoá các chứng "
                                 "từ đó trước (từ chứng từ sau cùng, ở năm của chứng từ), rồi xoá bảng hao mòn năm %3; "
