@@ -1385,10 +1385,35 @@ QString TestAssetRowWays::followSaveRefusal(const QString &refused, QStringList 
         *log << QStringLiteral("  table refused as computed again: ") + again;
         return followSaveRefusal(again, log, depth + 1);
     }
-    return setAside(named, [this, log, depth] {
-        const QString out = saveTable(false);
-        return out.isEmpty() || depth > 5 ? out : followSaveRefusal(out, log, depth + 1);
-    }, 0, log);
+    // A later year's table named goes first and is computed and saved
+    // again once the vouchers are back.
+    static const QRegularExpression laterTable(QStringLiteral("Cần xoá bảng hao mòn năm (\\d{4}) và các chứng từ đó"));
+    const QString later = laterTable.match(refused).captured(1);
+    const QString year = m_year;
+    if (!later.isEmpty()) {
+        if (later != m_year && !switchYear())
+            return QStringLiteral("the year %1 not opened").arg(later);
+        *log << QStringLiteral("  way out: the table of %1 deleted").arg(later);
+        if (const QString stuck = deleteTableFollowing(depth, log); !stuck.isEmpty())
+            return QStringLiteral("the later table not deleted: ") + stuck;
+        if (m_year != year && !switchYear())
+            return QStringLiteral("the year not opened again");
+    }
+    if (const QString stuck = setAside(named, [this, log, depth] {
+            const QString out = saveTable(false);
+            return out.isEmpty() || depth > 5 ? out : followSaveRefusal(out, log, depth + 1);
+        }, 0, log);
+        !stuck.isEmpty() || later.isEmpty())
+        return stuck;
+    if (later != m_year && !switchYear())
+        return QStringLiteral("the year %1 not opened").arg(later);
+    *log << QStringLiteral("  way out: the table of %1 computed and saved again").arg(later);
+    QString stuck = saveTable(true);
+    if (!stuck.isEmpty() && depth <= 5)
+        stuck = followSaveRefusal(stuck, log, depth + 1);
+    if (m_year != year && !switchYear())
+        return QStringLiteral("the year not opened again");
+    return stuck;
 }
 
 // Purchases, sales and disposals (one or two of a card in one voucher,
