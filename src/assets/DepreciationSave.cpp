@@ -219,11 +219,13 @@ bool TableGuard::refusal(const QString &year, bool deleting, QString *message)
                                               " WHERE ifnull(h.linkCTTS, '') <> '' ORDER BY h.ngayctchuan, h.id"));
     if (!m.isActive())
         return false;
-    QStringList movedCards;
+    QStringList movedCards, movedRows;
     while (m.next()) {
         const qint64 id = m.value(0).toLongLong();
         if (!after.contains(id))
             continue;
+        if (after.value(id) != m_before.value(id))
+            movedRows << QString::number(id);
         if (after.value(id) != m_before.value(id) && !moved.contains(m.value(1).toString())) {
             moved << m.value(1).toString();
             if (!movedCards.contains(m.value(2).toString()))
@@ -245,11 +247,35 @@ bool TableGuard::refusal(const QString &year, bool deleting, QString *message)
                      .arg(year, overCost.join(QStringLiteral(", ")));
     // The vouchers took the cards as the stored table leaves them: they go
     // first, and come back with what the cards hold once the table is written.
+    // A table computed from old figures moves rows it would not move once
+    // computed again: those are judged on the table computed again.
+    if (!m_stale.isEmpty())
+        moved.clear();
+    // The later years' tables of the cards those rows are of, the latest first.
+    QStringList laterTables;
+    if (!moved.isEmpty() && !deleting) {
+        QSqlQuery y = m_vtts.query(QStringLiteral("SELECT DISTINCT nam FROM chitietNGHM WHERE LoaichitietNGHM LIKE 'haomonnam%'"
+                                                  " AND nam > ? AND IDTSCD IN (SELECT IDTSCD FROM chitietNGHM WHERE id IN (%1))"
+                                                  " ORDER BY nam DESC")
+                                       .arg(movedRows.join(QLatin1Char(','))),
+                                   {year});
+        if (!y.isActive())
+            return false;
+        while (y.next())
+            laterTables << y.value(0).toString();
+    }
     if (!moved.isEmpty() && deleting)
         parts << QStringLiteral("Các chứng từ sau đã ghi tài sản (%1) theo số hao mòn của bảng này: %2. Cần xoá các chứng "
                                 "từ đó trước (từ chứng từ sau cùng, ở năm của chứng từ), rồi xoá bảng hao mòn năm %3; "
                                 "sau đó nhập lại các chứng từ đã xoá với số chọn từ thẻ tài sản.")
                      .arg(movedCards.join(QStringLiteral(", ")), moved.join(QStringLiteral(", ")), year);
+    else if (!moved.isEmpty() && !laterTables.isEmpty())
+        // A later year's table of those cards takes no sale entered again before it goes.
+        parts << QStringLiteral("Các chứng từ sau sẽ ghi vào thẻ tài sản khác với các dòng của chúng: %1. Cần xoá bảng hao "
+                                "mòn năm %2 và các chứng từ đó trước (từ chứng từ sau cùng, ở năm của chứng từ), ghi lại "
+                                "bảng hao mòn năm %3, nhập lại các chứng từ đã xoá với số chọn từ thẻ tài sản rồi tính và "
+                                "ghi lại bảng hao mòn năm %2.")
+                     .arg(moved.join(QStringLiteral(", ")), laterTables.join(QStringLiteral(", năm ")), year);
     else if (!moved.isEmpty())
         parts << QStringLiteral("Các chứng từ sau sẽ ghi vào thẻ tài sản khác với các dòng của chúng: %1. Cần xoá các chứng "
                                 "từ đó trước (từ chứng từ sau cùng), ghi lại bảng hao mòn rồi nhập lại các chứng từ đã xoá "

@@ -586,7 +586,10 @@ bool AssetAccountCheck::refusal(AssetChange change, QString *message, QString *e
             + apart.join(QStringLiteral("; ")) + QLatin1Char('.');
         // What the change fails on its own is mended in the voucher; what
         // it leaves the later vouchers taking goes with those.
-        const QStringList laterOnes = own ? QStringList() : laterVouchers(card, true);
+        // A voucher's date box takes its own year only: where the card's
+        // last voucher is of a later year, the vouchers to set aside are named.
+        const bool pastItsYear = !rows.isEmpty() && !voucherDate.isEmpty() && rows.last().date.left(4) > voucherDate.left(4);
+        const QStringList laterOnes = own && !(pastItsYear && ownAndLater) ? QStringList() : laterVouchers(card, true);
         // A new voucher dated before the card's last one: the figures picked
         // from the card are those it holds after that one.
         if (own && change == AssetChange::NewVoucher && !beforePurchase && !laterVouchers(card, true).isEmpty()) {
@@ -595,7 +598,11 @@ bool AssetAccountCheck::refusal(AssetChange change, QString *message, QString *e
             if (rows.last().date > lastDate)
                 lastDate = rows.last().date;
         }
-        if (change == AssetChange::Delete && !shortOnes.isEmpty()) {
+        if (own && !laterOnes.isEmpty()) {
+            // Its own lines fail, and those later ones stand in its date's way.
+            text += QStringLiteral(" Các chứng từ sau đã ghi tài sản này theo chứng từ này: ")
+                + laterOnes.join(QStringLiteral(", ")) + QLatin1Char('.');
+        } else if (change == AssetChange::Delete && !shortOnes.isEmpty()) {
             // They would never go in again as they are: mended or deleted for good.
             text += QStringLiteral(" Các chứng từ sau sẽ không còn đủ số lượng tài sản: ") + shortOnes.join(QStringLiteral(", "))
                 + QLatin1Char('.');
@@ -625,7 +632,15 @@ bool AssetAccountCheck::refusal(AssetChange change, QString *message, QString *e
     if (problems.isEmpty())
         return true;
     QString wayOut;
-    if (anyLate)
+    // No date of the voucher's own year comes after a later year's voucher.
+    const bool nextYears = !lastDate.isEmpty() && !voucherDate.isEmpty() && lastDate.left(4) > voucherDate.left(4);
+    if (nextYears && !anyLate && !anyDate && (anyOwnAndLater || (anyLater && change == AssetChange::NewVoucher)))
+        wayOut = QStringLiteral("\nCần xoá các chứng từ sau nó trước (từ chứng từ sau cùng, ở năm của chứng từ), ghi lại chứng "
+                                "từ này với số chọn từ thẻ tài sản rồi nhập lại các chứng từ đã xoá")
+            + (anyStranded ? QStringLiteral(" (số lượng, số tiền theo thẻ tài sản khi đó).") : QStringLiteral("."));
+    else if (nextYears && !anyLate && !anyDate && (anyOwn || anyStranded) && change != AssetChange::Delete)
+        wayOut = QStringLiteral("\nCần sửa lại các dòng của chứng từ.");
+    else if (anyLate)
         wayOut = QStringLiteral("\nCần sửa lại ngày chứng từ (không sau ngày các chứng từ khác của tài sản này).");
     else if (anyDate)
         wayOut = QStringLiteral("\nCần sửa lại ngày chứng từ (không trước ngày ghi tăng tài sản).");

@@ -42,6 +42,7 @@ private slots:
     void voucherMovedEarlierWayOut();
     void purchaseMovedAfterItsVouchersWayOut();
     void deletedAdditionLeavesALaterSaleShort();
+    void saleBeforeANextYearsSaleWayOut();
     // The seeds in groups of three, so each function keeps well inside
     // QtTest's watchdog on a busy machine.
     void randomStepsEachRowTakesItsLine_data();
@@ -97,6 +98,9 @@ private:
     // all went through, else what stopped it (a way out that did not work).
     QString follow(Attempt a, const QString &refusal, int depth, QStringList *log);
     QString deleteFollowing(qint64 voucher, int depth, QStringList *log);
+    // The voucher named ("PC n (dd/mm/yyyy)") deleted in its year, its
+    // refusals followed; the open year opened again after.
+    QString deleteInItsYear(const QString &named, int depth, QStringList *log);
     // The open year's table deleted; refused, its way out followed: the
     // vouchers named deleted in their year (the last first), the table
     // deleted, those vouchers entered again with what the pick proposes.
@@ -106,7 +110,7 @@ private:
     // then each entered again with what the pick proposes.
     QString setAside(const QStringList &named, const std::function<QString()> &write, int depth, QStringList *log);
     // A table's save refused, its way out followed; "" once saved.
-    QString followSaveRefusal(const QString &refused, QStringList *log);
+    QString followSaveRefusal(const QString &refused, QStringList *log, int depth = 0);
     qint64 voucherOf(const QString &reference);
     // Group `group` of the seeds (all of ASSET_SEEDS in the first of
     // each kind).
@@ -234,6 +238,20 @@ QString TestAssetRowWays::deleteFollowing(qint64 voucher, int depth, QStringList
     return refused.isEmpty() ? QString() : follow(d, refused, depth + 1, log);
 }
 
+QString TestAssetRowWays::deleteInItsYear(const QString &named, int depth, QStringList *log)
+{
+    const QString year = m_year;
+    if (named.chopped(1).right(4) != m_year && !switchYear())
+        return QStringLiteral("the year of ") + named + QStringLiteral(" not opened");
+    const qint64 id = voucherOf(named);
+    *log << QStringLiteral("  way out: voucher %1 deleted").arg(named);
+    if (const QString stuck = id > 0 ? deleteFollowing(id, depth, log) : QString(); !stuck.isEmpty())
+        return stuck;
+    if (m_year != year && !switchYear())
+        return QStringLiteral("the year not opened again");
+    return {};
+}
+
 QString TestAssetRowWays::oneVoucher(QRandomGenerator &rnd, QStringList *log, const QString &what)
 {
     const QList<qint64> held = holding(m_cards);
@@ -308,8 +326,12 @@ QString TestAssetRowWays::setAside(const QStringList &named, const std::function
             return QStringLiteral("the year of ") + named.at(i) + QStringLiteral(" not opened");
         Attempt kept;
         const qint64 id = voucherOf(named.at(i));
-        if (id <= 0 || !retyped(id, &kept))
-            return named.at(i) + QStringLiteral(" not found");
+        if (id <= 0 || !retyped(id, &kept)) {
+            // Gone on a way out followed for one named before it.
+            if (m_year != year && !switchYear())
+                return QStringLiteral("the year not opened again");
+            continue;
+        }
         // Entered again with what the card holds then: the pick's figures.
         kept.over.clear();
         again.prepend(kept);
@@ -321,7 +343,7 @@ QString TestAssetRowWays::setAside(const QStringList &named, const std::function
     }
     if (const QString out = write(); !out.isEmpty())
         return QStringLiteral("refused again: ") + out;
-    *log << QStringLiteral("  the table written after them");
+    *log << QStringLiteral("  written after them");
     for (const Attempt &r : std::as_const(again)) {
         if (r.date.right(4) != m_year && !switchYear())
             return QStringLiteral("the year of ") + r.what + QStringLiteral(" not opened");
@@ -363,12 +385,11 @@ QString TestAssetRowWays::follow(Attempt a, const QString &refusal, int depth, Q
     // Later vouchers a delete leaves short of units: deleted for good, the last first.
     if (const QStringList gone = listed(refusal, QStringLiteral("Các chứng từ sau sẽ không còn đủ số lượng tài sản: "));
         !gone.isEmpty() && depth <= 10) {
-        for (qsizetype i = gone.size() - 1; i >= 0; --i)
-            if (const qint64 id = voucherOf(gone.at(i)); id > 0) {
-                *log << QStringLiteral("  way out: voucher %1 deleted for good").arg(id);
-                if (const QString stuck = deleteFollowing(id, depth, log); !stuck.isEmpty())
-                    return stuck;
-            }
+        for (qsizetype i = gone.size() - 1; i >= 0; --i) {
+            *log << QStringLiteral("  way out: voucher %1 deleted for good").arg(gone.at(i));
+            if (const QString stuck = deleteInItsYear(gone.at(i), depth, log); !stuck.isEmpty())
+                return stuck;
+        }
         const QString again = attempt(a);
         return again.isEmpty() ? QString() : follow(a, again, depth + 1, log);
     }
@@ -378,11 +399,8 @@ QString TestAssetRowWays::follow(Attempt a, const QString &refusal, int depth, Q
     if (const auto hit = others.match(refusal); hit.hasMatch() && depth <= 10) {
         const QStringList refs = hit.captured(1).split(QStringLiteral("; "));
         for (qsizetype i = refs.size() - 1; i >= 0; --i)
-            if (const qint64 id = voucherOf(refs.at(i)); id > 0) {
-                *log << QStringLiteral("  way out: voucher %1 deleted").arg(id);
-                if (const QString stuck = deleteFollowing(id, depth, log); !stuck.isEmpty())
-                    return stuck;
-            }
+            if (const QString stuck = deleteInItsYear(refs.at(i), depth, log); !stuck.isEmpty())
+                return stuck;
         const QString again = attempt(a);
         return again.isEmpty() ? QString() : follow(a, again, depth + 1, log);
     }
@@ -613,6 +631,18 @@ QString TestAssetRowWays::follow(Attempt a, const QString &refusal, int depth, Q
     QStringList first = listed(refusal, QStringLiteral("Các chứng từ sau đã ghi tài sản này theo chứng từ này: "));
     first << listed(refusal, QStringLiteral("Các chứng từ sau ghi vào thẻ tài sản khác với các dòng của chúng: "));
     first << listed(refusal, QStringLiteral("Các chứng từ sau sẽ ghi vào thẻ tài sản khác với các dòng của chúng: "));
+    // Vouchers of a later year: set aside in their year, this one saved
+    // with the pick's figures, they entered again.
+    if (!followed && refusal.contains(QStringLiteral("nhập lại các chứng từ đã xoá"))
+        && !refusal.contains(QStringLiteral("xoá chứng từ này cùng các chứng từ sau nó"))
+        && std::any_of(first.cbegin(), first.cend(), [&](const QString &r) { return r.chopped(1).right(4) != m_year; })) {
+        if (refusal.contains(QStringLiteral("với số chọn từ thẻ tài sản")))
+            a.over.clear();
+        return setAside(first, [&] {
+            const QString again = attempt(a);
+            return again.isEmpty() ? QString() : follow(a, again, depth + 1, log);
+        }, depth, log);
+    }
     // Those the way out enters again once the change went through.
     QList<Attempt> deleted;
     if (!followed && !first.isEmpty() && refusal.contains(QStringLiteral("xoá"))) {
@@ -971,6 +1001,42 @@ void TestAssetRowWays::deletedAdditionLeavesALaterSaleShort()
     QCOMPARE(card(id).units, qint64(3000));
 }
 
+// Bought 7 in 2026, 6 sold in 2027; back in 2026, 2 more sold: the date
+// box of 2026 takes no 2027 date, so the refusal names the 2027 sale to set
+// aside in its year, and that followed saves, the 2027 sale entered again
+// with what the card holds.
+void TestAssetRowWays::saleBeforeANextYearsSaleWayOut()
+{
+    m_withTable = true;   // checked over both years' files
+    m_years = QStringList{app().DulieuTCCD.path()};
+    m_date = QStringLiteral("12/07/2026");
+    const qint64 id = buy(7, QStringLiteral("41.708.814"));
+    QVERIFY(id > 0);
+    QVERIFY(switchYear());
+    m_date = QStringLiteral("26/08/2027");
+    QVERIFY(!run(id, QStringLiteral("sell 6")).startsWith(QLatin1String("refused")));
+    const QString later = app().DulieuTCCD.scalar(QStringLiteral("SELECT sohieuct FROM chungtu WHERE id = ?"), {m_saved}).toString()
+        + QStringLiteral(" (26/08/2027)");
+    QVERIFY(switchYear());
+    const QStringList before = DataSetFixture::snapshot({&app().DulieuTCCD, &app().DulieuVTTS});
+    Attempt a;
+    a.card = id;
+    a.date = QStringLiteral("01/10/2026");
+    a.parts = partsOf(id, QStringLiteral("sell 2"));
+    a.what = QStringLiteral("2 sold in 2026");
+    const QString refused = attempt(a);
+    QVERIFY2(refused.contains(QStringLiteral("Các chứng từ sau đã ghi tài sản này theo chứng từ này: ") + later), qPrintable(refused));
+    QVERIFY2(refused.contains(QStringLiteral("\nCần xoá các chứng từ sau nó trước (từ chứng từ sau cùng, ở năm của chứng từ)")),
+             qPrintable(refused));
+    QVERIFY2(!refused.contains(QStringLiteral("/2027 trở đi")), qPrintable(refused));
+    QCOMPARE(DataSetFixture::snapshot({&app().DulieuTCCD, &app().DulieuVTTS}), before);
+    QStringList log;
+    QVERIFY2(follow(a, refused, 0, &log).isEmpty(), qPrintable(log.join(QLatin1Char('\n'))));
+    QCOMPARE(m_year, QStringLiteral("2026"));
+    checkWithTables(id);
+    QCOMPARE(card(id).units, qint64(0));
+}
+
 void TestAssetRowWays::refusalWayOuts_data()
 {
     QTest::addColumn<QStringList>("setup");   // "date step" lines before the change
@@ -1103,9 +1169,10 @@ void TestAssetRowWays::seedRows(int group)
     QTest::addColumn<quint32>("seed");
     const QList<QList<quint32>> groups{{5u, 157u, 2026u}, {42u, 314u, 7u}, {1000u, 30u, 108u},
                                        {39u, 66u, 166u}, {76u, 15u, 325u}, {34u, 25u, 23u}, {12u, 48u, 31u},
-                                       // Over two years: run with ASSET_SEEDS; its rows still fail
-                                       // the check of a row against its line.
-                                       {}};
+                                       // Over two years: seeds that take every path (a table's
+                                       // delete refused, one computed before a voucher, a voucher set
+                                       // aside in the next year, depreciation beside a disposal).
+                                       {67u, 132u, 140u}};
     QList<quint32> seeds = groups.at(group);
     if (qEnvironmentVariableIsSet("ASSET_SEEDS")) {   // "1,2,3": those seeds instead
         seeds.clear();
@@ -1173,8 +1240,6 @@ void TestAssetRowWays::randomStepsWithTheYearsTable2()
 void TestAssetRowWays::randomStepsOverTwoYears()
 {
     QFETCH(quint32, seed);
-    if (seed == 0)
-        QSKIP("seeds given by ASSET_SEEDS only");
     m_twoYears = true;
     randomSteps(seed, true);
 }
@@ -1190,21 +1255,35 @@ bool TestAssetRowWays::nextYearSales(const QList<qint64> &cards, QRandomGenerato
         checkCards(cards, [this](qint64 c) { checkCard(c); }, *log);
         return !QTest::currentTestFailed();
     };
-    if (!hasSavedTable(s.DulieuVTTS, s.Niendo) && !saveTable(true).isEmpty()
-        && !followTableRefusal(saveTable(true)).isEmpty())
-        return fail(QStringLiteral("no table to start the next year from"));
+    if (!hasSavedTable(s.DulieuVTTS, s.Niendo))
+        if (const QString refused = saveTable(true); !refused.isEmpty()) {
+            *log << QStringLiteral("  the year's table refused: ") + refused;
+            if (const QString stuck = followSaveRefusal(refused, log); !stuck.isEmpty())
+                return fail(QStringLiteral("no table to start the next year from: ") + stuck);
+        }
     m_years = QStringList{s.DulieuTCCD.path()};
     QList<qint64> held = holding(cards);
     if (!switchYear())
         return fail(QStringLiteral("the next year not opened"));
     m_date = QStringLiteral("10/02/2027");
     QMap<QString, qint64> sales;   // "PC n (10/02/2027)" -> its card
+    // Each refusal's way out followed; a sale that went in as drawn kept
+    // for the table's edit below.
     const auto sell = [&](qint64 c) {
-        const QString out = run(c, QStringLiteral("sell"));
-        *log << QStringLiteral("2027: card %1 sold whole: %2").arg(c).arg(out);
-        const QString code = s.DulieuTCCD.scalar(QStringLiteral("SELECT sohieuct FROM chungtu WHERE id = ?"), {m_saved}).toString();
-        sales.insert(code + QStringLiteral(" (10/02/2027)"), c);
-        return !out.startsWith(QLatin1String("refused"));
+        Attempt a;
+        a.card = c;
+        a.date = QStringLiteral("10/02/2027");
+        a.parts = partsOf(c, QStringLiteral("sell"));
+        a.what = QStringLiteral("2027: card %1 sold whole").arg(c);
+        const QString out = attempt(a);
+        *log << a.what + (out.isEmpty() ? QString() : QStringLiteral(" -- refused"));
+        if (m_storedRefused || (!out.isEmpty() && !follow(a, out, 0, log).isEmpty()))
+            return false;
+        if (out.isEmpty())
+            sales.insert(s.DulieuTCCD.scalar(QStringLiteral("SELECT sohieuct FROM chungtu WHERE id = ?"), {m_saved}).toString()
+                             + QStringLiteral(" (10/02/2027)"),
+                         c);
+        return true;
     };
     for (qint64 c : std::as_const(held))
         if (rnd.bounded(2) && !sell(c))
@@ -1232,21 +1311,8 @@ bool TestAssetRowWays::nextYearSales(const QList<qint64> &cards, QRandomGenerato
     if (refused.isEmpty())
         return true;
     // The way out: the sales named go (the last first), the table is saved, they come back.
-    const QStringList named = listed(refused, QStringLiteral("Các chứng từ sau sẽ ghi vào thẻ tài sản khác với các dòng của chúng: "));
-    if (named.isEmpty() || !switchYear())
-        return fail(QStringLiteral("no voucher named, or the next year not opened"));
-    for (qsizetype i = named.size() - 1; i >= 0; --i)
-        if (const QString out = remove(voucherOf(named.at(i))); !out.isEmpty())
-            return fail(QStringLiteral("%1 not deleted: %2").arg(named.at(i), out));
-    if (!checked() || !switchYear())
-        return fail(QStringLiteral("back to the year"));
-    if (const QString stuck = followTableRefusal(saveTable(false)); !stuck.isEmpty())
+    if (const QString stuck = followSaveRefusal(refused, log); !stuck.isEmpty())
         return fail(QStringLiteral("the table's way out did not work: ") + stuck);
-    if (!checked() || !switchYear())
-        return fail(QStringLiteral("the next year not opened"));
-    for (const QString &ref : named)
-        if (!sell(sales.value(ref)))
-            return fail(QStringLiteral("a sale entered again refused"));
     return checked();
 }
 
@@ -1264,7 +1330,11 @@ bool TestAssetRowWays::tableStep(QRandomGenerator &rnd, QStringList *log)
 {
     AppState &s = app();
     const bool saved = hasSavedTable(s.DulieuVTTS, s.Niendo);
-    const bool held = s.DulieuHT.scalar(QStringLiteral("SELECT 1 FROM haomontscdtemp LIMIT 1")).isValid();
+    // The work file is one for every year: a table held there is this year's
+    // only when computed or opened for it (the window computes or opens
+    // the year it shows before its save).
+    const bool held = s.DulieuHT.scalar(QStringLiteral("SELECT 1 FROM haomontscdtemp WHERE namhaomon = ? LIMIT 1"), {s.Niendo})
+                          .isValid();
     const int draw = rnd.bounded(3);
     if (draw == 2 && saved) {
         *log << QStringLiteral("  table deleted");
@@ -1302,13 +1372,48 @@ bool TestAssetRowWays::tableStep(QRandomGenerator &rnd, QStringList *log)
     return stuck.isEmpty();
 }
 
-QString TestAssetRowWays::followSaveRefusal(const QString &refused, QStringList *log)
+QString TestAssetRowWays::followSaveRefusal(const QString &refused, QStringList *log, int depth)
 {
-    const QStringList named =
-        vouchersListed(refused, QStringLiteral("Các chứng từ sau sẽ ghi vào thẻ tài sản khác với các dòng của chúng: "));
-    if (named.isEmpty())
-        return followTableRefusal(refused);
-    return setAside(named, [this] { return followTableRefusal(saveTable(false)); }, 0, log);
+    static const QString lead = QStringLiteral("Các chứng từ sau sẽ ghi vào thẻ tài sản khác với các dòng của chúng: ");
+    const QStringList named = vouchersListed(refused, lead);
+    if (named.isEmpty()) {
+        // The table's own faults mended (computed again, rows of no units
+        // left out); the table so saved may name vouchers in turn.
+        const QString again = followTableRefusal(refused);
+        if (again.isEmpty() || depth > 5 || vouchersListed(again, lead).isEmpty())
+            return again;
+        *log << QStringLiteral("  table refused as computed again: ") + again;
+        return followSaveRefusal(again, log, depth + 1);
+    }
+    // A later year's table named goes first and is computed and saved
+    // again once the vouchers are back.
+    static const QRegularExpression laterTable(QStringLiteral("Cần xoá bảng hao mòn năm (\\d{4}) và các chứng từ đó"));
+    const QString later = laterTable.match(refused).captured(1);
+    const QString year = m_year;
+    if (!later.isEmpty()) {
+        if (later != m_year && !switchYear())
+            return QStringLiteral("the year %1 not opened").arg(later);
+        *log << QStringLiteral("  way out: the table of %1 deleted").arg(later);
+        if (const QString stuck = deleteTableFollowing(depth, log); !stuck.isEmpty())
+            return QStringLiteral("the later table not deleted: ") + stuck;
+        if (m_year != year && !switchYear())
+            return QStringLiteral("the year not opened again");
+    }
+    if (const QString stuck = setAside(named, [this, log, depth] {
+            const QString out = saveTable(false);
+            return out.isEmpty() || depth > 5 ? out : followSaveRefusal(out, log, depth + 1);
+        }, 0, log);
+        !stuck.isEmpty() || later.isEmpty())
+        return stuck;
+    if (later != m_year && !switchYear())
+        return QStringLiteral("the year %1 not opened").arg(later);
+    *log << QStringLiteral("  way out: the table of %1 computed and saved again").arg(later);
+    QString stuck = saveTable(true);
+    if (!stuck.isEmpty() && depth <= 5)
+        stuck = followSaveRefusal(stuck, log, depth + 1);
+    if (m_year != year && !switchYear())
+        return QStringLiteral("the year not opened again");
+    return stuck;
 }
 
 // Purchases, sales and disposals (one or two of a card in one voucher,
@@ -1349,7 +1454,10 @@ void TestAssetRowWays::randomSteps(quint32 seed, bool withTable)
         }
         if (withTable && !cards.isEmpty() && rnd.bounded(6) == 0) {
             log << QStringLiteral("%1. the year's table").arg(i);
-            QVERIFY2(tableStep(rnd, &log), qPrintable(log.join(QLatin1Char('\n'))));
+            if (!tableStep(rnd, &log)) {
+                qWarning("%s", qPrintable(log.join(QLatin1Char('\n'))));
+                QFAIL("a step on the year's table did not end with sound books");
+            }
             QVERIFY2(!m_storedRefused, qPrintable(QStringLiteral("a refused step stored:\n") + log.join(QLatin1Char('\n'))));
             if (!checkCards(cards, check, log))
                 return;
@@ -1448,7 +1556,10 @@ void TestAssetRowWays::randomSteps(quint32 seed, bool withTable)
             return;
     }
     if (withTable) {
-        QVERIFY2(nextYearSales(cards, rnd, &log), qPrintable(log.join(QLatin1Char('\n'))));
+        if (!nextYearSales(cards, rnd, &log)) {
+            qWarning("%s", qPrintable(log.join(QLatin1Char('\n'))));
+            QFAIL("the next year's sales did not end with sound books");
+        }
         if (!checkCards(cards, check, log))
             return;
     }

@@ -29,6 +29,7 @@ private slots:
     void reductionRefusedUntilTheTableGoes_data();
     void reductionRefusedUntilTheTableGoes();
     void tableSavedAgainAfterTheCardWasSold();
+    void tableSavedAgainMovesALaterYearsSale_data();
     void tableSavedAgainMovesALaterYearsSale();
     void tableDeletedUnderALaterYearsSale();
     void reductionUnderALaterYearsTable();
@@ -141,11 +142,22 @@ void TestAssetYearTable::tableSavedAgainAfterTheCardWasSold()
 }
 
 // A card bought in 2026 and sold whole in 2027 with its depreciation as
-// the pick proposes it; the 2026 table then saved again with another
-// amount would change what the 2027 sale takes: refused naming the sale.
-// The sale deleted as told, the table saves, the sale entered again saves.
+// the pick proposes it (then added to again, with the 2027 table saved); the 2026 table then saved again with another amount would
+// change what the 2027 sale takes: refused naming the sale, and the 2027
+// table where one holds the card (the sale entered again would reduce a
+// card of a saved table). Followed as written, the table saves, the sale
+// entered again saves, the 2027 table is computed and saved again.
+void TestAssetYearTable::tableSavedAgainMovesALaterYearsSale_data()
+{
+    QTest::addColumn<bool>("laterTable");   // 1 unit added after the sale, the 2027 table saved
+    QTest::newRow("sold whole") << false;
+    QTest::newRow("added to again, the 2027 table saved") << true;
+}
+
 void TestAssetYearTable::tableSavedAgainMovesALaterYearsSale()
 {
+    QFETCH(bool, laterTable);
+    const QString sale = QStringLiteral("sell 2");
     AppState &s = app();
     m_years = QStringList{s.DulieuTCCD.path()};
     m_date = QStringLiteral("05/03/2026");
@@ -154,8 +166,13 @@ void TestAssetYearTable::tableSavedAgainMovesALaterYearsSale()
     QCOMPARE(saveTable(true), QString());
     QVERIFY(switchYear());
     m_date = QStringLiteral("10/02/2027");
-    QVERIFY(!run(id, QStringLiteral("sell 2")).startsWith(QStringLiteral("refused")));
-    const qint64 sale = m_saved;
+    QVERIFY(!run(id, sale).startsWith(QStringLiteral("refused")));
+    const qint64 sold = m_saved;
+    if (laterTable) {
+        m_date = QStringLiteral("01/03/2027");
+        QVERIFY(!run(id, QStringLiteral("add 1")).startsWith(QStringLiteral("refused")));
+        QCOMPARE(saveTable(true), QString());
+    }
     checkWithTables(id);
     QVERIFY(switchYear());
     QVERIFY(Saobanghaomon(s.DulieuHT, s.FileVTTS, QStringLiteral("2026")));
@@ -166,19 +183,25 @@ void TestAssetYearTable::tableSavedAgainMovesALaterYearsSale()
     QVERIFY2(refused.contains(QStringLiteral("Các chứng từ sau sẽ ghi vào thẻ tài sản khác với các dòng của chúng: PC ")),
              qPrintable(refused));
     QVERIFY2(refused.contains(QStringLiteral("(10/02/2027)")), qPrintable(refused));
+    QCOMPARE(refused.contains(QStringLiteral("Cần xoá bảng hao mòn năm 2027 và các chứng từ đó")), laterTable);
     QVERIFY(!m_storedRefused);
 
-    // Followed: the sale goes, the table saves, the sale comes back.
+    // Followed as written: the 2027 table and the sale go, the table
+    // saves, the sale comes back, the 2027 table is saved again.
     QVERIFY(switchYear());
-    QCOMPARE(remove(sale), QString());
+    if (laterTable)
+        QCOMPARE(deleteTable(), QString());
+    QCOMPARE(remove(sold), QString());
     QVERIFY(switchYear());
     QCOMPARE(saveTable(false), QString());
     checkWithTables(id);
     QVERIFY(switchYear());
-    const QString again = run(id, QStringLiteral("sell 2"));
+    const QString again = run(id, sale);
     QVERIFY2(!again.startsWith(QStringLiteral("refused")), qPrintable(again));
+    if (laterTable)
+        QCOMPARE(saveTable(true), QString());
     checkWithTables(id);
-    QCOMPARE(card(id).units, qint64(0));
+    QCOMPARE(card(id).units, laterTable ? qint64(1000) : qint64(0));
 }
 
 // 2 units for 10.000.000 bought 05/03/2026, the 2026 table saved, the
