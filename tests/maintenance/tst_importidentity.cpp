@@ -1,4 +1,5 @@
 #include "ImportTestData.h"
+#include "maintenance/import/ImportRun.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
@@ -198,7 +199,8 @@ private slots:
     // - its one card renamed and renumbered at once, or one import apart, with a repair line;
     // - a second sale equal to the first (same day, units and cost);
     // - a new card kept out (its number and name those of a card of ours), then one unit of it
-    //   sold and the card renumbered there: its waiting purchase and the sale come in together.
+    //   sold and the card renumbered there: its waiting purchase and the sale come in together;
+    //   the same with the vouchers' step failing as the waiting purchase is linked, then run again.
     void sourceChangesKeepItsCards_data()
     {
         QTest::addColumn<QStringList>("steps");
@@ -228,6 +230,10 @@ private slots:
             << QStringList{"add here h", "add c", "import", "sell c", "renumber c", "import"} << QStringList{"a", "b", "h", "c"}
             << QStringList{"a>a", "b>b", "c>c", "c>c", "h>h"}
             << "1 dòng chứng từ ghi tài sản đang chờ tài sản đã được liên kết cùng các chứng từ nhập lần này";
+        QTest::newRow("a waiting purchase and a sale of the card, the vouchers' step failing first")
+            << QStringList{"add here h", "add c", "import", "sell c", "renumber c", "import failing", "import"}
+            << QStringList{"a", "b", "h", "c"} << QStringList{"a>a", "b>b", "c>c", "c>c", "h>h"}
+            << "1 dòng chứng từ ghi tài sản đang chờ tài sản đã được liên kết cùng các chứng từ nhập lần này";
     }
     void sourceChangesKeepItsCards()
     {
@@ -249,7 +255,18 @@ private slots:
         QString last;
         for (const QString &step : std::as_const(steps)) {
             const QString verb = step.section(' ', 0, 0), tag = step.section(' ', 1);
-            if (verb == "import") {
+            if (verb == "import" && tag == "failing") {
+                // The vouchers' step fails as its waiting line is linked: nothing of that step stays.
+                setImportFault([](const QString &at, const QString &table) {
+                    return at.startsWith("dữ liệu kế toán") && table == "pendingassetlinks";
+                });
+                const QString failed = importCommand(u.finance);
+                setImportFault({});
+                QVERIFY2(failed.contains("lỗi thử nghiệm"), qPrintable(failed));
+                sound(step, true);
+                QCOMPARE(linesHere().filter("c>"), QStringList{"c>-"});
+                QVERIFY(waitingLines() > 0);
+            } else if (verb == "import") {
                 last = importCommand(u.finance);
                 sound(step);
             } else if (verb == "add" && tag.startsWith("here "))

@@ -211,7 +211,8 @@ bool keepCardsWithTheirAccounts(ImportRun &run)
                       {key, key}))
             return false;
         linked += run.changes();
-        if (!run.exec(kCards, QStringLiteral("DELETE FROM main.pendingassetlinks WHERE rowid IN %1").arg(ofCard.arg(QStringLiteral("rec"))),
+        if (!run.exec(QStringLiteral("pendingassetlinks"),
+                      QStringLiteral("DELETE FROM main.pendingassetlinks WHERE rowid IN %1").arg(ofCard.arg(QStringLiteral("rec"))),
                       {key}))
             return false;
     }
