@@ -4,6 +4,7 @@
 #include "maintenance/import/CardHistory.h"
 #include "maintenance/import/ImportRecord.h"
 #include "maintenance/import/ImportRun.h"
+#include "maintenance/import/WaitingAssetLinks.h"
 
 #include <QSqlQuery>
 
@@ -73,7 +74,7 @@ bool waitingOfSource(ImportRun &run)
     if (identities.isEmpty())
         return true;
     // The line still as the import stored it, without its card.
-    const QString stored = QStringLiteral("coalesce(x.Matkno, '') || '/' || coalesce(x.Matkco, '') || '/' || coalesce(x.Sotienvnd, 0)");
+    const QString stored = waitingLineKey(QStringLiteral("x"));
     return run.exec(kCards, QStringLiteral("INSERT INTO temp.waitingsource (rec, line, key, cost, dep) SELECT p.rowid, l.rowid, "
                                            "d.IDCTtang, %1, %2 FROM main.%3 AS p JOIN srcts.TSCD AS d ON d.id = p.oldid JOIN "
                                            "main.chitietct AS l ON l.rowid = (SELECT x.rowid FROM main.chitietct AS x WHERE "
