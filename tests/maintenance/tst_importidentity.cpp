@@ -1,4 +1,5 @@
 #include "ImportTestData.h"
+#include "maintenance/import/ImportRun.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
@@ -196,7 +197,10 @@ private slots:
     // - it deletes its first card (the file known by its first card would be known no more),
     //   then writes a repair on the next, renumbered or not;
     // - its one card renamed and renumbered at once, or one import apart, with a repair line;
-    // - a second sale equal to the first (same day, units and cost).
+    // - a second sale equal to the first (same day, units and cost);
+    // - a new card kept out (its number and name those of a card of ours), then one unit of it
+    //   sold and the card renumbered there: its waiting purchase and the sale come in together;
+    //   the same with the vouchers' step failing as the waiting purchase is linked, then run again.
     void sourceChangesKeepItsCards_data()
     {
         QTest::addColumn<QStringList>("steps");
@@ -222,6 +226,14 @@ private slots:
             << QStringList{"a>a", "a>a", "b>b"} << "";
         QTest::newRow("a second sale alike") << QStringList{"sell a", "import", "sell a", "import"} << QStringList{"a", "b"}
                                              << QStringList{"a>a", "a>a", "a>a", "b>b"} << "được thêm các dòng sổ tài sản";
+        QTest::newRow("a waiting purchase and a sale of the card")
+            << QStringList{"add here h", "add c", "import", "sell c", "renumber c", "import"} << QStringList{"a", "b", "h", "c"}
+            << QStringList{"a>a", "b>b", "c>c", "c>c", "h>h"}
+            << "1 dòng chứng từ ghi tài sản đang chờ tài sản đã được liên kết cùng các chứng từ nhập lần này";
+        QTest::newRow("a waiting purchase and a sale of the card, the vouchers' step failing first")
+            << QStringList{"add here h", "add c", "import", "sell c", "renumber c", "import failing", "import"}
+            << QStringList{"a", "b", "h", "c"} << QStringList{"a>a", "b>b", "c>c", "c>c", "h>h"}
+            << "1 dòng chứng từ ghi tài sản đang chờ tài sản đã được liên kết cùng các chứng từ nhập lần này";
     }
     void sourceChangesKeepItsCards()
     {
@@ -233,16 +245,35 @@ private slots:
         QVERIFY(ownIdentity());
         Unit u(QStringLiteral("huyenA"), identity('a'));
         QVERIFY(u.ok && u.addCard("a", "405-0001", "Máy vi tính", 3, 1000000) && u.addCard("b", "405-0002", "Máy in", 2, 500000));
+        Unit here(QStringLiteral("here"), QString(), QStringLiteral("PK"), 500);
+        here.finance = app().FileTCCD;
+        here.assets = app().FileVTTS;
+        here.keys = 50000;
         importCommand(u.finance);
         sound("first import");
         QCOMPARE(cardsHere(), QStringList({"a", "b"}));
         QString last;
         for (const QString &step : std::as_const(steps)) {
             const QString verb = step.section(' ', 0, 0), tag = step.section(' ', 1);
-            if (verb == "import") {
+            if (verb == "import" && tag == "failing") {
+                // The vouchers' step fails as its waiting line is linked: nothing of that step stays.
+                setImportFault([](const QString &at, const QString &table) {
+                    return at.startsWith("dữ liệu kế toán") && table == "pendingassetlinks";
+                });
+                const QString failed = importCommand(u.finance);
+                setImportFault({});
+                QVERIFY2(failed.contains("lỗi thử nghiệm"), qPrintable(failed));
+                sound(step, true);
+                QCOMPARE(linesHere().filter("c>"), QStringList{"c>-"});
+                QVERIFY(waitingLines() > 0);
+            } else if (verb == "import") {
                 last = importCommand(u.finance);
                 sound(step);
-            } else if (verb == "remove")
+            } else if (verb == "add" && tag.startsWith("here "))
+                QVERIFY(here.addCard(tag.mid(5), "405-0003", "Máy 3", 1, 700000));
+            else if (verb == "add")
+                QVERIFY(u.addCard(tag, "405-0003", "Máy 3", 2, 1000000));
+            else if (verb == "remove")
                 QVERIFY(u.remove(tag));
             else if (verb == "renumber")
                 QVERIFY(onFile(u.assets, {QStringLiteral("UPDATE TSCD SET sohieuts = '405-0009' WHERE Quycach = '%1'").arg(tag)}));

@@ -14,35 +14,44 @@ class TestImportTabledCard : public QObject {
     Q_OBJECT
 
     // The other machine: card 405-0001 "Máy vi tính", 2 units bought by PC05 on 10/01/2026 for
-    // 20.000.000 (key 10000, 20% a year), with its 2026 depreciation of 4.000.000 on 31/12.
+    // 20.000.000 (key 10000, 20% a year), with its depreciation of 4.000.000 saved for each of `years` on 31/12.
     struct Unit {
         QString folder, finance, assets;
         bool ok = false;
-        Unit()
+        explicit Unit(const QStringList &years)
         {
             folder = app().Thumucchuongtrinh + QStringLiteral("/maykhac");
             finance = folder + QStringLiteral("/TCCD2026.MDB");
             assets = folder + QStringLiteral("/VTTS.MDB");
+            const qint64 dep = 4000000000LL * years.size();
+            QStringList card = {
+                QStringLiteral("INSERT INTO TSCD (id, sohieuts, tents, maloaits, IDCTtang, soluong, Nguyengia, Strnguyengia, "
+                               "Sotienhaomonluyke, giatriconlai, strgiatriconlai, tylehaomon, strtylehaomon, Ngaycttang, "
+                               "Ngaycttangchuan) VALUES (1, '405-0001', 'Máy vi tính', '405', 10000, 2000, 20000000000, "
+                               "'20.000.000', %1, %2, '%3', 20000, '20', '10/01/2026', '20260110')")
+                    .arg(dep)
+                    .arg(20000000000LL - dep)
+                    .arg(QLocale(QLocale::German).toString((20000000000LL - dep) / 1000)),
+                QStringLiteral("INSERT INTO chitietNGHM (IDTSCD, ngayct, ngayctchuan, nam, LoaichitietNGHM, soluongtang, "
+                               "Strsoluongtang, Dongiatang, Strdongiatang, Nguyengiatang, Strnguyengiatang) VALUES (1, '10/01/2026', "
+                               "'20260110', '2026', 'Ghi tăng TS', 2000, '2', 10000000000, '10.000.000', 20000000000, '20.000.000')")};
+            for (const QString &year : years)
+                card << QStringLiteral("INSERT INTO chitietNGHM (IDTSCD, ngayct, ngayctchuan, nam, LoaichitietNGHM, lydotanggiam, "
+                                       "Sohaomontang, Strsohaomontang) VALUES (1, '31/12/%1', '%1231', '%1', 'haomonnam', "
+                                       "'Tính hao mòn TS năm %1', 4000000000, '4.000.000')")
+                             .arg(year)
+                     << QStringLiteral("INSERT INTO haomonTSCD (namhaomon, idtscd, maloaits, tents, sohieuts, nguyengia, "
+                                       "strnguyengia, tylehaomon, strtylehaomon, sohaomonnam, strsohaomonnam) VALUES ('%1', 1, "
+                                       "'405', 'Máy vi tính', '405-0001', 20000000000, '20.000.000', 20000, '20', 4000000000, "
+                                       "'4.000.000')")
+                             .arg(year);
             ok = QDir().mkpath(folder) && TestFolder::copyTemplate(QStringLiteral("TCCDgoc.MDB"), finance)
                  && TestFolder::copyTemplate(QStringLiteral("VTTSgoc.mdb"), assets)
                  && onFile(finance, {"INSERT INTO chungtu (id, soct, sohieuct, ngayct, ngayctchuan, Strtsovnd, IDloaict) "
                                      "VALUES (1, 1, 'PC05', '10/01/2026', '20260110', '20.000.000', 1)",
                                      "INSERT INTO chitietct (id, idct, chitietctid, Matkno, Matkco, Sotienvnd, IDTSCD) "
                                      "VALUES (1, 1, 1, '2111', '1111', 20000000000, 10000)"})
-                 && onFile(assets,
-                           {"INSERT INTO TSCD (id, sohieuts, tents, maloaits, IDCTtang, soluong, Nguyengia, Strnguyengia, "
-                            "Sotienhaomonluyke, giatriconlai, strgiatriconlai, tylehaomon, strtylehaomon, Ngaycttang, "
-                            "Ngaycttangchuan) VALUES (1, '405-0001', 'Máy vi tính', '405', 10000, 2000, 20000000000, "
-                            "'20.000.000', 4000000000, 16000000000, '16.000.000', 20000, '20', '10/01/2026', '20260110')",
-                            "INSERT INTO chitietNGHM (IDTSCD, ngayct, ngayctchuan, nam, LoaichitietNGHM, soluongtang, "
-                            "Strsoluongtang, Dongiatang, Strdongiatang, Nguyengiatang, Strnguyengiatang) VALUES (1, '10/01/2026', "
-                            "'20260110', '2026', 'Ghi tăng TS', 2000, '2', 10000000000, '10.000.000', 20000000000, '20.000.000')",
-                            "INSERT INTO chitietNGHM (IDTSCD, ngayct, ngayctchuan, nam, LoaichitietNGHM, lydotanggiam, "
-                            "Sohaomontang, Strsohaomontang) VALUES (1, '31/12/2026', '20261231', '2026', 'haomonnam', "
-                            "'Tính hao mòn TS năm 2026', 4000000000, '4.000.000')",
-                            "INSERT INTO haomonTSCD (namhaomon, idtscd, maloaits, tents, sohieuts, nguyengia, strnguyengia, "
-                            "tylehaomon, strtylehaomon, sohaomonnam, strsohaomonnam) VALUES ('2026', 1, '405', 'Máy vi tính', "
-                            "'405-0001', 20000000000, '20.000.000', 20000, '20', 4000000000, '4.000.000')"});
+                 && onFile(assets, card);
         }
 
         // Then on 15/03/2026 it sells `units` (PC07, 466/2111 `cost` thousandths of a dong), or
@@ -103,25 +112,37 @@ class TestImportTabledCard : public QObject {
     }
 
 private slots:
-    // The card came with its 2026 table; the other machine then sells a unit in 2026, or writes
-    // its cost down, without its table done again. The import keeps that out of the card here and PC07's line
-    // waits, told with the words of the refusal; followed (the 2026 table deleted here, the
-    // import again, the table built and saved again), it comes in and the books are whole.
+    // The card came with its 2026 table, its 2027 one only, or both; the other machine then
+    // sells a unit in 2026, or writes its cost down, without its tables done again. The import
+    // keeps that out of the card here and PC07's line waits, told with the words of the refusal,
+    // every table that holds the card named; followed (those tables deleted here, the latest
+    // first, the import again, the tables built and saved again), it comes in and the books are whole.
     void reductionOfATabledCardWaitsForTheTable_data()
     {
         QTest::addColumn<qint64>("units");
         QTest::addColumn<qint64>("cost");
         QTest::addColumn<QString>("after");
-        QTest::newRow("one unit sold") << qint64(1) << qint64(10000000000) << QStringLiteral("1000|10000000000|2000000000");
-        QTest::newRow("cost written down") << qint64(0) << qint64(5000000000) << QStringLiteral("2000|15000000000|3000000000");
+        QTest::addColumn<QStringList>("years");
+        QTest::newRow("one unit sold") << qint64(1) << qint64(10000000000) << QStringLiteral("1000|10000000000|2000000000")
+                                       << QStringList{"2026"};
+        QTest::newRow("cost written down") << qint64(0) << qint64(5000000000) << QStringLiteral("2000|15000000000|3000000000")
+                                           << QStringList{"2026"};
+        QTest::newRow("one unit sold under a later year's table")
+            << qint64(1) << qint64(10000000000) << QStringLiteral("1000|10000000000|2000000000") << QStringList{"2027"};
+        QTest::newRow("one unit sold under its year's and a later year's tables")
+            << qint64(1) << qint64(10000000000) << QStringLiteral("1000|10000000000|4000000000")
+            << QStringList{"2026", "2027"};
     }
     void reductionOfATabledCardWaitsForTheTable()
     {
         QFETCH(qint64, units);
         QFETCH(qint64, cost);
         QFETCH(QString, after);
+        QFETCH(QStringList, years);
+        const QStringList latestFirst(years.crbegin(), years.crend());
+        const QString named = years.join(", năm "), toDelete = latestFirst.join(", năm ");
         DataSetFixture data;
-        Unit src;
+        Unit src(years);
         QVERIFY(src.ok);
         importCommand(src.finance);
         QCOMPARE(cardsOfLines("PC05"), QStringList({"Máy vi tính"}));
@@ -135,29 +156,34 @@ private slots:
         QCOMPARE(cardsOfLines("PC07"), QStringList({"-"}));
         QVERIFY2(told.contains("PC07 15/03/2026 dòng 1, tài sản 405-0001 Máy vi tính: ") && told.contains("chờ tài sản"),
                  qPrintable(told));
-        QVERIFY2(told.contains("Máy vi tính 405-0001 đã tính hao mòn năm 2026 nên không được phép ghi giảm. Nếu muốn ghi "
-                               "giảm tài sản này, cần phải xoá bảng tính hao mòn năm 2026 trước đã"),
+        QVERIFY2(told.contains("Máy vi tính 405-0001 đã tính hao mòn năm " + named + " nên không được phép ghi giảm. Nếu muốn ghi "
+                               "giảm tài sản này, cần phải xoá bảng tính hao mòn năm " + toDelete + " trước đã"),
                  qPrintable(told));
-        QVERIFY2(told.contains("nhập lại, rồi tính và ghi lại bảng tính hao mòn năm 2026"), qPrintable(told));
+        QVERIFY2(told.contains("nhập lại, rồi tính và ghi lại bảng tính hao mòn năm " + named), qPrintable(told));
         QVERIFY2(told.contains("1 tài sản đã nhập từ file này trước đây không được thêm các dòng sổ tài sản file nguồn mới ghi "
                                "vì các dòng đó ghi giảm tài sản: 405-0001 Máy vi tính (Máy vi tính 405-0001 đã tính hao mòn "
-                               "năm 2026 nên không được phép ghi giảm."),
+                               "năm " + named + " nên không được phép ghi giảm."),
                  qPrintable(told));
         // Imported again as it is, it is told again and stays out.
         const QString again = importCommand(src.finance);
         QCOMPARE(count(app().FileVTTS, "SELECT count(*) FROM chitietNGHM WHERE coalesce(Nguyengiagiam, 0) > 0"), qint64(0));
-        QVERIFY2(again.contains("đã tính hao mòn năm 2026 nên không được phép ghi giảm"), qPrintable(again));
+        QVERIFY2(again.contains("đã tính hao mòn năm " + named + " nên không được phép ghi giảm"), qPrintable(again));
 
-        // As told: the 2026 table deleted here, the import again, the table built and saved again.
-        QVERIFY(Xoabanghaomon(app().DulieuVTTS, QStringLiteral("2026")).ok);
+        // As told: the tables deleted here, the latest first, the import again, the tables built
+        // and saved again, the earliest first.
+        for (const QString &year : latestFirst) {
+            const DepreciationWrite gone = Xoabanghaomon(app().DulieuVTTS, year);
+            QVERIFY2(gone.ok, qPrintable(year + ": " + gone.error + gone.refused));
+        }
         const QString in = importCommand(src.finance);
         QVERIFY2(in.contains("1 dòng chứng từ ghi tài sản của file TCCD2026.MDB đã được liên kết"), qPrintable(in));
         QCOMPARE(cardsOfLines("PC07"), QStringList({"Máy vi tính"}));
-        QVERIFY(Taobanghaomon(app().DulieuVTTS, app().DulieuHT, QStringLiteral("2026")).ok);
-        const DepreciationWrite w = Ghibanghaomon(app().DulieuVTTS, app().DulieuHT.path(), app().DulieuTCCD.path(),
-                                                  QStringLiteral("2026"), hasSavedTable(app().DulieuVTTS, QStringLiteral("2026")),
-                                                  true);
-        QVERIFY2(w.ok, qPrintable(w.error + w.refused));
+        for (const QString &year : years) {
+            QVERIFY(Taobanghaomon(app().DulieuVTTS, app().DulieuHT, year).ok);
+            const DepreciationWrite w = Ghibanghaomon(app().DulieuVTTS, app().DulieuHT.path(), app().DulieuTCCD.path(), year,
+                                                      hasSavedTable(app().DulieuVTTS, year), true);
+            QVERIFY2(w.ok, qPrintable(year + ": " + w.error + w.refused));
+        }
         QCOMPARE(column(app().FileVTTS, "SELECT soluong, Nguyengia, Sotienhaomonluyke FROM TSCD"), QStringList({after}));
         booksSound();
     }

@@ -4,6 +4,7 @@
 #include "maintenance/import/CardHistory.h"
 #include "maintenance/import/ImportRecord.h"
 #include "maintenance/import/ImportRun.h"
+#include "maintenance/import/WaitingAssetLinks.h"
 
 #include <QSqlQuery>
 
@@ -48,6 +49,40 @@ QString importedVoucher(ImportRun &run, const QString &idct)
             > 0)
             cond += QStringLiteral(" AND %1 NOT IN (SELECT old FROM temp.%2)").arg(idct, set);
     return cond;
+}
+
+// Lines here that wait for a card of the source (temp.waitingsource: the
+// waiting record, the line, the card's key in the source and what the line
+// posts): with the lines the import brings they may together match the card.
+bool waitingOfSource(ImportRun &run)
+{
+    const QString waiting = QStringLiteral("pendingassetlinks");
+    if (!run.exec(kCards, QStringLiteral("DROP TABLE IF EXISTS temp.waitingsource"))
+        || !run.exec(kCards, QStringLiteral("CREATE TEMP TABLE waitingsource (rec INTEGER PRIMARY KEY, line INTEGER, key INTEGER, "
+                                            "cost INTEGER, dep INTEGER)")))
+        return false;
+    if (!run.targetHas(waiting)
+        || !hasAll(run, QStringLiteral("main"), waiting,
+                   {QStringLiteral("tablename"), QStringLiteral("idct"), QStringLiteral("chitietctid"), QStringLiteral("linekey"),
+                    QStringLiteral("source"), QStringLiteral("oldid")})
+        || !hasAll(run, QStringLiteral("main"), QStringLiteral("chitietct"), {QStringLiteral("chitietctid")})
+        || !hasAll(run, QStringLiteral("srcts"), kCards, {QStringLiteral("id")}))
+        return true;
+    QStringList identities;
+    if (!cardFileIdentities(run, QStringLiteral("srcts"), &identities))
+        return false;
+    if (identities.isEmpty())
+        return true;
+    // The line still as the import stored it, without its card.
+    const QString stored = waitingLineKey(QStringLiteral("x"));
+    return run.exec(kCards, QStringLiteral("INSERT INTO temp.waitingsource (rec, line, key, cost, dep) SELECT p.rowid, l.rowid, "
+                                           "d.IDCTtang, %1, %2 FROM main.%3 AS p JOIN srcts.TSCD AS d ON d.id = p.oldid JOIN "
+                                           "main.chitietct AS l ON l.rowid = (SELECT x.rowid FROM main.chitietct AS x WHERE "
+                                           "x.idct = p.idct AND x.chitietctid = p.chitietctid AND coalesce(x.IDTSCD, 0) = 0 "
+                                           "AND %4 = p.linekey ORDER BY x.rowid LIMIT 1) WHERE p.tablename = 'chitietct' "
+                                           "AND p.source IN (%5) AND d.IDCTtang IN (SELECT old FROM temp.assetkeys)")
+                                .arg(postedCostOf(QStringLiteral("l")), postedDepOf(QStringLiteral("l")), waiting, stored,
+                                     identityList(identities)));
 }
 
 } // namespace
@@ -107,7 +142,8 @@ bool keepCardsWithTheirAccounts(ImportRun &run)
     if (!sums(QStringLiteral("postedhere"), QStringLiteral("main"), QStringLiteral("new"), QString())
         || !sums(QStringLiteral("postedsource"), QStringLiteral("src"), QStringLiteral("old"), QString())
         || !sums(QStringLiteral("postedimport"), QStringLiteral("src"), QStringLiteral("old"),
-                 QStringLiteral(" AND ") + importedVoucher(run, QStringLiteral("l.idct"))))
+                 QStringLiteral(" AND ") + importedVoucher(run, QStringLiteral("l.idct")))
+        || !waitingOfSource(run))
         return false;
     // Per card here: what the imported lines add, its figures, its accounts
     // before, and the gap the source's card had (one source card only).
@@ -116,7 +152,10 @@ bool keepCardsWithTheirAccounts(ImportRun &run)
         "coalesce(t.Nguyengia, 0), coalesce(t.Sotienhaomonluyke, 0), coalesce(h.cost, 0), coalesce(h.dep, 0), "
         "(SELECT coalesce(s.Nguyengia, 0) FROM srcts.TSCD AS s WHERE s.IDCTtang = g.old) - coalesce(p.cost, 0), "
         "(SELECT coalesce(s.Sotienhaomonluyke, 0) FROM srcts.TSCD AS s WHERE s.IDCTtang = g.old) - coalesce(p.dep, 0), "
-        "%1, trim(coalesce(t.tents, '') || ' ' || coalesce(t.sohieuts, '')) "
+        "%1, trim(coalesce(t.tents, '') || ' ' || coalesce(t.sohieuts, '')), "
+        "(SELECT coalesce(sum(w.cost), 0) FROM temp.waitingsource AS w WHERE w.key IN (SELECT k.old FROM temp.assetkeys AS k "
+        "WHERE k.new = g.new)), (SELECT coalesce(sum(w.dep), 0) FROM temp.waitingsource AS w WHERE w.key IN (SELECT k.old FROM "
+        "temp.assetkeys AS k WHERE k.new = g.new)) "
         "FROM (SELECT k.new AS new, count(*) AS sources, min(k.old) AS old, coalesce(sum(i.cost), 0) AS addcost, "
         "coalesce(sum(i.dep), 0) AS adddep FROM temp.assetkeys AS k LEFT JOIN temp.postedimport AS i ON i.key = k.old "
         "GROUP BY k.new) AS g JOIN tgtts.TSCD AS t ON t.id = (SELECT min(c.id) FROM tgtts.TSCD AS c WHERE c.IDCTtang = g.new) "
@@ -131,6 +170,7 @@ bool keepCardsWithTheirAccounts(ImportRun &run)
         QString why;
     };
     QList<Apart> apart;
+    QList<qint64> together;
     while (q.next()) {
         const bool oneSource = q.value(1).toLongLong() == 1;
         const qint64 addCost = q.value(3).toLongLong(), addDep = q.value(4).toLongLong();
@@ -146,6 +186,13 @@ bool keepCardsWithTheirAccounts(ImportRun &run)
         }
         if (stands(addCost, cardCost - costAfter, q.value(10)) && stands(addDep, cardDep - depAfter, q.value(11)))
             continue;
+        // Its lines that wait here (a purchase kept out before, say) and the new ones together match it: both come.
+        const qint64 waitCost = q.value(14).toLongLong(), waitDep = q.value(15).toLongLong();
+        if ((waitCost != 0 || waitDep != 0) && stands(addCost + waitCost, cardCost - costAfter - waitCost, q.value(10))
+            && stands(addDep + waitDep, cardDep - depAfter - waitDep, q.value(11))) {
+            together << q.value(0).toLongLong();
+            continue;
+        }
         apart << Apart{q.value(0).toLongLong(), apartText(q.value(5).toString(), cardCost, costAfter, cardDep, depAfter)};
     }
     q.finish();
@@ -155,5 +202,29 @@ bool keepCardsWithTheirAccounts(ImportRun &run)
                       {a.why, a.key})
             || !run.exec(kCards, QStringLiteral("DELETE FROM temp.assetkeys WHERE new = ?"), {a.key}))
             return false;
-    return true;
+    // The waiting lines of a card that takes the new ones take its key with them, and wait no more.
+    qint64 linked = 0;
+    for (qint64 key : std::as_const(together)) {
+        const QString ofCard = QStringLiteral("(SELECT %1 FROM temp.waitingsource WHERE key IN (SELECT old FROM temp.assetkeys "
+                                              "WHERE new = ?))");
+        if (!run.exec(QStringLiteral("chitietct"), QStringLiteral("UPDATE main.chitietct SET IDTSCD = ? WHERE rowid IN %1")
+                                                       .arg(ofCard.arg(QStringLiteral("line"))),
+                      {key, key}))
+            return false;
+        linked += run.changes();
+        if (!run.exec(QStringLiteral("pendingassetlinks"),
+                      QStringLiteral("DELETE FROM main.pendingassetlinks WHERE rowid IN %1").arg(ofCard.arg(QStringLiteral("rec"))),
+                      {key}))
+            return false;
+    }
+    if (!together.isEmpty()) {
+        bool ok = false;
+        const qint64 left = run.scalar(kCards, QStringLiteral("SELECT count(*) FROM main.pendingassetlinks"), {}, &ok).toLongLong();
+        if (!ok || (left == 0 && !run.exec(kCards, QStringLiteral("DROP TABLE main.pendingassetlinks"))))
+            return false;
+    }
+    if (linked > 0)
+        run.note(QStringLiteral("%1 dòng chứng từ ghi tài sản đang chờ tài sản đã được liên kết cùng các chứng từ nhập lần này.")
+                     .arg(linked));
+    return run.exec(kCards, QStringLiteral("DROP TABLE temp.waitingsource"));
 }

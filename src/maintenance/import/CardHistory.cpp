@@ -6,6 +6,8 @@
 
 #include <QSqlQuery>
 
+#include <algorithm>
+
 namespace {
 
 const QString kHistory = QStringLiteral("chitietNGHM");
@@ -60,13 +62,46 @@ QString lackedHere()
 }
 
 // The source's row (alias sh) takes units or cost off in a year whose
-// depreciation the card `card` of `schema` holds.
+// depreciation, or a later year's, the card `card` of `schema` holds: a later
+// year's table would put depreciation on what the row takes off.
 QString reducesUnderTable(const QString &schema, const QString &card)
 {
     return QStringLiteral("(coalesce(sh.Soluonggiam, 0) > coalesce(sh.soluongtang, 0) OR coalesce(sh.Nguyengiagiam, 0) > "
                           "coalesce(sh.Nguyengiatang, 0)) AND EXISTS (SELECT 1 FROM %1.chitietNGHM AS y WHERE y.IDTSCD = %2 "
-                          "AND y.nam = substr(sh.ngayctchuan, 1, 4) AND y.LoaichitietNGHM LIKE 'haomonnam%')")
+                          "AND y.nam >= substr(sh.ngayctchuan, 1, 4) AND y.LoaichitietNGHM LIKE 'haomonnam%')")
         .arg(schema, card);
+}
+
+// The years of a tabledYear() value ("2026/2026,2027"): the reduction's, and
+// the tables' in order.
+QString reducedIn(const QString &tabled)
+{
+    return tabled.section(QLatin1Char('/'), 0, 0);
+}
+
+QStringList tablesOf(const QString &tabled)
+{
+    QStringList years = tabled.section(QLatin1Char('/'), 1).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (QString &y : years)
+        y = y.trimmed();
+    years.removeDuplicates();
+    std::sort(years.begin(), years.end());
+    if (years.isEmpty())
+        years << reducedIn(tabled);
+    return years;
+}
+
+// "<named> đã tính hao mòn năm ... trước đã" and the way in, every table that
+// holds the card named, the latest to go first and the earliest built first.
+QString tablesWayIn(const QString &named, const QString &tabled, const QString &between)
+{
+    const QStringList years = tablesOf(tabled);
+    const QStringList latestFirst(years.crbegin(), years.crend());
+    const QString all = years.join(QStringLiteral(", năm ")), down = latestFirst.join(QStringLiteral(", năm "));
+    return QStringLiteral("%1 đã tính hao mòn năm %2 nên không được phép ghi giảm. Nếu muốn ghi giảm tài sản này, cần phải xoá "
+                          "bảng tính hao mòn năm %3 trước đã%4xoá bảng tính hao mòn năm %3 ở đây, nhập lại, rồi tính và ghi "
+                          "lại bảng tính hao mòn năm %2")
+        .arg(named, all, down, between);
 }
 
 // Both files' history rows carry what the rule reads.
@@ -124,17 +159,19 @@ QString tabledYear(ImportRun &run, const QString &sourceSchema, const QString &s
 {
     if (!tellsTables(run, sourceSchema, hereSchema))
         return QStringLiteral("NULL");
-    return QStringLiteral("(SELECT max(substr(sh.ngayctchuan, 1, 4)) FROM %1.chitietNGHM AS sh WHERE sh.IDTSCD = %2 AND %3 AND %4)")
-        .arg(sourceSchema, sourceCard, lackedIn(sourceSchema, sourceCard, hereSchema, hereCard),
-             reducesUnderTable(hereSchema, hereCard));
+    const QString reduced =
+        QStringLiteral("(SELECT min(substr(sh.ngayctchuan, 1, 4)) FROM %1.chitietNGHM AS sh WHERE sh.IDTSCD = %2 AND %3 AND %4)")
+            .arg(sourceSchema, sourceCard, lackedIn(sourceSchema, sourceCard, hereSchema, hereCard),
+                 reducesUnderTable(hereSchema, hereCard));
+    return QStringLiteral("(%1 || '/' || (SELECT group_concat(DISTINCT y.nam) FROM %2.chitietNGHM AS y WHERE y.IDTSCD = %3 "
+                          "AND y.nam >= %1 AND y.LoaichitietNGHM LIKE 'haomonnam%'))")
+        .arg(reduced, hereSchema, hereCard);
 }
 
-QString tabledText(const QString &card, const QString &named, const QString &year)
+QString tabledText(const QString &card, const QString &named, const QString &tabled)
 {
-    return QStringLiteral("liên kết vào tài sản %1 ở đây thì tài sản đó bị ghi giảm trong năm %3: %2 đã tính hao mòn năm %3 "
-                          "nên không được phép ghi giảm. Nếu muốn ghi giảm tài sản này, cần phải xoá bảng tính hao mòn năm %3 "
-                          "trước đã (xoá bảng tính hao mòn năm %3 ở đây, nhập lại, rồi tính và ghi lại bảng tính hao mòn năm %3)")
-        .arg(card, named, year);
+    return QStringLiteral("liên kết vào tài sản %1 ở đây thì tài sản đó bị ghi giảm trong năm %2: %3)")
+        .arg(card, reducedIn(tabled), tablesWayIn(named, tabled, QStringLiteral(" (")));
 }
 
 bool holdFollowedCards(ImportRun &run)
@@ -195,10 +232,8 @@ bool tabledCards(ImportRun &run, QStringList *named)
     if (!q.isActive())
         return run.fail(kHistory, run.db().lastError());
     while (q.next())
-        *named << QStringLiteral("%1 (%2 đã tính hao mòn năm %3 nên không được phép ghi giảm. Nếu muốn ghi giảm tài sản này, "
-                                 "cần phải xoá bảng tính hao mòn năm %3 trước đã: xoá bảng tính hao mòn năm %3 ở đây, nhập lại, "
-                                 "rồi tính và ghi lại bảng tính hao mòn năm %3)")
-                      .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString());
+        *named << QStringLiteral("%1 (%2)").arg(q.value(0).toString(),
+                                                tablesWayIn(q.value(1).toString(), q.value(2).toString(), QStringLiteral(": ")));
     q.finish();
     return run.exec(kHistory, QStringLiteral("DROP TABLE temp.tabledcards"));
 }

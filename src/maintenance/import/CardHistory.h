@@ -33,15 +33,17 @@ bool tabledCards(ImportRun &run, QStringList *named);
 bool followRecordedCards(ImportRun &run, qint64 *followed);
 
 // A card here whose depreciation of a year is saved (its "haomonnam" row of
-// that year) is reduced in that year by no import: the year, as an SQL
-// expression (NULL for none), of the latest row of the card `sourceCard` (an
-// id expression) of `sourceSchema` that the card `hereCard` of `hereSchema`
-// lacks and that takes units or cost off it in a year whose table the card
-// here holds. "NULL" when the files cannot tell.
+// that year) is reduced in that year, or any earlier one, by no import: as an
+// SQL expression (NULL for none), the year of the earliest row of the card
+// `sourceCard` (an id expression) of `sourceSchema` that the card `hereCard`
+// of `hereSchema` lacks and that takes units or cost off it in or before a
+// year whose table the card here holds, then '/' and the years of those
+// tables ("2026/2026,2027"). "NULL" when the files cannot tell.
 QString tabledYear(ImportRun &run, const QString &sourceSchema, const QString &sourceCard, const QString &hereSchema,
                    const QString &hereCard);
 
 // Why the lines of such a card wait, with the refusal's words and the way
-// in: "liên kết vào tài sản <card> ở đây thì ... <tents sohieuts> đã tính hao
-// mòn năm <year> nên không được phép ghi giảm. ...".
-QString tabledText(const QString &card, const QString &named, const QString &year);
+// in, from a tabledYear() value: "liên kết vào tài sản <card> ở đây thì ...
+// <tents sohieuts> đã tính hao mòn năm <years> nên không được phép ghi giảm.
+// ...", the tables to delete named latest first.
+QString tabledText(const QString &card, const QString &named, const QString &tabled);

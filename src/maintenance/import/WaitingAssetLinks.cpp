@@ -36,14 +36,6 @@ bool hasAll(const QStringList &columns, const QStringList &names)
     return true;
 }
 
-// A line's accounts and amount under `alias`: the line that waits is
-// linked only while it is still the line the import stored.
-QString lineKey(const QString &alias)
-{
-    return QStringLiteral("coalesce(%1.Matkno, '') || '/' || coalesce(%1.Matkco, '') || '/' || coalesce(%1.Sotienvnd, 0)")
-        .arg(alias);
-}
-
 // The vouchers of a line table.
 QString parentOf(const QString &table)
 {
@@ -260,7 +252,7 @@ bool linkIn(ImportRun &run, const QStringList &identities, Linked *out)
                                            "AND l.chitietctid = p.chitietctid AND coalesce(l.IDTSCD, 0) = 0) AND NOT EXISTS "
                                            "(SELECT 1 FROM main.%3 AS l WHERE l.idct = p.idct AND l.chitietctid = p.chitietctid "
                                            "AND coalesce(l.IDTSCD, 0) = 0 AND %4 = p.linekey) ORDER BY v.id, p.chitietctid")
-                                .arg(kWaiting, parentOf(t), t, lineKey(QStringLiteral("l"))),
+                                .arg(kWaiting, parentOf(t), t, waitingLineKey(QStringLiteral("l"))),
                        {t}, &named))
             return false;
         out->changed << named;
@@ -298,7 +290,7 @@ bool linkIn(ImportRun &run, const QStringList &identities, Linked *out)
                                         "GROUP BY p.rowid")
                              .arg(posts ? postedCostOf(QStringLiteral("l")) : QStringLiteral("0"),
                                   posts ? postedDepOf(QStringLiteral("l")) : QStringLiteral("0"), kWaiting, t, line(t),
-                                  lineKey(QStringLiteral("l")), recordOf),
+                                  waitingLineKey(QStringLiteral("l")), recordOf),
                          {t, t}))
             return false;
     }
@@ -360,7 +352,7 @@ bool linkIn(ImportRun &run, const QStringList &identities, Linked *out)
     for (const QString &t : std::as_const(tables))
         stillWaiting << QStringLiteral("(p.tablename = '%1' AND EXISTS (SELECT 1 FROM main.%1 AS l WHERE l.idct = p.idct "
                                        "AND l.chitietctid = p.chitietctid AND coalesce(l.IDTSCD, 0) = 0 AND %2 = p.linekey))")
-                            .arg(t, lineKey(QStringLiteral("l")));
+                            .arg(t, waitingLineKey(QStringLiteral("l")));
     const QString waits = stillWaiting.isEmpty() ? QStringLiteral("0") : stillWaiting.join(QStringLiteral(" OR "));
     bool ok = false;
     if (!run.exec(kWaiting, QStringLiteral("DELETE FROM main.%1 AS p WHERE NOT (%2)").arg(kWaiting, waits))
@@ -391,6 +383,12 @@ bool linkIn(ImportRun &run, const QStringList &identities, Linked *out)
 }
 
 } // namespace
+
+QString waitingLineKey(const QString &alias)
+{
+    return QStringLiteral("coalesce(%1.Matkno, '') || '/' || coalesce(%1.Matkco, '') || '/' || coalesce(%1.Sotienvnd, 0)")
+        .arg(alias);
+}
 
 bool keepWaitingLinks(ImportRun &run, const QString &table, const QString &from, const QString &link,
                       const QString &column, const QString &map)
@@ -445,7 +443,7 @@ bool keepWaitingLinks(ImportRun &run, const QString &table, const QString &from,
                                                     "source, oldid, card, why, looseid) SELECT ?, m.new, c.chitietctid, (SELECT %2 "
                                                     "FROM main.%3 AS l WHERE l.idct = m.new AND l.chitietctid = c.chitietctid "
                                                     "LIMIT 1), ?, %4, %5, %6, ?%7")
-                                         .arg(kWaiting, lineKey(QStringLiteral("l")), table, ofCard.arg(QStringLiteral("d.id"), key),
+                                         .arg(kWaiting, waitingLineKey(QStringLiteral("l")), table, ofCard.arg(QStringLiteral("d.id"), key),
                                               ofCard.arg(cardName(QStringLiteral("d")), key),
                                               ofCard.arg(whyWaiting(run, QStringLiteral("srcts"), QStringLiteral("tgtts"),
                                                                     QStringLiteral("d")),

@@ -18,6 +18,11 @@ class ImportRun;
 // its key: so no line is left unlinked for good by a failure between the
 // two steps, and none names a card it did not name on the other machine.
 
+// A line's accounts and amount under `alias`, as the waiting record keeps
+// them: the line that waits is linked only while it is still the line the
+// import stored.
+QString waitingLineKey(const QString &alias);
+
 // Accounting step, inside its transaction, after the lines of `table`
 // were copied from `from` (alias c) under the parents of `map`: the lines
 // whose key `column` found no card here are named with why; those whose
