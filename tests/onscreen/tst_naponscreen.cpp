@@ -4,6 +4,9 @@
 #include "PickListBurst.h"
 #include "RealMessages.h"
 
+#include "DataSetFixture.h"
+
+#include "common/Dsthamkhao.h"
 #include "common/ui/FrmTbao.h"
 #include "common/ui/FrmThamkhao.h"
 #include "common/ui/KeyboardReturn.h"
@@ -17,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTableView>
@@ -271,17 +275,39 @@ void TestNapOnScreen::commandAtItsQuestion_data()
     QTest::addColumn<QString>("keys");     // the tool's words
     QTest::addColumn<QString>("answer");   // the question's answer, typed once it could be read
     QTest::addColumn<int>("vouchers");     // left at the end
-    QTest::newRow("delete, twice") << "key alt+x sleep 0.3 key alt+x" << "alt+c" << 2;
-    QTest::newRow("delete, held down") << "keydown alt+x sleep 1 keyup alt+x" << "alt+c" << 2;
+    QTest::addColumn<QString>("edit");     // the line of PC 2 edited: "" none, "refused", "sound"
+    QTest::addColumn<int>("messages");
+    QTest::newRow("delete, twice") << "key alt+x sleep 0.3 key alt+x" << "alt+c" << 2 << "" << 1;
+    QTest::newRow("delete, held down") << "keydown alt+x sleep 1 keyup alt+x" << "alt+c" << 2 << "" << 1;
+    // The stored line has no description: the save refuses it with a message.
+    QTest::newRow("save refused, twice") << "key alt+g sleep 0.3 key alt+g" << "Return" << 3 << "refused" << 1;
+    QTest::newRow("save refused, held down") << "keydown alt+g sleep 1 keyup alt+g" << "Return" << 3 << "refused" << 1;
+    QTest::newRow("save, twice") << "key alt+g sleep 0.3 key alt+g" << "Return" << 3 << "sound" << 0;
+    QTest::newRow("save, held down") << "keydown alt+g sleep 1 keyup alt+g" << "Return" << 3 << "sound" << 0;
 }
 
-// The delete pressed twice, or held down, at its own question runs once:
-// one question, one voucher deleted.
+// The delete or the save pressed twice, or held down, runs once: one
+// question or refusal, one voucher deleted or stored.
 void TestNapOnScreen::commandAtItsQuestion()
 {
     QFETCH(QString, keys);
     QFETCH(QString, answer);
     QFETCH(int, vouchers);
+    QFETCH(QString, edit);
+    QFETCH(int, messages);
+    if (edit == QLatin1String("sound")) {
+        QVERIFY(DataSetFixture::run(app().DulieuHTTK, "INSERT INTO taikhoan (mataikhoan, tentaikhoan, lachitiet) "
+                                                      "VALUES ('6612', 'Chi', 'CT')"));
+        QVERIFY(DataSetFixture::run(app().DulieuHTTK, "INSERT INTO qhetaikhoan (matkno, matkco) VALUES ('661', '111')"));
+        QVERIFY(Mobangthamkhao());
+        QVERIFY(DataSetFixture::run(app().DulieuTCCD, "UPDATE chitietct SET Diengiai = 'Chi', Loaitien = 'Đồng Việt Nam' "
+                                                      "WHERE idct = 2"));
+    }
+    if (!edit.isEmpty()) {
+        QVERIFY(screeninput::key(QStringLiteral("alt+s")));
+        QTRY_COMPARE(m_window->state().Txtchedorieng, QStringLiteral("sua"));
+        QTest::qWait(300);
+    }
     QStringList shown;
     const MessagePresenter before = setMessagePresenter([&shown](const QString &text, const QString &kind) {
         shown << text;
@@ -289,28 +315,42 @@ void TestNapOnScreen::commandAtItsQuestion()
     });
     const auto restore = qScopeGuard([before] { setMessagePresenter(before); });
     // The question runs in an event loop of its own, inside the command's
-    // key: the user answers it from a timer, once it has stood 2 s.
+    // key: the user answers each one from a timer, once it has stood 2 s.
     QElapsedTimer standing;
+    QPointer<QWidget> seen;
     QTimer user;
     user.setInterval(20);
+    // The answer is typed without waiting for it, so that a message the
+    // answer brings is answered in its turn.
     connect(&user, &QTimer::timeout, [&] {
         QWidget *dlg = QApplication::activeModalWidget();
-        if (!dlg || dlg->objectName() != QLatin1String("frmtbao") || !dlg->isAncestorOf(QApplication::focusWidget()))
+        if (!dlg || dlg->objectName() != QLatin1String("frmtbao") || !dlg->isAncestorOf(QApplication::focusWidget())) {
+            seen = nullptr;
             return;
-        if (!standing.isValid())
+        }
+        if (dlg != seen) {
+            seen = dlg;
             standing.start();
+        }
         if (standing.elapsed() < 2000)
             return;
-        user.stop();
-        screeninput::key(answer);
+        QProcess::startDetached(QStringLiteral("xdotool"), {QStringLiteral("key"), answer});
+        standing.start();
     });
     user.start();
     QVERIFY(screeninput::run(keys));
     QTRY_VERIFY(!QApplication::activeModalWidget());
     QTest::qWait(1500);
     QTRY_VERIFY(!QApplication::activeModalWidget() && !keysTypedAheadWaiting());
-    QVERIFY2(shown.size() == 1, qPrintable(shown.join(QStringLiteral(" | "))));
+    QVERIFY2(shown.size() == messages, qPrintable(shown.join(QStringLiteral(" | "))));
     QCOMPARE(app().DulieuTCCD.scalar(QStringLiteral("SELECT COUNT(*) FROM chungtu")).toInt(), vouchers);
+    if (edit.isEmpty())
+        return;
+    // PC 2 keeps its one line; the refused edit stays open, the stored one is shown.
+    QCOMPARE(app().DulieuTCCD.scalar(QStringLiteral("SELECT COUNT(*) FROM chitietct WHERE idct = 2")).toInt(), 1);
+    QCOMPARE(app().DulieuTCCD.scalar(QStringLiteral("SELECT COUNT(*) FROM chitietct")).toInt(), 3);
+    QCOMPARE(m_window->state().Txtchedorieng, edit == QLatin1String("sound") ? QStringLiteral("xem") : QStringLiteral("sua"));
+    QCOMPARE(text("txtSohieuct"), QStringLiteral("PC 2"));
 }
 
 void TestNapOnScreen::keysAfterF5GoToTheList_data()
