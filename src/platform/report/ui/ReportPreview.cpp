@@ -211,12 +211,15 @@ bool ReportPreview::eventFilter(QObject *watched, QEvent *event)
                 own << p;
         std::sort(own.begin(), own.end(),
                   [](const ReportPreview *a, const ReportPreview *b) { return a->m_opened < b->m_opened; });
+        // The window manager's own restack may come after the activation
+        // when the machine is busy: raised again a few times within a second.
         if (own.constLast() == this)
-            QTimer::singleShot(0, this, [own = QList<QPointer<ReportPreview>>(own.begin(), own.end())] {
-                for (const QPointer<ReportPreview> &p : own)
-                    if (p && p->isVisible())
-                        p->raise();
-            });
+            for (int after : {0, 150, 500, 1200})
+                QTimer::singleShot(after, this, [own = QList<QPointer<ReportPreview>>(own.begin(), own.end())] {
+                    for (const QPointer<ReportPreview> &p : own)
+                        if (p && p->isVisible())
+                            p->raise();
+                });
     }
     return QWidget::eventFilter(watched, event);
 }
