@@ -12,6 +12,13 @@ namespace {
 
 const QString kCards = QStringLiteral("TSCD");
 
+// The line tables whose lines may wait for a card.
+const QStringList &waitingTables()
+{
+    static const QStringList t = {QStringLiteral("chitietct"), QStringLiteral("chitietUNC")};
+    return t;
+}
+
 QString shown(qint64 thousandths)
 {
     const QString t = twinText0(thousandths);
@@ -52,20 +59,20 @@ QString importedVoucher(ImportRun &run, const QString &idct)
 }
 
 // Lines here that wait for a card of the source (temp.waitingsource: the
-// waiting record, the line, the card's key in the source and what the line
-// posts): with the lines the import brings they may together match the card.
+// waiting record, the line's table and row, the card's key in the source and
+// what the line posts; a payment order's line posts nothing): with the lines
+// the import brings they may together match the card.
 bool waitingOfSource(ImportRun &run)
 {
     const QString waiting = QStringLiteral("pendingassetlinks");
     if (!run.exec(kCards, QStringLiteral("DROP TABLE IF EXISTS temp.waitingsource"))
-        || !run.exec(kCards, QStringLiteral("CREATE TEMP TABLE waitingsource (rec INTEGER PRIMARY KEY, line INTEGER, key INTEGER, "
-                                            "cost INTEGER, dep INTEGER)")))
+        || !run.exec(kCards, QStringLiteral("CREATE TEMP TABLE waitingsource (rec INTEGER PRIMARY KEY, tbl TEXT, line INTEGER, "
+                                            "key INTEGER, cost INTEGER, dep INTEGER)")))
         return false;
     if (!run.targetHas(waiting)
         || !hasAll(run, QStringLiteral("main"), waiting,
                    {QStringLiteral("tablename"), QStringLiteral("idct"), QStringLiteral("chitietctid"), QStringLiteral("linekey"),
                     QStringLiteral("source"), QStringLiteral("oldid")})
-        || !hasAll(run, QStringLiteral("main"), QStringLiteral("chitietct"), {QStringLiteral("chitietctid")})
         || !hasAll(run, QStringLiteral("srcts"), kCards, {QStringLiteral("id")}))
         return true;
     QStringList identities;
@@ -75,14 +82,23 @@ bool waitingOfSource(ImportRun &run)
         return true;
     // The line still as the import stored it, without its card.
     const QString stored = waitingLineKey(QStringLiteral("x"));
-    return run.exec(kCards, QStringLiteral("INSERT INTO temp.waitingsource (rec, line, key, cost, dep) SELECT p.rowid, l.rowid, "
-                                           "d.IDCTtang, %1, %2 FROM main.%3 AS p JOIN srcts.TSCD AS d ON d.id = p.oldid JOIN "
-                                           "main.chitietct AS l ON l.rowid = (SELECT x.rowid FROM main.chitietct AS x WHERE "
-                                           "x.idct = p.idct AND x.chitietctid = p.chitietctid AND coalesce(x.IDTSCD, 0) = 0 "
-                                           "AND %4 = p.linekey ORDER BY x.rowid LIMIT 1) WHERE p.tablename = 'chitietct' "
-                                           "AND p.source IN (%5) AND d.IDCTtang IN (SELECT old FROM temp.assetkeys)")
-                                .arg(postedCostOf(QStringLiteral("l")), postedDepOf(QStringLiteral("l")), waiting, stored,
-                                     identityList(identities)));
+    for (const QString &t : waitingTables()) {
+        if (!run.targetHas(t) || !hasAll(run, QStringLiteral("main"), t, {QStringLiteral("chitietctid")}))
+            continue;
+        const bool posts = t == QLatin1String("chitietct");
+        if (!run.exec(kCards, QStringLiteral("INSERT INTO temp.waitingsource (rec, tbl, line, key, cost, dep) SELECT p.rowid, ?, "
+                                             "l.rowid, d.IDCTtang, %1, %2 FROM main.%3 AS p JOIN srcts.TSCD AS d ON d.id = p.oldid "
+                                             "JOIN main.%6 AS l ON l.rowid = (SELECT x.rowid FROM main.%6 AS x WHERE "
+                                             "x.idct = p.idct AND x.chitietctid = p.chitietctid AND coalesce(x.IDTSCD, 0) = 0 "
+                                             "AND %4 = p.linekey ORDER BY x.rowid LIMIT 1) WHERE p.tablename = ? "
+                                             "AND p.source IN (%5) AND d.IDCTtang IN (SELECT old FROM temp.assetkeys)")
+                                  .arg(posts ? postedCostOf(QStringLiteral("l")) : QStringLiteral("0"),
+                                       posts ? postedDepOf(QStringLiteral("l")) : QStringLiteral("0"), waiting, stored,
+                                       identityList(identities), t),
+                      {t, t}))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -205,15 +221,20 @@ bool keepCardsWithTheirAccounts(ImportRun &run)
     // The waiting lines of a card that takes the new ones take its key with them, and wait no more.
     qint64 linked = 0;
     for (qint64 key : std::as_const(together)) {
-        const QString ofCard = QStringLiteral("(SELECT %1 FROM temp.waitingsource WHERE key IN (SELECT old FROM temp.assetkeys "
+        const QString ofCard = QStringLiteral("(SELECT %1 FROM temp.waitingsource WHERE %2key IN (SELECT old FROM temp.assetkeys "
                                               "WHERE new = ?))");
-        if (!run.exec(QStringLiteral("chitietct"), QStringLiteral("UPDATE main.chitietct SET IDTSCD = ? WHERE rowid IN %1")
-                                                       .arg(ofCard.arg(QStringLiteral("line"))),
-                      {key, key}))
-            return false;
-        linked += run.changes();
+        for (const QString &t : waitingTables()) {
+            if (!run.targetHas(t))
+                continue;
+            if (!run.exec(t, QStringLiteral("UPDATE main.%1 SET IDTSCD = ? WHERE rowid IN %2")
+                                 .arg(t, ofCard.arg(QStringLiteral("line"), QStringLiteral("tbl = ? AND "))),
+                          {key, t, key}))
+                return false;
+            linked += run.changes();
+        }
         if (!run.exec(QStringLiteral("pendingassetlinks"),
-                      QStringLiteral("DELETE FROM main.pendingassetlinks WHERE rowid IN %1").arg(ofCard.arg(QStringLiteral("rec"))),
+                      QStringLiteral("DELETE FROM main.pendingassetlinks WHERE rowid IN %1")
+                          .arg(ofCard.arg(QStringLiteral("rec"), QString())),
                       {key}))
             return false;
     }
