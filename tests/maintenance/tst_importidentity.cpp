@@ -297,6 +297,12 @@ private slots:
         else if (!told.contains("không nhập:"))
             QVERIFY2(!last.contains("khác số liệu") && !last.contains("khác số hiệu"), qPrintable(last));
         QCOMPARE(waitingLines(), qint64(0));
+        // A waiting line the vouchers step links is not told, in the same run, to wait with advice to undo anything.
+        if (told.contains("đang chờ tài sản đã được liên kết")) {
+            QVERIFY2(!last.contains("mà file nguồn không có"), qPrintable(last));
+            if (last.contains("vẫn chờ tài sản"))
+                QVERIFY2(last.contains("cho đến khi có các chứng từ ghi tài sản này của file nguồn"), qPrintable(last));
+        }
         if (steps.contains("sell a"))
             QCOMPARE(count(app().FileVTTS, "SELECT soluong FROM TSCD WHERE Quycach = 'a'"), qint64(1000));
     }

@@ -101,6 +101,26 @@ bool waitingOfSource(ImportRun &run)
     return true;
 }
 
+// The waiting records (temp.waitingsource) of the card here whose key is bound
+// as the statement's last parameter: an SQL list, "" when nothing waits here.
+QString waitingLinesOf(ImportRun &run)
+{
+    if (!run.targetHas(QStringLiteral("pendingassetlinks")))
+        return {};
+    return QStringLiteral("(SELECT rec FROM temp.waitingsource WHERE key IN (SELECT old FROM temp.assetkeys WHERE new = ?))");
+}
+
+// "nguyên giá trên thẻ ..., trên tài khoản 211 (213, 005) ...; hao mòn ..." for the figures that differ.
+QString gapText(qint64 cost, qint64 postedCost, qint64 dep, qint64 postedDep)
+{
+    QStringList figures;
+    if (cost != postedCost)
+        figures << QStringLiteral("nguyên giá trên thẻ %1, trên tài khoản 211 (213, 005) %2").arg(shown(cost), shown(postedCost));
+    if (dep != postedDep)
+        figures << QStringLiteral("hao mòn trên thẻ %1, trên tài khoản 214 %2").arg(shown(dep), shown(postedDep));
+    return figures.join(QStringLiteral("; "));
+}
+
 } // namespace
 
 QString postedCostOf(const QString &alias)
@@ -115,17 +135,20 @@ QString postedDepOf(const QString &alias)
 
 QString apartText(const QString &card, qint64 cost, qint64 postedCost, qint64 dep, qint64 postedDep)
 {
-    QStringList figures;
-    if (cost != postedCost)
-        figures << QStringLiteral("nguyên giá trên thẻ %1, trên tài khoản 211 (213, 005) %2").arg(shown(cost), shown(postedCost));
-    if (dep != postedDep)
-        figures << QStringLiteral("hao mòn trên thẻ %1, trên tài khoản 214 %2").arg(shown(dep), shown(postedDep));
     // The way out: another card gets a number of its own there; the same card is made to hold
     // one history in both places (what only one of them wrote goes, or is written in the other).
     return QStringLiteral("liên kết vào tài sản %1 ở đây thì tài sản đó lệch với tài khoản: %2 (nếu đó là tài sản khác, "
                           "đổi số hiệu của nó trong file nguồn rồi nhập lại; nếu là cùng một tài sản, xoá ở đây các chứng từ "
                           "ghi tài sản này mà file nguồn không có, hoặc nhập chúng vào file nguồn, rồi nhập lại)")
-        .arg(card, figures.join(QStringLiteral("; ")));
+        .arg(card, gapText(cost, postedCost, dep, postedDep));
+}
+
+QString sourceVouchersText(const QString &card, qint64 cost, qint64 postedCost, qint64 dep, qint64 postedDep)
+{
+    return QStringLiteral("liên kết vào tài sản %1 ở đây thì tài sản đó lệch với tài khoản: %2, cho đến khi có các chứng từ "
+                          "ghi tài sản này của file nguồn (nhập file chứng từ cùng thư mục với file nguồn thì các dòng này "
+                          "được liên kết cùng các chứng từ đó)")
+        .arg(card, gapText(cost, postedCost, dep, postedDep));
 }
 
 QString apartWhy(const QString &key)
@@ -216,6 +239,11 @@ bool keepCardsWithTheirAccounts(ImportRun &run)
         if (!run.exec(kCards, QStringLiteral("INSERT INTO temp.apartkeys (old, new, why) SELECT old, new, ? FROM temp.assetkeys "
                                              "WHERE new = ?"),
                       {a.why, a.key})
+            // Its lines waiting here are told the same, not what an earlier step said of them alone.
+            || (!waitingLinesOf(run).isEmpty()
+                && !run.exec(QStringLiteral("pendingassetlinks"),
+                             QStringLiteral("UPDATE main.pendingassetlinks SET why = ? WHERE rowid IN %1").arg(waitingLinesOf(run)),
+                             {a.why, a.key}))
             || !run.exec(kCards, QStringLiteral("DELETE FROM temp.assetkeys WHERE new = ?"), {a.key}))
             return false;
     // The waiting lines of a card that takes the new ones take its key with them, and wait no more.

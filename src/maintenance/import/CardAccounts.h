@@ -30,3 +30,7 @@ QString apartWhy(const QString &key);
 // nguyên giá trên thẻ ..., trên tài khoản 211 (213, 005) ..." with the
 // figures that would differ, and how to bring the lines in.
 QString apartText(const QString &card, qint64 cost, qint64 postedCost, qint64 dep, qint64 postedDep);
+
+// Likewise for lines waiting on a card that the source's own vouchers, not
+// all here yet, bring to its figures: they wait for those vouchers.
+QString sourceVouchersText(const QString &card, qint64 cost, qint64 postedCost, qint64 dep, qint64 postedDep);

@@ -3,6 +3,7 @@
 #include "maintenance/import/AssetLinks.h"
 #include "maintenance/import/CardAccounts.h"
 #include "maintenance/import/CardHistory.h"
+#include "maintenance/import/ImportDriver.h"
 #include "maintenance/import/ImportRecord.h"
 #include "maintenance/import/ImportRun.h"
 #include "maintenance/import/StepFinish.h"
@@ -305,16 +306,27 @@ bool linkIn(ImportRun &run, const QStringList &identities, Linked *out)
                                                   "GROUP BY l.IDTSCD")
                                        .arg(postedCostOf(QStringLiteral("l")), postedDepOf(QStringLiteral("l"))))))
         return false;
+    // What the source's own vouchers post on its card, when its finance file is attached ("srcfin"):
+    // a card here they bring to its figures waits for them, not for a change here.
+    const bool sourceLines = !source.isEmpty()
+                             && hasAll(run.columns(QStringLiteral("srcfin"), QStringLiteral("chitietct")), lineColumns())
+                             && hasAll(run.columns(QStringLiteral("srcts"), kCards), {QStringLiteral("id"), QStringLiteral("IDCTtang")});
+    const QString sourcePosts =
+        QStringLiteral("(SELECT coalesce(sum(%1), 0) || '/' || coalesce(sum(%2), 0) FROM srcfin.chitietct AS l WHERE l.IDTSCD = "
+                       "(SELECT d.IDCTtang FROM srcts.TSCD AS d WHERE d.id = (SELECT min(x.old) FROM temp.waitlinks AS x "
+                       "WHERE x.k = w.k)) AND coalesce(l.IDTSCD, 0) <> 0)")
+            .arg(postedCostOf(QStringLiteral("l")), postedDepOf(QStringLiteral("l")));
     QSqlQuery g = run.db().query(
         QStringLiteral("SELECT w.k, sum(w.cost), sum(w.dep), coalesce(c.Nguyengia, 0), coalesce(c.Sotienhaomonluyke, 0), "
                        "coalesce(h.cost, 0), coalesce(h.dep, 0), %1, max(%2), trim(coalesce(c.tents, '') || ' ' || "
-                       "coalesce(c.sohieuts, '')) FROM temp.waitlinks AS w JOIN src.TSCD AS c ON c.id = "
+                       "coalesce(c.sohieuts, '')), %3 FROM temp.waitlinks AS w JOIN src.TSCD AS c ON c.id = "
                        "(SELECT min(x.id) FROM src.TSCD AS x WHERE x.IDCTtang = w.k) LEFT JOIN temp.postedwait AS h "
                        "ON h.key = w.k GROUP BY w.k")
             .arg(cardName(QStringLiteral("c")),
                  source.isEmpty() ? QStringLiteral("NULL")
                                   : tabledYear(run, QStringLiteral("srcts"), QStringLiteral("w.old"), QStringLiteral("src"),
-                                               QStringLiteral("c.id"))));
+                                               QStringLiteral("c.id")),
+                 sourceLines ? sourcePosts : QStringLiteral("NULL")));
     if (!g.isActive())
         return run.fail(kWaiting, run.db().lastError());
     QList<QPair<qint64, QString>> apart;
@@ -329,6 +341,13 @@ bool linkIn(ImportRun &run, const QStringList &identities, Linked *out)
         }
         if ((addCost == 0 || cost == costAfter) && (addDep == 0 || dep == depAfter))
             continue;
+        // The source's vouchers of the card, not all here yet, bring it to its figures: the lines
+        // wait for them, and come with them.
+        if (const QVariant posts = g.value(10); !posts.isNull()
+            && posts.toString() == QStringLiteral("%1/%2").arg(cost).arg(dep)) {
+            apart << qMakePair(g.value(0).toLongLong(), sourceVouchersText(g.value(7).toString(), cost, costAfter, dep, depAfter));
+            continue;
+        }
         apart << qMakePair(g.value(0).toLongLong(), apartText(g.value(7).toString(), cost, costAfter, dep, depAfter));
     }
     g.finish();
@@ -380,6 +399,19 @@ bool linkIn(ImportRun &run, const QStringList &identities, Linked *out)
         out->waiting << named;
     }
     return out->left > 0 || run.exec(kWaiting, QStringLiteral("DROP TABLE main.%1").arg(kWaiting));
+}
+
+// The finance file of the source's folder named as the file here, attached
+// read-only as "srcfin" when it is there and reads whole; true without it.
+bool sourceFinance(ImportRun &run, const QString &folder, const QString &name)
+{
+    if (folder.isEmpty())
+        return true;
+    const QString path = findInFolder(folder, name);
+    if (path.isEmpty() || QFileInfo(path).canonicalFilePath() == QFileInfo(run.targetPath()).canonicalFilePath()
+        || !importSourceProblem(path).isEmpty())
+        return true;
+    return run.attachReadOnly(path, QStringLiteral("srcfin"));
 }
 
 } // namespace
@@ -497,6 +529,7 @@ bool keepWaitingLinks(ImportRun &run, const QString &table, const QString &from,
 
 void linkWaitingLines(const QString &assets, const QString &source, QStringList *notes)
 {
+    const QString sourceFolder = source.isEmpty() ? QString() : QFileInfo(source).absolutePath();
     const QDir dir = QFileInfo(assets).absoluteDir();
     for (const QString &e : dir.entryList(QDir::Files, QDir::Name)) {
         if (!matchesPattern(e.toLower(), QStringLiteral("tccd????.mdb")) || waitingIn(dir.filePath(e)) == 0)
@@ -507,7 +540,8 @@ void linkWaitingLines(const QString &assets, const QString &source, QStringList 
         QStringList identities;
         const bool judged = !source.isEmpty() && importSourceProblem(source).isEmpty();
         if (run.open(assets, dir.filePath(e)) && (!judged || run.attachReadOnly(source, QStringLiteral("srcts")))
-            && (!judged || cardFileIdentities(run, QStringLiteral("srcts"), &identities)) && run.begin()
+            && (!judged || cardFileIdentities(run, QStringLiteral("srcts"), &identities))
+            && (!judged || sourceFinance(run, sourceFolder, e)) && run.begin()
             && linkIn(run, identities, &done)) {
             countChange(run, QStringLiteral("khoa"));
             run.commit();
