@@ -1,6 +1,7 @@
 #include "maintenance/import/CardHistory.h"
 
 #include "ledger/TinhlaiTSCD.h"
+#include "maintenance/import/Chepbangdoiid.h"
 #include "maintenance/import/ImportRecord.h"
 #include "maintenance/import/ImportRun.h"
 
@@ -37,28 +38,80 @@ QString rowText(const QString &alias)
     return parts.join(QStringLiteral(" || '/' || "));
 }
 
-// A row (alias `row`) of the card `card` of `schema` that the card `other` of
-// `otherSchema` lacks: rows alike are told apart by their count, so that a
-// second sale of the same day, units and cost is a row of its own: the n-th
-// row alike of one card is lacked when the other holds fewer than n.
-QString lackedIn(const QString &schema, const QString &card, const QString &row, const QString &otherSchema,
-                 const QString &other)
+// The records of the source's history rows an import brought here: an SQL
+// table of (oldid: the source row, newid: the row here), "" when the files
+// cannot tell (no record table here, a file of no identity).
+QString rowRecords(ImportRun &run, const QString &sourceSchema, const QString &hereSchema)
 {
-    return QStringLiteral("(SELECT count(*) FROM %1.chitietNGHM AS r1 WHERE r1.IDTSCD = %2 AND %3 = %4 AND r1.rowid <= %5.rowid) > "
-                          "(SELECT count(*) FROM %6.chitietNGHM AS r2 WHERE r2.IDTSCD = %7 AND %8 = %4)")
-        .arg(schema, card, rowText(QStringLiteral("r1")), rowText(row), row, otherSchema, other, rowText(QStringLiteral("r2")));
+    QStringList identities;
+    const QStringList record = {QStringLiteral("source"), QStringLiteral("tablename"), QStringLiteral("oldid"), QStringLiteral("newid")};
+    if (!hasAll(run.columns(hereSchema, QStringLiteral("importmap")), record)
+        || !hasAll(run.columns(sourceSchema, kHistory), {QStringLiteral("id")})
+        || !hasAll(run.columns(hereSchema, kHistory), {QStringLiteral("id")}) || !cardFileIdentities(run, sourceSchema, &identities)
+        || identities.isEmpty())
+        return {};
+    return QStringLiteral("(SELECT oldid, newid FROM %1.importmap WHERE tablename = 'chitietnghm' AND source IN (%2))")
+        .arg(hereSchema, identityList(identities));
+}
+
+// Which side of a match a row is on.
+struct Sides {
+    QString records;   // rowRecords(), "" for none
+    bool rowIsSource = true;
+};
+
+// Whether the row `row` of one side came, by a record, from (or as) a row of
+// the card `other` of `otherSchema`; with `alike`, one that still reads as it does.
+QString paired(const Sides &sides, const QString &row, const QString &otherSchema, const QString &other, bool alike)
+{
+    const QString mine = sides.rowIsSource ? QStringLiteral("oldid") : QStringLiteral("newid"),
+                  theirs = sides.rowIsSource ? QStringLiteral("newid") : QStringLiteral("oldid");
+    return QStringLiteral("EXISTS (SELECT 1 FROM %1 AS rr JOIN %2.chitietNGHM AS rx ON rx.id = rr.%3 WHERE rr.%4 = %5.id AND "
+                          "rx.IDTSCD = %6%7)")
+        .arg(sides.records, otherSchema, theirs, mine, row, other,
+             alike ? QStringLiteral(" AND %1 = %2").arg(rowText(QStringLiteral("rx")), rowText(row)) : QString());
+}
+
+// A row (alias `row`) of the card `card` of `schema` that the card `other` of
+// `otherSchema` lacks. A row an import brought is matched by the record of
+// the source row it came from: lacked when that row reads otherwise (a
+// correction on either side). Rows without a record (brought before rows
+// were recorded, or written on either side) are matched by their date,
+// units and amounts, rows alike told apart by their count, so that a second
+// sale of the same day, units and cost is a row of its own: the n-th such
+// row of one card is lacked when the other holds fewer than n.
+QString lackedIn(const QString &schema, const QString &card, const QString &row, const QString &otherSchema,
+                 const QString &other, const Sides &sides = {})
+{
+    const bool records = !sides.records.isEmpty();
+    Sides back = sides;
+    back.rowIsSource = !sides.rowIsSource;
+    const QString free1 = records ? QStringLiteral(" AND NOT ") + paired(sides, QStringLiteral("r1"), otherSchema, other, false)
+                                  : QString(),
+                  free2 = records ? QStringLiteral(" AND NOT ") + paired(back, QStringLiteral("r2"), schema, card, false)
+                                  : QString();
+    const QString byCount =
+        QStringLiteral("(SELECT count(*) FROM %1.chitietNGHM AS r1 WHERE r1.IDTSCD = %2 AND %3 = %4 AND r1.rowid <= %5.rowid%9) > "
+                       "(SELECT count(*) FROM %6.chitietNGHM AS r2 WHERE r2.IDTSCD = %7 AND %8 = %4%10)")
+            .arg(schema, card, rowText(QStringLiteral("r1")), rowText(row), row, otherSchema, other, rowText(QStringLiteral("r2")))
+            .arg(free1, free2);
+    if (!records)
+        return byCount;
+    return QStringLiteral("(CASE WHEN %1 THEN NOT %2 ELSE %3 END)")
+        .arg(paired(sides, row, otherSchema, other, false), paired(sides, row, otherSchema, other, true), byCount);
 }
 
 // A row of the source's card (alias sh, its card `sourceCard` of
 // `sourceSchema`) that the card `card` of `schema` lacks.
-QString lackedIn(const QString &sourceSchema, const QString &sourceCard, const QString &schema, const QString &card)
+QString lackedIn(ImportRun &run, const QString &sourceSchema, const QString &sourceCard, const QString &schema,
+                 const QString &card)
 {
-    return lackedIn(sourceSchema, sourceCard, QStringLiteral("sh"), schema, card);
+    return lackedIn(sourceSchema, sourceCard, QStringLiteral("sh"), schema, card, {rowRecords(run, sourceSchema, schema), true});
 }
 
-QString lackedHere()
+QString lackedHere(ImportRun &run)
 {
-    return lackedIn(QStringLiteral("src"), QStringLiteral("f.old"), QStringLiteral("main"), QStringLiteral("f.new"));
+    return lackedIn(run, QStringLiteral("src"), QStringLiteral("f.old"), QStringLiteral("main"), QStringLiteral("f.new"));
 }
 
 // The source's row (alias sh) takes units or cost off in a year whose
@@ -143,8 +196,8 @@ bool findFollowed(ImportRun &run, bool *any, bool tabled = false)
                                    "AND %5 IS %7NULL")
                         .arg(changedRows(QStringLiteral("TSCD")), sameCards(),
                              lackedIn(QStringLiteral("main"), QStringLiteral("f.new"), QStringLiteral("th"), QStringLiteral("src"),
-                                      QStringLiteral("f.old")),
-                             lackedHere(),
+                                      QStringLiteral("f.old"), {rowRecords(run, QStringLiteral("src"), QStringLiteral("main")), false}),
+                             lackedHere(run),
                              tabledYear(run, QStringLiteral("src"), QStringLiteral("f.old"), QStringLiteral("main"),
                                         QStringLiteral("f.new")),
                              made, tabled ? QStringLiteral("NOT ") : QString(), heldRows(QStringLiteral("TSCD"))));
@@ -161,7 +214,7 @@ QString tabledYear(ImportRun &run, const QString &sourceSchema, const QString &s
         return QStringLiteral("NULL");
     const QString reduced =
         QStringLiteral("(SELECT min(substr(sh.ngayctchuan, 1, 4)) FROM %1.chitietNGHM AS sh WHERE sh.IDTSCD = %2 AND %3 AND %4)")
-            .arg(sourceSchema, sourceCard, lackedIn(sourceSchema, sourceCard, hereSchema, hereCard),
+            .arg(sourceSchema, sourceCard, lackedIn(run, sourceSchema, sourceCard, hereSchema, hereCard),
                  reducesUnderTable(hereSchema, hereCard));
     return QStringLiteral("(%1 || '/' || (SELECT group_concat(DISTINCT y.nam) FROM %2.chitietNGHM AS y WHERE y.IDTSCD = %3 "
                           "AND y.nam >= %1 AND y.LoaichitietNGHM LIKE 'haomonnam%'))")
@@ -206,7 +259,7 @@ bool countFollowedCards(ImportRun &run, qint64 *cards, QStringList *names)
         QStringLiteral("SELECT trim(coalesce(t.sohieuts, '') || ' ' || coalesce(t.tents, '')), (SELECT count(*) FROM "
                        "src.chitietNGHM AS sh WHERE sh.IDTSCD = f.old AND %1) FROM temp.followcards AS f JOIN main.TSCD AS t "
                        "ON t.id = f.new ORDER BY t.id")
-            .arg(lackedHere()));
+            .arg(lackedHere(run)));
     if (!q.isActive())
         return run.fail(kHistory, run.db().lastError());
     while (q.next()) {
@@ -257,9 +310,34 @@ bool followRecordedCards(ImportRun &run, qint64 *followed)
     const ImportRun::ColumnCopy rows = run.columnCopy(kHistory, kHistory, QStringLiteral("sh"),
                                                       {{QStringLiteral("idtscd"), QStringLiteral("f.new")}},
                                                       {QStringLiteral("id")});
-    if (!run.exec(kHistory, QStringLiteral("INSERT INTO main.chitietNGHM (%1) SELECT %2 FROM temp.followcards AS f JOIN "
-                                           "src.chitietNGHM AS sh ON sh.IDTSCD = f.old WHERE %3 ORDER BY f.new, sh.ngayctchuan, sh.id")
-                                .arg(quotedList(rows.targets), rows.values.join(QStringLiteral(", ")), lackedHere())))
+    // Each added row is recorded as the source row it came from: a later import knows it
+    // by that row, whatever rows alike either side writes or corrects since.
+    QString identity;
+    bool ok = false;
+    if (!sourceIdentity(run, QStringLiteral("src"), QStringLiteral("TSCD"), &identity)
+        || !run.exec(kHistory, QStringLiteral("DROP TABLE IF EXISTS temp.followrows"))
+        || !run.exec(kHistory, QStringLiteral("CREATE TEMP TABLE followrows (seq INTEGER PRIMARY KEY, old INTEGER, card INTEGER)"))
+        || !run.exec(kHistory, QStringLiteral("INSERT INTO temp.followrows (old, card) SELECT sh.id, f.new FROM temp.followcards AS f "
+                                              "JOIN src.chitietNGHM AS sh ON sh.IDTSCD = f.old WHERE %1 ORDER BY f.new, "
+                                              "sh.ngayctchuan, sh.id")
+                                   .arg(lackedHere(run))))
+        return false;
+    const qint64 before =
+        run.scalar(kHistory, QStringLiteral("SELECT coalesce(max(rowid), 0) FROM main.chitietNGHM"), {}, &ok).toLongLong();
+    if (!ok
+        || !run.exec(kHistory, QStringLiteral("INSERT INTO main.chitietNGHM (%1) SELECT %2 FROM temp.followrows AS fr JOIN "
+                                              "temp.followcards AS f ON f.new = fr.card JOIN src.chitietNGHM AS sh ON sh.id = fr.old "
+                                              "ORDER BY fr.seq")
+                                   .arg(quotedList(rows.targets), rows.values.join(QStringLiteral(", "))))
+        || (!identity.isEmpty() && hasAll(run.columns(QStringLiteral("main"), kHistory), {QStringLiteral("id")})
+            && (!ensureImportMap(run)
+                || !run.exec(kHistory, QStringLiteral("INSERT OR REPLACE INTO main.importmap (source, tablename, oldid, newid) "
+                                                      "SELECT ?, 'chitietnghm', fr.old, n.id FROM (SELECT old, row_number() OVER "
+                                                      "(ORDER BY seq) AS k FROM temp.followrows) AS fr JOIN (SELECT id, "
+                                                      "row_number() OVER (ORDER BY rowid) AS k FROM main.chitietNGHM WHERE rowid > ?) "
+                                                      "AS n ON n.k = fr.k"),
+                             {identity, before})))
+        || !run.exec(kHistory, QStringLiteral("DROP TABLE temp.followrows")))
         return false;
     // The years of its depreciation table it lacks, under its own number and name.
     const QString table = QStringLiteral("haomonTSCD");
@@ -282,4 +360,26 @@ bool followRecordedCards(ImportRun &run, qint64 *followed)
         return run.fail(kHistory, error);
     *followed = ids.size();
     return run.exec(kHistory, QStringLiteral("DROP TABLE temp.followcards"));
+}
+
+bool recordCopiedHistory(ImportRun &run, const QString &identity)
+{
+    const QString map = QStringLiteral("temp.") + parentMap(QStringLiteral("tscd"));
+    const QStringList needed = QStringList(rowColumns()) << QStringLiteral("IDTSCD") << QStringLiteral("id");
+    if (identity.isEmpty() || !run.sourceHas(kHistory) || !run.targetHas(kHistory)
+        || !hasAll(run.columns(QStringLiteral("src"), kHistory), needed) || !hasAll(run.columns(QStringLiteral("main"), kHistory), needed))
+        return true;
+    // A copied card holds its source's rows as they are: the n-th row alike of one is the n-th of the other.
+    const auto ranked = [](const QString &alias) {
+        return QStringLiteral("row_number() OVER (PARTITION BY %1.IDTSCD, %2 ORDER BY %1.id)").arg(alias, rowText(alias));
+    };
+    return ensureImportMap(run)
+           && run.exec(kHistory, QStringLiteral("INSERT OR REPLACE INTO main.importmap (source, tablename, oldid, newid) SELECT ?, "
+                                                "'chitietnghm', a.id, b.id FROM (SELECT sh.id, m.new AS card, %1 AS k, %2 AS n FROM "
+                                                "%5 AS m JOIN src.chitietNGHM AS sh ON sh.IDTSCD = m.old) AS a JOIN (SELECT th.id, "
+                                                "th.IDTSCD AS card, %3 AS k, %4 AS n FROM main.chitietNGHM AS th WHERE th.IDTSCD IN "
+                                                "(SELECT new FROM %5)) AS b ON b.card = a.card AND b.k = a.k AND b.n = a.n")
+                                     .arg(rowText(QStringLiteral("sh")), ranked(QStringLiteral("sh")), rowText(QStringLiteral("th")),
+                                          ranked(QStringLiteral("th")), map),
+                         {identity});
 }

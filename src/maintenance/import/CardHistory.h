@@ -28,9 +28,15 @@ bool countFollowedCards(ImportRun &run, qint64 *cards, QStringList *names);
 // take none of them, each named with the year and the way in.
 bool tabledCards(ImportRun &run, QStringList *named);
 
-// Inside the assets step's transaction: the rows are added and the cards
-// computed again; `followed` is how many cards took rows.
+// Inside the assets step's transaction: the rows are added, each recorded
+// (importmap) as the source row it came from, and the cards computed again;
+// `followed` is how many cards took rows.
 bool followRecordedCards(ImportRun &run, qint64 *followed);
+
+// Inside the assets step's transaction, after the cards were copied (the map
+// of Chepbangdoiid): each history row copied is recorded under `identity` as
+// the source row it came from.
+bool recordCopiedHistory(ImportRun &run, const QString &identity);
 
 // A card here whose depreciation of a year is saved (its "haomonnam" row of
 // that year) is reduced in that year, or any earlier one, by no import: as an

@@ -293,14 +293,14 @@ bool tempHas(ImportRun &run, const QString &name)
            > 0;
 }
 
+} // namespace
+
 bool ensureImportMap(ImportRun &run)
 {
     return run.exec(QStringLiteral("importmap"),
                     QStringLiteral("CREATE TABLE IF NOT EXISTS main.importmap (source VARCHAR(40), tablename VARCHAR(50), "
                                    "oldid INTEGER, newid INTEGER, PRIMARY KEY (source, tablename, oldid))"));
 }
-
-} // namespace
 
 namespace {
 

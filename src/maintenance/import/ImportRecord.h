@@ -42,6 +42,9 @@ bool cardFileIdentities(ImportRun &run, const QString &schema, QStringList *iden
 // The identities as an SQL list of texts.
 QString identityList(const QStringList &identities);
 
+// Makes the target's table importmap when it has none.
+bool ensureImportMap(ImportRun &run);
+
 // Records the parents a copy group just appended (the map of Chepbangdoiid),
 // and those it left out as held with the target's row that holds them.
 bool recordImport(ImportRun &run, const QString &identity, const QString &parentTable);

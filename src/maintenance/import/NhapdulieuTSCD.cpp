@@ -87,7 +87,7 @@ StepOutcome NhapdulieuTSCD(const QString &source, const QString &target, int ask
                          .arg(followed.join(QStringLiteral("; "))));
         if (take && !run.failed() && sourceIdentity(run, QStringLiteral("src"), cards, &identity)
             && Chepbangdoiid(run, QStringLiteral("tscd")) && rekeyImportedCards(run) && noteSharedCardKeys(run)
-            && recordImport(run, identity, cards)) {
+            && recordImport(run, identity, cards) && recordCopiedHistory(run, identity)) {
             const qint64 after = run.scalar(cards, QStringLiteral("SELECT count(*) FROM main.TSCD"), {}, &ok).toLongLong();
             if (ok && part.total().held + part.total().changed > 0)
                 noteHeldLeftOut(run, part, QStringLiteral("%1 tài sản").arg(after - before));
