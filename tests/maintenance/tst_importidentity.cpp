@@ -1,4 +1,5 @@
 #include "ImportTestData.h"
+#include "ledger/Xoachungtu.h"
 #include "maintenance/import/ImportRun.h"
 
 #include <QRandomGenerator>
@@ -38,7 +39,7 @@ class TestImportIdentity : public QObject {
 
         // A voucher of one line on the card of `key`, the line naming `tag`.
         bool voucher(const QString &day, const QString &debit, const QString &credit, qint64 amount, qint64 key,
-                     const QString &tag)
+                     const QString &tag, const QStringList &made = {})
         {
             ++vouchers;
             const QString sorted = QStringLiteral("2026") + day.mid(3, 2) + day.left(2);
@@ -46,13 +47,16 @@ class TestImportIdentity : public QObject {
                           {QStringLiteral("INSERT INTO chungtu (id, soct, sohieuct, ngayct, ngayctchuan, Strtsovnd, IDloaict) SELECT "
                                           "coalesce(max(id), 0) + 1, %1, '%2', '%3', '%4', '', 1 FROM chungtu")
                                .arg(QString::number(vouchers), m_prefix + QString::number(vouchers), day, sorted),
-                           QStringLiteral("INSERT INTO chitietct (id, idct, chitietctid, Matkno, Matkco, Sotienvnd, IDTSCD, Diengiai) "
-                                          "SELECT (SELECT coalesce(max(id), 0) + 1 FROM chitietct), max(id), 1, '%1', '%2', %3, %4, "
-                                          "'%5' FROM chungtu")
-                               .arg(debit, credit, QString::number(amount), QString::number(key), tag)});
+                           QStringLiteral("INSERT INTO chitietct (id, idct, chitietctid, Matkno, Matkco, Sotienvnd, IDTSCD, Diengiai, "
+                                          "linkCTTS, MasoVTTS, TenVTTS, LoaibuttoanTS) SELECT (SELECT coalesce(max(id), 0) + 1 FROM "
+                                          "chitietct), max(id), 1, '%1', '%2', %3, %4, '%5', '%6', '%7', '%8', '%9' FROM chungtu")
+                               .arg(debit, credit, QString::number(amount), QString::number(key), tag,
+                                    made.isEmpty() ? QString() : QStringLiteral("L-") + tag, made.value(0), made.value(1),
+                                    made.isEmpty() ? QString() : QStringLiteral("Ghi tăng TS"))});
         }
 
-        // A card of `units` bought on 10/01/2026 at `price` thousandths a unit, by a voucher of its own.
+        // A card of `units` bought on 10/01/2026 at `price` thousandths a unit, by a voucher of its own
+        // that made it (their link).
         bool addCard(const QString &tag, const QString &number, const QString &name, qint64 units, qint64 price)
         {
             const qint64 key = keys++;
@@ -63,10 +67,11 @@ class TestImportIdentity : public QObject {
                                .arg(number, name, QString::number(key), QString::number(units * 1000), QString::number(price),
                                     QString::number(cost), tag),
                            QStringLiteral("INSERT INTO chitietNGHM (IDTSCD, ngayct, ngayctchuan, nam, LoaichitietNGHM, soluongtang, "
-                                          "Dongiatang, Nguyengiatang) SELECT id, '10/01/2026', '20260110', '2026', 'Ghi tăng TS', %1, "
-                                          "%2, %3 FROM TSCD WHERE Quycach = '%4'")
+                                          "Dongiatang, Nguyengiatang, linkCTTS) SELECT id, '10/01/2026', '20260110', '2026', "
+                                          "'Ghi tăng TS', %1, %2, %3, 'L-%4' FROM TSCD WHERE Quycach = '%4'")
                                .arg(QString::number(units * 1000), QString::number(price), QString::number(cost), tag)})
-                   && voucher(QStringLiteral("10/01/2026"), QStringLiteral("2111"), QStringLiteral("1111"), cost, key, tag);
+                   && voucher(QStringLiteral("10/01/2026"), QStringLiteral("2111"), QStringLiteral("1111"), cost, key, tag,
+                              {number, name});
         }
 
         qint64 keyOf(const QString &tag) const
@@ -218,6 +223,9 @@ private slots:
             << QStringList{"a>a", "b>b", "b>b"}
             << "1 tài sản là cùng một tài sản với tài sản đang có nhưng khác số hiệu, tên hoặc số liệu, giữ nguyên như đang "
                "có, không nhập: 405-0002 Máy đã đổi tên 10/01/2026 (đang có 405-0002 Máy in 10/01/2026)";
+        QTest::newRow("a purchase corrected there, its voucher deleted here as told")
+            << QStringList{"correct b", "import", "delete here b", "import"} << QStringList{"a", "b"}
+            << QStringList{"a>a", "b>b"} << "";
         QTest::newRow("only card renamed and renumbered")
             << QStringList{"remove b", "rename a", "renumber a", "repair a", "import"} << QStringList{"a", "b"}
             << QStringList{"a>a", "a>a", "b>b"} << "";
@@ -269,6 +277,17 @@ private slots:
             } else if (verb == "import") {
                 last = importCommand(u.finance);
                 sound(step);
+            } else if (verb == "delete" && tag.startsWith("here ")) {
+                // The card's purchase voucher deleted here, as the notes say: the card goes with it.
+                QVERIFY2(last.contains("xoá ở đây các chứng từ ghi tài sản đó mà file nguồn không có hoặc đã sửa, chứng từ "
+                                       "ghi tăng xoá cả tài sản, rồi nhập lại")
+                             && last.contains("chứng từ đã sửa ở file nguồn thì xoá chứng từ đang có ở đây rồi nhập lại"),
+                         qPrintable(last));
+                QString message;
+                const qint64 id = count(app().FileTCCD, "SELECT idct FROM chitietct WHERE Diengiai = ? AND Matkno = '2111'",
+                                        {tag.mid(5)});
+                QVERIFY2(Xoachungtu(app().DulieuTCCD, app().FileVTTS, id, false, app().Niendo, &message), qPrintable(message));
+                sound(step);
             } else if (verb == "add" && tag.startsWith("here "))
                 QVERIFY(here.addCard(tag.mid(5), "405-0003", "Máy 3", 1, 700000));
             else if (verb == "add")
@@ -305,6 +324,8 @@ private slots:
         }
         if (steps.contains("sell a"))
             QCOMPARE(count(app().FileVTTS, "SELECT soluong FROM TSCD WHERE Quycach = 'a'"), qint64(1000));
+        if (steps.contains("delete here b"))
+            QCOMPARE(count(app().FileVTTS, "SELECT Nguyengia FROM TSCD WHERE Quycach = 'b'"), qint64(1001000));
     }
 
     // Another unit's card with our card's number, key, date, figures and history, under its own

@@ -2,6 +2,7 @@
 
 #include "common/NumberText.h"
 #include "ledger/VoucherNumberLimit.h"
+#include "maintenance/import/AssetLinks.h"
 #include "maintenance/import/ImportRun.h"
 #include "maintenance/import/ImportSteps.h"
 #include "maintenance/import/StepFinish.h"
@@ -36,6 +37,16 @@ bool countPart(ImportRun &run, HeldPart *part)
             bool ok = false;
             t.sameCount = run.scalar(t.table, QStringLiteral("SELECT count(*) FROM temp.%1 WHERE old IN (SELECT old FROM temp.%2)")
                                                   .arg(sameCards(), changedRows(t.table)), {}, &ok).toLongLong();
+            if (!ok)
+                return false;
+            t.sameOtherwise =
+                run.scalar(t.table, QStringLiteral("SELECT count(*) FROM temp.%1 AS c JOIN src.TSCD AS s ON s.id = c.old JOIN main.TSCD "
+                                                   "AS t ON t.id = c.new WHERE c.old IN (SELECT old FROM temp.%2) AND NOT %3")
+                                        .arg(changedRows(t.table), sameCards(),
+                                             sameHistoryCondition(run, QStringLiteral("src"), QStringLiteral("s"),
+                                                                  QStringLiteral("main"), QStringLiteral("t"))),
+                           {}, &ok)
+                    .toLongLong();
             if (!ok)
                 return false;
         }
@@ -102,11 +113,17 @@ QString changedText(const HeldPart &part)
             parts << QStringLiteral("%1 %2 %3, giữ nguyên như đang có, không nhập: %4%5")
                          .arg(other)
                          .arg(t.unit, t.changedLike, t.changed.join(QStringLiteral("; ")), changedWayOut(t));
+        // One whose figures or history differ comes as the source has it once what wrote it here goes.
         if (t.sameCount > 0)
             parts << QStringLiteral("%1 %2 là cùng một tài sản với tài sản đang có nhưng khác số hiệu, tên hoặc số liệu, giữ "
-                                    "nguyên như đang có, không nhập: %3")
+                                    "nguyên như đang có, không nhập: %3%4")
                          .arg(t.sameCount)
-                         .arg(t.unit, t.same.join(QStringLiteral("; ")));
+                         .arg(t.unit, t.same.join(QStringLiteral("; ")),
+                              t.sameOtherwise > 0
+                                  ? QStringLiteral(" (muốn có tài sản khác số liệu như ở file nguồn: xoá ở đây các chứng từ ghi "
+                                                   "tài sản đó mà file nguồn không có hoặc đã sửa, chứng từ ghi tăng xoá cả tài "
+                                                   "sản, rồi nhập lại)")
+                                  : QString());
     }
     return parts.join(QStringLiteral("; "));
 }

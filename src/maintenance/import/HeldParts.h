@@ -18,6 +18,7 @@ struct HeldTable {
     QStringList refused; // the first rows no save would store
     qint64 sameCount = 0;   // of the changed, the cards that are the source's card
     QStringList same;       // the first of them
+    qint64 sameOtherwise = 0;   // of those, the cards whose figures or history differ
 };
 
 // One part of an import (vouchers with balances and stock, cards, reports).
