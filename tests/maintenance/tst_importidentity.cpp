@@ -112,6 +112,19 @@ class TestImportIdentity : public QObject {
                                            .arg(tag)});
         }
 
+        // The card's last sale corrected: 1 dong more taken off by its row, its card and its voucher.
+        bool correctSale(const QString &tag)
+        {
+            return onFile(assets, {QStringLiteral("UPDATE chitietNGHM SET Nguyengiagiam = Nguyengiagiam + 1000 WHERE id = (SELECT "
+                                                  "max(h.id) FROM chitietNGHM AS h JOIN TSCD AS t ON t.id = h.IDTSCD WHERE "
+                                                  "t.Quycach = '%1' AND h.Soluonggiam > 0)")
+                                       .arg(tag),
+                                   QStringLiteral("UPDATE TSCD SET Nguyengia = Nguyengia - 1000 WHERE Quycach = '%1'").arg(tag)})
+                   && onFile(finance, {QStringLiteral("UPDATE chitietct SET Sotienvnd = Sotienvnd + 1000 WHERE id = (SELECT max(id) "
+                                                      "FROM chitietct WHERE Diengiai = '%1' AND Matkco = '2111')")
+                                           .arg(tag)});
+        }
+
         // The card deleted with its vouchers.
         bool remove(const QString &tag)
         {
@@ -397,8 +410,9 @@ private slots:
         QVERIFY2(told.contains("là cùng một tài sản"), qPrintable(told));
     }
 
-    // The source's changes drawn at random (add, delete, renumber, rename, correct, sell, repair
-    // there; add a card of our own, renumber, rename, sell, repair here), an import every few: after
+    // The source's changes drawn at random (add, delete, renumber, rename, correct a purchase or a
+    // sale, sell once or twice alike, repair there; add a card of our own, renumber, rename, sell,
+    // repair here), an import every few: after
     // every import no card is here twice, every card equals its accounts, every line is on its own
     // card or none, and every line without its card waits, told with its reason.
     // DUMARET_SEEDS=n runs n seeds more.
@@ -433,7 +447,7 @@ private slots:
         QStringList log;
         int ours = 0;
         for (int step = 0; step < 24; ++step) {
-            const int op = cards.isEmpty() ? 0 : int(random.bounded(12));
+            const int op = cards.isEmpty() ? 0 : int(random.bounded(14));
             const int at = cards.isEmpty() ? 0 : int(random.bounded(cards.size()));
             Card *card = cards.isEmpty() ? nullptr : &cards[at];
             QString did;
@@ -494,6 +508,16 @@ private slots:
                 QVERIFY(here.addCard(tag, QStringLiteral("405-%1").arg(made + 1, 4, 10, QLatin1Char('0')),
                                      QStringLiteral("Máy %1").arg(made + 1), 1, 700000));
                 did = "add here " + tag;
+            } else if (op == 12 && card->units > 1 && !card->corrected) {
+                // Two sales alike, one after the other.
+                QVERIFY(u.sell(card->tag, 1000000) && u.sell(card->tag, 1000000));
+                card->units -= 2;
+                card->sold = true;
+                did = "sell twice " + card->tag;
+            } else if (op == 13 && card->sold && card->units > 0 && !card->corrected) {
+                QVERIFY(u.correctSale(card->tag));
+                card->corrected = true;
+                did = "correct sale " + card->tag;
             }
             if (!did.isEmpty())
                 log << did;
@@ -517,6 +541,10 @@ private slots:
                     QVERIFY2(keys.contains(line.section(' ', 0, 0)), qPrintable(where + ": without its card " + line));
                 if (waitingLines() > before)
                     QVERIFY2(told.contains("chưa có liên kết tài sản"), qPrintable(where + "\n" + told));
+                // No history row here stands for two rows of the source.
+                QCOMPARE(count(app().FileVTTS, "SELECT count(*) FROM (SELECT newid FROM importmap WHERE tablename = "
+                                               "'chitietnghm' GROUP BY newid HAVING count(*) > 1)"),
+                         qint64(0));
             }
         }
     }
