@@ -23,7 +23,7 @@ class TestImportIdentity : public QObject {
     // the card it was written for (Diengiai), so that where they land here tells.
     struct Unit {
         QString folder, finance, assets;
-        int vouchers = 0;
+        int vouchers = 0, orders = 0;
         qint64 keys = 10000;
         bool ok = false;
         Unit(const QString &name, const QString &identity, const QString &prefix = QStringLiteral("PC"), int first = 0)
@@ -37,9 +37,10 @@ class TestImportIdentity : public QObject {
                  && (identity.isEmpty() || onFile(assets, {QStringLiteral("UPDATE khoa SET madulieu = '%1'").arg(identity)}));
         }
 
-        // A voucher of one line on the card of `key`, the line naming `tag`.
+        // A voucher of one line on the card of `key`, the line naming `tag`; an asset line (its
+        // link to the card's history row, the card's number and name, its kind) when `asset` gives them.
         bool voucher(const QString &day, const QString &debit, const QString &credit, qint64 amount, qint64 key,
-                     const QString &tag, const QStringList &made = {})
+                     const QString &tag, const QStringList &asset = {})
         {
             ++vouchers;
             const QString sorted = QStringLiteral("2026") + day.mid(3, 2) + day.left(2);
@@ -50,9 +51,8 @@ class TestImportIdentity : public QObject {
                            QStringLiteral("INSERT INTO chitietct (id, idct, chitietctid, Matkno, Matkco, Sotienvnd, IDTSCD, Diengiai, "
                                           "linkCTTS, MasoVTTS, TenVTTS, LoaibuttoanTS) SELECT (SELECT coalesce(max(id), 0) + 1 FROM "
                                           "chitietct), max(id), 1, '%1', '%2', %3, %4, '%5', '%6', '%7', '%8', '%9' FROM chungtu")
-                               .arg(debit, credit, QString::number(amount), QString::number(key), tag,
-                                    made.isEmpty() ? QString() : QStringLiteral("L-") + tag, made.value(0), made.value(1),
-                                    made.isEmpty() ? QString() : QStringLiteral("Ghi tăng TS"))});
+                               .arg(debit, credit, QString::number(amount), QString::number(key), tag, asset.value(0),
+                                    asset.value(1), asset.value(2), asset.value(3))});
         }
 
         // A card of `units` bought on 10/01/2026 at `price` thousandths a unit, by a voucher of its own
@@ -71,7 +71,7 @@ class TestImportIdentity : public QObject {
                                           "'Ghi tăng TS', %1, %2, %3, 'L-%4' FROM TSCD WHERE Quycach = '%4'")
                                .arg(QString::number(units * 1000), QString::number(price), QString::number(cost), tag)})
                    && voucher(QStringLiteral("10/01/2026"), QStringLiteral("2111"), QStringLiteral("1111"), cost, key, tag,
-                              {number, name});
+                              {QStringLiteral("L-") + tag, number, name, QStringLiteral("Ghi tăng TS")});
         }
 
         qint64 keyOf(const QString &tag) const
@@ -82,16 +82,21 @@ class TestImportIdentity : public QObject {
         // One unit of the card sold on 15/03/2026 at its price: every sale of it alike.
         bool sell(const QString &tag, qint64 price)
         {
+            const QString link = QStringLiteral("S-%1-%2").arg(m_prefix).arg(vouchers + 1);
+            const QStringList card = column(assets, "SELECT sohieuts || '|' || tents FROM TSCD WHERE Quycach = ?", {tag})
+                                         .value(0)
+                                         .split(QLatin1Char('|'));
             return onFile(assets, {QStringLiteral("INSERT INTO chitietNGHM (IDTSCD, ngayct, ngayctchuan, nam, LoaichitietNGHM, "
-                                                  "Soluonggiam, Dongiagiam, Nguyengiagiam) SELECT id, '15/03/2026', '20260315', '2026', "
-                                                  "'Ghi giảm TS', 1000, %1, %1 FROM TSCD WHERE Quycach = '%2'")
+                                                  "Soluonggiam, Dongiagiam, Nguyengiagiam, linkCTTS) SELECT id, '15/03/2026', "
+                                                  "'20260315', '2026', 'Ghi giảm TS', 1000, %1, %1, '%3' FROM TSCD WHERE Quycach = '%2'")
                                        .arg(price)
-                                       .arg(tag),
+                                       .arg(tag, link),
                                    QStringLiteral("UPDATE TSCD SET soluong = soluong - 1000, Nguyengia = Nguyengia - %1 "
                                                   "WHERE Quycach = '%2'")
                                        .arg(price)
                                        .arg(tag)})
-                   && voucher(QStringLiteral("15/03/2026"), QStringLiteral("8111"), QStringLiteral("2111"), price, keyOf(tag), tag);
+                   && voucher(QStringLiteral("15/03/2026"), QStringLiteral("8111"), QStringLiteral("2111"), price, keyOf(tag), tag,
+                              {link, card.value(0), card.value(1), QStringLiteral("Ghi giảm TS")});
         }
 
         // A repair of the card: a line on its key that moves no figure of it.
@@ -110,6 +115,22 @@ class TestImportIdentity : public QObject {
                    && onFile(finance, {QStringLiteral("UPDATE chitietct SET Sotienvnd = Sotienvnd + 1000 WHERE Diengiai = '%1' "
                                                       "AND Matkno = '2111'")
                                            .arg(tag)});
+        }
+
+        // A payment order of one line on the card, for its cost.
+        bool paymentOrder(const QString &tag)
+        {
+            ++orders;
+            return onFile(finance,
+                          {QStringLiteral("INSERT INTO UNC (id, soct, sohieuct, ngayct, ngayctchuan, Strtsovnd, IDloaict) SELECT "
+                                          "coalesce(max(id), 0) + 1, %1, 'UN%1', '12/01/2026', '20260112', '', 1 FROM UNC")
+                               .arg(orders),
+                           QStringLiteral("INSERT INTO chitietUNC (id, idct, chitietctid, Matkno, Matkco, Sotienvnd, IDTSCD, Diengiai) "
+                                          "SELECT (SELECT coalesce(max(id), 0) + 1 FROM chitietUNC), max(id), 1, '2111', '1121', "
+                                          "(SELECT sum(Sotienvnd) FROM chitietct WHERE Diengiai = '%1' AND Matkno = '2111'), %2, "
+                                          "'%1' FROM UNC")
+                               .arg(tag)
+                               .arg(keyOf(tag))});
         }
 
         // The card's last sale corrected: 1 dong more taken off by its row, its card and its voucher.
@@ -239,6 +260,10 @@ private slots:
         QTest::newRow("a purchase corrected there, its voucher deleted here as told")
             << QStringList{"correct b", "import", "delete here b", "import"} << QStringList{"a", "b"}
             << QStringList{"a>a", "b>b"} << "";
+        QTest::newRow("a sale corrected there and another alike written, the sale deleted here as told")
+            << QStringList{"sell a", "import", "correct sale a", "sell a", "import", "unsell here a", "import"}
+            << QStringList{"a", "b"} << QStringList{"a>a", "a>a", "a>a", "b>b"}
+            << "1 dòng chứng từ ghi tài sản đang chờ tài sản đã được liên kết cùng các chứng từ nhập lần này";
         QTest::newRow("only card renamed and renumbered")
             << QStringList{"remove b", "rename a", "renumber a", "repair a", "import"} << QStringList{"a", "b"}
             << QStringList{"a>a", "a>a", "b>b"} << "";
@@ -251,6 +276,10 @@ private slots:
             << QStringList{"add here h", "add c", "import", "sell c", "renumber c", "import"} << QStringList{"a", "b", "h", "c"}
             << QStringList{"a>a", "b>b", "c>c", "c>c", "h>h"}
             << "1 dòng chứng từ ghi tài sản đang chờ tài sản đã được liên kết cùng các chứng từ nhập lần này";
+        QTest::newRow("a waiting purchase, its payment order and a sale of the card")
+            << QStringList{"add here h", "add c", "order c", "import", "sell c", "renumber c", "import"}
+            << QStringList{"a", "b", "h", "c"} << QStringList{"a>a", "b>b", "c>c", "c>c", "h>h"}
+            << "2 dòng chứng từ ghi tài sản đang chờ tài sản đã được liên kết cùng các chứng từ nhập lần này";
         QTest::newRow("a waiting purchase and a sale of the card, the vouchers' step failing first")
             << QStringList{"add here h", "add c", "import", "sell c", "renumber c", "import failing", "import"}
             << QStringList{"a", "b", "h", "c"} << QStringList{"a>a", "b>b", "c>c", "c>c", "h>h"}
@@ -290,14 +319,16 @@ private slots:
             } else if (verb == "import") {
                 last = importCommand(u.finance);
                 sound(step);
-            } else if (verb == "delete" && tag.startsWith("here ")) {
-                // The card's purchase voucher deleted here, as the notes say: the card goes with it.
+            } else if ((verb == "delete" || verb == "unsell") && tag.startsWith("here ")) {
+                // The card's purchase (the card goes with it) or its first sale deleted here, as the notes say.
                 QVERIFY2(last.contains("xoá ở đây các chứng từ ghi tài sản đó mà file nguồn không có hoặc đã sửa, chứng từ "
                                        "ghi tăng xoá cả tài sản, rồi nhập lại")
                              && last.contains("chứng từ đã sửa ở file nguồn thì xoá chứng từ đang có ở đây rồi nhập lại"),
                          qPrintable(last));
                 QString message;
-                const qint64 id = count(app().FileTCCD, "SELECT idct FROM chitietct WHERE Diengiai = ? AND Matkno = '2111'",
+                const qint64 id = count(app().FileTCCD,
+                                        verb == "delete" ? "SELECT idct FROM chitietct WHERE Diengiai = ? AND Matkno = '2111'"
+                                                         : "SELECT min(idct) FROM chitietct WHERE Diengiai = ? AND Matkco = '2111'",
                                         {tag.mid(5)});
                 QVERIFY2(Xoachungtu(app().DulieuTCCD, app().FileVTTS, id, false, app().Niendo, &message), qPrintable(message));
                 sound(step);
@@ -313,8 +344,12 @@ private slots:
                 QVERIFY(onFile(u.assets, {QStringLiteral("UPDATE TSCD SET tents = 'Máy đã đổi tên' WHERE Quycach = '%1'").arg(tag)}));
             else if (verb == "repair")
                 QVERIFY(u.repair(tag));
+            else if (verb == "order")
+                QVERIFY(u.paymentOrder(tag));
             else if (verb == "sell")
                 QVERIFY(u.sell(tag, 1000000));
+            else if (verb == "correct" && tag.startsWith("sale "))
+                QVERIFY(u.correctSale(tag.mid(5)));
             else if (verb == "correct")
                 QVERIFY(u.correct(tag));
         }
@@ -337,6 +372,11 @@ private slots:
         }
         if (steps.contains("sell a"))
             QCOMPARE(count(app().FileVTTS, "SELECT soluong FROM TSCD WHERE Quycach = 'a'"), qint64(1000));
+        // A payment order's line is on its card.
+        if (steps.contains("order c"))
+            QCOMPARE(count(app().FileTCCD, "SELECT count(*) FROM chitietUNC WHERE Diengiai = 'c' AND IDTSCD = ?",
+                           {count(app().FileVTTS, "SELECT IDCTtang FROM TSCD WHERE Quycach = 'c'")}),
+                     qint64(1));
         if (steps.contains("delete here b"))
             QCOMPARE(count(app().FileVTTS, "SELECT Nguyengia FROM TSCD WHERE Quycach = 'b'"), qint64(1001000));
     }
