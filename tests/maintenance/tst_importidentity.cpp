@@ -459,7 +459,7 @@ private slots:
     void randomChanges_data()
     {
         QTest::addColumn<quint32>("seed");
-        QList<quint32> seeds{3, 17, 29, 1001, 1030, 1046, 1110};
+        QList<quint32> seeds{3, 17, 29, 1001, 1016, 1030, 1038, 1046, 1101, 1106, 1110};
         const int more = qEnvironmentVariableIntValue("DUMARET_SEEDS");
         for (int i = 0; i < more; ++i)
             seeds << quint32(1000 + i);
