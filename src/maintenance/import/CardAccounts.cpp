@@ -101,15 +101,6 @@ bool waitingOfSource(ImportRun &run)
     return true;
 }
 
-// The waiting records (temp.waitingsource) of the card here whose key is bound
-// as the statement's last parameter: an SQL list, "" when nothing waits here.
-QString waitingLinesOf(ImportRun &run)
-{
-    if (!run.targetHas(QStringLiteral("pendingassetlinks")))
-        return {};
-    return QStringLiteral("(SELECT rec FROM temp.waitingsource WHERE key IN (SELECT old FROM temp.assetkeys WHERE new = ?))");
-}
-
 // "nguyên giá trên thẻ ..., trên tài khoản 211 (213, 005) ...; hao mòn ..." for the figures that differ.
 QString gapText(qint64 cost, qint64 postedCost, qint64 dep, qint64 postedDep)
 {
@@ -239,11 +230,6 @@ bool keepCardsWithTheirAccounts(ImportRun &run)
         if (!run.exec(kCards, QStringLiteral("INSERT INTO temp.apartkeys (old, new, why) SELECT old, new, ? FROM temp.assetkeys "
                                              "WHERE new = ?"),
                       {a.why, a.key})
-            // Its lines waiting here are told the same, not what an earlier step said of them alone.
-            || (!waitingLinesOf(run).isEmpty()
-                && !run.exec(QStringLiteral("pendingassetlinks"),
-                             QStringLiteral("UPDATE main.pendingassetlinks SET why = ? WHERE rowid IN %1").arg(waitingLinesOf(run)),
-                             {a.why, a.key}))
             || !run.exec(kCards, QStringLiteral("DELETE FROM temp.assetkeys WHERE new = ?"), {a.key}))
             return false;
     // The waiting lines of a card that takes the new ones take its key with them, and wait no more.
