@@ -272,6 +272,12 @@ private slots:
             << QStringList{"a>a", "a>a", "b>b"} << "";
         QTest::newRow("a second sale alike") << QStringList{"sell a", "import", "sell a", "import"} << QStringList{"a", "b"}
                                              << QStringList{"a>a", "a>a", "a>a", "b>b"} << "được thêm các dòng sổ tài sản";
+        QTest::newRow("a second sale alike, the assets step failing as it records the rows")
+            << QStringList{"sell a", "import", "sell a", "import failing importmap", "import"} << QStringList{"a", "b"}
+            << QStringList{"a>a", "a>a", "a>a", "b>b"} << "được thêm các dòng sổ tài sản";
+        QTest::newRow("a card's rows copied, the assets step failing as it records them")
+            << QStringList{"add c", "sell c", "import failing importmap", "renumber c", "sell c", "import"}
+            << QStringList{"a", "b", "c"} << QStringList{"a>a", "b>b", "c>c", "c>c", "c>c"} << "";
         QTest::newRow("a waiting purchase and a sale of the card")
             << QStringList{"add here h", "add c", "import", "sell c", "renumber c", "import"} << QStringList{"a", "b", "h", "c"}
             << QStringList{"a>a", "b>b", "c>c", "c>c", "h>h"}
@@ -316,6 +322,14 @@ private slots:
                 sound(step, true);
                 QCOMPARE(linesHere().filter("c>"), QStringList{"c>-"});
                 QVERIFY(waitingLines() > 0);
+            } else if (verb == "import" && tag.startsWith("failing ")) {
+                // The assets step fails as it writes the table named: nothing of that step stays.
+                const QString table = tag.mid(8);
+                setImportFault([table](const QString &at, const QString &t) { return at == "dữ liệu tài sản" && t == table; });
+                const QString failed = importCommand(u.finance);
+                setImportFault({});
+                QVERIFY2(failed.contains("lỗi thử nghiệm"), qPrintable(failed));
+                sound(step, true);
             } else if (verb == "import") {
                 last = importCommand(u.finance);
                 sound(step);

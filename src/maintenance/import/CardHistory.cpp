@@ -331,11 +331,11 @@ bool followRecordedCards(ImportRun &run, qint64 *followed)
                                    .arg(quotedList(rows.targets), rows.values.join(QStringLiteral(", "))))
         || (!identity.isEmpty() && hasAll(run.columns(QStringLiteral("main"), kHistory), {QStringLiteral("id")})
             && (!ensureImportMap(run)
-                || !run.exec(kHistory, QStringLiteral("INSERT OR REPLACE INTO main.importmap (source, tablename, oldid, newid) "
-                                                      "SELECT ?, 'chitietnghm', fr.old, n.id FROM (SELECT old, row_number() OVER "
-                                                      "(ORDER BY seq) AS k FROM temp.followrows) AS fr JOIN (SELECT id, "
-                                                      "row_number() OVER (ORDER BY rowid) AS k FROM main.chitietNGHM WHERE rowid > ?) "
-                                                      "AS n ON n.k = fr.k"),
+                || !run.exec(QStringLiteral("importmap"),
+                             QStringLiteral("INSERT OR REPLACE INTO main.importmap (source, tablename, oldid, newid) SELECT ?, "
+                                            "'chitietnghm', fr.old, n.id FROM (SELECT old, row_number() OVER (ORDER BY seq) AS k "
+                                            "FROM temp.followrows) AS fr JOIN (SELECT id, row_number() OVER (ORDER BY rowid) AS k "
+                                            "FROM main.chitietNGHM WHERE rowid > ?) AS n ON n.k = fr.k"),
                              {identity, before})))
         || !run.exec(kHistory, QStringLiteral("DROP TABLE temp.followrows")))
         return false;
@@ -374,12 +374,13 @@ bool recordCopiedHistory(ImportRun &run, const QString &identity)
         return QStringLiteral("row_number() OVER (PARTITION BY %1.IDTSCD, %2 ORDER BY %1.id)").arg(alias, rowText(alias));
     };
     return ensureImportMap(run)
-           && run.exec(kHistory, QStringLiteral("INSERT OR REPLACE INTO main.importmap (source, tablename, oldid, newid) SELECT ?, "
-                                                "'chitietnghm', a.id, b.id FROM (SELECT sh.id, m.new AS card, %1 AS k, %2 AS n FROM "
-                                                "%5 AS m JOIN src.chitietNGHM AS sh ON sh.IDTSCD = m.old) AS a JOIN (SELECT th.id, "
-                                                "th.IDTSCD AS card, %3 AS k, %4 AS n FROM main.chitietNGHM AS th WHERE th.IDTSCD IN "
-                                                "(SELECT new FROM %5)) AS b ON b.card = a.card AND b.k = a.k AND b.n = a.n")
-                                     .arg(rowText(QStringLiteral("sh")), ranked(QStringLiteral("sh")), rowText(QStringLiteral("th")),
-                                          ranked(QStringLiteral("th")), map),
-                         {identity});
+           && run.exec(QStringLiteral("importmap"),
+                       QStringLiteral("INSERT OR REPLACE INTO main.importmap (source, tablename, oldid, newid) SELECT ?, "
+                                      "'chitietnghm', a.id, b.id FROM (SELECT sh.id, m.new AS card, %1 AS k, %2 AS n FROM %5 AS m "
+                                      "JOIN src.chitietNGHM AS sh ON sh.IDTSCD = m.old) AS a JOIN (SELECT th.id, th.IDTSCD AS card, "
+                                      "%3 AS k, %4 AS n FROM main.chitietNGHM AS th WHERE th.IDTSCD IN (SELECT new FROM %5)) AS b "
+                                      "ON b.card = a.card AND b.k = a.k AND b.n = a.n")
+                           .arg(rowText(QStringLiteral("sh")), ranked(QStringLiteral("sh")), rowText(QStringLiteral("th")),
+                                ranked(QStringLiteral("th")), map),
+                       {identity});
 }
