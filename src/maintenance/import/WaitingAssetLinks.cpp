@@ -306,16 +306,24 @@ bool linkIn(ImportRun &run, const QStringList &identities, Linked *out)
                                                   "GROUP BY l.IDTSCD")
                                        .arg(postedCostOf(QStringLiteral("l")), postedDepOf(QStringLiteral("l"))))))
         return false;
-    // What the source's own vouchers post on its card, when its finance file is attached ("srcfin"):
-    // a card here they bring to its figures waits for them, not for a change here.
-    const bool sourceLines = !source.isEmpty()
+    // What the source's own vouchers post on its card, when its finance file is attached ("srcfin"),
+    // and only while every line here on the card is one of theirs (its voucher's number, accounts
+    // and amount): a card here they bring to its figures waits for them, not for a change here.
+    const bool sourceLines = !source.isEmpty() && posted
                              && hasAll(run.columns(QStringLiteral("srcfin"), QStringLiteral("chitietct")), lineColumns())
+                             && hasAll(run.columns(QStringLiteral("srcfin"), QStringLiteral("chungtu")), {QStringLiteral("sohieuct")})
+                             && hasAll(run.columns(QStringLiteral("main"), QStringLiteral("chungtu")), {QStringLiteral("sohieuct")})
                              && hasAll(run.columns(QStringLiteral("srcts"), kCards), {QStringLiteral("id"), QStringLiteral("IDCTtang")});
+    const QString sourceKey = QStringLiteral("(SELECT d.IDCTtang FROM srcts.TSCD AS d WHERE d.id = (SELECT min(x.old) FROM "
+                                             "temp.waitlinks AS x WHERE x.k = w.k))");
     const QString sourcePosts =
-        QStringLiteral("(SELECT coalesce(sum(%1), 0) || '/' || coalesce(sum(%2), 0) FROM srcfin.chitietct AS l WHERE l.IDTSCD = "
-                       "(SELECT d.IDCTtang FROM srcts.TSCD AS d WHERE d.id = (SELECT min(x.old) FROM temp.waitlinks AS x "
-                       "WHERE x.k = w.k)) AND coalesce(l.IDTSCD, 0) <> 0)")
-            .arg(postedCostOf(QStringLiteral("l")), postedDepOf(QStringLiteral("l")));
+        QStringLiteral("CASE WHEN NOT EXISTS (SELECT 1 FROM main.chitietct AS l JOIN main.chungtu AS v ON v.id = l.idct WHERE "
+                       "l.IDTSCD = w.k AND NOT EXISTS (SELECT 1 FROM srcfin.chitietct AS o JOIN srcfin.chungtu AS ov ON ov.id = "
+                       "o.idct WHERE ov.sohieuct = v.sohieuct AND o.IDTSCD = %1 AND %4 = %5)) THEN (SELECT coalesce(sum(%2), 0) "
+                       "|| '/' || coalesce(sum(%3), 0) FROM srcfin.chitietct AS l WHERE l.IDTSCD = %1 AND coalesce(l.IDTSCD, 0) "
+                       "<> 0) END")
+            .arg(sourceKey, postedCostOf(QStringLiteral("l")), postedDepOf(QStringLiteral("l")),
+                 waitingLineKey(QStringLiteral("o")), waitingLineKey(QStringLiteral("l")));
     QSqlQuery g = run.db().query(
         QStringLiteral("SELECT w.k, sum(w.cost), sum(w.dep), coalesce(c.Nguyengia, 0), coalesce(c.Sotienhaomonluyke, 0), "
                        "coalesce(h.cost, 0), coalesce(h.dep, 0), %1, max(%2), trim(coalesce(c.tents, '') || ' ' || "
