@@ -27,8 +27,8 @@
 
 // The pick lists F5 opens from a box of the assets, budget, books, search
 // and general information windows, on a real screen: F5 Down Down Return
-// typed as one burst, as a burst while the program is busy, and at a
-// person's speed while it is busy. The list the F5 opened takes the keys
+// typed as one burst, as a burst while the program is busy, at a person's
+// speed while it is busy, and as a burst typed before the list is shown. The list the F5 opened takes the keys
 // typed after it: the row two below is picked into the box the F5 was
 // typed in, and none of those keys reaches the window behind the list.
 class TestPickListsOnScreen : public QObject {
@@ -212,15 +212,17 @@ void TestPickListsOnScreen::keysAfterF5GoToTheList_data()
     QTest::addColumn<QString>("window");
     QTest::addColumn<int>("delay");
     QTest::addColumn<int>("busy");
+    QTest::addColumn<int>("slowOpen");
     struct Speed {
         const char *name;
-        int delay, busy;
+        int delay, busy, slowOpen;
     };
-    const Speed speeds[] = {{"burst", 30, 0}, {"burst, busy between keys", 30, 700},
-                            {"person's speed, busy between keys", 300, 600}};
+    const Speed speeds[] = {{"burst", 30, 0, 0}, {"burst, busy between keys", 30, 700, 0},
+                            {"person's speed, busy between keys", 300, 600, 0},
+                            {"burst, list slow to open", 30, 0, 700}};
     for (const char *window : {"asset card", "budget", "books", "search", "general information"})
         for (const Speed &s : speeds)
-            QTest::addRow("%s, %s", window, s.name) << QString::fromLatin1(window) << s.delay << s.busy;
+            QTest::addRow("%s, %s", window, s.name) << QString::fromLatin1(window) << s.delay << s.busy << s.slowOpen;
 }
 
 void TestPickListsOnScreen::keysAfterF5GoToTheList()
@@ -228,13 +230,14 @@ void TestPickListsOnScreen::keysAfterF5GoToTheList()
     QFETCH(QString, window);
     QFETCH(int, delay);
     QFETCH(int, busy);
+    QFETCH(int, slowOpen);
     QLineEdit *box = open(window);
     QVERIFY(box);
     QVERIFY(box->isVisible());
     QVERIFY(screeninput::click(box, box->rect().center()));
     QTRY_VERIFY(box->hasFocus());
     int behind = -1;
-    const QStringList expected = pickTwoDownAfterF5(delay, busy, &behind);
+    const QStringList expected = pickTwoDownAfterF5(delay, busy, &behind, slowOpen);
     QVERIFY2(!expected.join(QString()).isEmpty(), "no list opened, or no row two below");
     QTRY_VERIFY2(expected.contains(box->text()),
                  qPrintable(box->text() + QLatin1String(" not in ") + expected.join(QLatin1Char('|'))));

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QTableView>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 namespace {
@@ -43,17 +44,23 @@ QTableView *shownGrid(QWidget *modal)
     return nullptr;
 }
 
-// Watches what the keys after F5 reach: a drop-down list's popup as it is
-// shown (its row two keys down), and the window the F5 was typed in.
+// Watches what the keys after F5 reach: a drop-down list's popup (its row
+// two keys down); the list made slow to be shown if asked.
 class Watch : public QObject {
 public:
-    explicit Watch(QWidget *caller) : m_caller(caller) {}
+    Watch(QWidget *caller, int slowOpen) : m_caller(caller), m_slowOpen(slowOpen) {}
     QStringList popupRow;
-    int behind = 0;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (event->type() == QEvent::Show && m_slowOpen > 0 && watched->isWidgetType()) {
+            auto *w = static_cast<QWidget *>(watched);
+            if (w->isWindow() && w != m_caller && (w->isModal() || w->windowType() == Qt::Popup)) {
+                QThread::msleep(m_slowOpen);
+                m_slowOpen = 0;
+            }
+        }
         // A drop-down list's popup: the row two below the one the first Down reaches it on.
         if (event->type() == QEvent::KeyPress && watched->isWidgetType() && !m_popupSeen) {
             QWidget *w = static_cast<QWidget *>(watched)->window();
@@ -65,26 +72,51 @@ protected:
                     popupRow = rowTexts(view, at.isValid() ? at.row() + 2 : 1);
                 }
         }
-        if (event->type() == QEvent::KeyPress && watched->isWidgetType() && m_caller
-            && static_cast<QWidget *>(watched)->window() == m_caller) {
-            const int key = static_cast<QKeyEvent *>(event)->key();
-            if (key == Qt::Key_Down || key == Qt::Key_Return || key == Qt::Key_Enter)
-                ++behind;
-        }
         return false;
     }
 
 private:
     QPointer<QWidget> m_caller;
     bool m_popupSeen = false;
+    int m_slowOpen;
+};
+// Counts the arrow and Enter presses the widgets of a window take (after
+// the application's own key rules had their say).
+class Behind : public QObject {
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Down || key == Qt::Key_Return || key == Qt::Key_Enter)
+                ++count;
+        }
+        return false;
+    }
 };
 } // namespace
 
-QStringList pickTwoDownAfterF5(int delay, int busy, int *behind)
+QStringList pickTwoDownAfterF5(int delay, int busy, int *behind, int slowOpen)
 {
     QWidget *focus = QApplication::focusWidget();
-    Watch seen(focus ? focus->window() : nullptr);
+    QWidget *caller = focus ? focus->window() : nullptr;
+    Watch seen(caller, slowOpen);
     qApp->installEventFilter(&seen);
+    Behind reached;
+    QList<QPointer<QWidget>> watched;
+    if (caller) {
+        QList<QWidget *> widgets = caller->findChildren<QWidget *>();
+        widgets << caller;
+        for (QWidget *w : std::as_const(widgets)) {
+            if (w->window() != caller)
+                continue;   // a list of its own (a drop-down's)
+            w->installEventFilter(&reached);
+            watched << w;
+        }
+    }
     QStringList expected;
     QTimer watch;
     watch.setInterval(5);
@@ -116,8 +148,11 @@ QStringList pickTwoDownAfterF5(int delay, int busy, int *behind)
     }, 25000);
     QTest::qWait(300);
     qApp->removeEventFilter(&seen);
+    for (const QPointer<QWidget> &w : std::as_const(watched))
+        if (w)
+            w->removeEventFilter(&reached);
     if (behind)
-        *behind = seen.behind;
+        *behind = reached.count;
     if (!typed)
         return {};
     return expected.isEmpty() ? seen.popupRow : expected;

@@ -178,6 +178,8 @@ public:
             return false;
         const auto *k = static_cast<QKeyEvent *>(event);
         const bool press = type != QEvent::KeyRelease;
+        if (tookByOverride(watched, k, type))
+            return true;
         // A key that had gone on to the window after its closed one (`closed`),
         // reaching the closed one still.
         const bool hidden = watched->isWidgetType() && !static_cast<QWidget *>(watched)->window()->isVisible();
@@ -204,6 +206,34 @@ public:
     }
 
 private:
+    // A list in a popup (a drop-down's) takes Enter as its shortcut is
+    // looked for and closes at once: the press that follows was taken
+    // with it and goes nowhere, not to the window under the list, which
+    // it reaches when it was typed before the list had the keyboard.
+    bool tookByOverride(QObject *watched, const QKeyEvent *k, QEvent::Type type)
+    {
+        if (!watched->isWidgetType() || type == QEvent::KeyRelease)
+            return false;
+        QWidget *top = static_cast<QWidget *>(watched)->window();
+        if (type == QEvent::ShortcutOverride) {
+            if (top->windowType() == Qt::Popup)
+                m_override = {k->nativeScanCode(), quint64(k->timestamp()), top};
+            return false;
+        }
+        if (k->nativeScanCode() != m_override.code || quint64(k->timestamp()) != m_override.time)
+            return false;
+        const QPointer<QWidget> popup = m_override.popup;
+        m_override = {};
+        return top != popup && (!popup || !popup->isVisible());
+    }
+
+    struct Override {
+        quint32 code = 0;
+        quint64 time = 0;
+        QPointer<QWidget> popup;   // the popup the press's shortcut override went to
+    };
+    Override m_override;
+
     struct Held {
         xcb_key_press_event_t event;   // `event` names the window it goes to
         // Where a key typed on after a window's closing key goes; none for a command.
