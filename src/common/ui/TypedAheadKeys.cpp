@@ -212,12 +212,13 @@ private:
     // it reaches when it was typed before the list had the keyboard.
     bool tookByOverride(QObject *watched, const QKeyEvent *k, QEvent::Type type)
     {
-        if (!watched->isWidgetType() || type == QEvent::KeyRelease)
+        // Only keys from the X server: a key a program sends itself has no code.
+        if (!watched->isWidgetType() || type == QEvent::KeyRelease || !k->nativeScanCode())
             return false;
         QWidget *top = static_cast<QWidget *>(watched)->window();
         if (type == QEvent::ShortcutOverride) {
-            if (top->windowType() == Qt::Popup)
-                m_override = {k->nativeScanCode(), quint64(k->timestamp()), top};
+            m_override = top->windowType() == Qt::Popup ? Override{k->nativeScanCode(), quint64(k->timestamp()), top}
+                                                        : Override{};
             return false;
         }
         if (k->nativeScanCode() != m_override.code || quint64(k->timestamp()) != m_override.time)
