@@ -275,7 +275,7 @@ void TestNapOnScreen::commandAtItsQuestion_data()
     QTest::addColumn<QString>("keys");     // the tool's words
     QTest::addColumn<QString>("answer");   // the question's answer, typed once it could be read
     QTest::addColumn<int>("vouchers");     // left at the end
-    QTest::addColumn<QString>("edit");     // the line of PC 2 edited: "" none, "refused", "sound"
+    QTest::addColumn<QString>("edit");     // the line of PC 2 edited: "" none, "refused", "sound"; "new" a new voucher
     QTest::addColumn<int>("messages");
     QTest::newRow("delete, twice") << "key alt+x sleep 0.3 key alt+x" << "alt+c" << 2 << "" << 1;
     QTest::newRow("delete, held down") << "keydown alt+x sleep 1 keyup alt+x" << "alt+c" << 2 << "" << 1;
@@ -284,6 +284,8 @@ void TestNapOnScreen::commandAtItsQuestion_data()
     QTest::newRow("save refused, held down") << "keydown alt+g sleep 1 keyup alt+g" << "Return" << 3 << "refused" << 1;
     QTest::newRow("save, twice") << "key alt+g sleep 0.3 key alt+g" << "Return" << 3 << "sound" << 0;
     QTest::newRow("save, held down") << "keydown alt+g sleep 1 keyup alt+g" << "Return" << 3 << "sound" << 0;
+    QTest::newRow("new voucher saved, twice") << "key alt+g sleep 0.3 key alt+g" << "Return" << 4 << "new" << 0;
+    QTest::newRow("new voucher saved, held down") << "keydown alt+g sleep 1 keyup alt+g" << "Return" << 4 << "new" << 0;
 }
 
 // The delete or the save pressed twice, or held down, runs once: one
@@ -295,7 +297,8 @@ void TestNapOnScreen::commandAtItsQuestion()
     QFETCH(int, vouchers);
     QFETCH(QString, edit);
     QFETCH(int, messages);
-    if (edit == QLatin1String("sound")) {
+    const bool fresh = edit == QLatin1String("new");
+    if (edit == QLatin1String("sound") || fresh) {
         QVERIFY(DataSetFixture::run(app().DulieuHTTK, "INSERT INTO taikhoan (mataikhoan, tentaikhoan, lachitiet) "
                                                       "VALUES ('6612', 'Chi', 'CT')"));
         QVERIFY(DataSetFixture::run(app().DulieuHTTK, "INSERT INTO qhetaikhoan (matkno, matkco) VALUES ('661', '111')"));
@@ -303,7 +306,23 @@ void TestNapOnScreen::commandAtItsQuestion()
         QVERIFY(DataSetFixture::run(app().DulieuTCCD, "UPDATE chitietct SET Diengiai = 'Chi', Loaitien = 'Đồng Việt Nam' "
                                                       "WHERE idct = 2"));
     }
-    if (!edit.isEmpty()) {
+    if (fresh) {
+        // A payment of 5.000 on 6612 / 1111, "Chi", typed into its line.
+        QVERIFY(screeninput::key(QStringLiteral("alt+n")));
+        QTRY_COMPARE(m_window->state().Txtchedorieng, QStringLiteral("nap"));
+        NapLineGrid *g = lineGrid();
+        for (const auto &[column, keys] : {std::pair{LineColumn::TKno, "6 6 1 2 Return"}, {LineColumn::TKco, "1 1 1 1 Return"},
+                                           {LineColumn::Diengiai, "C h i Return"}, {LineColumn::SotienVND, "5 0 0 0 Return"}}) {
+            const QModelIndex at = g->model()->index(0, int(column));
+            g->scrollTo(at);
+            QVERIFY(screeninput::click(g->viewport(), g->visualRect(at).center()));
+            QTRY_VERIFY(g->hasFocus() && g->currentIndex() == at);
+            QVERIFY(screeninput::key(QLatin1String(keys)));
+            QTRY_VERIFY(!g->model()->index(0, int(column)).data().toString().isEmpty());
+        }
+        QTRY_COMPARE(g->model()->index(0, int(LineColumn::SotienVND)).data().toString(), QStringLiteral("5.000"));
+        QTest::qWait(300);
+    } else if (!edit.isEmpty()) {
         QVERIFY(screeninput::key(QStringLiteral("alt+s")));
         QTRY_COMPARE(m_window->state().Txtchedorieng, QStringLiteral("sua"));
         QTest::qWait(300);
@@ -346,6 +365,12 @@ void TestNapOnScreen::commandAtItsQuestion()
     QCOMPARE(app().DulieuTCCD.scalar(QStringLiteral("SELECT COUNT(*) FROM chungtu")).toInt(), vouchers);
     if (edit.isEmpty())
         return;
+    if (fresh) {
+        // One voucher stored, with its one line, and shown.
+        QCOMPARE(app().DulieuTCCD.scalar(QStringLiteral("SELECT COUNT(*) FROM chitietct")).toInt(), 4);
+        QCOMPARE(m_window->state().Txtchedorieng, QStringLiteral("xem"));
+        return;
+    }
     // PC 2 keeps its one line; the refused edit stays open, the stored one is shown.
     QCOMPARE(app().DulieuTCCD.scalar(QStringLiteral("SELECT COUNT(*) FROM chitietct WHERE idct = 2")).toInt(), 1);
     QCOMPARE(app().DulieuTCCD.scalar(QStringLiteral("SELECT COUNT(*) FROM chitietct")).toInt(), 3);

@@ -77,6 +77,7 @@ private slots:
     void closingOnePreviewBringsTheNext_data();
     void closingOnePreviewBringsTheNext();
     void closingOneVolumeBringsTheNext();
+    void failedExportLeavesThePreviewInFront_data();
     void failedExportLeavesThePreviewInFront();
 
 private:
@@ -216,12 +217,21 @@ void TestPreviewStackOnScreen::closingOneVolumeBringsTheNext()
         window->close();
 }
 
+void TestPreviewStackOnScreen::failedExportLeavesThePreviewInFront_data()
+{
+    QTest::addColumn<QString>("then");   // what the user does after the message
+    QTest::newRow("click on the editor") << "click";
+    QTest::newRow("Esc") << "Esc";
+}
+
 // A preview opened from a modal editor: its export to PDF on a full disk
 // fails. The message belongs to the preview and stands in front of it; once
 // answered the preview is in front of the editor and the main window, with
-// the keyboard, and a click on the editor leaves it there.
+// the keyboard: a click on the editor leaves it there, and Esc closes the
+// preview alone, the editor taking the keyboard back.
 void TestPreviewStackOnScreen::failedExportLeavesThePreviewInFront()
 {
+    QFETCH(QString, then);
     SmallDisk disk(256 * 1024);
     if (!disk.isValid())
         QSKIP(qPrintable(disk.why()));
@@ -308,6 +318,24 @@ void TestPreviewStackOnScreen::failedExportLeavesThePreviewInFront()
             if (!QTest::qWaitFor([&] { return screeninput::keyboardWindow() == preview->winId(); }))
                 return QStringLiteral("after the message the keys go to window ")
                        + QString::number(screeninput::keyboardWindow()) + QStringLiteral(", not the preview");
+            if (then == QLatin1String("Esc")) {
+                if (!screeninput::key(QStringLiteral("Escape")))
+                    return QStringLiteral("no Esc");
+                if (!QTest::qWaitFor([&] { return !preview || !preview->isVisible(); }))
+                    return QStringLiteral("Esc left the preview open");
+                QTest::qWait(500);
+                if (!editor->isVisible())
+                    return QStringLiteral("Esc closed the editor too");
+                if (!QTest::qWaitFor([&] { return QApplication::activeWindow() == editor; }))
+                    return QStringLiteral("after Esc the editor is not active: ") + activeName();
+                if (QFile::exists(pdf))
+                    return QStringLiteral("a file was left");
+                if (auto *end = editor->findChild<QPushButton *>(QStringLiteral("cmdclose")))
+                    screeninput::click(end, end->rect().center());
+                if (!QTest::qWaitFor([&] { return !editor->isVisible(); }, 2000))
+                    editor->done(0);
+                return {};
+            }
             // A click on the editor, beside the preview.
             const QPoint at = editor->mapFromGlobal(QPoint(editor->frameGeometry().left() + 20, editor->geometry().top() + 20));
             if (preview->frameGeometry().contains(editor->mapToGlobal(at)))

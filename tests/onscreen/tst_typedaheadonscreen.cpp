@@ -1,9 +1,14 @@
+#include "DataSetFixture.h"
 #include "ScreenInput.h"
 
+#include "app/MainCommands.h"
+#include "app/Rights.h"
 #include "common/ui/FileChooser.h"
 #include "common/ui/FrmTbao.h"
 #include "common/ui/KeyboardReturn.h"
 #include "common/ui/TypedAheadKeys.h"
+#include "maintenance/ui/MaintenanceCommands.h"
+#include "session/AppState.h"
 #include "session/Thongbao.h"
 
 #include <QApplication>
@@ -28,7 +33,8 @@ namespace {
 // A window of two boxes and the kinds of command a program window has: a
 // key that brings the program's message (F9), a delete asked first (Alt+D),
 // a save refused (Alt+G), a pick list (F5), a dialog, a file chooser and a
-// menu's command followed at once by a message (F7, Ctrl+O, Alt+M).
+// menu's command followed at once by a message (F7, Ctrl+O, Alt+M); the
+// program's backup, opening a file chooser (Ctrl+B).
 class Window : public QWidget {
 public:
     Window()
@@ -66,6 +72,7 @@ public:
             chooseFile(this, {QStringLiteral("Chọn tệp"), QDir::tempPath(), {}, {}, false, true});
             Hienthongbao(QStringLiteral("Sau chọn tệp"), QStringLiteral("ok"));
         });
+        command(Qt::CTRL | Qt::Key_B, [] { runCommand(QStringLiteral("mnubackup")); });
         auto *bar = new QMenuBar(this);
         QMenu *menu = bar->addMenu(QStringLiteral("&Menu"));
         connect(menu->addAction(QStringLiteral("Khoá sổ")), &QAction::triggered, this,
@@ -191,12 +198,14 @@ private slots:
 
 private:
     std::unique_ptr<Window> m_w;
+    std::unique_ptr<DataSetFixture> m_set;
     MessagePresenter m_before;
 };
 
 void TestTypedAheadOnScreen::initTestCase()
 {
     keepKeyboardAroundDialogs();
+    installMaintenanceCommands();
     m_before = setMessagePresenter(&FrmTbao::present);
 }
 
@@ -219,6 +228,7 @@ void TestTypedAheadOnScreen::cleanup()
         QTest::qWait(100);
     }
     m_w.reset();
+    m_set.reset();
     QTRY_VERIFY(!keysTypedAheadWaiting());
 }
 
@@ -348,6 +358,8 @@ void TestTypedAheadOnScreen::messageRightAfterAWindowCloses_data()
     QTest::newRow("file chooser") << "key ctrl+o sleep 1 key Escape sleep 0.4 key Return";
     QTest::newRow("menu") << "key alt+m sleep 0.5 key Return sleep 0.4 key Return";
     QTest::newRow("menu, by the mouse") << "%menu sleep 0.5 %item sleep 0.4 key Return";
+    // The backup's folder as offered.
+    QTest::newRow("backup") << "key ctrl+b sleep 1 key Return sleep 0.4 key Return";
 }
 
 // A message that comes as a window closes is not answered by an Enter
@@ -356,6 +368,16 @@ void TestTypedAheadOnScreen::messageRightAfterAWindowCloses()
 {
     QFETCH(QString, keys);
     setFileChooserHook({});
+    if (keys.contains(QLatin1String("ctrl+b"))) {
+        m_set = std::make_unique<DataSetFixture>();
+        QVERIFY(m_set->isValid());
+        // The administrator's password taken.
+        setAdminLoginHandler([] {
+            app().Quyenquantri = QStringLiteral("Q");
+            return QStringLiteral("ok");
+        });
+    }
+    const auto noLogin = qScopeGuard([] { setAdminLoginHandler({}); });
     // The menu's title and its command, clicked.
     auto *bar = m_w->findChild<QMenuBar *>();
     QMenu *menu = bar->actions().constFirst()->menu();

@@ -4,6 +4,7 @@
 #include "CloseBox.h"
 #include "CommandWays.h"
 #include "DataSetFixture.h"
+#include "ModalOpenings.h"
 #include "RealMessages.h"
 #include "ScreenInput.h"
 #include "VoucherWindowHarness.h"
@@ -14,6 +15,7 @@
 #include "budget/ui/NSCDCommands.h"
 #include "common/Dsthamkhao.h"
 #include "common/ui/KeyboardReturn.h"
+#include "common/ui/TypedAheadKeys.h"
 #include "session/AppState.h"
 
 #include <QApplication>
@@ -59,6 +61,8 @@ private slots:
     void assetCard_data();
     void assetCard();
     void assetMaximiseKeepsTheBox();
+    void newAssetCardSavedOnce_data();
+    void newAssetCardSavedOnce();
     void voucherHeader_data();
     void voucherHeader();
 
@@ -251,6 +255,46 @@ void TestWorkKeysOnScreen::assetCard()
     QFETCH(QString, stored);
     expected = {text, messages, editing, stored};
     QCOMPARE(seen, expected);
+}
+
+void TestWorkKeysOnScreen::newAssetCardSavedOnce_data()
+{
+    QTest::addColumn<QString>("keys");   // the tool's words
+    QTest::newRow("twice") << "key alt+g sleep 0.3 key alt+g";
+    QTest::newRow("held down") << "keydown alt+g sleep 1 keyup alt+g";
+}
+
+// A new card filled in, its type picked with F5, then "&Ghi đĩa" pressed
+// twice or held down: one card is stored, with no message, and shown.
+void TestWorkKeysOnScreen::newAssetCardSavedOnce()
+{
+    QFETCH(QString, keys);
+    AssetWindowHarness &h = m_h;
+    QVERIFY(openAssetCard(h));
+    auto *add = h.window->findChild<QPushButton *>(QStringLiteral("cmdAdd"));
+    QVERIFY(screeninput::click(add, add->rect().center()));
+    QTRY_VERIFY(h.window->context().isState(QStringLiteral("nap")));
+    auto *type = h.window->findChild<QLineEdit *>(QStringLiteral("TxtloaiTS"));
+    QVERIFY(screeninput::click(type, type->rect().center()));
+    QTRY_VERIFY(type->hasFocus());
+    QCOMPARE(modalOpenings([] { screeninput::key(QStringLiteral("F5")); }, QStringLiteral("Return")), 1);
+    QTRY_COMPARE(type->text(), QStringLiteral("Máy móc thiết bị"));
+    for (const auto &[name, typed] : {std::pair{"Txttents", "May in"}, {"Txtstrnguyengia", "2.000"}, {"Txtdonvitinh", "chiec"}}) {
+        auto *b = h.window->findChild<QLineEdit *>(QLatin1String(name));
+        QVERIFY(screeninput::click(b, b->rect().center()));
+        QTRY_VERIFY(b->hasFocus());
+        QVERIFY(screeninput::key(QStringLiteral("ctrl+a BackSpace")));
+        QVERIFY(screeninput::type(QString::fromUtf8(typed)));
+        QTRY_COMPARE(b->text(), QString::fromUtf8(typed));
+    }
+    RealMessages shown;
+    QVERIFY(screeninput::run(keys));
+    QTest::qWait(1500);
+    QTRY_VERIFY(!QApplication::activeModalWidget() && !keysTypedAheadWaiting());
+    QCOMPARE(shown.texts, QStringList());
+    QCOMPARE(app().DulieuVTTS.scalar(QStringLiteral("SELECT group_concat(tents, ' | ') FROM tscd")).toString(),
+             QStringLiteral("Máy cũ | May in"));
+    QVERIFY(h.window->context().viewing());
 }
 
 // A press on the frame's maximise box while a card box holds a refused

@@ -178,6 +178,8 @@ public:
             return false;
         const auto *k = static_cast<QKeyEvent *>(event);
         const bool press = type != QEvent::KeyRelease;
+        if (tookByOverride(watched, k, type))
+            return true;
         // A key that had gone on to the window after its closed one (`closed`),
         // reaching the closed one still.
         const bool hidden = watched->isWidgetType() && !static_cast<QWidget *>(watched)->window()->isVisible();
@@ -204,6 +206,35 @@ public:
     }
 
 private:
+    // A list in a popup (a drop-down's) takes Enter as its shortcut is
+    // looked for and closes at once: the press that follows was taken
+    // with it and goes nowhere, not to the window under the list, which
+    // it reaches when it was typed before the list had the keyboard.
+    bool tookByOverride(QObject *watched, const QKeyEvent *k, QEvent::Type type)
+    {
+        // Only keys from the X server: a key a program sends itself has no code.
+        if (!watched->isWidgetType() || type == QEvent::KeyRelease || !k->nativeScanCode())
+            return false;
+        QWidget *top = static_cast<QWidget *>(watched)->window();
+        if (type == QEvent::ShortcutOverride) {
+            m_override = top->windowType() == Qt::Popup ? Override{k->nativeScanCode(), quint64(k->timestamp()), top}
+                                                        : Override{};
+            return false;
+        }
+        if (k->nativeScanCode() != m_override.code || quint64(k->timestamp()) != m_override.time)
+            return false;
+        const QPointer<QWidget> popup = m_override.popup;
+        m_override = {};
+        return top != popup && (!popup || !popup->isVisible());
+    }
+
+    struct Override {
+        quint32 code = 0;
+        quint64 time = 0;
+        QPointer<QWidget> popup;   // the popup the press's shortcut override went to
+    };
+    Override m_override;
+
     struct Held {
         xcb_key_press_event_t event;   // `event` names the window it goes to
         // Where a key typed on after a window's closing key goes; none for a command.
