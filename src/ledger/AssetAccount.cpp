@@ -302,6 +302,15 @@ void AssetAccountCheck::touched(const QList<qint64> &cards)
     m_touched << cards;
 }
 
+QList<qint64> AssetAccountCheck::cards() const
+{
+    QList<qint64> cards = m_before.keys();
+    for (qint64 c : std::as_const(m_touched))
+        if (c > 0 && !cards.contains(c))
+            cards << c;
+    return cards;
+}
+
 bool AssetAccountCheck::refusal(AssetChange change, QString *message, QString *error)
 {
     message->clear();
@@ -312,10 +321,7 @@ bool AssetAccountCheck::refusal(AssetChange change, QString *message, QString *e
     };
     if (!readDate())
         return failed();
-    QList<qint64> cards = m_before.keys();
-    for (qint64 c : std::as_const(m_touched))
-        if (c > 0 && !cards.contains(c))
-            cards << c;
+    const QList<qint64> cards = this->cards();
     const QString voucherDate = m_db.scalar(QStringLiteral("SELECT ifnull(ngayctchuan, '') FROM main.chungtu WHERE id = ?"),
                                             {m_voucher})
                                     .toString()

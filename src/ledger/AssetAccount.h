@@ -46,6 +46,8 @@ public:
     bool before(const QString &keysSql, const QVariantList &values, QString *error);
     // The cards the change touched, besides those read before.
     void touched(const QList<qint64> &cards);
+    // The cards read before and those touched.
+    QList<qint64> cards() const;
     // After the change, inside its transaction: the refusal when a card
     // parts from its accounts further than before the change, holds units,
     // cost or depreciation below 0, or a history row of it no longer takes
