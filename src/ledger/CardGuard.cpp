@@ -362,8 +362,9 @@ bool CardGuard::refusal(QString *message, QString *error, AssetChange change, co
         break;
     case Writer::CardSave:
         head = QStringLiteral("Không ghi được tài sản này vì sổ tài sản sẽ không khớp với tài khoản.");
-        wayOut = QStringLiteral("Cần trả lại các dòng chi tiết nguyên giá, hao mòn đó như trước khi sửa (các dòng do chứng "
-                                "từ ghi chỉ sửa qua chứng từ của chúng, các dòng hao mòn năm qua bảng tính hao mòn).");
+        wayOut = QStringLiteral("Cần huỷ sửa, hoặc trả lại các dòng chi tiết nguyên giá, hao mòn đó như trước khi sửa (các "
+                                "dòng do chứng từ ghi chỉ sửa qua chứng từ của chúng, các dòng hao mòn năm qua bảng tính hao "
+                                "mòn).");
         break;
     case Writer::CardDelete:
         head = QStringLiteral("Không xoá được tài sản này vì sổ tài sản sẽ không khớp với tài khoản.");

@@ -54,7 +54,7 @@ void TSCDCardStore::cmdUpdate_Click()
     const CardWrite r = Ghithetscd(s.DulieuVTTS, s.DulieuHT.path(), card, adding ? 0 : ctx.IDhientai,
                                    panes->Bangchitiet(), panes->Bangchitiettam());
     if (!r.refused.isEmpty()) {
-        Hienthongbao(QStringLiteral("(căn trái)") + r.refused, QStringLiteral("ok"));
+        Hienthongbao(r.refused, QStringLiteral("ok"));
         return;
     }
     if (!r.ok) {
@@ -117,7 +117,7 @@ void TSCDCardStore::deleteCard()
     if (!XoaTSCD(app().DulieuVTTS, list.currentId(), &error, &refused)) {
         const bool disk = refused.isEmpty() && lastCommitMayHaveStored(app().DulieuVTTS);
         const QPointer<FrmTSCD> alive(w);
-        Hienthongbao(!refused.isEmpty() ? QStringLiteral("(căn trái)") + refused
+        Hienthongbao(!refused.isEmpty() ? refused
                                         : failedChangeText(disk, QStringLiteral("Gặp lỗi khi xoá tài sản, dữ liệu được giữ nguyên:") + kBreak,
                                                            QStringLiteral("việc xoá tài sản"), error),
                      QStringLiteral("ok"));
