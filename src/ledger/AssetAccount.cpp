@@ -1,6 +1,7 @@
 #include "ledger/AssetAccount.h"
 
 #include "ledger/AssetAccountText.h"
+#include "ledger/Savepoint.h"
 #include "ledger/TinhlaiTSCD.h"
 #include "platform/db/Database.h"
 #include "platform/text/Wildcard.h"
@@ -322,23 +323,10 @@ bool AssetAccountCheck::refusal(AssetChange change, QString *message, QString *e
     if (!readDate())
         return failed();
     const QList<qint64> cards = this->cards();
-    const QString voucherDate = m_db.scalar(QStringLiteral("SELECT ifnull(ngayctchuan, '') FROM main.chungtu WHERE id = ?"),
-                                            {m_voucher})
-                                    .toString()
-                                    .trimmed();
-    QStringList problems;
-    bool anyOwn = false, anyLater = false, anyDate = false, anyApart = false, anyParted = false;
-    // A later voucher left acting on units the card no longer holds: it
-    // cannot be entered again as it was.
-    bool anyStranded = false;
-    bool anyBackDated = false;   // a new voucher's own rows fail before the card's last voucher
-    bool anyLate = false;        // a purchase moved after other vouchers of its card
-    bool anyOwnAndLater = false; // a new voucher's own rows fail, and later vouchers' rows with them
-    bool anyShort = false;       // a delete leaves later vouchers taking more units than held
-    QString lastDate;   // the latest row of a card that later rows fail on
     // A card whose year's depreciation is saved is reduced no further: the
     // table goes first.
     QStringList tabled;
+    QMap<qint64, QStringList> tables;   // per card: the years of the tables to go
     for (qint64 card : std::as_const(cards)) {
         AssetStanding now;
         bool found = false;
@@ -355,18 +343,74 @@ bool AssetAccountCheck::refusal(AssetChange change, QString *message, QString *e
         // Every table that holds it, the latest to go first.
         const QStringList years = net.years.isEmpty() ? was.years : net.years;
         QStringList latestFirst(years.crbegin(), years.crend());
+        if (found)
+            tables.insert(card, years);
         tabled << named.tents + QLatin1Char(' ') + named.sohieuts + QStringLiteral(" đã tính hao mòn năm ")
                       + years.join(QStringLiteral(", năm "))
                       + QStringLiteral(" nên không được phép ghi giảm.\nNếu muốn ghi giảm tài sản này, cần phải xoá bảng "
                                        "tính hao mòn năm ")
                       + latestFirst.join(QStringLiteral(", năm ")) + QStringLiteral(" trước đã.");
     }
-    if (!tabled.isEmpty()) {
-        *message = (change == AssetChange::Delete ? QStringLiteral("Không xoá được chứng từ này.\n")
-                                                  : QStringLiteral("Không ghi được chứng từ này.\n"))
-            + tabled.join(QLatin1Char('\n'));
-        return true;
-    }
+    if (tabled.isEmpty())
+        return judgeRows(change, cards, message, error);
+    // What else stands in the way once those tables are gone, named with
+    // them: judged with their rows of these cards set aside, then put back.
+    QString rest;
+    {
+        Savepoint aside(m_db, "tablesaside");
+        if (!aside.isActive())
+            return failed();
+        const QMap<qint64, AssetStanding> kept = m_before;
+        for (auto it = tables.cbegin(); it != tables.cend(); ++it)
+            for (const QString &year : it.value()) {
+                const QString rows = QStringLiteral(" FROM %1.chitietNGHM WHERE IDTSCD = ? AND LoaichitietNGHM LIKE "
+                                                    "'haomonnam%' AND CAST(nam AS TEXT) = ?")
+                                         .arg(m_assets);
+                const QVariant dep = m_db.scalar(QStringLiteral("SELECT total(ifnull(Sohaomontang, 0) - ifnull(Sohaomongiam, 0))")
+                                                     + rows,
+                                                 {it.key(), year});
+                if (!dep.isValid() || !m_db.exec(QStringLiteral("DELETE") + rows, {it.key(), year}))
+                    return failed();
+                if (m_before.contains(it.key()))
+                    m_before[it.key()].dep -= dep.toLongLong();
+            }
+        const bool judged = judgeRows(change, cards, &rest, error);
+        m_before = kept;
+        if (!judged)
+            return false;
+    }   // the rows set aside come back
+    *message = (change == AssetChange::Delete ? QStringLiteral("Không xoá được chứng từ này.\n")
+                                              : QStringLiteral("Không ghi được chứng từ này.\n"))
+        + tabled.join(QLatin1Char('\n'));
+    if (!rest.isEmpty())
+        *message += QStringLiteral("\nKhi đã xoá bảng hao mòn, chứng từ này vẫn chưa %1 được vì sổ tài sản sẽ không khớp với "
+                                   "tài khoản.")
+                        .arg(change == AssetChange::Delete ? QStringLiteral("xoá") : QStringLiteral("ghi"))
+            + rest.mid(rest.indexOf(QLatin1Char('\n')));
+    return true;
+}
+
+bool AssetAccountCheck::judgeRows(AssetChange change, const QList<qint64> &cards, QString *message, QString *error)
+{
+    const auto failed = [&] {
+        if (error)
+            *error = m_db.lastError();
+        return false;
+    };
+    const QString voucherDate = m_db.scalar(QStringLiteral("SELECT ifnull(ngayctchuan, '') FROM main.chungtu WHERE id = ?"),
+                                            {m_voucher})
+                                    .toString()
+                                    .trimmed();
+    QStringList problems;
+    bool anyOwn = false, anyLater = false, anyDate = false, anyApart = false, anyParted = false;
+    // A later voucher left acting on units the card no longer holds: it
+    // cannot be entered again as it was.
+    bool anyStranded = false;
+    bool anyBackDated = false;   // a new voucher's own rows fail before the card's last voucher
+    bool anyLate = false;        // a purchase moved after other vouchers of its card
+    bool anyOwnAndLater = false; // a new voucher's own rows fail, and later vouchers' rows with them
+    bool anyShort = false;       // a delete leaves later vouchers taking more units than held
+    QString lastDate;   // the latest row of a card that later rows fail on
     for (qint64 card : std::as_const(cards)) {
         AssetStanding now;
         bool found = false;

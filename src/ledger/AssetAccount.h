@@ -64,6 +64,9 @@ public:
     bool refusal(AssetChange change, QString *message, QString *error);
 
 private:
+    // The refusal's rows and accounts part, for the cards given (refusal()
+    // less the tabled cards' own words).
+    bool judgeRows(AssetChange change, const QList<qint64> &cards, QString *message, QString *error);
     bool cardsOf(const QString &keysSql, const QVariantList &values, QList<qint64> *cards);
     bool standing(qint64 card, AssetStanding *s, bool *found);
     bool readDate();

@@ -177,7 +177,8 @@ QStringList CardGuard::faults(const CardState &was, const CardState &now, QStrin
         return out;
     if (now.below && !was.below)
         out << QStringLiteral("số lượng, nguyên giá hoặc hao mòn luỹ kế sẽ nhỏ hơn 0 từ ngày %1").arg(dateShown(now.belowDate));
-    if (now.idle() && !was.idle())
+    // A pass that ran below 0 leaves figures that tell nothing more.
+    if (now.idle() && !was.idle() && !now.below)
         out << QStringLiteral("tài sản không còn số lượng nào nhưng thẻ còn nguyên giá %1, hao mòn luỹ kế %2")
                    .arg(shown(now.cost), shown(now.dep));
     for (const QString &year : now.tableApart)
@@ -350,7 +351,10 @@ bool CardGuard::refusal(QString *message, QString *error, AssetChange change, co
         head = change == AssetChange::Delete
             ? QStringLiteral("Không xoá được chứng từ này vì sổ tài sản sẽ không khớp với tài khoản.")
             : QStringLiteral("Không ghi được chứng từ này vì sổ tài sản sẽ không khớp với tài khoản.");
-        wayOut = change == AssetChange::Delete ? QString() : QStringLiteral("Cần sửa lại các dòng của chứng từ.");
+        wayOut = change == AssetChange::Delete
+            ? QStringLiteral("Cần xoá các chứng từ sau nó trước (từ chứng từ sau cùng), rồi xoá chứng từ này và nhập lại các "
+                             "chứng từ đã xoá.")
+            : QStringLiteral("Cần sửa lại các dòng của chứng từ.");
         break;
     case Writer::TableSave:
     case Writer::TableDelete:
