@@ -164,8 +164,9 @@ QStringList CardGuard::faults(const CardState &was, const CardState &now, QStrin
 {
     QStringList out;
     // A voucher's rows move only with its own lines (judged against them by
-    // the voucher check), and the import brings rows with their lines.
-    if (m_writer != Writer::Voucher && m_writer != Writer::Import) {
+    // the voucher check), the table's judgement names the vouchers whose
+    // rows it moves, and the import brings rows with their lines.
+    if (m_writer == Writer::CardSave || m_writer == Writer::CardDelete) {
         for (const QString &link : was.linkOrder)
             if (now.linked.value(link) != was.linked.value(link) && !vouchers->contains(was.vouchers.value(link)))
                 *vouchers << was.vouchers.value(link);
@@ -197,13 +198,9 @@ QStringList CardGuard::faults(const CardState &was, const CardState &now, QStrin
 
 // The table's own judgement: its rows on cards of no units or past their
 // cost, the vouchers' rows it moves, and rows computed from old figures.
-QString CardGuard::tableRefusal(const QString &year, bool deleting, QString *error)
+bool CardGuard::tableRefusal(const QString &year, bool deleting, QString *message)
 {
-    const auto failed = [&] {
-        if (error)
-            *error = m_db.lastError();
-        return QString();
-    };
+    const auto failed = [] { return false; };
     QStringList noUnits, overCost, moved;
     QSqlQuery t = m_db.query(QStringLiteral("SELECT t.sohieuts || ' ' || t.tents, ifnull(h.Soluongcuoinam, 0),"
                                             " ifnull(h.Sohaomonluyke, 0) - ifnull(h.Nguyengiacuoinam, 0)"
@@ -294,7 +291,8 @@ QString CardGuard::tableRefusal(const QString &year, bool deleting, QString *err
                                 "từ đó trước (từ chứng từ sau cùng), ghi lại bảng hao mòn rồi nhập lại các chứng từ đã xoá "
                                 "với số chọn từ thẻ tài sản.")
                      .arg(moved.join(QStringLiteral(", ")));
-    return parts.join(QLatin1Char('\n'));
+    *message = parts.join(QLatin1Char('\n'));
+    return true;
 }
 
 bool CardGuard::refusal(QString *message, QString *error, AssetChange change, const QString &year)
@@ -304,14 +302,11 @@ bool CardGuard::refusal(QString *message, QString *error, AssetChange change, co
     QString own;
     if (m_voucher && !m_voucher->refusal(change, &own, error))
         return false;
-    if (m_writer == Writer::TableSave || m_writer == Writer::TableDelete) {
-        QString why;
-        own = tableRefusal(year, m_writer == Writer::TableDelete, &why);
-        if (!why.isEmpty()) {
-            if (error)
-                *error = why;
-            return false;
-        }
+    if ((m_writer == Writer::TableSave || m_writer == Writer::TableDelete)
+        && !tableRefusal(year, m_writer == Writer::TableDelete, &own)) {
+        if (error)
+            *error = m_db.lastError();
+        return false;
     }
     // The rule over every card touched; a card the writer's own judgement
     // names already is not named twice.

@@ -76,7 +76,7 @@ private:
     bool read(qint64 card, CardState *state);
     // The faults the write brings to one card, each a phrase.
     QStringList faults(const CardState &was, const CardState &now, QStringList *vouchers) const;
-    QString tableRefusal(const QString &year, bool deleting, QString *error);
+    bool tableRefusal(const QString &year, bool deleting, QString *message);
 
     Database &m_db;
     Writer m_writer;
