@@ -1270,8 +1270,10 @@ void TestAssetRowWays::seedRows(int group)
                                        {39u, 66u, 166u}, {76u, 15u, 325u}, {34u, 25u, 23u}, {12u, 48u, 31u},
                                        // Over two years: seeds that take every path (a table's
                                        // delete refused, one computed before a voucher, a voucher set
-                                       // aside in the next year, depreciation beside a disposal).
-                                       {67u, 132u, 140u}};
+                                       // aside in the next year, depreciation beside a disposal; and,
+                                       // from 130, edits in the asset window refused and a tabled
+                                       // card's refusal naming the other faults with it).
+                                       {67u, 132u, 140u, 130u, 47u}};
     QList<quint32> seeds = groups.at(group);
     if (qEnvironmentVariableIsSet("ASSET_SEEDS")) {   // "1,2,3": those seeds instead
         seeds.clear();
