@@ -164,8 +164,8 @@ QStringList CardGuard::faults(const CardState &was, const CardState &now, QStrin
 {
     QStringList out;
     // A voucher's rows move only with its own lines (judged against them by
-    // the voucher check), the table's judgement names the vouchers whose
-    // rows it moves, and the import brings rows with their lines.
+    // the voucher check), and the table's judgement names the vouchers
+    // whose rows it moves.
     if (m_writer == Writer::CardSave || m_writer == Writer::CardDelete) {
         for (const QString &link : was.linkOrder)
             if (now.linked.value(link) != was.linked.value(link) && !vouchers->contains(was.vouchers.value(link)))
@@ -310,7 +310,7 @@ bool CardGuard::refusal(QString *message, QString *error, AssetChange change, co
     }
     // The rule over every card touched; a card the writer's own judgement
     // names already is not named twice.
-    QStringList lines, vouchers;
+    QStringList lines;
     for (qint64 card : std::as_const(m_order)) {
         CardState now;
         if (!read(card, &now)) {
@@ -324,16 +324,12 @@ bool CardGuard::refusal(QString *message, QString *error, AssetChange change, co
         if (!name.trimmed().isEmpty() && (own.contains(name) || own.contains(held.turned)))
             continue;
         QStringList moved;
-        const QStringList found = faults(was, now, &moved);
-        QStringList named = found;
+        QStringList named = faults(was, now, &moved);
         if (!moved.isEmpty())
             named.prepend(m_writer == Writer::CardDelete
                               ? QStringLiteral("các chứng từ sau đã ghi tài sản này: %1").arg(moved.join(QStringLiteral(", ")))
                               : QStringLiteral("các dòng của các chứng từ sau sẽ khác với chứng từ: %1")
                                     .arg(moved.join(QStringLiteral(", "))));
-        for (const QString &v : std::as_const(moved))
-            if (!vouchers.contains(v))
-                vouchers << v;
         if (!named.isEmpty())
             lines << QStringLiteral("Tài sản ") + name + QStringLiteral(": ") + named.join(QStringLiteral("; ")) + QLatin1Char('.');
     }
@@ -369,16 +365,10 @@ bool CardGuard::refusal(QString *message, QString *error, AssetChange change, co
         head = QStringLiteral("Không xoá được tài sản này vì sổ tài sản sẽ không khớp với tài khoản.");
         wayOut = QStringLiteral("Cần xoá các chứng từ đó trước (từ chứng từ sau cùng, ở năm của chứng từ).");
         break;
-    case Writer::Import:
-        head = QStringLiteral("Không nhập được các dòng của tài sản vì sổ tài sản sẽ không khớp với tài khoản.");
-        break;
     }
-    if (own.isEmpty())
-        *message = head + QLatin1Char('\n') + lines.join(QLatin1Char('\n')) + (wayOut.isEmpty() ? QString() : QLatin1Char('\n') + wayOut);
-    else if (lines.isEmpty())
-        *message = (m_voucher ? QString() : head + QLatin1Char('\n')) + own;
-    else
-        *message = (m_voucher ? QString() : head + QLatin1Char('\n')) + own + QLatin1Char('\n') + lines.join(QLatin1Char('\n'))
-            + (wayOut.isEmpty() ? QString() : QLatin1Char('\n') + wayOut);
+    // The voucher check's words carry their own head.
+    *message = (own.isEmpty() || !m_voucher ? head + QLatin1Char('\n') : QString()) + own;
+    if (!lines.isEmpty())
+        *message += (own.isEmpty() ? QString() : QStringLiteral("\n")) + lines.join(QLatin1Char('\n')) + QLatin1Char('\n') + wayOut;
     return true;
 }

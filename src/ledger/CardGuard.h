@@ -14,8 +14,8 @@
 class Database;
 
 // The one judge of every write of asset cards' rows: a voucher's save, edit
-// and delete, a year's depreciation table saved or deleted, the import's
-// card steps and the asset window's save and delete of a card. A writer
+// and delete, a year's depreciation table saved or deleted, and the asset
+// window's save and delete of a card. A writer
 // names the cards it will touch before it writes, and asks for the refusal
 // once its rows are written and recomputed, inside its own transaction and
 // before the commit; on a refusal it stores nothing.
@@ -29,7 +29,7 @@ class Database;
 // refusal names everything that stands in the way at once, with a way out.
 class CardGuard {
 public:
-    enum class Writer { Voucher, TableSave, TableDelete, CardSave, CardDelete, Import };
+    enum class Writer { Voucher, TableSave, TableDelete, CardSave, CardDelete };
 
     // assets: the schema of the fixed-assets file on db. A voucher's writer
     // has the finance file as db's main schema.
