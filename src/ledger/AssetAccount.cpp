@@ -437,6 +437,7 @@ bool AssetAccountCheck::judgeRows(AssetChange change, const QList<qint64> &cards
         // Rows this change parts from their lines (or takes below 0): its
         // own, those after them; the rows a pass stopped before are not judged.
         QStringList laterRows, apartStill, parted, shortOnes;
+        QString emptiedBy;   // the voucher whose row takes the card's last units, figures left
         bool stopped = false;
         for (const RowTake &r : std::as_const(rows)) {
             if (stopped)
@@ -572,8 +573,13 @@ bool AssetAccountCheck::judgeRows(AssetChange change, const QList<qint64> &cards
                          .arg(shown(now.cost), shown(now.dep));
             bool emptiedHere = false;
             for (const RowTake &r : std::as_const(rows))
-                if (r.held == 0 && r.units < 0)
+                if (r.held == 0 && r.units < 0) {
                     emptiedHere = m_own.contains(r.link.toLower());
+                    // Another voucher took the last units and left figures on the card.
+                    emptiedBy = !emptiedHere && !r.voucher.isEmpty() && (r.costAfter != 0 || r.depAfter != 0)
+                        ? r.voucher
+                        : QString();
+                }
             (emptiedHere ? own : later) = true;
         }
         const bool costApart = now.cost - now.postedCost != was.cost - was.postedCost;
@@ -665,6 +671,12 @@ bool AssetAccountCheck::judgeRows(AssetChange change, const QList<qint64> &cards
             const QString last = rows.isEmpty() ? QString() : rows.last().date;
             if (last > lastDate)
                 lastDate = last;
+        } else if (!own && !emptiedBy.isEmpty()) {
+            // Once that voucher goes, the change leaves units on the card; it
+            // comes back taking the card's figures with its units.
+            text += QStringLiteral(" Các chứng từ sau ghi giảm hết số lượng tài sản nhưng để lại nguyên giá, hao mòn trên thẻ: ")
+                + emptiedBy + QLatin1Char('.');
+            anyParted = true;
         } else if (!own && !parted.isEmpty()) {
             // Rows before this voucher's that the change moves (a sale that
             // now takes the card's last units): those vouchers go first.

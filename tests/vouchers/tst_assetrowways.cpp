@@ -730,6 +730,7 @@ QString TestAssetRowWays::follow(Attempt a, const QString &refusal, int depth, Q
     QStringList first = listed(refusal, QStringLiteral("Các chứng từ sau đã ghi tài sản này theo chứng từ này: "));
     first << listed(refusal, QStringLiteral("Các chứng từ sau ghi vào thẻ tài sản khác với các dòng của chúng: "));
     first << listed(refusal, QStringLiteral("Các chứng từ sau sẽ ghi vào thẻ tài sản khác với các dòng của chúng: "));
+    first << listed(refusal, QStringLiteral("Các chứng từ sau ghi giảm hết số lượng tài sản nhưng để lại nguyên giá, hao mòn trên thẻ: "));
     // Vouchers of a later year: set aside in their year, this one saved
     // with the pick's figures, they entered again.
     if (!followed && refusal.contains(QStringLiteral("nhập lại các chứng từ đã xoá"))
@@ -1273,7 +1274,7 @@ void TestAssetRowWays::seedRows(int group)
                                        // aside in the next year, depreciation beside a disposal; and,
                                        // from 130, edits in the asset window refused and a tabled
                                        // card's refusal naming the other faults with it).
-                                       {67u, 132u, 140u, 130u, 47u}};
+                                       {67u, 132u, 140u, 130u, 47u, 34u}};
     QList<quint32> seeds = groups.at(group);
     if (qEnvironmentVariableIsSet("ASSET_SEEDS")) {   // "1,2,3": those seeds instead
         seeds.clear();
