@@ -7,6 +7,7 @@
 #include "common/ChangeStamp.h"
 #include "common/DateText.h"
 #include "common/NumberText.h"
+#include "ledger/CardGuard.h"
 #include "ledger/TinhlaiTSCD.h"
 #include "platform/db/Database.h"
 #include "platform/db/StoredText.h"
@@ -192,7 +193,8 @@ CardWrite Ghithetscd(Database &vtts, const QString &workPath, const QVariantMap 
         return fail();
     {
         Transaction tr(vtts);
-        if (!tr.isActive())
+        CardGuard guard(vtts, CardGuard::Writer::CardSave);
+        if (!tr.isActive() || (id != 0 && !guard.before({id})))
             return fail();
         QVariantMap row = card;
         row.remove(QStringLiteral("id"));
@@ -244,6 +246,18 @@ CardWrite Ghithetscd(Database &vtts, const QString &workPath, const QVariantMap 
             w.id = 0;
             return w;
         }
+        guard.touched({w.id});
+        if (!guard.refusal(&w.refused, &w.error)) {
+            if (w.error.isEmpty())
+                return fail();
+            w.id = 0;
+            return w;
+        }
+        if (!w.refused.isEmpty()) {
+            w.id = 0;
+            w.warning.clear();
+            return w;
+        }
         int due = 0;
         if (!Demsolancapnhat(vtts, QStringLiteral("khoa"), due, 0)) {
             w.error = kStampFailed + vtts.lastError();
@@ -257,13 +271,21 @@ CardWrite Ghithetscd(Database &vtts, const QString &workPath, const QVariantMap 
     return w;
 }
 
-bool XoaTSCD(Database &vtts, qint64 id, QString *error)
+bool XoaTSCD(Database &vtts, qint64 id, QString *error, QString *refused)
 {
     Transaction tr(vtts);
-    bool ok = tr.isActive();
+    CardGuard guard(vtts, CardGuard::Writer::CardDelete);
+    bool ok = tr.isActive() && guard.before({id}, error);
     for (const char *table : {"SuachuaTSCD", "ChuyengiaoTSCD", "ChitietNGHM"})
         ok = ok && vtts.exec(QStringLiteral("DELETE FROM %1 WHERE IDTSCD = ?").arg(QLatin1String(table)), {id});
     ok = ok && vtts.exec(QStringLiteral("DELETE FROM TSCD WHERE id = ?"), {id});
+    QString why;
+    ok = ok && guard.refusal(&why, error);
+    if (ok && !why.isEmpty()) {
+        if (refused)
+            *refused = why;
+        return false;
+    }
     bool stamped = true;
     if (ok) {
         int due = 0;

@@ -25,6 +25,9 @@ struct CardWrite {
     // written: what the user is told (the number given instead, if any).
     QString warning;
     QString sohieuts;   // the number stored
+    // Not stored as it would part the card from its vouchers, its tables or
+    // its accounts: what and the way out (error empty then).
+    QString refused;
     qint64 sots = 0;
 };
 
@@ -33,7 +36,8 @@ struct CardWrite {
 // replaces the asset's lines of the permanent table detail. A new card
 // without a history line gets its opening line "Ghi tăng TS". The asset is
 // then recomputed and the file stamped as changed. One transaction: on
-// failure the assets file is as before. The asset number is checked once
+// failure the assets file is as before. An edit that parts the card from
+// its vouchers, tables or accounts is refused (refused). The asset number is checked once
 // the card is written (the file then locked for other writers): a number
 // another card holds is replaced by the next of its type when it was the
 // type's own pattern, and the user is warned either way.
@@ -41,8 +45,9 @@ CardWrite Ghithetscd(Database &vtts, const QString &workPath, const QVariantMap 
                      const QString &detail, const QString &detailTemp);
 
 // Deletes a card with its repairs, transfers and history and stamps the
-// file as changed, in one transaction.
-bool XoaTSCD(Database &vtts, qint64 id, QString *error = nullptr);
+// file as changed, in one transaction. A card whose history holds rows of
+// vouchers is kept: refused says why and the way out (error empty then).
+bool XoaTSCD(Database &vtts, qint64 id, QString *error = nullptr, QString *refused = nullptr);
 
 // The opening history line's text columns from a card (Taodongghitang).
 QVariantMap Taodongghitang(const QVariantMap &card, const QString &kind);

@@ -1,6 +1,7 @@
 #include "ledger/AssetAccount.h"
 
 #include "ledger/AssetAccountText.h"
+#include "ledger/Savepoint.h"
 #include "ledger/TinhlaiTSCD.h"
 #include "platform/db/Database.h"
 #include "platform/text/Wildcard.h"
@@ -302,6 +303,15 @@ void AssetAccountCheck::touched(const QList<qint64> &cards)
     m_touched << cards;
 }
 
+QList<qint64> AssetAccountCheck::cards() const
+{
+    QList<qint64> cards = m_before.keys();
+    for (qint64 c : std::as_const(m_touched))
+        if (c > 0 && !cards.contains(c))
+            cards << c;
+    return cards;
+}
+
 bool AssetAccountCheck::refusal(AssetChange change, QString *message, QString *error)
 {
     message->clear();
@@ -312,27 +322,11 @@ bool AssetAccountCheck::refusal(AssetChange change, QString *message, QString *e
     };
     if (!readDate())
         return failed();
-    QList<qint64> cards = m_before.keys();
-    for (qint64 c : std::as_const(m_touched))
-        if (c > 0 && !cards.contains(c))
-            cards << c;
-    const QString voucherDate = m_db.scalar(QStringLiteral("SELECT ifnull(ngayctchuan, '') FROM main.chungtu WHERE id = ?"),
-                                            {m_voucher})
-                                    .toString()
-                                    .trimmed();
-    QStringList problems;
-    bool anyOwn = false, anyLater = false, anyDate = false, anyApart = false, anyParted = false;
-    // A later voucher left acting on units the card no longer holds: it
-    // cannot be entered again as it was.
-    bool anyStranded = false;
-    bool anyBackDated = false;   // a new voucher's own rows fail before the card's last voucher
-    bool anyLate = false;        // a purchase moved after other vouchers of its card
-    bool anyOwnAndLater = false; // a new voucher's own rows fail, and later vouchers' rows with them
-    bool anyShort = false;       // a delete leaves later vouchers taking more units than held
-    QString lastDate;   // the latest row of a card that later rows fail on
+    const QList<qint64> cards = this->cards();
     // A card whose year's depreciation is saved is reduced no further: the
     // table goes first.
     QStringList tabled;
+    QMap<qint64, QStringList> tables;   // per card: the years of the tables to go
     for (qint64 card : std::as_const(cards)) {
         AssetStanding now;
         bool found = false;
@@ -349,18 +343,74 @@ bool AssetAccountCheck::refusal(AssetChange change, QString *message, QString *e
         // Every table that holds it, the latest to go first.
         const QStringList years = net.years.isEmpty() ? was.years : net.years;
         QStringList latestFirst(years.crbegin(), years.crend());
+        if (found)
+            tables.insert(card, years);
         tabled << named.tents + QLatin1Char(' ') + named.sohieuts + QStringLiteral(" đã tính hao mòn năm ")
                       + years.join(QStringLiteral(", năm "))
                       + QStringLiteral(" nên không được phép ghi giảm.\nNếu muốn ghi giảm tài sản này, cần phải xoá bảng "
                                        "tính hao mòn năm ")
                       + latestFirst.join(QStringLiteral(", năm ")) + QStringLiteral(" trước đã.");
     }
-    if (!tabled.isEmpty()) {
-        *message = (change == AssetChange::Delete ? QStringLiteral("Không xoá được chứng từ này.\n")
-                                                  : QStringLiteral("Không ghi được chứng từ này.\n"))
-            + tabled.join(QLatin1Char('\n'));
-        return true;
-    }
+    if (tabled.isEmpty())
+        return judgeRows(change, cards, message, error);
+    // What else stands in the way once those tables are gone, named with
+    // them: judged with their rows of these cards set aside, then put back.
+    QString rest;
+    {
+        Savepoint aside(m_db, "tablesaside");
+        if (!aside.isActive())
+            return failed();
+        const QMap<qint64, AssetStanding> kept = m_before;
+        for (auto it = tables.cbegin(); it != tables.cend(); ++it)
+            for (const QString &year : it.value()) {
+                const QString rows = QStringLiteral(" FROM %1.chitietNGHM WHERE IDTSCD = ? AND LoaichitietNGHM LIKE "
+                                                    "'haomonnam%' AND CAST(nam AS TEXT) = ?")
+                                         .arg(m_assets);
+                const QVariant dep = m_db.scalar(QStringLiteral("SELECT total(ifnull(Sohaomontang, 0) - ifnull(Sohaomongiam, 0))")
+                                                     + rows,
+                                                 {it.key(), year});
+                if (!dep.isValid() || !m_db.exec(QStringLiteral("DELETE") + rows, {it.key(), year}))
+                    return failed();
+                if (m_before.contains(it.key()))
+                    m_before[it.key()].dep -= dep.toLongLong();
+            }
+        const bool judged = judgeRows(change, cards, &rest, error);
+        m_before = kept;
+        if (!judged)
+            return false;
+    }   // the rows set aside come back
+    *message = (change == AssetChange::Delete ? QStringLiteral("Không xoá được chứng từ này.\n")
+                                              : QStringLiteral("Không ghi được chứng từ này.\n"))
+        + tabled.join(QLatin1Char('\n'));
+    if (!rest.isEmpty())
+        *message += QStringLiteral("\nKhi đã xoá bảng hao mòn, chứng từ này vẫn chưa %1 được vì sổ tài sản sẽ không khớp với "
+                                   "tài khoản.")
+                        .arg(change == AssetChange::Delete ? QStringLiteral("xoá") : QStringLiteral("ghi"))
+            + rest.mid(rest.indexOf(QLatin1Char('\n')));
+    return true;
+}
+
+bool AssetAccountCheck::judgeRows(AssetChange change, const QList<qint64> &cards, QString *message, QString *error)
+{
+    const auto failed = [&] {
+        if (error)
+            *error = m_db.lastError();
+        return false;
+    };
+    const QString voucherDate = m_db.scalar(QStringLiteral("SELECT ifnull(ngayctchuan, '') FROM main.chungtu WHERE id = ?"),
+                                            {m_voucher})
+                                    .toString()
+                                    .trimmed();
+    QStringList problems;
+    bool anyOwn = false, anyLater = false, anyDate = false, anyApart = false, anyParted = false;
+    // A later voucher left acting on units the card no longer holds: it
+    // cannot be entered again as it was.
+    bool anyStranded = false;
+    bool anyBackDated = false;   // a new voucher's own rows fail before the card's last voucher
+    bool anyLate = false;        // a purchase moved after other vouchers of its card
+    bool anyOwnAndLater = false; // a new voucher's own rows fail, and later vouchers' rows with them
+    bool anyShort = false;       // a delete leaves later vouchers taking more units than held
+    QString lastDate;   // the latest row of a card that later rows fail on
     for (qint64 card : std::as_const(cards)) {
         AssetStanding now;
         bool found = false;
@@ -387,6 +437,7 @@ bool AssetAccountCheck::refusal(AssetChange change, QString *message, QString *e
         // Rows this change parts from their lines (or takes below 0): its
         // own, those after them; the rows a pass stopped before are not judged.
         QStringList laterRows, apartStill, parted, shortOnes;
+        QString emptiedBy;   // the voucher whose row takes the card's last units, figures left
         bool stopped = false;
         for (const RowTake &r : std::as_const(rows)) {
             if (stopped)
@@ -522,8 +573,13 @@ bool AssetAccountCheck::refusal(AssetChange change, QString *message, QString *e
                          .arg(shown(now.cost), shown(now.dep));
             bool emptiedHere = false;
             for (const RowTake &r : std::as_const(rows))
-                if (r.held == 0 && r.units < 0)
+                if (r.held == 0 && r.units < 0) {
                     emptiedHere = m_own.contains(r.link.toLower());
+                    // Another voucher took the last units and left figures on the card.
+                    emptiedBy = !emptiedHere && !r.voucher.isEmpty() && (r.costAfter != 0 || r.depAfter != 0)
+                        ? r.voucher
+                        : QString();
+                }
             (emptiedHere ? own : later) = true;
         }
         const bool costApart = now.cost - now.postedCost != was.cost - was.postedCost;
@@ -615,6 +671,12 @@ bool AssetAccountCheck::refusal(AssetChange change, QString *message, QString *e
             const QString last = rows.isEmpty() ? QString() : rows.last().date;
             if (last > lastDate)
                 lastDate = last;
+        } else if (!own && !emptiedBy.isEmpty()) {
+            // Once that voucher goes, the change leaves units on the card; it
+            // comes back taking the card's figures with its units.
+            text += QStringLiteral(" Các chứng từ sau ghi giảm hết số lượng tài sản nhưng để lại nguyên giá, hao mòn trên thẻ: ")
+                + emptiedBy + QLatin1Char('.');
+            anyParted = true;
         } else if (!own && !parted.isEmpty()) {
             // Rows before this voucher's that the change moves (a sale that
             // now takes the card's last units): those vouchers go first.

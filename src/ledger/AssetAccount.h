@@ -46,6 +46,8 @@ public:
     bool before(const QString &keysSql, const QVariantList &values, QString *error);
     // The cards the change touched, besides those read before.
     void touched(const QList<qint64> &cards);
+    // The cards read before and those touched.
+    QList<qint64> cards() const;
     // After the change, inside its transaction: the refusal when a card
     // parts from its accounts further than before the change, holds units,
     // cost or depreciation below 0, or a history row of it no longer takes
@@ -62,6 +64,9 @@ public:
     bool refusal(AssetChange change, QString *message, QString *error);
 
 private:
+    // The refusal's rows and accounts part, for the cards given (refusal()
+    // less the tabled cards' own words).
+    bool judgeRows(AssetChange change, const QList<qint64> &cards, QString *message, QString *error);
     bool cardsOf(const QString &keysSql, const QVariantList &values, QList<qint64> *cards);
     bool standing(qint64 card, AssetStanding *s, bool *found);
     bool readDate();

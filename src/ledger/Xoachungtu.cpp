@@ -1,7 +1,7 @@
 #include "ledger/Xoachungtu.h"
 
 #include "common/ChangeStamp.h"
-#include "ledger/AssetAccount.h"
+#include "ledger/CardGuard.h"
 #include "ledger/AssetPostings.h"
 #include "ledger/KtrabuttoanVTTS.h"
 #include "ledger/LaptonghopvattuHH.h"
@@ -106,9 +106,9 @@ bool deleteVoucher(Database &tc, qint64 id, bool paymentOrder, const QString &ni
     if (!step(sp.isActive()))
         return false;
     // The cards the voucher moved, against their accounts before and after.
-    AssetAccountCheck accounts(tc, kSchema, id);
+    CardGuard accounts(tc, CardGuard::Writer::Voucher, kSchema, id);
     if (!lines.isEmpty()
-        && !accounts.before(QStringLiteral("SELECT IDTSCD FROM main.chitietct WHERE idct = ?"), {id}, message))
+        && !accounts.beforeLines(QStringLiteral("SELECT IDTSCD FROM main.chitietct WHERE idct = ?"), {id}, message))
         return false;
     QList<StockItem> items;
     if (!itemsOfVoucher(tc, id, &items, message))
@@ -143,7 +143,7 @@ bool deleteVoucher(Database &tc, qint64 id, bool paymentOrder, const QString &ni
         return false;
     if (!lines.isEmpty()) {
         QString refused;
-        if (!accounts.refusal(AssetChange::Delete, &refused, message))
+        if (!accounts.refusal(&refused, message, AssetChange::Delete))
             return false;
         if (!refused.isEmpty()) {
             *message = refused;

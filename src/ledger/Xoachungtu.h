@@ -20,7 +20,7 @@ QString Cauhoixoachungtu(const PostingFlags &flags);
 // changed, when an asset the voucher made holds history rows posted by
 // other vouchers: *message names them; likewise when a card would no
 // longer equal 211 (213, 005) and 214 of its link, or would hold units
-// below 0 (AssetAccountCheck). Any failure leaves both files as
+// below 0 (CardGuard). Any failure leaves both files as
 // they were and its reason in *message.
 bool Xoachungtu(Database &tc, const QString &fileVTTS, qint64 id, bool paymentOrder, const QString &niendo,
                 QString *message);

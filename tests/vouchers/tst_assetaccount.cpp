@@ -34,6 +34,7 @@ private slots:
     void cardOfTheYearBefore();
     void earlierVoucherChangedWayOut_data();
     void earlierVoucherChangedWayOut();
+    void unitsAddedAfterAnEmptyingDisposalDeleted();
     void randomStepsKeepTheAccountWithTheCard_data();
     void randomStepsKeepTheAccountWithTheCard();
     void randomEditsDeletesAndYearsKeepTheAccountWithTheCard_data();
@@ -342,6 +343,49 @@ void TestAssetAccount::earlierVoucherChangedWayOut()
     QCOMPARE(change(), QString());
     QCOMPARE(run(id, QStringLiteral("sell")), sold);
     checkAccounts(id);
+    QCOMPARE(card(id).units, qint64(0));
+}
+
+// A disposal dated before units were added takes the card's last units at
+// its date but leaves depreciation on it, which the units added carry. Their
+// voucher deleted would leave an emptied card holding that depreciation: the
+// refusal names the disposal, and its way out, followed, saves.
+void TestAssetAccount::unitsAddedAfterAnEmptyingDisposalDeleted()
+{
+    AppState &s = app();
+    m_date = QStringLiteral("05/03/2026");
+    const qint64 id = buy(2, QStringLiteral("10.000.000"));
+    QVERIFY(id > 0);
+    QCOMPARE(run(id, QStringLiteral("dep 1.000.000")), QStringLiteral("1.000.000"));
+    m_date = QStringLiteral("20/03/2026");
+    QCOMPARE(run(id, QStringLiteral("add 3")), QStringLiteral("15.000.000"));
+    const qint64 added = m_saved;
+    // Picked from the card as it stands (5 units): 400.000 of its depreciation.
+    m_date = QStringLiteral("10/03/2026");
+    QCOMPARE(run(id, QStringLiteral("dispose 2")), QStringLiteral("9.600.000+400.000"));
+    const qint64 disposal = m_saved;
+    checkAccounts(id);
+    // A voucher of the card after it, of that date (a revaluation of 0): the
+    // disposal is not the card's last row.
+    QCOMPARE(run(id, QStringLiteral("lower 0")), QStringLiteral("0"));
+    const QStringList before = DataSetFixture::snapshot({&s.DulieuTCCD, &s.DulieuVTTS});
+    const QString refused = remove(added);
+    QVERIFY2(refused.endsWith(QStringLiteral(
+                 "Tài sản 404-0001 Máy vi tính: tài sản không còn số lượng nào nhưng thẻ còn nguyên giá 0, hao mòn luỹ kế "
+                 "600.000. Các chứng từ sau ghi giảm hết số lượng tài sản nhưng để lại nguyên giá, hao mòn trên thẻ: PC 4 "
+                 "(10/03/2026).\nCần xoá các chứng từ đó trước (từ chứng từ sau cùng), rồi xoá chứng từ này và nhập lại "
+                 "các chứng từ đã xoá.")),
+             qPrintable(refused));
+    QVERIFY(!m_storedRefused);
+    QCOMPARE(DataSetFixture::snapshot({&s.DulieuTCCD, &s.DulieuVTTS}), before);
+    // Followed as written.
+    QCOMPARE(remove(disposal), QString());
+    checkAccounts(id);
+    QCOMPARE(remove(added), QString());
+    checkAccounts(id);
+    QCOMPARE(run(id, QStringLiteral("dispose 2")), QStringLiteral("9.000.000+1.000.000"));
+    checkAccounts(id);
+    checkRows(id);
     QCOMPARE(card(id).units, qint64(0));
 }
 

@@ -10,6 +10,9 @@
 #include "vouchers/WorkLines.h"
 #include "ledger/TinhlaiTSCD.h"
 #include "platform/db/Database.h"
+#include "assets/AssetList.h"
+#include "assets/CardSave.h"
+#include "assets/CardWork.h"
 #include "assets/Depreciation.h"
 #include "assets/DepreciationSave.h"
 
@@ -65,7 +68,8 @@ private slots:
     // Besides: work in the next year between the steps (its file opened,
     // the carry run again, a voucher there, its table saved or deleted),
     // a table computed, then a voucher saved, then the table saved, and
-    // depreciation added in a voucher that sells or disposes of units.
+    // depreciation added in a voucher that sells or disposes of units, and
+    // edits of a card in the asset window.
     void randomStepsOverTwoYears_data();
     void randomStepsOverTwoYears();
 
@@ -134,6 +138,12 @@ private:
     // Work in the next year: its file opened (the carry run again), a
     // voucher there, back to the year.
     QString nextYearStep(QRandomGenerator &rnd, QStringList *log);
+    // A card of the run edited in the asset window and saved: as it is, a
+    // text of the card changed, or a row a voucher or the year's table
+    // wrote typed over. A refused edit stored nothing and named the rows;
+    // followed (the edit given up, the card saved again as it is), it
+    // saves. "" once through.
+    QString cardWindowStep(QRandomGenerator &rnd, QStringList *log);
     QList<qint64> m_cards;   // the cards of the run
     // Some cards sold whole in the next year, after the table's rows; back
     // in the year, one card's amount typed lower in the table and the table
@@ -302,6 +312,95 @@ QString TestAssetRowWays::nextYearStep(QRandomGenerator &rnd, QStringList *log)
         return QStringLiteral("the year not opened again");
     *log << QStringLiteral("  year %1 opened again").arg(m_year);
     return stuck;
+}
+
+QString TestAssetRowWays::cardWindowStep(QRandomGenerator &rnd, QStringList *log)
+{
+    AppState &s = app();
+    QList<qint64> onFile;
+    for (qint64 c : std::as_const(m_cards))
+        if (s.DulieuVTTS.scalar(QStringLiteral("SELECT 1 FROM TSCD WHERE id = ?"), {c}).isValid())
+            onFile << c;
+    if (onFile.isEmpty())
+        return {};
+    const qint64 id = onFile.at(rnd.bounded(int(onFile.size())));
+    // "&Sửa", the lines typed, "&Ghi đĩa", as the window runs them.
+    const auto edit = [&](const std::function<bool()> &typed, QString *refused) {
+        QString error;
+        QVariantMap card = readAssetCard(s.DulieuVTTS, id, &error);
+        if (card.isEmpty() || !startCardWork(s.DulieuHT, s.DulieuVTTS, id, QStringLiteral("ChitietNGHM"),
+                                             QStringLiteral("ChitietNGHMtemp"), &error))
+            return QStringLiteral("not opened: ") + error;
+        if (card.value(QStringLiteral("donvitinh")).toString().isEmpty())
+            card[QStringLiteral("donvitinh")] = QStringLiteral("Cái");   // the unit the card's check asks for
+        if (!typed())
+            return QStringLiteral("not typed: ") + s.DulieuHT.lastError();
+        if (recomputeWorkCard(s.DulieuHT, card, id).status == AssetRecompute::Failed)
+            return QStringLiteral("the work lines not recomputed");
+        if (const QString problems = Kiemtrathetscd(card, false); !problems.isEmpty())
+            return QStringLiteral("the card refused: ") + problems;
+        Chuanbithetscd(card, false);
+        const QStringList before = DataSetFixture::snapshot({&s.DulieuTCCD, &s.DulieuVTTS});
+        const CardWrite w = Ghithetscd(s.DulieuVTTS, s.DulieuHT.path(), card, id, QStringLiteral("ChitietNGHM"),
+                                       QStringLiteral("ChitietNGHMtemp"));
+        if (!w.ok && DataSetFixture::snapshot({&s.DulieuTCCD, &s.DulieuVTTS}) != before)
+            m_storedRefused = true;
+        *refused = w.refused;
+        return w.ok || !w.refused.isEmpty() ? QString() : QStringLiteral("error: ") + w.error;
+    };
+    // A row of the card a voucher or the year's table wrote, to type over.
+    QSqlQuery r = s.DulieuVTTS.query(QStringLiteral("SELECT id, ifnull(soluongtang, 0), ifnull(Soluonggiam, 0),"
+                                                    " ifnull(Nguyengiatang, 0), ifnull(Sohaomontang, 0),"
+                                                    " LoaichitietNGHM LIKE 'haomonnam%' FROM chitietNGHM WHERE IDTSCD = ?"
+                                                    " AND (ifnull(linkCTTS, '') <> '' OR LoaichitietNGHM LIKE 'haomonnam%')"
+                                                    " ORDER BY ngayctchuan, id"),
+                                     {id});
+    struct Row {
+        qint64 id, units, taken, cost, dep;
+        bool yearly;
+    };
+    QList<Row> rows;
+    while (r.next())
+        rows << Row{r.value(0).toLongLong(), r.value(1).toLongLong(), r.value(2).toLongLong(), r.value(3).toLongLong(),
+                    r.value(4).toLongLong(), r.value(5).toBool()};
+    r.finish();
+    const int draw = rows.isEmpty() ? 0 : rnd.bounded(4);
+    std::function<bool()> typed = [] { return true; };
+    QString what = QStringLiteral("card %1 saved as it is").arg(id);
+    if (draw == 1) {
+        typed = [&] {
+            return s.DulieuHT.exec(QStringLiteral("UPDATE TSCDtemp SET quycach = 'Quy cách mới'"));
+        };
+        what = QStringLiteral("card %1: a text of the card changed").arg(id);
+    } else if (draw >= 2) {
+        const Row &row = rows.at(rnd.bounded(int(rows.size())));
+        QString set;
+        if (row.yearly)
+            set = QStringLiteral("Sohaomontang = %1, Strsohaomontang = '%2'").arg(row.dep + 1000000).arg(thousandths(row.dep + 1000000));
+        else if (row.taken > 0)
+            set = QStringLiteral("Soluonggiam = %1, Strsoluonggiam = '%2'").arg(row.taken + 1000).arg((row.taken + 1000) / 1000);
+        else if (row.units > 0)
+            set = QStringLiteral("Nguyengiatang = %1, Strnguyengiatang = '%2'").arg(row.cost + 1000000).arg(thousandths(row.cost + 1000000));
+        else
+            set = QStringLiteral("Sohaomontang = %1, Strsohaomontang = '%2'").arg(row.dep + 1000000).arg(thousandths(row.dep + 1000000));
+        typed = [&s, set, row] {
+            return s.DulieuHT.exec(QStringLiteral("UPDATE ChitietNGHMtemp SET %1 WHERE id = ?").arg(set), {row.id});
+        };
+        what = QStringLiteral("card %1: row %2 typed over (%3)").arg(id).arg(row.id).arg(set);
+    }
+    QString refused;
+    if (const QString out = edit(typed, &refused); !out.isEmpty())
+        return out;
+    *log << QStringLiteral("  ") + what + (refused.isEmpty() ? QString() : QStringLiteral(" -- refused: ") + refused);
+    if (refused.isEmpty())
+        return {};
+    if (!refused.contains(QStringLiteral("\nCần huỷ sửa, hoặc trả lại")))
+        return QStringLiteral("no way out named");
+    // Followed: the edit given up; the card edited again as it is saves.
+    if (const QString out = edit([] { return true; }, &refused); !out.isEmpty() || !refused.isEmpty())
+        return QStringLiteral("the card as it is refused: ") + out + refused;
+    *log << QStringLiteral("  way out: the edit given up, the card saved as it is");
+    return {};
 }
 
 QString TestAssetRowWays::deleteTableFollowing(int depth, QStringList *log)
@@ -631,6 +730,7 @@ QString TestAssetRowWays::follow(Attempt a, const QString &refusal, int depth, Q
     QStringList first = listed(refusal, QStringLiteral("Các chứng từ sau đã ghi tài sản này theo chứng từ này: "));
     first << listed(refusal, QStringLiteral("Các chứng từ sau ghi vào thẻ tài sản khác với các dòng của chúng: "));
     first << listed(refusal, QStringLiteral("Các chứng từ sau sẽ ghi vào thẻ tài sản khác với các dòng của chúng: "));
+    first << listed(refusal, QStringLiteral("Các chứng từ sau ghi giảm hết số lượng tài sản nhưng để lại nguyên giá, hao mòn trên thẻ: "));
     // Vouchers of a later year: set aside in their year, this one saved
     // with the pick's figures, they entered again.
     if (!followed && refusal.contains(QStringLiteral("nhập lại các chứng từ đã xoá"))
@@ -1171,8 +1271,10 @@ void TestAssetRowWays::seedRows(int group)
                                        {39u, 66u, 166u}, {76u, 15u, 325u}, {34u, 25u, 23u}, {12u, 48u, 31u},
                                        // Over two years: seeds that take every path (a table's
                                        // delete refused, one computed before a voucher, a voucher set
-                                       // aside in the next year, depreciation beside a disposal).
-                                       {67u, 132u, 140u}};
+                                       // aside in the next year, depreciation beside a disposal; and,
+                                       // from 130, edits in the asset window refused and a tabled
+                                       // card's refusal naming the other faults with it).
+                                       {67u, 132u, 140u, 130u, 47u, 34u}};
     QList<quint32> seeds = groups.at(group);
     if (qEnvironmentVariableIsSet("ASSET_SEEDS")) {   // "1,2,3": those seeds instead
         seeds.clear();
@@ -1452,6 +1554,15 @@ void TestAssetRowWays::randomSteps(quint32 seed, bool withTable)
                 return;
             continue;
         }
+        if (m_twoYears && !cards.isEmpty() && rnd.bounded(10) == 0) {
+            log << QStringLiteral("%1. a card edited in the asset window").arg(i);
+            const QString stuck = cardWindowStep(rnd, &log);
+            QVERIFY2(stuck.isEmpty(), qPrintable(log.join(QLatin1Char('\n')) + QStringLiteral("\n") + stuck));
+            QVERIFY2(!m_storedRefused, qPrintable(QStringLiteral("a refused step stored:\n") + log.join(QLatin1Char('\n'))));
+            if (!checkCards(cards, check, log))
+                return;
+            continue;
+        }
         if (withTable && !cards.isEmpty() && rnd.bounded(6) == 0) {
             log << QStringLiteral("%1. the year's table").arg(i);
             if (!tableStep(rnd, &log)) {
@@ -1571,6 +1682,8 @@ void TestAssetRowWays::randomSteps(quint32 seed, bool withTable)
         qDebug("table: %d saved, %d refused; %d deleted for a change; %d vouchers deleted for good; %d told only a date",
                count("table built and saved") + count("table saved again"), count("-- refused: Không ghi được bảng"),
                count("way out: the table of"), count("deleted for good"), count("Cần ghi chứng từ này với ngày từ"));
+        qDebug("asset window: %d cards edited, %d refused", count("a card edited in the asset window"),
+               count("-- refused: Không ghi được tài sản này"));
     }
     if (qEnvironmentVariableIsSet("ASSET_STEPS"))
         qDebug("%s", qPrintable(log.join(QLatin1Char('\n'))));

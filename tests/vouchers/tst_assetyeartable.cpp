@@ -34,6 +34,7 @@ private slots:
     void tableDeletedUnderALaterYearsSale();
     void reductionUnderALaterYearsTable();
     void tableComputedBeforeAVoucherByKeys();
+    void tabledRefusalNamesEverythingAtOnce();
 
 private:
     // The asset window opened in its depreciation mode, active for keys;
@@ -344,6 +345,40 @@ void TestAssetYearTable::tableComputedBeforeAVoucherByKeys()
     const Card c = card(id);
     QCOMPARE(c.units, qint64(1000));   // thousandths
     QCOMPARE(c.dep, qint64(1000000000));
+}
+
+// 2 units for 10.000.000 bought 05/03/2026, the 2026 table saved; a sale
+// of 1 unit on 15/06/2026 typed at 1.000.000: refused for the table and,
+// in the same message, for the amount the sale's line must take once the
+// table is gone. The table deleted as told, the sale typed again at
+// 1.000.000 is refused for that amount alone, in the same words; typed as
+// both messages say, it saves.
+void TestAssetYearTable::tabledRefusalNamesEverythingAtOnce()
+{
+    m_date = QStringLiteral("05/03/2026");
+    const qint64 id = buy(2, QStringLiteral("10.000.000"));
+    QVERIFY(id > 0);
+    QCOMPARE(saveTable(true), QString());
+    m_date = QStringLiteral("15/06/2026");
+    const QString amount = QStringLiteral("dòng 1: số tiền 1.000.000, 1 đơn vị bán chỉ ghi giảm được từ 4.999.999 đến "
+                                          "5.000.001 đồng");
+    const QString refused = step(id, partsOf(id, QStringLiteral("sell 1")), {QStringLiteral("1.000.000")});
+    QVERIFY2(refused.contains(QStringLiteral("Máy vi tính 404-0001") + kTabled
+                              + QStringLiteral("\nKhi đã xoá bảng hao mòn, chứng từ này vẫn chưa ghi được vì sổ tài sản sẽ "
+                                               "không khớp với tài khoản.\nTài sản 404-0001 Máy vi tính: "))
+                 && refused.contains(amount) && refused.endsWith(QStringLiteral("\nCần sửa lại các dòng của chứng từ.")),
+             qPrintable(refused));
+    QVERIFY(!m_storedRefused);
+    checkWithTables(id);
+
+    QCOMPARE(deleteTable(), QString());
+    const QString again = step(id, partsOf(id, QStringLiteral("sell 1")), {QStringLiteral("1.000.000")});
+    QVERIFY2(again.contains(amount) && !again.contains(QStringLiteral("bảng tính hao mòn")), qPrintable(again));
+    QVERIFY(!m_storedRefused);
+    const QString saved = step(id, partsOf(id, QStringLiteral("sell 1")), {QStringLiteral("5.000.000")});
+    QVERIFY2(!saved.startsWith(QStringLiteral("refused")), qPrintable(saved));
+    checkWithTables(id);
+    QCOMPARE(card(id).units, qint64(1000));
 }
 
 QTEST_MAIN(TestAssetYearTable)

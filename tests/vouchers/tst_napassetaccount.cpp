@@ -32,6 +32,8 @@ private slots:
     void editThatMovesNothingSaves();
     void tabledCardPickedAtTheSaveRefused();
     void backDatedSaleToldOnlyALaterDate();
+    void depreciationBesideADisposalByKeys();
+    void saleUnderALaterYearsTableByKeys();
 
 private:
     // Card 1 "4-0001 Máy in" (link 50001) bought by PN 1 on 05/01/2026:
@@ -656,6 +658,89 @@ void TestNapAssetAccount::backDatedSaleToldOnlyALaterDate()
     checkAccounts();
     AssetVoucherSteps::checkRows(1);
     QCOMPARE(num(vtts(), QStringLiteral("SELECT soluong FROM TSCD WHERE id = 1")), qint64(0));
+}
+
+// A card of 1 unit (10.000.000, depreciation 1.000.000); one voucher typed
+// by keys: "Ghi tăng hao mòn" 400.000, "Ghi giảm GT còn lại" and "Ghi giảm
+// hao mòn" picked by F5. The increase is no part of the disposal: Alt+G is
+// refused quoting what the disposal's two lines must take, nothing stored;
+// those amounts typed, Alt+G saves the card emptied of cost and
+// depreciation.
+void TestNapAssetAccount::depreciationBesideADisposalByKeys()
+{
+    QVERIFY(buyCard(1, 10000000, 1000000));
+    QVERIFY(openOn(1));
+    QTest::mouseClick(button("cmdAdd"), Qt::LeftButton);
+    QCOMPARE(text("Txtchedorieng"), QStringLiteral("nap"));
+    QVERIFY(typeLine(0, "4661", "2141", "Ghi tăng hao mòn"));
+    QVERIFY(typeCell(0, LineColumn::SotienVND, QStringLiteral("400.000")));
+    QVERIFY(typeLine(1, "4661", "2111", "Ghi giảm GT còn lại"));
+    QVERIFY(typeLine(2, "2141", "2111", "Ghi giảm hao mòn"));
+    const QStringList before = DataSetFixture::snapshot({&tc(), &vtts()});
+    m_messages->texts.clear();
+    m_messages->answers = {QStringLiteral("no")};
+    QVERIFY(userkeys::alt('G'));
+    QTRY_VERIFY2(m_messages->texts.join('\n').contains(QStringLiteral("dòng 2 cần ghi số tiền 8.600.000, dòng 3 (\"Ghi giảm "
+                                                                      "hao mòn\") số tiền 1.400.000.\nCần sửa lại các dòng "
+                                                                      "của chứng từ.")),
+                 qPrintable(m_messages->texts.join('\n')));
+    QCOMPARE(text("Txtchedorieng"), QStringLiteral("nap"));
+    QCOMPARE(DataSetFixture::snapshot({&tc(), &vtts()}), before);
+
+    m_window->activateWindow();
+    QTRY_VERIFY(m_window->window()->isAncestorOf(QApplication::focusWidget()));
+    QVERIFY(typeCell(1, LineColumn::SotienVND, QStringLiteral("8.600.000")));
+    QVERIFY(typeCell(2, LineColumn::SotienVND, QStringLiteral("1.400.000")));
+    m_messages->texts.clear();
+    m_messages->answers = {QStringLiteral("no")};
+    QVERIFY(userkeys::alt('G'));
+    QTRY_VERIFY2(text("Txtchedorieng") == QStringLiteral("xem"), qPrintable(m_messages->texts.join('\n')));
+    checkAccounts();
+    AssetVoucherSteps::checkRows(1);
+    QCOMPARE(vtts().scalar(QStringLiteral("SELECT soluong || '/' || Nguyengia || '/' || Sotienhaomonluyke FROM TSCD")).toString(),
+             QStringLiteral("0/0/0"));
+}
+
+// A card of 2 units whose 2027 table is saved (its row of 31/12/2027);
+// in 2026 a sale of both units picked by F5 and dated 20/11/2026: Alt+G is
+// refused naming the 2027 table, nothing stored. That table deleted as
+// told, Alt+G again saves, the card of no units holding nothing.
+void TestNapAssetAccount::saleUnderALaterYearsTableByKeys()
+{
+    QVERIFY(buyCard(2, 20000000, 0));
+    QVERIFY(DataSetFixture::run(vtts(), "INSERT INTO chitietNGHM (IDTSCD, ngayct, ngayctchuan, LoaichitietNGHM, Sohaomontang, "
+                                        "nam) VALUES (1, '31/12/2027', '20271231', 'haomonnam', 2400000000, '2027')"));
+    QVERIFY(TinhlaiTSCD(vtts(), 1).status == AssetRecompute::Ok);
+    s_tableDep = 2400000000;
+    QVERIFY(openOn(1));
+    QTest::mouseClick(button("cmdAdd"), Qt::LeftButton);
+    QCOMPARE(text("Txtchedorieng"), QStringLiteral("nap"));
+    QVERIFY(userkeys::typeInto(child<QLineEdit>("Txtngayct"), QStringLiteral("20/11/2026")));
+    QVERIFY(userkeys::press(Qt::Key_Return));
+    QVERIFY(typeLine(0, "1111", "2111", "ĐC giảm số lượng"));
+    const QStringList before = DataSetFixture::snapshot({&tc(), &vtts()});
+    m_messages->texts.clear();
+    QVERIFY(userkeys::alt('G'));
+    QTRY_VERIFY2(m_messages->texts.join('\n').contains(QStringLiteral("Máy in 4-0001 đã tính hao mòn năm 2027 nên không được "
+                                                                      "phép ghi giảm.\nNếu muốn ghi giảm tài sản này, cần "
+                                                                      "phải xoá bảng tính hao mòn năm 2027 trước đã.")),
+                 qPrintable(m_messages->texts.join('\n')));
+    QCOMPARE(text("Txtchedorieng"), QStringLiteral("nap"));
+    QCOMPARE(DataSetFixture::snapshot({&tc(), &vtts()}), before);
+
+    // The way out: the 2027 table goes (its row here), then the same save.
+    QVERIFY(DataSetFixture::run(vtts(), "DELETE FROM chitietNGHM WHERE LoaichitietNGHM LIKE 'haomonnam%'"));
+    QVERIFY(TinhlaiTSCD(vtts(), 1).status == AssetRecompute::Ok);
+    s_tableDep = 0;
+    m_window->activateWindow();
+    QTRY_VERIFY(m_window->window()->isAncestorOf(QApplication::focusWidget()));
+    m_messages->texts.clear();
+    QVERIFY(userkeys::alt('G'));
+    QTRY_VERIFY2(text("Txtchedorieng") == QStringLiteral("xem"), qPrintable(m_messages->texts.join('\n')));
+    checkAccounts();
+    AssetVoucherSteps::checkRows(1);
+    QCOMPARE(vtts().scalar(QStringLiteral("SELECT soluong || '/' || Nguyengia || '/' || Sotienhaomonluyke FROM TSCD")).toString(),
+             QStringLiteral("0/0/0"));
 }
 
 QTEST_MAIN(TestNapAssetAccount)

@@ -53,6 +53,10 @@ void TSCDCardStore::cmdUpdate_Click()
     TSCDDetailPanes *panes = w->panes();
     const CardWrite r = Ghithetscd(s.DulieuVTTS, s.DulieuHT.path(), card, adding ? 0 : ctx.IDhientai,
                                    panes->Bangchitiet(), panes->Bangchitiettam());
+    if (!r.refused.isEmpty()) {
+        Hienthongbao(r.refused, QStringLiteral("ok"));
+        return;
+    }
     if (!r.ok) {
         // The entry stays open with what was typed; a commit the disk
         // failed may have stored the card (a second save is refused by its number).
@@ -109,12 +113,13 @@ void TSCDCardStore::deleteCard()
         return;
     }
     const int position = list.position();
-    QString error;
-    if (!XoaTSCD(app().DulieuVTTS, list.currentId(), &error)) {
-        const bool disk = lastCommitMayHaveStored(app().DulieuVTTS);
+    QString error, refused;
+    if (!XoaTSCD(app().DulieuVTTS, list.currentId(), &error, &refused)) {
+        const bool disk = refused.isEmpty() && lastCommitMayHaveStored(app().DulieuVTTS);
         const QPointer<FrmTSCD> alive(w);
-        Hienthongbao(failedChangeText(disk, QStringLiteral("Gặp lỗi khi xoá tài sản, dữ liệu được giữ nguyên:") + kBreak,
-                                      QStringLiteral("việc xoá tài sản"), error),
+        Hienthongbao(!refused.isEmpty() ? refused
+                                        : failedChangeText(disk, QStringLiteral("Gặp lỗi khi xoá tài sản, dữ liệu được giữ nguyên:") + kBreak,
+                                                           QStringLiteral("việc xoá tài sản"), error),
                      QStringLiteral("ok"));
         if (!alive)
             return;

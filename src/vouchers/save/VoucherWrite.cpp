@@ -2,7 +2,7 @@
 
 #include "common/DateText.h"
 #include "common/NumberText.h"
-#include "ledger/AssetAccount.h"
+#include "ledger/CardGuard.h"
 #include "ledger/GhiTSCD.h"
 #include "ledger/GhivattuHH.h"
 #include "ledger/NumberTextSql.h"
@@ -423,7 +423,7 @@ bool writeVoucher(const VoucherWrite &w, qint64 *id, QString *error, QString *re
     qint64 voucher = h.id;
     bool oldMaterials = false, oldAssets = false;
     // Every card the voucher moves, before and after, against its accounts.
-    AssetAccountCheck accounts(db, kAssets, voucher);
+    CardGuard accounts(db, CardGuard::Writer::Voucher, kAssets, voucher);
     QStringList storedLinks;   // the asset links of the lines as stored before an edit
     if (w.editing) {
         ok = step(QStringLiteral("chungtu"), [&] {
@@ -452,7 +452,7 @@ bool writeVoucher(const VoucherWrite &w, qint64 *id, QString *error, QString *re
             });
         if (ok && oldAssets && c.hasAssets())
             ok = step(QStringLiteral("TSCĐ trước"), [&] {
-                return accounts.before(QStringLiteral("SELECT IDTSCD FROM main.chitietct WHERE idct = ?"), {voucher},
+                return accounts.beforeLines(QStringLiteral("SELECT IDTSCD FROM main.chitietct WHERE idct = ?"), {voucher},
                                        &reason)
                     || step.fail(reason);
             });
@@ -478,7 +478,7 @@ bool writeVoucher(const VoucherWrite &w, qint64 *id, QString *error, QString *re
     if (ok && !order && c.hasAssets() && hasAssetLine(lines))
         ok = step(QStringLiteral("TSCĐ trước"), [&] {
             accounts.setVoucher(voucher);
-            return accounts.before(QStringLiteral("SELECT IDTSCD FROM ht.chitietcttemp"), {}, &reason) || step.fail(reason);
+            return accounts.beforeLines(QStringLiteral("SELECT IDTSCD FROM ht.chitietcttemp"), {}, &reason) || step.fail(reason);
         });
     const bool closing = matchesPattern(h.loaict, QStringLiteral("Ch?ng t? k?t chuy?n"));
     const bool settlement = matchesPattern(h.loaict, QStringLiteral("Ch?ng t? quy?t to?n kho?n chi"));
@@ -507,7 +507,7 @@ bool writeVoucher(const VoucherWrite &w, qint64 *id, QString *error, QString *re
             if (!GhiTSCD(db, voucher, w.Niendo, &report, &reason, &storedLinks))
                 return step.fail(reason);
             accounts.touched(report.cards);
-            if (!accounts.refusal(w.editing ? AssetChange::Edit : AssetChange::NewVoucher, &refused, &reason))
+            if (!accounts.refusal(&refused, &reason, w.editing ? AssetChange::Edit : AssetChange::NewVoucher))
                 return step.fail(reason);
             if (!refused.isEmpty()) {
                 if (refusal)

@@ -45,7 +45,7 @@ struct VoucherWrite {
 // voucher of the type holds, read under the write lock, writes nothing:
 // false with the duplicate-code message in *refusal; so does a voucher
 // after which a card it moves would no longer equal 211 (213, 005) and 214
-// of its link, or would hold units below 0 (AssetAccountCheck), and one
+// of its link, or would hold units below 0 (CardGuard), and one
 // that took a payment-order line another saved voucher used.
 bool writeVoucher(const VoucherWrite &w, qint64 *id, QString *error = nullptr, QString *refusal = nullptr);
 

@@ -1,0 +1,374 @@
+#include "ledger/CardGuard.h"
+
+#include "ledger/AssetAccountText.h"
+#include "platform/db/Database.h"
+
+#include <QSqlQuery>
+
+using namespace assetaccount;
+
+namespace {
+
+const QString kYearLines = QStringLiteral("nam = ? AND LoaichitietNGHM LIKE 'haomonnam%'");
+
+// What a history row moves, and whether a running figure is below 0 or a
+// card of no units keeps cost or depreciation after it: an SQL expression.
+QString rowMoves(const QString &h)
+{
+    return QStringLiteral("(ifnull(%1.soluongtang, 0) - ifnull(%1.Soluonggiam, 0)) || '/' || (ifnull(%1.Nguyengiatang, 0)"
+                          " - ifnull(%1.Nguyengiagiam, 0)) || '/' || (ifnull(%1.Sohaomontang, 0) - ifnull(%1.Sohaomongiam, 0))"
+                          " || '/' || (ifnull(%1.Soluongcuoinam, 0) < 0 OR ifnull(%1.Nguyengiacuoinam, 0) < 0"
+                          " OR ifnull(%1.Sohaomonluyke, 0) < 0 OR (ifnull(%1.Soluongcuoinam, 0) = 0"
+                          " AND (ifnull(%1.Nguyengiacuoinam, 0) <> 0 OR ifnull(%1.Sohaomonluyke, 0) <> 0)))")
+        .arg(h);
+}
+
+} // namespace
+
+CardGuard::CardGuard(Database &db, Writer writer, const QString &assets, qint64 voucher)
+    : m_db(db), m_writer(writer), m_assets(assets)
+{
+    if (writer == Writer::Voucher)
+        m_voucher = std::make_unique<AssetAccountCheck>(db, assets, voucher);
+}
+
+CardGuard::~CardGuard() = default;
+
+void CardGuard::setVoucher(qint64 voucher)
+{
+    if (m_voucher)
+        m_voucher->setVoucher(voucher);
+}
+
+bool CardGuard::beforeLines(const QString &keysSql, const QVariantList &values, QString *error)
+{
+    if (!m_voucher || !m_voucher->before(keysSql, values, error))
+        return false;
+    const QList<qint64> cards = m_voucher->cards();
+    return before(QSet<qint64>(cards.begin(), cards.end()), error);
+}
+
+bool CardGuard::before(const QSet<qint64> &cards, QString *error)
+{
+    QList<qint64> order(cards.begin(), cards.end());
+    std::sort(order.begin(), order.end());
+    for (qint64 card : std::as_const(order)) {
+        if (card <= 0 || m_before.contains(card))
+            continue;
+        CardState s;
+        if (!read(card, &s)) {
+            if (error)
+                *error = m_db.lastError();
+            return false;
+        }
+        m_before.insert(card, s);
+        m_order << card;
+        if (m_writer != Writer::TableSave && m_writer != Writer::TableDelete)
+            continue;
+        QSqlQuery q = m_db.query(QStringLiteral("SELECT h.id, %1 FROM %2.chitietNGHM h WHERE h.IDTSCD = ?"
+                                                " AND ifnull(h.linkCTTS, '') <> ''")
+                                     .arg(rowMoves(QStringLiteral("h")), m_assets),
+                                 {card});
+        if (!q.isActive()) {
+            if (error)
+                *error = m_db.lastError();
+            return false;
+        }
+        while (q.next())
+            m_tableRowsBefore.insert(q.value(0).toLongLong(), q.value(1).toString());
+    }
+    return true;
+}
+
+void CardGuard::touched(const QList<qint64> &cards)
+{
+    if (m_voucher)
+        m_voucher->touched(cards);
+    for (qint64 card : cards)
+        if (card > 0 && !m_order.contains(card))
+            m_order << card;
+}
+
+bool CardGuard::read(qint64 card, CardState *s)
+{
+    *s = CardState();
+    QSqlQuery c = m_db.query(QStringLiteral("SELECT trim(ifnull(sohieuts, '')) || ' ' || trim(ifnull(tents, '')),"
+                                            " trim(ifnull(tents, '')) || ' ' || trim(ifnull(sohieuts, '')), ifnull(IDCTtang, 0), ifnull(soluong, 0), ifnull(Nguyengia, 0),"
+                                            " ifnull(Sotienhaomonluyke, 0) FROM %1.TSCD WHERE id = ?")
+                                 .arg(m_assets),
+                             {card});
+    if (!c.isActive())
+        return false;
+    if (!c.next())
+        return true;   // gone (with its purchase)
+    s->found = true;
+    s->name = c.value(0).toString();
+    s->turned = c.value(1).toString();
+    s->key = c.value(2).toLongLong();
+    s->units = c.value(3).toLongLong();
+    s->cost = c.value(4).toLongLong();
+    s->dep = c.value(5).toLongLong();
+    c.finish();
+    QSqlQuery r = m_db.query(QStringLiteral("SELECT lower(ifnull(linkCTTS, '')), ifnull(soluongtang, 0) - ifnull(Soluonggiam, 0),"
+                                            " ifnull(Nguyengiatang, 0) - ifnull(Nguyengiagiam, 0),"
+                                            " ifnull(Sohaomontang, 0) - ifnull(Sohaomongiam, 0),"
+                                            " ifnull(Soluongcuoinam, 0) < 0 OR ifnull(Nguyengiacuoinam, 0) < 0"
+                                            " OR ifnull(Sohaomonluyke, 0) < 0, ifnull(ngayctchuan, ''),"
+                                            " LoaichitietNGHM LIKE 'haomonnam%', trim(ifnull(sohieuct, '')),"
+                                            " trim(ifnull(ngayct, '')) FROM %1.chitietNGHM WHERE IDTSCD = ?"
+                                            " ORDER BY ngayctchuan, id")
+                                 .arg(m_assets),
+                             {card});
+    if (!r.isActive())
+        return false;
+    while (r.next()) {
+        const QString link = r.value(0).toString();
+        const QString moves = QStringLiteral("%1/%2/%3").arg(r.value(1).toLongLong()).arg(r.value(2).toLongLong())
+                                  .arg(r.value(3).toLongLong());
+        if (!link.isEmpty()) {
+            s->linked.insert(link, moves);
+            s->linkOrder << link;
+            const QString code = r.value(7).toString(), date = r.value(8).toString();
+            s->vouchers.insert(link, date.isEmpty() ? code : code + QStringLiteral(" (") + date + QLatin1Char(')'));
+        } else if (!r.value(6).toBool()) {
+            s->freeCost += r.value(2).toLongLong();
+            s->freeDep += r.value(3).toLongLong();
+        }
+        s->counted = s->counted || r.value(1).toLongLong() > 0;
+        if (r.value(4).toBool() && !s->below) {
+            s->below = true;
+            s->belowDate = r.value(5).toString();
+        }
+    }
+    r.finish();
+    // Depreciation rows against the saved tables of their years.
+    QSqlQuery t = m_db.query(QStringLiteral("SELECT y FROM (SELECT CAST(h.nam AS TEXT) AS y, total(ifnull(h.Sohaomontang, 0)"
+                                            " - ifnull(h.Sohaomongiam, 0)) AS d FROM %1.chitietNGHM h WHERE h.IDTSCD = ?"
+                                            " AND h.LoaichitietNGHM LIKE 'haomonnam%' GROUP BY CAST(h.nam AS TEXT)) r"
+                                            " WHERE r.d <> (SELECT total(ifnull(t.sohaomonnam, 0)) FROM %1.haomonTSCD t"
+                                            " WHERE t.idtscd = ? AND CAST(t.namhaomon AS TEXT) = r.y)"
+                                            " UNION SELECT CAST(t.namhaomon AS TEXT) FROM %1.haomonTSCD t WHERE t.idtscd = ?"
+                                            " AND ifnull(t.sohaomonnam, 0) > 0 AND NOT EXISTS (SELECT 1 FROM %1.chitietNGHM h"
+                                            " WHERE h.IDTSCD = ? AND h.LoaichitietNGHM LIKE 'haomonnam%'"
+                                            " AND CAST(h.nam AS TEXT) = CAST(t.namhaomon AS TEXT)) ORDER BY 1")
+                                 .arg(m_assets),
+                             {card, card, card, card});
+    if (!t.isActive())
+        return false;
+    while (t.next())
+        s->tableApart << t.value(0).toString();
+    return true;
+}
+
+QStringList CardGuard::faults(const CardState &was, const CardState &now, QStringList *vouchers) const
+{
+    QStringList out;
+    // A voucher's rows move only with its own lines (judged against them by
+    // the voucher check), and the table's judgement names the vouchers
+    // whose rows it moves.
+    if (m_writer == Writer::CardSave || m_writer == Writer::CardDelete) {
+        for (const QString &link : was.linkOrder)
+            if (now.linked.value(link) != was.linked.value(link) && !vouchers->contains(was.vouchers.value(link)))
+                *vouchers << was.vouchers.value(link);
+        for (const QString &link : now.linkOrder)
+            if (!was.linked.contains(link) && !vouchers->contains(now.vouchers.value(link)))
+                *vouchers << now.vouchers.value(link);
+    }
+    if (!now.found)
+        return out;
+    if (now.below && !was.below)
+        out << QStringLiteral("số lượng, nguyên giá hoặc hao mòn luỹ kế sẽ nhỏ hơn 0 từ ngày %1").arg(dateShown(now.belowDate));
+    // A pass that ran below 0 leaves figures that tell nothing more.
+    if (now.idle() && !was.idle() && !now.below)
+        out << QStringLiteral("tài sản không còn số lượng nào nhưng thẻ còn nguyên giá %1, hao mòn luỹ kế %2")
+                   .arg(shown(now.cost), shown(now.dep));
+    for (const QString &year : now.tableApart)
+        if (!was.tableApart.contains(year))
+            out << QStringLiteral("hao mòn năm %1 trên thẻ sẽ khác với bảng hao mòn năm %1").arg(year);
+    // A card a voucher bought holds the cost and depreciation its accounts do:
+    // rows of no voucher and no table change neither.
+    if (now.key > 0 && was.found && now.freeCost != was.freeCost)
+        out << QStringLiteral("nguyên giá trên thẻ sẽ là %1 (đang là %2) mà tài khoản 211 (213, 005) không đổi")
+                   .arg(shown(now.cost), shown(was.cost));
+    if (now.key > 0 && was.found && now.freeDep != was.freeDep)
+        out << QStringLiteral("hao mòn trên thẻ sẽ là %1 (đang là %2) mà tài khoản 214 không đổi")
+                   .arg(shown(now.dep), shown(was.dep));
+    return out;
+}
+
+// The table's own judgement: its rows on cards of no units or past their
+// cost, the vouchers' rows it moves, and rows computed from old figures.
+bool CardGuard::tableRefusal(const QString &year, bool deleting, QString *message)
+{
+    const auto failed = [] { return false; };
+    QStringList noUnits, overCost, moved;
+    QSqlQuery t = m_db.query(QStringLiteral("SELECT t.sohieuts || ' ' || t.tents, ifnull(h.Soluongcuoinam, 0),"
+                                            " ifnull(h.Sohaomonluyke, 0) - ifnull(h.Nguyengiacuoinam, 0)"
+                                            " FROM %1.chitietNGHM h JOIN %1.TSCD t ON t.id = h.IDTSCD WHERE h.")
+                                 .arg(m_assets)
+                                 + kYearLines
+                                 // Cards whose history holds their units (not those brought in with figures only).
+                                 + QStringLiteral(" AND EXISTS (SELECT 1 FROM %1.chitietNGHM u WHERE u.IDTSCD = h.IDTSCD"
+                                                  " AND ifnull(u.soluongtang, 0) > 0) ORDER BY t.sohieuts, h.id")
+                                       .arg(m_assets),
+                             {year});
+    if (!t.isActive())
+        return failed();
+    while (t.next()) {
+        if (t.value(1).toLongLong() <= 0)
+            noUnits << t.value(0).toString();
+        else if (t.value(2).toLongLong() > 0)
+            overCost << QStringLiteral("%1 (vượt %2)").arg(t.value(0).toString(), shown(t.value(2).toLongLong()));
+    }
+    t.finish();
+    QSqlQuery m = m_db.query(QStringLiteral("SELECT h.id, trim(ifnull(h.sohieuct, '')) || ' (' || trim(ifnull(h.ngayct, '')) || ')',"
+                                            " trim(ifnull(t.sohieuts, '')) || ' ' || trim(ifnull(t.tents, '')), %1"
+                                            " FROM %2.chitietNGHM h JOIN %2.TSCD t ON t.id = h.IDTSCD"
+                                            " WHERE ifnull(h.linkCTTS, '') <> '' ORDER BY h.ngayctchuan, h.id")
+                                 .arg(rowMoves(QStringLiteral("h")), m_assets));
+    if (!m.isActive())
+        return failed();
+    QStringList movedCards, movedRows;
+    while (m.next()) {
+        const qint64 id = m.value(0).toLongLong();
+        const auto was = m_tableRowsBefore.constFind(id);
+        if (was == m_tableRowsBefore.constEnd() || *was == m.value(3).toString())
+            continue;
+        movedRows << QString::number(id);
+        if (!moved.contains(m.value(1).toString())) {
+            moved << m.value(1).toString();
+            if (!movedCards.contains(m.value(2).toString()))
+                movedCards << m.value(2).toString();
+        }
+    }
+    m.finish();
+    QStringList parts;
+    if (!m_stale.isEmpty())
+        parts << QStringLiteral("Bảng hao mòn năm %1 đã tính theo nguyên giá, giá trị còn lại cũ của các tài sản sau (đã có "
+                                "chứng từ ghi sau khi tính bảng): %2. Cần tính lại bảng hao mòn năm %1 rồi ghi lại.")
+                     .arg(year, m_stale.join(QStringLiteral(", ")));
+    if (!noUnits.isEmpty())
+        parts << QStringLiteral("Các tài sản sau đã ghi giảm hết trước ngày 31/12/%1 nên không tính hao mòn năm %1: %2. "
+                                "Cần xoá dòng của chúng trong bảng rồi ghi lại.")
+                     .arg(year, noUnits.join(QStringLiteral(", ")));
+    if (!overCost.isEmpty())
+        parts << QStringLiteral("Các tài sản sau có số hao mòn năm %1 vượt quá giá trị còn lại: %2. Cần tính lại bảng "
+                                "hao mòn năm %1 rồi ghi lại.")
+                     .arg(year, overCost.join(QStringLiteral(", ")));
+    // The vouchers took the cards as the stored table leaves them: they go
+    // first, and come back with what the cards hold once the table is written.
+    // A table computed from old figures moves rows it would not move once
+    // computed again: those are judged on the table computed again.
+    if (!m_stale.isEmpty())
+        moved.clear();
+    // The later years' tables of the cards those rows are of, the latest first.
+    QStringList laterTables;
+    if (!moved.isEmpty() && !deleting) {
+        QSqlQuery y = m_db.query(QStringLiteral("SELECT DISTINCT nam FROM %2.chitietNGHM WHERE LoaichitietNGHM LIKE 'haomonnam%'"
+                                                " AND nam > ? AND IDTSCD IN (SELECT IDTSCD FROM %2.chitietNGHM WHERE id IN (%1))"
+                                                " ORDER BY nam DESC")
+                                     .arg(movedRows.join(QLatin1Char(',')), m_assets),
+                                 {year});
+        if (!y.isActive())
+            return failed();
+        while (y.next())
+            laterTables << y.value(0).toString();
+    }
+    if (!moved.isEmpty() && deleting)
+        parts << QStringLiteral("Các chứng từ sau đã ghi tài sản (%1) theo số hao mòn của bảng này: %2. Cần xoá các chứng "
+                                "từ đó trước (từ chứng từ sau cùng, ở năm của chứng từ), rồi xoá bảng hao mòn năm %3; "
+                                "sau đó nhập lại các chứng từ đã xoá với số chọn từ thẻ tài sản.")
+                     .arg(movedCards.join(QStringLiteral(", ")), moved.join(QStringLiteral(", ")), year);
+    else if (!moved.isEmpty() && !laterTables.isEmpty())
+        // A later year's table of those cards takes no sale entered again before it goes.
+        parts << QStringLiteral("Các chứng từ sau sẽ ghi vào thẻ tài sản khác với các dòng của chúng: %1. Cần xoá bảng hao "
+                                "mòn năm %2 và các chứng từ đó trước (từ chứng từ sau cùng, ở năm của chứng từ), ghi lại "
+                                "bảng hao mòn năm %3, nhập lại các chứng từ đã xoá với số chọn từ thẻ tài sản rồi tính và "
+                                "ghi lại bảng hao mòn năm %2.")
+                     .arg(moved.join(QStringLiteral(", ")), laterTables.join(QStringLiteral(", năm ")), year);
+    else if (!moved.isEmpty())
+        parts << QStringLiteral("Các chứng từ sau sẽ ghi vào thẻ tài sản khác với các dòng của chúng: %1. Cần xoá các chứng "
+                                "từ đó trước (từ chứng từ sau cùng), ghi lại bảng hao mòn rồi nhập lại các chứng từ đã xoá "
+                                "với số chọn từ thẻ tài sản.")
+                     .arg(moved.join(QStringLiteral(", ")));
+    *message = parts.join(QLatin1Char('\n'));
+    return true;
+}
+
+bool CardGuard::refusal(QString *message, QString *error, AssetChange change, const QString &year)
+{
+    message->clear();
+    // What the writer's own judgement names, with its way out.
+    QString own;
+    if (m_voucher && !m_voucher->refusal(change, &own, error))
+        return false;
+    if ((m_writer == Writer::TableSave || m_writer == Writer::TableDelete)
+        && !tableRefusal(year, m_writer == Writer::TableDelete, &own)) {
+        if (error)
+            *error = m_db.lastError();
+        return false;
+    }
+    // The rule over every card touched; a card the writer's own judgement
+    // names already is not named twice.
+    QStringList lines;
+    for (qint64 card : std::as_const(m_order)) {
+        CardState now;
+        if (!read(card, &now)) {
+            if (error)
+                *error = m_db.lastError();
+            return false;
+        }
+        const CardState was = m_before.value(card);
+        const CardState &held = now.found ? now : was;
+        const QString name = held.name;
+        if (!name.trimmed().isEmpty() && (own.contains(name) || own.contains(held.turned)))
+            continue;
+        QStringList moved;
+        QStringList named = faults(was, now, &moved);
+        if (!moved.isEmpty())
+            named.prepend(m_writer == Writer::CardDelete
+                              ? QStringLiteral("các chứng từ sau đã ghi tài sản này: %1").arg(moved.join(QStringLiteral(", ")))
+                              : QStringLiteral("các dòng của các chứng từ sau sẽ khác với chứng từ: %1")
+                                    .arg(moved.join(QStringLiteral(", "))));
+        if (!named.isEmpty())
+            lines << QStringLiteral("Tài sản ") + name + QStringLiteral(": ") + named.join(QStringLiteral("; ")) + QLatin1Char('.');
+    }
+    if (own.isEmpty() && lines.isEmpty())
+        return true;
+    QString head;
+    QString wayOut;
+    switch (m_writer) {
+    case Writer::Voucher:
+        head = change == AssetChange::Delete
+            ? QStringLiteral("Không xoá được chứng từ này vì sổ tài sản sẽ không khớp với tài khoản.")
+            : QStringLiteral("Không ghi được chứng từ này vì sổ tài sản sẽ không khớp với tài khoản.");
+        wayOut = change == AssetChange::Delete
+            ? QStringLiteral("Cần xoá các chứng từ sau nó trước (từ chứng từ sau cùng), rồi xoá chứng từ này và nhập lại các "
+                             "chứng từ đã xoá.")
+            : QStringLiteral("Cần sửa lại các dòng của chứng từ.");
+        break;
+    case Writer::TableSave:
+    case Writer::TableDelete:
+        head = (m_writer == Writer::TableDelete
+                    ? QStringLiteral("Không xoá được bảng hao mòn năm %1 vì sổ tài sản sẽ không khớp với tài khoản.")
+                    : QStringLiteral("Không ghi được bảng hao mòn năm %1 vì sổ tài sản sẽ không khớp với tài khoản."))
+                   .arg(year);
+        wayOut = QStringLiteral("Cần tính lại bảng hao mòn năm %1 rồi ghi lại.").arg(year);
+        break;
+    case Writer::CardSave:
+        head = QStringLiteral("Không ghi được tài sản này vì sổ tài sản sẽ không khớp với tài khoản.");
+        wayOut = QStringLiteral("Cần huỷ sửa, hoặc trả lại các dòng chi tiết nguyên giá, hao mòn đó như trước khi sửa (các "
+                                "dòng do chứng từ ghi chỉ sửa qua chứng từ của chúng, các dòng hao mòn năm qua bảng tính hao "
+                                "mòn).");
+        break;
+    case Writer::CardDelete:
+        head = QStringLiteral("Không xoá được tài sản này vì sổ tài sản sẽ không khớp với tài khoản.");
+        wayOut = QStringLiteral("Cần xoá các chứng từ đó trước (từ chứng từ sau cùng, ở năm của chứng từ).");
+        break;
+    }
+    // The voucher check's words carry their own head.
+    *message = (own.isEmpty() || !m_voucher ? head + QLatin1Char('\n') : QString()) + own;
+    if (!lines.isEmpty())
+        *message += (own.isEmpty() ? QString() : QStringLiteral("\n")) + lines.join(QLatin1Char('\n')) + QLatin1Char('\n') + wayOut;
+    return true;
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "ledger/AssetAccount.h"
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include <memory>
+
+class Database;
+
+// The one judge of every write of asset cards' rows: a voucher's save, edit
+// and delete, a year's depreciation table saved or deleted, and the asset
+// window's save and delete of a card. A writer
+// names the cards it will touch before it writes, and asks for the refusal
+// once its rows are written and recomputed, inside its own transaction and
+// before the commit; on a refusal it stores nothing.
+//
+// The rule, for every card touched: each history row a voucher line wrote
+// takes what its lines post (over every year's finance file) and each
+// depreciation row what its year's table holds; no running units, cost or
+// depreciation below 0; a card of no units holds no cost or depreciation;
+// the card equals 211 (213, 005)/214; a table is saved only as computed from
+// what its cards hold. Only what the write breaks is held against it. The
+// refusal names everything that stands in the way at once, with a way out.
+class CardGuard {
+public:
+    enum class Writer { Voucher, TableSave, TableDelete, CardSave, CardDelete };
+
+    // assets: the schema of the fixed-assets file on db. A voucher's writer
+    // has the finance file as db's main schema.
+    CardGuard(Database &db, Writer writer, const QString &assets = QStringLiteral("main"), qint64 voucher = 0);
+    ~CardGuard();
+    CardGuard(const CardGuard &) = delete;
+    CardGuard &operator=(const CardGuard &) = delete;
+
+    // A voucher's change: its id, once a new one has it.
+    void setVoucher(qint64 voucher);
+    // A voucher's change: the cards whose link keys the query's lines carry
+    // (its first column), read before the change.
+    bool beforeLines(const QString &keysSql, const QVariantList &values, QString *error);
+    // The cards the write will touch, read before it.
+    bool before(const QSet<qint64> &cards, QString *error = nullptr);
+    // Cards the write touched besides those read before.
+    void touched(const QList<qint64> &cards);
+    // A table's save: the cards (named) whose rows were computed from a cost
+    // or residual they no longer hold.
+    void computedFromOld(const QStringList &cards) { m_stale = cards; }
+
+    // After the write: the refusal, empty when the books stay sound. change:
+    // a voucher's; year: a table's.
+    bool refusal(QString *message, QString *error = nullptr, AssetChange change = AssetChange::NewVoucher,
+                 const QString &year = {});
+
+private:
+    // What a card holds that the rule looks at.
+    struct CardState {
+        bool found = false;
+        QString name, turned;              // "sohieuts tents", "tents sohieuts"
+        qint64 key = 0;                    // its purchase's link key (0: none)
+        qint64 units = 0, cost = 0, dep = 0;
+        QHash<QString, QString> linked;    // link key of a voucher's row -> what it moves
+        QHash<QString, QString> vouchers;  // link key -> "PC 1 (dd/mm/yyyy)"
+        QStringList linkOrder;             // link keys in the recompute's order
+        qint64 freeCost = 0, freeDep = 0;  // what rows of no voucher and no table move
+        bool below = false;                // a running figure below 0
+        QString belowDate;                 // yyyymmdd of the first such row
+        QStringList tableApart;            // years whose depreciation row differs from the table
+        bool counted = false;              // its history holds its units (not brought in with figures only)
+        bool idle() const { return found && counted && units == 0 && (cost != 0 || dep != 0); }
+    };
+    bool read(qint64 card, CardState *state);
+    // The faults the write brings to one card, each a phrase.
+    QStringList faults(const CardState &was, const CardState &now, QStringList *vouchers) const;
+    bool tableRefusal(const QString &year, bool deleting, QString *message);
+
+    Database &m_db;
+    Writer m_writer;
+    QString m_assets;
+    std::unique_ptr<AssetAccountCheck> m_voucher;
+    QList<qint64> m_order;             // the cards, in the order first named
+    QHash<qint64, CardState> m_before;
+    QHash<qint64, QString> m_tableRowsBefore;   // a table's writer: row id -> what it moves
+    QStringList m_stale;
+};
