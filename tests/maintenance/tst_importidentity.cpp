@@ -236,7 +236,8 @@ private slots:
     // - it deletes its first card (the file known by its first card would be known no more),
     //   then writes a repair on the next, renumbered or not;
     // - its one card renamed and renumbered at once, or one import apart, with a repair line;
-    // - a second sale equal to the first (same day, units and cost);
+    // - a second sale equal to the first (same day, units and cost), two such at once, or one
+    //   after a sale brought before history rows were recorded;
     // - a new card kept out (its number and name those of a card of ours), then one unit of it
     //   sold and the card renumbered there: its waiting purchase and the sale come in together;
     //   the same with the vouchers' step failing as the waiting purchase is linked, then run again.
@@ -272,6 +273,11 @@ private slots:
             << QStringList{"a>a", "a>a", "b>b"} << "";
         QTest::newRow("a second sale alike") << QStringList{"sell a", "import", "sell a", "import"} << QStringList{"a", "b"}
                                              << QStringList{"a>a", "a>a", "a>a", "b>b"} << "được thêm các dòng sổ tài sản";
+        QTest::newRow("two sales alike at once") << QStringList{"sell a", "sell a", "import"} << QStringList{"a", "b"}
+                                                 << QStringList{"a>a", "a>a", "a>a", "b>b"} << "được thêm các dòng sổ tài sản";
+        QTest::newRow("a sale brought before rows were recorded, then another alike")
+            << QStringList{"sell a", "import", "forget rows", "sell a", "import"} << QStringList{"a", "b"}
+            << QStringList{"a>a", "a>a", "a>a", "b>b"} << "được thêm các dòng sổ tài sản";
         QTest::newRow("a second sale alike, the assets step failing as it records the rows")
             << QStringList{"sell a", "import", "sell a", "import failing importmap", "import"} << QStringList{"a", "b"}
             << QStringList{"a>a", "a>a", "a>a", "b>b"} << "được thêm các dòng sổ tài sản";
@@ -350,6 +356,9 @@ private slots:
                 QVERIFY(here.addCard(tag.mid(5), "405-0003", "Máy 3", 1, 700000));
             else if (verb == "add")
                 QVERIFY(u.addCard(tag, "405-0003", "Máy 3", 2, 1000000));
+            else if (verb == "forget")
+                // As an import made before history rows were recorded left them.
+                QVERIFY(run(app().DulieuVTTS, {QStringLiteral("DELETE FROM importmap WHERE tablename = 'chitietnghm'")}));
             else if (verb == "remove")
                 QVERIFY(u.remove(tag));
             else if (verb == "renumber")
