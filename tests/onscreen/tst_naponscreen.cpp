@@ -2,6 +2,7 @@
 #include "VoucherWindowHarness.h"
 
 #include "PickListBurst.h"
+#include "ReadingUser.h"
 #include "RealMessages.h"
 
 #include "DataSetFixture.h"
@@ -20,7 +21,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QProcess>
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTableView>
@@ -327,41 +327,14 @@ void TestNapOnScreen::commandAtItsQuestion()
         QTRY_COMPARE(m_window->state().Txtchedorieng, QStringLiteral("sua"));
         QTest::qWait(300);
     }
-    QStringList shown;
-    const MessagePresenter before = setMessagePresenter([&shown](const QString &text, const QString &kind) {
-        shown << text;
-        return FrmTbao::present(text, kind);
-    });
-    const auto restore = qScopeGuard([before] { setMessagePresenter(before); });
-    // The question runs in an event loop of its own, inside the command's
-    // key: the user answers each one from a timer, once it has stood 2 s.
-    QElapsedTimer standing;
-    QPointer<QWidget> seen;
-    QTimer user;
-    user.setInterval(20);
-    // The answer is typed without waiting for it, so that a message the
-    // answer brings is answered in its turn.
-    connect(&user, &QTimer::timeout, [&] {
-        QWidget *dlg = QApplication::activeModalWidget();
-        if (!dlg || dlg->objectName() != QLatin1String("frmtbao") || !dlg->isAncestorOf(QApplication::focusWidget())) {
-            seen = nullptr;
-            return;
-        }
-        if (dlg != seen) {
-            seen = dlg;
-            standing.start();
-        }
-        if (standing.elapsed() < 2000)
-            return;
-        QProcess::startDetached(QStringLiteral("xdotool"), {QStringLiteral("key"), answer});
-        standing.start();
-    });
-    user.start();
+    // The question is answered once it has stood 2 s, so that a command
+    // that runs twice fails fast with its count instead of hanging.
+    ReadingUser user(answer);
     QVERIFY(screeninput::run(keys));
     QTRY_VERIFY(!QApplication::activeModalWidget());
     QTest::qWait(1500);
     QTRY_VERIFY(!QApplication::activeModalWidget() && !keysTypedAheadWaiting());
-    QVERIFY2(shown.size() == messages, qPrintable(shown.join(QStringLiteral(" | "))));
+    QVERIFY2(user.shown.size() == messages, qPrintable(user.shown.join(QStringLiteral(" | "))));
     QCOMPARE(app().DulieuTCCD.scalar(QStringLiteral("SELECT COUNT(*) FROM chungtu")).toInt(), vouchers);
     if (edit.isEmpty())
         return;

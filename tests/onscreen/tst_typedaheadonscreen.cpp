@@ -22,6 +22,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QShortcut>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -34,7 +35,7 @@ namespace {
 // key that brings the program's message (F9), a delete asked first (Alt+D),
 // a save refused (Alt+G), a pick list (F5), a dialog, a file chooser and a
 // menu's command followed at once by a message (F7, Ctrl+O, Alt+M); the
-// program's backup, opening a file chooser (Ctrl+B).
+// program's backup and import, each opening a file chooser (Ctrl+B, Ctrl+I).
 class Window : public QWidget {
 public:
     Window()
@@ -73,6 +74,7 @@ public:
             Hienthongbao(QStringLiteral("Sau chọn tệp"), QStringLiteral("ok"));
         });
         command(Qt::CTRL | Qt::Key_B, [] { runCommand(QStringLiteral("mnubackup")); });
+        command(Qt::CTRL | Qt::Key_I, [] { runCommand(QStringLiteral("mnunhapdata")); });
         auto *bar = new QMenuBar(this);
         QMenu *menu = bar->addMenu(QStringLiteral("&Menu"));
         connect(menu->addAction(QStringLiteral("Khoá sổ")), &QAction::triggered, this,
@@ -360,6 +362,8 @@ void TestTypedAheadOnScreen::messageRightAfterAWindowCloses_data()
     QTest::newRow("menu, by the mouse") << "%menu sleep 0.5 %item sleep 0.4 key Return";
     // The backup's folder as offered.
     QTest::newRow("backup") << "key ctrl+b sleep 1 key Return sleep 0.4 key Return";
+    // A reference file's path typed into the chooser's name box.
+    QTest::newRow("import") << "key ctrl+i sleep 1 key %file sleep 0.3 key Return sleep 0.4 key Return";
 }
 
 // A message that comes as a window closes is not answered by an Enter
@@ -368,7 +372,20 @@ void TestTypedAheadOnScreen::messageRightAfterAWindowCloses()
 {
     QFETCH(QString, keys);
     setFileChooserHook({});
-    if (keys.contains(QLatin1String("ctrl+b"))) {
+    QTemporaryDir folder;
+    if (keys.contains(QLatin1String("%file"))) {
+        QFile empty(folder.filePath(QStringLiteral("HT.MDB")));
+        QVERIFY(empty.open(QIODevice::WriteOnly));
+        // Its characters as the keys that type them, in the one burst.
+        QStringList typed;
+        for (const QChar c : empty.fileName()) {
+            static const QHash<QChar, QString> names{{u'/', QStringLiteral("slash")}, {u'-', QStringLiteral("minus")},
+                                                    {u'.', QStringLiteral("period")}, {u'_', QStringLiteral("underscore")}};
+            typed << names.value(c, QString(c));
+        }
+        keys.replace(QLatin1String("%file"), typed.join(QLatin1Char(' ')));
+    }
+    if (keys.contains(QLatin1String("ctrl+b")) || keys.contains(QLatin1String("ctrl+i"))) {
         m_set = std::make_unique<DataSetFixture>();
         QVERIFY(m_set->isValid());
         // The administrator's password taken.

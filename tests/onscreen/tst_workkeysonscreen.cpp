@@ -5,6 +5,7 @@
 #include "CommandWays.h"
 #include "DataSetFixture.h"
 #include "ModalOpenings.h"
+#include "ReadingUser.h"
 #include "RealMessages.h"
 #include "ScreenInput.h"
 #include "VoucherWindowHarness.h"
@@ -44,6 +45,23 @@ char *toString(const Outcome &o)
                                .arg(o.text, o.messages.join(QStringLiteral(" | ")),
                                     o.editing ? QStringLiteral("editing") : QStringLiteral("viewing"), o.stored));
 }
+
+// A grassroots unit's data set with its one yearly estimate, of one line.
+bool seedOneEstimate()
+{
+    AppState &s = app();
+    return DataSetFixture::run(s.DulieuHTTK, QStringLiteral("UPDATE thongtinchung SET tendonvi = 'CĐ Trường A', "
+                                                            "loaidonvi = 'Cơ sở HCSN TW'"))
+           && DataSetFixture::run(s.DulieuTCCD,
+                                  QStringLiteral("INSERT INTO baocaoNSCD (id, loaibaocao, kybaocao, tendonvi, "
+                                                 "loaidonvi, khoidonvi, IDphongban) VALUES (1, ?, 'Cả năm', "
+                                                 "'CĐ Trường A', 'Cơ sở HCSN TW', '', 0)"),
+                                  {tenLoaiTheoMa(QStringLiteral("B14-"))})
+           && DataSetFixture::run(s.DulieuTCCD,
+                                  QStringLiteral("INSERT INTO chitieuNSCD (IDdonvi, ploaibc, STT, masomuc, "
+                                                 "masotieumuc, Sodutoan, StrSodutoan) VALUES (1, '', 320, '22', "
+                                                 "'01', 24000000000, '24.000.000')"));
+}
 } // namespace
 
 // Work windows on a real screen: a command given by its Alt+letter does
@@ -58,6 +76,8 @@ private slots:
     void budgetExpenditureFiguresByKeys();
     void budgetEditSelectsTheName_data();
     void budgetEditSelectsTheName();
+    void budgetSavedOnce_data();
+    void budgetSavedOnce();
     void assetCard_data();
     void assetCard();
     void assetMaximiseKeepsTheBox();
@@ -115,6 +135,59 @@ void TestWorkKeysOnScreen::budgetEditSelectsTheName()
     QTRY_COMPARE(name->text(), QStringLiteral("Xyz"));
 }
 
+void TestWorkKeysOnScreen::budgetSavedOnce_data()
+{
+    QTest::addColumn<QString>("keys");   // the tool's words
+    QTest::addColumn<bool>("named");     // the unit's name left in its box
+    QTest::addColumn<int>("messages");
+    QTest::newRow("save, twice") << "key alt+g sleep 0.3 key alt+g" << true << 0;
+    // The letter is let go first: a repeat of G after Alt is let go types a "g", as on any keyboard.
+    QTest::newRow("save, held down") << "keydown alt+g sleep 1 keyup g keyup alt" << true << 0;
+    QTest::newRow("save refused, twice") << "key alt+g sleep 0.3 key alt+g" << false << 1;
+    QTest::newRow("save refused, held down") << "keydown alt+g sleep 1 keyup g keyup alt" << false << 1;
+}
+
+// A report being edited, "&Ghi đĩa" pressed twice or held down: it is saved
+// once and shown, or refused once and left open with what was typed.
+void TestWorkKeysOnScreen::budgetSavedOnce()
+{
+    QFETCH(QString, keys);
+    QFETCH(bool, named);
+    QFETCH(int, messages);
+    m_budgetData = std::make_unique<DataSetFixture>(QStringLiteral("dulieu"), &seedOneEstimate);
+    QVERIFY(m_budgetData->isValid());
+    QVERIFY(Mobangthamkhao());
+    installNSCDCommands();
+    BudgetWindowHarness &h = m_budget;
+    QVERIFY(h.open());
+    QTRY_VERIFY(h.window->isActiveWindow());
+    const auto reports = [] {
+        return app().DulieuTCCD.scalar(QStringLiteral("SELECT group_concat(id || ':' || tendonvi, ' | ') FROM "
+                                                      "(SELECT id, tendonvi FROM baocaoNSCD ORDER BY id)")).toString();
+    };
+    const QString before = reports();
+    QLineEdit *name = h.box("Mtxttendonvi");
+    QVERIFY(screeninput::click(name, name->rect().center()));
+    QTRY_VERIFY(name->hasFocus());
+    QVERIFY(screeninput::key(QStringLiteral("alt+s")));
+    QTRY_COMPARE(h.text("Txtchedorieng"), QStringLiteral("sua"));
+    QTRY_VERIFY(name->hasFocus());
+    const QString unit = name->text();
+    if (!named) {
+        QVERIFY(screeninput::key(QStringLiteral("ctrl+a BackSpace")));
+        QTRY_COMPARE(name->text(), QString());
+    }
+    commandway::settle();
+    ReadingUser user(QStringLiteral("Return"));
+    QVERIFY(screeninput::run(keys));
+    QTest::qWait(1500);
+    QTRY_VERIFY(!QApplication::activeModalWidget() && !keysTypedAheadWaiting());
+    QVERIFY2(user.shown.size() == messages, qPrintable(user.shown.join(QStringLiteral(" | "))));
+    QCOMPARE(reports(), before);
+    QCOMPARE(h.text("Txtchedorieng"), named ? QStringLiteral("xem") : QStringLiteral("sua"));
+    QCOMPARE(h.text("Mtxttendonvi"), named ? unit : QString());
+}
+
 void TestWorkKeysOnScreen::budgetExpenditureFiguresByKeys_data()
 {
     QTest::addColumn<QString>("way");
@@ -128,20 +201,7 @@ void TestWorkKeysOnScreen::budgetExpenditureFiguresByKeys_data()
 void TestWorkKeysOnScreen::budgetExpenditureFiguresByKeys()
 {
     QFETCH(QString, way);
-    m_budgetData = std::make_unique<DataSetFixture>(QStringLiteral("dulieu"), [] {
-        AppState &s = app();
-        return DataSetFixture::run(s.DulieuHTTK, QStringLiteral("UPDATE thongtinchung SET tendonvi = 'CĐ Trường A', "
-                                                                "loaidonvi = 'Cơ sở HCSN TW'"))
-               && DataSetFixture::run(s.DulieuTCCD,
-                                      QStringLiteral("INSERT INTO baocaoNSCD (id, loaibaocao, kybaocao, tendonvi, "
-                                                     "loaidonvi, khoidonvi, IDphongban) VALUES (1, ?, 'Cả năm', "
-                                                     "'CĐ Trường A', 'Cơ sở HCSN TW', '', 0)"),
-                                      {tenLoaiTheoMa(QStringLiteral("B14-"))})
-               && DataSetFixture::run(s.DulieuTCCD,
-                                      QStringLiteral("INSERT INTO chitieuNSCD (IDdonvi, ploaibc, STT, masomuc, "
-                                                     "masotieumuc, Sodutoan, StrSodutoan) VALUES (1, '', 320, '22', "
-                                                     "'01', 24000000000, '24.000.000')"));
-    });
+    m_budgetData = std::make_unique<DataSetFixture>(QStringLiteral("dulieu"), &seedOneEstimate);
     QVERIFY(m_budgetData->isValid());
     QVERIFY(Mobangthamkhao());
     installNSCDCommands();
