@@ -87,6 +87,7 @@ private slots:
     void voucherHeader();
 
 private:
+    bool openBudget(const DataSetFixture::Fill &seed);
     bool openAssetCard(AssetWindowHarness &h);
     AssetWindowHarness m_h;
     BudgetWindowHarness m_budget;
@@ -116,13 +117,8 @@ void TestWorkKeysOnScreen::budgetEditSelectsTheName_data()
 void TestWorkKeysOnScreen::budgetEditSelectsTheName()
 {
     QFETCH(QString, way);
-    m_budgetData = std::make_unique<DataSetFixture>(QStringLiteral("dulieu"), &BudgetWindowHarness::seedReports);
-    QVERIFY(m_budgetData->isValid());
-    QVERIFY(Mobangthamkhao());
-    installNSCDCommands();
+    QVERIFY(openBudget(&BudgetWindowHarness::seedReports));
     BudgetWindowHarness &h = m_budget;
-    QVERIFY(h.open());
-    QTRY_VERIFY(h.window->isActiveWindow());
     QLineEdit *name = h.box("Mtxttendonvi");
     QVERIFY(screeninput::click(name, name->rect().center()));
     QTRY_VERIFY(name->hasFocus());
@@ -154,13 +150,8 @@ void TestWorkKeysOnScreen::budgetSavedOnce()
     QFETCH(QString, keys);
     QFETCH(bool, named);
     QFETCH(int, messages);
-    m_budgetData = std::make_unique<DataSetFixture>(QStringLiteral("dulieu"), &seedOneEstimate);
-    QVERIFY(m_budgetData->isValid());
-    QVERIFY(Mobangthamkhao());
-    installNSCDCommands();
+    QVERIFY(openBudget(&seedOneEstimate));
     BudgetWindowHarness &h = m_budget;
-    QVERIFY(h.open());
-    QTRY_VERIFY(h.window->isActiveWindow());
     const auto reports = [] {
         return app().DulieuTCCD.scalar(QStringLiteral("SELECT group_concat(id || ':' || tendonvi, ' | ') FROM "
                                                       "(SELECT id, tendonvi FROM baocaoNSCD ORDER BY id)")).toString();
@@ -201,13 +192,8 @@ void TestWorkKeysOnScreen::budgetExpenditureFiguresByKeys_data()
 void TestWorkKeysOnScreen::budgetExpenditureFiguresByKeys()
 {
     QFETCH(QString, way);
-    m_budgetData = std::make_unique<DataSetFixture>(QStringLiteral("dulieu"), &seedOneEstimate);
-    QVERIFY(m_budgetData->isValid());
-    QVERIFY(Mobangthamkhao());
-    installNSCDCommands();
+    QVERIFY(openBudget(&seedOneEstimate));
     BudgetWindowHarness &h = m_budget;
-    QVERIFY(h.open());
-    QTRY_VERIFY(h.window->isActiveWindow());
     QVERIFY(commandway::give(h.child<QPushButton>("cmdsua"), way));
     QTRY_COMPARE(h.text("Txtchedorieng"), QStringLiteral("sua"));
     commandway::settle();
@@ -231,6 +217,16 @@ void TestWorkKeysOnScreen::budgetExpenditureFiguresByKeys()
              QStringLiteral("Dự toán năm nay"));
     QCOMPARE(estimate("29") + estimate("30"), QString());
     QCOMPARE(h.text("Txtchedorieng"), QStringLiteral("sua"));
+}
+
+// The budget window on a data set so seeded, with the keyboard.
+bool TestWorkKeysOnScreen::openBudget(const DataSetFixture::Fill &seed)
+{
+    m_budgetData = std::make_unique<DataSetFixture>(QStringLiteral("dulieu"), seed);
+    if (!m_budgetData->isValid() || !Mobangthamkhao())
+        return false;
+    installNSCDCommands();
+    return m_budget.open() && QTest::qWaitFor([this] { return m_budget.window->isActiveWindow(); }, 5000);
 }
 
 bool TestWorkKeysOnScreen::openAssetCard(AssetWindowHarness &h)
