@@ -3,6 +3,8 @@
 #include "TestFolder.h"
 
 #include "common/NumberText.h"
+#include "ledger/CardGuard.h"
+#include "ledger/TinhlaiTSCD.h"
 #include "session/AppState.h"
 #include "vouchers/CellRules.h"
 #include "vouchers/LineCatalogs.h"
@@ -35,6 +37,7 @@ private slots:
     void earlierVoucherChangedWayOut_data();
     void earlierVoucherChangedWayOut();
     void unitsAddedAfterAnEmptyingDisposalDeleted();
+    void cardRowEmptyingTheCardUnderLaterUnitsRefused();
     void randomStepsKeepTheAccountWithTheCard_data();
     void randomStepsKeepTheAccountWithTheCard();
     void randomEditsDeletesAndYearsKeepTheAccountWithTheCard_data();
@@ -384,6 +387,39 @@ void TestAssetAccount::unitsAddedAfterAnEmptyingDisposalDeleted()
     checkRows(id);
     QCOMPARE(card(id).units, qint64(0));
     QCOMPARE(card(id).dep, qint64(0));
+}
+
+// The asset window's card save, through the one guard: a row of no voucher
+// that takes the card's last units at a date, units added later, would leave
+// the card of no units holding depreciation there. Refused, naming the date
+// and the figures; given up, nothing is stored.
+void TestAssetAccount::cardRowEmptyingTheCardUnderLaterUnitsRefused()
+{
+    AppState &s = app();
+    m_date = QStringLiteral("05/03/2026");
+    const qint64 id = buy(2, QStringLiteral("10.000.000"));
+    QVERIFY(id > 0);
+    QCOMPARE(run(id, QStringLiteral("dep 1.000.000")), QStringLiteral("1.000.000"));
+    m_date = QStringLiteral("20/03/2026");
+    QCOMPARE(run(id, QStringLiteral("add 3")), QStringLiteral("15.000.000"));
+    const QStringList before = DataSetFixture::snapshot({&s.DulieuTCCD, &s.DulieuVTTS});
+    Database &vtts = s.DulieuVTTS;
+    QString why, error;
+    {
+        Transaction tr(vtts);
+        CardGuard guard(vtts, CardGuard::Writer::CardSave);
+        QVERIFY(tr.isActive() && guard.before({id}, &error));
+        QVERIFY(vtts.exec(QStringLiteral("INSERT INTO chitietNGHM (IDTSCD, ngayct, ngayctchuan, nam, LoaichitietNGHM, "
+                                         "Soluonggiam) VALUES (?, '10/03/2026', '20260310', 2026, 'Giảm khác', 2000)"),
+                          {id}));
+        QVERIFY(TinhlaiTSCD(vtts, id, 0, QStringLiteral("tructiep")).status != AssetRecompute::Failed);
+        QVERIFY2(guard.refusal(&why, &error), qPrintable(error));
+    }   // given up
+    QVERIFY2(why.contains(QStringLiteral("Tài sản 404-0001 Máy vi tính: ngày 10/03/2026 tài sản không còn số lượng nào "
+                                         "nhưng thẻ còn nguyên giá 0, hao mòn luỹ kế 1.000.000;")),
+             qPrintable(why));
+    QCOMPARE(DataSetFixture::snapshot({&s.DulieuTCCD, &s.DulieuVTTS}), before);
+    checkAccounts(id);
 }
 
 void TestAssetAccount::randomStepsKeepTheAccountWithTheCard_data()
