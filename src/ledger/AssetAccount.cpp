@@ -117,20 +117,15 @@ bool AssetAccountCheck::rowTakes(qint64 card, QList<RowTake> *rows)
     q.finish();
     // A card of no units at a date holds no cost or depreciation, though
     // units come back later.
-    for (qsizetype i = 0; i < all.size(); ++i) {
-        RowTake &r = all[i];
-        if (r.units >= 0 || r.held != 0 || r.negative)
-            continue;
-        qsizetype j = i;
-        while (j + 1 < all.size() && all[j + 1].date == r.date && all[j + 1].units == 0)
-            ++j;
-        if (all[j].costAfter == 0 && all[j].depAfter == 0)
-            continue;
-        for (qsizetype k = j + 1; k < all.size() && !r.leftAfter; ++k)
-            r.leftAfter = all[k].held > 0;
-        r.leftCost = all[j].costAfter;
-        r.leftDep = all[j].depAfter;
-    }
+    QList<RunningFigures> running;
+    for (const RowTake &r : std::as_const(all))
+        running << RunningFigures{r.date, r.units, r.held, r.costAfter, r.depAfter};
+    for (qsizetype i = 0; i < all.size(); ++i)
+        if (const qsizetype j = all[i].negative ? -1 : leftUnderLaterUnits(running, i); j >= 0) {
+            all[i].leftAfter = true;
+            all[i].leftCost = running[j].cost;
+            all[i].leftDep = running[j].dep;
+        }
     for (RowTake &r : all) {
         if (!r.link.isEmpty() && !linesOf(r.link, r.date, &r))
             return false;

@@ -122,11 +122,7 @@ bool CardGuard::read(qint64 card, CardState *s)
                              {card});
     if (!r.isActive())
         return false;
-    struct Step {
-        QString date;
-        qint64 units = 0, held = 0, cost = 0, dep = 0;   // its units, and the figures after it
-    };
-    QList<Step> steps;
+    QList<RunningFigures> steps;
     while (r.next()) {
         const QString link = r.value(0).toString();
         const QString moves = QStringLiteral("%1/%2/%3").arg(r.value(1).toLongLong()).arg(r.value(2).toLongLong())
@@ -140,7 +136,7 @@ bool CardGuard::read(qint64 card, CardState *s)
             s->freeCost += r.value(2).toLongLong();
             s->freeDep += r.value(3).toLongLong();
         }
-        steps << Step{r.value(5).toString(), r.value(1).toLongLong(), r.value(9).toLongLong(), r.value(10).toLongLong(),
+        steps << RunningFigures{r.value(5).toString(), r.value(1).toLongLong(), r.value(9).toLongLong(), r.value(10).toLongLong(),
                       r.value(11).toLongLong()};
         s->counted = s->counted || r.value(1).toLongLong() > 0;
         if (r.value(4).toBool() && !s->below) {
@@ -151,22 +147,12 @@ bool CardGuard::read(qint64 card, CardState *s)
     r.finish();
     // Emptied of its units at a date, the card keeps no cost or depreciation
     // there, though units come back later.
-    for (qsizetype i = 0; i < steps.size() && s->leftDate.isEmpty() && !s->below; ++i) {
-        if (steps[i].units >= 0 || steps[i].held != 0)
-            continue;
-        qsizetype j = i;
-        while (j + 1 < steps.size() && steps[j + 1].date == steps[i].date && steps[j + 1].units == 0)
-            ++j;
-        if (steps[j].cost == 0 && steps[j].dep == 0)
-            continue;
-        for (qsizetype k = j + 1; k < steps.size(); ++k)
-            if (steps[k].held > 0) {
-                s->leftDate = steps[i].date;
-                s->leftCost = steps[j].cost;
-                s->leftDep = steps[j].dep;
-                break;
-            }
-    }
+    for (qsizetype i = 0; i < steps.size() && s->leftDate.isEmpty() && !s->below; ++i)
+        if (const qsizetype j = leftUnderLaterUnits(steps, i); j >= 0) {
+            s->leftDate = steps[i].date;
+            s->leftCost = steps[j].cost;
+            s->leftDep = steps[j].dep;
+        }
     // Depreciation rows against the saved tables of their years.
     QSqlQuery t = m_db.query(QStringLiteral("SELECT y FROM (SELECT CAST(h.nam AS TEXT) AS y, total(ifnull(h.Sohaomontang, 0)"
                                             " - ifnull(h.Sohaomongiam, 0)) AS d FROM %1.chitietNGHM h WHERE h.IDTSCD = ?"
