@@ -26,7 +26,7 @@ QString AssetAccountCheck::RowTake::key() const
 QString AssetAccountCheck::RowTake::signature() const
 {
     return QStringLiteral("%1/%2/%3/%4/%5/%6/%7/%8").arg(units).arg(cost).arg(dep).arg(postedUnits).arg(postedCost).arg(postedDep)
-        .arg(below).arg(idle());
+        .arg(below).arg(idle()) + (leftAfter ? QStringLiteral("/left") : QString());
 }
 
 QString AssetAccountCheck::thisYear()
@@ -115,6 +115,17 @@ bool AssetAccountCheck::rowTakes(qint64 card, QList<RowTake> *rows)
         all << r;
     }
     q.finish();
+    // A card of no units at a date holds no cost or depreciation, though
+    // units come back later.
+    QList<RunningFigures> running;
+    for (const RowTake &r : std::as_const(all))
+        running << RunningFigures{r.date, r.units, r.held, r.costAfter, r.depAfter};
+    for (qsizetype i = 0; i < all.size(); ++i)
+        if (const qsizetype j = all[i].negative ? -1 : leftUnderLaterUnits(running, i); j >= 0) {
+            all[i].leftAfter = true;
+            all[i].leftCost = running[j].cost;
+            all[i].leftDep = running[j].dep;
+        }
     for (RowTake &r : all) {
         if (!r.link.isEmpty() && !linesOf(r.link, r.date, &r))
             return false;
@@ -459,7 +470,7 @@ bool AssetAccountCheck::judgeRows(AssetChange change, const QList<qint64> &cards
                 if (!r.voucher.isEmpty() && !parted.contains(r.voucher))
                     parted << r.voucher;
                 // Written back beyond what the card holds: it would not go in again as it was.
-                stranded = stranded || r.idle() || (!r.negative && (r.costAfter < 0 || r.depAfter < 0));
+                stranded = stranded || r.idle() || r.leftAfter || (!r.negative && (r.costAfter < 0 || r.depAfter < 0));
                 if (!r.voucher.isEmpty() && r.hasLines && !r.below && r.cost != r.postedCost)
                     laterRows << (r.cost <= 0 && r.postedCost <= 0
                                       ? QStringLiteral("chứng từ %1 sẽ ghi giảm nguyên giá trên thẻ %2, các dòng của nó ghi giảm %3")
@@ -475,6 +486,10 @@ bool AssetAccountCheck::judgeRows(AssetChange change, const QList<qint64> &cards
                 else if (!r.voucher.isEmpty() && r.hasLines && !r.negative && r.depAfter < 0 && r.depAfter - r.dep >= 0)
                     laterRows << QStringLiteral("chứng từ %1 sẽ ghi giảm hao mòn %2 khi tài sản chỉ còn hao mòn luỹ kế %3")
                                      .arg(r.voucher, shown(-r.dep), shown(r.depAfter - r.dep));
+                else if (!r.voucher.isEmpty() && r.leftAfter)
+                    laterRows << QStringLiteral("chứng từ %1 sẽ ghi giảm hết số lượng tài sản ngày %2 nhưng để lại trên thẻ "
+                                                "nguyên giá %3, hao mòn luỹ kế %4")
+                                     .arg(r.voucher, dateShown(r.date), shown(r.leftCost), shown(r.leftDep));
                 else if (!r.voucher.isEmpty() && r.idle())
                     laterRows << QStringLiteral("chứng từ %1 sẽ ghi nguyên giá, hao mòn vào thẻ khi tài sản không còn số "
                                                 "lượng nào")
@@ -582,6 +597,13 @@ bool AssetAccountCheck::judgeRows(AssetChange change, const QList<qint64> &cards
                 }
             (emptiedHere ? own : later) = true;
         }
+        // Its own rows that empty the card at their date, figures left under later units.
+        for (const RowTake &r : std::as_const(rows))
+            if (r.leftAfter && m_own.contains(r.link.toLower()) && apartBefore.value(r.key()) != r.signature()) {
+                apart << QStringLiteral("ngày %1 tài sản không còn số lượng nào nhưng thẻ còn nguyên giá %2, hao mòn luỹ kế %3")
+                             .arg(dateShown(r.date), shown(r.leftCost), shown(r.leftDep));
+                own = true;
+            }
         const bool costApart = now.cost - now.postedCost != was.cost - was.postedCost;
         const bool depApart = now.dep - now.postedDep != was.dep - was.postedDep;
         if (costApart || depApart) {

@@ -95,11 +95,16 @@ private:
         bool increase = false;                          // the card's purchase ("Ghi tăng TS")
         qint64 held = 0;                                // the units after it
         qint64 costAfter = 0, depAfter = 0;             // the cost and depreciation after it
+        // It takes the card's last units and, once its date's rows that move
+        // no units are taken too, leaves cost or depreciation on the card,
+        // which later units hide: leftCost, leftDep.
+        bool leftAfter = false;
+        qint64 leftCost = 0, leftDep = 0;
         // Lines that move the cost or the depreciation of a card holding no units.
         bool idle() const { return hasLines && held == 0 && units == 0 && (cost || dep || postedCost || postedDep); }
         bool apart() const
         {
-            return below || idle() || (hasLines && (units != postedUnits || cost != postedCost || dep != postedDep));
+            return below || idle() || leftAfter || (hasLines && (units != postedUnits || cost != postedCost || dep != postedDep));
         }
         QString key() const;         // the link key, or the id of a row without one
         QString signature() const;   // what it takes and what its lines post

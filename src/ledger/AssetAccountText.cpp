@@ -88,4 +88,19 @@ QString lineList(const QList<qint64> &lines)
     return (lines.size() > 1 ? QStringLiteral("các dòng ") : QStringLiteral("dòng ")) + t.join(QStringLiteral(", "));
 }
 
+qsizetype leftUnderLaterUnits(const QList<RunningFigures> &rows, qsizetype i)
+{
+    if (rows[i].units >= 0 || rows[i].held != 0)
+        return -1;
+    qsizetype j = i;
+    while (j + 1 < rows.size() && rows[j + 1].date == rows[i].date && rows[j + 1].units == 0)
+        ++j;
+    if (rows[j].cost == 0 && rows[j].dep == 0)
+        return -1;
+    for (qsizetype k = j + 1; k < rows.size(); ++k)
+        if (rows[k].held > 0)
+            return j;
+    return -1;
+}
+
 } // namespace assetaccount

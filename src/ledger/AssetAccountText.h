@@ -24,4 +24,15 @@ QString dateShown(const QString &key);
 // "dòng 3" or "các dòng 3, 4".
 QString lineList(const QList<qint64> &lines);
 
+// A history row in the order a card's recompute reads them: its date
+// (yyyymmdd), the units it moves, and the units, cost and depreciation after it.
+struct RunningFigures {
+    QString date;
+    qint64 units = 0, held = 0, cost = 0, dep = 0;
+};
+// Where row i takes the card's last units and the card, once the rows of
+// that date that move no units are read too, holds cost or depreciation
+// while units come back later: the row whose figures it then holds; else -1.
+qsizetype leftUnderLaterUnits(const QList<RunningFigures> &rows, qsizetype i);
+
 } // namespace assetaccount

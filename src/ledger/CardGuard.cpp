@@ -115,12 +115,14 @@ bool CardGuard::read(qint64 card, CardState *s)
                                             " ifnull(Soluongcuoinam, 0) < 0 OR ifnull(Nguyengiacuoinam, 0) < 0"
                                             " OR ifnull(Sohaomonluyke, 0) < 0, ifnull(ngayctchuan, ''),"
                                             " LoaichitietNGHM LIKE 'haomonnam%', trim(ifnull(sohieuct, '')),"
-                                            " trim(ifnull(ngayct, '')) FROM %1.chitietNGHM WHERE IDTSCD = ?"
+                                            " trim(ifnull(ngayct, '')), ifnull(Soluongcuoinam, 0), ifnull(Nguyengiacuoinam, 0),"
+                                            " ifnull(Sohaomonluyke, 0) FROM %1.chitietNGHM WHERE IDTSCD = ?"
                                             " ORDER BY ngayctchuan, id")
                                  .arg(m_assets),
                              {card});
     if (!r.isActive())
         return false;
+    QList<RunningFigures> steps;
     while (r.next()) {
         const QString link = r.value(0).toString();
         const QString moves = QStringLiteral("%1/%2/%3").arg(r.value(1).toLongLong()).arg(r.value(2).toLongLong())
@@ -134,6 +136,8 @@ bool CardGuard::read(qint64 card, CardState *s)
             s->freeCost += r.value(2).toLongLong();
             s->freeDep += r.value(3).toLongLong();
         }
+        steps << RunningFigures{r.value(5).toString(), r.value(1).toLongLong(), r.value(9).toLongLong(), r.value(10).toLongLong(),
+                      r.value(11).toLongLong()};
         s->counted = s->counted || r.value(1).toLongLong() > 0;
         if (r.value(4).toBool() && !s->below) {
             s->below = true;
@@ -141,6 +145,14 @@ bool CardGuard::read(qint64 card, CardState *s)
         }
     }
     r.finish();
+    // Emptied of its units at a date, the card keeps no cost or depreciation
+    // there, though units come back later.
+    for (qsizetype i = 0; i < steps.size() && s->leftDate.isEmpty() && !s->below; ++i)
+        if (const qsizetype j = leftUnderLaterUnits(steps, i); j >= 0) {
+            s->leftDate = steps[i].date;
+            s->leftCost = steps[j].cost;
+            s->leftDep = steps[j].dep;
+        }
     // Depreciation rows against the saved tables of their years.
     QSqlQuery t = m_db.query(QStringLiteral("SELECT y FROM (SELECT CAST(h.nam AS TEXT) AS y, total(ifnull(h.Sohaomontang, 0)"
                                             " - ifnull(h.Sohaomongiam, 0)) AS d FROM %1.chitietNGHM h WHERE h.IDTSCD = ?"
@@ -182,6 +194,9 @@ QStringList CardGuard::faults(const CardState &was, const CardState &now, QStrin
     if (now.idle() && !was.idle() && !now.below)
         out << QStringLiteral("tài sản không còn số lượng nào nhưng thẻ còn nguyên giá %1, hao mòn luỹ kế %2")
                    .arg(shown(now.cost), shown(now.dep));
+    if (!now.leftDate.isEmpty() && was.leftDate.isEmpty() && !now.idle())
+        out << QStringLiteral("ngày %1 tài sản không còn số lượng nào nhưng thẻ còn nguyên giá %2, hao mòn luỹ kế %3")
+                   .arg(dateShown(now.leftDate), shown(now.leftCost), shown(now.leftDep));
     for (const QString &year : now.tableApart)
         if (!was.tableApart.contains(year))
             out << QStringLiteral("hao mòn năm %1 trên thẻ sẽ khác với bảng hao mòn năm %1").arg(year);

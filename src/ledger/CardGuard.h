@@ -69,6 +69,10 @@ private:
         qint64 freeCost = 0, freeDep = 0;  // what rows of no voucher and no table move
         bool below = false;                // a running figure below 0
         QString belowDate;                 // yyyymmdd of the first such row
+        // The first date the card holds no units but cost or depreciation,
+        // hidden by units that come later (yyyymmdd), and those figures.
+        QString leftDate;
+        qint64 leftCost = 0, leftDep = 0;
         QStringList tableApart;            // years whose depreciation row differs from the table
         bool counted = false;              // its history holds its units (not brought in with figures only)
         bool idle() const { return found && counted && units == 0 && (cost != 0 || dep != 0); }

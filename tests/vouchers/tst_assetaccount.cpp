@@ -3,6 +3,8 @@
 #include "TestFolder.h"
 
 #include "common/NumberText.h"
+#include "ledger/CardGuard.h"
+#include "ledger/TinhlaiTSCD.h"
 #include "session/AppState.h"
 #include "vouchers/CellRules.h"
 #include "vouchers/LineCatalogs.h"
@@ -35,6 +37,7 @@ private slots:
     void earlierVoucherChangedWayOut_data();
     void earlierVoucherChangedWayOut();
     void unitsAddedAfterAnEmptyingDisposalDeleted();
+    void cardRowEmptyingTheCardUnderLaterUnitsRefused();
     void randomStepsKeepTheAccountWithTheCard_data();
     void randomStepsKeepTheAccountWithTheCard();
     void randomEditsDeletesAndYearsKeepTheAccountWithTheCard_data();
@@ -346,10 +349,12 @@ void TestAssetAccount::earlierVoucherChangedWayOut()
     QCOMPARE(card(id).units, qint64(0));
 }
 
-// A disposal dated before units were added takes the card's last units at
-// its date but leaves depreciation on it, which the units added carry. Their
-// voucher deleted would leave an emptied card holding that depreciation: the
-// refusal names the disposal, and its way out, followed, saves.
+// A disposal dated before units were added, picked from the card as it
+// stands, takes the card's last units at its date but only their share of
+// its depreciation: the card would hold depreciation with no units at that
+// date, hidden by the units added. The save is refused with the amounts its
+// lines must take, and typed as told, it saves; the units added then go
+// and the card stays with its accounts.
 void TestAssetAccount::unitsAddedAfterAnEmptyingDisposalDeleted()
 {
     AppState &s = app();
@@ -360,33 +365,61 @@ void TestAssetAccount::unitsAddedAfterAnEmptyingDisposalDeleted()
     m_date = QStringLiteral("20/03/2026");
     QCOMPARE(run(id, QStringLiteral("add 3")), QStringLiteral("15.000.000"));
     const qint64 added = m_saved;
+    QCOMPARE(run(id, QStringLiteral("lower 0")), QStringLiteral("0"));
     // Picked from the card as it stands (5 units): 400.000 of its depreciation.
     m_date = QStringLiteral("10/03/2026");
-    QCOMPARE(run(id, QStringLiteral("dispose 2")), QStringLiteral("9.600.000+400.000"));
-    const qint64 disposal = m_saved;
-    checkAccounts(id);
-    // A voucher of the card after it, of that date (a revaluation of 0): the
-    // disposal is not the card's last row.
-    QCOMPARE(run(id, QStringLiteral("lower 0")), QStringLiteral("0"));
     const QStringList before = DataSetFixture::snapshot({&s.DulieuTCCD, &s.DulieuVTTS});
-    const QString refused = remove(added);
-    QVERIFY2(refused.endsWith(QStringLiteral(
-                 "Tài sản 404-0001 Máy vi tính: tài sản không còn số lượng nào nhưng thẻ còn nguyên giá 0, hao mòn luỹ kế "
-                 "600.000. Các chứng từ sau ghi giảm hết số lượng tài sản nhưng để lại nguyên giá, hao mòn trên thẻ: PC 4 "
-                 "(10/03/2026).\nCần xoá các chứng từ đó trước (từ chứng từ sau cùng), rồi xoá chứng từ này và nhập lại "
-                 "các chứng từ đã xoá.")),
+    const QString refused = run(id, QStringLiteral("dispose 2"));
+    QVERIFY2(refused.contains(QStringLiteral(
+                 "Tài sản 404-0001 Máy vi tính: ngày 10/03/2026 tài sản không còn số lượng nào nhưng thẻ còn nguyên giá 0, "
+                 "hao mòn luỹ kế 600.000; dòng 1 cần ghi số tiền 9.000.000, dòng 2 (\"Ghi giảm hao mòn\") số tiền "
+                 "1.000.000.")),
              qPrintable(refused));
     QVERIFY(!m_storedRefused);
     QCOMPARE(DataSetFixture::snapshot({&s.DulieuTCCD, &s.DulieuVTTS}), before);
     // Followed as written.
-    QCOMPARE(remove(disposal), QString());
+    QCOMPARE(step(id, partsOf(id, QStringLiteral("dispose 2")), {QStringLiteral("9.000.000"), QStringLiteral("1.000.000")}),
+             QStringLiteral("9.000.000+1.000.000"));
     checkAccounts(id);
+    checkRows(id);
     QCOMPARE(remove(added), QString());
-    checkAccounts(id);
-    QCOMPARE(run(id, QStringLiteral("dispose 2")), QStringLiteral("9.000.000+1.000.000"));
     checkAccounts(id);
     checkRows(id);
     QCOMPARE(card(id).units, qint64(0));
+    QCOMPARE(card(id).dep, qint64(0));
+}
+
+// The asset window's card save, through the one guard: a row of no voucher
+// that takes the card's last units at a date, units added later, would leave
+// the card of no units holding depreciation there. Refused, naming the date
+// and the figures; given up, nothing is stored.
+void TestAssetAccount::cardRowEmptyingTheCardUnderLaterUnitsRefused()
+{
+    AppState &s = app();
+    m_date = QStringLiteral("05/03/2026");
+    const qint64 id = buy(2, QStringLiteral("10.000.000"));
+    QVERIFY(id > 0);
+    QCOMPARE(run(id, QStringLiteral("dep 1.000.000")), QStringLiteral("1.000.000"));
+    m_date = QStringLiteral("20/03/2026");
+    QCOMPARE(run(id, QStringLiteral("add 3")), QStringLiteral("15.000.000"));
+    const QStringList before = DataSetFixture::snapshot({&s.DulieuTCCD, &s.DulieuVTTS});
+    Database &vtts = s.DulieuVTTS;
+    QString why, error;
+    {
+        Transaction tr(vtts);
+        CardGuard guard(vtts, CardGuard::Writer::CardSave);
+        QVERIFY(tr.isActive() && guard.before({id}, &error));
+        QVERIFY(vtts.exec(QStringLiteral("INSERT INTO chitietNGHM (IDTSCD, ngayct, ngayctchuan, nam, LoaichitietNGHM, "
+                                         "Soluonggiam) VALUES (?, '10/03/2026', '20260310', 2026, 'Giảm khác', 2000)"),
+                          {id}));
+        QVERIFY(TinhlaiTSCD(vtts, id, 0, QStringLiteral("tructiep")).status != AssetRecompute::Failed);
+        QVERIFY2(guard.refusal(&why, &error), qPrintable(error));
+    }   // given up
+    QVERIFY2(why.contains(QStringLiteral("Tài sản 404-0001 Máy vi tính: ngày 10/03/2026 tài sản không còn số lượng nào "
+                                         "nhưng thẻ còn nguyên giá 0, hao mòn luỹ kế 1.000.000;")),
+             qPrintable(why));
+    QCOMPARE(DataSetFixture::snapshot({&s.DulieuTCCD, &s.DulieuVTTS}), before);
+    checkAccounts(id);
 }
 
 void TestAssetAccount::randomStepsKeepTheAccountWithTheCard_data()

@@ -34,6 +34,7 @@ private slots:
     void backDatedSaleToldOnlyALaterDate();
     void depreciationBesideADisposalByKeys();
     void saleUnderALaterYearsTableByKeys();
+    void disposalEmptyingTheCardUnderLaterUnitsByKeys();
 
 private:
     // Card 1 "4-0001 Máy in" (link 50001) bought by PN 1 on 05/01/2026:
@@ -741,6 +742,52 @@ void TestNapAssetAccount::saleUnderALaterYearsTableByKeys()
     AssetVoucherSteps::checkRows(1);
     QCOMPARE(vtts().scalar(QStringLiteral("SELECT soluong || '/' || Nguyengia || '/' || Sotienhaomonluyke FROM TSCD")).toString(),
              QStringLiteral("0/0/0"));
+}
+
+// A card of 2 units (10.000.000, depreciation 1.000.000) with 3 units added
+// on 20/03/2026; a disposal dated 10/03/2026 typed by keys, its two lines
+// picked by F5 and 2 units typed: the pick takes the card as it stands (5
+// units), 400.000 of depreciation, which would leave the card of no units
+// at 10/03 holding 600.000. Alt+G is refused quoting what the lines must
+// take, nothing stored; those amounts typed, Alt+G saves.
+void TestNapAssetAccount::disposalEmptyingTheCardUnderLaterUnitsByKeys()
+{
+    QVERIFY(buyCard(2, 10000000, 1000000));
+    QVERIFY(later("PC 10", "20/03/2026", "2111", "1111", "ĐC tăng số lượng", 3, 15000000));
+    QVERIFY(openOn(1));
+    QTest::mouseClick(button("cmdAdd"), Qt::LeftButton);
+    QCOMPARE(text("Txtchedorieng"), QStringLiteral("nap"));
+    QVERIFY(userkeys::typeInto(child<QLineEdit>("Txtngayct"), QStringLiteral("10/03/2026")));
+    QVERIFY(userkeys::press(Qt::Key_Return));
+    QVERIFY(typeLine(0, "4661", "2111", "Ghi giảm GT còn lại"));
+    QVERIFY(typeCell(0, LineColumn::Soluong, QStringLiteral("2")));
+    QVERIFY(typeLine(1, "2141", "2111", "Ghi giảm hao mòn"));
+    QVERIFY(typeCell(1, LineColumn::Soluong, QStringLiteral("2")));
+    QCOMPARE(lineGrid()->model()->index(1, int(LineColumn::SotienVND)).data().toString(), QStringLiteral("400.000"));
+    const QStringList before = DataSetFixture::snapshot({&tc(), &vtts()});
+    m_messages->texts.clear();
+    m_messages->answers = {QStringLiteral("no")};
+    QVERIFY(userkeys::alt('G'));
+    QTRY_VERIFY2(m_messages->texts.join('\n').contains(QStringLiteral("Tài sản 4-0001 Máy in: ngày 10/03/2026 tài sản không "
+                                                                      "còn số lượng nào nhưng thẻ còn nguyên giá 0, hao mòn "
+                                                                      "luỹ kế 600.000; dòng 1 cần ghi số tiền 9.000.000, "
+                                                                      "dòng 2 (\"Ghi giảm hao mòn\") số tiền 1.000.000.")),
+                 qPrintable(m_messages->texts.join('\n')));
+    QCOMPARE(text("Txtchedorieng"), QStringLiteral("nap"));
+    QCOMPARE(DataSetFixture::snapshot({&tc(), &vtts()}), before);
+
+    m_window->activateWindow();
+    QTRY_VERIFY(m_window->window()->isAncestorOf(QApplication::focusWidget()));
+    QVERIFY(typeCell(0, LineColumn::SotienVND, QStringLiteral("9.000.000")));
+    QVERIFY(typeCell(1, LineColumn::SotienVND, QStringLiteral("1.000.000")));
+    m_messages->texts.clear();
+    m_messages->answers = {QStringLiteral("no")};
+    QVERIFY(userkeys::alt('G'));
+    QTRY_VERIFY2(text("Txtchedorieng") == QStringLiteral("xem"), qPrintable(m_messages->texts.join('\n')));
+    checkAccounts();
+    AssetVoucherSteps::checkRows(1);
+    QCOMPARE(vtts().scalar(QStringLiteral("SELECT soluong || '/' || Nguyengia || '/' || Sotienhaomonluyke FROM TSCD")).toString(),
+             QStringLiteral("3000/15000000000/0"));
 }
 
 QTEST_MAIN(TestNapAssetAccount)
