@@ -50,6 +50,7 @@ class Watch : public QObject {
 public:
     Watch(QWidget *caller, int slowOpen) : m_caller(caller), m_slowOpen(slowOpen) {}
     QStringList popupRow;
+    QStringList listRow;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -60,6 +61,16 @@ protected:
                 QThread::msleep(m_slowOpen);
                 m_slowOpen = 0;
             }
+        }
+        // A pick list's grid: the row two below its current one when the first
+        // Down reaches it (a list opened and closed between two timer ticks).
+        if (event->type() == QEvent::KeyPress && watched->isWidgetType() && listRow.isEmpty()
+            && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Down) {
+            QWidget *w = static_cast<QWidget *>(watched)->window();
+            if (w != m_caller && w->isModal())
+                if (QTableView *grid = shownGrid(w); grid && grid->currentIndex().isValid())
+                    for (int c = 0; c < grid->model()->columnCount(); ++c)
+                        listRow << grid->model()->index(grid->currentIndex().row() + 2, c).data().toString();
         }
         // A drop-down list's popup: the row two below the one the first Down reaches it on.
         if (event->type() == QEvent::KeyPress && watched->isWidgetType() && !m_popupSeen) {
@@ -155,5 +166,7 @@ QStringList pickTwoDownAfterF5(int delay, int busy, int *behind, int slowOpen)
         *behind = reached.count;
     if (!typed)
         return {};
-    return expected.isEmpty() ? seen.popupRow : expected;
+    if (!expected.isEmpty())
+        return expected;
+    return seen.listRow.isEmpty() ? seen.popupRow : seen.listRow;
 }
