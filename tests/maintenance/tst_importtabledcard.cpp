@@ -9,7 +9,8 @@ using namespace importtest;
 // A card here whose depreciation of a year is saved is reduced in that year
 // by no import: the other machine's sale of it waits, named with its voucher,
 // line and card and the way in, which, followed, brings it in with the books
-// whole. Every import runs through the command with the source's finance file chosen.
+// whole. Nor does an import bring rows that would part a card from its accounts. Every import
+// runs through the command with the source's finance file chosen.
 class TestImportTabledCard : public QObject {
     Q_OBJECT
 
@@ -186,6 +187,65 @@ private slots:
         }
         QCOMPARE(column(app().FileVTTS, "SELECT soluong, Nguyengia, Sotienhaomonluyke FROM TSCD"), QStringList({after}));
         booksSound();
+    }
+
+    // The other machine's file brings a sale its card cannot take (more units than it holds,
+    // or every unit with part of the cost, written there by hand): the card here takes none of
+    // its rows, the assets file keeps them out, and the note names the card with why and the way
+    // in; PC07's line waits. Followed (the row mended in the source to the one unit its voucher
+    // sells, the import again), the sale comes in and the card equals its accounts.
+    void rowPartingTheCardWaits_data()
+    {
+        QTest::addColumn<qint64>("units");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("more units than the card holds")
+            << qint64(3) << QStringLiteral("số lượng, nguyên giá hoặc hao mòn luỹ kế sẽ nhỏ hơn 0 từ ngày 15/03/2026");
+        QTest::newRow("every unit, part of the cost")
+            << qint64(2)
+            << QStringLiteral("các dòng sổ tài sản đó cho thẻ số lượng 0, nguyên giá 0, hao mòn luỹ kế 0 mà tài sản ở file nguồn "
+                              "là số lượng 0, nguyên giá 10.000.000, hao mòn luỹ kế 0");
+    }
+    void rowPartingTheCardWaits()
+    {
+        QFETCH(qint64, units);
+        QFETCH(QString, why);
+        DataSetFixture data;
+        Unit src({});
+        QVERIFY(src.ok);
+        importCommand(src.finance);
+        QCOMPARE(cardsOfLines("PC05"), QStringList({"Máy vi tính"}));
+        QVERIFY(src.reduces(units, 10000000000));
+        const auto cardRows = [] {
+            QStringList rows;
+            for (const char *table : {"TSCD", "chitietNGHM", "haomonTSCD", "importmap"})
+                rows << column(app().FileVTTS, QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(QLatin1String(table)));
+            return rows;
+        };
+        const QStringList before = cardRows();
+
+        const QString told = importCommand(src.finance);
+
+        QCOMPARE(cardRows(), before);
+        QCOMPARE(cardsOfLines("PC07"), QStringList({"-"}));
+        QVERIFY2(told.contains("Không nhập được các dòng sổ tài sản file nguồn mới ghi vì sổ tài sản sẽ không khớp với tài khoản.\n"
+                               "Tài sản 405-0001 Máy vi tính: " + why + ".\nCần sửa lại các dòng đó ở file nguồn rồi nhập lại."),
+                 qPrintable(told));
+        QVERIFY2(!told.contains("được thêm các dòng sổ tài sản file nguồn mới ghi: "), qPrintable(told));
+
+        // As told: the row mended in the source to the one unit PC07 sells, the import again.
+        QVERIFY(onFile(src.assets, {"UPDATE chitietNGHM SET Soluonggiam = 1000, Strsoluonggiam = '1', Dongiagiam = 10000000000 "
+                                    "WHERE sohieuct = 'PC07'",
+                                    "UPDATE TSCD SET soluong = 1000"}));
+        const QString in = importCommand(src.finance);
+        QVERIFY2(in.contains("1 tài sản đã nhập từ file này trước đây được thêm các dòng sổ tài sản file nguồn mới ghi: "
+                             "405-0001 Máy vi tính (1 dòng)."),
+                 qPrintable(in));
+        QCOMPARE(cardsOfLines("PC07"), QStringList({"Máy vi tính"}));
+        QCOMPARE(column(app().FileVTTS, "SELECT soluong, Nguyengia, Sotienhaomonluyke FROM TSCD"),
+                 QStringList({"1000|10000000000|0"}));
+        const auto [cards, accounts] = cardsAndAccounts();
+        QCOMPARE(cards, accounts);
+        QCOMPARE(hasWaitingLines(), false);
     }
 };
 

@@ -29,9 +29,12 @@ bool countFollowedCards(ImportRun &run, qint64 *cards, QStringList *names);
 bool tabledCards(ImportRun &run, QStringList *named);
 
 // Inside the assets step's transaction: the rows are added, each recorded
-// (importmap) as the source row it came from, and the cards computed again;
-// `followed` is how many cards took rows.
-bool followRecordedCards(ImportRun &run, qint64 *followed);
+// (importmap) as the source row it came from, and the cards computed again,
+// one card at a time under the guard of every writer of a card's rows;
+// `followed` is how many cards took rows, `names` them ("2-0001 O'to (2
+// dòng)"). A card the guard refuses takes none of its rows: its refusal, naming
+// it with why and the way in, goes into `waiting`.
+bool followRecordedCards(ImportRun &run, qint64 *followed, QStringList *names, QStringList *waiting);
 
 // Inside the assets step's transaction, after the cards were copied (the map
 // of Chepbangdoiid): each history row copied is recorded under `identity` as
