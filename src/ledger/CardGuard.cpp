@@ -207,7 +207,7 @@ QStringList CardGuard::faults(qint64 card, const CardState &was, const CardState
     if (m_writer == Writer::Import) {
         // The source's rows give its card here what they give it there.
         const QList<qint64> e = m_expected.value(card);
-        if (e.size() == 3 && out.isEmpty() && (now.units != e[0] || now.cost != e[1] || now.dep != e[2]))
+        if (e.size() == 3 && out.isEmpty() && now.counted && (now.units != e[0] || now.cost != e[1] || now.dep != e[2]))
             out << QStringLiteral("các dòng sổ tài sản đó cho thẻ số lượng %1, nguyên giá %2, hao mòn luỹ kế %3 mà tài sản ở "
                                   "file nguồn là số lượng %4, nguyên giá %5, hao mòn luỹ kế %6")
                        .arg(quantityShown(now.units), shown(now.cost), shown(now.dep), quantityShown(e[0]), shown(e[1]),
@@ -391,7 +391,8 @@ bool CardGuard::refusal(QString *message, QString *error, AssetChange change, co
     case Writer::CardDelete:
         head = QStringLiteral("Không xoá được tài sản này vì sổ tài sản sẽ không khớp với tài khoản.");
         wayOut = QStringLiteral("Cần xoá các chứng từ đó trước (từ chứng từ sau cùng, ở năm của chứng từ).");
-        break;    case Writer::Import:
+        break;
+    case Writer::Import:
         head = QStringLiteral("Không nhập được các dòng sổ tài sản file nguồn mới ghi vì sổ tài sản sẽ không khớp với tài khoản.");
         wayOut = QStringLiteral("Cần sửa lại các dòng đó ở file nguồn rồi nhập lại.");
         break;
