@@ -257,6 +257,10 @@ private slots:
 
         QCOMPARE(cardRows(), before);
         QCOMPARE(cardsOfLines("PC07"), QStringList({"-"}));
+        QVERIFY2(told.contains("PC07 15/03/2026 dòng 1, tài sản 405-0001 Máy vi tính: liên kết vào tài sản 405-0001 Máy vi tính "
+                               "ở đây thì tài sản đó lệch với tài khoản: nguyên giá trên thẻ 20.000.000, trên tài khoản 211 (213, "
+                               "005) 10.000.000, cho đến khi tài sản này có các dòng sổ tài sản file nguồn mới ghi"),
+                 qPrintable(told));
         QCOMPARE(cardsOfLines("PC08"), QStringList({"Máy in"}));
         QCOMPARE(column(app().FileVTTS, "SELECT soluong, Nguyengia FROM TSCD WHERE sohieuts = '405-0002'"), QStringList({"0|0"}));
         QVERIFY2(told.contains("1 tài sản đã nhập từ file này trước đây được thêm các dòng sổ tài sản file nguồn mới ghi: "

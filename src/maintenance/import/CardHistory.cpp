@@ -222,6 +222,19 @@ QString tabledYear(ImportRun &run, const QString &sourceSchema, const QString &s
         .arg(reduced, hereSchema, hereCard);
 }
 
+QString lacksSourceRows(ImportRun &run, const QString &sourceSchema, const QString &sourceCard, const QString &hereSchema,
+                        const QString &hereCard)
+{
+    const QStringList needed = QStringList(rowColumns()) << QStringLiteral("IDTSCD");
+    if (!hasAll(run.columns(sourceSchema, kHistory), needed) || !hasAll(run.columns(hereSchema, kHistory), needed))
+        return QStringLiteral("0");
+    return QStringLiteral("(EXISTS (SELECT 1 FROM %1.chitietNGHM AS sh WHERE sh.IDTSCD = %2 AND %3) AND NOT EXISTS (SELECT 1 "
+                          "FROM %4.chitietNGHM AS th WHERE th.IDTSCD = %5 AND %6))")
+        .arg(sourceSchema, sourceCard, lackedIn(run, sourceSchema, sourceCard, hereSchema, hereCard), hereSchema, hereCard,
+             lackedIn(hereSchema, hereCard, QStringLiteral("th"), sourceSchema, sourceCard,
+                      {rowRecords(run, sourceSchema, hereSchema), false}));
+}
+
 QString tabledText(const QString &card, const QString &named, const QString &tabled)
 {
     return QStringLiteral("liên kết vào tài sản %1 ở đây thì tài sản đó bị ghi giảm trong năm %2: %3)")

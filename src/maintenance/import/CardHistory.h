@@ -51,6 +51,13 @@ bool recordCopiedHistory(ImportRun &run, const QString &identity);
 QString tabledYear(ImportRun &run, const QString &sourceSchema, const QString &sourceCard, const QString &hereSchema,
                    const QString &hereCard);
 
+// Whether the card `hereCard` of `hereSchema` lacks history rows of the
+// source's card `sourceCard` of `sourceSchema` and holds none it lacks: the
+// card takes them by the assets' import (unless refused there, named). An
+// SQL condition; "0" when the files cannot tell.
+QString lacksSourceRows(ImportRun &run, const QString &sourceSchema, const QString &sourceCard, const QString &hereSchema,
+                        const QString &hereCard);
+
 // Why the lines of such a card wait, with the refusal's words and the way
 // in, from a tabledYear() value: "liên kết vào tài sản <card> ở đây thì ...
 // <tents sohieuts> đã tính hao mòn năm <years> nên không được phép ghi giảm.
