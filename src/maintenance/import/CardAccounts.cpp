@@ -201,7 +201,8 @@ bool keepCardsWithTheirAccounts(ImportRun &run)
         "LEFT JOIN temp.postedhere AS h ON h.key = g.new LEFT JOIN temp.postedsource AS p ON p.key = g.old")
         .arg(tabledYear(run, QStringLiteral("srcts"), QStringLiteral("(SELECT min(s.id) FROM srcts.TSCD AS s WHERE s.IDCTtang = g.old)"),
                         QStringLiteral("tgtts"), QStringLiteral("t.id")),
-             lacksSourceRows(run, QStringLiteral("srcts"), QStringLiteral("(SELECT min(s.id) FROM srcts.TSCD AS s WHERE s.IDCTtang = g.old)"),
+             lacksSourceRows(run, QStringLiteral("srcts"),
+                             QStringLiteral("(SELECT min(s.id) FROM srcts.TSCD AS s WHERE s.IDCTtang = g.old)"),
                              QStringLiteral("tgtts"), QStringLiteral("t.id")));
     QSqlQuery q = run.db().query(figures);
     if (!q.isActive())

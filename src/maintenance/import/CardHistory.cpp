@@ -382,19 +382,20 @@ bool followRecordedCards(ImportRun &run, qint64 *followed, QStringList *names, Q
     };
     const bool figured = hasAll(run.columns(QStringLiteral("src"), QStringLiteral("TSCD")),
                                 {QStringLiteral("soluong"), QStringLiteral("Nguyengia"), QStringLiteral("Sotienhaomonluyke")});
+    const QString figures = figured ? QStringLiteral("(SELECT CAST(round(coalesce(s.soluong, 0)) AS INTEGER) || '/' || "
+                                                     "CAST(round(coalesce(s.Nguyengia, 0)) AS INTEGER) || '/' || CAST(round("
+                                                     "coalesce(s.Sotienhaomonluyke, 0)) AS INTEGER) FROM src.TSCD AS s WHERE "
+                                                     "s.id = f.old)")
+                                    : QStringLiteral("NULL");
     QList<Followed> cards;
     QSqlQuery q = run.db().query(
         QStringLiteral("SELECT f.old, f.new, trim(coalesce(t.sohieuts, '') || ' ' || coalesce(t.tents, '')) || ' (' || (SELECT "
-                       "count(*) FROM src.chitietNGHM AS sh WHERE sh.IDTSCD = f.old AND %1) || ' dòng)', %2 FROM temp.followcards AS f "
-                       "JOIN main.TSCD AS t ON t.id = f.new ORDER BY f.new")
-            .arg(lackedHere(run), figured ? QStringLiteral("(SELECT CAST(round(coalesce(s.soluong, 0)) AS INTEGER) || '/' || CAST(round(coalesce("
-                                                           "s.Nguyengia, 0)) AS INTEGER) || '/' || CAST(round(coalesce("
-                                                           "s.Sotienhaomonluyke, 0)) AS INTEGER) FROM src.TSCD AS s WHERE s.id = f.old)")
-                                          : QStringLiteral("NULL")));
+                       "count(*) FROM src.chitietNGHM AS sh WHERE sh.IDTSCD = f.old AND %1) || ' dòng)', %2 FROM "
+                       "temp.followcards AS f JOIN main.TSCD AS t ON t.id = f.new ORDER BY f.new")
+            .arg(lackedHere(run), figures));
     if (!q.isActive())
         return run.fail(kHistory, run.db().lastError());
-    while (q.next())
-    {
+    while (q.next()) {
         Followed f{q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toString(), {}};
         for (const QString &v : q.value(3).toString().split(QLatin1Char('/'), Qt::SkipEmptyParts))
             f.figures << v.toLongLong();
@@ -407,7 +408,8 @@ bool followRecordedCards(ImportRun &run, qint64 *followed, QStringList *names, Q
     // One card at a time, judged by the guard of every writer of a card's rows: a card the
     // rows would part from its accounts takes none of them and waits, named with why.
     for (const Followed &f : std::as_const(cards)) {
-        if (!run.exec(kHistory, QStringLiteral("SAVEPOINT followcard")) || !run.exec(kHistory, QStringLiteral("DELETE FROM temp.followcards"))
+        if (!run.exec(kHistory, QStringLiteral("SAVEPOINT followcard"))
+            || !run.exec(kHistory, QStringLiteral("DELETE FROM temp.followcards"))
             || !run.exec(kHistory, QStringLiteral("INSERT INTO temp.followcards (old, new) VALUES (?, ?)"), {f.old, f.card}))
             return false;
         CardGuard guard(run.db(), CardGuard::Writer::Import);
