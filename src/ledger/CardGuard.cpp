@@ -172,18 +172,19 @@ bool CardGuard::read(qint64 card, CardState *s)
     return true;
 }
 
-QStringList CardGuard::faults(const CardState &was, const CardState &now, QStringList *vouchers) const
+QStringList CardGuard::faults(qint64 card, const CardState &was, const CardState &now, QStringList *vouchers) const
 {
     QStringList out;
     // A voucher's rows move only with its own lines (judged against them by
     // the voucher check), and the table's judgement names the vouchers
     // whose rows it moves.
-    if (m_writer == Writer::CardSave || m_writer == Writer::CardDelete) {
+    if (m_writer == Writer::CardSave || m_writer == Writer::CardDelete || m_writer == Writer::Import) {
         for (const QString &link : was.linkOrder)
             if (now.linked.value(link) != was.linked.value(link) && !vouchers->contains(was.vouchers.value(link)))
                 *vouchers << was.vouchers.value(link);
+        // The import's new rows bring their lines in the vouchers' step.
         for (const QString &link : now.linkOrder)
-            if (!was.linked.contains(link) && !vouchers->contains(now.vouchers.value(link)))
+            if (m_writer != Writer::Import && !was.linked.contains(link) && !vouchers->contains(now.vouchers.value(link)))
                 *vouchers << now.vouchers.value(link);
     }
     if (!now.found)
@@ -201,7 +202,18 @@ QStringList CardGuard::faults(const CardState &was, const CardState &now, QStrin
         if (!was.tableApart.contains(year))
             out << QStringLiteral("hao mòn năm %1 trên thẻ sẽ khác với bảng hao mòn năm %1").arg(year);
     // A card a voucher bought holds the cost and depreciation its accounts do:
-    // rows of no voucher and no table change neither.
+    // rows of no voucher and no table change neither. The import's rows are
+    // held to the lines it brings by the vouchers' step.
+    if (m_writer == Writer::Import) {
+        // The source's rows give its card here what they give it there.
+        const QList<qint64> e = m_expected.value(card);
+        if (e.size() == 3 && out.isEmpty() && now.counted && (now.units != e[0] || now.cost != e[1] || now.dep != e[2]))
+            out << QStringLiteral("các dòng sổ tài sản đó cho thẻ số lượng %1, nguyên giá %2, hao mòn luỹ kế %3 mà tài sản ở "
+                                  "file nguồn là số lượng %4, nguyên giá %5, hao mòn luỹ kế %6")
+                       .arg(quantityShown(now.units), shown(now.cost), shown(now.dep), quantityShown(e[0]), shown(e[1]),
+                            shown(e[2]));
+        return out;
+    }
     if (now.key > 0 && was.found && now.freeCost != was.freeCost)
         out << QStringLiteral("nguyên giá trên thẻ sẽ là %1 (đang là %2) mà tài khoản 211 (213, 005) không đổi")
                    .arg(shown(now.cost), shown(was.cost));
@@ -339,7 +351,7 @@ bool CardGuard::refusal(QString *message, QString *error, AssetChange change, co
         if (!name.trimmed().isEmpty() && (own.contains(name) || own.contains(held.turned)))
             continue;
         QStringList moved;
-        QStringList named = faults(was, now, &moved);
+        QStringList named = faults(card, was, now, &moved);
         if (!moved.isEmpty())
             named.prepend(m_writer == Writer::CardDelete
                               ? QStringLiteral("các chứng từ sau đã ghi tài sản này: %1").arg(moved.join(QStringLiteral(", ")))
@@ -379,6 +391,10 @@ bool CardGuard::refusal(QString *message, QString *error, AssetChange change, co
     case Writer::CardDelete:
         head = QStringLiteral("Không xoá được tài sản này vì sổ tài sản sẽ không khớp với tài khoản.");
         wayOut = QStringLiteral("Cần xoá các chứng từ đó trước (từ chứng từ sau cùng, ở năm của chứng từ).");
+        break;
+    case Writer::Import:
+        head = QStringLiteral("Không nhập được các dòng sổ tài sản file nguồn mới ghi vì sổ tài sản sẽ không khớp với tài khoản.");
+        wayOut = QStringLiteral("Cần sửa lại các dòng đó ở file nguồn rồi nhập lại.");
         break;
     }
     // The voucher check's words carry their own head.

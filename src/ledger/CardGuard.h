@@ -14,8 +14,8 @@
 class Database;
 
 // The one judge of every write of asset cards' rows: a voucher's save, edit
-// and delete, a year's depreciation table saved or deleted, and the asset
-// window's save and delete of a card. A writer
+// and delete, a year's depreciation table saved or deleted, the asset
+// window's save and delete of a card, and the import's rows of a card. A writer
 // names the cards it will touch before it writes, and asks for the refusal
 // once its rows are written and recomputed, inside its own transaction and
 // before the commit; on a refusal it stores nothing.
@@ -29,7 +29,7 @@ class Database;
 // refusal names everything that stands in the way at once, with a way out.
 class CardGuard {
 public:
-    enum class Writer { Voucher, TableSave, TableDelete, CardSave, CardDelete };
+    enum class Writer { Voucher, TableSave, TableDelete, CardSave, CardDelete, Import };
 
     // assets: the schema of the fixed-assets file on db. A voucher's writer
     // has the finance file as db's main schema.
@@ -47,6 +47,9 @@ public:
     bool before(const QSet<qint64> &cards, QString *error = nullptr);
     // Cards the write touched besides those read before.
     void touched(const QList<qint64> &cards);
+    // The import: what the card must hold once it took the source's rows (the
+    // source's card: units, cost, depreciation).
+    void expect(qint64 card, qint64 units, qint64 cost, qint64 dep) { m_expected.insert(card, {units, cost, dep}); }
     // A table's save: the cards (named) whose rows were computed from a cost
     // or residual they no longer hold.
     void computedFromOld(const QStringList &cards) { m_stale = cards; }
@@ -79,7 +82,7 @@ private:
     };
     bool read(qint64 card, CardState *state);
     // The faults the write brings to one card, each a phrase.
-    QStringList faults(const CardState &was, const CardState &now, QStringList *vouchers) const;
+    QStringList faults(qint64 card, const CardState &was, const CardState &now, QStringList *vouchers) const;
     bool tableRefusal(const QString &year, bool deleting, QString *message);
 
     Database &m_db;
@@ -90,4 +93,5 @@ private:
     QHash<qint64, CardState> m_before;
     QHash<qint64, QString> m_tableRowsBefore;   // a table's writer: row id -> what it moves
     QStringList m_stale;
+    QHash<qint64, QList<qint64>> m_expected;   // card -> units, cost, depreciation
 };

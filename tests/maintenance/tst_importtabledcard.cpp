@@ -9,7 +9,8 @@ using namespace importtest;
 // A card here whose depreciation of a year is saved is reduced in that year
 // by no import: the other machine's sale of it waits, named with its voucher,
 // line and card and the way in, which, followed, brings it in with the books
-// whole. Every import runs through the command with the source's finance file chosen.
+// whole. Nor does an import bring rows that would part a card from its accounts. Every import
+// runs through the command with the source's finance file chosen.
 class TestImportTabledCard : public QObject {
     Q_OBJECT
 
@@ -186,6 +187,103 @@ private slots:
         }
         QCOMPARE(column(app().FileVTTS, "SELECT soluong, Nguyengia, Sotienhaomonluyke FROM TSCD"), QStringList({after}));
         booksSound();
+    }
+
+    // The other machine's file brings a sale its card cannot take (more units than it holds,
+    // or every unit with part of the cost, written there by hand): the card here takes none of
+    // its rows, the assets file keeps them out, and the note names the card with why and the way
+    // in; PC07's line waits, while another card takes its own sale. Followed (the row mended in
+    // the source to the one unit its voucher sells, the import again), the sale comes in and the
+    // card equals its accounts.
+    void rowPartingTheCardWaits_data()
+    {
+        QTest::addColumn<qint64>("units");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("more units than the card holds")
+            << qint64(3) << QStringLiteral("số lượng, nguyên giá hoặc hao mòn luỹ kế sẽ nhỏ hơn 0 từ ngày 15/03/2026");
+        QTest::newRow("every unit, part of the cost")
+            << qint64(2)
+            << QStringLiteral("các dòng sổ tài sản đó cho thẻ số lượng 0, nguyên giá 0, hao mòn luỹ kế 0 mà tài sản ở file nguồn "
+                              "là số lượng 0, nguyên giá 10.000.000, hao mòn luỹ kế 0");
+    }
+    void rowPartingTheCardWaits()
+    {
+        QFETCH(qint64, units);
+        QFETCH(QString, why);
+        DataSetFixture data;
+        Unit src({});
+        QVERIFY(src.ok);
+        // A second card, 405-0002 "Máy in" (1 unit, 5.000.000 by PC06, key 10001), sold whole
+        // there by PC08 after the first import: it takes its sale whatever the first card does.
+        QVERIFY(onFile(src.finance, {"INSERT INTO chungtu (id, soct, sohieuct, ngayct, ngayctchuan, Strtsovnd, IDloaict) VALUES "
+                                     "(3, 3, 'PC06', '12/01/2026', '20260112', '5.000.000', 1)",
+                                     "INSERT INTO chitietct (id, idct, chitietctid, Matkno, Matkco, Sotienvnd, IDTSCD) VALUES "
+                                     "(3, 3, 1, '2111', '1111', 5000000000, 10001)"}));
+        QVERIFY(onFile(src.assets, {"INSERT INTO TSCD (id, sohieuts, tents, maloaits, IDCTtang, soluong, Nguyengia, Strnguyengia, "
+                                    "Sotienhaomonluyke, giatriconlai, strgiatriconlai, tylehaomon, strtylehaomon, Ngaycttang, "
+                                    "Ngaycttangchuan) VALUES (2, '405-0002', 'Máy in', '405', 10001, 1000, 5000000000, "
+                                    "'5.000.000', 0, 5000000000, '5.000.000', 20000, '20', '12/01/2026', '20260112')",
+                                    "INSERT INTO chitietNGHM (IDTSCD, ngayct, ngayctchuan, nam, LoaichitietNGHM, soluongtang, "
+                                    "Strsoluongtang, Dongiatang, Strdongiatang, Nguyengiatang, Strnguyengiatang) VALUES (2, "
+                                    "'12/01/2026', '20260112', '2026', 'Ghi tăng TS', 1000, '1', 5000000000, '5.000.000', "
+                                    "5000000000, '5.000.000')"}));
+        importCommand(src.finance);
+        QCOMPARE(cardsOfLines("PC05"), QStringList({"Máy vi tính"}));
+        QCOMPARE(cardsOfLines("PC06"), QStringList({"Máy in"}));
+        QVERIFY(src.reduces(units, 10000000000));
+        QVERIFY(onFile(src.finance, {"INSERT INTO chungtu (id, soct, sohieuct, ngayct, ngayctchuan, Strtsovnd, IDloaict) VALUES "
+                                     "(4, 4, 'PC08', '20/03/2026', '20260320', '', 2)",
+                                     "INSERT INTO chitietct (id, idct, chitietctid, Matkno, Matkco, Sotienvnd, IDTSCD) VALUES "
+                                     "(4, 4, 1, '466', '2111', 5000000000, 10001)"}));
+        QVERIFY(onFile(src.assets, {"INSERT INTO chitietNGHM (IDTSCD, ngayct, ngayctchuan, nam, LoaichitietNGHM, Soluonggiam, "
+                                    "Strsoluonggiam, Dongiagiam, Strdongiagiam, Nguyengiagiam, Strnguyengiagiam, sohieuct) VALUES "
+                                    "(2, '20/03/2026', '20260320', '2026', 'Ghi giảm TS', 1000, '1', 5000000000, '5.000.000', "
+                                    "5000000000, '5.000.000', 'PC08')",
+                                    "UPDATE TSCD SET soluong = 0, Nguyengia = 0, giatriconlai = 0 WHERE id = 2"}));
+        // What the assets file holds of the first card.
+        const auto cardRows = [] {
+            const QString card = QStringLiteral("(SELECT id FROM TSCD WHERE sohieuts = '405-0001')");
+            return QStringList()
+                   << column(app().FileVTTS, "SELECT * FROM TSCD WHERE sohieuts = '405-0001'")
+                   << column(app().FileVTTS, QStringLiteral("SELECT * FROM chitietNGHM WHERE IDTSCD = %1 ORDER BY rowid").arg(card))
+                   << column(app().FileVTTS, QStringLiteral("SELECT * FROM haomonTSCD WHERE idtscd = %1 ORDER BY rowid").arg(card))
+                   << column(app().FileVTTS, QStringLiteral("SELECT * FROM importmap WHERE tablename = 'chitietnghm' AND newid IN "
+                                                            "(SELECT id FROM chitietNGHM WHERE IDTSCD = %1) ORDER BY rowid")
+                                                 .arg(card));
+        };
+        const QStringList before = cardRows();
+
+        const QString told = importCommand(src.finance);
+
+        QCOMPARE(cardRows(), before);
+        QCOMPARE(cardsOfLines("PC07"), QStringList({"-"}));
+        QVERIFY2(told.contains("PC07 15/03/2026 dòng 1, tài sản 405-0001 Máy vi tính: liên kết vào tài sản 405-0001 Máy vi tính "
+                               "ở đây thì tài sản đó lệch với tài khoản: nguyên giá trên thẻ 20.000.000, trên tài khoản 211 (213, "
+                               "005) 10.000.000, cho đến khi tài sản này có các dòng sổ tài sản file nguồn mới ghi"),
+                 qPrintable(told));
+        QCOMPARE(cardsOfLines("PC08"), QStringList({"Máy in"}));
+        QCOMPARE(column(app().FileVTTS, "SELECT soluong, Nguyengia FROM TSCD WHERE sohieuts = '405-0002'"), QStringList({"0|0"}));
+        QVERIFY2(told.contains("1 tài sản đã nhập từ file này trước đây được thêm các dòng sổ tài sản file nguồn mới ghi: "
+                               "405-0002 Máy in (1 dòng)."),
+                 qPrintable(told));
+        QVERIFY2(told.contains("Không nhập được các dòng sổ tài sản file nguồn mới ghi vì sổ tài sản sẽ không khớp với tài khoản.\n"
+                               "Tài sản 405-0001 Máy vi tính: " + why + ".\nCần sửa lại các dòng đó ở file nguồn rồi nhập lại."),
+                 qPrintable(told));
+
+        // As told: the row mended in the source to the one unit PC07 sells, the import again.
+        QVERIFY(onFile(src.assets, {"UPDATE chitietNGHM SET Soluonggiam = 1000, Strsoluonggiam = '1', Dongiagiam = 10000000000 "
+                                    "WHERE sohieuct = 'PC07'",
+                                    "UPDATE TSCD SET soluong = 1000"}));
+        const QString in = importCommand(src.finance);
+        QVERIFY2(in.contains("1 tài sản đã nhập từ file này trước đây được thêm các dòng sổ tài sản file nguồn mới ghi: "
+                             "405-0001 Máy vi tính (1 dòng)."),
+                 qPrintable(in));
+        QCOMPARE(cardsOfLines("PC07"), QStringList({"Máy vi tính"}));
+        QCOMPARE(column(app().FileVTTS, "SELECT soluong, Nguyengia, Sotienhaomonluyke FROM TSCD WHERE sohieuts = '405-0001'"),
+                 QStringList({"1000|10000000000|0"}));
+        const auto [cards, accounts] = cardsAndAccounts();
+        QCOMPARE(cards, accounts);
+        QCOMPARE(hasWaitingLines(), false);
     }
 };
 

@@ -142,6 +142,15 @@ QString sourceVouchersText(const QString &card, qint64 cost, qint64 postedCost, 
         .arg(card, gapText(cost, postedCost, dep, postedDep));
 }
 
+QString sourceRowsText(const QString &card, qint64 cost, qint64 postedCost, qint64 dep, qint64 postedDep)
+{
+    return QStringLiteral("liên kết vào tài sản %1 ở đây thì tài sản đó lệch với tài khoản: %2, cho đến khi tài sản này có các "
+                          "dòng sổ tài sản file nguồn mới ghi (nhập dữ liệu tài sản của file nguồn thì các dòng này được liên "
+                          "kết; nếu được báo không nhập được các dòng sổ tài sản đó, sửa lại ở file nguồn như được báo rồi nhập "
+                          "lại)")
+        .arg(card, gapText(cost, postedCost, dep, postedDep));
+}
+
 QString apartWhy(const QString &key)
 {
     return QStringLiteral("(SELECT a.why FROM temp.apartkeys AS a WHERE a.old = %1)").arg(key);
@@ -185,13 +194,16 @@ bool keepCardsWithTheirAccounts(ImportRun &run)
         "%1, trim(coalesce(t.tents, '') || ' ' || coalesce(t.sohieuts, '')), "
         "(SELECT coalesce(sum(w.cost), 0) FROM temp.waitingsource AS w WHERE w.key IN (SELECT k.old FROM temp.assetkeys AS k "
         "WHERE k.new = g.new)), (SELECT coalesce(sum(w.dep), 0) FROM temp.waitingsource AS w WHERE w.key IN (SELECT k.old FROM "
-        "temp.assetkeys AS k WHERE k.new = g.new)) "
+        "temp.assetkeys AS k WHERE k.new = g.new)), %2 "
         "FROM (SELECT k.new AS new, count(*) AS sources, min(k.old) AS old, coalesce(sum(i.cost), 0) AS addcost, "
         "coalesce(sum(i.dep), 0) AS adddep FROM temp.assetkeys AS k LEFT JOIN temp.postedimport AS i ON i.key = k.old "
         "GROUP BY k.new) AS g JOIN tgtts.TSCD AS t ON t.id = (SELECT min(c.id) FROM tgtts.TSCD AS c WHERE c.IDCTtang = g.new) "
         "LEFT JOIN temp.postedhere AS h ON h.key = g.new LEFT JOIN temp.postedsource AS p ON p.key = g.old")
         .arg(tabledYear(run, QStringLiteral("srcts"), QStringLiteral("(SELECT min(s.id) FROM srcts.TSCD AS s WHERE s.IDCTtang = g.old)"),
-                        QStringLiteral("tgtts"), QStringLiteral("t.id")));
+                        QStringLiteral("tgtts"), QStringLiteral("t.id")),
+             lacksSourceRows(run, QStringLiteral("srcts"),
+                             QStringLiteral("(SELECT min(s.id) FROM srcts.TSCD AS s WHERE s.IDCTtang = g.old)"),
+                             QStringLiteral("tgtts"), QStringLiteral("t.id")));
     QSqlQuery q = run.db().query(figures);
     if (!q.isActive())
         return run.fail(kCards, run.db().lastError());
@@ -223,7 +235,10 @@ bool keepCardsWithTheirAccounts(ImportRun &run)
             together << q.value(0).toLongLong();
             continue;
         }
-        apart << Apart{q.value(0).toLongLong(), apartText(q.value(5).toString(), cardCost, costAfter, cardDep, depAfter)};
+        // A card that lacks the source's later rows takes them by the assets' import first.
+        apart << Apart{q.value(0).toLongLong(), oneSource && q.value(16).toBool()
+                                                    ? sourceRowsText(q.value(5).toString(), cardCost, costAfter, cardDep, depAfter)
+                                                    : apartText(q.value(5).toString(), cardCost, costAfter, cardDep, depAfter)};
     }
     q.finish();
     for (const Apart &a : std::as_const(apart))

@@ -31,6 +31,10 @@ QString apartWhy(const QString &key);
 // figures that would differ, and how to bring the lines in.
 QString apartText(const QString &card, qint64 cost, qint64 postedCost, qint64 dep, qint64 postedDep);
 
+// Likewise for lines waiting on a card that lacks history rows the source
+// wrote since: they wait for the assets' import to bring those rows.
+QString sourceRowsText(const QString &card, qint64 cost, qint64 postedCost, qint64 dep, qint64 postedDep);
+
 // Likewise for lines waiting on a card that the source's own vouchers, not
 // all here yet, bring to its figures: they wait for those vouchers.
 QString sourceVouchersText(const QString &card, qint64 cost, qint64 postedCost, qint64 dep, qint64 postedDep);

@@ -1,5 +1,6 @@
 #include "maintenance/import/CardHistory.h"
 
+#include "ledger/CardGuard.h"
 #include "ledger/TinhlaiTSCD.h"
 #include "maintenance/import/Chepbangdoiid.h"
 #include "maintenance/import/ImportRecord.h"
@@ -221,6 +222,19 @@ QString tabledYear(ImportRun &run, const QString &sourceSchema, const QString &s
         .arg(reduced, hereSchema, hereCard);
 }
 
+QString lacksSourceRows(ImportRun &run, const QString &sourceSchema, const QString &sourceCard, const QString &hereSchema,
+                        const QString &hereCard)
+{
+    const QStringList needed = QStringList(rowColumns()) << QStringLiteral("IDTSCD");
+    if (!hasAll(run.columns(sourceSchema, kHistory), needed) || !hasAll(run.columns(hereSchema, kHistory), needed))
+        return QStringLiteral("0");
+    return QStringLiteral("(EXISTS (SELECT 1 FROM %1.chitietNGHM AS sh WHERE sh.IDTSCD = %2 AND %3) AND NOT EXISTS (SELECT 1 "
+                          "FROM %4.chitietNGHM AS th WHERE th.IDTSCD = %5 AND %6))")
+        .arg(sourceSchema, sourceCard, lackedIn(run, sourceSchema, sourceCard, hereSchema, hereCard), hereSchema, hereCard,
+             lackedIn(hereSchema, hereCard, QStringLiteral("th"), sourceSchema, sourceCard,
+                      {rowRecords(run, sourceSchema, hereSchema), false}));
+}
+
 QString tabledText(const QString &card, const QString &named, const QString &tabled)
 {
     return QStringLiteral("liên kết vào tài sản %1 ở đây thì tài sản đó bị ghi giảm trong năm %2: %3)")
@@ -291,31 +305,20 @@ bool tabledCards(ImportRun &run, QStringList *named)
     return run.exec(kHistory, QStringLiteral("DROP TABLE temp.tabledcards"));
 }
 
-bool followRecordedCards(ImportRun &run, qint64 *followed)
+namespace {
+
+// The rows the card of temp.followcards (one) lacks, as the source wrote
+// them, on the card here (id `card`), with the years of its table it lacks,
+// and the card computed again.
+bool followOne(ImportRun &run, qint64 card, const QString &identity)
 {
-    *followed = 0;
-    bool any = false;
-    if (!findFollowed(run, &any) || !any)
-        return !run.failed();
-    QList<qint64> ids;
-    QSqlQuery q = run.db().query(QStringLiteral("SELECT new FROM temp.followcards ORDER BY new"));
-    if (!q.isActive())
-        return run.fail(kHistory, run.db().lastError());
-    while (q.next())
-        ids << q.value(0).toLongLong();
-    q.finish();
-    if (ids.isEmpty())
-        return true;
-    // The rows the card here lacks, as the source wrote them, on the card here.
     const ImportRun::ColumnCopy rows = run.columnCopy(kHistory, kHistory, QStringLiteral("sh"),
                                                       {{QStringLiteral("idtscd"), QStringLiteral("f.new")}},
                                                       {QStringLiteral("id")});
     // Each added row is recorded as the source row it came from: a later import knows it
     // by that row, whatever rows alike either side writes or corrects since.
-    QString identity;
     bool ok = false;
-    if (!sourceIdentity(run, QStringLiteral("src"), QStringLiteral("TSCD"), &identity)
-        || !run.exec(kHistory, QStringLiteral("DROP TABLE IF EXISTS temp.followrows"))
+    if (!run.exec(kHistory, QStringLiteral("DROP TABLE IF EXISTS temp.followrows"))
         || !run.exec(kHistory, QStringLiteral("CREATE TEMP TABLE followrows (seq INTEGER PRIMARY KEY, old INTEGER, card INTEGER)"))
         || !run.exec(kHistory, QStringLiteral("INSERT INTO temp.followrows (old, card) SELECT sh.id, f.new FROM temp.followcards AS f "
                                               "JOIN src.chitietNGHM AS sh ON sh.IDTSCD = f.old WHERE %1 ORDER BY f.new, "
@@ -356,9 +359,84 @@ bool followRecordedCards(ImportRun &run, qint64 *followed)
             return false;
     }
     QString error;
-    if (!TinhlaiTSCDList(run.db(), ids, &error, {}, QStringLiteral("main")))
+    if (!TinhlaiTSCDList(run.db(), {card}, &error, {}, QStringLiteral("main")))
         return run.fail(kHistory, error);
-    *followed = ids.size();
+    return true;
+}
+
+} // namespace
+
+bool followRecordedCards(ImportRun &run, qint64 *followed, QStringList *names, QStringList *waiting)
+{
+    *followed = 0;
+    names->clear();
+    waiting->clear();
+    bool any = false;
+    if (!findFollowed(run, &any) || !any)
+        return !run.failed();
+    // Each card with what the source wrote since: its name and row count.
+    struct Followed {
+        qint64 old = 0, card = 0;
+        QString name;
+        QList<qint64> figures;   // the source's card: units, cost, depreciation
+    };
+    const bool figured = hasAll(run.columns(QStringLiteral("src"), QStringLiteral("TSCD")),
+                                {QStringLiteral("soluong"), QStringLiteral("Nguyengia"), QStringLiteral("Sotienhaomonluyke")});
+    const QString figures = figured ? QStringLiteral("(SELECT CAST(round(coalesce(s.soluong, 0)) AS INTEGER) || '/' || "
+                                                     "CAST(round(coalesce(s.Nguyengia, 0)) AS INTEGER) || '/' || CAST(round("
+                                                     "coalesce(s.Sotienhaomonluyke, 0)) AS INTEGER) FROM src.TSCD AS s WHERE "
+                                                     "s.id = f.old)")
+                                    : QStringLiteral("NULL");
+    QList<Followed> cards;
+    QSqlQuery q = run.db().query(
+        QStringLiteral("SELECT f.old, f.new, trim(coalesce(t.sohieuts, '') || ' ' || coalesce(t.tents, '')) || ' (' || (SELECT "
+                       "count(*) FROM src.chitietNGHM AS sh WHERE sh.IDTSCD = f.old AND %1) || ' dòng)', %2 FROM "
+                       "temp.followcards AS f JOIN main.TSCD AS t ON t.id = f.new ORDER BY f.new")
+            .arg(lackedHere(run), figures));
+    if (!q.isActive())
+        return run.fail(kHistory, run.db().lastError());
+    while (q.next()) {
+        Followed f{q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toString(), {}};
+        for (const QString &v : q.value(3).toString().split(QLatin1Char('/'), Qt::SkipEmptyParts))
+            f.figures << v.toLongLong();
+        cards << f;
+    }
+    q.finish();
+    QString identity;
+    if (!sourceIdentity(run, QStringLiteral("src"), QStringLiteral("TSCD"), &identity))
+        return false;
+    // One card at a time, judged by the guard of every writer of a card's rows: a card the
+    // rows would part from its accounts takes none of them and waits, named with why.
+    for (const Followed &f : std::as_const(cards)) {
+        if (!run.exec(kHistory, QStringLiteral("SAVEPOINT followcard"))
+            || !run.exec(kHistory, QStringLiteral("DELETE FROM temp.followcards"))
+            || !run.exec(kHistory, QStringLiteral("INSERT INTO temp.followcards (old, new) VALUES (?, ?)"), {f.old, f.card}))
+            return false;
+        CardGuard guard(run.db(), CardGuard::Writer::Import);
+        QString why, error;
+        if (!guard.before({f.card}, &error))
+            return run.fail(kHistory, error);
+        if (f.figures.size() == 3)
+            guard.expect(f.card, f.figures[0], f.figures[1], f.figures[2]);
+        if (!followOne(run, f.card, identity))
+            return false;
+        guard.touched({f.card});
+        if (!guard.refusal(&why, &error))
+            return run.fail(kHistory, error);
+        if (!why.isEmpty()) {
+            if (!run.exec(kHistory, QStringLiteral("ROLLBACK TO followcard")))
+                return false;
+            *waiting << why;
+        } else {
+            ++*followed;
+            if (names->size() < 5)
+                *names << f.name;
+            else if (names->size() == 5)
+                *names << QStringLiteral("...");
+        }
+        if (!run.exec(kHistory, QStringLiteral("RELEASE followcard")))
+            return false;
+    }
     return run.exec(kHistory, QStringLiteral("DROP TABLE temp.followcards"));
 }
 

@@ -29,9 +29,12 @@ bool countFollowedCards(ImportRun &run, qint64 *cards, QStringList *names);
 bool tabledCards(ImportRun &run, QStringList *named);
 
 // Inside the assets step's transaction: the rows are added, each recorded
-// (importmap) as the source row it came from, and the cards computed again;
-// `followed` is how many cards took rows.
-bool followRecordedCards(ImportRun &run, qint64 *followed);
+// (importmap) as the source row it came from, and the cards computed again,
+// one card at a time under the guard of every writer of a card's rows;
+// `followed` is how many cards took rows, `names` them ("2-0001 O'to (2
+// dòng)"). A card the guard refuses takes none of its rows: its refusal, naming
+// it with why and the way in, goes into `waiting`.
+bool followRecordedCards(ImportRun &run, qint64 *followed, QStringList *names, QStringList *waiting);
 
 // Inside the assets step's transaction, after the cards were copied (the map
 // of Chepbangdoiid): each history row copied is recorded under `identity` as
@@ -47,6 +50,13 @@ bool recordCopiedHistory(ImportRun &run, const QString &identity);
 // tables ("2026/2026,2027"). "NULL" when the files cannot tell.
 QString tabledYear(ImportRun &run, const QString &sourceSchema, const QString &sourceCard, const QString &hereSchema,
                    const QString &hereCard);
+
+// Whether the card `hereCard` of `hereSchema` lacks history rows of the
+// source's card `sourceCard` of `sourceSchema` and holds none it lacks: the
+// card takes them by the assets' import (unless refused there, named). An
+// SQL condition; "0" when the files cannot tell.
+QString lacksSourceRows(ImportRun &run, const QString &sourceSchema, const QString &sourceCard, const QString &hereSchema,
+                        const QString &hereCard);
 
 // Why the lines of such a card wait, with the refusal's words and the way
 // in, from a tabledYear() value: "liên kết vào tài sản <card> ở đây thì ...

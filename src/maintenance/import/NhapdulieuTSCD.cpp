@@ -80,11 +80,14 @@ StepOutcome NhapdulieuTSCD(const QString &source, const QString &target, int ask
         bool ok = false;
         const qint64 before = run.scalar(cards, QStringLiteral("SELECT count(*) FROM main.TSCD"), {}, &ok).toLongLong();
         qint64 grown = 0;
-        if (ok && followRecordedCards(run, &grown) && grown > 0)
+        QStringList grownNames, waiting;
+        if (ok && followRecordedCards(run, &grown, &grownNames, &waiting) && grown > 0)
             run.note(QStringLiteral("%1 tài sản đã nhập từ file này trước đây được thêm các dòng sổ tài sản file nguồn mới "
                                     "ghi: %2.")
                          .arg(grown)
-                         .arg(followed.join(QStringLiteral("; "))));
+                         .arg(grownNames.join(QStringLiteral("; "))));
+        for (const QString &why : std::as_const(waiting))
+            run.note(why);
         if (take && !run.failed() && sourceIdentity(run, QStringLiteral("src"), cards, &identity)
             && Chepbangdoiid(run, QStringLiteral("tscd")) && rekeyImportedCards(run) && noteSharedCardKeys(run)
             && recordImport(run, identity, cards) && recordCopiedHistory(run, identity)) {

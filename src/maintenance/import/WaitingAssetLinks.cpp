@@ -327,14 +327,17 @@ bool linkIn(ImportRun &run, const QStringList &identities, Linked *out)
     QSqlQuery g = run.db().query(
         QStringLiteral("SELECT w.k, sum(w.cost), sum(w.dep), coalesce(c.Nguyengia, 0), coalesce(c.Sotienhaomonluyke, 0), "
                        "coalesce(h.cost, 0), coalesce(h.dep, 0), %1, max(%2), trim(coalesce(c.tents, '') || ' ' || "
-                       "coalesce(c.sohieuts, '')), %3 FROM temp.waitlinks AS w JOIN src.TSCD AS c ON c.id = "
+                       "coalesce(c.sohieuts, '')), %3, max(%4) FROM temp.waitlinks AS w JOIN src.TSCD AS c ON c.id = "
                        "(SELECT min(x.id) FROM src.TSCD AS x WHERE x.IDCTtang = w.k) LEFT JOIN temp.postedwait AS h "
                        "ON h.key = w.k GROUP BY w.k")
             .arg(cardName(QStringLiteral("c")),
                  source.isEmpty() ? QStringLiteral("NULL")
                                   : tabledYear(run, QStringLiteral("srcts"), QStringLiteral("w.old"), QStringLiteral("src"),
                                                QStringLiteral("c.id")),
-                 sourceLines ? sourcePosts : QStringLiteral("NULL")));
+                 sourceLines ? sourcePosts : QStringLiteral("NULL"),
+                 source.isEmpty() ? QStringLiteral("0")
+                                  : lacksSourceRows(run, QStringLiteral("srcts"), QStringLiteral("w.old"), QStringLiteral("src"),
+                                                    QStringLiteral("c.id"))));
     if (!g.isActive())
         return run.fail(kWaiting, run.db().lastError());
     QList<QPair<qint64, QString>> apart;
@@ -356,7 +359,9 @@ bool linkIn(ImportRun &run, const QStringList &identities, Linked *out)
             apart << qMakePair(g.value(0).toLongLong(), sourceVouchersText(g.value(7).toString(), cost, costAfter, dep, depAfter));
             continue;
         }
-        apart << qMakePair(g.value(0).toLongLong(), apartText(g.value(7).toString(), cost, costAfter, dep, depAfter));
+        apart << qMakePair(g.value(0).toLongLong(), g.value(11).toBool()
+                                                        ? sourceRowsText(g.value(7).toString(), cost, costAfter, dep, depAfter)
+                                                        : apartText(g.value(7).toString(), cost, costAfter, dep, depAfter));
     }
     g.finish();
     for (const auto &[k, why] : std::as_const(apart))
