@@ -26,7 +26,7 @@ QString rowMoves(const QString &h)
 } // namespace
 
 CardGuard::CardGuard(Database &db, Writer writer, const QString &assets, qint64 voucher)
-    : m_db(db), m_writer(writer), m_assets(assets)
+    : m_db(db), m_writer(writer), m_assets(assets), m_voucherId(voucher)
 {
     if (writer == Writer::Voucher)
         m_voucher = std::make_unique<AssetAccountCheck>(db, assets, voucher);
@@ -36,6 +36,7 @@ CardGuard::~CardGuard() = default;
 
 void CardGuard::setVoucher(qint64 voucher)
 {
+    m_voucherId = voucher;
     if (m_voucher)
         m_voucher->setVoucher(voucher);
 }
@@ -46,6 +47,58 @@ bool CardGuard::beforeLines(const QString &keysSql, const QVariantList &values, 
         return false;
     const QList<qint64> cards = m_voucher->cards();
     return before(QSet<qint64>(cards.begin(), cards.end()), error);
+}
+
+bool CardGuard::beforeBooks(QString *error)
+{
+    const auto failed = [&] {
+        if (error)
+            *error = m_db.lastError();
+        return false;
+    };
+    if (m_voucherId <= 0)
+        return true;
+    if (!readUnlinkedPosting(m_db, m_assets, m_voucherId, &m_unlinkedBefore))
+        return failed();
+    if (!m_unlinkedBefore.any)
+        return true;
+    QSqlQuery d = m_db.query(QStringLiteral("SELECT substr(ifnull(ngayctchuan, ''), 1, 4) FROM main.chungtu WHERE id = ?"),
+                             {m_voucherId});
+    if (!d.isActive())
+        return failed();
+    m_year = d.next() ? d.value(0).toString() : QString();
+    d.finish();
+    if (m_year.size() != 4) {
+        m_unlinkedBefore = UnlinkedPosting();   // no year to read the register at
+        return true;
+    }
+    return readAssetBooks(m_db, m_assets, m_year, &m_booksBefore) || failed();
+}
+
+bool CardGuard::booksRefusal(AssetChange change, QStringList *faults)
+{
+    if (!m_unlinkedBefore.any || change == AssetChange::NewVoucher)
+        return true;
+    UnlinkedPosting now;
+    if (!readUnlinkedPosting(m_db, m_assets, m_voucherId, &now))
+        return false;
+    if (now == m_unlinkedBefore)
+        return true;
+    AssetBooks books;
+    if (!readAssetBooks(m_db, m_assets, m_year, &books))
+        return false;
+    // Only a total that held before and no longer does is held against it:
+    // a register already apart may be mended in any order.
+    const QString done = change == AssetChange::Delete ? QStringLiteral("xoá chứng từ") : QStringLiteral("sửa chứng từ");
+    if (m_booksBefore.costMatches() && !books.costMatches())
+        *faults << QStringLiteral("%1 thì cuối năm %2 tài khoản 211 (213, 005) là %3 mà nguyên giá các thẻ tài sản cộng lại "
+                                  "là %4 (nay hai số này bằng nhau)")
+                       .arg(done, m_year, shown(books.accountCost), shown(books.cardCost));
+    if (m_booksBefore.depMatches() && !books.depMatches())
+        *faults << QStringLiteral("%1 thì cuối năm %2 tài khoản 214 là %3 mà hao mòn luỹ kế các thẻ tài sản cộng lại là %4 "
+                                  "(nay hai số này bằng nhau)")
+                       .arg(done, m_year, shown(books.accountDep), shown(books.cardDep));
+    return true;
 }
 
 bool CardGuard::before(const QSet<qint64> &cards, QString *error)
@@ -348,7 +401,13 @@ bool CardGuard::refusal(QString *message, QString *error, AssetChange change, co
         if (!named.isEmpty())
             lines << QStringLiteral("Tài sản ") + name + QStringLiteral(": ") + named.join(QStringLiteral("; ")) + QLatin1Char('.');
     }
-    if (own.isEmpty() && lines.isEmpty())
+    QStringList books;
+    if (m_writer == Writer::Voucher && !booksRefusal(change, &books)) {
+        if (error)
+            *error = m_db.lastError();
+        return false;
+    }
+    if (own.isEmpty() && lines.isEmpty() && books.isEmpty())
         return true;
     QString head;
     QString wayOut;
@@ -385,5 +444,14 @@ bool CardGuard::refusal(QString *message, QString *error, AssetChange change, co
     *message = (own.isEmpty() || !m_voucher ? head + QLatin1Char('\n') : QString()) + own;
     if (!lines.isEmpty())
         *message += (own.isEmpty() ? QString() : QStringLiteral("\n")) + lines.join(QLatin1Char('\n')) + QLatin1Char('\n') + wayOut;
+    if (!books.isEmpty())
+        *message += (own.isEmpty() && lines.isEmpty() ? QString() : QStringLiteral("\n"))
+            + QStringLiteral("Các dòng tài khoản 211 (213, 005), 214 của chứng từ này không liên kết với thẻ tài sản nào: ")
+            + books.join(QStringLiteral("; ")) + QStringLiteral(".\n")
+            + (change == AssetChange::Delete
+                   ? QStringLiteral("Cần xoá trước thẻ của tài sản mà chứng từ này đã ghi (hoặc sửa các dòng chi tiết của thẻ "
+                                    "cho khớp với tài khoản) trong cửa sổ tài sản, rồi xoá chứng từ này.")
+                   : QStringLiteral("Cần trả lại số tiền các dòng đó như trước, hoặc sửa trước thẻ của tài sản đó (các dòng chi "
+                                    "tiết nguyên giá, hao mòn) cho khớp trong cửa sổ tài sản."));
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ledger/AssetAccount.h"
+#include "ledger/AssetBooks.h"
 
 #include <QHash>
 #include <QList>
@@ -43,6 +44,12 @@ public:
     // A voucher's change: the cards whose link keys the query's lines carry
     // (its first column), read before the change.
     bool beforeLines(const QString &keysSql, const QVariantList &values, QString *error);
+    // A voucher's change: what its lines that no card is linked to post, and
+    // the register against the accounts, read before the change (the
+    // register only when it has such lines).
+    bool beforeBooks(QString *error);
+    // True once beforeBooks found such lines: their change must be judged.
+    bool judgesBooks() const { return m_unlinkedBefore.any; }
     // The cards the write will touch, read before it.
     bool before(const QSet<qint64> &cards, QString *error = nullptr);
     // Cards the write touched besides those read before.
@@ -81,6 +88,9 @@ private:
     // The faults the write brings to one card, each a phrase.
     QStringList faults(const CardState &was, const CardState &now, QStringList *vouchers) const;
     bool tableRefusal(const QString &year, bool deleting, QString *message);
+    // The register against the accounts when the voucher's lines of no card
+    // changed: a phrase for each total the change parts.
+    bool booksRefusal(AssetChange change, QStringList *faults);
 
     Database &m_db;
     Writer m_writer;
@@ -90,4 +100,8 @@ private:
     QHash<qint64, CardState> m_before;
     QHash<qint64, QString> m_tableRowsBefore;   // a table's writer: row id -> what it moves
     QStringList m_stale;
+    qint64 m_voucherId = 0;
+    QString m_year;                    // the voucher's year
+    UnlinkedPosting m_unlinkedBefore;
+    AssetBooks m_booksBefore;
 };

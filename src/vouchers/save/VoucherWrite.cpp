@@ -327,7 +327,13 @@ bool writesAssets(KeptStatements &kept, Database &db, const VoucherWrite &w)
                      : exists(kept, db, QStringLiteral("SELECT 1 FROM ht.chitietcttemp WHERE "
                                                        "trim(ifnull(LoaibuttoanTS, '')) <> '' LIMIT 1")))
         return true;
-    return w.editing && exists(kept, db, kStoredAssetLine, {w.header.id});
+    // An edit of lines on the asset accounts is judged against the register.
+    return w.editing
+        && exists(kept, db,
+                  QStringLiteral("SELECT 1 FROM main.chitietct WHERE idct = ? AND (trim(ifnull(LoaibuttoanTS, '')) <> ''"
+                                 " OR substr(Matkno, 1, 3) IN ('211', '213', '005', '214')"
+                                 " OR substr(Matkco, 1, 3) IN ('211', '213', '005', '214')) LIMIT 1"),
+                  {w.header.id});
 }
 
 } // namespace
@@ -456,6 +462,9 @@ bool writeVoucher(const VoucherWrite &w, qint64 *id, QString *error, QString *re
                                        &reason)
                     || step.fail(reason);
             });
+        // Lines of no card are held to the register's totals.
+        if (ok && !order && c.hasAssets())
+            ok = step(QStringLiteral("TSCĐ trước"), [&] { return accounts.beforeBooks(&reason) || step.fail(reason); });
         ok = ok && step(QStringLiteral("xoá dòng cũ"), [&] {
             return kept.run(db, QStringLiteral("DELETE FROM main.%1 WHERE idct = ?").arg(lineTable), {voucher});
         });
@@ -499,12 +508,13 @@ bool writeVoucher(const VoucherWrite &w, qint64 *id, QString *error, QString *re
             return copySql(db, QStringLiteral("main"), lineTable, kWork, QStringLiteral("chitietcttemp"));
         }));
     });
-    if (ok && !order && (oldAssets || hasAssetLine(lines)))
+    const bool postsAssets = oldAssets || hasAssetLine(lines);
+    if (ok && !order && (postsAssets || accounts.judgesBooks()))
         ok = step(QStringLiteral("TSCĐ"), [&] {
             accounts.setVoucher(voucher);
             GhiTSCDReport report;
             QString refused;
-            if (!GhiTSCD(db, voucher, w.Niendo, &report, &reason, &storedLinks))
+            if (postsAssets && !GhiTSCD(db, voucher, w.Niendo, &report, &reason, &storedLinks))
                 return step.fail(reason);
             accounts.touched(report.cards);
             if (!accounts.refusal(&refused, &reason, w.editing ? AssetChange::Edit : AssetChange::NewVoucher))
@@ -514,7 +524,7 @@ bool writeVoucher(const VoucherWrite &w, qint64 *id, QString *error, QString *re
                     *refusal = refused;
                 return step.fail(refused);
             }
-            return !c.hasAssets() || stampSql(kept, db, kAssets);
+            return !c.hasAssets() || !postsAssets || stampSql(kept, db, kAssets);
         });
     if (ok && !order && (materials || oldMaterials))
         ok = step(QStringLiteral("vattuHH"),
