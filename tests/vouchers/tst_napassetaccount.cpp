@@ -796,15 +796,18 @@ void TestNapAssetAccount::disposalEmptyingTheCardUnderLaterUnitsByKeys()
 
 void TestNapAssetAccount::lineOfNoCardByKeys_data()
 {
-    // PC 20, by keys: "delete" (Alt+X) or "amount x" (Alt+S, the amount
-    // typed, Alt+G). Its line is linked to no card: a depreciation line
-    // carrying the link text of card 1's purchase row ("depreciation"), or
+    // PC 20, by keys: "delete" (Alt+X), "amount x" (Alt+S, the amount
+    // typed, Alt+G) or "drop" (Alt+S, Ctrl+Shift+D on its first line,
+    // Alt+G). Its first line is linked to no card: a depreciation line
+    // carrying the link text of card 1's purchase row, as a line brought
+    // in waits for its card ("depreciation"; a second line beside it), or
     // the 211 line that bought a desk entered in the asset window ("desk").
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("change");
     QTest::addColumn<QString>("refusal");   // "" when done
     QTest::addColumn<QString>("back");      // what the way out types again ("" : the desk's card deleted)
     QTest::newRow("depreciation with the purchase row's text deleted") << "depreciation" << "delete" << QString() << QString();
+    QTest::newRow("depreciation with the purchase row's text dropped") << "depreciation" << "drop" << QString() << QString();
     QTest::newRow("desk's purchase deleted")
         << "desk" << "delete"
         << "Không xoá được chứng từ này vì sổ tài sản sẽ không khớp với tài khoản.\nCác dòng tài khoản 211 (213, 005), 214 "
@@ -839,7 +842,17 @@ void TestNapAssetAccount::lineOfNoCardByKeys()
         "?, 'Đồng Việt Nam', 'Kinh phí CĐ', 'Kinh phí CĐ', ?, ?, ?, 0, ?)",
         desk ? QVariantList{"2111", "1111", "3.000.000", 3000000000LL, "Mua bàn", "", "", "", ""}
              : QVariantList{"4661", "2141", "300.000", 300000000LL, "Hao mòn", "Ghi tăng hao mòn", "4-0001", "Máy in",
-                            "1-10001"}));
+                            "20-10001"}));
+    if (!desk) {
+        // The purchase's key as a line brought in has it: beginning with PC 20's id.
+        QVERIFY(DataSetFixture::run(tc(), "UPDATE chitietct SET linkCTTS = '20-10001' WHERE linkCTTS = '1-10001'"));
+        QVERIFY(DataSetFixture::run(vtts(), "UPDATE chitietNGHM SET linkCTTS = '20-10001' WHERE linkCTTS = '1-10001'"));
+        QVERIFY(DataSetFixture::run(
+            tc(),
+            "INSERT INTO chitietct (idct, chitietctid, Matkno, Matkco, Strsotienvnd, Sotienvnd, Diengiai, Loaitien, "
+            "tennguonkinhphino, Tennguonkinhphico) VALUES (20, 2, '4661', '2141', '200.000', 200000000, 'Hao mòn', "
+            "'Đồng Việt Nam', 'Kinh phí CĐ', 'Kinh phí CĐ')"));
+    }
     if (desk) {
         QVERIFY(DataSetFixture::run(vtts(), "INSERT INTO TSCD (id, tents, sohieuts, MaloaiTS, SoTS) VALUES "
                                             "(2, 'Bàn', '4-0002', '4', 2)"));
@@ -861,16 +874,24 @@ void TestNapAssetAccount::lineOfNoCardByKeys()
         }
         QVERIFY(userkeys::alt('S'));
         QCOMPARE(text("Txtchedorieng"), QStringLiteral("sua"));
-        QVERIFY(typeCell(0, LineColumn::SotienVND, typed));
+        if (change == QLatin1String("drop")) {
+            QCOMPARE(lineGrid()->currentIndex().row(), 0);
+            QVERIFY(userkeys::press(Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier));
+            QCOMPARE(num(app().DulieuHT, QStringLiteral("SELECT count(*) FROM chitietcttemp")), 1);
+        } else {
+            QVERIFY(typeCell(0, LineColumn::SotienVND, typed));
+        }
         m_messages->texts.clear();
         QVERIFY(userkeys::alt('G'));
     };
     act(change.section(' ', 1));
     if (refusal.isEmpty()) {
-        QTRY_COMPARE(num(tc(), QStringLiteral("SELECT count(*) FROM chungtu WHERE id = 20")), 0);
+        if (change == QLatin1String("drop"))
+            QTRY_VERIFY2(text("Txtchedorieng") == QStringLiteral("xem"), qPrintable(m_messages->texts.join('\n')));
+        QTRY_COMPARE(num(tc(), QStringLiteral("SELECT count(*) FROM chitietct WHERE idct = 20 AND linkCTTS <> ''")), 0);
         // Card 1 keeps the purchase row whose text the line carried.
         QCOMPARE(vtts().scalar(card1).toString(), held);
-        QCOMPARE(num(vtts(), QStringLiteral("SELECT count(*) FROM chitietNGHM WHERE linkCTTS = '1-10001'")), 1);
+        QCOMPARE(num(vtts(), QStringLiteral("SELECT count(*) FROM chitietNGHM WHERE linkCTTS = '20-10001'")), 1);
         checkAccounts();
         return;
     }

@@ -449,8 +449,16 @@ bool writeVoucher(const VoucherWrite &w, qint64 *id, QString *error, QString *re
         }
         if (ok && oldAssets)
             ok = step(QStringLiteral("khoá TSCĐ cũ"), [&] {
-                QSqlQuery q = db.query(QStringLiteral("SELECT linkCTTS FROM main.chitietct WHERE idct = ? AND "
-                                                      "ifnull(linkCTTS, '') <> ''"),
+                // A line not linked to the card of its key's row (one that
+                // waits for its card) made no row of it.
+                QSqlQuery q = db.query(QStringLiteral("SELECT linkCTTS FROM main.chitietct c WHERE idct = ? AND "
+                                                      "ifnull(linkCTTS, '') <> ''")
+                                           + (c.hasAssets()
+                                                  ? QStringLiteral(" AND EXISTS (SELECT 1 FROM %1.chitietNGHM h JOIN %1.TSCD t"
+                                                                   " ON t.id = h.IDTSCD WHERE h.linkCTTS = c.linkCTTS"
+                                                                   " AND t.IDCTtang = c.IDTSCD)")
+                                                        .arg(kAssets)
+                                                  : QString()),
                                        {voucher});
                 while (q.next())
                     storedLinks << q.value(0).toString();
