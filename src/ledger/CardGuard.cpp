@@ -162,42 +162,27 @@ bool CardGuard::read(qint64 card, CardState *s)
     s->cost = c.value(4).toLongLong();
     s->dep = c.value(5).toLongLong();
     c.finish();
-    QSqlQuery r = m_db.query(QStringLiteral("SELECT lower(ifnull(linkCTTS, '')), ifnull(soluongtang, 0) - ifnull(Soluonggiam, 0),"
-                                            " ifnull(Nguyengiatang, 0) - ifnull(Nguyengiagiam, 0),"
-                                            " ifnull(Sohaomontang, 0) - ifnull(Sohaomongiam, 0),"
-                                            " ifnull(Soluongcuoinam, 0) < 0 OR ifnull(Nguyengiacuoinam, 0) < 0"
-                                            " OR ifnull(Sohaomonluyke, 0) < 0, ifnull(ngayctchuan, ''),"
-                                            " LoaichitietNGHM LIKE 'haomonnam%', trim(ifnull(sohieuct, '')),"
-                                            " trim(ifnull(ngayct, '')), ifnull(Soluongcuoinam, 0), ifnull(Nguyengiacuoinam, 0),"
-                                            " ifnull(Sohaomonluyke, 0) FROM %1.chitietNGHM WHERE IDTSCD = ?"
-                                            " ORDER BY ngayctchuan, id")
-                                 .arg(m_assets),
-                             {card});
-    if (!r.isActive())
+    QList<HistoryRow> history;
+    if (!readHistory(m_db, m_assets, card, &history))
         return false;
     QList<RunningFigures> steps;
-    while (r.next()) {
-        const QString link = r.value(0).toString();
-        const QString moves = QStringLiteral("%1/%2/%3").arg(r.value(1).toLongLong()).arg(r.value(2).toLongLong())
-                                  .arg(r.value(3).toLongLong());
+    for (const HistoryRow &r : std::as_const(history)) {
+        const QString link = r.link.toLower();
         if (!link.isEmpty()) {
-            s->linked.insert(link, moves);
+            s->linked.insert(link, QStringLiteral("%1/%2/%3").arg(r.units).arg(r.cost).arg(r.dep));
             s->linkOrder << link;
-            const QString code = r.value(7).toString(), date = r.value(8).toString();
-            s->vouchers.insert(link, date.isEmpty() ? code : code + QStringLiteral(" (") + date + QLatin1Char(')'));
-        } else if (!r.value(6).toBool()) {
-            s->freeCost += r.value(2).toLongLong();
-            s->freeDep += r.value(3).toLongLong();
+            s->vouchers.insert(link, r.date.isEmpty() ? r.code : r.code + QStringLiteral(" (") + r.date + QLatin1Char(')'));
+        } else if (!r.yearly()) {
+            s->freeCost += r.cost;
+            s->freeDep += r.dep;
         }
-        steps << RunningFigures{r.value(5).toString(), r.value(1).toLongLong(), r.value(9).toLongLong(), r.value(10).toLongLong(),
-                      r.value(11).toLongLong()};
-        s->counted = s->counted || r.value(1).toLongLong() > 0;
-        if (r.value(4).toBool() && !s->below) {
+        steps << RunningFigures{r.key, r.units, r.held, r.costAfter, r.depAfter};
+        s->counted = s->counted || r.units > 0;
+        if (r.below() && !s->below) {
             s->below = true;
-            s->belowDate = r.value(5).toString();
+            s->belowDate = r.key;
         }
     }
-    r.finish();
     // Emptied of its units at a date, the card keeps no cost or depreciation
     // there, though units come back later.
     for (qsizetype i = 0; i < steps.size() && s->leftDate.isEmpty() && !s->below; ++i)
