@@ -2,6 +2,7 @@
 
 #include "ledger/AssetAccountText.h"
 #include "platform/db/Database.h"
+#include "platform/text/Wildcard.h"
 
 #include <QSqlQuery>
 
@@ -62,15 +63,28 @@ bool CardGuard::beforeBooks(QString *error)
         return failed();
     if (!m_unlinkedBefore.any)
         return true;
-    QSqlQuery d = m_db.query(QStringLiteral("SELECT substr(ifnull(ngayctchuan, ''), 1, 4) FROM main.chungtu WHERE id = ?"),
+    QSqlQuery d = m_db.query(QStringLiteral("SELECT substr(ifnull(ngayctchuan, ''), 1, 4), ifnull(loaict, ''),"
+                                            " trim(ifnull(sohieuct, '')) FROM main.chungtu WHERE id = ?"),
                              {m_voucherId});
     if (!d.isActive())
         return failed();
-    m_year = d.next() ? d.value(0).toString() : QString();
+    const bool found = d.next();
+    m_year = found ? d.value(0).toString() : QString();
+    // The voucher a saved year's table wrote goes with that table.
+    const bool tableVoucher = found && matchesPattern(d.value(1).toString(), QStringLiteral("Ch?ng t? t?nh hao m?n TSC?"))
+        && d.value(2).toString() == QLatin1String("HM 1");
     d.finish();
     if (m_year.size() != 4) {
         m_unlinkedBefore = UnlinkedPosting();   // no year to read the register at
         return true;
+    }
+    if (tableVoucher) {
+        QSqlQuery t = m_db.query(QStringLiteral("SELECT 1 FROM %1.haomonTSCD WHERE CAST(namhaomon AS TEXT) = ? LIMIT 1")
+                                     .arg(m_assets),
+                                 {m_year});
+        if (!t.isActive())
+            return failed();
+        m_tableVoucher = t.next();
     }
     return readAssetBooks(m_db, m_assets, m_year, &m_booksBefore) || failed();
 }
@@ -433,10 +447,15 @@ bool CardGuard::refusal(QString *message, QString *error, AssetChange change, co
         *message += (own.isEmpty() && lines.isEmpty() ? QString() : QStringLiteral("\n"))
             + QStringLiteral("Các dòng tài khoản 211 (213, 005), 214 của chứng từ này không liên kết với thẻ tài sản nào: ")
             + books.join(QStringLiteral("; ")) + QStringLiteral(".\n")
-            + (change == AssetChange::Delete
+            + (change == AssetChange::Delete && m_tableVoucher
+                   ? QStringLiteral("Đây là chứng từ tính hao mòn của bảng hao mòn năm %1. Cần xoá bảng hao mòn năm %1 "
+                                    "trước (trong cửa sổ tài sản), trả lời \"có\" khi được hỏi có xoá chứng từ tính hao mòn "
+                                    "của năm %1 không.")
+                         .arg(m_year)
+               : change == AssetChange::Delete
                    ? QStringLiteral("Cần xoá trước thẻ của tài sản mà chứng từ này đã ghi (hoặc sửa các dòng chi tiết của thẻ "
                                     "cho khớp với tài khoản) trong cửa sổ tài sản, rồi xoá chứng từ này.")
-                   : QStringLiteral("Cần trả lại số tiền các dòng đó như trước, hoặc sửa trước thẻ của tài sản đó (các dòng chi "
-                                    "tiết nguyên giá, hao mòn) cho khớp trong cửa sổ tài sản."));
+                   : QStringLiteral("Cần trả lại số tiền các dòng đó như trước (thẻ của tài sản nhập trong cửa sổ tài sản "
+                                    "thì có thể sửa thẻ đó cho khớp trước, rồi sửa chứng từ)."));
     return true;
 }

@@ -102,6 +102,7 @@ private:
     QStringList m_stale;
     qint64 m_voucherId = 0;
     QString m_year;                    // the voucher's year
+    bool m_tableVoucher = false;       // the voucher of that year's saved depreciation table
     UnlinkedPosting m_unlinkedBefore;
     AssetBooks m_booksBefore;
 };

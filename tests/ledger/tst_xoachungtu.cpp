@@ -1,5 +1,6 @@
 #include "DataSetFixture.h"
 
+#include "assets/DepreciationSave.h"
 #include "ledger/AssetPostings.h"
 #include "ledger/GhivattuHH.h"
 #include "ledger/KtrabuttoanVTTS.h"
@@ -29,6 +30,7 @@ private slots:
     void lineOfNoCardKeepsTheRowItsTextNames();
     void purchaseOfNoCardDeleteKeepsTheRegister_data();
     void purchaseOfNoCardDeleteKeepsTheRegister();
+    void tableVoucherGoesWithItsTable();
 
 private:
     DataSetFixture *m_set = nullptr;
@@ -326,6 +328,40 @@ void TestXoachungtu::purchaseOfNoCardDeleteKeepsTheRegister()
     QCOMPARE(vtts().scalar("SELECT total(Nguyengia) FROM TSCD").toLongLong(),
              tc().scalar("SELECT total(Sotienvnd) FROM chitietct WHERE Matkno LIKE '211%'").toLongLong()
                  - tc().scalar("SELECT total(Sotienvnd) FROM chitietct WHERE Matkco LIKE '211%'").toLongLong());
+}
+
+// The 2026 table put 100 on the machine and HM 1 on 214: HM 1 deleted
+// alone is refused, told to go with its table; followed (the table
+// deleted, then its voucher as the question offers), the books agree.
+void TestXoachungtu::tableVoucherGoesWithItsTable()
+{
+    QVERIFY(DataSetFixture::run(vtts(), "INSERT INTO haomonTSCD (namhaomon, idtscd, sohaomonnam) VALUES ('2026', 1, 100000)"));
+    QVERIFY(DataSetFixture::run(vtts(), "INSERT INTO chitietNGHM (IDTSCD, ngayct, ngayctchuan, nam, LoaichitietNGHM, "
+                                        "Sohaomontang) VALUES (1, '31/12/2026', '20261231', '2026', 'haomonnam', 100000)"));
+    QCOMPARE(TinhlaiTSCD(vtts(), 1).status, AssetRecompute::Ok);
+    QVERIFY(DataSetFixture::run(tc(), "INSERT INTO chungtu (id, ngayct, ngayctchuan, loaict, sohieuct, noidunggiaodich) "
+                                      "VALUES (46, '31/12/2026', '20261231', 'Chứng từ tính hao mòn TSCĐ', 'HM 1', "
+                                      "'Tính hao mòn TSCĐ năm 2026')"));
+    QVERIFY(DataSetFixture::run(tc(), "INSERT INTO chitietct (idct, chitietctid, Matkno, Matkco, Sotienvnd) VALUES "
+                                      "(46, 1, '466', '2141', 100000)"));
+    const QStringList files = DataSetFixture::snapshot({&tc(), &vtts()});
+    QString message;
+    QVERIFY(!remove(46, &message));
+    QCOMPARE(message, QStringLiteral("Không xoá được chứng từ này vì sổ tài sản sẽ không khớp với tài khoản.\n"
+                                     "Các dòng tài khoản 211 (213, 005), 214 của chứng từ này không liên kết với thẻ tài sản "
+                                     "nào: xoá chứng từ thì cuối năm 2026 tài khoản 214 là 0 mà hao mòn luỹ kế các thẻ tài "
+                                     "sản cộng lại là 100 (nay hai số này bằng nhau).\n"
+                                     "Đây là chứng từ tính hao mòn của bảng hao mòn năm 2026. Cần xoá bảng hao mòn năm 2026 "
+                                     "trước (trong cửa sổ tài sản), trả lời \"có\" khi được hỏi có xoá chứng từ tính hao "
+                                     "mòn của năm 2026 không."));
+    QCOMPARE(DataSetFixture::snapshot({&tc(), &vtts()}), files);
+    const DepreciationWrite table = Xoabanghaomon(vtts(), QStringLiteral("2026"));
+    QVERIFY2(table.ok, qPrintable(table.error + table.refused));
+    bool found = false;
+    QVERIFY2(Xoachungtuhaomon(tc(), &found, &message), qPrintable(message));
+    QVERIFY(found);
+    QCOMPARE(count(tc(), "SELECT count(*) FROM chungtu WHERE id = 46"), 0);
+    QCOMPARE(vtts().scalar("SELECT Sotienhaomonluyke FROM TSCD WHERE id = 1").toLongLong(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestXoachungtu)

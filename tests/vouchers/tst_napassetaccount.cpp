@@ -821,8 +821,8 @@ void TestNapAssetAccount::lineOfNoCardByKeys_data()
         << "Không ghi được chứng từ này vì sổ tài sản sẽ không khớp với tài khoản.\nCác dòng tài khoản 211 (213, 005), 214 "
            "của chứng từ này không liên kết với thẻ tài sản nào: sửa chứng từ thì cuối năm 2026 tài khoản 211 (213, 005) là "
            "12.000.000 mà nguyên giá các thẻ tài sản cộng lại là 13.000.000 (nay hai số này bằng nhau).\nCần trả lại số tiền "
-           "các dòng đó như trước, hoặc sửa trước thẻ của tài sản đó (các dòng chi tiết nguyên giá, hao mòn) cho khớp trong "
-           "cửa sổ tài sản."
+           "các dòng đó như trước (thẻ của tài sản nhập trong cửa sổ tài sản thì có thể sửa thẻ đó cho khớp trước, rồi sửa "
+           "chứng từ)."
         << "3.000.000";
 }
 
