@@ -26,7 +26,10 @@ class Database;
 // depreciation row what its year's table holds; no running units, cost or
 // depreciation below 0; a card of no units holds no cost or depreciation;
 // the card equals 211 (213, 005)/214; a table is saved only as computed from
-// what its cards hold. Only what the write breaks is held against it. The
+// what its cards hold. A voucher's lines that no card is linked to are held
+// to the register's totals instead: a change of theirs that parts the cards
+// from 211 (213, 005)/214 at the voucher's year end, where they agreed, is
+// refused. Only what the write breaks is held against it. The
 // refusal names everything that stands in the way at once, with a way out.
 class CardGuard {
 public:
