@@ -327,12 +327,18 @@ bool writesAssets(KeptStatements &kept, Database &db, const VoucherWrite &w)
                      : exists(kept, db, QStringLiteral("SELECT 1 FROM ht.chitietcttemp WHERE "
                                                        "trim(ifnull(LoaibuttoanTS, '')) <> '' LIMIT 1")))
         return true;
-    // An edit of lines on the asset accounts is judged against the register.
+    return w.editing && exists(kept, db, kStoredAssetLine, {w.header.id});
+}
+
+// Whether an edit changes stored lines on the asset accounts, which are
+// judged against the register (the fixed-assets file read under the lock).
+bool judgesAssets(KeptStatements &kept, Database &db, const VoucherWrite &w)
+{
     return w.editing
         && exists(kept, db,
-                  QStringLiteral("SELECT 1 FROM main.chitietct WHERE idct = ? AND (trim(ifnull(LoaibuttoanTS, '')) <> ''"
-                                 " OR substr(Matkno, 1, 3) IN ('211', '213', '005', '214')"
-                                 " OR substr(Matkco, 1, 3) IN ('211', '213', '005', '214')) LIMIT 1"),
+                  QStringLiteral("SELECT 1 FROM main.chitietct WHERE idct = ? AND (substr(Matkno, 1, 3) IN "
+                                 "('211', '213', '005', '214') OR substr(Matkco, 1, 3) IN ('211', '213', '005', '214')) "
+                                 "LIMIT 1"),
                   {w.header.id});
 }
 
@@ -364,7 +370,7 @@ bool writeVoucher(const VoucherWrite &w, qint64 *id, QString *error, QString *re
                 return false;
             // The asset posting reads the category catalog of the reference file.
             const bool assets = !order && writesAssets(kept, db, w);
-            return c.begin(assets, assets || !w.newPairs.isEmpty());
+            return c.begin(assets || (!order && judgesAssets(kept, db, w)), assets || !w.newPairs.isEmpty());
         }))
         return step.finish(false);
     // The reads of the voucher's digest, kept prepared with the save's statements.
