@@ -83,38 +83,27 @@ bool AssetAccountCheck::linesOf(const QString &link, const QString &date, RowTak
 // The card's rows of a link key in its recompute's order, each against its lines.
 bool AssetAccountCheck::rowTakes(qint64 card, QList<RowTake> *rows)
 {
-    QSqlQuery q = m_db.query(QStringLiteral("SELECT id, linkCTTS, trim(ifnull(sohieuct, '')), trim(ifnull(ngayct, '')),"
-                                            " ifnull(ngayctchuan, ''), ifnull(soluongtang, 0) - ifnull(Soluonggiam, 0),"
-                                            " ifnull(Nguyengiatang, 0) - ifnull(Nguyengiagiam, 0),"
-                                            " ifnull(Sohaomontang, 0) - ifnull(Sohaomongiam, 0),"
-                                            " ifnull(Soluongcuoinam, 0) < 0 OR ifnull(Nguyengiacuoinam, 0) < 0"
-                                            " OR ifnull(Sohaomonluyke, 0) < 0, ifnull(Soluongcuoinam, 0) < 0,"
-                                            " LoaichitietNGHM, ifnull(Soluongcuoinam, 0), ifnull(Nguyengiacuoinam, 0),"
-                                            " ifnull(Sohaomonluyke, 0) FROM %1.chitietNGHM WHERE IDTSCD = ? ORDER BY ngayctchuan, id")
-                                 .arg(m_assets),
-                             {card});
-    if (!q.isActive())
+    QList<HistoryRow> history;
+    if (!readHistory(m_db, m_assets, card, &history))
         return false;
     QList<RowTake> all;
-    while (q.next()) {
+    for (const HistoryRow &h : std::as_const(history)) {
         RowTake r;
-        r.id = q.value(0).toLongLong();
-        r.link = q.value(1).toString();
-        r.voucher = q.value(2).toString()
-            + (q.value(3).toString().isEmpty() ? QString() : QStringLiteral(" (") + q.value(3).toString() + QLatin1Char(')'));
-        r.date = q.value(4).toString();
-        r.units = q.value(5).toLongLong();
-        r.cost = q.value(6).toLongLong();
-        r.dep = q.value(7).toLongLong();
-        r.below = q.value(8).toBool();
-        r.negative = q.value(9).toBool();
-        r.increase = matchesPattern(q.value(10).toString(), QStringLiteral("Ghi t?ng TS"));
-        r.held = q.value(11).toLongLong();
-        r.costAfter = q.value(12).toLongLong();
-        r.depAfter = q.value(13).toLongLong();
+        r.id = h.id;
+        r.link = h.link;
+        r.voucher = h.code + (h.date.isEmpty() ? QString() : QStringLiteral(" (") + h.date + QLatin1Char(')'));
+        r.date = h.key;
+        r.units = h.units;
+        r.cost = h.cost;
+        r.dep = h.dep;
+        r.below = h.below();
+        r.negative = h.held < 0;
+        r.increase = matchesPattern(h.kind, QStringLiteral("Ghi t?ng TS"));
+        r.held = h.held;
+        r.costAfter = h.costAfter;
+        r.depAfter = h.depAfter;
         all << r;
     }
-    q.finish();
     // A card of no units at a date holds no cost or depreciation, though
     // units come back later.
     QList<RunningFigures> running;

@@ -5,6 +5,7 @@
 #include "platform/db/Database.h"
 #include "platform/text/Wildcard.h"
 
+#include <QSqlQuery>
 #include <QStringList>
 
 namespace {
@@ -21,6 +22,38 @@ bool assetSide(const QString &account)
 } // namespace
 
 namespace assetaccount {
+
+bool readHistory(Database &db, const QString &schema, qint64 card, QList<HistoryRow> *rows)
+{
+    QSqlQuery q = db.query(QStringLiteral("SELECT id, ifnull(linkCTTS, ''), trim(ifnull(sohieuct, '')), trim(ifnull(ngayct, '')),"
+                                          " ifnull(ngayctchuan, ''), ifnull(LoaichitietNGHM, ''),"
+                                          " ifnull(soluongtang, 0) - ifnull(Soluonggiam, 0),"
+                                          " ifnull(Nguyengiatang, 0) - ifnull(Nguyengiagiam, 0),"
+                                          " ifnull(Sohaomontang, 0) - ifnull(Sohaomongiam, 0), ifnull(Soluongcuoinam, 0),"
+                                          " ifnull(Nguyengiacuoinam, 0), ifnull(Sohaomonluyke, 0)"
+                                          " FROM %1.chitietNGHM WHERE IDTSCD = ? ORDER BY ngayctchuan, id")
+                               .arg(schema),
+                           {card});
+    if (!q.isActive())
+        return false;
+    while (q.next()) {
+        HistoryRow r;
+        r.id = q.value(0).toLongLong();
+        r.link = q.value(1).toString();
+        r.code = q.value(2).toString();
+        r.date = q.value(3).toString();
+        r.key = q.value(4).toString();
+        r.kind = q.value(5).toString();
+        r.units = q.value(6).toLongLong();
+        r.cost = q.value(7).toLongLong();
+        r.dep = q.value(8).toLongLong();
+        r.held = q.value(9).toLongLong();
+        r.costAfter = q.value(10).toLongLong();
+        r.depAfter = q.value(11).toLongLong();
+        *rows << r;
+    }
+    return true;
+}
 
 QString shown(qint64 thousandths)
 {

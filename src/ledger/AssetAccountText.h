@@ -24,6 +24,21 @@ QString dateShown(const QString &key);
 // "dòng 3" or "các dòng 3, 4".
 QString lineList(const QList<qint64> &lines);
 
+// A card's history row as its recompute reads them (by date, then id).
+struct HistoryRow {
+    qint64 id = 0;
+    QString link;                    // its link key, as stored
+    QString code, date;              // the voucher's number and date as shown, trimmed
+    QString key;                     // its date, yyyymmdd
+    QString kind;                    // LoaichitietNGHM
+    qint64 units = 0, cost = 0, dep = 0;            // what it moves
+    qint64 held = 0, costAfter = 0, depAfter = 0;   // the running figures after it
+    bool below() const { return held < 0 || costAfter < 0 || depAfter < 0; }
+    bool yearly() const { return kind.startsWith(QLatin1String("haomonnam"), Qt::CaseInsensitive); }
+};
+// The card's history rows in the fixed-assets file of schema, in that order.
+bool readHistory(Database &db, const QString &schema, qint64 card, QList<HistoryRow> *rows);
+
 // A history row in the order a card's recompute reads them: its date
 // (yyyymmdd), the units it moves, and the units, cost and depreciation after it.
 struct RunningFigures {

@@ -153,7 +153,7 @@ QString purchaseKeptMessage(Database &db, const QString &schema, qint64 card, co
         + QStringLiteral(". Cần xoá các ghi chép đó trước.");
 }
 
-bool Xoabuttoantaisan(Database &db, const QString &schema, const QStringList &links, QString *error)
+bool Xoabuttoantaisan(Database &db, const QString &schema, const QStringList &links, QString *error, qint64 card)
 {
     Savepoint sp(db, "xoabuttoants");
     auto fail = [&](const QString &why) {
@@ -164,9 +164,13 @@ bool Xoabuttoantaisan(Database &db, const QString &schema, const QStringList &li
     if (!sp.isActive())
         return fail(db.lastError());
     for (const QString &link : links) {
-        QSqlQuery q = db.query(QStringLiteral("SELECT id, IDTSCD FROM %1 WHERE linkCTTS = ? ORDER BY id LIMIT 1")
-                                   .arg(table(schema, "chitietNGHM")),
-                               {link});
+        QSqlQuery q = card > 0 ? db.query(QStringLiteral("SELECT id, IDTSCD FROM %1 WHERE linkCTTS = ? AND IDTSCD = ? "
+                                                         "ORDER BY id LIMIT 1")
+                                              .arg(table(schema, "chitietNGHM")),
+                                          {link, card})
+                               : db.query(QStringLiteral("SELECT id, IDTSCD FROM %1 WHERE linkCTTS = ? ORDER BY id LIMIT 1")
+                                              .arg(table(schema, "chitietNGHM")),
+                                          {link});
         if (!q.isActive())
             return fail(db.lastError());
         if (!q.next())

@@ -64,10 +64,12 @@ bool Xoataisan(Database &db, const QString &schema, qint64 card);
 // holds nothing else; a failed read refuses with its reason.
 QString purchaseKeptMessage(Database &db, const QString &schema, qint64 card, const QList<qint64> &ownRows);
 
-// Removes the history rows that the link keys made (the first row of each)
-// and recomputes each asset from what remains. Inside the caller's
-// transaction when it has one; nothing changes on a failure.
-bool Xoabuttoantaisan(Database &db, const QString &schema, const QStringList &links, QString *error = nullptr);
+// Removes the history rows that the link keys made (the first row of each;
+// with card, the first of that card's rows) and recomputes each asset from
+// what remains. Inside the caller's transaction when it has one; nothing
+// changes on a failure.
+bool Xoabuttoantaisan(Database &db, const QString &schema, const QStringList &links, QString *error = nullptr,
+                      qint64 card = 0);
 
 // The question before a line of the voucher being entered is deleted; with
 // assetSentence (a saved asset line other than "Ghi tăng TS" deleted while

@@ -2,6 +2,7 @@
 
 #include "ledger/AssetAccountText.h"
 #include "platform/db/Database.h"
+#include "platform/text/Wildcard.h"
 
 #include <QSqlQuery>
 
@@ -26,7 +27,7 @@ QString rowMoves(const QString &h)
 } // namespace
 
 CardGuard::CardGuard(Database &db, Writer writer, const QString &assets, qint64 voucher)
-    : m_db(db), m_writer(writer), m_assets(assets)
+    : m_db(db), m_writer(writer), m_assets(assets), m_voucherId(voucher)
 {
     if (writer == Writer::Voucher)
         m_voucher = std::make_unique<AssetAccountCheck>(db, assets, voucher);
@@ -36,6 +37,7 @@ CardGuard::~CardGuard() = default;
 
 void CardGuard::setVoucher(qint64 voucher)
 {
+    m_voucherId = voucher;
     if (m_voucher)
         m_voucher->setVoucher(voucher);
 }
@@ -46,6 +48,71 @@ bool CardGuard::beforeLines(const QString &keysSql, const QVariantList &values, 
         return false;
     const QList<qint64> cards = m_voucher->cards();
     return before(QSet<qint64>(cards.begin(), cards.end()), error);
+}
+
+bool CardGuard::beforeBooks(QString *error)
+{
+    const auto failed = [&] {
+        if (error)
+            *error = m_db.lastError();
+        return false;
+    };
+    if (m_voucherId <= 0)
+        return true;
+    if (!readUnlinkedPosting(m_db, m_assets, m_voucherId, &m_unlinkedBefore))
+        return failed();
+    if (!m_unlinkedBefore.any)
+        return true;
+    QSqlQuery d = m_db.query(QStringLiteral("SELECT substr(ifnull(ngayctchuan, ''), 1, 4), ifnull(loaict, ''),"
+                                            " trim(ifnull(sohieuct, '')) FROM main.chungtu WHERE id = ?"),
+                             {m_voucherId});
+    if (!d.isActive())
+        return failed();
+    const bool found = d.next();
+    m_year = found ? d.value(0).toString() : QString();
+    // The voucher a saved year's table wrote goes with that table.
+    const bool tableVoucher = found && matchesPattern(d.value(1).toString(), QStringLiteral("Ch?ng t? t?nh hao m?n TSC?"))
+        && d.value(2).toString() == QLatin1String("HM 1");
+    d.finish();
+    if (m_year.size() != 4) {
+        m_unlinkedBefore = UnlinkedPosting();   // no year to read the register at
+        return true;
+    }
+    if (tableVoucher) {
+        QSqlQuery t = m_db.query(QStringLiteral("SELECT 1 FROM %1.haomonTSCD WHERE CAST(namhaomon AS TEXT) = ? LIMIT 1")
+                                     .arg(m_assets),
+                                 {m_year});
+        if (!t.isActive())
+            return failed();
+        m_tableVoucher = t.next();
+    }
+    return readAssetBooks(m_db, m_assets, m_year, &m_booksBefore) || failed();
+}
+
+bool CardGuard::booksRefusal(AssetChange change, QStringList *faults)
+{
+    if (!m_unlinkedBefore.any || change == AssetChange::NewVoucher)
+        return true;
+    UnlinkedPosting now;
+    if (!readUnlinkedPosting(m_db, m_assets, m_voucherId, &now))
+        return false;
+    if (now == m_unlinkedBefore)
+        return true;
+    AssetBooks books;
+    if (!readAssetBooks(m_db, m_assets, m_year, &books))
+        return false;
+    // Only a total that held before and no longer does is held against it:
+    // a register already apart may be mended in any order.
+    const QString done = change == AssetChange::Delete ? QStringLiteral("xoá chứng từ") : QStringLiteral("sửa chứng từ");
+    if (m_booksBefore.costMatches() && !books.costMatches())
+        *faults << QStringLiteral("%1 thì cuối năm %2 tài khoản 211 (213, 005) là %3 mà nguyên giá các thẻ tài sản cộng lại "
+                                  "là %4 (nay hai số này bằng nhau)")
+                       .arg(done, m_year, shown(books.accountCost), shown(books.cardCost));
+    if (m_booksBefore.depMatches() && !books.depMatches())
+        *faults << QStringLiteral("%1 thì cuối năm %2 tài khoản 214 là %3 mà hao mòn luỹ kế các thẻ tài sản cộng lại là %4 "
+                                  "(nay hai số này bằng nhau)")
+                       .arg(done, m_year, shown(books.accountDep), shown(books.cardDep));
+    return true;
 }
 
 bool CardGuard::before(const QSet<qint64> &cards, QString *error)
@@ -109,42 +176,27 @@ bool CardGuard::read(qint64 card, CardState *s)
     s->cost = c.value(4).toLongLong();
     s->dep = c.value(5).toLongLong();
     c.finish();
-    QSqlQuery r = m_db.query(QStringLiteral("SELECT lower(ifnull(linkCTTS, '')), ifnull(soluongtang, 0) - ifnull(Soluonggiam, 0),"
-                                            " ifnull(Nguyengiatang, 0) - ifnull(Nguyengiagiam, 0),"
-                                            " ifnull(Sohaomontang, 0) - ifnull(Sohaomongiam, 0),"
-                                            " ifnull(Soluongcuoinam, 0) < 0 OR ifnull(Nguyengiacuoinam, 0) < 0"
-                                            " OR ifnull(Sohaomonluyke, 0) < 0, ifnull(ngayctchuan, ''),"
-                                            " LoaichitietNGHM LIKE 'haomonnam%', trim(ifnull(sohieuct, '')),"
-                                            " trim(ifnull(ngayct, '')), ifnull(Soluongcuoinam, 0), ifnull(Nguyengiacuoinam, 0),"
-                                            " ifnull(Sohaomonluyke, 0) FROM %1.chitietNGHM WHERE IDTSCD = ?"
-                                            " ORDER BY ngayctchuan, id")
-                                 .arg(m_assets),
-                             {card});
-    if (!r.isActive())
+    QList<HistoryRow> history;
+    if (!readHistory(m_db, m_assets, card, &history))
         return false;
     QList<RunningFigures> steps;
-    while (r.next()) {
-        const QString link = r.value(0).toString();
-        const QString moves = QStringLiteral("%1/%2/%3").arg(r.value(1).toLongLong()).arg(r.value(2).toLongLong())
-                                  .arg(r.value(3).toLongLong());
+    for (const HistoryRow &r : std::as_const(history)) {
+        const QString link = r.link.toLower();
         if (!link.isEmpty()) {
-            s->linked.insert(link, moves);
+            s->linked.insert(link, QStringLiteral("%1/%2/%3").arg(r.units).arg(r.cost).arg(r.dep));
             s->linkOrder << link;
-            const QString code = r.value(7).toString(), date = r.value(8).toString();
-            s->vouchers.insert(link, date.isEmpty() ? code : code + QStringLiteral(" (") + date + QLatin1Char(')'));
-        } else if (!r.value(6).toBool()) {
-            s->freeCost += r.value(2).toLongLong();
-            s->freeDep += r.value(3).toLongLong();
+            s->vouchers.insert(link, r.date.isEmpty() ? r.code : r.code + QStringLiteral(" (") + r.date + QLatin1Char(')'));
+        } else if (!r.yearly()) {
+            s->freeCost += r.cost;
+            s->freeDep += r.dep;
         }
-        steps << RunningFigures{r.value(5).toString(), r.value(1).toLongLong(), r.value(9).toLongLong(), r.value(10).toLongLong(),
-                      r.value(11).toLongLong()};
-        s->counted = s->counted || r.value(1).toLongLong() > 0;
-        if (r.value(4).toBool() && !s->below) {
+        steps << RunningFigures{r.key, r.units, r.held, r.costAfter, r.depAfter};
+        s->counted = s->counted || r.units > 0;
+        if (r.below() && !s->below) {
             s->below = true;
-            s->belowDate = r.value(5).toString();
+            s->belowDate = r.key;
         }
     }
-    r.finish();
     // Emptied of its units at a date, the card keeps no cost or depreciation
     // there, though units come back later.
     for (qsizetype i = 0; i < steps.size() && s->leftDate.isEmpty() && !s->below; ++i)
@@ -360,7 +412,13 @@ bool CardGuard::refusal(QString *message, QString *error, AssetChange change, co
         if (!named.isEmpty())
             lines << QStringLiteral("Tài sản ") + name + QStringLiteral(": ") + named.join(QStringLiteral("; ")) + QLatin1Char('.');
     }
-    if (own.isEmpty() && lines.isEmpty())
+    QStringList books;
+    if (m_writer == Writer::Voucher && !booksRefusal(change, &books)) {
+        if (error)
+            *error = m_db.lastError();
+        return false;
+    }
+    if (own.isEmpty() && lines.isEmpty() && books.isEmpty())
         return true;
     QString head;
     QString wayOut;
@@ -401,5 +459,19 @@ bool CardGuard::refusal(QString *message, QString *error, AssetChange change, co
     *message = (own.isEmpty() || !m_voucher ? head + QLatin1Char('\n') : QString()) + own;
     if (!lines.isEmpty())
         *message += (own.isEmpty() ? QString() : QStringLiteral("\n")) + lines.join(QLatin1Char('\n')) + QLatin1Char('\n') + wayOut;
+    if (!books.isEmpty())
+        *message += (own.isEmpty() && lines.isEmpty() ? QString() : QStringLiteral("\n"))
+            + QStringLiteral("Các dòng tài khoản 211 (213, 005), 214 của chứng từ này không liên kết với thẻ tài sản nào: ")
+            + books.join(QStringLiteral("; ")) + QStringLiteral(".\n")
+            + (change == AssetChange::Delete && m_tableVoucher
+                   ? QStringLiteral("Đây là chứng từ tính hao mòn của bảng hao mòn năm %1. Cần xoá bảng hao mòn năm %1 "
+                                    "trước (trong cửa sổ tài sản), trả lời \"có\" khi được hỏi có xoá chứng từ tính hao mòn "
+                                    "của năm %1 không.")
+                         .arg(m_year)
+               : change == AssetChange::Delete
+                   ? QStringLiteral("Cần xoá trước thẻ của tài sản mà chứng từ này đã ghi (hoặc sửa các dòng chi tiết của thẻ "
+                                    "cho khớp với tài khoản) trong cửa sổ tài sản, rồi xoá chứng từ này.")
+                   : QStringLiteral("Cần trả lại số tiền các dòng đó như trước (thẻ của tài sản nhập trong cửa sổ tài sản "
+                                    "thì có thể sửa thẻ đó cho khớp trước, rồi sửa chứng từ)."));
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ledger/AssetAccount.h"
+#include "ledger/AssetBooks.h"
 
 #include <QHash>
 #include <QList>
@@ -25,7 +26,10 @@ class Database;
 // depreciation row what its year's table holds; no running units, cost or
 // depreciation below 0; a card of no units holds no cost or depreciation;
 // the card equals 211 (213, 005)/214; a table is saved only as computed from
-// what its cards hold. Only what the write breaks is held against it. The
+// what its cards hold. A voucher's lines that no card is linked to are held
+// to the register's totals instead: a change of theirs that parts the cards
+// from 211 (213, 005)/214 at the voucher's year end, where they agreed, is
+// refused. Only what the write breaks is held against it. The
 // refusal names everything that stands in the way at once, with a way out.
 class CardGuard {
 public:
@@ -43,6 +47,12 @@ public:
     // A voucher's change: the cards whose link keys the query's lines carry
     // (its first column), read before the change.
     bool beforeLines(const QString &keysSql, const QVariantList &values, QString *error);
+    // A voucher's change: what its lines that no card is linked to post, and
+    // the register against the accounts, read before the change (the
+    // register only when it has such lines).
+    bool beforeBooks(QString *error);
+    // True once beforeBooks found such lines: their change must be judged.
+    bool judgesBooks() const { return m_unlinkedBefore.any; }
     // The cards the write will touch, read before it.
     bool before(const QSet<qint64> &cards, QString *error = nullptr);
     // Cards the write touched besides those read before.
@@ -84,6 +94,9 @@ private:
     // The faults the write brings to one card, each a phrase.
     QStringList faults(qint64 card, const CardState &was, const CardState &now, QStringList *vouchers) const;
     bool tableRefusal(const QString &year, bool deleting, QString *message);
+    // The register against the accounts when the voucher's lines of no card
+    // changed: a phrase for each total the change parts.
+    bool booksRefusal(AssetChange change, QStringList *faults);
 
     Database &m_db;
     Writer m_writer;
@@ -94,4 +107,9 @@ private:
     QHash<qint64, QString> m_tableRowsBefore;   // a table's writer: row id -> what it moves
     QStringList m_stale;
     QHash<qint64, QList<qint64>> m_expected;   // card -> units, cost, depreciation
+    qint64 m_voucherId = 0;
+    QString m_year;                    // the voucher's year
+    bool m_tableVoucher = false;       // the voucher of that year's saved depreciation table
+    UnlinkedPosting m_unlinkedBefore;
+    AssetBooks m_booksBefore;
 };

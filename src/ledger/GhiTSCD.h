@@ -30,8 +30,10 @@ struct GhiTSCDReport {
 // changes and the reason is in *error.
 bool GhiTSCD(Database &tc, qint64 idct, const QString &niendo, QString *error = nullptr);
 // storedLinks: the link keys of the voucher's lines as it was stored before
-// this save (none for a new voucher); only their rows are its own to
-// reverse, as another year's voucher of the same id has keys that begin
-// alike. Without it every row whose key begins with the voucher's id is.
+// this save, each line linked to the card of its key's row (none for a new
+// voucher); only their rows are its own to reverse, as another year's
+// voucher of the same id has keys that begin alike, and a line waiting for
+// its card carries a key it did not make. Without it every row whose key
+// begins with the voucher's id is.
 bool GhiTSCD(Database &tc, qint64 idct, const QString &niendo, GhiTSCDReport *report, QString *error,
              const QStringList *storedLinks = nullptr);

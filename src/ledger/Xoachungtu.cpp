@@ -33,19 +33,37 @@ struct Step {
     }
 };
 
+// An asset line of the voucher, the link number it carries and the card
+// that holds its history row.
+struct OwnLine {
+    AssetLine line;
+    qint64 key = 0;
+    qint64 card = 0;
+};
+
+// The card a line is linked to that holds the history row of its link key
+// (0: none). A line not linked to the card (its link number another card's
+// or none) made no row of it, whatever link text it carries.
+qint64 cardOfLine(Database &tc, const OwnLine &l, bool *ok)
+{
+    *ok = true;
+    if (l.key <= 0 || l.line.linkCTTS.isEmpty())
+        return 0;
+    QSqlQuery q = tc.query(QStringLiteral("SELECT h.IDTSCD FROM vtts.chitietNGHM h JOIN vtts.TSCD t ON t.id = h.IDTSCD "
+                                          "WHERE h.linkCTTS = ? AND t.IDCTtang = ? ORDER BY h.id LIMIT 1"),
+                           {l.line.linkCTTS, l.key});
+    *ok = q.isActive();
+    return q.next() ? q.value(0).toLongLong() : 0;
+}
+
 // Vouchers other than this one that posted to the assets its lines made.
-bool otherPostings(Database &tc, const QList<AssetLine> &lines, const QStringList &links, QStringList *others,
+bool otherPostings(Database &tc, const QList<OwnLine> &lines, const QStringList &links, QStringList *others,
                    QString *message)
 {
-    for (const AssetLine &l : lines) {
-        if (!createsAsset(l.loaibuttoanTS))
+    for (const OwnLine &l : lines) {
+        if (!createsAsset(l.line.loaibuttoanTS) || l.card <= 0)
             continue;
-        const QVariant asset = tc.scalar(QStringLiteral("SELECT IDTSCD FROM vtts.chitietNGHM WHERE linkCTTS = ? "
-                                                        "ORDER BY id LIMIT 1"),
-                                         {l.linkCTTS});
-        if (!asset.isValid())
-            continue;
-        QVariantList params{asset};
+        QVariantList params{l.card};
         for (const QString &k : links)
             params << k;
         QSqlQuery q = tc.query(QStringLiteral("SELECT DISTINCT sohieuct, ngayct FROM vtts.chitietNGHM "
@@ -71,26 +89,33 @@ bool otherPostings(Database &tc, const QList<AssetLine> &lines, const QStringLis
 bool deleteVoucher(Database &tc, qint64 id, bool paymentOrder, const QString &niendo, bool assets, QString *message)
 {
     const Step step{tc, message};
-    QList<AssetLine> lines;
+    QList<OwnLine> lines;
     QStringList links;
     if (!paymentOrder) {
-        QSqlQuery q = tc.query(QStringLiteral("SELECT Matkno, Matkco, MasoVTTS, TenVTTS, linkCTTS, LoaibuttoanTS "
-                                              "FROM chitietct WHERE idct = ? ORDER BY chitietctid"),
+        QSqlQuery q = tc.query(QStringLiteral("SELECT Matkno, Matkco, MasoVTTS, TenVTTS, linkCTTS, LoaibuttoanTS, "
+                                              "ifnull(IDTSCD, 0) FROM chitietct WHERE idct = ? ORDER BY chitietctid"),
                                {id});
         if (!step(q.isActive()))
             return false;
         while (q.next()) {
-            AssetLine l{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                        q.value(3).toString(), q.value(4).toString(), q.value(5).toString()};
-            if (isAssetLine(l)) {
+            OwnLine l{{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                       q.value(4).toString(), q.value(5).toString()},
+                      q.value(6).toLongLong()};
+            if (isAssetLine(l.line)) {
                 lines << l;
-                links << l.linkCTTS;
+                links << l.line.linkCTTS;
             }
         }
     }
     if (!lines.isEmpty() && !assets) {
         *message = QStringLiteral("Không mở được file tài sản để xoá các bút toán tài sản của chứng từ này!");
         return false;
+    }
+    for (OwnLine &l : lines) {
+        bool read = true;
+        l.card = cardOfLine(tc, l, &read);
+        if (!step(read))
+            return false;
     }
     QStringList others;
     if (!otherPostings(tc, lines, links, &others, message))
@@ -106,9 +131,12 @@ bool deleteVoucher(Database &tc, qint64 id, bool paymentOrder, const QString &ni
     if (!step(sp.isActive()))
         return false;
     // The cards the voucher moved, against their accounts before and after.
+    // Lines of no card are held to the books' totals.
     CardGuard accounts(tc, CardGuard::Writer::Voucher, kSchema, id);
-    if (!lines.isEmpty()
-        && !accounts.beforeLines(QStringLiteral("SELECT IDTSCD FROM main.chitietct WHERE idct = ?"), {id}, message))
+    const bool judged = assets && !paymentOrder;
+    if (judged
+        && !(accounts.beforeLines(QStringLiteral("SELECT IDTSCD FROM main.chitietct WHERE idct = ?"), {id}, message)
+             && accounts.beforeBooks(message)))
         return false;
     QList<StockItem> items;
     if (!itemsOfVoucher(tc, id, &items, message))
@@ -119,18 +147,15 @@ bool deleteVoucher(Database &tc, qint64 id, bool paymentOrder, const QString &ni
              && LaptonghopvattuHH(tc, niendo, QStringLiteral("0101"), QStringLiteral("1231"),
                                   QStringLiteral("true"), QString(), message)))
         return false;
-    for (const AssetLine &l : lines) {
-        if (!createsAsset(l.loaibuttoanTS)) {
-            if (!Xoabuttoantaisan(tc, kSchema, {l.linkCTTS}, message))
+    for (const OwnLine &l : lines) {
+        if (l.card <= 0)
+            continue;
+        if (!createsAsset(l.line.loaibuttoanTS)) {
+            if (!Xoabuttoantaisan(tc, kSchema, {l.line.linkCTTS}, message, l.card))
                 return false;
             continue;
         }
-        const QVariant asset = tc.scalar(QStringLiteral("SELECT IDTSCD FROM vtts.chitietNGHM WHERE linkCTTS = ? "
-                                                        "ORDER BY id LIMIT 1"),
-                                         {l.linkCTTS});
-        if (!asset.isValid())
-            continue;
-        if (!step(Xoataisan(tc, kSchema, asset.toLongLong())))
+        if (!step(Xoataisan(tc, kSchema, l.card)))
             return false;
     }
     const bool ok = paymentOrder
@@ -141,7 +166,7 @@ bool deleteVoucher(Database &tc, qint64 id, bool paymentOrder, const QString &ni
             && step(tc.exec(QStringLiteral("DELETE FROM chungtu WHERE id = ?"), {id}));
     if (!ok)
         return false;
-    if (!lines.isEmpty()) {
+    if (judged) {
         QString refused;
         if (!accounts.refusal(&refused, message, AssetChange::Delete))
             return false;

@@ -1,10 +1,12 @@
 #include "DataSetFixture.h"
 
+#include "assets/DepreciationSave.h"
 #include "ledger/AssetPostings.h"
 #include "ledger/GhivattuHH.h"
 #include "ledger/KtrabuttoanVTTS.h"
 #include "ledger/TinhlaiTSCD.h"
 #include "ledger/Xoachungtu.h"
+#include "assets/CardSave.h"
 #include "session/AppState.h"
 
 #include <QtTest>
@@ -24,6 +26,11 @@ private slots:
     void paymentOrder();
     void lineQuestion();
     void savedLineDeletion();
+    void lineOfNoCardKeepsTheRowItsTextNames_data();
+    void lineOfNoCardKeepsTheRowItsTextNames();
+    void purchaseOfNoCardDeleteKeepsTheRegister_data();
+    void purchaseOfNoCardDeleteKeepsTheRegister();
+    void tableVoucherGoesWithItsTable();
 
 private:
     DataSetFixture *m_set = nullptr;
@@ -51,16 +58,18 @@ void TestXoachungtu::init()
               "(40, 2, '2111', '3311', '', 'Máy', 'K-0001', 'cái', 1000, 1000000, '1.000', 1000000, '40-10001', "
               "'Ghi tăng TS'), "
               "(41, 1, '2111', '1111', '', 'Máy', 'K-0001', 'cái', 0, 0, '', 500000, '41-10002', 'ĐC tăng nguyên giá')"));
+    // Both asset lines are linked to the machine's card by its link number.
+    QVERIFY(DataSetFixture::run(tc(), "UPDATE chitietct SET IDTSCD = 10001 WHERE linkCTTS <> ''"));
     QVERIFY(DataSetFixture::run(tc(), "INSERT INTO tonghopchitietct (idct, Matkno, Matkco) VALUES "
                                       "(40, '1521', '3311'), (41, '2111', '1111')"));
     QVERIFY(GhivattuHH(tc(), 40, app().Niendo));
-    QVERIFY(DataSetFixture::run(vtts(), "INSERT INTO TSCD (id, tents, MaloaiTS, SoTS) VALUES (1, 'Máy', 'K', 1)"));
+    QVERIFY(DataSetFixture::run(vtts(), "INSERT INTO TSCD (id, tents, MaloaiTS, SoTS, IDCTtang) VALUES (1, 'Máy', 'K', 1, 10001)"));
     QVERIFY(DataSetFixture::run(
         vtts(), "INSERT INTO chitietNGHM (IDTSCD, linkCTTS, sohieuct, ngayct, LoaichitietNGHM, soluongtang, "
                 "Dongiatang, Nguyengiatang) VALUES "
                 "(1, '40-10001', 'PN 1', '05/01/2026', 'Ghi tăng TS', 1000, 1000000, 0), "
                 "(1, '41-10002', 'PC 2', '01/03/2026', 'ĐC tăng nguyên giá', 0, 0, 500000), "
-                "(1, '', 'HM', '31/12/2026', 'haomonnam', 0, 0, 0)"));
+                "(1, '', 'HM', '31/12/2026', '', 0, 0, 0)"));
     QVERIFY(DataSetFixture::run(vtts(), "INSERT INTO SuachuaTSCD (IDTSCD) VALUES (1)"));
     QCOMPARE(TinhlaiTSCD(vtts(), 1).status, AssetRecompute::Ok);
     QCOMPARE(vtts().scalar("SELECT Nguyengia FROM TSCD WHERE id = 1").toLongLong(), 1500000);
@@ -216,6 +225,143 @@ void TestXoachungtu::savedLineDeletion()
     QVERIFY(tc().detach("vtts"));
     QCOMPARE(vtts().scalar("SELECT Nguyengia FROM TSCD WHERE id = 1").toLongLong(), 1000000);
     QCOMPARE(count(vtts(), "SELECT count(*) FROM chitietNGHM WHERE linkCTTS = '41-10002'"), 0);
+}
+
+void TestXoachungtu::lineOfNoCardKeepsTheRowItsTextNames_data()
+{
+    // Voucher 44's line carries the link text of the desk's purchase row,
+    // but no card is linked to it (as a line waiting for its card): its
+    // kind and accounts.
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("no");
+    QTest::addColumn<QString>("co");
+    QTest::newRow("depreciation") << "Ghi tăng hao mòn" << "4661" << "2141";
+    QTest::newRow("sale") << "ĐC giảm số lượng" << "1111" << "2111";
+    QTest::newRow("purchase") << "Ghi tăng TS" << "2111" << "1111";
+}
+
+void TestXoachungtu::lineOfNoCardKeepsTheRowItsTextNames()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, no);
+    QFETCH(QString, co);
+    // Voucher 43 bought a desk (card 2, link number 10002).
+    QVERIFY(DataSetFixture::run(tc(), "INSERT INTO chungtu (id, ngayct, ngayctchuan, loaict, sohieuct) VALUES "
+                                      "(43, '02/03/2026', '20260302', 'Phiếu chi', 'PC 43'), "
+                                      "(44, '03/03/2026', '20260303', 'Phiếu chi', 'PC 44')"));
+    QVERIFY(DataSetFixture::run(tc(), "INSERT INTO chitietct (idct, chitietctid, Matkno, Matkco, TenVTTS, MasoVTTS, soluong, "
+                                      "Sotienvnd, linkCTTS, LoaibuttoanTS, IDTSCD) VALUES "
+                                      "(43, 1, '2111', '1111', 'Bàn', 'K-0002', 1000, 2000000, '43-10003', 'Ghi tăng TS', 10002)"));
+    QVERIFY(DataSetFixture::run(tc(), "INSERT INTO chitietct (idct, chitietctid, Matkno, Matkco, TenVTTS, MasoVTTS, soluong, "
+                                      "Sotienvnd, linkCTTS, LoaibuttoanTS, IDTSCD) VALUES "
+                                      "(44, 1, ?, ?, 'Bàn', 'K-0002', 0, 300000, '43-10003', ?, 0)",
+                                {no, co, kind}));
+    QVERIFY(DataSetFixture::run(vtts(), "INSERT INTO TSCD (id, tents, MaloaiTS, SoTS, IDCTtang) VALUES (2, 'Bàn', 'K', 2, 10002)"));
+    QVERIFY(DataSetFixture::run(vtts(), "INSERT INTO chitietNGHM (IDTSCD, linkCTTS, sohieuct, ngayct, ngayctchuan, "
+                                        "LoaichitietNGHM, soluongtang, Dongiatang, Nguyengiatang) VALUES "
+                                        "(2, '43-10003', 'PC 43', '02/03/2026', '20260302', 'Ghi tăng TS', 1000, 2000000, "
+                                        "2000000)"));
+    QCOMPARE(TinhlaiTSCD(vtts(), 2).status, AssetRecompute::Ok);
+    QString message;
+    QVERIFY2(remove(44, &message), qPrintable(message));
+    QCOMPARE(count(tc(), "SELECT count(*) FROM chungtu WHERE id = 44"), 0);
+    // The desk keeps its purchase, the machine its figures.
+    QCOMPARE(count(vtts(), "SELECT count(*) FROM chitietNGHM WHERE IDTSCD = 2 AND linkCTTS = '43-10003'"), 1);
+    QCOMPARE(vtts().scalar("SELECT soluong FROM TSCD WHERE id = 2").toLongLong(), 1000);
+    QCOMPARE(vtts().scalar("SELECT Nguyengia FROM TSCD WHERE id = 2").toLongLong(), 2000000);
+    QCOMPARE(vtts().scalar("SELECT Nguyengia FROM TSCD WHERE id = 1").toLongLong(), 1500000);
+    // The desk's own purchase still takes its row and card away.
+    QVERIFY2(remove(43, &message), qPrintable(message));
+    QCOMPARE(count(vtts(), "SELECT count(*) FROM TSCD WHERE id = 2"), 0);
+}
+
+void TestXoachungtu::purchaseOfNoCardDeleteKeepsTheRegister_data()
+{
+    // A cupboard's card entered in the asset window (or brought in with a
+    // link number no line carries), bought by PC 45 whose 211 line is
+    // linked to no card: the card's key, what PC 45 posts, and whether the
+    // register equals the accounts before the delete.
+    QTest::addColumn<qint64>("key");
+    QTest::addColumn<qint64>("amount");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("card entered by hand") << qint64(0) << qint64(4000000) << true;
+    QTest::newRow("card with a link number of no line") << qint64(30003) << qint64(4000000) << true;
+    QTest::newRow("register apart already") << qint64(0) << qint64(5000000) << false;
+}
+
+void TestXoachungtu::purchaseOfNoCardDeleteKeepsTheRegister()
+{
+    QFETCH(qint64, key);
+    QFETCH(qint64, amount);
+    QFETCH(bool, refused);
+    QVERIFY(DataSetFixture::run(tc(), "INSERT INTO chungtu (id, ngayct, ngayctchuan, loaict, sohieuct) VALUES "
+                                      "(45, '10/03/2026', '20260310', 'Phiếu chi', 'PC 45')"));
+    QVERIFY(DataSetFixture::run(tc(), "INSERT INTO chitietct (idct, chitietctid, Matkno, Matkco, Diengiai, Sotienvnd) "
+                                      "VALUES (45, 1, '2111', '1111', 'Mua tủ', ?)",
+                                {amount}));
+    QVERIFY(DataSetFixture::run(vtts(), "INSERT INTO TSCD (id, tents, sohieuts, MaloaiTS, SoTS, IDCTtang) VALUES "
+                                        "(3, 'Tủ', 'K-0003', 'K', 3, ?)",
+                                {key}));
+    QVERIFY(DataSetFixture::run(vtts(), "INSERT INTO chitietNGHM (IDTSCD, ngayct, ngayctchuan, LoaichitietNGHM, "
+                                        "soluongtang, Dongiatang, Nguyengiatang) VALUES (3, '10/03/2026', '20260310', "
+                                        "'Ghi tăng TS', 1000, 4000000, 4000000)"));
+    QCOMPARE(TinhlaiTSCD(vtts(), 3).status, AssetRecompute::Ok);
+    const QStringList files = DataSetFixture::snapshot({&tc(), &vtts()});
+    QString message;
+    QCOMPARE(remove(45, &message), !refused);
+    if (!refused) {
+        QVERIFY2(message.isEmpty(), qPrintable(message));
+        return;
+    }
+    QCOMPARE(message, QStringLiteral("Không xoá được chứng từ này vì sổ tài sản sẽ không khớp với tài khoản.\n"
+                                     "Các dòng tài khoản 211 (213, 005), 214 của chứng từ này không liên kết với thẻ tài sản "
+                                     "nào: xoá chứng từ thì cuối năm 2026 tài khoản 211 (213, 005) là 1.500 mà nguyên giá "
+                                     "các thẻ tài sản cộng lại là 5.500 (nay hai số này bằng nhau).\n"
+                                     "Cần xoá trước thẻ của tài sản mà chứng từ này đã ghi (hoặc sửa các dòng chi tiết của "
+                                     "thẻ cho khớp với tài khoản) trong cửa sổ tài sản, rồi xoá chứng từ này."));
+    QCOMPARE(DataSetFixture::snapshot({&tc(), &vtts()}), files);
+    // The way out as written: the card goes in the asset window, then the voucher.
+    QString error, why;
+    QVERIFY2(XoaTSCD(vtts(), 3, &error, &why), qPrintable(error + why));
+    QVERIFY2(remove(45, &message), qPrintable(message));
+    QCOMPARE(count(tc(), "SELECT count(*) FROM chungtu WHERE id = 45"), 0);
+    QCOMPARE(vtts().scalar("SELECT total(Nguyengia) FROM TSCD").toLongLong(),
+             tc().scalar("SELECT total(Sotienvnd) FROM chitietct WHERE Matkno LIKE '211%'").toLongLong()
+                 - tc().scalar("SELECT total(Sotienvnd) FROM chitietct WHERE Matkco LIKE '211%'").toLongLong());
+}
+
+// The 2026 table put 100 on the machine and HM 1 on 214: HM 1 deleted
+// alone is refused, told to go with its table; followed (the table
+// deleted, then its voucher as the question offers), the books agree.
+void TestXoachungtu::tableVoucherGoesWithItsTable()
+{
+    QVERIFY(DataSetFixture::run(vtts(), "INSERT INTO haomonTSCD (namhaomon, idtscd, sohaomonnam) VALUES ('2026', 1, 100000)"));
+    QVERIFY(DataSetFixture::run(vtts(), "INSERT INTO chitietNGHM (IDTSCD, ngayct, ngayctchuan, nam, LoaichitietNGHM, "
+                                        "Sohaomontang) VALUES (1, '31/12/2026', '20261231', '2026', 'haomonnam', 100000)"));
+    QCOMPARE(TinhlaiTSCD(vtts(), 1).status, AssetRecompute::Ok);
+    QVERIFY(DataSetFixture::run(tc(), "INSERT INTO chungtu (id, ngayct, ngayctchuan, loaict, sohieuct, noidunggiaodich) "
+                                      "VALUES (46, '31/12/2026', '20261231', 'Chứng từ tính hao mòn TSCĐ', 'HM 1', "
+                                      "'Tính hao mòn TSCĐ năm 2026')"));
+    QVERIFY(DataSetFixture::run(tc(), "INSERT INTO chitietct (idct, chitietctid, Matkno, Matkco, Sotienvnd) VALUES "
+                                      "(46, 1, '466', '2141', 100000)"));
+    const QStringList files = DataSetFixture::snapshot({&tc(), &vtts()});
+    QString message;
+    QVERIFY(!remove(46, &message));
+    QCOMPARE(message, QStringLiteral("Không xoá được chứng từ này vì sổ tài sản sẽ không khớp với tài khoản.\n"
+                                     "Các dòng tài khoản 211 (213, 005), 214 của chứng từ này không liên kết với thẻ tài sản "
+                                     "nào: xoá chứng từ thì cuối năm 2026 tài khoản 214 là 0 mà hao mòn luỹ kế các thẻ tài "
+                                     "sản cộng lại là 100 (nay hai số này bằng nhau).\n"
+                                     "Đây là chứng từ tính hao mòn của bảng hao mòn năm 2026. Cần xoá bảng hao mòn năm 2026 "
+                                     "trước (trong cửa sổ tài sản), trả lời \"có\" khi được hỏi có xoá chứng từ tính hao "
+                                     "mòn của năm 2026 không."));
+    QCOMPARE(DataSetFixture::snapshot({&tc(), &vtts()}), files);
+    const DepreciationWrite table = Xoabanghaomon(vtts(), QStringLiteral("2026"));
+    QVERIFY2(table.ok, qPrintable(table.error + table.refused));
+    bool found = false;
+    QVERIFY2(Xoachungtuhaomon(tc(), &found, &message), qPrintable(message));
+    QVERIFY(found);
+    QCOMPARE(count(tc(), "SELECT count(*) FROM chungtu WHERE id = 46"), 0);
+    QCOMPARE(vtts().scalar("SELECT Sotienhaomonluyke FROM TSCD WHERE id = 1").toLongLong(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestXoachungtu)

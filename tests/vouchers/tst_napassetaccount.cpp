@@ -2,6 +2,7 @@
 #include "UserKeys.h"
 #include "VoucherWindowHarness.h"
 
+#include "assets/CardSave.h"
 #include "ledger/TinhlaiTSCD.h"
 #include "session/AppState.h"
 #include "vouchers/ui/FrmNap.h"
@@ -35,6 +36,8 @@ private slots:
     void depreciationBesideADisposalByKeys();
     void saleUnderALaterYearsTableByKeys();
     void disposalEmptyingTheCardUnderLaterUnitsByKeys();
+    void lineOfNoCardByKeys_data();
+    void lineOfNoCardByKeys();
 
 private:
     // Card 1 "4-0001 Máy in" (link 50001) bought by PN 1 on 05/01/2026:
@@ -788,6 +791,132 @@ void TestNapAssetAccount::disposalEmptyingTheCardUnderLaterUnitsByKeys()
     AssetVoucherSteps::checkRows(1);
     QCOMPARE(vtts().scalar(QStringLiteral("SELECT soluong || '/' || Nguyengia || '/' || Sotienhaomonluyke FROM TSCD")).toString(),
              QStringLiteral("3000/15000000000/0"));
+}
+
+
+void TestNapAssetAccount::lineOfNoCardByKeys_data()
+{
+    // PC 20, by keys: "delete" (Alt+X), "amount x" (Alt+S, the amount
+    // typed, Alt+G) or "drop" (Alt+S, Ctrl+Shift+D on its first line,
+    // Alt+G). Its first line is linked to no card: a depreciation line
+    // carrying the link text of card 1's purchase row, as a line brought
+    // in waits for its card ("depreciation"; a second line beside it), or
+    // the 211 line that bought a desk entered in the asset window ("desk").
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("refusal");   // "" when done
+    QTest::addColumn<QString>("back");      // what the way out types again ("" : the desk's card deleted)
+    QTest::newRow("depreciation with the purchase row's text deleted") << "depreciation" << "delete" << QString() << QString();
+    QTest::newRow("depreciation with the purchase row's text dropped") << "depreciation" << "drop" << QString() << QString();
+    QTest::newRow("desk's purchase deleted")
+        << "desk" << "delete"
+        << "Không xoá được chứng từ này vì sổ tài sản sẽ không khớp với tài khoản.\nCác dòng tài khoản 211 (213, 005), 214 "
+           "của chứng từ này không liên kết với thẻ tài sản nào: xoá chứng từ thì cuối năm 2026 tài khoản 211 (213, 005) là "
+           "10.000.000 mà nguyên giá các thẻ tài sản cộng lại là 13.000.000 (nay hai số này bằng nhau).\nCần xoá trước thẻ "
+           "của tài sản mà chứng từ này đã ghi (hoặc sửa các dòng chi tiết của thẻ cho khớp với tài khoản) trong cửa sổ tài "
+           "sản, rồi xoá chứng từ này."
+        << QString();
+    QTest::newRow("desk's purchase amount changed")
+        << "desk" << "amount 2.000.000"
+        << "Không ghi được chứng từ này vì sổ tài sản sẽ không khớp với tài khoản.\nCác dòng tài khoản 211 (213, 005), 214 "
+           "của chứng từ này không liên kết với thẻ tài sản nào: sửa chứng từ thì cuối năm 2026 tài khoản 211 (213, 005) là "
+           "12.000.000 mà nguyên giá các thẻ tài sản cộng lại là 13.000.000 (nay hai số này bằng nhau).\nCần trả lại số tiền "
+           "các dòng đó như trước (thẻ của tài sản nhập trong cửa sổ tài sản thì có thể sửa thẻ đó cho khớp trước, rồi sửa "
+           "chứng từ)."
+        << "3.000.000";
+}
+
+void TestNapAssetAccount::lineOfNoCardByKeys()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, change);
+    QFETCH(QString, refusal);
+    QFETCH(QString, back);
+    QVERIFY(buyCard(2, 10000000, 0));
+    const bool desk = line == QLatin1String("desk");
+    QVERIFY(header(20, "Phiếu chi", "PC 20", "20/01/2026"));
+    QVERIFY(DataSetFixture::run(
+        tc(),
+        "INSERT INTO chitietct (idct, chitietctid, Matkno, Matkco, Strsotienvnd, Sotienvnd, Diengiai, Loaitien, "
+        "tennguonkinhphino, Tennguonkinhphico, LoaibuttoanTS, MasoVTTS, TenVTTS, IDTSCD, linkCTTS) VALUES (20, 1, ?, ?, ?, ?, "
+        "?, 'Đồng Việt Nam', 'Kinh phí CĐ', 'Kinh phí CĐ', ?, ?, ?, 0, ?)",
+        desk ? QVariantList{"2111", "1111", "3.000.000", 3000000000LL, "Mua bàn", "", "", "", ""}
+             : QVariantList{"4661", "2141", "300.000", 300000000LL, "Hao mòn", "Ghi tăng hao mòn", "4-0001", "Máy in",
+                            "20-10001"}));
+    if (!desk) {
+        // The purchase's key as a line brought in has it: beginning with PC 20's id.
+        QVERIFY(DataSetFixture::run(tc(), "UPDATE chitietct SET linkCTTS = '20-10001' WHERE linkCTTS = '1-10001'"));
+        QVERIFY(DataSetFixture::run(vtts(), "UPDATE chitietNGHM SET linkCTTS = '20-10001' WHERE linkCTTS = '1-10001'"));
+        QVERIFY(DataSetFixture::run(
+            tc(),
+            "INSERT INTO chitietct (idct, chitietctid, Matkno, Matkco, Strsotienvnd, Sotienvnd, Diengiai, Loaitien, "
+            "tennguonkinhphino, Tennguonkinhphico) VALUES (20, 2, '4661', '2141', '200.000', 200000000, 'Hao mòn', "
+            "'Đồng Việt Nam', 'Kinh phí CĐ', 'Kinh phí CĐ')"));
+    }
+    if (desk) {
+        QVERIFY(DataSetFixture::run(vtts(), "INSERT INTO TSCD (id, tents, sohieuts, MaloaiTS, SoTS) VALUES "
+                                            "(2, 'Bàn', '4-0002', '4', 2)"));
+        QVERIFY(DataSetFixture::run(vtts(), "INSERT INTO chitietNGHM (IDTSCD, ngayct, ngayctchuan, LoaichitietNGHM, soluongtang, "
+                                            "Dongiatang, Nguyengiatang, nam) VALUES (2, '20/01/2026', '20260120', 'Ghi tăng "
+                                            "TS', 1000, 3000000000, 3000000000, '2026')"));
+        QVERIFY(TinhlaiTSCD(vtts(), 2).status == AssetRecompute::Ok);
+    }
+    const QString card1 = QStringLiteral("SELECT soluong || '/' || Nguyengia FROM TSCD WHERE id = 1");
+    const QString held = vtts().scalar(card1).toString();
+    const QStringList before = DataSetFixture::snapshot({&tc(), &vtts()});
+    const auto act = [&](const QString &typed) {
+        QVERIFY(openOn(20));
+        m_messages->texts.clear();
+        m_messages->answers = {QStringLiteral("yes")};
+        if (change == QLatin1String("delete")) {
+            QVERIFY(userkeys::alt('X'));
+            return;
+        }
+        QVERIFY(userkeys::alt('S'));
+        QCOMPARE(text("Txtchedorieng"), QStringLiteral("sua"));
+        if (change == QLatin1String("drop")) {
+            QCOMPARE(lineGrid()->currentIndex().row(), 0);
+            QVERIFY(userkeys::press(Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier));
+            QCOMPARE(num(app().DulieuHT, QStringLiteral("SELECT count(*) FROM chitietcttemp")), 1);
+        } else {
+            QVERIFY(typeCell(0, LineColumn::SotienVND, typed));
+        }
+        m_messages->texts.clear();
+        QVERIFY(userkeys::alt('G'));
+    };
+    act(change.section(' ', 1));
+    if (refusal.isEmpty()) {
+        if (change == QLatin1String("drop"))
+            QTRY_VERIFY2(text("Txtchedorieng") == QStringLiteral("xem"), qPrintable(m_messages->texts.join('\n')));
+        QTRY_COMPARE(num(tc(), QStringLiteral("SELECT count(*) FROM chitietct WHERE idct = 20 AND linkCTTS <> ''")), 0);
+        // Card 1 keeps the purchase row whose text the line carried.
+        QCOMPARE(vtts().scalar(card1).toString(), held);
+        QCOMPARE(num(vtts(), QStringLiteral("SELECT count(*) FROM chitietNGHM WHERE linkCTTS = '20-10001'")), 1);
+        checkAccounts();
+        return;
+    }
+    QTRY_VERIFY2(m_messages->texts.contains(refusal), qPrintable(m_messages->texts.join('\n')));
+    QCOMPARE(DataSetFixture::snapshot({&tc(), &vtts()}), before);
+    // The way out as the message gives it.
+    if (back.isEmpty()) {
+        QString error, why;
+        QVERIFY2(XoaTSCD(vtts(), 2, &error, &why), qPrintable(error + why));
+        m_window->activateWindow();
+        QTRY_VERIFY(m_window->window()->isAncestorOf(QApplication::focusWidget()));
+        act(QString());
+        QTRY_COMPARE(num(tc(), QStringLiteral("SELECT count(*) FROM chungtu WHERE id = 20")), 0);
+    } else {
+        m_window->activateWindow();
+        QTRY_VERIFY(m_window->window()->isAncestorOf(QApplication::focusWidget()));
+        QCOMPARE(text("Txtchedorieng"), QStringLiteral("sua"));
+        QVERIFY(typeCell(0, LineColumn::SotienVND, back));
+        m_messages->texts.clear();
+        QVERIFY(userkeys::alt('G'));
+        QTRY_VERIFY2(text("Txtchedorieng") == QStringLiteral("xem"), qPrintable(m_messages->texts.join('\n')));
+        QCOMPARE(num(tc(), QStringLiteral("SELECT Sotienvnd FROM chitietct WHERE idct = 20")), 3000000000LL);
+    }
+    QCOMPARE(vtts().scalar(card1).toString(), held);
+    checkAccounts();
 }
 
 QTEST_MAIN(TestNapAssetAccount)

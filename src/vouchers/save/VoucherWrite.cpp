@@ -330,6 +330,18 @@ bool writesAssets(KeptStatements &kept, Database &db, const VoucherWrite &w)
     return w.editing && exists(kept, db, kStoredAssetLine, {w.header.id});
 }
 
+// Whether an edit changes stored lines on the asset accounts, which are
+// judged against the register (the fixed-assets file read under the lock).
+bool judgesAssets(KeptStatements &kept, Database &db, const VoucherWrite &w)
+{
+    return w.editing
+        && exists(kept, db,
+                  QStringLiteral("SELECT 1 FROM main.chitietct WHERE idct = ? AND (substr(Matkno, 1, 3) IN "
+                                 "('211', '213', '005', '214') OR substr(Matkco, 1, 3) IN ('211', '213', '005', '214')) "
+                                 "LIMIT 1"),
+                  {w.header.id});
+}
+
 } // namespace
 
 void setVoucherWriteStepHook(std::function<bool(const QString &)> hook)
@@ -358,7 +370,7 @@ bool writeVoucher(const VoucherWrite &w, qint64 *id, QString *error, QString *re
                 return false;
             // The asset posting reads the category catalog of the reference file.
             const bool assets = !order && writesAssets(kept, db, w);
-            return c.begin(assets, assets || !w.newPairs.isEmpty());
+            return c.begin(assets || (!order && judgesAssets(kept, db, w)), assets || !w.newPairs.isEmpty());
         }))
         return step.finish(false);
     // The reads of the voucher's digest, kept prepared with the save's statements.
@@ -443,8 +455,16 @@ bool writeVoucher(const VoucherWrite &w, qint64 *id, QString *error, QString *re
         }
         if (ok && oldAssets)
             ok = step(QStringLiteral("khoá TSCĐ cũ"), [&] {
-                QSqlQuery q = db.query(QStringLiteral("SELECT linkCTTS FROM main.chitietct WHERE idct = ? AND "
-                                                      "ifnull(linkCTTS, '') <> ''"),
+                // A line not linked to the card of its key's row (one that
+                // waits for its card) made no row of it.
+                QSqlQuery q = db.query(QStringLiteral("SELECT linkCTTS FROM main.chitietct c WHERE idct = ? AND "
+                                                      "ifnull(linkCTTS, '') <> ''")
+                                           + (c.hasAssets()
+                                                  ? QStringLiteral(" AND EXISTS (SELECT 1 FROM %1.chitietNGHM h JOIN %1.TSCD t"
+                                                                   " ON t.id = h.IDTSCD WHERE h.linkCTTS = c.linkCTTS"
+                                                                   " AND t.IDCTtang = c.IDTSCD)")
+                                                        .arg(kAssets)
+                                                  : QString()),
                                        {voucher});
                 while (q.next())
                     storedLinks << q.value(0).toString();
@@ -456,6 +476,9 @@ bool writeVoucher(const VoucherWrite &w, qint64 *id, QString *error, QString *re
                                        &reason)
                     || step.fail(reason);
             });
+        // Lines of no card are held to the register's totals.
+        if (ok && !order && c.hasAssets())
+            ok = step(QStringLiteral("TSCĐ trước"), [&] { return accounts.beforeBooks(&reason) || step.fail(reason); });
         ok = ok && step(QStringLiteral("xoá dòng cũ"), [&] {
             return kept.run(db, QStringLiteral("DELETE FROM main.%1 WHERE idct = ?").arg(lineTable), {voucher});
         });
@@ -499,12 +522,13 @@ bool writeVoucher(const VoucherWrite &w, qint64 *id, QString *error, QString *re
             return copySql(db, QStringLiteral("main"), lineTable, kWork, QStringLiteral("chitietcttemp"));
         }));
     });
-    if (ok && !order && (oldAssets || hasAssetLine(lines)))
+    const bool postsAssets = oldAssets || hasAssetLine(lines);
+    if (ok && !order && (postsAssets || accounts.judgesBooks()))
         ok = step(QStringLiteral("TSCĐ"), [&] {
             accounts.setVoucher(voucher);
             GhiTSCDReport report;
             QString refused;
-            if (!GhiTSCD(db, voucher, w.Niendo, &report, &reason, &storedLinks))
+            if (postsAssets && !GhiTSCD(db, voucher, w.Niendo, &report, &reason, &storedLinks))
                 return step.fail(reason);
             accounts.touched(report.cards);
             if (!accounts.refusal(&refused, &reason, w.editing ? AssetChange::Edit : AssetChange::NewVoucher))
@@ -514,7 +538,7 @@ bool writeVoucher(const VoucherWrite &w, qint64 *id, QString *error, QString *re
                     *refusal = refused;
                 return step.fail(refused);
             }
-            return !c.hasAssets() || stampSql(kept, db, kAssets);
+            return !c.hasAssets() || !postsAssets || stampSql(kept, db, kAssets);
         });
     if (ok && !order && (materials || oldMaterials))
         ok = step(QStringLiteral("vattuHH"),
