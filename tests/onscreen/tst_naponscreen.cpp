@@ -286,6 +286,14 @@ void TestNapOnScreen::commandAtItsQuestion_data()
     QTest::newRow("save, held down") << "keydown alt+g sleep 1 keyup alt+g" << "Return" << 3 << "sound" << 0;
     QTest::newRow("new voucher saved, twice") << "key alt+g sleep 0.3 key alt+g" << "Return" << 4 << "new" << 0;
     QTest::newRow("new voucher saved, held down") << "keydown alt+g sleep 1 keyup alt+g" << "Return" << 4 << "new" << 0;
+    // Space on the focused button answers the question ("Không") or the refusal.
+    QTest::newRow("delete, Space answers") << "key alt+x" << "space" << 3 << "" << 1;
+    QTest::newRow("save refused, Space answers") << "key alt+g" << "space" << 3 << "refused" << 1;
+    // Alt let go while G is still down: the server repeats a bare "g" after it.
+    QTest::newRow("save refused, held down, Alt let go first") << "keydown alt+g sleep 1 keyup alt sleep 0.4 keyup g"
+                                                               << "Return" << 3 << "refused" << 1;
+    QTest::newRow("save, held down, Alt let go first") << "keydown alt+g sleep 1 keyup alt sleep 0.4 keyup g" << "Return"
+                                                       << 3 << "sound" << 0;
 }
 
 // The delete or the save pressed twice, or held down, runs once: one
@@ -327,6 +335,15 @@ void TestNapOnScreen::commandAtItsQuestion()
         QTRY_COMPARE(m_window->state().Txtchedorieng, QStringLiteral("sua"));
         QTest::qWait(300);
     }
+    // The line as it stands: no key of the command (a repeated "g") types into it.
+    const auto line = [this] {
+        QStringList cells;
+        const QAbstractItemModel *m = lineGrid()->model();
+        for (int c = 0; c < m->columnCount(); ++c)
+            cells << m->index(0, c).data().toString();
+        return cells;
+    };
+    const QStringList before = line();
     // The question is answered once it has stood 2 s, so that a command
     // that runs twice fails fast with its count instead of hanging.
     ReadingUser user(answer);
@@ -338,6 +355,7 @@ void TestNapOnScreen::commandAtItsQuestion()
     QCOMPARE(app().DulieuTCCD.scalar(QStringLiteral("SELECT COUNT(*) FROM chungtu")).toInt(), vouchers);
     if (edit.isEmpty())
         return;
+    QCOMPARE(line(), before);
     if (fresh) {
         // One voucher stored, with its one line, and shown.
         QCOMPARE(app().DulieuTCCD.scalar(QStringLiteral("SELECT COUNT(*) FROM chitietct")).toInt(), 4);

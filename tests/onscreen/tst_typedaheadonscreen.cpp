@@ -82,6 +82,9 @@ public:
                     QThread::msleep(600);   // reads a while before its message
                     Hienthongbao(QStringLiteral("Sau menu"), QStringLiteral("ok"));
                 });
+        connect(menu->addAction(QStringLiteral("Tin")), &QAction::triggered, this,
+                [] { Hienthongbao(QStringLiteral("Ngay sau menu"), QStringLiteral("ok")); });
+        connect(menu, &QMenu::aboutToShow, this, [this] { QThread::msleep(busyBeforeMenu); });
         layout->setMenuBar(bar);
         resize(400, 200);
     }
@@ -114,6 +117,7 @@ public:
     int deleted = 0;
     int refusals = 0;
     int busyBeforeList = 0;
+    int busyBeforeMenu = 0;   // the program busy as the menu opens
 };
 
 QDialog *message()
@@ -214,7 +218,7 @@ void TestTypedAheadOnScreen::initTestCase()
 void TestTypedAheadOnScreen::init()
 {
     m_w = std::make_unique<Window>();
-    m_w->show();
+    m_w->show(); if (qEnvironmentVariableIsSet("NOWM")) m_w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_w.get()));
     QVERIFY(screeninput::click(m_w->first, m_w->first->rect().center()));
     QTRY_VERIFY(m_w->first->hasFocus());
@@ -291,6 +295,9 @@ void TestTypedAheadOnScreen::commandAtItsQuestion_data()
     QTest::newRow("delete, held") << "keydown alt+d sleep 1 keyup alt+d" << true;
     QTest::newRow("save, twice") << "key alt+g sleep 0.3 key alt+g" << false;
     QTest::newRow("save, held") << "keydown alt+g sleep 1 keyup alt+g" << false;
+    // Alt let go while G is still down: the server repeats a bare "g", typed
+    // at the refusal once it can be read, so it goes nowhere.
+    QTest::newRow("save, held, Alt let go first") << "keydown alt+g sleep 1 keyup alt sleep 0.4 keyup g" << false;
 }
 
 // A command pressed twice or held down at its own question runs once.
@@ -360,10 +367,20 @@ void TestTypedAheadOnScreen::messageRightAfterAWindowCloses_data()
     QTest::newRow("file chooser") << "key ctrl+o sleep 1 key Escape sleep 0.4 key Return";
     QTest::newRow("menu") << "key alt+m sleep 0.5 key Return sleep 0.4 key Return";
     QTest::newRow("menu, by the mouse") << "%menu sleep 0.5 %item sleep 0.4 key Return";
+    // A command whose message comes at once, the Enter 0.4 s and 0.1 s on.
+    QTest::newRow("menu, message at once") << "key alt+m sleep 0.5 key Down Return sleep 0.4 key Return";
+    QTest::newRow("menu, message at once, Enter at 0.1 s") << "key alt+m sleep 0.5 key Down Return sleep 0.1 key Return";
+    QTest::newRow("menu, message at once, as one burst") << "key alt+m Down Return Return";
+    QTest::newRow("menu by the mouse, message at once") << "%menu sleep 0.5 %second sleep 0.1 key Return";
+    QTest::newRow("menu, busy as it opens, message at once, as one burst") << "%busy key alt+m Down Return Return";
+    QTest::newRow("menu by the mouse, busy as it opens, message at once") << "%busy %menu sleep 0.2 %second sleep 0.1 key Return";
     // The backup's folder as offered.
     QTest::newRow("backup") << "key ctrl+b sleep 1 key Return sleep 0.4 key Return";
     // A reference file's path typed into the chooser's name box.
     QTest::newRow("import") << "key ctrl+i sleep 1 key %file sleep 0.3 key Return sleep 0.4 key Return";
+    // A finance file of a folder holding two years: whether to bring both is
+    // asked (Enter gives "Không": this year's file alone, with nothing to bring).
+    QTest::newRow("import, two years") << "key ctrl+i sleep 1 key %years sleep 0.3 key Return sleep 0.4 key Return";
 }
 
 // A message that comes as a window closes is not answered by an Enter
@@ -373,18 +390,6 @@ void TestTypedAheadOnScreen::messageRightAfterAWindowCloses()
     QFETCH(QString, keys);
     setFileChooserHook({});
     QTemporaryDir folder;
-    if (keys.contains(QLatin1String("%file"))) {
-        QFile empty(folder.filePath(QStringLiteral("HT.MDB")));
-        QVERIFY(empty.open(QIODevice::WriteOnly));
-        // Its characters as the keys that type them, in the one burst.
-        QStringList typed;
-        for (const QChar c : empty.fileName()) {
-            static const QHash<QChar, QString> names{{u'/', QStringLiteral("slash")}, {u'-', QStringLiteral("minus")},
-                                                    {u'.', QStringLiteral("period")}, {u'_', QStringLiteral("underscore")}};
-            typed << names.value(c, QString(c));
-        }
-        keys.replace(QLatin1String("%file"), typed.join(QLatin1Char(' ')));
-    }
     if (keys.contains(QLatin1String("ctrl+b")) || keys.contains(QLatin1String("ctrl+i"))) {
         m_set = std::make_unique<DataSetFixture>();
         QVERIFY(m_set->isValid());
@@ -393,6 +398,31 @@ void TestTypedAheadOnScreen::messageRightAfterAWindowCloses()
             app().Quyenquantri = QStringLiteral("Q");
             return QStringLiteral("ok");
         });
+    }
+    // A file's path as the keys that type it, in the one burst.
+    const auto typed = [](const QString &path) {
+        static const QHash<QChar, QString> names{{u'/', QStringLiteral("slash")}, {u'-', QStringLiteral("minus")},
+                                                {u'.', QStringLiteral("period")}, {u'_', QStringLiteral("underscore")}};
+        QStringList keys;
+        for (const QChar c : path)
+            keys << names.value(c, QString(c));
+        return keys.join(QLatin1Char(' '));
+    };
+    if (keys.contains(QLatin1String("%file"))) {
+        QFile empty(folder.filePath(QStringLiteral("HT.MDB")));
+        QVERIFY(empty.open(QIODevice::WriteOnly));
+        keys.replace(QLatin1String("%file"), typed(empty.fileName()));
+    }
+    if (keys.contains(QLatin1String("%years"))) {
+        // This year's finance file and last year's, neither holding vouchers here.
+        const QString finance = m_set->folder() + QStringLiteral("/TCCD2026.MDB");
+        for (const char *year : {"2025", "2026"})
+            QVERIFY(QFile::copy(finance, folder.filePath(QStringLiteral("TCCD%1.MDB").arg(QLatin1String(year)))));
+        keys.replace(QLatin1String("%years"), typed(folder.filePath(QStringLiteral("TCCD2026.MDB"))));
+    }
+    if (keys.startsWith(QLatin1String("%busy "))) {
+        m_w->busyBeforeMenu = 700;
+        keys.remove(0, 6);
     }
     const auto noLogin = qScopeGuard([] { setAdminLoginHandler({}); });
     // The menu's title and its command, clicked.
@@ -405,6 +435,8 @@ void TestTypedAheadOnScreen::messageRightAfterAWindowCloses()
     keys.replace(QLatin1String("%menu"), clickAt(bar->mapToGlobal(title.center())));
     keys.replace(QLatin1String("%item"), clickAt(bar->mapToGlobal(title.bottomLeft())
                                                   + menu->actionGeometry(menu->actions().constFirst()).center()));
+    keys.replace(QLatin1String("%second"), clickAt(bar->mapToGlobal(title.bottomLeft())
+                                                    + menu->actionGeometry(menu->actions().at(1)).center()));
     MessageUser user(QStringLiteral("Return"), 1500);
     QVERIFY(screeninput::run(keys));
     QTRY_VERIFY(!message());
