@@ -41,6 +41,8 @@ private slots:
     void recordBox();
     void dateOnTheLockDate_data();
     void dateOnTheLockDate();
+    void keysAtTheLockMessage_data();
+    void keysAtTheLockMessage();
     void keysTypedOnThroughAMessage_data();
     void keysTypedOnThroughAMessage();
     void clickAfterTheItemBox();
@@ -154,6 +156,51 @@ void TestNapOnScreen::dateOnTheLockDate()
     // Back in the voucher date with its text selected: a key typed now replaces it.
     QTRY_VERIFY(date->hasFocus());
     QCOMPARE(date->selectedText(), date->text());
+}
+
+void TestNapOnScreen::keysAtTheLockMessage_data()
+{
+    QTest::addColumn<QString>("keys");   // the tool's words, from the Tab that leaves the date
+    QTest::addColumn<QString>("date");   // the voucher date at the end
+    QTest::newRow("digits at the message") << "key Tab sleep 2 key 1 2 sleep 0.5 key Return" << "16/03/";
+    QTest::newRow("digits with the Tab") << "key Tab 1 2 sleep 2 key Return" << "12";
+    QTest::newRow("digits after the answer") << "key Tab sleep 1.5 key Return sleep 0.3 key 1 2" << "12";
+}
+
+// Digits typed on after the Tab that brings the lock message: those typed
+// at it once it can be read go nowhere; those typed with the Tab, before
+// it could be read, go over the date it brings back selected.
+void TestNapOnScreen::keysAtTheLockMessage()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, date);
+    const QString year = app().Niendo;
+    app().Ngaykhoaso = QStringLiteral("15/03/") + year;
+    QVERIFY(screeninput::key(QStringLiteral("alt+n")));
+    auto *box = child<QLineEdit>("Txtngayct");
+    QTRY_VERIFY(box->hasFocus());
+    QVERIFY(screeninput::key(QStringLiteral("ctrl+a BackSpace")));
+    QVERIFY(screeninput::type(QStringLiteral("15/3")));
+    QTRY_COMPARE(box->text(), QStringLiteral("15/3"));
+    // The program's own message dialog, answered by the keys.
+    QStringList shown;
+    const MessagePresenter before = setMessagePresenter([&shown](const QString &text, const QString &kind) {
+        shown << text;
+        return FrmTbao::present(text, kind);
+    });
+    const auto restore = qScopeGuard([&before] { setMessagePresenter(before); });
+    QVERIFY(screeninput::run(keys));
+    QTRY_VERIFY(!QApplication::activeModalWidget() && !keysTypedAheadWaiting());
+    QTest::qWait(300);
+    QCOMPARE(shown.size(), 1);
+    QVERIFY(box->hasFocus());
+    if (date.endsWith(QLatin1Char('/'))) {
+        QCOMPARE(box->text(), date + year);
+        QCOMPARE(box->selectedText(), box->text());
+    } else {
+        QCOMPARE(box->text(), date);
+    }
+    QCOMPARE(text("Txtngaynhap"), QStringLiteral("16/03/") + year);
 }
 
 void TestNapOnScreen::keysTypedOnThroughAMessage_data()
