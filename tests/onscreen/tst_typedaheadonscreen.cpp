@@ -196,6 +196,8 @@ private slots:
     void keyAtAMessage();
     void commandAtItsQuestion_data();
     void commandAtItsQuestion();
+    void keysBetweenTheButtons_data();
+    void keysBetweenTheButtons();
     void keysIntoThePickList_data();
     void keysIntoThePickList();
     void messageRightAfterAWindowCloses_data();
@@ -319,6 +321,38 @@ void TestTypedAheadOnScreen::commandAtItsQuestion()
         QCOMPARE(m_w->refusals, 1);
     }
     QCOMPARE(m_w->first->text(), QStringLiteral("abc"));
+}
+
+void TestTypedAheadOnScreen::keysBetweenTheButtons_data()
+{
+    QTest::addColumn<QString>("move");     // typed once the question can be read
+    QTest::addColumn<QString>("answer");   // then, half a second on
+    QTest::addColumn<bool>("deleted");
+    QTest::newRow("Tab, Space") << "Tab" << "space" << true;
+    QTest::newRow("Tab twice, Space") << "Tab Tab" << "space" << false;
+    QTest::newRow("Right, Enter") << "Right" << "Return" << true;
+    QTest::newRow("Right, Left, Enter") << "Right Left" << "Return" << false;
+    QTest::newRow("shift+Tab, Enter") << "shift+Tab" << "Return" << true;
+}
+
+// Tab and the arrows move between the question's buttons; Space or Enter
+// then answers with the one that has the keyboard, and nothing reaches the box.
+void TestTypedAheadOnScreen::keysBetweenTheButtons()
+{
+    QFETCH(QString, move);
+    QFETCH(QString, answer);
+    QFETCH(bool, deleted);
+    MessageUser user(answer, 500, move, 1000);
+    QVERIFY(screeninput::key(QStringLiteral("alt+d")));
+    QTRY_VERIFY(!message());
+    QCOMPARE(user.answered, 1);
+    QTRY_VERIFY(!keysTypedAheadWaiting());
+    QTest::qWait(300);
+    QCOMPARE(m_w->questions, 1);
+    QCOMPARE(m_w->deleted, deleted ? 1 : 0);
+    QCOMPARE(m_w->first->text(), QStringLiteral("abc"));
+    QCOMPARE(m_w->enters, 0);
+    QVERIFY(m_w->first->hasFocus());
 }
 
 void TestTypedAheadOnScreen::keysIntoThePickList_data()
