@@ -24,6 +24,7 @@
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTableView>
+#include <QTimer>
 #include <QtTest>
 
 // The voucher window on a real screen, keys from the X server as a practised
@@ -189,6 +190,14 @@ void TestNapOnScreen::keysAtTheLockMessage()
         return FrmTbao::present(text, kind);
     });
     const auto restore = qScopeGuard([&before] { setMessagePresenter(before); });
+    // A message its keys never answered fails the test instead of holding it.
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, [] {
+        if (auto *dlg = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            dlg->reject();
+    });
+    guard.start(15000);
     QVERIFY(screeninput::run(keys));
     QTRY_VERIFY(!QApplication::activeModalWidget() && !keysTypedAheadWaiting());
     QTest::qWait(300);

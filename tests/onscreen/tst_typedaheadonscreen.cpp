@@ -343,6 +343,14 @@ void TestTypedAheadOnScreen::keysBetweenTheButtons()
     QFETCH(QString, answer);
     QFETCH(bool, deleted);
     MessageUser user(answer, 500, move, 1000);
+    // A question its keys never answered fails the test instead of holding it.
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, [] {
+        if (QDialog *dlg = message())
+            dlg->reject();
+    });
+    guard.start(15000);
     QVERIFY(screeninput::key(QStringLiteral("alt+d")));
     QTRY_VERIFY(!message());
     QCOMPARE(user.answered, 1);
