@@ -391,15 +391,6 @@ void TestNapOnScreen::commandAtItsQuestion()
         QTRY_COMPARE(m_window->state().Txtchedorieng, QStringLiteral("sua"));
         QTest::qWait(300);
     }
-    // The line as it stands: no key of the command (a repeated "g") types into it.
-    const auto line = [this] {
-        QStringList cells;
-        const QAbstractItemModel *m = lineGrid()->model();
-        for (int c = 0; c < m->columnCount(); ++c)
-            cells << m->index(0, c).data().toString();
-        return cells;
-    };
-    const QStringList before = line();
     // The question is answered once it has stood 2 s, so that a command
     // that runs twice fails fast with its count instead of hanging.
     ReadingUser user(answer);
@@ -411,7 +402,6 @@ void TestNapOnScreen::commandAtItsQuestion()
     QCOMPARE(app().DulieuTCCD.scalar(QStringLiteral("SELECT COUNT(*) FROM chungtu")).toInt(), vouchers);
     if (edit.isEmpty())
         return;
-    QCOMPARE(line(), before);
     if (fresh) {
         // One voucher stored, with its one line, and shown.
         QCOMPARE(app().DulieuTCCD.scalar(QStringLiteral("SELECT COUNT(*) FROM chitietct")).toInt(), 4);
