@@ -7,6 +7,7 @@
 #include "common/ui/FrmTbao.h"
 #include "common/ui/KeyboardReturn.h"
 #include "common/ui/TypedAheadKeys.h"
+#include "main/ui/FrmMain.h"
 #include "maintenance/ui/MaintenanceCommands.h"
 #include "session/AppState.h"
 #include "session/Thongbao.h"
@@ -202,6 +203,8 @@ private slots:
     void keysIntoThePickList();
     void messageRightAfterAWindowCloses_data();
     void messageRightAfterAWindowCloses();
+    void messageRightAfterTheMainMenu_data();
+    void messageRightAfterTheMainMenu();
     void aLongBurstIsNotKeptLong();
 
 private:
@@ -487,6 +490,53 @@ void TestTypedAheadOnScreen::messageRightAfterAWindowCloses()
     QTRY_COMPARE(m_w->enters, 1);
     QCOMPARE(m_w->first->text(), QStringLiteral("abc"));
     QVERIFY(m_w->first->hasFocus());
+}
+
+void TestTypedAheadOnScreen::messageRightAfterTheMainMenu_data()
+{
+    QTest::addColumn<QString>("keys");   // the tool's words: the menu opened, its command, an Enter
+    QTest::newRow("clicks, Enter at 0.4 s") << "%menu sleep 0.5 %item sleep 0.4 key Return";
+    QTest::newRow("clicks, Enter at 0.1 s") << "%menu sleep 0.5 %item sleep 0.1 key Return";
+    QTest::newRow("keys in the clicked menu") << "%menu sleep 0.5 key Down Return sleep 0.4 key Return";
+    QTest::newRow("keys in the clicked menu, as one burst") << "%menu key --delay 30 Down Return Return";
+    QTest::newRow("by Alt and keys") << "key alt sleep 0.3 key Down sleep 0.3 key Return sleep 0.4 key Return";
+}
+
+// The program's main window: a menu command refused at once for want of
+// the right. An Enter typed before the refusal could be read does not
+// answer it, and opens nothing.
+void TestTypedAheadOnScreen::messageRightAfterTheMainMenu()
+{
+    QFETCH(QString, keys);
+    m_set = std::make_unique<DataSetFixture>();
+    QVERIFY(m_set->isValid());
+    installMainWindowCommands();
+    app().Quyennguoidung = QString();
+    FrmMain *main = FrmMain::build();
+    main->updateCommandStates();
+    main->show();
+    main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(main));
+    const auto hide = qScopeGuard([main] { main->hide(); });
+    QMenuBar *bar = main->menuBar();
+    QAction *title = bar->actions().constFirst();
+    QMenu *menu = title->menu();
+    QCOMPARE(menu->actions().constFirst()->objectName(), QStringLiteral("mnuttinchung"));
+    const QPoint at = bar->mapToGlobal(bar->actionGeometry(title).center());
+    keys.replace(QLatin1String("%menu"), QStringLiteral("mousemove %1 %2 click 1").arg(at.x()).arg(at.y()));
+    const QPoint item = bar->mapToGlobal(bar->actionGeometry(title).bottomLeft())
+                        + menu->actionGeometry(menu->actions().constFirst()).center();
+    keys.replace(QLatin1String("%item"), QStringLiteral("mousemove %1 %2 click 1").arg(item.x()).arg(item.y()));
+    const QList<QWidget *> windows = QApplication::topLevelWidgets();
+    MessageUser user(QStringLiteral("Return"), 1500);
+    QVERIFY(screeninput::run(keys));
+    QTRY_VERIFY(!message() && !menu->isVisible());
+    QCOMPARE(user.answered, 1);
+    QTRY_VERIFY(!keysTypedAheadWaiting());
+    QTest::qWait(500);
+    QVERIFY(!QApplication::activeModalWidget());
+    for (QWidget *w : QApplication::topLevelWidgets())
+        QVERIFY2(windows.contains(w) || !w->isVisible(), qPrintable(w->objectName()));
 }
 
 // Thousands of keys typed before the message could be read: a few reach
