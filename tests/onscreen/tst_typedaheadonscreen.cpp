@@ -127,6 +127,21 @@ QDialog *message()
     return dlg && dlg->objectName() == QLatin1String("frmtbao") && dlg->isVisible() ? dlg : nullptr;
 }
 
+// Clicks in the tool's words, in place of "%menu" (the bar's first title),
+// "%item" and "%second" (its menu's first and second commands).
+void placeMenuClicks(QString &keys, QMenuBar *bar)
+{
+    const auto clickAt = [](QPoint at) {
+        return QStringLiteral("mousemove %1 %2 click 1").arg(at.x()).arg(at.y());
+    };
+    const QRect title = bar->actionGeometry(bar->actions().constFirst());
+    const QMenu *menu = bar->actions().constFirst()->menu();
+    const QPoint under = bar->mapToGlobal(title.bottomLeft());
+    keys.replace(QLatin1String("%menu"), clickAt(bar->mapToGlobal(title.center())));
+    keys.replace(QLatin1String("%item"), clickAt(under + menu->actionGeometry(menu->actions().at(0)).center()));
+    keys.replace(QLatin1String("%second"), clickAt(under + menu->actionGeometry(menu->actions().at(1)).center()));
+}
+
 // The message has the keyboard: the user sees it.
 bool messageHasKeyboard()
 {
@@ -470,18 +485,7 @@ void TestTypedAheadOnScreen::messageRightAfterAWindowCloses()
         keys.remove(0, 6);
     }
     const auto noLogin = qScopeGuard([] { setAdminLoginHandler({}); });
-    // The menu's title and its command, clicked.
-    auto *bar = m_w->findChild<QMenuBar *>();
-    QMenu *menu = bar->actions().constFirst()->menu();
-    const auto clickAt = [](QPoint at) {
-        return QStringLiteral("mousemove %1 %2 click 1").arg(at.x()).arg(at.y());
-    };
-    const QRect title = bar->actionGeometry(bar->actions().constFirst());
-    keys.replace(QLatin1String("%menu"), clickAt(bar->mapToGlobal(title.center())));
-    keys.replace(QLatin1String("%item"), clickAt(bar->mapToGlobal(title.bottomLeft())
-                                                  + menu->actionGeometry(menu->actions().constFirst()).center()));
-    keys.replace(QLatin1String("%second"), clickAt(bar->mapToGlobal(title.bottomLeft())
-                                                    + menu->actionGeometry(menu->actions().at(1)).center()));
+    placeMenuClicks(keys, m_w->findChild<QMenuBar *>());
     MessageUser user(QStringLiteral("Return"), 1500);
     QVERIFY(screeninput::run(keys));
     QTRY_VERIFY(!message());
@@ -518,15 +522,9 @@ void TestTypedAheadOnScreen::messageRightAfterTheMainMenu()
     main->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(main));
     const auto hide = qScopeGuard([main] { main->hide(); });
-    QMenuBar *bar = main->menuBar();
-    QAction *title = bar->actions().constFirst();
-    QMenu *menu = title->menu();
+    QMenu *menu = main->menuBar()->actions().constFirst()->menu();
     QCOMPARE(menu->actions().constFirst()->objectName(), QStringLiteral("mnuttinchung"));
-    const QPoint at = bar->mapToGlobal(bar->actionGeometry(title).center());
-    keys.replace(QLatin1String("%menu"), QStringLiteral("mousemove %1 %2 click 1").arg(at.x()).arg(at.y()));
-    const QPoint item = bar->mapToGlobal(bar->actionGeometry(title).bottomLeft())
-                        + menu->actionGeometry(menu->actions().constFirst()).center();
-    keys.replace(QLatin1String("%item"), QStringLiteral("mousemove %1 %2 click 1").arg(item.x()).arg(item.y()));
+    placeMenuClicks(keys, main->menuBar());
     const QList<QWidget *> windows = QApplication::topLevelWidgets();
     MessageUser user(QStringLiteral("Return"), 1500);
     QVERIFY(screeninput::run(keys));
