@@ -24,6 +24,7 @@
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTableView>
+#include <QTimer>
 #include <QtTest>
 
 // The voucher window on a real screen, keys from the X server as a practised
@@ -41,6 +42,8 @@ private slots:
     void recordBox();
     void dateOnTheLockDate_data();
     void dateOnTheLockDate();
+    void keysAtTheLockMessage_data();
+    void keysAtTheLockMessage();
     void keysTypedOnThroughAMessage_data();
     void keysTypedOnThroughAMessage();
     void clickAfterTheItemBox();
@@ -154,6 +157,59 @@ void TestNapOnScreen::dateOnTheLockDate()
     // Back in the voucher date with its text selected: a key typed now replaces it.
     QTRY_VERIFY(date->hasFocus());
     QCOMPARE(date->selectedText(), date->text());
+}
+
+void TestNapOnScreen::keysAtTheLockMessage_data()
+{
+    QTest::addColumn<QString>("keys");   // the tool's words, from the Tab that leaves the date
+    QTest::addColumn<QString>("date");   // the voucher date at the end
+    QTest::newRow("digits at the message") << "key Tab sleep 2 key 1 2 sleep 0.5 key Return" << "16/03/";
+    QTest::newRow("digits with the Tab") << "key Tab 1 2 sleep 2 key Return" << "12";
+    QTest::newRow("digits after the answer") << "key Tab sleep 1.5 key Return sleep 0.3 key 1 2" << "12";
+}
+
+// Digits typed on after the Tab that brings the lock message: those typed
+// at it once it can be read go nowhere; those typed with the Tab, before
+// it could be read, go over the date it brings back selected.
+void TestNapOnScreen::keysAtTheLockMessage()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, date);
+    const QString year = app().Niendo;
+    app().Ngaykhoaso = QStringLiteral("15/03/") + year;
+    QVERIFY(screeninput::key(QStringLiteral("alt+n")));
+    auto *box = child<QLineEdit>("Txtngayct");
+    QTRY_VERIFY(box->hasFocus());
+    QVERIFY(screeninput::key(QStringLiteral("ctrl+a BackSpace")));
+    QVERIFY(screeninput::type(QStringLiteral("15/3")));
+    QTRY_COMPARE(box->text(), QStringLiteral("15/3"));
+    // The program's own message dialog, answered by the keys.
+    QStringList shown;
+    const MessagePresenter before = setMessagePresenter([&shown](const QString &text, const QString &kind) {
+        shown << text;
+        return FrmTbao::present(text, kind);
+    });
+    const auto restore = qScopeGuard([&before] { setMessagePresenter(before); });
+    // A message its keys never answered fails the test instead of holding it.
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, [] {
+        if (auto *dlg = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            dlg->reject();
+    });
+    guard.start(15000);
+    QVERIFY(screeninput::run(keys));
+    QTRY_VERIFY(!QApplication::activeModalWidget() && !keysTypedAheadWaiting());
+    QTest::qWait(300);
+    QCOMPARE(shown.size(), 1);
+    QVERIFY(box->hasFocus());
+    if (date.endsWith(QLatin1Char('/'))) {
+        QCOMPARE(box->text(), date + year);
+        QCOMPARE(box->selectedText(), box->text());
+    } else {
+        QCOMPARE(box->text(), date);
+    }
+    QCOMPARE(text("Txtngaynhap"), QStringLiteral("16/03/") + year);
 }
 
 void TestNapOnScreen::keysTypedOnThroughAMessage_data()
@@ -286,6 +342,14 @@ void TestNapOnScreen::commandAtItsQuestion_data()
     QTest::newRow("save, held down") << "keydown alt+g sleep 1 keyup alt+g" << "Return" << 3 << "sound" << 0;
     QTest::newRow("new voucher saved, twice") << "key alt+g sleep 0.3 key alt+g" << "Return" << 4 << "new" << 0;
     QTest::newRow("new voucher saved, held down") << "keydown alt+g sleep 1 keyup alt+g" << "Return" << 4 << "new" << 0;
+    // Space on the focused button answers the question ("Không") or the refusal.
+    QTest::newRow("delete, Space answers") << "key alt+x" << "space" << 3 << "" << 1;
+    QTest::newRow("save refused, Space answers") << "key alt+g" << "space" << 3 << "refused" << 1;
+    // Alt let go while G is still down: the server repeats a bare "g" after it.
+    QTest::newRow("save refused, held down, Alt let go first") << "keydown alt+g sleep 1 keyup alt sleep 0.4 keyup g"
+                                                               << "Return" << 3 << "refused" << 1;
+    QTest::newRow("save, held down, Alt let go first") << "keydown alt+g sleep 1 keyup alt sleep 0.4 keyup g" << "Return"
+                                                       << 3 << "sound" << 0;
 }
 
 // The delete or the save pressed twice, or held down, runs once: one

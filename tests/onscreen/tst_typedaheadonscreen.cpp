@@ -7,6 +7,7 @@
 #include "common/ui/FrmTbao.h"
 #include "common/ui/KeyboardReturn.h"
 #include "common/ui/TypedAheadKeys.h"
+#include "main/ui/FrmMain.h"
 #include "maintenance/ui/MaintenanceCommands.h"
 #include "session/AppState.h"
 #include "session/Thongbao.h"
@@ -82,6 +83,9 @@ public:
                     QThread::msleep(600);   // reads a while before its message
                     Hienthongbao(QStringLiteral("Sau menu"), QStringLiteral("ok"));
                 });
+        connect(menu->addAction(QStringLiteral("Tin")), &QAction::triggered, this,
+                [] { Hienthongbao(QStringLiteral("Ngay sau menu"), QStringLiteral("ok")); });
+        connect(menu, &QMenu::aboutToShow, this, [this] { QThread::msleep(busyBeforeMenu); });
         layout->setMenuBar(bar);
         resize(400, 200);
     }
@@ -114,12 +118,28 @@ public:
     int deleted = 0;
     int refusals = 0;
     int busyBeforeList = 0;
+    int busyBeforeMenu = 0;   // the program busy as the menu opens
 };
 
 QDialog *message()
 {
     auto *dlg = qobject_cast<QDialog *>(QApplication::activeModalWidget());
     return dlg && dlg->objectName() == QLatin1String("frmtbao") && dlg->isVisible() ? dlg : nullptr;
+}
+
+// Clicks in the tool's words, in place of "%menu" (the bar's first title),
+// "%item" and "%second" (its menu's first and second commands).
+void placeMenuClicks(QString &keys, QMenuBar *bar)
+{
+    const auto clickAt = [](QPoint at) {
+        return QStringLiteral("mousemove %1 %2 click 1").arg(at.x()).arg(at.y());
+    };
+    const QRect title = bar->actionGeometry(bar->actions().constFirst());
+    const QMenu *menu = bar->actions().constFirst()->menu();
+    const QPoint under = bar->mapToGlobal(title.bottomLeft());
+    keys.replace(QLatin1String("%menu"), clickAt(bar->mapToGlobal(title.center())));
+    keys.replace(QLatin1String("%item"), clickAt(under + menu->actionGeometry(menu->actions().at(0)).center()));
+    keys.replace(QLatin1String("%second"), clickAt(under + menu->actionGeometry(menu->actions().at(1)).center()));
 }
 
 // The message has the keyboard: the user sees it.
@@ -192,10 +212,14 @@ private slots:
     void keyAtAMessage();
     void commandAtItsQuestion_data();
     void commandAtItsQuestion();
+    void keysBetweenTheButtons_data();
+    void keysBetweenTheButtons();
     void keysIntoThePickList_data();
     void keysIntoThePickList();
     void messageRightAfterAWindowCloses_data();
     void messageRightAfterAWindowCloses();
+    void messageRightAfterTheMainMenu_data();
+    void messageRightAfterTheMainMenu();
     void aLongBurstIsNotKeptLong();
 
 private:
@@ -214,7 +238,7 @@ void TestTypedAheadOnScreen::initTestCase()
 void TestTypedAheadOnScreen::init()
 {
     m_w = std::make_unique<Window>();
-    m_w->show();
+    m_w->show(); if (qEnvironmentVariableIsSet("NOWM")) m_w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_w.get()));
     QVERIFY(screeninput::click(m_w->first, m_w->first->rect().center()));
     QTRY_VERIFY(m_w->first->hasFocus());
@@ -291,6 +315,9 @@ void TestTypedAheadOnScreen::commandAtItsQuestion_data()
     QTest::newRow("delete, held") << "keydown alt+d sleep 1 keyup alt+d" << true;
     QTest::newRow("save, twice") << "key alt+g sleep 0.3 key alt+g" << false;
     QTest::newRow("save, held") << "keydown alt+g sleep 1 keyup alt+g" << false;
+    // Alt let go while G is still down: the server repeats a bare "g", typed
+    // at the refusal once it can be read, so it goes nowhere.
+    QTest::newRow("save, held, Alt let go first") << "keydown alt+g sleep 1 keyup alt sleep 0.4 keyup g" << false;
 }
 
 // A command pressed twice or held down at its own question runs once.
@@ -312,6 +339,46 @@ void TestTypedAheadOnScreen::commandAtItsQuestion()
         QCOMPARE(m_w->refusals, 1);
     }
     QCOMPARE(m_w->first->text(), QStringLiteral("abc"));
+}
+
+void TestTypedAheadOnScreen::keysBetweenTheButtons_data()
+{
+    QTest::addColumn<QString>("move");     // typed once the question can be read
+    QTest::addColumn<QString>("answer");   // then, half a second on
+    QTest::addColumn<bool>("deleted");
+    QTest::newRow("Tab, Space") << "Tab" << "space" << true;
+    QTest::newRow("Tab twice, Space") << "Tab Tab" << "space" << false;
+    QTest::newRow("Right, Enter") << "Right" << "Return" << true;
+    QTest::newRow("Right, Left, Enter") << "Right Left" << "Return" << false;
+    QTest::newRow("shift+Tab, Enter") << "shift+Tab" << "Return" << true;
+}
+
+// Tab and the arrows move between the question's buttons; Space or Enter
+// then answers with the one that has the keyboard, and nothing reaches the box.
+void TestTypedAheadOnScreen::keysBetweenTheButtons()
+{
+    QFETCH(QString, move);
+    QFETCH(QString, answer);
+    QFETCH(bool, deleted);
+    MessageUser user(answer, 500, move, 1000);
+    // A question its keys never answered fails the test instead of holding it.
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, [] {
+        if (QDialog *dlg = message())
+            dlg->reject();
+    });
+    guard.start(15000);
+    QVERIFY(screeninput::key(QStringLiteral("alt+d")));
+    QTRY_VERIFY(!message());
+    QCOMPARE(user.answered, 1);
+    QTRY_VERIFY(!keysTypedAheadWaiting());
+    QTest::qWait(300);
+    QCOMPARE(m_w->questions, 1);
+    QCOMPARE(m_w->deleted, deleted ? 1 : 0);
+    QCOMPARE(m_w->first->text(), QStringLiteral("abc"));
+    QCOMPARE(m_w->enters, 0);
+    QVERIFY(m_w->first->hasFocus());
 }
 
 void TestTypedAheadOnScreen::keysIntoThePickList_data()
@@ -360,10 +427,20 @@ void TestTypedAheadOnScreen::messageRightAfterAWindowCloses_data()
     QTest::newRow("file chooser") << "key ctrl+o sleep 1 key Escape sleep 0.4 key Return";
     QTest::newRow("menu") << "key alt+m sleep 0.5 key Return sleep 0.4 key Return";
     QTest::newRow("menu, by the mouse") << "%menu sleep 0.5 %item sleep 0.4 key Return";
+    // A command whose message comes at once, the Enter 0.4 s and 0.1 s on.
+    QTest::newRow("menu, message at once") << "key alt+m sleep 0.5 key Down Return sleep 0.4 key Return";
+    QTest::newRow("menu, message at once, Enter at 0.1 s") << "key alt+m sleep 0.5 key Down Return sleep 0.1 key Return";
+    QTest::newRow("menu, message at once, as one burst") << "key alt+m Down Return Return";
+    QTest::newRow("menu by the mouse, message at once") << "%menu sleep 0.5 %second sleep 0.1 key Return";
+    QTest::newRow("menu, busy as it opens, message at once, as one burst") << "%busy key alt+m Down Return Return";
+    QTest::newRow("menu by the mouse, busy as it opens, message at once") << "%busy %menu sleep 0.2 %second sleep 0.1 key Return";
     // The backup's folder as offered.
     QTest::newRow("backup") << "key ctrl+b sleep 1 key Return sleep 0.4 key Return";
     // A reference file's path typed into the chooser's name box.
     QTest::newRow("import") << "key ctrl+i sleep 1 key %file sleep 0.3 key Return sleep 0.4 key Return";
+    // A finance file of a folder holding two years: whether to bring both is
+    // asked (Enter gives "Không": this year's file alone, with nothing to bring).
+    QTest::newRow("import, two years") << "key ctrl+i sleep 1 key %years sleep 0.3 key Return sleep 0.4 key Return";
 }
 
 // A message that comes as a window closes is not answered by an Enter
@@ -373,18 +450,6 @@ void TestTypedAheadOnScreen::messageRightAfterAWindowCloses()
     QFETCH(QString, keys);
     setFileChooserHook({});
     QTemporaryDir folder;
-    if (keys.contains(QLatin1String("%file"))) {
-        QFile empty(folder.filePath(QStringLiteral("HT.MDB")));
-        QVERIFY(empty.open(QIODevice::WriteOnly));
-        // Its characters as the keys that type them, in the one burst.
-        QStringList typed;
-        for (const QChar c : empty.fileName()) {
-            static const QHash<QChar, QString> names{{u'/', QStringLiteral("slash")}, {u'-', QStringLiteral("minus")},
-                                                    {u'.', QStringLiteral("period")}, {u'_', QStringLiteral("underscore")}};
-            typed << names.value(c, QString(c));
-        }
-        keys.replace(QLatin1String("%file"), typed.join(QLatin1Char(' ')));
-    }
     if (keys.contains(QLatin1String("ctrl+b")) || keys.contains(QLatin1String("ctrl+i"))) {
         m_set = std::make_unique<DataSetFixture>();
         QVERIFY(m_set->isValid());
@@ -394,17 +459,33 @@ void TestTypedAheadOnScreen::messageRightAfterAWindowCloses()
             return QStringLiteral("ok");
         });
     }
-    const auto noLogin = qScopeGuard([] { setAdminLoginHandler({}); });
-    // The menu's title and its command, clicked.
-    auto *bar = m_w->findChild<QMenuBar *>();
-    QMenu *menu = bar->actions().constFirst()->menu();
-    const auto clickAt = [](QPoint at) {
-        return QStringLiteral("mousemove %1 %2 click 1").arg(at.x()).arg(at.y());
+    // A file's path as the keys that type it, in the one burst.
+    const auto typed = [](const QString &path) {
+        static const QHash<QChar, QString> names{{u'/', QStringLiteral("slash")}, {u'-', QStringLiteral("minus")},
+                                                {u'.', QStringLiteral("period")}, {u'_', QStringLiteral("underscore")}};
+        QStringList keys;
+        for (const QChar c : path)
+            keys << names.value(c, QString(c));
+        return keys.join(QLatin1Char(' '));
     };
-    const QRect title = bar->actionGeometry(bar->actions().constFirst());
-    keys.replace(QLatin1String("%menu"), clickAt(bar->mapToGlobal(title.center())));
-    keys.replace(QLatin1String("%item"), clickAt(bar->mapToGlobal(title.bottomLeft())
-                                                  + menu->actionGeometry(menu->actions().constFirst()).center()));
+    if (keys.contains(QLatin1String("%file"))) {
+        QFile empty(folder.filePath(QStringLiteral("HT.MDB")));
+        QVERIFY(empty.open(QIODevice::WriteOnly));
+        keys.replace(QLatin1String("%file"), typed(empty.fileName()));
+    }
+    if (keys.contains(QLatin1String("%years"))) {
+        // This year's finance file and last year's, neither holding vouchers here.
+        const QString finance = m_set->folder() + QStringLiteral("/TCCD2026.MDB");
+        for (const char *year : {"2025", "2026"})
+            QVERIFY(QFile::copy(finance, folder.filePath(QStringLiteral("TCCD%1.MDB").arg(QLatin1String(year)))));
+        keys.replace(QLatin1String("%years"), typed(folder.filePath(QStringLiteral("TCCD2026.MDB"))));
+    }
+    if (keys.startsWith(QLatin1String("%busy "))) {
+        m_w->busyBeforeMenu = 700;
+        keys.remove(0, 6);
+    }
+    const auto noLogin = qScopeGuard([] { setAdminLoginHandler({}); });
+    placeMenuClicks(keys, m_w->findChild<QMenuBar *>());
     MessageUser user(QStringLiteral("Return"), 1500);
     QVERIFY(screeninput::run(keys));
     QTRY_VERIFY(!message());
@@ -413,6 +494,47 @@ void TestTypedAheadOnScreen::messageRightAfterAWindowCloses()
     QTRY_COMPARE(m_w->enters, 1);
     QCOMPARE(m_w->first->text(), QStringLiteral("abc"));
     QVERIFY(m_w->first->hasFocus());
+}
+
+void TestTypedAheadOnScreen::messageRightAfterTheMainMenu_data()
+{
+    QTest::addColumn<QString>("keys");   // the tool's words: the menu opened, its command, an Enter
+    QTest::newRow("clicks, Enter at 0.4 s") << "%menu sleep 0.5 %item sleep 0.4 key Return";
+    QTest::newRow("clicks, Enter at 0.1 s") << "%menu sleep 0.5 %item sleep 0.1 key Return";
+    QTest::newRow("keys in the clicked menu") << "%menu sleep 0.5 key Down Return sleep 0.4 key Return";
+    QTest::newRow("keys in the clicked menu, as one burst") << "%menu key --delay 30 Down Return Return";
+    QTest::newRow("by Alt and keys") << "key alt sleep 0.3 key Down sleep 0.3 key Return sleep 0.4 key Return";
+}
+
+// The program's main window: a menu command refused at once for want of
+// the right. An Enter typed before the refusal could be read does not
+// answer it, and opens nothing.
+void TestTypedAheadOnScreen::messageRightAfterTheMainMenu()
+{
+    QFETCH(QString, keys);
+    m_set = std::make_unique<DataSetFixture>();
+    QVERIFY(m_set->isValid());
+    installMainWindowCommands();
+    app().Quyennguoidung = QString();
+    FrmMain *main = FrmMain::build();
+    main->updateCommandStates();
+    main->show();
+    main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(main));
+    const auto hide = qScopeGuard([main] { main->hide(); });
+    QMenu *menu = main->menuBar()->actions().constFirst()->menu();
+    QCOMPARE(menu->actions().constFirst()->objectName(), QStringLiteral("mnuttinchung"));
+    placeMenuClicks(keys, main->menuBar());
+    const QList<QWidget *> windows = QApplication::topLevelWidgets();
+    MessageUser user(QStringLiteral("Return"), 1500);
+    QVERIFY(screeninput::run(keys));
+    QTRY_VERIFY(!message() && !menu->isVisible());
+    QCOMPARE(user.answered, 1);
+    QTRY_VERIFY(!keysTypedAheadWaiting());
+    QTest::qWait(500);
+    QVERIFY(!QApplication::activeModalWidget());
+    for (QWidget *w : QApplication::topLevelWidgets())
+        QVERIFY2(windows.contains(w) || !w->isVisible(), qPrintable(w->objectName()));
 }
 
 // Thousands of keys typed before the message could be read: a few reach

@@ -318,6 +318,8 @@ void TestWorkKeysOnScreen::newAssetCardSavedOnce_data()
     QTest::addColumn<QString>("keys");   // the tool's words
     QTest::newRow("twice") << "key alt+g sleep 0.3 key alt+g";
     QTest::newRow("held down") << "keydown alt+g sleep 1 keyup alt+g";
+    // Alt let go while G is still down: the server repeats a bare "g" after it.
+    QTest::newRow("held down, Alt let go first") << "keydown alt+g sleep 1 keyup alt sleep 0.4 keyup g";
 }
 
 // A new card filled in, its type picked with F5, then "&Ghi đĩa" pressed
