@@ -359,9 +359,28 @@ void TestPreviewStackOnScreen::failedExportLeavesThePreviewInFront()
             editor->done(0);
     });
     poll.start();
+    // A window that never takes the keys it waits for fails the row instead
+    // of holding the test: every modal window still open is closed.
+    QString stood;
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [&] {
+        for (int i = 0; i < 10 && QApplication::activeModalWidget(); ++i) {
+            QWidget *modal = QApplication::activeModalWidget();
+            stood += (stood.isEmpty() ? QString() : QStringLiteral(", ")) + QString::fromLatin1(modal->metaObject()->className())
+                     + QLatin1Char(' ') + modal->objectName();
+            if (auto *dialog = qobject_cast<QDialog *>(modal))
+                dialog->reject();
+            else
+                modal->close();
+        }
+    });
+    watchdog.start(90000);
     const MessagePresenter before = setMessagePresenter(&FrmTbao::present);
     Napsuaphongban();
     setMessagePresenter(before);
+    QVERIFY2(stood.isEmpty(), qPrintable(QStringLiteral("still open after 90 s (active window: ") + activeName()
+                                         + QStringLiteral("): ") + stood + QStringLiteral("; ") + outcome));
     QVERIFY2(outcome.isEmpty(), qPrintable(outcome));
 }
 
