@@ -13,6 +13,7 @@
 #include "common/ui/KeyboardReturn.h"
 #include "common/ui/TypedAheadKeys.h"
 #include "session/AppState.h"
+#include "vouchers/NewVoucher.h"
 #include "vouchers/ui/NapLineGrid.h"
 
 #include <QApplication>
@@ -26,6 +27,72 @@
 #include <QTableView>
 #include <QTimer>
 #include <QtTest>
+
+#include <functional>
+
+namespace {
+// A user at the program's messages, shown by its own dialog (their texts
+// kept in order): once one has had the keyboard for `at` ms, does what
+// `act` gives in the tool's words; if it still stands `readFor` ms on,
+// answers it with Enter. The messages run in event loops of their own,
+// inside the key that brought them: the user acts from a timer.
+class MessageReader {
+public:
+    MessageReader(std::function<QString(QWidget *)> act, int at, int readFor)
+        : m_act(std::move(act)), m_at(at), m_readFor(readFor)
+    {
+        m_before = setMessagePresenter([this](const QString &text, const QString &kind) {
+            shown << text;
+            return FrmTbao::present(text, kind);
+        });
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { look(); });
+        m_timer.start();
+    }
+    ~MessageReader() { setMessagePresenter(m_before); }
+    QStringList shown;
+    int enters = 0;   // messages left standing after the act
+
+private:
+    void look()
+    {
+        QWidget *dlg = QApplication::activeModalWidget();
+        if (!dlg || dlg->objectName() != QLatin1String("frmtbao") || !dlg->isAncestorOf(QApplication::focusWidget())) {
+            m_seen = nullptr;
+            return;
+        }
+        if (dlg != m_seen) {
+            m_seen = dlg;
+            m_acted = false;
+            m_standing.start();
+        }
+        m_timer.stop();
+        if (!m_acted && m_standing.elapsed() >= m_at) {
+            m_acted = true;
+            screeninput::run(m_act(dlg));
+            m_standing.start();
+        } else if (m_acted && m_standing.elapsed() >= m_readFor) {
+            ++enters;
+            screeninput::key(QStringLiteral("Return"));
+            m_standing.start();
+        }
+        m_timer.start();
+    }
+
+    std::function<QString(QWidget *)> m_act;
+    int m_at, m_readFor;
+    MessagePresenter m_before;
+    QTimer m_timer;
+    QElapsedTimer m_standing;
+    QPointer<QWidget> m_seen;
+    bool m_acted = false;
+};
+
+QString clickAt(QPoint at)
+{
+    return QStringLiteral("mousemove %1 %2 click 1").arg(at.x()).arg(at.y());
+}
+} // namespace
 
 // The voucher window on a real screen, keys from the X server as a practised
 // typist sends them: 30 ms apart, in one burst. Every key acts after the
@@ -51,6 +118,16 @@ private slots:
     void commandAtItsQuestion();
     void keysAfterF5GoToTheList_data();
     void keysAfterF5GoToTheList();
+    void spaceAtTheFundMessage_data();
+    void spaceAtTheFundMessage();
+    void keysAtTheYearWarning_data();
+    void keysAtTheYearWarning();
+    void clickAtAMessageThenKeys_data();
+    void clickAtAMessageThenKeys();
+
+private:
+    // A new voucher whose line holds 6612 / 1111, "Chi", typed into its cells.
+    bool newPaymentLine();
 };
 
 void TestNapOnScreen::init()
@@ -445,6 +522,157 @@ void TestNapOnScreen::keysAfterF5GoToTheList()
                  qPrintable(expected.join(QLatin1Char('|'))));
     QTest::qWait(500);
     QCOMPARE(g->currentIndex().row(), 0);
+}
+
+bool TestNapOnScreen::newPaymentLine()
+{
+    if (!DataSetFixture::run(app().DulieuHTTK, "INSERT INTO taikhoan (mataikhoan, tentaikhoan, lachitiet) "
+                                               "VALUES ('6612', 'Chi', 'CT')")
+        || !DataSetFixture::run(app().DulieuHTTK, "INSERT INTO qhetaikhoan (matkno, matkco) VALUES ('661', '111')")
+        || !Mobangthamkhao())
+        return false;
+    if (!screeninput::key(QStringLiteral("alt+n")))
+        return false;
+    if (!QTest::qWaitFor([this] { return m_window->state().Txtchedorieng == QLatin1String("nap"); }, 5000))
+        return false;
+    NapLineGrid *g = lineGrid();
+    for (const auto &[column, keys] : {std::pair{LineColumn::TKno, "6 6 1 2 Return"}, {LineColumn::TKco, "1 1 1 1 Return"},
+                                       {LineColumn::Diengiai, "C h i Return"}}) {
+        const QModelIndex at = g->model()->index(0, int(column));
+        g->scrollTo(at);
+        if (!screeninput::click(g->viewport(), g->visualRect(at).center())
+            || !QTest::qWaitFor([&] { return g->hasFocus() && g->currentIndex() == at; }, 5000)
+            || !screeninput::key(QLatin1String(keys))
+            || !QTest::qWaitFor([&] { return !g->model()->index(0, int(column)).data().toString().isEmpty(); }, 5000))
+            return false;
+    }
+    QTest::qWait(300);
+    return true;
+}
+
+void TestNapOnScreen::spaceAtTheFundMessage_data()
+{
+    QTest::addColumn<int>("at");
+    QTest::newRow("Space at 1.5 s") << 1500;
+    QTest::newRow("Space at 3 s") << 3000;
+}
+
+// A payment's amount that leaves the cash fund below zero: Space on the
+// warning's button answers it once it can be read; nothing is kept to be
+// pressed later, the amount stays and is saved.
+void TestNapOnScreen::spaceAtTheFundMessage()
+{
+    QFETCH(int, at);
+    // The three payments stored, 6.000 in all, leave the fund below zero.
+    QVERIFY(DataSetFixture::run(app().DulieuTCCD, "UPDATE chitietct SET Loaitien = 'Đồng Việt Nam'"));
+    QVERIFY(newPaymentLine());
+    NapLineGrid *g = lineGrid();
+    const QModelIndex amount = g->model()->index(0, int(LineColumn::SotienVND));
+    g->scrollTo(amount);
+    QVERIFY(screeninput::click(g->viewport(), g->visualRect(amount).center()));
+    QTRY_VERIFY(g->hasFocus() && g->currentIndex() == amount);
+    {
+        MessageReader user([](QWidget *) { return QStringLiteral("key space"); }, at, 3000);
+        QVERIFY(screeninput::key(QStringLiteral("5 0 0 0 Return")));
+        QTRY_VERIFY_WITH_TIMEOUT(!user.shown.isEmpty(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget() && !keysTypedAheadWaiting(), 20000);
+        QTest::qWait(1000);
+        QVERIFY2(user.shown.size() == 1, qPrintable(user.shown.join(QStringLiteral(" | "))));
+        QVERIFY2(user.shown.at(0).startsWith(QStringLiteral("Quỹ âm : ")), qPrintable(user.shown.at(0)));
+        QCOMPARE(user.enters, 0);
+    }
+    QCOMPARE(g->model()->index(0, int(LineColumn::SotienVND)).data().toString(), QStringLiteral("5.000"));
+    QVERIFY(screeninput::key(QStringLiteral("alt+g")));
+    QTRY_COMPARE(m_window->state().Txtchedorieng, QStringLiteral("xem"));
+    QCOMPARE(app().DulieuTCCD.scalar(QStringLiteral("SELECT COUNT(*) FROM chungtu")).toInt(), 4);
+    QCOMPARE(app().DulieuTCCD.scalar(QStringLiteral("SELECT Sotienvnd FROM chitietct WHERE idct NOT IN (1, 2, 3)")).toLongLong(),
+             5000000LL);
+}
+
+void TestNapOnScreen::keysAtTheYearWarning_data()
+{
+    QTest::addColumn<int>("at");
+    QTest::newRow("typed at 1.2 s") << 1200;
+    QTest::newRow("typed at 3 s") << 3000;
+}
+
+// A new voucher in the data of the next year: what is typed at the year's
+// warning once it can be read, before its Enter, goes nowhere.
+void TestNapOnScreen::keysAtTheYearWarning()
+{
+    QFETCH(int, at);
+    app().Niendo = QString::number(QDate::currentDate().year() + 1);
+    const QString offered = proposedDate(app().Niendo, QDate::currentDate());
+    MessageReader user([](QWidget *) { return QStringLiteral("key --delay 60 1 5 slash 0 3 Tab h a n g"); }, at, 800);
+    QVERIFY(screeninput::key(QStringLiteral("alt+n")));
+    QTRY_VERIFY_WITH_TIMEOUT(!user.shown.isEmpty(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget() && !keysTypedAheadWaiting(), 20000);
+    QTRY_COMPARE(m_window->state().Txtchedorieng, QStringLiteral("nap"));
+    QTest::qWait(1000);
+    QCOMPARE(user.enters, 1);
+    QCOMPARE(text("Txtngayct"), offered);
+    QCOMPARE(text("Txtngaynhap"), offered);
+    QCOMPARE(text("Txtnguoigiaodich"), QString());
+    // The dates leave their boxes without an error.
+    QVERIFY(child<QLineEdit>("Txtngayct")->hasFocus());
+    QVERIFY(screeninput::key(QStringLiteral("Tab")));
+    QTRY_VERIFY(child<QLineEdit>("Txtngaynhap")->hasFocus());
+    QVERIFY(screeninput::key(QStringLiteral("Tab")));
+    QTRY_VERIFY(!child<QLineEdit>("Txtngaynhap")->hasFocus());
+    QTest::qWait(500);
+    QVERIFY2(user.shown.size() == 1, qPrintable(user.shown.join(QStringLiteral(" | "))));
+    QVERIFY(user.shown.at(0).startsWith(QStringLiteral("Chú ý : Bạn đang nhập chứng từ vào dữ liệu năm ")));
+    QCOMPARE(text("Txtngayct"), offered);
+    QCOMPARE(text("Txtngaynhap"), offered);
+}
+
+void TestNapOnScreen::clickAtAMessageThenKeys_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::newRow("click on the message") << "message";
+    QTest::newRow("click on the window behind") << "behind";
+}
+
+// A click at the account-pair question once it can be read, then digits,
+// then Enter: the digits go nowhere, "TK có" keeps its account.
+void TestNapOnScreen::clickAtAMessageThenKeys()
+{
+    QFETCH(QString, where);
+    QVERIFY(screeninput::key(QStringLiteral("alt+n")));
+    QTRY_VERIFY(child<QLineEdit>("Txtngayct")->hasFocus());
+    NapLineGrid *g = lineGrid();
+    const QModelIndex debit = g->model()->index(0, int(LineColumn::TKno));
+    QVERIFY(screeninput::click(g->viewport(), g->visualRect(debit).center()));
+    QTRY_VERIFY(g->hasFocus() && g->currentIndex() == debit);
+    auto *payer = child<QLineEdit>("Txtnguoigiaodich");
+    const QPoint behind = payer->mapToGlobal(payer->rect().center());
+    MessageReader user(
+        [&](QWidget *dlg) {
+            QPoint at = behind;
+            if (where == QLatin1String("message")) {
+                auto *label = dlg->findChild<QLabel *>(QStringLiteral("Label1"));
+                at = label->mapToGlobal(label->rect().center());
+            }
+            return clickAt(at) + QStringLiteral(" sleep 0.3 key --delay 60 1 0 0");
+        },
+        1200, 800);
+    QVERIFY(screeninput::key(QStringLiteral("2 1 1 Right 1 1 1 1 Return Right"), 30));
+    QTRY_VERIFY_WITH_TIMEOUT(!user.shown.isEmpty(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget() && !keysTypedAheadWaiting(), 20000);
+    QTest::qWait(1000);
+    QVERIFY2(user.shown.size() == 1, qPrintable(user.shown.join(QStringLiteral(" | "))));
+    QVERIFY(user.shown.at(0).startsWith(QStringLiteral("Cần kiểm tra lại việc định khoản nợ, có")));
+    QCOMPARE(user.enters, 1);
+    QCOMPARE(g->model()->index(0, int(LineColumn::TKco)).data().toString(), QStringLiteral("1111"));
+    for (int column = 0; column < g->model()->columnCount(); ++column)
+        QVERIFY(!g->model()->index(0, column).data().toString().contains(QLatin1String("100")));
+    if (auto *box = qobject_cast<QLineEdit *>(QApplication::focusWidget()))
+        QVERIFY2(!box->text().contains(QLatin1String("100")), qPrintable(box->text()));
+    QCOMPARE(payer->text(), QString());
+    QSqlQuery q = app().DulieuHT.query(QStringLiteral("SELECT Matkno, Matkco FROM chitietcttemp"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("211"));
+    QCOMPARE(q.value(1).toString(), QStringLiteral("1111"));
 }
 
 QTEST_MAIN(TestNapOnScreen)
