@@ -221,6 +221,15 @@ bool CardGuard::read(qint64 card, CardState *s)
         return false;
     while (t.next())
         s->tableApart << t.value(0).toString();
+    t.finish();
+    QSqlQuery held = m_db.query(QStringLiteral("SELECT DISTINCT CAST(namhaomon AS TEXT) FROM %1.haomonTSCD WHERE idtscd = ?"
+                                               " AND ifnull(sohaomonnam, 0) <> 0 ORDER BY 1")
+                                    .arg(m_assets),
+                                {card});
+    if (!held.isActive())
+        return false;
+    while (held.next())
+        s->tabled << held.value(0).toString();
     return true;
 }
 
@@ -230,7 +239,10 @@ QStringList CardGuard::faults(qint64 card, const CardState &was, const CardState
     // A voucher's rows move only with its own lines (judged against them by
     // the voucher check), and the table's judgement names the vouchers
     // whose rows it moves.
-    if (m_writer == Writer::CardSave || m_writer == Writer::CardDelete || m_writer == Writer::Import) {
+    // A card of no link number is bought by no line: its rows' link texts
+    // tie it to no voucher, and no voucher's change moves them.
+    if (m_writer == Writer::Import
+        || ((m_writer == Writer::CardSave || m_writer == Writer::CardDelete) && (was.key > 0 || now.key > 0))) {
         for (const QString &link : was.linkOrder)
             if (now.linked.value(link) != was.linked.value(link) && !vouchers->contains(was.vouchers.value(link)))
                 *vouchers << was.vouchers.value(link);
@@ -239,6 +251,9 @@ QStringList CardGuard::faults(qint64 card, const CardState &was, const CardState
             if (m_writer != Writer::Import && !was.linked.contains(link) && !vouchers->contains(now.vouchers.value(link)))
                 *vouchers << now.vouchers.value(link);
     }
+    // The depreciation a saved table posted to 214 goes with that table.
+    if (m_writer == Writer::CardDelete && !now.found && !was.tabled.isEmpty())
+        out << QStringLiteral("bảng hao mòn năm %1 đã tính hao mòn tài sản này").arg(was.tabled.join(QStringLiteral(", năm ")));
     if (!now.found)
         return out;
     if (now.below && !was.below)
@@ -390,6 +405,7 @@ bool CardGuard::refusal(QString *message, QString *error, AssetChange change, co
     // The rule over every card touched; a card the writer's own judgement
     // names already is not named twice.
     QStringList lines;
+    bool vouchersNamed = false;
     for (qint64 card : std::as_const(m_order)) {
         CardState now;
         if (!read(card, &now)) {
@@ -404,6 +420,7 @@ bool CardGuard::refusal(QString *message, QString *error, AssetChange change, co
             continue;
         QStringList moved;
         QStringList named = faults(card, was, now, &moved);
+        vouchersNamed = vouchersNamed || !moved.isEmpty();
         if (!moved.isEmpty())
             named.prepend(m_writer == Writer::CardDelete
                               ? QStringLiteral("các chứng từ sau đã ghi tài sản này: %1").arg(moved.join(QStringLiteral(", ")))
@@ -448,7 +465,9 @@ bool CardGuard::refusal(QString *message, QString *error, AssetChange change, co
         break;
     case Writer::CardDelete:
         head = QStringLiteral("Không xoá được tài sản này vì sổ tài sản sẽ không khớp với tài khoản.");
-        wayOut = QStringLiteral("Cần xoá các chứng từ đó trước (từ chứng từ sau cùng, ở năm của chứng từ).");
+        wayOut = vouchersNamed
+            ? QStringLiteral("Cần xoá các chứng từ đó trước (từ chứng từ sau cùng, ở năm của chứng từ).")
+            : QStringLiteral("Cần xoá các bảng hao mòn đó trước (từ năm sau cùng) trong cửa sổ tài sản, rồi xoá tài sản này.");
         break;
     case Writer::Import:
         head = QStringLiteral("Không nhập được các dòng sổ tài sản file nguồn mới ghi vì sổ tài sản sẽ không khớp với tài khoản.");

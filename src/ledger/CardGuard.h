@@ -87,6 +87,7 @@ private:
         QString leftDate;
         qint64 leftCost = 0, leftDep = 0;
         QStringList tableApart;            // years whose depreciation row differs from the table
+        QStringList tabled;                // years whose saved table holds depreciation of the card
         bool counted = false;              // its history holds its units (not brought in with figures only)
         bool idle() const { return found && counted && units == 0 && (cost != 0 || dep != 0); }
     };

@@ -284,9 +284,14 @@ void TestXoachungtu::purchaseOfNoCardDeleteKeepsTheRegister_data()
     QTest::addColumn<qint64>("key");
     QTest::addColumn<qint64>("amount");
     QTest::addColumn<bool>("refused");
-    QTest::newRow("card entered by hand") << qint64(0) << qint64(4000000) << true;
-    QTest::newRow("card with a link number of no line") << qint64(30003) << qint64(4000000) << true;
-    QTest::newRow("register apart already") << qint64(0) << qint64(5000000) << false;
+    QTest::addColumn<QString>("rowLink");   // the link text its purchase row carries
+    QTest::newRow("card entered by hand") << qint64(0) << qint64(4000000) << true << QString();
+    QTest::newRow("card with a link number of no line") << qint64(30003) << qint64(4000000) << true << QString();
+    QTest::newRow("register apart already") << qint64(0) << qint64(5000000) << false << QString();
+    // Its link number dropped, as data from before links: the row keeps the
+    // voucher's link text, yet no line of it is linked to the card.
+    QTest::newRow("card unlinked, its row with the voucher's link text")
+        << qint64(0) << qint64(4000000) << true << QStringLiteral("45-10004");
 }
 
 void TestXoachungtu::purchaseOfNoCardDeleteKeepsTheRegister()
@@ -294,6 +299,7 @@ void TestXoachungtu::purchaseOfNoCardDeleteKeepsTheRegister()
     QFETCH(qint64, key);
     QFETCH(qint64, amount);
     QFETCH(bool, refused);
+    QFETCH(QString, rowLink);
     QVERIFY(DataSetFixture::run(tc(), "INSERT INTO chungtu (id, ngayct, ngayctchuan, loaict, sohieuct) VALUES "
                                       "(45, '10/03/2026', '20260310', 'Phiếu chi', 'PC 45')"));
     QVERIFY(DataSetFixture::run(tc(), "INSERT INTO chitietct (idct, chitietctid, Matkno, Matkco, Diengiai, Sotienvnd) "
@@ -303,8 +309,9 @@ void TestXoachungtu::purchaseOfNoCardDeleteKeepsTheRegister()
                                         "(3, 'Tủ', 'K-0003', 'K', 3, ?)",
                                 {key}));
     QVERIFY(DataSetFixture::run(vtts(), "INSERT INTO chitietNGHM (IDTSCD, ngayct, ngayctchuan, LoaichitietNGHM, "
-                                        "soluongtang, Dongiatang, Nguyengiatang) VALUES (3, '10/03/2026', '20260310', "
-                                        "'Ghi tăng TS', 1000, 4000000, 4000000)"));
+                                        "soluongtang, Dongiatang, Nguyengiatang, linkCTTS, sohieuct) VALUES (3, '10/03/2026', "
+                                        "'20260310', 'Ghi tăng TS', 1000, 4000000, 4000000, ?, 'PC 45')",
+                                {rowLink}));
     QCOMPARE(TinhlaiTSCD(vtts(), 3).status, AssetRecompute::Ok);
     const QStringList files = DataSetFixture::snapshot({&tc(), &vtts()});
     QString message;
