@@ -134,8 +134,15 @@ bool computedFromOld(Database &vtts, const QString &workSchema, const QString &y
         return false;
     while (w.next()) {
         const auto it = basis.constFind(w.value(0).toLongLong());
-        if (it != basis.constEnd() && (it->cost != w.value(1).toLongLong() || it->residual != w.value(2).toLongLong())
-            && !names->contains(w.value(3).toString()))
+        bool old = it != basis.constEnd() && (it->cost != w.value(1).toLongLong() || it->residual != w.value(2).toLongLong());
+        if (it == basis.constEnd()) {
+            // A card deleted since the compute: its row would post to 214 for no card.
+            const QVariant on = vtts.scalar(QStringLiteral("SELECT count(*) FROM TSCD WHERE id = ?"), {w.value(0)});
+            if (!on.isValid())
+                return false;
+            old = on.toLongLong() == 0;
+        }
+        if (old && !names->contains(w.value(3).toString()))
             *names << w.value(3).toString();
     }
     return true;

@@ -3,6 +3,8 @@
 #include "DataSetFixture.h"
 #include "TestFolder.h"
 
+#include "assets/CardSave.h"
+#include "assets/Depreciation.h"
 #include "assets/ui/FrmTSCD.h"
 #include "common/ui/WorkArea.h"
 #include "platform/db/Database.h"
@@ -25,6 +27,8 @@ private slots:
     void rowTypedApartRefused_data();
     void rowTypedApartRefused();
     void cardOfVouchersDeleteRefused();
+    void tabledCardOfNoLinkDeleteRefused();
+    void tableComputedBeforeACardDeleted();
 
 private:
     FrmTSCD *openWindow();
@@ -165,6 +169,81 @@ void TestAssetWindowEdits::cardOfVouchersDeleteRefused()
     QCOMPARE(remove(purchase), QString());
     QCOMPARE(app().DulieuVTTS.scalar(QStringLiteral("SELECT count(*) FROM TSCD WHERE id = ?"), {id}).toInt(), 0);
     QCOMPARE(app().DulieuTCCD.scalar(QStringLiteral("SELECT count(*) FROM chitietct WHERE IDTSCD > 0")).toInt(), 0);
+}
+
+// A card no line is linked to (its purchase line unlinked, as data from
+// before links), its depreciation in the year's saved table: "&Xoá" is
+// refused naming the table, which posted that depreciation to 214; the
+// table deleted as told, the card goes, then its purchase voucher, and
+// the register ends with 211 and 214.
+void TestAssetWindowEdits::tabledCardOfNoLinkDeleteRefused()
+{
+    m_date = QStringLiteral("05/03/2026");
+    const qint64 id = buy(2, QStringLiteral("10.000.000"));
+    QVERIFY(id > 0);
+    const qint64 purchase = m_saved;
+    QVERIFY(app().DulieuTCCD.exec(QStringLiteral("UPDATE chitietct SET IDTSCD = 0, LoaibuttoanTS = '' WHERE idct = ?"),
+                                  {purchase}));
+    QVERIFY(app().DulieuVTTS.exec(QStringLiteral("UPDATE TSCD SET IDCTtang = 0 WHERE id = ?"), {id}));
+    QCOMPARE(saveTable(true), QString());
+    QVERIFY(app().DulieuVTTS.scalar(QStringLiteral("SELECT Sotienhaomonluyke FROM TSCD WHERE id = ?"), {id}).toLongLong() > 0);
+    FrmTSCD *w = openWindow();
+    QVERIFY(w);
+    const QStringList before = DataSetFixture::snapshot({&app().DulieuTCCD, &app().DulieuVTTS});
+    m_messages->texts.clear();
+    m_messages->answers = {QStringLiteral("yes"), QStringLiteral("ok")};
+    AssetWindowHarness::command(Qt::Key_X);   // "&Xoá"
+    QCOMPARE(m_messages->texts.size(), 2);
+    QCOMPARE(m_messages->texts.last(),
+             QStringLiteral("Không xoá được tài sản này vì sổ tài sản sẽ không khớp với tài khoản.\nTài sản 404-0001 Máy vi "
+                            "tính: bảng hao mòn năm 2026 đã tính hao mòn tài sản này.\nCần xoá các bảng hao mòn đó trước (từ "
+                            "năm sau cùng) trong cửa sổ tài sản, rồi xoá tài sản này."));
+    QCOMPARE(DataSetFixture::snapshot({&app().DulieuTCCD, &app().DulieuVTTS}), before);
+    QCOMPARE(w->context().state, QStringLiteral("xem"));
+
+    QCOMPARE(deleteTable(), QString());
+    m_messages->texts.clear();
+    m_messages->answers = {QStringLiteral("yes"), QStringLiteral("ok")};
+    AssetWindowHarness::command(Qt::Key_X);
+    QTRY_COMPARE(app().DulieuVTTS.scalar(QStringLiteral("SELECT count(*) FROM TSCD WHERE id = ?"), {id}).toInt(), 0);
+    QCOMPARE(remove(purchase), QString());
+    const auto net = [](const char *sql) { return app().DulieuTCCD.scalar(QString::fromUtf8(sql)).toLongLong(); };
+    QCOMPARE(net("SELECT total(CASE WHEN Matkno LIKE '211%' THEN Sotienvnd ELSE 0 END)"
+                 " - total(CASE WHEN Matkco LIKE '211%' THEN Sotienvnd ELSE 0 END) FROM chitietct"),
+             qint64(0));
+    QCOMPARE(net("SELECT total(CASE WHEN Matkco LIKE '214%' THEN Sotienvnd ELSE 0 END)"
+                 " - total(CASE WHEN Matkno LIKE '214%' THEN Sotienvnd ELSE 0 END) FROM chitietct"),
+             qint64(0));
+}
+
+// The year's table computed, then a card of it deleted (one no line is
+// linked to, so its delete is free), then the table saved as computed: the
+// save is refused, naming the card, with nothing stored; computed again as
+// told, it saves, and 214 holds what the cards do.
+void TestAssetWindowEdits::tableComputedBeforeACardDeleted()
+{
+    m_date = QStringLiteral("05/03/2026");
+    const qint64 kept = buy(2, QStringLiteral("10.000.000"));
+    const qint64 gone = buy(1, QStringLiteral("6.000.000"));
+    QVERIFY(kept > 0 && gone > kept);
+    QVERIFY(app().DulieuTCCD.exec(QStringLiteral("UPDATE chitietct SET IDTSCD = 0, LoaibuttoanTS = '' WHERE idct = ?"),
+                                  {m_saved}));
+    QVERIFY(app().DulieuVTTS.exec(QStringLiteral("UPDATE TSCD SET IDCTtang = 0 WHERE id = ?"), {gone}));
+    QVERIFY(Taobanghaomon(app().DulieuVTTS, app().DulieuHT, app().Niendo).ok);
+    QString error, why;
+    QVERIFY2(XoaTSCD(app().DulieuVTTS, gone, &error, &why), qPrintable(error + why));
+    const QStringList before = DataSetFixture::snapshot({&app().DulieuTCCD, &app().DulieuVTTS});
+    const QString refused = saveTable(false);
+    QVERIFY2(refused.contains(QStringLiteral("404-0002 Máy vi tính"))
+                 && refused.contains(QStringLiteral("Cần tính lại bảng hao mòn năm 2026 rồi ghi lại.")),
+             qPrintable(refused));
+    QCOMPARE(DataSetFixture::snapshot({&app().DulieuTCCD, &app().DulieuVTTS}), before);
+    QCOMPARE(saveTable(true), QString());
+    checkWithTables(kept);
+    QCOMPARE(app().DulieuTCCD.scalar(QStringLiteral("SELECT total(CASE WHEN Matkco LIKE '214%' THEN Sotienvnd ELSE 0 END)"
+                                                    " - total(CASE WHEN Matkno LIKE '214%' THEN Sotienvnd ELSE 0 END)"
+                                                    " FROM chitietct")).toLongLong(),
+             app().DulieuVTTS.scalar(QStringLiteral("SELECT total(Sotienhaomonluyke) FROM TSCD")).toLongLong());
 }
 
 QTEST_MAIN(TestAssetWindowEdits)
