@@ -72,6 +72,11 @@ private slots:
     // edits of a card in the asset window.
     void randomStepsOverTwoYears_data();
     void randomStepsOverTwoYears();
+    // Besides: vouchers whose 211 line is linked to no card (the card's
+    // link dropped, as in data entered before links), saved, edited and
+    // deleted in either year.
+    void randomStepsWithLinesOfNoCard_data();
+    void randomStepsWithLinesOfNoCard();
 
 private:
     // A change tried as a user makes it: a new voucher of lines picked from
@@ -145,6 +150,29 @@ private:
     // saves. "" once through.
     QString cardWindowStep(QRandomGenerator &rnd, QStringList *log);
     QList<qint64> m_cards;   // the cards of the run
+    // The register (the cards' rows up to the year's end) against 211
+    // (213, 005) and 214 of the open year's file, opening balances and lines.
+    struct Books {
+        qint64 cardCost = 0, cardDep = 0, accountCost = 0, accountDep = 0;
+    };
+    static Books books();
+    // "" when each total that agreed in was still agrees in now.
+    static QString booksKept(const Books &was, const Books &now);
+    // A voucher of the open year whose 211 line no card is linked to, and
+    // the card it bought (its link dropped).
+    struct NoCard {
+        QString year;
+        qint64 voucher = 0, card = 0;
+    };
+    QList<NoCard> m_noCards;
+    bool m_noCard = false;   // such vouchers drawn
+    // One such voucher bought, edited or deleted, in the open year or the
+    // other; each refusal's way out followed. "" once through.
+    QString noCardStep(QRandomGenerator &rnd, QStringList *log);
+    // A delete or edit of such a voucher refused for the register: its way
+    // out as written (the card deleted in the asset window, then the
+    // voucher; or the edit given up). "" once through.
+    QString followBooks(const Attempt &a, const QString &refusal, int depth, QStringList *log);
     // Some cards sold whole in the next year, after the table's rows; back
     // in the year, one card's amount typed lower in the table and the table
     // saved again: the sales it would move are deleted as told, the table
@@ -160,7 +188,7 @@ using C = LineColumn;
 void TestAssetRowWays::init()
 {
     m_withTable = false;
-    m_twoYears = false;
+    m_twoYears = m_noCard = false;
     startSteps();
 }
 
@@ -457,6 +485,8 @@ QString TestAssetRowWays::setAside(const QStringList &named, const std::function
 QString TestAssetRowWays::follow(Attempt a, const QString &refusal, int depth, QStringList *log)
 {
     *log << QStringLiteral("  %1 refused: %2").arg(a.what, refusal);
+    if (refusal.contains(QStringLiteral("không liên kết với thẻ tài sản nào")))
+        return followBooks(a, refusal, depth, log);
     // A card the year's table holds: the table goes first.
     if (refusal.contains(QStringLiteral("cần phải xoá bảng tính hao mòn năm")) && depth <= 10) {
         // Each table named, the latest first, in its year.
@@ -1274,11 +1304,13 @@ void TestAssetRowWays::seedRows(int group)
                                        // aside in the next year, depreciation beside a disposal; and,
                                        // from 130, edits in the asset window refused and a tabled
                                        // card's refusal naming the other faults with it).
-                                       {67u, 132u, 140u, 130u, 47u, 34u}};
+                                       {67u, 132u, 140u, 130u, 47u, 34u},
+                                       // With vouchers of lines linked to no card.
+                                       {103u, 141u}};
     QList<quint32> seeds = groups.at(group);
     if (qEnvironmentVariableIsSet("ASSET_SEEDS")) {   // "1,2,3": those seeds instead
         seeds.clear();
-        if (group == 0 || group == 5 || group == 7)   // with the table or without, over two years
+        if (group == 0 || group == 5 || group == 7 || group == 8)   // with the table or without, over two years, lines of no card
             for (const QString &x : qEnvironmentVariable("ASSET_SEEDS").split(','))
                 seeds << x.toUInt();
     }
@@ -1296,6 +1328,7 @@ void TestAssetRowWays::randomStepsEachRowTakesItsLine5_data() { seedRows(4); }
 void TestAssetRowWays::randomStepsWithTheYearsTable_data() { seedRows(5); }
 void TestAssetRowWays::randomStepsWithTheYearsTable2_data() { seedRows(6); }
 void TestAssetRowWays::randomStepsOverTwoYears_data() { seedRows(7); }
+void TestAssetRowWays::randomStepsWithLinesOfNoCard_data() { seedRows(8); }
 
 void TestAssetRowWays::randomStepsEachRowTakesItsLine()
 {
@@ -1343,6 +1376,14 @@ void TestAssetRowWays::randomStepsOverTwoYears()
 {
     QFETCH(quint32, seed);
     m_twoYears = true;
+    randomSteps(seed, true);
+}
+
+void TestAssetRowWays::randomStepsWithLinesOfNoCard()
+{
+    QFETCH(quint32, seed);
+    m_twoYears = true;
+    m_noCard = true;
     randomSteps(seed, true);
 }
 
@@ -1543,8 +1584,34 @@ void TestAssetRowWays::randomSteps(quint32 seed, bool withTable)
     const auto check = [&](qint64 c) { checkCard(c); };
     if (withTable)
         m_years = QStringList{s.DulieuTCCD.path()};
+    m_noCards.clear();
+    QRandomGenerator noCards(seed ^ 0x5eedu);   // its own draws, so the others keep theirs
+    Books was = books();
+    const auto booksHeld = [&] {
+        const Books now = books();
+        const QString apart = m_twoYears ? booksKept(was, now) : QString();
+        was = now;
+        if (apart.isEmpty())
+            return true;
+        qWarning("%s", qPrintable(log.join(QLatin1Char('\n'))));
+        QTest::qFail(qPrintable(QStringLiteral("the register no longer equals the accounts: ") + apart), __FILE__, __LINE__);
+        return false;
+    };
     for (int i = 0; i < 70; ++i) {
         m_cards = cards;
+        if (!booksHeld())
+            return;
+        if (m_noCard && !cards.isEmpty() && noCards.bounded(6) == 0) {
+            log << QStringLiteral("%1. a voucher of no card").arg(i);
+            if (const QString stuck = noCardStep(noCards, &log); !stuck.isEmpty()) {
+                qWarning("%s", qPrintable(log.join(QLatin1Char('\n'))));
+                QFAIL(qPrintable(QStringLiteral("a voucher of no card: ") + stuck));
+            }
+            QVERIFY2(!m_storedRefused, qPrintable(QStringLiteral("a refused step stored:\n") + log.join(QLatin1Char('\n'))));
+            if (!checkCards(cards, check, log))
+                return;
+            continue;
+        }
         if (m_twoYears && !cards.isEmpty() && rnd.bounded(8) == 0) {
             log << QStringLiteral("%1. work in the next year").arg(i);
             const QString stuck = nextYearStep(rnd, &log);
@@ -1666,6 +1733,8 @@ void TestAssetRowWays::randomSteps(quint32 seed, bool withTable)
         if (!checkCards(cards, check, log))
             return;
     }
+    if (!booksHeld())
+        return;
     if (withTable) {
         if (!nextYearSales(cards, rnd, &log)) {
             qWarning("%s", qPrintable(log.join(QLatin1Char('\n'))));
@@ -1674,6 +1743,8 @@ void TestAssetRowWays::randomSteps(quint32 seed, bool withTable)
         if (!checkCards(cards, check, log))
             return;
     }
+    if (!booksHeld())
+        return;
     qDebug("%d refused, %d way outs followed", refused, followed);
     if (withTable) {
         const auto count = [&](const char *what) {
@@ -1684,9 +1755,184 @@ void TestAssetRowWays::randomSteps(quint32 seed, bool withTable)
                count("way out: the table of"), count("deleted for good"), count("Cần ghi chứng từ này với ngày từ"));
         qDebug("asset window: %d cards edited, %d refused", count("a card edited in the asset window"),
                count("-- refused: Không ghi được tài sản này"));
+        if (m_noCard)
+            qDebug("no card: %d bought, %d deletes refused, %d edits refused, %d in the next year, %d cards of a table "
+                   "refused, %d tables computed from old figures refused",
+                   count("bought, its link dropped"), count("delete refused for the register"),
+                   count("edit refused for the register"), count("of no card in 2027"), count("đã tính hao mòn tài sản này"),
+                   count("(đã có chứng từ ghi sau khi tính bảng)"));
     }
     if (qEnvironmentVariableIsSet("ASSET_STEPS"))
         qDebug("%s", qPrintable(log.join(QLatin1Char('\n'))));
+}
+
+TestAssetRowWays::Books TestAssetRowWays::books()
+{
+    AppState &s = app();
+    Books b;
+    QSqlQuery r = s.DulieuVTTS.query(
+        QStringLiteral("SELECT total(ifnull(Nguyengiatang, 0) - ifnull(Nguyengiagiam, 0)),"
+                       " total(ifnull(Sohaomontang, 0) - ifnull(Sohaomongiam, 0)) FROM chitietNGHM"
+                       " WHERE IDTSCD IN (SELECT id FROM TSCD) AND ifnull(ngayctchuan, '') <= ?"),
+        {s.Niendo + QStringLiteral("1231")});
+    if (r.next()) {
+        b.cardCost = qRound64(r.value(0).toDouble());
+        b.cardDep = qRound64(r.value(1).toDouble());
+    }
+    QSqlQuery a = s.DulieuTCCD.query(
+        QStringLiteral("SELECT (SELECT total(CASE WHEN substr(matk, 1, 3) IN ('211', '213', '005')"
+                       " THEN ifnull(sodudaunamvndno, 0) - ifnull(sodudaunamvndco, 0) END) FROM sodudaunam)"
+                       " + total(CASE WHEN substr(Matkno, 1, 3) IN ('211', '213', '005') THEN Sotienvnd ELSE 0 END)"
+                       " - total(CASE WHEN substr(Matkco, 1, 3) IN ('211', '213', '005') THEN Sotienvnd ELSE 0 END),"
+                       " (SELECT total(CASE WHEN substr(matk, 1, 3) = '214'"
+                       " THEN ifnull(sodudaunamvndco, 0) - ifnull(sodudaunamvndno, 0) END) FROM sodudaunam)"
+                       " + total(CASE WHEN substr(Matkco, 1, 3) = '214' THEN Sotienvnd ELSE 0 END)"
+                       " - total(CASE WHEN substr(Matkno, 1, 3) = '214' THEN Sotienvnd ELSE 0 END) FROM chitietct"));
+    if (a.next()) {
+        b.accountCost = qRound64(a.value(0).toDouble());
+        b.accountDep = qRound64(a.value(1).toDouble());
+    }
+    return b;
+}
+
+QString TestAssetRowWays::booksKept(const Books &was, const Books &now)
+{
+    QStringList apart;
+    if (was.cardCost == was.accountCost && now.cardCost != now.accountCost)
+        apart << QStringLiteral("211 (213, 005) %1, the cards' cost %2").arg(now.accountCost).arg(now.cardCost);
+    if (was.cardDep == was.accountDep && now.cardDep != now.accountDep)
+        apart << QStringLiteral("214 %1, the cards' depreciation %2").arg(now.accountDep).arg(now.cardDep);
+    return apart.isEmpty() ? QString() : QStringLiteral("at the end of %1: ").arg(app().Niendo) + apart.join(QStringLiteral("; "));
+}
+
+QString TestAssetRowWays::noCardStep(QRandomGenerator &rnd, QStringList *log)
+{
+    AppState &s = app();
+    const QString year = m_year;
+    if (rnd.bounded(3) == 0) {
+        if (!switchYear())
+            return QStringLiteral("the other year not opened");
+        *log << QStringLiteral("  a voucher of no card in %1").arg(m_year);
+    }
+    const Books was = books();
+    QList<NoCard> here;
+    for (const NoCard &n : std::as_const(m_noCards))
+        if (n.year == m_year && s.DulieuTCCD.scalar(QStringLiteral("SELECT 1 FROM chungtu WHERE id = ?"), {n.voucher}).isValid())
+            here << n;
+    const int draw = here.isEmpty() ? 0 : rnd.bounded(4);
+    QString stuck;
+    if (draw == 0) {
+        // Bought by a voucher, then its line and card unlinked, as data
+        // entered before links were; the line keeps its link text or not.
+        m_date = QDate(m_year.toInt(), 3, 1).addDays(rnd.bounded(240)).toString(QStringLiteral("dd/MM/yyyy"));
+        const qint64 card = buy(rnd.bounded(1, 4), thousandths(qint64(rnd.bounded(1000, 9000)) * 1000000));
+        const qint64 voucher = m_saved;
+        const bool text = rnd.bounded(2);
+        if (card <= 0
+            || !s.DulieuTCCD.exec(QStringLiteral("UPDATE chitietct SET IDTSCD = 0, LoaibuttoanTS = '', MasoVTTS = '', TenVTTS = ''%1"
+                                                 " WHERE idct = ?")
+                                      .arg(text ? QString() : QStringLiteral(", linkCTTS = ''")),
+                                  {voucher})
+            || !s.DulieuVTTS.exec(QStringLiteral("UPDATE TSCD SET IDCTtang = 0 WHERE id = ?"), {card}))
+            return QStringLiteral("the card of no link not made");
+        m_noCards << NoCard{m_year, voucher, card};
+        *log << QStringLiteral("  %1: card %2 bought, its link dropped (voucher %3%4)")
+                    .arg(m_date).arg(card).arg(voucher).arg(text ? QStringLiteral(", its link text kept") : QString());
+    } else {
+        const NoCard n = here.at(rnd.bounded(int(here.size())));
+        Attempt a;
+        a.voucher = n.voucher;
+        if (draw == 1) {
+            a.kind = Attempt::Delete;
+            a.what = QStringLiteral("  voucher %1 of no card deleted").arg(n.voucher);
+        } else {
+            a.kind = Attempt::Edit;
+            Editing e;
+            if (!openForEdit(n.voucher, &e) || e.lines.isEmpty())
+                return QStringLiteral("voucher %1 not opened").arg(n.voucher);
+            s.DulieuHT.exec(QStringLiteral("DELETE FROM chitietcttemp"));
+            const VoucherLine &l = e.lines.first();
+            if (draw == 2) {
+                const qint64 amount = wholeThousandths(l.cell(C::SotienVND)) / 1000 + rnd.bounded(-500, 500) * 1000;
+                a.typed[l.chitietctid] = {int(C::SotienVND), thousandths(qMax<qint64>(1000, amount) * 1000)};
+                a.what = QStringLiteral("  voucher %1 of no card: amount %2").arg(n.voucher).arg(a.typed.first().second);
+            } else {
+                a.redate = true;
+                a.date = QDate(m_year.toInt(), 1, 2).addDays(rnd.bounded(360)).toString(QStringLiteral("dd/MM/yyyy"));
+                a.typed[l.chitietctid] = {int(C::Diengiai), l.cell(C::Diengiai)};
+                a.what = QStringLiteral("  voucher %1 of no card moved to %2").arg(n.voucher).arg(a.date);
+            }
+        }
+        const QString out = attempt(a);
+        *log << a.what + (out.isEmpty() ? QString() : QStringLiteral(" -- refused"));
+        if (m_storedRefused)
+            return QStringLiteral("a refused change stored");
+        if (!out.isEmpty())
+            stuck = follow(a, out, 0, log);
+    }
+    if (stuck.isEmpty())
+        stuck = booksKept(was, books());
+    if (m_year != year && !switchYear())
+        return QStringLiteral("the year not opened again");
+    return stuck;
+}
+
+QString TestAssetRowWays::followBooks(const Attempt &a, const QString &refusal, int depth, QStringList *log)
+{
+    AppState &s = app();
+    if (!refusal.contains(QStringLiteral("\nCần ")))
+        return QStringLiteral("no way out named");
+    if (a.kind == Attempt::Edit) {
+        if (!refusal.contains(QStringLiteral("Cần trả lại số tiền các dòng đó như trước")))
+            return QStringLiteral("the edit's way out not named");
+        // The amounts as they were: the voucher saved again unchanged.
+        *log << QStringLiteral("  edit refused for the register; way out: the amounts put back");
+        Attempt back = a;
+        back.typed.clear();
+        back.dropLine = back.redate = false;
+        const QString again = attempt(back);
+        return again.isEmpty() ? QString() : QStringLiteral("the amounts put back refused: ") + again;
+    }
+    if (a.kind != Attempt::Delete)
+        return QStringLiteral("a new voucher refused for the register");
+    if (!refusal.contains(QStringLiteral("Cần xoá trước thẻ của tài sản mà chứng từ này đã ghi")))
+        return QStringLiteral("the delete's way out not named");
+    qint64 card = 0;
+    for (const NoCard &n : std::as_const(m_noCards))
+        if (n.year == m_year && n.voucher == a.voucher)
+            card = n.card;
+    if (card <= 0 || depth > 10)
+        return QStringLiteral("no card of the run bought by voucher %1").arg(a.voucher);
+    *log << QStringLiteral("  delete refused for the register; way out: card %1 deleted in the asset window").arg(card);
+    QString error, why;
+    const QStringList before = DataSetFixture::snapshot({&s.DulieuTCCD, &s.DulieuVTTS});
+    if (!XoaTSCD(s.DulieuVTTS, card, &error, &why)) {
+        if (DataSetFixture::snapshot({&s.DulieuTCCD, &s.DulieuVTTS}) != before)
+            m_storedRefused = true;
+        *log << QStringLiteral("  the card's delete refused: ") + why + error;
+        // Tables that hold it: they go first, the latest first, as told.
+        static const QRegularExpression tables(QStringLiteral("bảng hao mòn năm ([\\d, năm]+) đã tính hao mòn tài sản này"));
+        const QRegularExpressionMatch hit = tables.match(why);
+        if (!hit.hasMatch() || !why.contains(QStringLiteral("Cần xoá các bảng hao mòn đó trước")))
+            return QStringLiteral("the card not deleted: ") + why + error;
+        QStringList years = hit.captured(1).split(QStringLiteral(", năm "));
+        std::sort(years.begin(), years.end(), std::greater<QString>());
+        const QString year = m_year;
+        for (const QString &y : std::as_const(years)) {
+            if (y != m_year && !switchYear())
+                return QStringLiteral("the year %1 not opened").arg(y);
+            *log << QStringLiteral("  way out: the table of %1 deleted").arg(y);
+            if (const QString stuck = deleteTableFollowing(depth + 1, log); !stuck.isEmpty())
+                return QStringLiteral("the table not deleted: ") + stuck;
+        }
+        if (m_year != year && !switchYear())
+            return QStringLiteral("the year not opened again");
+        why.clear();
+        if (!XoaTSCD(s.DulieuVTTS, card, &error, &why))
+            return QStringLiteral("the card not deleted: ") + why + error;
+    }
+    const QString again = attempt(a);
+    return again.isEmpty() ? QString() : follow(a, again, depth + 1, log);
 }
 
 QTEST_MAIN(TestAssetRowWays)
