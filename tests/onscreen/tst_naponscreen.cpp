@@ -31,63 +31,6 @@
 #include <functional>
 
 namespace {
-// A user at the program's messages, shown by its own dialog (their texts
-// kept in order): once one has had the keyboard for `at` ms, does what
-// `act` gives in the tool's words; if it still stands `readFor` ms on,
-// answers it with Enter. The messages run in event loops of their own,
-// inside the key that brought them: the user acts from a timer.
-class MessageReader {
-public:
-    MessageReader(std::function<QString(QWidget *)> act, int at, int readFor)
-        : m_act(std::move(act)), m_at(at), m_readFor(readFor)
-    {
-        m_before = setMessagePresenter([this](const QString &text, const QString &kind) {
-            shown << text;
-            return FrmTbao::present(text, kind);
-        });
-        m_timer.setInterval(20);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { look(); });
-        m_timer.start();
-    }
-    ~MessageReader() { setMessagePresenter(m_before); }
-    QStringList shown;
-    int enters = 0;   // messages left standing after the act
-
-private:
-    void look()
-    {
-        QWidget *dlg = QApplication::activeModalWidget();
-        if (!dlg || dlg->objectName() != QLatin1String("frmtbao") || !dlg->isAncestorOf(QApplication::focusWidget())) {
-            m_seen = nullptr;
-            return;
-        }
-        if (dlg != m_seen) {
-            m_seen = dlg;
-            m_acted = false;
-            m_standing.start();
-        }
-        m_timer.stop();
-        if (!m_acted && m_standing.elapsed() >= m_at) {
-            m_acted = true;
-            screeninput::run(m_act(dlg));
-            m_standing.start();
-        } else if (m_acted && m_standing.elapsed() >= m_readFor) {
-            ++enters;
-            screeninput::key(QStringLiteral("Return"));
-            m_standing.start();
-        }
-        m_timer.start();
-    }
-
-    std::function<QString(QWidget *)> m_act;
-    int m_at, m_readFor;
-    MessagePresenter m_before;
-    QTimer m_timer;
-    QElapsedTimer m_standing;
-    QPointer<QWidget> m_seen;
-    bool m_acted = false;
-};
-
 QString clickAt(QPoint at)
 {
     return QStringLiteral("mousemove %1 %2 click 1").arg(at.x()).arg(at.y());
@@ -572,7 +515,7 @@ void TestNapOnScreen::spaceAtTheFundMessage()
     QVERIFY(screeninput::click(g->viewport(), g->visualRect(amount).center()));
     QTRY_VERIFY(g->hasFocus() && g->currentIndex() == amount);
     {
-        MessageReader user([](QWidget *) { return QStringLiteral("key space"); }, at, 3000);
+        ReadingUser user([](QWidget *) { return QStringLiteral("key space"); }, at, 3000);
         QVERIFY(screeninput::key(QStringLiteral("5 0 0 0 Return")));
         QTRY_VERIFY_WITH_TIMEOUT(!user.shown.isEmpty(), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget() && !keysTypedAheadWaiting(), 20000);
@@ -603,7 +546,7 @@ void TestNapOnScreen::keysAtTheYearWarning()
     QFETCH(int, at);
     app().Niendo = QString::number(QDate::currentDate().year() + 1);
     const QString offered = proposedDate(app().Niendo, QDate::currentDate());
-    MessageReader user([](QWidget *) { return QStringLiteral("key --delay 60 1 5 slash 0 3 Tab h a n g"); }, at, 800);
+    ReadingUser user([](QWidget *) { return QStringLiteral("key --delay 60 1 5 slash 0 3 Tab h a n g"); }, at, 800);
     QVERIFY(screeninput::key(QStringLiteral("alt+n")));
     QTRY_VERIFY_WITH_TIMEOUT(!user.shown.isEmpty(), 5000);
     QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget() && !keysTypedAheadWaiting(), 20000);
@@ -646,7 +589,7 @@ void TestNapOnScreen::clickAtAMessageThenKeys()
     QTRY_VERIFY(g->hasFocus() && g->currentIndex() == debit);
     auto *payer = child<QLineEdit>("Txtnguoigiaodich");
     const QPoint behind = payer->mapToGlobal(payer->rect().center());
-    MessageReader user(
+    ReadingUser user(
         [&](QWidget *dlg) {
             QPoint at = behind;
             if (where == QLatin1String("message")) {
