@@ -147,6 +147,44 @@ bool CardGuard::before(const QSet<qint64> &cards, QString *error)
     return true;
 }
 
+bool CardGuard::beforeLinesOnly(const QSet<qint64> &cards, QString *error)
+{
+    if (!m_voucher)
+        m_voucher = std::make_unique<AssetAccountCheck>(m_db, m_assets, m_voucherId);
+    for (qint64 card : cards) {
+        if (!m_order.contains(card))
+            m_order << card;
+        QHash<QString, QPair<QString, QString>> apart;
+        if (!m_voucher->rowsApart(card, &apart)) {
+            if (error)
+                *error = m_db.lastError();
+            return false;
+        }
+        m_rowsBefore.insert(card, apart);
+    }
+    return true;
+}
+
+bool CardGuard::linesOnlyRefusal(QStringList *faults, QString *error)
+{
+    faults->clear();
+    for (qint64 card : std::as_const(m_order)) {
+        QHash<QString, QPair<QString, QString>> now;
+        if (!m_voucher || !m_voucher->rowsApart(card, &now)) {
+            if (error)
+                *error = m_db.lastError();
+            return false;
+        }
+        // Only what the lines change is held against them.
+        const QHash<QString, QPair<QString, QString>> was = m_rowsBefore.value(card);
+        for (auto it = now.cbegin(); it != now.cend(); ++it)
+            if (was.value(it.key()).first != it.value().first)
+                *faults << it.value().second;
+    }
+    faults->sort();
+    return true;
+}
+
 void CardGuard::touched(const QList<qint64> &cards)
 {
     if (m_voucher)

@@ -64,6 +64,14 @@ public:
     // or residual they no longer hold.
     void computedFromOld(const QStringList &cards) { m_stale = cards; }
 
+    // A writer of lines only, the card rows read only (the import's
+    // vouchers step): the rows of the cards, each against the lines that
+    // post to it, read before the lines are written.
+    bool beforeLinesOnly(const QSet<qint64> &cards, QString *error);
+    // After those lines are written: each row they part from its lines, a
+    // phrase; empty when every row takes what its lines post.
+    bool linesOnlyRefusal(QStringList *faults, QString *error);
+
     // After the write: the refusal, empty when the books stay sound. change:
     // a voucher's; year: a table's.
     bool refusal(QString *message, QString *error = nullptr, AssetChange change = AssetChange::NewVoucher,
@@ -112,5 +120,6 @@ private:
     QString m_year;                    // the voucher's year
     bool m_tableVoucher = false;       // the voucher of that year's saved depreciation table
     UnlinkedPosting m_unlinkedBefore;
+    QHash<qint64, QHash<QString, QPair<QString, QString>>> m_rowsBefore;   // beforeLinesOnly's rows apart
     AssetBooks m_booksBefore;
 };

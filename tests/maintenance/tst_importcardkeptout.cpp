@@ -177,6 +177,51 @@ private slots:
         QCOMPARE(waitingLines(), qint64(1));
     }
 
+    // The card here and the source's hold one purchase row, but the source's line for it
+    // posts other units (or another cost) than the row takes: the totals stand with the
+    // accounts, yet the row would not take its line, so the line waits, named with both.
+    void rowApartFromItsSourceLineWaits_data()
+    {
+        QTest::addColumn<qint64>("units");
+        QTest::addColumn<qint64>("cost");
+        QTest::addColumn<QString>("named");
+        QTest::addRow("two of three units") << qint64(2000) << qint64(1000000)
+                               << QStringLiteral("sổ tài sản ghi số lượng 3, nguyên giá 1.000, hao mòn 0; các dòng của chứng "
+                                                 "từ ghi số lượng 2, nguyên giá 1.000, hao mòn 0");
+        QTest::addRow("one of three units") << qint64(1000) << qint64(1000000)
+                                        << QStringLiteral("các dòng của chứng từ ghi số lượng 1, nguyên giá 1.000");
+    }
+    void rowApartFromItsSourceLineWaits()
+    {
+        QFETCH(qint64, units);
+        QFETCH(qint64, cost);
+        QFETCH(QString, named);
+        DataSetFixture data;
+        Source src;
+        QVERIFY(src.ok && sourceVoucher(src));
+        QVERIFY(onFile(src.assets, {"UPDATE chitietNGHM SET linkCTTS = 'L1', sohieuct = 'PC05' WHERE id = 1"}));
+        QVERIFY(onFile(src.finance, {QStringLiteral("UPDATE chitietct SET linkCTTS = 'L1', LoaibuttoanTS = 'Ghi tăng TS', "
+                                                    "soluong = %1, Sotienvnd = %2 WHERE id = 11")
+                                         .arg(units)
+                                         .arg(cost)}));
+        QVERIFY(run(app().DulieuVTTS,
+                    {"INSERT INTO TSCD (id, sohieuts, tents, IDCTtang, soluong, Nguyengia, Ngaycttang, Ngaycttangchuan) VALUES "
+                     "(5, '2-0001', 'O''to', 12345, 3000, 1000000, '01/01/2020', '20200101')",
+                     "INSERT INTO chitietNGHM (IDTSCD, sohieuct, ngayct, ngayctchuan, LoaichitietNGHM, soluongtang, Nguyengiatang, "
+                     "Soluongcuoinam, Nguyengiacuoinam, linkCTTS) VALUES (5, 'PC05', '01/01/2020', '20200101', 'Ghi tăng TS', "
+                     "3000, 1000000, 3000, 1000000, 'L1')"}));
+        const QByteArray assets = digest(app().FileVTTS);
+        const QString told = importCommand(src, false);
+        QCOMPARE(digest(app().FileVTTS), assets);
+        QCOMPARE(cardsOfLines("PC05"), QStringList({"-", "-"}));
+        QCOMPARE(count(app().FileTCCD, "SELECT count(*) FROM chitietct WHERE IDTSCD = 12345"), qint64(0));
+        QVERIFY2(told.contains("PC05 09/01/2026 dòng 1, tài sản 2-0001 O'to: liên kết vào tài sản 2-0001 O'to ở đây thì sổ tài "
+                               "sản không khớp với các dòng chứng từ: chứng từ PC05 (01/01/2020): ")
+                     && told.contains(named),
+                 qPrintable(told));
+        QCOMPARE(waitingLines(), qint64(2));
+    }
+
     // A card the import brought under a key of its own, renumbered here since and its old number
     // given to a new card: imported again, the source's card is told as the card it was brought
     // as, and the source's next voucher names that card.

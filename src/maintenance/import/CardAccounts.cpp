@@ -1,5 +1,7 @@
 #include "maintenance/import/CardAccounts.h"
 
+#include "ledger/CardGuard.h"
+#include "ledger/Savepoint.h"
 #include "ledger/TwinText.h"
 #include "maintenance/import/CardHistory.h"
 #include "maintenance/import/ImportRecord.h"
@@ -112,6 +114,49 @@ QString gapText(qint64 cost, qint64 postedCost, qint64 dep, qint64 postedDep)
     return figures.join(QStringLiteral("; "));
 }
 
+// A card's rows against the lines the import brings it, judged by the card
+// guard: the lines are written for a trial and taken back, the assets file
+// only read. faults: each row the lines would part from them.
+bool rowsTakeTheirLines(ImportRun &run, qint64 key, qint64 card, QStringList *faults)
+{
+    faults->clear();
+    const QStringList src = run.columns(QStringLiteral("src"), QStringLiteral("chitietct"));
+    if (!src.contains(QStringLiteral("linkCTTS"), Qt::CaseInsensitive))
+        return true;   // no line of the source names a row
+    const auto col = [&](const QString &c, const QString &none) {
+        return src.contains(c, Qt::CaseInsensitive) ? QStringLiteral("l.") + c : none;
+    };
+    Savepoint trial(run.db(), "linestrial");
+    if (!trial.isActive())
+        return run.fail(kCards, run.db().lastError());
+    CardGuard guard(run.db(), CardGuard::Writer::Import, QStringLiteral("tgtts"));
+    QString error;
+    if (!guard.beforeLinesOnly({card}, &error))
+        return run.fail(kCards, error);
+    if (!run.exec(kCards, QStringLiteral("INSERT INTO main.chitietct (idct, chitietctid, Matkno, Matkco, LoaibuttoanTS, Sotienvnd, "
+                                         "soluong, IDTSCD, linkCTTS) SELECT 0, %1, l.Matkno, l.Matkco, %2, l.Sotienvnd, %3, ?, "
+                                         "l.linkCTTS FROM src.chitietct AS l WHERE l.IDTSCD IN (SELECT old FROM temp.assetkeys "
+                                         "WHERE new = ?) AND coalesce(l.linkCTTS, '') <> '' AND %4")
+                                  .arg(col(QStringLiteral("chitietctid"), QStringLiteral("0")),
+                                       col(QStringLiteral("LoaibuttoanTS"), QStringLiteral("''")),
+                                       col(QStringLiteral("soluong"), QStringLiteral("0")), importedVoucher(run, QStringLiteral("l.idct"))),
+                  {key, key}))
+        return false;
+    if (run.changes() == 0)
+        return true;
+    if (!guard.linesOnlyRefusal(faults, &error))
+        return run.fail(kCards, error);
+    return true;   // the trial's lines go back with the savepoint
+}
+
+QString rowsApartText(const QString &card, const QStringList &faults)
+{
+    return QStringLiteral("liên kết vào tài sản %1 ở đây thì sổ tài sản không khớp với các dòng chứng từ: %2 (nếu đó là tài "
+                          "sản khác, đổi số hiệu của nó trong file nguồn rồi nhập lại; nếu là cùng một tài sản, sửa ở file "
+                          "nguồn các dòng chứng từ cho khớp với sổ tài sản ở đây rồi nhập lại)")
+        .arg(card, faults.join(QStringLiteral("; ")));
+}
+
 } // namespace
 
 QString postedCostOf(const QString &alias)
@@ -194,7 +239,7 @@ bool keepCardsWithTheirAccounts(ImportRun &run)
         "%1, trim(coalesce(t.tents, '') || ' ' || coalesce(t.sohieuts, '')), "
         "(SELECT coalesce(sum(w.cost), 0) FROM temp.waitingsource AS w WHERE w.key IN (SELECT k.old FROM temp.assetkeys AS k "
         "WHERE k.new = g.new)), (SELECT coalesce(sum(w.dep), 0) FROM temp.waitingsource AS w WHERE w.key IN (SELECT k.old FROM "
-        "temp.assetkeys AS k WHERE k.new = g.new)), %2 "
+        "temp.assetkeys AS k WHERE k.new = g.new)), %2, t.id "
         "FROM (SELECT k.new AS new, count(*) AS sources, min(k.old) AS old, coalesce(sum(i.cost), 0) AS addcost, "
         "coalesce(sum(i.dep), 0) AS adddep FROM temp.assetkeys AS k LEFT JOIN temp.postedimport AS i ON i.key = k.old "
         "GROUP BY k.new) AS g JOIN tgtts.TSCD AS t ON t.id = (SELECT min(c.id) FROM tgtts.TSCD AS c WHERE c.IDCTtang = g.new) "
@@ -213,7 +258,14 @@ bool keepCardsWithTheirAccounts(ImportRun &run)
     };
     QList<Apart> apart;
     QList<qint64> together;
+    // Cards whose figures stand with their accounts: their rows are judged by the guard.
+    struct Judged {
+        qint64 key, card;
+        QString name;
+    };
+    QList<Judged> judged;
     while (q.next()) {
+        const Judged card{q.value(0).toLongLong(), q.value(17).toLongLong(), q.value(5).toString()};
         const bool oneSource = q.value(1).toLongLong() == 1;
         const qint64 addCost = q.value(3).toLongLong(), addDep = q.value(4).toLongLong();
         const qint64 cardCost = q.value(6).toLongLong(), cardDep = q.value(7).toLongLong();
@@ -226,13 +278,16 @@ bool keepCardsWithTheirAccounts(ImportRun &run)
             apart << Apart{q.value(0).toLongLong(), tabledText(q.value(5).toString(), q.value(13).toString(), q.value(12).toString())};
             continue;
         }
-        if (stands(addCost, cardCost - costAfter, q.value(10)) && stands(addDep, cardDep - depAfter, q.value(11)))
+        if (stands(addCost, cardCost - costAfter, q.value(10)) && stands(addDep, cardDep - depAfter, q.value(11))) {
+            judged << card;
             continue;
+        }
         // Its lines that wait here (a purchase kept out before, say) and the new ones together match it: both come.
         const qint64 waitCost = q.value(14).toLongLong(), waitDep = q.value(15).toLongLong();
         if ((waitCost != 0 || waitDep != 0) && stands(addCost + waitCost, cardCost - costAfter - waitCost, q.value(10))
             && stands(addDep + waitDep, cardDep - depAfter - waitDep, q.value(11))) {
             together << q.value(0).toLongLong();
+            judged << card;
             continue;
         }
         // A card that lacks the source's later rows takes them by the assets' import first.
@@ -241,6 +296,15 @@ bool keepCardsWithTheirAccounts(ImportRun &run)
                                                     : apartText(q.value(5).toString(), cardCost, costAfter, cardDep, depAfter)};
     }
     q.finish();
+    for (const Judged &j : std::as_const(judged)) {
+        QStringList faults;
+        if (!rowsTakeTheirLines(run, j.key, j.card, &faults))
+            return false;
+        if (faults.isEmpty())
+            continue;
+        apart << Apart{j.key, rowsApartText(j.name, faults)};
+        together.removeAll(j.key);
+    }
     for (const Apart &a : std::as_const(apart))
         if (!run.exec(kCards, QStringLiteral("INSERT INTO temp.apartkeys (old, new, why) SELECT old, new, ? FROM temp.assetkeys "
                                              "WHERE new = ?"),
