@@ -1,6 +1,7 @@
 #include "ImportTestData.h"
 #include "maintenance/import/ImportDriver.h"
 #include "maintenance/import/ImportSteps.h"
+#include "ledger/Xoachungtu.h"
 #include "session/Thongbao.h"
 
 #include <QtTest>
@@ -220,6 +221,22 @@ private slots:
                      && told.contains(named),
                  qPrintable(told));
         QCOMPARE(waitingLines(), qint64(2));
+        // The way in the note gives: the source's line mended to the row, the voucher imported
+        // here deleted, and the import run again.
+        QVERIFY(told.contains("sửa ở file nguồn các dòng chứng từ cho khớp với sổ tài sản ở đây, xoá ở đây chứng từ đã nhập "
+                              "đó rồi nhập lại"));
+        QVERIFY(onFile(src.finance, {"UPDATE chitietct SET soluong = 3000 WHERE id = 11"}));
+        QString message;
+        QVERIFY2(Xoachungtu(app().DulieuTCCD, app().FileVTTS,
+                            count(app().FileTCCD, "SELECT id FROM chungtu WHERE sohieuct = 'PC05'"), false, app().Niendo, &message),
+                 qPrintable(message));
+        const QString again = importCommand(src, false);
+        QCOMPARE(digest(app().FileVTTS), assets);
+        QCOMPARE(cardsOfLines("PC05"), QStringList({"O'to", "-"}));
+        QVERIFY2(!again.contains("O'to ở đây thì sổ tài sản không khớp"), qPrintable(again));
+        QCOMPARE(column(app().FileTCCD, "SELECT soluong FROM chitietct WHERE IDTSCD = 12345"), QStringList{"3000"});
+        const auto [cards, accounts] = cardsAndAccounts();
+        QCOMPARE(accounts.value(0), cards.value(0));
     }
 
     // A card the import brought under a key of its own, renumbered here since and its old number

@@ -153,7 +153,7 @@ QString rowsApartText(const QString &card, const QStringList &faults)
 {
     return QStringLiteral("liên kết vào tài sản %1 ở đây thì sổ tài sản không khớp với các dòng chứng từ: %2 (nếu đó là tài "
                           "sản khác, đổi số hiệu của nó trong file nguồn rồi nhập lại; nếu là cùng một tài sản, sửa ở file "
-                          "nguồn các dòng chứng từ cho khớp với sổ tài sản ở đây rồi nhập lại)")
+                          "nguồn các dòng chứng từ cho khớp với sổ tài sản ở đây, xoá ở đây chứng từ đã nhập đó rồi nhập lại)")
         .arg(card, faults.join(QStringLiteral("; ")));
 }
 
