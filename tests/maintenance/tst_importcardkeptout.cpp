@@ -239,6 +239,53 @@ private slots:
         QCOMPARE(accounts.value(0), cards.value(0));
     }
 
+    // The source's purchase line waits here (the assets step declined), and its units differ
+    // from the row the card brings: the costs match, yet the card's row would not take the line
+    // once the assets are imported, so the line still waits, named with both; the way in the
+    // note gives, followed, links it.
+    void waitingLineApartFromItsRowStaysWaiting()
+    {
+        DataSetFixture data;
+        Source src;
+        QVERIFY(src.ok && sourceVoucher(src));
+        QVERIFY(onFile(src.assets, {"UPDATE chitietNGHM SET linkCTTS = 'L1', sohieuct = 'PC05' WHERE id = 1"}));
+        QVERIFY(onFile(src.finance, {"UPDATE chitietct SET linkCTTS = 'L1', LoaibuttoanTS = 'Ghi tăng TS', soluong = 2000 "
+                                     "WHERE id = 11",
+                                     "DELETE FROM chitietct WHERE id = 12"}));
+        importCommand(src, false);
+        QCOMPARE(cardsOfLines("PC05"), QStringList({"-"}));
+        QCOMPARE(waitingLines(), qint64(1));
+        const QString told = importtest::importCommand(src.assets);
+        QCOMPARE(cardsOfLines("PC05"), QStringList({"-"}));
+        QCOMPARE(waitingLines(), qint64(1));
+        QVERIFY2(told.contains("vẫn chờ tài sản: PC05 09/01/2026 dòng 1, tài sản 2-0001 O'to: liên kết vào tài sản 2-0001 O'to "
+                               "ở đây thì sổ tài sản không khớp với các dòng chứng từ: chứng từ PC05 (01/01/2020): sổ tài sản "
+                               "ghi số lượng 3, nguyên giá 1.000, hao mòn 0; các dòng của chứng từ ghi số lượng 2, nguyên giá "
+                               "1.000, hao mòn 0"),
+                 qPrintable(told));
+        // Imported again as it is: still waiting, still named.
+        const QString again = importtest::importCommand(src.assets);
+        QCOMPARE(cardsOfLines("PC05"), QStringList({"-"}));
+        QVERIFY2(again.contains("tài sản 2-0001 O'to: liên kết vào tài sản 2-0001 O'to ở đây thì sổ tài sản không khớp"),
+                 qPrintable(again));
+        // The way in: the source's line mended to the row, the voucher imported here deleted,
+        // and the import run again.
+        QVERIFY(told.contains("sửa ở file nguồn các dòng chứng từ cho khớp với sổ tài sản ở đây, xoá ở đây chứng từ đã nhập "
+                              "đó rồi nhập lại"));
+        QVERIFY(onFile(src.finance, {"UPDATE chitietct SET soluong = 3000 WHERE id = 11"}));
+        QString message;
+        QVERIFY2(Xoachungtu(app().DulieuTCCD, app().FileVTTS,
+                            count(app().FileTCCD, "SELECT id FROM chungtu WHERE sohieuct = 'PC05'"), false, app().Niendo, &message),
+                 qPrintable(message));
+        const QString last = importCommand(src, true);
+        QCOMPARE(cardsOfLines("PC05"), QStringList({"O'to"}));
+        QVERIFY2(!last.contains("không khớp"), qPrintable(last));
+        QCOMPARE(waitingLines(), qint64(0));
+        QCOMPARE(column(app().FileTCCD, "SELECT soluong FROM chitietct WHERE IDTSCD = 12345"), QStringList{"3000"});
+        const auto [cards, accounts] = cardsAndAccounts();
+        QCOMPARE(accounts.value(0), cards.value(0));
+    }
+
     // A card the import brought under a key of its own, renumbered here since and its old number
     // given to a new card: imported again, the source's card is told as the card it was brought
     // as, and the source's next voucher names that card.

@@ -114,10 +114,9 @@ QString gapText(qint64 cost, qint64 postedCost, qint64 dep, qint64 postedDep)
     return figures.join(QStringLiteral("; "));
 }
 
-// A card's rows against the lines the import brings it, judged by the card
-// guard: the lines are written for a trial and taken back, the assets file
-// only read. faults: each row the lines would part from them.
-bool rowsTakeTheirLines(ImportRun &run, qint64 key, qint64 card, QStringList *faults)
+// A card's rows against the lines the import brings it (and, `together`,
+// its lines that wait here), judged by the card guard on a trial.
+bool rowsTakeTheirLines(ImportRun &run, qint64 key, qint64 card, bool together, QStringList *faults)
 {
     faults->clear();
     const QStringList src = run.columns(QStringLiteral("src"), QStringLiteral("chitietct"));
@@ -126,25 +125,68 @@ bool rowsTakeTheirLines(ImportRun &run, qint64 key, qint64 card, QStringList *fa
     const auto col = [&](const QString &c, const QString &none) {
         return src.contains(c, Qt::CaseInsensitive) ? QStringLiteral("l.") + c : none;
     };
+    return linesOnTrial(run, QStringLiteral("tgtts"), card, [&](bool *wrote) {
+        if (!run.exec(kCards, QStringLiteral("INSERT INTO main.chitietct (idct, chitietctid, Matkno, Matkco, LoaibuttoanTS, Sotienvnd, "
+                                             "soluong, IDTSCD, linkCTTS) SELECT 0, %1, l.Matkno, l.Matkco, %2, l.Sotienvnd, %3, ?, "
+                                             "l.linkCTTS FROM src.chitietct AS l WHERE l.IDTSCD IN (SELECT old FROM temp.assetkeys "
+                                             "WHERE new = ?) AND coalesce(l.linkCTTS, '') <> '' AND %4")
+                                      .arg(col(QStringLiteral("chitietctid"), QStringLiteral("0")),
+                                           col(QStringLiteral("LoaibuttoanTS"), QStringLiteral("''")),
+                                           col(QStringLiteral("soluong"), QStringLiteral("0")),
+                                           importedVoucher(run, QStringLiteral("l.idct"))),
+                      {key, key}))
+            return false;
+        *wrote = run.changes() > 0;
+        if (!together)
+            return true;
+        // The lines that wait for the card come with the new ones.
+        if (!run.exec(kCards, QStringLiteral("UPDATE main.chitietct SET IDTSCD = ?, linkCTTS = coalesce((SELECT a.link FROM "
+                                             "temp.asidelinks AS a WHERE a.line = chitietct.rowid), linkCTTS) WHERE rowid IN "
+                                             "(SELECT w.line FROM temp.waitingsource AS w WHERE w.tbl = 'chitietct' AND w.key IN "
+                                             "(SELECT old FROM temp.assetkeys WHERE new = ?))"),
+                      {key, key}))
+            return false;
+        *wrote = *wrote || run.changes() > 0;
+        return true;
+    }, faults);
+}
+
+} // namespace
+
+bool linesOnTrial(ImportRun &run, const QString &assets, qint64 card, const std::function<bool(bool *wrote)> &write,
+                  QStringList *faults)
+{
+    faults->clear();
+    const QStringList here = run.columns(QStringLiteral("main"), QStringLiteral("chitietct"));
+    if (!here.contains(QStringLiteral("linkCTTS"), Qt::CaseInsensitive))
+        return true;   // no line here names a row
     Savepoint trial(run.db(), "linestrial");
     if (!trial.isActive())
         return run.fail(kCards, run.db().lastError());
-    CardGuard guard(run.db(), CardGuard::Writer::Import, QStringLiteral("tgtts"));
+    // A line that waits is linked to no card: it posts to no card's row.
+    const QString waiting = QStringLiteral("pendingassetlinks");
+    if (!run.exec(kCards, QStringLiteral("DROP TABLE IF EXISTS temp.asidelinks"))
+        || !run.exec(kCards, QStringLiteral("CREATE TEMP TABLE asidelinks (line INTEGER PRIMARY KEY, link TEXT)")))
+        return false;
+    if (run.targetHas(waiting) && hasAll(run, QStringLiteral("main"), waiting, {QStringLiteral("tablename"), QStringLiteral("idct"),
+                                                                                 QStringLiteral("chitietctid")})) {
+        if (!run.exec(kCards, QStringLiteral("INSERT INTO temp.asidelinks (line, link) SELECT l.rowid, l.linkCTTS FROM "
+                                             "main.chitietct AS l WHERE coalesce(l.IDTSCD, 0) = 0 AND coalesce(l.linkCTTS, '') "
+                                             "<> '' AND EXISTS (SELECT 1 FROM main.%1 AS p WHERE p.tablename = 'chitietct' AND "
+                                             "p.idct = l.idct AND p.chitietctid = l.chitietctid)")
+                                      .arg(waiting))
+            || !run.exec(kCards, QStringLiteral("UPDATE main.chitietct SET linkCTTS = NULL WHERE rowid IN (SELECT line FROM "
+                                                "temp.asidelinks)")))
+            return false;
+    }
+    CardGuard guard(run.db(), CardGuard::Writer::Import, assets);
     QString error;
     if (!guard.beforeLinesOnly({card}, &error))
         return run.fail(kCards, error);
-    if (!run.exec(kCards, QStringLiteral("INSERT INTO main.chitietct (idct, chitietctid, Matkno, Matkco, LoaibuttoanTS, Sotienvnd, "
-                                         "soluong, IDTSCD, linkCTTS) SELECT 0, %1, l.Matkno, l.Matkco, %2, l.Sotienvnd, %3, ?, "
-                                         "l.linkCTTS FROM src.chitietct AS l WHERE l.IDTSCD IN (SELECT old FROM temp.assetkeys "
-                                         "WHERE new = ?) AND coalesce(l.linkCTTS, '') <> '' AND %4")
-                                  .arg(col(QStringLiteral("chitietctid"), QStringLiteral("0")),
-                                       col(QStringLiteral("LoaibuttoanTS"), QStringLiteral("''")),
-                                       col(QStringLiteral("soluong"), QStringLiteral("0")), importedVoucher(run, QStringLiteral("l.idct"))),
-                  {key, key}))
+    bool wrote = false;
+    if (!write(&wrote))
         return false;
-    if (run.changes() == 0)
-        return true;
-    if (!guard.linesOnlyRefusal(faults, &error))
+    if (wrote && !guard.linesOnlyRefusal(faults, &error))
         return run.fail(kCards, error);
     return true;   // the trial's lines go back with the savepoint
 }
@@ -156,8 +198,6 @@ QString rowsApartText(const QString &card, const QStringList &faults)
                           "nguồn các dòng chứng từ cho khớp với sổ tài sản ở đây, xoá ở đây chứng từ đã nhập đó rồi nhập lại)")
         .arg(card, faults.join(QStringLiteral("; ")));
 }
-
-} // namespace
 
 QString postedCostOf(const QString &alias)
 {
@@ -298,7 +338,7 @@ bool keepCardsWithTheirAccounts(ImportRun &run)
     q.finish();
     for (const Judged &j : std::as_const(judged)) {
         QStringList faults;
-        if (!rowsTakeTheirLines(run, j.key, j.card, &faults))
+        if (!rowsTakeTheirLines(run, j.key, j.card, together.contains(j.key), &faults))
             return false;
         if (faults.isEmpty())
             continue;

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 class ImportRun;
 
@@ -38,3 +41,18 @@ QString sourceRowsText(const QString &card, qint64 cost, qint64 postedCost, qint
 // Likewise for lines waiting on a card that the source's own vouchers, not
 // all here yet, bring to its figures: they wait for those vouchers.
 QString sourceVouchersText(const QString &card, qint64 cost, qint64 postedCost, qint64 dep, qint64 postedDep);
+
+// Inside the run's transaction, a trial taken back: the rows of the card
+// (its id in the assets schema `assets`) judged by the card guard, read
+// only, against the lines `write` brings or links to it (it tells whether
+// it wrote any). The lines of main.chitietct that wait for a card are no
+// card's lines: their link text is set aside for the trial, in
+// temp.asidelinks (line: the line's rowid, link: its text), from where
+// `write` gives it back to a line it links. faults: each row of the card
+// the lines would part from what they post; empty when none.
+bool linesOnTrial(ImportRun &run, const QString &assets, qint64 card, const std::function<bool(bool *wrote)> &write,
+                  QStringList *faults);
+
+// "liên kết vào tài sản <card> ở đây thì sổ tài sản không khớp với các dòng
+// chứng từ: <faults>" and how to bring the lines in.
+QString rowsApartText(const QString &card, const QStringList &faults);

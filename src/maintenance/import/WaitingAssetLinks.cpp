@@ -327,7 +327,7 @@ bool linkIn(ImportRun &run, const QStringList &identities, Linked *out)
     QSqlQuery g = run.db().query(
         QStringLiteral("SELECT w.k, sum(w.cost), sum(w.dep), coalesce(c.Nguyengia, 0), coalesce(c.Sotienhaomonluyke, 0), "
                        "coalesce(h.cost, 0), coalesce(h.dep, 0), %1, max(%2), trim(coalesce(c.tents, '') || ' ' || "
-                       "coalesce(c.sohieuts, '')), %3, max(%4) FROM temp.waitlinks AS w JOIN src.TSCD AS c ON c.id = "
+                       "coalesce(c.sohieuts, '')), %3, max(%4), c.id FROM temp.waitlinks AS w JOIN src.TSCD AS c ON c.id = "
                        "(SELECT min(x.id) FROM src.TSCD AS x WHERE x.IDCTtang = w.k) LEFT JOIN temp.postedwait AS h "
                        "ON h.key = w.k GROUP BY w.k")
             .arg(cardName(QStringLiteral("c")),
@@ -341,6 +341,12 @@ bool linkIn(ImportRun &run, const QStringList &identities, Linked *out)
     if (!g.isActive())
         return run.fail(kWaiting, run.db().lastError());
     QList<QPair<qint64, QString>> apart;
+    // Cards that stand with their accounts once they take the lines: each row is judged against its lines.
+    struct Judged {
+        qint64 key, card;
+        QString name;
+    };
+    QList<Judged> judged;
     while (g.next()) {
         const qint64 addCost = g.value(1).toLongLong(), addDep = g.value(2).toLongLong();
         const qint64 cost = g.value(3).toLongLong(), dep = g.value(4).toLongLong();
@@ -350,8 +356,10 @@ bool linkIn(ImportRun &run, const QStringList &identities, Linked *out)
             apart << qMakePair(g.value(0).toLongLong(), tabledText(g.value(7).toString(), g.value(9).toString(), g.value(8).toString()));
             continue;
         }
-        if ((addCost == 0 || cost == costAfter) && (addDep == 0 || dep == depAfter))
+        if ((addCost == 0 || cost == costAfter) && (addDep == 0 || dep == depAfter)) {
+            judged << Judged{g.value(0).toLongLong(), g.value(12).toLongLong(), g.value(7).toString()};
             continue;
+        }
         // The source's vouchers of the card, not all here yet, bring it to its figures: the lines
         // wait for them, and come with them.
         if (const QVariant posts = g.value(10); !posts.isNull()
@@ -364,6 +372,22 @@ bool linkIn(ImportRun &run, const QStringList &identities, Linked *out)
                                                         : apartText(g.value(7).toString(), cost, costAfter, dep, depAfter));
     }
     g.finish();
+    for (const Judged &j : std::as_const(judged)) {
+        QStringList faults;
+        if (!linesOnTrial(run, QStringLiteral("src"), j.card, [&](bool *wrote) {
+                if (!run.exec(kWaiting, QStringLiteral("UPDATE main.chitietct SET IDTSCD = ?, linkCTTS = coalesce((SELECT a.link "
+                                                       "FROM temp.asidelinks AS a WHERE a.line = chitietct.rowid), linkCTTS) "
+                                                       "WHERE rowid IN (SELECT w.line FROM temp.waitlinks AS w WHERE w.k = ? AND "
+                                                       "w.tablename = 'chitietct')"),
+                              {j.key, j.key}))
+                    return false;
+                *wrote = run.changes() > 0;
+                return true;
+            }, &faults))
+            return false;
+        if (!faults.isEmpty())
+            apart << qMakePair(j.key, rowsApartText(j.name, faults));
+    }
     for (const auto &[k, why] : std::as_const(apart))
         if (!run.exec(kWaiting, QStringLiteral("UPDATE main.%1 SET why = ? WHERE rowid IN (SELECT rec FROM temp.waitlinks "
                                                "WHERE k = ?)")
