@@ -373,7 +373,7 @@ bool linkIn(ImportRun &run, const QStringList &identities, Linked *out)
     }
     g.finish();
     for (const Judged &j : std::as_const(judged)) {
-        QStringList faults;
+        LinesTrialOutcome trial;
         if (!linesOnTrial(run, QStringLiteral("src"), j.card, [&](bool *wrote) {
                 if (!run.exec(kWaiting, QStringLiteral("UPDATE main.chitietct SET IDTSCD = ?, linkCTTS = coalesce((SELECT a.link "
                                                        "FROM temp.asidelinks AS a WHERE a.line = chitietct.rowid), linkCTTS) "
@@ -383,10 +383,10 @@ bool linkIn(ImportRun &run, const QStringList &identities, Linked *out)
                     return false;
                 *wrote = run.changes() > 0;
                 return true;
-            }, &faults))
+            }, &trial))
             return false;
-        if (!faults.isEmpty())
-            apart << qMakePair(j.key, rowsApartText(j.name, faults));
+        if (!trial.faults.isEmpty())
+            apart << qMakePair(j.key, rowsApartText(j.name, trial.faults));
     }
     for (const auto &[k, why] : std::as_const(apart))
         if (!run.exec(kWaiting, QStringLiteral("UPDATE main.%1 SET why = ? WHERE rowid IN (SELECT rec FROM temp.waitlinks "
