@@ -123,6 +123,36 @@ bool AssetAccountCheck::rowTakes(qint64 card, QList<RowTake> *rows)
     return true;
 }
 
+bool AssetAccountCheck::rowsApart(qint64 card, QHash<QString, QPair<QString, QString>> *apart)
+{
+    apart->clear();
+    QList<RowTake> rows;
+    if (!rowTakes(card, &rows))
+        return false;
+    for (RowTake &r : rows) {
+        if (r.hasLines && r.postedUnits == 0)
+            r.postedUnits = r.units;
+        if (!r.apart())
+            continue;
+        // A row without its voucher's number is named by its date.
+        const QString who = r.voucher.isEmpty()          ? QStringLiteral("dòng sổ tài sản %1").arg(r.id)
+                            : r.voucher.startsWith(u' ') ? QStringLiteral("dòng sổ tài sản ngày %1").arg(r.voucher.trimmed().mid(1).chopped(1))
+                                                         : QStringLiteral("chứng từ %1").arg(r.voucher);
+        QString named;
+        if (r.below || (r.costAfter < 0 || r.depAfter < 0))
+            named = QStringLiteral("%1: số lượng, nguyên giá hoặc hao mòn trên thẻ xuống dưới 0").arg(who);
+        else if (r.idle() || r.leftAfter)
+            named = QStringLiteral("%1: tài sản hết số lượng nhưng còn nguyên giá hoặc hao mòn").arg(who);
+        else
+            named = QStringLiteral("%1: sổ tài sản ghi số lượng %2, nguyên giá %3, hao mòn %4; các dòng của chứng từ ghi "
+                                   "số lượng %5, nguyên giá %6, hao mòn %7")
+                        .arg(who, quantityShown(r.units), shown(r.cost), shown(r.dep), quantityShown(r.postedUnits),
+                             shown(r.postedCost), shown(r.postedDep));
+        apart->insert(r.key(), {r.signature(), named});
+    }
+    return true;
+}
+
 bool AssetAccountCheck::tableNet(qint64 card, TableNet *net)
 {
     *net = TableNet();

@@ -48,6 +48,10 @@ public:
     void touched(const QList<qint64> &cards);
     // The cards read before and those touched.
     QList<qint64> cards() const;
+    // Read only, without a recompute: the card's history rows that part from
+    // the lines posting to them or run below 0, each row's key -> what it
+    // takes and what its lines post, and the row named with those figures.
+    bool rowsApart(qint64 card, QHash<QString, QPair<QString, QString>> *apart);
     // After the change, inside its transaction: the refusal when a card
     // parts from its accounts further than before the change, holds units,
     // cost or depreciation below 0, or a history row of it no longer takes

@@ -147,6 +147,87 @@ bool CardGuard::before(const QSet<qint64> &cards, QString *error)
     return true;
 }
 
+bool CardGuard::beforeLinesOnly(const QSet<qint64> &cards, QString *error)
+{
+    if (!m_voucher)
+        m_voucher = std::make_unique<AssetAccountCheck>(m_db, m_assets, m_voucherId);
+    for (qint64 card : cards) {
+        if (!m_order.contains(card))
+            m_order << card;
+        QHash<QString, QPair<QString, QString>> apart;
+        if (!m_voucher->rowsApart(card, &apart)) {
+            if (error)
+                *error = m_db.lastError();
+            return false;
+        }
+        m_rowsBefore.insert(card, apart);
+        CardAccountsGap gap;
+        if (!cardAccounts(card, &gap)) {
+            if (error)
+                *error = m_db.lastError();
+            return false;
+        }
+        m_accountsBefore.insert(card, gap);
+    }
+    return true;
+}
+
+bool CardGuard::cardAccounts(qint64 card, CardAccountsGap *gap)
+{
+    *gap = CardAccountsGap();
+    QSqlQuery c = m_db.query(QStringLiteral("SELECT ifnull(IDCTtang, 0), ifnull(Nguyengia, 0), ifnull(Sotienhaomonluyke, 0) "
+                                            "FROM %1.TSCD WHERE id = ?")
+                                 .arg(m_assets),
+                             {card});
+    if (!c.isActive())
+        return false;
+    if (!c.next())
+        return true;
+    const qint64 key = c.value(0).toLongLong();
+    gap->cost = c.value(1).toLongLong();
+    gap->dep = c.value(2).toLongLong();
+    c.finish();
+    bool lines = false;
+    return key == 0 || postedTo(m_db, QStringLiteral("main"), key, &gap->postedCost, &gap->postedDep, &lines);
+}
+
+bool CardGuard::linesOnlyAccounts(qint64 card, CardAccountsGap *gap, QString *error)
+{
+    if (!cardAccounts(card, gap)) {
+        if (error)
+            *error = m_db.lastError();
+        return false;
+    }
+    const CardAccountsGap was = m_accountsBefore.value(card);
+    const auto [costAllowed, depAllowed] = m_allowedGap.value(card);
+    const auto stands = [](qint64 moved, qint64 gapNow, const std::optional<qint64> &allowed) {
+        return moved == 0 || gapNow == 0 || (allowed && gapNow == *allowed);
+    };
+    gap->apart = !stands(gap->postedCost - was.postedCost, gap->cost - gap->postedCost, costAllowed)
+                 || !stands(gap->postedDep - was.postedDep, gap->dep - gap->postedDep, depAllowed);
+    return true;
+}
+
+bool CardGuard::linesOnlyRefusal(QStringList *faults, QString *error)
+{
+    faults->clear();
+    for (qint64 card : std::as_const(m_order)) {
+        QHash<QString, QPair<QString, QString>> now;
+        if (!m_voucher || !m_voucher->rowsApart(card, &now)) {
+            if (error)
+                *error = m_db.lastError();
+            return false;
+        }
+        // Only what the lines change is held against them.
+        const QHash<QString, QPair<QString, QString>> was = m_rowsBefore.value(card);
+        for (auto it = now.cbegin(); it != now.cend(); ++it)
+            if (was.value(it.key()).first != it.value().first)
+                *faults << it.value().second;
+    }
+    faults->sort();
+    return true;
+}
+
 void CardGuard::touched(const QList<qint64> &cards)
 {
     if (m_voucher)

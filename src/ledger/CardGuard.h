@@ -11,8 +11,17 @@
 #include <QVariantList>
 
 #include <memory>
+#include <optional>
 
 class Database;
+
+// A card against 211 (213, 005)/214 as the read-only form of the guard
+// judges it once lines are written: its figures, what the lines post to its
+// link key, and whether it then parts from them.
+struct CardAccountsGap {
+    qint64 cost = 0, postedCost = 0, dep = 0, postedDep = 0;
+    bool apart = false;
+};
 
 // The one judge of every write of asset cards' rows: a voucher's save, edit
 // and delete, a year's depreciation table saved or deleted, the asset
@@ -64,6 +73,24 @@ public:
     // or residual they no longer hold.
     void computedFromOld(const QStringList &cards) { m_stale = cards; }
 
+    // A writer of lines only, the card rows read only (the import's
+    // vouchers step): the rows of the cards, each against the lines that
+    // post to it, read before the lines are written.
+    bool beforeLinesOnly(const QSet<qint64> &cards, QString *error);
+    // After those lines are written: each row they part from its lines, a
+    // phrase; empty when every row takes what its lines post.
+    bool linesOnlyRefusal(QStringList *faults, QString *error);
+    // The read-only form: the gap (card less accounts) the card may keep on
+    // a figure, the gap it had where it came from; none: only 0.
+    void allowGap(qint64 card, std::optional<qint64> cost, std::optional<qint64> dep)
+    {
+        m_allowedGap.insert(card, {cost, dep});
+    }
+    // After those lines are written: the card against 211 (213, 005)/214.
+    // On each figure the lines moved, it parts unless its gap is 0 or the
+    // gap allowed.
+    bool linesOnlyAccounts(qint64 card, CardAccountsGap *gap, QString *error);
+
     // After the write: the refusal, empty when the books stay sound. change:
     // a voucher's; year: a table's.
     bool refusal(QString *message, QString *error = nullptr, AssetChange change = AssetChange::NewVoucher,
@@ -112,5 +139,9 @@ private:
     QString m_year;                    // the voucher's year
     bool m_tableVoucher = false;       // the voucher of that year's saved depreciation table
     UnlinkedPosting m_unlinkedBefore;
+    QHash<qint64, QHash<QString, QPair<QString, QString>>> m_rowsBefore;   // beforeLinesOnly's rows apart
+    QHash<qint64, CardAccountsGap> m_accountsBefore;                     // beforeLinesOnly's card and accounts
+    QHash<qint64, QPair<std::optional<qint64>, std::optional<qint64>>> m_allowedGap;
+    bool cardAccounts(qint64 card, CardAccountsGap *gap);
     AssetBooks m_booksBefore;
 };

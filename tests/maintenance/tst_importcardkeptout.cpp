@@ -1,6 +1,7 @@
 #include "ImportTestData.h"
 #include "maintenance/import/ImportDriver.h"
 #include "maintenance/import/ImportSteps.h"
+#include "ledger/Xoachungtu.h"
 #include "session/Thongbao.h"
 
 #include <QtTest>
@@ -175,6 +176,114 @@ private slots:
                                 "O'to ở đây thì tài sản đó lệch với tài khoản"),
                  qPrintable(again));
         QCOMPARE(waitingLines(), qint64(1));
+    }
+
+    // The card here and the source's hold one purchase row, but the source's line for it
+    // posts other units (or another cost) than the row takes: the totals stand with the
+    // accounts, yet the row would not take its line, so the line waits, named with both.
+    void rowApartFromItsSourceLineWaits_data()
+    {
+        QTest::addColumn<qint64>("units");
+        QTest::addColumn<qint64>("cost");
+        QTest::addColumn<QString>("named");
+        QTest::addRow("two of three units") << qint64(2000) << qint64(1000000)
+                               << QStringLiteral("sổ tài sản ghi số lượng 3, nguyên giá 1.000, hao mòn 0; các dòng của chứng "
+                                                 "từ ghi số lượng 2, nguyên giá 1.000, hao mòn 0");
+        QTest::addRow("one of three units") << qint64(1000) << qint64(1000000)
+                                        << QStringLiteral("các dòng của chứng từ ghi số lượng 1, nguyên giá 1.000");
+    }
+    void rowApartFromItsSourceLineWaits()
+    {
+        QFETCH(qint64, units);
+        QFETCH(qint64, cost);
+        QFETCH(QString, named);
+        DataSetFixture data;
+        Source src;
+        QVERIFY(src.ok && sourceVoucher(src));
+        QVERIFY(onFile(src.assets, {"UPDATE chitietNGHM SET linkCTTS = 'L1', sohieuct = 'PC05' WHERE id = 1"}));
+        QVERIFY(onFile(src.finance, {QStringLiteral("UPDATE chitietct SET linkCTTS = 'L1', LoaibuttoanTS = 'Ghi tăng TS', "
+                                                    "soluong = %1, Sotienvnd = %2 WHERE id = 11")
+                                         .arg(units)
+                                         .arg(cost)}));
+        QVERIFY(run(app().DulieuVTTS,
+                    {"INSERT INTO TSCD (id, sohieuts, tents, IDCTtang, soluong, Nguyengia, Ngaycttang, Ngaycttangchuan) VALUES "
+                     "(5, '2-0001', 'O''to', 12345, 3000, 1000000, '01/01/2020', '20200101')",
+                     "INSERT INTO chitietNGHM (IDTSCD, sohieuct, ngayct, ngayctchuan, LoaichitietNGHM, soluongtang, Nguyengiatang, "
+                     "Soluongcuoinam, Nguyengiacuoinam, linkCTTS) VALUES (5, 'PC05', '01/01/2020', '20200101', 'Ghi tăng TS', "
+                     "3000, 1000000, 3000, 1000000, 'L1')"}));
+        const QByteArray assets = digest(app().FileVTTS);
+        const QString told = importCommand(src, false);
+        QCOMPARE(digest(app().FileVTTS), assets);
+        QCOMPARE(cardsOfLines("PC05"), QStringList({"-", "-"}));
+        QCOMPARE(count(app().FileTCCD, "SELECT count(*) FROM chitietct WHERE IDTSCD = 12345"), qint64(0));
+        QVERIFY2(told.contains("PC05 09/01/2026 dòng 1, tài sản 2-0001 O'to: liên kết vào tài sản 2-0001 O'to ở đây thì sổ tài "
+                               "sản không khớp với các dòng chứng từ: chứng từ PC05 (01/01/2020): ")
+                     && told.contains(named),
+                 qPrintable(told));
+        QCOMPARE(waitingLines(), qint64(2));
+        // The way in the note gives: the source's line mended to the row, the voucher imported
+        // here deleted, and the import run again.
+        QVERIFY(told.contains("sửa ở file nguồn các dòng chứng từ cho khớp với sổ tài sản ở đây, xoá ở đây chứng từ đã nhập "
+                              "đó rồi nhập lại"));
+        QVERIFY(onFile(src.finance, {"UPDATE chitietct SET soluong = 3000 WHERE id = 11"}));
+        QString message;
+        QVERIFY2(Xoachungtu(app().DulieuTCCD, app().FileVTTS,
+                            count(app().FileTCCD, "SELECT id FROM chungtu WHERE sohieuct = 'PC05'"), false, app().Niendo, &message),
+                 qPrintable(message));
+        const QString again = importCommand(src, false);
+        QCOMPARE(digest(app().FileVTTS), assets);
+        QCOMPARE(cardsOfLines("PC05"), QStringList({"O'to", "-"}));
+        QVERIFY2(!again.contains("O'to ở đây thì sổ tài sản không khớp"), qPrintable(again));
+        QCOMPARE(column(app().FileTCCD, "SELECT soluong FROM chitietct WHERE IDTSCD = 12345"), QStringList{"3000"});
+        const auto [cards, accounts] = cardsAndAccounts();
+        QCOMPARE(accounts.value(0), cards.value(0));
+    }
+
+    // The source's purchase line waits here (the assets step declined), and its units differ
+    // from the row the card brings: the costs match, yet the card's row would not take the line
+    // once the assets are imported, so the line still waits, named with both; the way in the
+    // note gives, followed, links it.
+    void waitingLineApartFromItsRowStaysWaiting()
+    {
+        DataSetFixture data;
+        Source src;
+        QVERIFY(src.ok && sourceVoucher(src));
+        QVERIFY(onFile(src.assets, {"UPDATE chitietNGHM SET linkCTTS = 'L1', sohieuct = 'PC05' WHERE id = 1"}));
+        QVERIFY(onFile(src.finance, {"UPDATE chitietct SET linkCTTS = 'L1', LoaibuttoanTS = 'Ghi tăng TS', soluong = 2000 "
+                                     "WHERE id = 11",
+                                     "DELETE FROM chitietct WHERE id = 12"}));
+        importCommand(src, false);
+        QCOMPARE(cardsOfLines("PC05"), QStringList({"-"}));
+        QCOMPARE(waitingLines(), qint64(1));
+        const QString told = importtest::importCommand(src.assets);
+        QCOMPARE(cardsOfLines("PC05"), QStringList({"-"}));
+        QCOMPARE(waitingLines(), qint64(1));
+        QVERIFY2(told.contains("vẫn chờ tài sản: PC05 09/01/2026 dòng 1, tài sản 2-0001 O'to: liên kết vào tài sản 2-0001 O'to "
+                               "ở đây thì sổ tài sản không khớp với các dòng chứng từ: chứng từ PC05 (01/01/2020): sổ tài sản "
+                               "ghi số lượng 3, nguyên giá 1.000, hao mòn 0; các dòng của chứng từ ghi số lượng 2, nguyên giá "
+                               "1.000, hao mòn 0"),
+                 qPrintable(told));
+        // Imported again as it is: still waiting, still named.
+        const QString again = importtest::importCommand(src.assets);
+        QCOMPARE(cardsOfLines("PC05"), QStringList({"-"}));
+        QVERIFY2(again.contains("tài sản 2-0001 O'to: liên kết vào tài sản 2-0001 O'to ở đây thì sổ tài sản không khớp"),
+                 qPrintable(again));
+        // The way in: the source's line mended to the row, the voucher imported here deleted,
+        // and the import run again.
+        QVERIFY(told.contains("sửa ở file nguồn các dòng chứng từ cho khớp với sổ tài sản ở đây, xoá ở đây chứng từ đã nhập "
+                              "đó rồi nhập lại"));
+        QVERIFY(onFile(src.finance, {"UPDATE chitietct SET soluong = 3000 WHERE id = 11"}));
+        QString message;
+        QVERIFY2(Xoachungtu(app().DulieuTCCD, app().FileVTTS,
+                            count(app().FileTCCD, "SELECT id FROM chungtu WHERE sohieuct = 'PC05'"), false, app().Niendo, &message),
+                 qPrintable(message));
+        const QString last = importCommand(src, true);
+        QCOMPARE(cardsOfLines("PC05"), QStringList({"O'to"}));
+        QVERIFY2(!last.contains("không khớp"), qPrintable(last));
+        QCOMPARE(waitingLines(), qint64(0));
+        QCOMPARE(column(app().FileTCCD, "SELECT soluong FROM chitietct WHERE IDTSCD = 12345"), QStringList{"3000"});
+        const auto [cards, accounts] = cardsAndAccounts();
+        QCOMPARE(accounts.value(0), cards.value(0));
     }
 
     // A card the import brought under a key of its own, renumbered here since and its old number

@@ -1,5 +1,7 @@
 #include "maintenance/import/CardAccounts.h"
 
+#include "ledger/CardGuard.h"
+#include "ledger/Savepoint.h"
 #include "ledger/TwinText.h"
 #include "maintenance/import/CardHistory.h"
 #include "maintenance/import/ImportRecord.h"
@@ -112,7 +114,92 @@ QString gapText(qint64 cost, qint64 postedCost, qint64 dep, qint64 postedDep)
     return figures.join(QStringLiteral("; "));
 }
 
+// The card here of key `key` (id `card`) judged by the card guard on a
+// trial of the lines the import brings it (and, `together`, its lines that
+// wait here).
+bool trialOfCard(ImportRun &run, qint64 key, qint64 card, bool together,
+                 const QPair<std::optional<qint64>, std::optional<qint64>> &allowed, LinesTrialOutcome *outcome)
+{
+    const QStringList src = run.columns(QStringLiteral("src"), QStringLiteral("chitietct"));
+    const auto col = [&](const QString &c, const QString &none) {
+        return src.contains(c, Qt::CaseInsensitive) ? QStringLiteral("l.") + c : none;
+    };
+    const auto write = [&](bool *wrote) {
+        if (!run.exec(kCards, QStringLiteral("INSERT INTO main.chitietct (idct, chitietctid, Matkno, Matkco, LoaibuttoanTS, Sotienvnd, "
+                                             "soluong, IDTSCD, linkCTTS) SELECT 0, %1, l.Matkno, l.Matkco, %2, l.Sotienvnd, %3, ?, "
+                                             "%4 FROM src.chitietct AS l WHERE l.IDTSCD IN (SELECT old FROM temp.assetkeys "
+                                             "WHERE new = ?) AND %5")
+                                      .arg(col(QStringLiteral("chitietctid"), QStringLiteral("0")),
+                                           col(QStringLiteral("LoaibuttoanTS"), QStringLiteral("''")),
+                                           col(QStringLiteral("soluong"), QStringLiteral("0")),
+                                           col(QStringLiteral("linkCTTS"), QStringLiteral("NULL")),
+                                           importedVoucher(run, QStringLiteral("l.idct"))),
+                      {key, key}))
+            return false;
+        *wrote = run.changes() > 0;
+        if (!together)
+            return true;
+        // The lines that wait for the card come with the new ones.
+        if (!run.exec(kCards, QStringLiteral("UPDATE main.chitietct SET IDTSCD = ?, linkCTTS = coalesce((SELECT a.link FROM "
+                                             "temp.asidelinks AS a WHERE a.line = chitietct.rowid), linkCTTS) WHERE rowid IN "
+                                             "(SELECT w.line FROM temp.waitingsource AS w WHERE w.tbl = 'chitietct' AND w.key IN "
+                                             "(SELECT old FROM temp.assetkeys WHERE new = ?))"),
+                      {key, key}))
+            return false;
+        *wrote = *wrote || run.changes() > 0;
+        return true;
+    };
+    return linesOnTrial(run, QStringLiteral("tgtts"), card, write, outcome, allowed);
+}
+
 } // namespace
+
+bool linesOnTrial(ImportRun &run, const QString &assets, qint64 card, const std::function<bool(bool *wrote)> &write,
+                  LinesTrialOutcome *outcome, const QPair<std::optional<qint64>, std::optional<qint64>> &allowed)
+{
+    *outcome = LinesTrialOutcome();
+    const QStringList here = run.columns(QStringLiteral("main"), QStringLiteral("chitietct"));
+    if (!here.contains(QStringLiteral("linkCTTS"), Qt::CaseInsensitive))
+        return true;   // no line here names a row
+    Savepoint trial(run.db(), "linestrial");
+    if (!trial.isActive())
+        return run.fail(kCards, run.db().lastError());
+    // A line that waits is linked to no card: it posts to no card's row.
+    const QString waiting = QStringLiteral("pendingassetlinks");
+    if (!run.exec(kCards, QStringLiteral("DROP TABLE IF EXISTS temp.asidelinks"))
+        || !run.exec(kCards, QStringLiteral("CREATE TEMP TABLE asidelinks (line INTEGER PRIMARY KEY, link TEXT)")))
+        return false;
+    if (run.targetHas(waiting) && hasAll(run, QStringLiteral("main"), waiting, {QStringLiteral("tablename"), QStringLiteral("idct"),
+                                                                                 QStringLiteral("chitietctid")})) {
+        if (!run.exec(kCards, QStringLiteral("INSERT INTO temp.asidelinks (line, link) SELECT l.rowid, l.linkCTTS FROM "
+                                             "main.chitietct AS l WHERE coalesce(l.IDTSCD, 0) = 0 AND coalesce(l.linkCTTS, '') "
+                                             "<> '' AND EXISTS (SELECT 1 FROM main.%1 AS p WHERE p.tablename = 'chitietct' AND "
+                                             "p.idct = l.idct AND p.chitietctid = l.chitietctid)")
+                                      .arg(waiting))
+            || !run.exec(kCards, QStringLiteral("UPDATE main.chitietct SET linkCTTS = NULL WHERE rowid IN (SELECT line FROM "
+                                                "temp.asidelinks)")))
+            return false;
+    }
+    CardGuard guard(run.db(), CardGuard::Writer::Import, assets);
+    guard.allowGap(card, allowed.first, allowed.second);
+    QString error;
+    if (!guard.beforeLinesOnly({card}, &error))
+        return run.fail(kCards, error);
+    bool wrote = false;
+    if (!write(&wrote))
+        return false;
+    if (wrote && (!guard.linesOnlyRefusal(&outcome->faults, &error) || !guard.linesOnlyAccounts(card, &outcome->accounts, &error)))
+        return run.fail(kCards, error);
+    return true;   // the trial's lines go back with the savepoint
+}
+
+QString rowsApartText(const QString &card, const QStringList &faults)
+{
+    return QStringLiteral("liên kết vào tài sản %1 ở đây thì sổ tài sản không khớp với các dòng chứng từ: %2 (nếu đó là tài "
+                          "sản khác, đổi số hiệu của nó trong file nguồn rồi nhập lại; nếu là cùng một tài sản, sửa ở file "
+                          "nguồn các dòng chứng từ cho khớp với sổ tài sản ở đây, xoá ở đây chứng từ đã nhập đó rồi nhập lại)")
+        .arg(card, faults.join(QStringLiteral("; ")));
+}
 
 QString postedCostOf(const QString &alias)
 {
@@ -169,8 +256,8 @@ bool keepCardsWithTheirAccounts(ImportRun &run)
         || !hasAll(run, QStringLiteral("srcts"), kCards, cardCols) || !hasAll(run, QStringLiteral("tgtts"), kCards, cardCols))
         return true;
     const QString cost = postedCostOf(QStringLiteral("l")), dep = postedDepOf(QStringLiteral("l"));
-    // What the lines post per key, in one pass over each file's lines: here
-    // before the import, in the source, and what the import brings.
+    // What the lines post per key, in one pass over each file's lines: in the
+    // source, and what the import brings.
     const auto sums = [&](const QString &name, const QString &schema, const QString &keys, const QString &only) {
         return run.exec(kCards, QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(name))
                && run.exec(kCards, QStringLiteral("CREATE TEMP TABLE %1 (key INTEGER PRIMARY KEY, cost INTEGER, dep INTEGER)").arg(name))
@@ -178,27 +265,25 @@ bool keepCardsWithTheirAccounts(ImportRun &run)
                                                   "AS l WHERE l.IDTSCD IN (SELECT %5 FROM temp.assetkeys)%6 GROUP BY l.IDTSCD")
                                        .arg(name, cost, dep, schema, keys, only));
     };
-    if (!sums(QStringLiteral("postedhere"), QStringLiteral("main"), QStringLiteral("new"), QString())
-        || !sums(QStringLiteral("postedsource"), QStringLiteral("src"), QStringLiteral("old"), QString())
+    if (!sums(QStringLiteral("postedsource"), QStringLiteral("src"), QStringLiteral("old"), QString())
         || !sums(QStringLiteral("postedimport"), QStringLiteral("src"), QStringLiteral("old"),
                  QStringLiteral(" AND ") + importedVoucher(run, QStringLiteral("l.idct")))
         || !waitingOfSource(run))
         return false;
-    // Per card here: what the imported lines add, its figures, its accounts
-    // before, and the gap the source's card had (one source card only).
+    // Per card here: what the imported lines add, and the gap the source's
+    // card had (one source card only).
     const QString figures = QStringLiteral(
         "SELECT g.new, g.sources, g.old, g.addcost, g.adddep, trim(coalesce(t.sohieuts, '') || ' ' || coalesce(t.tents, '')), "
-        "coalesce(t.Nguyengia, 0), coalesce(t.Sotienhaomonluyke, 0), coalesce(h.cost, 0), coalesce(h.dep, 0), "
         "(SELECT coalesce(s.Nguyengia, 0) FROM srcts.TSCD AS s WHERE s.IDCTtang = g.old) - coalesce(p.cost, 0), "
         "(SELECT coalesce(s.Sotienhaomonluyke, 0) FROM srcts.TSCD AS s WHERE s.IDCTtang = g.old) - coalesce(p.dep, 0), "
         "%1, trim(coalesce(t.tents, '') || ' ' || coalesce(t.sohieuts, '')), "
         "(SELECT coalesce(sum(w.cost), 0) FROM temp.waitingsource AS w WHERE w.key IN (SELECT k.old FROM temp.assetkeys AS k "
         "WHERE k.new = g.new)), (SELECT coalesce(sum(w.dep), 0) FROM temp.waitingsource AS w WHERE w.key IN (SELECT k.old FROM "
-        "temp.assetkeys AS k WHERE k.new = g.new)), %2 "
+        "temp.assetkeys AS k WHERE k.new = g.new)), %2, t.id "
         "FROM (SELECT k.new AS new, count(*) AS sources, min(k.old) AS old, coalesce(sum(i.cost), 0) AS addcost, "
         "coalesce(sum(i.dep), 0) AS adddep FROM temp.assetkeys AS k LEFT JOIN temp.postedimport AS i ON i.key = k.old "
         "GROUP BY k.new) AS g JOIN tgtts.TSCD AS t ON t.id = (SELECT min(c.id) FROM tgtts.TSCD AS c WHERE c.IDCTtang = g.new) "
-        "LEFT JOIN temp.postedhere AS h ON h.key = g.new LEFT JOIN temp.postedsource AS p ON p.key = g.old")
+        "LEFT JOIN temp.postedsource AS p ON p.key = g.old")
         .arg(tabledYear(run, QStringLiteral("srcts"), QStringLiteral("(SELECT min(s.id) FROM srcts.TSCD AS s WHERE s.IDCTtang = g.old)"),
                         QStringLiteral("tgtts"), QStringLiteral("t.id")),
              lacksSourceRows(run, QStringLiteral("srcts"),
@@ -213,34 +298,54 @@ bool keepCardsWithTheirAccounts(ImportRun &run)
     };
     QList<Apart> apart;
     QList<qint64> together;
+    // The cards the lines may go to, each judged by the guard on a trial.
+    struct Judged {
+        qint64 key, card;
+        QString name;
+        QPair<std::optional<qint64>, std::optional<qint64>> allowed;   // the gaps the source's card had
+        bool waits, lacksRows;
+    };
+    QList<Judged> judged;
     while (q.next()) {
-        const bool oneSource = q.value(1).toLongLong() == 1;
         const qint64 addCost = q.value(3).toLongLong(), addDep = q.value(4).toLongLong();
-        const qint64 cardCost = q.value(6).toLongLong(), cardDep = q.value(7).toLongLong();
-        const qint64 costAfter = q.value(8).toLongLong() + addCost, depAfter = q.value(9).toLongLong() + addDep;
-        const auto stands = [&](qint64 added, qint64 gap, const QVariant &sourceGap) {
-            return added == 0 || gap == 0 || (oneSource && !sourceGap.isNull() && gap == sourceGap.toLongLong());
-        };
         // Lines on a card whose source history takes off it under a year's table here wait for the table.
-        if ((addCost != 0 || addDep != 0) && !q.value(12).isNull()) {
-            apart << Apart{q.value(0).toLongLong(), tabledText(q.value(5).toString(), q.value(13).toString(), q.value(12).toString())};
+        if ((addCost != 0 || addDep != 0) && !q.value(8).isNull()) {
+            apart << Apart{q.value(0).toLongLong(), tabledText(q.value(5).toString(), q.value(9).toString(), q.value(8).toString())};
             continue;
         }
-        if (stands(addCost, cardCost - costAfter, q.value(10)) && stands(addDep, cardDep - depAfter, q.value(11)))
-            continue;
-        // Its lines that wait here (a purchase kept out before, say) and the new ones together match it: both come.
-        const qint64 waitCost = q.value(14).toLongLong(), waitDep = q.value(15).toLongLong();
-        if ((waitCost != 0 || waitDep != 0) && stands(addCost + waitCost, cardCost - costAfter - waitCost, q.value(10))
-            && stands(addDep + waitDep, cardDep - depAfter - waitDep, q.value(11))) {
-            together << q.value(0).toLongLong();
-            continue;
-        }
-        // A card that lacks the source's later rows takes them by the assets' import first.
-        apart << Apart{q.value(0).toLongLong(), oneSource && q.value(16).toBool()
-                                                    ? sourceRowsText(q.value(5).toString(), cardCost, costAfter, cardDep, depAfter)
-                                                    : apartText(q.value(5).toString(), cardCost, costAfter, cardDep, depAfter)};
+        const bool oneSource = q.value(1).toLongLong() == 1;
+        const auto allowed = [&](const QVariant &gap) {
+            return oneSource && !gap.isNull() ? std::optional<qint64>(gap.toLongLong()) : std::nullopt;
+        };
+        judged << Judged{q.value(0).toLongLong(), q.value(13).toLongLong(), q.value(5).toString(),
+                         {allowed(q.value(6)), allowed(q.value(7))}, q.value(10).toLongLong() != 0 || q.value(11).toLongLong() != 0,
+                         oneSource && q.value(12).toBool()};
     }
     q.finish();
+    for (const Judged &j : std::as_const(judged)) {
+        LinesTrialOutcome alone;
+        if (!trialOfCard(run, j.key, j.card, false, j.allowed, &alone))
+            return false;
+        LinesTrialOutcome judgedBy = alone;
+        // Its lines that wait here (a purchase kept out before, say) and the new ones together match it: both come.
+        if (alone.accounts.apart && j.waits) {
+            LinesTrialOutcome with;
+            if (!trialOfCard(run, j.key, j.card, true, j.allowed, &with))
+                return false;
+            if (!with.accounts.apart) {
+                judgedBy = with;
+                if (with.faults.isEmpty())
+                    together << j.key;
+            }
+        }
+        const CardAccountsGap &a = judgedBy.accounts;
+        if (a.apart)
+            // A card that lacks the source's later rows takes them by the assets' import first.
+            apart << Apart{j.key, j.lacksRows ? sourceRowsText(j.name, a.cost, a.postedCost, a.dep, a.postedDep)
+                                              : apartText(j.name, a.cost, a.postedCost, a.dep, a.postedDep)};
+        else if (!judgedBy.faults.isEmpty())
+            apart << Apart{j.key, rowsApartText(j.name, judgedBy.faults)};
+    }
     for (const Apart &a : std::as_const(apart))
         if (!run.exec(kCards, QStringLiteral("INSERT INTO temp.apartkeys (old, new, why) SELECT old, new, ? FROM temp.assetkeys "
                                              "WHERE new = ?"),

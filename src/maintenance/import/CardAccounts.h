@@ -1,6 +1,12 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+#include "ledger/CardGuard.h"
 
 class ImportRun;
 
@@ -38,3 +44,26 @@ QString sourceRowsText(const QString &card, qint64 cost, qint64 postedCost, qint
 // Likewise for lines waiting on a card that the source's own vouchers, not
 // all here yet, bring to its figures: they wait for those vouchers.
 QString sourceVouchersText(const QString &card, qint64 cost, qint64 postedCost, qint64 dep, qint64 postedDep);
+
+// What a trial of lines on a card found: each row of the card the lines
+// would part from what they post, and the card against 211 (213, 005)/214.
+struct LinesTrialOutcome {
+    QStringList faults;
+    CardAccountsGap accounts;
+};
+
+// Inside the run's transaction, a trial taken back: the card (its id in the
+// assets schema `assets`) judged by the card guard, read only, against the
+// lines `write` brings or links to it (it tells whether it wrote any): each
+// row against its lines, and the card against its accounts (a figure's gap
+// may be 0 or the one `allowed` gives). The lines of main.chitietct that
+// wait for a card are no card's lines: their link text is set aside for the
+// trial, in temp.asidelinks (line: the line's rowid, link: its text), from
+// where `write` gives it back to a line it links.
+bool linesOnTrial(ImportRun &run, const QString &assets, qint64 card, const std::function<bool(bool *wrote)> &write,
+                  LinesTrialOutcome *outcome,
+                  const QPair<std::optional<qint64>, std::optional<qint64>> &allowed = {});
+
+// "liên kết vào tài sản <card> ở đây thì sổ tài sản không khớp với các dòng
+// chứng từ: <faults>" and how to bring the lines in.
+QString rowsApartText(const QString &card, const QStringList &faults);

@@ -295,17 +295,8 @@ bool linkIn(ImportRun &run, const QStringList &identities, Linked *out)
                          {t, t}))
             return false;
     }
-    // A card takes its lines only where it then stands with its accounts.
     const bool posted = run.targetHas(QStringLiteral("chitietct"))
                         && hasAll(run.columns(QStringLiteral("main"), QStringLiteral("chitietct")), lineColumns());
-    if (!run.exec(kWaiting, QStringLiteral("DROP TABLE IF EXISTS temp.postedwait"))
-        || !run.exec(kWaiting, QStringLiteral("CREATE TEMP TABLE postedwait (key INTEGER PRIMARY KEY, cost INTEGER, dep INTEGER)"))
-        || (posted
-            && !run.exec(kWaiting, QStringLiteral("INSERT INTO temp.postedwait (key, cost, dep) SELECT l.IDTSCD, sum(%1), sum(%2) "
-                                                  "FROM main.chitietct AS l WHERE l.IDTSCD IN (SELECT k FROM temp.waitlinks) "
-                                                  "GROUP BY l.IDTSCD")
-                                       .arg(postedCostOf(QStringLiteral("l")), postedDepOf(QStringLiteral("l"))))))
-        return false;
     // What the source's own vouchers post on its card, when its finance file is attached ("srcfin"),
     // and only while every line here on the card is one of theirs (its voucher's number, accounts
     // and amount): a card here they bring to its figures waits for them, not for a change here.
@@ -325,11 +316,9 @@ bool linkIn(ImportRun &run, const QStringList &identities, Linked *out)
             .arg(sourceKey, postedCostOf(QStringLiteral("l")), postedDepOf(QStringLiteral("l")),
                  waitingLineKey(QStringLiteral("o")), waitingLineKey(QStringLiteral("l")));
     QSqlQuery g = run.db().query(
-        QStringLiteral("SELECT w.k, sum(w.cost), sum(w.dep), coalesce(c.Nguyengia, 0), coalesce(c.Sotienhaomonluyke, 0), "
-                       "coalesce(h.cost, 0), coalesce(h.dep, 0), %1, max(%2), trim(coalesce(c.tents, '') || ' ' || "
-                       "coalesce(c.sohieuts, '')), %3, max(%4) FROM temp.waitlinks AS w JOIN src.TSCD AS c ON c.id = "
-                       "(SELECT min(x.id) FROM src.TSCD AS x WHERE x.IDCTtang = w.k) LEFT JOIN temp.postedwait AS h "
-                       "ON h.key = w.k GROUP BY w.k")
+        QStringLiteral("SELECT w.k, sum(w.cost), sum(w.dep), %1, max(%2), trim(coalesce(c.tents, '') || ' ' || "
+                       "coalesce(c.sohieuts, '')), %3, max(%4), c.id FROM temp.waitlinks AS w JOIN src.TSCD AS c ON c.id = "
+                       "(SELECT min(x.id) FROM src.TSCD AS x WHERE x.IDCTtang = w.k) GROUP BY w.k")
             .arg(cardName(QStringLiteral("c")),
                  source.isEmpty() ? QStringLiteral("NULL")
                                   : tabledYear(run, QStringLiteral("srcts"), QStringLiteral("w.old"), QStringLiteral("src"),
@@ -341,29 +330,52 @@ bool linkIn(ImportRun &run, const QStringList &identities, Linked *out)
     if (!g.isActive())
         return run.fail(kWaiting, run.db().lastError());
     QList<QPair<qint64, QString>> apart;
+    // The cards the lines may go to, each judged by the card guard on a trial of the links.
+    struct Judged {
+        qint64 key, card;
+        QString name;
+        QVariant sourcePosts;   // what the source's vouchers post on it, "cost/dep"
+        bool lacksRows;
+    };
+    QList<Judged> judged;
     while (g.next()) {
         const qint64 addCost = g.value(1).toLongLong(), addDep = g.value(2).toLongLong();
-        const qint64 cost = g.value(3).toLongLong(), dep = g.value(4).toLongLong();
-        const qint64 costAfter = g.value(5).toLongLong() + addCost, depAfter = g.value(6).toLongLong() + addDep;
         // The source's card takes off this one under a year's table here: the table goes first.
-        if ((addCost != 0 || addDep != 0) && !g.value(8).isNull()) {
-            apart << qMakePair(g.value(0).toLongLong(), tabledText(g.value(7).toString(), g.value(9).toString(), g.value(8).toString()));
+        if ((addCost != 0 || addDep != 0) && !g.value(4).isNull()) {
+            apart << qMakePair(g.value(0).toLongLong(), tabledText(g.value(3).toString(), g.value(5).toString(), g.value(4).toString()));
             continue;
         }
-        if ((addCost == 0 || cost == costAfter) && (addDep == 0 || dep == depAfter))
-            continue;
-        // The source's vouchers of the card, not all here yet, bring it to its figures: the lines
-        // wait for them, and come with them.
-        if (const QVariant posts = g.value(10); !posts.isNull()
-            && posts.toString() == QStringLiteral("%1/%2").arg(cost).arg(dep)) {
-            apart << qMakePair(g.value(0).toLongLong(), sourceVouchersText(g.value(7).toString(), cost, costAfter, dep, depAfter));
-            continue;
-        }
-        apart << qMakePair(g.value(0).toLongLong(), g.value(11).toBool()
-                                                        ? sourceRowsText(g.value(7).toString(), cost, costAfter, dep, depAfter)
-                                                        : apartText(g.value(7).toString(), cost, costAfter, dep, depAfter));
+        judged << Judged{g.value(0).toLongLong(), g.value(8).toLongLong(), g.value(3).toString(), g.value(6), g.value(7).toBool()};
     }
     g.finish();
+    for (const Judged &j : std::as_const(judged)) {
+        LinesTrialOutcome trial;
+        if (!linesOnTrial(run, QStringLiteral("src"), j.card, [&](bool *wrote) {
+                if (!run.exec(kWaiting, QStringLiteral("UPDATE main.chitietct SET IDTSCD = ?, linkCTTS = coalesce((SELECT a.link "
+                                                       "FROM temp.asidelinks AS a WHERE a.line = chitietct.rowid), linkCTTS) "
+                                                       "WHERE rowid IN (SELECT w.line FROM temp.waitlinks AS w WHERE w.k = ? AND "
+                                                       "w.tablename = 'chitietct')"),
+                              {j.key, j.key}))
+                    return false;
+                *wrote = run.changes() > 0;
+                return true;
+            }, &trial))
+            return false;
+        const CardAccountsGap &a = trial.accounts;
+        if (!a.apart) {
+            if (!trial.faults.isEmpty())
+                apart << qMakePair(j.key, rowsApartText(j.name, trial.faults));
+            continue;
+        }
+        // The source's vouchers of the card, not all here yet, bring it to its figures: the lines
+        // wait for them, and come with them.
+        if (!j.sourcePosts.isNull() && j.sourcePosts.toString() == QStringLiteral("%1/%2").arg(a.cost).arg(a.dep)) {
+            apart << qMakePair(j.key, sourceVouchersText(j.name, a.cost, a.postedCost, a.dep, a.postedDep));
+            continue;
+        }
+        apart << qMakePair(j.key, j.lacksRows ? sourceRowsText(j.name, a.cost, a.postedCost, a.dep, a.postedDep)
+                                              : apartText(j.name, a.cost, a.postedCost, a.dep, a.postedDep));
+    }
     for (const auto &[k, why] : std::as_const(apart))
         if (!run.exec(kWaiting, QStringLiteral("UPDATE main.%1 SET why = ? WHERE rowid IN (SELECT rec FROM temp.waitlinks "
                                                "WHERE k = ?)")
@@ -388,8 +400,7 @@ bool linkIn(ImportRun &run, const QStringList &identities, Linked *out)
     const QString waits = stillWaiting.isEmpty() ? QStringLiteral("0") : stillWaiting.join(QStringLiteral(" OR "));
     bool ok = false;
     if (!run.exec(kWaiting, QStringLiteral("DELETE FROM main.%1 AS p WHERE NOT (%2)").arg(kWaiting, waits))
-        || !run.exec(kWaiting, QStringLiteral("DROP TABLE temp.waitlinks"))
-        || !run.exec(kWaiting, QStringLiteral("DROP TABLE temp.postedwait")))
+        || !run.exec(kWaiting, QStringLiteral("DROP TABLE temp.waitlinks")))
         return false;
     // Why each line still waits, judged again on the assets file just imported.
     if (!source.isEmpty()
