@@ -67,9 +67,10 @@ class TestImportIdentity : public QObject {
                                .arg(number, name, QString::number(key), QString::number(units * 1000), QString::number(price),
                                     QString::number(cost), tag),
                            QStringLiteral("INSERT INTO chitietNGHM (IDTSCD, ngayct, ngayctchuan, nam, LoaichitietNGHM, soluongtang, "
-                                          "Dongiatang, Nguyengiatang, linkCTTS) SELECT id, '10/01/2026', '20260110', '2026', "
-                                          "'Ghi tăng TS', %1, %2, %3, 'L-%4' FROM TSCD WHERE Quycach = '%4'")
-                               .arg(QString::number(units * 1000), QString::number(price), QString::number(cost), tag)})
+                                          "Dongiatang, Nguyengiatang, linkCTTS, sohieuct) SELECT id, '10/01/2026', '20260110', "
+                                          "'2026', 'Ghi tăng TS', %1, %2, %3, 'L-%4', '%5' FROM TSCD WHERE Quycach = '%4'")
+                               .arg(QString::number(units * 1000), QString::number(price), QString::number(cost), tag,
+                                    m_prefix + QString::number(vouchers + 1))})
                    && voucher(QStringLiteral("10/01/2026"), QStringLiteral("2111"), QStringLiteral("1111"), cost, key, tag,
                               {QStringLiteral("L-") + tag, number, name, QStringLiteral("Ghi tăng TS")});
         }
@@ -87,10 +88,11 @@ class TestImportIdentity : public QObject {
                                          .value(0)
                                          .split(QLatin1Char('|'));
             return onFile(assets, {QStringLiteral("INSERT INTO chitietNGHM (IDTSCD, ngayct, ngayctchuan, nam, LoaichitietNGHM, "
-                                                  "Soluonggiam, Dongiagiam, Nguyengiagiam, linkCTTS) SELECT id, '15/03/2026', "
-                                                  "'20260315', '2026', 'Ghi giảm TS', 1000, %1, %1, '%3' FROM TSCD WHERE Quycach = '%2'")
+                                                  "Soluonggiam, Dongiagiam, Nguyengiagiam, linkCTTS, sohieuct) SELECT id, '15/03/2026', "
+                                                  "'20260315', '2026', 'Ghi giảm TS', 1000, %1, %1, '%3', '%4' FROM TSCD WHERE "
+                                                  "Quycach = '%2'")
                                        .arg(price)
-                                       .arg(tag, link),
+                                       .arg(tag, link, m_prefix + QString::number(vouchers + 1)),
                                    QStringLiteral("UPDATE TSCD SET soluong = soluong - 1000, Nguyengia = Nguyengia - %1 "
                                                   "WHERE Quycach = '%2'")
                                        .arg(price)
@@ -236,6 +238,9 @@ private slots:
     // - it deletes its first card (the file known by its first card would be known no more),
     //   then writes a repair on the next, renumbered or not;
     // - its one card renamed and renumbered at once, or one import apart, with a repair line;
+    // - a sale or a purchase corrected there with its voucher after both were brought: the card and
+    //   the voucher wait, the card's note naming the voucher here to delete; deleted as told, the
+    //   next import brings both;
     // - a second sale equal to the first (same day, units and cost), two such at once, or one
     //   after a sale brought before history rows were recorded;
     // - a new card kept out (its number and name those of a card of ours), then one unit of it
@@ -265,6 +270,9 @@ private slots:
             << QStringList{"sell a", "import", "correct sale a", "sell a", "import", "unsell here a", "import"}
             << QStringList{"a", "b"} << QStringList{"a>a", "a>a", "a>a", "b>b"}
             << "1 dòng chứng từ ghi tài sản đang chờ tài sản đã được liên kết cùng các chứng từ nhập lần này";
+        QTest::newRow("a sale and its voucher corrected there, the sale deleted here as told")
+            << QStringList{"sell a", "import", "correct sale a", "import", "unsell here a", "import"} << QStringList{"a", "b"}
+            << QStringList{"a>a", "a>a", "b>b"} << "";
         QTest::newRow("only card renamed and renumbered")
             << QStringList{"remove b", "rename a", "renumber a", "repair a", "import"} << QStringList{"a", "b"}
             << QStringList{"a>a", "a>a", "b>b"} << "";
@@ -350,6 +358,9 @@ private slots:
                                         verb == "delete" ? "SELECT idct FROM chitietct WHERE Diengiai = ? AND Matkno = '2111'"
                                                          : "SELECT min(idct) FROM chitietct WHERE Diengiai = ? AND Matkco = '2111'",
                                         {tag.mid(5)});
+                // The card's note names the voucher to delete.
+                const QString number = column(app().FileTCCD, "SELECT sohieuct || ' ' || ngayct FROM chungtu WHERE id = ?", {id}).value(0);
+                QVERIFY2(last.contains("chứng từ ghi tài sản ở đây mà file nguồn không có hoặc đã sửa: " + number), qPrintable(last));
                 QVERIFY2(Xoachungtu(app().DulieuTCCD, app().FileVTTS, id, false, app().Niendo, &message), qPrintable(message));
                 sound(step);
             } else if (verb == "add" && tag.startsWith("here "))
@@ -394,7 +405,7 @@ private slots:
                 QVERIFY2(last.contains("cho đến khi có các chứng từ ghi tài sản này của file nguồn"), qPrintable(last));
         }
         if (steps.contains("sell a"))
-            QCOMPARE(count(app().FileVTTS, "SELECT soluong FROM TSCD WHERE Quycach = 'a'"), qint64(1000));
+            QCOMPARE(count(app().FileVTTS, "SELECT soluong FROM TSCD WHERE Quycach = 'a'"), 3000 - 1000 * steps.count("sell a"));
         // A payment order's line is on its card.
         if (steps.contains("order c"))
             QCOMPARE(count(app().FileTCCD, "SELECT count(*) FROM chitietUNC WHERE Diengiai = 'c' AND IDTSCD = ?",
