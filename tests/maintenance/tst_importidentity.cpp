@@ -110,8 +110,12 @@ class TestImportIdentity : public QObject {
         // The card's purchase corrected: 1 dong more on the card, its increase row and its voucher.
         bool correct(const QString &tag)
         {
-            return onFile(assets, {QStringLiteral("UPDATE TSCD SET Nguyengia = Nguyengia + 1000 WHERE Quycach = '%1'").arg(tag),
-                                   QStringLiteral("UPDATE chitietNGHM SET Nguyengiatang = Nguyengiatang + 1000 WHERE soluongtang > 0 "
+            // The unit prices as the program writes them: the cost shared out, rounded.
+            return onFile(assets, {QStringLiteral("UPDATE TSCD SET Nguyengia = Nguyengia + 1000, dongia = CAST(round((Nguyengia + "
+                                                  "1000) * 1000.0 / soluong) AS INTEGER) WHERE Quycach = '%1'")
+                                       .arg(tag),
+                                   QStringLiteral("UPDATE chitietNGHM SET Nguyengiatang = Nguyengiatang + 1000, Dongiatang = CAST(round("
+                                                  "(Nguyengiatang + 1000) * 1000.0 / soluongtang) AS INTEGER) WHERE soluongtang > 0 "
                                                   "AND IDTSCD = (SELECT id FROM TSCD WHERE Quycach = '%1')")
                                        .arg(tag)})
                    && onFile(finance, {QStringLiteral("UPDATE chitietct SET Sotienvnd = Sotienvnd + 1000 WHERE Diengiai = '%1' "
@@ -138,7 +142,8 @@ class TestImportIdentity : public QObject {
         // The card's last sale corrected: 1 dong more taken off by its row, its card and its voucher.
         bool correctSale(const QString &tag)
         {
-            return onFile(assets, {QStringLiteral("UPDATE chitietNGHM SET Nguyengiagiam = Nguyengiagiam + 1000 WHERE id = (SELECT "
+            return onFile(assets, {QStringLiteral("UPDATE chitietNGHM SET Nguyengiagiam = Nguyengiagiam + 1000, Dongiagiam = CAST("
+                                                  "round((Nguyengiagiam + 1000) * 1000.0 / Soluonggiam) AS INTEGER) WHERE id = (SELECT "
                                                   "max(h.id) FROM chitietNGHM AS h JOIN TSCD AS t ON t.id = h.IDTSCD WHERE "
                                                   "t.Quycach = '%1' AND h.Soluonggiam > 0)")
                                        .arg(tag),
@@ -230,6 +235,31 @@ class TestImportIdentity : public QObject {
             const QStringList parts = l.split('>');
             QVERIFY2(parts.value(1) == QLatin1String("-") || parts.value(1) == parts.value(0), qPrintable(where + ": " + l));
         }
+    }
+
+    // The vouchers here a card's note names as the source lacks or corrected, deleted latest first
+    // as the user would; false (the test failed) when one cannot be.
+    static bool followNotes(const QString &told, const QString &where)
+    {
+        const QString head = QStringLiteral("chứng từ ghi tài sản ở đây mà file nguồn không có hoặc đã sửa: ");
+        QStringList named;
+        for (qsizetype at = told.indexOf(head); at >= 0; at = told.indexOf(head, at + 1)) {
+            const qsizetype from = at + head.size();
+            named << told.mid(from, told.indexOf(QLatin1Char(')'), from) - from).split(QStringLiteral("; "));
+        }
+        std::reverse(named.begin(), named.end());
+        for (const QString &n : std::as_const(named)) {
+            const qint64 id = count(app().FileTCCD, "SELECT max(id) FROM chungtu WHERE sohieuct = ? AND ngayct = ?",
+                                    {n.section(' ', 0, 0), n.section(' ', 1)});
+            if (id == 0)
+                continue;   // gone with a purchase deleted before it
+            QString message;
+            if (!Xoachungtu(app().DulieuTCCD, app().FileVTTS, id, false, app().Niendo, &message)) {
+                QTest::qFail(qPrintable(where + ": deleting " + n + " as told: " + message), __FILE__, __LINE__);
+                return false;
+            }
+        }
+        return true;
     }
 
 private slots:
@@ -489,20 +519,28 @@ private slots:
     // repair here), an import every few: after
     // every import no card is here twice, every card equals its accounts, every line is on its own
     // card or none, and every line without its card waits, told with its reason.
-    // DUMARET_SEEDS=n runs n seeds more.
+    // With `follow`, after each import the user follows the card notes: the vouchers here they name
+    // as the source lacks or corrected are deleted, latest first, and the next import brings the
+    // source's rows and vouchers. DUMARET_SEEDS=n runs n seeds more, DUMARET_FOLLOW=1 following.
     void randomChanges_data()
     {
         QTest::addColumn<quint32>("seed");
-        QList<quint32> seeds{3, 17, 29, 1001, 1016, 1030, 1038, 1046, 1101, 1106, 1110};
+        QTest::addColumn<bool>("follow");
+        QList<std::pair<quint32, bool>> seeds;
+        for (quint32 s : {3, 17, 29, 1001, 1016, 1030, 1038, 1046, 1101, 1106, 1110})
+            seeds.append({s, false});
         const int more = qEnvironmentVariableIntValue("DUMARET_SEEDS");
+        const bool following = qEnvironmentVariableIntValue("DUMARET_FOLLOW") == 1;
         for (int i = 0; i < more; ++i)
-            seeds << quint32(1000 + i);
-        for (quint32 s : std::as_const(seeds))
-            QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(s))) << s;
+            seeds.append({quint32(1000 + i), following});
+        for (const auto &[s, f] : std::as_const(seeds))
+            QTest::newRow(qPrintable(QStringLiteral("seed %1%2").arg(s).arg(f ? QStringLiteral(", notes followed") : QString())))
+                << s << f;
     }
     void randomChanges()
     {
         QFETCH(quint32, seed);
+        QFETCH(bool, follow);
         QRandomGenerator random(seed);
         DataSetFixture data;
         QVERIFY(ownIdentity());
@@ -573,7 +611,10 @@ private slots:
                 did = "repair here " + card->tag;
             } else if (op == 10 && count(app().FileVTTS, "SELECT count(*) FROM TSCD WHERE Quycach = ? AND soluong > 0",
                                          {card->tag}) == 1) {
-                QVERIFY(here.sell(card->tag, count(app().FileVTTS, "SELECT dongia FROM TSCD WHERE Quycach = ?", {card->tag})));
+                // At the cost a unit holds, as the program takes it (the last unit takes all that is left).
+                QVERIFY(here.sell(card->tag, count(app().FileVTTS, "SELECT CAST(round(Nguyengia * 1000.0 / soluong) AS INTEGER) "
+                                                                   "FROM TSCD WHERE Quycach = ?",
+                                                   {card->tag})));
                 did = "sell here " + card->tag;
             } else if (op == 11) {
                 // A card of our own, numbered as the source numbers its next.
@@ -619,6 +660,18 @@ private slots:
                 QCOMPARE(count(app().FileVTTS, "SELECT count(*) FROM (SELECT newid FROM importmap WHERE tablename = "
                                                "'chitietnghm' GROUP BY newid HAVING count(*) > 1)"),
                          qint64(0));
+                // As told: the vouchers named deleted here, then the import run again.
+                if (follow && told.contains(QStringLiteral("mà file nguồn không có hoặc đã sửa: "))) {
+                    if (!followNotes(told, where))
+                        return;
+                    const QString again = importCommand(u.finance);
+                    log << "notes followed" << "import";
+                    sound(QStringLiteral("seed %1: %2").arg(seed).arg(log.join(", ")), true);
+                    if (QTest::currentTestFailed()) {
+                        qWarning().noquote() << told << "\n---\n" << again;
+                        return;
+                    }
+                }
             }
         }
     }
