@@ -529,6 +529,8 @@ private slots:
         QList<std::pair<quint32, bool>> seeds;
         for (quint32 s : {3, 17, 29, 1001, 1016, 1030, 1038, 1046, 1101, 1106, 1110})
             seeds.append({s, false});
+        for (quint32 s : {1036, 1168, 1248})
+            seeds.append({s, true});
         const int more = qEnvironmentVariableIntValue("DUMARET_SEEDS");
         const bool following = qEnvironmentVariableIntValue("DUMARET_FOLLOW") == 1;
         for (int i = 0; i < more; ++i)
