@@ -78,6 +78,35 @@ private slots:
         QCOMPARE(app().DulieuHTTK.scalar("SELECT count(*) FROM doituong").toInt(), 3);
     }
 
+    // A source folder of empty templates brings nothing, and the user is told so: the assets
+    // file chosen, or the finance file with its assets file beside it.
+    void emptyTemplatesAreTold_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("assets file") << "VTTS.MDB" << "Không có dữ liệu tài sản cố định trong file VTTS.MDB.";
+        QTest::newRow("finance file") << "TCCD2026.MDB"
+                                      << "Không có dữ liệu kế toán, vật tư và báo cáo tài chính trong file được chọn!";
+    }
+    void emptyTemplatesAreTold()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(QString, told);
+        DataSetFixture data;
+        QVERIFY(fillTarget());
+        MessageRecorder messages;
+        messages.answers = QStringList(10, QStringLiteral("yes"));
+        const QString folder = app().Thumucchuongtrinh + QStringLiteral("/trong");
+        QVERIFY(QDir().mkpath(folder) && TestFolder::copyTemplate(QStringLiteral("TCCDgoc.MDB"), folder + "/TCCD2026.MDB")
+                && TestFolder::copyTemplate(QStringLiteral("VTTSgoc.mdb"), folder + "/VTTS.MDB"));
+        const QByteArray finance = digest(app().FileTCCD), assets = digest(app().FileVTTS);
+        QStringList paths{folder + QLatin1Char('/') + chosen};
+        mnunhapdata_Click(chooser(&paths));
+        QCOMPARE(messages.texts, QStringList{told});
+        QCOMPARE(digest(app().FileTCCD), finance);
+        QCOMPARE(digest(app().FileVTTS), assets);
+    }
+
     void everyImportableYearOfAFolder()
     {
         DataSetFixture data;

@@ -67,9 +67,10 @@ class TestImportIdentity : public QObject {
                                .arg(number, name, QString::number(key), QString::number(units * 1000), QString::number(price),
                                     QString::number(cost), tag),
                            QStringLiteral("INSERT INTO chitietNGHM (IDTSCD, ngayct, ngayctchuan, nam, LoaichitietNGHM, soluongtang, "
-                                          "Dongiatang, Nguyengiatang, linkCTTS) SELECT id, '10/01/2026', '20260110', '2026', "
-                                          "'Ghi tăng TS', %1, %2, %3, 'L-%4' FROM TSCD WHERE Quycach = '%4'")
-                               .arg(QString::number(units * 1000), QString::number(price), QString::number(cost), tag)})
+                                          "Dongiatang, Nguyengiatang, linkCTTS, sohieuct) SELECT id, '10/01/2026', '20260110', "
+                                          "'2026', 'Ghi tăng TS', %1, %2, %3, 'L-%4', '%5' FROM TSCD WHERE Quycach = '%4'")
+                               .arg(QString::number(units * 1000), QString::number(price), QString::number(cost), tag,
+                                    m_prefix + QString::number(vouchers + 1))})
                    && voucher(QStringLiteral("10/01/2026"), QStringLiteral("2111"), QStringLiteral("1111"), cost, key, tag,
                               {QStringLiteral("L-") + tag, number, name, QStringLiteral("Ghi tăng TS")});
         }
@@ -87,10 +88,11 @@ class TestImportIdentity : public QObject {
                                          .value(0)
                                          .split(QLatin1Char('|'));
             return onFile(assets, {QStringLiteral("INSERT INTO chitietNGHM (IDTSCD, ngayct, ngayctchuan, nam, LoaichitietNGHM, "
-                                                  "Soluonggiam, Dongiagiam, Nguyengiagiam, linkCTTS) SELECT id, '15/03/2026', "
-                                                  "'20260315', '2026', 'Ghi giảm TS', 1000, %1, %1, '%3' FROM TSCD WHERE Quycach = '%2'")
+                                                  "Soluonggiam, Dongiagiam, Nguyengiagiam, linkCTTS, sohieuct) SELECT id, '15/03/2026', "
+                                                  "'20260315', '2026', 'Ghi giảm TS', 1000, %1, %1, '%3', '%4' FROM TSCD WHERE "
+                                                  "Quycach = '%2'")
                                        .arg(price)
-                                       .arg(tag, link),
+                                       .arg(tag, link, m_prefix + QString::number(vouchers + 1)),
                                    QStringLiteral("UPDATE TSCD SET soluong = soluong - 1000, Nguyengia = Nguyengia - %1 "
                                                   "WHERE Quycach = '%2'")
                                        .arg(price)
@@ -108,8 +110,12 @@ class TestImportIdentity : public QObject {
         // The card's purchase corrected: 1 dong more on the card, its increase row and its voucher.
         bool correct(const QString &tag)
         {
-            return onFile(assets, {QStringLiteral("UPDATE TSCD SET Nguyengia = Nguyengia + 1000 WHERE Quycach = '%1'").arg(tag),
-                                   QStringLiteral("UPDATE chitietNGHM SET Nguyengiatang = Nguyengiatang + 1000 WHERE soluongtang > 0 "
+            // The unit prices as the program writes them: the cost shared out, rounded.
+            return onFile(assets, {QStringLiteral("UPDATE TSCD SET Nguyengia = Nguyengia + 1000, dongia = CAST(round((Nguyengia + "
+                                                  "1000) * 1000.0 / soluong) AS INTEGER) WHERE Quycach = '%1'")
+                                       .arg(tag),
+                                   QStringLiteral("UPDATE chitietNGHM SET Nguyengiatang = Nguyengiatang + 1000, Dongiatang = CAST(round("
+                                                  "(Nguyengiatang + 1000) * 1000.0 / soluongtang) AS INTEGER) WHERE soluongtang > 0 "
                                                   "AND IDTSCD = (SELECT id FROM TSCD WHERE Quycach = '%1')")
                                        .arg(tag)})
                    && onFile(finance, {QStringLiteral("UPDATE chitietct SET Sotienvnd = Sotienvnd + 1000 WHERE Diengiai = '%1' "
@@ -136,7 +142,8 @@ class TestImportIdentity : public QObject {
         // The card's last sale corrected: 1 dong more taken off by its row, its card and its voucher.
         bool correctSale(const QString &tag)
         {
-            return onFile(assets, {QStringLiteral("UPDATE chitietNGHM SET Nguyengiagiam = Nguyengiagiam + 1000 WHERE id = (SELECT "
+            return onFile(assets, {QStringLiteral("UPDATE chitietNGHM SET Nguyengiagiam = Nguyengiagiam + 1000, Dongiagiam = CAST("
+                                                  "round((Nguyengiagiam + 1000) * 1000.0 / Soluonggiam) AS INTEGER) WHERE id = (SELECT "
                                                   "max(h.id) FROM chitietNGHM AS h JOIN TSCD AS t ON t.id = h.IDTSCD WHERE "
                                                   "t.Quycach = '%1' AND h.Soluonggiam > 0)")
                                        .arg(tag),
@@ -230,12 +237,40 @@ class TestImportIdentity : public QObject {
         }
     }
 
+    // The vouchers here a card's note names as the source lacks or corrected, deleted latest first
+    // as the user would; false (the test failed) when one cannot be.
+    static bool followNotes(const QString &told, const QString &where)
+    {
+        const QString head = QStringLiteral("chứng từ ghi tài sản ở đây mà file nguồn không có hoặc đã sửa: ");
+        QStringList named;
+        for (qsizetype at = told.indexOf(head); at >= 0; at = told.indexOf(head, at + 1)) {
+            const qsizetype from = at + head.size();
+            named << told.mid(from, told.indexOf(QLatin1Char(')'), from) - from).split(QStringLiteral("; "));
+        }
+        std::reverse(named.begin(), named.end());
+        for (const QString &n : std::as_const(named)) {
+            const qint64 id = count(app().FileTCCD, "SELECT max(id) FROM chungtu WHERE sohieuct = ? AND ngayct = ?",
+                                    {n.section(' ', 0, 0), n.section(' ', 1)});
+            if (id == 0)
+                continue;   // gone with a purchase deleted before it
+            QString message;
+            if (!Xoachungtu(app().DulieuTCCD, app().FileVTTS, id, false, app().Niendo, &message)) {
+                QTest::qFail(qPrintable(where + ": deleting " + n + " as told: " + message), __FILE__, __LINE__);
+                return false;
+            }
+        }
+        return true;
+    }
+
 private slots:
     // The source's changes between two imports, each ending with every line on its own card and
     // the books whole:
     // - it deletes its first card (the file known by its first card would be known no more),
     //   then writes a repair on the next, renumbered or not;
     // - its one card renamed and renumbered at once, or one import apart, with a repair line;
+    // - a sale or a purchase corrected there with its voucher after both were brought: the card and
+    //   the voucher wait, the card's note naming the voucher here to delete; deleted as told, the
+    //   next import brings both;
     // - a second sale equal to the first (same day, units and cost), two such at once, or one
     //   after a sale brought before history rows were recorded;
     // - a new card kept out (its number and name those of a card of ours), then one unit of it
@@ -265,6 +300,9 @@ private slots:
             << QStringList{"sell a", "import", "correct sale a", "sell a", "import", "unsell here a", "import"}
             << QStringList{"a", "b"} << QStringList{"a>a", "a>a", "a>a", "b>b"}
             << "1 dòng chứng từ ghi tài sản đang chờ tài sản đã được liên kết cùng các chứng từ nhập lần này";
+        QTest::newRow("a sale and its voucher corrected there, the sale deleted here as told")
+            << QStringList{"sell a", "import", "correct sale a", "import", "unsell here a", "import"} << QStringList{"a", "b"}
+            << QStringList{"a>a", "a>a", "b>b"} << "";
         QTest::newRow("only card renamed and renumbered")
             << QStringList{"remove b", "rename a", "renumber a", "repair a", "import"} << QStringList{"a", "b"}
             << QStringList{"a>a", "a>a", "b>b"} << "";
@@ -350,6 +388,9 @@ private slots:
                                         verb == "delete" ? "SELECT idct FROM chitietct WHERE Diengiai = ? AND Matkno = '2111'"
                                                          : "SELECT min(idct) FROM chitietct WHERE Diengiai = ? AND Matkco = '2111'",
                                         {tag.mid(5)});
+                // The card's note names the voucher to delete.
+                const QString number = column(app().FileTCCD, "SELECT sohieuct || ' ' || ngayct FROM chungtu WHERE id = ?", {id}).value(0);
+                QVERIFY2(last.contains("chứng từ ghi tài sản ở đây mà file nguồn không có hoặc đã sửa: " + number), qPrintable(last));
                 QVERIFY2(Xoachungtu(app().DulieuTCCD, app().FileVTTS, id, false, app().Niendo, &message), qPrintable(message));
                 sound(step);
             } else if (verb == "add" && tag.startsWith("here "))
@@ -394,7 +435,7 @@ private slots:
                 QVERIFY2(last.contains("cho đến khi có các chứng từ ghi tài sản này của file nguồn"), qPrintable(last));
         }
         if (steps.contains("sell a"))
-            QCOMPARE(count(app().FileVTTS, "SELECT soluong FROM TSCD WHERE Quycach = 'a'"), qint64(1000));
+            QCOMPARE(count(app().FileVTTS, "SELECT soluong FROM TSCD WHERE Quycach = 'a'"), 3000 - 1000 * steps.count("sell a"));
         // A payment order's line is on its card.
         if (steps.contains("order c"))
             QCOMPARE(count(app().FileTCCD, "SELECT count(*) FROM chitietUNC WHERE Diengiai = 'c' AND IDTSCD = ?",
@@ -478,20 +519,30 @@ private slots:
     // repair here), an import every few: after
     // every import no card is here twice, every card equals its accounts, every line is on its own
     // card or none, and every line without its card waits, told with its reason.
-    // DUMARET_SEEDS=n runs n seeds more.
+    // With `follow`, after each import the user follows the card notes: the vouchers here they name
+    // as the source lacks or corrected are deleted, latest first, and the next import brings the
+    // source's rows and vouchers. DUMARET_SEEDS=n runs n seeds more, DUMARET_FOLLOW=1 following.
     void randomChanges_data()
     {
         QTest::addColumn<quint32>("seed");
-        QList<quint32> seeds{3, 17, 29, 1001, 1016, 1030, 1038, 1046, 1101, 1106, 1110};
+        QTest::addColumn<bool>("follow");
+        QList<std::pair<quint32, bool>> seeds;
+        for (quint32 s : {3, 17, 29, 1001, 1016, 1030, 1038, 1046, 1101, 1106, 1110})
+            seeds.append({s, false});
+        for (quint32 s : {1036, 1168, 1248})
+            seeds.append({s, true});
         const int more = qEnvironmentVariableIntValue("DUMARET_SEEDS");
+        const bool following = qEnvironmentVariableIntValue("DUMARET_FOLLOW") == 1;
         for (int i = 0; i < more; ++i)
-            seeds << quint32(1000 + i);
-        for (quint32 s : std::as_const(seeds))
-            QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(s))) << s;
+            seeds.append({quint32(1000 + i), following});
+        for (const auto &[s, f] : std::as_const(seeds))
+            QTest::newRow(qPrintable(QStringLiteral("seed %1%2").arg(s).arg(f ? QStringLiteral(", notes followed") : QString())))
+                << s << f;
     }
     void randomChanges()
     {
         QFETCH(quint32, seed);
+        QFETCH(bool, follow);
         QRandomGenerator random(seed);
         DataSetFixture data;
         QVERIFY(ownIdentity());
@@ -562,7 +613,10 @@ private slots:
                 did = "repair here " + card->tag;
             } else if (op == 10 && count(app().FileVTTS, "SELECT count(*) FROM TSCD WHERE Quycach = ? AND soluong > 0",
                                          {card->tag}) == 1) {
-                QVERIFY(here.sell(card->tag, count(app().FileVTTS, "SELECT dongia FROM TSCD WHERE Quycach = ?", {card->tag})));
+                // At the cost a unit holds, as the program takes it (the last unit takes all that is left).
+                QVERIFY(here.sell(card->tag, count(app().FileVTTS, "SELECT CAST(round(Nguyengia * 1000.0 / soluong) AS INTEGER) "
+                                                                   "FROM TSCD WHERE Quycach = ?",
+                                                   {card->tag})));
                 did = "sell here " + card->tag;
             } else if (op == 11) {
                 // A card of our own, numbered as the source numbers its next.
@@ -608,6 +662,18 @@ private slots:
                 QCOMPARE(count(app().FileVTTS, "SELECT count(*) FROM (SELECT newid FROM importmap WHERE tablename = "
                                                "'chitietnghm' GROUP BY newid HAVING count(*) > 1)"),
                          qint64(0));
+                // As told: the vouchers named deleted here, then the import run again.
+                if (follow && told.contains(QStringLiteral("mà file nguồn không có hoặc đã sửa: "))) {
+                    if (!followNotes(told, where))
+                        return;
+                    const QString again = importCommand(u.finance);
+                    log << "notes followed" << "import";
+                    sound(QStringLiteral("seed %1: %2").arg(seed).arg(log.join(", ")), true);
+                    if (QTest::currentTestFailed()) {
+                        qWarning().noquote() << told << "\n---\n" << again;
+                        return;
+                    }
+                }
             }
         }
     }

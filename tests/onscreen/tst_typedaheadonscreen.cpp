@@ -439,7 +439,7 @@ void TestTypedAheadOnScreen::messageRightAfterAWindowCloses_data()
     // A reference file's path typed into the chooser's name box.
     QTest::newRow("import") << "key ctrl+i sleep 1 key %file sleep 0.3 key Return sleep 0.4 key Return";
     // A finance file of a folder holding two years: whether to bring both is
-    // asked (Enter gives "Không": this year's file alone, with nothing to bring).
+    // asked (Enter gives "Không": this year's file alone, with nothing to bring, told).
     QTest::newRow("import, two years") << "key ctrl+i sleep 1 key %years sleep 0.3 key Return sleep 0.4 key Return";
 }
 
@@ -473,6 +473,8 @@ void TestTypedAheadOnScreen::messageRightAfterAWindowCloses()
         QVERIFY(empty.open(QIODevice::WriteOnly));
         keys.replace(QLatin1String("%file"), typed(empty.fileName()));
     }
+    // The finance file alone with nothing to bring is told so after the question.
+    const int messages = keys.contains(QLatin1String("%years")) ? 2 : 1;
     if (keys.contains(QLatin1String("%years"))) {
         // This year's finance file and last year's, neither holding vouchers here.
         const QString finance = m_set->folder() + QStringLiteral("/TCCD2026.MDB");
@@ -489,7 +491,7 @@ void TestTypedAheadOnScreen::messageRightAfterAWindowCloses()
     MessageUser user(QStringLiteral("Return"), 1500);
     QVERIFY(screeninput::run(keys));
     QTRY_VERIFY(!message());
-    QCOMPARE(user.answered, 1);
+    QCOMPARE(user.answered, messages);
     QTRY_VERIFY(!keysTypedAheadWaiting());
     QTRY_COMPARE(m_w->enters, 1);
     QCOMPARE(m_w->first->text(), QStringLiteral("abc"));

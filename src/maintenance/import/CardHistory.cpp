@@ -235,6 +235,22 @@ QString lacksSourceRows(ImportRun &run, const QString &sourceSchema, const QStri
                       {rowRecords(run, sourceSchema, hereSchema), false}));
 }
 
+QString rowsLackedThere(ImportRun &run, const QString &sourceSchema, const QString &sourceCard, const QString &hereSchema,
+                        const QString &hereCard)
+{
+    const QStringList needed = QStringList(rowColumns()) << QStringLiteral("IDTSCD");
+    const QStringList named = {QStringLiteral("sohieuct"), QStringLiteral("ngayct"), QStringLiteral("LoaichitietNGHM")};
+    if (!hasAll(run.columns(sourceSchema, kHistory), needed) || !hasAll(run.columns(hereSchema, kHistory), needed + named))
+        return QStringLiteral("NULL");
+    return QStringLiteral("(SELECT group_concat(n, '; ') FROM (SELECT CASE WHEN trim(coalesce(th.sohieuct, '')) <> '' THEN "
+                          "trim(th.sohieuct) || ' ' || coalesce(th.ngayct, '') ELSE trim(coalesce(th.LoaichitietNGHM, '') || ' ' "
+                          "|| coalesce(th.ngayct, '')) END AS n FROM %1.chitietNGHM AS th WHERE th.IDTSCD = %2 AND %3 GROUP BY n "
+                          "ORDER BY min(th.ngayctchuan), min(th.id) LIMIT 6))")
+        .arg(hereSchema, hereCard,
+             lackedIn(hereSchema, hereCard, QStringLiteral("th"), sourceSchema, sourceCard,
+                      {rowRecords(run, sourceSchema, hereSchema), false}));
+}
+
 QString tabledText(const QString &card, const QString &named, const QString &tabled)
 {
     return QStringLiteral("liên kết vào tài sản %1 ở đây thì tài sản đó bị ghi giảm trong năm %2: %3)")

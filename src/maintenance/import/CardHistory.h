@@ -58,6 +58,15 @@ QString tabledYear(ImportRun &run, const QString &sourceSchema, const QString &s
 QString lacksSourceRows(ImportRun &run, const QString &sourceSchema, const QString &sourceCard, const QString &hereSchema,
                         const QString &hereCard);
 
+// The rows of the card `hereCard` of `hereSchema` that the source's card
+// `sourceCard` of `sourceSchema` lacks or reads otherwise (written or
+// corrected on either side), named by the voucher that wrote each ("PC3
+// 15/03/2026"; its kind and date when it names none), "; " between them:
+// deleting those vouchers here lets the card take the source's rows. An SQL
+// expression, NULL when there are none or the files cannot tell.
+QString rowsLackedThere(ImportRun &run, const QString &sourceSchema, const QString &sourceCard, const QString &hereSchema,
+                        const QString &hereCard);
+
 // Why the lines of such a card wait, with the refusal's words and the way
 // in, from a tabledYear() value: "liên kết vào tài sản <card> ở đây thì ...
 // <tents sohieuts> đã tính hao mòn năm <years> nên không được phép ghi giảm.

@@ -676,11 +676,13 @@ bool nameRows(ImportRun &run, const QString &table, RowSet which, QStringList *n
     const QString fromThere = withFigures ? dataSetIdentity(run, QStringLiteral("src")) : QString(),
                   fromHere = withFigures ? dataSetIdentity(run, QStringLiteral("main")) : QString();
     const bool foreign = !fromThere.isEmpty() && !fromHere.isEmpty() && fromThere != fromHere;
+    const QString ourCard = QStringLiteral("(SELECT h.new FROM temp.%1 AS h WHERE h.old = %2)").arg(changedRows(table), sourceId);
     if (withFigures)
         extra += QStringLiteral(", coalesce(s.soluong, 0), coalesce(s.Nguyengia, 0), (SELECT coalesce(t.soluong, 0) || '/' || "
-                                "coalesce(t.Nguyengia, 0) FROM main.TSCD AS t WHERE t.id = (SELECT h.new FROM temp.%1 AS h "
-                                "WHERE h.old = %2))")
-                     .arg(changedRows(table), sourceId);
+                                "coalesce(t.Nguyengia, 0) FROM main.TSCD AS t WHERE t.id = %1), %2")
+                     .arg(ourCard, which == RowSet::SameCard ? rowsLackedThere(run, QStringLiteral("src"), sourceId,
+                                                                                QStringLiteral("main"), ourCard)
+                                                              : QStringLiteral("NULL"));
     QSqlQuery q = run.db().query(QStringLiteral("SELECT %1%7 FROM src.%2 AS s%3%4 %5 ORDER BY s.rowid LIMIT %6")
                                      .arg(cols.join(QStringLiteral(", ")), dbfile::quoteIdent(table), rows,
                                           rows.isEmpty() ? QStringLiteral(" WHERE") : QStringLiteral(" AND"), chosen)
@@ -720,6 +722,9 @@ bool nameRows(ImportRun &run, const QString &table, RowSet which, QStringList *n
                 else
                     name += QStringLiteral(" (khác các dòng sổ tài sản hoặc hao mòn)");
             }
+            // The vouchers here whose rows the source lacks or corrected: what to delete to take its rows.
+            if (const QString lacked = withFigures ? q.value(figuresAt + 3).toString() : QString(); !lacked.isEmpty())
+                name += QStringLiteral(" (chứng từ ghi tài sản ở đây mà file nguồn không có hoặc đã sửa: %1)").arg(lacked);
         }
         if (number) {
             const QVariant v = q.value(cols.size());

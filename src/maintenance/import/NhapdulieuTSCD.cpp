@@ -7,6 +7,8 @@
 #include "maintenance/import/WaitingAssetLinks.h"
 #include "session/Thongbao.h"
 
+#include <QFileInfo>
+
 StepOutcome NhapdulieuTSCD(const QString &source, const QString &target, int ask, int &done)
 {
     StepOutcome outcome;
@@ -19,8 +21,14 @@ StepOutcome NhapdulieuTSCD(const QString &source, const QString &target, int ask
                          QStringLiteral("ok"));
         return outcome;
     }
-    if (!run.sourceHas(QStringLiteral("tscd")))
+    // A file of no cards (an empty template) brings nothing: said when the caller tells the outcome.
+    const auto nothing = [&] {
+        if (!ask)
+            outcome.notes << QStringLiteral("Không có dữ liệu tài sản cố định trong file %1.").arg(QFileInfo(source).fileName());
         return outcome;
+    };
+    if (!run.sourceHas(QStringLiteral("tscd")))
+        return nothing();
     const QString cards = QStringLiteral("TSCD");
     HeldPart part{QStringLiteral("Dữ liệu tài sản cố định"), QStringLiteral("Có nhập dữ liệu tài sản cố định không?"),
                   {{cards, QStringLiteral("tài sản"), QStringLiteral("(cùng số hiệu, tên và ngày ghi tăng)"),
@@ -50,7 +58,7 @@ StepOutcome NhapdulieuTSCD(const QString &source, const QString &target, int ask
     if (!countPart(run, &part) || !countFollowedCards(run, &follow, &followed) || !tabledCards(run, &tabled))
         return failed();
     if (part.total().rows == 0)
-        return outcome;
+        return nothing();
     if (!tabled.isEmpty())
         outcome.notes << QStringLiteral("%1 tài sản đã nhập từ file này trước đây không được thêm các dòng sổ tài sản file nguồn "
                                         "mới ghi vì các dòng đó ghi giảm tài sản: %2.")

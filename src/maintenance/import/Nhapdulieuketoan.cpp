@@ -358,6 +358,10 @@ StepOutcome Nhapdulieuketoan(const QString &source, const QString &target, int a
     auto nothingToDo = [&] {
         if (ask && !outcome.notes.isEmpty())
             Hienthongbao(outcome.notes.join(QLatin1Char('\n')), QStringLiteral("ok"));
+        // A file of no vouchers, balances or reports (an empty template) is told so.
+        else if (ask && accountingRows.total().rows + reportRows.total().rows == 0)
+            Hienthongbao(QStringLiteral("Không có dữ liệu kế toán, vật tư và báo cáo tài chính trong file được chọn!"),
+                         QStringLiteral("ok"));
         return outcome;
     };
     if (!accounting && !reports)
