@@ -148,7 +148,7 @@ private:
     // wrote typed over. A refused edit stored nothing and named the rows;
     // followed (the edit given up, the card saved again as it is), it
     // saves. "" once through.
-    QString cardWindowStep(QRandomGenerator &rnd, QStringList *log);
+    QString cardWindowStep(QRandomGenerator &rnd, QStringList *log, qint64 only = 0);
     QList<qint64> m_cards;   // the cards of the run
     // The register (the cards' rows up to the year's end) against 211
     // (213, 005) and 214 of the open year's file, opening balances and lines.
@@ -179,6 +179,24 @@ private:
     // saved, the sales entered again. Every card checked over both years
     // after each step; false when a step failed.
     bool nextYearSales(const QList<qint64> &cards, QRandomGenerator &rnd, QStringList *log);
+    // A voucher of one line that carries the link text of a card's row but
+    // no link number, as an imported line waiting for its card.
+    struct LoneLine {
+        QString year;
+        qint64 voucher = 0, card = 0;
+    };
+    QList<LoneLine> m_lone;
+    bool m_loneLines = false;   // such vouchers drawn
+    // One such voucher added (a line of a card of the run copied alone into
+    // a new voucher of the open year or the other), edited or deleted, or
+    // its card's rows edited in the asset window. A change that goes
+    // through leaves every card's rows as they were; a refused one stored
+    // nothing and its way out, followed, goes through. "" once through;
+    // added: the voucher added (the register then differs from 211/214 by
+    // its line, as after an import).
+    QString loneLineStep(QRandomGenerator &rnd, QStringList *log, bool *added);
+    // Every card's rows and figures, to compare.
+    static QString cardRows();
 };
 
 namespace {
@@ -188,7 +206,7 @@ using C = LineColumn;
 void TestAssetRowWays::init()
 {
     m_withTable = false;
-    m_twoYears = m_noCard = false;
+    m_twoYears = m_noCard = m_loneLines = false;
     startSteps();
 }
 
@@ -342,12 +360,12 @@ QString TestAssetRowWays::nextYearStep(QRandomGenerator &rnd, QStringList *log)
     return stuck;
 }
 
-QString TestAssetRowWays::cardWindowStep(QRandomGenerator &rnd, QStringList *log)
+QString TestAssetRowWays::cardWindowStep(QRandomGenerator &rnd, QStringList *log, qint64 only)
 {
     AppState &s = app();
     QList<qint64> onFile;
     for (qint64 c : std::as_const(m_cards))
-        if (s.DulieuVTTS.scalar(QStringLiteral("SELECT 1 FROM TSCD WHERE id = ?"), {c}).isValid())
+        if ((only == 0 || c == only) && s.DulieuVTTS.scalar(QStringLiteral("SELECT 1 FROM TSCD WHERE id = ?"), {c}).isValid())
             onFile << c;
     if (onFile.isEmpty())
         return {};
@@ -1384,6 +1402,7 @@ void TestAssetRowWays::randomStepsWithLinesOfNoCard()
     QFETCH(quint32, seed);
     m_twoYears = true;
     m_noCard = true;
+    m_loneLines = true;
     randomSteps(seed, true);
 }
 
@@ -1585,7 +1604,9 @@ void TestAssetRowWays::randomSteps(quint32 seed, bool withTable)
     if (withTable)
         m_years = QStringList{s.DulieuTCCD.path()};
     m_noCards.clear();
+    m_lone.clear();
     QRandomGenerator noCards(seed ^ 0x5eedu);   // its own draws, so the others keep theirs
+    QRandomGenerator lone(seed ^ 0x10e1u);
     Books was = books();
     const auto booksHeld = [&] {
         const Books now = books();
@@ -1601,6 +1622,20 @@ void TestAssetRowWays::randomSteps(quint32 seed, bool withTable)
         m_cards = cards;
         if (!booksHeld())
             return;
+        if (m_loneLines && !cards.isEmpty() && lone.bounded(7) == 0) {
+            log << QStringLiteral("%1. a voucher of a line waiting for its card").arg(i);
+            bool added = false;
+            if (const QString stuck = loneLineStep(lone, &log, &added); !stuck.isEmpty()) {
+                qWarning("%s", qPrintable(log.join(QLatin1Char('\n'))));
+                QFAIL(qPrintable(QStringLiteral("a line waiting for its card: ") + stuck));
+            }
+            QVERIFY2(!m_storedRefused, qPrintable(QStringLiteral("a refused step stored:\n") + log.join(QLatin1Char('\n'))));
+            if (added)
+                was = books();
+            if (!checkCards(cards, check, log))
+                return;
+            continue;
+        }
         if (m_noCard && !cards.isEmpty() && noCards.bounded(6) == 0) {
             log << QStringLiteral("%1. a voucher of no card").arg(i);
             if (const QString stuck = noCardStep(noCards, &log); !stuck.isEmpty()) {
@@ -1933,6 +1968,138 @@ QString TestAssetRowWays::followBooks(const Attempt &a, const QString &refusal, 
     }
     const QString again = attempt(a);
     return again.isEmpty() ? QString() : follow(a, again, depth + 1, log);
+}
+
+QString TestAssetRowWays::cardRows()
+{
+    AppState &s = app();
+    QStringList rows;
+    for (const char *sql : {"SELECT * FROM TSCD ORDER BY id", "SELECT * FROM chitietNGHM ORDER BY id"}) {
+        QSqlQuery q = s.DulieuVTTS.query(QString::fromLatin1(sql));
+        while (q.next()) {
+            QStringList values;
+            for (int c = 0; c < q.record().count(); ++c)
+                values << q.value(c).toString();
+            rows << values.join(QLatin1Char('|'));
+        }
+    }
+    return rows.join(QLatin1Char('\n'));
+}
+
+QString TestAssetRowWays::loneLineStep(QRandomGenerator &rnd, QStringList *log, bool *added)
+{
+    AppState &s = app();
+    const QString year = m_year;
+    if (rnd.bounded(3) == 0) {
+        if (!switchYear())
+            return QStringLiteral("the other year not opened");
+        *log << QStringLiteral("  in %1").arg(m_year);
+    }
+    const auto back = [&](const QString &stuck) {
+        if (m_year != year && !switchYear())
+            return QStringLiteral("the year not opened again");
+        return stuck;
+    };
+    QList<LoneLine> here;
+    for (const LoneLine &n : std::as_const(m_lone))
+        if (n.year == m_year && s.DulieuTCCD.scalar(QStringLiteral("SELECT 1 FROM chungtu WHERE id = ?"), {n.voucher}).isValid())
+            here << n;
+    const int draw = here.isEmpty() ? 0 : rnd.bounded(4);
+    if (draw == 0) {
+        // A line of a card of the run, its voucher's header and the line
+        // copied into a new voucher, its link number 0.
+        QStringList keys;
+        for (qint64 c : std::as_const(m_cards))
+            if (const qint64 key = card(c).key; key > 0)
+                keys << QString::number(key);
+        QList<QPair<qint64, qint64>> lines;   // chitietctid, idct
+        if (!keys.isEmpty()) {
+            QSqlQuery q = s.DulieuTCCD.query(
+                QStringLiteral("SELECT l.chitietctid, l.idct FROM chitietct l JOIN chungtu v ON v.id = l.idct"
+                               " WHERE l.IDTSCD IN (%1) AND ifnull(l.linkCTTS, '') <> ''"
+                               " AND trim(ifnull(l.LoaibuttoanTS, '')) <> '' AND ifnull(v.sohieuct, '') <> ?"
+                               " ORDER BY l.chitietctid")
+                    .arg(keys.join(QLatin1Char(','))),
+                {kSohieuCTHaomon});
+            while (q.next())
+                lines << qMakePair(q.value(0).toLongLong(), q.value(1).toLongLong());
+        }
+        if (lines.isEmpty())
+            return back({});
+        const auto [line, from] = lines.at(rnd.bounded(int(lines.size())));
+        const auto columns = [&](const char *table, const QStringList &skip) {
+            QStringList names;
+            QSqlQuery q = s.DulieuTCCD.query(QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(QLatin1String(table)));
+            while (q.next())
+                if (!skip.contains(q.value(0).toString(), Qt::CaseInsensitive))
+                    names << q.value(0).toString();
+            return names.join(QStringLiteral(", "));
+        };
+        const QString head = columns("chungtu", {QStringLiteral("id"), QStringLiteral("sohieuct")});
+        const QString body = columns("chitietct", {QStringLiteral("idct"), QStringLiteral("chitietctid"), QStringLiteral("IDTSCD")});
+        ++m_voucher;
+        const QString number = QStringLiteral("NK %1").arg(m_voucher);
+        if (!s.DulieuTCCD.exec(QStringLiteral("INSERT INTO chungtu (sohieuct, %1) SELECT ?, %1 FROM chungtu WHERE id = ?").arg(head),
+                               {number, from}))
+            return back(QStringLiteral("the voucher not copied: ") + s.DulieuTCCD.lastError());
+        const qint64 voucher = s.DulieuTCCD.scalar(QStringLiteral("SELECT max(id) FROM chungtu")).toLongLong();
+        if (!s.DulieuTCCD.exec(QStringLiteral("INSERT INTO chitietct (idct, chitietctid, IDTSCD, %1) SELECT ?,"
+                                              " (SELECT max(chitietctid) + 1 FROM chitietct), 0, %1 FROM chitietct"
+                                              " WHERE chitietctid = ? AND idct = ?")
+                                   .arg(body),
+                               {voucher, line, from}))
+            return back(QStringLiteral("the line not copied: ") + s.DulieuTCCD.lastError());
+        const qint64 key = s.DulieuTCCD.scalar(QStringLiteral("SELECT IDTSCD FROM chitietct WHERE chitietctid = ? AND idct = ?"),
+                                               {line, from}).toLongLong();
+        const qint64 owner = s.DulieuVTTS.scalar(QStringLiteral("SELECT id FROM TSCD WHERE IDCTtang = ?"), {key}).toLongLong();
+        m_lone << LoneLine{m_year, voucher, owner};
+        *added = true;
+        *log << QStringLiteral("  %1 (voucher %2): line %3 of voucher %4 (card %5) alone, its link number 0")
+                    .arg(number).arg(voucher).arg(line).arg(from).arg(owner);
+        return back({});
+    }
+    const LoneLine n = here.at(rnd.bounded(int(here.size())));
+    const QString rows = cardRows();
+    if (draw == 3) {
+        // The card's own rows edited in the asset window.
+        *log << QStringLiteral("  card %1 of voucher %2's line edited in the asset window").arg(n.card).arg(n.voucher);
+        return back(cardWindowStep(rnd, log, n.card));
+    }
+    Attempt a;
+    a.voucher = n.voucher;
+    if (draw == 1) {
+        a.kind = Attempt::Delete;
+        a.what = QStringLiteral("  voucher %1 deleted").arg(n.voucher);
+    } else {
+        a.kind = Attempt::Edit;
+        Editing e;
+        if (!openForEdit(n.voucher, &e) || e.lines.isEmpty())
+            return back(QStringLiteral("voucher %1 not opened").arg(n.voucher));
+        s.DulieuHT.exec(QStringLiteral("DELETE FROM chitietcttemp"));
+        const VoucherLine &l = e.lines.first();
+        if (rnd.bounded(2)) {
+            const qint64 amount = wholeThousandths(l.cell(C::SotienVND)) / 1000 + rnd.bounded(-500, 500) * 1000;
+            a.typed[l.chitietctid] = {int(C::SotienVND), thousandths(qMax<qint64>(1000, amount) * 1000)};
+            a.what = QStringLiteral("  voucher %1: amount %2").arg(n.voucher).arg(a.typed.first().second);
+        } else {
+            a.redate = true;
+            a.date = QDate(m_year.toInt(), 1, 2).addDays(rnd.bounded(360)).toString(QStringLiteral("dd/MM/yyyy"));
+            a.typed[l.chitietctid] = {int(C::Diengiai), l.cell(C::Diengiai)};
+            a.what = QStringLiteral("  voucher %1 moved to %2").arg(n.voucher).arg(a.date);
+        }
+    }
+    const QString out = attempt(a);
+    *log << a.what + (out.isEmpty() ? QString() : QStringLiteral(" -- refused: ") + out);
+    if (m_storedRefused)
+        return back(QStringLiteral("a refused change stored"));
+    if (out == QLatin1String("refused in the cell"))
+        return back({});   // not typed: nothing to save
+    if (out.isEmpty()) {
+        if (const QString now = cardRows(); now != rows)
+            return back(QStringLiteral("a line of no link number changed a card's rows"));
+        return back({});
+    }
+    return back(follow(a, out, 0, log));
 }
 
 QTEST_MAIN(TestAssetRowWays)
