@@ -46,6 +46,7 @@ private slots:
     void purchaseMovedAfterItsVouchersWayOut();
     void deletedAdditionLeavesALaterSaleShort();
     void saleBeforeANextYearsSaleWayOut();
+    void lineOfNoLinkNumberLeavesTheCardAlone();
     // The seeds in groups of three, so each function keeps well inside
     // QtTest's watchdog on a busy machine.
     void randomStepsEachRowTakesItsLine_data();
@@ -197,6 +198,10 @@ private:
     QString loneLineStep(QRandomGenerator &rnd, QStringList *log, bool *added);
     // Every card's rows and figures, to compare.
     static QString cardRows();
+    // The line (chitietctid, idct) copied alone into a new voucher of its
+    // voucher's header, its link number 0; the new voucher's id (0: not
+    // copied) and number.
+    qint64 lineAlone(qint64 line, qint64 from, QString *number);
 };
 
 namespace {
@@ -1185,6 +1190,43 @@ void TestAssetRowWays::saleBeforeANextYearsSaleWayOut()
     QCOMPARE(card(id).units, qint64(0));
 }
 
+// A voucher of one line carrying the purchase's link text but no link
+// number, as an imported line waiting for its card: the purchase is edited
+// as if that line were not there; the line's own edit asks for its card and
+// stores nothing, and its delete leaves the card's rows as they were.
+void TestAssetRowWays::lineOfNoLinkNumberLeavesTheCardAlone()
+{
+    AppState &s = app();
+    m_date = QStringLiteral("05/03/2026");
+    const qint64 id = buy(2, thousandths(qint64(10000000) * 1000));
+    QVERIFY(id > 0);
+    const qint64 purchase = m_saved;
+    const qint64 line = s.DulieuTCCD.scalar(QStringLiteral("SELECT chitietctid FROM chitietct WHERE idct = ?"), {purchase}).toLongLong();
+    QString number;
+    const qint64 lone = lineAlone(line, purchase, &number);
+    QVERIFY(lone > 0);
+
+    Editing e;
+    QVERIFY(openForEdit(purchase, &e));
+    QCOMPARE(typeAndSave(purchase, e, e.lines.first(), int(C::SotienVND), QStringLiteral("12.000.000")), QString());
+    QCOMPARE(card(id).cost, qint64(12000000) * 1000);
+    checkRows(id);
+    checkAccounts(id);
+
+    const QString rows = cardRows();
+    Editing other;
+    QVERIFY(openForEdit(lone, &other));
+    const QString edited = typeAndSave(lone, other, other.lines.first(), int(C::SotienVND), QStringLiteral("9.000.000"));
+    // The line's card is asked for before anything is stored.
+    QVERIFY2(edited.startsWith(QStringLiteral("Không tìm thấy tài sản liên quan tới bút toán này!")), qPrintable(edited));
+    QVERIFY(!m_storedRefused);
+    QCOMPARE(cardRows(), rows);
+    QCOMPARE(remove(lone), QString());
+    QCOMPARE(cardRows(), rows);
+    checkRows(id);
+    checkAccounts(id);
+}
+
 void TestAssetRowWays::refusalWayOuts_data()
 {
     QTest::addColumn<QStringList>("setup");   // "date step" lines before the change
@@ -1324,7 +1366,9 @@ void TestAssetRowWays::seedRows(int group)
                                        // card's refusal naming the other faults with it).
                                        {67u, 132u, 140u, 130u, 47u, 34u},
                                        // With vouchers of lines linked to no card.
-                                       {103u, 141u}};
+                                       // (1002: a line of a card's link text and no link number
+                                       // beside its voucher, that voucher edited.)
+                                       {103u, 141u, 1002u}};
     QList<quint32> seeds = groups.at(group);
     if (qEnvironmentVariableIsSet("ASSET_SEEDS")) {   // "1,2,3": those seeds instead
         seeds.clear();
@@ -1986,6 +2030,34 @@ QString TestAssetRowWays::cardRows()
     return rows.join(QLatin1Char('\n'));
 }
 
+qint64 TestAssetRowWays::lineAlone(qint64 line, qint64 from, QString *number)
+{
+    AppState &s = app();
+    const auto columns = [&](const char *table, const QStringList &skip) {
+        QStringList names;
+        QSqlQuery q = s.DulieuTCCD.query(QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(QLatin1String(table)));
+        while (q.next())
+            if (!skip.contains(q.value(0).toString(), Qt::CaseInsensitive))
+                names << q.value(0).toString();
+        return names.join(QStringLiteral(", "));
+    };
+    const QString head = columns("chungtu", {QStringLiteral("id"), QStringLiteral("sohieuct")});
+    const QString body = columns("chitietct", {QStringLiteral("idct"), QStringLiteral("chitietctid"), QStringLiteral("IDTSCD")});
+    ++m_voucher;
+    *number = QStringLiteral("NK %1").arg(m_voucher);
+    if (!s.DulieuTCCD.exec(QStringLiteral("INSERT INTO chungtu (sohieuct, %1) SELECT ?, %1 FROM chungtu WHERE id = ?").arg(head),
+                           {*number, from}))
+        return 0;
+    const qint64 voucher = s.DulieuTCCD.scalar(QStringLiteral("SELECT max(id) FROM chungtu")).toLongLong();
+    if (!s.DulieuTCCD.exec(QStringLiteral("INSERT INTO chitietct (idct, chitietctid, IDTSCD, %1) SELECT ?,"
+                                          " (SELECT max(chitietctid) + 1 FROM chitietct), 0, %1 FROM chitietct"
+                                          " WHERE chitietctid = ? AND idct = ?")
+                               .arg(body),
+                           {voucher, line, from}))
+        return 0;
+    return voucher;
+}
+
 QString TestAssetRowWays::loneLineStep(QRandomGenerator &rnd, QStringList *log, bool *added)
 {
     AppState &s = app();
@@ -2027,27 +2099,9 @@ QString TestAssetRowWays::loneLineStep(QRandomGenerator &rnd, QStringList *log, 
         if (lines.isEmpty())
             return back({});
         const auto [line, from] = lines.at(rnd.bounded(int(lines.size())));
-        const auto columns = [&](const char *table, const QStringList &skip) {
-            QStringList names;
-            QSqlQuery q = s.DulieuTCCD.query(QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(QLatin1String(table)));
-            while (q.next())
-                if (!skip.contains(q.value(0).toString(), Qt::CaseInsensitive))
-                    names << q.value(0).toString();
-            return names.join(QStringLiteral(", "));
-        };
-        const QString head = columns("chungtu", {QStringLiteral("id"), QStringLiteral("sohieuct")});
-        const QString body = columns("chitietct", {QStringLiteral("idct"), QStringLiteral("chitietctid"), QStringLiteral("IDTSCD")});
-        ++m_voucher;
-        const QString number = QStringLiteral("NK %1").arg(m_voucher);
-        if (!s.DulieuTCCD.exec(QStringLiteral("INSERT INTO chungtu (sohieuct, %1) SELECT ?, %1 FROM chungtu WHERE id = ?").arg(head),
-                               {number, from}))
-            return back(QStringLiteral("the voucher not copied: ") + s.DulieuTCCD.lastError());
-        const qint64 voucher = s.DulieuTCCD.scalar(QStringLiteral("SELECT max(id) FROM chungtu")).toLongLong();
-        if (!s.DulieuTCCD.exec(QStringLiteral("INSERT INTO chitietct (idct, chitietctid, IDTSCD, %1) SELECT ?,"
-                                              " (SELECT max(chitietctid) + 1 FROM chitietct), 0, %1 FROM chitietct"
-                                              " WHERE chitietctid = ? AND idct = ?")
-                                   .arg(body),
-                               {voucher, line, from}))
+        QString number;
+        const qint64 voucher = lineAlone(line, from, &number);
+        if (voucher <= 0)
             return back(QStringLiteral("the line not copied: ") + s.DulieuTCCD.lastError());
         const qint64 key = s.DulieuTCCD.scalar(QStringLiteral("SELECT IDTSCD FROM chitietct WHERE chitietctid = ? AND idct = ?"),
                                                {line, from}).toLongLong();
