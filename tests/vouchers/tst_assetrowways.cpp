@@ -6,6 +6,9 @@
 #include "session/AppState.h"
 #include "vouchers/CellRules.h"
 #include "vouchers/LineCatalogs.h"
+#include "vouchers/AmountCells.h"
+#include "vouchers/PickFill.h"
+#include "platform/db/Recordset.h"
 #include "vouchers/VoucherEdit.h"
 #include "vouchers/WorkLines.h"
 #include "ledger/TinhlaiTSCD.h"
@@ -2148,6 +2151,51 @@ QString TestAssetRowWays::loneLineStep(QRandomGenerator &rnd, QStringList *log, 
         return back(QStringLiteral("a refused change stored"));
     if (out == QLatin1String("refused in the cell"))
         return back({});   // not typed: nothing to save
+    if (out.startsWith(QStringLiteral("Không tìm thấy tài sản liên quan tới bút toán này!"))) {
+        // Its way out: the line's card picked again (F5), what was typed
+        // typed again, the voucher saved; the line then posts to the card.
+        if (!out.contains(QStringLiteral("Cần chọn lại")) || !out.contains(QStringLiteral("F5")))
+            return back(QStringLiteral("no way out named"));
+        Editing e;
+        if (!openForEdit(n.voucher, &e))
+            return back(QStringLiteral("voucher %1 not opened").arg(n.voucher));
+        VoucherLine &l = e.lines.first();
+        // What the line holds, typed again after the pick.
+        QList<QPair<int, QString>> typed{{int(C::Soluong), l.cell(C::Soluong)}, {int(C::SotienVND), l.cell(C::SotienVND)}};
+        for (auto it = a.typed.cbegin(); it != a.typed.cend(); ++it)
+            typed << it.value();
+        const AssetPick pick = AssetPick::fromRecordset(
+            Recordset::fromQuery(s.DulieuVTTS, QStringLiteral("SELECT * FROM TSCD WHERE id = ?"), {n.card}));
+        fillFromAsset(l, pick, l.cell(C::LoaibuttoanTS));
+        syncTwins(l);
+        const qint64 key = Khoalienketthe(s.DulieuTCCD, s.DulieuVTTS, pick, n.voucher, 100 + m_voucher);
+        LineCatalogs look;
+        for (const auto &[column, text] : std::as_const(typed))
+            if (!text.isEmpty()) {
+                l.cell(column) = text;
+                Kiemtraoluoi(l, column, CellContext(), look);
+            }
+        if (key <= 0 || !writeWorkLine(s.DulieuHT, l)
+            || !s.DulieuHT.exec(QStringLiteral("UPDATE chitietcttemp SET IDTSCD = ? WHERE rowid = ?"), {key, l.rowid}))
+            return back(QStringLiteral("the card not picked"));
+        if (a.redate)
+            e.header.ngayct = a.date;
+        --m_voucher;   // the voucher keeps its number
+        const QString again = save(n.voucher, e.base, &e.header);
+        *log << QStringLiteral("  way out: card %1 picked for the line").arg(n.card)
+                    + (again.isEmpty() ? QString() : QStringLiteral(" -- refused: ") + again);
+        if (m_storedRefused)
+            return back(QStringLiteral("a refused change stored"));
+        // A copy of a line the card already took, once picked, posts to the
+        // card twice: refused by the card's check, with its way out; the
+        // user then gives up the pick.
+        if (!again.isEmpty())
+            return back(again.contains(QStringLiteral("sổ tài sản sẽ không khớp")) && again.contains(QStringLiteral("\nCần "))
+                            ? QString()
+                            : QStringLiteral("the card picked refused: ") + again);
+        m_lone.removeIf([&](const LoneLine &x) { return x.year == n.year && x.voucher == n.voucher; });
+        return back({});
+    }
     if (out.isEmpty()) {
         if (const QString now = cardRows(); now != rows)
             return back(QStringLiteral("a line of no link number changed a card's rows"));
