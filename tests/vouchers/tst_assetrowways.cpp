@@ -50,6 +50,7 @@ private slots:
     void deletedAdditionLeavesALaterSaleShort();
     void saleBeforeANextYearsSaleWayOut();
     void lineOfNoLinkNumberLeavesTheCardAlone();
+    void tableSavedAgainAfterAVoucherOfItsDate();
     // The seeds in groups of three, so each function keeps well inside
     // QtTest's watchdog on a busy machine.
     void randomStepsEachRowTakesItsLine_data();
@@ -1230,6 +1231,24 @@ void TestAssetRowWays::lineOfNoLinkNumberLeavesTheCardAlone()
     checkAccounts(id);
 }
 
+// A voucher dated on the table's own date, after its rows: the table
+// computed again is saved again, as computed from what the cards hold.
+void TestAssetRowWays::tableSavedAgainAfterAVoucherOfItsDate()
+{
+    AppState &s = app();
+    m_years = QStringList{s.DulieuTCCD.path()};
+    m_date = QStringLiteral("05/03/2026");
+    const qint64 id = buy(2, thousandths(qint64(10000000) * 1000));
+    QVERIFY(id > 0);
+    QCOMPARE(saveTable(true), QString());
+    m_date = QStringLiteral("31/12/2026");
+    const QString sold = run(id, QStringLiteral("dep 500.000"));
+    QVERIFY2(!sold.startsWith(QStringLiteral("refused")), qPrintable(sold + m_messages->texts.join(QLatin1Char(10))));
+    QCOMPARE(saveTable(true), QString());
+    QVERIFY(!m_storedRefused);
+    checkWithTables(id);
+}
+
 void TestAssetRowWays::refusalWayOuts_data()
 {
     QTest::addColumn<QStringList>("setup");   // "date step" lines before the change
@@ -1361,7 +1380,10 @@ void TestAssetRowWays::seedRows(int group)
     QThread::msleep(200);
     QTest::addColumn<quint32>("seed");
     const QList<QList<quint32>> groups{{5u, 157u, 2026u}, {42u, 314u, 7u}, {1000u, 30u, 108u},
-                                       {39u, 66u, 166u}, {76u, 15u, 325u}, {34u, 25u, 23u}, {12u, 48u, 31u},
+                                       {39u, 66u, 166u}, {76u, 15u, 325u}, {34u, 25u, 23u},
+                                       // (1113: a voucher dated on the table's date, then the
+                                       // table computed and saved again.)
+                                       {12u, 48u, 31u, 1113u},
                                        // Over two years: seeds that take every path (a table's
                                        // delete refused, one computed before a voucher, a voucher set
                                        // aside in the next year, depreciation beside a disposal; and,
