@@ -217,12 +217,13 @@ DepreciationWrite Ghibanghaomon(Database &vtts, const QString &workPath, const Q
         cards.insert(c.value(0).toLongLong());
     c.finish();
     CardGuard guard(vtts, CardGuard::Writer::TableSave);
-    if (!guard.before(cards) || (replace && !deleteYear(vtts, year)))
-        return failed(vtts);
+    // The figures the table was computed from are read with the stored
+    // table still in place, as the compute read them.
     QStringList stale;
+    if (!guard.before(cards) || !computedFromOld(vtts, kWorkSchema, year, &stale) || (replace && !deleteYear(vtts, year)))
+        return failed(vtts);
     if (!vtts.exec(QStringLiteral("INSERT INTO haomonTSCD (%1) SELECT %1 FROM %2.haomontscdtemp")
-                       .arg(kTableColumns, kWorkSchema))
-        || !computedFromOld(vtts, kWorkSchema, year, &stale))
+                       .arg(kTableColumns, kWorkSchema)))
         return failed(vtts);
     guard.computedFromOld(stale);
     if (!vtts.exec(QStringLiteral("INSERT INTO chitietNGHM (IDTSCD, Strsohaomontang, Sohaomontang, nam, lydotanggiam, "

@@ -41,12 +41,12 @@ QString AssetAccountCheck::thisYear()
 
 // What the lines of a row's link key post: in the open file, else in the
 // finance file of the row's year.
-bool AssetAccountCheck::linesOf(const QString &link, const QString &date, RowTake *row)
+bool AssetAccountCheck::linesOf(const QString &link, const QString &date, qint64 key, RowTake *row)
 {
     const QString sql = QStringLiteral("SELECT chitietctid, Matkno, Matkco, LoaibuttoanTS, ifnull(Sotienvnd, 0), ifnull(soluong, 0)"
-                                       " FROM main.chitietct WHERE linkCTTS = ? ORDER BY chitietctid");
+                                       " FROM main.chitietct WHERE linkCTTS = ? AND (? = 0 OR IDTSCD = ?) ORDER BY chitietctid");
     const auto read = [&](Database &db) {
-        QSqlQuery q = db.query(sql, {link});
+        QSqlQuery q = db.query(sql, {link, key, key});
         if (!q.isActive())
             return false;
         while (q.next()) {
@@ -115,8 +115,10 @@ bool AssetAccountCheck::rowTakes(qint64 card, QList<RowTake> *rows)
             all[i].leftCost = running[j].cost;
             all[i].leftDep = running[j].dep;
         }
+    const QVariant number = m_db.scalar(QStringLiteral("SELECT IDCTtang FROM %1.TSCD WHERE id = ?").arg(m_assets), {card});
+    const qint64 key = number.toLongLong();
     for (RowTake &r : all) {
-        if (!r.link.isEmpty() && !linesOf(r.link, r.date, &r))
+        if (!r.link.isEmpty() && !linesOf(r.link, r.date, key, &r))
             return false;
         *rows << r;
     }

@@ -114,7 +114,9 @@ private:
         QString signature() const;   // what it takes and what its lines post
     };
     bool rowTakes(qint64 card, QList<RowTake> *rows);
-    bool linesOf(const QString &link, const QString &date, RowTake *row);
+    // key: the card's link number; only lines linked to it made its row (a
+    // line of its link text but another number, or none, did not).
+    bool linesOf(const QString &link, const QString &date, qint64 key, RowTake *row);
     QString thisYear();
     QStringList laterVouchers(qint64 card, bool withPurchase);
     QStringList saleLines(qint64 card, const QList<AssetRecompute::UnitsTaken> &taken);

@@ -541,6 +541,9 @@ void AssetVoucherSteps::checkRows(qint64 id)
         }
         return it->second ? *it->second : s.DulieuTCCD;
     };
+    // A line of the row's link text but another link number (or none, as an
+    // imported line waiting for its card) made no row of the card.
+    const qint64 key = s.DulieuVTTS.scalar(QStringLiteral("SELECT IDCTtang FROM TSCD WHERE id = ?"), {id}).toLongLong();
     while (r.next()) {
         const QString row = r.value(7).toString() + QLatin1Char(' ') + r.value(0).toString();
         QVERIFY2(r.value(4).toLongLong() >= 0 && r.value(5).toLongLong() >= 0 && r.value(6).toLongLong() >= 0,
@@ -556,8 +559,8 @@ void AssetVoucherSteps::checkRows(qint64 id)
                            " - total(CASE WHEN Matkco LIKE '211%' THEN Sotienvnd ELSE 0 END),"
                            " total(CASE WHEN Matkco LIKE '214%' THEN Sotienvnd ELSE 0 END)"
                            " - total(CASE WHEN Matkno LIKE '214%' THEN Sotienvnd ELSE 0 END), count(*)"
-                           " FROM chitietct WHERE linkCTTS = ?"),
-            {r.value(0)});
+                           " FROM chitietct WHERE linkCTTS = ? AND (? = 0 OR IDTSCD = ?)"),
+            {r.value(0), key, key});
         QVERIFY(l.next());
         QVERIFY2(l.value(3).toInt() > 0, qPrintable(QStringLiteral("no line: ") + row));
         QVERIFY2(qint64(l.value(0).toDouble()) == r.value(1).toLongLong()

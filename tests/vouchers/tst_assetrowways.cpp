@@ -6,6 +6,9 @@
 #include "session/AppState.h"
 #include "vouchers/CellRules.h"
 #include "vouchers/LineCatalogs.h"
+#include "vouchers/AmountCells.h"
+#include "vouchers/PickFill.h"
+#include "platform/db/Recordset.h"
 #include "vouchers/VoucherEdit.h"
 #include "vouchers/WorkLines.h"
 #include "ledger/TinhlaiTSCD.h"
@@ -46,6 +49,8 @@ private slots:
     void purchaseMovedAfterItsVouchersWayOut();
     void deletedAdditionLeavesALaterSaleShort();
     void saleBeforeANextYearsSaleWayOut();
+    void lineOfNoLinkNumberLeavesTheCardAlone();
+    void tableSavedAgainAfterAVoucherOfItsDate();
     // The seeds in groups of three, so each function keeps well inside
     // QtTest's watchdog on a busy machine.
     void randomStepsEachRowTakesItsLine_data();
@@ -148,7 +153,7 @@ private:
     // wrote typed over. A refused edit stored nothing and named the rows;
     // followed (the edit given up, the card saved again as it is), it
     // saves. "" once through.
-    QString cardWindowStep(QRandomGenerator &rnd, QStringList *log);
+    QString cardWindowStep(QRandomGenerator &rnd, QStringList *log, qint64 only = 0);
     QList<qint64> m_cards;   // the cards of the run
     // The register (the cards' rows up to the year's end) against 211
     // (213, 005) and 214 of the open year's file, opening balances and lines.
@@ -179,6 +184,28 @@ private:
     // saved, the sales entered again. Every card checked over both years
     // after each step; false when a step failed.
     bool nextYearSales(const QList<qint64> &cards, QRandomGenerator &rnd, QStringList *log);
+    // A voucher of one line that carries the link text of a card's row but
+    // no link number, as an imported line waiting for its card.
+    struct LoneLine {
+        QString year;
+        qint64 voucher = 0, card = 0;
+    };
+    QList<LoneLine> m_lone;
+    bool m_loneLines = false;   // such vouchers drawn
+    // One such voucher added (a line of a card of the run copied alone into
+    // a new voucher of the open year or the other), edited or deleted, or
+    // its card's rows edited in the asset window. A change that goes
+    // through leaves every card's rows as they were; a refused one stored
+    // nothing and its way out, followed, goes through. "" once through;
+    // added: the voucher added (the register then differs from 211/214 by
+    // its line, as after an import).
+    QString loneLineStep(QRandomGenerator &rnd, QStringList *log, bool *added);
+    // Every card's rows and figures, to compare.
+    static QString cardRows();
+    // The line (chitietctid, idct) copied alone into a new voucher of its
+    // voucher's header, its link number 0; the new voucher's id (0: not
+    // copied) and number.
+    qint64 lineAlone(qint64 line, qint64 from, QString *number);
 };
 
 namespace {
@@ -188,7 +215,7 @@ using C = LineColumn;
 void TestAssetRowWays::init()
 {
     m_withTable = false;
-    m_twoYears = m_noCard = false;
+    m_twoYears = m_noCard = m_loneLines = false;
     startSteps();
 }
 
@@ -342,12 +369,12 @@ QString TestAssetRowWays::nextYearStep(QRandomGenerator &rnd, QStringList *log)
     return stuck;
 }
 
-QString TestAssetRowWays::cardWindowStep(QRandomGenerator &rnd, QStringList *log)
+QString TestAssetRowWays::cardWindowStep(QRandomGenerator &rnd, QStringList *log, qint64 only)
 {
     AppState &s = app();
     QList<qint64> onFile;
     for (qint64 c : std::as_const(m_cards))
-        if (s.DulieuVTTS.scalar(QStringLiteral("SELECT 1 FROM TSCD WHERE id = ?"), {c}).isValid())
+        if ((only == 0 || c == only) && s.DulieuVTTS.scalar(QStringLiteral("SELECT 1 FROM TSCD WHERE id = ?"), {c}).isValid())
             onFile << c;
     if (onFile.isEmpty())
         return {};
@@ -1167,6 +1194,61 @@ void TestAssetRowWays::saleBeforeANextYearsSaleWayOut()
     QCOMPARE(card(id).units, qint64(0));
 }
 
+// A voucher of one line carrying the purchase's link text but no link
+// number, as an imported line waiting for its card: the purchase is edited
+// as if that line were not there; the line's own edit asks for its card and
+// stores nothing, and its delete leaves the card's rows as they were.
+void TestAssetRowWays::lineOfNoLinkNumberLeavesTheCardAlone()
+{
+    AppState &s = app();
+    m_date = QStringLiteral("05/03/2026");
+    const qint64 id = buy(2, thousandths(qint64(10000000) * 1000));
+    QVERIFY(id > 0);
+    const qint64 purchase = m_saved;
+    const qint64 line = s.DulieuTCCD.scalar(QStringLiteral("SELECT chitietctid FROM chitietct WHERE idct = ?"), {purchase}).toLongLong();
+    QString number;
+    const qint64 lone = lineAlone(line, purchase, &number);
+    QVERIFY(lone > 0);
+
+    Editing e;
+    QVERIFY(openForEdit(purchase, &e));
+    QCOMPARE(typeAndSave(purchase, e, e.lines.first(), int(C::SotienVND), QStringLiteral("12.000.000")), QString());
+    QCOMPARE(card(id).cost, qint64(12000000) * 1000);
+    checkRows(id);
+    checkAccounts(id);
+
+    const QString rows = cardRows();
+    Editing other;
+    QVERIFY(openForEdit(lone, &other));
+    const QString edited = typeAndSave(lone, other, other.lines.first(), int(C::SotienVND), QStringLiteral("9.000.000"));
+    // The line's card is asked for before anything is stored.
+    QVERIFY2(edited.startsWith(QStringLiteral("Không tìm thấy tài sản liên quan tới bút toán này!")), qPrintable(edited));
+    QVERIFY(!m_storedRefused);
+    QCOMPARE(cardRows(), rows);
+    QCOMPARE(remove(lone), QString());
+    QCOMPARE(cardRows(), rows);
+    checkRows(id);
+    checkAccounts(id);
+}
+
+// A voucher dated on the table's own date, after its rows: the table
+// computed again is saved again, as computed from what the cards hold.
+void TestAssetRowWays::tableSavedAgainAfterAVoucherOfItsDate()
+{
+    AppState &s = app();
+    m_years = QStringList{s.DulieuTCCD.path()};
+    m_date = QStringLiteral("05/03/2026");
+    const qint64 id = buy(2, thousandths(qint64(10000000) * 1000));
+    QVERIFY(id > 0);
+    QCOMPARE(saveTable(true), QString());
+    m_date = QStringLiteral("31/12/2026");
+    const QString sold = run(id, QStringLiteral("dep 500.000"));
+    QVERIFY2(!sold.startsWith(QStringLiteral("refused")), qPrintable(sold + m_messages->texts.join(QLatin1Char(10))));
+    QCOMPARE(saveTable(true), QString());
+    QVERIFY(!m_storedRefused);
+    checkWithTables(id);
+}
+
 void TestAssetRowWays::refusalWayOuts_data()
 {
     QTest::addColumn<QStringList>("setup");   // "date step" lines before the change
@@ -1298,7 +1380,10 @@ void TestAssetRowWays::seedRows(int group)
     QThread::msleep(200);
     QTest::addColumn<quint32>("seed");
     const QList<QList<quint32>> groups{{5u, 157u, 2026u}, {42u, 314u, 7u}, {1000u, 30u, 108u},
-                                       {39u, 66u, 166u}, {76u, 15u, 325u}, {34u, 25u, 23u}, {12u, 48u, 31u},
+                                       {39u, 66u, 166u}, {76u, 15u, 325u}, {34u, 25u, 23u},
+                                       // (1113: a voucher dated on the table's date, then the
+                                       // table computed and saved again.)
+                                       {12u, 48u, 31u, 1113u},
                                        // Over two years: seeds that take every path (a table's
                                        // delete refused, one computed before a voucher, a voucher set
                                        // aside in the next year, depreciation beside a disposal; and,
@@ -1306,7 +1391,9 @@ void TestAssetRowWays::seedRows(int group)
                                        // card's refusal naming the other faults with it).
                                        {67u, 132u, 140u, 130u, 47u, 34u},
                                        // With vouchers of lines linked to no card.
-                                       {103u, 141u}};
+                                       // (1002: a line of a card's link text and no link number
+                                       // beside its voucher, that voucher edited.)
+                                       {103u, 141u, 1002u}};
     QList<quint32> seeds = groups.at(group);
     if (qEnvironmentVariableIsSet("ASSET_SEEDS")) {   // "1,2,3": those seeds instead
         seeds.clear();
@@ -1384,6 +1471,7 @@ void TestAssetRowWays::randomStepsWithLinesOfNoCard()
     QFETCH(quint32, seed);
     m_twoYears = true;
     m_noCard = true;
+    m_loneLines = true;
     randomSteps(seed, true);
 }
 
@@ -1585,7 +1673,9 @@ void TestAssetRowWays::randomSteps(quint32 seed, bool withTable)
     if (withTable)
         m_years = QStringList{s.DulieuTCCD.path()};
     m_noCards.clear();
+    m_lone.clear();
     QRandomGenerator noCards(seed ^ 0x5eedu);   // its own draws, so the others keep theirs
+    QRandomGenerator lone(seed ^ 0x10e1u);
     Books was = books();
     const auto booksHeld = [&] {
         const Books now = books();
@@ -1601,6 +1691,20 @@ void TestAssetRowWays::randomSteps(quint32 seed, bool withTable)
         m_cards = cards;
         if (!booksHeld())
             return;
+        if (m_loneLines && !cards.isEmpty() && lone.bounded(7) == 0) {
+            log << QStringLiteral("%1. a voucher of a line waiting for its card").arg(i);
+            bool added = false;
+            if (const QString stuck = loneLineStep(lone, &log, &added); !stuck.isEmpty()) {
+                qWarning("%s", qPrintable(log.join(QLatin1Char('\n'))));
+                QFAIL(qPrintable(QStringLiteral("a line waiting for its card: ") + stuck));
+            }
+            QVERIFY2(!m_storedRefused, qPrintable(QStringLiteral("a refused step stored:\n") + log.join(QLatin1Char('\n'))));
+            if (added)
+                was = books();
+            if (!checkCards(cards, check, log))
+                return;
+            continue;
+        }
         if (m_noCard && !cards.isEmpty() && noCards.bounded(6) == 0) {
             log << QStringLiteral("%1. a voucher of no card").arg(i);
             if (const QString stuck = noCardStep(noCards, &log); !stuck.isEmpty()) {
@@ -1933,6 +2037,193 @@ QString TestAssetRowWays::followBooks(const Attempt &a, const QString &refusal, 
     }
     const QString again = attempt(a);
     return again.isEmpty() ? QString() : follow(a, again, depth + 1, log);
+}
+
+QString TestAssetRowWays::cardRows()
+{
+    AppState &s = app();
+    QStringList rows;
+    for (const char *sql : {"SELECT * FROM TSCD ORDER BY id", "SELECT * FROM chitietNGHM ORDER BY id"}) {
+        QSqlQuery q = s.DulieuVTTS.query(QString::fromLatin1(sql));
+        while (q.next()) {
+            QStringList values;
+            for (int c = 0; c < q.record().count(); ++c)
+                values << q.value(c).toString();
+            rows << values.join(QLatin1Char('|'));
+        }
+    }
+    return rows.join(QLatin1Char('\n'));
+}
+
+qint64 TestAssetRowWays::lineAlone(qint64 line, qint64 from, QString *number)
+{
+    AppState &s = app();
+    const auto columns = [&](const char *table, const QStringList &skip) {
+        QStringList names;
+        QSqlQuery q = s.DulieuTCCD.query(QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(QLatin1String(table)));
+        while (q.next())
+            if (!skip.contains(q.value(0).toString(), Qt::CaseInsensitive))
+                names << q.value(0).toString();
+        return names.join(QStringLiteral(", "));
+    };
+    const QString head = columns("chungtu", {QStringLiteral("id"), QStringLiteral("sohieuct")});
+    const QString body = columns("chitietct", {QStringLiteral("idct"), QStringLiteral("chitietctid"), QStringLiteral("IDTSCD")});
+    ++m_voucher;
+    *number = QStringLiteral("NK %1").arg(m_voucher);
+    if (!s.DulieuTCCD.exec(QStringLiteral("INSERT INTO chungtu (sohieuct, %1) SELECT ?, %1 FROM chungtu WHERE id = ?").arg(head),
+                           {*number, from}))
+        return 0;
+    const qint64 voucher = s.DulieuTCCD.scalar(QStringLiteral("SELECT max(id) FROM chungtu")).toLongLong();
+    if (!s.DulieuTCCD.exec(QStringLiteral("INSERT INTO chitietct (idct, chitietctid, IDTSCD, %1) SELECT ?,"
+                                          " (SELECT max(chitietctid) + 1 FROM chitietct), 0, %1 FROM chitietct"
+                                          " WHERE chitietctid = ? AND idct = ?")
+                               .arg(body),
+                           {voucher, line, from}))
+        return 0;
+    return voucher;
+}
+
+QString TestAssetRowWays::loneLineStep(QRandomGenerator &rnd, QStringList *log, bool *added)
+{
+    AppState &s = app();
+    const QString year = m_year;
+    if (rnd.bounded(3) == 0) {
+        if (!switchYear())
+            return QStringLiteral("the other year not opened");
+        *log << QStringLiteral("  in %1").arg(m_year);
+    }
+    const auto back = [&](const QString &stuck) {
+        if (m_year != year && !switchYear())
+            return QStringLiteral("the year not opened again");
+        return stuck;
+    };
+    QList<LoneLine> here;
+    for (const LoneLine &n : std::as_const(m_lone))
+        if (n.year == m_year && s.DulieuTCCD.scalar(QStringLiteral("SELECT 1 FROM chungtu WHERE id = ?"), {n.voucher}).isValid())
+            here << n;
+    const int draw = here.isEmpty() ? 0 : rnd.bounded(4);
+    if (draw == 0) {
+        // A line of a card of the run, its voucher's header and the line
+        // copied into a new voucher, its link number 0.
+        QStringList keys;
+        for (qint64 c : std::as_const(m_cards))
+            if (const qint64 key = card(c).key; key > 0)
+                keys << QString::number(key);
+        QList<QPair<qint64, qint64>> lines;   // chitietctid, idct
+        if (!keys.isEmpty()) {
+            QSqlQuery q = s.DulieuTCCD.query(
+                QStringLiteral("SELECT l.chitietctid, l.idct FROM chitietct l JOIN chungtu v ON v.id = l.idct"
+                               " WHERE l.IDTSCD IN (%1) AND ifnull(l.linkCTTS, '') <> ''"
+                               " AND trim(ifnull(l.LoaibuttoanTS, '')) <> '' AND ifnull(v.sohieuct, '') <> ?"
+                               " ORDER BY l.chitietctid")
+                    .arg(keys.join(QLatin1Char(','))),
+                {kSohieuCTHaomon});
+            while (q.next())
+                lines << qMakePair(q.value(0).toLongLong(), q.value(1).toLongLong());
+        }
+        if (lines.isEmpty())
+            return back({});
+        const auto [line, from] = lines.at(rnd.bounded(int(lines.size())));
+        QString number;
+        const qint64 voucher = lineAlone(line, from, &number);
+        if (voucher <= 0)
+            return back(QStringLiteral("the line not copied: ") + s.DulieuTCCD.lastError());
+        const qint64 key = s.DulieuTCCD.scalar(QStringLiteral("SELECT IDTSCD FROM chitietct WHERE chitietctid = ? AND idct = ?"),
+                                               {line, from}).toLongLong();
+        const qint64 owner = s.DulieuVTTS.scalar(QStringLiteral("SELECT id FROM TSCD WHERE IDCTtang = ?"), {key}).toLongLong();
+        m_lone << LoneLine{m_year, voucher, owner};
+        *added = true;
+        *log << QStringLiteral("  %1 (voucher %2): line %3 of voucher %4 (card %5) alone, its link number 0")
+                    .arg(number).arg(voucher).arg(line).arg(from).arg(owner);
+        return back({});
+    }
+    const LoneLine n = here.at(rnd.bounded(int(here.size())));
+    const QString rows = cardRows();
+    if (draw == 3) {
+        // The card's own rows edited in the asset window.
+        *log << QStringLiteral("  card %1 of voucher %2's line edited in the asset window").arg(n.card).arg(n.voucher);
+        return back(cardWindowStep(rnd, log, n.card));
+    }
+    Attempt a;
+    a.voucher = n.voucher;
+    if (draw == 1) {
+        a.kind = Attempt::Delete;
+        a.what = QStringLiteral("  voucher %1 deleted").arg(n.voucher);
+    } else {
+        a.kind = Attempt::Edit;
+        Editing e;
+        if (!openForEdit(n.voucher, &e) || e.lines.isEmpty())
+            return back(QStringLiteral("voucher %1 not opened").arg(n.voucher));
+        s.DulieuHT.exec(QStringLiteral("DELETE FROM chitietcttemp"));
+        const VoucherLine &l = e.lines.first();
+        if (rnd.bounded(2)) {
+            const qint64 amount = wholeThousandths(l.cell(C::SotienVND)) / 1000 + rnd.bounded(-500, 500) * 1000;
+            a.typed[l.chitietctid] = {int(C::SotienVND), thousandths(qMax<qint64>(1000, amount) * 1000)};
+            a.what = QStringLiteral("  voucher %1: amount %2").arg(n.voucher).arg(a.typed.first().second);
+        } else {
+            a.redate = true;
+            a.date = QDate(m_year.toInt(), 1, 2).addDays(rnd.bounded(360)).toString(QStringLiteral("dd/MM/yyyy"));
+            a.typed[l.chitietctid] = {int(C::Diengiai), l.cell(C::Diengiai)};
+            a.what = QStringLiteral("  voucher %1 moved to %2").arg(n.voucher).arg(a.date);
+        }
+    }
+    const QString out = attempt(a);
+    *log << a.what + (out.isEmpty() ? QString() : QStringLiteral(" -- refused: ") + out);
+    if (m_storedRefused)
+        return back(QStringLiteral("a refused change stored"));
+    if (out == QLatin1String("refused in the cell"))
+        return back({});   // not typed: nothing to save
+    if (out.startsWith(QStringLiteral("Không tìm thấy tài sản liên quan tới bút toán này!"))) {
+        // Its way out: the line's card picked again (F5), what was typed
+        // typed again, the voucher saved; the line then posts to the card.
+        if (!out.contains(QStringLiteral("Cần chọn lại")) || !out.contains(QStringLiteral("F5")))
+            return back(QStringLiteral("no way out named"));
+        Editing e;
+        if (!openForEdit(n.voucher, &e))
+            return back(QStringLiteral("voucher %1 not opened").arg(n.voucher));
+        VoucherLine &l = e.lines.first();
+        // What the line holds, typed again after the pick.
+        QList<QPair<int, QString>> typed{{int(C::Soluong), l.cell(C::Soluong)}, {int(C::SotienVND), l.cell(C::SotienVND)}};
+        for (auto it = a.typed.cbegin(); it != a.typed.cend(); ++it)
+            typed << it.value();
+        const AssetPick pick = AssetPick::fromRecordset(
+            Recordset::fromQuery(s.DulieuVTTS, QStringLiteral("SELECT * FROM TSCD WHERE id = ?"), {n.card}));
+        fillFromAsset(l, pick, l.cell(C::LoaibuttoanTS));
+        syncTwins(l);
+        const qint64 key = Khoalienketthe(s.DulieuTCCD, s.DulieuVTTS, pick, n.voucher, 100 + m_voucher);
+        LineCatalogs look;
+        for (const auto &[column, text] : std::as_const(typed))
+            if (!text.isEmpty()) {
+                l.cell(column) = text;
+                Kiemtraoluoi(l, column, CellContext(), look);
+            }
+        if (key <= 0 || !writeWorkLine(s.DulieuHT, l)
+            || !s.DulieuHT.exec(QStringLiteral("UPDATE chitietcttemp SET IDTSCD = ? WHERE rowid = ?"), {key, l.rowid}))
+            return back(QStringLiteral("the card not picked"));
+        if (a.redate)
+            e.header.ngayct = a.date;
+        --m_voucher;   // the voucher keeps its number
+        const QString again = save(n.voucher, e.base, &e.header);
+        *log << QStringLiteral("  way out: card %1 picked for the line").arg(n.card)
+                    + (again.isEmpty() ? QString() : QStringLiteral(" -- refused: ") + again);
+        if (m_storedRefused)
+            return back(QStringLiteral("a refused change stored"));
+        // A copy of a line the card already took, once picked, posts to the
+        // card twice: refused by the card's check, with its way out; the
+        // user then gives up the pick.
+        if (!again.isEmpty())
+            return back(again.contains(QStringLiteral("sổ tài sản sẽ không khớp")) && again.contains(QStringLiteral("\nCần "))
+                            ? QString()
+                            : QStringLiteral("the card picked refused: ") + again);
+        m_lone.removeIf([&](const LoneLine &x) { return x.year == n.year && x.voucher == n.voucher; });
+        return back({});
+    }
+    if (out.isEmpty()) {
+        if (const QString now = cardRows(); now != rows)
+            return back(QStringLiteral("a line of no link number changed a card's rows"));
+        return back({});
+    }
+    return back(follow(a, out, 0, log));
 }
 
 QTEST_MAIN(TestAssetRowWays)
