@@ -32,6 +32,24 @@ bool two(Database &db, const QString &sql, const QVariantList &values, qint64 *a
     return true;
 }
 
+// Lines the import keeps waiting for their card (no card is linked to them
+// yet; its record names the line as it was kept) are left out of the
+// accounts' side: no card holds them, and deleting one is how the import's
+// note brings its card's lines in.
+QString notWaiting(Database &db, const QString &assets)
+{
+    if (db.scalar(QStringLiteral("SELECT count(*) FROM main.sqlite_master WHERE type = 'table' AND name = 'pendingassetlinks'"))
+            .toInt()
+        == 0)
+        return QString();
+    return QStringLiteral(" AND NOT (ifnull(chitietct.IDTSCD, 0) NOT IN (SELECT IDCTtang FROM %1.TSCD WHERE ifnull(IDCTtang, 0) > 0)"
+                          " AND EXISTS (SELECT 1 FROM main.pendingassetlinks p WHERE p.tablename = 'chitietct'"
+                          " AND p.idct = chitietct.idct AND p.chitietctid = chitietct.chitietctid"
+                          " AND p.linekey = coalesce(chitietct.Matkno, '') || '/' || coalesce(chitietct.Matkco, '') || '/'"
+                          " || coalesce(chitietct.Sotienvnd, 0)))")
+        .arg(assets);
+}
+
 } // namespace
 
 bool readAssetBooks(Database &db, const QString &assets, const QString &year, AssetBooks *b)
@@ -54,9 +72,10 @@ bool readAssetBooks(Database &db, const QString &assets, const QString &year, As
                                    " THEN ifnull(sodudaunamvndco, 0) - ifnull(sodudaunamvndno, 0) ELSE 0 END)"
                                    " FROM main.sodudaunam"),
                 {}, &openCost, &openDep)
-        || !two(db, QStringLiteral("SELECT %1, %2 FROM main.chitietct")
-                        .arg(costNet(QStringLiteral("Matkno"), QStringLiteral("Matkco"), QStringLiteral("ifnull(Sotienvnd, 0)")),
-                             depNet(QStringLiteral("Matkno"), QStringLiteral("Matkco"), QStringLiteral("ifnull(Sotienvnd, 0)"))),
+        || !two(db, QStringLiteral("SELECT %1, %2 FROM main.chitietct WHERE 1")
+                            .arg(costNet(QStringLiteral("Matkno"), QStringLiteral("Matkco"), QStringLiteral("ifnull(Sotienvnd, 0)")),
+                                 depNet(QStringLiteral("Matkno"), QStringLiteral("Matkco"), QStringLiteral("ifnull(Sotienvnd, 0)")))
+                        + notWaiting(db, assets),
                 {}, &lineCost, &lineDep))
         return false;
     b->cardCost = cost - laterCost;
@@ -73,7 +92,8 @@ bool readUnlinkedPosting(Database &db, const QString &assets, qint64 voucher, Un
                                             " (SELECT IDCTtang FROM %1.TSCD WHERE ifnull(IDCTtang, 0) > 0)"
                                             " AND (substr(Matkno, 1, 3) IN ('211', '213', '005', '214')"
                                             " OR substr(Matkco, 1, 3) IN ('211', '213', '005', '214'))")
-                                 .arg(assets);
+                                 .arg(assets)
+        + notWaiting(db, assets);
     QSqlQuery q = db.query(QStringLiteral("SELECT count(*), %1, %2")
                                .arg(costNet(QStringLiteral("Matkno"), QStringLiteral("Matkco"), QStringLiteral("ifnull(Sotienvnd, 0)")),
                                     depNet(QStringLiteral("Matkno"), QStringLiteral("Matkco"), QStringLiteral("ifnull(Sotienvnd, 0)")))

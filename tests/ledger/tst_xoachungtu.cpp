@@ -31,6 +31,8 @@ private slots:
     void purchaseOfNoCardDeleteKeepsTheRegister_data();
     void purchaseOfNoCardDeleteKeepsTheRegister();
     void tableVoucherGoesWithItsTable();
+    void linesWaitingForTheirCard_data();
+    void linesWaitingForTheirCard();
 
 private:
     DataSetFixture *m_set = nullptr;
@@ -369,6 +371,52 @@ void TestXoachungtu::tableVoucherGoesWithItsTable()
     QVERIFY(found);
     QCOMPARE(count(tc(), "SELECT count(*) FROM chungtu WHERE id = 46"), 0);
     QCOMPARE(vtts().scalar("SELECT Sotienhaomonluyke FROM TSCD WHERE id = 1").toLongLong(), 0);
+}
+
+void TestXoachungtu::linesWaitingForTheirCard_data()
+{
+    // NK 47 buys a card not here and NK 48 sells it, each line kept by the
+    // import as waiting for its card: on 211 they cancel out.
+    QTest::addColumn<QString>("firstGone");
+    QTest::addColumn<QString>("keptAs");   // the amount the import kept both lines with, as their records name them
+    QTest::newRow("the sale first") << "NK 48" << "3000000";
+    QTest::newRow("the purchase first") << "NK 47" << "3000000";
+    // Records of the lines as they were before an edit name no line here.
+    QTest::newRow("both changed since") << "NK 48" << "2000000";
+}
+
+// The import's note says to delete the vouchers waiting for a card and
+// import again: either goes first; a line changed since it was kept is
+// judged as any line of no card.
+void TestXoachungtu::linesWaitingForTheirCard()
+{
+    QFETCH(QString, firstGone);
+    QFETCH(QString, keptAs);
+    QVERIFY(DataSetFixture::run(tc(), "INSERT INTO chungtu (id, ngayct, ngayctchuan, loaict, sohieuct) VALUES "
+                                      "(47, '10/03/2026', '20260310', 'Phiếu kế toán', 'NK 47'), "
+                                      "(48, '20/03/2026', '20260320', 'Phiếu kế toán', 'NK 48')"));
+    QVERIFY(DataSetFixture::run(tc(), "INSERT INTO chitietct (idct, chitietctid, Matkno, Matkco, Sotienvnd, linkCTTS, "
+                                      "LoaibuttoanTS) VALUES (47, 1, '2111', '3311', 3000000, '47-30005', 'Ghi tăng TS'), "
+                                      "(48, 1, '8111', '2111', 3000000, '48-30006', 'Ghi giảm GT còn lại')"));
+    QVERIFY(DataSetFixture::run(tc(), "CREATE TABLE pendingassetlinks (tablename VARCHAR(20), idct INTEGER, chitietctid INTEGER, "
+                                      "linekey TEXT, source VARCHAR(40), oldid INTEGER, card TEXT DEFAULT '', why TEXT "
+                                      "DEFAULT '', looseid VARCHAR(40) DEFAULT '', PRIMARY KEY (tablename, idct, chitietctid, "
+                                      "linekey))"));
+    QVERIFY(DataSetFixture::run(tc(), "INSERT INTO pendingassetlinks (tablename, idct, chitietctid, linekey, oldid) VALUES "
+                                      "('chitietct', 47, 1, '2111/3311/' || ?, 5), ('chitietct', 48, 1, '8111/2111/' || ?, 6)",
+                                {keptAs, keptAs}));
+    const qint64 first = firstGone == QLatin1String("NK 47") ? 47 : 48;
+    const bool waiting = keptAs == QLatin1String("3000000");
+    QString message;
+    QCOMPARE(remove(first, &message), waiting);
+    if (!waiting) {
+        QVERIFY2(message.contains(QStringLiteral("không liên kết với thẻ tài sản nào")), qPrintable(message));
+        return;
+    }
+    QVERIFY2(message.isEmpty(), qPrintable(message));
+    QVERIFY2(remove(first == 47 ? 48 : 47, &message), qPrintable(message));
+    QCOMPARE(count(tc(), "SELECT count(*) FROM chungtu WHERE id IN (47, 48)"), 0);
+    QCOMPARE(vtts().scalar("SELECT total(Nguyengia) FROM TSCD").toLongLong(), 1500000);
 }
 
 QTEST_GUILESS_MAIN(TestXoachungtu)
