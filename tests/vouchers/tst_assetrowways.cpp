@@ -204,12 +204,16 @@ private:
     static QString cardRows();
     // The line (chitietctid, idct) copied alone into a new voucher of its
     // voucher's header, its link number 0; the new voucher's id (0: not
-    // copied) and number.
-    qint64 lineAlone(qint64 line, qint64 from, QString *number);
+    // copied) and number. kept: recorded as waiting for its card, as the
+    // import keeps such a line.
+    qint64 lineAlone(qint64 line, qint64 from, QString *number, bool kept = false);
 };
 
 namespace {
 using C = LineColumn;
+// A line as the import's record of a line waiting for its card names it.
+const QString kKeptLineKey = QStringLiteral(
+    "coalesce(Matkno, '') || '/' || coalesce(Matkco, '') || '/' || coalesce(Sotienvnd, 0)");
 } // namespace
 
 void TestAssetRowWays::init()
@@ -1891,7 +1895,16 @@ TestAssetRowWays::Books TestAssetRowWays::books()
                        " (SELECT total(CASE WHEN substr(matk, 1, 3) = '214'"
                        " THEN ifnull(sodudaunamvndco, 0) - ifnull(sodudaunamvndno, 0) END) FROM sodudaunam)"
                        " + total(CASE WHEN substr(Matkco, 1, 3) = '214' THEN Sotienvnd ELSE 0 END)"
-                       " - total(CASE WHEN substr(Matkno, 1, 3) = '214' THEN Sotienvnd ELSE 0 END) FROM chitietct"));
+                       " - total(CASE WHEN substr(Matkno, 1, 3) = '214' THEN Sotienvnd ELSE 0 END) FROM chitietct l")
+        // A line kept waiting for its card (linked to none) is no card's line yet.
+        + (s.DulieuTCCD.scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = 'pendingassetlinks'")).isValid()
+               ? QStringLiteral(" WHERE ifnull(l.IDTSCD, 0) IN (%2)"
+                                " OR NOT EXISTS (SELECT 1 FROM pendingassetlinks p WHERE p.tablename = 'chitietct'"
+                                " AND p.idct = l.idct AND p.chitietctid = l.chitietctid AND p.linekey = %1)")
+                     .arg(QString(kKeptLineKey).replace(QStringLiteral("coalesce("), QStringLiteral("coalesce(l.")),
+                          s.DulieuVTTS.scalar(QStringLiteral("SELECT group_concat(IDCTtang) FROM TSCD WHERE ifnull(IDCTtang, 0) > 0"))
+                              .toString())
+               : QString()));
     if (a.next()) {
         b.accountCost = qRound64(a.value(0).toDouble());
         b.accountDep = qRound64(a.value(1).toDouble());
@@ -2055,7 +2068,7 @@ QString TestAssetRowWays::cardRows()
     return rows.join(QLatin1Char('\n'));
 }
 
-qint64 TestAssetRowWays::lineAlone(qint64 line, qint64 from, QString *number)
+qint64 TestAssetRowWays::lineAlone(qint64 line, qint64 from, QString *number, bool kept)
 {
     AppState &s = app();
     const auto columns = [&](const char *table, const QStringList &skip) {
@@ -2079,6 +2092,16 @@ qint64 TestAssetRowWays::lineAlone(qint64 line, qint64 from, QString *number)
                                           " WHERE chitietctid = ? AND idct = ?")
                                .arg(body),
                            {voucher, line, from}))
+        return 0;
+    if (kept
+        && (!s.DulieuTCCD.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS pendingassetlinks (tablename VARCHAR(20), idct INTEGER,"
+                                              " chitietctid INTEGER, linekey TEXT, source VARCHAR(40), oldid INTEGER, card TEXT"
+                                              " DEFAULT '', why TEXT DEFAULT '', looseid VARCHAR(40) DEFAULT '', PRIMARY KEY"
+                                              " (tablename, idct, chitietctid, linekey))"))
+            || !s.DulieuTCCD.exec(QStringLiteral("INSERT INTO pendingassetlinks (tablename, idct, chitietctid, linekey, oldid)"
+                                                 " SELECT 'chitietct', idct, chitietctid, %1, 0 FROM chitietct WHERE idct = ?")
+                                      .arg(kKeptLineKey),
+                                  {voucher})))
         return 0;
     return voucher;
 }
@@ -2125,7 +2148,7 @@ QString TestAssetRowWays::loneLineStep(QRandomGenerator &rnd, QStringList *log, 
             return back({});
         const auto [line, from] = lines.at(rnd.bounded(int(lines.size())));
         QString number;
-        const qint64 voucher = lineAlone(line, from, &number);
+        const qint64 voucher = lineAlone(line, from, &number, true);
         if (voucher <= 0)
             return back(QStringLiteral("the line not copied: ") + s.DulieuTCCD.lastError());
         const qint64 key = s.DulieuTCCD.scalar(QStringLiteral("SELECT IDTSCD FROM chitietct WHERE chitietctid = ? AND idct = ?"),
