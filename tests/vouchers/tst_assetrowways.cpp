@@ -1396,8 +1396,9 @@ void TestAssetRowWays::seedRows(int group)
                                        {67u, 132u, 140u, 130u, 47u, 34u},
                                        // With vouchers of lines linked to no card.
                                        // (1002: a line of a card's link text and no link number
-                                       // beside its voucher, that voucher edited.)
-                                       {103u, 141u, 1002u}};
+                                       // beside its voucher, that voucher edited; 1065: such a
+                                       // line's card deleted before its voucher is edited.)
+                                       {103u, 141u, 1002u, 1065u}};
     QList<quint32> seeds = groups.at(group);
     if (qEnvironmentVariableIsSet("ASSET_SEEDS")) {   // "1,2,3": those seeds instead
         seeds.clear();
@@ -2201,6 +2202,12 @@ QString TestAssetRowWays::loneLineStep(QRandomGenerator &rnd, QStringList *log, 
         // typed again, the voucher saved; the line then posts to the card.
         if (!out.contains(QStringLiteral("Cần chọn lại")) || !out.contains(QStringLiteral("F5")))
             return back(QStringLiteral("no way out named"));
+        // A card deleted since (a way out taken before) is not in the list
+        // to pick: the edit is given up.
+        if (!s.DulieuVTTS.scalar(QStringLiteral("SELECT 1 FROM TSCD WHERE id = ?"), {n.card}).isValid()) {
+            *log << QStringLiteral("  way out: card %1 is gone, the edit given up").arg(n.card);
+            return back({});
+        }
         Editing e;
         if (!openForEdit(n.voucher, &e))
             return back(QStringLiteral("voucher %1 not opened").arg(n.voucher));
