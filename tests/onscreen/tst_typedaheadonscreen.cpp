@@ -13,6 +13,7 @@
 #include "session/Thongbao.h"
 
 #include <QApplication>
+#include <QCompleter>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -62,6 +63,7 @@ public:
             Hienthongbao(QStringLiteral("Chưa ghi được"), QStringLiteral("ok"));
         });
         command(Qt::Key_F5, [this] { pick(); });
+        command(Qt::Key_F6, [this] { complete(); });
         command(Qt::Key_F7, [this] {
             QDialog dialog(this);
             auto *box = new QLineEdit(&dialog);
@@ -109,6 +111,21 @@ public:
         connect(list, &QListWidget::itemActivated, &dialog, &QDialog::accept);
         if (execKeepingKeyboard(dialog) == QDialog::Accepted && box)
             box->setText(list->currentItem()->text());
+    }
+
+    // A box that completes from a list, in a dialog (as a file chooser's
+    // name box): the list shows over the dialog as the keys go on.
+    void complete()
+    {
+        QThread::msleep(busyBeforeList);
+        QDialog dialog(this);
+        dialog.setObjectName(QStringLiteral("completing"));
+        auto *box = new QLineEdit(&dialog);
+        box->setCompleter(new QCompleter({QStringLiteral("tai lieu"), QStringLiteral("tai san 2025.pdf"),
+                                          QStringLiteral("tai san 2026.pdf"), QStringLiteral("tai san.pdf")},
+                                         box));
+        (new QVBoxLayout(&dialog))->addWidget(box);
+        execKeepingKeyboard(dialog);
     }
 
     QLineEdit *first = nullptr;
@@ -216,6 +233,8 @@ private slots:
     void keysBetweenTheButtons();
     void keysIntoThePickList_data();
     void keysIntoThePickList();
+    void keysIntoACompletingBox_data();
+    void keysIntoACompletingBox();
     void messageRightAfterAWindowCloses_data();
     void messageRightAfterAWindowCloses();
     void messageRightAfterTheMainMenu_data();
@@ -418,6 +437,54 @@ void TestTypedAheadOnScreen::keysIntoThePickList()
     QCOMPARE(m_w->first->text(), QStringLiteral("abc"));
     QCOMPARE(m_w->enters, 0);
     QVERIFY(m_w->second->hasFocus());
+}
+
+void TestTypedAheadOnScreen::keysIntoACompletingBox_data()
+{
+    QTest::addColumn<int>("delay");
+    QTest::addColumn<int>("busy");   // the program busy as the dialog opens
+    QTest::newRow("burst") << 30 << 0;
+    QTest::newRow("burst, busy as it opens") << 30 << 700;
+    QTest::newRow("person's speed, busy as it opens") << 150 << 700;
+}
+
+// F6 and a name as one burst: the keys typed before the dialog could take
+// them, and those typed while the box's list stands over it, all reach the
+// box in the order typed.
+void TestTypedAheadOnScreen::keysIntoACompletingBox()
+{
+    QFETCH(int, delay);
+    QFETCH(int, busy);
+    m_w->busyBeforeList = busy;
+    const QString name = QStringLiteral("tai san 2026.pdf");
+    // The dialog runs in an event loop of its own, inside F6: its box is
+    // read from a timer, and the dialog closed once the name is in or the
+    // keys have long stopped.
+    QString got = QStringLiteral("no dialog");
+    QTimer look;
+    look.setInterval(50);
+    QElapsedTimer since;
+    connect(&look, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog || dialog->objectName() != QLatin1String("completing"))
+            return;
+        if (!since.isValid())
+            since.start();
+        got = dialog->findChild<QLineEdit *>()->text();
+        if (got != name && since.elapsed() < 15000)
+            return;
+        look.stop();
+        dialog->reject();
+    });
+    look.start();
+    QStringList keys{QStringLiteral("F6")};
+    for (const QChar c : name)
+        keys << (c == u' ' ? QStringLiteral("space") : c == u'.' ? QStringLiteral("period") : QString(c));
+    QVERIFY(screeninput::key(keys.join(QLatin1Char(' ')), delay));
+    QTRY_VERIFY_WITH_TIMEOUT(!look.isActive(), 20000);
+    QCOMPARE(got, name);
+    QTRY_VERIFY(!QApplication::activeModalWidget() && !keysTypedAheadWaiting());
+    QCOMPARE(m_w->first->text(), QStringLiteral("abc"));
 }
 
 void TestTypedAheadOnScreen::messageRightAfterAWindowCloses_data()

@@ -362,6 +362,14 @@ private:
         return nullptr;
     }
 
+    // Keys sent to `w` are taken now: it has the keyboard, or a popup (a
+    // completer's list) does, which takes every key typed while it stands.
+    static bool hasKeyboard(QWindow *w)
+    {
+        const QWindow *focus = QGuiApplication::focusWindow();
+        return focus == w || w->type() == Qt::Popup || (focus && focus->type() == Qt::Popup);
+    }
+
     // Keys wait in the queue for `w`'s window line: later ones go after them.
     bool queueWaitsFor(QWindow *w) const
     {
@@ -618,7 +626,7 @@ private:
             return;
         }
         // The window gets the keyboard back as the dialog closes.
-        if (QGuiApplication::focusWindow() != w && m_since.elapsed() < kFocusWaitMs)
+        if (!hasKeyboard(w) && m_since.elapsed() < kFocusWaitMs)
             return;
         xcb_connection_t *c = connection();
         if (!c) {
