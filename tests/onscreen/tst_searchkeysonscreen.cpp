@@ -45,6 +45,15 @@ char *toString(const Outcome &o)
                                     o.messages.join(QStringLiteral(" | ")), o.found));
 }
 
+// Whether `box` has the keyboard after a command. After a message it comes
+// back once the window manager has given its window the focus again.
+bool keyboardAfter(QWidget *box, const QStringList &messages)
+{
+    if (!messages.isEmpty())
+        QTest::qWaitFor([box] { return box->hasFocus(); }, 5000);
+    return box->hasFocus();
+}
+
 // Three payment vouchers: PC 1 of 02/01 (entered 05/01), PC 2 of 15/03
 // (entered 16/03), PC 3 of 20/04 (entered 21/04), one line each.
 bool seedVouchers()
@@ -237,7 +246,7 @@ void TestSearchKeysOnScreen::voucherSearch()
         seen.messages = shown.texts;
     }
     seen.text = b->text();
-    seen.keyboard = b->hasFocus();
+    seen.keyboard = keyboardAfter(b, seen.messages);
     seen.found = vouchersFound();
     Outcome expected;
     QFETCH(QString, text);
@@ -309,7 +318,7 @@ void TestSearchKeysOnScreen::assetSearch()
     Outcome seen;
     QVERIFY(commandway::giveAnswering(s->findChild<QPushButton *>(command), way, &seen.messages));
     seen.text = b->text();
-    seen.keyboard = b->hasFocus();
+    seen.keyboard = keyboardAfter(b, seen.messages);
     seen.found = QStringLiteral("-");
     if (!s->isVisible() && command == QLatin1String("cmdtracuu"))
         seen.found = assetsMarked();
@@ -420,7 +429,7 @@ void TestSearchKeysOnScreen::voucherSearchShownAgain()
     QVERIFY(commandway::giveAnswering(w->findChild<QPushButton *>(QStringLiteral("cmdtracuu")), searchWay,
                                       &seen.messages));
     seen.text = b->text();
-    seen.keyboard = b->hasFocus();
+    seen.keyboard = keyboardAfter(b, seen.messages);
     seen.found = vouchersFound();
     Outcome expected;
     QFETCH(QStringList, messages);
@@ -522,11 +531,7 @@ void TestSearchKeysOnScreen::assetSearchShownAgain()
         QVERIFY(commandway::giveAnswering(s->findChild<QPushButton *>(QStringLiteral("cmdtracuu")), searchWay,
                                           &seen.messages));
         seen.text = s->box(box)->text();
-        // The keyboard comes back once the window manager has given the
-        // search window the focus again after the message.
-        if (!seen.messages.isEmpty())
-            QTest::qWaitFor([&] { return s->box(box)->hasFocus(); }, 3000);
-        seen.keyboard = s->box(box)->hasFocus();
+        seen.keyboard = keyboardAfter(s->box(box), seen.messages);
         seen.found = s->isVisible() ? QStringLiteral("-") : assetsMarked();
     }));
     QVERIFY(!QTest::currentTestFailed());
