@@ -14,6 +14,7 @@ class TestKeyboardReturn : public QObject {
 private slots:
     void initTestCase() { keepKeyboardAroundDialogs(); }
     void modalDialogGivesTheKeyboardBack();
+    void messageBetweenTwoBoxesGoesBackToItsOwner();
 };
 
 void TestKeyboardReturn::modalDialogGivesTheKeyboardBack()
@@ -34,6 +35,34 @@ void TestKeyboardReturn::modalDialogGivesTheKeyboardBack()
     QVERIFY(tookKeyboard);
     QTRY_COMPARE(QApplication::activeWindow(), &w.window);
     QTRY_COMPARE(QApplication::focusWidget(), w.second);
+}
+
+// A modal editor, and a window of its own in front of it (a preview): a
+// box of the preview closes and its message comes before any window has the
+// keyboard again. Once answered, the keyboard goes to the preview, not to
+// the editor behind it.
+void TestKeyboardReturn::messageBetweenTwoBoxesGoesBackToItsOwner()
+{
+    KeyboardWindow w;
+    QVERIFY(w.giveKeyboardTo(w.first));
+    QDialog editor(&w.window);
+    editor.setModal(true);
+    editor.show();
+    QTRY_COMPARE(QApplication::activeWindow(), &editor);
+    QWidget preview(&editor, Qt::Window);
+    auto *page = new QLineEdit(&preview);
+    preview.show();
+    preview.activateWindow();
+    QTRY_COMPARE(QApplication::focusWidget(), page);
+    // The box gone, nothing has the keyboard as the message shows.
+    QApplication::setActiveWindow(nullptr);
+    QTRY_VERIFY(!QApplication::focusWidget());
+    QDialog message(&preview);
+    QTimer::singleShot(0, &message, &QDialog::accept);
+    message.exec();
+    QTRY_COMPARE(QApplication::activeWindow(), &preview);
+    QTRY_COMPARE(QApplication::focusWidget(), page);
+    editor.hide();
 }
 
 QTEST_MAIN(TestKeyboardReturn)

@@ -177,12 +177,21 @@ KeyboardReturn KeyboardReturn::now(QWidget *fallback)
             break;
         }
     QWidget *window = r.m_control ? r.m_control->window() : QApplication::activeWindow();
-    if (!window)
-        window = QApplication::activeModalWidget();
     // Between two boxes the window asked back may not be active yet: the
-    // owner given, else the main window.
-    if (!window && fallback)
-        window = fallback->window();
+    // owner given, where the modal window in front lets it take keys (it is
+    // that window or one of its own), else the modal window, else the main
+    // window.
+    QWidget *modal = QApplication::activeModalWidget();
+    if (!window && fallback) {
+        QWidget *owner = fallback->window();
+        for (QWidget *up = owner; up && modal; up = up->parentWidget())
+            if (up == modal)
+                modal = nullptr;
+        if (!modal)
+            window = owner;
+    }
+    if (!window)
+        window = modal;
     for (QWidget *w : QApplication::topLevelWidgets())
         if (!window && qobject_cast<QMainWindow *>(w) && w->isVisible())
             window = w;
