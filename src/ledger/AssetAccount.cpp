@@ -442,7 +442,7 @@ bool AssetAccountCheck::judgeRows(AssetChange change, const QList<qint64> &cards
     bool anyLate = false;        // a purchase moved after other vouchers of its card
     bool anyOwnAndLater = false; // a new voucher's own rows fail, and later vouchers' rows with them
     bool anyShort = false;       // a delete leaves later vouchers taking more units than held
-    bool anyUntied = false;      // a delete takes lines off a card's accounts that no row of the card takes
+    int untied = 0;              // cards a delete takes lines off their accounts that no row of theirs takes
     QString lastDate;   // the latest row of a card that later rows fail on
     for (qint64 card : std::as_const(cards)) {
         AssetStanding now;
@@ -738,7 +738,7 @@ bool AssetAccountCheck::judgeRows(AssetChange change, const QList<qint64> &cards
             // the card is the voucher's (a row entered by hand, or from data
             // before links): the delete leaves the card as it is.
             text += QStringLiteral(" Thẻ tài sản không có dòng nào ghi theo chứng từ này.");
-            anyUntied = true;
+            ++untied;
         }
         anyOwn = anyOwn || own;
         problems << text;
@@ -805,8 +805,9 @@ bool AssetAccountCheck::judgeRows(AssetChange change, const QList<qint64> &cards
                                 "ghi lại chứng từ này rồi nhập lại các chứng từ đã xoá.");
     else if (anyApart)
         wayOut = QStringLiteral("\nCần xoá các chứng từ đó trước (từ chứng từ sau cùng).");
-    else if (anyUntied)
-        wayOut = QStringLiteral("\nCần xoá thẻ của tài sản đó trước (trong cửa sổ tài sản), rồi xoá chứng từ này.");
+    else if (untied > 0)
+        wayOut = QStringLiteral("\nCần xoá thẻ của %1 trước (trong cửa sổ tài sản), rồi xoá chứng từ này.")
+                     .arg(untied > 1 ? QStringLiteral("các tài sản đó") : QStringLiteral("tài sản đó"));
     else if (change != AssetChange::Delete)
         wayOut = QStringLiteral("\nCần sửa lại các dòng của chứng từ.");
     *message = (change != AssetChange::Delete

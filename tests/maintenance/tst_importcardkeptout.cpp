@@ -346,6 +346,47 @@ private slots:
         QCOMPARE(accounts, cards);
     }
 
+    // PC05 imported with both its cards (their purchase rows carry no link text), then corrected
+    // in the source: kept here as it is, the note says to delete it here and import again. The
+    // delete would leave both cards as they are: the note names them, and followed as written
+    // the corrected voucher comes with its cards and the books end sound.
+    void correctedVoucherBesideCardsOfNoLinkText()
+    {
+        DataSetFixture data;
+        Source src;
+        QVERIFY(src.ok && sourceVoucher(src));
+        // No year's table holds them (a tabled card goes only with its table).
+        QVERIFY(onFile(src.assets, {"UPDATE chitietNGHM SET Dongiatang = Nguyengiatang * 1000 / soluongtang",
+                                    "DELETE FROM haomonTSCD"}));
+        importCommand(src, true);
+        QCOMPARE(cardsOfLines("PC05"), QStringList({"O'to", "Ban"}));
+        QVERIFY(onFile(src.finance, {"UPDATE chungtu SET ngayct = '10/01/2026', ngayctchuan = '20260110' WHERE id = 5"}));
+        const QString told = importCommand(src, true);
+        QVERIFY2(told.contains("1 chứng từ đã có số nhưng khác số liệu, giữ nguyên như đang có, không nhập: PC05 10/01/2026 "
+                               "(đang có PC05 09/01/2026) (muốn xoá PC05 09/01/2026 ở đây thì cần xoá trước thẻ tài sản "
+                               "2-0001 O'to, 7-0001 Ban trong cửa sổ tài sản, vì chứng từ này ghi vào tài sản đó nhưng thẻ "
+                               "không có dòng nào ghi theo chứng từ; rồi nhập lại cả dữ liệu tài sản)")
+                     && told.contains("đã sửa ở file nguồn thì xoá chứng từ đang có ở đây rồi nhập lại"),
+                 qPrintable(told));
+        // As written: the cards, the voucher, then the import with its assets.
+        for (const char *number : {"2-0001", "7-0001"}) {
+            QString error, refused;
+            QVERIFY2(XoaTSCD(app().DulieuVTTS, count(app().FileVTTS, "SELECT id FROM TSCD WHERE sohieuts = ?", {number}),
+                             &error, &refused),
+                     qPrintable(error + refused));
+        }
+        QString message;
+        QVERIFY2(Xoachungtu(app().DulieuTCCD, app().FileVTTS, count(app().FileTCCD, "SELECT id FROM chungtu WHERE sohieuct = 'PC05'"),
+                            false, app().Niendo, &message),
+                 qPrintable(message));
+        const QString last = importCommand(src, true);
+        QCOMPARE(column(app().FileTCCD, "SELECT ngayct FROM chungtu WHERE sohieuct = 'PC05'"), QStringList{"10/01/2026"});
+        QCOMPARE(cardsOfLines("PC05"), QStringList({"O'to", "Ban"}));
+        QVERIFY2(!last.contains("khác số liệu") && !last.contains("chờ tài sản"), qPrintable(last));
+        const auto [cards, accounts] = cardsAndAccounts();
+        QCOMPARE(accounts, cards);
+    }
+
     // A card the import brought under a key of its own, renumbered here since and its old number
     // given to a new card: imported again, the source's card is told as the card it was brought
     // as, and the source's next voucher names that card.

@@ -173,31 +173,6 @@ bool ensureWaitingTable(ImportRun &run)
     return true;
 }
 
-// The cards here (schema `assets`) that stand in the way of deleting the
-// voucher here: a line of it posts to a card's accounts by its link number
-// but no row of the card is the line's, so the delete would leave the card
-// apart from its accounts.
-bool untiedCards(ImportRun &run, const QString &assets, qint64 voucher, QStringList *cards)
-{
-    cards->clear();
-    if (!hasAll(run.columns(QStringLiteral("main"), QStringLiteral("chitietct")),
-                {QStringLiteral("IDTSCD"), QStringLiteral("linkCTTS"), QStringLiteral("Matkno"), QStringLiteral("Matkco")}))
-        return true;
-    QSqlQuery q = run.db().query(
-        QStringLiteral("SELECT DISTINCT %2 FROM main.chitietct AS o JOIN %1.TSCD AS t ON t.IDCTtang = o.IDTSCD "
-                       "WHERE o.idct = ? AND coalesce(o.IDTSCD, 0) > 0 AND (substr(o.Matkno, 1, 3) IN ('211', '213', '005', "
-                       "'214') OR substr(o.Matkco, 1, 3) IN ('211', '213', '005', '214')) AND NOT EXISTS (SELECT 1 FROM "
-                       "%1.chitietNGHM AS h WHERE h.IDTSCD = t.id AND coalesce(o.linkCTTS, '') <> '' AND h.linkCTTS = "
-                       "o.linkCTTS) ORDER BY 1")
-            .arg(assets, cardName(QStringLiteral("t"))),
-        {voucher});
-    if (!q.isActive())
-        return run.fail(kWaiting, run.db().lastError());
-    while (q.next())
-        *cards << q.value(0).toString().trimmed();
-    return true;
-}
-
 // Lines named from a query of voucher number, date, line number, card and
 // why: "PC05 09/01/2026 dòng 1, tài sản 2-0001 Máy vi tính: <why>". With
 // `assets` (the assets file here), a sixth column gives the voucher's id
@@ -222,10 +197,7 @@ bool nameLines(ImportRun &run, const QString &sql, const QVariantList &params, Q
             if (!untied.contains(id) && !untiedCards(run, assets, id, &untied[id]))
                 return false;
             if (const QStringList &cards = untied.value(id); !cards.isEmpty())
-                why += QStringLiteral(" (muốn xoá %1 ở đây thì cần xoá trước thẻ tài sản %2 trong cửa sổ tài sản, vì chứng từ "
-                                      "này ghi vào tài sản đó nhưng thẻ không có dòng nào ghi theo chứng từ; rồi nhập lại cả "
-                                      "dữ liệu tài sản)")
-                           .arg(voucher, cards.join(QStringLiteral(", ")));
+                why += QLatin1Char(' ') + untiedCardsText(voucher, cards);
         }
         *names << QStringLiteral("%1 dòng %2, tài sản %3: %4").arg(voucher, q.value(2).toString(), q.value(3).toString().trimmed(), why);
     }
@@ -479,6 +451,38 @@ bool sourceFinance(ImportRun &run, const QString &folder, const QString &name)
 }
 
 } // namespace
+
+// The cards here (schema `assets`) that stand in the way of deleting the
+// voucher here: a line of it posts to a card's accounts by its link number
+// but no row of the card is the line's, so the delete would leave the card
+// apart from its accounts.
+bool untiedCards(ImportRun &run, const QString &assets, qint64 voucher, QStringList *cards)
+{
+    cards->clear();
+    if (!hasAll(run.columns(QStringLiteral("main"), QStringLiteral("chitietct")),
+                {QStringLiteral("IDTSCD"), QStringLiteral("linkCTTS"), QStringLiteral("Matkno"), QStringLiteral("Matkco")}))
+        return true;
+    QSqlQuery q = run.db().query(
+        QStringLiteral("SELECT DISTINCT %2 FROM main.chitietct AS o JOIN %1.TSCD AS t ON t.IDCTtang = o.IDTSCD "
+                       "WHERE o.idct = ? AND coalesce(o.IDTSCD, 0) > 0 AND (substr(o.Matkno, 1, 3) IN ('211', '213', '005', "
+                       "'214') OR substr(o.Matkco, 1, 3) IN ('211', '213', '005', '214')) AND NOT EXISTS (SELECT 1 FROM "
+                       "%1.chitietNGHM AS h WHERE h.IDTSCD = t.id AND coalesce(o.linkCTTS, '') <> '' AND h.linkCTTS = "
+                       "o.linkCTTS) ORDER BY 1")
+            .arg(assets, cardName(QStringLiteral("t"))),
+        {voucher});
+    if (!q.isActive())
+        return run.fail(kWaiting, run.db().lastError());
+    while (q.next())
+        *cards << q.value(0).toString().trimmed();
+    return true;
+}
+
+QString untiedCardsText(const QString &voucher, const QStringList &cards)
+{
+    return QStringLiteral("(muốn xoá %1 ở đây thì cần xoá trước thẻ tài sản %2 trong cửa sổ tài sản, vì chứng từ này ghi vào "
+                          "tài sản đó nhưng thẻ không có dòng nào ghi theo chứng từ; rồi nhập lại cả dữ liệu tài sản)")
+        .arg(voucher, cards.join(QStringLiteral(", ")));
+}
 
 QString waitingLineKey(const QString &alias)
 {
