@@ -65,6 +65,21 @@ class TestImportCardKeptOut : public QObject {
         return count(app().FileVTTS, "SELECT IDCTtang FROM TSCD WHERE id = ?", {card});
     }
 
+    // The way in the notes give for PC05 here, as written: the cards named deleted in the asset
+    // window, then PC05 by the voucher window's routine. Empty, or the refusal.
+    static QString deleteCardsThenVoucher(const QStringList &numbers)
+    {
+        QString error, refused;
+        for (const QString &number : numbers)
+            if (!XoaTSCD(app().DulieuVTTS, count(app().FileVTTS, "SELECT id FROM TSCD WHERE sohieuts = ?", {number}), &error,
+                         &refused))
+                return error + refused;
+        return Xoachungtu(app().DulieuTCCD, app().FileVTTS, count(app().FileTCCD, "SELECT id FROM chungtu WHERE sohieuct = 'PC05'"),
+                          false, app().Niendo, &error)
+                   ? QString()
+                   : error;
+    }
+
     static qint64 waitingLines()
     {
         return hasWaitingLines() ? count(app().FileTCCD, "SELECT count(*) FROM pendingassetlinks") : 0;
@@ -333,11 +348,8 @@ private slots:
         QCOMPARE(digest(app().FileTCCD), finance);
         QCOMPARE(digest(app().FileVTTS), assets);
         // As written: the card first, then the voucher, then the import with its assets.
-        QString error, refused;
-        QVERIFY2(XoaTSCD(app().DulieuVTTS, count(app().FileVTTS, "SELECT id FROM TSCD WHERE sohieuts = '7-0001'"), &error,
-                         &refused),
-                 qPrintable(error + refused));
-        QVERIFY2(Xoachungtu(app().DulieuTCCD, app().FileVTTS, voucher, false, app().Niendo, &message), qPrintable(message));
+        const QString refusal = deleteCardsThenVoucher({QStringLiteral("7-0001")});
+        QVERIFY2(refusal.isEmpty(), qPrintable(refusal));
         const QString last = importCommand(src, true);
         QCOMPARE(cardsOfLines("PC05"), QStringList({"O'to", "Ban"}));
         QVERIFY2(!last.contains("không khớp") && !last.contains("chờ tài sản"), qPrintable(last));
@@ -369,16 +381,8 @@ private slots:
                      && told.contains("đã sửa ở file nguồn thì xoá chứng từ đang có ở đây rồi nhập lại"),
                  qPrintable(told));
         // As written: the cards, the voucher, then the import with its assets.
-        for (const char *number : {"2-0001", "7-0001"}) {
-            QString error, refused;
-            QVERIFY2(XoaTSCD(app().DulieuVTTS, count(app().FileVTTS, "SELECT id FROM TSCD WHERE sohieuts = ?", {number}),
-                             &error, &refused),
-                     qPrintable(error + refused));
-        }
-        QString message;
-        QVERIFY2(Xoachungtu(app().DulieuTCCD, app().FileVTTS, count(app().FileTCCD, "SELECT id FROM chungtu WHERE sohieuct = 'PC05'"),
-                            false, app().Niendo, &message),
-                 qPrintable(message));
+        const QString refusal = deleteCardsThenVoucher({QStringLiteral("2-0001"), QStringLiteral("7-0001")});
+        QVERIFY2(refusal.isEmpty(), qPrintable(refusal));
         const QString last = importCommand(src, true);
         QCOMPARE(column(app().FileTCCD, "SELECT ngayct FROM chungtu WHERE sohieuct = 'PC05'"), QStringList{"10/01/2026"});
         QCOMPARE(cardsOfLines("PC05"), QStringList({"O'to", "Ban"}));
