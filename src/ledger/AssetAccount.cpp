@@ -442,6 +442,7 @@ bool AssetAccountCheck::judgeRows(AssetChange change, const QList<qint64> &cards
     bool anyLate = false;        // a purchase moved after other vouchers of its card
     bool anyOwnAndLater = false; // a new voucher's own rows fail, and later vouchers' rows with them
     bool anyShort = false;       // a delete leaves later vouchers taking more units than held
+    int untied = 0;              // cards a delete takes lines off their accounts that no row of theirs takes
     QString lastDate;   // the latest row of a card that later rows fail on
     for (qint64 card : std::as_const(cards)) {
         AssetStanding now;
@@ -730,6 +731,14 @@ bool AssetAccountCheck::judgeRows(AssetChange change, const QList<qint64> &cards
             text += QStringLiteral(" Các chứng từ sau ghi vào thẻ tài sản khác với các dòng của chúng: ")
                 + apartStill.join(QStringLiteral(", ")) + QLatin1Char('.');
             anyApart = true;
+        } else if (change == AssetChange::Delete && !own && !later && (costApart || depApart)
+                   && std::none_of(rows.cbegin(), rows.cend(),
+                                   [&](const RowTake &r) { return m_own.contains(r.link.toLower()); })) {
+            // Its lines posted to the card by its link number, but no row of
+            // the card is the voucher's (a row entered by hand, or from data
+            // before links): the delete leaves the card as it is.
+            text += QStringLiteral(" Thẻ tài sản không có dòng nào ghi theo chứng từ này.");
+            ++untied;
         }
         anyOwn = anyOwn || own;
         problems << text;
@@ -796,6 +805,9 @@ bool AssetAccountCheck::judgeRows(AssetChange change, const QList<qint64> &cards
                                 "ghi lại chứng từ này rồi nhập lại các chứng từ đã xoá.");
     else if (anyApart)
         wayOut = QStringLiteral("\nCần xoá các chứng từ đó trước (từ chứng từ sau cùng).");
+    else if (untied > 0)
+        wayOut = QStringLiteral("\nCần xoá thẻ của %1 trước (trong cửa sổ tài sản), rồi xoá chứng từ này.")
+                     .arg(untied > 1 ? QStringLiteral("các tài sản đó") : QStringLiteral("tài sản đó"));
     else if (change != AssetChange::Delete)
         wayOut = QStringLiteral("\nCần sửa lại các dòng của chứng từ.");
     *message = (change != AssetChange::Delete

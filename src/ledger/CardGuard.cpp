@@ -59,7 +59,9 @@ bool CardGuard::beforeBooks(QString *error)
     };
     if (m_voucherId <= 0)
         return true;
-    if (!readUnlinkedPosting(m_db, m_assets, m_voucherId, &m_unlinkedBefore))
+    // Decided once, before the change, and held for the judgement after it.
+    if (!unrecordedWaitingCancel(m_db, m_assets, &m_unrecordedAside)
+        || !readUnlinkedPosting(m_db, m_assets, m_voucherId, &m_unlinkedBefore, m_unrecordedAside))
         return failed();
     if (!m_unlinkedBefore.any)
         return true;
@@ -86,7 +88,7 @@ bool CardGuard::beforeBooks(QString *error)
             return failed();
         m_tableVoucher = t.next();
     }
-    return readAssetBooks(m_db, m_assets, m_year, &m_booksBefore) || failed();
+    return readAssetBooks(m_db, m_assets, m_year, &m_booksBefore, m_unrecordedAside) || failed();
 }
 
 bool CardGuard::booksRefusal(AssetChange change, QStringList *faults)
@@ -94,12 +96,12 @@ bool CardGuard::booksRefusal(AssetChange change, QStringList *faults)
     if (!m_unlinkedBefore.any || change == AssetChange::NewVoucher)
         return true;
     UnlinkedPosting now;
-    if (!readUnlinkedPosting(m_db, m_assets, m_voucherId, &now))
+    if (!readUnlinkedPosting(m_db, m_assets, m_voucherId, &now, m_unrecordedAside))
         return false;
     if (now == m_unlinkedBefore)
         return true;
     AssetBooks books;
-    if (!readAssetBooks(m_db, m_assets, m_year, &books))
+    if (!readAssetBooks(m_db, m_assets, m_year, &books, m_unrecordedAside))
         return false;
     // Only a total that held before and no longer does is held against it:
     // a register already apart may be mended in any order.

@@ -139,6 +139,9 @@ private:
     QString m_year;                    // the voucher's year
     bool m_tableVoucher = false;       // the voucher of that year's saved depreciation table
     UnlinkedPosting m_unlinkedBefore;
+    // Lines waiting for their card without the import's record that cancel
+    // out are left out of the register's check, before and after the change.
+    bool m_unrecordedAside = false;
     QHash<qint64, QHash<QString, QPair<QString, QString>>> m_rowsBefore;   // beforeLinesOnly's rows apart
     QHash<qint64, CardAccountsGap> m_accountsBefore;                     // beforeLinesOnly's card and accounts
     QHash<qint64, QPair<std::optional<qint64>, std::optional<qint64>>> m_allowedGap;

@@ -379,38 +379,63 @@ void TestXoachungtu::linesWaitingForTheirCard_data()
     // import as waiting for its card: on 211 they cancel out.
     QTest::addColumn<QString>("firstGone");
     QTest::addColumn<QString>("keptAs");   // the amount the import kept both lines with, as their records name them
-    QTest::newRow("the sale first") << "NK 48" << "3000000";
-    QTest::newRow("the purchase first") << "NK 47" << "3000000";
+    QTest::addColumn<bool>("sale");        // NK 48 is there
+    QTest::addColumn<bool>("handCard");    // a card typed by hand holds NK 47's purchase
+    QTest::addColumn<bool>("deleted");
+    QTest::newRow("the sale first") << "NK 48" << "3000000" << true << false << true;
+    QTest::newRow("the purchase first") << "NK 47" << "3000000" << true << false << true;
     // Records of the lines as they were before an edit name no line here.
-    QTest::newRow("both changed since") << "NK 48" << "2000000";
+    QTest::newRow("both changed since") << "NK 48" << "2000000" << true << false << false;
+    // Kept before the import recorded its waiting lines.
+    QTest::newRow("no records, the sale first") << "NK 48" << QString() << true << false << true;
+    QTest::newRow("no records, the purchase first") << "NK 47" << QString() << true << false << true;
+    // Alone, the purchase may be what a card typed here by hand holds.
+    QTest::newRow("no records, a card typed by hand") << "NK 47" << QString() << false << true << false;
 }
 
 // The import's note says to delete the vouchers waiting for a card and
 // import again: either goes first; a line changed since it was kept is
-// judged as any line of no card.
+// judged as any line of no card, and so are lines of no record unless
+// together they post nothing to the accounts.
 void TestXoachungtu::linesWaitingForTheirCard()
 {
     QFETCH(QString, firstGone);
     QFETCH(QString, keptAs);
+    QFETCH(bool, sale);
+    QFETCH(bool, handCard);
+    QFETCH(bool, deleted);
     QVERIFY(DataSetFixture::run(tc(), "INSERT INTO chungtu (id, ngayct, ngayctchuan, loaict, sohieuct) VALUES "
                                       "(47, '10/03/2026', '20260310', 'Phiếu kế toán', 'NK 47'), "
                                       "(48, '20/03/2026', '20260320', 'Phiếu kế toán', 'NK 48')"));
     QVERIFY(DataSetFixture::run(tc(), "INSERT INTO chitietct (idct, chitietctid, Matkno, Matkco, Sotienvnd, linkCTTS, "
                                       "LoaibuttoanTS) VALUES (47, 1, '2111', '3311', 3000000, '47-30005', 'Ghi tăng TS'), "
                                       "(48, 1, '8111', '2111', 3000000, '48-30006', 'Ghi giảm GT còn lại')"));
-    QVERIFY(DataSetFixture::run(tc(), "CREATE TABLE pendingassetlinks (tablename VARCHAR(20), idct INTEGER, chitietctid INTEGER, "
-                                      "linekey TEXT, source VARCHAR(40), oldid INTEGER, card TEXT DEFAULT '', why TEXT "
-                                      "DEFAULT '', looseid VARCHAR(40) DEFAULT '', PRIMARY KEY (tablename, idct, chitietctid, "
-                                      "linekey))"));
-    QVERIFY(DataSetFixture::run(tc(), "INSERT INTO pendingassetlinks (tablename, idct, chitietctid, linekey, oldid) VALUES "
-                                      "('chitietct', 47, 1, '2111/3311/' || ?, 5), ('chitietct', 48, 1, '8111/2111/' || ?, 6)",
-                                {keptAs, keptAs}));
+    if (!sale)
+        QVERIFY(DataSetFixture::run(tc(), "DELETE FROM chitietct WHERE idct = 48"));
+    if (handCard) {
+        QVERIFY(DataSetFixture::run(vtts(), "INSERT INTO TSCD (id, tents, sohieuts, MaloaiTS, SoTS) VALUES (3, 'Tủ', 'K-0003', "
+                                            "'K', 3)"));
+        QVERIFY(DataSetFixture::run(vtts(), "INSERT INTO chitietNGHM (IDTSCD, ngayct, ngayctchuan, LoaichitietNGHM, soluongtang, "
+                                            "Dongiatang, Nguyengiatang) VALUES (3, '10/03/2026', '20260310', 'Ghi tăng TS', 1000, "
+                                            "3000000, 3000000)"));
+        QCOMPARE(TinhlaiTSCD(vtts(), 3).status, AssetRecompute::Ok);
+    }
+    if (!keptAs.isEmpty()) {
+        QVERIFY(DataSetFixture::run(tc(), "CREATE TABLE pendingassetlinks (tablename VARCHAR(20), idct INTEGER, chitietctid "
+                                          "INTEGER, linekey TEXT, source VARCHAR(40), oldid INTEGER, card TEXT DEFAULT '', why "
+                                          "TEXT DEFAULT '', looseid VARCHAR(40) DEFAULT '', PRIMARY KEY (tablename, idct, "
+                                          "chitietctid, linekey))"));
+        QVERIFY(DataSetFixture::run(tc(), "INSERT INTO pendingassetlinks (tablename, idct, chitietctid, linekey, oldid) VALUES "
+                                          "('chitietct', 47, 1, '2111/3311/' || ?, 5), ('chitietct', 48, 1, '8111/2111/' || ?, 6)",
+                                    {keptAs, keptAs}));
+    }
     const qint64 first = firstGone == QLatin1String("NK 47") ? 47 : 48;
-    const bool waiting = keptAs == QLatin1String("3000000");
+    const QStringList files = DataSetFixture::snapshot({&tc(), &vtts()});
     QString message;
-    QCOMPARE(remove(first, &message), waiting);
-    if (!waiting) {
+    QCOMPARE(remove(first, &message), deleted);
+    if (!deleted) {
         QVERIFY2(message.contains(QStringLiteral("không liên kết với thẻ tài sản nào")), qPrintable(message));
+        QCOMPARE(DataSetFixture::snapshot({&tc(), &vtts()}), files);
         return;
     }
     QVERIFY2(message.isEmpty(), qPrintable(message));

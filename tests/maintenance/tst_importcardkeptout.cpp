@@ -1,6 +1,7 @@
 #include "ImportTestData.h"
 #include "maintenance/import/ImportDriver.h"
 #include "maintenance/import/ImportSteps.h"
+#include "assets/CardSave.h"
 #include "ledger/Xoachungtu.h"
 #include "session/Thongbao.h"
 
@@ -62,6 +63,21 @@ class TestImportCardKeptOut : public QObject {
     static qint64 keyOf(qint64 card)
     {
         return count(app().FileVTTS, "SELECT IDCTtang FROM TSCD WHERE id = ?", {card});
+    }
+
+    // The way in the notes give for PC05 here, as written: the cards named deleted in the asset
+    // window, then PC05 by the voucher window's routine. Empty, or the refusal.
+    static QString deleteCardsThenVoucher(const QStringList &numbers)
+    {
+        QString error, refused;
+        for (const QString &number : numbers)
+            if (!XoaTSCD(app().DulieuVTTS, count(app().FileVTTS, "SELECT id FROM TSCD WHERE sohieuts = ?", {number}), &error,
+                         &refused))
+                return error + refused;
+        return Xoachungtu(app().DulieuTCCD, app().FileVTTS, count(app().FileTCCD, "SELECT id FROM chungtu WHERE sohieuct = 'PC05'"),
+                          false, app().Niendo, &error)
+                   ? QString()
+                   : error;
     }
 
     static qint64 waitingLines()
@@ -284,6 +300,95 @@ private slots:
         QCOMPARE(column(app().FileTCCD, "SELECT soluong FROM chitietct WHERE IDTSCD = 12345"), QStringList{"3000"});
         const auto [cards, accounts] = cardsAndAccounts();
         QCOMPARE(accounts.value(0), cards.value(0));
+    }
+
+    // As above, the assets step run: PC05's other line buys 7-0001 Ban, whose purchase row carries
+    // no link text (data from before links), and comes linked to it. Deleting PC05 here would
+    // leave Ban's card as it is and take its line off 2112: the note names the card to delete
+    // first, and the delete's refusal says so too. Followed as written, the books end sound with
+    // nothing waiting.
+    void wayInBesideACardOfNoLinkText()
+    {
+        DataSetFixture data;
+        Source src;
+        QVERIFY(src.ok && sourceVoucher(src));
+        QVERIFY(onFile(src.assets, {"UPDATE chitietNGHM SET linkCTTS = 'L1', sohieuct = 'PC05' WHERE id = 1",
+                                    "UPDATE chitietNGHM SET Dongiatang = 500000 WHERE id = 2"}));
+        QVERIFY(onFile(src.finance, {"UPDATE chitietct SET linkCTTS = 'L1', LoaibuttoanTS = 'Ghi tăng TS', soluong = 2000 "
+                                     "WHERE id = 11"}));
+        QVERIFY(run(app().DulieuVTTS,
+                    {"INSERT INTO TSCD (id, sohieuts, tents, IDCTtang, soluong, Nguyengia, Ngaycttang, Ngaycttangchuan) VALUES "
+                     "(5, '2-0001', 'O''to', 12345, 3000, 1000000, '01/01/2020', '20200101')",
+                     "INSERT INTO chitietNGHM (IDTSCD, sohieuct, ngayct, ngayctchuan, LoaichitietNGHM, soluongtang, Nguyengiatang, "
+                     "Soluongcuoinam, Nguyengiacuoinam, linkCTTS) VALUES (5, 'PC05', '01/01/2020', '20200101', 'Ghi tăng TS', "
+                     "3000, 1000000, 3000, 1000000, 'L1')"}));
+        const QString way = QStringLiteral("(muốn xoá PC05 09/01/2026 ở đây thì cần xoá trước thẻ tài sản 7-0001 Ban trong cửa "
+                                           "sổ tài sản, vì chứng từ này ghi vào tài sản đó nhưng thẻ không có dòng nào ghi theo "
+                                           "chứng từ; rồi nhập lại cả dữ liệu tài sản)");
+        const QString told = importCommand(src, true);
+        QCOMPARE(cardsOfLines("PC05"), QStringList({"-", "Ban"}));
+        QCOMPARE(waitingLines(), qint64(1));
+        QVERIFY2(told.contains("PC05 09/01/2026 dòng 1, tài sản 2-0001 O'to: liên kết vào tài sản 2-0001 O'to ở đây thì sổ tài "
+                               "sản không khớp với các dòng chứng từ")
+                     && told.contains("xoá ở đây chứng từ đã nhập đó rồi nhập lại) " + way),
+                 qPrintable(told));
+        // Imported again as it is: the way is told again.
+        const QString again = importCommand(src, true);
+        QVERIFY2(again.contains("vẫn chờ tài sản: PC05 09/01/2026 dòng 1") && again.contains(way), qPrintable(again));
+        // The source's line mended; PC05 deleted here alone is refused, naming the card first.
+        QVERIFY(onFile(src.finance, {"UPDATE chitietct SET soluong = 3000 WHERE id = 11"}));
+        const QByteArray finance = digest(app().FileTCCD), assets = digest(app().FileVTTS);
+        const qint64 voucher = count(app().FileTCCD, "SELECT id FROM chungtu WHERE sohieuct = 'PC05'");
+        QString message;
+        QVERIFY(!Xoachungtu(app().DulieuTCCD, app().FileVTTS, voucher, false, app().Niendo, &message));
+        QCOMPARE(message, QStringLiteral("Không xoá được chứng từ này vì sổ tài sản sẽ không khớp với tài khoản.\n"
+                                         "Tài sản 7-0001 Ban: nguyên giá trên thẻ 500, trên tài khoản 211 (213, 005) 0. Thẻ "
+                                         "tài sản không có dòng nào ghi theo chứng từ này.\n"
+                                         "Cần xoá thẻ của tài sản đó trước (trong cửa sổ tài sản), rồi xoá chứng từ này."));
+        QCOMPARE(digest(app().FileTCCD), finance);
+        QCOMPARE(digest(app().FileVTTS), assets);
+        // As written: the card first, then the voucher, then the import with its assets.
+        const QString refusal = deleteCardsThenVoucher({QStringLiteral("7-0001")});
+        QVERIFY2(refusal.isEmpty(), qPrintable(refusal));
+        const QString last = importCommand(src, true);
+        QCOMPARE(cardsOfLines("PC05"), QStringList({"O'to", "Ban"}));
+        QVERIFY2(!last.contains("không khớp") && !last.contains("chờ tài sản"), qPrintable(last));
+        QCOMPARE(waitingLines(), qint64(0));
+        const auto [cards, accounts] = cardsAndAccounts();
+        QCOMPARE(accounts, cards);
+    }
+
+    // PC05 imported with both its cards (their purchase rows carry no link text), then corrected
+    // in the source: kept here as it is, the note says to delete it here and import again. The
+    // delete would leave both cards as they are: the note names them, and followed as written
+    // the corrected voucher comes with its cards and the books end sound.
+    void correctedVoucherBesideCardsOfNoLinkText()
+    {
+        DataSetFixture data;
+        Source src;
+        QVERIFY(src.ok && sourceVoucher(src));
+        // No year's table holds them (a tabled card goes only with its table).
+        QVERIFY(onFile(src.assets, {"UPDATE chitietNGHM SET Dongiatang = Nguyengiatang * 1000 / soluongtang",
+                                    "DELETE FROM haomonTSCD"}));
+        importCommand(src, true);
+        QCOMPARE(cardsOfLines("PC05"), QStringList({"O'to", "Ban"}));
+        QVERIFY(onFile(src.finance, {"UPDATE chungtu SET ngayct = '10/01/2026', ngayctchuan = '20260110' WHERE id = 5"}));
+        const QString told = importCommand(src, true);
+        QVERIFY2(told.contains("1 chứng từ đã có số nhưng khác số liệu, giữ nguyên như đang có, không nhập: PC05 10/01/2026 "
+                               "(đang có PC05 09/01/2026) (muốn xoá PC05 09/01/2026 ở đây thì cần xoá trước thẻ tài sản "
+                               "2-0001 O'to, 7-0001 Ban trong cửa sổ tài sản, vì chứng từ này ghi vào tài sản đó nhưng thẻ "
+                               "không có dòng nào ghi theo chứng từ; rồi nhập lại cả dữ liệu tài sản)")
+                     && told.contains("đã sửa ở file nguồn thì xoá chứng từ đang có ở đây rồi nhập lại"),
+                 qPrintable(told));
+        // As written: the cards, the voucher, then the import with its assets.
+        const QString refusal = deleteCardsThenVoucher({QStringLiteral("2-0001"), QStringLiteral("7-0001")});
+        QVERIFY2(refusal.isEmpty(), qPrintable(refusal));
+        const QString last = importCommand(src, true);
+        QCOMPARE(column(app().FileTCCD, "SELECT ngayct FROM chungtu WHERE sohieuct = 'PC05'"), QStringList{"10/01/2026"});
+        QCOMPARE(cardsOfLines("PC05"), QStringList({"O'to", "Ban"}));
+        QVERIFY2(!last.contains("khác số liệu") && !last.contains("chờ tài sản"), qPrintable(last));
+        const auto [cards, accounts] = cardsAndAccounts();
+        QCOMPARE(accounts, cards);
     }
 
     // A card the import brought under a key of its own, renumbered here since and its old number

@@ -292,8 +292,11 @@ private slots:
                                    "trong file nguồn rồi nhập lại)")
                                 .arg(l.cost == 15000000 ? "15.000.000" : "12.000.000")),
                      qPrintable(told));
-            QVERIFY2(told.contains("PC01 10/01/2026 (muốn nhập các chứng từ này: chứng từ khác chỉ "
-                                   "trùng số thì đổi số chứng từ trong file nguồn rồi nhập lại"),
+            // The purchase here would leave unit A's card, whose row is no voucher's, if deleted: named.
+            QVERIFY2(told.contains("PC01 10/01/2026 (muốn xoá PC01 10/01/2026 ở đây thì cần xoá trước thẻ tài sản 405-0001 "
+                                   "Máy vi tính trong cửa sổ tài sản, vì chứng từ này ghi vào tài sản đó nhưng thẻ không có "
+                                   "dòng nào ghi theo chứng từ; rồi nhập lại cả dữ liệu tài sản) (muốn nhập các chứng từ "
+                                   "này: chứng từ khác chỉ trùng số thì đổi số chứng từ trong file nguồn rồi nhập lại"),
                      qPrintable(told));
             QVERIFY(!told.contains("đã có trong dữ liệu (cùng số hiệu, tên và ngày ghi tăng)"));
             QCOMPARE(count(app().FileVTTS, "SELECT count(*) FROM TSCD"), qint64(i + 1));

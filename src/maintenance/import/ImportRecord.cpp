@@ -8,11 +8,13 @@
 #include "maintenance/import/ImportRun.h"
 #include "maintenance/import/ImportSteps.h"
 #include "maintenance/import/StepFinish.h"
+#include "maintenance/import/WaitingAssetLinks.h"
 #include "platform/text/Phancachnghin.h"
 
 #include <QCryptographicHash>
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace {
 
@@ -683,6 +685,12 @@ bool nameRows(ImportRun &run, const QString &table, RowSet which, QStringList *n
                      .arg(ourCard, which == RowSet::SameCard ? rowsLackedThere(run, QStringLiteral("src"), sourceId,
                                                                                 QStringLiteral("main"), ourCard)
                                                               : QStringLiteral("NULL"));
+    // A voucher kept as it is here: the cards that stand in the way of its delete, the way in.
+    const bool untiedNamed = which == RowSet::Changed && table.compare(QLatin1String("chungtu"), Qt::CaseInsensitive) == 0
+                             && run.db().isAttached(QStringLiteral("tgtts"))
+                             && !run.columns(QStringLiteral("tgtts"), QStringLiteral("TSCD")).isEmpty();
+    if (untiedNamed)
+        extra += QStringLiteral(", (SELECT h.new FROM temp.%1 AS h WHERE h.old = %2)").arg(changedRows(table), sourceId);
     QSqlQuery q = run.db().query(QStringLiteral("SELECT %1%7 FROM src.%2 AS s%3%4 %5 ORDER BY s.rowid LIMIT %6")
                                      .arg(cols.join(QStringLiteral(", ")), dbfile::quoteIdent(table), rows,
                                           rows.isEmpty() ? QStringLiteral(" WHERE") : QStringLiteral(" AND"), chosen)
@@ -725,6 +733,15 @@ bool nameRows(ImportRun &run, const QString &table, RowSet which, QStringList *n
             // The vouchers here whose rows the source lacks or corrected: what to delete to take its rows.
             if (const QString lacked = withFigures ? q.value(figuresAt + 3).toString() : QString(); !lacked.isEmpty())
                 name += QStringLiteral(" (chứng từ ghi tài sản ở đây mà file nguồn không có hoặc đã sửa: %1)").arg(lacked);
+        }
+        if (untiedNamed) {
+            QStringList untied;
+            if (!untiedCards(run, QStringLiteral("tgtts"), q.value(q.record().count() - 1).toLongLong(), &untied))
+                return false;
+            if (!untied.isEmpty()) {
+                const QString ours = held.isEmpty() ? QString() : q.value(cols.size()).toString().simplified();
+                name += QLatin1Char(' ') + untiedCardsText(ours.isEmpty() ? parts.join(QLatin1Char(' ')) : ours, untied);
+            }
         }
         if (number) {
             const QVariant v = q.value(cols.size());

@@ -345,8 +345,9 @@ StepOutcome Nhapdulieuketoan(const QString &source, const QString &target, int a
     }
     bool accounting = false, reports = false;
     HeldPart accountingRows = accountingRowsPart(), reportRows = reportRowsPart();
+    // The assets files, read only, name the cards a voucher's way in meets.
     if (run.sourceHas(kVouchers)) {
-        if (!countPart(run, &accountingRows))
+        if (!attachAssetFiles(run, source, target) || !countPart(run, &accountingRows))
             return failed();
         accounting = decideHeldPart(accountingRows, ask, outcome);
     }
@@ -366,8 +367,6 @@ StepOutcome Nhapdulieuketoan(const QString &source, const QString &target, int a
     };
     if (!accounting && !reports)
         return nothingToDo();
-    if (accounting && !attachAssetFiles(run, source, target))
-        return failed();
     if (run.begin()) {
         if (!checkAgain(run, accountingRows, reportRows, outcome, &accounting, &reports))
             return failed();

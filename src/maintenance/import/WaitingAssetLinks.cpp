@@ -11,6 +11,7 @@
 #include "platform/text/Wildcard.h"
 
 #include <QDir>
+#include <QHash>
 #include <QFileInfo>
 #include <QSqlQuery>
 
@@ -173,21 +174,32 @@ bool ensureWaitingTable(ImportRun &run)
 }
 
 // Lines named from a query of voucher number, date, line number, card and
-// why: "PC05 09/01/2026 dòng 1, tài sản 2-0001 Máy vi tính: <why>".
-bool nameLines(ImportRun &run, const QString &sql, const QVariantList &params, QStringList *names)
+// why: "PC05 09/01/2026 dòng 1, tài sản 2-0001 Máy vi tính: <why>". With
+// `assets` (the assets file here), a sixth column gives the voucher's id
+// here, and the cards that stand in the way of its delete are named too.
+bool nameLines(ImportRun &run, const QString &sql, const QVariantList &params, QStringList *names,
+               const QString &assets = {})
 {
     names->clear();
     QSqlQuery q = run.db().query(sql, params);
     if (!q.isActive())
         return run.fail(kWaiting, run.db().lastError());
+    QHash<qint64, QStringList> untied;
     while (q.next()) {
         if (names->size() == 10) {
             *names << QStringLiteral("...");
             break;
         }
         const QString voucher = (q.value(0).toString().trimmed() + QLatin1Char(' ') + q.value(1).toString().trimmed()).trimmed();
-        *names << QStringLiteral("%1 dòng %2, tài sản %3: %4")
-                      .arg(voucher, q.value(2).toString(), q.value(3).toString().trimmed(), q.value(4).toString().trimmed());
+        QString why = q.value(4).toString().trimmed();
+        if (!assets.isEmpty()) {
+            const qint64 id = q.value(5).toLongLong();
+            if (!untied.contains(id) && !untiedCards(run, assets, id, &untied[id]))
+                return false;
+            if (const QStringList &cards = untied.value(id); !cards.isEmpty())
+                why += QLatin1Char(' ') + untiedCardsText(voucher, cards);
+        }
+        *names << QStringLiteral("%1 dòng %2, tài sản %3: %4").arg(voucher, q.value(2).toString(), q.value(3).toString().trimmed(), why);
     }
     return true;
 }
@@ -415,10 +427,10 @@ bool linkIn(ImportRun &run, const QStringList &identities, Linked *out)
         return false;
     for (const QString &t : std::as_const(tables)) {
         QStringList named;
-        if (!nameLines(run, QStringLiteral("SELECT v.sohieuct, v.ngayct, p.chitietctid, p.card, p.why FROM main.%1 AS p "
+        if (!nameLines(run, QStringLiteral("SELECT v.sohieuct, v.ngayct, p.chitietctid, p.card, p.why, v.id FROM main.%1 AS p "
                                            "JOIN main.%2 AS v ON v.id = p.idct WHERE p.tablename = ? ORDER BY v.id, p.chitietctid")
                                 .arg(kWaiting, parentOf(t)),
-                       {t}, &named))
+                       {t}, &named, t == QLatin1String("chitietct") ? QStringLiteral("src") : QString()))
             return false;
         out->waiting << named;
     }
@@ -439,6 +451,38 @@ bool sourceFinance(ImportRun &run, const QString &folder, const QString &name)
 }
 
 } // namespace
+
+// The cards here (schema `assets`) that stand in the way of deleting the
+// voucher here: a line of it posts to a card's accounts by its link number
+// but no row of the card is the line's, so the delete would leave the card
+// apart from its accounts.
+bool untiedCards(ImportRun &run, const QString &assets, qint64 voucher, QStringList *cards)
+{
+    cards->clear();
+    if (!hasAll(run.columns(QStringLiteral("main"), QStringLiteral("chitietct")),
+                {QStringLiteral("IDTSCD"), QStringLiteral("linkCTTS"), QStringLiteral("Matkno"), QStringLiteral("Matkco")}))
+        return true;
+    QSqlQuery q = run.db().query(
+        QStringLiteral("SELECT DISTINCT %2 FROM main.chitietct AS o JOIN %1.TSCD AS t ON t.IDCTtang = o.IDTSCD "
+                       "WHERE o.idct = ? AND coalesce(o.IDTSCD, 0) > 0 AND (substr(o.Matkno, 1, 3) IN ('211', '213', '005', "
+                       "'214') OR substr(o.Matkco, 1, 3) IN ('211', '213', '005', '214')) AND NOT EXISTS (SELECT 1 FROM "
+                       "%1.chitietNGHM AS h WHERE h.IDTSCD = t.id AND coalesce(o.linkCTTS, '') <> '' AND h.linkCTTS = "
+                       "o.linkCTTS) ORDER BY 1")
+            .arg(assets, cardName(QStringLiteral("t"))),
+        {voucher});
+    if (!q.isActive())
+        return run.fail(kWaiting, run.db().lastError());
+    while (q.next())
+        *cards << q.value(0).toString().trimmed();
+    return true;
+}
+
+QString untiedCardsText(const QString &voucher, const QStringList &cards)
+{
+    return QStringLiteral("(muốn xoá %1 ở đây thì cần xoá trước thẻ tài sản %2 trong cửa sổ tài sản, vì chứng từ này ghi vào "
+                          "tài sản đó nhưng thẻ không có dòng nào ghi theo chứng từ; rồi nhập lại cả dữ liệu tài sản)")
+        .arg(voucher, cards.join(QStringLiteral(", ")));
+}
 
 QString waitingLineKey(const QString &alias)
 {
@@ -507,11 +551,16 @@ bool keepWaitingLinks(ImportRun &run, const QString &table, const QString &from,
                                               waits),
                                      {table, identity, loose})
                         || !nameLines(run,
-                                      QStringLiteral("SELECT v.sohieuct, v.ngayct, p.chitietctid, p.card, p.why FROM main.%1 AS p "
-                                                     "JOIN main.%2 AS v ON v.id = p.idct WHERE p.tablename = ? AND p.idct IN "
+                                      QStringLiteral("SELECT v.sohieuct, v.ngayct, p.chitietctid, p.card, p.why, v.id FROM main.%1 "
+                                                     "AS p JOIN main.%2 AS v ON v.id = p.idct WHERE p.tablename = ? AND p.idct IN "
                                                      "(SELECT new FROM temp.%3) ORDER BY v.id, p.chitietctid")
                                           .arg(kWaiting, vouchers, map),
-                                      {table}, &waitingNames))))
+                                      {table}, &waitingNames,
+                                      table == QLatin1String("chitietct")
+                                              && hasAll(run.columns(QStringLiteral("tgtts"), kCards),
+                                                        {QStringLiteral("id"), QStringLiteral("IDCTtang")})
+                                          ? QStringLiteral("tgtts")
+                                          : QString()))))
                 return false;
         }
     }

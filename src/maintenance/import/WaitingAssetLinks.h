@@ -23,6 +23,14 @@ class ImportRun;
 // import stored.
 QString waitingLineKey(const QString &alias);
 
+// The cards here (schema `assets`) that stand in the way of deleting the
+// voucher `voucher` here, each named by number and name: a line of it
+// posts to a card's accounts by its link number but no row of the card is
+// the line's, so the delete would leave the card apart from its accounts.
+bool untiedCards(ImportRun &run, const QString &assets, qint64 voucher, QStringList *cards);
+// "(muốn xoá <voucher> ở đây thì cần xoá trước thẻ tài sản <cards> ...)".
+QString untiedCardsText(const QString &voucher, const QStringList &cards);
+
 // Accounting step, inside its transaction, after the lines of `table`
 // were copied from `from` (alias c) under the parents of `map`: the lines
 // whose key `column` found no card here are named with why; those whose
