@@ -116,9 +116,10 @@ QString gapText(qint64 cost, qint64 postedCost, qint64 dep, qint64 postedDep)
 
 // The card here of key `key` (id `card`) judged by the card guard on a
 // trial of the lines the import brings it (and, `together`, its lines that
-// wait here).
+// wait here), with `rows` the source's rows those lines take.
 bool trialOfCard(ImportRun &run, qint64 key, qint64 card, bool together,
-                 const QPair<std::optional<qint64>, std::optional<qint64>> &allowed, LinesTrialOutcome *outcome)
+                 const QPair<std::optional<qint64>, std::optional<qint64>> &allowed, LinesTrialOutcome *outcome,
+                 const RowsToCome &rows = {})
 {
     const QStringList src = run.columns(QStringLiteral("src"), QStringLiteral("chitietct"));
     const auto col = [&](const QString &c, const QString &none) {
@@ -149,13 +150,14 @@ bool trialOfCard(ImportRun &run, qint64 key, qint64 card, bool together,
         *wrote = *wrote || run.changes() > 0;
         return true;
     };
-    return linesOnTrial(run, QStringLiteral("tgtts"), card, write, outcome, allowed);
+    return linesOnTrial(run, QStringLiteral("tgtts"), card, write, outcome, allowed, rows);
 }
 
 } // namespace
 
 bool linesOnTrial(ImportRun &run, const QString &assets, qint64 card, const std::function<bool(bool *wrote)> &write,
-                  LinesTrialOutcome *outcome, const QPair<std::optional<qint64>, std::optional<qint64>> &allowed)
+                  LinesTrialOutcome *outcome, const QPair<std::optional<qint64>, std::optional<qint64>> &allowed,
+                  const RowsToCome &rows)
 {
     *outcome = LinesTrialOutcome();
     const QStringList here = run.columns(QStringLiteral("main"), QStringLiteral("chitietct"));
@@ -190,7 +192,21 @@ bool linesOnTrial(ImportRun &run, const QString &assets, qint64 card, const std:
         return false;
     if (wrote && (!guard.linesOnlyRefusal(&outcome->faults, &error) || !guard.linesOnlyAccounts(card, &outcome->accounts, &error)))
         return run.fail(kCards, error);
-    return true;   // the trial's lines go back with the savepoint
+    // The rows the lines take, as the source wrote them, under the card's saved tables.
+    if (wrote && rows.card > 0) {
+        if (!rowsToCome(run, rows.schema, rows.card, assets, card, QStringLiteral("rowstocome")))
+            return false;
+        if (!guard.linesOnlyTables(card, QStringLiteral("temp.rowstocome"), &outcome->reduced, &outcome->tables, &error))
+            return run.fail(kCards, error);
+    }
+    return true;   // the trial's lines and rows go back with the savepoint
+}
+
+QString tabledWhy(const QString &card, const QString &named, const LinesTrialOutcome &outcome)
+{
+    if (outcome.tables.isEmpty())
+        return {};
+    return tabledText(card, named, outcome.reduced + QLatin1Char('/') + outcome.tables.join(QLatin1Char(',')));
 }
 
 QString rowsApartText(const QString &card, const QStringList &faults)
@@ -284,8 +300,9 @@ bool keepCardsWithTheirAccounts(ImportRun &run)
         "coalesce(sum(i.dep), 0) AS adddep FROM temp.assetkeys AS k LEFT JOIN temp.postedimport AS i ON i.key = k.old "
         "GROUP BY k.new) AS g JOIN tgtts.TSCD AS t ON t.id = (SELECT min(c.id) FROM tgtts.TSCD AS c WHERE c.IDCTtang = g.new) "
         "LEFT JOIN temp.postedsource AS p ON p.key = g.old")
-        .arg(tabledYear(run, QStringLiteral("srcts"), QStringLiteral("(SELECT min(s.id) FROM srcts.TSCD AS s WHERE s.IDCTtang = g.old)"),
-                        QStringLiteral("tgtts"), QStringLiteral("t.id")),
+        .arg(hasAll(run, QStringLiteral("srcts"), kCards, {QStringLiteral("id")})
+                 ? QStringLiteral("(SELECT min(s.id) FROM srcts.TSCD AS s WHERE s.IDCTtang = g.old)")
+                 : QStringLiteral("NULL"),
              lacksSourceRows(run, QStringLiteral("srcts"),
                              QStringLiteral("(SELECT min(s.id) FROM srcts.TSCD AS s WHERE s.IDCTtang = g.old)"),
                              QStringLiteral("tgtts"), QStringLiteral("t.id")));
@@ -304,28 +321,33 @@ bool keepCardsWithTheirAccounts(ImportRun &run)
         QString name;
         QPair<std::optional<qint64>, std::optional<qint64>> allowed;   // the gaps the source's card had
         bool waits, lacksRows;
+        QString turned;      // its name turned, for the refusal's words
+        RowsToCome rows;     // the source's card whose rows the lines take
     };
     QList<Judged> judged;
     while (q.next()) {
         const qint64 addCost = q.value(3).toLongLong(), addDep = q.value(4).toLongLong();
-        // Lines on a card whose source history takes off it under a year's table here wait for the table.
-        if ((addCost != 0 || addDep != 0) && !q.value(8).isNull()) {
-            apart << Apart{q.value(0).toLongLong(), tabledText(q.value(5).toString(), q.value(9).toString(), q.value(8).toString())};
-            continue;
-        }
+        // The source's rows the lines take are judged with them under the card's saved tables.
+        const RowsToCome rows = addCost != 0 || addDep != 0 ? RowsToCome{QStringLiteral("srcts"), q.value(8).toLongLong()}
+                                                            : RowsToCome{};
         const bool oneSource = q.value(1).toLongLong() == 1;
         const auto allowed = [&](const QVariant &gap) {
             return oneSource && !gap.isNull() ? std::optional<qint64>(gap.toLongLong()) : std::nullopt;
         };
         judged << Judged{q.value(0).toLongLong(), q.value(13).toLongLong(), q.value(5).toString(),
                          {allowed(q.value(6)), allowed(q.value(7))}, q.value(10).toLongLong() != 0 || q.value(11).toLongLong() != 0,
-                         oneSource && q.value(12).toBool()};
+                         oneSource && q.value(12).toBool(), q.value(9).toString(), rows};
     }
     q.finish();
     for (const Judged &j : std::as_const(judged)) {
         LinesTrialOutcome alone;
-        if (!trialOfCard(run, j.key, j.card, false, j.allowed, &alone))
+        if (!trialOfCard(run, j.key, j.card, false, j.allowed, &alone, j.rows))
             return false;
+        // Lines on a card whose source history takes off it under a year's table here wait for the table.
+        if (const QString why = tabledWhy(j.name, j.turned, alone); !why.isEmpty()) {
+            apart << Apart{j.key, why};
+            continue;
+        }
         LinesTrialOutcome judgedBy = alone;
         // Its lines that wait here (a purchase kept out before, say) and the new ones together match it: both come.
         if (alone.accounts.apart && j.waits) {

@@ -320,9 +320,7 @@ bool linkIn(ImportRun &run, const QStringList &identities, Linked *out)
                        "coalesce(c.sohieuts, '')), %3, max(%4), c.id FROM temp.waitlinks AS w JOIN src.TSCD AS c ON c.id = "
                        "(SELECT min(x.id) FROM src.TSCD AS x WHERE x.IDCTtang = w.k) GROUP BY w.k")
             .arg(cardName(QStringLiteral("c")),
-                 source.isEmpty() ? QStringLiteral("NULL")
-                                  : tabledYear(run, QStringLiteral("srcts"), QStringLiteral("w.old"), QStringLiteral("src"),
-                                               QStringLiteral("c.id")),
+                 source.isEmpty() ? QStringLiteral("NULL") : QStringLiteral("w.old"),
                  sourceLines ? sourcePosts : QStringLiteral("NULL"),
                  source.isEmpty() ? QStringLiteral("0")
                                   : lacksSourceRows(run, QStringLiteral("srcts"), QStringLiteral("w.old"), QStringLiteral("src"),
@@ -336,16 +334,18 @@ bool linkIn(ImportRun &run, const QStringList &identities, Linked *out)
         QString name;
         QVariant sourcePosts;   // what the source's vouchers post on it, "cost/dep"
         bool lacksRows;
+        QString turned;         // its name turned, for the refusal's words
+        RowsToCome rows;        // the source's card whose rows the lines take
     };
     QList<Judged> judged;
     while (g.next()) {
         const qint64 addCost = g.value(1).toLongLong(), addDep = g.value(2).toLongLong();
-        // The source's card takes off this one under a year's table here: the table goes first.
-        if ((addCost != 0 || addDep != 0) && !g.value(4).isNull()) {
-            apart << qMakePair(g.value(0).toLongLong(), tabledText(g.value(3).toString(), g.value(5).toString(), g.value(4).toString()));
-            continue;
-        }
-        judged << Judged{g.value(0).toLongLong(), g.value(8).toLongLong(), g.value(3).toString(), g.value(6), g.value(7).toBool()};
+        // The source's rows the lines take are judged with them under the card's saved tables.
+        const RowsToCome rows = (addCost != 0 || addDep != 0) && !g.value(4).isNull()
+                                    ? RowsToCome{QStringLiteral("srcts"), g.value(4).toLongLong()}
+                                    : RowsToCome{};
+        judged << Judged{g.value(0).toLongLong(), g.value(8).toLongLong(), g.value(3).toString(), g.value(6), g.value(7).toBool(),
+                         g.value(5).toString(), rows};
     }
     g.finish();
     for (const Judged &j : std::as_const(judged)) {
@@ -359,8 +359,13 @@ bool linkIn(ImportRun &run, const QStringList &identities, Linked *out)
                     return false;
                 *wrote = run.changes() > 0;
                 return true;
-            }, &trial))
+            }, &trial, {}, j.rows))
             return false;
+        // The source's card takes off this one under a year's table here: the table goes first.
+        if (const QString why = tabledWhy(j.name, j.turned, trial); !why.isEmpty()) {
+            apart << qMakePair(j.key, why);
+            continue;
+        }
         const CardAccountsGap &a = trial.accounts;
         if (!a.apart) {
             if (!trial.faults.isEmpty())
