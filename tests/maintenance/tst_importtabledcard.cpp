@@ -157,6 +157,12 @@ private slots:
         QCOMPARE(cardsOfLines("PC07"), QStringList({"-"}));
         QVERIFY2(told.contains("PC07 15/03/2026 dòng 1, tài sản 405-0001 Máy vi tính: ") && told.contains("chờ tài sản"),
                  qPrintable(told));
+        // The line itself is told the table stands in the way, not that the rows will come.
+        QVERIFY2(told.contains("PC07 15/03/2026 dòng 1, tài sản 405-0001 Máy vi tính: liên kết vào tài sản 405-0001 Máy vi "
+                               "tính ở đây thì tài sản đó bị ghi giảm trong năm 2026: Máy vi tính 405-0001 đã tính hao mòn "
+                               "năm " + named + " nên không được phép ghi giảm."),
+                 qPrintable(told));
+        QVERIFY2(!told.contains("cho đến khi tài sản này có các dòng sổ tài sản"), qPrintable(told));
         QVERIFY2(told.contains("Máy vi tính 405-0001 đã tính hao mòn năm " + named + " nên không được phép ghi giảm. Nếu muốn ghi "
                                "giảm tài sản này, cần phải xoá bảng tính hao mòn năm " + toDelete + " trước đã"),
                  qPrintable(told));
@@ -168,7 +174,11 @@ private slots:
         // Imported again as it is, it is told again and stays out.
         const QString again = importCommand(src.finance);
         QCOMPARE(count(app().FileVTTS, "SELECT count(*) FROM chitietNGHM WHERE coalesce(Nguyengiagiam, 0) > 0"), qint64(0));
-        QVERIFY2(again.contains("đã tính hao mòn năm " + named + " nên không được phép ghi giảm"), qPrintable(again));
+        QVERIFY2(again.contains("vẫn chờ tài sản: PC07 15/03/2026 dòng 1, tài sản 405-0001 Máy vi tính: liên kết vào tài sản "
+                                "405-0001 Máy vi tính ở đây thì tài sản đó bị ghi giảm trong năm 2026: Máy vi tính 405-0001 đã "
+                                "tính hao mòn năm " + named + " nên không được phép ghi giảm"),
+                 qPrintable(again));
+        QVERIFY2(!again.contains("cho đến khi tài sản này có các dòng sổ tài sản"), qPrintable(again));
 
         // As told: the tables deleted here, the latest first, the import again, the tables built
         // and saved again, the earliest first.
