@@ -43,6 +43,16 @@ QString AssetAccountCheck::thisYear()
 // finance file of the row's year.
 bool AssetAccountCheck::linesOf(const QString &link, const QString &date, qint64 key, RowTake *row)
 {
+    // A finance file of an older layout, without the link column: no line names a row.
+    if (!m_linkColumn) {
+        QSqlQuery c = m_db.query(QStringLiteral("SELECT 1 FROM pragma_table_info('chitietct', 'main') WHERE name = 'linkCTTS' "
+                                                "COLLATE NOCASE"));
+        if (!c.isActive())
+            return false;
+        m_linkColumn = c.next();
+    }
+    if (!*m_linkColumn)
+        return true;
     const QString sql = QStringLiteral("SELECT chitietctid, Matkno, Matkco, LoaibuttoanTS, ifnull(Sotienvnd, 0), ifnull(soluong, 0)"
                                        " FROM main.chitietct WHERE linkCTTS = ? AND (? = 0 OR IDTSCD = ?) ORDER BY chitietctid");
     const auto read = [&](Database &db) {

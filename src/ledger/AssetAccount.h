@@ -163,5 +163,6 @@ private:
     QMap<qint64, QHash<QString, QString>> m_apartBefore;   // per card: link -> signature
     QList<qint64> m_touched;
     QString m_year;   // the open finance file's year
+    std::optional<bool> m_linkColumn;   // the finance file's lines carry their link text (not an older layout)
     std::map<QString, std::unique_ptr<Database>> m_yearFiles;   // other years' files, opened to read lines
 };

@@ -121,19 +121,29 @@ bool trialOfCard(ImportRun &run, qint64 key, qint64 card, bool together,
                  const QPair<std::optional<qint64>, std::optional<qint64>> &allowed, LinesTrialOutcome *outcome,
                  const RowsToCome &rows = {})
 {
-    const QStringList src = run.columns(QStringLiteral("src"), QStringLiteral("chitietct"));
+    const QStringList src = run.columns(QStringLiteral("src"), QStringLiteral("chitietct")),
+                      here = run.columns(QStringLiteral("main"), QStringLiteral("chitietct"));
     const auto col = [&](const QString &c, const QString &none) {
         return src.contains(c, Qt::CaseInsensitive) ? QStringLiteral("l.") + c : none;
     };
+    // The columns of an older layout here that lacks some take nothing.
+    QStringList targets = {QStringLiteral("idct"), QStringLiteral("chitietctid"), QStringLiteral("Matkno"), QStringLiteral("Matkco"),
+                           QStringLiteral("Sotienvnd"), QStringLiteral("IDTSCD")},
+                values = {QStringLiteral("0"), col(QStringLiteral("chitietctid"), QStringLiteral("0")), QStringLiteral("l.Matkno"),
+                          QStringLiteral("l.Matkco"), QStringLiteral("l.Sotienvnd"), QStringLiteral("?")};
+    const QList<QPair<QString, QString>> optional = {{QStringLiteral("LoaibuttoanTS"), QStringLiteral("''")},
+                                                     {QStringLiteral("soluong"), QStringLiteral("0")},
+                                                     {QStringLiteral("linkCTTS"), QStringLiteral("NULL")}};
+    for (const auto &[c, none] : optional)
+        if (here.contains(c, Qt::CaseInsensitive)) {
+            targets << c;
+            values << col(c, none);
+        }
+    const bool links = here.contains(QStringLiteral("linkCTTS"), Qt::CaseInsensitive);
     const auto write = [&](bool *wrote) {
-        if (!run.exec(kCards, QStringLiteral("INSERT INTO main.chitietct (idct, chitietctid, Matkno, Matkco, LoaibuttoanTS, Sotienvnd, "
-                                             "soluong, IDTSCD, linkCTTS) SELECT 0, %1, l.Matkno, l.Matkco, %2, l.Sotienvnd, %3, ?, "
-                                             "%4 FROM src.chitietct AS l WHERE l.IDTSCD IN (SELECT old FROM temp.assetkeys "
-                                             "WHERE new = ?) AND %5")
-                                      .arg(col(QStringLiteral("chitietctid"), QStringLiteral("0")),
-                                           col(QStringLiteral("LoaibuttoanTS"), QStringLiteral("''")),
-                                           col(QStringLiteral("soluong"), QStringLiteral("0")),
-                                           col(QStringLiteral("linkCTTS"), QStringLiteral("NULL")),
+        if (!run.exec(kCards, QStringLiteral("INSERT INTO main.chitietct (%1) SELECT %2 FROM src.chitietct AS l WHERE l.IDTSCD IN "
+                                             "(SELECT old FROM temp.assetkeys WHERE new = ?) AND %3")
+                                      .arg(targets.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")),
                                            importedVoucher(run, QStringLiteral("l.idct"))),
                       {key, key}))
             return false;
@@ -141,10 +151,12 @@ bool trialOfCard(ImportRun &run, qint64 key, qint64 card, bool together,
         if (!together)
             return true;
         // The lines that wait for the card come with the new ones.
-        if (!run.exec(kCards, QStringLiteral("UPDATE main.chitietct SET IDTSCD = ?, linkCTTS = coalesce((SELECT a.link FROM "
-                                             "temp.asidelinks AS a WHERE a.line = chitietct.rowid), linkCTTS) WHERE rowid IN "
-                                             "(SELECT w.line FROM temp.waitingsource AS w WHERE w.tbl = 'chitietct' AND w.key IN "
-                                             "(SELECT old FROM temp.assetkeys WHERE new = ?))"),
+        if (!run.exec(kCards, QStringLiteral("UPDATE main.chitietct SET IDTSCD = ?%1 WHERE rowid IN (SELECT w.line FROM "
+                                             "temp.waitingsource AS w WHERE w.tbl = 'chitietct' AND w.key IN (SELECT old FROM "
+                                             "temp.assetkeys WHERE new = ?))")
+                                      .arg(links ? QStringLiteral(", linkCTTS = coalesce((SELECT a.link FROM temp.asidelinks AS a "
+                                                                  "WHERE a.line = chitietct.rowid), linkCTTS)")
+                                                 : QString()),
                       {key, key}))
             return false;
         *wrote = *wrote || run.changes() > 0;
@@ -160,9 +172,10 @@ bool linesOnTrial(ImportRun &run, const QString &assets, qint64 card, const std:
                   const RowsToCome &rows)
 {
     *outcome = LinesTrialOutcome();
-    const QStringList here = run.columns(QStringLiteral("main"), QStringLiteral("chitietct"));
-    if (!here.contains(QStringLiteral("linkCTTS"), Qt::CaseInsensitive))
-        return true;   // no line here names a row
+    // Without the link column (an older layout) no line here names a row: the
+    // card is judged on its accounts and its saved tables.
+    const bool links = run.columns(QStringLiteral("main"), QStringLiteral("chitietct")).contains(QStringLiteral("linkCTTS"),
+                                                                                                Qt::CaseInsensitive);
     Savepoint trial(run.db(), "linestrial");
     if (!trial.isActive())
         return run.fail(kCards, run.db().lastError());
@@ -171,7 +184,8 @@ bool linesOnTrial(ImportRun &run, const QString &assets, qint64 card, const std:
     if (!run.exec(kCards, QStringLiteral("DROP TABLE IF EXISTS temp.asidelinks"))
         || !run.exec(kCards, QStringLiteral("CREATE TEMP TABLE asidelinks (line INTEGER PRIMARY KEY, link TEXT)")))
         return false;
-    if (run.targetHas(waiting) && hasAll(run, QStringLiteral("main"), waiting, {QStringLiteral("tablename"), QStringLiteral("idct"),
+    if (links && run.targetHas(waiting)
+        && hasAll(run, QStringLiteral("main"), waiting, {QStringLiteral("tablename"), QStringLiteral("idct"),
                                                                                  QStringLiteral("chitietctid")})) {
         if (!run.exec(kCards, QStringLiteral("INSERT INTO temp.asidelinks (line, link) SELECT l.rowid, l.linkCTTS FROM "
                                              "main.chitietct AS l WHERE coalesce(l.IDTSCD, 0) = 0 AND coalesce(l.linkCTTS, '') "

@@ -348,13 +348,18 @@ bool linkIn(ImportRun &run, const QStringList &identities, Linked *out)
                          g.value(5).toString(), rows};
     }
     g.finish();
+    const bool links = run.targetHas(QStringLiteral("chitietct"))
+                       && run.columns(QStringLiteral("main"), QStringLiteral("chitietct"))
+                              .contains(QStringLiteral("linkCTTS"), Qt::CaseInsensitive);
     for (const Judged &j : std::as_const(judged)) {
         LinesTrialOutcome trial;
         if (!linesOnTrial(run, QStringLiteral("src"), j.card, [&](bool *wrote) {
-                if (!run.exec(kWaiting, QStringLiteral("UPDATE main.chitietct SET IDTSCD = ?, linkCTTS = coalesce((SELECT a.link "
-                                                       "FROM temp.asidelinks AS a WHERE a.line = chitietct.rowid), linkCTTS) "
-                                                       "WHERE rowid IN (SELECT w.line FROM temp.waitlinks AS w WHERE w.k = ? AND "
-                                                       "w.tablename = 'chitietct')"),
+                if (!run.exec(kWaiting, QStringLiteral("UPDATE main.chitietct SET IDTSCD = ?%1 WHERE rowid IN (SELECT w.line "
+                                                       "FROM temp.waitlinks AS w WHERE w.k = ? AND w.tablename = 'chitietct')")
+                                            .arg(links ? QStringLiteral(", linkCTTS = coalesce((SELECT a.link FROM "
+                                                                        "temp.asidelinks AS a WHERE a.line = chitietct.rowid), "
+                                                                        "linkCTTS)")
+                                                       : QString()),
                               {j.key, j.key}))
                     return false;
                 *wrote = run.changes() > 0;
