@@ -47,8 +47,8 @@ QString sourceVouchersText(const QString &card, qint64 cost, qint64 postedCost, 
 
 // What a trial of lines on a card found: each row of the card the lines
 // would part from what they post, and the card against 211 (213, 005)/214.
-// With the rows still to come written too: the saved tables (years) under
-// which they take units or cost off the card, and the year of the first.
+// With the rows still to come: the saved tables (years) under which they
+// take units or cost off the card, and the year of the first.
 struct LinesTrialOutcome {
     QStringList faults;
     CardAccountsGap accounts;
@@ -71,8 +71,10 @@ struct RowsToCome {
 // wait for a card are no card's lines: their link text is set aside for the
 // trial, in temp.asidelinks (line: the line's rowid, link: its text), from
 // where `write` gives it back to a line it links. With `rows`, once the
-// lines are judged, the rows the lines will take are written on the card too
-// and judged against its saved depreciation tables.
+// lines are judged, the source's rows the card lacks (those the lines take)
+// are given to the guard, in temp.rowstocome, and judged under the card's
+// saved depreciation tables. Without the link column here (an older layout)
+// no line names a row: the card is judged on its accounts and its tables.
 bool linesOnTrial(ImportRun &run, const QString &assets, qint64 card, const std::function<bool(bool *wrote)> &write,
                   LinesTrialOutcome *outcome,
                   const QPair<std::optional<qint64>, std::optional<qint64>> &allowed = {}, const RowsToCome &rows = {});
