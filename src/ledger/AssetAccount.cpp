@@ -43,6 +43,16 @@ QString AssetAccountCheck::thisYear()
 // finance file of the row's year.
 bool AssetAccountCheck::linesOf(const QString &link, const QString &date, qint64 key, RowTake *row)
 {
+    // A finance file of an older layout, without the link column: no line names a row.
+    if (!m_linkColumn) {
+        QSqlQuery c = m_db.query(QStringLiteral("SELECT 1 FROM pragma_table_info('chitietct', 'main') WHERE name = 'linkCTTS' "
+                                                "COLLATE NOCASE"));
+        if (!c.isActive())
+            return false;
+        m_linkColumn = c.next();
+    }
+    if (!*m_linkColumn)
+        return true;
     const QString sql = QStringLiteral("SELECT chitietctid, Matkno, Matkco, LoaibuttoanTS, ifnull(Sotienvnd, 0), ifnull(soluong, 0)"
                                        " FROM main.chitietct WHERE linkCTTS = ? AND (? = 0 OR IDTSCD = ?) ORDER BY chitietctid");
     const auto read = [&](Database &db) {
@@ -157,31 +167,62 @@ bool AssetAccountCheck::rowsApart(qint64 card, QHash<QString, QPair<QString, QSt
 
 bool AssetAccountCheck::tableNet(qint64 card, TableNet *net)
 {
+    return tableNetOf(
+        card, m_assets + QStringLiteral(".chitietNGHM"),
+        [&](const QString &link, qint64) { return m_own.contains(link) ? link : QString(); }, net);
+}
+
+bool AssetAccountCheck::tableNetOf(qint64 card, const QString &rows,
+                                   const std::function<QString(const QString &link, qint64 row)> &own, TableNet *net)
+{
     *net = TableNet();
     // A row under a saved table of its year or of a later one: that table
     // holds the card as the row leaves it.
-    QSqlQuery q = m_db.query(QStringLiteral("SELECT r.linkCTTS, ifnull(r.soluongtang, 0) - ifnull(r.Soluonggiam, 0),"
-                                            " ifnull(r.Nguyengiatang, 0) - ifnull(r.Nguyengiagiam, 0), h.nam"
-                                            " FROM %1.chitietNGHM r JOIN %1.chitietNGHM h ON h.IDTSCD = r.IDTSCD"
+    QSqlQuery q = m_db.query(QStringLiteral("SELECT ifnull(r.linkCTTS, ''), ifnull(r.soluongtang, 0) - ifnull(r.Soluonggiam, 0),"
+                                            " ifnull(r.Nguyengiatang, 0) - ifnull(r.Nguyengiagiam, 0), h.nam, r.rowid,"
+                                            " substr(r.ngayctchuan, 1, 4)"
+                                            " FROM %2 r JOIN %1.chitietNGHM h ON h.IDTSCD = r.IDTSCD"
                                             " AND h.nam >= substr(r.ngayctchuan, 1, 4) AND h.LoaichitietNGHM LIKE 'haomonnam%'"
-                                            " WHERE r.IDTSCD = ? AND ifnull(r.linkCTTS, '') <> '' ORDER BY r.id, h.nam")
-                                 .arg(m_assets),
+                                            " WHERE r.IDTSCD = ?"
+                                            " ORDER BY r.ngayctchuan, r.id, h.nam")
+                                 .arg(m_assets, rows),
                              {card});
     if (!q.isActive())
         return false;
     QSet<QString> counted;
     while (q.next())
-        if (const QString link = q.value(0).toString().toLower(); m_own.contains(link)) {
-            if (!counted.contains(link)) {
-                counted.insert(link);
-                net->units += q.value(1).toLongLong();
-                net->cost += q.value(2).toLongLong();
+        if (const QString key = own(q.value(0).toString().toLower(), q.value(4).toLongLong()); !key.isEmpty()) {
+            if (!counted.contains(key)) {
+                counted.insert(key);
+                const qint64 units = q.value(1).toLongLong(), cost = q.value(2).toLongLong();
+                net->units += units;
+                net->cost += cost;
+                if ((units < 0 || cost < 0) && net->reduced.isEmpty())
+                    net->reduced = q.value(5).toString();
             }
             if (const QString year = q.value(3).toString().trimmed(); !net->years.contains(year))
                 net->years << year;
         }
     std::sort(net->years.begin(), net->years.end());
     net->year = net->years.isEmpty() ? QString() : net->years.last();
+    return true;
+}
+
+bool AssetAccountCheck::rowsToComeUnderTables(qint64 card, const QString &rows, QString *reduced, QStringList *years)
+{
+    reduced->clear();
+    years->clear();
+    TableNet net;
+    if (!tableNetOf(card, rows, [](const QString &, qint64 row) { return QString::number(row); }, &net))
+        return false;
+    // Each row as a new voucher's own: nothing before, fewer units or less
+    // cost after it; the tables that hold the card from the first such row on.
+    if (net.reduced.isEmpty())
+        return true;
+    *reduced = net.reduced;
+    for (const QString &year : std::as_const(net.years))
+        if (year >= net.reduced)
+            *years << year;
     return true;
 }
 

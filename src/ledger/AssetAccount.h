@@ -8,6 +8,7 @@
 
 #include "ledger/TinhlaiTSCD.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -52,6 +53,12 @@ public:
     // the lines posting to them or run below 0, each row's key -> what it
     // takes and what its lines post, and the row named with those figures.
     bool rowsApart(qint64 card, QHash<QString, QPair<QString, QString>> *apart);
+    // Read only: the saved depreciation tables (their years, in order) under
+    // which the rows of `rows` (a table of history rows of the card, still to
+    // come to it) take units or cost off the card, each row judged as a new
+    // voucher's own rows are; reduced: the year of the first such row. None
+    // when no row takes anything off under a table.
+    bool rowsToComeUnderTables(qint64 card, const QString &rows, QString *reduced, QStringList *years);
     // After the change, inside its transaction: the refusal when a card
     // parts from its accounts further than before the change, holds units,
     // cost or depreciation below 0, or a history row of it no longer takes
@@ -129,8 +136,14 @@ private:
         qint64 units = 0, cost = 0;
         QString year;
         QStringList years;
+        QString reduced;   // the year of the first such row that takes units or cost off
     };
     bool tableNet(qint64 card, TableNet *net);
+    // Likewise for the rows of the table `rows` that `own` names: a key for
+    // each row (link text and rowid given; rows of one key count once), empty
+    // for a row not counted.
+    bool tableNetOf(qint64 card, const QString &rows, const std::function<QString(const QString &link, qint64 row)> &own,
+                    TableNet *net);
 
     Database &m_db;
     QString m_assets;
@@ -150,5 +163,6 @@ private:
     QMap<qint64, QHash<QString, QString>> m_apartBefore;   // per card: link -> signature
     QList<qint64> m_touched;
     QString m_year;   // the open finance file's year
+    std::optional<bool> m_linkColumn;   // the finance file's lines carry their link text (not an older layout)
     std::map<QString, std::unique_ptr<Database>> m_yearFiles;   // other years' files, opened to read lines
 };

@@ -174,6 +174,18 @@ bool CardGuard::beforeLinesOnly(const QSet<qint64> &cards, QString *error)
     return true;
 }
 
+bool CardGuard::linesOnlyTables(qint64 card, const QString &rows, QString *reduced, QStringList *years, QString *error)
+{
+    if (!m_voucher)
+        m_voucher = std::make_unique<AssetAccountCheck>(m_db, m_assets, m_voucherId);
+    if (!m_voucher->rowsToComeUnderTables(card, rows, reduced, years)) {
+        if (error)
+            *error = m_db.lastError();
+        return false;
+    }
+    return true;
+}
+
 bool CardGuard::cardAccounts(qint64 card, CardAccountsGap *gap)
 {
     *gap = CardAccountsGap();

@@ -90,6 +90,12 @@ public:
     // On each figure the lines moved, it parts unless its gap is 0 or the
     // gap allowed.
     bool linesOnlyAccounts(qint64 card, CardAccountsGap *gap, QString *error);
+    // The rows still to come to the card (`rows`: a table of history rows,
+    // the source's rows its lines take): the saved depreciation tables
+    // (years, in order) under which they take units or cost off it, as a
+    // voucher's own rows are judged; reduced: the year of the first such
+    // row. Empty when they take nothing off under a table.
+    bool linesOnlyTables(qint64 card, const QString &rows, QString *reduced, QStringList *years, QString *error);
 
     // After the write: the refusal, empty when the books stay sound. change:
     // a voucher's; year: a table's.

@@ -124,15 +124,21 @@ private slots:
         QTest::addColumn<qint64>("cost");
         QTest::addColumn<QString>("after");
         QTest::addColumn<QStringList>("years");
+        QTest::addColumn<bool>("noLinkColumn");
         QTest::newRow("one unit sold") << qint64(1) << qint64(10000000000) << QStringLiteral("1000|10000000000|2000000000")
-                                       << QStringList{"2026"};
+                                       << QStringList{"2026"} << false;
         QTest::newRow("cost written down") << qint64(0) << qint64(5000000000) << QStringLiteral("2000|15000000000|3000000000")
-                                           << QStringList{"2026"};
+                                           << QStringList{"2026"} << false;
         QTest::newRow("one unit sold under a later year's table")
-            << qint64(1) << qint64(10000000000) << QStringLiteral("1000|10000000000|2000000000") << QStringList{"2027"};
+            << qint64(1) << qint64(10000000000) << QStringLiteral("1000|10000000000|2000000000") << QStringList{"2027"}
+            << false;
         QTest::newRow("one unit sold under its year's and a later year's tables")
             << qint64(1) << qint64(10000000000) << QStringLiteral("1000|10000000000|4000000000")
-            << QStringList{"2026", "2027"};
+            << QStringList{"2026", "2027"} << false;
+        // A finance file here of an older layout: its lines name no history row.
+        QTest::newRow("one unit sold, lines here without their link column")
+            << qint64(1) << qint64(10000000000) << QStringLiteral("1000|10000000000|2000000000") << QStringList{"2026"}
+            << true;
     }
     void reductionOfATabledCardWaitsForTheTable()
     {
@@ -140,6 +146,7 @@ private slots:
         QFETCH(qint64, cost);
         QFETCH(QString, after);
         QFETCH(QStringList, years);
+        QFETCH(bool, noLinkColumn);
         const QStringList latestFirst(years.crbegin(), years.crend());
         const QString named = years.join(", năm "), toDelete = latestFirst.join(", năm ");
         DataSetFixture data;
@@ -149,6 +156,8 @@ private slots:
         QCOMPARE(cardsOfLines("PC05"), QStringList({"Máy vi tính"}));
         booksSound();
         QVERIFY(src.reduces(units, cost));
+        if (noLinkColumn)
+            QVERIFY(run(app().DulieuTCCD, {"ALTER TABLE chitietct DROP COLUMN linkCTTS"}));
 
         const QString told = importCommand(src.finance);
 
@@ -157,6 +166,12 @@ private slots:
         QCOMPARE(cardsOfLines("PC07"), QStringList({"-"}));
         QVERIFY2(told.contains("PC07 15/03/2026 dòng 1, tài sản 405-0001 Máy vi tính: ") && told.contains("chờ tài sản"),
                  qPrintable(told));
+        // The line itself is told the table stands in the way, not that the rows will come.
+        QVERIFY2(told.contains("PC07 15/03/2026 dòng 1, tài sản 405-0001 Máy vi tính: liên kết vào tài sản 405-0001 Máy vi "
+                               "tính ở đây thì tài sản đó bị ghi giảm trong năm 2026: Máy vi tính 405-0001 đã tính hao mòn "
+                               "năm " + named + " nên không được phép ghi giảm."),
+                 qPrintable(told));
+        QVERIFY2(!told.contains("cho đến khi tài sản này có các dòng sổ tài sản"), qPrintable(told));
         QVERIFY2(told.contains("Máy vi tính 405-0001 đã tính hao mòn năm " + named + " nên không được phép ghi giảm. Nếu muốn ghi "
                                "giảm tài sản này, cần phải xoá bảng tính hao mòn năm " + toDelete + " trước đã"),
                  qPrintable(told));
@@ -168,7 +183,11 @@ private slots:
         // Imported again as it is, it is told again and stays out.
         const QString again = importCommand(src.finance);
         QCOMPARE(count(app().FileVTTS, "SELECT count(*) FROM chitietNGHM WHERE coalesce(Nguyengiagiam, 0) > 0"), qint64(0));
-        QVERIFY2(again.contains("đã tính hao mòn năm " + named + " nên không được phép ghi giảm"), qPrintable(again));
+        QVERIFY2(again.contains("vẫn chờ tài sản: PC07 15/03/2026 dòng 1, tài sản 405-0001 Máy vi tính: liên kết vào tài sản "
+                                "405-0001 Máy vi tính ở đây thì tài sản đó bị ghi giảm trong năm 2026: Máy vi tính 405-0001 đã "
+                                "tính hao mòn năm " + named + " nên không được phép ghi giảm"),
+                 qPrintable(again));
+        QVERIFY2(!again.contains("cho đến khi tài sản này có các dòng sổ tài sản"), qPrintable(again));
 
         // As told: the tables deleted here, the latest first, the import again, the tables built
         // and saved again, the earliest first.
@@ -199,17 +218,22 @@ private slots:
     {
         QTest::addColumn<qint64>("units");
         QTest::addColumn<QString>("why");
+        QTest::addColumn<bool>("noLinkColumn");
         QTest::newRow("more units than the card holds")
-            << qint64(3) << QStringLiteral("số lượng, nguyên giá hoặc hao mòn luỹ kế sẽ nhỏ hơn 0 từ ngày 15/03/2026");
+            << qint64(3) << QStringLiteral("số lượng, nguyên giá hoặc hao mòn luỹ kế sẽ nhỏ hơn 0 từ ngày 15/03/2026") << false;
         QTest::newRow("every unit, part of the cost")
             << qint64(2)
             << QStringLiteral("các dòng sổ tài sản đó cho thẻ số lượng 0, nguyên giá 0, hao mòn luỹ kế 0 mà tài sản ở file nguồn "
-                              "là số lượng 0, nguyên giá 10.000.000, hao mòn luỹ kế 0");
+                              "là số lượng 0, nguyên giá 10.000.000, hao mòn luỹ kế 0")
+            << false;
+        QTest::newRow("more units than the card holds, lines here without their link column")
+            << qint64(3) << QStringLiteral("số lượng, nguyên giá hoặc hao mòn luỹ kế sẽ nhỏ hơn 0 từ ngày 15/03/2026") << true;
     }
     void rowPartingTheCardWaits()
     {
         QFETCH(qint64, units);
         QFETCH(QString, why);
+        QFETCH(bool, noLinkColumn);
         DataSetFixture data;
         Unit src({});
         QVERIFY(src.ok);
@@ -252,6 +276,8 @@ private slots:
                                                  .arg(card));
         };
         const QStringList before = cardRows();
+        if (noLinkColumn)
+            QVERIFY(run(app().DulieuTCCD, {"ALTER TABLE chitietct DROP COLUMN linkCTTS"}));
 
         const QString told = importCommand(src.finance);
 

@@ -116,23 +116,34 @@ QString gapText(qint64 cost, qint64 postedCost, qint64 dep, qint64 postedDep)
 
 // The card here of key `key` (id `card`) judged by the card guard on a
 // trial of the lines the import brings it (and, `together`, its lines that
-// wait here).
+// wait here), with `rows` the source's rows those lines take.
 bool trialOfCard(ImportRun &run, qint64 key, qint64 card, bool together,
-                 const QPair<std::optional<qint64>, std::optional<qint64>> &allowed, LinesTrialOutcome *outcome)
+                 const QPair<std::optional<qint64>, std::optional<qint64>> &allowed, LinesTrialOutcome *outcome,
+                 const RowsToCome &rows = {})
 {
-    const QStringList src = run.columns(QStringLiteral("src"), QStringLiteral("chitietct"));
+    const QStringList src = run.columns(QStringLiteral("src"), QStringLiteral("chitietct")),
+                      here = run.columns(QStringLiteral("main"), QStringLiteral("chitietct"));
     const auto col = [&](const QString &c, const QString &none) {
         return src.contains(c, Qt::CaseInsensitive) ? QStringLiteral("l.") + c : none;
     };
+    // The columns of an older layout here that lacks some take nothing.
+    QStringList targets = {QStringLiteral("idct"), QStringLiteral("chitietctid"), QStringLiteral("Matkno"), QStringLiteral("Matkco"),
+                           QStringLiteral("Sotienvnd"), QStringLiteral("IDTSCD")},
+                values = {QStringLiteral("0"), col(QStringLiteral("chitietctid"), QStringLiteral("0")), QStringLiteral("l.Matkno"),
+                          QStringLiteral("l.Matkco"), QStringLiteral("l.Sotienvnd"), QStringLiteral("?")};
+    const QList<QPair<QString, QString>> optional = {{QStringLiteral("LoaibuttoanTS"), QStringLiteral("''")},
+                                                     {QStringLiteral("soluong"), QStringLiteral("0")},
+                                                     {QStringLiteral("linkCTTS"), QStringLiteral("NULL")}};
+    for (const auto &[c, none] : optional)
+        if (here.contains(c, Qt::CaseInsensitive)) {
+            targets << c;
+            values << col(c, none);
+        }
+    const bool links = here.contains(QStringLiteral("linkCTTS"), Qt::CaseInsensitive);
     const auto write = [&](bool *wrote) {
-        if (!run.exec(kCards, QStringLiteral("INSERT INTO main.chitietct (idct, chitietctid, Matkno, Matkco, LoaibuttoanTS, Sotienvnd, "
-                                             "soluong, IDTSCD, linkCTTS) SELECT 0, %1, l.Matkno, l.Matkco, %2, l.Sotienvnd, %3, ?, "
-                                             "%4 FROM src.chitietct AS l WHERE l.IDTSCD IN (SELECT old FROM temp.assetkeys "
-                                             "WHERE new = ?) AND %5")
-                                      .arg(col(QStringLiteral("chitietctid"), QStringLiteral("0")),
-                                           col(QStringLiteral("LoaibuttoanTS"), QStringLiteral("''")),
-                                           col(QStringLiteral("soluong"), QStringLiteral("0")),
-                                           col(QStringLiteral("linkCTTS"), QStringLiteral("NULL")),
+        if (!run.exec(kCards, QStringLiteral("INSERT INTO main.chitietct (%1) SELECT %2 FROM src.chitietct AS l WHERE l.IDTSCD IN "
+                                             "(SELECT old FROM temp.assetkeys WHERE new = ?) AND %3")
+                                      .arg(targets.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")),
                                            importedVoucher(run, QStringLiteral("l.idct"))),
                       {key, key}))
             return false;
@@ -140,27 +151,31 @@ bool trialOfCard(ImportRun &run, qint64 key, qint64 card, bool together,
         if (!together)
             return true;
         // The lines that wait for the card come with the new ones.
-        if (!run.exec(kCards, QStringLiteral("UPDATE main.chitietct SET IDTSCD = ?, linkCTTS = coalesce((SELECT a.link FROM "
-                                             "temp.asidelinks AS a WHERE a.line = chitietct.rowid), linkCTTS) WHERE rowid IN "
-                                             "(SELECT w.line FROM temp.waitingsource AS w WHERE w.tbl = 'chitietct' AND w.key IN "
-                                             "(SELECT old FROM temp.assetkeys WHERE new = ?))"),
+        if (!run.exec(kCards, QStringLiteral("UPDATE main.chitietct SET IDTSCD = ?%1 WHERE rowid IN (SELECT w.line FROM "
+                                             "temp.waitingsource AS w WHERE w.tbl = 'chitietct' AND w.key IN (SELECT old FROM "
+                                             "temp.assetkeys WHERE new = ?))")
+                                      .arg(links ? QStringLiteral(", linkCTTS = coalesce((SELECT a.link FROM temp.asidelinks AS a "
+                                                                  "WHERE a.line = chitietct.rowid), linkCTTS)")
+                                                 : QString()),
                       {key, key}))
             return false;
         *wrote = *wrote || run.changes() > 0;
         return true;
     };
-    return linesOnTrial(run, QStringLiteral("tgtts"), card, write, outcome, allowed);
+    return linesOnTrial(run, QStringLiteral("tgtts"), card, write, outcome, allowed, rows);
 }
 
 } // namespace
 
 bool linesOnTrial(ImportRun &run, const QString &assets, qint64 card, const std::function<bool(bool *wrote)> &write,
-                  LinesTrialOutcome *outcome, const QPair<std::optional<qint64>, std::optional<qint64>> &allowed)
+                  LinesTrialOutcome *outcome, const QPair<std::optional<qint64>, std::optional<qint64>> &allowed,
+                  const RowsToCome &rows)
 {
     *outcome = LinesTrialOutcome();
-    const QStringList here = run.columns(QStringLiteral("main"), QStringLiteral("chitietct"));
-    if (!here.contains(QStringLiteral("linkCTTS"), Qt::CaseInsensitive))
-        return true;   // no line here names a row
+    // Without the link column (an older layout) no line here names a row: the
+    // card is judged on its accounts and its saved tables.
+    const bool links = run.columns(QStringLiteral("main"), QStringLiteral("chitietct")).contains(QStringLiteral("linkCTTS"),
+                                                                                                Qt::CaseInsensitive);
     Savepoint trial(run.db(), "linestrial");
     if (!trial.isActive())
         return run.fail(kCards, run.db().lastError());
@@ -169,7 +184,8 @@ bool linesOnTrial(ImportRun &run, const QString &assets, qint64 card, const std:
     if (!run.exec(kCards, QStringLiteral("DROP TABLE IF EXISTS temp.asidelinks"))
         || !run.exec(kCards, QStringLiteral("CREATE TEMP TABLE asidelinks (line INTEGER PRIMARY KEY, link TEXT)")))
         return false;
-    if (run.targetHas(waiting) && hasAll(run, QStringLiteral("main"), waiting, {QStringLiteral("tablename"), QStringLiteral("idct"),
+    if (links && run.targetHas(waiting)
+        && hasAll(run, QStringLiteral("main"), waiting, {QStringLiteral("tablename"), QStringLiteral("idct"),
                                                                                  QStringLiteral("chitietctid")})) {
         if (!run.exec(kCards, QStringLiteral("INSERT INTO temp.asidelinks (line, link) SELECT l.rowid, l.linkCTTS FROM "
                                              "main.chitietct AS l WHERE coalesce(l.IDTSCD, 0) = 0 AND coalesce(l.linkCTTS, '') "
@@ -190,7 +206,21 @@ bool linesOnTrial(ImportRun &run, const QString &assets, qint64 card, const std:
         return false;
     if (wrote && (!guard.linesOnlyRefusal(&outcome->faults, &error) || !guard.linesOnlyAccounts(card, &outcome->accounts, &error)))
         return run.fail(kCards, error);
-    return true;   // the trial's lines go back with the savepoint
+    // The rows the lines take, as the source wrote them, under the card's saved tables.
+    if (wrote && rows.card > 0) {
+        if (!rowsToCome(run, rows.schema, rows.card, assets, card, QStringLiteral("rowstocome")))
+            return false;
+        if (!guard.linesOnlyTables(card, QStringLiteral("temp.rowstocome"), &outcome->reduced, &outcome->tables, &error))
+            return run.fail(kCards, error);
+    }
+    return true;   // the trial's lines and rows go back with the savepoint
+}
+
+QString tabledWhy(const QString &card, const QString &named, const LinesTrialOutcome &outcome)
+{
+    if (outcome.tables.isEmpty())
+        return {};
+    return tabledText(card, named, outcome.reduced + QLatin1Char('/') + outcome.tables.join(QLatin1Char(',')));
 }
 
 QString rowsApartText(const QString &card, const QStringList &faults)
@@ -284,8 +314,9 @@ bool keepCardsWithTheirAccounts(ImportRun &run)
         "coalesce(sum(i.dep), 0) AS adddep FROM temp.assetkeys AS k LEFT JOIN temp.postedimport AS i ON i.key = k.old "
         "GROUP BY k.new) AS g JOIN tgtts.TSCD AS t ON t.id = (SELECT min(c.id) FROM tgtts.TSCD AS c WHERE c.IDCTtang = g.new) "
         "LEFT JOIN temp.postedsource AS p ON p.key = g.old")
-        .arg(tabledYear(run, QStringLiteral("srcts"), QStringLiteral("(SELECT min(s.id) FROM srcts.TSCD AS s WHERE s.IDCTtang = g.old)"),
-                        QStringLiteral("tgtts"), QStringLiteral("t.id")),
+        .arg(hasAll(run, QStringLiteral("srcts"), kCards, {QStringLiteral("id")})
+                 ? QStringLiteral("(SELECT min(s.id) FROM srcts.TSCD AS s WHERE s.IDCTtang = g.old)")
+                 : QStringLiteral("NULL"),
              lacksSourceRows(run, QStringLiteral("srcts"),
                              QStringLiteral("(SELECT min(s.id) FROM srcts.TSCD AS s WHERE s.IDCTtang = g.old)"),
                              QStringLiteral("tgtts"), QStringLiteral("t.id")));
@@ -304,28 +335,33 @@ bool keepCardsWithTheirAccounts(ImportRun &run)
         QString name;
         QPair<std::optional<qint64>, std::optional<qint64>> allowed;   // the gaps the source's card had
         bool waits, lacksRows;
+        QString turned;      // its name turned, for the refusal's words
+        RowsToCome rows;     // the source's card whose rows the lines take
     };
     QList<Judged> judged;
     while (q.next()) {
         const qint64 addCost = q.value(3).toLongLong(), addDep = q.value(4).toLongLong();
-        // Lines on a card whose source history takes off it under a year's table here wait for the table.
-        if ((addCost != 0 || addDep != 0) && !q.value(8).isNull()) {
-            apart << Apart{q.value(0).toLongLong(), tabledText(q.value(5).toString(), q.value(9).toString(), q.value(8).toString())};
-            continue;
-        }
+        // The source's rows the lines take are judged with them under the card's saved tables.
+        const RowsToCome rows = addCost != 0 || addDep != 0 ? RowsToCome{QStringLiteral("srcts"), q.value(8).toLongLong()}
+                                                            : RowsToCome{};
         const bool oneSource = q.value(1).toLongLong() == 1;
         const auto allowed = [&](const QVariant &gap) {
             return oneSource && !gap.isNull() ? std::optional<qint64>(gap.toLongLong()) : std::nullopt;
         };
         judged << Judged{q.value(0).toLongLong(), q.value(13).toLongLong(), q.value(5).toString(),
                          {allowed(q.value(6)), allowed(q.value(7))}, q.value(10).toLongLong() != 0 || q.value(11).toLongLong() != 0,
-                         oneSource && q.value(12).toBool()};
+                         oneSource && q.value(12).toBool(), q.value(9).toString(), rows};
     }
     q.finish();
     for (const Judged &j : std::as_const(judged)) {
         LinesTrialOutcome alone;
-        if (!trialOfCard(run, j.key, j.card, false, j.allowed, &alone))
+        if (!trialOfCard(run, j.key, j.card, false, j.allowed, &alone, j.rows))
             return false;
+        // Lines on a card whose source history takes off it under a year's table here wait for the table.
+        if (const QString why = tabledWhy(j.name, j.turned, alone); !why.isEmpty()) {
+            apart << Apart{j.key, why};
+            continue;
+        }
         LinesTrialOutcome judgedBy = alone;
         // Its lines that wait here (a purchase kept out before, say) and the new ones together match it: both come.
         if (alone.accounts.apart && j.waits) {

@@ -47,9 +47,20 @@ QString sourceVouchersText(const QString &card, qint64 cost, qint64 postedCost, 
 
 // What a trial of lines on a card found: each row of the card the lines
 // would part from what they post, and the card against 211 (213, 005)/214.
+// With the rows still to come: the saved tables (years) under which they
+// take units or cost off the card, and the year of the first.
 struct LinesTrialOutcome {
     QStringList faults;
     CardAccountsGap accounts;
+    QStringList tables;
+    QString reduced;
+};
+
+// The source's card (its id in the assets schema `schema`) whose history
+// rows the card here lacks still come to it, after the lines.
+struct RowsToCome {
+    QString schema;
+    qint64 card = 0;
 };
 
 // Inside the run's transaction, a trial taken back: the card (its id in the
@@ -59,10 +70,19 @@ struct LinesTrialOutcome {
 // may be 0 or the one `allowed` gives). The lines of main.chitietct that
 // wait for a card are no card's lines: their link text is set aside for the
 // trial, in temp.asidelinks (line: the line's rowid, link: its text), from
-// where `write` gives it back to a line it links.
+// where `write` gives it back to a line it links. With `rows`, once the
+// lines are judged, the source's rows the card lacks (those the lines take)
+// are given to the guard, in temp.rowstocome, and judged under the card's
+// saved depreciation tables. Without the link column here (an older layout)
+// no line names a row: the card is judged on its accounts and its tables.
 bool linesOnTrial(ImportRun &run, const QString &assets, qint64 card, const std::function<bool(bool *wrote)> &write,
                   LinesTrialOutcome *outcome,
-                  const QPair<std::optional<qint64>, std::optional<qint64>> &allowed = {});
+                  const QPair<std::optional<qint64>, std::optional<qint64>> &allowed = {}, const RowsToCome &rows = {});
+
+// "liên kết vào tài sản <card> ở đây thì tài sản đó bị ghi giảm trong năm
+// ...", named by its name turned (`named`), from such a trial's tables; ""
+// when the rows took nothing off under a table.
+QString tabledWhy(const QString &card, const QString &named, const LinesTrialOutcome &outcome);
 
 // "liên kết vào tài sản <card> ở đây thì sổ tài sản không khớp với các dòng
 // chứng từ: <faults>" and how to bring the lines in.

@@ -222,6 +222,29 @@ QString tabledYear(ImportRun &run, const QString &sourceSchema, const QString &s
         .arg(reduced, hereSchema, hereCard);
 }
 
+bool rowsToCome(ImportRun &run, const QString &sourceSchema, qint64 sourceCard, const QString &hereSchema, qint64 hereCard,
+                const QString &into)
+{
+    const QString moves = QStringList(rowColumns()).join(QStringLiteral(", "));
+    if (!run.exec(kHistory, QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(into))
+        || !run.exec(kHistory, QStringLiteral("CREATE TEMP TABLE %1 (id INTEGER PRIMARY KEY, IDTSCD INTEGER, linkCTTS TEXT, nam TEXT, "
+                                              "LoaichitietNGHM TEXT, %2)")
+                                   .arg(into, moves)))
+        return false;
+    if (sourceCard <= 0 || hereCard <= 0 || !tellsTables(run, sourceSchema, hereSchema))
+        return true;
+    QStringList from;
+    for (const QString &c : rowColumns())
+        from << QStringLiteral("sh.") + c;
+    const QString there = QString::number(sourceCard), here = QString::number(hereCard);
+    return run.exec(kHistory, QStringLiteral("INSERT INTO temp.%1 (IDTSCD, nam, LoaichitietNGHM, %2) SELECT %3, sh.nam, "
+                                             "sh.LoaichitietNGHM, %4 FROM %5.chitietNGHM AS sh WHERE sh.IDTSCD = %6 AND "
+                                             "coalesce(sh.LoaichitietNGHM, '') NOT LIKE 'haomonnam%' AND %7 ORDER BY "
+                                             "sh.ngayctchuan, sh.rowid")
+                                  .arg(into, moves, here, from.join(QStringLiteral(", ")), sourceSchema, there,
+                                       lackedIn(run, sourceSchema, there, hereSchema, here)));
+}
+
 QString lacksSourceRows(ImportRun &run, const QString &sourceSchema, const QString &sourceCard, const QString &hereSchema,
                         const QString &hereCard)
 {

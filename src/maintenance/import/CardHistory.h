@@ -51,6 +51,14 @@ bool recordCopiedHistory(ImportRun &run, const QString &identity);
 QString tabledYear(ImportRun &run, const QString &sourceSchema, const QString &sourceCard, const QString &hereSchema,
                    const QString &hereCard);
 
+// Made anew, the temp table `into` (history rows: id, IDTSCD, nam,
+// LoaichitietNGHM, the dates, units and amounts): the rows of the source's
+// card `sourceCard` of `sourceSchema` that the card `hereCard` of
+// `hereSchema` lacks, but its yearly depreciation, as rows of the card here,
+// as the assets' import would bring them. Empty when the files cannot tell.
+bool rowsToCome(ImportRun &run, const QString &sourceSchema, qint64 sourceCard, const QString &hereSchema, qint64 hereCard,
+                const QString &into);
+
 // Whether the card `hereCard` of `hereSchema` lacks history rows of the
 // source's card `sourceCard` of `sourceSchema` and holds none it lacks: the
 // card takes them by the assets' import (unless refused there, named). An

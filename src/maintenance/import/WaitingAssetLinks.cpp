@@ -332,9 +332,7 @@ bool linkIn(ImportRun &run, const QStringList &identities, Linked *out)
                        "coalesce(c.sohieuts, '')), %3, max(%4), c.id FROM temp.waitlinks AS w JOIN src.TSCD AS c ON c.id = "
                        "(SELECT min(x.id) FROM src.TSCD AS x WHERE x.IDCTtang = w.k) GROUP BY w.k")
             .arg(cardName(QStringLiteral("c")),
-                 source.isEmpty() ? QStringLiteral("NULL")
-                                  : tabledYear(run, QStringLiteral("srcts"), QStringLiteral("w.old"), QStringLiteral("src"),
-                                               QStringLiteral("c.id")),
+                 source.isEmpty() ? QStringLiteral("NULL") : QStringLiteral("w.old"),
                  sourceLines ? sourcePosts : QStringLiteral("NULL"),
                  source.isEmpty() ? QStringLiteral("0")
                                   : lacksSourceRows(run, QStringLiteral("srcts"), QStringLiteral("w.old"), QStringLiteral("src"),
@@ -348,31 +346,43 @@ bool linkIn(ImportRun &run, const QStringList &identities, Linked *out)
         QString name;
         QVariant sourcePosts;   // what the source's vouchers post on it, "cost/dep"
         bool lacksRows;
+        QString turned;         // its name turned, for the refusal's words
+        RowsToCome rows;        // the source's card whose rows the lines take
     };
     QList<Judged> judged;
     while (g.next()) {
         const qint64 addCost = g.value(1).toLongLong(), addDep = g.value(2).toLongLong();
-        // The source's card takes off this one under a year's table here: the table goes first.
-        if ((addCost != 0 || addDep != 0) && !g.value(4).isNull()) {
-            apart << qMakePair(g.value(0).toLongLong(), tabledText(g.value(3).toString(), g.value(5).toString(), g.value(4).toString()));
-            continue;
-        }
-        judged << Judged{g.value(0).toLongLong(), g.value(8).toLongLong(), g.value(3).toString(), g.value(6), g.value(7).toBool()};
+        // The source's rows the lines take are judged with them under the card's saved tables.
+        const RowsToCome rows = (addCost != 0 || addDep != 0) && !g.value(4).isNull()
+                                    ? RowsToCome{QStringLiteral("srcts"), g.value(4).toLongLong()}
+                                    : RowsToCome{};
+        judged << Judged{g.value(0).toLongLong(), g.value(8).toLongLong(), g.value(3).toString(), g.value(6), g.value(7).toBool(),
+                         g.value(5).toString(), rows};
     }
     g.finish();
+    const bool links = run.targetHas(QStringLiteral("chitietct"))
+                       && run.columns(QStringLiteral("main"), QStringLiteral("chitietct"))
+                              .contains(QStringLiteral("linkCTTS"), Qt::CaseInsensitive);
     for (const Judged &j : std::as_const(judged)) {
         LinesTrialOutcome trial;
         if (!linesOnTrial(run, QStringLiteral("src"), j.card, [&](bool *wrote) {
-                if (!run.exec(kWaiting, QStringLiteral("UPDATE main.chitietct SET IDTSCD = ?, linkCTTS = coalesce((SELECT a.link "
-                                                       "FROM temp.asidelinks AS a WHERE a.line = chitietct.rowid), linkCTTS) "
-                                                       "WHERE rowid IN (SELECT w.line FROM temp.waitlinks AS w WHERE w.k = ? AND "
-                                                       "w.tablename = 'chitietct')"),
+                if (!run.exec(kWaiting, QStringLiteral("UPDATE main.chitietct SET IDTSCD = ?%1 WHERE rowid IN (SELECT w.line "
+                                                       "FROM temp.waitlinks AS w WHERE w.k = ? AND w.tablename = 'chitietct')")
+                                            .arg(links ? QStringLiteral(", linkCTTS = coalesce((SELECT a.link FROM "
+                                                                        "temp.asidelinks AS a WHERE a.line = chitietct.rowid), "
+                                                                        "linkCTTS)")
+                                                       : QString()),
                               {j.key, j.key}))
                     return false;
                 *wrote = run.changes() > 0;
                 return true;
-            }, &trial))
+            }, &trial, {}, j.rows))
             return false;
+        // The source's card takes off this one under a year's table here: the table goes first.
+        if (const QString why = tabledWhy(j.name, j.turned, trial); !why.isEmpty()) {
+            apart << qMakePair(j.key, why);
+            continue;
+        }
         const CardAccountsGap &a = trial.accounts;
         if (!a.apart) {
             if (!trial.faults.isEmpty())
