@@ -242,10 +242,7 @@ private slots:
         QVERIFY(told.contains("sửa ở file nguồn các dòng chứng từ cho khớp với sổ tài sản ở đây, xoá ở đây chứng từ đã nhập "
                               "đó rồi nhập lại"));
         QVERIFY(onFile(src.finance, {"UPDATE chitietct SET soluong = 3000 WHERE id = 11"}));
-        QString message;
-        QVERIFY2(Xoachungtu(app().DulieuTCCD, app().FileVTTS,
-                            count(app().FileTCCD, "SELECT id FROM chungtu WHERE sohieuct = 'PC05'"), false, app().Niendo, &message),
-                 qPrintable(message));
+        QCOMPARE(deleteCardsThenVoucher({}), QString());
         const QString again = importCommand(src, false);
         QCOMPARE(digest(app().FileVTTS), assets);
         QCOMPARE(cardsOfLines("PC05"), QStringList({"O'to", "-"}));
@@ -289,10 +286,7 @@ private slots:
         QVERIFY(told.contains("sửa ở file nguồn các dòng chứng từ cho khớp với sổ tài sản ở đây, xoá ở đây chứng từ đã nhập "
                               "đó rồi nhập lại"));
         QVERIFY(onFile(src.finance, {"UPDATE chitietct SET soluong = 3000 WHERE id = 11"}));
-        QString message;
-        QVERIFY2(Xoachungtu(app().DulieuTCCD, app().FileVTTS,
-                            count(app().FileTCCD, "SELECT id FROM chungtu WHERE sohieuct = 'PC05'"), false, app().Niendo, &message),
-                 qPrintable(message));
+        QCOMPARE(deleteCardsThenVoucher({}), QString());
         const QString last = importCommand(src, true);
         QCOMPARE(cardsOfLines("PC05"), QStringList({"O'to"}));
         QVERIFY2(!last.contains("không khớp"), qPrintable(last));
