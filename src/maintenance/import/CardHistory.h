@@ -68,7 +68,8 @@ QString rowsLackedThere(ImportRun &run, const QString &sourceSchema, const QStri
 
 // Why the lines of such a card wait, with the refusal's words and the way
 // in, from a tabled value (the year of the first row taking units or cost
-// off the card under a saved table, '/', those tables' years: "2026/2026,2027"): "liên kết vào tài sản <card> ở đây thì ...
+// off the card under a saved table, '/', those tables' years:
+// "2026/2026,2027"): "liên kết vào tài sản <card> ở đây thì ...
 // <tents sohieuts> đã tính hao mòn năm <years> nên không được phép ghi giảm.
 // ...", the tables to delete named latest first.
 QString tabledText(const QString &card, const QString &named, const QString &tabled);
