@@ -115,18 +115,7 @@ QString lackedHere(ImportRun &run)
     return lackedIn(run, QStringLiteral("src"), QStringLiteral("f.old"), QStringLiteral("main"), QStringLiteral("f.new"));
 }
 
-// The source's row (alias sh) takes units or cost off in a year whose
-// depreciation, or a later year's, the card `card` of `schema` holds: a later
-// year's table would put depreciation on what the row takes off.
-QString reducesUnderTable(const QString &schema, const QString &card)
-{
-    return QStringLiteral("(coalesce(sh.Soluonggiam, 0) > coalesce(sh.soluongtang, 0) OR coalesce(sh.Nguyengiagiam, 0) > "
-                          "coalesce(sh.Nguyengiatang, 0)) AND EXISTS (SELECT 1 FROM %1.chitietNGHM AS y WHERE y.IDTSCD = %2 "
-                          "AND y.nam >= substr(sh.ngayctchuan, 1, 4) AND y.LoaichitietNGHM LIKE 'haomonnam%')")
-        .arg(schema, card);
-}
-
-// The years of a tabledYear() value ("2026/2026,2027"): the reduction's, and
+// The years of a tabled value ("2026/2026,2027"): the reduction's, and
 // the tables' in order.
 QString reducedIn(const QString &tabled)
 {
@@ -168,16 +157,18 @@ bool tellsTables(ImportRun &run, const QString &sourceSchema, const QString &her
 
 // Makes temp.followcards (old, new): the source's cards of an earlier import
 // whose card here holds no history row the source lacks, while the source
-// holds rows it lacks, none of them taking off it under a year's table here;
-// with `tabled`, those that would but for such rows, with the year
-// (temp.tabledcards). False (step failed) when it cannot be read; no table
-// rows when the files cannot tell.
+// holds rows it lacks, none of them taking off it under a year's table here
+// as the card guard judges rows still to come; with `tabled`, those that
+// would but for such rows, with the years (temp.tabledcards). False (step
+// failed) when it cannot be read; no table rows when the files cannot tell.
 bool findFollowed(ImportRun &run, bool *any, bool tabled = false)
 {
     *any = false;
     const QString made = tabled ? QStringLiteral("tabledcards") : QStringLiteral("followcards");
     if (!run.exec(kHistory, QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(made))
-        || !run.exec(kHistory, QStringLiteral("CREATE TEMP TABLE %1 (old INTEGER PRIMARY KEY, new INTEGER, year TEXT)").arg(made)))
+        || !run.exec(kHistory, QStringLiteral("CREATE TEMP TABLE %1 (old INTEGER PRIMARY KEY, new INTEGER, year TEXT)").arg(made))
+        || !run.exec(kHistory, QStringLiteral("DROP TABLE IF EXISTS temp.followmaybe"))
+        || !run.exec(kHistory, QStringLiteral("CREATE TEMP TABLE followmaybe (old INTEGER PRIMARY KEY, new INTEGER)")))
         return false;
     const bool tables = run.db()
                             .scalar(QStringLiteral("SELECT count(*) FROM temp.sqlite_master WHERE type = 'table' AND name IN (?, ?)"),
@@ -187,40 +178,50 @@ bool findFollowed(ImportRun &run, bool *any, bool tabled = false)
     const QStringList needed = QStringList(rowColumns()) << QStringLiteral("IDTSCD");
     if (!tables || !hasAll(run.columns(QStringLiteral("src"), kHistory), needed)
         || !hasAll(run.columns(QStringLiteral("main"), kHistory), needed))
-        return true;
-    bool ok = run.exec(kHistory,
-                    QStringLiteral("INSERT OR IGNORE INTO temp.%6 (old, new, year) SELECT f.old, f.new, %5 FROM (SELECT old, new "
-                                   "FROM temp.%1 UNION ALL SELECT old, new FROM temp.%8) AS f WHERE "
-                                   "f.old IN (SELECT old FROM temp.%2) AND f.new IS NOT NULL "
-                                   "AND NOT EXISTS (SELECT 1 FROM main.chitietNGHM AS th WHERE th.IDTSCD = f.new AND %3) "
-                                   "AND EXISTS (SELECT 1 FROM src.chitietNGHM AS sh WHERE sh.IDTSCD = f.old AND %4) "
-                                   "AND %5 IS %7NULL")
-                        .arg(changedRows(QStringLiteral("TSCD")), sameCards(),
-                             lackedIn(QStringLiteral("main"), QStringLiteral("f.new"), QStringLiteral("th"), QStringLiteral("src"),
-                                      QStringLiteral("f.old"), {rowRecords(run, QStringLiteral("src"), QStringLiteral("main")), false}),
-                             lackedHere(run),
-                             tabledYear(run, QStringLiteral("src"), QStringLiteral("f.old"), QStringLiteral("main"),
-                                        QStringLiteral("f.new")),
-                             made, tabled ? QStringLiteral("NOT ") : QString(), heldRows(QStringLiteral("TSCD"))));
-    *any = ok && run.db().scalar(QStringLiteral("SELECT count(*) FROM temp.%1").arg(made)).toLongLong() > 0;
-    return ok;
+        return run.exec(kHistory, QStringLiteral("DROP TABLE temp.followmaybe"));
+    if (!run.exec(kHistory,
+                  QStringLiteral("INSERT OR IGNORE INTO temp.followmaybe (old, new) SELECT f.old, f.new FROM (SELECT old, new "
+                                 "FROM temp.%1 UNION ALL SELECT old, new FROM temp.%5) AS f WHERE "
+                                 "f.old IN (SELECT old FROM temp.%2) AND f.new IS NOT NULL "
+                                 "AND NOT EXISTS (SELECT 1 FROM main.chitietNGHM AS th WHERE th.IDTSCD = f.new AND %3) "
+                                 "AND EXISTS (SELECT 1 FROM src.chitietNGHM AS sh WHERE sh.IDTSCD = f.old AND %4)")
+                      .arg(changedRows(QStringLiteral("TSCD")), sameCards(),
+                           lackedIn(QStringLiteral("main"), QStringLiteral("f.new"), QStringLiteral("th"), QStringLiteral("src"),
+                                    QStringLiteral("f.old"), {rowRecords(run, QStringLiteral("src"), QStringLiteral("main")), false}),
+                           lackedHere(run), heldRows(QStringLiteral("TSCD")))))
+        return false;
+    QList<QPair<qint64, qint64>> maybe;
+    QSqlQuery q = run.db().query(QStringLiteral("SELECT old, new FROM temp.followmaybe ORDER BY new"));
+    if (!q.isActive())
+        return run.fail(kHistory, run.db().lastError());
+    while (q.next())
+        maybe.append({q.value(0).toLongLong(), q.value(1).toLongLong()});
+    q.finish();
+    // Each card's rows still to come, judged under its saved tables by the
+    // card guard, as a voucher's own rows are.
+    CardGuard guard(run.db(), CardGuard::Writer::Import);
+    for (const auto &[old, card] : std::as_const(maybe)) {
+        QString reduced, error;
+        QStringList years;
+        if (!rowsToCome(run, QStringLiteral("src"), old, QStringLiteral("main"), card, QStringLiteral("followrowstocome")))
+            return false;
+        if (!guard.linesOnlyTables(card, QStringLiteral("temp.followrowstocome"), &reduced, &years, &error))
+            return run.fail(kHistory, error);
+        if (years.isEmpty() == tabled)
+            continue;
+        const QVariant year = tabled ? QVariant(reduced + QLatin1Char('/') + years.join(QLatin1Char(','))) : QVariant();
+        if (!run.exec(kHistory, QStringLiteral("INSERT OR IGNORE INTO temp.%1 (old, new, year) VALUES (?, ?, ?)").arg(made),
+                      {old, card, year}))
+            return false;
+    }
+    if ((!maybe.isEmpty() && !run.exec(kHistory, QStringLiteral("DROP TABLE IF EXISTS temp.followrowstocome")))
+        || !run.exec(kHistory, QStringLiteral("DROP TABLE temp.followmaybe")))
+        return false;
+    *any = run.db().scalar(QStringLiteral("SELECT count(*) FROM temp.%1").arg(made)).toLongLong() > 0;
+    return true;
 }
 
 } // namespace
-
-QString tabledYear(ImportRun &run, const QString &sourceSchema, const QString &sourceCard, const QString &hereSchema,
-                   const QString &hereCard)
-{
-    if (!tellsTables(run, sourceSchema, hereSchema))
-        return QStringLiteral("NULL");
-    const QString reduced =
-        QStringLiteral("(SELECT min(substr(sh.ngayctchuan, 1, 4)) FROM %1.chitietNGHM AS sh WHERE sh.IDTSCD = %2 AND %3 AND %4)")
-            .arg(sourceSchema, sourceCard, lackedIn(run, sourceSchema, sourceCard, hereSchema, hereCard),
-                 reducesUnderTable(hereSchema, hereCard));
-    return QStringLiteral("(%1 || '/' || (SELECT group_concat(DISTINCT y.nam) FROM %2.chitietNGHM AS y WHERE y.IDTSCD = %3 "
-                          "AND y.nam >= %1 AND y.LoaichitietNGHM LIKE 'haomonnam%'))")
-        .arg(reduced, hereSchema, hereCard);
-}
 
 bool rowsToCome(ImportRun &run, const QString &sourceSchema, qint64 sourceCard, const QString &hereSchema, qint64 hereCard,
                 const QString &into)

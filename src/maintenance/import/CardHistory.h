@@ -24,8 +24,9 @@ bool holdFollowedCards(ImportRun &run);
 bool countFollowedCards(ImportRun &run, qint64 *cards, QStringList *names);
 
 // Assets step, likewise: the cards here whose source rows would take units
-// or cost off them in a year whose depreciation is saved here, so that they
-// take none of them, each named with the year and the way in.
+// or cost off them under a depreciation table saved here of their year or a
+// later one (the card guard's reading of rows still to come), so that they
+// take none of them, each named with the years and the way in.
 bool tabledCards(ImportRun &run, QStringList *named);
 
 // Inside the assets step's transaction: the rows are added, each recorded
@@ -40,16 +41,6 @@ bool followRecordedCards(ImportRun &run, qint64 *followed, QStringList *names, Q
 // of Chepbangdoiid): each history row copied is recorded under `identity` as
 // the source row it came from.
 bool recordCopiedHistory(ImportRun &run, const QString &identity);
-
-// A card here whose depreciation of a year is saved (its "haomonnam" row of
-// that year) is reduced in that year, or any earlier one, by no import: as an
-// SQL expression (NULL for none), the year of the earliest row of the card
-// `sourceCard` (an id expression) of `sourceSchema` that the card `hereCard`
-// of `hereSchema` lacks and that takes units or cost off it in or before a
-// year whose table the card here holds, then '/' and the years of those
-// tables ("2026/2026,2027"). "NULL" when the files cannot tell.
-QString tabledYear(ImportRun &run, const QString &sourceSchema, const QString &sourceCard, const QString &hereSchema,
-                   const QString &hereCard);
 
 // Made anew, the temp table `into` (history rows: id, IDTSCD, nam,
 // LoaichitietNGHM, the dates, units and amounts): the rows of the source's
@@ -76,7 +67,9 @@ QString rowsLackedThere(ImportRun &run, const QString &sourceSchema, const QStri
                         const QString &hereCard);
 
 // Why the lines of such a card wait, with the refusal's words and the way
-// in, from a tabledYear() value: "liên kết vào tài sản <card> ở đây thì ...
+// in, from a tabled value (the year of the first row taking units or cost
+// off the card under a saved table, '/', those tables' years:
+// "2026/2026,2027"): "liên kết vào tài sản <card> ở đây thì ...
 // <tents sohieuts> đã tính hao mòn năm <years> nên không được phép ghi giảm.
 // ...", the tables to delete named latest first.
 QString tabledText(const QString &card, const QString &named, const QString &tabled);
