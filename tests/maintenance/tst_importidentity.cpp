@@ -521,7 +521,8 @@ private slots:
     // card or none, and every line without its card waits, told with its reason.
     // With `follow`, after each import the user follows the card notes: the vouchers here they name
     // as the source lacks or corrected are deleted, latest first, and the next import brings the
-    // source's rows and vouchers. DUMARET_SEEDS=n runs n seeds more, DUMARET_FOLLOW=1 following.
+    // source's rows and vouchers. DUMARET_SEEDS=n runs n seeds more (from
+    // DUMARET_FROM, else 1000), DUMARET_FOLLOW=1 following.
     void randomChanges_data()
     {
         QTest::addColumn<quint32>("seed");
@@ -533,8 +534,9 @@ private slots:
             seeds.append({s, true});
         const int more = qEnvironmentVariableIntValue("DUMARET_SEEDS");
         const bool following = qEnvironmentVariableIntValue("DUMARET_FOLLOW") == 1;
+        const int from = qEnvironmentVariableIsSet("DUMARET_FROM") ? qEnvironmentVariableIntValue("DUMARET_FROM") : 1000;
         for (int i = 0; i < more; ++i)
-            seeds.append({quint32(1000 + i), following});
+            seeds.append({quint32(from + i), following});
         for (const auto &[s, f] : std::as_const(seeds))
             QTest::newRow(qPrintable(QStringLiteral("seed %1%2").arg(s).arg(f ? QStringLiteral(", notes followed") : QString())))
                 << s << f;
